@@ -1,0 +1,50 @@
+#pragma once
+// The common error box: every procedure's handler reports the error that reached it here,
+// with a section text naming the procedure (and the step, the SQL or the values involved).
+
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+namespace platform::db {
+class DbError;
+}
+
+namespace core {
+
+// A run-time error of the program's own (file numbers, arguments), with the run time's
+// numbers: 52 bad file number, 53 file not found, 55 file already open, 75 path/file access
+// error, 76 path not found ...
+class RuntimeError : public std::runtime_error {
+ public:
+  RuntimeError(int number, const QString& description, const QString& source = QString());
+  int number() const { return number_; }
+  const QString& description() const { return description_; }
+  const QString& source() const { return source_; }
+
+ private:
+  int number_;
+  QString description_;
+  QString source_;
+};
+
+// The error that reached a handler: number, source and description.
+struct ErrObject {
+  int Number = 0;
+  QString Source;
+  QString Description;
+
+  static ErrObject from(const platform::db::DbError& e);
+  // DbError and RuntimeError keep their numbers; other exceptions get the run time's
+  // nearest number (7 out of memory, 9 out of range, 5 for the rest).
+  static ErrObject from(const std::exception& e);
+};
+
+// The box for an error: 0 when the number is 0 (nothing shown), else -1 after the box.
+int MsgErrore(const ErrObject& err);
+int MsgErroreSect(const ErrObject& err, const QString& section);
+
+// The text the box shows (for callers that add to it, and for tests).
+QString errorBoxText(const ErrObject& err, const QString& section);
+
+}  // namespace core

@@ -1,0 +1,13 @@
+#include "pickers/forms.h"
+
+#include "core/forms.h"
+#include "pickers/frmSQL.h"
+
+namespace pickers {
+
+void registerForms() {
+  core::registerForm(QStringLiteral("frmSQL"),
+                     [](QWidget* parent) -> QDialog* { return new frmSQL(parent); });
+}
+
+}  // namespace pickers

@@ -1,0 +1,1097 @@
+// Connections over QtSql: SQLite files per catalog, or one PostgreSQL database with a schema
+// per catalog. Both get the same session set-up: the ZDATE function, text that compares
+// without case (declared in the schema), other catalogs reachable as CATALOG.table, and the
+// designed error numbers.
+#include "platform/db/connection.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlResult>
+#include <atomic>
+
+#include "platform/db/schema.h"
+#include "platform/db/sql.h"
+#include "platform/fs/fs.h"
+
+namespace platform::db {
+
+namespace detail {
+// Bumped whenever the set of names that count as catalogs may change (directory entries,
+// schema declarations), so that connections forget which names they found not to be one.
+std::atomic<int> catalogNamesGeneration{0};
+void bumpCatalogGeneration() { ++catalogNamesGeneration; }
+}  // namespace detail
+
+namespace {
+
+const QString kSqliteSource = QStringLiteral("QSQLITE");
+const QString kPgSource = QStringLiteral("QPSQL");
+
+// Version tag of the PostgreSQL ZDATE functions; a database holding another one gets them
+// created again.
+const QString kZdateVersion = QStringLiteral("zumel zdate 1");
+
+QString normKey(const QString& key) {
+  QString k = key.trimmed().toLower();
+  k.remove(QLatin1Char(' '));
+  return k;
+}
+
+QString unquoteValue(const QString& v) {
+  QString s = v.trimmed();
+  if (s.size() >= 2 && ((s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\''))) ||
+                        (s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))))
+    s = s.mid(1, s.size() - 2);
+  return s;
+}
+
+bool isTrue(const QString& v) {
+  const QString s = v.trimmed().toLower();
+  return s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("sspi") ||
+         s == QLatin1String("1");
+}
+
+// A libpq connection-option value in single quotes.
+QString pgQuote(QString v) {
+  v.remove(QLatin1Char(';'));  // QPSQL turns ';' into option separators
+  v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+  return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString quoteIdent(const QString& name) {
+  QString n = name;
+  n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// ---- Credentials and catalog directory ----------------------------------------------------
+
+struct CredentialStore {
+  QMutex mutex;
+  QHash<QString, QString> passwords;
+};
+CredentialStore& credentials() {
+  static CredentialStore s;
+  return s;
+}
+QString credentialKey(const QString& dataSource, const QString& user) {
+  return dataSource.trimmed().toLower() + QLatin1Char('\n') + user.trimmed();
+}
+
+struct Directory {
+  QMutex mutex;
+  CatalogDirectory::Resolver resolver;
+  QHash<QString, QString> remembered;  // upper catalog -> native path
+};
+Directory& directory() {
+  static Directory d;
+  return d;
+}
+
+// ---- Statement scanning ---------------------------------------------------------------------
+
+struct NameRef {
+  qsizetype pos;
+  qsizetype len;
+  QString name;
+};
+
+bool isAsciiLetter(QChar c) {
+  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+         (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Unquoted identifiers directly followed by "." (the first part of a dotted name), outside
+// literals, quoted identifiers and comments. `plainWords` gets the other identifiers (upper
+// case): a qualifier that also stands alone is a table alias, not a catalog.
+QList<NameRef> qualifiers(const QString& s, QSet<QString>* plainWords) {
+  QList<NameRef> out;
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  QChar prev;  // last significant character before the current token
+  auto skipTo = [&](QChar close) {
+    ++i;
+    while (i < n) {
+      if (s.at(i) == close) {
+        if (i + 1 < n && s.at(i + 1) == close && close != QLatin1Char(']')) {
+          i += 2;
+          continue;
+        }
+        ++i;
+        return;
+      }
+      ++i;
+    }
+  };
+  while (i < n) {
+    const QChar c = s.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+      skipTo(c);
+      prev = c;
+      continue;
+    }
+    if (c == QLatin1Char('[')) {
+      skipTo(QLatin1Char(']'));
+      prev = c;
+      continue;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+      while (i < n && s.at(i) != QLatin1Char('\n')) ++i;
+      continue;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+      const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+      continue;
+    }
+    if (isAsciiDigit(c)) {
+      while (i < n && (isAsciiDigit(s.at(i)) || isAsciiLetter(s.at(i)) ||
+                       s.at(i) == QLatin1Char('.') || s.at(i) == QLatin1Char('_')))
+        ++i;
+      prev = QLatin1Char('0');
+      continue;
+    }
+    if (isAsciiLetter(c) || c == QLatin1Char('_')) {
+      const qsizetype start = i;
+      while (i < n && (isAsciiLetter(s.at(i)) || isAsciiDigit(s.at(i)) ||
+                       s.at(i) == QLatin1Char('_') || s.at(i) == QLatin1Char('$')))
+        ++i;
+      if (i < n && s.at(i) == QLatin1Char('.')) {
+        if (prev != QLatin1Char('.')) out.append({start, i - start, s.mid(start, i - start)});
+      } else if (prev != QLatin1Char('.')) {
+        plainWords->insert(s.mid(start, i - start).toUpper());
+      }
+      prev = QLatin1Char('a');
+      continue;
+    }
+    if (!c.isSpace()) prev = c;
+    ++i;
+  }
+  return out;
+}
+
+bool isReservedQualifier(const QString& upper) {
+  static const QSet<QString> names = {QStringLiteral("MAIN"),
+                                      QStringLiteral("TEMP"),
+                                      QStringLiteral("PUBLIC"),
+                                      QStringLiteral("PG_CATALOG"),
+                                      QStringLiteral("INFORMATION_SCHEMA"),
+                                      QStringLiteral("PG_TEMP"),
+                                      QStringLiteral("EXCLUDED"),
+                                      QStringLiteral("NEW"),
+                                      QStringLiteral("OLD"),
+                                      QStringLiteral("DBO")};
+  return names.contains(upper);
+}
+
+// "SET LOCK_TIMEOUT n", the designed session set-up.
+bool parseLockTimeout(const QString& sqlText, int* ms) {
+  static const QRegularExpression re(
+      QStringLiteral("^\\s*SET\\s+LOCK_TIMEOUT\\s+(-?\\d+)\\s*;?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (!sqlText.contains(QLatin1String("LOCK_TIMEOUT"), Qt::CaseInsensitive)) return false;
+  const auto m = re.match(sqlText);
+  if (!m.hasMatch()) return false;
+  bool ok = false;
+  *ms = m.captured(1).toInt(&ok);
+  return ok;
+}
+
+// ---- SQLite application function ZDATE ------------------------------------------------------
+
+void zdateFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  QVariant order;
+  if (argc > 1) {
+    switch (sqlite3_value_type(argv[1])) {
+      case SQLITE_INTEGER:
+        order = qlonglong(sqlite3_value_int64(argv[1]));
+        break;
+      case SQLITE_FLOAT:
+        order = qlonglong(sqlite3_value_double(argv[1]));
+        break;
+      case SQLITE_NULL:
+        break;
+      default:
+        order = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                  sqlite3_value_bytes(argv[1]));
+    }
+  }
+  const QString iso = sql::zdateIso(QString::fromUtf8(text, bytes), order);
+  if (iso.isNull()) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QByteArray b = iso.toLatin1();
+  sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+  if (!db.driver()) return nullptr;
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// ---- PostgreSQL ZDATE functions -------------------------------------------------------------
+
+QStringList pgZdateStatements() {
+  return {
+      QStringLiteral(
+          "CREATE OR REPLACE FUNCTION public.zdate(t text, o text) RETURNS text\n"
+          "LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $zd$\n"
+          "DECLARE s text; a int; b int; y int; d int; m int; last int;\n"
+          "BEGIN\n"
+          "  IF t IS NULL THEN RETURN NULL; END IF;\n"
+          "  s := translate(t, '/-. ', '');\n"
+          "  IF s !~ '^[0-9]{6}([0-9]{2})?$' THEN RETURN NULL; END IF;\n"
+          "  a := substr(s, 1, 2)::int; b := substr(s, 3, 2)::int;\n"
+          "  IF length(s) = 6 THEN\n"
+          "    y := substr(s, 5, 2)::int;\n"
+          "    y := CASE WHEN y < 50 THEN 2000 + y ELSE 1900 + y END;\n"
+          "  ELSE\n"
+          "    y := substr(s, 5, 4)::int;\n"
+          "  END IF;\n"
+          "  IF lower(btrim(coalesce(o, ''))) IN ('mdy', '1', '101') THEN m := a; d := b;\n"
+          "  ELSE d := a; m := b; END IF;\n"
+          "  IF y < 1 OR m < 1 OR m > 12 OR d < 1 THEN RETURN NULL; END IF;\n"
+          "  last := extract(day FROM make_date(y, m, 1) + interval '1 month' - interval '1 "
+          "day')::int;\n"
+          "  IF d > last THEN RETURN NULL; END IF;\n"
+          "  RETURN to_char(make_date(y, m, d), 'YYYY-MM-DD');\n"
+          "END\n"
+          "$zd$"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION public.zdate(t text, o integer) RETURNS text "
+                     "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $zd$ SELECT public.zdate(t, "
+                     "o::text) $zd$"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION public.zdate(t text) RETURNS text "
+                     "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $zd$ SELECT public.zdate(t, "
+                     "'dmy'::text) $zd$"),
+      QStringLiteral("COMMENT ON FUNCTION public.zdate(text, text) IS ") +
+          sql::quoteText(kZdateVersion),
+  };
+}
+
+// ---- Pool -----------------------------------------------------------------------------------
+
+constexpr int kIdlePerString = 8;
+
+struct Pool {
+  QHash<QString, QList<Connection::Ptr>> byString;
+};
+void clearPoolAtExit() { Connection::clearPool(); }
+Pool& pool() {
+  static Pool* p = [] {
+    auto* created = new Pool;  // left to the process: closed from the application's exit
+    qAddPostRoutine(clearPoolAtExit);
+    return created;
+  }();
+  return *p;
+}
+
+}  // namespace
+
+// ---- ConnectionInfo -------------------------------------------------------------------------
+
+Backend ConnectionInfo::backend() const {
+  const QString p = provider.trimmed().toUpper();
+  if (p.startsWith(QLatin1String("QPSQL")) || p.startsWith(QLatin1String("POSTGRES")) ||
+      p == QLatin1String("PSQL") || p == QLatin1String("PG"))
+    return Backend::PostgreSQL;
+  return Backend::SQLite;
+}
+
+QString ConnectionInfo::toString() const {
+  QStringList parts;
+  parts << QStringLiteral("Provider=") + provider;
+  parts << QStringLiteral("Data Source=") + dataSource;
+  if (auth.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) {
+    parts << QStringLiteral("Persist Security Info=True");
+    parts << QStringLiteral("User ID=") + user;
+  } else if (backend() == Backend::PostgreSQL || !user.isEmpty()) {
+    parts << QStringLiteral("Integrated Security=SSPI");
+    parts << QStringLiteral("Persist Security Info=False");
+    if (!user.isEmpty()) parts << QStringLiteral("User ID=") + user;
+  }
+  parts << QStringLiteral("Initial File Name=") + fileName;
+  parts << QStringLiteral("Initial Catalog=") + catalog;
+  if (!applicationName.isEmpty()) parts << QStringLiteral("Application Name=") + applicationName;
+  if (connTimeout != ConnectionInfo().connTimeout)
+    parts << QStringLiteral("Connect Timeout=") + QString::number(connTimeout);
+  if (cmdTimeout != ConnectionInfo().cmdTimeout)
+    parts << QStringLiteral("Command Timeout=") + QString::number(cmdTimeout);
+  return parts.join(QLatin1Char(';'));
+}
+
+ConnectionInfo ConnectionInfo::parse(const QString& connectionString) {
+  ConnectionInfo info;
+  bool integrated = false;
+  bool hasPassword = false;
+  QString password;
+  const QStringList parts = connectionString.split(QLatin1Char(';'));
+  for (const QString& part : parts) {
+    const qsizetype eq = part.indexOf(QLatin1Char('='));
+    if (eq < 0) continue;
+    const QString key = normKey(part.left(eq));
+    const QString value = unquoteValue(part.mid(eq + 1));
+    if (key == QLatin1String("provider"))
+      info.provider = value;
+    else if (key == QLatin1String("datasource") || key == QLatin1String("server"))
+      info.dataSource = value;
+    else if (key == QLatin1String("integratedsecurity") ||
+             key == QLatin1String("trusted_connection"))
+      integrated = isTrue(value);
+    else if (key == QLatin1String("userid") || key == QLatin1String("uid") ||
+             key == QLatin1String("user"))
+      info.user = value;
+    else if (key == QLatin1String("password") || key == QLatin1String("pwd")) {
+      hasPassword = true;
+      password = value;
+    } else if (key == QLatin1String("initialfilename") || key == QLatin1String("attachdbfilename"))
+      info.fileName = value;
+    else if (key == QLatin1String("initialcatalog") || key == QLatin1String("database"))
+      info.catalog = value;
+    else if (key == QLatin1String("applicationname"))
+      info.applicationName = value;
+    else if (key == QLatin1String("connecttimeout") || key == QLatin1String("connectiontimeout"))
+      info.connTimeout = value.toInt();
+    else if (key == QLatin1String("commandtimeout"))
+      info.cmdTimeout = value.toInt();
+  }
+  info.auth = (!integrated && !info.user.isEmpty()) ? QStringLiteral("S") : QStringLiteral("W");
+  if (hasPassword) Credentials::set(info.dataSource, info.user, password);
+  return info;
+}
+
+QString ConnectionInfo::pgHost() const {
+  QString host = dataSource.section(QLatin1Char('\\'), 0, 0);
+  return host.section(QLatin1Char(','), 0, 0).trimmed();
+}
+
+int ConnectionInfo::pgPort() const {
+  const QString host = dataSource.section(QLatin1Char('\\'), 0, 0);
+  if (!host.contains(QLatin1Char(','))) return 0;
+  return host.section(QLatin1Char(','), 1, 1).trimmed().toInt();
+}
+
+QString ConnectionInfo::pgDatabase() const {
+  if (!dataSource.contains(QLatin1Char('\\'))) return QStringLiteral("zumel");
+  const QString db = dataSource.section(QLatin1Char('\\'), 1).trimmed();
+  return db.isEmpty() ? QStringLiteral("zumel") : db;
+}
+
+// ---- Credentials ----------------------------------------------------------------------------
+
+void Credentials::set(const QString& dataSource, const QString& user, const QString& password) {
+  auto& s = credentials();
+  QMutexLocker lock(&s.mutex);
+  s.passwords.insert(credentialKey(dataSource, user), password);
+}
+
+QString Credentials::get(const QString& dataSource, const QString& user) {
+  auto& s = credentials();
+  QMutexLocker lock(&s.mutex);
+  return s.passwords.value(credentialKey(dataSource, user));
+}
+
+void Credentials::clear() {
+  auto& s = credentials();
+  QMutexLocker lock(&s.mutex);
+  s.passwords.clear();
+}
+
+// ---- CatalogDirectory -----------------------------------------------------------------------
+
+void CatalogDirectory::setResolver(Resolver r) {
+  {
+    auto& d = directory();
+    QMutexLocker lock(&d.mutex);
+    d.resolver = std::move(r);
+  }
+  detail::bumpCatalogGeneration();
+}
+
+void CatalogDirectory::remember(const QString& catalog, const QString& nativePath) {
+  if (catalog.trimmed().isEmpty() || nativePath.isEmpty()) return;
+  {
+    auto& d = directory();
+    QMutexLocker lock(&d.mutex);
+    const QString key = catalog.trimmed().toUpper();
+    if (d.remembered.value(key) == nativePath) return;
+    d.remembered.insert(key, nativePath);
+  }
+  detail::bumpCatalogGeneration();
+}
+
+QString CatalogDirectory::nativePathOf(const QString& catalog) {
+  Resolver r;
+  QString known;
+  {
+    auto& d = directory();
+    QMutexLocker lock(&d.mutex);
+    r = d.resolver;
+    known = d.remembered.value(catalog.trimmed().toUpper());
+  }
+  if (r) {
+    const QString p = r(catalog.trimmed());
+    if (!p.isEmpty()) return p;
+  }
+  return known;
+}
+
+bool CatalogDirectory::isRemembered(const QString& catalog) {
+  auto& d = directory();
+  QMutexLocker lock(&d.mutex);
+  return d.remembered.contains(catalog.trimmed().toUpper());
+}
+
+void CatalogDirectory::clear() {
+  {
+    auto& d = directory();
+    QMutexLocker lock(&d.mutex);
+    d.resolver = nullptr;
+    d.remembered.clear();
+  }
+  detail::bumpCatalogGeneration();
+}
+
+// ---- Connection -----------------------------------------------------------------------------
+
+struct Connection::Impl {
+  ConnectionInfo info;
+  QString qtName;
+  QSqlDatabase db;
+  bool open = false;
+  int txLevel = 0;
+  ProviderErrors errors;
+  int lockSetups = 0;
+  QString password;                  // of the current open, to keep it out of error texts
+  QString mainFile;                  // SQLite: native file of the main catalog
+  QString pgServerKey;               // PostgreSQL: server, port and database oid
+  QHash<QString, QString> attached;  // upper catalog -> native file (SQLite) / schema (PG)
+  QStringList attachOrder;
+  QSet<QString> notCatalogs;
+  int notCatalogsGeneration = -1;
+
+  Backend backend() const { return info.backend(); }
+  QString source() const { return backend() == Backend::SQLite ? kSqliteSource : kPgSource; }
+  QString pgSchema() const {
+    return info.catalog.isEmpty() ? QStringLiteral("public") : info.catalog.trimmed().toLower();
+  }
+  int busyTimeoutMs() const { return qMax(1000, info.cmdTimeout * 1000); }
+
+  void record(const DbError& e) {
+    errors.append(e.toProviderError());
+    while (errors.size() > 32) errors.removeFirst();
+  }
+  DbError fail(DbErrorKind kind, const QString& description) {
+    DbError e(kind, DbError::numberFor(kind), description, source());
+    record(e);
+    return e;
+  }
+  QString scrub(QString text) const {
+    if (password.size() >= 1) text.replace(password, QStringLiteral("***"));
+    return text;
+  }
+};
+
+Connection::Connection() : d(std::make_unique<Impl>()) {
+  static std::atomic<int> counter{0};
+  d->qtName = QStringLiteral("zumel_db_%1").arg(++counter);
+}
+
+Connection::Ptr Connection::create() { return Ptr(new Connection()); }
+
+Connection::~Connection() {
+  if (d->open) {
+    if (d->txLevel > 0 && d->db.isOpen()) {
+      QSqlQuery q(d->db);
+      q.exec(QStringLiteral("ROLLBACK"));
+    }
+    d->db.close();
+  }
+  const bool registered = d->db.isValid() || QSqlDatabase::contains(d->qtName);
+  d->db = QSqlDatabase();
+  if (registered) QSqlDatabase::removeDatabase(d->qtName);
+}
+
+QString Connection::ConnectionString() const { return d->info.toString(); }
+void Connection::setConnectionString(const QString& cs) { d->info = ConnectionInfo::parse(cs); }
+int Connection::ConnectionTimeout() const { return d->info.connTimeout; }
+void Connection::setConnectionTimeout(int seconds) { d->info.connTimeout = seconds; }
+int Connection::CommandTimeout() const { return d->info.cmdTimeout; }
+
+void Connection::setCommandTimeout(int seconds) {
+  d->info.cmdTimeout = seconds;
+  if (!d->open) return;
+  if (d->backend() == Backend::SQLite) {
+    if (sqlite3* h = sqliteHandle(d->db)) sqlite3_busy_timeout(h, d->busyTimeoutMs());
+  } else {
+    exec(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, seconds) * 1000));
+  }
+}
+
+int Connection::State() const { return d->open ? adStateOpen : adStateClosed; }
+bool Connection::isOpen() const { return d->open; }
+QString Connection::DefaultDatabase() const { return d->info.catalog; }
+const ConnectionInfo& Connection::info() const { return d->info; }
+Backend Connection::backend() const { return d->backend(); }
+ProviderErrors& Connection::Errors() { return d->errors; }
+int Connection::lockTimeoutSetups() const { return d->lockSetups; }
+QSqlDatabase& Connection::qdb() { return d->db; }
+QString Connection::qtConnectionName() const { return d->qtName; }
+int Connection::transactionLevel() const { return d->txLevel; }
+QStringList Connection::attachedCatalogs() const { return d->attachOrder; }
+
+namespace {
+
+// Runs a statement on the connection's database as it is (no scan, no translation).
+QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
+                       const QVariantList& params, bool forwardOnly) {
+  QSqlQuery q(db);
+  q.setForwardOnly(forwardOnly);
+  bool ok;
+  if (params.isEmpty()) {
+    ok = q.exec(sqlText);
+  } else {
+    ok = q.prepare(sqlText);
+    if (ok) {
+      for (const QVariant& p : params) {
+        // Flags are integers in the tables: a bool goes in as 1/0 on both backends.
+        if (p.typeId() == QMetaType::Bool)
+          q.addBindValue(p.toBool() ? 1 : 0);
+        else
+          q.addBindValue(p);
+      }
+      ok = q.exec();
+    }
+  }
+  if (!ok) throw c.translate(q.lastError(), sqlText);
+  return q;
+}
+
+}  // namespace
+
+void Connection::Open(const QString& connectionString) {
+  if (!connectionString.isEmpty()) setConnectionString(connectionString);
+  if (d->open) Close();
+  d->attached.clear();
+  d->attachOrder.clear();
+  d->notCatalogs.clear();
+  d->txLevel = 0;
+
+  const QString driver =
+      d->backend() == Backend::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+  if (d->db.isValid() && d->db.driverName() != driver) {
+    d->db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(d->qtName);
+  }
+  if (!d->db.isValid()) d->db = QSqlDatabase::addDatabase(driver, d->qtName);
+  if (!d->db.isValid())
+    throw d->fail(DbErrorKind::Other,
+                  QStringLiteral("The database driver %1 is not available.").arg(driver));
+
+  if (d->backend() == Backend::SQLite) {
+    d->password.clear();
+    const QString designed = d->info.fileName.trimmed();
+    const QString native = designed.isEmpty() ? QString() : fs::nativePath(designed);
+    if (native.isEmpty())
+      throw d->fail(DbErrorKind::NetworkFailure,
+                    QStringLiteral("Cannot open the database file \"%1\": the path is not on an "
+                                   "available drive.")
+                        .arg(designed));
+    const QFileInfo fi(native);
+    if (!fi.absoluteDir().exists())
+      throw d->fail(DbErrorKind::NetworkFailure,
+                    QStringLiteral("Cannot open the database file \"%1\": its folder does not "
+                                   "exist.")
+                        .arg(designed));
+    if (fi.exists() && !fi.isFile())
+      throw d->fail(
+          DbErrorKind::NetworkFailure,
+          QStringLiteral("Cannot open the database file \"%1\": it is not a file.").arg(designed));
+    d->db.setDatabaseName(fi.absoluteFilePath());
+    d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(d->busyTimeoutMs()));
+    if (!d->db.open()) {
+      const QSqlError e = d->db.lastError();
+      throw d->fail(
+          DbErrorKind::NetworkFailure,
+          QStringLiteral("Cannot open the database file \"%1\": %2")
+              .arg(designed, e.databaseText().isEmpty() ? e.driverText() : e.databaseText()));
+    }
+    d->open = true;
+    try {
+      // Reading the journal mode reads the file header: a file that is not a database fails
+      // here, as an unreachable one.
+      runStatement(*this, d->db, QStringLiteral("PRAGMA journal_mode=DELETE"), {}, true);
+      // A new catalog is written at once (SQLite leaves a new file empty until the first
+      // change), so that the file on the data tree is a database from the start.
+      if (QFileInfo(fi.absoluteFilePath()).size() == 0)
+        runStatement(*this, d->db, QStringLiteral("PRAGMA application_id = 1515539788"), {}, true);
+      sqlite3* h = sqliteHandle(d->db);
+      if (!h) throw d->fail(DbErrorKind::Other, QStringLiteral("No native SQLite handle."));
+      for (int args : {1, 2})
+        sqlite3_create_function_v2(h, "ZDATE", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   zdateFunction, nullptr, nullptr, nullptr);
+      d->mainFile = QFileInfo(fi.absoluteFilePath()).canonicalFilePath();
+      if (d->mainFile.isEmpty()) d->mainFile = fi.absoluteFilePath();
+      if (!d->info.catalog.trimmed().isEmpty())
+        CatalogDirectory::remember(d->info.catalog, d->mainFile);
+      schema::ensureCatalog(*this);
+    } catch (...) {
+      Close();
+      throw;
+    }
+    return;
+  }
+
+  // PostgreSQL.
+  const QString schemaName = d->pgSchema();
+  if (!sql::isIdentifier(schemaName))
+    throw d->fail(DbErrorKind::CommandError,
+                  QStringLiteral("The catalog name \"%1\" is not valid.").arg(d->info.catalog));
+  const QString host = d->info.pgHost();
+  d->db.setHostName(host);
+  d->db.setPort(d->info.pgPort() > 0 ? d->info.pgPort() : -1);
+  d->db.setDatabaseName(d->info.pgDatabase());
+  d->db.setUserName(d->info.user);
+  d->password = d->info.auth.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0
+                    ? Credentials::get(d->info.dataSource, d->info.user)
+                    : QString();
+  d->db.setPassword(d->password);
+  QStringList opts;
+  if (d->info.connTimeout > 0)
+    opts << QStringLiteral("connect_timeout=%1").arg(d->info.connTimeout);
+  opts << QStringLiteral("application_name=") + pgQuote(d->info.applicationName.isEmpty()
+                                                            ? QStringLiteral("Zumel")
+                                                            : d->info.applicationName);
+  opts << QStringLiteral("options=") +
+              pgQuote(QStringLiteral("-c search_path=%1,public -c statement_timeout=%2 "
+                                     "-c client_min_messages=warning")
+                          .arg(schemaName)
+                          .arg(qMax(0, d->info.cmdTimeout) * 1000));
+  d->db.setConnectOptions(opts.join(QLatin1Char(';')));
+  if (!d->db.open()) {
+    const QSqlError e = d->db.lastError();
+    const QString text = d->scrub(
+        e.databaseText().trimmed().isEmpty() ? e.driverText() : e.databaseText().trimmed());
+    static const QRegularExpression loginRe(
+        QStringLiteral("authentication failed|no password supplied|password is required|"
+                       "role \"[^\"]*\" does not exist|pg_hba\\.conf|database \"[^\"]*\" does "
+                       "not exist|permission denied for database"),
+        QRegularExpression::CaseInsensitiveOption);
+    d->db.setPassword(QString());
+    if (loginRe.match(text).hasMatch()) throw d->fail(DbErrorKind::LoginFailed, text);
+    throw d->fail(DbErrorKind::NetworkFailure, text);
+  }
+  d->db.setPassword(QString());  // libpq keeps what it needs; reconnects set it again
+  d->open = true;
+  try {
+    QSqlQuery q = runStatement(
+        *this, d->db,
+        QStringLiteral("SELECT (SELECT oid FROM pg_database WHERE datname = current_database()), "
+                       "to_regtype('public.citext') IS NOT NULL, "
+                       "coalesce(obj_description(to_regprocedure('public.zdate(text,text)'), "
+                       "'pg_proc'), ''), "
+                       "EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = %1)")
+            .arg(sql::quoteText(schemaName)),
+        {}, true);
+    q.next();
+    d->pgServerKey = QStringLiteral("pg:%1:%2:%3")
+                         .arg(host.isEmpty() ? qEnvironmentVariable("PGHOST") : host)
+                         .arg(d->info.pgPort())
+                         .arg(q.value(0).toString());
+    const bool hasCitext = q.value(1).toBool();
+    const bool hasZdate = q.value(2).toString() == kZdateVersion;
+    const bool hasSchema = q.value(3).toBool();
+    q.finish();
+    if (!hasCitext || !hasZdate || !hasSchema) {
+      // Several workstations may open a fresh database at once: one sets it up at a time.
+      runStatement(*this, d->db, QStringLiteral("BEGIN"), {}, true);
+      try {
+        runStatement(*this, d->db, QStringLiteral("SELECT pg_advisory_xact_lock(1515539780, 1)"),
+                     {}, true);
+        if (!hasCitext)
+          runStatement(*this, d->db,
+                       QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"),
+                       {}, true);
+        if (!hasZdate)
+          for (const QString& st : pgZdateStatements()) runStatement(*this, d->db, st, {}, true);
+        if (!hasSchema)
+          runStatement(*this, d->db,
+                       QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteIdent(schemaName)),
+                       {}, true);
+        runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
+      } catch (...) {
+        if (d->db.isOpen()) {
+          QSqlQuery r(d->db);
+          r.exec(QStringLiteral("ROLLBACK"));
+        }
+        throw;
+      }
+    }
+    schema::ensureCatalog(*this);
+    if (!d->info.catalog.trimmed().isEmpty() && !CatalogDirectory::isRemembered(d->info.catalog))
+      CatalogDirectory::remember(d->info.catalog, QStringLiteral("pg:") + schemaName);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void Connection::Close() {
+  if (d->open) {
+    if (d->txLevel > 0 && d->db.isOpen()) {
+      QSqlQuery q(d->db);
+      q.exec(QStringLiteral("ROLLBACK"));
+    }
+    d->db.close();
+  }
+  d->open = false;
+  d->txLevel = 0;
+  d->attached.clear();
+  d->attachOrder.clear();
+  d->notCatalogs.clear();
+}
+
+QString Connection::catalogKey(const QString& catalog) const {
+  const QString up = catalog.trimmed().toUpper();
+  const bool isMain = up.isEmpty() || up == d->info.catalog.trimmed().toUpper();
+  if (d->backend() == Backend::SQLite) {
+    if (isMain) return QStringLiteral("sqlite:") + d->mainFile;
+    const QString file = d->attached.value(up, CatalogDirectory::nativePathOf(up));
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    return QStringLiteral("sqlite:") + (canonical.isEmpty() ? file : canonical);
+  }
+  return d->pgServerKey + QLatin1Char('/') + (isMain ? d->pgSchema() : up.toLower());
+}
+
+void Connection::ensureAttached(const QString& catalog) {
+  const QString up = catalog.trimmed().toUpper();
+  if (up.isEmpty() || up == d->info.catalog.trimmed().toUpper() || d->attached.contains(up)) return;
+  if (!d->open)
+    throw d->fail(DbErrorKind::Other, QStringLiteral("Operation is not allowed when the object "
+                                                     "is closed."));
+  if (!sql::isIdentifier(up))
+    throw d->fail(DbErrorKind::CommandError,
+                  QStringLiteral("The catalog name \"%1\" is not valid.").arg(catalog));
+  if (d->backend() == Backend::SQLite) {
+    const QString path = CatalogDirectory::nativePathOf(up);
+    if (path.isEmpty())
+      throw d->fail(DbErrorKind::CommandError,
+                    QStringLiteral("The catalog %1 is not known.").arg(up));
+    if (!QFileInfo(path).absoluteDir().exists())
+      throw d->fail(DbErrorKind::NetworkFailure,
+                    QStringLiteral("Cannot open the database file of the catalog %1: its folder "
+                                   "does not exist.")
+                        .arg(up));
+    // SQLite attaches a limited number of files: give back the oldest one outside a
+    // transaction.
+    while (d->attachOrder.size() >= 9 && d->txLevel == 0) {
+      const QString old = d->attachOrder.takeFirst();
+      d->attached.remove(old);
+      runStatement(*this, d->db, QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(old)), {},
+                   true);
+    }
+    runStatement(*this, d->db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdent(up)),
+                 {path}, true)
+        .finish();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    d->attached.insert(up, canonical.isEmpty() ? path : canonical);
+    d->attachOrder.append(up);
+    CatalogDirectory::remember(up, canonical.isEmpty() ? path : canonical);
+  } else {
+    const QString schemaName = up.toLower();
+    const QString create =
+        QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteIdent(schemaName));
+    try {
+      runStatement(*this, d->db, create, {}, true);
+    } catch (const DbError& e) {
+      // Another workstation created it at the same moment.
+      if (e.kind() != DbErrorKind::Integrity) throw;
+      runStatement(*this, d->db, create, {}, true);
+    }
+    d->attached.insert(up, schemaName);
+    d->attachOrder.append(up);
+  }
+  try {
+    schema::ensureCatalog(*this, up);
+  } catch (...) {
+    if (d->backend() == Backend::SQLite && d->open && d->txLevel == 0) {
+      QSqlQuery q(d->db);
+      q.exec(QStringLiteral("DETACH DATABASE %1").arg(quoteIdent(up)));
+    }
+    d->attached.remove(up);
+    d->attachOrder.removeAll(up);
+    throw;
+  }
+}
+
+QSqlQuery Connection::exec(const QString& sqlText, const QVariantList& params, bool forwardOnly) {
+  if (!d->open)
+    throw d->fail(DbErrorKind::Other,
+                  QStringLiteral("Operation is not allowed when the object is closed."));
+
+  int lockMs = 0;
+  if (parseLockTimeout(sqlText, &lockMs)) {
+    QString st;
+    if (d->backend() == Backend::SQLite) {
+      // File locks last a statement or a short transaction; conflicting edits are refused by
+      // the record-lock registry, so "no wait" becomes a short bound.
+      const int ms = lockMs == 0 ? 2000 : lockMs < 0 ? d->busyTimeoutMs() : lockMs;
+      st = QStringLiteral("PRAGMA busy_timeout = %1").arg(ms);
+    } else {
+      // 0 would mean "wait forever" in PostgreSQL.
+      st = lockMs == 0  ? QStringLiteral("SET lock_timeout = '2s'")
+           : lockMs < 0 ? QStringLiteral("SET lock_timeout = 0")
+                        : QStringLiteral("SET lock_timeout = %1").arg(lockMs);
+    }
+    QSqlQuery q = runStatement(*this, d->db, st, {}, forwardOnly);
+    ++d->lockSetups;
+    return q;
+  }
+
+  QString text = sqlText;
+  if (text.contains(QLatin1Char('.'))) {
+    QSet<QString> plainWords;
+    const QList<NameRef> refs = qualifiers(text, &plainWords);
+    if (!refs.isEmpty()) {
+      const int gen = detail::catalogNamesGeneration;
+      if (gen != d->notCatalogsGeneration) {
+        d->notCatalogs.clear();
+        d->notCatalogsGeneration = gen;
+      }
+      const QString mainUp = d->info.catalog.trimmed().toUpper();
+      QList<NameRef> mainRefs;
+      for (const NameRef& r : refs) {
+        const QString up = r.name.toUpper();
+        if (plainWords.contains(up)) continue;  // "FROM tbClienti CLIENTI ... CLIENTI.NOME"
+        if (up == mainUp) {
+          mainRefs.append(r);
+          continue;
+        }
+        if (d->attached.contains(up) || d->notCatalogs.contains(up)) continue;
+        bool candidate = false;
+        if (!isReservedQualifier(up) && sql::isIdentifier(up)) {
+          if (CatalogDirectory::isRemembered(up)) {
+            candidate = true;
+          } else if (schema::isCatalogName(up)) {
+            candidate = true;
+          } else if (d->backend() == Backend::SQLite) {
+            const QString p = CatalogDirectory::nativePathOf(up);
+            candidate = !p.isEmpty() && QFileInfo(p).isFile();
+          }
+        }
+        if (!candidate) {
+          d->notCatalogs.insert(up);
+          continue;
+        }
+        ensureAttached(up);
+      }
+      // SQLite knows the connection's own catalog as "main".
+      if (d->backend() == Backend::SQLite && !mainRefs.isEmpty()) {
+        for (qsizetype k = mainRefs.size() - 1; k >= 0; --k)
+          text.replace(mainRefs[k].pos, mainRefs[k].len, QStringLiteral("main"));
+      }
+    }
+  }
+  return runStatement(*this, d->db, text, params, forwardOnly);
+}
+
+long Connection::Execute(const QString& sqlText, const QVariantList& params) {
+  // Rows inserted, updated or deleted by the statement (RETURNING included); 0 for queries,
+  // definitions and settings.
+  sqlite3* h = d->backend() == Backend::SQLite && d->open ? sqliteHandle(d->db) : nullptr;
+  const sqlite3_int64 before = h ? sqlite3_total_changes64(h) : 0;
+  // PostgreSQL: a forward-only query reads row by row and keeps no command tag, so the
+  // count is read from a whole result.
+  QSqlQuery q = exec(sqlText, params, h != nullptr);
+  long n = 0;
+  if (h) {
+    q.finish();  // SQLite adds a statement's changes to the total when it ends
+    n = long(sqlite3_total_changes64(h) - before);
+  } else if (q.result()) {
+    const QVariant rh = q.result()->handle();
+    if (rh.isValid() &&
+        (qstrcmp(rh.typeName(), "pg_result*") == 0 || qstrcmp(rh.typeName(), "PGresult*") == 0)) {
+      PGresult* res = *static_cast<PGresult* const*>(rh.constData());
+      const QByteArray status = res ? QByteArray(PQcmdStatus(res)) : QByteArray();
+      if (status.startsWith("INSERT") || status.startsWith("UPDATE") ||
+          status.startsWith("DELETE") || status.startsWith("MERGE"))
+        n = QByteArray(PQcmdTuples(res)).toLong();
+    } else if (!q.isSelect()) {
+      n = long(qMax(0, q.numRowsAffected()));
+    }
+  }
+  q.finish();
+  return n;
+}
+
+void Connection::BeginTrans() {
+  if (!d->open)
+    throw d->fail(DbErrorKind::Other,
+                  QStringLiteral("Operation is not allowed when the object is closed."));
+  if (d->txLevel > 0)
+    throw d->fail(DbErrorKind::CommandError,
+                  QStringLiteral("A transaction is already active on this connection."));
+  // SQLite: take the write lock at once (waiting up to the busy time-out) rather than failing
+  // later when a read turns into a write.
+  runStatement(
+      *this, d->db,
+      d->backend() == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
+      {}, true);
+  d->txLevel = 1;
+}
+
+void Connection::CommitTrans() {
+  if (!d->open || d->txLevel == 0)
+    throw d->fail(DbErrorKind::CommandError, QStringLiteral("No transaction is active."));
+  try {
+    runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
+  } catch (const DbError&) {
+    // A busy SQLite commit leaves the transaction open; anything else ends it.
+    sqlite3* h = d->backend() == Backend::SQLite && d->open ? sqliteHandle(d->db) : nullptr;
+    if (!h || sqlite3_get_autocommit(h)) d->txLevel = 0;
+    throw;
+  }
+  d->txLevel = 0;
+}
+
+void Connection::RollbackTrans() {
+  if (d->txLevel == 0) return;
+  d->txLevel = 0;
+  if (!d->open) return;
+  runStatement(*this, d->db, QStringLiteral("ROLLBACK"), {}, true);
+}
+
+DbError Connection::translate(const QSqlError& e, const QString& sqlText) const {
+  Q_UNUSED(sqlText);
+  QString text = e.databaseText().trimmed();
+  if (text.isEmpty()) text = e.driverText().trimmed();
+  text = d->scrub(text);
+  const QString code = e.nativeErrorCode().trimmed();
+  DbErrorKind kind = DbErrorKind::Other;
+  int native = 0;
+  QString state;
+
+  if (d->backend() == Backend::SQLite) {
+    bool ok = false;
+    const int rc = code.toInt(&ok);
+    native = ok ? rc : 0;
+    switch (ok ? (rc & 0xff) : -1) {
+      case SQLITE_ERROR:
+      case SQLITE_RANGE:
+      case -1:  // QtSql's own checks (parameter count ...)
+        kind = DbErrorKind::CommandError;
+        break;
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        kind = DbErrorKind::Timeout;
+        break;
+      case SQLITE_CONSTRAINT:
+      case SQLITE_MISMATCH:
+        kind = DbErrorKind::Integrity;
+        break;
+      case SQLITE_CANTOPEN:
+      case SQLITE_IOERR:
+      case SQLITE_NOTADB:
+      case SQLITE_CORRUPT:
+      case SQLITE_PERM:
+      case SQLITE_AUTH:
+        kind = DbErrorKind::NetworkFailure;
+        break;
+      default:
+        kind = DbErrorKind::Other;
+    }
+  } else {
+    state = code;
+    if (text.endsWith(QLatin1Char('(') + state + QLatin1Char(')')))
+      text = text.left(text.size() - state.size() - 2).trimmed();
+    const bool lost = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+                      state == QLatin1String("57P02") || state == QLatin1String("57P03") ||
+                      (state.isEmpty() && !d->db.isOpen());
+    if (lost) {
+      kind = DbErrorKind::NetworkFailure;
+      // The server connection is gone: the connection shows closed, and the next Open()
+      // connects again.
+      d->db.close();
+      d->open = false;
+      d->txLevel = 0;
+      d->attached.clear();
+      d->attachOrder.clear();
+    } else if (state == QLatin1String("28P01") || state == QLatin1String("28000")) {
+      kind = DbErrorKind::LoginFailed;
+    } else if (state == QLatin1String("57014")) {
+      kind = DbErrorKind::Timeout;
+    } else if (state == QLatin1String("55P03")) {
+      kind = DbErrorKind::LockConflict;
+      native = err::LockConflictNative;
+    } else if (state.startsWith(QLatin1String("42")) || state.startsWith(QLatin1String("22")) ||
+               state.isEmpty()) {
+      kind = DbErrorKind::CommandError;
+    } else if (state.startsWith(QLatin1String("23"))) {
+      kind = DbErrorKind::Integrity;
+    }
+  }
+  DbError err(kind, DbError::numberFor(kind), text, d->source(), state, native);
+  d->record(err);
+  return err;
+}
+
+// ---- Pool -----------------------------------------------------------------------------------
+
+Connection::Ptr Connection::pooled(const QString& connectionString) {
+  const QString key = ConnectionInfo::parse(connectionString).toString();
+  auto& list = pool().byString[key];
+  for (auto it = list.begin(); it != list.end();) {
+    if (it->use_count() == 1 && !(*it)->isOpen())
+      it = list.erase(it);
+    else
+      ++it;
+  }
+  for (const Ptr& p : list)
+    if (p.use_count() == 1 && p->isOpen() && p->transactionLevel() == 0) return p;
+  Ptr c = create();
+  c->Open(key);
+  list.append(c);
+  int idle = 0;
+  for (const Ptr& p : list)
+    if (p.use_count() == 1) ++idle;
+  for (auto it = list.begin(); it != list.end() && idle > kIdlePerString;) {
+    if (it->use_count() == 1) {
+      (*it)->Close();
+      it = list.erase(it);
+      --idle;
+    } else {
+      ++it;
+    }
+  }
+  return c;
+}
+
+void Connection::clearPool() {
+  QHash<QString, QList<Ptr>> all;
+  all.swap(pool().byString);
+  for (auto& list : all)
+    for (const Ptr& p : list) p->Close();
+}
+
+}  // namespace platform::db

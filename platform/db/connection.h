@@ -1,0 +1,148 @@
+#pragma once
+// A connection to one catalog, over QtSql QSQLITE or QPSQL.
+//
+// Connection strings keep the designed "Key=Value;" form so that procedures can pass them
+// around and open new connections from them:
+//   "Provider=QSQLITE;Data Source=;Initial File Name=C:\VADIZA\ALTRO\DITTE.mdf;Initial Catalog=DITTE"
+//   "Provider=QPSQL;Data Source=127.0.0.1,5432\zumel;Persist Security Info=True;User ID=zumel;
+//    Initial File Name=...;Initial Catalog=ARTICOLI002"
+// A password is never part of the text: `Credentials` keeps it in the process, keyed by data
+// source and user, so a connection string can be logged or shown safely.
+//
+// SQLite: the catalog is the SQLite file named by "Initial File Name" (resolved through the
+// drive map); other catalogs named in a statement as CATALOG.table are attached on demand,
+// their files found through `CatalogDirectory`. PostgreSQL: one database per installation
+// ("Data Source" = host[,port][\database]), one schema per catalog (lower-case catalog name),
+// search_path = that schema, public.
+
+#include "platform/db/dberror.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace platform::db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
+
+// The parsed form of a connection string.
+struct ConnectionInfo {
+  QString provider;        // "QSQLITE" (also when empty) or "QPSQL"
+  QString dataSource;      // PostgreSQL: host[,port][\database]; SQLite: unused
+  QString auth = "W";      // "W": operating-system login (peer/socket); "S": user and password
+  QString user;
+  QString fileName;        // designed data-file path ("C:\VADIZA\DITTE\DITTA002\ARTICOLI.mdf")
+  QString catalog;         // catalog name ("ARTICOLI002")
+  QString applicationName; // PostgreSQL application_name (lock-holder display)
+  int connTimeout = 15;    // seconds
+  int cmdTimeout = 30;     // seconds
+
+  Backend backend() const;
+  QString toString() const;  // never contains a password
+  static ConnectionInfo parse(const QString& connectionString);
+  // PostgreSQL parts of dataSource.
+  QString pgHost() const;
+  int pgPort() const;        // 0 = libpq default
+  QString pgDatabase() const;  // default "zumel"
+};
+
+// Passwords of "S" connections, kept in the process only.
+class Credentials {
+ public:
+  static void set(const QString& dataSource, const QString& user, const QString& password);
+  static QString get(const QString& dataSource, const QString& user);
+  static void clear();
+};
+
+// Where the SQLite file of a catalog is, for "CATALOG.table" in statements. The core
+// installs a resolver that knows the installation's folder tree; files of catalogs opened
+// in this process are remembered as well.
+class CatalogDirectory {
+ public:
+  using Resolver = std::function<QString(const QString& catalog)>;  // native path or empty
+  static void setResolver(Resolver r);
+  static void remember(const QString& catalog, const QString& nativePath);
+  static QString nativePathOf(const QString& catalog);
+  // True when a file was remembered for the catalog (it was opened in this process).
+  static bool isRemembered(const QString& catalog);
+  static void clear();
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  using Ptr = std::shared_ptr<Connection>;
+  static Ptr create();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // ADO-like properties.
+  QString ConnectionString() const;
+  void setConnectionString(const QString& cs);
+  int ConnectionTimeout() const;
+  void setConnectionTimeout(int seconds);
+  int CommandTimeout() const;
+  void setCommandTimeout(int seconds);
+  int State() const;  // adStateClosed / adStateOpen
+  bool isOpen() const;
+  QString DefaultDatabase() const;  // the catalog name
+  const ConnectionInfo& info() const;
+  Backend backend() const;
+
+  // Opens with the current connection string (or the one given). Throws DbError:
+  // unreachable server or file -> NetworkFailure, bad login -> LoginFailed.
+  void Open(const QString& connectionString = QString());
+  void Close();
+
+  // Runs one statement; returns the number of rows affected. Parameters are bound
+  // positionally to "?". "SET LOCK_TIMEOUT n" is understood on both backends (see .cpp).
+  // A lost connection is reported as NetworkFailure and the connection is closed.
+  long Execute(const QString& sql, const QVariantList& params = {});
+  // Runs a statement and gives the prepared, executed query (forward-only unless asked).
+  // For the layer's own readers (Recordset, helpers); throws DbError.
+  QSqlQuery exec(const QString& sql, const QVariantList& params = {}, bool forwardOnly = true);
+
+  void BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  int transactionLevel() const;  // 0 or 1
+
+  // The provider-error list of the last failures (cleared by callers, as designed).
+  ProviderErrors& Errors();
+
+  // How many times this connection applied "SET LOCK_TIMEOUT" (the session set-up).
+  int lockTimeoutSetups() const;
+
+  QSqlDatabase& qdb();
+  QString qtConnectionName() const;
+
+  // Makes sure `catalog` can be named as CATALOG.table in statements (SQLite: ATTACH;
+  // PostgreSQL: its schema exists). Its schema is brought up to date as well.
+  void ensureAttached(const QString& catalog);
+  // The catalogs attached to this connection (upper case), main catalog excluded.
+  QStringList attachedCatalogs() const;
+  // Identity of a catalog's storage as seen from this connection (SQLite: the native file;
+  // PostgreSQL: server, database and schema), for once-per-process checks.
+  QString catalogKey(const QString& catalog) const;
+
+  // Connections handed out by connection string and reused when nobody else holds them
+  // (the designed procedures open "a new connection on the connection string" per call).
+  static Ptr pooled(const QString& connectionString);
+  static void clearPool();
+
+  // Translates a QtSql error into the designed DbError (used by the layer's readers too).
+  DbError translate(const QSqlError& e, const QString& sql) const;
+
+ private:
+  Connection();
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace platform::db

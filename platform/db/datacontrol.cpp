@@ -1,0 +1,323 @@
+#include "platform/db/datacontrol.h"
+
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QtDebug>
+#include <functional>
+
+namespace platform::db {
+
+// ---------------------------------------------------------------------------------------
+// DataControl
+
+struct DataControl::Impl {
+  QString connectionString;
+  QString recordSource;
+  QString caption;
+  QString tag;
+  bool enabled = true;
+  Recordset::Ptr rs;
+  QList<QMetaObject::Connection> links;
+};
+
+DataControl::DataControl(QObject* parent, const QString& name)
+    : QObject(parent), d(std::make_unique<Impl>()) {
+  setObjectName(name);
+}
+
+DataControl::~DataControl() {
+  for (const auto& c : d->links) QObject::disconnect(c);
+}
+
+QString DataControl::ConnectionString() const { return d->connectionString; }
+void DataControl::setConnectionString(const QString& cs) { d->connectionString = cs; }
+QString DataControl::RecordSource() const { return d->recordSource; }
+void DataControl::setRecordSource(const QString& sql) { d->recordSource = sql; }
+
+void DataControl::Refresh() {
+  // A pending edit of the rows shown is saved first, as a move would.
+  if (d->rs && d->rs->isOpen()) d->rs->Update();
+  Recordset::Ptr rs = Recordset::create();
+  rs->Open(d->recordSource, d->connectionString);
+  setRecordset(rs);
+}
+
+Recordset::Ptr DataControl::recordset() const { return d->rs; }
+
+void DataControl::setRecordset(const Recordset::Ptr& rs) {
+  for (const auto& c : d->links) QObject::disconnect(c);
+  d->links.clear();
+  d->rs = rs;
+  if (rs) {
+    Recordset* r = rs.get();
+    d->links << connect(r, &Recordset::moveComplete, this, &DataControl::moveComplete)
+             << connect(r, &Recordset::recordChangeComplete, this,
+                        &DataControl::recordChangeComplete)
+             << connect(r, &Recordset::fieldChangeComplete, this,
+                        &DataControl::fieldChangeComplete);
+  }
+  Q_EMIT recordsetChanged();
+}
+
+QString DataControl::Caption() const { return d->caption; }
+void DataControl::setCaption(const QString& c) {
+  if (c == d->caption) return;
+  d->caption = c;
+  Q_EMIT captionChanged(c);
+}
+QString DataControl::Tag() const { return d->tag; }
+void DataControl::setTag(const QString& t) { d->tag = t; }
+bool DataControl::Enabled() const { return d->enabled; }
+void DataControl::setEnabled(bool e) { d->enabled = e; }
+
+// ---------------------------------------------------------------------------------------
+// FieldBinding
+
+namespace {
+
+// Receives a widget's change signal found at run time (the user property's notify signal).
+class ChangeRelay : public QObject {
+  Q_OBJECT
+ public:
+  ChangeRelay(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+ public Q_SLOTS:
+  void fire() { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
+
+QVariant widgetValue(QWidget* w) {
+  if (auto* le = qobject_cast<QLineEdit*>(w)) return le->text();
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return pe->toPlainText();
+  if (auto* te = qobject_cast<QTextEdit*>(w)) return te->toPlainText();
+  const QMetaProperty p = w->metaObject()->userProperty();
+  return p.isValid() ? p.read(w) : QVariant();
+}
+
+void setWidgetValue(QWidget* w, const QVariant& v) {
+  if (auto* le = qobject_cast<QLineEdit*>(w)) {
+    const QString text = v.toString();
+    if (le->text() != text) le->setText(text);
+    return;
+  }
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+    const QString text = v.toString();
+    if (pe->toPlainText() != text) pe->setPlainText(text);
+    return;
+  }
+  if (auto* te = qobject_cast<QTextEdit*>(w)) {
+    const QString text = v.toString();
+    if (te->toPlainText() != text) te->setPlainText(text);
+    return;
+  }
+  const QMetaProperty p = w->metaObject()->userProperty();
+  if (!p.isValid() || !p.isWritable()) return;
+  QVariant shown = v;
+  if (shown.isNull() || !shown.convert(p.metaType())) shown = QVariant(p.metaType());
+  p.write(w, shown);
+}
+
+}  // namespace
+
+FieldBinding::FieldBinding(QWidget* widget, DataControl* control, const QString& dataField)
+    : QObject(widget), widget_(widget), control_(control), field_(dataField) {
+  if (control) {
+    connect(control, &DataControl::moveComplete, this, [this](int) { showValue(); });
+    connect(control, &DataControl::recordChangeComplete, this, [this](int) { showValue(); });
+    connect(control, &DataControl::fieldChangeComplete, this, [this](int) { showValue(); });
+    connect(control, &DataControl::recordsetChanged, this, [this]() { showValue(); });
+  }
+  if (auto* le = qobject_cast<QLineEdit*>(widget)) {
+    // textEdited, not textChanged: values shown by the program are not written back.
+    connect(le, &QLineEdit::textEdited, this, [this](const QString&) { writeBack(); });
+  } else if (auto* pe = qobject_cast<QPlainTextEdit*>(widget)) {
+    connect(pe, &QPlainTextEdit::textChanged, this, [this]() { writeBack(); });
+  } else if (auto* te = qobject_cast<QTextEdit*>(widget)) {
+    connect(te, &QTextEdit::textChanged, this, [this]() { writeBack(); });
+  } else {
+    const QMetaProperty p = widget->metaObject()->userProperty();
+    if (p.isValid() && p.hasNotifySignal()) {
+      auto* relay = new ChangeRelay(this, [this]() { writeBack(); });
+      const QMetaMethod slot =
+          relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()"));
+      connect(widget, p.notifySignal(), relay, slot);
+    }
+  }
+}
+
+FieldBinding* FieldBinding::bind(QWidget* widget, DataControl* control, const QString& dataField) {
+  if (!widget) return nullptr;
+  delete of(widget);
+  auto* b = new FieldBinding(widget, control, dataField);
+  b->showValue();
+  return b;
+}
+
+FieldBinding* FieldBinding::of(QWidget* widget) {
+  return widget ? widget->findChild<FieldBinding*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QString FieldBinding::DataField() const { return field_; }
+
+void FieldBinding::setDataField(const QString& field) {
+  field_ = field;
+  showValue();
+}
+
+DataControl* FieldBinding::control() const { return control_; }
+
+void FieldBinding::showValue() {
+  if (showing_ || !widget_) return;
+  QVariant v;
+  const Recordset::Ptr rs = control_ ? control_->recordset() : Recordset::Ptr();
+  if (rs && rs->isOpen() && !field_.isEmpty()) {
+    const int col = rs->fields().indexOf(field_);
+    if (col >= 0 && rs->currentVisibleRow() >= 0) {
+      try {
+        v = rs->field(col).Value();
+      } catch (const DbError&) {
+        v = QVariant();
+      }
+    }
+  }
+  showing_ = true;
+  setWidgetValue(widget_, v);
+  showing_ = false;
+}
+
+void FieldBinding::writeBack() {
+  if (showing_ || !widget_ || !control_) return;
+  const Recordset::Ptr rs = control_->recordset();
+  if (!rs || !rs->isOpen() || field_.isEmpty()) return;
+  const int col = rs->fields().indexOf(field_);
+  if (col < 0 || rs->currentVisibleRow() < 0) return;
+  QVariant v = widgetValue(widget_);
+  try {
+    Field f = rs->field(col);
+    const FieldType type = f.Type();
+    const bool numeric = type == FieldType::Integer || type == FieldType::Double;
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
+        (numeric || type == FieldType::Date))
+      v = QVariant();  // an emptied number box means Null
+    else if (v.typeId() == QMetaType::Bool && numeric)
+      v = v.toBool() ? (f.Value().toLongLong() < 0 ? -1 : 1) : 0;
+    showing_ = true;
+    f.setValue(v);
+    showing_ = false;
+  } catch (const DbError& e) {
+    showing_ = false;
+    qWarning("FieldBinding %s: %s", qPrintable(field_), e.what());
+    showValue();
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// RecordsetModel
+
+RecordsetModel::RecordsetModel(DataControl* control, QObject* parent)
+    : QAbstractTableModel(parent), control_(control) {
+  if (control) connect(control, &DataControl::recordsetChanged, this, &RecordsetModel::attach);
+  attach();
+}
+
+void RecordsetModel::reset() {
+  beginResetModel();
+  rows_ = rs_ ? rs_->visibleRowCount() : 0;
+  cols_ = rs_ && rs_->isOpen() ? rs_->fields().Count() : 0;
+  endResetModel();
+}
+
+void RecordsetModel::attach() {
+  for (const auto& c : links_) QObject::disconnect(c);
+  links_.clear();
+  rs_ = control_ ? control_->recordset() : Recordset::Ptr();
+  if (rs_) {
+    Recordset* r = rs_.get();
+    links_ << connect(r, &Recordset::rowsReset, this, &RecordsetModel::reset)
+           << connect(r, &Recordset::rowChanged, this,
+                      [this](int row) {
+                        if (row >= 0 && row < rows_ && cols_ > 0)
+                          Q_EMIT dataChanged(index(row, 0), index(row, cols_ - 1));
+                      })
+           << connect(r, &Recordset::rowInserted, this,
+                      [this](int row) {
+                        beginInsertRows(QModelIndex(), row, row);
+                        ++rows_;
+                        endInsertRows();
+                      })
+           << connect(r, &Recordset::rowRemoved, this,
+                      [this](int row) {
+                        beginRemoveRows(QModelIndex(), row, row);
+                        --rows_;
+                        endRemoveRows();
+                      })
+           << connect(r, &Recordset::moveComplete, this,
+                      [this](int) { Q_EMIT currentRowChanged(rs_->currentVisibleRow()); });
+  }
+  reset();
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : cols_;
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+  if (!rs_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    return QVariant();
+  return rs_->valueAt(index.row(), index.column());
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QVariant();
+  if (orientation == Qt::Vertical) return section + 1;
+  if (!rs_) return QVariant();
+  const QStringList names = rs_->fieldNames();
+  return section >= 0 && section < names.size() ? QVariant(names[section]) : QVariant();
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (!readOnly_ && rs_ && rs_->isFieldWritable(index.column())) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!rs_ || !index.isValid() || role != Qt::EditRole || readOnly_) return false;
+  try {
+    rs_->moveToVisibleRow(index.row());
+    rs_->field(index.column()).setValue(value);
+    rs_->Update();
+    return true;
+  } catch (const DbError& e) {
+    // The edit stays pending in the recordset, so nothing typed is lost.
+    qWarning("RecordsetModel: %s", e.what());
+    return false;
+  }
+}
+
+void RecordsetModel::setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+DataControl* RecordsetModel::control() const { return control_; }
+
+bool RecordsetModel::moveTo(int row) {
+  if (!rs_) return false;
+  try {
+    rs_->moveToVisibleRow(row);
+    return true;
+  } catch (const DbError& e) {
+    qWarning("RecordsetModel: %s", e.what());
+    return false;
+  }
+}
+
+}  // namespace platform::db
+
+#include "datacontrol.moc"

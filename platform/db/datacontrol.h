@@ -1,0 +1,109 @@
+#pragma once
+// The data control of a window (named "Dat" + table, as DatMov): a connection string, a
+// record source, the recordset it shows, caption and tag. Several controls may show one
+// recordset. Widgets bind to it with FieldBinding; grids show it through RecordsetModel.
+
+#include "platform/db/recordset.h"
+
+#include <QAbstractTableModel>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace platform::db {
+
+class DataControl : public QObject {
+  Q_OBJECT
+ public:
+  explicit DataControl(QObject* parent = nullptr, const QString& name = QString());
+  ~DataControl() override;
+
+  QString ConnectionString() const;
+  void setConnectionString(const QString& cs);
+  QString RecordSource() const;
+  void setRecordSource(const QString& sql);
+  // Opens RecordSource on ConnectionString (a pooled connection) as a new recordset.
+  void Refresh();
+  Recordset::Ptr recordset() const;
+  // Shows a recordset opened elsewhere (the designed "Set Dat.Recordset = rs").
+  void setRecordset(const Recordset::Ptr& rs);
+  QString Caption() const;
+  void setCaption(const QString& c);
+  QString Tag() const;
+  void setTag(const QString& t);
+  bool Enabled() const;
+  void setEnabled(bool e);
+
+ Q_SIGNALS:
+  // Forwarded from the recordset shown.
+  void moveComplete(int reason);
+  void recordChangeComplete(int reason);
+  void fieldChangeComplete(int column);
+  void recordsetChanged();
+  void captionChanged(const QString& caption);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// Binds one widget's value to a field of a data control's current row: the widget shows the
+// value on every move; the user's change is written into the field (a pending edit that the
+// recordset saves on Update or on the next move). The value is the widget's user property
+// (QLineEdit::text, QCheckBox::checked, QComboBox::currentText, QPlainTextEdit::plainText...).
+class FieldBinding : public QObject {
+  Q_OBJECT
+ public:
+  // The binding is a child of the widget; rebinding replaces an earlier one.
+  static FieldBinding* bind(QWidget* widget, DataControl* control, const QString& dataField);
+  static FieldBinding* of(QWidget* widget);
+  QString DataField() const;
+  void setDataField(const QString& field);
+  DataControl* control() const;
+  // Shows the field's value again (after a move or a change made in code).
+  void showValue();
+
+ private:
+  FieldBinding(QWidget* widget, DataControl* control, const QString& dataField);
+  void writeBack();
+  QPointer<QWidget> widget_;
+  QPointer<DataControl> control_;
+  QString field_;
+  bool showing_ = false;
+};
+
+// A table model over a data control's recordset, for grids: one column per field, one row
+// per visible row; the grid's current row follows the recordset and the other way round
+// through moveTo(). Edits write the field and save the row.
+class RecordsetModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit RecordsetModel(DataControl* control, QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  void setReadOnly(bool readOnly);
+  DataControl* control() const;
+  // Moves the recordset to a visible row (saving a pending edit); false when that failed.
+  bool moveTo(int row);
+
+ Q_SIGNALS:
+  // The recordset's current visible row after a move (-1 at BOF/EOF).
+  void currentRowChanged(int row);
+
+ private:
+  void attach();
+  void reset();
+  QPointer<DataControl> control_;
+  Recordset::Ptr rs_;
+  bool readOnly_ = false;
+  int rows_ = 0;  // rows as last announced to views
+  int cols_ = 0;
+  QList<QMetaObject::Connection> links_;
+};
+
+}  // namespace platform::db

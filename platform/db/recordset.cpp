@@ -1,0 +1,1173 @@
+#include "platform/db/recordset.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <vector>
+
+#include "platform/db/criteria.h"
+#include "platform/db/recordsetmeta.h"
+
+namespace platform::db {
+
+using namespace detail;
+
+namespace {
+
+const QString kSource = QStringLiteral("Recordset");
+
+// Bookmarks are row ids from here on, so that the small numbers stay free for the
+// adBookmarkCurrent / adBookmarkFirst / adBookmarkLast constants.
+constexpr qint64 kFirstId = 16;
+
+constexpr int kErrOpen = 3705;  // operation not allowed when the object is open
+
+[[noreturn]] void throwClosed() {
+  throw DbError(DbErrorKind::Other, err::ObjectClosed,
+                QStringLiteral("Operation is not allowed when the object is closed."), kSource);
+}
+
+[[noreturn]] void throwInvalidBookmark() {
+  throw DbError(DbErrorKind::Other, err::InvalidBookmark,
+                QStringLiteral("The bookmark is invalid."), kSource);
+}
+
+[[noreturn]] void throwNoCurrent() { throw DbError::recordGone(kSource); }
+
+QString expandSource(const QString& source) {
+  static const QRegularExpression bareName(
+      QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+  const QString s = source.trimmed();
+  if (bareName.match(s).hasMatch()) return QStringLiteral("SELECT * FROM ") + s;
+  return source;
+}
+
+QVariant coerce(const QVariant& v, FieldType type) {
+  if (v.isNull()) return QVariant();
+  const int id = v.typeId();
+  switch (type) {
+    case FieldType::Text:
+      if (id == QMetaType::QString || id == QMetaType::QByteArray) return v;
+      return v.toString();
+    case FieldType::Integer:
+      if (id == QMetaType::LongLong) return v;
+      if (id == QMetaType::QString) {
+        bool ok = false;
+        const QString s = v.toString().trimmed();
+        const qlonglong n = s.toLongLong(&ok);
+        if (ok) return n;
+        const double d = QLocale::c().toDouble(s, &ok);
+        if (ok) return d;
+        return v;
+      }
+      if (id == QMetaType::Bool || criteria::isNumeric(v)) {
+        if (id == QMetaType::Double || id == QMetaType::Float) return v;
+        return v.toLongLong();
+      }
+      return v;
+    case FieldType::Double:
+      if (id == QMetaType::Double) return v;
+      if (id == QMetaType::QString) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+        return ok ? QVariant(d) : v;
+      }
+      if (criteria::isNumeric(v)) return v.toDouble();
+      return v;
+    default:
+      return v;
+  }
+}
+
+QString keyText(const QVector<QVariant>& v, const QVector<int>& cols) {
+  QString s;
+  for (int c : cols) {
+    s += v.at(c).toString().toCaseFolded();
+    s += QChar(0x1f);
+  }
+  return s;
+}
+
+// Flags are integers in the tables: a bool goes in as 1/0 on both backends.
+inline void bind(QSqlQuery& q, int pos, const QVariant& v) {
+  if (v.typeId() == QMetaType::Bool)
+    q.bindValue(pos, v.toBool() ? 1 : 0);
+  else
+    q.bindValue(pos, v);
+}
+
+class Cursor;
+
+// A prepared write statement, reused while the same set of columns is written.
+struct Stmt {
+  QByteArray mask;
+  QString sql;
+  std::unique_ptr<QSqlQuery> q;
+  QVector<int> returned;  // fields read back from RETURNING, in order
+  int lastIdField = -1;   // SQLite: the key comes from the last inserted row id
+};
+
+}  // namespace
+
+// The rows of an opened statement, shared by a recordset and its clones.
+struct RowStore {
+  Connection::Ptr conn;  // null: disconnected, changes stay in memory
+  std::shared_ptr<const Meta> meta;
+  std::vector<Row> rows;
+  bool identityIds = true;  // row id == kFirstId + index
+  QHash<qint64, int> idIndex;
+  qint64 nextId = kFirstId;
+  QList<Cursor*> cursors;
+  std::vector<Stmt> inserts, updates;
+  std::unique_ptr<QSqlQuery> del;
+  QString delSql;
+
+  ~RowStore() { dropStatements(); }
+
+  void dropStatements() {
+    inserts.clear();
+    updates.clear();
+    del.reset();
+  }
+  int indexOfId(qint64 id) const {
+    if (identityIds) {
+      const qint64 i = id - kFirstId;
+      return i >= 0 && i < qint64(rows.size()) ? int(i) : -1;
+    }
+    return idIndex.value(id, -1);
+  }
+  int append(Row&& r) {
+    const int idx = int(rows.size());
+    if (identityIds) {
+      r.id = kFirstId + idx;
+      nextId = r.id + 1;
+    } else {
+      r.id = nextId++;
+      idIndex.insert(r.id, idx);
+    }
+    rows.push_back(std::move(r));
+    return idx;
+  }
+  QSqlQuery& prepare(std::unique_ptr<QSqlQuery>& slot, const QString& sql) {
+    // Another catalog may have been given back since (SQLite attaches a limited number).
+    if (!meta->catalog.isEmpty()) conn->ensureAttached(meta->catalog);
+    if (!slot) {
+      auto q = std::make_unique<QSqlQuery>(conn->qdb());
+      q->setForwardOnly(true);
+      if (!q->prepare(sql)) throw conn->translate(q->lastError(), sql);
+      slot = std::move(q);
+    }
+    return *slot;
+  }
+};
+
+namespace {
+
+class Cursor {
+ public:
+  explicit Cursor(Recordset* q) : q_(q) {}
+  ~Cursor() { detach(); }
+
+  Recordset* q_;
+  std::shared_ptr<RowStore> store;
+  QString source;
+  QVariantList params;
+  int cursorType = adOpenKeyset;
+  int lockType = adLockOptimistic;
+  QVector<FieldMeta> declaredFields;  // fields of an in-memory recordset before Open()
+
+  QVector<int> view;  // store indexes of the visible rows, in order
+  int pos = 0;        // -1: BOF; view.size(): EOF
+  bool hole = false;  // the current row was deleted: it sat between pos - 1 and pos
+
+  int editMode = adEditNone;
+  QVector<QVariant> edit;
+  QByteArray changed;
+  int addPrevPos = 0;
+  bool addPrevHole = false;
+
+  criteria::Criteria filter;
+  QVector<criteria::SortKey> sortKeys;
+  QString sortText;
+
+  QVector<int> inverse;  // store index -> view position, -1 when not visible
+  bool inverseValid = false;
+
+  // --- state --------------------------------------------------------------------------
+
+  const Meta& meta() const { return *store->meta; }
+  int size() const { return int(view.size()); }
+  void requireOpen() const {
+    if (!store) throwClosed();
+  }
+  bool onRow() const { return store && !hole && pos >= 0 && pos < size(); }
+  void requireCurrent() const {
+    requireOpen();
+    if (!onRow()) throwNoCurrent();
+  }
+  Row& currentRow() { return store->rows[size_t(view.at(pos))]; }
+  bool bof() const {
+    requireOpen();
+    return !hole && (pos < 0 || view.isEmpty());
+  }
+  bool eof() const {
+    requireOpen();
+    return !hole && (pos >= size() || view.isEmpty());
+  }
+
+  void attach(std::shared_ptr<RowStore> s) {
+    detach();
+    store = std::move(s);
+    store->cursors.append(this);
+  }
+  void detach() {
+    if (store) store->cursors.removeOne(this);
+    store.reset();
+    view.clear();
+    inverse.clear();
+    inverseValid = false;
+    editMode = adEditNone;
+    edit.clear();
+    hole = false;
+    pos = 0;
+  }
+
+  int posOf(int idx) {
+    if (!inverseValid) {
+      inverse.fill(-1, qsizetype(store->rows.size()));
+      for (int i = 0; i < size(); ++i) inverse[view[i]] = i;
+      inverseValid = true;
+    }
+    return idx < inverse.size() ? inverse[idx] : -1;
+  }
+  void appendToView(int idx) {
+    view.append(idx);
+    if (inverseValid) {
+      if (inverse.size() <= idx) inverse.resize(qsizetype(store->rows.size()), -1);
+      inverse[idx] = size() - 1;
+    }
+  }
+  void removeFromView(int p) {
+    view.remove(p);
+    inverseValid = false;
+  }
+
+  void rebuildView() {
+    view.clear();
+    view.reserve(qsizetype(store->rows.size()));
+    const auto& rows = store->rows;
+    for (int i = 0; i < int(rows.size()); ++i) {
+      if (rows[size_t(i)].state != RowState::Live) continue;
+      if (!filter.isEmpty() && !filter.matches(rows[size_t(i)].v)) continue;
+      view.append(i);
+    }
+    if (!sortKeys.isEmpty()) {
+      const auto keys = sortKeys;
+      std::stable_sort(view.begin(), view.end(), [&rows, &keys](int a, int b) {
+        const auto& va = rows[size_t(a)].v;
+        const auto& vb = rows[size_t(b)].v;
+        for (const auto& k : keys) {
+          int c = criteria::compareForSort(va.at(k.column), vb.at(k.column));
+          if (c != 0) return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+      });
+    }
+    inverseValid = false;
+    hole = false;
+  }
+
+  criteria::ColumnOf columnOf() const {
+    const Meta* m = store->meta.get();
+    return [m](const QString& name) { return m->indexOf(name); };
+  }
+
+  // --- values -------------------------------------------------------------------------
+
+  QVariant value(int col) {
+    requireCurrent();
+    if (editMode != adEditNone) return edit.at(col);
+    return currentRow().v.value(col);
+  }
+  QVariant originalValue(int col) {
+    requireCurrent();
+    return currentRow().v.value(col);
+  }
+
+  void checkWritable(int col) const {
+    if (lockType == adLockReadOnly)
+      throw DbError::notUpdatable(QStringLiteral("the recordset was opened read-only"), kSource);
+    if (!store->conn) return;
+    if (!meta().readOnlyWhy.isEmpty()) throw DbError::notUpdatable(meta().readOnlyWhy, kSource);
+    if (col >= 0 && meta().fields[col].baseColumn.isEmpty())
+      throw DbError::notUpdatable(QStringLiteral("the field %1 is not a column of the table %2")
+                                      .arg(meta().fields[col].name, meta().table),
+                                  kSource);
+  }
+
+  void setValue(int col, const QVariant& v) {
+    requireCurrent();
+    checkWritable(col);
+    const int n = int(meta().fields.size());
+    if (editMode == adEditNone) {
+      edit = currentRow().v;
+      changed.fill('\0', n);
+      editMode = adEditInProgress;
+    }
+    edit[col] = coerce(v, meta().fields[col].type);
+    changed[col] = '\1';
+    Q_EMIT q_->fieldChangeComplete(col);
+    Q_EMIT q_->rowChanged(pos);
+  }
+
+  // --- moves --------------------------------------------------------------------------
+
+  void beforeMove() {
+    requireOpen();
+    if (editMode != adEditNone) update();
+  }
+  void moved(int newPos, int reason) {
+    pos = std::clamp(newPos, -1, size());
+    if (view.isEmpty()) pos = 0;
+    hole = false;
+    Q_EMIT q_->moveComplete(reason);
+  }
+
+  void moveFirst() {
+    beforeMove();
+    moved(0, adRsnMoveFirst);
+  }
+  void moveLast() {
+    beforeMove();
+    moved(size() - 1, adRsnMoveLast);
+  }
+  void moveNext() {
+    requireOpen();
+    if (!hole && eof()) throwNoCurrent();
+    beforeMove();
+    moved(hole ? pos : pos + 1, adRsnMoveNext);
+  }
+  void movePrevious() {
+    requireOpen();
+    if (!hole && bof()) throwNoCurrent();
+    beforeMove();
+    moved(pos - 1, adRsnMovePrevious);
+  }
+
+  // Resolves a start argument (bookmark or adBookmark* constant) to a view position;
+  // `fromHole` tells that the position is that of a deleted current row.
+  int startPosition(const QVariant& start, bool* fromHole, bool* isCurrent) {
+    *fromHole = false;
+    *isCurrent = false;
+    if (!start.isNull() && start.isValid()) {
+      bool ok = false;
+      const qlonglong n = start.toLongLong(&ok);
+      if (!ok) throwInvalidBookmark();
+      if (n == adBookmarkFirst) return 0;
+      if (n == adBookmarkLast) return size() - 1;
+      if (n != adBookmarkCurrent) return posOfBookmark(start);
+    }
+    *isCurrent = true;
+    *fromHole = hole;
+    return pos;
+  }
+
+  void move(long n, const QVariant& start) {
+    requireOpen();
+    bool fromHole = false, isCurrent = false;
+    int base = startPosition(start, &fromHole, &isCurrent);
+    if (isCurrent && !fromHole) {
+      if (view.isEmpty() || (bof() && n <= 0) || (eof() && n >= 0)) throwNoCurrent();
+    }
+    beforeMove();
+    // A move may have saved a new row; positions do not change on saving.
+    long target;
+    if (fromHole)
+      target = n > 0 ? base + n - 1 : base + n;
+    else
+      target = base + n;
+    if (fromHole && n == 0) target = base;
+    moved(int(std::clamp<long>(target, -1, size())), adRsnMove);
+  }
+
+  long absolutePosition() const {
+    requireOpen();
+    if (hole || view.isEmpty()) return adPosUnknown;
+    if (pos < 0) return adPosBOF;
+    if (pos >= size()) return adPosEOF;
+    return pos + 1;
+  }
+  void setAbsolutePosition(long p) {
+    requireOpen();
+    if (p < 1 || p > size())
+      throw DbError(DbErrorKind::Other, criteria::InvalidArgument,
+                    QStringLiteral("The position %1 is out of range.").arg(p), kSource);
+    beforeMove();
+    moved(int(p - 1), adRsnMove);
+  }
+
+  int posOfBookmark(const QVariant& b) {
+    bool ok = false;
+    const qlonglong id = b.toLongLong(&ok);
+    if (!ok) throwInvalidBookmark();
+    const int idx = store->indexOfId(id);
+    if (idx < 0 || store->rows[size_t(idx)].state == RowState::Dead) throwInvalidBookmark();
+    const int p = posOf(idx);
+    if (p < 0) throwInvalidBookmark();
+    return p;
+  }
+
+  QVariant bookmark() {
+    requireCurrent();
+    return QVariant(qlonglong(currentRow().id));
+  }
+  void setBookmark(const QVariant& b) {
+    requireOpen();
+    posOfBookmark(b);  // refuse an unknown bookmark before saving anything
+    beforeMove();
+    moved(posOfBookmark(b), adRsnMove);
+  }
+
+  // --- changes ------------------------------------------------------------------------
+
+  void addNew() {
+    requireOpen();
+    checkWritable(-1);
+    if (editMode != adEditNone) update();
+    addPrevPos = pos;
+    addPrevHole = hole;
+    Row r;
+    r.state = RowState::Pending;
+    const int idx = store->append(std::move(r));
+    appendToView(idx);
+    pos = size() - 1;
+    hole = false;
+    editMode = adEditAdd;
+    const int n = int(meta().fields.size());
+    edit = QVector<QVariant>(n);
+    changed.fill('\0', n);
+    Q_EMIT q_->rowInserted(pos);
+    Q_EMIT q_->moveComplete(adRsnMove);
+  }
+
+  Stmt& statement(std::vector<Stmt>& list, const std::function<QString(Stmt&)>& build) {
+    for (Stmt& s : list) {
+      if (s.mask == changed) {
+        store->prepare(s.q, s.sql);
+        return s;
+      }
+    }
+    Stmt s;
+    s.mask = changed;
+    s.sql = build(s);
+    store->prepare(s.q, s.sql);
+    list.push_back(std::move(s));
+    return list.back();
+  }
+
+  // Whether a column is the table's INTEGER PRIMARY KEY (SQLite's row id under another name).
+  bool isRowIdAlias(const Meta& m, const QString& column) {
+    const QVector<ColumnInfo> cols = introspect(*store->conn, m.catalog, m.bareTable);
+    int keys = 0;
+    bool found = false;
+    for (const ColumnInfo& c : cols) {
+      if (!c.key) continue;
+      ++keys;
+      found = found ||
+              (c.raw.compare(column, Qt::CaseInsensitive) == 0 && c.type == FieldType::Integer &&
+               c.typeName.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0);
+    }
+    return found && keys == 1;
+  }
+
+  [[noreturn]] void failed(std::vector<Stmt>& list, Stmt& s) {
+    const DbError e = store->conn->translate(s.q->lastError(), s.sql);
+    // Drop the statement: after a lost connection it would stay unusable.
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (&*it == &s) {
+        list.erase(it);
+        break;
+      }
+    }
+    throw e;
+  }
+
+  // INSERT of the assigned columns; the key the database assigns and the defaults of the
+  // columns not assigned come back through RETURNING.
+  void insertRow() {
+    const Meta& m = meta();
+    const int n = int(m.fields.size());
+    Stmt& s = statement(store->inserts, [&](Stmt& st) {
+      QString cols, marks, ret;
+      for (int i = 0; i < n; ++i) {
+        const QString& column = m.fields[i].sqlColumn;
+        if (column.isEmpty()) continue;
+        if (!changed[i]) {
+          if (!ret.isEmpty()) ret += QStringLiteral(", ");
+          ret += column;
+          st.returned.append(i);
+          continue;
+        }
+        if (!cols.isEmpty()) {
+          cols += QStringLiteral(", ");
+          marks += QStringLiteral(", ");
+        }
+        cols += column;
+        marks += QLatin1Char('?');
+      }
+      QString sqlText = QStringLiteral("INSERT INTO ") + m.table;
+      if (cols.isEmpty())
+        sqlText += QStringLiteral(" DEFAULT VALUES");
+      else
+        sqlText +=
+            QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+      // SQLite buffers RETURNING rows in a temporary table: when the columns left out are the
+      // row id key and columns whose declared default is Null, the row id is enough.
+      if (store->conn->backend() == Backend::SQLite) {
+        int identity = -1;
+        bool plain = true;
+        for (int f : st.returned) {
+          if (m.fields[f].identity && identity < 0)
+            identity = f;
+          else if (!m.fields[f].nullDefault)
+            plain = false;
+        }
+        if (plain && identity >= 0 && !isRowIdAlias(m, m.fields[identity].baseColumn))
+          plain = false;
+        if (plain) {
+          st.returned.clear();
+          st.lastIdField = identity;
+          ret.clear();
+        }
+      }
+      if (!ret.isEmpty()) sqlText += QStringLiteral(" RETURNING ") + ret;
+      return sqlText;
+    });
+    QSqlQuery& q = *s.q;
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+      if (changed[i]) bind(q, k++, edit.at(i));
+    if (!q.exec()) failed(store->inserts, s);
+    QVector<QVariant> values = std::move(edit);
+    if (s.lastIdField >= 0) values[s.lastIdField] = q.lastInsertId().toLongLong();
+    if (!s.returned.isEmpty() && q.next()) {
+      const int rc = int(s.returned.size());
+      for (int j = 0; j < rc; ++j) values[s.returned[j]] = q.value(j);
+    }
+    // SQLite ends the statement's implicit transaction only when it is reset.
+    q.finish();
+    Row& row = currentRow();
+    row.v = std::move(values);
+    row.state = RowState::Live;
+  }
+
+  void updateRow() {
+    const Meta& m = meta();
+    const int n = int(m.fields.size());
+    Stmt& s = statement(store->updates, [&](Stmt&) {
+      QString sets;
+      for (int i = 0; i < n; ++i) {
+        if (!changed[i]) continue;
+        if (!sets.isEmpty()) sets += QStringLiteral(", ");
+        sets += m.fields[i].sqlColumn + QStringLiteral(" = ?");
+      }
+      return QStringLiteral("UPDATE ") + m.table + QStringLiteral(" SET ") + sets + keyWhere();
+    });
+    QSqlQuery& q = *s.q;
+    Row& row = currentRow();
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+      if (changed[i]) bind(q, k++, edit.at(i));
+    for (int c : m.keyCols) bind(q, k++, row.v.at(c));
+    if (!q.exec()) failed(store->updates, s);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    if (affected == 0)
+      throw DbError(DbErrorKind::RecordGone, err::RecordGone,
+                    QStringLiteral("The row was deleted or changed by another user: nothing was "
+                                   "saved."),
+                    kSource);
+    applyEdit(row);
+  }
+
+  QString keyWhere() const {
+    QString w = QStringLiteral(" WHERE ");
+    const Meta& m = meta();
+    for (int i = 0; i < m.keyCols.size(); ++i) {
+      if (i) w += QStringLiteral(" AND ");
+      w += m.fields[m.keyCols[i]].sqlColumn + QStringLiteral(" = ?");
+    }
+    return w;
+  }
+
+  void applyEdit(Row& row) {
+    const int n = int(changed.size());
+    for (int i = 0; i < n; ++i)
+      if (changed[i]) row.v[i] = edit.at(i);
+  }
+
+  void update() {
+    requireOpen();
+    if (editMode == adEditNone) return;
+    const bool adding = editMode == adEditAdd;
+    if (store->conn) {
+      if (adding)
+        insertRow();
+      else
+        updateRow();
+    } else {
+      Row& row = currentRow();
+      if (adding) {
+        row.v = std::move(edit);
+        row.state = RowState::Live;
+      } else {
+        applyEdit(row);
+      }
+    }
+    editMode = adEditNone;
+    edit = QVector<QVariant>();
+    const int idx = view[pos];
+    Q_EMIT q_->rowChanged(pos);
+    Q_EMIT q_->recordChangeComplete(adding ? adRsnAddNew : adRsnUpdate);
+    for (Cursor* c : store->cursors)
+      if (c != this) adding ? c->otherAdded(idx) : c->otherChanged(idx);
+  }
+
+  void cancelUpdate() {
+    requireOpen();
+    if (editMode == adEditNone) return;
+    if (editMode == adEditInProgress) {
+      editMode = adEditNone;
+      edit = QVector<QVariant>();
+      Q_EMIT q_->rowChanged(pos);
+      Q_EMIT q_->recordChangeComplete(adRsnUndoUpdate);
+      return;
+    }
+    dropPendingRow();
+    pos = addPrevPos;
+    hole = addPrevHole;
+    Q_EMIT q_->recordChangeComplete(adRsnUndoAddNew);
+    Q_EMIT q_->moveComplete(adRsnMove);
+  }
+
+  void dropPendingRow() {
+    currentRow().state = RowState::Dead;
+    const int p = pos;
+    removeFromView(p);
+    editMode = adEditNone;
+    edit = QVector<QVariant>();
+    Q_EMIT q_->rowRemoved(p);
+  }
+
+  void deleteRow() {
+    requireCurrent();
+    checkWritable(-1);
+    if (editMode == adEditAdd) {
+      dropPendingRow();
+      pos = size();
+      hole = true;
+      Q_EMIT q_->recordChangeComplete(adRsnDelete);
+      return;
+    }
+    Row& row = currentRow();
+    if (store->conn) {
+      const Meta& m = meta();
+      if (!store->del) store->delSql = QStringLiteral("DELETE FROM ") + m.table + keyWhere();
+      QSqlQuery& q = store->prepare(store->del, store->delSql);
+      int k = 0;
+      for (int c : m.keyCols) bind(q, k++, row.v.at(c));
+      if (!q.exec()) {
+        const DbError e = store->conn->translate(q.lastError(), store->delSql);
+        store->del.reset();
+        throw e;
+      }
+      const int affected = q.numRowsAffected();
+      q.finish();
+      if (affected == 0)
+        throw DbError(DbErrorKind::RecordGone, err::RecordGone,
+                      QStringLiteral("The row was already deleted by another user."), kSource);
+    }
+    editMode = adEditNone;
+    edit = QVector<QVariant>();
+    row.state = RowState::Dead;
+    const int idx = view[pos];
+    const int p = pos;
+    removeFromView(p);
+    hole = true;
+    Q_EMIT q_->rowRemoved(p);
+    Q_EMIT q_->recordChangeComplete(adRsnDelete);
+    for (Cursor* c : store->cursors)
+      if (c != this) c->otherDeleted(idx);
+  }
+
+  // --- changes made through another recordset over the same rows ------------------------
+
+  void otherAdded(int idx) {
+    const int oldSize = size();
+    appendToView(idx);
+    if (!hole && pos >= oldSize) pos = size();  // at EOF it stays at EOF
+    Q_EMIT q_->rowInserted(size() - 1);
+  }
+  void otherChanged(int idx) {
+    const int p = posOf(idx);
+    if (p >= 0) Q_EMIT q_->rowChanged(p);
+  }
+  void otherDeleted(int idx) {
+    const int p = posOf(idx);
+    if (p < 0) return;
+    if (p == pos && !hole) {
+      editMode = adEditNone;
+      edit = QVector<QVariant>();
+      hole = true;
+    } else if (p < pos) {
+      --pos;
+    }
+    removeFromView(p);
+    Q_EMIT q_->rowRemoved(p);
+  }
+
+  // --- reading ------------------------------------------------------------------------
+
+  static std::shared_ptr<RowStore> read(const QString& sql, const QVariantList& params,
+                                        const Connection::Ptr& conn,
+                                        std::shared_ptr<const Meta> meta) {
+    auto st = std::make_shared<RowStore>();
+    st->conn = conn;
+    QSqlRecord rec;
+    {
+      QSqlQuery q = conn->exec(sql, params, true);
+      rec = q.record();
+      const int n = rec.count();
+      const int expected = q.size();
+      if (expected > 0) st->rows.reserve(size_t(expected));
+      while (q.next()) {
+        Row r;
+        r.v.reserve(n);
+        for (int i = 0; i < n; ++i) r.v.append(q.value(i));
+        st->rows.push_back(std::move(r));
+      }
+    }
+    const qint64 count = qint64(st->rows.size());
+    for (qint64 i = 0; i < count; ++i) st->rows[size_t(i)].id = kFirstId + i;
+    st->nextId = kFirstId + count;
+    st->meta = meta ? std::move(meta) : analyse(sql, rec, *conn, st->rows);
+    return st;
+  }
+
+  // Gives the rows of a re-read the ids their rows had before, found by key, so that
+  // bookmarks taken before the re-read still lead to the same records.
+  static void carryIds(RowStore& fresh, const RowStore& old) {
+    const Meta& m = *fresh.meta;
+    if (m.keyCols.isEmpty() || old.rows.empty()) return;
+    QHash<QString, qint64> ids;
+    ids.reserve(qsizetype(old.rows.size()));
+    for (const Row& r : old.rows)
+      if (r.state == RowState::Live) ids.insert(keyText(r.v, m.keyCols), r.id);
+    qint64 next = std::max(old.nextId, fresh.nextId);
+    bool identity = true;
+    for (size_t i = 0; i < fresh.rows.size(); ++i) {
+      Row& r = fresh.rows[i];
+      auto it = ids.constFind(keyText(r.v, m.keyCols));
+      r.id = it != ids.constEnd() ? it.value() : next++;
+      identity = identity && r.id == kFirstId + qint64(i);
+    }
+    if (identity && old.nextId <= kFirstId + qint64(fresh.rows.size())) return;
+    fresh.identityIds = false;
+    fresh.nextId = next;
+    fresh.idIndex.reserve(qsizetype(fresh.rows.size()));
+    for (size_t i = 0; i < fresh.rows.size(); ++i) fresh.idIndex.insert(fresh.rows[i].id, int(i));
+  }
+
+  void open(const QString& src, const Connection::Ptr& conn, int cursor, int lock,
+            const QVariantList& p) {
+    if (store) close();
+    if (!conn)
+      throw DbError(DbErrorKind::Other, err::ObjectClosed,
+                    QStringLiteral("The recordset has no connection."), kSource);
+    const QString sqlText = expandSource(src);
+    auto st = read(sqlText, p, conn, nullptr);
+    source = sqlText;
+    params = p;
+    cursorType = cursor;
+    lockType = lock;
+    filter = criteria::Criteria();
+    sortKeys.clear();
+    sortText.clear();
+    attach(std::move(st));
+    rebuildView();
+    pos = 0;
+    Q_EMIT q_->rowsReset();
+    Q_EMIT q_->moveComplete(adRsnMove);
+  }
+
+  void openInMemory() {
+    if (store) close();
+    if (declaredFields.isEmpty())
+      throw DbError(DbErrorKind::Other, criteria::InvalidArgument,
+                    QStringLiteral("The recordset has no fields."), kSource);
+    auto meta = std::make_shared<Meta>();
+    for (const FieldMeta& f : declaredFields) meta->addField(f);
+    auto st = std::make_shared<RowStore>();
+    st->meta = meta;
+    source.clear();
+    params.clear();
+    cursorType = adOpenStatic;
+    lockType = adLockBatchOptimistic;
+    filter = criteria::Criteria();
+    sortKeys.clear();
+    sortText.clear();
+    attach(std::move(st));
+    rebuildView();
+    pos = 0;
+    Q_EMIT q_->rowsReset();
+    Q_EMIT q_->moveComplete(adRsnMove);
+  }
+
+  void close() {
+    if (!store) return;
+    if (editMode != adEditNone) update();
+    detach();
+    Q_EMIT q_->rowsReset();
+  }
+
+  void requery() {
+    requireOpen();
+    if (editMode != adEditNone) update();
+    if (store->conn) {
+      auto fresh = read(source, params, store->conn, store->meta);
+      carryIds(*fresh, *store);
+      attach(std::move(fresh));
+    }
+    rebuildView();
+    pos = 0;
+    Q_EMIT q_->rowsReset();
+    Q_EMIT q_->moveComplete(adRsnRequery);
+  }
+
+  void resync() {
+    requireCurrent();
+    if (!store->conn) return;
+    const Meta& m = meta();
+    if (m.keyCols.isEmpty() || m.table.isEmpty())
+      throw DbError::notUpdatable(
+          m.readOnlyWhy.isEmpty() ? QStringLiteral("the recordset has no key") : m.readOnlyWhy,
+          kSource);
+    if (editMode == adEditAdd) {
+      cancelUpdate();
+      return;
+    }
+    editMode = adEditNone;
+    edit = QVector<QVariant>();
+    Row& row = currentRow();
+    QVariantList keys;
+    for (int c : m.keyCols) keys.append(row.v.at(c));
+    QSqlQuery q = store->conn->exec(
+        QStringLiteral("SELECT ") + m.returning + QStringLiteral(" FROM ") + m.table + keyWhere(),
+        keys);
+    if (!q.next()) throwNoCurrent();
+    for (int j = 0; j < m.returningCols.size(); ++j) row.v[m.returningCols[j]] = q.value(j);
+    q.finish();
+    const int idx = view[pos];
+    Q_EMIT q_->rowChanged(pos);
+    Q_EMIT q_->recordChangeComplete(adRsnResynch);
+    for (Cursor* c : store->cursors)
+      if (c != this) c->otherChanged(idx);
+  }
+
+  // --- search and views ----------------------------------------------------------------
+
+  void find(const QString& text, long skip, int direction, const QVariant& start) {
+    requireOpen();
+    const criteria::Criteria c = criteria::Criteria::parse(text, columnOf(), true);
+    bool fromHole = false, isCurrent = false;
+    int p = startPosition(start, &fromHole, &isCurrent);
+    const bool forward = direction != adSearchBackward;
+    beforeMove();
+    if (isCurrent) {
+      if (fromHole)
+        p = forward ? p : p - 1;
+      else if (forward && pos < 0)
+        p = 0;
+      else if (!forward && pos >= size())
+        p = size() - 1;
+    }
+    p += int(forward ? skip : -skip);
+    const auto& rows = store->rows;
+    if (forward) {
+      for (p = std::max(p, 0); p < size(); ++p)
+        if (c.matches(rows[size_t(view[p])].v)) break;
+    } else {
+      for (p = std::min(p, size() - 1); p >= 0; --p)
+        if (c.matches(rows[size_t(view[p])].v)) break;
+    }
+    moved(p, adRsnMove);
+  }
+
+  void setFilter(const QString& text) {
+    requireOpen();
+    criteria::Criteria c = criteria::Criteria::parse(text, columnOf(), false);
+    if (editMode != adEditNone) update();
+    filter = std::move(c);
+    rebuildView();
+    pos = 0;
+    Q_EMIT q_->rowsReset();
+    Q_EMIT q_->moveComplete(adRsnMove);
+  }
+
+  void setSort(const QString& text) {
+    requireOpen();
+    QVector<criteria::SortKey> keys = criteria::parseSort(text, columnOf());
+    if (editMode != adEditNone) update();
+    const int current = onRow() ? view[pos] : -1;
+    sortKeys = std::move(keys);
+    sortText = text.trimmed();
+    rebuildView();
+    const int p = current >= 0 ? posOf(current) : -1;
+    pos = p >= 0 ? p : 0;
+    Q_EMIT q_->rowsReset();
+    Q_EMIT q_->moveComplete(adRsnMove);
+  }
+
+  QVariant valueAt(int visibleRow, int column) const {
+    if (!store || visibleRow < 0 || visibleRow >= size()) return QVariant();
+    if (visibleRow == pos && !hole && editMode != adEditNone) return edit.value(column);
+    return store->rows[size_t(view[visibleRow])].v.value(column);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+struct Recordset::Impl : Cursor {
+  explicit Impl(Recordset* q) : Cursor(q) {}
+};
+
+Recordset::Recordset() : d(std::make_unique<Impl>(this)) {}
+Recordset::~Recordset() = default;
+
+Recordset::Ptr Recordset::create() { return Ptr(new Recordset()); }
+
+void Recordset::Open(const QString& source, const Connection::Ptr& connection, int cursorType,
+                     int lockType, const QVariantList& params) {
+  d->open(source, connection, cursorType, lockType, params);
+}
+
+void Recordset::Open(const QString& source, const QString& connectionString, int cursorType,
+                     int lockType, const QVariantList& params) {
+  d->open(source, Connection::pooled(connectionString), cursorType, lockType, params);
+}
+
+void Recordset::appendField(const QString& name, FieldType type, int size) {
+  if (d->store)
+    throw DbError(DbErrorKind::Other, kErrOpen,
+                  QStringLiteral("Operation is not allowed when the object is open."), kSource);
+  FieldMeta f;
+  f.name = name;
+  f.baseColumn = name;
+  f.type = type;
+  f.size = size;
+  d->declaredFields.append(f);
+}
+
+void Recordset::Open() { d->openInMemory(); }
+void Recordset::Close() { d->close(); }
+int Recordset::State() const { return d->store ? adStateOpen : adStateClosed; }
+
+bool Recordset::bof() const { return d->bof(); }
+bool Recordset::eof() const { return d->eof(); }
+void Recordset::MoveFirst() { d->moveFirst(); }
+void Recordset::MoveLast() { d->moveLast(); }
+void Recordset::MoveNext() { d->moveNext(); }
+void Recordset::MovePrevious() { d->movePrevious(); }
+void Recordset::Move(long numRecords, const QVariant& start) { d->move(numRecords, start); }
+
+long Recordset::RecordCount() const {
+  d->requireOpen();
+  return d->size();
+}
+long Recordset::AbsolutePosition() const { return d->absolutePosition(); }
+void Recordset::setAbsolutePosition(long position) { d->setAbsolutePosition(position); }
+QVariant Recordset::Bookmark() const { return d->bookmark(); }
+void Recordset::setBookmark(const QVariant& bookmark) { d->setBookmark(bookmark); }
+
+int Recordset::CompareBookmarks(const QVariant& a, const QVariant& b) const {
+  d->requireOpen();
+  const int pa = d->posOfBookmark(a), pb = d->posOfBookmark(b);
+  return pa < pb ? -1 : (pa > pb ? 1 : 0);
+}
+
+QStringList Recordset::fieldNames() const {
+  QStringList names;
+  if (!d->store) return names;
+  for (const FieldMeta& f : d->meta().fields) names.append(f.name);
+  return names;
+}
+
+void Recordset::AddNew() { d->addNew(); }
+void Recordset::Update() { d->update(); }
+void Recordset::CancelUpdate() { d->cancelUpdate(); }
+void Recordset::Delete() { d->deleteRow(); }
+int Recordset::EditMode() const {
+  d->requireOpen();
+  return d->editMode;
+}
+
+bool Recordset::isUpdatable() const {
+  if (!d->store || d->lockType == adLockReadOnly) return false;
+  return !d->store->conn || d->meta().readOnlyWhy.isEmpty();
+}
+
+QString Recordset::updateTable() const {
+  if (!d->store || !d->store->conn || !isUpdatable()) return QString();
+  return d->meta().table;
+}
+
+QStringList Recordset::keyFields() const { return d->store ? d->meta().keyNames : QStringList(); }
+
+QString Recordset::notUpdatableReason() const {
+  if (!d->store) return QStringLiteral("the recordset is closed");
+  if (d->lockType == adLockReadOnly) return QStringLiteral("the recordset was opened read-only");
+  return d->store->conn ? d->meta().readOnlyWhy : QString();
+}
+
+void Recordset::Requery() { d->requery(); }
+void Recordset::Resync() { d->resync(); }
+
+void Recordset::Find(const QString& criteria, long skipRecords, int direction,
+                     const QVariant& start) {
+  d->find(criteria, skipRecords, direction, start);
+}
+
+QString Recordset::Filter() const { return d->filter.text(); }
+void Recordset::setFilter(const QString& criteria) { d->setFilter(criteria); }
+QString Recordset::Sort() const { return d->sortText; }
+void Recordset::setSort(const QString& sort) { d->setSort(sort); }
+
+QString Recordset::Source() const { return d->source; }
+QVariantList Recordset::parameters() const { return d->params; }
+Connection::Ptr Recordset::ActiveConnection() const {
+  return d->store ? d->store->conn : Connection::Ptr();
+}
+int Recordset::CursorType() const { return d->cursorType; }
+int Recordset::LockType() const { return d->lockType; }
+
+Recordset::Ptr Recordset::Clone() {
+  d->requireOpen();
+  Ptr c = create();
+  Cursor& o = *c->d;
+  o.source = d->source;
+  o.params = d->params;
+  o.cursorType = d->cursorType;
+  o.lockType = d->lockType;
+  o.declaredFields = d->declaredFields;
+  o.attach(d->store);
+  o.rebuildView();
+  o.pos = 0;
+  return c;
+}
+
+Recordset::Ptr Recordset::disconnectedCopy() const {
+  d->requireOpen();
+  auto st = std::make_shared<RowStore>();
+  const RowStore& src = *d->store;
+  st->meta = src.meta;
+  st->rows = src.rows;
+  for (Row& r : st->rows)
+    if (r.state == RowState::Pending) r.state = RowState::Dead;
+  st->identityIds = src.identityIds;
+  st->idIndex = src.idIndex;
+  st->nextId = src.nextId;
+  Ptr c = create();
+  Cursor& o = *c->d;
+  o.source = d->source;
+  o.params = d->params;
+  o.cursorType = d->cursorType;
+  o.lockType = d->lockType == adLockReadOnly ? adLockReadOnly : adLockBatchOptimistic;
+  o.declaredFields = d->declaredFields;
+  o.filter = d->filter;
+  o.sortKeys = d->sortKeys;
+  o.sortText = d->sortText;
+  o.attach(std::move(st));
+  o.view = d->view;
+  if (d->editMode == adEditAdd && !o.view.isEmpty()) o.view.removeLast();
+  o.pos = std::clamp(d->pos, -1, int(o.view.size()));
+  o.hole = d->hole;
+  if (o.view.isEmpty()) o.pos = 0;
+  return c;
+}
+
+void Recordset::disconnect() {
+  d->requireOpen();
+  d->store->dropStatements();
+  d->store->conn.reset();
+}
+
+bool Recordset::isDisconnected() const { return d->store && !d->store->conn; }
+
+int Recordset::visibleRowCount() const { return d->store ? d->size() : 0; }
+QVariant Recordset::valueAt(int visibleRow, int column) const {
+  return d->valueAt(visibleRow, column);
+}
+int Recordset::currentVisibleRow() const { return d->onRow() ? d->pos : -1; }
+void Recordset::moveToVisibleRow(int visibleRow) {
+  d->requireOpen();
+  if (d->onRow() && visibleRow == d->pos) return;
+  d->setAbsolutePosition(visibleRow + 1);
+}
+
+bool Recordset::isFieldWritable(int column) const {
+  if (!isUpdatable() || column < 0 || column >= d->meta().fields.size()) return false;
+  return !d->store->conn || !d->meta().fields[column].baseColumn.isEmpty();
+}
+
+// ---------------------------------------------------------------------------------------
+
+QString Field::Name() const {
+  rs_->d->requireOpen();
+  return rs_->d->meta().fields[col_].name;
+}
+QVariant Field::Value() const { return rs_->d->value(col_); }
+void Field::setValue(const QVariant& v) { rs_->d->setValue(col_, v); }
+QVariant Field::OriginalValue() const { return rs_->d->originalValue(col_); }
+FieldType Field::Type() const {
+  rs_->d->requireOpen();
+  return rs_->d->meta().fields[col_].type;
+}
+int Field::DefinedSize() const {
+  rs_->d->requireOpen();
+  return rs_->d->meta().fields[col_].size;
+}
+
+int Fields::Count() const { return rs_->d->store ? int(rs_->d->meta().fields.size()) : 0; }
+
+Field Fields::operator[](int index) const {
+  rs_->d->requireOpen();
+  if (index < 0 || index >= rs_->d->meta().fields.size())
+    throw DbError::itemNotFound(QString::number(index), kSource);
+  return Field(rs_, index);
+}
+
+Field Fields::operator[](const QString& name) const {
+  rs_->d->requireOpen();
+  const int i = rs_->d->meta().indexOf(name);
+  if (i < 0) throw DbError::itemNotFound(name, kSource);
+  return Field(rs_, i);
+}
+
+Field Fields::operator[](const char* name) const {
+  rs_->d->requireOpen();
+  const int i = rs_->d->meta().indexOf(name);
+  if (i < 0) throw DbError::itemNotFound(QString::fromUtf8(name), kSource);
+  return Field(rs_, i);
+}
+
+int Fields::indexOf(const QString& name) const {
+  return rs_->d->store ? rs_->d->meta().indexOf(name) : -1;
+}
+
+}  // namespace platform::db

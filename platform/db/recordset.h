@@ -1,0 +1,201 @@
+#pragma once
+// Recordsets with the behaviour the windows and procedures rely on: a current row with
+// BOF/EOF, Move*, fields by case-insensitive name, Null values, AddNew/Update/CancelUpdate/
+// Delete with EditMode, Requery, Find with criteria ("CODICE = 'X'", "NUMERO = 12",
+// "NOME LIKE 'AB*'"), Bookmark, Clone, RecordCount, AbsolutePosition, Filter, Sort and
+// disconnected copies.
+//
+// Membership is fixed when the recordset is opened: the rows are read once and kept; Requery
+// reads them again. A recordset over one table writes back through the table's declared key
+// (schema registry, else the table's primary key); the key the database assigns is in the
+// row right after Update of an AddNew. A recordset over a join, a grouping or a union is
+// read-only: writes throw DbError NotUpdatable. Moving away from a row being edited saves it,
+// as ADO does. Reading a field with no current row throws DbError RecordGone (3021).
+
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace platform::db {
+
+enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockTypeEnum { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum EditModeEnum { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2, adEditDelete = 4 };
+enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
+enum SearchDirectionEnum { adSearchForward = 1, adSearchBackward = -1 };
+// Start of Move and Find besides a bookmark (bookmarks never take these values).
+enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
+enum EventReasonEnum {
+  adRsnAddNew = 1, adRsnDelete = 2, adRsnUpdate = 3, adRsnUndoUpdate = 4, adRsnUndoAddNew = 5,
+  adRsnUndoDelete = 6, adRsnRequery = 7, adRsnResynch = 8, adRsnClose = 9, adRsnMove = 10,
+  adRsnFirstChange = 11, adRsnMoveFirst = 12, adRsnMoveNext = 13, adRsnMovePrevious = 14,
+  adRsnMoveLast = 15
+};
+// Kinds of a field, as far as callers need them.
+enum class FieldType { Text, Integer, Double, Bool, Date, Blob, Unknown };
+
+class Recordset;
+struct RowStore;
+
+// A field of the current row. Cheap to copy; valid while its recordset lives.
+class Field {
+ public:
+  Field(Recordset* rs, int column) : rs_(rs), col_(column) {}
+  QString Name() const;
+  QVariant Value() const;            // Null = a null QVariant (isNull() true)
+  void setValue(const QVariant& v);  // starts an edit of the current row
+  Field& operator=(const QVariant& v) { setValue(v); return *this; }
+  QVariant OriginalValue() const;    // the value as read (before pending edits)
+  bool isNull() const { return Value().isNull(); }
+  FieldType Type() const;
+  int DefinedSize() const;           // declared text length, 0 when unknown
+  int index() const { return col_; }
+  QString toString() const { return Value().toString(); }
+  qlonglong toLongLong() const { return Value().toLongLong(); }
+  double toDouble() const { return Value().toDouble(); }
+  operator QVariant() const { return Value(); }
+
+ private:
+  Recordset* rs_;
+  int col_;
+};
+
+class Fields {
+ public:
+  explicit Fields(Recordset* rs) : rs_(rs) {}
+  int Count() const;
+  Field operator[](int index) const;           // throws ItemNotFound when out of range
+  Field operator[](const QString& name) const; // case-insensitive; throws ItemNotFound (3265)
+  Field Item(const QString& name) const { return (*this)[name]; }
+  // The same for names written as literals ("CODICE"), without building a QString.
+  Field operator[](const char* name) const;
+  Field Item(const char* name) const { return (*this)[name]; }
+  int indexOf(const QString& name) const;      // -1 when absent
+  bool contains(const QString& name) const { return indexOf(name) >= 0; }
+
+ private:
+  Recordset* rs_;
+};
+
+class Recordset : public QObject, public std::enable_shared_from_this<Recordset> {
+  Q_OBJECT
+ public:
+  using Ptr = std::shared_ptr<Recordset>;
+  static Ptr create();
+  ~Recordset() override;
+
+  // Opens a SELECT statement or a bare table name on a connection. Parameters bind to "?".
+  void Open(const QString& source, const Connection::Ptr& connection,
+            int cursorType = adOpenKeyset, int lockType = adLockOptimistic,
+            const QVariantList& params = {});
+  // Opens on a connection string (a pooled connection is used).
+  void Open(const QString& source, const QString& connectionString,
+            int cursorType = adOpenKeyset, int lockType = adLockOptimistic,
+            const QVariantList& params = {});
+  // Disconnected recordset made in code: declare the fields, then call Open() without source.
+  void appendField(const QString& name, FieldType type = FieldType::Text, int size = 0);
+  void Open();
+  void Close();
+  int State() const;
+  bool isOpen() const { return State() == adStateOpen; }
+
+  // Position.
+  bool bof() const;
+  bool eof() const;
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();
+  void MovePrevious();
+  void Move(long numRecords, const QVariant& start = QVariant());
+  long RecordCount() const;          // rows visible through the filter
+  long AbsolutePosition() const;     // 1-based; adPosBOF / adPosEOF / adPosUnknown
+  void setAbsolutePosition(long position);
+  QVariant Bookmark() const;
+  void setBookmark(const QVariant& bookmark);  // throws DbError InvalidBookmark when unknown
+  // Compares two bookmarks' positions: -1, 0, 1.
+  int CompareBookmarks(const QVariant& a, const QVariant& b) const;
+
+  // Fields of the current row.
+  Fields fields() { return Fields(this); }
+  Field operator()(const QString& name) { return Fields(this)[name]; }
+  Field field(const QString& name) { return Fields(this)[name]; }
+  Field field(int index) { return Fields(this)[index]; }
+  Field operator()(const char* name) { return Fields(this)[name]; }
+  Field field(const char* name) { return Fields(this)[name]; }
+  QStringList fieldNames() const;
+
+  // Changes.
+  void AddNew();
+  void Update();
+  void CancelUpdate();
+  void Delete();
+  int EditMode() const;
+  bool isUpdatable() const;
+  QString updateTable() const;       // the table written back to, empty when read-only
+  QStringList keyFields() const;
+  // Why writes are refused (empty when the recordset is updatable).
+  QString notUpdatableReason() const;
+  // Whether a field can be assigned (a column of the table written back, or any field of a
+  // disconnected recordset).
+  bool isFieldWritable(int column) const;
+
+  // Reading again.
+  void Requery();
+  // Re-reads the current row from the database (throws RecordGone when it was deleted).
+  void Resync();
+
+  // Search and views.
+  void Find(const QString& criteria, long skipRecords = 0,
+            int direction = adSearchForward, const QVariant& start = QVariant());
+  QString Filter() const;
+  void setFilter(const QString& criteria);  // empty text shows every row again
+  QString Sort() const;
+  void setSort(const QString& sort);        // "NAME [ASC|DESC], ..."; empty = reading order
+
+  // The statement the recordset was opened with ("Source", "CommandText").
+  QString Source() const;
+  QVariantList parameters() const;
+  Connection::Ptr ActiveConnection() const;
+  int CursorType() const;
+  int LockType() const;
+
+  // Another recordset over the same rows with a position of its own; changes made through
+  // either are seen by both.
+  Ptr Clone();
+  // A copy that no longer writes to the database (its edits stay in memory).
+  Ptr disconnectedCopy() const;
+  // Makes this recordset disconnected (ActiveConnection = Nothing).
+  void disconnect();
+  bool isDisconnected() const;
+
+  // For models and grids: the rows as they are visible (after filter and sort).
+  int visibleRowCount() const;
+  QVariant valueAt(int visibleRow, int column) const;
+  int currentVisibleRow() const;     // -1 at BOF/EOF
+  void moveToVisibleRow(int visibleRow);
+
+ Q_SIGNALS:
+  void moveComplete(int reason);
+  void recordChangeComplete(int reason);
+  void fieldChangeComplete(int column);
+  // Row-set changes, for models: a full reset, or one visible row changed/added/removed.
+  void rowsReset();
+  void rowChanged(int visibleRow);
+  void rowInserted(int visibleRow);
+  void rowRemoved(int visibleRow);
+
+ private:
+  Recordset();
+  friend class Field;
+  friend class Fields;
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace platform::db

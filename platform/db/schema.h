@@ -1,0 +1,85 @@
+#pragma once
+// The schema registry. Every table is declared once, in the subsystem that writes it, with
+// portable column types and its key. Families with a suffix (a year "tbMovFV25", a deposit
+// "tbArt2") are declared as patterns and created on demand. Opening a catalog brings it up
+// to date: missing tables and columns are added, nothing is dropped.
+//
+// Text columns are COLLATE NOCASE on SQLite and citext on PostgreSQL, so that comparisons
+// ignore case on both.
+//
+// Declarations are made by explicit calls (each subsystem's registerSchema()), never by
+// static initialisers, which static libraries would drop.
+
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform::db::schema {
+
+enum class ColType {
+  Text,      // text of at most `size` characters (0 = unlimited)
+  Memo,      // long text
+  Integer,   // 32-bit integer (flags are integers: 0/1 or -1 for True)
+  BigInt,    // 64-bit integer
+  Double,    // floating amount
+  Identity,  // 64-bit key assigned by the database
+  Blob,      // bytes
+};
+
+struct Column {
+  QString name;
+  ColType type = ColType::Text;
+  int size = 0;
+  QString defaultSql;  // portable default expression ("0", "''"), empty = none
+  bool notNull = false;
+};
+
+struct Index {
+  QString name;
+  QStringList columns;
+  bool unique = false;
+};
+
+struct TableDef {
+  QString family;   // catalog family: "DITTE", "ARTICOLI" ... (company suffix stripped)
+  QString name;     // "tbUtenti"; a pattern holds "{suffix}" where the suffix goes ("tbMovFV{suffix}")
+  QList<Column> columns;
+  QStringList key;  // key columns used by recordsets to write back
+  QList<Index> indexes;
+  bool isPattern() const { return name.contains(QLatin1String("{suffix}")); }
+};
+
+void declare(const TableDef& table);
+void declare(const QList<TableDef>& tables);
+void clearForTests();
+
+// The family of a catalog name: "ARTICOLI002" -> "ARTICOLI", "DITTE" -> "DITTE".
+QString familyOf(const QString& catalog);
+// True when the name is a catalog of a known family (declared, or one of the system's
+// databases), with or without a company code: "ARTICOLI002", "DITTE".
+bool isCatalogName(const QString& name);
+
+// The declaration that a concrete table name matches (patterns included), or nullptr.
+// With an empty family, every family is searched.
+const TableDef* find(const QString& tableName, const QString& family = QString());
+QStringList keyOf(const QString& tableName, const QString& family = QString());
+// Declared spelling of a column name (PostgreSQL reports names in lower case).
+QString declaredColumnName(const QString& name);
+QList<TableDef> tablesOf(const QString& family);
+
+// Brings the connection's catalog up to date with every non-pattern table of its family
+// (done once per catalog and process; `force` checks again).
+void ensureCatalog(Connection& connection, bool force = false);
+// The same for another catalog reached through the connection (SQLite: attached first;
+// PostgreSQL: its schema, created when missing).
+void ensureCatalog(Connection& connection, const QString& catalog, bool force = false);
+// Creates a table on demand: a declared table or an instance of a declared pattern
+// ("tbMovFV25" from "tbMovFV{suffix}"). Throws std::invalid_argument for unknown names.
+void ensureTable(Connection& connection, const QString& tableName);
+
+// The CREATE TABLE text for a backend (also used by the maintenance of table structures).
+QString createTableSql(const TableDef& table, const QString& concreteName, Backend backend);
+
+}  // namespace platform::db::schema

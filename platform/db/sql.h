@@ -1,0 +1,36 @@
+#pragma once
+// SQL helpers shared by both backends: the one quoting helper, invariant numbers, the
+// date-text function ZDATE and its C++ twin, and the name builders for suffixed tables.
+// Values reach SQL as bound parameters; where a statement text must be stored or shown,
+// through quote(). Table names are built only here, never from typed text.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace platform::db::sql {
+
+// A literal for a value: text in apostrophes with inner apostrophes doubled ('D''ANGELO'),
+// numbers with the invariant point ("12.5"), booleans as 1/0 (or -1 where the design stores
+// True, see quoteFlag), Null as NULL.
+QString quote(const QVariant& value);
+QString quoteText(const QString& text);
+// A flag where the design stores True as -1: "-1" or "0".
+QString quoteFlag(bool value);
+QString number(double value, int maxDecimals = 15);
+QString number(qlonglong value);
+
+// Date texts of the design: 6 characters ("ddmmyy", or "mmddyy" month first) or 8 characters
+// ("ddmmyyyy"); separators are ignored. Two-digit years: 00-49 -> 20xx, 50-99 -> 19xx.
+// Invalid or empty texts give an invalid QDate (NULL in SQL).
+QDate zdate(const QString& text, bool monthFirst = false);
+// The SQL function ZDATE(text, order) gives an ISO "yyyy-MM-dd" text or NULL; order is
+// 'dmy' (default) or 'mdy', or a number: 1 or 101 mean month first.
+QString zdateIso(const QString& text, const QVariant& order);
+
+// "CATALOG.table"-free name builders. Every part must be letters, digits and "_";
+// anything else throws std::invalid_argument.
+QString tableName(const QString& base, const QString& suffix = QString());
+bool isIdentifier(const QString& name);
+
+}  // namespace platform::db::sql

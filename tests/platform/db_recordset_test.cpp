@@ -1,0 +1,684 @@
+// Recordsets on real SQLite files and on the PostgreSQL test cluster: reading, writing back
+// through the key (seen by a second connection), positions, Find/Filter/Sort, bookmarks,
+// clones, re-reads and disconnected copies.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <functional>
+
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "tests/support/backend.h"
+
+using namespace platform::db;
+using testsupport::TempInstallation;
+
+namespace {
+
+void declareTables() {
+  using schema::ColType;
+  schema::TableDef t;
+  t.family = "ARTICOLI";
+  t.name = "tbRsTest";
+  t.columns = {{"ID", ColType::Identity},   {"CODICE", ColType::Text, 20, QString(), true},
+               {"NOME", ColType::Text, 60}, {"QTA", ColType::Integer, 0, "0"},
+               {"PREZZO", ColType::Double}, {"NOTE", ColType::Memo}};
+  t.key = {"ID"};
+  schema::TableDef j;
+  j.family = "ARTICOLI";
+  j.name = "tbRsJoin";
+  j.columns = {{"CODICE", ColType::Text, 20}, {"DESCR", ColType::Text, 40}};
+  j.key = {"CODICE"};
+  schema::TableDef n;
+  n.family = "ARTICOLI";
+  n.name = "tbRsNoKey";
+  n.columns = {{"A", ColType::Text, 10}, {"B", ColType::Integer}};
+  schema::declare({t, j, n});
+}
+
+// Runs `fn` and checks that it throws DbError of that kind and number.
+void expectError(const std::function<void()>& fn, DbErrorKind kind, int number,
+                 const char* what = "") {
+  try {
+    fn();
+    ADD_FAILURE() << "no error: " << what;
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), kind) << what << ": " << e.what();
+    EXPECT_EQ(e.number(), number) << what << ": " << e.what();
+  }
+}
+
+class RecordsetTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::PostgreSQL && !testsupport::pgAvailable())
+      GTEST_SKIP() << "no PostgreSQL test cluster";
+    declareTables();
+    inst = std::make_unique<TempInstallation>(GetParam());
+    path = inst->companyPath("001") + "ARTICOLI.mdf";
+    conn = inst->open(path);
+    other = inst->open(path);
+    // Seed rows, written by the other "workstation".
+    const QList<QVariantList> rows = {{"A01", "Alfa", 5, 1.5, QVariant()},
+                                      {"ABC", "beta", 2, 10.0, "n"},
+                                      {"B07", "Gamma", 9, QVariant(), QVariant()},
+                                      {"b02", "Delta", 2, 3.25, "x"},
+                                      {"C10", "epsilon", 7, 0.5, QVariant()}};
+    for (const QVariantList& r : rows)
+      other->Execute(
+          "INSERT INTO tbRsTest (CODICE, NOME, QTA, PREZZO, NOTE) VALUES (?, ?, ?, ?, ?)", r);
+    other->Execute("INSERT INTO tbRsJoin (CODICE, DESCR) VALUES ('A01', 'uno'), ('ABC', 'due')");
+    other->Execute("INSERT INTO tbRsNoKey (A, B) VALUES ('x', 1)");
+  }
+  void TearDown() override {
+    conn.reset();
+    other.reset();
+    inst.reset();
+  }
+
+  Recordset::Ptr open(const QString& sql, int lock = adLockOptimistic, const QVariantList& p = {}) {
+    auto rs = Recordset::create();
+    rs->Open(sql, conn, adOpenKeyset, lock, p);
+    return rs;
+  }
+  // A value as the other connection reads it.
+  QVariant otherValue(const QString& sql, const QVariantList& p = {}) {
+    QSqlQuery q = other->exec(sql, p);
+    return q.next() ? q.value(0) : QVariant("<no row>");
+  }
+  long otherCount(const QString& where = "1 = 1") {
+    return otherValue("SELECT COUNT(*) FROM tbRsTest WHERE " + where).toInt();
+  }
+  static QStringList column(Recordset& rs, const QString& field) {
+    QStringList out;
+    for (int i = 0; i < rs.visibleRowCount(); ++i)
+      out << rs.valueAt(i, rs.fields().indexOf(field)).toString();
+    return out;
+  }
+
+  std::unique_ptr<TempInstallation> inst;
+  QString path;
+  Connection::Ptr conn, other;
+};
+
+TEST_P(RecordsetTest, ReadsRowsWithDeclaredFieldNames) {
+  auto rs = open("SELECT * FROM tbRsTest WHERE QTA >= ? ORDER BY ID", adLockOptimistic, {2});
+  EXPECT_EQ(rs->fieldNames(), QStringList({"ID", "CODICE", "NOME", "QTA", "PREZZO", "NOTE"}));
+  EXPECT_EQ(rs->RecordCount(), 5);
+  EXPECT_FALSE(rs->bof());
+  EXPECT_EQ(rs->field("codice").toString(), "A01");
+  EXPECT_EQ((*rs)("Nome").toString(), "Alfa");
+  EXPECT_EQ(rs->field("QTA").Type(), FieldType::Integer);
+  EXPECT_EQ(rs->field("QTA").toLongLong(), 5);
+  EXPECT_EQ(rs->field("CODICE").DefinedSize(), 20);
+  EXPECT_TRUE(rs->field("NOTE").isNull());
+  EXPECT_TRUE(rs->isUpdatable());
+  EXPECT_EQ(rs->updateTable(), "tbRsTest");
+  EXPECT_EQ(rs->keyFields(), QStringList({"ID"}));
+  expectError([&] { rs->field("MISSING"); }, DbErrorKind::ItemNotFound, err::ItemNotFound);
+  expectError([&] { rs->field(6); }, DbErrorKind::ItemNotFound, err::ItemNotFound);
+
+  // A bare table name reads the whole table.
+  auto all = open("tbRsTest");
+  EXPECT_EQ(all->Source(), "SELECT * FROM tbRsTest");
+  EXPECT_EQ(all->RecordCount(), 5);
+  EXPECT_TRUE(all->isUpdatable());
+}
+
+TEST_P(RecordsetTest, AddNewGivesTheAssignedKeyAndDefaultsRightAfterUpdate) {
+  auto rs = open("SELECT * FROM tbRsTest WHERE CODICE = 'none'");
+  ASSERT_TRUE(rs->bof() && rs->eof());
+  rs->AddNew();
+  EXPECT_EQ(rs->EditMode(), adEditAdd);
+  EXPECT_EQ(rs->RecordCount(), 1);
+  rs->field("CODICE") = QString("N01");
+  rs->field("NOME") = QString("D'Angelo");
+  rs->field("PREZZO") = QString("2.5");  // text into a number field is converted
+  EXPECT_TRUE(rs->field("ID").isNull());
+  rs->Update();
+  EXPECT_EQ(rs->EditMode(), adEditNone);
+  const qlonglong id = rs->field("ID").toLongLong();
+  EXPECT_GT(id, 5);
+  EXPECT_EQ(rs->field("QTA").toLongLong(), 0);  // the declared default, read back
+  EXPECT_DOUBLE_EQ(rs->field("PREZZO").toDouble(), 2.5);
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE ID = ?", {id}).toString(), "D'Angelo");
+
+  // Every column with a default assigned: only the key and Null columns are left to the
+  // database, and the key is still there right after Update.
+  for (int i = 0; i < 2; ++i) {
+    rs->AddNew();
+    rs->field("CODICE") = QString("N%1").arg(i + 2);
+    rs->field("QTA") = 7;
+    rs->Update();
+    const qlonglong next = rs->field("ID").toLongLong();
+    EXPECT_GT(next, id);
+    EXPECT_TRUE(rs->field("NOTE").isNull());
+    EXPECT_EQ(otherValue("SELECT CODICE FROM tbRsTest WHERE ID = ?", {next}).toString(),
+              QString("N%1").arg(i + 2));
+  }
+
+  // The name with an apostrophe is found again after a re-read.
+  rs->Requery();
+  EXPECT_EQ(rs->RecordCount(), 0);
+  auto all = open("SELECT * FROM tbRsTest ORDER BY ID");
+  all->Find("NOME = 'd''angelo'");
+  ASSERT_FALSE(all->eof());
+  EXPECT_EQ(all->field("ID").toLongLong(), id);
+}
+
+TEST_P(RecordsetTest, EditWritesOnlyTheChangedFieldsAndMovingAwaySaves) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  const qlonglong id = rs->field("ID").toLongLong();
+  rs->field("NOME") = QString("Alfa 2");
+  EXPECT_EQ(rs->EditMode(), adEditInProgress);
+  EXPECT_EQ(rs->field("NOME").OriginalValue().toString(), "Alfa");
+  // Meanwhile another workstation changes another field of the same row.
+  other->Execute("UPDATE tbRsTest SET QTA = 99 WHERE ID = ?", {id});
+  rs->MoveNext();  // saves the pending edit
+  EXPECT_EQ(rs->EditMode(), adEditNone);
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE ID = ?", {id}).toString(), "Alfa 2");
+  EXPECT_EQ(otherValue("SELECT QTA FROM tbRsTest WHERE ID = ?", {id}).toInt(), 99);
+
+  // Every kind of move saves: a bookmark, Find, Requery, Close.
+  const QVariant second = rs->Bookmark();
+  rs->field("NOME") = QString("by bookmark");
+  rs->setBookmark(second);
+  rs->field("QTA") = 41;
+  rs->Find("CODICE = 'C10'");
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'ABC'").toString(), "by bookmark");
+  EXPECT_EQ(otherValue("SELECT QTA FROM tbRsTest WHERE CODICE = 'ABC'").toInt(), 41);
+  rs->field("NOME") = QString("by requery");
+  rs->Requery();
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'C10'").toString(), "by requery");
+  rs->field("NOME") = QString("by close");
+  rs->Close();
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'A01'").toString(), "by close");
+
+  // Update with nothing pending does nothing; CancelUpdate gives the old value back.
+  auto again = open("SELECT * FROM tbRsTest ORDER BY ID");
+  again->Update();
+  again->field("NOME") = QString("never saved");
+  again->CancelUpdate();
+  EXPECT_EQ(again->field("NOME").toString(), "by close");
+  again->MoveNext();
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'A01'").toString(), "by close");
+}
+
+TEST_P(RecordsetTest, DeleteLeavesAHoleUntilTheNextMove) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  rs->MoveNext();
+  rs->Delete();
+  EXPECT_EQ(otherCount("CODICE = 'ABC'"), 0);
+  EXPECT_EQ(rs->RecordCount(), 4);
+  EXPECT_FALSE(rs->bof());
+  EXPECT_FALSE(rs->eof());
+  expectError([&] { rs->field("NOME").Value(); }, DbErrorKind::RecordGone, err::RecordGone);
+  rs->MoveNext();
+  EXPECT_EQ(rs->field("CODICE").toString(), "B07");
+  rs->MovePrevious();
+  EXPECT_EQ(rs->field("CODICE").toString(), "A01");
+
+  // Deleting the last row and moving on ends at EOF.
+  rs->MoveLast();
+  rs->Delete();
+  rs->MoveNext();
+  EXPECT_TRUE(rs->eof());
+  EXPECT_EQ(rs->RecordCount(), 3);
+}
+
+TEST_P(RecordsetTest, RowGoneMeanwhileIsReportedAndThePendingEditKept) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  const qlonglong id = rs->field("ID").toLongLong();
+  rs->field("NOME") = QString("typed by the user");
+  other->Execute("DELETE FROM tbRsTest WHERE ID = ?", {id});
+  expectError([&] { rs->Update(); }, DbErrorKind::RecordGone, err::RecordGone, "update");
+  EXPECT_EQ(rs->EditMode(), adEditInProgress);
+  EXPECT_EQ(rs->field("NOME").toString(), "typed by the user");
+  // A move tries the save again and stays where it was.
+  expectError([&] { rs->MoveNext(); }, DbErrorKind::RecordGone, err::RecordGone, "move");
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  rs->CancelUpdate();
+  expectError([&] { rs->Delete(); }, DbErrorKind::RecordGone, err::RecordGone, "delete");
+  expectError([&] { rs->Resync(); }, DbErrorKind::RecordGone, err::RecordGone, "resync");
+  rs->MoveNext();
+  EXPECT_EQ(rs->field("CODICE").toString(), "ABC");
+}
+
+TEST_P(RecordsetTest, DatabaseErrorKeepsTheNewRowPending) {
+  auto rs = open("SELECT * FROM tbRsTest");
+  rs->AddNew();
+  rs->field("NOME") = QString("no code");  // CODICE is NOT NULL
+  try {
+    rs->Update();
+    FAIL() << "inserted a row without CODICE";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), DbErrorKind::Integrity) << e.what();
+  }
+  EXPECT_EQ(rs->EditMode(), adEditAdd);
+  EXPECT_EQ(rs->field("NOME").toString(), "no code");
+  rs->field("CODICE") = QString("Z99");
+  rs->Update();
+  EXPECT_EQ(otherCount("CODICE = 'Z99' AND NOME = 'no code'"), 1);
+
+  // CancelUpdate of a new row goes back to the row that was current.
+  rs->MoveFirst();
+  rs->AddNew();
+  rs->CancelUpdate();
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  EXPECT_EQ(rs->RecordCount(), 6);
+}
+
+struct UpdatableCase {
+  const char* sql;
+  bool updatable;
+  const char* reason;  // part of the refusal
+};
+
+class RecordsetUpdatable : public RecordsetTest {};
+
+TEST_P(RecordsetUpdatable, OnlyOneTableWithItsKeyIsWrittenBack) {
+  const std::vector<UpdatableCase> cases = {
+      {"SELECT * FROM tbRsTest WHERE QTA > 0", true, ""},
+      {"select t.ID, t.NOME from tbRsTest t where t.QTA > 0 order by t.NOME", true, ""},
+      {"SELECT ID, NOME FROM tbRsTest AS t", true, ""},
+      {"SELECT ID, NOME FROM ARTICOLI.tbRsTest", true, ""},
+      {"SELECT * FROM tbRsTest WHERE ID IN (SELECT 1 FROM tbRsJoin, tbRsNoKey)", true, ""},
+      {"SELECT ID, QTA * 2 AS DOPPIA FROM tbRsTest", true, ""},
+      {"SELECT * FROM tbRsJoin", true, ""},
+      {"SELECT t.ID, t.NOME, j.DESCR FROM tbRsTest t JOIN tbRsJoin j ON j.CODICE = t.CODICE", false,
+       "join"},
+      {"SELECT t.ID FROM tbRsTest t LEFT OUTER JOIN tbRsJoin j ON j.CODICE = t.CODICE", false,
+       "join"},
+      {"SELECT * FROM tbRsTest, tbRsJoin", false, "several tables"},
+      {"SELECT CODICE, COUNT(*) AS N FROM tbRsTest GROUP BY CODICE", false, "grouped"},
+      {"SELECT DISTINCT ID, CODICE FROM tbRsTest", false, "distinct"},
+      {"SELECT ID FROM tbRsTest UNION SELECT 0", false, "union"},
+      {"SELECT * FROM (SELECT * FROM tbRsTest) x", false, "subquery"},
+      {"SELECT NOME FROM tbRsTest", false, "key field ID"},
+      {"SELECT * FROM tbRsNoKey", false, "no known key"},
+  };
+  for (const UpdatableCase& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto rs = open(c.sql);
+    EXPECT_EQ(rs->isUpdatable(), c.updatable) << rs->notUpdatableReason().toStdString();
+    if (c.updatable) continue;
+    EXPECT_TRUE(rs->notUpdatableReason().contains(c.reason, Qt::CaseInsensitive))
+        << rs->notUpdatableReason().toStdString();
+    EXPECT_TRUE(rs->updateTable().isEmpty());
+    ASSERT_FALSE(rs->eof());
+    expectError([&] { rs->field(0) = QString("1"); }, DbErrorKind::NotUpdatable, err::NotUpdatable,
+                "assign");
+    expectError([&] { rs->AddNew(); }, DbErrorKind::NotUpdatable, err::NotUpdatable, "addnew");
+    expectError([&] { rs->Delete(); }, DbErrorKind::NotUpdatable, err::NotUpdatable, "delete");
+  }
+  // A computed field of an updatable recordset cannot be assigned; the columns can.
+  auto computed = open("SELECT ID, QTA * 2 AS DOPPIA FROM tbRsTest ORDER BY ID");
+  expectError([&] { computed->field("DOPPIA") = 3; }, DbErrorKind::NotUpdatable, err::NotUpdatable,
+              "computed");
+  // Opened read-only.
+  auto ro = open("SELECT * FROM tbRsTest", adLockReadOnly);
+  EXPECT_FALSE(ro->isUpdatable());
+  expectError([&] { ro->field("NOME") = QString("x"); }, DbErrorKind::NotUpdatable,
+              err::NotUpdatable, "read-only");
+}
+
+TEST_P(RecordsetUpdatable, WritesBackToATableOfAnotherCatalog) {
+  const QString otherCompany = inst->companyPath("002") + "ARTICOLI.mdf";
+  auto second = inst->open(otherCompany);  // catalog ARTICOLI002
+  second->Execute("INSERT INTO tbRsTest (CODICE, NOME) VALUES ('X1', 'other company')");
+  auto rs = open("SELECT * FROM ARTICOLI002.tbRsTest");
+  ASSERT_TRUE(rs->isUpdatable()) << rs->notUpdatableReason().toStdString();
+  ASSERT_EQ(rs->RecordCount(), 1);
+  rs->field("NOME") = QString("changed from company 001");
+  rs->AddNew();
+  rs->field("CODICE") = QString("X2");
+  rs->Update();
+  EXPECT_FALSE(rs->field("ID").isNull());
+  QSqlQuery q = second->exec("SELECT CODICE, NOME FROM tbRsTest ORDER BY CODICE");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(1).toString(), "changed from company 001");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "X2");
+  q.finish();
+  EXPECT_EQ(otherCount("CODICE LIKE 'X%'"), 0);  // nothing went to company 001
+}
+
+TEST_P(RecordsetUpdatable, PrimaryKeyOfAnUndeclaredTableIsUsed) {
+  conn->Execute("CREATE TABLE tbRsRaw (K INTEGER PRIMARY KEY, V VARCHAR(10))");
+  conn->Execute("INSERT INTO tbRsRaw (K, V) VALUES (1, 'one'), (2, 'two')");
+  auto rs = open("SELECT * FROM tbRsRaw ORDER BY K");
+  ASSERT_TRUE(rs->isUpdatable()) << rs->notUpdatableReason().toStdString();
+  EXPECT_EQ(rs->keyFields().join(",").toUpper(), "K");
+  rs->MoveNext();
+  rs->field("V") = QString("TWO");
+  rs->Update();
+  EXPECT_EQ(otherValue("SELECT V FROM tbRsRaw WHERE K = 2").toString(), "TWO");
+  auto joined = open("SELECT a.K FROM tbRsRaw a, tbRsRaw b");
+  EXPECT_FALSE(joined->isUpdatable());
+}
+
+TEST_P(RecordsetTest, PositionsFollowAdoRules) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  rs->MovePrevious();
+  EXPECT_TRUE(rs->bof());
+  EXPECT_EQ(rs->AbsolutePosition(), adPosBOF);
+  expectError([&] { rs->MovePrevious(); }, DbErrorKind::RecordGone, err::RecordGone, "prev@BOF");
+  expectError([&] { rs->field("ID").Value(); }, DbErrorKind::RecordGone, err::RecordGone);
+  rs->MoveLast();
+  EXPECT_EQ(rs->AbsolutePosition(), 5);
+  rs->MoveNext();
+  EXPECT_TRUE(rs->eof());
+  EXPECT_EQ(rs->AbsolutePosition(), adPosEOF);
+  expectError([&] { rs->MoveNext(); }, DbErrorKind::RecordGone, err::RecordGone, "next@EOF");
+  expectError([&] { rs->Bookmark(); }, DbErrorKind::RecordGone, err::RecordGone, "bookmark@EOF");
+
+  struct MoveCase {
+    long start;  // absolute position before
+    long n;
+    long expected;  // absolute position after
+  };
+  for (const MoveCase& c : std::vector<MoveCase>{{1, 2, 3},
+                                                 {3, -2, 1},
+                                                 {2, 0, 2},
+                                                 {4, 1, 5},
+                                                 {4, 2, adPosEOF},
+                                                 {2, -2, adPosBOF},
+                                                 {1, 10, adPosEOF},
+                                                 {5, -10, adPosBOF}}) {
+    rs->setAbsolutePosition(c.start);
+    rs->Move(c.n);
+    EXPECT_EQ(rs->AbsolutePosition(), c.expected) << c.start << " + " << c.n;
+  }
+  // Move from a bookmark, and from the first / last row.
+  rs->setAbsolutePosition(2);
+  const QVariant second = rs->Bookmark();
+  rs->MoveLast();
+  rs->Move(2, second);
+  EXPECT_EQ(rs->AbsolutePosition(), 4);
+  rs->Move(1, adBookmarkFirst);
+  EXPECT_EQ(rs->AbsolutePosition(), 2);
+  rs->Move(-1, adBookmarkLast);
+  EXPECT_EQ(rs->AbsolutePosition(), 4);
+  expectError([&] { rs->setAbsolutePosition(6); }, DbErrorKind::Other, 3001, "position 6");
+
+  // An empty recordset is at BOF and EOF at once; MoveFirst / MoveLast stay there.
+  auto empty = open("SELECT * FROM tbRsTest WHERE 1 = 0");
+  EXPECT_TRUE(empty->bof());
+  EXPECT_TRUE(empty->eof());
+  EXPECT_EQ(empty->RecordCount(), 0);
+  EXPECT_EQ(empty->AbsolutePosition(), adPosUnknown);
+  empty->MoveFirst();
+  empty->MoveLast();
+  EXPECT_TRUE(empty->bof() && empty->eof());
+  expectError([&] { empty->MoveNext(); }, DbErrorKind::RecordGone, err::RecordGone, "empty next");
+}
+
+TEST_P(RecordsetTest, MovesReportTheirReasons) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  QSignalSpy moves(rs.get(), &Recordset::moveComplete);
+  QSignalSpy changes(rs.get(), &Recordset::recordChangeComplete);
+  rs->MoveNext();
+  rs->MoveLast();
+  rs->MovePrevious();
+  rs->MoveFirst();
+  rs->Move(1);
+  rs->Find("CODICE = 'C10'");
+  rs->Requery();
+  rs->field("NOME") = QString("x");
+  rs->Update();
+  rs->AddNew();
+  rs->CancelUpdate();
+  rs->Delete();
+  QList<int> reasons;
+  for (const auto& args : moves) reasons << args.at(0).toInt();
+  EXPECT_EQ(reasons, QList<int>({adRsnMoveNext, adRsnMoveLast, adRsnMovePrevious, adRsnMoveFirst,
+                                 adRsnMove, adRsnMove, adRsnRequery, adRsnMove, adRsnMove}));
+  QList<int> changeReasons;
+  for (const auto& args : changes) changeReasons << args.at(0).toInt();
+  EXPECT_EQ(changeReasons, QList<int>({adRsnUpdate, adRsnUndoAddNew, adRsnDelete}));
+}
+
+struct FindCase {
+  const char* criterion;
+  long skip;
+  int direction;
+  long startPos;      // absolute position before the search (0: use adBookmarkFirst)
+  const char* found;  // CODICE found, "EOF" or "BOF"
+};
+
+TEST_P(RecordsetTest, FindMovesToTheMatchOrToTheEnd) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  const std::vector<FindCase> cases = {
+      {"CODICE = 'abc'", 0, adSearchForward, 1, "ABC"},
+      {"CODICE = 'abc'", 0, adSearchForward, 2, "ABC"},
+      {"CODICE = 'abc'", 1, adSearchForward, 2, "EOF"},
+      {"CODICE = 'abc'", 0, adSearchForward, 3, "EOF"},
+      {"CODICE = 'abc'", 0, adSearchBackward, 5, "ABC"},
+      {"CODICE = 'zzz'", 0, adSearchBackward, 5, "BOF"},
+      {"QTA = 2", 0, adSearchForward, 1, "ABC"},
+      {"QTA = 2", 1, adSearchForward, 2, "b02"},
+      {"QTA > 6", 0, adSearchBackward, 4, "B07"},
+      {"NOME LIKE 'EPS*'", 0, adSearchForward, 1, "C10"},
+      {"NOME LIKE '*ta'", 0, adSearchForward, 3, "b02"},
+      {"PREZZO IS NULL", 0, adSearchForward, 1, "B07"},
+      {"PREZZO < 1", 0, adSearchForward, 0, "C10"},
+      {"CODICE >= 'B'", 0, adSearchForward, 0, "B07"},
+  };
+  for (const FindCase& c : cases) {
+    if (c.startPos > 0) {
+      rs->setAbsolutePosition(c.startPos);
+      rs->Find(c.criterion, c.skip, c.direction);
+    } else {
+      rs->MoveLast();
+      rs->Find(c.criterion, c.skip, c.direction, adBookmarkFirst);
+    }
+    const QString at = rs->eof() ? "EOF" : rs->bof() ? "BOF" : rs->field("CODICE").toString();
+    EXPECT_EQ(at, c.found) << c.criterion << " from " << c.startPos;
+  }
+  expectError([&] { rs->Find("CODICE = 'a' OR QTA = 1"); }, DbErrorKind::Other, 3001, "two");
+  expectError([&] { rs->Find("NOPE = 1"); }, DbErrorKind::ItemNotFound, err::ItemNotFound, "nope");
+}
+
+TEST_P(RecordsetTest, FilterAndSortShowTheRowsAsAsked) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  struct ViewCase {
+    const char* filter;
+    const char* sort;
+    QStringList codes;
+  };
+  const std::vector<ViewCase> cases = {
+      {"", "", {"A01", "ABC", "B07", "b02", "C10"}},
+      {"QTA = 2", "", {"ABC", "b02"}},
+      {"CODICE LIKE 'b*' OR NOME = 'ALFA'", "", {"A01", "B07", "b02"}},
+      {"(QTA > 4 OR QTA < 3) AND PREZZO IS NOT NULL", "", {"A01", "ABC", "b02", "C10"}},
+      {"", "CODICE", {"A01", "ABC", "b02", "B07", "C10"}},  // without regard to case
+      {"", "NOME DESC", {"Gamma", "epsilon", "Delta", "beta", "Alfa"}},
+      {"", "PREZZO", {"B07", "C10", "A01", "b02", "ABC"}},  // Null first
+      {"", "QTA, CODICE DESC", {"b02", "ABC", "A01", "C10", "B07"}},
+      {"QTA = 2", "NOME", {"beta", "Delta"}},
+      {"CODICE = 'none'", "", {}},
+  };
+  for (const ViewCase& c : cases) {
+    rs->setSort(c.sort);
+    rs->setFilter(c.filter);
+    const bool byName = QString(c.sort).startsWith("NOME");
+    EXPECT_EQ(column(*rs, byName ? "NOME" : "CODICE"), c.codes) << c.filter << " / " << c.sort;
+    EXPECT_EQ(rs->RecordCount(), c.codes.size());
+    EXPECT_EQ(rs->Filter(), c.filter);
+    if (c.codes.isEmpty()) {
+      EXPECT_TRUE(rs->bof() && rs->eof());
+    } else if (!QString(c.filter).isEmpty()) {
+      EXPECT_EQ(rs->AbsolutePosition(), 1);  // a new filter starts at its first row
+    }
+  }
+  // Sorting keeps the current row; removing the filter shows every row again.
+  rs->setFilter("");
+  rs->setSort("");
+  rs->Find("CODICE = 'B07'");
+  rs->setSort("NOME");
+  EXPECT_EQ(rs->field("CODICE").toString(), "B07");
+  EXPECT_EQ(rs->AbsolutePosition(), 5);
+  expectError([&] { rs->setFilter("QTA = "); }, DbErrorKind::Other, 3001, "bad filter");
+  EXPECT_EQ(rs->RecordCount(), 5);
+}
+
+TEST_P(RecordsetTest, BookmarksStayValidAcrossViewsClonesAndRequery) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  rs->Find("CODICE = 'B07'");
+  const QVariant b07 = rs->Bookmark();
+  rs->MoveFirst();
+  const QVariant a01 = rs->Bookmark();
+  EXPECT_EQ(rs->CompareBookmarks(a01, b07), -1);
+  EXPECT_EQ(rs->CompareBookmarks(b07, b07), 0);
+
+  rs->setSort("QTA DESC");
+  rs->setBookmark(b07);
+  EXPECT_EQ(rs->field("CODICE").toString(), "B07");
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  EXPECT_EQ(rs->CompareBookmarks(a01, b07), 1);
+  rs->setFilter("QTA = 2");
+  expectError([&] { rs->setBookmark(b07); }, DbErrorKind::Other, err::InvalidBookmark, "hidden");
+  expectError([&] { rs->setBookmark(qlonglong(987654)); }, DbErrorKind::Other, err::InvalidBookmark,
+              "unknown");
+  expectError([&] { rs->setBookmark(QString("abc")); }, DbErrorKind::Other, err::InvalidBookmark,
+              "text");
+  rs->setFilter("");
+  rs->setSort("");
+
+  // After a re-read the bookmark still leads to the same record, even when rows before it
+  // went away and new ones came.
+  other->Execute("DELETE FROM tbRsTest WHERE CODICE = 'A01'");
+  other->Execute("INSERT INTO tbRsTest (CODICE, NOME) VALUES ('D01', 'nuovo')");
+  rs->Requery();
+  EXPECT_EQ(rs->RecordCount(), 5);
+  rs->setBookmark(b07);
+  EXPECT_EQ(rs->field("CODICE").toString(), "B07");
+  EXPECT_EQ(rs->AbsolutePosition(), 2);
+  expectError([&] { rs->setBookmark(a01); }, DbErrorKind::Other, err::InvalidBookmark, "gone");
+  rs->MoveLast();
+  EXPECT_EQ(rs->field("CODICE").toString(), "D01");
+}
+
+TEST_P(RecordsetTest, CloneSharesRowsWithAPositionOfItsOwn) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  auto clone = rs->Clone();
+  EXPECT_EQ(clone->RecordCount(), 5);
+  clone->MoveLast();
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  EXPECT_EQ(clone->field("CODICE").toString(), "C10");
+
+  // A change through the clone is seen by the original, and bookmarks are shared.
+  clone->field("NOME") = QString("changed by clone");
+  clone->Update();
+  rs->MoveLast();
+  EXPECT_EQ(rs->field("NOME").toString(), "changed by clone");
+  EXPECT_EQ(rs->CompareBookmarks(rs->Bookmark(), clone->Bookmark()), 0);
+
+  // A row added through the original appears in the clone; one deleted through the clone
+  // disappears from the original.
+  rs->AddNew();
+  rs->field("CODICE") = QString("NEW");
+  rs->Update();
+  EXPECT_EQ(clone->RecordCount(), 6);
+  clone->MoveLast();
+  EXPECT_EQ(clone->field("CODICE").toString(), "NEW");
+  rs->MoveFirst();
+  clone->MoveFirst();
+  clone->Delete();
+  expectError([&] { rs->field("CODICE").Value(); }, DbErrorKind::RecordGone, err::RecordGone);
+  EXPECT_EQ(rs->RecordCount(), 5);
+  rs->MoveNext();
+  EXPECT_EQ(rs->field("CODICE").toString(), "ABC");
+  EXPECT_EQ(otherCount(), 5);
+}
+
+TEST_P(RecordsetTest, RequeryAndResyncReadTheDatabaseAgain) {
+  auto rs = open("SELECT * FROM tbRsTest WHERE QTA < 9 ORDER BY ID");
+  EXPECT_EQ(rs->RecordCount(), 4);
+  other->Execute("DELETE FROM tbRsTest WHERE CODICE = 'ABC'");
+  other->Execute("INSERT INTO tbRsTest (CODICE, QTA) VALUES ('N1', 1), ('N2', 50)");
+  other->Execute("UPDATE tbRsTest SET NOME = 'Alfa bis' WHERE CODICE = 'A01'");
+  EXPECT_EQ(rs->RecordCount(), 4);  // membership is fixed at open
+  EXPECT_EQ(rs->field("NOME").toString(), "Alfa");
+  rs->Resync();
+  EXPECT_EQ(rs->field("NOME").toString(), "Alfa bis");
+  rs->Requery();
+  EXPECT_EQ(column(*rs, "CODICE"), QStringList({"A01", "b02", "C10", "N1"}));
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+}
+
+TEST_P(RecordsetTest, DisconnectedCopiesKeepChangesInMemory) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  rs->MoveNext();
+  auto copy = rs->disconnectedCopy();
+  EXPECT_TRUE(copy->isDisconnected());
+  EXPECT_FALSE(rs->isDisconnected());
+  EXPECT_EQ(copy->field("CODICE").toString(), "ABC");  // same position
+  copy->field("NOME") = QString("only in memory");
+  copy->Update();
+  copy->Delete();
+  copy->AddNew();
+  copy->field("CODICE") = QString("MEM");
+  copy->Update();
+  EXPECT_EQ(copy->RecordCount(), 5);
+  EXPECT_EQ(otherCount(), 5);
+  EXPECT_EQ(otherCount("CODICE = 'MEM'"), 0);
+  EXPECT_EQ(rs->field("NOME").toString(), "beta");
+
+  // Disconnecting the recordset itself: later edits are not written.
+  rs->disconnect();
+  EXPECT_FALSE(rs->ActiveConnection());
+  rs->field("NOME") = QString("offline");
+  rs->MoveNext();
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'ABC'").toString(), "beta");
+  rs->MovePrevious();
+  EXPECT_EQ(rs->field("NOME").toString(), "offline");
+}
+
+TEST_P(RecordsetTest, OpensOnAConnectionString) {
+  auto rs = Recordset::create();
+  rs->Open("SELECT * FROM tbRsTest ORDER BY ID", inst->connectionString(path));
+  ASSERT_TRUE(rs->ActiveConnection());
+  EXPECT_EQ(rs->State(), adStateOpen);
+  rs->field("NOME") = QString("through the pool");
+  rs->Update();
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'A01'").toString(),
+            "through the pool");
+  rs->Close();
+  EXPECT_EQ(rs->State(), adStateClosed);
+  expectError([&] { rs->MoveFirst(); }, DbErrorKind::Other, err::ObjectClosed, "closed");
+}
+
+ZUMEL_BOTH_BACKENDS(RecordsetTest);
+ZUMEL_BOTH_BACKENDS(RecordsetUpdatable);
+
+// Recordsets made in code, with no database at all.
+TEST(RecordsetInMemory, AddsEditsFiltersAndSortsRows) {
+  auto rs = Recordset::create();
+  rs->appendField("CODICE", FieldType::Text, 10);
+  rs->appendField("QTA", FieldType::Integer);
+  rs->Open();
+  EXPECT_TRUE(rs->isDisconnected());
+  EXPECT_TRUE(rs->bof() && rs->eof());
+  const QList<QPair<QString, int>> rows = {{"b", 2}, {"A", 3}, {"c", 1}};
+  for (const auto& r : rows) {
+    rs->AddNew();
+    rs->field("CODICE") = r.first;
+    rs->field("QTA") = QString::number(r.second);
+    rs->Update();
+  }
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->field("QTA").Value().typeId(), QMetaType::LongLong);
+  rs->setSort("CODICE");
+  rs->MoveFirst();
+  EXPECT_EQ(rs->field("CODICE").toString(), "A");
+  rs->setFilter("QTA >= 2");
+  EXPECT_EQ(rs->RecordCount(), 2);
+  rs->Delete();
+  rs->MoveNext();
+  EXPECT_EQ(rs->field("CODICE").toString(), "b");
+  expectError([&] { rs->appendField("X"); }, DbErrorKind::Other, 3705, "append while open");
+}
+
+}  // namespace

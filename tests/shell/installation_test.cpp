@@ -1,0 +1,59 @@
+// A new installation on SQLite: the data tree and every catalog file with its tables; a
+// second run keeps what the first one wrote.
+#include "shell/installation.h"
+
+#include "platform/db/connection.h"
+#include "platform/fs/fs.h"
+#include "tests/support/backend.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using platform::db::Backend;
+using platform::db::Connection;
+
+namespace {
+
+QString catalogCs(const QString& designedPath, const QString& catalog) {
+  platform::db::ConnectionInfo info;
+  info.provider = "QSQLITE";
+  info.fileName = designedPath;
+  info.catalog = catalog;
+  return info.toString();
+}
+
+TEST(InstallationSqlite, CreatesTreeAndCatalogsAndKeepsDataOnSecondRun) {
+  testsupport::TempInstallation inst(Backend::SQLite);
+  ASSERT_EQ(shell::createInstallation(), QString());
+  EXPECT_TRUE(shell::installationExists());
+  for (const QString& folder : shell::installationFolders())
+    EXPECT_TRUE(platform::fs::dirExists(folder)) << folder.toStdString();
+
+  for (const QString& name : shell::sharedCatalogs()) {
+    const QString native = platform::fs::nativePath("C:\\VADIZA\\ALTRO\\" + name + ".mdf");
+    QFile f(native);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << native.toStdString();
+    EXPECT_EQ(f.read(15), QByteArray("SQLite format 3"));
+  }
+  for (const QString& name : shell::companyCatalogs())
+    EXPECT_TRUE(platform::fs::fileExists("C:\\VADIZA\\DITTE\\DITTA001\\" + name + ".mdf"))
+        << name.toStdString();
+
+  // The users' table of the shared catalog is there and keeps its rows over a second run.
+  {
+    auto cn = Connection::create();
+    cn->Open(catalogCs("C:\\VADIZA\\ALTRO\\DITTE.mdf", "DITTE"));
+    cn->Execute("CREATE TABLE IF NOT EXISTS tbInstallProbe (X TEXT)");
+    cn->Execute("INSERT INTO tbInstallProbe (X) VALUES (?)", {QString("kept")});
+    EXPECT_GE(cn->Execute("SELECT * FROM tbUtenti"), 0);
+  }
+  Connection::clearPool();
+  ASSERT_EQ(shell::createInstallation(), QString());
+  auto cn = Connection::create();
+  cn->Open(catalogCs("C:\\VADIZA\\ALTRO\\DITTE.mdf", "DITTE"));
+  auto q = cn->exec("SELECT X FROM tbInstallProbe");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QString("kept"));
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "tests/support/backend.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <stdexcept>
+
+#include "core/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/schema.h"
+#include "platform/fs/fs.h"
+
+namespace testsupport {
+
+namespace {
+
+using platform::db::Connection;
+using platform::db::ConnectionInfo;
+
+std::atomic<int> installationCounter{0};
+
+// A maintenance connection to the cluster's own database, for CREATE/DROP DATABASE.
+// TCP on 127.0.0.1 first (with the password), the socket folder of PGHOST otherwise.
+class Maintenance {
+ public:
+  Maintenance() : name_(QStringLiteral("zumel_test_maint_%1").arg(++installationCounter)) {
+    for (const QString& host : {QStringLiteral("127.0.0.1"), qEnvironmentVariable("PGHOST")}) {
+      if (host.isEmpty()) continue;
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db.setHostName(host);
+        db.setPort(qEnvironmentVariableIntValue("PGPORT"));
+        db.setDatabaseName(qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres")));
+        db.setUserName(qEnvironmentVariable("PGUSER"));
+        db.setPassword(qEnvironmentVariable("PGPASSWORD"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        if (db.open()) {
+          host_ = host;
+          return;
+        }
+        error_ = db.lastError().text();
+      }
+      QSqlDatabase::removeDatabase(name_);
+    }
+  }
+  ~Maintenance() {
+    if (!host_.isEmpty()) {
+      QSqlDatabase::database(name_, false).close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+  }
+  bool ok() const { return !host_.isEmpty(); }
+  const QString& host() const { return host_; }
+  const QString& error() const { return error_; }
+  bool exec(const QString& statement) {
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    if (q.exec(statement)) return true;
+    error_ = q.lastError().text();
+    return false;
+  }
+
+ private:
+  QString name_;
+  QString host_;
+  QString error_;
+};
+
+// The catalog name of a designed data-file path: the file name without extension, upper
+// case, with the company code appended for companies other than 001.
+QString catalogOf(const QString& designedPath) {
+  QString file = platform::fs::fileName(designedPath.trimmed()).toUpper();
+  const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+  if (dot > 0) file = file.left(dot);
+  if (file == QLatin1String("DITTE") || file == QLatin1String("DIZIONARI") ||
+      file == QLatin1String("VARIE"))
+    return file;
+  const QString up = designedPath.toUpper();
+  const qsizetype at = up.lastIndexOf(QLatin1String("DITTA"));
+  if (at <= 0) return file;
+  const QString code = up.mid(at + 5, 3);
+  if (code == QLatin1String("001") || file.endsWith(code)) return file;
+  return file + code;
+}
+
+}  // namespace
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param == Backend::SQLite ? "Sqlite" : "Pg";
+}
+
+bool pgAvailable() {
+  return !qEnvironmentVariableIsEmpty("PGPORT") && !qEnvironmentVariableIsEmpty("PGUSER");
+}
+
+TempInstallation::TempInstallation(Backend backend) : backend_(backend) {
+  if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
+  platform::db::Connection::clearPool();
+  platform::db::CatalogDirectory::clear();
+  platform::db::Credentials::clear();
+  platform::fs::setRoot(dir_.path());
+  platform::fs::mapDrive(QLatin1Char('C'), dir_.path());
+
+  core::Session& s = core::resetSession();
+  s.UnitaRete = QStringLiteral("C");
+  s.UnitaProg = QStringLiteral("C");
+  s.PathBase = QStringLiteral("C:\\VADIZA\\");
+  s.PathAltro = QStringLiteral("C:\\VADIZA\\ALTRO\\");
+  s.PathDitta = QStringLiteral("C:\\VADIZA\\DITTE\\DITTA001\\");
+  s.PathCondivisa = QStringLiteral("C:\\VADIZA\\CONDIVISA\\");
+  for (const char* folder :
+       {"C:\\VADIZA\\ALTRO", "C:\\VADIZA\\DITTE\\DITTA001", "C:\\VADIZA\\CONDIVISA\\Temp"})
+    platform::fs::makePath(QString::fromLatin1(folder));
+
+  // Catalogs named as CATALOG.table are found in the tree: the system's databases in ALTRO,
+  // company databases in their company's folder.
+  platform::db::CatalogDirectory::setResolver([](const QString& catalog) -> QString {
+    const QString up = catalog.toUpper();
+    if (!platform::db::schema::isCatalogName(up)) return QString();
+    const QString family = platform::db::schema::familyOf(up);
+    QString folder;
+    if (family == QLatin1String("DITTE") || family == QLatin1String("DIZIONARI") ||
+        family == QLatin1String("VARIE") || family == QLatin1String("DOCTRANSF")) {
+      folder = core::session().PathAltro;
+    } else {
+      const QString code =
+          up.size() > family.size() ? up.mid(family.size()) : QStringLiteral("001");
+      folder = core::session().PathBase + QStringLiteral("DITTE\\DITTA") + code + QLatin1Char('\\');
+    }
+    return platform::fs::nativePath(folder + family + QStringLiteral(".mdf"));
+  });
+
+  if (backend_ == Backend::SQLite) {
+    s.SqlProvider = QStringLiteral("QSQLITE");
+    s.SqlServer.clear();
+    s.SqlAuth = QStringLiteral("W");
+    return;
+  }
+
+  if (!pgAvailable())
+    throw std::runtime_error("PostgreSQL test cluster not available (PGPORT/PGUSER unset)");
+  Maintenance m;
+  if (!m.ok())
+    throw std::runtime_error("cannot reach the test cluster: " + m.error().toStdString());
+  pgDb_ =
+      QStringLiteral("zt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++installationCounter);
+  if (!m.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDb_)))
+    throw std::runtime_error("cannot create the test database: " + m.error().toStdString());
+  s.SqlProvider = QStringLiteral("QPSQL");
+  s.SqlServer =
+      m.host() + QLatin1Char(',') + qEnvironmentVariable("PGPORT") + QLatin1Char('\\') + pgDb_;
+  s.SqlAuth = QStringLiteral("S");
+  s.SqlUser = qEnvironmentVariable("PGUSER");
+  s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
+  s.NomePc = m.host();
+  platform::db::Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
+}
+
+TempInstallation::~TempInstallation() {
+  platform::db::Connection::clearPool();
+  platform::db::CatalogDirectory::clear();
+  if (!pgDb_.isEmpty()) {
+    Maintenance m;
+    if (m.ok()) m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDb_));
+  }
+}
+
+QString TempInstallation::rootDir() const { return dir_.path(); }
+QString TempInstallation::pgDatabase() const { return pgDb_; }
+
+QString TempInstallation::connectionString(const QString& designedPath) const {
+  const core::Session& s = core::session();
+  ConnectionInfo info;
+  info.provider = s.SqlProvider;
+  info.dataSource = s.SqlServer;
+  info.auth = s.SqlAuth;
+  info.user = s.SqlAuth == QLatin1String("S") ? s.SqlUser : QString();
+  info.fileName = designedPath;
+  info.catalog = catalogOf(designedPath);
+  info.connTimeout = s.ConnTimeout;
+  info.cmdTimeout = s.CmdTimeout;
+  return info.toString();
+}
+
+platform::db::Connection::Ptr TempInstallation::open(const QString& designedPath) const {
+  auto c = Connection::create();
+  c->Open(connectionString(designedPath));
+  return c;
+}
+
+QString TempInstallation::companyPath(const QString& code) const {
+  const QString path =
+      core::session().PathBase + QStringLiteral("DITTE\\DITTA") + code + QLatin1Char('\\');
+  platform::fs::makePath(path);
+  return path;
+}
+
+QString TempInstallation::unreachablePgDataSource() {
+  int port = 0;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd >= 0) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+      port = ntohs(addr.sin_port);
+    ::close(fd);
+  }
+  return QStringLiteral("127.0.0.1,%1\\zumel").arg(port);
+}
+
+}  // namespace testsupport

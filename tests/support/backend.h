@@ -1,0 +1,73 @@
+#pragma once
+// Test fixtures for both backends. A TempInstallation is a fresh installation in a
+// temporary folder used as drive C (the data tree "C:\VADIZA\..."), with the session set up
+// for it: SQLite files under the tree, or, for PostgreSQL, a database of its own on the test
+// cluster (PGHOST/PGPORT/PGUSER/PGPASSWORD from the test command), dropped at the end.
+//
+// Parameterised tests run each case on both backends: instantiate with
+//   INSTANTIATE_TEST_SUITE_P(Sqlite, MySuite, ::testing::Values(Backend::SQLite), backendName);
+//   INSTANTIATE_TEST_SUITE_P(Pg, MySuite, ::testing::Values(Backend::PostgreSQL), backendName);
+// (or ZUMEL_BOTH_BACKENDS(MySuite)), so CTest's names carry "Sqlite" or "Pg".
+
+#include "platform/db/connection.h"
+#include "tests/support/printers.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+namespace platform::db {
+// Readable parameter values in test names and messages.
+inline void PrintTo(Backend b, std::ostream* os) {
+  *os << (b == Backend::SQLite ? "Sqlite" : "Pg");
+}
+}  // namespace platform::db
+
+namespace testsupport {
+
+using platform::db::Backend;
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+// True when the test cluster's variables are set (the test command always sets them).
+bool pgAvailable();
+
+class TempInstallation {
+ public:
+  explicit TempInstallation(Backend backend);
+  ~TempInstallation();
+  TempInstallation(const TempInstallation&) = delete;
+  TempInstallation& operator=(const TempInstallation&) = delete;
+
+  Backend backend() const { return backend_; }
+  QString rootDir() const;        // native folder mapped as drive C
+  QString pgDatabase() const;     // PostgreSQL database of this installation
+  // Connection string for a designed data-file path ("C:\VADIZA\ALTRO\DITTE.mdf").
+  QString connectionString(const QString& designedPath) const;
+  // An open connection to a catalog (schema brought up to date).
+  platform::db::Connection::Ptr open(const QString& designedPath) const;
+  // The company folder "C:\VADIZA\DITTE\DITTA<code>\" (created).
+  QString companyPath(const QString& code) const;
+  // A PostgreSQL data source whose port nothing listens on (for network failures).
+  static QString unreachablePgDataSource();
+
+ private:
+  Backend backend_;
+  QTemporaryDir dir_;
+  QString pgDb_;
+};
+
+}  // namespace testsupport
+
+#define ZUMEL_BOTH_BACKENDS(Suite)                                                             \
+  INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(platform::db::Backend::SQLite),    \
+                           ::testsupport::backendName);                                        \
+  INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(platform::db::Backend::PostgreSQL),    \
+                           ::testsupport::backendName)
+
+// At the start of a test (or in SetUp): skips a PostgreSQL case when the test cluster's
+// variables are missing. The test command always provides them.
+#define ZUMEL_SKIP_WITHOUT_BACKEND(backend)                                                    \
+  if ((backend) == platform::db::Backend::PostgreSQL && !::testsupport::pgAvailable())          \
+  GTEST_SKIP() << "PostgreSQL test cluster not available (PGPORT/PGUSER unset)"
