@@ -567,7 +567,10 @@ namespace {
 QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
                        const QVariantList& params, bool forwardOnly) {
   QSqlQuery q(db);
-  q.setForwardOnly(forwardOnly);
+  // PostgreSQL: a forward-only query is read row by row from the server, and its remaining
+  // rows are lost when another statement runs on the connection meanwhile (a loop that
+  // updates what it reads). Whole results are read instead.
+  q.setForwardOnly(forwardOnly && c.backend() == Backend::SQLite);
   bool ok;
   if (params.isEmpty()) {
     ok = q.exec(sqlText);
@@ -921,9 +924,7 @@ long Connection::Execute(const QString& sqlText, const QVariantList& params) {
   // definitions and settings.
   sqlite3* h = d->backend() == Backend::SQLite && d->open ? sqliteHandle(d->db) : nullptr;
   const sqlite3_int64 before = h ? sqlite3_total_changes64(h) : 0;
-  // PostgreSQL: a forward-only query reads row by row and keeps no command tag, so the
-  // count is read from a whole result.
-  QSqlQuery q = exec(sqlText, params, h != nullptr);
+  QSqlQuery q = exec(sqlText, params, true);
   long n = 0;
   if (h) {
     q.finish();  // SQLite adds a statement's changes to the total when it ends

@@ -105,7 +105,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // A lost connection is reported as NetworkFailure and the connection is closed.
   long Execute(const QString& sql, const QVariantList& params = {});
   // Runs a statement and gives the prepared, executed query (forward-only unless asked).
-  // For the layer's own readers (Recordset, helpers); throws DbError.
+  // For the layer's own readers (Recordset, helpers); throws DbError. On PostgreSQL the
+  // whole result is read at once (never forward-only), so other statements may run on the
+  // connection while the rows are read.
   QSqlQuery exec(const QString& sql, const QVariantList& params = {}, bool forwardOnly = true);
 
   void BeginTrans();

@@ -1,5 +1,5 @@
 #pragma once
-// Criteria of recordset Find and Filter, and Sort specifications, evaluated on rows held in
+// Criteria of recordset Find and Filter, and Sort orders, evaluated on rows held in
 // memory.
 //
 // A clause is "FIELD op value" with op one of = <> > < >= <= LIKE, or "FIELD IS [NOT] NULL"

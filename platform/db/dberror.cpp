@@ -47,9 +47,8 @@ int DbError::numberFor(DbErrorKind kind) {
       return err::NotUpdatable;
     case DbErrorKind::Integrity:
       return err::Integrity;
-    // The provider's unspecified error.
     case DbErrorKind::Other:
-      return err::NetworkFailure;
+      return err::ProviderFailure;
   }
   return 0;
 }

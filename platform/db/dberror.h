@@ -17,6 +17,9 @@ constexpr int Timeout = int(0x80040E31);
 constexpr int CommandError = int(0x80040E14);    // error in the command text
 constexpr int Integrity = int(0x80040E2F);       // constraint violated (unique key, not null)
 constexpr int InvalidBookmark = int(0x80040E0E);
+// Any other failure of the provider. Kept apart from NetworkFailure so that only a lost
+// server or file is retried by the openers.
+constexpr int ProviderFailure = int(0x80040E21);
 constexpr int RecordGone = 3021;                 // no current record, or the record was deleted
 constexpr int ItemNotFound = 3265;               // no field of that name
 constexpr int NotUpdatable = 3251;               // the recordset does not allow that operation

@@ -419,6 +419,20 @@ TEST_P(DbConnection, TransactionsCommitAndRollBack) {
   EXPECT_EQ(c->Execute("DELETE FROM tbProva WHERE CODICE <> 'C1' RETURNING CODICE"), 2);
 }
 
+TEST_P(DbConnection, RowsStayReadableWhileTheLoopWrites) {
+  auto c = inst->open(kMain);
+  for (int i = 1; i <= 5; ++i)
+    c->Execute("INSERT INTO tbProva (CODICE, IMPORTO) VALUES (?, ?)", {QString("R%1").arg(i), i});
+  QSqlQuery q = c->exec("SELECT CODICE FROM tbProva ORDER BY CODICE");
+  QStringList seen;
+  while (q.next()) {
+    seen << q.value(0).toString();
+    c->Execute("UPDATE tbProva SET NOME = 'visto' WHERE CODICE = ?", {seen.last()});
+  }
+  EXPECT_EQ(seen, QStringList({"R1", "R2", "R3", "R4", "R5"}));
+  EXPECT_EQ(scalar(*c, "SELECT COUNT(*) FROM tbProva WHERE NOME = 'visto'").toInt(), 5);
+}
+
 TEST_P(DbConnection, LockTimeoutSetupIsCountedAndApplied) {
   auto c = inst->open(kMain);
   EXPECT_EQ(c->lockTimeoutSetups(), 0);

@@ -1,4 +1,4 @@
-// Find / Filter criteria and Sort specifications, evaluated on rows held in memory.
+// Find / Filter criteria and Sort orders, evaluated on rows held in memory.
 #include <gtest/gtest.h>
 
 #include <QDate>
