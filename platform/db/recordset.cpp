@@ -6,8 +6,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <algorithm>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "platform/db/criteria.h"
 #include "platform/db/recordsetmeta.h"
@@ -98,6 +101,55 @@ inline void bind(QSqlQuery& q, int pos, const QVariant& v) {
     q.bindValue(pos, v.toBool() ? 1 : 0);
   else
     q.bindValue(pos, v);
+}
+
+// The native statement of a QSQLite query, null for another driver.
+sqlite3_stmt* statementOf(const QSqlQuery& q) {
+  if (!q.result()) return nullptr;
+  const QVariant h = q.result()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+  return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+bool isAscii(const char* p, int n) {
+  unsigned char bits = 0;
+  for (int k = 0; k < n; ++k) bits |= static_cast<unsigned char>(p[k]);
+  return bits < 0x80;
+}
+
+// A text column. QSQLite reads text as UTF-16, which SQLite converts to in a buffer of its
+// own; ASCII text, the usual case, is made straight from the stored UTF-8 (the same
+// characters), anything else takes the UTF-16 way so that it comes out exactly as before.
+QString sqliteText(sqlite3_stmt* stmt, int i) {
+  const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+  const int bytes = sqlite3_column_bytes(stmt, i);
+  if (utf8 && isAscii(utf8, bytes)) return QString::fromLatin1(utf8, bytes);
+  return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, i)),
+                 sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar)));
+}
+
+// A column of the statement's current row, as QSQLite gives it (Null as a null text).
+QVariant sqliteValue(sqlite3_stmt* stmt, int i, QSql::NumericalPrecisionPolicy precision) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                        sqlite3_column_bytes(stmt, i));
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+      switch (precision) {
+        case QSql::LowPrecisionInt32:
+          return sqlite3_column_int(stmt, i);
+        case QSql::LowPrecisionInt64:
+          return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+        default:
+          return sqlite3_column_double(stmt, i);
+      }
+    case SQLITE_NULL:
+      return QVariant(QMetaType::fromType<QString>());
+    default:
+      return sqliteText(stmt, i);
+  }
 }
 
 class Cursor;
@@ -732,6 +784,47 @@ class Cursor {
 
   // --- reading ------------------------------------------------------------------------
 
+  static void readRows(QSqlQuery& q, int n, std::vector<Row>& rows) {
+    while (q.next()) {
+      Row r;
+      r.v.reserve(n);
+      for (int i = 0; i < n; ++i) r.v.append(q.value(i));
+      rows.push_back(std::move(r));
+    }
+  }
+
+  // QSQLite steps its statement once in exec() and hands that row out on the first next();
+  // the rows after it are read straight from the same statement, which spares QtSql's
+  // per-row value cache. Values are made as QSQLite makes them.
+  static void readSqliteRows(QSqlQuery& q, int n, Connection& conn, const QString& sql,
+                             std::vector<Row>& rows) {
+    if (!q.next()) return;
+    Row first;
+    first.v.reserve(n);
+    for (int i = 0; i < n; ++i) first.v.append(q.value(i));
+    rows.push_back(std::move(first));
+    sqlite3_stmt* stmt = statementOf(q);
+    if (!stmt || sqlite3_data_count(stmt) != n) {
+      readRows(q, n, rows);  // not positioned as expected: let QtSql read the rest
+      return;
+    }
+    const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
+    for (;;) {
+      const int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+        throw conn.translate(QSqlError(QStringLiteral("Unable to fetch row"), msg,
+                                       QSqlError::ConnectionError, QString::number(rc)),
+                             sql);
+      }
+      Row r;
+      r.v.reserve(n);
+      for (int i = 0; i < n; ++i) r.v.append(sqliteValue(stmt, i, precision));
+      rows.push_back(std::move(r));
+    }
+  }
+
   static std::shared_ptr<RowStore> read(const QString& sql, const QVariantList& params,
                                         const Connection::Ptr& conn,
                                         std::shared_ptr<const Meta> meta) {
@@ -744,12 +837,10 @@ class Cursor {
       const int n = rec.count();
       const int expected = q.size();
       if (expected > 0) st->rows.reserve(size_t(expected));
-      while (q.next()) {
-        Row r;
-        r.v.reserve(n);
-        for (int i = 0; i < n; ++i) r.v.append(q.value(i));
-        st->rows.push_back(std::move(r));
-      }
+      if (conn->backend() == Backend::SQLite)
+        readSqliteRows(q, n, *conn, sql, st->rows);
+      else
+        readRows(q, n, st->rows);
     }
     const qint64 count = qint64(st->rows.size());
     for (qint64 i = 0; i < count; ++i) st->rows[size_t(i)].id = kFirstId + i;

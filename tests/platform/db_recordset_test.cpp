@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <functional>
+#include <limits>
 
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -634,6 +635,39 @@ TEST_P(RecordsetTest, DisconnectedCopiesKeepChangesInMemory) {
   EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'ABC'").toString(), "beta");
   rs->MovePrevious();
   EXPECT_EQ(rs->field("NOME").toString(), "offline");
+}
+
+// Every row reads back as the bare query reads it (the first row and the later ones take
+// different paths on SQLite), and a failure in a later row fails the open instead of giving
+// fewer rows.
+TEST_P(RecordsetTest, EveryRowReadsAsTheBareQueryAndLateRowErrorsFailTheOpen) {
+  other->Execute("INSERT INTO tbRsTest (CODICE, NOME, QTA, PREZZO, NOTE) VALUES (?, ?, ?, ?, ?)",
+                 {"D'01", QString::fromUtf8("Perché così – €"), 0, -2.5, QString()});
+  other->Execute("INSERT INTO tbRsTest (CODICE, NOME, QTA, PREZZO, NOTE) VALUES (?, ?, ?, ?, ?)",
+                 {"E01", QString::fromUtf8("東京"), -7, 1e10, QString("")});
+  const QString sql = "SELECT ID, CODICE, NOME, QTA, PREZZO, NOTE FROM tbRsTest ORDER BY ID";
+  auto rs = open(sql);
+  QSqlQuery bare = other->exec(sql);
+  int rows = 0;
+  while (bare.next()) {
+    ASSERT_FALSE(rs->eof()) << "row " << rows;
+    for (int c = 0; c < 6; ++c) {
+      const QVariant want = bare.value(c), got = rs->field(c).Value();
+      EXPECT_EQ(got.isNull(), want.isNull()) << "row " << rows << " col " << c;
+      EXPECT_EQ(got.toString(), want.toString()) << "row " << rows << " col " << c;
+    }
+    rs->MoveNext();
+    ++rows;
+  }
+  EXPECT_TRUE(rs->eof());
+  EXPECT_EQ(rows, 7);
+
+  // The third row overflows the column's integer range: the whole open fails.
+  const qlonglong lowest = GetParam() == Backend::SQLite ? std::numeric_limits<qint64>::min()
+                                                         : std::numeric_limits<qint32>::min();
+  other->Execute("UPDATE tbRsTest SET QTA = ? WHERE CODICE = 'B07'", {QVariant(lowest)});
+  auto bad = Recordset::create();
+  EXPECT_THROW(bad->Open("SELECT ID, abs(QTA) FROM tbRsTest ORDER BY ID", conn), DbError);
 }
 
 TEST_P(RecordsetTest, OpensOnAConnectionString) {
