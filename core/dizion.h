@@ -1,15 +1,95 @@
 #pragma once
-// Message lookup in the dictionary: every caption and message of the program is a row of
-// the dictionary, read by number in the user's language at every use (never cached).
+// The dictionary: every caption, prompt and error text of the program is a row of the
+// installation-wide database DIZIONARI (C:\VADIZA\ALTRO\DIZIONARI.mdf), read by number, or by
+// list and code, in the user's language at every use (never cached). The language column is
+// "STRINGA" + ColLingua: 1 Italian ("Default"), 2 English, 3 Spanish, 4 Arabic.
+//
+// Each lookup leaves its result in the session's holder for its kind (RsDizMsg for
+// messages, RsDizForm for named tables and coded lists, RsDizMemo for long texts), valid
+// until the next lookup of that kind.
+//
+// A failing lookup reports through the common error box and gives its fixed text; while
+// that box is being put together, lookups give fixed texts only, so a broken dictionary
+// never makes the box and the lookup call each other without end.
 
 #include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace platform::db {
+class Connection;
+}
+namespace platform::ui {
+class Tool;
+}
 
 namespace core {
+
+// Opens (mode 1) or closes (mode 0) the dictionary connection CnDizion on
+// PathAltro + "DIZIONARI.mdf" and sets or clears DizionAperto. Opening sets ColLingua when
+// it is empty ("1" for the country "IT", "2" for "US"). Returns 0, or -1 after the failure
+// was reported. Closing a closed dictionary does nothing and returns 0.
+int DizionAC(int mode);
 
 // The text of message `number`: tbMessage (below 10000, zero and negatives included),
 // tbMessageStmp (10000 to 19999, at number - 10000), tbMenu (20000 up, at number - 20000),
 // column "STRINGA" + ColLingua. Every "&" becomes CR LF. Without a text the result is
-// ">Messagge not found - Ref." + number + "<".
+// ">Messagge not found - Ref." + number + "<" (message 154 before the dictionary is open:
+// the start-up error text of the country).
 QString DizionMsg(int number);
+
+// The text of row NUMERO = number of a named dictionary table ("tbForm", "tbControlli",
+// "tbMenu"; in tbControlli the number is matched in every list and the first row wins).
+// The same fallback as DizionMsg; "&" is kept as it is.
+QString DizionMsgFrm(int number, const QString& tableName);
+
+// The list operations that DizionCmbBx needs from a control: a list box, a combo box or a
+// combo tool of a toolbar band (which the caller wraps in two functions).
+struct ListFill {
+  std::function<void()> clear;
+  std::function<void(const QString&)> addItem;
+  explicit operator bool() const { return clear && addItem; }
+};
+// The list operations of a QComboBox or a QListWidget; empty for any other widget.
+ListFill listFillOf(QWidget* control);
+// The list operations of a combo tool of a toolbar band.
+ListFill listFillOf(platform::ui::Tool* tool);
+
+// Fills a list with the texts of coded list `category` (tbControlli, by NUMERO), trimmed,
+// blank rows skipped. Only when the dictionary is open and the user's language is not
+// "Default" or `force` is set; otherwise the control keeps its design-time (Italian) items.
+// Modes 1 and 10: a list or combo box; 2 and 20: a combo tool of a toolbar; 10 and 20 add
+// one empty item after the rows; other modes leave the control as it is.
+void DizionCmbBx(int category, int mode, QWidget* control, bool force = false);
+void DizionCmbBx(int category, int mode, const ListFill& control, bool force = false);
+void DizionCmbBx(int category, int mode, platform::ui::Tool* tool, bool force = false);
+
+// The text of one entry of coded list `category` in the user's language, found by its
+// integer code (a code number above 0, or when text and code text are both empty), else by
+// its text code, else by its text. A found entry sets `text` to "*", `codeText` to its RIF2
+// (unless null) and `codeNumber` to its RIF1; nothing found gives an empty result and leaves
+// the arguments as they were.
+QString ElabLingArt(int category, QString& text, QString& codeText, int& codeNumber);
+
+// A field text of a pre-printed document module (tbModuli of the XIMPOSTAZ database that
+// `connection` is open on) in the user's language; the Italian text itself for "Default".
+// A missing row shows message 10 with the module's references and gives an empty text.
+QString ElabLingMod(const std::shared_ptr<platform::db::Connection>& connection, int moduleNumber,
+                    const QString& moduleLetter, const QString& italianText);
+
+// The long text `number` of tbMemo in the language of Dizionario: with a non-empty `text`,
+// `text` is replaced by the stored text; with an empty one the text is shown read-only in
+// the notes window ("frmVAgend", when a subsystem registered it). `number` comes back as
+// the language code: 21 Default, 22 English, 23 Spanish, 24 Arabic. Does nothing while the
+// dictionary is closed.
+void DizionMemo(int& number, QString& text);
+
+// A weekday name (category 94, Sunday = 1) or a month name (category 95). Italian
+// installations take the system's names (months with a capital letter); others read list
+// `category`, entry RIF1 = number, on a connection of its own, and show message 631 when it
+// is missing.
+QString MonthDayName(int category, int number);
 
 }  // namespace core

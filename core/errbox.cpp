@@ -3,13 +3,33 @@
 #include <new>
 
 #include "core/dizion.h"
+#include "core/locks.h"
 #include "core/session.h"
+#include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/dialogs.h"
 
 namespace core {
 
 namespace ui = platform::ui;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// While a box's text is being put together (its messages come from the dictionary), an
+// error reported meanwhile shows no box of its own: the boxes never raise further boxes, and
+// a failing dictionary cannot make the box and the lookup call each other.
+int composing = 0;
+
+struct Composing {
+  Composing() { ++composing; }
+  ~Composing() { --composing; }
+  Composing(const Composing&) = delete;
+  Composing& operator=(const Composing&) = delete;
+};
+
+}  // namespace
 
 RuntimeError::RuntimeError(int number, const QString& description, const QString& source)
     : std::runtime_error(description.toStdString()),
@@ -34,7 +54,8 @@ ErrObject ErrObject::from(const std::exception& e) {
 }
 
 QString errorBoxText(const ErrObject& err, const QString& section) {
-  static const QString crlf = QStringLiteral("\r\n");
+  const QString& crlf = kCrLf;
+  Composing guard;
   QString description = err.Description;
   if (!section.isEmpty()) description += crlf + section;
   const Session& s = session();
@@ -49,6 +70,7 @@ QString errorBoxText(const ErrObject& err, const QString& section) {
 int MsgErroreSect(const ErrObject& err, const QString& section) {
   ui::restorePointer();
   if (err.Number == 0) return 0;
+  if (composing > 0) return -1;
   const QString text = errorBoxText(err, section);
   // The common error box has no title of its own: the program's title shows.
   ui::Dialogs::msgBox(text, ui::vbOKOnly, QString());
@@ -56,5 +78,95 @@ int MsgErroreSect(const ErrObject& err, const QString& section) {
 }
 
 int MsgErrore(const ErrObject& err) { return MsgErroreSect(err, QString()); }
+
+int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const ErrObject& err,
+                    int& lockFlag, QString& section) {
+  ui::restorePointer();
+  if (err.Number == 0) return 0;
+  if (!section.isEmpty()) section = " [Sect. " + section + "]";
+  const platform::db::ProviderErrors errors = cn ? cn->Errors() : platform::db::ProviderErrors();
+
+  // A run-time error.
+  if (errors.isEmpty()) {
+    section = kCrLf + section.trimmed();
+    if (err.Number == platform::db::err::RecordGone) {
+      QString text;
+      {
+        Composing guard;
+        text = DizionMsg(8);
+      }
+      ui::Dialogs::msgBox(text, ui::vbOKOnly + ui::vbInformation, QStringLiteral("Zumel"));
+    } else if (err.Number > 0) {
+      QString text;
+      {
+        Composing guard;
+        text =
+            DizionMsg(154) + " " + QString::number(err.Number) + " - " + err.Description + section;
+      }
+      ui::Dialogs::msgBox(text, ui::vbOKOnly, QString());
+    }
+    return 0;
+  }
+
+  // A refused lock: who holds the record.
+  if (errors.first().NativeError == platform::db::err::LockConflictNative) {
+    try {
+      const bool wasLocked = lockFlag != 0;
+      lockFlag = 0;
+      if (wasLocked) {
+        lockdetail::releaseLocksOf(cn);
+        if (cn->transactionLevel() > 0) cn->RollbackTrans();
+      }
+      QString text;
+      {
+        Composing guard;
+        QString holderText;
+        platform::db::LockHolder holder;
+        if (!cn->DefaultDatabase().isEmpty() && lockdetail::refusalHolder(cn, holder)) {
+          holderText = kCrLf + kCrLf + "Database Name: " + holder.database + kCrLf +
+                       "LoginName: " + holder.login + kCrLf + "HostName: " + holder.host;
+          if (session().UtService && !section.isEmpty()) holderText += kCrLf + section.trimmed();
+        }
+        text = DizionMsg(87) + kCrLf + DizionMsg(136) + holderText;
+      }
+      ui::Dialogs::msgBox(text, ui::vbOKOnly, QString());
+      cn->Errors().clear();
+      return -1;
+    } catch (...) {
+      return 0;
+    }
+  }
+
+  // The provider's errors.
+  const int result = err.Number == platform::db::err::NetworkFailure ? -1 : 0;
+  QString list;
+  int previous = 0;
+  for (qsizetype i = 0; i < errors.size() && i < 5; ++i) {
+    const platform::db::ProviderError& e = errors[i];
+    if (i > 0 && e.Number == previous) break;
+    previous = e.Number;
+    list += "Error " + QString::number(e.Number) + " - " + e.Description + kCrLf +
+            "   (Source: " + e.Source + ")" + kCrLf + "   (SQL State: " + e.SQLState + ")" + kCrLf +
+            "   (NativeError: " + QString::number(e.NativeError) + ")" + kCrLf;
+    if (!e.HelpFile.isEmpty())
+      list += "   (HelpFile: " + e.HelpFile + ")" + kCrLf +
+              "   (HelpContext: " + QString::number(e.HelpContext) + ")" + kCrLf;
+    list += kCrLf;
+  }
+  QString text;
+  {
+    Composing guard;
+    text = DizionMsg(227) + section + kCrLf + list + section;
+  }
+  ui::Dialogs::msgBox(text, ui::vbOKOnly, QString());
+  cn->Errors().clear();
+  return result;
+}
+
+int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const ErrObject& err,
+                    int& lockFlag, const QString& section) {
+  QString s = section;
+  return MsgErroreBlocco(cn, err, lockFlag, s);
+}
 
 }  // namespace core

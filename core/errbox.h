@@ -4,11 +4,13 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace platform::db {
+class Connection;
 class DbError;
-}
+}  // namespace platform::db
 
 namespace core {
 
@@ -40,11 +42,29 @@ struct ErrObject {
   static ErrObject from(const std::exception& e);
 };
 
-// The box for an error: 0 when the number is 0 (nothing shown), else -1 after the box.
+// The box for an error: 0 when the number is 0 (nothing shown), else -1 after the box. An
+// error reported while a box's text is being put together (a dictionary lookup failing
+// inside it) shows no box of its own.
 int MsgErrore(const ErrObject& err);
 int MsgErroreSect(const ErrObject& err, const QString& section);
 
 // The text the box shows (for callers that add to it, and for tests).
 QString errorBoxText(const ErrObject& err, const QString& section);
+
+// The report of the record-lock procedures, on the connection the failure happened on
+// (`section` comes back as " [Sect. " + section + "]" ...):
+// - no provider errors (a run-time error): 3021 shows message 8, other positive numbers the
+//   error line; result 0;
+// - a refused lock (first provider error with native error 1222): with the lock flag set,
+//   the connection's locks are given up; the flag is cleared; messages 87 and 136 and the
+//   holder's database, login and workstation from the lock registry are shown; result -1
+//   (0, quietly, when the holder cannot be read);
+// - other provider errors: message 227 and the list of at most 5 of them (a repeat of the
+//   previous number ends it); result -1 for a network failure, else 0.
+// The connection's error list is cleared after a report of provider errors.
+int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const ErrObject& err,
+                    int& lockFlag, QString& section);
+int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const ErrObject& err,
+                    int& lockFlag, const QString& section);
 
 }  // namespace core

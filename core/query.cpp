@@ -13,6 +13,7 @@
 #include "core/dizion.h"
 #include "core/errbox.h"
 #include "core/forms.h"
+#include "core/locks.h"
 #include "core/session.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
@@ -30,33 +31,6 @@ using db::Recordset;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Saving the pending edit of a record and adding a record. These are the record-lock
-// service's modes 1 (save, no field) and 2 (add); until that service is in place they go
-// to the recordset directly. A failure is shown and gives -1; the record is left as it was.
-int saveRecord(const Recordset::Ptr& rs) {
-  try {
-    rs->Update();
-    return 0;
-  } catch (const std::exception& e) {
-    try {
-      rs->CancelUpdate();
-    } catch (const std::exception&) {
-    }
-    MsgErrore(ErrObject::from(e));
-    return -1;
-  }
-}
-
-int addRecord(const Recordset::Ptr& rs) {
-  try {
-    rs->AddNew();
-    return 0;
-  } catch (const std::exception& e) {
-    MsgErrore(ErrObject::from(e));
-    return -1;
-  }
-}
 
 // The two values are the same for the program: equal as values, or as texts when one side
 // is text (a number given as "5" matches the stored 5).
@@ -259,14 +233,18 @@ QString QueryAttiva(const Recordset::Ptr& rs, const QString& selectList, int str
 int AggRecAdo(int mode, const Recordset::Ptr& rs, const QString& field, const QVariant& value) {
   try {
     if (mode == 2) {
-      if (addRecord(rs) != 0) return -1;
+      int addFlag = 0;
+      if (BlockDBAdo(2, rs, QString(), addFlag) != 0) return -1;
     } else {
       const QVariant current = rs->field(field).Value();
       if (!current.isNull() && sameValue(current, value)) return 0;
     }
     rs->field(field).setValue(value);
     if (mode != 11) {
-      if (saveRecord(rs) != 0) return -1;
+      // A plain save (no field named, a lock flag of its own at 0): a failed save keeps the
+      // pending edit in the recordset.
+      int saveFlag = 0;
+      if (BlockDBAdo(1, rs, QString(), saveFlag) != 0) return -1;
     }
     return 0;
   } catch (const std::exception& e) {

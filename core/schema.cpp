@@ -1,5 +1,7 @@
 #include "core/schema.h"
 
+#include "core/locks.h"
+
 #include "platform/db/schema.h"
 
 namespace core {
@@ -337,6 +339,7 @@ void registerSchema() {
   schema::declare(ximpostazTables());
   schema::declare(anniTables());
   schema::declare(contrattiTables());
+  registerLockSchema();
   declared = true;
 }
 

@@ -9,6 +9,7 @@
 
 namespace platform::db {
 class Connection;
+class Recordset;
 }
 
 namespace core {
@@ -54,6 +55,11 @@ struct Session {
   // Dictionary connection state.
   bool DizionAperto = false;
   std::shared_ptr<platform::db::Connection> CnDizion;  // open from start-up to exit
+  // The result of the last lookup of each kind (valid until the next lookup of that kind):
+  // window texts, named tables, coded lists and menus; messages; long texts.
+  std::shared_ptr<platform::db::Recordset> RsDizForm;
+  std::shared_ptr<platform::db::Recordset> RsDizMsg;
+  std::shared_ptr<platform::db::Recordset> RsDizMemo;
 
   // Configuration flags read by the core procedures.
   int ReteTemp = 3;             // network failures of one open call before it is reported

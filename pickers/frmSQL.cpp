@@ -15,6 +15,7 @@
 
 #include "core/dizion.h"
 #include "core/errbox.h"
+#include "core/locks.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/dialogs.h"
 
@@ -215,17 +216,16 @@ void frmSQL::saveQuery() {
   const db::Recordset::Ptr rs = DatQuery->recordset();
   if (!rs) return;
   rs->Requery();
-  // Saved through the recordset; the record-lock service takes this over.
-  try {
-    rs->AddNew();
-    rs->field(QStringLiteral("NOME")).setValue(name);
-    rs->field(QStringLiteral("QUERY"))
-        .setValue(Combo1->currentText().trimmed() + " " + Text1->toPlainText().trimmed());
-    rs->field(QStringLiteral("TABELLA")).setValue(Label1->text());
-    rs->Update();
-  } catch (const std::exception&) {
+  int lockFlag = 0;
+  if (core::BlockDBAdo(2, rs, QString(), lockFlag) != 0) return;
+  rs->field(QStringLiteral("NOME")).setValue(name);
+  rs->field(QStringLiteral("QUERY"))
+      .setValue(Combo1->currentText().trimmed() + " " + Text1->toPlainText().trimmed());
+  rs->field(QStringLiteral("TABELLA")).setValue(Label1->text());
+  if (core::BlockDBAdo(1, rs, QString(), lockFlag) != 0) {
+    // The failure was shown; name and statement are still in the window for another try.
     if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
-    throw;
+    return;
   }
   rs->Requery();
   fillQueryList();
@@ -244,8 +244,8 @@ void frmSQL::deleteQuery() {
     return;
   }
   if (ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbYesNo + ui::vbQuestion) != ui::vbYes) return;
-  // Deleted through the recordset; the record-lock service takes this over.
-  rs->Delete();
+  int lockFlag = 0;
+  if (core::BlockDBAdo(3, rs, QString(), lockFlag) != 0) return;
   rs->Requery();
   fillQueryList();
 }

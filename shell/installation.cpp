@@ -1,5 +1,6 @@
 #include "shell/installation.h"
 
+#include "core/dictionary_data.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -28,6 +29,23 @@ QStringList installationFolders() {
           kBase + "CONDIVISA\\STAMPE-US\\",
           kBase + "CONDIVISA\\Temp\\",
           kBase + "CONDIVISA\\DITTA001\\"};
+}
+
+QString loadDictionaryTexts() {
+  core::registerSchema();
+  platform::db::ConnectionInfo info;
+  info.provider = QStringLiteral("QSQLITE");
+  info.fileName = kBase + "ALTRO\\DIZIONARI.mdf";
+  info.catalog = QStringLiteral("DIZIONARI");
+  try {
+    auto cn = platform::db::Connection::create();
+    cn->Open(info.toString());
+    const QString failed = core::loadDictionary(*cn, core::dictionaryDataDir());
+    cn->Close();
+    return failed;
+  } catch (const platform::db::DbError& e) {
+    return info.fileName + QStringLiteral(": ") + e.description();
+  }
 }
 
 bool installationExists() { return platform::fs::fileExists(kBase + "ALTRO\\DITTE.mdf"); }
@@ -59,7 +77,7 @@ QString createInstallation() {
     const QString failed = openCatalog(kBase + "DITTE\\DITTA001\\" + name + ".mdf", name);
     if (!failed.isEmpty()) return failed;
   }
-  return QString();
+  return loadDictionaryTexts();
 }
 
 }  // namespace shell

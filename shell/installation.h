@@ -18,7 +18,13 @@ QStringList installationFolders();
 bool installationExists();
 
 // Creates what is missing of the installation on SQLite: folders and catalog files with
-// their tables. Returns an empty text on success, else what failed.
+// their tables, and the dictionary's texts (rows of the data files replace the rows of the
+// same key, so a later run brings the texts up to date). Returns an empty text on success,
+// else what failed.
 QString createInstallation();
+
+// Loads the dictionary's data files (core::dictionaryDataDir()) into the installation's
+// DIZIONARI catalog on SQLite. Returns an empty text on success, else what failed.
+QString loadDictionaryTexts();
 
 }  // namespace shell

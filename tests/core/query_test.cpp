@@ -221,10 +221,12 @@ TEST_P(QueryTest, AggRecAdoWritesOnlyWhatChanged) {
   EXPECT_EQ(valueOf(9, "CODICE").toLongLong(), 9);
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
 
-  // A save that the database refuses (the key exists) gives -1 after its box.
+  // A save that the database refuses (the key exists) gives -1 after its box; the new
+  // record stays pending, so nothing typed is lost.
   EXPECT_EQ(core::AggRecAdo(2, all, "CODICE", 9), -1);
   EXPECT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(all->EditMode(), db::adEditNone);
+  EXPECT_EQ(all->EditMode(), db::adEditAdd);
+  all->CancelUpdate();
 
   // Other errors: the box names field and value, mode 10 shows nothing; the result is 0.
   ui::Dialogs::clearShown();

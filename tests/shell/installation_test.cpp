@@ -54,6 +54,16 @@ TEST(InstallationSqlite, CreatesTreeAndCatalogsAndKeepsDataOnSecondRun) {
   auto q = cn->exec("SELECT X FROM tbInstallProbe");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), QString("kept"));
+
+  // The dictionary's texts are loaded, once per key however often the installation runs.
+  auto dict = Connection::create();
+  dict->Open(catalogCs("C:\\VADIZA\\ALTRO\\DIZIONARI.mdf", "DIZIONARI"));
+  auto m = dict->exec(
+      "SELECT COUNT(*), MIN(STRINGA1), MIN(STRINGA2) FROM tbMessage WHERE NUMERO = ?", {995});
+  ASSERT_TRUE(m.next());
+  EXPECT_EQ(m.value(0).toInt(), 1);
+  EXPECT_EQ(m.value(1).toString(), QString("Note"));
+  EXPECT_EQ(m.value(2).toString(), QString("Notes"));
 }
 
 }  // namespace

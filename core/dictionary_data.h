@@ -1,0 +1,55 @@
+#pragma once
+// The dictionary's installation data: one text file per table of DIZIONARI
+// ("tbMessage.tsv", "tbControlli.tsv" ...) in the folder data/dictionary, loaded into the
+// installation's DIZIONARI catalog when the installation is created.
+//
+// File format: UTF-8; lines beginning with "#" and blank lines are comments; every other
+// line is one row, its fields separated by tabs in the order of the table's declared
+// columns (NUMERO, STRINGA1 Italian, STRINGA2 English, STRINGA3 Spanish, STRINGA4 Arabic for
+// the message tables). Trailing fields may be left out; an empty field is stored as NULL
+// (or the column's default). Fields are taken literally ("&" is the message line break that
+// DizionMsg converts), except in long-text columns (tbMemo), where "\n" is a line break,
+// "\t" a tab and "\\" a backslash.
+//
+// The data folder is the first of these that holds tbMessage.tsv:
+//   1. <folder of the executable>/data/dictionary   (a copied or deployed program)
+//   2. <folder of the executable>/../share/zumel/dictionary   (an installed package)
+//   3. <source tree>/data/dictionary   (the build tree's programs and tests; compiled in)
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace platform::db {
+class Connection;
+namespace schema {
+struct TableDef;
+}
+}  // namespace platform::db
+
+namespace core {
+
+// The folder of the dictionary's data files (see above), or an empty text when none exists.
+QString dictionaryDataDir();
+
+// The rows of one data file, with a value per declared column (an invalid QVariant for an
+// empty field) and the line each row came from.
+struct DictionaryFile {
+  QString table;
+  QList<QVariantList> rows;
+  QList<int> lines;
+  QStringList problems;  // malformed lines, bad numbers, missing keys, repeated keys
+};
+DictionaryFile readDictionaryFile(const QString& filePath,
+                                  const platform::db::schema::TableDef& table);
+
+// Fills the DIZIONARI catalog that `connection` is open on from the data files of
+// `dataDir`: every row replaces the table's row of the same key (rows not in the files are
+// kept), one transaction per table, so loading twice gives the same tables. Tables without a
+// file are left alone. Returns an empty text, or what failed (nothing of that table is
+// written then). `rowsLoaded` gets the number of rows written.
+QString loadDictionary(platform::db::Connection& connection, const QString& dataDir,
+                       int* rowsLoaded = nullptr);
+
+}  // namespace core

@@ -1,0 +1,790 @@
+#include "core/locks.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <optional>
+
+#include "core/dizion.h"
+#include "core/errbox.h"
+#include "core/session.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
+#include "platform/db/schema.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/dialogs.h"
+
+namespace core {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using db::Connection;
+using db::DbError;
+using db::DbErrorKind;
+using db::LockHolder;
+using db::LockKey;
+using db::LockRegistry;
+using db::Recordset;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kSource = QStringLiteral("Zumel record locks");
+
+// ---- Registries and the locks of each connection -------------------------------------------
+
+struct ConnState {
+  std::weak_ptr<Connection> conn;
+  LockRegistry::Ptr registry;
+  bool refused = false;  // the last lock asked for on this connection was refused
+  LockKey refusedKey;
+  LockHolder refusedHolder;
+};
+
+struct State {
+  // Registries by installation and workstation; each lives while a connection uses it.
+  QHash<QString, std::weak_ptr<LockRegistry>> registries;
+  QHash<const Connection*, ConnState> conns;
+  bool atExit = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+LockRegistry::Owner ownerOf(const Connection* c) { return reinterpret_cast<quintptr>(c); }
+
+// Gives up the locks of connections that no longer exist (a window closed without releasing:
+// its connection's locks end with it).
+void sweep() {
+  State& s = state();
+  for (auto it = s.conns.begin(); it != s.conns.end();) {
+    if (it->conn.expired()) {
+      if (it->registry) {
+        try {
+          it->registry->releaseOwner(ownerOf(it.key()));
+        } catch (const std::exception&) {
+        }
+      }
+      it = s.conns.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+ConnState& stateOf(const Connection::Ptr& cn) {
+  sweep();
+  ConnState& st = state().conns[cn.get()];
+  st.conn = cn;
+  return st;
+}
+
+// The user and host of a connection's workstation: "Zumel/<user>@<host>" in its application
+// name, else the session's.
+void workstationOf(const Connection& cn, QString& user, QString& host) {
+  const QString app = cn.info().applicationName;
+  if (app.startsWith(QLatin1String("Zumel/"))) {
+    const QString rest = app.mid(6);
+    const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+      user = rest.left(at).trimmed();
+      host = rest.mid(at + 1).trimmed();
+    }
+  }
+  const Session& s = session();
+  if (user.isEmpty()) user = s.NomeUtente.trimmed();
+  if (host.isEmpty()) host = s.NomeHost.trimmed();
+  if (host.isEmpty()) host = QSysInfo::machineHostName();
+}
+
+// The shared catalog DITTE of the installation a connection belongs to: the ALTRO folder of
+// the data tree its file is in, else the session's.
+QString sharedCatalogPath(const Connection& cn) {
+  const QString file = cn.info().fileName.trimmed();
+  QString probe = file.toUpper();
+  probe.replace(QLatin1Char('/'), QLatin1Char('\\'));
+  const qsizetype at = probe.indexOf(QLatin1String("\\VADIZA\\"));
+  if (at >= 0) return file.left(at) + QStringLiteral("\\VADIZA\\ALTRO\\DITTE.mdf");
+  return session().PathAltro + QStringLiteral("DITTE.mdf");
+}
+
+LockRegistry::Ptr openRegistry(const Connection& cn) {
+  QString user, host;
+  workstationOf(cn, user, host);
+  db::ConnectionInfo info = cn.info();
+  info.fileName = sharedCatalogPath(cn);
+  info.catalog = QStringLiteral("DITTE");
+  const QString cs = info.toString();
+  QString key;
+  if (info.backend() == db::Backend::SQLite) {
+    const QString native = platform::fs::nativePath(info.fileName);
+    const QString canonical = QFileInfo(native).canonicalFilePath();
+    key = QStringLiteral("sqlite:") + (canonical.isEmpty() ? native : canonical);
+  } else {
+    key = QStringLiteral("pg:") + info.dataSource.trimmed().toLower() + QLatin1Char('|') +
+          info.user.trimmed();
+  }
+  key += QLatin1Char('|') + user.toUpper() + QLatin1Char('|') + host.toUpper();
+  State& s = state();
+  // A registry whose connection was lost opens it again at its next use.
+  if (LockRegistry::Ptr r = s.registries.value(key).lock()) return r;
+  registerLockSchema();
+  auto r = std::make_shared<LockRegistry>(cs, user, host);
+  s.registries.insert(key, r);
+  if (!s.atExit) {
+    s.atExit = true;
+    qAddPostRoutine(closeLockRegistries);
+  }
+  return r;
+}
+
+// A failure of the registry is reported as the connection's own provider error.
+[[noreturn]] void rethrowOn(const Connection::Ptr& cn) {
+  try {
+    throw;
+  } catch (const DbError& e) {
+    if (cn) cn->Errors().append(e.toProviderError());
+    throw;
+  }
+}
+
+LockRegistry::Ptr registryOf(const Connection::Ptr& cn, ConnState& st) {
+  if (st.registry) return st.registry;
+  try {
+    st.registry = openRegistry(*cn);
+  } catch (...) {
+    rethrowOn(cn);
+  }
+  return st.registry;
+}
+
+DbError conflictError(const Connection::Ptr& cn) {
+  DbError e(DbErrorKind::LockConflict, db::err::Timeout,
+            QStringLiteral("Lock request time out period exceeded."), kSource, QString(),
+            db::err::LockConflictNative);
+  if (cn) cn->Errors().append(e.toProviderError());
+  return e;
+}
+
+DbError closedError() {
+  return DbError(DbErrorKind::Other, db::err::ObjectClosed,
+                 QStringLiteral("Operation is not allowed when the object is closed."), kSource);
+}
+
+// Starts a procedure on a connection: its error list and its last refusal belong to earlier
+// work.
+void begin(const Connection::Ptr& cn) {
+  if (!cn) return;
+  cn->Errors().clear();
+  auto it = state().conns.find(cn.get());
+  if (it != state().conns.end()) it->refused = false;
+}
+
+bool holds(const Connection::Ptr& cn, const LockKey& key) {
+  auto it = state().conns.find(cn.get());
+  if (it == state().conns.end() || !it->registry || it->conn.lock() != cn) return false;
+  return it->registry->holds(key, ownerOf(cn.get()));
+}
+
+// Takes the lock of a record for the connection; a refusal throws the lock conflict (native
+// error 1222) with the holder kept for the report.
+void takeLock(const Connection::Ptr& cn, const LockKey& key) {
+  ConnState& st = stateOf(cn);
+  LockRegistry::Ptr reg = registryOf(cn, st);
+  LockHolder holder;
+  bool granted = false;
+  try {
+    granted = reg->tryLock(key, ownerOf(cn.get()), &holder);
+  } catch (...) {
+    rethrowOn(cn);
+  }
+  if (granted) return;
+  st.refused = true;
+  st.refusedKey = key;
+  st.refusedHolder = holder;
+  throw conflictError(cn);
+}
+
+void releaseLock(const Connection::Ptr& cn, const LockKey& key) {
+  auto it = state().conns.find(cn.get());
+  if (it == state().conns.end() || !it->registry) return;
+  try {
+    it->registry->release(key);
+  } catch (...) {
+    rethrowOn(cn);
+  }
+}
+
+void releaseQuietly(const Connection::Ptr& cn, const LockKey& key) {
+  try {
+    releaseLock(cn, key);
+  } catch (const std::exception&) {
+  }
+}
+
+// ---- Which record a row is ----------------------------------------------------------------
+
+struct Target {
+  QString catalog;
+  QString table;
+  QVector<int> cols;  // fields holding the key
+  bool updatable = false;
+};
+
+void splitTable(const QString& name, const QString& defaultCatalog, QString& catalog,
+                QString& table) {
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  catalog = dot >= 0 ? name.left(dot) : defaultCatalog;
+  table = dot >= 0 ? name.mid(dot + 1) : name;
+}
+
+// The table and key fields the rows of a recordset are locked by: the table it writes back
+// to; over a join, the first table named whose declared key is in the result (or, when the
+// caller names a field, the first table with that field as its key).
+Target targetOf(const Recordset::Ptr& rs, const Connection::Ptr& cn, const QString& hint) {
+  const QString defaultCatalog = cn ? cn->DefaultDatabase().trimmed() : QString();
+  Target t;
+  const QString upd = rs->updateTable();
+  if (!upd.isEmpty()) {
+    splitTable(upd, defaultCatalog, t.catalog, t.table);
+    for (const QString& name : rs->keyFields()) t.cols << rs->fields().indexOf(name);
+    t.updatable = true;
+    if (!t.cols.isEmpty() && !t.cols.contains(-1)) return t;
+  }
+  static const QRegularExpression tableRe(
+      QStringLiteral("\\b(?:FROM|JOIN)\\s+([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)?)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QStringList tables;
+  for (auto m = tableRe.globalMatch(rs->Source()); m.hasNext();) tables << m.next().captured(1);
+  for (const QString& name : tables) {
+    Target j;
+    splitTable(name, defaultCatalog, j.catalog, j.table);
+    QStringList key = db::schema::keyOf(j.table, db::schema::familyOf(j.catalog));
+    if (key.isEmpty()) key = db::schema::keyOf(j.table);
+    if (key.isEmpty()) continue;
+    for (const QString& k : key) j.cols << rs->fields().indexOf(k);
+    if (j.cols.contains(-1)) continue;
+    return j;
+  }
+  if (!hint.isEmpty() && !tables.isEmpty() && rs->fields().indexOf(hint) >= 0) {
+    Target j;
+    splitTable(tables.first(), defaultCatalog, j.catalog, j.table);
+    j.cols << rs->fields().indexOf(hint);
+    return j;
+  }
+  throw DbError::notUpdatable(QStringLiteral("The rows cannot be locked: the result holds no key "
+                                             "of their table."),
+                              kSource);
+}
+
+QString keyText(const QVector<QVariant>& values) {
+  QStringList parts;
+  for (const QVariant& v : values) parts << (v.isNull() ? QString() : v.toString().trimmed());
+  return parts.join(QLatin1Char('|'));
+}
+
+// The current record's key as read (a pending change of the key does not move the lock).
+LockKey currentKey(const Recordset::Ptr& rs, const Target& t) {
+  QVector<QVariant> values;
+  for (int c : t.cols) values << rs->field(c).OriginalValue();
+  return LockKey{t.catalog, t.table, keyText(values)};
+}
+
+LockKey rowKey(const Recordset::Ptr& rs, const Target& t, int visibleRow) {
+  QVector<QVariant> values;
+  for (int c : t.cols) values << rs->valueAt(visibleRow, c);
+  return LockKey{t.catalog, t.table, keyText(values)};
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  return a == b;
+}
+
+// Whether a pending edit changes any value.
+bool hasChanges(const Recordset::Ptr& rs) {
+  const int n = rs->fields().Count();
+  for (int i = 0; i < n; ++i) {
+    const db::Field f = rs->field(i);
+    if (!sameValue(f.Value(), f.OriginalValue())) return true;
+  }
+  return false;
+}
+
+// Runs one write in a short transaction of its own (inside the caller's, when one is open).
+template <typename Fn>
+void inTransaction(const Connection::Ptr& cn, Fn write) {
+  if (!cn || cn->transactionLevel() > 0) {
+    write();
+    return;
+  }
+  cn->BeginTrans();
+  try {
+    write();
+    cn->CommitTrans();
+  } catch (...) {
+    try {
+      if (cn->transactionLevel() > 0) cn->RollbackTrans();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+}
+
+// A write to a record that this connection does not hold: refused while another holds it,
+// as a write to a locked row was; the record is held for the write only.
+template <typename Fn>
+void guardedWrite(const Recordset::Ptr& rs, const Connection::Ptr& cn, Fn write) {
+  std::optional<LockKey> transient;
+  if (cn && rs->updateTable().size() > 0 && rs->currentVisibleRow() >= 0) {
+    const LockKey key = currentKey(rs, targetOf(rs, cn, QString()));
+    if (!holds(cn, key)) {
+      takeLock(cn, key);
+      transient = key;
+    }
+  }
+  try {
+    inTransaction(cn, write);
+  } catch (...) {
+    if (transient) releaseQuietly(cn, *transient);
+    throw;
+  }
+  if (transient) releaseLock(cn, *transient);
+}
+
+// Saves the pending edit of the current record. An edit that changes nothing is given up
+// instead: the row is not written at all.
+void savePending(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
+  const int mode = rs->EditMode();
+  if (mode == db::adEditNone) return;
+  if (mode == db::adEditInProgress && !hasChanges(rs)) {
+    rs->CancelUpdate();
+    return;
+  }
+  if (mode == db::adEditAdd) {
+    inTransaction(cn, [&] { rs->Update(); });
+    return;
+  }
+  guardedWrite(rs, cn, [&] { rs->Update(); });
+}
+
+void deleteCurrent(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
+  if (rs->EditMode() == db::adEditAdd) {
+    rs->Delete();  // a record not saved yet is only dropped
+    return;
+  }
+  guardedWrite(rs, cn, [&] { rs->Delete(); });
+}
+
+// Locks every row of a recordset; on a refusal the rows locked here are given up again.
+void lockRows(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
+  const int rows = rs->visibleRowCount();
+  if (rows == 0) return;
+  const Target t = targetOf(rs, cn, QString());
+  QList<LockKey> fresh;
+  try {
+    for (int r = 0; r < rows; ++r) {
+      const LockKey key = rowKey(rs, t, r);
+      if (holds(cn, key)) continue;
+      takeLock(cn, key);
+      fresh << key;
+    }
+  } catch (...) {
+    for (const LockKey& k : fresh) releaseQuietly(cn, k);
+    throw;
+  }
+}
+
+bool isConflict(const std::exception& e) {
+  const auto* d = dynamic_cast<const DbError*>(&e);
+  return d && d->kind() == DbErrorKind::LockConflict;
+}
+
+bool isKind(const std::exception& e, DbErrorKind kind) {
+  const auto* d = dynamic_cast<const DbError*>(&e);
+  return d && d->kind() == kind;
+}
+
+QString trueFalse(int flag) { return flag ? QStringLiteral("True") : QStringLiteral("False"); }
+
+bool isNullBookmark(const QVariant& b) { return !b.isValid() || b.isNull(); }
+
+int report(const Connection::Ptr& cn, const std::exception& e, int& lockFlag, QString section) {
+  return MsgErroreBlocco(cn, ErrObject::from(e), lockFlag, section);
+}
+
+}  // namespace
+
+// ---- Declarations and registries ----------------------------------------------------------
+
+void registerLockSchema() {
+  namespace schema = db::schema;
+  if (schema::find(LockRegistry::lockTable(), QStringLiteral("DITTE"))) return;
+  schema::TableDef t;
+  t.family = QStringLiteral("DITTE");
+  t.name = LockRegistry::lockTable();
+  // One row per locked record (and one presence row per running registry, TABELLA "*"):
+  // catalog, table and key text of the record; user, workstation and process holding it;
+  // since when.
+  t.columns = {{QStringLiteral("CATALOGO"), schema::ColType::Text, 64, QString(), true},
+               {QStringLiteral("TABELLA"), schema::ColType::Text, 64, QString(), true},
+               {QStringLiteral("CHIAVE"), schema::ColType::Text, 0, QString(), true},
+               {QStringLiteral("UTENTE"), schema::ColType::Text, 64},
+               {QStringLiteral("HOST"), schema::ColType::Text, 255},
+               {QStringLiteral("PID"), schema::ColType::BigInt},
+               {QStringLiteral("DAL"), schema::ColType::Text, 19}};
+  t.key = {QStringLiteral("CATALOGO"), QStringLiteral("TABELLA"), QStringLiteral("CHIAVE")};
+  schema::declare(t);
+}
+
+LockRegistry::Ptr lockRegistryFor(const Connection::Ptr& cn) {
+  if (!cn) throw closedError();
+  return registryOf(cn, stateOf(cn));
+}
+
+QList<LockKey> heldLocks(const Connection::Ptr& cn) {
+  if (!cn) return {};
+  auto it = state().conns.find(cn.get());
+  if (it == state().conns.end() || !it->registry || it->conn.lock() != cn) return {};
+  return it->registry->held(ownerOf(cn.get()));
+}
+
+void closeLockRegistries() {
+  State& s = state();
+  QList<LockRegistry::Ptr> alive;
+  for (const auto& w : s.registries)
+    if (LockRegistry::Ptr r = w.lock()) alive << r;
+  s.conns.clear();
+  s.registries.clear();
+  for (const LockRegistry::Ptr& r : alive) {
+    try {
+      r->releaseAll();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+namespace lockdetail {
+
+void releaseLocksOf(const Connection::Ptr& cn) {
+  if (!cn) return;
+  auto it = state().conns.find(cn.get());
+  if (it == state().conns.end() || !it->registry || it->conn.lock() != cn) return;
+  try {
+    it->registry->releaseOwner(ownerOf(cn.get()));
+  } catch (...) {
+    rethrowOn(cn);
+  }
+}
+
+bool refusalHolder(const Connection::Ptr& cn, LockHolder& holder) {
+  if (!cn) return false;
+  auto it = state().conns.find(cn.get());
+  if (it == state().conns.end() || !it->refused || !it->registry) return false;
+  const std::optional<LockHolder> now = it->registry->holderOf(it->refusedKey);
+  holder = now ? *now : it->refusedHolder;
+  return true;
+}
+
+}  // namespace lockdetail
+
+// ---- BlockDBAdo / SBlockDBAdo -------------------------------------------------------------
+
+int BlockDBAdo(int mode, const Recordset::Ptr& rs, QString& keyText, int& lockFlag) {
+  const Connection::Ptr cn = rs && rs->isOpen() ? rs->ActiveConnection() : Connection::Ptr();
+  begin(cn);
+  QString criterion;
+  QString field = keyText;
+  int result = 0;
+  bool locking = false;  // in the lock step
+  std::optional<LockKey> taken;
+  try {
+    if (!rs || !rs->isOpen()) throw closedError();
+    if (mode == 100) {
+      const qsizetype plus = keyText.indexOf(QLatin1Char('+'));
+      criterion = plus >= 0 ? keyText.left(plus) : keyText;
+      field = plus >= 0 ? keyText.mid(plus + 1) : QString();
+      keyText = field;
+    }
+    if (mode == 1 || mode == 100) {
+      if (rs->RecordCount() <= 0) return 0;
+      savePending(rs, cn);
+      if (lockFlag != 0 && SBlockDBAdo(rs, false, lockFlag) != 0) return -1;
+      if (!field.isEmpty()) {
+        rs->field(field);  // an unknown field name is an error, as assigning it was
+        if (!cn) throw closedError();
+        cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+        locking = true;
+        if (mode == 1) lockFlag = -1;
+        const Target t = targetOf(rs, cn, field);
+        const LockKey key = currentKey(rs, t);
+        const bool held = holds(cn, key);
+        takeLock(cn, key);
+        if (!held) taken = key;
+        // The record as it is now: another workstation may have saved it meanwhile.
+        if (t.updatable) rs->Resync();
+        if (mode == 100) lockFlag = -1;
+        locking = false;
+      }
+    } else if (mode == 2) {
+      rs->AddNew();
+    } else if (mode == 3) {
+      if (lockFlag != 0 && SBlockDBAdo(rs, false, lockFlag) != 0) return -1;
+      deleteCurrent(rs, cn);
+      ui::DoEvents();
+    }
+  } catch (const std::exception& e) {
+    result = -1;
+    if (locking && !isConflict(e)) {
+      // Nothing stays locked after a failed lock.
+      if (taken) releaseQuietly(cn, *taken);
+      lockFlag = 0;
+    }
+    // Mode 100 tells a record that is gone after reading the recordset again (below).
+    if (!(mode == 100 && locking && isKind(e, DbErrorKind::RecordGone)))
+      report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
+  }
+  if (mode == 100 && lockFlag == 0 && rs && rs->isOpen()) {
+    try {
+      ui::setHourglass();
+      // A pending edit that could not be saved is kept, so the recordset is not read again.
+      if (rs->EditMode() == db::adEditNone) {
+        rs->Requery();
+        if (rs->RecordCount() > 0 && !criterion.trimmed().isEmpty())
+          rs->Find(criterion, 0, db::adSearchForward, QVariant(int(db::adBookmarkFirst)));
+        if (rs->eof()) {
+          ui::restorePointer();
+          ui::Dialogs::msgBox(DizionMsg(8), ui::vbOKOnly + ui::vbInformation,
+                              QStringLiteral("Zumel"));
+          if (rs->RecordCount() > 0) rs->MoveFirst();
+        }
+      }
+      ui::restorePointer();
+    } catch (const std::exception& e) {
+      report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
+      result = -1;
+    }
+  }
+  return result;
+}
+
+int BlockDBAdo(int mode, const Recordset::Ptr& rs, const QString& keyText, int& lockFlag) {
+  QString k = keyText;
+  return BlockDBAdo(mode, rs, k, lockFlag);
+}
+
+int SBlockDBAdo(const Recordset::Ptr& rs, bool noReposition, int& lockFlag) {
+  if (lockFlag != -1) return 0;
+  const Connection::Ptr cn = rs && rs->isOpen() ? rs->ActiveConnection() : Connection::Ptr();
+  begin(cn);
+  bool saved = false;
+  try {
+    if (!rs || !rs->isOpen()) throw closedError();
+    QVariant bookmark;
+    if (rs->currentVisibleRow() >= 0) bookmark = rs->Bookmark();
+    savePending(rs, cn);
+    saved = true;
+    ui::DoEvents();
+    lockFlag = 0;
+    lockdetail::releaseLocksOf(cn);
+    rs->Requery();
+    if (!noReposition && !rs->eof() && !rs->bof() && bookmark.isValid()) {
+      try {
+        rs->setBookmark(bookmark);
+      } catch (const DbError& e) {
+        // The record was deleted meanwhile: the recordset stays on its first row.
+        if (e.number() != db::err::InvalidBookmark) throw;
+      }
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    report(cn, e, lockFlag, QStringLiteral("SBlockDBAdo()"));
+    // A save that failed keeps the pending edit and the lock (the flag stays -1).
+    if (saved) lockFlag = 0;
+    return -1;
+  }
+}
+
+// ---- BlockRdAdoTB / SBlockRdAdoTB ---------------------------------------------------------
+
+int BlockRdAdoTB(Connection::Ptr& cn, db::DataControl* data, QString& commandText,
+                 const QString& sql, int& lockFlag, const QVariant& bookmark) {
+  if (lockFlag != 0) return 0;
+  QString step = QStringLiteral("Sect. Start ...");
+  const bool optimistic = commandText.startsWith(QLatin1Char('*'));
+  begin(cn);
+  try {
+    if (!data) throw closedError();
+    commandText = data->RecordSource();
+    if (commandText.isEmpty() && data->recordset()) commandText = data->recordset()->Source();
+    step = QStringLiteral("Sect. Connection active");
+    if (!cn || !cn->isOpen()) {
+      if (!cn) cn = Connection::create();
+      cn->Open(data->ConnectionString());
+      cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    }
+    step = QStringLiteral("Sect. Open recordset");
+    if (session().UtService) step += kCrLf + "[" + sql + "]";
+    auto rs = Recordset::create();
+    if (!optimistic) lockFlag = -1;
+    rs->Open(sql, cn, db::adOpenKeyset, optimistic ? db::adLockOptimistic : db::adLockPessimistic);
+    data->setRecordset(rs);
+    if (rs->RecordCount() > 0) rs->MoveFirst();
+    if (!optimistic) lockRows(rs, cn);
+    return 0;
+  } catch (const std::exception& e) {
+    if (!isConflict(e)) lockFlag = 0;  // nothing is locked after a failure
+    const int r = report(cn, e, lockFlag, "BlockRdAdoTB() - " + step);
+    if (r == -1 && !isNullBookmark(bookmark)) {
+      // The unlocked list again, on the record that was asked for.
+      const qsizetype where = sql.indexOf(QLatin1String("WHERE"));
+      QString position = QStringLiteral("+") + (where >= 0 ? sql.mid(where + 6) : QString());
+      SBlockRdAdoTB(cn, data, commandText, lockFlag, position, bookmark);
+    }
+    return -1;
+  }
+}
+
+int SBlockRdAdoTB(const Connection::Ptr& cn, db::DataControl* data, QString& commandText,
+                  int& lockFlag, QString& positionText, const QVariant& bookmark) {
+  ui::setHourglass();
+  QString step = QStringLiteral("Sect. Start ...");
+  if (commandText.isEmpty() || !cn || cn->ConnectionString().isEmpty()) {
+    ui::restorePointer();
+    return 0;
+  }
+  begin(cn);
+  try {
+    if (!data) throw closedError();
+    const Recordset::Ptr current = data->recordset();
+    const bool onRecord = current && current->isOpen() && current->currentVisibleRow() >= 0;
+    if (positionText.startsWith(QLatin1Char('+'))) {
+      positionText = positionText.mid(1);
+    } else if (!positionText.isEmpty()) {
+      // A key field: its current value, to be found again (numeric keys, no quotes).
+      if (onRecord)
+        positionText = positionText + " = " + current->field(positionText).Value().toString();
+      else
+        positionText.clear();
+    }
+    if (current && current->isOpen() && current->RecordCount() == 0 && lockFlag == 0)
+      commandText = current->Source();
+    const QString flagText = trueFalse(lockFlag);
+    step = "Sect. Replace recordset (" + flagText + ")";
+    if (lockFlag != 0) {
+      if (onRecord && current->EditMode() != db::adEditNone) {
+        const Connection::Ptr rc = current->ActiveConnection() ? current->ActiveConnection() : cn;
+        savePending(current, rc);  // a failure keeps the edit and the lock
+      }
+      lockFlag = 0;
+      lockdetail::releaseLocksOf(cn);
+      if (current && current->ActiveConnection() && current->ActiveConnection() != cn)
+        lockdetail::releaseLocksOf(current->ActiveConnection());
+    }
+    step = "Sect. Update recordset (" + flagText + ")";
+    auto rs = Recordset::create();
+    if (commandText != QLatin1String("*")) {
+      step = QStringLiteral("Sect. Unlocked");
+      rs->Open(commandText, cn, db::adOpenKeyset, db::adLockOptimistic);
+      data->setRecordset(rs);
+      step = QStringLiteral("Sect. Positioning ...");
+      const bool zeroBookmark = !isNullBookmark(bookmark) && bookmark.toLongLong() == 0;
+      if (!(zeroBookmark && positionText.isEmpty())) {
+        if (positionText.isEmpty()) {
+          if (!isNullBookmark(bookmark) && rs->RecordCount() > 1) rs->setBookmark(bookmark);
+        } else if (rs->RecordCount() > 0) {
+          rs->Find(positionText);
+        }
+      }
+    }
+    ui::restorePointer();
+    return 0;
+  } catch (const std::exception& e) {
+    report(cn, e, lockFlag, "SBlockRdAdoTB() - " + step);
+    ui::restorePointer();
+    return -1;
+  }
+}
+
+// ---- BlockRdAdoXX / SBlockRdAdoXX ---------------------------------------------------------
+
+int BlockRdAdoXX(const Connection::Ptr& cn, Recordset::Ptr& rs, const QString& sql, int& lockFlag) {
+  begin(cn);
+  auto fresh = Recordset::create();
+  try {
+    if (!cn) throw closedError();
+    cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+    lockFlag = -1;
+    fresh->Open(sql, cn, db::adOpenKeyset, db::adLockPessimistic);
+    rs = fresh;
+    if (fresh->RecordCount() > 0) fresh->MoveFirst();
+    lockRows(fresh, cn);
+    return 0;
+  } catch (const std::exception& e) {
+    if (!isConflict(e)) lockFlag = 0;
+    report(cn, e, lockFlag, QStringLiteral("BlockRdAdoXX()"));
+    rs = fresh;  // the caller's recordset is set in every case
+    return -1;
+  }
+}
+
+int SBlockRdAdoXX(int mode, const Recordset::Ptr& master, Recordset::Ptr& locked,
+                  const QString& findText, int& lockFlag) {
+  const Connection::Ptr mcn =
+      master && master->isOpen() ? master->ActiveConnection() : Connection::Ptr();
+  const Connection::Ptr lcn =
+      locked && locked->isOpen() ? locked->ActiveConnection() : Connection::Ptr();
+  begin(mcn);
+  if (lcn != mcn) begin(lcn);
+  try {
+    if (lockFlag != 0) {
+      if (locked && locked->isOpen() && locked->currentVisibleRow() >= 0)
+        savePending(locked, lcn);  // a failure keeps the edit and the lock
+      lockFlag = 0;
+      lockdetail::releaseLocksOf(lcn ? lcn : mcn);
+    }
+    if (mode == 0) return 0;
+    if (mode == 2 || mode == 3) {
+      if (!locked || !lcn) throw closedError();
+      auto fresh = Recordset::create();
+      fresh->Open(locked->Source(), lcn, db::adOpenKeyset, db::adLockOptimistic,
+                  locked->parameters());
+      locked = fresh;
+      if (fresh->RecordCount() > 1 && !findText.isEmpty()) fresh->Find(findText);
+      if (fresh->eof()) {
+        ui::Dialogs::msgBox(DizionMsg(224), ui::vbOKOnly + ui::vbInformation,
+                            QStringLiteral("Zumel"));
+        return 0;
+      }
+      if (mode == 3) deleteCurrent(fresh, lcn);
+    }
+    if (mode >= 1 && mode <= 3) {
+      if (!master || !master->isOpen()) throw closedError();
+      master->Requery();
+      if (master->RecordCount() > 0) {
+        if (mode == 2 || mode == 3) {
+          if (!session().FastExe) master->MoveLast();
+        } else if (!findText.isEmpty()) {
+          master->Find(findText);
+        }
+        if (master->eof())
+          ui::Dialogs::msgBox(DizionMsg(224), ui::vbOKOnly + ui::vbInformation,
+                              QStringLiteral("Zumel"));
+      }
+      ui::DoEvents();
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    // The report lists the provider errors of whichever connection failed.
+    const Connection::Ptr cn =
+        (!mcn || (mcn->Errors().isEmpty() && lcn && !lcn->Errors().isEmpty())) ? lcn : mcn;
+    report(cn, e, lockFlag, QStringLiteral("SBlockRdAdoXX()"));
+    return -1;
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,97 @@
+#pragma once
+// The record-lock procedures. A window locks a record before it lets the user change it,
+// the user's changes stay pending in the recordset, and the matching release procedure
+// saves them (in one short transaction on the recordset's connection) and gives the lock
+// up. A second workstation that asks for a locked record is refused at once and shown who
+// holds it (MsgErroreBlocco).
+//
+// The locks live in the installation's lock registry (platform/db/locks.h), one registry per
+// workstation: the workstation of a recordset is the user and host named in its connection's
+// application name ("Zumel/<user>@<host>", as the openers build it), else the session's
+// NomeUtente and NomeHost. Within a workstation the locks belong to the connection the rows
+// were read on, as each recordset's connection held its own locks: releasing ends every lock
+// of that connection.
+//
+// Lock flag: -1 while the window holds a lock, 0 otherwise; set and cleared only here and by
+// the lock-conflict report. Results: 0 when the operation went through, -1 after any error
+// (shown before returning). After a failed save the record keeps the user's pending changes,
+// the lock stays held and the flag stays -1, so the window can correct and save again, or
+// cancel the edit (CancelUpdate) and release.
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/connection.h"
+#include "platform/db/locks.h"
+#include "platform/db/recordset.h"
+
+namespace platform::db {
+class DataControl;
+}
+
+namespace core {
+
+// Declares the lock table tbLocks of the shared catalog DITTE (called before a registry
+// opens; safe to call again).
+void registerLockSchema();
+
+// Mode 1 locks the current record, naming in `keyText` the field the lock is taken for (an
+// empty name only saves a pending edit); mode 100 locks the current record with `keyText` =
+// find criterion + "+" + field name (given back as the field name), and after a failed lock
+// re-reads the recordset and finds the criterion again (message 8 when the record is gone);
+// mode 2 adds a new record (AddNew); mode 3 releases a held lock and deletes the current
+// record. Locking re-reads the record, so the window edits what is saved now.
+int BlockDBAdo(int mode, const platform::db::Recordset::Ptr& rs, QString& keyText, int& lockFlag);
+int BlockDBAdo(int mode, const platform::db::Recordset::Ptr& rs, const QString& keyText,
+               int& lockFlag);
+// Only with the lock flag -1: saves the pending edit (nothing is written when no value
+// changed), releases the locks of the recordset's connection, re-reads the recordset and,
+// unless `noReposition`, returns to the record (a record deleted meanwhile leaves the
+// recordset on its first row).
+int SBlockDBAdo(const platform::db::Recordset::Ptr& rs, bool noReposition, int& lockFlag);
+
+// Locks the rows of `sql` and shows them in `data` (a new recordset on `cn`, opened from the
+// data control's connection string when closed). `commandText` beginning with "*" asks for
+// rows shown for editing without a lock; it is given back as the list statement that the
+// data control showed, for the release. After a refused lock with a bookmark, the unlocked
+// list is shown again, positioned on the criterion of `sql`'s WHERE clause.
+int BlockRdAdoTB(platform::db::Connection::Ptr& cn, platform::db::DataControl* data,
+                 QString& commandText, const QString& sql, int& lockFlag,
+                 const QVariant& bookmark = QVariant());
+// Saves and releases what BlockRdAdoTB locked and shows `commandText` again ("*": nothing),
+// positioned by `positionText` ("+" + criterion, or a numeric key field's name) or the
+// bookmark.
+int SBlockRdAdoTB(const platform::db::Connection::Ptr& cn, platform::db::DataControl* data,
+                  QString& commandText, int& lockFlag, QString& positionText,
+                  const QVariant& bookmark = QVariant());
+
+// Locks every row of `sql` ("SELECT NUMERO FROM tbArticoli WHERE NUMERO = 12"; a statement
+// over a join locks the rows of the first table whose declared key is in the result) into a
+// new recordset `rs` on `cn`. `rs` is set even when the lock is refused.
+int BlockRdAdoXX(const platform::db::Connection::Ptr& cn, platform::db::Recordset::Ptr& rs,
+                 const QString& sql, int& lockFlag);
+// Saves and releases what BlockRdAdoXX locked. Mode 0 stops there; modes 2 and 3 reopen the
+// locked statement unlocked into `locked` and find `findText` (message 224 when missing),
+// mode 3 then deletes that row; modes 1 to 3 re-read `master` and position it (mode 1 on
+// `findText`, modes 2 and 3 on its last row unless FastExe).
+int SBlockRdAdoXX(int mode, const platform::db::Recordset::Ptr& master,
+                  platform::db::Recordset::Ptr& locked, const QString& findText, int& lockFlag);
+
+// The lock registry of a connection's workstation (opened on first use). Throws DbError.
+platform::db::LockRegistry::Ptr lockRegistryFor(const platform::db::Connection::Ptr& cn);
+// The locks held for a connection now.
+QList<platform::db::LockKey> heldLocks(const platform::db::Connection::Ptr& cn);
+// Releases every lock and closes every registry of this process (at exit, and between
+// installations in tests).
+void closeLockRegistries();
+
+namespace lockdetail {
+// Gives up every lock held for the connection (the report of a refused lock rolls back).
+void releaseLocksOf(const platform::db::Connection::Ptr& cn);
+// The holder of the record last refused to the connection, read again from the registry
+// (the holder seen at the refusal when it has gone meanwhile). False when no refusal is
+// known. Throws DbError when the registry cannot be read.
+bool refusalHolder(const platform::db::Connection::Ptr& cn, platform::db::LockHolder& holder);
+}  // namespace lockdetail
+
+}  // namespace core

@@ -1,0 +1,448 @@
+// The record-lock registry: advisory locks on a lock connection (PostgreSQL) or rows of the
+// shared catalog's lock table (SQLite). See locks.h for the contract.
+#include "platform/db/locks.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QThread>
+#include <cerrno>
+
+#include "platform/db/dberror.h"
+#include "platform/db/schema.h"
+
+namespace platform::db {
+
+namespace {
+
+const QString kSource = QStringLiteral("Zumel record locks");
+// The table of presence rows: no table of a catalog is called "*".
+const QString kPresenceTable = QStringLiteral("*");
+
+// Whether a process of this host still runs (a process we may not signal runs too).
+bool processRuns(qint64 pid) {
+  if (pid <= 0) return false;
+  if (::kill(pid_t(pid), 0) == 0) return true;
+  return errno != ESRCH;
+}
+
+bool sameText(const QString& a, const QString& b) {
+  return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString now() {
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// "Zumel/<user>@<host>" -> user and host; false for other names.
+bool splitApplicationName(const QString& name, QString* user, QString* host) {
+  static const QString prefix = QStringLiteral("Zumel/");
+  if (!name.startsWith(prefix)) return false;
+  const QString rest = name.mid(prefix.size());
+  const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+  if (at < 0) return false;
+  *user = rest.left(at);
+  *host = rest.mid(at + 1);
+  return true;
+}
+
+QAtomicInt registrySerial;
+
+}  // namespace
+
+QString LockKey::text() const {
+  return catalog.trimmed().toUpper() + QLatin1Char('|') + table.trimmed().toUpper() +
+         QLatin1Char('|') + key.trimmed().toUpper();
+}
+
+QString LockRegistry::lockTable() { return QStringLiteral("tbLocks"); }
+
+qint64 LockRegistry::keyHash(const LockKey& key) {
+  quint64 h = 0xcbf29ce484222325ULL;
+  const QByteArray bytes = key.text().toUtf8();
+  for (const char c : bytes) {
+    h ^= quint64(uchar(c));
+    h *= 0x100000001b3ULL;
+  }
+  return qint64(h);
+}
+
+LockRegistry::LockRegistry(const QString& connectionString, const QString& user,
+                           const QString& host)
+    : user_(user.trimmed()), host_(host.trimmed()), pid_(qint64(::getpid())) {
+  ConnectionInfo info = ConnectionInfo::parse(connectionString);
+  info.applicationName = QStringLiteral("Zumel/") + user_ + QLatin1Char('@') + host_;
+  connectionString_ = info.toString();
+  presenceKey_ = QStringLiteral("%1|%2|%3|%4")
+                     .arg(host_.toUpper())
+                     .arg(pid_)
+                     .arg(user_.toUpper())
+                     .arg(registrySerial.fetchAndAddRelaxed(1) + 1);
+  conn_ = Connection::create();
+  conn_->Open(connectionString_);
+  if (conn_->backend() == Backend::SQLite) {
+    if (!schema::find(lockTable(), schema::familyOf(conn_->DefaultDatabase())) &&
+        !schema::find(lockTable()))
+      throw DbError(DbErrorKind::Other, err::ProviderFailure,
+                    QStringLiteral("The lock table %1 is not declared.").arg(lockTable()), kSource);
+    schema::ensureTable(*conn_, lockTable());
+    addPresence();
+  }
+}
+
+LockRegistry::~LockRegistry() {
+  try {
+    removeOwnRows();
+  } catch (const std::exception&) {
+    // The process ends or the installation went away: the rows are reclaimed later.
+  }
+  try {
+    if (conn_) conn_->Close();
+  } catch (const std::exception&) {
+  }
+}
+
+Backend LockRegistry::backend() const { return conn_->backend(); }
+
+void LockRegistry::ensureOpen() {
+  if (!conn_->isOpen()) reconnect();
+}
+
+// A lost lock connection lost its advisory locks with it: they are taken again where nobody
+// took them meanwhile; the others are dropped.
+void LockRegistry::reconnect() {
+  conn_->Open(connectionString_);
+  if (conn_->backend() == Backend::SQLite) return;
+  QList<Entry> kept;
+  for (const Entry& e : entries_) {
+    QSqlQuery q = conn_->exec(
+        QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS bigint)) THEN 1 ELSE 0 "
+                       "END"),
+        {keyHash(e.key)});
+    if (q.next() && q.value(0).toInt() == 1) kept.append(e);
+  }
+  entries_ = kept;
+}
+
+LockHolder LockRegistry::self(const LockKey& key) const {
+  LockHolder h;
+  h.database = key.catalog.trimmed();
+  h.login = user_;
+  h.host = host_;
+  h.pid = pid_;
+  return h;
+}
+
+bool LockRegistry::holds(const LockKey& key, Owner owner) const {
+  const QString t = key.text();
+  for (const Entry& e : entries_)
+    if (e.owner == owner && e.key.text() == t) return true;
+  return false;
+}
+
+QList<LockKey> LockRegistry::held(Owner owner) const {
+  QList<LockKey> out;
+  for (const Entry& e : entries_)
+    if (e.owner == owner) out.append(e.key);
+  return out;
+}
+
+int LockRegistry::heldCount() const { return int(entries_.size()); }
+
+bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder) {
+  const QString t = key.text();
+  for (const Entry& e : entries_) {
+    if (e.key.text() != t) continue;
+    if (e.owner == owner) return true;
+    if (holder) *holder = self(key);
+    return false;
+  }
+  LockHolder h;
+  bool granted;
+  try {
+    ensureOpen();
+    granted = tryLockOnce(key, &h);
+  } catch (const DbError& e) {
+    if (e.kind() != DbErrorKind::NetworkFailure) throw;
+    reconnect();
+    granted = tryLockOnce(key, &h);
+  }
+  if (granted) {
+    entries_.append(Entry{key, owner});
+    return true;
+  }
+  if (holder) *holder = h;
+  return false;
+}
+
+bool LockRegistry::tryLockOnce(const LockKey& key, LockHolder* holder) {
+  return conn_->backend() == Backend::PostgreSQL ? tryLockPg(key, holder)
+                                                 : tryLockSqlite(key, holder);
+}
+
+bool LockRegistry::tryLockPg(const LockKey& key, LockHolder* holder) {
+  const qint64 hash = keyHash(key);
+  // A holder whose connection just ended still shows its lock for a moment: the server
+  // releases it asynchronously. A refusal without a holder is tried again a few times.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    QSqlQuery q = conn_->exec(
+        QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS bigint)) THEN 1 ELSE 0 "
+                       "END"),
+        {hash});
+    if (q.next() && q.value(0).toInt() == 1) return true;
+    q.finish();
+    if (const auto h = holderPg(key)) {
+      *holder = *h;
+      return false;
+    }
+    QThread::usleep(500UL * (attempt + 1));
+  }
+  *holder = LockHolder();
+  holder->database = key.catalog.trimmed();
+  return false;
+}
+
+bool LockRegistry::tryLockSqlite(const LockKey& key, LockHolder* holder) {
+  const QString table = lockTable();
+  const QVariantList where{key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
+                           key.key.trimmed().toUpper()};
+  conn_->BeginTrans();
+  try {
+    if (const auto h = holderSqlite(key, true)) {
+      conn_->RollbackTrans();
+      *holder = *h;
+      return false;
+    }
+    QVariantList row = where;
+    row << user_ << host_ << pid_ << now();
+    conn_->Execute(QStringLiteral("INSERT INTO ") + table +
+                       QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   row);
+    conn_->CommitTrans();
+    return true;
+  } catch (...) {
+    try {
+      conn_->RollbackTrans();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+}
+
+std::optional<LockHolder> LockRegistry::holderPg(const LockKey& key) {
+  QSqlQuery q = conn_->exec(
+      QStringLiteral(
+          "SELECT A.application_name, A.usename, host(A.client_addr), A.pid, "
+          "CAST(A.backend_start AS text) "
+          "FROM pg_locks L JOIN pg_stat_activity A ON A.pid = L.pid "
+          "WHERE L.locktype = 'advisory' AND L.granted AND L.objsubid = 1 "
+          "AND L.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+          "AND ((CAST(L.classid AS bigint) << 32) | CAST(L.objid AS bigint)) = CAST(? AS bigint) "
+          "AND L.pid <> pg_backend_pid() ORDER BY A.pid LIMIT 1"),
+      {keyHash(key)});
+  if (!q.next()) return std::nullopt;
+  LockHolder h;
+  h.database = key.catalog.trimmed();
+  if (!splitApplicationName(q.value(0).toString(), &h.login, &h.host)) {
+    h.login = q.value(1).toString();
+    h.host = q.value(2).toString();
+  }
+  h.pid = q.value(3).toLongLong();
+  h.since = q.value(4).toString();
+  return h;
+}
+
+// The holder row of a key; with `reclaim`, a row of a process that no longer runs on this
+// host is deleted instead (the caller is in a transaction).
+std::optional<LockHolder> LockRegistry::holderSqlite(const LockKey& key, bool reclaim) {
+  const QVariantList where{key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
+                           key.key.trimmed().toUpper()};
+  QSqlQuery q =
+      conn_->exec(QStringLiteral("SELECT UTENTE, HOST, PID, DAL FROM ") + lockTable() +
+                      QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ?"),
+                  where);
+  if (!q.next()) return std::nullopt;
+  LockHolder h;
+  h.database = key.catalog.trimmed();
+  h.login = q.value(0).toString();
+  h.host = q.value(1).toString();
+  h.pid = q.value(2).toLongLong();
+  h.since = q.value(3).toString();
+  q.finish();
+  if (sameText(h.host, host_) && !processRuns(h.pid)) {
+    if (!reclaim) return std::nullopt;
+    conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
+                       QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
+                                      "PID = ?"),
+                   QVariantList(where) << h.pid);
+    return std::nullopt;
+  }
+  return h;
+}
+
+std::optional<LockHolder> LockRegistry::holderOf(const LockKey& key) {
+  const QString t = key.text();
+  for (const Entry& e : entries_)
+    if (e.key.text() == t) return self(key);
+  ensureOpen();
+  if (conn_->backend() == Backend::PostgreSQL) return holderPg(key);
+  return holderSqlite(key, false);
+}
+
+void LockRegistry::releaseEntry(const LockKey& key) {
+  ensureOpen();
+  if (conn_->backend() == Backend::PostgreSQL) {
+    conn_->exec(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS bigint))"), {keyHash(key)})
+        .finish();
+    return;
+  }
+  conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
+                     QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
+                                    "HOST = ? AND PID = ? AND UTENTE = ?"),
+                 {key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
+                  key.key.trimmed().toUpper(), host_, pid_, user_});
+}
+
+bool LockRegistry::release(const LockKey& key) {
+  const QString t = key.text();
+  for (qsizetype i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].key.text() != t) continue;
+    // Forgotten first: a lock that cannot be released now (lost connection) is gone with
+    // the connection (PostgreSQL) or is the row of this process, removed at exit (SQLite).
+    entries_.removeAt(i);
+    releaseEntry(key);
+    return true;
+  }
+  return false;
+}
+
+void LockRegistry::releaseOwner(Owner owner) {
+  const QList<LockKey> keys = held(owner);
+  std::exception_ptr first;
+  for (const LockKey& k : keys) {
+    try {
+      release(k);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+void LockRegistry::releaseAll() {
+  std::exception_ptr first;
+  while (!entries_.isEmpty()) {
+    const LockKey k = entries_.first().key;
+    try {
+      release(k);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+void LockRegistry::addPresence() {
+  const QString table = lockTable();
+  conn_->BeginTrans();
+  try {
+    // Presence rows of processes of this host that no longer run go first.
+    QSqlQuery q = conn_->exec(QStringLiteral("SELECT CHIAVE, HOST, PID FROM ") + table +
+                                  QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ?"),
+                              {kPresenceTable});
+    QStringList stale;
+    while (q.next())
+      if (sameText(q.value(1).toString(), host_) && !processRuns(q.value(2).toLongLong()))
+        stale << q.value(0).toString();
+    q.finish();
+    for (const QString& k : stale)
+      conn_->Execute(QStringLiteral("DELETE FROM ") + table +
+                         QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ? AND CHIAVE = ?"),
+                     {kPresenceTable, k});
+    conn_->Execute(QStringLiteral("INSERT INTO ") + table +
+                       QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL) "
+                                      "VALUES ('', ?, ?, ?, ?, ?, ?)"),
+                   {kPresenceTable, presenceKey_, user_, host_, pid_, now()});
+    conn_->CommitTrans();
+  } catch (...) {
+    try {
+      conn_->RollbackTrans();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+}
+
+void LockRegistry::removeOwnRows() {
+  if (!conn_ || !conn_->isOpen()) {
+    entries_.clear();
+    return;
+  }
+  if (conn_->backend() == Backend::PostgreSQL) {
+    if (!entries_.isEmpty())
+      conn_->exec(QStringLiteral("SELECT pg_advisory_unlock_all()")).finish();
+    entries_.clear();
+    return;
+  }
+  const QList<Entry> entries = entries_;
+  entries_.clear();
+  conn_->BeginTrans();
+  try {
+    for (const Entry& e : entries)
+      conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
+                         QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
+                                        "HOST = ? AND PID = ? AND UTENTE = ?"),
+                     {e.key.catalog.trimmed().toUpper(), e.key.table.trimmed().toUpper(),
+                      e.key.key.trimmed().toUpper(), host_, pid_, user_});
+    conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
+                       QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ? AND CHIAVE = ?"),
+                   {kPresenceTable, presenceKey_});
+    conn_->CommitTrans();
+  } catch (...) {
+    try {
+      conn_->RollbackTrans();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+}
+
+QList<LockSession> LockRegistry::sessions() {
+  ensureOpen();
+  QList<LockSession> out;
+  auto add = [&out](const LockSession& s) {
+    for (const LockSession& o : out)
+      if (sameText(o.login, s.login) && sameText(o.host, s.host)) return;
+    out.append(s);
+  };
+  if (conn_->backend() == Backend::PostgreSQL) {
+    QSqlQuery q = conn_->exec(QStringLiteral(
+        "SELECT application_name, usename, host(client_addr), pid, CAST(backend_start AS text) "
+        "FROM pg_stat_activity WHERE datname = current_database() "
+        "AND application_name LIKE 'Zumel/%' ORDER BY backend_start, pid"));
+    while (q.next()) {
+      LockSession s;
+      if (!splitApplicationName(q.value(0).toString(), &s.login, &s.host)) continue;
+      s.pid = q.value(3).toLongLong();
+      s.since = q.value(4).toString();
+      add(s);
+    }
+    return out;
+  }
+  QSqlQuery q = conn_->exec(QStringLiteral("SELECT UTENTE, HOST, PID, DAL FROM ") + lockTable() +
+                                QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ? ORDER BY DAL"),
+                            {kPresenceTable});
+  while (q.next()) {
+    LockSession s{q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(),
+                  q.value(3).toString()};
+    if (sameText(s.host, host_) && !processRuns(s.pid)) continue;
+    add(s);
+  }
+  return out;
+}
+
+}  // namespace platform::db

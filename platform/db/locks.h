@@ -1,0 +1,128 @@
+#pragma once
+// Record locks between workstations. A record is named by its catalog, its table and the
+// text of its key; a lock on it is granted at once or refused at once (nobody ever waits),
+// a refusal names who holds it (database, login, workstation), the holder releases it, and
+// the locks of a workstation that dies go away by themselves. A held lock is only an entry
+// in the registry: it never blocks anybody's reads, nor writes to other records.
+//
+// PostgreSQL: every workstation has one lock connection per installation database and user
+// (application_name "Zumel/<user>@<host>") on which it holds session advisory locks, keyed
+// by the FNV-1a 64 hash of "CATALOG|TABLE|KEY". The holder of a key is read from pg_locks
+// joined with pg_stat_activity. The server drops a session's locks when its connection ends.
+//
+// SQLite: rows of the lock table (tbLocks: CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL,
+// unique on the first three) in the installation's shared catalog, written in short
+// transactions. A row of a process that no longer runs on this host is reclaimed; the rows of
+// a process are removed when its registry closes (normal exit). Every registry also keeps a
+// presence row (TABELLA "*") so that the workstations running now can be listed.
+//
+// Within one registry the owner of a lock is a token of the caller's (the connection the
+// record was read on): a record held by one owner is refused to another owner of the same
+// workstation, as a second window would be refused.
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+
+#include "platform/db/connection.h"
+
+namespace platform::db {
+
+struct LockKey {
+  QString catalog;  // "CLIENTI", "ARTICOLI002"
+  QString table;    // "tbClienti"
+  QString key;      // the key values as text ("12", "A|3")
+  // The normalised form "CATALOG|TABLE|KEY" (upper case), hashed and compared.
+  QString text() const;
+  bool operator==(const LockKey& o) const { return text() == o.text(); }
+};
+
+struct LockHolder {
+  QString database;  // the catalog of the record
+  QString login;     // the holder's user name
+  QString host;      // the holder's workstation
+  qint64 pid = 0;    // SQLite: the holder's process; PostgreSQL: its server process
+  QString since;     // when the lock (SQLite) or the holder's session (PostgreSQL) began
+};
+
+// A workstation running the program on the installation now.
+struct LockSession {
+  QString login;
+  QString host;
+  qint64 pid = 0;
+  QString since;
+};
+
+class LockRegistry {
+ public:
+  using Ptr = std::shared_ptr<LockRegistry>;
+  using Owner = quintptr;
+
+  // The lock table's name (declared by the core in the shared catalog's family).
+  static QString lockTable();
+  // FNV-1a 64 of the key's normalised text (UTF-8): the advisory-lock key.
+  static qint64 keyHash(const LockKey& key);
+
+  // Opens the registry's own connection on `connectionString`: SQLite, the installation's
+  // shared catalog that holds the lock table (created when declared and missing);
+  // PostgreSQL, any catalog of the installation's database. `user` and `host` name this
+  // workstation in the lock table and in application_name. Throws DbError.
+  LockRegistry(const QString& connectionString, const QString& user, const QString& host);
+  // Releases every lock of this registry (errors are ignored).
+  ~LockRegistry();
+  LockRegistry(const LockRegistry&) = delete;
+  LockRegistry& operator=(const LockRegistry&) = delete;
+
+  const QString& user() const { return user_; }
+  const QString& host() const { return host_; }
+  Backend backend() const;
+  Connection::Ptr connection() const { return conn_; }
+
+  // Takes the lock for `owner`. True when granted (also when the owner holds it already);
+  // false when refused, `holder` then names who holds it (empty login and host when the
+  // holder went away meanwhile but its lock could not be taken yet). Throws DbError when the
+  // registry cannot be reached.
+  bool tryLock(const LockKey& key, Owner owner, LockHolder* holder = nullptr);
+  // Releases one lock of this registry, whoever of its owners holds it; false when it was
+  // not held here.
+  bool release(const LockKey& key);
+  // Releases every lock of one owner, or of the whole registry (this workstation).
+  void releaseOwner(Owner owner);
+  void releaseAll();
+  bool holds(const LockKey& key, Owner owner) const;
+  QList<LockKey> held(Owner owner) const;
+  int heldCount() const;
+  // Who holds a key now (another workstation or another owner of this one), if anybody.
+  std::optional<LockHolder> holderOf(const LockKey& key);
+  // The workstations connected to the installation now (one entry per user and host).
+  QList<LockSession> sessions();
+
+ private:
+  struct Entry {
+    LockKey key;
+    Owner owner = 0;
+  };
+  bool tryLockOnce(const LockKey& key, LockHolder* holder);
+  bool tryLockPg(const LockKey& key, LockHolder* holder);
+  bool tryLockSqlite(const LockKey& key, LockHolder* holder);
+  void releaseEntry(const LockKey& key);
+  std::optional<LockHolder> holderPg(const LockKey& key);
+  std::optional<LockHolder> holderSqlite(const LockKey& key, bool reclaim);
+  LockHolder self(const LockKey& key) const;
+  void reconnect();
+  void ensureOpen();
+  void addPresence();
+  void removeOwnRows();
+
+  QString connectionString_;
+  QString user_;
+  QString host_;
+  qint64 pid_ = 0;
+  QString presenceKey_;
+  Connection::Ptr conn_;
+  QList<Entry> entries_;
+};
+
+}  // namespace platform::db
