@@ -62,6 +62,10 @@ struct Session {
   std::shared_ptr<platform::db::Recordset> RsDizMemo;
 
   // Configuration flags read by the core procedures.
+  int NumDec = 2;               // decimals of the working year's currency
+  int NumDecD = 2;              // decimals of prices
+  int NumDecQ = 2;              // decimals of quantities
+  bool PNota = false;           // the accounting journal is in use
   int ReteTemp = 3;             // network failures of one open call before it is reported
   bool FastExe = false;
 
