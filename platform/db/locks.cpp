@@ -320,8 +320,7 @@ bool LockRegistry::release(const LockKey& key) {
   return false;
 }
 
-void LockRegistry::releaseOwner(Owner owner) {
-  const QList<LockKey> keys = held(owner);
+void LockRegistry::releaseKeys(const QList<LockKey>& keys) {
   std::exception_ptr first;
   for (const LockKey& k : keys) {
     try {
@@ -333,17 +332,13 @@ void LockRegistry::releaseOwner(Owner owner) {
   if (first) std::rethrow_exception(first);
 }
 
+void LockRegistry::releaseOwner(Owner owner) { releaseKeys(held(owner)); }
+
 void LockRegistry::releaseAll() {
-  std::exception_ptr first;
-  while (!entries_.isEmpty()) {
-    const LockKey k = entries_.first().key;
-    try {
-      release(k);
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-  }
-  if (first) std::rethrow_exception(first);
+  QList<LockKey> keys;
+  keys.reserve(entries_.size());
+  for (const auto& e : entries_) keys.append(e.key);
+  releaseKeys(keys);
 }
 
 void LockRegistry::addPresence() {

@@ -108,6 +108,8 @@ class LockRegistry {
   bool tryLockPg(const LockKey& key, LockHolder* holder);
   bool tryLockSqlite(const LockKey& key, LockHolder* holder);
   void releaseEntry(const LockKey& key);
+  // Releases every key given; the first failure is thrown after all were tried.
+  void releaseKeys(const QList<LockKey>& keys);
   std::optional<LockHolder> holderPg(const LockKey& key);
   std::optional<LockHolder> holderSqlite(const LockKey& key, bool reclaim);
   LockHolder self(const LockKey& key) const;
