@@ -1,5 +1,7 @@
 #include "core/exportformat.h"
 
+#include "core/format.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -83,156 +85,15 @@ bool parseNumber(const QString& text, Decimal& d) {
   return true;
 }
 
-// Rounds the decimal digits to `places`, half away from zero, on the decimal text.
-void roundTo(Decimal& d, int places) {
-  if (d.fraction.size() <= places) return;
-  const bool up = d.fraction.at(places) >= u'5';
-  QString digits = d.integer + d.fraction.left(places);
-  if (up) {
-    int i = digits.size() - 1;
-    for (; i >= 0; --i) {
-      if (digits.at(i) == u'9') {
-        digits[i] = u'0';
-      } else {
-        digits[i] = QChar(digits.at(i).unicode() + 1);
-        break;
-      }
-    }
-    if (i < 0) digits.prepend(u'1');
-  }
-  d.integer = digits.left(digits.size() - places);
-  d.fraction = digits.right(places);
-  while (d.integer.startsWith(u'0')) d.integer.remove(0, 1);
-}
-
-// One section of a number format split into its integer and decimal parts.
-QString formatNumberSection(Decimal d, const QString& section) {
-  // Literal handling: collect the format as a list of tokens.
-  struct Token {
-    QChar placeholder;  // '0', '#', '.', ',' or null for a literal
-    QString literal;
-  };
-  QList<Token> tokens;
-  bool quoted = false;
-  for (int i = 0; i < section.size(); ++i) {
-    const QChar c = section.at(i);
-    if (c == u'"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (quoted) {
-      tokens.append({QChar(), QString(c)});
-    } else if (c == u'\\' && i + 1 < section.size()) {
-      tokens.append({QChar(), QString(section.at(++i))});
-    } else if (c == u'0' || c == u'#' || c == u'.' || c == u',') {
-      tokens.append({c, QString()});
-    } else {
-      tokens.append({QChar(), QString(c)});
-    }
-  }
-  int pointAt = -1;
-  for (int i = 0; i < tokens.size(); ++i)
-    if (tokens[i].placeholder == u'.') {
-      pointAt = i;
-      break;
-    }
-  const int intEnd = pointAt < 0 ? static_cast<int>(tokens.size()) : pointAt;
-  bool thousands = false;
-  int decimals = 0;
-  int minDecimals = 0;
-  for (int i = 0; i < tokens.size(); ++i) {
-    const QChar p = tokens[i].placeholder;
-    if (i < intEnd && p == u',') thousands = true;
-    if (i > pointAt && pointAt >= 0 && (p == u'0' || p == u'#')) {
-      ++decimals;
-      if (p == u'0') minDecimals = decimals;
-    }
-  }
-  roundTo(d, decimals);
-  QString fraction = d.fraction.leftJustified(decimals, u'0');
-  while (fraction.size() > minDecimals && fraction.endsWith(u'0')) fraction.chop(1);
-
-  // Integer part: the digits fill the placeholders from the right; the leftmost placeholder
-  // takes the digits left over.
-  QList<int> holders;
-  for (int i = 0; i < intEnd; ++i)
-    if (tokens[i].placeholder == u'0' || tokens[i].placeholder == u'#') holders.append(i);
-  QString integerOut;
-  if (thousands) {
-    int zeros = 0;
-    bool seenZero = false;
-    for (int s : holders) {
-      if (tokens[s].placeholder == u'0') seenZero = true;
-      if (seenZero) ++zeros;
-    }
-    const QString digits = d.integer.rightJustified(zeros, u'0');
-    QString grouped;
-    for (int i = 0; i < digits.size(); ++i) {
-      if (i > 0 && (digits.size() - i) % 3 == 0) grouped += thousandsSeparator();
-      grouped += digits.at(i);
-    }
-    QString before, after;
-    const int first = holders.isEmpty() ? intEnd : holders.first();
-    const int last = holders.isEmpty() ? intEnd - 1 : holders.last();
-    for (int i = 0; i < first; ++i)
-      if (tokens[i].placeholder.isNull()) before += tokens[i].literal;
-    for (int i = last + 1; i < intEnd; ++i)
-      if (tokens[i].placeholder.isNull()) after += tokens[i].literal;
-    integerOut = before + grouped + after;
-  } else {
-    QString out;
-    int digit = static_cast<int>(d.integer.size()) - 1;
-    for (int i = intEnd - 1; i >= 0; --i) {
-      const Token& t = tokens[i];
-      if (t.placeholder.isNull()) {
-        out.prepend(t.literal);
-      } else if (t.placeholder == u'0' || t.placeholder == u'#') {
-        const bool leftmost = !holders.isEmpty() && i == holders.first();
-        if (leftmost && digit >= 0) {
-          out.prepend(d.integer.left(digit + 1));
-          digit = -1;
-        } else if (digit >= 0) {
-          out.prepend(d.integer.at(digit--));
-        } else if (t.placeholder == u'0') {
-          out.prepend(u'0');
-        }
-      }
-    }
-    if (holders.isEmpty()) out.prepend(d.integer);  // a format without integer positions
-    integerOut = out;
-  }
-  QString result = integerOut;
-  if (pointAt >= 0) {
-    result += decimalSeparator();
-    int used = 0;
-    for (int i = pointAt + 1; i < tokens.size(); ++i) {
-      const Token& t = tokens[i];
-      if (t.placeholder.isNull()) {
-        result += t.literal;
-      } else if (t.placeholder == u'0' || t.placeholder == u'#') {
-        if (used < fraction.size()) result += fraction.at(used);
-        ++used;
-      }
-    }
-  }
-  const bool zero = d.integer.isEmpty() && !fraction.contains(QRegularExpression("[1-9]")) &&
-                    !d.fraction.left(decimals).contains(QRegularExpression("[1-9]"));
-  if (d.negative && !zero) result.prepend(u'-');
-  return result;
-}
-
+// The number written through the program-wide number formatter with the export's own
+// separators.
 QString formatNumber(const QString& value, const QString& format) {
   Decimal d;
   if (!parseNumber(value, d)) return value;
-  const QStringList sections = format.split(u';');
-  if (sections.size() >= 2 && d.negative) {
-    d.negative = false;
-    return formatNumberSection(d, sections.at(1));
-  }
-  if (sections.size() >= 3 && d.integer.isEmpty() &&
-      !d.fraction.contains(QRegularExpression("[1-9]")))
-    return formatNumberSection(d, sections.at(2));
-  return formatNumberSection(d, sections.at(0));
+  const QString text = (d.negative ? QStringLiteral("-") : QString()) +
+                       (d.integer.isEmpty() ? QStringLiteral("0") : d.integer) +
+                       QLatin1Char('.') + (d.fraction.isEmpty() ? QStringLiteral("0") : d.fraction);
+  return FormatNumber(text.toDouble(), format, decimalSeparator(), thousandsSeparator());
 }
 
 QString formatText(const QString& value, const QString& format) {

@@ -293,8 +293,12 @@ QString formatDateTime(const QDate& date, const QTime& time, const QString& p) {
 
 QString Format(double value, const QString& pattern, bool invariant) {
   const bool comma = !invariant && DecimalComma();
-  const QChar point = comma ? QLatin1Char(',') : QLatin1Char('.');
-  const QChar group = comma ? QLatin1Char('.') : QLatin1Char(',');
+  return FormatNumber(value, pattern, comma ? QLatin1Char(',') : QLatin1Char('.'),
+                      comma ? QLatin1Char('.') : QLatin1Char(','));
+}
+
+QString FormatNumber(double value, const QString& pattern, QChar point, QChar group) {
+  const bool comma = point != QLatin1Char('.');
   const QString named = namedNumberPattern(pattern);
   if (named.isEmpty() || named.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0) {
     QString t = ShortestDecimal(value);

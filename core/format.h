@@ -29,6 +29,9 @@
 namespace core {
 
 QString Format(double value, const QString& pattern, bool invariant = false);
+// A number written with the given decimal point and thousands separator (for callers that
+// choose the separators by a rule of their own, as the export formats do).
+QString FormatNumber(double value, const QString& pattern, QChar point, QChar group);
 QString Format(const QDateTime& value, const QString& pattern);
 QString Format(const QDate& value, const QString& pattern);
 QString Format(const QTime& value, const QString& pattern);

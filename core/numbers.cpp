@@ -1,5 +1,8 @@
 #include "core/numbers.h"
 
+#include "platform/ui/datagrid.h"
+#include "platform/ui/maskedbox.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -187,11 +190,31 @@ void GestNumDecD(QWidget* control, QString& format) {
     return;
   }
   try {
-    if (!control || control->objectName().startsWith(QLatin1String("Grid"))) return;
+    if (!control) return;
+    if (control->objectName().startsWith(QLatin1String("Grid"))) {
+      // Every visible column bound to a price or quantity field, except the field named
+      // by the argument, gets the company's format.
+      auto* grid = qobject_cast<ui::DataGrid*>(control);
+      if (!grid) return;
+      const QString leftOut = format.trimmed().toUpper();
+      ui::DataGridColumns& columns = grid->Columns();
+      for (int i = 0; i < columns.Count(); ++i) {
+        ui::DataGridColumn& c = columns[i];
+        const QString field = c.DataField().trimmed().toUpper();
+        if (!c.Visible() || field == leftOut) continue;
+        if (IsColonnaPrezzo(field))
+          c.setNumberFormat(FormatoPrezzi(s.NumDecD));
+        else if (IsColonnaQuant(field))
+          c.setNumberFormat(FormatoQuant(s.NumDecQ));
+      }
+      return;
+    }
     QString key = control->property("DataField").toString();
     if (key.isEmpty()) key = control->property("Tag").toString();
-    control->setProperty("Format", IsCampoQuant(key) ? FormatoQuant(s.NumDecQ)
-                                                     : FormatoPrezzi(s.NumDecD));
+    const QString chosen = IsCampoQuant(key) ? FormatoQuant(s.NumDecQ) : FormatoPrezzi(s.NumDecD);
+    if (auto* box = qobject_cast<ui::MaskEdBox*>(control))
+      box->setFormat(chosen);
+    control->setProperty("Format", chosen);
   } catch (const std::exception& e) {
     MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. GestNumDecD()"));
   }

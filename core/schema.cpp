@@ -224,7 +224,7 @@ QList<TableDef> anniTables() {
                 flag("RICIA"),
                 integer("ORDCD", "0"),
                 flag("IMAGE"),
-                text("IMAGEUNIT", 2),
+                text("IMAGEUNIT", 2, "''"),
                 flag("CARSCAR"),
                 integer("VARSET", "0"),
                 text("UMART", 4, "''"),

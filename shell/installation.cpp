@@ -1,16 +1,145 @@
 #include "shell/installation.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include "core/configflags.h"
+#include "core/dbopen.h"
 #include "core/dictionary_data.h"
+#include "core/passwords.h"
 #include "core/schema.h"
+#include "core/session.h"
+#include "core/settingsfile.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
 
 namespace shell {
 
+namespace db = platform::db;
+
 namespace {
+
 const QString kBase = QStringLiteral("C:\\VADIZA\\");
+
+QString env(const char* name, const QString& fallback = QString()) {
+  return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : fallback;
 }
+
+// A connection string for a catalog of the installation being made.
+QString catalogConnection(const InstallationOptions& o, const QString& designedPath,
+                          const QString& catalog) {
+  db::ConnectionInfo info;
+  info.provider = o.provider;
+  info.dataSource = o.provider == QLatin1String("QPSQL") ? o.dataSource : QString();
+  info.auth = o.auth;
+  info.user = o.auth == QLatin1String("S") ? o.user : QString();
+  info.fileName = designedPath;
+  info.catalog = catalog;
+  return info.toString();
+}
+
+db::Connection::Ptr open(const InstallationOptions& o, const QString& designedPath,
+                         const QString& catalog) {
+  auto cn = db::Connection::create();
+  cn->Open(catalogConnection(o, designedPath, catalog));  // brings its tables up to date
+  return cn;
+}
+
+bool hasRows(db::Connection& cn, const QString& sql, const QVariantList& values = {}) {
+  QSqlQuery q = cn.exec(sql, values);
+  return q.next();
+}
+
+// A password nobody knows: the built-in service user stays closed until someone sets one.
+QString randomPassword() {
+  static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  QString out;
+  for (int i = 0; i < 15; ++i)
+    out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
+  return out;
+}
+
+void addDefaultRows(const InstallationOptions& o) {
+  const int year = QDate::currentDate().year();
+  {
+    auto cn = open(o, kBase + "ALTRO\\DITTE.mdf", "DITTE");
+    if (!hasRows(*cn, "SELECT CODICE FROM tbDitte"))
+      cn->Execute("INSERT INTO tbDitte (CODICE, TIPO, RETE) VALUES (1, ?, '')", {o.companyName});
+    for (const QString& name : {QStringLiteral("ADMIN"), QStringLiteral("SERVICE")}) {
+      if (hasRows(*cn, "SELECT NUMERO FROM tbUtenti WHERE SW = 4 AND NOMINATIVO = ?", {name}))
+        continue;
+      const QString first = name == QLatin1String("ADMIN")
+                                ? o.adminPassword
+                                : (o.servicePassword.isEmpty() ? randomPassword()
+                                                               : o.servicePassword);
+      QString columns = "NOMINATIVO, PASSWORD, SW, DIZIONARIO, STAMPE";
+      QString marks = "?, ?, 4, 'Default', 'Default'";
+      for (int i = 1; i <= 12; ++i) columns += QStringLiteral(", C%1").arg(i), marks += ", -1";
+      for (int i = 1; i <= 6; ++i) columns += QStringLiteral(", A%1").arg(i), marks += ", -1";
+      cn->Execute("INSERT INTO tbUtenti (" + columns + ") VALUES (" + marks + ")",
+                  {name, core::hashPassword(first.left(15))});
+    }
+  }
+  {
+    auto cn = open(o, kBase + "ALTRO\\VARIE.mdf", "VARIE");
+    if (!hasRows(*cn, "SELECT CODICE FROM tbValute WHERE CODICE = 6"))
+      cn->Execute("INSERT INTO tbValute (CODICE, XXX, SIGLA, DECIMALI, EURO, EXTRAEURO) "
+                  "VALUES (6, 'EURO', 'EUR', 2, 1, 0)");
+    if (!hasRows(*cn, "SELECT CODICE_IVA FROM tbAlqIva"))
+      cn->Execute("INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "
+                  "VALUES (22, 'IVA 22%', 22, 0)");
+  }
+  const QString company = kBase + "DITTE\\DITTA001\\";
+  {
+    auto cn = open(o, company + "ANNI.mdf", "ANNI");
+    if (!hasRows(*cn, "SELECT ANNO FROM tbAnni"))
+      cn->Execute("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')", {year});
+    core::insertDefaultConfigRows(*cn);
+  }
+  {
+    auto cn = open(o, company + "CONTRATTI.mdf", "CONTRATTI");
+    if (core::insertDefaultConfigRows(*cn) > 0)
+      cn->Execute("UPDATE tbConf SET NOMINATIVO = ?", {o.companyName});
+  }
+}
+
+QString writeSettings(const InstallationOptions& o) {
+  const QString path = core::settingsFilePath(QStringLiteral("C"));
+  if (platform::fs::fileExists(path)) return QString();  // the installation's own file stays
+  core::SettingsFileContent c;
+  c.NomePc = o.host.isEmpty() ? QStringLiteral("localhost") : o.host;
+  c.SqlServer = o.dataSource.isEmpty() ? QStringLiteral("(local)") : o.dataSource;
+  c.SqlProvider = o.provider;
+  c.SqlAuth = o.auth;
+  c.SqlUser = o.user;
+  c.SqlPwd = o.password;
+  c.UnitaRete = QStringLiteral("C");
+  c.PathCondivisa = kBase + "CONDIVISA";
+  c.IsoPaese = o.isoPaese;
+  return core::writeSettingsFile(path, c);
+}
+
+// The program folder holds the program file: a link to the installed executable.
+QString linkProgram(const InstallationOptions& o) {
+  if (o.programFile.isEmpty()) return QString();
+  const QString link = platform::fs::nativePath(QStringLiteral("C:\\VadizA\\ZumelQZ"));
+  QFile::remove(link);
+  if (!QFile::link(o.programFile, link)) return QStringLiteral("Cannot link the program file ") + link;
+  return QString();
+}
+
+// The agency's configuration file of company 001 (read at start-up; empty settings).
+void writeAgencyConfig() {
+  const QString path = platform::fs::nativePath(kBase + "CONDIVISA\\DITTA001\\AgenziaConfig.ini");
+  if (QFile::exists(path)) return;
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write("# Agency settings of the company\r\n");
+}
+
+}  // namespace
 
 QStringList sharedCatalogs() { return {"DITTE", "DIZIONARI", "VARIE", "DOCTRANSF"}; }
 
@@ -31,53 +160,89 @@ QStringList installationFolders() {
           kBase + "CONDIVISA\\DITTA001\\"};
 }
 
+InstallationOptions InstallationOptions::fromEnvironment() {
+  InstallationOptions o;
+  o.provider = env("ZUMEL_DB_PROVIDER", o.provider).trimmed().toUpper();
+  if (o.provider.isEmpty()) o.provider = QStringLiteral("QSQLITE");
+  o.host = env("ZUMEL_DB_HOST", o.host);
+  o.dataSource = env("ZUMEL_DB_SOURCE");
+  o.user = env("ZUMEL_DB_USER");
+  o.password = env("ZUMEL_DB_PASSWORD");
+  if (!o.user.isEmpty()) o.auth = QStringLiteral("S");
+  o.adminPassword = env("ZUMEL_ADMIN_PASSWORD");
+  o.servicePassword = env("ZUMEL_SERVICE_PASSWORD");
+  o.isoPaese = env("ZUMEL_COUNTRY", o.isoPaese);
+  o.programFile = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+  return o;
+}
+
+bool installationExists() { return platform::fs::fileExists(core::settingsFilePath("C")); }
+
 QString loadDictionaryTexts() {
   core::registerSchema();
-  platform::db::ConnectionInfo info;
-  info.provider = QStringLiteral("QSQLITE");
-  info.fileName = kBase + "ALTRO\\DIZIONARI.mdf";
+  const core::Session& s = core::session();
+  db::ConnectionInfo info;
+  info.provider = s.SqlProvider.isEmpty() ? QStringLiteral("QSQLITE") : s.SqlProvider;
+  info.dataSource = info.provider == QLatin1String("QPSQL") ? s.SqlServer : QString();
+  info.auth = s.SqlAuth;
+  info.user = s.SqlAuth == QLatin1String("S") ? s.SqlUser : QString();
+  info.fileName = s.PathAltro.isEmpty() ? kBase + "ALTRO\\DIZIONARI.mdf"
+                                        : s.PathAltro + QStringLiteral("DIZIONARI.mdf");
   info.catalog = QStringLiteral("DIZIONARI");
   try {
-    auto cn = platform::db::Connection::create();
+    auto cn = db::Connection::create();
     cn->Open(info.toString());
     const QString failed = core::loadDictionary(*cn, core::dictionaryDataDir());
     cn->Close();
     return failed;
-  } catch (const platform::db::DbError& e) {
+  } catch (const db::DbError& e) {
     return info.fileName + QStringLiteral(": ") + e.description();
   }
 }
 
-bool installationExists() { return platform::fs::fileExists(kBase + "ALTRO\\DITTE.mdf"); }
+QString createInstallation() { return createInstallation(InstallationOptions::fromEnvironment()); }
 
-QString createInstallation() {
+QString createInstallation(const InstallationOptions& options) {
+  InstallationOptions o = options;
+  if (o.provider.isEmpty()) o.provider = QStringLiteral("QSQLITE");
+  if (o.provider != QLatin1String("QSQLITE") && o.provider != QLatin1String("QPSQL"))
+    return QStringLiteral("Unknown database provider ") + o.provider;
+  if (o.provider == QLatin1String("QPSQL") && o.dataSource.isEmpty())
+    return QStringLiteral("A PostgreSQL installation needs its data source (host,port\\database)");
   core::registerSchema();
   for (const QString& folder : installationFolders()) {
     if (!platform::fs::makePath(folder)) return QStringLiteral("Cannot create folder ") + folder;
   }
-  auto openCatalog = [](const QString& designedPath, const QString& catalog) -> QString {
-    platform::db::ConnectionInfo info;
-    info.provider = QStringLiteral("QSQLITE");
-    info.fileName = designedPath;
-    info.catalog = catalog;
-    try {
-      auto cn = platform::db::Connection::create();
-      cn->Open(info.toString());  // opening brings the catalog's tables up to date
-      cn->Close();
-    } catch (const platform::db::DbError& e) {
-      return designedPath + QStringLiteral(": ") + e.description();
-    }
-    return QString();
-  };
-  for (const QString& name : sharedCatalogs()) {
-    const QString failed = openCatalog(kBase + "ALTRO\\" + name + ".mdf", name);
-    if (!failed.isEmpty()) return failed;
+  if (o.auth == QLatin1String("S") && o.provider == QLatin1String("QPSQL"))
+    db::Credentials::set(o.dataSource, o.user, o.password);
+  try {
+    for (const QString& name : sharedCatalogs()) open(o, kBase + "ALTRO\\" + name + ".mdf", name);
+    for (const QString& name : companyCatalogs())
+      open(o, kBase + "DITTE\\DITTA001\\" + name + ".mdf", name);
+    addDefaultRows(o);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
   }
-  for (const QString& name : companyCatalogs()) {
-    const QString failed = openCatalog(kBase + "DITTE\\DITTA001\\" + name + ".mdf", name);
-    if (!failed.isEmpty()) return failed;
-  }
-  return loadDictionaryTexts();
+  QString failed = writeSettings(o);
+  if (failed.isEmpty()) failed = linkProgram(o);
+  if (!failed.isEmpty()) return failed;
+  writeAgencyConfig();
+
+  // The dictionary goes to the backend of the installation just made.
+  core::Session& s = core::session();
+  const QStringList saved{s.SqlProvider, s.SqlServer, s.SqlAuth, s.SqlUser, s.PathAltro};
+  s.SqlProvider = o.provider;
+  s.SqlServer = o.provider == QLatin1String("QPSQL") ? o.dataSource : QString();
+  s.SqlAuth = o.auth;
+  s.SqlUser = o.user;
+  s.PathAltro = kBase + "ALTRO\\";
+  failed = loadDictionaryTexts();
+  s.SqlProvider = saved[0];
+  s.SqlServer = saved[1];
+  s.SqlAuth = saved[2];
+  s.SqlUser = saved[3];
+  s.PathAltro = saved[4];
+  return failed;
 }
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
-// Creation of a new installation: the data tree under drive C and the catalogs of the
-// shared folder and of company 001, brought up to date with the declared tables.
+// Creation of a new installation: the data tree under drive C, the settings file, the
+// catalogs of the shared folder and of company 001 with their tables and default rows, the
+// dictionary's texts, the users "ADMIN" and "SERVICE" and the demo company.
 
 #include <QString>
 #include <QStringList>
@@ -14,17 +15,37 @@ QStringList companyCatalogs();
 // Designed folders of a new installation ("C:\VADIZA\ALTRO\" ...).
 QStringList installationFolders();
 
-// True when the installation's DITTE catalog exists under the current drive map.
+// True when the installation's settings file exists under the current drive map.
 bool installationExists();
 
-// Creates what is missing of the installation on SQLite: folders and catalog files with
-// their tables, and the dictionary's texts (rows of the data files replace the rows of the
-// same key, so a later run brings the texts up to date). Returns an empty text on success,
-// else what failed.
-QString createInstallation();
+// What a new installation is made of. The first passwords of the built-in users come from
+// here (the set-up's options or its environment), never from the program.
+struct InstallationOptions {
+  QString provider = QStringLiteral("QSQLITE");  // or "QPSQL"
+  QString host = QStringLiteral("localhost");    // host of the database server
+  QString dataSource;   // PostgreSQL "host,port\database"; SQLite: "(local)" when empty
+  QString auth = QStringLiteral("W");            // "W" peer / file, "S" database login
+  QString user;
+  QString password;     // database login password (kept scrambled in the settings file)
+  QString adminPassword;    // first password of ADMIN; empty: none (Italy then warns)
+  QString servicePassword;  // first password of SERVICE; empty: a random one nobody knows
+  QString companyName = QStringLiteral("Azienda Demo S.r.l.");
+  QString isoPaese = QStringLiteral("IT");
+  QString programFile;  // the executable linked as the program file "C:\VadizA\ZumelQZ"
+
+  // ZUMEL_DB_PROVIDER, ZUMEL_DB_HOST, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD,
+  // ZUMEL_ADMIN_PASSWORD, ZUMEL_SERVICE_PASSWORD, ZUMEL_COUNTRY; the running executable.
+  static InstallationOptions fromEnvironment();
+};
+
+// Creates what is missing of the installation (a later run adds missing tables, keeps the
+// rows already there and brings the dictionary's texts up to date). Returns an empty text on
+// success, else what failed (never a password).
+QString createInstallation(const InstallationOptions& options);
+QString createInstallation();  // with InstallationOptions::fromEnvironment()
 
 // Loads the dictionary's data files (core::dictionaryDataDir()) into the installation's
-// DIZIONARI catalog on SQLite. Returns an empty text on success, else what failed.
+// DIZIONARI catalog of the session's backend. Returns an empty text on success.
 QString loadDictionaryTexts();
 
 }  // namespace shell

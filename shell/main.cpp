@@ -1,17 +1,17 @@
 // ZumelQZ: the program. Options:
 //   --root DIR       root folder of drive C (else ZUMEL_ROOT, else ~/.local/share/zumel/C)
-//   --create-demo    create the installation when it does not exist yet
-#include "shell/installation.h"
-
+//   --create-demo    create the installation when it does not exist yet (first passwords
+//                    and database from ZUMEL_ADMIN_PASSWORD, ZUMEL_SERVICE_PASSWORD,
+//                    ZUMEL_DB_PROVIDER, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD)
+#include "core/datefield.h"
+#include "pickers/forms.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "shell/installation.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QStatusBar>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -29,13 +29,7 @@ int main(int argc, char** argv) {
   parser.process(app);
   if (parser.isSet(rootOpt)) platform::fs::setRoot(parser.value(rootOpt));
 
-  if (!shell::installationExists()) {
-    if (!parser.isSet(demoOpt)) {
-      platform::ui::Dialogs::msgBox("Installation not found!\r\n\r\n[" +
-                                        platform::fs::root() + "]",
-                                    platform::ui::vbCritical);
-      return 1;
-    }
+  if (parser.isSet(demoOpt) && !shell::installationExists()) {
     const QString failed = shell::createInstallation();
     if (!failed.isEmpty()) {
       platform::ui::Dialogs::msgBox(failed, platform::ui::vbCritical);
@@ -43,16 +37,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The main window of the program; its toolbar bands, log-in and child windows are
-  // added by the start-up and main-window work.
-  QMainWindow main;
-  main.setObjectName("PrincCC");
-  main.setWindowTitle(QStringLiteral("@/ZUMEL QZ ver. ") + QCoreApplication::applicationVersion());
-  auto* mdi = new QMdiArea(&main);
-  mdi->setObjectName("MDIArea");
-  main.setCentralWidget(mdi);
-  main.statusBar()->addWidget(new QLabel(platform::fs::nativePath("C:\\VADIZA\\")));
-  main.resize(1000, 700);
-  main.show();
+  core::InstallDisplayFormats();
+  pickers::registerForms();
+  if (!shell::Main()) return 0;
   return app.exec();
 }

@@ -89,7 +89,18 @@ class ChangeRelay : public QObject {
   std::function<void()> fn_;
 };
 
+// A widget class that declares its own user property (the masked edit box's bound text)
+// is read and written through it rather than through its base class's text.
+bool ownUserProperty(const QWidget* w) {
+  const QMetaProperty p = w->metaObject()->userProperty();
+  if (!p.isValid()) return false;
+  const QMetaObject* owner = p.enclosingMetaObject();
+  return owner != &QLineEdit::staticMetaObject && owner != &QPlainTextEdit::staticMetaObject &&
+         owner != &QTextEdit::staticMetaObject && qobject_cast<const QLineEdit*>(w);
+}
+
 QVariant widgetValue(QWidget* w) {
+  if (ownUserProperty(w)) return w->metaObject()->userProperty().read(w);
   if (auto* le = qobject_cast<QLineEdit*>(w)) return le->text();
   if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return pe->toPlainText();
   if (auto* te = qobject_cast<QTextEdit*>(w)) return te->toPlainText();
@@ -98,6 +109,10 @@ QVariant widgetValue(QWidget* w) {
 }
 
 void setWidgetValue(QWidget* w, const QVariant& v) {
+  if (ownUserProperty(w)) {
+    w->metaObject()->userProperty().write(w, v.isNull() ? QString() : v.toString());
+    return;
+  }
   if (auto* le = qobject_cast<QLineEdit*>(w)) {
     const QString text = v.toString();
     if (le->text() != text) le->setText(text);
@@ -130,7 +145,8 @@ FieldBinding::FieldBinding(QWidget* widget, DataControl* control, const QString&
     connect(control, &DataControl::fieldChangeComplete, this, [this](int) { showValue(); });
     connect(control, &DataControl::recordsetChanged, this, [this]() { showValue(); });
   }
-  if (auto* le = qobject_cast<QLineEdit*>(widget)) {
+  if (qobject_cast<QLineEdit*>(widget) && !ownUserProperty(widget)) {
+    auto* le = qobject_cast<QLineEdit*>(widget);
     // textEdited, not textChanged: values shown by the program are not written back.
     connect(le, &QLineEdit::textEdited, this, [this](const QString&) { writeBack(); });
   } else if (auto* pe = qobject_cast<QPlainTextEdit*>(widget)) {
@@ -227,6 +243,8 @@ void RecordsetModel::reset() {
   beginResetModel();
   rows_ = rs_ ? rs_->visibleRowCount() : 0;
   cols_ = rs_ && rs_->isOpen() ? rs_->fields().Count() : 0;
+  // Captions set for the columns stay while the same fields are shown.
+  if (!header_.isEmpty() && (!rs_ || rs_->fieldNames() != headerFields_)) header_.clear();
   endResetModel();
 }
 
@@ -275,11 +293,28 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal) {
+    const auto col = header_.constFind(section);
+    if (col != header_.constEnd()) {
+      const int key = role == Qt::EditRole ? int(Qt::DisplayRole) : role;
+      const auto v = col->constFind(key);
+      if (v != col->constEnd()) return *v;
+    }
+  }
   if (role != Qt::DisplayRole) return QVariant();
   if (orientation == Qt::Vertical) return section + 1;
   if (!rs_) return QVariant();
   const QStringList names = rs_->fieldNames();
   return section >= 0 && section < names.size() ? QVariant(names[section]) : QVariant();
+}
+
+bool RecordsetModel::setHeaderData(int section, Qt::Orientation orientation,
+                                   const QVariant& value, int role) {
+  if (orientation != Qt::Horizontal || section < 0 || section >= cols_) return false;
+  if (header_.isEmpty()) headerFields_ = rs_ ? rs_->fieldNames() : QStringList();
+  header_[section][role == Qt::EditRole ? int(Qt::DisplayRole) : role] = value;
+  Q_EMIT headerDataChanged(orientation, section, section);
+  return true;
 }
 
 Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {

@@ -6,6 +6,7 @@
 #include "platform/db/recordset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -84,6 +85,11 @@ class RecordsetModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // Horizontal header data of a column, any role: a caption (Qt::DisplayRole or EditRole)
+  // is shown in place of the field's name. Kept per column position until the recordset
+  // shown changes its fields.
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                     int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   void setReadOnly(bool readOnly);
@@ -103,6 +109,8 @@ class RecordsetModel : public QAbstractTableModel {
   bool readOnly_ = false;
   int rows_ = 0;  // rows as last announced to views
   int cols_ = 0;
+  QStringList headerFields_;                    // the fields the header data was set for
+  QHash<int, QHash<int, QVariant>> header_;     // column -> role -> value
   QList<QMetaObject::Connection> links_;
 };
 

@@ -8,7 +8,9 @@
 #include "core/numbers.h"
 #include "core/session.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
 
 namespace {
 
@@ -99,6 +101,30 @@ TEST(GestNumDecDTest, SingleBoxGetsQuantityFormatByBoundFieldOrTag) {
   EXPECT_TRUE(core::IsColonnaPrezzo(" costoinvent"));
   EXPECT_TRUE(core::IsColonnaQuant("PESOSP"));
   EXPECT_FALSE(core::IsColonnaQuant("PEZZI"));
+}
+
+TEST(GestNumDecDTest, GridColumnsGetTheirFormatsExceptTheOneLeftOut) {
+  core::Session& s = core::resetSession();
+  s.NumDecD = 3;
+  s.NumDecQ = 1;
+  ui::DataGrid grid(nullptr, "GridMovv");
+  const char* fields[] = {"CODICE", " prezz_vend", "QUANTITA", "LISTINO", "COSTOINVENT", "AX"};
+  for (int i = 0; i < 6; ++i) grid.Columns().Add(i).setDataField(fields[i]);
+  grid.Columns()[3].setVisible(false);
+  grid.Columns()[0].setNumberFormat("000");
+  QString leftOut = "costoinvent";
+  core::GestNumDecD(&grid, leftOut);
+  const char* expected[] = {"000", "#,###.##0", "#,###.0", "", "", "#,###.0"};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(grid.Columns()[i].NumberFormat(), expected[i]) << fields[i];
+
+  // A grid that is not named as one is handled as a single box; a masked box shows it.
+  ui::MaskEdBox box(nullptr, "MaskEdBox6");
+  box.setDataField("QUANTITA");
+  QString none;
+  core::GestNumDecD(&box, none);
+  EXPECT_EQ(box.Format(), "#,###.0");
+  core::resetSession();
 }
 
 class BoxesTest : public ::testing::Test {

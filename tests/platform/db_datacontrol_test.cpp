@@ -10,6 +10,7 @@
 
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
+#include "platform/ui/maskedbox.h"
 #include "tests/support/backend.h"
 
 using namespace platform::db;
@@ -243,6 +244,32 @@ TEST_P(DataControlTest, ModelShowsTheVisibleRowsAndSavesEdits) {
   dat->setRecordSource("SELECT * FROM tbDcTest");
   dat->Refresh();
   EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_P(DataControlTest, MaskedBoxBindsItsTypedCharacters) {
+  platform::ui::MaskEdBox box(nullptr, "MaskEdBox1");
+  box.setMask(">&&&");
+  box.show();
+  FieldBinding::bind(&box, dat.get(), "CODICE");
+  EXPECT_EQ(box.Text(), "A__");
+  EXPECT_EQ(box.ClipText(), "A");
+  EXPECT_FALSE(box.DataChanged());
+  Recordset::Ptr rs = dat->recordset();
+
+  // Typing writes the characters without the prompts, in upper case.
+  box.setFocus();
+  box.setCursorPosition(1);
+  QTest::keyClicks(&box, "xy");
+  EXPECT_EQ(box.Text(), "AXY");
+  EXPECT_TRUE(box.DataChanged());
+  EXPECT_EQ(rs->field("CODICE").Value().toString(), "AXY");
+  rs->Update();
+  EXPECT_EQ(otherValue("SELECT CODICE FROM tbDcTest WHERE ID = 1").toString(), "AXY");
+
+  // Moving shows the next row's value, which is no edit.
+  rs->MoveNext();
+  EXPECT_EQ(box.Text(), "B__");
+  EXPECT_EQ(rs->EditMode(), adEditNone);
 }
 
 ZUMEL_BOTH_BACKENDS(DataControlTest);

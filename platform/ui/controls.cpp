@@ -1,0 +1,62 @@
+#include "platform/ui/controls.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVariant>
+
+namespace platform::ui {
+
+QString DataField(const QObject* control) {
+  return control ? control->property("DataField").toString() : QString();
+}
+
+void SetDataField(QObject* control, const QString& field) {
+  if (control) control->setProperty("DataField", field);
+}
+
+QString Tag(const QObject* control) {
+  return control ? control->property("Tag").toString() : QString();
+}
+
+void SetTag(QObject* control, const QString& tag) {
+  if (control) control->setProperty("Tag", tag);
+}
+
+bool DataChanged(const QWidget* control) {
+  if (!control) return false;
+  if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->isModified();
+  if (auto* combo = qobject_cast<const QComboBox*>(control)) {
+    if (combo->isEditable() && combo->lineEdit() && combo->lineEdit()->isModified())
+      return true;
+  }
+  return control->property("DataChanged").toBool();
+}
+
+void SetDataChanged(QWidget* control, bool changed) {
+  if (!control) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setModified(changed);
+    return;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    if (combo->isEditable() && combo->lineEdit()) combo->lineEdit()->setModified(changed);
+  }
+  control->setProperty("DataChanged", changed);
+}
+
+void TrackChanges(QWidget* control) {
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    QObject::connect(combo, &QComboBox::activated, combo,
+                     [combo](int) { combo->setProperty("DataChanged", true); });
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button](bool) { button->setProperty("DataChanged", true); });
+  } else if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+    QObject::connect(view, &QAbstractItemView::clicked, view,
+                     [view](const QModelIndex&) { view->setProperty("DataChanged", true); });
+  }
+}
+
+}  // namespace platform::ui

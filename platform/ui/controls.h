@@ -1,0 +1,31 @@
+#pragma once
+// Properties every bound control of the windows carries, whatever its widget class:
+//   "DataField"   the record field the control shows (empty when unbound)
+//   "Tag"         the control's free tag text
+//   "Format"      the display format of a number or date box
+//   "DataChanged" the user changed the content since it was last loaded (combo boxes,
+//                 check boxes, lists); text boxes and masked boxes use QLineEdit's own
+//                 modified flag, which DataChanged() reads for them.
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace platform::ui {
+
+QString DataField(const QObject* control);
+void SetDataField(QObject* control, const QString& field);
+QString Tag(const QObject* control);
+void SetTag(QObject* control, const QString& tag);
+
+// The changed flag: QLineEdit (and the masked box) through isModified(), every other widget
+// through the "DataChanged" property. SetDataChanged(false) after loading a record.
+bool DataChanged(const QWidget* control);
+void SetDataChanged(QWidget* control, bool changed);
+
+// Keeps the "DataChanged" property of combo boxes, check boxes and lists in step with what
+// the user does (activated, clicked, item changed); text boxes need nothing.
+void TrackChanges(QWidget* control);
+
+}  // namespace platform::ui

@@ -1,0 +1,802 @@
+#include "platform/ui/datagrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+#include <stdexcept>
+
+#include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+
+namespace platform::ui {
+
+using platform::db::DataControl;
+using platform::db::DbError;
+using platform::db::FieldType;
+using platform::db::Recordset;
+using platform::db::RecordsetModel;
+
+namespace {
+
+DataGrid::Formatter& defaultFormatter() {
+  static DataGrid::Formatter f;
+  return f;
+}
+DataGrid::EditText& defaultEditText() {
+  static DataGrid::EditText f;
+  return f;
+}
+DataGrid::TextReader& defaultReader() {
+  static DataGrid::TextReader f;
+  return f;
+}
+DataGrid::HeaderRoles& roles() {
+  static DataGrid::HeaderRoles r;
+  return r;
+}
+
+bool isNumber(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr int kButtonWidth = 16;
+constexpr int kTypeMismatch = 13;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The view's model: the grid's columns over the recordset model's rows.
+
+class DataGridModel : public QAbstractTableModel {
+ public:
+  explicit DataGridModel(DataGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+  void setSource(RecordsetModel* source) {
+    for (const auto& c : links_) QObject::disconnect(c);
+    links_.clear();
+    beginResetModel();
+    source_ = source;
+    if (source) {
+      links_
+          << connect(source, &QAbstractItemModel::modelAboutToBeReset, this,
+                     [this]() { beginResetModel(); })
+          << connect(source, &QAbstractItemModel::modelReset, this,
+                     [this]() {
+                       grid_->followFields(true);
+                       endResetModel();
+                       grid_->applyColumnLayout();
+                       grid_->followRecordset();
+                     })
+          << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                     [this](const QModelIndex&, int first, int last) {
+                       beginInsertRows(QModelIndex(), first, last);
+                     })
+          << connect(source, &QAbstractItemModel::rowsInserted, this, [this]() { endInsertRows(); })
+          << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                     [this](const QModelIndex&, int first, int last) {
+                       beginRemoveRows(QModelIndex(), first, last);
+                     })
+          << connect(source, &QAbstractItemModel::rowsRemoved, this, [this]() { endRemoveRows(); })
+          << connect(source, &QAbstractItemModel::dataChanged, this,
+                     [this](const QModelIndex& tl, const QModelIndex& br) {
+                       if (columnCount() > 0)
+                         Q_EMIT dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
+                     });
+    }
+    grid_->followFields(true);
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() || !source_ ? 0 : source_->rowCount();
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : int(grid_->cols_.size());
+  }
+
+  const DataGridColumn* column(int col) const {
+    return col >= 0 && col < int(grid_->cols_.size()) ? grid_->cols_[size_t(col)].get() : nullptr;
+  }
+
+  QVariant value(int row, int col) const {
+    const DataGridColumn* c = column(col);
+    if (!c || !source_ || c->sourceColumn_ < 0 || row < 0 || row >= source_->rowCount())
+      return QVariant();
+    return source_->data(source_->index(row, c->sourceColumn_), Qt::EditRole);
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return QVariant();
+    const DataGridColumn* c = column(index.column());
+    if (!c) return QVariant();
+    switch (role) {
+      case Qt::DisplayRole:
+        return grid_->displayText(*c, value(index.row(), index.column()));
+      case Qt::EditRole:
+        return value(index.row(), index.column());
+      case Qt::TextAlignmentRole: {
+        const QVariant v = value(index.row(), index.column());
+        const bool right = isNumber(v) && c->falseText_.isEmpty() && c->trueText_.isEmpty();
+        return int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+      }
+      default:
+        return QVariant();
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    // Rows carry no numbers: the record selectors stay narrow.
+    if (orientation == Qt::Vertical) return QVariant();
+    const DataGridColumn* c = column(section);
+    if (!c) return QVariant();
+    const DataGrid::HeaderRoles& r = roles();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return c->caption_;
+    if (role == r.numberFormat && role >= 0) return c->format_;
+    if (role == r.falseText && role >= 0) return c->falseText_;
+    if (role == r.trueText && role >= 0) return c->trueText_;
+    return c->headerData_.value(role);
+  }
+
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                     int role) override {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return false;
+    DataGridColumn& c = *grid_->cols_[size_t(section)];
+    const DataGrid::HeaderRoles& r = roles();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      c.setCaption(value.toString());
+    else if (role == r.numberFormat && role >= 0)
+      c.setNumberFormat(value.toString());
+    else if (role == r.falseText && role >= 0)
+      c.setFalseText(value.toString());
+    else if (role == r.trueText && role >= 0)
+      c.setTrueText(value.toString());
+    else {
+      c.headerData_[role] = value;
+      Q_EMIT headerDataChanged(orientation, section, section);
+    }
+    return true;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const DataGridColumn* c = column(index.column());
+    const Recordset::Ptr rs = grid_->recordset();
+    if (c && grid_->allowUpdate_ && !c->locked_ && c->sourceColumn_ >= 0 && rs &&
+        rs->isFieldWritable(c->sourceColumn_))
+      f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    return grid_->writeCell(index.row(), index.column(), value);
+  }
+
+  // Column set changes made by the grid.
+  void beginInsert(int at) { beginInsertColumns(QModelIndex(), at, at); }
+  void endInsert() { endInsertColumns(); }
+  void beginRemove(int at) { beginRemoveColumns(QModelIndex(), at, at); }
+  void endRemove() { endRemoveColumns(); }
+  void beginReset() { beginResetModel(); }
+  void endReset() { endResetModel(); }
+  void columnDataChanged(int col) {
+    if (rowCount() > 0) Q_EMIT dataChanged(index(0, col), index(rowCount() - 1, col));
+    Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
+  }
+
+ private:
+  DataGrid* grid_;
+  QPointer<RecordsetModel> source_;
+  QList<QMetaObject::Connection> links_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Cell editors (a line edit for every type) and the button of button columns.
+
+class DataGridDelegate : public QStyledItemDelegate {
+ public:
+  explicit DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+    grid_->watchEditor(edit);
+    return edit;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* edit = static_cast<QLineEdit*>(editor);
+    // The editor keeps the text it started with: an untouched cell writes nothing.
+    if (edit->property("gridStartText").isValid()) return;
+    const QString text = grid_->editText(index.data(Qt::EditRole));
+    edit->setText(text);
+    edit->setProperty("gridStartText", text);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    auto* edit = static_cast<QLineEdit*>(editor);
+    if (edit->text() == edit->property("gridStartText").toString()) return;
+    if (!model->setData(index, edit->text(), Qt::EditRole)) {
+      // Refused or cancelled: the editor shows the field's value again.
+      const QString text = grid_->editText(index.data(Qt::EditRole));
+      edit->setText(text);
+      edit->setProperty("gridStartText", text);
+    } else {
+      edit->setProperty("gridStartText", edit->text());
+    }
+  }
+
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override {
+    QRect r = option.rect;
+    const DataGridColumn& c = grid_->Columns()[index.column()];
+    if (c.Button()) r.setRight(r.right() - std::min(kButtonWidth, r.width() / 2));
+    editor->setGeometry(r);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QRect button = grid_->buttonRect(index.row(), index.column());
+    if (button.isEmpty()) return;
+    QStyle* style = grid_->style();
+    QStyleOptionButton b;
+    b.initFrom(grid_->viewport());
+    b.rect = button;
+    b.state |= QStyle::State_Raised;
+    style->drawControl(QStyle::CE_PushButtonBevel, &b, painter, grid_);
+    QStyleOption arrow = b;
+    arrow.rect = button.adjusted(3, 3, -3, -3);
+    style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, grid_);
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (me->button() == Qt::LeftButton &&
+          grid_->buttonRect(index.row(), index.column()).contains(me->position().toPoint())) {
+        Q_EMIT grid_->buttonClick(index.column());
+        return true;
+      }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+
+ private:
+  DataGrid* grid_;
+};
+
+// ---------------------------------------------------------------------------------------
+// DataGridColumn
+
+int DataGridColumn::ColIndex() const { return grid_->indexOf(this); }
+
+void DataGridColumn::changed(bool layout) { grid_->columnChanged(this, layout); }
+
+void DataGridColumn::setDataField(const QString& field) {
+  if (field == field_) return;
+  field_ = field;
+  grid_->autoColumns_ = false;
+  changed();
+}
+void DataGridColumn::setCaption(const QString& caption) {
+  caption_ = caption;
+  changed();
+}
+void DataGridColumn::setNumberFormat(const QString& format) {
+  format_ = format;
+  changed();
+}
+void DataGridColumn::setFalseText(const QString& text) {
+  falseText_ = text;
+  changed();
+}
+void DataGridColumn::setTrueText(const QString& text) {
+  trueText_ = text;
+  changed();
+}
+int DataGridColumn::WidthPixels() const {
+  return widthPx_ >= 0 ? widthPx_ : grid_->horizontalHeader()->defaultSectionSize();
+}
+void DataGridColumn::setWidthPixels(int pixels) {
+  widthPx_ = std::max(0, pixels);
+  changed(true);
+}
+double DataGridColumn::Width() const { return PixelsToTwipsX(WidthPixels(), grid_); }
+void DataGridColumn::setWidth(double twips) { setWidthPixels(TwipsToPixelsX(twips, grid_)); }
+void DataGridColumn::setVisible(bool visible) {
+  visible_ = visible;
+  changed(true);
+}
+void DataGridColumn::setLocked(bool locked) {
+  locked_ = locked;
+  changed();
+}
+void DataGridColumn::setButton(bool button) {
+  button_ = button;
+  changed();
+}
+QVariant DataGridColumn::Value() const {
+  const int row = grid_->Row();
+  return row >= 0 ? grid_->CellValue(row, ColIndex()) : QVariant();
+}
+QString DataGridColumn::Text() const {
+  const int row = grid_->Row();
+  return row >= 0 ? grid_->CellText(row, ColIndex()) : QString();
+}
+
+// ---------------------------------------------------------------------------------------
+// DataGridColumns
+
+int DataGridColumns::Count() const { return int(grid_->cols_.size()); }
+
+DataGridColumn& DataGridColumns::operator[](int index) const {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range("Subscript out of range: column " + std::to_string(index) + " of " +
+                            grid_->objectName().toStdString());
+  return *grid_->cols_[size_t(index)];
+}
+
+DataGridColumn* DataGridColumns::find(const QString& dataField) const {
+  for (const auto& c : grid_->cols_)
+    if (!c->field_.isEmpty() && c->field_.compare(dataField, Qt::CaseInsensitive) == 0)
+      return c.get();
+  return nullptr;
+}
+
+DataGridColumn& DataGridColumns::Add(int index) {
+  grid_->autoColumns_ = false;
+  return grid_->insertColumn(index);
+}
+void DataGridColumns::Remove(int index) {
+  (void)(*this)[index];
+  grid_->autoColumns_ = false;
+  grid_->removeColumn(index);
+}
+void DataGridColumns::Clear() { grid_->clearColumns(false); }
+
+// ---------------------------------------------------------------------------------------
+// DataGrid
+
+DataGrid::DataGrid(QWidget* parent, const QString& name)
+    : QTableView(parent), columns_(this), model_(new DataGridModel(this)) {
+  setObjectName(name);
+  setModel(model_);
+  setItemDelegate(new DataGridDelegate(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int logical, int, int newSize) {
+            // The user widened or narrowed a column.
+            if (applyingLayout_ || logical < 0 || logical >= int(cols_.size())) return;
+            DataGridColumn& c = *cols_[size_t(logical)];
+            if (c.visible_ && newSize > 0) c.widthPx_ = newSize;
+          });
+}
+
+DataGrid::~DataGrid() {
+  for (const auto& c : controlLinks_) QObject::disconnect(c);
+}
+
+void DataGrid::setDataSource(DataControl* control) {
+  for (const auto& c : controlLinks_) QObject::disconnect(c);
+  controlLinks_.clear();
+  RecordsetModel* old = source_;
+  control_ = control;
+  source_ = control ? new RecordsetModel(control, this) : nullptr;
+  if (control) {
+    // The recordset's moves move the grid; a saved or undone row clears the changed flag.
+    controlLinks_ << connect(source_, &RecordsetModel::currentRowChanged, this, [this](int) {
+      followRecordset();
+    }) << connect(control, &DataControl::recordChangeComplete, this, [this](int reason) {
+      using namespace platform::db;
+      if (reason == adRsnUpdate || reason == adRsnAddNew || reason == adRsnUndoUpdate ||
+          reason == adRsnUndoAddNew || reason == adRsnRequery)
+        setDataChanged(false);
+    }) << connect(control, &DataControl::recordsetChanged, this, [this]() {
+      setDataChanged(false);
+    });
+  }
+  model_->setSource(source_);
+  delete old;
+  applyColumnLayout();
+  followRecordset();
+}
+
+DataControl* DataGrid::DataSource() const { return control_; }
+RecordsetModel* DataGrid::recordsetModel() const { return source_; }
+
+Recordset::Ptr DataGrid::recordset() const {
+  return control_ ? control_->recordset() : Recordset::Ptr();
+}
+
+void DataGrid::ClearFields() { clearColumns(true); }
+
+int DataGrid::indexOf(const DataGridColumn* column) const {
+  for (size_t i = 0; i < cols_.size(); ++i)
+    if (cols_[i].get() == column) return int(i);
+  return -1;
+}
+
+DataGridColumn& DataGrid::insertColumn(int index) {
+  index = std::clamp(index, 0, int(cols_.size()));
+  model_->beginInsert(index);
+  auto* c = new DataGridColumn(this);
+  cols_.insert(cols_.begin() + index, std::unique_ptr<DataGridColumn>(c));
+  model_->endInsert();
+  applyColumnLayout();
+  return *c;
+}
+
+void DataGrid::removeColumn(int index) {
+  model_->beginRemove(index);
+  cols_.erase(cols_.begin() + index);
+  model_->endRemove();
+  applyColumnLayout();
+}
+
+void DataGrid::clearColumns(bool backToFields) {
+  model_->beginReset();
+  cols_.clear();
+  autoColumns_ = backToFields;
+  followFields(true);
+  model_->endReset();
+  applyColumnLayout();
+  followRecordset();
+}
+
+// Binds the columns to the recordset's fields; a grid without columns of its own gets one
+// per field.
+void DataGrid::followFields(bool rebuild) {
+  const Recordset::Ptr rs = recordset();
+  const QStringList names = rs && rs->isOpen() ? rs->fieldNames() : QStringList();
+  if (autoColumns_ && rebuild) {
+    // Keep what code set on columns of the same fields (formats, widths).
+    QStringList current;
+    for (const auto& c : cols_) current << c->field_;
+    if (current != names) {
+      cols_.clear();
+      for (const QString& n : names) {
+        auto c = std::unique_ptr<DataGridColumn>(new DataGridColumn(this));
+        c->field_ = n;
+        c->caption_ = n;
+        cols_.push_back(std::move(c));
+      }
+    }
+  }
+  for (const auto& c : cols_) {
+    c->sourceColumn_ = -1;
+    if (c->field_.isEmpty()) continue;
+    for (int i = 0; i < names.size(); ++i)
+      if (names[i].compare(c->field_, Qt::CaseInsensitive) == 0) {
+        c->sourceColumn_ = i;
+        break;
+      }
+  }
+}
+
+void DataGrid::columnChanged(DataGridColumn* column, bool layout) {
+  const int col = indexOf(column);
+  if (col < 0) return;
+  if (!column->field_.isEmpty() || column->sourceColumn_ >= 0) followFields(false);
+  model_->columnDataChanged(col);
+  if (layout) applyColumnLayout();
+  viewport()->update();
+}
+
+void DataGrid::applyColumnLayout() {
+  QScopedValueRollback<bool> guard(applyingLayout_, true);
+  for (int i = 0; i < int(cols_.size()); ++i) {
+    const DataGridColumn& c = *cols_[size_t(i)];
+    setColumnHidden(i, !c.visible_);
+    if (c.widthPx_ >= 0 && c.visible_) setColumnWidth(i, c.widthPx_);
+  }
+}
+
+// The current cell follows the recordset's current row.
+void DataGrid::followRecordset() {
+  if (syncing_) return;
+  const Recordset::Ptr rs = recordset();
+  const int row = rs && rs->isOpen() ? rs->currentVisibleRow() : -1;
+  QScopedValueRollback<bool> guard(syncing_, true);
+  if (row < 0 || row >= model_->rowCount() || cols_.empty()) {
+    if (currentIndex().isValid()) selectionModel()->clearCurrentIndex();
+    return;
+  }
+  int col = currentIndex().isValid() ? currentIndex().column() : col_;
+  if (col < 0 || col >= int(cols_.size())) col = 0;
+  if (currentIndex().row() != row || currentIndex().column() != col)
+    setCurrentIndex(model_->index(row, col));
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // The base class first commits and closes an editor still open on the previous cell.
+  QTableView::currentChanged(current, previous);
+  if (current.isValid()) col_ = current.column();
+  if (!syncing_ && current.isValid() && current.row() != previous.row()) {
+    const Recordset::Ptr rs = recordset();
+    if (rs && rs->isOpen()) {
+      try {
+        QScopedValueRollback<bool> guard(syncing_, true);
+        rs->moveToVisibleRow(current.row());
+      } catch (const DbError& e) {
+        // The row could not be left (its pending edit was refused): stay on it.
+        reportError(e.number(), e.description());
+        QScopedValueRollback<bool> guard(syncing_, true);
+        if (previous.isValid()) setCurrentIndex(previous);
+        return;
+      }
+    }
+  }
+  if (current != previous) Q_EMIT rowColChange(previous.row(), previous.column());
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // After a cancelled or refused value the cursor stays on the cell.
+  if (cancelled_) {
+    cancelled_ = false;
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem)
+      hint = QAbstractItemDelegate::NoHint;
+  }
+  QTableView::closeEditor(editor, hint);
+}
+
+int DataGrid::Col() const {
+  if (cols_.empty()) return -1;
+  const QModelIndex cur = currentIndex();
+  return cur.isValid() ? cur.column() : std::max(col_, 0);
+}
+
+void DataGrid::setCol(int col) {
+  if (col < 0 || col >= int(cols_.size())) return;
+  col_ = col;
+  const int row = Row();
+  if (row >= 0) setCurrentIndex(model_->index(row, col));
+}
+
+int DataGrid::Row() const {
+  const QModelIndex cur = currentIndex();
+  return cur.isValid() ? cur.row() : -1;
+}
+
+void DataGrid::setRow(int row) {
+  if (row < 0 || row >= model_->rowCount() || cols_.empty()) return;
+  setCurrentIndex(model_->index(row, Col() >= 0 ? Col() : 0));
+}
+
+int DataGrid::LeftCol() const {
+  if (cols_.empty()) return -1;
+  if (wantedLeftCol_ >= 0) return wantedLeftCol_;
+  const int logical = horizontalHeader()->logicalIndexAt(0);
+  return logical >= 0 ? logical : 0;
+}
+
+void DataGrid::setLeftCol(int col) {
+  if (col < 0 || col >= int(cols_.size())) return;
+  wantedLeftCol_ = col;
+  if (isVisible()) applyLeftCol();
+}
+
+void DataGrid::applyLeftCol() {
+  const int col = wantedLeftCol_;
+  wantedLeftCol_ = -1;
+  if (col < 0 || col >= int(cols_.size())) return;
+  updateGeometries();
+  // Per-item scrolling: the scroll value counts the shown columns before the first one.
+  QHeaderView* h = horizontalHeader();
+  int before = 0;
+  for (int v = 0; v < h->visualIndex(col); ++v)
+    if (!h->isSectionHidden(h->logicalIndex(v))) ++before;
+  horizontalScrollBar()->setValue(before);
+}
+
+void DataGrid::showEvent(QShowEvent* event) {
+  QTableView::showEvent(event);
+  if (wantedLeftCol_ >= 0) applyLeftCol();
+}
+
+void DataGrid::setAllowUpdate(bool allow) {
+  allowUpdate_ = allow;
+  viewport()->update();
+}
+
+bool DataGrid::DataChanged() const { return platform::ui::DataChanged(this); }
+void DataGrid::setDataChanged(bool changed) { SetDataChanged(this, changed); }
+
+void DataGrid::setFormatter(Formatter formatter) {
+  formatter_ = std::move(formatter);
+  viewport()->update();
+}
+void DataGrid::setDisplayFormatter(Formatter formatter) {
+  defaultFormatter() = std::move(formatter);
+}
+void DataGrid::setEditConversions(EditText editText, TextReader reader) {
+  defaultEditText() = std::move(editText);
+  defaultReader() = std::move(reader);
+}
+void DataGrid::setHeaderRoles(const HeaderRoles& r) { roles() = r; }
+DataGrid::HeaderRoles DataGrid::headerRoles() { return roles(); }
+void DataGrid::setBeforeColUpdate(BeforeColUpdate hook) { beforeColUpdate_ = std::move(hook); }
+void DataGrid::setKeyPressHook(KeyPress hook) { keyHook_ = std::move(hook); }
+
+QVariant DataGrid::CellValue(int row, int col) const { return model_->value(row, col); }
+
+QString DataGrid::CellText(int row, int col) const {
+  return model_->data(model_->index(row, col), Qt::DisplayRole).toString();
+}
+
+QRect DataGrid::buttonRect(int row, int col) const {
+  if (col < 0 || col >= int(cols_.size()) || !cols_[size_t(col)]->button_) return QRect();
+  const QModelIndex index = model_->index(row, col);
+  if (!index.isValid() || index != currentIndex()) return QRect();
+  const QRect cell = visualRect(index);
+  if (cell.isEmpty()) return QRect();
+  const int w = std::min(kButtonWidth, cell.width() / 2);
+  return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
+QString DataGrid::displayText(const DataGridColumn& column, const QVariant& value) const {
+  if (value.isNull()) return QString();
+  const Formatter& f = formatter_ ? formatter_ : defaultFormatter();
+  if (isNumber(value)) {
+    if (!column.falseText_.isEmpty() || !column.trueText_.isEmpty()) {
+      const QString& text = value.toDouble() == 0 ? column.falseText_ : column.trueText_;
+      if (!text.isEmpty()) return text;
+    }
+    if (f) return f(value, column.format_);
+    return value.typeId() == QMetaType::Double ? QLocale().toString(value.toDouble(), 'g', 15)
+                                               : value.toString();
+  }
+  // Texts are shown as they are, unless the column formats them.
+  if (f && !column.format_.isEmpty()) return f(value, column.format_);
+  return value.toString();
+}
+
+QString DataGrid::editText(const QVariant& value) const {
+  if (value.isNull()) return QString();
+  if (const EditText& f = defaultEditText()) return f(value);
+  if (value.typeId() == QMetaType::Double)
+    return QLocale().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+  return value.toString();
+}
+
+std::optional<QVariant> DataGrid::readText(const QString& text, FieldType type) const {
+  if (const TextReader& f = defaultReader()) return f(text, type);
+  const QString t = text.trimmed();
+  bool ok = false;
+  switch (type) {
+    case FieldType::Integer:
+    case FieldType::Double:
+    case FieldType::Bool: {
+      if (t.isEmpty()) return QVariant();
+      const double d = QLocale().toDouble(t, &ok);
+      if (!ok) return std::nullopt;
+      if (type == FieldType::Double) return QVariant(d);
+      if (type == FieldType::Bool) return QVariant(d != 0);
+      return d == double(qlonglong(d)) ? QVariant(qlonglong(d)) : QVariant(d);
+    }
+    case FieldType::Date:
+      return t.isEmpty() ? QVariant() : QVariant(text);
+    default:
+      return QVariant(text);
+  }
+}
+
+bool DataGrid::writeCell(int row, int col, const QVariant& edited) {
+  cancelled_ = false;
+  if (col < 0 || col >= int(cols_.size())) return false;
+  DataGridColumn& c = *cols_[size_t(col)];
+  const Recordset::Ptr rs = recordset();
+  if (c.sourceColumn_ < 0 || !rs || !rs->isOpen()) return false;
+  try {
+    {
+      QScopedValueRollback<bool> guard(syncing_, true);
+      rs->moveToVisibleRow(row);
+    }
+    platform::db::Field f = rs->field(c.sourceColumn_);
+    QVariant value = edited;
+    if (edited.typeId() == QMetaType::QString) {
+      const std::optional<QVariant> read = readText(edited.toString(), f.Type());
+      if (!read) {
+        cancelled_ = true;
+        reportError(kTypeMismatch, QStringLiteral("Type mismatch"));
+        return false;
+      }
+      value = *read;
+    }
+    const QVariant old = f.Value();
+    bool cancel = false;
+    if (beforeColUpdate_) beforeColUpdate_(col, old, value, cancel);
+    if (cancel) {
+      cancelled_ = true;
+      return false;
+    }
+    f.setValue(value);
+    setDataChanged(true);
+  } catch (const DbError& e) {
+    cancelled_ = true;
+    reportError(e.number(), e.description());
+    return false;
+  }
+  Q_EMIT afterColUpdate(col);
+  return true;
+}
+
+void DataGrid::reportError(int number, const QString& description) {
+  if (isSignalConnected(QMetaMethod::fromSignal(&DataGrid::error)))
+    Q_EMIT error(number, description);
+  else
+    Dialogs::msgBox(description, vbExclamation);
+}
+
+void DataGrid::watchEditor(QWidget* editor) { editor->installEventFilter(this); }
+
+// Gives the key-press hook a typed character; true when the event was replaced or dropped.
+bool DataGrid::applyKeyHook(QObject* target, QKeyEvent* event) {
+  if (!keyHook_ || inKeyHook_ || event->text().size() != 1) return false;
+  const int typed = event->text().at(0).unicode();
+  int key = typed;
+  keyHook_(key);
+  if (key == typed) return false;
+  event->accept();
+  if (key == 0) return true;
+  const QChar ch(key);
+  QKeyEvent replaced(QEvent::KeyPress, ch.toUpper().unicode(), event->modifiers(), QString(ch));
+  QScopedValueRollback<bool> guard(inKeyHook_, true);
+  if (target == this)
+    QTableView::keyPressEvent(&replaced);
+  else
+    QCoreApplication::sendEvent(target, &replaced);
+  return true;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+  if (applyKeyHook(this, event)) return;
+  // A key that opens an editor is passed on to it: the hook has seen it already.
+  QScopedValueRollback<bool> guard(inKeyHook_, true);
+  QTableView::keyPressEvent(event);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched) &&
+      applyKeyHook(watched, static_cast<QKeyEvent*>(event)))
+    return true;
+  return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,258 @@
+#pragma once
+// The data grid of the windows (designed names "GridMov", "GridMovv" ...): a table view over
+// a data control's recordset (RecordsetModel) with columns of its own. Each column is bound
+// to a field by name (DataField; a column without one shows nothing) and has a caption, a
+// number format, a width in twips, and the Visible, Locked and Button flags.
+//
+//   DataGrid* grid = new DataGrid(this, "GridMov");
+//   grid->Columns().Add(0).setDataField("CODICE");
+//   grid->Columns()[0].setCaption("Codice");
+//   grid->setDataSource(DatMov);
+//
+// Until code adds or removes columns, the grid shows one column per field of the recordset
+// (captioned with the field's name), rebuilt whenever the recordset shown changes.
+//
+// Values are shown through the display formatter (the program installs one that writes the
+// designed number formats; without one a value shows as its plain text). An edit goes into
+// the recordset's current row as a pending change (the changed flag is set, see controls.h
+// DataChanged) and is saved when the grid moves to another row, or by an explicit Update of
+// the recordset; the flag goes back to false when the row is saved or the edit undone.
+// Before a value is written the before-column-update hook may cancel it: the field keeps its
+// old value and the cell shows it again. A write or a row move that the recordset refuses
+// is reported through the error signal (the grid shows the description itself when nothing
+// is connected to it).
+//
+// The horizontal header of the view's model is the columns' captions: setHeaderData on it
+// (as the dictionary's window texts do) sets a column's caption, and, for the roles named by
+// setHeaderRoles, its number format and the texts of a flag column.
+
+#include <QHash>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QTableView>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/db/recordset.h"
+
+namespace platform::db {
+class DataControl;
+class RecordsetModel;
+}  // namespace platform::db
+
+namespace platform::ui {
+
+class DataGrid;
+class DataGridModel;
+
+class DataGridColumn {
+ public:
+  // Position in the grid's columns (from 0).
+  int ColIndex() const;
+  QString DataField() const { return field_; }
+  void setDataField(const QString& field);
+  QString Caption() const { return caption_; }
+  void setCaption(const QString& caption);
+  // Display format of numbers ("#,###.#0"); empty: the value's plain text.
+  QString NumberFormat() const { return format_; }
+  void setNumberFormat(const QString& format);
+  // Texts a flag column shows for 0 and for any other number; empty: the number itself.
+  QString FalseText() const { return falseText_; }
+  void setFalseText(const QString& text);
+  QString TrueText() const { return trueText_; }
+  void setTrueText(const QString& text);
+  // Width in twips, and in pixels of the grid's screen.
+  double Width() const;
+  void setWidth(double twips);
+  int WidthPixels() const;
+  void setWidthPixels(int pixels);
+  bool Visible() const { return visible_; }
+  void setVisible(bool visible);
+  // A locked column cannot be edited.
+  bool Locked() const { return locked_; }
+  void setLocked(bool locked);
+  // The current cell of a button column shows a button at its right; a click on it emits
+  // DataGrid::buttonClick with the column's index.
+  bool Button() const { return button_; }
+  void setButton(bool button);
+  // The field's value in the current row and the text the cell shows (null and empty
+  // without a current row or bound field).
+  QVariant Value() const;
+  QString Text() const;
+
+ private:
+  friend class DataGrid;
+  friend class DataGridColumns;
+  friend class DataGridModel;
+  explicit DataGridColumn(DataGrid* grid) : grid_(grid) {}
+  void changed(bool layout = false);
+
+  DataGrid* grid_;
+  QString field_;
+  QString caption_;
+  QString format_;
+  QString falseText_;
+  QString trueText_;
+  int widthPx_ = -1;  // -1: the header's default section size
+  bool visible_ = true;
+  bool locked_ = false;
+  bool button_ = false;
+  int sourceColumn_ = -1;            // the field's position in the recordset, -1 unbound
+  QHash<int, QVariant> headerData_;  // other header roles set on the column
+};
+
+class DataGridColumns {
+ public:
+  int Count() const;
+  // Throws std::out_of_range for an index outside 0 .. Count() - 1.
+  DataGridColumn& operator[](int index) const;
+  DataGridColumn& Item(int index) const { return (*this)[index]; }
+  // The first column bound to `dataField` (compared without regard to case), or nullptr.
+  DataGridColumn* find(const QString& dataField) const;
+  // A new unbound, visible column at `index` (0 .. Count()); the columns after it move on.
+  DataGridColumn& Add(int index);
+  void Remove(int index);
+  void Clear();
+
+ private:
+  friend class DataGrid;
+  explicit DataGridColumns(DataGrid* grid) : grid_(grid) {}
+  DataGrid* grid_;
+};
+
+class DataGrid : public QTableView {
+  Q_OBJECT
+ public:
+  // Display text of a value through a number format (the format may be empty).
+  using Formatter = std::function<QString(const QVariant& value, const QString& format)>;
+  // The text an editor starts with for a value, and the value read back from an edited text
+  // for a field of a type; std::nullopt when the text does not fit the type.
+  using EditText = std::function<QString(const QVariant& value)>;
+  using TextReader =
+      std::function<std::optional<QVariant>(const QString& text, platform::db::FieldType type)>;
+  // Called before an edited value is written into the field; setting `cancel` keeps the
+  // field's old value.
+  using BeforeColUpdate = std::function<void(int colIndex, const QVariant& oldValue,
+                                             const QVariant& newValue, bool& cancel)>;
+  // Called for every character typed into the grid or its cell editor: the code may be
+  // changed (another character is typed instead) or set to 0 (the key is dropped).
+  using KeyPress = std::function<void(int& keyAscii)>;
+
+  // Header roles whose data set a column's number format and flag texts; -1: none.
+  struct HeaderRoles {
+    int numberFormat = -1;
+    int falseText = -1;
+    int trueText = -1;
+  };
+
+  explicit DataGrid(QWidget* parent = nullptr, const QString& name = QStringLiteral("DataGrid1"));
+  ~DataGrid() override;
+
+  // The data control whose recordset the grid shows (nullptr: none).
+  void setDataSource(platform::db::DataControl* control);
+  platform::db::DataControl* DataSource() const;
+  platform::db::RecordsetModel* recordsetModel() const;
+  // The recordset shown (null without a data source or recordset).
+  platform::db::Recordset::Ptr recordset() const;
+
+  DataGridColumns& Columns() { return columns_; }
+  const DataGridColumns& Columns() const { return columns_; }
+  // Drops the columns: the grid shows one column per field again.
+  void ClearFields();
+
+  // Current column (from 0; -1 without columns) and row (visible row of the recordset, -1
+  // without a current row). Setting the row moves the recordset there.
+  int Col() const;
+  void setCol(int col);
+  int Row() const;
+  void setRow(int row);
+  // First column scrolled into view. Set before the grid is shown, it is applied when the
+  // grid is shown.
+  int LeftCol() const;
+  void setLeftCol(int col);
+  bool AllowUpdate() const { return allowUpdate_; }
+  void setAllowUpdate(bool allow);
+  // The changed flag (controls.h DataChanged): the current row holds an edit not yet saved.
+  bool DataChanged() const;
+  void setDataChanged(bool changed);
+
+  void setFormatter(Formatter formatter);
+  // The formatter of grids without one of their own (the program's, set at start-up).
+  static void setDisplayFormatter(Formatter formatter);
+  // The program's conversions of edited texts (regional decimal separator).
+  static void setEditConversions(EditText editText, TextReader reader);
+  static void setHeaderRoles(const HeaderRoles& roles);
+  static HeaderRoles headerRoles();
+  void setBeforeColUpdate(BeforeColUpdate hook);
+  void setKeyPressHook(KeyPress hook);
+
+  // A cell's value and the text it shows.
+  QVariant CellValue(int row, int col) const;
+  QString CellText(int row, int col) const;
+  // The button of a cell, in viewport coordinates; empty when the cell shows none (only the
+  // current cell of a button column does).
+  QRect buttonRect(int row, int col) const;
+
+ Q_SIGNALS:
+  void buttonClick(int colIndex);
+  // A value was written into the field of column `colIndex`.
+  void afterColUpdate(int colIndex);
+  // A write or a move the recordset refused: the designed error number and its text.
+  void error(int dataError, const QString& description);
+  // The current cell changed; the previous row and column.
+  void rowColChange(int lastRow, int lastCol);
+
+ protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class DataGridColumn;
+  friend class DataGridColumns;
+  friend class DataGridModel;
+  friend class DataGridDelegate;
+
+  int indexOf(const DataGridColumn* column) const;
+  DataGridColumn& insertColumn(int index);
+  void removeColumn(int index);
+  void clearColumns(bool backToFields);
+  void followFields(bool rebuild);
+  void columnChanged(DataGridColumn* column, bool layout);
+  void applyColumnLayout();
+  void applyLeftCol();
+  void followRecordset();
+  void reportError(int number, const QString& description);
+  QString displayText(const DataGridColumn& column, const QVariant& value) const;
+  QString editText(const QVariant& value) const;
+  std::optional<QVariant> readText(const QString& text, platform::db::FieldType type) const;
+  bool writeCell(int row, int col, const QVariant& edited);
+  void watchEditor(QWidget* editor);
+  bool applyKeyHook(QObject* target, QKeyEvent* event);
+
+  DataGridColumns columns_;
+  std::vector<std::unique_ptr<DataGridColumn>> cols_;
+  bool autoColumns_ = true;
+  DataGridModel* model_ = nullptr;
+  platform::db::RecordsetModel* source_ = nullptr;
+  QPointer<platform::db::DataControl> control_;
+  QList<QMetaObject::Connection> controlLinks_;
+  Formatter formatter_;
+  BeforeColUpdate beforeColUpdate_;
+  KeyPress keyHook_;
+  bool allowUpdate_ = true;
+  bool syncing_ = false;  // the view follows the recordset: no move back
+  bool applyingLayout_ = false;
+  bool cancelled_ = false;  // the last commit was cancelled: the editor stays on its cell
+  bool inKeyHook_ = false;
+  int col_ = -1;
+  int wantedLeftCol_ = -1;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,450 @@
+#include "shell/startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSysInfo>
+#include <QPointer>
+#include <QProgressBar>
+#include <QCheckBox>
+
+#include "core/configflags.h"
+#include "core/dbopen.h"
+#include "core/dizion.h"
+#include "core/dizionform.h"
+#include "core/errbox.h"
+#include "core/formaperti.h"
+#include "core/openers.h"
+#include "core/process.h"
+#include "core/session.h"
+#include "core/settingsfile.h"
+#include "core/windows.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/sql.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/toolbands.h"
+#include "shell/login.h"
+#include "shell/princcc.h"
+
+namespace shell {
+
+namespace db = platform::db;
+namespace fs = platform::fs;
+namespace ui = platform::ui;
+using core::session;
+
+namespace {
+
+QString& step() {
+  static QString text;
+  return text;
+}
+
+QPointer<PrincCC>& mainPtr() {
+  static QPointer<PrincCC> window;
+  return window;
+}
+
+// The installation's program files in the program folder: this program (its executable or
+// a link to it) and the production program, whose presence enables the production tools.
+const QString kProgramFile = QStringLiteral("ZumelQZ.Exe");
+const QString kMainProgramFile = QStringLiteral("ZumelQZ.Exe");
+const QString kProductionFile = QStringLiteral("ZumelPR.Exe");
+
+bool programFileExists(const QString& designedPath) {
+  return !core::resolveProgram(designedPath).isEmpty();
+}
+
+// True when this workstation is the database server's host (the start-up shows the
+// company's own background only there).
+bool isServerHost() {
+  const core::Session& s = session();
+  const QString server = s.NomePc.trimmed().toLower();
+  const QString here = (s.NomeHost.isEmpty() ? QSysInfo::machineHostName() : s.NomeHost).trimmed().toLower();
+  return server.isEmpty() || server == here || server == QLatin1String("localhost") ||
+         server == QLatin1String("127.0.0.1") || server == QLatin1String("(local)") ||
+         server == QLatin1String(".");
+}
+
+void emptyArrays(core::Session& s) {
+  s.Esercizi = QStringList(10);
+  s.AnniTab = QStringList(10);
+  s.ActBarIcoList = QStringList(10);
+  s.StmpTabelle.fill(QString());
+  s.StmpFormule.fill(QString());
+  s.StmpSort.fill(QString());
+  s.StmpParam.fill(QString());
+  s.CampiContr.fill(QString());
+  s.NomeTab.fill(QString());
+  for (auto* a : {&s.PersGridGriglia, &s.PersGridLargh, &s.PersGridAllin, &s.PersGridGriglia2,
+                  &s.PersGridLargh2, &s.PersGridAllin2})
+    a->fill(0);
+  for (auto* a : {&s.PersGridIntest, &s.PersGridCampo, &s.PersGridFormato, &s.PersGridIntest2,
+                  &s.PersGridCampo2, &s.PersGridFormato2})
+    a->fill(QString());
+  s.PersGridBlocc.fill(false);
+  s.PersGridBlocc2.fill(false);
+}
+
+void disable(ui::ToolBands* bar, const QString& band, const QString& tool) {
+  if (ui::Tool* t = bar->tool(band, tool)) t->setEnabled(false);
+}
+void hide(ui::ToolBands* bar, const QString& band, const QString& tool) {
+  if (ui::Tool* t = bar->tool(band, tool)) t->setVisible(false);
+}
+
+// Module privileges of the logged user: a column A1 to A6 holding 0 takes its tools away.
+void applyModulePrivileges(ui::ToolBands* bar, const db::Recordset::Ptr& user) {
+  if (!user || user->eof() || user->bof()) return;
+  auto refused = [&](const char* column) {
+    const QVariant v = user->field(QString::fromLatin1(column)).Value();
+    return !v.isNull() && v.toInt() == 0;
+  };
+  const QString contratti = QStringLiteral("Contratti");
+  const QString quick = QStringLiteral("zToolbar1");
+  if (refused("A1")) {
+    if (ui::Band* b = bar->band(contratti))
+      for (int i = 0; i < b->toolCount(); ++i) {
+        ui::Tool* t = b->toolAt(i);
+        if (t->name() != QLatin1String("Area") && t->name() != QLatin1String("Statistiche") &&
+            t->name() != QLatin1String("Planning"))
+          t->setEnabled(false);
+      }
+    if (ui::Band* b = bar->band(quick))
+      for (int i = 0; i < b->toolCount() - 7; ++i) b->toolAt(i)->setVisible(false);
+  }
+  if (refused("A2")) {
+    disable(bar, contratti, QStringLiteral("Area"));
+    disable(bar, quick, QStringLiteral("Area"));
+    hide(bar, quick, QStringLiteral("Planning"));
+    disable(bar, contratti, QStringLiteral("Statistiche"));
+    disable(bar, contratti, QStringLiteral("Planning"));
+  }
+  if (refused("A3")) {
+    disable(bar, QStringLiteral("Trasporti"), QStringLiteral("Trasporti"));
+    hide(bar, quick, QStringLiteral("Trasporti"));
+    ui::Band* b = bar->band(quick);
+    if (b && b->toolCount() > 0 && !b->toolAt(0)->visible()) b->setVisible(false);
+  }
+  if (refused("A4")) {
+    if (ui::Band* b = bar->band(QStringLiteral("Agenzia")))
+      for (int i = 0; i < b->toolCount(); ++i) b->toolAt(i)->setEnabled(false);
+    for (const char* t : {"Specializzazioni", "Studi", "Lingue Straniere", "Conoscenze",
+                          "Modelli Risorse"})
+      disable(bar, QStringLiteral("Varie"), QString::fromUtf8(t));
+    if (ui::Band* b = bar->band(QStringLiteral("zVerticale"))) b->setVisible(false);
+  }
+  if (refused("A5")) {
+    for (const char* t : {"Work", "Conditions"}) {
+      disable(bar, QStringLiteral("Agenzia"), QString::fromLatin1(t));
+      disable(bar, QStringLiteral("zVerticale/Gestione"), QString::fromLatin1(t));
+    }
+  }
+  if (refused("A6")) {
+    disable(bar, contratti, QStringLiteral("Tickets"));
+    disable(bar, contratti, QStringLiteral("Mandati1"));
+  }
+}
+
+// Opens a statement on a catalog; the recordset, or null when it could not be opened (the
+// open routine has reported it).
+db::Recordset::Ptr query(const QString& path, const QString& sql, db::Connection::Ptr& cn) {
+  db::Recordset::Ptr rs;
+  if (core::ApriDBAdo(nullptr, nullptr, path, sql, cn, rs) != 0) return nullptr;
+  return rs;
+}
+
+QString trimmedText(const db::Recordset::Ptr& rs, const QString& column) {
+  const QVariant v = rs->field(column).Value();
+  return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+void readCurrencyAndVat() {
+  core::Session& s = session();
+  const QString digits = s.DataLogin.trimmed();
+  const int two = digits.mid(4, 2).toInt();
+  const int year = two < 50 ? 2000 + two : 1900 + two;
+  db::Connection::Ptr cn;
+  db::Recordset::Ptr rs = query(s.PathDitta + QStringLiteral("ANNI.mdf"),
+                                QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ") +
+                                    db::sql::number(qlonglong(year)),
+                                cn);
+  if (!rs) return;
+  s.ValutaCod = 6;
+  s.NumDec = 2;
+  s.ValutaPrdf = QStringLiteral("EURO");
+  if (rs->eof()) {
+    ui::Dialogs::msgBox(core::DizionMsg(135), ui::vbInformation);
+  } else {
+    const QVariant code = rs->field(QStringLiteral("VALUTACOD")).Value();
+    if (!code.isNull()) s.ValutaCod = int(code.toDouble());
+    const QVariant name = rs->field(QStringLiteral("VALUTAPRDF")).Value();
+    if (!name.isNull()) s.ValutaPrdf = name.toString();
+  }
+  rs->Close();
+  const QString varie = s.PathAltro + QStringLiteral("VARIE.mdf");
+  if (s.ValutaCod > 0) {
+    db::Connection::Ptr cv;
+    db::Recordset::Ptr dec = query(varie, QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ") +
+                                              db::sql::number(qlonglong(s.ValutaCod)),
+                                   cv);
+    if (!dec) return;
+    if (!dec->eof() && !dec->field(QStringLiteral("DECIMALI")).Value().isNull())
+      s.NumDec = dec->field(QStringLiteral("DECIMALI")).Value().toInt();
+    dec->Close();
+  }
+  db::Connection::Ptr ci;
+  db::Recordset::Ptr vat = query(varie, QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ") +
+                                            db::sql::number(qlonglong(s.IvaCod)),
+                                 ci);
+  if (!vat) return;
+  if (!vat->eof()) {
+    s.AliqIva = vat->field(QStringLiteral("TIPO")).Value().toString().left(30).leftJustified(30);
+    s.PercIva = vat->field(QStringLiteral("PERC_IVA")).Value().toFloat();
+    s.PercInd = vat->field(QStringLiteral("PERC_IND")).Value().toFloat();
+  }
+  vat->Close();
+}
+
+}  // namespace
+
+QString startupStep() { return step(); }
+
+PrincCC* mainWindow() { return mainPtr().data(); }
+
+int VerifUnitaProg(const QString& drive, const QString& folder, const QString& file) {
+  const QString d = drive.trimmed();
+  if (d.isEmpty()) return 0;
+  const QString letter = d.left(1);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const QString root = letter + QStringLiteral(":\\");
+    const QString dir = root + folder;
+    if (fs::dirExists(root) && fs::dirExists(dir) &&
+        programFileExists(dir + QLatin1Char('\\') + file))
+      return -1;
+  }
+  return 0;
+}
+
+bool Main() {
+  core::Session& s = session();
+  QPointer<PrincCC> main;
+  db::Connection::Ptr cnStart;
+  auto end = [&](bool closeDictionary) {
+    if (closeDictionary) core::DizionAC(0);
+    if (main) {
+      core::formAperti().discard(QStringLiteral("Zero"), main);
+      delete main.data();
+    }
+    return false;
+  };
+  try {
+    // Starting: program drive, settings file, folders, dictionary, program files.
+    step() = QStringLiteral("Starting ...");
+    const QString here = fs::designedPath(QDir::currentPath());
+    s.UnitaProg = here.isEmpty() ? QString() : here.left(1).toUpper();
+    if (VerifUnitaProg(s.UnitaProg, QStringLiteral("VadizA"), kProgramFile) == 0)
+      s.UnitaProg = QStringLiteral("C");
+    s.UnitaRete = s.UnitaProg;
+    if (core::VerifFileConf() != -1) return false;
+    for (const QString& warning : core::takeSettingsFileWarnings())
+      qWarning("%s", qPrintable(warning));
+    core::installRemoteSettingsReader();
+    s.PathBase = s.UnitaRete + QStringLiteral(":\\VADIZA\\");
+    s.PathAltro = s.UnitaRete + QStringLiteral(":\\VADIZA\\ALTRO\\");
+    s.PathImmagini = s.UnitaProg + QStringLiteral(":\\VADIZA\\IMMAGINI\\");
+    s.PathDitta = s.UnitaRete + QStringLiteral(":\\VADIZA\\DITTE\\DITTA001\\");
+    s.MultiUser = true;
+    if (s.NomeHost.isEmpty()) s.NomeHost = QSysInfo::machineHostName();
+    if (core::DizionAC(1) != 0) return false;
+    const QString programFolder = s.UnitaProg + QStringLiteral(":\\VadizA\\");
+    if (!programFileExists(programFolder + kProgramFile)) {
+      ui::Dialogs::msgBox(core::DizionMsg(122) + QStringLiteral(" '\\VadizA'!"), ui::vbInformation);
+      return end(true);
+    }
+    if (!programFileExists(programFolder + kMainProgramFile)) {
+      ui::Dialogs::msgBox(core::DizionMsg(606) + QStringLiteral(" '\\VadizA'!"), ui::vbInformation);
+      return end(true);
+    }
+    s.ProdPresente = programFileExists(programFolder + kProductionFile);
+    emptyArrays(s);
+
+    // Pre-loading: the main window, the company's start-up configuration and its years.
+    step() = QStringLiteral("Pre-loading ...");
+    main = new PrincCC;
+    mainPtr() = main;
+    core::formAperti().Add(main, QStringLiteral("Zero"));
+    QString background;
+    {
+      db::Recordset::Ptr rs = query(s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
+                                    QStringLiteral("SELECT * FROM tbConf"), cnStart);
+      if (!rs) return end(true);
+      if (!rs->eof()) {
+        const QVariant rete = rs->field(QStringLiteral("RETETEMP")).Value();
+        if (!rete.isNull()) s.ReteTemp = rete.toInt();
+        for (int i = 0; i < 15; ++i)
+          s.NomeTab[size_t(i)] = trimmedText(rs, QStringLiteral("NOMETAB%1").arg(i + 1));
+        const QVariant backLogo = rs->field(QStringLiteral("BACKLOGO")).Value();
+        const QString pathLogo = trimmedText(rs, QStringLiteral("PATHLOGO"));
+        if (!backLogo.isNull() && backLogo.toInt() == 0)
+          background = QStringLiteral("*");
+        else if (!pathLogo.isEmpty() && isServerHost())
+          background = pathLogo;
+      }
+      rs->Close();
+      cnStart.reset();
+    }
+    ui::DoEvents();
+    {
+      const QString anni = s.PathDitta + QStringLiteral("ANNI.mdf");
+      db::Recordset::Ptr conf = query(anni, QStringLiteral("SELECT RISOLUZ FROM tbConf"), cnStart);
+      if (!conf) return end(true);
+      if (!conf->eof())
+        main->Check1->setChecked(conf->field(QStringLiteral("RISOLUZ")).Value().toInt() != 0);
+      conf->Close();
+      db::Recordset::Ptr conf1 = query(anni, QStringLiteral("SELECT DIMCOD, DIMDES, QRYINTEGRCF FROM tbConf1"), cnStart);
+      if (!conf1) return end(true);
+      if (!conf1->eof()) {
+        s.DimCod = conf1->field(QStringLiteral("DIMCOD")).Value().toInt();
+        s.DimDes = conf1->field(QStringLiteral("DIMDES")).Value().toInt();
+        s.QryIntegrCF = trimmedText(conf1, QStringLiteral("QRYINTEGRCF"));
+      }
+      conf1->Close();
+      db::Recordset::Ptr years = query(anni, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO"), cnStart);
+      if (!years) return end(true);
+      core::EserciziAzienda(*years, false);
+      QString latest;
+      if (years->RecordCount() > 0) {
+        years->MoveLast();
+        latest = years->field(QStringLiteral("ANNO")).Value().toString();
+      }
+      years->Close();
+      cnStart.reset();
+
+      // Documents path.
+      step() = QStringLiteral("Loading ... (Documents Path)") + QStringLiteral("\r\n[") +
+               core::crmIniFilePath(s.UnitaProg) + QLatin1Char(']');
+      core::readCrmIni();
+      ui::DoEvents();
+
+      // The log-in.
+      step() = QStringLiteral("Pre-loading Login ...");
+      QString code = QStringLiteral("001");
+      QString caption = QStringLiteral("@/ZUMEL QZ");
+      db::Recordset::Ptr user;
+      if (ElabInfoZumel(caption, latest, code, -1, user) != 0) return end(true);
+
+      step() = QStringLiteral("Loading Login ...");
+      s.PathDitta = QStringLiteral("\\VADIZA\\DITTE\\DITTA") + code + QLatin1Char('\\');
+      if (!s.UnitaRete.trimmed().isEmpty()) {
+        s.PathBase = s.UnitaRete + QLatin1Char(':') + s.PathBase.mid(2);
+        s.PathAltro = s.UnitaRete + QLatin1Char(':') + s.PathAltro.mid(2);
+        s.PathDitta = s.UnitaRete + QLatin1Char(':') + s.PathDitta;
+      }
+
+      step() = QStringLiteral("Loading Image ...");
+      if (background.isEmpty())
+        background = s.PathImmagini + QStringLiteral("Background.jpg");
+      else if (background == QLatin1String("*"))
+        background.clear();
+      if (!background.isEmpty() && core::VerifUnitDir(0, background) == 0) background.clear();
+      if (!background.isEmpty()) main->setPicture(fs::nativePath(background));
+
+      step() = QStringLiteral("Loading Dictionaries ...");
+      core::DizionTraduz(QStringLiteral("4"), main->ActiveBarPrc);
+
+      step() = QStringLiteral("Loading AgenziaConfig.ini ...");
+      {
+        const QString suffix = s.IsoPaese.trimmed().toUpper() == QLatin1String("IT")
+                                   ? QString()
+                                   : QStringLiteral("-US");
+        const QString folder = s.PathCondivisa + QStringLiteral("DITTA") + s.PathDitta.right(4);
+        const QString first = folder + QStringLiteral("AgenziaConfig") + suffix + QStringLiteral(".ini");
+        const QString second = folder + QStringLiteral("AgenziaConfigImmob") + suffix + QStringLiteral(".ini");
+        QString found = fs::fileExists(first) ? first : (fs::fileExists(second) ? second : QString());
+        if (found.isEmpty())
+          ui::Dialogs::msgBox(core::DizionMsg(581) + QStringLiteral("\r\n\r\n[") + first + QLatin1Char(']'),
+                              ui::vbInformation);
+        else
+          core::openWindow(QStringLiteral("ElabCampiAg"), {QVariant::fromValue<QObject*>(main.data()), found});
+      }
+
+      step() = QStringLiteral("Loading Toolbar ...");
+      if (ui::Band* quick = main->ActiveBarPrc->band(QStringLiteral("zToolbar1"))) {
+        for (int i = 0; i < quick->toolCount(); ++i) {
+          ui::Tool* t = quick->toolAt(i);
+          if (t->type() != ui::ToolType::Button) continue;
+          const QStringList parts = t->tag().split(QStringLiteral("--"));
+          if (parts.size() < 2) continue;
+          s.ActBarIcoList[0] = t->name() + QLatin1Char(',') + parts[0];
+          QString band = quick->name();
+          core::ActBarIco(main->ActiveBarPrc, band, s.ActBarIcoList, parts[1].toInt());
+        }
+      }
+
+      step() = QStringLiteral("Pre-loading fMain ...");
+      main->ProgressBar->setRange(0, 100);
+      main->ProgressBar->setValue(0);
+      main->show();
+      main->ProgressBar->setValue(50);
+      ui::DoEvents();
+      core::ToolBandsMainWindowView view(main, main->ActiveBarPrc);
+      QString loaderStep = step();
+      int cnOpen = 0;
+      db::Recordset::Ptr rs, rs2;
+      core::RicavaVariabXX(1, &view, loaderStep, cnOpen, cnStart, rs, rs2);
+      main->ActiveBarPrc->RecalcLayout();
+      main->ProgressBar->setValue(100);
+      QString company;
+      if (cnOpen == 1 && rs && rs->isOpen() && !rs->eof())
+        company = trimmedText(rs, QStringLiteral("NOMINATIVO"));
+      if (rs && rs->isOpen()) rs->Close();
+      const QString version = core::VerifVersFile(s.UnitaProg + QStringLiteral(":\\VADIZA\\ZUMELQZ.EXE"));
+      main->setWindowTitle(QStringLiteral("@/ZUMEL QZ ver. ") + version.left(3) +
+                           QString(20, QLatin1Char(' ')) + core::DizionMsg(10286) +
+                           QString(3, QLatin1Char(' ')) + company);
+      applyModulePrivileges(main->ActiveBarPrc, user);
+      for (const char* t : {"Preventivi Produz.", "Commesse"})
+        if (ui::Tool* tool = main->ActiveBarPrc->tool(QStringLiteral("Contratti"), QString::fromLatin1(t)))
+          tool->setEnabled(s.ProdPresente);
+      main->ActiveBarPrc->RecalcLayout();
+      cnStart.reset();
+    }
+
+    step() = QStringLiteral("Configuration completed ...");
+    readCurrencyAndVat();
+
+    step() = QStringLiteral("Fields personalization ...");
+    core::openWindow(QStringLiteral("ElabCampiCont"));
+    {
+      db::Recordset::Ptr none;
+      db::Connection::Ptr cn;
+      if (core::ApriDBAdo(nullptr, nullptr, s.PathAltro + QStringLiteral("DITTE.mdf"), QString(), cn, none) == 0)
+        s.CnDitte = cn;
+      if (s.FiscMg) {
+        db::Connection::Ptr fisc;
+        if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("MOVIMENT.mdf"), QString(), fisc, none) == 0)
+          s.CnFiscMg = fisc;
+        else
+          s.FiscMg = false;
+      }
+    }
+
+    step() = QStringLiteral("Loading completed ...");
+    main->ProgressBar->setValue(0);
+    ui::DoEvents();
+    core::openWindow(QStringLiteral("Tasks_Manager"), {QVariant::fromValue<QObject*>(main.data()), 5});
+    return true;
+  } catch (const std::exception& e) {
+    const core::ErrObject err = core::ErrObject::from(e);
+    ui::Dialogs::msgBox(QStringLiteral("[Error] ") + QString::number(err.Number) +
+                            QStringLiteral("  - Sect. ") + step() + QStringLiteral("\r\n\r\n") +
+                            err.Description,
+                        ui::vbOKOnly);
+    cnStart.reset();
+    return end(false);
+  }
+}
+
+}  // namespace shell

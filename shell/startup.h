@@ -1,0 +1,26 @@
+#pragma once
+// The start-up sequence: finds the program drive, reads the settings file, opens the
+// dictionary, creates and registers the main window, runs the log-in, loads the company's
+// configuration and shows the main window.
+
+#include <QString>
+
+namespace shell {
+
+class PrincCC;
+
+// -1 when the drive's root, the folder on it and the file in that folder all exist (tried
+// up to three times), else 0. A blank drive gives 0 at once.
+int VerifUnitaProg(const QString& drive, const QString& folder, const QString& file);
+
+// Runs the start-up. True when the main window is up and the program goes on with its
+// event loop; false when the program ends (a message, if any, was shown).
+bool Main();
+
+// The main window registered as "Zero" (null before the start-up created it).
+PrincCC* mainWindow();
+
+// The step text of the start-up (the context of its error box).
+QString startupStep();
+
+}  // namespace shell

@@ -1,0 +1,314 @@
+// The log-in window through its real controls: typed keys and clicks on its tools, on a
+// temporary installation of either backend, with the dictionary's messages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/dictionary_data.h"
+#include "core/dizion.h"
+#include "core/passwords.h"
+#include "core/schema.h"
+#include "core/session.h"
+#include "platform/db/connection.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+#include "shell/login.h"
+#include "tests/support/backend.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using platform::db::Backend;
+using shell::Login;
+
+class LoginTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::PostgreSQL && !testsupport::pgAvailable())
+      GTEST_SKIP() << "no PostgreSQL test cluster";
+    inst = std::make_unique<testsupport::TempInstallation>(GetParam());
+    core::registerSchema();
+    core::Session& s = core::session();
+    s.PathImmagini = "C:\\VADIZA\\IMMAGINI\\";
+    s.IsoPaese = "IT";
+    s.ColLingua = "1";
+    s.DataLogin.clear();
+    auto dict = inst->open(s.PathAltro + "DIZIONARI.mdf");
+    ASSERT_TRUE(core::loadDictionary(*dict, core::dictionaryDataDir(), nullptr).isEmpty());
+    ASSERT_EQ(core::DizionAC(1), 0);
+    ditte = inst->open(s.PathAltro + "DITTE.mdf");
+    ditte->Execute("INSERT INTO tbDitte (CODICE, TIPO, RETE) VALUES (1, 'Demo S.r.l.', '')");
+    addUser("ADMIN", "");
+    addUser("SERVICE", core::hashPassword("service1", 1000));
+    anni = inst->open(s.PathDitta + "ANNI.mdf");
+    anni->Execute("INSERT INTO tbAnni (ANNO) VALUES (2025)");
+    anni->Execute("INSERT INTO tbAnni (ANNO) VALUES (2026)");
+    auto contratti = inst->open(s.PathDitta + "CONTRATTI.mdf");
+    contratti->Execute("INSERT INTO tbConf (RIFRIVEND) VALUES ('Rivenditore Nord')");
+    ui::Dialogs::startScript();
+    ui::Dialogs::clearShown();
+  }
+  void TearDown() override {
+    shell::setLoginShowHook(nullptr);
+    ui::Dialogs::stopScript();
+    core::session().CnDizion.reset();
+    core::session().DizionAperto = false;
+    ditte.reset();
+    anni.reset();
+    inst.reset();
+  }
+
+  void addUser(const QString& name, const QString& stored, int sw = 4) {
+    ditte->Execute("INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, SW, DIZIONARIO, STAMPE, C12) "
+                   "VALUES (?, ?, ?, 'Default', 'Default', 0)",
+                   {name, stored, sw});
+  }
+  QString storedPassword(const QString& name) {
+    QSqlQuery q = ditte->exec("SELECT PASSWORD FROM tbUtenti WHERE NOMINATIVO = '" + name + "'");
+    return q.next() ? q.value(0).toString() : QString("<none>");
+  }
+
+  // Runs the builder; `script` plays the user once the window is up. A window the script
+  // leaves open is cancelled, so a failing script cannot hang the test.
+  int login(std::function<void(Login&)> script, int inputEnabled = -1) {
+    shell::setLoginShowHook([script](Login& w) {
+      QTimer::singleShot(0, &w, [&w, script] {
+        script(w);
+        if (w.isVisible()) w.hide();
+      });
+    });
+    QString caption = "@/ZUMEL QZ";
+    year = "2026";
+    code = "001";
+    return shell::ElabInfoZumel(caption, year, code, inputEnabled, userRow);
+  }
+  static void clickTool(Login& w, const char* tool) {
+    QWidget* b = w.ActiveBar31->tool("Principale", tool)->widget();
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static void type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+  }
+  static QStringList boxTexts() {
+    QStringList out;
+    for (const auto& b : ui::Dialogs::shown()) out << b.text;
+    return out;
+  }
+
+  std::unique_ptr<testsupport::TempInstallation> inst;
+  platform::db::Connection::Ptr ditte, anni;
+  QString year, code;
+  platform::db::Recordset::Ptr userRow;
+};
+
+TEST_P(LoginTest, AdminWithEmptyPasswordLogsInAndTheStateIsTakenOver) {
+  bool focusInPassword = false;
+  QString shownUser, dealer;
+  const int r = login([&](Login& w) {
+    shownUser = w.txtUserName->Text();
+    focusInPassword = w.focusWidget() == w.txtPassword;
+    dealer = w.Label8->text();
+    EXPECT_EQ(w.Text1->text(), "26");
+    EXPECT_EQ(w.VScroll1->value(), 2026);
+    EXPECT_EQ(w.DBCombo1->currentText(), "Demo S.r.l.");
+    EXPECT_FALSE(w.DBCombo2->isEnabled());
+    clickTool(w, "OK");
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(shownUser, "ADMIN");
+  EXPECT_TRUE(focusInPassword);
+  EXPECT_EQ(dealer, "Rivenditore Nord");
+  const core::Session& s = core::session();
+  EXPECT_EQ(s.NomeUtente, "ADMIN          ");
+  EXPECT_FALSE(s.UtService);
+  EXPECT_TRUE(s.UtC12);
+  EXPECT_EQ(s.ColLingua, "1");
+  EXPECT_EQ(s.DataLogin, QDate::currentDate().toString("ddMM") + "26");
+  EXPECT_EQ(s.AnnoSuff, "26");
+  EXPECT_EQ(s.NomeDitta, "Demo S.r.l.");
+  EXPECT_EQ(year, "2026");
+  EXPECT_EQ(code, "001");
+  ASSERT_TRUE(userRow);
+  EXPECT_EQ(userRow->field("NOMINATIVO").Value().toString(), "ADMIN");
+  // An Italian installation warns about the short password and goes on.
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(150)});
+}
+
+struct PasswordCase {
+  const char* what;
+  const char* user;
+  const char* typed;
+  bool accepted;
+};
+
+TEST_P(LoginTest, PasswordsAreComparedInUpperCaseAndWrongOnesStay) {
+  // The same password in lower and upper case; a wrong one and an empty one are refused
+  // with message 152 and the window stays.
+  const std::vector<PasswordCase> cases = {
+      {"lower case", "SERVICE", "service1", true},
+      {"upper case", "service", "SERVICE1", true},
+      {"wrong", "SERVICE", "service2", false},
+      {"empty for a set password", "SERVICE", "", false},
+      {"non-empty for an empty password", "ADMIN", "x", false},
+      {"unknown user", "NOBODY", "x", false},
+  };
+  for (const PasswordCase& c : cases) {
+    ui::Dialogs::clearShown();
+    bool stayed = false;
+    const int r = login([&](Login& w) {
+      type(w.txtUserName, c.user);
+      type(w.txtPassword, c.typed);
+      clickTool(w, "OK");
+      stayed = w.isVisible();
+      if (stayed) {
+        EXPECT_EQ(w.focusWidget(), w.txtUserName) << c.what;
+      }
+    });
+    EXPECT_EQ(r, c.accepted ? 0 : -1) << c.what;
+    EXPECT_EQ(stayed, !c.accepted) << c.what;
+    const QStringList texts = boxTexts();
+    if (!c.accepted) {
+      ASSERT_FALSE(texts.isEmpty()) << c.what;
+      EXPECT_EQ(texts.last(), core::DizionMsg(152)) << c.what;
+    } else {
+      EXPECT_TRUE(texts.isEmpty()) << c.what << ": " << texts.join("|").toStdString();
+      EXPECT_TRUE(core::session().UtService);
+    }
+    if (QString(c.user) == "NOBODY") {
+      EXPECT_EQ(texts, (QStringList{core::DizionMsg(149), core::DizionMsg(152)}));
+    }
+  }
+}
+
+TEST_P(LoginTest, OlderPlainPasswordIsReplacedByItsHash) {
+  addUser("ROSSI", "SEGRETO99");
+  const int r = login([&](Login& w) {
+    type(w.txtUserName, "rossi");
+    type(w.txtPassword, "segreto99");
+    QTest::keyClick(w.txtPassword, Qt::Key_Return);
+  });
+  EXPECT_EQ(r, 0);
+  const QString stored = storedPassword("ROSSI");
+  EXPECT_TRUE(core::isHashedPassword(stored)) << stored.toStdString();
+  EXPECT_TRUE(core::verifyPassword("SEGRETO99", stored));
+}
+
+TEST_P(LoginTest, LongUserNameIsCutToFifteenCharacters) {
+  addUser("ABCDEFGHIJKLMNO", "");
+  const int r = login([&](Login& w) {
+    // The box takes at most 15 characters; the name is cut before the search.
+    type(w.txtUserName, "ABCDEFGHIJKLMNOPQR");
+    type(w.txtPassword, "");
+    clickTool(w, "OK");
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(core::session().NomeUtente, "ABCDEFGHIJKLMNO");
+}
+
+TEST_P(LoginTest, ScrollingToAYearWithoutRowSpringsBack) {
+  const int r = login([&](Login& w) {
+    w.VScroll1->setValue(2025);
+    EXPECT_EQ(w.Text1->text(), "25");
+    EXPECT_EQ(w.MaskEdBox1->ClipText().right(2), "25");
+    w.VScroll1->setValue(2024);
+    EXPECT_EQ(w.VScroll1->value(), 2025);
+    EXPECT_EQ(w.Text1->text(), "25");
+    clickTool(w, "OK");
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(core::session().AnnoSuff, "25");
+  EXPECT_EQ(year, "2025");
+}
+
+TEST_P(LoginTest, CompanyOnAnotherDriveMovesTheDataDrive) {
+  // A second company whose databases live on drive D.
+  QTemporaryDir other;
+  platform::fs::mapDrive(QLatin1Char('D'), other.path());
+  platform::fs::makePath("D:\\VADIZA\\DITTE\\DITTA002");
+  ditte->Execute("INSERT INTO tbDitte (CODICE, TIPO, RETE) VALUES (2, 'Filiale', 'D:')");
+  {
+    auto a = inst->open("D:\\VADIZA\\DITTE\\DITTA002\\ANNI.mdf");
+    a->Execute("INSERT INTO tbAnni (ANNO) VALUES (2024)");
+    inst->open("D:\\VADIZA\\DITTE\\DITTA002\\CONTRATTI.mdf");
+  }
+  QString driveAfterClick;
+  const int r = login([&](Login& w) {
+    QTest::keyClick(w.DBCombo1, Qt::Key_Down);  // the user picks the second entry
+    if (w.DBCombo1->currentIndex() != 1) {
+      w.DBCombo1->setCurrentIndex(1);
+      Q_EMIT w.DBCombo1->activated(1);
+    }
+    driveAfterClick = core::session().UnitaRete;
+    EXPECT_EQ(w.Text1->text(), "24");
+    EXPECT_EQ(w.companyCode(), "002");
+    clickTool(w, "OK");
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(driveAfterClick, "D");
+  EXPECT_EQ(code, "002");
+  EXPECT_EQ(core::session().NomeDitta, "Filiale");
+  platform::fs::unmapDrive(QLatin1Char('D'));
+}
+
+TEST_P(LoginTest, CancelAndInformationModeTakeNothingOver) {
+  core::Session& s = core::session();
+  s.NomeUtente = "ADMIN          ";
+  s.DataLogin = "010126";
+  // Exit, Esc and the system button cancel.
+  for (int way = 0; way < 3; ++way) {
+    const int r = login([&](Login& w) {
+      type(w.txtUserName, "SERVICE");
+      if (way == 0) clickTool(w, "Uscita");
+      if (way == 1) QTest::keyClick(&w, Qt::Key_Escape);
+      if (way == 2) w.close();
+    });
+    EXPECT_EQ(r, -1) << way;
+  }
+  EXPECT_EQ(s.DataLogin, "010126");
+  // Information mode shows the logged user; nothing can be changed.
+  bool disabled = false;
+  QString shown;
+  const int r = login(
+      [&](Login& w) {
+        shown = w.txtUserName->Text();
+        disabled = !w.txtUserName->isEnabled() && !w.txtPassword->isEnabled() &&
+                   !w.MaskEdBox1->isEnabled() && !w.DBCombo1->isEnabled() &&
+                   !w.ActiveBar31->tool("Principale", "OK")->enabled();
+        clickTool(w, "Uscita");
+      },
+      0);
+  EXPECT_EQ(r, -1);
+  EXPECT_TRUE(disabled);
+  EXPECT_EQ(shown, "ADMIN");
+  EXPECT_EQ(s.DataLogin, "010126");
+}
+
+TEST_P(LoginTest, NoUserOfThisEditionEndsTheLogIn) {
+  ditte->Execute("DELETE FROM tbUtenti");
+  addUser("ADMIN", "", 3);  // a user of another program
+  bool shown = false;
+  const int r = login([&](Login&) { shown = true; });
+  EXPECT_EQ(r, -1);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(10) + "\n" + core::DizionMsg(149)});
+}
+
+ZUMEL_BOTH_BACKENDS(LoginTest);
+
+}  // namespace
