@@ -4,6 +4,7 @@
 //                    and database from ZUMEL_ADMIN_PASSWORD, ZUMEL_SERVICE_PASSWORD,
 //                    ZUMEL_DB_PROVIDER, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD)
 #include "core/datefield.h"
+#include "core/grids.h"
 #include "pickers/forms.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   }
 
   core::InstallDisplayFormats();
+  core::installGridFormats();
   pickers::registerForms();
   if (!shell::Main()) return 0;
   return app.exec();

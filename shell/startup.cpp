@@ -400,7 +400,10 @@ bool Main() {
       if (cnOpen == 1 && rs && rs->isOpen() && !rs->eof())
         company = trimmedText(rs, QStringLiteral("NOMINATIVO"));
       if (rs && rs->isOpen()) rs->Close();
-      const QString version = core::VerifVersFile(s.UnitaProg + QStringLiteral(":\\VADIZA\\ZUMELQZ.EXE"));
+      // The program file is the executable or a link to it, named without ".EXE".
+      const QString designed = s.UnitaProg + QStringLiteral(":\\VADIZA\\ZUMELQZ.EXE");
+      const QString resolved = core::resolveProgram(designed);
+      const QString version = core::VerifVersFile(resolved.isEmpty() ? designed : resolved);
       main->setWindowTitle(QStringLiteral("@/ZUMEL QZ ver. ") + version.left(3) +
                            QString(20, QLatin1Char(' ')) + core::DizionMsg(10286) +
                            QString(3, QLatin1Char(' ')) + company);

@@ -1,0 +1,264 @@
+// The start-up on a new installation made by the installer, on either backend: the settings
+// file is read, the log-in window is played, the main window comes up with its caption and
+// status panes; the ending paths close without leaving a main window behind.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QImage>
+#include <QProgressBar>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/dizion.h"
+#include "core/formaperti.h"
+#include "core/process.h"
+#include "core/session.h"
+#include "core/settingsfile.h"
+#include "platform/db/connection.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/toolbands.h"
+#include "shell/installation.h"
+#include "shell/login.h"
+#include "shell/princcc.h"
+#include "shell/startup.h"
+#include "tests/support/backend.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using platform::db::Backend;
+
+class StartupTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::PostgreSQL && !testsupport::pgAvailable())
+      GTEST_SKIP() << "no PostgreSQL test cluster";
+    inst = std::make_unique<testsupport::TempInstallation>(GetParam());
+    const core::Session& s = core::session();
+    options.provider = s.SqlProvider;
+    options.dataSource = s.SqlServer;
+    options.auth = s.SqlAuth;
+    options.user = s.SqlUser;
+    options.password = s.SqlPwd;
+    options.host = GetParam() == Backend::PostgreSQL ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost");
+    options.programFile = QCoreApplication::applicationFilePath();
+    ui::Dialogs::startScript();
+    ui::Dialogs::clearShown();
+  }
+  void TearDown() override {
+    shell::setLoginShowHook(nullptr);
+    if (shell::mainWindow()) delete shell::mainWindow();
+    core::formAperti().clear();
+    ui::Dialogs::stopScript();
+    core::DizionAC(0);
+    core::session().CnDitte.reset();
+    core::session().CnDizion.reset();
+    inst.reset();
+  }
+
+  void install() {
+    ASSERT_EQ(shell::createInstallation(options), QString());
+    core::resetSession();  // the start-up finds everything from the settings file
+    platform::db::Connection::clearPool();
+  }
+  platform::db::Connection::Ptr open(const QString& path, const QString& catalog) {
+    platform::db::ConnectionInfo info;
+    info.provider = options.provider;
+    info.dataSource = options.provider == "QPSQL" ? options.dataSource : QString();
+    info.auth = options.auth;
+    info.user = options.auth == "S" ? options.user : QString();
+    info.fileName = path;
+    info.catalog = catalog;
+    auto cn = platform::db::Connection::create();
+    cn->Open(info.toString());
+    return cn;
+  }
+  // Plays the log-in window: `script` runs once it is up; a window left open is cancelled.
+  void onLogin(std::function<void(shell::Login&)> script) {
+    shell::setLoginShowHook([script](shell::Login& w) {
+      QTimer::singleShot(0, &w, [&w, script] {
+        script(w);
+        if (w.isVisible()) w.hide();
+      });
+    });
+  }
+  static void loginAsAdmin(shell::Login& w) {
+    w.ActiveBar31->tool("Principale", "OK")->click();
+  }
+  static QStringList boxTexts() {
+    QStringList out;
+    for (const auto& b : ui::Dialogs::shown()) out << b.text;
+    return out;
+  }
+
+  std::unique_ptr<testsupport::TempInstallation> inst;
+  shell::InstallationOptions options;
+};
+
+TEST_P(StartupTest, AdminLogsInAndTheMainWindowComesUp) {
+  install();
+  EXPECT_TRUE(QFile::permissions(platform::fs::nativePath(core::settingsFilePath("C"))) ==
+              (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+  onLogin(loginAsAdmin);
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  shell::PrincCC* main = shell::mainWindow();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(core::formAperti().find("Zero"), main);
+  EXPECT_TRUE(main->windowTitle().startsWith("@/ZUMEL QZ ver. " + core::programVersion().left(3) +
+                                             QString(20, ' ') + core::DizionMsg(10286) + "   "))
+      << main->windowTitle().toStdString();
+  EXPECT_TRUE(main->windowTitle().endsWith("Azienda Demo S.r.l.")) << main->windowTitle().toStdString();
+  // The panes: dealer reference (none in the demo), server and user, company, date.
+  for (const char* pane : {"SB2", "SB3", "SB4"}) {
+    ui::Tool* t = main->ActiveBarPrc->tool("zStatusBar", pane);
+    ASSERT_NE(t, nullptr) << pane;
+    EXPECT_FALSE(t->text().trimmed().isEmpty()) << pane;
+  }
+  EXPECT_TRUE(main->ActiveBarPrc->tool("zStatusBar", "SB2")->text().contains("User ADMIN"));
+  const core::Session& s = core::session();
+  EXPECT_EQ(s.NomeUtente.trimmed(), "ADMIN");
+  EXPECT_EQ(s.NomeDitta, "Azienda Demo S.r.l.");
+  EXPECT_EQ(s.PathDitta, "C:\\VADIZA\\DITTE\\DITTA001\\");
+  EXPECT_EQ(s.PathImmagini, "C:\\VADIZA\\IMMAGINI\\");
+  EXPECT_EQ(s.ValutaCod, 6);
+  EXPECT_EQ(s.ValutaPrdf, "EURO");
+  EXPECT_EQ(s.NumDec, 2);
+  EXPECT_TRUE(s.CnDitte != nullptr);
+  EXPECT_EQ(main->ProgressBar->value(), 0);
+  // The empty demo password of an Italian installation is warned about, and that is all.
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(150)});
+}
+
+TEST_P(StartupTest, WithoutTheSettingsFileTheProgramEnds) {
+  bool loginShown = false;
+  onLogin([&](shell::Login&) { loginShown = true; });
+  EXPECT_FALSE(shell::Main());
+  EXPECT_FALSE(loginShown);
+  EXPECT_EQ(shell::mainWindow(), nullptr);
+  const QStringList texts = boxTexts();
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts[0].startsWith("Configuration file not found!")) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains("[C:\\VadizA\\Altro\\Zumel.ini]")) << texts[0].toStdString();
+}
+
+TEST_P(StartupTest, CancelledLogInEndsWithoutErrorBox) {
+  install();
+  onLogin([](shell::Login& w) { w.ActiveBar31->tool("Principale", "Uscita")->click(); });
+  EXPECT_FALSE(shell::Main());
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(shell::mainWindow(), nullptr);
+  EXPECT_FALSE(core::formAperti().contains("Zero"));
+  EXPECT_FALSE(core::session().DizionAperto);
+}
+
+TEST_P(StartupTest, WorkingYearWithoutRowKeepsTheEuro) {
+  install();
+  onLogin([this](shell::Login& w) {
+    // The year's row goes away between the log-in's reading and the currency step.
+    open("C:\\VADIZA\\DITTE\\DITTA001\\ANNI.mdf", "ANNI")->Execute("DELETE FROM tbAnni");
+    loginAsAdmin(w);
+  });
+  ASSERT_TRUE(shell::Main());
+  const core::Session& s = core::session();
+  EXPECT_EQ(s.ValutaCod, 6);
+  EXPECT_EQ(s.ValutaPrdf, "EURO");
+  EXPECT_EQ(s.NumDec, 2);
+  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(150), core::DizionMsg(135)}));
+}
+
+struct BackgroundCase {
+  const char* what;
+  int backLogo;
+  const char* pathLogo;  // relative to the installation's pictures folder
+  const char* serverHost;
+  const char* shown;     // file name of the picture shown, empty for none
+};
+
+TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
+  const std::vector<BackgroundCase> cases = {
+      {"no picture", 0, "Logo.png", "localhost", ""},
+      {"company picture on the server host", 1, "Logo.png", "localhost", "Logo.png"},
+      {"other workstation gets the standard picture", 1, "Logo.png", "dbserver",
+       "Background.jpg"},
+      {"no company picture", 1, "", "localhost", "Background.jpg"},
+  };
+  if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
+  for (const BackgroundCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    options.host = c.serverHost;
+    QFile::remove(platform::fs::nativePath(core::settingsFilePath("C")));
+    install();
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(platform::fs::nativePath("C:\\VADIZA\\IMMAGINI\\") + "Background.jpg"));
+    ASSERT_TRUE(picture.save(platform::fs::nativePath("C:\\VADIZA\\IMMAGINI\\") + "Logo.png"));
+    const QString pathLogo = *c.pathLogo ? "C:\\VADIZA\\IMMAGINI\\" + QString(c.pathLogo) : "";
+    open("C:\\VADIZA\\DITTE\\DITTA001\\CONTRATTI.mdf", "CONTRATTI")
+        ->Execute("UPDATE tbConf SET BACKLOGO = ?, PATHLOGO = ?", {c.backLogo, pathLogo});
+    onLogin(loginAsAdmin);
+    ASSERT_TRUE(shell::Main());
+    const QString shown = shell::mainWindow()->picture();
+    if (*c.shown)
+      EXPECT_TRUE(shown.endsWith(c.shown)) << shown.toStdString();
+    else
+      EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    delete shell::mainWindow();
+    core::formAperti().clear();
+    core::DizionAC(0);
+    core::session().CnDitte.reset();
+    platform::db::Connection::clearPool();
+  }
+}
+
+TEST_P(StartupTest, DataDriveOfTheSettingsFileMovesTheDataPathsOnly) {
+  if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
+  install();
+  // Drive D shows the same tree; the settings file names it as the data drive.
+  platform::fs::mapDrive(QLatin1Char('D'), inst->rootDir());
+  core::SettingsFileContent c;
+  c.NomePc = "localhost";
+  c.SqlServer = "(local)";
+  c.SqlProvider = "QSQLITE";
+  c.UnitaRete = "D";
+  c.PathCondivisa = "D:\\VADIZA\\CONDIVISA";
+  ASSERT_EQ(core::writeSettingsFile(core::settingsFilePath("C"), c), QString());
+  onLogin(loginAsAdmin);
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  const core::Session& s = core::session();
+  EXPECT_EQ(s.PathBase, "D:\\VADIZA\\");
+  EXPECT_EQ(s.PathAltro, "D:\\VADIZA\\ALTRO\\");
+  EXPECT_EQ(s.PathDitta, "D:\\VADIZA\\DITTE\\DITTA001\\");
+  EXPECT_EQ(s.PathImmagini, "C:\\VADIZA\\IMMAGINI\\");
+  platform::fs::unmapDrive(QLatin1Char('D'));
+}
+
+TEST(VerifUnitaProg, FindsTheProgramFolderOnItsDrive) {
+  QTemporaryDir root;
+  platform::fs::mapDrive(QLatin1Char('E'), root.path());
+  QDir(root.path()).mkpath("VadizA");
+  struct Case {
+    const char* drive;
+    const char* file;
+    int result;
+  };
+  // The program file is there as "ZumelQZ" (a link or the executable, without ".Exe").
+  QFile f(root.path() + "/VadizA/ZumelQZ");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  f.setPermissions(f.permissions() | QFile::ExeOwner);
+  for (const Case& c : {Case{"E", "ZumelQZ.Exe", -1}, Case{"e ", "zumelqz.exe", -1},
+                        Case{"E", "ZumelPR.Exe", 0}, Case{" ", "ZumelQZ.Exe", 0},
+                        Case{"Q", "ZumelQZ.Exe", 0}})
+    EXPECT_EQ(shell::VerifUnitaProg(c.drive, "VadizA", c.file), c.result) << c.drive << c.file;
+  platform::fs::unmapDrive(QLatin1Char('E'));
+}
+
+ZUMEL_BOTH_BACKENDS(StartupTest);
+
+}  // namespace
