@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include "core/openers.h"
+
 namespace core {
 
 namespace {
@@ -12,11 +14,16 @@ QHash<QString, FormFactory>& registry() {
 }
 }  // namespace
 
+// An opener may wait for its window (core/openers.h): its tools follow the registry.
 void registerForm(const QString& name, FormFactory factory) {
   registry().insert(name.toLower(), std::move(factory));
+  refreshOpenerAvailability();
 }
 
-void unregisterForm(const QString& name) { registry().remove(name.toLower()); }
+void unregisterForm(const QString& name) {
+  registry().remove(name.toLower());
+  refreshOpenerAvailability();
+}
 
 bool isFormRegistered(const QString& name) {
   auto it = registry().constFind(name.toLower());

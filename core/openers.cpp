@@ -19,10 +19,17 @@ namespace ui = platform::ui;
 
 namespace {
 
-QHash<QString, Opener>& openers() {
-  static QHash<QString, Opener> registry;
+struct Registered {
+  Opener opener;
+  std::function<bool()> available;  // empty: always available
+};
+
+QHash<QString, Registered>& openers() {
+  static QHash<QString, Registered> registry;
   return registry;
 }
+
+bool isAvailable(const Registered& r) { return r.opener && (!r.available || r.available()); }
 
 // A tool watched by applyOpenerAvailability.
 struct Watched {
@@ -118,7 +125,11 @@ class SingleInstanceGuard : public QObject {
 }  // namespace
 
 void registerOpener(const QString& name, Opener opener) {
-  openers().insert(name.toLower(), std::move(opener));
+  registerOpener(name, std::move(opener), {});
+}
+
+void registerOpener(const QString& name, Opener opener, std::function<bool()> available) {
+  openers().insert(name.toLower(), Registered{std::move(opener), std::move(available)});
   refreshWatched(name);
 }
 
@@ -129,7 +140,7 @@ void unregisterOpener(const QString& name) {
 
 bool hasOpener(const QString& name) {
   auto it = openers().constFind(name.toLower());
-  return it != openers().constEnd() && *it;
+  return it != openers().constEnd() && isAvailable(*it);
 }
 
 QStringList registeredOpeners() {
@@ -140,8 +151,8 @@ QStringList registeredOpeners() {
 
 bool openWindow(const QString& name, QVariantList& args) {
   auto it = openers().constFind(name.toLower());
-  if (it == openers().constEnd() || !*it) return false;
-  const Opener opener = *it;  // a copy: the opener may register or unregister openers
+  if (it == openers().constEnd() || !isAvailable(*it)) return false;
+  const Opener opener = it->opener;  // a copy: the opener may register or unregister openers
   opener(args);
   return true;
 }
@@ -180,6 +191,17 @@ void applyOpenerAvailability(ui::ToolBands* toolbar, const QString& toolName,
   if (!toolbar) return;
   const ui::ToolSet twins = toolbar->tools(toolName);
   for (ui::Tool* tool : twins.list()) applyOpenerAvailability(tool, opener);
+}
+
+void refreshOpenerAvailability() {
+  QList<Watched>& list = watched();
+  for (int i = int(list.size()) - 1; i >= 0; --i) {
+    if (!list[i].toolbar) {
+      list.removeAt(i);
+      continue;
+    }
+    applyWatched(list[i]);
+  }
 }
 
 void setToolsEnabled(ui::ToolBands* toolbar, const QList<ToolRef>& tools, bool enabled) {

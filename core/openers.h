@@ -35,6 +35,10 @@ using Opener = std::function<void(QVariantList& args)>;
 
 // Registers (or replaces) the opener of `name`; names compare without regard to case.
 void registerOpener(const QString& name, Opener opener);
+// The same for an opener that can serve its command only while `available` says so (an
+// opener of a window that a later subsystem registers with core::registerForm): until then
+// hasOpener and openWindow treat it as not registered, so its tools stay disabled.
+void registerOpener(const QString& name, Opener opener, std::function<bool()> available);
 void unregisterOpener(const QString& name);
 bool hasOpener(const QString& name);
 QStringList registeredOpeners();
@@ -54,6 +58,9 @@ void applyOpenerAvailability(platform::ui::Tool* tool, const QString& opener);
 // The same for every tool of that name in the toolbar (its twins in all bands).
 void applyOpenerAvailability(platform::ui::ToolBands* toolbar, const QString& toolName,
                              const QString& opener);
+// Applies the availability of every watched tool again (an opener's window was registered
+// or unregistered meanwhile; core::registerForm calls it).
+void refreshOpenerAvailability();
 
 // ---- Single-instance windows --------------------------------------------------------------
 

@@ -66,13 +66,16 @@ QList<TableDef> ditteTables() {
   // Users of every program of the installation (this program's rows have SW = 4): name,
   // stored password (salted hash, or an older plain value), languages of texts and print
   // templates, area rights C1..C12 and module privileges A1..A6 (0 = refused).
+  // A name is unique within its program without regard to case (text columns compare that
+  // way), so no second "admin" or "Service" can pass as a built-in user. The index has a
+  // name of its own: databases made before it was unique keep their old plain index beside.
   {
     QList<Column> c{identity("NUMERO"), text("NOMINATIVO", 15), text("PASSWORD", 255),
                     integer("SW"),      text("DIZIONARIO", 10), text("STAMPE", 10)};
     numbered(c, "C", 12, flag);
     numbered(c, "A", 6, flag);
     out << table(f, "tbUtenti", c, {"NUMERO"},
-                 {Index{"ixUtentiSwNominativo", {"SW", "NOMINATIVO"}, false}});
+                 {Index{"uxUtentiSwNominativo", {"SW", "NOMINATIVO"}, true}});
   }
 
   // Tasks of the monitor panel and advice templates, for every company, user and program.

@@ -8,7 +8,9 @@
 #include "pickers/forms.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "shell/frmSUTCC.h"
 #include "shell/installation.h"
+#include "shell/openers.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
   core::InstallDisplayFormats();
   core::installGridFormats();
   pickers::registerForms();
+  shell::registerUsersWindow();
+  shell::registerOpeners();
   if (!shell::Main()) return 0;
   return app.exec();
 }

@@ -13,10 +13,12 @@
 #include "core/dizionform.h"
 #include "core/errbox.h"
 #include "core/formaperti.h"
+#include "core/locks.h"
 #include "core/openers.h"
 #include "core/process.h"
 #include "core/session.h"
 #include "core/settingsfile.h"
+#include "core/userrights.h"
 #include "core/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -54,17 +56,6 @@ const QString kProductionFile = QStringLiteral("ZumelPR.Exe");
 
 bool programFileExists(const QString& designedPath) {
   return !core::resolveProgram(designedPath).isEmpty();
-}
-
-// True when this workstation is the database server's host (the start-up shows the
-// company's own background only there).
-bool isServerHost() {
-  const core::Session& s = session();
-  const QString server = s.NomePc.trimmed().toLower();
-  const QString here = (s.NomeHost.isEmpty() ? QSysInfo::machineHostName() : s.NomeHost).trimmed().toLower();
-  return server.isEmpty() || server == here || server == QLatin1String("localhost") ||
-         server == QLatin1String("127.0.0.1") || server == QLatin1String("(local)") ||
-         server == QLatin1String(".");
 }
 
 void emptyArrays(core::Session& s) {
@@ -111,8 +102,13 @@ void applyModulePrivileges(ui::ToolBands* bar, const db::Recordset::Ptr& user) {
             t->name() != QLatin1String("Planning"))
           t->setEnabled(false);
       }
+    // The quick toolbar keeps its last seven places (tools and separators): everything from
+    // its first tool up to "Clienti" goes.
     if (ui::Band* b = bar->band(quick))
-      for (int i = 0; i < b->toolCount() - 7; ++i) b->toolAt(i)->setVisible(false);
+      for (int i = 0; i < b->toolCount(); ++i) {
+        b->toolAt(i)->setVisible(false);
+        if (b->toolAt(i)->name() == QLatin1String("Clienti")) break;
+      }
   }
   if (refused("A2")) {
     disable(bar, contratti, QStringLiteral("Area"));
@@ -289,7 +285,7 @@ bool Main() {
         const QString pathLogo = trimmedText(rs, QStringLiteral("PATHLOGO"));
         if (!backLogo.isNull() && backLogo.toInt() == 0)
           background = QStringLiteral("*");
-        else if (!pathLogo.isEmpty() && isServerHost())
+        else if (!pathLogo.isEmpty() && core::VerifPcUt(3, cnStart) == 0)
           background = pathLogo;
       }
       rs->Close();
@@ -424,7 +420,16 @@ bool Main() {
       db::Recordset::Ptr none;
       db::Connection::Ptr cn;
       if (core::ApriDBAdo(nullptr, nullptr, s.PathAltro + QStringLiteral("DITTE.mdf"), QString(), cn, none) == 0)
+      {
         s.CnDitte = cn;
+        // The workstation joins the lock registry now, so that it is listed among the
+        // connected users from the log-in on.
+        try {
+          core::lockRegistryFor(cn);
+        } catch (const db::DbError& e) {
+          core::MsgErroreSect(core::ErrObject::from(e), step());
+        }
+      }
       if (s.FiscMg) {
         db::Connection::Ptr fisc;
         if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("MOVIMENT.mdf"), QString(), fisc, none) == 0)

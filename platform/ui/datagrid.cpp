@@ -549,7 +549,8 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
   if (current.isValid()) col_ = current.column();
   if (!syncing_ && current.isValid() && current.row() != previous.row()) {
     const Recordset::Ptr rs = recordset();
-    if (rs && rs->isOpen()) {
+    // While rows are being removed the view may name a row the recordset no longer has.
+    if (rs && rs->isOpen() && current.row() < rs->visibleRowCount()) {
       try {
         QScopedValueRollback<bool> guard(syncing_, true);
         rs->moveToVisibleRow(current.row());

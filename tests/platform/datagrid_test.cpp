@@ -513,6 +513,14 @@ TEST_P(DataGridTest, TheGridFollowsTheRecordsetAndTheOtherWayRound) {
   rs->MoveFirst();
   rs->Delete();
   EXPECT_EQ(grid->model()->rowCount(), 3);
+  // Deleting the last row while the grid stands on it moves nowhere that is gone.
+  QSignalSpy errors(grid, &DataGrid::error);
+  rs->MoveLast();
+  ASSERT_EQ(grid->Row(), 2);
+  rs->Delete();
+  EXPECT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(errors.count(), 0);
+  EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
 }
 
 TEST_P(DataGridTest, LeftColScrollsTheColumnToTheLeftEdge) {

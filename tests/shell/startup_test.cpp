@@ -57,6 +57,7 @@ class StartupTest : public ::testing::TestWithParam<Backend> {
     ui::Dialogs::stopScript();
     core::DizionAC(0);
     core::session().CnDitte.reset();
+    core::session().CnFiscMg.reset();
     core::session().CnDizion.reset();
     inst.reset();
   }
@@ -176,7 +177,7 @@ struct BackgroundCase {
   const char* what;
   int backLogo;
   const char* pathLogo;  // relative to the installation's pictures folder
-  const char* serverHost;
+  const char* serverHost;  // (an SQLite installation's workstation is always its server)
   const char* shown;     // file name of the picture shown, empty for none
 };
 
@@ -184,8 +185,6 @@ TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
   const std::vector<BackgroundCase> cases = {
       {"no picture", 0, "Logo.png", "localhost", ""},
       {"company picture on the server host", 1, "Logo.png", "localhost", "Logo.png"},
-      {"other workstation gets the standard picture", 1, "Logo.png", "dbserver",
-       "Background.jpg"},
       {"no company picture", 1, "", "localhost", "Background.jpg"},
   };
   if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
@@ -214,6 +213,36 @@ TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
     core::session().CnDitte.reset();
     platform::db::Connection::clearPool();
   }
+}
+
+TEST_P(StartupTest, FiscalWarehouseGetsItsConnection) {
+  install();
+  open("C:\\VADIZA\\DITTE\\DITTA001\\ANNI.mdf", "ANNI")->Execute("UPDATE tbConf SET FISCMG = 1");
+  onLogin(loginAsAdmin);
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  const core::Session& s = core::session();
+  EXPECT_TRUE(s.FiscMg);
+  ASSERT_TRUE(s.CnFiscMg != nullptr);
+  EXPECT_TRUE(s.CnFiscMg->isOpen());
+}
+
+TEST_P(StartupTest, ModulePrivilegesTakeTheirToolsAway) {
+  install();
+  open("C:\\VADIZA\\ALTRO\\DITTE.mdf", "DITTE")
+      ->Execute("UPDATE tbUtenti SET A1 = 0, A3 = 0, A6 = 0 WHERE NOMINATIVO = 'ADMIN'");
+  onLogin(loginAsAdmin);
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  ui::ToolBands* bar = shell::mainWindow()->ActiveBarPrc;
+  // Without A1 and A3 the quick toolbar goes altogether.
+  EXPECT_FALSE(bar->band("zToolbar1")->visible());
+  EXPECT_FALSE(bar->tool("zToolbar1", "Clienti")->visible());
+  EXPECT_TRUE(bar->tool("zToolbar1", "Fornitori")->visible());
+  EXPECT_FALSE(bar->tool("Contratti", "Contratti")->enabled());
+  EXPECT_FALSE(bar->tool("Trasporti", "Trasporti")->enabled());
+  EXPECT_FALSE(bar->tool("Contratti", "Tickets")->enabled());
+  EXPECT_TRUE(bar->tool("Contratti", "Area")->enabled() ||
+              !bar->tool("Contratti", "Area")->toolTip().isEmpty())
+      << "Area keeps its rights (it may only lack its window)";
 }
 
 TEST_P(StartupTest, DataDriveOfTheSettingsFileMovesTheDataPathsOnly) {

@@ -1,0 +1,51 @@
+#pragma once
+// Rights of the logged user: the area rights C1 to C12 of the user's tbUtenti row and the
+// workstation check that guards the administration windows.
+//
+// The rights are read from the database at every check (never from a window or a cached
+// copy), so a change saved in the users window takes effect at the next command. The
+// built-in users "ADMIN" and "SERVICE" (recognised by their trimmed name, without regard to
+// case; the users table keeps names unique without regard to case, so no other row can carry
+// those names) pass every area right without reading the table.
+
+#include <QString>
+#include <memory>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace core {
+
+// Program code of this program's rows of tbUtenti (column SW).
+inline constexpr int kUtentiSW = 4;
+
+// True when the logged user may use the area (1 to 12, column "C" + area). The user's row
+// (SW = 4, NOMINATIVO = the trimmed session().NomeUtente and, once logged in, NUMERO =
+// session().NumUtente, all passed as values) is read from tbUtenti of DITTE on
+// session().CnDitte, or on a fresh DITTE connection when that is not open. A refused right
+// (0 or null) shows message 140, a user whose row is not there message 149 (information
+// boxes, title "Zumel"); both give false. An area outside 1 to 12 shows the error box and
+// gives false. A database failure shows the error box and leaves the result true, as
+// designed (the window the right guards cannot open its data either).
+bool VerifAreaUt(int area);
+
+// The workstation check: 0 allowed, -1 refused.
+//   mode 1: the logged user must be "ADMIN" or "SERVICE";
+//   mode 2: the workstation must be the database server's host ("SERVICE" passes);
+//   mode 3: as 2, without any message.
+// The server's host is ServerHostName(cn); this workstation is session().NomeHost; names
+// compare without regard to case. On SQLite the local machine is always the server host.
+// A refusal (modes 1 and 2) shows "L'utente non ha privilegi! [VerifPcUt()" or, outside
+// Italy, "The user has no privileges! [VerifPcUt()", with " host/NomePc" for a refusal by
+// host, and "]". A failure shows the error box and gives -1.
+int VerifPcUt(int mode, const std::shared_ptr<platform::db::Connection>& cn);
+
+// The database server's host as VerifPcUt compares it with this workstation (NomeHost, else
+// the machine's name): on SQLite this workstation; on PostgreSQL the host of the data source
+// of `cn` (of CnDitte, or of the session's settings, when `cn` is null), NomePc when the data
+// source names none, and this workstation when that host is a local one (a Unix socket
+// folder, "localhost", a 127.x address, "::1", "(local)", ".").
+QString ServerHostName(const std::shared_ptr<platform::db::Connection>& cn);
+
+}  // namespace core

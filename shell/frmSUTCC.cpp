@@ -1,0 +1,658 @@
+#include "shell/frmSUTCC.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/dizion.h"
+#include "core/errbox.h"
+#include "core/formaperti.h"
+#include "core/forms.h"
+#include "core/locks.h"
+#include "core/passwords.h"
+#include "core/query.h"
+#include "core/session.h"
+#include "core/texthelpers.h"
+#include "core/userrights.h"
+#include "core/windows.h"
+#include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/locks.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+
+namespace shell {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using core::session;
+
+namespace {
+
+const QString kBand = QStringLiteral("Principale");
+
+// Captions of the rights C1 .. C12 and the boxes that show them.
+struct Right {
+  int check;
+  const char* caption;
+};
+const std::array<Right, 12> kRights = {{{1, "Contratti Cliente"},
+                                        {2, "Attività e Chiamate"},
+                                        {3, "Mandati Fatturaz."},
+                                        {4, "Area Commerciale"},
+                                        {5, "Anagrafiche"},
+                                        {6, "Varie"},
+                                        {7, "Impostazioni"},
+                                        {8, "Risorse"},
+                                        {9, "Work, Condizioni"},
+                                        {10, "Trasporti"},
+                                        {17, "Tickets"},
+                                        {16, "Tickets (Manager)"}}};
+// Module privileges A1 .. A6.
+const std::array<Right, 6> kModules = {{{11, "@/Zumel QZ Contratti"},
+                                        {12, "Area Commerciale"},
+                                        {13, "@/Zumel QZ Trasporti"},
+                                        {14, "@/Zumel QZ Agenzia"},
+                                        {15, "Foglio Lavoro"},
+                                        {18, "Tickets"}}};
+
+// The language values the grid's buttons cycle through.
+QString nextLanguage(const QString& current) {
+  static const QStringList order = {QStringLiteral("Default"), QStringLiteral("English"),
+                                    QStringLiteral("Spanish"), QStringLiteral("Arabic")};
+  for (int i = 0; i < order.size(); ++i)
+    if (order[i].compare(current.trimmed(), Qt::CaseInsensitive) == 0)
+      return order[(i + 1) % order.size()];
+  return order.first();
+}
+
+bool builtInName(const QString& name) {
+  const QString u = name.trimmed().toUpper();
+  return u == QLatin1String("ADMIN") || u == QLatin1String("SERVICE");
+}
+
+// The password as the log-in takes it: at most 15 characters.
+QString typedPassword(const QLineEdit* box) { return box->text().left(15); }
+
+// A focus change that the user made inside the window (not a box or another window taking
+// the focus away for a moment).
+bool userFocusChange(QEvent* event) {
+  const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+  return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSUTCC"));
+  setWindowTitle(QStringLiteral("Utenti e Password"));
+
+  auto* outer = new QVBoxLayout(this);
+  ActiveBarPrc = new ui::ToolBands(this, outer, QStringLiteral("ActiveBarPrc"));
+  ui::Band* band = ActiveBarPrc->addBand(kBand, ui::BandKind::ToolBar);
+  for (const char* tool : {"Nuovo Utente", "Modifica", "Cancella", "Utenti Connessi", "Uscita"})
+    band->addTool(QString::fromUtf8(tool), {.caption = QString::fromUtf8(tool)});
+
+  auto* body = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  DatSUT = new db::DataControl(this, QStringLiteral("DatSUT"));
+  GridSUT = new ui::DataGrid(this, QStringLiteral("GridSUT"));
+  GridSUT->setAllowUpdate(false);
+  const struct {
+    const char* field;
+    const char* caption;
+    bool button;
+  } columns[] = {{"NUMERO", "N.", false},
+                 {"NOMINATIVO", "Utente", false},
+                 {"DIZIONARIO", "Dizionario", true},
+                 {"STAMPE", "Stampe", true}};
+  for (int i = 0; i < 4; ++i) {
+    ui::DataGridColumn& c = GridSUT->Columns().Add(i);
+    c.setDataField(QString::fromLatin1(columns[i].field));
+    c.setCaption(QString::fromLatin1(columns[i].caption));
+    c.setButton(columns[i].button);
+    c.setWidth(i == 0 ? 600 : i == 1 ? 1900 : 1300);
+  }
+  GridSUT->setDataSource(DatSUT);
+  left->addWidget(GridSUT, 1);
+  lblDatSUT = new QLabel(this);
+  lblDatSUT->setObjectName(QStringLiteral("lblDatSUT"));
+  left->addWidget(lblDatSUT);
+
+  auto* entry = new QGridLayout;
+  Label1 = new QLabel(QStringLiteral("Utente"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  MaskEdBox1 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox1"));
+  MaskEdBox1->setMaxLength(15);
+  Label2 = new QLabel(QStringLiteral("Password"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Text1 = new QLineEdit(QStringLiteral("***************"), this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setEchoMode(QLineEdit::Password);
+  Text1->setMaxLength(15);
+  Label3 = new QLabel(QStringLiteral("Conferma"), this);
+  Label3->setObjectName(QStringLiteral("Label3"));
+  Text2 = new QLineEdit(this);
+  Text2->setObjectName(QStringLiteral("Text2"));
+  Text2->setEchoMode(QLineEdit::Password);
+  Text2->setMaxLength(15);
+  entry->addWidget(Label1, 0, 0);
+  entry->addWidget(MaskEdBox1, 0, 1);
+  entry->addWidget(Label2, 1, 0);
+  entry->addWidget(Text1, 1, 1);
+  entry->addWidget(Label3, 2, 0);
+  entry->addWidget(Text2, 2, 1);
+  left->addLayout(entry);
+  body->addLayout(left, 1);
+
+  auto* right = new QVBoxLayout;
+  Frame1 = new QGroupBox(QStringLiteral(" Privilegi dell'utente "), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame2 = new QGroupBox(QStringLiteral(" Programmi abilitati (utente) "), this);
+  Frame2->setObjectName(QStringLiteral("Frame2"));
+  auto makeBoxes = [this](QGroupBox* frame, const auto& list, const QString& prefix) {
+    auto* l = new QVBoxLayout(frame);
+    int n = 0;
+    for (const Right& r : list) {
+      auto* box = new QCheckBox(QString::fromUtf8(r.caption), frame);
+      box->setObjectName(QStringLiteral("Check%1").arg(r.check));
+      Check[size_t(r.check - 1)] = box;
+      l->addWidget(box);
+      db::FieldBinding::bind(box, DatSUT, prefix + QString::number(++n));
+      connect(box, &QCheckBox::clicked, this, [this] { saveTicked(); });
+    }
+  };
+  makeBoxes(Frame1, kRights, QStringLiteral("C"));
+  makeBoxes(Frame2, kModules, QStringLiteral("A"));
+  right->addWidget(Frame1);
+  right->addWidget(Frame2);
+  right->addStretch(1);
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  right->addWidget(Image1);
+  body->addLayout(right);
+  outer->addLayout(body, 1);
+
+  db::FieldBinding::bind(MaskEdBox1, DatSUT, QStringLiteral("NOMINATIVO"));
+
+  connect(ActiveBarPrc, &ui::ToolBands::toolClick, this, &frmSUTCC::ActiveBarPrc_ToolClick);
+  connect(DatSUT, &db::DataControl::moveComplete, this, &frmSUTCC::DatSUT_MoveComplete);
+  connect(DatSUT, &db::DataControl::recordsetChanged, this, [this] { browsing(); });
+  connect(DatSUT, &db::DataControl::captionChanged, lblDatSUT, &QLabel::setText);
+  connect(GridSUT, &ui::DataGrid::buttonClick, this, &frmSUTCC::GridSUT_ButtonClick);
+  connect(GridSUT, &ui::DataGrid::error, this, &frmSUTCC::GridSUT_Error);
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(Text1),
+                     static_cast<QWidget*>(Text2)})
+    w->installEventFilter(this);
+  for (int i = 1; i <= 10; ++i) Check[size_t(i - 1)]->installEventFilter(this);
+  GridSUT->viewport()->installEventFilter(this);
+
+  Form_Initialize();
+  browsing();
+}
+
+frmSUTCC::~frmSUTCC() = default;
+
+QCheckBox* frmSUTCC::rightBox(int area) const {
+  if (area < 1 || area > 12) return nullptr;
+  return Check[size_t(kRights[size_t(area - 1)].check - 1)];
+}
+
+QCheckBox* frmSUTCC::moduleBox(int n) const {
+  if (n < 1 || n > 6) return nullptr;
+  return Check[size_t(kModules[size_t(n - 1)].check - 1)];
+}
+
+void frmSUTCC::Form_Initialize() {
+  try {
+    core::ActBarIco(ActiveBarPrc, kBand,
+                    {QStringLiteral("Nuovo Utente,New"), QStringLiteral("Cancella,Delete")}, 1);
+    core::ActBarIco(ActiveBarPrc, kBand,
+                    {QStringLiteral("Modifica,Edit"), QStringLiteral("Utenti Connessi,Default"),
+                     QStringLiteral("Uscita,Exit")},
+                    0);
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+bool frmSUTCC::hasCurrentRow() const {
+  const db::Recordset::Ptr rs = DatSUT->recordset();
+  return rs && rs->isOpen() && !rs->eof() && !rs->bof();
+}
+
+bool frmSUTCC::currentIsBuiltIn() const {
+  if (!hasCurrentRow()) return false;
+  return builtInName(DatSUT->recordset()->field(QStringLiteral("NOMINATIVO")).Value().toString());
+}
+
+// Browsing: nothing can be edited until a tool opens it.
+void frmSUTCC::browsing() {
+  const Quiet quiet(quiet_);
+  oldPassword_ = false;
+  MaskEdBox1->setEnabled(false);
+  Label2->setText(core::DizionMsg(910));
+  Text1->setEnabled(false);
+  Text1->clear();
+  Text2->setEnabled(false);
+  Text2->clear();
+  Text2->setVisible(false);
+  Label3->setVisible(false);
+  Frame1->setEnabled(false);
+  Frame2->setEnabled(false);
+}
+
+void frmSUTCC::DatSUT_MoveComplete(int reason) {
+  if (core::AdoNumRec(DatSUT, reason) == 0) browsing();
+}
+
+void frmSUTCC::DatSUT_Error(int number, const QString& description) {
+  if (number == 383) return;
+  ui::Dialogs::msgBox(
+      QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
+      ui::vbOKOnly);
+}
+
+void frmSUTCC::GridSUT_Error(int dataError, const QString& description) {
+  if (dataError == 7007) return;
+  DatSUT_Error(dataError, description);
+}
+
+void frmSUTCC::GridSUT_MouseUp(int button, int shift) { core::AdoGCMouse(DatSUT, button, shift); }
+
+void frmSUTCC::ActiveBarPrc_ToolClick(const QString&, const QString& tool) {
+  try {
+    if (tool == QLatin1String("Nuovo Utente"))
+      NuovoUtente();
+    else if (tool == QLatin1String("Modifica"))
+      Modifica();
+    else if (tool == QLatin1String("Cancella"))
+      Cancella();
+    else if (tool == QLatin1String("Utenti Connessi"))
+      UtentiConnessi();
+    else if (tool == QLatin1String("Uscita"))
+      Uscita();
+  } catch (const std::exception& e) {
+    ui::restorePointer();
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+// The adding state: the name and both password boxes open, everything else locked.
+void frmSUTCC::openForNaming() {
+  const Quiet quiet(quiet_);
+  GridSUT->setEnabled(false);
+  DatSUT->setEnabled(false);
+  Frame1->setEnabled(false);
+  Frame2->setEnabled(false);
+  oldPassword_ = false;
+  Label2->setText(core::DizionMsg(910));
+  MaskEdBox1->setEnabled(true);
+  Text1->setEnabled(true);
+  Text1->clear();
+  Label3->setVisible(true);
+  Text2->setVisible(true);
+  Text2->setEnabled(true);
+  Text2->clear();
+  MaskEdBox1->setSelection(0, 15);
+  MaskEdBox1->setFocus();
+}
+
+void frmSUTCC::NuovoUtente() {
+  if (ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbYesNo + ui::vbQuestion,
+                          QStringLiteral("Zumel")) != ui::vbYes)
+    return;
+  const db::Recordset::Ptr rs = DatSUT->recordset();
+  if (!rs || !rs->isOpen()) return;
+  ui::setHourglass();
+  const core::Session& s = session();
+  const QString placeholder = s.AutoCda.trimmed();
+  // Names are unique in the table: while an earlier new user still carries the placeholder
+  // name, no second one can be made; that one is opened for its name instead.
+  {
+    QSqlQuery q = rs->ActiveConnection()->exec(
+        QStringLiteral("SELECT NUMERO FROM tbUtenti WHERE SW = ? AND NOMINATIVO = ?"),
+        {core::kUtentiSW, placeholder});
+    if (q.next()) {
+      const qlonglong numero = q.value(0).toLongLong();
+      q.finish();
+      ui::restorePointer();
+      ui::Dialogs::msgBox(core::DizionMsg(159), ui::vbInformation, QStringLiteral("Zumel"));
+      rs->Find(QStringLiteral("NUMERO = ") + QString::number(numero), 0, db::adSearchForward,
+               QVariant(int(db::adBookmarkFirst)));
+      if (!rs->eof()) openForNaming();
+      return;
+    }
+  }
+  int lockFlag = 0;
+  if (core::BlockDBAdo(2, rs, QString(), lockFlag) != 0) {
+    ui::restorePointer();
+    return;
+  }
+  const QString language = s.IsoPaese.trimmed().toUpper() == QLatin1String("US")
+                               ? QStringLiteral("English")
+                               : QStringLiteral("Default");
+  rs->field(QStringLiteral("SW")) = core::kUtentiSW;
+  rs->field(QStringLiteral("NOMINATIVO")) = placeholder;
+  rs->field(QStringLiteral("DIZIONARIO")) = language;
+  rs->field(QStringLiteral("STAMPE")) = language;
+  if (core::BlockDBAdo(1, rs, QString(), lockFlag) != 0 || rs->EditMode() != db::adEditNone) {
+    if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+    ui::restorePointer();
+    return;
+  }
+  rs->MoveLast();
+  openForNaming();
+  ui::restorePointer();
+}
+
+void frmSUTCC::Modifica() {
+  if (ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbYesNo + ui::vbQuestion,
+                          QStringLiteral("Zumel")) != ui::vbYes)
+    return;
+  if (!hasCurrentRow()) {
+    ui::Dialogs::msgBox(core::DizionMsg(5), ui::vbInformation, QStringLiteral("Zumel"));
+    return;
+  }
+  Text1->setEnabled(true);
+  Text1->clear();
+  oldPassword_ = true;
+  Label2->setText(core::DizionMsg(911));
+  Text1->setFocus();
+}
+
+void frmSUTCC::Cancella() {
+  const db::Recordset::Ptr rs = DatSUT->recordset();
+  if (!hasCurrentRow()) {
+    ui::Dialogs::msgBox(core::DizionMsg(5), ui::vbInformation, QStringLiteral("Zumel"));
+    return;
+  }
+  if (currentIsBuiltIn()) {
+    ui::Dialogs::msgBox(core::DizionMsg(119), ui::vbInformation, QStringLiteral("Zumel"));
+    return;
+  }
+  if (ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbYesNo + ui::vbQuestion,
+                          QStringLiteral("Zumel")) != ui::vbYes)
+    return;
+  // The grid lets go of its current cell while the row goes: it would otherwise follow the
+  // removal by moving the recordset to a row that is no longer there. It takes the recordset's
+  // current row again after the requery.
+  if (QItemSelectionModel* selection = GridSUT->selectionModel()) selection->clearCurrentIndex();
+  int lockFlag = 0;
+  core::BlockDBAdo(3, rs, QString(), lockFlag);
+  rs->Requery();
+  if (rs->RecordCount() > 0 && !session().FastExe) rs->MoveLast();
+}
+
+void frmSUTCC::UtentiConnessi() {
+  const db::Recordset::Ptr rs = DatSUT->recordset();
+  db::Connection::Ptr cn = rs && rs->isOpen() ? rs->ActiveConnection() : session().CnDitte;
+  if (!cn) return;
+  ui::setHourglass();
+  const QList<db::LockSession> sessions = core::lockRegistryFor(cn)->sessions();
+
+  QDialog view(this);
+  view.setObjectName(QStringLiteral("frmUtentiConnessi"));
+  view.setWindowTitle(core::DizionMsg(1140));
+  auto* layout = new QVBoxLayout(&view);
+  auto* bar = new ui::ToolBands(&view, layout, QStringLiteral("ActiveBar21"));
+  bar->addBand(kBand, ui::BandKind::ToolBar)
+      ->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita")});
+  connect(bar, &ui::ToolBands::toolClick, &view, &QDialog::accept);
+  auto* grid = new ui::FlexGrid(&view, QStringLiteral("GridXXX"));
+  grid->setCols(3);
+  grid->setRows(int(sessions.size()) + 1);
+  grid->setFixedRows(1);
+  grid->setFixedCols(0);
+  const int captions[] = {1154, 1155, 1156};
+  const double widths[] = {1890, 1890, 2200};
+  for (int c = 0; c < 3; ++c) {
+    grid->setTextMatrix(0, c, core::DizionMsg(captions[c]));
+    grid->setColWidth(c, widths[c]);
+  }
+  for (int r = 0; r < sessions.size(); ++r) {
+    grid->setTextMatrix(r + 1, 0, sessions[r].login);
+    grid->setTextMatrix(r + 1, 1, sessions[r].host);
+    grid->setTextMatrix(r + 1, 2, sessions[r].since);
+  }
+  layout->addWidget(grid);
+  ui::restorePointer();
+  view.exec();
+}
+
+void frmSUTCC::Uscita() {
+  ui::restorePointer();
+  // In the main window's work area the window lives in a frame of its own, which goes with it.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->close();
+  else
+    close();
+}
+
+void frmSUTCC::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  QDialog::closeEvent(event);
+}
+
+void frmSUTCC::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  try {
+    // A name typed for a new user and not confirmed yet is kept.
+    const db::Recordset::Ptr rs = DatSUT->recordset();
+    if (rs && rs->isOpen() && rs->EditMode() != db::adEditNone) {
+      int lockFlag = 0;
+      if (core::BlockDBAdo(1, rs, QString(), lockFlag) != 0 && rs->EditMode() != db::adEditNone)
+        rs->CancelUpdate();
+    }
+    if (QWidget* main = core::formAperti().find(QStringLiteral("Zero")))
+      if (auto* bar = main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")))
+        if (ui::Tool* t =
+                bar->tool(QStringLiteral("Impostazioni"), QStringLiteral("Utenti e Password")))
+          t->setEnabled(true);
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+void frmSUTCC::MaskEdBox1_LostFocus() {
+  try {
+    const db::Recordset::Ptr rs = DatSUT->recordset();
+    if (!hasCurrentRow()) return;
+    QString name = MaskEdBox1->Text().trimmed();
+    if (name.isEmpty()) return;
+    core::SostApici(name);
+    // The name is kept trimmed: "ADMIN " would otherwise be a name of its own.
+    if (name != rs->field(QStringLiteral("NOMINATIVO")).Value().toString())
+      rs->field(QStringLiteral("NOMINATIVO")) = name;
+    if (MaskEdBox1->Text() != name) MaskEdBox1->setText(name);
+    const qlonglong numero = rs->field(QStringLiteral("NUMERO")).Value().toLongLong();
+    QSqlQuery q = rs->ActiveConnection()->exec(
+        QStringLiteral(
+            "SELECT NUMERO FROM tbUtenti WHERE SW = ? AND NUMERO <> ? AND NOMINATIVO = ?"),
+        {core::kUtentiSW, numero, name});
+    const bool taken = q.next();
+    q.finish();
+    if (!taken) return;
+    ui::Dialogs::msgBox(core::DizionMsg(159), ui::vbInformation, QStringLiteral("Zumel"));
+    rs->field(QStringLiteral("NOMINATIVO")) = session().AutoCda.trimmed();
+    if (!MaskEdBox1->isEnabled()) {
+      MaskEdBox1->setEnabled(true);
+      Text1->setEnabled(true);
+    }
+    MaskEdBox1->setSelection(0, 5);
+    MaskEdBox1->setFocus();
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+void frmSUTCC::Text1_LostFocus() {
+  if (!oldPassword_) return;
+  try {
+    if (!hasCurrentRow()) return;
+    const QVariant stored = DatSUT->recordset()->field(QStringLiteral("PASSWORD")).Value();
+    const QString entry = typedPassword(Text1);
+    if (stored.isNull() || core::verifyPassword(entry, stored.toString())) {
+      oldPassword_ = false;
+      Label2->setText(core::DizionMsg(910));
+      Label3->setVisible(true);
+      Text2->setVisible(true);
+      Text2->setEnabled(true);
+      Text2->clear();
+      Text1->clear();
+      Text1->setFocus();
+      return;
+    }
+    // "ADMIN" may leave the old password empty without being told off; nothing changes.
+    if (entry.trimmed().isEmpty() &&
+        session().NomeUtente.trimmed().toUpper() == QLatin1String("ADMIN"))
+      return;
+    ui::Dialogs::msgBox(core::DizionMsg(483), ui::vbInformation, QStringLiteral("Zumel"));
+    Text1->clear();
+    Text1->setFocus();
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+void frmSUTCC::Text2_LostFocus() {
+  if (!Text2->isEnabled() || Text2->isHidden()) return;
+  try {
+    const db::Recordset::Ptr rs = DatSUT->recordset();
+    if (!hasCurrentRow()) return;
+    const QString entry = typedPassword(Text1);
+    if (typedPassword(Text2).trimmed().toUpper() != entry.trimmed().toUpper()) {
+      ui::Dialogs::msgBox(core::DizionMsg(564), ui::vbInformation, QStringLiteral("Zumel"));
+      Text1->clear();
+      Text2->clear();
+      Text1->setFocus();
+      return;
+    }
+    // The stored form of what the log-in will compare: the typed text cut to 15 characters.
+    core::AggRecAdo(1, rs, QStringLiteral("PASSWORD"), core::hashPassword(entry));
+    // An unchanged value (no password before and after) saves nothing by itself: the row's
+    // other pending edits (the name of a new user) are saved here.
+    if (rs->EditMode() != db::adEditNone) {
+      int lockFlag = 0;
+      core::BlockDBAdo(1, rs, QString(), lockFlag);
+    }
+    if (rs->EditMode() != db::adEditNone) return;  // not saved: the error was shown
+    const Quiet quiet(quiet_);
+    GridSUT->setEnabled(true);
+    DatSUT->setEnabled(true);
+    Frame1->setEnabled(true);
+    Frame2->setEnabled(true);
+    if (currentIsBuiltIn()) Frame1->setEnabled(false);
+    // The boxes are done with: nothing typed stays in them, and leaving them again cannot
+    // save another password.
+    Text1->clear();
+    Text2->clear();
+    Text1->setEnabled(false);
+    Text2->setEnabled(false);
+    Text2->setVisible(false);
+    Label3->setVisible(false);
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+void frmSUTCC::Check_GotFocus(int index) {
+  if (index < 1 || index > 10) return;
+  if (!Frame1->isEnabled() || !currentIsBuiltIn()) return;
+  ui::Dialogs::msgBox(core::DizionMsg(87), ui::vbInformation, QStringLiteral("Zumel"));
+  GridSUT->setFocus();
+}
+
+// A right or privilege ticked goes to the database at once.
+void frmSUTCC::saveTicked() {
+  const db::Recordset::Ptr rs = DatSUT->recordset();
+  if (!rs || !rs->isOpen() || rs->EditMode() == db::adEditNone) return;
+  int lockFlag = 0;
+  core::BlockDBAdo(1, rs, QString(), lockFlag);
+}
+
+void frmSUTCC::GridSUT_ButtonClick(int colIndex) {
+  try {
+    const db::Recordset::Ptr rs = DatSUT->recordset();
+    if (!hasCurrentRow() || DatSUT->Tag().trimmed() == QLatin1String("0")) {
+      ui::Dialogs::msgBox(core::DizionMsg(5), ui::vbInformation, QStringLiteral("Zumel"));
+      return;
+    }
+    if (ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbYesNo + ui::vbQuestion,
+                            QStringLiteral("Zumel")) == ui::vbYes) {
+      const QString field = colIndex == 2   ? QStringLiteral("DIZIONARIO")
+                            : colIndex == 3 ? QStringLiteral("STAMPE")
+                                            : QString();
+      if (!field.isEmpty())
+        core::AggRecAdo(1, rs, field, nextLanguage(rs->field(field).Value().toString()));
+    }
+    GridSUT->setFocus();
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+bool frmSUTCC::eventFilter(QObject* watched, QEvent* event) {
+  // The leaving and entering handlers run once the focus has moved, as the design's events
+  // do, so that they may move it again.
+  const QPointer<frmSUTCC> self(this);
+  auto later = [self](void (frmSUTCC::*handler)()) {
+    QTimer::singleShot(0, self.data(), [self, handler] {
+      if (self) (self.data()->*handler)();
+    });
+  };
+  if (quiet_ > 0 && (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn))
+    return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusOut && userFocusChange(event)) {
+    if (watched == MaskEdBox1)
+      later(&frmSUTCC::MaskEdBox1_LostFocus);
+    else if (watched == Text1)
+      later(&frmSUTCC::Text1_LostFocus);
+    else if (watched == Text2)
+      later(&frmSUTCC::Text2_LostFocus);
+  } else if (event->type() == QEvent::FocusIn && userFocusChange(event)) {
+    for (int i = 1; i <= 10; ++i)
+      if (watched == Check[size_t(i - 1)]) {
+        QTimer::singleShot(0, this, [self, i] {
+          if (self) self->Check_GotFocus(i);
+        });
+      }
+  } else if (event->type() == QEvent::MouseButtonRelease && watched == GridSUT->viewport()) {
+    const auto* me = static_cast<QMouseEvent*>(event);
+    const int button = me->button() == Qt::LeftButton     ? 1
+                       : me->button() == Qt::RightButton  ? 2
+                       : me->button() == Qt::MiddleButton ? 4
+                                                          : 0;
+    int shift = 0;
+    if (me->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (me->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (me->modifiers() & Qt::AltModifier) shift |= 4;
+    GridSUT_MouseUp(button, shift);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void registerUsersWindow() {
+  core::registerForm(QStringLiteral("frmSUTCC"),
+                     [](QWidget* parent) -> QDialog* { return new frmSUTCC(parent); });
+}
+
+}  // namespace shell

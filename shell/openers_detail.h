@@ -1,0 +1,42 @@
+#pragma once
+// Helpers the openers share (shell/openers*.cpp only).
+
+#include <QString>
+#include <QWidget>
+
+namespace platform::db {
+class DataControl;
+}
+namespace platform::ui {
+class Tool;
+class ToolBands;
+}  // namespace platform::ui
+
+namespace shell::detail {
+
+// The main window (FormAperti "Zero") and its toolbar ActiveBarPrc; nullptr when absent.
+QWidget* mainWindow();
+platform::ui::ToolBands* mainToolbar();
+// A tool of the main toolbar; RuntimeError 35601 when it is not there.
+platform::ui::Tool& mainTool(const QString& band, const QString& tool);
+
+// A control or data control of a window by its designed name; RuntimeError 438 when the
+// window has none of that name.
+QWidget* control(QWidget* window, const QString& name);
+platform::db::DataControl* dataControl(QWidget* window, const QString& name);
+// A member of a window of type T (a grid, a toolbar, a combo box ...) by its designed name.
+template <typename T>
+T* child(QWidget* window, const QString& name);
+[[noreturn]] void noMember(const QString& name);
+
+// The designed path of a picture file of the PathImmagini folder; empty for no file.
+QString picturePath(const QString& file);
+
+template <typename T>
+T* child(QWidget* window, const QString& name) {
+  T* c = window ? window->findChild<T*>(name) : nullptr;
+  if (!c) noMember(name);
+  return c;
+}
+
+}  // namespace shell::detail

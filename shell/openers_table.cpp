@@ -1,0 +1,623 @@
+// The openers of the main toolbar, each as the shape of runOpener (shell/openers.h) with
+// its right, window, key, Tag, caption, preparation, data controls, show and tools.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include "core/dizion.h"
+#include "core/dizionform.h"
+#include "core/errbox.h"
+#include "core/formaperti.h"
+#include "core/grids.h"
+#include "core/numbers.h"
+#include "core/session.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/sql.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/toolbands.h"
+#include "shell/openers.h"
+#include "shell/openers_detail.h"
+
+namespace shell {
+
+namespace ui = platform::ui;
+namespace db = platform::db;
+using core::RuntimeError;
+using core::ToolRef;
+using namespace detail;
+
+namespace {
+
+// A list query's select list: the bound fields of the window's list grid and a fixed tail.
+QString gridFields(QWidget* w, const QString& grid, const QString& tail = QString()) {
+  return core::CampiGrid(child<ui::DataGrid>(w, grid)) + tail;
+}
+
+// The select list the preparation left in the window's StrAdo0.
+QString strAdo0(QWidget* w) { return w->property("StrAdo0").toString(); }
+
+// Price formats of boxes (or of a grid's columns) for the company's decimals.
+void priceFormats(QWidget* w, const QStringList& controls) {
+  for (const QString& name : controls) {
+    QString format;
+    core::GestNumDecD(control(w, name), format);
+  }
+}
+
+// A fixed SQL text for a data control.
+std::function<QString(QWidget*)> fixed(const QString& sql) {
+  return [sql](QWidget*) { return sql; };
+}
+
+// The list query built by the preparation (SqlFAD0), or "SELECT " + StrAdo0 + `rest`.
+std::function<QString(QWidget*)> fromSqlFAD0() {
+  return [](QWidget* w) { return w->property("SqlFAD0").toString(); };
+}
+std::function<QString(QWidget*)> selectStrAdo0(const QString& rest) {
+  return [rest](QWidget* w) { return "SELECT " + strAdo0(w) + rest; };
+}
+
+// The dictionary's language column digit, the only value that goes into a column name.
+QString languageColumn() {
+  const QString c = core::session().ColLingua.trimmed();
+  static const QRegularExpression digit(QStringLiteral("^[1-4]$"));
+  if (!digit.match(c).hasMatch())
+    throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument: ColLingua ") + c);
+  return c;
+}
+
+// Disables or enables every band of a window's command bar.
+void setBarEnabled(ui::ToolBands* bar, bool enabled) {
+  for (ui::Band* band : bar->bands())
+    if (QWidget* w = band->widget()) w->setEnabled(enabled);
+}
+
+// A code-table window on the generic window frmAXXX: the common steps of those openers.
+OpenerShape codeTable(const QString& name, const QString& tag, int caption, const QString& tool,
+                      const QString& variant) {
+  OpenerShape s;
+  s.name = name;
+  s.right = 5;
+  s.window = QStringLiteral("frmAXXX");
+  s.tag = tag;
+  s.caption = CaptionSource::fromMessage(caption);
+  s.toolsBack = {{QStringLiteral("Anagrafiche"), tool}};
+  s.edition = 0;
+  s.textVariants = {QString()};
+  if (!variant.isEmpty()) s.textVariants << variant;
+  s.shown = [](QWidget* w) {
+    child<QWidget>(w, QStringLiteral("Label2"))->setProperty("text", core::DizionMsg(787));
+  };
+  return s;
+}
+
+}  // namespace
+
+// ---- Transport register, agents, work centres, operators, user reports, phone book ------
+
+int ApriTrasporti() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriTrasporti");
+  s.right = 10;
+  s.window = QStringLiteral("frmTRTrasporti");
+  s.key = QStringLiteral("Settecento");
+  s.tag = QStringLiteral("Gestione Trasporti");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Trasporti"), QStringLiteral("Trasporti"));
+  s.prepare = [](QWidget* w) {
+    priceFormats(w, {QStringLiteral("GridTrasp")});
+    // The register's public activation sets the year table it lists (TBTrsp).
+    if (!QMetaObject::invokeMethod(w, "Form_Activate", Qt::DirectConnection))
+      noMember(QStringLiteral("Form_Activate"));
+    const QString table = w->property("TBTrsp").toString();
+    if (!db::sql::isIdentifier(table))
+      throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument: TBTrsp ") + table);
+    const QString fields =
+        gridFields(w, QStringLiteral("GridTrasp"), QStringLiteral(", CODICE_CF"));
+    w->setProperty("StrAdo0", fields);
+    // Jobs by order date (an eight-character date in the installation's order) and number;
+    // fast access shows only the 26 newest.
+    const core::Session& session = core::session();
+    const QString desc = session.AccessoRapido ? QStringLiteral(" DESC") : QString();
+    const QString order = " ORDER BY ZDATE(DATAORD, " + QString::number(session.StileConvert) +
+                          ")" + desc + ", NUMERO" + desc;
+    w->setProperty("SqlFAD0",
+                   "SELECT " + fields + " FROM " + table + order +
+                       (session.AccessoRapido ? QStringLiteral(" LIMIT 26") : QString()));
+  };
+  s.data = {{QStringLiteral("DatTrasp"), QStringLiteral("BOLLE.mdf"), false, fromSqlFAD0()}};
+  s.opened = [](QWidget* w) {
+    if (core::session().FastExe) return;
+    const db::Recordset::Ptr rs = dataControl(w, QStringLiteral("DatTrasp"))->recordset();
+    if (rs && rs->RecordCount() > 0) rs->MoveLast();
+  };
+  s.show = ShowMode::LeftEdge;
+  s.toolsOff = {{QStringLiteral("Trasporti"), QStringLiteral("Trasporti")},
+                {QStringLiteral("zToolbar1"), QStringLiteral("Trasporti")}};
+  s.edition = 6;
+  s.lists = {{45, QStringLiteral("Combo2"), 1, false}};
+  return runOpener(s);
+}
+
+int ApriAgenti() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriAgenti");
+  s.right = 5;
+  s.window = QStringLiteral("frmAgenti");
+  s.key = QStringLiteral("Cinquantdue");
+  s.tag = QStringLiteral("Anagrafiche Agenti");
+  s.caption = CaptionSource::fromMessage(1444);
+  s.prepare = [](QWidget* w) {
+    w->setProperty("StrAdo0", gridFields(w, QStringLiteral("GridAgenti")));
+  };
+  s.data = {{QStringLiteral("DatAgenti"), QStringLiteral("CLIENTI.mdf"), false,
+             selectStrAdo0(QStringLiteral(" FROM tbAgenti ORDER BY NOMINATIVO"))},
+            // Empty: the window fills it by query later.
+            {QStringLiteral("DatCat"), QStringLiteral("CLIENTI.mdf"), false,
+             fixed(QStringLiteral("SELECT CODICE_AG FROM tbAgentiCat LIMIT 0"))}};
+  s.picture = QStringLiteral("Icon58.jpg");
+  s.toolsBack = {{QStringLiteral("Anagrafiche"), QStringLiteral("Agenti")}};
+  s.edition = 0;
+  return runOpener(s);
+}
+
+int ApriCentriLav() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriCentriLav");
+  s.right = 5;
+  s.window = QStringLiteral("frmPrdCC");
+  s.key = QStringLiteral("Quattroccin");
+  s.tag = QStringLiteral("Centri di Lavoro");
+  s.caption = CaptionSource::fromMessage(1470);
+  s.prepare = [](QWidget* w) {
+    priceFormats(w, {QStringLiteral("MaskEdBox6"), QStringLiteral("MaskEdBox8"),
+                     QStringLiteral("MaskEdBox10"), QStringLiteral("MaskEdBox12"),
+                     QStringLiteral("MaskEdBox14")});
+    w->setProperty("StrAdo0", gridFields(w, QStringLiteral("GridCC"),
+                                         QStringLiteral(", TIPOLAV1, COSTOL1, RETE, PATHH")));
+  };
+  s.data = {{QStringLiteral("DatCC"), QStringLiteral("ARTICOLI.mdf"), false,
+             selectStrAdo0(QStringLiteral(" FROM tbCC ORDER BY CODICE"))},
+            {QStringLiteral("DatMov"), QStringLiteral("ARTICOLI.mdf"), false,
+             fixed(QStringLiteral("SELECT CODICE FROM tbCCSc LIMIT 0"))}};
+  s.toolsBack = {{QStringLiteral("Anagrafiche"), QStringLiteral("Centri di Lavoro")},
+                 {QStringLiteral("zToolbar1"), QStringLiteral("Centri di Lavoro")}};
+  s.edition = 0;
+  s.tooltips = {{QStringLiteral("MaskEdBox25"), QStringLiteral("MaskEdBox26")}};
+  return runOpener(s);
+}
+
+int ApriOperatori() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriOperatori");
+  s.right = 5;
+  s.window = QStringLiteral("frmOper");
+  s.tag = QStringLiteral("Operatori");
+  s.caption = CaptionSource::fromMessage(1464);
+  s.prepare = [](QWidget* w) {
+    priceFormats(w, {QStringLiteral("MaskEdBox1")});
+    w->setProperty("StrAdo0", gridFields(w, QStringLiteral("GridOper"), QStringLiteral(", PATHH")));
+  };
+  s.data = {{QStringLiteral("DatOper"), QStringLiteral("ARTICOLI.mdf"), false,
+             selectStrAdo0(QStringLiteral(" FROM tbOperat ORDER BY NOMINATIVO"))}};
+  s.toolsBack = {{QStringLiteral("Anagrafiche"), QStringLiteral("Operatori")}};
+  s.edition = 0;
+  s.textsAlways = true;
+  return runOpener(s);
+}
+
+int ApriStampeVarie() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriStampeVarie");
+  s.right = 6;
+  s.window = QStringLiteral("frmSttp");
+  s.tag = QStringLiteral("Stampe Personalizzate (Contratti)");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Varie"), QStringLiteral("Stampe Varie"));
+  s.prepare = [](QWidget* w) {
+    w->setProperty("StrAdo0",
+                   gridFields(w, QStringLiteral("GridSttp"),
+                              QStringLiteral(", NUMERO, FILERPT, DATESTAMP, NOSTMPPRS")));
+  };
+  s.data = {
+      {QStringLiteral("DatSttp"), QStringLiteral("XIMPOSTAZ.mdf"), false,
+       selectStrAdo0(QStringLiteral(" FROM tbStamp WHERE TIPOSW = 5 ORDER BY TIPOMOD, NOME"))},
+      {QStringLiteral("DatSttpp"), QStringLiteral("XIMPOSTAZ.mdf"), false,
+       fixed(QStringLiteral("SELECT SQZ FROM tbStampp LIMIT 0"))}};
+  // The report kinds' list, in the user's language even for the Italian default.
+  s.listsBefore = {{138, QStringLiteral("Combo2"), 1, true}};
+  s.toolsBack = {{QStringLiteral("Varie"), QStringLiteral("Stampe Varie")}};
+  s.edition = 0;
+  return runOpener(s);
+}
+
+int ApriRubrica() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriRubrica");
+  s.right = 6;
+  s.window = QStringLiteral("frmVRubr");
+  s.key = QStringLiteral("Quaranta");
+  s.tag = QStringLiteral("Rubrica Telefonica");
+  s.caption =
+      CaptionSource::fromTool(QStringLiteral("Varie"), QStringLiteral("Rubrica Telefonica"));
+  // Empty: the phone book lists on demand.
+  s.data = {{QStringLiteral("DatRubr"), QStringLiteral("XIMPOSTAZ.mdf"), false,
+             fixed(QStringLiteral("SELECT CNT0 FROM tbRubr LIMIT 0"))}};
+  s.toolsOff = {{QStringLiteral("Varie"), QStringLiteral("Rubrica Telefonica")},
+                {QStringLiteral("zToolbar1"), QStringLiteral("Rubrica Telefonica")}};
+  s.edition = 0;
+  return runOpener(s);
+}
+
+// ---- Maintenance, users, module layouts, configuration -----------------------------------
+
+int ApriSistemazioni() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriSistemazioni");
+  s.pcCheck = 1;
+  s.window = QStringLiteral("frmSistmz");
+  // The main window's edition caption.
+  s.tag = QStringLiteral("@/ZUMEL QZ");
+  s.caption =
+      CaptionSource::fromTool(QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni"));
+  s.picture = QStringLiteral("Icon1.jpg");
+  s.toolsOff = {{QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni")},
+                {QStringLiteral("zVerticale/Impostazioni"), QStringLiteral("Sistemazioni")}};
+  s.edition = 0;
+  s.shown = [](QWidget* w) {
+    // The built-in service user also gets the window's fourth tool and its check box.
+    if (!core::session().UtService) return;
+    child<ui::ToolBands>(w, QStringLiteral("ActiveBar21"))->toolAt(3).setEnabled(true);
+    control(w, QStringLiteral("Check1"))->setEnabled(true);
+  };
+  return runOpener(s);
+}
+
+int ApriUtenti() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriUtenti");
+  s.pcCheck = 1;
+  s.window = QStringLiteral("frmSUTCC");
+  s.tag = QStringLiteral("Utenti e Password");
+  s.caption =
+      CaptionSource::fromTool(QStringLiteral("Impostazioni"), QStringLiteral("Utenti e Password"));
+  s.data = {{QStringLiteral("DatSUT"), QStringLiteral("DITTE.mdf"), true,
+             fixed(QStringLiteral("SELECT * FROM tbUtenti WHERE SW = 4 ORDER BY NUMERO"))}};
+  s.picture = QStringLiteral("Icon30.gif");
+  s.toolsBack = {{QStringLiteral("Impostazioni"), QStringLiteral("Utenti e Password")}};
+  s.edition = 4;
+  return runOpener(s);
+}
+
+int ApriModuli() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriModuli");
+  s.right = 7;
+  s.pcCheck = 1;
+  s.window = QStringLiteral("frmSModuli");
+  s.tag = QStringLiteral("Imposta Moduli");
+  s.caption =
+      CaptionSource::fromTool(QStringLiteral("Impostazioni"), QStringLiteral("Imposta Moduli"));
+  s.prepare = [](QWidget* w) {
+    // The designer keeps the length of its caption in its toolbar's Tag.
+    ui::SetTag(child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc")),
+               QString::number(w->windowTitle().size()));
+  };
+  s.data = {{QStringLiteral("DatConf"), QStringLiteral("XIMPOSTAZ.mdf"), false,
+             fixed(QStringLiteral("SELECT POLLICI, LOGOAZIEND, LOGOAZIEND1 FROM tbMConf LIMIT 1"))},
+            {QStringLiteral("DatConf1"), QStringLiteral("XIMPOSTAZ.mdf"), false,
+             [](QWidget*) {
+               const QString c = languageColumn();
+               return "SELECT CNT1, TOTMOD, Stringa" + c + " FROM tbMConf1 ORDER BY Stringa" + c;
+             }},
+            {QStringLiteral("DatModuli"), QStringLiteral("XIMPOSTAZ.mdf"), false,
+             fixed(QStringLiteral("SELECT SQZ FROM tbModuli WHERE Cnt1 = ' ' LIMIT 0"))},
+            {QStringLiteral("DatQL"), QStringLiteral("XIMPOSTAZ.mdf"), false,
+             fixed(QStringLiteral("SELECT * FROM tbMQtaLett ORDER BY SQZ"))}};
+  s.opened = [](QWidget* w) {
+    // The module texts in the user's language: column 1 of the grid, and the list and
+    // the value of the combo.
+    const QString field = "STRINGA" + languageColumn();
+    auto* grid = child<ui::DataGrid>(w, QStringLiteral("GridModuli"));
+    if (grid->Columns().Count() < 2) noMember(QStringLiteral("GridModuli.Columns(1)"));
+    grid->Columns()[1].setDataField(field);
+    QWidget* combo = control(w, QStringLiteral("DBCombo1"));
+    combo->setProperty("ListField", field);
+    combo->setProperty("BoundColumn", field);
+    // The window enables its toolbar again when it becomes usable.
+    setBarEnabled(child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc")), false);
+  };
+  s.toolsBack = {{QStringLiteral("Impostazioni"), QStringLiteral("Imposta Moduli")}};
+  s.edition = 0;
+  return runOpener(s);
+}
+
+int ApriConfigura(int mode, const QString& caption) {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriConfigura");
+  s.right = 7;
+  s.window = QStringLiteral("frmConf");
+  s.tag = QStringLiteral("Configurazione");
+  s.caption = CaptionSource::passed(caption);
+  s.picture = QStringLiteral("Icon3.gif");
+  s.toolsOff = {{QStringLiteral("Impostazioni"), QStringLiteral("Configura")}};
+  s.edition = 2;
+  s.textVariants = {QStringLiteral("4")};
+  // The mode chooses the pages and tools the configuration window shows (0 all, 2 the
+  // general page only): the window's own preparation.
+  (void)mode;
+  return runOpener(s);
+}
+
+// ---- Contracts, commercial area, planning, CRM, mandates, batch printing -----------------
+
+int ApriContratti() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriContratti");
+  s.right = 1;
+  s.window = QStringLiteral("frmCContratti");
+  s.key = QStringLiteral("Seicento");
+  s.tag = QStringLiteral("Contratti Cliente");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Contratti"));
+  s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Contratti")},
+                {QStringLiteral("zToolbar1"), QStringLiteral("Contratti")}};
+  s.edition = 4;
+  return runOpener(s);
+}
+
+int ApriAreaCom() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriAreaCom");
+  s.right = 4;
+  s.window = QStringLiteral("frmCCArea");
+  s.key = QStringLiteral("Seicentonov");
+  s.tag = QStringLiteral("tbXContacts");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Area"));
+  s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Area")},
+                {QStringLiteral("zToolbar1"), QStringLiteral("Area")}};
+  s.edition = 4;
+  return runOpener(s);
+}
+
+int ApriPlanning() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriPlanning");
+  s.right = 4;
+  s.window = QStringLiteral("frmCCPlanning");
+  s.key = QStringLiteral("Seicentound");
+  s.tag = QStringLiteral("tbXContacts");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Planning"));
+  s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Planning")},
+                {QStringLiteral("zToolbar1"), QStringLiteral("Planning")}};
+  s.edition = 4;
+  return runOpener(s);
+}
+
+int ApriCRM() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriCRM");
+  s.right = 4;
+  s.window = QStringLiteral("frmCliFor");
+  s.key = QStringLiteral("Cinquantcin");
+  s.tag = QStringLiteral("CRM");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("CRM"));
+  // The CRM view shows itself when it loads; the dispatcher alone handles its tool.
+  s.show = ShowMode::None;
+  s.toolsBack = {{QStringLiteral("Contratti"), QStringLiteral("CRM")}};
+  s.edition = 0;
+  return runOpener(s);
+}
+
+int ApriMandati() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriMandati");
+  s.right = 3;
+  s.window = QStringLiteral("frmCCMand");
+  s.key = QStringLiteral("Seicentoott");
+  s.tag = QStringLiteral("Mandati di fatturazione");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Mandati"));
+  s.picture = QStringLiteral("Icon5.jpg");
+  s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Mandati")},
+                {QStringLiteral("zToolbar1"), QStringLiteral("Mandati")}};
+  s.edition = 4;
+  return runOpener(s);
+}
+
+int ApriMandatiAtt() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriMandatiAtt");
+  s.right = 3;
+  s.window = QStringLiteral("frmCCMandA");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Mandati1"));
+  s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Mandati1")},
+                {QStringLiteral("zToolbar1"), QStringLiteral("Mandati1")}};
+  s.edition = 4;
+  return runOpener(s);
+}
+
+int ApriAutoStampe() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriAutoStampe");
+  s.window = QStringLiteral("frmCtFVA");
+  s.key = QStringLiteral("Dicianove");
+  // The batch window learns its print mode from the Tag given once it is shown.
+  s.shown = [](QWidget* w) {
+    ui::SetTag(w, QStringLiteral("Auto-Stampe (Attività)"));
+    w->setWindowTitle(core::DizionMsg(1449));
+  };
+  s.edition = 0;
+  s.textVariants = {QString(), QStringLiteral("3")};
+  return runOpener(s);
+}
+
+// ---- Agency ------------------------------------------------------------------------------
+
+int GestPers() {
+  OpenerShape s;
+  s.name = QStringLiteral("GestPers");
+  s.right = 8;
+  s.window = QStringLiteral("frmPerson");
+  s.key = QStringLiteral("Cinquemil");
+  s.tag = QStringLiteral("Risorse");
+  s.caption = CaptionSource::fromTool(QStringLiteral("Agenzia"), QStringLiteral("GestPers"));
+  // The resources window takes its texts before it is shown.
+  s.prepare = [](QWidget* w) { core::DizionForm(4, core::FormAperti::windowName(w), w); };
+  // "GestPers" in band "Agenzia" and in the side bar.
+  s.toolIdsOff = {102, 84};
+  s.section = [](int phase) {
+    static const char* const steps[] = {"Starting ...", "Parameters definition ...(1)",
+                                        "Databases opening ...", "Databases opening ..."};
+    return QStringLiteral("Sect. GestPers() - ") + QLatin1String(steps[qBound(0, phase, 3)]);
+  };
+  return runOpener(s);
+}
+
+int ApriEsportaDati(const QString& direction) {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriEsportaDati");
+  s.right = 8;
+  s.pcCheck = 2;
+  s.window = QStringLiteral("frmIESF");
+  s.tag = QStringLiteral("Esporta dati ...");
+  s.prepare = [direction](QWidget* w) {
+    const QString to = direction == QLatin1String("S") ? QStringLiteral("per Stazione Sede")
+                                                       : QStringLiteral("per Filiali");
+    w->setWindowTitle(
+        mainTool(QStringLiteral("Agenzia"), QStringLiteral("Esporta dati")).caption() + " (" +
+        mainTool(QStringLiteral("Esporta dati"), to).caption() + ")");
+  };
+  s.show = ShowMode::Modal;
+  s.picture = QStringLiteral("Icon14.jpg");
+  return runOpener(s);
+}
+
+int ApriAggArchivi() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriAggArchivi");
+  s.right = 8;
+  s.pcCheck = 2;
+  s.window = QStringLiteral("frmIESF");
+  s.tag = QStringLiteral("Aggiorna archivi ...");
+  s.caption =
+      CaptionSource::fromTool(QStringLiteral("Agenzia"), QStringLiteral("Aggiorna archivi"));
+  s.show = ShowMode::Modal;
+  return runOpener(s);
+}
+
+// ---- Code tables -------------------------------------------------------------------------
+
+int ApriAspettoMerci() {
+  return runOpener(codeTable(QStringLiteral("ApriAspettoMerci"), QStringLiteral("Aspetto Merci"),
+                             1223, QStringLiteral("Aspetto Merci"), QString()));
+}
+
+int ApriCategorie() {
+  return runOpener(codeTable(QStringLiteral("ApriCategorie"), QStringLiteral("Categorie Contratti"),
+                             1159, QStringLiteral("Categorie"), QStringLiteral("50")));
+}
+
+int ApriTipologie() {
+  return runOpener(codeTable(QStringLiteral("ApriTipologie"), QStringLiteral("Tipologie"), 1134,
+                             QStringLiteral("Tipologie Anagr."), QStringLiteral("30")));
+}
+
+int ApriGruppiMerc() {
+  return runOpener(codeTable(QStringLiteral("ApriGruppiMerc"),
+                             QStringLiteral("Gruppi Merceologici"), 1229,
+                             QStringLiteral("Gruppi Merc."), QStringLiteral("50")));
+}
+
+int ApriMarche() {
+  OpenerShape s = codeTable(QStringLiteral("ApriMarche"), QStringLiteral("Marche Articoli"), 1231,
+                            QStringLiteral("Marche"), QStringLiteral("80"));
+  // The brands window is the one the counterparty picker writes a chosen supplier into.
+  s.key = QStringLiteral("Cinquantqua");
+  return runOpener(s);
+}
+
+int ApriValute() {
+  return runOpener(codeTable(QStringLiteral("ApriValute"), QStringLiteral("Valute"), 1124,
+                             QStringLiteral("Valute"), QString()));
+}
+
+int ApriTipiCause(const QString& word, const QString& caption) {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriTipiCause");
+  s.right = 5;
+  s.window = QStringLiteral("frmNCTip");
+  s.tag = word;
+  s.caption = CaptionSource::passed(caption);
+  s.toolsBack = {{QStringLiteral("Anagrafiche"), word == QLatin1String("Chiamate-Cause")
+                                                     ? QStringLiteral("Cause")
+                                                     : QStringLiteral("Tipo Chiamate")}};
+  s.edition = 1;
+  return runOpener(s);
+}
+
+namespace {
+
+// The specialisations and studies window: the tool number goes into its hidden box Text4.
+OpenerShape specialisations(const QString& name, const QString& tag, const QString& caption,
+                            int toolNumber) {
+  OpenerShape s;
+  s.name = name;
+  s.right = 6;
+  s.window = QStringLiteral("frmUSpec");
+  s.tag = tag;
+  s.caption = CaptionSource::passed(caption);
+  s.prepare = [toolNumber](QWidget* w) {
+    child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QString::number(toolNumber));
+  };
+  s.show = ShowMode::Modal;
+  return s;
+}
+
+// The foreign languages and IT skills window: the table it edits is its riftb.
+OpenerShape skills(const QString& name, const QString& tag, const QString& caption,
+                   const QString& table) {
+  OpenerShape s;
+  s.name = name;
+  s.right = 6;
+  s.window = QStringLiteral("frmUCon");
+  s.tag = tag;
+  s.caption = CaptionSource::passed(caption);
+  s.prepare = [table](QWidget* w) { w->setProperty("riftb", table); };
+  s.show = ShowMode::Modal;
+  return s;
+}
+
+}  // namespace
+
+int ApriSpecializz(const QString& caption, int toolNumber) {
+  return runOpener(specialisations(QStringLiteral("ApriSpecializz"),
+                                   QStringLiteral("Specializzazioni"), caption, toolNumber));
+}
+
+int ApriStudi(const QString& caption, int toolNumber) {
+  return runOpener(
+      specialisations(QStringLiteral("ApriStudi"), QStringLiteral("Studi"), caption, toolNumber));
+}
+
+int ApriLingue(const QString& caption) {
+  return runOpener(skills(QStringLiteral("ApriLingue"), QStringLiteral("Lingue Straniere"), caption,
+                          QStringLiteral("tbLingue")));
+}
+
+int ApriConoscenze(const QString& caption) {
+  return runOpener(skills(QStringLiteral("ApriConoscenze"), QStringLiteral("Conoscenze"), caption,
+                          QStringLiteral("tbConosc")));
+}
+
+int ApriModelliRis() {
+  OpenerShape s;
+  s.name = QStringLiteral("ApriModelliRis");
+  s.right = 6;
+  s.window = QStringLiteral("frmGestDocc");
+  s.key = QStringLiteral("Duecento");
+  s.tag = QStringLiteral("Documenti Allegati");
+  s.caption = CaptionSource::fromMessage(1439);
+  s.show = ShowMode::Modal;
+  return runOpener(s);
+}
+
+}  // namespace shell
