@@ -16,7 +16,9 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
+#include "shell/frmSUTCC.h"
 #include "shell/installation.h"
+#include "shell/openers.h"
 #include "shell/login.h"
 #include "shell/princcc.h"
 #include "shell/startup.h"
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
   platform::ui::Dialogs::startScript();  // the short-password warning is answered
   core::InstallDisplayFormats();
   core::installGridFormats();
+  shell::registerUsersWindow();
+  shell::registerOpeners();
   bool loginShot = false;
   shell::setLoginShowHook([&](shell::Login& w) {
     QTimer::singleShot(300, &w, [&, wp = &w] {
@@ -63,7 +67,7 @@ int main(int argc, char** argv) {
   });
   if (!shell::Main()) return 1;
   shell::PrincCC* main = shell::mainWindow();
-  main->resize(1100, 750);
+  main->setGeometry(20, 20, 1200, 740);
   const bool mainShot = grab(main, out + QStringLiteral("/main.png"));
   std::printf("%s %s\n", loginShot ? "login.png" : "-", mainShot ? "main.png" : "-");
   return loginShot && mainShot ? 0 : 1;
