@@ -73,6 +73,16 @@ void FileClose(int fileNo) {
 
 bool FileIsOpen(int fileNo) { return openFiles().count(fileNo) != 0; }
 
+bool LogFile_Append(const QString& text) {
+  const QString native = platform::fs::nativePath(LogFilePath());
+  if (native.isEmpty()) return false;
+  QFile f(native);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  QStringEncoder encoder("windows-1252");
+  const QByteArray bytes = encoder.encode(text + kCrLf);
+  return f.write(bytes) == bytes.size();
+}
+
 int FreeFile() {
   int n = 1;
   while (openFiles().count(n)) ++n;

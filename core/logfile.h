@@ -27,4 +27,8 @@ void LogFile_Open(int processNumber, const QString& title, QString& stepText, in
 // Writes "End Process!" and closes the file; with show non-zero tells the user where it is.
 void LogFile_Close(int show, int fileNo);
 
+// Adds one line at the end of the process log (created when missing), leaving what an
+// earlier process wrote; for notes of the start-up. False when the file cannot be written.
+bool LogFile_Append(const QString& text);
+
 }  // namespace core

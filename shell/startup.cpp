@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QSysInfo>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include "core/dizionform.h"
 #include "core/errbox.h"
 #include "core/formaperti.h"
+#include "core/logfile.h"
 #include "core/locks.h"
 #include "core/openers.h"
 #include "core/process.h"
@@ -244,8 +246,13 @@ bool Main() {
       s.UnitaProg = QStringLiteral("C");
     s.UnitaRete = s.UnitaProg;
     if (core::VerifFileConf() != -1) return false;
-    for (const QString& warning : core::takeSettingsFileWarnings())
+    // A settings file that others may read is noted once, in the process log (and on the
+    // program's error output); the start-up goes on.
+    for (const QString& warning : core::takeSettingsFileWarnings()) {
       qWarning("%s", qPrintable(warning));
+      core::LogFile_Append(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss ")) +
+                           warning);
+    }
     core::installRemoteSettingsReader();
     s.PathBase = s.UnitaRete + QStringLiteral(":\\VADIZA\\");
     s.PathAltro = s.UnitaRete + QStringLiteral(":\\VADIZA\\ALTRO\\");

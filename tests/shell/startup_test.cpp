@@ -245,6 +245,22 @@ TEST_P(StartupTest, ModulePrivilegesTakeTheirToolsAway) {
       << "Area keeps its rights (it may only lack its window)";
 }
 
+TEST_P(StartupTest, SettingsFileReadableByOthersIsNotedInTheProcessLog) {
+  if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
+  install();
+  const QString ini = platform::fs::nativePath(core::settingsFilePath("C"));
+  QFile::setPermissions(ini, QFile::permissions(ini) | QFile::ReadOther | QFile::ReadGroup);
+  onLogin(loginAsAdmin);
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  QFile log(platform::fs::nativePath("C:\\VADIZA\\CONDIVISA\\Temp\\LogFile_Process.txt"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray text = log.readAll();
+  EXPECT_TRUE(text.contains("Zumel.ini")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\r\n"));
+  EXPECT_FALSE(text.contains(options.password.toUtf8()) && !options.password.isEmpty());
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(150)}) << "no box for it";
+}
+
 TEST_P(StartupTest, DataDriveOfTheSettingsFileMovesTheDataPathsOnly) {
   if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
   install();
