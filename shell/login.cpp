@@ -304,7 +304,10 @@ void Login::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    ElabOK();
+    // Enter confirms as the tool "OK" does; in information mode (the tool disabled) it
+    // confirms nothing.
+    ui::Tool* ok = ActiveBar31->tool(QStringLiteral("Principale"), QStringLiteral("OK"));
+    if (ok && ok->enabled()) ElabOK();
     return;
   }
   QDialog::keyPressEvent(event);
@@ -322,7 +325,11 @@ bool Login::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = static_cast<QLineEdit*>(watched);
     QTimer::singleShot(0, edit, [edit] { edit->setSelection(0, 15); });
   } else if (event->type() == QEvent::FocusOut && watched == MaskEdBox1) {
-    if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    // The box is left when the focus goes to another control of the window; a popup, a
+    // message box or another window taking the activation for a while does not leave it
+    // (the check's own box would otherwise run the check again from inside itself).
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
       MaskEdBox1_LostFocus();
   } else if (event->type() == QEvent::Enter && armed_) {
     // The showcase answers the mouse only after the timer's first tick.
@@ -372,10 +379,20 @@ void Login::ElabOK() {
           const QString stored = rs->field(QStringLiteral("PASSWORD")).Value().toString();
           if (core::verifyPassword(password, stored)) {
             OK = true;
-            // An older plain value (or a weaker hash) is replaced at this successful log-in.
+            // An older plain value (or a weaker hash) is replaced at this successful log-in;
+            // when it cannot be saved now the log-in still goes on (the next one retries).
             if (core::needsRehash(stored)) {
-              rs->field(QStringLiteral("PASSWORD")) = core::hashPassword(password);
-              rs->Update();
+              try {
+                rs->field(QStringLiteral("PASSWORD")) = core::hashPassword(password);
+                rs->Update();
+              } catch (const std::exception& e) {
+                try {
+                  rs->CancelUpdate();
+                } catch (const std::exception&) {
+                }
+                qWarning("The password of %s could not be stored in its hashed form: %s",
+                         qPrintable(name), e.what());
+              }
             }
           }
           step = QStringLiteral("Final checks ...");

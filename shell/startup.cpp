@@ -229,6 +229,11 @@ bool Main() {
   core::Session& s = session();
   QPointer<PrincCC> main;
   db::Connection::Ptr cnStart;
+  // The main window is shown from the "Pre-loading fMain ..." step on, and the start-up
+  // yields to the user interface after that: a user who closes the program meanwhile (its
+  // unload has released the shared resources) ends the start-up, which must not go on to an
+  // event loop without a window.
+  auto closedMeanwhile = [&] { return !main || !main->isVisible(); };
   auto end = [&](bool closeDictionary) {
     if (closeDictionary) core::DizionAC(0);
     if (main) {
@@ -392,11 +397,15 @@ bool Main() {
       main->show();
       main->ProgressBar->setValue(50);
       ui::DoEvents();
+      if (closedMeanwhile()) return end(false);
       core::ToolBandsMainWindowView view(main, main->ActiveBarPrc);
-      QString loaderStep = step();
       int cnOpen = 0;
       db::Recordset::Ptr rs, rs2;
-      core::RicavaVariabXX(1, &view, loaderStep, cnOpen, cnStart, rs, rs2);
+      core::RicavaVariabXX(1, &view, step(), cnOpen, cnStart, rs, rs2);  // its own step texts
+      if (closedMeanwhile()) {
+        if (rs && rs->isOpen()) rs->Close();
+        return end(false);
+      }
       main->ActiveBarPrc->RecalcLayout();
       main->ProgressBar->setValue(100);
       QString company;
@@ -423,6 +432,7 @@ bool Main() {
 
     step() = QStringLiteral("Fields personalization ...");
     core::openWindow(QStringLiteral("ElabCampiCont"));
+    if (closedMeanwhile()) return end(false);
     {
       db::Recordset::Ptr none;
       db::Connection::Ptr cn;
@@ -449,6 +459,7 @@ bool Main() {
     step() = QStringLiteral("Loading completed ...");
     main->ProgressBar->setValue(0);
     ui::DoEvents();
+    if (closedMeanwhile()) return end(false);
     core::openWindow(QStringLiteral("Tasks_Manager"), {QVariant::fromValue<QObject*>(main.data()), 5});
     return true;
   } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -209,6 +210,22 @@ TEST_P(LoginTest, OlderPlainPasswordIsReplacedByItsHash) {
   EXPECT_TRUE(core::verifyPassword("SEGRETO99", stored));
 }
 
+TEST_P(LoginTest, PasswordThatCannotBeRehashedStillLogsIn) {
+  if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
+  addUser("ROSSI", "SEGRETO99");
+  // The users table refuses every change for now.
+  ditte->Execute("CREATE TRIGGER tbUtentiFrozen BEFORE UPDATE ON tbUtenti "
+                 "BEGIN SELECT RAISE(ABORT, 'frozen'); END");
+  const int r = login([&](Login& w) {
+    type(w.txtUserName, "ROSSI");
+    type(w.txtPassword, "segreto99");
+    clickTool(w, "OK");
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(storedPassword("ROSSI"), "SEGRETO99");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
 TEST_P(LoginTest, LongUserNameIsCutToFifteenCharacters) {
   addUser("ABCDEFGHIJKLMNO", "");
   const int r = login([&](Login& w) {
@@ -290,13 +307,39 @@ TEST_P(LoginTest, CancelAndInformationModeTakeNothingOver) {
         disabled = !w.txtUserName->isEnabled() && !w.txtPassword->isEnabled() &&
                    !w.MaskEdBox1->isEnabled() && !w.DBCombo1->isEnabled() &&
                    !w.ActiveBar31->tool("Principale", "OK")->enabled();
-        clickTool(w, "Uscita");
+        // Enter confirms nothing here (ADMIN has no password: it would log in again).
+        ui::Dialogs::clearShown();
+        QTest::keyClick(&w, Qt::Key_Return);
+        if (w.isVisible()) clickTool(w, "Uscita");
       },
       0);
   EXPECT_EQ(r, -1);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
   EXPECT_TRUE(disabled);
   EXPECT_EQ(shown, "ADMIN");
   EXPECT_EQ(s.DataLogin, "010126");
+}
+
+TEST_P(LoginTest, DateCheckRunsWhenTheUserLeavesTheBoxNotWhenTheWindowIsLeft) {
+  QStringList whileAway, afterLeaving;
+  login([&](Login& w) {
+    QApplication::setActiveWindow(&w);
+    type(w.MaskEdBox1, "999999");
+    w.MaskEdBox1->setTag(QString());  // the first leaving is behind
+    ui::Dialogs::clearShown();
+    // Another window of the program (or of the desktop) takes the activation for a while.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(&w);
+    whileAway = boxTexts();
+    // Leaving the box for another field runs the check.
+    w.txtUserName->setFocus(Qt::TabFocusReason);
+    afterLeaving = boxTexts();
+    clickTool(w, "Uscita");
+  });
+  EXPECT_TRUE(whileAway.isEmpty()) << whileAway.join(" | ").toStdString();
+  EXPECT_EQ(afterLeaving, QStringList{core::DizionMsg(222)});
 }
 
 TEST_P(LoginTest, NoUserOfThisEditionEndsTheLogIn) {

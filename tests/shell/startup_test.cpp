@@ -3,6 +3,7 @@
 // status panes; the ending paths close without leaving a main window behind.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -156,6 +157,33 @@ TEST_P(StartupTest, CancelledLogInEndsWithoutErrorBox) {
   EXPECT_EQ(shell::mainWindow(), nullptr);
   EXPECT_FALSE(core::formAperti().contains("Zero"));
   EXPECT_FALSE(core::session().DizionAperto);
+}
+
+// Closes the main window (the user's close box, confirmed) at the first yield after it shows.
+class CloseMainWhenShown : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<shell::PrincCC*>(watched)) {
+      auto* main = static_cast<shell::PrincCC*>(watched);
+      QTimer::singleShot(0, main, [main] { main->close(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TEST_P(StartupTest, MainWindowClosedWhileStartingEndsTheProgram) {
+  install();
+  onLogin(loginAsAdmin);
+  CloseMainWhenShown closer;
+  qApp->installEventFilter(&closer);
+  const bool running = shell::Main();
+  qApp->removeEventFilter(&closer);
+  EXPECT_FALSE(running) << "no event loop without a window";
+  EXPECT_EQ(shell::mainWindow(), nullptr);
+  EXPECT_FALSE(core::formAperti().contains("Zero"));
+  EXPECT_TRUE(core::session().CnDitte == nullptr) << "the unload released it";
+  // The password warning of the log-in, then the exit question of the close box.
+  EXPECT_EQ(boxTexts().size(), 2) << boxTexts().join(" | ").toStdString();
 }
 
 TEST_P(StartupTest, WorkingYearWithoutRowKeepsTheEuro) {
