@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <exception>
 
@@ -91,16 +90,21 @@ class SingleInstanceGuard : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != raw_ || released_) return false;
-    if (event->type() == QEvent::Close) {
-      // The close is delivered to the window after this filter and may be refused there;
-      // an accepted close hides the window at once, before this zero timer runs.
-      closing_ = true;
-      QTimer::singleShot(0, this, [this] { closing_ = false; });
-    } else if (event->type() == QEvent::Hide && closing_) {
-      release();
-    }
-    return false;
+    if (watched != raw_ || released_ || dispatching_ || event->type() != QEvent::Close)
+      return false;
+    // The window's own unload handler runs here rather than after this filter, so that its
+    // answer is known when it returns: the handler may yield to the event loop (saving its
+    // record, asking in a box) before it accepts or refuses, so no later moment tells a
+    // refused close from one still being decided.
+    QPointer<SingleInstanceGuard> self(this);
+    QPointer<QObject> target(watched);
+    dispatching_ = true;
+    watched->event(event);
+    if (!self) return true;
+    dispatching_ = false;
+    if (target && event->isAccepted()) release();
+    // Delivered: the window (which may be gone by now) is not handed the close again.
+    return true;
   }
 
  private:
@@ -118,7 +122,7 @@ class SingleInstanceGuard : public QObject {
   QString key_;
   QPointer<ui::ToolBands> toolbar_;
   QList<ToolRef> tools_;
-  bool closing_ = false;
+  bool dispatching_ = false;
   bool released_ = false;
 };
 

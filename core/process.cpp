@@ -231,8 +231,11 @@ void EsegShellWait(const QString& commandLine, const QString& folder, int window
     for (const QString& part : splitCommandLine(commandLine, false)) command << shellQuote(part);
     const QString text = QStringLiteral("#!/bin/sh\n") + command.join(u' ') +
                          QStringLiteral("\nrm -f -- ") + shellQuote(script) + u'\n';
+    // Only its owner may read the script: the command line may carry a password.
     QFile f(script);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0)
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(text.toUtf8()) < 0)
       throw RuntimeError(75, QStringLiteral("Path/File access error: ") + f.errorString(),
                          QStringLiteral("Zumel"));
     f.close();

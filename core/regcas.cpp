@@ -137,7 +137,7 @@ void send(QSerialPort* port, const QByteArray& bytes) {
 }
 
 // One round: the timer is switched on and the user interface goes on until the timer is
-// off again (the window's handler of its timeout switches it off).
+// off again (the window's handler of its timeout switches it off) or is destroyed.
 void waitRound(QTimer* timer) {
   QPointer<QTimer> alive(timer);
   QEventLoop loop;
@@ -152,9 +152,7 @@ void waitRound(QTimer* timer) {
   QObject::connect(timer, &QObject::destroyed, &loop, &QEventLoop::quit);
   timer->start();
   loop.exec();
-  if (!alive)
-    throw RuntimeError(kErrNoObject,
-                       QStringLiteral("Object variable or With block variable not set (Timer1)"));
+  // A timer gone with its window ends the round; the caller sees the window gone and stops.
 }
 
 // The value of the register's settings field; null for a null field.
@@ -216,6 +214,11 @@ int WaitRegCas(QWidget* window, const QString& expected, QString& command, int m
     const int wait = setting(settings, "TEMPATT").toInt();
     timer->setInterval(wait > 0 ? wait : kDefaultRoundMs);
     const qsizetype n = expected.size();
+    // The question and the rounds let the user interface run: the window may be gone after.
+    const QPointer<QWidget> windowAlive(window);
+    const QPointer<QSerialPort> portAlive(port);
+    const QPointer<QTimer> timerAlive(timer);
+    const auto gone = [&] { return !windowAlive || !portAlive || !timerAlive; };
 
     // Echo lines: a line break, the direction mark and the text.
     const auto echo = [&](const QString& mark, const QString& text) {
@@ -224,6 +227,10 @@ int WaitRegCas(QWidget* window, const QString& expected, QString& command, int m
 
     step = QStringLiteral("Command send to the cash register");
     send(port, encode(command));
+    if (gone()) {
+      ui::restorePointer();
+      return -1;
+    }
     echo(QStringLiteral(">"), command);
 
     QString prepared;  // the last answer as shown and compared
@@ -237,8 +244,16 @@ int WaitRegCas(QWidget* window, const QString& expected, QString& command, int m
             ui::Dialogs::msgBox(text, ui::vbYesNoCancel + ui::vbQuestion + ui::vbDefaultButton2,
                                 ui::Dialogs::programTitle());
         ui::setHourglass();
+        if (gone()) {
+          ui::restorePointer();
+          return -1;
+        }
         if (answer == ui::vbYes) {
           send(port, encode(command));
+          if (gone()) {
+            ui::restorePointer();
+            return -1;
+          }
           echo(QStringLiteral(">"), command);
         } else if (answer == ui::vbNo) {
           return 0;
@@ -250,6 +265,10 @@ int WaitRegCas(QWidget* window, const QString& expected, QString& command, int m
 
       prepared.clear();
       waitRound(timer);
+      if (gone()) {
+        ui::restorePointer();
+        return -1;
+      }
 
       ++counter;
       step = "Wait the answer (" + QString::number(counter) + ")";

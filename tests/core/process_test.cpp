@@ -240,6 +240,10 @@ TEST_P(EsegShellWaitQuestionTest, AsksFromThe6001stPoll) {
   }
   EXPECT_EQ(batch, QStringLiteral("0.bat"));
   EXPECT_TRUE(QFileInfo::exists(native("VADIZA/Temp/0.bat")));  // the job had not finished
+  // Only its owner may read the job's file (its command line may carry a password).
+  EXPECT_EQ(QFile::permissions(native("VADIZA/Temp/0.bat")) &
+                (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+            QFile::Permissions());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EsegShellWaitQuestionTest,

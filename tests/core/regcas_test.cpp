@@ -413,6 +413,17 @@ TEST_F(RegCasSqlite, RoundPeriodFromSettings) {
   }
 }
 
+TEST_F(RegCasSqlite, WindowClosedWhileWaitingEndsTheExchange) {
+  RegisterWindow& w = openWindow(1, "OK");
+  w.rounds = {};  // the register stays silent
+  // The window goes away while the exchange waits for its first round.
+  QTimer::singleShot(0, [this] { window.reset(); });
+  QString command = QStringLiteral("CMD");
+  EXPECT_EQ(core::WaitRegCas(&w, "6", command, 0, 0), -1);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_TRUE(ui::Dialogs::shown().empty()) << boxTexts().join(" | ").toStdString();
+}
+
 TEST_F(RegCasSqlite, NoMonitorModeNeedsNoMonitor) {
   RegisterWindow& w = openWindow(1, "OK", {"TextMon", "ActiveBarPrc"});
   w.rounds = {"\r\x06"};

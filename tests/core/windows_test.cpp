@@ -821,6 +821,22 @@ class StubbornWindow : public QWidget {
   void closeEvent(QCloseEvent* e) override { e->ignore(); }
 };
 
+// A window whose unload handler yields to the event loop before it answers (it saves its
+// record, or asks the user in a box, first).
+class YieldingWindow : public QWidget {
+ public:
+  explicit YieldingWindow(bool refuse) : refuse_(refuse) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    QCoreApplication::processEvents();
+    if (refuse_) e->ignore();
+  }
+
+ private:
+  bool refuse_;
+};
+
 enum class CloseBy { SubWindow, Window, Delete, Refused };
 
 struct CloseCase {
@@ -828,6 +844,7 @@ struct CloseCase {
   CloseBy how;
   bool deleteOnClose;  // the window and its sub-window go when closed, or stay hidden
   bool released;
+  bool yields = false;  // the window's unload handler yields before it answers
 };
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.title; }
 
@@ -837,7 +854,9 @@ TEST_P(SingleInstance, ClosingTheWindowFreesItsKeyAndEnablesItsTools) {
   const CloseCase& c = GetParam();
   const QList<core::ToolRef> tools = {{"Varie", "Rubrica Telefonica"},
                                       {"zToolbar1", "Rubrica Telefonica"}};
-  QPointer<QWidget> w = c.how == CloseBy::Refused ? new StubbornWindow : new QWidget;
+  QPointer<QWidget> w = c.yields                   ? new YieldingWindow(c.how == CloseBy::Refused)
+                        : c.how == CloseBy::Refused ? new StubbornWindow
+                                                    : new QWidget;
   w->setObjectName("frmVRubr");
   w->setAttribute(Qt::WA_DeleteOnClose, c.deleteOnClose);
   ASSERT_EQ(core::openSingleInstance(&main->win, w, "Quaranta", main->bar, tools, 1), 0);
@@ -894,6 +913,11 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"the window closes itself and goes", CloseBy::Window, true, true},
         CloseCase{"the window closes itself and stays hidden", CloseBy::Window, false, true},
         CloseCase{"the window is destroyed", CloseBy::Delete, false, true},
-        CloseCase{"the window refuses to close", CloseBy::Refused, false, false}));
+        CloseCase{"the window refuses to close", CloseBy::Refused, false, false},
+        CloseCase{"the window yields while it closes", CloseBy::Window, false, true, true},
+        CloseCase{"the sub-window is closed and the window yields", CloseBy::SubWindow, false,
+                  true, true},
+        CloseCase{"the window yields and refuses to close", CloseBy::Refused, false, false,
+                  true}));
 
 }  // namespace
