@@ -159,6 +159,9 @@ struct Session {
   bool AreaComOrd = false;      // planning lists sort by sequence
   std::array<QString, 4> CampiXc;  // captions of four extra fields of prospects and contacts
   bool AnteprMax = false;       // report previews open maximised (set by the loader)
+  // Mark-up handling forced for job orders: set from the configuration window until the
+  // program ends, never stored.
+  bool FrzRic = false;
   // ---- end of the configuration flags ------------------------------------------------------
 
   // Shared lists of ten slots, each empty until set. Esercizi: the company's years, newest

@@ -8,6 +8,7 @@
 #include "pickers/forms.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "shell/frmConf.h"
 #include "shell/frmSUTCC.h"
 #include "shell/installation.h"
 #include "shell/openers.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   core::installGridFormats();
   pickers::registerForms();
   shell::registerUsersWindow();
+  shell::registerConfigWindow();
   shell::registerOpeners();
   if (!shell::Main()) return 0;
   return app.exec();

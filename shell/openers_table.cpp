@@ -1,6 +1,7 @@
 // The openers of the main toolbar, each as the shape of runOpener (shell/openers.h) with
 // its right, window, key, Tag, caption, preparation, data controls, show and tools.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -12,11 +13,16 @@
 #include "core/grids.h"
 #include "core/numbers.h"
 #include "core/session.h"
+#include "core/configflags.h"
+#include "core/query.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "shell/frmConf.h"
 #include "shell/openers.h"
 #include "shell/openers_detail.h"
 
@@ -339,13 +345,72 @@ int ApriConfigura(int mode, const QString& caption) {
   s.window = QStringLiteral("frmConf");
   s.tag = QStringLiteral("Configurazione");
   s.caption = CaptionSource::passed(caption);
+  s.prepare = [](QWidget* w) {
+    db::DataControl* conf = dataControl(w, QStringLiteral("DatConf"));
+    // The delay box is not used by this program's configuration.
+    control(w, QStringLiteral("Label10"))->hide();
+    control(w, QStringLiteral("Label1"))->hide();
+    QWidget* delay = control(w, QStringLiteral("MaskEdBox1"));
+    core::SettaDataField(delay, QString(), false, conf);
+    delay->hide();
+    // Contract notes and the planning order take the two option boxes.
+    auto* notes = child<QAbstractButton>(w, QStringLiteral("Check2"));
+    core::SettaDataField(notes, QStringLiteral("CONTRATTONOTE"), true, conf);
+    notes->setText(core::DizionMsg(1062));
+    auto* order = child<QAbstractButton>(w, QStringLiteral("Check1"));
+    core::SettaDataField(order, QStringLiteral("AREACOMORD"), true, conf);
+    order->setText(core::DizionMsgFrm(8688, QStringLiteral("tbForm")) + QStringLiteral(" ..."));
+    control(w, QStringLiteral("Check6"))->hide();
+    control(w, QStringLiteral("Check5"))->hide();
+  };
+  // The tables of the agency and ticket page come with that page; a company without them
+  // still gets its general page.
+  const bool agencyPage =
+      db::schema::find(QStringLiteral("tbAgEmail"), QStringLiteral("CONTRATTI")) != nullptr;
+  const bool ticketColours =
+      db::schema::find(QStringLiteral("tbTicketsColors"), QStringLiteral("CONTRATTI")) != nullptr;
+  s.data << DataOpen{QStringLiteral("DatAz"), QStringLiteral("DITTE.mdf"), true,
+                     fixed(QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"))};
+  if (agencyPage)
+    s.data << DataOpen{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
+                       fixed(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))};
+  s.data << DataOpen{QStringLiteral("DatConf"), QStringLiteral("CONTRATTI.mdf"), false,
+                     fixed(QStringLiteral("SELECT * FROM tbConf"))}
+         << DataOpen{QStringLiteral("DatAnni"), QStringLiteral("ANNI.mdf"), false,
+                     fixed(QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"))};
+  if (ticketColours)
+    s.data << DataOpen{QStringLiteral("DatTck"), QStringLiteral("CONTRATTI.mdf"), false,
+                       fixed(QStringLiteral("SELECT SQZ FROM tbTicketsColors LIMIT 0"))};
+  s.opened = [mode, agencyPage](QWidget* w) {
+    dataControl(w, QStringLiteral("DatMail"))->setProperty("opened", agencyPage);
+    auto* conf = qobject_cast<frmConf*>(w);
+    const db::Recordset::Ptr rs = dataControl(w, QStringLiteral("DatConf"))->recordset();
+    if (conf && rs && rs->isOpen() && !rs->eof()) {
+      const QVariant color = rs->field("BACKCOLOR").Value();
+      if (!color.isNull() && color.toLongLong() != 0)
+        conf->setButtonColor(core::oleColor(color.toLongLong()));
+    }
+    auto* bar = child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"));
+    auto* tabs = child<ui::SSTab>(w, QStringLiteral("SSTab1"));
+    if (mode == 2) {
+      if (ui::Tool* t = bar->tool(QStringLiteral("Principale"), QStringLiteral("Info Tecniche")))
+        t->setVisible(false);
+      tabs->setCurrentIndex(0);
+      for (int i = 1; i < tabs->count(); ++i) tabs->setTabVisible(i, false);
+    } else if (ui::Tool* t = bar->tool(QStringLiteral("Principale"), QStringLiteral("Uscita"))) {
+      t->setVisible(true);
+    }
+    bar->RecalcLayout();
+  };
   s.picture = QStringLiteral("Icon3.gif");
   s.toolsOff = {{QStringLiteral("Impostazioni"), QStringLiteral("Configura")}};
   s.edition = 2;
   s.textVariants = {QStringLiteral("4")};
-  // The mode chooses the pages and tools the configuration window shows (0 all, 2 the
-  // general page only): the window's own preparation.
-  (void)mode;
+  s.shown = [mode](QWidget* w) {
+    // From the tool the monitor panel gives way to the window; from the status pane it stays.
+    if (mode == 0) core::openWindow(QStringLiteral("Tasks_Manager_Close"));
+    if (auto* conf = qobject_cast<frmConf*>(w); conf && !conf->activated()) conf->Form_Activate();
+  };
   return runOpener(s);
 }
 

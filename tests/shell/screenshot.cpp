@@ -16,6 +16,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
+#include "shell/frmConf.h"
 #include "shell/frmSUTCC.h"
 #include "shell/installation.h"
 #include "shell/openers.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   core::InstallDisplayFormats();
   core::installGridFormats();
   shell::registerUsersWindow();
+  shell::registerConfigWindow();
   shell::registerOpeners();
   bool loginShot = false;
   shell::setLoginShowHook([&](shell::Login& w) {

@@ -1,0 +1,504 @@
+#include "platform/db/ops.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include "platform/db/sql.h"
+
+namespace platform::db::ops {
+
+namespace {
+
+DbError opsError(DbErrorKind kind, const QString& text) {
+  return DbError(kind, DbError::numberFor(kind), text, QStringLiteral("Zumel.ops"));
+}
+
+// A quoted identifier of a name read from the database's own catalog or checked as one.
+QString ident(const QString& name) {
+  if (!sql::isIdentifier(name))
+    throw opsError(DbErrorKind::CommandError,
+                   QStringLiteral("The name \"%1\" is not valid.").arg(name));
+  return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString schemaOf(const QString& catalog) { return checkedCatalog(catalog).toLower(); }
+
+// The schema a PostgreSQL connection works in (its own catalog).
+QString currentSchema(Connection& cn) { return schemaOf(cn.DefaultDatabase()); }
+
+// A native SQLite handle on a file, closed at the end of the scope.
+class RawSqlite {
+ public:
+  RawSqlite(const QString& file, int flags) {
+    rc_ = sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags, nullptr);
+    if (rc_ == SQLITE_OK) sqlite3_busy_timeout(db_, 2000);
+  }
+  ~RawSqlite() {
+    if (db_) sqlite3_close_v2(db_);
+  }
+  RawSqlite(const RawSqlite&) = delete;
+  RawSqlite& operator=(const RawSqlite&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK; }
+  sqlite3* handle() const { return db_; }
+  QString message() const {
+    return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc_));
+  }
+  // Runs statements; false (with the message) on the first failure.
+  bool exec(const char* statement, QString* error = nullptr) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db_, statement, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error)
+      *error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
+
+// Copies the whole database `from` into `to` through the online backup API.
+void sqliteCopy(const QString& from, const QString& to) {
+  RawSqlite src(from, SQLITE_OPEN_READONLY);
+  if (!src.ok())
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("Cannot open \"%1\": %2").arg(from, src.message()));
+  RawSqlite dst(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!dst.ok())
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("Cannot write \"%1\": %2").arg(to, dst.message()));
+  sqlite3_backup* b = sqlite3_backup_init(dst.handle(), "main", src.handle(), "main");
+  if (!b)
+    throw opsError(DbErrorKind::Other,
+                   QStringLiteral("Cannot copy \"%1\": %2").arg(from, dst.message()));
+  const int rc = sqlite3_backup_step(b, -1);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE)
+    throw opsError(DbErrorKind::Other, QStringLiteral("Cannot copy \"%1\" to \"%2\": %3")
+                                           .arg(from, to, QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+// Runs a PostgreSQL client program against the connection's database. The password goes
+// through the child's environment only.
+void runPgTool(Connection& cn, const QString& program, QStringList args) {
+  const ConnectionInfo& info = cn.info();
+  QString exe = QStandardPaths::findExecutable(program);
+  if (exe.isEmpty())
+    exe = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/lib/postgresql/15/bin")});
+  if (exe.isEmpty())
+    throw opsError(DbErrorKind::Other, QStringLiteral("The program %1 is missing.").arg(program));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const QString host = info.pgHost();
+  if (!host.isEmpty()) env.insert(QStringLiteral("PGHOST"), host);
+  if (info.pgPort() > 0) env.insert(QStringLiteral("PGPORT"), QString::number(info.pgPort()));
+  if (!info.user.isEmpty()) env.insert(QStringLiteral("PGUSER"), info.user);
+  if (info.auth.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) {
+    const QString pw = Credentials::get(info.dataSource, info.user);
+    if (!pw.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), pw);
+  }
+  env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(qMax(1, info.connTimeout)));
+  args << QStringLiteral("--dbname=") + info.pgDatabase();
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setProgram(exe);
+  p.setArguments(args);
+  p.start();
+  const int wait = qMax(30, info.cmdTimeout) * 1000;
+  if (!p.waitForFinished(wait)) {
+    p.kill();
+    p.waitForFinished();
+    throw opsError(DbErrorKind::Timeout, QStringLiteral("%1 did not finish.").arg(program));
+  }
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    throw opsError(DbErrorKind::Other,
+                   QStringLiteral("%1: %2").arg(
+                       program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+}
+
+bool pgSchemaExists(Connection& cn, const QString& schema) {
+  QSqlQuery q = cn.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {schema});
+  return q.next();
+}
+
+// "Zumel/<user>@<host>" -> user, host.
+bool splitApplicationName(const QString& name, QString* login, QString* host) {
+  if (!name.startsWith(QLatin1String("Zumel/"))) return false;
+  const QString rest = name.mid(6);
+  const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+  if (at < 0) return false;
+  *login = rest.left(at);
+  *host = rest.mid(at + 1);
+  return true;
+}
+
+QStringList userTables(Connection& cn) {
+  QStringList out;
+  QSqlQuery q = cn.backend() == Backend::SQLite
+                    ? cn.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                             "AND name NOT LIKE 'sqlite_%' ORDER BY name"))
+                    : cn.exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                             "? ORDER BY tablename"),
+                              {currentSchema(cn)});
+  while (q.next()) out << q.value(0).toString();
+  return out;
+}
+
+}  // namespace
+
+QString checkedCatalog(const QString& catalog) {
+  const QString up = catalog.trimmed().toUpper();
+  if (!sql::isIdentifier(up))
+    throw opsError(DbErrorKind::CommandError,
+                   QStringLiteral("The catalog name \"%1\" is not valid.").arg(catalog));
+  return up;
+}
+
+QString catalogFile(const QString& catalog) {
+  return CatalogDirectory::nativePathOf(checkedCatalog(catalog));
+}
+
+bool exists(Connection& cn, const QString& catalog) {
+  if (cn.backend() == Backend::PostgreSQL) return pgSchemaExists(cn, schemaOf(catalog));
+  const QString file = catalogFile(catalog);
+  return !file.isEmpty() && QFileInfo(file).isFile();
+}
+
+QStringList catalogs(Connection& cn, const QStringList& known) {
+  QStringList out;
+  if (cn.backend() == Backend::PostgreSQL) {
+    QSqlQuery q = cn.exec(QStringLiteral(
+        "SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname <> "
+        "'information_schema' AND nspname <> 'public' ORDER BY nspname"));
+    while (q.next()) out << q.value(0).toString().toUpper();
+    return out;
+  }
+  for (const QString& c : known)
+    if (exists(cn, c)) out << checkedCatalog(c);
+  return out;
+}
+
+void shrink(Connection& cn) {
+  if (cn.backend() == Backend::SQLite) {
+    cn.Execute(QStringLiteral("VACUUM"));
+    return;
+  }
+  const QString schema = currentSchema(cn);
+  for (const QString& t : userTables(cn))
+    cn.Execute(QStringLiteral("VACUUM ") + ident(schema) + QLatin1Char('.') + ident(t));
+}
+
+QList<IdentityColumn> identityColumns(Connection& cn) {
+  QList<IdentityColumn> out;
+  if (cn.backend() == Backend::SQLite) {
+    QSqlQuery q = cn.exec(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' AND "
+        "upper(sql) LIKE '%AUTOINCREMENT%' ORDER BY name"));
+    QStringList tables;
+    while (q.next()) tables << q.value(0).toString();
+    for (const QString& t : tables) {
+      QSqlQuery c =
+          cn.exec(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk = 1"), {t});
+      if (c.next()) out.append({t, c.value(0).toString(), 0});
+    }
+  } else {
+    QSqlQuery q = cn.exec(
+        QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE "
+                       "table_schema = ? AND is_identity = 'YES' ORDER BY table_name"),
+        {currentSchema(cn)});
+    while (q.next()) out.append({q.value(0).toString(), q.value(1).toString(), 0});
+  }
+  for (IdentityColumn& c : out) {
+    QSqlQuery q = cn.exec(QStringLiteral("SELECT COUNT(*) FROM ") + ident(c.table));
+    c.rows = q.next() ? q.value(0).toLongLong() : 0;
+  }
+  return out;
+}
+
+qint64 maxValue(Connection& cn, const QString& table, const QString& column) {
+  QSqlQuery q = cn.exec(QStringLiteral("SELECT MAX(") + ident(column) + QStringLiteral(") FROM ") +
+                        ident(table));
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void reseed(Connection& cn, const QString& table, const QString& column, qint64 seed) {
+  if (cn.backend() == Backend::SQLite) {
+    ident(table);
+    if (cn.Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"),
+                   {seed, table}) == 0)
+      cn.Execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                 {table, seed});
+    return;
+  }
+  const QString qualified = ident(currentSchema(cn)) + QLatin1Char('.') + ident(table);
+  // A sequence cannot be set below 1: a seed of 0 makes 1 the next value.
+  QSqlQuery q =
+      cn.exec(seed >= 1 ? QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)")
+                        : QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, false)"),
+              {qualified, column, qMax<qint64>(1, seed)});
+  q.finish();
+}
+
+void drop(Connection& cn, const QString& catalog) {
+  const QString up = checkedCatalog(catalog);
+  if (cn.backend() == Backend::PostgreSQL) {
+    cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(up.toLower()) +
+               QStringLiteral(" CASCADE"));
+    return;
+  }
+  const QString file = catalogFile(up);
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+  QFile::remove(file + QStringLiteral("-journal"));
+  if (!QFile::remove(file))
+    throw opsError(DbErrorKind::Other, QStringLiteral("Cannot remove \"%1\".").arg(file));
+}
+
+void backup(Connection& cn, const QString& catalog, const QString& bakFile) {
+  const QString up = checkedCatalog(catalog);
+  QFile::remove(bakFile);
+  if (cn.backend() == Backend::SQLite) {
+    const QString file = catalogFile(up);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+      throw opsError(DbErrorKind::NetworkFailure,
+                     QStringLiteral("The database %1 does not exist.").arg(up));
+    sqliteCopy(file, bakFile);
+    return;
+  }
+  runPgTool(cn, QStringLiteral("pg_dump"),
+            {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+             QStringLiteral("--schema=") + up.toLower(), QStringLiteral("--file=") + bakFile});
+}
+
+void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,
+             const QString& targetFile) {
+  const QString src = checkedCatalog(source);
+  const QString dst = checkedCatalog(target);
+  if (!QFileInfo(bakFile).isFile())
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("The backup file \"%1\" does not exist.").arg(bakFile));
+  if (cn.backend() == Backend::SQLite) {
+    // Checked before the target is touched: a file that is not a backup changes nothing.
+    {
+      RawSqlite check(bakFile, SQLITE_OPEN_READONLY);
+      QString error;
+      if (!check.ok() || !check.exec("SELECT count(*) FROM sqlite_master", &error))
+        throw opsError(DbErrorKind::Other,
+                       QStringLiteral("\"%1\" is not a backup: %2")
+                           .arg(bakFile, error.isEmpty() ? check.message() : error));
+    }
+    const QString file = targetFile.isEmpty() ? catalogFile(dst) : targetFile;
+    if (file.isEmpty())
+      throw opsError(DbErrorKind::Other, QStringLiteral("No data file is known for %1.").arg(dst));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    sqliteCopy(bakFile, file);
+    return;
+  }
+  // The dump recreates the source's schema under its own name: the source (when it is
+  // another catalog) is moved aside meanwhile, and the restored schema takes the target's.
+  const QString s = src.toLower();
+  const QString t = dst.toLower();
+  const QString aside = QStringLiteral("zumel_restore_%1").arg(::getpid());
+  cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(t) + QStringLiteral(" CASCADE"));
+  const bool moved = s != t && pgSchemaExists(cn, s);
+  if (moved)
+    cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(s) + QStringLiteral(" RENAME TO ") +
+               ident(aside));
+  try {
+    runPgTool(cn, QStringLiteral("pg_restore"),
+              {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
+               QStringLiteral("--single-transaction"), bakFile});
+    if (s != t)
+      cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(s) + QStringLiteral(" RENAME TO ") +
+                 ident(t));
+  } catch (...) {
+    if (moved) {
+      try {
+        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(s) +
+                   QStringLiteral(" CASCADE"));
+        cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(aside) + QStringLiteral(" RENAME TO ") +
+                   ident(s));
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  if (moved)
+    cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(aside) + QStringLiteral(" RENAME TO ") +
+               ident(s));
+}
+
+bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
+                 const QString& table) {
+  const QString up = checkedCatalog(catalog);
+  ident(table);
+  if (cn.backend() == Backend::PostgreSQL) {
+    QSqlQuery q = cn.exec(
+        QStringLiteral("SELECT 1 FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN "
+                       "pg_namespace n ON n.oid = c.relnamespace WHERE l.locktype = 'relation' "
+                       "AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+                       "current_database()) AND l.pid <> pg_backend_pid() AND n.nspname = ? "
+                       "AND c.relname = ? LIMIT 1"),
+        {up.toLower(), table.toLower()});
+    return q.next();
+  }
+  QSqlQuery q =
+      registry.connection()->exec(QStringLiteral("SELECT 1 FROM ") + LockRegistry::lockTable() +
+                                      QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? LIMIT 1"),
+                                  {up, table.trimmed().toUpper()});
+  if (q.next()) return true;
+  q.finish();
+  // A write transaction of another connection holds the whole file.
+  const QString file = catalogFile(up);
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+  RawSqlite db(file, SQLITE_OPEN_READWRITE);
+  if (!db.ok()) return false;
+  sqlite3_busy_timeout(db.handle(), 0);
+  if (!db.exec("BEGIN IMMEDIATE")) return true;
+  db.exec("ROLLBACK");
+  return false;
+}
+
+QList<Session> sessions(LockRegistry& registry) {
+  QList<Session> out;
+  Connection::Ptr cn = registry.connection();
+  if (registry.backend() == Backend::PostgreSQL) {
+    QSqlQuery q = cn->exec(QStringLiteral(
+        "SELECT pid, application_name, usename, pid = pg_backend_pid() FROM pg_stat_activity "
+        "WHERE datname = current_database() AND backend_type = 'client backend' ORDER BY pid"));
+    while (q.next()) {
+      Session s;
+      s.pid = q.value(0).toLongLong();
+      // A session that names no workstation is one of the program's own helpers on this
+      // host (the openers always name theirs): it counts as this workstation's.
+      if (!splitApplicationName(q.value(1).toString(), &s.login, &s.host)) {
+        s.login = q.value(2).toString();
+        s.host = registry.host();
+      }
+      s.self = q.value(3).toBool();
+      out.append(s);
+    }
+    return out;
+  }
+  const qint64 me = ::getpid();
+  for (const LockSession& l : registry.sessions())
+    out.append({l.login, l.host, l.pid,
+                l.pid == me && l.host.compare(registry.host(), Qt::CaseInsensitive) == 0});
+  return out;
+}
+
+int terminateOthers(LockRegistry& registry) {
+  if (registry.backend() != Backend::PostgreSQL) return 0;
+  int cut = 0;
+  for (const Session& s : sessions(registry)) {
+    if (s.self || s.host.compare(registry.host(), Qt::CaseInsensitive) == 0) continue;
+    QSqlQuery q =
+        registry.connection()->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {s.pid});
+    if (q.next() && q.value(0).toBool()) ++cut;
+  }
+  return cut;
+}
+
+LockKey useKey(const QString& catalog) {
+  return {checkedCatalog(catalog), QStringLiteral("*USE"), QStringLiteral("SINGLE_USER")};
+}
+
+bool restricted(LockRegistry& registry, const QString& catalog, LockHolder* holder) {
+  const auto h = registry.holderOf(useKey(catalog));
+  if (h && holder) *holder = *h;
+  return h.has_value();
+}
+
+bool setRestricted(LockRegistry& registry, const QString& catalog, LockRegistry::Owner owner) {
+  return registry.tryLock(useKey(catalog), owner);
+}
+
+void clearRestricted(LockRegistry& registry, const QString& catalog) {
+  registry.release(useKey(catalog));
+}
+
+QStringList integrityCheck(Connection& cn, const QString& catalog) {
+  const QString up = checkedCatalog(catalog);
+  QStringList problems;
+  if (cn.backend() == Backend::SQLite) {
+    const QString file = catalogFile(up);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return {QStringLiteral("missing")};
+    RawSqlite db(file, SQLITE_OPEN_READONLY);
+    if (!db.ok()) return {db.message()};
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+      return {db.message()};
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const QString line =
+          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      if (line != QLatin1String("ok")) problems << line;
+    }
+    if (rc != SQLITE_DONE) problems << db.message();
+    sqlite3_finalize(st);
+    return problems;
+  }
+  QSqlQuery has = cn.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
+  if (!has.next()) return problems;  // nothing to check with: the schema counts as sound
+  QSqlQuery q = cn.exec(
+      QStringLiteral("SELECT c.oid, c.relname FROM pg_index i JOIN pg_class c ON c.oid = "
+                     "i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_am "
+                     "a ON a.oid = c.relam WHERE n.nspname = ? AND a.amname = 'btree'"),
+      {up.toLower()});
+  QList<QPair<qlonglong, QString>> indexes;
+  while (q.next()) indexes.append({q.value(0).toLongLong(), q.value(1).toString()});
+  for (const auto& [oid, name] : indexes) {
+    try {
+      QSqlQuery c = cn.exec(QStringLiteral("SELECT bt_index_check(CAST(? AS oid))"), {oid});
+      c.finish();
+    } catch (const DbError& e) {
+      problems << name + QStringLiteral(": ") + e.description();
+    }
+  }
+  return problems;
+}
+
+void repair(Connection& cn, const QString& catalog) {
+  const QString up = checkedCatalog(catalog);
+  if (cn.backend() == Backend::SQLite) {
+    const QString file = catalogFile(up);
+    RawSqlite db(file, SQLITE_OPEN_READWRITE);
+    // A file the library cannot read as a database cannot be rebuilt here; the caller's
+    // second check reports it.
+    if (db.ok() && db.exec("REINDEX")) db.exec("VACUUM");
+    return;
+  }
+  cn.Execute(QStringLiteral("REINDEX SCHEMA ") + ident(up.toLower()));
+}
+
+bool readOnly(Connection& cn, const QString& catalog) {
+  const QString up = checkedCatalog(catalog);
+  if (cn.backend() == Backend::SQLite) {
+    const QFileInfo fi(catalogFile(up));
+    return fi.isFile() && !(fi.permissions() & QFileDevice::WriteOwner);
+  }
+  QSqlQuery q = cn.exec(QStringLiteral("SELECT has_schema_privilege(?, 'CREATE')"), {up.toLower()});
+  return q.next() && !q.value(0).toBool();
+}
+
+void makeWritable(Connection& cn, const QString& catalog) {
+  const QString up = checkedCatalog(catalog);
+  if (cn.backend() == Backend::SQLite) {
+    QFile f(catalogFile(up));
+    if (!f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser))
+      throw opsError(DbErrorKind::Other,
+                     QStringLiteral("Cannot make \"%1\" writable.").arg(f.fileName()));
+    return;
+  }
+  cn.Execute(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA ") + ident(up.toLower()) +
+             QStringLiteral(" TO CURRENT_USER"));
+}
+
+}  // namespace platform::db::ops

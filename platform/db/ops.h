@@ -1,0 +1,115 @@
+#pragma once
+// Maintenance operations on whole catalogs, on both backends. A catalog is "attached" when
+// its storage exists: SQLite, its database file (found through CatalogDirectory); PostgreSQL,
+// its schema (lower-case catalog name) in the installation's database.
+//
+// - attach: opening a connection on the catalog creates the file or schema and brings its
+//   tables up to date (Connection::Open); `exists` tells whether it is there already;
+// - shrink: SQLite VACUUM; PostgreSQL VACUUM of every table of the schema;
+// - identity columns and reseed: SQLite sqlite_sequence; PostgreSQL setval on the column's
+//   sequence (the next value given is seed + 1 either way);
+// - drop: SQLite removes the file (with its journal); PostgreSQL DROP SCHEMA ... CASCADE;
+// - backup / restore: SQLite copies through the online backup API into a ".bak" file and
+//   back into the target's file; PostgreSQL writes the schema with pg_dump (custom format)
+//   and restores it with pg_restore under the target's name;
+// - sessions: the workstations connected to the installation (the catalogs of an
+//   installation share the server database, so a session may use any of them);
+//   PostgreSQL reads pg_stat_activity, SQLite the lock registry's presence rows;
+// - terminate: PostgreSQL pg_terminate_backend of the other sessions of the installation;
+//   only sessions of other hosts are cut (this workstation's own connections stay); SQLite
+//   cannot cut another process's file handle, so nothing is cut there;
+// - restricted use: a registry lock on the catalog's use key, held while this workstation
+//   has the catalog to itself; a dead holder's mark goes away with its locks;
+// - check and repair: SQLite PRAGMA integrity_check, REINDEX and VACUUM; PostgreSQL amcheck
+//   (bt_index_check) on the schema's indexes where the extension is installed, REINDEX;
+// - read-only: SQLite, the file is not writable (made writable again by its owner);
+//   PostgreSQL, the login may not create in the schema (granted again by its owner).
+//
+// Catalog names are checked with sql::isIdentifier before they reach any statement, file
+// name or program argument; nothing typed reaches them.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/connection.h"
+#include "platform/db/locks.h"
+
+namespace platform::db::ops {
+
+// Throws DbError (CommandError) unless `catalog` is a valid catalog name.
+QString checkedCatalog(const QString& catalog);
+
+// SQLite: the native file of a catalog (empty when unknown).
+QString catalogFile(const QString& catalog);
+
+// True when the catalog's file or schema exists. `cn` is any open connection of the
+// installation (its backend and, on PostgreSQL, its database are used).
+bool exists(Connection& cn, const QString& catalog);
+// The catalogs of the installation that exist now (upper case; SQLite: the ones whose file
+// the resolver knows and that exist among `known`).
+QStringList catalogs(Connection& cn, const QStringList& known = {});
+
+// Compacts the catalog that `cn` is connected to.
+void shrink(Connection& cn);
+
+struct IdentityColumn {
+  QString table;
+  QString column;
+  qint64 rows = 0;
+};
+// The identity columns of the catalog `cn` is connected to, with their tables' row counts.
+QList<IdentityColumn> identityColumns(Connection& cn);
+// The highest value of a column (0 for an empty table).
+qint64 maxValue(Connection& cn, const QString& table, const QString& column);
+// Makes the next identity value of `table` seed + 1.
+void reseed(Connection& cn, const QString& table, const QString& column, qint64 seed);
+
+// Removes the catalog's storage.
+void drop(Connection& cn, const QString& catalog);
+
+// Writes the catalog into `bakFile` (native path, replaced when present).
+void backup(Connection& cn, const QString& catalog, const QString& bakFile);
+// Replaces (or creates) the catalog `target` with the content of `bakFile`, written by
+// backup() of the catalog `source`. SQLite: `targetFile` (native) names the file to write
+// when the target is not a catalog of this installation.
+void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,
+             const QString& targetFile = QString());
+
+// Whether anybody holds a lock on `table` of the catalog `cn` works in: SQLite, a record
+// lock of the registry on the table or a write transaction on the catalog's file;
+// PostgreSQL, a lock of another session on the table (record locks of the registry are
+// hashed keys and cannot be told per table).
+bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
+                 const QString& table);
+
+struct Session {
+  QString login;
+  QString host;
+  qint64 pid = 0;
+  bool self = false;  // this connection's own session (PostgreSQL) or process (SQLite)
+};
+// The sessions connected to the installation now, through `registry` (SQLite) or the
+// registry's connection (PostgreSQL).
+QList<Session> sessions(LockRegistry& registry);
+// Ends every other session of the installation; gives the number of sessions cut (SQLite:
+// other processes cannot be cut, 0).
+int terminateOthers(LockRegistry& registry);
+
+// The restricted-use mark of a catalog.
+LockKey useKey(const QString& catalog);
+// Who has the catalog to itself now (another workstation, or another owner of this one).
+bool restricted(LockRegistry& registry, const QString& catalog, LockHolder* holder = nullptr);
+// Takes the mark for `owner`; false when somebody else has it.
+bool setRestricted(LockRegistry& registry, const QString& catalog, LockRegistry::Owner owner);
+void clearRestricted(LockRegistry& registry, const QString& catalog);
+
+// The integrity check: empty when the catalog is sound, else the problems found.
+QStringList integrityCheck(Connection& cn, const QString& catalog);
+// Tries to repair the catalog (rebuilds indexes, compacts). The caller checks again.
+void repair(Connection& cn, const QString& catalog);
+bool readOnly(Connection& cn, const QString& catalog);
+// Makes the catalog writable again where this login may; the caller reads the state again.
+void makeWritable(Connection& cn, const QString& catalog);
+
+}  // namespace platform::db::ops

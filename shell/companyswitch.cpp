@@ -1,0 +1,360 @@
+#include "shell/companyswitch.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <memory>
+#include <stdexcept>
+
+#include "core/configflags.h"
+#include "core/datefield.h"
+#include "core/dbopen.h"
+#include "core/dizion.h"
+#include "core/errbox.h"
+#include "core/format.h"
+#include "core/formaperti.h"
+#include "core/grids.h"
+#include "core/locks.h"
+#include "core/session.h"
+#include "core/windows.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+#include "shell/frmConf.h"
+#include "shell/princcc.h"
+#include "shell/startup.h"
+
+namespace shell {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using core::session;
+
+namespace {
+
+// The program file whose presence on a company's network drive makes that drive the data
+// drive (the same file the start-up looks for on the program drive).
+const QString kProgramFolder = QStringLiteral("VadizA");
+const QString kProgramFile = QStringLiteral("ZumelQZ.Exe");
+
+PrincCC* princ() { return qobject_cast<PrincCC*>(core::formAperti().find(QStringLiteral("Zero"))); }
+
+void setProgress(int value) {
+  if (PrincCC* m = princ()) {
+    m->ProgressBar->setRange(0, 100);
+    m->ProgressBar->setValue(value);
+  }
+}
+
+void setStatusPane(const QString& pane, const QString& text) {
+  if (PrincCC* m = princ()) {
+    core::ToolBandsMainWindowView view(m, m->ActiveBarPrc);
+    view.setStatusPane(pane, text);
+  }
+}
+
+QString statusPane(const QString& pane) {
+  if (PrincCC* m = princ())
+    if (ui::Tool* t = m->ActiveBarPrc->tool(QStringLiteral("zStatusBar"), pane)) return t->text();
+  return QString();
+}
+
+void relayoutMainToolbar() {
+  if (PrincCC* m = princ()) m->ActiveBarPrc->RecalcLayout();
+}
+
+// The windows of the program in the order they were opened: the main window's child
+// windows, then the windows of their own.
+QList<QWidget*> programWindows() {
+  QList<QWidget*> out;
+  if (PrincCC* m = princ())
+    for (QMdiSubWindow* sub : m->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+      if (sub->widget()) out << sub->widget();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != princ() && w->isVisible() && (qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w)))
+      out << w;
+  return out;
+}
+
+void unloadWindow(QWidget* w) {
+  QPointer<QWidget> window(w);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+    sub->close();
+    if (window && !sub->testAttribute(Qt::WA_DeleteOnClose)) sub->deleteLater();
+  } else {
+    w->close();
+    if (window) w->deleteLater();
+  }
+}
+
+}  // namespace
+
+void closeOtherWindows() {
+  const QList<QWidget*> windows = programWindows();
+  QList<QPointer<QWidget>> list;
+  for (QWidget* w : windows) list << QPointer<QWidget>(w);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    QWidget* w = *it;
+    if (!w) continue;
+    if (ui::Tag(w).startsWith(QLatin1String("@/ZUMEL"))) continue;
+    const QString name = w->objectName();
+    if (name == QLatin1String("frmConf") || name == QLatin1String("frmTasks")) continue;
+    unloadWindow(w);
+  }
+}
+
+QString workingDateInYear(const QString& dataLogin, int year) {
+  return dataLogin.left(4) + QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+}
+
+int yearOfWorkingDate(const QString& dataLogin) {
+  const int yy = dataLogin.mid(4, 2).toInt();
+  return yy < 50 ? 2000 + yy : 1900 + yy;
+}
+
+int companyOfPath(const QString& pathDitta) { return pathDitta.right(4).left(3).toInt(); }
+
+// ---- Handlers of frmConf ------------------------------------------------------------------
+
+void frmConf::fillCompanies() {
+  const QSignalBlocker block(DBCombo3);
+  DBCombo3->clear();
+  const db::Recordset::Ptr rs = DatAz->recordset();
+  if (!rs || !rs->isOpen()) return;
+  const int name = rs->fieldNames().indexOf(QStringLiteral("TIPO"));
+  const int code = rs->fieldNames().indexOf(QStringLiteral("CODICE"));
+  for (int r = 0; r < rs->visibleRowCount(); ++r)
+    DBCombo3->addItem(rs->valueAt(r, name).toString().trimmed(), rs->valueAt(r, code));
+  DBCombo3->setCurrentIndex(rs->currentVisibleRow());
+}
+
+void frmConf::Form_Activate() {
+  activated_ = true;
+  try {
+    const db::Recordset::Ptr years = DatAnni->recordset();
+    if (!years || !years->isOpen() || years->RecordCount() <= 0) return;
+    {
+      const QSignalBlocker block(VScroll1);
+      core::ElabVHScroll(VScroll1, *years, QStringLiteral("ANNO"));
+    }
+    const core::Session& s = session();
+    const int year = yearOfWorkingDate(s.DataLogin);
+    years->MoveFirst();
+    years->Find(QStringLiteral("ANNO = ") + QString::number(year));
+    if (years->eof()) {
+      years->MoveLast();
+      ui::Dialogs::msgBox(core::DizionMsg(135), ui::vbInformation, QStringLiteral("Zumel"));
+      return;
+    }
+    {
+      const QSignalBlocker block(VScroll1);
+      VScroll1->setValue(year);
+    }
+    const db::Recordset::Ptr companies = DatAz->recordset();
+    if (companies && companies->isOpen() && companies->RecordCount() > 0) {
+      if (companies->eof() || companies->bof()) companies->MoveFirst();
+      companies->Find(QStringLiteral("CODICE = ") + QString::number(companyOfPath(s.PathDitta)));
+      if (!companies->eof()) {
+        const QSignalBlocker block(DBCombo3);
+        DBCombo3->setCurrentIndex(companies->currentVisibleRow());
+      }
+    }
+    MaskEdBox104->setText(s.DataLogin);
+  } catch (const std::exception& e) {
+    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. Form_Activate()"));
+  }
+}
+
+void frmConf::DBCombo3_Click(int area) {
+  if (area != 2 || switching_) return;
+  switching_ = true;
+  QString step;
+  int cnOpen = 0;
+  db::Connection::Ptr cnFlags;
+  db::Recordset::Ptr rsFlags, rsFlags2;
+  bool resetProgress = true;
+  try {
+    ui::setHourglass();
+    step = QStringLiteral("pre-loading ...");
+    const db::Recordset::Ptr companies = DatAz->recordset();
+    const int chosen = DBCombo3->currentIndex();
+    const QString chosenName = DBCombo3->currentText();
+    if (companies && companies->isOpen() && chosen >= 0 && !companies->eof() &&
+        !companies->bof() &&
+        companies->field("TIPO").toString().trimmed() != chosenName.trimmed()) {
+      setProgress(30);
+      companies->setAbsolutePosition(chosen + 1);
+
+      step = QStringLiteral("Closing forms ...");
+      closeOtherWindows();
+
+      step = QStringLiteral("Paths definition ...");
+      setProgress(60);
+      core::Session& s = session();
+      const QString code =
+          QStringLiteral("%1").arg(companies->field("CODICE").toLongLong(), 3, 10, QLatin1Char('0'));
+      if (s.PathDitta != s.PathBase + QStringLiteral("DITTE\\DITTA") + code + QStringLiteral("\\")) {
+        const QString rete = companies->field("RETE").toString().trimmed();
+        if (!rete.isEmpty() && VerifUnitaProg(rete.left(1), kProgramFolder, kProgramFile) != 0)
+          s.setDataDrive(rete.left(1));
+        s.setCompany(code);
+
+        step = QStringLiteral("Saving data ...");
+        int lockFlag = 0;
+        const db::Recordset::Ptr conf = DatConf->recordset();
+        if (conf && conf->isOpen() && core::BlockDBAdo(1, conf, QString(), lockFlag) != 0) {
+          // The paths already name the new company; the window's data, the year and the
+          // flags stay those of the old one.
+          resetProgress = false;
+          throw std::runtime_error("configuration row not saved");
+        }
+        for (db::DataControl* d : {DatMail, DatConf, DatAnni})
+          if (const db::Recordset::Ptr rs = d->recordset(); rs && rs->isOpen()) rs->Close();
+        setProgress(90);
+
+        step = QStringLiteral("Opening databases ...");
+        bool opened = true;
+        // The branch e-mail accounts are on the agency page, whose tables a company may
+        // not have yet.
+        if (DatMail->property("opened").toBool()) {
+          db::Connection::Ptr cn;
+          db::Recordset::Ptr rs;
+          opened = core::ApriDBAdo(this, DatMail, s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
+                                   QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"), cn,
+                                   rs) == 0;
+        }
+        if (opened) {
+          db::Connection::Ptr cn;
+          db::Recordset::Ptr rs;
+          opened = core::ApriDBAdo(this, DatConf, s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
+                                   QStringLiteral("SELECT * FROM tbConf"), cn, rs) == 0;
+        }
+        if (opened) {
+          db::Connection::Ptr cn;
+          db::Recordset::Ptr rs;
+          opened = core::ApriDBAdo(this, DatAnni, s.PathDitta + QStringLiteral("ANNI.mdf"),
+                                   QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"), cn,
+                                   rs) == 0;
+        }
+        const db::Recordset::Ptr years = DatAnni->recordset();
+        if (opened && years && years->isOpen() && years->RecordCount() > 0) {
+          {
+            const QSignalBlocker block(VScroll1);
+            core::ElabVHScroll(VScroll1, *years, QStringLiteral("ANNO"));
+            VScroll1->setValue(int(years->field("ANNO").toLongLong()));
+          }
+          step = QStringLiteral("General settings ...");
+          setProgress(100);
+          years->MoveLast();
+          s.DataLogin = workingDateInYear(s.DataLogin, int(years->field("ANNO").toLongLong()));
+          s.AnnoSuff = s.DataLogin.right(2);
+          core::EserciziAzienda(*years, false);
+          PrincCC* m = princ();
+          std::unique_ptr<core::ToolBandsMainWindowView> view;
+          if (m) view = std::make_unique<core::ToolBandsMainWindowView>(m, m->ActiveBarPrc);
+          core::RicavaVariabXX(1, view.get(), step, cnOpen, cnFlags, rsFlags, rsFlags2);
+          s.NomeDitta = DBCombo3->currentText().trimmed();
+          const QString sb2 = statusPane(QStringLiteral("SB2"));
+          const int close = int(sb2.indexOf(QLatin1Char(']')));
+          setStatusPane(QStringLiteral("SB2"), (close >= 0 ? sb2.left(close + 3 + 1) : QString()) +
+                                                   s.NomeDitta);
+          MaskEdBox104->setText(s.DataLogin);
+          relayoutMainToolbar();
+          step = QStringLiteral("Operations completed ...");
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    if (resetProgress)
+      core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. DBCombo3_Click() - ") + step);
+  }
+  // The loader may leave the CONTRATTI row open for its caller.
+  if (rsFlags && rsFlags->isOpen()) rsFlags->Close();
+  if (rsFlags2 && rsFlags2->isOpen()) rsFlags2->Close();
+  cnFlags.reset();
+  if (resetProgress) setProgress(0);
+  ui::restorePointer();
+  switching_ = false;
+}
+
+void frmConf::VScroll1_Change() {
+  if (switching_) return;
+  const db::Recordset::Ptr years = DatAnni->recordset();
+  if (!years || !years->isOpen()) return;
+  const int shown = Text2->text().trimmed().toInt();
+  if (VScroll1->value() == shown) return;
+  switching_ = true;
+  try {
+    ui::setHourglass();
+    closeOtherWindows();
+    ui::DoEvents();
+    // One row whatever the jump: the next year when the bar went up, the previous one else.
+    if (shown < VScroll1->value()) {
+      years->MoveNext();
+      if (years->eof()) years->MoveLast();
+    } else {
+      years->MovePrevious();
+      if (years->bof()) years->MoveFirst();
+    }
+    core::Session& s = session();
+    const int year = int(years->field("ANNO").toLongLong());
+    {
+      const QSignalBlocker block(VScroll1);
+      VScroll1->setValue(year);
+    }
+    s.DataLogin = workingDateInYear(s.DataLogin, year);
+    s.AnnoSuff = s.DataLogin.right(2);
+    core::EserciziAzienda(*years, false);
+    MaskEdBox104->setText(s.DataLogin);
+    setStatusPane(QStringLiteral("SB4"), core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));
+    relayoutMainToolbar();
+  } catch (const std::exception& e) {
+    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. VScroll1_Change()"));
+  }
+  ui::restorePointer();
+  switching_ = false;
+}
+
+void frmConf::MaskEdBox104_GotFocus() {
+  MaskEdBox104->setSelStart(0);
+  MaskEdBox104->setSelLength(8);
+}
+
+void frmConf::MaskEdBox104_Validate() {
+  try {
+    core::Session& s = session();
+    const QString typed = MaskEdBox104->ClipText().trimmed();
+    if (typed.size() < 6) {
+      MaskEdBox104->setText(s.DataLogin);
+      return;
+    }
+    if (typed == s.DataLogin) return;
+    const int yy = Text2->text().trimmed().right(2).toInt();
+    if (core::VerifMaskData(MaskEdBox104, true, yy, true) != -1) {
+      MaskEdBox104->setText(s.DataLogin);
+      return;
+    }
+    s.DataLogin = MaskEdBox104->ClipText().trimmed();
+    s.AnnoSuff = s.DataLogin.right(2);
+    if (const db::Recordset::Ptr years = DatAnni->recordset(); years && years->isOpen()) {
+      const QVariant here = years->Bookmark();
+      core::EserciziAzienda(*years, false);
+      years->setBookmark(here);
+    }
+    setStatusPane(QStringLiteral("SB4"), core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+}  // namespace shell
