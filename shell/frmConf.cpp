@@ -34,6 +34,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -479,10 +480,7 @@ void frmConf::stampa() {
 
 void frmConf::uscita() {
   ui::restorePointer();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->close();
-  else
-    close();
+  ui::CloseWindow(this);
 }
 
 void frmConf::closeEvent(QCloseEvent* event) {

@@ -33,6 +33,7 @@
 #include "platform/db/locks.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
@@ -439,11 +440,7 @@ void frmSUTCC::UtentiConnessi() {
 
 void frmSUTCC::Uscita() {
   ui::restorePointer();
-  // In the main window's work area the window lives in a frame of its own, which goes with it.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->close();
-  else
-    close();
+  ui::CloseWindow(this);
 }
 
 void frmSUTCC::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QVariant>
 
 namespace platform::ui {
@@ -57,6 +58,14 @@ void TrackChanges(QWidget* control) {
     QObject::connect(view, &QAbstractItemView::clicked, view,
                      [view](const QModelIndex&) { view->setProperty("DataChanged", true); });
   }
+}
+
+void CloseWindow(QWidget* window) {
+  if (!window) return;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    sub->close();
+  else
+    window->close();
 }
 
 }  // namespace platform::ui

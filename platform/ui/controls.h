@@ -28,4 +28,8 @@ void SetDataChanged(QWidget* control, bool changed);
 // the user does (activated, clicked, item changed); text boxes need nothing.
 void TrackChanges(QWidget* control);
 
+// Closes a window: the frame around it when it stands in a main window's work area (the frame
+// goes with it), else the window itself.
+void CloseWindow(QWidget* window);
+
 }  // namespace platform::ui
