@@ -172,6 +172,30 @@ QList<TableDef> varieTables() {
        integer("INIZIO_GG"), integer("INTERVALLO"), integer("INTERV_GG"), integer("NOMESIESCL"),
        flag("IVA1RATA"), flag("IVA1RATASOLO"), integer("TP"), integer("SPESE"), text("PCPART", 6)},
       {"CODICE_PAG"});
+
+  // Code tables of the installation, edited on the generic code-table window and on the
+  // specialisation and skill windows: goods appearance, counterparty kinds (with the two
+  // fiscal flags), goods groups (with the counter-accounts of counterparties, purchases and
+  // sales), brands (with their supplier), specialisations, studies, IT skills, languages.
+  out << table(f, "tbAspMerc", {integer("CODICE_MER"), text("TIPO", 20)}, {"CODICE_MER"});
+  out << table(f, "tbTipologie",
+               {identity("CODICE"), text("TIPANA", 10), text("XXX", 50), flag("STABORG"),
+                flag("RAPPFISC")},
+               {"CODICE"});
+  out << table(f, "tbGrpMrc",
+               {integer("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), flag("NOFATMLT"),
+                text("PCPART", 6), text("PCPARTA", 6), text("PCPARTV", 6)},
+               {"CODICE_MRC"});
+  out << table(f, "tbMarche",
+               {identity("CODICE"), text("CODICE_MARC", 6), text("MARCA", 25), text("CODICE_CF")},
+               {"CODICE"});
+  out << table(f, "tbSpec", {identity("CODICE"), text("SPECIAL", 50)}, {"CODICE"});
+  out << table(f, "tbStudi",
+               {identity("CODICE"), text("TITOLOSTUDIO", 50), text("TIPOLOGIA", 50),
+                text("GRUPPO", 50)},
+               {"CODICE"});
+  out << table(f, "tbConosc", {identity("CODICE"), text("CONOSC", 50)}, {"CODICE"});
+  out << table(f, "tbLingue", {identity("CODICE"), text("LINGUA", 25)}, {"CODICE"});
   return out;
 }
 
@@ -325,6 +349,33 @@ QList<TableDef> contrattiTables() {
   numbered(c, "TODOLST", 9, flag);
   c << text("SALVATAG") << memo("QRYINTEGRART") << memo("QRYINTEGRDIST") << memo("QRYINTEGRCF");
   out << table(f, "tbConf", c, {"SQZ"});
+
+  // E-mail accounts of the branches that the head office exchanges data with, in their
+  // order: active flag, address, the branch's network unit, its data path for imports and
+  // the person to refer to.
+  out << table(f, "tbAgEmail",
+               {identity("SQZ"), flag("RUN"), text("EMAIL"), text("VPNFILIALE"), text("PATHDATI"),
+                text("PERS_RIF")},
+               {"SQZ"});
+
+  // Colour legend of the help-desk tickets: one row per entry of a coded list (438 states,
+  // 25 priorities, 440 planned-for values) by its position in the list, with its colour
+  // (0 or empty: none) and traffic-light level 0 to 3.
+  out << table(f, "tbTicketsColors",
+               {identity("SQZ"), integer("CATEGORIA"), integer("RIF1"), integer("COLORE"),
+                integer("LIVSEMAF", "0")},
+               {"SQZ"}, {Index{"ixTicketsColorsEntry", {"CATEGORIA", "RIF1"}, false}});
+
+  // Code tables of the company: contract categories (with their counter-account), call
+  // types and call causes, and the attached documents (the resource models are kind AGMD).
+  out << table(f, "tbCategoria",
+               {integer("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), text("PCPART", 6)},
+               {"CODICE_MRC"});
+  out << table(f, "tbTipo", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
+  out << table(f, "tbCause", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
+  out << table(f, "tbDocc",
+               {identity("SQZ"), text("TIPOSQL", 10), text("DESCRIZIONE"), text("PATHDOC", 255)},
+               {"SQZ"});
   return out;
 }
 

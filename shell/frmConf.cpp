@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -104,6 +106,12 @@ void frmConf::setColorChooser(ColorChooser chooser) {
 void frmConf::setLogoChooser(FileChooser chooser) {
   logoChooser() = chooser ? std::move(chooser) : FileChooser();
 }
+std::optional<QColor> frmConf::chooseColor(const QColor& initial) {
+  if (!colorChooser()) return std::nullopt;
+  const std::optional<QColor> c = colorChooser()(initial);
+  if (!c || !c->isValid()) return std::nullopt;
+  return c;
+}
 
 frmConf::frmConf(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmConf"));
@@ -134,7 +142,7 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
   auto* agency = new QWidget;
   agency->setObjectName(QStringLiteral("Agenzia"));
   SSTab1->addTab(agency, QStringLiteral(" Agenzia, Tickets"));
-  SSTab1->setTabEnabled(1, false);
+  buildAgencyPage(agency);
 
   auto* grid = new QGridLayout(general);
   int row = 0;
@@ -449,11 +457,11 @@ void frmConf::ActiveBarPrc_ToolClick(const QString& band, const QString& tool) {
   Q_UNUSED(band);
   try {
     if (tool == QLatin1String("Other"))
-      core::openWindow(QStringLiteral("ApriAltro"), {QVariant::fromValue<QObject*>(this)});
+      ApriAltro();
     else if (tool == QLatin1String("ToDoList"))
-      core::openWindow(QStringLiteral("ApriToDoList"), {QVariant::fromValue<QObject*>(this)});
+      ApriToDoList();
     else if (tool == QLatin1String("Info Tecniche"))
-      core::openWindow(QStringLiteral("InfoTecniche"), {QVariant::fromValue<QObject*>(this)});
+      InfoTecniche();
     else if (tool == QLatin1String("Stampa"))
       stampa();
     else if (tool == QLatin1String("Uscita"))
@@ -521,10 +529,25 @@ bool frmConf::eventFilter(QObject* watched, QEvent* event) {
       else if (watched == MaskEdBox18) MaskEdBox18_Validate();
       else if (watched == MaskEdBox180) MaskEdBox180_Validate();
       else if (watched == MaskEdBox104) MaskEdBox104_Validate();
+      else if (watched == MaskEdBox20) {
+        MaskEdBox20_Validate();
+        MaskEdBox20_LostFocus();
+      }
     }
   } else if (event->type() == QEvent::FocusIn && watched == MaskEdBox104) {
     // After the box has placed its cursor itself.
     QTimer::singleShot(0, this, [this] { MaskEdBox104_GotFocus(); });
+  } else if (event->type() == QEvent::MouseButtonRelease && watched == GridMail->viewport()) {
+    const auto* me = static_cast<QMouseEvent*>(event);
+    const int button = me->button() == Qt::LeftButton     ? 1
+                       : me->button() == Qt::RightButton  ? 2
+                       : me->button() == Qt::MiddleButton ? 4
+                                                          : 0;
+    int shift = 0;
+    if (me->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (me->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (me->modifiers() & Qt::AltModifier) shift |= 4;
+    GridMail_MouseUp(button, shift);
   }
   return QDialog::eventFilter(watched, event);
 }

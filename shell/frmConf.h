@@ -21,12 +21,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QScrollBar;
 
 namespace platform::db {
 class DataControl;
 }
 namespace platform::ui {
+class DataGrid;
 class MaskEdBox;
 class SSTab;
 class ToolBands;
@@ -77,6 +79,58 @@ class frmConf : public QDialog {
   platform::ui::MaskEdBox* MaskEdBox104;  // working date "##-##-##"
   QLabel* Image1;
 
+  // Second page " Agenzia, Tickets" (shell/frmConfPages.cpp).
+  QRadioButton* Option1;                 // "Sede": SEDEFILIALE 0
+  QRadioButton* Option2;                 // "Filiale": SEDEFILIALE 1
+  QLineEdit* Text1;                      // EMAILSEDE
+  platform::ui::MaskEdBox* MaskEdBox12;  // POSTCODICE
+  platform::ui::MaskEdBox* MaskEdBox13;  // VPNSEDE
+  platform::ui::ToolBands* ActiveBar21;  // "Nuovo", "Modifica", "Elimina" of the accounts
+  platform::ui::DataGrid* GridMail;      // branch e-mail accounts of DatMail
+  QLabel* lblDatMail;                    // DatMail's caption (the record counter)
+  QGroupBox* Frame2;                     // " Gestione Tickets, Tasks "
+  QComboBox* Combo1;                     // ticket states (coded list 438)
+  QComboBox* Combo2;                     // priorities (coded list 25)
+  QComboBox* Combo3;                     // planned-for values (coded list 440)
+  QLabel* Label50;                       // "Stato"
+  QLabel* Label51;                       // "Priorità"
+  QLabel* Label52;                       // "Previsto per ..."
+  QPushButton* Command3;                 // colour of the chosen ticket entry
+  platform::ui::MaskEdBox* MaskEdBox20;  // "Liv. Semaforo": LIVSEMAF
+
+  // Placeholder domain of new branch account addresses (AutoCda + "@" + domain).
+  static QString mailDomain();
+  // The colour shown by Command3 (invalid: the system colour of buttons).
+  QColor ticketColor() const { return tckColor_; }
+
+  // Designed handlers of the agency and ticket page.
+  void AggSedeFiliale(int value);
+  void NuovaEmail();
+  void ModificaEmail();
+  void EliminaEmail();
+  void ElabColTck(QComboBox* combo);
+  void Command3_Click();
+  void MaskEdBox20_Validate();
+  void MaskEdBox20_LostFocus();
+  void ActiveBar21_ToolClick(const QString& band, const QString& tool);
+  void GridMail_AfterColUpdate(int colIndex);
+  void GridMail_BeforeColUpdate(int colIndex, const QVariant& oldValue, const QVariant& newValue,
+                                bool& cancel);
+  void GridMail_ButtonClick(int colIndex);
+  void GridMail_KeyPress(int& keyAscii);
+  void GridMail_MouseUp(int button, int shift);
+  void GridMail_Error(int dataError, const QString& description);
+  void DatMail_MoveComplete(int reason);
+
+  // Further pages and the technical sheet (toolbar tools "Other", "ToDoList", "Info
+  // Tecniche").
+  void ApriAltro();
+  void ApriToDoList();
+  void InfoTecniche();
+  // The text of the technical information sheet, built from the current paths. Throws when
+  // the program file cannot be read.
+  static QString InfoTecnicheText();
+
   // The colour shown by Command4 (invalid: none).
   QColor buttonColor() const { return color_; }
   void setButtonColor(const QColor& color);
@@ -119,6 +173,10 @@ class frmConf : public QDialog {
       std::function<std::optional<QString>(const QString& title, const QString& folder)>;
   static void setColorChooser(ColorChooser chooser);
   static void setLogoChooser(FileChooser chooser);
+  // Where the technical sheet goes when no notes editor ("DocNote") is registered; tests
+  // replace it. Empty: a plain text window of its own.
+  using SheetViewer = std::function<void(const QString& text)>;
+  static void setSheetViewer(SheetViewer viewer);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -134,8 +192,16 @@ class frmConf : public QDialog {
   static int boxValue(const platform::ui::MaskEdBox* box);
   void setBoxValue(platform::ui::MaskEdBox* box, int value);
   void outOfRange(const QString& range);
+  void buildAgencyPage(QWidget* page);
+  // The main window's colour dialog (nullopt: cancelled).
+  static std::optional<QColor> chooseColor(const QColor& initial);
+  // The head office/branch option shown for the configuration row (0: "Sede").
+  void showSedeFiliale();
+  void setTicketColor(const QColor& color);
+  bool mailHasCurrent() const;
 
   QColor color_;
+  QColor tckColor_;
   bool unloaded_ = false;
   bool activated_ = false;
   bool switching_ = false;

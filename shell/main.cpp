@@ -8,6 +8,7 @@
 #include "pickers/forms.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "shell/frmAXXX.h"
 #include "shell/frmConf.h"
 #include "shell/frmSUTCC.h"
 #include "shell/installation.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   pickers::registerForms();
   shell::registerUsersWindow();
   shell::registerConfigWindow();
+  shell::registerCodeTableWindow();
   shell::registerOpeners();
   if (!shell::Main()) return 0;
   return app.exec();

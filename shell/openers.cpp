@@ -319,23 +319,7 @@ void registerOpeners() {
       [](QVariantList& a) { return ApriEsportaDati(textArg(a, 0)); });
   add(QStringLiteral("ApriAggArchivi"), QStringLiteral("frmIESF"), &ApriAggArchivi);
 
-  add(QStringLiteral("ApriAspettoMerci"), QStringLiteral("frmAXXX"), &ApriAspettoMerci);
-  add(QStringLiteral("ApriCategorie"), QStringLiteral("frmAXXX"), &ApriCategorie);
-  add(QStringLiteral("ApriTipologie"), QStringLiteral("frmAXXX"), &ApriTipologie);
-  add(QStringLiteral("ApriGruppiMerc"), QStringLiteral("frmAXXX"), &ApriGruppiMerc);
-  add(QStringLiteral("ApriMarche"), QStringLiteral("frmAXXX"), &ApriMarche);
-  add(QStringLiteral("ApriValute"), QStringLiteral("frmAXXX"), &ApriValute);
-  add(QStringLiteral("ApriTipiCause"), QStringLiteral("frmNCTip"),
-      [](QVariantList& a) { return ApriTipiCause(textArg(a, 0), textArg(a, 1)); });
-  add(QStringLiteral("ApriSpecializz"), QStringLiteral("frmUSpec"),
-      [](QVariantList& a) { return ApriSpecializz(textArg(a, 0), intArg(a, 1)); });
-  add(QStringLiteral("ApriStudi"), QStringLiteral("frmUSpec"),
-      [](QVariantList& a) { return ApriStudi(textArg(a, 0), intArg(a, 1)); });
-  add(QStringLiteral("ApriLingue"), QStringLiteral("frmUCon"),
-      [](QVariantList& a) { return ApriLingue(textArg(a, 0)); });
-  add(QStringLiteral("ApriConoscenze"), QStringLiteral("frmUCon"),
-      [](QVariantList& a) { return ApriConoscenze(textArg(a, 0)); });
-  add(QStringLiteral("ApriModelliRis"), QStringLiteral("frmGestDocc"), &ApriModelliRis);
+  registerCodeTableOpeners();
 }
 
 }  // namespace shell

@@ -149,6 +149,8 @@ int placementMode();
 // Registers every opener of the main toolbar with core::registerOpener under its designed
 // name; an opener of a window counts as registered only while the window's factory is.
 void registerOpeners();
+// The openers of the code tables (shell/openers_codetables.cpp); called by registerOpeners.
+void registerCodeTableOpeners();
 
 // Transport register, agents, work centres, operators, user reports, phone book.
 int ApriTrasporti();

@@ -16,9 +16,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
@@ -27,6 +29,7 @@
 #include <memory>
 
 #include "core/configflags.h"
+#include "core/process.h"
 #include "core/dizion.h"
 #include "core/forms.h"
 #include "core/formaperti.h"
@@ -37,11 +40,13 @@
 #include "platform/db/datacontrol.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "shell/companyswitch.h"
+#include "shell/frmConfPages.h"
 #include "shell/installation.h"
 #include "shell/login.h"
 #include "shell/openers.h"
@@ -542,3 +547,367 @@ TEST(ConfHelpers, WorkingDateAndCompanyHelpers) {
 ZUMEL_BOTH_BACKENDS(ConfTest);
 
 }  // namespace
+
+// ---- Agency and ticket page, further pages, technical sheet ---------------------------------
+
+class ConfPagesTest : public ConfTest {
+ protected:
+  void TearDown() override {
+    shell::frmConf::setSheetViewer(nullptr);
+    ConfTest::TearDown();
+  }
+  QVariant value(const QString& sql, const QVariantList& args = {}) {
+    auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+    QSqlQuery q = cn->exec(sql, args);
+    return q.next() ? q.value(0) : QVariant();
+  }
+  void execute(const QString& sql, const QVariantList& args = {}) {
+    auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+    cn->Execute(sql, args);
+  }
+  int mailRows() { return value("SELECT COUNT(*) FROM tbAgEmail").toInt(); }
+  shell::frmConf* openAgency() {
+    shell::frmConf* w = openConf();
+    if (w) {
+      w->SSTab1->setCurrentIndex(1);
+      settle();
+    }
+    return w;
+  }
+  static void tool(shell::frmConf* w, const char* name) {
+    w->ActiveBar21->tool("Principale", name)->click();
+    settle();
+  }
+  static void choose(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    settle();
+  }
+  // Opens the cell's editor, replaces its text and confirms with Enter.
+  static void typeInto(ui::DataGrid* grid, int row, int col, const QString& text) {
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, col));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* ed = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, col)));
+    ASSERT_NE(ed, nullptr) << "no editor on " << row << ", " << col;
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    QTest::keyClick(ed, Qt::Key_Return);
+    settle();
+  }
+  // Runs `act` on the page "Altro" while the tool "Other" shows it modally; the page is
+  // hidden afterwards in any case, so that the modal show ends.
+  void withAltro(shell::frmConf* w, const std::function<void(shell::frmCtConfA*)>& act) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* page = w->findChild<shell::frmCtConfA*>("frmCtConfA");
+      if (!page || !page->isVisible() || seen) return;
+      seen = true;
+      poll.stop();
+      act(page);
+      if (page->isVisible()) page->hide();
+    });
+    poll.start();
+    w->ActiveBarPrc->tool("Principale", "Other")->click();
+    settle();
+    EXPECT_TRUE(seen) << "the page was not shown";
+    EXPECT_EQ(w->findChild<shell::frmCtConfA*>("frmCtConfA"), nullptr) << "not unloaded";
+  }
+};
+
+struct SedeCase {
+  const char* name;
+  int stored;        // SEDEFILIALE before opening
+  int click;         // 0 none, 1 "Sede", 2 "Filiale"
+  int storedAfter;   // SEDEFILIALE after the click
+  bool refused;      // "Nuovo" gives message 87
+};
+
+TEST_P(ConfPagesTest, OnlyTheHeadOfficeAddsBranchAccounts) {
+  const std::vector<SedeCase> cases = {
+      {"branch", 1, 0, 1, true},
+      {"head office", 0, 0, 0, false},
+      {"head office made a branch", 0, 2, 1, true},
+      {"branch made the head office", 2, 1, 0, false},
+  };
+  for (const SedeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    execute("DELETE FROM tbAgEmail");
+    execute("UPDATE tbConf SET SEDEFILIALE = ?", {c.stored});
+    shell::frmConf* w = openAgency();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Option1->isChecked(), c.stored == 0);
+    EXPECT_EQ(w->Option2->isChecked(), c.stored != 0);
+    if (c.click) (c.click == 1 ? w->Option1 : w->Option2)->click();
+    settle();
+    EXPECT_EQ(stored("SEDEFILIALE").toInt(), c.storedAfter);
+    ui::Dialogs::clearShown();
+    tool(w, "Nuovo");
+    if (c.refused) {
+      ASSERT_EQ(boxTexts(), QStringList{core::DizionMsg(87)});
+      EXPECT_EQ(mailRows(), 0);
+      EXPECT_FALSE(w->GridMail->AllowUpdate());
+    } else {
+      EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+      EXPECT_EQ(mailRows(), 1);
+      EXPECT_EQ(value("SELECT EMAIL FROM tbAgEmail").toString(),
+                core::session().AutoCda.trimmed() + "@" + shell::frmConf::mailDomain());
+      EXPECT_EQ(value("SELECT RUN FROM tbAgEmail").toInt(), 1);
+      EXPECT_TRUE(w->GridMail->AllowUpdate());
+      EXPECT_EQ(w->lblDatMail->text(), "    Record 1 / 1");
+    }
+    closeWindow(w);
+  }
+}
+
+struct CellCase {
+  int col;
+  const char* field;
+  int typed;   // characters typed
+  int kept;    // characters stored
+};
+
+TEST_P(ConfPagesTest, TextCellsKeepSixtyCharactersAndTheFlagButtonSwitches) {
+  execute("INSERT INTO tbAgEmail (RUN, EMAIL) VALUES (1, 'a@b.it')");
+  shell::frmConf* w = openAgency();
+  ASSERT_NE(w, nullptr);
+  tool(w, "Modifica");
+  ASSERT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  ASSERT_TRUE(w->GridMail->AllowUpdate());
+  const std::vector<CellCase> cases = {
+      {1, "EMAIL", 80, 60},  {1, "EMAIL", 60, 60},    {3, "PATHDATI", 80, 60},
+      {4, "PERS_RIF", 61, 60}, {2, "VPNFILIALE", 80, 80},
+  };
+  for (const CellCase& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.typed));
+    QString text;
+    for (int i = 0; i < c.typed; ++i) text += QChar('a' + i % 26);
+    typeInto(w->GridMail, 0, c.col, text);
+    EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM tbAgEmail").arg(c.field)).toString(),
+              text.left(c.kept));
+  }
+  // The flag's cell button: each press switches RUN and saves it.
+  for (int presses : {1, 2}) {
+    execute("UPDATE tbAgEmail SET RUN = 1");
+    w->DatMail->recordset()->Requery();
+    settle();
+    for (int i = 0; i < presses; ++i) {
+      emit w->GridMail->buttonClick(0);
+      settle();
+    }
+    EXPECT_EQ(value("SELECT RUN FROM tbAgEmail").toInt(), presses % 2 ? 0 : 1) << presses;
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  closeWindow(w);
+}
+
+TEST_P(ConfPagesTest, EditAndDeleteNeedACurrentAccountAndDeleteAsks) {
+  shell::frmConf* w = openAgency();
+  ASSERT_NE(w, nullptr);
+  for (const char* name : {"Modifica", "Elimina"}) {
+    ui::Dialogs::clearShown();
+    tool(w, name);
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(5)}) << name;
+    emit w->GridMail->buttonClick(0);
+    settle();
+    EXPECT_EQ(boxTexts().size(), 2) << name;
+  }
+  EXPECT_FALSE(w->GridMail->AllowUpdate());
+  closeWindow(w);
+
+  execute("INSERT INTO tbAgEmail (RUN, EMAIL) VALUES (1, 'uno@b.it')");
+  execute("INSERT INTO tbAgEmail (RUN, EMAIL) VALUES (1, 'due@b.it')");
+  w = openAgency();
+  ASSERT_NE(w, nullptr);
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  tool(w, "Elimina");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_EQ(mailRows(), 2);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  tool(w, "Elimina");
+  EXPECT_EQ(mailRows(), 1);
+  EXPECT_EQ(value("SELECT EMAIL FROM tbAgEmail").toString(), "due@b.it");
+  EXPECT_EQ(w->DatMail->recordset()->field("EMAIL").toString(), "due@b.it");
+  closeWindow(w);
+}
+
+TEST_P(ConfPagesTest, ATicketEntryGetsItsRowOnceAndShowsItsColour) {
+  shell::frmConf* w = openAgency();
+  ASSERT_NE(w, nullptr);
+  const QColor chosen(10, 20, 30);
+  shell::frmConf::setColorChooser([&](const QColor&) { return std::optional<QColor>(chosen); });
+  ASSERT_GE(w->Combo2->count(), 3);
+  choose(w->Combo2, 2);
+  const QString count = "SELECT COUNT(*) FROM tbTicketsColors WHERE CATEGORIA = ? AND RIF1 = ?";
+  EXPECT_EQ(value(count, {25, 2}).toInt(), 1);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM tbTicketsColors").toInt(), 1);
+  EXPECT_EQ(value("SELECT COLORE FROM tbTicketsColors").toLongLong(), 0);
+  EXPECT_FALSE(w->ticketColor().isValid());
+  w->Command3->click();
+  settle();
+  EXPECT_EQ(value("SELECT COLORE FROM tbTicketsColors WHERE CATEGORIA = 25").toLongLong(),
+            core::oleColorValue(chosen));
+  EXPECT_EQ(w->ticketColor(), chosen);
+
+  // Another list's entry: the other combos lose their choice, the button its colour.
+  choose(w->Combo1, 0);
+  EXPECT_EQ(w->Combo2->currentIndex(), -1);
+  EXPECT_EQ(w->Combo3->currentIndex(), -1);
+  EXPECT_FALSE(w->ticketColor().isValid());
+  EXPECT_EQ(value(count, {438, 0}).toInt(), 1);
+
+  choose(w->Combo2, 2);
+  EXPECT_EQ(value(count, {25, 2}).toInt(), 1);
+  EXPECT_EQ(w->ticketColor(), chosen);
+  EXPECT_EQ(w->Combo1->currentIndex(), -1);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM tbTicketsColors").toInt(), 2);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  closeWindow(w);
+}
+
+TEST_P(ConfPagesTest, TheColourButtonWithoutAnEntryNamesTheThreeLists) {
+  shell::frmConf* w = openAgency();
+  ASSERT_NE(w, nullptr);
+  bool asked = false;
+  shell::frmConf::setColorChooser([&](const QColor&) {
+    asked = true;
+    return std::optional<QColor>(QColor(1, 2, 3));
+  });
+  ui::Dialogs::clearShown();
+  w->Command3->click();
+  settle();
+  EXPECT_EQ(boxTexts(),
+            QStringList{core::DizionMsg(280) + QString::fromUtf8(" (Stato, Priorità, Previsto per ...)")});
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM tbTicketsColors").toInt(), 0);
+  closeWindow(w);
+}
+
+struct LevelCase {
+  const char* typed;
+  bool refused;
+  int level;  // box and LIVSEMAF afterwards
+};
+
+TEST_P(ConfPagesTest, TheTrafficLightLevelGoesFromZeroToThree) {
+  shell::frmConf* w = openAgency();
+  ASSERT_NE(w, nullptr);
+  choose(w->Combo3, 1);
+  const std::vector<LevelCase> cases = {{"2", false, 2}, {"5", true, 0}, {"3", false, 3},
+                                        {"9", true, 0},  {"", false, 0}};
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui::Dialogs::clearShown();
+    type(w->MaskEdBox20, c.typed);
+    if (c.refused) {
+      EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(276) + " (0-3)!"});
+      EXPECT_EQ(w->MaskEdBox20->text(), "0");
+    } else {
+      EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(value("SELECT LIVSEMAF FROM tbTicketsColors WHERE CATEGORIA = 440 AND RIF1 = 1")
+                  .toInt(),
+              c.level);
+  }
+  closeWindow(w);
+}
+
+TEST_P(ConfPagesTest, EscapeKeepsThePageAltroAndItsEditsAreSavedWithTheRow) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  withAltro(w, [&](shell::frmCtConfA* page) {
+    EXPECT_EQ(page->windowTitle(), "Other");
+    EXPECT_EQ(page->DatConf1->recordset(), w->DatConf->recordset());
+    for (ui::MaskEdBox* box : page->MaskEdBox) EXPECT_FALSE(box->isEnabled());
+    QTest::keyClick(page, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(page->isVisible()) << "Escape closed the page";
+    page->Text2->setFocus();
+    QTest::keyClicks(page->Text2, "BACKUP.BAT");
+    page->Text6->setPlainText("CODICE > 100");
+    page->ActiveBarPrc->tool("Principale", "Uscita")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(page->isVisible()) << "\"Uscita\" left the page";
+  });
+  // Pending in the window's row until the window closes.
+  EXPECT_EQ(w->DatConf->recordset()->field("SALVATAG").toString(), "BACKUP.BAT");
+  closeWindow(w);
+  EXPECT_EQ(stored("SALVATAG").toString(), "BACKUP.BAT");
+  EXPECT_EQ(stored("QRYINTEGRCF").toString(), "CODICE > 100");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+TEST_P(ConfPagesTest, AfterACompanySwitchThePageAltroEditsTheNewCompany) {
+  addCompany("C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->DBCombo3->count(), 2);
+  w->DBCombo3->setCurrentIndex(1);
+  emit w->DBCombo3->activated(1);
+  settle();
+  ASSERT_EQ(core::session().PathDitta, "C:\\VADIZA\\DITTE\\DITTA002\\");
+  withAltro(w, [&](shell::frmCtConfA* page) {
+    page->Text2->setFocus();
+    QTest::keyClicks(page->Text2, "B2.BAT");
+    page->ActiveBarPrc->tool("Principale", "Uscita")->click();
+  });
+  closeWindow(w);
+  EXPECT_EQ(stored("SALVATAG", "C:\\VADIZA\\DITTE\\DITTA002\\").toString(), "B2.BAT");
+  EXPECT_NE(stored("SALVATAG").toString(), "B2.BAT");
+}
+
+struct SheetCase {
+  const char* iso;
+  const char* fmt6;
+  const char* datePattern;  // QDateTime pattern of the expected date line
+};
+
+TEST_P(ConfPagesTest, TheTechnicalSheetShowsPathsAndTheProgramFileDate) {
+  core::Session& s = core::session();
+  const QFileInfo program(core::resolveProgram(s.PathBase + "ZumelQZ.EXE"));
+  ASSERT_TRUE(program.isFile());
+  const std::vector<SheetCase> cases = {{"IT", "ddmmyy", "dd-MM-yy"},
+                                        {"US", "mmddyy", "MM-dd-yy"}};
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  QString shownText;
+  shell::frmConf::setSheetViewer([&](const QString& text) { shownText = text; });
+  const QString iso = s.IsoPaese, fmt6 = s.FmtData6;
+  for (const SheetCase& c : cases) {
+    SCOPED_TRACE(c.iso);
+    s.IsoPaese = c.iso;
+    s.FmtData6 = c.fmt6;
+    shownText.clear();
+    w->ActiveBarPrc->tool("Principale", "Info Tecniche")->click();
+    settle();
+    ASSERT_TRUE(shownText.endsWith("\r\n"));
+    const QStringList lines = shownText.chopped(2).split("\r\n");
+    ASSERT_EQ(lines.size(), 24);
+    EXPECT_EQ(lines[6], "  main -> " + s.PathBase);
+    EXPECT_EQ(lines[8], "  companies -> " + s.PathDitta);
+    EXPECT_EQ(lines[11], QString("  language definition -> ") + c.iso);
+    EXPECT_EQ(lines[13], "- @/ZUMEL QZ:");
+    EXPECT_EQ(lines[17],
+              "  creation date -> " + program.lastModified().toString(c.datePattern));
+    EXPECT_EQ(lines[23], "  Microsoft Sql Server 2008 r2");
+  }
+  s.IsoPaese = iso;
+  s.FmtData6 = fmt6;
+
+  // Without the program file the error box comes instead of the sheet.
+  const QString base = s.PathBase;
+  s.PathBase = "C:\\ALTROVE\\";
+  shownText.clear();
+  ui::Dialogs::clearShown();
+  w->ActiveBarPrc->tool("Principale", "Info Tecniche")->click();
+  settle();
+  s.PathBase = base;
+  EXPECT_TRUE(shownText.isEmpty());
+  EXPECT_EQ(boxTexts().size(), 1);
+  closeWindow(w);
+}
+
+ZUMEL_BOTH_BACKENDS(ConfPagesTest);

@@ -148,10 +148,18 @@ const QHash<QString, Builder>& builders() {
          for (const char* dat : {"DatConf", "DatConf1", "DatModuli", "DatQL"}) w.data(dat);
        }},
       {"frmConf", [](TestWindow&) {}},
-      {"frmUSpec", [](TestWindow& w) { w.add<QLineEdit>("Text4"); }},
+      {"frmUSpec",
+       [](TestWindow& w) {
+         w.add<QLineEdit>("Text4");
+         w.data("DatSpec");
+       }},
       {"frmPerson", [](TestWindow&) {}},
       {"frmCContratti", [](TestWindow&) {}},
-      {"frmGestDocc", [](TestWindow&) {}},
+      {"frmGestDocc",
+       [](TestWindow& w) {
+         w.grid("GridDocc", {"SQZ"});
+         w.data("DatDocc");
+       }},
   };
   return b;
 }

@@ -16,6 +16,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
+#include "shell/frmAXXX.h"
 #include "shell/frmConf.h"
 #include "shell/frmSUTCC.h"
 #include "shell/installation.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   core::installGridFormats();
   shell::registerUsersWindow();
   shell::registerConfigWindow();
+  shell::registerCodeTableWindow();
   shell::registerOpeners();
   bool loginShot = false;
   shell::setLoginShowHook([&](shell::Login& w) {

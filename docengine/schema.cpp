@@ -1,0 +1,225 @@
+#include "docengine/schema.h"
+
+#include "docengine/documents.h"
+
+namespace docengine {
+
+namespace {
+
+using platform::db::schema::ColType;
+using platform::db::schema::Column;
+using platform::db::schema::Index;
+using platform::db::schema::TableDef;
+
+// Column builders: texts carry their designed length (0 = none given), flags and amounts
+// default to 0; a column whose null has a meaning of its own (DEPOSITO) has no default.
+Column text(const QString& name, int size = 0) {
+  return Column{name, ColType::Text, size, QString(), false};
+}
+Column dateText(const QString& name) { return text(name, 6); }
+Column memo(const QString& name) { return Column{name, ColType::Memo, 0, QString(), false}; }
+Column integer(const QString& name, const QString& def = QStringLiteral("0")) {
+  return Column{name, ColType::Integer, 0, def, false};
+}
+Column flag(const QString& name) { return integer(name); }
+Column bigint(const QString& name, const QString& def = QStringLiteral("0")) {
+  return Column{name, ColType::BigInt, 0, def, false};
+}
+Column number(const QString& name, const QString& def = QStringLiteral("0")) {
+  return Column{name, ColType::Double, 0, def, false};
+}
+Column identity(const QString& name) {
+  return Column{name, ColType::Identity, 0, QString(), false};
+}
+
+template <typename Make>
+void numbered(QList<Column>& cols, const QString& prefix, int from, int to, Make make) {
+  for (int i = from; i <= to; ++i) cols << make(prefix + QString::number(i));
+}
+
+TableDef table(const QString& family, const QString& name, const QList<Column>& cols,
+               const QStringList& key, const QList<Index>& indexes) {
+  TableDef t;
+  t.family = family;
+  t.name = name;
+  t.columns = cols;
+  t.key = key;
+  t.indexes = indexes;
+  return t;
+}
+
+// A header table and its row table: "tbMov" + middle and "tbMovv" + middle, where middle
+// holds the kind letters and, for per-year families, the "{suffix}" of the year (or of the
+// book and year of a delivery note).
+QList<TableDef> documentPair(const QString& family, const QString& middle) {
+  const QString head = QStringLiteral("tbMov") + middle;
+  const QString rows = QStringLiteral("tbMovv") + middle;
+  // Index names carry the concrete table name, so every year and book gets its own.
+  return {
+      table(family, head, headerColumns(), {"NUMERO_DOC"},
+            {Index{QString(), {"NUMERO", "NUMEROBIS"}, false},
+             Index{QString(), {"CODICE_CAUS", "FATTFORN"}, false}}),
+      table(family, rows, rowColumns(), {"SQZ"},
+            {Index{QString(), {"NUMERO_DOC", "SQZ"}, false}, Index{QString(), {"NUMERO"}, false}})};
+}
+
+QList<TableDef> documentTables() {
+  QList<TableDef> out;
+  for (const DocKind& k : docKinds()) {
+    // Activity reports share the shape but belong to the activities' own catalog and schema.
+    if (k.database == QLatin1String("CONTRATTI")) continue;
+    // The main book of the delivery notes is declared with the other books below.
+    if (k.letters.isEmpty()) continue;
+    const QString middle = k.letters + (k.perYear ? QStringLiteral("{suffix}") : QString());
+    bool seen = false;  // the order confirmation shares the customer orders' tables
+    for (const TableDef& t : out)
+      if (t.family == k.database && t.name == QStringLiteral("tbMov") + middle) seen = true;
+    if (!seen) out << documentPair(k.database, middle);
+  }
+  // Delivery notes: book code and year ("tbMov25", "tbMovB25"); receiving delivery notes.
+  out << documentPair(QStringLiteral("BOLLE"), QStringLiteral("{suffix}"));
+  out << documentPair(QStringLiteral("BOLLE"), QStringLiteral("Car{suffix}"));
+  // Warehouse movements, the fiscal-warehouse movements among them.
+  out << documentPair(QStringLiteral("MOVIMENT"), QStringLiteral("{suffix}"));
+  return out;
+}
+
+QList<TableDef> stockTables() {
+  const QString f = stockDatabase();
+  QList<TableDef> out;
+  const QList<Column> totals{integer("NUMERO"),     number("QUANTITA"), number("ORDINATO"),
+                             number("IMPEGNATO"),   number("QTAPROD"),  dateText("DATA_ULTCR"),
+                             dateText("DATA_ULTSC")};
+  // Main deposit without suffix, the other deposits with theirs ("tbArt2").
+  out << table(f, "tbArt", totals, {"NUMERO"}, {});
+  out << table(f, "tbArt{suffix}", totals, {"NUMERO"}, {});
+
+  const QList<Column> parcels{identity("SQZ"),       integer("NUMERO"),    text("VAR"),
+                              text("VAR1"),          integer("CODICE_CF"), number("PREZZ_ACQU"),
+                              number("VALUTA", "1"), text("UNITA_MIS1"),   number("QUANTITA"),
+                              number("ORDINATO"),    number("IMPEGNATO"),  dateText("DATA")};
+  const QList<Index> parcelIndexes{Index{QString(), {"NUMERO", "VAR", "VAR1"}, false}};
+  out << table(f, "tbSituaz", parcels, {"SQZ"}, parcelIndexes);
+  out << table(f, "tbSituaz{suffix}", parcels, {"SQZ"}, parcelIndexes);
+
+  // Dated commitments and orders per parcel and document, for all deposits (RIFMAG is the
+  // deposit suffix). DATA is a date and time kept as ISO text "yyyy-MM-ddThh:mm:ss", so it
+  // sorts and compares as text on both backends. ID is the row's own key.
+  out << table(f, "tbSituaz0",
+               {identity("ID"), text("RIFMAG", 10), integer("NUMERO"), bigint("SQZ"),
+                text("TIPO", 1), bigint("RIFORD"), text("DATA", 19), number("QUANTITA")},
+               {"ID"},
+               {Index{"ixSituaz0Parcel", {"RIFMAG", "SQZ"}, false},
+                Index{"ixSituaz0Doc", {"RIFORD", "TIPO"}, false}});
+  return out;
+}
+
+bool declared = false;
+
+}  // namespace
+
+QList<Column> headerColumns() {
+  QList<Column> c{
+      identity("NUMERO_DOC"), integer("NUMERO"), text("NUMEROBIS", 10), dateText("DATA"),
+      dateText("DATACONS"), integer("CODICE_CF"), text("NOMIN_CF"), text("INDIRIZ_CF"),
+      text("LOCALIT_CF"), text("PROVINC_CF", 5), text("CAP_CF", 10), text("PARTIVA_CF", 20),
+      // Null and 0 both mean the main deposit: no default, so a null stays null.
+      Column{"DEPOSITO", ColType::Integer, 0, QString(), false}, integer("CODICE_CAUS"),
+      text("DESC_CAUS"), text("TIPO_CAUS", 1), text("CLFR_CAUS", 1), text("CNT", 1),
+      text("FATTFORN"), flag("FISCMG"), flag("NOMOVMAG"), integer("RUNDOC"), text("EVASO"),
+      text("PREZZ_LIST"), flag("RICARSCON"), text("CODICE_MRC"), text("GRUPPO_MRC"),
+      integer("CODICE_PAG"), integer("ALIQCOD"), number("PERC_IVA"), number("PERC_IND"),
+      text("ALIQIVA", 30), flag("FORZALIQ"), text("VALUTA"), number("CAMBIO", "1"),
+      integer("NUMDEC", "2"), number("SCONTO1"), number("SCONTO"), number("FATTMAGG"),
+      number("BOLLI"), number("INCASSO"), number("VARIE"), number("SPEDIZ"), number("IMBALLO"),
+      number("TOTXXX1"), number("TOTXXX"), number("TOTIVA"), number("TOTIND"), number("TOTOMAG"),
+      number("TOTACQ"), number("TOTLXXX"), number("TOTCONAI"), number("TOTIVACONAI"),
+      flag("SOGGCONAI"), number("ESENCONAI"), flag("RITENUTA"), flag("COLLPES1"), text("NUMCOLLI"),
+      number("COLLPES"), text("PESO"), text("TARA"), text("VETTORE1", 80), text("VETTORE2", 80),
+      text("VETTORE3", 80), memo("NOTE"), number("MATLAVCOST"), number("CALCQTA1"),
+      number("QTAPROD"), number("PREVCONS"), number("COSTOMEDIO"), number("COSTIVARI"),
+      text("RIFVSOFF")};
+  // Payment schedule and open items.
+  numbered(c, "SCADTOT", 1, 5, [](const QString& n) { return number(n); });
+  numbered(c, "SCADDAT", 1, 5, [](const QString& n) { return dateText(n); });
+  c << text("TIPO") << number("PCPART") << flag("AUTOFATT") << text("NUMDOC") << number("ACCONTO")
+    << number("ABBUONO") << number("CAPARRA") << flag("ESTERO") << flag("CEE") << text("BANCAINC")
+    << number("RITACC") << number("RITIMP") << number("ENASARCO") << flag("INTEGRAT")
+    << integer("CODICE_AG") << integer("CODICE_AG1");
+  // Conversion of documents.
+  c << text("TIPOBENI") << text("MEZZOTRASP") << text("AUTISTA") << number("FATMLT")
+    << flag("RUNCOMM") << text("RIFNSOFF") << text("RIFNSORD") << number("TOTALEPAG")
+    << number("SCONTOVAL");
+  return c;
+}
+
+QList<Column> rowColumns() {
+  QList<Column> c{bigint("NUMERO_DOC"),
+                  identity("SQZ"),
+                  text("TIPO", 1),
+                  integer("NUMERO"),
+                  text("CODICE"),
+                  text("CODICE1"),
+                  text("DESCRIZION"),
+                  text("UNITA_MIS1"),
+                  number("UNITA_MIS2"),
+                  number("QUANTITA"),
+                  number("QUANTITA1"),
+                  number("QUANTITA2"),
+                  number("QUANTITA3"),
+                  number("QTA_SCAR"),
+                  number("PREZZ_ACQU"),
+                  number("VALUTA", "1"),
+                  number("SCON_RICAR"),
+                  number("SCONTO1"),
+                  number("SCONTO2"),
+                  number("FATMLT1", "1"),
+                  number("FATMLT2", "1"),
+                  number("FATMLT3", "1"),
+                  number("PREZZ_VEND"),
+                  number("PREZZ_SCONT"),
+                  number("PREZZ_IVATO"),
+                  number("PREZZ_SCRC"),
+                  number("PREZZ_ORIG"),
+                  number("PCPART"),
+                  number("COSTOCNS"),
+                  number("QTAARTLAV"),
+                  number("CODICE_IVA"),
+                  integer("ALIQCOD"),
+                  number("PERC_IND"),
+                  flag("OMAG"),
+                  flag("ESCL"),
+                  flag("ELAB"),
+                  flag("ELABROF"),
+                  flag("RUN"),
+                  text("VAR"),
+                  text("VAR1"),
+                  text("VX00")};
+  // Variant values; VX10 is the electronic-invoice note mark.
+  numbered(c, "VX", 1, 9, [](const QString& n) { return text(n); });
+  c << integer("VX10") << text("CODDS") << text("CODDSSP") << text("CODDSVR")
+    << dateText("DATACONS") << number("COLLPES") << number("PESONETTO") << number("CONTRIBCONAI")
+    << number("QUANTITACONAI") << number("PREZZ_CONAI") << memo("NOTE") << text("NOTE10")
+    << integer("CODICE_CF") << text("DDT_NUMDOC") << text("DDT_DATA");
+  // Conversion of documents: parcel tie, references, production and job-order data.
+  c << number("QTA_SCARTOT") << bigint("SQZART") << bigint("RIFOCF") << text("REVV")
+    << text("NOMENCL") << text("CODICE_CAT") << text("TIPP") << text("LISTT") << flag("NOPROV")
+    << text("NOTE1") << text("NOTE2") << text("NOTE11") << text("NOTE20") << text("NOTE21")
+    << text("SAL") << dateText("DATA") << integer("CODICE_OPER") << text("CODCENTRO")
+    << integer("NUMLAV") << text("FI") << bigint("RIFOF") << integer("POSIZIONE") << bigint("RIFSP")
+    << bigint("RIFSQZ") << text("STATO") << number("TARA") << number("TEMPOCNS") << flag("NOFATT")
+    << text("DIST") << number("PEZZI") << number("AX") << number("BX") << number("CX")
+    << text("CODICE11");
+  return c;
+}
+
+void registerSchema() {
+  namespace schema = platform::db::schema;
+  // Declared once per process; again only when the registry was emptied meanwhile.
+  if (declared && schema::find(QStringLiteral("tbSituaz0"), stockDatabase())) return;
+  schema::declare(documentTables());
+  schema::declare(stockTables());
+  declared = true;
+}
+
+}  // namespace docengine

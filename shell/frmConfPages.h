@@ -1,0 +1,54 @@
+#pragma once
+// The page "Altro" of the configuration window: the company's integration queries and
+// backup procedure, edited on the configuration window's own recordset (the row's edits
+// stay pending there and are saved with it). The page exists only while shown modally by
+// frmConf::ApriAltro, which unloads it afterwards.
+//
+// Closing: the user's close (close box, Escape) is refused and the page stays; the tool
+// "Uscita" (or a close asked by the program) takes the field being edited over and hides
+// the page, which ends its modal show.
+
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace platform::db {
+class DataControl;
+}
+namespace platform::ui {
+class MaskEdBox;
+class ToolBands;
+}  // namespace platform::ui
+
+namespace shell {
+
+class frmCtConfA : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit frmCtConfA(QWidget* parent = nullptr);
+  ~frmCtConfA() override;
+
+  platform::ui::ToolBands* ActiveBarPrc;  // "Stampa", "Uscita"
+  platform::db::DataControl* DatConf1;    // the configuration window's DatConf recordset
+  QLineEdit* Text2;                       // SALVATAG
+  QPlainTextEdit* Text4;                  // QRYINTEGRART
+  QPlainTextEdit* Text5;                  // QRYINTEGRDIST
+  QPlainTextEdit* Text6;                  // QRYINTEGRCF
+  // MaskEdBox84 .. MaskEdBox89: further procedures (menu entry, procedure path), three
+  // pairs; unbound and disabled in this program.
+  platform::ui::MaskEdBox* MaskEdBox[6];
+
+  void Form_Initialize();
+  void ActiveBarPrc_ToolClick(const QString& band, const QString& tool);
+  // `userClose`: a close asked by the user (close box, Escape) rather than by the program.
+  void Form_QueryUnload(bool& cancel, bool userClose);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+};
+
+}  // namespace shell

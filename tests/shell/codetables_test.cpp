@@ -1,0 +1,672 @@
+// The code-table openers on a temporary installation of either backend: the real generic
+// code-table window frmAXXX, the real main window and rights checks, real data controls on
+// the installation's VARIE and the company's CONTRATTI catalogs, and small stand-ins of the
+// call-type, specialisation, skill and attached-documents windows of later subsystems.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+#include "core/dictionary_data.h"
+#include "core/dizion.h"
+#include "core/formaperti.h"
+#include "core/forms.h"
+#include "core/openers.h"
+#include "core/schema.h"
+#include "core/session.h"
+#include "platform/db/datacontrol.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+#include "shell/frmAXXX.h"
+#include "shell/openers.h"
+#include "shell/princcc.h"
+#include "tests/support/backend.h"
+
+namespace {
+
+namespace ui = platform::ui;
+namespace db = platform::db;
+using platform::db::Backend;
+
+// ---- Stand-ins of the other code-table windows --------------------------------------------
+
+class StandIn : public QDialog {
+ public:
+  StandIn(const QString& name, QWidget* parent) : QDialog(parent), layout_(new QVBoxLayout(this)) {
+    setObjectName(name);
+  }
+  template <typename W>
+  W* add(const QString& name) {
+    auto* w = new W(this);
+    w->setObjectName(name);
+    layout_->addWidget(w);
+    return w;
+  }
+  void grid(const QString& name) { layout_->addWidget(new ui::DataGrid(this, name)); }
+  void data(const QString& name) { new db::DataControl(this, name); }
+  void bar(const QString& name, int tools) {
+    auto* b = new ui::ToolBands(this, layout_, name);
+    ui::Band* band = b->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
+    for (int i = 0; i < tools; ++i)
+      band->addTool(QStringLiteral("T%1").arg(i), {.caption = QStringLiteral("T%1").arg(i)});
+  }
+
+ private:
+  QVBoxLayout* layout_;
+};
+
+const QList<QPair<QString, std::function<void(StandIn&)>>>& standIns() {
+  static const QList<QPair<QString, std::function<void(StandIn&)>>> b = {
+      {"frmNCTip",
+       [](StandIn& w) {
+         w.bar("ActiveBar21", 4);
+         w.grid("GridNC");
+         w.data("DatNC");
+       }},
+      {"frmUSpec",
+       [](StandIn& w) {
+         w.bar("ActiveBarPrc", 4);
+         w.grid("GridSpec");
+         w.data("DatSpec");
+         w.add<QLineEdit>("Text4")->hide();
+         w.add<ui::MaskEdBox>("MaskEdBox1");
+         for (const char* hidden : {"Label4", "Label5"}) w.add<QLabel>(hidden)->hide();
+         for (const char* hidden : {"Text2", "Text3"}) w.add<QLineEdit>(hidden)->hide();
+         for (const char* off : {"DBCombo1", "DBCombo2"}) w.add<QComboBox>(off)->setEnabled(false);
+       }},
+      {"frmUCon",
+       [](StandIn& w) {
+         w.grid("GridCon");
+         w.data("DatCon");
+         w.add<ui::MaskEdBox>("MaskEdBox1");
+         w.add<ui::MaskEdBox>("MaskEdBox2");
+       }},
+      {"frmGestDocc",
+       [](StandIn& w) {
+         w.grid("GridDocc");
+         w.data("DatDocc");
+       }},
+  };
+  return b;
+}
+
+// ---- Fixture ------------------------------------------------------------------------------
+
+class CodeTablesTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    inst = std::make_unique<testsupport::TempInstallation>(GetParam());
+    core::registerSchema();
+    core::Session& s = core::session();
+    s.IsoPaese = "IT";
+    s.ColLingua = "1";
+    s.Dizionario = "Default";
+    s.AnnoSuff = "26";
+    auto dict = inst->open(s.PathAltro + "DIZIONARI.mdf");
+    ASSERT_TRUE(core::loadDictionary(*dict, core::dictionaryDataDir(), nullptr).isEmpty());
+    ASSERT_EQ(core::DizionAC(1), 0);
+
+    ditte = inst->open(s.PathAltro + "DITTE.mdf");
+    s.CnDitte = ditte;
+    varie = inst->open(s.PathAltro + "VARIE.mdf");
+    contratti = inst->open(s.PathDitta + "CONTRATTI.mdf");
+    addUser("ADMIN", {});
+    addUser("SERVICE", {});
+    addUser("TABELLE", {5});  // code tables of the main data only
+    addUser("RISORSE", {6});  // resources' tables only
+    logIn("ADMIN");
+
+    shell::registerCodeTableWindow();
+    for (const auto& [name, build] : standIns())
+      core::registerForm(name, [name, build](QWidget* parent) -> QDialog* {
+        auto* w = new StandIn(name, parent);
+        build(*w);
+        return w;
+      });
+    shell::registerOpeners();
+
+    main = std::make_unique<shell::PrincCC>();
+    if (!core::formAperti().contains("Zero")) core::formAperti().Add(main.get(), "Zero");
+    for (const char* tool : {"Aspetto Merci", "Categorie", "Tipologie Anagr.", "Gruppi Merc.",
+                             "Marche", "Valute", "Tipo Chiamate", "Cause"})
+      ensureTool("Anagrafiche", tool);
+    main->resize(1200, 800);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ui::Dialogs::startScript();
+    ui::Dialogs::clearShown();
+  }
+
+  void TearDown() override {
+    ui::Dialogs::stopScript();
+    core::unregisterForm("frmAXXX");
+    for (const auto& standIn : standIns()) core::unregisterForm(standIn.first);
+    for (const QString& name : core::registeredOpeners()) core::unregisterOpener(name);
+    main.reset();
+    core::formAperti().clear();
+    core::session().CnDizion.reset();
+    core::session().CnDitte.reset();
+    core::session().DizionAperto = false;
+    ditte.reset();
+    varie.reset();
+    contratti.reset();
+    inst.reset();
+  }
+
+  void addUser(const QString& name, const QList<int>& rights) {
+    QString cols = "NOMINATIVO, PASSWORD, SW, DIZIONARIO, STAMPE";
+    QString vals = "?, '', 4, 'Default', 'Default'";
+    for (int c = 1; c <= 12; ++c) {
+      cols += ", C" + QString::number(c);
+      vals += rights.contains(c) ? ", 1" : ", 0";
+    }
+    ditte->Execute("INSERT INTO tbUtenti (" + cols + ") VALUES (" + vals + ")", {name});
+  }
+  void logIn(const QString& name) {
+    QSqlQuery q = ditte->exec("SELECT NUMERO FROM tbUtenti WHERE NOMINATIVO = ?", {name});
+    ASSERT_TRUE(q.next()) << name.toStdString();
+    core::Session& s = core::session();
+    s.NumUtente = q.value(0).toInt();
+    s.NomeUtente = name.leftJustified(15);
+    s.UtService = name == "SERVICE";
+  }
+  void ensureTool(const QString& band, const QString& tool) {
+    ui::ToolBands* bar = main->ActiveBarPrc;
+    if (bar->tool(band, tool)) return;
+    ui::Band* b = bar->band(band);
+    if (!b) b = bar->addBand(band, ui::BandKind::Popup);
+    b->addTool(tool, {.caption = tool});
+  }
+  db::Connection::Ptr catalog(const QString& name) const {
+    return name == "CONTRATTI" ? contratti : varie;
+  }
+
+  static int open(const QString& opener, QVariantList args = {}) {
+    const int given = int(args.size());
+    if (!core::openWindow(opener, args)) return 99;  // not available
+    return args.size() > given ? args.last().toInt() : 98;
+  }
+  // The frmAXXX instance shown in the main window's work area, if any.
+  static shell::frmAXXX* codeWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* w = top->findChild<shell::frmAXXX*>()) return w;
+    return nullptr;
+  }
+  static void closeWindow(QWidget* w) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    (frame ? static_cast<QWidget*>(frame) : w)->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static QStringList boxTexts() {
+    QStringList out;
+    for (const auto& b : ui::Dialogs::shown()) out << b.text;
+    return out;
+  }
+  // The values of a field over the rows of a data control, in their order.
+  static QStringList values(db::DataControl* dat, const QString& field) {
+    QStringList out;
+    db::Recordset::Ptr rs = dat->recordset();
+    if (!rs) return out;
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) out << rs->field(field).toString();
+    if (!out.isEmpty()) rs->MoveFirst();  // the bound controls show the first row again
+    return out;
+  }
+  // Runs `opener` while its modal window is looked at by `check` and then closed.
+  int openModal(const QString& opener, QVariantList args, std::function<void(QWidget*)> check) {
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        timer.stop();
+        seen = true;
+        check(m);
+        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+      }
+    });
+    timer.start();
+    const int r = open(opener, args);
+    EXPECT_TRUE(seen) << opener.toStdString();
+    return r;
+  }
+
+  std::unique_ptr<testsupport::TempInstallation> inst;
+  db::Connection::Ptr ditte, varie, contratti;
+  std::unique_ptr<shell::PrincCC> main;
+};
+
+// ---- The six tables of the generic window ---------------------------------------------------
+
+struct CodeTableCase {
+  const char* opener;
+  const char* tag;
+  int caption;
+  const char* tool;  // band "Anagrafiche"
+  const char* catalog;
+  QString insert;                        // rows in an order the opener must not keep
+  QString orderField;                    // field whose values show the list's order
+  QStringList order;                     // its values as listed
+  QList<QPair<QString, QString>> bound;  // control -> DataField
+  QStringList grid;                      // DataField of columns 0, 1, 2
+  QStringList shown;                     // controls hidden as built and shown by the opener
+  QStringList hidden;                    // controls shown as built and hidden by the opener
+  QList<QPair<QString, QString>> masks;  // mask box -> mask
+  QList<QPair<QString, int>> captions;   // control -> dictionary message
+  const char* key;                       // FormAperti key; empty: none
+};
+
+TEST_P(CodeTablesTest, CodeTableOpenerConfiguresTheGenericWindowForItsTable) {
+  const std::vector<CodeTableCase> cases = {
+      {"ApriAspettoMerci",
+       "Aspetto Merci",
+       1223,
+       "Aspetto Merci",
+       "VARIE",
+       "INSERT INTO tbAspMerc (CODICE_MER, TIPO) VALUES (2, 'SCATOLA'), (1, 'BANCALE')",
+       "TIPO",
+       {"BANCALE", "SCATOLA"},
+       {{"MaskEdBox1", "CODICE_MER"}, {"MaskEdBox2", "TIPO"}},
+       {"CODICE_MER", "TIPO", ""},
+       {},
+       {},
+       {{"MaskEdBox2", ">" + QString(20, '&')}},
+       {{"Label2", 787}},
+       ""},
+      // The only one of the six read from the company's catalog.
+      {"ApriCategorie",
+       "Categorie Contratti",
+       1159,
+       "Categorie",
+       "CONTRATTI",
+       "INSERT INTO tbCategoria (CODICE_MRC, TIPO, NOTE) VALUES (1, 'ZZ', 'Zeta'), (2, 'AA', "
+       "'Alfa')",
+       "TIPO",
+       {"AA", "ZZ"},
+       {{"MaskEdBox1", "CODICE_MRC"},
+        {"MaskEdBox3", "TIPO"},
+        {"MaskEdBox2", "NOTE"},
+        {"MaskEdBox46", "PCPART"}},
+       {"CODICE_MRC", "TIPO", "NOTE"},
+       {"MaskEdBox3", "Label3", "Frame1", "MaskEdBox8", "MaskEdBox9"},
+       {"Label9", "MaskEdBox10", "MaskEdBox11"},
+       {{"MaskEdBox3", ">&&&&"}, {"MaskEdBox8", ">&&&&"}, {"MaskEdBox9", ">" + QString(30, '&')}},
+       {{"Label2", 787}},
+       ""},
+      {"ApriTipologie",
+       "Tipologie",
+       1134,
+       "Tipologie Anagr.",
+       "VARIE",
+       "INSERT INTO tbTipologie (TIPANA, XXX) VALUES ('PRIV', 'Privati'), ('AZ', 'Aziende')",
+       "TIPANA",
+       {"AZ", "PRIV"},
+       {{"MaskEdBox1", "CODICE"},
+        {"MaskEdBox2", "XXX"},
+        {"MaskEdBox3", "TIPANA"},
+        {"Check3", "STABORG"},
+        {"Check4", "RAPPFISC"}},
+       {"CODICE", "TIPANA", "XXX"},
+       {"MaskEdBox9", "Label3", "MaskEdBox3", "Check3", "Check4"},
+       {},
+       {{"MaskEdBox3", ">" + QString(10, '&')}, {"MaskEdBox2", ">" + QString(50, '&')}},
+       {{"Label2", 787}, {"Check3", 1582}, {"Check4", 1583}},
+       ""},
+      {"ApriGruppiMerc",
+       "Gruppi Merceologici",
+       1229,
+       "Gruppi Merc.",
+       "VARIE",
+       "INSERT INTO tbGrpMrc (CODICE_MRC, TIPO, NOTE) VALUES (1, 'VIT', 'Viti'), (2, 'BUL', "
+       "'Bulloni')",
+       "TIPO",
+       {"BUL", "VIT"},
+       {{"MaskEdBox1", "CODICE_MRC"},
+        {"MaskEdBox3", "TIPO"},
+        {"MaskEdBox2", "NOTE"},
+        {"Check1", "NOFATMLT"},
+        {"MaskEdBox46", "PCPART"},
+        {"MaskEdBox10", "PCPARTA"},
+        {"MaskEdBox11", "PCPARTV"}},
+       {"CODICE_MRC", "TIPO", "NOTE"},
+       {"MaskEdBox3", "Label3", "Frame1", "Check1", "MaskEdBox8", "MaskEdBox9"},
+       {},
+       {{"MaskEdBox3", ">&&&&"}, {"MaskEdBox8", ">&&&&"}, {"MaskEdBox9", ">" + QString(30, '&')}},
+       {{"Label2", 787}, {"Check1", 811}},
+       ""},
+      // The brands window is the one instance the counterparty picker finds by its key.
+      {"ApriMarche",
+       "Marche Articoli",
+       1231,
+       "Marche",
+       "VARIE",
+       "INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('B1', 'Zeta'), ('A1', 'Alfa')",
+       "MARCA",
+       {"Alfa", "Zeta"},
+       {{"MaskEdBox2", "MARCA"}, {"MaskEdBox3", "CODICE_MARC"}, {"MaskEdBox7", "CODICE_CF"}},
+       {"CODICE", "CODICE_MARC", "MARCA"},
+       {"Label3", "MaskEdBox3", "Label5", "MaskEdBox7", "Command1", "MaskEdBox8", "MaskEdBox9"},
+       {},
+       {{"MaskEdBox2", ">" + QString(25, '&')},
+        {"MaskEdBox3", ">&&&&&&"},
+        {"MaskEdBox8", ">&&&&&&"}},
+       {{"Label2", 787}, {"Label5", 773}},
+       "Cinquantqua"},
+      {"ApriValute",
+       "Valute",
+       1124,
+       "Valute",
+       "VARIE",
+       "INSERT INTO tbValute (XXX, SIGLA, DECIMALI) VALUES ('EURO', 'EUR', 2)",
+       "XXX",
+       {"EURO"},
+       {{"MaskEdBox1", "CODICE"},
+        {"MaskEdBox2", "XXX"},
+        {"MaskEdBox3", "SIGLA"},
+        {"MaskEdBox6", "DECIMALI"},
+        {"MaskEdBox4", "EURO"},
+        {"MaskEdBox5", "EXTRAEURO"}},
+       {"CODICE", "XXX", ""},
+       {"Label3", "Label8", "MaskEdBox3", "Label6", "MaskEdBox6", "Label4", "MaskEdBox4",
+        "MaskEdBox5"},
+       {},
+       {},
+       {{"Label2", 787}, {"Label8", 816}, {"Label4", 815}},
+       ""},
+  };
+  for (const CodeTableCase& c : cases) {
+    SCOPED_TRACE(c.opener);
+    catalog(c.catalog)->Execute(c.insert);
+    ui::Tool* tool = main->ActiveBarPrc->tool("Anagrafiche", c.tool);
+    tool->setEnabled(false);  // as the dispatcher leaves it
+
+    ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
+    shell::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ui::Tag(w), c.tag);
+    EXPECT_EQ(w->windowTitle(), core::DizionMsg(c.caption));
+    EXPECT_EQ(values(w->DatXXX, c.orderField), c.order);
+    for (const auto& [name, field] : c.bound) {
+      auto* control = w->findChild<QWidget*>(name);
+      ASSERT_NE(control, nullptr) << name.toStdString();
+      EXPECT_EQ(ui::DataField(control), field) << name.toStdString();
+      ASSERT_NE(db::FieldBinding::of(control), nullptr) << name.toStdString();
+      EXPECT_EQ(db::FieldBinding::of(control)->DataField(), field) << name.toStdString();
+    }
+    // The boxes show the first listed row (upper-case where the mask says so).
+    for (const auto& [name, field] : c.bound) {
+      auto* box = w->findChild<ui::MaskEdBox*>(name);
+      if (box && field == c.orderField) {
+        EXPECT_EQ(box->ClipText().trimmed().toUpper(), c.order.first().toUpper())
+            << name.toStdString();
+      }
+    }
+    for (int i = 0; i < c.grid.size(); ++i)
+      EXPECT_EQ(w->GridXXX->Columns()[i].DataField(), c.grid[i]) << "column " << i;
+    for (const QString& name : c.shown)
+      EXPECT_FALSE(w->findChild<QWidget*>(name)->isHidden()) << name.toStdString();
+    for (const QString& name : c.hidden)
+      EXPECT_TRUE(w->findChild<QWidget*>(name)->isHidden()) << name.toStdString();
+    for (const auto& [name, mask] : c.masks)
+      EXPECT_EQ(w->findChild<ui::MaskEdBox*>(name)->Mask(), mask) << name.toStdString();
+    for (const auto& [name, message] : c.captions)
+      EXPECT_EQ(w->findChild<QWidget*>(name)->property("text").toString(), core::DizionMsg(message))
+          << name.toStdString();
+    if (*c.key)
+      EXPECT_EQ(core::formAperti().find(c.key), w);
+    else
+      EXPECT_FALSE(core::formAperti().contains("Cinquantqua"));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+
+    closeWindow(w);
+    EXPECT_EQ(codeWindow(), nullptr);
+    EXPECT_TRUE(tool->enabled());
+    EXPECT_FALSE(core::formAperti().contains("Cinquantqua"));
+  }
+}
+
+TEST_P(CodeTablesTest, BrandsWindowDisablesItsEditToolsAndGroupsCheckGetsItsTooltip) {
+  ASSERT_EQ(open("ApriMarche"), 0);
+  shell::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  ui::Band* band = w->ActiveBarPrc->band("Principale");
+  for (int i = 0; i < band->toolCount(); ++i)
+    EXPECT_EQ(band->toolAt(i)->enabled(), i != 2 && i != 3) << "tool " << i;
+  EXPECT_EQ(w->GridXXX->Columns()[1].Caption(), "Tipo");
+  EXPECT_EQ(w->GridXXX->Columns()[2].Caption(), "Descrizione");
+  EXPECT_EQ(w->MaskEdBox2->MaxLength(), 25);
+  EXPECT_EQ(w->MaskEdBox3->MaxLength(), 6);
+  closeWindow(w);
+
+  ASSERT_EQ(open("ApriValute"), 0);
+  w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->MaskEdBox4->toolTip(), core::DizionMsg(817));
+  EXPECT_EQ(w->MaskEdBox5->toolTip(), core::DizionMsg(818));
+  closeWindow(w);
+
+  ASSERT_EQ(open("ApriGruppiMerc"), 0);
+  w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Check[0]->toolTip(), core::DizionMsg(812));
+  closeWindow(w);
+}
+
+// ---- Rights and failures --------------------------------------------------------------------
+
+TEST_P(CodeTablesTest, RefusedRightOpensNothing) {
+  struct Case {
+    const char* opener;
+    QVariantList args;
+    const char* user;  // lacks the opener's area
+  };
+  const std::vector<Case> cases = {
+      {"ApriAspettoMerci", {}, "RISORSE"},
+      {"ApriCategorie", {}, "RISORSE"},
+      {"ApriTipologie", {}, "RISORSE"},
+      {"ApriGruppiMerc", {}, "RISORSE"},
+      {"ApriMarche", {}, "RISORSE"},
+      {"ApriValute", {}, "RISORSE"},
+      {"ApriTipiCause", {"Chiamate-Tipo", "Tipo"}, "RISORSE"},
+      {"ApriSpecializz", {"Spec", 3}, "TABELLE"},
+      {"ApriStudi", {"Studi", 4}, "TABELLE"},
+      {"ApriLingue", {"Lingue"}, "TABELLE"},
+      {"ApriConoscenze", {"Conoscenze"}, "TABELLE"},
+      {"ApriModelliRis", {}, "TABELLE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.opener) + " as " + c.user);
+    logIn(c.user);
+    ui::Dialogs::clearShown();
+    const int entries = core::formAperti().Count();
+    EXPECT_EQ(open(c.opener, c.args), -1);
+    EXPECT_EQ(codeWindow(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(core::formAperti().Count(), entries);
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(140)});
+  }
+}
+
+TEST_P(CodeTablesTest, MissingTableStopsBeforeTheShowAndLeavesNoWindow) {
+  // A catalog without the brands table: the data control fails, nothing stays registered.
+  varie->Execute("DROP TABLE tbMarche");
+  EXPECT_EQ(open("ApriMarche"), -1);
+  EXPECT_FALSE(boxTexts().isEmpty());
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(codeWindow(), nullptr);
+  EXPECT_FALSE(core::formAperti().contains("Cinquantqua"));
+}
+
+// ---- The other code-table windows -----------------------------------------------------------
+
+TEST_P(CodeTablesTest, CallTypesAndCausesOpenOneWindowClassOnTwoTablesByDescription) {
+  contratti->Execute("INSERT INTO tbTipo (DESCRIZIONE) VALUES ('Urgente'), ('Ordinaria')");
+  contratti->Execute("INSERT INTO tbCause (DESCRIZIONE) VALUES ('Rottura'), ('Guasto')");
+  struct Case {
+    const char* word;
+    const char* caption;
+    const char* tool;
+    QStringList rows;
+  };
+  const std::vector<Case> cases = {
+      {"Chiamate-Tipo", "Tipo Chiamate", "Tipo Chiamate", {"Ordinaria", "Urgente"}},
+      {"Chiamate-Cause", "Cause Chiamate", "Cause", {"Guasto", "Rottura"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    ui::Tool* tool = main->ActiveBarPrc->tool("Anagrafiche", c.tool);
+    tool->setEnabled(false);
+    ASSERT_EQ(open("ApriTipiCause", {c.word, c.caption}), 0) << boxTexts().join("|").toStdString();
+    QWidget* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (QWidget* found = top->findChild<QWidget*>("frmNCTip")) w = found;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ui::Tag(w), c.word);
+    EXPECT_EQ(w->windowTitle(), c.caption);
+    EXPECT_EQ(values(w->findChild<db::DataControl*>("DatNC"), "DESCRIZIONE"), c.rows);
+    ui::Band* band = w->findChild<ui::ToolBands*>("ActiveBar21")->band("Principale");
+    for (int i = 0; i < band->toolCount(); ++i)
+      EXPECT_EQ(band->toolAt(i)->visible(), i != 2) << "tool " << i;
+    closeWindow(w);
+    EXPECT_TRUE(tool->enabled());
+  }
+}
+
+TEST_P(CodeTablesTest, OnlyTheServiceUserMayChangeAStudyTitle) {
+  varie->Execute(
+      "INSERT INTO tbStudi (TITOLOSTUDIO, TIPOLOGIA, GRUPPO) VALUES ('Diploma', "
+      "'Tecnico', 'Scuola'), ('Laurea', 'Ingegneria', 'Universita')");
+  varie->Execute("INSERT INTO tbSpec (SPECIAL) VALUES ('Saldatura'), ('Elettronica')");
+  struct Case {
+    const char* opener;
+    const char* user;
+    bool titleEditable;
+    QString field;
+    QStringList rows;
+  };
+  const std::vector<Case> cases = {
+      {"ApriStudi", "SERVICE", true, "TITOLOSTUDIO", {"Diploma", "Laurea"}},
+      {"ApriStudi", "ADMIN", false, "TITOLOSTUDIO", {"Diploma", "Laurea"}},
+      {"ApriStudi", "RISORSE", false, "TITOLOSTUDIO", {"Diploma", "Laurea"}},
+      // The specialisations leave the title box as the window has it.
+      {"ApriSpecializz", "ADMIN", true, "SPECIAL", {"Elettronica", "Saldatura"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.opener) + " as " + c.user);
+    logIn(c.user);
+    const bool studies = QString(c.opener) == "ApriStudi";
+    const int r = openModal(c.opener, {"Titolo", 42}, [&](QWidget* m) {
+      EXPECT_EQ(ui::Tag(m), studies ? "Studi" : "Specializzazioni");
+      EXPECT_EQ(m->windowTitle(), "Titolo");
+      EXPECT_EQ(m->findChild<QLineEdit*>("Text4")->text(), "42");
+      EXPECT_EQ(m->findChild<QWidget*>("MaskEdBox1")->isEnabled(), c.titleEditable);
+      EXPECT_EQ(values(m->findChild<db::DataControl*>("DatSpec"), c.field), c.rows);
+      for (const char* combo : {"DBCombo1", "DBCombo2"})
+        EXPECT_EQ(m->findChild<QWidget*>(combo)->isEnabled(), studies) << combo;
+      ui::Band* band = m->findChild<ui::ToolBands*>("ActiveBarPrc")->band("Principale");
+      for (int i = 0; i < band->toolCount(); ++i)
+        EXPECT_EQ(band->toolAt(i)->visible(), !studies || i > 1) << "tool " << i;
+      if (studies) {
+        const QList<QPair<QString, QString>> bound = {
+            {"MaskEdBox1", "TITOLOSTUDIO"}, {"Text2", "TIPOLOGIA"}, {"Text3", "GRUPPO"}};
+        for (const auto& [name, field] : bound)
+          EXPECT_EQ(ui::DataField(m->findChild<QWidget*>(name)), field) << name.toStdString();
+        for (const char* name : {"Label4", "Text2", "Label5", "Text3"})
+          EXPECT_FALSE(m->findChild<QWidget*>(name)->isHidden()) << name;
+        auto* grid = m->findChild<ui::DataGrid*>("GridSpec");
+        EXPECT_EQ(grid->Columns()[3].DataField(), "GRUPPO");
+        // The bound boxes show the first study.
+        EXPECT_EQ(m->findChild<QLineEdit*>("Text2")->text(), "Tecnico");
+      }
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+}
+
+TEST_P(CodeTablesTest, ModalTablesListTheirRowsAndAreUnloadedAfter) {
+  varie->Execute("INSERT INTO tbLingue (LINGUA) VALUES ('Tedesco'), ('Inglese')");
+  varie->Execute("INSERT INTO tbConosc (CONOSC) VALUES ('Reti'), ('Database')");
+  contratti->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, DESCRIZIONE) VALUES ('AGMD', 'Modello A'), "
+      "('ALTRO', 'Estraneo'), ('AGMD', 'Modello B')");
+  struct Case {
+    const char* opener;
+    QVariantList args;
+    const char* dat;
+    const char* field;
+    QStringList rows;
+    std::function<void(QWidget*)> more;
+  };
+  const std::vector<Case> cases = {
+      {"ApriLingue",
+       {"Lingue"},
+       "DatCon",
+       "LINGUA",
+       {"Inglese", "Tedesco"},
+       [](QWidget* m) {
+         EXPECT_EQ(ui::Tag(m), "Lingue Straniere");
+         EXPECT_EQ(m->property("riftb").toString(), "tbLingue");
+         auto* box = m->findChild<ui::MaskEdBox*>("MaskEdBox1");
+         EXPECT_EQ(box->DataField(), "LINGUA");
+         EXPECT_EQ(box->MaxLength(), 25);
+         EXPECT_EQ(box->Format(), ">" + QString(25, '&'));
+         EXPECT_EQ(m->findChild<ui::MaskEdBox*>("MaskEdBox2")->MaxLength(), 25);
+         EXPECT_EQ(m->findChild<ui::DataGrid*>("GridCon")->Columns()[1].DataField(), "LINGUA");
+       }},
+      {"ApriConoscenze",
+       {"Conoscenze"},
+       "DatCon",
+       "CONOSC",
+       {"Database", "Reti"},
+       [](QWidget* m) {
+         EXPECT_EQ(ui::Tag(m), "Conoscenze");
+         EXPECT_EQ(m->property("riftb").toString(), "tbConosc");
+       }},
+      {"ApriModelliRis",
+       {},
+       "DatDocc",
+       "DESCRIZIONE",
+       {"Modello A", "Modello B"},
+       [](QWidget* m) {
+         EXPECT_EQ(ui::Tag(m), "Documenti Allegati");
+         EXPECT_EQ(m->windowTitle(), core::DizionMsg(1439));
+         EXPECT_EQ(core::formAperti().find("Duecento"), m);
+         EXPECT_EQ(m->property("RifTabDB").toString(), "tbDocc");
+         EXPECT_EQ(m->property("RifTabSQL").toString(), "AGMD");
+         EXPECT_EQ(ui::Tag(m->findChild<ui::DataGrid*>("GridDocc")),
+                   core::session().PathDitta + "CONTRATTI.mdf");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    const int r = openModal(c.opener, c.args, [&](QWidget* m) {
+      EXPECT_EQ(values(m->findChild<db::DataControl*>(c.dat), c.field), c.rows);
+      c.more(m);
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_FALSE(core::formAperti().contains("Duecento"));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  }
+}
+
+ZUMEL_BOTH_BACKENDS(CodeTablesTest);
+
+}  // namespace
