@@ -321,7 +321,10 @@ int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFo
       }
       if (mode != QLatin1String("*")) {
         if (mode.isEmpty()) {
-          if (ops::exists(*inst, target)) ops::drop(*inst, target);
+          // SQLite: the restore writes into the target's own file, which the connections the
+          // program keeps open on it then read; a file removed first would stay theirs.
+          if (inst->backend() == db::Backend::PostgreSQL && ops::exists(*inst, target))
+            ops::drop(*inst, target);
           dropped = true;
         }
         if (mode.isEmpty() || mode == QLatin1String("**")) mode = target;

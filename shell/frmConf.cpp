@@ -1,5 +1,6 @@
 #include "shell/frmConf.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -9,10 +10,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -553,8 +556,24 @@ bool frmConf::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmConf::event(QEvent* event) {
+  // A box shown over the window (a message, an input or a colour or file chooser) hands the
+  // activation back when it closes: that is no new activation. Counting it would position the
+  // window again after every box, and the box of a missing working year would come back each
+  // time it is closed.
+  static const char* const kOverBox = "zumelActivationOverBox";
+  if (event->type() == QEvent::WindowDeactivate) {
+    const QWidget* now = QApplication::activeWindow();
+    setProperty(kOverBox, qobject_cast<const QMessageBox*>(now) ||
+                              qobject_cast<const QInputDialog*>(now) ||
+                              qobject_cast<const QColorDialog*>(now) ||
+                              qobject_cast<const QFileDialog*>(now));
+  }
   const bool r = QDialog::event(event);
-  if (event->type() == QEvent::WindowActivate && !switching_) Form_Activate();
+  if (event->type() == QEvent::WindowActivate) {
+    const bool fromBox = property(kOverBox).toBool();
+    setProperty(kOverBox, false);
+    if (!fromBox && !switching_) Form_Activate();
+  }
   return r;
 }
 

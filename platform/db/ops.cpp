@@ -87,6 +87,15 @@ void sqliteCopy(const QString& from, const QString& to) {
                                            .arg(from, to, QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
+// Whether a file reads as an SQLite database.
+bool isSqliteDatabase(const QString& file, QString* error = nullptr) {
+  RawSqlite check(file, SQLITE_OPEN_READONLY);
+  QString message;
+  if (check.ok() && check.exec("SELECT count(*) FROM sqlite_master", &message)) return true;
+  if (error) *error = message.isEmpty() ? check.message() : message;
+  return false;
+}
+
 // Runs a PostgreSQL client program against the connection's database. The password goes
 // through the child's environment only.
 void runPgTool(Connection& cn, const QString& program, QStringList args) {
@@ -286,18 +295,21 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
                    QStringLiteral("The backup file \"%1\" does not exist.").arg(bakFile));
   if (cn.backend() == Backend::SQLite) {
     // Checked before the target is touched: a file that is not a backup changes nothing.
-    {
-      RawSqlite check(bakFile, SQLITE_OPEN_READONLY);
-      QString error;
-      if (!check.ok() || !check.exec("SELECT count(*) FROM sqlite_master", &error))
-        throw opsError(DbErrorKind::Other,
-                       QStringLiteral("\"%1\" is not a backup: %2")
-                           .arg(bakFile, error.isEmpty() ? check.message() : error));
-    }
+    QString error;
+    if (!isSqliteDatabase(bakFile, &error))
+      throw opsError(DbErrorKind::Other,
+                     QStringLiteral("\"%1\" is not a backup: %2").arg(bakFile, error));
     const QString file = targetFile.isEmpty() ? catalogFile(dst) : targetFile;
     if (file.isEmpty())
       throw opsError(DbErrorKind::Other, QStringLiteral("No data file is known for %1.").arg(dst));
     QDir().mkpath(QFileInfo(file).absolutePath());
+    // An existing target is written in place, so that the connections open on it read the
+    // copy; only a file that is no database is replaced.
+    if (QFileInfo(file).isFile() && !isSqliteDatabase(file)) {
+      QFile::remove(file + QStringLiteral("-journal"));
+      if (!QFile::remove(file))
+        throw opsError(DbErrorKind::Other, QStringLiteral("Cannot remove \"%1\".").arg(file));
+    }
     sqliteCopy(bakFile, file);
     return;
   }

@@ -14,6 +14,7 @@
 #include "core/locks.h"
 #include "platform/db/locks.h"
 #include "platform/db/ops.h"
+#include "platform/db/recordset.h"
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "tests/core/core_fixture.h"
@@ -264,6 +265,49 @@ TEST_P(DbOpsTest, CopiaDBsReplacesTheTarget) {
   EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
   EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
   EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI002")).exists());
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// The program's recordsets open their connections through the pool: one left idle on the
+// target before the copy must read the copied catalog afterwards, not the dropped one.
+TEST_P(DbOpsTest, CopiaDBsIsSeenByTheTargetsPooledConnections) {
+  platform::fs::makePath(company("002"));
+  const QString target = inst->connectionString(company("002") + "CLIENTI.mdf");
+  auto count = [&] {
+    auto rs = db::Recordset::create();
+    rs->Open("SELECT COUNT(*) AS N FROM tbClienti", target);
+    const qint64 n = rs->field(0).Value().toLongLong();
+    rs->Close();
+    return n;
+  };
+  {
+    auto cn = inst->open(company("002") + "CLIENTI.mdf");
+    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+  }
+  EXPECT_EQ(count(), 1);
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(count(), 3);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DbOpsTest, CopiaDBsReplacesATargetFileThatIsNoDatabase) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "a catalog of the server has no file";
+  platform::fs::makePath(company("002"));
+  {
+    QFile f(platform::fs::nativePath(company("002") + "CLIENTI.mdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+  }
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(names("CLIENTI002"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -532,6 +533,28 @@ TEST_P(ConfTest, AWorkingYearMissingFromTheYearsGivesMessage135) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(135)});
   EXPECT_EQ(w->Text2->text(), "2026");
+  closeWindow(w);
+}
+
+// A box shown over the window and closed again hands the activation back: that is not a new
+// activation of the window, so message 135 is not shown again (and again, after each box).
+TEST_P(ConfTest, TheActivationComingBackFromABoxDoesNotRepeatMessage135) {
+  core::session().DataLogin = "150322";
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(boxTexts(), QStringList{core::DizionMsg(135)});
+  for (int round = 0; round < 2; ++round) {
+    // Boxes take the active window as their parent.
+    auto* box = new QMessageBox(QMessageBox::Information, "Zumel", "?", QMessageBox::Ok, main);
+    box->show();
+    QApplication::setActiveWindow(box);
+    settle();
+    box->close();
+    delete box;
+    QApplication::setActiveWindow(main);
+    settle();
+  }
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(135)});
   closeWindow(w);
 }
 
