@@ -321,10 +321,10 @@ int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFo
       }
       if (mode != QLatin1String("*")) {
         if (mode.isEmpty()) {
-          // SQLite: the restore writes into the target's own file, which the connections the
-          // program keeps open on it then read; a file removed first would stay theirs.
-          if (inst->backend() == db::Backend::PostgreSQL && ops::exists(*inst, target))
-            ops::drop(*inst, target);
+          // The target is replaced by the restore itself, not dropped first: SQLite writes
+          // into the target's own file (which the connections the program keeps open on it
+          // then read); PostgreSQL keeps the old target aside until the restore succeeded.
+          // A failed restore so leaves the target as it was.
           dropped = true;
         }
         if (mode.isEmpty() || mode == QLatin1String("**")) mode = target;

@@ -315,36 +315,43 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
   }
   // The dump recreates the source's schema under its own name: the source (when it is
   // another catalog) is moved aside meanwhile, and the restored schema takes the target's.
+  // The old target is kept aside too until the restore has succeeded, so that a failed
+  // restore gives it back unchanged.
   const QString s = src.toLower();
   const QString t = dst.toLower();
   const QString aside = QStringLiteral("zumel_restore_%1").arg(::getpid());
-  cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(t) + QStringLiteral(" CASCADE"));
+  const QString oldTarget = QStringLiteral("zumel_replaced_%1").arg(::getpid());
+  auto rename = [&](const QString& from, const QString& to) {
+    cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(from) + QStringLiteral(" RENAME TO ") +
+               ident(to));
+  };
+  cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(oldTarget) + QStringLiteral(" CASCADE"));
+  const bool keptTarget = pgSchemaExists(cn, t);
+  if (keptTarget) rename(t, oldTarget);
   const bool moved = s != t && pgSchemaExists(cn, s);
-  if (moved)
-    cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(s) + QStringLiteral(" RENAME TO ") +
-               ident(aside));
+  if (moved) rename(s, aside);
   try {
     runPgTool(cn, QStringLiteral("pg_restore"),
               {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
                QStringLiteral("--single-transaction"), bakFile});
-    if (s != t)
-      cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(s) + QStringLiteral(" RENAME TO ") +
-                 ident(t));
+    if (s != t) rename(s, t);
   } catch (...) {
-    if (moved) {
-      try {
-        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(s) +
-                   QStringLiteral(" CASCADE"));
-        cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(aside) + QStringLiteral(" RENAME TO ") +
-                   ident(s));
-      } catch (...) {
+    try {
+      // Whatever the failed restore left under the source's name goes.
+      if (s != t)
+        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(s) + QStringLiteral(" CASCADE"));
+      if (moved) rename(aside, s);
+      if (keptTarget) {
+        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(t) + QStringLiteral(" CASCADE"));
+        rename(oldTarget, t);
       }
+    } catch (...) {
     }
     throw;
   }
-  if (moved)
-    cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(aside) + QStringLiteral(" RENAME TO ") +
-               ident(s));
+  if (moved) rename(aside, s);
+  if (keptTarget)
+    cn.Execute(QStringLiteral("DROP SCHEMA ") + ident(oldTarget) + QStringLiteral(" CASCADE"));
 }
 
 bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,

@@ -339,6 +339,29 @@ TEST_P(DbOpsTest, CopiaDBsFailingAfterTheDropRestoresTheTargetFromItsBackup) {
   EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI002")).exists());
 }
 
+TEST_P(DbOpsTest, CopiaDBsFailingWithoutATargetBackupKeepsTheTarget) {
+  platform::fs::makePath(company("002"));
+  {
+    auto cn = inst->open(company("002") + "CLIENTI.mdf");
+    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+  }
+  // No safety backup of the target is asked for, and the restore fails: the target must come
+  // out of it as it was.
+  const QString bak = core::dbopsdetail::backupFile("CLIENTI");
+  QTimer::singleShot(0, [bak] {
+    QFile f(bak);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray(4096, 'x'));
+  });
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            -1);
+  EXPECT_FALSE(boxes().empty());
+  EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
+  EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+}
+
 TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
   QString source = "ARTICOLI007";
   QString mode;
