@@ -1088,6 +1088,22 @@ Connection::Ptr Connection::pooled(const QString& connectionString) {
   return c;
 }
 
+void Connection::forgetPooled(const QString& catalog) {
+  for (auto entry = pool().byString.begin(); entry != pool().byString.end(); ++entry) {
+    if (ConnectionInfo::parse(entry.key()).catalog.compare(catalog, Qt::CaseInsensitive) != 0)
+      continue;
+    auto& list = entry.value();
+    for (auto it = list.begin(); it != list.end();) {
+      if (it->use_count() == 1) {
+        (*it)->Close();
+        it = list.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
 void Connection::clearPool() {
   QHash<QString, QList<Ptr>> all;
   all.swap(pool().byString);

@@ -137,6 +137,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // (the designed procedures open "a new connection on the connection string" per call).
   static Ptr pooled(const QString& connectionString);
   static void clearPool();
+  // Closes and forgets the idle pooled connections of a catalog (after the catalog was
+  // dropped or its file replaced); connections somebody still holds are left to them.
+  static void forgetPooled(const QString& catalog);
 
   // Translates a QtSql error into the designed DbError (used by the layer's readers too).
   DbError translate(const QSqlError& e, const QString& sql) const;

@@ -258,6 +258,8 @@ void reseed(Connection& cn, const QString& table, const QString& column, qint64 
 
 void drop(Connection& cn, const QString& catalog) {
   const QString up = checkedCatalog(catalog);
+  // Idle connections kept for later calls would go on using the dropped catalog.
+  Connection::forgetPooled(up);
   if (cn.backend() == Backend::PostgreSQL) {
     cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(up.toLower()) +
                QStringLiteral(" CASCADE"));

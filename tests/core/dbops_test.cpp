@@ -294,6 +294,35 @@ TEST_P(DbOpsTest, CopiaDBsIsSeenByTheTargetsPooledConnections) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
+TEST_P(DbOpsTest, CancellaDBsLeavesNoPooledConnectionOnTheDroppedCatalog) {
+  platform::fs::makePath(company("002"));
+  const QString target = inst->connectionString(company("002") + "CLIENTI.mdf");
+  auto count = [&] {
+    auto rs = db::Recordset::create();
+    rs->Open("SELECT COUNT(*) AS N FROM tbClienti", target);
+    const qint64 n = rs->field(0).Value().toLongLong();
+    rs->Close();
+    return n;
+  };
+  {
+    auto cn = inst->open(company("002") + "CLIENTI.mdf");
+    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+  }
+  EXPECT_EQ(count(), 1);  // a pooled connection now stands on the catalog
+  QString cs;
+  QString catalog = "CLIENTI002";
+  int mode = 0;
+  ASSERT_EQ(core::S10_CancellaDBs(cs, catalog, company("002"), mode), 0)
+      << boxTexts().join("|").toStdString();
+  // The catalog is made again with other rows: the next query reads them.
+  {
+    auto cn = inst->open(company("002") + "CLIENTI.mdf");
+    db::schema::ensureCatalog(*cn, true);
+    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (1, 'A'), (2, 'B')");
+  }
+  EXPECT_EQ(count(), 2);
+}
+
 TEST_P(DbOpsTest, CopiaDBsReplacesATargetFileThatIsNoDatabase) {
   if (GetParam() != Backend::SQLite) GTEST_SKIP() << "a catalog of the server has no file";
   platform::fs::makePath(company("002"));
