@@ -85,6 +85,31 @@ class DbOpsTest : public CoreDbTest {
     while (q.next()) out << q.value(0).toString();
     return out;
   }
+  // Company 002's CLIENTI catalog holding one row, NERI.
+  void companyWithNeri() {
+    platform::fs::makePath(company("002"));
+    auto cn = inst->open(company("002") + "CLIENTI.mdf");
+    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+  }
+  // Rows of company 002's CLIENTI, read through the connection pool as the program's
+  // recordsets read them.
+  qint64 pooledCount() const {
+    auto rs = db::Recordset::create();
+    rs->Open("SELECT COUNT(*) AS N FROM tbClienti",
+             inst->connectionString(company("002") + "CLIENTI.mdf"));
+    const qint64 n = rs->field(0).Value().toLongLong();
+    rs->Close();
+    return n;
+  }
+  // Spoils the source's backup at the first yield after it was written, so that the
+  // restore of a copy fails.
+  static void spoilBackupOf(const QString& catalog) {
+    const QString bak = core::dbopsdetail::backupFile(catalog);
+    QTimer::singleShot(0, [bak] {
+      QFile f(bak);
+      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray(4096, 'x'));
+    });
+  }
   // The key the next row of an identity table gets.
   qint64 nextId(const QString& table) const {
     auto cn = inst->open(clientiPath());
@@ -271,44 +296,20 @@ TEST_P(DbOpsTest, CopiaDBsReplacesTheTarget) {
 // The program's recordsets open their connections through the pool: one left idle on the
 // target before the copy must read the copied catalog afterwards, not the dropped one.
 TEST_P(DbOpsTest, CopiaDBsIsSeenByTheTargetsPooledConnections) {
-  platform::fs::makePath(company("002"));
-  const QString target = inst->connectionString(company("002") + "CLIENTI.mdf");
-  auto count = [&] {
-    auto rs = db::Recordset::create();
-    rs->Open("SELECT COUNT(*) AS N FROM tbClienti", target);
-    const qint64 n = rs->field(0).Value().toLongLong();
-    rs->Close();
-    return n;
-  };
-  {
-    auto cn = inst->open(company("002") + "CLIENTI.mdf");
-    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
-  }
-  EXPECT_EQ(count(), 1);
+  companyWithNeri();
+  EXPECT_EQ(pooledCount(), 1);
   QString source = "CLIENTI";
   QString mode;
   bool backupTarget = false;
   EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
             0);
-  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(pooledCount(), 3);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
 TEST_P(DbOpsTest, CancellaDBsLeavesNoPooledConnectionOnTheDroppedCatalog) {
-  platform::fs::makePath(company("002"));
-  const QString target = inst->connectionString(company("002") + "CLIENTI.mdf");
-  auto count = [&] {
-    auto rs = db::Recordset::create();
-    rs->Open("SELECT COUNT(*) AS N FROM tbClienti", target);
-    const qint64 n = rs->field(0).Value().toLongLong();
-    rs->Close();
-    return n;
-  };
-  {
-    auto cn = inst->open(company("002") + "CLIENTI.mdf");
-    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
-  }
-  EXPECT_EQ(count(), 1);  // a pooled connection now stands on the catalog
+  companyWithNeri();
+  EXPECT_EQ(pooledCount(), 1);  // a pooled connection now stands on the catalog
   QString cs;
   QString catalog = "CLIENTI002";
   int mode = 0;
@@ -320,7 +321,7 @@ TEST_P(DbOpsTest, CancellaDBsLeavesNoPooledConnectionOnTheDroppedCatalog) {
     db::schema::ensureCatalog(*cn, true);
     cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (1, 'A'), (2, 'B')");
   }
-  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(pooledCount(), 2);
 }
 
 TEST_P(DbOpsTest, CopiaDBsReplacesATargetFileThatIsNoDatabase) {
@@ -340,55 +341,29 @@ TEST_P(DbOpsTest, CopiaDBsReplacesATargetFileThatIsNoDatabase) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
-TEST_P(DbOpsTest, CopiaDBsFailingAfterTheDropRestoresTheTargetFromItsBackup) {
-  platform::fs::makePath(company("002"));
-  {
-    auto cn = inst->open(company("002") + "CLIENTI.mdf");
-    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+// A copy whose restore fails leaves the target as it was, with or without the safety backup
+// of the target; temporary backups go either way.
+TEST_P(DbOpsTest, CopiaDBsFailingKeepsTheTarget) {
+  for (const bool withTargetBackup : {true, false}) {
+    SCOPED_TRACE(withTargetBackup ? "with the target's backup" : "without the target's backup");
+    platform::ui::Dialogs::clearShown();
+    if (withTargetBackup) companyWithNeri();
+    spoilBackupOf("CLIENTI");
+    QString source = "CLIENTI";
+    QString mode;
+    bool backupTarget = withTargetBackup;
+    EXPECT_EQ(
+        core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+        -1);
+    EXPECT_FALSE(backupTarget);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes().front().text.contains("Sect. (S10-CopiaDBs) Restore ... [CLIENTI002]"))
+        << boxes().front().text.toStdString();
+    EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
+    EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+    EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
+    EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI002")).exists());
   }
-  // The source's backup is spoilt at the first yield after it was written, so the restore
-  // fails after the target was dropped.
-  const QString bak = core::dbopsdetail::backupFile("CLIENTI");
-  QTimer::singleShot(0, [bak] {
-    QFile f(bak);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray(4096, 'x'));
-  });
-  QString source = "CLIENTI";
-  QString mode;
-  bool backupTarget = true;
-  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
-            -1);
-  EXPECT_FALSE(backupTarget);
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_TRUE(boxes().front().text.contains("Sect. (S10-CopiaDBs) Restore ... [CLIENTI002]"))
-      << boxes().front().text.toStdString();
-  EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
-  EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
-  EXPECT_FALSE(QFileInfo(bak).exists());
-  EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI002")).exists());
-}
-
-TEST_P(DbOpsTest, CopiaDBsFailingWithoutATargetBackupKeepsTheTarget) {
-  platform::fs::makePath(company("002"));
-  {
-    auto cn = inst->open(company("002") + "CLIENTI.mdf");
-    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
-  }
-  // No safety backup of the target is asked for, and the restore fails: the target must come
-  // out of it as it was.
-  const QString bak = core::dbopsdetail::backupFile("CLIENTI");
-  QTimer::singleShot(0, [bak] {
-    QFile f(bak);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray(4096, 'x'));
-  });
-  QString source = "CLIENTI";
-  QString mode;
-  bool backupTarget = false;
-  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
-            -1);
-  EXPECT_FALSE(boxes().empty());
-  EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
-  EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
 }
 
 TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
