@@ -119,15 +119,10 @@ int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const E
       }
       QString text;
       {
-        Composing guard;
-        QString holderText;
         platform::db::LockHolder holder;
-        if (!cn->DefaultDatabase().isEmpty() && lockdetail::refusalHolder(cn, holder)) {
-          holderText = kCrLf + kCrLf + "Database Name: " + holder.database + kCrLf +
-                       "LoginName: " + holder.login + kCrLf + "HostName: " + holder.host;
-          if (session().UtService && !section.isEmpty()) holderText += kCrLf + section.trimmed();
-        }
-        text = DizionMsg(87) + kCrLf + DizionMsg(136) + holderText;
+        const bool known = !cn->DefaultDatabase().isEmpty() && lockdetail::refusalHolder(cn, holder);
+        text = lockConflictText(known ? &holder : nullptr);
+        if (known && session().UtService && !section.isEmpty()) text += kCrLf + section.trimmed();
       }
       ui::Dialogs::msgBox(text, ui::vbOKOnly, QString());
       cn->Errors().clear();
@@ -161,6 +156,15 @@ int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const E
   ui::Dialogs::msgBox(text, ui::vbOKOnly, QString());
   cn->Errors().clear();
   return result;
+}
+
+QString lockConflictText(const platform::db::LockHolder* holder) {
+  Composing guard;
+  QString text = DizionMsg(87) + kCrLf + DizionMsg(136);
+  if (holder)
+    text += kCrLf + kCrLf + "Database Name: " + holder->database + kCrLf +
+            "LoginName: " + holder->login + kCrLf + "HostName: " + holder->host;
+  return text;
 }
 
 int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const ErrObject& err,

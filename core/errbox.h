@@ -10,6 +10,7 @@
 namespace platform::db {
 class Connection;
 class DbError;
+struct LockHolder;
 }  // namespace platform::db
 
 namespace core {
@@ -66,5 +67,10 @@ int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const E
                     int& lockFlag, QString& section);
 int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const ErrObject& err,
                     int& lockFlag, const QString& section);
+
+// The text of the lock-conflict box: message 87, CR LF, message 136 and, when the holder is
+// known, its database, login and workstation. A dictionary that fails gives its fixed texts
+// without a box of its own.
+QString lockConflictText(const platform::db::LockHolder* holder);
 
 }  // namespace core

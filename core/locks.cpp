@@ -33,12 +33,12 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSource = QStringLiteral("Zumel record locks");
 
-// ---- Registries and the locks of each connection -------------------------------------------
+// ---- Registries, connections and the recordsets that hold locks ----------------------------
 
 struct ConnState {
   std::weak_ptr<Connection> conn;
   LockRegistry::Ptr registry;
-  bool refused = false;  // the last lock asked for on this connection was refused
+  bool refused = false;  // the last lock or write asked for on this connection was refused
   LockKey refusedKey;
   LockHolder refusedHolder;
 };
@@ -47,6 +47,8 @@ struct State {
   // Registries by installation and workstation; each lives while a connection uses it.
   QHash<QString, std::weak_ptr<LockRegistry>> registries;
   QHash<const Connection*, ConnState> conns;
+  // The lock owners of recordsets alive now (a lock ends with its recordset).
+  QList<std::weak_ptr<db::LockOwner>> owners;
   bool atExit = false;
 };
 
@@ -55,32 +57,35 @@ State& state() {
   return s;
 }
 
-LockRegistry::Owner ownerOf(const Connection* c) { return reinterpret_cast<quintptr>(c); }
-
-// Gives up the locks of connections that no longer exist (a window closed without releasing:
-// its connection's locks end with it).
+// Forgets connections and owners that no longer exist (an owner's locks ended with it).
 void sweep() {
   State& s = state();
   for (auto it = s.conns.begin(); it != s.conns.end();) {
-    if (it->conn.expired()) {
-      if (it->registry) {
-        try {
-          it->registry->releaseOwner(ownerOf(it.key()));
-        } catch (const std::exception&) {
-        }
-      }
+    if (it->conn.expired())
       it = s.conns.erase(it);
-    } else {
+    else
       ++it;
-    }
   }
+  s.owners.removeIf([](const std::weak_ptr<db::LockOwner>& w) { return w.expired(); });
 }
 
 ConnState& stateOf(const Connection::Ptr& cn) {
+  State& s = state();
+  auto it = s.conns.find(cn.get());
+  if (it != s.conns.end() && it->conn.lock() == cn) return *it;
   sweep();
-  ConnState& st = state().conns[cn.get()];
+  ConnState& st = s.conns[cn.get()];
+  if (st.conn.lock() != cn) st = ConnState();  // a new connection at a freed address
   st.conn = cn;
   return st;
+}
+
+// The owners of locks taken for recordsets of a connection.
+QList<std::shared_ptr<db::LockOwner>> ownersOf(const Connection::Ptr& cn) {
+  QList<std::shared_ptr<db::LockOwner>> out;
+  for (const auto& w : state().owners)
+    if (auto o = w.lock(); o && o->connection() == cn) out << o;
+  return out;
 }
 
 // The user and host of a connection's workstation: "Zumel/<user>@<host>" in its application
@@ -162,9 +167,10 @@ LockRegistry::Ptr registryOf(const Connection::Ptr& cn, ConnState& st) {
   return st.registry;
 }
 
-DbError conflictError(const Connection::Ptr& cn) {
-  DbError e(DbErrorKind::LockConflict, db::err::Timeout,
-            QStringLiteral("Lock request time out period exceeded."), kSource, QString(),
+const QString kConflictText = QStringLiteral("Lock request time out period exceeded.");
+
+DbError conflictError(const Connection::Ptr& cn, const QString& description) {
+  DbError e(DbErrorKind::LockConflict, db::err::Timeout, description, kSource, QString(),
             db::err::LockConflictNative);
   if (cn) cn->Errors().append(e.toProviderError());
   return e;
@@ -173,6 +179,18 @@ DbError conflictError(const Connection::Ptr& cn) {
 DbError closedError() {
   return DbError(DbErrorKind::Other, db::err::ObjectClosed,
                  QStringLiteral("Operation is not allowed when the object is closed."), kSource);
+}
+
+// The lock a window counted on went away (its lock connection ended and the server dropped
+// it): nothing is written, since another workstation may have changed the record meanwhile.
+DbError lockLostError(const Connection::Ptr& cn) {
+  DbError e(DbErrorKind::Other, db::err::NetworkFailure,
+            QStringLiteral("The lock on the record was lost (the connection that held it "
+                           "ended): nothing was saved. Lock the record again, or give the "
+                           "changes up."),
+            kSource);
+  if (cn) cn->Errors().append(e.toProviderError());
+  return e;
 }
 
 // Starts a procedure on a connection: its error list and its last refusal belong to earlier
@@ -184,46 +202,85 @@ void begin(const Connection::Ptr& cn) {
   if (it != state().conns.end()) it->refused = false;
 }
 
-bool holds(const Connection::Ptr& cn, const LockKey& key) {
-  auto it = state().conns.find(cn.get());
-  if (it == state().conns.end() || !it->registry || it->conn.lock() != cn) return false;
-  return it->registry->holds(key, ownerOf(cn.get()));
+// A refusal, kept for the lock-conflict report.
+void noteRefusal(ConnState& st, const LockKey& key, const LockHolder& holder) {
+  st.refused = true;
+  st.refusedKey = key;
+  st.refusedHolder = holder;
 }
 
-// Takes the lock of a record for the connection; a refusal throws the lock conflict (native
+// The owner of the locks of a recordset in the connection's registry, made on first use.
+std::shared_ptr<db::LockOwner> ownerFor(const Recordset::Ptr& rs, const Connection::Ptr& cn,
+                                        const LockRegistry::Ptr& reg) {
+  std::shared_ptr<db::LockOwner> o = rs->lockOwner();
+  if (o && o->registry() == reg) return o;
+  o = std::make_shared<db::LockOwner>(reg, cn);
+  rs->setLockOwner(o);
+  state().owners.append(o);
+  return o;
+}
+
+bool holds(const Recordset::Ptr& rs, const LockKey& key) {
+  const std::shared_ptr<db::LockOwner> o = rs->lockOwner();
+  return o && o->registry()->holds(key, o->id());
+}
+
+// Takes the lock of a record for a recordset; a refusal throws the lock conflict (native
 // error 1222) with the holder kept for the report.
-void takeLock(const Connection::Ptr& cn, const LockKey& key) {
+void takeLock(const Recordset::Ptr& rs, const Connection::Ptr& cn, const LockKey& key) {
   ConnState& st = stateOf(cn);
   LockRegistry::Ptr reg = registryOf(cn, st);
   LockHolder holder;
   bool granted = false;
   try {
-    granted = reg->tryLock(key, ownerOf(cn.get()), &holder);
+    granted = reg->tryLock(key, ownerFor(rs, cn, reg)->id(), &holder);
   } catch (...) {
     rethrowOn(cn);
   }
   if (granted) return;
-  st.refused = true;
-  st.refusedKey = key;
-  st.refusedHolder = holder;
-  throw conflictError(cn);
+  noteRefusal(st, key, holder);
+  throw conflictError(cn, kConflictText);
 }
 
-void releaseLock(const Connection::Ptr& cn, const LockKey& key) {
-  auto it = state().conns.find(cn.get());
-  if (it == state().conns.end() || !it->registry) return;
+void releaseLock(const Recordset::Ptr& rs, const Connection::Ptr& cn, const LockKey& key) {
+  const std::shared_ptr<db::LockOwner> o = rs->lockOwner();
+  if (!o) return;
   try {
-    it->registry->release(key);
+    o->registry()->release(key);
   } catch (...) {
     rethrowOn(cn);
   }
 }
 
-void releaseQuietly(const Connection::Ptr& cn, const LockKey& key) {
+void releaseQuietly(const Recordset::Ptr& rs, const Connection::Ptr& cn, const LockKey& key) {
   try {
-    releaseLock(cn, key);
+    releaseLock(rs, cn, key);
   } catch (const std::exception&) {
   }
+}
+
+// Every update or delete of an existing row asks here first: a row that another workstation
+// (or another recordset of this one) holds is refused at once, as the server refused a write
+// to a locked row; the holder's own writes pass.
+void guardWrite(Recordset& rs, const LockKey& key) {
+  const Connection::Ptr cn = rs.ActiveConnection();
+  if (!cn) return;
+  ConnState& st = stateOf(cn);
+  const LockRegistry::Ptr reg = registryOf(cn, st);
+  const std::shared_ptr<db::LockOwner> o = rs.lockOwner();
+  const LockRegistry::Owner owner = o && o->registry() == reg ? o->id() : 0;
+  LockHolder holder;
+  bool allowed = false;
+  try {
+    allowed = reg->allowsWrite(key, owner, &holder);
+  } catch (...) {
+    rethrowOn(cn);
+  }
+  if (allowed) return;
+  noteRefusal(st, key, holder);
+  // Said in full: a grid or a bound field shows the description of a refused write.
+  const bool known = !holder.login.isEmpty() || !holder.host.isEmpty();
+  throw conflictError(cn, lockConflictText(known ? &holder : nullptr));
 }
 
 // ---- Which record a row is ----------------------------------------------------------------
@@ -281,23 +338,17 @@ Target targetOf(const Recordset::Ptr& rs, const Connection::Ptr& cn, const QStri
                               kSource);
 }
 
-QString keyText(const QVector<QVariant>& values) {
-  QStringList parts;
-  for (const QVariant& v : values) parts << (v.isNull() ? QString() : v.toString().trimmed());
-  return parts.join(QLatin1Char('|'));
-}
-
 // The current record's key as read (a pending change of the key does not move the lock).
 LockKey currentKey(const Recordset::Ptr& rs, const Target& t) {
-  QVector<QVariant> values;
+  QList<QVariant> values;
   for (int c : t.cols) values << rs->field(c).OriginalValue();
-  return LockKey{t.catalog, t.table, keyText(values)};
+  return LockKey{t.catalog, t.table, LockKey::keyText(values)};
 }
 
 LockKey rowKey(const Recordset::Ptr& rs, const Target& t, int visibleRow) {
-  QVector<QVariant> values;
+  QList<QVariant> values;
   for (int c : t.cols) values << rs->valueAt(visibleRow, c);
-  return LockKey{t.catalog, t.table, keyText(values)};
+  return LockKey{t.catalog, t.table, LockKey::keyText(values)};
 }
 
 bool sameValue(const QVariant& a, const QVariant& b) {
@@ -322,6 +373,9 @@ void inTransaction(const Connection::Ptr& cn, Fn write) {
     write();
     return;
   }
+  // The registry the write guard asks is opened first: opening it writes its presence into
+  // the shared catalog, which the transaction may be about to write as well.
+  registryOf(cn, stateOf(cn));
   cn->BeginTrans();
   try {
     write();
@@ -335,41 +389,30 @@ void inTransaction(const Connection::Ptr& cn, Fn write) {
   }
 }
 
-// A write to a record that this connection does not hold: refused while another holds it,
-// as a write to a locked row was; the record is held for the write only.
-template <typename Fn>
-void guardedWrite(const Recordset::Ptr& rs, const Connection::Ptr& cn, Fn write) {
-  std::optional<LockKey> transient;
-  if (cn && rs->updateTable().size() > 0 && rs->currentVisibleRow() >= 0) {
-    const LockKey key = currentKey(rs, targetOf(rs, cn, QString()));
-    if (!holds(cn, key)) {
-      takeLock(cn, key);
-      transient = key;
-    }
-  }
-  try {
-    inTransaction(cn, write);
-  } catch (...) {
-    if (transient) releaseQuietly(cn, *transient);
-    throw;
-  }
-  if (transient) releaseLock(cn, *transient);
+// Before a release writes the record it locked, the lock is confirmed: a lock that went away
+// meanwhile writes nothing and keeps the edit.
+void confirmLock(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
+  const std::shared_ptr<db::LockOwner> o = rs->lockOwner();
+  if (!o || rs->currentVisibleRow() < 0 || !rs->isUpdatable()) return;
+  const LockKey key = rs->recordKey();
+  const LockRegistry::Ptr& reg = o->registry();
+  if (!reg->holds(key, o->id()) && !reg->wasLost(key, o->id())) return;
+  if (reg->stillHeld(key, o->id())) return;
+  throw lockLostError(cn);
 }
 
 // Saves the pending edit of the current record. An edit that changes nothing is given up
-// instead: the row is not written at all.
-void savePending(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
+// instead: the row is not written at all. `locked`: the save of a release, whose lock is
+// confirmed first.
+void savePending(const Recordset::Ptr& rs, const Connection::Ptr& cn, bool locked = false) {
   const int mode = rs->EditMode();
   if (mode == db::adEditNone) return;
   if (mode == db::adEditInProgress && !hasChanges(rs)) {
     rs->CancelUpdate();
     return;
   }
-  if (mode == db::adEditAdd) {
-    inTransaction(cn, [&] { rs->Update(); });
-    return;
-  }
-  guardedWrite(rs, cn, [&] { rs->Update(); });
+  if (locked && mode == db::adEditInProgress) confirmLock(rs, cn);
+  inTransaction(cn, [&] { rs->Update(); });
 }
 
 void deleteCurrent(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
@@ -377,7 +420,7 @@ void deleteCurrent(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
     rs->Delete();  // a record not saved yet is only dropped
     return;
   }
-  guardedWrite(rs, cn, [&] { rs->Delete(); });
+  inTransaction(cn, [&] { rs->Delete(); });
 }
 
 // Locks every row of a recordset; on a refusal the rows locked here are given up again.
@@ -389,14 +432,35 @@ void lockRows(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
   try {
     for (int r = 0; r < rows; ++r) {
       const LockKey key = rowKey(rs, t, r);
-      if (holds(cn, key)) continue;
-      takeLock(cn, key);
+      if (holds(rs, key)) continue;
+      takeLock(rs, cn, key);
       fresh << key;
     }
   } catch (...) {
-    for (const LockKey& k : fresh) releaseQuietly(cn, k);
+    for (const LockKey& k : fresh) releaseQuietly(rs, cn, k);
     throw;
   }
+}
+
+// Gives up the locks a release ends: the recordset's own and those of other recordsets of its
+// connection. A failure here comes after the save committed: it is shown, as a warning, and
+// the release goes on.
+void releaseAfterSave(const Recordset::Ptr& rs, const Connection::Ptr& cn, int& lockFlag,
+                      const QString& section) {
+  try {
+    if (rs && rs->lockOwner()) {
+      try {
+        rs->lockOwner()->releaseAll();
+      } catch (...) {
+        rethrowOn(cn);
+      }
+    }
+    lockdetail::releaseLocksOf(cn);
+  } catch (const std::exception& e) {
+    int flag = 0;
+    MsgErroreBlocco(cn, ErrObject::from(e), flag, section);
+  }
+  lockFlag = 0;
 }
 
 bool isConflict(const std::exception& e) {
@@ -423,20 +487,22 @@ int report(const Connection::Ptr& cn, const std::exception& e, int& lockFlag, QS
 
 void registerLockSchema() {
   namespace schema = db::schema;
+  Recordset::setWriteGuard(guardWrite);
   if (schema::find(LockRegistry::lockTable(), QStringLiteral("DITTE"))) return;
   schema::TableDef t;
   t.family = QStringLiteral("DITTE");
   t.name = LockRegistry::lockTable();
   // One row per locked record (and one presence row per running registry, TABELLA "*"):
   // catalog, table and key text of the record; user, workstation and process holding it;
-  // since when.
+  // since when; when that process started (a later process given the same id is not it).
   t.columns = {{QStringLiteral("CATALOGO"), schema::ColType::Text, 64, QString(), true},
                {QStringLiteral("TABELLA"), schema::ColType::Text, 64, QString(), true},
                {QStringLiteral("CHIAVE"), schema::ColType::Text, 0, QString(), true},
                {QStringLiteral("UTENTE"), schema::ColType::Text, 64},
                {QStringLiteral("HOST"), schema::ColType::Text, 255},
                {QStringLiteral("PID"), schema::ColType::BigInt},
-               {QStringLiteral("DAL"), schema::ColType::Text, 19}};
+               {QStringLiteral("DAL"), schema::ColType::Text, 19},
+               {QStringLiteral("AVVIO"), schema::ColType::BigInt}};
   t.key = {QStringLiteral("CATALOGO"), QStringLiteral("TABELLA"), QStringLiteral("CHIAVE")};
   schema::declare(t);
 }
@@ -447,10 +513,15 @@ LockRegistry::Ptr lockRegistryFor(const Connection::Ptr& cn) {
 }
 
 QList<LockKey> heldLocks(const Connection::Ptr& cn) {
-  if (!cn) return {};
-  auto it = state().conns.find(cn.get());
-  if (it == state().conns.end() || !it->registry || it->conn.lock() != cn) return {};
-  return it->registry->held(ownerOf(cn.get()));
+  QList<LockKey> out;
+  if (!cn) return out;
+  for (const auto& o : ownersOf(cn)) out += o->held();
+  return out;
+}
+
+QList<LockKey> heldLocks(const Recordset::Ptr& rs) {
+  const std::shared_ptr<db::LockOwner> o = rs ? rs->lockOwner() : nullptr;
+  return o ? o->held() : QList<LockKey>();
 }
 
 void closeLockRegistries() {
@@ -460,6 +531,7 @@ void closeLockRegistries() {
     if (LockRegistry::Ptr r = w.lock()) alive << r;
   s.conns.clear();
   s.registries.clear();
+  s.owners.clear();
   for (const LockRegistry::Ptr& r : alive) {
     try {
       r->releaseAll();
@@ -472,10 +544,17 @@ namespace lockdetail {
 
 void releaseLocksOf(const Connection::Ptr& cn) {
   if (!cn) return;
-  auto it = state().conns.find(cn.get());
-  if (it == state().conns.end() || !it->registry || it->conn.lock() != cn) return;
+  std::exception_ptr first;
+  for (const auto& o : ownersOf(cn)) {
+    try {
+      o->releaseAll();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (!first) return;
   try {
-    it->registry->releaseOwner(ownerOf(cn.get()));
+    std::rethrow_exception(first);
   } catch (...) {
     rethrowOn(cn);
   }
@@ -522,8 +601,8 @@ int BlockDBAdo(int mode, const Recordset::Ptr& rs, QString& keyText, int& lockFl
         if (mode == 1) lockFlag = -1;
         const Target t = targetOf(rs, cn, field);
         const LockKey key = currentKey(rs, t);
-        const bool held = holds(cn, key);
-        takeLock(cn, key);
+        const bool held = holds(rs, key);
+        takeLock(rs, cn, key);
         if (!held) taken = key;
         // The record as it is now: another workstation may have saved it meanwhile.
         if (t.updatable) rs->Resync();
@@ -541,7 +620,7 @@ int BlockDBAdo(int mode, const Recordset::Ptr& rs, QString& keyText, int& lockFl
     result = -1;
     if (locking && !isConflict(e)) {
       // Nothing stays locked after a failed lock.
-      if (taken) releaseQuietly(cn, *taken);
+      if (taken) releaseQuietly(rs, cn, *taken);
       lockFlag = 0;
     }
     // Mode 100 tells a record that is gone after reading the recordset again (below).
@@ -586,11 +665,10 @@ int SBlockDBAdo(const Recordset::Ptr& rs, bool noReposition, int& lockFlag) {
     if (!rs || !rs->isOpen()) throw closedError();
     QVariant bookmark;
     if (rs->currentVisibleRow() >= 0) bookmark = rs->Bookmark();
-    savePending(rs, cn);
+    savePending(rs, cn, true);
     saved = true;
     ui::DoEvents();
-    lockFlag = 0;
-    lockdetail::releaseLocksOf(cn);
+    releaseAfterSave(rs, cn, lockFlag, QStringLiteral("SBlockDBAdo()"));
     rs->Requery();
     if (!noReposition && !rs->eof() && !rs->bof() && bookmark.isValid()) {
       try {
@@ -641,7 +719,7 @@ int BlockRdAdoTB(Connection::Ptr& cn, db::DataControl* data, QString& commandTex
     const int r = report(cn, e, lockFlag, "BlockRdAdoTB() - " + step);
     if (r == -1 && !isNullBookmark(bookmark)) {
       // The unlocked list again, on the record that was asked for.
-      const qsizetype where = sql.indexOf(QLatin1String("WHERE"));
+      const qsizetype where = sql.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
       QString position = QStringLiteral("+") + (where >= 0 ? sql.mid(where + 6) : QString());
       SBlockRdAdoTB(cn, data, commandText, lockFlag, position, bookmark);
     }
@@ -678,12 +756,12 @@ int SBlockRdAdoTB(const Connection::Ptr& cn, db::DataControl* data, QString& com
     if (lockFlag != 0) {
       if (onRecord && current->EditMode() != db::adEditNone) {
         const Connection::Ptr rc = current->ActiveConnection() ? current->ActiveConnection() : cn;
-        savePending(current, rc);  // a failure keeps the edit and the lock
+        savePending(current, rc, true);  // a failure keeps the edit and the lock
       }
-      lockFlag = 0;
-      lockdetail::releaseLocksOf(cn);
+      const QString section = "SBlockRdAdoTB() - " + step;
+      releaseAfterSave(current, cn, lockFlag, section);
       if (current && current->ActiveConnection() && current->ActiveConnection() != cn)
-        lockdetail::releaseLocksOf(current->ActiveConnection());
+        releaseAfterSave(nullptr, current->ActiveConnection(), lockFlag, section);
     }
     step = "Sect. Update recordset (" + flagText + ")";
     auto rs = Recordset::create();
@@ -743,9 +821,8 @@ int SBlockRdAdoXX(int mode, const Recordset::Ptr& master, Recordset::Ptr& locked
   try {
     if (lockFlag != 0) {
       if (locked && locked->isOpen() && locked->currentVisibleRow() >= 0)
-        savePending(locked, lcn);  // a failure keeps the edit and the lock
-      lockFlag = 0;
-      lockdetail::releaseLocksOf(lcn ? lcn : mcn);
+        savePending(locked, lcn, true);  // a failure keeps the edit and the lock
+      releaseAfterSave(locked, lcn ? lcn : mcn, lockFlag, QStringLiteral("SBlockRdAdoXX()"));
     }
     if (mode == 0) return 0;
     if (mode == 2 || mode == 3) {

@@ -8,15 +8,24 @@
 // The locks live in the installation's lock registry (platform/db/locks.h), one registry per
 // workstation: the workstation of a recordset is the user and host named in its connection's
 // application name ("Zumel/<user>@<host>", as the openers build it), else the session's
-// NomeUtente and NomeHost. Within a workstation the locks belong to the connection the rows
-// were read on, as each recordset's connection held its own locks: releasing ends every lock
-// of that connection.
+// NomeUtente and NomeHost. Within a workstation the locks belong to the recordset they were
+// taken for (its LockOwner), as each recordset's own connection held its own locks: they end
+// when the release procedure gives them up, or when that recordset closes or is destroyed
+// (its window closed without releasing), never later with a pooled connection. Releasing ends
+// every lock of the recordsets of the connection.
+//
+// Every update or delete of an existing row through a recordset asks the registry first (the
+// write guard installed by registerLockSchema): a row another workstation or another
+// recordset holds is refused at once with the lock-conflict error, whose description is the
+// text of the lock-conflict box. Before a release writes, it confirms that its lock is still
+// held; a lock that went away (its lock connection ended) writes nothing and keeps the edit.
 //
 // Lock flag: -1 while the window holds a lock, 0 otherwise; set and cleared only here and by
 // the lock-conflict report. Results: 0 when the operation went through, -1 after any error
 // (shown before returning). After a failed save the record keeps the user's pending changes,
 // the lock stays held and the flag stays -1, so the window can correct and save again, or
-// cancel the edit (CancelUpdate) and release.
+// cancel the edit (CancelUpdate) and release. A release whose save committed but whose locks
+// could not be given up shows the failure and still succeeds.
 
 #include <QString>
 #include <QVariant>
@@ -31,8 +40,8 @@ class DataControl;
 
 namespace core {
 
-// Declares the lock table tbLocks of the shared catalog DITTE (called before a registry
-// opens; safe to call again).
+// Declares the lock table tbLocks of the shared catalog DITTE and installs the write guard of
+// recordsets (called before a registry opens; safe to call again).
 void registerLockSchema();
 
 // Mode 1 locks the current record, naming in `keyText` the field the lock is taken for (an
@@ -79,14 +88,16 @@ int SBlockRdAdoXX(int mode, const platform::db::Recordset::Ptr& master,
 
 // The lock registry of a connection's workstation (opened on first use). Throws DbError.
 platform::db::LockRegistry::Ptr lockRegistryFor(const platform::db::Connection::Ptr& cn);
-// The locks held for a connection now.
+// The locks held now for the recordsets of a connection, or for one recordset.
 QList<platform::db::LockKey> heldLocks(const platform::db::Connection::Ptr& cn);
+QList<platform::db::LockKey> heldLocks(const platform::db::Recordset::Ptr& rs);
 // Releases every lock and closes every registry of this process (at exit, and between
 // installations in tests).
 void closeLockRegistries();
 
 namespace lockdetail {
-// Gives up every lock held for the connection (the report of a refused lock rolls back).
+// Gives up every lock held for the recordsets of the connection (the report of a refused lock
+// rolls back).
 void releaseLocksOf(const platform::db::Connection::Ptr& cn);
 // The holder of the record last refused to the connection, read again from the registry
 // (the holder seen at the refusal when it has gone meanwhile). False when no refusal is

@@ -18,7 +18,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
@@ -481,6 +483,7 @@ struct Connection::Impl {
   QSqlDatabase db;
   bool open = false;
   int txLevel = 0;
+  std::vector<Connection::TransactionEnd> txEnd;  // told when the open transaction ends
   ProviderErrors errors;
   int lockSetups = 0;
   QString password;                  // of the current open, to keep it out of error texts
@@ -497,6 +500,26 @@ struct Connection::Impl {
     return info.catalog.isEmpty() ? QStringLiteral("public") : info.catalog.trimmed().toLower();
   }
   int busyTimeoutMs() const { return qMax(1000, info.cmdTimeout * 1000); }
+
+  // The transaction ended (txLevel is 0 already): tells whoever waits for its outcome.
+  void transactionEnded(bool committed) {
+    std::vector<Connection::TransactionEnd> waiting;
+    waiting.swap(txEnd);
+    // A rollback undoes the latest write first.
+    if (!committed) std::reverse(waiting.begin(), waiting.end());
+    for (const auto& fn : waiting) {
+      try {
+        fn(committed);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  // Marks the transaction ended by a close or a lost connection.
+  void dropTransaction() {
+    const bool open = txLevel > 0;
+    txLevel = 0;
+    if (open) transactionEnded(false);
+  }
 
   void record(const DbError& e) {
     errors.append(e.toProviderError());
@@ -599,7 +622,7 @@ void Connection::Open(const QString& connectionString) {
   d->attached.clear();
   d->attachOrder.clear();
   d->notCatalogs.clear();
-  d->txLevel = 0;
+  d->dropTransaction();
 
   const QString driver =
       d->backend() == Backend::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
@@ -769,7 +792,7 @@ void Connection::Close() {
     d->db.close();
   }
   d->open = false;
-  d->txLevel = 0;
+  d->dropTransaction();
   d->attached.clear();
   d->attachOrder.clear();
   d->notCatalogs.clear();
@@ -970,17 +993,28 @@ void Connection::CommitTrans() {
   } catch (const DbError&) {
     // A busy SQLite commit leaves the transaction open; anything else ends it.
     sqlite3* h = d->backend() == Backend::SQLite && d->open ? sqliteHandle(d->db) : nullptr;
-    if (!h || sqlite3_get_autocommit(h)) d->txLevel = 0;
+    if (!h || sqlite3_get_autocommit(h)) d->dropTransaction();
     throw;
   }
   d->txLevel = 0;
+  d->transactionEnded(true);
 }
 
 void Connection::RollbackTrans() {
   if (d->txLevel == 0) return;
   d->txLevel = 0;
+  // Whatever the ROLLBACK statement says, nothing of the transaction stays.
+  struct Ended {
+    Impl* d;
+    ~Ended() { d->transactionEnded(false); }
+  } ended{d.get()};
   if (!d->open) return;
   runStatement(*this, d->db, QStringLiteral("ROLLBACK"), {}, true);
+}
+
+void Connection::onTransactionEnd(TransactionEnd fn) {
+  if (d->txLevel == 0) return;
+  d->txEnd.push_back(std::move(fn));
 }
 
 DbError Connection::translate(const QSqlError& e, const QString& sqlText) const {
@@ -1035,7 +1069,7 @@ DbError Connection::translate(const QSqlError& e, const QString& sqlText) const 
       // connects again.
       d->db.close();
       d->open = false;
-      d->txLevel = 0;
+      d->dropTransaction();
       d->attached.clear();
       d->attachOrder.clear();
     } else if (state == QLatin1String("28P01") || state == QLatin1String("28000")) {

@@ -114,6 +114,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void CommitTrans();
   void RollbackTrans();
   int transactionLevel() const;  // 0 or 1
+  // Called once when the transaction open now ends: with true after its commit, with false
+  // when it was rolled back (by RollbackTrans, a failed commit, a close or a lost connection).
+  // Writes that are only final with the commit use it to put back what a rollback undid.
+  using TransactionEnd = std::function<void(bool committed)>;
+  void onTransactionEnd(TransactionEnd fn);
 
   // The provider-error list of the last failures (cleared by callers, as designed).
   ProviderErrors& Errors();

@@ -7,6 +7,7 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QFile>
 #include <QSqlQuery>
 #include <QThread>
 #include <cerrno>
@@ -22,11 +23,28 @@ const QString kSource = QStringLiteral("Zumel record locks");
 // The table of presence rows: no table of a catalog is called "*".
 const QString kPresenceTable = QStringLiteral("*");
 
-// Whether a process of this host still runs (a process we may not signal runs too).
-bool processRuns(qint64 pid) {
+// When a process of this host started (clock ticks since boot, from /proc), 0 when unknown.
+qint64 processStart(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = f.readAll();
+  // The command name in brackets may hold blanks: the fields are counted after it.
+  const qsizetype close = stat.lastIndexOf(')');
+  if (close < 0) return 0;
+  const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+  // Field 22 of the line is the 20th after the name (state is the 3rd field).
+  return fields.size() > 19 ? fields.at(19).toLongLong() : 0;
+}
+
+// Whether the process that wrote a row still runs on this host: its id is alive (a process we
+// may not signal runs too) and, when the row knows its start time, it is the same process and
+// not a later one that was given the same id.
+bool processRuns(qint64 pid, qint64 started) {
   if (pid <= 0) return false;
-  if (::kill(pid_t(pid), 0) == 0) return true;
-  return errno != ESRCH;
+  if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return false;
+  if (started <= 0) return true;
+  const qint64 now = processStart(pid);
+  return now == 0 || now == started;
 }
 
 bool sameText(const QString& a, const QString& b) {
@@ -53,6 +71,13 @@ QAtomicInt registrySerial;
 
 }  // namespace
 
+QString LockKey::keyText(const QList<QVariant>& values) {
+  QStringList parts;
+  parts.reserve(values.size());
+  for (const QVariant& v : values) parts << (v.isNull() ? QString() : v.toString().trimmed());
+  return parts.join(QLatin1Char('|'));
+}
+
 QString LockKey::text() const {
   return catalog.trimmed().toUpper() + QLatin1Char('|') + table.trimmed().toUpper() +
          QLatin1Char('|') + key.trimmed().toUpper();
@@ -72,7 +97,10 @@ qint64 LockRegistry::keyHash(const LockKey& key) {
 
 LockRegistry::LockRegistry(const QString& connectionString, const QString& user,
                            const QString& host)
-    : user_(user.trimmed()), host_(host.trimmed()), pid_(qint64(::getpid())) {
+    : user_(user.trimmed()),
+      host_(host.trimmed()),
+      pid_(qint64(::getpid())),
+      started_(processStart(pid_)) {
   ConnectionInfo info = ConnectionInfo::parse(connectionString);
   info.applicationName = QStringLiteral("Zumel/") + user_ + QLatin1Char('@') + host_;
   connectionString_ = info.toString();
@@ -111,20 +139,38 @@ void LockRegistry::ensureOpen() {
   if (!conn_->isOpen()) reconnect();
 }
 
-// A lost lock connection lost its advisory locks with it: they are taken again where nobody
-// took them meanwhile; the others are dropped.
+// A lost lock connection lost its advisory locks with it. They are not taken again: another
+// workstation may have locked, changed and released a record meanwhile, so an owner that
+// counted on its lock must be told (stillHeld) rather than write over that change. The rows
+// of the SQLite lock table outlive the registry's connection.
+void LockRegistry::forgetLost() {
+  if (conn_->backend() != Backend::PostgreSQL) return;
+  lost_ += entries_;
+  entries_.clear();
+}
+
+bool LockRegistry::wasLost(const LockKey& key, Owner owner) const {
+  const QString t = key.text();
+  for (const Entry& e : lost_)
+    if (e.owner == owner && e.key.text() == t) return true;
+  return false;
+}
+
 void LockRegistry::reconnect() {
+  forgetLost();
   conn_->Open(connectionString_);
-  if (conn_->backend() == Backend::SQLite) return;
-  QList<Entry> kept;
-  for (const Entry& e : entries_) {
-    QSqlQuery q = conn_->exec(
-        QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS bigint)) THEN 1 ELSE 0 "
-                       "END"),
-        {keyHash(e.key)});
-    if (q.next() && q.value(0).toInt() == 1) kept.append(e);
+}
+
+template <typename Fn>
+auto LockRegistry::withRetry(Fn fn) -> decltype(fn()) {
+  try {
+    ensureOpen();
+    return fn();
+  } catch (const DbError& e) {
+    if (e.kind() != DbErrorKind::NetworkFailure) throw;
+    reconnect();
+    return fn();
   }
-  entries_ = kept;
 }
 
 LockHolder LockRegistry::self(const LockKey& key) const {
@@ -161,17 +207,10 @@ bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder) 
     return false;
   }
   LockHolder h;
-  bool granted;
-  try {
-    ensureOpen();
-    granted = tryLockOnce(key, &h);
-  } catch (const DbError& e) {
-    if (e.kind() != DbErrorKind::NetworkFailure) throw;
-    reconnect();
-    granted = tryLockOnce(key, &h);
-  }
+  const bool granted = withRetry([&] { return tryLockOnce(key, &h); });
   if (granted) {
     entries_.append(Entry{key, owner});
+    lost_.removeIf([&t](const Entry& e) { return e.key.text() == t; });
     return true;
   }
   if (holder) *holder = h;
@@ -217,10 +256,10 @@ bool LockRegistry::tryLockSqlite(const LockKey& key, LockHolder* holder) {
       return false;
     }
     QVariantList row = where;
-    row << user_ << host_ << pid_ << now();
+    row << user_ << host_ << pid_ << now() << started_;
     conn_->Execute(QStringLiteral("INSERT INTO ") + table +
-                       QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                    row);
     conn_->CommitTrans();
     return true;
@@ -262,7 +301,7 @@ std::optional<LockHolder> LockRegistry::holderSqlite(const LockKey& key, bool re
   const QVariantList where{key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
                            key.key.trimmed().toUpper()};
   QSqlQuery q =
-      conn_->exec(QStringLiteral("SELECT UTENTE, HOST, PID, DAL FROM ") + lockTable() +
+      conn_->exec(QStringLiteral("SELECT UTENTE, HOST, PID, DAL, AVVIO FROM ") + lockTable() +
                       QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ?"),
                   where);
   if (!q.next()) return std::nullopt;
@@ -272,8 +311,9 @@ std::optional<LockHolder> LockRegistry::holderSqlite(const LockKey& key, bool re
   h.host = q.value(1).toString();
   h.pid = q.value(2).toLongLong();
   h.since = q.value(3).toString();
+  const qint64 started = q.value(4).toLongLong();
   q.finish();
-  if (sameText(h.host, host_) && !processRuns(h.pid)) {
+  if (sameText(h.host, host_) && !processRuns(h.pid, started)) {
     if (!reclaim) return std::nullopt;
     conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
                        QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
@@ -288,9 +328,66 @@ std::optional<LockHolder> LockRegistry::holderOf(const LockKey& key) {
   const QString t = key.text();
   for (const Entry& e : entries_)
     if (e.key.text() == t) return self(key);
-  ensureOpen();
-  if (conn_->backend() == Backend::PostgreSQL) return holderPg(key);
-  return holderSqlite(key, false);
+  return withRetry([&] {
+    return conn_->backend() == Backend::PostgreSQL ? holderPg(key) : holderSqlite(key, false);
+  });
+}
+
+bool LockRegistry::allowsWrite(const LockKey& key, Owner owner, LockHolder* holder) {
+  const QString t = key.text();
+  for (const Entry& e : entries_) {
+    if (e.key.text() != t) continue;
+    if (e.owner == owner) return true;
+    if (holder) *holder = self(key);
+    return false;
+  }
+  const std::optional<LockHolder> other = withRetry([&] {
+    return conn_->backend() == Backend::PostgreSQL ? holderPg(key) : holderSqlite(key, false);
+  });
+  if (!other) return true;
+  if (holder) *holder = *other;
+  return false;
+}
+
+bool LockRegistry::stillHeld(const LockKey& key, Owner owner) {
+  if (!holds(key, owner)) return false;
+  bool held = false;
+  try {
+    if (!conn_->isOpen()) {
+      forgetLost();
+      return false;
+    }
+    if (conn_->backend() == Backend::PostgreSQL) {
+      QSqlQuery q = conn_->exec(
+          QStringLiteral(
+              "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+              "objsubid = 1 AND pid = pg_backend_pid() AND "
+              "((CAST(classid AS bigint) << 32) | CAST(objid AS bigint)) = CAST(? AS bigint)"),
+          {keyHash(key)});
+      held = q.next() && q.value(0).toInt() > 0;
+    } else {
+      QSqlQuery q = conn_->exec(
+          QStringLiteral("SELECT count(*) FROM ") + lockTable() +
+              QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND HOST = ? AND "
+                             "PID = ? AND UTENTE = ?"),
+          {key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
+           key.key.trimmed().toUpper(), host_, pid_, user_});
+      held = q.next() && q.value(0).toInt() > 0;
+    }
+  } catch (const DbError& e) {
+    if (e.kind() == DbErrorKind::NetworkFailure) forgetLost();
+    held = false;
+  }
+  if (!held) {
+    const QString t = key.text();
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].key.text() == t) {
+        lost_.append(entries_.takeAt(i));
+        break;
+      }
+    }
+  }
+  return held;
 }
 
 void LockRegistry::releaseEntry(const LockKey& key) {
@@ -309,6 +406,7 @@ void LockRegistry::releaseEntry(const LockKey& key) {
 
 bool LockRegistry::release(const LockKey& key) {
   const QString t = key.text();
+  lost_.removeIf([&t](const Entry& e) { return e.key.text() == t; });
   for (qsizetype i = 0; i < entries_.size(); ++i) {
     if (entries_[i].key.text() != t) continue;
     // Forgotten first: a lock that cannot be released now (lost connection) is gone with
@@ -332,9 +430,13 @@ void LockRegistry::releaseKeys(const QList<LockKey>& keys) {
   if (first) std::rethrow_exception(first);
 }
 
-void LockRegistry::releaseOwner(Owner owner) { releaseKeys(held(owner)); }
+void LockRegistry::releaseOwner(Owner owner) {
+  lost_.removeIf([owner](const Entry& e) { return e.owner == owner; });
+  releaseKeys(held(owner));
+}
 
 void LockRegistry::releaseAll() {
+  lost_.clear();
   QList<LockKey> keys;
   keys.reserve(entries_.size());
   for (const auto& e : entries_) keys.append(e.key);
@@ -346,12 +448,13 @@ void LockRegistry::addPresence() {
   conn_->BeginTrans();
   try {
     // Presence rows of processes of this host that no longer run go first.
-    QSqlQuery q = conn_->exec(QStringLiteral("SELECT CHIAVE, HOST, PID FROM ") + table +
+    QSqlQuery q = conn_->exec(QStringLiteral("SELECT CHIAVE, HOST, PID, AVVIO FROM ") + table +
                                   QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ?"),
                               {kPresenceTable});
     QStringList stale;
     while (q.next())
-      if (sameText(q.value(1).toString(), host_) && !processRuns(q.value(2).toLongLong()))
+      if (sameText(q.value(1).toString(), host_) &&
+          !processRuns(q.value(2).toLongLong(), q.value(3).toLongLong()))
         stale << q.value(0).toString();
     q.finish();
     for (const QString& k : stale)
@@ -359,9 +462,9 @@ void LockRegistry::addPresence() {
                          QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ? AND CHIAVE = ?"),
                      {kPresenceTable, k});
     conn_->Execute(QStringLiteral("INSERT INTO ") + table +
-                       QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL) "
-                                      "VALUES ('', ?, ?, ?, ?, ?, ?)"),
-                   {kPresenceTable, presenceKey_, user_, host_, pid_, now()});
+                       QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO) "
+                                      "VALUES ('', ?, ?, ?, ?, ?, ?, ?)"),
+                   {kPresenceTable, presenceKey_, user_, host_, pid_, now(), started_});
     conn_->CommitTrans();
   } catch (...) {
     try {
@@ -428,16 +531,31 @@ QList<LockSession> LockRegistry::sessions() {
     }
     return out;
   }
-  QSqlQuery q = conn_->exec(QStringLiteral("SELECT UTENTE, HOST, PID, DAL FROM ") + lockTable() +
-                                QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ? ORDER BY DAL"),
-                            {kPresenceTable});
+  QSqlQuery q =
+      conn_->exec(QStringLiteral("SELECT UTENTE, HOST, PID, DAL, AVVIO FROM ") + lockTable() +
+                      QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ? ORDER BY DAL"),
+                  {kPresenceTable});
   while (q.next()) {
     LockSession s{q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(),
                   q.value(3).toString()};
-    if (sameText(s.host, host_) && !processRuns(s.pid)) continue;
+    if (sameText(s.host, host_) && !processRuns(s.pid, q.value(4).toLongLong())) continue;
     add(s);
   }
   return out;
+}
+
+// ---- LockOwner --------------------------------------------------------------------------------
+
+LockOwner::LockOwner(LockRegistry::Ptr registry, const std::shared_ptr<Connection>& connection)
+    : registry_(std::move(registry)), connection_(connection) {}
+
+LockOwner::~LockOwner() {
+  try {
+    registry_->releaseOwner(id());
+  } catch (const std::exception&) {
+    // The registry's connection is gone: so are its locks (PostgreSQL), or the rows are this
+    // process's and go at its exit or with the next reclaim (SQLite).
+  }
 }
 
 }  // namespace platform::db

@@ -11,14 +11,19 @@
 // joined with pg_stat_activity. The server drops a session's locks when its connection ends.
 //
 // SQLite: rows of the lock table (tbLocks: CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL,
-// unique on the first three) in the installation's shared catalog, written in short
-// transactions. A row of a process that no longer runs on this host is reclaimed; the rows of
-// a process are removed when its registry closes (normal exit). Every registry also keeps a
-// presence row (TABELLA "*") so that the workstations running now can be listed.
+// AVVIO, unique on the first three) in the installation's shared catalog, written in short
+// transactions. A row of a process that no longer runs on this host is reclaimed (AVVIO, the
+// process's start time, tells a process id used again by a later process from the holder);
+// the rows of a process are removed when its registry closes (normal exit). Every registry
+// also keeps a presence row (TABELLA "*") so that the workstations running now can be listed.
 //
-// Within one registry the owner of a lock is a token of the caller's (the connection the
-// record was read on): a record held by one owner is refused to another owner of the same
-// workstation, as a second window would be refused.
+// Within one registry the owner of a lock is a token of the caller's (the recordset the record
+// was locked for, see LockOwner): a record held by one owner is refused to another owner of
+// the same workstation, as a second window would be refused.
+//
+// A lock that went away while its owner still counts on it (the lock connection ended, so
+// the server dropped its advisory locks) is lost: it is never taken again silently, and
+// stillHeld() tells the owner before it writes.
 
 #include <QList>
 #include <QString>
@@ -37,6 +42,8 @@ struct LockKey {
   // The normalised form "CATALOG|TABLE|KEY" (upper case), hashed and compared.
   QString text() const;
   bool operator==(const LockKey& o) const { return text() == o.text(); }
+  // The key text of a record's key values: each value trimmed (Null as empty), joined by "|".
+  static QString keyText(const QList<QVariant>& values);
 };
 
 struct LockHolder {
@@ -92,6 +99,17 @@ class LockRegistry {
   void releaseOwner(Owner owner);
   void releaseAll();
   bool holds(const LockKey& key, Owner owner) const;
+  // Whether `owner` may write the record now: true when nobody else holds it (the owner
+  // itself may); false when another owner of this workstation or another workstation holds
+  // it, `holder` then naming who. Throws DbError when the registry cannot be reached.
+  bool allowsWrite(const LockKey& key, Owner owner, LockHolder* holder = nullptr);
+  // Whether `owner` still holds the lock, confirmed with the server (PostgreSQL: the lock
+  // connection is alive and holds the advisory lock) or the lock table (SQLite: the row is
+  // this workstation's). A lock found lost is forgotten. Never throws: a registry that
+  // cannot be reached holds nothing.
+  bool stillHeld(const LockKey& key, Owner owner);
+  // Whether a lock of `owner` was found lost (and not given up or taken again since).
+  bool wasLost(const LockKey& key, Owner owner) const;
   QList<LockKey> held(Owner owner) const;
   int heldCount() const;
   // Who holds a key now (another workstation or another owner of this one), if anybody.
@@ -112,6 +130,10 @@ class LockRegistry {
   void releaseKeys(const QList<LockKey>& keys);
   std::optional<LockHolder> holderPg(const LockKey& key);
   std::optional<LockHolder> holderSqlite(const LockKey& key, bool reclaim);
+  // Runs a look-up, once more after opening a lost connection again.
+  template <typename Fn>
+  auto withRetry(Fn fn) -> decltype(fn());
+  void forgetLost();
   LockHolder self(const LockKey& key) const;
   void reconnect();
   void ensureOpen();
@@ -122,9 +144,35 @@ class LockRegistry {
   QString user_;
   QString host_;
   qint64 pid_ = 0;
+  qint64 started_ = 0;  // this process's start time (SQLite rows)
   QString presenceKey_;
   Connection::Ptr conn_;
   QList<Entry> entries_;
+  QList<Entry> lost_;  // locks that went away while their owners held them
+};
+
+// The locks one recordset took: created by the lock procedures for the recordset (and shared
+// with its clones), they end when the last recordset holding the owner closes or is destroyed,
+// never with a connection, which may go back to a pool and serve another window.
+class LockOwner {
+ public:
+  LockOwner(LockRegistry::Ptr registry, const std::shared_ptr<Connection>& connection);
+  // Releases every lock still held (errors are ignored: a lost lock is gone already).
+  ~LockOwner();
+  LockOwner(const LockOwner&) = delete;
+  LockOwner& operator=(const LockOwner&) = delete;
+
+  LockRegistry::Owner id() const { return reinterpret_cast<quintptr>(this); }
+  const LockRegistry::Ptr& registry() const { return registry_; }
+  // The connection the recordset was read on when the owner was made (null when closed since).
+  std::shared_ptr<Connection> connection() const { return connection_.lock(); }
+  QList<LockKey> held() const { return registry_->held(id()); }
+  // Gives every lock up now (the owner stays usable); throws DbError like releaseOwner.
+  void releaseAll() { registry_->releaseOwner(id()); }
+
+ private:
+  LockRegistry::Ptr registry_;
+  std::weak_ptr<Connection> connection_;
 };
 
 }  // namespace platform::db

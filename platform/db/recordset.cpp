@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -152,7 +153,40 @@ QVariant sqliteValue(sqlite3_stmt* stmt, int i, QSql::NumericalPrecisionPolicy p
   }
 }
 
+Recordset::WriteGuard& writeGuardSlot() {
+  static Recordset::WriteGuard guard;
+  return guard;
+}
+
+// A SQLite connection outside a transaction of its own that a failed statement left inside
+// one (a commit that failed when the statement ended) is rolled back, so that nothing of the
+// failed write stays and later statements do not join it.
+void endStrayTransaction(Connection& conn) {
+  if (conn.backend() != Backend::SQLite || conn.transactionLevel() > 0 || !conn.isOpen()) return;
+  const QVariant h = conn.qdb().driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return;
+  sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+  if (!db || sqlite3_get_autocommit(db)) return;
+  try {
+    conn.Execute(QStringLiteral("ROLLBACK"));
+  } catch (const DbError&) {
+  }
+}
+
 class Cursor;
+
+// What a save changed in the recordset, to put back when the transaction it was written in is
+// rolled back.
+struct SavedEdit {
+  int idx = -1;  // the row's store index
+  QVector<QVariant> values;
+  RowState state = RowState::Live;
+  int mode = adEditNone;
+  QVector<QVariant> edit;
+  QByteArray changed;
+  int addPrevPos = 0;
+  bool addPrevHole = false;
+};
 
 // A prepared write statement, reused while the same set of columns is written.
 struct Stmt {
@@ -241,6 +275,8 @@ class Cursor {
   QByteArray changed;
   int addPrevPos = 0;
   bool addPrevHole = false;
+
+  std::shared_ptr<LockOwner> lockOwner;  // the locks taken for this recordset
 
   criteria::Criteria filter;
   QVector<criteria::SortKey> sortKeys;
@@ -484,6 +520,39 @@ class Cursor {
     moved(posOfBookmark(b), adRsnMove);
   }
 
+  // --- record locks -------------------------------------------------------------------
+
+  LockKey keyOfRow(const Row& r) const {
+    const Meta& m = meta();
+    QList<QVariant> values;
+    values.reserve(m.keyCols.size());
+    for (int c : m.keyCols) values << r.v.value(c);
+    const QString catalog = m.catalog.isEmpty() && store->conn
+                                ? store->conn->DefaultDatabase().trimmed()
+                                : m.catalog;
+    return LockKey{catalog, m.bareTable, LockKey::keyText(values)};
+  }
+
+  LockKey recordKey() {
+    requireCurrent();
+    const Meta& m = meta();
+    if (!store->conn || !m.readOnlyWhy.isEmpty() || m.keyCols.isEmpty())
+      throw DbError::notUpdatable(
+          m.readOnlyWhy.isEmpty() ? QStringLiteral("the recordset writes no table back")
+                                  : m.readOnlyWhy,
+          kSource);
+    return keyOfRow(currentRow());
+  }
+
+  // Asks the write guard before the current row, read from the database, is written back.
+  void guardWrite() {
+    const Recordset::WriteGuard& guard = writeGuardSlot();
+    if (!guard || !store->conn) return;
+    guard(*q_, keyOfRow(currentRow()));
+  }
+
+  bool holdsLocks() const { return lockOwner && !lockOwner->held().isEmpty(); }
+
   // --- changes ------------------------------------------------------------------------
 
   void addNew() {
@@ -538,6 +607,11 @@ class Cursor {
 
   [[noreturn]] void failed(std::vector<Stmt>& list, Stmt& s) {
     const DbError e = store->conn->translate(s.q->lastError(), s.sql);
+    s.q->finish();
+    endStrayTransaction(*store->conn);
+    failedWith(list, s, e);
+  }
+  [[noreturn]] void failedWith(std::vector<Stmt>& list, Stmt& s, const DbError& e) {
     // Drop the statement: after a lost connection it would stay unusable.
     for (auto it = list.begin(); it != list.end(); ++it) {
       if (&*it == &s) {
@@ -604,20 +678,36 @@ class Cursor {
     for (int i = 0; i < n; ++i)
       if (changed[i]) bind(q, k++, edit.at(i));
     if (!q.exec()) failed(store->inserts, s);
-    QVector<QVariant> values = std::move(edit);
+    // The typed values stay in the edit until the row is final: a failure below leaves the
+    // new row pending with them, and without a key.
+    QVector<QVariant> values = edit;
     if (s.lastIdField >= 0) values[s.lastIdField] = q.lastInsertId().toLongLong();
-    if (!s.returned.isEmpty() && q.next()) {
-      const int rc = int(s.returned.size());
-      for (int j = 0; j < rc; ++j) values[s.returned[j]] = q.value(j);
+    if (!s.returned.isEmpty()) {
+      if (q.next()) {
+        const int rc = int(s.returned.size());
+        for (int j = 0; j < rc; ++j) values[s.returned[j]] = q.value(j);
+      }
+      // Outside a transaction SQLite commits the insert only when its statement runs to the
+      // end: a commit refused there (the file busy, the disk full) is the insert's failure,
+      // and the key it returned will be given to another row.
+      while (q.next()) {
+      }
+      if (q.lastError().isValid()) {
+        const DbError e = store->conn->translate(q.lastError(), s.sql);
+        q.finish();
+        endStrayTransaction(*store->conn);
+        failedWith(store->inserts, s, e);
+      }
     }
-    // SQLite ends the statement's implicit transaction only when it is reset.
     q.finish();
+    edit = QVector<QVariant>();
     Row& row = currentRow();
     row.v = std::move(values);
     row.state = RowState::Live;
   }
 
   void updateRow() {
+    guardWrite();
     const Meta& m = meta();
     const int n = int(m.fields.size());
     Stmt& s = statement(store->updates, [&](Stmt&) {
@@ -667,10 +757,12 @@ class Cursor {
     if (editMode == adEditNone) return;
     const bool adding = editMode == adEditAdd;
     if (store->conn) {
+      SavedEdit saved = savedEdit();
       if (adding)
         insertRow();
       else
         updateRow();
+      if (store->conn->transactionLevel() > 0) undoOnRollback(std::move(saved));
     } else {
       Row& row = currentRow();
       if (adding) {
@@ -687,6 +779,65 @@ class Cursor {
     Q_EMIT q_->recordChangeComplete(adding ? adRsnAddNew : adRsnUpdate);
     for (Cursor* c : store->cursors)
       if (c != this) adding ? c->otherAdded(idx) : c->otherChanged(idx);
+  }
+
+  SavedEdit savedEdit() {
+    SavedEdit sv;
+    sv.idx = view[pos];
+    sv.values = currentRow().v;
+    sv.state = currentRow().state;
+    sv.mode = editMode;
+    sv.edit = edit;
+    sv.changed = changed;
+    sv.addPrevPos = addPrevPos;
+    sv.addPrevHole = addPrevHole;
+    return sv;
+  }
+
+  void undoOnRollback(SavedEdit saved) {
+    std::weak_ptr<Recordset> self = q_->weak_from_this();
+    std::weak_ptr<RowStore> rows = store;
+    Cursor* cursor = this;
+    store->conn->onTransactionEnd([self, rows, cursor, saved](bool committed) {
+      if (committed) return;
+      const std::shared_ptr<Recordset> alive = self.lock();
+      const std::shared_ptr<RowStore> st = rows.lock();
+      if (alive && st) cursor->undoSave(st.get(), saved);
+    });
+  }
+
+  // The transaction a save was written in was rolled back: the row is as before the save and,
+  // when nothing else is being edited, the save's edit is pending again on the current row.
+  void undoSave(RowStore* st, const SavedEdit& sv) {
+    if (store.get() != st || sv.idx < 0 || sv.idx >= int(st->rows.size())) return;
+    Row& row = st->rows[size_t(sv.idx)];
+    if (row.state == RowState::Dead) return;  // deleted since, in the same transaction
+    const bool adding = sv.mode == adEditAdd;
+    row.v = sv.values;
+    row.state = sv.state;
+    if (adding) {
+      for (Cursor* c : st->cursors)
+        if (c != this) c->otherDeleted(sv.idx);
+    } else {
+      for (Cursor* c : st->cursors)
+        if (c != this) c->otherChanged(sv.idx);
+    }
+    const int p = posOf(sv.idx);
+    if (p >= 0 && editMode == adEditNone) {
+      pos = p;
+      hole = false;
+      editMode = sv.mode;
+      edit = sv.edit;
+      changed = sv.changed;
+      addPrevPos = sv.addPrevPos;
+      addPrevHole = sv.addPrevHole;
+    } else if (adding && p >= 0) {
+      row.state = RowState::Dead;
+      removeFromView(p);
+      if (p < pos) --pos;
+    }
+    Q_EMIT q_->rowsReset();
+    Q_EMIT q_->moveComplete(adRsnMove);
   }
 
   void cancelUpdate() {
@@ -727,6 +878,7 @@ class Cursor {
     }
     Row& row = currentRow();
     if (store->conn) {
+      guardWrite();
       const Meta& m = meta();
       if (!store->del) store->delSql = QStringLiteral("DELETE FROM ") + m.table + keyWhere();
       QSqlQuery& q = store->prepare(store->del, store->delSql);
@@ -920,7 +1072,14 @@ class Cursor {
 
   void close() {
     if (!store) return;
-    if (editMode != adEditNone) update();
+    if (editMode != adEditNone) {
+      // A record still locked was never released by saving: its edit is given up.
+      if (holdsLocks())
+        cancelUpdate();
+      else
+        update();
+    }
+    lockOwner.reset();
     detach();
     Q_EMIT q_->rowsReset();
   }
@@ -1108,6 +1267,11 @@ int Recordset::EditMode() const {
   return d->editMode;
 }
 
+std::shared_ptr<LockOwner> Recordset::lockOwner() const { return d->lockOwner; }
+void Recordset::setLockOwner(std::shared_ptr<LockOwner> owner) { d->lockOwner = std::move(owner); }
+LockKey Recordset::recordKey() const { return d->recordKey(); }
+void Recordset::setWriteGuard(WriteGuard guard) { writeGuardSlot() = std::move(guard); }
+
 bool Recordset::isUpdatable() const {
   if (!d->store || d->lockType == adLockReadOnly) return false;
   return !d->store->conn || d->meta().readOnlyWhy.isEmpty();
@@ -1156,6 +1320,7 @@ Recordset::Ptr Recordset::Clone() {
   o.cursorType = d->cursorType;
   o.lockType = d->lockType;
   o.declaredFields = d->declaredFields;
+  o.lockOwner = d->lockOwner;
   o.attach(d->store);
   o.rebuildView();
   o.pos = 0;

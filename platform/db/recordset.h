@@ -11,15 +11,27 @@
 // row right after Update of an AddNew. A recordset over a join, a grouping or a union is
 // read-only: writes throw DbError NotUpdatable. Moving away from a row being edited saves it,
 // as ADO does. Reading a field with no current row throws DbError RecordGone (3021).
+//
+// Record locks: every update or delete of an existing row asks the write guard (installed by
+// the lock procedures) first, so a row another workstation or window holds is refused at once
+// whatever path the write takes (Update, a save on a move, a grid edit). The locks taken for a
+// recordset (its LockOwner) end when it closes or is destroyed; a pending edit of a recordset
+// that holds locks is given up on Close, as the record was never released by saving.
+//
+// Writes made inside a transaction of the connection are final only with its commit: when it
+// is rolled back instead (or its commit fails), the recordset is put back as before the save:
+// the new row or the edit is pending again with the values typed, and a new row has no key.
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/locks.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace platform::db {
@@ -137,6 +149,18 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   void Delete();
   int EditMode() const;
   bool isUpdatable() const;
+
+  // The locks taken for this recordset (null when none were); a clone shares them.
+  std::shared_ptr<LockOwner> lockOwner() const;
+  void setLockOwner(std::shared_ptr<LockOwner> owner);
+  // The lock key of the current record as read (a pending change of the key does not move
+  // it): the catalog and table written back to and the key values. Throws DbError
+  // NotUpdatable for a recordset that writes nothing back, RecordGone without a current row.
+  LockKey recordKey() const;
+  // Asked before an existing row is written back (update or delete through its key) with the
+  // row's lock key; it throws to refuse the write. Without one, nothing is asked.
+  using WriteGuard = std::function<void(Recordset& rs, const LockKey& key)>;
+  static void setWriteGuard(WriteGuard guard);
   QString updateTable() const;       // the table written back to, empty when read-only
   QStringList keyFields() const;
   // Why writes are refused (empty when the recordset is updatable).
