@@ -199,6 +199,7 @@ frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
   connect(DatSUT, &db::DataControl::captionChanged, lblDatSUT, &QLabel::setText);
   connect(GridSUT, &ui::DataGrid::buttonClick, this, &frmSUTCC::GridSUT_ButtonClick);
   connect(GridSUT, &ui::DataGrid::error, this, &frmSUTCC::GridSUT_Error);
+  connect(DatSUT, &db::DataControl::error, this, &frmSUTCC::DatSUT_Error);
   for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(Text1),
                      static_cast<QWidget*>(Text2)})
     w->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "platform/db/datacontrol.h"
 
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -70,6 +71,13 @@ void DataControl::setCaption(const QString& c) {
 QString DataControl::Tag() const { return d->tag; }
 void DataControl::setTag(const QString& t) { d->tag = t; }
 bool DataControl::Enabled() const { return d->enabled; }
+
+void DataControl::reportError(int number, const QString& description) {
+  if (isSignalConnected(QMetaMethod::fromSignal(&DataControl::error)))
+    Q_EMIT error(number, description);
+  else
+    qWarning("%s: %d %s", qPrintable(objectName()), number, qPrintable(description));
+}
 void DataControl::setEnabled(bool e) { d->enabled = e; }
 
 // ---------------------------------------------------------------------------------------
@@ -225,8 +233,8 @@ void FieldBinding::writeBack() {
     showing_ = false;
   } catch (const DbError& e) {
     showing_ = false;
-    qWarning("FieldBinding %s: %s", qPrintable(field_), e.what());
     showValue();
+    control_->reportError(e.number(), e.description());
   }
 }
 

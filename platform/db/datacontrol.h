@@ -35,6 +35,9 @@ class DataControl : public QObject {
   void setTag(const QString& t);
   bool Enabled() const;
   void setEnabled(bool e);
+  // Reports a refused change of a bound field through the error signal (a warning in the log
+  // when nothing listens).
+  void reportError(int number, const QString& description);
 
  Q_SIGNALS:
   // Forwarded from the recordset shown.
@@ -43,6 +46,9 @@ class DataControl : public QObject {
   void fieldChangeComplete(int column);
   void recordsetChanged();
   void captionChanged(const QString& caption);
+  // A change the user made through a bound field was refused by the recordset (the record
+  // is locked elsewhere, the recordset is read-only ...): the designed number and its text.
+  void error(int number, const QString& description);
 
  private:
   struct Impl;

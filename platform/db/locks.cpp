@@ -198,14 +198,22 @@ QList<LockKey> LockRegistry::held(Owner owner) const {
 
 int LockRegistry::heldCount() const { return int(entries_.size()); }
 
-bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder) {
+// What this registry itself knows of a key: 1 held by the owner, 0 held by another owner of
+// this workstation (`holder` then names it), -1 not held here.
+int LockRegistry::heldHere(const LockKey& key, Owner owner, LockHolder* holder) const {
   const QString t = key.text();
   for (const Entry& e : entries_) {
     if (e.key.text() != t) continue;
-    if (e.owner == owner) return true;
+    if (e.owner == owner) return 1;
     if (holder) *holder = self(key);
-    return false;
+    return 0;
   }
+  return -1;
+}
+
+bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder) {
+  if (const int here = heldHere(key, owner, holder); here >= 0) return here == 1;
+  const QString t = key.text();
   LockHolder h;
   const bool granted = withRetry([&] { return tryLockOnce(key, &h); });
   if (granted) {
@@ -334,16 +342,8 @@ std::optional<LockHolder> LockRegistry::holderOf(const LockKey& key) {
 }
 
 bool LockRegistry::allowsWrite(const LockKey& key, Owner owner, LockHolder* holder) {
-  const QString t = key.text();
-  for (const Entry& e : entries_) {
-    if (e.key.text() != t) continue;
-    if (e.owner == owner) return true;
-    if (holder) *holder = self(key);
-    return false;
-  }
-  const std::optional<LockHolder> other = withRetry([&] {
-    return conn_->backend() == Backend::PostgreSQL ? holderPg(key) : holderSqlite(key, false);
-  });
+  if (const int here = heldHere(key, owner, holder); here >= 0) return here == 1;
+  const std::optional<LockHolder> other = holderOf(key);
   if (!other) return true;
   if (holder) *holder = *other;
   return false;

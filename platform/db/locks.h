@@ -122,6 +122,7 @@ class LockRegistry {
     LockKey key;
     Owner owner = 0;
   };
+  int heldHere(const LockKey& key, Owner owner, LockHolder* holder) const;
   bool tryLockOnce(const LockKey& key, LockHolder* holder);
   bool tryLockPg(const LockKey& key, LockHolder* holder);
   bool tryLockSqlite(const LockKey& key, LockHolder* holder);

@@ -14,24 +14,11 @@
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/printers.h"
+#include "tests/core/test_tables.h"
 
 namespace coretest {
 
 using platform::db::Backend;
-
-// tbClienti (CLIENTI): CODICE key, NOMINATIVO, CITTA, NUMERO.
-inline void declareTestTables() {
-  namespace schema = platform::db::schema;
-  schema::TableDef t;
-  t.family = QStringLiteral("CLIENTI");
-  t.name = QStringLiteral("tbClienti");
-  t.columns = {{QStringLiteral("CODICE"), schema::ColType::Integer},
-               {QStringLiteral("NOMINATIVO"), schema::ColType::Text, 60},
-               {QStringLiteral("CITTA"), schema::ColType::Text, 40},
-               {QStringLiteral("NOTE"), schema::ColType::Text, 60}};
-  t.key = {QStringLiteral("CODICE")};
-  schema::declare(t);
-}
 
 class CoreDbTest : public ::testing::TestWithParam<Backend> {
  protected:

@@ -3,7 +3,10 @@
 // "LOCKED <pid>" (the process on SQLite, the lock connection's server process on PostgreSQL)
 // and then follows its standard input:
 //   "SAVE <text>"  writes <text> into the key field and releases (SBlockDBAdo), "SAVED";
-//   "LOCK"         locks the record again, "LOCKED <pid>";
+//   "LOCK"         locks the record again (reading it again first when closed), "LOCKED <pid>";
+//   "CLOSE <text>" types <text> into the key field and closes the record's window without
+//                  saving or releasing (its recordset goes), "CLOSED";
+//   "EXEC <sql>"   runs a statement on the catalog, "DONE";
 //   "QUIT" or end of input  ends normally.
 // Arguments: installation root (drive C), connection string, SELECT statement, field name.
 
@@ -17,6 +20,7 @@
 #include "core/dbopen.h"
 #include "core/locks.h"
 #include "core/schema.h"
+#include "tests/core/test_tables.h"
 #include "core/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -47,16 +51,8 @@ int main(int argc, char** argv) {
   s.PathDitta = QStringLiteral("C:\\VADIZA\\DITTE\\DITTA001\\");
   core::installCatalogResolver();
   core::registerSchema();
-  // The tests' customers table, as the test process declares it.
-  db::schema::TableDef t;
-  t.family = QStringLiteral("CLIENTI");
-  t.name = QStringLiteral("tbClienti");
-  t.columns = {{QStringLiteral("CODICE"), db::schema::ColType::Integer},
-               {QStringLiteral("NOMINATIVO"), db::schema::ColType::Text, 60},
-               {QStringLiteral("CITTA"), db::schema::ColType::Text, 40},
-               {QStringLiteral("NOTE"), db::schema::ColType::Text, 60}};
-  t.key = {QStringLiteral("CODICE")};
-  db::schema::declare(t);
+  // The tests' tables, as the test process declares them.
+  coretest::declareTestTables();
   platform::ui::Dialogs::startScript();
 
   try {
@@ -86,7 +82,19 @@ int main(int argc, char** argv) {
         rs->field(field).setValue(QString::fromStdString(line.substr(5)));
         const int r = core::SBlockDBAdo(rs, false, lockFlag);
         std::cout << (r == 0 ? "SAVED" : "FAILED") << std::endl;
+      } else if (line.rfind("CLOSE ", 0) == 0) {
+        rs->field(field).setValue(QString::fromStdString(line.substr(6)));
+        rs.reset();  // the window goes, and its recordset with it
+        std::cout << "CLOSED" << std::endl;
+      } else if (line.rfind("EXEC ", 0) == 0) {
+        cn->Execute(QString::fromStdString(line.substr(5)));
+        std::cout << "DONE" << std::endl;
       } else if (line == "LOCK") {
+        if (!rs) {
+          lockFlag = 0;
+          rs = db::Recordset::create();
+          rs->Open(sql, cn);
+        }
         const int r = core::BlockDBAdo(1, rs, field, lockFlag);
         if (r == 0)
           std::cout << "LOCKED " << pid << std::endl;

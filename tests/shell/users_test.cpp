@@ -444,6 +444,22 @@ TEST_P(UsersTest, RightTickedCountsAtOnceAndMovingBrowsesAgain) {
   EXPECT_TRUE(w.moduleBox(2)->isChecked());
 }
 
+TEST_P(UsersTest, ARefusedChangeOfTheBoundNameIsShownByTheWindow) {
+  addUser("ROSSI", core::hashPassword("vecchia99", 1000));
+  frmSUTCC& w = openWindow();
+  // The list shown read-only: the name typed into the bound box cannot go into the row.
+  auto rs = db::Recordset::create();
+  rs->Open(kUsersSql, users()->ActiveConnection(), db::adOpenKeyset, db::adLockReadOnly);
+  w.DatSUT->setRecordset(rs);
+  selectUser("ROSSI");
+  w.MaskEdBox1->setEnabled(true);
+  ui::Dialogs::clearShown();
+  type(w.MaskEdBox1, "X");
+  ASSERT_FALSE(boxTexts().isEmpty());
+  EXPECT_TRUE(boxTexts().first().startsWith("[Error] 3251 - ")) << boxTexts().first().toStdString();
+  EXPECT_EQ(column("ROSSI", "NOMINATIVO").toString(), "ROSSI");
+}
+
 struct ChangeCase {
   const char* what;
   const char* entry;
