@@ -259,41 +259,13 @@ TEST(LockGuardSqlite, AHolderRowOfAProcessIdUsedAgainIsReclaimed) {
 
 // ---- With the other workstation in a process of its own -----------------------------------
 
-class LockGuardProcessTest : public LockTest {
+class LockGuardProcessTest : public coretest::LockTestWithHolder {
  protected:
-  void TearDown() override {
-    if (holder.state() != QProcess::NotRunning) {
-      holder.kill();
-      holder.waitForFinished();
-    }
-    LockTest::TearDown();
-  }
-  // Starts the other workstation on customer 1; its first line says whether it locked it.
-  QString startHolder(const QString& user, const QString& host) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QStringLiteral(ZUMEL_LOCK_HOLDER),
-                 {inst->rootDir(), connectionFor(user, host),
-                  "SELECT * FROM tbClienti WHERE CODICE = 1", "NOMINATIVO"});
-    return readLine();
-  }
-  QString say(const QString& line) {
-    holder.write((line + "\n").toUtf8());
-    return readLine();
-  }
-  QString readLine() {
-    while (!holder.canReadLine()) {
-      if (!holder.waitForReadyRead(60000)) return QStringLiteral("(no answer)");
-    }
-    return QString::fromUtf8(holder.readLine()).trimmed();
-  }
+  QString startHolder(const QString& user, const QString& host) { return launchHolder(user, host); }
   QString otherHost() const {
     // On SQLite both processes run on this host, as they do for real.
     return GetParam() == Backend::SQLite ? QStringLiteral("WS-B") : QStringLiteral("WS-C");
   }
-  QProcess holder;
 };
 
 TEST_P(LockGuardProcessTest, APlainSaveWaitsForNothingOnceTheHoldersWindowCloses) {

@@ -5,6 +5,7 @@
 // reports.
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include "core/dbopen.h"
@@ -99,5 +100,43 @@ class LockTest : public CoreDbTest {
     return rs->field("CODICE").Value().toInt();
   }
 };
+
+#ifdef ZUMEL_LOCK_HOLDER
+// A second workstation in a process of its own (lock_holder) that has customer 1 of the
+// installation locked, follows the commands it is sent and is killed at the end.
+class LockTestWithHolder : public LockTest {
+ protected:
+  void TearDown() override {
+    if (holder.state() != QProcess::NotRunning) {
+      holder.kill();
+      holder.waitForFinished();
+    }
+    LockTest::TearDown();
+  }
+  // Starts the holder on customer 1; its first line says whether it locked it
+  // ("LOCKED <pid>").
+  QString launchHolder(const QString& user, const QString& host) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    holder.setProcessEnvironment(env);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QStringLiteral(ZUMEL_LOCK_HOLDER),
+                 {inst->rootDir(), connectionFor(user, host),
+                  "SELECT * FROM tbClienti WHERE CODICE = 1", "NOMINATIVO"});
+    return readLine();
+  }
+  QString say(const QString& line) {
+    holder.write((line + "\n").toUtf8());
+    return readLine();
+  }
+  QString readLine() {
+    while (!holder.canReadLine()) {
+      if (!holder.waitForReadyRead(60000)) return QStringLiteral("(no answer)");
+    }
+    return QString::fromUtf8(holder.readLine()).trimmed();
+  }
+  QProcess holder;
+};
+#endif
 
 }  // namespace coretest

@@ -483,42 +483,21 @@ ZUMEL_BOTH_BACKENDS(LockProcTest);
 
 // ---- A second workstation in a process of its own ------------------------------------------
 
-class LockProcessTest : public LockTest {
+class LockProcessTest : public coretest::LockTestWithHolder {
  protected:
-  void TearDown() override {
-    if (holder.state() != QProcess::NotRunning) {
-      holder.kill();
-      holder.waitForFinished();
-    }
-    LockTest::TearDown();
-  }
   // Starts the holder on customer 1 and waits for its "LOCKED <pid>" line.
   qint64 startHolder(const QString& user, const QString& host) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QStringLiteral(ZUMEL_LOCK_HOLDER),
-                 {inst->rootDir(), connectionFor(user, host),
-                  "SELECT * FROM tbClienti WHERE CODICE = 1", "NOMINATIVO"});
-    const QString line = readLine();
+    const QString line = launchHolder(user, host);
     if (!line.startsWith("LOCKED ")) {
       ADD_FAILURE() << "holder said: " << line.toStdString();
       return 0;
     }
     return line.mid(7).toLongLong();
   }
-  QString readLine() {
-    while (!holder.canReadLine()) {
-      if (!holder.waitForReadyRead(60000)) return QStringLiteral("(no answer)");
-    }
-    return QString::fromUtf8(holder.readLine()).trimmed();
-  }
   bool pgSessionAlive(const Connection::Ptr& cn, qint64 pid) {
     QSqlQuery q = cn->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid});
     return q.next() && q.value(0).toInt() > 0;
   }
-  QProcess holder;
 };
 
 TEST_P(LockProcessTest, HolderKilledWhileHoldingALock) {
