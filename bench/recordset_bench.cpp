@@ -1,14 +1,22 @@
-// Recordset against bare QtSql: opening and walking 100,000 rows, and inserting 100,000 rows
-// through AddNew/Update inside one transaction. Prints the times and the ratios
-// (goals: walking at most 1.5x, inserting at most 2x the bare query).
+// Recordset against bare QtSql: opening and walking 100,000 rows, inserting 100,000 rows
+// through AddNew/Update and changing every one of them through Update, each inside one
+// transaction. Every update of an existing row asks the record-lock registry first, as in the
+// program. Prints the times and the ratios (goals: walking at most 1.5x, inserting and
+// updating at most 2x the bare query).
 //
 //   recordset_bench [rows]            SQLite, in a temporary folder
 //   with PGHOST/PGPORT/PGUSER/PGPASSWORD/PGDATABASE set, PostgreSQL as well
+#include "core/dbopen.h"
+#include "core/locks.h"
+#include "core/schema.h"
+#include "core/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/fs/fs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -87,6 +95,35 @@ void run(const QString& label, const QString& cs, int rows) {
     cn->CommitTrans();
   });
 
+  // Updating every row: a bare prepared UPDATE by key against a recordset over the rows whose
+  // Update asks the lock registry before it writes.
+  const double bareUpdate = bestOf(1, [&] {
+    cn->BeginTrans();
+    QSqlQuery ids(cn->qdb());
+    ids.exec("SELECT ID FROM tbBench ORDER BY ID");
+    QList<qlonglong> keys;
+    while (ids.next()) keys << ids.value(0).toLongLong();
+    QSqlQuery q(cn->qdb());
+    q.prepare("UPDATE tbBench SET PREZZO = ? WHERE ID = ?");
+    for (qlonglong id : keys) {
+      q.bindValue(0, id * 0.25);
+      q.bindValue(1, id);
+      q.exec();
+    }
+    cn->CommitTrans();
+  });
+  const double rsUpdate = bestOf(1, [&] {
+    auto rs = Recordset::create();
+    rs->Open("SELECT * FROM tbBench ORDER BY ID", cn);
+    cn->BeginTrans();
+    while (!rs->eof()) {
+      rs->field(3) = rs->field(0).toLongLong() * 0.5;
+      rs->Update();
+      rs->MoveNext();
+    }
+    cn->CommitTrans();
+  });
+
   // Walking: a bare forward-only query reading every value, against a recordset opened and
   // walked with MoveNext reading every field.
   qint64 sink = 0;
@@ -123,6 +160,8 @@ void run(const QString& label, const QString& cs, int rows) {
   std::printf("          recordset reading two fields by name %8.1f ms\n", rsWalkByName);
   std::printf("  insert: bare %8.1f ms   AddNew/Update %8.1f ms   ratio %.2f (goal <= 2)\n",
               bareInsert, rsInsert, rsInsert / bareInsert);
+  std::printf("  update: bare %8.1f ms   Update, registry asked %8.1f ms   ratio %.2f (goal <= 2)\n",
+              bareUpdate, rsUpdate, rsUpdate / bareUpdate);
   if (sink == 42) std::printf(" ");
   cn->Execute("DELETE FROM tbBench");
 }
@@ -134,10 +173,22 @@ int main(int argc, char** argv) {
   const int rows = argc > 1 ? QString(argv[1]).toInt() : 100000;
   declareBenchTable();
 
+  // An installation's data tree as drive C: the lock table lives in its shared catalog.
   QTemporaryDir dir;
+  platform::fs::setRoot(dir.path());
+  QDir(dir.path()).mkpath("VADIZA/ALTRO");
+  QDir(dir.path()).mkpath("VADIZA/DITTE/DITTA001");
+  core::Session& s = core::session();
+  s.PathBase = "C:\\VADIZA\\";
+  s.PathAltro = "C:\\VADIZA\\ALTRO\\";
+  s.PathDitta = "C:\\VADIZA\\DITTE\\DITTA001\\";
+  s.NomeUtente = "BENCH";
+  s.NomeHost = "BENCH";
+  core::installCatalogResolver();
+  core::registerSchema();  // the lock table and the write guard
   ConnectionInfo lite;
   lite.provider = "QSQLITE";
-  lite.fileName = dir.filePath("ARTICOLI.mdf");
+  lite.fileName = s.PathDitta + "ARTICOLI.mdf";
   lite.catalog = "ARTICOLI";
   run("SQLite", lite.toString(), rows);
 
@@ -150,8 +201,10 @@ int main(int argc, char** argv) {
     pg.auth = "S";
     pg.user = qEnvironmentVariable("PGUSER");
     pg.catalog = "ARTICOLI";
+    pg.fileName = s.PathDitta + "ARTICOLI.mdf";
     Credentials::set(pg.dataSource, pg.user, qEnvironmentVariable("PGPASSWORD"));
     run("PostgreSQL", pg.toString(), rows);
   }
+  core::closeLockRegistries();
   return 0;
 }

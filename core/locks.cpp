@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <optional>
@@ -41,6 +42,9 @@ struct ConnState {
   bool refused = false;  // the last lock or write asked for on this connection was refused
   LockKey refusedKey;
   LockHolder refusedHolder;
+  // The keys other workstations held when the connection's open transaction first wrote.
+  bool snapshotTaken = false;
+  QSet<qint64> foreign;
 };
 
 struct State {
@@ -262,17 +266,41 @@ void releaseQuietly(const Recordset::Ptr& rs, const Connection::Ptr& cn, const L
 // Every update or delete of an existing row asks here first: a row that another workstation
 // (or another recordset of this one) holds is refused at once, as the server refused a write
 // to a locked row; the holder's own writes pass.
-void guardWrite(Recordset& rs, const LockKey& key) {
+void guardWrite(Recordset& rs) {
   const Connection::Ptr cn = rs.ActiveConnection();
   if (!cn) return;
   ConnState& st = stateOf(cn);
   const LockRegistry::Ptr reg = registryOf(cn, st);
+  // Inside a transaction that found nothing held elsewhere, and with nothing held here, the
+  // write passes without naming its record.
+  if (st.snapshotTaken && st.foreign.isEmpty() && reg->heldCount() == 0 &&
+      cn->transactionLevel() > 0)
+    return;
+  const LockKey key = rs.recordKey();
   const std::shared_ptr<db::LockOwner> o = rs.lockOwner();
   const LockRegistry::Owner owner = o && o->registry() == reg ? o->id() : 0;
   LockHolder holder;
   bool allowed = false;
   try {
-    allowed = reg->allowsWrite(key, owner, &holder);
+    const int here = reg->heldHere(key, owner, &holder);
+    if (here == 1) return;
+    if (here < 0 && cn->transactionLevel() > 0) {
+      // The writes of one transaction ask the registry once for the keys held elsewhere,
+      // and again only for a key among them.
+      if (!st.snapshotTaken) {
+        st.foreign = reg->foreignLocks();
+        st.snapshotTaken = true;
+        const Connection* raw = cn.get();
+        cn->onTransactionEnd([raw](bool) {
+          auto it = state().conns.find(raw);
+          if (it == state().conns.end()) return;
+          it->snapshotTaken = false;
+          it->foreign.clear();
+        });
+      }
+      if (!st.foreign.contains(LockRegistry::keyHash(key))) return;
+    }
+    allowed = here < 0 && reg->allowsWrite(key, owner, &holder);
   } catch (...) {
     rethrowOn(cn);
   }

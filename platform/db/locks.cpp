@@ -341,6 +341,28 @@ std::optional<LockHolder> LockRegistry::holderOf(const LockKey& key) {
   });
 }
 
+QSet<qint64> LockRegistry::foreignLocks() {
+  return withRetry([&] {
+    QSet<qint64> out;
+    if (conn_->backend() == Backend::PostgreSQL) {
+      QSqlQuery q = conn_->exec(QStringLiteral(
+          "SELECT (CAST(classid AS bigint) << 32) | CAST(objid AS bigint) FROM pg_locks "
+          "WHERE locktype = 'advisory' AND granted AND objsubid = 1 AND pid <> pg_backend_pid() "
+          "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"));
+      while (q.next()) out.insert(q.value(0).toLongLong());
+      return out;
+    }
+    QSqlQuery q = conn_->exec(QStringLiteral("SELECT CATALOGO, TABELLA, CHIAVE FROM ") +
+                                  lockTable() +
+                                  QStringLiteral(" WHERE TABELLA <> ? AND NOT (HOST = ? AND PID = ?)"),
+                              {kPresenceTable, host_, pid_});
+    while (q.next())
+      out.insert(keyHash(
+          LockKey{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}));
+    return out;
+  });
+}
+
 bool LockRegistry::allowsWrite(const LockKey& key, Owner owner, LockHolder* holder) {
   if (const int here = heldHere(key, owner, holder); here >= 0) return here == 1;
   const std::optional<LockHolder> other = holderOf(key);

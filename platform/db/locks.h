@@ -26,6 +26,7 @@
 // stillHeld() tells the owner before it writes.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -108,6 +109,12 @@ class LockRegistry {
   // this workstation's). A lock found lost is forgotten. Never throws: a registry that
   // cannot be reached holds nothing.
   bool stillHeld(const LockKey& key, Owner owner);
+  // What this registry itself knows of a key: 1 held by `owner`, 0 held by another owner of
+  // this workstation (`holder` then names it), -1 not held here.
+  int heldHere(const LockKey& key, Owner owner, LockHolder* holder = nullptr) const;
+  // The keys (keyHash) that other workstations hold now: a snapshot for the writes of one
+  // transaction, which ask the registry again only for a key in it. Throws DbError.
+  QSet<qint64> foreignLocks();
   // Whether a lock of `owner` was found lost (and not given up or taken again since).
   bool wasLost(const LockKey& key, Owner owner) const;
   QList<LockKey> held(Owner owner) const;
@@ -122,7 +129,6 @@ class LockRegistry {
     LockKey key;
     Owner owner = 0;
   };
-  int heldHere(const LockKey& key, Owner owner, LockHolder* holder) const;
   bool tryLockOnce(const LockKey& key, LockHolder* holder);
   bool tryLockPg(const LockKey& key, LockHolder* holder);
   bool tryLockSqlite(const LockKey& key, LockHolder* holder);

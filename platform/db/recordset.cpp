@@ -278,6 +278,10 @@ class Cursor {
 
   std::shared_ptr<LockOwner> lockOwner;  // the locks taken for this recordset
 
+  // Saves made in the connection's open transaction, undone when it is rolled back.
+  std::vector<SavedEdit> undo;
+  const Connection* undoConn = nullptr;  // whose transaction the list waits for
+
   criteria::Criteria filter;
   QVector<criteria::SortKey> sortKeys;
   QString sortText;
@@ -548,7 +552,7 @@ class Cursor {
   void guardWrite() {
     const Recordset::WriteGuard& guard = writeGuardSlot();
     if (!guard || !store->conn) return;
-    guard(*q_, keyOfRow(currentRow()));
+    guard(*q_);
   }
 
   bool holdsLocks() const { return lockOwner && !lockOwner->held().isEmpty(); }
@@ -757,12 +761,15 @@ class Cursor {
     if (editMode == adEditNone) return;
     const bool adding = editMode == adEditAdd;
     if (store->conn) {
-      SavedEdit saved = savedEdit();
+      // Only a save inside a transaction can be undone later, by its rollback.
+      const bool inTransaction = store->conn->transactionLevel() > 0;
+      SavedEdit saved;
+      if (inTransaction) saved = savedEdit();
       if (adding)
         insertRow();
       else
         updateRow();
-      if (store->conn->transactionLevel() > 0) undoOnRollback(std::move(saved));
+      if (inTransaction) undoOnRollback(std::move(saved));
     } else {
       Row& row = currentRow();
       if (adding) {
@@ -794,16 +801,26 @@ class Cursor {
     return sv;
   }
 
+  // Keeps a save for its transaction's end; the cursor waits once per transaction.
   void undoOnRollback(SavedEdit saved) {
-    std::weak_ptr<Recordset> self = q_->weak_from_this();
-    std::weak_ptr<RowStore> rows = store;
-    Cursor* cursor = this;
-    store->conn->onTransactionEnd([self, rows, cursor, saved](bool committed) {
-      if (committed) return;
-      const std::shared_ptr<Recordset> alive = self.lock();
-      const std::shared_ptr<RowStore> st = rows.lock();
-      if (alive && st) cursor->undoSave(st.get(), saved);
-    });
+    if (undoConn != store->conn.get()) {
+      undo.clear();
+      undoConn = store->conn.get();
+      std::weak_ptr<Recordset> self = q_->weak_from_this();
+      std::weak_ptr<RowStore> rows = store;
+      Cursor* cursor = this;
+      store->conn->onTransactionEnd([self, rows, cursor](bool committed) {
+        const std::shared_ptr<Recordset> alive = self.lock();
+        if (!alive) return;
+        std::vector<SavedEdit> saves;
+        saves.swap(cursor->undo);
+        cursor->undoConn = nullptr;
+        const std::shared_ptr<RowStore> st = rows.lock();
+        if (committed || !st) return;
+        for (auto it = saves.rbegin(); it != saves.rend(); ++it) cursor->undoSave(st.get(), *it);
+      });
+    }
+    undo.push_back(std::move(saved));
   }
 
   // The transaction a save was written in was rolled back: the row is as before the save and,

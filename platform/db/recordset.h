@@ -157,9 +157,10 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   // it): the catalog and table written back to and the key values. Throws DbError
   // NotUpdatable for a recordset that writes nothing back, RecordGone without a current row.
   LockKey recordKey() const;
-  // Asked before an existing row is written back (update or delete through its key) with the
-  // row's lock key; it throws to refuse the write. Without one, nothing is asked.
-  using WriteGuard = std::function<void(Recordset& rs, const LockKey& key)>;
+  // Asked before an existing row is written back (update or delete through its key), with the
+  // recordset on that row (recordKey() names it); it throws to refuse the write. Without one,
+  // nothing is asked.
+  using WriteGuard = std::function<void(Recordset& rs)>;
   static void setWriteGuard(WriteGuard guard);
   QString updateTable() const;       // the table written back to, empty when read-only
   QStringList keyFields() const;
