@@ -118,8 +118,7 @@ QString workingDateInYear(const QString& dataLogin, int year) {
 }
 
 int yearOfWorkingDate(const QString& dataLogin) {
-  const int yy = dataLogin.mid(4, 2).toInt();
-  return yy < 50 ? 2000 + yy : 1900 + yy;
+  return core::FullYear(dataLogin.mid(4, 2).toInt());
 }
 
 int companyOfPath(const QString& pathDitta) { return pathDitta.right(4).left(3).toInt(); }

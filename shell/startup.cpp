@@ -9,6 +9,7 @@
 #include <QCheckBox>
 
 #include "core/configflags.h"
+#include "core/datefield.h"
 #include "core/dbopen.h"
 #include "core/dizion.h"
 #include "core/dizionform.h"
@@ -161,8 +162,7 @@ QString trimmedText(const db::Recordset::Ptr& rs, const QString& column) {
 void readCurrencyAndVat() {
   core::Session& s = session();
   const QString digits = s.DataLogin.trimmed();
-  const int two = digits.mid(4, 2).toInt();
-  const int year = two < 50 ? 2000 + two : 1900 + two;
+  const int year = core::FullYear(digits.mid(4, 2).toInt());
   db::Connection::Ptr cn;
   db::Recordset::Ptr rs = query(s.PathDitta + QStringLiteral("ANNI.mdf"),
                                 QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ") +
