@@ -262,6 +262,8 @@ void frmConf::DBCombo3_Click(int area) {
           std::unique_ptr<core::ToolBandsMainWindowView> view;
           if (m) view = std::make_unique<core::ToolBandsMainWindowView>(m, m->ActiveBarPrc);
           core::RicavaVariabXX(1, view.get(), step, cnOpen, cnFlags, rsFlags, rsFlags2);
+          // The new company's flags may enable tools of a module the user is not granted.
+          if (m) applyModulePrivileges(m->ActiveBarPrc);
           s.NomeDitta = DBCombo3->currentText().trimmed();
           const QString sb2 = statusPane(QStringLiteral("SB2"));
           const int close = int(sb2.indexOf(QLatin1Char(']')));

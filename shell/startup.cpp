@@ -207,6 +207,19 @@ void readCurrencyAndVat() {
 
 }  // namespace
 
+void applyModulePrivileges(ui::ToolBands* bar) {
+  const core::Session& s = session();
+  db::Connection::Ptr cn;
+  db::Recordset::Ptr user =
+      query(s.PathAltro + QStringLiteral("DITTE.mdf"),
+            QStringLiteral("SELECT A1, A2, A3, A4, A5, A6 FROM tbUtenti WHERE SW = 4 AND NUMERO = ") +
+                db::sql::number(qlonglong(s.NumUtente)),
+            cn);
+  if (!user) return;
+  applyModulePrivileges(bar, user);
+  user->Close();
+}
+
 QString startupStep() { return step(); }
 
 PrincCC* mainWindow() { return mainPtr().data(); }
