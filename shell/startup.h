@@ -21,6 +21,11 @@ int VerifUnitaProg(const QString& drive, const QString& folder, const QString& f
 // event loop; false when the program ends (a message, if any, was shown).
 bool Main();
 
+// The exit status of the program after a start-up that returned false: 1 when it failed (the
+// settings file, the dictionary, the program file, a start-up query, a run-time error), 0
+// when the user ended it (a cancelled log-in, the main window closed while starting).
+int startupExitCode();
+
 // Takes away the tools of the modules the logged user's row of tbUtenti does not grant
 // (columns A1 to A6 holding 0), as the start-up does once the configuration is loaded.
 void applyModulePrivileges(platform::ui::ToolBands* bar);
