@@ -15,6 +15,7 @@
 #include "core/dbopen.h"
 #include "core/errbox.h"
 #include "core/format.h"
+#include "core/openers.h"
 #include "core/session.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
@@ -387,7 +388,10 @@ void ToolBandsMainWindowView::setBackColor(const QColor& color) {
 void ToolBandsMainWindowView::setToolEnabled(const QString& band, const QString& tool,
                                              bool enabled) {
   if (!bar_) return;
-  if (ui::Tool* t = bar_->tool(band, tool)) t->setEnabled(enabled);
+  ui::Tool* t = bar_->tool(band, tool);
+  // A tool whose window is not available yet stays disabled until it is.
+  if (!t || (enabled && heldOffByOpener(t))) return;
+  t->setEnabled(enabled);
 }
 
 void ToolBandsMainWindowView::setStatusPane(const QString& pane, const QString& text) {
@@ -543,12 +547,12 @@ int RicavaVariabXX([[maybe_unused]] int mode, MainWindowView* main, QString& ste
         try {
           const int sedeFiliale = toInt16(*v);
           if (main) {
-            if (sedeFiliale == 0) {
-              main->setToolEnabled(kToolPerStazioneSede.band, kToolPerStazioneSede.tool, false);
-            } else {
-              main->setToolEnabled(kToolPerFiliali.band, kToolPerFiliali.tool, false);
-              main->setToolEnabled(kToolAggiornaArchivi.band, kToolAggiornaArchivi.tool, false);
-            }
+            // Both ways: after a company switch the window still shows the tools as the
+            // previous company left them.
+            const bool headOffice = sedeFiliale == 0;
+            main->setToolEnabled(kToolPerStazioneSede.band, kToolPerStazioneSede.tool, !headOffice);
+            main->setToolEnabled(kToolPerFiliali.band, kToolPerFiliali.tool, headOffice);
+            main->setToolEnabled(kToolAggiornaArchivi.band, kToolAggiornaArchivi.tool, headOffice);
           }
         } catch (const std::exception& e) {
           if (!row.missing()) row.fail("SEDEFILIALE", stepText, ErrObject::from(e));

@@ -36,7 +36,8 @@ class MainWindowView {
   virtual ~MainWindowView() = default;
   // The background of the window's client area.
   virtual void setBackColor(const QColor& color) = 0;
-  // The enabled state of a tool of the main toolbar, by band and tool name.
+  // The enabled state of a tool of the main toolbar, by band and tool name. A tool held
+  // disabled because its window is not available yet is not enabled.
   virtual void setToolEnabled(const QString& band, const QString& tool, bool enabled) = 0;
   // The text of a pane ("SB1" to "SB4") of the status bar band zStatusBar.
   virtual void setStatusPane(const QString& pane, const QString& text) = 0;

@@ -44,6 +44,8 @@ QString typedChars(QLineEdit* field) {
 
 }  // namespace
 
+int FullYear(int twoDigits) { return twoDigits < 50 ? 2000 + twoDigits : 1900 + twoDigits; }
+
 QDate ReadDateText(const QString& text) {
   const QString t = text.trimmed();
   QStringList parts = t.split(QRegularExpression(QStringLiteral("[/\\-.]")));
@@ -56,7 +58,7 @@ QDate ReadDateText(const QString& text) {
   int month = parts[1].toInt();
   if (isUs()) std::swap(day, month);
   int year = parts[2].toInt();
-  if (parts[2].size() == 2) year = year < 50 ? 2000 + year : 1900 + year;
+  if (parts[2].size() == 2) year = FullYear(year);
   return QDate(year, month, day);
 }
 

@@ -15,6 +15,10 @@ class MaskEdBox;
 
 namespace core {
 
+// The year of a two-digit year by the program-wide window: 00-49 are 2000-2049, 50-99 are
+// 1950-1999 (the window of the ZDATE function that SQL compares dates with).
+int FullYear(int twoDigits);
+
 // A date text as the country writes it: "31/12/24", "31-12-2024" (month first for the
 // country "US"); two-digit years 00-49 are 2000-2049. Null when it is no date.
 QDate ReadDateText(const QString& text);

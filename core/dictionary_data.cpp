@@ -46,20 +46,25 @@ QString decodeEscapes(const QString& field) {
 
 }  // namespace
 
-QString dictionaryDataDir() {
+QString installationDataFile(const QString& relative) {
   QStringList candidates;
   if (QCoreApplication::instance()) {
     const QString exe = QCoreApplication::applicationDirPath();
-    candidates << exe + QStringLiteral("/data/dictionary")
-               << exe + QStringLiteral("/../share/zumel/dictionary");
+    candidates << exe + QStringLiteral("/data/") + relative
+               << exe + QStringLiteral("/../share/zumel/") + relative;
   }
 #ifdef ZUMEL_SOURCE_DATA_DIR
-  candidates << QStringLiteral(ZUMEL_SOURCE_DATA_DIR "/dictionary");
+  candidates << QStringLiteral(ZUMEL_SOURCE_DATA_DIR "/") + relative;
 #endif
-  for (const QString& dir : candidates) {
-    if (QFileInfo::exists(dir + QStringLiteral("/tbMessage.tsv"))) return QDir::cleanPath(dir);
+  for (const QString& path : candidates) {
+    if (QFileInfo::exists(path)) return QDir::cleanPath(path);
   }
   return QString();
+}
+
+QString dictionaryDataDir() {
+  const QString probe = installationDataFile(QStringLiteral("dictionary/tbMessage.tsv"));
+  return probe.isEmpty() ? QString() : QFileInfo(probe).path();
 }
 
 DictionaryFile readDictionaryFile(const QString& filePath, const schema::TableDef& table) {

@@ -11,10 +11,11 @@
 // DizionMsg converts), except in long-text columns (tbMemo), where "\n" is a line break,
 // "\t" a tab and "\\" a backslash.
 //
-// The data folder is the first of these that holds tbMessage.tsv:
-//   1. <folder of the executable>/data/dictionary   (a copied or deployed program)
-//   2. <folder of the executable>/../share/zumel/dictionary   (an installed package)
-//   3. <source tree>/data/dictionary   (the build tree's programs and tests; compiled in)
+// Installation data (these files, the designed installation settings) is found in the
+// first of these data folders that holds the file looked for (the dictionary: tbMessage.tsv):
+//   1. <folder of the executable>/data   (a copied or deployed program)
+//   2. <folder of the executable>/../share/zumel   (an installed package)
+//   3. <source tree>/data   (the build tree's programs and tests; compiled in)
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,11 @@ struct TableDef;
 }  // namespace platform::db
 
 namespace core {
+
+// A file of the installation data, by its path below the data folder ("dictionary/
+// tbMessage.tsv", "installation/settings.ini"): the first of the three places above that
+// holds it, or an empty text when none does.
+QString installationDataFile(const QString& relative);
 
 // The folder of the dictionary's data files (see above), or an empty text when none exists.
 QString dictionaryDataDir();

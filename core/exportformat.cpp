@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <exception>
 
+#include "core/datefield.h"
 #include "core/errbox.h"
 #include "core/session.h"
 #include "platform/db/recordset.h"
@@ -159,7 +160,7 @@ QString formatText(const QString& value, const QString& format) {
 }
 
 // Reads a value as a date: six digits (fewer are padded with leading zeros) in the
-// installation's order, ddmmyy or mmddyy, two-digit years 30 to 99 in the 1900s.
+// installation's order, ddmmyy or mmddyy, two-digit years by the program-wide window.
 QDate readDate6(const QString& value) {
   const QString t = value.trimmed();
   if (t.isEmpty() || t.size() > 6) throw typeMismatch();
@@ -169,7 +170,7 @@ QDate readDate6(const QString& value) {
   int a = digits.left(2).toInt(), b = digits.mid(2, 2).toInt(), yy = digits.right(2).toInt();
   const bool monthFirst = session().FmtData6.trimmed().startsWith(u'm', Qt::CaseInsensitive);
   if (monthFirst) std::swap(a, b);
-  const QDate date(yy < 30 ? 2000 + yy : 1900 + yy, b, a);
+  const QDate date(FullYear(yy), b, a);
   if (!date.isValid()) throw typeMismatch();
   return date;
 }

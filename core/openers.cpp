@@ -190,6 +190,17 @@ void applyOpenerAvailability(ui::Tool* tool, const QString& opener) {
   applyWatched(watched().last());
 }
 
+bool heldOffByOpener(const ui::Tool* tool) {
+  if (!tool || !tool->band() || !tool->band()->toolBands()) return false;
+  const ui::ToolBands* toolbar = tool->band()->toolBands();
+  const QString band = tool->band()->path();
+  for (const Watched& w : watched())
+    if (w.markedOff && w.toolbar == toolbar && w.band == band &&
+        w.tool.compare(tool->name(), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 void applyOpenerAvailability(ui::ToolBands* toolbar, const QString& toolName,
                              const QString& opener) {
   if (!toolbar) return;

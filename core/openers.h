@@ -58,6 +58,8 @@ void applyOpenerAvailability(platform::ui::Tool* tool, const QString& opener);
 // The same for every tool of that name in the toolbar (its twins in all bands).
 void applyOpenerAvailability(platform::ui::ToolBands* toolbar, const QString& toolName,
                              const QString& opener);
+// True while `tool` is held disabled by applyOpenerAvailability (its opener is not there).
+bool heldOffByOpener(const platform::ui::Tool* tool);
 // Applies the availability of every watched tool again (an opener's window was registered
 // or unregistered meanwhile; core::registerForm calls it).
 void refreshOpenerAvailability();

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "core/dictionary_data.h"
 #include "core/errbox.h"
 #include "core/session.h"
 #include "platform/fs/fs.h"
@@ -122,15 +123,51 @@ QString crmIniFilePath(const QString& drive) {
 
 // ---- stored passwords ------------------------------------------------------------------
 
+namespace {
+
+const QString kInstallationGroup = QStringLiteral("Installation");
+
+QSettings installationSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, "Zumel", "Zumel");
+}
+
+}  // namespace
+
+QVariant designedInstallationSetting(const QString& key) {
+  const QString path = installationDataFile(QStringLiteral("installation/settings.ini"));
+  if (path.isEmpty()) return QVariant();
+  QSettings designed(path, QSettings::IniFormat);
+  designed.beginGroup(kInstallationGroup);
+  return designed.value(key);
+}
+
+QString writeInstallationSettings() {
+  const QString path = installationDataFile(QStringLiteral("installation/settings.ini"));
+  if (path.isEmpty()) return QStringLiteral("Installation data not found: installation/settings.ini");
+  QSettings designed(path, QSettings::IniFormat);
+  designed.beginGroup(kInstallationGroup);
+  QSettings settings = installationSettings();
+  settings.beginGroup(kInstallationGroup);
+  for (const QString& key : designed.childKeys())
+    if (!settings.contains(key)) settings.setValue(key, designed.value(key));
+  settings.endGroup();
+  settings.sync();
+  if (settings.status() != QSettings::NoError)
+    return QStringLiteral("Cannot write the installation settings ") + settings.fileName();
+  return QString();
+}
+
 PasswordScrambleSettings passwordScrambleSettings() {
   PasswordScrambleSettings out;
-  QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Zumel", "Zumel");
-  settings.beginGroup(QStringLiteral("Installation"));
+  QSettings settings = installationSettings();
+  settings.beginGroup(kInstallationGroup);
   bool ok = false;
   const int offset = settings.value(QStringLiteral("PasswordOffset")).toInt(&ok);
   if (ok && offset >= 0 && offset <= 998) out.offset = offset;
-  const QString def = settings.value(QStringLiteral("DefaultSqlPassword")).toString();
-  if (!def.isEmpty()) out.defaultSqlPassword = def;
+  // An installation made before the setting was written takes the designed value.
+  const QString key = QStringLiteral("DefaultSqlPassword");
+  out.defaultSqlPassword =
+      (settings.contains(key) ? settings.value(key) : designedInstallationSetting(key)).toString();
   return out;
 }
 
@@ -296,7 +333,7 @@ int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QS
 
     step = QStringLiteral("Processing passwords ...");
     const PasswordScrambleSettings scramble = passwordScrambleSettings();
-    if (authLetter == QLatin1String("S") && pwd != scramble.defaultSqlPassword) {
+    if (authLetter == QLatin1String("S") && !scramble.isDefault(pwd)) {
       bool ok = true;
       pwd = unscramblePassword(pwd, scramble.offset, &ok);
       if (!ok) throw RuntimeError(5, invalidPasswordText(iso, 4));
@@ -446,7 +483,7 @@ QString writeSettingsFile(const QString& designedPath, const SettingsFileContent
   QString pwd = c.SqlPwd;
   QString pwd2 = c.SqlPwd2;
   QString rptPwd = c.RptPwd;
-  if (auth == QLatin1String("S") && c.SqlPwd != scramble.defaultSqlPassword) {
+  if (auth == QLatin1String("S") && !scramble.isDefault(c.SqlPwd)) {
     bool ok1 = false, ok2 = false, ok3 = false;
     pwd = scramblePassword(c.SqlPwd, scramble.offset, &ok1);
     pwd2 = scramblePassword(c.SqlPwd2, scramble.offset, &ok2);

@@ -24,11 +24,14 @@
 //
 // Installation settings (QSettings, organisation "Zumel", group "Installation"):
 //   PasswordOffset      offset of the scrambled passwords (default kDefaultPasswordOffset)
-//   DefaultSqlPassword  the default password stored unscrambled (default
-//                       kDefaultSqlPassword)
+//   DefaultSqlPassword  the default password stored unscrambled; a new installation writes
+//                       the designed value of the installation data file
+//                       installation/settings.ini, which is also the value of an installation
+//                       that lacks the key (no secret is part of the program)
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace core {
 
@@ -42,15 +45,25 @@ QString crmIniFilePath(const QString& drive);
 // ---- stored passwords ------------------------------------------------------------------
 
 inline constexpr int kDefaultPasswordOffset = 100;
-inline constexpr const char* kDefaultSqlPassword = "qelmu706$";
 
 struct PasswordScrambleSettings {
-  int offset = kDefaultPasswordOffset;   // 0 to 998
-  QString defaultSqlPassword = QString::fromLatin1(kDefaultSqlPassword);
+  int offset = kDefaultPasswordOffset;  // 0 to 998
+  QString defaultSqlPassword;           // empty: none
+  // True when `pwd` is the default password (kept unscrambled).
+  bool isDefault(const QString& pwd) const {
+    return !defaultSqlPassword.isEmpty() && pwd == defaultSqlPassword;
+  }
 };
-// The installation's values (read at every call; a missing or unusable key gives the
-// default).
+// The installation's values (read at every call; a missing or unusable offset gives the
+// default offset, a missing default password the designed one).
 PasswordScrambleSettings passwordScrambleSettings();
+
+// The designed value of an installation setting (installation/settings.ini of the
+// installation data, group "Installation"); an invalid value when there is none.
+QVariant designedInstallationSetting(const QString& key);
+// Writes each designed installation setting that the installation's settings do not hold
+// yet. Returns an empty text, or what failed.
+QString writeInstallationSettings();
 
 // The scrambled form of a clear password; `ok` false (and an empty result) when a character
 // cannot be written in three digits with this offset.

@@ -30,24 +30,12 @@ QString workstationName() {
   return host.isEmpty() ? QSysInfo::machineHostName().trimmed() : host;
 }
 
-// A host text that stands for the machine it is used on: a Unix socket folder, the loopback
-// names and addresses, and the local-server spellings of the settings file.
+// A server name of the settings file that stands for the machine it is read on: the loopback
+// names and addresses and the local-server spellings ("(local)", ".").
 bool isLocalHost(const QString& host) {
   const QString h = host.trimmed().toLower();
-  return h.isEmpty() || h.startsWith(QLatin1Char('/')) || h == QLatin1String("localhost") ||
-         h.startsWith(QLatin1String("127.")) || h == QLatin1String("::1") ||
-         h == QLatin1String("(local)") || h == QLatin1String(".");
-}
-
-// What is known of the connection the check is made on: the connection's own settings, the
-// shared DITTE connection's, or the session's when neither is there.
-db::ConnectionInfo infoOf(const std::shared_ptr<db::Connection>& cn) {
-  if (cn) return cn->info();
-  if (session().CnDitte) return session().CnDitte->info();
-  db::ConnectionInfo info;
-  info.provider = session().SqlProvider;
-  info.dataSource = session().SqlServer;
-  return info;
+  return h == QLatin1String("localhost") || h.startsWith(QLatin1String("127.")) ||
+         h == QLatin1String("::1") || h == QLatin1String("(local)") || h == QLatin1String(".");
 }
 
 bool italian() {
@@ -117,15 +105,7 @@ bool VerifAreaUt(int area) {
   }
 }
 
-QString ServerHostName(const std::shared_ptr<db::Connection>& cn) {
-  const db::ConnectionInfo info = infoOf(cn);
-  if (info.backend() == db::Backend::SQLite) return workstationName();
-  QString host = info.pgHost().trimmed();
-  if (host.isEmpty()) host = session().NomePc.trimmed();
-  return isLocalHost(host) ? workstationName() : host;
-}
-
-int VerifPcUt(int mode, const std::shared_ptr<db::Connection>& cn) {
+int VerifPcUt(int mode, const std::shared_ptr<db::Connection>&) {
   const core::Session& s = session();
   QString byHost;
   try {
@@ -134,9 +114,11 @@ int VerifPcUt(int mode, const std::shared_ptr<db::Connection>& cn) {
     if (mode == 1) {
       allowed = isBuiltIn(user);
     } else if (user != QLatin1String("SERVICE")) {
+      // The workstation's own name against the server's name in the settings file, however
+      // the data source spells the server (address, alias or name).
       const QString here = workstationName();
-      const QString server = ServerHostName(cn);
-      if (server.compare(here, Qt::CaseInsensitive) != 0) {
+      const QString server = s.NomePc.trimmed();
+      if (!isLocalHost(server) && server.compare(here, Qt::CaseInsensitive) != 0) {
         allowed = false;
         byHost = QLatin1Char(' ') + here + QLatin1Char('/') + s.NomePc.trimmed();
       }

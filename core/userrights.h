@@ -34,18 +34,14 @@ bool VerifAreaUt(int area);
 //   mode 1: the logged user must be "ADMIN" or "SERVICE";
 //   mode 2: the workstation must be the database server's host ("SERVICE" passes);
 //   mode 3: as 2, without any message.
-// The server's host is ServerHostName(cn); this workstation is session().NomeHost; names
-// compare without regard to case. On SQLite the local machine is always the server host.
-// A refusal (modes 1 and 2) shows "L'utente non ha privilegi! [VerifPcUt()" or, outside
-// Italy, "The user has no privileges! [VerifPcUt()", with " host/NomePc" for a refusal by
-// host, and "]". A failure shows the error box and gives -1.
+// This workstation (session().NomeHost, else the machine's name) is the server's host when
+// its name is the server's name of the settings file, NomePc (line 0), without regard to
+// case, or when NomePc names the local machine ("localhost", a 127.x address, "::1",
+// "(local)", "."). The data source of the connection is not looked at: it may name the
+// same server by an address or an alias. A refusal (modes 1 and 2) shows "L'utente non ha
+// privilegi! [VerifPcUt()" or, outside Italy, "The user has no privileges! [VerifPcUt()",
+// with " workstation/NomePc" for a refusal by host, and "]". A failure shows the error box
+// and gives -1.
 int VerifPcUt(int mode, const std::shared_ptr<platform::db::Connection>& cn);
-
-// The database server's host as VerifPcUt compares it with this workstation (NomeHost, else
-// the machine's name): on SQLite this workstation; on PostgreSQL the host of the data source
-// of `cn` (of CnDitte, or of the session's settings, when `cn` is null), NomePc when the data
-// source names none, and this workstation when that host is a local one (a Unix socket
-// folder, "localhost", a 127.x address, "::1", "(local)", ".").
-QString ServerHostName(const std::shared_ptr<platform::db::Connection>& cn);
 
 }  // namespace core

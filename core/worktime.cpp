@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "core/datefield.h"
 #include "core/dizion.h"
 #include "core/errbox.h"
 #include "core/format.h"
@@ -29,9 +30,6 @@ QString country() { return session().IsoPaese.trimmed().toUpper(); }
 
 [[noreturn]] void typeMismatch() { throw RuntimeError(13, QStringLiteral("Type mismatch")); }
 
-// Two-digit years follow the program-wide window: 00-49 are 2000-2049, 50-99 are 1950-1999.
-int fullYear(int yy) { return yy < 50 ? 2000 + yy : 1900 + yy; }
-
 int digitsAt(const QString& s, int pos, int count, bool* ok) {
   const QString part = s.mid(pos, count);
   bool good = part.size() == count;
@@ -51,7 +49,7 @@ QDateTime readStored(const QVariant& v) {
     if (dt.isValid()) {
       if (QString(QLatin1String(f)).contains(QLatin1String("yy ")) &&
           !QString(QLatin1String(f)).contains(QLatin1String("yyyy")))
-        dt = QDateTime(QDate(fullYear(dt.date().year() % 100), dt.date().month(), dt.date().day()),
+        dt = QDateTime(QDate(FullYear(dt.date().year() % 100), dt.date().month(), dt.date().day()),
                        dt.time());
       return dt;
     }
@@ -179,7 +177,7 @@ void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
       const int a = digitsAt(day, 0, 2, &okA), b = digitsAt(day, 2, 2, &okB),
                 y = digitsAt(day, 4, 2, &okC);
       if (!okA || !okB || !okC) typeMismatch();
-      const QDate date = us ? QDate(fullYear(y), a, b) : QDate(fullYear(y), b, a);
+      const QDate date = us ? QDate(FullYear(y), a, b) : QDate(FullYear(y), b, a);
       if (!date.isValid()) typeMismatch();
       // Each time as a clock time and as the text stored for it.
       auto readTime = [&](const QString& t, QString& stored) {

@@ -118,8 +118,7 @@ QString workingDateInYear(const QString& dataLogin, int year) {
 }
 
 int yearOfWorkingDate(const QString& dataLogin) {
-  const int yy = dataLogin.mid(4, 2).toInt();
-  return yy < 50 ? 2000 + yy : 1900 + yy;
+  return core::FullYear(dataLogin.mid(4, 2).toInt());
 }
 
 int companyOfPath(const QString& pathDitta) { return pathDitta.right(4).left(3).toInt(); }
@@ -263,6 +262,8 @@ void frmConf::DBCombo3_Click(int area) {
           std::unique_ptr<core::ToolBandsMainWindowView> view;
           if (m) view = std::make_unique<core::ToolBandsMainWindowView>(m, m->ActiveBarPrc);
           core::RicavaVariabXX(1, view.get(), step, cnOpen, cnFlags, rsFlags, rsFlags2);
+          // The new company's flags may enable tools of a module the user is not granted.
+          if (m) applyModulePrivileges(m->ActiveBarPrc);
           s.NomeDitta = DBCombo3->currentText().trimmed();
           const QString sb2 = statusPane(QStringLiteral("SB2"));
           const int close = int(sb2.indexOf(QLatin1Char(']')));

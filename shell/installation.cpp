@@ -223,7 +223,9 @@ QString createInstallation(const InstallationOptions& options) {
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   }
-  QString failed = writeSettings(o);
+  // The installation's own settings first: the settings file is written with them.
+  QString failed = core::writeInstallationSettings();
+  if (failed.isEmpty()) failed = writeSettings(o);
   if (failed.isEmpty()) failed = linkProgram(o);
   if (!failed.isEmpty()) return failed;
   writeAgencyConfig();

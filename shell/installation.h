@@ -1,6 +1,8 @@
 #pragma once
-// Creation of a new installation: the data tree under drive C, the settings file, the
-// catalogs of the shared folder and of company 001 with their tables and default rows, the
+// Creation of a new installation: the data tree under drive C, the installation settings
+// (the designed values of the installation data, where the user's settings lack them), the
+// settings file, the catalogs of the shared folder and of company 001 with their tables and
+// default rows, the
 // dictionary's texts, the users "ADMIN" and "SERVICE" and the demo company.
 
 #include <QString>

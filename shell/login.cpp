@@ -235,8 +235,7 @@ QString Login::companyFolder() const {
 int Login::yearOfDateBox() const {
   const QString digits = MaskEdBox1->ClipText();
   if (digits.size() < 6) return 0;
-  const int two = digits.mid(4, 2).toInt();
-  return two < 50 ? 2000 + two : 1900 + two;
+  return core::FullYear(digits.mid(4, 2).toInt());
 }
 
 void Login::fillCompanies() {
@@ -642,8 +641,7 @@ int ElabInfoZumel(QString& caption, QString& year, QString& companyCode, int inp
           s.Dizionario = QStringLiteral("English");
         s.DataLogin = window->MaskEdBox1->ClipText().trimmed();
         s.AnnoSuff = s.DataLogin.right(2);
-        const int two = s.DataLogin.mid(4, 2).toInt();
-        year = QString::number(two < 50 ? 2000 + two : 1900 + two);
+        year = QString::number(core::FullYear(s.DataLogin.mid(4, 2).toInt()));
         userRow = users;
         s.NomeDitta = window->DBCombo1->currentText().trimmed();
         db::Recordset::Ptr firms = window->DatAZ->recordset();

@@ -5,6 +5,8 @@
 //                    ZUMEL_DB_PROVIDER, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD)
 #include "core/datefield.h"
 #include "core/grids.h"
+#include "core/session.h"
+#include "platform/db/connection.h"
 #include "pickers/forms.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
@@ -49,6 +51,14 @@ int main(int argc, char** argv) {
   shell::registerConfigWindow();
   shell::registerCodeTableWindow();
   shell::registerOpeners();
-  if (!shell::Main()) return 0;
+  if (!shell::Main()) {
+    // A start-up that ends early may leave connections in the session (a dictionary that
+    // could not be opened): they go now, while the database drivers are still loaded.
+    core::resetSession();
+    platform::db::Connection::clearPool();
+    // A start-up that failed ends with a non-zero status, so that scripts and desktop
+    // launchers see it; a cancelled log-in is a normal end.
+    return shell::startupExitCode();
+  }
   return app.exec();
 }

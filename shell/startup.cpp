@@ -9,6 +9,7 @@
 #include <QCheckBox>
 
 #include "core/configflags.h"
+#include "core/datefield.h"
 #include "core/dbopen.h"
 #include "core/dizion.h"
 #include "core/dizionform.h"
@@ -45,6 +46,13 @@ QString& step() {
   return text;
 }
 
+// What the process ends with when the start-up ends: 1 for a start-up that failed, 0 for an
+// end the user chose.
+int& exitCode() {
+  static int code = 0;
+  return code;
+}
+
 QPointer<PrincCC>& mainPtr() {
   static QPointer<PrincCC> window;
   return window;
@@ -52,8 +60,9 @@ QPointer<PrincCC>& mainPtr() {
 
 // The installation's program files in the program folder: this program (its executable or
 // a link to it) and the production program, whose presence enables the production tools.
+// This program is the installation's main program too: there is no other program file to
+// look for, so the folder check of the program file covers both.
 const QString kProgramFile = QStringLiteral("ZumelQZ.Exe");
-const QString kMainProgramFile = QStringLiteral("ZumelQZ.Exe");
 const QString kProductionFile = QStringLiteral("ZumelPR.Exe");
 
 bool programFileExists(const QString& designedPath) {
@@ -161,8 +170,7 @@ QString trimmedText(const db::Recordset::Ptr& rs, const QString& column) {
 void readCurrencyAndVat() {
   core::Session& s = session();
   const QString digits = s.DataLogin.trimmed();
-  const int two = digits.mid(4, 2).toInt();
-  const int year = two < 50 ? 2000 + two : 1900 + two;
+  const int year = core::FullYear(digits.mid(4, 2).toInt());
   db::Connection::Ptr cn;
   db::Recordset::Ptr rs = query(s.PathDitta + QStringLiteral("ANNI.mdf"),
                                 QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ") +
@@ -207,7 +215,22 @@ void readCurrencyAndVat() {
 
 }  // namespace
 
+void applyModulePrivileges(ui::ToolBands* bar) {
+  const core::Session& s = session();
+  db::Connection::Ptr cn;
+  db::Recordset::Ptr user =
+      query(s.PathAltro + QStringLiteral("DITTE.mdf"),
+            QStringLiteral("SELECT A1, A2, A3, A4, A5, A6 FROM tbUtenti WHERE SW = 4 AND NUMERO = ") +
+                db::sql::number(qlonglong(s.NumUtente)),
+            cn);
+  if (!user) return;
+  applyModulePrivileges(bar, user);
+  user->Close();
+}
+
 QString startupStep() { return step(); }
+
+int startupExitCode() { return exitCode(); }
 
 PrincCC* mainWindow() { return mainPtr().data(); }
 
@@ -233,7 +256,13 @@ bool Main() {
   // yields to the user interface after that: a user who closes the program meanwhile (its
   // unload has released the shared resources) ends the start-up, which must not go on to an
   // event loop without a window.
-  auto closedMeanwhile = [&] { return !main || !main->isVisible(); };
+  auto closedMeanwhile = [&] {
+    if (main && main->isVisible()) return false;
+    exitCode() = 0;
+    return true;
+  };
+  // Until the start-up is through, an end is a failure; the user's own ends say so.
+  exitCode() = 1;
   auto end = [&](bool closeDictionary) {
     if (closeDictionary) core::DizionAC(0);
     if (main) {
@@ -269,10 +298,6 @@ bool Main() {
     const QString programFolder = s.UnitaProg + QStringLiteral(":\\VadizA\\");
     if (!programFileExists(programFolder + kProgramFile)) {
       ui::Dialogs::msgBox(core::DizionMsg(122) + QStringLiteral(" '\\VadizA'!"), ui::vbInformation);
-      return end(true);
-    }
-    if (!programFileExists(programFolder + kMainProgramFile)) {
-      ui::Dialogs::msgBox(core::DizionMsg(606) + QStringLiteral(" '\\VadizA'!"), ui::vbInformation);
       return end(true);
     }
     s.ProdPresente = programFileExists(programFolder + kProductionFile);
@@ -341,7 +366,10 @@ bool Main() {
       QString code = QStringLiteral("001");
       QString caption = QStringLiteral("@/ZUMEL QZ");
       db::Recordset::Ptr user;
-      if (ElabInfoZumel(caption, latest, code, -1, user) != 0) return end(true);
+      if (ElabInfoZumel(caption, latest, code, -1, user) != 0) {
+        exitCode() = 0;  // a cancelled log-in
+        return end(true);
+      }
 
       step() = QStringLiteral("Loading Login ...");
       s.PathDitta = QStringLiteral("\\VADIZA\\DITTE\\DITTA") + code + QLatin1Char('\\');
@@ -461,6 +489,7 @@ bool Main() {
     ui::DoEvents();
     if (closedMeanwhile()) return end(false);
     core::openWindow(QStringLiteral("Tasks_Manager"), {QVariant::fromValue<QObject*>(main.data()), 5});
+    exitCode() = 0;
     return true;
   } catch (const std::exception& e) {
     const core::ErrObject err = core::ErrObject::from(e);

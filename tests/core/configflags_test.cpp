@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "core/openers.h"
 #include "core/session.h"
 #include "platform/ui/toolbands.h"
 #include "tests/core/core_fixture.h"
@@ -284,17 +285,46 @@ TEST_P(ConfigFlagsTest, CompanySwitchReloadsEveryFlagFromTheNewCompanysRows) {
   changes.push_back({Row::Setup, "NOMINATIVO", "Filiale Due"});
   apply(changes);
 
-  MainWin second;
-  ASSERT_EQ(load(second), 0) << boxTexts().join("\n").toStdString();
+  // The switch reloads on the window that shows the first company.
+  ASSERT_EQ(load(first), 0) << boxTexts().join("\n").toStdString();
   for (const FlagCase& c : everyColumn()) {
     if (!c.expected.isValid()) continue;
     EXPECT_EQ(c.flag(s), c.expected) << c.column;
   }
-  EXPECT_EQ(second.pane("SB1"), "   Rivenditore");
-  EXPECT_FALSE(second.enabled(107));
-  EXPECT_FALSE(second.enabled(109));
-  EXPECT_TRUE(second.enabled(108));
+  EXPECT_EQ(first.pane("SB1"), "   Rivenditore");
+  EXPECT_FALSE(first.enabled(107));
+  EXPECT_FALSE(first.enabled(109));
+  EXPECT_TRUE(first.enabled(108));
   EXPECT_EQ(rs->field("NOMINATIVO").toString(), "Filiale Due");
+}
+
+// Head office (0) and branch (above 0) one after the other on the same window: each load
+// sets the three tools both ways.
+TEST_P(ConfigFlagsTest, HeadOfficeAndBranchToolsFollowEveryLoadOnTheSameWindow) {
+  struct Load {
+    int sedeFiliale;
+    bool perStazioneSede, perFiliali, aggiornaArchivi;  // 108, 109, 107 enabled
+  };
+  const std::vector<Load> loads = {{0, false, true, true},
+                                   {2, true, false, false},
+                                   {0, false, true, true},
+                                   {1, true, false, false},
+                                   {1, true, false, false}};
+  MainWin win;
+  for (const Load& l : loads) {
+    SCOPED_TRACE(l.sedeFiliale);
+    apply({{Row::Setup, "SEDEFILIALE", l.sedeFiliale}});
+    ASSERT_EQ(load(win), 0) << boxTexts().join("\n").toStdString();
+    EXPECT_EQ(win.enabled(108), l.perStazioneSede);
+    EXPECT_EQ(win.enabled(109), l.perFiliali);
+    EXPECT_EQ(win.enabled(107), l.aggiornaArchivi);
+  }
+  // A tool whose window is not available yet stays disabled whatever the flag says.
+  core::applyOpenerAvailability(win.bar->tool("Agenzia", "Aggiorna archivi"), "ApriNotRegistered");
+  apply({{Row::Setup, "SEDEFILIALE", 0}});
+  ASSERT_EQ(load(win), 0);
+  EXPECT_FALSE(win.enabled(107));
+  EXPECT_TRUE(win.enabled(109));
 }
 
 // ---- null rules, types and the designed edge cases -------------------------------------------

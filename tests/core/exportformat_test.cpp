@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"IT", "YYYY-MM-DD", 10, "050326", "2026-03-05"},
         FormatCase{"IT", ">dd/mm/yyyy", 10, "050326", "05/03/2026"},
         FormatCase{"IT", ">ddmmyy", 6, "311299", "311299"},
-        FormatCase{"IT", ">yyyy", 4, "010130", "1930"},
+        // Two-digit years by the program-wide window: 00-49 in the 2000s, 50-99 in the 1900s.
+        FormatCase{"IT", ">yyyy", 4, "010135", "2035"},
+        FormatCase{"IT", ">yyyy", 4, "010149", "2049"},
+        FormatCase{"IT", ">yyyy", 4, "010150", "1950"},
         FormatCase{"IT", "YYYYMMDD", 8, "50326", "20260305"},
         FormatCase{"US", "YYYYMMDD", 8, "030526", "20260305"},
         FormatCase{"US", ">mm/dd/yyyy", 10, "123125", "12/31/2025"},

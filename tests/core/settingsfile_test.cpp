@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
@@ -152,6 +153,14 @@ class SettingsFileTest : public ::testing::Test {
 #define SECRET1 "183201199214201216149"
 #define ABC "197198199"
 #define RPT "182212216"
+// Stands for the designed default password of the installation data in the cases' texts.
+#define DEFAULT_PWD "<default password>"
+
+// A case's bytes with the designed default password in place of DEFAULT_PWD.
+QByteArray withDefaultPassword(const char* text) {
+  return QByteArray(text).replace(
+      DEFAULT_PWD, core::designedInstallationSetting("DefaultSqlPassword").toString().toUtf8());
+}
 
 struct IniCase {
   const char* label;
@@ -248,8 +257,8 @@ const std::vector<IniCase>& iniCases() {
        .expect = {{"SqlAuth", "S"}, {"SqlPwd", "Secret1"}, {"SqlPwd2", "abc"},
                   {"RptPwd", "Rpt"}}},
       {.label = "the default password: nothing is unscrambled",
-       .file = "SRV\nSRV\nS\nsa\nqelmu706$/" ABC "\nC\nC:\\C\nIT\n15\n30\n\n\n\nrpt\n" RPT "\n",
-       .expect = {{"SqlPwd", "qelmu706$"}, {"SqlPwd2", ABC}, {"RptPwd", RPT}}},
+       .file = "SRV\nSRV\nS\nsa\n" DEFAULT_PWD "/" ABC "\nC\nC:\\C\nIT\n15\n30\n\n\n\nrpt\n" RPT "\n",
+       .expect = {{"SqlPwd", DEFAULT_PWD}, {"SqlPwd2", ABC}, {"RptPwd", RPT}}},
       {.label = "Windows login: stored passwords as they stand",
        .file = "SRV\nSRV\nW\nsa\n" SECRET1 "/" ABC "\nC\nC:\\C\nIT\n",
        .expect = {{"SqlPwd", SECRET1}, {"SqlPwd2", ABC}}},
@@ -263,7 +272,7 @@ const std::vector<IniCase>& iniCases() {
        .defaultPassword = "Altro#99",
        .expect = {{"SqlPwd", "Altro#99"}, {"SqlPwd2", ABC}}},
       {.label = "another default password in the settings: the designed one is unscrambled",
-       .file = "SRV\nSRV\nS\nsa\nqelmu706$\nC\nC:\\C\nIT\n",
+       .file = "SRV\nSRV\nS\nsa\n" DEFAULT_PWD "\nC\nC:\\C\nIT\n",
        .defaultPassword = "Altro#99",
        .result = 0,
        .boxes = {"Source VerifFileConf() - Processing passwords ...\r\nZumel\r\n"
@@ -322,7 +331,9 @@ TEST_F(SettingsFileTest, ReadsTheSettingsFile) {
     clean();
     setScrambleSettings(c.offset, c.defaultPassword);
     const QString path = c.client ? QStringLiteral("R:\\Zumel.ini") : QString(kDesignedPath);
-    if (c.file) writeRaw(path, QByteArray(c.file), c.worldReadable ? kWorldReadable : kOwnerOnly);
+    if (c.file)
+      writeRaw(path, withDefaultPassword(c.file),
+               c.worldReadable ? kWorldReadable : kOwnerOnly);
     for (int a : c.answers) ui::Dialogs::queueAnswer(a);
 
     Outputs out;
@@ -350,7 +361,9 @@ TEST_F(SettingsFileTest, ReadsTheSettingsFile) {
         EXPECT_FALSE(shown[i].text.contains(secret)) << shown[i].text.toStdString();
     }
     for (const auto& [name, value] : c.expect)
-      EXPECT_EQ(valueOf(core::session(), out, name), QString::fromUtf8(value)) << name;
+      EXPECT_EQ(valueOf(core::session(), out, name),
+                QString::fromUtf8(withDefaultPassword(value)))
+          << name;
 
     const QStringList warnings = core::takeSettingsFileWarnings();
     if (c.warning) {
@@ -411,9 +424,14 @@ TEST(PasswordScramble, RoundTripAndLimits) {
 }
 
 TEST_F(SettingsFileTest, ScrambleSettingsDefaultsAndKeys) {
+  // Without the keys: the designed offset and the designed default password of the
+  // installation data, nine characters of letters, digits and one sign.
+  const QString designed = core::designedInstallationSetting("DefaultSqlPassword").toString();
+  EXPECT_TRUE(QRegularExpression("^(?=[^\\W_]*[\\W_][^\\W_]*$).{9}$").match(designed).hasMatch())
+      << designed.size();
   core::PasswordScrambleSettings d = core::passwordScrambleSettings();
   EXPECT_EQ(d.offset, core::kDefaultPasswordOffset);
-  EXPECT_EQ(d.defaultSqlPassword, "qelmu706$");
+  EXPECT_EQ(d.defaultSqlPassword, designed);
   setScrambleSettings(12, "Other-1");
   d = core::passwordScrambleSettings();
   EXPECT_EQ(d.offset, 12);
@@ -457,7 +475,7 @@ TEST_F(SettingsFileTest, WrittenFileReadsBack) {
       {"database login: scrambled passwords", [](auto&) {}, true},
       {"the default password stays in the clear",
        [](auto& c) {
-         c.SqlPwd = "qelmu706$";
+         c.SqlPwd = core::designedInstallationSetting("DefaultSqlPassword").toString();
          c.SqlPwd2 = " x";
        },
        false},
@@ -632,5 +650,43 @@ TEST_P(SettingsFileDbTest, OpenerUsesTheSettingsRead) {
 }
 
 ZUMEL_BOTH_BACKENDS(SettingsFileDbTest);
+
+// The files of a source folder and its subfolders, without build folders (those with a
+// CMake cache) and without the repository's own folder.
+void sourceFiles(const QDir& dir, QStringList& out) {
+  if (dir.exists(QStringLiteral("CMakeCache.txt"))) return;
+  for (const QFileInfo& e : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                              QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+    if (e.isDir()) {
+      if (e.fileName() != QLatin1String(".git")) sourceFiles(QDir(e.filePath()), out);
+    } else {
+      out << e.filePath();
+    }
+  }
+}
+
+// The designed default password is installation data only: no other file of the source tree
+// holds it.
+TEST(InstallationData, NoSourceFileHoldsTheDefaultPassword) {
+  const QByteArray designed =
+      core::designedInstallationSetting("DefaultSqlPassword").toString().toUtf8();
+  ASSERT_FALSE(designed.isEmpty());
+  const QDir top(QStringLiteral(ZUMEL_SOURCE_DIR));
+  QStringList files;
+  for (const QFileInfo& e :
+       top.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    if (e.isDir() && e.fileName() != QLatin1String("data") && e.fileName() != QLatin1String(".git"))
+      sourceFiles(QDir(e.filePath()), files);
+    else if (e.isFile())
+      files << e.filePath();
+  }
+  EXPECT_TRUE(files.contains(top.filePath(QStringLiteral("core/settingsfile.cpp"))));
+  QStringList holders;
+  for (const QString& path : files) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && f.readAll().contains(designed)) holders << path;
+  }
+  EXPECT_TRUE(holders.isEmpty()) << holders.join(" ").toStdString();
+}
 
 }  // namespace

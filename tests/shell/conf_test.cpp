@@ -460,6 +460,51 @@ TEST_P(ConfTest, SwitchingCompanyMovesPathsYearFlagsAndStatusBar) {
   }
 }
 
+struct SedeSwitchStep {
+  const char* name;
+  int company;       // index in the company list: 0 head office "001", 1 branch "002"
+  int moduleAgency;  // the logged user's A4 before the switch
+  bool perStazioneSede, perFiliali, aggiornaArchivi;  // enabled afterwards
+};
+
+// Each switch on the same main window sets the head-office and branch tools from the new
+// company's row, both ways, and the user's module privileges still hold.
+TEST_P(ConfTest, SwitchingCompanySetsTheHeadOfficeAndBranchToolsBothWays) {
+  // The exchange openers are there, so their tools are not held off as unavailable.
+  for (const char* opener : {"ApriEsportaDati", "ApriAggArchivi"})
+    core::registerOpener(opener, [](QVariantList&) {});
+  addCompany("C:\\VADIZA\\", "Filiale Due", "", {2025});
+  inst->open("C:\\VADIZA\\DITTE\\DITTA002\\CONTRATTI.mdf")
+      ->Execute("UPDATE tbConf SET SEDEFILIALE = 1");
+  auto enabled = [this](const char* band, const char* tool) {
+    return main->ActiveBarPrc->tool(band, tool)->enabled();
+  };
+  const std::vector<SedeSwitchStep> steps = {
+      {"to the branch", 1, -1, true, false, false},
+      {"back to the head office", 0, -1, false, true, true},
+      {"to the branch again", 1, -1, true, false, false},
+      {"to the head office without the agency module", 0, 0, false, true, false},
+  };
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  for (const SedeSwitchStep& st : steps) {
+    SCOPED_TRACE(st.name);
+    inst->open(core::session().PathAltro + "DITTE.mdf")
+        ->Execute("UPDATE tbUtenti SET A4 = ? WHERE NOMINATIVO = 'ADMIN'", {st.moduleAgency});
+    ui::Dialogs::clearShown();
+    w->DBCombo3->setCurrentIndex(st.company);
+    emit w->DBCombo3->activated(st.company);
+    settle();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(core::session().PathDitta.right(4), st.company ? "002\\" : "001\\");
+    EXPECT_EQ(enabled("Esporta dati", "per Stazione Sede"), st.perStazioneSede);
+    EXPECT_EQ(enabled("Esporta dati", "per Filiali"), st.perFiliali);
+    EXPECT_EQ(enabled("Agenzia", "Aggiorna archivi"), st.aggiornaArchivi);
+  }
+  closeWindow(w);
+  for (const char* opener : {"ApriEsportaDati", "ApriAggArchivi"}) core::unregisterOpener(opener);
+}
+
 TEST_P(ConfTest, ASaveFailureEndsTheSwitchWithTheNewPathsAndTheOldData) {
   addCompany("C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
   shell::frmConf* w = openConf();

@@ -2,11 +2,13 @@
 // second run keeps what the first one wrote.
 #include "shell/installation.h"
 
+#include "core/settingsfile.h"
 #include "platform/db/connection.h"
 #include "platform/fs/fs.h"
 #include "tests/support/backend.h"
 
 #include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 using platform::db::Backend;
@@ -20,6 +22,26 @@ QString catalogCs(const QString& designedPath, const QString& catalog) {
   info.fileName = designedPath;
   info.catalog = catalog;
   return info.toString();
+}
+
+// A new installation writes the designed installation settings into the installation's own
+// settings; a value set there afterwards stays over a second run.
+TEST(InstallationSqlite, WritesTheDesignedInstallationSettings) {
+  testsupport::TempInstallation inst(Backend::SQLite);
+  const QString key = "Installation/DefaultSqlPassword";
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "Zumel", "Zumel").remove("Installation");
+  ASSERT_EQ(shell::createInstallation(), QString());
+  const QVariant designed = core::designedInstallationSetting("DefaultSqlPassword");
+  ASSERT_FALSE(designed.toString().isEmpty());
+  {
+    QSettings st(QSettings::IniFormat, QSettings::UserScope, "Zumel", "Zumel");
+    EXPECT_EQ(st.value(key), designed);
+    st.setValue(key, "Altro#99");
+  }
+  ASSERT_EQ(shell::createInstallation(), QString());
+  EXPECT_EQ(QSettings(QSettings::IniFormat, QSettings::UserScope, "Zumel", "Zumel").value(key),
+            "Altro#99");
+  EXPECT_EQ(core::passwordScrambleSettings().defaultSqlPassword, "Altro#99");
 }
 
 TEST(InstallationSqlite, CreatesTreeAndCatalogsAndKeepsDataOnSecondRun) {

@@ -205,7 +205,7 @@ struct BackgroundCase {
   const char* what;
   int backLogo;
   const char* pathLogo;  // relative to the installation's pictures folder
-  const char* serverHost;  // (an SQLite installation's workstation is always its server)
+  const char* serverHost;  // the server's name in the settings file (localhost: this machine)
   const char* shown;     // file name of the picture shown, empty for none
 };
 
@@ -214,6 +214,8 @@ TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
       {"no picture", 0, "Logo.png", "localhost", ""},
       {"company picture on the server host", 1, "Logo.png", "localhost", "Logo.png"},
       {"no company picture", 1, "", "localhost", "Background.jpg"},
+      {"company picture on another workstation", 1, "Logo.png", "SRV-ELSEWHERE",
+       "Background.jpg"},
   };
   if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
   for (const BackgroundCase& c : cases) {

@@ -276,37 +276,52 @@ struct PcCase {
   const char* user;
   int mode;
   const char* workstation;
-  const char* dataSource;  // a PostgreSQL server elsewhere; empty: the installation's own
+  const char* nomePc;      // the server's name in the settings file (line 0)
+  const char* dataSource;  // a PostgreSQL data source; empty: the installation's own connection
   int result;
   const char* box;  // expected box text; empty: none
 };
 
-TEST_P(UsersTest, WorkstationCheckByUserAndServerHost) {
+// The workstation is compared with the server's name of the settings file, on either
+// backend and however the connection's data source names the server.
+TEST_P(UsersTest, WorkstationCheckByUserAndServerName) {
   const QString no = "L'utente non ha privilegi! [VerifPcUt()";
   const std::vector<PcCase> cases = {
-      {"ADMIN, mode 1", "ADMIN", 1, "WS02", "", 0, ""},
-      {"SERVICE, mode 1", "SERVICE", 1, "WS02", "", 0, ""},
-      {"built-in name in lower case", "admin", 1, "WS02", "", 0, ""},
-      {"other user, mode 1", "ROSSI", 1, "WS02", "", -1, "]"},
-      {"the installation's own server is this machine", "ADMIN", 2, "WS02", "", 0, ""},
-      {"ADMIN on a workstation that is not the server", "ADMIN", 2, "WS02", "SRV01,5432\\zumel", -1,
-       " WS02/SRV01]"},
-      {"ADMIN on the server", "ADMIN", 2, "SRV01", "SRV01,5432\\zumel", 0, ""},
-      {"host names compared without regard to case", "ADMIN", 2, "srv01", "Srv01,5432\\zumel", 0,
+      {"ADMIN, mode 1", "ADMIN", 1, "WS02", "SRV01", "", 0, ""},
+      {"SERVICE, mode 1", "SERVICE", 1, "WS02", "SRV01", "", 0, ""},
+      {"built-in name in lower case", "admin", 1, "WS02", "SRV01", "", 0, ""},
+      {"other user, mode 1", "ROSSI", 1, "WS02", "SRV01", "", -1, "]"},
+      {"ADMIN on the server", "ADMIN", 2, "SRV01", "SRV01", "", 0, ""},
+      {"ADMIN on another workstation", "ADMIN", 2, "WS02", "SRV01", "", -1, " WS02/SRV01]"},
+      {"names compared without regard to case", "ADMIN", 2, "srv01", "Srv01", "", 0, ""},
+      {"data source by name, on the server", "ADMIN", 2, "SRV01", "SRV01", "SRV01,5432\\zumel", 0,
        ""},
-      {"SERVICE passes mode 2 anywhere", "SERVICE", 2, "WS02", "SRV01,5432\\zumel", 0, ""},
-      {"SERVICE passes mode 3 anywhere", "service", 3, "WS02", "SRV01,5432\\zumel", 0, ""},
-      {"mode 3 refuses without a box", "ADMIN", 3, "WS02", "SRV01,5432\\zumel", -1, ""},
-      {"other user on the server", "ROSSI", 2, "SRV01", "SRV01,5432\\zumel", 0, ""},
+      {"data source by address, on the server", "ADMIN", 2, "SRV01", "SRV01",
+       "192.168.10.5,5432\\zumel", 0, ""},
+      {"data source by alias, on the server", "ADMIN", 2, "SRV01", "SRV01",
+       "db.example.lan,5432\\zumel", 0, ""},
+      {"data source by address, on another workstation", "ADMIN", 2, "WS02", "SRV01",
+       "192.168.10.5,5432\\zumel", -1, " WS02/SRV01]"},
+      {"data source localhost, on another workstation", "ADMIN", 2, "WS02", "SRV01",
+       "localhost,5432\\zumel", -1, " WS02/SRV01]"},
+      {"settings file naming localhost", "ADMIN", 2, "WS02", "localhost", "", 0, ""},
+      {"settings file naming the loopback address", "ADMIN", 2, "WS02", "127.0.0.1", "", 0, ""},
+      {"settings file naming the server by address", "ADMIN", 2, "SRV01", "192.168.10.5", "", -1,
+       " SRV01/192.168.10.5]"},
+      {"SERVICE passes mode 2 anywhere", "SERVICE", 2, "WS02", "SRV01", "", 0, ""},
+      {"SERVICE passes mode 3 anywhere", "service", 3, "WS02", "SRV01", "", 0, ""},
+      {"mode 3 refuses without a box", "ADMIN", 3, "WS02", "SRV01", "", -1, ""},
+      {"other user on the server", "ROSSI", 2, "SRV01", "SRV01", "", 0, ""},
   };
   const db::Connection::Ptr own = inst->open(core::session().PathAltro + "DITTE.mdf");
+  core::Session& s = core::session();
+  const QString savedPc = s.NomePc;
   for (const PcCase& c : cases) {
     ui::Dialogs::clearShown();
-    core::Session& s = core::session();
     logAs(c.user, 0);
     s.NomeHost = c.workstation;
+    s.NomePc = c.nomePc;
     db::Connection::Ptr cn = own;
-    const QString savedPc = s.NomePc;
     if (*c.dataSource) {
       cn = db::Connection::create();
       db::ConnectionInfo info;
@@ -314,7 +329,6 @@ TEST_P(UsersTest, WorkstationCheckByUserAndServerHost) {
       info.dataSource = c.dataSource;
       info.catalog = "DITTE";
       cn->setConnectionString(info.toString());
-      s.NomePc = "SRV01";
     }
     EXPECT_EQ(core::VerifPcUt(c.mode, cn), c.result) << c.what;
     const QStringList texts = boxTexts();
@@ -323,8 +337,8 @@ TEST_P(UsersTest, WorkstationCheckByUserAndServerHost) {
     } else {
       EXPECT_TRUE(texts.isEmpty()) << c.what << ": " << texts.join("|").toStdString();
     }
-    s.NomePc = savedPc;
   }
+  s.NomePc = savedPc;
   // Outside Italy the refusal is in English.
   core::session().IsoPaese = "US";
   logAs("ROSSI", 0);

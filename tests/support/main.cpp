@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
                                               QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
   }
+  // The program's own settings (placement, installation settings) go to a private folder,
+  // never to the settings of the user who runs the tests.
+  QTemporaryDir config;
+  if (config.isValid()) qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Zumel");
