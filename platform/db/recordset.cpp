@@ -682,9 +682,10 @@ class Cursor {
     for (int i = 0; i < n; ++i)
       if (changed[i]) bind(q, k++, edit.at(i));
     if (!q.exec()) failed(store->inserts, s);
-    // The typed values stay in the edit until the row is final: a failure below leaves the
-    // new row pending with them, and without a key.
-    QVector<QVariant> values = edit;
+    // The typed values stay in the edit until the row is final: a failure below (only a
+    // statement that returns rows can fail after it ran) leaves the new row pending with
+    // them, and without a key.
+    QVector<QVariant> values = s.returned.isEmpty() ? std::move(edit) : edit;
     if (s.lastIdField >= 0) values[s.lastIdField] = q.lastInsertId().toLongLong();
     if (!s.returned.isEmpty()) {
       if (q.next()) {
