@@ -470,19 +470,11 @@ void lockRows(const Recordset::Ptr& rs, const Connection::Ptr& cn) {
   }
 }
 
-// Gives up the locks a release ends: the recordset's own and those of other recordsets of its
-// connection. A failure here comes after the save committed: it is shown, as a warning, and
-// the release goes on.
-void releaseAfterSave(const Recordset::Ptr& rs, const Connection::Ptr& cn, int& lockFlag,
-                      const QString& section) {
+// Gives up the locks a release ends: those of the recordsets of the connection (the locked
+// recordset's among them). A failure here comes after the save committed: it is shown, as a
+// warning, and the release goes on.
+void releaseAfterSave(const Connection::Ptr& cn, int& lockFlag, const QString& section) {
   try {
-    if (rs && rs->lockOwner()) {
-      try {
-        rs->lockOwner()->releaseAll();
-      } catch (...) {
-        rethrowOn(cn);
-      }
-    }
     lockdetail::releaseLocksOf(cn);
   } catch (const std::exception& e) {
     int flag = 0;
@@ -547,10 +539,6 @@ QList<LockKey> heldLocks(const Connection::Ptr& cn) {
   return out;
 }
 
-QList<LockKey> heldLocks(const Recordset::Ptr& rs) {
-  const std::shared_ptr<db::LockOwner> o = rs ? rs->lockOwner() : nullptr;
-  return o ? o->held() : QList<LockKey>();
-}
 
 void closeLockRegistries() {
   State& s = state();
@@ -696,7 +684,7 @@ int SBlockDBAdo(const Recordset::Ptr& rs, bool noReposition, int& lockFlag) {
     savePending(rs, cn, true);
     saved = true;
     ui::DoEvents();
-    releaseAfterSave(rs, cn, lockFlag, QStringLiteral("SBlockDBAdo()"));
+    releaseAfterSave(cn, lockFlag, QStringLiteral("SBlockDBAdo()"));
     rs->Requery();
     if (!noReposition && !rs->eof() && !rs->bof() && bookmark.isValid()) {
       try {
@@ -787,9 +775,9 @@ int SBlockRdAdoTB(const Connection::Ptr& cn, db::DataControl* data, QString& com
         savePending(current, rc, true);  // a failure keeps the edit and the lock
       }
       const QString section = "SBlockRdAdoTB() - " + step;
-      releaseAfterSave(current, cn, lockFlag, section);
+      releaseAfterSave(cn, lockFlag, section);
       if (current && current->ActiveConnection() && current->ActiveConnection() != cn)
-        releaseAfterSave(nullptr, current->ActiveConnection(), lockFlag, section);
+        releaseAfterSave(current->ActiveConnection(), lockFlag, section);
     }
     step = "Sect. Update recordset (" + flagText + ")";
     auto rs = Recordset::create();
@@ -850,7 +838,7 @@ int SBlockRdAdoXX(int mode, const Recordset::Ptr& master, Recordset::Ptr& locked
     if (lockFlag != 0) {
       if (locked && locked->isOpen() && locked->currentVisibleRow() >= 0)
         savePending(locked, lcn, true);  // a failure keeps the edit and the lock
-      releaseAfterSave(locked, lcn ? lcn : mcn, lockFlag, QStringLiteral("SBlockRdAdoXX()"));
+      releaseAfterSave(lcn ? lcn : mcn, lockFlag, QStringLiteral("SBlockRdAdoXX()"));
     }
     if (mode == 0) return 0;
     if (mode == 2 || mode == 3) {

@@ -88,9 +88,8 @@ int SBlockRdAdoXX(int mode, const platform::db::Recordset::Ptr& master,
 
 // The lock registry of a connection's workstation (opened on first use). Throws DbError.
 platform::db::LockRegistry::Ptr lockRegistryFor(const platform::db::Connection::Ptr& cn);
-// The locks held now for the recordsets of a connection, or for one recordset.
+// The locks held now for the recordsets of a connection.
 QList<platform::db::LockKey> heldLocks(const platform::db::Connection::Ptr& cn);
-QList<platform::db::LockKey> heldLocks(const platform::db::Recordset::Ptr& rs);
 // Releases every lock and closes every registry of this process (at exit, and between
 // installations in tests).
 void closeLockRegistries();

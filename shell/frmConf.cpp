@@ -542,15 +542,7 @@ bool frmConf::eventFilter(QObject* watched, QEvent* event) {
     QTimer::singleShot(0, this, [this] { MaskEdBox104_GotFocus(); });
   } else if (event->type() == QEvent::MouseButtonRelease && watched == GridMail->viewport()) {
     const auto* me = static_cast<QMouseEvent*>(event);
-    const int button = me->button() == Qt::LeftButton     ? 1
-                       : me->button() == Qt::RightButton  ? 2
-                       : me->button() == Qt::MiddleButton ? 4
-                                                          : 0;
-    int shift = 0;
-    if (me->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (me->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (me->modifiers() & Qt::AltModifier) shift |= 4;
-    GridMail_MouseUp(button, shift);
+    GridMail_MouseUp(ui::MouseButton(me), ui::MouseShift(me));
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -635,15 +635,7 @@ bool frmSUTCC::eventFilter(QObject* watched, QEvent* event) {
       }
   } else if (event->type() == QEvent::MouseButtonRelease && watched == GridSUT->viewport()) {
     const auto* me = static_cast<QMouseEvent*>(event);
-    const int button = me->button() == Qt::LeftButton     ? 1
-                       : me->button() == Qt::RightButton  ? 2
-                       : me->button() == Qt::MiddleButton ? 4
-                                                          : 0;
-    int shift = 0;
-    if (me->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (me->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (me->modifiers() & Qt::AltModifier) shift |= 4;
-    GridSUT_MouseUp(button, shift);
+    GridSUT_MouseUp(ui::MouseButton(me), ui::MouseShift(me));
   }
   return QDialog::eventFilter(watched, event);
 }

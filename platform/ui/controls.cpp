@@ -5,9 +5,29 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QVariant>
 
 namespace platform::ui {
+
+int MouseButton(const QMouseEvent* event) {
+  switch (event->button()) {
+    case Qt::LeftButton:
+      return 1;
+    case Qt::RightButton:
+      return 2;
+    case Qt::MiddleButton:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+int MouseShift(const QMouseEvent* event) {
+  const Qt::KeyboardModifiers m = event->modifiers();
+  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+         (m & Qt::AltModifier ? 4 : 0);
+}
 
 QString DataField(const QObject* control) {
   return control ? control->property("DataField").toString() : QString();

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class QMouseEvent;
 class QObject;
 class QWidget;
 
@@ -27,6 +28,11 @@ void SetDataChanged(QWidget* control, bool changed);
 // Keeps the "DataChanged" property of combo boxes, check boxes and lists in step with what
 // the user does (activated, clicked, item changed); text boxes need nothing.
 void TrackChanges(QWidget* control);
+
+// The button and shift arguments of a control's mouse handlers: button 1 left, 2 right,
+// 4 middle (0 for another); shift 1 Shift, 2 Ctrl, 4 Alt, added together.
+int MouseButton(const QMouseEvent* event);
+int MouseShift(const QMouseEvent* event);
 
 // Closes a window: the frame around it when it stands in a main window's work area (the frame
 // goes with it), else the window itself.

@@ -42,9 +42,9 @@ class LockGuardTest : public LockTest {
     b = workstation("ANNA", "WS-B");
   }
   // A data control of workstation B over the customers, as a window binds one.
-  std::unique_ptr<DataControl> control(const QString& user = "ANNA", const QString& host = "WS-B") {
+  std::unique_ptr<DataControl> control() {
     auto dat = std::make_unique<DataControl>(nullptr, QStringLiteral("DatClienti"));
-    dat->setConnectionString(connectionFor(user, host));
+    dat->setConnectionString(connectionFor("ANNA", "WS-B"));
     dat->setRecordSource("SELECT * FROM tbClienti ORDER BY CODICE");
     dat->Refresh();
     return dat;
