@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSysInfo>
 #include <optional>
 
@@ -539,6 +539,19 @@ QList<LockKey> heldLocks(const Connection::Ptr& cn) {
   return out;
 }
 
+void dropIdleLockRegistries() {
+  State& s = state();
+  const QString user = session().NomeUtente.trimmed();
+  for (auto it = s.conns.begin(); it != s.conns.end();) {
+    if (it->conn.expired()) {
+      it = s.conns.erase(it);
+      continue;
+    }
+    LockRegistry::Ptr& r = it->registry;
+    if (r && r->heldCount() == 0 && r->user().compare(user, Qt::CaseInsensitive) != 0) r.reset();
+    ++it;
+  }
+}
 
 void closeLockRegistries() {
   State& s = state();

@@ -93,6 +93,9 @@ QList<platform::db::LockKey> heldLocks(const platform::db::Connection::Ptr& cn);
 // Releases every lock and closes every registry of this process (at exit, and between
 // installations in tests).
 void closeLockRegistries();
+// Gives up the registries that hold no lock and name another user than the one logged in now
+// (those of the windows used before the log-in), so that their server sessions end.
+void dropIdleLockRegistries();
 
 namespace lockdetail {
 // Gives up every lock held for the recordsets of the connection (the report of a refused lock

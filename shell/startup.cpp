@@ -372,6 +372,9 @@ bool Main() {
       }
 
       step() = QStringLiteral("Loading Login ...");
+      // What the log-in window opened before the user was known is not needed any more.
+      db::Connection::clearPool();
+      core::dropIdleLockRegistries();
       s.PathDitta = QStringLiteral("\\VADIZA\\DITTE\\DITTA") + code + QLatin1Char('\\');
       if (!s.UnitaRete.trimmed().isEmpty()) {
         s.PathBase = s.UnitaRete + QLatin1Char(':') + s.PathBase.mid(2);

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -309,6 +311,78 @@ Pool& pool() {
   return *p;
 }
 
+// ---- PostgreSQL server sessions -------------------------------------------------------------
+//
+// Every catalog is a schema of one database, so the connections of a thread to that database
+// (same login and application name) share one server session: a workstation holds one data
+// session however many windows and catalogs it has open. Each statement runs on the session
+// with the connection's own search_path and time-outs, set again only when they differ from
+// what the session has. A connection in a transaction keeps the session to itself until the
+// transaction ends; whoever needs the server meanwhile gets a spare session, closed again as
+// soon as no transaction needs it.
+
+std::atomic<quint64> sessionSerial{0};
+
+struct PgSession {
+  QString qtName;
+  QSqlDatabase db;
+  quint64 id = 0;  // changes at every (re)open: prepared statements belong to one
+  bool open = false;
+  bool retired = false;           // a spare given back: nobody is bound to it any more
+  const void* txOwner = nullptr;  // the connection whose transaction runs on it
+  QString applied;                // search_path, statement and lock time-outs in force
+  QString serverKey;              // server, port and database oid
+  QSet<QString> readySchemas;     // schemas known to exist, with citext and ZDATE
+
+  explicit PgSession(const QString& name) : qtName(name) {
+    db = QSqlDatabase::addDatabase(kPgSource, qtName);
+  }
+  ~PgSession() {
+    if (db.isOpen()) db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(qtName);
+  }
+  PGconn* handle() const {
+    if (!db.driver()) return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+      return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+  }
+  // A session that the server ended (a restart, a terminated backend) has its end waiting on
+  // the socket: reading what is there, without waiting, finds it before a statement is sent.
+  bool ended() const {
+    if (!open || !db.isOpen()) return true;
+    PGconn* c = handle();
+    if (!c) return true;
+    if (PQstatus(c) == CONNECTION_BAD) return true;
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE) return false;
+    // An idle session gets nothing unasked but its end (the server's farewell, then the
+    // close): one look at the socket in the common case.
+    pollfd p{PQsocket(c), POLLIN, 0};
+    for (int i = 0; i < 4 && ::poll(&p, 1, 0) > 0; ++i)
+      if (!PQconsumeInput(c)) break;
+    return PQstatus(c) == CONNECTION_BAD;
+  }
+  void close() {
+    if (db.isOpen()) db.close();
+    open = false;
+    txOwner = nullptr;
+    applied.clear();
+  }
+};
+
+// The sessions of this thread, by database, login and application name; the first one of a
+// key is the one idle connections use.
+struct PgSessions {
+  QHash<QString, QList<std::weak_ptr<PgSession>>> byKey;
+};
+PgSessions& pgSessions() {
+  thread_local PgSessions s;
+  return s;
+}
+
 }  // namespace
 
 // ---- ConnectionInfo -------------------------------------------------------------------------
@@ -493,6 +567,13 @@ struct Connection::Impl {
   QStringList attachOrder;
   QSet<QString> notCatalogs;
   int notCatalogsGeneration = -1;
+  // PostgreSQL: the server session the connection is bound to now, and the one its open
+  // transaction runs on.
+  std::shared_ptr<PgSession> pg;
+  quint64 txSession = 0;
+  bool ownSession = false;  // a session of its own (the lock registry's)
+  QString lockTimeout;      // PostgreSQL lock_timeout this connection asked for (empty: any)
+  quint64 sqliteId = 0;
 
   Backend backend() const { return info.backend(); }
   QString source() const { return backend() == Backend::SQLite ? kSqliteSource : kPgSource; }
@@ -503,6 +584,7 @@ struct Connection::Impl {
 
   // The transaction ended (txLevel is 0 already): tells whoever waits for its outcome.
   void transactionEnded(bool committed) {
+    releaseSession(committed);
     std::vector<Connection::TransactionEnd> waiting;
     waiting.swap(txEnd);
     // A rollback undoes the latest write first.
@@ -520,6 +602,76 @@ struct Connection::Impl {
     txLevel = 0;
     if (open) transactionEnded(false);
   }
+
+  // ---- PostgreSQL sessions ----
+  // The application name is not part of it: connections opened before the log-in (the
+  // dictionary's) name no user yet, and still share the session with the later ones.
+  QString pgSessionKey() const {
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(quintptr(QThread::currentThread()))
+        .arg(info.pgHost().toLower())
+        .arg(info.pgPort())
+        .arg(info.pgDatabase(), info.user, info.auth.toUpper());
+  }
+  // A free session of this thread for the connection's database and login: the first one
+  // that no transaction holds, else a new spare.
+  std::shared_ptr<PgSession> freeSession() {
+    if (ownSession) {
+      if (!pg) pg = std::make_shared<PgSession>(qtName);
+      return pg;
+    }
+    auto& list = pgSessions().byKey[pgSessionKey()];
+    std::shared_ptr<PgSession> found;
+    for (auto it = list.begin(); it != list.end();) {
+      std::shared_ptr<PgSession> one = it->lock();
+      if (!one || one->retired) {
+        it = list.erase(it);
+        continue;
+      }
+      if (!found && !one->txOwner) found = one;
+      ++it;
+    }
+    if (found) return found;
+    auto created = std::make_shared<PgSession>(QStringLiteral("zumel_pg_%1").arg(++sessionSerial));
+    list.append(created);
+    return created;
+  }
+  // Spares are given back once no transaction needs them; one stays while the first session
+  // is still in a transaction.
+  void retireSpares() {
+    if (ownSession) return;
+    auto it = pgSessions().byKey.find(pgSessionKey());
+    if (it == pgSessions().byKey.end()) return;
+    bool first = true;
+    bool keepOne = false;
+    for (const auto& weak : it.value()) {
+      std::shared_ptr<PgSession> one = weak.lock();
+      if (!one || one->retired) continue;
+      if (first) {
+        first = false;
+        keepOne = one->txOwner != nullptr;
+        continue;
+      }
+      if (one->txOwner) continue;
+      if (keepOne) {
+        keepOne = false;
+        continue;
+      }
+      one->close();
+      one->retired = true;
+    }
+  }
+  void releaseSession(bool committed) {
+    txSession = 0;
+    if (!pg || pg->txOwner != this) return;
+    pg->txOwner = nullptr;
+    // Settings changed inside a rolled-back transaction went back with it.
+    if (!committed) pg->applied.clear();
+    retireSpares();
+  }
+  void openSession(Connection& self, PgSession& session);
+  void applySettings(Connection& self);
+  void usePg(Connection& self);
 
   void record(const DbError& e) {
     errors.append(e.toProviderError());
@@ -544,14 +696,10 @@ Connection::Connection() : d(std::make_unique<Impl>()) {
 Connection::Ptr Connection::create() { return Ptr(new Connection()); }
 
 Connection::~Connection() {
-  if (d->open) {
-    if (d->txLevel > 0 && d->db.isOpen()) {
-      QSqlQuery q(d->db);
-      q.exec(QStringLiteral("ROLLBACK"));
-    }
-    d->db.close();
-  }
-  const bool registered = d->db.isValid() || QSqlDatabase::contains(d->qtName);
+  d->txEnd.clear();  // nobody is left to be told
+  if (d->open) Close();
+  d->pg.reset();
+  const bool registered = QSqlDatabase::contains(d->qtName);
   d->db = QSqlDatabase();
   if (registered) QSqlDatabase::removeDatabase(d->qtName);
 }
@@ -567,9 +715,8 @@ void Connection::setCommandTimeout(int seconds) {
   if (!d->open) return;
   if (d->backend() == Backend::SQLite) {
     if (sqlite3* h = sqliteHandle(d->db)) sqlite3_busy_timeout(h, d->busyTimeoutMs());
-  } else {
-    exec(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, seconds) * 1000));
   }
+  // PostgreSQL: the session gets it with the connection's next statement.
 }
 
 int Connection::State() const { return d->open ? adStateOpen : adStateClosed; }
@@ -579,7 +726,15 @@ const ConnectionInfo& Connection::info() const { return d->info; }
 Backend Connection::backend() const { return d->backend(); }
 ProviderErrors& Connection::Errors() { return d->errors; }
 int Connection::lockTimeoutSetups() const { return d->lockSetups; }
-QSqlDatabase& Connection::qdb() { return d->db; }
+QSqlDatabase& Connection::qdb() {
+  if (d->open && d->backend() == Backend::PostgreSQL) d->usePg(*this);
+  return d->db;
+}
+void Connection::setOwnSession(bool own) { d->ownSession = own; }
+quint64 Connection::sessionId() const {
+  if (d->backend() == Backend::SQLite) return d->sqliteId;
+  return d->pg ? d->pg->id : 0;
+}
 QString Connection::qtConnectionName() const { return d->qtName; }
 int Connection::transactionLevel() const { return d->txLevel; }
 QStringList Connection::attachedCatalogs() const { return d->attachOrder; }
@@ -630,8 +785,9 @@ void Connection::Open(const QString& connectionString) {
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->qtName);
   }
-  if (!d->db.isValid()) d->db = QSqlDatabase::addDatabase(driver, d->qtName);
-  if (!d->db.isValid())
+  const bool sqlite = d->backend() == Backend::SQLite;
+  if (sqlite && !d->db.isValid()) d->db = QSqlDatabase::addDatabase(driver, d->qtName);
+  if (sqlite && !d->db.isValid())
     throw d->fail(DbErrorKind::Other,
                   QStringLiteral("The database driver %1 is not available.").arg(driver));
 
@@ -664,6 +820,7 @@ void Connection::Open(const QString& connectionString) {
               .arg(designed, e.databaseText().isEmpty() ? e.driverText() : e.databaseText()));
     }
     d->open = true;
+    d->sqliteId = ++sessionSerial;
     try {
       // Reading the journal mode reads the file header: a file that is not a database fails
       // here, as an unreachable one.
@@ -689,91 +846,67 @@ void Connection::Open(const QString& connectionString) {
     return;
   }
 
-  // PostgreSQL.
+  // PostgreSQL: the connection is bound to a session of the thread (opened when it is not).
   const QString schemaName = d->pgSchema();
   if (!sql::isIdentifier(schemaName))
     throw d->fail(DbErrorKind::CommandError,
                   QStringLiteral("The catalog name \"%1\" is not valid.").arg(d->info.catalog));
-  const QString host = d->info.pgHost();
-  d->db.setHostName(host);
-  d->db.setPort(d->info.pgPort() > 0 ? d->info.pgPort() : -1);
-  d->db.setDatabaseName(d->info.pgDatabase());
-  d->db.setUserName(d->info.user);
-  d->password = d->info.auth.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0
-                    ? Credentials::get(d->info.dataSource, d->info.user)
-                    : QString();
-  d->db.setPassword(d->password);
-  QStringList opts;
-  if (d->info.connTimeout > 0)
-    opts << QStringLiteral("connect_timeout=%1").arg(d->info.connTimeout);
-  opts << QStringLiteral("application_name=") + pgQuote(d->info.applicationName.isEmpty()
-                                                            ? QStringLiteral("Zumel")
-                                                            : d->info.applicationName);
-  opts << QStringLiteral("options=") +
-              pgQuote(QStringLiteral("-c search_path=%1,public -c statement_timeout=%2 "
-                                     "-c client_min_messages=warning")
-                          .arg(schemaName)
-                          .arg(qMax(0, d->info.cmdTimeout) * 1000));
-  d->db.setConnectOptions(opts.join(QLatin1Char(';')));
-  if (!d->db.open()) {
-    const QSqlError e = d->db.lastError();
-    const QString text = d->scrub(
-        e.databaseText().trimmed().isEmpty() ? e.driverText() : e.databaseText().trimmed());
-    static const QRegularExpression loginRe(
-        QStringLiteral("authentication failed|no password supplied|password is required|"
-                       "role \"[^\"]*\" does not exist|pg_hba\\.conf|database \"[^\"]*\" does "
-                       "not exist|permission denied for database"),
-        QRegularExpression::CaseInsensitiveOption);
-    d->db.setPassword(QString());
-    if (loginRe.match(text).hasMatch()) throw d->fail(DbErrorKind::LoginFailed, text);
-    throw d->fail(DbErrorKind::NetworkFailure, text);
+  std::shared_ptr<PgSession> session = d->freeSession();
+  if (!session->db.isValid())
+    throw d->fail(DbErrorKind::Other,
+                  QStringLiteral("The database driver %1 is not available.").arg(driver));
+  if (session->ended()) {
+    session->close();
+    d->openSession(*this, *session);
   }
-  d->db.setPassword(QString());  // libpq keeps what it needs; reconnects set it again
+  d->pg = session;
+  d->db = session->db;
   d->open = true;
   try {
-    QSqlQuery q = runStatement(
-        *this, d->db,
-        QStringLiteral("SELECT (SELECT oid FROM pg_database WHERE datname = current_database()), "
-                       "to_regtype('public.citext') IS NOT NULL, "
-                       "coalesce(obj_description(to_regprocedure('public.zdate(text,text)'), "
-                       "'pg_proc'), ''), "
-                       "EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = %1)")
-            .arg(sql::quoteText(schemaName)),
-        {}, true);
-    q.next();
-    d->pgServerKey = QStringLiteral("pg:%1:%2:%3")
-                         .arg(host.isEmpty() ? qEnvironmentVariable("PGHOST") : host)
-                         .arg(d->info.pgPort())
-                         .arg(q.value(0).toString());
-    const bool hasCitext = q.value(1).toBool();
-    const bool hasZdate = q.value(2).toString() == kZdateVersion;
-    const bool hasSchema = q.value(3).toBool();
-    q.finish();
-    if (!hasCitext || !hasZdate || !hasSchema) {
-      // Several workstations may open a fresh database at once: one sets it up at a time.
-      runStatement(*this, d->db, QStringLiteral("BEGIN"), {}, true);
-      try {
-        runStatement(*this, d->db, QStringLiteral("SELECT pg_advisory_xact_lock(1515539780, 1)"),
-                     {}, true);
-        if (!hasCitext)
-          runStatement(*this, d->db,
-                       QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"),
+    d->applySettings(*this);
+    if (!session->readySchemas.contains(schemaName)) {
+      QSqlQuery q = runStatement(
+          *this, d->db,
+          QStringLiteral("SELECT to_regtype('public.citext') IS NOT NULL, "
+                         "coalesce(obj_description(to_regprocedure('public.zdate(text,text)'), "
+                         "'pg_proc'), ''), "
+                         "EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = %1)")
+              .arg(sql::quoteText(schemaName)),
+          {}, true);
+      q.next();
+      const bool hasCitext = q.value(0).toBool();
+      const bool hasZdate = q.value(1).toString() == kZdateVersion;
+      const bool hasSchema = q.value(2).toBool();
+      q.finish();
+      if (!hasCitext || !hasZdate || !hasSchema) {
+        // Several workstations may open a fresh database at once: one sets it up at a time.
+        runStatement(*this, d->db, QStringLiteral("BEGIN"), {}, true);
+        try {
+          runStatement(*this, d->db, QStringLiteral("SELECT pg_advisory_xact_lock(1515539780, 1)"),
                        {}, true);
-        if (!hasZdate)
-          for (const QString& st : pgZdateStatements()) runStatement(*this, d->db, st, {}, true);
-        if (!hasSchema)
-          runStatement(*this, d->db,
-                       QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteIdent(schemaName)),
-                       {}, true);
-        runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
-      } catch (...) {
-        if (d->db.isOpen()) {
-          QSqlQuery r(d->db);
-          r.exec(QStringLiteral("ROLLBACK"));
+          if (!hasCitext)
+            runStatement(*this, d->db,
+                         QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public"),
+                         {}, true);
+          if (!hasZdate)
+            for (const QString& st : pgZdateStatements()) runStatement(*this, d->db, st, {}, true);
+          if (!hasSchema)
+            runStatement(
+                *this, d->db,
+                QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteIdent(schemaName)), {},
+                true);
+          runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
+        } catch (...) {
+          if (d->db.isOpen()) {
+            QSqlQuery r(d->db);
+            r.exec(QStringLiteral("ROLLBACK"));
+          }
+          throw;
         }
-        throw;
       }
+      session->readySchemas.insert(schemaName);
     }
+    d->pgServerKey = session->serverKey;
     schema::ensureCatalog(*this);
     if (!d->info.catalog.trimmed().isEmpty() && !CatalogDirectory::isRemembered(d->info.catalog))
       CatalogDirectory::remember(d->info.catalog, QStringLiteral("pg:") + schemaName);
@@ -783,16 +916,122 @@ void Connection::Open(const QString& connectionString) {
   }
 }
 
-void Connection::Close() {
-  if (d->open) {
-    if (d->txLevel > 0 && d->db.isOpen()) {
-      QSqlQuery q(d->db);
-      q.exec(QStringLiteral("ROLLBACK"));
+void Connection::Impl::openSession(Connection& self, PgSession& session) {
+  QSqlDatabase& sdb = session.db;
+  const QString host = info.pgHost();
+  sdb.setHostName(host);
+  sdb.setPort(info.pgPort() > 0 ? info.pgPort() : -1);
+  sdb.setDatabaseName(info.pgDatabase());
+  sdb.setUserName(info.user);
+  password = info.auth.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0
+                 ? Credentials::get(info.dataSource, info.user)
+                 : QString();
+  sdb.setPassword(password);
+  const QString path = pgSchema() + QStringLiteral(", public");
+  const QString stmt = QString::number(qMax(0, info.cmdTimeout) * 1000);
+  QStringList opts;
+  if (info.connTimeout > 0) opts << QStringLiteral("connect_timeout=%1").arg(info.connTimeout);
+  opts << QStringLiteral("application_name=") + pgQuote(info.applicationName.isEmpty()
+                                                            ? QStringLiteral("Zumel")
+                                                            : info.applicationName);
+  opts << QStringLiteral("options=") +
+              pgQuote(QStringLiteral("-c search_path=%1 -c statement_timeout=%2 "
+                                     "-c client_min_messages=warning")
+                          .arg(QString(path).remove(QLatin1Char(' ')), stmt));
+  sdb.setConnectOptions(opts.join(QLatin1Char(';')));
+  if (!sdb.open()) {
+    const QSqlError e = sdb.lastError();
+    const QString text =
+        scrub(e.databaseText().trimmed().isEmpty() ? e.driverText() : e.databaseText().trimmed());
+    static const QRegularExpression loginRe(
+        QStringLiteral("authentication failed|no password supplied|password is required|"
+                       "role \"[^\"]*\" does not exist|pg_hba\\.conf|database \"[^\"]*\" does "
+                       "not exist|permission denied for database"),
+        QRegularExpression::CaseInsensitiveOption);
+    sdb.setPassword(QString());
+    sdb.close();
+    if (loginRe.match(text).hasMatch()) throw fail(DbErrorKind::LoginFailed, text);
+    throw fail(DbErrorKind::NetworkFailure, text);
+  }
+  sdb.setPassword(QString());  // libpq keeps what it needs; a reopen sets it again
+  session.open = true;
+  session.id = ++sessionSerial;
+  session.applied = path + QLatin1Char('|') + stmt + QStringLiteral("|0");
+  session.readySchemas.clear();
+  QSqlQuery q = runStatement(
+      self, sdb, QStringLiteral("SELECT oid FROM pg_database WHERE datname = current_database()"),
+      {}, true);
+  q.next();
+  session.serverKey = QStringLiteral("pg:%1:%2:%3")
+                          .arg(host.isEmpty() ? qEnvironmentVariable("PGHOST") : host)
+                          .arg(info.pgPort())
+                          .arg(q.value(0).toString());
+}
+
+// The connection's search_path and time-outs on its session, set when the session has others.
+void Connection::Impl::applySettings(Connection& self) {
+  const QString path = pgSchema() + QStringLiteral(", public");
+  const QString stmt = QString::number(qMax(0, info.cmdTimeout) * 1000);
+  QStringList have = pg->applied.split(QLatin1Char('|'));
+  if (have.size() != 3) have = QStringList{QString(), QString(), QString()};
+  if (have.at(0) == path && have.at(1) == stmt &&
+      (lockTimeout.isEmpty() || have.at(2) == lockTimeout))
+    return;
+  QString st = QStringLiteral(
+      "SELECT set_config('search_path', ?, false), set_config('statement_timeout', ?, false)");
+  QVariantList params{path, stmt};
+  if (!lockTimeout.isEmpty()) {
+    st += QStringLiteral(", set_config('lock_timeout', ?, false)");
+    params << lockTimeout;
+  }
+  pg->applied.clear();
+  runStatement(self, db, st, params, true).finish();
+  pg->applied = path + QLatin1Char('|') + stmt + QLatin1Char('|') +
+                (lockTimeout.isEmpty() ? have.at(2) : lockTimeout);
+}
+
+// Binds the connection to the session its next statement runs on: its transaction's, else a
+// free one, opened again when the server ended it.
+void Connection::Impl::usePg(Connection& self) {
+  if (txLevel > 0) {
+    if (!pg || pg->id != txSession || pg->ended()) {
+      if (pg && pg->txOwner == this) pg->close();
+      dropTransaction();
+      throw fail(DbErrorKind::NetworkFailure,
+                 QStringLiteral("The connection to the server was lost: the transaction was "
+                                "rolled back."));
     }
-    d->db.close();
+    applySettings(self);
+    return;
+  }
+  std::shared_ptr<PgSession> session = freeSession();
+  if (session->ended()) {
+    session->close();
+    openSession(self, *session);
+  }
+  if (pg != session) {
+    pg = session;
+    db = session->db;
+  }
+  applySettings(self);
+}
+
+void Connection::Close() {
+  if (d->open && d->txLevel > 0 && d->db.isOpen() &&
+      (d->backend() == Backend::SQLite || (d->pg && d->pg->txOwner == d.get()))) {
+    QSqlQuery q(d->db);
+    q.exec(QStringLiteral("ROLLBACK"));
   }
   d->open = false;
   d->dropTransaction();
+  if (d->pg) {
+    // A shared session stays for the thread's other connections; it ends with the last one.
+    if (d->ownSession) d->pg->close();
+    d->pg.reset();
+    d->db = QSqlDatabase();
+  } else if (d->db.isOpen()) {
+    d->db.close();
+  }
   d->attached.clear();
   d->attachOrder.clear();
   d->notCatalogs.clear();
@@ -845,6 +1084,7 @@ void Connection::ensureAttached(const QString& catalog) {
     d->attachOrder.append(up);
     CatalogDirectory::remember(up, canonical.isEmpty() ? path : canonical);
   } else {
+    d->usePg(*this);
     const QString schemaName = up.toLower();
     const QString create =
         QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteIdent(schemaName));
@@ -876,21 +1116,24 @@ QSqlQuery Connection::exec(const QString& sqlText, const QVariantList& params, b
     throw d->fail(DbErrorKind::Other,
                   QStringLiteral("Operation is not allowed when the object is closed."));
 
+  if (d->backend() == Backend::PostgreSQL) d->usePg(*this);
+
   int lockMs = 0;
   if (parseLockTimeout(sqlText, &lockMs)) {
-    QString st;
-    if (d->backend() == Backend::SQLite) {
-      // File locks last a statement or a short transaction; conflicting edits are refused by
-      // the record-lock registry, so "no wait" becomes a short bound.
-      const int ms = lockMs == 0 ? 2000 : lockMs < 0 ? d->busyTimeoutMs() : lockMs;
-      st = QStringLiteral("PRAGMA busy_timeout = %1").arg(ms);
-    } else {
+    if (d->backend() == Backend::PostgreSQL) {
       // 0 would mean "wait forever" in PostgreSQL.
-      st = lockMs == 0  ? QStringLiteral("SET lock_timeout = '2s'")
-           : lockMs < 0 ? QStringLiteral("SET lock_timeout = 0")
-                        : QStringLiteral("SET lock_timeout = %1").arg(lockMs);
+      d->lockTimeout = lockMs == 0  ? QStringLiteral("2s")
+                       : lockMs < 0 ? QStringLiteral("0")
+                                    : QString::number(lockMs);
+      d->applySettings(*this);
+      ++d->lockSetups;
+      return QSqlQuery(d->db);
     }
-    QSqlQuery q = runStatement(*this, d->db, st, {}, forwardOnly);
+    // File locks last a statement or a short transaction; conflicting edits are refused by
+    // the record-lock registry, so "no wait" becomes a short bound.
+    const int ms = lockMs == 0 ? 2000 : lockMs < 0 ? d->busyTimeoutMs() : lockMs;
+    QSqlQuery q = runStatement(*this, d->db, QStringLiteral("PRAGMA busy_timeout = %1").arg(ms), {},
+                               forwardOnly);
     ++d->lockSetups;
     return q;
   }
@@ -976,18 +1219,25 @@ void Connection::BeginTrans() {
   if (d->txLevel > 0)
     throw d->fail(DbErrorKind::CommandError,
                   QStringLiteral("A transaction is already active on this connection."));
+  if (d->backend() == Backend::PostgreSQL) {
+    // The transaction has a session to itself until it ends.
+    d->usePg(*this);
+    runStatement(*this, d->db, QStringLiteral("BEGIN"), {}, true);
+    d->pg->txOwner = d.get();
+    d->txSession = d->pg->id;
+    d->txLevel = 1;
+    return;
+  }
   // SQLite: take the write lock at once (waiting up to the busy time-out) rather than failing
   // later when a read turns into a write.
-  runStatement(
-      *this, d->db,
-      d->backend() == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
-      {}, true);
+  runStatement(*this, d->db, QStringLiteral("BEGIN IMMEDIATE"), {}, true);
   d->txLevel = 1;
 }
 
 void Connection::CommitTrans() {
   if (!d->open || d->txLevel == 0)
     throw d->fail(DbErrorKind::CommandError, QStringLiteral("No transaction is active."));
+  if (d->backend() == Backend::PostgreSQL) d->usePg(*this);
   try {
     runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
   } catch (const DbError&) {
@@ -1065,10 +1315,9 @@ DbError Connection::translate(const QSqlError& e, const QString& sqlText) const 
                       (state.isEmpty() && !d->db.isOpen());
     if (lost) {
       kind = DbErrorKind::NetworkFailure;
-      // The server connection is gone: the connection shows closed, and the next Open()
-      // connects again.
-      d->db.close();
-      d->open = false;
+      // The server session is gone: a transaction on it is lost, and every connection bound
+      // to it opens a new one at its next use.
+      if (d->pg) d->pg->close();
       d->dropTransaction();
       d->attached.clear();
       d->attachOrder.clear();

@@ -3,8 +3,9 @@
 //
 // Connection strings keep the designed "Key=Value;" form so that procedures can pass them
 // around and open new connections from them:
-//   "Provider=QSQLITE;Data Source=;Initial File Name=C:\VADIZA\ALTRO\DITTE.mdf;Initial Catalog=DITTE"
-//   "Provider=QPSQL;Data Source=127.0.0.1,5432\zumel;Persist Security Info=True;User ID=zumel;
+//   "Provider=QSQLITE;Data Source=;Initial File Name=C:\VADIZA\ALTRO\DITTE.mdf;Initial
+//   Catalog=DITTE" "Provider=QPSQL;Data Source=127.0.0.1,5432\zumel;Persist Security Info=True;User
+//   ID=zumel;
 //    Initial File Name=...;Initial Catalog=ARTICOLI002"
 // A password is never part of the text: `Credentials` keeps it in the process, keyed by data
 // source and user, so a connection string can be logged or shown safely.
@@ -15,8 +16,6 @@
 // ("Data Source" = host[,port][\database]), one schema per catalog (lower-case catalog name),
 // search_path = that schema, public.
 
-#include "platform/db/dberror.h"
-
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -24,6 +23,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+
+#include "platform/db/dberror.h"
 
 namespace platform::db {
 
@@ -33,22 +34,22 @@ enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
 
 // The parsed form of a connection string.
 struct ConnectionInfo {
-  QString provider;        // "QSQLITE" (also when empty) or "QPSQL"
-  QString dataSource;      // PostgreSQL: host[,port][\database]; SQLite: unused
-  QString auth = "W";      // "W": operating-system login (peer/socket); "S": user and password
+  QString provider;    // "QSQLITE" (also when empty) or "QPSQL"
+  QString dataSource;  // PostgreSQL: host[,port][\database]; SQLite: unused
+  QString auth = "W";  // "W": operating-system login (peer/socket); "S": user and password
   QString user;
-  QString fileName;        // designed data-file path ("C:\VADIZA\DITTE\DITTA002\ARTICOLI.mdf")
-  QString catalog;         // catalog name ("ARTICOLI002")
-  QString applicationName; // PostgreSQL application_name (lock-holder display)
-  int connTimeout = 15;    // seconds
-  int cmdTimeout = 30;     // seconds
+  QString fileName;         // designed data-file path ("C:\VADIZA\DITTE\DITTA002\ARTICOLI.mdf")
+  QString catalog;          // catalog name ("ARTICOLI002")
+  QString applicationName;  // PostgreSQL application_name (lock-holder display)
+  int connTimeout = 15;     // seconds
+  int cmdTimeout = 30;      // seconds
 
   Backend backend() const;
   QString toString() const;  // never contains a password
   static ConnectionInfo parse(const QString& connectionString);
   // PostgreSQL parts of dataSource.
   QString pgHost() const;
-  int pgPort() const;        // 0 = libpq default
+  int pgPort() const;          // 0 = libpq default
   QString pgDatabase() const;  // default "zumel"
 };
 
@@ -126,7 +127,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // How many times this connection applied "SET LOCK_TIMEOUT" (the session set-up).
   int lockTimeoutSetups() const;
 
+  // The QtSql connection the next statement runs on (PostgreSQL: the session the connection
+  // is bound to now, opened again when the server ended it).
   QSqlDatabase& qdb();
+  // Identity of the server session or file handle behind qdb(): statements prepared on one
+  // are prepared again when it changes.
+  quint64 sessionId() const;
+  // PostgreSQL: a session of its own, never shared with the thread's other connections (the
+  // lock registry's, whose advisory locks belong to the session). Set before Open.
+  void setOwnSession(bool own);
   QString qtConnectionName() const;
 
   // Makes sure `catalog` can be named as CATALOG.table in statements (SQLite: ATTACH;

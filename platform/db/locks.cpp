@@ -110,6 +110,7 @@ LockRegistry::LockRegistry(const QString& connectionString, const QString& user,
                      .arg(user_.toUpper())
                      .arg(registrySerial.fetchAndAddRelaxed(1) + 1);
   conn_ = Connection::create();
+  conn_->setOwnSession(true);
   conn_->Open(connectionString_);
   if (conn_->backend() == Backend::SQLite) {
     if (!schema::find(lockTable(), schema::familyOf(conn_->DefaultDatabase())) &&
@@ -352,13 +353,13 @@ QSet<qint64> LockRegistry::foreignLocks() {
       while (q.next()) out.insert(q.value(0).toLongLong());
       return out;
     }
-    QSqlQuery q = conn_->exec(QStringLiteral("SELECT CATALOGO, TABELLA, CHIAVE FROM ") +
-                                  lockTable() +
-                                  QStringLiteral(" WHERE TABELLA <> ? AND NOT (HOST = ? AND PID = ?)"),
-                              {kPresenceTable, host_, pid_});
+    QSqlQuery q =
+        conn_->exec(QStringLiteral("SELECT CATALOGO, TABELLA, CHIAVE FROM ") + lockTable() +
+                        QStringLiteral(" WHERE TABELLA <> ? AND NOT (HOST = ? AND PID = ?)"),
+                    {kPresenceTable, host_, pid_});
     while (q.next())
-      out.insert(keyHash(
-          LockKey{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}));
+      out.insert(
+          keyHash(LockKey{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}));
     return out;
   });
 }

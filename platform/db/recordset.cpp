@@ -1,5 +1,7 @@
 #include "platform/db/recordset.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -10,8 +12,6 @@
 #include <QSqlResult>
 #include <algorithm>
 #include <vector>
-
-#include <sqlite3.h>
 
 #include "platform/db/criteria.h"
 #include "platform/db/recordsetmeta.h"
@@ -211,6 +211,7 @@ struct RowStore {
   std::vector<Stmt> inserts, updates;
   std::unique_ptr<QSqlQuery> del;
   QString delSql;
+  quint64 session = 0;  // the connection's session the statements are prepared on
 
   ~RowStore() { dropStatements(); }
 
@@ -237,6 +238,15 @@ struct RowStore {
     }
     rows.push_back(std::move(r));
     return idx;
+  }
+  // Binds the connection for the next write; statements prepared on another session (a spare,
+  // or one the server ended) are prepared again.
+  void useSession() {
+    conn->qdb();
+    const quint64 id = conn->sessionId();
+    if (id == session) return;
+    dropStatements();
+    session = id;
   }
   QSqlQuery& prepare(std::unique_ptr<QSqlQuery>& slot, const QString& sql) {
     // Another catalog may have been given back since (SQLite attaches a limited number).
@@ -531,9 +541,8 @@ class Cursor {
     QList<QVariant> values;
     values.reserve(m.keyCols.size());
     for (int c : m.keyCols) values << r.v.value(c);
-    const QString catalog = m.catalog.isEmpty() && store->conn
-                                ? store->conn->DefaultDatabase().trimmed()
-                                : m.catalog;
+    const QString catalog =
+        m.catalog.isEmpty() && store->conn ? store->conn->DefaultDatabase().trimmed() : m.catalog;
     return LockKey{catalog, m.bareTable, LockKey::keyText(values)};
   }
 
@@ -541,10 +550,10 @@ class Cursor {
     requireCurrent();
     const Meta& m = meta();
     if (!store->conn || !m.readOnlyWhy.isEmpty() || m.keyCols.isEmpty())
-      throw DbError::notUpdatable(
-          m.readOnlyWhy.isEmpty() ? QStringLiteral("the recordset writes no table back")
-                                  : m.readOnlyWhy,
-          kSource);
+      throw DbError::notUpdatable(m.readOnlyWhy.isEmpty()
+                                      ? QStringLiteral("the recordset writes no table back")
+                                      : m.readOnlyWhy,
+                                  kSource);
     return keyOfRow(currentRow());
   }
 
@@ -580,6 +589,7 @@ class Cursor {
   }
 
   Stmt& statement(std::vector<Stmt>& list, const std::function<QString(Stmt&)>& build) {
+    store->useSession();
     for (Stmt& s : list) {
       if (s.mask == changed) {
         store->prepare(s.q, s.sql);
@@ -898,6 +908,7 @@ class Cursor {
     if (store->conn) {
       guardWrite();
       const Meta& m = meta();
+      store->useSession();
       if (!store->del) store->delSql = QStringLiteral("DELETE FROM ") + m.table + keyWhere();
       QSqlQuery& q = store->prepare(store->del, store->delSql);
       int k = 0;

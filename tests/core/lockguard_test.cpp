@@ -65,7 +65,8 @@ QString describe(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const DbError& e) {
-    return e.kind() == DbErrorKind::LockConflict ? e.description() : "other error: " + e.description();
+    return e.kind() == DbErrorKind::LockConflict ? e.description()
+                                                 : "other error: " + e.description();
   }
   return QStringLiteral("(written)");
 }
@@ -409,7 +410,8 @@ TEST_P(LockGuardProcessTest, ALockLostWithItsConnectionWritesNothing) {
   ui::Dialogs::clearShown();
   EXPECT_EQ(core::SBlockDBAdo(ra, false, fa), -1);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_TRUE(boxes()[0].text.contains("lock on the record was lost")) << boxes()[0].text.toStdString();
+  EXPECT_TRUE(boxes()[0].text.contains("lock on the record was lost"))
+      << boxes()[0].text.toStdString();
   EXPECT_EQ(valueOf(1, "NOMINATIVO").toString(), "VERDI E C.");
   EXPECT_EQ(ra->EditMode(), db::adEditInProgress);
   EXPECT_EQ(ra->field("NOMINATIVO").toString(), "ROSSI SPA");
@@ -418,6 +420,32 @@ TEST_P(LockGuardProcessTest, ALockLostWithItsConnectionWritesNothing) {
   ra->CancelUpdate();
   EXPECT_EQ(core::SBlockDBAdo(ra, false, fa), 0);
   EXPECT_EQ(fa, 0);
+}
+
+TEST_P(LockGuardProcessTest, AWindowWhoseDataSessionEndedSavesAndGivesItsLockBack) {
+  if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "a server session";
+  auto a = workstation("MARIO", "WS-A");
+  auto ra = openAll(a);
+  int fa = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, ra, "NOMINATIVO", fa), 0);
+  // The server ends the window's data session (its lock session stays).
+  auto killer = db::Connection::create();
+  killer->setOwnSession(true);
+  killer->Open(inst->connectionString(core::session().PathAltro + "DITTE.mdf"));
+  QSqlQuery q = a->exec("SELECT pg_backend_pid()");
+  ASSERT_TRUE(q.next());
+  const qint64 pid = q.value(0).toLongLong();
+  q.finish();
+  QSqlQuery k = killer->exec("SELECT pg_terminate_backend(?, 5000)", {pid});
+  ASSERT_TRUE(k.next() && k.value(0).toBool());
+
+  // The window saves as if nothing had happened, and the record is free for the others.
+  ra->field("NOMINATIVO") = QStringLiteral("ROSSI SPA");
+  ui::Dialogs::clearShown();
+  EXPECT_EQ(core::SBlockDBAdo(ra, false, fa), 0) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(fa, 0);
+  EXPECT_EQ(valueOf(1, "NOMINATIVO").toString(), "ROSSI SPA");
+  EXPECT_TRUE(startHolder("PIETRO", otherHost()).startsWith("LOCKED "));
 }
 
 ZUMEL_BOTH_BACKENDS(LockGuardProcessTest);

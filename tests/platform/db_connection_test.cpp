@@ -11,6 +11,7 @@
 
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
@@ -238,22 +239,110 @@ TEST_F(DbConnectionPg, WrongPasswordIsALoginFailureWithoutThePassword) {
   EXPECT_FALSE(c->ConnectionString().contains("nope"));
 }
 
-TEST_F(DbConnectionPg, KilledServerConnectionIsANetworkFailureAndReopens) {
+// The server sessions of this installation's database.
+int sessionsOf(Connection& c) {
+  return scalar(c,
+                "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                "AND backend_type = 'client backend'")
+      .toInt();
+}
+
+// A connection with a session of its own, to watch and end the others.
+Connection::Ptr ownSession(const TempInstallation& inst) {
+  auto c = Connection::create();
+  c->setOwnSession(true);
+  c->Open(inst.connectionString(kMain));
+  return c;
+}
+
+TEST_F(DbConnectionPg, ConnectionsOfAThreadShareOneServerSession) {
+  auto a = inst->open(kMain);
+  auto b = inst->open(kOther);
+  auto pooled = Connection::pooled(inst->connectionString(kOther));
+  a->Execute("SET LOCK_TIMEOUT 0");
+  b->Execute("SET LOCK_TIMEOUT 500");
+  a->Execute("INSERT INTO tbProva (CODICE, NOME) VALUES ('A', 'main')");
+  b->Execute("INSERT INTO tbProva (CODICE, NOME) VALUES ('B1', 'other')");
+  pooled->Execute("INSERT INTO tbProva (CODICE, NOME) VALUES ('B2', 'other')");
+  auto watcher = ownSession(*inst);
+  EXPECT_EQ(sessionsOf(*watcher), 2) << "one data session and the watcher's";
+
+  // Each connection still has its own catalog and lock time-out on the shared session.
+  EXPECT_EQ(scalar(*a, "SELECT count(*) FROM tbProva").toInt(), 1);
+  EXPECT_EQ(scalar(*b, "SELECT count(*) FROM tbProva").toInt(), 2);
+  EXPECT_EQ(scalar(*a, "SELECT current_setting('lock_timeout')").toString(), "2s");
+  EXPECT_EQ(scalar(*b, "SELECT current_setting('lock_timeout')").toString(), "500ms");
+  EXPECT_EQ(scalar(*a, "SELECT current_schema()").toString(), "ztprova");
+
+  // A transaction has the session to itself: the others get a spare meanwhile, which sees
+  // nothing of the transaction and is given back when it ends.
+  a->BeginTrans();
+  a->Execute("INSERT INTO ZTPROVA002.tbProva (CODICE, NOME) VALUES ('T', 'pending')");
+  EXPECT_EQ(scalar(*b, "SELECT count(*) FROM tbProva").toInt(), 2);
+  EXPECT_EQ(sessionsOf(*watcher), 3);
+  a->CommitTrans();
+  EXPECT_EQ(scalar(*b, "SELECT count(*) FROM tbProva").toInt(), 3);
+  EXPECT_EQ(sessionsOf(*watcher), 2);
+
+  // The last connection that uses a session ends it.
+  a->Close();
+  b->Close();
+  pooled.reset();
+  Connection::clearPool();
+  EXPECT_EQ(sessionsOf(*watcher), 1);
+}
+
+struct EndedSessionCase {
+  const char* name;
+  bool inTransaction;  // the session ends while the connection is in a transaction
+};
+
+TEST_F(DbConnectionPg, AnEndedSessionIsOpenedAgainAtItsNextUse) {
+  const EndedSessionCase cases[] = {{"between statements", false}, {"inside a transaction", true}};
+  auto watcher = ownSession(*inst);
+  for (const EndedSessionCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto c = inst->open(kMain);
+    c->Execute("DELETE FROM tbProva");
+    c->Execute("SET LOCK_TIMEOUT 0");
+    bool rolledBack = false;
+    if (k.inTransaction) {
+      c->BeginTrans();
+      c->onTransactionEnd([&](bool committed) { rolledBack = !committed; });
+      c->Execute("INSERT INTO tbProva (CODICE, NOME) VALUES ('T', 'pending')");
+    }
+    const qlonglong pid = scalar(*c, "SELECT pg_backend_pid()").toLongLong();
+    // The second form waits until the backend is gone.
+    ASSERT_TRUE(scalar(*watcher, "SELECT pg_terminate_backend(?, 5000)", {pid}).toBool());
+
+    if (k.inTransaction) {
+      const DbError e = failure([&] { c->Execute("SELECT 1"); });
+      EXPECT_EQ(e.number(), db::err::NetworkFailure) << e.what();
+      EXPECT_EQ(c->transactionLevel(), 0);
+      EXPECT_TRUE(rolledBack);
+    }
+    // The connection is open as before, on a new session with its own settings.
+    EXPECT_EQ(c->State(), db::adStateOpen);
+    EXPECT_EQ(scalar(*c, "SELECT count(*) FROM tbProva").toInt(), 0);
+    EXPECT_NE(scalar(*c, "SELECT pg_backend_pid()").toLongLong(), pid);
+    EXPECT_EQ(scalar(*c, "SELECT current_setting('lock_timeout')").toString(), "2s");
+  }
+}
+
+TEST_F(DbConnectionPg, ARecordsetSavesAgainAfterItsSessionEnded) {
   auto c = inst->open(kMain);
+  c->Execute("INSERT INTO tbProva (CODICE, NOME) VALUES ('A', 'Rossi')");
+  auto rs = db::Recordset::create();
+  rs->Open("SELECT * FROM tbProva", c, db::adOpenKeyset, db::adLockOptimistic);
+  rs->field("NOME").setValue("Bianchi");
+  rs->Update();  // the statement is prepared on the first session
+  auto watcher = ownSession(*inst);
   const qlonglong pid = scalar(*c, "SELECT pg_backend_pid()").toLongLong();
-  auto other = inst->open(kMain);
-  // The second form waits until the backend is gone.
-  EXPECT_TRUE(scalar(*other, "SELECT pg_terminate_backend(?, 5000)", {pid}).toBool());
+  ASSERT_TRUE(scalar(*watcher, "SELECT pg_terminate_backend(?, 5000)", {pid}).toBool());
 
-  const DbError e = failure([&] { c->Execute("SELECT 1"); });
-  EXPECT_EQ(e.kind(), DbErrorKind::NetworkFailure) << e.what();
-  EXPECT_EQ(e.number(), db::err::NetworkFailure);
-  EXPECT_EQ(c->State(), db::adStateClosed);
-  EXPECT_EQ(c->Errors().last().Number, db::err::NetworkFailure);
-
-  c->Open();
-  EXPECT_EQ(scalar(*c, "SELECT 1").toInt(), 1);
-  EXPECT_NE(scalar(*c, "SELECT pg_backend_pid()").toLongLong(), pid);
+  rs->field("NOME").setValue("Verdi");
+  rs->Update();
+  EXPECT_EQ(scalar(*watcher, "SELECT NOME FROM tbProva WHERE CODICE = 'A'").toString(), "Verdi");
 }
 
 struct BadStatement {

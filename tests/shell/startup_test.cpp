@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProgressBar>
+#include <QSqlQuery>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -135,6 +136,26 @@ TEST_P(StartupTest, AdminLogsInAndTheMainWindowComesUp) {
   EXPECT_EQ(main->ProgressBar->value(), 0);
   // The empty demo password of an Italian installation is warned about, and that is all.
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(150)});
+}
+
+// A server serves many workstations only when each holds few sessions: a logged-in, idle
+// workstation keeps one data session and the session of its record locks.
+TEST_P(StartupTest, AnIdleWorkstationHoldsOneDataSessionAndItsLockSession) {
+  if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "sessions are a server's";
+  install();
+  onLogin(loginAsAdmin);
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  QCoreApplication::processEvents();
+  auto watcher = platform::db::Connection::create();
+  watcher->setOwnSession(true);
+  watcher->Open(inst->connectionString("C:\\VADIZA\\ALTRO\\DITTE.mdf"));
+  QSqlQuery q = watcher->exec(
+      "SELECT application_name FROM pg_stat_activity WHERE datname = current_database() AND "
+      "backend_type = 'client backend' AND pid <> pg_backend_pid() ORDER BY application_name");
+  QStringList sessions;
+  while (q.next()) sessions << q.value(0).toString();
+  EXPECT_LE(sessions.size(), 2) << sessions.join(", ").toStdString();
+  EXPECT_FALSE(sessions.filter("Zumel/ADMIN@").isEmpty()) << sessions.join(", ").toStdString();
 }
 
 TEST_P(StartupTest, WithoutTheSettingsFileTheProgramEnds) {
