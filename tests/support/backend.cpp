@@ -202,7 +202,7 @@ QString TempInstallation::companyPath(const QString& code) const {
   return path;
 }
 
-QString TempInstallation::unreachablePgDataSource() {
+int freeLoopbackPort() {
   int port = 0;
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd >= 0) {
@@ -216,7 +216,11 @@ QString TempInstallation::unreachablePgDataSource() {
       port = ntohs(addr.sin_port);
     ::close(fd);
   }
-  return QStringLiteral("127.0.0.1,%1\\zumel").arg(port);
+  return port;
+}
+
+QString TempInstallation::unreachablePgDataSource() {
+  return QStringLiteral("127.0.0.1,%1\\zumel").arg(freeLoopbackPort());
 }
 
 }  // namespace testsupport

@@ -9,14 +9,15 @@
 //   INSTANTIATE_TEST_SUITE_P(Pg, MySuite, ::testing::Values(Backend::PostgreSQL), backendName);
 // (or ZUMEL_BOTH_BACKENDS(MySuite)), so CTest's names carry "Sqlite" or "Pg".
 
-#include "platform/db/connection.h"
-#include "tests/support/printers.h"
+#include <gtest/gtest.h>
 
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+
+#include "platform/db/connection.h"
+#include "tests/support/printers.h"
 
 namespace platform::db {
 // Readable parameter values in test names and messages.
@@ -32,6 +33,8 @@ using platform::db::Backend;
 std::string backendName(const ::testing::TestParamInfo<Backend>& info);
 // True when the test cluster's variables are set (the test command always sets them).
 bool pgAvailable();
+// A TCP port on 127.0.0.1 that nothing listens on now (0 when none could be found).
+int freeLoopbackPort();
 
 class TempInstallation {
  public:
@@ -41,8 +44,8 @@ class TempInstallation {
   TempInstallation& operator=(const TempInstallation&) = delete;
 
   Backend backend() const { return backend_; }
-  QString rootDir() const;        // native folder mapped as drive C
-  QString pgDatabase() const;     // PostgreSQL database of this installation
+  QString rootDir() const;     // native folder mapped as drive C
+  QString pgDatabase() const;  // PostgreSQL database of this installation
   // Connection string for a designed data-file path ("C:\VADIZA\ALTRO\DITTE.mdf").
   QString connectionString(const QString& designedPath) const;
   // An open connection to a catalog (schema brought up to date).
@@ -60,14 +63,14 @@ class TempInstallation {
 
 }  // namespace testsupport
 
-#define ZUMEL_BOTH_BACKENDS(Suite)                                                             \
-  INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(platform::db::Backend::SQLite),    \
-                           ::testsupport::backendName);                                        \
-  INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(platform::db::Backend::PostgreSQL),    \
+#define ZUMEL_BOTH_BACKENDS(Suite)                                                          \
+  INSTANTIATE_TEST_SUITE_P(Sqlite, Suite, ::testing::Values(platform::db::Backend::SQLite), \
+                           ::testsupport::backendName);                                     \
+  INSTANTIATE_TEST_SUITE_P(Pg, Suite, ::testing::Values(platform::db::Backend::PostgreSQL), \
                            ::testsupport::backendName)
 
 // At the start of a test (or in SetUp): skips a PostgreSQL case when the test cluster's
 // variables are missing. The test command always provides them.
-#define ZUMEL_SKIP_WITHOUT_BACKEND(backend)                                                    \
-  if ((backend) == platform::db::Backend::PostgreSQL && !::testsupport::pgAvailable())          \
+#define ZUMEL_SKIP_WITHOUT_BACKEND(backend)                                            \
+  if ((backend) == platform::db::Backend::PostgreSQL && !::testsupport::pgAvailable()) \
   GTEST_SKIP() << "PostgreSQL test cluster not available (PGPORT/PGUSER unset)"
