@@ -357,9 +357,10 @@ struct PgSession {
     PGconn* c = handle();
     if (!c) return true;
     if (PQstatus(c) == CONNECTION_BAD) return true;
-    if (PQtransactionStatus(c) == PQTRANS_ACTIVE) return false;
     // An idle session gets nothing unasked but its end (the server's farewell, then the
-    // close): one look at the socket in the common case.
+    // close): one look at the socket in the common case. A session still "busy" with the
+    // unread end of a finished forward-only result is idle as well; reading only fills
+    // libpq's buffer.
     pollfd p{PQsocket(c), POLLIN, 0};
     for (int i = 0; i < 4 && ::poll(&p, 1, 0) > 0; ++i)
       if (!PQconsumeInput(c)) break;
