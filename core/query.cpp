@@ -49,16 +49,22 @@ double leadingNumber(const QString& text) {
   return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
+// Where a word of the statement is (a whole word, not inside a quoted value or name); -1
+// when it is not there.
+qsizetype keyword(QStringView text, QStringView word, qsizetype from = 0) {
+  return db::sql::indexOutsideQuotes(text, word, from, true);
+}
+
 // The statement rule of QueryDB2 (`upperCaseCondition`: look for WHERE in the upper-cased
-// condition) and QueryDB3 (look for the upper-case word only).
+// condition) and QueryDB3 (look for the upper-case word only). A value such as
+// 'Somewhere Ltd' is not a WHERE of the statement.
 QString buildSelect(const QString& table, QString& condition, QString& order,
                     bool upperCaseCondition) {
   if (!condition.isEmpty()) {
     const QString probe = upperCaseCondition ? condition.toUpper() : condition;
-    if (!probe.contains(QLatin1String("WHERE"))) condition = " WHERE " + condition;
+    if (keyword(probe, u"WHERE") < 0) condition = " WHERE " + condition;
   }
-  if (!order.isEmpty() && !order.trimmed().startsWith(QLatin1String("ORDER BY")))
-    order = " ORDER BY " + order;
+  if (!order.isEmpty() && keyword(order.trimmed(), u"ORDER BY") != 0) order = " ORDER BY " + order;
   return "SELECT * FROM " + table + condition + order;
 }
 
@@ -190,7 +196,9 @@ long EsegueVrfRcst(const Recordset::Ptr& rs) {
 QString QueryAttivaText(const QString& statement, const QString& selectList, int stripFlag) {
   QString text = statement;
   if (selectList.isEmpty()) return text;
-  qsizetype from = text.indexOf(QLatin1String("FROM"));
+  // Words inside quoted values and names are not the statement's: 'FROM', 'A DESC' and
+  // 'TOP(10) SELLERS' stay as written.
+  qsizetype from = keyword(text, u"FROM");
   if (from < 0) return text;
   if (selectList == QLatin1String("*"))
     text = "SELECT * " + text.mid(from);
@@ -198,7 +206,7 @@ QString QueryAttivaText(const QString& statement, const QString& selectList, int
     text.insert(std::max<qsizetype>(0, from - 1), selectList);
   if (stripFlag == -1) {
     // Row limit written as TOP(nn) after the verb: the blank before it and 7 characters.
-    const qsizetype top = text.indexOf(QLatin1String("TOP("));
+    const qsizetype top = db::sql::indexOutsideQuotes(text, u"TOP(");
     if (top > 0)
       text.remove(top - 1, 8);
     else if (top == 0)
@@ -209,11 +217,10 @@ QString QueryAttivaText(const QString& statement, const QString& selectList, int
         QRegularExpression::CaseInsensitiveOption);
     text.remove(limit);
     // Descending orders after FROM (the word DESC only, not a column such as DESCRIZIONE).
-    from = std::max<qsizetype>(0, text.indexOf(QLatin1String("FROM")));
-    static const QRegularExpression desc(QStringLiteral(" DESC\\b"));
-    QString tail = text.mid(from);
-    tail.remove(desc);
-    text = text.left(from) + tail;
+    from = std::max<qsizetype>(0, keyword(text, u"FROM"));
+    for (qsizetype desc = keyword(text, u" DESC", from); desc >= 0;
+         desc = keyword(text, u" DESC", desc))
+      text.remove(desc, 5);
   }
   return text;
 }

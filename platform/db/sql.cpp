@@ -24,7 +24,45 @@ bool isNameChar(QChar c) {
          (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
 }
 
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
 }  // namespace
+
+qsizetype indexOutsideQuotes(QStringView text, QStringView word, qsizetype from, bool wholeWord) {
+  const qsizetype n = text.size();
+  const qsizetype w = word.size();
+  if (w == 0) return -1;
+  const bool checkBefore = wholeWord && isWordChar(word.front());
+  const bool checkAfter = wholeWord && isWordChar(word.back());
+  char16_t close = 0;  // the character that ends the quoted part being read; 0 outside
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (close != 0) {
+      if (c == close) {
+        // A doubled apostrophe or double quote closes and opens again, which reads the
+        // same; a doubled "]" stays inside the bracketed name.
+        if (close == u']' && i + 1 < n && text[i + 1] == QLatin1Char(']'))
+          ++i;
+        else
+          close = 0;
+      }
+      continue;
+    }
+    if (c == u'\'' || c == u'"') {
+      close = c;
+      continue;
+    }
+    if (c == u'[') {
+      close = u']';
+      continue;
+    }
+    if (i < from || i + w > n || text.sliced(i, w) != word) continue;
+    if (checkBefore && i > 0 && isWordChar(text[i - 1])) continue;
+    if (checkAfter && i + w < n && isWordChar(text[i + w])) continue;
+    return i;
+  }
+  return -1;
+}
 
 QString quoteText(const QString& text) {
   QString s = text;

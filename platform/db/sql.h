@@ -1,6 +1,7 @@
 #pragma once
 // SQL helpers shared by both backends: the one quoting helper, invariant numbers, the
-// date-text function ZDATE and its C++ twin, and the name builders for suffixed tables.
+// date-text function ZDATE and its C++ twin, finding a statement's own words outside its
+// quoted values and names, and the name builders for suffixed tables.
 // Values reach SQL as bound parameters; where a statement text must be stored or shown,
 // through quote(). Table names are built only here, never from typed text.
 
@@ -27,6 +28,16 @@ QDate zdate(const QString& text, bool monthFirst = false);
 // The SQL function ZDATE(text, order) gives an ISO "yyyy-MM-dd" text or NULL; order is
 // 'dmy' (default) or 'mdy', or a number: 1 or 101 mean month first.
 QString zdateIso(const QString& text, const QVariant& order);
+
+// Where `word` first occurs at or after `from` outside quoted texts ('...', where '' is an
+// apostrophe of the text) and quoted names ("..." and [...], where ]] is a "]" of the name),
+// so that a value or a name never passes for a keyword of the statement; -1 when it does not
+// occur there. With `wholeWord`, an occurrence that has a letter, digit or "_" beside an end
+// of the word that is itself a letter, digit or "_" does not count ("WHERE" is not found in
+// NOWHERE, " DESC" not in " DESCRIZIONE"). Letter case counts. The text before `from` is read
+// only to know what is quoted.
+qsizetype indexOutsideQuotes(QStringView text, QStringView word, qsizetype from = 0,
+                             bool wholeWord = false);
 
 // "CATALOG.table"-free name builders. Every part must be letters, digits and "_";
 // anything else throws std::invalid_argument.

@@ -39,6 +39,26 @@ TEST(QueryAttiva, StatementRewrite) {
       // A column whose name begins with DESC keeps its name.
       {"SELECT CODICE FROM tbArticoli ORDER BY DESCRIZIONE DESC LIMIT 26", "*", -1,
        "SELECT * FROM tbArticoli ORDER BY DESCRIZIONE"},
+      // Quoted values and names are not part of the statement's words: FROM, TOP( and DESC
+      // inside them stay as written, '' inside a value does not end it.
+      {"SELECT 'FROM' AS K, A FROM tbX", "*", 0, "SELECT * FROM tbX"},
+      {"SELECT 'L''ORDINE FROM' AS K, A FROM tbX", ", B", 0,
+       "SELECT 'L''ORDINE FROM' AS K, A, B FROM tbX"},
+      {"SELECT \"FROM\", A FROM tbX", "*", 0, "SELECT * FROM tbX"},
+      {"SELECT [DA FROM], A FROM tbX", "*", 0, "SELECT * FROM tbX"},
+      {"SELECT FROMDATA, A FROM tbX", "*", 0, "SELECT * FROM tbX"},
+      {"SELECT A FROM tbX WHERE NOTE = 'TOP(10) SELLERS'", ", B", -1,
+       "SELECT A, B FROM tbX WHERE NOTE = 'TOP(10) SELLERS'"},
+      {"SELECT TOP(26) A FROM tbX WHERE NOTE = 'TOP(10)'", "*", -1,
+       "SELECT * FROM tbX WHERE NOTE = 'TOP(10)'"},
+      {"SELECT A FROM tbX WHERE NOTE = 'A DESC' ORDER BY A DESC", "*", -1,
+       "SELECT * FROM tbX WHERE NOTE = 'A DESC' ORDER BY A"},
+      {"SELECT A FROM tbX WHERE NOTE = 'D''ANGELO DESC' OR NOTE = ' DESC''' ORDER BY A DESC", "*",
+       -1, "SELECT * FROM tbX WHERE NOTE = 'D''ANGELO DESC' OR NOTE = ' DESC''' ORDER BY A"},
+      {"SELECT A FROM tbX ORDER BY [A DESC] DESC, \"B DESC\" DESC", "*", -1,
+       "SELECT * FROM tbX ORDER BY [A DESC], \"B DESC\""},
+      {"SELECT A FROM tbX WHERE K = 'FROM' ORDER BY A DESC", "*", -1,
+       "SELECT * FROM tbX WHERE K = 'FROM' ORDER BY A"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(core::QueryAttivaText(c.statement, c.selectList, c.strip),
@@ -125,6 +145,121 @@ TEST_P(QueryTest, QueryDB3LooksForTheUpperCaseWordOnly) {
   EXPECT_EQ(rs, same);
   EXPECT_EQ(rs->RecordCount(), 3);
   EXPECT_EQ(order, "ignored");
+  EXPECT_TRUE(boxes().empty());
+}
+
+// The statement rule on values that hold the words it looks for: each statement is opened, and
+// the rows it reads show that the value reached the database as written.
+struct StatementRuleCase {
+  const char* name;
+  bool onRecordset;  // QueryDB3 on a recordset, else QueryDB2 on a data control
+  const char* condition;
+  const char* order;
+  const char* statement;   // as given back in the condition
+  QList<qlonglong> codes;  // the rows read, in order; none when the database refuses it
+};
+
+TEST_P(QueryTest, StatementRuleLooksForWordsOutsideQuotedValues) {
+  customers({{1, "ROSSI MARIO", "MILANO"},
+             {2, "D'ANGELO LUCIA", "ROMA"},
+             {4, "Somewhere Ltd", "LONDRA"},
+             {5, "WHERE HOUSE", "L'AQUILA"}});
+  const std::vector<StatementRuleCase> cases = {
+      {"QueryDB2: where in a value, any case",
+       false,
+       "NOMINATIVO = 'Somewhere Ltd'",
+       "CODICE",
+       "SELECT * FROM tbClienti WHERE NOMINATIVO = 'Somewhere Ltd' ORDER BY CODICE",
+       {4}},
+      {"QueryDB2: WHERE in a value",
+       false,
+       "NOMINATIVO = 'WHERE HOUSE'",
+       "",
+       "SELECT * FROM tbClienti WHERE NOMINATIVO = 'WHERE HOUSE'",
+       {5}},
+      {"QueryDB2: doubled apostrophes around values with WHERE",
+       false,
+       "NOMINATIVO = 'D''ANGELO LUCIA' OR CITTA = 'L''AQUILA' OR NOTE = 'O''WHERE'",
+       "CODICE DESC",
+       "SELECT * FROM tbClienti WHERE NOMINATIVO = 'D''ANGELO LUCIA' OR CITTA = 'L''AQUILA' OR "
+       "NOTE = 'O''WHERE' ORDER BY CODICE DESC",
+       {5, 2}},
+      {"QueryDB2: a lower-case where of the statement is kept",
+       false,
+       " where NOMINATIVO = 'WHERE HOUSE'",
+       " ORDER BY CODICE",
+       "SELECT * FROM tbClienti where NOMINATIVO = 'WHERE HOUSE' ORDER BY CODICE",
+       {5}},
+      {"QueryDB3: WHERE in a value",
+       true,
+       "NOMINATIVO = 'WHERE HOUSE'",
+       "CODICE",
+       "SELECT * FROM tbClienti WHERE NOMINATIVO = 'WHERE HOUSE' ORDER BY CODICE",
+       {5}},
+      {"QueryDB3: the statement's WHERE after a value with WHERE",
+       true,
+       " WHERE NOMINATIVO IN ('WHERE HOUSE', 'Somewhere Ltd')",
+       " ORDER BY CODICE",
+       "SELECT * FROM tbClienti WHERE NOMINATIVO IN ('WHERE HOUSE', 'Somewhere Ltd') ORDER BY "
+       "CODICE",
+       {4, 5}},
+      {"QueryDB3: a lower-case where of the statement still gets WHERE",
+       true,
+       "where CODICE = 1",
+       "",
+       "SELECT * FROM tbClienti WHERE where CODICE = 1",
+       {}},
+  };
+  const auto run = [&](const StatementRuleCase& c) {
+    ui::Dialogs::clearShown();
+    QString condition = QString::fromUtf8(c.condition);
+    QString order = QString::fromUtf8(c.order);
+    Recordset::Ptr rs;
+    DataControl dat(nullptr, QStringLiteral("DatClienti"));
+    if (c.onRecordset) {
+      core::QueryDB3(cs, rs, "tbClienti", condition, order);
+    } else {
+      dat.setConnectionString(cs);
+      core::QueryDB2(&dat, "tbClienti", condition, order);
+      rs = dat.recordset();
+    }
+    EXPECT_EQ(condition, QString::fromUtf8(c.statement));
+    if (c.codes.isEmpty()) {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_TRUE(boxes()[0].text.endsWith(" - " + QString::fromUtf8(c.statement)))
+          << boxes()[0].text.toStdString();
+      return;
+    }
+    ASSERT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+    ASSERT_TRUE(rs && rs->isOpen());
+    QList<qlonglong> codes;
+    for (; !rs->eof(); rs->MoveNext()) codes << rs->field("CODICE").toLongLong();
+    EXPECT_EQ(codes, c.codes);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c);
+  }
+}
+
+// The list's statement rewritten for printing still reads the rows the list shows, with a
+// value that holds TOP(, FROM, DESC and a doubled apostrophe.
+TEST_P(QueryTest, QueryAttivaKeepsQuotedValues) {
+  const QString note = QStringLiteral("TOP(5) FROM L'ARCHIVIO DESC");
+  cn->Execute("UPDATE tbClienti SET NOTE = ? WHERE CODICE IN (2, 3)", {note});
+  auto rs = open(
+      "SELECT CODICE FROM tbClienti WHERE NOTE = 'TOP(5) FROM L''ARCHIVIO DESC' ORDER BY CODICE "
+      "DESC");
+  const QString printed = core::QueryAttiva(rs, "*", -1);
+  EXPECT_EQ(printed, QStringLiteral("SELECT * FROM tbClienti WHERE NOTE = 'TOP(5) FROM "
+                                    "L''ARCHIVIO DESC' ORDER BY CODICE"));
+  auto all = open(printed);
+  QList<qlonglong> codes;
+  for (; !all->eof(); all->MoveNext()) {
+    codes << all->field("CODICE").toLongLong();
+    EXPECT_EQ(all->field("NOTE").toString(), note);
+  }
+  EXPECT_EQ(codes, (QList<qlonglong>{2, 3}));
   EXPECT_TRUE(boxes().empty());
 }
 

@@ -1,5 +1,5 @@
-// The SQL helpers: the one quoting helper, invariant numbers, the date-text rule and the
-// table-name builders.
+// The SQL helpers: the one quoting helper, invariant numbers, the date-text rule, a
+// statement's words outside quoted values and names, and the table-name builders.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -149,5 +149,52 @@ TEST(SqlNames, BuildersAcceptOnlyNames) {
   for (const auto& c : cases)
     EXPECT_EQ(sql::isIdentifier(QString::fromUtf8(c.name)), c.ok) << c.name;
 }
+
+struct OutsideQuotesCase {
+  const char* name;
+  const char* text;
+  const char* word;
+  qsizetype from;
+  bool wholeWord;
+  qsizetype expected;
+};
+
+void PrintTo(const OutsideQuotesCase& c, std::ostream* os) { *os << c.name; }
+
+class SqlOutsideQuotes : public ::testing::TestWithParam<OutsideQuotesCase> {};
+
+TEST_P(SqlOutsideQuotes, FindsTheWordOfTheStatement) {
+  const OutsideQuotesCase& c = GetParam();
+  EXPECT_EQ(sql::indexOutsideQuotes(QString::fromUtf8(c.text), QString::fromUtf8(c.word), c.from,
+                                    c.wholeWord),
+            c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqlOutsideQuotes,
+    ::testing::Values(
+        OutsideQuotesCase{"Plain", "A = 1 WHERE B", "WHERE", 0, true, 6},
+        OutsideQuotesCase{"InsideAValue", "NOME = 'WHERE HOUSE'", "WHERE", 0, true, -1},
+        OutsideQuotesCase{"AfterAValue", "'WHERE' WHERE", "WHERE", 0, true, 8},
+        // '' is an apostrophe of the value, not its end; a value may end with one.
+        OutsideQuotesCase{"DoubledApostrophe", "'L''WHERE' X", "WHERE", 0, true, -1},
+        OutsideQuotesCase{"ValueEndingInApostrophe", "'O''' DESC", " DESC", 0, true, 5},
+        // A backslash is a character of the value, not an escape.
+        OutsideQuotesCase{"Backslash", "'C:\\' DESC", " DESC", 0, true, 5},
+        OutsideQuotesCase{"DoubleQuotedName", "\"FROM\" FROM", "FROM", 0, true, 7},
+        OutsideQuotesCase{"BracketedName", "[A DESC] DESC", " DESC", 0, true, 8},
+        OutsideQuotesCase{"DoubledBracket", "[A]] DESC] DESC", " DESC", 0, true, 10},
+        OutsideQuotesCase{"UnendedValue", "'WHERE", "WHERE", 0, false, -1},
+        // Whole words: not part of a longer name; a word ending in "(" or beginning with a
+        // blank is checked on its other side only.
+        OutsideQuotesCase{"PartOfAName", "NOWHERE = 1", "WHERE", 0, true, -1},
+        OutsideQuotesCase{"PartOfANameAllowed", "NOWHERE = 1", "WHERE", 0, false, 2},
+        OutsideQuotesCase{"LongerWord", "ORDER BY DESCRIZIONE DESC", " DESC", 0, true, 20},
+        OutsideQuotesCase{"BesidePunctuation", "(B)WHERE(A)", "WHERE", 0, true, 3},
+        OutsideQuotesCase{"LetterCaseCounts", "a where b", "WHERE", 0, true, -1},
+        // A start past a quote still knows what is quoted.
+        OutsideQuotesCase{"StartInsideAValue", "'A DESC B' DESC", " DESC", 3, true, 10},
+        OutsideQuotesCase{"StartAfterAnOccurrence", "A DESC, B DESC", " DESC", 2, true, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
