@@ -25,15 +25,14 @@
 #include "core/passwords.h"
 #include "core/query.h"
 #include "core/session.h"
-#include "core/texthelpers.h"
 #include "core/userrights.h"
 #include "core/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/locks.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/datagrid.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
@@ -329,9 +328,11 @@ void frmSUTCC::NuovoUtente() {
   // Names are unique in the table: while an earlier new user still carries the placeholder
   // name, no second one can be made; that one is opened for its name instead.
   {
+    QVariantList params{core::kUtentiSW};
     QSqlQuery q = rs->ActiveConnection()->exec(
-        QStringLiteral("SELECT NUMERO FROM tbUtenti WHERE SW = ? AND NOMINATIVO = ?"),
-        {core::kUtentiSW, placeholder});
+        QStringLiteral("SELECT NUMERO FROM tbUtenti WHERE SW = ? AND ") +
+            core::userNameCondition(placeholder, &params),
+        params);
     if (q.next()) {
       const qlonglong numero = q.value(0).toLongLong();
       q.finish();
@@ -474,18 +475,19 @@ void frmSUTCC::MaskEdBox1_LostFocus() {
   try {
     const db::Recordset::Ptr rs = DatSUT->recordset();
     if (!hasCurrentRow()) return;
-    QString name = MaskEdBox1->Text().trimmed();
+    const QString name = MaskEdBox1->Text().trimmed();
     if (name.isEmpty()) return;
-    core::SostApici(name);
-    // The name is kept trimmed: "ADMIN " would otherwise be a name of its own.
+    // The name is kept trimmed: "ADMIN " would otherwise be a name of its own. Its
+    // apostrophes stay as typed: the log-in compares the name as the user types it.
     if (name != rs->field(QStringLiteral("NOMINATIVO")).Value().toString())
       rs->field(QStringLiteral("NOMINATIVO")) = name;
     if (MaskEdBox1->Text() != name) MaskEdBox1->setText(name);
     const qlonglong numero = rs->field(QStringLiteral("NUMERO")).Value().toLongLong();
+    QVariantList params{core::kUtentiSW, numero};
     QSqlQuery q = rs->ActiveConnection()->exec(
-        QStringLiteral(
-            "SELECT NUMERO FROM tbUtenti WHERE SW = ? AND NUMERO <> ? AND NOMINATIVO = ?"),
-        {core::kUtentiSW, numero, name});
+        QStringLiteral("SELECT NUMERO FROM tbUtenti WHERE SW = ? AND NUMERO <> ? AND ") +
+            core::userNameCondition(name, &params),
+        params);
     const bool taken = q.next();
     q.finish();
     if (!taken) return;

@@ -182,6 +182,25 @@ class UsersTest : public ::testing::TestWithParam<Backend> {
     type(window->Text2, confirmation);
     tab();
   }
+  // Logs out and in again through the log-in window, typing the name and the password; the
+  // builder's result (0 for a confirmed log-in) and the user row it gives back.
+  int logIn(const QString& name, const QString& password, db::Recordset::Ptr* userRow = nullptr) {
+    logAs("", 0);
+    shell::setLoginShowHook([name, password](shell::Login& l) {
+      QTimer::singleShot(0, &l, [&l, name, password] {
+        type(l.txtUserName, name);
+        type(l.txtPassword, password);
+        QTest::mouseClick(l.ActiveBar31->tool("Principale", "OK")->widget(), Qt::LeftButton);
+        if (l.isVisible()) l.hide();
+      });
+    });
+    QString caption = "@/ZUMEL QZ", year = "2026", code = "001";
+    db::Recordset::Ptr row;
+    ui::Dialogs::clearShown();
+    const int r = shell::ElabInfoZumel(caption, year, code, -1, row);
+    if (userRow) *userRow = row;
+    return r;
+  }
   // "Modifica" answered Yes and the old password typed and left.
   void askChange(const QString& old) {
     clickTool("Modifica");
@@ -398,19 +417,8 @@ TEST_P(UsersTest, NewUserWithRightsLogsInWithExactlyThoseRights) {
   EXPECT_EQ(column("BIANCHI", "STAMPE").toString(), "Default");
 
   // Log out, and in as the new user through the log-in window.
-  logAs("", 0);
-  shell::setLoginShowHook([](shell::Login& l) {
-    QTimer::singleShot(0, &l, [&l] {
-      type(l.txtUserName, "bianchi");
-      type(l.txtPassword, "Segreto12");
-      QTest::mouseClick(l.ActiveBar31->tool("Principale", "OK")->widget(), Qt::LeftButton);
-      if (l.isVisible()) l.hide();
-    });
-  });
-  QString caption = "@/ZUMEL QZ", year = "2026", code = "001";
   db::Recordset::Ptr row;
-  ui::Dialogs::clearShown();
-  ASSERT_EQ(shell::ElabInfoZumel(caption, year, code, -1, row), 0);
+  ASSERT_EQ(logIn("bianchi", "Segreto12", &row), 0);
   EXPECT_EQ(core::session().NomeUtente.trimmed(), "bianchi");
   EXPECT_EQ(core::session().NumUtente, numberOf("BIANCHI"));
   EXPECT_FALSE(core::session().UtC12);
@@ -422,6 +430,25 @@ TEST_P(UsersTest, NewUserWithRightsLogsInWithExactlyThoseRights) {
   }
   ASSERT_TRUE(row);
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(row->field("A" + QString::number(n)).Value().toInt(), 0);
+}
+
+TEST_P(UsersTest, NameWithAnApostropheIsStoredAsTypedAndLogsIn) {
+  frmSUTCC& w = openWindow();
+  createUser("D'ANGELO", "segreto12", "segreto12");
+  ASSERT_TRUE(w.Frame1->isEnabled());
+  QTest::mouseClick(w.rightBox(2), Qt::LeftButton);
+  settle();
+  clickTool("Uscita");
+  const qlonglong numero = numberOf("D'ANGELO");
+  ASSERT_GT(numero, 0) << column("D\u2019ANGELO", "NOMINATIVO").toString().toStdString();
+
+  // The log-in takes the name as typed, and so do the right checks made afterwards.
+  ASSERT_EQ(logIn("D'ANGELO", "segreto12"), 0) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(core::session().NumUtente, numero);
+  EXPECT_TRUE(core::VerifAreaUt(2));
+  ui::Dialogs::clearShown();
+  EXPECT_FALSE(core::VerifAreaUt(3));
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(140)});
 }
 
 TEST_P(UsersTest, RightTickedCountsAtOnceAndMovingBrowsesAgain) {
@@ -576,12 +603,11 @@ TEST_P(UsersTest, OldPasswordIsCheckedBeforeANewOne) {
 
 TEST_P(UsersTest, NameTakenIsRefusedWhenTheNameBoxIsLeft) {
   addUser("ROSSI", "");
+  addUser("D\u2019ANGELO", "");  // stored by an earlier build, with the typographic apostrophe
   const std::vector<std::pair<const char*, const char*>> taken = {
-      {"the same name", "ROSSI"},
-      {"in another case", "rossi"},
-      {"with blanks around", "  Rossi "},
-      {"a built-in name", "admin"},
-      {"the other built-in name", "Service"},
+      {"the same name", "ROSSI"},   {"the same name with the plain apostrophe", "D'ANGELO"},
+      {"in another case", "rossi"}, {"with blanks around", "  Rossi "},
+      {"a built-in name", "admin"}, {"the other built-in name", "Service"},
   };
   frmSUTCC& w = openWindow();
   clickTool("Nuovo Utente");
