@@ -87,6 +87,11 @@ QString userNameCondition(const QString& name, QVariantList* params) {
          db::sql::quoteText(forms[1]) + QLatin1Char(')');
 }
 
+bool isPlaceholderUserName(const QString& name) {
+  const QString placeholder = session().AutoCda.trimmed();
+  return !placeholder.isEmpty() && name.trimmed().compare(placeholder, Qt::CaseInsensitive) == 0;
+}
+
 bool VerifAreaUt(int area) {
   bool result = true;
   try {

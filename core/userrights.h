@@ -37,6 +37,11 @@ QStringList userNameForms(const QString& name);
 // quoted literals (for a condition passed on as text).
 QString userNameCondition(const QString& name, QVariantList* params = nullptr);
 
+// True when `name` (trimmed, without regard to case) is the placeholder name that the users
+// window gives a new user until it is named (session().AutoCda). Such a row is not a user:
+// it never logs in.
+bool isPlaceholderUserName(const QString& name);
+
 // True when the logged user may use the area (1 to 12, column "C" + area). The user's row
 // (SW = 4, NOMINATIVO matching the trimmed session().NomeUtente and, once logged in, NUMERO =
 // session().NumUtente, all passed as values) is read from tbUtenti of DITTE on

@@ -372,7 +372,11 @@ void Login::ElabOK() {
       QString key = QStringLiteral("NUMERO");
       if (rs && core::EsegueFindMltp(DatUT->ConnectionString(), QStringLiteral("tbUtenti"),
                                      condition, rs, key) == 0) {
-        if (rs->eof() || rs->bof()) {
+        // A new user's placeholder row (not named yet, or left by an abandoned naming) is
+        // no user, whatever password it carries.
+        if (rs->eof() || rs->bof() ||
+            core::isPlaceholderUserName(
+                rs->field(QStringLiteral("NOMINATIVO")).Value().toString())) {
           ui::Dialogs::msgBox(core::DizionMsg(149), ui::vbExclamation);
         } else {
           step = QStringLiteral("Setting variables ...");

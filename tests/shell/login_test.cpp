@@ -285,6 +285,44 @@ TEST_P(LoginTest, NameWithAnApostropheLogsInWhicheverFormItWasStoredIn) {
   }
 }
 
+struct PlaceholderCase {
+  const char* what;
+  const char* placeholder;  // the company's placeholder name for new rows
+  const char* stored;       // the left-over row's name
+  QString password;         // its stored password
+  const char* typed;
+  const char* typedPassword;
+};
+
+TEST_P(LoginTest, PlaceholderRowOfAnUnnamedUserNeverLogsIn) {
+  const QString savedPlaceholder = core::session().AutoCda;
+  const std::vector<PlaceholderCase> cases = {
+      {"no password, name as stored", "NUOVO", "NUOVO", "", "NUOVO", ""},
+      {"no password, other case", "NUOVO", "NUOVO", "", "nuovo", ""},
+      {"a password set on it", "NUOVO", "NUOVO", core::hashPassword("segreto12", 1000), "NUOVO",
+       "segreto12"},
+      {"an older plain password", "NUOVO", "NUOVO", "SEGRETO12", "Nuovo", "segreto12"},
+      {"the company's own placeholder", "NEW", "NEW", "", "NEW", ""},
+  };
+  for (const PlaceholderCase& c : cases) {
+    ditte->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO NOT IN ('ADMIN', 'SERVICE')");
+    addUser(c.stored, c.password);
+    core::session().AutoCda = c.placeholder;
+    ui::Dialogs::clearShown();
+    bool stayed = false;
+    const int r = login([&](Login& w) {
+      type(w.txtUserName, c.typed);
+      type(w.txtPassword, c.typedPassword);
+      clickTool(w, "OK");
+      stayed = w.isVisible();
+    });
+    EXPECT_EQ(r, -1) << c.what;
+    EXPECT_TRUE(stayed) << c.what;
+    EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(149), core::DizionMsg(152)})) << c.what;
+  }
+  core::session().AutoCda = savedPlaceholder;
+}
+
 TEST_P(LoginTest, LongUserNameIsCutToFifteenCharacters) {
   addUser("ABCDEFGHIJKLMNO", "");
   const int r = login([&](Login& w) {

@@ -451,6 +451,90 @@ TEST_P(UsersTest, NameWithAnApostropheIsStoredAsTypedAndLogsIn) {
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(140)});
 }
 
+struct AbandonCase {
+  const char* what;
+  std::function<void()> giveUp;  // played once "Nuovo Utente" has opened the name box
+  bool windowStays;
+  int errorBoxes;  // boxes shown after the question
+  int otherRows;   // rows added meanwhile by another workstation
+};
+
+TEST_P(UsersTest, NewUserGivenUpLeavesNoPlaceholderRow) {
+  const std::vector<AbandonCase> cases = {
+      {"Esc in the name box", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+       true, 0, 0},
+      {"Esc after typing a name",
+       [this] {
+         type(window->MaskEdBox1, "ROSSI");
+         QTest::keyClick(window->MaskEdBox1, Qt::Key_Escape);
+       },
+       true, 0, 0},
+      {"Esc in the password box",
+       [this] {
+         type(window->MaskEdBox1, "ROSSI");
+         tab();
+         QTest::keyClick(window->Text1, Qt::Key_Escape);
+       },
+       true, 0, 0},
+      {"an empty name",
+       [this] {
+         type(window->MaskEdBox1, "");
+         tab();
+       },
+       true, 0, 0},
+      {"blanks for a name",
+       [this] {
+         type(window->MaskEdBox1, "   ");
+         tab();
+       },
+       true, 0, 0},
+      {"window closed", [this] { clickTool("Uscita"); }, false, 0, 0},
+      {"window closed after the name was left",
+       [this] {
+         type(window->MaskEdBox1, "ROSSI");
+         tab();
+         window->close();
+       },
+       false, 0, 0},
+      {"the name taken meanwhile by another workstation",
+       [this] {
+         type(window->MaskEdBox1, "ROSSI");
+         tab();
+         addUser("ROSSI", "");
+         type(window->Text1, "segreto12");
+         tab();
+         type(window->Text2, "segreto12");
+         tab();
+       },
+       true, 1, 1},
+  };
+  for (const AbandonCase& c : cases) {
+    ditte->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO = 'ROSSI'");
+    const int before = userCount();
+    frmSUTCC& w = openWindow();
+    ui::Dialogs::clearShown();
+    clickTool("Nuovo Utente");
+    ASSERT_GT(numberOf("NUOVO"), 0) << c.what;
+    ASSERT_EQ(QApplication::focusWidget(), w.MaskEdBox1) << c.what;
+    c.giveUp();
+    settle();
+    EXPECT_EQ(numberOf("NUOVO"), -1) << c.what;
+    EXPECT_EQ(userCount(), before + c.otherRows) << c.what;
+    const QStringList texts = boxTexts();
+    ASSERT_FALSE(texts.isEmpty()) << c.what;
+    EXPECT_EQ(texts.first(), core::DizionMsg(3)) << c.what;
+    EXPECT_EQ(texts.size(), 1 + c.errorBoxes) << c.what << ": " << texts.join(" | ").toStdString();
+    EXPECT_EQ(w.isVisible(), c.windowStays) << c.what;
+    if (c.windowStays) {
+      // Browsing again, on the rows that are there.
+      EXPECT_TRUE(w.GridSUT->isEnabled()) << c.what;
+      EXPECT_FALSE(w.MaskEdBox1->isEnabled()) << c.what;
+      EXPECT_FALSE(w.Text2->isVisible()) << c.what;
+      EXPECT_EQ(users()->RecordCount(), userCount()) << c.what;
+    }
+  }
+}
+
 TEST_P(UsersTest, RightTickedCountsAtOnceAndMovingBrowsesAgain) {
   const qlonglong rossi = addUser("ROSSI", core::hashPassword("vecchia99", 1000));
   frmSUTCC& w = openWindow();
