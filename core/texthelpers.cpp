@@ -18,8 +18,6 @@ namespace core {
 
 namespace {
 
-constexpr char16_t kTypographicApostrophe = u'\u2019';
-
 // Code page 1252 positions 128 to 159 (0 where the code page has no character).
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -36,8 +34,7 @@ QString nativeFolder(const QString& folder) {
 
 // The entries of a native folder in the file system's own order.
 QFileInfoList entriesOf(const QString& native, QDir::Filters filters) {
-  return QDir(native).entryInfoList(filters | QDir::NoDotAndDotDot | QDir::Hidden |
-                                        QDir::System,
+  return QDir(native).entryInfoList(filters | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                     QDir::Unsorted);
 }
 
@@ -185,8 +182,7 @@ int SSTStrngFil(const QString& folder, const QString& prefix, QString& path) {
   }
 }
 
-int RichTextBox_FrmTxt(QTextEdit* box, int& counter, int& position, int& lineStart,
-                       QString& line) {
+int RichTextBox_FrmTxt(QTextEdit* box, int& counter, int& position, int& lineStart, QString& line) {
   try {
     line.clear();
     QTextDocument* doc = box->document();
@@ -250,8 +246,8 @@ void CalcLungBuff(const QString& text, QString& hex, int& mode) {
       mode = static_cast<int>(sum);
       return;
     }
-    const QString digits = mode == -5 ? QString::number(xorValue, 16).toUpper()
-                                      : QString::number(sum, 16).toUpper();
+    const QString digits =
+        mode == -5 ? QString::number(xorValue, 16).toUpper() : QString::number(sum, 16).toUpper();
     hex = digits.rightJustified(mode == -5 ? 2 : 4, u'0');
     mode = static_cast<int>(digits.size());
   } catch (const std::exception& e) {

@@ -20,6 +20,9 @@ QString SSTStrng(const QString& text, const QString& placeholder, const QString&
 // `replacement` (an empty replacement changes nothing).
 void VrfApici1(QString& text, const QString& character, const QString& replacement);
 
+// The typographic apostrophe (character 146 of the Windows Western code page).
+inline constexpr char16_t kTypographicApostrophe = u'\u2019';
+
 // For a text that is neither null nor blank: a leading "'" is dropped and every other "'"
 // becomes the typographic apostrophe U+2019 (character 146 of the Windows Western code page).
 void SostApici(QString& text);
@@ -45,8 +48,7 @@ int SSTStrngFil(const QString& folder, const QString& prefix, QString& path);
 // caller starts with counter 0, position 0 (0-based) and line start 1 (1-based) and calls
 // until the position reaches the text's length. Apostrophes met become "`" in the box's
 // text. -1 when a line was produced, else 0.
-int RichTextBox_FrmTxt(QTextEdit* box, int& counter, int& position, int& lineStart,
-                       QString& line);
+int RichTextBox_FrmTxt(QTextEdit* box, int& counter, int& position, int& lineStart, QString& line);
 
 // Sum and exclusive-or of the text's Windows Western (ANSI) codes. Mode -1: mode receives
 // the sum. Mode -5: hex is the exclusive-or in two hex digits. Other modes: hex is the sum in

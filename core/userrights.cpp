@@ -8,8 +8,10 @@
 #include "core/dizion.h"
 #include "core/errbox.h"
 #include "core/session.h"
+#include "core/texthelpers.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/ui/dialogs.h"
 
 namespace core {
@@ -46,10 +48,11 @@ bool italian() {
 // The rights of the logged user's row, read on `cn`; no value when the row is not there.
 std::optional<QVariantList> readRights(db::Connection& cn) {
   const core::Session& s = session();
+  QVariantList params{kUtentiSW};
   QString sql = QStringLiteral(
-      "SELECT C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12 FROM "
-      "tbUtenti WHERE SW = ? AND NOMINATIVO = ?");
-  QVariantList params{kUtentiSW, s.NomeUtente.trimmed()};
+                    "SELECT C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12 FROM "
+                    "tbUtenti WHERE SW = ? AND ") +
+                userNameCondition(s.NomeUtente, &params);
   // The row the user logged in with: a row deleted and made again under the same name
   // meanwhile is another user.
   if (s.NumUtente > 0) {
@@ -65,6 +68,29 @@ std::optional<QVariantList> readRights(db::Connection& cn) {
 }
 
 }  // namespace
+
+QStringList userNameForms(const QString& name) {
+  QString plain = name.trimmed();
+  plain.replace(QChar(kTypographicApostrophe), QLatin1Char('\''));
+  QString typographic = plain;
+  typographic.replace(QLatin1Char('\''), QChar(kTypographicApostrophe));
+  return {plain, typographic};
+}
+
+QString userNameCondition(const QString& name, QVariantList* params) {
+  const QStringList forms = userNameForms(name);
+  if (params) {
+    for (const QString& f : forms) *params << f;
+    return QStringLiteral("NOMINATIVO IN (?, ?)");
+  }
+  return QStringLiteral("NOMINATIVO IN (") + db::sql::quoteText(forms[0]) + QStringLiteral(", ") +
+         db::sql::quoteText(forms[1]) + QLatin1Char(')');
+}
+
+bool isPlaceholderUserName(const QString& name) {
+  const QString placeholder = session().AutoCda.trimmed();
+  return !placeholder.isEmpty() && name.trimmed().compare(placeholder, Qt::CaseInsensitive) == 0;
+}
 
 bool VerifAreaUt(int area) {
   bool result = true;

@@ -9,6 +9,8 @@
 // those names) pass every area right without reading the table.
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 namespace platform::db {
@@ -20,8 +22,28 @@ namespace core {
 // Program code of this program's rows of tbUtenti (column SW).
 inline constexpr int kUtentiSW = 4;
 
+// User names, one rule for the users window, the log-in and every check that finds the
+// logged user by name: a name is stored as typed (trimmed; values are bound, so an
+// apostrophe needs no replacing), and a stored name matches a typed one without regard to
+// case and with the typographic apostrophe U+2019 taken as the plain one. Earlier builds of
+// the users window stored every apostrophe of a name in the typographic form; those users
+// log in with either form.
+//
+// The stored forms that a typed name matches: the trimmed name with every apostrophe plain,
+// then with every apostrophe typographic (the same text twice for a name without one).
+QStringList userNameForms(const QString& name);
+// The condition on NOMINATIVO that matches userNameForms(name): "NOMINATIVO IN (?, ?)" with
+// the two values appended to `params`, or, without `params`, with the values written as
+// quoted literals (for a condition passed on as text).
+QString userNameCondition(const QString& name, QVariantList* params = nullptr);
+
+// True when `name` (trimmed, without regard to case) is the placeholder name that the users
+// window gives a new user until it is named (session().AutoCda). Such a row is not a user:
+// it never logs in.
+bool isPlaceholderUserName(const QString& name);
+
 // True when the logged user may use the area (1 to 12, column "C" + area). The user's row
-// (SW = 4, NOMINATIVO = the trimmed session().NomeUtente and, once logged in, NUMERO =
+// (SW = 4, NOMINATIVO matching the trimmed session().NomeUtente and, once logged in, NUMERO =
 // session().NumUtente, all passed as values) is read from tbUtenti of DITTE on
 // session().CnDitte, or on a fresh DITTE connection when that is not open. A refused right
 // (0 or null) shows message 140, a user whose row is not there message 149 (information

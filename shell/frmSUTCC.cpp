@@ -25,15 +25,14 @@
 #include "core/passwords.h"
 #include "core/query.h"
 #include "core/session.h"
-#include "core/texthelpers.h"
 #include "core/userrights.h"
 #include "core/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/locks.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/datagrid.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
@@ -329,9 +328,11 @@ void frmSUTCC::NuovoUtente() {
   // Names are unique in the table: while an earlier new user still carries the placeholder
   // name, no second one can be made; that one is opened for its name instead.
   {
+    QVariantList params{core::kUtentiSW};
     QSqlQuery q = rs->ActiveConnection()->exec(
-        QStringLiteral("SELECT NUMERO FROM tbUtenti WHERE SW = ? AND NOMINATIVO = ?"),
-        {core::kUtentiSW, placeholder});
+        QStringLiteral("SELECT NUMERO FROM tbUtenti WHERE SW = ? AND ") +
+            core::userNameCondition(placeholder, &params),
+        params);
     if (q.next()) {
       const qlonglong numero = q.value(0).toLongLong();
       q.finish();
@@ -339,7 +340,10 @@ void frmSUTCC::NuovoUtente() {
       ui::Dialogs::msgBox(core::DizionMsg(159), ui::vbInformation, QStringLiteral("Zumel"));
       rs->Find(QStringLiteral("NUMERO = ") + QString::number(numero), 0, db::adSearchForward,
                QVariant(int(db::adBookmarkFirst)));
-      if (!rs->eof()) openForNaming();
+      if (!rs->eof()) {
+        naming_ = numero;
+        openForNaming();
+      }
       return;
     }
   }
@@ -360,8 +364,15 @@ void frmSUTCC::NuovoUtente() {
     ui::restorePointer();
     return;
   }
-  rs->MoveLast();
-  openForNaming();
+  // From here on the new row is named or goes away again.
+  naming_ = rs->field(QStringLiteral("NUMERO")).Value().toLongLong();
+  try {
+    rs->MoveLast();
+    openForNaming();
+  } catch (const std::exception&) {
+    abandonNaming();
+    throw;
+  }
   ui::restorePointer();
 }
 
@@ -393,6 +404,11 @@ void frmSUTCC::Cancella() {
   if (ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbYesNo + ui::vbQuestion,
                           QStringLiteral("Zumel")) != ui::vbYes)
     return;
+  deleteCurrentRow();
+}
+
+void frmSUTCC::deleteCurrentRow() {
+  const db::Recordset::Ptr rs = DatSUT->recordset();
   // The grid lets go of its current cell while the row goes: it would otherwise follow the
   // removal by moving the recordset to a row that is no longer there. It takes the recordset's
   // current row again after the requery.
@@ -401,6 +417,42 @@ void frmSUTCC::Cancella() {
   core::BlockDBAdo(3, rs, QString(), lockFlag);
   rs->Requery();
   if (rs->RecordCount() > 0 && !session().FastExe) rs->MoveLast();
+}
+
+// A new user whose naming is given up (the name input cancelled or left empty, the window
+// closed, the name not saved) goes away again: until its name and password are confirmed the
+// row carries the placeholder name, which is no user and must not stay behind.
+void frmSUTCC::abandonNaming() {
+  const qlonglong numero = naming_;
+  naming_ = 0;
+  if (numero == 0) return;
+  try {
+    const Quiet quiet(quiet_);
+    const db::Recordset::Ptr rs = DatSUT->recordset();
+    GridSUT->setEnabled(true);
+    DatSUT->setEnabled(true);
+    if (!rs || !rs->isOpen()) return;
+    if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
+    rs->Find(QStringLiteral("NUMERO = ") + QString::number(numero), 0, db::adSearchForward,
+             QVariant(int(db::adBookmarkFirst)));
+    // Only the placeholder row itself: a row that got its name meanwhile is a user.
+    if (!rs->eof() && !rs->bof() &&
+        core::isPlaceholderUserName(rs->field(QStringLiteral("NOMINATIVO")).Value().toString()))
+      deleteCurrentRow();
+    browsing();
+    GridSUT->setFocus();
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+  }
+}
+
+void frmSUTCC::reject() {
+  // Esc while a new user is named cancels the naming; the window stays.
+  if (naming_ != 0) {
+    abandonNaming();
+    return;
+  }
+  QDialog::reject();
 }
 
 void frmSUTCC::UtentiConnessi() {
@@ -453,7 +505,8 @@ void frmSUTCC::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   try {
-    // A name typed for a new user and not confirmed yet is kept.
+    // A new user not confirmed yet goes with the window.
+    abandonNaming();
     const db::Recordset::Ptr rs = DatSUT->recordset();
     if (rs && rs->isOpen() && rs->EditMode() != db::adEditNone) {
       int lockFlag = 0;
@@ -474,18 +527,23 @@ void frmSUTCC::MaskEdBox1_LostFocus() {
   try {
     const db::Recordset::Ptr rs = DatSUT->recordset();
     if (!hasCurrentRow()) return;
-    QString name = MaskEdBox1->Text().trimmed();
-    if (name.isEmpty()) return;
-    core::SostApici(name);
-    // The name is kept trimmed: "ADMIN " would otherwise be a name of its own.
+    const QString name = MaskEdBox1->Text().trimmed();
+    if (name.isEmpty()) {
+      // A new user left without a name is given up.
+      if (naming_ != 0) abandonNaming();
+      return;
+    }
+    // The name is kept trimmed: "ADMIN " would otherwise be a name of its own. Its
+    // apostrophes stay as typed: the log-in compares the name as the user types it.
     if (name != rs->field(QStringLiteral("NOMINATIVO")).Value().toString())
       rs->field(QStringLiteral("NOMINATIVO")) = name;
     if (MaskEdBox1->Text() != name) MaskEdBox1->setText(name);
     const qlonglong numero = rs->field(QStringLiteral("NUMERO")).Value().toLongLong();
+    QVariantList params{core::kUtentiSW, numero};
     QSqlQuery q = rs->ActiveConnection()->exec(
-        QStringLiteral(
-            "SELECT NUMERO FROM tbUtenti WHERE SW = ? AND NUMERO <> ? AND NOMINATIVO = ?"),
-        {core::kUtentiSW, numero, name});
+        QStringLiteral("SELECT NUMERO FROM tbUtenti WHERE SW = ? AND NUMERO <> ? AND ") +
+            core::userNameCondition(name, &params),
+        params);
     const bool taken = q.next();
     q.finish();
     if (!taken) return;
@@ -545,14 +603,20 @@ void frmSUTCC::Text2_LostFocus() {
       return;
     }
     // The stored form of what the log-in will compare: the typed text cut to 15 characters.
-    core::AggRecAdo(1, rs, QStringLiteral("PASSWORD"), core::hashPassword(entry));
     // An unchanged value (no password before and after) saves nothing by itself: the row's
-    // other pending edits (the name of a new user) are saved here.
-    if (rs->EditMode() != db::adEditNone) {
+    // other pending edits (the name of a new user) are saved here. A save that has just
+    // failed (its error shown) is not tried again.
+    if (core::AggRecAdo(1, rs, QStringLiteral("PASSWORD"), core::hashPassword(entry)) == 0 &&
+        rs->EditMode() != db::adEditNone) {
       int lockFlag = 0;
       core::BlockDBAdo(1, rs, QString(), lockFlag);
     }
-    if (rs->EditMode() != db::adEditNone) return;  // not saved: the error was shown
+    if (rs->EditMode() != db::adEditNone) {
+      // Not saved (the error was shown): a new user's naming has failed.
+      abandonNaming();
+      return;
+    }
+    naming_ = 0;
     const Quiet quiet(quiet_);
     GridSUT->setEnabled(true);
     DatSUT->setEnabled(true);
@@ -569,6 +633,7 @@ void frmSUTCC::Text2_LostFocus() {
     Label3->setVisible(false);
   } catch (const std::exception& e) {
     core::MsgErrore(core::ErrObject::from(e));
+    abandonNaming();
   }
 }
 

@@ -12,7 +12,8 @@
 // frames open, the rights frame stays locked for the built-in users).
 //
 // A right or privilege ticked is saved at once (the rights are read from the database at
-// every check); an edit still pending when the window unloads is saved then.
+// every check); an edit still pending when the window unloads is saved then. A new user whose
+// naming is given up (Esc, an empty name, the window closed, the name not saved) is removed.
 
 #include <QDialog>
 #include <QString>
@@ -79,6 +80,7 @@ class frmSUTCC : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -89,6 +91,8 @@ class frmSUTCC : public QDialog {
   void Uscita();
   void browsing();
   void openForNaming();
+  void abandonNaming();
+  void deleteCurrentRow();
   bool currentIsBuiltIn() const;
   bool hasCurrentRow() const;
   void saveTicked();
@@ -102,6 +106,8 @@ class frmSUTCC : public QDialog {
   };
   int quiet_ = 0;
   bool oldPassword_ = false;
+  // NUMERO of the new user being named (from "Nuovo Utente" to its saved confirmation), or 0.
+  qlonglong naming_ = 0;
   bool unloaded_ = false;
 };
 

@@ -30,6 +30,7 @@
 #include "core/query.h"
 #include "core/session.h"
 #include "core/texthelpers.h"
+#include "core/userrights.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"
@@ -57,7 +58,9 @@ bool us() { return session().IsoPaese.trimmed().toUpper() == QLatin1String("US")
 
 QString fixed15(const QString& text) { return text.left(15).leftJustified(15, QLatin1Char(' ')); }
 
-QString yy(const QString& year) { return year.trimmed().right(2).rightJustified(2, QLatin1Char('0')); }
+QString yy(const QString& year) {
+  return year.trimmed().right(2).rightJustified(2, QLatin1Char('0'));
+}
 
 // The first value of a one-column query on a catalog, or a null value.
 QVariant firstValue(const QString& path, const QString& sql, bool* opened = nullptr) {
@@ -189,7 +192,10 @@ Login::Login(QWidget* parent) : QDialog(parent) {
                      static_cast<QWidget*>(MaskEdBox1)})
     w->installEventFilter(this);
   for (int i = 0; i < 6; ++i) {
-    if (QWidget* w = ActiveBar32->tool(QStringLiteral("Principale"), i < 5 ? QStringLiteral("Tool%1").arg(i) : QStringLiteral("Info"))->widget())
+    if (QWidget* w = ActiveBar32
+                         ->tool(QStringLiteral("Principale"),
+                                i < 5 ? QStringLiteral("Tool%1").arg(i) : QStringLiteral("Info"))
+                         ->widget())
       w->installEventFilter(this);
   }
   Form_Initialize();
@@ -213,7 +219,8 @@ void Login::Form_Initialize() {
         const QString line = in.readLine();
         if (line.startsWith(QLatin1Char('#'))) continue;
         const int sep = line.indexOf(QStringLiteral("--"));
-        ui::Tool* t = ActiveBar32->tool(QStringLiteral("Principale"), QStringLiteral("Tool%1").arg(n));
+        ui::Tool* t =
+            ActiveBar32->tool(QStringLiteral("Principale"), QStringLiteral("Tool%1").arg(n));
         if (t) {
           t->setCaption(sep < 0 ? line : line.left(sep));
           t->setTag(sep < 0 ? QString() : line.mid(sep + 2).trimmed());
@@ -242,11 +249,14 @@ void Login::fillCompanies() {
   DBCombo1->clear();
   db::Recordset::Ptr rs = DatAZ->recordset();
   if (!rs || !rs->isOpen()) return;
-  const QVariant mark = rs->RecordCount() > 0 && !rs->eof() && !rs->bof() ? rs->Bookmark() : QVariant();
+  const QVariant mark =
+      rs->RecordCount() > 0 && !rs->eof() && !rs->bof() ? rs->Bookmark() : QVariant();
   for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
     DBCombo1->addItem(rs->field(QStringLiteral("TIPO")).Value().toString().trimmed());
-  if (mark.isValid()) rs->setBookmark(mark);
-  else if (rs->RecordCount() > 0) rs->MoveFirst();
+  if (mark.isValid())
+    rs->setBookmark(mark);
+  else if (rs->RecordCount() > 0)
+    rs->MoveFirst();
 }
 
 void Login::showEvent(QShowEvent* event) {
@@ -319,8 +329,7 @@ void Login::closeEvent(QCloseEvent* event) {
 }
 
 bool Login::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn &&
-      (watched == txtUserName || watched == txtPassword)) {
+  if (event->type() == QEvent::FocusIn && (watched == txtUserName || watched == txtPassword)) {
     auto* edit = static_cast<QLineEdit*>(watched);
     QTimer::singleShot(0, edit, [edit] { edit->setSelection(0, 15); });
   } else if (event->type() == QEvent::FocusOut && watched == MaskEdBox1) {
@@ -354,13 +363,20 @@ void Login::ElabOK() {
       if (name.toUpper() == QLatin1String("SERVICE")) s.UtService = true;
       step = QStringLiteral("Opening db ...");
       db::Recordset::Ptr rs = DatUT->recordset();
-      QString condition = QStringLiteral("NOMINATIVO = ") + db::sql::quote(name) +
-                          QStringLiteral(" AND SW = ") +
-                          db::sql::quote(ui::Tag(Label10).trimmed().toInt());
+      // The name matched by the users table's rule (an older row may carry the typographic
+      // apostrophe); a row stored exactly as typed comes first.
+      QString condition = core::userNameCondition(name) + QStringLiteral(" AND SW = ") +
+                          db::sql::quote(ui::Tag(Label10).trimmed().toInt()) +
+                          QStringLiteral(" ORDER BY CASE WHEN NOMINATIVO = ") +
+                          db::sql::quoteText(name) + QStringLiteral(" THEN 0 ELSE 1 END");
       QString key = QStringLiteral("NUMERO");
       if (rs && core::EsegueFindMltp(DatUT->ConnectionString(), QStringLiteral("tbUtenti"),
                                      condition, rs, key) == 0) {
-        if (rs->eof() || rs->bof()) {
+        // A new user's placeholder row (not named yet, or left by an abandoned naming) is
+        // no user, whatever password it carries.
+        if (rs->eof() || rs->bof() ||
+            core::isPlaceholderUserName(
+                rs->field(QStringLiteral("NOMINATIVO")).Value().toString())) {
           ui::Dialogs::msgBox(core::DizionMsg(149), ui::vbExclamation);
         } else {
           step = QStringLiteral("Setting variables ...");
@@ -411,9 +427,9 @@ void Login::ElabOK() {
       txtUserName->setFocus();
     }
   } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e),
-                        QStringLiteral("Sect. [Login form] ElabOK() - [") + step +
-                            QLatin1Char(']'));
+    core::MsgErroreSect(
+        core::ErrObject::from(e),
+        QStringLiteral("Sect. [Login form] ElabOK() - [") + step + QLatin1Char(']'));
   }
 }
 
@@ -429,16 +445,16 @@ void Login::DBCombo1_Click(int index) {
     firms->Move(index);
     const bool many = firms->RecordCount() > 1;
     const int code = firms->field(QStringLiteral("CODICE")).Value().toInt();
-    companyCode_ = many ? QString::number(code).rightJustified(3, QLatin1Char('0'))
-                        : QStringLiteral("001");
+    companyCode_ =
+        many ? QString::number(code).rightJustified(3, QLatin1Char('0')) : QStringLiteral("001");
     const QString rete = firms->field(QStringLiteral("RETE")).Value().toString().trimmed();
     if (!rete.isEmpty()) s.UnitaRete = rete.left(1);
     const QString folder = companyFolder();
 
     bool yearOpened = false;
-    const QVariant year = firstValue(folder + QStringLiteral("ANNI.mdf"),
-                                     QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO DESC LIMIT 1"),
-                                     &yearOpened);
+    const QVariant year = firstValue(
+        folder + QStringLiteral("ANNI.mdf"),
+        QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO DESC LIMIT 1"), &yearOpened);
     if (yearOpened && !year.isNull()) {
       MaskEdBox1->setText(MaskEdBox1->ClipText().left(4) + yy(year.toString()));
       Text1->setText(yy(year.toString()));
@@ -491,10 +507,9 @@ void Login::VScroll1_Change(int value) {
     const QString two = yy(QString::number(value));
     if (two == Text1->text().trimmed()) return;
     bool opened = false;
-    const QVariant found = firstValue(companyFolder() + QStringLiteral("ANNI.mdf"),
-                                      QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ") +
-                                          QString::number(value),
-                                      &opened);
+    const QVariant found = firstValue(
+        companyFolder() + QStringLiteral("ANNI.mdf"),
+        QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ") + QString::number(value), &opened);
     scrolling_ = true;
     if (!opened || found.isNull()) {
       const int year = yearOfDateBox();
@@ -598,26 +613,28 @@ int ElabInfoZumel(QString& caption, QString& year, QString& companyCode, int inp
       window->Label9->setText(QStringLiteral("Version ") + v.value(0, QStringLiteral("0")) +
                               QLatin1Char('.') + v.value(1, QStringLiteral("0")) +
                               QLatin1Char('.') + v.value(2, QStringLiteral("0")));
-      const QFileInfo program(platform::fs::nativePath(s.UnitaProg +
-                                                       QStringLiteral(":\\VadizA\\ZumelQZ")));
+      const QFileInfo program(
+          platform::fs::nativePath(s.UnitaProg + QStringLiteral(":\\VadizA\\ZumelQZ")));
       if (program.exists())
-        window->Label9->setToolTip(program.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        window->Label9->setToolTip(
+            program.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
       window->Image1->setToolTip(QStringLiteral("[ Server ") + s.SqlServer +
                                  QStringLiteral("  Unit ") + s.UnitaRete.trimmed() +
                                  QStringLiteral(": ]"));
       if (!rsConf->eof())
-        window->Label8->setText(rsConf->field(QStringLiteral("RIFRIVEND")).Value().toString().trimmed());
+        window->Label8->setText(
+            rsConf->field(QStringLiteral("RIFRIVEND")).Value().toString().trimmed());
 
       const bool input = inputEnabled != 0;
-      for (QWidget* w : {static_cast<QWidget*>(window->txtUserName),
-                         static_cast<QWidget*>(window->txtPassword),
-                         static_cast<QWidget*>(window->MaskEdBox1),
-                         static_cast<QWidget*>(window->VScroll1),
-                         static_cast<QWidget*>(window->DBCombo1)})
+      for (QWidget* w :
+           {static_cast<QWidget*>(window->txtUserName), static_cast<QWidget*>(window->txtPassword),
+            static_cast<QWidget*>(window->MaskEdBox1), static_cast<QWidget*>(window->VScroll1),
+            static_cast<QWidget*>(window->DBCombo1)})
         w->setEnabled(input);
       for (ui::Band* b : window->ActiveBar32->bands())
         for (int i = 0; i < b->toolCount(); ++i) b->toolAt(i)->setEnabled(input);
-      window->ActiveBar31->tool(QStringLiteral("Principale"), QStringLiteral("OK"))->setEnabled(input);
+      window->ActiveBar31->tool(QStringLiteral("Principale"), QStringLiteral("OK"))
+          ->setEnabled(input);
 
       core::DizionForm(0, window->objectName(), window.get());
       // The two pictures of the pictures folder; a missing one is silent ("#").
@@ -647,7 +664,9 @@ int ElabInfoZumel(QString& caption, QString& year, QString& companyCode, int inp
         db::Recordset::Ptr firms = window->DatAZ->recordset();
         if (firms && firms->RecordCount() > 1) companyCode = window->companyCode();
         const QString stampe = users->field(QStringLiteral("STAMPE")).Value().toString().trimmed();
-        if ((!stampe.isEmpty() && stampe.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0) || us())
+        if ((!stampe.isEmpty() &&
+             stampe.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0) ||
+            us())
           s.PathStampe = s.PathCondivisa + QStringLiteral("STAMPE-US\\");
         if (s.Dizionario.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0) {
           s.CapScheda = core::DizionMsg(1508);

@@ -1,5 +1,7 @@
 // The log-in window through its real controls: typed keys and clicks on its tools, on a
 // temporary installation of either backend, with the dictionary's messages.
+#include "shell/login.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,12 +22,12 @@
 #include "core/passwords.h"
 #include "core/schema.h"
 #include "core/session.h"
+#include "core/userrights.h"
 #include "platform/db/connection.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
-#include "shell/login.h"
 #include "tests/support/backend.h"
 
 namespace {
@@ -72,9 +74,10 @@ class LoginTest : public ::testing::TestWithParam<Backend> {
   }
 
   void addUser(const QString& name, const QString& stored, int sw = 4) {
-    ditte->Execute("INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, SW, DIZIONARIO, STAMPE, C12) "
-                   "VALUES (?, ?, ?, 'Default', 'Default', 0)",
-                   {name, stored, sw});
+    ditte->Execute(
+        "INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, SW, DIZIONARIO, STAMPE, C12) "
+        "VALUES (?, ?, ?, 'Default', 'Default', 0)",
+        {name, stored, sw});
   }
   QString storedPassword(const QString& name) {
     QSqlQuery q = ditte->exec("SELECT PASSWORD FROM tbUtenti WHERE NOMINATIVO = '" + name + "'");
@@ -104,7 +107,14 @@ class LoginTest : public ::testing::TestWithParam<Backend> {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
+    // A character beyond ASCII (the typographic apostrophe) comes as a key event carrying
+    // its text, as a keyboard layout or an input method delivers it.
+    for (const QChar ch : text) {
+      if (ch.unicode() < 0x80)
+        QTest::keyClick(box, ch.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
   }
   static QStringList boxTexts() {
     QStringList out;
@@ -214,8 +224,9 @@ TEST_P(LoginTest, PasswordThatCannotBeRehashedStillLogsIn) {
   if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
   addUser("ROSSI", "SEGRETO99");
   // The users table refuses every change for now.
-  ditte->Execute("CREATE TRIGGER tbUtentiFrozen BEFORE UPDATE ON tbUtenti "
-                 "BEGIN SELECT RAISE(ABORT, 'frozen'); END");
+  ditte->Execute(
+      "CREATE TRIGGER tbUtentiFrozen BEFORE UPDATE ON tbUtenti "
+      "BEGIN SELECT RAISE(ABORT, 'frozen'); END");
   const int r = login([&](Login& w) {
     type(w.txtUserName, "ROSSI");
     type(w.txtPassword, "segreto99");
@@ -224,6 +235,92 @@ TEST_P(LoginTest, PasswordThatCannotBeRehashedStillLogsIn) {
   EXPECT_EQ(r, 0);
   EXPECT_EQ(storedPassword("ROSSI"), "SEGRETO99");
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+struct NameFormCase {
+  const char* what;
+  const char* stored;  // the name in the users table
+  const char* typed;
+  bool accepted;
+};
+
+TEST_P(LoginTest, NameWithAnApostropheLogsInWhicheverFormItWasStoredIn) {
+  // Earlier builds stored the typographic apostrophe; the name is typed with the plain one.
+  const std::vector<NameFormCase> cases = {
+      {"older row, plain apostrophe typed", "D\u2019ANGELO", "D'ANGELO", true},
+      {"older row, typographic apostrophe typed", "D\u2019ANGELO", "D\u2019ANGELO", true},
+      {"older row, other case", "D\u2019ANGELO", "d'angelo", true},
+      {"row as typed, typographic apostrophe typed", "D'ANGELO", "D\u2019ANGELO", true},
+      {"row as typed, plain apostrophe typed", "D'ANGELO", "D'Angelo", true},
+      {"the apostrophe belongs to the name", "D\u2019ANGELO", "DANGELO", false},
+  };
+  for (const NameFormCase& c : cases) {
+    ditte->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO NOT IN ('ADMIN', 'SERVICE')");
+    // A right of area 3 only, so that the right checks show they read this row.
+    ditte->Execute(
+        "INSERT INTO tbUtenti (NOMINATIVO, PASSWORD, SW, DIZIONARIO, STAMPE, C3) "
+        "VALUES (?, ?, 4, 'Default', 'Default', 1)",
+        {QString(c.stored), core::hashPassword("segreto12", 1000)});
+    QSqlQuery q =
+        ditte->exec("SELECT NUMERO FROM tbUtenti WHERE NOMINATIVO = ?", {QString(c.stored)});
+    ASSERT_TRUE(q.next()) << c.what;
+    const int numero = q.value(0).toInt();
+    q.finish();
+    ui::Dialogs::clearShown();
+    const int r = login([&](Login& w) {
+      type(w.txtUserName, c.typed);
+      type(w.txtPassword, "segreto12");
+      clickTool(w, "OK");
+    });
+    if (!c.accepted) {
+      EXPECT_EQ(r, -1) << c.what;
+      EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(149), core::DizionMsg(152)})) << c.what;
+      continue;
+    }
+    ASSERT_EQ(r, 0) << c.what << ": " << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(core::session().NumUtente, numero) << c.what;
+    EXPECT_TRUE(core::VerifAreaUt(3)) << c.what;
+    EXPECT_FALSE(core::VerifAreaUt(4)) << c.what;
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(140)}) << c.what;
+  }
+}
+
+struct PlaceholderCase {
+  const char* what;
+  const char* placeholder;  // the company's placeholder name for new rows
+  const char* stored;       // the left-over row's name
+  QString password;         // its stored password
+  const char* typed;
+  const char* typedPassword;
+};
+
+TEST_P(LoginTest, PlaceholderRowOfAnUnnamedUserNeverLogsIn) {
+  const QString savedPlaceholder = core::session().AutoCda;
+  const std::vector<PlaceholderCase> cases = {
+      {"no password, name as stored", "NUOVO", "NUOVO", "", "NUOVO", ""},
+      {"no password, other case", "NUOVO", "NUOVO", "", "nuovo", ""},
+      {"a password set on it", "NUOVO", "NUOVO", core::hashPassword("segreto12", 1000), "NUOVO",
+       "segreto12"},
+      {"an older plain password", "NUOVO", "NUOVO", "SEGRETO12", "Nuovo", "segreto12"},
+      {"the company's own placeholder", "NEW", "NEW", "", "NEW", ""},
+  };
+  for (const PlaceholderCase& c : cases) {
+    ditte->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO NOT IN ('ADMIN', 'SERVICE')");
+    addUser(c.stored, c.password);
+    core::session().AutoCda = c.placeholder;
+    ui::Dialogs::clearShown();
+    bool stayed = false;
+    const int r = login([&](Login& w) {
+      type(w.txtUserName, c.typed);
+      type(w.txtPassword, c.typedPassword);
+      clickTool(w, "OK");
+      stayed = w.isVisible();
+    });
+    EXPECT_EQ(r, -1) << c.what;
+    EXPECT_TRUE(stayed) << c.what;
+    EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(149), core::DizionMsg(152)})) << c.what;
+  }
+  core::session().AutoCda = savedPlaceholder;
 }
 
 TEST_P(LoginTest, LongUserNameIsCutToFifteenCharacters) {

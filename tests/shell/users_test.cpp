@@ -182,6 +182,25 @@ class UsersTest : public ::testing::TestWithParam<Backend> {
     type(window->Text2, confirmation);
     tab();
   }
+  // Logs out and in again through the log-in window, typing the name and the password; the
+  // builder's result (0 for a confirmed log-in) and the user row it gives back.
+  int logIn(const QString& name, const QString& password, db::Recordset::Ptr* userRow = nullptr) {
+    logAs("", 0);
+    shell::setLoginShowHook([name, password](shell::Login& l) {
+      QTimer::singleShot(0, &l, [&l, name, password] {
+        type(l.txtUserName, name);
+        type(l.txtPassword, password);
+        QTest::mouseClick(l.ActiveBar31->tool("Principale", "OK")->widget(), Qt::LeftButton);
+        if (l.isVisible()) l.hide();
+      });
+    });
+    QString caption = "@/ZUMEL QZ", year = "2026", code = "001";
+    db::Recordset::Ptr row;
+    ui::Dialogs::clearShown();
+    const int r = shell::ElabInfoZumel(caption, year, code, -1, row);
+    if (userRow) *userRow = row;
+    return r;
+  }
   // "Modifica" answered Yes and the old password typed and left.
   void askChange(const QString& old) {
     clickTool("Modifica");
@@ -398,19 +417,8 @@ TEST_P(UsersTest, NewUserWithRightsLogsInWithExactlyThoseRights) {
   EXPECT_EQ(column("BIANCHI", "STAMPE").toString(), "Default");
 
   // Log out, and in as the new user through the log-in window.
-  logAs("", 0);
-  shell::setLoginShowHook([](shell::Login& l) {
-    QTimer::singleShot(0, &l, [&l] {
-      type(l.txtUserName, "bianchi");
-      type(l.txtPassword, "Segreto12");
-      QTest::mouseClick(l.ActiveBar31->tool("Principale", "OK")->widget(), Qt::LeftButton);
-      if (l.isVisible()) l.hide();
-    });
-  });
-  QString caption = "@/ZUMEL QZ", year = "2026", code = "001";
   db::Recordset::Ptr row;
-  ui::Dialogs::clearShown();
-  ASSERT_EQ(shell::ElabInfoZumel(caption, year, code, -1, row), 0);
+  ASSERT_EQ(logIn("bianchi", "Segreto12", &row), 0);
   EXPECT_EQ(core::session().NomeUtente.trimmed(), "bianchi");
   EXPECT_EQ(core::session().NumUtente, numberOf("BIANCHI"));
   EXPECT_FALSE(core::session().UtC12);
@@ -422,6 +430,109 @@ TEST_P(UsersTest, NewUserWithRightsLogsInWithExactlyThoseRights) {
   }
   ASSERT_TRUE(row);
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(row->field("A" + QString::number(n)).Value().toInt(), 0);
+}
+
+TEST_P(UsersTest, NameWithAnApostropheIsStoredAsTypedAndLogsIn) {
+  frmSUTCC& w = openWindow();
+  createUser("D'ANGELO", "segreto12", "segreto12");
+  ASSERT_TRUE(w.Frame1->isEnabled());
+  QTest::mouseClick(w.rightBox(2), Qt::LeftButton);
+  settle();
+  clickTool("Uscita");
+  const qlonglong numero = numberOf("D'ANGELO");
+  ASSERT_GT(numero, 0) << column("D\u2019ANGELO", "NOMINATIVO").toString().toStdString();
+
+  // The log-in takes the name as typed, and so do the right checks made afterwards.
+  ASSERT_EQ(logIn("D'ANGELO", "segreto12"), 0) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(core::session().NumUtente, numero);
+  EXPECT_TRUE(core::VerifAreaUt(2));
+  ui::Dialogs::clearShown();
+  EXPECT_FALSE(core::VerifAreaUt(3));
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(140)});
+}
+
+struct AbandonCase {
+  const char* what;
+  std::function<void()> giveUp;  // played once "Nuovo Utente" has opened the name box
+  bool windowStays;
+  int errorBoxes;  // boxes shown after the question
+  int otherRows;   // rows added meanwhile by another workstation
+};
+
+TEST_P(UsersTest, NewUserGivenUpLeavesNoPlaceholderRow) {
+  const std::vector<AbandonCase> cases = {
+      {"Esc in the name box", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+       true, 0, 0},
+      {"Esc after typing a name",
+       [this] {
+         type(window->MaskEdBox1, "ROSSI");
+         QTest::keyClick(window->MaskEdBox1, Qt::Key_Escape);
+       },
+       true, 0, 0},
+      {"Esc in the password box",
+       [this] {
+         type(window->MaskEdBox1, "ROSSI");
+         tab();
+         QTest::keyClick(window->Text1, Qt::Key_Escape);
+       },
+       true, 0, 0},
+      {"an empty name",
+       [this] {
+         type(window->MaskEdBox1, "");
+         tab();
+       },
+       true, 0, 0},
+      {"blanks for a name",
+       [this] {
+         type(window->MaskEdBox1, "   ");
+         tab();
+       },
+       true, 0, 0},
+      {"window closed", [this] { clickTool("Uscita"); }, false, 0, 0},
+      {"window closed after the name was left",
+       [this] {
+         type(window->MaskEdBox1, "ROSSI");
+         tab();
+         window->close();
+       },
+       false, 0, 0},
+      {"the name taken meanwhile by another workstation",
+       [this] {
+         type(window->MaskEdBox1, "ROSSI");
+         tab();
+         addUser("ROSSI", "");
+         type(window->Text1, "segreto12");
+         tab();
+         type(window->Text2, "segreto12");
+         tab();
+       },
+       true, 1, 1},
+  };
+  for (const AbandonCase& c : cases) {
+    ditte->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO = 'ROSSI'");
+    const int before = userCount();
+    frmSUTCC& w = openWindow();
+    ui::Dialogs::clearShown();
+    clickTool("Nuovo Utente");
+    ASSERT_GT(numberOf("NUOVO"), 0) << c.what;
+    ASSERT_EQ(QApplication::focusWidget(), w.MaskEdBox1) << c.what;
+    c.giveUp();
+    settle();
+    EXPECT_EQ(numberOf("NUOVO"), -1) << c.what;
+    EXPECT_EQ(userCount(), before + c.otherRows) << c.what;
+    const QStringList texts = boxTexts();
+    ASSERT_FALSE(texts.isEmpty()) << c.what;
+    EXPECT_EQ(texts.first(), core::DizionMsg(3)) << c.what;
+    EXPECT_EQ(texts.size(), 1 + c.errorBoxes) << c.what << ": " << texts.join(" | ").toStdString();
+    EXPECT_EQ(w.isVisible(), c.windowStays) << c.what;
+    if (c.windowStays) {
+      // Browsing again, on the rows that are there.
+      EXPECT_TRUE(w.GridSUT->isEnabled()) << c.what;
+      EXPECT_FALSE(w.MaskEdBox1->isEnabled()) << c.what;
+      EXPECT_FALSE(w.Text2->isVisible()) << c.what;
+      EXPECT_EQ(users()->RecordCount(), userCount()) << c.what;
+    }
+  }
 }
 
 TEST_P(UsersTest, RightTickedCountsAtOnceAndMovingBrowsesAgain) {
@@ -576,12 +687,11 @@ TEST_P(UsersTest, OldPasswordIsCheckedBeforeANewOne) {
 
 TEST_P(UsersTest, NameTakenIsRefusedWhenTheNameBoxIsLeft) {
   addUser("ROSSI", "");
+  addUser("D\u2019ANGELO", "");  // stored by an earlier build, with the typographic apostrophe
   const std::vector<std::pair<const char*, const char*>> taken = {
-      {"the same name", "ROSSI"},
-      {"in another case", "rossi"},
-      {"with blanks around", "  Rossi "},
-      {"a built-in name", "admin"},
-      {"the other built-in name", "Service"},
+      {"the same name", "ROSSI"},   {"the same name with the plain apostrophe", "D'ANGELO"},
+      {"in another case", "rossi"}, {"with blanks around", "  Rossi "},
+      {"a built-in name", "admin"}, {"the other built-in name", "Service"},
   };
   frmSUTCC& w = openWindow();
   clickTool("Nuovo Utente");
