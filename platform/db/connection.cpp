@@ -607,12 +607,16 @@ struct Connection::Impl {
   // ---- PostgreSQL sessions ----
   // The application name is not part of it: connections opened before the log-in (the
   // dictionary's) name no user yet, and still share the session with the later ones.
+  // Only its workstation part ("Zumel/<user>@<workstation>") is.
   QString pgSessionKey() const {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+    const QString app = info.applicationName;
+    const qsizetype at = app.lastIndexOf(QLatin1Char('@'));
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
         .arg(quintptr(QThread::currentThread()))
         .arg(info.pgHost().toLower())
         .arg(info.pgPort())
-        .arg(info.pgDatabase(), info.user, info.auth.toUpper());
+        .arg(info.pgDatabase(), info.user, info.auth.toUpper(),
+             at >= 0 ? app.mid(at + 1).toUpper() : QString());
   }
   // A free session of this thread for the connection's database and login: the first one
   // that no transaction holds, else a new spare.
@@ -1373,6 +1377,11 @@ Connection::Ptr Connection::pooled(const QString& connectionString) {
 }
 
 void Connection::forgetPooled(const QString& catalog) {
+  // The schema may be gone: whoever opens it next makes sure it exists.
+  const QString schemaName = catalog.trimmed().toLower();
+  for (const auto& list : pgSessions().byKey)
+    for (const auto& weak : list)
+      if (std::shared_ptr<PgSession> one = weak.lock()) one->readySchemas.remove(schemaName);
   for (auto entry = pool().byString.begin(); entry != pool().byString.end(); ++entry) {
     if (ConnectionInfo::parse(entry.key()).catalog.compare(catalog, Qt::CaseInsensitive) != 0)
       continue;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 
 #include "core/dbopen.h"
@@ -422,18 +423,20 @@ TEST_P(DbOpsTest, BloccaDBsThrowOutCutsOtherWorkstationsOnTheServer) {
     GTEST_SKIP() << "one workstation per SQLite installation: no other sessions to cut";
   auto cnB = workstation("ANNA", "WS-B");
   auto own = workstation("ADMIN", "WS01");
+  QSqlQuery pidOfB = cnB->exec("SELECT pg_backend_pid()");
+  ASSERT_TRUE(pidOfB.next());
+  const qint64 pidB = pidOfB.value(0).toLongLong();
+  pidOfB.finish();
   QString catalog = "CLIENTI";
   EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 1), 0);
   EXPECT_TRUE(boxTexts().isEmpty());
-  bool cut = false;
-  for (int i = 0; i < 50 && !cut; ++i) {  // the server ends the session asynchronously
-    try {
-      cnB->Execute("SELECT 1");
-    } catch (const db::DbError&) {
-      cut = true;
-    }
-  }
-  EXPECT_TRUE(cut);
+  // The server ends the other workstation's session asynchronously.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        QSqlQuery q = own->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pidB});
+        return q.next() && q.value(0).toInt() == 0;
+      },
+      10000));
   EXPECT_NO_THROW(own->Execute("SELECT 1"));
 }
 

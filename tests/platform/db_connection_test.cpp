@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -282,14 +283,15 @@ TEST_F(DbConnectionPg, ConnectionsOfAThreadShareOneServerSession) {
   EXPECT_EQ(sessionsOf(*watcher), 3);
   a->CommitTrans();
   EXPECT_EQ(scalar(*b, "SELECT count(*) FROM tbProva").toInt(), 3);
-  EXPECT_EQ(sessionsOf(*watcher), 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sessionsOf(*watcher) == 2; }, 10000));
 
   // The last connection that uses a session ends it.
   a->Close();
   b->Close();
   pooled.reset();
   Connection::clearPool();
-  EXPECT_EQ(sessionsOf(*watcher), 1);
+  // The server lists a session until its backend has gone.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sessionsOf(*watcher) == 1; }, 10000));
 }
 
 struct EndedSessionCase {
