@@ -1,7 +1,7 @@
-// The real executable, started as a process on SQLite: a start-up that fails ends with a
-// non-zero status, a cancelled log-in with status 0, and neither by a signal. Its user is the
-// input plugin of desktopuser/: it closes every dialog as soon as it shows and names it on
-// the error output.
+// The real executable, started as a process: a start-up that fails ends with a non-zero
+// status, a cancelled log-in with status 0, and neither by a signal. Its user is the input
+// plugin of desktopuser/: it closes every dialog as soon as it shows (a Yes/No question closed
+// is a "No") and names it on the error output.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,11 +11,15 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "core/session.h"
 #include "platform/fs/fs.h"
+#include "tests/support/backend.h"
 
 namespace {
 
 namespace fs = platform::fs;
+
+const QString kSettingsFile = QStringLiteral("C:\\VadizA\\Altro\\Zumel.ini");
 
 // What one run of the program did.
 struct ProgramRun {
@@ -25,7 +29,7 @@ struct ProgramRun {
   QStringList closed;  // the dialogs the user closed, in order ("box <text>", "window <name>")
 };
 
-class ExitStatusSqlite : public ::testing::Test {
+class ProgramProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
@@ -33,8 +37,9 @@ class ExitStatusSqlite : public ::testing::Test {
   }
   void TearDown() override { fs::setRoot(QString()); }
 
-  // Runs the program on drive C = the temporary root, with its own settings folder.
-  ProgramRun run(const QStringList& arguments) {
+  // Runs the program on drive C = the temporary root, with its own settings folder; `extra`
+  // adds to its environment.
+  ProgramRun run(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -44,6 +49,7 @@ class ExitStatusSqlite : public ::testing::Test {
     for (const char* name : {"ZUMEL_ROOT", "ZUMEL_DB_PROVIDER", "ZUMEL_DB_SOURCE", "ZUMEL_DB_USER",
                              "ZUMEL_DB_PASSWORD", "ZUMEL_COUNTRY"})
       env.remove(name);
+    env.insert(extra);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(root_.path());
     p.start(ZUMEL_PROGRAM, QStringList{"--root", root_.path()} + arguments);
@@ -61,23 +67,45 @@ class ExitStatusSqlite : public ::testing::Test {
     return r;
   }
   // A demo installation made by a first run (whose log-in is cancelled).
-  void install() {
-    const ProgramRun first = run({"--create-demo"});
+  void install(const QProcessEnvironment& extra = {}) {
+    const ProgramRun first = run({"--create-demo"}, extra);
     ASSERT_TRUE(first.finished);
     ASSERT_EQ(first.code, 0) << first.closed.join(" | ").toStdString();
     fs::setRoot(root_.path());
+  }
+  // Empties the root and the settings folder.
+  void clean() {
+    QDir(root_.path()).removeRecursively();
+    QDir().mkpath(root_.path());
+    QDir(config_.path()).removeRecursively();
+    QDir().mkpath(config_.path());
   }
 
   QTemporaryDir root_;
   QTemporaryDir config_;
 };
 
+class ExitStatusSqlite : public ProgramProcess {};
+class ExitStatusPg : public ProgramProcess {};
+
+// Replaces the settings file's value line `from` (as it stands) with `to`.
+void replaceSettingsLine(const QString& from, const QString& to) {
+  QFile f(fs::nativePath(kSettingsFile));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+  const qsizetype at = lines.indexOf(from);
+  ASSERT_GE(at, 0) << from.toStdString();
+  lines[at] = to;
+  f.resize(0);
+  f.write(lines.join("\r\n").toUtf8());
+}
+
 struct ExitCase {
   const char* name;
-  bool installed;                     // a demo installation made by a first run
-  std::function<void()> damage;       // what is wrong with it before the run
+  bool installed;                // a demo installation made by a first run
+  std::function<void()> damage;  // what is wrong with it before the run
   int code;
-  const char* firstClosed;            // what the first dialog closed says
+  const char* firstClosed;  // what the first dialog closed says
 };
 
 TEST_F(ExitStatusSqlite, FailedStartUpIsNonZeroAndACancelledLogInIsZero) {
@@ -90,6 +118,17 @@ TEST_F(ExitStatusSqlite, FailedStartUpIsNonZeroAndACancelledLogInIsZero) {
          f.write(QByteArray(4096, 'x'));
        },
        1, "DIZIONARI.mdf"},
+      {"no dictionary", true,
+       [] { ASSERT_TRUE(QFile::remove(fs::nativePath("C:\\VADIZA\\ALTRO\\DIZIONARI.mdf"))); }, 1,
+       "box "},
+      // A PostgreSQL installation whose server does not answer: the question whether to try
+      // the connection again, closed, is a "No".
+      {"the database server down", true,
+       [] {
+         replaceSettingsLine("(local)/QSQLITE",
+                             testsupport::TempInstallation::unreachablePgDataSource() + "/QPSQL");
+       },
+       1, "DIZIONARI.mdf"},
       {"no program file in the program folder", true,
        [] { ASSERT_TRUE(QFile::remove(fs::nativePath("C:\\VadizA\\ZumelQZ"))); }, 1,
        " '\\VadizA'!"},
@@ -97,10 +136,7 @@ TEST_F(ExitStatusSqlite, FailedStartUpIsNonZeroAndACancelledLogInIsZero) {
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    QDir(root_.path()).removeRecursively();
-    QDir().mkpath(root_.path());
-    QDir(config_.path()).removeRecursively();
-    QDir().mkpath(config_.path());
+    clean();
     if (c.installed) install();
     if (c.damage) c.damage();
     const ProgramRun r = run({});
@@ -110,6 +146,25 @@ TEST_F(ExitStatusSqlite, FailedStartUpIsNonZeroAndACancelledLogInIsZero) {
     ASSERT_FALSE(r.closed.isEmpty());
     EXPECT_TRUE(r.closed.first().contains(c.firstClosed)) << r.closed.first().toStdString();
   }
+}
+
+// An installation on the PostgreSQL test cluster (a database of its own): the log-in
+// cancelled ends with status 0 while the dictionary's connection is open on the server.
+TEST_F(ExitStatusPg, CancelledLogInIsZero) {
+  ZUMEL_SKIP_WITHOUT_BACKEND(testsupport::Backend::PostgreSQL);
+  testsupport::TempInstallation database(testsupport::Backend::PostgreSQL);
+  const core::Session& s = core::session();
+  QProcessEnvironment env;
+  env.insert("ZUMEL_DB_PROVIDER", "QPSQL");
+  env.insert("ZUMEL_DB_SOURCE", s.SqlServer);
+  env.insert("ZUMEL_DB_USER", s.SqlUser);
+  env.insert("ZUMEL_DB_PASSWORD", s.SqlPwd);
+  install(env);
+  const ProgramRun r = run({});
+  ASSERT_TRUE(r.finished) << r.closed.join(" | ").toStdString();
+  EXPECT_EQ(r.status, QProcess::NormalExit) << "not ended by a signal";
+  EXPECT_EQ(r.code, 0) << r.closed.join(" | ").toStdString();
+  EXPECT_EQ(r.closed, QStringList{"window Login"});
 }
 
 }  // namespace
