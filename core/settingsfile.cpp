@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
-
 #include <array>
 #include <optional>
 
@@ -28,6 +28,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kValueLines = 15;
 constexpr int kClientValueLines = 6;  // another installation's file: lines 0 to 5
 constexpr int kCrmSlots = 15;
+// No line of a settings file comes near this length (paths, host names, passwords): a longer
+// one means that the file is not a settings file.
+constexpr qsizetype kMaxLineLength = 1000;
 
 // Fixed texts that must work before the dictionary is open: Italian or English by country.
 QString byCountry(const QString& iso, const char* italian, const char* english) {
@@ -105,6 +108,26 @@ void noteWarning(const QString& nativePath, const QString& iso) {
   w.pending << text;
 }
 
+// Where a fault of a settings file is: the file and its line, counted from 1 with the comment
+// lines, as a text editor shows it.
+QString placeText(const QString& iso, const QString& path, int fileLine) {
+  return kCrLf + "[" + path + "] " + byCountry(iso, "riga ", "line ") + QString::number(fileLine);
+}
+
+// The position of the first character of a line that a text file does not hold (a control
+// character other than the tab, which reads as a blank), or -1.
+qsizetype controlCharacterAt(const QString& line) {
+  for (qsizetype i = 0; i < line.size(); ++i)
+    if (line[i].category() == QChar::Other_Control && line[i] != QLatin1Char('\t')) return i;
+  return -1;
+}
+
+// A drive line: one letter, optionally followed by ":" or ":\".
+bool isDriveLetter(const QString& value) {
+  static const QRegularExpression drive(QStringLiteral("^[A-Za-z](:\\\\?)?$"));
+  return drive.match(value).hasMatch();
+}
+
 QString invalidPasswordText(const QString& iso, int valueLine) {
   return byCountry(iso, "Password non valida nel file di configurazione (riga ",
                    "Password not valid in the configuration file (value line ") +
@@ -143,7 +166,8 @@ QVariant designedInstallationSetting(const QString& key) {
 
 QString writeInstallationSettings() {
   const QString path = installationDataFile(QStringLiteral("installation/settings.ini"));
-  if (path.isEmpty()) return QStringLiteral("Installation data not found: installation/settings.ini");
+  if (path.isEmpty())
+    return QStringLiteral("Installation data not found: installation/settings.ini");
   QSettings designed(path, QSettings::IniFormat);
   designed.beginGroup(kInstallationGroup);
   QSettings settings = installationSettings();
@@ -238,20 +262,41 @@ int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QS
     step = QStringLiteral("Inizializing ... [Zumel.ini]");
     const QString path = client ? iniPath.trimmed() : settingsFilePath(drive);
     if (!fs::fileExists(path)) {
-      ui::Dialogs::msgBox("Configuration file not found" + tag + "!" + kCrLf + kCrLf + "[" +
-                              path + "]",
-                          ui::vbOKOnly);
+      ui::Dialogs::msgBox(
+          "Configuration file not found" + tag + "!" + kCrLf + kCrLf + "[" + path + "]",
+          ui::vbOKOnly);
       return 0;
     }
     const QString native = fs::nativePath(path);
 
-    // Value lines in file order; comment lines do not count.
+    // Value lines in file order; comment lines do not count. Every line read must be a line
+    // of text: a file with control characters or overlong lines is not a settings file (its
+    // country is not known yet, so the session's language tells about it).
     step = QStringLiteral("Reading file Zumel.ini");
     const int wanted = client ? kClientValueLines : kValueLines;
     std::array<QString, kValueLines> line;
+    std::array<int, kValueLines> fileLine{};  // the file's line of each value line
     int count = 0;
+    int lineNumber = 0;
     for (const QString& raw : readTextLines(native)) {
+      ++lineNumber;
+      if (raw.size() > kMaxLineLength)
+        throw RuntimeError(
+            5, byCountry(s.IsoPaese, "File di configurazione non valido: riga più lunga di ",
+                         "Not a valid configuration file: line longer than ") +
+                   QString::number(kMaxLineLength) +
+                   byCountry(s.IsoPaese, " caratteri", " characters") +
+                   placeText(s.IsoPaese, path, lineNumber));
+      if (const qsizetype at = controlCharacterAt(raw); at >= 0)
+        throw RuntimeError(5,
+                           byCountry(s.IsoPaese,
+                                     "File di configurazione non valido: carattere di "
+                                     "controllo (codice ",
+                                     "Not a valid configuration file: control character (code ") +
+                               QString::number(raw[at].unicode()) + ")" +
+                               placeText(s.IsoPaese, path, lineNumber));
       if (raw.startsWith(QLatin1Char('#'))) continue;
+      fileLine[size_t(count)] = lineNumber;
       line[size_t(count++)] = raw.trimmed();
       if (count == wanted) break;
     }
@@ -259,6 +304,7 @@ int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QS
 
     // The country of this file decides the language of the question and the warnings.
     const QString iso = !client && has(7) ? line[7].left(2).toUpper() : s.IsoPaese;
+    auto place = [&](int i) { return placeText(iso, path, fileLine[size_t(i)]); };
     noteWarning(native, iso);
 
     // Derived run-time values (the workstation's own file, read to its end).
@@ -290,23 +336,21 @@ int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QS
       if (d.Dizionario == QLatin1String("Arabic")) d.ColLingua = QStringLiteral("4");
     }
 
-    // An incomplete file is used only when the user says so.
+    // Values that cannot be what their line stands for refuse the file, naming the line (a line
+    // missing or added moves the lines after it); an incomplete file is used only when the user
+    // says so. Values are never shown: a moved line may hold a password.
     step = QStringLiteral("Verifing parameters ...");
     const QString authLetter = has(2) ? line[2].left(1).toUpper() : QString();
-    const QString dataDrive = has(5) ? line[5].left(1).toUpper() : drive.trimmed();
-    const bool incomplete = line[0].isEmpty() || line[1].isEmpty() || authLetter.isEmpty() ||
-                            dataDrive.isEmpty() || (!client && line[6].isEmpty());
-    if (incomplete) {
-      const QString text =
-          byCountry(iso, "Problema su configurazione", "Configuration problem") + tag + "!" +
-          kCrLf + "[ " + settingsFilePath(dataDrive) + " ]" + kCrLf + kCrLf +
-          byCountry(iso, "Confermi comunque?", "Confirm however?");
-      if (ui::Dialogs::msgBox(text, ui::vbYesNo + ui::vbQuestion, ui::Dialogs::programTitle()) !=
-          ui::vbYes)
-        return 0;
-    }
-
-    // Line 1: data source and provider; line 4: password and second password.
+    if (!authLetter.isEmpty() && authLetter != QLatin1String("W") &&
+        authLetter != QLatin1String("S"))
+      throw RuntimeError(
+          5, byCountry(iso, "Autenticazione non valida (W, S)", "Authentication not valid (W, S)") +
+                 place(2));
+    if (has(5) && !line[5].isEmpty() && !isDriveLetter(line[5]))
+      throw RuntimeError(5, byCountry(iso, "Unità dei dati non valida (una lettera)",
+                                      "Data drive not valid (one letter)") +
+                                place(5));
+    // Line 1: data source and provider.
     auto [source, provider] = cutAtSlash(line[1]);
     source = source.trimmed();
     provider = provider.trimmed().toUpper();
@@ -314,7 +358,7 @@ int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QS
         provider != QLatin1String("QPSQL"))
       throw RuntimeError(5, byCountry(iso, "Provider del database non gestito: \"",
                                       "Database provider not supported: \"") +
-                                provider + "\" (QSQLITE, QPSQL)");
+                                provider + "\" (QSQLITE, QPSQL)" + place(1));
     if (provider == QLatin1String("QPSQL")) {
       const QString host = source.section(QLatin1Char('\\'), 0, 0);
       bool portOk = true;
@@ -323,10 +367,23 @@ int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QS
         portOk = portOk && port > 0 && port < 65536;
       }
       if (!portOk)
-        throw RuntimeError(5, byCountry(iso, "Origine dati non valida: \"",
-                                        "Data source not valid: \"") +
-                                  source + "\" (host[,port][\\database])");
+        throw RuntimeError(
+            5, byCountry(iso, "Origine dati non valida: \"", "Data source not valid: \"") + source +
+                   "\" (host[,port][\\database])" + place(1));
     }
+    const QString dataDrive = has(5) ? line[5].left(1).toUpper() : drive.trimmed();
+    const bool incomplete = line[0].isEmpty() || line[1].isEmpty() || authLetter.isEmpty() ||
+                            dataDrive.isEmpty() || (!client && line[6].isEmpty());
+    if (incomplete) {
+      const QString text = byCountry(iso, "Problema su configurazione", "Configuration problem") +
+                           tag + "!" + kCrLf + "[ " + settingsFilePath(dataDrive) + " ]" + kCrLf +
+                           kCrLf + byCountry(iso, "Confermi comunque?", "Confirm however?");
+      if (ui::Dialogs::msgBox(text, ui::vbYesNo + ui::vbQuestion, ui::Dialogs::programTitle()) !=
+          ui::vbYes)
+        return 0;
+    }
+
+    // Line 4: password and second password.
     auto [pwd, pwd2] = cutAtSlash(has(4) ? line[4] : QString());
     pwd = pwd.trimmed();
     QString rptPwd = has(14) ? line[14] : s.RptPwd;
@@ -376,8 +433,8 @@ int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QS
     return -1;
   } catch (const std::exception& e) {
     const ErrObject err = ErrObject::from(e);
-    ui::Dialogs::msgBox("Source VerifFileConf()" + tag + " - " + step + kCrLf + err.Source +
-                            kCrLf + err.Description,
+    ui::Dialogs::msgBox("Source VerifFileConf()" + tag + " - " + step + kCrLf + err.Source + kCrLf +
+                            err.Description,
                         ui::vbOKOnly);
     return 0;
   }
@@ -444,8 +501,7 @@ SettingsFileContent SettingsFileContent::fromSession(const Session& s) {
   c.UnitaRete = s.UnitaRete;
   c.PathCondivisa = s.PathCondivisa;
   c.IsoPaese = s.IsoPaese;
-  c.CountryNumber =
-      s.StileConvert + (s.FmtData8.startsWith(QLatin1String("mm")) ? 100 : 0);
+  c.CountryNumber = s.StileConvert + (s.FmtData8.startsWith(QLatin1String("mm")) ? 100 : 0);
   c.ConnTimeout = s.ConnTimeout;
   c.CmdTimeout = s.CmdTimeout;
   c.PathDoc1 = s.PathDoc1;
@@ -493,8 +549,7 @@ QString writeSettingsFile(const QString& designedPath, const SettingsFileContent
   } else {
     // Stored as they stand: the reader trims the lines and cuts line 4 at its first "/".
     if (pwd.contains(QLatin1Char('/')) || pwd != pwd.trimmed() ||
-        (!pwd2.isEmpty() && pwd2.back().isSpace()) ||
-        rptPwd != rptPwd.trimmed())
+        (!pwd2.isEmpty() && pwd2.back().isSpace()) || rptPwd != rptPwd.trimmed())
       return QStringLiteral(
           "A password stored in the clear cannot hold \"/\" or blanks at its ends");
   }
@@ -533,8 +588,8 @@ QString writeSettingsFile(const QString& designedPath, const SettingsFileContent
       return "Value line " + QString::number(i) + " cannot hold a line break";
     if (v.startsWith(QLatin1Char('#')))
       return "Value line " + QString::number(i) + " cannot begin with \"#\"";
-    text += "# " + QString::number(i) + " " + QString::fromUtf8(values[i].first) + kCrLf + v +
-            kCrLf;
+    text +=
+        "# " + QString::number(i) + " " + QString::fromUtf8(values[i].first) + kCrLf + v + kCrLf;
   }
 
   const QString native = fs::nativePath(designedPath);

@@ -90,8 +90,12 @@ QString unscramblePassword(const QString& stored, int offset, bool* ok = nullptr
 // Returns -1 when the file was read and accepted. 0 when it is missing (box "Configuration
 // file not found!" with the path), when the user declines an incomplete file (Yes/No
 // question "Configuration problem!"), or after a box "Source VerifFileConf() - " + step for a
-// file that cannot be read, an unknown provider, a data source of the wrong form or a
-// damaged scrambled password. Outputs and session change only when the result is -1.
+// file that cannot be read, a file that is not text (a control character other than the tab,
+// or a line longer than 1000 characters, in the lines read), an authentication letter other
+// than "W" or "S", a drive line that is not a letter (optionally with ":" or ":\"), an unknown
+// provider, a data source of the wrong form or a damaged scrambled password; but for the
+// passwords, the box names the file and its line ("[path] line n", comment lines counted).
+// CR LF, LF and CR end a line alike. Outputs and session change only when the result is -1.
 int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QString& auth,
                   QString& user, QString& password, QString& drive);
 // The workstation's own file into the session, as the start-up reads it:
@@ -121,16 +125,16 @@ bool readCrmIni(const QString& designedPath = QString());
 struct SettingsFileContent {
   QString NomePc;
   QString SqlServer;
-  QString SqlProvider;          // "QSQLITE", "QPSQL" or empty (SQLite)
+  QString SqlProvider;  // "QSQLITE", "QPSQL" or empty (SQLite)
   QString SqlAuth = "W";
   QString SqlUser;
   QString SqlPwd;
   QString SqlPwd2;
   QString UnitaRete = "C";
-  QString PathCondivisa;        // a final "\" is dropped (the reader appends one)
+  QString PathCondivisa;  // a final "\" is dropped (the reader appends one)
   QString IsoPaese = "IT";
-  int CountryNumber = 0;        // the number after the country letters: StileConvert, + 100
-                                // for month-first eight-character dates; 0 writes none
+  int CountryNumber = 0;  // the number after the country letters: StileConvert, + 100
+                          // for month-first eight-character dates; 0 writes none
   int ConnTimeout = 15;
   int CmdTimeout = 30;
   QString PathDoc1;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "core/dbopen.h"
 #include "core/session.h"
@@ -164,16 +165,16 @@ QByteArray withDefaultPassword(const char* text) {
 
 struct IniCase {
   const char* label;
-  const char* file;                // nullptr: no file
-  bool client = false;             // another installation's file, R:\Zumel.ini
+  const char* file;     // nullptr: no file
+  bool client = false;  // another installation's file, R:\Zumel.ini
   bool worldReadable = false;
-  int offset = -1;                 // the installation's settings (-1 / nullptr: none)
+  int offset = -1;  // the installation's settings (-1 / nullptr: none)
   const char* defaultPassword = nullptr;
-  std::vector<int> answers;        // answers to the boxes
+  std::vector<int> answers;  // answers to the boxes
   int result = -1;
   std::vector<const char*> boxes;  // every box's text; a final "*" compares the beginning
   std::vector<std::pair<const char*, const char*>> expect;
-  const char* warning = nullptr;   // the beginning of the one warning expected
+  const char* warning = nullptr;  // the beginning of the one warning expected
 };
 
 const char* const kDesignedPath = "C:\\VadizA\\Altro\\Zumel.ini";
@@ -183,37 +184,71 @@ const std::vector<IniCase>& iniCases() {
       {.label = "a complete file",
        .file = "SRV01\nSRV01  /  qsqlite \nw\nsa\npw1/ pw2\nd\n\\\\srv01\\zumel\nIT\n20s\n45\n"
                "C:\\Doc1\nC:\\Doc2\n  C:\\Doc3  \nrpt\nrptpw\n",
-       .expect = {{"NomePc", "SRV01"}, {"SqlServer", "SRV01"}, {"SqlProvider", "QSQLITE"},
-                  {"SqlAuth", "W"}, {"SqlUser", "sa"}, {"SqlPwd", "pw1"}, {"SqlPwd2", " pw2"},
-                  {"UnitaRete", "D"}, {"PathCondivisa", "\\\\srv01\\zumel\\"},
-                  {"PathStampe", "\\\\srv01\\zumel\\STAMPE\\"}, {"IsoPaese", "IT"},
-                  {"StileConvert", "0"}, {"FmtData6", "ddmmyy"}, {"FmtData8", "dd/mm/yy"},
-                  {"Nazione", "ITALIA"}, {"Dizionario", "Default"}, {"ColLingua", "1"},
-                  {"ConnTimeout", "20"}, {"CmdTimeout", "45"}, {"PathDoc1", "C:\\Doc1"},
-                  {"PathDoc2", "C:\\Doc2"}, {"PathDoc3", "C:\\Doc3"}, {"RptUser", "rpt"},
+       .expect = {{"NomePc", "SRV01"},
+                  {"SqlServer", "SRV01"},
+                  {"SqlProvider", "QSQLITE"},
+                  {"SqlAuth", "W"},
+                  {"SqlUser", "sa"},
+                  {"SqlPwd", "pw1"},
+                  {"SqlPwd2", " pw2"},
+                  {"UnitaRete", "D"},
+                  {"PathCondivisa", "\\\\srv01\\zumel\\"},
+                  {"PathStampe", "\\\\srv01\\zumel\\STAMPE\\"},
+                  {"IsoPaese", "IT"},
+                  {"StileConvert", "0"},
+                  {"FmtData6", "ddmmyy"},
+                  {"FmtData8", "dd/mm/yy"},
+                  {"Nazione", "ITALIA"},
+                  {"Dizionario", "Default"},
+                  {"ColLingua", "1"},
+                  {"ConnTimeout", "20"},
+                  {"CmdTimeout", "45"},
+                  {"PathDoc1", "C:\\Doc1"},
+                  {"PathDoc2", "C:\\Doc2"},
+                  {"PathDoc3", "C:\\Doc3"},
+                  {"RptUser", "rpt"},
                   {"RptPwd", "rptpw"}}},
       {.label = "comments, CR LF, Windows-1252, a US date style, lines past the fifteenth",
        .file = "# installation of the head office\r\nSRV02\r\n#\r\nSRV02\r\nW\r\n# login\r\n"
                "\r\n\r\nC\r\nC:\\Condivisa\\\r\n# country\r\nus104\r\n\r\nx\r\n"
                "C:\\Documenti\\Per\xe8\r\n\r\n\r\n #not a comment\r\nlast\r\nignored\r\n",
-       .expect = {{"SqlServer", "SRV02"}, {"SqlProvider", ""}, {"SqlUser", ""}, {"SqlPwd", ""},
-                  {"UnitaRete", "C"}, {"PathCondivisa", "C:\\Condivisa\\\\"},
-                  {"IsoPaese", "US"}, {"StileConvert", "4"}, {"FmtData6", "mmddyy"},
-                  {"FmtData8", "mm/dd/yy"}, {"Nazione", "UNITED STATES"},
-                  {"Dizionario", "English"}, {"ColLingua", "2"}, {"ConnTimeout", "0"},
-                  {"CmdTimeout", "0"}, {"PathDoc1", "C:\\Documenti\\Per\xc3\xa8"},
-                  {"PathDoc3", ""}, {"RptUser", "#not a comment"}, {"RptPwd", "last"}}},
+       .expect = {{"SqlServer", "SRV02"},
+                  {"SqlProvider", ""},
+                  {"SqlUser", ""},
+                  {"SqlPwd", ""},
+                  {"UnitaRete", "C"},
+                  {"PathCondivisa", "C:\\Condivisa\\\\"},
+                  {"IsoPaese", "US"},
+                  {"StileConvert", "4"},
+                  {"FmtData6", "mmddyy"},
+                  {"FmtData8", "mm/dd/yy"},
+                  {"Nazione", "UNITED STATES"},
+                  {"Dizionario", "English"},
+                  {"ColLingua", "2"},
+                  {"ConnTimeout", "0"},
+                  {"CmdTimeout", "0"},
+                  {"PathDoc1", "C:\\Documenti\\Per\xc3\xa8"},
+                  {"PathDoc3", ""},
+                  {"RptUser", "#not a comment"},
+                  {"RptPwd", "last"}}},
       {.label = "another country keeps the dictionary language",
        .file = "SRV\nSRV\nW\n\n\nC\nC:\\C\nDE7\n",
-       .expect = {{"IsoPaese", "DE"}, {"StileConvert", "7"}, {"FmtData8", "dd/mm/yy"},
-                  {"Dizionario", "Spanish"}, {"ColLingua", "3"}, {"Nazione", "ITALIA"}}},
+       .expect = {{"IsoPaese", "DE"},
+                  {"StileConvert", "7"},
+                  {"FmtData8", "dd/mm/yy"},
+                  {"Dizionario", "Spanish"},
+                  {"ColLingua", "3"},
+                  {"Nazione", "ITALIA"}}},
       {.label = "fewer lines: the question, Yes keeps the previous values of the rest",
        .file = "SRV\nSRV\nW\nsa\n\nE\n",
        .answers = {ui::vbYes},
        .boxes = {"Problema su configurazione!\r\n[ E:\\VadizA\\Altro\\Zumel.ini ]\r\n\r\n"
                  "Confermi comunque?"},
-       .expect = {{"SqlServer", "SRV"}, {"UnitaRete", "E"}, {"PathCondivisa", "Z:\\PREV\\"},
-                  {"PathStampe", "Z:\\PREV\\STAMPE\\"}, {"ConnTimeout", "15"}}},
+       .expect = {{"SqlServer", "SRV"},
+                  {"UnitaRete", "E"},
+                  {"PathCondivisa", "Z:\\PREV\\"},
+                  {"PathStampe", "Z:\\PREV\\STAMPE\\"},
+                  {"ConnTimeout", "15"}}},
       {.label = "fewer lines: No leaves the session as it was",
        .file = "SRV\nSRV\nW\nsa\n",
        .answers = {ui::vbNo},
@@ -241,23 +276,64 @@ const std::vector<IniCase>& iniCases() {
        .file = "SRV\nSRV/SQLNCLI10.1\nW\n\n\nC\nC:\\C\nUS\n",
        .result = 0,
        .boxes = {"Source VerifFileConf() - Verifing parameters ...\r\nZumel\r\n"
-                 "Database provider not supported: \"SQLNCLI10.1\" (QSQLITE, QPSQL)"},
+                 "Database provider not supported: \"SQLNCLI10.1\" (QSQLITE, QPSQL)\r\n"
+                 "[C:\\VadizA\\Altro\\Zumel.ini] line 2"},
        .expect = {{"SqlServer", "previous"}}},
       {.label = "a PostgreSQL data source: host, port and database",
        .file = "db.example\ndb.example,5433\\zumel/QPSQL\nS\nzumel\n" SECRET1 "\nC\nC:\\C\nIT\n",
-       .expect = {{"SqlServer", "db.example,5433\\zumel"}, {"SqlProvider", "QPSQL"},
-                  {"SqlUser", "zumel"}, {"SqlPwd", "Secret1"}}},
+       .expect = {{"SqlServer", "db.example,5433\\zumel"},
+                  {"SqlProvider", "QPSQL"},
+                  {"SqlUser", "zumel"},
+                  {"SqlPwd", "Secret1"}}},
       {.label = "a PostgreSQL data source with a port that is no number",
        .file = "db\ndb,pg\\zumel/QPSQL\nS\nzumel\n\nC\nC:\\C\nIT\n",
        .result = 0,
        .boxes = {"Source VerifFileConf() - Verifing parameters ...\r\nZumel\r\n"
-                 "Origine dati non valida: \"db,pg\\zumel\" (host[,port][\\database])"}},
+                 "Origine dati non valida: \"db,pg\\zumel\" (host[,port][\\database])\r\n"
+                 "[C:\\VadizA\\Altro\\Zumel.ini] riga 2"}},
+      {.label = "an authentication neither W nor S: the file's line is named, comments count",
+       .file = "# head office\nSRV\nSRV\n#\nX\nsa\n\nC\nC:\\C\nUS\n",
+       .result = 0,
+       .boxes = {"Source VerifFileConf() - Verifing parameters ...\r\nZumel\r\n"
+                 "Authentication not valid (W, S)\r\n[C:\\VadizA\\Altro\\Zumel.ini] line 5"},
+       .expect = {{"SqlServer", "previous"}, {"SqlAuth", "W"}}},
+      {.label = "a data drive that is not a letter",
+       .file = "SRV\nSRV\nW\nsa\n\n1\nC:\\C\nIT\n",
+       .result = 0,
+       .boxes = {"Source VerifFileConf() - Verifing parameters ...\r\nZumel\r\n"
+                 "Unit\xc3\xa0 dei dati non valida (una lettera)\r\n"
+                 "[C:\\VadizA\\Altro\\Zumel.ini] riga 6"},
+       .expect = {{"UnitaRete", "C"}}},
+      // A line missing before the drive line moves the shared folder into it; the box shows
+      // no value, since a moved line may hold a password.
+      {.label = "a folder in the drive line, its value not shown",
+       .file = "SRV\nSRV\nW\n" SECRET1 "\nC\nC:\\" SECRET1 "\nIT\n",
+       .result = 0,
+       .boxes = {"Source VerifFileConf() - Verifing parameters ...\r\nZumel\r\n"
+                 "Unit\xc3\xa0 dei dati non valida (una lettera)\r\n"
+                 "[C:\\VadizA\\Altro\\Zumel.ini] riga 6"}},
+      {.label = "a drive letter with a colon, tabs read as blanks",
+       .file = "\tSRV\t\nSRV\nW\t\nsa\n\n d:\\ \nC:\\C\tX\nIT\n",
+       .expect = {{"NomePc", "SRV"},
+                  {"SqlAuth", "W"},
+                  {"UnitaRete", "D"},
+                  {"PathCondivisa", "C:\\C\tX\\"}}},
+      {.label = "a control character in a comment line",
+       .file = "SRV\nSRV\nW\n# \x1b[1mlogin\x1b[0m\nsa\n\nC\nC:\\C\nUS\n",
+       .result = 0,
+       .boxes = {"Source VerifFileConf() - Reading file Zumel.ini\r\nZumel\r\n"
+                 "File di configurazione non valido: carattere di controllo (codice 27)\r\n"
+                 "[C:\\VadizA\\Altro\\Zumel.ini] riga 4"},
+       .expect = {{"SqlServer", "previous"}}},
+      {.label = "lines past the fifteenth value line are not read",
+       .file = "SRV\nSRV\nW\n\n\nC\nC:\\C\nIT\n15\n30\n\n\n\nrpt\nrptpw\n\x01\x02\x03\n",
+       .expect = {{"RptPwd", "rptpw"}}},
       {.label = "scrambled passwords read back",
        .file = "SRV\nSRV\ns\nsa\n" SECRET1 "/" ABC "\nC\nC:\\C\nIT\n15\n30\n\n\n\nrpt\n" RPT "\n",
-       .expect = {{"SqlAuth", "S"}, {"SqlPwd", "Secret1"}, {"SqlPwd2", "abc"},
-                  {"RptPwd", "Rpt"}}},
+       .expect = {{"SqlAuth", "S"}, {"SqlPwd", "Secret1"}, {"SqlPwd2", "abc"}, {"RptPwd", "Rpt"}}},
       {.label = "the default password: nothing is unscrambled",
-       .file = "SRV\nSRV\nS\nsa\n" DEFAULT_PWD "/" ABC "\nC\nC:\\C\nIT\n15\n30\n\n\n\nrpt\n" RPT "\n",
+       .file =
+           "SRV\nSRV\nS\nsa\n" DEFAULT_PWD "/" ABC "\nC\nC:\\C\nIT\n15\n30\n\n\n\nrpt\n" RPT "\n",
        .expect = {{"SqlPwd", DEFAULT_PWD}, {"SqlPwd2", ABC}, {"RptPwd", RPT}}},
       {.label = "Windows login: stored passwords as they stand",
        .file = "SRV\nSRV\nW\nsa\n" SECRET1 "/" ABC "\nC\nC:\\C\nIT\n",
@@ -297,11 +373,19 @@ const std::vector<IniCase>& iniCases() {
        .file = "REMOTE\nremote,5432\\zumel/QPSQL\nS\nzumel\n" SECRET1 "/" ABC
                "\nR\nR:\\C\nUS104\n99\n99\n\n\n\nrpt\n" RPT "\n",
        .client = true,
-       .expect = {{"out.host", "REMOTE"}, {"out.dataSource", "remote,5432\\zumel"},
-                  {"out.auth", "S"}, {"out.user", "zumel"}, {"out.password", "Secret1"},
-                  {"out.drive", "R"}, {"SqlServer", "previous"}, {"SqlProvider", ""},
-                  {"SqlPwd2", ""}, {"IsoPaese", "IT"}, {"ConnTimeout", "15"},
-                  {"PathCondivisa", "Z:\\PREV\\"}, {"RptPwd", ""}}},
+       .expect = {{"out.host", "REMOTE"},
+                  {"out.dataSource", "remote,5432\\zumel"},
+                  {"out.auth", "S"},
+                  {"out.user", "zumel"},
+                  {"out.password", "Secret1"},
+                  {"out.drive", "R"},
+                  {"SqlServer", "previous"},
+                  {"SqlProvider", ""},
+                  {"SqlPwd2", ""},
+                  {"IsoPaese", "IT"},
+                  {"ConnTimeout", "15"},
+                  {"PathCondivisa", "Z:\\PREV\\"},
+                  {"RptPwd", ""}}},
       {.label = "(Client): a missing file",
        .file = nullptr,
        .client = true,
@@ -316,6 +400,13 @@ const std::vector<IniCase>& iniCases() {
        .boxes = {"Problema su configurazione (Client)!\r\n[ C:\\VadizA\\Altro\\Zumel.ini ]\r\n"
                  "\r\nConfermi comunque?"},
        .expect = {{"out.dataSource", "prev-ds"}}},
+      {.label = "(Client): a drive that is not a letter, the file named",
+       .file = "R\nremote\nW\n\n\n5\n",
+       .client = true,
+       .result = 0,
+       .boxes = {"Source VerifFileConf() (Client) - Verifing parameters ...\r\nZumel\r\n"
+                 "Unit\xc3\xa0 dei dati non valida (una lettera)\r\n[R:\\Zumel.ini] riga 6"},
+       .expect = {{"out.drive", "C"}}},
       {.label = "(Client): an error box",
        .file = "R\nremote/ODBC\nW\n\n\nR\n",
        .client = true,
@@ -332,8 +423,7 @@ TEST_F(SettingsFileTest, ReadsTheSettingsFile) {
     setScrambleSettings(c.offset, c.defaultPassword);
     const QString path = c.client ? QStringLiteral("R:\\Zumel.ini") : QString(kDesignedPath);
     if (c.file)
-      writeRaw(path, withDefaultPassword(c.file),
-               c.worldReadable ? kWorldReadable : kOwnerOnly);
+      writeRaw(path, withDefaultPassword(c.file), c.worldReadable ? kWorldReadable : kOwnerOnly);
     for (int a : c.answers) ui::Dialogs::queueAnswer(a);
 
     Outputs out;
@@ -361,8 +451,7 @@ TEST_F(SettingsFileTest, ReadsTheSettingsFile) {
         EXPECT_FALSE(shown[i].text.contains(secret)) << shown[i].text.toStdString();
     }
     for (const auto& [name, value] : c.expect)
-      EXPECT_EQ(valueOf(core::session(), out, name),
-                QString::fromUtf8(withDefaultPassword(value)))
+      EXPECT_EQ(valueOf(core::session(), out, name), QString::fromUtf8(withDefaultPassword(value)))
           << name;
 
     const QStringList warnings = core::takeSettingsFileWarnings();
@@ -374,6 +463,111 @@ TEST_F(SettingsFileTest, ReadsTheSettingsFile) {
     } else {
       EXPECT_TRUE(warnings.isEmpty()) << warnings.join("|").toStdString();
     }
+  }
+}
+
+// Bytes from a fixed seed: the same file in every run.
+QByteArray randomBytes(unsigned seed, int size) {
+  std::mt19937 gen(seed);
+  QByteArray out(size, '\0');
+  for (char& c : out) c = char(gen() & 0xff);
+  return out;
+}
+
+// A file that is not a text of short lines is refused while it is read, with a box that names
+// the file and the line; nothing of it reaches the session. Random bytes are never accepted.
+TEST_F(SettingsFileTest, RefusesAFileThatIsNotText) {
+  struct Case {
+    std::string label;
+    QByteArray file;
+    int result;
+    QString box;  // the one box; a final "*" compares the beginning; empty: no box
+  };
+  const QString reading = "Source VerifFileConf() - Reading file Zumel.ini\r\nZumel\r\n";
+  const QString where = "\r\n[C:\\VadizA\\Altro\\Zumel.ini] riga ";
+  std::vector<Case> cases = {
+      {"a NUL byte in a value", QByteArray("SRV\nSRV\nW\nsa\0x\n\nC\nC:\\C\nIT\n", 26), 0,
+       reading + "File di configurazione non valido: carattere di controllo (codice 0)" + where +
+           "4"},
+      {"a line of 1001 characters", "SRV\nSRV\n" + QByteArray(1001, 'W') + "\nsa\n\nC\nC:\\C\nIT\n",
+       0,
+       reading + "File di configurazione non valido: riga pi\u00f9 lunga di 1000 caratteri" +
+           where + "3"},
+      {"a line of 10,000 characters in a comment",
+       "# " + QByteArray(9998, '-') + "\nSRV\nSRV\nW\nsa\n\nC\nC:\\C\nIT\n", 0,
+       reading + "File di configurazione non valido: riga pi\u00f9 lunga di 1000 caratteri" +
+           where + "1"},
+      {"a line of 1000 characters is read",
+       "SRV\nSRV\nW\nsa\n\nC\nC:\\C\nIT\n15\n30\n" + QByteArray(1000, 'D') + "\n", -1, ""},
+  };
+  for (unsigned seed = 1; seed <= 20; ++seed)
+    cases.push_back({"random bytes, seed " + std::to_string(seed),
+                     randomBytes(seed, int(16 + seed * 50)), 0, reading + "*"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    clean();
+    writeRaw(kDesignedPath, c.file);
+    EXPECT_EQ(core::VerifFileConf(), c.result);
+    const auto& shown = ui::Dialogs::shown();
+    ASSERT_EQ(shown.size(), c.box.isEmpty() ? 0u : 1u);
+    if (c.box.isEmpty()) continue;
+    if (c.box.endsWith('*')) {
+      EXPECT_TRUE(shown[0].text.startsWith(c.box.chopped(1))) << shown[0].text.toStdString();
+      EXPECT_TRUE(shown[0].text.contains(where)) << shown[0].text.toStdString();
+    } else {
+      EXPECT_EQ(shown[0].text, c.box);
+    }
+    EXPECT_EQ(core::session().SqlServer, "previous");
+    EXPECT_EQ(core::session().PathCondivisa, "Z:\\PREV\\");
+  }
+}
+
+// CR LF, LF, CR, the two mixed and a last line without its end give the same values.
+TEST_F(SettingsFileTest, LineEndsReadAlike) {
+  const QStringList values = {"SRV",      "SRV/QSQLITE", "S",  "sa", SECRET1,    "D",
+                              "D:\\Cond", "US104",       "20", "40", "D:\\Doc1", "",
+                              "D:\\Doc3", "rpt",         RPT};
+  auto joined = [&](const std::vector<const char*>& ends) {
+    QString text;
+    for (qsizetype i = 0; i < values.size(); ++i)
+      text += values[i] + QString::fromLatin1(ends[size_t(i) % ends.size()]);
+    return text.toUtf8();
+  };
+  struct Case {
+    const char* label;
+    QByteArray file;
+  };
+  QByteArray noEnd = joined({"\n"});
+  noEnd.chop(1);
+  QByteArray noEndCrLf = joined({"\r\n", "\n"});
+  noEndCrLf.chop(1);
+  const std::vector<Case> cases = {
+      {"CR LF", joined({"\r\n"})},
+      {"CR", joined({"\r"})},
+      {"CR LF and LF mixed", joined({"\r\n", "\n", "\n", "\r\n"})},
+      {"LF, the last line without its end", noEnd},
+      {"CR LF and LF, the last line without its end", noEndCrLf},
+  };
+  const std::vector<std::string> names = {
+      "NomePc",    "SqlServer",     "SqlProvider", "SqlAuth",      "SqlUser",     "SqlPwd",
+      "UnitaRete", "PathCondivisa", "IsoPaese",    "StileConvert", "ConnTimeout", "CmdTimeout",
+      "PathDoc1",  "PathDoc2",      "PathDoc3",    "RptUser",      "RptPwd"};
+  auto read = [&](const QByteArray& file) {
+    clean();
+    writeRaw(kDesignedPath, file);
+    EXPECT_EQ(core::VerifFileConf(), -1);
+    EXPECT_TRUE(ui::Dialogs::shown().empty());
+    QStringList out;
+    for (const std::string& name : names) out << valueOf(core::session(), Outputs(), name);
+    return out;
+  };
+  const QStringList lf = read(joined({"\n"}));
+  EXPECT_EQ(lf[5], "Secret1");
+  EXPECT_EQ(lf[6], "D");
+  EXPECT_EQ(lf.last(), "Rpt");  // the last line, unscrambled
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(read(c.file), lf);
   }
 }
 
@@ -536,8 +730,8 @@ TEST_F(SettingsFileTest, WrittenFileReadsBack) {
 // Values the file cannot hold are refused before anything is written, and the refusal never
 // names a password.
 TEST_F(SettingsFileTest, WriterRefusesWhatCannotBeReadBack) {
-  const std::vector<std::pair<const char*, std::function<void(core::SettingsFileContent&)>>>
-      cases = {
+  const std::vector<std::pair<const char*, std::function<void(core::SettingsFileContent&)>>> cases =
+      {
           {"unknown provider", [](auto& c) { c.SqlProvider = "SQLOLEDB"; }},
           {"data source with /", [](auto& c) { c.SqlServer = "/run/postgresql"; }},
           {"authentication letter", [](auto& c) { c.SqlAuth = "X"; }},
@@ -573,12 +767,13 @@ TEST_F(SettingsFileTest, CrmIniEntries) {
   EXPECT_FALSE(core::readCrmIni());  // missing: the slots keep their content
   EXPECT_EQ(s.CrmIniKey[0], "OLD");
 
-  QByteArray file = "# document folders\n"
-                    "abc  C:\\Docs -- Contracts\n"
-                    "#ignored\n"
-                    "OFF  D:\\Offerte\\   \n"
-                    "XY\n"
-                    "DUE  E:\\A--B--C\n";
+  QByteArray file =
+      "# document folders\n"
+      "abc  C:\\Docs -- Contracts\n"
+      "#ignored\n"
+      "OFF  D:\\Offerte\\   \n"
+      "XY\n"
+      "DUE  E:\\A--B--C\n";
   for (int i = 0; i < 12; ++i) file += "K" + QByteArray::number(i).rightJustified(2, '0') + "  F\n";
   writeRaw("C:\\VadizA\\Altro\\Zumel-CRM.ini", file);
   ASSERT_TRUE(core::readCrmIni());

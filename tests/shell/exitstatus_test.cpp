@@ -1,15 +1,21 @@
 // The real executable, started as a process: a start-up that fails ends with a non-zero
-// status, a cancelled log-in with status 0, and neither by a signal. Its user is the input
-// plugin of desktopuser/: it closes every dialog as soon as it shows (a Yes/No question closed
-// is a "No") and names it on the error output.
+// status, a cancelled log-in with status 0, and neither by a signal; a settings file that is
+// not one is refused with a box naming the file and the line, and the installation stays as
+// it was. Its user is the input plugin of desktopuser/: it closes every dialog as soon as it
+// shows (a Yes/No question closed is a "No") and names it on the error output.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
+#include <random>
 
 #include "core/session.h"
 #include "platform/fs/fs.h"
@@ -165,6 +171,97 @@ TEST_F(ExitStatusPg, CancelledLogInIsZero) {
   EXPECT_EQ(r.status, QProcess::NormalExit) << "not ended by a signal";
   EXPECT_EQ(r.code, 0) << r.closed.join(" | ").toStdString();
   EXPECT_EQ(r.closed, QStringList{"window Login"});
+}
+
+// Every file of a folder tree by its path: size, modification time and content hash.
+std::map<QString, QString> treeState(const QString& root) {
+  std::map<QString, QString> out;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo info = it.fileInfo();
+    QFile f(info.filePath());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (f.open(QIODevice::ReadOnly)) hash.addData(&f);
+    out[QDir(root).relativeFilePath(info.filePath())] =
+        QString::number(info.size()) + " " +
+        QString::number(info.lastModified().toMSecsSinceEpoch()) + " " +
+        QString::fromLatin1(hash.result().toHex());
+  }
+  return out;
+}
+
+// Bytes from a fixed seed: the same file in every run.
+QByteArray randomBytes(unsigned seed, int size) {
+  std::mt19937 gen(seed);
+  QByteArray out(size, '\0');
+  for (char& c : out) c = char(gen() & 0xff);
+  return out;
+}
+
+struct SettingsCase {
+  const char* name;
+  QByteArray file;  // Zumel.ini as it stands
+  int code;
+  std::vector<const char*> firstClosed;  // what the first dialog closed says, each part
+};
+
+// A settings file that is not one stops the start-up with a box that names the file and the
+// line (an empty file: the question about an incomplete file, naming it), the status is not
+// 0, and no file of the installation changes. CR LF and LF mixed read as either.
+TEST_F(ExitStatusSqlite, SettingsFileThatIsNotOneIsRefusedAndChangesNothing) {
+  const char* reading = "box Source VerifFileConf() - Reading file Zumel.ini";
+  const char* verifying = "box Source VerifFileConf() - Verifing parameters ...";
+  const QByteArray nul("sa\0dmin", 7);
+  const std::vector<SettingsCase> cases = {
+      {"an empty file",
+       "",
+       1,
+       {"box Problema su configurazione!", "[ C:\\VadizA\\Altro\\Zumel.ini ]"}},
+      {"a line of 10,000 characters",
+       "localhost\n(local)/QSQLITE\nW\n" + QByteArray(10000, 'x') + "\n\nC\nC:\\C\nIT\n",
+       1,
+       {reading, "[C:\\VadizA\\Altro\\Zumel.ini] riga 4"}},
+      {"binary bytes", randomBytes(7, 512), 1, {reading, "[C:\\VadizA\\Altro\\Zumel.ini] riga "}},
+      {"a NUL byte in a value",
+       "localhost\n(local)/QSQLITE\nW\n" + nul + "\n\nC\nC:\\C\nIT\n",
+       1,
+       {reading, "[C:\\VadizA\\Altro\\Zumel.ini] riga 4"}},
+      // The user's line (empty) is missing: the lines after it move up by one, and the country
+      // line holds a number (English texts).
+      {"a line missing: the drive line holds the shared folder",
+       "localhost\r\n(local)/QSQLITE\r\nW\r\n\r\nC\r\nC:\\VADIZA\\CONDIVISA\r\nIT\r\n15\r\n30\r\n",
+       1,
+       {verifying, "[C:\\VadizA\\Altro\\Zumel.ini] line 6"}},
+      {"CR LF and LF mixed, the last line without its end",
+       "localhost\r\n(local)/QSQLITE\nW\r\n\n\r\nC\nC:\\VADIZA\\CONDIVISA\r\nIT\n15\r\n30",
+       0,
+       {"window Login"}},
+  };
+  clean();
+  install();
+  const QString native = fs::nativePath(kSettingsFile);
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QFile f(native);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(f.write(c.file), c.file.size());
+      ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    const std::map<QString, QString> before = treeState(root_.path());
+    const ProgramRun r = run({});
+    ASSERT_TRUE(r.finished) << r.closed.join(" | ").toStdString();
+    EXPECT_EQ(r.status, QProcess::NormalExit) << "not ended by a signal";
+    EXPECT_EQ(r.code, c.code) << r.closed.join(" | ").toStdString();
+    ASSERT_FALSE(r.closed.isEmpty());
+    for (const char* part : c.firstClosed)
+      EXPECT_TRUE(r.closed.first().contains(QString::fromUtf8(part)))
+          << r.closed.first().toStdString();
+    if (c.code != 0) {
+      EXPECT_EQ(treeState(root_.path()), before);
+    }
+  }
 }
 
 }  // namespace
