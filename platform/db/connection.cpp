@@ -330,9 +330,12 @@ struct PgSession {
   bool open = false;
   bool retired = false;           // a spare given back: nobody is bound to it any more
   const void* txOwner = nullptr;  // the connection whose transaction runs on it
-  QString applied;                // search_path, statement and lock time-outs in force
-  QString serverKey;              // server, port and database oid
-  QSet<QString> readySchemas;     // schemas known to exist, with citext and ZDATE
+  // The search_path, statement and lock time-outs in force (empty: not known).
+  struct Settings {
+    QString path, statement, lock;
+  } applied;
+  QString serverKey;           // server, port and database oid
+  QSet<QString> readySchemas;  // schemas known to exist, with citext and ZDATE
 
   explicit PgSession(const QString& name) : qtName(name) {
     db = QSqlDatabase::addDatabase(kPgSource, qtName);
@@ -370,7 +373,7 @@ struct PgSession {
     if (db.isOpen()) db.close();
     open = false;
     txOwner = nullptr;
-    applied.clear();
+    applied = {};
   }
 };
 
@@ -573,7 +576,10 @@ struct Connection::Impl {
   std::shared_ptr<PgSession> pg;
   quint64 txSession = 0;
   bool ownSession = false;  // a session of its own (the lock registry's)
-  QString lockTimeout;      // PostgreSQL lock_timeout this connection asked for (empty: any)
+  QString sessionKey;       // which sessions of the thread it may share (set by Open)
+  QString wantPath;         // its search_path and statement time-out (set by Open)
+  QString wantStatement;
+  QString lockTimeout;  // PostgreSQL lock_timeout this connection asked for (empty: any)
   quint64 sqliteId = 0;
 
   Backend backend() const { return info.backend(); }
@@ -625,7 +631,7 @@ struct Connection::Impl {
       if (!pg) pg = std::make_shared<PgSession>(qtName);
       return pg;
     }
-    auto& list = pgSessions().byKey[pgSessionKey()];
+    auto& list = pgSessions().byKey[sessionKey];
     std::shared_ptr<PgSession> found;
     for (auto it = list.begin(); it != list.end();) {
       std::shared_ptr<PgSession> one = it->lock();
@@ -645,7 +651,7 @@ struct Connection::Impl {
   // is still in a transaction.
   void retireSpares() {
     if (ownSession) return;
-    auto it = pgSessions().byKey.find(pgSessionKey());
+    auto it = pgSessions().byKey.find(sessionKey);
     if (it == pgSessions().byKey.end()) return;
     bool first = true;
     bool keepOne = false;
@@ -671,7 +677,7 @@ struct Connection::Impl {
     if (!pg || pg->txOwner != this) return;
     pg->txOwner = nullptr;
     // Settings changed inside a rolled-back transaction went back with it.
-    if (!committed) pg->applied.clear();
+    if (!committed) pg->applied = {};
     retireSpares();
   }
   void openSession(Connection& self, PgSession& session);
@@ -722,6 +728,7 @@ void Connection::setCommandTimeout(int seconds) {
     if (sqlite3* h = sqliteHandle(d->db)) sqlite3_busy_timeout(h, d->busyTimeoutMs());
   }
   // PostgreSQL: the session gets it with the connection's next statement.
+  d->wantStatement = QString::number(qMax(0, seconds) * 1000);
 }
 
 int Connection::State() const { return d->open ? adStateOpen : adStateClosed; }
@@ -740,7 +747,6 @@ quint64 Connection::sessionId() const {
   if (d->backend() == Backend::SQLite) return d->sqliteId;
   return d->pg ? d->pg->id : 0;
 }
-QString Connection::qtConnectionName() const { return d->qtName; }
 int Connection::transactionLevel() const { return d->txLevel; }
 QStringList Connection::attachedCatalogs() const { return d->attachOrder; }
 
@@ -856,6 +862,9 @@ void Connection::Open(const QString& connectionString) {
   if (!sql::isIdentifier(schemaName))
     throw d->fail(DbErrorKind::CommandError,
                   QStringLiteral("The catalog name \"%1\" is not valid.").arg(d->info.catalog));
+  d->sessionKey = d->pgSessionKey();
+  d->wantPath = schemaName + QStringLiteral(", public");
+  d->wantStatement = QString::number(qMax(0, d->info.cmdTimeout) * 1000);
   std::shared_ptr<PgSession> session = d->freeSession();
   if (!session->db.isValid())
     throw d->fail(DbErrorKind::Other,
@@ -932,8 +941,8 @@ void Connection::Impl::openSession(Connection& self, PgSession& session) {
                  ? Credentials::get(info.dataSource, info.user)
                  : QString();
   sdb.setPassword(password);
-  const QString path = pgSchema() + QStringLiteral(", public");
-  const QString stmt = QString::number(qMax(0, info.cmdTimeout) * 1000);
+  const QString& path = wantPath;
+  const QString& stmt = wantStatement;
   QStringList opts;
   if (info.connTimeout > 0) opts << QStringLiteral("connect_timeout=%1").arg(info.connTimeout);
   opts << QStringLiteral("application_name=") + pgQuote(info.applicationName.isEmpty()
@@ -961,7 +970,7 @@ void Connection::Impl::openSession(Connection& self, PgSession& session) {
   sdb.setPassword(QString());  // libpq keeps what it needs; a reopen sets it again
   session.open = true;
   session.id = ++sessionSerial;
-  session.applied = path + QLatin1Char('|') + stmt + QStringLiteral("|0");
+  session.applied = {path, stmt, QStringLiteral("0")};
   session.readySchemas.clear();
   QSqlQuery q = runStatement(
       self, sdb, QStringLiteral("SELECT oid FROM pg_database WHERE datname = current_database()"),
@@ -975,24 +984,21 @@ void Connection::Impl::openSession(Connection& self, PgSession& session) {
 
 // The connection's search_path and time-outs on its session, set when the session has others.
 void Connection::Impl::applySettings(Connection& self) {
-  const QString path = pgSchema() + QStringLiteral(", public");
-  const QString stmt = QString::number(qMax(0, info.cmdTimeout) * 1000);
-  QStringList have = pg->applied.split(QLatin1Char('|'));
-  if (have.size() != 3) have = QStringList{QString(), QString(), QString()};
-  if (have.at(0) == path && have.at(1) == stmt &&
-      (lockTimeout.isEmpty() || have.at(2) == lockTimeout))
+  const PgSession::Settings& have = pg->applied;
+  if (have.path == wantPath && have.statement == wantStatement &&
+      (lockTimeout.isEmpty() || have.lock == lockTimeout))
     return;
   QString st = QStringLiteral(
       "SELECT set_config('search_path', ?, false), set_config('statement_timeout', ?, false)");
-  QVariantList params{path, stmt};
+  QVariantList params{wantPath, wantStatement};
   if (!lockTimeout.isEmpty()) {
     st += QStringLiteral(", set_config('lock_timeout', ?, false)");
     params << lockTimeout;
   }
-  pg->applied.clear();
+  const QString lock = lockTimeout.isEmpty() ? have.lock : lockTimeout;
+  pg->applied = {};
   runStatement(self, db, st, params, true).finish();
-  pg->applied = path + QLatin1Char('|') + stmt + QLatin1Char('|') +
-                (lockTimeout.isEmpty() ? have.at(2) : lockTimeout);
+  pg->applied = {wantPath, wantStatement, lock};
 }
 
 // Binds the connection to the session its next statement runs on: its transaction's, else a
@@ -1009,7 +1015,9 @@ void Connection::Impl::usePg(Connection& self) {
     applySettings(self);
     return;
   }
-  std::shared_ptr<PgSession> session = freeSession();
+  // The session bound last serves again while no transaction holds it.
+  std::shared_ptr<PgSession> session =
+      pg && pg->open && !pg->retired && !pg->txOwner ? pg : freeSession();
   if (session->ended()) {
     session->close();
     openSession(self, *session);

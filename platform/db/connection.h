@@ -136,7 +136,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // PostgreSQL: a session of its own, never shared with the thread's other connections (the
   // lock registry's, whose advisory locks belong to the session). Set before Open.
   void setOwnSession(bool own);
-  QString qtConnectionName() const;
 
   // Makes sure `catalog` can be named as CATALOG.table in statements (SQLite: ATTACH;
   // PostgreSQL: its schema exists). Its schema is brought up to date as well.
