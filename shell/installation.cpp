@@ -9,12 +9,12 @@
 #include "core/dbopen.h"
 #include "core/dictionary_data.h"
 #include "core/passwords.h"
-#include "core/schema.h"
 #include "core/session.h"
 #include "core/settingsfile.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
+#include "shell/schemas.h"
 
 namespace shell {
 
@@ -179,7 +179,7 @@ InstallationOptions InstallationOptions::fromEnvironment() {
 bool installationExists() { return platform::fs::fileExists(core::settingsFilePath("C")); }
 
 QString loadDictionaryTexts() {
-  core::registerSchema();
+  registerSchemas();
   const core::Session& s = core::session();
   db::ConnectionInfo info;
   info.provider = s.SqlProvider.isEmpty() ? QStringLiteral("QSQLITE") : s.SqlProvider;
@@ -209,7 +209,7 @@ QString createInstallation(const InstallationOptions& options) {
     return QStringLiteral("Unknown database provider ") + o.provider;
   if (o.provider == QLatin1String("QPSQL") && o.dataSource.isEmpty())
     return QStringLiteral("A PostgreSQL installation needs its data source (host,port\\database)");
-  core::registerSchema();
+  registerSchemas();
   for (const QString& folder : installationFolders()) {
     if (!platform::fs::makePath(folder)) return QStringLiteral("Cannot create folder ") + folder;
   }
