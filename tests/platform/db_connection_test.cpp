@@ -3,12 +3,20 @@
 // transactions, the lock set-up statement and the pool.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
+#include "platform/db/catalogcreation.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
@@ -217,6 +225,51 @@ TEST_F(DbConnectionSqlite, FileThatIsNotADatabaseIsANetworkFailure) {
   const DbError e = failure([&] { c->Open(inst->connectionString(kMain)); });
   EXPECT_EQ(e.kind(), DbErrorKind::NetworkFailure) << e.what();
   EXPECT_EQ(c->State(), db::adStateClosed);
+}
+
+struct MissingFileCase {
+  const char* name;
+  bool creating;  // inside a scope that makes catalogs
+  bool named;     // named from another catalog's connection, not opened itself
+};
+
+// A catalog file that is not there is made only where catalogs are made on purpose, and
+// then for its owner only; anywhere else it cannot be reached, and nothing is made.
+TEST_F(DbConnectionSqlite, MissingCatalogFileIsMadeOnlyOnPurpose) {
+  const std::vector<MissingFileCase> cases = {
+      {"opened", false, false},
+      {"named from another catalog", false, true},
+      {"opened while making catalogs", true, false},
+      {"named while making catalogs", true, true},
+  };
+  auto own = inst->open(kMain);
+  inst->finishCreation();
+  inst->companyPath("002");
+  const QString file = platform::fs::nativePath(kOther);
+  for (const MissingFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(file);
+    std::optional<db::CatalogCreation> making;
+    if (c.creating) making.emplace();
+    auto open = [&] {
+      if (c.named) return scalar(*own, "SELECT COUNT(*) FROM ZTPROVA002.tbProva").toInt();
+      auto other = Connection::create();
+      other->Open(inst->connectionString(kOther));
+      return scalar(*other, "SELECT COUNT(*) FROM tbProva").toInt();
+    };
+    if (c.creating) {
+      EXPECT_EQ(open(), 0);  // made, with its tables
+      EXPECT_EQ(QFile::permissions(file),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    } else {
+      const DbError e = failure([&] { open(); });
+      EXPECT_EQ(e.kind(), DbErrorKind::NetworkFailure) << e.what();
+      EXPECT_TRUE(e.description().contains(c.named ? file : kOther)) << e.what();
+      EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    own->Close();  // the next case attaches afresh
+    own->Open();
+  }
 }
 
 TEST_F(DbConnectionPg, WrongPasswordIsALoginFailureWithoutThePassword) {
