@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -1005,13 +1006,26 @@ void Connection::BeginTrans() {
 void Connection::CommitTrans() {
   if (!d->open || d->txLevel == 0)
     throw d->fail(DbErrorKind::CommandError, QStringLiteral("No transaction is active."));
-  try {
-    runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
-  } catch (const DbError&) {
-    // A busy SQLite commit leaves the transaction open; anything else ends it.
-    sqlite3* h = d->backend() == Backend::SQLite && d->open ? sqliteHandle(d->db) : nullptr;
-    if (!h || sqlite3_get_autocommit(h)) d->dropTransaction();
-    throw;
+  // SQLite: a reader of the file makes the commit busy for as long as it reads. The commit
+  // waits for it up to the command time-out (each try waits the busy time-out); only then
+  // is it reported, with the transaction still open for the caller's rollback.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    try {
+      runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
+      break;
+    } catch (const DbError& e) {
+      // A busy SQLite commit leaves the transaction open; anything else ends it.
+      sqlite3* h = d->backend() == Backend::SQLite && d->open ? sqliteHandle(d->db) : nullptr;
+      if (!h || sqlite3_get_autocommit(h)) {
+        d->dropTransaction();
+        throw;
+      }
+      if (e.kind() != DbErrorKind::Timeout || waited.elapsed() >= d->busyTimeoutMs()) throw;
+      // Only the failure that is reported stays in the error list.
+      if (!d->errors.isEmpty()) d->errors.removeLast();
+    }
   }
   d->txLevel = 0;
   d->transactionEnded(true);
