@@ -9,6 +9,7 @@
 #include "core/errbox.h"
 #include "core/locks.h"
 #include "core/session.h"
+#include "platform/db/catalogcreation.h"
 #include "platform/db/ops.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -156,6 +157,8 @@ int S10_ConnettiDBs(QString& catalog, const QString& path, Connection::Ptr& comm
     if (found && test) {
       catalog = QLatin1Char('+') + catalog;
     } else if (!found && !test) {
+      // Attaching a catalog that has no data file makes it.
+      db::CatalogCreation making;
       openCatalog(file, catalog)->Close();
       ui::DoEvents();
     }
@@ -228,6 +231,8 @@ int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& 
     if (connectionString.isEmpty()) connectionString = inst->ConnectionString();
     step = stepText(op, QStringLiteral("Find file"), catalog);
     if (!catalogExists(*inst, catalog, file)) {
+      // Attached from its data file first (made when there is none), then dropped.
+      db::CatalogCreation making;
       Connection::Ptr cn;
       db::Recordset::Ptr none;
       if (ApriDBAdo(nullptr, nullptr, QStringLiteral("SLT") + file, QString(), cn, none) != 0)

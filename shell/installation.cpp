@@ -9,12 +9,13 @@
 #include "core/dbopen.h"
 #include "core/dictionary_data.h"
 #include "core/passwords.h"
-#include "core/schema.h"
 #include "core/session.h"
 #include "core/settingsfile.h"
+#include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
+#include "shell/schemas.h"
 
 namespace shell {
 
@@ -71,10 +72,10 @@ void addDefaultRows(const InstallationOptions& o) {
     for (const QString& name : {QStringLiteral("ADMIN"), QStringLiteral("SERVICE")}) {
       if (hasRows(*cn, "SELECT NUMERO FROM tbUtenti WHERE SW = 4 AND NOMINATIVO = ?", {name}))
         continue;
-      const QString first = name == QLatin1String("ADMIN")
-                                ? o.adminPassword
-                                : (o.servicePassword.isEmpty() ? randomPassword()
-                                                               : o.servicePassword);
+      const QString first =
+          name == QLatin1String("ADMIN")
+              ? o.adminPassword
+              : (o.servicePassword.isEmpty() ? randomPassword() : o.servicePassword);
       QString columns = "NOMINATIVO, PASSWORD, SW, DIZIONARIO, STAMPE";
       QString marks = "?, ?, 4, 'Default', 'Default'";
       for (int i = 1; i <= 12; ++i) columns += QStringLiteral(", C%1").arg(i), marks += ", -1";
@@ -86,11 +87,13 @@ void addDefaultRows(const InstallationOptions& o) {
   {
     auto cn = open(o, kBase + "ALTRO\\VARIE.mdf", "VARIE");
     if (!hasRows(*cn, "SELECT CODICE FROM tbValute WHERE CODICE = 6"))
-      cn->Execute("INSERT INTO tbValute (CODICE, XXX, SIGLA, DECIMALI, EURO, EXTRAEURO) "
-                  "VALUES (6, 'EURO', 'EUR', 2, 1, 0)");
+      cn->Execute(
+          "INSERT INTO tbValute (CODICE, XXX, SIGLA, DECIMALI, EURO, EXTRAEURO) "
+          "VALUES (6, 'EURO', 'EUR', 2, 1, 0)");
     if (!hasRows(*cn, "SELECT CODICE_IVA FROM tbAlqIva"))
-      cn->Execute("INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "
-                  "VALUES (22, 'IVA 22%', 22, 0)");
+      cn->Execute(
+          "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "
+          "VALUES (22, 'IVA 22%', 22, 0)");
   }
   const QString company = kBase + "DITTE\\DITTA001\\";
   {
@@ -127,16 +130,20 @@ QString linkProgram(const InstallationOptions& o) {
   if (o.programFile.isEmpty()) return QString();
   const QString link = platform::fs::nativePath(QStringLiteral("C:\\VadizA\\ZumelQZ"));
   QFile::remove(link);
-  if (!QFile::link(o.programFile, link)) return QStringLiteral("Cannot link the program file ") + link;
+  if (!QFile::link(o.programFile, link))
+    return QStringLiteral("Cannot link the program file ") + link;
   return QString();
 }
 
-// The agency's configuration file of company 001 (read at start-up; empty settings).
+// The agency's configuration file of company 001 (read at start-up; empty settings), for
+// its owner only like everything the installation makes.
 void writeAgencyConfig() {
   const QString path = platform::fs::nativePath(kBase + "CONDIVISA\\DITTA001\\AgenziaConfig.ini");
   if (QFile::exists(path)) return;
   QFile f(path);
-  if (f.open(QIODevice::WriteOnly)) f.write("# Agency settings of the company\r\n");
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  f.write("# Agency settings of the company\r\n");
 }
 
 }  // namespace
@@ -172,14 +179,15 @@ InstallationOptions InstallationOptions::fromEnvironment() {
   o.adminPassword = env("ZUMEL_ADMIN_PASSWORD");
   o.servicePassword = env("ZUMEL_SERVICE_PASSWORD");
   o.isoPaese = env("ZUMEL_COUNTRY", o.isoPaese);
-  o.programFile = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+  o.programFile =
+      QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
   return o;
 }
 
 bool installationExists() { return platform::fs::fileExists(core::settingsFilePath("C")); }
 
 QString loadDictionaryTexts() {
-  core::registerSchema();
+  registerSchemas();
   const core::Session& s = core::session();
   db::ConnectionInfo info;
   info.provider = s.SqlProvider.isEmpty() ? QStringLiteral("QSQLITE") : s.SqlProvider;
@@ -209,10 +217,15 @@ QString createInstallation(const InstallationOptions& options) {
     return QStringLiteral("Unknown database provider ") + o.provider;
   if (o.provider == QLatin1String("QPSQL") && o.dataSource.isEmpty())
     return QStringLiteral("A PostgreSQL installation needs its data source (host,port\\database)");
-  core::registerSchema();
+  registerSchemas();
+  // The data tree and the catalogs are for the owner only: the catalogs hold the users'
+  // password hashes.
   for (const QString& folder : installationFolders()) {
-    if (!platform::fs::makePath(folder)) return QStringLiteral("Cannot create folder ") + folder;
+    if (!platform::fs::makePrivatePath(folder))
+      return QStringLiteral("Cannot create folder ") + folder;
   }
+  // Catalogs are made here; their files are made owner-only.
+  const db::CatalogCreation making;
   if (o.auth == QLatin1String("S") && o.provider == QLatin1String("QPSQL"))
     db::Credentials::set(o.dataSource, o.user, o.password);
   try {

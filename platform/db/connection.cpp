@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/db/catalogcreation.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
@@ -821,6 +823,12 @@ void Connection::Open(const QString& connectionString) {
       throw d->fail(
           DbErrorKind::NetworkFailure,
           QStringLiteral("Cannot open the database file \"%1\": it is not a file.").arg(designed));
+    // A missing catalog is made only where catalogs are made on purpose.
+    const QString missing = CatalogCreation::prepareFile(fi.absoluteFilePath());
+    if (!missing.isEmpty())
+      throw d->fail(
+          DbErrorKind::NetworkFailure,
+          QStringLiteral("Cannot open the database file \"%1\": %2").arg(designed, missing));
     d->db.setDatabaseName(fi.absoluteFilePath());
     d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(d->busyTimeoutMs()));
     if (!d->db.open()) {
@@ -838,7 +846,8 @@ void Connection::Open(const QString& connectionString) {
       runStatement(*this, d->db, QStringLiteral("PRAGMA journal_mode=DELETE"), {}, true);
       // A new catalog is written at once (SQLite leaves a new file empty until the first
       // change), so that the file on the data tree is a database from the start.
-      if (QFileInfo(fi.absoluteFilePath()).size() == 0)
+      const bool fresh = QFileInfo(fi.absoluteFilePath()).size() == 0;
+      if (fresh)
         runStatement(*this, d->db, QStringLiteral("PRAGMA application_id = 1515539788"), {}, true);
       sqlite3* h = sqliteHandle(d->db);
       if (!h) throw d->fail(DbErrorKind::Other, QStringLiteral("No native SQLite handle."));
@@ -849,7 +858,9 @@ void Connection::Open(const QString& connectionString) {
       if (d->mainFile.isEmpty()) d->mainFile = fi.absoluteFilePath();
       if (!d->info.catalog.trimmed().isEmpty())
         CatalogDirectory::remember(d->info.catalog, d->mainFile);
-      schema::ensureCatalog(*this);
+      // A new file gets its tables even where this run brought a catalog of that file up to
+      // date before (one that was removed meanwhile).
+      schema::ensureCatalog(*this, fresh);
     } catch (...) {
       Close();
       throw;
@@ -1071,6 +1082,7 @@ void Connection::ensureAttached(const QString& catalog) {
   if (!sql::isIdentifier(up))
     throw d->fail(DbErrorKind::CommandError,
                   QStringLiteral("The catalog name \"%1\" is not valid.").arg(catalog));
+  bool fresh = false;  // a new, empty file
   if (d->backend() == Backend::SQLite) {
     const QString path = CatalogDirectory::nativePathOf(up);
     if (path.isEmpty())
@@ -1081,6 +1093,12 @@ void Connection::ensureAttached(const QString& catalog) {
                     QStringLiteral("Cannot open the database file of the catalog %1: its folder "
                                    "does not exist.")
                         .arg(up));
+    const QString missing = CatalogCreation::prepareFile(path);
+    if (!missing.isEmpty())
+      throw d->fail(DbErrorKind::NetworkFailure,
+                    QStringLiteral("Cannot open the database file \"%1\" of the catalog %2: %3")
+                        .arg(path, up, missing));
+    fresh = QFileInfo(path).size() == 0;
     // SQLite attaches a limited number of files: give back the oldest one outside a
     // transaction.
     while (d->attachOrder.size() >= 9 && d->txLevel == 0) {
@@ -1112,7 +1130,7 @@ void Connection::ensureAttached(const QString& catalog) {
     d->attachOrder.append(up);
   }
   try {
-    schema::ensureCatalog(*this, up);
+    schema::ensureCatalog(*this, up, fresh);
   } catch (...) {
     if (d->backend() == Backend::SQLite && d->open && d->txLevel == 0) {
       QSqlQuery q(d->db);
@@ -1251,13 +1269,26 @@ void Connection::CommitTrans() {
   if (!d->open || d->txLevel == 0)
     throw d->fail(DbErrorKind::CommandError, QStringLiteral("No transaction is active."));
   if (d->backend() == Backend::PostgreSQL) d->usePg(*this);
-  try {
-    runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
-  } catch (const DbError&) {
-    // A busy SQLite commit leaves the transaction open; anything else ends it.
-    sqlite3* h = d->backend() == Backend::SQLite && d->open ? sqliteHandle(d->db) : nullptr;
-    if (!h || sqlite3_get_autocommit(h)) d->dropTransaction();
-    throw;
+  // SQLite: a reader of the file makes the commit busy for as long as it reads. The commit
+  // waits for it up to the command time-out (each try waits the busy time-out); only then
+  // is it reported, with the transaction still open for the caller's rollback.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    try {
+      runStatement(*this, d->db, QStringLiteral("COMMIT"), {}, true);
+      break;
+    } catch (const DbError& e) {
+      // A busy SQLite commit leaves the transaction open; anything else ends it.
+      sqlite3* h = d->backend() == Backend::SQLite && d->open ? sqliteHandle(d->db) : nullptr;
+      if (!h || sqlite3_get_autocommit(h)) {
+        d->dropTransaction();
+        throw;
+      }
+      if (e.kind() != DbErrorKind::Timeout || waited.elapsed() >= d->busyTimeoutMs()) throw;
+      // Only the failure that is reported stays in the error list.
+      if (!d->errors.isEmpty()) d->errors.removeLast();
+    }
   }
   d->txLevel = 0;
   d->transactionEnded(true);

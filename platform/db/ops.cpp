@@ -11,7 +11,9 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+#include "platform/db/catalogcreation.h"
 #include "platform/db/sql.h"
+#include "platform/fs/fs.h"
 
 namespace platform::db::ops {
 
@@ -72,7 +74,12 @@ void sqliteCopy(const QString& from, const QString& to) {
   if (!src.ok())
     throw opsError(DbErrorKind::NetworkFailure,
                    QStringLiteral("Cannot open \"%1\": %2").arg(from, src.message()));
-  RawSqlite dst(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  // A new copy is for its owner only, as every catalog file is.
+  const QString made = CatalogCreation::makeOwnerOnlyFile(to);
+  if (!made.isEmpty())
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("Cannot write \"%1\": %2").arg(to, made));
+  RawSqlite dst(to, SQLITE_OPEN_READWRITE);
   if (!dst.ok())
     throw opsError(DbErrorKind::NetworkFailure,
                    QStringLiteral("Cannot write \"%1\": %2").arg(to, dst.message()));
@@ -304,7 +311,7 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
     const QString file = targetFile.isEmpty() ? catalogFile(dst) : targetFile;
     if (file.isEmpty())
       throw opsError(DbErrorKind::Other, QStringLiteral("No data file is known for %1.").arg(dst));
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    fs::makePrivatePath(QFileInfo(file).absolutePath());
     // An existing target is written in place, so that the connections open on it read the
     // copy; only a file that is no database is replaced.
     if (QFileInfo(file).isFile() && !isSqliteDatabase(file)) {

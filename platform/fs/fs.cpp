@@ -329,6 +329,25 @@ bool makePath(const QString& designedPath) {
   return !p.isEmpty() && QDir().mkpath(p);
 }
 
+bool makePrivatePath(const QString& designedPath) {
+  const QString p = nativePath(designedPath);
+  if (p.isEmpty()) return false;
+  // The missing folders, the outermost first.
+  QStringList missing;
+  QString at = QDir::cleanPath(QFileInfo(p).absoluteFilePath());
+  while (!QFileInfo::exists(at)) {
+    missing.prepend(at);
+    const QString up = QFileInfo(at).path();
+    if (up == at) break;
+    at = up;
+  }
+  for (const QString& dir : missing)
+    if (!QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+        !QFileInfo(dir).isDir())
+      return false;
+  return QFileInfo(p).isDir();
+}
+
 QString fileName(const QString& designedPath) {
   const qsizetype sep = std::max(designedPath.lastIndexOf(QLatin1Char('\\')),
                                  designedPath.lastIndexOf(QLatin1Char('/')));

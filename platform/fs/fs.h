@@ -45,6 +45,9 @@ bool fileExists(const QString& designedPath);
 bool dirExists(const QString& designedPath);
 // Creates the folder and its parents (case-insensitive reuse of existing components).
 bool makePath(const QString& designedPath);
+// The same for the data tree: the folders it makes are for their owner only (0700);
+// folders that exist already are left as they are.
+bool makePrivatePath(const QString& designedPath);
 // The file name after the last "\" or "/".
 QString fileName(const QString& designedPath);
 

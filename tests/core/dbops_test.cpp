@@ -4,6 +4,8 @@
 
 #include "core/dbops.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -375,6 +377,34 @@ TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
       core::S10_CopiaDBs(source, "ARTICOLI008", company("008"), "ARTICOLI", backupTarget, mode), 0);
   EXPECT_EQ(boxTexts(), QStringList{"M581\r\n[ARTICOLI008]"});
   EXPECT_FALSE(exists("ARTICOLI008"));
+}
+
+// Catalogs that the operations make are for their owner only, like the installation's: the
+// attach of a catalog that has no data file, a copy into a company folder not made yet.
+TEST_P(DbOpsTest, CatalogsMadeByTheOperationsAreForTheOwnerOnly) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the files of the SQLite catalogs";
+  platform::fs::makePath(company("003"));
+  QString attached = "MAGAZZ";
+  db::Connection::Ptr none;
+  ASSERT_EQ(core::S10_ConnettiDBs(attached, company("003") + "MAGAZZ", none, false), 0);
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  ASSERT_EQ(core::S10_CopiaDBs(source, "CLIENTI005", company("005"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(names("CLIENTI005"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  const std::vector<std::pair<QString, mode_t>> made = {
+      {company("003") + "MAGAZZ.mdf", 0600},
+      {company("005"), 0700},
+      {company("005") + "CLIENTI.mdf", 0600},
+  };
+  for (const auto& [path, expected] : made) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(platform::fs::nativePath(path)).constData(), &st), 0)
+        << path.toStdString();
+    EXPECT_EQ(st.st_mode & 07777, expected) << path.toStdString();
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
 // ---- exclusive use -----------------------------------------------------------------------

@@ -116,6 +116,8 @@ class LockTestWithHolder : public LockTest {
   // Starts the holder on customer 1; its first line says whether it locked it
   // ("LOCKED <pid>").
   QString launchHolder(const QString& user, const QString& host) {
+    // Another workstation finds the installation made: its shared catalog holds the locks.
+    inst->open(core::session().PathAltro + "DITTE.mdf")->Close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     holder.setProcessEnvironment(env);

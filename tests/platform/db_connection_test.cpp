@@ -3,13 +3,21 @@
 // transactions, the lock set-up statement and the pool.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
+#include "platform/db/catalogcreation.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -219,6 +227,51 @@ TEST_F(DbConnectionSqlite, FileThatIsNotADatabaseIsANetworkFailure) {
   const DbError e = failure([&] { c->Open(inst->connectionString(kMain)); });
   EXPECT_EQ(e.kind(), DbErrorKind::NetworkFailure) << e.what();
   EXPECT_EQ(c->State(), db::adStateClosed);
+}
+
+struct MissingFileCase {
+  const char* name;
+  bool creating;  // inside a scope that makes catalogs
+  bool named;     // named from another catalog's connection, not opened itself
+};
+
+// A catalog file that is not there is made only where catalogs are made on purpose, and
+// then for its owner only; anywhere else it cannot be reached, and nothing is made.
+TEST_F(DbConnectionSqlite, MissingCatalogFileIsMadeOnlyOnPurpose) {
+  const std::vector<MissingFileCase> cases = {
+      {"opened", false, false},
+      {"named from another catalog", false, true},
+      {"opened while making catalogs", true, false},
+      {"named while making catalogs", true, true},
+  };
+  auto own = inst->open(kMain);
+  inst->finishCreation();
+  inst->companyPath("002");
+  const QString file = platform::fs::nativePath(kOther);
+  for (const MissingFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(file);
+    std::optional<db::CatalogCreation> making;
+    if (c.creating) making.emplace();
+    auto open = [&] {
+      if (c.named) return scalar(*own, "SELECT COUNT(*) FROM ZTPROVA002.tbProva").toInt();
+      auto other = Connection::create();
+      other->Open(inst->connectionString(kOther));
+      return scalar(*other, "SELECT COUNT(*) FROM tbProva").toInt();
+    };
+    if (c.creating) {
+      EXPECT_EQ(open(), 0);  // made, with its tables
+      EXPECT_EQ(QFile::permissions(file),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    } else {
+      const DbError e = failure([&] { open(); });
+      EXPECT_EQ(e.kind(), DbErrorKind::NetworkFailure) << e.what();
+      EXPECT_TRUE(e.description().contains(c.named ? file : kOther)) << e.what();
+      EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    own->Close();  // the next case attaches afresh
+    own->Open();
+  }
 }
 
 TEST_F(DbConnectionPg, WrongPasswordIsALoginFailureWithoutThePassword) {
@@ -563,6 +616,120 @@ TEST_P(DbConnection, RowHeldByAnotherConnectionFailsAfterTheLockTimeout) {
   }
   holder->CommitTrans();
   EXPECT_EQ(c->Execute("UPDATE tbProva SET NOME = 'z' WHERE CODICE = 'L1'"), 1);
+}
+
+// Another connection, in a thread of its own, reading an SQLite file: from its start until
+// it lets go it holds the file's read lock (a read inside an open transaction). It lets go
+// after `holdMs`, or when told to with a negative `holdMs`.
+class FileReader {
+ public:
+  FileReader(const QString& file, int holdMs)
+      : thread_([this, file, holdMs] { run(file, holdMs); }) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return holding_ || done_; });
+  }
+  ~FileReader() {
+    letGo();
+    thread_.join();
+  }
+  bool holding() {
+    std::lock_guard lock(mutex_);
+    return holding_;
+  }
+  void letGo() {
+    {
+      std::lock_guard lock(mutex_);
+      letGo_ = true;
+    }
+    changed_.notify_all();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+  }
+
+ private:
+  void run(const QString& file, int holdMs) {
+    const QString name = QStringLiteral("zumel_test_reader");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(file);
+      QSqlQuery q(db);
+      const bool reading = db.open() && q.exec(QStringLiteral("BEGIN")) &&
+                           q.exec(QStringLiteral("SELECT COUNT(*) FROM tbProva")) && q.next();
+      {
+        std::unique_lock lock(mutex_);
+        holding_ = reading;
+        changed_.notify_all();
+        if (holdMs < 0)
+          changed_.wait(lock, [this] { return letGo_; });
+        else
+          changed_.wait_for(lock, std::chrono::milliseconds(holdMs), [this] { return letGo_; });
+        holding_ = false;  // said before the lock goes, so a writer that got through sees it
+      }
+      q.finish();
+      q.exec(QStringLiteral("COMMIT"));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  bool letGo_ = false;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+struct BusyCommitCase {
+  const char* name;
+  int commandTimeout;  // seconds: how long the commit may wait for readers
+  int holdMs;          // how long the reader holds the file (-1: until the commit gave up)
+  bool committed;
+};
+
+// A write's commit waits while others read the file, longer than one statement's busy
+// bound, up to the command time-out; past it the time-out is reported, and nothing of the
+// transaction reaches the file.
+TEST_F(DbConnectionSqlite, CommitWaitsForReadersUpToTheCommandTimeout) {
+  const std::vector<BusyCommitCase> cases = {
+      {"the reader lets go within the time-out", 10, 600, true},
+      {"the reader holds past the time-out", 1, -1, false},
+  };
+  const QString file = platform::fs::nativePath(kMain);
+  inst->open(kMain)->Close();
+  for (const BusyCommitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = inst->open(kMain);
+    w->setCommandTimeout(c.commandTimeout);
+    w->Execute("SET LOCK_TIMEOUT 100");  // one try at the commit waits 100 ms
+    w->BeginTrans();
+    w->Execute("INSERT INTO tbProva (CODICE) VALUES (?)", {QString::fromLatin1(c.name)});
+    FileReader reader(file, c.holdMs);
+    ASSERT_TRUE(reader.holding());
+    QElapsedTimer waited;
+    waited.start();
+    if (c.committed) {
+      EXPECT_NO_THROW(w->CommitTrans());
+      EXPECT_FALSE(reader.holding());  // it went through once the reader had let go
+      EXPECT_EQ(w->transactionLevel(), 0);
+    } else {
+      const DbError e = failure([&] { w->CommitTrans(); });
+      EXPECT_EQ(e.kind(), DbErrorKind::Timeout) << e.what();
+      EXPECT_EQ(e.number(), db::err::Timeout);
+      EXPECT_GE(waited.elapsed(), c.commandTimeout * 1000);
+      EXPECT_EQ(w->transactionLevel(), 1);  // for the caller to roll back
+      w->RollbackTrans();
+      reader.letGo();
+    }
+    auto other = inst->open(kMain);
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM tbProva WHERE CODICE = ?",
+                     {QString::fromLatin1(c.name)})
+                  .toInt(),
+              c.committed ? 1 : 0);
+  }
 }
 
 TEST_F(DbConnectionPg, LongStatementStopsAtTheCommandTimeout) {

@@ -21,6 +21,7 @@
 #include "core/session.h"
 #include "core/settingsfile.h"
 #include "platform/db/connection.h"
+#include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
@@ -178,6 +179,56 @@ TEST_P(StartupTest, CancelledLogInEndsWithoutErrorBox) {
   EXPECT_EQ(shell::mainWindow(), nullptr);
   EXPECT_FALSE(core::formAperti().contains("Zero"));
   EXPECT_FALSE(core::session().DizionAperto);
+}
+
+// A catalog as an older build made it: a column and a table of this build missing, a column
+// this build does not know.
+struct OlderCatalog {
+  const char* path;
+  const char* catalog;
+  const char* table;
+  const char* missingColumn;  // its default is 0
+  const char* missingTable;   // or null
+};
+
+// A run brings each catalog up to date when it first opens it, as the installation does:
+// what the older build lacked is added, with the defaults, and its rows and columns stay.
+TEST_P(StartupTest, CatalogsOfAnOlderBuildAreBroughtUpToDate) {
+  install();
+  const std::vector<OlderCatalog> older = {
+      {"C:\\VADIZA\\ALTRO\\DITTE.mdf", "DITTE", "tbUtenti", "A6", "tbTasks"},
+      {"C:\\VADIZA\\DITTE\\DITTA001\\ANNI.mdf", "ANNI", "tbConf", "ORDCD", nullptr},
+  };
+  for (const OlderCatalog& o : older) {
+    auto cn = open(o.path, o.catalog);
+    cn->Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(o.table, o.missingColumn));
+    cn->Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN VECCHIA TEXT").arg(o.table));
+    cn->Execute(QStringLiteral("UPDATE %1 SET VECCHIA = 'kept'").arg(o.table));
+    if (o.missingTable) cn->Execute(QStringLiteral("DROP TABLE %1").arg(o.missingTable));
+  }
+  platform::db::Connection::clearPool();
+  // A new run: nothing is declared yet and no catalog has been brought up to date.
+  platform::db::schema::clearForTests();
+
+  onLogin(loginAsAdmin);
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  for (const OlderCatalog& o : older) {
+    SCOPED_TRACE(o.catalog);
+    auto cn = open(o.path, o.catalog);
+    QSqlQuery q =
+        cn->exec(QStringLiteral("SELECT %1, VECCHIA FROM %2").arg(o.missingColumn, o.table));
+    int rows = 0;
+    while (q.next()) {
+      ++rows;
+      EXPECT_EQ(q.value(0).toInt(), 0);
+      EXPECT_FALSE(q.value(0).isNull());
+      EXPECT_EQ(q.value(1).toString(), "kept");
+    }
+    EXPECT_GT(rows, 0);
+    if (o.missingTable) {
+      EXPECT_NO_THROW(cn->Execute(QStringLiteral("SELECT * FROM %1").arg(o.missingTable)));
+    }
+  }
 }
 
 // Closes the main window (the user's close box, confirmed) at the first yield after it shows.

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "core/session.h"
+#include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
@@ -100,7 +101,8 @@ bool pgAvailable() {
   return !qEnvironmentVariableIsEmpty("PGPORT") && !qEnvironmentVariableIsEmpty("PGUSER");
 }
 
-TempInstallation::TempInstallation(Backend backend) : backend_(backend) {
+TempInstallation::TempInstallation(Backend backend)
+    : backend_(backend), making_(std::make_unique<platform::db::CatalogCreation>()) {
   if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
   platform::db::Connection::clearPool();
   platform::db::CatalogDirectory::clear();
@@ -172,6 +174,8 @@ TempInstallation::~TempInstallation() {
   }
 }
 
+void TempInstallation::finishCreation() { making_.reset(); }
+
 QString TempInstallation::rootDir() const { return dir_.path(); }
 QString TempInstallation::pgDatabase() const { return pgDb_; }
 
@@ -190,6 +194,8 @@ QString TempInstallation::connectionString(const QString& designedPath) const {
 }
 
 platform::db::Connection::Ptr TempInstallation::open(const QString& designedPath) const {
+  // The fixture makes the catalogs its tests ask for, as an installation does.
+  const platform::db::CatalogCreation making;
   auto c = Connection::create();
   c->Open(connectionString(designedPath));
   return c;

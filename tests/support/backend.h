@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "tests/support/printers.h"
 
@@ -54,11 +55,16 @@ class TempInstallation {
   QString companyPath(const QString& code) const;
   // A PostgreSQL data source whose port nothing listens on (for network failures).
   static QString unreachablePgDataSource();
+  // While the fixture lives its catalogs are made as the tests first open them; from this
+  // call on the installation counts as made, and a missing catalog file is not made again
+  // (as in a run of the program).
+  void finishCreation();
 
  private:
   Backend backend_;
   QTemporaryDir dir_;
   QString pgDb_;
+  std::unique_ptr<platform::db::CatalogCreation> making_;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,13 @@
+#include "shell/schemas.h"
+
+#include "core/schema.h"
+#include "docengine/schema.h"
+
+namespace shell {
+
+void registerSchemas() {
+  core::registerSchema();
+  docengine::registerSchema();
+}
+
+}  // namespace shell
