@@ -6,10 +6,10 @@
 //
 //   recordset_bench [rows]            SQLite, in a temporary folder
 //   with PGHOST/PGPORT/PGUSER/PGPASSWORD/PGDATABASE set, PostgreSQL as well
-#include "core/dbopen.h"
-#include "core/locks.h"
-#include "core/schema.h"
-#include "core/session.h"
+#include "core/data/dbopen.h"
+#include "core/data/locks.h"
+#include "core/data/schema.h"
+#include "core/session/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"

@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/datefield.h"
-#include "core/grids.h"
+#include "core/values/datefield.h"
+#include "core/windows/grids.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"

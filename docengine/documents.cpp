@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/session.h"
+#include "core/session/session.h"
 #include "platform/db/sql.h"
 
 namespace docengine {

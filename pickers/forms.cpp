@@ -1,6 +1,6 @@
 #include "pickers/forms.h"
 
-#include "core/forms.h"
+#include "core/windows/forms.h"
 #include "pickers/frmSQL.h"
 
 namespace pickers {

@@ -13,9 +13,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "core/dizion.h"
-#include "core/errbox.h"
-#include "core/locks.h"
+#include "core/text/dizion.h"
+#include "core/text/errbox.h"
+#include "core/data/locks.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/dialogs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main toolbar's command table: for every tool name, the area right it needs, the
-// opener it calls (by its registered name, core/openers.h) with which arguments, and
+// opener it calls (by its registered name, core/windows/openers.h) with which arguments, and
 // whether the clicked tool is disabled afterwards. PrincCC::ActiveBarPrc_ToolClick runs it.
 //
 // A tool whose name is not in the table is disabled after the click (the window it stands

@@ -3,9 +3,9 @@
 //   --create-demo    create the installation when it does not exist yet (first passwords
 //                    and database from ZUMEL_ADMIN_PASSWORD, ZUMEL_SERVICE_PASSWORD,
 //                    ZUMEL_DB_PROVIDER, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD)
-#include "core/datefield.h"
-#include "core/grids.h"
-#include "core/session.h"
+#include "core/values/datefield.h"
+#include "core/windows/grids.h"
+#include "core/session/session.h"
 #include "platform/db/connection.h"
 #include "pickers/forms.h"
 #include "platform/fs/fs.h"

@@ -47,7 +47,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/openers.h"
+#include "core/windows/openers.h"
 
 class QPrinter;
 class QPrintDialog;

@@ -10,12 +10,12 @@
 #include <QSettings>
 #include <exception>
 
-#include "core/dbopen.h"
-#include "core/dizion.h"
-#include "core/errbox.h"
-#include "core/openers.h"
-#include "core/session.h"
-#include "core/userrights.h"
+#include "core/data/dbopen.h"
+#include "core/text/dizion.h"
+#include "core/text/errbox.h"
+#include "core/windows/openers.h"
+#include "core/session/session.h"
+#include "core/session/userrights.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"

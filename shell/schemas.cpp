@@ -1,6 +1,6 @@
 #include "shell/schemas.h"
 
-#include "core/schema.h"
+#include "core/data/schema.h"
 #include "docengine/schema.h"
 
 namespace shell {

@@ -3,7 +3,7 @@
 // the deposit of a stored header choosing its stock tables, row keys and text rows, and date
 // texts compared in SQL.
 
-#include "core/schema.h"
+#include "core/data/schema.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <QSqlRecord>
 #include <memory>
 
-#include "core/session.h"
+#include "core/session/session.h"
 #include "docengine/documents.h"
 #include "docengine/schema.h"
 #include "platform/db/connection.h"

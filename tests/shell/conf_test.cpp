@@ -29,14 +29,14 @@
 #include <functional>
 #include <memory>
 
-#include "core/configflags.h"
-#include "core/process.h"
-#include "core/dizion.h"
-#include "core/forms.h"
-#include "core/formaperti.h"
-#include "core/locks.h"
-#include "core/openers.h"
-#include "core/session.h"
+#include "core/session/configflags.h"
+#include "core/devices/process.h"
+#include "core/text/dizion.h"
+#include "core/windows/forms.h"
+#include "core/windows/formaperti.h"
+#include "core/data/locks.h"
+#include "core/windows/openers.h"
+#include "core/session/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/fs/fs.h"

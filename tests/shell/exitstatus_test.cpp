@@ -17,7 +17,7 @@
 #include <map>
 #include <random>
 
-#include "core/session.h"
+#include "core/session/session.h"
 #include "platform/fs/fs.h"
 #include "tests/support/backend.h"
 

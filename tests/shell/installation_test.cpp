@@ -11,9 +11,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "core/dbopen.h"
-#include "core/session.h"
-#include "core/settingsfile.h"
+#include "core/data/dbopen.h"
+#include "core/session/session.h"
+#include "core/session/settingsfile.h"
 #include "platform/db/connection.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"

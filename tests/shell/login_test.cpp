@@ -17,12 +17,12 @@
 #include <functional>
 #include <memory>
 
-#include "core/dictionary_data.h"
-#include "core/dizion.h"
-#include "core/passwords.h"
-#include "core/schema.h"
-#include "core/session.h"
-#include "core/userrights.h"
+#include "core/text/dictionary_data.h"
+#include "core/text/dizion.h"
+#include "core/session/passwords.h"
+#include "core/data/schema.h"
+#include "core/session/session.h"
+#include "core/session/userrights.h"
 #include "platform/db/connection.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"

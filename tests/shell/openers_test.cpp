@@ -1,7 +1,7 @@
 // The openers of the main window on a temporary installation of either backend: the real
 // main window, the real rights checks on tbUtenti, the real data controls, and small
 // stand-ins of the windows of later subsystems registered as their window factories.
-#include "core/openers.h"
+#include "core/windows/openers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,12 @@
 #include <functional>
 #include <memory>
 
-#include "core/dictionary_data.h"
-#include "core/dizion.h"
-#include "core/formaperti.h"
-#include "core/forms.h"
-#include "core/schema.h"
-#include "core/session.h"
+#include "core/text/dictionary_data.h"
+#include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
+#include "core/data/schema.h"
+#include "core/session/session.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"

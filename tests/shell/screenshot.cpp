@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "core/datefield.h"
-#include "core/grids.h"
+#include "core/values/datefield.h"
+#include "core/windows/grids.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"

@@ -15,11 +15,11 @@
 #include <functional>
 #include <memory>
 
-#include "core/dizion.h"
-#include "core/formaperti.h"
-#include "core/process.h"
-#include "core/session.h"
-#include "core/settingsfile.h"
+#include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
+#include "core/devices/process.h"
+#include "core/session/session.h"
+#include "core/session/settingsfile.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"

@@ -40,7 +40,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/passwords.h"
+#include "core/session/passwords.h"
 #include "tests/support/backend.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "core/session.h"
+#include "core/session/session.h"
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"

@@ -1,0 +1,585 @@
+#include "core/data/dbops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/data/dbopen.h"
+#include "core/text/dizion.h"
+#include "core/text/errbox.h"
+#include "core/data/locks.h"
+#include "core/session/session.h"
+#include "platform/db/catalogcreation.h"
+#include "platform/db/ops.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/db/sql.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/dialogs.h"
+
+namespace core {
+
+namespace {
+
+namespace db = platform::db;
+namespace ops = platform::db::ops;
+namespace ui = platform::ui;
+using db::Connection;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The owner of the restricted-use marks this program takes.
+const int kUseOwnerToken = 0;
+db::LockRegistry::Owner useOwner() { return reinterpret_cast<quintptr>(&kUseOwnerToken); }
+
+struct Hourglass {
+  Hourglass() { ui::setHourglass(); }
+  ~Hourglass() { ui::restorePointer(); }
+  Hourglass(const Hourglass&) = delete;
+  Hourglass& operator=(const Hourglass&) = delete;
+};
+
+QString stepText(const QString& op, const QString& step, const QString& catalog) {
+  return QStringLiteral("Sect. (S10-") + op + QStringLiteral(") ") + step +
+         QStringLiteral(" ... [") + catalog + QLatin1Char(']');
+}
+
+// A box of these operations: information icon, title "Zumel"; the hourglass comes back.
+void info(const QString& text) {
+  ui::Dialogs::msgBox(text, ui::vbInformation);
+  ui::setHourglass();
+}
+
+QString singleUserText(const QString& catalog) {
+  return DizionMsg(136) + QStringLiteral(" [SINGLE_USER ... ") + catalog + QStringLiteral("]!");
+}
+
+int showError(const std::exception& e, const QString& section) {
+  if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+    MsgErroreSect(ErrObject::from(*d), section);
+  else
+    MsgErroreSect(ErrObject::from(e), section);
+  ui::setHourglass();
+  return -1;
+}
+
+QString withMdf(const QString& path) {
+  const QString name = platform::fs::fileName(path);
+  return name.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".mdf");
+}
+
+// Whether a catalog exists; an explicit SQLite data file is looked for where it is named.
+bool catalogExists(Connection& cn, const QString& catalog, const QString& designedFile) {
+  if (cn.backend() == db::Backend::SQLite && !designedFile.isEmpty())
+    return QFileInfo(platform::fs::nativePath(designedFile)).isFile();
+  return ops::exists(cn, catalog);
+}
+
+// A new connection working in a catalog (creating its file or schema). `fresh`: the catalog
+// may have been dropped and made again in this run, so its tables are brought up to date
+// even when this process did so before.
+Connection::Ptr openCatalog(const QString& designedFile, const QString& catalog,
+                            bool fresh = true) {
+  auto cn = Connection::create();
+  cn->Open(connectionStringFor(designedFile.isEmpty() ? catalogFilePath(catalog) : designedFile,
+                               catalog));
+  if (fresh) db::schema::ensureCatalog(*cn, true);
+  return cn;
+}
+
+db::LockRegistry::Ptr registry() { return lockRegistryFor(dbopsdetail::installationConnection()); }
+
+// Whether somebody else keeps the catalog to itself.
+bool restrictedByOthers(const QString& catalog) {
+  auto r = registry();
+  db::LockHolder h;
+  if (!ops::restricted(*r, catalog, &h)) return false;
+  return !r->holds(ops::useKey(catalog), useOwner());
+}
+
+// The catalogs of the installation: PostgreSQL, the schemas; SQLite, the data files of the
+// system folder and of the company folders.
+QStringList installationCatalogs(Connection& cn) {
+  if (cn.backend() == db::Backend::PostgreSQL) return ops::catalogs(cn);
+  QStringList out;
+  const Session& s = session();
+  QStringList folders{s.PathAltro};
+  const QDir companies(platform::fs::nativePath(s.PathBase + QStringLiteral("DITTE")));
+  for (const QString& d : companies.entryList({QStringLiteral("DITTA*")}, QDir::Dirs, QDir::Name))
+    folders << s.PathBase + QStringLiteral("DITTE\\") + d + QLatin1Char('\\');
+  for (const QString& folder : folders) {
+    const QDir dir(platform::fs::nativePath(folder));
+    for (const QString& f : dir.entryList({QStringLiteral("*.mdf")}, QDir::Files, QDir::Name)) {
+      QString name = QFileInfo(f).completeBaseName().toUpper();
+      if (!db::sql::isIdentifier(name)) continue;
+      ElabNomeDB(name, folder);
+      if (!out.contains(name)) out << name;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace dbopsdetail {
+
+Connection::Ptr installationConnection() {
+  Session& s = session();
+  if (s.CnDitte && s.CnDitte->isOpen()) return s.CnDitte;
+  auto own = Connection::create();
+  own->Open(
+      connectionStringFor(s.PathAltro + QStringLiteral("DITTE.mdf"), QStringLiteral("DITTE")));
+  return own;
+}
+
+QString backupFile(const QString& catalog) {
+  const QString folder = session().PathCondivisa + QStringLiteral("TEMP\\");
+  platform::fs::makePath(folder);
+  return platform::fs::nativePath(folder) + QLatin1Char('/') + ops::checkedCatalog(catalog) +
+         QStringLiteral(".bak");
+}
+
+}  // namespace dbopsdetail
+
+using dbopsdetail::backupFile;
+using dbopsdetail::installationConnection;
+
+int S10_ConnettiDBs(QString& catalog, const QString& path, Connection::Ptr& command, bool quiet) {
+  Hourglass busy;
+  const bool attach = catalog.startsWith(QLatin1Char('*'));
+  const bool test = catalog.startsWith(QLatin1Char('-'));
+  if (attach || test) catalog.remove(0, 1);
+  ElabNomeDB(catalog, path);
+  const QString file = path.isEmpty() ? QString() : withMdf(path);
+  try {
+    auto cn = installationConnection();
+    const bool found = catalogExists(*cn, catalog, file);
+    if (found && test) {
+      catalog = QLatin1Char('+') + catalog;
+    } else if (!found && !test) {
+      // Attaching a catalog that has no data file makes it.
+      db::CatalogCreation making;
+      openCatalog(file, catalog)->Close();
+      ui::DoEvents();
+    }
+    if (attach) command = openCatalog(file, catalog);
+    return 0;
+  } catch (const std::exception& e) {
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    if (quiet && d && d->number() == db::err::CommandError) return -1;
+    showError(e, QStringLiteral("Sect. S10-ConnettiDBs() - ") + catalog);
+    return -1;
+  }
+}
+
+int S10_CompattaDBs(QString& connectionString, QString& catalog, const QString& path,
+                    int identityMode) {
+  Hourglass busy;
+  const QString op = QStringLiteral("CompattaDBs");
+  QString step = stepText(op, QStringLiteral("Connection"), catalog);
+  Connection::Ptr own;
+  const QString file = path.isEmpty() ? QString() : withMdf(path);
+  try {
+    if (connectionString.isEmpty() || identityMode == 2) {
+      db::Recordset::Ptr none;
+      if (ApriDBAdo(nullptr, nullptr, file, QString(), own, none) != 0) return -1;
+      connectionString = own->ConnectionString();
+    }
+    ElabNomeDB(catalog, path);
+    step = stepText(op, QStringLiteral("Find file"), catalog);
+    auto inst = installationConnection();
+    if (!catalogExists(*inst, catalog, file)) {
+      info(DizionMsg(581) + kCrLf + QLatin1Char('[') + catalog + QLatin1Char(']'));
+      return 0;
+    }
+    step = stepText(op, QStringLiteral("Compress db(s)"), catalog);
+    Connection::Ptr cn = own ? own : openCatalog(file, catalog);
+    ops::shrink(*cn);
+    ui::DoEvents();
+    if (identityMode == 1 || identityMode == 2) {
+      step = stepText(op, QStringLiteral("Field Identity"), catalog);
+      step = stepText(op, QStringLiteral("Create Temporary Table"), catalog);
+      const auto columns = ops::identityColumns(*cn);
+      for (const auto& c : columns) {
+        step = stepText(op, QStringLiteral("Execute command"), catalog);
+        if (identityMode == 1 && c.rows > 0) continue;
+        qint64 seed = 0;
+        if (identityMode == 2 && c.rows > 0) {
+          step = stepText(op, QStringLiteral("Table CheckIdent ") + c.table, catalog);
+          const qint64 top = ops::maxValue(*cn, c.table, c.column);
+          if (top > 0) seed = top;
+        }
+        ops::reseed(*cn, c.table, c.column, seed);
+      }
+    }
+    if (own) own->Close();
+    return 0;
+  } catch (const std::exception& e) {
+    if (own) own->Close();
+    return showError(e, step);
+  }
+}
+
+int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& path, int& mode) {
+  Hourglass busy;
+  const QString op = QStringLiteral("CancellaDBs");
+  ElabNomeDB(catalog, path);
+  QString step = stepText(op, QStringLiteral("Connection"), catalog);
+  const QString file = path.isEmpty() ? QString() : withMdf(path);
+  try {
+    auto inst = installationConnection();
+    if (connectionString.isEmpty()) connectionString = inst->ConnectionString();
+    step = stepText(op, QStringLiteral("Find file"), catalog);
+    if (!catalogExists(*inst, catalog, file)) {
+      // Attached from its data file first (made when there is none), then dropped.
+      db::CatalogCreation making;
+      Connection::Ptr cn;
+      db::Recordset::Ptr none;
+      if (ApriDBAdo(nullptr, nullptr, QStringLiteral("SLT") + file, QString(), cn, none) != 0)
+        return -1;
+      mode = -1;
+      cn->Close();
+    } else if (restrictedByOthers(catalog)) {
+      info(singleUserText(catalog));
+    }
+    auto r = registry();
+    if (mode != 0) {
+      step = stepText(op, QStringLiteral("Set Single_User"), catalog);
+      if (!ops::setRestricted(*r, catalog, useOwner())) {
+        info(DizionMsg(141) + QStringLiteral(" [ALTER DATABASE ... SET SINGLE_USER ... ") +
+             catalog + QStringLiteral(" ( 0)]!"));
+        return -1;
+      }
+      try {
+        ops::terminateOthers(*r);
+        ops::drop(*inst, catalog);
+      } catch (...) {
+        ops::clearRestricted(*r, catalog);
+        throw;
+      }
+      ops::clearRestricted(*r, catalog);
+    } else {
+      step = stepText(op, QStringLiteral("2-Limited Use"), catalog);
+      ops::terminateOthers(*r);
+      step = stepText(op, QStringLiteral("3-Store Procedure"), catalog);
+      ops::drop(*inst, catalog);
+    }
+    // The server's own list of databases needed a backup after a drop; here the list is the
+    // data tree (or the schemas) itself, so the step only yields.
+    step = QStringLiteral("Sect. (S10-CancellaDBs) Backup ... [Master]");
+    ui::DoEvents();
+    return 0;
+  } catch (const std::exception& e) {
+    return showError(e, step);
+  }
+}
+
+int S10_SganciaDBs(QString& catalog, const QString& path, bool keepShared) {
+  Hourglass busy;
+  if (!catalog.isEmpty()) ElabNomeDB(catalog, path);
+  try {
+    auto inst = installationConnection();
+    const QStringList all = installationCatalogs(*inst);
+    int matching = 0;
+    for (const QString& name : all) {
+      if (keepShared && (name == QLatin1String("DITTE") || name == QLatin1String("DIZIONARI")))
+        continue;
+      if (!catalog.isEmpty() && name.compare(catalog, Qt::CaseInsensitive) != 0) continue;
+      ++matching;
+    }
+    if (matching > 0) ops::terminateOthers(*registry());
+    return 0;
+  } catch (const db::DbError& e) {
+    MsgErrore(ErrObject::from(e));
+    return -1;
+  } catch (const std::exception& e) {
+    MsgErrore(ErrObject::from(e));
+    return -1;
+  }
+}
+
+int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFolder,
+                 const QString& logicalName, bool& backupTarget, QString& mode) {
+  Q_UNUSED(targetFolder);  // the installation knows where each catalog's data lives
+  Q_UNUSED(logicalName);   // a backup here holds one catalog and no file names
+  Hourglass busy;
+  const QString op = QStringLiteral("CopiaDBs");
+  QString step = stepText(op, QStringLiteral("Find file"), source);
+  int result = 0;
+  bool dropped = false;
+  try {
+    auto inst = installationConnection();
+    const QString bakSource = backupFile(source);
+    if (!ops::exists(*inst, source)) {
+      info(DizionMsg(581) + kCrLf + QLatin1Char('[') + target + QLatin1Char(']'));
+    } else {
+      if (mode != QLatin1String("**")) {
+        step = stepText(op, QStringLiteral("Backup"), source);
+        ops::backup(*inst, source, bakSource);
+        ui::DoEvents();
+        if (source.compare(target, Qt::CaseInsensitive) != 0 && backupTarget &&
+            ops::exists(*inst, target)) {
+          step = stepText(op, QStringLiteral("Backup"), target);
+          ops::backup(*inst, target, backupFile(target));
+          ui::DoEvents();
+        }
+      }
+      if (mode != QLatin1String("*")) {
+        if (mode.isEmpty()) {
+          // The target is replaced by the restore itself, not dropped first: SQLite writes
+          // into the target's own file (which the connections the program keeps open on it
+          // then read); PostgreSQL keeps the old target aside until the restore succeeded.
+          // A failed restore so leaves the target as it was.
+          dropped = true;
+        }
+        if (mode.isEmpty() || mode == QLatin1String("**")) mode = target;
+        step = stepText(op, QStringLiteral("Restore"), target);
+        ops::restore(*inst, bakSource, source, mode);
+        ui::DoEvents();
+      }
+    }
+  } catch (const std::exception& e) {
+    result = showError(e, step);
+  }
+
+  // The end: temporary files go, a target lost on the way comes back from its own backup.
+  step = stepText(op, QStringLiteral("Delete temporary file"), source);
+  try {
+    if (mode != QLatin1String("*")) QFile::remove(backupFile(source));
+    if (backupTarget) {
+      backupTarget = false;
+      const QString bakTarget = backupFile(target);
+      if (QFileInfo(bakTarget).isFile()) {
+        if (result != 0 && dropped) {
+          step = stepText(op, QStringLiteral("Restore"), target);
+          ops::restore(*installationConnection(), bakTarget, target, target);
+          ui::DoEvents();
+        }
+        step = stepText(op, QStringLiteral("Delete temporary file"), target);
+        QFile::remove(bakTarget);
+      }
+    }
+  } catch (const std::exception& e) {
+    result = showError(e, step);
+  }
+  return result;
+}
+
+int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& targetConnection,
+                   const QString& targetShared, const QString& targetFolder, int delay, int mode,
+                   int windowStyle) {
+  Q_UNUSED(delay);
+  Q_UNUSED(windowStyle);
+  Hourglass busy;
+  const QString op = QStringLiteral("CopiaDBsSS");
+  QString step = QStringLiteral("Sect. (S10-CopiaDBsSS) Connection ... ");
+  try {
+    auto tcn = Connection::create();
+    tcn->Open(targetConnection);
+    step = QStringLiteral("Sect. (S10-CopiaDBsSS) Backup ... (") + source + QLatin1Char(')');
+    const QString bak = backupFile(target);
+    ops::backup(*installationConnection(), source, bak);
+    ui::DoEvents();
+    step = QStringLiteral("Sect. (S10-CopiaDBsSS) Copying database(s) ... (") + target +
+           QLatin1Char(')');
+    const QString remoteFolder = targetShared + QStringLiteral("\\TEMP\\");
+    platform::fs::makePath(remoteFolder);
+    const QString remote =
+        platform::fs::nativePath(remoteFolder) + QLatin1Char('/') + QFileInfo(bak).fileName();
+    QFile::remove(remote);
+    if (!QFile::copy(bak, remote)) return -1;
+    step = QStringLiteral("Sect. (S10-CopiaDBsSS) Restore database (Client) ... (") + target +
+           QLatin1Char(')');
+    const QString targetFile =
+        tcn->backend() == db::Backend::SQLite
+            ? platform::fs::nativePath(targetFolder + ops::checkedCatalog(target) +
+                                       QStringLiteral(".mdf"))
+            : QString();
+    if (mode != 0) {
+      auto r = lockRegistryFor(tcn);
+      ops::terminateOthers(*r);
+    }
+    ops::restore(*tcn, remote, source, target, targetFile);
+    return 0;
+  } catch (const std::exception& e) {
+    return showError(e, step);
+  }
+}
+
+int S10_BloccaDBs(QString& catalog, const QString& folder, int mode) {
+  Hourglass busy;
+  const QString op = QStringLiteral("BloccaDBs");
+  ElabNomeDB(catalog, folder);
+  QString step = stepText(op, QStringLiteral("Find file"), catalog);
+  try {
+    auto inst = installationConnection();
+    if (!ops::exists(*inst, catalog)) {
+      if (mode != 0)
+        info(DizionMsg(581) + QStringLiteral("!") + kCrLf + QLatin1Char('[') + folder +
+             QLatin1Char('\\') + catalog + QLatin1Char(']') + kCrLf + kCrLf + DizionMsg(751));
+      return -1;
+    }
+    auto r = registry();
+    if (mode != 0) {
+      step = stepText(op, QStringLiteral("ALTER DATABASE ... SET SINGLE_USER"), catalog);
+      if (restrictedByOthers(catalog)) {
+        info(singleUserText(catalog));
+        return 0;
+      }
+      ops::terminateOthers(*r);
+      return 0;
+    }
+    step = stepText(op, QStringLiteral("SELECT SPID"), catalog);
+    const QString host = r->host();
+    if (host.isEmpty()) return -1;
+    for (const ops::Session& s : ops::sessions(*r))
+      if (!s.self && s.host.compare(host, Qt::CaseInsensitive) != 0) return -1;
+    return 0;
+  } catch (const std::exception& e) {
+    return showError(e, step);
+  }
+}
+
+int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& table, bool exclusive,
+                    const QString& sql) {
+  Hourglass busy;
+  const QString op = QStringLiteral("BloccaTbDBs");
+  ElabNomeDB(catalog, folder);
+  QString step =
+      stepText(op, QStringLiteral("Verify connections"), catalog + QLatin1Char('-') + table);
+  try {
+    const QString tb = db::sql::tableName(table);
+    // Another connection may hold the table: no schema work on the way in.
+    auto cn = openCatalog(QString(), catalog, false);
+    auto r = registry();
+    if (ops::tableLocked(*cn, *r, catalog, tb)) {
+      info(DizionMsg(136) + kCrLf + QLatin1Char('[') + catalog + QLatin1Char('-') + tb +
+           QLatin1Char(']'));
+      return -1;
+    }
+    if (sql.isEmpty() && !exclusive) return 0;
+    step = stepText(op, QStringLiteral("1-Table locked"), catalog);
+    step = stepText(op, QStringLiteral("2-Table locked"), catalog);
+    int reached = 0;
+    try {
+      cn->BeginTrans();
+      if (exclusive)
+        cn->Execute(cn->backend() == db::Backend::PostgreSQL
+                        ? QStringLiteral("LOCK TABLE ") + tb +
+                              QStringLiteral(" IN ACCESS EXCLUSIVE MODE NOWAIT")
+                        // A write statement takes the file's write lock at once.
+                        : QStringLiteral("DELETE FROM ") + tb + QStringLiteral(" WHERE 0 = 1"));
+      reached = 1;
+      if (!sql.trimmed().isEmpty()) cn->Execute(sql);
+      reached = 2;
+      cn->CommitTrans();
+      reached = 3;
+    } catch (const db::DbError&) {
+      if (cn->transactionLevel() > 0) cn->RollbackTrans();
+    }
+    if (reached < 3) {
+      info(DizionMsg(141) + QStringLiteral(" [SELECT ... WITH (TABLOCKX) ... ") + catalog +
+           QStringLiteral(" ( ") + QString::number(reached) + QStringLiteral(")]!"));
+      ui::DoEvents();
+      return -1;
+    }
+    ui::DoEvents();
+    return 0;
+  } catch (const std::exception& e) {
+    return showError(e, step);
+  }
+}
+
+int S10_SConnettiDBs0(QString& catalog, const QString& folder, bool spareDitte) {
+  Hourglass busy;
+  const QString op = QStringLiteral("SConnettiDBs0");
+  if (!catalog.isEmpty()) ElabNomeDB(catalog, folder);
+  QString step = stepText(op, QStringLiteral("Create Store Procedure"), catalog);
+  try {
+    auto inst = installationConnection();
+    step = stepText(op, QStringLiteral("Find file db(s)"), catalog);
+    const QStringList names = installationCatalogs(*inst);
+    step = stepText(op, QStringLiteral("Execute Store Procedure"), catalog);
+    auto r = registry();
+    for (const QString& name : names) {
+      if (spareDitte && name == QLatin1String("DITTE")) continue;
+      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0) {
+        ops::terminateOthers(*r);
+        break;  // the sessions of one catalog are those of the whole installation
+      }
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    return showError(e, step);
+  }
+}
+
+int S10_SistemaDBs(QString& catalog, const QString& folder) {
+  Hourglass busy;
+  const QString op = QStringLiteral("SistemaDBs");
+  if (!catalog.isEmpty()) ElabNomeDB(catalog, folder);
+  QString step = stepText(op, QStringLiteral("Find corrupt or suspect databases"), catalog);
+  try {
+    auto inst = installationConnection();
+    QStringList damaged;
+    const QStringList names = catalog.isEmpty() ? installationCatalogs(*inst)
+                              : ops::exists(*inst, catalog)
+                                  ? QStringList{ops::checkedCatalog(catalog)}
+                                  : QStringList();
+    for (const QString& name : names)
+      if (!ops::integrityCheck(*inst, name).isEmpty()) damaged << name;
+    if (damaged.isEmpty()) return 0;
+    if (restrictedByOthers(damaged.first())) {
+      info(singleUserText(catalog));
+      return 0;
+    }
+    auto r = registry();
+    for (const QString& name : damaged) {
+      step = stepText(op, QStringLiteral("Set Emergency, Set Single_User"), name);
+      if (!ops::setRestricted(*r, name, useOwner())) continue;
+      try {
+        ops::terminateOthers(*r);
+        step = stepText(op, QStringLiteral("Repair database"), name);
+        ops::repair(*inst, name);
+      } catch (...) {
+        ops::clearRestricted(*r, name);
+        throw;
+      }
+      ops::clearRestricted(*r, name);
+      ui::DoEvents();
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    return showError(e, step);
+  }
+}
+
+int ReadWriteDBs(QString& catalog, const QString& folder) {
+  Hourglass busy;
+  ElabNomeDB(catalog, folder);
+  try {
+    auto inst = installationConnection();
+    QString reason;
+    for (int pass = 1; pass <= 2; ++pass) {
+      if (!ops::exists(*inst, catalog)) return -1;
+      if (ops::readOnly(*inst, catalog)) {
+        ops::makeWritable(*inst, catalog);
+        if (pass == 1) continue;
+        reason = QStringLiteral("Read_Only");
+      }
+      if (ops::integrityCheck(*inst, catalog).isEmpty()) break;
+      ops::repair(*inst, catalog);
+      if (pass == 1) continue;
+      reason = QStringLiteral("Suspect");
+    }
+    ui::DoEvents();
+    if (!reason.isEmpty())
+      info(DizionMsg(227) + QLatin1Char(' ') + folder + QStringLiteral("!") + kCrLf +
+           QStringLiteral("[ReadWriteDBs()->") + reason + QLatin1Char(']'));
+    return 0;
+  } catch (const std::exception& e) {
+    return showError(e, QStringLiteral("ReadWriteDBs()"));
+  }
+}
+
+}  // namespace core

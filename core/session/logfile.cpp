@@ -1,0 +1,130 @@
+#include "core/session/logfile.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <map>
+#include <memory>
+
+#include "core/data/dbopen.h"
+#include "core/text/dizion.h"
+#include "core/text/errbox.h"
+#include "core/session/session.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/dialogs.h"
+
+namespace core {
+
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+std::map<int, std::unique_ptr<QFile>>& openFiles() {
+  static std::map<int, std::unique_ptr<QFile>> files;
+  return files;
+}
+
+QFile& fileOf(int fileNo) {
+  auto it = openFiles().find(fileNo);
+  if (it == openFiles().end()) throw RuntimeError(52, QStringLiteral("Bad file name or number"));
+  return *it->second;
+}
+
+// The working date "ddmmyy" through the format "0#/##/##": its three pairs of digits.
+QString slashDate(const QString& date6) {
+  const QString d = date6.trimmed();
+  bool numeric = !d.isEmpty() && d.size() <= 6;
+  for (QChar c : d) numeric = numeric && c.isDigit();
+  if (!numeric) return d;
+  const QString p = d.rightJustified(6, QLatin1Char('0'));
+  return p.mid(0, 2) + "/" + p.mid(2, 2) + "/" + p.mid(4, 2);
+}
+
+}  // namespace
+
+void FileOpenOutput(int fileNo, const QString& designedPath) {
+  if (openFiles().count(fileNo)) throw RuntimeError(55, QStringLiteral("File already open"));
+  const QString native = platform::fs::nativePath(designedPath);
+  if (native.isEmpty()) throw RuntimeError(76, QStringLiteral("Path not found"));
+  auto file = std::make_unique<QFile>(native);
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw RuntimeError(75, "Path/File access error: " + file->errorString());
+  openFiles()[fileNo] = std::move(file);
+}
+
+void PrintLine(int fileNo, const QString& text) {
+  QFile& f = fileOf(fileNo);
+  QStringEncoder encoder("windows-1252");
+  const QByteArray bytes = encoder.encode(text + kCrLf);
+  if (f.write(bytes) != bytes.size())
+    throw RuntimeError(75, "Path/File access error: " + f.errorString());
+}
+
+void FileClose(int fileNo) {
+  auto it = openFiles().find(fileNo);
+  if (it == openFiles().end()) return;  // closing a number not in use does nothing
+  std::unique_ptr<QFile> f = std::move(it->second);
+  openFiles().erase(it);
+  f->close();
+  if (f->error() != QFileDevice::NoError)
+    throw RuntimeError(75, "Path/File access error: " + f->errorString());
+}
+
+bool FileIsOpen(int fileNo) { return openFiles().count(fileNo) != 0; }
+
+bool LogFile_Append(const QString& text) {
+  const QString native = platform::fs::nativePath(LogFilePath());
+  if (native.isEmpty()) return false;
+  QFile f(native);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  QStringEncoder encoder("windows-1252");
+  const QByteArray bytes = encoder.encode(text + kCrLf);
+  return f.write(bytes) == bytes.size();
+}
+
+int FreeFile() {
+  int n = 1;
+  while (openFiles().count(n)) ++n;
+  return n;
+}
+
+QString LogFilePath() { return session().PathCondivisa + "Temp\\LogFile_Process.txt"; }
+
+void LogFile_Open(int processNumber, const QString& title, QString& stepText, int fileNo) {
+  const QString path = LogFilePath();
+  stepText = "Opening log-file ..." + kCrLf + "[" + path + "]";
+  try {
+    const QString native = platform::fs::nativePath(path);
+    if (!native.isEmpty() && QFile::exists(native) && !QFile::remove(native))
+      throw RuntimeError(75, QStringLiteral("Path/File access error"));
+    ui::DoEvents();
+    FileOpenOutput(fileNo, path);
+    PrintLine(fileNo, QString(80, QLatin1Char('#')));
+    PrintLine(fileNo, "# Execution Process(" + QString::number(processNumber) + ")" + " '" + title +
+                          "'" + QString(10, QLatin1Char(' ')) + "Date " +
+                          slashDate(session().DataLogin));
+    PrintLine(fileNo, QString());
+    ui::DoEvents();
+  } catch (const std::exception& e) {
+    MsgErroreSect(ErrObject::from(e), "Sect. LogFile_Open()" + kCrLf + kCrLf + "[" + path + "]");
+  }
+}
+
+void LogFile_Close(int show, int fileNo) {
+  try {
+    Attendi(4, 0);
+    PrintLine(fileNo, QStringLiteral("End Process!"));
+    ui::DoEvents();
+    FileClose(fileNo);
+    if (show != 0) {
+      ui::Dialogs::msgBox(DizionMsg(552) + "!" + kCrLf + kCrLf + "[" + session().PathCondivisa +
+                              "Temp\\LogFile_Process.txt]",
+                          ui::vbOKOnly + ui::vbInformation, QString());
+    }
+  } catch (const std::exception& e) {
+    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. LogFile_Close()"));
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,631 @@
+// The database operations on both backends: attach, shrink with identity reseeds, drop,
+// copy by backup and restore, exclusive use between two workstations, table locks and the
+// repair of read-only or damaged catalogs.
+
+#include "core/data/dbops.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include "core/data/dbopen.h"
+#include "core/text/dizion.h"
+#include "core/data/locks.h"
+#include "platform/db/locks.h"
+#include "platform/db/ops.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql.h"
+#include "platform/fs/fs.h"
+#include "tests/support/core_fixture.h"
+
+namespace coretest {
+namespace {
+
+namespace db = platform::db;
+namespace ops = platform::db::ops;
+
+// Two tables with identity keys beside the customers.
+void declareIdentityTables() {
+  namespace schema = platform::db::schema;
+  for (const char* name : {"tbOpsA", "tbOpsB"}) {
+    schema::TableDef t;
+    t.family = QStringLiteral("CLIENTI");
+    t.name = QString::fromLatin1(name);
+    t.columns = {{QStringLiteral("ID"), schema::ColType::Identity},
+                 {QStringLiteral("NOME"), schema::ColType::Text, 20}};
+    t.key = {QStringLiteral("ID")};
+    schema::declare(t);
+  }
+}
+
+class DbOpsTest : public CoreDbTest {
+ protected:
+  void SetUp() override {
+    CoreDbTest::SetUp();
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    declareIdentityTables();
+    customers({{1, "ROSSI", "MILANO"}, {2, "BIANCHI", "ROMA"}, {3, "VERDI", "TORINO"}});
+    core::Session& s = core::session();
+    db::Connection::Ptr cn;
+    db::Recordset::Ptr none;
+    ASSERT_EQ(core::ApriDBAdo(nullptr, nullptr, s.PathAltro + "DIZIONARI.mdf", QString(), cn, none),
+              0);
+    for (int n : {136, 141, 227, 581, 751})
+      cn->Execute("INSERT INTO tbMessage (NUMERO, STRINGA1, STRINGA2) VALUES (?, ?, ?)",
+                  {n, "M" + QString::number(n), "E" + QString::number(n)});
+    s.CnDizion = cn;
+    s.DizionAperto = true;
+    s.ColLingua = QStringLiteral("1");
+    s.CnDitte = workstation("ADMIN", "WS01", s.PathAltro + "DITTE.mdf");
+  }
+  void TearDown() override {
+    core::session().CnDitte.reset();
+    core::closeLockRegistries();
+    CoreDbTest::TearDown();
+  }
+
+  // A workstation's own connection to a catalog ("Zumel/<user>@<host>").
+  db::Connection::Ptr workstation(const QString& user, const QString& host,
+                                  const QString& path = clientiPath()) const {
+    db::ConnectionInfo info = db::ConnectionInfo::parse(inst->connectionString(path));
+    info.applicationName = "Zumel/" + user + "@" + host;
+    auto cn = db::Connection::create();
+    cn->Open(info.toString());
+    return cn;
+  }
+  static QString company(const QString& code) { return "C:\\VADIZA\\DITTE\\DITTA" + code + "\\"; }
+  bool exists(const QString& catalog) const {
+    return ops::exists(*core::dbopsdetail::installationConnection(), catalog);
+  }
+  QStringList names(const QString& catalog) const {
+    auto cn = inst->open(core::catalogFilePath(catalog));
+    QSqlQuery q = cn->exec("SELECT NOMINATIVO FROM tbClienti ORDER BY CODICE");
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  }
+  // Company 002's CLIENTI catalog holding one row, NERI.
+  void companyWithNeri() {
+    platform::fs::makePath(company("002"));
+    auto cn = inst->open(company("002") + "CLIENTI.mdf");
+    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+  }
+  // Rows of company 002's CLIENTI, read through the connection pool as the program's
+  // recordsets read them.
+  qint64 pooledCount() const {
+    auto rs = db::Recordset::create();
+    rs->Open("SELECT COUNT(*) AS N FROM tbClienti",
+             inst->connectionString(company("002") + "CLIENTI.mdf"));
+    const qint64 n = rs->field(0).Value().toLongLong();
+    rs->Close();
+    return n;
+  }
+  // Spoils the source's backup at the first yield after it was written, so that the
+  // restore of a copy fails.
+  static void spoilBackupOf(const QString& catalog) {
+    const QString bak = core::dbopsdetail::backupFile(catalog);
+    QTimer::singleShot(0, [bak] {
+      QFile f(bak);
+      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray(4096, 'x'));
+    });
+  }
+  // The key the next row of an identity table gets.
+  qint64 nextId(const QString& table) const {
+    auto cn = inst->open(clientiPath());
+    QSqlQuery q =
+        cn->exec("INSERT INTO " + db::sql::tableName(table) + " (NOME) VALUES ('X') RETURNING ID");
+    const qint64 id = q.next() ? q.value(0).toLongLong() : -1;
+    q.finish();
+    return id;
+  }
+};
+
+// ---- attach ------------------------------------------------------------------------------
+
+struct AttachCase {
+  const char* name;
+  const char* catalogIn;
+  const char* code;  // company folder of the data file
+  const char* catalogOut;
+  bool existsAfter;
+  bool command;
+};
+
+TEST_P(DbOpsTest, ConnettiDBsAttachesAndTests) {
+  const std::vector<AttachCase> cases = {
+      {"test mode, attached", "-CLIENTI", "001", "+CLIENTI", true, false},
+      {"test mode, not attached", "-ARTICOLI", "002", "ARTICOLI002", false, false},
+      {"attach and switch", "*ARTICOLI", "002", "ARTICOLI002", true, true},
+      {"attach only", "MAGAZZ", "003", "MAGAZZ003", true, false},
+  };
+  for (const AttachCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::fs::makePath(company(c.code));
+    QString catalog = QString::fromLatin1(c.catalogIn);
+    db::Connection::Ptr command;
+    const QString bare = QString::fromLatin1(c.catalogIn).remove('*').remove('-');
+    EXPECT_EQ(core::S10_ConnettiDBs(catalog, company(c.code) + bare, command, false), 0);
+    EXPECT_EQ(catalog, QString::fromLatin1(c.catalogOut));
+    EXPECT_EQ(exists(QString(c.catalogOut).remove('+')), c.existsAfter);
+    ASSERT_EQ(command != nullptr, c.command);
+    if (command) {
+      EXPECT_EQ(command->DefaultDatabase(), QString::fromLatin1(c.catalogOut));
+      EXPECT_EQ(command->State(), db::adStateOpen);
+    }
+  }
+  EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// ---- shrink ------------------------------------------------------------------------------
+
+TEST_P(DbOpsTest, CompattaDBsOnMissingCatalogShows581AndReturns0) {
+  platform::fs::makePath(company("003"));
+  QString cs = core::session().CnDitte->ConnectionString();
+  QString catalog = "MAGAZZ";
+  EXPECT_EQ(core::S10_CompattaDBs(cs, catalog, company("003") + "MAGAZZ.mdf", 0), 0);
+  EXPECT_EQ(catalog, "MAGAZZ003");
+  EXPECT_EQ(boxTexts(), QStringList{"M581\r\n[MAGAZZ003]"});
+  EXPECT_EQ(boxes().front().icon, platform::ui::vbInformation);
+  EXPECT_FALSE(exists("MAGAZZ003"));
+}
+
+struct ReseedCase {
+  int mode;
+  qint64 nextInEmptied;  // tbOpsA: 5 rows written, all deleted
+  qint64 nextInTrimmed;  // tbOpsB: 5 rows written, the last two deleted
+};
+
+TEST_P(DbOpsTest, CompattaDBsReseedsIdentityByMode) {
+  const std::vector<ReseedCase> cases = {{0, 6, 6}, {1, 1, 6}, {2, 1, 4}};
+  for (const ReseedCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    auto cn = inst->open(clientiPath());
+    for (const char* t : {"tbOpsA", "tbOpsB"}) {
+      cn->Execute(QStringLiteral("DELETE FROM %1").arg(t));
+      QString cs;
+      QString catalog = "CLIENTI";
+      ASSERT_EQ(core::S10_CompattaDBs(cs, catalog, clientiPath(), 2), 0)  // start at 1
+          << boxTexts().join("|").toStdString();
+    }
+    for (int i = 0; i < 5; ++i) {
+      nextId("tbOpsA");
+      nextId("tbOpsB");
+    }
+    cn->Execute("DELETE FROM tbOpsA");
+    cn->Execute("DELETE FROM tbOpsB WHERE ID > 3");
+    cn->Close();
+    QString cs;
+    QString catalog = "CLIENTI";
+    EXPECT_EQ(core::S10_CompattaDBs(cs, catalog, clientiPath(), c.mode), 0);
+    EXPECT_FALSE(cs.isEmpty());  // the opened file's connection string comes back
+    EXPECT_EQ(nextId("tbOpsA"), c.nextInEmptied);
+    EXPECT_EQ(nextId("tbOpsB"), c.nextInTrimmed);
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+}
+
+// ---- drop --------------------------------------------------------------------------------
+
+struct DropCase {
+  const char* name;
+  bool attachedBefore;
+  int mode;
+  int modeAfter;
+};
+
+TEST_P(DbOpsTest, CancellaDBsDropsInEveryMode) {
+  const std::vector<DropCase> cases = {
+      {"attached, other users cut first", true, 0, 0},
+      {"attached, through restricted use", true, 1, 1},
+      {"not attached: attached silently, then restricted use", false, 0, -1},
+  };
+  platform::fs::makePath(company("004"));
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.attachedBefore) inst->open(company("004") + "ARTICOLI.mdf")->Close();
+    ASSERT_EQ(exists("ARTICOLI004"), c.attachedBefore);
+    QString cs;
+    QString catalog = "ARTICOLI";
+    int mode = c.mode;
+    EXPECT_EQ(core::S10_CancellaDBs(cs, catalog, company("004") + "ARTICOLI", mode), 0);
+    EXPECT_EQ(catalog, "ARTICOLI004");
+    EXPECT_EQ(mode, c.modeAfter);
+    EXPECT_FALSE(cs.isEmpty());
+    EXPECT_FALSE(exists("ARTICOLI004"));
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DbOpsTest, CancellaDBsRefusedWhileAnotherWorkstationHasTheCatalog) {
+  auto other = core::lockRegistryFor(workstation("ANNA", "WS-B"));
+  ASSERT_TRUE(ops::setRestricted(*other, "CLIENTI", 1));
+  QString cs;
+  QString catalog = "CLIENTI";
+  int mode = 1;
+  EXPECT_EQ(core::S10_CancellaDBs(cs, catalog, clientiPath(), mode), -1);
+  EXPECT_EQ(boxTexts(),
+            QStringList({"M136 [SINGLE_USER ... CLIENTI]!",
+                         "M141 [ALTER DATABASE ... SET SINGLE_USER ... CLIENTI ( 0)]!"}));
+  EXPECT_TRUE(exists("CLIENTI"));
+}
+
+// ---- copy --------------------------------------------------------------------------------
+
+TEST_P(DbOpsTest, CopiaDBsBackUpOnlyLeavesTheBackupFile) {
+  QString source = "CLIENTI";
+  QString mode = "*";
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_TRUE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).isFile());
+  EXPECT_FALSE(exists("CLIENTI002"));
+  EXPECT_EQ(mode, "*");
+
+  // "**" restores that file under the target's name and then removes it.
+  mode = "**";
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(mode, "CLIENTI002");
+  EXPECT_EQ(names("CLIENTI002"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DbOpsTest, CopiaDBsReplacesTheTarget) {
+  platform::fs::makePath(company("002"));
+  {
+    auto cn = inst->open(company("002") + "CLIENTI.mdf");
+    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+  }
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = true;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(mode, "CLIENTI002");
+  EXPECT_FALSE(backupTarget);
+  EXPECT_EQ(names("CLIENTI002"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
+  EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI002")).exists());
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// The program's recordsets open their connections through the pool: one left idle on the
+// target before the copy must read the copied catalog afterwards, not the dropped one.
+TEST_P(DbOpsTest, CopiaDBsIsSeenByTheTargetsPooledConnections) {
+  companyWithNeri();
+  EXPECT_EQ(pooledCount(), 1);
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(pooledCount(), 3);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DbOpsTest, CancellaDBsLeavesNoPooledConnectionOnTheDroppedCatalog) {
+  companyWithNeri();
+  EXPECT_EQ(pooledCount(), 1);  // a pooled connection now stands on the catalog
+  QString cs;
+  QString catalog = "CLIENTI002";
+  int mode = 0;
+  ASSERT_EQ(core::S10_CancellaDBs(cs, catalog, company("002"), mode), 0)
+      << boxTexts().join("|").toStdString();
+  // The catalog is made again with other rows: the next query reads them.
+  {
+    auto cn = inst->open(company("002") + "CLIENTI.mdf");
+    db::schema::ensureCatalog(*cn, true);
+    cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (1, 'A'), (2, 'B')");
+  }
+  EXPECT_EQ(pooledCount(), 2);
+}
+
+TEST_P(DbOpsTest, CopiaDBsReplacesATargetFileThatIsNoDatabase) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "a catalog of the server has no file";
+  platform::fs::makePath(company("002"));
+  {
+    QFile f(platform::fs::nativePath(company("002") + "CLIENTI.mdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+  }
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(names("CLIENTI002"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// A copy whose restore fails leaves the target as it was, with or without the safety backup
+// of the target; temporary backups go either way.
+TEST_P(DbOpsTest, CopiaDBsFailingKeepsTheTarget) {
+  for (const bool withTargetBackup : {true, false}) {
+    SCOPED_TRACE(withTargetBackup ? "with the target's backup" : "without the target's backup");
+    platform::ui::Dialogs::clearShown();
+    if (withTargetBackup) companyWithNeri();
+    spoilBackupOf("CLIENTI");
+    QString source = "CLIENTI";
+    QString mode;
+    bool backupTarget = withTargetBackup;
+    EXPECT_EQ(
+        core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+        -1);
+    EXPECT_FALSE(backupTarget);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes().front().text.contains("Sect. (S10-CopiaDBs) Restore ... [CLIENTI002]"))
+        << boxes().front().text.toStdString();
+    EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
+    EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+    EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
+    EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI002")).exists());
+  }
+}
+
+TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
+  QString source = "ARTICOLI007";
+  QString mode;
+  bool backupTarget = false;
+  EXPECT_EQ(
+      core::S10_CopiaDBs(source, "ARTICOLI008", company("008"), "ARTICOLI", backupTarget, mode), 0);
+  EXPECT_EQ(boxTexts(), QStringList{"M581\r\n[ARTICOLI008]"});
+  EXPECT_FALSE(exists("ARTICOLI008"));
+}
+
+// Catalogs that the operations make are for their owner only, like the installation's: the
+// attach of a catalog that has no data file, a copy into a company folder not made yet.
+TEST_P(DbOpsTest, CatalogsMadeByTheOperationsAreForTheOwnerOnly) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the files of the SQLite catalogs";
+  platform::fs::makePath(company("003"));
+  QString attached = "MAGAZZ";
+  db::Connection::Ptr none;
+  ASSERT_EQ(core::S10_ConnettiDBs(attached, company("003") + "MAGAZZ", none, false), 0);
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  ASSERT_EQ(core::S10_CopiaDBs(source, "CLIENTI005", company("005"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(names("CLIENTI005"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  const std::vector<std::pair<QString, mode_t>> made = {
+      {company("003") + "MAGAZZ.mdf", 0600},
+      {company("005"), 0700},
+      {company("005") + "CLIENTI.mdf", 0600},
+  };
+  for (const auto& [path, expected] : made) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(platform::fs::nativePath(path)).constData(), &st), 0)
+        << path.toStdString();
+    EXPECT_EQ(st.st_mode & 07777, expected) << path.toStdString();
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// ---- exclusive use -----------------------------------------------------------------------
+
+TEST_P(DbOpsTest, BloccaDBsCheckSeesOnlyOtherWorkstations) {
+  // This workstation with several connections of its own.
+  auto own1 = workstation("ADMIN", "WS01");
+  auto own2 = workstation("ADMIN", "WS01");
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 0), 0);
+
+  auto cnB = workstation("ANNA", "WS-B");
+  core::lockRegistryFor(cnB);  // the other workstation is running now
+  EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 0), -1);
+  EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_P(DbOpsTest, BloccaDBsOnMissingCatalog) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    platform::ui::Dialogs::clearShown();
+    QString catalog = "ORDINI";
+    EXPECT_EQ(core::S10_BloccaDBs(catalog, "C:\\VADIZA\\DITTE\\DITTA005", mode), -1);
+    EXPECT_EQ(catalog, "ORDINI005");
+    EXPECT_EQ(boxTexts(), mode == 0
+                              ? QStringList()
+                              : QStringList{"M581!\r\n[C:\\VADIZA\\DITTE\\DITTA005\\ORDINI005]"
+                                            "\r\n\r\nM751"});
+  }
+}
+
+TEST_P(DbOpsTest, BloccaDBsThrowOutLeavesARestrictedCatalogAlone) {
+  auto cnB = workstation("ANNA", "WS-B");
+  auto other = core::lockRegistryFor(cnB);
+  ASSERT_TRUE(ops::setRestricted(*other, "CLIENTI", 1));
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 1), 0);
+  EXPECT_EQ(boxTexts(), QStringList{"M136 [SINGLE_USER ... CLIENTI]!"});
+  QSqlQuery q = cnB->exec("SELECT COUNT(*) FROM tbClienti");  // not cut
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 3);
+}
+
+TEST_P(DbOpsTest, BloccaDBsThrowOutCutsOtherWorkstationsOnTheServer) {
+  if (GetParam() != Backend::PostgreSQL)
+    GTEST_SKIP() << "one workstation per SQLite installation: no other sessions to cut";
+  auto cnB = workstation("ANNA", "WS-B");
+  auto own = workstation("ADMIN", "WS01");
+  QSqlQuery pidOfB = cnB->exec("SELECT pg_backend_pid()");
+  ASSERT_TRUE(pidOfB.next());
+  const qint64 pidB = pidOfB.value(0).toLongLong();
+  pidOfB.finish();
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 1), 0);
+  EXPECT_TRUE(boxTexts().isEmpty());
+  // The server ends the other workstation's session asynchronously.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        QSqlQuery q = own->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pidB});
+        return q.next() && q.value(0).toInt() == 0;
+      },
+      10000));
+  EXPECT_NO_THROW(own->Execute("SELECT 1"));
+}
+
+// ---- table locks -------------------------------------------------------------------------
+
+TEST_P(DbOpsTest, BloccaTbDBsOnlyChecksAnUnlockedTable) {
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_BloccaTbDBs(catalog, company("001"), "tbClienti", false, QString()), 0);
+  EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+struct TableLockCase {
+  const char* name;
+  bool recordLock;  // a record lock of the registry (SQLite), else an open write transaction
+};
+
+TEST_P(DbOpsTest, BloccaTbDBsRefusesALockedTableWithoutRunningTheStatement) {
+  std::vector<TableLockCase> cases = {{"write transaction of another workstation", false}};
+  if (GetParam() == Backend::SQLite) cases.push_back({"record lock of another workstation", true});
+  for (const TableLockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    auto cnB = workstation("ANNA", "WS-B");
+    auto registryB = core::lockRegistryFor(cnB);
+    if (c.recordLock) {
+      ASSERT_TRUE(registryB->tryLock({"CLIENTI", "tbClienti", "1"}, 7));
+    } else {
+      cnB->BeginTrans();
+      cnB->Execute("UPDATE tbClienti SET CITTA = CITTA WHERE CODICE = 1");
+    }
+    QString catalog = "CLIENTI";
+    EXPECT_EQ(core::S10_BloccaTbDBs(catalog, company("001"), "tbClienti", true,
+                                    "UPDATE tbClienti SET NOTE = 'RUN'"),
+              -1);
+    EXPECT_EQ(boxTexts(), QStringList{"M136\r\n[CLIENTI-tbClienti]"});
+    if (c.recordLock)
+      registryB->releaseAll();
+    else
+      cnB->RollbackTrans();
+    QSqlQuery q =
+        inst->open(clientiPath())->exec("SELECT COUNT(*) FROM tbClienti WHERE NOTE = 'RUN'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+  }
+}
+
+struct ExclusiveCase {
+  const char* name;
+  bool exclusive;
+  const char* sql;
+  int result;
+  const char* box;  // empty: none
+  int rowsChanged;
+};
+
+TEST_P(DbOpsTest, BloccaTbDBsRunsTheStatementWithTheTableToItself) {
+  const std::vector<ExclusiveCase> cases = {
+      {"exclusive", true, "UPDATE tbClienti SET NOTE = 'RUN' WHERE CODICE = 2", 0, "", 1},
+      {"not exclusive", false, "UPDATE tbClienti SET NOTE = 'RUN' WHERE CODICE < 3", 0, "", 2},
+      {"failing statement", true, "UPDATE tbNessuna SET NOTE = 'RUN'", -1,
+       "M141 [SELECT ... WITH (TABLOCKX) ... CLIENTI ( 1)]!", 0},
+  };
+  for (const ExclusiveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    inst->open(clientiPath())->Execute("UPDATE tbClienti SET NOTE = NULL");
+    QString catalog = "CLIENTI";
+    EXPECT_EQ(core::S10_BloccaTbDBs(catalog, company("001"), "tbClienti", c.exclusive,
+                                    QString::fromLatin1(c.sql)),
+              c.result);
+    EXPECT_EQ(boxTexts(), *c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList());
+    QSqlQuery q =
+        inst->open(clientiPath())->exec("SELECT COUNT(*) FROM tbClienti WHERE NOTE = 'RUN'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), c.rowsChanged);
+  }
+}
+
+TEST_P(DbOpsTest, BloccaTbDBsRejectsANameThatIsNoTable) {
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(
+      core::S10_BloccaTbDBs(catalog, company("001"), "tbClienti; DROP TABLE x", false, QString()),
+      -1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes().front().text.contains("Verify connections"))
+      << boxes().front().text.toStdString();
+}
+
+// ---- repair ------------------------------------------------------------------------------
+
+TEST_P(DbOpsTest, ReadWriteDBsOnASoundCatalogShowsNothing) {
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
+  EXPECT_TRUE(boxTexts().isEmpty());
+  QString missing = "ORDINI";
+  EXPECT_EQ(core::ReadWriteDBs(missing, company("006")), -1);
+  EXPECT_EQ(missing, "ORDINI006");
+  EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_P(DbOpsTest, ReadWriteDBsMakesAReadOnlyCatalogWritable) {
+  auto inst0 = core::dbopsdetail::installationConnection();
+  if (GetParam() == Backend::SQLite) {
+    QFile f(ops::catalogFile("CLIENTI"));
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadUser));
+  } else {
+    inst0->Execute("REVOKE CREATE ON SCHEMA clienti FROM CURRENT_USER");
+  }
+  ASSERT_TRUE(ops::readOnly(*inst0, "CLIENTI"));
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
+  EXPECT_FALSE(ops::readOnly(*inst0, "CLIENTI"));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DbOpsTest, ReadWriteDBsOnACatalogThatStaysDamaged) {
+  if (GetParam() == Backend::PostgreSQL)
+    GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
+  platform::fs::makePath(company("002"));
+  {
+    QFile f(platform::fs::nativePath(company("002") + "ARTICOLI.mdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'z'));
+  }
+  QString catalog = "ARTICOLI";
+  EXPECT_EQ(core::ReadWriteDBs(catalog, company("002")), 0);
+  EXPECT_EQ(catalog, "ARTICOLI002");
+  EXPECT_EQ(boxTexts(), QStringList{"M227 " + company("002") + "!\r\n[ReadWriteDBs()->Suspect]"});
+
+  // The repair of every damaged catalog reports nothing either.
+  platform::ui::Dialogs::clearShown();
+  QString all;
+  EXPECT_EQ(core::S10_SistemaDBs(all, QString()), 0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
+  if (GetParam() == Backend::PostgreSQL)
+    GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
+  // An index that disagrees with its table: the check finds it, the repair rebuilds it.
+  {
+    auto cn = inst->open(clientiPath());
+    cn->Execute("CREATE INDEX ix_ops_city ON tbClienti (CITTA)");
+    cn->Execute("PRAGMA writable_schema = ON");
+    cn->Execute(
+        "UPDATE sqlite_master SET sql = 'CREATE INDEX ix_ops_city ON tbClienti (NOMINATIVO)'"
+        " WHERE name = 'ix_ops_city'");
+    cn->Execute("PRAGMA writable_schema = OFF");
+  }
+  auto inst0 = core::dbopsdetail::installationConnection();
+  ASSERT_FALSE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_SistemaDBs(catalog, company("001")), 0);
+  EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+}
+
+ZUMEL_BOTH_BACKENDS(DbOpsTest);
+
+}  // namespace
+}  // namespace coretest

@@ -1,0 +1,198 @@
+// The dictionary's installation data: every data file is well formed and gives each row its
+// Italian and English text, and every message number, named-table row and coded list that
+// the program's code looks up by a literal number has its texts there.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <functional>
+
+#include "core/text/dictionary_data.h"
+#include "core/data/schema.h"
+#include "platform/db/schema.h"
+
+namespace {
+
+namespace schema = platform::db::schema;
+
+const QString kSource = QStringLiteral(ZUMEL_SOURCE_DIR);
+const QString kData = kSource + QStringLiteral("/data/dictionary");
+
+// The rows of every data file by table, as the installation loads them.
+struct Dictionary {
+  QHash<QString, const schema::TableDef*> tables;  // by lower-case table name
+  QHash<QString, QList<QVariantList>> rows;        // by lower-case table name
+  QStringList problems;
+
+  Dictionary() {
+    core::registerSchema();
+    for (const schema::TableDef& t : schema::tablesOf(QStringLiteral("DIZIONARI")))
+      tables.insert(t.name.toLower(), schema::find(t.name, QStringLiteral("DIZIONARI")));
+    const QStringList files = QDir(kData).entryList({"*.tsv"}, QDir::Files);
+    if (files.isEmpty()) problems << "no data files in " + kData;
+    for (const QString& file : files) {
+      const QString table = QFileInfo(file).completeBaseName().toLower();
+      const schema::TableDef* def = tables.value(table);
+      if (!def) {
+        problems << file + " does not name a table of the dictionary";
+        continue;
+      }
+      const core::DictionaryFile f = core::readDictionaryFile(kData + "/" + file, *def);
+      problems << f.problems;
+      rows.insert(table, f.rows);
+    }
+  }
+
+  int column(const QString& table, const QString& name) const {
+    const schema::TableDef* def = tables.value(table.toLower());
+    if (!def) return -1;
+    for (int c = 0; c < def->columns.size(); ++c)
+      if (def->columns[c].name.compare(name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+  }
+
+  static bool hasTexts(const QVariantList& row, int italian, int english) {
+    return italian >= 0 && english >= 0 && !row.value(italian).toString().trimmed().isEmpty() &&
+           !row.value(english).toString().trimmed().isEmpty();
+  }
+
+  // True when a row of `table` matching `match` exists and has both texts.
+  bool hasRow(const QString& table, const std::function<bool(const QVariantList&)>& match) const {
+    const int it = column(table, "STRINGA1");
+    const int en = column(table, "STRINGA2");
+    for (const QVariantList& row : rows.value(table.toLower()))
+      if (match(row) && hasTexts(row, it, en)) return true;
+    return false;
+  }
+  bool hasNumber(const QString& table, int number) const {
+    const int c = column(table, "NUMERO");
+    return c >= 0 &&
+           hasRow(table, [&](const QVariantList& row) { return row.value(c).toInt() == number; });
+  }
+  bool hasList(int category) const {
+    const int c = column("tbControlli", "CATEGORIA");
+    return hasRow("tbControlli",
+                  [&](const QVariantList& row) { return row.value(c).toInt() == category; });
+  }
+};
+
+// The program's source files: every folder of the tree except the tests, the data, the
+// scripts and build folders.
+QStringList sourceFiles() {
+  QStringList out;
+  const QStringList skip = {"tests", "data", "scripts", ".git"};
+  for (const QString& folder : QDir(kSource).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (skip.contains(folder) || folder.startsWith("build") || folder.startsWith(".")) continue;
+    QDirIterator it(kSource + "/" + folder, {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+  }
+  return out;
+}
+
+TEST(DictionaryTexts, DataFilesAreWellFormedWithItalianAndEnglish) {
+  const Dictionary d;
+  QStringList problems = d.problems;
+  for (auto it = d.rows.constBegin(); it != d.rows.constEnd(); ++it) {
+    const int italian = d.column(it.key(), "STRINGA1");
+    const int english = d.column(it.key(), "STRINGA2");
+    for (int r = 0; r < it.value().size(); ++r) {
+      if (!Dictionary::hasTexts(it.value()[r], italian, english))
+        problems << QStringLiteral("%1 row %2 (%3) lacks its Italian or English text")
+                        .arg(it.key())
+                        .arg(r + 1)
+                        .arg(it.value()[r].value(0).toString());
+    }
+  }
+  EXPECT_TRUE(d.rows.contains("tbmessage"));
+  EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+TEST(DictionaryTexts, EveryNumberAndListUsedHasItsTexts) {
+  const Dictionary d;
+  ASSERT_TRUE(d.problems.isEmpty()) << d.problems.join("\n").toStdString();
+
+  static const QRegularExpression message(QStringLiteral("\\bDizionMsg\\(\\s*(\\d+)\\s*\\)"));
+  static const QRegularExpression named(QStringLiteral(
+      "\\bDizionMsgFrm\\(\\s*(\\d+)\\s*,\\s*(?:QStringLiteral\\(|QString\\(|QLatin1String\\()?"
+      "\"(\\w+)\""));
+  static const QRegularExpression list(
+      QStringLiteral("\\b(DizionCmbBx|ElabLingArt|MonthDayName)\\(\\s*(\\d+)\\s*,"));
+
+  QStringList problems;
+  int uses = 0;
+  for (const QString& path : sourceFiles()) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString text = QString::fromUtf8(f.readAll());
+    const QString where = QDir(kSource).relativeFilePath(path);
+
+    for (auto m = message.globalMatch(text); m.hasNext();) {
+      const int number = m.next().captured(1).toInt();
+      ++uses;
+      bool ok = false;
+      if (number >= 20000)
+        ok = d.hasNumber("tbMenu", number - 20000);
+      else if (number >= 10000)
+        ok = d.hasNumber("tbMessageStmp", number - 10000);
+      else
+        ok = d.hasNumber("tbMessage", number);
+      if (!ok)
+        problems << QStringLiteral("message %1 (%2) has no Italian or English text")
+                        .arg(number)
+                        .arg(where);
+    }
+    for (auto m = named.globalMatch(text); m.hasNext();) {
+      const auto match = m.next();
+      const int number = match.captured(1).toInt();
+      const QString table = match.captured(2);
+      ++uses;
+      if (!d.tables.contains(table.toLower()))
+        problems << QStringLiteral("%1 (%2) is not a table of the dictionary").arg(table, where);
+      else if (!d.hasNumber(table, number))
+        problems << QStringLiteral("%1 row %2 (%3) has no Italian or English text")
+                        .arg(table)
+                        .arg(number)
+                        .arg(where);
+    }
+    for (auto m = list.globalMatch(text); m.hasNext();) {
+      const auto match = m.next();
+      const int category = match.captured(2).toInt();
+      ++uses;
+      if (!d.hasList(category))
+        problems << QStringLiteral(
+                        "coded list %1 (%2 in %3) has no entry with Italian and "
+                        "English text")
+                        .arg(category)
+                        .arg(match.captured(1), where);
+    }
+  }
+  EXPECT_GT(uses, 0);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// The lists whose texts every installation needs even before code names them literally:
+// the weekday and month names of MonthDayName.
+TEST(DictionaryTexts, WeekdayAndMonthListsAreComplete) {
+  const Dictionary d;
+  const int cat = d.column("tbControlli", "CATEGORIA");
+  const int rif1 = d.column("tbControlli", "RIF1");
+  for (const auto& [category, count] : {std::pair{94, 7}, std::pair{95, 12}}) {
+    for (int code = 1; code <= count; ++code) {
+      EXPECT_TRUE(d.hasRow("tbControlli",
+                           [&](const QVariantList& row) {
+                             return row.value(cat).toInt() == category &&
+                                    row.value(rif1).toInt() == code;
+                           }))
+          << "list " << category << " code " << code;
+    }
+  }
+}
+
+}  // namespace

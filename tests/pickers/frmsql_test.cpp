@@ -1,0 +1,347 @@
+// The saved-query window, alone and opened by the lists' saved-query command, driven under
+// the offscreen platform with keys, toolbar commands and scripted answers.
+
+#include "pickers/frmSQL.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+#include "core/data/dbopen.h"
+#include "core/windows/forms.h"
+#include "core/data/query.h"
+#include "pickers/forms.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/sql.h"
+#include "tests/support/core_fixture.h"
+
+namespace {
+
+using coretest::CoreDbTest;
+using platform::db::Connection;
+using platform::db::DataControl;
+using platform::db::Recordset;
+namespace ui = platform::ui;
+
+class FrmSqlTest : public CoreDbTest {
+ protected:
+  void SetUp() override {
+    CoreDbTest::SetUp();
+    pickers::registerForms();
+    clienti = customers({{1, "ROSSI MARIO", "MILANO"},
+                         {2, "D'ANGELO LUCIA", "ROMA"},
+                         {3, "BIANCHI SRL", "MILANO"}});
+    settings = inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
+    const QString insert =
+        QStringLiteral("INSERT INTO tbQuery (NOME, QUERY, TABELLA) VALUES (?, ?, ?)");
+    settings->Execute(insert, {QStringLiteral("Milanesi"),
+                               QStringLiteral("SELECT * FROM tbClienti WHERE CITTA = 'MILANO'"),
+                               QStringLiteral("tbClienti")});
+    settings->Execute(insert, {QStringLiteral("Azzera note"),
+                               QStringLiteral("UPDATE tbClienti SET NOTE = 'azzerate'"),
+                               QStringLiteral("tbClienti")});
+    settings->Execute(insert, {QStringLiteral("Ultimi"),
+                               QStringLiteral("SELECT * FROM tbMov24 WHERE NUMERO > 10"),
+                               QStringLiteral("tbMov24   ")});
+    // The list of a customers window, opened as the windows open theirs.
+    listWindow = std::make_unique<QWidget>();
+    list = std::make_unique<DataControl>(listWindow.get(), QStringLiteral("DatClienti"));
+    Connection::Ptr cn;
+    Recordset::Ptr rs;
+    ASSERT_EQ(core::ApriDBAdo(listWindow.get(), list.get(), clientiPath(),
+                              "SELECT * FROM tbClienti ORDER BY CODICE", cn, rs),
+              0);
+  }
+  void TearDown() override {
+    list.reset();
+    listWindow.reset();
+    core::unregisterForm(QStringLiteral("frmSQL"));
+    CoreDbTest::TearDown();
+  }
+
+  // Runs `fn` on the saved-query window once the command shows it, then the command goes on.
+  void runQueryDB(const std::function<void(pickers::frmSQL*)>& fn) {
+    bool seen = false;
+    std::function<void()> poll = [&] {
+      auto* dlg = qobject_cast<pickers::frmSQL*>(QApplication::activeModalWidget());
+      if (!dlg) {
+        QTimer::singleShot(0, poll);
+        return;
+      }
+      seen = true;
+      fn(dlg);
+      if (dlg->isVisible()) {
+        ADD_FAILURE() << "the window was left open";
+        dlg->reject();
+      }
+    };
+    QTimer::singleShot(0, poll);
+    core::QueryDB(list.get());
+    EXPECT_TRUE(seen) << "the window was not shown";
+  }
+
+  static void choose(QComboBox* combo, const QString& text) {
+    const int i = combo->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    combo->setCurrentIndex(i);
+    Q_EMIT combo->activated(i);
+  }
+  static void tool(QDialog* dlg, const char* name) {
+    auto* a = dlg->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_TRUE(a) << name;
+    a->trigger();
+  }
+  long count(const QString& sql, const QVariantList& params = {}) {
+    auto rs = Recordset::create();
+    rs->Open(sql, settings, platform::db::adOpenKeyset, platform::db::adLockReadOnly, params);
+    return rs->RecordCount();
+  }
+  QVariant note(int code) {
+    auto rs = Recordset::create();
+    rs->Open("SELECT NOTE FROM tbClienti WHERE CODICE = ?", clienti, platform::db::adOpenKeyset,
+             platform::db::adLockReadOnly, {code});
+    return rs->field("NOTE").Value();
+  }
+
+  Connection::Ptr clienti;
+  Connection::Ptr settings;
+  std::unique_ptr<QWidget> listWindow;
+  std::unique_ptr<DataControl> list;
+};
+
+TEST_P(FrmSqlTest, OpensOnTheListsTableWithItsSavedQueries) {
+  list->setRecordSource(QStringLiteral("SELECT * FROM tbMov24 ORDER BY NUMERO DESC LIMIT 26"));
+  runQueryDB([](pickers::frmSQL* frm) {
+    EXPECT_EQ(frm->windowTitle(), "Query (DB)");
+    EXPECT_EQ(frm->findChild<QLabel*>("Label1")->text(), "tbMov24");
+    EXPECT_EQ(frm->findChild<QLabel*>("Label2")->text(), "DB.EXECUTE");
+    EXPECT_EQ(frm->findChild<QPlainTextEdit*>("Text1")->toPlainText(), " * FROM tbMov24 WHERE ...");
+    auto* kinds = frm->findChild<QComboBox*>("Combo1");
+    EXPECT_EQ(kinds->currentText(), "SELECT");
+    EXPECT_TRUE(kinds->isEnabled());
+    EXPECT_EQ(kinds->count(), 3);
+    auto* saved = frm->findChild<QComboBox*>("DBCombo1");
+    ASSERT_EQ(saved->count(), 1);
+    EXPECT_EQ(saved->itemText(0), "Ultimi");
+    EXPECT_EQ(saved->currentIndex(), -1);
+    EXPECT_NE(frm->findChild<DataControl*>("DatQuery"), nullptr);
+    EXPECT_TRUE(frm->findChild<QGroupBox*>("Frame1")->title().isEmpty());
+    auto* bar = frm->findChild<QToolBar*>("ActiveBarPrc");
+    ASSERT_TRUE(bar);
+    const std::vector<std::pair<const char*, const char*>> tips = {{"Salva", "Salva Query"},
+                                                                   {"Cancella", "Cancella Query"},
+                                                                   {"Run", "Esegue Query"},
+                                                                   {"Uscita", "Uscita (Esc)"}};
+    for (const auto& [name, tip] : tips) {
+      auto* a = bar->findChild<QAction*>(name);
+      ASSERT_TRUE(a) << name;
+      EXPECT_EQ(a->toolTip(), tip);
+      EXPECT_TRUE(a->isEnabled());
+    }
+    EXPECT_FALSE(bar->findChild<QAction*>("Aiuto")->isEnabled());
+    EXPECT_NE(bar->findChild<QLineEdit*>("Nome"), nullptr);
+    QTest::keyClick(frm->findChild<QPlainTextEdit*>("Text1"), Qt::Key_Escape);
+  });
+  EXPECT_EQ(list->RecordSource(), "SELECT * FROM tbMov24 ORDER BY NUMERO DESC LIMIT 26");
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(FrmSqlTest, JoinedListSetsTheFrameCaption) {
+  list->setRecordSource(
+      "SELECT tbClienti.*, tbZone.DESCRIZIONE FROM tbClienti inner join tbZone ON 1 = 1");
+  runQueryDB([](pickers::frmSQL* frm) {
+    EXPECT_EQ(frm->findChild<QGroupBox*>("Frame1")->title(), "Inner Join ...");
+    EXPECT_EQ(frm->findChild<QLabel*>("Label1")->text(), "tbClienti");
+    EXPECT_EQ(frm->findChild<QComboBox*>("DBCombo1")->count(), 2);
+    tool(frm, "Uscita");
+    EXPECT_TRUE(frm->findChild<QPlainTextEdit*>("Text1")->toPlainText().isEmpty());
+  });
+}
+
+TEST_P(FrmSqlTest, SavedSelectBecomesTheListsStatement) {
+  runQueryDB([](pickers::frmSQL* frm) {
+    choose(frm->findChild<QComboBox*>("DBCombo1"), "Milanesi");
+    EXPECT_EQ(frm->findChild<QLineEdit*>("Nome")->text(), "Milanesi");
+    EXPECT_EQ(frm->findChild<QComboBox*>("Combo1")->currentText(), "SELECT");
+    auto* text1 = frm->findChild<QPlainTextEdit*>("Text1");
+    EXPECT_EQ(text1->toPlainText(), "* FROM tbClienti WHERE CITTA = 'MILANO'");
+    QTest::keyClick(text1, Qt::Key_F2);
+  });
+  EXPECT_EQ(list->RecordSource(), "SELECT * FROM tbClienti WHERE CITTA = 'MILANO'");
+  EXPECT_EQ(list->recordset()->RecordCount(), 2);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(FrmSqlTest, BuiltInUserRunsAnUpdate) {
+  runQueryDB([](pickers::frmSQL* frm) {
+    choose(frm->findChild<QComboBox*>("DBCombo1"), "Azzera note");
+    EXPECT_EQ(frm->findChild<QComboBox*>("Combo1")->currentText(), "UPDATE");
+    tool(frm, "Run");
+  });
+  EXPECT_EQ(note(1).toString(), "azzerate");
+  EXPECT_EQ(list->RecordSource(), "SELECT * FROM tbClienti ORDER BY CODICE");
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(FrmSqlTest, OtherUsersRunNothing) {
+  core::session().NomeUtente = QStringLiteral("MARIO");
+  runQueryDB([](pickers::frmSQL* frm) {
+    auto* kinds = frm->findChild<QComboBox*>("Combo1");
+    EXPECT_FALSE(kinds->isEnabled());
+    choose(frm->findChild<QComboBox*>("DBCombo1"), "Azzera note");
+    EXPECT_EQ(kinds->currentText(), "UPDATE");
+    tool(frm, "Run");
+  });
+  EXPECT_TRUE(note(1).isNull());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].icon, ui::vbInformation);
+  EXPECT_EQ(boxes()[0].title, "Zumel");
+
+  // A SELECT typed by the user is refused as well.
+  ui::Dialogs::clearShown();
+  runQueryDB([](pickers::frmSQL* frm) {
+    auto* text1 = frm->findChild<QPlainTextEdit*>("Text1");
+    text1->setPlainText("* FROM tbClienti WHERE CODICE = 2");
+    QTest::keyClick(text1, Qt::Key_F2);
+  });
+  EXPECT_EQ(list->RecordSource(), "SELECT * FROM tbClienti ORDER BY CODICE");
+  EXPECT_EQ(list->recordset()->RecordCount(), 3);
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_P(FrmSqlTest, EscAfterEditingAppliesNothing) {
+  runQueryDB([](pickers::frmSQL* frm) {
+    auto* text1 = frm->findChild<QPlainTextEdit*>("Text1");
+    text1->setFocus();
+    text1->selectAll();
+    QTest::keyClicks(text1, "* FROM tbClienti WHERE CODICE = 1");
+    EXPECT_EQ(text1->toPlainText(), "* FROM tbClienti WHERE CODICE = 1");
+    QTest::keyClick(text1, Qt::Key_Escape);
+    EXPECT_TRUE(text1->toPlainText().isEmpty());
+  });
+  EXPECT_EQ(list->RecordSource(), "SELECT * FROM tbClienti ORDER BY CODICE");
+  EXPECT_EQ(list->recordset()->RecordCount(), 3);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_P(FrmSqlTest, WithoutTheWindowTheCommandDoesNothing) {
+  core::unregisterForm(QStringLiteral("frmSQL"));
+  core::QueryDB(list.get());
+  EXPECT_EQ(list->RecordSource(), "SELECT * FROM tbClienti ORDER BY CODICE");
+  EXPECT_TRUE(boxes().empty());
+}
+
+// ---- saving and deleting, on the window shown by itself ---------------------------------
+
+class FrmSqlEditTest : public FrmSqlTest {
+ protected:
+  void SetUp() override {
+    FrmSqlTest::SetUp();
+    frm = std::make_unique<pickers::frmSQL>();
+    openFor(QStringLiteral("tbClienti"));
+    frm->show();
+  }
+  void TearDown() override {
+    frm.reset();
+    FrmSqlTest::TearDown();
+  }
+  // What the opener does before showing the window.
+  void openFor(const QString& table) {
+    frm->Label1->setText(table);
+    frm->Text1->setPlainText(" * FROM " + table + " WHERE ...");
+    Connection::Ptr cn;
+    Recordset::Ptr rs;
+    ASSERT_EQ(core::ApriDBAdo(frm.get(), frm->DatQuery, core::session().PathDitta + "XIMPOSTAZ.mdf",
+                              "SELECT * FROM tbQuery WHERE RTrim(Tabella) = " +
+                                  platform::db::sql::quoteText(table),
+                              cn, rs),
+              0);
+  }
+  long saved(const QString& name) {
+    return count("SELECT * FROM tbQuery WHERE NOME = ? AND TABELLA = ?",
+                 {name, frm->Label1->text()});
+  }
+  std::unique_ptr<pickers::frmSQL> frm;
+};
+
+TEST_P(FrmSqlEditTest, SaveRules) {
+  // No name: message 488, nothing saved.
+  tool(frm.get(), "Salva");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(count("SELECT * FROM tbQuery"), 3);
+
+  // A 21-character name is cut to 20 with message 487.
+  QTest::keyClicks(frm->Nome, "Clienti d'Italia 2026");
+  EXPECT_EQ(frm->Nome->text(), "Clienti d'Italia 202");
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].icon, ui::vbInformation);
+
+  // No statement: message 489 and the focus goes to the statement.
+  frm->Text1->clear();
+  frm->Nome->setFocus();
+  tool(frm.get(), "Salva");
+  ASSERT_EQ(boxes().size(), 3u);
+  EXPECT_EQ(count("SELECT * FROM tbQuery"), 3);
+  EXPECT_EQ(frm->focusWidget(), frm->Text1);
+
+  // Saving twice under the same name keeps two rows.
+  frm->Text1->setPlainText(" * FROM tbClienti WHERE CITTA = 'ROMA' ");
+  tool(frm.get(), "Salva");
+  tool(frm.get(), "Salva");
+  EXPECT_EQ(saved("Clienti d'Italia 202"), 2);
+  EXPECT_EQ(count("SELECT * FROM tbQuery WHERE QUERY = ?",
+                  {QStringLiteral("SELECT * FROM tbClienti WHERE CITTA = 'ROMA'")}),
+            2);
+  ASSERT_EQ(boxes().size(), 5u);
+  EXPECT_EQ(frm->DBCombo1->count(), 4);
+}
+
+TEST_P(FrmSqlEditTest, DeleteRules) {
+  // No name chosen: message 490, nothing deleted, the statement emptied.
+  tool(frm.get(), "Cancella");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(frm->Text1->toPlainText().isEmpty());
+  EXPECT_EQ(count("SELECT * FROM tbQuery"), 3);
+
+  // Message 3 answered No leaves the row; Yes deletes the row chosen.
+  choose(frm->DBCombo1, "Milanesi");
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  tool(frm.get(), "Cancella");
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].buttons, ui::vbYesNo);
+  EXPECT_EQ(saved("Milanesi"), 1);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  tool(frm.get(), "Cancella");
+  EXPECT_EQ(saved("Milanesi"), 0);
+  EXPECT_EQ(saved("Azzera note"), 1);
+  EXPECT_EQ(frm->DBCombo1->count(), 1);
+  EXPECT_EQ(frm->DBCombo1->currentIndex(), -1);
+
+  // A table without saved queries: no current row, message 5.
+  openFor(QStringLiteral("tbVuota"));
+  ui::Dialogs::clearShown();
+  tool(frm.get(), "Cancella");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(count("SELECT * FROM tbQuery"), 2);
+}
+
+TEST_P(FrmSqlEditTest, ChoosingUpdateEmptiesTheStatement) {
+  choose(frm->Combo1, "UPDATE");
+  EXPECT_TRUE(frm->Text1->toPlainText().isEmpty());
+  frm->Text1->setPlainText("x");
+  choose(frm->Combo1, "SELECT");
+  EXPECT_EQ(frm->Text1->toPlainText(), "x");
+}
+
+ZUMEL_BOTH_BACKENDS(FrmSqlTest);
+ZUMEL_BOTH_BACKENDS(FrmSqlEditTest);
+
+}  // namespace
