@@ -68,6 +68,15 @@ class Dialogs {
 // Mouse pointer helpers: the hourglass during long work, the default arrow before a box.
 void setHourglass();
 void restorePointer();
+// The hourglass for the life of a scope: set at its start, the arrow back at its end on every
+// way out (an early return or an error included).
+class Hourglass {
+ public:
+  Hourglass() { setHourglass(); }
+  ~Hourglass() { restorePointer(); }
+  Hourglass(const Hourglass&) = delete;
+  Hourglass& operator=(const Hourglass&) = delete;
+};
 // Lets the user interface process pending events (the design's DoEvents).
 void DoEvents();
 
