@@ -10,6 +10,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
@@ -127,9 +128,9 @@ frmAXXX::frmAXXX(QWidget* parent) : QDialog(parent) {
   // code and the description are bound as built.
   const QList<QWidget*> bound{MaskEdBox1, MaskEdBox2, MaskEdBox3,  MaskEdBox4,  MaskEdBox5,
                               MaskEdBox6, MaskEdBox7, MaskEdBox46, MaskEdBox10, MaskEdBox11};
-  for (QWidget* w : bound) db::FieldBinding::bind(w, DatXXX, QString());
+  for (QWidget* w : bound) ui::FieldBinding::bind(w, DatXXX, QString());
   for (QCheckBox* c : Check) {
-    db::FieldBinding::bind(c, DatXXX, QString());
+    ui::FieldBinding::bind(c, DatXXX, QString());
     ui::TrackChanges(c);
   }
   bindField(MaskEdBox1, QStringLiteral("CODICE"));
@@ -146,7 +147,7 @@ frmAXXX::~frmAXXX() = default;
 
 void frmAXXX::bindField(QWidget* control, const QString& field) {
   ui::SetDataField(control, field);
-  if (db::FieldBinding* b = db::FieldBinding::of(control)) b->setDataField(field);
+  if (ui::FieldBinding* b = ui::FieldBinding::of(control)) b->setDataField(field);
 }
 
 void frmAXXX::ActiveBarPrc_ToolClick(const QString& tool) {

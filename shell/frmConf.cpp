@@ -41,6 +41,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
@@ -254,15 +255,15 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
   grid->setRowStretch(row + 1, 1);
 
   // Bindings of the configuration row (Check2 and Check1 are bound by the opener).
-  db::FieldBinding::bind(Check9, DatConf, QStringLiteral("MESSAGGI"));
-  db::FieldBinding::bind(Check4, DatConf, QStringLiteral("BACKLOGO"));
-  db::FieldBinding::bind(Check6, DatConf, QStringLiteral("RICTAB"));
-  db::FieldBinding::bind(MaskEdBox1, DatConf, QStringLiteral("RITARDO"));
-  db::FieldBinding::bind(MaskEdBox2, DatConf, QStringLiteral("NUMDECD"));
-  db::FieldBinding::bind(MaskEdBox4, DatConf, QStringLiteral("NUMDECQ"));
-  db::FieldBinding::bind(MaskEdBox3, DatConf, QStringLiteral("FINDA"));
-  db::FieldBinding::bind(MaskEdBox8, DatConf, QStringLiteral("PRDFCOD"));
-  db::FieldBinding::bind(Text2, DatAnni, QStringLiteral("ANNO"));
+  ui::FieldBinding::bind(Check9, DatConf, QStringLiteral("MESSAGGI"));
+  ui::FieldBinding::bind(Check4, DatConf, QStringLiteral("BACKLOGO"));
+  ui::FieldBinding::bind(Check6, DatConf, QStringLiteral("RICTAB"));
+  ui::FieldBinding::bind(MaskEdBox1, DatConf, QStringLiteral("RITARDO"));
+  ui::FieldBinding::bind(MaskEdBox2, DatConf, QStringLiteral("NUMDECD"));
+  ui::FieldBinding::bind(MaskEdBox4, DatConf, QStringLiteral("NUMDECQ"));
+  ui::FieldBinding::bind(MaskEdBox3, DatConf, QStringLiteral("FINDA"));
+  ui::FieldBinding::bind(MaskEdBox8, DatConf, QStringLiteral("PRDFCOD"));
+  ui::FieldBinding::bind(Text2, DatAnni, QStringLiteral("ANNO"));
 
   for (QWidget* box : {static_cast<QWidget*>(MaskEdBox2), static_cast<QWidget*>(MaskEdBox4),
                        static_cast<QWidget*>(MaskEdBox3), static_cast<QWidget*>(MaskEdBox8),
@@ -326,7 +327,7 @@ void frmConf::setBoxValue(ui::MaskEdBox* box, int value) {
   const QString text = QString::number(value);
   if (box->Text() != text) box->setText(text);
   // A bound box hands the corrected value to its field, as the user's typing would.
-  if (db::FieldBinding* b = db::FieldBinding::of(box)) {
+  if (ui::FieldBinding* b = ui::FieldBinding::of(box)) {
     const db::Recordset::Ptr rs = DatConf->recordset();
     if (rs && rs->isOpen() && !rs->eof() && !rs->bof() && !b->DataField().isEmpty()) {
       db::Field f = rs->field(b->DataField());

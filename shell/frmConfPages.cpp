@@ -41,6 +41,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "shell/frmConf.h"
@@ -201,9 +202,9 @@ void frmConf::buildAgencyPage(QWidget* page) {
   grid->addWidget(Frame2, row++, 0, 1, 4);
   grid->setRowStretch(2, 1);
 
-  db::FieldBinding::bind(Text1, DatConf, QStringLiteral("EMAILSEDE"));
-  db::FieldBinding::bind(MaskEdBox12, DatConf, QStringLiteral("POSTCODICE"));
-  db::FieldBinding::bind(MaskEdBox13, DatConf, QStringLiteral("VPNSEDE"));
+  ui::FieldBinding::bind(Text1, DatConf, QStringLiteral("EMAILSEDE"));
+  ui::FieldBinding::bind(MaskEdBox12, DatConf, QStringLiteral("POSTCODICE"));
+  ui::FieldBinding::bind(MaskEdBox13, DatConf, QStringLiteral("VPNSEDE"));
 
   connect(Option1, &QRadioButton::clicked, this, [this] { AggSedeFiliale(0); });
   connect(Option2, &QRadioButton::clicked, this, [this] { AggSedeFiliale(1); });
@@ -629,10 +630,10 @@ frmCtConfA::frmCtConfA(QWidget* parent) : QDialog(parent) {
     grid->addWidget(MaskEdBox[i], row + i / 2, 1 + i % 2);
   }
 
-  db::FieldBinding::bind(Text2, DatConf1, QStringLiteral("SALVATAG"));
-  db::FieldBinding::bind(Text4, DatConf1, QStringLiteral("QRYINTEGRART"));
-  db::FieldBinding::bind(Text5, DatConf1, QStringLiteral("QRYINTEGRDIST"));
-  db::FieldBinding::bind(Text6, DatConf1, QStringLiteral("QRYINTEGRCF"));
+  ui::FieldBinding::bind(Text2, DatConf1, QStringLiteral("SALVATAG"));
+  ui::FieldBinding::bind(Text4, DatConf1, QStringLiteral("QRYINTEGRART"));
+  ui::FieldBinding::bind(Text5, DatConf1, QStringLiteral("QRYINTEGRDIST"));
+  ui::FieldBinding::bind(Text6, DatConf1, QStringLiteral("QRYINTEGRCF"));
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this, &frmCtConfA::ActiveBarPrc_ToolClick);
   Form_Initialize();
 }

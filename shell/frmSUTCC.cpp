@@ -34,6 +34,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
@@ -175,7 +176,7 @@ frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
       box->setObjectName(QStringLiteral("Check%1").arg(r.check));
       Check[size_t(r.check - 1)] = box;
       l->addWidget(box);
-      db::FieldBinding::bind(box, DatSUT, prefix + QString::number(++n));
+      ui::FieldBinding::bind(box, DatSUT, prefix + QString::number(++n));
       connect(box, &QCheckBox::clicked, this, [this] { saveTicked(); });
     }
   };
@@ -190,7 +191,7 @@ frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
   body->addLayout(right);
   outer->addLayout(body, 1);
 
-  db::FieldBinding::bind(MaskEdBox1, DatSUT, QStringLiteral("NOMINATIVO"));
+  ui::FieldBinding::bind(MaskEdBox1, DatSUT, QStringLiteral("NOMINATIVO"));
 
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this, &frmSUTCC::ActiveBarPrc_ToolClick);
   connect(DatSUT, &db::DataControl::moveComplete, this, &frmSUTCC::DatSUT_MoveComplete);

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "platform/db/recordset.h"
+#include "platform/db/fwd.h"
 
 class QComboBox;
 class QLabel;
@@ -96,7 +96,7 @@ class Login : public QDialog {
 // `inputEnabled` 0 the window only shows the current values (information mode). `userRow`
 // receives the users recordset standing on the logged user.
 int ElabInfoZumel(QString& caption, QString& year, QString& companyCode, int inputEnabled,
-                  platform::db::Recordset::Ptr& userRow);
+                  platform::db::RecordsetPtr& userRow);
 
 // The edition code of an edition caption ("@/ZUMEL QZ" -> "4").
 QString editionCode(const QString& caption);

@@ -16,6 +16,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
@@ -42,10 +43,10 @@ ui::MaskEdBox* box(QWidget* w, const QString& name) { return child<ui::MaskEdBox
 void bindTo(QWidget* w, const QString& name, const QString& dat, const QString& field) {
   QWidget* c = control(w, name);
   ui::SetDataField(c, field);
-  if (db::FieldBinding* b = db::FieldBinding::of(c))
+  if (ui::FieldBinding* b = ui::FieldBinding::of(c))
     b->setDataField(field);
   else
-    db::FieldBinding::bind(c, dataControl(w, dat), field);
+    ui::FieldBinding::bind(c, dataControl(w, dat), field);
 }
 
 // Column `index` of a grid of the window (added when the grid has fewer columns).

@@ -25,6 +25,7 @@
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"

@@ -6,8 +6,7 @@
 
 #include <QString>
 
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
+#include "platform/db/fwd.h"
 
 class QWidget;
 
@@ -27,11 +26,11 @@ void ElabNomeDB(QString& catalog, const QString& path);
 // connection passed in is reused. With an owner window, the recordset is shown by `data`.
 // Returns 0, or -1 after the failure was reported (the owner window may have been closed).
 int ApriDBAdo(QWidget* owner, platform::db::DataControl* data, QString& path, const QString& sql,
-              platform::db::Connection::Ptr& cn, platform::db::Recordset::Ptr& rs);
+              platform::db::ConnectionPtr& cn, platform::db::RecordsetPtr& rs);
 // The same for a path that the caller does not need back.
 int ApriDBAdo(QWidget* owner, platform::db::DataControl* data, const QString& path,
-              const QString& sql, platform::db::Connection::Ptr& cn,
-              platform::db::Recordset::Ptr& rs);
+              const QString& sql, platform::db::ConnectionPtr& cn,
+              platform::db::RecordsetPtr& rs);
 
 // The pause between retries: yields to the user interface, spins Int(CmdTimeout / divisor)
 // + extra draws of a random number, and yields again.
@@ -41,8 +40,8 @@ void Attendi(int divisor, int extra);
 // always a new connection); gives back the provider used and the connection string.
 int ApriDBVVAdo(const QString& path, const QString& sql, QString& provider,
                 const QString& dataSource, const QString& auth, const QString& user,
-                const QString& password, platform::db::Connection::Ptr& cn,
-                platform::db::Recordset::Ptr& rs, QString& connectionString);
+                const QString& password, platform::db::ConnectionPtr& cn,
+                platform::db::RecordsetPtr& rs, QString& connectionString);
 
 // The designed data-file path of a catalog name: DITTE, DIZIONARI, VARIE, DOCTRANSF in
 // PathAltro; NAME + three-digit code in that company's folder; a bare company catalog in

@@ -18,7 +18,7 @@
 
 #include <QString>
 
-#include "platform/db/connection.h"
+#include "platform/db/fwd.h"
 
 namespace core {
 
@@ -26,7 +26,7 @@ namespace core {
 // the catalog; "-": only test (the catalog comes back as "+" + catalog when it exists). A
 // missing catalog is attached from `path` (data file path without extension). A quiet call
 // shows no error in the command (0x80040E14).
-int S10_ConnettiDBs(QString& catalog, const QString& path, platform::db::Connection::Ptr& command,
+int S10_ConnettiDBs(QString& catalog, const QString& path, platform::db::ConnectionPtr& command,
                     bool quiet);
 // Shrinks a catalog; identity mode 0 none, 1 reseeds empty tables to 0, 2 also reseeds tables
 // with rows to their highest identity value. An empty connection string (or mode 2) opens the
@@ -78,7 +78,7 @@ int ReadWriteDBs(QString& catalog, const QString& folder);
 namespace dbopsdetail {
 // The connection the operations run on: the installation connection CnDitte when open,
 // else a pooled one on DITTE.
-platform::db::Connection::Ptr installationConnection();
+platform::db::ConnectionPtr installationConnection();
 // The native path of the backup file of a catalog in the shared TEMP folder.
 QString backupFile(const QString& catalog);
 }  // namespace dbopsdetail

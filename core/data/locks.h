@@ -30,9 +30,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/db/connection.h"
+#include "platform/db/fwd.h"
 #include "platform/db/locks.h"
-#include "platform/db/recordset.h"
 
 namespace platform::db {
 class DataControl;
@@ -50,46 +49,46 @@ void registerLockSchema();
 // re-reads the recordset and finds the criterion again (message 8 when the record is gone);
 // mode 2 adds a new record (AddNew); mode 3 releases a held lock and deletes the current
 // record. Locking re-reads the record, so the window edits what is saved now.
-int BlockDBAdo(int mode, const platform::db::Recordset::Ptr& rs, QString& keyText, int& lockFlag);
-int BlockDBAdo(int mode, const platform::db::Recordset::Ptr& rs, const QString& keyText,
+int BlockDBAdo(int mode, const platform::db::RecordsetPtr& rs, QString& keyText, int& lockFlag);
+int BlockDBAdo(int mode, const platform::db::RecordsetPtr& rs, const QString& keyText,
                int& lockFlag);
 // Only with the lock flag -1: saves the pending edit (nothing is written when no value
 // changed), releases the locks of the recordset's connection, re-reads the recordset and,
 // unless `noReposition`, returns to the record (a record deleted meanwhile leaves the
 // recordset on its first row).
-int SBlockDBAdo(const platform::db::Recordset::Ptr& rs, bool noReposition, int& lockFlag);
+int SBlockDBAdo(const platform::db::RecordsetPtr& rs, bool noReposition, int& lockFlag);
 
 // Locks the rows of `sql` and shows them in `data` (a new recordset on `cn`, opened from the
 // data control's connection string when closed). `commandText` beginning with "*" asks for
 // rows shown for editing without a lock; it is given back as the list statement that the
 // data control showed, for the release. After a refused lock with a bookmark, the unlocked
 // list is shown again, positioned on the criterion of `sql`'s WHERE clause.
-int BlockRdAdoTB(platform::db::Connection::Ptr& cn, platform::db::DataControl* data,
+int BlockRdAdoTB(platform::db::ConnectionPtr& cn, platform::db::DataControl* data,
                  QString& commandText, const QString& sql, int& lockFlag,
                  const QVariant& bookmark = QVariant());
 // Saves and releases what BlockRdAdoTB locked and shows `commandText` again ("*": nothing),
 // positioned by `positionText` ("+" + criterion, or a numeric key field's name) or the
 // bookmark.
-int SBlockRdAdoTB(const platform::db::Connection::Ptr& cn, platform::db::DataControl* data,
+int SBlockRdAdoTB(const platform::db::ConnectionPtr& cn, platform::db::DataControl* data,
                   QString& commandText, int& lockFlag, QString& positionText,
                   const QVariant& bookmark = QVariant());
 
 // Locks every row of `sql` ("SELECT NUMERO FROM tbArticoli WHERE NUMERO = 12"; a statement
 // over a join locks the rows of the first table whose declared key is in the result) into a
 // new recordset `rs` on `cn`. `rs` is set even when the lock is refused.
-int BlockRdAdoXX(const platform::db::Connection::Ptr& cn, platform::db::Recordset::Ptr& rs,
+int BlockRdAdoXX(const platform::db::ConnectionPtr& cn, platform::db::RecordsetPtr& rs,
                  const QString& sql, int& lockFlag);
 // Saves and releases what BlockRdAdoXX locked. Mode 0 stops there; modes 2 and 3 reopen the
 // locked statement unlocked into `locked` and find `findText` (message 224 when missing),
 // mode 3 then deletes that row; modes 1 to 3 re-read `master` and position it (mode 1 on
 // `findText`, modes 2 and 3 on its last row unless FastExe).
-int SBlockRdAdoXX(int mode, const platform::db::Recordset::Ptr& master,
-                  platform::db::Recordset::Ptr& locked, const QString& findText, int& lockFlag);
+int SBlockRdAdoXX(int mode, const platform::db::RecordsetPtr& master,
+                  platform::db::RecordsetPtr& locked, const QString& findText, int& lockFlag);
 
 // The lock registry of a connection's workstation (opened on first use). Throws DbError.
-platform::db::LockRegistry::Ptr lockRegistryFor(const platform::db::Connection::Ptr& cn);
+platform::db::LockRegistryPtr lockRegistryFor(const platform::db::ConnectionPtr& cn);
 // The locks held now for the recordsets of a connection.
-QList<platform::db::LockKey> heldLocks(const platform::db::Connection::Ptr& cn);
+QList<platform::db::LockKey> heldLocks(const platform::db::ConnectionPtr& cn);
 // Releases every lock and closes every registry of this process (at exit, and between
 // installations in tests).
 void closeLockRegistries();
@@ -100,11 +99,11 @@ void dropIdleLockRegistries();
 namespace lockdetail {
 // Gives up every lock held for the recordsets of the connection (the report of a refused lock
 // rolls back).
-void releaseLocksOf(const platform::db::Connection::Ptr& cn);
+void releaseLocksOf(const platform::db::ConnectionPtr& cn);
 // The holder of the record last refused to the connection, read again from the registry
 // (the holder seen at the refusal when it has gone meanwhile). False when no refusal is
 // known. Throws DbError when the registry cannot be read.
-bool refusalHolder(const platform::db::Connection::Ptr& cn, platform::db::LockHolder& holder);
+bool refusalHolder(const platform::db::ConnectionPtr& cn, platform::db::LockHolder& holder);
 }  // namespace lockdetail
 
 }  // namespace core

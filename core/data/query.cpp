@@ -21,6 +21,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/sql.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 
 namespace core {
 
@@ -411,10 +412,10 @@ void QueryDB(db::DataControl* data) {
 
 void SettaDataField(QWidget* control, const QString& field, bool enabled, db::DataControl* data) {
   if (!control) return;
-  if (db::FieldBinding* binding = db::FieldBinding::of(control))
+  if (ui::FieldBinding* binding = ui::FieldBinding::of(control))
     binding->setDataField(field);
   else if (data)
-    db::FieldBinding::bind(control, data, field);
+    ui::FieldBinding::bind(control, data, field);
   control->setEnabled(field.isEmpty() ? false : enabled);
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/db/recordset.h"
+#include "platform/db/fwd.h"
 
 class QWidget;
 
@@ -24,36 +24,36 @@ void QueryDB2(platform::db::DataControl* data, const QString& table, QString& co
               QString& order);
 // The same rule on a recordset opened on a connection string; with rawFlag -1 the
 // condition is the whole statement. The recordset is created when there is none.
-void QueryDB3(const QString& connectionString, platform::db::Recordset::Ptr& rs,
+void QueryDB3(const QString& connectionString, platform::db::RecordsetPtr& rs,
               const QString& table, QString& condition, QString& order, int rawFlag = 0);
 
 // Executes a statement as a command; with a holder, the resulting recordset goes into it.
 void EsegueExcRst(const QString& connectionString, const QString& sql,
-                  platform::db::Recordset::Ptr* holder, QString& section);
+                  platform::db::RecordsetPtr* holder, QString& section);
 void EsegueExcRst(const QString& connectionString, const QString& sql,
-                  platform::db::Recordset::Ptr* holder = nullptr);
+                  platform::db::RecordsetPtr* holder = nullptr);
 // Opens a new recordset for a statement; 0, or -1 after the error box.
 int EsegueExcRst0(const QString& connectionString, const QString& sql,
-                  platform::db::Recordset::Ptr& rs, QString& section);
+                  platform::db::RecordsetPtr& rs, QString& section);
 
 // Positions `rs` on the first record whose key field satisfies `condition` in `table`
 // (a whole statement when the table is empty); no such row leaves it at EOF.
 int EsegueFindMltp(const QString& connectionString, const QString& table, QString& condition,
-                   const platform::db::Recordset::Ptr& rs, QString& keyField);
+                   const platform::db::RecordsetPtr& rs, QString& keyField);
 
 // Rows from the current position to the end; the recordset is left at its end.
-long EsegueVrfRcst(const platform::db::Recordset::Ptr& rs);
+long EsegueVrfRcst(const platform::db::RecordsetPtr& rs);
 
 // The recordset's statement rewritten for printing or export: "*" or ", COLUMNS" as the
 // select list; with stripFlag -1 without its row limit and without descending orders.
-QString QueryAttiva(const platform::db::Recordset::Ptr& rs, const QString& selectList,
+QString QueryAttiva(const platform::db::RecordsetPtr& rs, const QString& selectList,
                     int stripFlag = 0);
 // The same rewrite on a statement text (used by QueryAttiva).
 QString QueryAttivaText(const QString& statement, const QString& selectList, int stripFlag);
 
 // Writes one field of the current record and saves it. Modes: 2 adds a new record first;
 // 10 reports no error; 11 leaves the record in edit for the caller to save.
-int AggRecAdo(int mode, const platform::db::Recordset::Ptr& rs, const QString& field,
+int AggRecAdo(int mode, const platform::db::RecordsetPtr& rs, const QString& field,
               const QVariant& value);
 
 // The record counter "    Record n / m" in a data control's caption, on its move events.

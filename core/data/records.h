@@ -9,8 +9,7 @@
 
 #include <QString>
 
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
+#include "platform/db/fwd.h"
 
 namespace core {
 
@@ -23,20 +22,20 @@ namespace core {
 // and save it; 5 overwrites the current record with empty values (text "", numbers 0, flags
 // False, VALUTA and UNITA_MIS2 1) and saves it; 10 overwrites without saving.
 // Returns 0, or -1 after the failure was shown.
-int CopiaRecord(int mode, const platform::db::Recordset::Ptr& target,
-                const platform::db::Recordset::Ptr& source, QString& keyText, double numDoc);
-int CopiaRecord(int mode, const platform::db::Recordset::Ptr& target,
-                const platform::db::Recordset::Ptr& source, const QString& keyText, double numDoc);
+int CopiaRecord(int mode, const platform::db::RecordsetPtr& target,
+                const platform::db::RecordsetPtr& source, QString& keyText, double numDoc);
+int CopiaRecord(int mode, const platform::db::RecordsetPtr& target,
+                const platform::db::RecordsetPtr& source, const QString& keyText, double numDoc);
 
 // Creates in the target connection's catalog an empty table `targetTable` with the columns,
 // defaults and key of the declared table `sourceTable` of the source connection's catalog
 // (columns a company added to the source table are copied too). Failures are shown.
-void CreaTBAdo(const platform::db::Connection::Ptr& source, const QString& sourceTable,
-               const platform::db::Connection::Ptr& target, const QString& targetTable);
+void CreaTBAdo(const platform::db::ConnectionPtr& source, const QString& sourceTable,
+               const platform::db::ConnectionPtr& target, const QString& targetTable);
 
 // Looks for the table of that exact name in the connection's catalog. Mode 0 drops it when it
 // exists (0; -1 after an error); mode 1 only tests (-1 when it exists, else 0).
-int CancTBAdo(const platform::db::Connection::Ptr& cn, const QString& tableName, int mode);
+int CancTBAdo(const platform::db::ConnectionPtr& cn, const QString& tableName, int mode);
 
 // Appends to `selectList` ", " + name for each custom parameter column of `table` in the
 // company's catalog `database` ("ARTICOLI"): the PARNM columns, then PARTX, PARDT, PARBL,

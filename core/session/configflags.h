@@ -17,8 +17,7 @@
 #include <QTime>
 #include <QVariant>
 
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
+#include "platform/db/fwd.h"
 
 class QMainWindow;
 
@@ -80,8 +79,8 @@ constexpr MainToolId kToolPerFiliali{109, "Esporta dati", "per Filiali"};
 // box "Error <number>  - (RicavaVariabXX) Sect. <step text>" followed by a blank line and
 // one line per column; every other column was loaded).
 int RicavaVariabXX(int mode, MainWindowView* main, QString& stepText, int& cnOpen,
-                   platform::db::Connection::Ptr& cn, platform::db::Recordset::Ptr& rs,
-                   platform::db::Recordset::Ptr& rs2);
+                   platform::db::ConnectionPtr& cn, platform::db::RecordsetPtr& rs,
+                   platform::db::RecordsetPtr& rs2);
 
 // The texts of the status panes as the loader writes them, from the session's server, data
 // drive, user, company and working date, the dealer reference RIFRIVEND (null = empty) and

@@ -19,6 +19,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/toolbands.h"
 
 namespace core {
@@ -133,7 +134,7 @@ void showNotes(const Recordset::Ptr& rs, const QString& column) {
   auto* box = frm->findChild<QWidget*>(QStringLiteral("RichTextBox1"));
   if (datNote) {
     datNote->setRecordset(rs);
-    if (box) db::FieldBinding::bind(box, datNote, column);
+    if (box) ui::FieldBinding::bind(box, datNote, column);
   }
   if (box) box->setProperty("readOnly", true);
   ui::restorePointer();

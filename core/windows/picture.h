@@ -23,7 +23,7 @@
 
 #include <QString>
 
-#include "platform/db/recordset.h"
+#include "platform/db/fwd.h"
 
 class QDialog;
 
@@ -36,7 +36,7 @@ namespace core {
 // Modes 0 and 1: the picture of the current record of `rs` (nothing is shown without a
 // current record). VisImmagine owns `window` from the call on and deletes it before it
 // returns. Errors: the common error box; the window is deleted all the same.
-void VisImmagine(QDialog* window, const platform::db::Recordset::Ptr& rs, int mode, bool editing);
+void VisImmagine(QDialog* window, const platform::db::RecordsetPtr& rs, int mode, bool editing);
 // Mode 2: the picture of a toolbar tool.
 void VisImmagine(QDialog* window, platform::ui::Tool* tool, int mode, bool editing);
 

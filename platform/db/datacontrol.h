@@ -1,7 +1,8 @@
 #pragma once
 // The data control of a window (named "Dat" + table, as DatMov): a connection string, a
 // record source, the recordset it shows, caption and tag. Several controls may show one
-// recordset. Widgets bind to it with FieldBinding; grids show it through RecordsetModel.
+// recordset. Widgets bind to it with platform::ui::FieldBinding; grids show it through
+// RecordsetModel.
 
 #include "platform/db/recordset.h"
 
@@ -10,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 namespace platform::db {
 
@@ -53,31 +53,6 @@ class DataControl : public QObject {
  private:
   struct Impl;
   std::unique_ptr<Impl> d;
-};
-
-// Binds one widget's value to a field of a data control's current row: the widget shows the
-// value on every move; the user's change is written into the field (a pending edit that the
-// recordset saves on Update or on the next move). The value is the widget's user property
-// (QLineEdit::text, QCheckBox::checked, QComboBox::currentText, QPlainTextEdit::plainText...).
-class FieldBinding : public QObject {
-  Q_OBJECT
- public:
-  // The binding is a child of the widget; rebinding replaces an earlier one.
-  static FieldBinding* bind(QWidget* widget, DataControl* control, const QString& dataField);
-  static FieldBinding* of(QWidget* widget);
-  QString DataField() const;
-  void setDataField(const QString& field);
-  DataControl* control() const;
-  // Shows the field's value again (after a move or a change made in code).
-  void showValue();
-
- private:
-  FieldBinding(QWidget* widget, DataControl* control, const QString& dataField);
-  void writeBack();
-  QPointer<QWidget> widget_;
-  QPointer<DataControl> control_;
-  QString field_;
-  bool showing_ = false;
 };
 
 // A table model over a data control's recordset, for grids: one column per field, one row

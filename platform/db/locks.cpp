@@ -1,5 +1,6 @@
 // The record-lock registry: advisory locks on a lock connection (PostgreSQL) or rows of the
 // shared catalog's lock table (SQLite). See locks.h for the contract.
+#include "platform/db/connection.h"
 #include "platform/db/locks.h"
 
 #include <signal.h>

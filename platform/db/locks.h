@@ -28,11 +28,12 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <memory>
 #include <optional>
 
-#include "platform/db/connection.h"
+#include "platform/db/fwd.h"
 
 namespace platform::db {
 
@@ -86,7 +87,7 @@ class LockRegistry {
   const QString& user() const { return user_; }
   const QString& host() const { return host_; }
   Backend backend() const;
-  Connection::Ptr connection() const { return conn_; }
+  ConnectionPtr connection() const { return conn_; }
 
   // Takes the lock for `owner`. True when granted (also when the owner holds it already);
   // false when refused, `holder` then names who holds it (empty login and host when the
@@ -153,7 +154,7 @@ class LockRegistry {
   qint64 pid_ = 0;
   qint64 started_ = 0;  // this process's start time (SQLite rows)
   QString presenceKey_;
-  Connection::Ptr conn_;
+  ConnectionPtr conn_;
   QList<Entry> entries_;
   QList<Entry> lost_;  // locks that went away while their owners held them
 };

@@ -1,6 +1,7 @@
 // The schema registry and the bringing up to date of catalogs: missing tables are created,
 // missing columns added; nothing is ever dropped, so a catalog made by an older build keeps
 // its rows.
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
 #include <QHash>

@@ -10,7 +10,7 @@
 // Declarations are made by explicit calls (each subsystem's registerSchema()), never by
 // static initialisers, which static libraries would drop.
 
-#include "platform/db/connection.h"
+#include "platform/db/fwd.h"
 
 #include <QList>
 #include <QString>

@@ -37,7 +37,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/db/recordset.h"
+#include "platform/db/fwd.h"
 
 namespace platform::db {
 class DataControl;
@@ -157,7 +157,7 @@ class DataGrid : public QTableView {
   platform::db::DataControl* DataSource() const;
   platform::db::RecordsetModel* recordsetModel() const;
   // The recordset shown (null without a data source or recordset).
-  platform::db::Recordset::Ptr recordset() const;
+  platform::db::RecordsetPtr recordset() const;
 
   DataGridColumns& Columns() { return columns_; }
   const DataGridColumns& Columns() const { return columns_; }

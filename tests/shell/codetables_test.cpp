@@ -30,6 +30,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "shell/frmAXXX.h"
@@ -406,8 +407,8 @@ TEST_P(CodeTablesTest, CodeTableOpenerConfiguresTheGenericWindowForItsTable) {
       auto* control = w->findChild<QWidget*>(name);
       ASSERT_NE(control, nullptr) << name.toStdString();
       EXPECT_EQ(ui::DataField(control), field) << name.toStdString();
-      ASSERT_NE(db::FieldBinding::of(control), nullptr) << name.toStdString();
-      EXPECT_EQ(db::FieldBinding::of(control)->DataField(), field) << name.toStdString();
+      ASSERT_NE(ui::FieldBinding::of(control), nullptr) << name.toStdString();
+      EXPECT_EQ(ui::FieldBinding::of(control)->DataField(), field) << name.toStdString();
     }
     // The boxes show the first listed row (upper-case where the mask says so).
     for (const auto& [name, field] : c.bound) {

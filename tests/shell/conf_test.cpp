@@ -43,6 +43,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
@@ -229,9 +230,9 @@ TEST_P(ConfTest, OpeningModesChoosePagesToolsAndTheMonitorPanel) {
     EXPECT_TRUE(w->Check5->isHidden());
     EXPECT_TRUE(w->MaskEdBox1->isHidden());
     EXPECT_TRUE(w->Label10->isHidden());
-    EXPECT_EQ(db::FieldBinding::of(w->Check2)->DataField(), "CONTRATTONOTE");
+    EXPECT_EQ(ui::FieldBinding::of(w->Check2)->DataField(), "CONTRATTONOTE");
     EXPECT_EQ(w->Check2->text(), core::DizionMsg(1062));
-    EXPECT_EQ(db::FieldBinding::of(w->Check1)->DataField(), "AREACOMORD");
+    EXPECT_EQ(ui::FieldBinding::of(w->Check1)->DataField(), "AREACOMORD");
     EXPECT_TRUE(w->Check1->text().endsWith(" ...")) << w->Check1->text().toStdString();
     // Positioned on the working year and company.
     EXPECT_EQ(w->Text2->text(), "2024");

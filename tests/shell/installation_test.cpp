@@ -15,6 +15,7 @@
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"

@@ -24,6 +24,7 @@
 #include "core/session/session.h"
 #include "core/session/userrights.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"

@@ -18,6 +18,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/fieldbinding.h"
 #include "tests/support/locks_fixture.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST_P(LockGuardTest, ABoundWindowThatSavesOnAMoveLosesNothing) {
   auto* grid = new ui::DataGrid(&window, "GridClienti");
   layout->addWidget(city);
   layout->addWidget(grid);
-  db::FieldBinding::bind(city, dat.get(), "CITTA");
+  ui::FieldBinding::bind(city, dat.get(), "CITTA");
   grid->setDataSource(dat.get());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -8,6 +8,7 @@
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
 #include "tests/support/core_fixture.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "core/windows/openers.h"
 #include "core/session/session.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/core_fixture.h"
 

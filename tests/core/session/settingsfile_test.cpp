@@ -21,6 +21,7 @@
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/core_fixture.h"

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/dbopen.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/core_fixture.h"
 

@@ -5,6 +5,7 @@
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
 #include "tests/support/core_fixture.h"
 
 namespace {
