@@ -22,10 +22,13 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
 using coretest::CoreDbTest;
+using testsupport::child;
+using testsupport::click;
 using platform::db::Connection;
 using platform::db::DataControl;
 using platform::db::Recordset;
@@ -95,9 +98,7 @@ class FrmSqlTest : public CoreDbTest {
     Q_EMIT combo->activated(i);
   }
   static void tool(QDialog* dlg, const char* name) {
-    auto* a = dlg->findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_TRUE(a) << name;
-    a->trigger();
+    click(child<QAction>(dlg, QString::fromLatin1(name)));
   }
   long count(const QString& sql, const QVariantList& params = {}) {
     auto rs = Recordset::create();
@@ -121,34 +122,34 @@ TEST_P(FrmSqlTest, OpensOnTheListsTableWithItsSavedQueries) {
   list->setRecordSource(QStringLiteral("SELECT * FROM tbMov24 ORDER BY NUMERO DESC LIMIT 26"));
   runQueryDB([](pickers::frmSQL* frm) {
     EXPECT_EQ(frm->windowTitle(), "Query (DB)");
-    EXPECT_EQ(frm->findChild<QLabel*>("Label1")->text(), "tbMov24");
-    EXPECT_EQ(frm->findChild<QLabel*>("Label2")->text(), "DB.EXECUTE");
-    EXPECT_EQ(frm->findChild<QPlainTextEdit*>("Text1")->toPlainText(), " * FROM tbMov24 WHERE ...");
-    auto* kinds = frm->findChild<QComboBox*>("Combo1");
+    EXPECT_EQ(child<QLabel>(frm, "Label1")->text(), "tbMov24");
+    EXPECT_EQ(child<QLabel>(frm, "Label2")->text(), "DB.EXECUTE");
+    EXPECT_EQ(child<QPlainTextEdit>(frm, "Text1")->toPlainText(), " * FROM tbMov24 WHERE ...");
+    auto* kinds = child<QComboBox>(frm, "Combo1");
     EXPECT_EQ(kinds->currentText(), "SELECT");
     EXPECT_TRUE(kinds->isEnabled());
     EXPECT_EQ(kinds->count(), 3);
-    auto* saved = frm->findChild<QComboBox*>("DBCombo1");
+    auto* saved = child<QComboBox>(frm, "DBCombo1");
     ASSERT_EQ(saved->count(), 1);
     EXPECT_EQ(saved->itemText(0), "Ultimi");
     EXPECT_EQ(saved->currentIndex(), -1);
     EXPECT_NE(frm->findChild<DataControl*>("DatQuery"), nullptr);
-    EXPECT_TRUE(frm->findChild<QGroupBox*>("Frame1")->title().isEmpty());
-    auto* bar = frm->findChild<QToolBar*>("ActiveBarPrc");
+    EXPECT_TRUE(child<QGroupBox>(frm, "Frame1")->title().isEmpty());
+    auto* bar = child<QToolBar>(frm, "ActiveBarPrc");
     ASSERT_TRUE(bar);
     const std::vector<std::pair<const char*, const char*>> tips = {{"Salva", "Salva Query"},
                                                                    {"Cancella", "Cancella Query"},
                                                                    {"Run", "Esegue Query"},
                                                                    {"Uscita", "Uscita (Esc)"}};
     for (const auto& [name, tip] : tips) {
-      auto* a = bar->findChild<QAction*>(name);
+      auto* a = child<QAction>(bar, name);
       ASSERT_TRUE(a) << name;
       EXPECT_EQ(a->toolTip(), tip);
       EXPECT_TRUE(a->isEnabled());
     }
-    EXPECT_FALSE(bar->findChild<QAction*>("Aiuto")->isEnabled());
+    EXPECT_FALSE(child<QAction>(bar, "Aiuto")->isEnabled());
     EXPECT_NE(bar->findChild<QLineEdit*>("Nome"), nullptr);
-    QTest::keyClick(frm->findChild<QPlainTextEdit*>("Text1"), Qt::Key_Escape);
+    QTest::keyClick(child<QPlainTextEdit>(frm, "Text1"), Qt::Key_Escape);
   });
   EXPECT_EQ(list->RecordSource(), "SELECT * FROM tbMov24 ORDER BY NUMERO DESC LIMIT 26");
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
@@ -158,20 +159,20 @@ TEST_P(FrmSqlTest, JoinedListSetsTheFrameCaption) {
   list->setRecordSource(
       "SELECT tbClienti.*, tbZone.DESCRIZIONE FROM tbClienti inner join tbZone ON 1 = 1");
   runQueryDB([](pickers::frmSQL* frm) {
-    EXPECT_EQ(frm->findChild<QGroupBox*>("Frame1")->title(), "Inner Join ...");
-    EXPECT_EQ(frm->findChild<QLabel*>("Label1")->text(), "tbClienti");
-    EXPECT_EQ(frm->findChild<QComboBox*>("DBCombo1")->count(), 2);
+    EXPECT_EQ(child<QGroupBox>(frm, "Frame1")->title(), "Inner Join ...");
+    EXPECT_EQ(child<QLabel>(frm, "Label1")->text(), "tbClienti");
+    EXPECT_EQ(child<QComboBox>(frm, "DBCombo1")->count(), 2);
     tool(frm, "Uscita");
-    EXPECT_TRUE(frm->findChild<QPlainTextEdit*>("Text1")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<QPlainTextEdit>(frm, "Text1")->toPlainText().isEmpty());
   });
 }
 
 TEST_P(FrmSqlTest, SavedSelectBecomesTheListsStatement) {
   runQueryDB([](pickers::frmSQL* frm) {
-    choose(frm->findChild<QComboBox*>("DBCombo1"), "Milanesi");
-    EXPECT_EQ(frm->findChild<QLineEdit*>("Nome")->text(), "Milanesi");
-    EXPECT_EQ(frm->findChild<QComboBox*>("Combo1")->currentText(), "SELECT");
-    auto* text1 = frm->findChild<QPlainTextEdit*>("Text1");
+    choose(child<QComboBox>(frm, "DBCombo1"), "Milanesi");
+    EXPECT_EQ(child<QLineEdit>(frm, "Nome")->text(), "Milanesi");
+    EXPECT_EQ(child<QComboBox>(frm, "Combo1")->currentText(), "SELECT");
+    auto* text1 = child<QPlainTextEdit>(frm, "Text1");
     EXPECT_EQ(text1->toPlainText(), "* FROM tbClienti WHERE CITTA = 'MILANO'");
     QTest::keyClick(text1, Qt::Key_F2);
   });
@@ -182,8 +183,8 @@ TEST_P(FrmSqlTest, SavedSelectBecomesTheListsStatement) {
 
 TEST_P(FrmSqlTest, BuiltInUserRunsAnUpdate) {
   runQueryDB([](pickers::frmSQL* frm) {
-    choose(frm->findChild<QComboBox*>("DBCombo1"), "Azzera note");
-    EXPECT_EQ(frm->findChild<QComboBox*>("Combo1")->currentText(), "UPDATE");
+    choose(child<QComboBox>(frm, "DBCombo1"), "Azzera note");
+    EXPECT_EQ(child<QComboBox>(frm, "Combo1")->currentText(), "UPDATE");
     tool(frm, "Run");
   });
   EXPECT_EQ(note(1).toString(), "azzerate");
@@ -194,9 +195,9 @@ TEST_P(FrmSqlTest, BuiltInUserRunsAnUpdate) {
 TEST_P(FrmSqlTest, OtherUsersRunNothing) {
   core::session().NomeUtente = QStringLiteral("MARIO");
   runQueryDB([](pickers::frmSQL* frm) {
-    auto* kinds = frm->findChild<QComboBox*>("Combo1");
+    auto* kinds = child<QComboBox>(frm, "Combo1");
     EXPECT_FALSE(kinds->isEnabled());
-    choose(frm->findChild<QComboBox*>("DBCombo1"), "Azzera note");
+    choose(child<QComboBox>(frm, "DBCombo1"), "Azzera note");
     EXPECT_EQ(kinds->currentText(), "UPDATE");
     tool(frm, "Run");
   });
@@ -208,7 +209,7 @@ TEST_P(FrmSqlTest, OtherUsersRunNothing) {
   // A SELECT typed by the user is refused as well.
   ui::Dialogs::clearShown();
   runQueryDB([](pickers::frmSQL* frm) {
-    auto* text1 = frm->findChild<QPlainTextEdit*>("Text1");
+    auto* text1 = child<QPlainTextEdit>(frm, "Text1");
     text1->setPlainText("* FROM tbClienti WHERE CODICE = 2");
     QTest::keyClick(text1, Qt::Key_F2);
   });
@@ -219,7 +220,7 @@ TEST_P(FrmSqlTest, OtherUsersRunNothing) {
 
 TEST_P(FrmSqlTest, EscAfterEditingAppliesNothing) {
   runQueryDB([](pickers::frmSQL* frm) {
-    auto* text1 = frm->findChild<QPlainTextEdit*>("Text1");
+    auto* text1 = child<QPlainTextEdit>(frm, "Text1");
     text1->setFocus();
     text1->selectAll();
     QTest::keyClicks(text1, "* FROM tbClienti WHERE CODICE = 1");

@@ -55,45 +55,32 @@
 #include "shell/princcc.h"
 #include "shell/startup.h"
 #include "tests/support/backend.h"
+#include "tests/support/hooks.h"
+#include "tests/support/main_window.h"
+#include "tests/support/widgets.h"
 
 namespace {
+
+using testsupport::boxTexts;
+using testsupport::click;
+using testsupport::leave;
+using testsupport::settle;
+using testsupport::type;
+using testsupport::typeIntoCell;
 
 namespace ui = platform::ui;
 namespace db = platform::db;
 using platform::db::Backend;
 
-class ConfTest : public ::testing::TestWithParam<Backend> {
+class ConfTest : public testsupport::LoggedInMainTest {
  protected:
   void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    inst = std::make_unique<testsupport::TempInstallation>(GetParam());
-    const core::Session& s = core::session();
-    shell::InstallationOptions options;
-    options.provider = s.SqlProvider;
-    options.dataSource = s.SqlServer;
-    options.auth = s.SqlAuth;
-    options.user = s.SqlUser;
-    options.password = s.SqlPwd;
-    options.host = GetParam() == Backend::PostgreSQL ? QStringLiteral("127.0.0.1")
-                                                     : QStringLiteral("localhost");
-    options.programFile = QCoreApplication::applicationFilePath();
-    ui::Dialogs::startScript();
-    ASSERT_EQ(shell::createInstallation(options), QString());
-    core::resetSession();
-    db::Connection::clearPool();
-    shell::setLoginShowHook([](shell::Login& w) {
-      QTimer::singleShot(0, &w, [&w] {
-        w.ActiveBar31->tool("Principale", "OK")->click();
-        if (w.isVisible()) w.hide();
-      });
-    });
-    ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
-    main = shell::mainWindow();
-    ASSERT_NE(main, nullptr);
+    LoggedInMainTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     shell::registerConfigWindow();
     // The monitor panel's close, recorded.
-    core::registerOpener("Tasks_Manager_Close", [this](QVariantList&) { ++panelClosed; },
-                         [] { return true; });
+    panelClose.emplace("Tasks_Manager_Close", [this](QVariantList&) { ++panelClosed; },
+                       [] { return true; });
     // Company 001 has the years 2024 to 2026; the working date is 15 March 2024.
     for (int year : {2024, 2025, 2026}) addYear(core::session().PathDitta, year);
     core::session().DataLogin = "150324";
@@ -102,27 +89,10 @@ class ConfTest : public ::testing::TestWithParam<Backend> {
   }
 
   void TearDown() override {
-    shell::setLoginShowHook(nullptr);
-    shell::frmConf::setColorChooser(nullptr);
-    shell::frmConf::setLogoChooser(nullptr);
-    core::unregisterOpener("Tasks_Manager_Close");
+    panelClose.reset();
     core::unregisterForm("frmConf");
-    delete shell::mainWindow();
-    core::formAperti().clear();
-    ui::Dialogs::stopScript();
-    core::DizionAC(0);
-    core::closeLockRegistries();
-    core::session().CnDitte.reset();
-    core::session().CnFiscMg.reset();
-    core::session().CnDizion.reset();
+    LoggedInMainTest::TearDown();
     platform::fs::resetDrive(QLatin1Char('N'));
-    inst.reset();
-  }
-
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
   }
 
   void addYear(const QString& company, int year) {
@@ -158,27 +128,12 @@ class ConfTest : public ::testing::TestWithParam<Backend> {
     EXPECT_EQ(shell::ApriConfigura(mode, mode == 0 ? "Configura" : ""), 0)
         << boxTexts().join(" | ").toStdString();
     QApplication::processEvents();
-    auto* w = main->findChild<shell::frmConf*>("frmConf");
-    return w;
+    return testsupport::child<shell::frmConf>(main, "frmConf");
   }
   static void closeWindow(QWidget* w) {
     auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     (frame ? static_cast<QWidget*>(frame) : w)->close();
     settle();
-  }
-  static void settle() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  // Types into a box as the user does, then moves the focus away.
-  static void type(QLineEdit* box, const QString& text) {
-    box->setText(QString());
-    QTest::keyClicks(box, text);
-    leave(box);
-  }
-  static void leave(QWidget* box) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(box, &out);
   }
   // A value of company 001's configuration row as stored.
   QVariant stored(const QString& column, const QString& company = "C:\\VADIZA\\DITTE\\DITTA001\\") {
@@ -196,8 +151,7 @@ class ConfTest : public ::testing::TestWithParam<Backend> {
     return w;
   }
 
-  std::unique_ptr<testsupport::TempInstallation> inst;
-  shell::PrincCC* main = nullptr;
+  std::optional<testsupport::ScopedOpener> panelClose;
   int panelClosed = 0;
 };
 
@@ -282,10 +236,11 @@ TEST_P(ConfTest, NumberBoxesAreCorrectedAndSetTheirFlags) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " '" + c.typed + "'");
-    auto* box = w->findChild<ui::MaskEdBox*>(c.box);
+    auto* box = testsupport::child<ui::MaskEdBox>(w, c.box);
     ASSERT_NE(box, nullptr);
     ui::Dialogs::clearShown();
     type(box, c.typed);
+    leave(box);
     EXPECT_EQ(box->Text(), c.shown);
     if (QString(c.range).isEmpty()) {
       EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
@@ -349,11 +304,12 @@ TEST_P(ConfTest, ColourAndLogoAreStoredAtOnceAndACancelKeepsThem) {
                             LogoCase{QString("C:\\VADIZA\\IMMAGINI\\logo.png"),
                                      "C:\\VADIZA\\IMMAGINI\\logo.png"}}) {
     QString title, folder;
-    shell::frmConf::setLogoChooser([&](const QString& t, const QString& f) {
-      title = t;
-      folder = f;
-      return c.chosen;
-    });
+    testsupport::ScopedHook logo(shell::frmConf::setLogoChooser,
+                                 [&](const QString& t, const QString& f) {
+                                   title = t;
+                                   folder = f;
+                                   return c.chosen;
+                                 });
     w->Command5->click();
     EXPECT_EQ(title, "Zumel: File Logo .Bmp");
     EXPECT_EQ(folder, core::session().PathImmagini);
@@ -366,7 +322,8 @@ TEST_P(ConfTest, ColourAndLogoAreStoredAtOnceAndACancelKeepsThem) {
   };
   for (const ColourCase& c :
        {ColourCase{std::nullopt, Qt::blue}, ColourCase{QColor(10, 20, 30), QColor(10, 20, 30)}}) {
-    shell::frmConf::setColorChooser([&](const QColor&) { return c.chosen; });
+    testsupport::ScopedHook colour(shell::frmConf::setColorChooser,
+                                   [&](const QColor&) { return c.chosen; });
     w->Command4->click();
     EXPECT_EQ(core::oleColor(stored("BACKCOLOR").toLongLong()), c.stored);
     EXPECT_EQ(w->buttonColor(), c.stored);
@@ -512,6 +469,7 @@ TEST_P(ConfTest, ASaveFailureEndsTheSwitchWithTheNewPathsAndTheOldData) {
   ASSERT_NE(w, nullptr);
   // A pending edit that cannot be saved: the row has gone meanwhile.
   type(w->MaskEdBox2, "5");
+  leave(w->MaskEdBox2);
   inst->open("C:\\VADIZA\\DITTE\\DITTA001\\CONTRATTI.mdf")->Execute("DELETE FROM tbConf");
   const db::Recordset::Ptr conf = w->DatConf->recordset();
   emit w->DBCombo3->activated((w->DBCombo3->setCurrentIndex(1), 1));
@@ -621,10 +579,6 @@ ZUMEL_BOTH_BACKENDS(ConfTest);
 
 class ConfPagesTest : public ConfTest {
  protected:
-  void TearDown() override {
-    shell::frmConf::setSheetViewer(nullptr);
-    ConfTest::TearDown();
-  }
   QVariant value(const QString& sql, const QVariantList& args = {}) {
     auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
     QSqlQuery q = cn->exec(sql, args);
@@ -644,24 +598,12 @@ class ConfPagesTest : public ConfTest {
     return w;
   }
   static void tool(shell::frmConf* w, const char* name) {
-    w->ActiveBar21->tool("Principale", name)->click();
+    click(w->ActiveBar21->tool("Principale", name));
     settle();
   }
   static void choose(QComboBox* combo, int index) {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
-    settle();
-  }
-  // Opens the cell's editor, replaces its text and confirms with Enter.
-  static void typeInto(ui::DataGrid* grid, int row, int col, const QString& text) {
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, col));
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* ed = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, col)));
-    ASSERT_NE(ed, nullptr) << "no editor on " << row << ", " << col;
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
     settle();
   }
   // Runs `act` on the page "Altro" while the tool "Other" shows it modally; the page is
@@ -753,7 +695,7 @@ TEST_P(ConfPagesTest, TextCellsKeepSixtyCharactersAndTheFlagButtonSwitches) {
     SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.typed));
     QString text;
     for (int i = 0; i < c.typed; ++i) text += QChar('a' + i % 26);
-    typeInto(w->GridMail, 0, c.col, text);
+    typeIntoCell(w->GridMail, 0, c.col, text);
     EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM tbAgEmail").arg(c.field)).toString(),
               text.left(c.kept));
   }
@@ -807,7 +749,8 @@ TEST_P(ConfPagesTest, ATicketEntryGetsItsRowOnceAndShowsItsColour) {
   shell::frmConf* w = openAgency();
   ASSERT_NE(w, nullptr);
   const QColor chosen(10, 20, 30);
-  shell::frmConf::setColorChooser([&](const QColor&) { return std::optional<QColor>(chosen); });
+  testsupport::ScopedHook colour(shell::frmConf::setColorChooser,
+                                 [&](const QColor&) { return std::optional<QColor>(chosen); });
   ASSERT_GE(w->Combo2->count(), 3);
   choose(w->Combo2, 2);
   const QString count = "SELECT COUNT(*) FROM tbTicketsColors WHERE CATEGORIA = ? AND RIF1 = ?";
@@ -841,7 +784,7 @@ TEST_P(ConfPagesTest, TheColourButtonWithoutAnEntryNamesTheThreeLists) {
   shell::frmConf* w = openAgency();
   ASSERT_NE(w, nullptr);
   bool asked = false;
-  shell::frmConf::setColorChooser([&](const QColor&) {
+  testsupport::ScopedHook colour(shell::frmConf::setColorChooser, [&](const QColor&) {
     asked = true;
     return std::optional<QColor>(QColor(1, 2, 3));
   });
@@ -871,6 +814,7 @@ TEST_P(ConfPagesTest, TheTrafficLightLevelGoesFromZeroToThree) {
     SCOPED_TRACE(c.typed);
     ui::Dialogs::clearShown();
     type(w->MaskEdBox20, c.typed);
+    leave(w->MaskEdBox20);
     if (c.refused) {
       EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(276) + " (0-3)!"});
       EXPECT_EQ(w->MaskEdBox20->text(), "0");
@@ -943,7 +887,8 @@ TEST_P(ConfPagesTest, TheTechnicalSheetShowsPathsAndTheProgramFileDate) {
   shell::frmConf* w = openConf();
   ASSERT_NE(w, nullptr);
   QString shownText;
-  shell::frmConf::setSheetViewer([&](const QString& text) { shownText = text; });
+  testsupport::ScopedHook viewer(shell::frmConf::setSheetViewer,
+                                 [&](const QString& text) { shownText = text; });
   const QString iso = s.IsoPaese, fmt6 = s.FmtData6;
   for (const SheetCase& c : cases) {
     SCOPED_TRACE(c.iso);

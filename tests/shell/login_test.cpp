@@ -30,8 +30,13 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/backend.h"
+#include "tests/support/main_window.h"
+#include "tests/support/widgets.h"
 
 namespace {
+
+using testsupport::boxTexts;
+using testsupport::focusAndType;
 
 namespace ui = platform::ui;
 using platform::db::Backend;
@@ -65,7 +70,7 @@ class LoginTest : public ::testing::TestWithParam<Backend> {
     ui::Dialogs::clearShown();
   }
   void TearDown() override {
-    shell::setLoginShowHook(nullptr);
+    hook.reset();
     ui::Dialogs::stopScript();
     core::session().CnDizion.reset();
     core::session().DizionAperto = false;
@@ -87,46 +92,25 @@ class LoginTest : public ::testing::TestWithParam<Backend> {
 
   // Runs the builder; `script` plays the user once the window is up. A window the script
   // leaves open is cancelled, so a failing script cannot hang the test.
-  int login(std::function<void(Login&)> script, int inputEnabled = -1) {
-    shell::setLoginShowHook([script](Login& w) {
-      QTimer::singleShot(0, &w, [&w, script] {
-        script(w);
-        if (w.isVisible()) w.hide();
-      });
-    });
+  int login(testsupport::LoginScript script, int inputEnabled = -1) {
+    hook.emplace(shell::setLoginShowHook, testsupport::playedLogin(std::move(script)));
     QString caption = "@/ZUMEL QZ";
     year = "2026";
     code = "001";
     return shell::ElabInfoZumel(caption, year, code, inputEnabled, userRow);
   }
   static void clickTool(Login& w, const char* tool) {
-    QWidget* b = w.ActiveBar31->tool("Principale", tool)->widget();
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
-  static void type(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    // A character beyond ASCII (the typographic apostrophe) comes as a key event carrying
-    // its text, as a keyboard layout or an input method delivers it.
-    for (const QChar ch : text) {
-      if (ch.unicode() < 0x80)
-        QTest::keyClick(box, ch.toLatin1());
-      else
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-  }
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
+    ui::Tool* t = w.ActiveBar31->tool("Principale", tool);
+    ASSERT_NE(t, nullptr) << tool;
+    ASSERT_NE(t->widget(), nullptr) << tool;
+    testsupport::click(t->widget());
   }
 
   std::unique_ptr<testsupport::TempInstallation> inst;
   platform::db::Connection::Ptr ditte, anni;
   QString year, code;
   platform::db::Recordset::Ptr userRow;
+  std::optional<testsupport::LoginHook> hook;
 };
 
 TEST_P(LoginTest, AdminWithEmptyPasswordLogsInAndTheStateIsTakenOver) {
@@ -184,8 +168,8 @@ TEST_P(LoginTest, PasswordsAreComparedInUpperCaseAndWrongOnesStay) {
     ui::Dialogs::clearShown();
     bool stayed = false;
     const int r = login([&](Login& w) {
-      type(w.txtUserName, c.user);
-      type(w.txtPassword, c.typed);
+      focusAndType(w.txtUserName, c.user);
+      focusAndType(w.txtPassword, c.typed);
       clickTool(w, "OK");
       stayed = w.isVisible();
       if (stayed) {
@@ -211,8 +195,8 @@ TEST_P(LoginTest, PasswordsAreComparedInUpperCaseAndWrongOnesStay) {
 TEST_P(LoginTest, OlderPlainPasswordIsReplacedByItsHash) {
   addUser("ROSSI", "SEGRETO99");
   const int r = login([&](Login& w) {
-    type(w.txtUserName, "rossi");
-    type(w.txtPassword, "segreto99");
+    focusAndType(w.txtUserName, "rossi");
+    focusAndType(w.txtPassword, "segreto99");
     QTest::keyClick(w.txtPassword, Qt::Key_Return);
   });
   EXPECT_EQ(r, 0);
@@ -229,8 +213,8 @@ TEST_P(LoginTest, PasswordThatCannotBeRehashedStillLogsIn) {
       "CREATE TRIGGER tbUtentiFrozen BEFORE UPDATE ON tbUtenti "
       "BEGIN SELECT RAISE(ABORT, 'frozen'); END");
   const int r = login([&](Login& w) {
-    type(w.txtUserName, "ROSSI");
-    type(w.txtPassword, "segreto99");
+    focusAndType(w.txtUserName, "ROSSI");
+    focusAndType(w.txtPassword, "segreto99");
     clickTool(w, "OK");
   });
   EXPECT_EQ(r, 0);
@@ -269,8 +253,8 @@ TEST_P(LoginTest, NameWithAnApostropheLogsInWhicheverFormItWasStoredIn) {
     q.finish();
     ui::Dialogs::clearShown();
     const int r = login([&](Login& w) {
-      type(w.txtUserName, c.typed);
-      type(w.txtPassword, "segreto12");
+      focusAndType(w.txtUserName, c.typed);
+      focusAndType(w.txtPassword, "segreto12");
       clickTool(w, "OK");
     });
     if (!c.accepted) {
@@ -312,8 +296,8 @@ TEST_P(LoginTest, PlaceholderRowOfAnUnnamedUserNeverLogsIn) {
     ui::Dialogs::clearShown();
     bool stayed = false;
     const int r = login([&](Login& w) {
-      type(w.txtUserName, c.typed);
-      type(w.txtPassword, c.typedPassword);
+      focusAndType(w.txtUserName, c.typed);
+      focusAndType(w.txtPassword, c.typedPassword);
       clickTool(w, "OK");
       stayed = w.isVisible();
     });
@@ -328,8 +312,8 @@ TEST_P(LoginTest, LongUserNameIsCutToFifteenCharacters) {
   addUser("ABCDEFGHIJKLMNO", "");
   const int r = login([&](Login& w) {
     // The box takes at most 15 characters; the name is cut before the search.
-    type(w.txtUserName, "ABCDEFGHIJKLMNOPQR");
-    type(w.txtPassword, "");
+    focusAndType(w.txtUserName, "ABCDEFGHIJKLMNOPQR");
+    focusAndType(w.txtPassword, "");
     clickTool(w, "OK");
   });
   EXPECT_EQ(r, 0);
@@ -388,7 +372,7 @@ TEST_P(LoginTest, CancelAndInformationModeTakeNothingOver) {
   // Exit, Esc and the system button cancel.
   for (int way = 0; way < 3; ++way) {
     const int r = login([&](Login& w) {
-      type(w.txtUserName, "SERVICE");
+      focusAndType(w.txtUserName, "SERVICE");
       if (way == 0) clickTool(w, "Uscita");
       if (way == 1) QTest::keyClick(&w, Qt::Key_Escape);
       if (way == 2) w.close();
@@ -422,7 +406,7 @@ TEST_P(LoginTest, DateCheckRunsWhenTheUserLeavesTheBoxNotWhenTheWindowIsLeft) {
   QStringList whileAway, afterLeaving;
   login([&](Login& w) {
     QApplication::setActiveWindow(&w);
-    type(w.MaskEdBox1, "999999");
+    focusAndType(w.MaskEdBox1, "999999");
     w.MaskEdBox1->setTag(QString());  // the first leaving is behind
     ui::Dialogs::clearShown();
     // Another window of the program (or of the desktop) takes the activation for a while.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -37,8 +36,12 @@
 #include "shell/dispatch.h"
 #include "shell/login.h"
 #include "tests/support/backend.h"
+#include "tests/support/hooks.h"
+#include "tests/support/widgets.h"
 
 namespace {
+
+using testsupport::boxTexts;
 
 namespace ui = platform::ui;
 using platform::db::Backend;
@@ -63,12 +66,6 @@ QStringList tableOpeners() {
   return names;
 }
 
-QStringList boxTexts() {
-  QStringList out;
-  for (const ui::ShownBox& b : ui::Dialogs::shown()) out << b.text;
-  return out;
-}
-
 // The user's settings go to a folder of the test; each fixture starts with none.
 class SettingsFolder {
  public:
@@ -89,16 +86,6 @@ class SettingsFolder {
  private:
   QTemporaryDir dir_;
 };
-
-// Opens the tools as a user would: the button of a tool-bar or status tool, the menu item
-// of a menu tool.
-void clickTool(ui::Tool* tool) {
-  ASSERT_NE(tool, nullptr);
-  if (auto* button = qobject_cast<QAbstractButton*>(tool->widget()))
-    QTest::mouseClick(button, Qt::LeftButton);
-  else
-    tool->click();
-}
 
 // ---- Fixture without a database -----------------------------------------------------------
 
@@ -157,7 +144,7 @@ class MainWindowTest : public ::testing::Test {
   }
   void click(const QString& band, const QString& name) {
     current = tool(band, name);
-    clickTool(current);
+    testsupport::click(current);
     current = nullptr;
   }
   QStringList calledOpeners() const {
@@ -562,7 +549,6 @@ class MainWindowDbTest : public MainWindowTest, public ::testing::WithParamInter
   }
   void TearDown() override {
     MainWindowTest::TearDown();
-    shell::setLoginShowHook(nullptr);
     core::DizionAC(0);
     core::session().CnDizion.reset();
     core::session().DizionAperto = false;
@@ -752,7 +738,7 @@ TEST_P(MainWindowDbTest, InfoShowsTheLogInWindowReadOnly) {
   addUser("ADMIN", "111111111111");
   logIn("ADMIN");
   bool shown = false;
-  shell::setLoginShowHook([&shown](shell::Login& w) {
+  testsupport::ScopedHook loginShown(shell::setLoginShowHook, [&shown](shell::Login& w) {
     shown = true;
     QTimer::singleShot(0, &w, [&w] { w.hide(); });
   });

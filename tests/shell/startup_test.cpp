@@ -30,8 +30,12 @@
 #include "shell/princcc.h"
 #include "shell/startup.h"
 #include "tests/support/backend.h"
+#include "tests/support/main_window.h"
+#include "tests/support/widgets.h"
 
 namespace {
+
+using testsupport::boxTexts;
 
 namespace ui = platform::ui;
 using platform::db::Backend;
@@ -42,19 +46,12 @@ class StartupTest : public ::testing::TestWithParam<Backend> {
     if (GetParam() == Backend::PostgreSQL && !testsupport::pgAvailable())
       GTEST_SKIP() << "no PostgreSQL test cluster";
     inst = std::make_unique<testsupport::TempInstallation>(GetParam());
-    const core::Session& s = core::session();
-    options.provider = s.SqlProvider;
-    options.dataSource = s.SqlServer;
-    options.auth = s.SqlAuth;
-    options.user = s.SqlUser;
-    options.password = s.SqlPwd;
-    options.host = GetParam() == Backend::PostgreSQL ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost");
-    options.programFile = QCoreApplication::applicationFilePath();
+    options = testsupport::installationOptions(GetParam());
     ui::Dialogs::startScript();
     ui::Dialogs::clearShown();
   }
   void TearDown() override {
-    shell::setLoginShowHook(nullptr);
+    login.reset();
     if (shell::mainWindow()) delete shell::mainWindow();
     core::formAperti().clear();
     ui::Dialogs::stopScript();
@@ -83,32 +80,20 @@ class StartupTest : public ::testing::TestWithParam<Backend> {
     return cn;
   }
   // Plays the log-in window: `script` runs once it is up; a window left open is cancelled.
-  void onLogin(std::function<void(shell::Login&)> script) {
-    shell::setLoginShowHook([script](shell::Login& w) {
-      QTimer::singleShot(0, &w, [&w, script] {
-        script(w);
-        if (w.isVisible()) w.hide();
-      });
-    });
-  }
-  static void loginAsAdmin(shell::Login& w) {
-    w.ActiveBar31->tool("Principale", "OK")->click();
-  }
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
+  void onLogin(testsupport::LoginScript script) {
+    login.emplace(shell::setLoginShowHook, testsupport::playedLogin(std::move(script)));
   }
 
   std::unique_ptr<testsupport::TempInstallation> inst;
   shell::InstallationOptions options;
+  std::optional<testsupport::LoginHook> login;
 };
 
 TEST_P(StartupTest, AdminLogsInAndTheMainWindowComesUp) {
   install();
   EXPECT_TRUE(QFile::permissions(platform::fs::nativePath(core::settingsFilePath("C"))) ==
               (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
-  onLogin(loginAsAdmin);
+  onLogin(testsupport::confirmLogin);
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
   shell::PrincCC* main = shell::mainWindow();
   ASSERT_NE(main, nullptr);
@@ -144,7 +129,7 @@ TEST_P(StartupTest, AdminLogsInAndTheMainWindowComesUp) {
 TEST_P(StartupTest, AnIdleWorkstationHoldsOneDataSessionAndItsLockSession) {
   if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "sessions are a server's";
   install();
-  onLogin(loginAsAdmin);
+  onLogin(testsupport::confirmLogin);
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
   QCoreApplication::processEvents();
   auto watcher = platform::db::Connection::create();
@@ -210,7 +195,7 @@ TEST_P(StartupTest, CatalogsOfAnOlderBuildAreBroughtUpToDate) {
   // A new run: nothing is declared yet and no catalog has been brought up to date.
   platform::db::schema::clearForTests();
 
-  onLogin(loginAsAdmin);
+  onLogin(testsupport::confirmLogin);
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
   for (const OlderCatalog& o : older) {
     SCOPED_TRACE(o.catalog);
@@ -245,7 +230,7 @@ class CloseMainWhenShown : public QObject {
 
 TEST_P(StartupTest, MainWindowClosedWhileStartingEndsTheProgram) {
   install();
-  onLogin(loginAsAdmin);
+  onLogin(testsupport::confirmLogin);
   CloseMainWhenShown closer;
   qApp->installEventFilter(&closer);
   const bool running = shell::Main();
@@ -263,7 +248,7 @@ TEST_P(StartupTest, WorkingYearWithoutRowKeepsTheEuro) {
   onLogin([this](shell::Login& w) {
     // The year's row goes away between the log-in's reading and the currency step.
     open("C:\\VADIZA\\DITTE\\DITTA001\\ANNI.mdf", "ANNI")->Execute("DELETE FROM tbAnni");
-    loginAsAdmin(w);
+    testsupport::confirmLogin(w);
   });
   ASSERT_TRUE(shell::Main());
   const core::Session& s = core::session();
@@ -302,7 +287,7 @@ TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
     const QString pathLogo = *c.pathLogo ? "C:\\VADIZA\\IMMAGINI\\" + QString(c.pathLogo) : "";
     open("C:\\VADIZA\\DITTE\\DITTA001\\CONTRATTI.mdf", "CONTRATTI")
         ->Execute("UPDATE tbConf SET BACKLOGO = ?, PATHLOGO = ?", {c.backLogo, pathLogo});
-    onLogin(loginAsAdmin);
+    onLogin(testsupport::confirmLogin);
     ASSERT_TRUE(shell::Main());
     const QString shown = shell::mainWindow()->picture();
     if (*c.shown)
@@ -320,7 +305,7 @@ TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
 TEST_P(StartupTest, FiscalWarehouseGetsItsConnection) {
   install();
   open("C:\\VADIZA\\DITTE\\DITTA001\\ANNI.mdf", "ANNI")->Execute("UPDATE tbConf SET FISCMG = 1");
-  onLogin(loginAsAdmin);
+  onLogin(testsupport::confirmLogin);
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
   const core::Session& s = core::session();
   EXPECT_TRUE(s.FiscMg);
@@ -332,7 +317,7 @@ TEST_P(StartupTest, ModulePrivilegesTakeTheirToolsAway) {
   install();
   open("C:\\VADIZA\\ALTRO\\DITTE.mdf", "DITTE")
       ->Execute("UPDATE tbUtenti SET A1 = 0, A3 = 0, A6 = 0 WHERE NOMINATIVO = 'ADMIN'");
-  onLogin(loginAsAdmin);
+  onLogin(testsupport::confirmLogin);
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
   ui::ToolBands* bar = shell::mainWindow()->ActiveBarPrc;
   // Without A1 and A3 the quick toolbar goes altogether.
@@ -352,7 +337,7 @@ TEST_P(StartupTest, SettingsFileReadableByOthersIsNotedInTheProcessLog) {
   install();
   const QString ini = platform::fs::nativePath(core::settingsFilePath("C"));
   QFile::setPermissions(ini, QFile::permissions(ini) | QFile::ReadOther | QFile::ReadGroup);
-  onLogin(loginAsAdmin);
+  onLogin(testsupport::confirmLogin);
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
   QFile log(platform::fs::nativePath("C:\\VADIZA\\CONDIVISA\\Temp\\LogFile_Process.txt"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -375,7 +360,7 @@ TEST_P(StartupTest, DataDriveOfTheSettingsFileMovesTheDataPathsOnly) {
   c.UnitaRete = "D";
   c.PathCondivisa = "D:\\VADIZA\\CONDIVISA";
   ASSERT_EQ(core::writeSettingsFile(core::settingsFilePath("C"), c), QString());
-  onLogin(loginAsAdmin);
+  onLogin(testsupport::confirmLogin);
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
   const core::Session& s = core::session();
   EXPECT_EQ(s.PathBase, "D:\\VADIZA\\");

@@ -37,6 +37,8 @@
 #include "shell/frmSUTCC.h"
 #include "shell/login.h"
 #include "tests/support/backend.h"
+#include "tests/support/main_window.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -44,6 +46,10 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 using platform::db::Backend;
 using shell::frmSUTCC;
+using testsupport::boxTexts;
+using testsupport::click;
+using testsupport::settle;
+using testsupport::type;
 
 const char* const kUsersSql = "SELECT * FROM tbUtenti WHERE SW = 4 ORDER BY NUMERO";
 
@@ -77,7 +83,7 @@ class UsersTest : public ::testing::TestWithParam<Backend> {
   }
   void TearDown() override {
     window.reset();
-    shell::setLoginShowHook(nullptr);
+    login.reset();
     ui::Dialogs::stopScript();
     core::closeLockRegistries();
     core::session().CnDitte.reset();
@@ -120,15 +126,6 @@ class UsersTest : public ::testing::TestWithParam<Backend> {
     s.NumUtente = int(number);
     s.UtService = name.trimmed().toUpper() == "SERVICE";
   }
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
-  }
-  static void settle() {
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-  }
-
   // The users window as its opener shows it: DatSUT bound to this program's users on DITTE.
   frmSUTCC& openWindow() {
     window.reset(static_cast<frmSUTCC*>(core::createForm("frmSUTCC")));
@@ -154,13 +151,8 @@ class UsersTest : public ::testing::TestWithParam<Backend> {
     ui::Tool* t = window->ActiveBarPrc->tool("Principale", tool);
     ASSERT_NE(t, nullptr) << tool;
     ASSERT_NE(t->widget(), nullptr) << tool;
-    QTest::mouseClick(t->widget(), Qt::LeftButton);
+    click(t);
     settle();
-  }
-  static void type(QLineEdit* box, const QString& text) {
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
   }
   // Leaves the box that has the focus with Tab and lets its leaving handler run.
   void tab() {
@@ -186,14 +178,12 @@ class UsersTest : public ::testing::TestWithParam<Backend> {
   // builder's result (0 for a confirmed log-in) and the user row it gives back.
   int logIn(const QString& name, const QString& password, db::Recordset::Ptr* userRow = nullptr) {
     logAs("", 0);
-    shell::setLoginShowHook([name, password](shell::Login& l) {
-      QTimer::singleShot(0, &l, [&l, name, password] {
-        type(l.txtUserName, name);
-        type(l.txtPassword, password);
-        QTest::mouseClick(l.ActiveBar31->tool("Principale", "OK")->widget(), Qt::LeftButton);
-        if (l.isVisible()) l.hide();
-      });
-    });
+    login.emplace(shell::setLoginShowHook,
+                  testsupport::playedLogin([name, password](shell::Login& l) {
+                    type(l.txtUserName, name);
+                    type(l.txtPassword, password);
+                    click(l.ActiveBar31->tool("Principale", "OK"));
+                  }));
     QString caption = "@/ZUMEL QZ", year = "2026", code = "001";
     db::Recordset::Ptr row;
     ui::Dialogs::clearShown();
@@ -214,6 +204,7 @@ class UsersTest : public ::testing::TestWithParam<Backend> {
   db::Connection::Ptr ditte;
   qlonglong admin = 0, service = 0;
   std::unique_ptr<frmSUTCC> window;
+  std::optional<testsupport::LoginHook> login;
 };
 
 // ---- VerifAreaUt --------------------------------------------------------------------------
@@ -400,8 +391,8 @@ TEST_P(UsersTest, NewUserWithRightsLogsInWithExactlyThoseRights) {
   EXPECT_TRUE(w.Frame2->isEnabled());
   EXPECT_TRUE(w.GridSUT->isEnabled());
   EXPECT_FALSE(w.Text2->isVisible());
-  QTest::mouseClick(w.rightBox(1), Qt::LeftButton);
-  QTest::mouseClick(w.rightBox(5), Qt::LeftButton);
+  click(w.rightBox(1));
+  click(w.rightBox(5));
   settle();
   EXPECT_EQ(w.rightBox(1)->objectName(), "Check1");
   EXPECT_EQ(w.rightBox(11)->objectName(), "Check17");
@@ -436,7 +427,7 @@ TEST_P(UsersTest, NameWithAnApostropheIsStoredAsTypedAndLogsIn) {
   frmSUTCC& w = openWindow();
   createUser("D'ANGELO", "segreto12", "segreto12");
   ASSERT_TRUE(w.Frame1->isEnabled());
-  QTest::mouseClick(w.rightBox(2), Qt::LeftButton);
+  click(w.rightBox(2));
   settle();
   clickTool("Uscita");
   const qlonglong numero = numberOf("D'ANGELO");
@@ -547,8 +538,8 @@ TEST_P(UsersTest, RightTickedCountsAtOnceAndMovingBrowsesAgain) {
   type(w.Text2, "nuova1234");
   tab();
   ASSERT_TRUE(w.Frame1->isEnabled());
-  QTest::mouseClick(w.rightBox(7), Qt::LeftButton);
-  QTest::mouseClick(w.moduleBox(2), Qt::LeftButton);
+  click(w.rightBox(7));
+  click(w.moduleBox(2));
   settle();
   // Saved at once: a right check made now sees it, with the window still open.
   logAs("ROSSI", rossi);
@@ -840,7 +831,7 @@ TEST_P(UsersTest, ConnectedUsersListsTheWorkstationsRunningNow) {
     QWidget* view = QApplication::activeModalWidget();
     ASSERT_NE(view, nullptr);
     caption = view->windowTitle();
-    auto* grid = view->findChild<ui::FlexGrid*>("GridXXX");
+    auto* grid = testsupport::child<ui::FlexGrid>(view, "GridXXX");
     ASSERT_NE(grid, nullptr);
     for (int r = 0; r < grid->Rows(); ++r)
       rows << grid->TextMatrix(r, 0) + "@" + grid->TextMatrix(r, 1);

@@ -15,6 +15,7 @@
 #include "tests/support/backend.h"
 #include "tests/support/printers.h"
 #include "tests/support/test_tables.h"
+#include "tests/support/widgets.h"
 
 namespace coretest {
 
@@ -41,11 +42,7 @@ class CoreDbTest : public ::testing::TestWithParam<Backend> {
   static const std::vector<platform::ui::ShownBox>& boxes() {
     return platform::ui::Dialogs::shown();
   }
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : platform::ui::Dialogs::shown()) out << b.text;
-    return out;
-  }
+  static QStringList boxTexts() { return testsupport::boxTexts(); }
 
   // The company-001 customers catalog with rows (CODICE, NOMINATIVO, CITTA).
   platform::db::Connection::Ptr customers(

@@ -4,8 +4,11 @@
 
 #include "core/devices/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -27,9 +30,13 @@
 #include "core/session/session.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/hooks.h"
 #include "tests/support/printers.h"
+#include "tests/support/widgets.h"
 
 namespace {
+
+using testsupport::boxTexts;
 
 namespace ui = platform::ui;
 namespace fs = platform::fs;
@@ -39,6 +46,17 @@ using core::ShellWaitOutcome;
 template <typename Case>
 requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// A command that runs until the test lets it go: it reads a named pipe under `root` that no
+// one writes to, so it outlasts any wait, however slow or fast the machine is.
+QString heldPipe(const QString& root) { return root + QStringLiteral("/attesa"); }
+QString heldCommandIn(const QString& root) {
+  const QString pipe = heldPipe(root);
+  if (!QFileInfo::exists(pipe)) {
+    EXPECT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << pipe.toStdString();
+  }
+  return "cat " + pipe;
+}
 
 // A folder tree used as drive C, the session's paths on it, and scripted boxes.
 class ProcessTest : public ::testing::Test {
@@ -56,6 +74,7 @@ class ProcessTest : public ::testing::Test {
     ui::Dialogs::clearShown();
   }
   void TearDown() override {
+    releaseHeld();
     ui::Dialogs::stopScript();
     fs::resetDrive(QLatin1Char('C'));
     fs::setRoot(QString());
@@ -79,12 +98,16 @@ class ProcessTest : public ::testing::Test {
     ASSERT_TRUE(image.save(native(relative), "PNG"));
   }
 
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
-  }
   static std::string boxesText() { return boxTexts().join(" | ").toStdString(); }
+
+  QString heldCommand() const { return heldCommandIn(root.path()); }
+  // Lets a held command end: a writer that opens the pipe and closes it gives its reader the
+  // end of the file (opening fails, harmlessly, when nothing reads it any more).
+  void releaseHeld() const {
+    const QByteArray pipe = QFile::encodeName(heldPipe(root.path()));
+    const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
 
   QTemporaryDir root;
 };
@@ -128,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaitCase{"EndsAtOnce", [](const QString&) { return QStringLiteral("true"); }, 10000, -1,
                  ShellWaitOutcome::Ended, nullptr, QString()},
-        WaitCase{"OutlastsTheTimeOut", [](const QString&) { return QStringLiteral("sleep 5"); }, 50,
-                 0, ShellWaitOutcome::TimedOut, nullptr, QString()},
+        WaitCase{"OutlastsTheTimeOut", [](const QString& root) { return heldCommandIn(root); },
+                 50, 0, ShellWaitOutcome::TimedOut, nullptr, QString()},
         // A designed program path: found without regard to case and without ".EXE"; a
         // designed path among the arguments is made native too.
         WaitCase{"DesignedProgramAndArguments",
@@ -177,12 +200,13 @@ class EsegShellWaitNameTest : public ProcessTest,
 TEST_P(EsegShellWaitNameTest, WritesTheFirstFreeBatchFile) {
   const BatchCase& c = GetParam();
   for (const QString& f : c.present) write("VADIZA/Temp/" + f, "rem\r\n");
-  const int previous = core::setShellPollInterval(1);
   QString batch;
   const QString copy = native("VADIZA/Temp/copia.txt");
-  core::EsegShellWait("cp \"" + native("VADIZA/Temp/" + c.expected) + "\" \"" + copy + '"',
-                      QStringLiteral("C:\\VADIZA\\TEMP\\"), core::vbNormalFocus, &batch);
-  core::setShellPollInterval(previous);
+  {
+    testsupport::ScopedSetting fast(core::setShellPollInterval, 1);
+    core::EsegShellWait("cp \"" + native("VADIZA/Temp/" + c.expected) + "\" \"" + copy + '"',
+                        QStringLiteral("C:\\VADIZA\\TEMP\\"), core::vbNormalFocus, &batch);
+  }
 
   EXPECT_EQ(batch, c.expected);
   EXPECT_TRUE(ui::Dialogs::shown().empty()) << boxesText();
@@ -218,16 +242,18 @@ struct QuestionCase {
 class EsegShellWaitQuestionTest : public ProcessTest,
                                   public ::testing::WithParamInterface<QuestionCase> {};
 
-// A job that outlasts 6000 polls: each further poll asks whether to go on waiting.
+// A job that outlasts 6000 polls (it runs until the test lets it go): each further poll asks
+// whether to go on waiting.
 TEST_P(EsegShellWaitQuestionTest, AsksFromThe6001stPoll) {
   const QuestionCase& c = GetParam();
   for (int a : c.answers) ui::Dialogs::queueAnswer(a);
-  const int previous = core::setShellPollInterval(0);
   QString batch;
   qint64 pid = 0;
-  core::EsegShellWait(QStringLiteral("sleep 5"), QStringLiteral("C:\\VADIZA\\TEMP"), core::vbHide,
-                      &batch, &pid);
-  core::setShellPollInterval(previous);
+  {
+    testsupport::ScopedSetting fast(core::setShellPollInterval, 0);
+    core::EsegShellWait(heldCommand(), QStringLiteral("C:\\VADIZA\\TEMP"), core::vbHide, &batch,
+                        &pid);
+  }
   ASSERT_GT(pid, 0);
   ::kill(-pid_t(pid), SIGKILL);  // the job's process group: the script and its command
 

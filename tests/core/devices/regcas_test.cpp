@@ -33,8 +33,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/backend.h"
+#include "tests/support/widgets.h"
 
 namespace {
+
+using testsupport::boxTexts;
 
 namespace ui = platform::ui;
 using platform::db::Backend;
@@ -243,12 +246,6 @@ class RegCasSqlite : public ::testing::Test {
     window->MSComm1->write(kEndMark);
     window->MSComm1->flush();
     return reg.heardUpTo(kEndMark);
-  }
-
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
   }
 
   std::unique_ptr<testsupport::TempInstallation> inst;

@@ -28,8 +28,11 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
+
+using testsupport::boxTexts;
 
 using coretest::CoreDbTest;
 using platform::db::DataControl;
@@ -51,11 +54,6 @@ class GridsTest : public ::testing::Test {
     ui::DataGrid::setHeaderRoles({});
     ui::Dialogs::stopScript();
     core::resetSession();
-  }
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
   }
 };
 

@@ -34,8 +34,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/backend.h"
+#include "tests/support/widgets.h"
 
 namespace {
+
+using testsupport::boxTexts;
 
 namespace ui = platform::ui;
 namespace db = platform::db;
@@ -211,11 +214,6 @@ class PictureDb {
     QSqlQuery q = cn->exec(sql);
     if (!q.next()) return QStringLiteral("(no row)");
     return q.value(0).isNull() ? QStringLiteral("(null)") : q.value(0).toString();
-  }
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
   }
 
   std::unique_ptr<testsupport::TempInstallation> inst;

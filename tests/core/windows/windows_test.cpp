@@ -37,6 +37,7 @@
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -887,8 +888,7 @@ TEST_P(SingleInstance, ClosingTheWindowFreesItsKeyAndEnablesItsTools) {
       delete w.data();
       break;
   }
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  testsupport::settle();
   EXPECT_EQ(formAperti().contains("Quaranta"), !c.released) << c.title;
   EXPECT_EQ(main->bar->tool("Varie", "Rubrica Telefonica")->enabled(), c.released) << c.title;
   EXPECT_EQ(main->bar->tool("zToolbar1", "Rubrica Telefonica")->enabled(), c.released) << c.title;

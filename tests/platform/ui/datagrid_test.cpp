@@ -20,6 +20,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
+#include "tests/support/hooks.h"
+#include "tests/support/widgets.h"
 
 using namespace platform::db;
 using platform::ui::DataGrid;
@@ -94,20 +96,6 @@ class DataGridTest : public ::testing::TestWithParam<Backend> {
   }
   QLineEdit* editor(int row, int col) {
     return qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, col)));
-  }
-  // Opens the cell's editor with F2, replaces its text and confirms with Enter.
-  void typeInto(int row, int col, const QString& text) {
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, col));
-    QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit* ed = editor(row, col);
-    ASSERT_NE(ed, nullptr) << "no editor on " << row << ", " << col;
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    QTest::keyClick(ed, Qt::Key_Return);
-    // Enter commits through a queued call; the editor goes with a deferred delete.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   QVariant stored(const QString& sql) {
     QSqlQuery q = other->exec(sql);
@@ -257,11 +245,10 @@ TEST(DataGridFormatterTest, WithoutAFormatterValuesShowAsTheirText) {
   grid.setDataSource(&dat);
   EXPECT_EQ(grid.CellText(0, 0), "2.5");
   // The program-wide formatter applies to grids without one of their own.
-  DataGrid::setDisplayFormatter(markFormat);
+  testsupport::ScopedHook programFormat(DataGrid::setDisplayFormatter, markFormat);
   EXPECT_EQ(grid.CellText(0, 0), "plain:2.5");
   grid.setFormatter([](const QVariant&, const QString&) { return QString("own"); });
   EXPECT_EQ(grid.CellText(0, 0), "own");
-  DataGrid::setDisplayFormatter(nullptr);
 }
 
 TEST_P(DataGridTest, HeaderDataOfTheViewsModelSetsCaptionsAndFormats) {
@@ -313,7 +300,7 @@ TEST_P(DataGridTest, AnEditIsPendingUntilTheGridLeavesTheRow) {
   QSignalSpy after(grid, &DataGrid::afterColUpdate);
   EXPECT_FALSE(grid->DataChanged());
 
-  typeInto(0, 2, "Alfa bis");
+  testsupport::typeIntoCell(grid, 0, 2, "Alfa bis");
   ASSERT_EQ(after.count(), 1);
   EXPECT_EQ(after.at(0).at(0).toInt(), 2);
   EXPECT_EQ(rs->EditMode(), adEditInProgress);
@@ -323,7 +310,7 @@ TEST_P(DataGridTest, AnEditIsPendingUntilTheGridLeavesTheRow) {
   EXPECT_EQ(stored("SELECT NOME FROM tbGridTest WHERE CODICE = 'A'").toString(), "Alfa");
 
   // A number typed into a number field is stored as a number.
-  typeInto(0, 4, "7");
+  testsupport::typeIntoCell(grid, 0, 4, "7");
   EXPECT_EQ(rs->field("QTA").Value(), QVariant(qlonglong(7)));
 
   // Moving down saves the row.
@@ -337,7 +324,7 @@ TEST_P(DataGridTest, AnEditIsPendingUntilTheGridLeavesTheRow) {
 
   // An editor confirmed without a change writes nothing.
   after.clear();
-  typeInto(1, 2, "Beta");
+  testsupport::typeIntoCell(grid, 1, 2, "Beta");
   EXPECT_EQ(after.count(), 0);
   EXPECT_EQ(rs->EditMode(), adEditNone);
 }
@@ -373,7 +360,7 @@ TEST_P(DataGridTest, BeforeColUpdateSeesBothValuesAndCanCancel) {
   for (const HookCase& c : cases) {
     seen.clear();
     cancelNext = c.cancel;
-    typeInto(0, 2, c.typed);
+    testsupport::typeIntoCell(grid, 0, 2, c.typed);
     ASSERT_EQ(seen.size(), 1u) << c.typed;
     EXPECT_EQ(seen[0].col, 2);
     EXPECT_EQ(seen[0].oldValue.toString(), previous) << c.typed;
@@ -387,7 +374,7 @@ TEST_P(DataGridTest, BeforeColUpdateSeesBothValuesAndCanCancel) {
   // A cancelled first edit of a row leaves it unchanged.
   QTest::keyClick(grid, Qt::Key_Down);
   cancelNext = true;
-  typeInto(1, 2, "Nope");
+  testsupport::typeIntoCell(grid, 1, 2, "Nope");
   EXPECT_EQ(rs->EditMode(), adEditNone);
   EXPECT_FALSE(grid->DataChanged());
   EXPECT_EQ(grid->CellText(1, 2), "Beta");
@@ -401,14 +388,14 @@ TEST_P(DataGridTest, RefusedValuesAndRowsAreReportedAndTheCursorStays) {
   QSignalSpy errors(grid, &DataGrid::error);
 
   // Letters in a number field do not fit it.
-  typeInto(0, 4, "abc");
+  testsupport::typeIntoCell(grid, 0, 4, "abc");
   ASSERT_EQ(errors.count(), 1);
   EXPECT_EQ(errors.at(0).at(0).toInt(), 13);
   EXPECT_EQ(rs->EditMode(), adEditNone);
   EXPECT_EQ(grid->CellText(0, 4), "1");
 
   // A code already used elsewhere: the row cannot be saved, so it cannot be left.
-  typeInto(0, 0, "B");
+  testsupport::typeIntoCell(grid, 0, 0, "B");
   EXPECT_EQ(rs->EditMode(), adEditInProgress);
   QTest::keyClick(grid, Qt::Key_Down);
   ASSERT_EQ(errors.count(), 2);
@@ -424,7 +411,7 @@ TEST_P(DataGridTest, WithoutAnErrorHandlerTheGridShowsTheDescription) {
   designedColumns();
   grid->setDataSource(dat.get());
   show();
-  typeInto(0, 3, "x");
+  testsupport::typeIntoCell(grid, 0, 3, "x");
   ASSERT_EQ(platform::ui::Dialogs::shown().size(), 1u);
   EXPECT_EQ(platform::ui::Dialogs::shown()[0].text, "Type mismatch");
   EXPECT_DOUBLE_EQ(dat->recordset()->field("PREZZO").toDouble(), 1.5);

@@ -7,6 +7,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/maskedbox.h"
+#include "tests/support/hooks.h"
 
 using platform::ui::MaskEdBox;
 
@@ -89,9 +90,10 @@ TEST(MaskEdBox, UnmaskedBoxIsLimitedAndCarriesItsProperties) {
 }
 
 TEST(MaskEdBox, DisplayFormatIsShownOutsideTheFocusOnly) {
-  MaskEdBox::setDisplayFormatter([](const QString& text, const QString& format) {
-    return format + ":" + text;
-  });
+  testsupport::ScopedHook programFormat(MaskEdBox::setDisplayFormatter,
+                                        [](const QString& text, const QString& format) {
+                                          return format + ":" + text;
+                                        });
   MaskEdBox box;
   box.setText("1234.5");
   box.setFormat("#,###.#0");
@@ -110,7 +112,6 @@ TEST(MaskEdBox, DisplayFormatIsShownOutsideTheFocusOnly) {
   box.setText("0830");
   box.setFormat("hh:mm AM/PM");
   EXPECT_EQ(box.Text(), "08:30");
-  MaskEdBox::setDisplayFormatter(nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tests/support/widgets.h"
+
 namespace {
 
 using platform::ui::Band;
@@ -33,6 +35,8 @@ using platform::ui::ToolBands;
 using platform::ui::ToolSpec;
 using platform::ui::ToolStyle;
 using platform::ui::ToolType;
+using testsupport::child;
+using testsupport::click;
 
 // A main window with the band shapes of the program's main toolbar: a menu bar whose tools
 // open popups (added after the tools that open them), a quick tool bar, a side bar with two
@@ -421,21 +425,21 @@ TEST(ToolBandsOnWidget, BandsGoIntoTheLayout) {
   EXPECT_EQ(layout->indexOf(lower->widget()), 2);
   EXPECT_EQ(layout->indexOf(status->widget()), 3);
   EXPECT_EQ(layout->menuBar(), menu->widget());
-  EXPECT_EQ(win.findChild<QLabel*>("Stato.Info")->text(), "Pronto");
+  EXPECT_EQ(child<QLabel>(&win, "Stato.Info")->text(), "Pronto");
   bar->at("Stato", "Info").setCaption("Salvato");
-  EXPECT_EQ(win.findChild<QLabel*>("Stato.Info")->text(), "Salvato");
+  EXPECT_EQ(child<QLabel>(&win, "Stato.Info")->text(), "Salvato");
 
   win.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
   QSignalSpy clicks(bar, &ToolBands::toolClick);
   // The toolbar's tool list starts with the status bar's "Info": T3 is at position 4.
   bar->toolAt(4).setEnabled(false);
-  QTest::mouseClick(win.findChild<QToolButton*>("Principale.T3"), Qt::LeftButton);
-  QTest::mouseClick(win.findChild<QToolButton*>("Principale.T2"), Qt::LeftButton);
+  click(child<QToolButton>(&win, "Principale.T3"));
+  click(child<QToolButton>(&win, "Principale.T2"));
   ASSERT_EQ(clicks.size(), 1);
   EXPECT_EQ(clicks[0][1].toString(), "T2");
   bar->toolAt(3).setVisible(false);
-  EXPECT_FALSE(win.findChild<QToolButton*>("Principale.T2")->isVisible());
+  EXPECT_FALSE(child<QToolButton>(&win, "Principale.T2")->isVisible());
   EXPECT_EQ(bar->toolsById(101).first()->name(), "T1");
 }
 

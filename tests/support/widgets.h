@@ -1,0 +1,122 @@
+#pragma once
+// Real widgets driven as a user drives them: a control found by its designed name, text typed
+// key by key, buttons, tools and actions clicked, and the event loop let run until the work a
+// click or a key queued is done.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/toolbands.h"
+
+namespace testsupport {
+
+// Runs what the event loop has queued: posted events, zero-time timers, queued calls, and the
+// deferred deletes of closed windows and finished editors (which the loop of a test, unlike
+// the program's own, never reaches by itself).
+inline void settle() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The control of type T named `name` (its designed name) under `parent`. A missing control
+// fails the test with its name, instead of a crash at its first use.
+template <typename T = QWidget>
+T* child(const QObject* parent, const QString& name) {
+  T* found = parent ? parent->findChild<T*>(name) : nullptr;
+  if (!found)
+    ADD_FAILURE() << "no " << T::staticMetaObject.className() << " named \""
+                  << name.toStdString() << "\" under "
+                  << (parent ? parent->objectName().toStdString() : std::string("(none)"));
+  return found;
+}
+
+// Replaces the text of a box as a user does: all of it selected and deleted, then the new text
+// keyed in. A character beyond ASCII (the typographic apostrophe, an accented letter) comes as
+// a key event carrying its text, as a keyboard layout or an input method delivers it. The
+// focus stays where it is: moving it would run the leaving handler of another box.
+inline void type(QLineEdit* box, const QString& text) {
+  ASSERT_NE(box, nullptr);
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Backspace);
+  for (const QChar ch : text) {
+    if (ch.unicode() < 0x80)
+      QTest::keyClick(box, ch.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
+// The same, with the focus given to the box first, as a user who clicks into it: the box that
+// had the focus is left and its leaving handler runs.
+inline void focusAndType(QLineEdit* box, const QString& text) {
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  type(box, text);
+}
+
+// The box loses the focus as when the user moves on (Tab), and its leaving handler runs; the
+// focus itself is not moved, so no other box's handler runs.
+inline void leave(QWidget* box) {
+  ASSERT_NE(box, nullptr);
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(box, &out);
+}
+
+// A left click in the middle of a widget.
+inline void click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton);
+}
+// A tool clicked as a user does: the button of a tool-bar or status tool, the menu item of a
+// menu tool.
+inline void click(platform::ui::Tool* tool) {
+  ASSERT_NE(tool, nullptr);
+  if (auto* button = qobject_cast<QAbstractButton*>(tool->widget()))
+    QTest::mouseClick(button, Qt::LeftButton);
+  else
+    tool->click();
+}
+// A command of a plain tool bar or menu.
+inline void click(QAction* action) {
+  ASSERT_NE(action, nullptr);
+  action->trigger();
+}
+
+// The texts of the boxes shown since the script's last clearShown(), in order.
+inline QStringList boxTexts() {
+  QStringList out;
+  for (const auto& b : platform::ui::Dialogs::shown()) out << b.text;
+  return out;
+}
+
+// Opens a grid cell's editor with F2, types over its text and confirms with Enter. The commit
+// runs through a queued call and the editor goes with a deferred delete: both are done when
+// this returns.
+inline void typeIntoCell(platform::ui::DataGrid* grid, int row, int col, const QString& text) {
+  ASSERT_NE(grid, nullptr);
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(row, col));
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, col)));
+  ASSERT_NE(editor, nullptr) << "no editor on " << row << ", " << col;
+  editor->selectAll();
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  settle();
+}
+
+}  // namespace testsupport
