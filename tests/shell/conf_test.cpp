@@ -50,6 +50,7 @@
 #include "shell/frmConfPages.h"
 #include "shell/installation.h"
 #include "shell/login.h"
+#include "shell/modules.h"
 #include "shell/openers.h"
 #include "shell/princcc.h"
 #include "shell/startup.h"
@@ -65,6 +66,7 @@ class ConfTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    shell::registerModules();  // as the executable does before it starts
     inst = std::make_unique<testsupport::TempInstallation>(GetParam());
     const core::Session& s = core::session();
     shell::InstallationOptions options;
