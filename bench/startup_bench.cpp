@@ -15,13 +15,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/values/datefield.h"
-#include "core/windows/grids.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
 #include "shell/installation.h"
 #include "shell/login.h"
+#include "shell/modules.h"
 #include "shell/startup.h"
 
 namespace {
@@ -46,8 +45,7 @@ int child(int argc, char** argv, const QString& kind, const QString& root) {
   }
   platform::fs::setRoot(root);
   platform::ui::Dialogs::startScript();  // the short-password warning is answered at once
-  core::InstallDisplayFormats();
-  core::installGridFormats();
+  shell::registerModules();  // as the executable does before it starts
   shell::setLoginShowHook([&](shell::Login& w) {
     QTimer::singleShot(0, &w, [&, kind, wp = &w] {
       QCoreApplication::processEvents();
@@ -94,6 +92,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString root = dir.path() + QStringLiteral("/C");
   platform::fs::setRoot(root);
+  shell::registerModules();
   shell::InstallationOptions o;
   o.programFile = QCoreApplication::applicationFilePath();
   const QString failed = shell::createInstallation(o);

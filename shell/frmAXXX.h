@@ -16,6 +16,8 @@
 #include <QString>
 #include <array>
 
+#include "core/windows/listwindow.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -32,7 +34,7 @@ class ToolBands;
 
 namespace shell {
 
-class frmAXXX : public QDialog {
+class frmAXXX : public QDialog, public core::ListWindow {
   Q_OBJECT
 
  public:
@@ -67,6 +69,9 @@ class frmAXXX : public QDialog {
   QLabel* Label9;                        // "Acquisto e Vendita di Articoli" (in Frame1)
   std::array<QCheckBox*, 6> Check{};     // Check1 .. Check6
   QPushButton* Command1;
+
+  // The opener opens DatXXX on its table.
+  QList<platform::db::DataControl*> dataControls() const override { return {DatXXX}; }
 
   // The boxes and check boxes bound to DatXXX: the opener sets their DataField through this.
   static void bindField(QWidget* control, const QString& field);

@@ -15,7 +15,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
-#include "shell/schemas.h"
 
 namespace shell {
 
@@ -187,7 +186,6 @@ InstallationOptions InstallationOptions::fromEnvironment() {
 bool installationExists() { return platform::fs::fileExists(core::settingsFilePath("C")); }
 
 QString loadDictionaryTexts() {
-  registerSchemas();
   const core::Session& s = core::session();
   db::ConnectionInfo info;
   info.provider = s.SqlProvider.isEmpty() ? QStringLiteral("QSQLITE") : s.SqlProvider;
@@ -217,7 +215,8 @@ QString createInstallation(const InstallationOptions& options) {
     return QStringLiteral("Unknown database provider ") + o.provider;
   if (o.provider == QLatin1String("QPSQL") && o.dataSource.isEmpty())
     return QStringLiteral("A PostgreSQL installation needs its data source (host,port\\database)");
-  registerSchemas();
+  // The catalogs get the tables that the program's registration (shell::registerModules, made
+  // before the installation) declared.
   // The data tree and the catalogs are for the owner only: the catalogs hold the users'
   // password hashes.
   for (const QString& folder : installationFolders()) {

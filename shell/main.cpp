@@ -3,18 +3,12 @@
 //   --create-demo    create the installation when it does not exist yet (first passwords
 //                    and database from ZUMEL_ADMIN_PASSWORD, ZUMEL_SERVICE_PASSWORD,
 //                    ZUMEL_DB_PROVIDER, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD)
-#include "core/values/datefield.h"
-#include "core/windows/grids.h"
 #include "core/session/session.h"
 #include "platform/db/connection.h"
-#include "pickers/forms.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
-#include "shell/frmAXXX.h"
-#include "shell/frmConf.h"
-#include "shell/frmSUTCC.h"
 #include "shell/installation.h"
-#include "shell/openers.h"
+#include "shell/modules.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -36,6 +30,10 @@ int main(int argc, char** argv) {
   parser.process(app);
   if (parser.isSet(rootOpt)) platform::fs::setRoot(parser.value(rootOpt));
 
+  // Every subsystem's tables, windows and openers, before the installation is made or the
+  // first catalog is opened.
+  shell::registerModules();
+
   if (parser.isSet(demoOpt) && !shell::installationExists()) {
     const QString failed = shell::createInstallation();
     if (!failed.isEmpty()) {
@@ -44,13 +42,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  core::InstallDisplayFormats();
-  core::installGridFormats();
-  pickers::registerForms();
-  shell::registerUsersWindow();
-  shell::registerConfigWindow();
-  shell::registerCodeTableWindow();
-  shell::registerOpeners();
   if (!shell::Main()) {
     // A start-up that ends early may leave connections in the session (a dictionary that
     // could not be opened): they go now, while the database drivers are still loaded.

@@ -3,7 +3,7 @@
 // the specialisations and studies, frmUCon the foreign languages and IT skills, and the
 // attached-documents window the resource models. Each opener configures the window for its
 // table (Tag, bindings, masks, sizes, visibility, captions) around the shared sequence of
-// runOpener (shell/openers.h).
+// core::runOpener (core/windows/openershape.h).
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -450,23 +450,6 @@ int ApriModelliRis() {
 }
 
 // ---- Registration ------------------------------------------------------------------------
-
-namespace {
-
-void add(const QString& name, const QString& window, std::function<int(QVariantList&)> run) {
-  core::registerOpener(
-      name, [run](QVariantList& args) { args.append(run(args)); },
-      [window] { return windowAvailable(window); });
-}
-
-void add(const QString& name, const QString& window, int (*run)()) {
-  add(name, window, [run](QVariantList&) { return run(); });
-}
-
-QString textArg(const QVariantList& args, int i) { return args.value(i).toString(); }
-int intArg(const QVariantList& args, int i) { return args.value(i).toInt(); }
-
-}  // namespace
 
 void registerCodeTableOpeners() {
   const QString axxx = QStringLiteral("frmAXXX");

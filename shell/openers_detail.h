@@ -1,42 +1,36 @@
 #pragma once
-// Helpers the openers share (shell/openers*.cpp only).
+// The opener shape and the look-ups of the core by their short names, for the shell's
+// openers (shell/openers*.cpp only).
 
-#include <QString>
-#include <QWidget>
-
-namespace platform::db {
-class DataControl;
-}
-namespace platform::ui {
-class Tool;
-class ToolBands;
-}  // namespace platform::ui
+#include "core/windows/listwindow.h"
+#include "core/windows/lookups.h"
+#include "core/windows/openershape.h"
 
 namespace shell::detail {
 
-// The main window (FormAperti "Zero") and its toolbar ActiveBarPrc; nullptr when absent.
-QWidget* mainWindow();
-platform::ui::ToolBands* mainToolbar();
-// A tool of the main toolbar; RuntimeError 35601 when it is not there.
-platform::ui::Tool& mainTool(const QString& band, const QString& tool);
+using core::CaptionSource;
+using core::child;
+using core::CodedList;
+using core::control;
+using core::DataOpen;
+using core::dataControl;
+using core::mainTool;
+using core::noMember;
+using core::OpenerShape;
+using core::runOpener;
+using core::ShowMode;
 
-// A control or data control of a window by its designed name; RuntimeError 438 when the
-// window has none of that name.
-QWidget* control(QWidget* window, const QString& name);
-platform::db::DataControl* dataControl(QWidget* window, const QString& name);
-// A member of a window of type T (a grid, a toolbar, a combo box ...) by its designed name.
-template <typename T>
-T* child(QWidget* window, const QString& name);
-[[noreturn]] void noMember(const QString& name);
+// The caller's arguments of an opener, read without failing on a short list.
+inline QString textArg(const QVariantList& args, int i) { return args.value(i).toString(); }
+inline int intArg(const QVariantList& args, int i) { return args.value(i).toInt(); }
 
-// The designed path of a picture file of the PathImmagini folder; empty for no file.
-QString picturePath(const QString& file);
-
-template <typename T>
-T* child(QWidget* window, const QString& name) {
-  T* c = window ? window->findChild<T*>(name) : nullptr;
-  if (!c) noMember(name);
-  return c;
+// Registers an opener of the main toolbar (core::registerWindowOpener).
+inline void add(const QString& name, const QString& window,
+                std::function<int(QVariantList& args)> run) {
+  core::registerWindowOpener(name, window, std::move(run));
+}
+inline void add(const QString& name, const QString& window, int (*run)()) {
+  core::registerWindowOpener(name, window, run);
 }
 
 }  // namespace shell::detail

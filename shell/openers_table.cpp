@@ -1,4 +1,4 @@
-// The openers of the main toolbar, each as the shape of runOpener (shell/openers.h) with
+// The openers of the main toolbar, each as the shape of core::runOpener with
 // its right, window, key, Tag, caption, preparation, data controls, show and tools.
 
 #include <QAbstractButton>
@@ -41,8 +41,14 @@ QString gridFields(QWidget* w, const QString& grid, const QString& tail = QStrin
   return core::CampiGrid(child<ui::DataGrid>(w, grid)) + tail;
 }
 
+// The list window that the opener prepares; RuntimeError 438 naming `member` when the window
+// is none.
+core::ListWindow& list(QWidget* w, const char* member) {
+  return core::asListWindow(w, QLatin1String(member));
+}
+
 // The select list the preparation left in the window's StrAdo0.
-QString strAdo0(QWidget* w) { return w->property("StrAdo0").toString(); }
+QString strAdo0(QWidget* w) { return list(w, "StrAdo0").StrAdo0; }
 
 // Price formats of boxes (or of a grid's columns) for the company's decimals.
 void priceFormats(QWidget* w, const QStringList& controls) {
@@ -59,7 +65,7 @@ std::function<QString(QWidget*)> fixed(const QString& sql) {
 
 // The list query built by the preparation (SqlFAD0), or "SELECT " + StrAdo0 + `rest`.
 std::function<QString(QWidget*)> fromSqlFAD0() {
-  return [](QWidget* w) { return w->property("SqlFAD0").toString(); };
+  return [](QWidget* w) { return list(w, "SqlFAD0").SqlFAD0; };
 }
 std::function<QString(QWidget*)> selectStrAdo0(const QString& rest) {
   return [rest](QWidget* w) { return "SELECT " + strAdo0(w) + rest; };
@@ -95,23 +101,22 @@ int ApriTrasporti() {
   s.prepare = [](QWidget* w) {
     priceFormats(w, {QStringLiteral("GridTrasp")});
     // The register's public activation sets the year table it lists (TBTrsp).
-    if (!QMetaObject::invokeMethod(w, "Form_Activate", Qt::DirectConnection))
-      noMember(QStringLiteral("Form_Activate"));
+    list(w, "Form_Activate").Form_Activate();
     const QString table = w->property("TBTrsp").toString();
     if (!db::sql::isIdentifier(table))
       throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument: TBTrsp ") + table);
     const QString fields =
         gridFields(w, QStringLiteral("GridTrasp"), QStringLiteral(", CODICE_CF"));
-    w->setProperty("StrAdo0", fields);
+    list(w, "StrAdo0").StrAdo0 = fields;
     // Jobs by order date (an eight-character date in the installation's order) and number;
     // fast access shows only the 26 newest.
     const core::Session& session = core::session();
     const QString desc = session.AccessoRapido ? QStringLiteral(" DESC") : QString();
     const QString order = " ORDER BY ZDATE(DATAORD, " + QString::number(session.StileConvert) +
                           ")" + desc + ", NUMERO" + desc;
-    w->setProperty("SqlFAD0",
-                   "SELECT " + fields + " FROM " + table + order +
-                       (session.AccessoRapido ? QStringLiteral(" LIMIT 26") : QString()));
+    list(w, "SqlFAD0").SqlFAD0 =
+        "SELECT " + fields + " FROM " + table + order +
+        (session.AccessoRapido ? QStringLiteral(" LIMIT 26") : QString());
   };
   s.data = {{QStringLiteral("DatTrasp"), QStringLiteral("BOLLE.mdf"), false, fromSqlFAD0()}};
   s.opened = [](QWidget* w) {
@@ -136,7 +141,7 @@ int ApriAgenti() {
   s.tag = QStringLiteral("Anagrafiche Agenti");
   s.caption = CaptionSource::fromMessage(1444);
   s.prepare = [](QWidget* w) {
-    w->setProperty("StrAdo0", gridFields(w, QStringLiteral("GridAgenti")));
+    list(w, "StrAdo0").StrAdo0 = gridFields(w, QStringLiteral("GridAgenti"));
   };
   s.data = {{QStringLiteral("DatAgenti"), QStringLiteral("CLIENTI.mdf"), false,
              selectStrAdo0(QStringLiteral(" FROM tbAgenti ORDER BY NOMINATIVO"))},
@@ -161,8 +166,8 @@ int ApriCentriLav() {
     priceFormats(w, {QStringLiteral("MaskEdBox6"), QStringLiteral("MaskEdBox8"),
                      QStringLiteral("MaskEdBox10"), QStringLiteral("MaskEdBox12"),
                      QStringLiteral("MaskEdBox14")});
-    w->setProperty("StrAdo0", gridFields(w, QStringLiteral("GridCC"),
-                                         QStringLiteral(", TIPOLAV1, COSTOL1, RETE, PATHH")));
+    list(w, "StrAdo0").StrAdo0 = gridFields(w, QStringLiteral("GridCC"),
+                                            QStringLiteral(", TIPOLAV1, COSTOL1, RETE, PATHH"));
   };
   s.data = {{QStringLiteral("DatCC"), QStringLiteral("ARTICOLI.mdf"), false,
              selectStrAdo0(QStringLiteral(" FROM tbCC ORDER BY CODICE"))},
@@ -184,7 +189,8 @@ int ApriOperatori() {
   s.caption = CaptionSource::fromMessage(1464);
   s.prepare = [](QWidget* w) {
     priceFormats(w, {QStringLiteral("MaskEdBox1")});
-    w->setProperty("StrAdo0", gridFields(w, QStringLiteral("GridOper"), QStringLiteral(", PATHH")));
+    list(w, "StrAdo0").StrAdo0 =
+        gridFields(w, QStringLiteral("GridOper"), QStringLiteral(", PATHH"));
   };
   s.data = {{QStringLiteral("DatOper"), QStringLiteral("ARTICOLI.mdf"), false,
              selectStrAdo0(QStringLiteral(" FROM tbOperat ORDER BY NOMINATIVO"))}};
@@ -202,9 +208,8 @@ int ApriStampeVarie() {
   s.tag = QStringLiteral("Stampe Personalizzate (Contratti)");
   s.caption = CaptionSource::fromTool(QStringLiteral("Varie"), QStringLiteral("Stampe Varie"));
   s.prepare = [](QWidget* w) {
-    w->setProperty("StrAdo0",
-                   gridFields(w, QStringLiteral("GridSttp"),
-                              QStringLiteral(", NUMERO, FILERPT, DATESTAMP, NOSTMPPRS")));
+    list(w, "StrAdo0").StrAdo0 = gridFields(
+        w, QStringLiteral("GridSttp"), QStringLiteral(", NUMERO, FILERPT, DATESTAMP, NOSTMPPRS"));
   };
   s.data = {
       {QStringLiteral("DatSttp"), QStringLiteral("XIMPOSTAZ.mdf"), false,

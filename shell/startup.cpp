@@ -32,7 +32,6 @@
 #include "platform/ui/toolbands.h"
 #include "shell/login.h"
 #include "shell/princcc.h"
-#include "shell/schemas.h"
 
 namespace shell {
 
@@ -276,9 +275,9 @@ bool Main() {
   try {
     // Starting: program drive, settings file, folders, dictionary, program files.
     step() = QStringLiteral("Starting ...");
-    // The tables of every subsystem are known before the first catalog opens, so that each
-    // catalog is brought up to date when the run first opens it.
-    registerSchemas();
+    // The tables of every subsystem were declared by the program's registration
+    // (shell::registerModules) before this, so each catalog is brought up to date when the
+    // run first opens it.
     const QString here = fs::designedPath(QDir::currentPath());
     s.UnitaProg = here.isEmpty() ? QString() : here.left(1).toUpper();
     if (VerifUnitaProg(s.UnitaProg, QStringLiteral("VadizA"), kProgramFile) == 0)

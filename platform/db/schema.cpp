@@ -422,6 +422,12 @@ QList<TableDef> tablesOf(const QString& family) {
   return out;
 }
 
+QList<TableDef> declaredTables() {
+  QList<TableDef> out;
+  for (const auto& t : reg().tables) out << *t;
+  return out;
+}
+
 QString createTableSql(const TableDef& table, const QString& concreteName, Backend backend) {
   const QString concrete = concreteName.isEmpty() ? table.name : concreteOf(table, concreteName);
   return createSql(table, concrete, backend, QString(), false);

@@ -68,6 +68,8 @@ QStringList keyOf(const QString& tableName, const QString& family = QString());
 // Declared spelling of a column name (PostgreSQL reports names in lower case).
 QString declaredColumnName(const QString& name);
 QList<TableDef> tablesOf(const QString& family);
+// Every declaration in the registry, in the order declared (patterns included).
+QList<TableDef> declaredTables();
 
 // Brings the connection's catalog up to date with every non-pattern table of its family
 // (done once per catalog and process; `force` checks again).

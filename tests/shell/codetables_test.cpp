@@ -34,6 +34,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "shell/frmAXXX.h"
+#include "shell/modules.h"
 #include "shell/openers.h"
 #include "shell/princcc.h"
 #include "tests/support/backend.h"
@@ -113,7 +114,7 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
     inst = std::make_unique<testsupport::TempInstallation>(GetParam());
-    core::registerSchema();
+    shell::registerModules();
     core::Session& s = core::session();
     s.IsoPaese = "IT";
     s.ColLingua = "1";
@@ -133,14 +134,12 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     addUser("RISORSE", {6});  // resources' tables only
     logIn("ADMIN");
 
-    shell::registerCodeTableWindow();
     for (const auto& [name, build] : standIns())
       core::registerForm(name, [name, build](QWidget* parent) -> QDialog* {
         auto* w = new StandIn(name, parent);
         build(*w);
         return w;
       });
-    shell::registerOpeners();
 
     main = std::make_unique<shell::PrincCC>();
     if (!core::formAperti().contains("Zero")) core::formAperti().Add(main.get(), "Zero");

@@ -51,6 +51,7 @@
 #include "shell/frmConfPages.h"
 #include "shell/installation.h"
 #include "shell/login.h"
+#include "shell/modules.h"
 #include "shell/openers.h"
 #include "shell/princcc.h"
 #include "shell/startup.h"

@@ -1,5 +1,5 @@
-// A new installation on SQLite: the data tree and every catalog file with its tables; a
-// second run keeps what the first one wrote.
+// A new installation: the data tree and every catalog file with its tables (every table of
+// every subsystem, on SQLite and on PostgreSQL); a second run keeps what the first one wrote.
 #include "shell/installation.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +9,22 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <algorithm>
 
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "shell/modules.h"
 #include "tests/support/backend.h"
 
 using platform::db::Backend;
@@ -25,6 +32,14 @@ using platform::db::Connection;
 namespace ui = platform::ui;
 
 namespace {
+
+// These tests stand for the program: the executable's registration comes first, as in a run.
+class ProgramRegistration : public ::testing::Environment {
+ public:
+  void SetUp() override { shell::registerModules(); }
+};
+const auto* const kProgramRegistration =
+    ::testing::AddGlobalTestEnvironment(new ProgramRegistration);
 
 QString catalogCs(const QString& designedPath, const QString& catalog) {
   platform::db::ConnectionInfo info;
@@ -195,5 +210,92 @@ TEST(InstallationSqlite, DataTreeIsForItsOwnerOnly) {
     EXPECT_TRUE(entries.contains(QDir::cleanPath(platform::fs::nativePath(folder))))
         << folder.toStdString();
 }
+
+// ---- Every subsystem's tables in a new installation ---------------------------------------
+
+// The tables a catalog of the new installation holds (names in lower case), read without
+// opening it through the program, which would add what is missing.
+QSet<QString> tablesIn(const testsupport::TempInstallation& inst, const QString& catalog,
+                       bool shared) {
+  const QString name = QStringLiteral("installation_tables_") + catalog;
+  QSet<QString> tables;
+  {
+    QSqlDatabase db;
+    QString sql;
+    if (inst.backend() == Backend::SQLite) {
+      const QString folder = shared ? "C:\\VADIZA\\ALTRO\\" : "C:\\VADIZA\\DITTE\\DITTA001\\";
+      db = QSqlDatabase::addDatabase("QSQLITE", name);
+      db.setDatabaseName(platform::fs::nativePath(folder + catalog + ".mdf"));
+      db.setConnectOptions("QSQLITE_OPEN_READONLY");  // a missing file stays missing
+      sql = "SELECT lower(name) FROM sqlite_master WHERE type = 'table'";
+    } else {
+      // The session's data source: "host,port\database".
+      const QString source = core::session().SqlServer;
+      const int comma = source.indexOf(',');
+      const int slash = source.indexOf('\\');
+      db = QSqlDatabase::addDatabase("QPSQL", name);
+      db.setHostName(source.left(comma));
+      db.setPort(source.mid(comma + 1, slash - comma - 1).toInt());
+      db.setDatabaseName(inst.pgDatabase());
+      db.setUserName(core::session().SqlUser);
+      db.setPassword(core::session().SqlPwd);
+      sql = "SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = ?";
+    }
+    if (db.open()) {
+      QSqlQuery q(db);
+      q.prepare(sql);
+      if (inst.backend() == Backend::PostgreSQL) q.addBindValue(catalog.toLower());
+      if (q.exec())
+        while (q.next()) tables << q.value(0).toString();
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return tables;
+}
+
+// The program's registration, then a new installation: every table that a registered
+// subsystem declares (but the families made on demand: years, deposits, books) is in its
+// catalog, the installation-wide ones in ALTRO and the company's in its folder.
+class NewInstallation : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(NewInstallation, HoldsEveryTableOfEverySubsystem) {
+  ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+  // A new run: only what the executable's registration declares.
+  platform::db::schema::clearForTests();
+  shell::registerModules();
+  testsupport::TempInstallation inst(GetParam());
+  shell::InstallationOptions o;
+  const core::Session& s = core::session();
+  o.provider = s.SqlProvider.isEmpty() ? QStringLiteral("QSQLITE") : s.SqlProvider;
+  o.dataSource = s.SqlServer;
+  o.auth = s.SqlAuth;
+  o.user = s.SqlUser;
+  o.password = s.SqlPwd;
+  ASSERT_EQ(shell::createInstallation(o), QString());
+  Connection::clearPool();
+
+  // The document engine's tables are among them: the installation's catalogs are made with
+  // every subsystem's tables, not only the core's.
+  const QList<platform::db::schema::TableDef> declared = platform::db::schema::declaredTables();
+  ASSERT_TRUE(std::any_of(declared.begin(), declared.end(), [](const auto& t) {
+    return t.family == "ARTICOLI" && t.name == "tbSituaz0";
+  }));
+  QHash<QString, QSet<QString>> found;
+  int checked = 0;
+  for (const platform::db::schema::TableDef& t : declared) {
+    if (t.isPattern()) continue;
+    const bool shared = shell::sharedCatalogs().contains(t.family);
+    EXPECT_TRUE(shared || shell::companyCatalogs().contains(t.family))
+        << "no catalog " << t.family.toStdString() << " in a new installation";
+    if (!found.contains(t.family)) found.insert(t.family, tablesIn(inst, t.family, shared));
+    EXPECT_TRUE(found[t.family].contains(t.name.toLower()))
+        << t.family.toStdString() << "." << t.name.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+ZUMEL_BOTH_BACKENDS(NewInstallation);
 
 }  // namespace

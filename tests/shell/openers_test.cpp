@@ -40,7 +40,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "core/windows/listwindow.h"
 #include "shell/frmSUTCC.h"
+#include "shell/modules.h"
 #include "shell/openers.h"
 #include "shell/princcc.h"
 #include "tests/support/backend.h"
@@ -54,8 +56,9 @@ using platform::db::Backend;
 
 // ---- Stand-ins of the windows -------------------------------------------------------------
 
-// A window of a later subsystem with the members its opener hands things to.
-class TestWindow : public QDialog {
+// A window of a later subsystem with the members its opener hands things to: a list window
+// whose data controls are the ones it holds.
+class TestWindow : public QDialog, public core::ListWindow {
   Q_OBJECT
  public:
   TestWindow(const QString& name, QWidget* parent)
@@ -64,8 +67,11 @@ class TestWindow : public QDialog {
     resize(360, 240);
   }
 
+  QList<db::DataControl*> dataControls() const override {
+    return findChildren<db::DataControl*>();
+  }
   // The transport register's activation names the year's table.
-  Q_INVOKABLE void Form_Activate() { setProperty("TBTrsp", "tbTrsp" + core::session().AnnoSuff); }
+  void Form_Activate() override { setProperty("TBTrsp", "tbTrsp" + core::session().AnnoSuff); }
 
   void grid(const QString& name, const QStringList& fields) {
     auto* g = new ui::DataGrid(this, name);
@@ -262,7 +268,7 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
     inst = std::make_unique<testsupport::TempInstallation>(GetParam());
-    core::registerSchema();
+    shell::registerModules();
     declareLaterTables();
     core::Session& s = core::session();
     s.PathImmagini = "C:\\VADIZA\\IMMAGINI\\";
@@ -287,7 +293,6 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     created().clear();
     made().clear();
     registerTestWindows();
-    shell::registerOpeners();
 
     main = std::make_unique<shell::PrincCC>();
     if (!core::formAperti().contains("Zero")) core::formAperti().Add(main.get(), "Zero");
@@ -676,6 +681,52 @@ TEST_P(OpenersTest, FailingDataControlStopsBeforeTheShow) {
   }
 }
 
+// A list window hands its opener the statement and the data controls it declares; a window
+// that is no list window, or that does not declare a data control the opener opens, is the
+// missing member of the design's error box, and nothing stays behind.
+class PlainAgentsWindow : public QDialog {
+ public:
+  explicit PlainAgentsWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmAgenti");
+    auto* grid = new ui::DataGrid(this, "GridAgenti");
+    grid->Columns().Add(0).setDataField("CODICE");
+    new db::DataControl(this, "DatAgenti");
+    new db::DataControl(this, "DatCat");
+  }
+};
+class AgentsListWithoutCategories : public PlainAgentsWindow, public core::ListWindow {
+ public:
+  using PlainAgentsWindow::PlainAgentsWindow;
+  QList<db::DataControl*> dataControls() const override {
+    return {findChild<db::DataControl*>("DatAgenti")};
+  }
+};
+
+TEST_P(OpenersTest, ListOpenerNamesTheMemberThatTheWindowLacks) {
+  struct Case {
+    const char* name;
+    std::function<QDialog*(QWidget*)> make;
+    const char* member;
+  };
+  const std::vector<Case> cases = {
+      {"no list window", [](QWidget* p) { return new PlainAgentsWindow(p); }, "StrAdo0"},
+      {"a data control not declared",
+       [](QWidget* p) { return new AgentsListWithoutCategories(p); }, "DatCat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPointer<QDialog> made;
+    core::registerForm("frmAgenti", [&](QWidget* parent) { return made = c.make(parent); });
+    ui::Dialogs::clearShown();
+    EXPECT_EQ(open("ApriAgenti"), -1);
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains(QString("438"))) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].contains(QString(c.member))) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(made.isNull());
+    EXPECT_FALSE(core::formAperti().contains("Cinquantdue"));
+  }
+}
+
 // The real users window through its opener: only the built-in users get it.
 TEST_P(OpenersTest, UsersWindowOpensForTheBuiltInUsersWithTheProgramsUsers) {
   shell::registerUsersWindow();
@@ -725,7 +776,7 @@ TEST_P(OpenersTest, AgentsListQueryIsTheGridFieldsAndCategoriesStartEmpty) {
   ASSERT_EQ(open("ApriAgenti"), 0);
   QWidget* w = window("frmAgenti");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->property("StrAdo0").toString(), "CODICE, NOMINATIVO");
+  EXPECT_EQ(core::listWindow(w)->StrAdo0, "CODICE, NOMINATIVO");
   auto* agents = w->findChild<db::DataControl*>("DatAgenti");
   ASSERT_TRUE(agents->recordset());
   EXPECT_EQ(agents->RecordSource(), "SELECT CODICE, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO");
@@ -859,7 +910,7 @@ TEST_P(OpenersTest, TransportRegisterListsByOrderDateWithFastAccessAndFastOpenin
     ASSERT_EQ(open("ApriTrasporti"), 0) << boxTexts().join("|").toStdString();
     QWidget* w = window("frmTRTrasporti");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->property("StrAdo0").toString(), "NUMERO, DATAORD, DESCRIZIONE, CODICE_CF");
+    EXPECT_EQ(core::listWindow(w)->StrAdo0, "NUMERO, DATAORD, DESCRIZIONE, CODICE_CF");
     const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatTrasp")->recordset();
     ASSERT_TRUE(rs);
     ASSERT_EQ(rs->RecordCount(), c.rows);
@@ -957,17 +1008,18 @@ TEST_P(OpenersTest, OpenerIsAvailableOnlyWhileItsWindowIsRegistered) {
   EXPECT_TRUE(tool->enabled());
   EXPECT_EQ(open("ApriRubrica"), 0);
 
-  // Every opener of the main toolbar is registered under its designed name.
+  // Every opener of the main toolbar is registered under its designed name; the code tables
+  // of the generic window have it from the program's registration.
   for (const char* name : {"ApriTrasporti", "ApriAgenti", "ApriCentriLav", "ApriOperatori",
                            "ApriStampeVarie", "ApriRubrica", "ApriSistemazioni", "ApriUtenti",
                            "ApriModuli", "ApriConfigura", "ElabStampante", "ApriContratti",
-                           "GestPers", "ApriSpecializz", "ApriStudi", "ApriModelliRis"})
+                           "GestPers", "ApriSpecializz", "ApriStudi", "ApriModelliRis",
+                           "ApriAspettoMerci", "ApriCategorie", "ApriTipologie", "ApriGruppiMerc",
+                           "ApriMarche", "ApriValute"})
     EXPECT_TRUE(core::hasOpener(name)) << name;
   for (const char* name :
        {"ApriAreaCom", "ApriPlanning", "ApriCRM", "ApriMandati", "ApriMandatiAtt", "ApriAutoStampe",
-        "ApriEsportaDati", "ApriAggArchivi", "ApriAspettoMerci", "ApriCategorie", "ApriTipologie",
-        "ApriGruppiMerc", "ApriMarche", "ApriValute", "ApriTipiCause", "ApriLingue",
-        "ApriConoscenze"}) {
+        "ApriEsportaDati", "ApriAggArchivi", "ApriTipiCause", "ApriLingue", "ApriConoscenze"}) {
     EXPECT_TRUE(core::registeredOpeners().contains(QString(name).toLower())) << name;
     EXPECT_FALSE(core::hasOpener(name)) << name << " has no window yet";
   }

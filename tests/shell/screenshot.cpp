@@ -11,17 +11,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "core/values/datefield.h"
-#include "core/windows/grids.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
-#include "shell/frmAXXX.h"
-#include "shell/frmConf.h"
-#include "shell/frmSUTCC.h"
 #include "shell/installation.h"
-#include "shell/openers.h"
 #include "shell/login.h"
+#include "shell/modules.h"
 #include "shell/princcc.h"
 #include "shell/startup.h"
 
@@ -48,6 +43,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
   QTemporaryDir dir;
   platform::fs::setRoot(dir.path() + QStringLiteral("/C"));
+  shell::registerModules();  // as the executable does before it starts
   shell::InstallationOptions o;
   o.programFile = QCoreApplication::applicationFilePath();
   const QString failed = shell::createInstallation(o);
@@ -56,12 +52,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::ui::Dialogs::startScript();  // the short-password warning is answered
-  core::InstallDisplayFormats();
-  core::installGridFormats();
-  shell::registerUsersWindow();
-  shell::registerConfigWindow();
-  shell::registerCodeTableWindow();
-  shell::registerOpeners();
   bool loginShot = false;
   shell::setLoginShowHook([&](shell::Login& w) {
     QTimer::singleShot(300, &w, [&, wp = &w] {

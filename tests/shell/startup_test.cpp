@@ -27,6 +27,7 @@
 #include "platform/ui/toolbands.h"
 #include "shell/installation.h"
 #include "shell/login.h"
+#include "shell/modules.h"
 #include "shell/princcc.h"
 #include "shell/startup.h"
 #include "tests/support/backend.h"
@@ -45,6 +46,7 @@ class StartupTest : public ::testing::TestWithParam<Backend> {
   void SetUp() override {
     if (GetParam() == Backend::PostgreSQL && !testsupport::pgAvailable())
       GTEST_SKIP() << "no PostgreSQL test cluster";
+    shell::registerModules();  // as the executable does before it starts
     inst = std::make_unique<testsupport::TempInstallation>(GetParam());
     options = testsupport::installationOptions(GetParam());
     ui::Dialogs::startScript();
@@ -192,8 +194,10 @@ TEST_P(StartupTest, CatalogsOfAnOlderBuildAreBroughtUpToDate) {
     if (o.missingTable) cn->Execute(QStringLiteral("DROP TABLE %1").arg(o.missingTable));
   }
   platform::db::Connection::clearPool();
-  // A new run: nothing is declared yet and no catalog has been brought up to date.
+  // A new run: nothing is declared yet and no catalog has been brought up to date; the
+  // executable's registration declares everything again.
   platform::db::schema::clearForTests();
+  shell::registerModules();
 
   onLogin(testsupport::confirmLogin);
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();

@@ -21,6 +21,7 @@
 #include "platform/ui/toolbands.h"
 #include "shell/installation.h"
 #include "shell/login.h"
+#include "shell/modules.h"
 #include "shell/princcc.h"
 #include "shell/startup.h"
 #include "tests/support/backend.h"
@@ -65,6 +66,7 @@ class LoggedInMainTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    shell::registerModules();  // as the executable does before it starts
     inst = std::make_unique<TempInstallation>(GetParam());
     const shell::InstallationOptions options = installationOptions(GetParam());
     platform::ui::Dialogs::startScript();

@@ -1,0 +1,9 @@
+#include "docengine/module.h"
+
+#include "docengine/schema.h"
+
+namespace docengine {
+
+void registerModule() { registerSchema(); }
+
+}  // namespace docengine
