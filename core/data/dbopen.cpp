@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
@@ -75,6 +76,63 @@ void closeOwner(QWidget* owner) {
 }
 
 bool isItalian(const QString& iso) { return iso.trimmed().toUpper() == QLatin1String("IT"); }
+
+// The steps of an open, in their order; a failure leaves the step it happened in.
+enum class OpenStep { OpenConnection, SetLockTimeout, OpenRecordset };
+
+// The open of the connection (when `step` says it is not open yet), its lock time-out and then
+// `openStatement`, tried again after network failures: quietly, with a pause, until the
+// session's ReteTemp failures; past them the arrow comes back and `askAgain` decides (true
+// tries again, false gives -1). Any other error brings the arrow back and goes to `onError`,
+// whose result is the open's.
+int openWithRetry(const Connection::Ptr& cn, OpenStep& step,
+                  const std::function<int()>& openStatement,
+                  const std::function<bool(const ErrObject&)>& askAgain,
+                  const std::function<int(const ErrObject&)>& onError) {
+  int failures = 0;
+  for (;;) {
+    try {
+      if (step == OpenStep::OpenConnection) {
+        cn->Open();
+        step = OpenStep::SetLockTimeout;
+      }
+      if (step == OpenStep::SetLockTimeout) {
+        cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+        step = OpenStep::OpenRecordset;
+      }
+      return openStatement();
+    } catch (const std::exception& e) {
+      const ErrObject err = ErrObject::from(e);
+      if (err.Number != db::err::NetworkFailure) {
+        ui::restorePointer();
+        return onError(err);
+      }
+      g_lastFailures = ++failures;
+      // A statement on a connection that the failure closed needs the connection first.
+      if (step == OpenStep::SetLockTimeout && !cn->isOpen()) step = OpenStep::OpenConnection;
+      if (failures < session().ReteTemp) {
+        Attendi(2, 0);
+        continue;
+      }
+      ui::restorePointer();
+      if (!askAgain(err)) return -1;
+    }
+  }
+}
+
+// The box of a refused login: the provider's source and description, then `tail`.
+void showLoginFailed(const ErrObject& err, const QString& tail) {
+  ui::Dialogs::msgBox("Source: " + err.Source + kCrLf + err.Description + tail, ui::vbOKOnly,
+                      QString());
+}
+
+// The box of a statement that ran out of time: `head`, the path and the statement, then `tail`.
+void showTimeout(const QString& head, const QString& path, const QString& sql,
+                 const QString& tail) {
+  ui::Dialogs::msgBox(head + kCrLf + "[Timeout query scaduto]" + kCrLf + kCrLf + "[" + path + "]" +
+                          kCrLf + "[" + sql + "]" + tail,
+                      ui::vbOKOnly + ui::vbInformation, QStringLiteral("Zumel"));
+}
 
 }  // namespace
 
@@ -158,7 +216,7 @@ int ApriDBAdo(QWidget* owner, db::DataControl* data, QString& path, const QStrin
     if (silent) path = "SLT" + path;
   };
 
-  enum Step { OpenConnection, SetLockTimeout, OpenRecordset } step = OpenRecordset;
+  OpenStep step = OpenStep::OpenRecordset;
   if (!(cn && cn->State() == db::adStateOpen)) {
     Login login{s.SqlServer, s.SqlAuth, s.SqlUser, s.SqlPwd, s.UnitaRete};
     if (path.startsWith(QLatin1String("RMT"))) {
@@ -187,99 +245,74 @@ int ApriDBAdo(QWidget* owner, db::DataControl* data, QString& path, const QStrin
     cn->setConnectionTimeout(s.ConnTimeout);
     cn->setCommandTimeout(s.CmdTimeout);
     cn->setConnectionString(cs);
-    step = OpenConnection;
+    step = OpenStep::OpenConnection;
   } else if (path.startsWith(QLatin1String("SLT"))) {
     path = path.mid(3);
     silent = true;
   }
 
-  int failures = 0;
-  for (;;) {
-    try {
-      if (step == OpenConnection) {
-        cn->Open();
-        step = SetLockTimeout;
-      }
-      if (step == SetLockTimeout) {
-        cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-        step = OpenRecordset;
-      }
-      if (sql.isEmpty()) return 0;
-      rs = Recordset::create();
-      rs->Open(sql, cn->ConnectionString(), db::adOpenKeyset, db::adLockOptimistic);
-      if (owner && data) {
-        // The data control knows what it shows, so that it can be re-read, filtered by the
-        // saved queries and refreshed on activation.
-        data->setConnectionString(cn->ConnectionString());
-        data->setRecordSource(sql);
-        data->setRecordset(rs);
-      }
-      return 0;
-    } catch (const std::exception& e) {
-      const ErrObject err = ErrObject::from(e);
-      if (err.Number == db::err::NetworkFailure) {
-        g_lastFailures = ++failures;
-        // A statement on a connection that the failure closed needs the connection first.
-        if (step == SetLockTimeout && !cn->isOpen()) step = OpenConnection;
-        if (failures < s.ReteTemp) {
-          Attendi(2, 0);
-          continue;
-        }
-        ui::restorePointer();
-        const QString detail = detailText(path, sql, err);
-        if (s.ReteTemp <= 0) {
-          const QString iso = s.IsoPaese.trimmed();
-          if (iso.isEmpty() || isItalian(iso))
-            ui::Dialogs::msgBox("Unità rete non disponibile, verificare connessione!" + detail,
-                                ui::vbOKOnly + ui::vbCritical);
-          if (!isItalian(iso))
-            ui::Dialogs::msgBox("Network drive not available, verify the connection!" + detail,
-                                ui::vbOKOnly + ui::vbCritical);
-          putBackSilent();
-          return -1;
-        }
-        if (silent) {
-          closeOwner(owner);
-          return -1;
-        }
-        const QString question =
-            s.DizionAperto ? DizionMsg(232)
-                           : QStringLiteral("Network Unit not available, do I try the connection?");
-        ui::restorePointer();
-        if (ui::Dialogs::msgBox(question + detail, ui::vbYesNo + ui::vbQuestion,
-                                QStringLiteral("Zumel")) == ui::vbYes)
-          continue;
-        closeOwner(owner);
-        return -1;
-      }
-
-      ui::restorePointer();
-      if (err.Number == db::err::LoginFailed) {
-        ui::Dialogs::msgBox("Source: " + err.Source + kCrLf + err.Description, ui::vbOKOnly,
-                            QString());
-        putBackSilent();
-        return -1;
-      }
-      if (err.Number == db::err::Timeout) {
-        const QString head =
-            s.DizionAperto ? DizionMsg(132) : QStringLiteral("Operation denied for the server!");
-        ui::restorePointer();
-        ui::Dialogs::msgBox(head + kCrLf + "[Timeout query scaduto]" + kCrLf + kCrLf + "[" + path +
-                                "]" + kCrLf + "[" + sql + "]",
-                            ui::vbOKOnly + ui::vbInformation, QStringLiteral("Zumel"));
-        putBackSilent();
-        closeOwner(owner);
-        return -1;
-      }
-      if (err.Number == db::err::CommandError && silent) {
-        closeOwner(owner);
-        return -1;
-      }
-      MsgErrore(err);
+  auto openStatement = [&]() {
+    if (sql.isEmpty()) return 0;
+    rs = Recordset::create();
+    rs->Open(sql, cn->ConnectionString(), db::adOpenKeyset, db::adLockOptimistic);
+    if (owner && data) {
+      // The data control knows what it shows, so that it can be re-read, filtered by the
+      // saved queries and refreshed on activation.
+      data->setConnectionString(cn->ConnectionString());
+      data->setRecordSource(sql);
+      data->setRecordset(rs);
+    }
+    return 0;
+  };
+  auto askAgain = [&](const ErrObject& err) {
+    const QString detail = detailText(path, sql, err);
+    if (s.ReteTemp <= 0) {
+      const QString iso = s.IsoPaese.trimmed();
+      if (iso.isEmpty() || isItalian(iso))
+        ui::Dialogs::msgBox("Unità rete non disponibile, verificare connessione!" + detail,
+                            ui::vbOKOnly + ui::vbCritical);
+      if (!isItalian(iso))
+        ui::Dialogs::msgBox("Network drive not available, verify the connection!" + detail,
+                            ui::vbOKOnly + ui::vbCritical);
+      putBackSilent();
+      return false;
+    }
+    if (silent) {
+      closeOwner(owner);
+      return false;
+    }
+    const QString question =
+        s.DizionAperto ? DizionMsg(232)
+                       : QStringLiteral("Network Unit not available, do I try the connection?");
+    if (ui::Dialogs::msgBox(question + detail, ui::vbYesNo + ui::vbQuestion,
+                            QStringLiteral("Zumel")) == ui::vbYes)
+      return true;
+    closeOwner(owner);
+    return false;
+  };
+  auto onError = [&](const ErrObject& err) {
+    if (err.Number == db::err::LoginFailed) {
+      showLoginFailed(err, QString());
       putBackSilent();
       return -1;
     }
-  }
+    if (err.Number == db::err::Timeout) {
+      showTimeout(
+          s.DizionAperto ? DizionMsg(132) : QStringLiteral("Operation denied for the server!"),
+          path, sql, QString());
+      putBackSilent();
+      closeOwner(owner);
+      return -1;
+    }
+    if (err.Number == db::err::CommandError && silent) {
+      closeOwner(owner);
+      return -1;
+    }
+    MsgErrore(err);
+    putBackSilent();
+    return -1;
+  };
+  return openWithRetry(cn, step, openStatement, askAgain, onError);
 }
 
 int ApriDBVVAdo(const QString& path, const QString& sql, QString& provider,
@@ -290,73 +323,45 @@ int ApriDBVVAdo(const QString& path, const QString& sql, QString& provider,
   installCatalogResolver();
   g_lastFailures = 0;
 
-  QString stepText = QStringLiteral("Defining catalog name ...");
   const QString catalog = catalogOfPath(path);
 
-  stepText = QStringLiteral("Defining string connection ...");
   if (provider.isEmpty()) provider = QStringLiteral("QSQLITE");
   const Login login{dataSource, auth, user, password, QString()};
   connectionString = buildConnectionString(provider, login, path, catalog);
 
-  stepText = QStringLiteral("Defining connection ...(1)");
   cn = Connection::create();
   cn->setConnectionTimeout(s.ConnTimeout);
   cn->setCommandTimeout(s.CmdTimeout);
   cn->setConnectionString(connectionString);
 
-  enum Step { OpenConnection, SetLockTimeout, OpenRecordset } step = OpenConnection;
-  int failures = 0;
-  for (;;) {
-    try {
-      if (step == OpenConnection) {
-        stepText = QStringLiteral("Defining connection ...(2)");
-        cn->Open();
-        step = SetLockTimeout;
-      }
-      if (step == SetLockTimeout) {
-        cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
-        step = OpenRecordset;
-      }
-      if (sql.isEmpty()) return 0;
-      stepText = QStringLiteral("Table/Instruction connection ...");
-      rs = Recordset::create();
-      rs->Open(sql, connectionString, db::adOpenKeyset, db::adLockOptimistic);
-      return 0;
-    } catch (const std::exception& e) {
-      const ErrObject err = ErrObject::from(e);
-      const QString stepLine = kCrLf + "[" + stepText + "]";
-      if (err.Number == db::err::NetworkFailure) {
-        g_lastFailures = ++failures;
-        if (step == SetLockTimeout && !cn->isOpen()) step = OpenConnection;
-        if (failures < s.ReteTemp) {
-          Attendi(2, 0);
-          continue;
-        }
-        const QString question = DizionMsg(232) + detailText(path, sql, err) + stepLine;
-        ui::restorePointer();
-        if (ui::Dialogs::msgBox(question, ui::vbYesNo + ui::vbQuestion, QStringLiteral("Zumel")) ==
-            ui::vbYes)
-          continue;
-        return -1;
-      }
-      ui::restorePointer();
-      if (err.Number == db::err::LoginFailed) {
-        ui::Dialogs::msgBox("Source: " + err.Source + kCrLf + err.Description + stepLine,
-                            ui::vbOKOnly, QString());
-        return -1;
-      }
-      if (err.Number == db::err::Timeout) {
-        const QString head = DizionMsg(132);
-        ui::restorePointer();
-        ui::Dialogs::msgBox(head + kCrLf + "[Timeout query scaduto]" + kCrLf + kCrLf + "[" + path +
-                                "]" + kCrLf + "[" + sql + "]" + stepLine,
-                            ui::vbOKOnly + ui::vbInformation, QStringLiteral("Zumel"));
-        return -1;
-      }
-      MsgErroreSect(err, "Sect. ApriDBVVAdo()" + stepLine);
-      return -1;
-    }
-  }
+  OpenStep step = OpenStep::OpenConnection;
+  // The step named in the boxes: the connection's until the statement is opened.
+  auto stepLine = [&]() {
+    return kCrLf + (step == OpenStep::OpenRecordset
+                        ? QStringLiteral("[Table/Instruction connection ...]")
+                        : QStringLiteral("[Defining connection ...(2)]"));
+  };
+  auto openStatement = [&]() {
+    if (sql.isEmpty()) return 0;
+    rs = Recordset::create();
+    rs->Open(sql, connectionString, db::adOpenKeyset, db::adLockOptimistic);
+    return 0;
+  };
+  auto askAgain = [&](const ErrObject& err) {
+    const QString question = DizionMsg(232) + detailText(path, sql, err) + stepLine();
+    return ui::Dialogs::msgBox(question, ui::vbYesNo + ui::vbQuestion, QStringLiteral("Zumel")) ==
+           ui::vbYes;
+  };
+  auto onError = [&](const ErrObject& err) {
+    if (err.Number == db::err::LoginFailed)
+      showLoginFailed(err, stepLine());
+    else if (err.Number == db::err::Timeout)
+      showTimeout(DizionMsg(132), path, sql, stepLine());
+    else
+      MsgErroreSect(err, "Sect. ApriDBVVAdo()" + stepLine());
+    return -1;
+  };
+  return openWithRetry(cn, step, openStatement, askAgain, onError);
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include "core/data/dbopen.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "platform/db/catalogcreation.h"
@@ -32,12 +33,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 const int kUseOwnerToken = 0;
 db::LockRegistry::Owner useOwner() { return reinterpret_cast<quintptr>(&kUseOwnerToken); }
 
-struct Hourglass {
-  Hourglass() { ui::setHourglass(); }
-  ~Hourglass() { ui::restorePointer(); }
-  Hourglass(const Hourglass&) = delete;
-  Hourglass& operator=(const Hourglass&) = delete;
-};
+using ui::Hourglass;
 
 QString stepText(const QString& op, const QString& step, const QString& catalog) {
   return QStringLiteral("Sect. (S10-") + op + QStringLiteral(") ") + step +
@@ -55,10 +51,7 @@ QString singleUserText(const QString& catalog) {
 }
 
 int showError(const std::exception& e, const QString& section) {
-  if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-    MsgErroreSect(ErrObject::from(*d), section);
-  else
-    MsgErroreSect(ErrObject::from(e), section);
+  MsgErroreSect(ErrObject::from(e), section);
   ui::setHourglass();
   return -1;
 }
@@ -277,7 +270,7 @@ int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& 
 int S10_SganciaDBs(QString& catalog, const QString& path, bool keepShared) {
   Hourglass busy;
   if (!catalog.isEmpty()) ElabNomeDB(catalog, path);
-  try {
+  auto body = [&] {
     auto inst = installationConnection();
     const QStringList all = installationCatalogs(*inst);
     int matching = 0;
@@ -289,13 +282,8 @@ int S10_SganciaDBs(QString& catalog, const QString& path, bool keepShared) {
     }
     if (matching > 0) ops::terminateOthers(*registry());
     return 0;
-  } catch (const db::DbError& e) {
-    MsgErrore(ErrObject::from(e));
-    return -1;
-  } catch (const std::exception& e) {
-    MsgErrore(ErrObject::from(e));
-    return -1;
-  }
+  };
+  return runProcedure(QString(), body, -1);
 }
 
 int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFolder,

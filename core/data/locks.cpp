@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/text/dizion.h"
-#include "core/text/errbox.h"
+#include "core/data/lockerror.h"
 #include "core/session/session.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
@@ -658,7 +658,7 @@ int BlockDBAdo(int mode, const Recordset::Ptr& rs, QString& keyText, int& lockFl
   }
   if (mode == 100 && lockFlag == 0 && rs && rs->isOpen()) {
     try {
-      ui::setHourglass();
+      ui::Hourglass busy;
       // A pending edit that could not be saved is kept, so the recordset is not read again.
       if (rs->EditMode() == db::adEditNone) {
         rs->Requery();
@@ -671,7 +671,6 @@ int BlockDBAdo(int mode, const Recordset::Ptr& rs, QString& keyText, int& lockFl
           if (rs->RecordCount() > 0) rs->MoveFirst();
         }
       }
-      ui::restorePointer();
     } catch (const std::exception& e) {
       report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
       result = -1;
@@ -758,12 +757,9 @@ int BlockRdAdoTB(Connection::Ptr& cn, db::DataControl* data, QString& commandTex
 
 int SBlockRdAdoTB(const Connection::Ptr& cn, db::DataControl* data, QString& commandText,
                   int& lockFlag, QString& positionText, const QVariant& bookmark) {
-  ui::setHourglass();
+  ui::Hourglass busy;
   QString step = QStringLiteral("Sect. Start ...");
-  if (commandText.isEmpty() || !cn || cn->ConnectionString().isEmpty()) {
-    ui::restorePointer();
-    return 0;
-  }
+  if (commandText.isEmpty() || !cn || cn->ConnectionString().isEmpty()) return 0;
   begin(cn);
   try {
     if (!data) throw closedError();
@@ -808,11 +804,9 @@ int SBlockRdAdoTB(const Connection::Ptr& cn, db::DataControl* data, QString& com
         }
       }
     }
-    ui::restorePointer();
     return 0;
   } catch (const std::exception& e) {
     report(cn, e, lockFlag, "SBlockRdAdoTB() - " + step);
-    ui::restorePointer();
     return -1;
   }
 }

@@ -6,12 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <memory>
 
 #include "core/data/dbopen.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "core/windows/forms.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
@@ -86,48 +90,46 @@ void setTextOf(QWidget* w, const QString& text) {
 
 void QueryDB2(db::DataControl* data, const QString& table, QString& condition, QString& order) {
   QString statement = condition;
-  try {
-    if (!table.isEmpty()) condition = buildSelect(table, condition, order, true);
-    statement = condition;
-    // The provider's own form of the connection string goes back into the data control.
-    auto cn = db::Connection::pooled(data->ConnectionString());
-    data->setConnectionString(cn->ConnectionString());
-    data->setRecordSource(statement);
-    data->Refresh();
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), "Sect. QueryDB2() - " + statement);
-  }
+  runProcedureAt([&] { return "Sect. QueryDB2() - " + statement; },
+                 [&] {
+                   if (!table.isEmpty()) condition = buildSelect(table, condition, order, true);
+                   statement = condition;
+                   // The provider's own form of the connection string goes back into the data
+                   // control.
+                   auto cn = db::Connection::pooled(data->ConnectionString());
+                   data->setConnectionString(cn->ConnectionString());
+                   data->setRecordSource(statement);
+                   data->Refresh();
+                 });
 }
 
 void QueryDB3(const QString& connectionString, Recordset::Ptr& rs, const QString& table,
               QString& condition, QString& order, int rawFlag) {
   QString statement = condition;
-  try {
-    if (rawFlag != -1) condition = buildSelect(table, condition, order, false);
-    statement = condition;
-    if (!rs)
-      rs = Recordset::create();
-    else if (rs->isOpen())
-      rs->Close();
-    rs->Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), "Sect. QueryDB3() - " + statement);
-  }
+  runProcedureAt([&] { return "Sect. QueryDB3() - " + statement; },
+                 [&] {
+                   if (rawFlag != -1) condition = buildSelect(table, condition, order, false);
+                   statement = condition;
+                   if (!rs)
+                     rs = Recordset::create();
+                   else if (rs->isOpen())
+                     rs->Close();
+                   rs->Open(statement, connectionString, db::adOpenKeyset, db::adLockOptimistic);
+                 });
 }
 
 void EsegueExcRst(const QString& connectionString, const QString& sql, Recordset::Ptr* holder,
                   QString& section) {
   if (!section.isEmpty()) section = " [" + section + "]";
-  try {
-    db::Command cmd;
-    cmd.setActiveConnection(connectionString);
-    cmd.setCommandTimeout(session().CmdTimeout);
-    cmd.setCommandText(sql);
-    Recordset::Ptr result = cmd.Execute();
-    if (holder) *holder = result;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), "Sect. EsegueExcRst()" + section + kCrLf + sql);
-  }
+  runProcedureAt([&] { return "Sect. EsegueExcRst()" + section + kCrLf + sql; },
+                 [&] {
+                   db::Command cmd;
+                   cmd.setActiveConnection(connectionString);
+                   cmd.setCommandTimeout(session().CmdTimeout);
+                   cmd.setCommandText(sql);
+                   Recordset::Ptr result = cmd.Execute();
+                   if (holder) *holder = result;
+                 });
 }
 
 void EsegueExcRst(const QString& connectionString, const QString& sql, Recordset::Ptr* holder) {
@@ -138,14 +140,13 @@ void EsegueExcRst(const QString& connectionString, const QString& sql, Recordset
 int EsegueExcRst0(const QString& connectionString, const QString& sql, Recordset::Ptr& rs,
                   QString& section) {
   if (!section.isEmpty()) section = " [" + section + "]";
-  try {
-    rs = Recordset::create();
-    rs->Open(sql, connectionString, db::adOpenKeyset, db::adLockOptimistic);
-    return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), "Sect. EsegueExcRst0()" + section + kCrLf + sql);
-    return -1;
-  }
+  return runProcedureAt([&] { return "Sect. EsegueExcRst0()" + section + kCrLf + sql; },
+                        [&] {
+                          rs = Recordset::create();
+                          rs->Open(sql, connectionString, db::adOpenKeyset, db::adLockOptimistic);
+                          return 0;
+                        },
+                        -1);
 }
 
 int EsegueFindMltp(const QString& connectionString, const QString& table, QString& condition,
@@ -264,7 +265,8 @@ int AggRecAdo(int mode, const Recordset::Ptr& rs, const QString& field, const QV
 }
 
 int AdoNumRec(db::DataControl* data, int reason) {
-  try {
+  auto section = [&] { return "Sect. AdoNumRec() - " + data->objectName(); };
+  auto body = [&] {
     if (!(reason == db::adRsnMove || reason == db::adRsnMoveFirst || reason == db::adRsnMoveNext ||
           reason == db::adRsnMovePrevious || reason == db::adRsnMoveLast))
       return 0;
@@ -290,10 +292,8 @@ int AdoNumRec(db::DataControl* data, int reason) {
                      QString::number(rs ? rs->RecordCount() : 0));
     if (data->Tag() != QLatin1String("*")) data->setTag(QString::number(position));
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), "Sect. AdoNumRec() - " + data->objectName());
-    return -1;
-  }
+  };
+  return runProcedureAt(section, body, -1);
 }
 
 void AdoFormAct(int mode, db::DataControl* data, bool skip) {
@@ -323,28 +323,27 @@ void AdoFormAct(int mode, db::DataControl* data, bool skip) {
 
 void AdoGCMouse(db::DataControl* data, int button, int mode) {
   if (button != 1) return;
-  try {
+  auto body = [&] {
     if (mode == 1) {
       if (const Recordset::Ptr rs = data->recordset()) rs->Requery();
     } else if (mode == 2) {
       QueryDB(data);
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. AdoGCMouse()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. AdoGCMouse()"), body);
 }
 
 void QueryDB(db::DataControl* data) {
   if (!data) return;
-  ui::setHourglass();
+  ui::Hourglass busy;
   QWidget* parentWindow = qobject_cast<QWidget*>(data->parent());
-  std::unique_ptr<QDialog> frm(
-      createForm(QStringLiteral("frmSQL"), parentWindow ? parentWindow->window() : nullptr));
-  if (!frm) {
-    ui::restorePointer();
-    return;
-  }
-  try {
+  // The form belongs to the list's window, which may close while the form is shown: the
+  // pointer then goes null, and the form is neither used nor deleted again.
+  QPointer<QDialog> frm =
+      createForm(QStringLiteral("frmSQL"), parentWindow ? parentWindow->window() : nullptr);
+  if (!frm) return;
+  const auto dropForm = qScopeGuard([&] { delete frm.data(); });
+  auto body = [&] {
     auto* frame1 = frm->findChild<QGroupBox*>(QStringLiteral("Frame1"));
     auto* text1 = frm->findChild<QWidget*>(QStringLiteral("Text1"));
     auto* label1 = frm->findChild<QLabel*>(QStringLiteral("Label1"));
@@ -372,7 +371,7 @@ void QueryDB(db::DataControl* data) {
     db::Connection::Ptr cn;
     Recordset::Ptr rs;
     const QString sql = "SELECT * FROM tbQuery WHERE RTrim(Tabella) = " + db::sql::quoteText(table);
-    if (ApriDBAdo(frm.get(), datQuery, session().PathDitta + "XIMPOSTAZ.mdf", sql, cn, rs) == 0) {
+    if (ApriDBAdo(frm.data(), datQuery, session().PathDitta + "XIMPOSTAZ.mdf", sql, cn, rs) == 0) {
       if (combo1) {
         combo1->setCurrentIndex(combo1->findText(QStringLiteral("SELECT")));
         combo1->setEnabled(session().isBuiltInUser());
@@ -380,6 +379,7 @@ void QueryDB(db::DataControl* data) {
       if (dbCombo1) dbCombo1->setCurrentIndex(-1);
       ui::restorePointer();
       frm->exec();
+      if (!frm) return;
 
       const QString typed = textOf(text1).trimmed();
       if (!typed.isEmpty()) {
@@ -403,11 +403,8 @@ void QueryDB(db::DataControl* data) {
         }
       }
     }
-  } catch (const std::exception& e) {
-    MsgErrore(ErrObject::from(e));
-  }
-  frm.reset();
-  ui::restorePointer();
+  };
+  runProcedure(QString(), body);
 }
 
 void SettaDataField(QWidget* control, const QString& field, bool enabled, db::DataControl* data) {

@@ -10,6 +10,8 @@
 
 #include "core/data/dbopen.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "platform/db/command.h"
@@ -221,7 +223,8 @@ int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& so
            sameName(name, QStringLiteral("tbArticoli.NUMERO"));
   };
 
-  try {
+  // The section is the step reached when the error came.
+  auto body = [&] {
     if (!target || !target->isOpen() || !source || !source->isOpen())
       throw closedError(QStringLiteral("CopiaRecord"));
     if (m == 2) {
@@ -272,10 +275,8 @@ int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& so
       target->Update();
     }
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), step);
-    return -1;
-  }
+  };
+  return runProcedure(step, body, -1);
 }
 
 int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& source,
@@ -289,7 +290,11 @@ int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& so
 void CreaTBAdo(const Connection::Ptr& source, const QString& sourceTable,
                const Connection::Ptr& target, const QString& targetTable) {
   QString step = QStringLiteral("Connecting Recordset(s) ...");
-  try {
+  auto section = [&] {
+    return QStringLiteral("Sect. CreaTBAdo() ") + step + kCrLf + QStringLiteral("[Origin TB:") +
+           sourceTable + QStringLiteral(" Target TB:") + targetTable + QStringLiteral("]");
+  };
+  auto body = [&] {
     if (!source || !source->isOpen() || !target || !target->isOpen())
       throw closedError(QStringLiteral("CreaTBAdo"));
 
@@ -328,18 +333,15 @@ void CreaTBAdo(const Connection::Ptr& source, const QString& sourceTable,
 
     step = QStringLiteral("Processing ...");
     // The defaults are part of the created table; nothing is left to alter.
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. CreaTBAdo() ") + step + kCrLf +
-                                          QStringLiteral("[Origin TB:") + sourceTable +
-                                          QStringLiteral(" Target TB:") + targetTable +
-                                          QStringLiteral("]"));
-  }
+  };
+  runProcedureAt(section, body);
 }
 
 // ---- CancTBAdo --------------------------------------------------------------------------------
 
 int CancTBAdo(const Connection::Ptr& cn, const QString& tableName, int mode) {
-  try {
+  auto section = [&] { return QStringLiteral("Sect. CancTBAdo() - ") + tableName; };
+  auto body = [&] {
     if (!cn || !cn->isOpen()) throw closedError(QStringLiteral("CancTBAdo"));
     const QString wanted = tableName.trimmed();
     for (const TableName& t : tablesOf(*cn)) {
@@ -357,10 +359,8 @@ int CancTBAdo(const Connection::Ptr& cn, const QString& tableName, int mode) {
       break;
     }
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. CancTBAdo() - ") + tableName);
-    return mode == 0 ? -1 : 0;
-  }
+  };
+  return runProcedureAt(section, body, mode == 0 ? -1 : 0);
 }
 
 // ---- CP_SQL -----------------------------------------------------------------------------------
@@ -369,7 +369,7 @@ int CP_SQL(const QString& database, const QString& table, QString& selectList) {
   Connection::Ptr cn;
   Recordset::Ptr rs;
   int result = 0;
-  try {
+  auto body = [&] {
     const QString path = session().PathDitta + database + QStringLiteral(".mdf");
     const QString statement =
         QStringLiteral("SELECT * FROM ") + sql::tableName(table) + QStringLiteral(" LIMIT 0");
@@ -388,10 +388,9 @@ int CP_SQL(const QString& database, const QString& table, QString& selectList) {
       selectList += lists.join(QString());
       result = -1;
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. CP_SQL()"));
-    result = 0;
-  }
+    return result;
+  };
+  result = runProcedure(QStringLiteral("Sect. CP_SQL()"), body, 0);
   if (rs && rs->isOpen()) rs->Close();
   if (cn && cn->isOpen()) cn->Close();
   return result;
@@ -407,7 +406,7 @@ void ELabAnnTbs(const QString& database, const QString& condition) {
   if (ApriDBAdo(nullptr, nullptr, s.PathDitta + database + QStringLiteral(".mdf"), QString(), cn,
                 rs) != 0)
     return;
-  try {
+  auto body = [&] {
     // The condition is evaluated on the tables' names as the program spells them, so that it
     // reads alike on both backends.
     const QList<TableName> tables = tablesOf(*cn);
@@ -442,9 +441,8 @@ void ELabAnnTbs(const QString& database, const QString& condition) {
         s.AnniTab[slot++] = QString::number(date.year());
       }
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. ELabAnnTbs()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. ELabAnnTbs()"), body);
   if (cn && cn->isOpen()) cn->Close();
 }
 

@@ -17,10 +17,12 @@
 #include <QUuid>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "core/data/dbopen.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure_extra.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 
@@ -263,10 +265,14 @@ QByteArray emlMessage(const QStringList& addresses, const QString& subject, cons
 
 void Email(const QString& address, const QString& subject, const QString& body,
            const QStringList& attachments) {
-  const bool arrow = QGuiApplication::overrideCursor() == nullptr;
-  if (arrow) ui::setHourglass();
+  // The hourglass only when nothing else shows one: a caller's hourglass stays after this.
+  std::optional<ui::Hourglass> busy;
+  if (QGuiApplication::overrideCursor() == nullptr) busy.emplace();
   QString step = QStringLiteral("Starting ...");
-  try {
+  auto section = [&] {
+    return QStringLiteral("Sect. Email() - ") + step + QStringLiteral(" (") + address + u')';
+  };
+  auto send = [&] {
     if (address.trimmed().isEmpty()) {
       ui::restorePointer();
       ui::Dialogs::msgBox(DizionMsg(226), ui::vbInformation);
@@ -303,15 +309,13 @@ void Email(const QString& address, const QString& subject, const QString& body,
                            QStringLiteral("Zumel"));
     }
     Attendi(4, 0);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. Email() - ") + step +
-                                          QStringLiteral(" (") + address + u')');
-  }
-  if (arrow) ui::restorePointer();
+  };
+  runProcedureAt(section, send);
 }
 
 long BrowserInternet(const QString& target) {
-  try {
+  auto section = [&] { return QStringLiteral("Sect. BrowserInternet()\r\n\r\n[") + target + u']'; };
+  auto body = [&]() -> long {
     const QString t = target.trimmed();
     if (t.isEmpty()) {
       ui::Dialogs::msgBox(DizionMsg(45), ui::vbInformation);
@@ -344,11 +348,8 @@ long BrowserInternet(const QString& target) {
     const long result = QDesktopServices::openUrl(url) ? openDone : openNoAssociation;
     Attendi(4, 0);
     return result;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e),
-                  QStringLiteral("Sect. BrowserInternet()\r\n\r\n[") + target + u']');
-    return openNothingTried;
-  }
+  };
+  return runProcedureAt(section, body, long(openNothingTried));
 }
 
 }  // namespace core

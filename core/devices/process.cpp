@@ -23,6 +23,8 @@
 
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "core/session/session.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
@@ -185,7 +187,7 @@ int EsegShellWait0(const QString& commandLine, int timeoutMs, int windowStyle,
                    ShellWaitOutcome* outcome, qint64* processId) {
   if (outcome) *outcome = ShellWaitOutcome::NotStarted;
   if (processId) *processId = 0;
-  try {
+  auto body = [&] {
     auto process = std::make_unique<QProcess>();
     prepareProcess(*process, splitCommandLine(commandLine, true));
     process->start();
@@ -201,10 +203,8 @@ int EsegShellWait0(const QString& commandLine, int timeoutMs, int windowStyle,
     keepRunning(process.release());
     if (outcome) *outcome = how;
     return how == ShellWaitOutcome::TimedOut ? 0 : -1;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. EsegShellWait0()"));
-    return 0;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. EsegShellWait0()"), body, 0);
 }
 
 int setShellPollInterval(int milliseconds) {
@@ -217,7 +217,7 @@ void EsegShellWait(const QString& commandLine, const QString& folder, int window
                    QString* batchFile, qint64* processId) {
   if (batchFile) batchFile->clear();
   if (processId) *processId = 0;
-  try {
+  auto body = [&] {
     const QString nativeFolder = fs::nativePath(folder);
     if (nativeFolder.isEmpty() || !QFileInfo(nativeFolder).isDir())
       throw RuntimeError(76, QStringLiteral("Path not found"), QStringLiteral("Zumel"));
@@ -263,57 +263,50 @@ void EsegShellWait(const QString& commandLine, const QString& folder, int window
         break;
     }
     keepRunning(process.release());
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. EsegShellWait()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. EsegShellWait()"), body);
 }
 
 int VerifUnitDir(int mode, const QString& path) {
-  try {
+  auto body = [&] {
     if (fs::fileExists(path)) return -1;
     if (mode == 1)
       ui::Dialogs::msgBox(DizionMsg(581) + QStringLiteral("\r\n\r\n[") + path + u']',
                           ui::vbInformation);
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VerifUnitDir()"));
-    return 0;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. VerifUnitDir()"), body, 0);
 }
 
 int VerifDiRR(const QString& path) {
-  try {
+  auto body = [&] {
     const QString native = fs::nativePath(path);
     const QFileInfo info(native);
     if (native.isEmpty() || !info.exists())
       throw RuntimeError(53, QStringLiteral("File not found"), QStringLiteral("Zumel"));
     return info.isDir() ? -1 : 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VerifDiRR()"));
-    return 0;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. VerifDiRR()"), body, 0);
 }
 
 QString programVersion() { return QStringLiteral(ZUMEL_VERSION); }
 
 QString VerifVersFile(const QString& file, int full) {
-  QString result = QStringLiteral("0.0");
-  try {
+  auto section = [&] { return QStringLiteral("Sect. VerifVersFile() [") + file + u']'; };
+  auto body = [&] {
     const QString native = fs::nativePath(file);
     if (native.isEmpty() || !QFileInfo(native).isFile())
       throw RuntimeError(53, QStringLiteral("File not found"), QStringLiteral("Zumel"));
     const QString version = sameFile(native, QCoreApplication::applicationFilePath())
                                 ? programVersion()
                                 : sidecarVersion(native);
-    result = full == -1 ? version : version.left(3);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VerifVersFile() [") + file + u']');
-  }
-  return result;
+    return full == -1 ? version : version.left(3);
+  };
+  return runProcedureAt(section, body, QStringLiteral("0.0"));
 }
 
 int VerifUDF(QLabel* picture, QString& folder, QString& file) {
-  try {
+  auto body = [&] {
     bool reload = false;
     bool silent = false;
     if (folder.startsWith(u'*')) {
@@ -343,14 +336,12 @@ int VerifUDF(QLabel* picture, QString& folder, QString& file) {
       ui::Dialogs::msgBox(DizionMsg(581) + QStringLiteral("\r\n\r\n[") + file + u']',
                           ui::vbInformation);
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VerifUDF()"));
-    return 0;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. VerifUDF()"), body, 0);
 }
 
 void ElabZumelProd(const QString& title, const QString& program) {
-  try {
+  auto body = [&] {
     // A window of this program.
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->isWindow() && w->isVisible() && w->windowTitle() == title) {
@@ -383,9 +374,8 @@ void ElabZumelProd(const QString& title, const QString& program) {
       ui::Dialogs::msgBox(DizionMsg(131) + QStringLiteral("\r\n\r\n[") + session().PathBase +
                               program + QStringLiteral(".exe]"),
                           ui::vbInformation);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. ElabZumelProd()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. ElabZumelProd()"), body);
 }
 
 }  // namespace core

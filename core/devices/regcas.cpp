@@ -15,6 +15,7 @@
 
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure_extra.h"
 #include "core/session/logfile.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -202,7 +203,8 @@ QByteArray readySignal(const QString& readyNot) {
 int WaitRegCas(QWidget* window, const QString& expected, QString& command, int monitorMode,
                int fileNo) {
   QString step;
-  try {
+  auto section = [&] { return "Sect. WaitRegCas() [ " + step + " ]"; };
+  auto body = [&] {
     if (fileNo >= 1) {
       PrintLine(fileNo, command);
       return 0;
@@ -309,10 +311,8 @@ int WaitRegCas(QWidget* window, const QString& expected, QString& command, int m
       echo(QStringLiteral(">"), decode(signal));
     }
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), "Sect. WaitRegCas() [ " + step + " ]");
-    return -1;
-  }
+  };
+  return runProcedureAt(section, body, -1);
 }
 
 }  // namespace core

@@ -8,6 +8,8 @@
 #include "core/data/dbopen.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "core/session/session.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
@@ -94,7 +96,8 @@ QString LogFilePath() { return session().PathCondivisa + "Temp\\LogFile_Process.
 void LogFile_Open(int processNumber, const QString& title, QString& stepText, int fileNo) {
   const QString path = LogFilePath();
   stepText = "Opening log-file ..." + kCrLf + "[" + path + "]";
-  try {
+  auto section = [&] { return "Sect. LogFile_Open()" + kCrLf + kCrLf + "[" + path + "]"; };
+  auto body = [&] {
     const QString native = platform::fs::nativePath(path);
     if (!native.isEmpty() && QFile::exists(native) && !QFile::remove(native))
       throw RuntimeError(75, QStringLiteral("Path/File access error"));
@@ -106,13 +109,12 @@ void LogFile_Open(int processNumber, const QString& title, QString& stepText, in
                           slashDate(session().DataLogin));
     PrintLine(fileNo, QString());
     ui::DoEvents();
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), "Sect. LogFile_Open()" + kCrLf + kCrLf + "[" + path + "]");
-  }
+  };
+  runProcedureAt(section, body);
 }
 
 void LogFile_Close(int show, int fileNo) {
-  try {
+  auto body = [&] {
     Attendi(4, 0);
     PrintLine(fileNo, QStringLiteral("End Process!"));
     ui::DoEvents();
@@ -122,9 +124,8 @@ void LogFile_Close(int show, int fileNo) {
                               "Temp\\LogFile_Process.txt]",
                           ui::vbOKOnly + ui::vbInformation, QString());
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. LogFile_Close()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. LogFile_Close()"), body);
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include "core/data/dbopen.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
 #include "core/session/session.h"
 #include "core/text/texthelpers.h"
 #include "platform/db/connection.h"
@@ -134,7 +135,7 @@ bool VerifAreaUt(int area) {
 int VerifPcUt(int mode, const std::shared_ptr<db::Connection>&) {
   const core::Session& s = session();
   QString byHost;
-  try {
+  auto body = [&] {
     const QString user = s.NomeUtente.trimmed().toUpper();
     bool allowed = true;
     if (mode == 1) {
@@ -158,10 +159,8 @@ int VerifPcUt(int mode, const std::shared_ptr<db::Connection>&) {
       ui::Dialogs::msgBox(text, ui::vbInformation, QStringLiteral("Zumel"));
     }
     return -1;
-  } catch (const std::exception& e) {
-    MsgErrore(ErrObject::from(e));
-    return -1;
-  }
+  };
+  return runProcedure(QString(), body, -1);
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <memory>
+#include <optional>
 
 #include "core/data/dbopen.h"
 #include "core/text/errbox.h"
@@ -283,8 +284,9 @@ void DizionCmbBx(int category, int mode, const ListFill& control, bool force) {
   Session& s = session();
   if (!dictionaryReadable()) return;
   if (s.Dizionario == QLatin1String("Default") && !force) return;
-  const bool hourglass = pointerIsArrow();
-  if (hourglass) ui::setHourglass();
+  // The hourglass only when nothing else shows one: a caller's hourglass stays after this.
+  std::optional<ui::Hourglass> busy;
+  if (pointerIsArrow()) busy.emplace();
   try {
     s.RsDizForm = dictionaryQuery(
         "SELECT " + languageColumn() + " FROM tbControlli WHERE CATEGORIA = ? ORDER BY NUMERO",
@@ -307,7 +309,6 @@ void DizionCmbBx(int category, int mode, const ListFill& control, bool force) {
   } catch (const std::exception& e) {
     reportFailure(e, QStringLiteral("Sect. DizionCmbBx()"));
   }
-  if (hourglass) ui::restorePointer();
 }
 
 QString ElabLingArt(int category, QString& text, QString& codeText, int& codeNumber) {

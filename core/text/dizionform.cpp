@@ -21,9 +21,12 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QWidget>
+#include <optional>
 
 #include "core/data/dbopen.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "core/session/session.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
@@ -270,17 +273,19 @@ QString editionLiteral(const QString& edition) {
 void DizionForm(int edition, const QString& windowName, QWidget* window, const QString& variant) {
   Session& s = session();
   if (!window || !s.DizionAperto || isDefaultDictionary()) return;
-  const bool hourglass = pointerIsArrow();
-  if (hourglass) ui::setHourglass();
+  // The hourglass only when nothing else shows one: a caller's hourglass stays after this.
+  std::optional<ui::Hourglass> busy;
+  if (pointerIsArrow()) busy.emplace();
   QString objj;
-  try {
+  auto section = [&] {
+    return "Sect. DizionForm()" + kCrLf + "[Category: " + windowName + " Ref. " + objj + "]";
+  };
+  auto body = [&] {
     if (!s.CnDizion || !s.CnDizion->isOpen()) {
       Recordset::Ptr none;
       if (ApriDBAdo(nullptr, nullptr, s.PathAltro + "DIZIONARI.mdf", QString(), s.CnDizion, none) !=
-          0) {
-        if (hourglass) ui::restorePointer();
+          0)
         return;
-      }
     }
     const bool withVariant = !variant.trimmed().isEmpty();
     QString sql = "SELECT " + languageColumn() +
@@ -303,11 +308,8 @@ void DizionForm(int edition, const QString& windowName, QWidget* window, const Q
       applyRow(window, windowName, objj, rs->field(2).Value().toBool(), rs->field(3).Value(),
                rs->field(4).Value(), rs->field(5).Value(), text.toString());
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), "Sect. DizionForm()" + kCrLf + "[Category: " + windowName +
-                                          " Ref. " + objj + "]");
-  }
-  if (hourglass) ui::restorePointer();
+  };
+  runProcedureAt(section, body);
 }
 
 void DizionTraduz(const QString& edition, ui::ToolBands* toolbar) {
@@ -316,7 +318,7 @@ void DizionTraduz(const QString& edition, ui::ToolBands* toolbar) {
   const QString path = s.PathAltro + "DIZIONARI.mdf";
   const QString columns = "SELECT MENU, ID, " + languageColumn() + " FROM ";
   const QString where = " WHERE SW = " + editionLiteral(edition);
-  try {
+  auto body = [&] {
     // Captions from tbMenu, then description texts from tbToolbar, of the tool of band MENU
     // whose identifier is ID.
     for (int pass = 0; pass < 2; ++pass) {
@@ -344,9 +346,8 @@ void DizionTraduz(const QString& edition, ui::ToolBands* toolbar) {
     }
     if (toolbar) toolbar->RecalcLayout();
     ui::DoEvents();
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. DizionTraduz()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. DizionTraduz()"), body);
 }
 
 }  // namespace core

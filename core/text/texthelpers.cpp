@@ -12,6 +12,8 @@
 #include <exception>
 
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "platform/fs/fs.h"
 
 namespace core {
@@ -96,12 +98,11 @@ QString SSTStrng(const QString& text, const QString& placeholder, const QString&
 }
 
 void VrfApici1(QString& text, const QString& character, const QString& replacement) {
-  try {
+  auto body = [&] {
     if (character.isEmpty() || replacement.isEmpty()) return;
     text.replace(character.at(0), replacement.at(0));
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VrfApici1()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. VrfApici1()"), body);
 }
 
 void SostApici(QString& text) {
@@ -118,7 +119,10 @@ void SostApici(QLineEdit* field) {
 }
 
 void SSTStrngPNE(QString& path, QString& name, QString& ext, QString& nameExt) {
-  try {
+  auto section = [&] {
+    return QStringLiteral("Sect. SSTStrngPNE()\r\n\r\n[") + path.trimmed() + "]";
+  };
+  auto body = [&] {
     name.clear();
     ext.clear();
     if (path.trimmed().isEmpty()) return;
@@ -136,14 +140,13 @@ void SSTStrngPNE(QString& path, QString& name, QString& ext, QString& nameExt) {
         return;
       }
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e),
-                  QStringLiteral("Sect. SSTStrngPNE()\r\n\r\n[") + path.trimmed() + "]");
-  }
+  };
+  runProcedureAt(section, body);
 }
 
 int SSTStrngDir(QStringList& list, const QString& folder, const QString& prefix) {
-  try {
+  auto section = [&] { return QStringLiteral("Sect. SSTStrngDir() [") + folder + "]"; };
+  auto body = [&] {
     list = QStringList();
     for (int i = 0; i < 30; ++i) list << QString();
     const QString native = nativeFolder(folder);
@@ -154,10 +157,8 @@ int SSTStrngDir(QStringList& list, const QString& folder, const QString& prefix)
       list[n++] = fi.fileName();
     }
     return -1;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. SSTStrngDir() [") + folder + "]");
-    return 0;
-  }
+  };
+  return runProcedureAt(section, body, 0);
 }
 
 int SSTStrngFil(const QString& folder, const QString& prefix, QString& path) {
@@ -183,7 +184,7 @@ int SSTStrngFil(const QString& folder, const QString& prefix, QString& path) {
 }
 
 int RichTextBox_FrmTxt(QTextEdit* box, int& counter, int& position, int& lineStart, QString& line) {
-  try {
+  auto body = [&] {
     line.clear();
     QTextDocument* doc = box->document();
     QString text = doc->toPlainText();
@@ -227,14 +228,12 @@ int RichTextBox_FrmTxt(QTextEdit* box, int& counter, int& position, int& lineSta
     }
     ++counter;
     return -1;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. RichTextBox_FrmTxt()"));
-    return 0;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. RichTextBox_FrmTxt()"), body, 0);
 }
 
 void CalcLungBuff(const QString& text, QString& hex, int& mode) {
-  try {
+  auto body = [&] {
     long long sum = 0;
     int xorValue = 0;
     for (QChar c : text) {
@@ -250,9 +249,8 @@ void CalcLungBuff(const QString& text, QString& hex, int& mode) {
         mode == -5 ? QString::number(xorValue, 16).toUpper() : QString::number(sum, 16).toUpper();
     hex = digits.rightJustified(mode == -5 ? 2 : 4, u'0');
     mode = static_cast<int>(digits.size());
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. CalcLungBuff()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. CalcLungBuff()"), body);
 }
 
 QString TroncaStr(const QString& text, const QString& suffix, int length) {

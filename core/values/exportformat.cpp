@@ -9,6 +9,7 @@
 
 #include "core/values/datefield.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
 #include "core/session/session.h"
 #include "platform/db/recordset.h"
 
@@ -248,7 +249,7 @@ QString formatValue(const QString& value, const QString& format) {
 }  // namespace exportformat
 
 void VrfFormato(const LayoutField& field, QString& value) {
-  try {
+  auto body = [&] {
     if (field.FORMATO.isNull()) return;
     QString code = field.FORMATO.toString().trimmed();
     if (code.isEmpty()) return;
@@ -292,20 +293,19 @@ void VrfFormato(const LayoutField& field, QString& value) {
       return;
     }
     value = exportformat::formatValue(value, code);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VrfFormato()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. VrfFormato()"), body);
 }
 
 void VrfFormato(platform::db::Recordset& layout, QString& value) {
   LayoutField field;
-  try {
+  auto body = [&] {
     field.FORMATO = layout(QStringLiteral("FORMATO")).Value();
     field.LUNGHEZZA = layout(QStringLiteral("LUNGHEZZA")).Value().toInt();
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VrfFormato()"));
-    return;
-  }
+    return true;
+  };
+  const bool read = runProcedure(QStringLiteral("Sect. VrfFormato()"), body, false);
+  if (!read) return;
   VrfFormato(field, value);
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
 
 namespace core {
 
@@ -24,7 +25,7 @@ int rankOf(QChar c) {
 }  // namespace
 
 int CheckCF(const QString& code) {
-  try {
+  auto body = [&] {
     if (code.trimmed().isEmpty()) return -1;
     if (code.size() != 16) return 0;
     int sum = 0;
@@ -36,14 +37,12 @@ int CheckCF(const QString& code) {
     }
     const QChar expected(u'A' + sum % 26);
     return code.at(15).toUpper() == expected ? -1 : 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. CheckCF()"));
-    return 0;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. CheckCF()"), body, 0);
 }
 
 int CheckPiva(QString& number) {
-  try {
+  auto body = [&] {
     number = number.trimmed();
     if (number.isEmpty()) return -1;
     if (number.size() != 11) return 0;
@@ -61,10 +60,8 @@ int CheckPiva(QString& number) {
     }
     const int check = (10 - total % 10) % 10;
     return number.at(10).unicode() - u'0' == check ? -1 : 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. CheckPiva()"));
-    return 0;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. CheckPiva()"), body, 0);
 }
 
 }  // namespace core

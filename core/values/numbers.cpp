@@ -14,6 +14,7 @@
 
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
 #include "core/session/session.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -189,7 +190,7 @@ void GestNumDecD(QWidget* control, QString& format) {
     format = FormatoQuant(s.NumDecQ);
     return;
   }
-  try {
+  auto body = [&] {
     if (!control) return;
     if (control->objectName().startsWith(QLatin1String("Grid"))) {
       // Every visible column bound to a price or quantity field, except the field named
@@ -215,9 +216,8 @@ void GestNumDecD(QWidget* control, QString& format) {
     if (auto* box = qobject_cast<ui::MaskEdBox*>(control))
       box->setFormat(chosen);
     control->setProperty("Format", chosen);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. GestNumDecD()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. GestNumDecD()"), body);
 }
 
 int VerifCampoNum(QLineEdit* field, const QString& previousValue) {
@@ -254,7 +254,7 @@ void AzzeraCampo(const QString& fieldName, platform::db::Recordset& rs) {
 
 int VrfCheckBox(QCheckBox* box, const QString& fieldName, int msgNumber,
                 platform::db::Recordset& rs) {
-  try {
+  auto body = [&] {
     if (rs.bof() || rs.eof()) return 0;
     const QVariant stored = rs.field(fieldName).Value();
     if (!stored.isNull()) {
@@ -267,15 +267,13 @@ int VrfCheckBox(QCheckBox* box, const QString& fieldName, int msgNumber,
       return -1;
     box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VrfCheckBox()"));
-    return 0;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. VrfCheckBox()"), body, 0);
 }
 
 int InsCheckBox(QCheckBox* box, const QString& fieldName, int enable,
                 platform::db::Recordset& rs) {
-  try {
+  auto body = [&] {
     if (rs.bof() || rs.eof()) return 0;
     if (enable != 0) box->setEnabled(true);
     const QVariant stored = rs.field(fieldName).Value();
@@ -283,20 +281,17 @@ int InsCheckBox(QCheckBox* box, const QString& fieldName, int enable,
     const Qt::CheckState want = stored.toBool() ? Qt::Checked : Qt::Unchecked;
     if (box->checkState() != want) box->setCheckState(want);
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. InsCheckBox()"));
-    return -1;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. InsCheckBox()"), body, -1);
 }
 
 void InsTextTTT(const QString& text, QWidget* control) {
-  try {
+  auto body = [&] {
     if (session().IsoPaese.trimmed().toUpper() == QLatin1String("IT")) return;
     auto* box = qobject_cast<QLineEdit*>(control);
     if (box && box->toolTip() != text) box->setToolTip(text);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. InsTextTTT()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. InsTextTTT()"), body);
 }
 
 }  // namespace core

@@ -9,6 +9,8 @@
 #include "core/values/datefield.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "core/values/format.h"
 #include "core/values/numbers.h"
 #include "core/session/session.h"
@@ -71,7 +73,7 @@ double recordNumber(platform::db::Recordset& rs, const QString& field) {
 }  // namespace
 
 void DataOraIniz(const std::vector<EntryField*>& windowFields, int& length) {
-  try {
+  auto body = [&] {
     length = 5;
     const QString c = country();
     if (c == QLatin1String("IT")) return;
@@ -85,13 +87,12 @@ void DataOraIniz(const std::vector<EntryField*>& windowFields, int& length) {
       f->setMask(mask);
       f->setMaxLength(length);
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. DataOraIniz()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. DataOraIniz()"), body);
 }
 
 void DataOraVis(const std::vector<EntryField*>& windowFields, platform::db::Recordset* rs) {
-  try {
+  auto body = [&] {
     for (EntryField* f : windowFields) {
       if (!f || !isTimeField(f)) continue;
       f->setText(QString());
@@ -102,16 +103,16 @@ void DataOraVis(const std::vector<EntryField*>& windowFields, platform::db::Reco
       if (shown.size() >= 6) shown.remove(5, 1);  // "08:30 AM" -> "08:30AM"
       f->setText(shown);
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. DataOraVis()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. DataOraVis()"), body);
 }
 
 void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
                 platform::db::Recordset* rs, QTabWidget* tab, QString& fieldName,
                 const QString* costControlValue, long minHours, QWidget* window) {
   QString step = QStringLiteral("Verifing ...");
-  try {
+  auto section = [&] { return QStringLiteral("Sect. CalcolaOre() ") + step; };
+  auto body = [&] {
     if (tab && tab->currentIndex() == 0) return;
     bool forzaVal = false;
     std::optional<bool> minimumApplied;  // empty: no minimum mark
@@ -247,9 +248,8 @@ void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
     if (window && !window->windowTitle().endsWith(QLatin1String("+++")))
       window->setWindowTitle(window->windowTitle() + QStringLiteral(" +++"));
     ui::DoEvents();
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. CalcolaOre() ") + step);
-  }
+  };
+  runProcedureAt(section, body);
 }
 
 }  // namespace core

@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 
 namespace core {
 
@@ -300,22 +302,18 @@ FormAperti& formAperti() {
 }
 
 void ScaricaForm(const QString& name) {
-  try {
+  auto body = [&] {
     FormAperti& fa = formAperti();
     const int i = fa.indexOfName(name);
     if (i >= 0) fa.removeAt(i);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. ScaricaForm()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. ScaricaForm()"), body);
 }
 
 int InsiemeFF(const QString& name) {
-  try {
-    return formAperti().indexOfName(name) >= 0 ? -1 : 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. InsiemeFF(") + name + ")");
-    return 0;
-  }
+  auto section = [&] { return QStringLiteral("Sect. InsiemeFF(") + name + ")"; };
+  auto body = [&] { return formAperti().indexOfName(name) >= 0 ? -1 : 0; };
+  return runProcedureAt(section, body, 0);
 }
 
 }  // namespace core

@@ -14,6 +14,8 @@
 
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "core/values/format.h"
 #include "core/values/numbers.h"
 #include "core/session/session.h"
@@ -100,7 +102,7 @@ QValueAxis* valueAxis(QChart* chart) {
 }  // namespace
 
 void VrfSSTab(QWidget* activeControl, QTabWidget* tab) {
-  try {
+  auto body = [&] {
     if (!tab) notSet(QStringLiteral("tab control"));
     if (tab->count() == 0) throw RuntimeError(380, QStringLiteral("Invalid property value"));
     if (tab->isTabEnabled(0) && activeControl && fieldChanged(activeControl))
@@ -108,16 +110,15 @@ void VrfSSTab(QWidget* activeControl, QTabWidget* tab) {
     // Without an active control (no widget has the focus) there is no name to keep.
     if (!tab->isTabEnabled(0) && activeControl)
       platform::ui::SetTag(tab, activeControl->objectName());
-  } catch (const std::exception& e) {
-    report(e, QStringLiteral("Sect. VrfSSTab()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. VrfSSTab()"), body);
 }
 
 void VrfSSTab0(int mode, QTabWidget* tab, QWidget* control) {
   const QString section = QStringLiteral("Sect. VrfSSTab0(") +
                           (mode == 2 && control ? control->objectName() : QString::number(mode)) +
                           QStringLiteral(")");
-  try {
+  auto body = [&] {
     if (!tab) notSet(QStringLiteral("tab control"));
     if (tab->count() == 0 || !tab->isTabVisible(0) || tab->isTabEnabled(0)) return;
     if (mode == 1) {
@@ -131,9 +132,8 @@ void VrfSSTab0(int mode, QTabWidget* tab, QWidget* control) {
       }
     }
     if (tab->isTabEnabled(0)) platform::ui::SetTag(tab, QString());
-  } catch (const std::exception& e) {
-    report(e, section);
-  }
+  };
+  runProcedure(section, body);
 }
 
 void VerifGridEdt(platform::db::DataControl* dat, DataGrid* grid) {
@@ -164,7 +164,10 @@ void VerifGridEdt(platform::db::DataControl* dat, DataGrid* grid) {
 }
 
 QString CampiGrid(DataGrid* grid) {
-  try {
+  auto section = [&] {
+    return QStringLiteral("Sect. CampiGrid() ") + (grid ? grid->objectName() : QString());
+  };
+  auto body = [&] {
     if (!grid) notSet(QStringLiteral("grid"));
     QStringList fields;
     const auto& cols = grid->Columns();
@@ -173,15 +176,13 @@ QString CampiGrid(DataGrid* grid) {
       if (!f.isEmpty()) fields << f;
     }
     return fields.join(QStringLiteral(", "));
-  } catch (const std::exception& e) {
-    report(e, QStringLiteral("Sect. CampiGrid() ") + (grid ? grid->objectName() : QString()));
-    return QString();
-  }
+  };
+  return runProcedureAt(section, body, QString());
 }
 
 void QryMSFlexGrid(int mode, platform::ui::FlexGrid* grid, bool& exclude, const QString& field,
                    const QString& quote, QString& condition) {
-  try {
+  auto body = [&] {
     if (!grid) notSet(QStringLiteral("grid"));
     QString part;
     for (int r = 1; r < grid->Rows(); ++r) {
@@ -203,15 +204,14 @@ void QryMSFlexGrid(int mode, platform::ui::FlexGrid* grid, bool& exclude, const 
     }
     const QString term = QStringLiteral("(") + part + QStringLiteral(")");
     condition = condition.isEmpty() ? term : condition + QStringLiteral(" AND ") + term;
-  } catch (const std::exception& e) {
-    report(e, QStringLiteral("Sect. QryMSFlexGrid()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. QryMSFlexGrid()"), body);
 }
 
 int ElabVHScroll(QScrollBar* bar, Recordset& rs, const QString& field) {
-  try {
+  auto body = [&] {
     if (!bar) notSet(QStringLiteral("scroll bar"));
-    if (rs.RecordCount() <= 0) return 0;
+    if (rs.RecordCount() <= 0) return;
     if (!field.isEmpty()) {
       rs.MoveFirst();
       const int low = toInteger(rs.field(field).Value());
@@ -223,9 +223,8 @@ int ElabVHScroll(QScrollBar* bar, Recordset& rs, const QString& field) {
       rs.MoveFirst();
       bar->setRange(1, int(rs.RecordCount()));
     }
-  } catch (const std::exception& e) {
-    report(e, QStringLiteral("Sect. ElabVHScroll()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. ElabVHScroll()"), body);
   return 0;
 }
 
@@ -240,7 +239,10 @@ void SettaColGrid(DataGrid* grid, int index1, int index2, int index3, int index4
 }
 
 void VerifGrid(DataGrid* grid, int& keyAscii) {
-  try {
+  auto section = [&] {
+    return QStringLiteral("Sect. VerifGrid() ") + (grid ? grid->objectName() : QString());
+  };
+  auto body = [&] {
     const QString& dict = session().Dizionario;
     if (dict == QLatin1String("English") || dict == QLatin1String("Spanish") ||
         dict == QLatin1String("Arabic"))
@@ -250,14 +252,13 @@ void VerifGrid(DataGrid* grid, int& keyAscii) {
     const int col = grid->Col();
     if (col < 0) return;
     if (grid->Columns()[col].NumberFormat().startsWith(QLatin1Char('#'))) keyAscii = 44;
-  } catch (const std::exception& e) {
-    report(e, QStringLiteral("Sect. VerifGrid() ") + (grid ? grid->objectName() : QString()));
-  }
+  };
+  runProcedureAt(section, body);
 }
 
 int MSChartScale(QChart* chart, double largest, double smallest) {
   static const double limits[] = {1000, 5000, 10000, 50000, 100000, 200000, 500000, 1000000};
-  try {
+  auto body = [&] {
     if (!chart) notSet(QStringLiteral("chart"));
     QValueAxis* axis = valueAxis(chart);
     if (!axis) notSet(QStringLiteral("value axis"));
@@ -276,10 +277,8 @@ int MSChartScale(QChart* chart, double largest, double smallest) {
         }
     }
     return 0;
-  } catch (const std::exception& e) {
-    report(e, QStringLiteral("Sect. MSChartScale()"));
-    return -1;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. MSChartScale()"), body, -1);
 }
 
 void installGridFormats() {

@@ -12,6 +12,7 @@
 #include "core/data/dbopen.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
 #include "core/data/query.h"
 #include "core/session/session.h"
 #include "platform/db/connection.h"
@@ -169,13 +170,10 @@ void showPicture(const Request& r) {
 void run(const Request& r) {
   QPointer<QDialog> window = r.window;
   if (!window) return;
-  ui::setHourglass();
-  try {
-    showPicture(r);
-  } catch (const std::exception& e) {
-    MsgErrore(ErrObject::from(e));
+  {
+    ui::Hourglass busy;
+    runProcedure(QString(), [&] { showPicture(r); });
   }
-  ui::restorePointer();
   delete window.data();
 }
 

@@ -28,6 +28,8 @@
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
 #include "core/values/format.h"
 #include "core/windows/openers.h"
 #include "core/session/session.h"
@@ -187,7 +189,10 @@ QString iconsDataDir() {
 
 int ActBarIco(QObject* target, QString& band, QStringList& entries, int mode) {
   const int givenMode = mode;
-  try {
+  auto section = [&] {
+    return QStringLiteral("Sect. ActBarIco() [") + QString::number(givenMode) + "]";
+  };
+  auto body = [&] {
     bool wholeToolbar = false;
     if (mode >= 100) {
       wholeToolbar = true;
@@ -233,11 +238,8 @@ int ActBarIco(QObject* target, QString& band, QStringList& entries, int mode) {
     }
     if (toolbar && !wholeToolbar && mode < 3) toolbar->RecalcLayout();
     return -1;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e),
-                  QStringLiteral("Sect. ActBarIco() [") + QString::number(givenMode) + "]");
-    return 0;
-  }
+  };
+  return runProcedureAt(section, body, 0);
 }
 
 int ActBarIco(QObject* target, const QString& band, const QStringList& entries, int mode) {
@@ -249,7 +251,7 @@ int ActBarIco(QObject* target, const QString& band, const QStringList& entries, 
 // ---- ActBarAnn ----------------------------------------------------------------------------
 
 int ActBarAnn(QObject* target, const QString& band, const QString& tool, const QStringList& years) {
-  try {
+  auto body = [&] {
     if (years.value(0).isEmpty()) return 0;
     const QDate working = ReadDateText(Format(QVariant(session().DataLogin), "0#-##-##"));
     const QString workingYear = working.isValid() ? QString::number(working.year()) : QString();
@@ -284,10 +286,8 @@ int ActBarAnn(QObject* target, const QString& band, const QString& tool, const Q
     else
       box->setCurrentIndex(selected);
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. ActBarAnn()"));
-    return -1;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. ActBarAnn()"), body, -1);
 }
 
 // ---- EserciziAzienda ----------------------------------------------------------------------
@@ -297,7 +297,8 @@ void EserciziAzienda(platform::db::Recordset& years, bool keep) {
   const bool atBof = years.bof();
   const bool atEof = years.eof();
   QVariant mark;
-  try {
+  const QString section = QStringLiteral("Sect. EserciziAzienda()");
+  auto readYears = [&] {
     if (!atBof && !atEof) mark = years.Bookmark();
     s.Esercizi = QStringList(10);
     if (!(atBof && atEof)) {  // an empty recordset has no years
@@ -307,11 +308,10 @@ void EserciziAzienda(platform::db::Recordset& years, bool keep) {
         years.MovePrevious();
       }
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. EserciziAzienda()"));
-  }
+  };
+  runProcedure(section, readYears);
   // The caller's position, restored whatever happened above.
-  try {
+  auto restorePosition = [&] {
     if (mark.isValid()) {
       years.setBookmark(mark);
     } else if (!(atBof && atEof)) {
@@ -323,15 +323,14 @@ void EserciziAzienda(platform::db::Recordset& years, bool keep) {
         years.MovePrevious();
       }
     }
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. EserciziAzienda()"));
-  }
+  };
+  runProcedure(section, restorePosition);
 }
 
 // ---- OFFSw --------------------------------------------------------------------------------
 
 void OFFSw(const QString& tag, const QString& mode, QWidget* main) {
-  try {
+  auto body = [&] {
     main = mainWindowOr(main);
     if (!main) badArgument(QStringLiteral("main window"));
     ui::ToolBands* bar = toolbarOf(main, QStringLiteral("ActiveBarPrc"));
@@ -346,9 +345,8 @@ void OFFSw(const QString& tag, const QString& mode, QWidget* main) {
       bar->bandAt(QStringLiteral("zToolbarC")).setVisible(false);
     }
     ui::SetTag(main, tag);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. OFFSw()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. OFFSw()"), body);
 }
 
 // ---- RidimFinest --------------------------------------------------------------------------
@@ -459,7 +457,7 @@ class ModalWait : public QObject {
 }  // namespace
 
 int VisFinest(QWidget* main, QWidget* window, int position, const QString& picture) {
-  try {
+  auto body = [&] {
     if (!window) badArgument(QStringLiteral("window"));
     main = mainWindowOr(main);
 
@@ -521,16 +519,14 @@ int VisFinest(QWidget* main, QWidget* window, int position, const QString& pictu
       frame->show();
     if (frame != window) window->show();
     return 0;
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VisFinest()"));
-    return -1;
-  }
+  };
+  return runProcedure(QStringLiteral("Sect. VisFinest()"), body, -1);
 }
 
 // ---- VerifUT1, ColoriVideo ----------------------------------------------------------------
 
 int VerifUT1(QWidget* window, int tabs, int tools, QWidget* control) {
-  try {
+  auto body = [&] {
     if (!window) badArgument(QStringLiteral("window"));
     DizionForm(0, FormAperti::windowName(window), window);
     if (tabs > 0) {
@@ -544,9 +540,8 @@ int VerifUT1(QWidget* window, int tabs, int tools, QWidget* control) {
       for (int i = 0; i < tools && i < bar->toolCount(); ++i) bar->toolAt(i).setVisible(false);
     }
     if (control) control->setEnabled(false);
-  } catch (const std::exception& e) {
-    MsgErroreSect(ErrObject::from(e), QStringLiteral("Sect. VerifUT1()"));
-  }
+  };
+  runProcedure(QStringLiteral("Sect. VerifUT1()"), body);
   return -1;
 }
 

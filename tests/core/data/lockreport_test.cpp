@@ -3,7 +3,7 @@
 
 #include <QSqlQuery>
 
-#include "core/text/errbox.h"
+#include "core/data/lockerror.h"
 #include "core/data/locks.h"
 #include "platform/db/dberror.h"
 #include "tests/support/locks_fixture.h"

@@ -2,7 +2,12 @@
 
 #include "core/data/query.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include "core/data/dbopen.h"
+#include "core/windows/forms.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "tests/support/core_fixture.h"
@@ -432,6 +437,32 @@ TEST_P(QueryTest, AdoFormActRereadsAndRepositions) {
   cn->Execute("DELETE FROM tbClienti WHERE CODICE = 5");
   core::AdoFormAct(0, &dat, true);
   EXPECT_EQ(rs->RecordCount(), 5);
+  EXPECT_TRUE(boxes().empty());
+}
+
+// The list's window may be closed while the saved-query form is shown over it (the program
+// ends, the company changes): the form goes with its window, and the command ends without
+// touching the form again.
+TEST_P(QueryTest, QueryDBEndsWhenItsWindowClosesMeanwhile) {
+  core::registerForm(QStringLiteral("frmSQL"), [](QWidget* parent) { return new QDialog(parent); });
+  auto* window = new QWidget;
+  auto* data = new DataControl(window, QStringLiteral("DatClienti"));
+  data->setConnectionString(cs);
+  data->setRecordSource(QStringLiteral("tbClienti"));
+  bool shown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!QApplication::activeModalWidget()) return;
+    shown = true;
+    poll.stop();
+    delete window;
+  });
+  poll.start(0);
+  core::QueryDB(data);
+  poll.stop();
+  core::unregisterForm(QStringLiteral("frmSQL"));
+  if (!shown) delete window;
+  EXPECT_TRUE(shown) << "the form was not shown";
   EXPECT_TRUE(boxes().empty());
 }
 
