@@ -12,27 +12,19 @@
 // (MaskEdBox46, MaskEdBox10, MaskEdBox11, Label9), the labels Label3..Label8, the check boxes
 // Check1..Check6 and the button Command1 are hidden and unbound.
 
-#include <QDialog>
 #include <QString>
 #include <array>
+
+#include "core/windows/designedwindow.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 
-namespace platform::db {
-class DataControl;
-}
-namespace platform::ui {
-class DataGrid;
-class MaskEdBox;
-class ToolBands;
-}  // namespace platform::ui
-
 namespace shell {
 
-class frmAXXX : public QDialog {
+class frmAXXX : public core::DesignedWindow {
   Q_OBJECT
 
  public:
