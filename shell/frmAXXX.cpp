@@ -26,10 +26,8 @@ frmAXXX::frmAXXX(QWidget* parent) : core::DesignedWindow(parent) {
   resize(640, 480);
   auto* layout = new QVBoxLayout(this);
 
-  ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
-  for (const char* tool : {"Nuovo", "Salva", "Elimina", "Annulla", "Cerca", "Esci"})
-    band->addTool(QString::fromLatin1(tool), {.caption = QString::fromLatin1(tool)});
+  ActiveBarPrc =
+      addMainToolBar(layout, {{"Nuovo"}, {"Salva"}, {"Elimina"}, {"Annulla"}, {"Cerca"}, {"Esci"}});
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { ActiveBarPrc_ToolClick(tool); });
 

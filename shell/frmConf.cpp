@@ -102,18 +102,14 @@ std::optional<QColor> frmConf::chooseColor(const QColor& initial) {
   return c;
 }
 
-frmConf::frmConf(QWidget* parent) : core::DesignedWindow(parent) {
-  setObjectName(QStringLiteral("frmConf"));
-  setWindowTitle(QStringLiteral("Configurazione"));
-
+frmConf::frmConf(QWidget* parent)
+    : core::DesignedWindow(parent, QStringLiteral("frmConf"), QStringLiteral("Configurazione")) {
   auto* outer = new QVBoxLayout(this);
-  ActiveBarPrc = new ui::ToolBands(this, outer, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Other"), {.caption = QStringLiteral("Other")});
-  band->addTool(QStringLiteral("ToDoList"), {.caption = QStringLiteral("To Do List ...")});
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print")});
-  band->addTool(QStringLiteral("Info Tecniche"), {.caption = QStringLiteral("Info")});
-  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Exit")});
+  ActiveBarPrc = addMainToolBar(outer, {{"Other"},
+                                        {"ToDoList", "To Do List ..."},
+                                        {"Stampa", "Print"},
+                                        {"Info Tecniche", "Info"},
+                                        {"Uscita", "Exit"}});
 
   DatAz = new db::DataControl(this, QStringLiteral("DatAz"));
   DatMail = new db::DataControl(this, QStringLiteral("DatMail"));

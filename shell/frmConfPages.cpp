@@ -538,14 +538,10 @@ void frmConf::InfoTecniche() {
 
 // ---- Page "Altro" ---------------------------------------------------------------------------
 
-frmCtConfA::frmCtConfA(QWidget* parent) : core::DesignedWindow(parent) {
-  setObjectName(QStringLiteral("frmCtConfA"));
-  setWindowTitle(QStringLiteral("Altro"));
+frmCtConfA::frmCtConfA(QWidget* parent)
+    : core::DesignedWindow(parent, QStringLiteral("frmCtConfA"), QStringLiteral("Altro")) {
   auto* outer = new QVBoxLayout(this);
-  ActiveBarPrc = new ui::ToolBands(this, outer, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa")});
-  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita")});
+  ActiveBarPrc = addMainToolBar(outer, {{"Stampa"}, {"Uscita"}});
   DatConf1 = new db::DataControl(this, QStringLiteral("DatConf1"));
 
   auto* grid = new QGridLayout;

@@ -88,15 +88,12 @@ QString typedPassword(const QLineEdit* box) { return box->text().left(15); }
 
 }  // namespace
 
-frmSUTCC::frmSUTCC(QWidget* parent) : core::DesignedWindow(parent) {
-  setObjectName(QStringLiteral("frmSUTCC"));
-  setWindowTitle(QStringLiteral("Utenti e Password"));
-
+frmSUTCC::frmSUTCC(QWidget* parent)
+    : core::DesignedWindow(parent, QStringLiteral("frmSUTCC"),
+                           QStringLiteral("Utenti e Password")) {
   auto* outer = new QVBoxLayout(this);
-  ActiveBarPrc = new ui::ToolBands(this, outer, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
-  for (const char* tool : {"Nuovo Utente", "Modifica", "Cancella", "Utenti Connessi", "Uscita"})
-    band->addTool(QString::fromUtf8(tool), {.caption = QString::fromUtf8(tool)});
+  ActiveBarPrc = addMainToolBar(
+      outer, {{"Nuovo Utente"}, {"Modifica"}, {"Cancella"}, {"Utenti Connessi"}, {"Uscita"}});
 
   auto* body = new QHBoxLayout;
   auto* left = new QVBoxLayout;

@@ -22,6 +22,22 @@ namespace ui = platform::ui;
 
 DesignedWindow::DesignedWindow(QWidget* parent) : QDialog(parent) {}
 
+DesignedWindow::DesignedWindow(QWidget* parent, const QString& name, const QString& caption)
+    : QDialog(parent) {
+  setObjectName(name);
+  setWindowTitle(caption);
+}
+
+ui::ToolBands* DesignedWindow::addMainToolBar(QBoxLayout* layout,
+                                              std::initializer_list<ToolCaption> tools) {
+  auto* bar = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
+  ui::Band* band = bar->addBand(kBand, ui::BandKind::ToolBar);
+  for (const ToolCaption& t : tools)
+    band->addTool(QString::fromUtf8(t.name),
+                  {.caption = QString::fromUtf8(t.caption ? t.caption : t.name)});
+  return bar;
+}
+
 DesignedWindow::~DesignedWindow() = default;
 
 void DesignedWindow::Form_Unload() {

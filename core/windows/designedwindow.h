@@ -16,6 +16,7 @@
 
 #include "core/windows/forms.h"
 
+class QBoxLayout;
 class QPaintDevice;
 
 // The controls most designed windows hold, for the windows' headers.
@@ -30,11 +31,19 @@ class ToolBands;
 
 namespace core {
 
+// A tool of a main toolbar as built: its name and caption (none: the name).
+struct ToolCaption {
+  const char* name;
+  const char* caption = nullptr;
+};
+
 class DesignedWindow : public QDialog {
   Q_OBJECT
 
  public:
   explicit DesignedWindow(QWidget* parent = nullptr);
+  // A window with its designed name (the object name) and its design-time caption.
+  DesignedWindow(QWidget* parent, const QString& name, const QString& caption);
   ~DesignedWindow() override;
 
   // Unloads the window: unload() runs the first time only.
@@ -48,6 +57,10 @@ class DesignedWindow : public QDialog {
   // What the window does when it is activated (not by a box over it closing).
   virtual void activate() {}
 
+  // The window's main toolbar "ActiveBarPrc" at the top of `layout`: the band "Principale"
+  // with `tools`.
+  platform::ui::ToolBands* addMainToolBar(QBoxLayout* layout,
+                                          std::initializer_list<ToolCaption> tools);
   // The tool "Uscita": the arrow back and the window closed.
   void Uscita();
   // The tool "Stampa": asks message 118, and on Yes prints the window's image on `printer`,
