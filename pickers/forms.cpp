@@ -1,13 +1,10 @@
 #include "pickers/forms.h"
 
-#include "core/windows/forms.h"
+#include "core/windows/designedwindow.h"
 #include "pickers/frmSQL.h"
 
 namespace pickers {
 
-void registerForms() {
-  core::registerForm(QStringLiteral("frmSQL"),
-                     [](QWidget* parent) -> QDialog* { return new frmSQL(parent); });
-}
+void registerForms() { core::registerWindow<frmSQL>(QStringLiteral("frmSQL")); }
 
 }  // namespace pickers

@@ -13,10 +13,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/data/locks.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
-#include "core/data/locks.h"
+#include "core/text/procedure.h"
 #include "platform/db/datacontrol.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 
 namespace pickers {
@@ -54,7 +56,7 @@ class KeyPreview : public QObject {
 };
 }  // namespace
 
-frmSQL::frmSQL(QWidget* parent) : QDialog(parent) {
+frmSQL::frmSQL(QWidget* parent) : core::DesignedWindow(parent) {
   setObjectName(QStringLiteral("frmSQL"));
   setWindowTitle(QStringLiteral("Query (DB)"));
 
@@ -65,8 +67,7 @@ frmSQL::frmSQL(QWidget* parent) : QDialog(parent) {
   ActiveBarPrc->setObjectName(QStringLiteral("ActiveBarPrc"));
   addTool(QStringLiteral("Salva"), QStringLiteral("Salva"), QStringLiteral("Salva Query"),
           QStyle::SP_DialogSaveButton);
-  Nome = new QLineEdit(ActiveBarPrc);
-  Nome->setObjectName(QStringLiteral("Nome"));
+  Nome = ui::newControl<QLineEdit>(ActiveBarPrc, QStringLiteral("Nome"));
   Nome->setMaximumWidth(180);
   QAction* nomeTool = ActiveBarPrc->addWidget(Nome);
   nomeTool->setObjectName(QStringLiteral("Nome"));
@@ -80,20 +81,14 @@ frmSQL::frmSQL(QWidget* parent) : QDialog(parent) {
   addTool(QStringLiteral("Uscita"), QStringLiteral("Uscita"), QStringLiteral("Uscita (Esc)"),
           QStyle::SP_DialogCloseButton);
 
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  DBCombo1 = new QComboBox(this);
-  DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
+  Label1 = ui::newLabel(this, QStringLiteral("Label1"), QString());
+  DBCombo1 = ui::newControl<QComboBox>(this, QStringLiteral("DBCombo1"));
 
-  Frame1 = new QGroupBox(this);
-  Frame1->setObjectName(QStringLiteral("Frame1"));
-  Combo1 = new QComboBox(Frame1);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Frame1 = ui::newControl<QGroupBox>(this, QStringLiteral("Frame1"));
+  Combo1 = ui::newControl<QComboBox>(Frame1, QStringLiteral("Combo1"));
   Combo1->addItems({QStringLiteral("SELECT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")});
-  Label2 = new QLabel(QStringLiteral("DB.EXECUTE"), Frame1);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Text1 = new QPlainTextEdit(Frame1);
-  Text1->setObjectName(QStringLiteral("Text1"));
+  Label2 = ui::newLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("DB.EXECUTE"));
+  Text1 = ui::newControl<QPlainTextEdit>(Frame1, QStringLiteral("Text1"));
 
   auto* frameLayout = new QGridLayout(Frame1);
   frameLayout->addWidget(Label2, 0, 0);
@@ -111,7 +106,9 @@ frmSQL::frmSQL(QWidget* parent) : QDialog(parent) {
 
   connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
   connect(DBCombo1, &QComboBox::activated, this, &frmSQL::DBCombo1_Click);
-  connect(Nome, &QLineEdit::textChanged, this, [this] { ActiveBarPrc_TextChange(); });
+  core::connectProcedure(Nome, &QLineEdit::textChanged, this,
+                         QStringLiteral("Sect. ActiveBarPrc_TextChange()"),
+                         [this] { ActiveBarPrc_TextChange(); });
   connect(DatQuery, &db::DataControl::recordsetChanged, this, &frmSQL::fillQueryList);
 
   auto* preview = new KeyPreview(this);
@@ -143,18 +140,10 @@ void frmSQL::reject() {
 }
 
 void frmSQL::ActiveBarPrc_ToolClick(const QString& tool) {
-  try {
-    if (tool == QLatin1String("Salva"))
-      saveQuery();
-    else if (tool == QLatin1String("Cancella"))
-      deleteQuery();
-    else if (tool == QLatin1String("Run"))
-      runQuery();
-    else if (tool == QLatin1String("Uscita"))
-      cancelQuery();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  core::runTool(tool, {{"Salva", [this] { saveQuery(); }},
+                       {"Cancella", [this] { deleteQuery(); }},
+                       {"Run", [this] { runQuery(); }},
+                       {"Uscita", [this] { cancelQuery(); }}});
 }
 
 void frmSQL::runQuery() { accept(); }
@@ -167,7 +156,7 @@ void frmSQL::Combo1_Click() {
 }
 
 void frmSQL::DBCombo1_Click(int index) {
-  try {
+  core::runProcedure(QStringLiteral("Sect. DBCombo1_Click()"), [&] {
     const db::Recordset::Ptr rs = DatQuery->recordset();
     if (!rs || rs->RecordCount() <= 0 || index < 0) return;
     rs->moveToVisibleRow(index);
@@ -178,9 +167,7 @@ void frmSQL::DBCombo1_Click(int index) {
       Combo1->setCurrentIndex(Combo1->findText(query.left(6), Qt::MatchFixedString));
       Text1->setPlainText(query.mid(7).trimmed());
     }
-  } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. DBCombo1_Click()"));
-  }
+  });
 }
 
 void frmSQL::ActiveBarPrc_TextChange() {

@@ -4,7 +4,7 @@
 // (core::QueryDB) fills it, shows it modally and applies what Text1 holds afterwards; an
 // empty Text1 means cancelled.
 
-#include <QDialog>
+#include "core/windows/designedwindow.h"
 
 class QAction;
 class QComboBox;
@@ -20,7 +20,7 @@ class DataControl;
 
 namespace pickers {
 
-class frmSQL : public QDialog {
+class frmSQL : public core::DesignedWindow {
   Q_OBJECT
  public:
   explicit frmSQL(QWidget* parent = nullptr);

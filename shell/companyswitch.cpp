@@ -8,21 +8,23 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <memory>
 #include <stdexcept>
 
-#include "core/session/configflags.h"
-#include "core/values/datefield.h"
 #include "core/data/dbopen.h"
+#include "core/data/locks.h"
+#include "core/session/configflags.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/values/datefield.h"
 #include "core/values/format.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
-#include "core/data/locks.h"
-#include "core/session/session.h"
 #include "core/windows/windows.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -139,7 +141,7 @@ void frmConf::fillCompanies() {
 
 void frmConf::Form_Activate() {
   activated_ = true;
-  try {
+  core::runProcedure(QStringLiteral("Sect. Form_Activate()"), [&] {
     const db::Recordset::Ptr years = DatAnni->recordset();
     if (!years || !years->isOpen() || years->RecordCount() <= 0) return;
     {
@@ -169,21 +171,19 @@ void frmConf::Form_Activate() {
       }
     }
     MaskEdBox104->setText(s.DataLogin);
-  } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. Form_Activate()"));
-  }
+  });
 }
 
 void frmConf::DBCombo3_Click(int area) {
   if (area != 2 || switching_) return;
-  switching_ = true;
+  const QScopedValueRollback switching(switching_, true);
+  const ui::Hourglass hourglass;
   QString step;
   int cnOpen = 0;
   db::Connection::Ptr cnFlags;
   db::Recordset::Ptr rsFlags, rsFlags2;
   bool resetProgress = true;
   try {
-    ui::setHourglass();
     step = QStringLiteral("pre-loading ...");
     const db::Recordset::Ptr companies = DatAz->recordset();
     const int chosen = DBCombo3->currentIndex();
@@ -284,8 +284,6 @@ void frmConf::DBCombo3_Click(int area) {
   if (rsFlags2 && rsFlags2->isOpen()) rsFlags2->Close();
   cnFlags.reset();
   if (resetProgress) setProgress(0);
-  ui::restorePointer();
-  switching_ = false;
 }
 
 void frmConf::VScroll1_Change() {
@@ -294,9 +292,9 @@ void frmConf::VScroll1_Change() {
   if (!years || !years->isOpen()) return;
   const int shown = Text2->text().trimmed().toInt();
   if (VScroll1->value() == shown) return;
-  switching_ = true;
-  try {
-    ui::setHourglass();
+  const QScopedValueRollback switching(switching_, true);
+  const ui::Hourglass hourglass;
+  core::runProcedure(QStringLiteral("Sect. VScroll1_Change()"), [&] {
     closeOtherWindows();
     ui::DoEvents();
     // One row whatever the jump: the next year when the bar went up, the previous one else.
@@ -319,11 +317,7 @@ void frmConf::VScroll1_Change() {
     MaskEdBox104->setText(s.DataLogin);
     setStatusPane(QStringLiteral("SB4"), core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));
     relayoutMainToolbar();
-  } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. VScroll1_Change()"));
-  }
-  ui::restorePointer();
-  switching_ = false;
+  });
 }
 
 void frmConf::MaskEdBox104_GotFocus() {
@@ -332,7 +326,7 @@ void frmConf::MaskEdBox104_GotFocus() {
 }
 
 void frmConf::MaskEdBox104_Validate() {
-  try {
+  core::runProcedure(QString(), [&] {
     core::Session& s = session();
     const QString typed = MaskEdBox104->ClipText().trimmed();
     if (typed.size() < 6) {
@@ -353,9 +347,7 @@ void frmConf::MaskEdBox104_Validate() {
       years->setBookmark(here);
     }
     setStatusPane(QStringLiteral("SB4"), core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 }  // namespace shell

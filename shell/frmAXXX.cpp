@@ -20,25 +20,15 @@ namespace shell {
 namespace ui = platform::ui;
 namespace db = platform::db;
 
-namespace {
+using ui::newLabel;
 
-QLabel* label(QWidget* parent, const QString& name, const QString& caption) {
-  auto* l = new QLabel(caption, parent);
-  l->setObjectName(name);
-  return l;
-}
-
-}  // namespace
-
-frmAXXX::frmAXXX(QWidget* parent) : QDialog(parent) {
+frmAXXX::frmAXXX(QWidget* parent) : core::DesignedWindow(parent) {
   setObjectName(QStringLiteral("frmAXXX"));
   resize(640, 480);
   auto* layout = new QVBoxLayout(this);
 
-  ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
-  for (const char* tool : {"Nuovo", "Salva", "Elimina", "Annulla", "Cerca", "Esci"})
-    band->addTool(QString::fromLatin1(tool), {.caption = QString::fromLatin1(tool)});
+  ActiveBarPrc =
+      addMainToolBar(layout, {{"Nuovo"}, {"Salva"}, {"Elimina"}, {"Annulla"}, {"Cerca"}, {"Esci"}});
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { ActiveBarPrc_ToolClick(tool); });
 
@@ -68,13 +58,13 @@ frmAXXX::frmAXXX(QWidget* parent) : QDialog(parent) {
   GridXXX->setDataSource(DatXXX);
   place(GridXXX, 120, 420, 8600, 3000);
 
-  Label1 = label(body, QStringLiteral("Label1"), QStringLiteral("Codice"));
-  Label2 = label(body, QStringLiteral("Label2"), QStringLiteral("Descrizione"));
-  Label3 = label(body, QStringLiteral("Label3"), QStringLiteral("Sigla"));
-  Label4 = label(body, QStringLiteral("Label4"), QStringLiteral("Euro"));
-  Label5 = label(body, QStringLiteral("Label5"), QStringLiteral("Fornitore"));
-  Label6 = label(body, QStringLiteral("Label6"), QStringLiteral("Decimali"));
-  Label8 = label(body, QStringLiteral("Label8"), QStringLiteral("Cambio"));
+  Label1 = newLabel(body, QStringLiteral("Label1"), QStringLiteral("Codice"));
+  Label2 = newLabel(body, QStringLiteral("Label2"), QStringLiteral("Descrizione"));
+  Label3 = newLabel(body, QStringLiteral("Label3"), QStringLiteral("Sigla"));
+  Label4 = newLabel(body, QStringLiteral("Label4"), QStringLiteral("Euro"));
+  Label5 = newLabel(body, QStringLiteral("Label5"), QStringLiteral("Fornitore"));
+  Label6 = newLabel(body, QStringLiteral("Label6"), QStringLiteral("Decimali"));
+  Label8 = newLabel(body, QStringLiteral("Label8"), QStringLiteral("Cambio"));
   MaskEdBox1 = new ui::MaskEdBox(body, QStringLiteral("MaskEdBox1"));
   MaskEdBox2 = new ui::MaskEdBox(body, QStringLiteral("MaskEdBox2"));
   MaskEdBox3 = new ui::MaskEdBox(body, QStringLiteral("MaskEdBox3"));
@@ -101,9 +91,8 @@ frmAXXX::frmAXXX(QWidget* parent) : QDialog(parent) {
   place(Command1, 5500, 4680, 400, 315);
 
   for (int i = 0; i < int(Check.size()); ++i) {
-    auto* c = new QCheckBox(body);
-    c->setObjectName(QStringLiteral("Check%1").arg(i + 1));
-    c->setText(c->objectName());
+    const QString name = QStringLiteral("Check%1").arg(i + 1);
+    QCheckBox* c = ui::newCheckBox(body, name, name);
     place(c, 120 + 1450.0 * (i % 3), 5100 + 330.0 * (i / 3), 1400, 285);
     Check[size_t(i)] = c;
   }
@@ -111,9 +100,9 @@ frmAXXX::frmAXXX(QWidget* parent) : QDialog(parent) {
   Frame1 = new QGroupBox(body);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   place(Frame1, 120, 5800, 6000, 1100);
-  Label7 = label(Frame1, QStringLiteral("Label7"), QStringLiteral("Contropartite Anagr."));
+  Label7 = newLabel(Frame1, QStringLiteral("Label7"), QStringLiteral("Contropartite Anagr."));
   Label9 =
-      label(Frame1, QStringLiteral("Label9"), QStringLiteral("Acquisto e Vendita di Articoli"));
+      newLabel(Frame1, QStringLiteral("Label9"), QStringLiteral("Acquisto e Vendita di Articoli"));
   MaskEdBox46 = new ui::MaskEdBox(Frame1, QStringLiteral("MaskEdBox46"));
   MaskEdBox10 = new ui::MaskEdBox(Frame1, QStringLiteral("MaskEdBox10"));
   MaskEdBox11 = new ui::MaskEdBox(Frame1, QStringLiteral("MaskEdBox11"));
@@ -154,9 +143,6 @@ void frmAXXX::ActiveBarPrc_ToolClick(const QString& tool) {
   if (tool == QLatin1String("Esci")) ui::CloseWindow(this);
 }
 
-void registerCodeTableWindow() {
-  core::registerForm(QStringLiteral("frmAXXX"),
-                     [](QWidget* parent) -> QDialog* { return new frmAXXX(parent); });
-}
+void registerCodeTableWindow() { core::registerWindow<frmAXXX>(QStringLiteral("frmAXXX")); }
 
 }  // namespace shell

@@ -12,10 +12,10 @@
 // (MaskEdBox46, MaskEdBox10, MaskEdBox11, Label9), the labels Label3..Label8, the check boxes
 // Check1..Check6 and the button Command1 are hidden and unbound.
 
-#include <QDialog>
 #include <QString>
 #include <array>
 
+#include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
 
 class QCheckBox;
@@ -23,18 +23,9 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-namespace platform::db {
-class DataControl;
-}
-namespace platform::ui {
-class DataGrid;
-class MaskEdBox;
-class ToolBands;
-}  // namespace platform::ui
-
 namespace shell {
 
-class frmAXXX : public QDialog, public core::ListWindow {
+class frmAXXX : public core::DesignedWindow, public core::ListWindow {
   Q_OBJECT
 
  public:

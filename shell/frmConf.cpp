@@ -2,38 +2,33 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/data/locks.h"
+#include "core/data/query.h"
 #include "core/session/configflags.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/values/numbers.h"
+#include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
-#include "core/data/locks.h"
-#include "core/values/numbers.h"
-#include "core/data/query.h"
-#include "core/session/session.h"
 #include "core/windows/windows.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -54,8 +49,6 @@ namespace ui = platform::ui;
 using core::session;
 
 namespace {
-
-const QString kBand = QStringLiteral("Principale");
 
 frmConf::ColorChooser& colorChooser() {
   static frmConf::ColorChooser chooser = [](const QColor& initial) -> std::optional<QColor> {
@@ -82,25 +75,18 @@ frmConf::FileChooser& logoChooser() {
   return chooser;
 }
 
-ui::MaskEdBox* numberBox(QWidget* parent, const QString& name, int length,
-                         const QString& toolTip = QString()) {
-  auto* box = new ui::MaskEdBox(parent, name);
-  if (length > 0) box->setMaxLength(length);
-  box->setToolTip(toolTip);
-  return box;
-}
+using ui::newCheckBox;
+using ui::newLabel;
+using ui::newNumberBox;
 
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(name);
-  return box;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& caption) {
-  auto* l = new QLabel(caption, parent);
-  l->setObjectName(name);
-  return l;
-}
+// The checks of the number boxes as the user leaves them: the range the message names, the
+// value of an empty box or one out of range. 61 and 62 are further search modes of the
+// article lists, outside the range the message names.
+const core::RangeRule kDecimalsD{.low = 2, .high = 6, .fallback = 2, .quietBelow = true};
+const core::RangeRule kDecimalsQ{.low = 1, .high = 4, .fallback = 2};
+const core::RangeRule kFindA{.low = 1, .high = 6, .fallback = 2, .further = {61, 62}};
+const core::RangeRule kPrdfCod{.low = 1, .high = 4, .fallback = 1, .quietBelow = true};
+const core::RangeRule kZeroToTwo{.low = 0, .high = 2, .fallback = 0, .onlyOutOfRange = true};
 
 }  // namespace
 
@@ -117,18 +103,14 @@ std::optional<QColor> frmConf::chooseColor(const QColor& initial) {
   return c;
 }
 
-frmConf::frmConf(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmConf"));
-  setWindowTitle(QStringLiteral("Configurazione"));
-
+frmConf::frmConf(QWidget* parent)
+    : core::DesignedWindow(parent, QStringLiteral("frmConf"), QStringLiteral("Configurazione")) {
   auto* outer = new QVBoxLayout(this);
-  ActiveBarPrc = new ui::ToolBands(this, outer, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Other"), {.caption = QStringLiteral("Other")});
-  band->addTool(QStringLiteral("ToDoList"), {.caption = QStringLiteral("To Do List ...")});
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print")});
-  band->addTool(QStringLiteral("Info Tecniche"), {.caption = QStringLiteral("Info")});
-  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Exit")});
+  ActiveBarPrc = addMainToolBar(outer, {{"Other"},
+                                        {"ToDoList", "To Do List ..."},
+                                        {"Stampa", "Print"},
+                                        {"Info Tecniche", "Info"},
+                                        {"Uscita", "Exit"}});
 
   DatAz = new db::DataControl(this, QStringLiteral("DatAz"));
   DatMail = new db::DataControl(this, QStringLiteral("DatMail"));
@@ -150,34 +132,35 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
 
   auto* grid = new QGridLayout(general);
   int row = 0;
-  Check9 = checkBox(this, QStringLiteral("Check9"), QStringLiteral("No Messaggi Ripetitivi"));
+  Check9 = newCheckBox(this, QStringLiteral("Check9"), QStringLiteral("No Messaggi Ripetitivi"));
   Check9->setToolTip(QStringLiteral("Se attivo inibisce tutti i messaggi ripetitivi"));
-  Check2 = checkBox(this, QStringLiteral("Check2"), QStringLiteral("Contratti"));
-  Check1 = checkBox(this, QStringLiteral("Check1"), QStringLiteral("Area Commerciale ..."));
-  Check4 = checkBox(this, QStringLiteral("Check4"), QStringLiteral("Logo"));
-  Check7 = checkBox(this, QStringLiteral("Check7"),
-                    QStringLiteral("Forza Gestione Ricarico per Commesse"));
-  Check6 = checkBox(this, QStringLiteral("Check6"), QStringLiteral("Ricerca <Tab>"));
-  Check5 = checkBox(this, QStringLiteral("Check5"),
-                    QStringLiteral("Ricerca <Tab> (Rilevamento Tempi)"));
+  Check2 = newCheckBox(this, QStringLiteral("Check2"), QStringLiteral("Contratti"));
+  Check1 = newCheckBox(this, QStringLiteral("Check1"), QStringLiteral("Area Commerciale ..."));
+  Check4 = newCheckBox(this, QStringLiteral("Check4"), QStringLiteral("Logo"));
+  Check7 = newCheckBox(this, QStringLiteral("Check7"),
+                       QStringLiteral("Forza Gestione Ricarico per Commesse"));
+  Check6 = newCheckBox(this, QStringLiteral("Check6"), QStringLiteral("Ricerca <Tab>"));
+  Check5 = newCheckBox(this, QStringLiteral("Check5"),
+                       QStringLiteral("Ricerca <Tab> (Rilevamento Tempi)"));
   for (QCheckBox* box : {Check9, Check2, Check1, Check4, Check7, Check6, Check5})
     grid->addWidget(box, row++, 0, 1, 2);
 
-  MaskEdBox2 = numberBox(
+  MaskEdBox2 = newNumberBox(
       this, QStringLiteral("MaskEdBox2"), 1,
       QStringLiteral("Numero decimali (2-6) dei campi con Importo, presenti nei vari documenti"));
-  MaskEdBox4 = numberBox(
+  MaskEdBox4 = newNumberBox(
       this, QStringLiteral("MaskEdBox4"), 1,
       QStringLiteral("Numero decimali (1-4) dei campi con Quantità, presenti nei vari documenti"));
-  MaskEdBox3 = numberBox(this, QStringLiteral("MaskEdBox3"), 2,
-                         QStringLiteral("[ 1 = Codice  2 = Descriz.  3 = 2°Codice  4 = "
-                                        "Codice+Variante  5 = Cod. Altern.Cli.  6 = Cod.Altern. ]"));
-  MaskEdBox8 = numberBox(
-      this, QStringLiteral("MaskEdBox8"), 1,
-      QStringLiteral("[ 1 = Codice  2 = Descrizione  3 = 2°Codice  4 = Quantità ]"));
-  MaskEdBox1 = numberBox(this, QStringLiteral("MaskEdBox1"), 3);
-  Label10 = label(this, QStringLiteral("Label10"), QStringLiteral("Ritardo"));
-  Label1 = label(this, QStringLiteral("Label1"), QStringLiteral("(sec.)"));
+  MaskEdBox3 =
+      newNumberBox(this, QStringLiteral("MaskEdBox3"), 2,
+                   QStringLiteral("[ 1 = Codice  2 = Descriz.  3 = 2°Codice  4 = "
+                                  "Codice+Variante  5 = Cod. Altern.Cli.  6 = Cod.Altern. ]"));
+  MaskEdBox8 =
+      newNumberBox(this, QStringLiteral("MaskEdBox8"), 1,
+                   QStringLiteral("[ 1 = Codice  2 = Descrizione  3 = 2°Codice  4 = Quantità ]"));
+  MaskEdBox1 = newNumberBox(this, QStringLiteral("MaskEdBox1"), 3);
+  Label10 = newLabel(this, QStringLiteral("Label10"), QStringLiteral("Ritardo"));
+  Label1 = newLabel(this, QStringLiteral("Label1"), QStringLiteral("(sec.)"));
   const struct {
     const char* caption;
     ui::MaskEdBox* box;
@@ -187,8 +170,8 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
                  {"Posiziona Cursore", MaskEdBox8}};
   int n = 20;
   for (const auto& nb : numbers) {
-    grid->addWidget(label(this, QStringLiteral("Label%1").arg(n++), QString::fromUtf8(nb.caption)),
-                    row, 0);
+    grid->addWidget(
+        newLabel(this, QStringLiteral("Label%1").arg(n++), QString::fromUtf8(nb.caption)), row, 0);
     grid->addWidget(nb.box, row++, 1);
   }
   grid->addWidget(Label10, row, 0);
@@ -196,14 +179,14 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
   grid->addWidget(Label1, row++, 2);
 
   // Boxes of functions this configuration does not store: shown, checked, not kept.
-  MaskEdBox16 = numberBox(this, QStringLiteral("MaskEdBox16"), 0,
-                          QStringLiteral("(per soli preventivi, commesse)"));
+  MaskEdBox16 = newNumberBox(this, QStringLiteral("MaskEdBox16"), 0,
+                             QStringLiteral("(per soli preventivi, commesse)"));
   MaskEdBox16->setMask(QStringLiteral(">&&&&&&&&&&"));
-  MaskEdBox17 = numberBox(this, QStringLiteral("MaskEdBox17"), 0);
+  MaskEdBox17 = newNumberBox(this, QStringLiteral("MaskEdBox17"), 0);
   MaskEdBox17->setFormat(QStringLiteral("#,###.#0"));
-  MaskEdBox18 = numberBox(this, QStringLiteral("MaskEdBox18"), 1);
-  MaskEdBox180 = numberBox(this, QStringLiteral("MaskEdBox180"), 1);
-  MaskEdBox36 = numberBox(this, QStringLiteral("MaskEdBox36"), 0);
+  MaskEdBox18 = newNumberBox(this, QStringLiteral("MaskEdBox18"), 1);
+  MaskEdBox180 = newNumberBox(this, QStringLiteral("MaskEdBox180"), 1);
+  MaskEdBox36 = newNumberBox(this, QStringLiteral("MaskEdBox36"), 0);
   const struct {
     const char* caption;
     ui::MaskEdBox* box;
@@ -213,15 +196,14 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
                   {"Tecnologia 4.0", MaskEdBox18},
                   {"Utilità (BOMs, ...)", MaskEdBox180}};
   for (const auto& nb : unstored) {
-    grid->addWidget(label(this, QStringLiteral("Label%1").arg(n++), QString::fromUtf8(nb.caption)),
-                    row, 0);
+    grid->addWidget(
+        newLabel(this, QStringLiteral("Label%1").arg(n++), QString::fromUtf8(nb.caption)), row, 0);
     grid->addWidget(nb.box, row++, 1);
   }
 
   Command4 = new QPushButton(QStringLiteral("Sfondo"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
-  Command5 = new QPushButton(this);
-  Command5->setObjectName(QStringLiteral("Command5"));
+  Command5 = ui::newControl<QPushButton>(this, QStringLiteral("Command5"));
   Command5->setToolTip(QStringLiteral("Selezione del file"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Command4);
@@ -232,10 +214,8 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
   Frame1 = new QGroupBox(QStringLiteral(" Azienda e Esercizio "), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   auto* frame = new QGridLayout(Frame1);
-  DBCombo3 = new QComboBox(Frame1);
-  DBCombo3->setObjectName(QStringLiteral("DBCombo3"));
-  Text2 = new QLineEdit(Frame1);
-  Text2->setObjectName(QStringLiteral("Text2"));
+  DBCombo3 = ui::newControl<QComboBox>(Frame1, QStringLiteral("DBCombo3"));
+  Text2 = ui::newControl<QLineEdit>(Frame1, QStringLiteral("Text2"));
   Text2->setReadOnly(true);
   Text2->setToolTip(QStringLiteral("(Doppio-click per eliminare esercizi vecchi)"));
   VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
@@ -243,14 +223,13 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
   MaskEdBox104 = new ui::MaskEdBox(Frame1, QStringLiteral("MaskEdBox104"));
   MaskEdBox104->setMask(QStringLiteral("##-##-##"));
   frame->addWidget(DBCombo3, 0, 0, 1, 4);
-  frame->addWidget(label(Frame1, QStringLiteral("Label40"), QStringLiteral("ESERCIZIO")), 1, 0);
+  frame->addWidget(newLabel(Frame1, QStringLiteral("Label40"), QStringLiteral("ESERCIZIO")), 1, 0);
   frame->addWidget(Text2, 1, 1);
   frame->addWidget(VScroll1, 1, 2);
-  frame->addWidget(label(Frame1, QStringLiteral("Label41"), QStringLiteral("DATA")), 2, 0);
+  frame->addWidget(newLabel(Frame1, QStringLiteral("Label41"), QStringLiteral("DATA")), 2, 0);
   frame->addWidget(MaskEdBox104, 2, 1);
   grid->addWidget(Frame1, 0, 3, row, 1);
-  Image1 = new QLabel(this);
-  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1 = ui::newControl<QLabel>(this, QStringLiteral("Image1"));
   grid->addWidget(Image1, row, 3);
   grid->setRowStretch(row + 1, 1);
 
@@ -265,11 +244,20 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
   ui::FieldBinding::bind(MaskEdBox8, DatConf, QStringLiteral("PRDFCOD"));
   ui::FieldBinding::bind(Text2, DatAnni, QStringLiteral("ANNO"));
 
-  for (QWidget* box : {static_cast<QWidget*>(MaskEdBox2), static_cast<QWidget*>(MaskEdBox4),
-                       static_cast<QWidget*>(MaskEdBox3), static_cast<QWidget*>(MaskEdBox8),
-                       static_cast<QWidget*>(MaskEdBox17), static_cast<QWidget*>(MaskEdBox18),
-                       static_cast<QWidget*>(MaskEdBox180), static_cast<QWidget*>(MaskEdBox104)})
-    box->installEventFilter(this);
+  const struct {
+    ui::MaskEdBox* box;
+    void (frmConf::*validate)();
+  } checked[] = {{MaskEdBox2, &frmConf::MaskEdBox2_Validate},
+                 {MaskEdBox4, &frmConf::MaskEdBox4_Validate},
+                 {MaskEdBox3, &frmConf::MaskEdBox3_Validate},
+                 {MaskEdBox8, &frmConf::MaskEdBox8_Validate},
+                 {MaskEdBox17, &frmConf::MaskEdBox17_Validate},
+                 {MaskEdBox18, &frmConf::MaskEdBox18_Validate},
+                 {MaskEdBox180, &frmConf::MaskEdBox180_Validate},
+                 {MaskEdBox104, &frmConf::MaskEdBox104_Validate}};
+  for (const auto& c : checked) core::onLostFocus(c.box, [this, v = c.validate] { (this->*v)(); });
+  // After the box has placed its cursor itself.
+  core::onGotFocus(MaskEdBox104, [this] { MaskEdBox104_GotFocus(); });
 
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this, &frmConf::ActiveBarPrc_ToolClick);
   connect(Check9, &QCheckBox::clicked, this, &frmConf::Check9_Click);
@@ -288,18 +276,16 @@ frmConf::frmConf(QWidget* parent) : QDialog(parent) {
 frmConf::~frmConf() = default;
 
 void frmConf::Form_Load() {
-  try {
+  core::runProcedure(QString(), [this] {
     core::DizionForm(2, QStringLiteral("frmConf"), this, QString());
-    core::ActBarIco(ActiveBarPrc, kBand,
+    core::ActBarIco(ActiveBarPrc, core::kBand,
                     {QStringLiteral("Other,Data"), QStringLiteral("ToDoList,File"),
                      QStringLiteral("Stampa,Print"), QStringLiteral("Info Tecniche,Default"),
                      QStringLiteral("Uscita,Exit")},
                     0);
     core::ActBarIco(Command5, QString(), {QStringLiteral(",Edit")}, 5);
     core::ActBarIco(Command4, QString(), {QStringLiteral(",Legend")}, 5);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmConf::setButtonColor(const QColor& color) {
@@ -312,15 +298,11 @@ void frmConf::setButtonColor(const QColor& color) {
 
 // ---- Number boxes ---------------------------------------------------------------------------
 
-bool frmConf::isBlank(const ui::MaskEdBox* box) { return box->Text().trimmed().isEmpty(); }
-
-int frmConf::boxValue(const ui::MaskEdBox* box) {
-  // Val(): the leading digits, 0 for none.
-  const QString t = box->Text().trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+'))) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  return t.left(end).toInt();
+int frmConf::checkNumberBox(ui::MaskEdBox* box, const core::RangeRule& rule) {
+  const core::RangeOutcome outcome = core::checkRange(rule, box->Text());
+  if (outcome.outOfRange) core::showOutOfRange(rule);
+  if (outcome.value) setBoxValue(box, *outcome.value);
+  return outcome.value.value_or(core::leadingNumber(box->Text()));
 }
 
 void frmConf::setBoxValue(ui::MaskEdBox* box, int value) {
@@ -336,81 +318,17 @@ void frmConf::setBoxValue(ui::MaskEdBox* box, int value) {
   }
 }
 
-void frmConf::outOfRange(const QString& range) {
-  ui::Dialogs::msgBox(core::DizionMsg(276) + range, ui::vbInformation, QStringLiteral("Zumel"));
-}
-
-void frmConf::MaskEdBox2_Validate() {
-  int v = boxValue(MaskEdBox2);
-  if (isBlank(MaskEdBox2) || v < 2) {
-    v = 2;
-  } else if (v > 6) {
-    outOfRange(QStringLiteral(" (2-6)!"));
-    v = 2;
-  }
-  setBoxValue(MaskEdBox2, v);
-  session().NumDecD = v;
-}
-
-void frmConf::MaskEdBox4_Validate() {
-  int v = boxValue(MaskEdBox4);
-  if (isBlank(MaskEdBox4)) {
-    v = 2;
-  } else if (v < 1 || v > 4) {
-    outOfRange(QStringLiteral(" (1-4)!"));
-    v = 2;
-  }
-  setBoxValue(MaskEdBox4, v);
-  session().NumDecQ = v;
-}
-
-void frmConf::MaskEdBox3_Validate() {
-  int v = boxValue(MaskEdBox3);
-  // 61 and 62 are further search modes of the article lists, outside the range the
-  // message names.
-  if (isBlank(MaskEdBox3)) {
-    v = 2;
-  } else if (v < 1 || (v > 6 && v != 61 && v != 62)) {
-    outOfRange(QStringLiteral(" (1-6)!"));
-    v = 2;
-  }
-  setBoxValue(MaskEdBox3, v);
-  session().FindA = v;
-}
-
-void frmConf::MaskEdBox8_Validate() {
-  int v = boxValue(MaskEdBox8);
-  if (isBlank(MaskEdBox8) || v < 1) {
-    v = 1;
-  } else if (v > 4) {
-    outOfRange(QStringLiteral(" (1-4)!"));
-    v = 1;
-  }
-  setBoxValue(MaskEdBox8, v);
-  session().PrdfCod = v;
-}
+void frmConf::MaskEdBox2_Validate() { session().NumDecD = checkNumberBox(MaskEdBox2, kDecimalsD); }
+void frmConf::MaskEdBox4_Validate() { session().NumDecQ = checkNumberBox(MaskEdBox4, kDecimalsQ); }
+void frmConf::MaskEdBox3_Validate() { session().FindA = checkNumberBox(MaskEdBox3, kFindA); }
+void frmConf::MaskEdBox8_Validate() { session().PrdfCod = checkNumberBox(MaskEdBox8, kPrdfCod); }
 
 void frmConf::MaskEdBox17_Validate() {
-  try {
-    core::VerifCampoNum(MaskEdBox17, QString());
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  core::runProcedure(QString(), [this] { core::VerifCampoNum(MaskEdBox17, QString()); });
 }
 
-void frmConf::MaskEdBox18_Validate() {
-  if (boxValue(MaskEdBox18) > 2) {
-    outOfRange(QStringLiteral(" (0-2)!"));
-    setBoxValue(MaskEdBox18, 0);
-  }
-}
-
-void frmConf::MaskEdBox180_Validate() {
-  if (boxValue(MaskEdBox180) > 2) {
-    outOfRange(QStringLiteral(" (0-2)!"));
-    setBoxValue(MaskEdBox180, 0);
-  }
-}
+void frmConf::MaskEdBox18_Validate() { checkNumberBox(MaskEdBox18, kZeroToTwo); }
+void frmConf::MaskEdBox180_Validate() { checkNumberBox(MaskEdBox180, kZeroToTwo); }
 
 // ---- Check boxes, colour and logo -------------------------------------------------------
 
@@ -419,7 +337,7 @@ void frmConf::Check7_Click() { session().FrzRic = Check7->isChecked(); }
 void frmConf::Check6_Click() { session().RicTab = Check6->isChecked(); }
 
 void frmConf::Command4_Click() {
-  try {
+  core::runProcedure(QString(), [this] {
     if (!colorChooser()) return;
     const std::optional<QColor> c = colorChooser()(color_);
     if (!c || !c->isValid()) return;
@@ -431,21 +349,17 @@ void frmConf::Command4_Click() {
     }
     core::AggRecAdo(1, DatConf->recordset(), QStringLiteral("BACKCOLOR"),
                     core::oleColorValue(*c));
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmConf::Command5_Click() {
-  try {
+  core::runProcedure(QString(), [this] {
     if (!logoChooser()) return;
     const std::optional<QString> path =
         logoChooser()(QStringLiteral("Zumel: File Logo .Bmp"), session().PathImmagini);
     if (!path || path->isEmpty()) return;  // cancelled: the stored logo stays
     core::AggRecAdo(1, DatConf->recordset(), QStringLiteral("PATHLOGO"), *path);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmConf::DatConf_Error(int number, const QString& description) {
@@ -459,122 +373,32 @@ void frmConf::DatConf_Error(int number, const QString& description) {
 
 void frmConf::ActiveBarPrc_ToolClick(const QString& band, const QString& tool) {
   Q_UNUSED(band);
-  try {
-    if (tool == QLatin1String("Other"))
-      ApriAltro();
-    else if (tool == QLatin1String("ToDoList"))
-      ApriToDoList();
-    else if (tool == QLatin1String("Info Tecniche"))
-      InfoTecniche();
-    else if (tool == QLatin1String("Stampa"))
-      stampa();
-    else if (tool == QLatin1String("Uscita"))
-      uscita();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  core::runTool(tool, {{"Other", [this] { ApriAltro(); }},
+                       {"ToDoList", [this] { ApriToDoList(); }},
+                       {"Info Tecniche", [this] { InfoTecniche(); }},
+                       {"Stampa", [this] { printImage(programPrinter()); }},
+                       {"Uscita", [this] { Uscita(); }}});
 }
 
-void frmConf::stampa() {
-  if (ui::Dialogs::msgBox(core::DizionMsg(118), ui::vbYesNo + ui::vbQuestion,
-                          QStringLiteral("Zumel")) != ui::vbYes)
-    return;
-  const QPixmap image = grab();
-  QPrinter& printer = programPrinter();
-  QPainter painter;
-  if (!painter.begin(&printer)) return;
-  const QRect page = painter.viewport();
-  QSize size = image.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.drawPixmap(QRect(page.topLeft(), size), image);
-  painter.end();
-}
-
-void frmConf::uscita() {
-  ui::restorePointer();
-  ui::CloseWindow(this);
-}
-
-void frmConf::closeEvent(QCloseEvent* event) {
-  Form_Unload();
-  QDialog::closeEvent(event);
-}
-
-void frmConf::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  try {
+void frmConf::unload() {
+  core::runProcedure(QString(), [this] {
     // The pending edit of the configuration row is saved; no lock is taken for it.
     const db::Recordset::Ptr rs = DatConf->recordset();
     if (rs && rs->isOpen()) {
       int lockFlag = 0;
       core::BlockDBAdo(1, rs, QString(), lockFlag);
     }
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
   ui::restorePointer();
-  if (QWidget* main = core::formAperti().find(QStringLiteral("Zero")))
-    if (auto* bar = main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")))
-      if (ui::Tool* t = bar->tool(QStringLiteral("Impostazioni"), QStringLiteral("Configura")))
-        t->setEnabled(true);
+  enableMainTool(QStringLiteral("Impostazioni"), QStringLiteral("Configura"));
 }
 
-bool frmConf::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
-    // A focus change inside the program; a box shown over the window does not count.
-    const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-    if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason) {
-      if (watched == MaskEdBox2) MaskEdBox2_Validate();
-      else if (watched == MaskEdBox4) MaskEdBox4_Validate();
-      else if (watched == MaskEdBox3) MaskEdBox3_Validate();
-      else if (watched == MaskEdBox8) MaskEdBox8_Validate();
-      else if (watched == MaskEdBox17) MaskEdBox17_Validate();
-      else if (watched == MaskEdBox18) MaskEdBox18_Validate();
-      else if (watched == MaskEdBox180) MaskEdBox180_Validate();
-      else if (watched == MaskEdBox104) MaskEdBox104_Validate();
-      else if (watched == MaskEdBox20) {
-        MaskEdBox20_Validate();
-        MaskEdBox20_LostFocus();
-      }
-    }
-  } else if (event->type() == QEvent::FocusIn && watched == MaskEdBox104) {
-    // After the box has placed its cursor itself.
-    QTimer::singleShot(0, this, [this] { MaskEdBox104_GotFocus(); });
-  } else if (event->type() == QEvent::MouseButtonRelease && watched == GridMail->viewport()) {
-    const auto* me = static_cast<QMouseEvent*>(event);
-    GridMail_MouseUp(ui::MouseButton(me), ui::MouseShift(me));
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-bool frmConf::event(QEvent* event) {
-  // A box shown over the window (a message, an input or a colour or file chooser) hands the
-  // activation back when it closes: that is no new activation. Counting it would position the
-  // window again after every box, and the box of a missing working year would come back each
-  // time it is closed.
-  static const char* const kOverBox = "zumelActivationOverBox";
-  if (event->type() == QEvent::WindowDeactivate) {
-    const QWidget* now = QApplication::activeWindow();
-    setProperty(kOverBox, qobject_cast<const QMessageBox*>(now) ||
-                              qobject_cast<const QInputDialog*>(now) ||
-                              qobject_cast<const QColorDialog*>(now) ||
-                              qobject_cast<const QFileDialog*>(now));
-  }
-  const bool r = QDialog::event(event);
-  if (event->type() == QEvent::WindowActivate) {
-    const bool fromBox = property(kOverBox).toBool();
-    setProperty(kOverBox, false);
-    if (!fromBox && !switching_) Form_Activate();
-  }
-  return r;
+void frmConf::activate() {
+  if (!switching_) Form_Activate();
 }
 
 // ---- Registration -------------------------------------------------------------------------
 
-void registerConfigWindow() {
-  core::registerForm(QStringLiteral("frmConf"),
-                     [](QWidget* parent) -> QDialog* { return new frmConf(parent); });
-}
+void registerConfigWindow() { core::registerWindow<frmConf>(QStringLiteral("frmConf")); }
 
 }  // namespace shell

@@ -10,10 +10,11 @@
 // program-wide flag at once, as do the check boxes Check9, Check7 and Check6.
 
 #include <QColor>
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <optional>
+
+#include "core/windows/designedwindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,19 +25,13 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-namespace platform::db {
-class DataControl;
-}
 namespace platform::ui {
-class DataGrid;
-class MaskEdBox;
 class SSTab;
-class ToolBands;
-}  // namespace platform::ui
+}
 
 namespace shell {
 
-class frmConf : public QDialog {
+class frmConf : public core::DesignedWindow {
   Q_OBJECT
 
  public:
@@ -137,7 +132,6 @@ class frmConf : public QDialog {
 
   // Designed handlers of the general page.
   void Form_Load();
-  void Form_Unload();
   void ActiveBarPrc_ToolClick(const QString& band, const QString& tool);
   void MaskEdBox2_Validate();
   void MaskEdBox4_Validate();
@@ -179,19 +173,14 @@ class frmConf : public QDialog {
   static void setSheetViewer(SheetViewer viewer);
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  bool event(QEvent* event) override;
+  void unload() override;
+  void activate() override;
 
  private:
-  void stampa();
-  void uscita();
-  // A number box: its value (0 for an empty or non-numeric text), and the corrected value
-  // written back to the box and, when bound, to the configuration row's field.
-  static bool isBlank(const platform::ui::MaskEdBox* box);
-  static int boxValue(const platform::ui::MaskEdBox* box);
+  // Checks a number box by its rule; the corrected value is written back to the box and,
+  // when bound, to the configuration row's field. Gives the box's value after the check.
+  int checkNumberBox(platform::ui::MaskEdBox* box, const core::RangeRule& rule);
   void setBoxValue(platform::ui::MaskEdBox* box, int value);
-  void outOfRange(const QString& range);
   void buildAgencyPage(QWidget* page);
   // The main window's colour dialog (nullopt: cancelled).
   static std::optional<QColor> chooseColor(const QColor& initial);
@@ -202,7 +191,6 @@ class frmConf : public QDialog {
 
   QColor color_;
   QColor tckColor_;
-  bool unloaded_ = false;
   bool activated_ = false;
   bool switching_ = false;
 };

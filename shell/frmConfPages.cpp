@@ -14,26 +14,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/data/locks.h"
+#include "core/data/query.h"
+#include "core/devices/process.h"
 #include "core/session/configflags.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
 #include "core/values/format.h"
+#include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"
-#include "core/data/locks.h"
 #include "core/windows/openers.h"
-#include "core/devices/process.h"
-#include "core/data/query.h"
-#include "core/session/session.h"
 #include "core/windows/windows.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -55,10 +57,9 @@ using core::session;
 
 namespace {
 
-const QString kBand = QStringLiteral("Principale");
-const QString kZumel = QStringLiteral("Zumel");
 // The grid's text columns keep at most this many characters.
 constexpr int kMailTextLength = 60;
+const QString kZumel = QStringLiteral("Zumel");
 // The data grid's error for a cell edit it could not take (a message of its own is shown).
 constexpr int kGridEditError = 7007;
 
@@ -67,11 +68,10 @@ frmConf::SheetViewer& sheetViewer() {
   return viewer;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& caption) {
-  auto* l = new QLabel(caption, parent);
-  l->setObjectName(name);
-  return l;
-}
+using ui::newLabel;
+
+// The traffic-light level of the ticket colours: 0 (off) to 3.
+const core::RangeRule kLevel{.low = 0, .high = 3, .fallback = 0, .onlyOutOfRange = true};
 
 bool hasRow(const db::Recordset::Ptr& rs) {
   return rs && rs->isOpen() && !rs->eof() && !rs->bof();
@@ -83,21 +83,6 @@ int leadingInt(const QString& text) {
   int end = 0;
   while (end < t.size() && t[end].isDigit()) ++end;
   return t.left(end).toInt();
-}
-
-void printImage(QWidget* w) {
-  if (ui::Dialogs::msgBox(core::DizionMsg(118), ui::vbYesNo + ui::vbQuestion, kZumel) !=
-      ui::vbYes)
-    return;
-  const QPixmap image = w->grab();
-  QPrinter& printer = programPrinter();
-  QPainter painter;
-  if (!painter.begin(&printer)) return;
-  const QRect page = painter.viewport();
-  QSize size = image.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.drawPixmap(QRect(page.topLeft(), size), image);
-  painter.end();
 }
 
 }  // namespace
@@ -122,26 +107,25 @@ void frmConf::buildAgencyPage(QWidget* page) {
   options->addStretch(1);
   grid->addLayout(options, row++, 0, 1, 4);
 
-  Text1 = new QLineEdit(page);
-  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1 = ui::newControl<QLineEdit>(page, QStringLiteral("Text1"));
   MaskEdBox12 = new ui::MaskEdBox(page, QStringLiteral("MaskEdBox12"));
   MaskEdBox12->setMask(QStringLiteral(">&&&&&"));
   MaskEdBox12->setToolTip(QStringLiteral("(per distinguere le varie filiali ...)"));
   MaskEdBox13 = new ui::MaskEdBox(page, QStringLiteral("MaskEdBox13"));
-  QLabel* vpn = label(page, QStringLiteral("Label55"), QStringLiteral("Unità Vpn"));
+  QLabel* vpn = newLabel(page, QStringLiteral("Label55"), QStringLiteral("Unità Vpn"));
   vpn->setToolTip(QStringLiteral("Dati della Sede ..."));
-  grid->addWidget(label(page, QStringLiteral("Label53"), QStringLiteral("E-mail della Sede")), row,
-                  0);
+  grid->addWidget(newLabel(page, QStringLiteral("Label53"), QStringLiteral("E-mail della Sede")),
+                  row, 0);
   grid->addWidget(Text1, row++, 1, 1, 3);
-  grid->addWidget(label(page, QStringLiteral("Label54"), QStringLiteral("Post-fisso Codice")), row,
-                  0);
+  grid->addWidget(newLabel(page, QStringLiteral("Label54"), QStringLiteral("Post-fisso Codice")),
+                  row, 0);
   grid->addWidget(MaskEdBox12, row, 1);
   grid->addWidget(vpn, row, 2);
   grid->addWidget(MaskEdBox13, row++, 3);
 
   auto* accounts = new QVBoxLayout;
   ActiveBar21 = new ui::ToolBands(page, accounts, QStringLiteral("ActiveBar21"));
-  ui::Band* band = ActiveBar21->addBand(kBand, ui::BandKind::ToolBar);
+  ui::Band* band = ActiveBar21->addBand(core::kBand, ui::BandKind::ToolBar);
   band->addTool(QStringLiteral("Nuovo"),
                 {.caption = QStringLiteral("Nuovo"),
                  .toolTip = QStringLiteral("Nuovo indirizzo e-mail di filiale")});
@@ -166,7 +150,7 @@ void frmConf::buildAgencyPage(QWidget* page) {
   }
   GridMail->setDataSource(DatMail);
   accounts->addWidget(GridMail, 1);
-  lblDatMail = label(page, QStringLiteral("lblDatMail"), QString());
+  lblDatMail = newLabel(page, QStringLiteral("lblDatMail"), QString());
   accounts->addWidget(lblDatMail);
   DatMail->setCaption(QStringLiteral("    Record  0 / 0"));
   DatMail->setTag(QStringLiteral("0"));
@@ -176,17 +160,13 @@ void frmConf::buildAgencyPage(QWidget* page) {
   Frame2 = new QGroupBox(QStringLiteral(" Gestione Tickets, Tasks "), page);
   Frame2->setObjectName(QStringLiteral("Frame2"));
   auto* tickets = new QGridLayout(Frame2);
-  Label50 = label(Frame2, QStringLiteral("Label50"), QStringLiteral("Stato"));
-  Label51 = label(Frame2, QStringLiteral("Label51"), QStringLiteral("Priorità"));
-  Label52 = label(Frame2, QStringLiteral("Label52"), QStringLiteral("Previsto per ..."));
-  Combo1 = new QComboBox(Frame2);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo2 = new QComboBox(Frame2);
-  Combo2->setObjectName(QStringLiteral("Combo2"));
-  Combo3 = new QComboBox(Frame2);
-  Combo3->setObjectName(QStringLiteral("Combo3"));
-  Command3 = new QPushButton(Frame2);
-  Command3->setObjectName(QStringLiteral("Command3"));
+  Label50 = newLabel(Frame2, QStringLiteral("Label50"), QStringLiteral("Stato"));
+  Label51 = newLabel(Frame2, QStringLiteral("Label51"), QStringLiteral("Priorità"));
+  Label52 = newLabel(Frame2, QStringLiteral("Label52"), QStringLiteral("Previsto per ..."));
+  Combo1 = ui::newControl<QComboBox>(Frame2, QStringLiteral("Combo1"));
+  Combo2 = ui::newControl<QComboBox>(Frame2, QStringLiteral("Combo2"));
+  Combo3 = ui::newControl<QComboBox>(Frame2, QStringLiteral("Combo3"));
+  Command3 = ui::newControl<QPushButton>(Frame2, QStringLiteral("Command3"));
   MaskEdBox20 = new ui::MaskEdBox(Frame2, QStringLiteral("MaskEdBox20"));
   MaskEdBox20->setMaxLength(1);
   MaskEdBox20->setToolTip(QStringLiteral("(0=Disattvo, 1, 2, 3)"));
@@ -196,8 +176,8 @@ void frmConf::buildAgencyPage(QWidget* page) {
     tickets->addWidget(combo, 1, col++);
   }
   tickets->addWidget(Command3, 1, col++);
-  tickets->addWidget(label(Frame2, QStringLiteral("Label56"), QStringLiteral("Liv. Semaforo")), 0,
-                     col);
+  tickets->addWidget(newLabel(Frame2, QStringLiteral("Label56"), QStringLiteral("Liv. Semaforo")),
+                     0, col);
   tickets->addWidget(MaskEdBox20, 1, col);
   grid->addWidget(Frame2, row++, 0, 1, 4);
   grid->setRowStretch(2, 1);
@@ -218,7 +198,8 @@ void frmConf::buildAgencyPage(QWidget* page) {
         GridMail_BeforeColUpdate(c, o, n, cancel);
       });
   GridMail->setKeyPressHook([this](int& key) { GridMail_KeyPress(key); });
-  GridMail->viewport()->installEventFilter(this);
+  core::onMouseUp(GridMail->viewport(),
+                  [this](int button, int shift) { GridMail_MouseUp(button, shift); });
   connect(DatMail, &db::DataControl::moveComplete, this, &frmConf::DatMail_MoveComplete);
   // A recordset opened (or reopened by the company switch) stands on its first row.
   connect(DatMail, &db::DataControl::recordsetChanged, this,
@@ -227,19 +208,20 @@ void frmConf::buildAgencyPage(QWidget* page) {
   for (QComboBox* combo : {Combo1, Combo2, Combo3})
     connect(combo, &QComboBox::activated, this, [this, combo] { ElabColTck(combo); });
   connect(Command3, &QPushButton::clicked, this, &frmConf::Command3_Click);
-  MaskEdBox20->installEventFilter(this);
+  core::onLostFocus(MaskEdBox20, [this] {
+    MaskEdBox20_Validate();
+    MaskEdBox20_LostFocus();
+  });
 
-  try {
+  core::runProcedure(QString(), [&] {
     // The ticket lists always come from the dictionary, whatever the language.
     core::DizionCmbBx(438, 1, Combo1, true);
     core::DizionCmbBx(25, 1, Combo2, true);
     core::DizionCmbBx(440, 1, Combo3, true);
-    core::ActBarIco(ActiveBar21, kBand,
+    core::ActBarIco(ActiveBar21, core::kBand,
                     {QStringLiteral("Nuovo,New"), QStringLiteral("Elimina,Delete")}, 1);
-    core::ActBarIco(ActiveBar21, kBand, {QStringLiteral("Modifica,Edit")}, 0);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+    core::ActBarIco(ActiveBar21, core::kBand, {QStringLiteral("Modifica,Edit")}, 0);
+  });
 }
 
 // ---- Head office or branch -----------------------------------------------------------------
@@ -252,15 +234,13 @@ void frmConf::showSedeFiliale() {
 }
 
 void frmConf::AggSedeFiliale(int value) {
-  try {
+  core::runProcedure(QString(), [&] {
     const db::Recordset::Ptr rs = DatConf->recordset();
     if (!hasRow(rs)) return;
     const QVariant v = rs->field(QStringLiteral("SEDEFILIALE")).Value();
     if (!v.isNull() && v.toInt() == value) return;
     core::AggRecAdo(1, rs, QStringLiteral("SEDEFILIALE"), value);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 // ---- Branch e-mail accounts ------------------------------------------------------------------
@@ -271,17 +251,9 @@ bool frmConf::mailHasCurrent() const {
 
 void frmConf::ActiveBar21_ToolClick(const QString& band, const QString& tool) {
   Q_UNUSED(band);
-  try {
-    if (tool == QLatin1String("Nuovo"))
-      NuovaEmail();
-    else if (tool == QLatin1String("Modifica"))
-      ModificaEmail();
-    else if (tool == QLatin1String("Elimina"))
-      EliminaEmail();
-  } catch (const std::exception& e) {
-    ui::restorePointer();
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  core::runTool(tool, {{"Nuovo", [this] { NuovaEmail(); }},
+                       {"Modifica", [this] { ModificaEmail(); }},
+                       {"Elimina", [this] { EliminaEmail(); }}});
 }
 
 void frmConf::NuovaEmail() {
@@ -341,7 +313,7 @@ void frmConf::GridMail_BeforeColUpdate(int colIndex, const QVariant& oldValue,
 }
 
 void frmConf::GridMail_AfterColUpdate(int colIndex) {
-  try {
+  core::runProcedure(QString(), [&] {
     const db::Recordset::Ptr rs = DatMail->recordset();
     if ((colIndex == 1 || colIndex == 3 || colIndex == 4) && hasRow(rs)) {
       const QString field = GridMail->Columns()[colIndex].DataField();
@@ -350,13 +322,11 @@ void frmConf::GridMail_AfterColUpdate(int colIndex) {
       if (text.size() > kMailTextLength) f = text.left(kMailTextLength);
     }
     core::VerifGridEdt(DatMail, GridMail);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmConf::GridMail_ButtonClick(int colIndex) {
-  try {
+  core::runProcedure(QString(), [&] {
     if (!mailHasCurrent()) {
       ui::Dialogs::msgBox(core::DizionMsg(5), ui::vbInformation, kZumel);
       return;
@@ -368,9 +338,7 @@ void frmConf::GridMail_ButtonClick(int colIndex) {
       core::AggRecAdo(1, rs, QStringLiteral("RUN"), set ? 0 : 1);
     }
     GridMail->setFocus();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmConf::GridMail_KeyPress(int& keyAscii) { core::VerifGrid(GridMail, keyAscii); }
@@ -396,9 +364,9 @@ void frmConf::setTicketColor(const QColor& color) {
 }
 
 void frmConf::ElabColTck(QComboBox* combo) {
-  try {
+  core::runProcedure(QString(), [&] {
     if (!combo || combo->currentIndex() < 0) return;
-    ui::setHourglass();
+    const ui::Hourglass hourglass;
     for (QComboBox* other : {Combo1, Combo2, Combo3}) {
       if (other == combo) continue;
       const QSignalBlocker block(other);
@@ -417,10 +385,7 @@ void frmConf::ElabColTck(QComboBox* combo) {
     QString order;
     core::QueryDB2(DatTck, QString(), sql, order);
     const db::Recordset::Ptr rs = DatTck->recordset();
-    if (!rs || !rs->isOpen()) {
-      ui::restorePointer();
-      return;
-    }
+    if (!rs || !rs->isOpen()) return;
     if (rs->eof() && rs->bof()) {
       int lockFlag = 0;
       if (core::BlockDBAdo(2, rs, QString(), lockFlag) == 0) {
@@ -437,15 +402,11 @@ void frmConf::ElabColTck(QComboBox* combo) {
       if (!colour.isNull() && colour.toLongLong() > 0)
         setTicketColor(core::oleColor(colour.toLongLong()));
     }
-    ui::restorePointer();
-  } catch (const std::exception& e) {
-    ui::restorePointer();
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmConf::Command3_Click() {
-  try {
+  core::runProcedure(QString(), [&] {
     const db::Recordset::Ptr rs = DatTck->recordset();
     if (!hasRow(rs)) {
       ui::Dialogs::msgBox(core::DizionMsg(280) + QStringLiteral(" (") + Label50->text() +
@@ -459,37 +420,29 @@ void frmConf::Command3_Click() {
     setTicketColor(*c);
     core::AggRecAdo(1, rs, QStringLiteral("COLORE"), core::oleColorValue(*c));
     QApplication::processEvents();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
-void frmConf::MaskEdBox20_Validate() {
-  if (boxValue(MaskEdBox20) > 3) {
-    outOfRange(QStringLiteral(" (0-3)!"));
-    setBoxValue(MaskEdBox20, 0);
-  }
-}
+void frmConf::MaskEdBox20_Validate() { checkNumberBox(MaskEdBox20, kLevel); }
 
 void frmConf::MaskEdBox20_LostFocus() {
-  try {
+  core::runProcedure(QString(), [&] {
     const db::Recordset::Ptr rs = DatTck->recordset();
     if (!hasRow(rs)) return;
-    const int level = boxValue(MaskEdBox20);
+    const int level = core::leadingNumber(MaskEdBox20->Text());
     const QVariant stored = rs->field(QStringLiteral("LIVSEMAF")).Value();
     if (!stored.isNull() && stored.toInt() == level) return;
     core::AggRecAdo(1, rs, QStringLiteral("LIVSEMAF"), level);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 // ---- Further pages ------------------------------------------------------------------------
 
 void frmConf::ApriAltro() {
-  auto* page = new frmCtConfA(this);
-  try {
-    if (ui::Tool* t = ActiveBarPrc->tool(kBand, QStringLiteral("Other")))
+  // Held by a guard: a window unloaded while the page is shown takes the page with it.
+  const QPointer<frmCtConfA> page = new frmCtConfA(this);
+  core::runProcedure(QString(), [&] {
+    if (ui::Tool* t = ActiveBarPrc->tool(core::kBand, QStringLiteral("Other")))
       page->setWindowTitle(t->caption());
     QWidget* main = core::formAperti().find(QStringLiteral("Zero"));
     if (main && main->windowTitle().startsWith(QLatin1String("@/ZUMEL QZ"), Qt::CaseInsensitive))
@@ -499,25 +452,21 @@ void frmConf::ApriAltro() {
     page->DatConf1->setRecordset(DatConf->recordset());
     QApplication::processEvents();
     page->exec();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
-  delete page;
+  });
+  delete page.data();
 }
 
 void frmConf::ApriToDoList() {
-  QDialog* page = core::createForm(QStringLiteral("frmConfTDL"), this);
+  const QPointer<QDialog> page = core::createForm(QStringLiteral("frmConfTDL"), this);
   if (!page) return;
-  try {
+  core::runProcedure(QString(), [&] {
     if (auto* data = page->findChild<db::DataControl*>(QStringLiteral("DatConf")))
       data->setRecordset(DatConf->recordset());
     QApplication::processEvents();
     QMetaObject::invokeMethod(page, "ElabCmb1x");
     page->exec();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
-  delete page;
+  });
+  delete page.data();
 }
 
 QString frmConf::InfoTecnicheText() {
@@ -565,7 +514,7 @@ QString frmConf::InfoTecnicheText() {
 }
 
 void frmConf::InfoTecniche() {
-  try {
+  core::runProcedure(QString(), [&] {
     const QString text = InfoTecnicheText();
     // The notes editor with a given text, editable (mode 8).
     QVariantList args{8, text};
@@ -577,42 +526,37 @@ void frmConf::InfoTecniche() {
     auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("frmNote"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowTitle(ActiveBarPrc->tool(kBand, QStringLiteral("Info Tecniche"))->caption());
+    sheet->setWindowTitle(
+        ActiveBarPrc->tool(core::kBand, QStringLiteral("Info Tecniche"))->caption());
     auto* layout = new QVBoxLayout(sheet);
     auto* edit = new QPlainTextEdit(sheet);
     edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     layout->addWidget(edit);
     sheet->resize(560, 480);
     sheet->show();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 // ---- Page "Altro" ---------------------------------------------------------------------------
 
-frmCtConfA::frmCtConfA(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmCtConfA"));
-  setWindowTitle(QStringLiteral("Altro"));
+frmCtConfA::frmCtConfA(QWidget* parent)
+    : core::DesignedWindow(parent, QStringLiteral("frmCtConfA"), QStringLiteral("Altro")) {
   auto* outer = new QVBoxLayout(this);
-  ActiveBarPrc = new ui::ToolBands(this, outer, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa")});
-  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita")});
+  ActiveBarPrc = addMainToolBar(outer, {{"Stampa"}, {"Uscita"}});
   DatConf1 = new db::DataControl(this, QStringLiteral("DatConf1"));
 
   auto* grid = new QGridLayout;
   outer->addLayout(grid, 1);
   int row = 0;
-  Text2 = new QLineEdit(this);
-  Text2->setObjectName(QStringLiteral("Text2"));
-  grid->addWidget(label(this, QStringLiteral("Label1"), QStringLiteral("Procedura di Salvataggio")),
-                  row, 0);
+  Text2 = ui::newControl<QLineEdit>(this, QStringLiteral("Text2"));
+  grid->addWidget(
+      newLabel(this, QStringLiteral("Label1"), QStringLiteral("Procedura di Salvataggio")), row, 0);
   grid->addWidget(Text2, row++, 1, 1, 2);
-  grid->addWidget(label(this, QStringLiteral("Label2"),
-                        QStringLiteral("Query integrative per anagrafiche Articoli di magazzino, "
-                                       "Distinte basi, Clienti e Fornitori ...")),
-                  row++, 0, 1, 3);
+  grid->addWidget(
+      newLabel(this, QStringLiteral("Label2"),
+               QStringLiteral("Query integrative per anagrafiche Articoli di magazzino, "
+                              "Distinte basi, Clienti e Fornitori ...")),
+      row++, 0, 1, 3);
   QPlainTextEdit** queries[] = {&Text4, &Text5, &Text6};
   for (int i = 0; i < 3; ++i) {
     auto* edit = new QPlainTextEdit(this);
@@ -620,11 +564,11 @@ frmCtConfA::frmCtConfA(QWidget* parent) : QDialog(parent) {
     *queries[i] = edit;
     grid->addWidget(edit, row++, 0, 1, 3);
   }
-  grid->addWidget(label(this, QStringLiteral("Label3"), QStringLiteral("Procedure integrative")),
+  grid->addWidget(newLabel(this, QStringLiteral("Label3"), QStringLiteral("Procedure integrative")),
                   row, 0);
-  grid->addWidget(label(this, QStringLiteral("Label4"), QStringLiteral("Voce di Menu")), row, 1);
-  grid->addWidget(label(this, QStringLiteral("Label5"), QStringLiteral("Path di procedura")), row++,
-                  2);
+  grid->addWidget(newLabel(this, QStringLiteral("Label4"), QStringLiteral("Voce di Menu")), row, 1);
+  grid->addWidget(newLabel(this, QStringLiteral("Label5"), QStringLiteral("Path di procedura")),
+                  row++, 2);
   for (int i = 0; i < 6; ++i) {
     MaskEdBox[i] = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox%1").arg(84 + i));
     grid->addWidget(MaskEdBox[i], row + i / 2, 1 + i % 2);
@@ -641,27 +585,23 @@ frmCtConfA::frmCtConfA(QWidget* parent) : QDialog(parent) {
 frmCtConfA::~frmCtConfA() = default;
 
 void frmCtConfA::Form_Initialize() {
-  try {
+  core::runProcedure(QString(), [&] {
     core::DizionForm(0, QStringLiteral("frmCtConfA"), this, QString());
-    core::ActBarIco(ActiveBarPrc, kBand,
+    core::ActBarIco(ActiveBarPrc, core::kBand,
                     {QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")}, 0);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmCtConfA::ActiveBarPrc_ToolClick(const QString& band, const QString& tool) {
   Q_UNUSED(band);
-  try {
+  core::runProcedure(QString(), [&] {
     if (tool == QLatin1String("Stampa")) {
-      printImage(this);
+      printImage(programPrinter());
     } else if (tool == QLatin1String("Uscita")) {
       bool cancel = false;
       Form_QueryUnload(cancel, false);
     }
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmCtConfA::Form_QueryUnload(bool& cancel, bool userClose) {

@@ -8,22 +8,14 @@
 // "Uscita" (or a close asked by the program) takes the field being edited over and hides
 // the page, which ends its modal show.
 
-#include <QDialog>
+#include "core/windows/designedwindow.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace platform::db {
-class DataControl;
-}
-namespace platform::ui {
-class MaskEdBox;
-class ToolBands;
-}  // namespace platform::ui
-
 namespace shell {
 
-class frmCtConfA : public QDialog {
+class frmCtConfA : public core::DesignedWindow {
   Q_OBJECT
 
  public:

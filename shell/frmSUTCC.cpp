@@ -1,8 +1,6 @@
 #include "shell/frmSUTCC.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,21 +9,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/text/dizion.h"
-#include "core/text/errbox.h"
-#include "core/windows/formaperti.h"
-#include "core/windows/forms.h"
 #include "core/data/locks.h"
-#include "core/session/passwords.h"
 #include "core/data/query.h"
+#include "core/session/passwords.h"
 #include "core/session/session.h"
 #include "core/session/userrights.h"
+#include "core/text/dizion.h"
+#include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/windows/focus.h"
+#include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -46,8 +43,6 @@ namespace ui = platform::ui;
 using core::session;
 
 namespace {
-
-const QString kBand = QStringLiteral("Principale");
 
 // Captions of the rights C1 .. C12 and the boxes that show them.
 struct Right {
@@ -92,24 +87,14 @@ bool builtInName(const QString& name) {
 // The password as the log-in takes it: at most 15 characters.
 QString typedPassword(const QLineEdit* box) { return box->text().left(15); }
 
-// A focus change that the user made inside the window (not a box or another window taking
-// the focus away for a moment).
-bool userFocusChange(QEvent* event) {
-  const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-  return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
-}
-
 }  // namespace
 
-frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmSUTCC"));
-  setWindowTitle(QStringLiteral("Utenti e Password"));
-
+frmSUTCC::frmSUTCC(QWidget* parent)
+    : core::DesignedWindow(parent, QStringLiteral("frmSUTCC"),
+                           QStringLiteral("Utenti e Password")) {
   auto* outer = new QVBoxLayout(this);
-  ActiveBarPrc = new ui::ToolBands(this, outer, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(kBand, ui::BandKind::ToolBar);
-  for (const char* tool : {"Nuovo Utente", "Modifica", "Cancella", "Utenti Connessi", "Uscita"})
-    band->addTool(QString::fromUtf8(tool), {.caption = QString::fromUtf8(tool)});
+  ActiveBarPrc = addMainToolBar(
+      outer, {{"Nuovo Utente"}, {"Modifica"}, {"Cancella"}, {"Utenti Connessi"}, {"Uscita"}});
 
   auto* body = new QHBoxLayout;
   auto* left = new QVBoxLayout;
@@ -133,8 +118,7 @@ frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
   }
   GridSUT->setDataSource(DatSUT);
   left->addWidget(GridSUT, 1);
-  lblDatSUT = new QLabel(this);
-  lblDatSUT->setObjectName(QStringLiteral("lblDatSUT"));
+  lblDatSUT = ui::newControl<QLabel>(this, QStringLiteral("lblDatSUT"));
   left->addWidget(lblDatSUT);
 
   auto* entry = new QGridLayout;
@@ -150,8 +134,7 @@ frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
   Text1->setMaxLength(15);
   Label3 = new QLabel(QStringLiteral("Conferma"), this);
   Label3->setObjectName(QStringLiteral("Label3"));
-  Text2 = new QLineEdit(this);
-  Text2->setObjectName(QStringLiteral("Text2"));
+  Text2 = ui::newControl<QLineEdit>(this, QStringLiteral("Text2"));
   Text2->setEchoMode(QLineEdit::Password);
   Text2->setMaxLength(15);
   entry->addWidget(Label1, 0, 0);
@@ -185,8 +168,7 @@ frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
   right->addWidget(Frame1);
   right->addWidget(Frame2);
   right->addStretch(1);
-  Image1 = new QLabel(this);
-  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1 = ui::newControl<QLabel>(this, QStringLiteral("Image1"));
   right->addWidget(Image1);
   body->addLayout(right);
   outer->addLayout(body, 1);
@@ -200,11 +182,20 @@ frmSUTCC::frmSUTCC(QWidget* parent) : QDialog(parent) {
   connect(GridSUT, &ui::DataGrid::buttonClick, this, &frmSUTCC::GridSUT_ButtonClick);
   connect(GridSUT, &ui::DataGrid::error, this, &frmSUTCC::GridSUT_Error);
   connect(DatSUT, &db::DataControl::error, this, &frmSUTCC::DatSUT_Error);
-  for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(Text1),
-                     static_cast<QWidget*>(Text2)})
-    w->installEventFilter(this);
-  for (int i = 1; i <= 10; ++i) Check[size_t(i - 1)]->installEventFilter(this);
-  GridSUT->viewport()->installEventFilter(this);
+  // The leaving and entering handlers run once the focus has moved, so that they may move it
+  // again.
+  const auto after = core::FocusRun::AfterMove;
+  core::onLostFocus(
+      MaskEdBox1, [this] { MaskEdBox1_LostFocus(); }, after);
+  core::onLostFocus(
+      Text1, [this] { Text1_LostFocus(); }, after);
+  core::onLostFocus(
+      Text2, [this] { Text2_LostFocus(); }, after);
+  for (int i = 1; i <= 10; ++i)
+    core::onGotFocus(
+        Check[size_t(i - 1)], [this, i] { Check_GotFocus(i); }, after);
+  core::onMouseUp(GridSUT->viewport(),
+                  [this](int button, int shift) { GridSUT_MouseUp(button, shift); });
 
   Form_Initialize();
   browsing();
@@ -223,16 +214,14 @@ QCheckBox* frmSUTCC::moduleBox(int n) const {
 }
 
 void frmSUTCC::Form_Initialize() {
-  try {
-    core::ActBarIco(ActiveBarPrc, kBand,
+  core::runProcedure(QString(), [&] {
+    core::ActBarIco(ActiveBarPrc, core::kBand,
                     {QStringLiteral("Nuovo Utente,New"), QStringLiteral("Cancella,Delete")}, 1);
-    core::ActBarIco(ActiveBarPrc, kBand,
+    core::ActBarIco(ActiveBarPrc, core::kBand,
                     {QStringLiteral("Modifica,Edit"), QStringLiteral("Utenti Connessi,Default"),
                      QStringLiteral("Uscita,Exit")},
                     0);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 bool frmSUTCC::hasCurrentRow() const {
@@ -247,7 +236,7 @@ bool frmSUTCC::currentIsBuiltIn() const {
 
 // Browsing: nothing can be edited until a tool opens it.
 void frmSUTCC::browsing() {
-  const Quiet quiet(quiet_);
+  const core::QuietFocus quiet(this);
   oldPassword_ = false;
   MaskEdBox1->setEnabled(false);
   Label2->setText(core::DizionMsg(910));
@@ -280,26 +269,16 @@ void frmSUTCC::GridSUT_Error(int dataError, const QString& description) {
 void frmSUTCC::GridSUT_MouseUp(int button, int shift) { core::AdoGCMouse(DatSUT, button, shift); }
 
 void frmSUTCC::ActiveBarPrc_ToolClick(const QString&, const QString& tool) {
-  try {
-    if (tool == QLatin1String("Nuovo Utente"))
-      NuovoUtente();
-    else if (tool == QLatin1String("Modifica"))
-      Modifica();
-    else if (tool == QLatin1String("Cancella"))
-      Cancella();
-    else if (tool == QLatin1String("Utenti Connessi"))
-      UtentiConnessi();
-    else if (tool == QLatin1String("Uscita"))
-      Uscita();
-  } catch (const std::exception& e) {
-    ui::restorePointer();
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  core::runTool(tool, {{"Nuovo Utente", [this] { NuovoUtente(); }},
+                       {"Modifica", [this] { Modifica(); }},
+                       {"Cancella", [this] { Cancella(); }},
+                       {"Utenti Connessi", [this] { UtentiConnessi(); }},
+                       {"Uscita", [this] { Uscita(); }}});
 }
 
 // The adding state: the name and both password boxes open, everything else locked.
 void frmSUTCC::openForNaming() {
-  const Quiet quiet(quiet_);
+  const core::QuietFocus quiet(this);
   GridSUT->setEnabled(false);
   DatSUT->setEnabled(false);
   Frame1->setEnabled(false);
@@ -323,7 +302,7 @@ void frmSUTCC::NuovoUtente() {
     return;
   const db::Recordset::Ptr rs = DatSUT->recordset();
   if (!rs || !rs->isOpen()) return;
-  ui::setHourglass();
+  const ui::Hourglass hourglass;
   const core::Session& s = session();
   const QString placeholder = s.AutoCda.trimmed();
   // Names are unique in the table: while an earlier new user still carries the placeholder
@@ -349,10 +328,7 @@ void frmSUTCC::NuovoUtente() {
     }
   }
   int lockFlag = 0;
-  if (core::BlockDBAdo(2, rs, QString(), lockFlag) != 0) {
-    ui::restorePointer();
-    return;
-  }
+  if (core::BlockDBAdo(2, rs, QString(), lockFlag) != 0) return;
   const QString language = s.IsoPaese.trimmed().toUpper() == QLatin1String("US")
                                ? QStringLiteral("English")
                                : QStringLiteral("Default");
@@ -362,7 +338,6 @@ void frmSUTCC::NuovoUtente() {
   rs->field(QStringLiteral("STAMPE")) = language;
   if (core::BlockDBAdo(1, rs, QString(), lockFlag) != 0 || rs->EditMode() != db::adEditNone) {
     if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
-    ui::restorePointer();
     return;
   }
   // From here on the new row is named or goes away again.
@@ -374,7 +349,6 @@ void frmSUTCC::NuovoUtente() {
     abandonNaming();
     throw;
   }
-  ui::restorePointer();
 }
 
 void frmSUTCC::Modifica() {
@@ -427,8 +401,8 @@ void frmSUTCC::abandonNaming() {
   const qlonglong numero = naming_;
   naming_ = 0;
   if (numero == 0) return;
-  try {
-    const Quiet quiet(quiet_);
+  core::runProcedure(QString(), [&] {
+    const core::QuietFocus quiet(this);
     const db::Recordset::Ptr rs = DatSUT->recordset();
     GridSUT->setEnabled(true);
     DatSUT->setEnabled(true);
@@ -442,9 +416,7 @@ void frmSUTCC::abandonNaming() {
       deleteCurrentRow();
     browsing();
     GridSUT->setFocus();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmSUTCC::reject() {
@@ -468,7 +440,7 @@ void frmSUTCC::UtentiConnessi() {
   view.setWindowTitle(core::DizionMsg(1140));
   auto* layout = new QVBoxLayout(&view);
   auto* bar = new ui::ToolBands(&view, layout, QStringLiteral("ActiveBar21"));
-  bar->addBand(kBand, ui::BandKind::ToolBar)
+  bar->addBand(core::kBand, ui::BandKind::ToolBar)
       ->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita")});
   connect(bar, &ui::ToolBands::toolClick, &view, &QDialog::accept);
   auto* grid = new ui::FlexGrid(&view, QStringLiteral("GridXXX"));
@@ -492,20 +464,8 @@ void frmSUTCC::UtentiConnessi() {
   view.exec();
 }
 
-void frmSUTCC::Uscita() {
-  ui::restorePointer();
-  ui::CloseWindow(this);
-}
-
-void frmSUTCC::closeEvent(QCloseEvent* event) {
-  Form_Unload();
-  QDialog::closeEvent(event);
-}
-
-void frmSUTCC::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  try {
+void frmSUTCC::unload() {
+  core::runProcedure(QString(), [&] {
     // A new user not confirmed yet goes with the window.
     abandonNaming();
     const db::Recordset::Ptr rs = DatSUT->recordset();
@@ -514,18 +474,12 @@ void frmSUTCC::Form_Unload() {
       if (core::BlockDBAdo(1, rs, QString(), lockFlag) != 0 && rs->EditMode() != db::adEditNone)
         rs->CancelUpdate();
     }
-    if (QWidget* main = core::formAperti().find(QStringLiteral("Zero")))
-      if (auto* bar = main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")))
-        if (ui::Tool* t =
-                bar->tool(QStringLiteral("Impostazioni"), QStringLiteral("Utenti e Password")))
-          t->setEnabled(true);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+    enableMainTool(QStringLiteral("Impostazioni"), QStringLiteral("Utenti e Password"));
+  });
 }
 
 void frmSUTCC::MaskEdBox1_LostFocus() {
-  try {
+  core::runProcedure(QString(), [&] {
     const db::Recordset::Ptr rs = DatSUT->recordset();
     if (!hasCurrentRow()) return;
     const QString name = MaskEdBox1->Text().trimmed();
@@ -556,14 +510,12 @@ void frmSUTCC::MaskEdBox1_LostFocus() {
     }
     MaskEdBox1->setSelection(0, 5);
     MaskEdBox1->setFocus();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmSUTCC::Text1_LostFocus() {
   if (!oldPassword_) return;
-  try {
+  core::runProcedure(QString(), [&] {
     if (!hasCurrentRow()) return;
     const QVariant stored = DatSUT->recordset()->field(QStringLiteral("PASSWORD")).Value();
     const QString entry = typedPassword(Text1);
@@ -585,57 +537,58 @@ void frmSUTCC::Text1_LostFocus() {
     ui::Dialogs::msgBox(core::DizionMsg(483), ui::vbInformation, QStringLiteral("Zumel"));
     Text1->clear();
     Text1->setFocus();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void frmSUTCC::Text2_LostFocus() {
   if (!Text2->isEnabled() || Text2->isHidden()) return;
-  try {
-    const db::Recordset::Ptr rs = DatSUT->recordset();
-    if (!hasCurrentRow()) return;
-    const QString entry = typedPassword(Text1);
-    if (typedPassword(Text2).trimmed().toUpper() != entry.trimmed().toUpper()) {
-      ui::Dialogs::msgBox(core::DizionMsg(564), ui::vbInformation, QStringLiteral("Zumel"));
-      Text1->clear();
-      Text2->clear();
-      Text1->setFocus();
-      return;
-    }
-    // The stored form of what the log-in will compare: the typed text cut to 15 characters.
-    // An unchanged value (no password before and after) saves nothing by itself: the row's
-    // other pending edits (the name of a new user) are saved here. A save that has just
-    // failed (its error shown) is not tried again.
-    if (core::AggRecAdo(1, rs, QStringLiteral("PASSWORD"), core::hashPassword(entry)) == 0 &&
-        rs->EditMode() != db::adEditNone) {
-      int lockFlag = 0;
-      core::BlockDBAdo(1, rs, QString(), lockFlag);
-    }
-    if (rs->EditMode() != db::adEditNone) {
-      // Not saved (the error was shown): a new user's naming has failed.
-      abandonNaming();
-      return;
-    }
-    naming_ = 0;
-    const Quiet quiet(quiet_);
-    GridSUT->setEnabled(true);
-    DatSUT->setEnabled(true);
-    Frame1->setEnabled(true);
-    Frame2->setEnabled(true);
-    if (currentIsBuiltIn()) Frame1->setEnabled(false);
-    // The boxes are done with: nothing typed stays in them, and leaving them again cannot
-    // save another password.
-    Text1->clear();
-    Text2->clear();
-    Text1->setEnabled(false);
-    Text2->setEnabled(false);
-    Text2->setVisible(false);
-    Label3->setVisible(false);
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-    abandonNaming();
-  }
+  // An error leaves the new user's naming failed.
+  const bool done = core::runProcedure(
+      QString(),
+      [&] {
+        const db::Recordset::Ptr rs = DatSUT->recordset();
+        if (!hasCurrentRow()) return true;
+        const QString entry = typedPassword(Text1);
+        if (typedPassword(Text2).trimmed().toUpper() != entry.trimmed().toUpper()) {
+          ui::Dialogs::msgBox(core::DizionMsg(564), ui::vbInformation, QStringLiteral("Zumel"));
+          Text1->clear();
+          Text2->clear();
+          Text1->setFocus();
+          return true;
+        }
+        // The stored form of what the log-in will compare: the typed text cut to 15 characters.
+        // An unchanged value (no password before and after) saves nothing by itself: the row's
+        // other pending edits (the name of a new user) are saved here. A save that has just
+        // failed (its error shown) is not tried again.
+        if (core::AggRecAdo(1, rs, QStringLiteral("PASSWORD"), core::hashPassword(entry)) == 0 &&
+            rs->EditMode() != db::adEditNone) {
+          int lockFlag = 0;
+          core::BlockDBAdo(1, rs, QString(), lockFlag);
+        }
+        if (rs->EditMode() != db::adEditNone) {
+          // Not saved (the error was shown): a new user's naming has failed.
+          abandonNaming();
+          return true;
+        }
+        naming_ = 0;
+        const core::QuietFocus quiet(this);
+        GridSUT->setEnabled(true);
+        DatSUT->setEnabled(true);
+        Frame1->setEnabled(true);
+        Frame2->setEnabled(true);
+        if (currentIsBuiltIn()) Frame1->setEnabled(false);
+        // The boxes are done with: nothing typed stays in them, and leaving them again cannot
+        // save another password.
+        Text1->clear();
+        Text2->clear();
+        Text1->setEnabled(false);
+        Text2->setEnabled(false);
+        Text2->setVisible(false);
+        Label3->setVisible(false);
+        return true;
+      },
+      false);
+  if (!done) abandonNaming();
 }
 
 void frmSUTCC::Check_GotFocus(int index) {
@@ -654,7 +607,7 @@ void frmSUTCC::saveTicked() {
 }
 
 void frmSUTCC::GridSUT_ButtonClick(int colIndex) {
-  try {
+  core::runProcedure(QString(), [&] {
     const db::Recordset::Ptr rs = DatSUT->recordset();
     if (!hasCurrentRow() || DatSUT->Tag().trimmed() == QLatin1String("0")) {
       ui::Dialogs::msgBox(core::DizionMsg(5), ui::vbInformation, QStringLiteral("Zumel"));
@@ -669,46 +622,9 @@ void frmSUTCC::GridSUT_ButtonClick(int colIndex) {
         core::AggRecAdo(1, rs, field, nextLanguage(rs->field(field).Value().toString()));
     }
     GridSUT->setFocus();
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
-bool frmSUTCC::eventFilter(QObject* watched, QEvent* event) {
-  // The leaving and entering handlers run once the focus has moved, as the design's events
-  // do, so that they may move it again.
-  const QPointer<frmSUTCC> self(this);
-  auto later = [self](void (frmSUTCC::*handler)()) {
-    QTimer::singleShot(0, self.data(), [self, handler] {
-      if (self) (self.data()->*handler)();
-    });
-  };
-  if (quiet_ > 0 && (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn))
-    return QDialog::eventFilter(watched, event);
-  if (event->type() == QEvent::FocusOut && userFocusChange(event)) {
-    if (watched == MaskEdBox1)
-      later(&frmSUTCC::MaskEdBox1_LostFocus);
-    else if (watched == Text1)
-      later(&frmSUTCC::Text1_LostFocus);
-    else if (watched == Text2)
-      later(&frmSUTCC::Text2_LostFocus);
-  } else if (event->type() == QEvent::FocusIn && userFocusChange(event)) {
-    for (int i = 1; i <= 10; ++i)
-      if (watched == Check[size_t(i - 1)]) {
-        QTimer::singleShot(0, this, [self, i] {
-          if (self) self->Check_GotFocus(i);
-        });
-      }
-  } else if (event->type() == QEvent::MouseButtonRelease && watched == GridSUT->viewport()) {
-    const auto* me = static_cast<QMouseEvent*>(event);
-    GridSUT_MouseUp(ui::MouseButton(me), ui::MouseShift(me));
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-void registerUsersWindow() {
-  core::registerForm(QStringLiteral("frmSUTCC"),
-                     [](QWidget* parent) -> QDialog* { return new frmSUTCC(parent); });
-}
+void registerUsersWindow() { core::registerWindow<frmSUTCC>(QStringLiteral("frmSUTCC")); }
 
 }  // namespace shell

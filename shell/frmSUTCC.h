@@ -15,27 +15,19 @@
 // every check); an edit still pending when the window unloads is saved then. A new user whose
 // naming is given up (Esc, an empty name, the window closed, the name not saved) is removed.
 
-#include <QDialog>
 #include <QString>
 #include <array>
+
+#include "core/windows/designedwindow.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-namespace platform::db {
-class DataControl;
-}
-namespace platform::ui {
-class DataGrid;
-class MaskEdBox;
-class ToolBands;
-}  // namespace platform::ui
-
 namespace shell {
 
-class frmSUTCC : public QDialog {
+class frmSUTCC : public core::DesignedWindow {
   Q_OBJECT
 
  public:
@@ -66,7 +58,6 @@ class frmSUTCC : public QDialog {
   bool askingOldPassword() const { return oldPassword_; }
 
   void Form_Initialize();
-  void Form_Unload();
   void ActiveBarPrc_ToolClick(const QString& band, const QString& tool);
   void DatSUT_MoveComplete(int reason);
   void DatSUT_Error(int number, const QString& description);
@@ -79,16 +70,14 @@ class frmSUTCC : public QDialog {
   void Check_GotFocus(int index);  // Check1 .. Check10
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  void unload() override;
   void reject() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void NuovoUtente();
   void Modifica();
   void Cancella();
   void UtentiConnessi();
-  void Uscita();
   void browsing();
   void openForNaming();
   void abandonNaming();
@@ -97,18 +86,11 @@ class frmSUTCC : public QDialog {
   bool hasCurrentRow() const;
   void saveTicked();
 
-  // While the window changes its own state (disabling a box moves the focus on), focus
-  // changes are not the user's and run no handler.
-  struct Quiet {
-    explicit Quiet(int& n) : n_(n) { ++n_; }
-    ~Quiet() { --n_; }
-    int& n_;
-  };
-  int quiet_ = 0;
+  // While the window changes its own state (disabling a box moves the focus on), it holds a
+  // core::QuietFocus: those focus changes are not the user's and run no handler.
   bool oldPassword_ = false;
   // NUMERO of the new user being named (from "Nuovo Utente" to its saved confirmation), or 0.
   qlonglong naming_ = 0;
-  bool unloaded_ = false;
 };
 
 // The users window's factory, registered as "frmSUTCC" (core::createForm).

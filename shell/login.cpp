@@ -12,25 +12,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
-#include "core/values/datefield.h"
 #include "core/data/dbopen.h"
+#include "core/data/query.h"
+#include "core/devices/process.h"
+#include "core/session/passwords.h"
+#include "core/session/session.h"
+#include "core/session/userrights.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
-#include "core/windows/forms.h"
-#include "core/session/passwords.h"
-#include "core/windows/picture.h"
-#include "core/devices/process.h"
-#include "core/data/query.h"
-#include "core/session/session.h"
+#include "core/text/procedure.h"
 #include "core/text/texthelpers.h"
-#include "core/session/userrights.h"
+#include "core/values/datefield.h"
+#include "core/windows/focus.h"
+#include "core/windows/forms.h"
+#include "core/windows/picture.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"
@@ -85,21 +88,17 @@ QString editionCode(const QString& caption) {
              : QString();
 }
 
-Login::Login(QWidget* parent) : QDialog(parent) {
+Login::Login(QWidget* parent) : core::DesignedWindow(parent) {
   setObjectName(QStringLiteral("Login"));
   setWindowTitle(QStringLiteral("ZUMEL ..."));
   setModal(true);
 
   auto* outer = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  picLogo = new QLabel(this);
-  picLogo->setObjectName(QStringLiteral("picLogo"));
-  Image1 = new QLabel(this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Label10 = new QLabel(this);
-  Label10->setObjectName(QStringLiteral("Label10"));
-  Label9 = new QLabel(this);
-  Label9->setObjectName(QStringLiteral("Label9"));
+  picLogo = ui::newControl<QLabel>(this, QStringLiteral("picLogo"));
+  Image1 = ui::newControl<QLabel>(this, QStringLiteral("Image1"));
+  Label10 = ui::newControl<QLabel>(this, QStringLiteral("Label10"));
+  Label9 = ui::newControl<QLabel>(this, QStringLiteral("Label9"));
   top->addWidget(picLogo);
   auto* titles = new QVBoxLayout;
   titles->addWidget(Label10);
@@ -110,19 +109,14 @@ Login::Login(QWidget* parent) : QDialog(parent) {
 
   auto* grid = new QGridLayout;
   auto label = [this](const char* name, const QString& text) {
-    auto* l = new QLabel(text, this);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
+    return ui::newLabel(this, QString::fromLatin1(name), text);
   };
-  DBCombo1 = new QComboBox(this);
-  DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
-  DBCombo2 = new QComboBox(this);
-  DBCombo2->setObjectName(QStringLiteral("DBCombo2"));
+  DBCombo1 = ui::newControl<QComboBox>(this, QStringLiteral("DBCombo1"));
+  DBCombo2 = ui::newControl<QComboBox>(this, QStringLiteral("DBCombo2"));
   DBCombo2->setEnabled(false);
   txtUserName = new ui::MaskEdBox(this, QStringLiteral("txtUserName"));
   txtUserName->setMaxLength(15);
-  txtPassword = new QLineEdit(this);
-  txtPassword->setObjectName(QStringLiteral("txtPassword"));
+  txtPassword = ui::newControl<QLineEdit>(this, QStringLiteral("txtPassword"));
   txtPassword->setEchoMode(QLineEdit::Password);
   txtPassword->setMaxLength(15);
   MaskEdBox1 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox1"));
@@ -131,8 +125,7 @@ Login::Login(QWidget* parent) : QDialog(parent) {
   VScroll1->setObjectName(QStringLiteral("VScroll1"));
   VScroll1->setRange(1900, 2100);
   VScroll1->setInvertedControls(true);
-  Text1 = new QLineEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   Text1->setReadOnly(true);
   Text1->setMaximumWidth(40);
   grid->addWidget(label("Label1", QStringLiteral("Azienda")), 0, 0);
@@ -176,8 +169,7 @@ Login::Login(QWidget* parent) : QDialog(parent) {
   DatUT = new db::DataControl(this, QStringLiteral("DatUT"));
   DatAZ = new db::DataControl(this, QStringLiteral("DatAZ"));
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1 = ui::newControl<QTimer>(this, QStringLiteral("Timer1"));
   Timer1->setInterval(1200);
   connect(Timer1, &QTimer::timeout, this, [this] {
     armed_ = true;
@@ -188,9 +180,10 @@ Login::Login(QWidget* parent) : QDialog(parent) {
   connect(VScroll1, &QScrollBar::valueChanged, this, &Login::VScroll1_Change);
   connect(ActiveBar31, &ui::ToolBands::toolClick, this, &Login::ActiveBar31_ToolClick);
   connect(ActiveBar32, &ui::ToolBands::toolClick, this, &Login::ActiveBar32_ToolClick);
-  for (QWidget* w : {static_cast<QWidget*>(txtUserName), static_cast<QWidget*>(txtPassword),
-                     static_cast<QWidget*>(MaskEdBox1)})
-    w->installEventFilter(this);
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(txtUserName), txtPassword})
+    core::onGotFocus(edit, [edit] { edit->setSelection(0, 15); });
+  // The check's own box does not leave the box: it would run the check again from inside.
+  core::onLostFocus(MaskEdBox1, [this] { MaskEdBox1_LostFocus(); });
   for (int i = 0; i < 6; ++i) {
     if (QWidget* w = ActiveBar32
                          ->tool(QStringLiteral("Principale"),
@@ -204,7 +197,7 @@ Login::Login(QWidget* parent) : QDialog(parent) {
 Login::~Login() = default;
 
 void Login::Form_Initialize() {
-  try {
+  core::runProcedure(QStringLiteral("Sect. [Login form] Form_Initialize()"), [&] {
     if (!italy()) lblWarning->setText(core::DizionMsg(619));
     // Showcase: one line "caption--picture" per tool of the band but the last.
     const QString suffix = italy() ? QString() : QStringLiteral("-US");
@@ -228,10 +221,7 @@ void Login::Form_Initialize() {
         ++n;
       }
     }
-  } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e),
-                        QStringLiteral("Sect. [Login form] Form_Initialize()"));
-  }
+  });
 }
 
 QString Login::companyFolder() const {
@@ -268,7 +258,7 @@ void Login::showEvent(QShowEvent* event) {
 }
 
 void Login::Form_Activate() {
-  try {
+  core::runProcedure(QStringLiteral("Sect. [Login form] Form_Activate()"), [&] {
     db::Recordset::Ptr users = DatUT->recordset();
     db::Recordset::Ptr firms = DatAZ->recordset();
     txtUserName->setText(QStringLiteral("ADMIN"));
@@ -295,15 +285,11 @@ void Login::Form_Activate() {
       MaskEdBox1->setTag(QStringLiteral("1"));
       const int year = yearOfDateBox();
       if (year > 0) {
-        scrolling_ = true;
+        const QScopedValueRollback scrolling(scrolling_, true);
         VScroll1->setValue(year);
-        scrolling_ = false;
       }
     }
-  } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e),
-                        QStringLiteral("Sect. [Login form] Form_Activate()"));
-  }
+  });
 }
 
 void Login::keyPressEvent(QKeyEvent* event) {
@@ -322,24 +308,10 @@ void Login::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void Login::closeEvent(QCloseEvent* event) {
-  unloaded_ = true;
-  OK = false;
-  QDialog::closeEvent(event);
-}
+void Login::unload() { OK = false; }
 
 bool Login::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn && (watched == txtUserName || watched == txtPassword)) {
-    auto* edit = static_cast<QLineEdit*>(watched);
-    QTimer::singleShot(0, edit, [edit] { edit->setSelection(0, 15); });
-  } else if (event->type() == QEvent::FocusOut && watched == MaskEdBox1) {
-    // The box is left when the focus goes to another control of the window; a popup, a
-    // message box or another window taking the activation for a while does not leave it
-    // (the check's own box would otherwise run the check again from inside itself).
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-      MaskEdBox1_LostFocus();
-  } else if (event->type() == QEvent::Enter && armed_) {
+  if (event->type() == QEvent::Enter && armed_) {
     // The showcase answers the mouse only after the timer's first tick.
     for (int i = 0; i < 6; ++i) {
       const QString name = i < 5 ? QStringLiteral("Tool%1").arg(i) : QStringLiteral("Info");
@@ -352,8 +324,13 @@ bool Login::eventFilter(QObject* watched, QEvent* event) {
 
 void Login::ElabOK() {
   core::Session& s = session();
-  QString step = QStringLiteral("Starting ...");
-  try {
+  // The section names the step the log-in has come to.
+  QString section;
+  const auto step = [&section](const QString& text) {
+    section = QStringLiteral("Sect. [Login form] ElabOK() - [") + text + QLatin1Char(']');
+  };
+  step(QStringLiteral("Starting ..."));
+  core::runProcedure(section, [&] {
     OK = false;
     s.UtService = false;
     s.NomeUtente = fixed15(txtUserName->Text());
@@ -361,7 +338,7 @@ void Login::ElabOK() {
     const QString name = s.NomeUtente.trimmed();
     if (!(name.isEmpty() && password.trimmed().isEmpty())) {
       if (name.toUpper() == QLatin1String("SERVICE")) s.UtService = true;
-      step = QStringLiteral("Opening db ...");
+      step(QStringLiteral("Opening db ..."));
       db::Recordset::Ptr rs = DatUT->recordset();
       // The name matched by the users table's rule (an older row may carry the typographic
       // apostrophe); a row stored exactly as typed comes first.
@@ -379,7 +356,7 @@ void Login::ElabOK() {
                 rs->field(QStringLiteral("NOMINATIVO")).Value().toString())) {
           ui::Dialogs::msgBox(core::DizionMsg(149), ui::vbExclamation);
         } else {
-          step = QStringLiteral("Setting variables ...");
+          step(QStringLiteral("Setting variables ..."));
           s.NumUtente = rs->field(QStringLiteral("NUMERO")).Value().toInt();
           QString dict = rs->field(QStringLiteral("DIZIONARIO")).Value().toString().trimmed();
           if (dict.isEmpty()) dict = QStringLiteral("Default");
@@ -410,7 +387,7 @@ void Login::ElabOK() {
               }
             }
           }
-          step = QStringLiteral("Final checks ...");
+          step(QStringLiteral("Final checks ..."));
           if (OK && italy() && !s.UtService && password.trimmed().size() < 8)
             ui::Dialogs::msgBox(core::DizionMsg(150), ui::vbOKOnly);
           const QString upper = name.toUpper();
@@ -426,11 +403,7 @@ void Login::ElabOK() {
       txtUserName->setSelection(0, 15);
       txtUserName->setFocus();
     }
-  } catch (const std::exception& e) {
-    core::MsgErroreSect(
-        core::ErrObject::from(e),
-        QStringLiteral("Sect. [Login form] ElabOK() - [") + step + QLatin1Char(']'));
-  }
+  });
 }
 
 void Login::DBCombo1_Click(int index) {
@@ -489,28 +462,25 @@ void Login::DBCombo1_Click(int index) {
 }
 
 void Login::MaskEdBox1_LostFocus() {
-  try {
+  core::runProcedure(QStringLiteral("Sect. [Login form] MaskEdBox1_LostFocus()"), [&] {
     if (MaskEdBox1->Tag().isEmpty()) {
       core::VerifMaskData(MaskEdBox1, true, Text1->text().trimmed().toInt(), true);
     } else if (MaskEdBox1->Tag() == QLatin1String("1")) {
       MaskEdBox1->setTag(QString());  // the first leaving skips the check
     }
-  } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e),
-                        QStringLiteral("Sect. [Login form] MaskEdBox1_LostFocus()"));
-  }
+  });
 }
 
 void Login::VScroll1_Change(int value) {
   if (scrolling_) return;
-  try {
+  core::runProcedure(QStringLiteral("Sect. [Login form] VScroll1_Change()"), [&] {
     const QString two = yy(QString::number(value));
     if (two == Text1->text().trimmed()) return;
     bool opened = false;
     const QVariant found = firstValue(
         companyFolder() + QStringLiteral("ANNI.mdf"),
         QStringLiteral("SELECT ANNO FROM tbAnni WHERE ANNO = ") + QString::number(value), &opened);
-    scrolling_ = true;
+    const QScopedValueRollback scrolling(scrolling_, true);
     if (!opened || found.isNull()) {
       const int year = yearOfDateBox();
       if (year > 0) VScroll1->setValue(year);
@@ -518,30 +488,23 @@ void Login::VScroll1_Change(int value) {
       MaskEdBox1->setText(MaskEdBox1->ClipText().left(4) + two);
       Text1->setText(two);
     }
-    scrolling_ = false;
-  } catch (const std::exception& e) {
-    scrolling_ = false;
-    core::MsgErroreSect(core::ErrObject::from(e),
-                        QStringLiteral("Sect. [Login form] VScroll1_Change()"));
-  }
+  });
 }
 
 void Login::ActiveBar31_ToolClick(const QString&, const QString& tool) {
-  try {
+  core::runProcedure(QString(), [&] {
     if (tool == QLatin1String("OK")) {
       ElabOK();
     } else if (tool == QLatin1String("Uscita")) {
       OK = false;
       hide();
     }
-  } catch (const std::exception& e) {
-    core::MsgErrore(core::ErrObject::from(e));
-  }
+  });
 }
 
 void Login::ActiveBar32_ToolClick(const QString&, const QString& tool) {
   if (!armed_) return;
-  try {
+  core::runProcedure(QStringLiteral("Sect. [Login form] ActiveBar32_MouseEnter()"), [&] {
     if (tool == QLatin1String("Info")) {
       int number = 22;
       QString text;
@@ -554,10 +517,7 @@ void Login::ActiveBar32_ToolClick(const QString&, const QString& tool) {
       if (QDialog* picture = core::createForm(QStringLiteral("frmSeekImg")))
         core::VisImmagine(picture, t, 2, false);
     }
-  } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e),
-                        QStringLiteral("Sect. [Login form] ActiveBar32_MouseEnter()"));
-  }
+  });
 }
 
 int ElabInfoZumel(QString& caption, QString& year, QString& companyCode, int inputEnabled,

@@ -3,9 +3,9 @@
 // toolbar) the user picks the company, the working year and date, types the user name and
 // the password, and the builder takes the confirmed choice over into the session.
 
-#include <QDialog>
 #include <QString>
 
+#include "core/windows/designedwindow.h"
 #include "platform/db/fwd.h"
 
 class QComboBox;
@@ -14,17 +14,9 @@ class QLineEdit;
 class QScrollBar;
 class QTimer;
 
-namespace platform::db {
-class DataControl;
-}
-namespace platform::ui {
-class MaskEdBox;
-class ToolBands;
-}
-
 namespace shell {
 
-class Login : public QDialog {
+class Login : public core::DesignedWindow {
   Q_OBJECT
 
  public:
@@ -59,8 +51,8 @@ class Login : public QDialog {
   QString companyCode() const { return companyCode_; }
   // True once the first tick of the showcase timer has come.
   bool showcaseArmed() const { return armed_; }
-  // True when the window was closed by its system button (not hidden by OK or Exit).
-  bool unloaded() const { return unloaded_; }
+  // unloaded(): true when the window was closed by its system button (not hidden by OK or
+  // Exit).
 
   void ElabOK();
   void Form_Initialize();
@@ -70,7 +62,7 @@ class Login : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void unload() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -86,7 +78,6 @@ class Login : public QDialog {
   QString companyCode_ = QStringLiteral("001");
   bool armed_ = false;
   bool activated_ = false;
-  bool unloaded_ = false;
   bool scrolling_ = false;
 };
 

@@ -4,6 +4,7 @@
 // designed result (0 or -1, or whatever the caller names). Handlers of window events run
 // their bodies through it, so that no exception reaches the event loop.
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <type_traits>
@@ -46,6 +47,24 @@ int runProcedureBox(const QString& section, Body&& body) {
   } catch (const std::exception& e) {
     return MsgErroreSect(ErrObject::from(e), section);
   }
+}
+
+// Connects `signal` of `sender` to a handler body run through runProcedure with `section`: an
+// error of the body shows the common error box, and nothing reaches the event loop. The body
+// takes the signal's arguments, or none; the connection ends with `context`.
+template <class Sender, class Signal, class Body>
+QMetaObject::Connection connectProcedure(const Sender* sender, Signal signal,
+                                         const QObject* context, const QString& section,
+                                         Body body) {
+  return QObject::connect(sender, signal, context,
+                          [section, body = std::move(body)](const auto&... args) mutable {
+                            runProcedure(section, [&] {
+                              if constexpr (std::is_invocable_v<Body&, decltype(args)...>)
+                                body(args...);
+                              else
+                                body();
+                            });
+                          });
 }
 
 }  // namespace core

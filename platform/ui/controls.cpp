@@ -2,13 +2,36 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QVariant>
 
+#include "platform/ui/maskedbox.h"
+
 namespace platform::ui {
+
+QLabel* newLabel(QWidget* parent, const QString& name, const QString& caption) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& caption) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(name);
+  return box;
+}
+
+MaskEdBox* newNumberBox(QWidget* parent, const QString& name, int length, const QString& toolTip) {
+  auto* box = new MaskEdBox(parent, name);
+  if (length > 0) box->setMaxLength(length);
+  box->setToolTip(toolTip);
+  return box;
+}
 
 int MouseButton(const QMouseEvent* event) {
   switch (event->button()) {

@@ -9,11 +9,30 @@
 
 #include <QString>
 
+class QCheckBox;
+class QLabel;
 class QMouseEvent;
 class QObject;
 class QWidget;
 
 namespace platform::ui {
+
+class MaskEdBox;
+
+// The builders of the windows' plain controls: a control of `parent` named `name` (the name
+// the dictionary and the window's code know it by), with its design-time caption.
+QLabel* newLabel(QWidget* parent, const QString& name, const QString& caption);
+QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& caption);
+// Any other control class: a `Control` of `parent` named `name`.
+template <class Control>
+Control* newControl(QWidget* parent, const QString& name) {
+  auto* control = new Control(parent);
+  control->setObjectName(name);
+  return control;
+}
+// A number box: at most `length` characters (0: no limit), with its tool tip.
+MaskEdBox* newNumberBox(QWidget* parent, const QString& name, int length,
+                        const QString& toolTip = QString());
 
 QString DataField(const QObject* control);
 void SetDataField(QObject* control, const QString& field);

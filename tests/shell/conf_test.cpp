@@ -854,6 +854,28 @@ TEST_P(ConfPagesTest, EscapeKeepsThePageAltroAndItsEditsAreSavedWithTheRow) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
+TEST_P(ConfPagesTest, AWindowUnloadedWhileThePageAltroIsShownTakesThePageWithIt) {
+  QPointer<shell::frmConf> w = openConf();
+  ASSERT_NE(w, nullptr);
+  const QPointer<QWidget> frame = w->parentWidget();
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* page = w ? w->findChild<shell::frmCtConfA*>("frmCtConfA") : nullptr;
+    if (!page || !page->isVisible() || seen) return;
+    seen = true;
+    poll.stop();
+    // The window goes, with its frame, while the page's modal show runs.
+    delete (frame ? frame.data() : static_cast<QWidget*>(w.data()));
+  });
+  poll.start();
+  w->ApriAltro();
+  settle();
+  EXPECT_TRUE(seen) << "the page was not shown";
+  EXPECT_TRUE(w.isNull());
+}
+
 TEST_P(ConfPagesTest, AfterACompanySwitchThePageAltroEditsTheNewCompany) {
   addCompany("C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
   shell::frmConf* w = openConf();

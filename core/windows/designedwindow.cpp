@@ -1,0 +1,134 @@
+#include "core/windows/designedwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+
+#include "core/text/dizion.h"
+#include "core/text/procedure.h"
+#include "core/windows/formaperti.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/toolbands.h"
+
+namespace core {
+
+namespace ui = platform::ui;
+
+DesignedWindow::DesignedWindow(QWidget* parent) : QDialog(parent) {}
+
+DesignedWindow::DesignedWindow(QWidget* parent, const QString& name, const QString& caption)
+    : QDialog(parent) {
+  setObjectName(name);
+  setWindowTitle(caption);
+}
+
+ui::ToolBands* DesignedWindow::addMainToolBar(QBoxLayout* layout,
+                                              std::initializer_list<ToolCaption> tools) {
+  auto* bar = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
+  ui::Band* band = bar->addBand(kBand, ui::BandKind::ToolBar);
+  for (const ToolCaption& t : tools)
+    band->addTool(QString::fromUtf8(t.name),
+                  {.caption = QString::fromUtf8(t.caption ? t.caption : t.name)});
+  return bar;
+}
+
+DesignedWindow::~DesignedWindow() = default;
+
+void DesignedWindow::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  unload();
+}
+
+void DesignedWindow::Uscita() {
+  ui::restorePointer();
+  ui::CloseWindow(this);
+}
+
+void DesignedWindow::printImage(QPaintDevice& printer) {
+  if (ui::Dialogs::msgBox(DizionMsg(118), ui::vbYesNo + ui::vbQuestion, QStringLiteral("Zumel")) !=
+      ui::vbYes)
+    return;
+  const QPixmap image = grab();
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
+  const QRect page = painter.viewport();
+  QSize size = image.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  painter.drawPixmap(QRect(page.topLeft(), size), image);
+  painter.end();
+}
+
+void DesignedWindow::enableMainTool(const QString& band, const QString& tool) {
+  if (QWidget* main = formAperti().find(QStringLiteral("Zero")))
+    if (auto* bar = main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")))
+      if (ui::Tool* t = bar->tool(band, tool)) t->setEnabled(true);
+}
+
+void DesignedWindow::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  QDialog::closeEvent(event);
+}
+
+bool DesignedWindow::event(QEvent* event) {
+  // A box shown over the window hands the activation back when it closes: that is no new
+  // activation. Counting it would set the window up again after every box, and a box shown
+  // by the activation itself would come back each time it is closed.
+  if (event->type() == QEvent::WindowDeactivate) {
+    const QWidget* now = QApplication::activeWindow();
+    overBox_ = qobject_cast<const QMessageBox*>(now) || qobject_cast<const QInputDialog*>(now) ||
+               qobject_cast<const QColorDialog*>(now) || qobject_cast<const QFileDialog*>(now);
+  }
+  const bool r = QDialog::event(event);
+  if (event->type() == QEvent::WindowActivate) {
+    const bool fromBox = overBox_;
+    overBox_ = false;
+    if (!fromBox) activate();
+  }
+  return r;
+}
+
+void runTool(const QString& tool, std::initializer_list<ToolHandler> handlers,
+             const QString& section) {
+  for (const ToolHandler& h : handlers) {
+    if (tool != QLatin1String(h.tool)) continue;
+    runProcedure(section, h.run);
+    return;
+  }
+}
+
+// ---- Range checks ---------------------------------------------------------------------------
+
+int leadingNumber(const QString& text) {
+  const QString t = text.trimmed();
+  int end = 0;
+  if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+'))) ++end;
+  while (end < t.size() && t[end].isDigit()) ++end;
+  return t.left(end).toInt();
+}
+
+RangeOutcome checkRange(const RangeRule& rule, const QString& text) {
+  const bool blank = text.trimmed().isEmpty();
+  const int v = leadingNumber(text);
+  const bool inRange = (v >= rule.low && v <= rule.high) || rule.further.contains(v);
+  if (rule.onlyOutOfRange) {
+    if (inRange) return {};
+    return {rule.fallback, true};
+  }
+  if (blank || (rule.quietBelow && v < rule.low)) return {rule.fallback, false};
+  if (!inRange) return {rule.fallback, true};
+  return {v, false};
+}
+
+void showOutOfRange(const RangeRule& rule) {
+  ui::Dialogs::msgBox(DizionMsg(276) + QStringLiteral(" (%1-%2)!").arg(rule.low).arg(rule.high),
+                      ui::vbInformation, QStringLiteral("Zumel"));
+}
+
+}  // namespace core

@@ -1,0 +1,128 @@
+#pragma once
+// The base of the designed windows: what every window of the program does alike.
+//   - Form_Unload runs once, from the close event or from a caller, whichever comes first;
+//   - "Uscita" closes the window (with the frame around it in a work area);
+//   - an activation handed back by a box shown over the window (a message, an input, a
+//     colour or file chooser) is no new activation;
+//   - "Stampa" prints the window's image, after the question of message 118.
+// And the range checks of bound number boxes, as a table of rules.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+#include "core/windows/forms.h"
+
+class QBoxLayout;
+class QPaintDevice;
+
+// The controls most designed windows hold, for the windows' headers.
+namespace platform::db {
+class DataControl;
+}
+namespace platform::ui {
+class DataGrid;
+class MaskEdBox;
+class ToolBands;
+}  // namespace platform::ui
+
+namespace core {
+
+// A tool of a main toolbar as built: its name and caption (none: the name).
+struct ToolCaption {
+  const char* name;
+  const char* caption = nullptr;
+};
+
+class DesignedWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit DesignedWindow(QWidget* parent = nullptr);
+  // A window with its designed name (the object name) and its design-time caption.
+  DesignedWindow(QWidget* parent, const QString& name, const QString& caption);
+  ~DesignedWindow() override;
+
+  // Unloads the window: unload() runs the first time only.
+  void Form_Unload();
+  // True once the window was unloaded.
+  bool unloaded() const { return unloaded_; }
+
+ protected:
+  // What the window does when it is unloaded.
+  virtual void unload() {}
+  // What the window does when it is activated (not by a box over it closing).
+  virtual void activate() {}
+
+  // The window's main toolbar "ActiveBarPrc" at the top of `layout`: the band "Principale"
+  // with `tools`.
+  platform::ui::ToolBands* addMainToolBar(QBoxLayout* layout,
+                                          std::initializer_list<ToolCaption> tools);
+  // The tool "Uscita": the arrow back and the window closed.
+  void Uscita();
+  // The tool "Stampa": asks message 118, and on Yes prints the window's image on `printer`,
+  // scaled to the page.
+  void printImage(QPaintDevice& printer);
+  // Enables the main window's tool `tool` of `band` again (the tool that opened a window of
+  // which one may be open at a time, when it unloads).
+  static void enableMainTool(const QString& band, const QString& tool);
+
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  bool unloaded_ = false;
+  bool overBox_ = false;
+};
+
+// The band of a window's main toolbar.
+inline const QString kBand = QStringLiteral("Principale");
+
+// Registers the factory of a designed window class under `name` (createForm).
+template <class Window>
+void registerWindow(const QString& name) {
+  registerForm(name, [](QWidget* parent) -> QDialog* { return new Window(parent); });
+}
+
+// A tool of a window's toolbar and what it does.
+struct ToolHandler {
+  const char* tool;
+  std::function<void()> run;
+};
+// The tool-click handler of a toolbar: runs the handler of `tool` through the procedure
+// boundary with `section`; a tool without a handler does nothing.
+void runTool(const QString& tool, std::initializer_list<ToolHandler> handlers,
+             const QString& section = QString());
+
+// The range check of a number box, as the user leaves it.
+struct RangeRule {
+  int low = 0;
+  int high = 0;
+  // Written to the box for an empty box and for a value out of range.
+  int fallback = 0;
+  // Only a value out of range is mended; an empty box or a good value stays as it is.
+  bool onlyOutOfRange = false;
+  // A value below `low` becomes `fallback` without the message.
+  bool quietBelow = false;
+  // Values outside the range that are taken as they are.
+  QList<int> further;
+};
+
+// What a rule makes of a box: the value to write back (none: the box stays) and whether the
+// out-of-range message is shown.
+struct RangeOutcome {
+  std::optional<int> value;
+  bool outOfRange = false;
+};
+RangeOutcome checkRange(const RangeRule& rule, const QString& text);
+
+// The leading whole number of a text, 0 for none (Val()).
+int leadingNumber(const QString& text);
+
+// The box of a value out of range: message 276 and the rule's range (" (2-6)!").
+void showOutOfRange(const RangeRule& rule);
+
+}  // namespace core
