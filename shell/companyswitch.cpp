@@ -47,7 +47,7 @@ namespace {
 // The program file whose presence on a company's network drive makes that drive the data
 // drive (the same file the start-up looks for on the program drive).
 const QString kProgramFolder = QStringLiteral("VadizA");
-const QString kProgramFile = QStringLiteral("ZumelQZ.Exe");
+const QString kMainProgramFile = QStringLiteral("ZumelQZ.Exe");
 
 PrincCC* princ() { return qobject_cast<PrincCC*>(core::formAperti().find(QStringLiteral("Zero"))); }
 
@@ -204,7 +204,7 @@ void frmConf::DBCombo3_Click(int area) {
           QStringLiteral("%1").arg(companies->field("CODICE").toLongLong(), 3, 10, QLatin1Char('0'));
       if (s.PathDitta != s.PathBase + QStringLiteral("DITTE\\DITTA") + code + QStringLiteral("\\")) {
         const QString rete = companies->field("RETE").toString().trimmed();
-        if (!rete.isEmpty() && VerifUnitaProg(rete.left(1), kProgramFolder, kProgramFile) != 0)
+        if (!rete.isEmpty() && VerifUnitaProg(rete.left(1), kProgramFolder, kMainProgramFile) != 0)
           s.setDataDrive(rete.left(1));
         s.setCompany(code);
 

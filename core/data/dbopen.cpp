@@ -24,7 +24,6 @@ using db::Recordset;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 int g_lastFailures = 0;
 
 // The connection values of one open: the session's, or another installation's ("RMT").

@@ -27,8 +27,6 @@ namespace ops = platform::db::ops;
 namespace ui = platform::ui;
 using db::Connection;
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The owner of the restricted-use marks this program takes.
 const int kUseOwnerToken = 0;
 db::LockRegistry::Owner useOwner() { return reinterpret_cast<quintptr>(&kUseOwnerToken); }

@@ -31,7 +31,6 @@ using db::Recordset;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kSource = QStringLiteral("Zumel record locks");
 
 // ---- Registries, connections and the recordsets that hold locks ----------------------------

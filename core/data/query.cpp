@@ -35,11 +35,9 @@ using db::Recordset;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The two values are the same for the program: equal as values, or as texts when one side
 // is text (a number given as "5" matches the stored 5).
-bool sameValue(const QVariant& a, const QVariant& b) {
+bool sameValueOrText(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
   if (a == b) return true;
   if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
@@ -246,7 +244,7 @@ int AggRecAdo(int mode, const Recordset::Ptr& rs, const QString& field, const QV
       if (BlockDBAdo(2, rs, QString(), addFlag) != 0) return -1;
     } else {
       const QVariant current = rs->field(field).Value();
-      if (!current.isNull() && sameValue(current, value)) return 0;
+      if (!current.isNull() && sameValueOrText(current, value)) return 0;
     }
     rs->field(field).setValue(value);
     if (mode != 11) {

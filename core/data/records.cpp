@@ -31,7 +31,6 @@ using db::Recordset;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QLatin1String kSuffix("{suffix}");
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

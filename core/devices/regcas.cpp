@@ -39,8 +39,6 @@ constexpr int kErrNoMember = 438;      // object doesn't support this property o
 constexpr int kErrPortNotOpen = 8018;  // operation valid only when the port is open
 constexpr int kErrPortDevice = 8020;   // error reading or writing the comm device
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 template <class T>
 T* controlOf(QWidget* window, const char* name) {
   T* control = window ? window->findChild<T*>(QLatin1String(name)) : nullptr;

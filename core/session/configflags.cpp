@@ -31,8 +31,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // ---- Reading a value as the design's types -----------------------------------------------
 
 // The run time's errors of a conversion.

@@ -20,8 +20,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 std::map<int, std::unique_ptr<QFile>>& openFiles() {
   static std::map<int, std::unique_ptr<QFile>> files;
   return files;

@@ -24,7 +24,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kValueLines = 15;
 constexpr int kClientValueLines = 6;  // another installation's file: lines 0 to 5
 constexpr int kCrmSlots = 15;

@@ -32,8 +32,6 @@ using db::Recordset;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The error box looks message 154 up here, and a failing lookup reports through the error
 // box: while a lookup's failure is being reported, lookups give their fixed texts only.
 int reportingFailure = 0;

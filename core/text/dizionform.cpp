@@ -41,8 +41,6 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 using db::Recordset;
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 bool isDefaultDictionary() {
   return session().Dizionario.trimmed().compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
 }

@@ -13,8 +13,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // While a box's text is being put together (its messages come from the dictionary), an
 // error reported meanwhile shows no box of its own: the boxes never raise further boxes, and
 // a failing dictionary cannot make the box and the lookup call each other.

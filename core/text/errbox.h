@@ -13,6 +13,9 @@ class DbError;
 
 namespace core {
 
+// The line break of the message texts and of the files the system writes.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // A run-time error of the program's own (file numbers, arguments), with the run time's
 // numbers: 52 bad file number, 53 file not found, 55 file already open, 75 path/file access
 // error, 76 path not found ...
