@@ -11,12 +11,6 @@ namespace core {
 
 namespace ui = platform::ui;
 
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-}  // namespace
-
 int MsgErroreBlocco(const std::shared_ptr<platform::db::Connection>& cn, const ErrObject& err,
                     int& lockFlag, QString& section) {
   ui::restorePointer();

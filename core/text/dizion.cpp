@@ -1,4 +1,5 @@
 #include "core/text/dizion.h"
+#include "core/text/dizionlang.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -53,7 +54,9 @@ void reportFailure(const std::exception& e, const QString& section) {
     MsgErroreSect(ErrObject::from(e), section);
 }
 
-bool isItaly() { return session().IsoPaese.trimmed().toUpper() == QLatin1String("IT"); }
+using dizionlang::isItaly;
+using dizionlang::languageColumn;
+using dizionlang::pointerIsArrow;
 
 // The dictionary can be read: opened by DizionAC (or the toolbar translation) and not in
 // the middle of reporting one of its own failures.
@@ -68,11 +71,6 @@ QString notFoundText(int number) {
 
 // The language column of the user: "STRINGA1" to "STRINGA4"; anything else reads the
 // Italian column.
-QString languageColumn() {
-  const QString c = session().ColLingua.trimmed();
-  if (c.size() == 1 && c[0] >= QLatin1Char('1') && c[0] <= QLatin1Char('4')) return "STRINGA" + c;
-  return QStringLiteral("STRINGA1");
-}
 
 // A dictionary statement run as a command on the dictionary connection's connection string;
 // the values are bound.
@@ -117,10 +115,6 @@ QString dictionaryTable(const QString& name) {
   return def->name;
 }
 
-bool pointerIsArrow() {
-  const QCursor* c = QGuiApplication::overrideCursor();
-  return !c || c->shape() == Qt::ArrowCursor;
-}
 
 // The notes window opened read-only on the row of tbMemo that `rs` is positioned on, its
 // text box bound to `column`. The window belongs to another subsystem, which registers it
@@ -465,5 +459,22 @@ QString MonthDayName(int category, int number) {
   }
   return QString();
 }
+
+namespace dizionlang {
+
+bool isItaly() { return session().IsoPaese.trimmed().toUpper() == QLatin1String("IT"); }
+
+QString languageColumn() {
+  const QString c = session().ColLingua.trimmed();
+  if (c.size() == 1 && c[0] >= QLatin1Char('1') && c[0] <= QLatin1Char('4')) return "STRINGA" + c;
+  return QStringLiteral("STRINGA1");
+}
+
+bool pointerIsArrow() {
+  const QCursor* c = QGuiApplication::overrideCursor();
+  return !c || c->shape() == Qt::ArrowCursor;
+}
+
+}  // namespace dizionlang
 
 }  // namespace core

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "core/data/dbopen.h"
+#include "core/text/dizionlang.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
@@ -45,18 +46,11 @@ bool isDefaultDictionary() {
   return session().Dizionario.trimmed().compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0;
 }
 
-bool isItaly() { return session().IsoPaese.trimmed().toUpper() == QLatin1String("IT"); }
+using dizionlang::isItaly;
+using dizionlang::languageColumn;
+using dizionlang::pointerIsArrow;
 
-QString languageColumn() {
-  const QString c = session().ColLingua.trimmed();
-  if (c.size() == 1 && c[0] >= QLatin1Char('1') && c[0] <= QLatin1Char('4')) return "STRINGA" + c;
-  return QStringLiteral("STRINGA1");
-}
 
-bool pointerIsArrow() {
-  const QCursor* c = QGuiApplication::overrideCursor();
-  return !c || c->shape() == Qt::ArrowCursor;
-}
 
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
