@@ -89,7 +89,7 @@ TEST(MaskEdBox, UnmaskedBoxIsLimitedAndCarriesItsProperties) {
 }
 
 TEST(MaskEdBox, DisplayFormatIsShownOutsideTheFocusOnly) {
-  MaskEdBox::setDisplayFormatter([](const QString& text, const QString& format) {
+  MaskEdBox::setDisplayFormatter([](const QString& text, const QString& format) -> QString {
     return format + ":" + text;
   });
   MaskEdBox box;
