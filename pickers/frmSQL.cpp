@@ -207,7 +207,7 @@ void frmSQL::saveQuery() {
   if (core::BlockDBAdo(2, rs, QString(), lockFlag) != 0) return;
   rs->field(QStringLiteral("NOME")).setValue(name);
   rs->field(QStringLiteral("QUERY"))
-      .setValue(Combo1->currentText().trimmed() + " " + Text1->toPlainText().trimmed());
+      .setValue(QString(Combo1->currentText().trimmed() + " " + Text1->toPlainText().trimmed()));
   rs->field(QStringLiteral("TABELLA")).setValue(Label1->text());
   if (core::BlockDBAdo(1, rs, QString(), lockFlag) != 0) {
     // The failure was shown; name and statement are still in the window for another try.

@@ -266,7 +266,8 @@ void frmConf::NuovaEmail() {
   if (!rs || !rs->isOpen()) return;
   int lockFlag = 0;
   if (core::BlockDBAdo(2, rs, QString(), lockFlag) != 0) return;
-  rs->field(QStringLiteral("EMAIL")) = session().AutoCda.trimmed() + QLatin1Char('@') + mailDomain();
+  rs->field(QStringLiteral("EMAIL")) =
+      QString(session().AutoCda.trimmed() + QLatin1Char('@') + mailDomain());
   rs->field(QStringLiteral("RUN")) = 1;
   if (core::BlockDBAdo(1, rs, QString(), lockFlag) != 0 || rs->EditMode() != db::adEditNone) {
     if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
@@ -460,8 +461,8 @@ void frmConf::ApriToDoList() {
   const QPointer<QDialog> page = core::createForm(QStringLiteral("frmConfTDL"), this);
   if (!page) return;
   core::runProcedure(QString(), [&] {
-    if (auto* data = page->findChild<db::DataControl*>(QStringLiteral("DatConf")))
-      data->setRecordset(DatConf->recordset());
+    if (auto* control = page->findChild<db::DataControl*>(QStringLiteral("DatConf")))
+      control->setRecordset(DatConf->recordset());
     QApplication::processEvents();
     QMetaObject::invokeMethod(page, "ElabCmb1x");
     page->exec();

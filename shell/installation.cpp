@@ -192,7 +192,7 @@ QString loadDictionaryTexts() {
   info.dataSource = info.provider == QLatin1String("QPSQL") ? s.SqlServer : QString();
   info.auth = s.SqlAuth;
   info.user = s.SqlAuth == QLatin1String("S") ? s.SqlUser : QString();
-  info.fileName = s.PathAltro.isEmpty() ? kBase + "ALTRO\\DIZIONARI.mdf"
+  info.fileName = s.PathAltro.isEmpty() ? QString(kBase + "ALTRO\\DIZIONARI.mdf")
                                         : s.PathAltro + QStringLiteral("DIZIONARI.mdf");
   info.catalog = QStringLiteral("DIZIONARI");
   try {

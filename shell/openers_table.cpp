@@ -68,7 +68,7 @@ std::function<QString(QWidget*)> fromSqlFAD0() {
   return [](QWidget* w) { return list(w, "SqlFAD0").SqlFAD0; };
 }
 std::function<QString(QWidget*)> selectStrAdo0(const QString& rest) {
-  return [rest](QWidget* w) { return "SELECT " + strAdo0(w) + rest; };
+  return [rest](QWidget* w) -> QString { return "SELECT " + strAdo0(w) + rest; };
 }
 
 // The dictionary's language column digit, the only value that goes into a column name.
@@ -115,8 +115,8 @@ int ApriTrasporti() {
     const QString order = " ORDER BY ZDATE(DATAORD, " + QString::number(session.StileConvert) +
                           ")" + desc + ", NUMERO" + desc;
     list(w, "SqlFAD0").SqlFAD0 =
-        "SELECT " + fields + " FROM " + table + order +
-        (session.AccessoRapido ? QStringLiteral(" LIMIT 26") : QString());
+        QString("SELECT " + fields + " FROM " + table + order +
+                (session.AccessoRapido ? QStringLiteral(" LIMIT 26") : QString()));
   };
   s.data = {{QStringLiteral("DatTrasp"), QStringLiteral("BOLLE.mdf"), false, fromSqlFAD0()}};
   s.opened = [](QWidget* w) {
@@ -298,7 +298,7 @@ int ApriModuli() {
   s.data = {{QStringLiteral("DatConf"), QStringLiteral("XIMPOSTAZ.mdf"), false,
              fixed(QStringLiteral("SELECT POLLICI, LOGOAZIEND, LOGOAZIEND1 FROM tbMConf LIMIT 1"))},
             {QStringLiteral("DatConf1"), QStringLiteral("XIMPOSTAZ.mdf"), false,
-             [](QWidget*) {
+             [](QWidget*) -> QString {
                const QString c = languageColumn();
                return "SELECT CNT1, TOTMOD, Stringa" + c + " FROM tbMConf1 ORDER BY Stringa" + c;
              }},
@@ -515,7 +515,7 @@ int GestPers() {
   s.prepare = [](QWidget* w) { core::DizionForm(4, core::FormAperti::windowName(w), w); };
   // "GestPers" in band "Agenzia" and in the side bar.
   s.toolIdsOff = {102, 84};
-  s.section = [](int phase) {
+  s.section = [](int phase) -> QString {
     static const char* const steps[] = {"Starting ...", "Parameters definition ...(1)",
                                         "Databases opening ...", "Databases opening ..."};
     return QStringLiteral("Sect. GestPers() - ") + QLatin1String(steps[qBound(0, phase, 3)]);

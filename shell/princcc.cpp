@@ -462,7 +462,7 @@ QString PrincCC::manualAddress() const {
   settings.beginGroup(kSection);
   return settings
       .value(QStringLiteral("ManualAddress"),
-             session().PathBase + QStringLiteral("MANUALI\\Manuale.pdf"))
+             QString(session().PathBase + QStringLiteral("MANUALI\\Manuale.pdf")))
       .toString();
 }
 

@@ -183,7 +183,7 @@ QString resolveProgram(const QString& program) {
   return found;
 }
 
-int EsegShellWait0(const QString& commandLine, int timeoutMs, int windowStyle,
+int EsegShellWait0(const QString& commandLine, int timeoutMs, int /*windowStyle*/,
                    ShellWaitOutcome* outcome, qint64* processId) {
   if (outcome) *outcome = ShellWaitOutcome::NotStarted;
   if (processId) *processId = 0;
@@ -213,7 +213,7 @@ int setShellPollInterval(int milliseconds) {
   return previous;
 }
 
-void EsegShellWait(const QString& commandLine, const QString& folder, int windowStyle,
+void EsegShellWait(const QString& commandLine, const QString& folder, int /*windowStyle*/,
                    QString* batchFile, qint64* processId) {
   if (batchFile) batchFile->clear();
   if (processId) *processId = 0;

@@ -359,10 +359,10 @@ int VerifFileConf(const QString& iniPath, QString& host, QString& dataSource, QS
                                       "Database provider not supported: \"") +
                                 provider + "\" (QSQLITE, QPSQL)" + place(1));
     if (provider == QLatin1String("QPSQL")) {
-      const QString host = source.section(QLatin1Char('\\'), 0, 0);
+      const QString server = source.section(QLatin1Char('\\'), 0, 0);
       bool portOk = true;
-      if (host.contains(QLatin1Char(','))) {
-        const int port = host.section(QLatin1Char(','), 1).trimmed().toInt(&portOk);
+      if (server.contains(QLatin1Char(','))) {
+        const int port = server.section(QLatin1Char(','), 1).trimmed().toInt(&portOk);
         portOk = portOk && port > 0 && port < 65536;
       }
       if (!portOk)

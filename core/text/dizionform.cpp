@@ -314,8 +314,9 @@ void DizionTraduz(const QString& edition, ui::ToolBands* toolbar) {
     // Captions from tbMenu, then description texts from tbToolbar, of the tool of band MENU
     // whose identifier is ID.
     for (int pass = 0; pass < 2; ++pass) {
-      const QString from = pass == 0 ? QStringLiteral("tbMenu") + where + " ORDER BY NUMERO"
-                                     : QStringLiteral("tbToolbar") + where + " ORDER BY MENU, ID";
+      const QString from = pass == 0
+                               ? QString(QStringLiteral("tbMenu") + where + " ORDER BY NUMERO")
+                               : QStringLiteral("tbToolbar") + where + " ORDER BY MENU, ID";
       if (ApriDBAdo(nullptr, nullptr, path, columns + from, s.CnDizion, s.RsDizForm) != 0) return;
       if (pass == 0) s.DizionAperto = true;
       const Recordset::Ptr rs = s.RsDizForm;

@@ -607,9 +607,9 @@ struct Connection::Impl {
   }
   // Marks the transaction ended by a close or a lost connection.
   void dropTransaction() {
-    const bool open = txLevel > 0;
+    const bool wasOpen = txLevel > 0;
     txLevel = 0;
-    if (open) transactionEnded(false);
+    if (wasOpen) transactionEnded(false);
   }
 
   // ---- PostgreSQL sessions ----

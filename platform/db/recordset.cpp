@@ -725,7 +725,7 @@ class Cursor {
     guardWrite();
     const Meta& m = meta();
     const int n = int(m.fields.size());
-    Stmt& s = statement(store->updates, [&](Stmt&) {
+    Stmt& s = statement(store->updates, [&](Stmt&) -> QString {
       QString sets;
       for (int i = 0; i < n; ++i) {
         if (!changed[i]) continue;

@@ -130,7 +130,7 @@ TEST_P(DocTablesDb, FamiliesAreCreatedOnDemandWithTheirColumns) {
       {"ARTICOLI", parcelTable("2"), parcels},
       {"ARTICOLI", commitmentTable(), {"RIFMAG", "NUMERO", "SQZ", "TIPO", "RIFORD", "DATA"}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE((c.family + "." + c.table).toStdString());
+    SCOPED_TRACE(QString(c.family + "." + c.table).toStdString());
     auto cn = open(c.family);
     schema::ensureTable(*cn, c.table);
     const QSet<QString> have = columnsOf(*cn, c.table);

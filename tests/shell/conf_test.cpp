@@ -342,7 +342,7 @@ TEST_P(ConfTest, ChoosingTheCompanyInUseClosesAndReopensNothing) {
   QPointer<QWidget> other = otherWindow();
   const db::Recordset::Ptr conf = w->DatConf->recordset();
   w->DBCombo3->setCurrentIndex(0);
-  emit w->DBCombo3->activated(0);
+  Q_EMIT w->DBCombo3->activated(0);
   settle();
   EXPECT_FALSE(other.isNull());
   EXPECT_EQ(w->DatConf->recordset(), conf);
@@ -395,7 +395,7 @@ TEST_P(ConfTest, SwitchingCompanyMovesPathsYearFlagsAndStatusBar) {
     ui::Dialogs::clearShown();
     ASSERT_EQ(w->DBCombo3->count(), 2);
     w->DBCombo3->setCurrentIndex(1);
-    emit w->DBCombo3->activated(1);
+    Q_EMIT w->DBCombo3->activated(1);
     settle();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
     EXPECT_TRUE(other.isNull());
@@ -452,7 +452,7 @@ TEST_P(ConfTest, SwitchingCompanySetsTheHeadOfficeAndBranchToolsBothWays) {
         ->Execute("UPDATE tbUtenti SET A4 = ? WHERE NOMINATIVO = 'ADMIN'", {st.moduleAgency});
     ui::Dialogs::clearShown();
     w->DBCombo3->setCurrentIndex(st.company);
-    emit w->DBCombo3->activated(st.company);
+    Q_EMIT w->DBCombo3->activated(st.company);
     settle();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(core::session().PathDitta.right(4), st.company ? "002\\" : "001\\");
@@ -473,7 +473,7 @@ TEST_P(ConfTest, ASaveFailureEndsTheSwitchWithTheNewPathsAndTheOldData) {
   leave(w->MaskEdBox2);
   inst->open("C:\\VADIZA\\DITTE\\DITTA001\\CONTRATTI.mdf")->Execute("DELETE FROM tbConf");
   const db::Recordset::Ptr conf = w->DatConf->recordset();
-  emit w->DBCombo3->activated((w->DBCombo3->setCurrentIndex(1), 1));
+  Q_EMIT w->DBCombo3->activated((w->DBCombo3->setCurrentIndex(1), 1));
   settle();
   EXPECT_FALSE(boxTexts().isEmpty());
   EXPECT_EQ(core::session().PathDitta, "C:\\VADIZA\\DITTE\\DITTA002\\");
@@ -604,7 +604,7 @@ class ConfPagesTest : public ConfTest {
   }
   static void choose(QComboBox* combo, int index) {
     combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    Q_EMIT combo->activated(index);
     settle();
   }
   // Runs `act` on the page "Altro" while the tool "Other" shows it modally; the page is
@@ -706,7 +706,7 @@ TEST_P(ConfPagesTest, TextCellsKeepSixtyCharactersAndTheFlagButtonSwitches) {
     w->DatMail->recordset()->Requery();
     settle();
     for (int i = 0; i < presses; ++i) {
-      emit w->GridMail->buttonClick(0);
+      Q_EMIT w->GridMail->buttonClick(0);
       settle();
     }
     EXPECT_EQ(value("SELECT RUN FROM tbAgEmail").toInt(), presses % 2 ? 0 : 1) << presses;
@@ -722,7 +722,7 @@ TEST_P(ConfPagesTest, EditAndDeleteNeedACurrentAccountAndDeleteAsks) {
     ui::Dialogs::clearShown();
     tool(w, name);
     EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(5)}) << name;
-    emit w->GridMail->buttonClick(0);
+    Q_EMIT w->GridMail->buttonClick(0);
     settle();
     EXPECT_EQ(boxTexts().size(), 2) << name;
   }
@@ -882,7 +882,7 @@ TEST_P(ConfPagesTest, AfterACompanySwitchThePageAltroEditsTheNewCompany) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->DBCombo3->count(), 2);
   w->DBCombo3->setCurrentIndex(1);
-  emit w->DBCombo3->activated(1);
+  Q_EMIT w->DBCombo3->activated(1);
   settle();
   ASSERT_EQ(core::session().PathDitta, "C:\\VADIZA\\DITTE\\DITTA002\\");
   withAltro(w, [&](shell::frmCtConfA* page) {

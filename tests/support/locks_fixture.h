@@ -37,7 +37,7 @@ class LockTest : public CoreDbTest {
               0);
     for (int n : {8, 87, 136, 154, 224, 227})
       cn->Execute("INSERT INTO tbMessage (NUMERO, STRINGA1, STRINGA2) VALUES (?, ?, ?)",
-                  {n, "M" + QString::number(n), "E" + QString::number(n)});
+                  {n, QString("M" + QString::number(n)), QString("E" + QString::number(n))});
     s.CnDizion = cn;
     s.DizionAperto = true;
     s.ColLingua = QStringLiteral("1");

@@ -56,7 +56,7 @@ class DbOpsTest : public CoreDbTest {
               0);
     for (int n : {136, 141, 227, 581, 751})
       cn->Execute("INSERT INTO tbMessage (NUMERO, STRINGA1, STRINGA2) VALUES (?, ?, ?)",
-                  {n, "M" + QString::number(n), "E" + QString::number(n)});
+                  {n, QString("M" + QString::number(n)), QString("E" + QString::number(n))});
     s.CnDizion = cn;
     s.DizionAperto = true;
     s.ColLingua = QStringLiteral("1");

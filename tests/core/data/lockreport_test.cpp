@@ -66,7 +66,7 @@ TEST_P(LockReportTest, RunTimeErrors) {
 TEST_P(LockReportTest, ProviderErrorList) {
   const ProviderError first{-100, "First", "QSQLITE", "23000", 19, QString(), 0};
   const ProviderError helped{-101, "Second", "QPSQL", "42P01", 7, "help.chm", 12};
-  auto entry = [](const ProviderError& e) {
+  auto entry = [](const ProviderError& e) -> QString {
     QString s = "Error " + QString::number(e.Number) + " - " + e.Description + "\r\n" +
                 "   (Source: " + e.Source + ")\r\n   (SQL State: " + e.SQLState +
                 ")\r\n   (NativeError: " + QString::number(e.NativeError) + ")\r\n";

@@ -72,7 +72,7 @@ TEST(CoreSchema, DeclarationsAreWellFormedAndDeclaredOnce) {
 
   for (const auto& family : kFamilies) {
     for (const auto& t : schema::tablesOf(family)) {
-      SCOPED_TRACE((family + "." + t.name).toStdString());
+      SCOPED_TRACE(QString(family + "." + t.name).toStdString());
       EXPECT_FALSE(t.isPattern());
       EXPECT_FALSE(t.key.isEmpty());
       for (const auto& k : t.key) EXPECT_NE(columnOf(t, k), nullptr) << k.toStdString();
@@ -114,7 +114,7 @@ TEST_P(CoreSchemaCatalogs, OpeningCreatesTablesThatTakeKeyOnlyRows) {
     Connection::Ptr cn = inst_->open(catalogPath(family));
     ASSERT_TRUE(cn && cn->isOpen()) << family.toStdString();
     for (const auto& t : schema::tablesOf(family)) {
-      SCOPED_TRACE((family + "." + t.name).toStdString());
+      SCOPED_TRACE(QString(family + "." + t.name).toStdString());
       QStringList names;
       for (const auto& c : t.columns) names << c.name;
       try {
@@ -286,7 +286,7 @@ std::vector<Statement> designedStatements() {
 
 TEST_P(CoreSchemaCatalogs, DesignedStatementsRun) {
   for (const auto& st : designedStatements()) {
-    SCOPED_TRACE((st.family + ": " + st.sql).toStdString());
+    SCOPED_TRACE(QString(st.family + ": " + st.sql).toStdString());
     try {
       Connection::Ptr cn = inst_->open(catalogPath(st.family));
       cn->exec(st.sql, st.params);

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {"--utf8", "--subject", "Offerta", "--body", kPage + "Allegata" + kEnd, "--attach",
                   "@ATTACH", "a@example.com"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct RefusedCase {
   const char* name;
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Sect. Email() - Parameters definition ..."},
                       RefusedCase{"MailtoAddress", "mailto:a@example.com?cc=b@example.com",
                                   "Sect. Email() - Parameters definition ..."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HandOffTest, EmailReportsAClientFailure) {
   xdgEmail(4, "xdg-email: mail client failed");
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "di marzo, salvo accordi diversi",
                      "<p>Caro cliente,</p><p>in allegato l'offerta «definitiva».</p>",
                      "preventivo è 12.pdf"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------- BrowserInternet
 
@@ -438,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"UnmappedDrive", "Q:\\LISTINI\\X.PDF", core::openPathNotFound, "", false},
         OpenCase{"Script", "javascript:alert(1)", core::openAccessDenied, "", false},
         OpenCase{"OtherScheme", "smb://server/condivisa/x.pdf", core::openAccessDenied, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QString()},
         // Nothing in the command line is shell syntax: quotes group, ";" and "$" stay.
         WaitCase{"NoShellSyntax",
-                 [](const QString& root) {
+                 [](const QString& root) -> QString {
                    return "touch \"" + root + "/VADIZA/Temp/a b;touch c\" " + root +
                           "/VADIZA/Temp/$HOME";
                  },
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("Sect. EsegShellWait0()")},
         WaitCase{"EmptyCommand", [](const QString&) { return QStringLiteral("   "); }, 10000, 0,
                  ShellWaitOutcome::NotStarted, nullptr, QStringLiteral("Sect. EsegShellWait0()")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------- EsegShellWait
 
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EsegShellWaitNameTest,
                                                      {"0.bat", "1.bat", "2.bat", "3.bat", "4.bat",
                                                       "5.bat", "6.bat", "7.bat", "8.bat", "9.bat"},
                                                      "A.bat"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct QuestionCase {
   const char* name;
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EsegShellWaitQuestionTest,
                          ::testing::Values(QuestionCase{"NoAtOnce", {ui::vbNo}},
                                            QuestionCase{"YesThenNo",
                                                         {ui::vbYes, ui::vbYes, ui::vbNo}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ProcessTest, EsegShellWaitReportsAMissingFolder) {
   QString batch = QStringLiteral("x");
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExistCase{"MissingQuiet", "C:\\VADIZA\\ALTRO\\Nessuno.ini", 0, 0, false},
                       ExistCase{"AFolderIsNoFile", "C:\\VADIZA\\ALTRO", 1, 0, true},
                       ExistCase{"UnmappedDrive", "Q:\\VADIZA\\Zumel.ini", 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct DirCase {
   const char* name;
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VerifDiRRTest,
                                            DirCase{"File", "C:\\VADIZA\\ALTRO\\ZUMEL.INI", 0,
                                                    false},
                                            DirCase{"Missing", "C:\\VADIZA\\NESSUNA", 0, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------- VerifVersFile
 
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"MissingFile", "C:\\VADIZA\\NESSUNO.EXE", "3.00.0016", 0, "0.0", true},
         VersionCase{"OwnExecutableFull", "", QByteArray(), -1, "*", false},
         VersionCase{"OwnExecutable", "", QByteArray(), 0, "*3", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------- VerifUDF
 
@@ -467,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false, false, kImmagini},
                       PictureCase{"NoPicture", "", "rotta.png", false, 0, PictureCase::None, false,
                                   true, kImmagini}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------- ElabZumelProd
 
@@ -574,6 +574,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ElabZumelProdTest,
                                                       "ZumelPR", false, false, true, false, true},
                                            SwitchCase{"NoProgram", SwitchCase::NoWindow, -1, "",
                                                       false, false, false, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -340,7 +340,7 @@ const std::vector<ExchangeCase> kExchangeCases = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, RegCasExchange, ::testing::ValuesIn(kExchangeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- The monitor -----------------------------------------------------------------------
 
@@ -389,7 +389,7 @@ const std::vector<MonitorCase> kMonitorCases = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, RegCasMonitor, ::testing::ValuesIn(kMonitorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Round period, file output, failures -----------------------------------------------
 
@@ -494,6 +494,6 @@ const std::vector<FailureCase> kFailureCases = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, RegCasFailure, ::testing::ValuesIn(kFailureCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -89,11 +89,11 @@ class ConfigFlagsTest : public CoreDbTest {
   // The company's configuration rows as a new company gets them.
   void resetRows() {
     for (const QString& path : {anniPath(), contrattiPath()}) {
-      auto cn = inst->open(path);
-      cn->Execute("DELETE FROM tbConf");
-      if (path == anniPath()) cn->Execute("DELETE FROM tbConf1");
-      EXPECT_EQ(core::insertDefaultConfigRows(*cn), path == anniPath() ? 2 : 1);
-      cn->Close();
+      auto conn = inst->open(path);
+      conn->Execute("DELETE FROM tbConf");
+      if (path == anniPath()) conn->Execute("DELETE FROM tbConf1");
+      EXPECT_EQ(core::insertDefaultConfigRows(*conn), path == anniPath() ? 2 : 1);
+      conn->Close();
     }
   }
 

@@ -50,7 +50,7 @@ struct Outputs {
 };
 
 // A value of the session or of the outputs by name ("out.password" for the outputs).
-QString valueOf(const core::Session& s, const Outputs& o, const std::string& name) {
+QString valueOf(const core::Session& session, const Outputs& outputs, const std::string& name) {
   static const std::map<std::string, std::function<QString(const core::Session&, const Outputs&)>>
       getters = {
           {"NomePc", [](auto& s, auto&) { return s.NomePc; }},
@@ -89,7 +89,7 @@ QString valueOf(const core::Session& s, const Outputs& o, const std::string& nam
     ADD_FAILURE() << "no value named " << name;
     return QString();
   }
-  return it->second(s, o);
+  return it->second(session, outputs);
 }
 
 // A temporary folder as drive C (and R for another installation), the installation's

@@ -415,8 +415,8 @@ NotesSeen notesSeen;
 class NotesWindow : public QDialog {
  public:
   explicit NotesWindow(QWidget* parent) : QDialog(parent) {
-    auto* data = new platform::db::DataControl(this, QStringLiteral("DatNote"));
-    data->setObjectName(QStringLiteral("DatNote"));
+    auto* control = new platform::db::DataControl(this, QStringLiteral("DatNote"));
+    control->setObjectName(QStringLiteral("DatNote"));
     box = new QTextEdit(this);
     box->setObjectName(QStringLiteral("RichTextBox1"));
     (new QVBoxLayout(this))->addWidget(box);

@@ -432,7 +432,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "(TIPANA = 12 OR TIPANA = 7 OR TIPANA = 2.5)",
                 false}),
-    [](const ::testing::TestParamInfo<QryCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<QryCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 TEST_F(GridsTest, QryMSFlexGridRefusesTextInANumberColumn) {
   ui::FlexGrid grid(nullptr, "FGridFA");

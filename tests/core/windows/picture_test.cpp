@@ -639,6 +639,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisImmagineToolTest,
                                            ToolCase{"UnitedStatesIgnoresTheItalianPicture", "US",
                                                     "Clienti.jpg", false},
                                            ToolCase{"MissingIsSilent", "IT", "", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

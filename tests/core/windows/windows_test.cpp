@@ -783,7 +783,9 @@ TEST_F(WindowsTest, OpenersRunByNameAndGiveBackTheirArguments) {
   EXPECT_FALSE(core::hasOpener("ApriRubrica"));
   EXPECT_FALSE(core::openWindow("ApriRubrica"));
   core::registerOpener("ApriTipiCause",
-                       [](QVariantList& args) { args[1] = args[0].toString() + " (Calls)"; });
+                       [](QVariantList& args) {
+                         args[1] = QString(args[0].toString() + " (Calls)");
+                       });
   QVariantList args{"Chiamate-Tipo", QString()};
   EXPECT_TRUE(core::openWindow("apritipicause", args));
   EXPECT_EQ(args[1].toString(), "Chiamate-Tipo (Calls)");

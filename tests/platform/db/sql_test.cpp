@@ -195,6 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A start past a quote still knows what is quoted.
         OutsideQuotesCase{"StartInsideAValue", "'A DESC B' DESC", " DESC", 3, true, 10},
         OutsideQuotesCase{"StartAfterAnOccurrence", "A DESC, B DESC", " DESC", 2, true, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"NetworkShare", R"(\\server\share\x)", ""},
         NativeCase{"NativeAbsoluteResolved", "@/c/vadiza/altro", "@/C/VADIZA/ALTRO"},
         NativeCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FsTree, RelativePathsStartAtTheCurrentFolder) {
   ASSERT_TRUE(QDir::setCurrent(base_ + "/C/VADIZA"));
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         DesignedCase{"SiblingOfTheRootIsOutside", "@/C2/x", ""},
         DesignedCase{"Outside", "/nowhere/else", ""},
         DesignedCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FsTree, DesignedPathTakesTheInnermostDrive) {
   fs::mapDrive('N', base_ + "/C/VADIZA/ALTRO");

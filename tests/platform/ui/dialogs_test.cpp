@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                 vbNoIcon, "Zumel"},
         BoxCase{"SystemModalBitIgnored", vbYesNo + vbCritical + vbSystemModal, "", {}, vbYes,
                 vbYesNo, vbCritical, "Zumel"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct InputCase {
   const char* name;
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 true},
                       InputCase{"QueuedEmptyText", "", "001", std::make_pair("", true), "", true},
                       InputCase{"Cancelled", "", "001", std::make_pair("002", false), "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Scripted, QueuesAreTakenInOrderAndKeptApart) {
   Dialogs::queueAnswer(vbNo);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QMessageBox::Information, std::nullopt, vbCancel},
         RealCase{"OkOnlyEscapeIsOk", vbOKOnly, QMessageBox::Ok, QMessageBox::Ok,
                  QMessageBox::NoIcon, std::nullopt, vbOK}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(RealInputBox, GivesTheTypedTextOrNothing) {
   for (const bool accept : {true, false}) {

@@ -252,8 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 0, 2, 1}, {1, 1, 2, 1}, {3, 1, 1, 1}, {3, 2, 1, 1}}},
         // A merged header row keeps its cells out of the columns' merging.
         MergeCase{"both", FlexGrid::flexMergeFree, {0}, {0}, {{0, 0, 1, 2}, {1, 0, 2, 1}}}),
-    [](const ::testing::TestParamInfo<MergeCase>& info) {
-      std::string n = info.param.name;
+    [](const ::testing::TestParamInfo<MergeCase>& testInfo) {
+      std::string n = testInfo.param.name;
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;

@@ -91,7 +91,7 @@ TEST(MaskEdBox, UnmaskedBoxIsLimitedAndCarriesItsProperties) {
 
 TEST(MaskEdBox, DisplayFormatIsShownOutsideTheFocusOnly) {
   testsupport::ScopedHook programFormat(MaskEdBox::setDisplayFormatter,
-                                        [](const QString& text, const QString& format) {
+                                        [](const QString& text, const QString& format) -> QString {
                                           return format + ":" + text;
                                         });
   MaskEdBox box;

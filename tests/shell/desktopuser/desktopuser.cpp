@@ -201,7 +201,7 @@ class Workstation : public QObject {
       const QString command = queue_.takeFirst();
       affirmed_ = 0;
       const QString why = run(command);
-      say(why.isEmpty() ? QStringLiteral("ok ") + command
+      say(why.isEmpty() ? QString(QStringLiteral("ok ") + command)
                         : QStringLiteral("failed ") + command + QStringLiteral(": ") + why);
     }
     running_ = false;
