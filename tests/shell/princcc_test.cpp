@@ -252,9 +252,9 @@ const CommandCase kCommands[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandTest, ::testing::ValuesIn(kCommands),
-                         [](const ::testing::TestParamInfo<CommandCase>& info) {
-                           std::string n = std::to_string(info.index) + "_";
-                           for (const char* p = info.param.tool; *p; ++p)
+                         [](const ::testing::TestParamInfo<CommandCase>& testInfo) {
+                           std::string n = std::to_string(testInfo.index) + "_";
+                           for (const char* p = testInfo.param.tool; *p; ++p)
                              n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return n;
                          });
