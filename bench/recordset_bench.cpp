@@ -6,15 +6,6 @@
 //
 //   recordset_bench [rows]            SQLite, in a temporary folder
 //   with PGHOST/PGPORT/PGUSER/PGPASSWORD/PGDATABASE set, PostgreSQL as well
-#include "core/data/dbopen.h"
-#include "core/data/locks.h"
-#include "core/data/schema.h"
-#include "core/session/session.h"
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
-#include "platform/db/schema.h"
-#include "platform/fs/fs.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +16,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#include "core/data/dbopen.h"
+#include "core/data/locks.h"
+#include "core/data/schema.h"
+#include "core/session/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/fs/fs.h"
 
 using namespace platform::db;
 
@@ -160,8 +160,9 @@ void run(const QString& label, const QString& cs, int rows) {
   std::printf("          recordset reading two fields by name %8.1f ms\n", rsWalkByName);
   std::printf("  insert: bare %8.1f ms   AddNew/Update %8.1f ms   ratio %.2f (goal <= 2)\n",
               bareInsert, rsInsert, rsInsert / bareInsert);
-  std::printf("  update: bare %8.1f ms   Update, registry asked %8.1f ms   ratio %.2f (goal <= 2)\n",
-              bareUpdate, rsUpdate, rsUpdate / bareUpdate);
+  std::printf(
+      "  update: bare %8.1f ms   Update, registry asked %8.1f ms   ratio %.2f (goal <= 2)\n",
+      bareUpdate, rsUpdate, rsUpdate / bareUpdate);
   if (sink == 42) std::printf(" ");
   cn->Execute("DELETE FROM tbBench");
 }
@@ -195,9 +196,9 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsEmpty("PGPORT") && !qEnvironmentVariableIsEmpty("PGUSER")) {
     ConnectionInfo pg;
     pg.provider = "QPSQL";
-    pg.dataSource = QString("127.0.0.1,%1\\%2")
-                        .arg(qEnvironmentVariable("PGPORT"),
-                             qEnvironmentVariable("PGDATABASE", "zumel"));
+    pg.dataSource =
+        QString("127.0.0.1,%1\\%2")
+            .arg(qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE", "zumel"));
     pg.auth = "S";
     pg.user = qEnvironmentVariable("PGUSER");
     pg.catalog = "ARTICOLI";

@@ -45,7 +45,7 @@ int child(int argc, char** argv, const QString& kind, const QString& root) {
   }
   platform::fs::setRoot(root);
   platform::ui::Dialogs::startScript();  // the short-password warning is answered at once
-  shell::registerModules();  // as the executable does before it starts
+  shell::registerModules();              // as the executable does before it starts
   shell::setLoginShowHook([&](shell::Login& w) {
     QTimer::singleShot(0, &w, [&, kind, wp = &w] {
       QCoreApplication::processEvents();
@@ -85,7 +85,8 @@ double medianMs(const QString& self, const QString& kind, const QString& root, i
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3) return child(argc, argv, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+  if (argc >= 3)
+    return child(argc, argv, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

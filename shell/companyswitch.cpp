@@ -83,7 +83,8 @@ QList<QWidget*> programWindows() {
     for (QMdiSubWindow* sub : m->mdiArea()->subWindowList(QMdiArea::CreationOrder))
       if (sub->widget()) out << sub->widget();
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != princ() && w->isVisible() && (qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w)))
+    if (w != princ() && w->isVisible() &&
+        (qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w)))
       out << w;
   return out;
 }
@@ -188,8 +189,7 @@ void frmConf::DBCombo3_Click(int area) {
     const db::Recordset::Ptr companies = DatAz->recordset();
     const int chosen = DBCombo3->currentIndex();
     const QString chosenName = DBCombo3->currentText();
-    if (companies && companies->isOpen() && chosen >= 0 && !companies->eof() &&
-        !companies->bof() &&
+    if (companies && companies->isOpen() && chosen >= 0 && !companies->eof() && !companies->bof() &&
         companies->field("TIPO").toString().trimmed() != chosenName.trimmed()) {
       setProgress(30);
       companies->setAbsolutePosition(chosen + 1);
@@ -200,9 +200,10 @@ void frmConf::DBCombo3_Click(int area) {
       step = QStringLiteral("Paths definition ...");
       setProgress(60);
       core::Session& s = session();
-      const QString code =
-          QStringLiteral("%1").arg(companies->field("CODICE").toLongLong(), 3, 10, QLatin1Char('0'));
-      if (s.PathDitta != s.PathBase + QStringLiteral("DITTE\\DITTA") + code + QStringLiteral("\\")) {
+      const QString code = QStringLiteral("%1").arg(companies->field("CODICE").toLongLong(), 3, 10,
+                                                    QLatin1Char('0'));
+      if (s.PathDitta !=
+          s.PathBase + QStringLiteral("DITTE\\DITTA") + code + QStringLiteral("\\")) {
         const QString rete = companies->field("RETE").toString().trimmed();
         if (!rete.isEmpty() && VerifUnitaProg(rete.left(1), kProgramFolder, kMainProgramFile) != 0)
           s.setDataDrive(rete.left(1));
@@ -228,9 +229,9 @@ void frmConf::DBCombo3_Click(int area) {
         if (DatMail->property("opened").toBool()) {
           db::Connection::Ptr cn;
           db::Recordset::Ptr rs;
-          opened = core::ApriDBAdo(this, DatMail, s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
-                                   QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"), cn,
-                                   rs) == 0;
+          opened =
+              core::ApriDBAdo(this, DatMail, s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
+                              QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"), cn, rs) == 0;
         }
         if (opened) {
           db::Connection::Ptr cn;
@@ -241,9 +242,9 @@ void frmConf::DBCombo3_Click(int area) {
         if (opened) {
           db::Connection::Ptr cn;
           db::Recordset::Ptr rs;
-          opened = core::ApriDBAdo(this, DatAnni, s.PathDitta + QStringLiteral("ANNI.mdf"),
-                                   QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"), cn,
-                                   rs) == 0;
+          opened =
+              core::ApriDBAdo(this, DatAnni, s.PathDitta + QStringLiteral("ANNI.mdf"),
+                              QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"), cn, rs) == 0;
         }
         const db::Recordset::Ptr years = DatAnni->recordset();
         if (opened && years && years->isOpen() && years->RecordCount() > 0) {
@@ -267,8 +268,8 @@ void frmConf::DBCombo3_Click(int area) {
           s.NomeDitta = DBCombo3->currentText().trimmed();
           const QString sb2 = statusPane(QStringLiteral("SB2"));
           const int close = int(sb2.indexOf(QLatin1Char(']')));
-          setStatusPane(QStringLiteral("SB2"), (close >= 0 ? sb2.left(close + 3 + 1) : QString()) +
-                                                   s.NomeDitta);
+          setStatusPane(QStringLiteral("SB2"),
+                        (close >= 0 ? sb2.left(close + 3 + 1) : QString()) + s.NomeDitta);
           MaskEdBox104->setText(s.DataLogin);
           relayoutMainToolbar();
           step = QStringLiteral("Operations completed ...");
@@ -277,7 +278,8 @@ void frmConf::DBCombo3_Click(int area) {
     }
   } catch (const std::exception& e) {
     if (resetProgress)
-      core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. DBCombo3_Click() - ") + step);
+      core::MsgErroreSect(core::ErrObject::from(e),
+                          QStringLiteral("Sect. DBCombo3_Click() - ") + step);
   }
   // The loader may leave the CONTRATTI row open for its caller.
   if (rsFlags && rsFlags->isOpen()) rsFlags->Close();
@@ -315,7 +317,8 @@ void frmConf::VScroll1_Change() {
     s.AnnoSuff = s.DataLogin.right(2);
     core::EserciziAzienda(*years, false);
     MaskEdBox104->setText(s.DataLogin);
-    setStatusPane(QStringLiteral("SB4"), core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));
+    setStatusPane(QStringLiteral("SB4"),
+                  core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));
     relayoutMainToolbar();
   });
 }
@@ -346,7 +349,8 @@ void frmConf::MaskEdBox104_Validate() {
       core::EserciziAzienda(*years, false);
       years->setBookmark(here);
     }
-    setStatusPane(QStringLiteral("SB4"), core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));
+    setStatusPane(QStringLiteral("SB4"),
+                  core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));
   });
 }
 

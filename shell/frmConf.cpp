@@ -54,8 +54,8 @@ frmConf::ColorChooser& colorChooser() {
   static frmConf::ColorChooser chooser = [](const QColor& initial) -> std::optional<QColor> {
     QWidget* main = core::formAperti().find(QStringLiteral("Zero"));
     // Only the basic part of the dialog: no custom colours.
-    const QColor c = QColorDialog::getColor(initial, main, QString(),
-                                            QColorDialog::DontUseNativeDialog);
+    const QColor c =
+        QColorDialog::getColor(initial, main, QString(), QColorDialog::DontUseNativeDialog);
     if (!c.isValid()) return std::nullopt;
     return c;
   };
@@ -347,8 +347,7 @@ void frmConf::Command4_Click() {
           main, main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")));
       view.setBackColor(*c);
     }
-    core::AggRecAdo(1, DatConf->recordset(), QStringLiteral("BACKCOLOR"),
-                    core::oleColorValue(*c));
+    core::AggRecAdo(1, DatConf->recordset(), QStringLiteral("BACKCOLOR"), core::oleColorValue(*c));
   });
 }
 
@@ -364,9 +363,9 @@ void frmConf::Command5_Click() {
 
 void frmConf::DatConf_Error(int number, const QString& description) {
   if (number == 383) return;
-  ui::Dialogs::msgBox(QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") +
-                          description,
-                      ui::vbOKOnly, QStringLiteral(" "));
+  ui::Dialogs::msgBox(
+      QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
+      ui::vbOKOnly, QStringLiteral(" "));
 }
 
 // ---- Toolbar and closing ------------------------------------------------------------------

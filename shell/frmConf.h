@@ -46,18 +46,18 @@ class frmConf : public core::DesignedWindow {
   platform::db::DataControl* DatConf;     // tbConf of CONTRATTI
   platform::db::DataControl* DatAnni;     // tbAnni of ANNI
   platform::db::DataControl* DatTck;      // tbTicketsColors of CONTRATTI
-  QCheckBox* Check9;  // MESSAGGI
-  QCheckBox* Check2;  // CONTRATTONOTE (rebound by the opener)
-  QCheckBox* Check1;  // AREACOMORD (rebound by the opener)
-  QCheckBox* Check4;  // BACKLOGO
-  QCheckBox* Check7;  // FrzRic, not stored
-  QCheckBox* Check6;  // RICTAB, hidden by the opener
-  QCheckBox* Check5;  // hidden by the opener
-  platform::ui::MaskEdBox* MaskEdBox1;  // RITARDO, unbound and hidden by the opener
-  platform::ui::MaskEdBox* MaskEdBox2;  // NUMDECD
-  platform::ui::MaskEdBox* MaskEdBox4;  // NUMDECQ
-  platform::ui::MaskEdBox* MaskEdBox3;  // FINDA
-  platform::ui::MaskEdBox* MaskEdBox8;  // PRDFCOD
+  QCheckBox* Check9;                      // MESSAGGI
+  QCheckBox* Check2;                      // CONTRATTONOTE (rebound by the opener)
+  QCheckBox* Check1;                      // AREACOMORD (rebound by the opener)
+  QCheckBox* Check4;                      // BACKLOGO
+  QCheckBox* Check7;                      // FrzRic, not stored
+  QCheckBox* Check6;                      // RICTAB, hidden by the opener
+  QCheckBox* Check5;                      // hidden by the opener
+  platform::ui::MaskEdBox* MaskEdBox1;    // RITARDO, unbound and hidden by the opener
+  platform::ui::MaskEdBox* MaskEdBox2;    // NUMDECD
+  platform::ui::MaskEdBox* MaskEdBox4;    // NUMDECQ
+  platform::ui::MaskEdBox* MaskEdBox3;    // FINDA
+  platform::ui::MaskEdBox* MaskEdBox8;    // PRDFCOD
   platform::ui::MaskEdBox* MaskEdBox16;
   platform::ui::MaskEdBox* MaskEdBox17;
   platform::ui::MaskEdBox* MaskEdBox18;
@@ -65,12 +65,12 @@ class frmConf : public core::DesignedWindow {
   platform::ui::MaskEdBox* MaskEdBox36;
   QLabel* Label10;
   QLabel* Label1;
-  QPushButton* Command4;  // "Sfondo": BACKCOLOR
-  QPushButton* Command5;  // logo file: PATHLOGO
-  QGroupBox* Frame1;      // " Azienda e Esercizio "
-  QComboBox* DBCombo3;    // companies (TIPO of DatAz)
-  QLineEdit* Text2;       // ANNO of DatAnni
-  QScrollBar* VScroll1;   // working year
+  QPushButton* Command4;                  // "Sfondo": BACKCOLOR
+  QPushButton* Command5;                  // logo file: PATHLOGO
+  QGroupBox* Frame1;                      // " Azienda e Esercizio "
+  QComboBox* DBCombo3;                    // companies (TIPO of DatAz)
+  QLineEdit* Text2;                       // ANNO of DatAnni
+  QScrollBar* VScroll1;                   // working year
   platform::ui::MaskEdBox* MaskEdBox104;  // working date "##-##-##"
   QLabel* Image1;
 

@@ -73,9 +73,7 @@ using ui::newLabel;
 // The traffic-light level of the ticket colours: 0 (off) to 3.
 const core::RangeRule kLevel{.low = 0, .high = 3, .fallback = 0, .onlyOutOfRange = true};
 
-bool hasRow(const db::Recordset::Ptr& rs) {
-  return rs && rs->isOpen() && !rs->eof() && !rs->bof();
-}
+bool hasRow(const db::Recordset::Ptr& rs) { return rs && rs->isOpen() && !rs->eof() && !rs->bof(); }
 
 // The leading number of a text (Val()).
 int leadingInt(const QString& text) {
@@ -193,10 +191,9 @@ void frmConf::buildAgencyPage(QWidget* page) {
   connect(GridMail, &ui::DataGrid::afterColUpdate, this, &frmConf::GridMail_AfterColUpdate);
   connect(GridMail, &ui::DataGrid::buttonClick, this, &frmConf::GridMail_ButtonClick);
   connect(GridMail, &ui::DataGrid::error, this, &frmConf::GridMail_Error);
-  GridMail->setBeforeColUpdate(
-      [this](int c, const QVariant& o, const QVariant& n, bool& cancel) {
-        GridMail_BeforeColUpdate(c, o, n, cancel);
-      });
+  GridMail->setBeforeColUpdate([this](int c, const QVariant& o, const QVariant& n, bool& cancel) {
+    GridMail_BeforeColUpdate(c, o, n, cancel);
+  });
   GridMail->setKeyPressHook([this](int& key) { GridMail_KeyPress(key); });
   core::onMouseUp(GridMail->viewport(),
                   [this](int button, int shift) { GridMail_MouseUp(button, shift); });
@@ -479,8 +476,8 @@ QString frmConf::InfoTecnicheText() {
     throw core::RuntimeError(53, QStringLiteral("File not found: ") + program, kZumel);
   // The working date pattern: the two-letter parts of FmtData6 joined by "-".
   const QString fmt6 = s.FmtData6;
-  const QString datePattern = fmt6.mid(0, 2) + QLatin1Char('-') + fmt6.mid(2, 2) +
-                              QLatin1Char('-') + fmt6.mid(4, 2);
+  const QString datePattern =
+      fmt6.mid(0, 2) + QLatin1Char('-') + fmt6.mid(2, 2) + QLatin1Char('-') + fmt6.mid(4, 2);
   QStringList version = core::programVersion().split(QLatin1Char('.'));
   while (version.size() < 3) version << QStringLiteral("0");
   QWidget* main = core::formAperti().find(QStringLiteral("Zero"));

@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include "core/session/configflags.h"
 #include "core/data/dbopen.h"
-#include "core/text/dictionary_data.h"
+#include "core/session/configflags.h"
 #include "core/session/passwords.h"
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
+#include "core/text/dictionary_data.h"
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"

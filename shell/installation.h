@@ -25,10 +25,10 @@ bool installationExists();
 struct InstallationOptions {
   QString provider = QStringLiteral("QSQLITE");  // or "QPSQL"
   QString host = QStringLiteral("localhost");    // host of the database server
-  QString dataSource;   // PostgreSQL "host,port\database"; SQLite: "(local)" when empty
-  QString auth = QStringLiteral("W");            // "W" peer / file, "S" database login
+  QString dataSource;  // PostgreSQL "host,port\database"; SQLite: "(local)" when empty
+  QString auth = QStringLiteral("W");  // "W" peer / file, "S" database login
   QString user;
-  QString password;     // database login password (kept scrambled in the settings file)
+  QString password;         // database login password (kept scrambled in the settings file)
   QString adminPassword;    // first password of ADMIN; empty: none (Italy then warns)
   QString servicePassword;  // first password of SERVICE; empty: a random one nobody knows
   QString companyName = QStringLiteral("Azienda Demo S.r.l.");

@@ -27,23 +27,23 @@ class Login : public core::DesignedWindow {
   bool OK = false;
 
   // Controls, named as the window's code and the dictionary name them.
-  QComboBox* DBCombo1;   // company
-  QComboBox* DBCombo2;   // domain (not used: stays disabled)
+  QComboBox* DBCombo1;  // company
+  QComboBox* DBCombo2;  // domain (not used: stays disabled)
   platform::ui::MaskEdBox* txtUserName;
   QLineEdit* txtPassword;
   platform::ui::MaskEdBox* MaskEdBox1;  // working date "##-##-##"
-  QScrollBar* VScroll1;  // working year
-  QLineEdit* Text1;      // last two digits of the working year
+  QScrollBar* VScroll1;                 // working year
+  QLineEdit* Text1;                     // last two digits of the working year
   platform::db::DataControl* DatUT;
   platform::db::DataControl* DatAZ;
   platform::ui::ToolBands* ActiveBar31;
   platform::ui::ToolBands* ActiveBar32;
   QLabel* picLogo;
   QLabel* Image1;
-  QLabel* Label10;       // edition caption; tag = edition code
-  QLabel* Label9;        // version
-  QLabel* Label7;        // "Authorized Dealer:"
-  QLabel* Label8;        // dealer reference
+  QLabel* Label10;  // edition caption; tag = edition code
+  QLabel* Label9;   // version
+  QLabel* Label7;   // "Authorized Dealer:"
+  QLabel* Label8;   // dealer reference
   QLabel* lblWarning;
   QTimer* Timer1;
 

@@ -3,6 +3,9 @@
 //   --create-demo    create the installation when it does not exist yet (first passwords
 //                    and database from ZUMEL_ADMIN_PASSWORD, ZUMEL_SERVICE_PASSWORD,
 //                    ZUMEL_DB_PROVIDER, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD)
+#include <QApplication>
+#include <QCommandLineParser>
+
 #include "core/session/session.h"
 #include "platform/db/connection.h"
 #include "platform/fs/fs.h"
@@ -10,9 +13,6 @@
 #include "shell/installation.h"
 #include "shell/modules.h"
 #include "shell/startup.h"
-
-#include <QApplication>
-#include <QCommandLineParser>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

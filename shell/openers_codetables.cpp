@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/windows/openers.h"
-#include "core/session/session.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"

@@ -6,15 +6,15 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include "core/data/query.h"
+#include "core/session/configflags.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
+#include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
-#include "core/values/numbers.h"
-#include "core/session/session.h"
-#include "core/session/configflags.h"
-#include "core/data/query.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
@@ -166,8 +166,8 @@ int ApriCentriLav() {
     priceFormats(w, {QStringLiteral("MaskEdBox6"), QStringLiteral("MaskEdBox8"),
                      QStringLiteral("MaskEdBox10"), QStringLiteral("MaskEdBox12"),
                      QStringLiteral("MaskEdBox14")});
-    list(w, "StrAdo0").StrAdo0 = gridFields(w, QStringLiteral("GridCC"),
-                                            QStringLiteral(", TIPOLAV1, COSTOL1, RETE, PATHH"));
+    list(w, "StrAdo0").StrAdo0 =
+        gridFields(w, QStringLiteral("GridCC"), QStringLiteral(", TIPOLAV1, COSTOL1, RETE, PATHH"));
   };
   s.data = {{QStringLiteral("DatCC"), QStringLiteral("ARTICOLI.mdf"), false,
              selectStrAdo0(QStringLiteral(" FROM tbCC ORDER BY CODICE"))},

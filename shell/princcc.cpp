@@ -11,11 +11,11 @@
 #include <exception>
 
 #include "core/data/dbopen.h"
+#include "core/session/session.h"
+#include "core/session/userrights.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/windows/openers.h"
-#include "core/session/session.h"
-#include "core/session/userrights.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"

@@ -1,27 +1,27 @@
 #include "shell/startup.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QSysInfo>
 #include <QPointer>
 #include <QProgressBar>
-#include <QCheckBox>
+#include <QSysInfo>
 
-#include "core/session/configflags.h"
-#include "core/values/datefield.h"
 #include "core/data/dbopen.h"
-#include "core/text/dizion.h"
-#include "core/text/dizionform.h"
-#include "core/text/errbox.h"
-#include "core/windows/formaperti.h"
-#include "core/session/logfile.h"
 #include "core/data/locks.h"
-#include "core/windows/openers.h"
 #include "core/devices/process.h"
+#include "core/session/configflags.h"
+#include "core/session/logfile.h"
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "core/session/userrights.h"
+#include "core/text/dizion.h"
+#include "core/text/dizionform.h"
+#include "core/text/errbox.h"
+#include "core/values/datefield.h"
+#include "core/windows/formaperti.h"
+#include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -138,8 +138,8 @@ void applyModulePrivileges(ui::ToolBands* bar, const db::Recordset::Ptr& user) {
   if (refused("A4")) {
     if (ui::Band* b = bar->band(QStringLiteral("Agenzia")))
       for (int i = 0; i < b->toolCount(); ++i) b->toolAt(i)->setEnabled(false);
-    for (const char* t : {"Specializzazioni", "Studi", "Lingue Straniere", "Conoscenze",
-                          "Modelli Risorse"})
+    for (const char* t :
+         {"Specializzazioni", "Studi", "Lingue Straniere", "Conoscenze", "Modelli Risorse"})
       disable(bar, QStringLiteral("Varie"), QString::fromUtf8(t));
     if (ui::Band* b = bar->band(QStringLiteral("zVerticale"))) b->setVisible(false);
   }
@@ -173,10 +173,11 @@ void readCurrencyAndVat() {
   const QString digits = s.DataLogin.trimmed();
   const int year = core::FullYear(digits.mid(4, 2).toInt());
   db::Connection::Ptr cn;
-  db::Recordset::Ptr rs = query(s.PathDitta + QStringLiteral("ANNI.mdf"),
-                                QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ") +
-                                    db::sql::number(qlonglong(year)),
-                                cn);
+  db::Recordset::Ptr rs =
+      query(s.PathDitta + QStringLiteral("ANNI.mdf"),
+            QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ") +
+                db::sql::number(qlonglong(year)),
+            cn);
   if (!rs) return;
   s.ValutaCod = 6;
   s.NumDec = 2;
@@ -193,8 +194,9 @@ void readCurrencyAndVat() {
   const QString varie = s.PathAltro + QStringLiteral("VARIE.mdf");
   if (s.ValutaCod > 0) {
     db::Connection::Ptr cv;
-    db::Recordset::Ptr dec = query(varie, QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ") +
-                                              db::sql::number(qlonglong(s.ValutaCod)),
+    db::Recordset::Ptr dec = query(varie,
+                                   QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ") +
+                                       db::sql::number(qlonglong(s.ValutaCod)),
                                    cv);
     if (!dec) return;
     if (!dec->eof() && !dec->field(QStringLiteral("DECIMALI")).Value().isNull())
@@ -202,9 +204,11 @@ void readCurrencyAndVat() {
     dec->Close();
   }
   db::Connection::Ptr ci;
-  db::Recordset::Ptr vat = query(varie, QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ") +
-                                            db::sql::number(qlonglong(s.IvaCod)),
-                                 ci);
+  db::Recordset::Ptr vat =
+      query(varie,
+            QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ") +
+                db::sql::number(qlonglong(s.IvaCod)),
+            ci);
   if (!vat) return;
   if (!vat->eof()) {
     s.AliqIva = vat->field(QStringLiteral("TIPO")).Value().toString().left(30).leftJustified(30);
@@ -219,11 +223,11 @@ void readCurrencyAndVat() {
 void applyModulePrivileges(ui::ToolBands* bar) {
   const core::Session& s = session();
   db::Connection::Ptr cn;
-  db::Recordset::Ptr user =
-      query(s.PathAltro + QStringLiteral("DITTE.mdf"),
-            QStringLiteral("SELECT A1, A2, A3, A4, A5, A6 FROM tbUtenti WHERE SW = 4 AND NUMERO = ") +
-                db::sql::number(qlonglong(s.NumUtente)),
-            cn);
+  db::Recordset::Ptr user = query(
+      s.PathAltro + QStringLiteral("DITTE.mdf"),
+      QStringLiteral("SELECT A1, A2, A3, A4, A5, A6 FROM tbUtenti WHERE SW = 4 AND NUMERO = ") +
+          db::sql::number(qlonglong(s.NumUtente)),
+      cn);
   if (!user) return;
   applyModulePrivileges(bar, user);
   user->Close();
@@ -288,8 +292,8 @@ bool Main() {
     // program's error output); the start-up goes on.
     for (const QString& warning : core::takeSettingsFileWarnings()) {
       qWarning("%s", qPrintable(warning));
-      core::LogFile_Append(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss ")) +
-                           warning);
+      core::LogFile_Append(
+          QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss ")) + warning);
     }
     core::installRemoteSettingsReader();
     s.PathBase = s.UnitaRete + QStringLiteral(":\\VADIZA\\");
@@ -340,7 +344,8 @@ bool Main() {
       if (!conf->eof())
         main->Check1->setChecked(conf->field(QStringLiteral("RISOLUZ")).Value().toInt() != 0);
       conf->Close();
-      db::Recordset::Ptr conf1 = query(anni, QStringLiteral("SELECT DIMCOD, DIMDES, QRYINTEGRCF FROM tbConf1"), cnStart);
+      db::Recordset::Ptr conf1 =
+          query(anni, QStringLiteral("SELECT DIMCOD, DIMDES, QRYINTEGRCF FROM tbConf1"), cnStart);
       if (!conf1) return end(true);
       if (!conf1->eof()) {
         s.DimCod = conf1->field(QStringLiteral("DIMCOD")).Value().toInt();
@@ -348,7 +353,8 @@ bool Main() {
         s.QryIntegrCF = trimmedText(conf1, QStringLiteral("QRYINTEGRCF"));
       }
       conf1->Close();
-      db::Recordset::Ptr years = query(anni, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO"), cnStart);
+      db::Recordset::Ptr years =
+          query(anni, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO"), cnStart);
       if (!years) return end(true);
       core::EserciziAzienda(*years, false);
       QString latest;
@@ -403,14 +409,19 @@ bool Main() {
                                    ? QString()
                                    : QStringLiteral("-US");
         const QString folder = s.PathCondivisa + QStringLiteral("DITTA") + s.PathDitta.right(4);
-        const QString first = folder + QStringLiteral("AgenziaConfig") + suffix + QStringLiteral(".ini");
-        const QString second = folder + QStringLiteral("AgenziaConfigImmob") + suffix + QStringLiteral(".ini");
-        QString found = fs::fileExists(first) ? first : (fs::fileExists(second) ? second : QString());
+        const QString first =
+            folder + QStringLiteral("AgenziaConfig") + suffix + QStringLiteral(".ini");
+        const QString second =
+            folder + QStringLiteral("AgenziaConfigImmob") + suffix + QStringLiteral(".ini");
+        QString found =
+            fs::fileExists(first) ? first : (fs::fileExists(second) ? second : QString());
         if (found.isEmpty())
-          ui::Dialogs::msgBox(core::DizionMsg(581) + QStringLiteral("\r\n\r\n[") + first + QLatin1Char(']'),
-                              ui::vbInformation);
+          ui::Dialogs::msgBox(
+              core::DizionMsg(581) + QStringLiteral("\r\n\r\n[") + first + QLatin1Char(']'),
+              ui::vbInformation);
         else
-          core::openWindow(QStringLiteral("ElabCampiAg"), {QVariant::fromValue<QObject*>(main.data()), found});
+          core::openWindow(QStringLiteral("ElabCampiAg"),
+                           {QVariant::fromValue<QObject*>(main.data()), found});
       }
 
       step() = QStringLiteral("Loading Toolbar ...");
@@ -456,7 +467,8 @@ bool Main() {
                            QString(3, QLatin1Char(' ')) + company);
       applyModulePrivileges(main->ActiveBarPrc, user);
       for (const char* t : {"Preventivi Produz.", "Commesse"})
-        if (ui::Tool* tool = main->ActiveBarPrc->tool(QStringLiteral("Contratti"), QString::fromLatin1(t)))
+        if (ui::Tool* tool =
+                main->ActiveBarPrc->tool(QStringLiteral("Contratti"), QString::fromLatin1(t)))
           tool->setEnabled(s.ProdPresente);
       main->ActiveBarPrc->RecalcLayout();
       cnStart.reset();
@@ -471,8 +483,8 @@ bool Main() {
     {
       db::Recordset::Ptr none;
       db::Connection::Ptr cn;
-      if (core::ApriDBAdo(nullptr, nullptr, s.PathAltro + QStringLiteral("DITTE.mdf"), QString(), cn, none) == 0)
-      {
+      if (core::ApriDBAdo(nullptr, nullptr, s.PathAltro + QStringLiteral("DITTE.mdf"), QString(),
+                          cn, none) == 0) {
         s.CnDitte = cn;
         // The workstation joins the lock registry now, so that it is listed among the
         // connected users from the log-in on.
@@ -484,7 +496,8 @@ bool Main() {
       }
       if (s.FiscMg) {
         db::Connection::Ptr fisc;
-        if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("MOVIMENT.mdf"), QString(), fisc, none) == 0)
+        if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("MOVIMENT.mdf"),
+                            QString(), fisc, none) == 0)
           s.CnFiscMg = fisc;
         else
           s.FiscMg = false;
@@ -495,7 +508,8 @@ bool Main() {
     main->ProgressBar->setValue(0);
     ui::DoEvents();
     if (closedMeanwhile()) return end(false);
-    core::openWindow(QStringLiteral("Tasks_Manager"), {QVariant::fromValue<QObject*>(main.data()), 5});
+    core::openWindow(QStringLiteral("Tasks_Manager"),
+                     {QVariant::fromValue<QObject*>(main.data()), 5});
     exitCode() = 0;
     return true;
   } catch (const std::exception& e) {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <functional>
 
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
-#include "core/session/session.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
@@ -335,7 +335,7 @@ int ApriDBVVAdo(const QString& path, const QString& sql, QString& provider,
 
   OpenStep step = OpenStep::OpenConnection;
   // The step named in the boxes: the connection's until the statement is opened.
-  auto stepLine = [&]() {
+  auto stepLine = [&]() -> QString {
     return kCrLf + (step == OpenStep::OpenRecordset
                         ? QStringLiteral("[Table/Instruction connection ...]")
                         : QStringLiteral("[Defining connection ...(2)]"));

@@ -29,8 +29,7 @@ int ApriDBAdo(QWidget* owner, platform::db::DataControl* data, QString& path, co
               platform::db::ConnectionPtr& cn, platform::db::RecordsetPtr& rs);
 // The same for a path that the caller does not need back.
 int ApriDBAdo(QWidget* owner, platform::db::DataControl* data, const QString& path,
-              const QString& sql, platform::db::ConnectionPtr& cn,
-              platform::db::RecordsetPtr& rs);
+              const QString& sql, platform::db::ConnectionPtr& cn, platform::db::RecordsetPtr& rs);
 
 // The pause between retries: yields to the user interface, spins Int(CmdTimeout / divisor)
 // + extra draws of a random number, and yields again.

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 
 #include "core/data/dbopen.h"
+#include "core/data/locks.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
-#include "core/data/locks.h"
-#include "core/session/session.h"
 #include "platform/db/catalogcreation.h"
 #include "platform/db/ops.h"
 #include "platform/db/recordset.h"

@@ -8,9 +8,9 @@
 #include <QSysInfo>
 #include <optional>
 
-#include "core/text/dizion.h"
 #include "core/data/lockerror.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"

@@ -24,8 +24,8 @@ void QueryDB2(platform::db::DataControl* data, const QString& table, QString& co
               QString& order);
 // The same rule on a recordset opened on a connection string; with rawFlag -1 the
 // condition is the whole statement. The recordset is created when there is none.
-void QueryDB3(const QString& connectionString, platform::db::RecordsetPtr& rs,
-              const QString& table, QString& condition, QString& order, int rawFlag = 0);
+void QueryDB3(const QString& connectionString, platform::db::RecordsetPtr& rs, const QString& table,
+              QString& condition, QString& order, int rawFlag = 0);
 
 // Executes a statement as a command; with a holder, the resulting recordset goes into it.
 void EsegueExcRst(const QString& connectionString, const QString& sql,

@@ -1,7 +1,6 @@
 #include "core/data/schema.h"
 
 #include "core/data/locks.h"
-
 #include "platform/db/schema.h"
 
 namespace core {
@@ -178,10 +177,10 @@ QList<TableDef> varieTables() {
   // fiscal flags), goods groups (with the counter-accounts of counterparties, purchases and
   // sales), brands (with their supplier), specialisations, studies, IT skills, languages.
   out << table(f, "tbAspMerc", {integer("CODICE_MER"), text("TIPO", 20)}, {"CODICE_MER"});
-  out << table(f, "tbTipologie",
-               {identity("CODICE"), text("TIPANA", 10), text("XXX", 50), flag("STABORG"),
-                flag("RAPPFISC")},
-               {"CODICE"});
+  out << table(
+      f, "tbTipologie",
+      {identity("CODICE"), text("TIPANA", 10), text("XXX", 50), flag("STABORG"), flag("RAPPFISC")},
+      {"CODICE"});
   out << table(f, "tbGrpMrc",
                {integer("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), flag("NOFATMLT"),
                 text("PCPART", 6), text("PCPARTA", 6), text("PCPARTV", 6)},
@@ -190,10 +189,10 @@ QList<TableDef> varieTables() {
                {identity("CODICE"), text("CODICE_MARC", 6), text("MARCA", 25), text("CODICE_CF")},
                {"CODICE"});
   out << table(f, "tbSpec", {identity("CODICE"), text("SPECIAL", 50)}, {"CODICE"});
-  out << table(f, "tbStudi",
-               {identity("CODICE"), text("TITOLOSTUDIO", 50), text("TIPOLOGIA", 50),
-                text("GRUPPO", 50)},
-               {"CODICE"});
+  out << table(
+      f, "tbStudi",
+      {identity("CODICE"), text("TITOLOSTUDIO", 50), text("TIPOLOGIA", 50), text("GRUPPO", 50)},
+      {"CODICE"});
   out << table(f, "tbConosc", {identity("CODICE"), text("CONOSC", 50)}, {"CODICE"});
   out << table(f, "tbLingue", {identity("CODICE"), text("LINGUA", 25)}, {"CODICE"});
   return out;

@@ -21,11 +21,11 @@
 #include <exception>
 #include <memory>
 
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
-#include "core/session/session.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 
@@ -292,7 +292,7 @@ int VerifDiRR(const QString& path) {
 QString programVersion() { return QStringLiteral(ZUMEL_VERSION); }
 
 QString VerifVersFile(const QString& file, int full) {
-  auto section = [&] { return QStringLiteral("Sect. VerifVersFile() [") + file + u']'; };
+  auto section = [&] -> QString { return QStringLiteral("Sect. VerifVersFile() [") + file + u']'; };
   auto body = [&] {
     const QString native = fs::nativePath(file);
     if (native.isEmpty() || !QFileInfo(native).isFile())

@@ -13,10 +13,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "core/session/logfile.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure_extra.h"
-#include "core/session/logfile.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -201,7 +201,7 @@ QByteArray readySignal(const QString& readyNot) {
 int WaitRegCas(QWidget* window, const QString& expected, QString& command, int monitorMode,
                int fileNo) {
   QString step;
-  auto section = [&] { return "Sect. WaitRegCas() [ " + step + " ]"; };
+  auto section = [&] -> QString { return "Sect. WaitRegCas() [ " + step + " ]"; };
   auto body = [&] {
     if (fileNo >= 1) {
       PrintLine(fileNo, command);

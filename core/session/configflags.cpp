@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/data/dbopen.h"
+#include "core/session/session.h"
 #include "core/text/errbox.h"
 #include "core/values/format.h"
 #include "core/windows/openers.h"
-#include "core/session/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "core/data/dbopen.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
-#include "core/session/session.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 
@@ -94,7 +94,7 @@ QString LogFilePath() { return session().PathCondivisa + "Temp\\LogFile_Process.
 void LogFile_Open(int processNumber, const QString& title, QString& stepText, int fileNo) {
   const QString path = LogFilePath();
   stepText = "Opening log-file ..." + kCrLf + "[" + path + "]";
-  auto section = [&] { return "Sect. LogFile_Open()" + kCrLf + kCrLf + "[" + path + "]"; };
+  auto section = [&] -> QString { return "Sect. LogFile_Open()" + kCrLf + kCrLf + "[" + path + "]"; };
   auto body = [&] {
     const QString native = platform::fs::nativePath(path);
     if (!native.isEmpty() && QFile::exists(native) && !QFile::remove(native))

@@ -1,12 +1,11 @@
 #include "core/session/passwords.h"
 
-#include <QByteArray>
-#include <QStringList>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <QByteArray>
+#include <QStringList>
 #include <stdexcept>
 
 namespace core {
@@ -23,8 +22,8 @@ constexpr int kMaxIterations = 10000000;
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations) {
   QByteArray out(kHashBytes, '\0');
   if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                        reinterpret_cast<const unsigned char*>(salt.constData()),
-                        int(salt.size()), iterations, EVP_sha256(), kHashBytes,
+                        reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                        iterations, EVP_sha256(), kHashBytes,
                         reinterpret_cast<unsigned char*>(out.data())) != 1)
     throw std::runtime_error("PBKDF2 failed");
   return out;
@@ -51,8 +50,8 @@ struct Parsed {
 };
 
 QByteArray fromBase64Strict(const QString& text, bool& ok) {
-  const auto r = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                QByteArray::AbortOnBase64DecodingErrors);
+  const auto r =
+      QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   ok = bool(r);
   return r.decoded;
 }
@@ -89,9 +88,7 @@ QString hashPassword(const QString& password, int iterations) {
          '$' + QString::fromLatin1(hash.toBase64());
 }
 
-bool isHashedPassword(const QString& stored) {
-  return stored.trimmed().startsWith(kScheme + '$');
-}
+bool isHashedPassword(const QString& stored) { return stored.trimmed().startsWith(kScheme + '$'); }
 
 bool verifyPassword(const QString& typed, const QString& stored) {
   const QString norm = normalisedPassword(typed);

@@ -86,11 +86,11 @@ struct Session {
   int ReteTemp = 3;  // network failures of one open call before it is reported
   bool FastExe = false;
 
-  // ---- Company configuration flags (core/session/configflags.h, RicavaVariabXX) -------------------
-  // One member per configuration column, named as designed; NumDec, NumDecD, NumDecQ,
-  // PNota and FastExe above belong to the same set. Whole numbers hold 16-bit values unless
-  // noted. The defaults are the values of a new company's configuration rows.
-  // tbConf of ANNI.
+  // ---- Company configuration flags (core/session/configflags.h, RicavaVariabXX)
+  // ------------------- One member per configuration column, named as designed; NumDec, NumDecD,
+  // NumDecQ, PNota and FastExe above belong to the same set. Whole numbers hold 16-bit values
+  // unless noted. The defaults are the values of a new company's configuration rows. tbConf of
+  // ANNI.
   bool IvaArt = false;      // a line's VAT rate comes from the article
   int IvaCod = 0;           // default VAT code of new rows (32-bit)
   bool PrdFsc = false;      // mark-up and discount price lists for new customers

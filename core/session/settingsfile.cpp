@@ -11,9 +11,9 @@
 #include <array>
 #include <optional>
 
+#include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/errbox.h"
-#include "core/session/session.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "core/data/dbopen.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
-#include "core/session/session.h"
 #include "core/text/texthelpers.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"

@@ -1,5 +1,4 @@
 #include "core/text/dizion.h"
-#include "core/text/dizionlang.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -11,9 +10,10 @@
 #include <optional>
 
 #include "core/data/dbopen.h"
+#include "core/session/session.h"
+#include "core/text/dizionlang.h"
 #include "core/text/errbox.h"
 #include "core/windows/forms.h"
-#include "core/session/session.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -114,7 +114,6 @@ QString dictionaryTable(const QString& name) {
                               QStringLiteral("' is not a table of the dictionary"));
   return def->name;
 }
-
 
 // The notes window opened read-only on the row of tbMemo that `rs` is positioned on, its
 // text box bound to `column`. The window belongs to another subsystem, which registers it

@@ -24,11 +24,11 @@
 #include <optional>
 
 #include "core/data/dbopen.h"
+#include "core/session/session.h"
 #include "core/text/dizionlang.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
-#include "core/session/session.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
 #include "platform/ui/dialogs.h"
@@ -49,8 +49,6 @@ bool isDefaultDictionary() {
 using dizionlang::isItaly;
 using dizionlang::languageColumn;
 using dizionlang::pointerIsArrow;
-
-
 
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
@@ -269,7 +267,7 @@ void DizionForm(int edition, const QString& windowName, QWidget* window, const Q
   std::optional<ui::Hourglass> busy;
   if (pointerIsArrow()) busy.emplace();
   QString objj;
-  auto section = [&] {
+  auto section = [&] -> QString {
     return "Sect. DizionForm()" + kCrLf + "[Category: " + windowName + " Ref. " + objj + "]";
   };
   auto body = [&] {

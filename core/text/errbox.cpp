@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "core/text/dizion.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/dialogs.h"
 

@@ -15,9 +15,12 @@
 namespace core {
 
 // Runs `body`; on an exception shows the error box with `section` and returns `onError`.
+// clang-format 14 garbles requires clauses; this head keeps its own layout.
+// clang-format off
 template <class Body, class Result = std::invoke_result_t<Body&>>
   requires(!std::is_void_v<Result>)
 Result runProcedure(const QString& section, Body&& body, Result onError) {
+  // clang-format on
   try {
     return body();
   } catch (const std::exception& e) {
@@ -27,9 +30,12 @@ Result runProcedure(const QString& section, Body&& body, Result onError) {
 }
 
 // The same for a body without a result.
+// clang-format 14 garbles requires clauses; this head keeps its own layout.
+// clang-format off
 template <class Body>
   requires std::is_void_v<std::invoke_result_t<Body&>>
 void runProcedure(const QString& section, Body&& body) {
+  // clang-format on
   try {
     body();
   } catch (const std::exception& e) {
@@ -39,9 +45,12 @@ void runProcedure(const QString& section, Body&& body) {
 
 // The designed result of the common error box (-1 after a box, 0 when the error has no
 // number) for a body that returns 0 when it succeeds.
+// clang-format 14 garbles requires clauses; this head keeps its own layout.
+// clang-format off
 template <class Body>
   requires std::is_convertible_v<std::invoke_result_t<Body&>, int>
 int runProcedureBox(const QString& section, Body&& body) {
+  // clang-format on
   try {
     return body();
   } catch (const std::exception& e) {

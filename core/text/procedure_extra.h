@@ -13,10 +13,15 @@
 namespace core {
 
 // Runs `body`; on an exception shows the error box with the text `section()` gives at that
-// moment and returns `onError`.
+// moment and returns `onError`. `section` returns a QString itself (a lambda declares
+// `-> QString`): a concatenation returned as a string builder would refer to temporaries
+// that ended with the lambda.
+// clang-format 14 garbles requires clauses; this head keeps its own layout.
+// clang-format off
 template <class Section, class Body, class Result = std::invoke_result_t<Body&>>
-  requires std::is_invocable_r_v<QString, Section&> && (!std::is_void_v<Result>)
+  requires std::is_same_v<std::invoke_result_t<Section&>, QString> && (!std::is_void_v<Result>)
 Result runProcedureAt(Section&& section, Body&& body, Result onError) {
+  // clang-format on
   try {
     return body();
   } catch (const std::exception& e) {
@@ -26,10 +31,13 @@ Result runProcedureAt(Section&& section, Body&& body, Result onError) {
 }
 
 // The same for a body without a result.
+// clang-format 14 garbles requires clauses; this head keeps its own layout.
+// clang-format off
 template <class Section, class Body>
-  requires std::is_invocable_r_v<QString, Section&> &&
+  requires std::is_same_v<std::invoke_result_t<Section&>, QString> &&
            std::is_void_v<std::invoke_result_t<Body&>>
 void runProcedureAt(Section&& section, Body&& body) {
+  // clang-format on
   try {
     body();
   } catch (const std::exception& e) {

@@ -1,16 +1,16 @@
 #include "core/values/datefield.h"
 
-#include "core/text/dizion.h"
-#include "core/values/format.h"
-#include "core/values/numbers.h"
-#include "core/session/session.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/maskedbox.h"
-
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/values/format.h"
+#include "core/values/numbers.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
 
 namespace core {
 
@@ -18,7 +18,9 @@ namespace ui = platform::ui;
 
 namespace {
 
-bool isUs() { return session().IsoPaese.trimmed().compare(QLatin1String("US"), Qt::CaseInsensitive) == 0; }
+bool isUs() {
+  return session().IsoPaese.trimmed().compare(QLatin1String("US"), Qt::CaseInsensitive) == 0;
+}
 
 bool allDigits(const QString& s) {
   if (s.isEmpty()) return false;
@@ -74,8 +76,14 @@ int VerifMaskData(QLineEdit* field, bool yearFlag, int yearOrMode, bool force) {
   [&] {
     if (!blank && typedChars(field).trimmed().size() < 6) return;  // too short
     if (!force) {
-      if (mode != 1 && !ui::DataChanged(field)) { valid = true; return; }
-      if (mode == 1 && !yearFlag && blank) { valid = true; return; }
+      if (mode != 1 && !ui::DataChanged(field)) {
+        valid = true;
+        return;
+      }
+      if (mode == 1 && !yearFlag && blank) {
+        valid = true;
+        return;
+      }
     }
     QDate date;
     const QString v = value.trimmed();
@@ -85,7 +93,10 @@ int VerifMaskData(QLineEdit* field, bool yearFlag, int yearOrMode, bool force) {
       date = ReadDateText(v.left(2) + QLatin1Char('-') + v.mid(2, 2) + QLatin1Char('-') + v.mid(4));
     }
     if (!date.isValid()) return;
-    if (s.UtService) { valid = true; return; }
+    if (s.UtService) {
+      valid = true;
+      return;
+    }
     if ((yearFlag || !isMode) && date.year() % 100 != yearOrMode % 100) {
       if (yearFlag) return;
       ui::Dialogs::msgBox(DizionMsg(133), ui::vbInformation);
@@ -129,8 +140,8 @@ void MaskEdBoxField::setFocus() { box_->setFocus(); }
 void InstallDisplayFormats() {
   ui::MaskEdBox::setDisplayFormatter([](const QString& text, const QString& format) {
     bool ok = false;
-    const double v = text.contains(QLatin1Char('.')) && !DecimalComma() ? ValNum(text, &ok)
-                                                                        : CDblNum(text, &ok);
+    const double v =
+        text.contains(QLatin1Char('.')) && !DecimalComma() ? ValNum(text, &ok) : CDblNum(text, &ok);
     return ok ? Format(v, format) : text;
   });
 }

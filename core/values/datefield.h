@@ -2,10 +2,10 @@
 // Date fields of the editing windows: the check of a typed date, and the masked edit box
 // seen through the entry-field interface of the work-time procedures.
 
-#include "core/values/worktime.h"
-
 #include <QDate>
 #include <QString>
+
+#include "core/values/worktime.h"
 
 class QLineEdit;
 

@@ -1,16 +1,15 @@
 #include "core/values/exportformat.h"
 
-#include "core/values/format.h"
-
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
 #include <exception>
 
-#include "core/values/datefield.h"
+#include "core/session/session.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
-#include "core/session/session.h"
+#include "core/values/datefield.h"
+#include "core/values/format.h"
 #include "platform/db/recordset.h"
 
 namespace core {
@@ -43,8 +42,8 @@ Kind kindOf(const QString& format) {
     }
     if (c == u'@' || c == u'&' || c == u'<' || c == u'>' || c == u'!') return Kind::Text;
     const QChar l = c.toLower();
-    if (l == u'd' || l == u'm' || l == u'y' || l == u'h' || l == u'n' || l == u's' ||
-        l == u'w' || l == u'q')
+    if (l == u'd' || l == u'm' || l == u'y' || l == u'h' || l == u'n' || l == u's' || l == u'w' ||
+        l == u'q')
       return Kind::Date;
   }
   return Kind::Number;
@@ -93,8 +92,8 @@ QString formatNumber(const QString& value, const QString& format) {
   Decimal d;
   if (!parseNumber(value, d)) return value;
   const QString text = (d.negative ? QStringLiteral("-") : QString()) +
-                       (d.integer.isEmpty() ? QStringLiteral("0") : d.integer) +
-                       QLatin1Char('.') + (d.fraction.isEmpty() ? QStringLiteral("0") : d.fraction);
+                       (d.integer.isEmpty() ? QStringLiteral("0") : d.integer) + QLatin1Char('.') +
+                       (d.fraction.isEmpty() ? QStringLiteral("0") : d.fraction);
   return FormatNumber(text.toDouble(), format, decimalSeparator(), thousandsSeparator());
 }
 
@@ -129,8 +128,10 @@ QString formatText(const QString& value, const QString& format) {
     }
   }
   QString text = value;
-  if (upper) text = text.toUpper();
-  else if (lower) text = text.toLower();
+  if (upper)
+    text = text.toUpper();
+  else if (lower)
+    text = text.toLower();
   if (holders == 0) return text;
   QString out;
   if (leftToRight) {
@@ -206,21 +207,33 @@ QString formatDate(const QDate& date, const QString& format) {
     int run = 1;
     while (i + run < format.size() && format.at(i + run).toLower() == l) ++run;
     if (l == u'd') {
-      if (run == 1) out += QString::number(date.day());
-      else if (run == 2) out += QString::number(date.day()).rightJustified(2, u'0');
-      else if (run == 3) out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-      else out += locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+      if (run == 1)
+        out += QString::number(date.day());
+      else if (run == 2)
+        out += QString::number(date.day()).rightJustified(2, u'0');
+      else if (run == 3)
+        out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+      else
+        out += locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
     } else if (l == u'm' || l == u'n') {
       // No times in these values: minutes are zero.
-      if (l == u'n') out += run >= 2 ? QStringLiteral("00") : QStringLiteral("0");
-      else if (run == 1) out += QString::number(date.month());
-      else if (run == 2) out += QString::number(date.month()).rightJustified(2, u'0');
-      else if (run == 3) out += locale.monthName(date.month(), QLocale::ShortFormat);
-      else out += locale.monthName(date.month(), QLocale::LongFormat);
+      if (l == u'n')
+        out += run >= 2 ? QStringLiteral("00") : QStringLiteral("0");
+      else if (run == 1)
+        out += QString::number(date.month());
+      else if (run == 2)
+        out += QString::number(date.month()).rightJustified(2, u'0');
+      else if (run == 3)
+        out += locale.monthName(date.month(), QLocale::ShortFormat);
+      else
+        out += locale.monthName(date.month(), QLocale::LongFormat);
     } else if (l == u'y') {
-      if (run == 1) out += QString::number(date.dayOfYear());
-      else if (run <= 3) out += QString::number(date.year() % 100).rightJustified(2, u'0');
-      else out += QString::number(date.year()).rightJustified(4, u'0');
+      if (run == 1)
+        out += QString::number(date.dayOfYear());
+      else if (run <= 3)
+        out += QString::number(date.year() % 100).rightJustified(2, u'0');
+      else
+        out += QString::number(date.year()).rightJustified(4, u'0');
     } else if (l == u'h' || l == u's') {
       out += run >= 2 ? QStringLiteral("00") : QStringLiteral("0");
     } else if (c == u'/') {

@@ -11,8 +11,8 @@ namespace {
 
 // Value of a character in an odd position (1, 3, ..., 15): the same for a digit and for the
 // letter of the same rank (0 and A, 1 and B, ...).
-constexpr int kOddValues[26] = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18,
-                                20, 11, 3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23};
+constexpr int kOddValues[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                                20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
 
 // The rank of a digit (0-9) or upper-case letter (0-25); -1 for any other character.
 int rankOf(QChar c) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/values/numbers.h"
 #include "core/session/session.h"
+#include "core/values/numbers.h"
 
 namespace core {
 
@@ -203,8 +203,8 @@ QLocale nameLocale() {
 }
 
 bool startsWithCi(const QString& p, int i, const char* what) {
-  return p.mid(i, static_cast<int>(qstrlen(what))).compare(QLatin1String(what),
-                                                         Qt::CaseInsensitive) == 0;
+  return p.mid(i, static_cast<int>(qstrlen(what)))
+             .compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
 }
 
 QString formatDateTime(const QDate& date, const QTime& time, const QString& p) {
@@ -333,9 +333,12 @@ QString Format(const QTime& value, const QString& pattern) {
 QString Format(const QVariant& value, const QString& pattern, bool invariant) {
   if (value.isNull()) return QString();
   switch (value.typeId()) {
-    case QMetaType::QDateTime: return Format(value.toDateTime(), pattern);
-    case QMetaType::QDate: return Format(value.toDate(), pattern);
-    case QMetaType::QTime: return Format(value.toTime(), pattern);
+    case QMetaType::QDateTime:
+      return Format(value.toDateTime(), pattern);
+    case QMetaType::QDate:
+      return Format(value.toDate(), pattern);
+    case QMetaType::QTime:
+      return Format(value.toTime(), pattern);
     case QMetaType::QString: {
       const QString t = value.toString();
       if (t.trimmed().isEmpty()) return QString();
@@ -343,7 +346,8 @@ QString Format(const QVariant& value, const QString& pattern, bool invariant) {
       const double v = CDblNum(t, &ok);
       return ok ? Format(v, pattern, invariant) : t;
     }
-    case QMetaType::Bool: return Format(value.toBool() ? -1.0 : 0.0, pattern, invariant);
+    case QMetaType::Bool:
+      return Format(value.toBool() ? -1.0 : 0.0, pattern, invariant);
     default: {
       bool ok = false;
       const double v = value.toDouble(&ok);

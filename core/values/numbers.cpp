@@ -1,8 +1,5 @@
 #include "core/values/numbers.h"
 
-#include "platform/ui/datagrid.h"
-#include "platform/ui/maskedbox.h"
-
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -12,12 +9,14 @@
 #include <cmath>
 #include <string>
 
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
-#include "core/session/session.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
 
 namespace core {
 
@@ -142,41 +141,50 @@ double ValNum(const QString& text, bool* ok) {
 
 QString FormatoPrezzi(int numDecD) {
   switch (numDecD) {
-    case 3: return QStringLiteral("#,###.##0");
-    case 4: return QStringLiteral("#,###.###0");
-    case 5: return QStringLiteral("#,###.####0");
-    case 6: return QStringLiteral("#,###.#####0");
-    default: return QStringLiteral("#,###.#0");
+    case 3:
+      return QStringLiteral("#,###.##0");
+    case 4:
+      return QStringLiteral("#,###.###0");
+    case 5:
+      return QStringLiteral("#,###.####0");
+    case 6:
+      return QStringLiteral("#,###.#####0");
+    default:
+      return QStringLiteral("#,###.#0");
   }
 }
 
 QString FormatoQuant(int numDecQ) {
   switch (numDecQ) {
-    case 1: return QStringLiteral("#,###.0");
-    case 3: return QStringLiteral("#,###.##0");
-    case 4: return QStringLiteral("#,###.###0");
-    default: return QStringLiteral("#,###.#0");
+    case 1:
+      return QStringLiteral("#,###.0");
+    case 3:
+      return QStringLiteral("#,###.##0");
+    case 4:
+      return QStringLiteral("#,###.###0");
+    default:
+      return QStringLiteral("#,###.#0");
   }
 }
 
 bool IsColonnaPrezzo(const QString& boundField) {
-  static const QStringList names = {"PREZZ_ACQU", "PREZZ_ORIG", "PREZZ_SCONT", "PREZZ_SCRC",
-                                    "PREZZ_VEND", "PREZZ_IVATO", "PREZZ_LIST", "PREZZ_VEN1",
-                                    "LISTINO", "VALUTA", "COSTUNIT_CC", "COSTOINVENT"};
+  static const QStringList names = {"PREZZ_ACQU", "PREZZ_ORIG",  "PREZZ_SCONT", "PREZZ_SCRC",
+                                    "PREZZ_VEND", "PREZZ_IVATO", "PREZZ_LIST",  "PREZZ_VEN1",
+                                    "LISTINO",    "VALUTA",      "COSTUNIT_CC", "COSTOINVENT"};
   return names.contains(boundField.trimmed().toUpper());
 }
 
 bool IsColonnaQuant(const QString& boundField) {
-  static const QStringList names = {"QUANTITA", "QUANTITA1", "QUANTITA2", "QUANTITA3",
-                                    "ORDINATO", "IMPEGNATO", "COLLPES", "QUANT_CC",
-                                    "QUANT_SETUP", "QTAINVENT", "QTAPROD", "AX", "BX", "CX",
-                                    "PESOSP"};
+  static const QStringList names = {"QUANTITA",    "QUANTITA1", "QUANTITA2", "QUANTITA3",
+                                    "ORDINATO",    "IMPEGNATO", "COLLPES",   "QUANT_CC",
+                                    "QUANT_SETUP", "QTAINVENT", "QTAPROD",   "AX",
+                                    "BX",          "CX",        "PESOSP"};
   return names.contains(boundField.trimmed().toUpper());
 }
 
 bool IsCampoQuant(const QString& boundFieldOrTag) {
   static const QStringList names = {"QUANTITA", "QUANT_RIOR", "QTAINVENT", "QTAPROD",
-                                    "PEZZI", "RICARICO", "SCONTO1"};
+                                    "PEZZI",    "RICARICO",   "SCONTO1"};
   return names.contains(boundFieldOrTag.trimmed().toUpper());
 }
 
@@ -213,8 +221,7 @@ void GestNumDecD(QWidget* control, QString& format) {
     QString key = control->property("DataField").toString();
     if (key.isEmpty()) key = control->property("Tag").toString();
     const QString chosen = IsCampoQuant(key) ? FormatoQuant(s.NumDecQ) : FormatoPrezzi(s.NumDecD);
-    if (auto* box = qobject_cast<ui::MaskEdBox*>(control))
-      box->setFormat(chosen);
+    if (auto* box = qobject_cast<ui::MaskEdBox*>(control)) box->setFormat(chosen);
     control->setProperty("Format", chosen);
   };
   runProcedure(QStringLiteral("Sect. GestNumDecD()"), body);
@@ -244,8 +251,8 @@ void AzzeraCampo(const QString& fieldName, platform::db::Recordset& rs) {
   if (ui::Dialogs::msgBox(DizionMsg(230), ui::vbYesNo + ui::vbQuestion) != ui::vbYes) return;
   auto f = rs.field(fieldName);
   const QVariant v = f.Value();
-  const bool holdsText = v.isNull() ? f.Type() == platform::db::FieldType::Text
-                                    : v.typeId() == QMetaType::QString;
+  const bool holdsText =
+      v.isNull() ? f.Type() == platform::db::FieldType::Text : v.typeId() == QMetaType::QString;
   if (holdsText)
     f.setValue(QString(""));
   else
@@ -271,8 +278,7 @@ int VrfCheckBox(QCheckBox* box, const QString& fieldName, int msgNumber,
   return runProcedure(QStringLiteral("Sect. VrfCheckBox()"), body, 0);
 }
 
-int InsCheckBox(QCheckBox* box, const QString& fieldName, int enable,
-                platform::db::Recordset& rs) {
+int InsCheckBox(QCheckBox* box, const QString& fieldName, int enable, platform::db::Recordset& rs) {
   auto body = [&] {
     if (rs.bof() || rs.eof()) return 0;
     if (enable != 0) box->setEnabled(true);

@@ -66,8 +66,7 @@ int VrfCheckBox(QCheckBox* box, const QString& fieldName, int msgNumber,
 
 // Sets a check box from a stored flag (a null flag leaves it); a non-zero enable flag
 // enables the box. 0, or -1 after the error was reported.
-int InsCheckBox(QCheckBox* box, const QString& fieldName, int enable,
-                platform::db::Recordset& rs);
+int InsCheckBox(QCheckBox* box, const QString& fieldName, int enable, platform::db::Recordset& rs);
 
 // Outside Italy, gives a text box its tooltip.
 void InsTextTTT(const QString& text, QWidget* control);

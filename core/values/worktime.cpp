@@ -6,14 +6,14 @@
 #include <QWidget>
 #include <optional>
 
-#include "core/values/datefield.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
+#include "core/values/datefield.h"
 #include "core/values/format.h"
 #include "core/values/numbers.h"
-#include "core/session/session.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 
@@ -111,7 +111,7 @@ void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
                 platform::db::Recordset* rs, QTabWidget* tab, QString& fieldName,
                 const QString* costControlValue, long minHours, QWidget* window) {
   QString step = QStringLiteral("Verifing ...");
-  auto section = [&] { return QStringLiteral("Sect. CalcolaOre() ") + step; };
+  auto section = [&] -> QString { return QStringLiteral("Sect. CalcolaOre() ") + step; };
   auto body = [&] {
     if (tab && tab->currentIndex() == 0) return;
     bool forzaVal = false;
@@ -187,8 +187,7 @@ void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
         if (!okH || !okM) typeMismatch();
         if (us) {
           const QString ap = t.mid(4, 2);
-          if (h > 12 || (ap != QLatin1String("AM") && ap != QLatin1String("PM")))
-            typeMismatch();
+          if (h > 12 || (ap != QLatin1String("AM") && ap != QLatin1String("PM"))) typeMismatch();
           stored = t.left(2) + QLatin1Char(':') + t.mid(2, 2) + QLatin1Char(' ') + ap;
           const QTime time(h % 12 + (ap == QLatin1String("PM") ? 12 : 0), m);
           if (!time.isValid()) typeMismatch();

@@ -12,13 +12,13 @@
 #include <QValueAxis>
 #include <optional>
 
+#include "core/session/session.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
 #include "core/values/format.h"
 #include "core/values/numbers.h"
-#include "core/session/session.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
@@ -164,7 +164,7 @@ void VerifGridEdt(platform::db::DataControl* dat, DataGrid* grid) {
 }
 
 QString CampiGrid(DataGrid* grid) {
-  auto section = [&] {
+  auto section = [&] -> QString {
     return QStringLiteral("Sect. CampiGrid() ") + (grid ? grid->objectName() : QString());
   };
   auto body = [&] {
@@ -239,7 +239,7 @@ void SettaColGrid(DataGrid* grid, int index1, int index2, int index3, int index4
 }
 
 void VerifGrid(DataGrid* grid, int& keyAscii) {
-  auto section = [&] {
+  auto section = [&] -> QString {
     return QStringLiteral("Sect. VerifGrid() ") + (grid ? grid->objectName() : QString());
   };
   auto body = [&] {

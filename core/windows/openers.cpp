@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <exception>
 
+#include "core/session/session.h"
 #include "core/text/errbox.h"
 #include "core/windows/formaperti.h"
-#include "core/session/session.h"
 #include "core/windows/windows.h"
 #include "platform/ui/toolbands.h"
 

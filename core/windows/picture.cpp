@@ -10,11 +10,11 @@
 #include <exception>
 
 #include "core/data/dbopen.h"
+#include "core/data/query.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
-#include "core/data/query.h"
-#include "core/session/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"

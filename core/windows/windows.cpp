@@ -23,16 +23,16 @@
 #include <cmath>
 #include <exception>
 
-#include "core/values/datefield.h"
+#include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
+#include "core/values/datefield.h"
 #include "core/values/format.h"
 #include "core/windows/openers.h"
-#include "core/session/session.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
@@ -189,7 +189,7 @@ QString iconsDataDir() {
 
 int ActBarIco(QObject* target, QString& band, QStringList& entries, int mode) {
   const int givenMode = mode;
-  auto section = [&] {
+  auto section = [&] -> QString {
     return QStringLiteral("Sect. ActBarIco() [") + QString::number(givenMode) + "]";
   };
   auto body = [&] {

@@ -1,18 +1,19 @@
 #pragma once
 // A command: statement text with positional parameters, executed on a connection.
 
-#include "platform/db/connection.h"
-#include "platform/db/recordset.h"
-
 #include <QString>
 #include <QVariantList>
+
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 
 namespace platform::db {
 
 class Command {
  public:
   Command() = default;
-  Command(Connection::Ptr connection, QString text) : conn_(std::move(connection)), text_(std::move(text)) {}
+  Command(Connection::Ptr connection, QString text)
+      : conn_(std::move(connection)), text_(std::move(text)) {}
 
   Connection::Ptr ActiveConnection() const { return conn_; }
   void setActiveConnection(Connection::Ptr c) { conn_ = std::move(c); }

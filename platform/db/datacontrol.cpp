@@ -153,8 +153,8 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
   return section >= 0 && section < names.size() ? QVariant(names[section]) : QVariant();
 }
 
-bool RecordsetModel::setHeaderData(int section, Qt::Orientation orientation,
-                                   const QVariant& value, int role) {
+bool RecordsetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                   int role) {
   if (orientation != Qt::Horizontal || section < 0 || section >= cols_) return false;
   if (header_.isEmpty()) headerFields_ = rs_ ? rs_->fieldNames() : QStringList();
   header_[section][role == Qt::EditRole ? int(Qt::DisplayRole) : role] = value;

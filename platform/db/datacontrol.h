@@ -4,13 +4,13 @@
 // recordset. Widgets bind to it with platform::ui::FieldBinding; grids show it through
 // RecordsetModel.
 
-#include "platform/db/recordset.h"
-
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include "platform/db/recordset.h"
 
 namespace platform::db {
 
@@ -65,7 +65,8 @@ class RecordsetModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
   // Horizontal header data of a column, any role: a caption (Qt::DisplayRole or EditRole)
   // is shown in place of the field's name. Kept per column position until the recordset
   // shown changes its fields.
@@ -90,8 +91,8 @@ class RecordsetModel : public QAbstractTableModel {
   bool readOnly_ = false;
   int rows_ = 0;  // rows as last announced to views
   int cols_ = 0;
-  QStringList headerFields_;                    // the fields the header data was set for
-  QHash<int, QHash<int, QVariant>> header_;     // column -> role -> value
+  QStringList headerFields_;                 // the fields the header data was set for
+  QHash<int, QHash<int, QVariant>> header_;  // column -> role -> value
   QList<QMetaObject::Connection> links_;
 };
 

@@ -2,8 +2,8 @@
 // Errors of the database layer: the provider's error list and the exception that carries
 // the designed error numbers to the procedures' handlers.
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <exception>
 #include <string>
 
@@ -11,20 +11,21 @@ namespace platform::db {
 
 // Designed error numbers (32-bit, as the procedures compare and show them).
 namespace err {
-constexpr int NetworkFailure = int(0x80004005);  // server unreachable, connection lost, file unreachable
+constexpr int NetworkFailure =
+    int(0x80004005);  // server unreachable, connection lost, file unreachable
 constexpr int LoginFailed = int(0x80040E4D);
 constexpr int Timeout = int(0x80040E31);
-constexpr int CommandError = int(0x80040E14);    // error in the command text
-constexpr int Integrity = int(0x80040E2F);       // constraint violated (unique key, not null)
+constexpr int CommandError = int(0x80040E14);  // error in the command text
+constexpr int Integrity = int(0x80040E2F);     // constraint violated (unique key, not null)
 constexpr int InvalidBookmark = int(0x80040E0E);
 // Any other failure of the provider. Kept apart from NetworkFailure so that only a lost
 // server or file is retried by the openers.
 constexpr int ProviderFailure = int(0x80040E21);
-constexpr int RecordGone = 3021;                 // no current record, or the record was deleted
-constexpr int ItemNotFound = 3265;               // no field of that name
-constexpr int NotUpdatable = 3251;               // the recordset does not allow that operation
-constexpr int ObjectClosed = 3704;               // operation on a closed object
-constexpr int LockConflictNative = 1222;         // native error of a refused lock
+constexpr int RecordGone = 3021;          // no current record, or the record was deleted
+constexpr int ItemNotFound = 3265;        // no field of that name
+constexpr int NotUpdatable = 3251;        // the recordset does not allow that operation
+constexpr int ObjectClosed = 3704;        // operation on a closed object
+constexpr int LockConflictNative = 1222;  // native error of a refused lock
 }  // namespace err
 
 enum class DbErrorKind {

@@ -1,6 +1,5 @@
 // The record-lock registry: advisory locks on a lock connection (PostgreSQL) or rows of the
 // shared catalog's lock table (SQLite). See locks.h for the contract.
-#include "platform/db/connection.h"
 #include "platform/db/locks.h"
 
 #include <signal.h>
@@ -13,6 +12,7 @@
 #include <QThread>
 #include <cerrno>
 
+#include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
 

@@ -334,7 +334,8 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
     cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(from) + QStringLiteral(" RENAME TO ") +
                ident(to));
   };
-  cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(oldTarget) + QStringLiteral(" CASCADE"));
+  cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(oldTarget) +
+             QStringLiteral(" CASCADE"));
   const bool keptTarget = pgSchemaExists(cn, t);
   if (keptTarget) rename(t, oldTarget);
   const bool moved = s != t && pgSchemaExists(cn, s);
@@ -348,10 +349,12 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
     try {
       // Whatever the failed restore left under the source's name goes.
       if (s != t)
-        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(s) + QStringLiteral(" CASCADE"));
+        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(s) +
+                   QStringLiteral(" CASCADE"));
       if (moved) rename(aside, s);
       if (keptTarget) {
-        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(t) + QStringLiteral(" CASCADE"));
+        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(t) +
+                   QStringLiteral(" CASCADE"));
         rename(oldTarget, t);
       }
     } catch (...) {

@@ -22,10 +22,6 @@
 // is rolled back instead (or its commit fails), the recordset is put back as before the save:
 // the new row or the edit is pending again with the values typed, and a new row has no key.
 
-#include "platform/db/connection.h"
-#include "platform/db/dberror.h"
-#include "platform/db/locks.h"
-
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -34,19 +30,44 @@
 #include <functional>
 #include <memory>
 
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/locks.h"
+
 namespace platform::db {
 
-enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
-enum LockTypeEnum { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum CursorTypeEnum {
+  adOpenForwardOnly = 0,
+  adOpenKeyset = 1,
+  adOpenDynamic = 2,
+  adOpenStatic = 3
+};
+enum LockTypeEnum {
+  adLockReadOnly = 1,
+  adLockPessimistic = 2,
+  adLockOptimistic = 3,
+  adLockBatchOptimistic = 4
+};
 enum EditModeEnum { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2, adEditDelete = 4 };
 enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
 enum SearchDirectionEnum { adSearchForward = 1, adSearchBackward = -1 };
 // Start of Move and Find besides a bookmark (bookmarks never take these values).
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum EventReasonEnum {
-  adRsnAddNew = 1, adRsnDelete = 2, adRsnUpdate = 3, adRsnUndoUpdate = 4, adRsnUndoAddNew = 5,
-  adRsnUndoDelete = 6, adRsnRequery = 7, adRsnResynch = 8, adRsnClose = 9, adRsnMove = 10,
-  adRsnFirstChange = 11, adRsnMoveFirst = 12, adRsnMoveNext = 13, adRsnMovePrevious = 14,
+  adRsnAddNew = 1,
+  adRsnDelete = 2,
+  adRsnUpdate = 3,
+  adRsnUndoUpdate = 4,
+  adRsnUndoAddNew = 5,
+  adRsnUndoDelete = 6,
+  adRsnRequery = 7,
+  adRsnResynch = 8,
+  adRsnClose = 9,
+  adRsnMove = 10,
+  adRsnFirstChange = 11,
+  adRsnMoveFirst = 12,
+  adRsnMoveNext = 13,
+  adRsnMovePrevious = 14,
   adRsnMoveLast = 15
 };
 // Kinds of a field, as far as callers need them.
@@ -62,11 +83,14 @@ class Field {
   QString Name() const;
   QVariant Value() const;            // Null = a null QVariant (isNull() true)
   void setValue(const QVariant& v);  // starts an edit of the current row
-  Field& operator=(const QVariant& v) { setValue(v); return *this; }
-  QVariant OriginalValue() const;    // the value as read (before pending edits)
+  Field& operator=(const QVariant& v) {
+    setValue(v);
+    return *this;
+  }
+  QVariant OriginalValue() const;  // the value as read (before pending edits)
   bool isNull() const { return Value().isNull(); }
   FieldType Type() const;
-  int DefinedSize() const;           // declared text length, 0 when unknown
+  int DefinedSize() const;  // declared text length, 0 when unknown
   int index() const { return col_; }
   QString toString() const { return Value().toString(); }
   qlonglong toLongLong() const { return Value().toLongLong(); }
@@ -82,13 +106,13 @@ class Fields {
  public:
   explicit Fields(Recordset* rs) : rs_(rs) {}
   int Count() const;
-  Field operator[](int index) const;           // throws ItemNotFound when out of range
-  Field operator[](const QString& name) const; // case-insensitive; throws ItemNotFound (3265)
+  Field operator[](int index) const;            // throws ItemNotFound when out of range
+  Field operator[](const QString& name) const;  // case-insensitive; throws ItemNotFound (3265)
   Field Item(const QString& name) const { return (*this)[name]; }
   // The same for names written as literals ("CODICE"), without building a QString.
   Field operator[](const char* name) const;
   Field Item(const char* name) const { return (*this)[name]; }
-  int indexOf(const QString& name) const;      // -1 when absent
+  int indexOf(const QString& name) const;  // -1 when absent
   bool contains(const QString& name) const { return indexOf(name) >= 0; }
 
  private:
@@ -103,13 +127,11 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   ~Recordset() override;
 
   // Opens a SELECT statement or a bare table name on a connection. Parameters bind to "?".
-  void Open(const QString& source, const Connection::Ptr& connection,
-            int cursorType = adOpenKeyset, int lockType = adLockOptimistic,
-            const QVariantList& params = {});
+  void Open(const QString& source, const Connection::Ptr& connection, int cursorType = adOpenKeyset,
+            int lockType = adLockOptimistic, const QVariantList& params = {});
   // Opens on a connection string (a pooled connection is used).
-  void Open(const QString& source, const QString& connectionString,
-            int cursorType = adOpenKeyset, int lockType = adLockOptimistic,
-            const QVariantList& params = {});
+  void Open(const QString& source, const QString& connectionString, int cursorType = adOpenKeyset,
+            int lockType = adLockOptimistic, const QVariantList& params = {});
   // Disconnected recordset made in code: declare the fields, then call Open() without source.
   void appendField(const QString& name, FieldType type = FieldType::Text, int size = 0);
   void Open();
@@ -125,8 +147,8 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   void MoveNext();
   void MovePrevious();
   void Move(long numRecords, const QVariant& start = QVariant());
-  long RecordCount() const;          // rows visible through the filter
-  long AbsolutePosition() const;     // 1-based; adPosBOF / adPosEOF / adPosUnknown
+  long RecordCount() const;       // rows visible through the filter
+  long AbsolutePosition() const;  // 1-based; adPosBOF / adPosEOF / adPosUnknown
   void setAbsolutePosition(long position);
   QVariant Bookmark() const;
   void setBookmark(const QVariant& bookmark);  // throws DbError InvalidBookmark when unknown
@@ -162,7 +184,7 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   // nothing is asked.
   using WriteGuard = std::function<void(Recordset& rs)>;
   static void setWriteGuard(WriteGuard guard);
-  QString updateTable() const;       // the table written back to, empty when read-only
+  QString updateTable() const;  // the table written back to, empty when read-only
   QStringList keyFields() const;
   // Why writes are refused (empty when the recordset is updatable).
   QString notUpdatableReason() const;
@@ -176,12 +198,12 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   void Resync();
 
   // Search and views.
-  void Find(const QString& criteria, long skipRecords = 0,
-            int direction = adSearchForward, const QVariant& start = QVariant());
+  void Find(const QString& criteria, long skipRecords = 0, int direction = adSearchForward,
+            const QVariant& start = QVariant());
   QString Filter() const;
   void setFilter(const QString& criteria);  // empty text shows every row again
   QString Sort() const;
-  void setSort(const QString& sort);        // "NAME [ASC|DESC], ..."; empty = reading order
+  void setSort(const QString& sort);  // "NAME [ASC|DESC], ..."; empty = reading order
 
   // The statement the recordset was opened with ("Source", "CommandText").
   QString Source() const;
@@ -202,7 +224,7 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   // For models and grids: the rows as they are visible (after filter and sort).
   int visibleRowCount() const;
   QVariant valueAt(int visibleRow, int column) const;
-  int currentVisibleRow() const;     // -1 at BOF/EOF
+  int currentVisibleRow() const;  // -1 at BOF/EOF
   void moveToVisibleRow(int visibleRow);
 
  Q_SIGNALS:

@@ -1,7 +1,6 @@
 // The schema registry and the bringing up to date of catalogs: missing tables are created,
 // missing columns added; nothing is ever dropped, so a catalog made by an older build keeps
 // its rows.
-#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
 #include <QHash>
@@ -10,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/db/connection.h"
 #include "platform/db/sql.h"
 
 namespace platform::db {

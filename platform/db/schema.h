@@ -10,11 +10,11 @@
 // Declarations are made by explicit calls (each subsystem's registerSchema()), never by
 // static initialisers, which static libraries would drop.
 
-#include "platform/db/fwd.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/fwd.h"
 
 namespace platform::db::schema {
 
@@ -43,8 +43,8 @@ struct Index {
 };
 
 struct TableDef {
-  QString family;   // catalog family: "DITTE", "ARTICOLI" ... (company suffix stripped)
-  QString name;     // "tbUtenti"; a pattern holds "{suffix}" where the suffix goes ("tbMovFV{suffix}")
+  QString family;  // catalog family: "DITTE", "ARTICOLI" ... (company suffix stripped)
+  QString name;  // "tbUtenti"; a pattern holds "{suffix}" where the suffix goes ("tbMovFV{suffix}")
   QList<Column> columns;
   QStringList key;  // key columns used by recordsets to write back
   QList<Index> indexes;

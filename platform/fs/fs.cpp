@@ -7,6 +7,9 @@
 // programs (or other workstations on a shared drive) are seen at once.
 #include "platform/fs/fs.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +19,6 @@
 #include <QSettings>
 #include <QTextStream>
 #include <QtGlobal>
-
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 
 namespace platform::fs {
@@ -30,10 +29,10 @@ namespace {
 // may build paths off the user-interface thread.
 struct DriveState {
   QMutex mutex;
-  QString rootOverride;                          // setRoot()
+  QString rootOverride;  // setRoot()
   bool fileLoaded = false;
-  QHash<QChar, QString> fileMap;                 // letters read from drives.ini
-  QHash<QChar, QString> process;                 // mapDrive; an empty folder = unmapDrive
+  QHash<QChar, QString> fileMap;  // letters read from drives.ini
+  QHash<QChar, QString> process;  // mapDrive; an empty folder = unmapDrive
 };
 
 DriveState& state() {
@@ -49,8 +48,7 @@ bool isDriveLetter(QChar c) {
 QString absoluteClean(const QString& dir, const QString& base = QString()) {
   if (dir.isEmpty()) return QString();
   QString d = dir;
-  if (d == QLatin1String("~") || d.startsWith(QLatin1String("~/")))
-    d = QDir::homePath() + d.mid(1);
+  if (d == QLatin1String("~") || d.startsWith(QLatin1String("~/"))) d = QDir::homePath() + d.mid(1);
   if (QDir::isRelativePath(d)) d = (base.isEmpty() ? QDir::currentPath() : base) + '/' + d;
   return QDir::cleanPath(d);
 }
@@ -265,8 +263,8 @@ QString nativePath(const QString& designedPath, QChar defaultDrive) {
   if (p.size() >= 2 && p[1] == QLatin1Char(':') && isDriveLetter(p[0])) {
     const QString base = driveRoot(p[0]);
     if (base.isEmpty()) return QString();
-    return resolveBelow(base == QLatin1String("/") ? QString() : base,
-                        splitComponents(p.mid(2)), trailing);
+    return resolveBelow(base == QLatin1String("/") ? QString() : base, splitComponents(p.mid(2)),
+                        trailing);
   }
   // "\\server\share": no drive of ours holds it.
   if (designedPath.startsWith(QLatin1String("\\\\"))) return QString();
@@ -297,9 +295,7 @@ QString designedPath(const QString& nativePath) {
     for (char c = 'A'; c <= 'Z'; ++c) {
       const QString r = driveRootLocked(s, QLatin1Char(c));
       if (r.isEmpty() || r.size() <= bestRoot.size()) continue;
-      const bool under = r == QLatin1String("/")
-                             ? true
-                             : (path == r || path.startsWith(r + '/'));
+      const bool under = r == QLatin1String("/") ? true : (path == r || path.startsWith(r + '/'));
       if (under) {
         bestLetter = QLatin1Char(c);
         bestRoot = r;

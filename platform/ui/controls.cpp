@@ -72,8 +72,7 @@ bool DataChanged(const QWidget* control) {
   if (!control) return false;
   if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->isModified();
   if (auto* combo = qobject_cast<const QComboBox*>(control)) {
-    if (combo->isEditable() && combo->lineEdit() && combo->lineEdit()->isModified())
-      return true;
+    if (combo->isEditable() && combo->lineEdit() && combo->lineEdit()->isModified()) return true;
   }
   return control->property("DataChanged").toBool();
 }

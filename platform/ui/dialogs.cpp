@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtGlobal>
-
 #include <algorithm>
 #include <deque>
 
@@ -43,12 +42,18 @@ QString resolvedTitle(const QString& title) {
 // The answers of a box's buttons, left to right.
 std::vector<int> answersOf(int buttons) {
   switch (buttons) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case vbOKCancel:
+      return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+      return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+      return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+      return {vbYes, vbNo};
+    case vbRetryCancel:
+      return {vbRetry, vbCancel};
+    default:
+      return {vbOK};
   }
 }
 
@@ -72,37 +77,58 @@ int defaultAnswer(int style) {
 
 QMessageBox::StandardButton standardButton(int answer) {
   switch (answer) {
-    case vbOK: return QMessageBox::Ok;
-    case vbCancel: return QMessageBox::Cancel;
-    case vbAbort: return QMessageBox::Abort;
-    case vbRetry: return QMessageBox::Retry;
-    case vbIgnore: return QMessageBox::Ignore;
-    case vbYes: return QMessageBox::Yes;
-    case vbNo: return QMessageBox::No;
-    default: return QMessageBox::NoButton;
+    case vbOK:
+      return QMessageBox::Ok;
+    case vbCancel:
+      return QMessageBox::Cancel;
+    case vbAbort:
+      return QMessageBox::Abort;
+    case vbRetry:
+      return QMessageBox::Retry;
+    case vbIgnore:
+      return QMessageBox::Ignore;
+    case vbYes:
+      return QMessageBox::Yes;
+    case vbNo:
+      return QMessageBox::No;
+    default:
+      return QMessageBox::NoButton;
   }
 }
 
 int answerOf(QMessageBox::StandardButton button) {
   switch (button) {
-    case QMessageBox::Ok: return vbOK;
-    case QMessageBox::Cancel: return vbCancel;
-    case QMessageBox::Abort: return vbAbort;
-    case QMessageBox::Retry: return vbRetry;
-    case QMessageBox::Ignore: return vbIgnore;
-    case QMessageBox::Yes: return vbYes;
-    case QMessageBox::No: return vbNo;
-    default: return 0;
+    case QMessageBox::Ok:
+      return vbOK;
+    case QMessageBox::Cancel:
+      return vbCancel;
+    case QMessageBox::Abort:
+      return vbAbort;
+    case QMessageBox::Retry:
+      return vbRetry;
+    case QMessageBox::Ignore:
+      return vbIgnore;
+    case QMessageBox::Yes:
+      return vbYes;
+    case QMessageBox::No:
+      return vbNo;
+    default:
+      return 0;
   }
 }
 
 QMessageBox::Icon qtIcon(int icon) {
   switch (icon) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case vbCritical:
+      return QMessageBox::Critical;
+    case vbQuestion:
+      return QMessageBox::Question;
+    case vbExclamation:
+      return QMessageBox::Warning;
+    case vbInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -167,8 +193,7 @@ int Dialogs::msgBox(const QString& text, int style, const QString& title) {
       s.answers.pop_front();
       const std::vector<int> allowed = answersOf(buttonsOf(style));
       if (std::find(allowed.begin(), allowed.end(), answer) == allowed.end())
-        qWarning("scripted answer %d is not a button of the box \"%s\"", answer,
-                 qPrintable(text));
+        qWarning("scripted answer %d is not a button of the box \"%s\"", answer, qPrintable(text));
     }
     ShownBox b;
     b.text = text;
@@ -187,8 +212,8 @@ int Dialogs::msgBox(const QString& text, int style, const QString& title) {
   return showMessageBox(text, style, t);
 }
 
-QString Dialogs::inputBox(const QString& prompt, const QString& title,
-                          const QString& defaultText, bool* ok) {
+QString Dialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                          bool* ok) {
   const QString t = resolvedTitle(title);
   ScriptState& s = script();
   QString result = defaultText;
@@ -239,9 +264,7 @@ bool Dialogs::isScripted() { return script().scripted; }
 
 void Dialogs::queueAnswer(int answer) { script().answers.push_back(answer); }
 
-void Dialogs::queueInput(const QString& text, bool ok) {
-  script().inputs.push_back({text, ok});
-}
+void Dialogs::queueInput(const QString& text, bool ok) { script().inputs.push_back({text, ok}); }
 
 int Dialogs::pendingAnswers() {
   const ScriptState& s = script();

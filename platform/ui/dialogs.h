@@ -15,19 +15,36 @@ namespace platform::ui {
 // vbApplicationModal / vbSystemModal are accepted and change nothing (boxes are always
 // modal to the program).
 enum MsgStyle {
-  vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+  vbOKOnly = 0,
+  vbOKCancel = 1,
+  vbAbortRetryIgnore = 2,
+  vbYesNoCancel = 3,
+  vbYesNo = 4,
   vbRetryCancel = 5,
-  vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+  vbNoIcon = 0,
+  vbCritical = 16,
+  vbQuestion = 32,
+  vbExclamation = 48,
+  vbInformation = 64,
   // Which button Enter presses (style & 0x300); the first one unless told otherwise. A
   // scripted box with an empty queue answers with this button.
-  vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
-  vbApplicationModal = 0, vbSystemModal = 4096
+  vbDefaultButton1 = 0,
+  vbDefaultButton2 = 256,
+  vbDefaultButton3 = 512,
+  vbApplicationModal = 0,
+  vbSystemModal = 4096
 };
 using MsgButtons = MsgStyle;  // style & 7
 using MsgIcon = MsgStyle;     // style & 0x70
 using MsgDefaultButton = MsgStyle;
 enum MsgAnswer {
-  vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7
+  vbOK = 1,
+  vbCancel = 2,
+  vbAbort = 3,
+  vbRetry = 4,
+  vbIgnore = 5,
+  vbYes = 6,
+  vbNo = 7
 };
 
 struct ShownBox {

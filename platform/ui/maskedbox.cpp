@@ -1,8 +1,8 @@
 #include "platform/ui/maskedbox.h"
 
-#include "platform/ui/controls.h"
-
 #include <QFocusEvent>
+
+#include "platform/ui/controls.h"
 
 namespace platform::ui {
 
@@ -54,14 +54,30 @@ void MaskEdBox::setMask(const QString& mask) {
     }
     s.caseMode = caseMode;
     switch (c.unicode()) {
-      case '#': case '0': case '9':
-        s.placeholder = true; s.kind = QLatin1Char('#'); qt += QLatin1Char('0'); break;
-      case '&': case 'C':
-        s.placeholder = true; s.kind = QLatin1Char('&'); qt += QLatin1Char('x'); break;
-      case 'A': case 'a':
-        s.placeholder = true; s.kind = QLatin1Char('A'); qt += QLatin1Char('n'); break;
+      case '#':
+      case '0':
+      case '9':
+        s.placeholder = true;
+        s.kind = QLatin1Char('#');
+        qt += QLatin1Char('0');
+        break;
+      case '&':
+      case 'C':
+        s.placeholder = true;
+        s.kind = QLatin1Char('&');
+        qt += QLatin1Char('x');
+        break;
+      case 'A':
+      case 'a':
+        s.placeholder = true;
+        s.kind = QLatin1Char('A');
+        qt += QLatin1Char('n');
+        break;
       case '?':
-        s.placeholder = true; s.kind = QLatin1Char('?'); qt += QLatin1Char('a'); break;
+        s.placeholder = true;
+        s.kind = QLatin1Char('?');
+        qt += QLatin1Char('a');
+        break;
       default:
         s.literal = c;
         if (isQtMaskChar(c)) qt += QLatin1Char('\\');
@@ -154,9 +170,7 @@ void MaskEdBox::setDataField(const QString& field) { platform::ui::SetDataField(
 QString MaskEdBox::Tag() const { return platform::ui::Tag(this); }
 void MaskEdBox::setTag(const QString& tag) { platform::ui::SetTag(this, tag); }
 
-int MaskEdBox::SelStart() const {
-  return hasSelectedText() ? selectionStart() : cursorPosition();
-}
+int MaskEdBox::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 void MaskEdBox::setSelStart(int start) {
   deselect();

@@ -80,9 +80,9 @@ class MaskEdBox : public QLineEdit {
  private:
   struct Slot {
     bool placeholder = false;
-    QChar literal;       // shown character of a literal position
-    QChar kind;          // '#', '&', 'A', '?' for placeholders
-    int caseMode = 0;    // 1 upper, -1 lower
+    QChar literal;     // shown character of a literal position
+    QChar kind;        // '#', '&', 'A', '?' for placeholders
+    int caseMode = 0;  // 1 upper, -1 lower
   };
   void applyFormat();
   QString rawText() const;
@@ -90,7 +90,7 @@ class MaskEdBox : public QLineEdit {
   QString mask_;
   QChar prompt_ = QLatin1Char('_');
   QString format_;
-  QString raw_;        // unformatted text of a box without mask while a format is shown
+  QString raw_;  // unformatted text of a box without mask while a format is shown
   bool formatted_ = false;
   std::vector<Slot> slots_;
   int maxLength_ = 0;

@@ -16,8 +16,8 @@
 #include <functional>
 
 #include "core/data/dbopen.h"
-#include "core/windows/forms.h"
 #include "core/data/query.h"
+#include "core/windows/forms.h"
 #include "pickers/forms.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"
@@ -27,11 +27,11 @@
 namespace {
 
 using coretest::CoreDbTest;
-using testsupport::child;
-using testsupport::click;
 using platform::db::Connection;
 using platform::db::DataControl;
 using platform::db::Recordset;
+using testsupport::child;
+using testsupport::click;
 namespace ui = platform::ui;
 
 class FrmSqlTest : public CoreDbTest {

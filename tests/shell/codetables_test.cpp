@@ -19,13 +19,13 @@
 #include <functional>
 #include <memory>
 
+#include "core/data/schema.h"
+#include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/openers.h"
-#include "core/data/schema.h"
-#include "core/session/session.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"

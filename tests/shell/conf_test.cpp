@@ -1,8 +1,6 @@
 // The configuration window and the company and year switch on a new installation of either
 // backend: the real start-up and log-in, the real main window, the window opened by its
 // opener and played through its controls.
-#include "shell/frmConf.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,14 +27,14 @@
 #include <functional>
 #include <memory>
 
-#include "core/session/configflags.h"
-#include "core/devices/process.h"
-#include "core/text/dizion.h"
-#include "core/windows/forms.h"
-#include "core/windows/formaperti.h"
 #include "core/data/locks.h"
-#include "core/windows/openers.h"
+#include "core/devices/process.h"
+#include "core/session/configflags.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
+#include "core/windows/openers.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/fs/fs.h"
@@ -48,6 +46,7 @@
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "shell/companyswitch.h"
+#include "shell/frmConf.h"
 #include "shell/frmConfPages.h"
 #include "shell/installation.h"
 #include "shell/login.h"
@@ -80,8 +79,8 @@ class ConfTest : public testsupport::LoggedInMainTest {
     if (IsSkipped() || HasFatalFailure()) return;
     shell::registerConfigWindow();
     // The monitor panel's close, recorded.
-    panelClose.emplace("Tasks_Manager_Close", [this](QVariantList&) { ++panelClosed; },
-                       [] { return true; });
+    panelClose.emplace(
+        "Tasks_Manager_Close", [this](QVariantList&) { ++panelClosed; }, [] { return true; });
     // Company 001 has the years 2024 to 2026; the working date is 15 March 2024.
     for (int year : {2024, 2025, 2026}) addYear(core::session().PathDitta, year);
     core::session().DataLogin = "150324";
@@ -205,8 +204,8 @@ TEST_P(ConfTest, OpeningModesChoosePagesToolsAndTheMonitorPanel) {
 struct NumberCase {
   const char* box;
   const char* typed;
-  const char* shown;   // the box afterwards
-  const char* range;   // the message's range text; empty: no message
+  const char* shown;          // the box afterwards
+  const char* range;          // the message's range text; empty: no message
   std::function<int()> flag;  // the program-wide flag, or none
 };
 
@@ -273,8 +272,7 @@ TEST_P(ConfTest, CheckBoxesSetTheirFlagsAtOnce) {
   const struct {
     QCheckBox* box;
     std::function<bool()> flag;
-  } cases[] = {{w->Check9, [&] { return s.NoMessaggi; }},
-               {w->Check7, [&] { return s.FrzRic; }}};
+  } cases[] = {{w->Check9, [&] { return s.NoMessaggi; }}, {w->Check7, [&] { return s.FrzRic; }}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box->objectName().toStdString());
     const bool before = c.flag();
@@ -291,8 +289,8 @@ TEST_P(ConfTest, CheckBoxesSetTheirFlagsAtOnce) {
 
 TEST_P(ConfTest, ColourAndLogoAreStoredAtOnceAndACancelKeepsThem) {
   auto cn = inst->open("C:\\VADIZA\\DITTE\\DITTA001\\CONTRATTI.mdf");
-  cn->Execute("UPDATE tbConf SET PATHLOGO = ?, BACKCOLOR = ?", {"C:\\VADIZA\\IMMAGINI\\old.bmp",
-                                                                 core::oleColorValue(Qt::blue)});
+  cn->Execute("UPDATE tbConf SET PATHLOGO = ?, BACKCOLOR = ?",
+              {"C:\\VADIZA\\IMMAGINI\\old.bmp", core::oleColorValue(Qt::blue)});
   shell::frmConf* w = openConf();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->buttonColor(), QColor(Qt::blue));
@@ -301,9 +299,9 @@ TEST_P(ConfTest, ColourAndLogoAreStoredAtOnceAndACancelKeepsThem) {
     std::optional<QString> chosen;
     QString stored;
   };
-  for (const LogoCase& c : {LogoCase{std::nullopt, "C:\\VADIZA\\IMMAGINI\\old.bmp"},
-                            LogoCase{QString("C:\\VADIZA\\IMMAGINI\\logo.png"),
-                                     "C:\\VADIZA\\IMMAGINI\\logo.png"}}) {
+  for (const LogoCase& c :
+       {LogoCase{std::nullopt, "C:\\VADIZA\\IMMAGINI\\old.bmp"},
+        LogoCase{QString("C:\\VADIZA\\IMMAGINI\\logo.png"), "C:\\VADIZA\\IMMAGINI\\logo.png"}}) {
     QString title, folder;
     testsupport::ScopedHook logo(shell::frmConf::setLogoChooser,
                                  [&](const QString& t, const QString& f) {
@@ -353,9 +351,9 @@ TEST_P(ConfTest, ChoosingTheCompanyInUseClosesAndReopensNothing) {
 
 struct SwitchCase {
   const char* name;
-  const char* rete;        // network drive of company 002
-  bool programOnDrive;     // drive N holds the program folder
-  const char* unitaRete;   // data drive afterwards
+  const char* rete;       // network drive of company 002
+  bool programOnDrive;    // drive N holds the program folder
+  const char* unitaRete;  // data drive afterwards
 };
 
 TEST_P(ConfTest, SwitchingCompanyMovesPathsYearFlagsAndStatusBar) {
@@ -516,9 +514,9 @@ TEST_P(ConfTest, TheWorkingDateStaysInTheWorkingYear) {
     const char* typed;
     const char* dataLogin;
     bool message;
-  } cases[] = {{"200324", "200324", false},   // a day of the working year
-               {"010125", "200324", true},    // another year: refused, box back to the date
-               {"12", "200324", false}};      // too short: the working date again
+  } cases[] = {{"200324", "200324", false},  // a day of the working year
+               {"010125", "200324", true},   // another year: refused, box back to the date
+               {"12", "200324", false}};     // too short: the working date again
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     ui::Dialogs::clearShown();
@@ -631,10 +629,10 @@ class ConfPagesTest : public ConfTest {
 
 struct SedeCase {
   const char* name;
-  int stored;        // SEDEFILIALE before opening
-  int click;         // 0 none, 1 "Sede", 2 "Filiale"
-  int storedAfter;   // SEDEFILIALE after the click
-  bool refused;      // "Nuovo" gives message 87
+  int stored;       // SEDEFILIALE before opening
+  int click;        // 0 none, 1 "Sede", 2 "Filiale"
+  int storedAfter;  // SEDEFILIALE after the click
+  bool refused;     // "Nuovo" gives message 87
 };
 
 TEST_P(ConfPagesTest, OnlyTheHeadOfficeAddsBranchAccounts) {
@@ -677,8 +675,8 @@ TEST_P(ConfPagesTest, OnlyTheHeadOfficeAddsBranchAccounts) {
 struct CellCase {
   int col;
   const char* field;
-  int typed;   // characters typed
-  int kept;    // characters stored
+  int typed;  // characters typed
+  int kept;   // characters stored
 };
 
 TEST_P(ConfPagesTest, TextCellsKeepSixtyCharactersAndTheFlagButtonSwitches) {
@@ -689,7 +687,7 @@ TEST_P(ConfPagesTest, TextCellsKeepSixtyCharactersAndTheFlagButtonSwitches) {
   ASSERT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
   ASSERT_TRUE(w->GridMail->AllowUpdate());
   const std::vector<CellCase> cases = {
-      {1, "EMAIL", 80, 60},  {1, "EMAIL", 60, 60},    {3, "PATHDATI", 80, 60},
+      {1, "EMAIL", 80, 60},    {1, "EMAIL", 60, 60},      {3, "PATHDATI", 80, 60},
       {4, "PERS_RIF", 61, 60}, {2, "VPNFILIALE", 80, 80},
   };
   for (const CellCase& c : cases) {
@@ -792,8 +790,8 @@ TEST_P(ConfPagesTest, TheColourButtonWithoutAnEntryNamesTheThreeLists) {
   ui::Dialogs::clearShown();
   w->Command3->click();
   settle();
-  EXPECT_EQ(boxTexts(),
-            QStringList{core::DizionMsg(280) + QString::fromUtf8(" (Stato, Priorità, Previsto per ...)")});
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(280) +
+                                    QString::fromUtf8(" (Stato, Priorità, Previsto per ...)")});
   EXPECT_FALSE(asked);
   EXPECT_EQ(value("SELECT COUNT(*) FROM tbTicketsColors").toInt(), 0);
   closeWindow(w);
@@ -809,8 +807,8 @@ TEST_P(ConfPagesTest, TheTrafficLightLevelGoesFromZeroToThree) {
   shell::frmConf* w = openAgency();
   ASSERT_NE(w, nullptr);
   choose(w->Combo3, 1);
-  const std::vector<LevelCase> cases = {{"2", false, 2}, {"5", true, 0}, {"3", false, 3},
-                                        {"9", true, 0},  {"", false, 0}};
+  const std::vector<LevelCase> cases = {
+      {"2", false, 2}, {"5", true, 0}, {"3", false, 3}, {"9", true, 0}, {"", false, 0}};
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.typed);
     ui::Dialogs::clearShown();
@@ -822,9 +820,9 @@ TEST_P(ConfPagesTest, TheTrafficLightLevelGoesFromZeroToThree) {
     } else {
       EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
     }
-    EXPECT_EQ(value("SELECT LIVSEMAF FROM tbTicketsColors WHERE CATEGORIA = 440 AND RIF1 = 1")
-                  .toInt(),
-              c.level);
+    EXPECT_EQ(
+        value("SELECT LIVSEMAF FROM tbTicketsColors WHERE CATEGORIA = 440 AND RIF1 = 1").toInt(),
+        c.level);
   }
   closeWindow(w);
 }
@@ -905,8 +903,7 @@ TEST_P(ConfPagesTest, TheTechnicalSheetShowsPathsAndTheProgramFileDate) {
   core::Session& s = core::session();
   const QFileInfo program(core::resolveProgram(s.PathBase + "ZumelQZ.EXE"));
   ASSERT_TRUE(program.isFile());
-  const std::vector<SheetCase> cases = {{"IT", "ddmmyy", "dd-MM-yy"},
-                                        {"US", "mmddyy", "MM-dd-yy"}};
+  const std::vector<SheetCase> cases = {{"IT", "ddmmyy", "dd-MM-yy"}, {"US", "mmddyy", "MM-dd-yy"}};
   shell::frmConf* w = openConf();
   ASSERT_NE(w, nullptr);
   QString shownText;
@@ -927,8 +924,7 @@ TEST_P(ConfPagesTest, TheTechnicalSheetShowsPathsAndTheProgramFileDate) {
     EXPECT_EQ(lines[8], "  companies -> " + s.PathDitta);
     EXPECT_EQ(lines[11], QString("  language definition -> ") + c.iso);
     EXPECT_EQ(lines[13], "- @/ZUMEL QZ:");
-    EXPECT_EQ(lines[17],
-              "  creation date -> " + program.lastModified().toString(c.datePattern));
+    EXPECT_EQ(lines[17], "  creation date -> " + program.lastModified().toString(c.datePattern));
     EXPECT_EQ(lines[23], "  Microsoft Sql Server 2008 r2");
   }
   s.IsoPaese = iso;

@@ -17,12 +17,12 @@
 #include <functional>
 #include <memory>
 
-#include "core/text/dictionary_data.h"
-#include "core/text/dizion.h"
-#include "core/session/passwords.h"
 #include "core/data/schema.h"
+#include "core/session/passwords.h"
 #include "core/session/session.h"
 #include "core/session/userrights.h"
+#include "core/text/dictionary_data.h"
+#include "core/text/dizion.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"

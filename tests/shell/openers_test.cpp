@@ -26,12 +26,13 @@
 #include <functional>
 #include <memory>
 
+#include "core/data/schema.h"
+#include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
-#include "core/data/schema.h"
-#include "core/session/session.h"
+#include "core/windows/listwindow.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
@@ -40,7 +41,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
-#include "core/windows/listwindow.h"
 #include "shell/frmSUTCC.h"
 #include "shell/modules.h"
 #include "shell/openers.h"
@@ -67,9 +67,7 @@ class TestWindow : public QDialog, public core::ListWindow {
     resize(360, 240);
   }
 
-  QList<db::DataControl*> dataControls() const override {
-    return findChildren<db::DataControl*>();
-  }
+  QList<db::DataControl*> dataControls() const override { return findChildren<db::DataControl*>(); }
   // The transport register's activation names the year's table.
   void Form_Activate() override { setProperty("TBTrsp", "tbTrsp" + core::session().AnnoSuff); }
 
@@ -710,8 +708,8 @@ TEST_P(OpenersTest, ListOpenerNamesTheMemberThatTheWindowLacks) {
   };
   const std::vector<Case> cases = {
       {"no list window", [](QWidget* p) { return new PlainAgentsWindow(p); }, "StrAdo0"},
-      {"a data control not declared",
-       [](QWidget* p) { return new AgentsListWithoutCategories(p); }, "DatCat"},
+      {"a data control not declared", [](QWidget* p) { return new AgentsListWithoutCategories(p); },
+       "DatCat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1010,12 +1008,12 @@ TEST_P(OpenersTest, OpenerIsAvailableOnlyWhileItsWindowIsRegistered) {
 
   // Every opener of the main toolbar is registered under its designed name; the code tables
   // of the generic window have it from the program's registration.
-  for (const char* name : {"ApriTrasporti", "ApriAgenti", "ApriCentriLav", "ApriOperatori",
-                           "ApriStampeVarie", "ApriRubrica", "ApriSistemazioni", "ApriUtenti",
-                           "ApriModuli", "ApriConfigura", "ElabStampante", "ApriContratti",
-                           "GestPers", "ApriSpecializz", "ApriStudi", "ApriModelliRis",
-                           "ApriAspettoMerci", "ApriCategorie", "ApriTipologie", "ApriGruppiMerc",
-                           "ApriMarche", "ApriValute"})
+  for (const char* name :
+       {"ApriTrasporti",  "ApriAgenti",       "ApriCentriLav", "ApriOperatori",  "ApriStampeVarie",
+        "ApriRubrica",    "ApriSistemazioni", "ApriUtenti",    "ApriModuli",     "ApriConfigura",
+        "ElabStampante",  "ApriContratti",    "GestPers",      "ApriSpecializz", "ApriStudi",
+        "ApriModelliRis", "ApriAspettoMerci", "ApriCategorie", "ApriTipologie",  "ApriGruppiMerc",
+        "ApriMarche",     "ApriValute"})
     EXPECT_TRUE(core::hasOpener(name)) << name;
   for (const char* name :
        {"ApriAreaCom", "ApriPlanning", "ApriCRM", "ApriMandati", "ApriMandatiAtt", "ApriAutoStampe",

@@ -19,14 +19,14 @@
 #include <functional>
 #include <memory>
 
+#include "core/data/schema.h"
+#include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
-#include "core/data/schema.h"
-#include "core/session/session.h"
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
 #include "platform/ui/controls.h"

@@ -29,7 +29,8 @@ bool grab(QWidget* w, const QString& file) {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
   QScreen* screen = QGuiApplication::primaryScreen();
   QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
-  if (shot.isNull() || shot.toImage().pixelColor(0, 0) == shot.toImage().pixelColor(shot.width() / 2, shot.height() / 2))
+  if (shot.isNull() || shot.toImage().pixelColor(0, 0) ==
+                           shot.toImage().pixelColor(shot.width() / 2, shot.height() / 2))
     shot = w->grab();  // platforms without a root window to read
   return shot.save(file);
 }

@@ -1,25 +1,27 @@
 // The start-up on a new installation made by the installer, on either backend: the settings
 // file is read, the log-in window is played, the main window comes up with its caption and
 // status panes; the ending paths close without leaving a main window behind.
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QImage>
 #include <QProgressBar>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
-#include "core/text/dizion.h"
-#include "core/windows/formaperti.h"
 #include "core/devices/process.h"
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
+#include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
@@ -29,7 +31,6 @@
 #include "shell/login.h"
 #include "shell/modules.h"
 #include "shell/princcc.h"
-#include "shell/startup.h"
 #include "tests/support/backend.h"
 #include "tests/support/main_window.h"
 #include "tests/support/widgets.h"
@@ -104,7 +105,8 @@ TEST_P(StartupTest, AdminLogsInAndTheMainWindowComesUp) {
   EXPECT_TRUE(main->windowTitle().startsWith("@/ZUMEL QZ ver. " + core::programVersion().left(3) +
                                              QString(20, ' ') + core::DizionMsg(10286) + "   "))
       << main->windowTitle().toStdString();
-  EXPECT_TRUE(main->windowTitle().endsWith("Azienda Demo S.r.l.")) << main->windowTitle().toStdString();
+  EXPECT_TRUE(main->windowTitle().endsWith("Azienda Demo S.r.l."))
+      << main->windowTitle().toStdString();
   // The panes: dealer reference (none in the demo), server and user, company, date.
   for (const char* pane : {"SB2", "SB3", "SB4"}) {
     ui::Tool* t = main->ActiveBarPrc->tool("zStatusBar", pane);
@@ -265,9 +267,9 @@ TEST_P(StartupTest, WorkingYearWithoutRowKeepsTheEuro) {
 struct BackgroundCase {
   const char* what;
   int backLogo;
-  const char* pathLogo;  // relative to the installation's pictures folder
+  const char* pathLogo;    // relative to the installation's pictures folder
   const char* serverHost;  // the server's name in the settings file (localhost: this machine)
-  const char* shown;     // file name of the picture shown, empty for none
+  const char* shown;       // file name of the picture shown, empty for none
 };
 
 TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
@@ -275,8 +277,7 @@ TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
       {"no picture", 0, "Logo.png", "localhost", ""},
       {"company picture on the server host", 1, "Logo.png", "localhost", "Logo.png"},
       {"no company picture", 1, "", "localhost", "Background.jpg"},
-      {"company picture on another workstation", 1, "Logo.png", "SRV-ELSEWHERE",
-       "Background.jpg"},
+      {"company picture on another workstation", 1, "Logo.png", "SRV-ELSEWHERE", "Background.jpg"},
   };
   if (GetParam() == Backend::PostgreSQL) GTEST_SKIP() << "the same on both backends";
   for (const BackgroundCase& c : cases) {
@@ -286,7 +287,8 @@ TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
     install();
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    ASSERT_TRUE(picture.save(platform::fs::nativePath("C:\\VADIZA\\IMMAGINI\\") + "Background.jpg"));
+    ASSERT_TRUE(
+        picture.save(platform::fs::nativePath("C:\\VADIZA\\IMMAGINI\\") + "Background.jpg"));
     ASSERT_TRUE(picture.save(platform::fs::nativePath("C:\\VADIZA\\IMMAGINI\\") + "Logo.png"));
     const QString pathLogo = *c.pathLogo ? "C:\\VADIZA\\IMMAGINI\\" + QString(c.pathLogo) : "";
     open("C:\\VADIZA\\DITTE\\DITTA001\\CONTRATTI.mdf", "CONTRATTI")
@@ -388,9 +390,9 @@ TEST(VerifUnitaProg, FindsTheProgramFolderOnItsDrive) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   f.setPermissions(f.permissions() | QFile::ExeOwner);
-  for (const Case& c : {Case{"E", "ZumelQZ.Exe", -1}, Case{"e ", "zumelqz.exe", -1},
-                        Case{"E", "ZumelPR.Exe", 0}, Case{" ", "ZumelQZ.Exe", 0},
-                        Case{"Q", "ZumelQZ.Exe", 0}})
+  for (const Case& c :
+       {Case{"E", "ZumelQZ.Exe", -1}, Case{"e ", "zumelqz.exe", -1}, Case{"E", "ZumelPR.Exe", 0},
+        Case{" ", "ZumelQZ.Exe", 0}, Case{"Q", "ZumelQZ.Exe", 0}})
     EXPECT_EQ(shell::VerifUnitaProg(c.drive, "VadizA", c.file), c.result) << c.drive << c.file;
   platform::fs::unmapDrive(QLatin1Char('E'));
 }

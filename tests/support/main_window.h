@@ -40,8 +40,8 @@ inline shell::InstallationOptions installationOptions(Backend backend) {
   options.auth = s.SqlAuth;
   options.user = s.SqlUser;
   options.password = s.SqlPwd;
-  options.host = backend == Backend::PostgreSQL ? QStringLiteral("127.0.0.1")
-                                                : QStringLiteral("localhost");
+  options.host =
+      backend == Backend::PostgreSQL ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost");
   options.programFile = QCoreApplication::applicationFilePath();
   return options;
 }

@@ -38,8 +38,8 @@ template <typename T = QWidget>
 T* child(const QObject* parent, const QString& name) {
   T* found = parent ? parent->findChild<T*>(name) : nullptr;
   if (!found)
-    ADD_FAILURE() << "no " << T::staticMetaObject.className() << " named \""
-                  << name.toStdString() << "\" under "
+    ADD_FAILURE() << "no " << T::staticMetaObject.className() << " named \"" << name.toStdString()
+                  << "\" under "
                   << (parent ? parent->objectName().toStdString() : std::string("(none)"));
   return found;
 }

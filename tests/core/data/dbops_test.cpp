@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include "core/data/dbopen.h"
-#include "core/text/dizion.h"
 #include "core/data/locks.h"
+#include "core/text/dizion.h"
 #include "platform/db/locks.h"
 #include "platform/db/ops.h"
 #include "platform/db/recordset.h"

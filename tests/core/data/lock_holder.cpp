@@ -20,13 +20,13 @@
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/schema.h"
-#include "tests/support/test_tables.h"
 #include "core/session/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/test_tables.h"
 
 namespace db = platform::db;
 

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "core/windows/grids.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
+#include "core/windows/grids.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/datagrid.h"

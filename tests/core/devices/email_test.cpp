@@ -22,8 +22,8 @@
 #include <memory>
 #include <ostream>
 
-#include "core/text/dizion.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/printers.h"

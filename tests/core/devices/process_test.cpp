@@ -26,8 +26,8 @@
 #include <memory>
 #include <ostream>
 
-#include "core/text/dizion.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/hooks.h"
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaitCase{"EndsAtOnce", [](const QString&) { return QStringLiteral("true"); }, 10000, -1,
                  ShellWaitOutcome::Ended, nullptr, QString()},
-        WaitCase{"OutlastsTheTimeOut", [](const QString& root) { return heldCommandIn(root); },
-                 50, 0, ShellWaitOutcome::TimedOut, nullptr, QString()},
+        WaitCase{"OutlastsTheTimeOut", [](const QString& root) { return heldCommandIn(root); }, 50,
+                 0, ShellWaitOutcome::TimedOut, nullptr, QString()},
         // A designed program path: found without regard to case and without ".EXE"; a
         // designed path among the arguments is made native too.
         WaitCase{"DesignedProgramAndArguments",

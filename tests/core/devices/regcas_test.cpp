@@ -22,11 +22,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/data/schema.h"
+#include "core/session/logfile.h"
+#include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
-#include "core/session/logfile.h"
-#include "core/data/schema.h"
-#include "core/session/session.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"

@@ -11,8 +11,8 @@
 #include <QRegularExpression>
 #include <functional>
 
-#include "core/windows/openers.h"
 #include "core/session/session.h"
+#include "core/windows/openers.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/core_fixture.h"

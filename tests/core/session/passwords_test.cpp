@@ -95,9 +95,9 @@ TEST(Passwords, Verify) {
 
 TEST(Passwords, NeedsRehash) {
   const std::vector<std::pair<QString, bool>> cases = {
-      {QString(), false},                                // no password
-      {"SEGRETO", true},                                 // older plain value
-      {core::hashPassword("Segreto", kFew), true},       // fewer iterations than now
+      {QString(), false},                           // no password
+      {"SEGRETO", true},                            // older plain value
+      {core::hashPassword("Segreto", kFew), true},  // fewer iterations than now
   };
   for (const auto& [stored, expected] : cases)
     EXPECT_EQ(core::needsRehash(stored), expected) << stored.toStdString();

@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/text/dictionary_data.h"
 #include "core/data/schema.h"
+#include "core/text/dictionary_data.h"
 #include "platform/db/schema.h"
 
 namespace {

@@ -2,6 +2,9 @@
 // file listings on a real folder tree, the lines of a rich-text box under the offscreen
 // platform, and the text utilities.
 
+#include "core/text/texthelpers.h"
+
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,11 +12,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <dirent.h>
 
-#include "core/text/errbox.h"
 #include "core/session/session.h"
-#include "core/text/texthelpers.h"
+#include "core/text/errbox.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/printers.h"
@@ -39,14 +40,13 @@ TEST_P(SSTStrngTest, ReplacesEveryPlaceholder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SSTStrngTest,
-    ::testing::Values(
-        ReplaceCase{"ROSSI,MARIO,ANNA", ",", " ", "ROSSI MARIO ANNA"},
-        ReplaceCase{"SELECT * FROM tbDocXX WHERE ANNO = 'XX'", "XX", "26",
-                    "SELECT * FROM tbDoc26 WHERE ANNO = '26'"},
-        ReplaceCase{"nessun segnaposto", "XX", "26", "nessun segnaposto"},
-        // The inserted text is not read again.
-        ReplaceCase{"aXb", "X", "XX", "aXXb"}, ReplaceCase{"XXX", "XX", "X", "XX"},
-        ReplaceCase{",,", ",", "", ""}, ReplaceCase{"", ",", " ", ""}));
+    ::testing::Values(ReplaceCase{"ROSSI,MARIO,ANNA", ",", " ", "ROSSI MARIO ANNA"},
+                      ReplaceCase{"SELECT * FROM tbDocXX WHERE ANNO = 'XX'", "XX", "26",
+                                  "SELECT * FROM tbDoc26 WHERE ANNO = '26'"},
+                      ReplaceCase{"nessun segnaposto", "XX", "26", "nessun segnaposto"},
+                      // The inserted text is not read again.
+                      ReplaceCase{"aXb", "X", "XX", "aXXb"}, ReplaceCase{"XXX", "XX", "X", "XX"},
+                      ReplaceCase{",,", ",", "", ""}, ReplaceCase{"", ",", " ", ""}));
 
 struct CharCase {
   QString text, character, replacement, expected;
@@ -92,9 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ApiciCase{"'L'albero", "L" + kTypographic + "albero"},
                       ApiciCase{"dell'anno e l'altro",
                                 "dell" + kTypographic + "anno e l" + kTypographic + "altro"},
-                      ApiciCase{"''", kTypographic}, ApiciCase{"'", ""},
-                      ApiciCase{"   ", "   "}, ApiciCase{"", ""},
-                      ApiciCase{"ROSSI SPA", "ROSSI SPA"}));
+                      ApiciCase{"''", kTypographic}, ApiciCase{"'", ""}, ApiciCase{"   ", "   "},
+                      ApiciCase{"", ""}, ApiciCase{"ROSSI SPA", "ROSSI SPA"}));
 
 TEST(SostApici, TheTypographicApostropheIsAnsiCode146) {
   EXPECT_EQ(core::ansiCode(kTypographic.at(0)), 146);
@@ -121,17 +120,16 @@ TEST_P(SSTStrngPNETest, SplitsThePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SSTStrngPNETest,
-    ::testing::Values(
-        PathCase{"C:\\VADIZA\\STAMPE\\fattura.2026.pdf", "C:\\VADIZA\\STAMPE", "fattura.2026",
-                 ".PDF", "fattura.2026.PDF"},
-        PathCase{"C:\\LOGO.Bmp", "C:", "LOGO", ".BMP", "LOGO.BMP"},
-        // A dot in a folder name is not an extension of a file without one.
-        PathCase{"C:\\DATI.OLD\\LEGGIMI", "C:\\DATI.OLD", "LEGGIMI", "", "LEGGIMI"},
-        // Without "\" only the extension is set.
-        PathCase{"archivio.txt", "archivio.txt", "", ".TXT", "old"},
-        PathCase{"archivio", "archivio", "", "", "old"},
-        // A blank path only empties name and extension.
-        PathCase{"   ", "   ", "", "", "old"}, PathCase{"", "", "", "", "old"}));
+    ::testing::Values(PathCase{"C:\\VADIZA\\STAMPE\\fattura.2026.pdf", "C:\\VADIZA\\STAMPE",
+                               "fattura.2026", ".PDF", "fattura.2026.PDF"},
+                      PathCase{"C:\\LOGO.Bmp", "C:", "LOGO", ".BMP", "LOGO.BMP"},
+                      // A dot in a folder name is not an extension of a file without one.
+                      PathCase{"C:\\DATI.OLD\\LEGGIMI", "C:\\DATI.OLD", "LEGGIMI", "", "LEGGIMI"},
+                      // Without "\" only the extension is set.
+                      PathCase{"archivio.txt", "archivio.txt", "", ".TXT", "old"},
+                      PathCase{"archivio", "archivio", "", "", "old"},
+                      // A blank path only empties name and extension.
+                      PathCase{"   ", "   ", "", "", "old"}, PathCase{"", "", "", "", "old"}));
 
 // ---------------------------------------------------------------- folders and files
 
@@ -287,7 +285,7 @@ TEST(RichTextBoxFrmTxt, AnEmptyBoxGivesNoLine) {
 struct BuffCase {
   QString text;
   int mode;
-  QString hex;   // expected hexadecimal text ("-" when untouched)
+  QString hex;  // expected hexadecimal text ("-" when untouched)
   int modeAfter;
 };
 

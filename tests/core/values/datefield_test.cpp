@@ -1,16 +1,17 @@
 // The date check of the editing windows on real masked edit boxes, with the dictionary's
 // messages, and the masked box through the work-time procedures' entry-field interface.
+#include "core/values/datefield.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
 
-#include "core/values/datefield.h"
-#include "core/text/dictionary_data.h"
-#include "core/text/dizion.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
+#include "core/text/dictionary_data.h"
+#include "core/text/dizion.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/support/backend.h"
@@ -22,9 +23,9 @@ using platform::ui::MaskEdBox;
 
 struct DateCase {
   const char* what;
-  const char* mask;      // empty: a plain text box
-  const char* preset;    // shown by the program before the user types
-  const char* typed;     // keys the user types over the whole box
+  const char* mask;    // empty: a plain text box
+  const char* preset;  // shown by the program before the user types
+  const char* typed;   // keys the user types over the whole box
   bool yearFlag;
   int yearOrMode;
   bool force;
@@ -108,47 +109,198 @@ TEST_P(VerifMaskDataTest, ChecksTheTypedDate) {
   auto* box = qobject_cast<MaskEdBox*>(field.get());
   EXPECT_EQ(box ? box->Text() : field->text(), c.textAfter);
   if (c.result == 0 && c.yearOrMode != 1 && c.yearOrMode != 2) {
-    EXPECT_EQ(field->selectedText(), QString(c.textAfter).left(8)) << "the working date is selected";
+    EXPECT_EQ(field->selectedText(), QString(c.textAfter).left(8))
+        << "the working date is selected";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerifMaskDataTest,
     ::testing::Values(
-        DateCase{"valid", "0#-##-##", "", "311224", true, 24, false, "IT", false, -1, {},
-                 "31-12-24"},
-        DateCase{"31 February", "0#-##-##", "", "310224", true, 24, false, "IT", false, 0,
-                 {222}, "15-12-26"},
-        DateCase{"31 February of 2026 for the year 25", "##-##-##", "", "310226", true, 25,
-                 false, "IT", false, 0, {222}, "15-12-26"},
-        DateCase{"four digits", "##-##-##", "", "3112", true, 24, false, "IT", false, 0, {222},
+        DateCase{
+            "valid", "0#-##-##", "", "311224", true, 24, false, "IT", false, -1, {}, "31-12-24"},
+        DateCase{"31 February",
+                 "0#-##-##",
+                 "",
+                 "310224",
+                 true,
+                 24,
+                 false,
+                 "IT",
+                 false,
+                 0,
+                 {222},
                  "15-12-26"},
-        DateCase{"unchanged, not forced", "##-##-##", "310224", "", false, 0, false, "IT", false,
-                 -1, {}, "31-02-24"},
-        DateCase{"unchanged, forced", "##-##-##", "310224", "", false, 0, true, "IT", false, 0,
-                 {222}, "15-12-26"},
-        DateCase{"blank, mode 1", "##-##-##", "", "", false, 1, true, "IT", false, 0, {222},
+        DateCase{"31 February of 2026 for the year 25",
+                 "##-##-##",
+                 "",
+                 "310226",
+                 true,
+                 25,
+                 false,
+                 "IT",
+                 false,
+                 0,
+                 {222},
+                 "15-12-26"},
+        DateCase{"four digits",
+                 "##-##-##",
+                 "",
+                 "3112",
+                 true,
+                 24,
+                 false,
+                 "IT",
+                 false,
+                 0,
+                 {222},
+                 "15-12-26"},
+        DateCase{"unchanged, not forced",
+                 "##-##-##",
+                 "310224",
+                 "",
+                 false,
+                 0,
+                 false,
+                 "IT",
+                 false,
+                 -1,
+                 {},
+                 "31-02-24"},
+        DateCase{"unchanged, forced",
+                 "##-##-##",
+                 "310224",
+                 "",
+                 false,
+                 0,
+                 true,
+                 "IT",
+                 false,
+                 0,
+                 {222},
+                 "15-12-26"},
+        DateCase{
+            "blank, mode 1", "##-##-##", "", "", false, 1, true, "IT", false, 0, {222}, "__-__-__"},
+        DateCase{"blank, mode 1, not forced",
+                 "##-##-##",
+                 "",
+                 "",
+                 false,
+                 1,
+                 false,
+                 "IT",
+                 false,
+                 -1,
+                 {},
                  "__-__-__"},
-        DateCase{"blank, mode 1, not forced", "##-##-##", "", "", false, 1, false, "IT", false,
-                 -1, {}, "__-__-__"},
-        DateCase{"other year warns only", "##-##-##", "", "311224", false, 25, false, "IT",
-                 false, -1, {133}, "31-12-24"},
-        DateCase{"other year with the year flag", "##-##-##", "", "311224", true, 25, false,
-                 "IT", false, 0, {222}, "15-12-26"},
-        DateCase{"service user skips the year", "##-##-##", "", "010120", true, 24, false, "IT",
-                 true, -1, {}, "01-01-20"},
-        DateCase{"more than 70 years back", "##-##-##", "", "010150", false, 0, false, "IT",
-                 false, 0, {222}, "15-12-26"},
-        DateCase{"month first in the US", "##-##-##", "", "123124", false, 0, false, "US", false,
-                 -1, {}, "12-31-24"},
-        DateCase{"day first elsewhere", "##-##-##", "", "123124", false, 0, false, "IT", false,
-                 0, {222}, "15-12-26"},
-        DateCase{"mode 2 keeps the text", "##-##-##", "", "310224", false, 2, false, "IT", false,
-                 0, {222}, "31-02-24"},
-        DateCase{"plain box with slashes", "", "", "31/12/24", false, 0, false, "IT", false, -1,
-                 {}, "31/12/24"},
-        DateCase{"plain box resets to the raw date", "", "", "99/99/99", false, 0, false, "IT",
-                 false, 0, {222}, "151226"}));
+        DateCase{"other year warns only",
+                 "##-##-##",
+                 "",
+                 "311224",
+                 false,
+                 25,
+                 false,
+                 "IT",
+                 false,
+                 -1,
+                 {133},
+                 "31-12-24"},
+        DateCase{"other year with the year flag",
+                 "##-##-##",
+                 "",
+                 "311224",
+                 true,
+                 25,
+                 false,
+                 "IT",
+                 false,
+                 0,
+                 {222},
+                 "15-12-26"},
+        DateCase{"service user skips the year",
+                 "##-##-##",
+                 "",
+                 "010120",
+                 true,
+                 24,
+                 false,
+                 "IT",
+                 true,
+                 -1,
+                 {},
+                 "01-01-20"},
+        DateCase{"more than 70 years back",
+                 "##-##-##",
+                 "",
+                 "010150",
+                 false,
+                 0,
+                 false,
+                 "IT",
+                 false,
+                 0,
+                 {222},
+                 "15-12-26"},
+        DateCase{"month first in the US",
+                 "##-##-##",
+                 "",
+                 "123124",
+                 false,
+                 0,
+                 false,
+                 "US",
+                 false,
+                 -1,
+                 {},
+                 "12-31-24"},
+        DateCase{"day first elsewhere",
+                 "##-##-##",
+                 "",
+                 "123124",
+                 false,
+                 0,
+                 false,
+                 "IT",
+                 false,
+                 0,
+                 {222},
+                 "15-12-26"},
+        DateCase{"mode 2 keeps the text",
+                 "##-##-##",
+                 "",
+                 "310224",
+                 false,
+                 2,
+                 false,
+                 "IT",
+                 false,
+                 0,
+                 {222},
+                 "31-02-24"},
+        DateCase{"plain box with slashes",
+                 "",
+                 "",
+                 "31/12/24",
+                 false,
+                 0,
+                 false,
+                 "IT",
+                 false,
+                 -1,
+                 {},
+                 "31/12/24"},
+        DateCase{"plain box resets to the raw date",
+                 "",
+                 "",
+                 "99/99/99",
+                 false,
+                 0,
+                 false,
+                 "IT",
+                 false,
+                 0,
+                 {222},
+                 "151226"}));
 
 TEST_F(VerifMaskDataTest, JournalLimitWarnsAndAccepts) {
   core::Session& s = core::session();

@@ -2,9 +2,10 @@
 // texts behind them, the Italian and US separators and date orders, and values that do not
 // fit their code.
 
+#include "core/values/exportformat.h"
+
 #include <gtest/gtest.h>
 
-#include "core/values/exportformat.h"
 #include "core/session/session.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/printers.h"
@@ -80,21 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"US", ">mm/dd/yyyy", 10, "123125", "12/31/2025"},
         // Zero as blank.
         FormatCase{"IT", "Z#,##0", 6, "0", " "}, FormatCase{"IT", "Z#,##0", 6, "10", "10"},
-        FormatCase{"IT", "Z 0000", 4, "10", "0010"},
-        FormatCase{"IT", "Z#,##0", 6, "1234", "1.234"},
+        FormatCase{"IT", "Z 0000", 4, "10", "0010"}, FormatCase{"IT", "Z#,##0", 6, "1234", "1.234"},
         // Cut to LUNGHEZZA and trimmed first.
         FormatCase{"IT", "<00000", 3, "12345", "00123"},
         FormatCase{"IT", "<@@@@", 3, " ABCDE", "  AB"},
         // Any other code.
         FormatCase{"IT", "#,##0.00", 10, "1234,5", "1.234,50"},
         FormatCase{"US", "#,##0.00", 10, "1234.5", "1,234.50"},
-        FormatCase{"IT", "000", 3, "7", "007"},
-        FormatCase{"IT", "0.00", 5, "2,675", "2,68"},
+        FormatCase{"IT", "000", 3, "7", "007"}, FormatCase{"IT", "0.00", 5, "2,675", "2,68"},
         FormatCase{"IT", "0.00", 5, "-2,675", "-2,68"},
-        FormatCase{"IT", "#,##0", 10, "999,5", "1.000"},
-        FormatCase{"IT", "#.##", 10, "3,1", "3,1"},
-        FormatCase{"IT", "0000", 4, "ABC", "ABC"},
-        FormatCase{"IT", "@@@@@", 5, "abc", "  abc"},
+        FormatCase{"IT", "#,##0", 10, "999,5", "1.000"}, FormatCase{"IT", "#.##", 10, "3,1", "3,1"},
+        FormatCase{"IT", "0000", 4, "ABC", "ABC"}, FormatCase{"IT", "@@@@@", 5, "abc", "  abc"},
         FormatCase{"IT", "!@@@@@", 5, "abc", "abc  "}));
 
 struct BadCase {

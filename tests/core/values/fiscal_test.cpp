@@ -2,9 +2,10 @@
 // by hand from the tax administration's tables (namesakes' codes with letters for digits
 // included).
 
+#include "core/values/fiscal.h"
+
 #include <gtest/gtest.h>
 
-#include "core/values/fiscal.h"
 #include "tests/support/printers.h"
 
 namespace {
@@ -35,12 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The last letter typed in lower case.
         CfCase{"RSSMRA85T10A562s", -1}, CfCase{"FRRNNASSCRNLNMVo", -1},
         // Wrong check letters.
-        CfCase{"RSSMRA85T10A562Z", 0}, CfCase{"BNCGPP70A01F205M", 0},
-        CfCase{"VRDLCU92M45H501Z", 0}, CfCase{"FRRNNA66C52L219W", 0},
-        CfCase{"MRTLSN01E14D969I", 0}, CfCase{"CLMSFN78P63G273V", 0},
-        CfCase{"GLLPLA55H09C351W", 0}, CfCase{"SPSNTN90S21F839N", 0},
-        CfCase{"RSSMRA85T10A56NO", 0}, CfCase{"BNCGPP70A01F2LRS", 0},
-        CfCase{"VRDLCU92M45HRLMX", 0}, CfCase{"FRRNNASSCRNLNMVV", 0},
+        CfCase{"RSSMRA85T10A562Z", 0}, CfCase{"BNCGPP70A01F205M", 0}, CfCase{"VRDLCU92M45H501Z", 0},
+        CfCase{"FRRNNA66C52L219W", 0}, CfCase{"MRTLSN01E14D969I", 0}, CfCase{"CLMSFN78P63G273V", 0},
+        CfCase{"GLLPLA55H09C351W", 0}, CfCase{"SPSNTN90S21F839N", 0}, CfCase{"RSSMRA85T10A56NO", 0},
+        CfCase{"BNCGPP70A01F2LRS", 0}, CfCase{"VRDLCU92M45HRLMX", 0}, CfCase{"FRRNNASSCRNLNMVV", 0},
         // A namesake's letter without the check letter following it.
         CfCase{"RSSMRA85T10A56NS", 0},
         // Two characters swapped in the body.
@@ -51,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         CfCase{"RSSMRA85T10A562", 0}, CfCase{"RSSMRA85T10A562SS", 0},
         CfCase{" RSSMRA85T10A562S", 0},
         // Characters without value in the tables before the check letter.
-        CfCase{"rssmra85t10a562S", 0}, CfCase{"RSSMRA85T10A56 S", 0},
-        CfCase{"RSSMRA85T10A56-S", 0}, CfCase{"RSSMRA85T10A562-", 0}));
+        CfCase{"rssmra85t10a562S", 0}, CfCase{"RSSMRA85T10A56 S", 0}, CfCase{"RSSMRA85T10A56-S", 0},
+        CfCase{"RSSMRA85T10A562-", 0}));
 
 struct PivaCase {
   const char* number;
@@ -89,13 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         PivaCase{"01234567891", 0, "01234567891"}, PivaCase{"01234567896", 0, "01234567896"},
         PivaCase{"01234567898", 0, "01234567898"},
         // Blanks around a right number: valid and trimmed.
-        PivaCase{"  01234567897  ", -1, "01234567897"}, PivaCase{"\t12345678903 ", -1,
-                                                                 "12345678903"},
+        PivaCase{"  01234567897  ", -1, "01234567897"},
+        PivaCase{"\t12345678903 ", -1, "12345678903"},
         // Blank numbers.
         PivaCase{"", -1, ""}, PivaCase{"     ", -1, ""},
         // Ten digits and a letter, ten or twelve digits, a blank inside.
         PivaCase{"0123456789A", 0, "0123456789A"}, PivaCase{"0123456789", 0, "0123456789"},
-        PivaCase{"012345678970", 0, "012345678970"}, PivaCase{"01234 567897", 0,
-                                                             "01234 567897"}));
+        PivaCase{"012345678970", 0, "012345678970"}, PivaCase{"01234 567897", 0, "01234 567897"}));
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Number and date patterns of the display controls, with the Italian and invariant separators.
 
+#include "core/values/format.h"
+
 #include <gtest/gtest.h>
 
-#include "core/values/format.h"
 #include "core/session/session.h"
 
 namespace {
@@ -28,28 +29,21 @@ TEST_P(FormatNumbers, WritesThePattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FormatNumbers,
-    ::testing::Values(NumCase{1234567.891, "#,###.#0", false, "1.234.567,89"},
-                      NumCase{1234567.891, "#,###.#0", true, "1,234,567.89"},
-                      NumCase{2.675, "#,###.#0", false, "2,68"},  // decimal text, not binary
-                      NumCase{-2.675, "#,###.#0", false, "-2,68"},
-                      NumCase{1.5, "####.#0", false, "1,50"},
-                      NumCase{1234.5, "####.#0", true, "1234.50"},
-                      NumCase{0.5, "#,###.#0", false, ",50"},
-                      NumCase{0, "#,###", false, ""},
-                      NumCase{0, "#,##0", false, "0"},
-                      NumCase{999.5, "#,##0", false, "1.000"},
-                      NumCase{7, "000", false, "007"},
-                      NumCase{1234, "000", false, "1234"},
-                      NumCase{311224, "0#-##-##", false, "31-12-24"},
-                      NumCase{10124, "0#-##-##", false, "01-01-24"},
-                      NumCase{12.3456, "#,###.###0", false, "12,3456"},
-                      NumCase{12.3, "#,###.###0", false, "12,3000"},
-                      NumCase{5, "#,###.0", false, "5,0"},
-                      NumCase{-0.001, "0.00", false, "0,00"},
-                      NumCase{-5, "0;(0)", false, "(5)"},
-                      NumCase{0, "0;(0);\"zero\"", false, "zero"},
-                      NumCase{0.256, "0.0%", false, "25,6%"},
-                      NumCase{1234.5, "Standard", true, "1,234.50"}));
+    ::testing::Values(
+        NumCase{1234567.891, "#,###.#0", false, "1.234.567,89"},
+        NumCase{1234567.891, "#,###.#0", true, "1,234,567.89"},
+        NumCase{2.675, "#,###.#0", false, "2,68"},  // decimal text, not binary
+        NumCase{-2.675, "#,###.#0", false, "-2,68"}, NumCase{1.5, "####.#0", false, "1,50"},
+        NumCase{1234.5, "####.#0", true, "1234.50"}, NumCase{0.5, "#,###.#0", false, ",50"},
+        NumCase{0, "#,###", false, ""}, NumCase{0, "#,##0", false, "0"},
+        NumCase{999.5, "#,##0", false, "1.000"}, NumCase{7, "000", false, "007"},
+        NumCase{1234, "000", false, "1234"}, NumCase{311224, "0#-##-##", false, "31-12-24"},
+        NumCase{10124, "0#-##-##", false, "01-01-24"},
+        NumCase{12.3456, "#,###.###0", false, "12,3456"},
+        NumCase{12.3, "#,###.###0", false, "12,3000"}, NumCase{5, "#,###.0", false, "5,0"},
+        NumCase{-0.001, "0.00", false, "0,00"}, NumCase{-5, "0;(0)", false, "(5)"},
+        NumCase{0, "0;(0);\"zero\"", false, "zero"}, NumCase{0.256, "0.0%", false, "25,6%"},
+        NumCase{1234.5, "Standard", true, "1,234.50"}));
 
 TEST(FormatNumbers, PointOutsideItaly) {
   core::resetSession().IsoPaese = "US";

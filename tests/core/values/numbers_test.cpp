@@ -1,11 +1,12 @@
 // Rounding on the decimal text, the price and quantity formats, number boxes and check boxes.
 
+#include "core/values/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "core/values/numbers.h"
 #include "core/session/session.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/datagrid.h"
@@ -28,8 +29,7 @@ class ArrotondaTest : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(ArrotondaTest, RoundsHalfAwayFromZeroOnTheDecimalText) {
   const RoundCase& c = GetParam();
-  EXPECT_EQ(core::Arrotonda(c.value, c.decimals), c.expected)
-      << c.value << " to " << c.decimals;
+  EXPECT_EQ(core::Arrotonda(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{1.23456789, 7, 1.2345678}, RoundCase{1.005, 2, 1.01},
                       RoundCase{9.9999, 3, 10}, RoundCase{1.2, 3, 1.2}, RoundCase{7, 2, 7},
                       RoundCase{1.0 / 3.0, 4, 0.3333}, RoundCase{2.0 / 3.0, 4, 0.6667},
-                      RoundCase{0.123456789012, 9, 0.123456789},
-                      RoundCase{1.00000000005, 5, 1}, RoundCase{123456.785, 2, 123456.79}));
+                      RoundCase{0.123456789012, 9, 0.123456789}, RoundCase{1.00000000005, 5, 1},
+                      RoundCase{123456.785, 2, 123456.79}));
 
 TEST(ArrotondaTest, WithoutDecimalsUsesTheCurrencyDecimals) {
   core::resetSession().NumDec = 0;
@@ -115,8 +115,7 @@ TEST(GestNumDecDTest, GridColumnsGetTheirFormatsExceptTheOneLeftOut) {
   QString leftOut = "costoinvent";
   core::GestNumDecD(&grid, leftOut);
   const char* expected[] = {"000", "#,###.##0", "#,###.0", "", "", "#,###.0"};
-  for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(grid.Columns()[i].NumberFormat(), expected[i]) << fields[i];
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(grid.Columns()[i].NumberFormat(), expected[i]) << fields[i];
 
   // A grid that is not named as one is handled as a single box; a masked box shows it.
   ui::MaskEdBox box(nullptr, "MaskEdBox6");

@@ -1,13 +1,14 @@
 // Work-time fields: preparation by country, display of the stored times, and the hours and
 // labour cost worked out from an entered pair of times.
 
+#include "core/values/worktime.h"
+
 #include <gtest/gtest.h>
 
 #include <QTabWidget>
 #include <QWidget>
 
 #include "core/session/session.h"
-#include "core/values/worktime.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 
@@ -21,7 +22,9 @@ using platform::db::Recordset;
 class Box : public core::EntryField {
  public:
   Box(QString name, QString tag = {}, QString dataField = {}, QString text = {})
-      : name_(std::move(name)), tag_(std::move(tag)), data_(std::move(dataField)),
+      : name_(std::move(name)),
+        tag_(std::move(tag)),
+        data_(std::move(dataField)),
         text_(std::move(text)) {}
   QString name() const override { return name_; }
   QString text() const override { return text_; }

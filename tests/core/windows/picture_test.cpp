@@ -22,10 +22,10 @@
 #include <memory>
 #include <ostream>
 
-#include "core/text/dizion.h"
 #include "core/data/locks.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/locks.h"
 #include "platform/db/recordset.h"

@@ -27,8 +27,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/windows/openers.h"
 #include "core/session/session.h"
+#include "core/windows/openers.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
@@ -782,10 +782,9 @@ TEST_F(WindowsTest, VerifUT1HidesTabsAndToolsAndDisablesTheControl) {
 TEST_F(WindowsTest, OpenersRunByNameAndGiveBackTheirArguments) {
   EXPECT_FALSE(core::hasOpener("ApriRubrica"));
   EXPECT_FALSE(core::openWindow("ApriRubrica"));
-  core::registerOpener("ApriTipiCause",
-                       [](QVariantList& args) {
-                         args[1] = QString(args[0].toString() + " (Calls)");
-                       });
+  core::registerOpener("ApriTipiCause", [](QVariantList& args) {
+    args[1] = QString(args[0].toString() + " (Calls)");
+  });
   QVariantList args{"Chiamate-Tipo", QString()};
   EXPECT_TRUE(core::openWindow("apritipicause", args));
   EXPECT_EQ(args[1].toString(), "Chiamate-Tipo (Calls)");
@@ -857,7 +856,7 @@ TEST_P(SingleInstance, ClosingTheWindowFreesItsKeyAndEnablesItsTools) {
   const CloseCase& c = GetParam();
   const QList<core::ToolRef> tools = {{"Varie", "Rubrica Telefonica"},
                                       {"zToolbar1", "Rubrica Telefonica"}};
-  QPointer<QWidget> w = c.yields                   ? new YieldingWindow(c.how == CloseBy::Refused)
+  QPointer<QWidget> w = c.yields                    ? new YieldingWindow(c.how == CloseBy::Refused)
                         : c.how == CloseBy::Refused ? new StubbornWindow
                                                     : new QWidget;
   w->setObjectName("frmVRubr");
@@ -917,9 +916,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"the window is destroyed", CloseBy::Delete, false, true},
         CloseCase{"the window refuses to close", CloseBy::Refused, false, false},
         CloseCase{"the window yields while it closes", CloseBy::Window, false, true, true},
-        CloseCase{"the sub-window is closed and the window yields", CloseBy::SubWindow, false,
-                  true, true},
-        CloseCase{"the window yields and refuses to close", CloseBy::Refused, false, false,
-                  true}));
+        CloseCase{"the sub-window is closed and the window yields", CloseBy::SubWindow, false, true,
+                  true},
+        CloseCase{"the window yields and refuses to close", CloseBy::Refused, false, false, true}));
 
 }  // namespace

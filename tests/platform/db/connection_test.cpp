@@ -1,6 +1,8 @@
 // Connections on both backends: connection strings, opening and losing connections, the
 // designed error numbers, ZDATE, text without case, other catalogs in statements,
 // transactions, the lock set-up statement and the pool.
+#include "platform/db/connection.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -19,7 +21,6 @@
 
 #include "platform/db/catalogcreation.h"
 #include "platform/db/command.h"
-#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"

@@ -1,9 +1,10 @@
 // Find / Filter criteria and Sort orders, evaluated on rows held in memory.
+#include "platform/db/criteria.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
 
-#include "platform/db/criteria.h"
 #include "platform/db/dberror.h"
 
 using namespace platform::db;

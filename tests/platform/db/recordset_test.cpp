@@ -1,13 +1,14 @@
 // Recordsets on real SQLite files and on the PostgreSQL test cluster: reading, writing back
 // through the key (seen by a second connection), positions, Find/Filter/Sort, bookmarks,
 // clones, re-reads and disconnected copies.
+#include "platform/db/recordset.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <functional>
 #include <limits>
 
-#include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "tests/support/backend.h"
 

@@ -1,6 +1,8 @@
 // The schema registry: finding declarations by concrete names, families of catalogs, and
 // catalogs brought up to date on both backends (tables created, columns added, rows kept,
 // suffixed tables created on demand).
+#include "platform/db/schema.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
@@ -8,7 +10,6 @@
 #include <stdexcept>
 
 #include "platform/db/connection.h"
-#include "platform/db/schema.h"
 #include "tests/support/backend.h"
 
 namespace db = platform::db;

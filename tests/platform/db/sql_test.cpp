@@ -1,13 +1,13 @@
 // The SQL helpers: the one quoting helper, invariant numbers, the date-text rule, a
 // statement's words outside quoted values and names, and the table-name builders.
+#include "platform/db/sql.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QLocale>
 #include <ostream>
 #include <stdexcept>
-
-#include "platform/db/sql.h"
 
 namespace sql = platform::db::sql;
 

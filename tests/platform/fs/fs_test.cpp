@@ -1,13 +1,13 @@
 // Designed paths over a real temporary tree with folders in mixed case.
 #include "platform/fs/fs.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <unistd.h>
 
 // Readable values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -116,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"TwoSpellingsFirstInByteOrder", R"(C:\vadiza\dup)", "@/C/VADIZA/DUP"},
         NativeCase{"FolderPreferredBeforeMore", R"(C:\VADIZA\Mix\Stampe\x.rpt)",
                    "@/C/VADIZA/Mix/stampe/x.rpt"},
-        NativeCase{"DriveOnly", "C:", "@/C"},
-        NativeCase{"DriveRoot", "C:\\", "@/C/"},
+        NativeCase{"DriveOnly", "C:", "@/C"}, NativeCase{"DriveRoot", "C:\\", "@/C/"},
         NativeCase{"DriveWithoutSeparator", "c:vadiza", "@/C/VADIZA"},
         NativeCase{"DoubledSeparators", R"(C:\\VADIZA\\altro)", "@/C/VADIZA/ALTRO"},
         NativeCase{"DotsApplied", R"(C:\VADIZA\.\ALTRO\..\ditte)", "@/C/VADIZA/Ditte"},
@@ -149,8 +148,8 @@ TEST_F(FsTree, ExactSpellingNeedsNoListing) {
   ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ExeOwner));
   EXPECT_EQ(fs::nativePath(R"(c:\vadiza\ALTRO\ditte.mdf)"), at("@/C/VADIZA/ALTRO/DITTE.mdf"));
   EXPECT_EQ(fs::nativePath(R"(c:\vadiza\altro\ditte.mdf)"), at("@/C/VADIZA/altro/ditte.mdf"));
-  QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ExeOwner);
+  QFile::setPermissions(locked,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(FsTree, DriveMapFileIsParsed) {
@@ -273,17 +272,16 @@ TEST_P(DesignedPath, FindsTheDrive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesignedPath,
-    ::testing::Values(
-        DesignedCase{"File", "@/C/VADIZA/ALTRO/DITTE.mdf", R"(C:\VADIZA\ALTRO\DITTE.mdf)"},
-        DesignedCase{"FolderKeepsTrailingSeparator", "@/C/VADIZA/Ditte/Ditta002/",
-                     R"(C:\VADIZA\Ditte\Ditta002\)"},
-        DesignedCase{"DriveRoot", "@/C", "C:\\"},
-        DesignedCase{"DriveRootWithSlash", "@/C/", "C:\\"},
-        DesignedCase{"Cleaned", "@/C/VADIZA/../VADIZA//ALTRO", R"(C:\VADIZA\ALTRO)"},
-        DesignedCase{"OtherDrive", "@/D/Archivio", R"(D:\Archivio)"},
-        DesignedCase{"SiblingOfTheRootIsOutside", "@/C2/x", ""},
-        DesignedCase{"Outside", "/nowhere/else", ""},
-        DesignedCase{"Empty", "", ""}),
+    ::testing::Values(DesignedCase{"File", "@/C/VADIZA/ALTRO/DITTE.mdf",
+                                   R"(C:\VADIZA\ALTRO\DITTE.mdf)"},
+                      DesignedCase{"FolderKeepsTrailingSeparator", "@/C/VADIZA/Ditte/Ditta002/",
+                                   R"(C:\VADIZA\Ditte\Ditta002\)"},
+                      DesignedCase{"DriveRoot", "@/C", "C:\\"},
+                      DesignedCase{"DriveRootWithSlash", "@/C/", "C:\\"},
+                      DesignedCase{"Cleaned", "@/C/VADIZA/../VADIZA//ALTRO", R"(C:\VADIZA\ALTRO)"},
+                      DesignedCase{"OtherDrive", "@/D/Archivio", R"(D:\Archivio)"},
+                      DesignedCase{"SiblingOfTheRootIsOutside", "@/C2/x", ""},
+                      DesignedCase{"Outside", "/nowhere/else", ""}, DesignedCase{"Empty", "", ""}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FsTree, DesignedPathTakesTheInnermostDrive) {
@@ -293,15 +291,14 @@ TEST_F(FsTree, DesignedPathTakesTheInnermostDrive) {
 }
 
 TEST_F(FsTree, RoundTrip) {
-  for (const char* designed :
-       {R"(c:\vadiza\altro\ditte.mdf)", R"(\VADIZA\DITTE\DITTA002\)", R"(C:\VADIZA\Nuova\x.txt)",
-        R"(d:\ARCHIVIO\)"}) {
+  for (const char* designed : {R"(c:\vadiza\altro\ditte.mdf)", R"(\VADIZA\DITTE\DITTA002\)",
+                               R"(C:\VADIZA\Nuova\x.txt)", R"(d:\ARCHIVIO\)"}) {
     const QString native = fs::nativePath(designed);
     const QString back = fs::designedPath(native);
     SCOPED_TRACE(designed);
-    EXPECT_EQ(back.compare(QString(designed).startsWith('\\') ? "C:" + QString(designed)
-                                                               : QString(designed),
-                           Qt::CaseInsensitive),
+    EXPECT_EQ(back.compare(
+                  QString(designed).startsWith('\\') ? "C:" + QString(designed) : QString(designed),
+                  Qt::CaseInsensitive),
               0)
         << back.toStdString();
     EXPECT_EQ(fs::nativePath(back), native);
@@ -319,12 +316,12 @@ TEST_P(FileName, AfterTheLastSeparator) {
   EXPECT_EQ(fs::fileName(GetParam().path), QString(GetParam().name));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileName,
-    ::testing::Values(FileNameCase{R"(C:\VADIZA\ALTRO\DITTE.mdf)", "DITTE.mdf"},
-                      FileNameCase{"c:/vadiza/x.txt", "x.txt"},
-                      FileNameCase{R"(C:\VADIZA/ALTRO\)", ""},
-                      FileNameCase{"C:DITTE.mdf", "DITTE.mdf"},
-                      FileNameCase{"DITTE.mdf", "DITTE.mdf"}));
+INSTANTIATE_TEST_SUITE_P(Cases, FileName,
+                         ::testing::Values(FileNameCase{R"(C:\VADIZA\ALTRO\DITTE.mdf)",
+                                                        "DITTE.mdf"},
+                                           FileNameCase{"c:/vadiza/x.txt", "x.txt"},
+                                           FileNameCase{R"(C:\VADIZA/ALTRO\)", ""},
+                                           FileNameCase{"C:DITTE.mdf", "DITTE.mdf"},
+                                           FileNameCase{"DITTE.mdf", "DITTE.mdf"}));
 
 }  // namespace

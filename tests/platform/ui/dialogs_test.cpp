@@ -2,6 +2,8 @@
 // under the offscreen platform answered by a click.
 #include "platform/ui/dialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
@@ -9,8 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <optional>
 
@@ -58,28 +58,75 @@ TEST_P(ScriptedBox, AnswersAndRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedBox,
-    ::testing::Values(
-        BoxCase{"OkOnly", vbOKOnly, "", {}, vbOK, vbOKOnly, vbNoIcon, "Zumel"},
-        BoxCase{"OkCancelFirst", vbOKCancel + vbExclamation, "", {}, vbOK, vbOKCancel,
-                vbExclamation, "Zumel"},
-        BoxCase{"AbortFirst", vbAbortRetryIgnore + vbCritical, "", {}, vbAbort,
-                vbAbortRetryIgnore, vbCritical, "Zumel"},
-        BoxCase{"YesFirst", vbYesNoCancel + vbQuestion, "", {}, vbYes, vbYesNoCancel,
-                vbQuestion, "Zumel"},
-        BoxCase{"RetryFirst", vbRetryCancel + vbInformation, "Backup", {}, vbRetry,
-                vbRetryCancel, vbInformation, "Backup"},
-        BoxCase{"QueuedNo", vbYesNo + vbQuestion, "Conferma", vbNo, vbNo, vbYesNo, vbQuestion,
-                "Conferma"},
-        BoxCase{"QueuedIgnore", vbAbortRetryIgnore + vbExclamation, "", vbIgnore, vbIgnore,
-                vbAbortRetryIgnore, vbExclamation, "Zumel"},
-        BoxCase{"DefaultButton2", vbYesNo + vbQuestion + vbDefaultButton2, "", {}, vbNo,
-                vbYesNo, vbQuestion, "Zumel"},
-        BoxCase{"DefaultButton3", vbYesNoCancel + vbDefaultButton3, "", {}, vbCancel,
-                vbYesNoCancel, vbNoIcon, "Zumel"},
-        BoxCase{"DefaultButton3OfTwo", vbYesNo + vbDefaultButton3, "", {}, vbYes, vbYesNo,
-                vbNoIcon, "Zumel"},
-        BoxCase{"SystemModalBitIgnored", vbYesNo + vbCritical + vbSystemModal, "", {}, vbYes,
-                vbYesNo, vbCritical, "Zumel"}),
+    ::testing::Values(BoxCase{"OkOnly", vbOKOnly, "", {}, vbOK, vbOKOnly, vbNoIcon, "Zumel"},
+                      BoxCase{"OkCancelFirst",
+                              vbOKCancel + vbExclamation,
+                              "",
+                              {},
+                              vbOK,
+                              vbOKCancel,
+                              vbExclamation,
+                              "Zumel"},
+                      BoxCase{"AbortFirst",
+                              vbAbortRetryIgnore + vbCritical,
+                              "",
+                              {},
+                              vbAbort,
+                              vbAbortRetryIgnore,
+                              vbCritical,
+                              "Zumel"},
+                      BoxCase{"YesFirst",
+                              vbYesNoCancel + vbQuestion,
+                              "",
+                              {},
+                              vbYes,
+                              vbYesNoCancel,
+                              vbQuestion,
+                              "Zumel"},
+                      BoxCase{"RetryFirst",
+                              vbRetryCancel + vbInformation,
+                              "Backup",
+                              {},
+                              vbRetry,
+                              vbRetryCancel,
+                              vbInformation,
+                              "Backup"},
+                      BoxCase{"QueuedNo", vbYesNo + vbQuestion, "Conferma", vbNo, vbNo, vbYesNo,
+                              vbQuestion, "Conferma"},
+                      BoxCase{"QueuedIgnore", vbAbortRetryIgnore + vbExclamation, "", vbIgnore,
+                              vbIgnore, vbAbortRetryIgnore, vbExclamation, "Zumel"},
+                      BoxCase{"DefaultButton2",
+                              vbYesNo + vbQuestion + vbDefaultButton2,
+                              "",
+                              {},
+                              vbNo,
+                              vbYesNo,
+                              vbQuestion,
+                              "Zumel"},
+                      BoxCase{"DefaultButton3",
+                              vbYesNoCancel + vbDefaultButton3,
+                              "",
+                              {},
+                              vbCancel,
+                              vbYesNoCancel,
+                              vbNoIcon,
+                              "Zumel"},
+                      BoxCase{"DefaultButton3OfTwo",
+                              vbYesNo + vbDefaultButton3,
+                              "",
+                              {},
+                              vbYes,
+                              vbYesNo,
+                              vbNoIcon,
+                              "Zumel"},
+                      BoxCase{"SystemModalBitIgnored",
+                              vbYesNo + vbCritical + vbSystemModal,
+                              "",
+                              {},
+                              vbYes,
+                              vbYesNo,
+                              vbCritical,
+                              "Zumel"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct InputCase {
@@ -113,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedInput,
     ::testing::Values(InputCase{"DefaultText", "", "001", {}, "001", true},
                       InputCase{"EmptyDefault", "Ditta", "", {}, "", true},
-                      InputCase{"QueuedText", "", "001", std::make_pair("002", true), "002",
-                                true},
+                      InputCase{"QueuedText", "", "001", std::make_pair("002", true), "002", true},
                       InputCase{"QueuedEmptyText", "", "001", std::make_pair("", true), "", true},
                       InputCase{"Cancelled", "", "001", std::make_pair("002", false), "", false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -156,8 +202,8 @@ struct SeenBox {
   std::optional<Qt::CursorShape> cursor;
 };
 
-int showAndAnswer(const std::function<int()>& show,
-                  const std::function<void(QMessageBox*)>& answer, SeenBox& seen) {
+int showAndAnswer(const std::function<int()>& show, const std::function<void(QMessageBox*)>& answer,
+                  SeenBox& seen) {
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) {
@@ -195,15 +241,15 @@ TEST_P(RealBox, ReturnsTheClickedButton) {
   const RealCase& c = GetParam();
   ASSERT_FALSE(Dialogs::isScripted());
   SeenBox seen;
-  const int answer = showAndAnswer(
-      [&] { return Dialogs::msgBox("Prima riga\r\nSeconda <riga>", c.style); },
-      [&](QMessageBox* box) {
-        if (c.click)
-          box->button(*c.click)->click();
-        else
-          QTest::keyClick(box, Qt::Key_Escape);
-      },
-      seen);
+  const int answer =
+      showAndAnswer([&] { return Dialogs::msgBox("Prima riga\r\nSeconda <riga>", c.style); },
+                    [&](QMessageBox* box) {
+                      if (c.click)
+                        box->button(*c.click)->click();
+                      else
+                        QTest::keyClick(box, Qt::Key_Escape);
+                    },
+                    seen);
   ASSERT_TRUE(seen.found);
   EXPECT_EQ(answer, c.answer);
   EXPECT_EQ(seen.title, "Zumel");
@@ -220,11 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"YesNoClickNo", vbYesNo + vbQuestion, QMessageBox::Yes | QMessageBox::No,
                  QMessageBox::Yes, QMessageBox::Question, QMessageBox::No, vbNo},
         RealCase{"AbortRetryIgnoreClickIgnore", vbAbortRetryIgnore + vbCritical,
-                 QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-                 QMessageBox::Abort, QMessageBox::Critical, QMessageBox::Ignore, vbIgnore},
+                 QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort,
+                 QMessageBox::Critical, QMessageBox::Ignore, vbIgnore},
         RealCase{"OkCancelDefault2ClickOk", vbOKCancel + vbExclamation + vbDefaultButton2,
-                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
-                 QMessageBox::Warning, QMessageBox::Ok, vbOK},
+                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Warning,
+                 QMessageBox::Ok, vbOK},
         RealCase{"YesNoCancelEscapeIsCancel", vbYesNoCancel + vbInformation,
                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
                  QMessageBox::Information, std::nullopt, vbCancel},
@@ -287,7 +333,8 @@ TEST(Pointer, HourglassAndArrow) {
 
 TEST(Pointer, DoEventsRunsPendingEvents) {
   bool ran = false;
-  QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [&] { ran = true; }, Qt::QueuedConnection);
   DoEvents();
   EXPECT_TRUE(ran);
 }

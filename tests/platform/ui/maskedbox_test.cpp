@@ -1,12 +1,13 @@
 // The masked edit box: typed keys against masks, the shown and the typed text, the prompt
 // character, the length of an unmasked box and the display format outside the focus.
+#include "platform/ui/maskedbox.h"
+
 #include <gtest/gtest.h>
 
 #include <QFocusEvent>
 #include <QTest>
 
 #include "platform/ui/controls.h"
-#include "platform/ui/maskedbox.h"
 #include "tests/support/hooks.h"
 
 using platform::ui::MaskEdBox;
@@ -36,17 +37,16 @@ TEST_P(MaskTyping, ShowsTheMaskedTextAndKeepsTheTypedCharacters) {
   EXPECT_EQ(box.MaxLength(), box.Text().size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Masks, MaskTyping,
-    ::testing::Values(TypingCase{"0#-##-##", "311224", "31-12-24", "311224"},
-                      TypingCase{"##-##-##", "3112", "31-12-__", "3112"},
-                      TypingCase{"##-##-##", "ab31x2", "31-2_-__", "312"},
-                      TypingCase{"##:##", "0830", "08:30", "0830"},
-                      TypingCase{"##:## &&", "0830AM", "08:30 AM", "0830AM"},
-                      TypingCase{">&&&", "abc", "ABC", "ABC"},
-                      TypingCase{"<??", "A1b", "ab", "ab"},
-                      TypingCase{"\\#-##", "42", "#-42", "42"},
-                      TypingCase{"##-##-##", "", "__-__-__", ""}));
+INSTANTIATE_TEST_SUITE_P(Masks, MaskTyping,
+                         ::testing::Values(TypingCase{"0#-##-##", "311224", "31-12-24", "311224"},
+                                           TypingCase{"##-##-##", "3112", "31-12-__", "3112"},
+                                           TypingCase{"##-##-##", "ab31x2", "31-2_-__", "312"},
+                                           TypingCase{"##:##", "0830", "08:30", "0830"},
+                                           TypingCase{"##:## &&", "0830AM", "08:30 AM", "0830AM"},
+                                           TypingCase{">&&&", "abc", "ABC", "ABC"},
+                                           TypingCase{"<??", "A1b", "ab", "ab"},
+                                           TypingCase{"\\#-##", "42", "#-42", "42"},
+                                           TypingCase{"##-##-##", "", "__-__-__", ""}));
 
 TEST(MaskEdBox, TextIsAcceptedWithOrWithoutTheLiterals) {
   MaskEdBox box;
@@ -90,10 +90,9 @@ TEST(MaskEdBox, UnmaskedBoxIsLimitedAndCarriesItsProperties) {
 }
 
 TEST(MaskEdBox, DisplayFormatIsShownOutsideTheFocusOnly) {
-  testsupport::ScopedHook programFormat(MaskEdBox::setDisplayFormatter,
-                                        [](const QString& text, const QString& format) -> QString {
-                                          return format + ":" + text;
-                                        });
+  testsupport::ScopedHook programFormat(
+      MaskEdBox::setDisplayFormatter,
+      [](const QString& text, const QString& format) -> QString { return format + ":" + text; });
   MaskEdBox box;
   box.setText("1234.5");
   box.setFormat("#,###.#0");
