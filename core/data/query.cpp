@@ -88,7 +88,7 @@ void setTextOf(QWidget* w, const QString& text) {
 
 void QueryDB2(db::DataControl* data, const QString& table, QString& condition, QString& order) {
   QString statement = condition;
-  runProcedureAt([&] -> QString { return "Sect. QueryDB2() - " + statement; },
+  runProcedureAt([&]() -> QString { return "Sect. QueryDB2() - " + statement; },
                  [&] {
                    if (!table.isEmpty()) condition = buildSelect(table, condition, order, true);
                    statement = condition;
@@ -104,7 +104,7 @@ void QueryDB2(db::DataControl* data, const QString& table, QString& condition, Q
 void QueryDB3(const QString& connectionString, Recordset::Ptr& rs, const QString& table,
               QString& condition, QString& order, int rawFlag) {
   QString statement = condition;
-  runProcedureAt([&] -> QString { return "Sect. QueryDB3() - " + statement; },
+  runProcedureAt([&]() -> QString { return "Sect. QueryDB3() - " + statement; },
                  [&] {
                    if (rawFlag != -1) condition = buildSelect(table, condition, order, false);
                    statement = condition;
@@ -119,7 +119,7 @@ void QueryDB3(const QString& connectionString, Recordset::Ptr& rs, const QString
 void EsegueExcRst(const QString& connectionString, const QString& sql, Recordset::Ptr* holder,
                   QString& section) {
   if (!section.isEmpty()) section = " [" + section + "]";
-  runProcedureAt([&] -> QString { return "Sect. EsegueExcRst()" + section + kCrLf + sql; },
+  runProcedureAt([&]() -> QString { return "Sect. EsegueExcRst()" + section + kCrLf + sql; },
                  [&] {
                    db::Command cmd;
                    cmd.setActiveConnection(connectionString);
@@ -138,13 +138,14 @@ void EsegueExcRst(const QString& connectionString, const QString& sql, Recordset
 int EsegueExcRst0(const QString& connectionString, const QString& sql, Recordset::Ptr& rs,
                   QString& section) {
   if (!section.isEmpty()) section = " [" + section + "]";
-  return runProcedureAt([&] -> QString { return "Sect. EsegueExcRst0()" + section + kCrLf + sql; },
-                        [&] {
-                          rs = Recordset::create();
-                          rs->Open(sql, connectionString, db::adOpenKeyset, db::adLockOptimistic);
-                          return 0;
-                        },
-                        -1);
+  return runProcedureAt(
+      [&]() -> QString { return "Sect. EsegueExcRst0()" + section + kCrLf + sql; },
+      [&] {
+        rs = Recordset::create();
+        rs->Open(sql, connectionString, db::adOpenKeyset, db::adLockOptimistic);
+        return 0;
+      },
+      -1);
 }
 
 int EsegueFindMltp(const QString& connectionString, const QString& table, QString& condition,
@@ -263,7 +264,7 @@ int AggRecAdo(int mode, const Recordset::Ptr& rs, const QString& field, const QV
 }
 
 int AdoNumRec(db::DataControl* data, int reason) {
-  auto section = [&] -> QString { return "Sect. AdoNumRec() - " + data->objectName(); };
+  auto section = [&]() -> QString { return "Sect. AdoNumRec() - " + data->objectName(); };
   auto body = [&] {
     if (!(reason == db::adRsnMove || reason == db::adRsnMoveFirst || reason == db::adRsnMoveNext ||
           reason == db::adRsnMovePrevious || reason == db::adRsnMoveLast))

@@ -289,7 +289,7 @@ int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& so
 void CreaTBAdo(const Connection::Ptr& source, const QString& sourceTable,
                const Connection::Ptr& target, const QString& targetTable) {
   QString step = QStringLiteral("Connecting Recordset(s) ...");
-  auto section = [&] -> QString {
+  auto section = [&]() -> QString {
     return QStringLiteral("Sect. CreaTBAdo() ") + step + kCrLf + QStringLiteral("[Origin TB:") +
            sourceTable + QStringLiteral(" Target TB:") + targetTable + QStringLiteral("]");
   };
@@ -339,7 +339,7 @@ void CreaTBAdo(const Connection::Ptr& source, const QString& sourceTable,
 // ---- CancTBAdo --------------------------------------------------------------------------------
 
 int CancTBAdo(const Connection::Ptr& cn, const QString& tableName, int mode) {
-  auto section = [&] -> QString { return QStringLiteral("Sect. CancTBAdo() - ") + tableName; };
+  auto section = [&]() -> QString { return QStringLiteral("Sect. CancTBAdo() - ") + tableName; };
   auto body = [&] {
     if (!cn || !cn->isOpen()) throw closedError(QStringLiteral("CancTBAdo"));
     const QString wanted = tableName.trimmed();

@@ -269,7 +269,7 @@ void Email(const QString& address, const QString& subject, const QString& body,
   std::optional<ui::Hourglass> busy;
   if (QGuiApplication::overrideCursor() == nullptr) busy.emplace();
   QString step = QStringLiteral("Starting ...");
-  auto section = [&] -> QString {
+  auto section = [&]() -> QString {
     return QStringLiteral("Sect. Email() - ") + step + QStringLiteral(" (") + address + u')';
   };
   auto send = [&] {
@@ -314,7 +314,9 @@ void Email(const QString& address, const QString& subject, const QString& body,
 }
 
 long BrowserInternet(const QString& target) {
-  auto section = [&] -> QString { return QStringLiteral("Sect. BrowserInternet()\r\n\r\n[") + target + u']'; };
+  auto section = [&]() -> QString {
+    return QStringLiteral("Sect. BrowserInternet()\r\n\r\n[") + target + u']';
+  };
   auto body = [&]() -> long {
     const QString t = target.trimmed();
     if (t.isEmpty()) {

@@ -292,7 +292,9 @@ int VerifDiRR(const QString& path) {
 QString programVersion() { return QStringLiteral(ZUMEL_VERSION); }
 
 QString VerifVersFile(const QString& file, int full) {
-  auto section = [&] -> QString { return QStringLiteral("Sect. VerifVersFile() [") + file + u']'; };
+  auto section = [&]() -> QString {
+    return QStringLiteral("Sect. VerifVersFile() [") + file + u']';
+  };
   auto body = [&] {
     const QString native = fs::nativePath(file);
     if (native.isEmpty() || !QFileInfo(native).isFile())

@@ -201,7 +201,7 @@ QByteArray readySignal(const QString& readyNot) {
 int WaitRegCas(QWidget* window, const QString& expected, QString& command, int monitorMode,
                int fileNo) {
   QString step;
-  auto section = [&] -> QString { return "Sect. WaitRegCas() [ " + step + " ]"; };
+  auto section = [&]() -> QString { return "Sect. WaitRegCas() [ " + step + " ]"; };
   auto body = [&] {
     if (fileNo >= 1) {
       PrintLine(fileNo, command);

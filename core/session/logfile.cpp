@@ -94,7 +94,9 @@ QString LogFilePath() { return session().PathCondivisa + "Temp\\LogFile_Process.
 void LogFile_Open(int processNumber, const QString& title, QString& stepText, int fileNo) {
   const QString path = LogFilePath();
   stepText = "Opening log-file ..." + kCrLf + "[" + path + "]";
-  auto section = [&] -> QString { return "Sect. LogFile_Open()" + kCrLf + kCrLf + "[" + path + "]"; };
+  auto section = [&]() -> QString {
+    return "Sect. LogFile_Open()" + kCrLf + kCrLf + "[" + path + "]";
+  };
   auto body = [&] {
     const QString native = platform::fs::nativePath(path);
     if (!native.isEmpty() && QFile::exists(native) && !QFile::remove(native))

@@ -267,7 +267,7 @@ void DizionForm(int edition, const QString& windowName, QWidget* window, const Q
   std::optional<ui::Hourglass> busy;
   if (pointerIsArrow()) busy.emplace();
   QString objj;
-  auto section = [&] -> QString {
+  auto section = [&]() -> QString {
     return "Sect. DizionForm()" + kCrLf + "[Category: " + windowName + " Ref. " + objj + "]";
   };
   auto body = [&] {

@@ -119,7 +119,7 @@ void SostApici(QLineEdit* field) {
 }
 
 void SSTStrngPNE(QString& path, QString& name, QString& ext, QString& nameExt) {
-  auto section = [&] -> QString {
+  auto section = [&]() -> QString {
     return QStringLiteral("Sect. SSTStrngPNE()\r\n\r\n[") + path.trimmed() + "]";
   };
   auto body = [&] {
@@ -145,7 +145,9 @@ void SSTStrngPNE(QString& path, QString& name, QString& ext, QString& nameExt) {
 }
 
 int SSTStrngDir(QStringList& list, const QString& folder, const QString& prefix) {
-  auto section = [&] -> QString { return QStringLiteral("Sect. SSTStrngDir() [") + folder + "]"; };
+  auto section = [&]() -> QString {
+    return QStringLiteral("Sect. SSTStrngDir() [") + folder + "]";
+  };
   auto body = [&] {
     list = QStringList();
     for (int i = 0; i < 30; ++i) list << QString();

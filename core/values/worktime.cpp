@@ -111,7 +111,7 @@ void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
                 platform::db::Recordset* rs, QTabWidget* tab, QString& fieldName,
                 const QString* costControlValue, long minHours, QWidget* window) {
   QString step = QStringLiteral("Verifing ...");
-  auto section = [&] -> QString { return QStringLiteral("Sect. CalcolaOre() ") + step; };
+  auto section = [&]() -> QString { return QStringLiteral("Sect. CalcolaOre() ") + step; };
   auto body = [&] {
     if (tab && tab->currentIndex() == 0) return;
     bool forzaVal = false;

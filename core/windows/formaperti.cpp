@@ -311,7 +311,7 @@ void ScaricaForm(const QString& name) {
 }
 
 int InsiemeFF(const QString& name) {
-  auto section = [&] -> QString { return QStringLiteral("Sect. InsiemeFF(") + name + ")"; };
+  auto section = [&]() -> QString { return QStringLiteral("Sect. InsiemeFF(") + name + ")"; };
   auto body = [&] { return formAperti().indexOfName(name) >= 0 ? -1 : 0; };
   return runProcedureAt(section, body, 0);
 }

@@ -164,7 +164,7 @@ void VerifGridEdt(platform::db::DataControl* dat, DataGrid* grid) {
 }
 
 QString CampiGrid(DataGrid* grid) {
-  auto section = [&] -> QString {
+  auto section = [&]() -> QString {
     return QStringLiteral("Sect. CampiGrid() ") + (grid ? grid->objectName() : QString());
   };
   auto body = [&] {
@@ -239,7 +239,7 @@ void SettaColGrid(DataGrid* grid, int index1, int index2, int index3, int index4
 }
 
 void VerifGrid(DataGrid* grid, int& keyAscii) {
-  auto section = [&] -> QString {
+  auto section = [&]() -> QString {
     return QStringLiteral("Sect. VerifGrid() ") + (grid ? grid->objectName() : QString());
   };
   auto body = [&] {

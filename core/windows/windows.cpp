@@ -189,7 +189,7 @@ QString iconsDataDir() {
 
 int ActBarIco(QObject* target, QString& band, QStringList& entries, int mode) {
   const int givenMode = mode;
-  auto section = [&] -> QString {
+  auto section = [&]() -> QString {
     return QStringLiteral("Sect. ActBarIco() [") + QString::number(givenMode) + "]";
   };
   auto body = [&] {

@@ -69,7 +69,9 @@ class TestWindow : public QDialog, public core::ListWindow {
 
   QList<db::DataControl*> dataControls() const override { return findChildren<db::DataControl*>(); }
   // The transport register's activation names the year's table.
-  void Form_Activate() override { setProperty("TBTrsp", "tbTrsp" + core::session().AnnoSuff); }
+  void Form_Activate() override {
+    setProperty("TBTrsp", QString("tbTrsp" + core::session().AnnoSuff));
+  }
 
   void grid(const QString& name, const QStringList& fields) {
     auto* g = new ui::DataGrid(this, name);

@@ -290,7 +290,8 @@ TEST_P(StartupTest, BackgroundFollowsTheCompanyAndTheWorkstation) {
     ASSERT_TRUE(
         picture.save(platform::fs::nativePath("C:\\VADIZA\\IMMAGINI\\") + "Background.jpg"));
     ASSERT_TRUE(picture.save(platform::fs::nativePath("C:\\VADIZA\\IMMAGINI\\") + "Logo.png"));
-    const QString pathLogo = *c.pathLogo ? "C:\\VADIZA\\IMMAGINI\\" + QString(c.pathLogo) : "";
+    const QString pathLogo =
+        *c.pathLogo ? "C:\\VADIZA\\IMMAGINI\\" + QString(c.pathLogo) : QString();
     open("C:\\VADIZA\\DITTE\\DITTA001\\CONTRATTI.mdf", "CONTRATTI")
         ->Execute("UPDATE tbConf SET BACKLOGO = ?, PATHLOGO = ?", {c.backLogo, pathLogo});
     onLogin(testsupport::confirmLogin);

@@ -125,7 +125,8 @@ class OwnServer {
     if (::getuid() == 0) {
       const passwd* pw = ::getpwnam(serverOwner().toLocal8Bit().constData());
       if (!pw) return QStringLiteral("no user ") + serverOwner();
-      for (const QString& path : {base_.path(), base_.path() + QStringLiteral("/sock"), pwFile})
+      for (const QString& path :
+           QStringList{base_.path(), base_.path() + QStringLiteral("/sock"), pwFile})
         if (::chown(path.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid) != 0)
           return QStringLiteral("cannot give ") + path + QStringLiteral(" to ") + serverOwner();
     }
