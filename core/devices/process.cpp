@@ -20,6 +20,9 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -103,6 +106,11 @@ void keepRunning(QProcess* process) {
     return;
   }
   QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+#if defined(__SANITIZE_ADDRESS__)
+  // Still running, or ended without the event loop having seen it, when the program exits:
+  // kept on purpose, not lost.
+  __lsan_ignore_object(process);
+#endif
 }
 
 // A started program's own input is empty; what it writes goes where ours goes.

@@ -11,6 +11,7 @@
 
 #include "core/text/dizion.h"
 #include "core/text/procedure.h"
+#include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -38,7 +39,9 @@ ui::ToolBands* DesignedWindow::addMainToolBar(QBoxLayout* layout,
   return bar;
 }
 
-DesignedWindow::~DesignedWindow() = default;
+// The derived window has ended; its controls are destroyed next and must not run its focus
+// handlers.
+DesignedWindow::~DesignedWindow() { endFocusHandlers(this); }
 
 void DesignedWindow::Form_Unload() {
   if (unloaded_) return;

@@ -115,6 +115,10 @@ void onGotFocus(QWidget* control, std::function<void()> handler, FocusRun run) {
   FocusWatch::of(control)->got.push_back({std::move(handler), run});
 }
 
+void endFocusHandlers(QWidget* window) {
+  if (window) window->setProperty(kQuiet, window->property(kQuiet).toInt() + 1);
+}
+
 QuietFocus::QuietFocus(QWidget* window) : window_(window) {
   if (window_) window_->setProperty(kQuiet, window_->property(kQuiet).toInt() + 1);
 }

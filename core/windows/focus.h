@@ -41,6 +41,11 @@ class QuietFocus {
   QWidget* window_;
 };
 
+// From now on no focus handler of the controls of `window` runs: the window is going away,
+// and its controls lose the focus while they are destroyed, after the window's own members
+// (which the handlers use) have ended.
+void endFocusHandlers(QWidget* window);
+
 // Runs `handler` with the designed button and shift arguments (platform::ui::MouseButton,
 // MouseShift) when a mouse button is released over `control`.
 void onMouseUp(QWidget* control, std::function<void(int button, int shift)> handler);
