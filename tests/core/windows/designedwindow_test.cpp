@@ -195,6 +195,34 @@ TEST(DesignedWindow, UnloadRunsOnceWhicheverComesFirst) {
   EXPECT_EQ(closed.unloads, 1);
 }
 
+// A window with focus handlers on two of its boxes. A designed window's handlers use its
+// members, which have ended by the time its controls are destroyed.
+class FocusedWindow : public core::DesignedWindow {
+ public:
+  explicit FocusedWindow(std::vector<QString>* seen) {
+    first = new QLineEdit(this);
+    auto* second = new QLineEdit(this);
+    core::onLostFocus(first, [seen] { seen->push_back(QStringLiteral("lost")); });
+    core::onGotFocus(
+        second, [seen] { seen->push_back(QStringLiteral("got")); }, core::FocusRun::Now);
+  }
+  QLineEdit* first;
+};
+
+TEST(DesignedWindow, ItsControlsRunNoFocusHandlerWhileTheyAreDestroyedAfterIt) {
+  std::vector<QString> seen;
+  auto* w = new FocusedWindow(&seen);
+  // Active with the focus in a box and never shown, as a window driven by a script: nothing
+  // takes the focus away before its controls are destroyed.
+  QApplication::setActiveWindow(w);
+  w->first->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(w->first->hasFocus());
+  seen.clear();
+  delete w;
+  EXPECT_TRUE(seen.empty()) << seen.front().toStdString();
+}
+
 // ---- Range rules ----------------------------------------------------------------------------
 
 struct RangeCase {
