@@ -5,9 +5,9 @@
 // updating at most 2x the bare query).
 //
 //   recordset_bench [rows] [cases]    SQLite, in a temporary folder; cases: a comma list of
-//                                     walk, insert, update (default: all)
+//                                     walk, insert, update, grid (default: all)
 //   with PGHOST/PGPORT/PGUSER/PGPASSWORD/PGDATABASE set, PostgreSQL as well
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -25,9 +25,11 @@
 #include "core/session/session.h"
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
+#include "platform/ui/datagrid.h"
 
 using namespace platform::db;
 
@@ -90,6 +92,7 @@ struct Cases {
   bool walk = true;
   bool insert = true;
   bool update = true;
+  bool grid = true;
 
   static Cases parse(const QString& list) {
     if (list.isEmpty()) return Cases();
@@ -98,6 +101,7 @@ struct Cases {
     c.walk = names.contains("walk");
     c.insert = names.contains("insert");
     c.update = names.contains("update");
+    c.grid = names.contains("grid");
     return c;
   }
 };
@@ -220,6 +224,40 @@ void run(const QString& label, const QString& cs, int rows, const Cases& cases) 
     printTiming("recordset, two fields by name", rsWalkByName);
     printRatio("ratio", bareWalk, rsWalk, "<= 1.5");
   }
+  if (cases.grid) {
+    // The grid: a recordset opened and shown in a data grid (offscreen) until its first rows
+    // are painted, against the bare query that reads the row count and the same first rows.
+    int shown = 0;
+    const Timing grid = timed([&] {
+      platform::db::DataControl dc(nullptr, "DatBench");
+      auto rs = Recordset::create();
+      rs->Open("SELECT * FROM tbBench", cn);
+      dc.setRecordset(rs);
+      platform::ui::DataGrid g(nullptr, "GridBench");
+      g.resize(800, 600);
+      g.setDataSource(&dc);
+      const QPixmap painted = g.grab();
+      sink += painted.width();
+      const int last = g.rowAt(g.viewport()->height() - 1);
+      shown = (last < 0 ? g.model()->rowCount() : last + 1) - g.rowAt(0);
+      sink += g.model()->rowCount();
+    });
+    const Timing bareGrid = timed([&] {
+      QSqlQuery count(cn->qdb());
+      count.exec("SELECT COUNT(*) FROM tbBench");
+      if (count.next()) sink += count.value(0).toLongLong();
+      QSqlQuery q(cn->qdb());
+      q.setForwardOnly(true);
+      q.exec(QString("SELECT * FROM tbBench LIMIT %1").arg(shown));
+      const int n = q.record().count();
+      while (q.next())
+        for (int c = 0; c < n; ++c) sink += q.value(c).isNull() ? 0 : 1;
+    });
+    std::printf("  grid, first %d rows shown\n", shown);
+    printTiming("bare row count and first rows", bareGrid);
+    printTiming("recordset in a data grid, painted", grid);
+    printRatio("ratio", bareGrid, grid, "<= 1.5");
+  }
   if (sink == 42) std::printf(" ");
   cn->Execute("DELETE FROM tbBench");
 }
@@ -227,7 +265,9 @@ void run(const QString& label, const QString& cs, int rows, const Cases& cases) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   const int rows = argc > 1 ? QString(argv[1]).toInt() : 100000;
   const Cases cases = Cases::parse(argc > 2 ? QString(argv[2]) : QString());
   declareBenchTable();
