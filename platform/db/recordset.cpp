@@ -756,6 +756,11 @@ class Cursor {
   }
 
   void applyEdit(int idx) {
+    // The edit began as a copy of the whole row: a row as read takes it as its values.
+    if (store->asRead(idx) && edit.size() == store->raw->columns()) {
+      store->rows[size_t(idx)].v = edit;
+      return;
+    }
     QVector<QVariant>& v = store->ownValues(idx);
     const int n = int(changed.size());
     for (int i = 0; i < n; ++i)
