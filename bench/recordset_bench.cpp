@@ -151,6 +151,9 @@ void run(const QString& label, const QString& cs, int rows, const Cases& cases) 
   } else {
     bareInsertRun();  // the rows the other figures read
   }
+  // PostgreSQL keeps the deleted rows of earlier runs until a vacuum: without one the bare
+  // figures read them too, more with every run against the same server.
+  if (cn->backend() == Backend::PostgreSQL) cn->Execute("VACUUM ANALYZE tbBench");
 
   // Updating every row: a bare prepared UPDATE by key against a recordset over the rows whose
   // Update asks the lock registry before it writes.
