@@ -87,15 +87,6 @@ QVariant coerce(const QVariant& v, FieldType type) {
   }
 }
 
-QString keyText(const QVector<QVariant>& v, const QVector<int>& cols) {
-  QString s;
-  for (int c : cols) {
-    s += v.at(c).toString().toCaseFolded();
-    s += QChar(0x1f);
-  }
-  return s;
-}
-
 // Flags are integers in the tables: a bool goes in as 1/0 on both backends.
 inline void bind(QSqlQuery& q, int pos, const QVariant& v) {
   if (v.typeId() == QMetaType::Bool)
@@ -116,41 +107,6 @@ bool isAscii(const char* p, int n) {
   unsigned char bits = 0;
   for (int k = 0; k < n; ++k) bits |= static_cast<unsigned char>(p[k]);
   return bits < 0x80;
-}
-
-// A text column. QSQLite reads text as UTF-16, which SQLite converts to in a buffer of its
-// own; ASCII text, the usual case, is made straight from the stored UTF-8 (the same
-// characters), anything else takes the UTF-16 way so that it comes out exactly as before.
-QString sqliteText(sqlite3_stmt* stmt, int i) {
-  const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-  const int bytes = sqlite3_column_bytes(stmt, i);
-  if (utf8 && isAscii(utf8, bytes)) return QString::fromLatin1(utf8, bytes);
-  return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, i)),
-                 sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar)));
-}
-
-// A column of the statement's current row, as QSQLite gives it (Null as a null text).
-QVariant sqliteValue(sqlite3_stmt* stmt, int i, QSql::NumericalPrecisionPolicy precision) {
-  switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_BLOB:
-      return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                        sqlite3_column_bytes(stmt, i));
-    case SQLITE_INTEGER:
-      return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-      switch (precision) {
-        case QSql::LowPrecisionInt32:
-          return sqlite3_column_int(stmt, i);
-        case QSql::LowPrecisionInt64:
-          return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-        default:
-          return sqlite3_column_double(stmt, i);
-      }
-    case SQLITE_NULL:
-      return QVariant(QMetaType::fromType<QString>());
-    default:
-      return sqliteText(stmt, i);
-  }
 }
 
 Recordset::WriteGuard& writeGuardSlot() {
@@ -204,6 +160,8 @@ struct RowStore {
   Connection::Ptr conn;  // null: disconnected, changes stay in memory
   std::shared_ptr<const Meta> meta;
   std::vector<Row> rows;
+  // The values of the rows as read (the first raw->count() rows), for the rows whose v is empty.
+  std::shared_ptr<const RawRows> raw;
   bool identityIds = true;  // row id == kFirstId + index
   QHash<qint64, int> idIndex;
   qint64 nextId = kFirstId;
@@ -214,6 +172,36 @@ struct RowStore {
   quint64 session = 0;  // the connection's session the statements are prepared on
 
   ~RowStore() { dropStatements(); }
+
+  bool asRead(int idx) const {
+    return rows[size_t(idx)].v.isEmpty() && raw && size_t(idx) < raw->count();
+  }
+  QVariant value(int idx, int col) const {
+    if (asRead(idx)) return raw->value(size_t(idx), col);
+    return rows[size_t(idx)].v.value(col);
+  }
+  // All values of a row (a copy).
+  QVector<QVariant> values(int idx) const {
+    if (!asRead(idx)) return rows[size_t(idx)].v;
+    const int n = raw->columns();
+    QVector<QVariant> v;
+    v.reserve(n);
+    for (int c = 0; c < n; ++c) v.append(raw->value(size_t(idx), c));
+    return v;
+  }
+  // The values of a row to change in place: a row as read gets values of its own first.
+  QVector<QVariant>& ownValues(int idx) {
+    if (asRead(idx)) rows[size_t(idx)].v = values(idx);
+    return rows[size_t(idx)].v;
+  }
+  QString keyText(int idx, const QVector<int>& cols) const {
+    QString s;
+    for (int c : cols) {
+      s += value(idx, c).toString().toCaseFolded();
+      s += QChar(0x1f);
+    }
+    return s;
+  }
 
   void dropStatements() {
     inserts.clear();
@@ -362,19 +350,25 @@ class Cursor {
     view.clear();
     view.reserve(qsizetype(store->rows.size()));
     const auto& rows = store->rows;
+    const RowStore& st = *store;
     for (int i = 0; i < int(rows.size()); ++i) {
       if (rows[size_t(i)].state != RowState::Live) continue;
-      if (!filter.isEmpty() && !filter.matches(rows[size_t(i)].v)) continue;
+      if (!filter.isEmpty() && !filter.matches(st.values(i))) continue;
       view.append(i);
     }
     if (!sortKeys.isEmpty()) {
+      // The sort keys' values are made once per row, not at every comparison.
       const auto keys = sortKeys;
-      std::stable_sort(view.begin(), view.end(), [&rows, &keys](int a, int b) {
-        const auto& va = rows[size_t(a)].v;
-        const auto& vb = rows[size_t(b)].v;
-        for (const auto& k : keys) {
-          int c = criteria::compareForSort(va.at(k.column), vb.at(k.column));
-          if (c != 0) return k.descending ? c > 0 : c < 0;
+      const int nk = int(keys.size());
+      std::vector<QVariant> kv(rows.size() * size_t(nk));
+      for (int i : view)
+        for (int k = 0; k < nk; ++k)
+          kv[size_t(i) * size_t(nk) + size_t(k)] = st.value(i, keys[k].column);
+      std::stable_sort(view.begin(), view.end(), [&kv, &keys, nk](int a, int b) {
+        for (int k = 0; k < nk; ++k) {
+          const int c = criteria::compareForSort(kv[size_t(a) * size_t(nk) + size_t(k)],
+                                                 kv[size_t(b) * size_t(nk) + size_t(k)]);
+          if (c != 0) return keys[k].descending ? c > 0 : c < 0;
         }
         return false;
       });
@@ -393,11 +387,11 @@ class Cursor {
   QVariant value(int col) {
     requireCurrent();
     if (editMode != adEditNone) return edit.at(col);
-    return currentRow().v.value(col);
+    return store->value(view.at(pos), col);
   }
   QVariant originalValue(int col) {
     requireCurrent();
-    return currentRow().v.value(col);
+    return store->value(view.at(pos), col);
   }
 
   void checkWritable(int col) const {
@@ -416,7 +410,7 @@ class Cursor {
     checkWritable(col);
     const int n = int(meta().fields.size());
     if (editMode == adEditNone) {
-      edit = currentRow().v;
+      edit = store->values(view.at(pos));
       changed.fill('\0', n);
       editMode = adEditInProgress;
     }
@@ -536,11 +530,11 @@ class Cursor {
 
   // --- record locks -------------------------------------------------------------------
 
-  LockKey keyOfRow(const Row& r) const {
+  LockKey keyOfRow(int idx) const {
     const Meta& m = meta();
     QList<QVariant> values;
     values.reserve(m.keyCols.size());
-    for (int c : m.keyCols) values << r.v.value(c);
+    for (int c : m.keyCols) values << store->value(idx, c);
     const QString catalog =
         m.catalog.isEmpty() && store->conn ? store->conn->DefaultDatabase().trimmed() : m.catalog;
     return LockKey{catalog, m.bareTable, LockKey::keyText(values)};
@@ -554,7 +548,7 @@ class Cursor {
                                       ? QStringLiteral("the recordset writes no table back")
                                       : m.readOnlyWhy,
                                   kSource);
-    return keyOfRow(currentRow());
+    return keyOfRow(view.at(pos));
   }
 
   // Asks the write guard before the current row, read from the database, is written back.
@@ -735,11 +729,11 @@ class Cursor {
       return QStringLiteral("UPDATE ") + m.table + QStringLiteral(" SET ") + sets + keyWhere();
     });
     QSqlQuery& q = *s.q;
-    Row& row = currentRow();
+    const int idx = view.at(pos);
     int k = 0;
     for (int i = 0; i < n; ++i)
       if (changed[i]) bind(q, k++, edit.at(i));
-    for (int c : m.keyCols) bind(q, k++, row.v.at(c));
+    for (int c : m.keyCols) bind(q, k++, store->value(idx, c));
     if (!q.exec()) failed(store->updates, s);
     const int affected = q.numRowsAffected();
     q.finish();
@@ -748,7 +742,7 @@ class Cursor {
                     QStringLiteral("The row was deleted or changed by another user: nothing was "
                                    "saved."),
                     kSource);
-    applyEdit(row);
+    applyEdit(idx);
   }
 
   QString keyWhere() const {
@@ -761,10 +755,16 @@ class Cursor {
     return w;
   }
 
-  void applyEdit(Row& row) {
+  void applyEdit(int idx) {
+    // The edit began as a copy of the whole row: a row as read takes it as its values.
+    if (store->asRead(idx) && edit.size() == store->raw->columns()) {
+      store->rows[size_t(idx)].v = edit;
+      return;
+    }
+    QVector<QVariant>& v = store->ownValues(idx);
     const int n = int(changed.size());
     for (int i = 0; i < n; ++i)
-      if (changed[i]) row.v[i] = edit.at(i);
+      if (changed[i]) v[i] = edit.at(i);
   }
 
   void update() {
@@ -782,12 +782,12 @@ class Cursor {
         updateRow();
       if (inTransaction) undoOnRollback(std::move(saved));
     } else {
-      Row& row = currentRow();
       if (adding) {
+        Row& row = currentRow();
         row.v = std::move(edit);
         row.state = RowState::Live;
       } else {
-        applyEdit(row);
+        applyEdit(view.at(pos));
       }
     }
     editMode = adEditNone;
@@ -802,7 +802,7 @@ class Cursor {
   SavedEdit savedEdit() {
     SavedEdit sv;
     sv.idx = view[pos];
-    sv.values = currentRow().v;
+    sv.values = store->values(sv.idx);
     sv.state = currentRow().state;
     sv.mode = editMode;
     sv.edit = edit;
@@ -912,7 +912,7 @@ class Cursor {
       if (!store->del) store->delSql = QStringLiteral("DELETE FROM ") + m.table + keyWhere();
       QSqlQuery& q = store->prepare(store->del, store->delSql);
       int k = 0;
-      for (int c : m.keyCols) bind(q, k++, row.v.at(c));
+      for (int c : m.keyCols) bind(q, k++, store->value(view.at(pos), c));
       if (!q.exec()) {
         const DbError e = store->conn->translate(q.lastError(), store->delSql);
         store->del.reset();
@@ -965,28 +965,26 @@ class Cursor {
 
   // --- reading ------------------------------------------------------------------------
 
-  static void readRows(QSqlQuery& q, int n, std::vector<Row>& rows) {
+  // Rows that QtSql reads: each value is kept as QtSql made it.
+  static void readRows(QSqlQuery& q, int n, RawRows& raw) {
     while (q.next()) {
-      Row r;
-      r.v.reserve(n);
-      for (int i = 0; i < n; ++i) r.v.append(q.value(i));
-      rows.push_back(std::move(r));
+      if (n == 0) raw.addEmptyRow();
+      for (int i = 0; i < n; ++i) raw.addBoxed(q.value(i));
     }
   }
 
   // QSQLite steps its statement once in exec() and hands that row out on the first next();
   // the rows after it are read straight from the same statement, which spares QtSql's
-  // per-row value cache. Values are made as QSQLite makes them.
+  // per-row value cache. Values are kept as the statement gives them (numbers, and texts and
+  // blobs as bytes) and made into QVariants, as QSQLite makes them, when they are read.
   static void readSqliteRows(QSqlQuery& q, int n, Connection& conn, const QString& sql,
-                             std::vector<Row>& rows) {
+                             RawRows& raw) {
     if (!q.next()) return;
-    Row first;
-    first.v.reserve(n);
-    for (int i = 0; i < n; ++i) first.v.append(q.value(i));
-    rows.push_back(std::move(first));
+    if (n == 0) raw.addEmptyRow();
+    for (int i = 0; i < n; ++i) raw.addBoxed(q.value(i));
     sqlite3_stmt* stmt = statementOf(q);
     if (!stmt || sqlite3_data_count(stmt) != n) {
-      readRows(q, n, rows);  // not positioned as expected: let QtSql read the rest
+      readRows(q, n, raw);  // not positioned as expected: let QtSql read the rest
       return;
     }
     const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
@@ -999,10 +997,54 @@ class Cursor {
                                        QSqlError::ConnectionError, QString::number(rc)),
                              sql);
       }
-      Row r;
-      r.v.reserve(n);
-      for (int i = 0; i < n; ++i) r.v.append(sqliteValue(stmt, i, precision));
-      rows.push_back(std::move(r));
+      if (n == 0) raw.addEmptyRow();
+      for (int i = 0; i < n; ++i) keepSqliteValue(stmt, i, precision, raw);
+    }
+  }
+
+  // A column of the statement's current row, kept for the value QSQLite would give (Null as
+  // a null text; ASCII text straight from the stored UTF-8, which is the same characters,
+  // any other text as SQLite converts it to UTF-16).
+  static void keepSqliteValue(sqlite3_stmt* stmt, int i, QSql::NumericalPrecisionPolicy precision,
+                              RawRows& raw) {
+    switch (sqlite3_column_type(stmt, i)) {
+      case SQLITE_BLOB:
+        raw.addBlob(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                    size_t(sqlite3_column_bytes(stmt, i)));
+        return;
+      case SQLITE_INTEGER:
+        raw.addInt(sqlite3_column_int64(stmt, i));
+        return;
+      case SQLITE_FLOAT:
+        switch (precision) {
+          case QSql::LowPrecisionInt32:
+            raw.addInt32(sqlite3_column_int(stmt, i));
+            return;
+          case QSql::LowPrecisionInt64:
+            raw.addInt(sqlite3_column_int64(stmt, i));
+            return;
+          default:
+            raw.addFloat(sqlite3_column_double(stmt, i));
+            return;
+        }
+      case SQLITE_NULL:
+        raw.addNull(QMetaType::QString);
+        return;
+      default: {
+        const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int bytes = sqlite3_column_bytes(stmt, i);
+        if (utf8 && isAscii(utf8, bytes)) {
+          raw.addLatin1(utf8, size_t(bytes));
+          return;
+        }
+        const auto* utf16 = static_cast<const QChar*>(sqlite3_column_text16(stmt, i));
+        const size_t chars = size_t(sqlite3_column_bytes16(stmt, i)) / sizeof(QChar);
+        if (utf16)
+          raw.addUtf16(utf16, chars);
+        else
+          raw.addNull(QMetaType::QString);  // out of memory in SQLite: as QSQLite gives it
+        return;
+      }
     }
   }
 
@@ -1012,21 +1054,23 @@ class Cursor {
     auto st = std::make_shared<RowStore>();
     st->conn = conn;
     QSqlRecord rec;
+    std::shared_ptr<RawRows> raw;
     {
       QSqlQuery q = conn->exec(sql, params, true);
       rec = q.record();
       const int n = rec.count();
-      const int expected = q.size();
-      if (expected > 0) st->rows.reserve(size_t(expected));
+      raw = std::make_shared<RawRows>(n);
       if (conn->backend() == Backend::SQLite)
-        readSqliteRows(q, n, *conn, sql, st->rows);
+        readSqliteRows(q, n, *conn, sql, *raw);
       else
-        readRows(q, n, st->rows);
+        readRows(q, n, *raw);
     }
-    const qint64 count = qint64(st->rows.size());
+    const qint64 count = qint64(raw->count());
+    st->rows.resize(size_t(count));
     for (qint64 i = 0; i < count; ++i) st->rows[size_t(i)].id = kFirstId + i;
     st->nextId = kFirstId + count;
-    st->meta = meta ? std::move(meta) : analyse(sql, rec, *conn, st->rows);
+    st->meta = meta ? std::move(meta) : analyse(sql, rec, *conn, *raw);
+    st->raw = std::move(raw);
     return st;
   }
 
@@ -1037,13 +1081,14 @@ class Cursor {
     if (m.keyCols.isEmpty() || old.rows.empty()) return;
     QHash<QString, qint64> ids;
     ids.reserve(qsizetype(old.rows.size()));
-    for (const Row& r : old.rows)
-      if (r.state == RowState::Live) ids.insert(keyText(r.v, m.keyCols), r.id);
+    for (size_t i = 0; i < old.rows.size(); ++i)
+      if (old.rows[i].state == RowState::Live)
+        ids.insert(old.keyText(int(i), m.keyCols), old.rows[i].id);
     qint64 next = std::max(old.nextId, fresh.nextId);
     bool identity = true;
     for (size_t i = 0; i < fresh.rows.size(); ++i) {
       Row& r = fresh.rows[i];
-      auto it = ids.constFind(keyText(r.v, m.keyCols));
+      auto it = ids.constFind(fresh.keyText(int(i), m.keyCols));
       r.id = it != ids.constEnd() ? it.value() : next++;
       identity = identity && r.id == kFirstId + qint64(i);
     }
@@ -1141,16 +1186,16 @@ class Cursor {
     }
     editMode = adEditNone;
     edit = QVector<QVariant>();
-    Row& row = currentRow();
+    const int idx = view[pos];
     QVariantList keys;
-    for (int c : m.keyCols) keys.append(row.v.at(c));
+    for (int c : m.keyCols) keys.append(store->value(idx, c));
     QSqlQuery q = store->conn->exec(
         QStringLiteral("SELECT ") + m.returning + QStringLiteral(" FROM ") + m.table + keyWhere(),
         keys);
     if (!q.next()) throwNoCurrent();
-    for (int j = 0; j < m.returningCols.size(); ++j) row.v[m.returningCols[j]] = q.value(j);
+    QVector<QVariant>& v = store->ownValues(idx);
+    for (int j = 0; j < m.returningCols.size(); ++j) v[m.returningCols[j]] = q.value(j);
     q.finish();
-    const int idx = view[pos];
     Q_EMIT q_->rowChanged(pos);
     Q_EMIT q_->recordChangeComplete(adRsnResynch);
     for (Cursor* c : store->cursors)
@@ -1175,13 +1220,12 @@ class Cursor {
         p = size() - 1;
     }
     p += int(forward ? skip : -skip);
-    const auto& rows = store->rows;
     if (forward) {
       for (p = std::max(p, 0); p < size(); ++p)
-        if (c.matches(rows[size_t(view[p])].v)) break;
+        if (c.matches(store->values(view[p]))) break;
     } else {
       for (p = std::min(p, size() - 1); p >= 0; --p)
-        if (c.matches(rows[size_t(view[p])].v)) break;
+        if (c.matches(store->values(view[p]))) break;
     }
     moved(p, adRsnMove);
   }
@@ -1214,7 +1258,7 @@ class Cursor {
   QVariant valueAt(int visibleRow, int column) const {
     if (!store || visibleRow < 0 || visibleRow >= size()) return QVariant();
     if (visibleRow == pos && !hole && editMode != adEditNone) return edit.value(column);
-    return store->rows[size_t(view[visibleRow])].v.value(column);
+    return store->value(view[visibleRow], column);
   }
 };
 
@@ -1362,6 +1406,7 @@ Recordset::Ptr Recordset::disconnectedCopy() const {
   const RowStore& src = *d->store;
   st->meta = src.meta;
   st->rows = src.rows;
+  st->raw = src.raw;
   for (Row& r : st->rows)
     if (r.state == RowState::Pending) r.state = RowState::Dead;
   st->identityIds = src.identityIds;

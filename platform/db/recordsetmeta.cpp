@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <mutex>
+#include <new>
 
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
@@ -298,8 +300,52 @@ QVector<ColumnInfo> introspect(Connection& conn, const QString& catalog, const Q
   return cols;
 }
 
+namespace blockpool {
+namespace {
+constexpr size_t kKept = 2048;  // 64 MB
+constexpr std::align_val_t kAlign{16};
+
+struct Pool {
+  std::mutex lock;
+  std::vector<void*> blocks;
+  ~Pool() {
+    for (void* b : blocks) ::operator delete(b, kAlign);
+  }
+};
+Pool& pool() {
+  static Pool p;
+  return p;
+}
+}  // namespace
+
+void* take() {
+  Pool& p = pool();
+  {
+    std::lock_guard<std::mutex> guard(p.lock);
+    if (!p.blocks.empty()) {
+      void* b = p.blocks.back();
+      p.blocks.pop_back();
+      return b;
+    }
+  }
+  return ::operator new(kBytes, kAlign);
+}
+
+void give(void* block) {
+  Pool& p = pool();
+  {
+    std::lock_guard<std::mutex> guard(p.lock);
+    if (p.blocks.size() < kKept) {
+      p.blocks.push_back(block);
+      return;
+    }
+  }
+  ::operator delete(block, kAlign);
+}
+}  // namespace blockpool
+
 std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connection& conn,
-                              const std::vector<Row>& rows) {
+                              const RawRows& rows) {
   auto meta = std::make_shared<Meta>();
   const bool pg = conn.backend() == Backend::PostgreSQL;
   const int n = rec.count();
@@ -314,10 +360,10 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
     f.type = fromMetaType(qf.metaType().id());
     if (!pg && (f.type == FieldType::Text || f.type == FieldType::Unknown)) {
       // SQLite reports the declared type only for a few spellings: look at the data.
-      for (const Row& r : rows) {
-        const QVariant& v = r.v.at(i);
-        if (v.isNull()) continue;
-        f.type = fromMetaType(v.typeId());
+      for (size_t r = 0, count = rows.count(); r < count; ++r) {
+        const int id = rows.typeId(r, i);
+        if (id == 0) continue;
+        f.type = fromMetaType(id);
         break;
       }
     }

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -134,10 +137,190 @@ struct Meta {
 
 enum class RowState : quint8 { Live, Pending, Dead };
 
+// A row of a recordset. The values of a row as it was read stay in the recordset's RawRows
+// (v is empty); a row that is written to, or made by AddNew, holds its values in v.
 struct Row {
   QVector<QVariant> v;
   qint64 id = 0;
   RowState state = RowState::Live;
+};
+
+// One value as the statement gave it, made into a QVariant only when it is read: numbers in
+// place, texts and blobs as bytes in the RawRows' blocks.
+struct Cell {
+  enum Kind : quint8 {
+    Null,    // size: the QVariant's type id
+    Int,     // i, as qlonglong
+    Int32,   // i, as int
+    Float,   // d
+    Latin1,  // p, size bytes, all below 0x80 (the same as UTF-8)
+    Utf16,   // p, size QChars
+    Blob,    // p, size bytes
+    Boxed    // size: index in RawRows::boxed (a value made by QtSql)
+  };
+  Kind kind = Null;
+  quint32 size = 0;
+  union {
+    qint64 i = 0;
+    double d;
+    const char* p;
+  };
+};
+
+// Memory for the rows of recordsets, in blocks of 32 KB. Blocks of closed recordsets are
+// kept (up to 64 MB) and handed out again: the allocator would give that much memory back
+// to the system when it is freed, and the next recordset would fault every page of it in
+// again, which costs more than reading the rows (and makes reading times jump between two
+// levels, as the allocator happens to keep or return the memory).
+namespace blockpool {
+constexpr size_t kBytes = 32768;
+void* take();
+void give(void* block);
+}  // namespace blockpool
+
+// A sequence of T that grows in pooled blocks that never move: no copies as it grows.
+template <typename T>
+class Blocks {
+ public:
+  static constexpr size_t kPer = blockpool::kBytes / sizeof(T);
+  static_assert(kPer > 0 && alignof(T) <= 16);
+  Blocks() = default;
+  Blocks(const Blocks&) = delete;
+  Blocks& operator=(const Blocks&) = delete;
+  ~Blocks() {
+    for (size_t i = 0; i < size_; ++i) at(i).~T();
+    for (T* b : blocks_) blockpool::give(b);
+  }
+  size_t size() const { return size_; }
+  T& add() {
+    if (size_ % kPer == 0) blocks_.push_back(static_cast<T*>(blockpool::take()));
+    T* slot = blocks_.back() + size_++ % kPer;
+    return *new (slot) T();
+  }
+  const T& operator[](size_t i) const { return blocks_[i / kPer][i % kPer]; }
+
+ private:
+  T& at(size_t i) { return blocks_[i / kPer][i % kPer]; }
+  std::vector<T*> blocks_;
+  size_t size_ = 0;
+};
+
+// The rows read by one statement, in one flat table of cells (no container per row), never
+// changed once read: a recordset, its clones and its disconnected copies share it.
+class RawRows {
+ public:
+  explicit RawRows(int columns) : columns_(columns) {}
+  RawRows(const RawRows&) = delete;
+  RawRows& operator=(const RawRows&) = delete;
+
+  int columns() const { return columns_; }
+  size_t count() const { return columns_ > 0 ? cells_.size() / size_t(columns_) : rows_; }
+
+  QVariant value(size_t row, int col) const {
+    const Cell& c = cells_[row * size_t(columns_) + size_t(col)];
+    switch (c.kind) {
+      case Cell::Null:
+        return QVariant(QMetaType(int(c.size)));
+      case Cell::Int:
+        return QVariant(qlonglong(c.i));
+      case Cell::Int32:
+        return QVariant(int(c.i));
+      case Cell::Float:
+        return QVariant(c.d);
+      case Cell::Latin1:
+        return QString::fromLatin1(c.p, qsizetype(c.size));
+      case Cell::Utf16:
+        return QString(reinterpret_cast<const QChar*>(c.p), qsizetype(c.size));
+      case Cell::Blob:
+        return QByteArray(c.p, qsizetype(c.size));
+      case Cell::Boxed:
+        return boxed_[c.size];
+    }
+    return QVariant();
+  }
+  // The type id of the value without making it (0 for a null of no type).
+  int typeId(size_t row, int col) const {
+    const Cell& c = cells_[row * size_t(columns_) + size_t(col)];
+    switch (c.kind) {
+      case Cell::Null:
+        return 0;
+      case Cell::Int:
+        return QMetaType::LongLong;
+      case Cell::Int32:
+        return QMetaType::Int;
+      case Cell::Float:
+        return QMetaType::Double;
+      case Cell::Latin1:
+      case Cell::Utf16:
+        return QMetaType::QString;
+      case Cell::Blob:
+        return QMetaType::QByteArray;
+      case Cell::Boxed:
+        return boxed_[c.size].isNull() ? 0 : boxed_[c.size].typeId();
+    }
+    return 0;
+  }
+
+  // Appending, column by column; a row with no columns is counted by addEmptyRow.
+  void addNull(int typeId) { push(Cell::Null, quint32(typeId)); }
+  void addInt(qint64 v) { push(Cell::Int, 0).i = v; }
+  void addInt32(int v) { push(Cell::Int32, 0).i = v; }
+  void addFloat(double v) { push(Cell::Float, 0).d = v; }
+  void addLatin1(const char* p, size_t bytes) {
+    push(Cell::Latin1, quint32(bytes)).p = keep(p, bytes);
+  }
+  void addUtf16(const QChar* p, size_t chars) {
+    push(Cell::Utf16, quint32(chars)).p = keep(p, chars * sizeof(QChar));
+  }
+  void addBlob(const char* p, size_t bytes) { push(Cell::Blob, quint32(bytes)).p = keep(p, bytes); }
+  void addBoxed(QVariant v) {
+    push(Cell::Boxed, quint32(boxed_.size()));
+    boxed_.add() = std::move(v);
+  }
+  void addEmptyRow() { ++rows_; }
+
+ private:
+  Cell& push(Cell::Kind kind, quint32 size) {
+    Cell& c = cells_.add();
+    c.kind = kind;
+    c.size = size;
+    return c;
+  }
+  // Copies bytes into the blocks; a block is never moved, so the cells' pointers stay valid.
+  const char* keep(const void* data, size_t bytes) {
+    static const char empty[8] = {};
+    if (bytes == 0) return empty;  // an empty text, not a null one
+    if (bytes > left_) {
+      if (bytes > blockpool::kBytes) {
+        // A text longer than a block gets memory of its own.
+        large_.push_back(std::unique_ptr<char[]>(new char[bytes]));
+        std::memcpy(large_.back().get(), data, bytes);
+        return large_.back().get();
+      }
+      text_.push_back(std::unique_ptr<char, Give>(static_cast<char*>(blockpool::take())));
+      free_ = text_.back().get();
+      left_ = blockpool::kBytes;
+    }
+    char* at = free_;
+    std::memcpy(at, data, bytes);
+    // Keep UTF-16 texts aligned for QChar.
+    const size_t used = (bytes + 7) & ~size_t(7);
+    free_ += std::min(used, left_);
+    left_ -= std::min(used, left_);
+    return at;
+  }
+
+  struct Give {
+    void operator()(char* b) const { blockpool::give(b); }
+  };
+  int columns_;
+  size_t rows_ = 0;  // rows counted without columns
+  Blocks<Cell> cells_;
+  Blocks<QVariant> boxed_;
+  std::vector<std::unique_ptr<char, Give>> text_;
+  std::vector<std::unique_ptr<char[]>> large_;
+  char* free_ = nullptr;
+  size_t left_ = 0;
 };
 
 struct ColumnInfo {
@@ -155,6 +338,6 @@ QVector<ColumnInfo> introspect(Connection& conn, const QString& catalog, const Q
 // Fields of a statement's result and whether (and how) its rows can be written back. `rows`
 // are the rows read, used where SQLite reports no column type.
 std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connection& conn,
-                              const std::vector<Row>& rows);
+                              const RawRows& rows);
 
 }  // namespace platform::db::detail

@@ -35,7 +35,15 @@ void declareTables() {
   n.family = "ARTICOLI";
   n.name = "tbRsNoKey";
   n.columns = {{"A", ColType::Text, 10}, {"B", ColType::Integer}};
-  schema::declare({t, j, n});
+  schema::TableDef v;
+  v.family = "ARTICOLI";
+  v.name = "tbRsLazy";
+  v.columns = {{"ID", ColType::Identity},    {"CASO", ColType::Text, 30},
+               {"TESTO", ColType::Text, 60}, {"NUM", ColType::Integer},
+               {"GRANDE", ColType::BigInt},  {"IMPORTO", ColType::Double},
+               {"DATA", ColType::Text, 8},   {"DATI", ColType::Blob}};
+  v.key = {"ID"};
+  schema::declare({t, j, n, v});
 }
 
 // Runs `fn` and checks that it throws DbError of that kind and number.
@@ -669,6 +677,84 @@ TEST_P(RecordsetTest, EveryRowReadsAsTheBareQueryAndLateRowErrorsFailTheOpen) {
   other->Execute("UPDATE tbRsTest SET QTA = ? WHERE CODICE = 'B07'", {QVariant(lowest)});
   auto bad = Recordset::create();
   EXPECT_THROW(bad->Open("SELECT ID, abs(QTA) FROM tbRsTest ORDER BY ID", conn), DbError);
+}
+
+// Values are kept as read and made into QVariants when asked for: each kind of value comes out
+// exactly as the bare query gives it (type, null or not, value), whether it is read from the
+// current row, through the grid's valueAt, after a sort (which reads the rows again) or after
+// another field of its row was changed (the row then keeps values of its own).
+struct LazyCase {
+  const char* name;
+  const char* column;
+  QVariant value;
+};
+
+TEST_P(RecordsetTest, ValuesReadLazilyEqualThoseReadEagerly) {
+  const QByteArray bytes(
+      "\x00\xff"
+      "a\x80",
+      4);
+  const std::vector<LazyCase> cases = {
+      {"text with accents", "TESTO", QString::fromUtf8("Perché così – € È")},
+      {"ascii text", "TESTO", QString("Alfa 01")},
+      {"empty text", "TESTO", QString("")},
+      {"integer", "NUM", -7},
+      {"64-bit key", "GRANDE", QVariant(qlonglong(9007199254740993LL))},
+      {"double", "IMPORTO", 1234.5678},
+      {"date text", "DATA", QString("15122026")},
+      {"blob", "DATI", bytes},
+      {"all null", "TESTO", QVariant()},
+  };
+  for (const LazyCase& c : cases)
+    other->Execute(QString("INSERT INTO tbRsLazy (CASO, %1) VALUES (?, ?)").arg(c.column),
+                   {QString(c.name), c.value});
+  const QStringList names = {"ID", "CASO", "TESTO", "NUM", "GRANDE", "IMPORTO", "DATA", "DATI"};
+  const QString sql = "SELECT " + names.join(", ") + " FROM tbRsLazy ORDER BY ID";
+  const int n = int(names.size());
+  std::vector<QVariantList> eager;
+  QSqlQuery bare = other->exec(sql);
+  while (bare.next()) {
+    QVariantList row;
+    for (int col = 0; col < n; ++col) row << bare.value(col);
+    eager.push_back(row);
+  }
+  ASSERT_EQ(eager.size(), cases.size());
+  // The bare query itself gives back what was written.
+  for (size_t r = 0; r < cases.size(); ++r) {
+    const QVariant& got = eager[r][names.indexOf(cases[r].column)];
+    EXPECT_EQ(got.isNull(), cases[r].value.isNull()) << cases[r].name;
+    EXPECT_EQ(got.toString(), cases[r].value.toString()) << cases[r].name;
+  }
+
+  const auto same = [&](const QVariant& got, size_t r, int col, const char* how) {
+    const QVariant& want = eager[r][size_t(col)];
+    EXPECT_EQ(got.typeId(), want.typeId()) << cases[r].name << " col " << col << " " << how;
+    EXPECT_EQ(got.isNull(), want.isNull()) << cases[r].name << " col " << col << " " << how;
+    EXPECT_EQ(got, want) << cases[r].name << " col " << col << " " << how;
+  };
+  auto rs = open(sql);
+  for (size_t r = 0; r < cases.size(); ++r, rs->MoveNext()) {
+    ASSERT_FALSE(rs->eof()) << cases[r].name;
+    for (int col = 0; col < n; ++col) {
+      same(rs->field(col).Value(), r, col, "field");
+      same(rs->field(col).Value(), r, col, "read again");
+      same(rs->field(col).OriginalValue(), r, col, "original");
+      same(rs->valueAt(int(r), col), r, col, "valueAt");
+    }
+  }
+  rs->setSort("ID DESC");
+  for (size_t r = 0; r < cases.size(); ++r)
+    for (int col = 0; col < n; ++col)
+      same(rs->valueAt(int(cases.size() - 1 - r), col), r, col, "sorted");
+  rs->setSort("");
+  // Changing the case's name gives the row values of its own; the others stay as read.
+  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) {
+    rs->field("CASO") = QString(rs->field("CASO").toString() + "*");
+    rs->Update();
+  }
+  rs->MoveFirst();
+  for (size_t r = 0; r < cases.size(); ++r, rs->MoveNext())
+    for (int col = 2; col < n; ++col) same(rs->field(col).Value(), r, col, "after an update");
 }
 
 TEST_P(RecordsetTest, OpensOnAConnectionString) {

@@ -133,6 +133,39 @@ TEST_P(DataGridTest, WithoutColumnsOfItsOwnShowsEveryFieldUnderItsName) {
   EXPECT_THROW(grid->Columns()[2], std::out_of_range);
 }
 
+// Over 100,000 rows the grid shows its first page, and then the last one, making the texts of
+// the cells it shows only: nothing is done for every row when the grid opens or counts its
+// rows.
+TEST_P(DataGridTest, OverManyRowsOnlyTheCellsShownAreMade) {
+  const int rows = 100000;
+  other->Execute(QString("INSERT INTO tbGridTest (CODICE, NOME, PREZZO, QTA, FLAG) "
+                         "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < %1) SELECT 'K' || i, 'Row ' || i, i * 0.5, i, 0 FROM n")
+                     .arg(rows));
+  dat->Refresh();
+  long made = 0;
+  grid->setFormatter([&made](const QVariant& v, const QString&) -> QString {
+    ++made;
+    return v.toString();
+  });
+  grid->setDataSource(dat.get());
+  show();
+  ASSERT_EQ(grid->model()->rowCount(), rows);
+  grid->grab();
+  const int page = grid->rowAt(grid->viewport()->height() - 1) + 1;
+  ASSERT_GT(page, 0);
+  // Every shown cell is painted a few times at most (the window's exposure, the grab).
+  const long bound = 4L * (page + 1) * grid->Columns().Count();
+  EXPECT_GT(made, 0);
+  EXPECT_LE(made, bound) << page << " rows shown";
+  made = 0;
+  grid->scrollToBottom();
+  grid->grab();
+  EXPECT_EQ(grid->rowAt(grid->viewport()->height() - 1), rows - 1);
+  EXPECT_EQ(grid->CellText(rows - 1, 1), QString("K%1").arg(rows));
+  EXPECT_LE(made, bound + 1);
+}
+
 TEST_P(DataGridTest, DesignedColumnsShowTheirFieldsCaptionsAndWidths) {
   designedColumns();
   grid->Columns()[4].setVisible(false);
