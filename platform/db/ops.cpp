@@ -437,6 +437,40 @@ int terminateOthers(LockRegistry& registry) {
   return cut;
 }
 
+namespace {
+
+// Whether the process `pid` of this host has `file` open (read through /proc, which shows a
+// process's open files to its own user).
+bool processHasOpen(qint64 pid, const QString& canonicalFile) {
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  const QStringList entries = fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& e : entries)
+    if (QFileInfo(fds.filePath(e)).symLinkTarget() == canonicalFile) return true;
+  return false;
+}
+
+}  // namespace
+
+QList<Session> otherUsers(LockRegistry& registry, const QString& catalog, const QString& file) {
+  QList<Session> out;
+  if (registry.backend() == Backend::PostgreSQL) {
+    checkedCatalog(catalog);
+    for (const Session& s : sessions(registry))
+      if (!s.self && s.host.compare(registry.host(), Qt::CaseInsensitive) != 0) out.append(s);
+    return out;
+  }
+  const QString path = file.isEmpty() ? catalogFile(catalog) : file;
+  const QString canonical = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+  const qint64 me = ::getpid();
+  for (const Session& s : sessions(registry)) {
+    if (s.pid == me) continue;  // this process: its own connections are its caller's business
+    if (s.host.compare(registry.host(), Qt::CaseInsensitive) != 0 ||
+        (!canonical.isEmpty() && processHasOpen(s.pid, canonical)))
+      out.append(s);
+  }
+  return out;
+}
+
 LockKey useKey(const QString& catalog) {
   return {checkedCatalog(catalog), QStringLiteral("*USE"), QStringLiteral("SINGLE_USER")};
 }

@@ -96,6 +96,14 @@ QList<Session> sessions(LockRegistry& registry);
 // other processes cannot be cut, 0).
 int terminateOthers(LockRegistry& registry);
 
+// The sessions of other processes or workstations that use a catalog now. SQLite: the
+// registered processes of this host (other than this one) that have the catalog's file
+// (`file`, native, when given; else the installation's file of the catalog) open, and every
+// registered process of another host, whose open files cannot be seen from here.
+// PostgreSQL: the sessions of the other workstations of the installation.
+QList<Session> otherUsers(LockRegistry& registry, const QString& catalog,
+                          const QString& file = QString());
+
 // The restricted-use mark of a catalog.
 LockKey useKey(const QString& catalog);
 // Who has the catalog to itself now (another workstation, or another owner of this one).
