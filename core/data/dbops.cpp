@@ -486,7 +486,10 @@ int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& tabl
         cn->Execute(cn->backend() == db::Backend::PostgreSQL
                         ? QStringLiteral("LOCK TABLE ") + tb +
                               QStringLiteral(" IN ACCESS EXCLUSIVE MODE NOWAIT")
-                        // A write statement takes the file's write lock at once.
+                        // SQLite: a write takes the file's reserved lock at once, and that
+                        // keeps every other writer out until the commit. Readers go on seeing
+                        // the rows as committed before, which is all they could see of the
+                        // statement's work anyway; an exclusive lock would only fail them too.
                         : QStringLiteral("DELETE FROM ") + tb + QStringLiteral(" WHERE 0 = 1"));
       reached = 1;
       if (!sql.trimmed().isEmpty()) cn->Execute(sql);

@@ -378,7 +378,16 @@ bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
                        "current_database()) AND l.pid <> pg_backend_pid() AND n.nspname = ? "
                        "AND c.relname = ? LIMIT 1"),
         {up.toLower(), table.toLower()});
-    return q.next();
+    if (q.next()) return true;
+    q.finish();
+    // A record lock of the registry on the table: its key's high half names the table.
+    QSqlQuery r = cn.exec(
+        QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+                       "objsubid = 1 AND database = (SELECT oid FROM pg_database WHERE datname = "
+                       "current_database()) AND CAST(classid AS bigint) = CAST(? AS bigint) "
+                       "LIMIT 1"),
+        {LockRegistry::tableHash(up, table)});
+    return r.next();
   }
   QSqlQuery q =
       registry.connection()->exec(QStringLiteral("SELECT 1 FROM ") + LockRegistry::lockTable() +

@@ -76,10 +76,10 @@ void backup(Connection& cn, const QString& catalog, const QString& bakFile);
 void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,
              const QString& targetFile = QString());
 
-// Whether anybody holds a lock on `table` of the catalog `cn` works in: SQLite, a record
-// lock of the registry on the table or a write transaction on the catalog's file;
-// PostgreSQL, a lock of another session on the table (record locks of the registry are
-// hashed keys and cannot be told per table).
+// Whether anybody holds a lock on `table` of the catalog `cn` works in: a record lock of the
+// registry on the table (SQLite, a row of the lock table; PostgreSQL, an advisory lock whose
+// key's high half is the table's hash), or SQLite a write transaction on the catalog's file,
+// PostgreSQL a lock of another session on the table.
 bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
                  const QString& table);
 

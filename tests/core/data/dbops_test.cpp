@@ -650,8 +650,8 @@ struct TableLockCase {
 };
 
 TEST_P(DbOpsTest, BloccaTbDBsRefusesALockedTableWithoutRunningTheStatement) {
-  std::vector<TableLockCase> cases = {{"write transaction of another workstation", false}};
-  if (GetParam() == Backend::SQLite) cases.push_back({"record lock of another workstation", true});
+  const std::vector<TableLockCase> cases = {{"write transaction of another workstation", false},
+                                            {"record lock of another workstation", true}};
   for (const TableLockCase& c : cases) {
     SCOPED_TRACE(c.name);
     platform::ui::Dialogs::clearShown();
