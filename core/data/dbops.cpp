@@ -262,7 +262,7 @@ int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& 
         return -1;
       }
       try {
-        ops::terminateOthers(*r);
+        ops::terminateOthers(*r, catalog);
         ops::drop(*inst, catalog);
       } catch (...) {
         ops::clearRestricted(*r, catalog);
@@ -271,7 +271,7 @@ int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& 
       ops::clearRestricted(*r, catalog);
     } else {
       step = stepText(op, QStringLiteral("2-Limited Use"), catalog);
-      ops::terminateOthers(*r);
+      ops::terminateOthers(*r, catalog);
       step = stepText(op, QStringLiteral("3-Store Procedure"), catalog);
       ops::drop(*inst, catalog);
     }
@@ -414,7 +414,7 @@ int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& 
     auto r = lockRegistryFor(tcn);
     // SQLite cannot take a file from the processes that have it open, whatever the mode.
     if (usedByOthers(*r, target, true, targetFile)) return -1;
-    if (mode != 0) ops::terminateOthers(*r);
+    if (mode != 0) ops::terminateOthers(*r, target);
     ops::restore(*tcn, remote, source, target, targetFile);
     return 0;
   } catch (const std::exception& e) {
@@ -445,13 +445,13 @@ int S10_BloccaDBs(QString& catalog, const QString& folder, int mode) {
       // Another process's hold on an SQLite file cannot be cut from here: the catalog is
       // not to itself while one is there.
       if (usedByOthers(*r, catalog, true)) return -1;
-      ops::terminateOthers(*r);
+      ops::terminateOthers(*r, catalog);
       return 0;
     }
     step = stepText(op, QStringLiteral("SELECT SPID"), catalog);
     const QString host = r->host();
     if (host.isEmpty()) return -1;
-    for (const ops::Session& s : ops::sessions(*r))
+    for (const ops::Session& s : ops::sessions(*r, catalog))
       if (!s.self && s.host.compare(host, Qt::CaseInsensitive) != 0) return -1;
     return 0;
   } catch (const std::exception& e) {
@@ -525,10 +525,8 @@ int S10_SConnettiDBs0(QString& catalog, const QString& folder, bool spareDitte) 
     auto r = registry();
     for (const QString& name : names) {
       if (spareDitte && name == QLatin1String("DITTE")) continue;
-      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0) {
-        ops::terminateOthers(*r);
-        break;  // the sessions of one catalog are those of the whole installation
-      }
+      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0)
+        ops::terminateOthers(*r, name);
     }
     return 0;
   } catch (const std::exception& e) {
@@ -560,7 +558,7 @@ int S10_SistemaDBs(QString& catalog, const QString& folder) {
       step = stepText(op, QStringLiteral("Set Emergency, Set Single_User"), name);
       if (!ops::setRestricted(*r, name, useOwner())) continue;
       try {
-        ops::terminateOthers(*r);
+        ops::terminateOthers(*r, name);
         step = stepText(op, QStringLiteral("Repair database"), name);
         ops::repair(*inst, name);
       } catch (...) {

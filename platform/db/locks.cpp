@@ -104,6 +104,10 @@ qint64 LockRegistry::tableHash(const QString& catalog, const QString& table) {
   return qint64(fnv1a32(LockKey{catalog, table, QString()}.text()));
 }
 
+qint64 LockRegistry::catalogUseKey(const QString& catalog) {
+  return keyHash(LockKey{catalog, QStringLiteral("*OPEN"), QString()});
+}
+
 qint64 LockRegistry::keyHash(const LockKey& key) {
   return qint64((quint64(tableHash(key.catalog, key.table)) << 32) | fnv1a32(key.text()));
 }

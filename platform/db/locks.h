@@ -78,6 +78,9 @@ class LockRegistry {
   static qint64 keyHash(const LockKey& key);
   // The FNV-1a 32 hash of "CATALOG|TABLE|": the high half of the keys of a table's records.
   static qint64 tableHash(const QString& catalog, const QString& table);
+  // PostgreSQL: the key of the shared advisory lock that every server session holds on each
+  // catalog it has worked in (taken when a connection opens on the catalog).
+  static qint64 catalogUseKey(const QString& catalog);
 
   // Opens the registry's own connection on `connectionString`: SQLite, the installation's
   // shared catalog that holds the lock table (created when declared and missing);

@@ -406,13 +406,25 @@ bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
   return false;
 }
 
-QList<Session> sessions(LockRegistry& registry) {
+QList<Session> sessions(LockRegistry& registry, const QString& catalog) {
   QList<Session> out;
   Connection::Ptr cn = registry.connection();
   if (registry.backend() == Backend::PostgreSQL) {
-    QSqlQuery q = cn->exec(QStringLiteral(
-        "SELECT pid, application_name, usename, pid = pg_backend_pid() FROM pg_stat_activity "
-        "WHERE datname = current_database() AND backend_type = 'client backend' ORDER BY pid"));
+    QSqlQuery q =
+        catalog.isEmpty()
+            ? cn->exec(QStringLiteral(
+                  "SELECT pid, application_name, usename, pid = pg_backend_pid() FROM "
+                  "pg_stat_activity WHERE datname = current_database() AND backend_type = "
+                  "'client backend' ORDER BY pid"))
+            : cn->exec(QStringLiteral(
+                           "SELECT a.pid, a.application_name, a.usename, a.pid = pg_backend_pid() "
+                           "FROM pg_stat_activity a WHERE a.datname = current_database() AND "
+                           "a.backend_type = 'client backend' AND EXISTS (SELECT 1 FROM pg_locks l "
+                           "WHERE l.pid = a.pid AND l.locktype = 'advisory' AND l.granted AND "
+                           "l.objsubid = 1 AND l.database = (SELECT oid FROM pg_database WHERE "
+                           "datname = current_database()) AND ((CAST(l.classid AS bigint) << 32) | "
+                           "CAST(l.objid AS bigint)) = CAST(? AS bigint)) ORDER BY a.pid"),
+                       {LockRegistry::catalogUseKey(schemaOf(catalog))});
     while (q.next()) {
       Session s;
       s.pid = q.value(0).toLongLong();
@@ -434,10 +446,10 @@ QList<Session> sessions(LockRegistry& registry) {
   return out;
 }
 
-int terminateOthers(LockRegistry& registry) {
+int terminateOthers(LockRegistry& registry, const QString& catalog) {
   if (registry.backend() != Backend::PostgreSQL) return 0;
   int cut = 0;
-  for (const Session& s : sessions(registry)) {
+  for (const Session& s : sessions(registry, catalog)) {
     if (s.self || s.host.compare(registry.host(), Qt::CaseInsensitive) == 0) continue;
     QSqlQuery q =
         registry.connection()->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {s.pid});
@@ -463,8 +475,7 @@ bool processHasOpen(qint64 pid, const QString& canonicalFile) {
 QList<Session> otherUsers(LockRegistry& registry, const QString& catalog, const QString& file) {
   QList<Session> out;
   if (registry.backend() == Backend::PostgreSQL) {
-    checkedCatalog(catalog);
-    for (const Session& s : sessions(registry))
+    for (const Session& s : sessions(registry, catalog))
       if (!s.self && s.host.compare(registry.host(), Qt::CaseInsensitive) != 0) out.append(s);
     return out;
   }

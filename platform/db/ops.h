@@ -12,10 +12,11 @@
 // - backup / restore: SQLite copies through the online backup API into a ".bak" file and
 //   back into the target's file; PostgreSQL writes the schema with pg_dump (custom format)
 //   and restores it with pg_restore under the target's name;
-// - sessions: the workstations connected to the installation (the catalogs of an
-//   installation share the server database, so a session may use any of them);
-//   PostgreSQL reads pg_stat_activity, SQLite the lock registry's presence rows;
-// - terminate: PostgreSQL pg_terminate_backend of the other sessions of the installation;
+// - sessions: the workstations connected to the installation; PostgreSQL reads
+//   pg_stat_activity, and a server session holds a shared advisory lock on each catalog it
+//   has worked in, so the users of one catalog are told apart; SQLite, the lock registry's
+//   presence rows, and a process's open files tell whether it uses a catalog;
+// - terminate: PostgreSQL pg_terminate_backend of the other sessions (of the catalog);
 //   only sessions of other hosts are cut (this workstation's own connections stay); SQLite
 //   cannot cut another process's file handle, so nothing is cut there;
 // - restricted use: a registry lock on the catalog's use key, held while this workstation
@@ -90,17 +91,18 @@ struct Session {
   bool self = false;  // this connection's own session (PostgreSQL) or process (SQLite)
 };
 // The sessions connected to the installation now, through `registry` (SQLite) or the
-// registry's connection (PostgreSQL).
-QList<Session> sessions(LockRegistry& registry);
-// Ends every other session of the installation; gives the number of sessions cut (SQLite:
-// other processes cannot be cut, 0).
-int terminateOthers(LockRegistry& registry);
+// registry's connection (PostgreSQL). With a catalog, PostgreSQL gives only the sessions that
+// have worked in it (LockRegistry::catalogUseKey); SQLite, every registered process.
+QList<Session> sessions(LockRegistry& registry, const QString& catalog = QString());
+// Ends the sessions of other workstations (of the installation, or those that have worked in
+// `catalog`); gives the number of sessions cut (SQLite: other processes cannot be cut, 0).
+int terminateOthers(LockRegistry& registry, const QString& catalog = QString());
 
 // The sessions of other processes or workstations that use a catalog now. SQLite: the
 // registered processes of this host (other than this one) that have the catalog's file
 // (`file`, native, when given; else the installation's file of the catalog) open, and every
 // registered process of another host, whose open files cannot be seen from here.
-// PostgreSQL: the sessions of the other workstations of the installation.
+// PostgreSQL: the sessions of the other workstations that have worked in the catalog.
 QList<Session> otherUsers(LockRegistry& registry, const QString& catalog,
                           const QString& file = QString());
 

@@ -636,6 +636,46 @@ TEST_P(DbOpsTest, BloccaDBsThrowOutCutsOtherWorkstationsOnTheServer) {
   EXPECT_NO_THROW(own->Execute("SELECT 1"));
 }
 
+// A workstation that works in ARTICOLI002 only is none of CLIENTI002's users: the check and
+// the throw-out of CLIENTI002 leave it alone; those of ARTICOLI002 see it and end its session,
+// and its open work then fails as a lost connection does.
+TEST_P(DbOpsTest, BloccaDBsConcernsOnlyTheSessionsOfTheCatalog) {
+  if (GetParam() != Backend::PostgreSQL)
+    GTEST_SKIP() << "SQLite: one workstation, whose other processes cannot be cut";
+  platform::fs::makePath(company("002"));
+  inst->open(company("002") + "CLIENTI.mdf")->Close();
+  auto cnB = workstation("ANNA", "WS-B", company("002") + "ARTICOLI.mdf");
+  QSqlQuery pidOfB = cnB->exec("SELECT pg_backend_pid()");
+  ASSERT_TRUE(pidOfB.next());
+  const qint64 pidB = pidOfB.value(0).toLongLong();
+  pidOfB.finish();
+  cnB->BeginTrans();
+  cnB->Execute("SELECT 1");
+  auto own = workstation("ADMIN", "WS01");
+  auto alive = [&] {
+    QSqlQuery q = own->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pidB});
+    return q.next() && q.value(0).toInt() == 1;
+  };
+  QString clienti = "CLIENTI";
+  QString articoli = "ARTICOLI";
+  EXPECT_EQ(core::S10_BloccaDBs(clienti, company("002"), 0), 0);
+  EXPECT_EQ(clienti, "CLIENTI002");
+  EXPECT_EQ(core::S10_BloccaDBs(articoli, company("002"), 0), -1);
+  EXPECT_EQ(articoli, "ARTICOLI002");
+  EXPECT_EQ(core::S10_BloccaDBs(clienti, company("002"), 1), 0);
+  EXPECT_TRUE(alive());
+  EXPECT_EQ(core::S10_BloccaDBs(articoli, company("002"), 1), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(); }, 10000));
+  try {
+    cnB->Execute("SELECT 1");
+    ADD_FAILURE() << "the ended session still answered";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.kind(), db::DbErrorKind::NetworkFailure) << e.what();
+  }
+  EXPECT_EQ(cnB->transactionLevel(), 0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
 // ---- table locks -------------------------------------------------------------------------
 
 TEST_P(DbOpsTest, BloccaTbDBsOnlyChecksAnUnlockedTable) {
