@@ -531,7 +531,15 @@ QStringList integrityCheck(Connection& cn, const QString& catalog) {
     return problems;
   }
   QSqlQuery has = cn.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
-  if (!has.next()) return problems;  // nothing to check with: the schema counts as sound
+  // Without the server's index checker nothing can be found: that is said, never taken for
+  // a sound catalog.
+  if (!has.next())
+    throw opsError(DbErrorKind::Other,
+                   QStringLiteral("The database server has no amcheck extension: the catalog %1 "
+                                  "cannot be checked for damage (its administrator installs it "
+                                  "with CREATE EXTENSION amcheck).")
+                       .arg(up));
+  has.finish();
   QSqlQuery q = cn.exec(
       QStringLiteral("SELECT c.oid, c.relname FROM pg_index i JOIN pg_class c ON c.oid = "
                      "i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_am "
@@ -541,7 +549,8 @@ QStringList integrityCheck(Connection& cn, const QString& catalog) {
   while (q.next()) indexes.append({q.value(0).toLongLong(), q.value(1).toString()});
   for (const auto& [oid, name] : indexes) {
     try {
-      QSqlQuery c = cn.exec(QStringLiteral("SELECT bt_index_check(CAST(? AS oid))"), {oid});
+      QSqlQuery c =
+          cn.exec(QStringLiteral("SELECT bt_index_check(CAST(CAST(? AS oid) AS regclass))"), {oid});
       c.finish();
     } catch (const DbError& e) {
       problems << name + QStringLiteral(": ") + e.description();

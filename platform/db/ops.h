@@ -22,7 +22,7 @@
 // - restricted use: a registry lock on the catalog's use key, held while this workstation
 //   has the catalog to itself; a dead holder's mark goes away with its locks;
 // - check and repair: SQLite PRAGMA integrity_check, REINDEX and VACUUM; PostgreSQL amcheck
-//   (bt_index_check) on the schema's indexes where the extension is installed, REINDEX;
+//   (bt_index_check) on the schema's indexes (an error where the server lacks it), REINDEX;
 // - read-only: SQLite, the file is not writable (made writable again by its owner);
 //   PostgreSQL, the login may not create in the schema (granted again by its owner).
 //
@@ -114,7 +114,9 @@ bool restricted(LockRegistry& registry, const QString& catalog, LockHolder* hold
 bool setRestricted(LockRegistry& registry, const QString& catalog, LockRegistry::Owner owner);
 void clearRestricted(LockRegistry& registry, const QString& catalog);
 
-// The integrity check: empty when the catalog is sound, else the problems found.
+// The integrity check: empty when the catalog is sound, else the problems found. PostgreSQL
+// checks every b-tree index of the schema with amcheck; a server without the extension gives
+// a DbError saying so.
 QStringList integrityCheck(Connection& cn, const QString& catalog);
 // Tries to repair the catalog (rebuilds indexes, compacts). The caller checks again.
 void repair(Connection& cn, const QString& catalog);

@@ -145,6 +145,16 @@ class DbOpsTest : public CoreDbTest {
       if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray(4096, 'x'));
     });
   }
+  // SQLite: an index of CLIENTI that disagrees with its table.
+  void damageAnIndex() const {
+    auto cn = inst->open(clientiPath());
+    cn->Execute("CREATE INDEX ix_ops_city ON tbClienti (CITTA)");
+    cn->Execute("PRAGMA writable_schema = ON");
+    cn->Execute(
+        "UPDATE sqlite_master SET sql = 'CREATE INDEX ix_ops_city ON tbClienti (NOMINATIVO)'"
+        " WHERE name = 'ix_ops_city'");
+    cn->Execute("PRAGMA writable_schema = OFF");
+  }
   // The key the next row of an identity table gets.
   qint64 nextId(const QString& table) const {
     auto cn = inst->open(clientiPath());
@@ -540,6 +550,20 @@ TEST_P(DbOpsTest, CopiaDBsFailingKeepsTheTarget) {
   }
 }
 
+// A mode naming another catalog restores the copy under that name; the target stays as it is.
+TEST_P(DbOpsTest, CopiaDBsRestoresUnderTheNameTheModeGives) {
+  QString source = "CLIENTI";
+  QString mode = "CLIENTI003";
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(mode, "CLIENTI003");
+  EXPECT_EQ(names("CLIENTI003"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_FALSE(exists("CLIENTI002"));
+  EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
 TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
   QString source = "ARTICOLI007";
   QString mode;
@@ -813,15 +837,7 @@ TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
   if (GetParam() == Backend::PostgreSQL)
     GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
   // An index that disagrees with its table: the check finds it, the repair rebuilds it.
-  {
-    auto cn = inst->open(clientiPath());
-    cn->Execute("CREATE INDEX ix_ops_city ON tbClienti (CITTA)");
-    cn->Execute("PRAGMA writable_schema = ON");
-    cn->Execute(
-        "UPDATE sqlite_master SET sql = 'CREATE INDEX ix_ops_city ON tbClienti (NOMINATIVO)'"
-        " WHERE name = 'ix_ops_city'");
-    cn->Execute("PRAGMA writable_schema = OFF");
-  }
+  damageAnIndex();
   auto inst0 = core::dbopsdetail::installationConnection();
   ASSERT_FALSE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
   QString catalog = "CLIENTI";
@@ -829,6 +845,75 @@ TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
   EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+}
+
+// A sound catalog is checked for real and found sound: PostgreSQL checks its indexes with
+// the server's amcheck, which the test cluster installs as an installation's administrator
+// does.
+TEST_P(DbOpsTest, IntegrityCheckFindsASoundCatalogSound) {
+  auto inst0 = core::dbopsdetail::installationConnection();
+  if (GetParam() == Backend::PostgreSQL) {
+    QSqlQuery q = inst0->exec("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'");
+    ASSERT_TRUE(q.next()) << "the test cluster installs amcheck";
+  }
+  EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_SistemaDBs(catalog, company("001")), 0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DbOpsTest, SistemaDBsLeavesACatalogInRestrictedUseAlone) {
+  if (GetParam() == Backend::PostgreSQL)
+    GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
+  damageAnIndex();
+  auto otherRegistry = core::lockRegistryFor(workstation("ANNA", "WS-B"));
+  ASSERT_TRUE(ops::setRestricted(*otherRegistry, "CLIENTI", 1));
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_SistemaDBs(catalog, company("001")), 0);
+  EXPECT_EQ(boxTexts(), QStringList{"M136 [SINGLE_USER ... CLIENTI]!"});
+  EXPECT_FALSE(ops::integrityCheck(*core::dbopsdetail::installationConnection(), "CLIENTI")
+                   .isEmpty());  // not repaired
+}
+
+struct CutCase {
+  const char* name;
+  const char* catalog;  // empty: every catalog
+  bool spareDitte;
+  bool articoliCut;  // the workstation working in ARTICOLI002
+  bool ditteCut;     // the workstation working in DITTE
+};
+
+TEST_P(DbOpsTest, SConnettiDBs0CutsTheUsersOfTheCatalogs) {
+  if (GetParam() != Backend::PostgreSQL)
+    GTEST_SKIP() << "SQLite: another process's hold on a file cannot be cut";
+  const std::vector<CutCase> cases = {
+      {"one catalog", "ARTICOLI", false, true, false},
+      {"every catalog but DITTE", "", true, true, false},
+      {"every catalog", "", false, true, true},
+  };
+  platform::fs::makePath(company("002"));
+  auto own = workstation("ADMIN", "WS01");
+  auto alive = [&](qint64 pid) {
+    QSqlQuery q = own->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid});
+    return q.next() && q.value(0).toInt() == 1;
+  };
+  auto pidOf = [](const db::Connection::Ptr& cn) {
+    QSqlQuery q = cn->exec("SELECT pg_backend_pid()");
+    return q.next() ? q.value(0).toLongLong() : 0;
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto articoli = workstation("ANNA", "WS-B", company("002") + "ARTICOLI.mdf");
+    auto ditte = workstation("PIETRO", "WS-C", core::session().PathAltro + "DITTE.mdf");
+    const qint64 pidArticoli = pidOf(articoli);
+    const qint64 pidDitte = pidOf(ditte);
+    QString catalog = QString::fromLatin1(c.catalog);
+    EXPECT_EQ(core::S10_SConnettiDBs0(catalog, company("002"), c.spareDitte), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return alive(pidArticoli) != c.articoliCut && alive(pidDitte) != c.ditteCut; },
+        10000));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(DbOpsTest);
