@@ -88,6 +88,16 @@ bool restrictedByOthers(const QString& catalog) {
   return !r->holds(ops::useKey(catalog), useOwner());
 }
 
+// Whether another process or workstation uses the catalog now (message 136 then). Only
+// SQLite is asked where the caller could cut the others on the server instead.
+bool usedByOthers(db::LockRegistry& r, const QString& catalog, bool sqliteOnly = false,
+                  const QString& file = QString()) {
+  if (sqliteOnly && r.backend() != db::Backend::SQLite) return false;
+  if (ops::otherUsers(r, catalog, file).isEmpty()) return false;
+  info(DizionMsg(136) + kCrLf + QLatin1Char('[') + catalog + QLatin1Char(']'));
+  return true;
+}
+
 // The catalogs of the installation: PostgreSQL, the schemas; SQLite, the data files of the
 // system folder and of the company folders.
 QStringList installationCatalogs(Connection& cn) {
@@ -148,10 +158,11 @@ int S10_ConnettiDBs(QString& catalog, const QString& path, Connection::Ptr& comm
     if (found && test) {
       catalog = QLatin1Char('+') + catalog;
     } else if (!found && !test) {
-      // Attaching a catalog that has no data file makes it.
-      db::CatalogCreation making;
-      openCatalog(file, catalog)->Close();
-      ui::DoEvents();
+      // A catalog is attached exactly when its data file (PostgreSQL: its schema) is there:
+      // one that is missing has nothing to attach, and an empty catalog made in its place
+      // would hide the loss.
+      info(DizionMsg(581) + kCrLf + QLatin1Char('[') + catalog + QLatin1Char(']'));
+      return -1;
     }
     if (attach) command = openCatalog(file, catalog);
     return 0;
@@ -172,11 +183,18 @@ int S10_CompattaDBs(QString& connectionString, QString& catalog, const QString& 
   const QString file = path.isEmpty() ? QString() : withMdf(path);
   try {
     if (connectionString.isEmpty() || identityMode == 2) {
+      // The data file is opened only when it is there: opening a missing one would make it.
+      ElabNomeDB(catalog, path);
+      if (!catalogExists(*installationConnection(), catalog, file)) {
+        info(DizionMsg(581) + kCrLf + QLatin1Char('[') + catalog + QLatin1Char(']'));
+        return -1;
+      }
       db::Recordset::Ptr none;
       if (ApriDBAdo(nullptr, nullptr, file, QString(), own, none) != 0) return -1;
       connectionString = own->ConnectionString();
+    } else {
+      ElabNomeDB(catalog, path);
     }
-    ElabNomeDB(catalog, path);
     step = stepText(op, QStringLiteral("Find file"), catalog);
     auto inst = installationConnection();
     if (!catalogExists(*inst, catalog, file)) {
@@ -234,6 +252,8 @@ int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& 
       info(singleUserText(catalog));
     }
     auto r = registry();
+    // A file that another process has open cannot be taken from it here.
+    if (usedByOthers(*r, catalog, true)) return -1;
     if (mode != 0) {
       step = stepText(op, QStringLiteral("Set Single_User"), catalog);
       if (!ops::setRestricted(*r, catalog, useOwner())) {
@@ -242,7 +262,7 @@ int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& 
         return -1;
       }
       try {
-        ops::terminateOthers(*r);
+        ops::terminateOthers(*r, catalog);
         ops::drop(*inst, catalog);
       } catch (...) {
         ops::clearRestricted(*r, catalog);
@@ -251,7 +271,7 @@ int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& 
       ops::clearRestricted(*r, catalog);
     } else {
       step = stepText(op, QStringLiteral("2-Limited Use"), catalog);
-      ops::terminateOthers(*r);
+      ops::terminateOthers(*r, catalog);
       step = stepText(op, QStringLiteral("3-Store Procedure"), catalog);
       ops::drop(*inst, catalog);
     }
@@ -270,15 +290,20 @@ int S10_SganciaDBs(QString& catalog, const QString& path, bool keepShared) {
   if (!catalog.isEmpty()) ElabNomeDB(catalog, path);
   auto body = [&] {
     auto inst = installationConnection();
-    const QStringList all = installationCatalogs(*inst);
-    int matching = 0;
-    for (const QString& name : all) {
+    QStringList matching;
+    for (const QString& name : installationCatalogs(*inst)) {
       if (keepShared && (name == QLatin1String("DITTE") || name == QLatin1String("DIZIONARI")))
         continue;
       if (!catalog.isEmpty() && name.compare(catalog, Qt::CaseInsensitive) != 0) continue;
-      ++matching;
+      matching << name;
     }
-    if (matching > 0) ops::terminateOthers(*registry());
+    // Nothing is detached while somebody else still works in one of them.
+    auto r = registry();
+    for (const QString& name : matching)
+      if (usedByOthers(*r, name)) return -1;
+    // Detached: this program keeps no idle connection on them; the data stays where it is
+    // and the next open attaches it again.
+    for (const QString& name : matching) db::Connection::forgetPooled(name);
     return 0;
   };
   return runProcedure(QString(), body, -1);
@@ -320,7 +345,12 @@ int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFo
         }
         if (mode.isEmpty() || mode == QLatin1String("**")) mode = target;
         step = stepText(op, QStringLiteral("Restore"), target);
-        ops::restore(*inst, bakSource, source, mode);
+        if (usedByOthers(*registry(), mode, true)) {
+          result = -1;
+          dropped = false;  // the target is as it was: nothing to bring back
+        } else {
+          ops::restore(*inst, bakSource, source, mode);
+        }
         ui::DoEvents();
       }
     }
@@ -381,10 +411,10 @@ int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& 
             ? platform::fs::nativePath(targetFolder + ops::checkedCatalog(target) +
                                        QStringLiteral(".mdf"))
             : QString();
-    if (mode != 0) {
-      auto r = lockRegistryFor(tcn);
-      ops::terminateOthers(*r);
-    }
+    auto r = lockRegistryFor(tcn);
+    // SQLite cannot take a file from the processes that have it open, whatever the mode.
+    if (usedByOthers(*r, target, true, targetFile)) return -1;
+    if (mode != 0) ops::terminateOthers(*r, target);
     ops::restore(*tcn, remote, source, target, targetFile);
     return 0;
   } catch (const std::exception& e) {
@@ -412,13 +442,16 @@ int S10_BloccaDBs(QString& catalog, const QString& folder, int mode) {
         info(singleUserText(catalog));
         return 0;
       }
-      ops::terminateOthers(*r);
+      // Another process's hold on an SQLite file cannot be cut from here: the catalog is
+      // not to itself while one is there.
+      if (usedByOthers(*r, catalog, true)) return -1;
+      ops::terminateOthers(*r, catalog);
       return 0;
     }
     step = stepText(op, QStringLiteral("SELECT SPID"), catalog);
     const QString host = r->host();
     if (host.isEmpty()) return -1;
-    for (const ops::Session& s : ops::sessions(*r))
+    for (const ops::Session& s : ops::sessions(*r, catalog))
       if (!s.self && s.host.compare(host, Qt::CaseInsensitive) != 0) return -1;
     return 0;
   } catch (const std::exception& e) {
@@ -453,7 +486,10 @@ int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& tabl
         cn->Execute(cn->backend() == db::Backend::PostgreSQL
                         ? QStringLiteral("LOCK TABLE ") + tb +
                               QStringLiteral(" IN ACCESS EXCLUSIVE MODE NOWAIT")
-                        // A write statement takes the file's write lock at once.
+                        // SQLite: a write takes the file's reserved lock at once, and that
+                        // keeps every other writer out until the commit. Readers go on seeing
+                        // the rows as committed before, which is all they could see of the
+                        // statement's work anyway; an exclusive lock would only fail them too.
                         : QStringLiteral("DELETE FROM ") + tb + QStringLiteral(" WHERE 0 = 1"));
       reached = 1;
       if (!sql.trimmed().isEmpty()) cn->Execute(sql);
@@ -489,10 +525,8 @@ int S10_SConnettiDBs0(QString& catalog, const QString& folder, bool spareDitte) 
     auto r = registry();
     for (const QString& name : names) {
       if (spareDitte && name == QLatin1String("DITTE")) continue;
-      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0) {
-        ops::terminateOthers(*r);
-        break;  // the sessions of one catalog are those of the whole installation
-      }
+      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0)
+        ops::terminateOthers(*r, name);
     }
     return 0;
   } catch (const std::exception& e) {
@@ -524,7 +558,7 @@ int S10_SistemaDBs(QString& catalog, const QString& folder) {
       step = stepText(op, QStringLiteral("Set Emergency, Set Single_User"), name);
       if (!ops::setRestricted(*r, name, useOwner())) continue;
       try {
-        ops::terminateOthers(*r);
+        ops::terminateOthers(*r, name);
         step = stepText(op, QStringLiteral("Repair database"), name);
         ops::repair(*inst, name);
       } catch (...) {

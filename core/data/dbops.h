@@ -11,8 +11,10 @@
 // 136 in restricted use or in use by others, 141 a step did not complete, 227 not made
 // usable; information icon, title "Zumel".
 //
-// Other workstations: the sessions of the installation (PostgreSQL server sessions, SQLite
-// the lock registry's workstations) whose host is not this workstation's. Restricted use is
+// Other workstations: the sessions whose host is not this workstation's (PostgreSQL, the
+// server sessions that have worked in the catalog; SQLite, the lock registry's workstations).
+// Another process of this host that has an SQLite catalog's file open uses it too: it cannot
+// be cut, so the operations that would take the file from it refuse (136). Restricted use is
 // a mark in the lock registry (platform::db::ops::useKey) that its holder keeps while it has
 // the catalog to itself.
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/db/catalogcreation.h"
+#include "platform/db/locks.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
@@ -929,6 +930,13 @@ void Connection::Open(const QString& connectionString) {
           throw;
         }
       }
+      // The session says that it works in the catalog: a shared advisory lock that lasts
+      // as long as the session, which the exclusive-use checks read.
+      runStatement(*this, d->db,
+                   QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)")
+                       .arg(LockRegistry::catalogUseKey(schemaName)),
+                   {}, true)
+          .finish();
       session->readySchemas.insert(schemaName);
     }
     d->pgServerKey = session->serverKey;

@@ -86,14 +86,30 @@ QString LockKey::text() const {
 
 QString LockRegistry::lockTable() { return QStringLiteral("tbLocks"); }
 
-qint64 LockRegistry::keyHash(const LockKey& key) {
-  quint64 h = 0xcbf29ce484222325ULL;
-  const QByteArray bytes = key.text().toUtf8();
+namespace {
+
+quint32 fnv1a32(const QString& text) {
+  quint32 h = 0x811c9dc5U;
+  const QByteArray bytes = text.toUtf8();
   for (const char c : bytes) {
-    h ^= quint64(uchar(c));
-    h *= 0x100000001b3ULL;
+    h ^= quint32(uchar(c));
+    h *= 0x01000193U;
   }
-  return qint64(h);
+  return h;
+}
+
+}  // namespace
+
+qint64 LockRegistry::tableHash(const QString& catalog, const QString& table) {
+  return qint64(fnv1a32(LockKey{catalog, table, QString()}.text()));
+}
+
+qint64 LockRegistry::catalogUseKey(const QString& catalog) {
+  return keyHash(LockKey{catalog, QStringLiteral("*OPEN"), QString()});
+}
+
+qint64 LockRegistry::keyHash(const LockKey& key) {
+  return qint64((quint64(tableHash(key.catalog, key.table)) << 32) | fnv1a32(key.text()));
 }
 
 LockRegistry::LockRegistry(const QString& connectionString, const QString& user,

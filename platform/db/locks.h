@@ -7,8 +7,10 @@
 //
 // PostgreSQL: every workstation has one lock connection per installation database and user
 // (application_name "Zumel/<user>@<host>") on which it holds session advisory locks, keyed
-// by the FNV-1a 64 hash of "CATALOG|TABLE|KEY". The holder of a key is read from pg_locks
-// joined with pg_stat_activity. The server drops a session's locks when its connection ends.
+// by a 64-bit key of two halves: the FNV-1a 32 hash of "CATALOG|TABLE|" (pg_locks.classid),
+// so that the locks on one table can be found, and that of "CATALOG|TABLE|KEY"
+// (pg_locks.objid). The holder of a key is read from pg_locks joined with pg_stat_activity. The
+// server drops a session's locks when its connection ends.
 //
 // SQLite: rows of the lock table (tbLocks: CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL,
 // AVVIO, unique on the first three) in the installation's shared catalog, written in short
@@ -71,8 +73,14 @@ class LockRegistry {
 
   // The lock table's name (declared by the core in the shared catalog's family).
   static QString lockTable();
-  // FNV-1a 64 of the key's normalised text (UTF-8): the advisory-lock key.
+  // The advisory-lock key: tableHash() in the high 32 bits, the FNV-1a 32 hash of the key's
+  // normalised text (UTF-8) in the low 32 bits.
   static qint64 keyHash(const LockKey& key);
+  // The FNV-1a 32 hash of "CATALOG|TABLE|": the high half of the keys of a table's records.
+  static qint64 tableHash(const QString& catalog, const QString& table);
+  // PostgreSQL: the key of the shared advisory lock that every server session holds on each
+  // catalog it has worked in (taken when a connection opens on the catalog).
+  static qint64 catalogUseKey(const QString& catalog);
 
   // Opens the registry's own connection on `connectionString`: SQLite, the installation's
   // shared catalog that holds the lock table (created when declared and missing);

@@ -378,7 +378,16 @@ bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
                        "current_database()) AND l.pid <> pg_backend_pid() AND n.nspname = ? "
                        "AND c.relname = ? LIMIT 1"),
         {up.toLower(), table.toLower()});
-    return q.next();
+    if (q.next()) return true;
+    q.finish();
+    // A record lock of the registry on the table: its key's high half names the table.
+    QSqlQuery r = cn.exec(
+        QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+                       "objsubid = 1 AND database = (SELECT oid FROM pg_database WHERE datname = "
+                       "current_database()) AND CAST(classid AS bigint) = CAST(? AS bigint) "
+                       "LIMIT 1"),
+        {LockRegistry::tableHash(up, table)});
+    return r.next();
   }
   QSqlQuery q =
       registry.connection()->exec(QStringLiteral("SELECT 1 FROM ") + LockRegistry::lockTable() +
@@ -397,13 +406,25 @@ bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
   return false;
 }
 
-QList<Session> sessions(LockRegistry& registry) {
+QList<Session> sessions(LockRegistry& registry, const QString& catalog) {
   QList<Session> out;
   Connection::Ptr cn = registry.connection();
   if (registry.backend() == Backend::PostgreSQL) {
-    QSqlQuery q = cn->exec(QStringLiteral(
-        "SELECT pid, application_name, usename, pid = pg_backend_pid() FROM pg_stat_activity "
-        "WHERE datname = current_database() AND backend_type = 'client backend' ORDER BY pid"));
+    QSqlQuery q =
+        catalog.isEmpty()
+            ? cn->exec(QStringLiteral(
+                  "SELECT pid, application_name, usename, pid = pg_backend_pid() FROM "
+                  "pg_stat_activity WHERE datname = current_database() AND backend_type = "
+                  "'client backend' ORDER BY pid"))
+            : cn->exec(QStringLiteral(
+                           "SELECT a.pid, a.application_name, a.usename, a.pid = pg_backend_pid() "
+                           "FROM pg_stat_activity a WHERE a.datname = current_database() AND "
+                           "a.backend_type = 'client backend' AND EXISTS (SELECT 1 FROM pg_locks l "
+                           "WHERE l.pid = a.pid AND l.locktype = 'advisory' AND l.granted AND "
+                           "l.objsubid = 1 AND l.database = (SELECT oid FROM pg_database WHERE "
+                           "datname = current_database()) AND ((CAST(l.classid AS bigint) << 32) | "
+                           "CAST(l.objid AS bigint)) = CAST(? AS bigint)) ORDER BY a.pid"),
+                       {LockRegistry::catalogUseKey(schemaOf(catalog))});
     while (q.next()) {
       Session s;
       s.pid = q.value(0).toLongLong();
@@ -425,16 +446,49 @@ QList<Session> sessions(LockRegistry& registry) {
   return out;
 }
 
-int terminateOthers(LockRegistry& registry) {
+int terminateOthers(LockRegistry& registry, const QString& catalog) {
   if (registry.backend() != Backend::PostgreSQL) return 0;
   int cut = 0;
-  for (const Session& s : sessions(registry)) {
+  for (const Session& s : sessions(registry, catalog)) {
     if (s.self || s.host.compare(registry.host(), Qt::CaseInsensitive) == 0) continue;
     QSqlQuery q =
         registry.connection()->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {s.pid});
     if (q.next() && q.value(0).toBool()) ++cut;
   }
   return cut;
+}
+
+namespace {
+
+// Whether the process `pid` of this host has `file` open (read through /proc, which shows a
+// process's open files to its own user).
+bool processHasOpen(qint64 pid, const QString& canonicalFile) {
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  const QStringList entries = fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& e : entries)
+    if (QFileInfo(fds.filePath(e)).symLinkTarget() == canonicalFile) return true;
+  return false;
+}
+
+}  // namespace
+
+QList<Session> otherUsers(LockRegistry& registry, const QString& catalog, const QString& file) {
+  QList<Session> out;
+  if (registry.backend() == Backend::PostgreSQL) {
+    for (const Session& s : sessions(registry, catalog))
+      if (!s.self && s.host.compare(registry.host(), Qt::CaseInsensitive) != 0) out.append(s);
+    return out;
+  }
+  const QString path = file.isEmpty() ? catalogFile(catalog) : file;
+  const QString canonical = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+  const qint64 me = ::getpid();
+  for (const Session& s : sessions(registry)) {
+    if (s.pid == me) continue;  // this process: its own connections are its caller's business
+    if (s.host.compare(registry.host(), Qt::CaseInsensitive) != 0 ||
+        (!canonical.isEmpty() && processHasOpen(s.pid, canonical)))
+      out.append(s);
+  }
+  return out;
 }
 
 LockKey useKey(const QString& catalog) {
@@ -477,7 +531,15 @@ QStringList integrityCheck(Connection& cn, const QString& catalog) {
     return problems;
   }
   QSqlQuery has = cn.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
-  if (!has.next()) return problems;  // nothing to check with: the schema counts as sound
+  // Without the server's index checker nothing can be found: that is said, never taken for
+  // a sound catalog.
+  if (!has.next())
+    throw opsError(DbErrorKind::Other,
+                   QStringLiteral("The database server has no amcheck extension: the catalog %1 "
+                                  "cannot be checked for damage (its administrator installs it "
+                                  "with CREATE EXTENSION amcheck).")
+                       .arg(up));
+  has.finish();
   QSqlQuery q = cn.exec(
       QStringLiteral("SELECT c.oid, c.relname FROM pg_index i JOIN pg_class c ON c.oid = "
                      "i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_am "
@@ -487,7 +549,8 @@ QStringList integrityCheck(Connection& cn, const QString& catalog) {
   while (q.next()) indexes.append({q.value(0).toLongLong(), q.value(1).toString()});
   for (const auto& [oid, name] : indexes) {
     try {
-      QSqlQuery c = cn.exec(QStringLiteral("SELECT bt_index_check(CAST(? AS oid))"), {oid});
+      QSqlQuery c =
+          cn.exec(QStringLiteral("SELECT bt_index_check(CAST(CAST(? AS oid) AS regclass))"), {oid});
       c.finish();
     } catch (const DbError& e) {
       problems << name + QStringLiteral(": ") + e.description();

@@ -12,16 +12,17 @@
 // - backup / restore: SQLite copies through the online backup API into a ".bak" file and
 //   back into the target's file; PostgreSQL writes the schema with pg_dump (custom format)
 //   and restores it with pg_restore under the target's name;
-// - sessions: the workstations connected to the installation (the catalogs of an
-//   installation share the server database, so a session may use any of them);
-//   PostgreSQL reads pg_stat_activity, SQLite the lock registry's presence rows;
-// - terminate: PostgreSQL pg_terminate_backend of the other sessions of the installation;
+// - sessions: the workstations connected to the installation; PostgreSQL reads
+//   pg_stat_activity, and a server session holds a shared advisory lock on each catalog it
+//   has worked in, so the users of one catalog are told apart; SQLite, the lock registry's
+//   presence rows, and a process's open files tell whether it uses a catalog;
+// - terminate: PostgreSQL pg_terminate_backend of the other sessions (of the catalog);
 //   only sessions of other hosts are cut (this workstation's own connections stay); SQLite
 //   cannot cut another process's file handle, so nothing is cut there;
 // - restricted use: a registry lock on the catalog's use key, held while this workstation
 //   has the catalog to itself; a dead holder's mark goes away with its locks;
 // - check and repair: SQLite PRAGMA integrity_check, REINDEX and VACUUM; PostgreSQL amcheck
-//   (bt_index_check) on the schema's indexes where the extension is installed, REINDEX;
+//   (bt_index_check) on the schema's indexes (an error where the server lacks it), REINDEX;
 // - read-only: SQLite, the file is not writable (made writable again by its owner);
 //   PostgreSQL, the login may not create in the schema (granted again by its owner).
 //
@@ -76,10 +77,10 @@ void backup(Connection& cn, const QString& catalog, const QString& bakFile);
 void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,
              const QString& targetFile = QString());
 
-// Whether anybody holds a lock on `table` of the catalog `cn` works in: SQLite, a record
-// lock of the registry on the table or a write transaction on the catalog's file;
-// PostgreSQL, a lock of another session on the table (record locks of the registry are
-// hashed keys and cannot be told per table).
+// Whether anybody holds a lock on `table` of the catalog `cn` works in: a record lock of the
+// registry on the table (SQLite, a row of the lock table; PostgreSQL, an advisory lock whose
+// key's high half is the table's hash), or SQLite a write transaction on the catalog's file,
+// PostgreSQL a lock of another session on the table.
 bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
                  const QString& table);
 
@@ -90,11 +91,20 @@ struct Session {
   bool self = false;  // this connection's own session (PostgreSQL) or process (SQLite)
 };
 // The sessions connected to the installation now, through `registry` (SQLite) or the
-// registry's connection (PostgreSQL).
-QList<Session> sessions(LockRegistry& registry);
-// Ends every other session of the installation; gives the number of sessions cut (SQLite:
-// other processes cannot be cut, 0).
-int terminateOthers(LockRegistry& registry);
+// registry's connection (PostgreSQL). With a catalog, PostgreSQL gives only the sessions that
+// have worked in it (LockRegistry::catalogUseKey); SQLite, every registered process.
+QList<Session> sessions(LockRegistry& registry, const QString& catalog = QString());
+// Ends the sessions of other workstations (of the installation, or those that have worked in
+// `catalog`); gives the number of sessions cut (SQLite: other processes cannot be cut, 0).
+int terminateOthers(LockRegistry& registry, const QString& catalog = QString());
+
+// The sessions of other processes or workstations that use a catalog now. SQLite: the
+// registered processes of this host (other than this one) that have the catalog's file
+// (`file`, native, when given; else the installation's file of the catalog) open, and every
+// registered process of another host, whose open files cannot be seen from here.
+// PostgreSQL: the sessions of the other workstations that have worked in the catalog.
+QList<Session> otherUsers(LockRegistry& registry, const QString& catalog,
+                          const QString& file = QString());
 
 // The restricted-use mark of a catalog.
 LockKey useKey(const QString& catalog);
@@ -104,7 +114,9 @@ bool restricted(LockRegistry& registry, const QString& catalog, LockHolder* hold
 bool setRestricted(LockRegistry& registry, const QString& catalog, LockRegistry::Owner owner);
 void clearRestricted(LockRegistry& registry, const QString& catalog);
 
-// The integrity check: empty when the catalog is sound, else the problems found.
+// The integrity check: empty when the catalog is sound, else the problems found. PostgreSQL
+// checks every b-tree index of the schema with amcheck; a server without the extension gives
+// a DbError saying so.
 QStringList integrityCheck(Connection& cn, const QString& catalog);
 // Tries to repair the catalog (rebuilds indexes, compacts). The caller checks again.
 void repair(Connection& cn, const QString& catalog);

@@ -6,11 +6,14 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -63,20 +66,49 @@ class DbOpsTest : public CoreDbTest {
     s.CnDitte = workstation("ADMIN", "WS01", s.PathAltro + "DITTE.mdf");
   }
   void TearDown() override {
+    if (otherProcess.state() != QProcess::NotRunning) {
+      otherProcess.kill();
+      otherProcess.waitForFinished();
+    }
     core::session().CnDitte.reset();
     core::closeLockRegistries();
     CoreDbTest::TearDown();
   }
 
-  // A workstation's own connection to a catalog ("Zumel/<user>@<host>").
-  db::Connection::Ptr workstation(const QString& user, const QString& host,
-                                  const QString& path = clientiPath()) const {
+  // The connection string of a workstation on a catalog ("Zumel/<user>@<host>").
+  QString connectionFor(const QString& user, const QString& host,
+                        const QString& path = clientiPath()) const {
     db::ConnectionInfo info = db::ConnectionInfo::parse(inst->connectionString(path));
     info.applicationName = "Zumel/" + user + "@" + host;
+    return info.toString();
+  }
+  // A workstation's own connection to a catalog.
+  db::Connection::Ptr workstation(const QString& user, const QString& host,
+                                  const QString& path = clientiPath()) const {
     auto cn = db::Connection::create();
-    cn->Open(info.toString());
+    cn->Open(connectionFor(user, host, path));
     return cn;
   }
+  // Another program on CLIENTI in a process of its own: it keeps its connection open and a
+  // record locked (so the installation knows it runs) until told "QUIT".
+  bool startOtherProcess(const QString& host) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    otherProcess.setProcessEnvironment(env);
+    otherProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    otherProcess.start(QStringLiteral(ZUMEL_LOCK_HOLDER),
+                       {inst->rootDir(), connectionFor("PIETRO", host),
+                        "SELECT * FROM tbClienti WHERE CODICE = 1", "NOMINATIVO"});
+    while (!otherProcess.canReadLine())
+      if (!otherProcess.waitForReadyRead(60000)) return false;
+    return otherProcess.readLine().startsWith("LOCKED ");
+  }
+  bool endOtherProcess() {
+    otherProcess.write("QUIT\n");
+    otherProcess.closeWriteChannel();
+    return otherProcess.waitForFinished(60000) && otherProcess.exitCode() == 0;
+  }
+  QProcess otherProcess;
   static QString company(const QString& code) { return "C:\\VADIZA\\DITTE\\DITTA" + code + "\\"; }
   bool exists(const QString& catalog) const {
     return ops::exists(*core::dbopsdetail::installationConnection(), catalog);
@@ -113,6 +145,16 @@ class DbOpsTest : public CoreDbTest {
       if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray(4096, 'x'));
     });
   }
+  // SQLite: an index of CLIENTI that disagrees with its table.
+  void damageAnIndex() const {
+    auto cn = inst->open(clientiPath());
+    cn->Execute("CREATE INDEX ix_ops_city ON tbClienti (CITTA)");
+    cn->Execute("PRAGMA writable_schema = ON");
+    cn->Execute(
+        "UPDATE sqlite_master SET sql = 'CREATE INDEX ix_ops_city ON tbClienti (NOMINATIVO)'"
+        " WHERE name = 'ix_ops_city'");
+    cn->Execute("PRAGMA writable_schema = OFF");
+  }
   // The key the next row of an identity table gets.
   qint64 nextId(const QString& table) const {
     auto cn = inst->open(clientiPath());
@@ -130,25 +172,35 @@ struct AttachCase {
   const char* name;
   const char* catalogIn;
   const char* code;  // company folder of the data file
+  bool present;      // the data file (PostgreSQL: the schema) is there before
+  int result;
   const char* catalogOut;
   bool existsAfter;
   bool command;
+  const char* box;  // empty: none
 };
 
 TEST_P(DbOpsTest, ConnettiDBsAttachesAndTests) {
   const std::vector<AttachCase> cases = {
-      {"test mode, attached", "-CLIENTI", "001", "+CLIENTI", true, false},
-      {"test mode, not attached", "-ARTICOLI", "002", "ARTICOLI002", false, false},
-      {"attach and switch", "*ARTICOLI", "002", "ARTICOLI002", true, true},
-      {"attach only", "MAGAZZ", "003", "MAGAZZ003", true, false},
+      {"test mode, attached", "-CLIENTI", "001", true, 0, "+CLIENTI", true, false, ""},
+      {"test mode, not attached", "-ARTICOLI", "002", false, 0, "ARTICOLI002", false, false, ""},
+      {"attach and switch", "*ARTICOLI", "004", true, 0, "ARTICOLI004", true, true, ""},
+      {"attach only", "MAGAZZ", "005", true, 0, "MAGAZZ005", true, false, ""},
+      // A missing data file is not made into an empty catalog.
+      {"attach only, no data file", "MAGAZZ", "003", false, -1, "MAGAZZ003", false, false,
+       "M581\r\n[MAGAZZ003]"},
+      {"attach and switch, no data file", "*ARTICOLI", "006", false, -1, "ARTICOLI006", false,
+       false, "M581\r\n[ARTICOLI006]"},
   };
   for (const AttachCase& c : cases) {
     SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
     platform::fs::makePath(company(c.code));
+    const QString bare = QString::fromLatin1(c.catalogIn).remove('*').remove('-');
+    if (c.present && QString(c.code) != "001") inst->open(company(c.code) + bare + ".mdf")->Close();
     QString catalog = QString::fromLatin1(c.catalogIn);
     db::Connection::Ptr command;
-    const QString bare = QString::fromLatin1(c.catalogIn).remove('*').remove('-');
-    EXPECT_EQ(core::S10_ConnettiDBs(catalog, company(c.code) + bare, command, false), 0);
+    EXPECT_EQ(core::S10_ConnettiDBs(catalog, company(c.code) + bare, command, false), c.result);
     EXPECT_EQ(catalog, QString::fromLatin1(c.catalogOut));
     EXPECT_EQ(exists(QString(c.catalogOut).remove('+')), c.existsAfter);
     ASSERT_EQ(command != nullptr, c.command);
@@ -156,21 +208,47 @@ TEST_P(DbOpsTest, ConnettiDBsAttachesAndTests) {
       EXPECT_EQ(command->DefaultDatabase(), QString::fromLatin1(c.catalogOut));
       EXPECT_EQ(command->State(), db::adStateOpen);
     }
+    EXPECT_EQ(boxTexts(), *c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList());
   }
-  EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// A failing command is shown with the operation's section, unless the call is quiet.
+TEST_P(DbOpsTest, ConnettiDBsShowsAFailureUnlessQuiet) {
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+    platform::ui::Dialogs::clearShown();
+    QString catalog = "-CLI;ENTI";
+    db::Connection::Ptr command;
+    EXPECT_EQ(core::S10_ConnettiDBs(catalog, QString(), command, quiet), -1);
+    EXPECT_EQ(command, nullptr);
+    if (quiet) {
+      EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    } else {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_TRUE(boxes().front().text.contains("Sect. S10-ConnettiDBs() - CLI;ENTI"))
+          << boxes().front().text.toStdString();
+    }
+  }
 }
 
 // ---- shrink ------------------------------------------------------------------------------
 
-TEST_P(DbOpsTest, CompattaDBsOnMissingCatalogShows581AndReturns0) {
+// Given a connection, the shrink of a missing catalog is no failure; without one, the data
+// file cannot be opened (and is not made).
+TEST_P(DbOpsTest, CompattaDBsOnMissingCatalogShows581) {
   platform::fs::makePath(company("003"));
-  QString cs = core::session().CnDitte->ConnectionString();
-  QString catalog = "MAGAZZ";
-  EXPECT_EQ(core::S10_CompattaDBs(cs, catalog, company("003") + "MAGAZZ.mdf", 0), 0);
-  EXPECT_EQ(catalog, "MAGAZZ003");
-  EXPECT_EQ(boxTexts(), QStringList{"M581\r\n[MAGAZZ003]"});
-  EXPECT_EQ(boxes().front().icon, platform::ui::vbInformation);
-  EXPECT_FALSE(exists("MAGAZZ003"));
+  for (const bool withConnection : {true, false}) {
+    SCOPED_TRACE(withConnection ? "connection given" : "no connection string");
+    platform::ui::Dialogs::clearShown();
+    QString cs = withConnection ? core::session().CnDitte->ConnectionString() : QString();
+    QString catalog = "MAGAZZ";
+    EXPECT_EQ(core::S10_CompattaDBs(cs, catalog, company("003") + "MAGAZZ.mdf", 0),
+              withConnection ? 0 : -1);
+    EXPECT_EQ(catalog, "MAGAZZ003");
+    EXPECT_EQ(boxTexts(), QStringList{"M581\r\n[MAGAZZ003]"});
+    EXPECT_EQ(boxes().front().icon, platform::ui::vbInformation);
+    EXPECT_FALSE(exists("MAGAZZ003"));
+  }
 }
 
 struct ReseedCase {
@@ -252,6 +330,109 @@ TEST_P(DbOpsTest, CancellaDBsRefusedWhileAnotherWorkstationHasTheCatalog) {
             QStringList({"M136 [SINGLE_USER ... CLIENTI]!",
                          "M141 [ALTER DATABASE ... SET SINGLE_USER ... CLIENTI ( 0)]!"}));
   EXPECT_TRUE(exists("CLIENTI"));
+}
+
+// ---- detach ------------------------------------------------------------------------------
+
+// Whether this process has a file open.
+bool openHere(const QString& path) {
+  const QString file = QFileInfo(platform::fs::nativePath(path)).canonicalFilePath();
+  const QDir fds("/proc/self/fd");
+  for (const QString& e : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (QFileInfo(fds.filePath(e)).symLinkTarget() == file) return true;
+  return false;
+}
+
+TEST_P(DbOpsTest, SganciaDBsClosesTheProgramsConnectionsAndKeepsTheData) {
+  companyWithNeri();
+  EXPECT_EQ(pooledCount(), 1);  // an idle pooled connection now stands on the catalog
+  const QString file = company("002") + "CLIENTI.mdf";
+  if (GetParam() == Backend::SQLite) {
+    ASSERT_TRUE(openHere(file));
+  }
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_SganciaDBs(catalog, company("002"), true), 0);
+  EXPECT_EQ(catalog, "CLIENTI002");
+  if (GetParam() == Backend::SQLite) {
+    EXPECT_FALSE(openHere(file));
+  }
+  EXPECT_TRUE(exists("CLIENTI002"));
+  EXPECT_EQ(pooledCount(), 1);  // attached again by the next open
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// ---- catalogs another process uses -------------------------------------------------------
+
+struct InUseCase {
+  const char* name;
+  bool sqliteOnly;  // the server cuts the other sessions instead
+  std::function<int()> run;
+};
+
+// Another process of this host (SQLite) or another workstation (PostgreSQL) works in CLIENTI:
+// nothing detaches, drops, replaces or takes it meanwhile; once it has ended, they do.
+TEST_P(DbOpsTest, OperationsRefuseACatalogAnotherProcessUses) {
+  const bool sqlite = GetParam() == Backend::SQLite;
+  companyWithNeri();
+  bool noBackup = false;
+  const std::vector<InUseCase> cases = {
+      {"detach", false,
+       [] {
+         QString c = "CLIENTI";
+         return core::S10_SganciaDBs(c, company("001"), true);
+       }},
+      {"drop", true,
+       [] {
+         QString cs;
+         QString c = "CLIENTI";
+         int mode = 0;
+         return core::S10_CancellaDBs(cs, c, clientiPath(), mode);
+       }},
+      {"copy onto it", true,
+       [&noBackup] {
+         QString source = "CLIENTI002";
+         QString mode;
+         return core::S10_CopiaDBs(source, "CLIENTI", company("001"), "CLIENTI", noBackup, mode);
+       }},
+      {"copy onto it from another installation", true,
+       [this] {
+         return core::S10_CopiaDBsSS("CLIENTI002", "CLIENTI", inst->connectionString(clientiPath()),
+                                     "C:\\VADIZA\\ALTRA", company("001"), 0, 0, 0);
+       }},
+      {"throw the others out", true,
+       [] {
+         QString c = "CLIENTI";
+         return core::S10_BloccaDBs(c, company("001"), 1);
+       }},
+  };
+  ASSERT_TRUE(startOtherProcess(sqlite ? "WS01" : "WS-C"));
+  for (const InUseCase& c : cases) {
+    if (c.sqliteOnly && !sqlite) continue;
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    EXPECT_EQ(c.run(), -1);
+    EXPECT_EQ(boxTexts(), QStringList{"M136\r\n[CLIENTI]"});
+    EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  }
+  ASSERT_TRUE(endOtherProcess());
+  if (!sqlite) {
+    // The server ends the ended process's session a moment later.
+    auto probe = inst->open(clientiPath());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          QSqlQuery q = probe->exec(
+              "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'Zumel/PIETRO@WS-C'");
+          return q.next() && q.value(0).toInt() == 0;
+        },
+        30000));
+  }
+  for (const InUseCase& c : cases) {
+    if (c.sqliteOnly && !sqlite) continue;
+    SCOPED_TRACE(std::string(c.name) + ", the other process ended");
+    platform::ui::Dialogs::clearShown();
+    EXPECT_EQ(c.run(), 0);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  }
 }
 
 // ---- copy --------------------------------------------------------------------------------
@@ -369,6 +550,20 @@ TEST_P(DbOpsTest, CopiaDBsFailingKeepsTheTarget) {
   }
 }
 
+// A mode naming another catalog restores the copy under that name; the target stays as it is.
+TEST_P(DbOpsTest, CopiaDBsRestoresUnderTheNameTheModeGives) {
+  QString source = "CLIENTI";
+  QString mode = "CLIENTI003";
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_EQ(mode, "CLIENTI003");
+  EXPECT_EQ(names("CLIENTI003"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_FALSE(exists("CLIENTI002"));
+  EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
 TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
   QString source = "ARTICOLI007";
   QString mode;
@@ -379,14 +574,10 @@ TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
   EXPECT_FALSE(exists("ARTICOLI008"));
 }
 
-// Catalogs that the operations make are for their owner only, like the installation's: the
-// attach of a catalog that has no data file, a copy into a company folder not made yet.
+// Catalogs that the operations make are for their owner only, like the installation's: a copy
+// into a company folder not made yet.
 TEST_P(DbOpsTest, CatalogsMadeByTheOperationsAreForTheOwnerOnly) {
   if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the files of the SQLite catalogs";
-  platform::fs::makePath(company("003"));
-  QString attached = "MAGAZZ";
-  db::Connection::Ptr none;
-  ASSERT_EQ(core::S10_ConnettiDBs(attached, company("003") + "MAGAZZ", none, false), 0);
   QString source = "CLIENTI";
   QString mode;
   bool backupTarget = false;
@@ -394,7 +585,6 @@ TEST_P(DbOpsTest, CatalogsMadeByTheOperationsAreForTheOwnerOnly) {
             0);
   EXPECT_EQ(names("CLIENTI005"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
   const std::vector<std::pair<QString, mode_t>> made = {
-      {company("003") + "MAGAZZ.mdf", 0600},
       {company("005"), 0700},
       {company("005") + "CLIENTI.mdf", 0600},
   };
@@ -470,6 +660,46 @@ TEST_P(DbOpsTest, BloccaDBsThrowOutCutsOtherWorkstationsOnTheServer) {
   EXPECT_NO_THROW(own->Execute("SELECT 1"));
 }
 
+// A workstation that works in ARTICOLI002 only is none of CLIENTI002's users: the check and
+// the throw-out of CLIENTI002 leave it alone; those of ARTICOLI002 see it and end its session,
+// and its open work then fails as a lost connection does.
+TEST_P(DbOpsTest, BloccaDBsConcernsOnlyTheSessionsOfTheCatalog) {
+  if (GetParam() != Backend::PostgreSQL)
+    GTEST_SKIP() << "SQLite: one workstation, whose other processes cannot be cut";
+  platform::fs::makePath(company("002"));
+  inst->open(company("002") + "CLIENTI.mdf")->Close();
+  auto cnB = workstation("ANNA", "WS-B", company("002") + "ARTICOLI.mdf");
+  QSqlQuery pidOfB = cnB->exec("SELECT pg_backend_pid()");
+  ASSERT_TRUE(pidOfB.next());
+  const qint64 pidB = pidOfB.value(0).toLongLong();
+  pidOfB.finish();
+  cnB->BeginTrans();
+  cnB->Execute("SELECT 1");
+  auto own = workstation("ADMIN", "WS01");
+  auto alive = [&] {
+    QSqlQuery q = own->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pidB});
+    return q.next() && q.value(0).toInt() == 1;
+  };
+  QString clienti = "CLIENTI";
+  QString articoli = "ARTICOLI";
+  EXPECT_EQ(core::S10_BloccaDBs(clienti, company("002"), 0), 0);
+  EXPECT_EQ(clienti, "CLIENTI002");
+  EXPECT_EQ(core::S10_BloccaDBs(articoli, company("002"), 0), -1);
+  EXPECT_EQ(articoli, "ARTICOLI002");
+  EXPECT_EQ(core::S10_BloccaDBs(clienti, company("002"), 1), 0);
+  EXPECT_TRUE(alive());
+  EXPECT_EQ(core::S10_BloccaDBs(articoli, company("002"), 1), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(); }, 10000));
+  try {
+    cnB->Execute("SELECT 1");
+    ADD_FAILURE() << "the ended session still answered";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(e.kind(), db::DbErrorKind::NetworkFailure) << e.what();
+  }
+  EXPECT_EQ(cnB->transactionLevel(), 0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
 // ---- table locks -------------------------------------------------------------------------
 
 TEST_P(DbOpsTest, BloccaTbDBsOnlyChecksAnUnlockedTable) {
@@ -484,8 +714,8 @@ struct TableLockCase {
 };
 
 TEST_P(DbOpsTest, BloccaTbDBsRefusesALockedTableWithoutRunningTheStatement) {
-  std::vector<TableLockCase> cases = {{"write transaction of another workstation", false}};
-  if (GetParam() == Backend::SQLite) cases.push_back({"record lock of another workstation", true});
+  const std::vector<TableLockCase> cases = {{"write transaction of another workstation", false},
+                                            {"record lock of another workstation", true}};
   for (const TableLockCase& c : cases) {
     SCOPED_TRACE(c.name);
     platform::ui::Dialogs::clearShown();
@@ -607,15 +837,7 @@ TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
   if (GetParam() == Backend::PostgreSQL)
     GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
   // An index that disagrees with its table: the check finds it, the repair rebuilds it.
-  {
-    auto cn = inst->open(clientiPath());
-    cn->Execute("CREATE INDEX ix_ops_city ON tbClienti (CITTA)");
-    cn->Execute("PRAGMA writable_schema = ON");
-    cn->Execute(
-        "UPDATE sqlite_master SET sql = 'CREATE INDEX ix_ops_city ON tbClienti (NOMINATIVO)'"
-        " WHERE name = 'ix_ops_city'");
-    cn->Execute("PRAGMA writable_schema = OFF");
-  }
+  damageAnIndex();
   auto inst0 = core::dbopsdetail::installationConnection();
   ASSERT_FALSE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
   QString catalog = "CLIENTI";
@@ -623,6 +845,75 @@ TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
   EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+}
+
+// A sound catalog is checked for real and found sound: PostgreSQL checks its indexes with
+// the server's amcheck, which the test cluster installs as an installation's administrator
+// does.
+TEST_P(DbOpsTest, IntegrityCheckFindsASoundCatalogSound) {
+  auto inst0 = core::dbopsdetail::installationConnection();
+  if (GetParam() == Backend::PostgreSQL) {
+    QSqlQuery q = inst0->exec("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'");
+    ASSERT_TRUE(q.next()) << "the test cluster installs amcheck";
+  }
+  EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_SistemaDBs(catalog, company("001")), 0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DbOpsTest, SistemaDBsLeavesACatalogInRestrictedUseAlone) {
+  if (GetParam() == Backend::PostgreSQL)
+    GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
+  damageAnIndex();
+  auto otherRegistry = core::lockRegistryFor(workstation("ANNA", "WS-B"));
+  ASSERT_TRUE(ops::setRestricted(*otherRegistry, "CLIENTI", 1));
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_SistemaDBs(catalog, company("001")), 0);
+  EXPECT_EQ(boxTexts(), QStringList{"M136 [SINGLE_USER ... CLIENTI]!"});
+  EXPECT_FALSE(ops::integrityCheck(*core::dbopsdetail::installationConnection(), "CLIENTI")
+                   .isEmpty());  // not repaired
+}
+
+struct CutCase {
+  const char* name;
+  const char* catalog;  // empty: every catalog
+  bool spareDitte;
+  bool articoliCut;  // the workstation working in ARTICOLI002
+  bool ditteCut;     // the workstation working in DITTE
+};
+
+TEST_P(DbOpsTest, SConnettiDBs0CutsTheUsersOfTheCatalogs) {
+  if (GetParam() != Backend::PostgreSQL)
+    GTEST_SKIP() << "SQLite: another process's hold on a file cannot be cut";
+  const std::vector<CutCase> cases = {
+      {"one catalog", "ARTICOLI", false, true, false},
+      {"every catalog but DITTE", "", true, true, false},
+      {"every catalog", "", false, true, true},
+  };
+  platform::fs::makePath(company("002"));
+  auto own = workstation("ADMIN", "WS01");
+  auto alive = [&](qint64 pid) {
+    QSqlQuery q = own->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid});
+    return q.next() && q.value(0).toInt() == 1;
+  };
+  auto pidOf = [](const db::Connection::Ptr& cn) {
+    QSqlQuery q = cn->exec("SELECT pg_backend_pid()");
+    return q.next() ? q.value(0).toLongLong() : 0;
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto articoli = workstation("ANNA", "WS-B", company("002") + "ARTICOLI.mdf");
+    auto ditte = workstation("PIETRO", "WS-C", core::session().PathAltro + "DITTE.mdf");
+    const qint64 pidArticoli = pidOf(articoli);
+    const qint64 pidDitte = pidOf(ditte);
+    QString catalog = QString::fromLatin1(c.catalog);
+    EXPECT_EQ(core::S10_SConnettiDBs0(catalog, company("002"), c.spareDitte), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return alive(pidArticoli) != c.articoliCut && alive(pidDitte) != c.ditteCut; },
+        10000));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(DbOpsTest);

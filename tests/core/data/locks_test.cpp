@@ -90,7 +90,7 @@ TEST_P(LockRegistryTest, GrantsRefusesAndNamesTheHolder) {
 
   // Workstations of different builds agree on the key of a record.
   EXPECT_EQ(LockRegistry::keyHash(LockKey{"clienti", "tbClienti", "1"}),
-            Q_INT64_C(7959523157322709030));
+            Q_INT64_C(3142256982583047046));
 }
 
 ZUMEL_BOTH_BACKENDS(LockRegistryTest);
