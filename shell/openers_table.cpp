@@ -16,7 +16,6 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "platform/db/datacontrol.h"
-#include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
@@ -349,26 +348,17 @@ int ApriConfigura(int mode, const QString& caption) {
     control(w, QStringLiteral("Check6"))->hide();
     control(w, QStringLiteral("Check5"))->hide();
   };
-  // The tables of the agency and ticket page come with that page; a company without them
-  // still gets its general page.
-  const bool agencyPage =
-      db::schema::find(QStringLiteral("tbAgEmail"), QStringLiteral("CONTRATTI")) != nullptr;
-  const bool ticketColours =
-      db::schema::find(QStringLiteral("tbTicketsColors"), QStringLiteral("CONTRATTI")) != nullptr;
   s.data << DataOpen{QStringLiteral("DatAz"), QStringLiteral("DITTE.mdf"), true,
-                     fixed(QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"))};
-  if (agencyPage)
-    s.data << DataOpen{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
-                       fixed(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))};
-  s.data << DataOpen{QStringLiteral("DatConf"), QStringLiteral("CONTRATTI.mdf"), false,
+                     fixed(QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"))}
+         << DataOpen{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
+                     fixed(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))}
+         << DataOpen{QStringLiteral("DatConf"), QStringLiteral("CONTRATTI.mdf"), false,
                      fixed(QStringLiteral("SELECT * FROM tbConf"))}
          << DataOpen{QStringLiteral("DatAnni"), QStringLiteral("ANNI.mdf"), false,
-                     fixed(QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"))};
-  if (ticketColours)
-    s.data << DataOpen{QStringLiteral("DatTck"), QStringLiteral("CONTRATTI.mdf"), false,
-                       fixed(QStringLiteral("SELECT SQZ FROM tbTicketsColors LIMIT 0"))};
-  s.opened = [mode, agencyPage](QWidget* w) {
-    dataControl(w, QStringLiteral("DatMail"))->setProperty("opened", agencyPage);
+                     fixed(QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"))}
+         << DataOpen{QStringLiteral("DatTck"), QStringLiteral("CONTRATTI.mdf"), false,
+                     fixed(QString::fromLatin1(kTicketColoursSql))};
+  s.opened = [mode](QWidget* w) {
     auto* conf = qobject_cast<frmConf*>(w);
     const db::Recordset::Ptr rs = dataControl(w, QStringLiteral("DatConf"))->recordset();
     if (conf && rs && rs->isOpen() && !rs->eof()) {
