@@ -149,7 +149,11 @@ class frmConf : public core::DesignedWindow {
   void Check6_Click();
   void Command4_Click();
   void Command5_Click();
-  void DatConf_Error(int number, const QString& description);
+  // Error events of the data controls (core::DataErrorBox).
+  void DatAz_Error(int number, const QString& description, bool& showBox);
+  void DatMail_Error(int number, const QString& description, bool& showBox);
+  void DatConf_Error(int number, const QString& description, bool& showBox);
+  void DatTck_Error(int number, const QString& description, bool& showBox);
 
   // Company, year and working date (shell/companyswitch.cpp).
   void Form_Activate();

@@ -347,7 +347,8 @@ void frmConf::GridMail_MouseUp(int button, int shift) { core::AdoGCMouse(DatMail
 
 void frmConf::GridMail_Error(int dataError, const QString& description) {
   if (dataError == kGridEditError) return;
-  DatConf_Error(dataError, description);
+  bool showBox = true;
+  DatMail_Error(dataError, description, showBox);
 }
 
 void frmConf::DatMail_MoveComplete(int reason) { core::AdoNumRec(DatMail, reason); }

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -581,6 +583,109 @@ TEST_P(ConfTest, TheActivationComingBackFromABoxDoesNotRepeatMessage135) {
     settle();
   }
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(135)});
+  closeWindow(w);
+}
+
+// ---- Toolbar, unstored boxes, data-control errors -----------------------------------------
+
+struct PrintCase {
+  const char* name;
+  int answer;  // to message 118
+  bool printed;
+};
+
+TEST_P(ConfTest, StampaAsksFirstAndUscitaSavesAndUnloads) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  QPrinter& printer = shell::programPrinter();
+  const QPrinter::OutputFormat format = printer.outputFormat();
+  const QString file = printer.outputFileName();
+  for (const PrintCase& c : {PrintCase{"No", ui::vbNo, false}, PrintCase{"Yes", ui::vbYes, true}}) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = QDir(inst->rootDir()).filePath(QString("print-") + c.name + ".pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(c.answer);
+    click(w->ActiveBarPrc->tool("Principale", "Stampa"));
+    settle();
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
+    EXPECT_EQ(QFileInfo(pdf).exists() && QFileInfo(pdf).size() > 0, c.printed);
+  }
+  printer.setOutputFileName(file);
+  printer.setOutputFormat(format);
+
+  // "Uscita": the pending edit of the row is saved, the window goes, "Configura" comes back.
+  type(w->MaskEdBox2, "5");
+  leave(w->MaskEdBox2);
+  QPointer<shell::frmConf> conf = w;
+  click(w->ActiveBarPrc->tool("Principale", "Uscita"));
+  settle();
+  EXPECT_TRUE(conf.isNull() || conf->unloaded());
+  EXPECT_EQ(stored("NUMDECD").toInt(), 5);
+  EXPECT_TRUE(main->ActiveBarPrc->tool("Impostazioni", "Configura")->enabled());
+}
+
+struct CostCase {
+  const char* typed;
+  const char* shown;
+  bool refused;  // message 223
+};
+
+// "Costo Fisso (NC)" is not stored; its text is rewritten as a number when the box is left,
+// and shown in the box's display format.
+TEST_P(ConfTest, TheFixedCostBoxIsRewrittenAsANumber) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  const std::vector<CostCase> cases = {
+      {"12,5", "12,50", false}, {"1.5", "1,50", false}, {"abc", "", true}};
+  for (const CostCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui::Dialogs::clearShown();
+    w->MaskEdBox17->setFocus();
+    type(w->MaskEdBox17, c.typed);
+    leave(w->MaskEdBox17);
+    EXPECT_EQ(w->MaskEdBox17->text(), c.shown);
+    EXPECT_EQ(boxTexts(), c.refused ? QStringList{core::DizionMsg(223)} : QStringList());
+  }
+  closeWindow(w);
+}
+
+struct DataErrorCase {
+  const char* control;
+  int number;
+  bool box;
+};
+
+// Each data control's error shows its box once, and error 383 none; no control shows a box
+// of its own after the window's.
+TEST_P(ConfTest, DataControlErrorsShowOneBoxAndNoneFor383) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  const std::vector<DataErrorCase> cases = {{"DatAz", 3021, true},   {"DatMail", 3251, true},
+                                            {"DatConf", 3265, true}, {"DatTck", 3704, true},
+                                            {"DatConf", 383, false}, {"DatTck", 383, false}};
+  for (const DataErrorCase& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.number));
+    ui::Dialogs::clearShown();
+    auto* control = w->findChild<db::DataControl*>(c.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->reportError(c.number, "text"));
+    EXPECT_EQ(boxTexts(), c.box ? QStringList{"[Error] " + QString::number(c.number) + " - text"}
+                                : QStringList());
+  }
+
+  // A real one: the configuration row shown read-only refuses the typed value.
+  auto rs = db::Recordset::create();
+  rs->Open("SELECT * FROM tbConf", w->DatConf->ConnectionString(), db::adOpenKeyset,
+           db::adLockReadOnly);
+  const db::Recordset::Ptr editable = w->DatConf->recordset();
+  w->DatConf->setRecordset(rs);
+  ui::Dialogs::clearShown();
+  type(w->MaskEdBox4, "3");
+  ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join(" | ").toStdString();
+  EXPECT_TRUE(boxTexts().first().startsWith("[Error] ")) << boxTexts().first().toStdString();
+  w->DatConf->setRecordset(editable);
   closeWindow(w);
 }
 
