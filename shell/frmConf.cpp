@@ -287,6 +287,10 @@ void frmConf::Form_Load() {
                      QStringLiteral("Stampa,Print"), QStringLiteral("Info Tecniche,Default"),
                      QStringLiteral("Uscita,Exit")},
                     0);
+    // The to-do list set-up is a window of the commercial area: without it the tool has
+    // nothing to open.
+    if (ui::Tool* t = ActiveBarPrc->tool(core::kBand, QStringLiteral("ToDoList")))
+      t->setEnabled(core::isFormRegistered(QStringLiteral("frmConfTDL")));
     core::ActBarIco(Command5, QString(), {QStringLiteral(",Edit")}, 5);
     core::ActBarIco(Command4, QString(), {QStringLiteral(",Legend")}, 5);
   });

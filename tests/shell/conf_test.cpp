@@ -1054,6 +1054,14 @@ TEST_P(ConfPagesTest, EscapeKeepsThePageAltroAndItsEditsAreSavedWithTheRow) {
     page->Text2->setFocus();
     QTest::keyClicks(page->Text2, "BACKUP.BAT");
     page->Text6->setPlainText("CODICE > 100");
+    // "Stampa" asks first; No prints nothing and leaves the page.
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    page->ActiveBarPrc->tool("Principale", "Stampa")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
+    EXPECT_TRUE(page->isVisible());
+    ui::Dialogs::clearShown();
     page->ActiveBarPrc->tool("Principale", "Uscita")->click();
     QApplication::processEvents();
     EXPECT_FALSE(page->isVisible()) << "\"Uscita\" left the page";
@@ -1228,4 +1236,55 @@ TEST_P(ConfPagesTest, TheTechnicalSheetShowsPathsAndTheProgramFileDate) {
   closeWindow(w);
 }
 
+// A stand-in of the commercial area's to-do list set-up with its designed members.
+class StandInConfTDL : public QDialog {
+  Q_OBJECT
+ public:
+  explicit StandInConfTDL(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmConfTDL");
+    DatConf = new db::DataControl(this, "DatConf");
+  }
+  Q_INVOKABLE void ElabCmb1x() {
+    ++calls;
+    recordsetAtCall = DatConf->recordset();
+  }
+  db::DataControl* DatConf;
+  static inline int calls = 0;
+  static inline db::Recordset::Ptr recordsetAtCall;
+  static inline bool shownModal = false;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    shownModal = isModal();
+    QTimer::singleShot(0, this, &QDialog::accept);
+  }
+};
+
+TEST_P(ConfPagesTest, TheToDoListToolOpensTheSetUpOnlyWhenItsWindowIsThere) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->ActiveBarPrc->tool("Principale", "ToDoList")->enabled());
+  closeWindow(w);
+
+  core::registerForm("frmConfTDL",
+                     [](QWidget* parent) -> QDialog* { return new StandInConfTDL(parent); });
+  StandInConfTDL::calls = 0;
+  w = openConf();
+  ASSERT_NE(w, nullptr);
+  ui::Tool* tool = w->ActiveBarPrc->tool("Principale", "ToDoList");
+  EXPECT_TRUE(tool->enabled());
+  click(tool);
+  settle();
+  EXPECT_EQ(StandInConfTDL::calls, 1);
+  EXPECT_EQ(StandInConfTDL::recordsetAtCall, w->DatConf->recordset());
+  EXPECT_TRUE(StandInConfTDL::shownModal);
+  EXPECT_EQ(w->findChild<QDialog*>("frmConfTDL"), nullptr) << "not unloaded";
+  StandInConfTDL::recordsetAtCall.reset();
+  core::unregisterForm("frmConfTDL");
+  closeWindow(w);
+}
+
 ZUMEL_BOTH_BACKENDS(ConfPagesTest);
+
+#include "conf_test.moc"
