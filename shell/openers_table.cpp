@@ -19,6 +19,7 @@
 #include "platform/db/sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "shell/frmConf.h"
@@ -400,9 +401,56 @@ int ApriContratti() {
   s.key = QStringLiteral("Seicento");
   s.tag = QStringLiteral("Contratti Cliente");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Contratti"));
+  s.prepare = [](QWidget* w) {
+    priceFormats(w, {QStringLiteral("GridSer")});
+    const QString fields =
+        gridFields(w, QStringLiteral("GridMov"),
+                   QStringLiteral(", NUMERO_DOC, CODICE_CF, NOTE, STATO0, TELEFONO"));
+    list(w, "StrAdo0").StrAdo0 = fields;
+    // Fast access lists only the 26 newest contracts, highest number first.
+    const bool fast = core::session().AccessoRapido;
+    list(w, "SqlFAD0").SqlFAD0 =
+        QString("SELECT " + fields + " FROM tbContratti ORDER BY NUMERO_DOC" +
+                (fast ? QStringLiteral(" DESC LIMIT 26") : QString()));
+  };
+  s.data = {{QStringLiteral("DatMov"), QStringLiteral("CONTRATTI.mdf"), false, fromSqlFAD0()},
+            // Empty: the window fills it per contract.
+            {QStringLiteral("DatSer"), QStringLiteral("CONTRATTI.mdf"), false,
+             fixed(QStringLiteral("SELECT NUMERO_DOC FROM tbElencoServ LIMIT 0"))}};
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Contratti")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Contratti")}};
   s.edition = 4;
+  s.tooltips = {
+      {QStringLiteral("MaskEdBox12"), QStringLiteral("MaskEdBox8"), QStringLiteral("MaskEdBox9")}};
+  s.shown = [](QWidget* w) {
+    // The notes box from the start, as the tool "Note" of the window's toolbar would show it.
+    if (core::session().ContrattoNote &&
+        !QMetaObject::invokeMethod(w, "ElabNote", Q_ARG(QString, QStringLiteral("Note"))))
+      noMember(QStringLiteral("ElabNote"));
+    auto* documents = child<ui::ToolBands>(w, QStringLiteral("ActiveBar31"));
+    for (const char* name : {"Preventivi Produz.", "Commesse"}) {
+      const QString tool = QString::fromLatin1(name);
+      if (ui::Tool* t = documents->tool(QStringLiteral("Principale"), tool))
+        t->setEnabled(mainTool(QStringLiteral("Contratti"), tool).enabled());
+    }
+    if (ui::Tool* t = documents->tool(QStringLiteral("Principale"), QStringLiteral("Tickets")))
+      t->setEnabled(true);
+    // The coded lists of the states (2), the contract kinds (3) and the service articles (40).
+    auto comboTool = [w](const char* bar, const char* tool) {
+      ui::Tool* t = child<ui::ToolBands>(w, QString::fromLatin1(bar))
+                        ->tool(QStringLiteral("Principale"), QString::fromLatin1(tool));
+      if (!t) noMember(QString::fromLatin1(tool));
+      return t;
+    };
+    core::DizionCmbBx(2, 1, comboTool("ActiveBarPrc", "Stato"), false);
+    core::DizionCmbBx(3, 1, control(w, QStringLiteral("Combo8")), false);
+    core::DizionCmbBx(2, 1, comboTool("ActiveBar32", "Stato"), false);
+    core::DizionCmbBx(40, 1, comboTool("ActiveBar32", "ServArt"), false);
+    auto* search = child<QLineEdit>(w, QStringLiteral("MaskEdBox8"));
+    search->clear();
+    search->setFocus();
+    ui::DoEvents();
+  };
   return runOpener(s);
 }
 

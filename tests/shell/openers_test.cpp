@@ -79,6 +79,21 @@ class TestWindow : public QDialog, public core::ListWindow {
     layout_->addWidget(g);
   }
   void data(const QString& name) { new db::DataControl(this, name); }
+  // The contract window's notes box, as its tool `tool` of the toolbar shows it.
+  Q_INVOKABLE void ElabNote(const QString& tool) { setProperty("ElabNote", tool); }
+  // A command bar with one band "Principale" of the named tools, all disabled; a name
+  // beginning with "=" is a combo tool.
+  void namedBar(const QString& name, const QStringList& tools) {
+    auto* b = new ui::ToolBands(this, layout_, name);
+    ui::Band* band = b->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
+    for (const QString& t : tools) {
+      const bool combo = t.startsWith(QLatin1Char('='));
+      const QString toolName = combo ? t.mid(1) : t;
+      band->addTool(toolName, {.caption = toolName,
+                               .type = combo ? ui::ToolType::Combo : ui::ToolType::Button,
+                               .enabled = false});
+    }
+  }
   template <typename W>
   W* add(const QString& name) {
     auto* w = new W(this);
@@ -160,7 +175,19 @@ const QHash<QString, Builder>& builders() {
          w.data("DatSpec");
        }},
       {"frmPerson", [](TestWindow&) {}},
-      {"frmCContratti", [](TestWindow&) {}},
+      {"frmCContratti",
+       [](TestWindow& w) {
+         w.grid("GridMov", {"NUMERO_DOC", "NOMINATIVO"});
+         w.grid("GridSer", {"IMPORTO"});
+         w.data("DatMov");
+         w.data("DatSer");
+         w.namedBar("ActiveBarPrc", {"Note", "=Stato"});
+         w.namedBar("ActiveBar31", {"Preventivi Produz.", "Commesse", "Tickets"});
+         w.namedBar("ActiveBar32", {"=Stato", "=ServArt"});
+         w.add<QComboBox>("Combo8");
+         for (const char* box : {"MaskEdBox8", "MaskEdBox9", "MaskEdBox12"})
+           w.add<ui::MaskEdBox>(box);
+       }},
       {"frmGestDocc",
        [](TestWindow& w) {
          w.grid("GridDocc", {"SQZ"});
@@ -228,6 +255,9 @@ void declareLaterTables() {
       tableDef("XIMPOSTAZ", "tbMConf1", {"CNT1", "STRINGA1", "STRINGA2", "STRINGA3", "STRINGA4"},
                {"TOTMOD"}),
       tableDef("XIMPOSTAZ", "tbMQtaLett", {}, {"SQZ"}),
+      tableDef("CONTRATTI", "tbContratti",
+               {"NOMINATIVO", "CODICE_CF", "NOTE", "STATO0", "TELEFONO"}, {"NUMERO_DOC"}),
+      tableDef("CONTRATTI", "tbElencoServ", {}, {"NUMERO_DOC"}),
   });
 }
 
@@ -257,6 +287,8 @@ const MainTool kMainTools[] = {
     {"zVerticale/Impostazioni", "Sistemazioni", 0},
     {"Contratti", "Contratti", 0},
     {"zToolbar1", "Contratti", 0},
+    {"Contratti", "Preventivi Produz.", 0},
+    {"Contratti", "Commesse", 0},
     {"Agenzia", "GestPers", 102},
     {"zVerticale/Gestione", "GestPers", 84},
     {"Varie", "Specializzazioni", 0},
@@ -925,6 +957,54 @@ TEST_P(OpenersTest, TransportRegisterListsByOrderDateWithFastAccessAndFastOpenin
     QList<int> wanted;
     for (const auto& j : expected) wanted << j.second;
     EXPECT_EQ(listed, wanted);
+    closeWindow(w);
+  }
+}
+
+struct ContractsCase {
+  bool accessoRapido;
+  bool contrattoNote;
+  int rows;
+  int first;  // NUMERO_DOC of the first row listed
+};
+
+TEST_P(OpenersTest, ContractsListTheNewestWithFastAccessAndOpenTheNotesWhenAsked) {
+  auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  for (int n = 1; n <= 30; ++n)
+    cn->Execute("INSERT INTO tbContratti (NUMERO_DOC, NOMINATIVO) VALUES (?, ?)",
+                {n, QString("Cliente %1").arg(n)});
+  // The job-order documents follow the main toolbar; quotes are not granted here.
+  mainTool("Contratti", "Preventivi Produz.")->setEnabled(false);
+  mainTool("Contratti", "Commesse")->setEnabled(true);
+  const std::vector<ContractsCase> cases = {{false, false, 30, 1}, {true, true, 26, 30}};
+  for (const ContractsCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "AccessoRapido " << c.accessoRapido << " ContrattoNote " << c.contrattoNote);
+    core::session().AccessoRapido = c.accessoRapido;
+    core::session().ContrattoNote = c.contrattoNote;
+    ASSERT_EQ(open("ApriContratti"), 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmCContratti");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(core::listWindow(w)->StrAdo0,
+              "NUMERO_DOC, NOMINATIVO, NUMERO_DOC, CODICE_CF, NOTE, STATO0, TELEFONO");
+    const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatMov")->recordset();
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), c.rows);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->field("NUMERO_DOC").Value().toInt(), c.first);
+    const db::Recordset::Ptr services = w->findChild<db::DataControl*>("DatSer")->recordset();
+    ASSERT_TRUE(services && services->isOpen());
+    EXPECT_EQ(services->RecordCount(), 0);
+    EXPECT_EQ(w->property("ElabNote").toString(), c.contrattoNote ? "Note" : "");
+    auto* documents = w->findChild<ui::ToolBands*>("ActiveBar31");
+    EXPECT_FALSE(documents->tool("Principale", "Preventivi Produz.")->enabled());
+    EXPECT_TRUE(documents->tool("Principale", "Commesse")->enabled());
+    EXPECT_TRUE(documents->tool("Principale", "Tickets")->enabled());
+    EXPECT_FALSE(mainTool("Contratti", "Contratti")->enabled());
+    auto* search = w->findChild<ui::MaskEdBox*>("MaskEdBox8");
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(search->hasFocus());
     closeWindow(w);
   }
 }
