@@ -462,9 +462,39 @@ int ApriAreaCom() {
   s.key = QStringLiteral("Seicentonov");
   s.tag = QStringLiteral("tbXContacts");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Area"));
+  s.prepare = [](QWidget* w) {
+    ui::Tool* table = child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))
+                          ->tool(QStringLiteral("Principale"), QStringLiteral("Tabella"));
+    if (!table) noMember(QStringLiteral("Tabella"));
+    table->setListIndex(0);
+    ui::Tool* statistics = child<ui::ToolBands>(w, QStringLiteral("ActiveBar31"))
+                               ->tool(QStringLiteral("Principale"), QStringLiteral("Statistiche"));
+    if (!statistics) noMember(QStringLiteral("Statistiche"));
+    statistics->setEnabled(true);
+    const QString fields = gridFields(
+        w, QStringLiteral("GridF"),
+        QStringLiteral(", BLOCCATO, SENDFAXAUTO, RESENDFAX, SENDMAIL, CODICE_AG, PRIORITA,"
+                       " EMAIL, EMAIL1, EMAIL2, INTDIM, DARISENT, DATARICH, NOTE, FAX, TELEFONO,"
+                       " INDIRIZZO, CAP, PERS_RIF1, PERS_RIF2,"
+                       " OPERTIME, CNSTGIORNESCL, CNSTNOPRIMA, CNSTNODOPO, CNSTNOTE"));
+    list(w, "StrAdo0").StrAdo0 = fields;
+    // Fast opening with query-by-selection: the list opens empty until the user searches.
+    const core::Session& session = core::session();
+    const bool empty = session.FastExe && session.QrySelCF;
+    list(w, "SqlFAD0").SqlFAD0 =
+        QString("SELECT " + fields + " FROM tbXContacts ORDER BY NOMINATIVO" +
+                (empty ? QStringLiteral(" LIMIT 0") : QString()));
+  };
+  s.data = {// Empty: the window reads a contact's own data when it shows one.
+            {QStringLiteral("DatData"), QStringLiteral("CONTRATTI.mdf"), false,
+             fixed(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"))},
+            {QStringLiteral("DatF"), QStringLiteral("CONTRATTI.mdf"), false, fromSqlFAD0()}};
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Area")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Area")}};
   s.edition = 4;
+  s.tooltips = {{QStringLiteral("MaskEdBox20"), QStringLiteral("MaskEdBox12"),
+                 QStringLiteral("MaskEdBox19")}};
+  s.focus = QStringLiteral("MaskEdBox12");
   return runOpener(s);
 }
 
