@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -48,6 +49,9 @@ namespace {
 // drive (the same file the start-up looks for on the program drive).
 const QString kProgramFolder = QStringLiteral("VadizA");
 const QString kMainProgramFile = QStringLiteral("ZumelQZ.Exe");
+
+// A failure whose box its own procedure has shown already.
+struct AlreadyReported {};
 
 PrincCC* princ() { return qobject_cast<PrincCC*>(core::formAperti().find(QStringLiteral("Zero"))); }
 
@@ -116,8 +120,14 @@ void closeOtherWindows() {
   }
 }
 
-QString workingDateInYear(const QString& dataLogin, int year) {
-  return dataLogin.left(4) + QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+QString workingDateInYear(const QString& dataLogin, int year, const QString& fmt6) {
+  const bool monthFirst = fmt6.startsWith(QLatin1String("mm"), Qt::CaseInsensitive);
+  QString dayMonth = dataLogin.left(4);
+  const int day = (monthFirst ? dataLogin.mid(2, 2) : dataLogin.left(2)).toInt();
+  const int month = (monthFirst ? dataLogin.left(2) : dataLogin.mid(2, 2)).toInt();
+  if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+    dayMonth = monthFirst ? QStringLiteral("0228") : QStringLiteral("2802");
+  return dayMonth + QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
 }
 
 int yearOfWorkingDate(const QString& dataLogin) {
@@ -199,83 +209,33 @@ void frmConf::DBCombo3_Click(int area) {
 
       step = QStringLiteral("Paths definition ...");
       setProgress(60);
-      core::Session& s = session();
       const QString code = QStringLiteral("%1").arg(companies->field("CODICE").toLongLong(), 3, 10,
                                                     QLatin1Char('0'));
-      if (s.PathDitta !=
-          s.PathBase + QStringLiteral("DITTE\\DITTA") + code + QStringLiteral("\\")) {
-        const QString rete = companies->field("RETE").toString().trimmed();
-        if (!rete.isEmpty() && VerifUnitaProg(rete.left(1), kProgramFolder, kMainProgramFile) != 0)
-          s.setDataDrive(rete.left(1));
-        s.setCompany(code);
-
+      if (session().PathDitta !=
+          session().PathBase + QStringLiteral("DITTE\\DITTA") + code + QStringLiteral("\\")) {
         step = QStringLiteral("Saving data ...");
         int lockFlag = 0;
         const db::Recordset::Ptr conf = DatConf->recordset();
         if (conf && conf->isOpen() && core::BlockDBAdo(1, conf, QString(), lockFlag) != 0) {
-          // The paths already name the new company; the window's data, the year and the
-          // flags stay those of the old one.
+          // Nothing of the session has changed yet: the old company stays in every respect.
           resetProgress = false;
           throw std::runtime_error("configuration row not saved");
         }
-        for (db::DataControl* d : {DatMail, DatConf, DatAnni})
-          if (const db::Recordset::Ptr rs = d->recordset(); rs && rs->isOpen()) rs->Close();
-        setProgress(90);
-
-        step = QStringLiteral("Opening databases ...");
-        bool opened = true;
-        // The branch e-mail accounts are on the agency page, whose tables a company may
-        // not have yet.
-        if (DatMail->property("opened").toBool()) {
-          db::Connection::Ptr cn;
-          db::Recordset::Ptr rs;
-          opened =
-              core::ApriDBAdo(this, DatMail, s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
-                              QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"), cn, rs) == 0;
-        }
-        if (opened) {
-          db::Connection::Ptr cn;
-          db::Recordset::Ptr rs;
-          opened = core::ApriDBAdo(this, DatConf, s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
-                                   QStringLiteral("SELECT * FROM tbConf"), cn, rs) == 0;
-        }
-        if (opened) {
-          db::Connection::Ptr cn;
-          db::Recordset::Ptr rs;
-          opened =
-              core::ApriDBAdo(this, DatAnni, s.PathDitta + QStringLiteral("ANNI.mdf"),
-                              QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"), cn, rs) == 0;
-        }
-        const db::Recordset::Ptr years = DatAnni->recordset();
-        if (opened && years && years->isOpen() && years->RecordCount() > 0) {
-          {
-            const QSignalBlocker block(VScroll1);
-            core::ElabVHScroll(VScroll1, *years, QStringLiteral("ANNO"));
-            VScroll1->setValue(int(years->field("ANNO").toLongLong()));
-          }
-          step = QStringLiteral("General settings ...");
-          setProgress(100);
-          years->MoveLast();
-          s.DataLogin = workingDateInYear(s.DataLogin, int(years->field("ANNO").toLongLong()));
-          s.AnnoSuff = s.DataLogin.right(2);
-          core::EserciziAzienda(*years, false);
-          PrincCC* m = princ();
-          std::unique_ptr<core::ToolBandsMainWindowView> view;
-          if (m) view = std::make_unique<core::ToolBandsMainWindowView>(m, m->ActiveBarPrc);
-          core::RicavaVariabXX(1, view.get(), step, cnOpen, cnFlags, rsFlags, rsFlags2);
-          // The new company's flags may enable tools of a module the user is not granted.
-          if (m) applyModulePrivileges(m->ActiveBarPrc);
-          s.NomeDitta = DBCombo3->currentText().trimmed();
-          const QString sb2 = statusPane(QStringLiteral("SB2"));
-          const int close = int(sb2.indexOf(QLatin1Char(']')));
-          setStatusPane(QStringLiteral("SB2"),
-                        (close >= 0 ? sb2.left(close + 3 + 1) : QString()) + s.NomeDitta);
-          MaskEdBox104->setText(s.DataLogin);
-          relayoutMainToolbar();
-          step = QStringLiteral("Operations completed ...");
+        // From here on the session changes as a whole or not at all.
+        const core::Session before = session();
+        try {
+          switchCompany(code, companies->field("RETE").toString().trimmed(), step, cnOpen, cnFlags,
+                        rsFlags, rsFlags2);
+        } catch (...) {
+          session() = before;
+          // The data controls may already show the new company: they stay closed.
+          for (db::DataControl* d : {DatMail, DatConf, DatAnni, DatTck})
+            if (const db::Recordset::Ptr rs = d->recordset(); rs && rs->isOpen()) rs->Close();
+          throw;
         }
       }
     }
+  } catch (const AlreadyReported&) {
   } catch (const std::exception& e) {
     if (resetProgress)
       core::MsgErroreSect(core::ErrObject::from(e),
@@ -286,6 +246,67 @@ void frmConf::DBCombo3_Click(int area) {
   if (rsFlags2 && rsFlags2->isOpen()) rsFlags2->Close();
   cnFlags.reset();
   if (resetProgress) setProgress(0);
+}
+
+void frmConf::switchCompany(const QString& code, const QString& rete, QString& step, int& cnOpen,
+                            db::Connection::Ptr& cnFlags, db::Recordset::Ptr& rsFlags,
+                            db::Recordset::Ptr& rsFlags2) {
+  core::Session& s = session();
+  if (!rete.isEmpty() && VerifUnitaProg(rete.left(1), kProgramFolder, kMainProgramFile) != 0)
+    s.setDataDrive(rete.left(1));
+  s.setCompany(code);
+  for (db::DataControl* d : {DatMail, DatConf, DatAnni, DatTck})
+    if (const db::Recordset::Ptr rs = d->recordset(); rs && rs->isOpen()) rs->Close();
+  setProgress(90);
+
+  step = QStringLiteral("Opening databases ...");
+  const struct {
+    db::DataControl* control;
+    const char* catalog;
+    const char* sql;
+  } reopened[] = {
+      {DatMail, "CONTRATTI.mdf", "SELECT * FROM tbAgEmail ORDER BY SQZ"},
+      {DatConf, "CONTRATTI.mdf", "SELECT * FROM tbConf"},
+      {DatAnni, "ANNI.mdf", "SELECT * FROM tbAnni ORDER BY ANNO"},
+      // The ticket colours of the legend are the company's own.
+      {DatTck, "CONTRATTI.mdf", kTicketColoursSql},
+  };
+  for (const auto& r : reopened) {
+    db::Connection::Ptr cn;
+    db::Recordset::Ptr rs;
+    if (core::ApriDBAdo(this, r.control, s.PathDitta + QLatin1String(r.catalog),
+                        QString::fromLatin1(r.sql), cn, rs) != 0)
+      throw AlreadyReported();
+  }
+  const db::Recordset::Ptr years = DatAnni->recordset();
+  if (!years || !years->isOpen() || years->RecordCount() <= 0)
+    throw std::runtime_error("the new company has no working years");
+  {
+    const QSignalBlocker block(VScroll1);
+    core::ElabVHScroll(VScroll1, *years, QStringLiteral("ANNO"));
+    VScroll1->setValue(int(years->field("ANNO").toLongLong()));
+  }
+  step = QStringLiteral("General settings ...");
+  setProgress(100);
+  years->MoveLast();
+  s.DataLogin = workingDateInYear(s.DataLogin, int(years->field("ANNO").toLongLong()), s.FmtData6);
+  s.AnnoSuff = s.DataLogin.right(2);
+  core::EserciziAzienda(*years, false);
+  PrincCC* m = princ();
+  std::unique_ptr<core::ToolBandsMainWindowView> view;
+  if (m) view = std::make_unique<core::ToolBandsMainWindowView>(m, m->ActiveBarPrc);
+  if (core::RicavaVariabXX(1, view.get(), step, cnOpen, cnFlags, rsFlags, rsFlags2) != 0)
+    throw AlreadyReported();
+  // The new company's flags may enable tools of a module the user is not granted.
+  if (m) applyModulePrivileges(m->ActiveBarPrc);
+  s.NomeDitta = DBCombo3->currentText().trimmed();
+  const QString sb2 = statusPane(QStringLiteral("SB2"));
+  const int close = int(sb2.indexOf(QLatin1Char(']')));
+  setStatusPane(QStringLiteral("SB2"),
+                (close >= 0 ? sb2.left(close + 3 + 1) : QString()) + s.NomeDitta);
+  MaskEdBox104->setText(s.DataLogin);
+  relayoutMainToolbar();
+  step = QStringLiteral("Operations completed ...");
 }
 
 void frmConf::VScroll1_Change() {
@@ -313,7 +334,7 @@ void frmConf::VScroll1_Change() {
       const QSignalBlocker block(VScroll1);
       VScroll1->setValue(year);
     }
-    s.DataLogin = workingDateInYear(s.DataLogin, year);
+    s.DataLogin = workingDateInYear(s.DataLogin, year, s.FmtData6);
     s.AnnoSuff = s.DataLogin.right(2);
     core::EserciziAzienda(*years, false);
     MaskEdBox104->setText(s.DataLogin);

@@ -31,6 +31,10 @@ frmAXXX::frmAXXX(QWidget* parent) : core::DesignedWindow(parent) {
       addMainToolBar(layout, {{"Nuovo"}, {"Salva"}, {"Elimina"}, {"Annulla"}, {"Cerca"}, {"Esci"}});
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { ActiveBarPrc_ToolClick(tool); });
+  // Adding, saving, deleting, undoing and searching rows come with the code-table area; until
+  // then the window browses its table and these tools stay off.
+  for (const char* tool : {"Nuovo", "Salva", "Elimina", "Annulla", "Cerca"})
+    ActiveBarPrc->tool(core::kBand, QString::fromLatin1(tool))->setEnabled(false);
 
   DatXXX = new db::DataControl(this, QStringLiteral("DatXXX"));
 

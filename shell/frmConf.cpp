@@ -269,6 +269,10 @@ frmConf::frmConf(QWidget* parent)
   connect(DBCombo3, &QComboBox::activated, this, [this] { DBCombo3_Click(2); });
   connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
   connect(DatAz, &db::DataControl::recordsetChanged, this, &frmConf::fillCompanies);
+  connect(DatAz, &db::DataControl::error, this, &frmConf::DatAz_Error);
+  connect(DatMail, &db::DataControl::error, this, &frmConf::DatMail_Error);
+  connect(DatConf, &db::DataControl::error, this, &frmConf::DatConf_Error);
+  connect(DatTck, &db::DataControl::error, this, &frmConf::DatTck_Error);
 
   Form_Load();
 }
@@ -283,6 +287,10 @@ void frmConf::Form_Load() {
                      QStringLiteral("Stampa,Print"), QStringLiteral("Info Tecniche,Default"),
                      QStringLiteral("Uscita,Exit")},
                     0);
+    // The to-do list set-up is a window of the commercial area: without it the tool has
+    // nothing to open.
+    if (ui::Tool* t = ActiveBarPrc->tool(core::kBand, QStringLiteral("ToDoList")))
+      t->setEnabled(core::isFormRegistered(QStringLiteral("frmConfTDL")));
     core::ActBarIco(Command5, QString(), {QStringLiteral(",Edit")}, 5);
     core::ActBarIco(Command4, QString(), {QStringLiteral(",Legend")}, 5);
   });
@@ -361,11 +369,17 @@ void frmConf::Command5_Click() {
   });
 }
 
-void frmConf::DatConf_Error(int number, const QString& description) {
-  if (number == 383) return;
-  ui::Dialogs::msgBox(
-      QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
-      ui::vbOKOnly, QStringLiteral(" "));
+void frmConf::DatAz_Error(int number, const QString& description, bool& showBox) {
+  core::DataErrorBox(number, description, showBox);
+}
+void frmConf::DatMail_Error(int number, const QString& description, bool& showBox) {
+  core::DataErrorBox(number, description, showBox);
+}
+void frmConf::DatConf_Error(int number, const QString& description, bool& showBox) {
+  core::DataErrorBox(number, description, showBox);
+}
+void frmConf::DatTck_Error(int number, const QString& description, bool& showBox) {
+  core::DataErrorBox(number, description, showBox);
 }
 
 // ---- Toolbar and closing ------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/windows/designedwindow.h"
+#include "platform/db/fwd.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +31,9 @@ class SSTab;
 }
 
 namespace shell {
+
+// The record source of DatTck until a ticket entry is chosen: no rows.
+inline constexpr const char* kTicketColoursSql = "SELECT SQZ FROM tbTicketsColors LIMIT 0";
 
 class frmConf : public core::DesignedWindow {
   Q_OBJECT
@@ -145,7 +149,11 @@ class frmConf : public core::DesignedWindow {
   void Check6_Click();
   void Command4_Click();
   void Command5_Click();
-  void DatConf_Error(int number, const QString& description);
+  // Error events of the data controls (core::DataErrorBox).
+  void DatAz_Error(int number, const QString& description, bool& showBox);
+  void DatMail_Error(int number, const QString& description, bool& showBox);
+  void DatConf_Error(int number, const QString& description, bool& showBox);
+  void DatTck_Error(int number, const QString& description, bool& showBox);
 
   // Company, year and working date (shell/companyswitch.cpp).
   void Form_Activate();
@@ -188,6 +196,12 @@ class frmConf : public core::DesignedWindow {
   void showSedeFiliale();
   void setTicketColor(const QColor& color);
   bool mailHasCurrent() const;
+  // The company part of the switch, after the configuration row was saved: the session's
+  // paths, the window's data, the year and the flags move to company `code`. Throws on a
+  // failure; the caller puts the session back as it was.
+  void switchCompany(const QString& code, const QString& rete, QString& step, int& cnOpen,
+                     platform::db::ConnectionPtr& cnFlags, platform::db::RecordsetPtr& rsFlags,
+                     platform::db::RecordsetPtr& rsFlags2);
 
   QColor color_;
   QColor tckColor_;

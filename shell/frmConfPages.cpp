@@ -19,8 +19,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QVBoxLayout>
 
+#include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
 #include "core/devices/process.h"
@@ -345,7 +347,8 @@ void frmConf::GridMail_MouseUp(int button, int shift) { core::AdoGCMouse(DatMail
 
 void frmConf::GridMail_Error(int dataError, const QString& description) {
   if (dataError == kGridEditError) return;
-  DatConf_Error(dataError, description);
+  bool showBox = true;
+  DatMail_Error(dataError, description, showBox);
 }
 
 void frmConf::DatMail_MoveComplete(int reason) { core::AdoNumRec(DatMail, reason); }
@@ -448,6 +451,16 @@ void frmConf::ApriAltro() {
         core::SettaDataField(box, QString(), false, page->DatConf1);
     // The page edits the row this window holds: its edits are saved with it.
     page->DatConf1->setRecordset(DatConf->recordset());
+    // The integration queries are where the start-up and the lists read them.
+    db::Connection::Ptr cn;
+    db::Recordset::Ptr rs;
+    if (core::ApriDBAdo(page, page->DatConf2, session().PathDitta + QStringLiteral("ANNI.mdf"),
+                        QStringLiteral("SELECT * FROM tbConf1"), cn, rs) != 0)
+      return;
+    // They are added to every user's lists: only the built-in users change them.
+    const bool builtIn = session().isBuiltInUser();
+    for (QPlainTextEdit* edit : {page->Text4, page->Text5, page->Text6})
+      edit->setReadOnly(!builtIn);
     QApplication::processEvents();
     page->exec();
   });
@@ -542,6 +555,7 @@ frmCtConfA::frmCtConfA(QWidget* parent)
   auto* outer = new QVBoxLayout(this);
   ActiveBarPrc = addMainToolBar(outer, {{"Stampa"}, {"Uscita"}});
   DatConf1 = new db::DataControl(this, QStringLiteral("DatConf1"));
+  DatConf2 = new db::DataControl(this, QStringLiteral("DatConf2"));
 
   auto* grid = new QGridLayout;
   outer->addLayout(grid, 1);
@@ -573,9 +587,9 @@ frmCtConfA::frmCtConfA(QWidget* parent)
   }
 
   ui::FieldBinding::bind(Text2, DatConf1, QStringLiteral("SALVATAG"));
-  ui::FieldBinding::bind(Text4, DatConf1, QStringLiteral("QRYINTEGRART"));
-  ui::FieldBinding::bind(Text5, DatConf1, QStringLiteral("QRYINTEGRDIST"));
-  ui::FieldBinding::bind(Text6, DatConf1, QStringLiteral("QRYINTEGRCF"));
+  ui::FieldBinding::bind(Text4, DatConf2, QStringLiteral("QRYINTEGRART"));
+  ui::FieldBinding::bind(Text5, DatConf2, QStringLiteral("QRYINTEGRDIST"));
+  ui::FieldBinding::bind(Text6, DatConf2, QStringLiteral("QRYINTEGRCF"));
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this, &frmCtConfA::ActiveBarPrc_ToolClick);
   Form_Initialize();
 }
@@ -613,7 +627,124 @@ void frmCtConfA::Form_QueryUnload(bool& cancel, bool userClose) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(f, &tab);
   }
+  if (!saveQueries()) {
+    cancel = true;
+    return;
+  }
   hide();
+}
+
+bool frmCtConfA::saveQueries() {
+  for (QPlainTextEdit* edit : {Text4, Text5, Text6}) {
+    if (isSingleCondition(edit->toPlainText())) continue;
+    ui::Dialogs::msgBox(core::DizionMsg(kMsgNotSingleCondition), ui::vbExclamation, kZumel);
+    edit->setFocus();
+    return false;
+  }
+  const db::Recordset::Ptr rs = DatConf2->recordset();
+  if (!rs || !rs->isOpen()) return true;
+  int lockFlag = 0;
+  if (core::BlockDBAdo(1, rs, QString(), lockFlag) != 0) return false;
+  // The customer and supplier lists read theirs from the session.
+  if (!rs->eof() && !rs->bof())
+    session().QryIntegrCF = rs->field(QStringLiteral("QRYINTEGRCF")).Value().toString().trimmed();
+  return true;
+}
+
+// ---- The integration-query check ---------------------------------------------------------
+
+namespace {
+
+// The words of one space-separated list, as a set.
+QSet<QString> wordSet(const char* words) {
+  const QStringList list = QString::fromLatin1(words).split(QLatin1Char(' '));
+  return QSet<QString>(list.begin(), list.end());
+}
+
+// Words that start or belong to a statement that writes, or to a second statement.
+const QSet<QString>& writingWords() {
+  static const QSet<QString> words = wordSet(
+      "INSERT UPDATE DELETE MERGE UPSERT DROP ALTER CREATE TRUNCATE ATTACH DETACH PRAGMA VACUUM "
+      "REINDEX GRANT REVOKE COPY EXEC EXECUTE CALL DO SET RESET LOCK PREPARE LOAD BEGIN COMMIT "
+      "ROLLBACK SAVEPOINT RELEASE INTO RETURNING NOTIFY LISTEN DECLARE SECURITY SHUTDOWN");
+  return words;
+}
+
+// Words that end the condition outside any parenthesis: a clause or a statement of its own.
+const QSet<QString>& clauseWords() {
+  static const QSet<QString> words = wordSet(
+      "SELECT FROM UNION EXCEPT INTERSECT ORDER GROUP HAVING LIMIT OFFSET WINDOW FETCH WITH");
+  return words;
+}
+
+// Functions that write, change settings, reach files or other servers.
+bool writingFunction(const QString& lowerName) {
+  static const QSet<QString> names = wordSet(
+      "setval nextval currval set_config load_extension writefile readfile edit "
+      "fts3_tokenizer query_to_xml query_to_xml_and_xmlschema txid_current");
+  return names.contains(lowerName) || lowerName.startsWith(QLatin1String("pg_")) ||
+         lowerName.startsWith(QLatin1String("lo_")) ||
+         lowerName.startsWith(QLatin1String("dblink"));
+}
+
+}  // namespace
+
+bool isSingleCondition(const QString& text) {
+  const int n = int(text.size());
+  int depth = 0;
+  for (int i = 0; i < n;) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      // A literal or a quoted name, the quote doubled inside it.
+      int j = i + 1;
+      for (;; ++j) {
+        if (j >= n) return false;
+        if (text[j] == QLatin1Char('\\')) return false;  // escape strings of another dialect
+        if (text[j] == c) {
+          if (j + 1 < n && text[j + 1] == c) {
+            ++j;
+            continue;
+          }
+          break;
+        }
+      }
+      i = j + 1;
+      continue;
+    }
+    if (c.isLetter() || c == QLatin1Char('_')) {
+      int j = i;
+      while (j < n && (text[j].isLetterOrNumber() || text[j] == QLatin1Char('_'))) ++j;
+      const QString word = text.mid(i, j - i);
+      const QString upper = word.toUpper();
+      if (writingWords().contains(upper)) return false;
+      if (depth == 0 && clauseWords().contains(upper)) return false;
+      int k = j;
+      while (k < n && text[k].isSpace()) ++k;
+      if (k < n && text[k] == QLatin1Char('(') && writingFunction(word.toLower())) return false;
+      // A prefix glued to a literal (E'..', U&'..') reads the literal another way.
+      if (j < n && text[j] == QLatin1Char('\'')) return false;
+      if (upper == QLatin1String("U") && j + 1 < n && text[j] == QLatin1Char('&') &&
+          (text[j + 1] == QLatin1Char('\'') || text[j + 1] == QLatin1Char('"')))
+        return false;
+      i = j;
+      continue;
+    }
+    if (c == QLatin1Char('(')) {
+      ++depth;
+    } else if (c == QLatin1Char(')')) {
+      if (--depth < 0) return false;
+    } else if (c == QLatin1Char(';') || c == QLatin1Char('\\') || c == QLatin1Char('$') ||
+               c == QLatin1Char('`') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
+               c == QLatin1Char('{') || c == QLatin1Char('}') ||
+               (c.category() == QChar::Other_Control && !c.isSpace())) {
+      return false;
+    } else if ((c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) ||
+               (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*'))) {
+      return false;  // a comment
+    }
+    ++i;
+  }
+  return depth == 0;
 }
 
 void frmCtConfA::closeEvent(QCloseEvent* event) {

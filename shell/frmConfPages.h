@@ -15,6 +15,15 @@ class QPlainTextEdit;
 
 namespace shell {
 
+// True when `text` is empty or one search condition that a list may add to its WHERE: no
+// statement separator, no comment, no clause or second statement after it, no statement
+// or function that writes, quotes and parentheses closed. The integration queries are
+// added to the list queries of every user, so nothing else is accepted for them.
+bool isSingleCondition(const QString& text);
+
+// The message that refuses an integration query that is not a single condition.
+inline constexpr int kMsgNotSingleCondition = 9901;
+
 class frmCtConfA : public core::DesignedWindow {
   Q_OBJECT
 
@@ -24,10 +33,13 @@ class frmCtConfA : public core::DesignedWindow {
 
   platform::ui::ToolBands* ActiveBarPrc;  // "Stampa", "Uscita"
   platform::db::DataControl* DatConf1;    // the configuration window's DatConf recordset
-  QLineEdit* Text2;                       // SALVATAG
-  QPlainTextEdit* Text4;                  // QRYINTEGRART
-  QPlainTextEdit* Text5;                  // QRYINTEGRDIST
-  QPlainTextEdit* Text6;                  // QRYINTEGRCF
+  // The company's tbConf1 of ANNI, where the start-up and the lists read the integration
+  // queries; opened by ApriAltro, saved when the page ends with "Uscita".
+  platform::db::DataControl* DatConf2;
+  QLineEdit* Text2;       // SALVATAG
+  QPlainTextEdit* Text4;  // QRYINTEGRART (DatConf2)
+  QPlainTextEdit* Text5;  // QRYINTEGRDIST (DatConf2)
+  QPlainTextEdit* Text6;  // QRYINTEGRCF (DatConf2)
   // MaskEdBox84 .. MaskEdBox89: further procedures (menu entry, procedure path), three
   // pairs; unbound and disabled in this program.
   platform::ui::MaskEdBox* MaskEdBox[6];
@@ -36,6 +48,9 @@ class frmCtConfA : public core::DesignedWindow {
   void ActiveBarPrc_ToolClick(const QString& band, const QString& tool);
   // `userClose`: a close asked by the user (close box, Escape) rather than by the program.
   void Form_QueryUnload(bool& cancel, bool userClose);
+  // Checks the three integration queries and saves them: false (with the message shown, the
+  // page left open) when one is not a single condition or the save failed.
+  bool saveQueries();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

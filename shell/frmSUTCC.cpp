@@ -254,16 +254,14 @@ void frmSUTCC::DatSUT_MoveComplete(int reason) {
   if (core::AdoNumRec(DatSUT, reason) == 0) browsing();
 }
 
-void frmSUTCC::DatSUT_Error(int number, const QString& description) {
-  if (number == 383) return;
-  ui::Dialogs::msgBox(
-      QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
-      ui::vbOKOnly);
+void frmSUTCC::DatSUT_Error(int number, const QString& description, bool& showBox) {
+  core::DataErrorBox(number, description, showBox, QString());
 }
 
 void frmSUTCC::GridSUT_Error(int dataError, const QString& description) {
   if (dataError == 7007) return;
-  DatSUT_Error(dataError, description);
+  bool showBox = true;
+  DatSUT_Error(dataError, description, showBox);
 }
 
 void frmSUTCC::GridSUT_MouseUp(int button, int shift) { core::AdoGCMouse(DatSUT, button, shift); }

@@ -60,7 +60,7 @@ class frmSUTCC : public core::DesignedWindow {
   void Form_Initialize();
   void ActiveBarPrc_ToolClick(const QString& band, const QString& tool);
   void DatSUT_MoveComplete(int reason);
-  void DatSUT_Error(int number, const QString& description);
+  void DatSUT_Error(int number, const QString& description, bool& showBox);
   void GridSUT_ButtonClick(int colIndex);
   void GridSUT_Error(int dataError, const QString& description);
   void GridSUT_MouseUp(int button, int shift);

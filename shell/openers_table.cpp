@@ -16,10 +16,10 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "platform/db/datacontrol.h"
-#include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "shell/frmConf.h"
@@ -349,26 +349,17 @@ int ApriConfigura(int mode, const QString& caption) {
     control(w, QStringLiteral("Check6"))->hide();
     control(w, QStringLiteral("Check5"))->hide();
   };
-  // The tables of the agency and ticket page come with that page; a company without them
-  // still gets its general page.
-  const bool agencyPage =
-      db::schema::find(QStringLiteral("tbAgEmail"), QStringLiteral("CONTRATTI")) != nullptr;
-  const bool ticketColours =
-      db::schema::find(QStringLiteral("tbTicketsColors"), QStringLiteral("CONTRATTI")) != nullptr;
   s.data << DataOpen{QStringLiteral("DatAz"), QStringLiteral("DITTE.mdf"), true,
-                     fixed(QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"))};
-  if (agencyPage)
-    s.data << DataOpen{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
-                       fixed(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))};
-  s.data << DataOpen{QStringLiteral("DatConf"), QStringLiteral("CONTRATTI.mdf"), false,
+                     fixed(QStringLiteral("SELECT * FROM tbDitte ORDER BY CODICE"))}
+         << DataOpen{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
+                     fixed(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))}
+         << DataOpen{QStringLiteral("DatConf"), QStringLiteral("CONTRATTI.mdf"), false,
                      fixed(QStringLiteral("SELECT * FROM tbConf"))}
          << DataOpen{QStringLiteral("DatAnni"), QStringLiteral("ANNI.mdf"), false,
-                     fixed(QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"))};
-  if (ticketColours)
-    s.data << DataOpen{QStringLiteral("DatTck"), QStringLiteral("CONTRATTI.mdf"), false,
-                       fixed(QStringLiteral("SELECT SQZ FROM tbTicketsColors LIMIT 0"))};
-  s.opened = [mode, agencyPage](QWidget* w) {
-    dataControl(w, QStringLiteral("DatMail"))->setProperty("opened", agencyPage);
+                     fixed(QStringLiteral("SELECT * FROM tbAnni ORDER BY ANNO"))}
+         << DataOpen{QStringLiteral("DatTck"), QStringLiteral("CONTRATTI.mdf"), false,
+                     fixed(QString::fromLatin1(kTicketColoursSql))};
+  s.opened = [mode](QWidget* w) {
     auto* conf = qobject_cast<frmConf*>(w);
     const db::Recordset::Ptr rs = dataControl(w, QStringLiteral("DatConf"))->recordset();
     if (conf && rs && rs->isOpen() && !rs->eof()) {
@@ -410,9 +401,56 @@ int ApriContratti() {
   s.key = QStringLiteral("Seicento");
   s.tag = QStringLiteral("Contratti Cliente");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Contratti"));
+  s.prepare = [](QWidget* w) {
+    priceFormats(w, {QStringLiteral("GridSer")});
+    const QString fields =
+        gridFields(w, QStringLiteral("GridMov"),
+                   QStringLiteral(", NUMERO_DOC, CODICE_CF, NOTE, STATO0, TELEFONO"));
+    list(w, "StrAdo0").StrAdo0 = fields;
+    // Fast access lists only the 26 newest contracts, highest number first.
+    const bool fast = core::session().AccessoRapido;
+    list(w, "SqlFAD0").SqlFAD0 =
+        QString("SELECT " + fields + " FROM tbContratti ORDER BY NUMERO_DOC" +
+                (fast ? QStringLiteral(" DESC LIMIT 26") : QString()));
+  };
+  s.data = {{QStringLiteral("DatMov"), QStringLiteral("CONTRATTI.mdf"), false, fromSqlFAD0()},
+            // Empty: the window fills it per contract.
+            {QStringLiteral("DatSer"), QStringLiteral("CONTRATTI.mdf"), false,
+             fixed(QStringLiteral("SELECT NUMERO_DOC FROM tbElencoServ LIMIT 0"))}};
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Contratti")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Contratti")}};
   s.edition = 4;
+  s.tooltips = {
+      {QStringLiteral("MaskEdBox12"), QStringLiteral("MaskEdBox8"), QStringLiteral("MaskEdBox9")}};
+  s.shown = [](QWidget* w) {
+    // The notes box from the start, as the tool "Note" of the window's toolbar would show it.
+    if (core::session().ContrattoNote &&
+        !QMetaObject::invokeMethod(w, "ElabNote", Q_ARG(QString, QStringLiteral("Note"))))
+      noMember(QStringLiteral("ElabNote"));
+    auto* documents = child<ui::ToolBands>(w, QStringLiteral("ActiveBar31"));
+    for (const char* name : {"Preventivi Produz.", "Commesse"}) {
+      const QString tool = QString::fromLatin1(name);
+      if (ui::Tool* t = documents->tool(QStringLiteral("Principale"), tool))
+        t->setEnabled(mainTool(QStringLiteral("Contratti"), tool).enabled());
+    }
+    if (ui::Tool* t = documents->tool(QStringLiteral("Principale"), QStringLiteral("Tickets")))
+      t->setEnabled(true);
+    // The coded lists of the states (2), the contract kinds (3) and the service articles (40).
+    auto comboTool = [w](const char* bar, const char* tool) {
+      ui::Tool* t = child<ui::ToolBands>(w, QString::fromLatin1(bar))
+                        ->tool(QStringLiteral("Principale"), QString::fromLatin1(tool));
+      if (!t) noMember(QString::fromLatin1(tool));
+      return t;
+    };
+    core::DizionCmbBx(2, 1, comboTool("ActiveBarPrc", "Stato"), false);
+    core::DizionCmbBx(3, 1, control(w, QStringLiteral("Combo8")), false);
+    core::DizionCmbBx(2, 1, comboTool("ActiveBar32", "Stato"), false);
+    core::DizionCmbBx(40, 1, comboTool("ActiveBar32", "ServArt"), false);
+    auto* search = child<QLineEdit>(w, QStringLiteral("MaskEdBox8"));
+    search->clear();
+    search->setFocus();
+    ui::DoEvents();
+  };
   return runOpener(s);
 }
 
@@ -424,9 +462,39 @@ int ApriAreaCom() {
   s.key = QStringLiteral("Seicentonov");
   s.tag = QStringLiteral("tbXContacts");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Area"));
+  s.prepare = [](QWidget* w) {
+    ui::Tool* table = child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))
+                          ->tool(QStringLiteral("Principale"), QStringLiteral("Tabella"));
+    if (!table) noMember(QStringLiteral("Tabella"));
+    table->setListIndex(0);
+    ui::Tool* statistics = child<ui::ToolBands>(w, QStringLiteral("ActiveBar31"))
+                               ->tool(QStringLiteral("Principale"), QStringLiteral("Statistiche"));
+    if (!statistics) noMember(QStringLiteral("Statistiche"));
+    statistics->setEnabled(true);
+    const QString fields = gridFields(
+        w, QStringLiteral("GridF"),
+        QStringLiteral(", BLOCCATO, SENDFAXAUTO, RESENDFAX, SENDMAIL, CODICE_AG, PRIORITA,"
+                       " EMAIL, EMAIL1, EMAIL2, INTDIM, DARISENT, DATARICH, NOTE, FAX, TELEFONO,"
+                       " INDIRIZZO, CAP, PERS_RIF1, PERS_RIF2,"
+                       " OPERTIME, CNSTGIORNESCL, CNSTNOPRIMA, CNSTNODOPO, CNSTNOTE"));
+    list(w, "StrAdo0").StrAdo0 = fields;
+    // Fast opening with query-by-selection: the list opens empty until the user searches.
+    const core::Session& session = core::session();
+    const bool empty = session.FastExe && session.QrySelCF;
+    list(w, "SqlFAD0").SqlFAD0 =
+        QString("SELECT " + fields + " FROM tbXContacts ORDER BY NOMINATIVO" +
+                (empty ? QStringLiteral(" LIMIT 0") : QString()));
+  };
+  s.data = {// Empty: the window reads a contact's own data when it shows one.
+            {QStringLiteral("DatData"), QStringLiteral("CONTRATTI.mdf"), false,
+             fixed(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"))},
+            {QStringLiteral("DatF"), QStringLiteral("CONTRATTI.mdf"), false, fromSqlFAD0()}};
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Area")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Area")}};
   s.edition = 4;
+  s.tooltips = {{QStringLiteral("MaskEdBox20"), QStringLiteral("MaskEdBox12"),
+                 QStringLiteral("MaskEdBox19")}};
+  s.focus = QStringLiteral("MaskEdBox12");
   return runOpener(s);
 }
 

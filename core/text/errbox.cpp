@@ -59,6 +59,16 @@ QString errorBoxText(const ErrObject& err, const QString& section) {
          description;
 }
 
+void DataErrorBox(int number, const QString& description, bool& showBox, const QString& title) {
+  showBox = false;
+  // 383: a property that cannot be set on a bound control, raised by the controls' own
+  // refreshing; nothing the user has to know.
+  if (number == 383) return;
+  platform::ui::Dialogs::msgBox(
+      QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
+      platform::ui::vbOKOnly, title);
+}
+
 int MsgErroreSect(const ErrObject& err, const QString& section) {
   ui::restorePointer();
   if (err.Number == 0) return 0;

@@ -50,6 +50,13 @@ struct ErrObject {
 int MsgErrore(const ErrObject& err);
 int MsgErroreSect(const ErrObject& err, const QString& section);
 
+// The error event of a data control, as the windows handle it: a box "[Error] " + number +
+// " - " + description (OK; no title, or `title` where the window names one: an empty one is
+// the program's), nothing for error 383; either way the control shows no box of its own
+// afterwards (`showBox` is cleared).
+void DataErrorBox(int number, const QString& description, bool& showBox,
+                  const QString& title = QStringLiteral(" "));
+
 // The text the box shows (for callers that add to it, and for tests).
 QString errorBoxText(const ErrObject& err, const QString& section);
 

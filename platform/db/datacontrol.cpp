@@ -67,11 +67,12 @@ QString DataControl::Tag() const { return d->tag; }
 void DataControl::setTag(const QString& t) { d->tag = t; }
 bool DataControl::Enabled() const { return d->enabled; }
 
-void DataControl::reportError(int number, const QString& description) {
+bool DataControl::reportError(int number, const QString& description) {
+  bool showBox = true;
   if (isSignalConnected(QMetaMethod::fromSignal(&DataControl::error)))
-    Q_EMIT error(number, description);
-  else
-    qWarning("%s: %d %s", qPrintable(objectName()), number, qPrintable(description));
+    Q_EMIT error(number, description, showBox);
+  if (showBox) qWarning("%s: %d %s", qPrintable(objectName()), number, qPrintable(description));
+  return showBox;
 }
 void DataControl::setEnabled(bool e) { d->enabled = e; }
 

@@ -35,9 +35,10 @@ class DataControl : public QObject {
   void setTag(const QString& t);
   bool Enabled() const;
   void setEnabled(bool e);
-  // Reports a refused change of a bound field through the error signal (a warning in the log
-  // when nothing listens).
-  void reportError(int number, const QString& description);
+  // Reports an error of the control (a refused change of a bound field ...) through the error
+  // signal. True when the default box is still wanted afterwards (no handler cleared it);
+  // the database layer has no box of its own, so that case is a warning in the log.
+  bool reportError(int number, const QString& description);
 
  Q_SIGNALS:
   // Forwarded from the recordset shown.
@@ -46,9 +47,11 @@ class DataControl : public QObject {
   void fieldChangeComplete(int column);
   void recordsetChanged();
   void captionChanged(const QString& caption);
-  // A change the user made through a bound field was refused by the recordset (the record
-  // is locked elsewhere, the recordset is read-only ...): the designed number and its text.
-  void error(int number, const QString& description);
+  // The control's error event: a change the user made through a bound field was refused by
+  // the recordset (the record is locked elsewhere, the recordset is read-only ...), with the
+  // designed number and its text. `showBox` comes set; a handler that shows its own box
+  // clears it. Connected handlers run directly, in order.
+  void error(int number, const QString& description, bool& showBox);
 
  private:
   struct Impl;

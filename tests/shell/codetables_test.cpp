@@ -441,13 +441,23 @@ TEST_P(CodeTablesTest, CodeTableOpenerConfiguresTheGenericWindowForItsTable) {
   }
 }
 
-TEST_P(CodeTablesTest, BrandsWindowDisablesItsEditToolsAndGroupsCheckGetsItsTooltip) {
+// The generic window browses only: its tools that would add, save, delete, undo and search
+// do nothing yet, so they are off on every table; "Esci" closes it.
+TEST_P(CodeTablesTest, CodeTableWindowsBrowseOnlyAndGroupsCheckGetsItsTooltip) {
+  for (const char* opener : {"ApriAspettoMerci", "ApriCategorie", "ApriTipologie", "ApriGruppiMerc",
+                             "ApriMarche", "ApriValute"}) {
+    SCOPED_TRACE(opener);
+    ASSERT_EQ(open(opener), 0);
+    shell::frmAXXX* table = codeWindow();
+    ASSERT_NE(table, nullptr);
+    ui::Band* band = table->ActiveBarPrc->band("Principale");
+    for (int i = 0; i < band->toolCount(); ++i)
+      EXPECT_EQ(band->toolAt(i)->enabled(), band->toolAt(i)->name() == "Esci") << "tool " << i;
+    closeWindow(table);
+  }
   ASSERT_EQ(open("ApriMarche"), 0);
   shell::frmAXXX* w = codeWindow();
   ASSERT_NE(w, nullptr);
-  ui::Band* band = w->ActiveBarPrc->band("Principale");
-  for (int i = 0; i < band->toolCount(); ++i)
-    EXPECT_EQ(band->toolAt(i)->enabled(), i != 2 && i != 3) << "tool " << i;
   EXPECT_EQ(w->GridXXX->Columns()[1].Caption(), "Tipo");
   EXPECT_EQ(w->GridXXX->Columns()[2].Caption(), "Descrizione");
   EXPECT_EQ(w->MaskEdBox2->MaxLength(), 25);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,9 +145,9 @@ class ConfTest : public testsupport::LoggedInMainTest {
   }
   QString pane(const char* name) { return main->ActiveBarPrc->tool("zStatusBar", name)->text(); }
   // A further window of the main window, as another opener leaves one.
-  QPointer<QWidget> otherWindow() {
+  QPointer<QWidget> otherWindow(const char* name = "frmAltra") {
     auto* w = new QDialog;
-    w->setObjectName("frmAltra");
+    w->setObjectName(name);
     main->mdiArea()->addSubWindow(w)->show();
     settle();
     return w;
@@ -390,6 +392,7 @@ TEST_P(ConfTest, SwitchingCompanyMovesPathsYearFlagsAndStatusBar) {
     shell::frmConf* w = openConf();
     ASSERT_NE(w, nullptr);
     QPointer<QWidget> other = otherWindow();
+    QPointer<QWidget> tasks = otherWindow("frmTasks");  // the monitor panel stays
     ui::Dialogs::clearShown();
     ASSERT_EQ(w->DBCombo3->count(), 2);
     w->DBCombo3->setCurrentIndex(1);
@@ -397,6 +400,8 @@ TEST_P(ConfTest, SwitchingCompanyMovesPathsYearFlagsAndStatusBar) {
     settle();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
     EXPECT_TRUE(other.isNull());
+    EXPECT_FALSE(tasks.isNull());
+    if (tasks) delete tasks->parentWidget();
     EXPECT_FALSE(w->isHidden());
     EXPECT_EQ(s.UnitaRete, c.unitaRete);
     EXPECT_EQ(s.PathDitta, base + "DITTE\\DITTA002\\");
@@ -462,7 +467,9 @@ TEST_P(ConfTest, SwitchingCompanySetsTheHeadOfficeAndBranchToolsBothWays) {
   for (const char* opener : {"ApriEsportaDati", "ApriAggArchivi"}) core::unregisterOpener(opener);
 }
 
-TEST_P(ConfTest, ASaveFailureEndsTheSwitchWithTheNewPathsAndTheOldData) {
+// The configuration row is saved before anything of the session changes: a failed save
+// leaves the working company, its paths and its data as they were.
+TEST_P(ConfTest, ASaveFailureEndsTheSwitchAndLeavesTheSessionAsItWas) {
   addCompany("C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
   shell::frmConf* w = openConf();
   ASSERT_NE(w, nullptr);
@@ -474,7 +481,8 @@ TEST_P(ConfTest, ASaveFailureEndsTheSwitchWithTheNewPathsAndTheOldData) {
   Q_EMIT w->DBCombo3->activated((w->DBCombo3->setCurrentIndex(1), 1));
   settle();
   EXPECT_FALSE(boxTexts().isEmpty());
-  EXPECT_EQ(core::session().PathDitta, "C:\\VADIZA\\DITTE\\DITTA002\\");
+  EXPECT_EQ(core::session().PathDitta, "C:\\VADIZA\\DITTE\\DITTA001\\");
+  EXPECT_EQ(core::session().NomeDitta, "Azienda Demo S.r.l.");
   EXPECT_EQ(core::session().DataLogin, "150324");
   EXPECT_EQ(w->DatConf->recordset(), conf);
   EXPECT_EQ(main->ProgressBar->value(), 60);
@@ -488,6 +496,7 @@ TEST_P(ConfTest, EachScrollMovesOneYearOnly) {
   shell::frmConf* w = openConf();
   ASSERT_NE(w, nullptr);
   QPointer<QWidget> other = otherWindow();
+  QPointer<QWidget> tasks = otherWindow("frmTasks");
   const struct {
     int scrollTo;
     const char* year;
@@ -504,6 +513,22 @@ TEST_P(ConfTest, EachScrollMovesOneYearOnly) {
     EXPECT_EQ(pane("SB4"), QString(st.date).insert(4, '-').insert(2, '-'));
   }
   EXPECT_TRUE(other.isNull());
+  EXPECT_FALSE(tasks.isNull());
+  if (tasks) delete tasks->parentWidget();
+  closeWindow(w);
+}
+
+// 29 February moves into a year without it as 28 February.
+TEST_P(ConfTest, TheYearSwitchFromTheTwentyNinthOfFebruary) {
+  core::session().DataLogin = "290224";
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  w->VScroll1->setValue(2025);
+  settle();
+  EXPECT_EQ(core::session().DataLogin, "280225");
+  EXPECT_EQ(core::session().AnnoSuff, "25");
+  EXPECT_EQ(w->MaskEdBox104->ClipText(), "280225");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
   closeWindow(w);
 }
 
@@ -561,13 +586,167 @@ TEST_P(ConfTest, TheActivationComingBackFromABoxDoesNotRepeatMessage135) {
   closeWindow(w);
 }
 
+// ---- Toolbar, unstored boxes, data-control errors -----------------------------------------
+
+struct PrintCase {
+  const char* name;
+  int answer;  // to message 118
+  bool printed;
+};
+
+TEST_P(ConfTest, StampaAsksFirstAndUscitaSavesAndUnloads) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  QPrinter& printer = shell::programPrinter();
+  const QPrinter::OutputFormat format = printer.outputFormat();
+  const QString file = printer.outputFileName();
+  for (const PrintCase& c : {PrintCase{"No", ui::vbNo, false}, PrintCase{"Yes", ui::vbYes, true}}) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = QDir(inst->rootDir()).filePath(QString("print-") + c.name + ".pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(c.answer);
+    click(w->ActiveBarPrc->tool("Principale", "Stampa"));
+    settle();
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
+    EXPECT_EQ(QFileInfo(pdf).exists() && QFileInfo(pdf).size() > 0, c.printed);
+  }
+  printer.setOutputFileName(file);
+  printer.setOutputFormat(format);
+
+  // "Uscita": the pending edit of the row is saved, the window goes, "Configura" comes back.
+  type(w->MaskEdBox2, "5");
+  leave(w->MaskEdBox2);
+  QPointer<shell::frmConf> conf = w;
+  click(w->ActiveBarPrc->tool("Principale", "Uscita"));
+  settle();
+  EXPECT_TRUE(conf.isNull() || conf->unloaded());
+  EXPECT_EQ(stored("NUMDECD").toInt(), 5);
+  EXPECT_TRUE(main->ActiveBarPrc->tool("Impostazioni", "Configura")->enabled());
+}
+
+struct CostCase {
+  const char* typed;
+  const char* shown;
+  bool refused;  // message 223
+};
+
+// "Costo Fisso (NC)" is not stored; its text is rewritten as a number when the box is left,
+// and shown in the box's display format.
+TEST_P(ConfTest, TheFixedCostBoxIsRewrittenAsANumber) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  const std::vector<CostCase> cases = {
+      {"12,5", "12,50", false}, {"1.5", "1,50", false}, {"abc", "", true}};
+  for (const CostCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui::Dialogs::clearShown();
+    w->MaskEdBox17->setFocus();
+    type(w->MaskEdBox17, c.typed);
+    leave(w->MaskEdBox17);
+    EXPECT_EQ(w->MaskEdBox17->text(), c.shown);
+    EXPECT_EQ(boxTexts(), c.refused ? QStringList{core::DizionMsg(223)} : QStringList());
+  }
+  closeWindow(w);
+}
+
+struct DataErrorCase {
+  const char* control;
+  int number;
+  bool box;
+};
+
+// Each data control's error shows its box once, and error 383 none; no control shows a box
+// of its own after the window's.
+TEST_P(ConfTest, DataControlErrorsShowOneBoxAndNoneFor383) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  const std::vector<DataErrorCase> cases = {{"DatAz", 3021, true},   {"DatMail", 3251, true},
+                                            {"DatConf", 3265, true}, {"DatTck", 3704, true},
+                                            {"DatConf", 383, false}, {"DatTck", 383, false}};
+  for (const DataErrorCase& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.number));
+    ui::Dialogs::clearShown();
+    auto* control = w->findChild<db::DataControl*>(c.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->reportError(c.number, "text"));
+    EXPECT_EQ(boxTexts(), c.box ? QStringList{"[Error] " + QString::number(c.number) + " - text"}
+                                : QStringList());
+  }
+
+  // A real one: the configuration row shown read-only refuses the typed value.
+  auto rs = db::Recordset::create();
+  rs->Open("SELECT * FROM tbConf", w->DatConf->ConnectionString(), db::adOpenKeyset,
+           db::adLockReadOnly);
+  const db::Recordset::Ptr editable = w->DatConf->recordset();
+  w->DatConf->setRecordset(rs);
+  ui::Dialogs::clearShown();
+  type(w->MaskEdBox4, "3");
+  ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join(" | ").toStdString();
+  EXPECT_TRUE(boxTexts().first().startsWith("[Error] ")) << boxTexts().first().toStdString();
+  w->DatConf->setRecordset(editable);
+  closeWindow(w);
+}
+
+struct YearMoveCase {
+  const char* dataLogin;
+  const char* fmt6;
+  int year;
+  const char* moved;
+};
+
 TEST(ConfHelpers, WorkingDateAndCompanyHelpers) {
-  EXPECT_EQ(shell::workingDateInYear("150324", 2025), "150325");
-  EXPECT_EQ(shell::workingDateInYear("031524", 2000), "031500");
+  const std::vector<YearMoveCase> moves = {
+      {"150324", "ddmmyy", 2025, "150325"}, {"031524", "mmddyy", 2000, "031500"},
+      {"290224", "ddmmyy", 2025, "280225"}, {"022924", "mmddyy", 2025, "022825"},
+      {"290224", "ddmmyy", 2028, "290228"}, {"290224", "ddmmyy", 2000, "290200"},
+  };
+  for (const YearMoveCase& c : moves) {
+    SCOPED_TRACE(std::string(c.dataLogin) + " " + c.fmt6 + " " + std::to_string(c.year));
+    EXPECT_EQ(shell::workingDateInYear(c.dataLogin, c.year, c.fmt6), c.moved);
+  }
   EXPECT_EQ(shell::yearOfWorkingDate("150349"), 2049);
   EXPECT_EQ(shell::yearOfWorkingDate("150350"), 1950);
   EXPECT_EQ(shell::companyOfPath("C:\\VADIZA\\DITTE\\DITTA001\\"), 1);
   EXPECT_EQ(shell::companyOfPath("C:\\VADIZA\\DITTE\\DITTA012\\"), 12);
+}
+
+struct ConditionCase {
+  const char* text;
+  bool accepted;
+};
+
+TEST(ConfHelpers, IntegrationQueriesAreSingleConditions) {
+  const std::vector<ConditionCase> cases = {
+      {"", true},
+      {"CODICE > 100", true},
+      {"TIPO = 'A;B' AND NOTE LIKE '%--%'", true},  // inside literals
+      {"NOME = 'O''Brien'", true},
+      {"CODICE IN (SELECT CODICE FROM tbCliFor WHERE ZONA = 'N')", true},
+      {"(A = 1 OR B = 2)\nAND C <> 3", true},
+      {"\"SET\" = 1", true},  // a quoted name, not the statement
+      {"UPDATED_AT IS NULL", true},
+      {"1 = 1; DROP TABLE tbConf", false},
+      {"1 = 1 -- comment", false},
+      {"1 = 1 /* comment */", false},
+      {"1 = 1) OR (1 = 1", false},
+      {"(1 = 1", false},
+      {"NOTE = 'open", false},
+      {"1 = 1 UNION SELECT PASSWORD FROM tbUtenti", false},
+      {"1 = 1 ORDER BY 1", false},
+      {"CODICE IN (DELETE FROM tbCliFor RETURNING CODICE)", false},
+      {"setval('s', 1) > 0", false},
+      {"PG_READ_FILE('/etc/passwd') <> ''", false},
+      {"NOTE = E'\\'' OR 1 = 1", false},
+      {"U&'x' = 'x'", false},
+      {"[NOTE] = 1", false},
+      {"$$x$$ = 'x'", false},
+  };
+  for (const ConditionCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(shell::isSingleCondition(QString::fromUtf8(c.text)), c.accepted);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(ConfTest);
@@ -588,6 +767,12 @@ class ConfPagesTest : public ConfTest {
     cn->Execute(sql, args);
   }
   int mailRows() { return value("SELECT COUNT(*) FROM tbAgEmail").toInt(); }
+  // An integration query as stored in the company's tbConf1 of ANNI.
+  QString storedQuery(const QString& column) {
+    auto cn = inst->open(core::session().PathDitta + "ANNI.mdf");
+    QSqlQuery q = cn->exec("SELECT " + column + " FROM tbConf1");
+    return q.next() ? q.value(0).toString() : QString();
+  }
   shell::frmConf* openAgency() {
     shell::frmConf* w = openConf();
     if (w) {
@@ -779,6 +964,35 @@ TEST_P(ConfPagesTest, ATicketEntryGetsItsRowOnceAndShowsItsColour) {
   closeWindow(w);
 }
 
+// After a company switch the legend is the new company's: a colour chosen then is stored
+// there, and the old company's legend stays as it was.
+TEST_P(ConfPagesTest, ATicketColourChosenAfterACompanySwitchGoesToTheNewCompany) {
+  addCompany("C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
+  shell::frmConf* w = openAgency();
+  ASSERT_NE(w, nullptr);
+  const QColor chosen(40, 50, 60);
+  testsupport::ScopedHook colour(shell::frmConf::setColorChooser,
+                                 [&](const QColor&) { return std::optional<QColor>(chosen); });
+  choose(w->Combo2, 1);  // a row of company 001's legend, so that DatTck holds one
+  ASSERT_EQ(w->DBCombo3->count(), 2);
+  choose(w->DBCombo3, 1);
+  ASSERT_EQ(core::session().PathDitta, "C:\\VADIZA\\DITTE\\DITTA002\\");
+  choose(w->Combo2, 2);
+  w->Command3->click();
+  settle();
+  auto colours = [this](const char* company) {
+    auto cn = inst->open(QString("C:\\VADIZA\\DITTE\\") + company + "\\CONTRATTI.mdf");
+    QSqlQuery q = cn->exec("SELECT RIF1, COLORE FROM tbTicketsColors ORDER BY RIF1");
+    QStringList rows;
+    while (q.next()) rows << q.value(0).toString() + ":" + QString::number(q.value(1).toLongLong());
+    return rows;
+  };
+  EXPECT_EQ(colours("DITTA002"), QStringList{"2:" + QString::number(core::oleColorValue(chosen))});
+  EXPECT_EQ(colours("DITTA001"), QStringList{"1:0"});
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  closeWindow(w);
+}
+
 TEST_P(ConfPagesTest, TheColourButtonWithoutAnEntryNamesTheThreeLists) {
   shell::frmConf* w = openAgency();
   ASSERT_NE(w, nullptr);
@@ -840,6 +1054,14 @@ TEST_P(ConfPagesTest, EscapeKeepsThePageAltroAndItsEditsAreSavedWithTheRow) {
     page->Text2->setFocus();
     QTest::keyClicks(page->Text2, "BACKUP.BAT");
     page->Text6->setPlainText("CODICE > 100");
+    // "Stampa" asks first; No prints nothing and leaves the page.
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    page->ActiveBarPrc->tool("Principale", "Stampa")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
+    EXPECT_TRUE(page->isVisible());
+    ui::Dialogs::clearShown();
     page->ActiveBarPrc->tool("Principale", "Uscita")->click();
     QApplication::processEvents();
     EXPECT_FALSE(page->isVisible()) << "\"Uscita\" left the page";
@@ -848,8 +1070,79 @@ TEST_P(ConfPagesTest, EscapeKeepsThePageAltroAndItsEditsAreSavedWithTheRow) {
   EXPECT_EQ(w->DatConf->recordset()->field("SALVATAG").toString(), "BACKUP.BAT");
   closeWindow(w);
   EXPECT_EQ(stored("SALVATAG").toString(), "BACKUP.BAT");
-  EXPECT_EQ(stored("QRYINTEGRCF").toString(), "CODICE > 100");
+  EXPECT_EQ(storedQuery("QRYINTEGRCF"), "CODICE > 100");
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// The integration queries are written where the start-up reads them: an edit holds after the
+// program starts again.
+TEST_P(ConfPagesTest, TheIntegrationQueriesHoldThroughARestart) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  withAltro(w, [&](shell::frmCtConfA* page) {
+    EXPECT_FALSE(page->Text6->isReadOnly());
+    page->Text4->setPlainText("CODICE_ART LIKE 'A%'");
+    page->Text5->setPlainText("(LIVELLO < 3)");
+    page->Text6->setPlainText("CODICE IN (SELECT CODICE FROM tbCliFor WHERE ZONA = 'N;O')");
+    page->ActiveBarPrc->tool("Principale", "Uscita")->click();
+  });
+  const QString cf = "CODICE IN (SELECT CODICE FROM tbCliFor WHERE ZONA = 'N;O')";
+  EXPECT_EQ(core::session().QryIntegrCF, cf);
+  closeWindow(w);
+  EXPECT_EQ(storedQuery("QRYINTEGRART"), "CODICE_ART LIKE 'A%'");
+  EXPECT_EQ(storedQuery("QRYINTEGRDIST"), "(LIVELLO < 3)");
+  // The program starts again from its settings file.
+  delete shell::mainWindow();
+  main = nullptr;
+  core::formAperti().clear();
+  core::DizionAC(0);
+  core::closeLockRegistries();
+  core::session().CnDitte.reset();
+  core::session().CnFiscMg.reset();
+  core::session().CnDizion.reset();
+  db::Connection::clearPool();
+  core::resetSession();
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  main = shell::mainWindow();
+  EXPECT_EQ(core::session().QryIntegrCF, cf);
+}
+
+struct QueryEditCase {
+  const char* name;
+  const char* user;
+  const char* typed;  // into Text6; empty: nothing typed
+  bool readOnly;
+  bool refused;  // "Uscita" gives the message and the page stays
+};
+
+// Only the built-in users change the integration queries, and only to a single condition.
+TEST_P(ConfPagesTest, OnlyTheBuiltInUsersSetTheIntegrationQueriesAndOnlyToOneCondition) {
+  const std::vector<QueryEditCase> cases = {
+      {"a second statement", "ADMIN", "1 = 1; DELETE FROM tbCliFor", false, true},
+      {"a comment", "SERVICE", "CODICE > 1 -- the rest", false, true},
+      {"a single condition", "SERVICE", "CODICE > 7", false, false},
+      {"another user", "ROSSI", "", true, false},
+  };
+  const QString user = core::session().NomeUtente;
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  for (const QueryEditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::session().NomeUtente = c.user;
+    ui::Dialogs::clearShown();
+    withAltro(w, [&](shell::frmCtConfA* page) {
+      EXPECT_EQ(page->Text6->isReadOnly(), c.readOnly);
+      if (*c.typed) page->Text6->setPlainText(c.typed);
+      page->ActiveBarPrc->tool("Principale", "Uscita")->click();
+      QApplication::processEvents();
+      EXPECT_EQ(page->isVisible(), c.refused);
+      EXPECT_EQ(boxTexts(), c.refused ? QStringList{core::DizionMsg(shell::kMsgNotSingleCondition)}
+                                      : QStringList());
+    });
+  }
+  core::session().NomeUtente = user;
+  closeWindow(w);
+  EXPECT_EQ(storedQuery("QRYINTEGRCF"), "CODICE > 7");
 }
 
 TEST_P(ConfPagesTest, AWindowUnloadedWhileThePageAltroIsShownTakesThePageWithIt) {
@@ -943,4 +1236,55 @@ TEST_P(ConfPagesTest, TheTechnicalSheetShowsPathsAndTheProgramFileDate) {
   closeWindow(w);
 }
 
+// A stand-in of the commercial area's to-do list set-up with its designed members.
+class StandInConfTDL : public QDialog {
+  Q_OBJECT
+ public:
+  explicit StandInConfTDL(QWidget* parent) : QDialog(parent) {
+    setObjectName("frmConfTDL");
+    DatConf = new db::DataControl(this, "DatConf");
+  }
+  Q_INVOKABLE void ElabCmb1x() {
+    ++calls;
+    recordsetAtCall = DatConf->recordset();
+  }
+  db::DataControl* DatConf;
+  static inline int calls = 0;
+  static inline db::Recordset::Ptr recordsetAtCall;
+  static inline bool shownModal = false;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    shownModal = isModal();
+    QTimer::singleShot(0, this, &QDialog::accept);
+  }
+};
+
+TEST_P(ConfPagesTest, TheToDoListToolOpensTheSetUpOnlyWhenItsWindowIsThere) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->ActiveBarPrc->tool("Principale", "ToDoList")->enabled());
+  closeWindow(w);
+
+  core::registerForm("frmConfTDL",
+                     [](QWidget* parent) -> QDialog* { return new StandInConfTDL(parent); });
+  StandInConfTDL::calls = 0;
+  w = openConf();
+  ASSERT_NE(w, nullptr);
+  ui::Tool* tool = w->ActiveBarPrc->tool("Principale", "ToDoList");
+  EXPECT_TRUE(tool->enabled());
+  click(tool);
+  settle();
+  EXPECT_EQ(StandInConfTDL::calls, 1);
+  EXPECT_EQ(StandInConfTDL::recordsetAtCall, w->DatConf->recordset());
+  EXPECT_TRUE(StandInConfTDL::shownModal);
+  EXPECT_EQ(w->findChild<QDialog*>("frmConfTDL"), nullptr) << "not unloaded";
+  StandInConfTDL::recordsetAtCall.reset();
+  core::unregisterForm("frmConfTDL");
+  closeWindow(w);
+}
+
 ZUMEL_BOTH_BACKENDS(ConfPagesTest);
+
+#include "conf_test.moc"

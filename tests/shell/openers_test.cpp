@@ -79,6 +79,22 @@ class TestWindow : public QDialog, public core::ListWindow {
     layout_->addWidget(g);
   }
   void data(const QString& name) { new db::DataControl(this, name); }
+  // The contract window's notes box, as its tool `tool` of the toolbar shows it.
+  Q_INVOKABLE void ElabNote(const QString& tool) { setProperty("ElabNote", tool); }
+  // A command bar with one band "Principale" of the named tools, all disabled; a name
+  // beginning with "=" is a combo tool with two entries.
+  void namedBar(const QString& name, const QStringList& tools) {
+    auto* b = new ui::ToolBands(this, layout_, name);
+    ui::Band* band = b->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
+    for (const QString& t : tools) {
+      const bool combo = t.startsWith(QLatin1Char('='));
+      const QString toolName = combo ? t.mid(1) : t;
+      band->addTool(toolName, {.caption = toolName,
+                               .type = combo ? ui::ToolType::Combo : ui::ToolType::Button,
+                               .items = combo ? QStringList{"Uno", "Due"} : QStringList(),
+                               .enabled = false});
+    }
+  }
   template <typename W>
   W* add(const QString& name) {
     auto* w = new W(this);
@@ -160,7 +176,29 @@ const QHash<QString, Builder>& builders() {
          w.data("DatSpec");
        }},
       {"frmPerson", [](TestWindow&) {}},
-      {"frmCContratti", [](TestWindow&) {}},
+      {"frmCContratti",
+       [](TestWindow& w) {
+         w.grid("GridMov", {"NUMERO_DOC", "NOMINATIVO"});
+         w.grid("GridSer", {"IMPORTO"});
+         w.data("DatMov");
+         w.data("DatSer");
+         w.namedBar("ActiveBarPrc", {"Note", "=Stato"});
+         w.namedBar("ActiveBar31", {"Preventivi Produz.", "Commesse", "Tickets"});
+         w.namedBar("ActiveBar32", {"=Stato", "=ServArt"});
+         w.add<QComboBox>("Combo8");
+         for (const char* box : {"MaskEdBox8", "MaskEdBox9", "MaskEdBox12"})
+           w.add<ui::MaskEdBox>(box);
+       }},
+      {"frmCCArea",
+       [](TestWindow& w) {
+         w.grid("GridF", {"CODICE", "NOMINATIVO"});
+         w.data("DatData");
+         w.data("DatF");
+         w.namedBar("ActiveBarPrc", {"=Tabella"});
+         w.namedBar("ActiveBar31", {"Statistiche"});
+         for (const char* box : {"MaskEdBox12", "MaskEdBox19", "MaskEdBox20"})
+           w.add<ui::MaskEdBox>(box);
+       }},
       {"frmGestDocc",
        [](TestWindow& w) {
          w.grid("GridDocc", {"SQZ"});
@@ -228,6 +266,17 @@ void declareLaterTables() {
       tableDef("XIMPOSTAZ", "tbMConf1", {"CNT1", "STRINGA1", "STRINGA2", "STRINGA3", "STRINGA4"},
                {"TOTMOD"}),
       tableDef("XIMPOSTAZ", "tbMQtaLett", {}, {"SQZ"}),
+      tableDef("CONTRATTI", "tbContratti",
+               {"NOMINATIVO", "CODICE_CF", "NOTE", "STATO0", "TELEFONO"}, {"NUMERO_DOC"}),
+      tableDef("CONTRATTI", "tbElencoServ", {}, {"NUMERO_DOC"}),
+      tableDef(
+          "CONTRATTI", "tbXContacts",
+          {"CODICE",     "NOMINATIVO", "BLOCCATO",  "SENDFAXAUTO", "RESENDFAX",     "SENDMAIL",
+           "CODICE_AG",  "PRIORITA",   "EMAIL",     "EMAIL1",      "EMAIL2",        "INTDIM",
+           "DARISENT",   "DATARICH",   "NOTE",      "FAX",         "TELEFONO",      "INDIRIZZO",
+           "CAP",        "PERS_RIF1",  "PERS_RIF2", "OPERTIME",    "CNSTGIORNESCL", "CNSTNOPRIMA",
+           "CNSTNODOPO", "CNSTNOTE"}),
+      tableDef("CONTRATTI", "tbXDati", {"CODICE", "DATO"}),
   });
 }
 
@@ -257,6 +306,10 @@ const MainTool kMainTools[] = {
     {"zVerticale/Impostazioni", "Sistemazioni", 0},
     {"Contratti", "Contratti", 0},
     {"zToolbar1", "Contratti", 0},
+    {"Contratti", "Area", 0},
+    {"zToolbar1", "Area", 0},
+    {"Contratti", "Preventivi Produz.", 0},
+    {"Contratti", "Commesse", 0},
     {"Agenzia", "GestPers", 102},
     {"zVerticale/Gestione", "GestPers", 84},
     {"Varie", "Specializzazioni", 0},
@@ -929,6 +982,99 @@ TEST_P(OpenersTest, TransportRegisterListsByOrderDateWithFastAccessAndFastOpenin
   }
 }
 
+struct ContractsCase {
+  bool accessoRapido;
+  bool contrattoNote;
+  int rows;
+  int first;  // NUMERO_DOC of the first row listed
+};
+
+TEST_P(OpenersTest, ContractsListTheNewestWithFastAccessAndOpenTheNotesWhenAsked) {
+  auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  for (int n = 1; n <= 30; ++n)
+    cn->Execute("INSERT INTO tbContratti (NUMERO_DOC, NOMINATIVO) VALUES (?, ?)",
+                {n, QString("Cliente %1").arg(n)});
+  // The job-order documents follow the main toolbar; quotes are not granted here.
+  mainTool("Contratti", "Preventivi Produz.")->setEnabled(false);
+  mainTool("Contratti", "Commesse")->setEnabled(true);
+  const std::vector<ContractsCase> cases = {{false, false, 30, 1}, {true, true, 26, 30}};
+  for (const ContractsCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "AccessoRapido " << c.accessoRapido << " ContrattoNote " << c.contrattoNote);
+    core::session().AccessoRapido = c.accessoRapido;
+    core::session().ContrattoNote = c.contrattoNote;
+    ASSERT_EQ(open("ApriContratti"), 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmCContratti");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(core::listWindow(w)->StrAdo0,
+              "NUMERO_DOC, NOMINATIVO, NUMERO_DOC, CODICE_CF, NOTE, STATO0, TELEFONO");
+    const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatMov")->recordset();
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), c.rows);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->field("NUMERO_DOC").Value().toInt(), c.first);
+    const db::Recordset::Ptr services = w->findChild<db::DataControl*>("DatSer")->recordset();
+    ASSERT_TRUE(services && services->isOpen());
+    EXPECT_EQ(services->RecordCount(), 0);
+    EXPECT_EQ(w->property("ElabNote").toString(), c.contrattoNote ? "Note" : "");
+    auto* documents = w->findChild<ui::ToolBands*>("ActiveBar31");
+    EXPECT_FALSE(documents->tool("Principale", "Preventivi Produz.")->enabled());
+    EXPECT_TRUE(documents->tool("Principale", "Commesse")->enabled());
+    EXPECT_TRUE(documents->tool("Principale", "Tickets")->enabled());
+    EXPECT_FALSE(mainTool("Contratti", "Contratti")->enabled());
+    auto* search = w->findChild<ui::MaskEdBox*>("MaskEdBox8");
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(search->hasFocus());
+    closeWindow(w);
+  }
+}
+
+struct AreaCase {
+  bool fastExe;
+  bool qrySelCF;
+  int rows;
+};
+
+TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelection) {
+  auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  for (const char* name : {"Gamma", "Alfa", "Beta"})
+    cn->Execute("INSERT INTO tbXContacts (CODICE, NOMINATIVO) VALUES (?, ?)",
+                {QString(name).left(1), QString(name)});
+  const std::vector<AreaCase> cases = {{false, true, 3}, {true, false, 3}, {true, true, 0}};
+  for (const AreaCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "FastExe " << c.fastExe << " QrySelCF " << c.qrySelCF);
+    core::session().FastExe = c.fastExe;
+    core::session().QrySelCF = c.qrySelCF;
+    ASSERT_EQ(open("ApriAreaCom"), 0) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmCCArea");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ui::Tag(w), "tbXContacts");
+    EXPECT_EQ(
+        w->findChild<ui::ToolBands*>("ActiveBarPrc")->tool("Principale", "Tabella")->listIndex(),
+        0);
+    EXPECT_TRUE(core::listWindow(w)->StrAdo0.startsWith("CODICE, NOMINATIVO, BLOCCATO, "));
+    EXPECT_TRUE(core::listWindow(w)->StrAdo0.endsWith(", CNSTNODOPO, CNSTNOTE"));
+    const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatF")->recordset();
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), c.rows);
+    if (c.rows > 0) {
+      rs->MoveFirst();
+      EXPECT_EQ(rs->field("NOMINATIVO").Value().toString(), "Alfa");
+    }
+    const db::Recordset::Ptr data = w->findChild<db::DataControl*>("DatData")->recordset();
+    ASSERT_TRUE(data && data->isOpen());
+    EXPECT_EQ(data->RecordCount(), 0);
+    EXPECT_TRUE(
+        w->findChild<ui::ToolBands*>("ActiveBar31")->tool("Principale", "Statistiche")->enabled());
+    EXPECT_FALSE(mainTool("Contratti", "Area")->enabled());
+    EXPECT_FALSE(mainTool("zToolbar1", "Area")->enabled());
+    EXPECT_TRUE(w->findChild<ui::MaskEdBox*>("MaskEdBox12")->hasFocus());
+    closeWindow(w);
+    EXPECT_TRUE(mainTool("Contratti", "Area")->enabled());
+  }
+}
+
 // ---- Placement ------------------------------------------------------------------------------
 
 TEST_P(OpenersTest, PlacementBoxCentresEveryPlacementWindowButTheTransportRegister) {
@@ -1015,10 +1161,10 @@ TEST_P(OpenersTest, OpenerIsAvailableOnlyWhileItsWindowIsRegistered) {
         "ApriRubrica",    "ApriSistemazioni", "ApriUtenti",    "ApriModuli",     "ApriConfigura",
         "ElabStampante",  "ApriContratti",    "GestPers",      "ApriSpecializz", "ApriStudi",
         "ApriModelliRis", "ApriAspettoMerci", "ApriCategorie", "ApriTipologie",  "ApriGruppiMerc",
-        "ApriMarche",     "ApriValute"})
+        "ApriMarche",     "ApriValute",       "ApriAreaCom"})
     EXPECT_TRUE(core::hasOpener(name)) << name;
   for (const char* name :
-       {"ApriAreaCom", "ApriPlanning", "ApriCRM", "ApriMandati", "ApriMandatiAtt", "ApriAutoStampe",
+       {"ApriPlanning", "ApriCRM", "ApriMandati", "ApriMandatiAtt", "ApriAutoStampe",
         "ApriEsportaDati", "ApriAggArchivi", "ApriTipiCause", "ApriLingue", "ApriConoscenze"}) {
     EXPECT_TRUE(core::registeredOpeners().contains(QString(name).toLower())) << name;
     EXPECT_FALSE(core::hasOpener(name)) << name << " has no window yet";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <vector>
 
 #include "tests/support/datacontrol_fixture.h"
 
@@ -112,6 +113,41 @@ TEST_P(DataControlTest, ModelShowsTheVisibleRowsAndSavesEdits) {
   dat->setRecordSource("SELECT * FROM tbDcTest");
   dat->Refresh();
   EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+}
+
+struct ErrorHandlersCase {
+  const char* name;
+  std::vector<bool> clears;  // one handler per entry, in connection order: clears the flag
+  bool boxWanted;            // reportError's answer
+};
+
+// The error event's flag: set when the handlers start, cleared by one that shows its own box;
+// the handlers run in order and each sees what the earlier ones left.
+TEST_P(DataControlTest, TheErrorEventTellsWhetherTheBoxIsStillWanted) {
+  const std::vector<ErrorHandlersCase> cases = {
+      {"no handler", {}, true},
+      {"a handler that leaves the flag", {false}, true},
+      {"a handler that shows its box", {true}, false},
+      {"a second handler after the box", {true, false}, false},
+  };
+  for (const ErrorHandlersCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataControl control(nullptr, "DatErr");
+    std::vector<bool> seen;
+    for (bool clears : c.clears)
+      QObject::connect(&control, &DataControl::error,
+                       [&seen, clears](int number, const QString& text, bool& showBox) {
+                         EXPECT_EQ(number, 3251);
+                         EXPECT_EQ(text, "refused");
+                         seen.push_back(showBox);
+                         if (clears) showBox = false;
+                       });
+    EXPECT_EQ(control.reportError(3251, "refused"), c.boxWanted);
+    ASSERT_EQ(seen.size(), c.clears.size());
+    if (!seen.empty()) {
+      EXPECT_TRUE(seen.front());
+    }
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(DataControlTest);
