@@ -209,7 +209,7 @@ class UsersTest : public ::testing::TestWithParam<Backend> {
 
 // ---- VerifAreaUt --------------------------------------------------------------------------
 
-struct AreaCase {
+struct UserAreaCase {
   const char* what;
   const char* user;
   int area;
@@ -221,7 +221,7 @@ struct AreaCase {
 TEST_P(UsersTest, AreaRightsAreReadFromTheUsersRowAtEveryCheck) {
   addUser("ROSSI", "", {1, 5});
   addUser("VERDI", "", {2});
-  const std::vector<AreaCase> cases = {
+  const std::vector<UserAreaCase> cases = {
       {"granted right", "ROSSI", 1, true, true, 0},
       {"granted right on a fresh connection", "ROSSI", 5, false, true, 0},
       {"refused right", "ROSSI", 2, true, false, 140},
@@ -232,7 +232,7 @@ TEST_P(UsersTest, AreaRightsAreReadFromTheUsersRowAtEveryCheck) {
       {"no area 13", "ROSSI", 13, true, false, -1},
       {"no area 0", "ROSSI", 0, true, false, -1},
   };
-  for (const AreaCase& c : cases) {
+  for (const UserAreaCase& c : cases) {
     ui::Dialogs::clearShown();
     logAs(c.user, numberOf(c.user));
     core::session().CnDitte =

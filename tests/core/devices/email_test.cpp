@@ -33,11 +33,6 @@ namespace {
 namespace ui = platform::ui;
 namespace fs = platform::fs;
 
-// Cases print as their names in test lists and failure messages.
-template <typename Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
 // Stands in for the desktop's programs: records every address it is asked to open.
 class OpenRecorder : public QObject {
   Q_OBJECT

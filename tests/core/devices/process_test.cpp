@@ -42,11 +42,6 @@ namespace ui = platform::ui;
 namespace fs = platform::fs;
 using core::ShellWaitOutcome;
 
-// Cases print as their names in test lists and failure messages.
-template <typename Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
 // A command that runs until the test lets it go: it reads a named pipe under `root` that no
 // one writes to, so it outlasts any wait, however slow or fast the machine is.
 QString heldPipe(const QString& root) { return root + QStringLiteral("/attesa"); }

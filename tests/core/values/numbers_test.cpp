@@ -57,17 +57,17 @@ TEST(ShortestDecimalTest, IsTheShortestRoundTripText) {
   EXPECT_EQ(core::ShortestDecimal(-3), "-3");
 }
 
-struct FormatCase {
+struct NumDecCase {
   const char* arg;
   int numDecD;
   int numDecQ;
   const char* expected;
 };
 
-class GestNumDecDTest : public ::testing::TestWithParam<FormatCase> {};
+class GestNumDecDTest : public ::testing::TestWithParam<NumDecCase> {};
 
 TEST_P(GestNumDecDTest, GivesThePriceAndQuantityFormats) {
-  const FormatCase& c = GetParam();
+  const NumDecCase& c = GetParam();
   core::Session& s = core::resetSession();
   s.NumDecD = c.numDecD;
   s.NumDecQ = c.numDecQ;
@@ -78,12 +78,12 @@ TEST_P(GestNumDecDTest, GivesThePriceAndQuantityFormats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GestNumDecDTest,
-    ::testing::Values(FormatCase{"*", 4, 2, "#,###.###0"}, FormatCase{"**", 4, 2, "#,###.#0"},
-                      FormatCase{"*", 2, 2, "#,###.#0"}, FormatCase{"*", 3, 2, "#,###.##0"},
-                      FormatCase{"*", 5, 2, "#,###.####0"}, FormatCase{"*", 6, 2, "#,###.#####0"},
-                      FormatCase{"*", 7, 2, "#,###.#0"}, FormatCase{"**", 2, 1, "#,###.0"},
-                      FormatCase{"**", 2, 3, "#,###.##0"}, FormatCase{"**", 2, 4, "#,###.###0"},
-                      FormatCase{"**", 2, 5, "#,###.#0"}));
+    ::testing::Values(NumDecCase{"*", 4, 2, "#,###.###0"}, NumDecCase{"**", 4, 2, "#,###.#0"},
+                      NumDecCase{"*", 2, 2, "#,###.#0"}, NumDecCase{"*", 3, 2, "#,###.##0"},
+                      NumDecCase{"*", 5, 2, "#,###.####0"}, NumDecCase{"*", 6, 2, "#,###.#####0"},
+                      NumDecCase{"*", 7, 2, "#,###.#0"}, NumDecCase{"**", 2, 1, "#,###.0"},
+                      NumDecCase{"**", 2, 3, "#,###.##0"}, NumDecCase{"**", 2, 4, "#,###.###0"},
+                      NumDecCase{"**", 2, 5, "#,###.#0"}));
 
 TEST(GestNumDecDTest, SingleBoxGetsQuantityFormatByBoundFieldOrTag) {
   core::Session& s = core::resetSession();

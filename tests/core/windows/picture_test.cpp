@@ -34,6 +34,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/backend.h"
+#include "tests/support/printers.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -44,11 +45,6 @@ namespace ui = platform::ui;
 namespace db = platform::db;
 namespace fs = platform::fs;
 namespace schema = platform::db::schema;
-
-// Cases print as their names in test lists and failure messages.
-template <typename Case>
-requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A picture window with the controls VisImmagine prepares, in the state a new instance has.
 struct PictureWindow {

@@ -9,8 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-// Readable values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/printers.h"
 
 namespace fs = platform::fs;
 

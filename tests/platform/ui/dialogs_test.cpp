@@ -14,8 +14,7 @@
 #include <functional>
 #include <optional>
 
-// Readable values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/printers.h"
 
 using namespace platform::ui;
 
