@@ -143,8 +143,12 @@ TEST_F(ExitStatusSqlite, FailedStartUpIsNonZeroAndACancelledLogInIsZero) {
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
     clean();
-    if (c.installed) install();
-    if (c.damage) c.damage();
+    if (c.installed) {
+      ASSERT_NO_FATAL_FAILURE(install());
+    }
+    if (c.damage) {
+      ASSERT_NO_FATAL_FAILURE(c.damage());
+    }
     const ProgramRun r = run({});
     ASSERT_TRUE(r.finished) << r.closed.join(" | ").toStdString();
     EXPECT_EQ(r.status, QProcess::NormalExit) << "not ended by a signal";
@@ -239,7 +243,7 @@ TEST_F(ExitStatusSqlite, SettingsFileThatIsNotOneIsRefusedAndChangesNothing) {
        {"window Login"}},
   };
   clean();
-  install();
+  ASSERT_NO_FATAL_FAILURE(install());
   const QString native = fs::nativePath(kSettingsFile);
   for (const SettingsCase& c : cases) {
     SCOPED_TRACE(c.name);
