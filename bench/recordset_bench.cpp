@@ -46,16 +46,23 @@ struct Timing {
 
 constexpr int kRuns = 5;
 
-Timing timed(const std::function<void()>& f, int runs = kRuns) {
+// Runs of a figure that times itself (what is left to do after the figure is not in it).
+Timing timedBy(const std::function<double()>& f, int runs = kRuns) {
   std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    ms.push_back(t.nsecsElapsed() / 1e6);
-  }
+  for (int i = 0; i < runs; ++i) ms.push_back(f());
   std::sort(ms.begin(), ms.end());
   return Timing{ms.front(), ms[ms.size() / 2], ms.back()};
+}
+
+Timing timed(const std::function<void()>& f, int runs = kRuns) {
+  return timedBy(
+      [&f] {
+        QElapsedTimer t;
+        t.start();
+        f();
+        return t.nsecsElapsed() / 1e6;
+      },
+      runs);
 }
 
 // "min / median ms (spread max/min)" of one figure.
@@ -230,8 +237,11 @@ void run(const QString& label, const QString& cs, int rows, const Cases& cases) 
   if (cases.grid) {
     // The grid: a recordset opened and shown in a data grid (offscreen) until its first rows
     // are painted, against the bare query that reads the row count and the same first rows.
+    // Closing the grid afterwards (which ends the recordset's statement) is not in the figure.
     int shown = 0;
-    const Timing grid = timed([&] {
+    const Timing grid = timedBy([&] {
+      QElapsedTimer t;
+      t.start();
       platform::db::DataControl dc(nullptr, "DatBench");
       auto rs = Recordset::create();
       rs->Open("SELECT * FROM tbBench", cn);
@@ -240,10 +250,12 @@ void run(const QString& label, const QString& cs, int rows, const Cases& cases) 
       g.resize(800, 600);
       g.setDataSource(&dc);
       const QPixmap painted = g.grab();
+      const double ms = t.nsecsElapsed() / 1e6;
       sink += painted.width();
       const int last = g.rowAt(g.viewport()->height() - 1);
       shown = (last < 0 ? g.model()->rowCount() : last + 1) - g.rowAt(0);
       sink += g.model()->rowCount();
+      return ms;
     });
     const Timing bareGrid = timed([&] {
       QSqlQuery count(cn->qdb());

@@ -23,6 +23,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <vector>
 
 #include "platform/db/catalogcreation.h"
@@ -314,6 +315,59 @@ Pool& pool() {
   return *p;
 }
 
+// ---- Readers with rows still to read ---------------------------------------------------------
+//
+// Keyed by the QtSql connection their statement runs on (a PostgreSQL session is shared by the
+// thread's connections to its database) and, on SQLite, by the files their connection reads.
+
+struct PendingEntry {
+  QString session;
+  QStringList files;
+  std::weak_ptr<PendingRead> reader;
+};
+std::vector<PendingEntry>& pendingReads() {
+  thread_local std::vector<PendingEntry> list;
+  return list;
+}
+
+// Makes the readers on `session` or over one of `files` read their rest; the first failure is
+// thrown once every one of them has read what it could.
+void finishReads(const QString& session, const QStringList& files) {
+  std::vector<PendingEntry>& list = pendingReads();
+  if (list.empty()) return;
+  std::vector<std::shared_ptr<PendingRead>> due;
+  for (auto it = list.begin(); it != list.end();) {
+    std::shared_ptr<PendingRead> r = it->reader.lock();
+    const bool hit = r && (it->session == session ||
+                           std::any_of(files.begin(), files.end(),
+                                       [&it](const QString& f) { return it->files.contains(f); }));
+    if (r && !hit) {
+      ++it;
+      continue;
+    }
+    if (r) due.push_back(std::move(r));
+    it = list.erase(it);
+  }
+  std::exception_ptr first;
+  for (const auto& r : due) {
+    try {
+      r->readRest();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+// The same where nothing can be thrown (a close): what failed keeps the rows read before.
+void finishReadsQuietly(const QString& session, const QStringList& files) {
+  try {
+    finishReads(session, files);
+  } catch (const std::exception& e) {
+    qWarning("Reading the rest of an open statement failed: %s", e.what());
+  }
+}
+
 // ---- PostgreSQL server sessions -------------------------------------------------------------
 //
 // Every catalog is a schema of one database, so the connections of a thread to that database
@@ -373,6 +427,7 @@ struct PgSession {
     return PQstatus(c) == CONNECTION_BAD;
   }
   void close() {
+    finishReadsQuietly(qtName, {});
     if (db.isOpen()) db.close();
     open = false;
     txOwner = nullptr;
@@ -591,6 +646,13 @@ struct Connection::Impl {
     return info.catalog.isEmpty() ? QStringLiteral("public") : info.catalog.trimmed().toLower();
   }
   int busyTimeoutMs() const { return qMax(1000, info.cmdTimeout * 1000); }
+  // SQLite: the files the connection reads (its catalog and the attached ones).
+  QStringList files() const {
+    if (backend() != Backend::SQLite || mainFile.isEmpty()) return {};
+    QStringList f = attached.values();
+    f.prepend(mainFile);
+    return f;
+  }
 
   // The transaction ended (txLevel is 0 already): tells whoever waits for its outcome.
   void transactionEnded(bool committed) {
@@ -743,7 +805,19 @@ ProviderErrors& Connection::Errors() { return d->errors; }
 int Connection::lockTimeoutSetups() const { return d->lockSetups; }
 QSqlDatabase& Connection::qdb() {
   if (d->open && d->backend() == Backend::PostgreSQL) d->usePg(*this);
+  finishPendingReads();
   return d->db;
+}
+void Connection::finishPendingReads() {
+  if (pendingReads().empty()) return;
+  finishReads(d->db.connectionName(), d->files());
+}
+void Connection::finishPendingReadsOf(const QString& nativeFile) {
+  const QString canonical = QFileInfo(nativeFile).canonicalFilePath();
+  finishReads(QString(), {canonical.isEmpty() ? nativeFile : canonical});
+}
+void Connection::keepPending(const std::shared_ptr<PendingRead>& reader) {
+  pendingReads().push_back(PendingEntry{d->db.connectionName(), d->files(), reader});
 }
 void Connection::setOwnSession(bool own) { d->ownSession = own; }
 quint64 Connection::sessionId() const {
@@ -757,12 +831,17 @@ namespace {
 
 // Runs a statement on the connection's database as it is (no scan, no translation).
 QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
-                       const QVariantList& params, bool forwardOnly) {
+                       const QVariantList& params, bool forwardOnly, bool stream = false) {
+  if (!pendingReads().empty()) {
+    c.finishPendingReads();
+    finishReads(db.connectionName(), {});  // a session being opened for the connection
+  }
   QSqlQuery q(db);
   // PostgreSQL: a forward-only query is read row by row from the server, and its remaining
   // rows are lost when another statement runs on the connection meanwhile (a loop that
-  // updates what it reads). Whole results are read instead.
-  q.setForwardOnly(forwardOnly && c.backend() == Backend::SQLite);
+  // updates what it reads). Whole results are read instead, unless the caller streams them
+  // and registers as a pending reader.
+  q.setForwardOnly(stream || (forwardOnly && c.backend() == Backend::SQLite));
   bool ok;
   if (params.isEmpty()) {
     ok = q.exec(sqlText);
@@ -1049,6 +1128,7 @@ void Connection::Impl::usePg(Connection& self) {
 }
 
 void Connection::Close() {
+  finishReadsQuietly(d->db.connectionName(), d->files());
   if (d->open && d->txLevel > 0 && d->db.isOpen() &&
       (d->backend() == Backend::SQLite || (d->pg && d->pg->txOwner == d.get()))) {
     QSqlQuery q(d->db);
@@ -1151,6 +1231,15 @@ void Connection::ensureAttached(const QString& catalog) {
 }
 
 QSqlQuery Connection::exec(const QString& sqlText, const QVariantList& params, bool forwardOnly) {
+  return run(sqlText, params, forwardOnly, false);
+}
+
+QSqlQuery Connection::stream(const QString& sqlText, const QVariantList& params) {
+  return run(sqlText, params, true, true);
+}
+
+QSqlQuery Connection::run(const QString& sqlText, const QVariantList& params, bool forwardOnly,
+                          bool stream) {
   if (!d->open)
     throw d->fail(DbErrorKind::Other,
                   QStringLiteral("Operation is not allowed when the object is closed."));
@@ -1221,7 +1310,7 @@ QSqlQuery Connection::exec(const QString& sqlText, const QVariantList& params, b
       }
     }
   }
-  return runStatement(*this, d->db, text, params, forwardOnly);
+  return runStatement(*this, d->db, text, params, forwardOnly, stream);
 }
 
 long Connection::Execute(const QString& sqlText, const QVariantList& params) {

@@ -75,6 +75,19 @@ class CatalogDirectory {
   static void clear();
 };
 
+// A reader that keeps a statement open with rows still to read (a recordset read in parts).
+// The reader reads the rest before anything runs that would disturb that statement: any
+// statement, transaction or close on the same server session (PostgreSQL drops the unread
+// rows of a streamed result; SQLite may show the connection's own later changes in an open
+// statement), and on SQLite any statement of another connection over one of the reader's
+// files (an open read holds the file's shared lock, which a writer would wait for).
+class PendingRead {
+ public:
+  virtual ~PendingRead() = default;
+  // Reads every row left. A failure is the reader's to report to its owner later.
+  virtual void readRest() = 0;
+};
+
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   using Ptr = std::shared_ptr<Connection>;
@@ -110,6 +123,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // whole result is read at once (never forward-only), so other statements may run on the
   // connection while the rows are read.
   QSqlQuery exec(const QString& sql, const QVariantList& params = {}, bool forwardOnly = true);
+  // Runs a query whose rows are read as they are needed: forward-only on both backends
+  // (PostgreSQL streams the rows from the server). Whoever keeps it open with rows unread
+  // registers as a PendingRead with keepPending() before anything else runs on the connection.
+  QSqlQuery stream(const QString& sql, const QVariantList& params = {});
+  // Registers a reader over a query this connection streamed (on its session and files now).
+  void keepPending(const std::shared_ptr<PendingRead>& reader);
+  // Makes the readers this connection's next statement would disturb read the rest. Every
+  // statement path of the connection does it, and so does qdb() for code that runs
+  // statements on the QtSql connection itself.
+  void finishPendingReads();
+  // The same for a statement that reaches a SQLite file without a connection (native path).
+  static void finishPendingReadsOf(const QString& nativeFile);
 
   void BeginTrans();
   void CommitTrans();
@@ -128,7 +153,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   int lockTimeoutSetups() const;
 
   // The QtSql connection the next statement runs on (PostgreSQL: the session the connection
-  // is bound to now, opened again when the server ended it).
+  // is bound to now, opened again when the server ended it). Pending readers that a
+  // statement on it would disturb have read their rest when it returns.
   QSqlDatabase& qdb();
   // Identity of the server session or file handle behind qdb(): statements prepared on one
   // are prepared again when it changes.
@@ -159,6 +185,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  private:
   Connection();
+  QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly, bool stream);
   struct Impl;
   std::unique_ptr<Impl> d;
 };

@@ -87,7 +87,7 @@ RecordsetModel::RecordsetModel(DataControl* control, QObject* parent)
 
 void RecordsetModel::reset() {
   beginResetModel();
-  rows_ = rs_ ? rs_->visibleRowCount() : 0;
+  rows_ = rs_ ? rs_->readRowCount() : 0;
   cols_ = rs_ && rs_->isOpen() ? rs_->fields().Count() : 0;
   // Captions set for the columns stay while the same fields are shown.
   if (!header_.isEmpty() && (!rs_ || rs_->fieldNames() != headerFields_)) header_.clear();
@@ -112,6 +112,13 @@ void RecordsetModel::attach() {
                         ++rows_;
                         endInsertRows();
                       })
+           << connect(r, &Recordset::rowsAppended, this,
+                      [this](int, int last) {
+                        if (last < rows_) return;
+                        beginInsertRows(QModelIndex(), rows_, last);
+                        rows_ = last + 1;
+                        endInsertRows();
+                      })
            << connect(r, &Recordset::rowRemoved, this,
                       [this](int row) {
                         beginRemoveRows(QModelIndex(), row, row);
@@ -126,6 +133,19 @@ void RecordsetModel::attach() {
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
+}
+
+bool RecordsetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && rs_ && rs_->hasUnreadRows();
+}
+
+void RecordsetModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid() || !rs_) return;
+  try {
+    rs_->readMoreRows();
+  } catch (const DbError& e) {
+    qWarning("RecordsetModel: %s", e.what());
+  }
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const {

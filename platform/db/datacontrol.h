@@ -59,13 +59,16 @@ class DataControl : public QObject {
 };
 
 // A table model over a data control's recordset, for grids: one column per field, one row
-// per visible row; the grid's current row follows the recordset and the other way round
-// through moveTo(). Edits write the field and save the row.
+// per visible row read so far (the rows grow as the recordset reads its statement's rest:
+// when the view asks for more, and while the event loop is idle); the grid's current row follows
+// the recordset and the other way round through moveTo(). Edits write the field and save the row.
 class RecordsetModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit RecordsetModel(DataControl* control, QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,

@@ -40,6 +40,8 @@ QString currentSchema(Connection& cn) { return schemaOf(cn.DefaultDatabase()); }
 class RawSqlite {
  public:
   RawSqlite(const QString& file, int flags) {
+    // A write would wait for the file's readers: the open statements of this process end first.
+    if (flags & SQLITE_OPEN_READWRITE) Connection::finishPendingReadsOf(file);
     rc_ = sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags, nullptr);
     if (rc_ == SQLITE_OK) sqlite3_busy_timeout(db_, 2000);
   }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -29,6 +31,12 @@ const QString kSource = QStringLiteral("Recordset");
 constexpr qint64 kFirstId = 16;
 
 constexpr int kErrOpen = 3705;  // operation not allowed when the object is open
+
+// Rows read at the open (a grid's first page and more), per chunk past the rows read, and per
+// turn of the idle event loop.
+constexpr size_t kFirstRows = 128;
+constexpr size_t kChunkRows = 4096;
+constexpr size_t kIdleRows = 2048;
 
 [[noreturn]] void throwClosed() {
   throw DbError(DbErrorKind::Other, err::ObjectClosed,
@@ -156,7 +164,11 @@ struct Stmt {
 }  // namespace
 
 // The rows of an opened statement, shared by a recordset and its clones.
-struct RowStore {
+//
+// While the statement still has rows (`reading`), every cursor over the store shows every row
+// in reading order (a filter, a sort and every change read the rest first), and rows read
+// later are appended to each cursor's view.
+struct RowStore : PendingRead {
   Connection::Ptr conn;  // null: disconnected, changes stay in memory
   std::shared_ptr<const Meta> meta;
   std::vector<Row> rows;
@@ -171,7 +183,38 @@ struct RowStore {
   QString delSql;
   quint64 session = 0;  // the connection's session the statements are prepared on
 
-  ~RowStore() { dropStatements(); }
+  // The statement whose rows are still read; null once every row is in `raw`.
+  std::unique_ptr<QSqlQuery> reading;
+  std::shared_ptr<RawRows> growing;  // raw, while it grows
+  sqlite3_stmt* stmt = nullptr;      // SQLite: its native statement, stepped directly
+  bool sqliteFirst = false;          // SQLite: the first row is still QtSql's to hand out
+  QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble;
+  QString readSql;
+  std::unique_ptr<QObject> idle;  // context of the idle reading
+  // Why the statement stopped before its end: thrown again at every read past the rows read.
+  std::shared_ptr<DbError> failure;
+
+  ~RowStore() override { dropStatements(); }
+
+  bool more() const { return reading != nullptr; }
+  // Read for another statement: a failure is the recordset's to report, at its next read.
+  void readRest() override {
+    try {
+      readUpTo(SIZE_MAX);
+    } catch (const DbError&) {
+    }
+  }
+  // Reads until `count` rows are read or the statement ends.
+  void readUpTo(size_t count);
+  bool nextRow();
+  void endReading() {
+    reading.reset();
+    growing.reset();
+    stmt = nullptr;
+  }
+  void rowsCame(size_t before);
+  // Reads a chunk whenever the event loop is idle, until the statement ends.
+  void readWhenIdle();
 
   bool asRead(int idx) const {
     return rows[size_t(idx)].v.isEmpty() && raw && size_t(idx) < raw->count();
@@ -306,7 +349,30 @@ class Cursor {
   }
   bool eof() const {
     requireOpen();
+    if (!hole && pos >= size()) ensure(pos);
     return !hole && (pos >= size() || view.isEmpty());
+  }
+
+  // Reads the statement's rest, or up to view position p (a chunk at least).
+  void complete() const {
+    if (!store) return;
+    if (store->failure) throw *store->failure;
+    if (store->more()) store->readUpTo(SIZE_MAX);
+  }
+  void ensure(long p) const {
+    if (!store || p < size()) return;
+    if (store->failure) throw *store->failure;
+    if (!store->more()) return;
+    store->readUpTo(std::max(size_t(p) + 1, store->raw->count() + kChunkRows));
+  }
+  // Rows [first, end) were read: the view (every row in reading order) shows them too.
+  void rowsRead(int first, int end) {
+    for (int i = first; i < end; ++i) view.append(i);
+    if (inverseValid) {
+      inverse.resize(end, -1);
+      for (int i = first; i < end; ++i) inverse[i] = i;
+    }
+    Q_EMIT q_->rowsAppended(first, end - 1);
   }
 
   void attach(std::shared_ptr<RowStore> s) {
@@ -439,12 +505,14 @@ class Cursor {
   }
   void moveLast() {
     beforeMove();
+    complete();
     moved(size() - 1, adRsnMoveLast);
   }
   void moveNext() {
     requireOpen();
     if (!hole && eof()) throwNoCurrent();
     beforeMove();
+    ensure(hole ? pos : pos + 1);
     moved(hole ? pos : pos + 1, adRsnMoveNext);
   }
   void movePrevious() {
@@ -464,7 +532,10 @@ class Cursor {
       const qlonglong n = start.toLongLong(&ok);
       if (!ok) throwInvalidBookmark();
       if (n == adBookmarkFirst) return 0;
-      if (n == adBookmarkLast) return size() - 1;
+      if (n == adBookmarkLast) {
+        complete();
+        return size() - 1;
+      }
       if (n != adBookmarkCurrent) return posOfBookmark(start);
     }
     *isCurrent = true;
@@ -487,6 +558,7 @@ class Cursor {
     else
       target = base + n;
     if (fromHole && n == 0) target = base;
+    ensure(target);
     moved(int(std::clamp<long>(target, -1, size())), adRsnMove);
   }
 
@@ -499,6 +571,7 @@ class Cursor {
   }
   void setAbsolutePosition(long p) {
     requireOpen();
+    ensure(p - 1);
     if (p < 1 || p > size())
       throw DbError(DbErrorKind::Other, criteria::InvalidArgument,
                     QStringLiteral("The position %1 is out of range.").arg(p), kSource);
@@ -565,6 +638,7 @@ class Cursor {
   void addNew() {
     requireOpen();
     checkWritable(-1);
+    complete();  // a new row follows every row read
     if (editMode != adEditNone) update();
     addPrevPos = pos;
     addPrevHole = hole;
@@ -770,6 +844,7 @@ class Cursor {
   void update() {
     requireOpen();
     if (editMode == adEditNone) return;
+    complete();  // the write runs on the connection
     const bool adding = editMode == adEditAdd;
     if (store->conn) {
       // Only a save inside a transaction can be undone later, by its rollback.
@@ -897,6 +972,7 @@ class Cursor {
   void deleteRow() {
     requireCurrent();
     checkWritable(-1);
+    complete();
     if (editMode == adEditAdd) {
       dropPendingRow();
       pos = size();
@@ -965,43 +1041,6 @@ class Cursor {
 
   // --- reading ------------------------------------------------------------------------
 
-  // Rows that QtSql reads: each value is kept as QtSql made it.
-  static void readRows(QSqlQuery& q, int n, RawRows& raw) {
-    while (q.next()) {
-      if (n == 0) raw.addEmptyRow();
-      for (int i = 0; i < n; ++i) raw.addBoxed(q.value(i));
-    }
-  }
-
-  // QSQLite steps its statement once in exec() and hands that row out on the first next();
-  // the rows after it are read straight from the same statement, which spares QtSql's
-  // per-row value cache. Values are kept as the statement gives them (numbers, and texts and
-  // blobs as bytes) and made into QVariants, as QSQLite makes them, when they are read.
-  static void readSqliteRows(QSqlQuery& q, int n, Connection& conn, const QString& sql,
-                             RawRows& raw) {
-    if (!q.next()) return;
-    if (n == 0) raw.addEmptyRow();
-    for (int i = 0; i < n; ++i) raw.addBoxed(q.value(i));
-    sqlite3_stmt* stmt = statementOf(q);
-    if (!stmt || sqlite3_data_count(stmt) != n) {
-      readRows(q, n, raw);  // not positioned as expected: let QtSql read the rest
-      return;
-    }
-    const QSql::NumericalPrecisionPolicy precision = q.numericalPrecisionPolicy();
-    for (;;) {
-      const int rc = sqlite3_step(stmt);
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
-        throw conn.translate(QSqlError(QStringLiteral("Unable to fetch row"), msg,
-                                       QSqlError::ConnectionError, QString::number(rc)),
-                             sql);
-      }
-      if (n == 0) raw.addEmptyRow();
-      for (int i = 0; i < n; ++i) keepSqliteValue(stmt, i, precision, raw);
-    }
-  }
-
   // A column of the statement's current row, kept for the value QSQLite would give (Null as
   // a null text; ASCII text straight from the stored UTF-8, which is the same characters,
   // any other text as SQLite converts it to UTF-16).
@@ -1048,29 +1087,35 @@ class Cursor {
     }
   }
 
+  // Runs the statement and reads its first rows (every row when `whole`); the statement stays
+  // open for the rest, registered with the connection as a pending reader.
   static std::shared_ptr<RowStore> read(const QString& sql, const QVariantList& params,
                                         const Connection::Ptr& conn,
-                                        std::shared_ptr<const Meta> meta) {
+                                        std::shared_ptr<const Meta> meta, bool whole) {
     auto st = std::make_shared<RowStore>();
     st->conn = conn;
-    QSqlRecord rec;
-    std::shared_ptr<RawRows> raw;
-    {
-      QSqlQuery q = conn->exec(sql, params, true);
-      rec = q.record();
-      const int n = rec.count();
-      raw = std::make_shared<RawRows>(n);
-      if (conn->backend() == Backend::SQLite)
-        readSqliteRows(q, n, *conn, sql, *raw);
-      else
-        readRows(q, n, *raw);
+    st->reading = std::make_unique<QSqlQuery>(conn->stream(sql, params));
+    const QSqlRecord rec = st->reading->record();
+    auto raw = std::make_shared<RawRows>(rec.count());
+    st->raw = raw;
+    st->growing = std::move(raw);
+    st->readSql = sql;
+    st->precision = st->reading->numericalPrecisionPolicy();
+    st->sqliteFirst = conn->backend() == Backend::SQLite;
+    st->readUpTo(whole ? SIZE_MAX : kFirstRows);
+    // Anything the analysis runs on the connection reads the rest first.
+    if (st->more()) conn->keepPending(st);
+    if (!meta) {
+      bool typesPending = false;
+      auto made = analyse(sql, rec, *conn, *st->raw, &typesPending);
+      if (typesPending && st->more()) {
+        // A column's type is that of its first value: find it among all the rows.
+        st->readRest();
+        made = analyse(sql, rec, *conn, *st->raw, nullptr);
+      }
+      meta = std::move(made);
     }
-    const qint64 count = qint64(raw->count());
-    st->rows.resize(size_t(count));
-    for (qint64 i = 0; i < count; ++i) st->rows[size_t(i)].id = kFirstId + i;
-    st->nextId = kFirstId + count;
-    st->meta = meta ? std::move(meta) : analyse(sql, rec, *conn, *raw);
-    st->raw = std::move(raw);
+    st->meta = std::move(meta);
     return st;
   }
 
@@ -1106,7 +1151,7 @@ class Cursor {
       throw DbError(DbErrorKind::Other, err::ObjectClosed,
                     QStringLiteral("The recordset has no connection."), kSource);
     const QString sqlText = expandSource(src);
-    auto st = read(sqlText, p, conn, nullptr);
+    auto st = read(sqlText, p, conn, nullptr, false);
     source = sqlText;
     params = p;
     cursorType = cursor;
@@ -1117,6 +1162,7 @@ class Cursor {
     attach(std::move(st));
     rebuildView();
     pos = 0;
+    store->readWhenIdle();
     Q_EMIT q_->rowsReset();
     Q_EMIT q_->moveComplete(adRsnMove);
   }
@@ -1161,8 +1207,10 @@ class Cursor {
   void requery() {
     requireOpen();
     if (editMode != adEditNone) update();
+    if (store->more()) store->readRest();
     if (store->conn) {
-      auto fresh = read(source, params, store->conn, store->meta);
+      // Bookmarks are carried over by key: every row of the new reading is needed.
+      auto fresh = read(source, params, store->conn, store->meta, true);
       carryIds(*fresh, *store);
       attach(std::move(fresh));
     }
@@ -1175,6 +1223,7 @@ class Cursor {
   void resync() {
     requireCurrent();
     if (!store->conn) return;
+    complete();
     const Meta& m = meta();
     if (m.keyCols.isEmpty() || m.table.isEmpty())
       throw DbError::notUpdatable(
@@ -1206,6 +1255,7 @@ class Cursor {
 
   void find(const QString& text, long skip, int direction, const QVariant& start) {
     requireOpen();
+    complete();
     const criteria::Criteria c = criteria::Criteria::parse(text, columnOf(), true);
     bool fromHole = false, isCurrent = false;
     int p = startPosition(start, &fromHole, &isCurrent);
@@ -1232,6 +1282,7 @@ class Cursor {
 
   void setFilter(const QString& text) {
     requireOpen();
+    complete();
     criteria::Criteria c = criteria::Criteria::parse(text, columnOf(), false);
     if (editMode != adEditNone) update();
     filter = std::move(c);
@@ -1243,6 +1294,7 @@ class Cursor {
 
   void setSort(const QString& text) {
     requireOpen();
+    complete();
     QVector<criteria::SortKey> keys = criteria::parseSort(text, columnOf());
     if (editMode != adEditNone) update();
     const int current = onRow() ? view[pos] : -1;
@@ -1256,6 +1308,7 @@ class Cursor {
   }
 
   QVariant valueAt(int visibleRow, int column) const {
+    ensure(visibleRow);
     if (!store || visibleRow < 0 || visibleRow >= size()) return QVariant();
     if (visibleRow == pos && !hole && editMode != adEditNone) return edit.value(column);
     return store->value(view[visibleRow], column);
@@ -1265,6 +1318,83 @@ class Cursor {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+
+bool RowStore::nextRow() {
+  const int n = growing->columns();
+  if (stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) {
+      const QString msg = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+      throw conn->translate(QSqlError(QStringLiteral("Unable to fetch row"), msg,
+                                      QSqlError::ConnectionError, QString::number(rc)),
+                            readSql);
+    }
+    if (n == 0) growing->addEmptyRow();
+    for (int i = 0; i < n; ++i) Cursor::keepSqliteValue(stmt, i, precision, *growing);
+    return true;
+  }
+  if (!reading->next()) {
+    if (reading->lastError().isValid()) throw conn->translate(reading->lastError(), readSql);
+    return false;
+  }
+  if (n == 0) growing->addEmptyRow();
+  for (int i = 0; i < n; ++i) growing->addBoxed(reading->value(i));
+  if (sqliteFirst) {
+    // QSQLite steps its statement once in exec() and hands that row out on the first next();
+    // the rows after it are read straight from the same statement, which spares QtSql's
+    // per-row value cache. Values are kept as the statement gives them (numbers, and texts
+    // and blobs as bytes) and made into QVariants, as QSQLite makes them, when they are read.
+    sqliteFirst = false;
+    stmt = statementOf(*reading);
+    if (stmt && sqlite3_data_count(stmt) != n) stmt = nullptr;  // QtSql reads the rest
+  }
+  return true;
+}
+
+void RowStore::readUpTo(size_t count) {
+  if (!reading) return;
+  const size_t before = raw->count();
+  try {
+    bool ended = false;
+    while (growing->count() < count) {
+      if (!nextRow()) {
+        ended = true;
+        break;
+      }
+    }
+    if (ended) endReading();
+  } catch (const DbError& e) {
+    failure = std::make_shared<DbError>(e);
+    endReading();
+    rowsCame(before);
+    throw;
+  }
+  rowsCame(before);
+}
+
+void RowStore::rowsCame(size_t before) {
+  const size_t now = raw->count();
+  if (now <= before) return;
+  rows.resize(now);
+  for (size_t i = before; i < now; ++i) rows[i].id = kFirstId + qint64(i);
+  nextId = kFirstId + qint64(now);
+  const QList<Cursor*> list = cursors;
+  for (Cursor* c : list) c->rowsRead(int(before), int(now));
+}
+
+void RowStore::readWhenIdle() {
+  if (!reading || !QCoreApplication::instance()) return;
+  if (!idle) idle = std::make_unique<QObject>();
+  QTimer::singleShot(0, idle.get(), [this] {
+    try {
+      readUpTo(raw->count() + kIdleRows);
+    } catch (const DbError&) {
+      return;  // kept in `failure`, for the recordset's next read
+    }
+    readWhenIdle();
+  });
+}
 
 struct Recordset::Impl : Cursor {
   explicit Impl(Recordset* q) : Cursor(q) {}
@@ -1311,6 +1441,7 @@ void Recordset::Move(long numRecords, const QVariant& start) { d->move(numRecord
 
 long Recordset::RecordCount() const {
   d->requireOpen();
+  d->complete();
   return d->size();
 }
 long Recordset::AbsolutePosition() const { return d->absolutePosition(); }
@@ -1402,6 +1533,7 @@ Recordset::Ptr Recordset::Clone() {
 
 Recordset::Ptr Recordset::disconnectedCopy() const {
   d->requireOpen();
+  d->complete();
   auto st = std::make_shared<RowStore>();
   const RowStore& src = *d->store;
   st->meta = src.meta;
@@ -1433,13 +1565,22 @@ Recordset::Ptr Recordset::disconnectedCopy() const {
 
 void Recordset::disconnect() {
   d->requireOpen();
+  d->complete();
   d->store->dropStatements();
   d->store->conn.reset();
 }
 
 bool Recordset::isDisconnected() const { return d->store && !d->store->conn; }
 
-int Recordset::visibleRowCount() const { return d->store ? d->size() : 0; }
+int Recordset::visibleRowCount() const {
+  d->complete();
+  return d->store ? d->size() : 0;
+}
+int Recordset::readRowCount() const { return d->store ? d->size() : 0; }
+bool Recordset::hasUnreadRows() const { return d->store && d->store->more(); }
+void Recordset::readMoreRows() {
+  if (d->store) d->ensure(d->size());
+}
 QVariant Recordset::valueAt(int visibleRow, int column) const {
   return d->valueAt(visibleRow, column);
 }

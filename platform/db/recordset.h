@@ -5,12 +5,18 @@
 // "NOME LIKE 'AB*'"), Bookmark, Clone, RecordCount, AbsolutePosition, Filter, Sort and
 // disconnected copies.
 //
-// Membership is fixed when the recordset is opened: the rows are read once and kept; Requery
-// reads them again. A recordset over one table writes back through the table's declared key
-// (schema registry, else the table's primary key); the key the database assigns is in the
-// row right after Update of an AddNew. A recordset over a join, a grouping or a union is
-// read-only: writes throw DbError NotUpdatable. Moving away from a row being edited saves it,
-// as ADO does. Reading a field with no current row throws DbError RecordGone (3021).
+// Membership is fixed when the recordset is opened: its rows are the result of the one
+// statement it ran (one statement, one snapshot on both backends), read once and kept;
+// Requery reads them again. The first rows are read at the open; the statement stays open
+// for the rest, which is read as it is needed (a move past the rows read, RecordCount,
+// MoveLast, Find, Filter, Sort, AddNew, a write), in chunks while the event loop is idle,
+// and in full before anything else runs on the connection's session (or, on SQLite, before
+// any statement over the same file): see PendingRead. A recordset over one table writes back
+// through the table's declared key (schema registry, else the table's primary key); the key the
+// database assigns is in the row right after Update of an AddNew. A recordset over a join, a
+// grouping or a union is read-only: writes throw DbError NotUpdatable. Moving away from a row being
+// edited saves it, as ADO does. Reading a field with no current row throws DbError RecordGone
+// (3021).
 //
 // Record locks: every update or delete of an existing row asks the write guard (installed by
 // the lock procedures) first, so a row another workstation or window holds is refused at once
@@ -222,8 +228,13 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   bool isDisconnected() const;
 
   // For models and grids: the rows as they are visible (after filter and sort).
-  int visibleRowCount() const;
-  QVariant valueAt(int visibleRow, int column) const;
+  int visibleRowCount() const;                         // every row: the rest is read first
+  QVariant valueAt(int visibleRow, int column) const;  // reads up to the row when needed
+  // The visible rows read so far, and whether the statement has more; readMoreRows reads
+  // the next chunk (rowsAppended tells the rows that came).
+  int readRowCount() const;
+  bool hasUnreadRows() const;
+  void readMoreRows();
   int currentVisibleRow() const;  // -1 at BOF/EOF
   void moveToVisibleRow(int visibleRow);
 
@@ -236,6 +247,8 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   void rowChanged(int visibleRow);
   void rowInserted(int visibleRow);
   void rowRemoved(int visibleRow);
+  // Rows read from the statement after the open, added at the end of the visible rows.
+  void rowsAppended(int firstVisibleRow, int lastVisibleRow);
 
  private:
   Recordset();

@@ -345,10 +345,11 @@ void give(void* block) {
 }  // namespace blockpool
 
 std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connection& conn,
-                              const RawRows& rows) {
+                              const RawRows& rows, bool* typesPending) {
   auto meta = std::make_shared<Meta>();
   const bool pg = conn.backend() == Backend::PostgreSQL;
   const int n = rec.count();
+  std::vector<bool> unseen(size_t(n), false);  // the data would tell the type: no value yet
   for (int i = 0; i < n; ++i) {
     FieldMeta f;
     f.name = rec.fieldName(i);
@@ -360,10 +361,12 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
     f.type = fromMetaType(qf.metaType().id());
     if (!pg && (f.type == FieldType::Text || f.type == FieldType::Unknown)) {
       // SQLite reports the declared type only for a few spellings: look at the data.
+      unseen[size_t(i)] = true;
       for (size_t r = 0, count = rows.count(); r < count; ++r) {
         const int id = rows.typeId(r, i);
         if (id == 0) continue;
         f.type = fromMetaType(id);
+        unseen[size_t(i)] = false;
         break;
       }
     }
@@ -371,9 +374,13 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
     meta->addField(std::move(f));
   }
 
+  const auto pending = [&]() {
+    if (typesPending) *typesPending = std::find(unseen.begin(), unseen.end(), true) != unseen.end();
+  };
   const SingleTable st = analyseStatement(sql);
   if (!st.why.isEmpty()) {
     meta->readOnlyWhy = st.why;
+    pending();
     return meta;
   }
   const QString family =
@@ -384,11 +391,15 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
 
   auto resolve = [&](const QString& column, const QString& spelling, FieldType type, int size,
                      const schema::Column* declared) {
-    for (FieldMeta& f : meta->fields) {
+    for (int i = 0; i < meta->fields.size(); ++i) {
+      FieldMeta& f = meta->fields[i];
       if (!f.baseColumn.isEmpty() || f.name.compare(column, Qt::CaseInsensitive) != 0) continue;
       f.baseColumn = column;
       f.sqlColumn = quoteIdent(spelling);
-      if (type != FieldType::Unknown) f.type = type;
+      if (type != FieldType::Unknown) {
+        f.type = type;
+        unseen[size_t(i)] = false;
+      }
       if (size > 0) f.size = size;
       if (declared) {
         f.identity = declared->type == schema::ColType::Identity;
@@ -415,6 +426,7 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
   }
   if (key.isEmpty()) {
     meta->readOnlyWhy = QStringLiteral("the table %1 has no known key").arg(st.bare);
+    pending();
     return meta;
   }
   for (const QString& k : key) {
@@ -428,6 +440,7 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
     if (col < 0) {
       meta->readOnlyWhy =
           QStringLiteral("the key field %1 is not among the recordset's fields").arg(k);
+      pending();
       return meta;
     }
     meta->keyCols.append(col);
@@ -449,6 +462,7 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
     meta->returningCols.append(i);
   }
   meta->returning = ret.join(QStringLiteral(", "));
+  pending();
   return meta;
 }
 

@@ -336,8 +336,9 @@ struct ColumnInfo {
 QVector<ColumnInfo> introspect(Connection& conn, const QString& catalog, const QString& bare);
 
 // Fields of a statement's result and whether (and how) its rows can be written back. `rows`
-// are the rows read, used where SQLite reports no column type.
+// are the rows read, used where SQLite reports no column type; `typesPending` (when given)
+// tells whether a field's type waits for a row with a value there.
 std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connection& conn,
-                              const RawRows& rows);
+                              const RawRows& rows, bool* typesPending);
 
 }  // namespace platform::db::detail

@@ -120,6 +120,12 @@ class DataGridModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : int(grid_->cols_.size());
   }
+  bool canFetchMore(const QModelIndex& parent) const override {
+    return !parent.isValid() && source_ && source_->canFetchMore(QModelIndex());
+  }
+  void fetchMore(const QModelIndex& parent) override {
+    if (!parent.isValid() && source_) source_->fetchMore(QModelIndex());
+  }
 
   const DataGridColumn* column(int col) const {
     return col >= 0 && col < int(grid_->cols_.size()) ? grid_->cols_[size_t(col)].get() : nullptr;
@@ -550,7 +556,7 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
   if (!syncing_ && current.isValid() && current.row() != previous.row()) {
     const Recordset::Ptr rs = recordset();
     // While rows are being removed the view may name a row the recordset no longer has.
-    if (rs && rs->isOpen() && current.row() < rs->visibleRowCount()) {
+    if (rs && rs->isOpen() && current.row() < rs->readRowCount()) {
       try {
         QScopedValueRollback<bool> guard(syncing_, true);
         rs->moveToVisibleRow(current.row());

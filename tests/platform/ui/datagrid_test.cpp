@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -150,7 +151,10 @@ TEST_P(DataGridTest, OverManyRowsOnlyTheCellsShownAreMade) {
   });
   grid->setDataSource(dat.get());
   show();
-  ASSERT_EQ(grid->model()->rowCount(), rows);
+  // The first page is painted from the first rows read; the rest is read afterwards.
+  const Recordset::Ptr rs = dat->recordset();
+  EXPECT_LT(grid->model()->rowCount(), rows);
+  EXPECT_TRUE(rs->hasUnreadRows());
   grid->grab();
   const int page = grid->rowAt(grid->viewport()->height() - 1) + 1;
   ASSERT_GT(page, 0);
@@ -158,6 +162,10 @@ TEST_P(DataGridTest, OverManyRowsOnlyTheCellsShownAreMade) {
   const long bound = 4L * (page + 1) * grid->Columns().Count();
   EXPECT_GT(made, 0);
   EXPECT_LE(made, bound) << page << " rows shown";
+  // While the event loop is idle the rest is read, and the grid grows to every row.
+  QDeadlineTimer readBound(20000);
+  while (rs->hasUnreadRows() && !readBound.hasExpired()) QCoreApplication::processEvents();
+  ASSERT_EQ(grid->model()->rowCount(), rows);
   made = 0;
   grid->scrollToBottom();
   grid->grab();
