@@ -279,11 +279,12 @@ void drop(Connection& cn, const QString& catalog) {
     throw opsError(DbErrorKind::Other, QStringLiteral("Cannot remove \"%1\".").arg(file));
 }
 
-void backup(Connection& cn, const QString& catalog, const QString& bakFile) {
+void backup(Connection& cn, const QString& catalog, const QString& bakFile,
+            const QString& dataFile) {
   const QString up = checkedCatalog(catalog);
   QFile::remove(bakFile);
   if (cn.backend() == Backend::SQLite) {
-    const QString file = catalogFile(up);
+    const QString file = dataFile.isEmpty() ? catalogFile(up) : dataFile;
     if (file.isEmpty() || !QFileInfo(file).isFile())
       throw opsError(DbErrorKind::NetworkFailure,
                      QStringLiteral("The database %1 does not exist.").arg(up));

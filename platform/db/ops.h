@@ -69,8 +69,10 @@ void reseed(Connection& cn, const QString& table, const QString& column, qint64 
 // Removes the catalog's storage.
 void drop(Connection& cn, const QString& catalog);
 
-// Writes the catalog into `bakFile` (native path, replaced when present).
-void backup(Connection& cn, const QString& catalog, const QString& bakFile);
+// Writes the catalog into `bakFile` (native path, replaced when present). SQLite: `file`
+// (native) names the catalog's data file when it is not the installation's.
+void backup(Connection& cn, const QString& catalog, const QString& bakFile,
+            const QString& file = QString());
 // Replaces (or creates) the catalog `target` with the content of `bakFile`, written by
 // backup() of the catalog `source`. SQLite: `targetFile` (native) names the file to write
 // when the target is not a catalog of this installation.

@@ -564,6 +564,26 @@ TEST_P(DbOpsTest, CopiaDBsRestoresUnderTheNameTheModeGives) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
+// SQLite: the target folder is where the restored data file goes, under the catalog's file
+// name; the installation's own file of the target is not touched.
+TEST_P(DbOpsTest, CopiaDBsWritesTheTargetIntoTheTargetFolder) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "a catalog of the server has no folder";
+  const QString folder = "C:\\VADIZA\\ARCHIVIO\\";
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", folder, "CLIENTI", backupTarget, mode), 0);
+  EXPECT_EQ(mode, "CLIENTI002");
+  auto archived = db::Connection::create();
+  archived->Open(inst->connectionString(folder + "CLIENTI.mdf"));
+  QSqlQuery q = archived->exec("SELECT NOMINATIVO FROM tbClienti ORDER BY CODICE");
+  QStringList rows;
+  while (q.next()) rows << q.value(0).toString();
+  EXPECT_EQ(rows, QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_FALSE(exists("CLIENTI002"));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
 TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
   QString source = "ARTICOLI007";
   QString mode;
@@ -597,6 +617,94 @@ TEST_P(DbOpsTest, CatalogsMadeByTheOperationsAreForTheOwnerOnly) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
+// ---- copy onto another installation ------------------------------------------------------
+
+// The names of company 001's customers in a catalog of another installation.
+QStringList otherNames(const testsupport::OtherInstallation& other) {
+  auto cn = other.open(other.base() + "DITTE\\DITTA001\\CLIENTI.mdf");
+  QSqlQuery q = cn->exec("SELECT NOMINATIVO FROM tbClienti ORDER BY CODICE");
+  QStringList out;
+  while (q.next()) out << q.value(0).toString();
+  return out;
+}
+
+struct CopyOtherCase {
+  const char* name;
+  int mode;
+  bool otherWorkstationCut;  // PostgreSQL: the target installation's workstation in CLIENTI
+};
+
+// The copy reaches the other installation through its shared TEMP folder and replaces its
+// catalog; the restricted mode cuts that installation's other workstations first.
+TEST_P(DbOpsTest, CopiaDBsSSCopiesOntoAnotherInstallation) {
+  const bool pg = GetParam() == Backend::PostgreSQL;
+  const std::vector<CopyOtherCase> cases = {
+      {"plain restore", 0, false},
+      {"restore in restricted use", -1, true},
+  };
+  for (const CopyOtherCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    testsupport::OtherInstallation other(GetParam(), 'D');
+    const QString clientiThere = other.base() + "DITTE\\DITTA001\\CLIENTI.mdf";
+    other.open(clientiThere)
+        ->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+    auto anna = other.open(clientiThere, "ANNA", "WS-B");
+    QSqlQuery pidOfAnna = pg ? anna->exec("SELECT pg_backend_pid()") : QSqlQuery();
+    const qint64 pidAnna = pg && pidOfAnna.next() ? pidOfAnna.value(0).toLongLong() : 0;
+    pidOfAnna.finish();
+    if (!pg) anna->Close();  // SQLite: another process's file would refuse the copy
+
+    EXPECT_EQ(core::S10_CopiaDBsSS(
+                  "CLIENTI", "CLIENTI", other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
+                  other.base() + "CONDIVISA", other.base() + "DITTE\\DITTA001\\", 0, c.mode, 0),
+              0);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(platform::fs::fileExists(other.base() + "CONDIVISA\\TEMP\\CLIENTI.bak"));
+    EXPECT_EQ(otherNames(other), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+    EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+    if (pg) {
+      auto own = workstation("ADMIN", "WS01");
+      auto annaAlive = [&] {
+        QSqlQuery q = own->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pidAnna});
+        return q.next() && q.value(0).toInt() == 1;
+      };
+      if (c.otherWorkstationCut)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !annaAlive(); }, 10000));
+      else
+        EXPECT_TRUE(annaAlive());
+    }
+    anna.reset();
+  }
+}
+
+// A backup file that cannot be placed in the other installation's shared folder stops the
+// copy with its step shown, and the target stays as it was.
+TEST_P(DbOpsTest, CopiaDBsSSFailsWhenTheCopyDoesNotArrive) {
+  testsupport::OtherInstallation other(GetParam(), 'D');
+  const QString clientiThere = other.base() + "DITTE\\DITTA001\\CLIENTI.mdf";
+  other.open(clientiThere)
+      ->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+  {
+    // The shared folder's place holds a file: nothing can be copied into it.
+    QFile blocker(platform::fs::nativePath(other.base() + "BLOCCATA"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  for (const int mode : {0, -1}) {
+    SCOPED_TRACE(mode);
+    platform::ui::Dialogs::clearShown();
+    EXPECT_EQ(core::S10_CopiaDBsSS(
+                  "CLIENTI", "CLIENTI", other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
+                  other.base() + "BLOCCATA", other.base() + "DITTE\\DITTA001\\", 0, mode, 0),
+              -1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(
+        boxes().front().text.contains("Sect. (S10-CopiaDBsSS) Copying database(s) ... (CLIENTI)"))
+        << boxes().front().text.toStdString();
+    EXPECT_EQ(otherNames(other), QStringList{"NERI"});
+  }
+}
+
 // ---- exclusive use -----------------------------------------------------------------------
 
 TEST_P(DbOpsTest, BloccaDBsCheckSeesOnlyOtherWorkstations) {
@@ -606,10 +714,13 @@ TEST_P(DbOpsTest, BloccaDBsCheckSeesOnlyOtherWorkstations) {
   QString catalog = "CLIENTI";
   EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 0), 0);
 
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+
+  // Another workstation is named with its host and login.
   auto cnB = workstation("ANNA", "WS-B");
   core::lockRegistryFor(cnB);  // the other workstation is running now
   EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 0), -1);
-  EXPECT_TRUE(boxTexts().isEmpty());
+  EXPECT_EQ(boxTexts(), QStringList{"M136\r\n[CLIENTI]\r\nWS-B (ANNA)"});
 }
 
 TEST_P(DbOpsTest, BloccaDBsOnMissingCatalog) {
@@ -684,8 +795,11 @@ TEST_P(DbOpsTest, BloccaDBsConcernsOnlyTheSessionsOfTheCatalog) {
   QString articoli = "ARTICOLI";
   EXPECT_EQ(core::S10_BloccaDBs(clienti, company("002"), 0), 0);
   EXPECT_EQ(clienti, "CLIENTI002");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   EXPECT_EQ(core::S10_BloccaDBs(articoli, company("002"), 0), -1);
   EXPECT_EQ(articoli, "ARTICOLI002");
+  EXPECT_EQ(boxTexts(), QStringList{"M136\r\n[ARTICOLI002]\r\nWS-B (ANNA)"});
+  platform::ui::Dialogs::clearShown();
   EXPECT_EQ(core::S10_BloccaDBs(clienti, company("002"), 1), 0);
   EXPECT_TRUE(alive());
   EXPECT_EQ(core::S10_BloccaDBs(articoli, company("002"), 1), 0);
