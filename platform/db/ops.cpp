@@ -573,27 +573,93 @@ void repair(Connection& cn, const QString& catalog) {
   cn.Execute(QStringLiteral("REINDEX SCHEMA ") + ident(up.toLower()));
 }
 
+namespace {
+
+// PostgreSQL: the ways a login finds a catalog read-only, each with what gives the writes
+// back (where this login may).
+const char* const kPgNoCreate = "NOT has_schema_privilege(?, 'CREATE')";
+// A table of the schema that the login may not change.
+const char* const kPgTableRevoked =
+    "EXISTS (SELECT 1 FROM pg_tables t WHERE t.schemaname = ? AND NOT ("
+    "has_table_privilege(format('%I.%I', t.schemaname, t.tablename), 'INSERT') AND "
+    "has_table_privilege(format('%I.%I', t.schemaname, t.tablename), 'UPDATE') AND "
+    "has_table_privilege(format('%I.%I', t.schemaname, t.tablename), 'DELETE')))";
+// The login's sessions start read-only: a setting of the role (in every database, or in this
+// one) or of the database. `{who}` selects the rows.
+const char* const kPgReadOnlySetting =
+    "EXISTS (SELECT 1 FROM pg_db_role_setting s, unnest(s.setconfig) c WHERE {who} AND "
+    "lower(c) IN ('default_transaction_read_only=on', 'default_transaction_read_only=true', "
+    "'default_transaction_read_only=yes', 'default_transaction_read_only=1'))";
+const char* const kPgRoleEverywhere =
+    "s.setrole = (SELECT oid FROM pg_roles WHERE rolname = current_user) AND s.setdatabase = 0";
+const char* const kPgRoleHere =
+    "s.setrole = (SELECT oid FROM pg_roles WHERE rolname = current_user) AND s.setdatabase = "
+    "(SELECT oid FROM pg_database WHERE datname = current_database())";
+const char* const kPgDatabase =
+    "s.setrole = 0 AND s.setdatabase = (SELECT oid FROM pg_database WHERE datname = "
+    "current_database())";
+
+bool pgHolds(Connection& cn, const QString& condition, const QVariantList& params = {}) {
+  QSqlQuery q = cn.exec(QStringLiteral("SELECT ") + condition, params);
+  return q.next() && q.value(0).toBool();
+}
+
+QString pgSetting(const char* who) {
+  return QString::fromLatin1(kPgReadOnlySetting)
+      .replace(QLatin1String("{who}"), QString::fromLatin1(who));
+}
+
+}  // namespace
+
 bool readOnly(Connection& cn, const QString& catalog) {
   const QString up = checkedCatalog(catalog);
   if (cn.backend() == Backend::SQLite) {
-    const QFileInfo fi(catalogFile(up));
-    return fi.isFile() && !(fi.permissions() & QFileDevice::WriteOwner);
+    // Without its write permission, or where the file cannot be written at all (an
+    // unchangeable file, a read-only disk).
+    const QString file = catalogFile(up);
+    const QFileInfo fi(file);
+    return fi.isFile() && (!(fi.permissions() & QFileDevice::WriteOwner) ||
+                           ::access(QFile::encodeName(file).constData(), W_OK) != 0);
   }
-  QSqlQuery q = cn.exec(QStringLiteral("SELECT has_schema_privilege(?, 'CREATE')"), {up.toLower()});
-  return q.next() && !q.value(0).toBool();
+  const QString schema = up.toLower();
+  return pgHolds(cn, QString::fromLatin1(kPgNoCreate), {schema}) ||
+         pgHolds(cn, QString::fromLatin1(kPgTableRevoked), {schema}) ||
+         pgHolds(cn, pgSetting(kPgRoleEverywhere)) || pgHolds(cn, pgSetting(kPgRoleHere)) ||
+         pgHolds(cn, pgSetting(kPgDatabase));
 }
 
 void makeWritable(Connection& cn, const QString& catalog) {
   const QString up = checkedCatalog(catalog);
   if (cn.backend() == Backend::SQLite) {
     QFile f(catalogFile(up));
+    // Only a missing write permission can be given back here; a file that stays unwritable
+    // is found so by the caller's next look.
+    if (f.permissions() & QFileDevice::WriteOwner) return;
     if (!f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser))
       throw opsError(DbErrorKind::Other,
                      QStringLiteral("Cannot make \"%1\" writable.").arg(f.fileName()));
     return;
   }
-  cn.Execute(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA ") + ident(up.toLower()) +
-             QStringLiteral(" TO CURRENT_USER"));
+  const QString schema = up.toLower();
+  // This session may have started read-only itself.
+  cn.Execute(QStringLiteral("SET default_transaction_read_only = off"));
+  if (pgHolds(cn, QString::fromLatin1(kPgNoCreate), {schema}))
+    cn.Execute(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA ") + ident(schema) +
+               QStringLiteral(" TO CURRENT_USER"));
+  if (pgHolds(cn, QString::fromLatin1(kPgTableRevoked), {schema}))
+    cn.Execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") +
+               ident(schema) + QStringLiteral(" TO CURRENT_USER"));
+  if (pgHolds(cn, pgSetting(kPgRoleEverywhere)))
+    cn.Execute(QStringLiteral("ALTER ROLE CURRENT_USER RESET default_transaction_read_only"));
+  const QString database = ident(cn.info().pgDatabase());
+  if (pgHolds(cn, pgSetting(kPgRoleHere)))
+    cn.Execute(QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE ") + database +
+               QStringLiteral(" RESET default_transaction_read_only"));
+  if (pgHolds(cn, pgSetting(kPgDatabase)))
+    cn.Execute(QStringLiteral("ALTER DATABASE ") + database +
+               QStringLiteral(" RESET default_transaction_read_only"));
+  // Idle sessions kept for later calls started read-only; new ones start as now set.
+  Connection::forgetPooled(up);
 }
 
 }  // namespace platform::db::ops

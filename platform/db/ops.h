@@ -23,8 +23,10 @@
 //   has the catalog to itself; a dead holder's mark goes away with its locks;
 // - check and repair: SQLite PRAGMA integrity_check, REINDEX and VACUUM; PostgreSQL amcheck
 //   (bt_index_check) on the schema's indexes (an error where the server lacks it), REINDEX;
-// - read-only: SQLite, the file is not writable (made writable again by its owner);
-//   PostgreSQL, the login may not create in the schema (granted again by its owner).
+// - read-only: SQLite, the file is not writable (made writable again by its owner, unless
+//   it cannot be written at all); PostgreSQL, the login may not create in the schema or
+//   change a table's rows (granted again by the owner), or its sessions start read-only by a
+//   setting of the login or the database (reset).
 //
 // Catalog names are checked with sql::isIdentifier before they reach any statement, file
 // name or program argument; nothing typed reaches them.

@@ -4,7 +4,11 @@
 
 #include "core/data/dbops.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -924,6 +928,92 @@ TEST_P(DbOpsTest, ReadWriteDBsMakesAReadOnlyCatalogWritable) {
   EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
   EXPECT_FALSE(ops::readOnly(*inst0, "CLIENTI"));
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+struct PgReadOnlyCase {
+  const char* name;
+  const char* makeReadOnly;  // "{db}" is the installation's database
+};
+
+// The other ways a PostgreSQL login finds a catalog read-only are found and undone: table
+// privileges taken away, and sessions that start read-only by a setting of the login in this
+// database or of the database.
+TEST_P(DbOpsTest, ReadWriteDBsMakesAReadOnlyLoginWriteAgain) {
+  if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "the server's logins and settings";
+  const std::vector<PgReadOnlyCase> cases = {
+      {"table privileges revoked",
+       "REVOKE INSERT, UPDATE, DELETE ON clienti.tbclienti FROM "
+       "CURRENT_USER"},
+      {"the login's sessions start read-only here",
+       "ALTER ROLE CURRENT_USER IN DATABASE {db} SET default_transaction_read_only = on"},
+      {"the database's sessions start read-only",
+       "ALTER DATABASE {db} SET default_transaction_read_only = on"},
+  };
+  int n = 0;
+  for (const PgReadOnlyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    auto inst0 = core::dbopsdetail::installationConnection();
+    inst0->Execute(QString::fromLatin1(c.makeReadOnly).replace("{db}", inst->pgDatabase()));
+    ASSERT_TRUE(ops::readOnly(*inst0, "CLIENTI"));
+    auto write = [&](const QString& host) {
+      auto cn = workstation("ANNA", host);
+      try {
+        cn->Execute("UPDATE tbClienti SET NOTE = 'W' WHERE CODICE = 1");
+        return true;
+      } catch (const db::DbError&) {
+        return false;
+      }
+    };
+    ++n;
+    EXPECT_FALSE(write("WS-RO" + QString::number(n)));
+    QString catalog = "CLIENTI";
+    EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    EXPECT_FALSE(ops::readOnly(*inst0, "CLIENTI"));
+    EXPECT_TRUE(write("WS-RW" + QString::number(n)));
+  }
+}
+
+// Makes a file unchangeable (even by its owner or root) while it lives.
+class UnchangeableCatalogFile {
+ public:
+  explicit UnchangeableCatalogFile(const QString& file) : file_(file) { set_ = flag(true); }
+  ~UnchangeableCatalogFile() {
+    if (set_) flag(false);
+  }
+  UnchangeableCatalogFile(const UnchangeableCatalogFile&) = delete;
+  UnchangeableCatalogFile& operator=(const UnchangeableCatalogFile&) = delete;
+  bool isSet() const { return set_; }
+
+ private:
+  bool flag(bool on) const {
+    const int fd = ::open(QFile::encodeName(file_).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+  }
+  QString file_;
+  bool set_ = false;
+};
+
+// A catalog file that stays unwritable whatever its permissions is told as read-only once the
+// second look finds it so.
+TEST_P(DbOpsTest, ReadWriteDBsReportsACatalogThatStaysReadOnly) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the files of the SQLite catalogs";
+  UnchangeableCatalogFile locked(ops::catalogFile("CLIENTI"));
+  if (!locked.isSet()) GTEST_SKIP() << "this file system or user cannot make a file unchangeable";
+  auto inst0 = core::dbopsdetail::installationConnection();
+  EXPECT_TRUE(ops::readOnly(*inst0, "CLIENTI"));
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
+  EXPECT_EQ(boxTexts(), QStringList{"M227 " + company("001") + "!\r\n[ReadWriteDBs()->Read_Only]"});
 }
 
 TEST_P(DbOpsTest, ReadWriteDBsOnACatalogThatStaysDamaged) {
