@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -586,6 +588,104 @@ TEST_P(DbOpsTest, CopiaDBsWritesTheTargetIntoTheTargetFolder) {
   EXPECT_EQ(rows, QStringList({"ROSSI", "BIANCHI", "VERDI"}));
   EXPECT_FALSE(exists("CLIENTI002"));
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// Every table of a catalog, each row as one text, sorted: two catalogs with the same rows
+// give the same content.
+QMap<QString, QStringList> catalogContent(db::Connection& cn) {
+  QStringList tables;
+  QSqlQuery t = cn.backend() == Backend::SQLite
+                    ? cn.exec(
+                          "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                          "LIKE 'sqlite_%'")
+                    : cn.exec("SELECT tablename FROM pg_tables WHERE schemaname = ?",
+                              {cn.DefaultDatabase().toLower()});
+  while (t.next()) tables << t.value(0).toString();
+  t.finish();
+  QMap<QString, QStringList> out;
+  for (const QString& table : tables) {
+    QSqlQuery q = cn.exec("SELECT * FROM " + db::sql::tableName(table));
+    QStringList rows;
+    while (q.next()) {
+      QStringList values;
+      for (int i = 0; i < q.record().count(); ++i)
+        values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+      rows << values.join('|');
+    }
+    rows.sort();
+    out.insert(table.toLower(), rows);
+  }
+  return out;
+}
+
+// A catalog of 10,000 customers copied under another name holds the same rows in every table.
+TEST_P(DbOpsTest, CopiaDBsOfTenThousandRowsUnderAnotherName) {
+  {
+    auto cn = inst->open(clientiPath());
+    cn->BeginTrans();
+    for (int i = 4; i <= 10000; ++i)
+      cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CITTA, NOTE) VALUES (?, ?, ?, ?)",
+                  {i, QString("CLIENTE " + QString::number(i)), QString(i % 2 ? "MILANO" : "ROMA"),
+                   i % 3 ? QVariant() : QVariant(QString("NOTA " + QString::number(i)))});
+    for (int i = 0; i < 50; ++i) cn->Execute("INSERT INTO tbOpsA (NOME) VALUES (?)", {i});
+    cn->CommitTrans();
+  }
+  QString source = "CLIENTI";
+  QString mode = "CLIENTI003";
+  bool backupTarget = false;
+  ASSERT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0)
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(mode, "CLIENTI003");
+  const auto original = catalogContent(*inst->open(clientiPath()));
+  ASSERT_EQ(original.value("tbclienti").size(), 10000);
+  ASSERT_EQ(original.value("tbopsa").size(), 50);
+  EXPECT_TRUE(catalogContent(*inst->open(company("003") + "CLIENTI.mdf")) == original);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// Bytes overwritten in a page of an SQLite catalog: the check reports the damage, which its
+// own repair cannot mend, and the catalog comes back whole from its backup.
+TEST_P(DbOpsTest, ADamagedPageIsRepairedFromTheBackup) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the pages of the SQLite catalogs";
+  QString source = "CLIENTI";
+  QString mode = "*";
+  bool backupTarget = false;
+  ASSERT_EQ(core::S10_CopiaDBs(source, "CLIENTI", company("001"), "CLIENTI", backupTarget, mode),
+            0);
+  const auto before = catalogContent(*inst->open(clientiPath()));
+  int page = 0;
+  int pageSize = 0;
+  {
+    auto cn = inst->open(clientiPath());
+    QSqlQuery q = cn->exec("SELECT rootpage FROM sqlite_master WHERE name = 'tbClienti'");
+    ASSERT_TRUE(q.next());
+    page = q.value(0).toInt();
+    q.finish();
+    QSqlQuery size = cn->exec("PRAGMA page_size");
+    ASSERT_TRUE(size.next());
+    pageSize = size.value(0).toInt();
+  }
+  db::Connection::clearPool();
+  {
+    QFile f(ops::catalogFile("CLIENTI"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + 8));
+    f.write(QByteArray(pageSize - 8, char(0x5a)));
+  }
+  auto inst0 = core::dbopsdetail::installationConnection();
+  EXPECT_FALSE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
+  EXPECT_EQ(boxTexts(), QStringList{"M227 " + company("001") + "!\r\n[ReadWriteDBs()->Suspect]"});
+
+  platform::ui::Dialogs::clearShown();
+  mode = "**";
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI", company("001"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+  EXPECT_TRUE(catalogContent(*inst->open(clientiPath())) == before);
 }
 
 TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
