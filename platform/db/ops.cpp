@@ -1,6 +1,7 @@
 #include "platform/db/ops.h"
 
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <csignal>
 
 #include "platform/db/catalogcreation.h"
 #include "platform/db/sql.h"
@@ -105,7 +108,7 @@ bool isSqliteDatabase(const QString& file, QString* error = nullptr) {
 
 // Runs a PostgreSQL client program against the connection's database. The password goes
 // through the child's environment only.
-void runPgTool(Connection& cn, const QString& program, QStringList args) {
+void runPgTool(Connection& cn, const QString& program, QStringList args, bool onDatabase = true) {
   const ConnectionInfo& info = cn.info();
   QString exe = QStandardPaths::findExecutable(program);
   if (exe.isEmpty())
@@ -122,9 +125,11 @@ void runPgTool(Connection& cn, const QString& program, QStringList args) {
     if (!pw.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), pw);
   }
   env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(qMax(1, info.connTimeout)));
-  args << QStringLiteral("--dbname=") + info.pgDatabase();
+  if (onDatabase) args << QStringLiteral("--dbname=") + info.pgDatabase();
   QProcess p;
   p.setProcessEnvironment(env);
+  // The tool ends with this program: a run cut short goes no further on its own.
+  p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   p.setProgram(exe);
   p.setArguments(args);
   p.start();
@@ -324,47 +329,56 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
     return;
   }
   // The dump recreates the source's schema under its own name: the source (when it is
-  // another catalog) is moved aside meanwhile, and the restored schema takes the target's.
-  // The old target is kept aside too until the restore has succeeded, so that a failed
-  // restore gives it back unchanged.
+  // another catalog) is moved aside meanwhile, the old target too, and the restored schema
+  // takes the target's name. The whole exchange is one transaction of the server, so a
+  // failure, or a run cut short on the way, leaves every catalog as it was.
   const QString s = src.toLower();
   const QString t = dst.toLower();
   const QString aside = QStringLiteral("zumel_restore_%1").arg(::getpid());
   const QString oldTarget = QStringLiteral("zumel_replaced_%1").arg(::getpid());
-  auto rename = [&](const QString& from, const QString& to) {
-    cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(from) + QStringLiteral(" RENAME TO ") +
-               ident(to));
-  };
-  cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(oldTarget) +
-             QStringLiteral(" CASCADE"));
+  QTemporaryDir work;
+  if (!work.isValid())
+    throw opsError(DbErrorKind::Other, QStringLiteral("No temporary folder for the restore."));
+  const QString script = work.filePath(QStringLiteral("restore.sql"));
+  runPgTool(cn, QStringLiteral("pg_restore"),
+            {QStringLiteral("--no-owner"), QStringLiteral("--file=") + script, bakFile}, false);
   const bool keptTarget = pgSchemaExists(cn, t);
-  if (keptTarget) rename(t, oldTarget);
   const bool moved = s != t && pgSchemaExists(cn, s);
-  if (moved) rename(s, aside);
-  try {
-    runPgTool(cn, QStringLiteral("pg_restore"),
-              {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
-               QStringLiteral("--single-transaction"), bakFile});
-    if (s != t) rename(s, t);
-  } catch (...) {
-    try {
-      // Whatever the failed restore left under the source's name goes.
-      if (s != t)
-        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(s) +
-                   QStringLiteral(" CASCADE"));
-      if (moved) rename(aside, s);
-      if (keptTarget) {
-        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(t) +
-                   QStringLiteral(" CASCADE"));
-        rename(oldTarget, t);
-      }
-    } catch (...) {
-    }
-    throw;
-  }
-  if (moved) rename(aside, s);
+  auto rename = [](const QString& from, const QString& to) -> QString {
+    return QStringLiteral("ALTER SCHEMA ") + ident(from) + QStringLiteral(" RENAME TO ") +
+           ident(to) + QStringLiteral(";\n");
+  };
+  QString head = QStringLiteral("\\set ON_ERROR_STOP on\nBEGIN;\n");
+  for (const QString& stale : {oldTarget, aside})
+    head += QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(stale) + QStringLiteral(" CASCADE;\n");
+  if (keptTarget) head += rename(t, oldTarget);
+  if (moved) head += rename(s, aside);
+  QString tail;
+  if (s != t) tail += rename(s, t);
+  if (moved) tail += rename(aside, s);
+  // The dump's own settings wait for locks without end.
+  tail += QStringLiteral("SET lock_timeout = '%1s';\n").arg(qMax(2, cn.info().cmdTimeout));
   if (keptTarget)
-    cn.Execute(QStringLiteral("DROP SCHEMA ") + ident(oldTarget) + QStringLiteral(" CASCADE"));
+    tail += QStringLiteral("DROP SCHEMA ") + ident(oldTarget) + QStringLiteral(" CASCADE;\n");
+  tail += QStringLiteral("COMMIT;\n");
+  const QString exchange = work.filePath(QStringLiteral("exchange.sql"));
+  {
+    QFile out(exchange);
+    QFile in(script);
+    if (!out.open(QIODevice::WriteOnly) || !in.open(QIODevice::ReadOnly))
+      throw opsError(DbErrorKind::Other,
+                     QStringLiteral("Cannot prepare the restore in \"%1\".").arg(work.path()));
+    out.write(head.toUtf8());
+    while (!in.atEnd()) out.write(in.read(1 << 20));
+    out.write(QByteArray("\n"));
+    out.write(tail.toUtf8());
+    if (!out.flush())
+      throw opsError(DbErrorKind::Other,
+                     QStringLiteral("Cannot prepare the restore in \"%1\".").arg(work.path()));
+  }
+  runPgTool(cn, QStringLiteral("psql"),
+            {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"),
+             QStringLiteral("--file=") + exchange});
 }
 
 bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,

@@ -11,7 +11,7 @@
 // - drop: SQLite removes the file (with its journal); PostgreSQL DROP SCHEMA ... CASCADE;
 // - backup / restore: SQLite copies through the online backup API into a ".bak" file and
 //   back into the target's file; PostgreSQL writes the schema with pg_dump (custom format)
-//   and restores it with pg_restore under the target's name;
+//   and restores pg_restore's script with psql under the target's name, in one transaction;
 // - sessions: the workstations connected to the installation; PostgreSQL reads
 //   pg_stat_activity, and a server session holds a shared advisory lock on each catalog it
 //   has worked in, so the users of one catalog are told apart; SQLite, the lock registry's

@@ -688,6 +688,88 @@ TEST_P(DbOpsTest, ADamagedPageIsRepairedFromTheBackup) {
   EXPECT_TRUE(catalogContent(*inst->open(clientiPath())) == before);
 }
 
+// Whether the process `pid` holds SQLite's pending lock on `file` (it has begun its write and
+// waits for the readers to go): read from the system's list of file locks.
+bool restoreHoldsPendingLock(const QString& file, qint64 pid) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return false;
+  QFile locks("/proc/locks");
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    // "1: POSIX ADVISORY WRITE <pid> <dev>:<inode> <start> <end>"
+    if (f.size() >= 8 && f[4].toLongLong() == pid && f[5].endsWith(inode) && f[6] == "1073741824")
+      return true;
+  }
+  return false;
+}
+
+// A restore cut short by the end of its process leaves the catalog it was replacing as it
+// was: every row saved before is there, and the catalog is usable.
+TEST_P(DbOpsTest, ARestoreKilledMidwayLeavesTheCatalogAsItWas) {
+  const bool sqlite = GetParam() == Backend::SQLite;
+  companyWithNeri();
+  const QString bak = core::dbopsdetail::backupFile("CLIENTI002");
+  ops::backup(*core::dbopsdetail::installationConnection(), "CLIENTI002", bak);
+  ASSERT_TRUE(startOtherProcess("WS01"));
+  // A reader in the middle of a transaction holds the restore on its way: SQLite, the
+  // restore's write of the file waits for it; PostgreSQL, the removal of the replaced tables,
+  // after the copy was loaded and renamed.
+  auto reader = inst->open(clientiPath());
+  // SQLite: a deferred transaction, a reader's (the designed one is a writer's).
+  if (sqlite)
+    reader->Execute("BEGIN");
+  else
+    reader->BeginTrans();
+  {
+    QSqlQuery q = reader->exec("SELECT COUNT(*) FROM tbClienti");
+    ASSERT_TRUE(q.next());
+  }
+  auto probe = inst->open(clientiPath());
+  otherProcess.write(QString("RESTORE " + bak + "|CLIENTI002|CLIENTI\n").toUtf8());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return otherProcess.canReadLine() || otherProcess.state() == QProcess::NotRunning; },
+      30000));
+  ASSERT_EQ(otherProcess.readLine().trimmed(), QByteArray("RESTORING"));
+  auto held = [&] {
+    if (sqlite)
+      return restoreHoldsPendingLock(ops::catalogFile("CLIENTI"), otherProcess.processId());
+    QSqlQuery q = probe->exec(
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+        "wait_event_type = 'Lock'");
+    return q.next() && q.value(0).toInt() > 0;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(held, 30000)) << otherProcess.readAll().toStdString();
+  ASSERT_FALSE(otherProcess.canReadLine()) << otherProcess.readLine().toStdString();
+  otherProcess.kill();
+  ASSERT_TRUE(otherProcess.waitForFinished(30000));
+  if (sqlite)
+    reader->Execute("ROLLBACK");
+  else
+    reader->RollbackTrans();
+  if (!sqlite) {
+    // The server ends the cut restore's session once it notices.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QSqlQuery q = probe->exec(
+              "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+              "application_name = 'psql'");
+          return q.next() && q.value(0).toInt() == 0;
+        },
+        30000));
+    QSqlQuery left = probe->exec("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'zumel%'");
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
+  }
+  EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
+  EXPECT_TRUE(
+      ops::integrityCheck(*core::dbopsdetail::installationConnection(), "CLIENTI").isEmpty());
+  EXPECT_EQ(inst->open(clientiPath())->Execute("UPDATE tbClienti SET NOTE = 'OK' WHERE CODICE = 1"),
+            1);
+}
+
 TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
   QString source = "ARTICOLI007";
   QString mode;
