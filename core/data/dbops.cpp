@@ -54,6 +54,16 @@ int showError(const std::exception& e, const QString& section) {
   return -1;
 }
 
+// The SQLite data file of a catalog kept in `folder`: the designed file name is the
+// catalog's without its company code ("CLIENTI002" -> "CLIENTI.mdf").
+QString dataFileIn(const QString& folder, const QString& catalog) {
+  QString f = folder;
+  if (!f.isEmpty() && !f.endsWith(QLatin1Char('\\')) && !f.endsWith(QLatin1Char('/')))
+    f += QLatin1Char('\\');
+  return platform::fs::nativePath(f + db::schema::familyOf(ops::checkedCatalog(catalog)) +
+                                  QStringLiteral(".mdf"));
+}
+
 QString withMdf(const QString& path) {
   const QString name = platform::fs::fileName(path);
   return name.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".mdf");
@@ -311,15 +321,22 @@ int S10_SganciaDBs(QString& catalog, const QString& path, bool keepShared) {
 
 int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFolder,
                  const QString& logicalName, bool& backupTarget, QString& mode) {
-  Q_UNUSED(targetFolder);  // the installation knows where each catalog's data lives
-  Q_UNUSED(logicalName);   // a backup here holds one catalog and no file names
+  Q_UNUSED(logicalName);  // a backup here holds one catalog and no file names
   Hourglass busy;
   const QString op = QStringLiteral("CopiaDBs");
   QString step = stepText(op, QStringLiteral("Find file"), source);
   int result = 0;
   bool dropped = false;
+  // The data file of a restore under the target's name: SQLite writes it into the target
+  // folder under the catalog's file name, as the restore moves the data file there; a
+  // catalog restored under another name keeps the installation's place for that name (the
+  // target folder holds the target's own file, which that copy must leave alone). A
+  // PostgreSQL catalog is a schema of the installation's database and has no folder.
+  QString targetFile;
   try {
     auto inst = installationConnection();
+    if (inst->backend() == db::Backend::SQLite && !targetFolder.trimmed().isEmpty())
+      targetFile = dataFileIn(targetFolder, target);
     const QString bakSource = backupFile(source);
     if (!ops::exists(*inst, source)) {
       info(DizionMsg(581) + kCrLf + QLatin1Char('[') + target + QLatin1Char(']'));
@@ -328,10 +345,11 @@ int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFo
         step = stepText(op, QStringLiteral("Backup"), source);
         ops::backup(*inst, source, bakSource);
         ui::DoEvents();
-        if (source.compare(target, Qt::CaseInsensitive) != 0 && backupTarget &&
-            ops::exists(*inst, target)) {
+        const bool targetThere =
+            targetFile.isEmpty() ? ops::exists(*inst, target) : QFileInfo(targetFile).isFile();
+        if (source.compare(target, Qt::CaseInsensitive) != 0 && backupTarget && targetThere) {
           step = stepText(op, QStringLiteral("Backup"), target);
-          ops::backup(*inst, target, backupFile(target));
+          ops::backup(*inst, target, backupFile(target), targetFile);
           ui::DoEvents();
         }
       }
@@ -343,13 +361,15 @@ int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFo
           // A failed restore so leaves the target as it was.
           dropped = true;
         }
-        if (mode.isEmpty() || mode == QLatin1String("**")) mode = target;
+        const bool underTarget = mode.isEmpty() || mode == QLatin1String("**");
+        if (underTarget) mode = target;
+        const QString file = underTarget ? targetFile : QString();
         step = stepText(op, QStringLiteral("Restore"), target);
-        if (usedByOthers(*registry(), mode, true)) {
+        if (usedByOthers(*registry(), mode, true, file)) {
           result = -1;
           dropped = false;  // the target is as it was: nothing to bring back
         } else {
-          ops::restore(*inst, bakSource, source, mode);
+          ops::restore(*inst, bakSource, source, mode, file);
         }
         ui::DoEvents();
       }
@@ -368,7 +388,7 @@ int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFo
       if (QFileInfo(bakTarget).isFile()) {
         if (result != 0 && dropped) {
           step = stepText(op, QStringLiteral("Restore"), target);
-          ops::restore(*installationConnection(), bakTarget, target, target);
+          ops::restore(*installationConnection(), bakTarget, target, target, targetFile);
           ui::DoEvents();
         }
         step = stepText(op, QStringLiteral("Delete temporary file"), target);
@@ -403,19 +423,36 @@ int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& 
     const QString remote =
         platform::fs::nativePath(remoteFolder) + QLatin1Char('/') + QFileInfo(bak).fileName();
     QFile::remove(remote);
-    if (!QFile::copy(bak, remote)) return -1;
+    // A copy that did not arrive is shown with its step: the target is not touched.
+    if (!QFile::copy(bak, remote))
+      throw db::DbError(
+          db::DbErrorKind::Other, db::DbError::numberFor(db::DbErrorKind::Other),
+          QStringLiteral("The backup file could not be copied to \"%1\".").arg(remoteFolder));
     step = QStringLiteral("Sect. (S10-CopiaDBsSS) Restore database (Client) ... (") + target +
            QLatin1Char(')');
     const QString targetFile =
-        tcn->backend() == db::Backend::SQLite
-            ? platform::fs::nativePath(targetFolder + ops::checkedCatalog(target) +
-                                       QStringLiteral(".mdf"))
-            : QString();
+        tcn->backend() == db::Backend::SQLite ? dataFileIn(targetFolder, target) : QString();
     auto r = lockRegistryFor(tcn);
     // SQLite cannot take a file from the processes that have it open, whatever the mode.
     if (usedByOthers(*r, target, true, targetFile)) return -1;
-    if (mode != 0) ops::terminateOthers(*r, target);
-    ops::restore(*tcn, remote, source, target, targetFile);
+    if (mode == 0) {
+      ops::restore(*tcn, remote, source, target, targetFile);
+      return 0;
+    }
+    // The restore in restricted use: the target installation's other workstations are cut
+    // and kept out until the copy is in place.
+    if (!ops::setRestricted(*r, target, useOwner())) {
+      info(singleUserText(target));
+      return -1;
+    }
+    try {
+      ops::terminateOthers(*r, target);
+      ops::restore(*tcn, remote, source, target, targetFile);
+    } catch (...) {
+      ops::clearRestricted(*r, target);
+      throw;
+    }
+    ops::clearRestricted(*r, target);
     return 0;
   } catch (const std::exception& e) {
     return showError(e, step);
@@ -451,9 +488,18 @@ int S10_BloccaDBs(QString& catalog, const QString& folder, int mode) {
     step = stepText(op, QStringLiteral("SELECT SPID"), catalog);
     const QString host = r->host();
     if (host.isEmpty()) return -1;
-    for (const ops::Session& s : ops::sessions(*r, catalog))
-      if (!s.self && s.host.compare(host, Qt::CaseInsensitive) != 0) return -1;
-    return 0;
+    // The other workstations are named (host and login), so that the user knows whom to
+    // ask to leave the catalog.
+    QStringList others;
+    for (const ops::Session& s : ops::sessions(*r, catalog)) {
+      if (s.self || s.host.compare(host, Qt::CaseInsensitive) == 0) continue;
+      const QString who = s.host + QStringLiteral(" (") + s.login + QLatin1Char(')');
+      if (!others.contains(who)) others << who;
+    }
+    if (others.isEmpty()) return 0;
+    info(DizionMsg(136) + kCrLf + QLatin1Char('[') + catalog + QLatin1Char(']') + kCrLf +
+         others.join(kCrLf));
+    return -1;
   } catch (const std::exception& e) {
     return showError(e, step);
   }

@@ -122,7 +122,9 @@ QVariant emptyValue(db::FieldType type) {
     case db::FieldType::Text:
       return QVariant(QString(QLatin1String("")));
     case db::FieldType::Date:
-      return QVariant();  // dates have no "zero" here: the field is left without a value
+      // A date field set to 0 holds day 0 of the date serial numbers, 30 December 1899
+      // (date texts are text fields and become "").
+      return QVariant(QDate(1899, 12, 30));
     case db::FieldType::Blob:
       return QVariant(QByteArray(""));
     case db::FieldType::Integer:

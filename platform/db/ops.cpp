@@ -1,6 +1,7 @@
 #include "platform/db/ops.h"
 
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <csignal>
 
 #include "platform/db/catalogcreation.h"
 #include "platform/db/sql.h"
@@ -107,7 +110,7 @@ bool isSqliteDatabase(const QString& file, QString* error = nullptr) {
 
 // Runs a PostgreSQL client program against the connection's database. The password goes
 // through the child's environment only.
-void runPgTool(Connection& cn, const QString& program, QStringList args) {
+void runPgTool(Connection& cn, const QString& program, QStringList args, bool onDatabase = true) {
   const ConnectionInfo& info = cn.info();
   QString exe = QStandardPaths::findExecutable(program);
   if (exe.isEmpty())
@@ -124,9 +127,11 @@ void runPgTool(Connection& cn, const QString& program, QStringList args) {
     if (!pw.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), pw);
   }
   env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(qMax(1, info.connTimeout)));
-  args << QStringLiteral("--dbname=") + info.pgDatabase();
+  if (onDatabase) args << QStringLiteral("--dbname=") + info.pgDatabase();
   QProcess p;
   p.setProcessEnvironment(env);
+  // The tool ends with this program: a run cut short goes no further on its own.
+  p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   p.setProgram(exe);
   p.setArguments(args);
   p.start();
@@ -281,11 +286,12 @@ void drop(Connection& cn, const QString& catalog) {
     throw opsError(DbErrorKind::Other, QStringLiteral("Cannot remove \"%1\".").arg(file));
 }
 
-void backup(Connection& cn, const QString& catalog, const QString& bakFile) {
+void backup(Connection& cn, const QString& catalog, const QString& bakFile,
+            const QString& dataFile) {
   const QString up = checkedCatalog(catalog);
   QFile::remove(bakFile);
   if (cn.backend() == Backend::SQLite) {
-    const QString file = catalogFile(up);
+    const QString file = dataFile.isEmpty() ? catalogFile(up) : dataFile;
     if (file.isEmpty() || !QFileInfo(file).isFile())
       throw opsError(DbErrorKind::NetworkFailure,
                      QStringLiteral("The database %1 does not exist.").arg(up));
@@ -325,47 +331,56 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
     return;
   }
   // The dump recreates the source's schema under its own name: the source (when it is
-  // another catalog) is moved aside meanwhile, and the restored schema takes the target's.
-  // The old target is kept aside too until the restore has succeeded, so that a failed
-  // restore gives it back unchanged.
+  // another catalog) is moved aside meanwhile, the old target too, and the restored schema
+  // takes the target's name. The whole exchange is one transaction of the server, so a
+  // failure, or a run cut short on the way, leaves every catalog as it was.
   const QString s = src.toLower();
   const QString t = dst.toLower();
   const QString aside = QStringLiteral("zumel_restore_%1").arg(::getpid());
   const QString oldTarget = QStringLiteral("zumel_replaced_%1").arg(::getpid());
-  auto rename = [&](const QString& from, const QString& to) {
-    cn.Execute(QStringLiteral("ALTER SCHEMA ") + ident(from) + QStringLiteral(" RENAME TO ") +
-               ident(to));
-  };
-  cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(oldTarget) +
-             QStringLiteral(" CASCADE"));
+  QTemporaryDir work;
+  if (!work.isValid())
+    throw opsError(DbErrorKind::Other, QStringLiteral("No temporary folder for the restore."));
+  const QString script = work.filePath(QStringLiteral("restore.sql"));
+  runPgTool(cn, QStringLiteral("pg_restore"),
+            {QStringLiteral("--no-owner"), QStringLiteral("--file=") + script, bakFile}, false);
   const bool keptTarget = pgSchemaExists(cn, t);
-  if (keptTarget) rename(t, oldTarget);
   const bool moved = s != t && pgSchemaExists(cn, s);
-  if (moved) rename(s, aside);
-  try {
-    runPgTool(cn, QStringLiteral("pg_restore"),
-              {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
-               QStringLiteral("--single-transaction"), bakFile});
-    if (s != t) rename(s, t);
-  } catch (...) {
-    try {
-      // Whatever the failed restore left under the source's name goes.
-      if (s != t)
-        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(s) +
-                   QStringLiteral(" CASCADE"));
-      if (moved) rename(aside, s);
-      if (keptTarget) {
-        cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(t) +
-                   QStringLiteral(" CASCADE"));
-        rename(oldTarget, t);
-      }
-    } catch (...) {
-    }
-    throw;
-  }
-  if (moved) rename(aside, s);
+  auto rename = [](const QString& from, const QString& to) -> QString {
+    return QStringLiteral("ALTER SCHEMA ") + ident(from) + QStringLiteral(" RENAME TO ") +
+           ident(to) + QStringLiteral(";\n");
+  };
+  QString head = QStringLiteral("\\set ON_ERROR_STOP on\nBEGIN;\n");
+  for (const QString& stale : {oldTarget, aside})
+    head += QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(stale) + QStringLiteral(" CASCADE;\n");
+  if (keptTarget) head += rename(t, oldTarget);
+  if (moved) head += rename(s, aside);
+  QString tail;
+  if (s != t) tail += rename(s, t);
+  if (moved) tail += rename(aside, s);
+  // The dump's own settings wait for locks without end.
+  tail += QStringLiteral("SET lock_timeout = '%1s';\n").arg(qMax(2, cn.info().cmdTimeout));
   if (keptTarget)
-    cn.Execute(QStringLiteral("DROP SCHEMA ") + ident(oldTarget) + QStringLiteral(" CASCADE"));
+    tail += QStringLiteral("DROP SCHEMA ") + ident(oldTarget) + QStringLiteral(" CASCADE;\n");
+  tail += QStringLiteral("COMMIT;\n");
+  const QString exchange = work.filePath(QStringLiteral("exchange.sql"));
+  {
+    QFile out(exchange);
+    QFile in(script);
+    if (!out.open(QIODevice::WriteOnly) || !in.open(QIODevice::ReadOnly))
+      throw opsError(DbErrorKind::Other,
+                     QStringLiteral("Cannot prepare the restore in \"%1\".").arg(work.path()));
+    out.write(head.toUtf8());
+    while (!in.atEnd()) out.write(in.read(1 << 20));
+    out.write(QByteArray("\n"));
+    out.write(tail.toUtf8());
+    if (!out.flush())
+      throw opsError(DbErrorKind::Other,
+                     QStringLiteral("Cannot prepare the restore in \"%1\".").arg(work.path()));
+  }
+  runPgTool(cn, QStringLiteral("psql"),
+            {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"),
+             QStringLiteral("--file=") + exchange});
 }
 
 bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
@@ -574,27 +589,93 @@ void repair(Connection& cn, const QString& catalog) {
   cn.Execute(QStringLiteral("REINDEX SCHEMA ") + ident(up.toLower()));
 }
 
+namespace {
+
+// PostgreSQL: the ways a login finds a catalog read-only, each with what gives the writes
+// back (where this login may).
+const char* const kPgNoCreate = "NOT has_schema_privilege(?, 'CREATE')";
+// A table of the schema that the login may not change.
+const char* const kPgTableRevoked =
+    "EXISTS (SELECT 1 FROM pg_tables t WHERE t.schemaname = ? AND NOT ("
+    "has_table_privilege(format('%I.%I', t.schemaname, t.tablename), 'INSERT') AND "
+    "has_table_privilege(format('%I.%I', t.schemaname, t.tablename), 'UPDATE') AND "
+    "has_table_privilege(format('%I.%I', t.schemaname, t.tablename), 'DELETE')))";
+// The login's sessions start read-only: a setting of the role (in every database, or in this
+// one) or of the database. `{who}` selects the rows.
+const char* const kPgReadOnlySetting =
+    "EXISTS (SELECT 1 FROM pg_db_role_setting s, unnest(s.setconfig) c WHERE {who} AND "
+    "lower(c) IN ('default_transaction_read_only=on', 'default_transaction_read_only=true', "
+    "'default_transaction_read_only=yes', 'default_transaction_read_only=1'))";
+const char* const kPgRoleEverywhere =
+    "s.setrole = (SELECT oid FROM pg_roles WHERE rolname = current_user) AND s.setdatabase = 0";
+const char* const kPgRoleHere =
+    "s.setrole = (SELECT oid FROM pg_roles WHERE rolname = current_user) AND s.setdatabase = "
+    "(SELECT oid FROM pg_database WHERE datname = current_database())";
+const char* const kPgDatabase =
+    "s.setrole = 0 AND s.setdatabase = (SELECT oid FROM pg_database WHERE datname = "
+    "current_database())";
+
+bool pgHolds(Connection& cn, const QString& condition, const QVariantList& params = {}) {
+  QSqlQuery q = cn.exec(QStringLiteral("SELECT ") + condition, params);
+  return q.next() && q.value(0).toBool();
+}
+
+QString pgSetting(const char* who) {
+  return QString::fromLatin1(kPgReadOnlySetting)
+      .replace(QLatin1String("{who}"), QString::fromLatin1(who));
+}
+
+}  // namespace
+
 bool readOnly(Connection& cn, const QString& catalog) {
   const QString up = checkedCatalog(catalog);
   if (cn.backend() == Backend::SQLite) {
-    const QFileInfo fi(catalogFile(up));
-    return fi.isFile() && !(fi.permissions() & QFileDevice::WriteOwner);
+    // Without its write permission, or where the file cannot be written at all (an
+    // unchangeable file, a read-only disk).
+    const QString file = catalogFile(up);
+    const QFileInfo fi(file);
+    return fi.isFile() && (!(fi.permissions() & QFileDevice::WriteOwner) ||
+                           ::access(QFile::encodeName(file).constData(), W_OK) != 0);
   }
-  QSqlQuery q = cn.exec(QStringLiteral("SELECT has_schema_privilege(?, 'CREATE')"), {up.toLower()});
-  return q.next() && !q.value(0).toBool();
+  const QString schema = up.toLower();
+  return pgHolds(cn, QString::fromLatin1(kPgNoCreate), {schema}) ||
+         pgHolds(cn, QString::fromLatin1(kPgTableRevoked), {schema}) ||
+         pgHolds(cn, pgSetting(kPgRoleEverywhere)) || pgHolds(cn, pgSetting(kPgRoleHere)) ||
+         pgHolds(cn, pgSetting(kPgDatabase));
 }
 
 void makeWritable(Connection& cn, const QString& catalog) {
   const QString up = checkedCatalog(catalog);
   if (cn.backend() == Backend::SQLite) {
     QFile f(catalogFile(up));
+    // Only a missing write permission can be given back here; a file that stays unwritable
+    // is found so by the caller's next look.
+    if (f.permissions() & QFileDevice::WriteOwner) return;
     if (!f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser))
       throw opsError(DbErrorKind::Other,
                      QStringLiteral("Cannot make \"%1\" writable.").arg(f.fileName()));
     return;
   }
-  cn.Execute(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA ") + ident(up.toLower()) +
-             QStringLiteral(" TO CURRENT_USER"));
+  const QString schema = up.toLower();
+  // This session may have started read-only itself.
+  cn.Execute(QStringLiteral("SET default_transaction_read_only = off"));
+  if (pgHolds(cn, QString::fromLatin1(kPgNoCreate), {schema}))
+    cn.Execute(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA ") + ident(schema) +
+               QStringLiteral(" TO CURRENT_USER"));
+  if (pgHolds(cn, QString::fromLatin1(kPgTableRevoked), {schema}))
+    cn.Execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") +
+               ident(schema) + QStringLiteral(" TO CURRENT_USER"));
+  if (pgHolds(cn, pgSetting(kPgRoleEverywhere)))
+    cn.Execute(QStringLiteral("ALTER ROLE CURRENT_USER RESET default_transaction_read_only"));
+  const QString database = ident(cn.info().pgDatabase());
+  if (pgHolds(cn, pgSetting(kPgRoleHere)))
+    cn.Execute(QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE ") + database +
+               QStringLiteral(" RESET default_transaction_read_only"));
+  if (pgHolds(cn, pgSetting(kPgDatabase)))
+    cn.Execute(QStringLiteral("ALTER DATABASE ") + database +
+               QStringLiteral(" RESET default_transaction_read_only"));
+  // Idle sessions kept for later calls started read-only; new ones start as now set.
+  Connection::forgetPooled(up);
 }
 
 }  // namespace platform::db::ops

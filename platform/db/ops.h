@@ -11,7 +11,7 @@
 // - drop: SQLite removes the file (with its journal); PostgreSQL DROP SCHEMA ... CASCADE;
 // - backup / restore: SQLite copies through the online backup API into a ".bak" file and
 //   back into the target's file; PostgreSQL writes the schema with pg_dump (custom format)
-//   and restores it with pg_restore under the target's name;
+//   and restores pg_restore's script with psql under the target's name, in one transaction;
 // - sessions: the workstations connected to the installation; PostgreSQL reads
 //   pg_stat_activity, and a server session holds a shared advisory lock on each catalog it
 //   has worked in, so the users of one catalog are told apart; SQLite, the lock registry's
@@ -23,8 +23,10 @@
 //   has the catalog to itself; a dead holder's mark goes away with its locks;
 // - check and repair: SQLite PRAGMA integrity_check, REINDEX and VACUUM; PostgreSQL amcheck
 //   (bt_index_check) on the schema's indexes (an error where the server lacks it), REINDEX;
-// - read-only: SQLite, the file is not writable (made writable again by its owner);
-//   PostgreSQL, the login may not create in the schema (granted again by its owner).
+// - read-only: SQLite, the file is not writable (made writable again by its owner, unless
+//   it cannot be written at all); PostgreSQL, the login may not create in the schema or
+//   change a table's rows (granted again by the owner), or its sessions start read-only by a
+//   setting of the login or the database (reset).
 //
 // Catalog names are checked with sql::isIdentifier before they reach any statement, file
 // name or program argument; nothing typed reaches them.
@@ -69,8 +71,10 @@ void reseed(Connection& cn, const QString& table, const QString& column, qint64 
 // Removes the catalog's storage.
 void drop(Connection& cn, const QString& catalog);
 
-// Writes the catalog into `bakFile` (native path, replaced when present).
-void backup(Connection& cn, const QString& catalog, const QString& bakFile);
+// Writes the catalog into `bakFile` (native path, replaced when present). SQLite: `file`
+// (native) names the catalog's data file when it is not the installation's.
+void backup(Connection& cn, const QString& catalog, const QString& bakFile,
+            const QString& file = QString());
 // Replaces (or creates) the catalog `target` with the content of `bakFile`, written by
 // backup() of the catalog `source`. SQLite: `targetFile` (native) names the file to write
 // when the target is not a catalog of this installation.

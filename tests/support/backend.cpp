@@ -180,10 +180,15 @@ QString TempInstallation::rootDir() const { return dir_.path(); }
 QString TempInstallation::pgDatabase() const { return pgDb_; }
 
 QString TempInstallation::connectionString(const QString& designedPath) const {
+  return connectionStringOn(core::session().SqlServer, designedPath);
+}
+
+QString TempInstallation::connectionStringOn(const QString& dataSource,
+                                             const QString& designedPath) {
   const core::Session& s = core::session();
   ConnectionInfo info;
   info.provider = s.SqlProvider;
-  info.dataSource = s.SqlServer;
+  info.dataSource = dataSource;
   info.auth = s.SqlAuth;
   info.user = s.SqlAuth == QLatin1String("S") ? s.SqlUser : QString();
   info.fileName = designedPath;
@@ -206,6 +211,56 @@ QString TempInstallation::companyPath(const QString& code) const {
       core::session().PathBase + QStringLiteral("DITTE\\DITTA") + code + QLatin1Char('\\');
   platform::fs::makePath(path);
   return path;
+}
+
+OtherInstallation::OtherInstallation(Backend backend, QChar drive)
+    : backend_(backend), drive_(drive) {
+  if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
+  platform::fs::mapDrive(drive_, dir_.path());
+  for (const char* folder : {"VADIZA\\ALTRO", "VADIZA\\DITTE\\DITTA001", "VADIZA\\CONDIVISA\\Temp"})
+    platform::fs::makePath(base().left(3) + QString::fromLatin1(folder));
+  if (backend_ != Backend::PostgreSQL) return;
+  Maintenance m;
+  if (!m.ok())
+    throw std::runtime_error("cannot reach the test cluster: " + m.error().toStdString());
+  pgDb_ = QStringLiteral("zt_%1_%2_other")
+              .arg(QCoreApplication::applicationPid())
+              .arg(++installationCounter);
+  if (!m.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDb_)))
+    throw std::runtime_error("cannot create the test database: " + m.error().toStdString());
+  dataSource_ =
+      m.host() + QLatin1Char(',') + qEnvironmentVariable("PGPORT") + QLatin1Char('\\') + pgDb_;
+  platform::db::Credentials::set(dataSource_, qEnvironmentVariable("PGUSER"),
+                                 qEnvironmentVariable("PGPASSWORD"));
+}
+
+OtherInstallation::~OtherInstallation() {
+  platform::db::Connection::clearPool();
+  platform::fs::unmapDrive(drive_);
+  if (!pgDb_.isEmpty()) {
+    Maintenance m;
+    if (m.ok()) m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDb_));
+  }
+}
+
+QString OtherInstallation::base() const { return QString(drive_) + QStringLiteral(":\\VADIZA\\"); }
+
+QString OtherInstallation::connectionString(const QString& designedPath, const QString& user,
+                                            const QString& host) const {
+  ConnectionInfo info =
+      ConnectionInfo::parse(TempInstallation::connectionStringOn(dataSource_, designedPath));
+  if (!user.isEmpty() || !host.isEmpty())
+    info.applicationName = QStringLiteral("Zumel/") + user + QLatin1Char('@') + host;
+  return info.toString();
+}
+
+platform::db::Connection::Ptr OtherInstallation::open(const QString& designedPath,
+                                                      const QString& user,
+                                                      const QString& host) const {
+  const platform::db::CatalogCreation making;
+  auto c = Connection::create();
+  c->Open(connectionString(designedPath, user, host));
+  return c;
 }
 
 int freeLoopbackPort() {

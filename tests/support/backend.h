@@ -49,6 +49,8 @@ class TempInstallation {
   QString pgDatabase() const;  // PostgreSQL database of this installation
   // Connection string for a designed data-file path ("C:\VADIZA\ALTRO\DITTE.mdf").
   QString connectionString(const QString& designedPath) const;
+  // The same on another data source (another installation's PostgreSQL database).
+  static QString connectionStringOn(const QString& dataSource, const QString& designedPath);
   // An open connection to a catalog (schema brought up to date).
   platform::db::Connection::Ptr open(const QString& designedPath) const;
   // The company folder "C:\VADIZA\DITTE\DITTA<code>\" (created).
@@ -65,6 +67,34 @@ class TempInstallation {
   QTemporaryDir dir_;
   QString pgDb_;
   std::unique_ptr<platform::db::CatalogCreation> making_;
+};
+
+// A second installation beside the session's, on the same backend: its data tree
+// "<drive>:\VADIZA\..." in a temporary folder of its own, and on PostgreSQL a database of its
+// own on the test cluster. The session stays the first installation's: this one's catalogs
+// are reached through its connection strings only.
+class OtherInstallation {
+ public:
+  OtherInstallation(Backend backend, QChar drive);
+  ~OtherInstallation();
+  OtherInstallation(const OtherInstallation&) = delete;
+  OtherInstallation& operator=(const OtherInstallation&) = delete;
+
+  QString base() const;  // "<drive>:\VADIZA\"
+  // Connection string for a data-file path of this installation, with the workstation
+  // named in the application name when `user` and `host` are given.
+  QString connectionString(const QString& designedPath, const QString& user = QString(),
+                           const QString& host = QString()) const;
+  // An open connection to a catalog of this installation (made when missing).
+  platform::db::Connection::Ptr open(const QString& designedPath, const QString& user = QString(),
+                                     const QString& host = QString()) const;
+
+ private:
+  Backend backend_;
+  QChar drive_;
+  QTemporaryDir dir_;
+  QString pgDb_;
+  QString dataSource_;
 };
 
 }  // namespace testsupport

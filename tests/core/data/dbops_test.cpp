@@ -4,13 +4,19 @@
 
 #include "core/data/dbops.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -564,6 +570,206 @@ TEST_P(DbOpsTest, CopiaDBsRestoresUnderTheNameTheModeGives) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
+// SQLite: the target folder is where the restored data file goes, under the catalog's file
+// name; the installation's own file of the target is not touched.
+TEST_P(DbOpsTest, CopiaDBsWritesTheTargetIntoTheTargetFolder) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "a catalog of the server has no folder";
+  const QString folder = "C:\\VADIZA\\ARCHIVIO\\";
+  QString source = "CLIENTI";
+  QString mode;
+  bool backupTarget = false;
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", folder, "CLIENTI", backupTarget, mode), 0);
+  EXPECT_EQ(mode, "CLIENTI002");
+  auto archived = db::Connection::create();
+  archived->Open(inst->connectionString(folder + "CLIENTI.mdf"));
+  QSqlQuery q = archived->exec("SELECT NOMINATIVO FROM tbClienti ORDER BY CODICE");
+  QStringList rows;
+  while (q.next()) rows << q.value(0).toString();
+  EXPECT_EQ(rows, QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_FALSE(exists("CLIENTI002"));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// Every table of a catalog, each row as one text, sorted: two catalogs with the same rows
+// give the same content.
+QMap<QString, QStringList> catalogContent(db::Connection& cn) {
+  QStringList tables;
+  QSqlQuery t = cn.backend() == Backend::SQLite
+                    ? cn.exec(
+                          "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                          "LIKE 'sqlite_%'")
+                    : cn.exec("SELECT tablename FROM pg_tables WHERE schemaname = ?",
+                              {cn.DefaultDatabase().toLower()});
+  while (t.next()) tables << t.value(0).toString();
+  t.finish();
+  QMap<QString, QStringList> out;
+  for (const QString& table : tables) {
+    QSqlQuery q = cn.exec("SELECT * FROM " + db::sql::tableName(table));
+    QStringList rows;
+    while (q.next()) {
+      QStringList values;
+      for (int i = 0; i < q.record().count(); ++i)
+        values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+      rows << values.join('|');
+    }
+    rows.sort();
+    out.insert(table.toLower(), rows);
+  }
+  return out;
+}
+
+// A catalog of 10,000 customers copied under another name holds the same rows in every table.
+TEST_P(DbOpsTest, CopiaDBsOfTenThousandRowsUnderAnotherName) {
+  {
+    auto cn = inst->open(clientiPath());
+    cn->BeginTrans();
+    for (int i = 4; i <= 10000; ++i)
+      cn->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CITTA, NOTE) VALUES (?, ?, ?, ?)",
+                  {i, QString("CLIENTE " + QString::number(i)), QString(i % 2 ? "MILANO" : "ROMA"),
+                   i % 3 ? QVariant() : QVariant(QString("NOTA " + QString::number(i)))});
+    for (int i = 0; i < 50; ++i) cn->Execute("INSERT INTO tbOpsA (NOME) VALUES (?)", {i});
+    cn->CommitTrans();
+  }
+  QString source = "CLIENTI";
+  QString mode = "CLIENTI003";
+  bool backupTarget = false;
+  ASSERT_EQ(core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "CLIENTI", backupTarget, mode),
+            0)
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(mode, "CLIENTI003");
+  const auto original = catalogContent(*inst->open(clientiPath()));
+  ASSERT_EQ(original.value("tbclienti").size(), 10000);
+  ASSERT_EQ(original.value("tbopsa").size(), 50);
+  EXPECT_TRUE(catalogContent(*inst->open(company("003") + "CLIENTI.mdf")) == original);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// Bytes overwritten in a page of an SQLite catalog: the check reports the damage, which its
+// own repair cannot mend, and the catalog comes back whole from its backup.
+TEST_P(DbOpsTest, ADamagedPageIsRepairedFromTheBackup) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the pages of the SQLite catalogs";
+  QString source = "CLIENTI";
+  QString mode = "*";
+  bool backupTarget = false;
+  ASSERT_EQ(core::S10_CopiaDBs(source, "CLIENTI", company("001"), "CLIENTI", backupTarget, mode),
+            0);
+  const auto before = catalogContent(*inst->open(clientiPath()));
+  int page = 0;
+  int pageSize = 0;
+  {
+    auto cn = inst->open(clientiPath());
+    QSqlQuery q = cn->exec("SELECT rootpage FROM sqlite_master WHERE name = 'tbClienti'");
+    ASSERT_TRUE(q.next());
+    page = q.value(0).toInt();
+    q.finish();
+    QSqlQuery size = cn->exec("PRAGMA page_size");
+    ASSERT_TRUE(size.next());
+    pageSize = size.value(0).toInt();
+  }
+  db::Connection::clearPool();
+  {
+    QFile f(ops::catalogFile("CLIENTI"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + 8));
+    f.write(QByteArray(pageSize - 8, char(0x5a)));
+  }
+  auto inst0 = core::dbopsdetail::installationConnection();
+  EXPECT_FALSE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
+  EXPECT_EQ(boxTexts(), QStringList{"M227 " + company("001") + "!\r\n[ReadWriteDBs()->Suspect]"});
+
+  platform::ui::Dialogs::clearShown();
+  mode = "**";
+  EXPECT_EQ(core::S10_CopiaDBs(source, "CLIENTI", company("001"), "CLIENTI", backupTarget, mode),
+            0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+  EXPECT_TRUE(catalogContent(*inst->open(clientiPath())) == before);
+}
+
+// Whether the process `pid` holds SQLite's pending lock on `file` (it has begun its write and
+// waits for the readers to go): read from the system's list of file locks.
+bool restoreHoldsPendingLock(const QString& file, qint64 pid) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return false;
+  QFile locks("/proc/locks");
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    // "1: POSIX ADVISORY WRITE <pid> <dev>:<inode> <start> <end>"
+    if (f.size() >= 8 && f[4].toLongLong() == pid && f[5].endsWith(inode) && f[6] == "1073741824")
+      return true;
+  }
+  return false;
+}
+
+// A restore cut short by the end of its process leaves the catalog it was replacing as it
+// was: every row saved before is there, and the catalog is usable.
+TEST_P(DbOpsTest, ARestoreKilledMidwayLeavesTheCatalogAsItWas) {
+  const bool sqlite = GetParam() == Backend::SQLite;
+  companyWithNeri();
+  const QString bak = core::dbopsdetail::backupFile("CLIENTI002");
+  ops::backup(*core::dbopsdetail::installationConnection(), "CLIENTI002", bak);
+  ASSERT_TRUE(startOtherProcess("WS01"));
+  // A reader in the middle of a transaction holds the restore on its way: SQLite, the
+  // restore's write of the file waits for it; PostgreSQL, the removal of the replaced tables,
+  // after the copy was loaded and renamed.
+  auto reader = inst->open(clientiPath());
+  // SQLite: a deferred transaction, a reader's (the designed one is a writer's).
+  if (sqlite)
+    reader->Execute("BEGIN");
+  else
+    reader->BeginTrans();
+  {
+    QSqlQuery q = reader->exec("SELECT COUNT(*) FROM tbClienti");
+    ASSERT_TRUE(q.next());
+  }
+  auto probe = inst->open(clientiPath());
+  otherProcess.write(QString("RESTORE " + bak + "|CLIENTI002|CLIENTI\n").toUtf8());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return otherProcess.canReadLine() || otherProcess.state() == QProcess::NotRunning; },
+      30000));
+  ASSERT_EQ(otherProcess.readLine().trimmed(), QByteArray("RESTORING"));
+  auto held = [&] {
+    if (sqlite)
+      return restoreHoldsPendingLock(ops::catalogFile("CLIENTI"), otherProcess.processId());
+    QSqlQuery q = probe->exec(
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+        "wait_event_type = 'Lock'");
+    return q.next() && q.value(0).toInt() > 0;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(held, 30000)) << otherProcess.readAll().toStdString();
+  ASSERT_FALSE(otherProcess.canReadLine()) << otherProcess.readLine().toStdString();
+  otherProcess.kill();
+  ASSERT_TRUE(otherProcess.waitForFinished(30000));
+  if (sqlite)
+    reader->Execute("ROLLBACK");
+  else
+    reader->RollbackTrans();
+  if (!sqlite) {
+    // The server ends the cut restore's session once it notices.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QSqlQuery q = probe->exec(
+              "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+              "application_name = 'psql'");
+          return q.next() && q.value(0).toInt() == 0;
+        },
+        30000));
+    QSqlQuery left = probe->exec("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'zumel%'");
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
+  }
+  EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
+  EXPECT_TRUE(
+      ops::integrityCheck(*core::dbopsdetail::installationConnection(), "CLIENTI").isEmpty());
+  EXPECT_EQ(inst->open(clientiPath())->Execute("UPDATE tbClienti SET NOTE = 'OK' WHERE CODICE = 1"),
+            1);
+}
+
 TEST_P(DbOpsTest, CopiaDBsOfAMissingSourceShows581) {
   QString source = "ARTICOLI007";
   QString mode;
@@ -597,6 +803,94 @@ TEST_P(DbOpsTest, CatalogsMadeByTheOperationsAreForTheOwnerOnly) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
+// ---- copy onto another installation ------------------------------------------------------
+
+// The names of company 001's customers in a catalog of another installation.
+QStringList otherNames(const testsupport::OtherInstallation& other) {
+  auto cn = other.open(other.base() + "DITTE\\DITTA001\\CLIENTI.mdf");
+  QSqlQuery q = cn->exec("SELECT NOMINATIVO FROM tbClienti ORDER BY CODICE");
+  QStringList out;
+  while (q.next()) out << q.value(0).toString();
+  return out;
+}
+
+struct CopyOtherCase {
+  const char* name;
+  int mode;
+  bool otherWorkstationCut;  // PostgreSQL: the target installation's workstation in CLIENTI
+};
+
+// The copy reaches the other installation through its shared TEMP folder and replaces its
+// catalog; the restricted mode cuts that installation's other workstations first.
+TEST_P(DbOpsTest, CopiaDBsSSCopiesOntoAnotherInstallation) {
+  const bool pg = GetParam() == Backend::PostgreSQL;
+  const std::vector<CopyOtherCase> cases = {
+      {"plain restore", 0, false},
+      {"restore in restricted use", -1, true},
+  };
+  for (const CopyOtherCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    testsupport::OtherInstallation other(GetParam(), 'D');
+    const QString clientiThere = other.base() + "DITTE\\DITTA001\\CLIENTI.mdf";
+    other.open(clientiThere)
+        ->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+    auto anna = other.open(clientiThere, "ANNA", "WS-B");
+    QSqlQuery pidOfAnna = pg ? anna->exec("SELECT pg_backend_pid()") : QSqlQuery();
+    const qint64 pidAnna = pg && pidOfAnna.next() ? pidOfAnna.value(0).toLongLong() : 0;
+    pidOfAnna.finish();
+    if (!pg) anna->Close();  // SQLite: another process's file would refuse the copy
+
+    EXPECT_EQ(core::S10_CopiaDBsSS(
+                  "CLIENTI", "CLIENTI", other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
+                  other.base() + "CONDIVISA", other.base() + "DITTE\\DITTA001\\", 0, c.mode, 0),
+              0);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(platform::fs::fileExists(other.base() + "CONDIVISA\\TEMP\\CLIENTI.bak"));
+    EXPECT_EQ(otherNames(other), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+    EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+    if (pg) {
+      auto own = workstation("ADMIN", "WS01");
+      auto annaAlive = [&] {
+        QSqlQuery q = own->exec("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pidAnna});
+        return q.next() && q.value(0).toInt() == 1;
+      };
+      if (c.otherWorkstationCut)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !annaAlive(); }, 10000));
+      else
+        EXPECT_TRUE(annaAlive());
+    }
+    anna.reset();
+  }
+}
+
+// A backup file that cannot be placed in the other installation's shared folder stops the
+// copy with its step shown, and the target stays as it was.
+TEST_P(DbOpsTest, CopiaDBsSSFailsWhenTheCopyDoesNotArrive) {
+  testsupport::OtherInstallation other(GetParam(), 'D');
+  const QString clientiThere = other.base() + "DITTE\\DITTA001\\CLIENTI.mdf";
+  other.open(clientiThere)
+      ->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (9, 'NERI')");
+  {
+    // The shared folder's place holds a file: nothing can be copied into it.
+    QFile blocker(platform::fs::nativePath(other.base() + "BLOCCATA"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  for (const int mode : {0, -1}) {
+    SCOPED_TRACE(mode);
+    platform::ui::Dialogs::clearShown();
+    EXPECT_EQ(core::S10_CopiaDBsSS(
+                  "CLIENTI", "CLIENTI", other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
+                  other.base() + "BLOCCATA", other.base() + "DITTE\\DITTA001\\", 0, mode, 0),
+              -1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(
+        boxes().front().text.contains("Sect. (S10-CopiaDBsSS) Copying database(s) ... (CLIENTI)"))
+        << boxes().front().text.toStdString();
+    EXPECT_EQ(otherNames(other), QStringList{"NERI"});
+  }
+}
+
 // ---- exclusive use -----------------------------------------------------------------------
 
 TEST_P(DbOpsTest, BloccaDBsCheckSeesOnlyOtherWorkstations) {
@@ -606,10 +900,13 @@ TEST_P(DbOpsTest, BloccaDBsCheckSeesOnlyOtherWorkstations) {
   QString catalog = "CLIENTI";
   EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 0), 0);
 
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+
+  // Another workstation is named with its host and login.
   auto cnB = workstation("ANNA", "WS-B");
   core::lockRegistryFor(cnB);  // the other workstation is running now
   EXPECT_EQ(core::S10_BloccaDBs(catalog, company("001"), 0), -1);
-  EXPECT_TRUE(boxTexts().isEmpty());
+  EXPECT_EQ(boxTexts(), QStringList{"M136\r\n[CLIENTI]\r\nWS-B (ANNA)"});
 }
 
 TEST_P(DbOpsTest, BloccaDBsOnMissingCatalog) {
@@ -684,8 +981,11 @@ TEST_P(DbOpsTest, BloccaDBsConcernsOnlyTheSessionsOfTheCatalog) {
   QString articoli = "ARTICOLI";
   EXPECT_EQ(core::S10_BloccaDBs(clienti, company("002"), 0), 0);
   EXPECT_EQ(clienti, "CLIENTI002");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   EXPECT_EQ(core::S10_BloccaDBs(articoli, company("002"), 0), -1);
   EXPECT_EQ(articoli, "ARTICOLI002");
+  EXPECT_EQ(boxTexts(), QStringList{"M136\r\n[ARTICOLI002]\r\nWS-B (ANNA)"});
+  platform::ui::Dialogs::clearShown();
   EXPECT_EQ(core::S10_BloccaDBs(clienti, company("002"), 1), 0);
   EXPECT_TRUE(alive());
   EXPECT_EQ(core::S10_BloccaDBs(articoli, company("002"), 1), 0);
@@ -810,6 +1110,92 @@ TEST_P(DbOpsTest, ReadWriteDBsMakesAReadOnlyCatalogWritable) {
   EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
   EXPECT_FALSE(ops::readOnly(*inst0, "CLIENTI"));
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+struct PgReadOnlyCase {
+  const char* name;
+  const char* makeReadOnly;  // "{db}" is the installation's database
+};
+
+// The other ways a PostgreSQL login finds a catalog read-only are found and undone: table
+// privileges taken away, and sessions that start read-only by a setting of the login in this
+// database or of the database.
+TEST_P(DbOpsTest, ReadWriteDBsMakesAReadOnlyLoginWriteAgain) {
+  if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "the server's logins and settings";
+  const std::vector<PgReadOnlyCase> cases = {
+      {"table privileges revoked",
+       "REVOKE INSERT, UPDATE, DELETE ON clienti.tbclienti FROM "
+       "CURRENT_USER"},
+      {"the login's sessions start read-only here",
+       "ALTER ROLE CURRENT_USER IN DATABASE {db} SET default_transaction_read_only = on"},
+      {"the database's sessions start read-only",
+       "ALTER DATABASE {db} SET default_transaction_read_only = on"},
+  };
+  int n = 0;
+  for (const PgReadOnlyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    auto inst0 = core::dbopsdetail::installationConnection();
+    inst0->Execute(QString::fromLatin1(c.makeReadOnly).replace("{db}", inst->pgDatabase()));
+    ASSERT_TRUE(ops::readOnly(*inst0, "CLIENTI"));
+    auto write = [&](const QString& host) {
+      auto cn = workstation("ANNA", host);
+      try {
+        cn->Execute("UPDATE tbClienti SET NOTE = 'W' WHERE CODICE = 1");
+        return true;
+      } catch (const db::DbError&) {
+        return false;
+      }
+    };
+    ++n;
+    EXPECT_FALSE(write("WS-RO" + QString::number(n)));
+    QString catalog = "CLIENTI";
+    EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    EXPECT_FALSE(ops::readOnly(*inst0, "CLIENTI"));
+    EXPECT_TRUE(write("WS-RW" + QString::number(n)));
+  }
+}
+
+// Makes a file unchangeable (even by its owner or root) while it lives.
+class UnchangeableCatalogFile {
+ public:
+  explicit UnchangeableCatalogFile(const QString& file) : file_(file) { set_ = flag(true); }
+  ~UnchangeableCatalogFile() {
+    if (set_) flag(false);
+  }
+  UnchangeableCatalogFile(const UnchangeableCatalogFile&) = delete;
+  UnchangeableCatalogFile& operator=(const UnchangeableCatalogFile&) = delete;
+  bool isSet() const { return set_; }
+
+ private:
+  bool flag(bool on) const {
+    const int fd = ::open(QFile::encodeName(file_).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+  }
+  QString file_;
+  bool set_ = false;
+};
+
+// A catalog file that stays unwritable whatever its permissions is told as read-only once the
+// second look finds it so.
+TEST_P(DbOpsTest, ReadWriteDBsReportsACatalogThatStaysReadOnly) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the files of the SQLite catalogs";
+  UnchangeableCatalogFile locked(ops::catalogFile("CLIENTI"));
+  if (!locked.isSet()) GTEST_SKIP() << "this file system or user cannot make a file unchangeable";
+  auto inst0 = core::dbopsdetail::installationConnection();
+  EXPECT_TRUE(ops::readOnly(*inst0, "CLIENTI"));
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), 0);
+  EXPECT_EQ(boxTexts(), QStringList{"M227 " + company("001") + "!\r\n[ReadWriteDBs()->Read_Only]"});
 }
 
 TEST_P(DbOpsTest, ReadWriteDBsOnACatalogThatStaysDamaged) {

@@ -7,6 +7,8 @@
 //   "CLOSE <text>" types <text> into the key field and closes the record's window without
 //                  saving or releasing (its recordset goes), "CLOSED";
 //   "EXEC <sql>"   runs a statement on the catalog, "DONE";
+//   "RESTORE <backup file>|<source>|<target>"  prints "RESTORING", restores the backup of
+//                  the catalog <source> as <target> on its connection, "RESTORED";
 //   "QUIT" or end of input  ends normally.
 // Arguments: installation root (drive C), connection string, SELECT statement, field name.
 
@@ -22,6 +24,7 @@
 #include "core/data/schema.h"
 #include "core/session/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/ops.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
@@ -89,6 +92,11 @@ int main(int argc, char** argv) {
       } else if (line.rfind("EXEC ", 0) == 0) {
         cn->Execute(QString::fromStdString(line.substr(5)));
         std::cout << "DONE" << std::endl;
+      } else if (line.rfind("RESTORE ", 0) == 0) {
+        const QStringList parts = QString::fromStdString(line.substr(8)).split(QLatin1Char('|'));
+        std::cout << "RESTORING" << std::endl;
+        db::ops::restore(*cn, parts.value(0), parts.value(1), parts.value(2));
+        std::cout << "RESTORED" << std::endl;
       } else if (line == "LOCK") {
         if (!rs) {
           lockFlag = 0;

@@ -8,6 +8,7 @@
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "platform/db/dberror.h"
+#include "platform/db/locks.h"
 #include "platform/db/recordset.h"
 #include "tests/support/core_fixture.h"
 
@@ -209,6 +210,64 @@ TEST_P(RecordsTest, CopiaRecordClearsEachKindOfField) {
   EXPECT_EQ(target->field("TESTO").Value(), QVariant(QString("")));
   EXPECT_EQ(target->field("IMPORTO").Value().toDouble(), 0.0);
   EXPECT_EQ(target->field("VALUTA").Value().toInt(), 1);
+}
+
+// A date field (recordsets made in code) becomes day 0 of the date serial numbers.
+TEST_P(RecordsTest, CopiaRecordClearsADateFieldToDayZero) {
+  auto make = [](const QDate& day) {
+    auto rs = Recordset::create();
+    rs->appendField("DATAREG", FieldType::Date);
+    rs->Open();
+    rs->AddNew();
+    rs->field("DATAREG") = day;
+    rs->Update();
+    return rs;
+  };
+  auto source = make(QDate(2026, 3, 1));
+  auto target = make(QDate(2025, 7, 9));
+  ASSERT_EQ(core::CopiaRecord(5, target, source, QString(), 0), 0);
+  EXPECT_EQ(target->field("DATAREG").Value().toDate(), QDate(1899, 12, 30));
+}
+
+struct CopyRefusalCase {
+  const char* name;
+  int mode;
+  bool otherHoldsTheRow;  // else the target is a join, whose rows cannot be added
+};
+
+// The copy stops with -1 when the target's lock procedure refuses the add or the save; the
+// target keeps its rows.
+TEST_P(RecordsTest, CopiaRecordFailsWhenTheTargetRefuses) {
+  const std::vector<CopyRefusalCase> cases = {
+      {"save of a row another workstation holds", 1, true},
+      {"add to rows that cannot be written", 2, false},
+  };
+  db::ConnectionInfo info =
+      db::ConnectionInfo::parse(inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"));
+  info.applicationName = "Zumel/ANNA@WS-B";
+  auto anna = Connection::create();
+  anna->Open(info.toString());
+  auto annaLocks = core::lockRegistryFor(anna);
+  for (const CopyRefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    if (c.otherHoldsTheRow) {
+      ASSERT_TRUE(annaLocks->tryLock(
+          {"ARTICOLI", "tbCopDst", db::LockKey::keyText({QVariant(oldSqz)})}, 7));
+    }
+    auto source = open("SELECT * FROM tbCopSrc", art);
+    auto target =
+        open(c.otherHoldsTheRow
+                 ? "SELECT * FROM tbCopDst"
+                 : "SELECT a.* FROM tbCopDst a JOIN tbCopSrc b ON b.NUMERO_DOC <> a.NUMERO_DOC",
+             art);
+    EXPECT_EQ(core::CopiaRecord(c.mode, target, source, QString("NUMERO_DOC"), 0), -1);
+    EXPECT_FALSE(boxTexts().isEmpty());
+    annaLocks->releaseAll();
+    auto after = open("SELECT * FROM tbCopDst", art);
+    EXPECT_EQ(after->RecordCount(), 1);
+    EXPECT_EQ(after->field("DESCRIZIONE").toString(), "OLD");
+  }
 }
 
 TEST_P(RecordsTest, CopiaRecordShowsTheFieldItStoppedAt) {
