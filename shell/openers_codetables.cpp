@@ -49,21 +49,6 @@ void bindTo(QWidget* w, const QString& name, const QString& dat, const QString& 
     ui::FieldBinding::bind(c, dataControl(w, dat), field);
 }
 
-// Column `index` of a grid of the window (added when the grid has fewer columns).
-ui::DataGridColumn& column(QWidget* w, const QString& grid, int index) {
-  auto* g = child<ui::DataGrid>(w, grid);
-  for (int i = g->Columns().Count(); i <= index; ++i) g->Columns().Add(i);
-  return g->Columns()[index];
-}
-
-void gridColumn(QWidget* w, const QString& grid, int index, const QString& field,
-                const QString& caption = QString(), double width = -1) {
-  ui::DataGridColumn& c = column(w, grid, index);
-  c.setDataField(field);
-  if (!caption.isNull()) c.setCaption(caption);
-  if (width >= 0) c.setWidth(width);
-}
-
 void show(QWidget* w, const QString& name) { control(w, name)->show(); }
 void hide(QWidget* w, const QString& name) { control(w, name)->hide(); }
 void setCaption(QWidget* w, const QString& name, int message) {
@@ -71,18 +56,6 @@ void setCaption(QWidget* w, const QString& name, int message) {
 }
 void setToolTip(QWidget* w, const QString& name, int message) {
   control(w, name)->setToolTip(core::DizionMsg(message));
-}
-
-// The tool at `position` of a window's toolbar, counted over its bands in order.
-ui::Tool* toolAt(QWidget* w, const QString& bar, int position) {
-  auto* bands = child<ui::ToolBands>(w, bar);
-  int first = 0;
-  for (ui::Band* band : bands->bands()) {
-    if (position < first + band->toolCount()) return band->toolAt(position - first);
-    first += band->toolCount();
-  }
-  throw core::RuntimeError(
-      35600, QStringLiteral("Index out of bounds: ") + bar + "." + QString::number(position));
 }
 
 // A data control opened on a catalog with a fixed SQL text.

@@ -2,9 +2,12 @@
 // The opener shape and the look-ups of the core by their short names, for the shell's
 // openers (shell/openers*.cpp only).
 
+#include "core/text/errbox.h"
 #include "core/windows/listwindow.h"
 #include "core/windows/lookups.h"
 #include "core/windows/openershape.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/toolbands.h"
 
 namespace shell::detail {
 
@@ -23,6 +26,34 @@ using core::ShowMode;
 // The caller's arguments of an opener, read without failing on a short list.
 inline QString textArg(const QVariantList& args, int i) { return args.value(i).toString(); }
 inline int intArg(const QVariantList& args, int i) { return args.value(i).toInt(); }
+
+// The tool at `position` of a window's toolbar `bar`, counted from 0 over its bands in order;
+// RuntimeError 35600 when the toolbar has no tool there.
+inline platform::ui::Tool* toolAt(QWidget* w, const QString& bar, int position) {
+  auto* bands = child<platform::ui::ToolBands>(w, bar);
+  int first = 0;
+  for (platform::ui::Band* band : bands->bands()) {
+    if (position < first + band->toolCount()) return band->toolAt(position - first);
+    first += band->toolCount();
+  }
+  throw core::RuntimeError(
+      35600, QStringLiteral("Index out of bounds: ") + bar + "." + QString::number(position));
+}
+
+// Column `index` of a grid of the window (added when the grid has fewer columns).
+inline platform::ui::DataGridColumn& column(QWidget* w, const QString& grid, int index) {
+  auto* g = child<platform::ui::DataGrid>(w, grid);
+  for (int i = g->Columns().Count(); i <= index; ++i) g->Columns().Add(i);
+  return g->Columns()[index];
+}
+
+inline void gridColumn(QWidget* w, const QString& grid, int index, const QString& field,
+                       const QString& caption = QString(), double width = -1) {
+  platform::ui::DataGridColumn& c = column(w, grid, index);
+  c.setDataField(field);
+  if (!caption.isNull()) c.setCaption(caption);
+  if (width >= 0) c.setWidth(width);
+}
 
 // Registers an opener of the main toolbar (core::registerWindowOpener).
 inline void add(const QString& name, const QString& window,

@@ -2,26 +2,35 @@
 // its right, window, key, Tag, caption, preparation, data controls, show and tools.
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <memory>
 
+#include "core/data/dbopen.h"
+#include "core/data/dbops.h"
 #include "core/data/query.h"
 #include "core/session/configflags.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
+#include "core/values/datefield.h"
+#include "core/values/format.h"
 #include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
+#include "core/windows/windows.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 #include "shell/frmConf.h"
 #include "shell/openers.h"
 #include "shell/openers_detail.h"
@@ -78,6 +87,46 @@ QString languageColumn() {
   if (!digit.match(c).hasMatch())
     throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument: ColLingua ") + c);
   return c;
+}
+
+// A named tool of band "Principale" of a window's toolbar; RuntimeError 438 naming the tool
+// when the toolbar has none.
+ui::Tool* namedTool(QWidget* w, const char* bar, const char* tool) {
+  ui::Tool* t = child<ui::ToolBands>(w, QString::fromLatin1(bar))
+                    ->tool(QStringLiteral("Principale"), QString::fromUtf8(tool));
+  if (!t) noMember(QString::fromUtf8(tool));
+  return t;
+}
+
+// The tool at `position` of the first band of the window's toolbar ActiveBarPrc.
+ui::Tool* firstBandTool(QWidget* w, int position) {
+  const QList<ui::Band*> bands = child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))->bands();
+  ui::Tool* t = bands.isEmpty() ? nullptr : bands.first()->toolAt(position);
+  if (!t)
+    throw RuntimeError(
+        35600, QStringLiteral("Index out of bounds: ActiveBarPrc.") + QString::number(position));
+  return t;
+}
+
+// Ends an opener whose step has already shown why it failed (the open procedures' box):
+// an error without a number shows no second box.
+[[noreturn]] void stopShown() { throw RuntimeError(0, QString()); }
+
+// The values of `fields` in the first row of `sql`, read on a connection of its own on the
+// company's `database` that is closed again at once (empty values without a row). A failed
+// open has shown its box and ends the opener.
+QVariantList readOwn(const QString& database, const QString& sql, const QStringList& fields) {
+  db::Connection::Ptr cn;
+  db::Recordset::Ptr rs;
+  const bool opened =
+      core::ApriDBAdo(nullptr, nullptr, core::session().PathDitta + database, sql, cn, rs) == 0;
+  QVariantList row;
+  if (opened && rs && !rs->eof())
+    for (const QString& f : fields) row << rs->field(f).Value();
+  if (rs && rs->isOpen()) rs->Close();
+  if (cn && cn->isOpen()) cn->Close();
+  if (!opened) stopShown();
+  return row;
 }
 
 // Disables or enables every band of a window's command bar.
@@ -436,16 +485,10 @@ int ApriContratti() {
     if (ui::Tool* t = documents->tool(QStringLiteral("Principale"), QStringLiteral("Tickets")))
       t->setEnabled(true);
     // The coded lists of the states (2), the contract kinds (3) and the service articles (40).
-    auto comboTool = [w](const char* bar, const char* tool) {
-      ui::Tool* t = child<ui::ToolBands>(w, QString::fromLatin1(bar))
-                        ->tool(QStringLiteral("Principale"), QString::fromLatin1(tool));
-      if (!t) noMember(QString::fromLatin1(tool));
-      return t;
-    };
-    core::DizionCmbBx(2, 1, comboTool("ActiveBarPrc", "Stato"), false);
+    core::DizionCmbBx(2, 1, namedTool(w, "ActiveBarPrc", "Stato"), false);
     core::DizionCmbBx(3, 1, control(w, QStringLiteral("Combo8")), false);
-    core::DizionCmbBx(2, 1, comboTool("ActiveBar32", "Stato"), false);
-    core::DizionCmbBx(40, 1, comboTool("ActiveBar32", "ServArt"), false);
+    core::DizionCmbBx(2, 1, namedTool(w, "ActiveBar32", "Stato"), false);
+    core::DizionCmbBx(40, 1, namedTool(w, "ActiveBar32", "ServArt"), false);
     auto* search = child<QLineEdit>(w, QStringLiteral("MaskEdBox8"));
     search->clear();
     search->setFocus();
@@ -463,14 +506,8 @@ int ApriAreaCom() {
   s.tag = QStringLiteral("tbXContacts");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Area"));
   s.prepare = [](QWidget* w) {
-    ui::Tool* table = child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))
-                          ->tool(QStringLiteral("Principale"), QStringLiteral("Tabella"));
-    if (!table) noMember(QStringLiteral("Tabella"));
-    table->setListIndex(0);
-    ui::Tool* statistics = child<ui::ToolBands>(w, QStringLiteral("ActiveBar31"))
-                               ->tool(QStringLiteral("Principale"), QStringLiteral("Statistiche"));
-    if (!statistics) noMember(QStringLiteral("Statistiche"));
-    statistics->setEnabled(true);
+    namedTool(w, "ActiveBarPrc", "Tabella")->setListIndex(0);
+    namedTool(w, "ActiveBar31", "Statistiche")->setEnabled(true);
     const QString fields = gridFields(
         w, QStringLiteral("GridF"),
         QStringLiteral(", BLOCCATO, SENDFAXAUTO, RESENDFAX, SENDMAIL, CODICE_AG, PRIORITA,"
@@ -506,6 +543,29 @@ int ApriPlanning() {
   s.key = QStringLiteral("Seicentound");
   s.tag = QStringLiteral("tbXContacts");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Planning"));
+  s.prepare = [](QWidget* w) {
+    for (const char* name : {"Condizione", "Tabella", "Tabella Plan"})
+      namedTool(w, "ActiveBarPrc", name)->setListIndex(0);
+    // The planning periods, on a connection of their own: without them nothing opens.
+    readOwn(QStringLiteral("CONTRATTI.mdf"),
+            QStringLiteral("SELECT PERIODO, PERIODO1, AREACOMORD FROM tbConf"),
+            {QStringLiteral("PERIODO"), QStringLiteral("PERIODO1")});
+    // A fixed list, not taken from the grid.
+    list(w, "StrAdo0").StrAdo0 = QStringLiteral(
+        "CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PART_IVA, COD_FISC, TELEFONO, "
+        "FAX, NOTE, DATARICH, PERS_RIF, PERS_RIF1, PERS_RIF2, INTERNET, EMAIL, EMAIL1, EMAIL2, "
+        "DATA, DATACONT, CODNUM, LEGGEP, GRUPPO_MRC, TIPANA, CODICE_AG, REFERENTE, PRIORITA, "
+        "LINGUART, NAZIONE, ISO, ESTERO, OPERTIME, CNSTGIORNESCL, CNSTNOPRIMA, CNSTNODOPO, "
+        "CNSTNOTE");
+  };
+  s.data = {// Empty: the window lists the contacts when the user searches.
+            {QStringLiteral("DatF"), QStringLiteral("CONTRATTI.mdf"), false,
+             fixed(QStringLiteral("SELECT CODICE FROM tbXContacts LIMIT 0"))},
+            {QStringLiteral("DatT"), QStringLiteral("CONTRATTI.mdf"), false,
+             selectStrAdo0(QStringLiteral(", FORZORD, FORZORD1, TIPOTAB FROM tbXTemp"
+                                          " ORDER BY PROVINCIA, LOCALITA, NOMINATIVO"))},
+            {QStringLiteral("DatData"), QStringLiteral("CONTRATTI.mdf"), false,
+             fixed(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"))}};
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Planning")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Planning")}};
   s.edition = 4;
@@ -520,10 +580,30 @@ int ApriCRM() {
   s.key = QStringLiteral("Cinquantcin");
   s.tag = QStringLiteral("CRM");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("CRM"));
+  s.prepare = [](QWidget* w) {
+    for (const char* bar : {"ActiveBar22", "ActiveBar31"})
+      setBarEnabled(child<ui::ToolBands>(w, QString::fromLatin1(bar)), false);
+    list(w, "StrAdo0").StrAdo0 =
+        gridFields(w, QStringLiteral("GridCF"),
+                   QStringLiteral(", NOMINATIVOO, SOSP_CF, CAP, INDIRIZZO, LOCALITA, PROVINCIA,"
+                                  " PART_IVA, NOTE_VARIE"));
+  };
   // The CRM view shows itself when it loads; the dispatcher alone handles its tool.
   s.show = ShowMode::None;
   s.toolsBack = {{QStringLiteral("Contratti"), QStringLiteral("CRM")}};
-  s.edition = 0;
+  s.shown = [](QWidget* w) {
+    // Without the company's job-order catalog the view keeps its quote and job-order choices
+    // off. A failed test has told the user why; the view stays open without its texts.
+    QString catalog = QStringLiteral("-COMMESSE");
+    db::Connection::Ptr none;
+    if (core::S10_ConnettiDBs(catalog, core::session().PathDitta + QStringLiteral("COMMESSE"), none,
+                              false) != 0)
+      return;
+    if (!catalog.startsWith(QLatin1Char('+'))) w->setProperty("NoComm", true);
+    core::DizionForm(0, core::FormAperti::windowName(w), w);
+    core::InsTextTTT(control(w, QStringLiteral("MaskEdBox11"))->toolTip(),
+                     control(w, QStringLiteral("MaskEdBox12")));
+  };
   return runOpener(s);
 }
 
@@ -539,15 +619,109 @@ int ApriMandati() {
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Mandati")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Mandati")}};
   s.edition = 4;
+  s.shown = [](QWidget* w) {
+    auto* kinds = child<QComboBox>(w, QStringLiteral("Combo1"));
+    if (kinds->count() > 0) kinds->setCurrentIndex(0);
+    // The window binds its data controls and runs its first selection.
+    if (!QMetaObject::invokeMethod(w, "ElabOpt12378", Q_ARG(int, -1), Q_ARG(int, 0)))
+      noMember(QStringLiteral("ElabOpt12378"));
+  };
   return runOpener(s);
 }
 
 int ApriMandatiAtt() {
+  // The proposed range needs the company's alarm settings: without them nothing opens.
+  int days = 0;
+  try {
+    if (!core::VerifAreaUt(3)) return -1;
+    ui::Hourglass busy;
+    days = readOwn(QStringLiteral("XIMPOSTAZ.mdf"),
+                   QStringLiteral("SELECT MANDFATGG FROM tbAllarm"), {QStringLiteral("MANDFATGG")})
+               .value(0)
+               .toInt();
+  } catch (const std::exception& e) {
+    core::MsgErrore(core::ErrObject::from(e));
+    return -1;
+  }
   OpenerShape s;
   s.name = QStringLiteral("ApriMandatiAtt");
-  s.right = 3;
   s.window = QStringLiteral("frmCCMandA");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Mandati1"));
+  s.prepare = [](QWidget* w) {
+    const QString yy = core::session().AnnoSuff;
+    if (!db::sql::isIdentifier("tbChiam" + yy))
+      throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument: AnnoSuff ") + yy);
+    // The due services.
+    w->setProperty("StrAdo1",
+                   QString(gridFields(w, QStringLiteral("GridSer")) +
+                           ", tbElencoServ.DATASCAD, tbElencoServ.SQZ, tbContratti.NUMERO_DOC,"
+                           " tbElencoServ.REQNUM, tbElencoServ.REQNUM_DATA, tbContratti.PERS_RIF,"
+                           " tbElencoServ.NOTE, TELEFONO"));
+    gridColumn(w, QStringLiteral("GridSer"), 1, QStringLiteral("NUMERO_DOC"));
+    gridColumn(w, QStringLiteral("GridSer"), 12, QStringLiteral("DATASCAD"));
+    // The open calls of the working year.
+    const QString calls = "tbChiam" + yy;
+    w->setProperty("StrAdo2", QString(gridFields(w, QStringLiteral("GridChm")) + ", " + calls +
+                                      ".NUMERO_DOC, CODICE_CF, NOMIN_CF, " + calls + ".DATA, " +
+                                      calls + ".PERS_RIF, " + calls + ".REQNUM, DATA2, TELEFONO"));
+    gridColumn(w, QStringLiteral("GridChm"), 4, QStringLiteral("DATA"));
+    gridColumn(w, QStringLiteral("GridChm"), 5, QStringLiteral("PERS_RIF"));
+    // The operators' schedule.
+    w->setProperty(
+        "StrAdo3",
+        QStringLiteral("tbCalendd.CODICE, CODICE_CF, tbClienti.NOMINATIVO, LOCALITA, "
+                       "PROVINCIA, CODICE_OP, tbOperat.NOMINATIVO AS NOMIN_OP, TIPOCTCH, "
+                       "RIFREC, DATA, ORAAM1, ORAAM2, ORAPM1, ORAPM2"));
+  };
+  const QString contratti = QStringLiteral("CONTRATTI.mdf");
+  s.data = {{QStringLiteral("DatSer"), contratti, false,
+             [](QWidget* w) -> QString {
+               return "SELECT " + w->property("StrAdo1").toString() +
+                      " FROM tbContratti INNER JOIN tbElencoServ"
+                      " ON tbContratti.NUMERO_DOC = tbElencoServ.NUMERO_DOC LIMIT 0";
+             }},
+            {QStringLiteral("DatChm"), contratti, false,
+             [](QWidget* w) -> QString {
+               const QString calls = "tbChiam" + core::session().AnnoSuff;
+               return "SELECT " + w->property("StrAdo2").toString() + " FROM " + calls +
+                      " INNER JOIN tbContratti ON " + calls +
+                      ".NUMERO_DOC = tbContratti.NUMERO_DOC LIMIT 0";
+             }},
+            // The schedule joins three of the company's catalogs, named as CATALOG.table.
+            {QStringLiteral("DatCall"), QStringLiteral("PRODUZ.mdf"), false,
+             [](QWidget* w) -> QString {
+               QString customers = QStringLiteral("CLIENTI");
+               QString articles = QStringLiteral("ARTICOLI");
+               core::ElabNomeDB(customers, core::session().PathDitta);
+               core::ElabNomeDB(articles, core::session().PathDitta);
+               return "SELECT " + w->property("StrAdo3").toString() +
+                      " FROM tbCalendd INNER JOIN " + customers +
+                      ".tbClienti ON tbCalendd.CODICE_CF = " + customers +
+                      ".tbClienti.CODICE INNER JOIN " + articles +
+                      ".tbOperat ON tbCalendd.CODICE_OP = " + articles + ".tbOperat.CODICE LIMIT 0";
+             }},
+            // The operators available for mandates.
+            {QStringLiteral("DatOper"), QStringLiteral("ARTICOLI.mdf"), false,
+             fixed(QStringLiteral("SELECT CODICE, NOMINATIVO, REPARTO, QUALIFICA FROM tbOperat"
+                                  " WHERE MANDATT = 1 ORDER BY NOMINATIVO"))}};
+  s.opened = [days](QWidget* w) {
+    ui::DoEvents();
+    // The proposed range: from the working date to MANDFATGG days after it.
+    const core::Session& session = core::session();
+    const QDate working =
+        core::ReadDateText(core::Format(QVariant(session.DataLogin), QStringLiteral("0#-##-##")));
+    child<QAbstractSlider>(w, QStringLiteral("VScroll1"))->setValue(working.month());
+    auto* from = child<ui::MaskEdBox>(w, QStringLiteral("MaskEdBoxDT1"));
+    auto* to = child<ui::MaskEdBox>(w, QStringLiteral("MaskEdBoxDT2"));
+    namedTool(w, "ActiveBarPrc", "Data1")->setCustom(from);
+    namedTool(w, "ActiveBarPrc", "Data2")->setCustom(to);
+    child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))->RecalcLayout();
+    from->setText(session.DataLogin);
+    const QString order = session.FmtData6;
+    const QString pattern = order.left(2) + "-" + order.mid(2, 2) + "-" + order.mid(4);
+    to->setText(core::Format(working.addDays(days), pattern));
+    ui::DoEvents();
+  };
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Mandati1")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Mandati1")}};
   s.edition = 4;
@@ -559,13 +733,53 @@ int ApriAutoStampe() {
   s.name = QStringLiteral("ApriAutoStampe");
   s.window = QStringLiteral("frmCtFVA");
   s.key = QStringLiteral("Dicianove");
-  // The batch window learns its print mode from the Tag given once it is shown.
+  s.prepare = [](QWidget* w) {
+    // From the first day of the working month to the working date.
+    const core::Session& session = core::session();
+    const QString country = session.IsoPaese.trimmed().toUpper();
+    auto* from = child<ui::MaskEdBox>(w, QStringLiteral("MaskEdBox1"));
+    if (country == QLatin1String("IT"))
+      from->setText("01-" + session.DataLogin.mid(2, 2) + "-" + session.AnnoSuff);
+    else if (country == QLatin1String("US"))
+      from->setText(session.DataLogin.left(2) + "-01-" + session.AnnoSuff);
+    const QString working = core::Format(QVariant(session.DataLogin), QStringLiteral("0#-##-##"));
+    child<ui::MaskEdBox>(w, QStringLiteral("MaskEdBox2"))->setText(working);
+    child<ui::MaskEdBox>(w, QStringLiteral("MaskEdBox5"))->setText(working);
+  };
+  // The batch window learns its print mode from the Tag given once it is shown; its texts
+  // come last, after the reduced-mode check.
   s.shown = [](QWidget* w) {
     ui::SetTag(w, QStringLiteral("Auto-Stampe (Attività)"));
     w->setWindowTitle(core::DizionMsg(1449));
+    control(w, QStringLiteral("Label6"))->setProperty("text", QStringLiteral("Data Stampa"));
+    control(w, QStringLiteral("Label7"))->show();
+    auto* kinds = child<QComboBox>(w, QStringLiteral("Combo1"));
+    kinds->show();
+    kinds->setCurrentIndex(8);
+    control(w, QStringLiteral("Frame2"))->hide();
+    control(w, QStringLiteral("MaskEdBox5"))->setEnabled(false);
+    toolAt(w, QStringLiteral("ActiveBarPrc"), 4)->setEnabled(false);
+    QWidget* kind = control(w, QStringLiteral("Frame3"));
+    kind->show();
+    ui::SetHeight(kind, 1000);
+    kind->setToolTip(QString());
+    control(w, QStringLiteral("Option3"))->hide();
+    auto* document = child<QAbstractButton>(w, QStringLiteral("Option1"));
+    document->setChecked(true);
+    document->setText(QStringLiteral("Documento"));
+    auto* envelope = child<QAbstractButton>(w, QStringLiteral("Option2"));
+    envelope->setText(QStringLiteral("Busta"));
+    envelope->setToolTip(QString());
+    control(w, QStringLiteral("Check11"))->hide();
+    child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))->RecalcLayout();
+    control(w, QStringLiteral("Label3"))->setProperty("text", QStringLiteral("Doc. N° ... al ..."));
+    // The command bar stays usable: the window runs its batch from it.
+    if (core::VerifUT1(w, 0, 0, nullptr) == -1) {
+      const QString name = core::FormAperti::windowName(w);
+      core::DizionForm(0, name, w);
+      core::DizionForm(0, name, w, QStringLiteral("3"));
+    }
   };
-  s.edition = 0;
-  s.textVariants = {QString(), QStringLiteral("3")};
   return runOpener(s);
 }
 
@@ -579,31 +793,73 @@ int GestPers() {
   s.key = QStringLiteral("Cinquemil");
   s.tag = QStringLiteral("Risorse");
   s.caption = CaptionSource::fromTool(QStringLiteral("Agenzia"), QStringLiteral("GestPers"));
-  // The resources window takes its texts before it is shown.
-  s.prepare = [](QWidget* w) { core::DizionForm(4, core::FormAperti::windowName(w), w); };
+  // The step the error box names.
+  auto step = std::make_shared<QString>(QStringLiteral("Starting ..."));
+  s.prepare = [step](QWidget* w) {
+    *step = QStringLiteral("Parameters definition ...(1)");
+    // The resources window takes its texts before it is shown.
+    core::DizionForm(4, core::FormAperti::windowName(w), w);
+    const QString tip = control(w, QStringLiteral("MaskEdBox1"))->toolTip();
+    for (const char* box : {"MaskEdBox2", "MaskEdBox4", "MaskEdBox5"})
+      core::InsTextTTT(tip, control(w, QString::fromLatin1(box)));
+    // The agency's own column captions, where it has them.
+    const auto& agency = core::session().CampiAg;
+    auto* grid = child<ui::DataGrid>(w, QStringLiteral("GridMov"));
+    const QList<std::pair<int, size_t>> captions = {{3, 5}, {5, 50}, {6, 26}, {7, 31}, {8, 32}};
+    for (const auto& [column, slot] : captions) {
+      if (agency[slot].isEmpty()) continue;
+      if (grid->Columns().Count() <= column) noMember(QStringLiteral("GridMov.Columns"));
+      grid->Columns()[column].setCaption(agency[slot]);
+    }
+    *step = QStringLiteral("Parameters definition ...(2)");
+    priceFormats(w, {QStringLiteral("GridMov")});
+    *step = QStringLiteral("Databases opening ...");
+    const QString fields = gridFields(w, QStringLiteral("GridMov"), QStringLiteral(", NUMERO"));
+    list(w, "StrAdo0").StrAdo0 = fields;
+    // Fast access lists the 26 highest numbers, highest first.
+    list(w, "SqlFAD0").SqlFAD0 =
+        core::session().AccessoRapido
+            ? QString("SELECT " + fields + " FROM tbAgPers ORDER BY NUMERO DESC LIMIT 26")
+            : QString("SELECT " + fields + " FROM tbAgPers ORDER BY NUMERO");
+  };
+  s.data = {{QStringLiteral("DatMov"), QStringLiteral("CONTRATTI.mdf"), false, fromSqlFAD0()}};
   // "GestPers" in band "Agenzia" and in the side bar.
   s.toolIdsOff = {102, 84};
-  s.section = [](int phase) -> QString {
-    static const char* const steps[] = {"Starting ...", "Parameters definition ...(1)",
-                                        "Databases opening ...", "Databases opening ..."};
-    return QStringLiteral("Sect. GestPers() - ") + QLatin1String(steps[qBound(0, phase, 3)]);
-  };
+  s.section = [step](int) -> QString { return "Sect. GestPers() - " + *step; };
   return runOpener(s);
 }
 
 int ApriEsportaDati(const QString& direction) {
+  const bool toHeadOffice = direction == QLatin1String("S");
   OpenerShape s;
   s.name = QStringLiteral("ApriEsportaDati");
   s.right = 8;
   s.pcCheck = 2;
   s.window = QStringLiteral("frmIESF");
   s.tag = QStringLiteral("Esporta dati ...");
-  s.prepare = [direction](QWidget* w) {
-    const QString to = direction == QLatin1String("S") ? QStringLiteral("per Stazione Sede")
-                                                       : QStringLiteral("per Filiali");
+  s.prepare = [toHeadOffice](QWidget* w) {
+    const QString to =
+        toHeadOffice ? QStringLiteral("per Stazione Sede") : QStringLiteral("per Filiali");
     w->setWindowTitle(
         mainTool(QStringLiteral("Agenzia"), QStringLiteral("Esporta dati")).caption() + " (" +
         mainTool(QStringLiteral("Esporta dati"), to).caption() + ")");
+  };
+  // The branches' accounts.
+  s.data = {{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
+             fixed(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))}};
+  s.opened = [toHeadOffice](QWidget* w) {
+    ui::DoEvents();
+    if (toHeadOffice) {
+      child<QAbstractButton>(w, QStringLiteral("Option1"))->setChecked(true);
+      control(w, QStringLiteral("Option2"))->setEnabled(false);
+      return;
+    }
+    // Every resource goes to the branches.
+    child<QAbstractButton>(w, QStringLiteral("Option2"))->setChecked(true);
+    for (const char* name : {"Option1", "Option3", "Option5", "MaskEdBox1", "MaskEdBox2"})
+      control(w, QString::fromLatin1(name))->setEnabled(false);
+    child<QAbstractButton>(w, QStringLiteral("Option4"))->setChecked(true);
+    firstBandTool(w, 3)->setEnabled(false);
   };
   s.show = ShowMode::Modal;
   s.picture = QStringLiteral("Icon14.jpg");
@@ -619,6 +875,15 @@ int ApriAggArchivi() {
   s.tag = QStringLiteral("Aggiorna archivi ...");
   s.caption =
       CaptionSource::fromTool(QStringLiteral("Agenzia"), QStringLiteral("Aggiorna archivi"));
+  // The contracts' e-mail list, not the branches' accounts.
+  s.data = {{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
+             fixed(QStringLiteral("SELECT * FROM tbEMail ORDER BY SQZ"))}};
+  s.opened = [](QWidget* w) {
+    ui::DoEvents();
+    control(w, QStringLiteral("Option2"))->setEnabled(false);
+    control(w, QStringLiteral("Option1"))->setEnabled(false);
+    firstBandTool(w, 2)->setEnabled(true);
+  };
   s.show = ShowMode::Modal;
   return runOpener(s);
 }

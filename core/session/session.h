@@ -193,6 +193,9 @@ struct Session {
   std::array<QString, 30> StmpTabelle, StmpFormule, StmpSort;
   std::array<QString, 10> StmpParam;
   std::array<QString, 20> CampiContr;
+  // The agency's own captions (up to 15 characters each) of the agency settings file; an
+  // empty slot keeps the designed caption.
+  std::array<QString, 64> CampiAg;
   // Two sets of personalised row-grid layouts.
   std::array<int, 20> PersGridGriglia{}, PersGridLargh{}, PersGridAllin{};
   std::array<int, 20> PersGridGriglia2{}, PersGridLargh2{}, PersGridAllin2{};

@@ -33,6 +33,7 @@
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 #include "shell/frmAXXX.h"
 #include "shell/modules.h"
 #include "shell/openers.h"
@@ -476,6 +477,105 @@ TEST_P(CodeTablesTest, CodeTableWindowsBrowseOnlyAndGroupsCheckGetsItsTooltip) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Check[0]->toolTip(), core::DizionMsg(812));
   closeWindow(w);
+}
+
+// The openers place and size the boxes and grid columns of their table (twips, as designed).
+struct CodeTableGeometryCase {
+  const char* opener;
+  const char* control;  // a box, or "GridXXX:<column>"
+  double left;          // < 0: not set by the opener
+  double width;         // < 0: not set by the opener
+};
+
+TEST_P(CodeTablesTest, CodeTableOpenerPlacesAndSizesItsBoxesAndColumns) {
+  const std::vector<CodeTableGeometryCase> cases = {
+      {"ApriCategorie", "MaskEdBox8", 1780, -1},  {"ApriCategorie", "MaskEdBox9", 2430, -1},
+      {"ApriCategorie", "GridXXX:1", -1, 700},    {"ApriCategorie", "GridXXX:2", -1, 3300},
+      {"ApriTipologie", "MaskEdBox9", 3010, -1},  {"ApriTipologie", "MaskEdBox3", -1, 1400},
+      {"ApriTipologie", "GridXXX:1", -1, 1300},   {"ApriTipologie", "GridXXX:2", -1, 4000},
+      {"ApriGruppiMerc", "MaskEdBox8", 1790, -1}, {"ApriGruppiMerc", "MaskEdBox9", 2400, -1},
+      {"ApriGruppiMerc", "GridXXX:1", -1, 800},   {"ApriGruppiMerc", "GridXXX:2", -1, 3500},
+      {"ApriMarche", "MaskEdBox2", -1, 2950},     {"ApriMarche", "MaskEdBox8", 1890, 760},
+      {"ApriMarche", "MaskEdBox9", 2620, -1},     {"ApriMarche", "GridXXX:0", -1, 800},
+      {"ApriMarche", "GridXXX:1", -1, 800},       {"ApriMarche", "GridXXX:2", -1, 3300},
+  };
+  for (const CodeTableGeometryCase& c : cases) {
+    SCOPED_TRACE(std::string(c.opener) + " " + c.control);
+    ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
+    shell::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    const QString name = c.control;
+    if (name.startsWith("GridXXX:")) {
+      const int column = name.mid(8).toInt();
+      EXPECT_EQ(w->GridXXX->Columns()[column].WidthPixels(),
+                ui::TwipsToPixelsX(c.width, w->GridXXX));
+    } else {
+      auto* box = w->findChild<QWidget*>(name);
+      ASSERT_NE(box, nullptr);
+      if (c.left >= 0) {
+        EXPECT_EQ(box->x(), ui::TwipsToPixelsX(c.left, box));
+      }
+      if (c.width >= 0) {
+        EXPECT_EQ(box->width(), ui::TwipsToPixelsX(c.width, box));
+      }
+    }
+    closeWindow(w);
+  }
+  // The resource models' attached-documents window is 10000 twips high.
+  const int r = openModal("ApriModelliRis", {},
+                          [](QWidget* m) { EXPECT_EQ(m->height(), ui::TwipsToPixelsY(10000, m)); });
+  EXPECT_EQ(r, 0);
+}
+
+// The window texts of a user of another language: the ordinary rows of the generic window,
+// then the rows of the table's variant, applied after them; Label2 keeps message 787 last.
+TEST_P(CodeTablesTest, CodeTableTextsApplyTheTablesVariantAfterTheOrdinaryRows) {
+  auto dict = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
+  core::session().CnDizion = dict;
+  core::session().DizionAperto = true;
+  struct FormRow {
+    int numero;
+    const char* objj;
+    QVariant ord;
+    const char* english;
+  };
+  const QList<FormRow> rows = {
+      {90001, "Label1", QVariant(), "Code"},
+      {90002, "Label3", QVariant(), "Short code"},
+      {90003, "Label2", QVariant(), "Description"},
+      {90004, "Label3", QString("50"), "Type (50)"},
+      {90005, "Label3", QString("80"), "Brand code (80)"},
+      {90006, "Label1", QString("30"), "Kind code (30)"},
+  };
+  for (const FormRow& r : rows)
+    dict->Execute(
+        "INSERT INTO tbForm (NUMERO, SW, CATEGORIA, ORD, OBJJ, STRINGA1, STRINGA2, TOOLTIPTEXT) "
+        "VALUES (?, 0, 'frmAXXX', ?, ?, 'Italiano', ?, 0)",
+        {r.numero, r.ord, QString(r.objj), QString(r.english)});
+  core::session().Dizionario = "English";
+  core::session().ColLingua = "2";
+  struct Case {
+    const char* opener;
+    const char* label1;
+    const char* label3;
+  };
+  const std::vector<Case> cases = {
+      {"ApriAspettoMerci", "Code", "Short code"},  // no variant
+      {"ApriCategorie", "Code", "Type (50)"},     {"ApriGruppiMerc", "Code", "Type (50)"},
+      {"ApriMarche", "Code", "Brand code (80)"},  {"ApriTipologie", "Kind code (30)", "Short code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
+    shell::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label1->text(), c.label1);
+    EXPECT_EQ(w->Label3->text(), c.label3);
+    EXPECT_EQ(w->Label2->text(), core::DizionMsg(787));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    closeWindow(w);
+  }
+  dict->Execute("DELETE FROM tbForm WHERE NUMERO >= 90001");
 }
 
 // ---- Rights and failures --------------------------------------------------------------------

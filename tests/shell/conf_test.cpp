@@ -898,6 +898,42 @@ TEST_P(ConfPagesTest, TextCellsKeepSixtyCharactersAndTheFlagButtonSwitches) {
   closeWindow(w);
 }
 
+// A table dropped while the window shows it: the cell's save reports the failure once, the
+// typed value stays pending on its row, leaving the row shows the data control's
+// "[Error] n - text" once and stays on it, and the configuration row's edit is still saved
+// when the window closes.
+TEST_P(ConfPagesTest, AccountSavedIntoADroppedTableShowsEachFailureOnceAndLosesNothing) {
+  execute("INSERT INTO tbAgEmail (RUN, EMAIL) VALUES (1, 'uno@b.it')");
+  execute("INSERT INTO tbAgEmail (RUN, EMAIL) VALUES (1, 'due@b.it')");
+  shell::frmConf* w = openAgency();
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setCurrentIndex(0);
+  settle();
+  type(w->MaskEdBox4, "3");
+  leave(w->MaskEdBox4);
+  w->SSTab1->setCurrentIndex(1);
+  settle();
+  tool(w, "Modifica");
+  execute("DROP TABLE tbAgEmail");
+  ui::Dialogs::clearShown();
+  typeIntoCell(w->GridMail, 0, 1, "tre@b.it");
+  ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join(" | ").toStdString();
+  EXPECT_TRUE(boxTexts().first().contains("Sect. VerifGridEdt() - GridMail"))
+      << boxTexts().first().toStdString();
+  EXPECT_EQ(w->DatMail->recordset()->field("EMAIL").toString(), "tre@b.it");
+
+  ui::Dialogs::clearShown();
+  w->GridMail->setCurrentIndex(w->GridMail->model()->index(1, 1));
+  settle();
+  ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join(" | ").toStdString();
+  EXPECT_TRUE(boxTexts().first().startsWith("[Error] ")) << boxTexts().first().toStdString();
+  EXPECT_EQ(w->GridMail->currentIndex().row(), 0);
+  EXPECT_EQ(w->DatMail->recordset()->field("EMAIL").toString(), "tre@b.it");
+
+  closeWindow(w);
+  EXPECT_EQ(value("SELECT NUMDECQ FROM tbConf").toInt(), 3);
+}
+
 TEST_P(ConfPagesTest, EditAndDeleteNeedACurrentAccountAndDeleteAsks) {
   shell::frmConf* w = openAgency();
   ASSERT_NE(w, nullptr);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +44,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 #include "shell/frmSUTCC.h"
 #include "shell/modules.h"
 #include "shell/openers.h"
@@ -81,6 +85,10 @@ class TestWindow : public QDialog, public core::ListWindow {
   void data(const QString& name) { new db::DataControl(this, name); }
   // The contract window's notes box, as its tool `tool` of the toolbar shows it.
   Q_INVOKABLE void ElabNote(const QString& tool) { setProperty("ElabNote", tool); }
+  // The billing-run window's binding of its data controls and first selection.
+  Q_INVOKABLE void ElabOpt12378(int mode, int flag) {
+    setProperty("ElabOpt12378", QString("%1,%2").arg(mode).arg(flag));
+  }
   // A command bar with one band "Principale" of the named tools, all disabled; a name
   // beginning with "=" is a combo tool with two entries.
   void namedBar(const QString& name, const QStringList& tools) {
@@ -100,6 +108,13 @@ class TestWindow : public QDialog, public core::ListWindow {
     auto* w = new W(this);
     w->setObjectName(name);
     layout_->addWidget(w);
+    return w;
+  }
+  // A child outside the layout, which keeps the size it is given.
+  template <typename W>
+  W* loose(const QString& name) {
+    auto* w = new W(this);
+    w->setObjectName(name);
     return w;
   }
   // A command bar with one band "Principale" of `tools` tools, all disabled.
@@ -175,7 +190,96 @@ const QHash<QString, Builder>& builders() {
          w.add<QLineEdit>("Text4");
          w.data("DatSpec");
        }},
-      {"frmPerson", [](TestWindow&) {}},
+      {"frmPerson",
+       [](TestWindow& w) {
+         auto* g = new ui::DataGrid(&w, "GridMov");
+         const QStringList fields = {"COGNOME", "NOME",    "CODICE",   "MATRICOLA", "LOCALITA",
+                                     "CAMPO50", "CAMPO26", "DATAINIZ", "DATAFINE"};
+         for (int i = 0; i < fields.size(); ++i) {
+           g->Columns().Add(i).setDataField(fields[i]);
+           g->Columns()[i].setCaption(QString("Design %1").arg(i));
+         }
+         w.data("DatMov");
+         w.namedBar("ActiveBar21", {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "=Ordina"});
+         for (const char* box : {"MaskEdBox1", "MaskEdBox2", "MaskEdBox4", "MaskEdBox5"})
+           w.add<ui::MaskEdBox>(box);
+         w.findChild<QWidget*>("MaskEdBox1")->setToolTip("Search by name");
+       }},
+      {"frmCCPlanning",
+       [](TestWindow& w) {
+         w.namedBar("ActiveBarPrc", {"=Condizione", "=Tabella", "=Tabella Plan", "Schedulato"});
+         auto* bar = w.findChild<ui::ToolBands*>("ActiveBarPrc");
+         for (const char* combo : {"Condizione", "Tabella", "Tabella Plan"})
+           bar->tool("Principale", combo)->setListIndex(1);
+         bar->tool("Principale", "Schedulato")->setDescription("Scheduled");
+         w.add<QCheckBox>("Check1")->setToolTip("Alarm");
+         for (const char* dat : {"DatF", "DatT", "DatData"}) w.data(dat);
+       }},
+      // The CRM view shows itself when it loads.
+      {"frmCliFor",
+       [](TestWindow& w) {
+         w.grid("GridCF", {"CODICE", "NOMINATIVO"});
+         w.namedBar("ActiveBar22", {"Clienti"});
+         w.namedBar("ActiveBar31", {"Prev. Produz.", "Commesse"});
+         w.add<ui::MaskEdBox>("MaskEdBox11")->setToolTip("Customer name");
+         w.add<ui::MaskEdBox>("MaskEdBox12");
+         w.show();
+       }},
+      {"frmCCMand",
+       [](TestWindow& w) {
+         auto* kinds = w.add<QComboBox>("Combo1");
+         kinds->addItems({"Contratti", "Attivita"});
+         kinds->setCurrentIndex(1);
+       }},
+      {"frmCCMandA",
+       [](TestWindow& w) {
+         w.grid("GridSer", {"DESCRIZIONE"});
+         w.grid("GridChm", {"NOMIN_CF"});
+         for (const char* dat : {"DatSer", "DatChm", "DatCall", "DatOper"}) w.data(dat);
+         w.add<QScrollBar>("VScroll1")->setRange(1, 12);
+         w.namedBar("ActiveBarPrc", {"Data1", "Data2"});
+         for (const char* box : {"MaskEdBoxDT1", "MaskEdBoxDT2"})
+           w.add<ui::MaskEdBox>(box)->setMask("##-##-##");
+       }},
+      {"frmCtFVA",
+       [](TestWindow& w) {
+         auto* kinds = w.add<QComboBox>("Combo1");
+         kinds->addItems({"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7", "K8"});
+         kinds->hide();
+         for (const char* box : {"MaskEdBox1", "MaskEdBox2", "MaskEdBox5"})
+           w.add<ui::MaskEdBox>(box)->setMask("##-##-##");
+         for (const char* label : {"Label3", "Label6", "Label7"}) w.add<QLabel>(label);
+         w.findChild<QLabel*>("Label7")->hide();
+         w.add<QGroupBox>("Frame2")->setTitle(" Opzioni ");
+         auto* frame3 = w.loose<QGroupBox>("Frame3");
+         frame3->setToolTip("Invoice kinds");
+         frame3->hide();
+         for (const char* option : {"Option1", "Option2", "Option3"})
+           w.add<QRadioButton>(option)->setToolTip("Design tip");
+         w.add<QCheckBox>("Check11");
+         w.bar("ActiveBarPrc", 6);
+       }},
+      {"frmIESF",
+       [](TestWindow& w) {
+         // The direction and the resources to send are two groups of options.
+         auto* direction = w.add<QWidget>("Direction");
+         auto* resources = w.add<QWidget>("Resources");
+         const QList<std::pair<QWidget*, const char*>> options = {{direction, "Option1"},
+                                                                  {direction, "Option2"},
+                                                                  {resources, "Option3"},
+                                                                  {resources, "Option4"},
+                                                                  {resources, "Option5"}};
+         for (const auto& [group, name] : options) {
+           auto* o = new QRadioButton(QString(name), group);
+           o->setObjectName(name);
+         }
+         w.findChild<QRadioButton*>("Option3")->setChecked(true);
+         w.add<ui::MaskEdBox>("MaskEdBox1");
+         w.add<ui::MaskEdBox>("MaskEdBox2");
+         w.add<QGroupBox>("Frame2")->setTitle(" Filiali ");
+         w.data("DatMail");
+         w.bar("ActiveBarPrc", 5);
+       }},
       {"frmCContratti",
        [](TestWindow& w) {
          w.grid("GridMov", {"NUMERO_DOC", "NOMINATIVO"});
@@ -239,15 +343,22 @@ schema::Column col(const QString& name, schema::ColType type = schema::ColType::
 }
 
 schema::TableDef tableDef(const QString& family, const QString& name, const QStringList& texts,
-                          const QStringList& numbers = {}) {
+                          const QStringList& numbers = {}, const QString& key = {}) {
   schema::TableDef t;
   t.family = family;
   t.name = name;
   for (const QString& n : numbers) t.columns << col(n, schema::ColType::Integer);
   for (const QString& n : texts) t.columns << col(n);
-  t.key = {t.columns.first().name};
+  t.key = {key.isEmpty() ? t.columns.first().name : key};
   return t;
 }
+
+// The planning's contact fields, as its opener lists them.
+const char* const kPlanningFieldsText =
+    "CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PART_IVA, COD_FISC, TELEFONO, FAX, "
+    "NOTE, DATARICH, PERS_RIF, PERS_RIF1, PERS_RIF2, INTERNET, EMAIL, EMAIL1, EMAIL2, DATA, "
+    "DATACONT, CODNUM, LEGGEP, GRUPPO_MRC, TIPANA, CODICE_AG, REFERENTE, PRIORITA, LINGUART, "
+    "NAZIONE, ISO, ESTERO, OPERTIME, CNSTGIORNESCL, CNSTNOPRIMA, CNSTNODOPO, CNSTNOTE";
 
 void declareLaterTables() {
   schema::declare(QList<schema::TableDef>{
@@ -257,7 +368,8 @@ void declareLaterTables() {
       tableDef("ARTICOLI", "tbCC",
                {"CODICE", "DESCRIZIONE", "TIPOLAV1", "COSTOL1", "RETE", "PATHH"}),
       tableDef("ARTICOLI", "tbCCSc", {"CODICE"}),
-      tableDef("ARTICOLI", "tbOperat", {"CODICE", "NOMINATIVO", "PATHH"}),
+      tableDef("ARTICOLI", "tbOperat", {"CODICE", "NOMINATIVO", "PATHH", "REPARTO", "QUALIFICA"},
+               {"MANDATT"}, "CODICE"),
       tableDef("XIMPOSTAZ", "tbStamp", {"NOME", "TIPOMOD", "FILERPT", "DATESTAMP", "NOSTMPPRS"},
                {"NUMERO", "TIPOSW"}),
       tableDef("XIMPOSTAZ", "tbStampp", {}, {"SQZ"}),
@@ -267,8 +379,27 @@ void declareLaterTables() {
                {"TOTMOD"}),
       tableDef("XIMPOSTAZ", "tbMQtaLett", {}, {"SQZ"}),
       tableDef("CONTRATTI", "tbContratti",
-               {"NOMINATIVO", "CODICE_CF", "NOTE", "STATO0", "TELEFONO"}, {"NUMERO_DOC"}),
-      tableDef("CONTRATTI", "tbElencoServ", {}, {"NUMERO_DOC"}),
+               {"NOMINATIVO", "CODICE_CF", "NOTE", "STATO0", "TELEFONO", "PERS_RIF"},
+               {"NUMERO_DOC"}),
+      tableDef("CONTRATTI", "tbElencoServ",
+               {"DESCRIZIONE", "DATASCAD", "REQNUM", "REQNUM_DATA", "NOTE"}, {"SQZ", "NUMERO_DOC"}),
+      tableDef("CONTRATTI", "tbChiam26", {"NOMIN_CF", "DATA", "DATA2", "PERS_RIF", "REQNUM"},
+               {"NUMERO_DOC"}),
+      tableDef("CONTRATTI", "tbChiam24", {"NOMIN_CF", "DATA", "DATA2", "PERS_RIF", "REQNUM"},
+               {"NUMERO_DOC"}),
+      tableDef("PRODUZ", "tbCalendd",
+               {"CODICE", "CODICE_CF", "CODICE_OP", "TIPOCTCH", "RIFREC", "DATA", "ORAAM1",
+                "ORAAM2", "ORAPM1", "ORAPM2"}),
+      tableDef("CLIENTI", "tbClienti", {"CODICE", "NOMINATIVO", "LOCALITA", "PROVINCIA"}),
+      tableDef("XIMPOSTAZ", "tbAllarm", {}, {"MANDFATGG"}),
+      tableDef("CONTRATTI", "tbAgPers",
+               {"COGNOME", "NOME", "CODICE", "MATRICOLA", "LOCALITA", "CAMPO50", "CAMPO26",
+                "DATAINIZ", "DATAFINE"},
+               {"NUMERO"}),
+      tableDef("CONTRATTI", "tbEMail", {"EMAIL"}, {"SQZ"}),
+      tableDef(
+          "CONTRATTI", "tbXTemp",
+          QString(kPlanningFieldsText).split(", ") + QStringList{"FORZORD", "FORZORD1", "TIPOTAB"}),
       tableDef(
           "CONTRATTI", "tbXContacts",
           {"CODICE",     "NOMINATIVO", "BLOCCATO",  "SENDFAXAUTO", "RESENDFAX",     "SENDMAIL",
@@ -314,6 +445,17 @@ const MainTool kMainTools[] = {
     {"zVerticale/Gestione", "GestPers", 84},
     {"Varie", "Specializzazioni", 0},
     {"Varie", "Modelli Risorse", 0},
+    {"Contratti", "Planning", 0},
+    {"zToolbar1", "Planning", 0},
+    {"Contratti", "CRM", 0},
+    {"Contratti", "Mandati", 0},
+    {"zToolbar1", "Mandati", 0},
+    {"Contratti", "Mandati1", 0},
+    {"zToolbar1", "Mandati1", 0},
+    {"Agenzia", "Esporta dati", 0},
+    {"Esporta dati", "per Stazione Sede", 0},
+    {"Esporta dati", "per Filiali", 0},
+    {"Agenzia", "Aggiorna archivi", 0},
 };
 
 class OpenersTest : public ::testing::TestWithParam<Backend> {
@@ -475,6 +617,12 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     return r;
   }
 
+  // The user working in English.
+  static void english() {
+    core::session().Dizionario = "English";
+    core::session().ColLingua = "2";
+  }
+
   // Transport jobs 1..n with order dates spread over Feb/Mar 2026 with ties.
   QList<QPair<QDate, int>> addTransportJobs(int n) {
     auto bolle = inst->open(core::session().PathDitta + "BOLLE.mdf");
@@ -502,6 +650,8 @@ struct RefusedCase {
   const char* window;
   const char* user;
   bool areaRight;  // refused by the area right (message 140), else by the workstation check
+  QVariantList args = {};
+  bool remote = false;  // on a workstation that is not the database server's host
 };
 
 TEST_P(OpenersTest, RefusedRightOpensNothingAndLeavesTheToolsAlone) {
@@ -517,18 +667,31 @@ TEST_P(OpenersTest, RefusedRightOpensNothingAndLeavesTheToolsAlone) {
       {"ApriContratti", "frmCContratti", "ROSSI", true},
       {"GestPers", "frmPerson", "ROSSI", true},
       {"ApriModelliRis", "frmGestDocc", "ROSSI", true},
+      {"ApriPlanning", "frmCCPlanning", "ROSSI", true},
+      {"ApriCRM", "frmCliFor", "ROSSI", true},
+      {"ApriMandati", "frmCCMand", "ROSSI", true},
+      {"ApriMandatiAtt", "frmCCMandA", "ROSSI", true},
+      {"ApriAreaCom", "frmCCArea", "BIANCHI", true},
+      {"ApriEsportaDati", "frmIESF", "ROSSI", true, {"S"}},
+      {"ApriAggArchivi", "frmIESF", "ROSSI", true},
+      // The exchange runs only on the database server's own computer.
+      {"ApriEsportaDati", "frmIESF", "AGENZIA", false, {"F"}, true},
+      {"ApriAggArchivi", "frmIESF", "AGENZIA", false, {}, true},
       // Administration windows: only the built-in users pass the workstation check.
       {"ApriSistemazioni", "frmSistmz", "ROSSI", false},
       {"ApriUtenti", "frmSUTCC", "ROSSI", false},
       {"ApriModuli", "frmSModuli", "BIANCHI", false},
   };
+  addUser("AGENZIA", {8});  // the agency only
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(std::string(c.opener) + " as " + c.user);
     logIn(c.user);
+    core::session().NomePc = c.remote ? "DBSERVER" : "localhost";
+    core::session().NomeHost = "WORKSTATION7";
     ui::Dialogs::clearShown();
     for (const MainTool& t : kMainTools) mainTool(t.band, t.tool)->setEnabled(true);
     const int entries = core::formAperti().Count();
-    EXPECT_EQ(open(c.opener), -1);
+    EXPECT_EQ(open(c.opener, c.args), -1);
     EXPECT_EQ(created().value(c.window), 0);
     EXPECT_EQ(core::formAperti().Count(), entries);
     for (const MainTool& t : kMainTools) EXPECT_TRUE(mainTool(t.band, t.tool)->enabled()) << t.tool;
@@ -629,6 +792,40 @@ TEST_P(OpenersTest, OpenedWindowIsRegisteredCaptionedAndGivesItsToolsBackOnClose
        0,
        {{"Contratti", "Contratti"}, {"zToolbar1", "Contratti"}},
        {}},
+      {"ApriPlanning",
+       "frmCCPlanning",
+       "Seicentound",
+       "tbXContacts",
+       "Contratti|Planning",
+       0,
+       {{"Contratti", "Planning"}, {"zToolbar1", "Planning"}},
+       {}},
+      // The CRM view shows itself; the dispatcher disabled its tool.
+      {"ApriCRM",
+       "frmCliFor",
+       "Cinquantcin",
+       "CRM",
+       "Contratti|CRM",
+       0,
+       {},
+       {{"Contratti", "CRM"}}},
+      {"ApriMandati",
+       "frmCCMand",
+       "Seicentoott",
+       "Mandati di fatturazione",
+       "Contratti|Mandati",
+       0,
+       {{"Contratti", "Mandati"}, {"zToolbar1", "Mandati"}},
+       {}},
+      // The activity-mandate scheduler has neither key nor Tag.
+      {"ApriMandatiAtt",
+       "frmCCMandA",
+       "",
+       "",
+       "Contratti|Mandati1",
+       0,
+       {{"Contratti", "Mandati1"}, {"zToolbar1", "Mandati1"}},
+       {}},
       // The resources tools are addressed by their identifiers 102 and 84.
       {"GestPers",
        "frmPerson",
@@ -701,6 +898,7 @@ struct DataFailureCase {
   const char* key;
   std::pair<const char*, const char*> tool;  // a tool the opener would disable
   const char* openedFirst;  // data control opened before the failing one; empty: none
+  int made = 1;             // windows created (0: the failure comes before the window)
 };
 
 TEST_P(OpenersTest, FailingDataControlStopsBeforeTheShow) {
@@ -714,6 +912,30 @@ TEST_P(OpenersTest, FailingDataControlStopsBeforeTheShow) {
        {"Varie", "Rubrica Telefonica"},
        ""},
       {"ApriModuli", "frmSModuli", "tbMConf", "XIMPOSTAZ.mdf", "", {}, ""},
+      // The planning periods are read on a connection of their own before the data controls.
+      {"ApriPlanning",
+       "frmCCPlanning",
+       "tbConf",
+       "CONTRATTI.mdf",
+       "Seicentound",
+       {"Contratti", "Planning"},
+       ""},
+      // The alarm settings are read before the scheduler is made.
+      {"ApriMandatiAtt",
+       "frmCCMandA",
+       "tbAllarm",
+       "XIMPOSTAZ.mdf",
+       "",
+       {"Contratti", "Mandati1"},
+       "",
+       0},
+      {"GestPers",
+       "frmPerson",
+       "tbAgPers",
+       "CONTRATTI.mdf",
+       "Cinquemil",
+       {"Agenzia", "GestPers"},
+       ""},
   };
   for (const DataFailureCase& c : cases) {
     SCOPED_TRACE(c.opener);
@@ -721,7 +943,7 @@ TEST_P(OpenersTest, FailingDataControlStopsBeforeTheShow) {
     cn->Execute(QString("DROP TABLE ") + c.dropTable);
     ui::Dialogs::clearShown();
     EXPECT_EQ(open(c.opener), -1);
-    EXPECT_EQ(created().value(c.window), 1);
+    EXPECT_EQ(created().value(c.window), c.made);
     // The window of the failed opening does not stay behind, shown or hidden.
     EXPECT_EQ(windows(c.window), 0);
     EXPECT_FALSE(boxTexts().isEmpty());
@@ -1075,6 +1297,374 @@ TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelecti
   }
 }
 
+// ---- Planning, CRM, billing mandates, batch printing ---------------------------------------
+
+TEST_P(OpenersTest, PlanningListsTheTemporaryContactsAndOpensTheOthersEmpty) {
+  auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  for (const char* name : {"Rossi", "Bianchi"})
+    cn->Execute(
+        "INSERT INTO tbXTemp (CODICE, NOMINATIVO, PROVINCIA, LOCALITA) VALUES (?, ?, 'MI', "
+        "'Milano')",
+        {QString(name).left(1), QString(name)});
+  cn->Execute("INSERT INTO tbXContacts (CODICE, NOMINATIVO) VALUES ('X', 'Contatto')");
+  ASSERT_EQ(open("ApriPlanning"), 0) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  QWidget* w = window("frmCCPlanning");
+  ASSERT_NE(w, nullptr);
+  auto* bar = w->findChild<ui::ToolBands*>("ActiveBarPrc");
+  for (const char* combo : {"Condizione", "Tabella", "Tabella Plan"})
+    EXPECT_EQ(bar->tool("Principale", combo)->listIndex(), 0) << combo;
+  EXPECT_EQ(core::listWindow(w)->StrAdo0, kPlanningFieldsText);
+  auto* temp = w->findChild<db::DataControl*>("DatT");
+  EXPECT_EQ(temp->RecordSource(), QString("SELECT ") + kPlanningFieldsText +
+                                      ", FORZORD, FORZORD1, TIPOTAB FROM tbXTemp ORDER BY "
+                                      "PROVINCIA, LOCALITA, NOMINATIVO");
+  ASSERT_TRUE(temp->recordset());
+  EXPECT_EQ(temp->recordset()->RecordCount(), 2);
+  EXPECT_EQ(temp->recordset()->field("NOMINATIVO").toString(), "Bianchi");
+  for (const char* empty : {"DatF", "DatData"}) {
+    const db::Recordset::Ptr rs = w->findChild<db::DataControl*>(empty)->recordset();
+    ASSERT_TRUE(rs && rs->isOpen()) << empty;
+    EXPECT_EQ(rs->RecordCount(), 0) << empty;
+  }
+  EXPECT_FALSE(mainTool("Contratti", "Planning")->enabled());
+  closeWindow(w);
+}
+
+TEST_P(OpenersTest, CrmViewKeepsItsJobOrderChoicesOffWithoutTheJobOrderCatalog) {
+  core::session().IsoPaese = "US";  // the tooltip copy is for installations outside Italy
+  for (bool attached : {false, true}) {
+    SCOPED_TRACE(attached ? "job orders attached" : "no job-order catalog");
+    if (attached) inst->open(core::session().PathDitta + "COMMESSE.mdf");
+    ASSERT_EQ(open("ApriCRM"), 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmCliFor");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->property("NoComm").toBool(), !attached);
+    EXPECT_EQ(core::listWindow(w)->StrAdo0,
+              "CODICE, NOMINATIVO, NOMINATIVOO, SOSP_CF, CAP, INDIRIZZO, LOCALITA, PROVINCIA, "
+              "PART_IVA, NOTE_VARIE");
+    for (const char* name : {"ActiveBar22", "ActiveBar31"})
+      for (ui::Band* band : w->findChild<ui::ToolBands*>(name)->bands())
+        EXPECT_FALSE(band->widget()->isEnabled()) << name;
+    EXPECT_EQ(w->findChild<QWidget*>("MaskEdBox12")->toolTip(), "Customer name");
+    EXPECT_EQ(core::formAperti().find("Cinquantcin"), w);
+    closeWindow(w);
+  }
+}
+
+TEST_P(OpenersTest, BillingRunStartsOnItsFirstKindWithItsFirstSelection) {
+  ASSERT_EQ(open("ApriMandati"), 0) << boxTexts().join("|").toStdString();
+  QWidget* w = window("frmCCMand");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->findChild<QComboBox*>("Combo1")->currentIndex(), 0);
+  EXPECT_EQ(w->property("ElabOpt12378").toString(), "-1,0");
+  EXPECT_EQ(core::formAperti().find("Seicentoott"), w);
+  closeWindow(w);
+}
+
+struct SchedulerRangeCase {
+  int mandfatgg;
+  const char* dataLogin;
+  const char* annoSuff;
+  const char* to;  // the proposed end date as shown
+  int month;
+};
+
+TEST_P(OpenersTest, SchedulerProposesTheRangeFromTheAlarmSettingsAndListsTheYearsCalls) {
+  auto x = inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
+  auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  articoli->Execute(
+      "INSERT INTO tbOperat (CODICE, NOMINATIVO, MANDATT) VALUES ('O1', 'Zeta', 1), "
+      "('O2', 'Alfa', 1), ('O3', 'Beta', 0)");
+  inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  const std::vector<SchedulerRangeCase> cases = {
+      {30, "150326", "26", "14-04-26", 3},
+      {0, "150326", "26", "15-03-26", 3},
+      // A working year of its own: the calls of that year's table.
+      {10, "251224", "24", "04-01-25", 12},
+  };
+  for (const SchedulerRangeCase& c : cases) {
+    SCOPED_TRACE(c.dataLogin);
+    x->Execute("DELETE FROM tbAllarm");
+    x->Execute("INSERT INTO tbAllarm (MANDFATGG) VALUES (?)", {c.mandfatgg});
+    core::session().DataLogin = c.dataLogin;
+    core::session().AnnoSuff = c.annoSuff;
+    ASSERT_EQ(open("ApriMandatiAtt"), 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmCCMandA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(core::formAperti().contains(""));
+    EXPECT_EQ(w->findChild<QScrollBar*>("VScroll1")->value(), c.month);
+    auto* from = w->findChild<ui::MaskEdBox*>("MaskEdBoxDT1");
+    auto* to = w->findChild<ui::MaskEdBox*>("MaskEdBoxDT2");
+    EXPECT_EQ(from->ClipText(), c.dataLogin);
+    EXPECT_EQ(to->Text(), c.to);
+    auto* bar = w->findChild<ui::ToolBands*>("ActiveBarPrc");
+    EXPECT_EQ(bar->tool("Principale", "Data1")->custom(), from);
+    EXPECT_EQ(bar->tool("Principale", "Data2")->custom(), to);
+    const QString yy = c.annoSuff;
+    EXPECT_EQ(w->property("StrAdo1").toString(),
+              "DESCRIZIONE, tbElencoServ.DATASCAD, tbElencoServ.SQZ, tbContratti.NUMERO_DOC, "
+              "tbElencoServ.REQNUM, tbElencoServ.REQNUM_DATA, tbContratti.PERS_RIF, "
+              "tbElencoServ.NOTE, TELEFONO");
+    EXPECT_EQ(w->property("StrAdo2").toString(),
+              "NOMIN_CF, tbChiam" + yy + ".NUMERO_DOC, CODICE_CF, NOMIN_CF, tbChiam" + yy +
+                  ".DATA, tbChiam" + yy + ".PERS_RIF, tbChiam" + yy + ".REQNUM, DATA2, TELEFONO");
+    auto* services = w->findChild<ui::DataGrid*>("GridSer");
+    EXPECT_EQ(services->Columns()[1].DataField(), "NUMERO_DOC");
+    EXPECT_EQ(services->Columns()[12].DataField(), "DATASCAD");
+    auto* calls = w->findChild<ui::DataGrid*>("GridChm");
+    EXPECT_EQ(calls->Columns()[4].DataField(), "DATA");
+    EXPECT_EQ(calls->Columns()[5].DataField(), "PERS_RIF");
+    EXPECT_TRUE(w->findChild<db::DataControl*>("DatChm")->RecordSource().contains(
+        " FROM tbChiam" + yy + " INNER JOIN tbContratti "));
+    // The schedule joins the company's customers and operators from their own catalogs.
+    auto* schedule = w->findChild<db::DataControl*>("DatCall");
+    EXPECT_TRUE(schedule->RecordSource().contains(" INNER JOIN CLIENTI.tbClienti ON "));
+    EXPECT_TRUE(schedule->RecordSource().contains(" INNER JOIN ARTICOLI.tbOperat ON "));
+    for (const char* dat : {"DatSer", "DatChm", "DatCall"}) {
+      const db::Recordset::Ptr rs = w->findChild<db::DataControl*>(dat)->recordset();
+      ASSERT_TRUE(rs && rs->isOpen()) << dat;
+      EXPECT_EQ(rs->RecordCount(), 0) << dat;
+    }
+    const db::Recordset::Ptr operators = w->findChild<db::DataControl*>("DatOper")->recordset();
+    ASSERT_TRUE(operators);
+    QStringList names;
+    for (operators->MoveFirst(); !operators->eof(); operators->MoveNext())
+      names << operators->field("NOMINATIVO").toString();
+    EXPECT_EQ(names, QStringList({"Alfa", "Zeta"}));
+    EXPECT_FALSE(mainTool("Contratti", "Mandati1")->enabled());
+    closeWindow(w);
+    EXPECT_TRUE(mainTool("Contratti", "Mandati1")->enabled());
+  }
+}
+
+struct BatchPrintCase {
+  const char* country;
+  const char* dataLogin;
+  bool inEnglish;
+  const char* from;    // the from-date box as shown
+  const char* label3;  // the number-range label after the window texts
+};
+
+TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast) {
+  auto dict = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
+  core::session().CnDizion = dict;
+  core::session().DizionAperto = true;
+  // A text of the ordinary rows and one of variant 3 for the range label.
+  dict->Execute(
+      "INSERT INTO tbForm (NUMERO, SW, CATEGORIA, ORD, OBJJ, STRINGA1, STRINGA2, TOOLTIPTEXT) "
+      "VALUES (91001, 0, 'frmCtFVA', NULL, 'Label7', 'Tipo', 'Kind', 0), "
+      "(91002, 0, 'frmCtFVA', '3', 'Label3', 'Doc. N° ... al ...', 'Doc. no. ... to ...', 0)");
+
+  const std::vector<BatchPrintCase> cases = {
+      {"IT", "150326", false, "01-03-26", "Doc. N° ... al ..."},
+      {"US", "031526", false, "03-01-26", "Doc. N° ... al ..."},
+      // Other countries keep the box as designed.
+      {"DE", "150326", false, "__-__-__", "Doc. N° ... al ..."},
+      {"IT", "150326", true, "01-03-26", "Doc. no. ... to ..."},
+  };
+  for (const BatchPrintCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.country << (c.inEnglish ? " English" : ""));
+    core::session().IsoPaese = c.country;
+    core::session().DataLogin = c.dataLogin;
+    if (c.inEnglish) english();
+    ASSERT_EQ(open("ApriAutoStampe"), 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmCtFVA");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(core::formAperti().find("Dicianove"), w);
+    EXPECT_EQ(ui::Tag(w), "Auto-Stampe (Attività)");
+    EXPECT_EQ(w->windowTitle(), core::DizionMsg(1449));
+    EXPECT_EQ(w->findChild<ui::MaskEdBox*>("MaskEdBox1")->Text(), c.from);
+    const QString working = QString(c.dataLogin).left(2) + "-" + QString(c.dataLogin).mid(2, 2) +
+                            "-" + QString(c.dataLogin).mid(4);
+    EXPECT_EQ(w->findChild<ui::MaskEdBox*>("MaskEdBox2")->Text(), working);
+    EXPECT_EQ(w->findChild<ui::MaskEdBox*>("MaskEdBox5")->Text(), working);
+    EXPECT_FALSE(w->findChild<QWidget*>("MaskEdBox5")->isEnabled());
+    auto* kinds = w->findChild<QComboBox*>("Combo1");
+    EXPECT_EQ(kinds->currentIndex(), 8);
+    EXPECT_FALSE(kinds->isHidden());
+    EXPECT_EQ(w->findChild<QLabel*>("Label6")->text(), "Data Stampa");
+    EXPECT_EQ(w->findChild<QLabel*>("Label7")->text(), c.inEnglish ? "Kind" : "");
+    EXPECT_FALSE(w->findChild<QWidget*>("Label7")->isHidden());
+    EXPECT_TRUE(w->findChild<QWidget*>("Frame2")->isHidden());
+    auto* frame3 = w->findChild<QWidget*>("Frame3");
+    EXPECT_FALSE(frame3->isHidden());
+    EXPECT_EQ(frame3->height(), ui::TwipsToPixelsY(1000, frame3));
+    EXPECT_TRUE(frame3->toolTip().isEmpty());
+    EXPECT_TRUE(w->findChild<QWidget*>("Option3")->isHidden());
+    auto* document = w->findChild<QRadioButton*>("Option1");
+    EXPECT_TRUE(document->isChecked());
+    EXPECT_EQ(document->text(), "Documento");
+    auto* envelope = w->findChild<QRadioButton*>("Option2");
+    EXPECT_EQ(envelope->text(), "Busta");
+    EXPECT_TRUE(envelope->toolTip().isEmpty());
+    EXPECT_TRUE(w->findChild<QWidget*>("Check11")->isHidden());
+    EXPECT_EQ(w->findChild<QLabel*>("Label3")->text(), c.label3);
+    // One tool of the command bar is off; the bar stays usable for the batch.
+    auto* bar = w->findChild<ui::ToolBands*>("ActiveBarPrc");
+    for (ui::Band* band : bar->bands()) EXPECT_TRUE(band->widget()->isEnabled());
+    EXPECT_FALSE(bar->toolAt(4).first()->enabled());
+    closeWindow(w);
+    EXPECT_FALSE(core::formAperti().contains("Dicianove"));
+  }
+}
+
+// ---- Agency -------------------------------------------------------------------------------
+
+struct ResourcesCase {
+  QList<std::pair<size_t, QString>> slots;  // agency captions given
+  QStringList captions;                     // of the grid's columns 3, 5, 6, 7, 8
+};
+
+TEST_P(OpenersTest, ResourcesTakeTheAgencysCaptionsAndListTheirNumbers) {
+  core::session().IsoPaese = "US";
+  auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  for (int n = 1; n <= 30; ++n)
+    cn->Execute("INSERT INTO tbAgPers (NUMERO, COGNOME) VALUES (?, ?)", {n, QString("R%1").arg(n)});
+  const QStringList design = {"Design 3", "Design 5", "Design 6", "Design 7", "Design 8"};
+  const std::vector<ResourcesCase> cases = {
+      {{}, design},
+      {{{31, "Inizio contratto"}},
+       {"Design 3", "Design 5", "Design 6", "Inizio contratto", "Design 8"}},
+      {{{5, "Badge"}, {50, "Qualifica"}, {26, "Livello"}, {32, "Fine"}},
+       {"Badge", "Qualifica", "Livello", "Design 7", "Fine"}},
+  };
+  for (const ResourcesCase& c : cases) {
+    SCOPED_TRACE(c.captions.join(",").toStdString());
+    core::session().CampiAg = {};
+    for (const auto& [slot, text] : c.slots) core::session().CampiAg[slot] = text;
+    ASSERT_EQ(open("GestPers"), 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmPerson");
+    ASSERT_NE(w, nullptr);
+    auto* grid = w->findChild<ui::DataGrid*>("GridMov");
+    QStringList captions;
+    for (int column : {3, 5, 6, 7, 8}) captions << grid->Columns()[column].Caption();
+    EXPECT_EQ(captions, c.captions);
+    for (const char* box : {"MaskEdBox2", "MaskEdBox4", "MaskEdBox5"})
+      EXPECT_EQ(w->findChild<QWidget*>(box)->toolTip(), "Search by name") << box;
+    closeWindow(w);
+  }
+  core::session().CampiAg = {};
+
+  // Fast access: the 26 highest numbers, highest first.
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "AccessoRapido" : "all");
+    core::session().AccessoRapido = fast;
+    ASSERT_EQ(open("GestPers"), 0) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmPerson");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(core::listWindow(w)->StrAdo0,
+              "COGNOME, NOME, CODICE, MATRICOLA, LOCALITA, CAMPO50, CAMPO26, DATAINIZ, DATAFINE, "
+              "NUMERO");
+    const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatMov")->recordset();
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), fast ? 26 : 30);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->field("NUMERO").Value().toInt(), fast ? 30 : 1);
+    closeWindow(w);
+  }
+}
+
+TEST_P(OpenersTest, ResourcesErrorBoxNamesTheStepItFailedIn) {
+  // A window without the boxes whose tooltip the opener copies: the first parameters step.
+  core::registerForm("frmPerson", [](QWidget* parent) -> QDialog* {
+    auto* t = new TestWindow("frmPerson", parent);
+    t->namedBar("ActiveBar21", {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "=Ordina"});
+    return t;
+  });
+  EXPECT_EQ(open("GestPers"), -1);
+  ASSERT_EQ(boxTexts().size(), 1);
+  EXPECT_TRUE(boxTexts()[0].contains("Sect. GestPers() - Parameters definition ...(1)"))
+      << boxTexts()[0].toStdString();
+  EXPECT_FALSE(core::formAperti().contains("Cinquemil"));
+}
+
+struct ExchangeCase {
+  const char* opener;
+  QVariantList args;
+  const char* caption;
+  const char* accounts;  // table that DatMail lists
+  QStringList enabled;   // of Option1..5, MaskEdBox1, MaskEdBox2
+  QStringList checked;   // options selected
+  int toolOff;           // tool of the first band disabled; -1 none
+  int toolOn;            // tool of the first band enabled; -1 none
+};
+
+TEST_P(OpenersTest, ExchangeDialogsSetTheirOptionsForTheDirection) {
+  auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  cn->Execute("INSERT INTO tbAgEmail (EMAIL, RUN) VALUES ('filiale@example.com', 1)");
+  cn->Execute(
+      "INSERT INTO tbEMail (SQZ, EMAIL) VALUES (1, 'contratti@example.com'), "
+      "(2, 'altro@example.com')");
+  addUser("AGENZIA", {8});  // the agency only
+  core::session().NomePc = "localhost";
+  mainTool("Agenzia", "Esporta dati")->setCaption("Esporta dati");
+  mainTool("Esporta dati", "per Stazione Sede")->setCaption("per Stazione Sede");
+  mainTool("Esporta dati", "per Filiali")->setCaption("per Filiali");
+  const QStringList all = {"Option1", "Option2",    "Option3",   "Option4",
+                           "Option5", "MaskEdBox1", "MaskEdBox2"};
+  const std::vector<ExchangeCase> cases = {
+      {"ApriEsportaDati",
+       {"S"},
+       "Esporta dati (per Stazione Sede)",
+       "tbAgEmail",
+       {"Option1", "Option3", "Option4", "Option5", "MaskEdBox1", "MaskEdBox2"},
+       {"Option1", "Option3"},
+       -1,
+       -1},
+      // Towards the branches every resource goes: only "TUTTE le Risorse" is left.
+      {"ApriEsportaDati",
+       {"F"},
+       "Esporta dati (per Filiali)",
+       "tbAgEmail",
+       {"Option2", "Option4"},
+       {"Option2", "Option4"},
+       3,
+       -1},
+      {"ApriAggArchivi",
+       {},
+       "Aggiorna archivi",
+       "tbEMail",
+       {"Option3", "Option4", "Option5", "MaskEdBox1", "MaskEdBox2"},
+       {"Option3"},
+       -1,
+       2},
+  };
+  for (const ExchangeCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    for (const char* user : {"AGENZIA", "SERVICE"}) {
+      SCOPED_TRACE(user);
+      logIn(user);
+      ui::Dialogs::clearShown();
+      const int r = openModal(c.opener, c.args, [&](QWidget* m) {
+        EXPECT_EQ(m->windowTitle(), c.caption);
+        EXPECT_EQ(ui::Tag(m), QString(c.opener) == "ApriAggArchivi" ? "Aggiorna archivi ..."
+                                                                    : "Esporta dati ...");
+        const db::Recordset::Ptr rs = m->findChild<db::DataControl*>("DatMail")->recordset();
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->RecordCount(), QString(c.accounts) == "tbEMail" ? 2 : 1);
+        for (const QString& name : all)
+          EXPECT_EQ(m->findChild<QWidget*>(name)->isEnabled(), c.enabled.contains(name))
+              << name.toStdString();
+        for (const char* name : {"Option1", "Option2", "Option3", "Option4", "Option5"})
+          EXPECT_EQ(m->findChild<QRadioButton*>(name)->isChecked(), c.checked.contains(name))
+              << name;
+        ui::Band* band = m->findChild<ui::ToolBands*>("ActiveBarPrc")->bands().first();
+        for (int i = 0; i < band->toolCount(); ++i)
+          EXPECT_EQ(band->toolAt(i)->enabled(), i == c.toolOn) << "tool " << i;
+      });
+      EXPECT_EQ(r, 0);
+      EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+      EXPECT_EQ(windows("frmIESF"), 0);
+    }
+  }
+}
+
 // ---- Placement ------------------------------------------------------------------------------
 
 TEST_P(OpenersTest, PlacementBoxCentresEveryPlacementWindowButTheTransportRegister) {
@@ -1157,15 +1747,16 @@ TEST_P(OpenersTest, OpenerIsAvailableOnlyWhileItsWindowIsRegistered) {
   // Every opener of the main toolbar is registered under its designed name; the code tables
   // of the generic window have it from the program's registration.
   for (const char* name :
-       {"ApriTrasporti",  "ApriAgenti",       "ApriCentriLav", "ApriOperatori",  "ApriStampeVarie",
-        "ApriRubrica",    "ApriSistemazioni", "ApriUtenti",    "ApriModuli",     "ApriConfigura",
-        "ElabStampante",  "ApriContratti",    "GestPers",      "ApriSpecializz", "ApriStudi",
-        "ApriModelliRis", "ApriAspettoMerci", "ApriCategorie", "ApriTipologie",  "ApriGruppiMerc",
-        "ApriMarche",     "ApriValute",       "ApriAreaCom"})
+       {"ApriTrasporti",    "ApriAgenti",     "ApriCentriLav",    "ApriOperatori",
+        "ApriStampeVarie",  "ApriRubrica",    "ApriSistemazioni", "ApriUtenti",
+        "ApriModuli",       "ApriConfigura",  "ElabStampante",    "ApriContratti",
+        "GestPers",         "ApriSpecializz", "ApriStudi",        "ApriModelliRis",
+        "ApriAspettoMerci", "ApriCategorie",  "ApriTipologie",    "ApriGruppiMerc",
+        "ApriMarche",       "ApriValute",     "ApriAreaCom",      "ApriPlanning",
+        "ApriCRM",          "ApriMandati",    "ApriMandatiAtt",   "ApriAutoStampe",
+        "ApriEsportaDati",  "ApriAggArchivi"})
     EXPECT_TRUE(core::hasOpener(name)) << name;
-  for (const char* name :
-       {"ApriPlanning", "ApriCRM", "ApriMandati", "ApriMandatiAtt", "ApriAutoStampe",
-        "ApriEsportaDati", "ApriAggArchivi", "ApriTipiCause", "ApriLingue", "ApriConoscenze"}) {
+  for (const char* name : {"ApriTipiCause", "ApriLingue", "ApriConoscenze"}) {
     EXPECT_TRUE(core::registeredOpeners().contains(QString(name).toLower())) << name;
     EXPECT_FALSE(core::hasOpener(name)) << name << " has no window yet";
   }
