@@ -44,8 +44,8 @@ void numbered(QList<Column>& cols, const QString& prefix, int from, int to, Make
 }
 
 inline TableDef table(const QString& family, const QString& name, const QList<Column>& cols,
-               const QStringList& key, const QList<Index>& indexes = {},
-               const SuffixRule& rule = SuffixRule()) {
+                      const QStringList& key, const QList<Index>& indexes = {},
+                      const SuffixRule& rule = SuffixRule()) {
   TableDef t;
   t.family = family;
   t.name = name;
