@@ -6,6 +6,7 @@
 
 #include "docengine/documents.h"
 #include "docengine/neighbours.h"
+#include "docengine/numbering.h"
 #include "docengine/schemacolumns.h"
 #include "platform/db/connection.h"
 
@@ -73,6 +74,12 @@ QList<TableDef> documentTables() {
   // The delivery-note books of a year: a book's tables exist once it is listed here.
   out << table(QStringLiteral("BOLLE"), "tbBol{suffix}", {text("CODICE", 10), text("TIPO")},
                {"CODICE"}, {}, kYear);
+  // The visible numbers given out per table, working year and series: orders and quotes
+  // (MOVIMENT) and service calls (CONTRATTI).
+  for (const char* f : {"MOVIMENT", "CONTRATTI"})
+    out << table(QLatin1String(f), numberReservationTable(),
+                 {text("TABELLA", 40), text("ANNO", 2), text("SERIE", 10), integer("ULTIMO")},
+                 {"TABELLA", "ANNO", "SERIE"});
   // Warehouse movements, the fiscal-warehouse movements among them.
   out << documentPair(QStringLiteral("MOVIMENT"), QStringLiteral("{suffix}"));
   return out;
