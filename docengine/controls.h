@@ -45,4 +45,21 @@ class CheckedTool {
   virtual void setEnabled(bool enabled) = 0;
 };
 
+// The rows grid and rows command bar of a document window, as the row rules use them.
+class RowsGrid {
+ public:
+  virtual ~RowsGrid() = default;
+  virtual bool isEnabled() const = 0;
+  // The field bound to the grid's first column ("TIPO" on windows whose rows have kinds).
+  virtual QString firstColumnField() const = 0;
+  virtual void setColumn(int column) = 0;
+  virtual void setFocus() = 0;
+  // Scrolls the grid with the four first-column choices of the grid helper.
+  virtual void scroll(int choice1, int choice2, int choice3, int choice4) = 0;
+  // The focus to the window's rows command bar.
+  virtual void focusRowsBar() = 0;
+  // The text of the "UM" tool of the rows command bar (empty when there is none).
+  virtual QString unitToolText() const = 0;
+};
+
 }  // namespace docengine

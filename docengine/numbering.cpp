@@ -190,7 +190,8 @@ qlonglong RifRec00(const QString& connectionString, const QString& table, QStrin
           next = rs->field(key).toLongLong() + 1;
           if (documentTable) {
             if (position > 0)
-              keyField = rs->field(QStringLiteral("NUMERO")).toString().trimmed().left(position - 1);
+              keyField =
+                  rs->field(QStringLiteral("NUMERO")).toString().trimmed().left(position - 1);
             next = takeVisibleNumber(connectionString, table, s.NumeroBis.trimmed(),
                                      seriesOption == -1, position);
           }

@@ -38,9 +38,13 @@ class NumberingDb : public ::testing::TestWithParam<Backend> {
     docengine::registerSchema();
     core::session().AnnoSuff = "25";
     core::session().NumeroBis = "";
+    platform::ui::Dialogs::startScript();
     platform::ui::Dialogs::clearShown();
   }
-  void TearDown() override { inst.reset(); }
+  void TearDown() override {
+    platform::ui::Dialogs::stopScript();
+    inst.reset();
+  }
 
   QString path(const char* family) { return core::session().PathDitta + family + ".mdf"; }
   // The customer orders, written afresh in key order.

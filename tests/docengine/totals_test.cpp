@@ -55,9 +55,13 @@ class TotalsDb : public ::testing::TestWithParam<Backend> {
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
     inst = std::make_unique<testsupport::TempInstallation>(GetParam());
+    platform::ui::Dialogs::startScript();
     platform::ui::Dialogs::clearShown();
   }
-  void TearDown() override { inst.reset(); }
+  void TearDown() override {
+    platform::ui::Dialogs::stopScript();
+    inst.reset();
+  }
 
   // Writes the document, totals it and gives back its header, re-read.
   Recordset::Ptr totalled(const TotalsCase& c, double* acq = nullptr) {
