@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/benchinstallation.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/schema.h"
@@ -289,17 +290,8 @@ int main(int argc, char** argv) {
 
   // An installation's data tree as drive C: the lock table lives in its shared catalog.
   QTemporaryDir dir;
-  platform::fs::setRoot(dir.path());
-  QDir(dir.path()).mkpath("VADIZA/ALTRO");
-  QDir(dir.path()).mkpath("VADIZA/DITTE/DITTA001");
+  benchInstallation(dir);
   core::Session& s = core::session();
-  s.PathBase = "C:\\VADIZA\\";
-  s.PathAltro = "C:\\VADIZA\\ALTRO\\";
-  s.PathDitta = "C:\\VADIZA\\DITTE\\DITTA001\\";
-  s.NomeUtente = "BENCH";
-  s.NomeHost = "BENCH";
-  core::installCatalogResolver();
-  core::registerSchema();  // the lock table and the write guard
   // The catalogs of this throwaway installation are made as they are first opened.
   CatalogCreation making;
   ConnectionInfo lite;

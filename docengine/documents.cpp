@@ -202,6 +202,18 @@ bool movesStock(const QVariant& rowNumero, const QVariant& headerNoMovMag) {
   return !isTextRow(rowNumero) && (headerNoMovMag.isNull() || headerNoMovMag.toInt() == 0);
 }
 
+bool flagValue(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return false;
+  if (value.typeId() == QMetaType::QString) {
+    const QString t = value.toString().trimmed();
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (ok) return n != 0.0;
+    return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+  }
+  return value.toDouble() != 0.0;
+}
+
 double unitFactor(const QVariant& unitaMis2) {
   const double f = unitaMis2.isNull() ? 0.0 : unitaMis2.toDouble();
   return f == 0.0 ? 1.0 : f;

@@ -100,6 +100,11 @@ QString dateSql(const QString& column);
 bool isTextRow(const QVariant& numero);
 // Whether a row moves stock: an article row of a document whose NOMOVMAG is not set.
 bool movesStock(const QVariant& rowNumero, const QVariant& headerNoMovMag);
+// A stored flag as true or false: a number is true when not 0; a text (older tables keep
+// some flags, CNT among them, as text) is true when it reads as a number other than 0 or
+// as "True", false when empty, "0" or anything else.
+bool flagValue(const QVariant& value);
+
 // The factor of the second unit (UNITA_MIS2): 0 or null count as 1.
 double unitFactor(const QVariant& unitaMis2);
 

@@ -1,6 +1,14 @@
 #include "docengine/schema.h"
 
+#include <QSqlQuery>
+#include <functional>
+#include <stdexcept>
+
 #include "docengine/documents.h"
+#include "docengine/neighbours.h"
+#include "docengine/numbering.h"
+#include "docengine/schemacolumns.h"
+#include "platform/db/connection.h"
 
 namespace docengine {
 
@@ -10,57 +18,41 @@ using platform::db::schema::ColType;
 using platform::db::schema::Column;
 using platform::db::schema::Index;
 using platform::db::schema::TableDef;
+using namespace columns;
 
-// Column builders: texts carry their designed length (0 = none given), flags and amounts
-// default to 0; a column whose null has a meaning of its own (DEPOSITO) has no default.
-Column text(const QString& name, int size = 0) {
-  return Column{name, ColType::Text, size, QString(), false};
-}
-Column dateText(const QString& name) { return text(name, 6); }
-Column memo(const QString& name) { return Column{name, ColType::Memo, 0, QString(), false}; }
-Column integer(const QString& name, const QString& def = QStringLiteral("0")) {
-  return Column{name, ColType::Integer, 0, def, false};
-}
-Column flag(const QString& name) { return integer(name); }
-Column bigint(const QString& name, const QString& def = QStringLiteral("0")) {
-  return Column{name, ColType::BigInt, 0, def, false};
-}
-Column number(const QString& name, const QString& def = QStringLiteral("0")) {
-  return Column{name, ColType::Double, 0, def, false};
-}
-Column identity(const QString& name) {
-  return Column{name, ColType::Identity, 0, QString(), false};
+bool allDigits(const QString& s) {
+  for (const QChar c : s)
+    if (c < u'0' || c > u'9') return false;
+  return !s.isEmpty();
 }
 
-template <typename Make>
-void numbered(QList<Column>& cols, const QString& prefix, int from, int to, Make make) {
-  for (int i = from; i <= to; ++i) cols << make(prefix + QString::number(i));
-}
-
-TableDef table(const QString& family, const QString& name, const QList<Column>& cols,
-               const QStringList& key, const QList<Index>& indexes) {
-  TableDef t;
-  t.family = family;
-  t.name = name;
-  t.columns = cols;
-  t.key = key;
-  t.indexes = indexes;
-  return t;
-}
+// The suffixes of the families: the working year's two digits; a deposit's code (2 and up:
+// code 1 is the main deposit, whose tables have no suffix); a delivery-note book code (any
+// letters and digits, none for the main book) followed by the year.
+const SuffixRule kYear = [](const QString& s) { return s.size() == 2 && allDigits(s); };
+const SuffixRule kDeposit = [](const QString& s) {
+  return allDigits(s) && s.at(0) != u'0' && s != QLatin1String("1");
+};
+const SuffixRule kBookYear = [](const QString& s) {
+  return s.size() >= 2 && allDigits(s.right(2));
+};
 
 // A header table and its row table: "tbMov" + middle and "tbMovv" + middle, where middle
 // holds the kind letters and, for per-year families, the "{suffix}" of the year (or of the
 // book and year of a delivery note).
-QList<TableDef> documentPair(const QString& family, const QString& middle) {
+QList<TableDef> documentPair(const QString& family, const QString& middle,
+                             const SuffixRule& rule = kYear) {
   const QString head = QStringLiteral("tbMov") + middle;
   const QString rows = QStringLiteral("tbMovv") + middle;
   // Index names carry the concrete table name, so every year and book gets its own.
   return {
       table(family, head, headerColumns(), {"NUMERO_DOC"},
             {Index{QString(), {"NUMERO", "NUMEROBIS"}, false},
-             Index{QString(), {"CODICE_CAUS", "FATTFORN"}, false}}),
+             Index{QString(), {"CODICE_CAUS", "FATTFORN"}, false}},
+            rule),
       table(family, rows, rowColumns(), {"SQZ"},
-            {Index{QString(), {"NUMERO_DOC", "SQZ"}, false}, Index{QString(), {"NUMERO"}, false}})};
+            {Index{QString(), {"NUMERO_DOC", "SQZ"}, false}, Index{QString(), {"NUMERO"}, false}},
+            rule)};
 }
 
 QList<TableDef> documentTables() {
@@ -77,8 +69,17 @@ QList<TableDef> documentTables() {
     if (!seen) out << documentPair(k.database, middle);
   }
   // Delivery notes: book code and year ("tbMov25", "tbMovB25"); receiving delivery notes.
-  out << documentPair(QStringLiteral("BOLLE"), QStringLiteral("{suffix}"));
+  out << documentPair(QStringLiteral("BOLLE"), QStringLiteral("{suffix}"), kBookYear);
   out << documentPair(QStringLiteral("BOLLE"), QStringLiteral("Car{suffix}"));
+  // The delivery-note books of a year: a book's tables exist once it is listed here.
+  out << table(QStringLiteral("BOLLE"), "tbBol{suffix}", {text("CODICE", 10), text("TIPO")},
+               {"CODICE"}, {}, kYear);
+  // The visible numbers given out per table, working year and series: orders and quotes
+  // (MOVIMENT) and service calls (CONTRATTI).
+  for (const char* f : {"MOVIMENT", "CONTRATTI"})
+    out << table(QLatin1String(f), numberReservationTable(),
+                 {text("TABELLA", 40), text("ANNO", 2), text("SERIE", 10), integer("ULTIMO")},
+                 {"TABELLA", "ANNO", "SERIE"});
   // Warehouse movements, the fiscal-warehouse movements among them.
   out << documentPair(QStringLiteral("MOVIMENT"), QStringLiteral("{suffix}"));
   return out;
@@ -92,7 +93,7 @@ QList<TableDef> stockTables() {
                              dateText("DATA_ULTSC")};
   // Main deposit without suffix, the other deposits with theirs ("tbArt2").
   out << table(f, "tbArt", totals, {"NUMERO"}, {});
-  out << table(f, "tbArt{suffix}", totals, {"NUMERO"}, {});
+  out << table(f, "tbArt{suffix}", totals, {"NUMERO"}, {}, kDeposit);
 
   const QList<Column> parcels{identity("SQZ"),       integer("NUMERO"),    text("VAR"),
                               text("VAR1"),          integer("CODICE_CF"), number("PREZZ_ACQU"),
@@ -100,7 +101,7 @@ QList<TableDef> stockTables() {
                               number("ORDINATO"),    number("IMPEGNATO"),  dateText("DATA")};
   const QList<Index> parcelIndexes{Index{QString(), {"NUMERO", "VAR", "VAR1"}, false}};
   out << table(f, "tbSituaz", parcels, {"SQZ"}, parcelIndexes);
-  out << table(f, "tbSituaz{suffix}", parcels, {"SQZ"}, parcelIndexes);
+  out << table(f, "tbSituaz{suffix}", parcels, {"SQZ"}, parcelIndexes, kDeposit);
 
   // Dated commitments and orders per parcel and document, for all deposits (RIFMAG is the
   // deposit suffix). DATA is a date and time kept as ISO text "yyyy-MM-ddThh:mm:ss", so it
@@ -125,20 +126,19 @@ QList<Column> headerColumns() {
       text("LOCALIT_CF"), text("PROVINC_CF", 5), text("CAP_CF", 10), text("PARTIVA_CF", 20),
       // Null and 0 both mean the main deposit: no default, so a null stays null.
       Column{"DEPOSITO", ColType::Integer, 0, QString(), false}, integer("CODICE_CAUS"),
-      text("DESC_CAUS"), text("TIPO_CAUS", 1), text("CLFR_CAUS", 1), text("CNT", 1),
-      text("FATTFORN"), flag("FISCMG"), flag("NOMOVMAG"), integer("RUNDOC"), text("EVASO"),
-      text("PREZZ_LIST"), flag("RICARSCON"), text("CODICE_MRC"), text("GRUPPO_MRC"),
-      integer("CODICE_PAG"), integer("ALIQCOD"), number("PERC_IVA"), number("PERC_IND"),
-      text("ALIQIVA", 30), flag("FORZALIQ"), text("VALUTA"), number("CAMBIO", "1"),
-      integer("NUMDEC", "2"), number("SCONTO1"), number("SCONTO"), number("FATTMAGG"),
-      number("BOLLI"), number("INCASSO"), number("VARIE"), number("SPEDIZ"), number("IMBALLO"),
-      number("TOTXXX1"), number("TOTXXX"), number("TOTIVA"), number("TOTIND"), number("TOTOMAG"),
-      number("TOTACQ"), number("TOTLXXX"), number("TOTCONAI"), number("TOTIVACONAI"),
-      flag("SOGGCONAI"), number("ESENCONAI"), flag("RITENUTA"), flag("COLLPES1"), text("NUMCOLLI"),
-      number("COLLPES"), text("PESO"), text("TARA"), text("VETTORE1", 80), text("VETTORE2", 80),
-      text("VETTORE3", 80), memo("NOTE"), number("MATLAVCOST"), number("CALCQTA1"),
-      number("QTAPROD"), number("PREVCONS"), number("COSTOMEDIO"), number("COSTIVARI"),
-      text("RIFVSOFF")};
+      text("DESC_CAUS"), text("TIPO_CAUS", 1), text("CLFR_CAUS", 1), flag("CNT"), text("FATTFORN"),
+      flag("FISCMG"), flag("NOMOVMAG"), integer("RUNDOC"), text("EVASO"), text("PREZZ_LIST"),
+      flag("RICARSCON"), text("CODICE_MRC"), text("GRUPPO_MRC"), integer("CODICE_PAG"),
+      integer("ALIQCOD"), number("PERC_IVA"), number("PERC_IND"), text("ALIQIVA", 30),
+      flag("FORZALIQ"), text("VALUTA"), number("CAMBIO", "1"), integer("NUMDEC", "2"),
+      number("SCONTO1"), number("SCONTO"), number("FATTMAGG"), number("BOLLI"), number("INCASSO"),
+      number("VARIE"), number("SPEDIZ"), number("IMBALLO"), number("TOTXXX1"), number("TOTXXX"),
+      number("TOTIVA"), number("TOTIND"), number("TOTOMAG"), number("TOTACQ"), number("TOTLXXX"),
+      number("TOTCONAI"), number("TOTIVACONAI"), flag("SOGGCONAI"), number("ESENCONAI"),
+      flag("RITENUTA"), flag("COLLPES1"), text("NUMCOLLI"), number("COLLPES"), text("PESO"),
+      text("TARA"), text("VETTORE1", 80), text("VETTORE2", 80), text("VETTORE3", 80), memo("NOTE"),
+      number("MATLAVCOST"), number("CALCQTA1"), number("QTAPROD"), number("PREVCONS"),
+      number("COSTOMEDIO"), number("COSTIVARI"), text("RIFVSOFF")};
   // Payment schedule and open items.
   numbered(c, "SCADTOT", 1, 5, [](const QString& n) { return number(n); });
   numbered(c, "SCADDAT", 1, 5, [](const QString& n) { return dateText(n); });
@@ -219,7 +219,36 @@ void registerSchema() {
   if (declared && schema::find(QStringLiteral("tbSituaz0"), stockDatabase())) return;
   schema::declare(documentTables());
   schema::declare(stockTables());
+  registerNeighbourTables();
   declared = true;
+}
+
+}  // namespace docengine
+
+namespace docengine {
+
+QStringList deliveryBooks(platform::db::Connection& bolle, const QString& yy) {
+  // The year is checked by the name builder before it goes into the books' table name.
+  const QString books = QStringLiteral("tbBol") + movementTable(yy).right(2);
+  platform::db::schema::ensureTable(bolle, books);
+  QSqlQuery q = bolle.exec(QStringLiteral("SELECT CODICE FROM ") + books +
+                           QStringLiteral(" ORDER BY CODICE"));
+  QStringList out;
+  while (q.next()) out << q.value(0).toString().trimmed();
+  return out;
+}
+
+void ensureDeliveryNoteTables(platform::db::Connection& bolle, const QString& book,
+                              const QString& yy) {
+  const QString b = book.trimmed();
+  // The names are checked first: a year that is not two digits throws here.
+  const QString head = deliveryNoteTable(b, yy);
+  const QString rows = deliveryNoteRowTable(b, yy);
+  if (!b.isEmpty() && !deliveryBooks(bolle, yy).contains(b, Qt::CaseInsensitive))
+    throw std::invalid_argument("no delivery-note book " + b.toStdString() + " in year " +
+                                yy.toStdString());
+  platform::db::schema::ensureTable(bolle, head);
+  platform::db::schema::ensureTable(bolle, rows);
 }
 
 }  // namespace docengine

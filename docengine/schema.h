@@ -4,6 +4,7 @@
 // stock totals and parcels, and the dated commitments of all deposits.
 
 #include <QList>
+#include <QStringList>
 
 #include "platform/db/schema.h"
 
@@ -16,5 +17,13 @@ void registerSchema();
 // The columns shared by every document header and by every document row.
 QList<platform::db::schema::Column> headerColumns();
 QList<platform::db::schema::Column> rowColumns();
+
+// The book codes of a year's delivery notes (tbBol + yy of BOLLE), in code order.
+QStringList deliveryBooks(platform::db::Connection& bolle, const QString& yy);
+// Creates the header and row tables of a delivery-note book of a year when missing: the
+// main book (empty code) or a book listed in tbBol + yy; any other code throws
+// std::invalid_argument, so that no table is made for a book that does not exist.
+void ensureDeliveryNoteTables(platform::db::Connection& bolle, const QString& book,
+                              const QString& yy);
 
 }  // namespace docengine

@@ -397,6 +397,7 @@ const TableDef* find(const QString& tableName, const QString& family) {
       continue;
     const QString suffix = name.mid(prefix.size(), name.size() - prefix.size() - post.size());
     if (!isNamePart(suffix)) continue;
+    if (t->suffixRule && !t->suffixRule(suffix)) continue;
     if (prefix.size() + post.size() > bestFixed) {
       best = t.get();
       bestFixed = prefix.size() + post.size();

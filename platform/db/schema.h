@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/db/fwd.h"
 
@@ -48,6 +49,9 @@ struct TableDef {
   QList<Column> columns;
   QStringList key;  // key columns used by recordsets to write back
   QList<Index> indexes;
+  // For a pattern: the suffixes that belong to the family (a year of two digits, a deposit
+  // number). Without a rule any letters and digits do.
+  std::function<bool(const QString& suffix)> suffixRule;
   bool isPattern() const { return name.contains(QLatin1String("{suffix}")); }
 };
 

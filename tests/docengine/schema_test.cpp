@@ -66,6 +66,74 @@ TEST(DocSchema, DeclarationsResolveEveryFamilyMember) {
   }
 }
 
+// Names of other tables that share a family's letters must not resolve to the family: a
+// year is two digits, a deposit a number from 2, a book's tables end in the year.
+TEST(DocSchema, FamiliesTakeOnlyTheirOwnSuffixes) {
+  docengine::registerSchema();
+  struct FamilyNameCase {
+    const char* family;
+    const char* table;
+    const char* declared;  // nullptr: no declaration may match
+  };
+  const std::vector<FamilyNameCase> familyNameCases = {{"ARTICOLI", "tbArticoli", "tbArticoli"},
+                                                       {"ARTICOLI", "tbArtPar", nullptr},
+                                                       {"", "tbArtPar", nullptr},
+                                                       {"MOVIMENT", "tbMovimenti", nullptr},
+                                                       {"BOLLE", "tbMovimenti", nullptr},
+                                                       {"", "tbMovimenti", nullptr},
+                                                       {"ARTICOLI", "tbArt0", nullptr},
+                                                       {"ARTICOLI", "tbArt1", nullptr},
+                                                       {"ARTICOLI", "tbArt12", "tbArt{suffix}"},
+                                                       {"ARTICOLI", "tbSituazA", nullptr},
+                                                       {"ARTICOLI", "tbSituaz02", nullptr},
+                                                       {"FATTURE", "tbMovFV2025", nullptr},
+                                                       {"FATTURE", "tbMovFVA5", nullptr},
+                                                       {"MOVIMENT", "tbMov5", nullptr},
+                                                       {"MOVIMENT", "tbMovX25", nullptr},
+                                                       {"BOLLE", "tbMov225", "tbMov{suffix}"},
+                                                       {"BOLLE", "tbMovCarX", nullptr},
+                                                       {"BOLLE", "tbBol25", "tbBol{suffix}"},
+                                                       {"BOLLE", "tbBolX", nullptr},
+                                                       {"VARIE", "tbCausaliMg", "tbCausaliMg"},
+                                                       {"CONTAB", "tbVincoli", "tbVincoli"},
+                                                       {"CLIENTI", "tbFornitori", "tbFornitori"},
+                                                       {"ARTICOLI", "tbDepositi", "tbDepositi"},
+                                                       {"ANNI", "tbCnMateriali", "tbCnMateriali"}};
+  for (const FamilyNameCase& c : familyNameCases) {
+    SCOPED_TRACE(std::string(c.family) + "." + c.table);
+    const schema::TableDef* t = schema::find(c.table, c.family);
+    if (!c.declared) {
+      EXPECT_EQ(t, nullptr) << t->name.toStdString();
+    } else {
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->name, c.declared);
+    }
+  }
+}
+
+// Older headers keep CNT as text; the flag reads them all the same.
+TEST(DocSchema, FlagsReadNumbersAndOlderTexts) {
+  struct FlagTextCase {
+    QVariant stored;
+    bool expected;
+  };
+  const std::vector<FlagTextCase> flagTextCases = {{QVariant(), false},
+                                                   {0, false},
+                                                   {1, true},
+                                                   {-1, true},
+                                                   {QString(""), false},
+                                                   {QString("0"), false},
+                                                   {QString("1"), true},
+                                                   {QString(" -1 "), true},
+                                                   {QString("True"), true},
+                                                   {QString("False"), false},
+                                                   {QString("x"), false}};
+  for (const FlagTextCase& c : flagTextCases) {
+    SCOPED_TRACE(c.stored.toString().toStdString());
+    EXPECT_EQ(docengine::flagValue(c.stored), c.expected);
+  }
+}
+
 class DocTablesDb : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
@@ -230,6 +298,37 @@ TEST_P(DocTablesDb, DateTextsCompareAsDatesInTheInstallationOrder) {
     EXPECT_EQ(scalar(*bol, "SELECT NUMERO FROM " + head + " ORDER BY " + d + " LIMIT 1"), 1);
     EXPECT_EQ(documentDate(c.april), QDate(2025, 4, 1));
   }
+}
+
+// A book's tables are made only for the main book and for the books listed for the year.
+TEST_P(DocTablesDb, DeliveryNoteTablesOnlyForListedBooks) {
+  using namespace docengine;
+  auto bol = open(docDatabase(12));
+  schema::ensureTable(*bol, "tbBol25");
+  bol->Execute("INSERT INTO tbBol25 (CODICE, TIPO) VALUES (?, ?)", {"B", "Second book"});
+  EXPECT_EQ(deliveryBooks(*bol, "25"), QStringList{"B"});
+  ensureDeliveryNoteTables(*bol, "", "25");
+  ensureDeliveryNoteTables(*bol, "b", "25");
+  EXPECT_EQ(scalar(*bol, "SELECT COUNT(*) FROM tbMovB25"), 0);
+  EXPECT_EQ(scalar(*bol, "SELECT COUNT(*) FROM tbMovvB25"), 0);
+  EXPECT_THROW(ensureDeliveryNoteTables(*bol, "C", "25"), std::invalid_argument);
+  EXPECT_THROW(ensureDeliveryNoteTables(*bol, "B", "2025"), std::invalid_argument);
+  EXPECT_ANY_THROW(bol->exec("SELECT COUNT(*) FROM tbMovC25"));
+}
+
+// A header table made by an older build keeps CNT as text: opening it adds nothing over it,
+// and its values read as flags.
+TEST_P(DocTablesDb, OlderTextCntReadsAsFlag) {
+  using namespace docengine;
+  auto fat = open(docDatabase(10));
+  fat->Execute("CREATE TABLE tbMovFV23 (NUMERO_DOC INTEGER PRIMARY KEY, CNT VARCHAR(1))");
+  schema::ensureTable(*fat, "tbMovFV23");
+  fat->Execute("INSERT INTO tbMovFV23 (NUMERO_DOC, NUMERO, CNT) VALUES (?, ?, ?)", {1, 1, "1"});
+  fat->Execute("INSERT INTO tbMovFV23 (NUMERO_DOC, NUMERO, CNT) VALUES (?, ?, ?)", {2, 2, "0"});
+  QSqlQuery q = fat->exec("SELECT CNT FROM tbMovFV23 ORDER BY NUMERO_DOC");
+  QList<bool> flags;
+  while (q.next()) flags << flagValue(q.value(0));
+  EXPECT_EQ(flags, (QList<bool>{true, false}));
 }
 
 ZUMEL_BOTH_BACKENDS(DocTablesDb);

@@ -1,0 +1,141 @@
+// Document totals against one read of the same rows: CalcTotMov1 over a sales invoice of
+// 1,000 rows with five VAT rates (it reads the rows once, after one requery, and the
+// accounting parameters with one query) as a ratio to a requery of the rows recordset alone
+// (goal: under 3x).
+//
+//   doctotals_bench [rows]    SQLite, in a temporary folder; with PGHOST/PGPORT/PGUSER/
+//                             PGPASSWORD/PGDATABASE set, PostgreSQL as well
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "bench/benchinstallation.h"
+#include "core/data/dbopen.h"
+#include "core/data/locks.h"
+#include "core/data/schema.h"
+#include "core/session/session.h"
+#include "docengine/schema.h"
+#include "docengine/totals.h"
+#include "platform/db/catalogcreation.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/fs/fs.h"
+
+using namespace platform::db;
+
+namespace {
+
+struct TotalsTiming {
+  double min = 0;
+  double median = 0;
+};
+
+TotalsTiming totalsTimed(const std::function<void()>& f) {
+  std::vector<double> ms;
+  for (int i = 0; i < 7; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    ms.push_back(t.nsecsElapsed() / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  return TotalsTiming{ms.front(), ms[ms.size() / 2]};
+}
+
+void runTotals(const char* backend, int rowCount) {
+  const core::Session& s = core::session();
+  ConnectionPtr cn;
+  RecordsetPtr none;
+  if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + "FATTURE.mdf", QString(), cn, none) != 0)
+    return;
+  schema::ensureTable(*cn, "tbMovFV25");
+  schema::ensureTable(*cn, "tbMovvFV25");
+  ConnectionPtr contab;
+  if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + "CONTAB.mdf", QString(), contab, none) != 0)
+    return;
+  schema::ensureTable(*contab, "tbVincoli");
+  contab->Execute("DELETE FROM tbVincoli");
+  contab->Execute("INSERT INTO tbVincoli (PVALQB, PVALPB, PVALQI, PVALPI) VALUES (15, 0, 22, 22)");
+
+  cn->Execute("DELETE FROM tbMovvFV25");
+  cn->Execute("DELETE FROM tbMovFV25");
+  auto head = Recordset::create();
+  head->Open("SELECT * FROM tbMovFV25 WHERE 1 = 0", cn);
+  head->AddNew();
+  head->field("NUMERO") = 1;
+  head->field("DATA") = "150325";
+  head->field("SCONTO1") = 3.5;
+  head->field("BOLLI") = 2;
+  head->Update();
+  const qlonglong id = head->field("NUMERO_DOC").toLongLong();
+  const int codes[] = {4, 5, 10, 22, 7};
+  const double rates[] = {4, 5, 10, 22, 0};
+  cn->BeginTrans();
+  for (int i = 0; i < rowCount; ++i) {
+    const int k = (i * 7) % 5;
+    cn->Execute(
+        "INSERT INTO tbMovvFV25 (NUMERO_DOC, NUMERO, ALIQCOD, CODICE_IVA, QUANTITA, "
+        "PREZZ_ACQU, VALUTA, PREZZ_VEND) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, 1, codes[k], rates[k], 1 + i % 4, 1.0, 1.0, ((i * 3779) % 100000) / 100.0});
+  }
+  cn->CommitTrans();
+
+  auto rows = Recordset::create();
+  rows->Open("SELECT * FROM tbMovvFV25 WHERE NUMERO_DOC = ? ORDER BY SQZ", cn, adOpenKeyset,
+             adLockOptimistic, {id});
+  const TotalsTiming read = totalsTimed([&] { rows->Requery(); });
+  const TotalsTiming totals = totalsTimed([&] {
+    double mode = 0, conai = 0, iva = 0;
+    docengine::CalcTotMov1(*head, *rows, mode, conai, iva, head->field("BOLLI").Value(), 0, 0, 0, 0,
+                           "10");
+  });
+  head->CancelUpdate();
+  std::printf("%s, %d rows\n", backend, rowCount);
+  std::printf("    %-34s min %8.2f  median %8.2f ms\n", "one read (requery)", read.min,
+              read.median);
+  std::printf("    %-34s min %8.2f  median %8.2f ms\n", "CalcTotMov1", totals.min, totals.median);
+  std::printf("    %-34s min %8.2f  median %8.2f     (goal under 3)\n", "ratio",
+              totals.min / read.min, totals.median / read.median);
+  rows->Close();
+  head->Close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rowCount = argc > 1 ? QString(argv[1]).toInt() : 1000;
+
+  QTemporaryDir dir;
+  benchInstallation(dir);
+  core::Session& s = core::session();
+  docengine::registerSchema();
+  CatalogCreation making;
+  s.SqlProvider = "QSQLITE";
+  s.SqlAuth = "W";
+  runTotals("SQLite", rowCount);
+
+  if (!qEnvironmentVariableIsEmpty("PGPORT") && !qEnvironmentVariableIsEmpty("PGUSER")) {
+    Connection::clearPool();
+    s.SqlProvider = "QPSQL";
+    s.SqlServer =
+        QString("127.0.0.1,%1\\%2")
+            .arg(qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE", "zumel"));
+    s.SqlAuth = "S";
+    s.SqlUser = qEnvironmentVariable("PGUSER");
+    s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
+    Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
+    runTotals("PostgreSQL", rowCount);
+  }
+  Connection::clearPool();
+  core::closeLockRegistries();
+  return 0;
+}

@@ -1,0 +1,210 @@
+#include "docengine/numbering.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <stdexcept>
+
+#include "core/session/session.h"
+#include "core/text/procedure.h"
+#include "docengine/documents.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/db/sql.h"
+
+namespace docengine {
+
+namespace db = platform::db;
+
+namespace {
+
+bool isNumberedDocumentTable(const QString& table, const QString& key) {
+  if (key.compare(QLatin1String("NUMERO_DOC"), Qt::CaseInsensitive) != 0 &&
+      key.compare(QLatin1String("SQZ"), Qt::CaseInsensitive) != 0)
+    return false;
+  for (const char* t : {"tbMovOC", "tbMovOF", "tbMovPR", "tbMovRC"})
+    if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
+  return table.startsWith(QLatin1String("tbChiam"), Qt::CaseInsensitive);
+}
+
+// The value of the leading digits of a text (none counts as 0).
+qlonglong leadingNumber(const QString& text) {
+  qlonglong n = 0;
+  for (const QChar c : text) {
+    if (c < u'0' || c > u'9') break;
+    if (n > 100000000000LL) break;  // far past any document number
+    n = n * 10 + (c.unicode() - u'0');
+  }
+  return n;
+}
+
+void checkName(const QString& name) {
+  if (!db::sql::isIdentifier(name))
+    throw std::invalid_argument("invalid name for a numbering query: " + name.toStdString());
+}
+
+// The visible number of one record: from position p (1-based) of NUMERO when p is given,
+// else its leading digits; 0 when it holds none.
+qlonglong visibleNumber(const QString& numero, int position) {
+  const QString t = numero.trimmed();
+  return position > 0 ? leadingNumber(t.mid(position - 1)) : leadingNumber(t);
+}
+
+// Takes the next visible number of the working year and series: the highest number of the
+// year's records and the last one given out, plus one, recorded in one transaction of a
+// connection of its own.
+qlonglong takeVisibleNumber(const QString& connectionString, const QString& table,
+                            const QString& series, bool bySeries, int position) {
+  auto cn = db::Connection::create();
+  cn->Open(connectionString);
+  const QString reserved = numberReservationTable();
+  db::schema::ensureTable(*cn, reserved);
+  const QString year = core::session().AnnoSuff.trimmed();
+  const QString seriesKey = bySeries ? series : QStringLiteral("*");
+  qlonglong next = 1;
+  cn->BeginTrans();
+  try {
+    cn->Execute(QStringLiteral("INSERT INTO ") + reserved +
+                    QStringLiteral(" (TABELLA, ANNO, SERIE, ULTIMO) VALUES (?, ?, ?, 0) "
+                                   "ON CONFLICT DO NOTHING"),
+                {table, year, seriesKey});
+    // The row of the table, year and series is held until the commit: a second workstation
+    // waits here for the first one's number.
+    QString lockSql = QStringLiteral("SELECT ULTIMO FROM ") + reserved +
+                      QStringLiteral(" WHERE TABELLA = ? AND ANNO = ? AND SERIE = ?");
+    if (cn->backend() == db::Backend::PostgreSQL) lockSql += QStringLiteral(" FOR UPDATE");
+    qlonglong last = 0;
+    {
+      QSqlQuery q = cn->exec(lockSql, {table, year, seriesKey});
+      if (q.next()) last = q.value(0).toLongLong();
+    }
+    // The numbers of the working year (records without a date count too) and series.
+    QString sql = QStringLiteral("SELECT NUMERO FROM ") + table +
+                  QStringLiteral(" WHERE (DATA LIKE ? OR DATA IS NULL OR DATA = '')");
+    QVariantList params{QVariant(QString(QLatin1Char('%') + year))};
+    if (bySeries) {
+      sql += QStringLiteral(" AND COALESCE(NUMEROBIS, '') = ?");
+      params << series;
+    }
+    qlonglong highest = 0;
+    {
+      QSqlQuery q = cn->exec(sql, params);
+      while (q.next()) highest = qMax(highest, visibleNumber(q.value(0).toString(), position));
+    }
+    next = qMax(highest, last) + 1;
+    cn->Execute(QStringLiteral("UPDATE ") + reserved +
+                    QStringLiteral(" SET ULTIMO = ? WHERE TABELLA = ? AND ANNO = ? AND SERIE = ?"),
+                {next, table, year, seriesKey});
+    cn->CommitTrans();
+  } catch (...) {
+    if (cn->transactionLevel() > 0) cn->RollbackTrans();
+    cn->Close();
+    throw;
+  }
+  cn->Close();
+  return next;
+}
+
+}  // namespace
+
+QString numberReservationTable() { return QStringLiteral("tbNumRis"); }
+
+qlonglong RifRec00(const QString& connectionString, const QString& table, QString& keyField,
+                   QString& extraField, int& packages, QString& date, int gapOption,
+                   int seriesOption) {
+  auto rs = db::Recordset::create();
+  const qlonglong result = core::runProcedure(
+      QStringLiteral("Sect. RifRec00()"),
+      [&]() -> qlonglong {
+        const core::Session& s = core::session();
+        QString key = keyField.trimmed();
+        int position = 0;
+        const qsizetype star = key.indexOf(QLatin1Char('*'));
+        if (star >= 0) {
+          position = key.mid(star + 1).trimmed().toInt();
+          key = key.left(star).trimmed();
+        }
+        const QString extra = extraField.trimmed();
+        checkName(table);
+        checkName(key);
+        if (!extra.isEmpty()) checkName(extra);
+        const bool wantsPackages = packages != 0;
+        const bool wantsDate = !date.trimmed().isEmpty() && gapOption != -1;
+        const bool documentTable = isNumberedDocumentTable(table, key);
+        const bool allRecords = gapOption == -1 || seriesOption == -1;
+
+        QString cols;
+        if (wantsPackages) cols += QStringLiteral("COLLPES1, ");
+        if (wantsDate) cols += QStringLiteral("DATA, ");
+        if (documentTable) cols += QStringLiteral("NUMERO, ");
+        if (seriesOption == -1) cols += QStringLiteral("NUMEROBIS AS NUMEROBIS_N, ");
+        cols += key;
+        if (!extra.isEmpty()) cols += QStringLiteral(", ") + extra;
+        QString order = key + QStringLiteral(" DESC");
+        if (!extra.isEmpty()) order += QStringLiteral(", ") + extra + QStringLiteral(" DESC");
+        if (table.startsWith(QLatin1String("tbMovSC"), Qt::CaseInsensitive))
+          order = dateSql(QStringLiteral("DATA")) + QStringLiteral(" DESC, NUMERO DESC");
+        QString sql = QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + table +
+                      QStringLiteral(" ORDER BY ") + order;
+        if (!allRecords) sql += QStringLiteral(" LIMIT 1");
+        rs->Open(sql, connectionString, db::adOpenStatic, db::adLockReadOnly);
+
+        if (rs->eof()) {
+          if (wantsPackages) packages = 0;
+          extraField = QString();
+          rs->Close();
+          // An empty table still takes its number: a second workstation gets the next one.
+          return documentTable ? takeVisibleNumber(connectionString, table, s.NumeroBis.trimmed(),
+                                                   seriesOption == -1, position)
+                               : 1;
+        }
+        qlonglong next = 0;
+        bool found = false;
+        if (gapOption == -1) {
+          qlonglong n = rs->field(key).toLongLong();
+          rs->MoveNext();
+          for (; !rs->eof(); rs->MoveNext()) {
+            const qlonglong k = rs->field(key).toLongLong();
+            --n;
+            if (k < n) {
+              next = n;
+              found = true;
+              break;
+            }
+            if (n < k) ++n;
+          }
+          if (!found) rs->MoveFirst();
+        }
+        if (!found) {
+          if (seriesOption == -1) {
+            const QVariant top = rs->Bookmark();
+            bool inSeries = false;
+            for (; !rs->eof(); rs->MoveNext())
+              if (rs->field(QStringLiteral("NUMEROBIS_N")).toString().trimmed() ==
+                  s.NumeroBis.trimmed()) {
+                inSeries = true;
+                break;
+              }
+            if (!inSeries) rs->setBookmark(top);
+          }
+          next = rs->field(key).toLongLong() + 1;
+          if (documentTable) {
+            if (position > 0)
+              keyField =
+                  rs->field(QStringLiteral("NUMERO")).toString().trimmed().left(position - 1);
+            next = takeVisibleNumber(connectionString, table, s.NumeroBis.trimmed(),
+                                     seriesOption == -1, position);
+          }
+        }
+        if (!extra.isEmpty()) extraField = rs->field(extra).toString().trimmed();
+        if (wantsPackages) packages = rs->field(QStringLiteral("COLLPES1")).Value().toInt();
+        if (wantsDate) date = maskedDate(rs->field(QStringLiteral("DATA")).toString());
+        rs->Close();
+        return next;
+      },
+      qlonglong(0));
+  if (rs->isOpen()) rs->Close();
+  return result;
+}
+
+}  // namespace docengine

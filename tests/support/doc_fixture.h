@@ -1,0 +1,99 @@
+#pragma once
+// Documents for the document-rule tests: a header and its rows written into a kind's tables
+// of a temporary installation, opened again as the header and rows recordsets a document
+// window holds, and the accounting parameters of the totals.
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+#include <vector>
+
+#include "core/session/session.h"
+#include "docengine/documents.h"
+#include "docengine/schema.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "tests/support/backend.h"
+
+namespace testsupport {
+
+class DocumentFixture {
+ public:
+  DocumentFixture(TempInstallation& inst, int code, const QString& yy = QStringLiteral("25"))
+      : inst_(inst) {
+    docengine::registerSchema();
+    cn = inst.open(core::session().PathDitta + docengine::docDatabase(code) + ".mdf");
+    head = docengine::docTable(code, yy);
+    rowsTable = docengine::docRowTable(code, yy);
+    platform::db::schema::ensureTable(*cn, head);
+    platform::db::schema::ensureTable(*cn, rowsTable);
+  }
+
+  // A new header with these values; its NUMERO_DOC.
+  qlonglong addHeader(const QVariantMap& values) {
+    auto rs = platform::db::Recordset::create();
+    rs->Open("SELECT * FROM " + head + " WHERE 1 = 0", cn);
+    rs->AddNew();
+    for (auto it = values.begin(); it != values.end(); ++it) rs->field(it.key()) = it.value();
+    rs->Update();
+    return rs->field("NUMERO_DOC").Value().toLongLong();
+  }
+  // A row of the document (its NUMERO_DOC set here).
+  void addRow(qlonglong doc, const QVariantMap& values) {
+    QStringList cols{"NUMERO_DOC"};
+    QStringList marks{"?"};
+    QVariantList params{doc};
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      cols << it.key();
+      marks << "?";
+      params << it.value();
+    }
+    cn->Execute(
+        "INSERT INTO " + rowsTable + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")",
+        params);
+  }
+  // Many rows in one transaction.
+  void addRows(qlonglong doc, const std::vector<QVariantMap>& rows) {
+    cn->BeginTrans();
+    for (const QVariantMap& r : rows) addRow(doc, r);
+    cn->CommitTrans();
+  }
+  platform::db::Recordset::Ptr header(qlonglong doc) {
+    auto rs = platform::db::Recordset::create();
+    rs->Open("SELECT * FROM " + head + " WHERE NUMERO_DOC = ?", cn, platform::db::adOpenKeyset,
+             platform::db::adLockOptimistic, {doc});
+    return rs;
+  }
+  platform::db::Recordset::Ptr rows(qlonglong doc) {
+    auto rs = platform::db::Recordset::create();
+    rs->Open("SELECT * FROM " + rowsTable + " WHERE NUMERO_DOC = ? ORDER BY SQZ", cn,
+             platform::db::adOpenKeyset, platform::db::adLockOptimistic, {doc});
+    return rs;
+  }
+  // The one row of tbVincoli (CONTAB) with these values.
+  void setAccountParams(const QVariantMap& values) {
+    auto contab = inst_.open(core::session().PathDitta + "CONTAB.mdf");
+    platform::db::schema::ensureTable(*contab, "tbVincoli");
+    contab->Execute("DELETE FROM tbVincoli");
+    QStringList cols, marks;
+    QVariantList params;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      cols << it.key();
+      marks << "?";
+      params << it.value();
+    }
+    contab->Execute(
+        "INSERT INTO tbVincoli (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")",
+        params);
+  }
+
+  platform::db::Connection::Ptr cn;
+  QString head;
+  QString rowsTable;
+
+ private:
+  TempInstallation& inst_;
+};
+
+}  // namespace testsupport
