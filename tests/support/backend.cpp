@@ -263,6 +263,14 @@ platform::db::Connection::Ptr OtherInstallation::open(const QString& designedPat
   return c;
 }
 
+QVariant scalar(platform::db::Connection& c, const QString& sqlText, const QVariantList& params) {
+  QSqlQuery q = c.exec(sqlText, params);
+  if (!q.next()) return QVariant(QStringLiteral("<no row>"));
+  const QVariant v = q.value(0);
+  q.finish();
+  return v;
+}
+
 int freeLoopbackPort() {
   int port = 0;
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <memory>
 #include <ostream>
 
@@ -36,6 +37,9 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info);
 bool pgAvailable();
 // A TCP port on 127.0.0.1 that nothing listens on now (0 when none could be found).
 int freeLoopbackPort();
+// The first value of the first row of a statement, or "<no row>".
+QVariant scalar(platform::db::Connection& c, const QString& sqlText,
+                const QVariantList& params = {});
 
 class TempInstallation {
  public:

@@ -62,13 +62,7 @@ DbError failure(const std::function<void()>& f) {
   return DbError();
 }
 
-QVariant scalar(Connection& c, const QString& sqlText, const QVariantList& params = {}) {
-  QSqlQuery q = c.exec(sqlText, params);
-  if (!q.next()) return QVariant(QStringLiteral("<no row>"));
-  const QVariant v = q.value(0);
-  q.finish();
-  return v;
-}
+using testsupport::scalar;
 
 TEST(DbConnectionString, RoundTripWithoutPassword) {
   db::Credentials::clear();

@@ -133,13 +133,7 @@ class DbSchema : public ::testing::TestWithParam<Backend> {
   std::unique_ptr<TempInstallation> inst;
 };
 
-QVariant scalar(db::Connection& c, const QString& sqlText, const QVariantList& params = {}) {
-  QSqlQuery q = c.exec(sqlText, params);
-  if (!q.next()) return QVariant(QStringLiteral("<no row>"));
-  const QVariant v = q.value(0);
-  q.finish();
-  return v;
-}
+using testsupport::scalar;
 
 TEST_P(DbSchema, OpeningBringsTheCatalogUpToDateWithoutLosingRows) {
   const QString path = "C:\\VADIZA\\DITTE\\DITTA001\\ZTEVOL.mdf";
