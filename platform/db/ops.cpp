@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 
 #include "platform/db/catalogcreation.h"
 #include "platform/db/sql.h"
@@ -289,18 +290,32 @@ void drop(Connection& cn, const QString& catalog) {
 void backup(Connection& cn, const QString& catalog, const QString& bakFile,
             const QString& dataFile) {
   const QString up = checkedCatalog(catalog);
-  QFile::remove(bakFile);
-  if (cn.backend() == Backend::SQLite) {
-    const QString file = dataFile.isEmpty() ? catalogFile(up) : dataFile;
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-      throw opsError(DbErrorKind::NetworkFailure,
-                     QStringLiteral("The database %1 does not exist.").arg(up));
-    sqliteCopy(file, bakFile);
-    return;
+  // The new backup is written beside the old one and takes its place only when complete:
+  // a backup that fails leaves the earlier one as it was.
+  const QString partial = bakFile + QStringLiteral(".part");
+  QFile::remove(partial);
+  try {
+    if (cn.backend() == Backend::SQLite) {
+      const QString file = dataFile.isEmpty() ? catalogFile(up) : dataFile;
+      if (file.isEmpty() || !QFileInfo(file).isFile())
+        throw opsError(DbErrorKind::NetworkFailure,
+                       QStringLiteral("The database %1 does not exist.").arg(up));
+      sqliteCopy(file, partial);
+    } else {
+      runPgTool(cn, QStringLiteral("pg_dump"),
+                {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                 QStringLiteral("--schema=") + up.toLower(), QStringLiteral("--file=") + partial});
+    }
+  } catch (...) {
+    QFile::remove(partial);
+    throw;
   }
-  runPgTool(cn, QStringLiteral("pg_dump"),
-            {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-             QStringLiteral("--schema=") + up.toLower(), QStringLiteral("--file=") + bakFile});
+  if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(bakFile).constData()) !=
+      0) {
+    QFile::remove(partial);
+    throw opsError(DbErrorKind::Other,
+                   QStringLiteral("Cannot write the backup file \"%1\".").arg(bakFile));
+  }
 }
 
 void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,

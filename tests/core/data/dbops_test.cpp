@@ -556,6 +556,19 @@ TEST_P(DbOpsTest, CopiaDBsFailingKeepsTheTarget) {
   }
 }
 
+// A backup that fails leaves the earlier backup file whole: the new one takes its place only
+// when it is complete.
+TEST_P(DbOpsTest, AFailedBackupKeepsTheEarlierBackup) {
+  auto inst0 = core::dbopsdetail::installationConnection();
+  const QString bak = core::dbopsdetail::backupFile("CLIENTI");
+  ops::backup(*inst0, "CLIENTI", bak);
+  ASSERT_TRUE(QFileInfo(bak).isFile());
+  EXPECT_THROW(ops::backup(*inst0, "ARTICOLI009", bak), db::DbError);
+  ops::restore(*inst0, bak, "CLIENTI", "CLIENTI005");
+  EXPECT_EQ(names("CLIENTI005"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  EXPECT_FALSE(QFileInfo(bak + ".part").exists());
+}
+
 // A mode naming another catalog restores the copy under that name; the target stays as it is.
 TEST_P(DbOpsTest, CopiaDBsRestoresUnderTheNameTheModeGives) {
   QString source = "CLIENTI";
