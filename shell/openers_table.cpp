@@ -129,6 +129,14 @@ QVariantList readOwn(const QString& database, const QString& sql, const QStringL
   return row;
 }
 
+// A planning period's text: entry `base` + value of the dictionary's coded values for the
+// values 1 to `last`, empty for any other value.
+QString periodText(const QVariant& value, int last, int base) {
+  const int n = value.toInt();
+  return n >= 1 && n <= last ? core::DizionMsgFrm(base + n, QStringLiteral("tbControlli"))
+                             : QString();
+}
+
 // Disables or enables every band of a window's command bar.
 void setBarEnabled(ui::ToolBands* bar, bool enabled) {
   for (ui::Band* band : bar->bands())
@@ -543,13 +551,18 @@ int ApriPlanning() {
   s.key = QStringLiteral("Seicentound");
   s.tag = QStringLiteral("tbXContacts");
   s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Planning"));
-  s.prepare = [](QWidget* w) {
+  // The texts of the planned and of the alarm period, read with the preparation and shown
+  // on the window once it is up.
+  auto periods = std::make_shared<std::pair<QString, QString>>();
+  s.prepare = [periods](QWidget* w) {
     for (const char* name : {"Condizione", "Tabella", "Tabella Plan"})
       namedTool(w, "ActiveBarPrc", name)->setListIndex(0);
-    // The planning periods, on a connection of their own: without them nothing opens.
-    readOwn(QStringLiteral("CONTRATTI.mdf"),
-            QStringLiteral("SELECT PERIODO, PERIODO1, AREACOMORD FROM tbConf"),
-            {QStringLiteral("PERIODO"), QStringLiteral("PERIODO1")});
+    const QVariantList row =
+        readOwn(QStringLiteral("CONTRATTI.mdf"),
+                QStringLiteral("SELECT PERIODO, PERIODO1, AREACOMORD FROM tbConf"),
+                {QStringLiteral("PERIODO"), QStringLiteral("PERIODO1")});
+    periods->first = periodText(row.value(0), 6, 392);
+    periods->second = periodText(row.value(1), 5, 398);
     // A fixed list, not taken from the grid.
     list(w, "StrAdo0").StrAdo0 = QStringLiteral(
         "CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PART_IVA, COD_FISC, TELEFONO, "
@@ -569,6 +582,12 @@ int ApriPlanning() {
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Planning")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Planning")}};
   s.edition = 4;
+  s.shown = [periods](QWidget* w) {
+    ui::Tool* planned = namedTool(w, "ActiveBarPrc", "Schedulato");
+    planned->setDescription(planned->description() + " (" + periods->first + ")");
+    QWidget* alarm = control(w, QStringLiteral("Check1"));
+    alarm->setToolTip(alarm->toolTip() + " (" + periods->second + ")");
+  };
   return runOpener(s);
 }
 
@@ -619,6 +638,8 @@ int ApriMandati() {
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Mandati")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Mandati")}};
   s.edition = 4;
+  // The billing kinds, and the second choice with an empty entry after the list's.
+  s.lists = {{10, QStringLiteral("Combo1"), 1, false}, {11, QStringLiteral("Combo5"), 10, false}};
   s.shown = [](QWidget* w) {
     auto* kinds = child<QComboBox>(w, QStringLiteral("Combo1"));
     if (kinds->count() > 0) kinds->setCurrentIndex(0);
@@ -721,6 +742,9 @@ int ApriMandatiAtt() {
     const QString pattern = order.left(2) + "-" + order.mid(2, 2) + "-" + order.mid(4);
     to->setText(core::Format(working.addDays(days), pattern));
     ui::DoEvents();
+    // The calls grid names the year of its table.
+    child<ui::DataGrid>(w, QStringLiteral("GridChm"))
+        ->setProperty("Caption", QString(core::DizionMsg(1517) + " " + session.DataLogin.right(2)));
   };
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Mandati1")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Mandati1")}};
@@ -734,6 +758,11 @@ int ApriAutoStampe() {
   s.window = QStringLiteral("frmCtFVA");
   s.key = QStringLiteral("Dicianove");
   s.prepare = [](QWidget* w) {
+    // The document kinds: the coded list, then customer orders, supplier orders, quotes and
+    // activity reports.
+    auto* kinds = child<QComboBox>(w, QStringLiteral("Combo1"));
+    core::DizionCmbBx(120, 1, kinds, false);
+    for (int message : {1019, 1018, 860, 1407}) kinds->addItem(core::DizionMsg(message));
     // From the first day of the working month to the working date.
     const core::Session& session = core::session();
     const QString country = session.IsoPaese.trimmed().toUpper();
@@ -799,6 +828,8 @@ int GestPers() {
     *step = QStringLiteral("Parameters definition ...(1)");
     // The resources window takes its texts before it is shown.
     core::DizionForm(4, core::FormAperti::windowName(w), w);
+    ui::Tool* sort = toolAt(w, QStringLiteral("ActiveBar21"), 7);
+    core::DizionCmbBx(410, 2, sort, false);
     const QString tip = control(w, QStringLiteral("MaskEdBox1"))->toolTip();
     for (const char* box : {"MaskEdBox2", "MaskEdBox4", "MaskEdBox5"})
       core::InsTextTTT(tip, control(w, QString::fromLatin1(box)));
@@ -812,6 +843,20 @@ int GestPers() {
       grid->Columns()[column].setCaption(agency[slot]);
     }
     *step = QStringLiteral("Parameters definition ...(2)");
+    if (!agency[5].isEmpty() || !agency[31].isEmpty() || !agency[32].isEmpty()) {
+      sort->clearItems();
+      for (int code : {0, 1}) {
+        QString text, codeText;
+        int number = code;
+        sort->addItem(core::ElabLingArt(410, text, codeText, number));
+      }
+      auto orDesign = [&agency](size_t slot, const char* design) -> QString {
+        return agency[slot].isEmpty() ? QString::fromUtf8(design) : agency[slot];
+      };
+      sort->addItem(orDesign(5, "Matricola"));
+      sort->addItem(orDesign(31, "Data Inizio Rischio"));
+      sort->addItem(orDesign(32, "Data Fine Rischio"));
+    }
     priceFormats(w, {QStringLiteral("GridMov")});
     *step = QStringLiteral("Databases opening ...");
     const QString fields = gridFields(w, QStringLiteral("GridMov"), QStringLiteral(", NUMERO"));
@@ -880,6 +925,9 @@ int ApriAggArchivi() {
              fixed(QStringLiteral("SELECT * FROM tbEMail ORDER BY SQZ"))}};
   s.opened = [](QWidget* w) {
     ui::DoEvents();
+    control(w, QStringLiteral("Option4"))->setProperty("text", core::DizionMsg(936));
+    control(w, QStringLiteral("Frame2"))
+        ->setProperty("title", QString(" " + core::DizionMsg(937) + " "));
     control(w, QStringLiteral("Option2"))->setEnabled(false);
     control(w, QStringLiteral("Option1"))->setEnabled(false);
     firstBandTool(w, 2)->setEnabled(true);

@@ -227,9 +227,8 @@ const QHash<QString, Builder>& builders() {
        }},
       {"frmCCMand",
        [](TestWindow& w) {
-         auto* kinds = w.add<QComboBox>("Combo1");
-         kinds->addItems({"Contratti", "Attivita"});
-         kinds->setCurrentIndex(1);
+         w.add<QComboBox>("Combo1")->addItems({"Contratti", "Attivita"});
+         w.add<QComboBox>("Combo5")->addItems({"Si", "No"});
        }},
       {"frmCCMandA",
        [](TestWindow& w) {
@@ -244,7 +243,7 @@ const QHash<QString, Builder>& builders() {
       {"frmCtFVA",
        [](TestWindow& w) {
          auto* kinds = w.add<QComboBox>("Combo1");
-         kinds->addItems({"K0", "K1", "K2", "K3", "K4", "K5", "K6", "K7", "K8"});
+         kinds->addItems({"K0", "K1", "K2", "K3", "K4"});
          kinds->hide();
          for (const char* box : {"MaskEdBox1", "MaskEdBox2", "MaskEdBox5"})
            w.add<ui::MaskEdBox>(box)->setMask("##-##-##");
@@ -617,10 +616,24 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     return r;
   }
 
-  // The user working in English.
+  // Entries of a coded list of the dictionary (Italian and English texts, codes from 0), and
+  // the user working in English, who gets the coded lists filled.
+  void codedList(int list, const QStringList& english, int firstNumber = 1) {
+    auto dict = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
+    for (int i = 0; i < english.size(); ++i)
+      dict->Execute(
+          "INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, STRINGA2, RIF1) "
+          "VALUES (?, ?, ?, ?, ?)",
+          {list, firstNumber + i, QString("IT " + english[i]), english[i], i});
+  }
   static void english() {
     core::session().Dizionario = "English";
     core::session().ColLingua = "2";
+  }
+  static QStringList items(QComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
   }
 
   // Transport jobs 1..n with order dates spread over Feb/Mar 2026 with ties.
@@ -1299,7 +1312,20 @@ TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelecti
 
 // ---- Planning, CRM, billing mandates, batch printing ---------------------------------------
 
-TEST_P(OpenersTest, PlanningListsTheTemporaryContactsAndOpensTheOthersEmpty) {
+struct PlanningPeriodCase {
+  QVariant periodo;
+  QVariant periodo1;
+  const char* planned;  // the text in brackets after the tool's description
+  const char* alarm;    // and after the check box's tooltip
+};
+
+TEST_P(OpenersTest, PlanningNamesItsPeriodsAndListsTheTemporaryContacts) {
+  // The period texts of the dictionary: entries 393 to 398 and 399 to 403.
+  codedList(990,
+            {"Week", "Fortnight", "Month", "Two months", "Quarter", "Half year", "Day", "Two days",
+             "Three days", "Four days", "Five days"},
+            393);
+  english();
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
   for (const char* name : {"Rossi", "Bianchi"})
     cn->Execute(
@@ -1307,28 +1333,44 @@ TEST_P(OpenersTest, PlanningListsTheTemporaryContactsAndOpensTheOthersEmpty) {
         "'Milano')",
         {QString(name).left(1), QString(name)});
   cn->Execute("INSERT INTO tbXContacts (CODICE, NOMINATIVO) VALUES ('X', 'Contatto')");
-  ASSERT_EQ(open("ApriPlanning"), 0) << boxTexts().join("|").toStdString();
-  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
-  QWidget* w = window("frmCCPlanning");
-  ASSERT_NE(w, nullptr);
-  auto* bar = w->findChild<ui::ToolBands*>("ActiveBarPrc");
-  for (const char* combo : {"Condizione", "Tabella", "Tabella Plan"})
-    EXPECT_EQ(bar->tool("Principale", combo)->listIndex(), 0) << combo;
-  EXPECT_EQ(core::listWindow(w)->StrAdo0, kPlanningFieldsText);
-  auto* temp = w->findChild<db::DataControl*>("DatT");
-  EXPECT_EQ(temp->RecordSource(), QString("SELECT ") + kPlanningFieldsText +
-                                      ", FORZORD, FORZORD1, TIPOTAB FROM tbXTemp ORDER BY "
-                                      "PROVINCIA, LOCALITA, NOMINATIVO");
-  ASSERT_TRUE(temp->recordset());
-  EXPECT_EQ(temp->recordset()->RecordCount(), 2);
-  EXPECT_EQ(temp->recordset()->field("NOMINATIVO").toString(), "Bianchi");
-  for (const char* empty : {"DatF", "DatData"}) {
-    const db::Recordset::Ptr rs = w->findChild<db::DataControl*>(empty)->recordset();
-    ASSERT_TRUE(rs && rs->isOpen()) << empty;
-    EXPECT_EQ(rs->RecordCount(), 0) << empty;
+  const std::vector<PlanningPeriodCase> cases = {
+      {2, 3, "Fortnight", "Three days"},
+      {6, 5, "Half year", "Five days"},
+      // Values outside the lists leave the brackets empty.
+      {7, 0, "", ""},
+      {QVariant(), QVariant(), "", ""},
+  };
+  for (const PlanningPeriodCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "PERIODO " << c.periodo.toString().toStdString()
+                                    << " PERIODO1 " << c.periodo1.toString().toStdString());
+    cn->Execute("DELETE FROM tbConf");
+    cn->Execute("INSERT INTO tbConf (PERIODO, PERIODO1) VALUES (?, ?)", {c.periodo, c.periodo1});
+    ASSERT_EQ(open("ApriPlanning"), 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmCCPlanning");
+    ASSERT_NE(w, nullptr);
+    auto* bar = w->findChild<ui::ToolBands*>("ActiveBarPrc");
+    for (const char* combo : {"Condizione", "Tabella", "Tabella Plan"})
+      EXPECT_EQ(bar->tool("Principale", combo)->listIndex(), 0) << combo;
+    EXPECT_EQ(bar->tool("Principale", "Schedulato")->description(),
+              QString("Scheduled (") + c.planned + ")");
+    EXPECT_EQ(w->findChild<QCheckBox*>("Check1")->toolTip(), QString("Alarm (") + c.alarm + ")");
+    EXPECT_EQ(core::listWindow(w)->StrAdo0, kPlanningFieldsText);
+    auto* temp = w->findChild<db::DataControl*>("DatT");
+    EXPECT_EQ(temp->RecordSource(), QString("SELECT ") + kPlanningFieldsText +
+                                        ", FORZORD, FORZORD1, TIPOTAB FROM tbXTemp ORDER BY "
+                                        "PROVINCIA, LOCALITA, NOMINATIVO");
+    ASSERT_TRUE(temp->recordset());
+    EXPECT_EQ(temp->recordset()->RecordCount(), 2);
+    EXPECT_EQ(temp->recordset()->field("NOMINATIVO").toString(), "Bianchi");
+    for (const char* empty : {"DatF", "DatData"}) {
+      const db::Recordset::Ptr rs = w->findChild<db::DataControl*>(empty)->recordset();
+      ASSERT_TRUE(rs && rs->isOpen()) << empty;
+      EXPECT_EQ(rs->RecordCount(), 0) << empty;
+    }
+    EXPECT_FALSE(mainTool("Contratti", "Planning")->enabled());
+    closeWindow(w);
   }
-  EXPECT_FALSE(mainTool("Contratti", "Planning")->enabled());
-  closeWindow(w);
 }
 
 TEST_P(OpenersTest, CrmViewKeepsItsJobOrderChoicesOffWithoutTheJobOrderCatalog) {
@@ -1354,14 +1396,27 @@ TEST_P(OpenersTest, CrmViewKeepsItsJobOrderChoicesOffWithoutTheJobOrderCatalog) 
   }
 }
 
-TEST_P(OpenersTest, BillingRunStartsOnItsFirstKindWithItsFirstSelection) {
-  ASSERT_EQ(open("ApriMandati"), 0) << boxTexts().join("|").toStdString();
-  QWidget* w = window("frmCCMand");
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->findChild<QComboBox*>("Combo1")->currentIndex(), 0);
-  EXPECT_EQ(w->property("ElabOpt12378").toString(), "-1,0");
-  EXPECT_EQ(core::formAperti().find("Seicentoott"), w);
-  closeWindow(w);
+TEST_P(OpenersTest, BillingRunGetsItsListsTheFirstKindAndItsFirstSelection) {
+  codedList(10, {"Contracts", "Activities", "Calls"});
+  codedList(11, {"Yes", "No"});
+  for (bool inEnglish : {false, true}) {
+    SCOPED_TRACE(inEnglish ? "English" : "Italian");
+    if (inEnglish) english();
+    ASSERT_EQ(open("ApriMandati"), 0) << boxTexts().join("|").toStdString();
+    QWidget* w = window("frmCCMand");
+    ASSERT_NE(w, nullptr);
+    auto* kinds = w->findChild<QComboBox*>("Combo1");
+    auto* second = w->findChild<QComboBox*>("Combo5");
+    // The Italian default keeps the design lists.
+    EXPECT_EQ(items(kinds), inEnglish ? QStringList({"Contracts", "Activities", "Calls"})
+                                      : QStringList({"Contratti", "Attivita"}));
+    EXPECT_EQ(items(second),
+              inEnglish ? QStringList({"Yes", "No", ""}) : QStringList({"Si", "No"}));
+    EXPECT_EQ(kinds->currentIndex(), 0);
+    EXPECT_EQ(w->property("ElabOpt12378").toString(), "-1,0");
+    EXPECT_EQ(core::formAperti().find("Seicentoott"), w);
+    closeWindow(w);
+  }
 }
 
 struct SchedulerRangeCase {
@@ -1405,6 +1460,8 @@ TEST_P(OpenersTest, SchedulerProposesTheRangeFromTheAlarmSettingsAndListsTheYear
     EXPECT_EQ(bar->tool("Principale", "Data1")->custom(), from);
     EXPECT_EQ(bar->tool("Principale", "Data2")->custom(), to);
     const QString yy = c.annoSuff;
+    EXPECT_EQ(w->findChild<ui::DataGrid*>("GridChm")->property("Caption").toString(),
+              core::DizionMsg(1517) + " " + yy);
     EXPECT_EQ(w->property("StrAdo1").toString(),
               "DESCRIZIONE, tbElencoServ.DATASCAD, tbElencoServ.SQZ, tbContratti.NUMERO_DOC, "
               "tbElencoServ.REQNUM, tbElencoServ.REQNUM_DATA, tbContratti.PERS_RIF, "
@@ -1458,7 +1515,8 @@ TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast)
       "INSERT INTO tbForm (NUMERO, SW, CATEGORIA, ORD, OBJJ, STRINGA1, STRINGA2, TOOLTIPTEXT) "
       "VALUES (91001, 0, 'frmCtFVA', NULL, 'Label7', 'Tipo', 'Kind', 0), "
       "(91002, 0, 'frmCtFVA', '3', 'Label3', 'Doc. N° ... al ...', 'Doc. no. ... to ...', 0)");
-
+  const QStringList activityKinds = {"Reports", "Invoices", "Notes", "Calls", "Tickets"};
+  codedList(120, activityKinds);
   const std::vector<BatchPrintCase> cases = {
       {"IT", "150326", false, "01-03-26", "Doc. N° ... al ..."},
       {"US", "031526", false, "03-01-26", "Doc. N° ... al ..."},
@@ -1484,7 +1542,14 @@ TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast)
     EXPECT_EQ(w->findChild<ui::MaskEdBox*>("MaskEdBox2")->Text(), working);
     EXPECT_EQ(w->findChild<ui::MaskEdBox*>("MaskEdBox5")->Text(), working);
     EXPECT_FALSE(w->findChild<QWidget*>("MaskEdBox5")->isEnabled());
+    // The design's document kinds, then customer orders, supplier orders, quotes and
+    // activity reports, on the activity reports.
     auto* kinds = w->findChild<QComboBox*>("Combo1");
+    // (In English the coded list takes the place of the design's kinds.)
+    const QStringList first =
+        c.inEnglish ? activityKinds : QStringList({"K0", "K1", "K2", "K3", "K4"});
+    EXPECT_EQ(items(kinds), first + QStringList({core::DizionMsg(1019), core::DizionMsg(1018),
+                                                 core::DizionMsg(860), core::DizionMsg(1407)}));
     EXPECT_EQ(kinds->currentIndex(), 8);
     EXPECT_FALSE(kinds->isHidden());
     EXPECT_EQ(w->findChild<QLabel*>("Label6")->text(), "Data Stampa");
@@ -1518,20 +1583,29 @@ TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast)
 struct ResourcesCase {
   QList<std::pair<size_t, QString>> slots;  // agency captions given
   QStringList captions;                     // of the grid's columns 3, 5, 6, 7, 8
+  QStringList sortItems;                    // of the combo tool at position 7
 };
 
-TEST_P(OpenersTest, ResourcesTakeTheAgencysCaptionsAndListTheirNumbers) {
+TEST_P(OpenersTest, ResourcesTakeTheAgencysCaptionsAndSortChoices) {
+  codedList(410, {"Number", "Surname", "Name"});
+  english();
   core::session().IsoPaese = "US";
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
   for (int n = 1; n <= 30; ++n)
     cn->Execute("INSERT INTO tbAgPers (NUMERO, COGNOME) VALUES (?, ?)", {n, QString("R%1").arg(n)});
   const QStringList design = {"Design 3", "Design 5", "Design 6", "Design 7", "Design 8"};
   const std::vector<ResourcesCase> cases = {
-      {{}, design},
+      {{}, design, {"Number", "Surname", "Name"}},
       {{{31, "Inizio contratto"}},
-       {"Design 3", "Design 5", "Design 6", "Inizio contratto", "Design 8"}},
+       {"Design 3", "Design 5", "Design 6", "Inizio contratto", "Design 8"},
+       {"Number", "Surname", "Matricola", "Inizio contratto", "Data Fine Rischio"}},
       {{{5, "Badge"}, {50, "Qualifica"}, {26, "Livello"}, {32, "Fine"}},
-       {"Badge", "Qualifica", "Livello", "Design 7", "Fine"}},
+       {"Badge", "Qualifica", "Livello", "Design 7", "Fine"},
+       {"Number", "Surname", "Badge", "Data Inizio Rischio", "Fine"}},
+      // Slots that do not name a sort field leave the coded list as it is.
+      {{{26, "Livello"}},
+       {"Design 3", "Design 5", "Livello", "Design 7", "Design 8"},
+       {"Number", "Surname", "Name"}},
   };
   for (const ResourcesCase& c : cases) {
     SCOPED_TRACE(c.captions.join(",").toStdString());
@@ -1545,6 +1619,8 @@ TEST_P(OpenersTest, ResourcesTakeTheAgencysCaptionsAndListTheirNumbers) {
     QStringList captions;
     for (int column : {3, 5, 6, 7, 8}) captions << grid->Columns()[column].Caption();
     EXPECT_EQ(captions, c.captions);
+    EXPECT_EQ(w->findChild<ui::ToolBands*>("ActiveBar21")->tool("Principale", "Ordina")->items(),
+              c.sortItems);
     for (const char* box : {"MaskEdBox2", "MaskEdBox4", "MaskEdBox5"})
       EXPECT_EQ(w->findChild<QWidget*>(box)->toolTip(), "Search by name") << box;
     closeWindow(w);
@@ -1657,6 +1733,10 @@ TEST_P(OpenersTest, ExchangeDialogsSetTheirOptionsForTheDirection) {
         ui::Band* band = m->findChild<ui::ToolBands*>("ActiveBarPrc")->bands().first();
         for (int i = 0; i < band->toolCount(); ++i)
           EXPECT_EQ(band->toolAt(i)->enabled(), i == c.toolOn) << "tool " << i;
+        if (QString(c.opener) == "ApriAggArchivi") {
+          EXPECT_EQ(m->findChild<QRadioButton*>("Option4")->text(), core::DizionMsg(936));
+          EXPECT_EQ(m->findChild<QGroupBox*>("Frame2")->title(), " " + core::DizionMsg(937) + " ");
+        }
       });
       EXPECT_EQ(r, 0);
       EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
