@@ -180,7 +180,8 @@ void SettCursA(db::Recordset& rows, RowsGrid& grid) {
   core::runProcedure(QStringLiteral("Sect. SettCursA()"), [&] {
     if (!grid.isEnabled()) return;
     if (rows.RecordCount() > 0) rows.MoveLast();
-    const bool kinds = grid.firstColumnField().compare(QLatin1String("TIPO"), Qt::CaseInsensitive) == 0;
+    const bool kinds =
+        grid.firstColumnField().compare(QLatin1String("TIPO"), Qt::CaseInsensitive) == 0;
     const int findA = core::session().FindA;
     int column = kinds ? 0 : 1;
     if (findA == 1 || findA == 61)

@@ -1,5 +1,7 @@
 #include "docengine/prices.h"
 
+#include <cmath>
+
 #include "core/session/session.h"
 #include "core/text/procedure.h"
 #include "core/values/numbers.h"
@@ -40,6 +42,69 @@ double CalcScorp(double rate, double amount) {
   const double divisor = 1.0 + rate / 100.0;
   if (divisor == 0.0) return 0.0;
   return amount - core::Arrotonda(amount / divisor, core::session().NumDec);
+}
+
+QString ElabValDec(double amount, const QString& kind, int decimals) {
+  return core::runProcedure(
+      QStringLiteral("Sect. ElabValDec()"),
+      [&]() -> QString {
+        if (amount == 0) return QStringLiteral("0.00");
+        double a = amount;
+        if (kind.trimmed() == QLatin1String("TD04")) a = std::fabs(a);
+        QString t;
+        if (decimals >= 1 && decimals <= 6)
+          t = QString::number(core::Arrotonda(a, decimals), 'f', decimals);
+        else
+          t = core::ShortestDecimal(a);
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (t.startsWith(QLatin1Char('.'))) t.prepend(QLatin1Char('0'));
+        if (t.startsWith(QLatin1String("-."))) t = QStringLiteral("-0") + t.mid(1);
+        return t;
+      },
+      QString());
+}
+
+double ArrotUnita(double& amount) {
+  if (amount == 0) return amount;
+  const double original = amount;
+  const double f = amount - std::floor(amount);
+  if (f != 0) amount = f >= 0.5 ? amount + (1 - f) : amount - f;
+  amount = std::round(amount);  // whole units exactly, free of binary remainders
+  if (core::session().ValutaCod == 3) {
+    // Thousands from the whole part of the amount as given (its last three digits), on the
+    // magnitude: 12499.6 gives 12000, 12500 gives 13000.
+    const double sign = original < 0 ? -1 : 1;
+    double m = std::trunc(std::fabs(original));
+    const double t = std::fmod(m, 1000.0);
+    if (t >= 500)
+      m += 1000 - t;
+    else
+      m -= t;
+    amount = sign * m;
+  }
+  return amount;
+}
+
+bool GestValuteDoc(const QString& currency, platform::db::Recordset& header,
+                   const QString& varieConnectionString) {
+  return core::runProcedure(
+      QStringLiteral("Sect. GestValuteDoc()"),
+      [&]() -> bool {
+        const QString name = currency.trimmed();
+        if (name.isEmpty()) return false;
+        auto rs = platform::db::Recordset::create();
+        rs->Open(QStringLiteral("SELECT EXTRAEURO, DECIMALI FROM tbValute WHERE XXX = ?"),
+                 varieConnectionString, platform::db::adOpenStatic, platform::db::adLockReadOnly,
+                 {name});
+        if (!rs->eof()) {
+          const double rate = rs->field(QStringLiteral("EXTRAEURO")).toDouble();
+          if (rate > 0) header(QStringLiteral("CAMBIO")) = rate;
+          header(QStringLiteral("NUMDEC")) = rs->field(QStringLiteral("DECIMALI")).Value();
+        }
+        rs->Close();
+        return false;
+      },
+      true);
 }
 
 }  // namespace docengine

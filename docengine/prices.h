@@ -26,4 +26,17 @@ double CalcTotIvato(int mode, double amount, double rate, int decimals);
 // (1 + rate / 100), NumDec).
 double CalcScorp(double rate, double amount);
 
+// An amount as an exchange text with a period and `decimals` decimals ("0.50", "-0.50");
+// the kind "TD04" (credit note of the electronic invoice) writes it without sign; 0 is
+// "0.00".
+QString ElabValDec(double amount, const QString& kind, int decimals);
+// Rounds an amount to whole currency units (halves upward), and to thousands when the
+// working year's currency code ValutaCod is 3; the argument is rounded too.
+double ArrotUnita(double& amount);
+// The exchange rate and decimals of a document from its currency (tbValute of VARIE, found by
+// its name XXX): CAMBIO when the rate is above 0, NUMDEC. An empty currency changes nothing.
+// Returns true when an error occurred (reported), false otherwise.
+bool GestValuteDoc(const QString& currency, platform::db::Recordset& header,
+                   const QString& varieConnectionString);
+
 }  // namespace docengine

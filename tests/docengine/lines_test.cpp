@@ -41,11 +41,11 @@ class LinesGrid : public docengine::RowsGrid {
   QString unitToolText() const override { return QString(); }
 };
 
-class LinesDb : public ::testing::TestWithParam<Backend> {
+class LinesDb : public testsupport::DocumentTest {
  protected:
   void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    inst = std::make_unique<testsupport::TempInstallation>(GetParam());
+    DocumentTest::SetUp();
+    if (IsSkipped()) return;
     core::session().NomeUtente = "TEST";
     doc = std::make_unique<testsupport::DocumentFixture>(*inst, 6);
     id = doc->addHeader({{"NUMERO", 1},
@@ -56,14 +56,13 @@ class LinesDb : public ::testing::TestWithParam<Backend> {
                          {"PERC_IVA", 22}});
     for (const char* code : {"A", "B", "C"})
       doc->addRow(id, {{"CODICE", code}, {"QUANTITA", 1}, {"PREZZ_VEND", 10}});
-    platform::ui::Dialogs::startScript();
-    platform::ui::Dialogs::clearShown();
   }
+
   void TearDown() override {
-    platform::ui::Dialogs::stopScript();
     doc.reset();
-    inst.reset();
+    DocumentTest::TearDown();
   }
+
   QStringList codes() {
     auto rs = doc->rows(id);
     QStringList out;
@@ -71,7 +70,6 @@ class LinesDb : public ::testing::TestWithParam<Backend> {
     return out;
   }
 
-  std::unique_ptr<testsupport::TempInstallation> inst;
   std::unique_ptr<testsupport::DocumentFixture> doc;
   qlonglong id = 0;
 };
@@ -129,9 +127,9 @@ TEST_P(LinesDb, DeletedRowLeavesTheCursorOnTheNextOrLast) {
     int mode;
     const char* cursorAfter;
   };
-  for (const DeleteRowCase& c : {DeleteRowCase{"RemembersTheNext", 1, "C"},
-                                 DeleteRowCase{"RequeriesFirst", 10, "C"},
-                                 DeleteRowCase{"GoesToTheLast", 0, "D"}}) {
+  for (const DeleteRowCase& c :
+       {DeleteRowCase{"RemembersTheNext", 1, "C"}, DeleteRowCase{"RequeriesFirst", 10, "C"},
+        DeleteRowCase{"GoesToTheLast", 0, "D"}}) {
     SCOPED_TRACE(c.name);
     doc->cn->Execute("DELETE FROM " + doc->rowsTable);
     for (const char* code : {"A", "B", "C", "D"}) doc->addRow(id, {{"CODICE", code}});
@@ -152,8 +150,8 @@ TEST(LinesGridColumn, EntryColumnFollowsTheSearchField) {
     int column;
   };
   const std::vector<EntryColumnCase> entryColumnCases = {
-      {1, "TIPO", 1}, {61, "TIPO", 1}, {1, "CODICE", 2}, {2, "TIPO", 2},
-      {62, "CODICE", 3}, {5, "TIPO", 0}, {5, "CODICE", 1}};
+      {1, "TIPO", 1},    {61, "TIPO", 1}, {1, "CODICE", 2}, {2, "TIPO", 2},
+      {62, "CODICE", 3}, {5, "TIPO", 0},  {5, "CODICE", 1}};
   auto rows = Recordset::create();
   rows->appendField("CODICE");
   rows->Open();

@@ -17,6 +17,7 @@
 #include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
+#include "tests/support/doc_fixture.h"
 
 namespace {
 
@@ -30,20 +31,13 @@ struct NumberingOrder {
   const char* data;
 };
 
-class NumberingDb : public ::testing::TestWithParam<Backend> {
+class NumberingDb : public testsupport::DocumentTest {
  protected:
   void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    inst = std::make_unique<testsupport::TempInstallation>(GetParam());
-    docengine::registerSchema();
+    DocumentTest::SetUp();
+    if (IsSkipped()) return;
     core::session().AnnoSuff = "25";
     core::session().NumeroBis = "";
-    platform::ui::Dialogs::startScript();
-    platform::ui::Dialogs::clearShown();
-  }
-  void TearDown() override {
-    platform::ui::Dialogs::stopScript();
-    inst.reset();
   }
 
   QString path(const char* family) { return core::session().PathDitta + family + ".mdf"; }
@@ -64,8 +58,6 @@ class NumberingDb : public ::testing::TestWithParam<Backend> {
     int packages = 0;
     return docengine::RifRec00(cs, table, k, extra, packages, date, gap, series);
   }
-
-  std::unique_ptr<testsupport::TempInstallation> inst;
 };
 
 TEST_P(NumberingDb, KeysAndGaps) {

@@ -50,19 +50,8 @@ struct TotalsCase {
   std::function<void(Recordset& head)> check;  // further header columns
 };
 
-class TotalsDb : public ::testing::TestWithParam<Backend> {
+class TotalsDb : public testsupport::DocumentTest {
  protected:
-  void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    inst = std::make_unique<testsupport::TempInstallation>(GetParam());
-    platform::ui::Dialogs::startScript();
-    platform::ui::Dialogs::clearShown();
-  }
-  void TearDown() override {
-    platform::ui::Dialogs::stopScript();
-    inst.reset();
-  }
-
   // Writes the document, totals it and gives back its header, re-read.
   Recordset::Ptr totalled(const TotalsCase& c, double* acq = nullptr) {
     const int kind = QString(c.vrf) == "6" ? 6 : QString(c.vrf) == "12" ? 12 : 10;
@@ -84,8 +73,6 @@ class TotalsDb : public ::testing::TestWithParam<Backend> {
     if (acq) *acq = mode;
     return doc.header(id);
   }
-
-  std::unique_ptr<testsupport::TempInstallation> inst;
 };
 
 TEST_P(TotalsDb, DocumentsTotalAsWorkedOut) {

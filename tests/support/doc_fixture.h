@@ -6,17 +6,41 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <vector>
 
+#include "core/data/schema.h"
 #include "core/session/session.h"
 #include "docengine/documents.h"
 #include "docengine/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 
 namespace testsupport {
+
+// A document-rule test on both backends: a fresh installation with the document tables
+// declared (and the core tables they read), message boxes scripted. A fixture that adds its own
+// set-up calls this SetUp first and returns when the case was skipped.
+class DocumentTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    inst = std::make_unique<TempInstallation>(GetParam());
+    core::registerSchema();
+    docengine::registerSchema();
+    platform::ui::Dialogs::startScript();
+    platform::ui::Dialogs::clearShown();
+  }
+  void TearDown() override {
+    platform::ui::Dialogs::stopScript();
+    inst.reset();
+  }
+
+  std::unique_ptr<TempInstallation> inst;
+};
 
 class DocumentFixture {
  public:
