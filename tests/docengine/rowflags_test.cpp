@@ -30,9 +30,9 @@ TEST(RowFlagsVariants, CaptionsAndValuesReachTheRow) {
     const char* var;
     const char* var1;
   };
-  for (const CaptionCase& c : {CaptionCase{"Variants", "old", "old1"},
-                               CaptionCase{"ROSSO+XL", "ROSSO", "XL"},
-                               CaptionCase{"BLU", "BLU", "old1"}}) {
+  for (const CaptionCase& c :
+       {CaptionCase{"Variants", "old", "old1"}, CaptionCase{"ROSSO+XL", "ROSSO", "XL"},
+        CaptionCase{"BLU", "BLU", "old1"}}) {
     SCOPED_TRACE(c.caption);
     auto row = rowFlagsRow({"VAR", "VAR1"});
     row->field("VAR") = "old";

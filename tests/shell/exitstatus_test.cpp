@@ -106,7 +106,7 @@ void replaceSettingsLine(const QString& from, const QString& to) {
   f.write(lines.join("\r\n").toUtf8());
 }
 
-struct ExitCase {
+struct ExitStatusCase {
   const char* name;
   bool installed;                // a demo installation made by a first run
   std::function<void()> damage;  // what is wrong with it before the run
@@ -115,7 +115,7 @@ struct ExitCase {
 };
 
 TEST_F(ExitStatusSqlite, FailedStartUpIsNonZeroAndACancelledLogInIsZero) {
-  const std::vector<ExitCase> cases = {
+  const std::vector<ExitStatusCase> cases = {
       {"no settings file", false, nullptr, 1, "box Configuration file not found!"},
       {"a dictionary that cannot be opened", true,
        [] {
@@ -140,7 +140,7 @@ TEST_F(ExitStatusSqlite, FailedStartUpIsNonZeroAndACancelledLogInIsZero) {
        " '\\VadizA'!"},
       {"a cancelled log-in", true, nullptr, 0, "window Login"},
   };
-  for (const ExitCase& c : cases) {
+  for (const ExitStatusCase& c : cases) {
     SCOPED_TRACE(c.name);
     clean();
     if (c.installed) {

@@ -60,8 +60,8 @@ class GridsTest : public ::testing::Test {
 // ---- the list tab ---------------------------------------------------------------------
 
 // A record window: the tab control with the list on tab 0 and fields on tab 1.
-struct RecordWindow {
-  RecordWindow() {
+struct GridRecordWindow {
+  GridRecordWindow() {
     auto* layout = new QVBoxLayout(&window);
     tab = new ui::SSTab(&window);
     layout->addWidget(tab);
@@ -124,7 +124,7 @@ class VrfSSTabTest : public GridsTest, public ::testing::WithParamInterface<Lock
 
 TEST_P(VrfSSTabTest, LocksTheListTabOnceTheActiveFieldChanged) {
   const LockCase& c = GetParam();
-  RecordWindow w;
+  GridRecordWindow w;
   QWidget* active = w.control(c.control);
   ASSERT_NE(active, nullptr) << c.control;
   ui::SetDataChanged(active, c.changed);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"TextNom1", false, false, false, "TextNom1"}));
 
 TEST_F(GridsTest, VrfSSTabSeesWhatTheUserTypedAndClicked) {
-  RecordWindow w;
+  GridRecordWindow w;
   w.show();
   // Typing into a text box sets its changed flag.
   w.text1->setFocus();
@@ -178,7 +178,7 @@ TEST_F(GridsTest, VrfSSTabSeesWhatTheUserTypedAndClicked) {
 }
 
 TEST_F(GridsTest, TheTabControlsMouseDownLocksTheListBeforeItIsShown) {
-  RecordWindow w;
+  GridRecordWindow w;
   w.show();
   QObject::connect(w.tab, &ui::SSTab::tabMouseDown, w.tab, [&](int, Qt::MouseButton) {
     core::VrfSSTab(QApplication::focusWidget(), w.tab);
@@ -209,7 +209,7 @@ class VrfSSTab0Test : public GridsTest, public ::testing::WithParamInterface<Unl
 
 TEST_P(VrfSSTab0Test, UnlocksTheListTabWhenEditingEnds) {
   const UnlockCase& c = GetParam();
-  RecordWindow w;
+  GridRecordWindow w;
   w.show();
   w.tab->setTabVisible(0, c.tab0Visible);
   w.tab->setTabEnabled(0, c.tab0EnabledBefore);
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VrfSSTab0Test,
                              UnlockCase{2, "Text1", "MaskEdBox1", true, true, true, "Text1"}));
 
 TEST_F(GridsTest, VrfSSTab0ReportsAMissingControlWithItsMode) {
-  RecordWindow w;
+  GridRecordWindow w;
   w.tab->setTabEnabled(0, false);
   core::VrfSSTab0(2, w.tab, nullptr);
   ASSERT_EQ(boxTexts().size(), 1);
