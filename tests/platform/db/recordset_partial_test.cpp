@@ -60,8 +60,9 @@ class RecordsetPartlyRead : public ::testing::TestWithParam<Backend> {
   }
 
   // A recordset over every row, with only its first rows read.
-  Recordset::Ptr openPart(const QString& sql = "SELECT ID, CODICE, NOME, QTA FROM tbRsPart "
-                                               "ORDER BY ID") {
+  Recordset::Ptr openPart(const QString& sql =
+                              "SELECT ID, CODICE, NOME, QTA FROM tbRsPart "
+                              "ORDER BY ID") {
     auto rs = Recordset::create();
     rs->Open(sql, conn);
     EXPECT_TRUE(rs->hasUnreadRows());
@@ -122,8 +123,8 @@ TEST_P(RecordsetPartlyRead, MovesSearchesAndViewsPastTheRowsReadReadOn) {
       {"Find", [](Recordset& rs) { rs.Find("CODICE = 'K9000'"); }, 9000, "K9000", kPartRows},
       {"RecordCount", [](Recordset&) {}, 1, "K1", kPartRows},
       {"Filter", [](Recordset& rs) { rs.setFilter("QTA = 7"); }, 1, "K7", kPartRows / 10},
-      {"Sort, the current row kept", [](Recordset& rs) { rs.setSort("ID DESC"); }, kPartRows,
-       "K1", kPartRows},
+      {"Sort, the current row kept", [](Recordset& rs) { rs.setSort("ID DESC"); }, kPartRows, "K1",
+       kPartRows},
       {"a bookmark a clone took at the end",
        [](Recordset& rs) {
          auto clone = rs.Clone();
@@ -149,8 +150,8 @@ TEST_P(RecordsetPartlyRead, MovesSearchesAndViewsPastTheRowsReadReadOn) {
 struct PartlyReadPathCase {
   const char* name;
   std::function<void(RecordsetPartlyRead&, const QString& sql)> run;  // runs each statement
-  long changed;                                                        // names changed
-  long added;                                                          // rows added
+  long changed;                                                       // names changed
+  long added;                                                         // rows added
 };
 
 TEST_P(RecordsetPartlyRead, StatementsOnTheConnectionLeaveTheRowsOfTheOpen) {
@@ -173,8 +174,7 @@ TEST_P(RecordsetPartlyRead, StatementsOnTheConnectionLeaveTheRowsOfTheOpen) {
        },
        kPartRows, 1},
       {"another connection over the catalog",
-       [](RecordsetPartlyRead& t, const QString& sql) { t.other->Execute(sql); },
-       kPartRows, 1},
+       [](RecordsetPartlyRead& t, const QString& sql) { t.other->Execute(sql); }, kPartRows, 1},
       {"a read on the same connection",
        [](RecordsetPartlyRead& t, const QString&) {
          QSqlQuery q = t.conn->exec("SELECT COUNT(*) FROM tbRsPart");
