@@ -1,5 +1,6 @@
 #include "platform/db/recordset.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -103,12 +105,60 @@ inline void bind(QSqlQuery& q, int pos, const QVariant& v) {
     q.bindValue(pos, v);
 }
 
+// The native pointer a QtSql handle holds, when its type has one of the names given.
+template <typename T>
+T* nativeOf(const QVariant& h, const char* name, const char* otherName = nullptr) {
+  if (!h.isValid()) return nullptr;
+  if (qstrcmp(h.typeName(), name) != 0 && (!otherName || qstrcmp(h.typeName(), otherName) != 0))
+    return nullptr;
+  return *static_cast<T* const*>(h.constData());
+}
+
 // The native statement of a QSQLite query, null for another driver.
 sqlite3_stmt* statementOf(const QSqlQuery& q) {
-  if (!q.result()) return nullptr;
-  const QVariant h = q.result()->handle();
-  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
-  return *static_cast<sqlite3_stmt* const*>(h.constData());
+  return q.result() ? nativeOf<sqlite3_stmt>(q.result()->handle(), "sqlite3_stmt*") : nullptr;
+}
+
+// How a PostgreSQL column's text becomes the value QPSQL makes of it.
+enum class PgKind : quint8 { Text, Int32, Int64, Float, Bool, Blob };
+
+// The kind of a column by its type, as QPSQL decodes it; false for the types read through
+// QtSql (numeric, whose value follows the precision policy, dates and times).
+bool pgKindOf(Oid type, QMetaType::Type decoded, PgKind* kind) {
+  switch (type) {
+    case 16:  // bool
+      *kind = PgKind::Bool;
+      return true;
+    case 17:  // bytea
+      *kind = PgKind::Blob;
+      return true;
+    case 20:  // int8
+      *kind = PgKind::Int64;
+      return true;
+    case 21:  // int2
+    case 23:  // int4
+    case 24:  // regproc
+    case 26:  // oid
+    case 28:  // xid
+    case 29:  // cid
+      *kind = PgKind::Int32;
+      return true;
+    case 700:  // float4
+    case 701:  // float8
+      *kind = PgKind::Float;
+      return true;
+    default:
+      *kind = PgKind::Text;
+      return decoded == QMetaType::QString;
+  }
+}
+
+// The native result of a QPSQL query's current row and its session; null for another driver.
+PGresult* pgResultOf(const QSqlQuery& q) {
+  return q.result() ? nativeOf<PGresult>(q.result()->handle(), "pg_result*", "PGresult*") : nullptr;
+}
+PGconn* pgConnOf(const QSqlQuery& q) {
+  return q.driver() ? nativeOf<PGconn>(q.driver()->handle(), "pg_conn*", "PGconn*") : nullptr;
 }
 
 bool isAscii(const char* p, int n) {
@@ -188,6 +238,10 @@ struct RowStore : PendingRead {
   std::shared_ptr<RawRows> growing;  // raw, while it grows
   sqlite3_stmt* stmt = nullptr;      // SQLite: its native statement, stepped directly
   bool sqliteFirst = false;          // SQLite: the first row is still QtSql's to hand out
+  bool pgFirst = false;              // PostgreSQL: the same
+  PGconn* pg = nullptr;              // PostgreSQL: the session, whose rows are read directly
+  std::vector<PgKind> pgKinds;
+  std::vector<int> nullTypes;  // the type id of a Null in each column, as QtSql gives it
   QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble;
   QString readSql;
   std::unique_ptr<QObject> idle;  // context of the idle reading
@@ -207,10 +261,13 @@ struct RowStore : PendingRead {
   // Reads until `count` rows are read or the statement ends.
   void readUpTo(size_t count);
   bool nextRow();
+  bool nextPgRow();
+  void keepPgValue(const PGresult* r, int i);
   void endReading() {
     reading.reset();
     growing.reset();
     stmt = nullptr;
+    pg = nullptr;
   }
   void rowsCame(size_t before);
   // Reads a chunk whenever the event loop is idle, until the statement ends.
@@ -1102,6 +1159,7 @@ class Cursor {
     st->readSql = sql;
     st->precision = st->reading->numericalPrecisionPolicy();
     st->sqliteFirst = conn->backend() == Backend::SQLite;
+    st->pgFirst = conn->backend() == Backend::PostgreSQL;
     st->readUpTo(whole ? SIZE_MAX : kFirstRows);
     // Anything the analysis runs on the connection reads the rest first.
     if (st->more()) conn->keepPending(st);
@@ -1321,6 +1379,7 @@ class Cursor {
 
 bool RowStore::nextRow() {
   const int n = growing->columns();
+  if (pg) return nextPgRow();
   if (stmt) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return false;
@@ -1349,7 +1408,103 @@ bool RowStore::nextRow() {
     stmt = statementOf(*reading);
     if (stmt && sqlite3_data_count(stmt) != n) stmt = nullptr;  // QtSql reads the rest
   }
+  if (pgFirst) {
+    // The rows after the first come one result each from the session: their values are
+    // read straight from the results, as QPSQL would read them, without its per-row state.
+    pgFirst = false;
+    const PGresult* r = pgResultOf(*reading);
+    PGconn* c = pgConnOf(*reading);
+    if (!r || !c || PQresultStatus(r) != PGRES_SINGLE_TUPLE || PQnfields(r) != n) return true;
+    const QSqlRecord rec = reading->record();
+    std::vector<PgKind> kinds(static_cast<size_t>(n));
+    std::vector<int> nulls(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const auto decoded = QMetaType::Type(rec.field(i).metaType().id());
+      if (!pgKindOf(PQftype(r, i), decoded, &kinds[size_t(i)])) return true;
+      nulls[size_t(i)] = int(decoded);
+    }
+    pgKinds = std::move(kinds);
+    nullTypes = std::move(nulls);
+    pg = c;
+  }
   return true;
+}
+
+bool RowStore::nextPgRow() {
+  PGresult* r = PQgetResult(pg);
+  if (!r) return false;
+  const ExecStatusType status = PQresultStatus(r);
+  if (status == PGRES_SINGLE_TUPLE) {
+    const int n = growing->columns();
+    if (n == 0) growing->addEmptyRow();
+    for (int i = 0; i < n; ++i) keepPgValue(r, i);
+    PQclear(r);
+    return true;
+  }
+  if (status == PGRES_TUPLES_OK) {
+    PQclear(r);
+    return false;
+  }
+  const QString text = QString::fromUtf8(PQresultErrorMessage(r));
+  const QString code = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+  PQclear(r);
+  throw conn->translate(QSqlError(QStringLiteral("QPSQL: Unable to get result"), text,
+                                  QSqlError::StatementError, code),
+                        readSql);
+}
+
+void RowStore::keepPgValue(const PGresult* r, int i) {
+  if (PQgetisnull(r, 0, i)) {
+    growing->addNull(nullTypes[size_t(i)]);
+    return;
+  }
+  const char* val = PQgetvalue(r, 0, i);
+  const int len = PQgetlength(r, 0, i);
+  switch (pgKinds[size_t(i)]) {
+    case PgKind::Text:
+      if (isAscii(val, len))
+        growing->addLatin1(val, size_t(len));
+      else
+        growing->addUtf8(val, size_t(len));
+      return;
+    case PgKind::Int32:
+      growing->addInt32(atoi(val));
+      return;
+    case PgKind::Int64:
+      if (val[0] == '-')
+        growing->addInt(QByteArray::fromRawData(val, len).toLongLong());
+      else
+        growing->addUInt(QByteArray::fromRawData(val, len).toULongLong());
+      return;
+    case PgKind::Float: {
+      bool ok = false;
+      double d = QByteArray::fromRawData(val, len).toDouble(&ok);
+      if (!ok) {
+        if (qstricmp(val, "NaN") == 0)
+          d = qQNaN();
+        else if (qstricmp(val, "Infinity") == 0)
+          d = qInf();
+        else if (qstricmp(val, "-Infinity") == 0)
+          d = -qInf();
+        else {
+          growing->addBoxed(QVariant());
+          return;
+        }
+      }
+      growing->addFloat(d);
+      return;
+    }
+    case PgKind::Bool:
+      growing->addBoxed(QVariant(val[0] == 't'));
+      return;
+    case PgKind::Blob: {
+      size_t bytes = 0;
+      unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &bytes);
+      growing->addBlob(reinterpret_cast<const char*>(data), bytes);
+      PQfreemem(data);
+      return;
+    }
+  }
 }
 
 void RowStore::readUpTo(size_t count) {

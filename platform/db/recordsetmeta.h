@@ -156,7 +156,9 @@ struct Cell {
     Latin1,  // p, size bytes, all below 0x80 (the same as UTF-8)
     Utf16,   // p, size QChars
     Blob,    // p, size bytes
-    Boxed    // size: index in RawRows::boxed (a value made by QtSql)
+    Boxed,   // size: index in RawRows::boxed (a value made by QtSql)
+    UInt,    // i, as qulonglong
+    Utf8     // p, size bytes of UTF-8
   };
   Kind kind = Null;
   quint32 size = 0;
@@ -235,6 +237,10 @@ class RawRows {
         return QByteArray(c.p, qsizetype(c.size));
       case Cell::Boxed:
         return boxed_[c.size];
+      case Cell::UInt:
+        return QVariant(qulonglong(c.i));
+      case Cell::Utf8:
+        return QString::fromUtf8(c.p, qsizetype(c.size));
     }
     return QVariant();
   }
@@ -252,7 +258,10 @@ class RawRows {
         return QMetaType::Double;
       case Cell::Latin1:
       case Cell::Utf16:
+      case Cell::Utf8:
         return QMetaType::QString;
+      case Cell::UInt:
+        return QMetaType::ULongLong;
       case Cell::Blob:
         return QMetaType::QByteArray;
       case Cell::Boxed:
@@ -273,6 +282,8 @@ class RawRows {
     push(Cell::Utf16, quint32(chars)).p = keep(p, chars * sizeof(QChar));
   }
   void addBlob(const char* p, size_t bytes) { push(Cell::Blob, quint32(bytes)).p = keep(p, bytes); }
+  void addUInt(quint64 v) { push(Cell::UInt, 0).i = qint64(v); }
+  void addUtf8(const char* p, size_t bytes) { push(Cell::Utf8, quint32(bytes)).p = keep(p, bytes); }
   void addBoxed(QVariant v) {
     push(Cell::Boxed, quint32(boxed_.size()));
     boxed_.add() = std::move(v);

@@ -703,6 +703,8 @@ TEST_P(RecordsetTest, ValuesReadLazilyEqualThoseReadEagerly) {
       {"double", "IMPORTO", 1234.5678},
       {"date text", "DATA", QString("15122026")},
       {"blob", "DATI", bytes},
+      {"accents after the first row", "TESTO", QString::fromUtf8("Ça – 東京")},
+      {"negative 64-bit", "GRANDE", QVariant(qlonglong(-9007199254740993LL))},
       {"all null", "TESTO", QVariant()},
   };
   for (const LazyCase& c : cases)
