@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/benchinstallation.h"
+#include "bench/benchtiming.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/schema.h"
@@ -30,23 +31,6 @@
 using namespace platform::db;
 
 namespace {
-
-struct TotalsTiming {
-  double min = 0;
-  double median = 0;
-};
-
-TotalsTiming totalsTimed(const std::function<void()>& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < 7; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    ms.push_back(t.nsecsElapsed() / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  return TotalsTiming{ms.front(), ms[ms.size() / 2]};
-}
 
 void runTotals(const char* backend, int rowCount) {
   const core::Session& s = core::session();
@@ -89,19 +73,19 @@ void runTotals(const char* backend, int rowCount) {
   auto rows = Recordset::create();
   rows->Open("SELECT * FROM tbMovvFV25 WHERE NUMERO_DOC = ? ORDER BY SQZ", cn, adOpenKeyset,
              adLockOptimistic, {id});
-  const TotalsTiming read = totalsTimed([&] { rows->Requery(); });
-  const TotalsTiming totals = totalsTimed([&] {
-    double mode = 0, conai = 0, iva = 0;
-    docengine::CalcTotMov1(*head, *rows, mode, conai, iva, head->field("BOLLI").Value(), 0, 0, 0, 0,
-                           "10");
-  });
+  const Timing read = timed([&] { rows->Requery(); }, 7);
+  const Timing totals = timed(
+      [&] {
+        double mode = 0, conai = 0, iva = 0;
+        docengine::CalcTotMov1(*head, *rows, mode, conai, iva, head->field("BOLLI").Value(), 0, 0,
+                               0, 0, "10");
+      },
+      7);
   head->CancelUpdate();
   std::printf("%s, %d rows\n", backend, rowCount);
-  std::printf("    %-34s min %8.2f  median %8.2f ms\n", "one read (requery)", read.min,
-              read.median);
-  std::printf("    %-34s min %8.2f  median %8.2f ms\n", "CalcTotMov1", totals.min, totals.median);
-  std::printf("    %-34s min %8.2f  median %8.2f     (goal under 3)\n", "ratio",
-              totals.min / read.min, totals.median / read.median);
+  printTiming("one read (requery)", read);
+  printTiming("CalcTotMov1", totals);
+  printRatio("ratio", read, totals, "under 3");
   rows->Close();
   head->Close();
 }
