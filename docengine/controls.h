@@ -45,6 +45,13 @@ class CheckedTool {
   virtual void setEnabled(bool enabled) = 0;
 };
 
+// A command bar, as the rules that act through its tools use it.
+class CommandBar {
+ public:
+  virtual ~CommandBar() = default;
+  virtual void setFocus() = 0;
+};
+
 // The rows grid and rows command bar of a document window, as the row rules use them.
 class RowsGrid {
  public:

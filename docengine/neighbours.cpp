@@ -69,12 +69,17 @@ void registerNeighbourTables() {
       vincoli << (code ? integer(name) : rate ? number(name) : text(name, 20));
     }
   t << table("CONTAB", "tbVincoli", vincoli, {"ID"});
-  t << table("CLIENTI", "tbClienti", counterpartyColumns(), {"CODICE"});
-  QList<Column> suppliers = counterpartyColumns();
-  // Carrier rows compose the carrier lines of a document.
-  suppliers << text("INDIRIZZO") << text("CAP", 10) << text("LOCALITA") << text("PROVINCIA", 5)
-            << text("PART_IVA", 20) << text("TELEFONO") << text("ALBO");
-  t << table("CLIENTI", "tbFornitori", suppliers, {"CODICE"});
+  // A counterparty composes the carrier lines of a document (a carrier is a supplier row):
+  // name and address of the main address set and of the other one (suffix "1"), VAT number,
+  // telephone and carriers' register.
+  QList<Column> carrier{text("PART_IVA", 20), text("TELEFONO"), text("ALBO")};
+  for (const QString& s : {QString(), QStringLiteral("1")}) {
+    if (!s.isEmpty()) carrier << text(QStringLiteral("NOMINATIVO") + s);
+    carrier << text(QStringLiteral("INDIRIZZO") + s) << text(QStringLiteral("CAP") + s, 10)
+            << text(QStringLiteral("LOCALITA") + s) << text(QStringLiteral("PROVINCIA") + s, 5);
+  }
+  t << table("CLIENTI", "tbClienti", counterpartyColumns() + carrier, {"CODICE"});
+  t << table("CLIENTI", "tbFornitori", counterpartyColumns() + carrier, {"CODICE"});
   t << table("ANNI", "tbCnMateriali", {integer("CODMAT"), number("CONTRIBUTO")}, {"CODMAT"});
   t << table("ANNI", "tbCnCliEsen",
              {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI")},

@@ -1,10 +1,12 @@
 #include "docengine/prices.h"
 
+#include <QStringList>
 #include <cmath>
 
 #include "core/session/session.h"
 #include "core/text/procedure.h"
 #include "core/values/numbers.h"
+#include "docengine/controls.h"
 #include "platform/db/recordset.h"
 
 namespace docengine {
@@ -105,6 +107,36 @@ bool GestValuteDoc(const QString& currency, platform::db::Recordset& header,
         return false;
       },
       true);
+}
+
+double companyAmount(platform::db::Recordset& header, double amount) {
+  const QVariant cambio = header(QStringLiteral("CAMBIO")).Value();
+  const double rate = cambio.isNull() || cambio.toDouble() == 0 ? 1.0 : cambio.toDouble();
+  return core::Arrotonda(amount * rate, core::session().NumDec);
+}
+
+void GestScont(const PriceListBoxes& boxes, platform::db::Recordset& article, int list) {
+  core::runProcedure(QStringLiteral("Sect. GestScont()"), [&] {
+    TextBox* shown[] = {boxes.price, boxes.discount1, boxes.discount2, boxes.discount3};
+    for (TextBox* b : shown)
+      if (b) b->setText(core::CStrNum(0));
+    QStringList columns;
+    if (list == 0) {
+      columns << QStringLiteral("PREZZ_VEN1");
+    } else if (list == 1) {
+      columns << QStringLiteral("PREZZ_LIST") << QStringLiteral("SCONTO")
+              << QStringLiteral("SCONTO200") << QStringLiteral("SCONTO204");
+    } else if (list >= 2) {
+      const QString n = QString::number(list);
+      columns << QStringLiteral("PREZZ_LIS") + n << QStringLiteral("SCONTO") + n
+              << QStringLiteral("SCONTO") + QString::number(list + 199)
+              << QStringLiteral("SCONTO") + QString::number(list + 203);
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+      const QVariant v = article(columns[i]).Value();
+      if (shown[i] && !v.isNull()) shown[i]->setText(core::CStrNum(v.toDouble()));
+    }
+  });
 }
 
 }  // namespace docengine

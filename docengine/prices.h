@@ -12,6 +12,8 @@ class Recordset;
 
 namespace docengine {
 
+class TextBox;
+
 // Copies three source fields (named by the caller) into FATMLT1..FATMLT3 of the target's
 // current row; a null source counts as 1.
 void ElabFatMlt(platform::db::Recordset& target, platform::db::Recordset& source,
@@ -38,5 +40,24 @@ double ArrotUnita(double& amount);
 // Returns true when an error occurred (reported), false otherwise.
 bool GestValuteDoc(const QString& currency, platform::db::Recordset& header,
                    const QString& varieConnectionString);
+
+// An amount of a document in the company's currency: the amount in the document's currency
+// times the header's CAMBIO (null or 0 count as 1), to the company's NumDec decimals.
+double companyAmount(platform::db::Recordset& header, double amount);
+
+// The price and three discount boxes of the article-selection window (MaskEdBox2, MaskEdBox3,
+// MaskEdBox9, MaskEdBox12).
+struct PriceListBoxes {
+  TextBox* price = nullptr;
+  TextBox* discount1 = nullptr;
+  TextBox* discount2 = nullptr;
+  TextBox* discount3 = nullptr;
+};
+// Shows the price and the discounts of one price list of the article: list 0 PREZZ_VEN1
+// without discounts; list 1 PREZZ_LIST with SCONTO, SCONTO200, SCONTO204; list n from 2
+// PREZZ_LISn with SCONTOn, SCONTO(n+199), SCONTO(n+203). Every box starts at 0, and a null
+// price or discount shows 0 (a negative list shows only zeros). A list the article has no
+// columns for is reported.
+void GestScont(const PriceListBoxes& boxes, platform::db::Recordset& article, int list);
 
 }  // namespace docengine

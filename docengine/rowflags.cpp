@@ -1,10 +1,16 @@
 #include "docengine/rowflags.h"
 
+#include <QSqlQuery>
+#include <stdexcept>
+
 #include "core/data/locks.h"
+#include "core/text/dizion.h"
 #include "core/text/procedure.h"
 #include "docengine/controls.h"
 #include "docengine/documents.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/ui/dialogs.h"
 
 namespace docengine {
@@ -80,6 +86,91 @@ void InvertiQta(int mode, const db::RecordsetPtr& rows) {
     platform::ui::DoEvents();
     if (!rows->bof() || !rows->eof()) rows->MoveFirst();
   });
+}
+
+bool VerifEsegEsclFEOnOff(int mode, const RowFlagTools& tools, const db::RecordsetPtr& rows,
+                          int rowsTag, const QString& column) {
+  namespace ui = platform::ui;
+  CheckedTool* tool = nullptr;
+  bool before = false;  // the tool's pressed state before the change
+  auto undo = [&] {
+    // Neither the tool nor the row keep a change that was not saved.
+    if (tool) tool->setPressed(before);
+    if (rows && rows->isOpen() && rows->EditMode() != db::adEditNone) rows->CancelUpdate();
+  };
+  try {
+    if (!rows || rows->bof() || rows->eof() || rowsTag == 0) return false;
+    tool = mode == 0 ? tools.done : mode == 1 ? tools.excluded : mode == 2 ? tools.note : nullptr;
+    if (!tool) return false;
+    before = tool->pressed();
+    if (mode == 2 && rows->field(QStringLiteral("PREZZ_VEND")).toDouble() > 0) {
+      // A note of the electronic invoice carries no amount.
+      ui::Dialogs::msgBox(core::DizionMsg(294), ui::vbExclamation);
+      return false;
+    }
+    if (mode == 0 || mode == 1) {
+      const int question = mode == 0 ? 74 : 75;
+      if (ui::Dialogs::msgBox(core::DizionMsg(question), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+        return false;
+    }
+    int lockFlag = 0;
+    // A pending edit of the row is saved before the flag is changed.
+    if (core::BlockDBAdo(1, rows, QString(), lockFlag) != 0) {
+      undo();
+      return false;
+    }
+    const bool pressed = !before;
+    tool->setPressed(pressed);
+    rows->field(column) = pressed ? 1 : 0;
+    if (mode == 0 && !pressed) {
+      // The quantity first entered comes back; a row that never kept one keeps its own.
+      const QVariant entered = rows->field(QStringLiteral("QUANTITA2")).Value();
+      if (!entered.isNull()) rows->field(QStringLiteral("QUANTITA")) = entered;
+    }
+    if (core::BlockDBAdo(1, rows, QString(), lockFlag) != 0) {
+      undo();
+      return false;
+    }
+    if (tools.bar) tools.bar->setFocus();
+    return true;
+  } catch (const std::exception& e) {
+    undo();
+    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. VerifEsegEsclFEOnOff()"));
+    return false;
+  }
+}
+
+void EvasOrdTesta(const QVariant& numeroDoc, const QString& rowsTable,
+                  const db::RecordsetPtr& header, const db::RecordsetPtr& rows) {
+  try {
+    const QString table = rowsTable.trimmed();
+    if (!platform::db::sql::isIdentifier(table))
+      throw std::invalid_argument("invalid rows table name: " + table.toStdString());
+    bool open = false;
+    {
+      QSqlQuery q = rows->ActiveConnection()->exec(
+          QStringLiteral("SELECT NUMERO_DOC FROM ") + table +
+              QStringLiteral(" WHERE NUMERO_DOC = ? AND QUANTITA > 0 AND ") + table +
+              QStringLiteral(".ESCL = 0"),
+          {numeroDoc});
+      open = q.next();
+    }
+    if (open) return;
+    int lockFlag = 0;
+    if (core::BlockDBAdo(1, header, QString(), lockFlag) != 0) return;
+    header->field(QStringLiteral("RUNDOC")) = 1;
+    const bool order = table.compare(QLatin1String("tbMovvOC"), Qt::CaseInsensitive) == 0 ||
+                       table.compare(QLatin1String("tbMovvOF"), Qt::CaseInsensitive) == 0;
+    if (!order) {
+      QString text, codeText;
+      int code = 1;
+      header->field(QStringLiteral("EVASO")) = core::ElabLingArt(12, text, codeText, code);
+    }
+    if (core::BlockDBAdo(1, header, QString(), lockFlag) != 0) header->CancelUpdate();
+  } catch (const std::exception& e) {
+    if (header && header->isOpen() && header->EditMode() != db::adEditNone) header->CancelUpdate();
+    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. EvasOrdTesta()"));
+  }
 }
 
 }  // namespace docengine

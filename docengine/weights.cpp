@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/values/format.h"
 #include "core/values/numbers.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/dialogs.h"
 
 namespace docengine {
 
@@ -140,9 +142,15 @@ void ElabConai(const db::RecordsetPtr& anni, db::Recordset& article, db::Records
     double w = fieldNumber(article, "PESONETTO");
     const QString unit = article("UNITA_MISP").Value().toString().trimmed();
     if (!unit.isEmpty() && unit.compare(QLatin1String("KG."), Qt::CaseInsensitive) != 0) {
-      // No weight in another unit: nothing to compute (the box that names the article waits
-      // for its two message texts in the dictionary).
-      if (w == 0) return;
+      // An article weighed in another unit without its weight: the user is told which one,
+      // and the row keeps its CONAI data as they were.
+      if (w == 0) {
+        platform::ui::Dialogs::msgBox(core::DizionMsg(629) + QStringLiteral(" (") +
+                                          core::DizionMsg(1099) + QStringLiteral("/CONAI: ") +
+                                          code + QLatin1Char(')'),
+                                      platform::ui::vbExclamation);
+        return;
+      }
       // Kilograms per unit by the ratios of the weight units.
       w = core::Arrotonda(w * weightUnitFactor(unit, QStringLiteral("KG.")), s.NumDec);
     }

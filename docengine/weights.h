@@ -26,7 +26,9 @@ void CalcolaPesoTara(const QString& targetUnit, double& netWeight, double& tare,
                      platform::db::Recordset& article);
 // The CONAI data of the current row (PESONETTO in kilograms per unit, CONTRIBCONAI,
 // QUANTITACONAI, PREZZ_CONAI) from the article, the material's contribution (tbCnMateriali)
-// and the customer's exemption (tbCnCliEsen), read through the connection of `anni`.
+// and the customer's exemption (tbCnCliEsen), read through the connection of `anni`. An
+// article weighed in another unit than "KG." without a weight is named in a box (messages 629
+// and 1099) and the row is left as it was.
 void ElabConai(const platform::db::RecordsetPtr& anni, platform::db::Recordset& article,
                platform::db::Recordset& header, platform::db::Recordset& rows);
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/session/session.h"
+#include "core/values/numbers.h"
+#include "docengine/controls.h"
 #include "docengine/schema.h"
 #include "docengine/weights.h"
 #include "platform/db/connection.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -84,6 +87,49 @@ TEST(PricesHelpers, WholeUnitsAndThousands) {
     EXPECT_DOUBLE_EQ(a, c.rounded);
   }
   core::session().ValutaCod = 6;
+}
+
+class PricesBox : public docengine::TextBox {
+ public:
+  QString value = "x";
+  QString text() const override { return value; }
+  void setText(const QString& t) override { value = t; }
+};
+
+// The price list chosen on the article-selection window shows its price and discounts; a
+// discount the article does not have shows 0.
+TEST(PricesHelpers, PriceListsShowTheirPriceAndDiscounts) {
+  platform::ui::Dialogs::startScript();
+  platform::ui::Dialogs::clearShown();
+  QVariantMap values{
+      {"PREZZ_VEN1", 10}, {"PREZZ_LIST", 20}, {"SCONTO", 5},  {"SCONTO200", QVariant()},
+      {"SCONTO204", 3},   {"PREZZ_LIS2", 30}, {"SCONTO2", 2}, {"SCONTO201", 4},
+      {"SCONTO205", 6},   {"PREZZ_LIS3", 40}, {"SCONTO3", 7}, {"SCONTO202", 8},
+      {"SCONTO206", 9}};
+  auto article = pricesRow(values);
+  struct ListCase {
+    const char* name;
+    int list;
+    double price, d1, d2, d3;
+    bool reported;
+  };
+  for (const ListCase& c :
+       {ListCase{"ListZeroHasNoDiscounts", 0, 10, 0, 0, 0, false},
+        ListCase{"ListOneNullDiscountIsZero", 1, 20, 5, 0, 3, false},
+        ListCase{"ListTwo", 2, 30, 2, 4, 6, false}, ListCase{"ListThree", 3, 40, 7, 8, 9, false},
+        ListCase{"NegativeListShowsZeros", -1, 0, 0, 0, 0, false},
+        ListCase{"ListWithoutColumnsIsReported", 5, 0, 0, 0, 0, true}}) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    PricesBox price, d1, d2, d3;
+    docengine::GestScont({&price, &d1, &d2, &d3}, *article, c.list);
+    EXPECT_EQ(price.value, core::CStrNum(c.price));
+    EXPECT_EQ(d1.value, core::CStrNum(c.d1));
+    EXPECT_EQ(d2.value, core::CStrNum(c.d2));
+    EXPECT_EQ(d3.value, core::CStrNum(c.d3));
+    EXPECT_EQ(platform::ui::Dialogs::shown().size(), c.reported ? 1u : 0u);
+  }
+  platform::ui::Dialogs::stopScript();
 }
 
 // Packages and weights of a row added to and taken from a header.
@@ -251,6 +297,33 @@ TEST_P(PricesDb, ConaiDataOfARow) {
     EXPECT_NEAR(row->field("PREZZ_CONAI").toDouble(), c.prezzConai, 1e-9);
   }
   EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
+}
+
+// An article weighed in another unit without its weight: the box names it and the row keeps
+// what it had.
+TEST_P(PricesDb, ConaiWithoutWeightNamesTheArticle) {
+  openDictionary({{629, "Peso mancante"}, {1099, "Articolo"}});
+  auto anniCn = inst->open(core::session().PathDitta + "ANNI.mdf");
+  anniCn->Execute("INSERT INTO tbCnMateriali (CODMAT, CONTRIBUTO) VALUES (3, 20)");
+  auto anni = Recordset::create();
+  anni->Open("SELECT * FROM tbCnMateriali", anniCn);
+  auto article = pricesRow({{"CODICE", "ART9"},
+                            {"SOGGCONAI", 1},
+                            {"CODMATCONAI", 3},
+                            {"PESONETTO", 0},
+                            {"UNITA_MISP", "GR."}},
+                           FieldType::Text);
+  auto head = pricesRow({{"SOGGCONAI", 1}, {"CODICE_CF", 1}, {"ESENCONAI", 0}});
+  auto row = pricesRow({{"QUANTITA", 10},
+                        {"PESONETTO", 7},
+                        {"CONTRIBCONAI", 1},
+                        {"QUANTITACONAI", 70},
+                        {"PREZZ_CONAI", 1.4}});
+  docengine::ElabConai(anni, *article, *head, *row);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{"Peso mancante (Articolo/CONAI: ART9)"});
+  EXPECT_DOUBLE_EQ(row->field("PESONETTO").toDouble(), 7);
+  EXPECT_DOUBLE_EQ(row->field("QUANTITACONAI").toDouble(), 70);
+  EXPECT_DOUBLE_EQ(row->field("PREZZ_CONAI").toDouble(), 1.4);
 }
 
 TEST_P(PricesDb, DocumentTakesItsCurrencysRateAndDecimals) {

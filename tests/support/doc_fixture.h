@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,32 @@ class DocumentTest : public ::testing::TestWithParam<Backend> {
   }
   void TearDown() override {
     platform::ui::Dialogs::stopScript();
+    core::session().CnDizion.reset();
+    core::session().DizionAperto = false;
     inst.reset();
+  }
+
+  // The installation's dictionary open in Italian with these texts: messages by number and
+  // entries of coded lists ({list, code RIF1, text}), so that a rule's boxes and lines read
+  // them as a user would.
+  struct ListEntry {
+    int list;
+    int code;
+    QString text;
+  };
+  void openDictionary(const std::map<int, QString>& messages,
+                      const std::vector<ListEntry>& entries = {}) {
+    core::Session& s = core::session();
+    auto cn = inst->open(s.PathAltro + "DIZIONARI.mdf");
+    for (const auto& [number, text] : messages)
+      cn->Execute("INSERT INTO tbMessage (NUMERO, STRINGA1) VALUES (?, ?)", {number, text});
+    int order = 0;
+    for (const ListEntry& e : entries)
+      cn->Execute("INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, RIF1) VALUES (?, ?, ?, ?)",
+                  {e.list, ++order, e.text, e.code});
+    s.CnDizion = cn;
+    s.DizionAperto = true;
+    s.ColLingua = QStringLiteral("1");
   }
 
   std::unique_ptr<TempInstallation> inst;
