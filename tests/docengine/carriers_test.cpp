@@ -34,9 +34,9 @@ class CarriersDb : public testsupport::DocumentTest {
       marks << "?";
       params << it.value();
     }
-    clienti->Execute("INSERT INTO tbFornitori (" + cols.join(", ") + ") VALUES (" +
-                         marks.join(", ") + ")",
-                     params);
+    clienti->Execute(
+        "INSERT INTO tbFornitori (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")",
+        params);
     return lastCode;
   }
 
@@ -88,8 +88,8 @@ TEST_P(CarriersDb, LinesComposedFromTheCarrier) {
     const qlonglong id = doc.addHeader({{"NUMERO", code}, {"DATA", "150325"}});
     auto head = doc.header(id);
     auto source = Recordset::create();
-    source->Open("SELECT * FROM tbFornitori WHERE CODICE = ?", clienti,
-                 platform::db::adOpenStatic, platform::db::adLockReadOnly, {code});
+    source->Open("SELECT * FROM tbFornitori WHERE CODICE = ?", clienti, platform::db::adOpenStatic,
+                 platform::db::adLockReadOnly, {code});
     docengine::ElabVett(*head, *source, c.suffix);
     head->Update();
     auto saved = doc.header(id);

@@ -96,8 +96,8 @@ TEST_P(CurrencyDb, DeliveryNoteInAnotherCurrency) {
     EXPECT_NEAR(saved->field("TOTIND").toDouble(), c.totind, 1e-9);
     EXPECT_NEAR(saved->field("TOTACQ").toDouble(), 116, 1e-9);
     EXPECT_NEAR(iva, c.totiva, 1e-9);
-    EXPECT_NEAR(docengine::companyAmount(*saved, saved->field("TOTIND").toDouble()),
-                c.companyTotal, 1e-9);
+    EXPECT_NEAR(docengine::companyAmount(*saved, saved->field("TOTIND").toDouble()), c.companyTotal,
+                1e-9);
   }
   EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
 }

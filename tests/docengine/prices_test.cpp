@@ -14,10 +14,12 @@
 #include "docengine/controls.h"
 #include "docengine/schema.h"
 #include "docengine/weights.h"
+#include "docengine/windowcontrols.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/widgets.h"
@@ -130,6 +132,20 @@ TEST(PricesHelpers, PriceListsShowTheirPriceAndDiscounts) {
     EXPECT_EQ(platform::ui::Dialogs::shown().size(), c.reported ? 1u : 0u);
   }
   platform::ui::Dialogs::stopScript();
+}
+
+// The price boxes of a window take the list's price and discounts.
+TEST(PricesHelpers, PriceListFillsTheWindowsMaskedBoxes) {
+  platform::ui::MaskEdBox price(nullptr, "MaskEdBox2"), d1(nullptr, "MaskEdBox3"),
+      d2(nullptr, "MaskEdBox9"), d3(nullptr, "MaskEdBox12");
+  docengine::MaskedTextBox b2(&price), b3(&d1), b9(&d2), b12(&d3);
+  auto article = pricesRow(
+      {{"PREZZ_LIS4", 12.5}, {"SCONTO4", 1}, {"SCONTO203", QVariant()}, {"SCONTO207", 2}});
+  docengine::GestScont({&b2, &b3, &b9, &b12}, *article, 4);
+  EXPECT_EQ(price.Text(), core::CStrNum(12.5));
+  EXPECT_EQ(d1.Text(), core::CStrNum(1));
+  EXPECT_EQ(d2.Text(), core::CStrNum(0));
+  EXPECT_EQ(d3.Text(), core::CStrNum(2));
 }
 
 // Packages and weights of a row added to and taken from a header.

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QVBoxLayout>
+#include <QWidget>
 #include <vector>
 
 #include "core/data/locks.h"
 #include "docengine/controls.h"
+#include "docengine/windowcontrols.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/toolbands.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/widgets.h"
@@ -222,6 +226,38 @@ TEST_P(RowFlagsOrder, ToolsToggleTheFlagsOfTheCurrentRow) {
                                    : 3,
                       id, c.row + 1});
   }
+}
+
+// The order window's rows command bar: its check tools show the current row and toggle it.
+TEST_P(RowFlagsOrder, RowsCommandBarOfAWindowShowsAndTogglesTheRow) {
+  namespace ui = platform::ui;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* bands = new ui::ToolBands(&window, layout, "ActiveBarPP");
+  ui::Band* principale = bands->addBand("Principale", ui::BandKind::ToolBar);
+  for (const char* name : {"Eseguito", "Escluso", "FE_Note"})
+    principale->addTool(name, {.caption = name, .type = ui::ToolType::Check});
+  window.show();
+  docengine::RowsCommandBar bar(*bands);
+  auto rows = rowsOn(0);
+  bool enabled = false;
+  docengine::VerifEsegEsclFE(1, bar.tools(), *rows, 1, enabled);
+  EXPECT_TRUE(bands->at("Principale", "Eseguito").checked());
+  EXPECT_TRUE(bands->at("Principale", "Escluso").enabled());
+  EXPECT_FALSE(bands->at("Principale", "Escluso").checked());
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  EXPECT_TRUE(docengine::VerifEsegEsclFEOnOff(1, bar.tools(), rows, 1, "ESCL"));
+  EXPECT_TRUE(bands->at("Principale", "Escluso").checked());
+  EXPECT_EQ(stored(0, "ESCL").toLongLong(), 1);
+  // A bar without the note tool leaves it out.
+  QWidget other;
+  auto* otherBands = new ui::ToolBands(&other, new QVBoxLayout(&other), "ActiveBarPP");
+  otherBands->addBand("Principale", ui::BandKind::ToolBar)
+      ->addTool("Eseguito", {.caption = "Eseguito", .type = ui::ToolType::Check});
+  docengine::RowsCommandBar partial(*otherBands);
+  EXPECT_NE(partial.tools().done, nullptr);
+  EXPECT_EQ(partial.tools().note, nullptr);
+  EXPECT_FALSE(docengine::VerifEsegEsclFEOnOff(2, partial.tools(), rows, 1, "VX10"));
 }
 
 // A row held by another window: the lock holder is shown, and neither the tool nor the row
