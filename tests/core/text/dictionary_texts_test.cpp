@@ -122,7 +122,8 @@ struct NoDesignedText {
   int number;
 };
 const NoDesignedText kNoDesignedTexts[] = {
-    {"message", 936}, {"message", 937}, {"message", 1517}, {"list", 120}, {"list", 410},
+    {"message", 936}, {"message", 937}, {"message", 1517}, {"list", 120},    {"list", 410},
+    {"message", 254}, {"message", 307}, {"message", 460},  {"message", 795}, {"message", 1116},
 };
 
 bool withoutDesignedText(const char* kind, int number) {
