@@ -23,17 +23,16 @@ namespace ui = platform::ui;
 namespace {
 
 const char* const kMovementColumns[] = {
-    "NUMERO_DOC", "NUMERO",     "DATA",       "FATTFORN",   "FISCMG",    "NOMOVMAG", "DEPOSITO",
-    "CODICE_CF",  "NOMIN_CF",   "PREZZ_LIST", "NOTE",       "CODICE_MRC", "GRUPPO_MRC",
-    "CODICE_CAUS", "DESC_CAUS", "TIPO_CAUS",  "CLFR_CAUS",  "RICARSCON", "CNT",      "ALIQCOD",
-    "PERC_IVA",   "PERC_IND",   "ALIQIVA",    "VALUTA",     "CAMBIO",    "NUMDEC"};
+    "NUMERO_DOC", "NUMERO",    "DATA",       "FATTFORN",  "FISCMG",     "NOMOVMAG",   "DEPOSITO",
+    "CODICE_CF",  "NOMIN_CF",  "PREZZ_LIST", "NOTE",      "CODICE_MRC", "GRUPPO_MRC", "CODICE_CAUS",
+    "DESC_CAUS",  "TIPO_CAUS", "CLFR_CAUS",  "RICARSCON", "CNT",        "ALIQCOD",    "PERC_IVA",
+    "PERC_IND",   "ALIQIVA",   "VALUTA",     "CAMBIO",    "NUMDEC"};
 
 // The source row's columns copied as they are into a movement row.
-const char* const kCopiedRowColumns[] = {"NUMERO",  "CODICE",     "CODICE1",  "DESCRIZION",
-                                         "UNITA_MIS1", "UNITA_MIS2", "QUANTITA", "PCPART",
-                                         "ESCL",    "CODICE_IVA", "ALIQCOD",  "PERC_IND",
-                                         "NOTE",    "CODICE_CF",  "OMAG",     "VAR",
-                                         "VAR1",    "CODDS",      "CODDSSP",  "CODDSVR"};
+const char* const kCopiedRowColumns[] = {
+    "NUMERO", "CODICE", "CODICE1",    "DESCRIZION", "UNITA_MIS1", "UNITA_MIS2", "QUANTITA",
+    "PCPART", "ESCL",   "CODICE_IVA", "ALIQCOD",    "PERC_IND",   "NOTE",       "CODICE_CF",
+    "OMAG",   "VAR",    "VAR1",       "CODDS",      "CODDSSP",    "CODDSVR"};
 
 QString columnList(const char* const* first, const char* const* last) {
   QStringList out;
@@ -48,9 +47,9 @@ QString movementColumns() {
 QString movementRowColumns() {
   QStringList out{QStringLiteral("SQZ"), QStringLiteral("NUMERO_DOC")};
   for (const char* c : kCopiedRowColumns) out << QLatin1String(c);
-  for (const char* c : {"VALUTA", "PREZZ_ACQU", "SCON_RICAR", "SCONTO1", "SCONTO2", "PREZZ_VEND",
-                        "PREZZ_SCRC", "PREZZ_ORIG", "FATMLT1", "FATMLT2", "FATMLT3", "PREZZ_SCONT",
-                        "PREZZ_IVATO", "VX00"})
+  for (const char* c :
+       {"VALUTA", "PREZZ_ACQU", "SCON_RICAR", "SCONTO1", "SCONTO2", "PREZZ_VEND", "PREZZ_SCRC",
+        "PREZZ_ORIG", "FATMLT1", "FATMLT2", "FATMLT3", "PREZZ_SCONT", "PREZZ_IVATO", "VX00"})
     out << QLatin1String(c);
   for (int i = 1; i <= 10; ++i) out << QStringLiteral("VX") + QString::number(i);
   return out.join(QStringLiteral(", "));
@@ -243,7 +242,7 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
       auto match = db::Recordset::create();
       // A variant without value counts as the empty variant on both sides.
       match->Open(QStringLiteral("SELECT SQZ, NUMERO_DOC FROM ") + rowTable +
-                                            QStringLiteral(" WHERE NUMERO_DOC = ? AND CODICE = ? AND COALESCE(VAR, '') = "
+                      QStringLiteral(" WHERE NUMERO_DOC = ? AND CODICE = ? AND COALESCE(VAR, '') = "
                                      "COALESCE(?, '') AND COALESCE(VAR1, '') = COALESCE(?, '') AND "
                                      "QUANTITA = ? ORDER BY SQZ"),
                   cn, db::adOpenKeyset, db::adLockOptimistic,
@@ -263,10 +262,9 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
     return 0;
   } catch (const std::exception& e) {
     if (cn && cn->transactionLevel() > 0) cn->RollbackTrans();
-    return core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. MagazFiscal() - ") +
-                                                             step + QStringLiteral(" [") +
-                                                             QString::number(mode) +
-                                                             QLatin1Char(']'));
+    return core::MsgErroreSect(core::ErrObject::from(e),
+                               QStringLiteral("Sect. MagazFiscal() - ") + step +
+                                   QStringLiteral(" [") + QString::number(mode) + QLatin1Char(']'));
   }
 }
 

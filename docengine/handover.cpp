@@ -51,10 +51,8 @@ enum class HandOverStep { Continue, Done, Stopped };
 
 HandOverStep handOver(int kind, HandOverWindow& w, platform::db::Recordset& record) {
   const core::Session& s = core::session();
-  if (isKind(kind, {10, 16}))
-    w.setText(QStringLiteral("MaskEdBox10"), record("NUMERO").toString());
-  if (isKind(kind, {12, 13}))
-    w.setText(QStringLiteral("MaskEdBox22"), record("NUMERO").toString());
+  if (isKind(kind, {10, 16})) w.setText(QStringLiteral("MaskEdBox10"), record("NUMERO").toString());
+  if (isKind(kind, {12, 13})) w.setText(QStringLiteral("MaskEdBox22"), record("NUMERO").toString());
   if (isKind(kind, {3000, 3001})) {
     w.setText(QStringLiteral("MaskEdBox11"), record("NOMIN_CF").toString());
     w.bringToFront();
@@ -97,7 +95,8 @@ int VrfFormDoc(int kind, bool& refresh, platform::db::Recordset& record,
     const QString name = targetName(kind);
     for (QWidget* widget : windows) {
       auto* w = dynamic_cast<HandOverWindow*>(widget);
-      if (!w || name.isEmpty() || core::FormAperti::windowName(widget).compare(name, Qt::CaseInsensitive) != 0)
+      if (!w || name.isEmpty() ||
+          core::FormAperti::windowName(widget).compare(name, Qt::CaseInsensitive) != 0)
         continue;
       if (refresh) refreshTarget(kind, *w);
       switch (handOver(kind, *w, record)) {

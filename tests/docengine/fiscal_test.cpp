@@ -97,8 +97,7 @@ class FiscalDb : public testsupport::DocumentTest {
     return id;
   }
 
-  int call(int mode, qlonglong id, QString key, Recordset* rows = nullptr,
-           qlonglong causal = 5) {
+  int call(int mode, qlonglong id, QString key, Recordset* rows = nullptr, qlonglong causal = 5) {
     QString description;
     auto head = invoice->header(id);
     auto own = invoice->rows(id);
@@ -140,7 +139,8 @@ TEST_P(FiscalDb, InvoiceMirroredAsOneMovementWithItsArticleRows) {
             0);
   // A causal without description takes message 795 in capitals.
   EXPECT_EQ(description, core::DizionMsg(795).toUpper());
-  for (; !rows->eof(); rows->MoveNext()) ASSERT_EQ(call(docengine::kFiscalAddRow, id, key, rows.get()), 0);
+  for (; !rows->eof(); rows->MoveNext())
+    ASSERT_EQ(call(docengine::kFiscalAddRow, id, key, rows.get()), 0);
   auto mov = movements();
   ASSERT_EQ(mov->RecordCount(), 1);
   EXPECT_EQ(mov->field("NUMERO").toLongLong(), mov->field("NUMERO_DOC").toLongLong());
@@ -267,9 +267,9 @@ TEST_P(FiscalDb, OffSwitchesMirrorNothing) {
     qlonglong causal;
   };
   const qlonglong id = addInvoice(125, "A");
-  for (const FiscalOffCase& c : {FiscalOffCase{"NoFiscalWarehouse", false, true, 5},
-                                 FiscalOffCase{"FlagOff", true, false, 5},
-                                 FiscalOffCase{"NoCausal", true, true, 0}}) {
+  for (const FiscalOffCase& c :
+       {FiscalOffCase{"NoFiscalWarehouse", false, true, 5},
+        FiscalOffCase{"FlagOff", true, false, 5}, FiscalOffCase{"NoCausal", true, true, 0}}) {
     SCOPED_TRACE(c.name);
     core::session().FiscMg = c.fiscMg;
     QString description, key = "10-125A";
@@ -288,8 +288,8 @@ TEST_P(FiscalDb, HeldMovementStopsTheCallBeforeAnythingIsWritten) {
   const qlonglong id = addInvoice(125, "A");
   mirror(id, "10-125A");
   auto held = Recordset::create();
-  held->Open("SELECT * FROM tbMov25", core::session().CnFiscMg,
-             platform::db::adOpenKeyset, platform::db::adLockOptimistic);
+  held->Open("SELECT * FROM tbMov25", core::session().CnFiscMg, platform::db::adOpenKeyset,
+             platform::db::adLockOptimistic);
   const qlonglong movement = held->field("NUMERO_DOC").toLongLong();
   int lockFlag = 0;
   ASSERT_EQ(core::BlockDBAdo(1, held, "NUMERO_DOC", lockFlag), 0);
@@ -354,10 +354,9 @@ TEST(FiscalCausal, CausalCopiedIntoTheHeader) {
     const char* descriptionAfter;
     int cntAfter;
   };
-  for (const CausalCopyCase& c :
-       {CausalCopyCase{"Described", "  Vendita  ", 1, "Vendita", 1},
-        CausalCopyCase{"NullDescription", QVariant(), "0", "", 0},
-        CausalCopyCase{"FlagKeptAsText", "Carico", "1", "Carico", 1}}) {
+  for (const CausalCopyCase& c : {CausalCopyCase{"Described", "  Vendita  ", 1, "Vendita", 1},
+                                  CausalCopyCase{"NullDescription", QVariant(), "0", "", 0},
+                                  CausalCopyCase{"FlagKeptAsText", "Carico", "1", "Carico", 1}}) {
     SCOPED_TRACE(c.name);
     causal->AddNew();
     causal->field("CODICE_CAUS") = 5;

@@ -39,7 +39,10 @@ class HandOverTestWindow : public QWidget, public docengine::HandOverWindow {
     log << QString("focus %1 %2").arg(box).arg(length);
   }
   void setCheck(const QString& box, int value, const QString& tag) override {
-    log << QString("check %1 %2%3").arg(box).arg(value).arg(tag.isEmpty() ? QString() : QString(" tag " + tag));
+    log << QString("check %1 %2%3")
+               .arg(box)
+               .arg(value)
+               .arg(tag.isEmpty() ? QString() : QString(" tag " + tag));
   }
   void setComboIndex(const QString& combo, int index) override {
     log << QString("combo %1 %2").arg(combo).arg(index);
@@ -88,27 +91,65 @@ TEST(HandOver, RecordGoesToTheOpenWindowsOfItsKind) {
   record->Update();
 
   const std::vector<HandOverCase> cases = {
-      {"InvoiceNumberAndCard", {{"frmCtFV", 0, true}}, 10, false, -1, false,
+      {"InvoiceNumberAndCard",
+       {{"frmCtFV", 0, true}},
+       10,
+       false,
+       -1,
+       false,
        {QStringList{"text MaskEdBox10 125"} + kCard}},
-      {"RefreshGoesBackToTheListFirst", {{"frmCtFV", 1, true}}, 16, true, -1, true,
+      {"RefreshGoesBackToTheListFirst",
+       {{"frmCtFV", 1, true}},
+       16,
+       true,
+       -1,
+       true,
        {QStringList{"tab SSTab1 0", "requery", "text MaskEdBox10 125"} + kCard}},
-      {"TwoInvoiceWindowsBothTakeIt", {{"frmCtFV", 0, true}, {"frmCtFV", 0, true}}, 10, false,
-       -1, false, {QStringList{"text MaskEdBox10 125"} + kCard,
-                   QStringList{"text MaskEdBox10 125"} + kCard}},
-      {"TargetOnAnotherTabStops", {{"frmPrdMov", 2, true}, {"frmPrdMov", 0, true}}, 12, false,
-       0, false, {{"text MaskEdBox22 125"}, {}}},
+      {"TwoInvoiceWindowsBothTakeIt",
+       {{"frmCtFV", 0, true}, {"frmCtFV", 0, true}},
+       10,
+       false,
+       -1,
+       false,
+       {QStringList{"text MaskEdBox10 125"} + kCard, QStringList{"text MaskEdBox10 125"} + kCard}},
+      {"TargetOnAnotherTabStops",
+       {{"frmPrdMov", 2, true}, {"frmPrdMov", 0, true}},
+       12,
+       false,
+       0,
+       false,
+       {{"text MaskEdBox22 125"}, {}}},
       {"JobOrderCustomer",
-       {{"frmCtFV", 0, true}, {"frmComm", 0, false}, {"frmComm", 0, true}}, 3000, true, -1,
-       true, {{}, {"requery", "text MaskEdBox11 Rossi", "front", "customer 7"}}},
-      {"JobOrderCode", {{"frmComm", 0, true}}, 3800, false, -1, false,
+       {{"frmCtFV", 0, true}, {"frmComm", 0, false}, {"frmComm", 0, true}},
+       3000,
+       true,
+       -1,
+       true,
+       {{}, {"requery", "text MaskEdBox11 Rossi", "front", "customer 7"}}},
+      {"JobOrderCode",
+       {{"frmComm", 0, true}},
+       3800,
+       false,
+       -1,
+       false,
        {{"text MaskEdBox19 JO-4", "front"}}},
       {"NoJobOrderWindowClearsRefresh", {{"frmCtFV", 0, true}}, 3001, true, -1, false, {{}}},
-      {"ProductionInput", {{"frmInpP", 0, true}}, 2000, true, -1, true,
+      {"ProductionInput",
+       {{"frmInpP", 0, true}},
+       2000,
+       true,
+       -1,
+       true,
        {{"tab SSTab2 0", "combo Combo1 0", "modd 1", "modd 0", "check Check13 1",
          "text MaskEdBoxOC1 31", "text MaskEdBoxOC2 31", "check Check17 1 tag 1",
          "text MaskEdBox1 150325", "focus MaskEdBox1 8", "front"}}},
       {"CashReceiptKeepsItsTab", {{"frmCtScF", 0, true}}, 60, false, -1, false, {{}}},
-      {"CashReceiptRefreshShowsItsList", {{"frmCtScF", 0, true}}, 60, true, 0, true,
+      {"CashReceiptRefreshShowsItsList",
+       {{"frmCtScF", 0, true}},
+       60,
+       true,
+       0,
+       true,
        {{"tab SSTab1 1", "requery"}}},
       {"TicketsComeToTheFront", {{"frmTickets", 0, true}}, 800, false, -1, false, {{"front"}}},
       {"KindWithoutWindow", {{"frmCtFV", 0, true}}, 55, true, -1, true, {{}}},
@@ -134,8 +175,8 @@ TEST(HandOver, RecordGoesToTheOpenWindowsOfItsKind) {
     EXPECT_EQ(refresh, c.refreshAfter);
     ASSERT_EQ(takers.size(), c.logs.size());
     for (size_t i = 0; i < takers.size(); ++i)
-      EXPECT_EQ(takers[i]->log, c.logs[i]) << "window " << i << ": "
-                                           << takers[i]->log.join(" | ").toStdString();
+      EXPECT_EQ(takers[i]->log, c.logs[i])
+          << "window " << i << ": " << takers[i]->log.join(" | ").toStdString();
   }
   core::formAperti().clear();
 }

@@ -122,8 +122,18 @@ struct NoDesignedText {
   int number;
 };
 const NoDesignedText kNoDesignedTexts[] = {
-    {"message", 936}, {"message", 937}, {"message", 1517}, {"list", 120},    {"list", 410},
-    {"message", 254}, {"message", 307}, {"message", 460},  {"message", 795}, {"message", 1116},
+    {"message", 936},
+    {"message", 937},
+    {"message", 1517},
+    {"list", 120},
+    {"list", 410},
+    // clang-format off (one line each, so that additions merge)
+    {"message", 254},
+    {"message", 307},
+    {"message", 460},
+    {"message", 795},
+    {"message", 1116},
+    // clang-format on
 };
 
 bool withoutDesignedText(const char* kind, int number) {
