@@ -182,6 +182,35 @@ TEST_P(FiscalDb, InvoiceMirroredAsOneMovementWithItsArticleRows) {
   EXPECT_TRUE(Dialogs::shown().empty());
 }
 
+TEST_P(FiscalDb, NewMovementTakesTheCausalDescription) {
+  struct FiscalDescriptionCase {
+    const char* name;
+    qlonglong causal;
+    QString given;
+    QString stored;
+  };
+  const qlonglong id = addInvoice(125, "A");
+  for (const FiscalDescriptionCase& c : {
+           FiscalDescriptionCase{"SaleWithoutDescription", 5, "", core::DizionMsg(795).toUpper()},
+           FiscalDescriptionCase{"PurchaseWithoutDescription", 3, "",
+                                 core::DizionMsg(1116).toUpper()},
+           FiscalDescriptionCase{"GivenDescriptionTrimmed", 5, "  Vendita  ", "Vendita"},
+           FiscalDescriptionCase{"OtherCausalStaysEmpty", 7, "", ""},
+       }) {
+    SCOPED_TRACE(c.name);
+    QString description = c.given, key = "10-125A";
+    auto head = invoice->header(id);
+    auto rows = invoice->rows(id);
+    ASSERT_EQ(docengine::MagazFiscal(docengine::kFiscalCreate, c.causal, description, "S", "C",
+                                     true, key, *head, *rows),
+              0);
+    auto mov = movements("CODICE_CAUS = " + QString::number(c.causal));
+    mov->MoveLast();
+    EXPECT_EQ(mov->field("DESC_CAUS").toString(), c.stored);
+    EXPECT_EQ(description.trimmed(), c.stored);
+  }
+}
+
 TEST_P(FiscalDb, MovementRowTakesTheListPriceOrTheOriginalOne) {
   struct FiscalPriceCase {
     const char* name;
