@@ -81,6 +81,30 @@ void insertedRowDefaults(const QString& code, const QString& headerField, db::Re
   }
 }
 
+// The rows of another table tied to a document row by its SQZ, moved with the row's contents
+// from `fromSqz` to `toSqz`: a supplier order's traceability rows (tbTraccOrdOF) and the notes
+// of list items (tbListtNote). Each row is written through a recordset, so one that another
+// workstation holds refuses the move.
+void moveTiedRows(const QString& code, const db::ConnectionPtr& cn, qlonglong fromSqz,
+                  qlonglong toSqz) {
+  QString sql;
+  if (code == QLatin1String("7"))
+    sql = QStringLiteral(
+        "SELECT SQZ1, SQZ, RIFORD, QUANTITA FROM tbTraccOrdOF WHERE SQZ = ? "
+        "ORDER BY SQZ1");
+  else if (code == QLatin1String("3007"))
+    sql = QStringLiteral("SELECT ID, SQZ FROM tbListtNote WHERE SQZ = ? ORDER BY ID");
+  else
+    return;
+  auto tied = db::Recordset::create();
+  tied->Open(sql, cn, db::adOpenKeyset, db::adLockOptimistic, {fromSqz});
+  for (; !tied->eof(); tied->MoveNext()) {
+    tied->field(QStringLiteral("SQZ")) = toSqz;
+    tied->Update();
+  }
+  tied->Close();
+}
+
 }  // namespace
 
 int Spazz1(const QString& vrf, const QString& headerField, const QString& keyField,
@@ -120,6 +144,7 @@ int Spazz1(const QString& vrf, const QString& headerField, const QString& keyFie
             return -1;
           }
           rows->Update();
+          moveTiedRows(code, cn, copy->field(key).toLongLong(), rows->field(key).toLongLong());
           rows->MovePrevious();
           copy->MovePrevious();
         }

@@ -14,8 +14,10 @@ class RowsGrid;
 // Inserts a blank row before the current row of `rows` (at the end when the rows are past
 // their last row): the rows after it move down by one, contents moving while the keys stay,
 // and the new row gets the defaults of the type code `vrf`; `headerField` (usually
-// "NUMERO_DOC") is copied from the header. The whole insertion is one transaction: a row that
-// cannot be written (held by another workstation, a failed save) leaves every row as it
+// "NUMERO_DOC") is copied from the header. The rows tied to a shifted row move with its
+// contents: a supplier order's ("7") traceability rows of tbTraccOrdOF and the notes of
+// tbListtNote of list items ("3007"), in the rows' catalog. The whole insertion is one transaction:
+// a row that cannot be written (held by another workstation, a failed save) leaves every row as it
 // was. `grid` (optional) is scrolled by the grid-position value (4 from the order and
 // activity windows, 1 from the job-order window, 0 skips the scroll). Returns 0, or -1 after
 // the failure was reported.

@@ -50,11 +50,17 @@ qlonglong visibleNumber(const QString& numero, int position) {
   return position > 0 ? leadingNumber(t.mid(position - 1)) : leadingNumber(t);
 }
 
+// The highest visible number read from the leading digits of NUMERO; past it the next
+// number is the newest record's key + 1.
+constexpr qlonglong kLeadingDigitsLimit = 2147483;
+
 // Takes the next visible number of the working year and series: the highest number of the
 // year's records and the last one given out, plus one, recorded in one transaction of a
-// connection of its own.
+// connection of its own. Without a character position a number past the limit of the leading
+// digits gives `pastLimit` (the newest record's key + 1) instead, and nothing is recorded.
 qlonglong takeVisibleNumber(const QString& connectionString, const QString& table,
-                            const QString& series, bool bySeries, int position) {
+                            const QString& series, bool bySeries, int position,
+                            qlonglong pastLimit) {
   auto cn = db::Connection::create();
   cn->Open(connectionString);
   const QString reserved = numberReservationTable();
@@ -92,6 +98,11 @@ qlonglong takeVisibleNumber(const QString& connectionString, const QString& tabl
       while (q.next()) highest = qMax(highest, visibleNumber(q.value(0).toString(), position));
     }
     next = qMax(highest, last) + 1;
+    if (position <= 0 && next > kLeadingDigitsLimit) {
+      cn->RollbackTrans();
+      cn->Close();
+      return pastLimit;
+    }
     cn->Execute(QStringLiteral("UPDATE ") + reserved +
                     QStringLiteral(" SET ULTIMO = ? WHERE TABELLA = ? AND ANNO = ? AND SERIE = ?"),
                 {next, table, year, seriesKey});
@@ -155,7 +166,7 @@ qlonglong RifRec00(const QString& connectionString, const QString& table, QStrin
           rs->Close();
           // An empty table still takes its number: a second workstation gets the next one.
           return documentTable ? takeVisibleNumber(connectionString, table, s.NumeroBis.trimmed(),
-                                                   seriesOption == -1, position)
+                                                   seriesOption == -1, position, 1)
                                : 1;
         }
         qlonglong next = 0;
@@ -193,7 +204,7 @@ qlonglong RifRec00(const QString& connectionString, const QString& table, QStrin
               keyField =
                   rs->field(QStringLiteral("NUMERO")).toString().trimmed().left(position - 1);
             next = takeVisibleNumber(connectionString, table, s.NumeroBis.trimmed(),
-                                     seriesOption == -1, position);
+                                     seriesOption == -1, position, next);
           }
         }
         if (!extra.isEmpty()) extraField = rs->field(extra).toString().trimmed();

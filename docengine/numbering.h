@@ -19,7 +19,9 @@ namespace docengine {
 // `packages` asked (not 0) returns the newest record's COLLPES1; `date` not empty asks for
 // the newest record's DATA (returned as a date text "dd-mm-yy" when the gap option is off).
 // gapOption -1 fills the highest gap of the keys; seriesOption -1 follows the default series
-// NumeroBis. No record gives 1. Returns 0 after a failure was reported.
+// NumeroBis. No record gives 1. The order and quote tables keep NUMERO as text; without a
+// position a number past 2147483 is not read from its digits: the next number is then the
+// newest record's key + 1. Returns 0 after a failure was reported.
 qlonglong RifRec00(const QString& connectionString, const QString& table, QString& keyField,
                    QString& extraField, int& packages, QString& date, int gapOption,
                    int seriesOption);

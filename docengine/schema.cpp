@@ -41,12 +41,18 @@ const SuffixRule kBookYear = [](const QString& s) {
 // holds the kind letters and, for per-year families, the "{suffix}" of the year (or of the
 // book and year of a delivery note).
 QList<TableDef> documentPair(const QString& family, const QString& middle,
-                             const SuffixRule& rule = kYear) {
+                             const SuffixRule& rule = kYear, bool textNumber = false) {
   const QString head = QStringLiteral("tbMov") + middle;
+  QList<Column> headCols = headerColumns();
+  // The order and quote tables keep their visible number as text: a number may carry a prefix
+  // of letters in front of its digits ("AB45"), which the numbering reads past.
+  if (textNumber)
+    for (Column& c : headCols)
+      if (c.name == QLatin1String("NUMERO")) c = text("NUMERO", 20);
   const QString rows = QStringLiteral("tbMovv") + middle;
   // Index names carry the concrete table name, so every year and book gets its own.
   return {
-      table(family, head, headerColumns(), {"NUMERO_DOC"},
+      table(family, head, headCols, {"NUMERO_DOC"},
             {Index{QString(), {"NUMERO", "NUMEROBIS"}, false},
              Index{QString(), {"CODICE_CAUS", "FATTFORN"}, false}},
             rule),
@@ -66,7 +72,7 @@ QList<TableDef> documentTables() {
     bool seen = false;  // the order confirmation shares the customer orders' tables
     for (const TableDef& t : out)
       if (t.family == k.database && t.name == QStringLiteral("tbMov") + middle) seen = true;
-    if (!seen) out << documentPair(k.database, middle);
+    if (!seen) out << documentPair(k.database, middle, kYear, !k.perYear);
   }
   // Delivery notes: book code and year ("tbMov25", "tbMovB25"); receiving delivery notes.
   out << documentPair(QStringLiteral("BOLLE"), QStringLiteral("{suffix}"), kBookYear);
@@ -80,8 +86,18 @@ QList<TableDef> documentTables() {
     out << table(QLatin1String(f), numberReservationTable(),
                  {text("TABELLA", 40), text("ANNO", 2), text("SERIE", 10), integer("ULTIMO")},
                  {"TABELLA", "ANNO", "SERIE"});
-  // Warehouse movements, the fiscal-warehouse movements among them.
+  // Warehouse movements, the fiscal-warehouse movements among them (FATTFORN, text without a
+  // length, keeps a source document's whole key).
   out << documentPair(QStringLiteral("MOVIMENT"), QStringLiteral("{suffix}"));
+  // Rows tied to a document row by its SQZ: the customer orders a supplier-order row serves
+  // (SQZ1 their own key and order, RIFORD the customer order's NUMERO_DOC), and the notes of
+  // the items of the special lists of job orders.
+  out << table(QStringLiteral("MOVIMENT"), "tbTraccOrdOF",
+               {bigint("SQZ"), identity("SQZ1"), bigint("RIFORD"), number("QUANTITA")}, {"SQZ1"},
+               {Index{"ixTraccOrdOFSqz", {"SQZ"}, false}});
+  out << table(QStringLiteral("COMMESSE"), "tbListtNote",
+               {identity("ID"), bigint("SQZ"), memo("NOTE")}, {"ID"},
+               {Index{"ixListtNoteSqz", {"SQZ"}, false}});
   return out;
 }
 

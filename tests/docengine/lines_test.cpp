@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <QVariantMap>
 #include <memory>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "docengine/controls.h"
+#include "docengine/schema.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
@@ -120,6 +123,145 @@ TEST_P(LinesDb, HeldRowLeavesEveryRowAsItWas) {
   EXPECT_EQ(rows->RecordCount(), 3);
   core::SBlockDBAdo(other, false, lockFlag);
 }
+
+// A document of three rows A, B, C and the rows tied to them by SQZ (a supplier order's
+// traceability rows, the notes of list items), in one catalog.
+struct TiedRowsDocument {
+  platform::db::Connection::Ptr cn;
+  QString rowsTable;
+  QString tiedTable;
+  QString tagColumn;
+  QStringList tags;  // of the tied rows: two on A, one on B, one on C
+  Recordset::Ptr header;
+  QList<qlonglong> sqz;  // of A, B, C
+
+  Recordset::Ptr rows() {
+    auto rs = Recordset::create();
+    rs->Open("SELECT * FROM " + rowsTable + " ORDER BY SQZ", cn, platform::db::adOpenKeyset,
+             platform::db::adLockOptimistic);
+    return rs;
+  }
+  // The tags of the tied rows of each row, in row order: "A:a1,a2".
+  QStringList tied() {
+    QStringList out;
+    auto rs = rows();
+    for (; !rs->eof(); rs->MoveNext()) {
+      QStringList found;
+      QSqlQuery q = cn->exec(
+          "SELECT " + tagColumn + " FROM " + tiedTable + " WHERE SQZ = ? ORDER BY " + tagColumn,
+          {rs->field("SQZ").toLongLong()});
+      while (q.next()) found << q.value(0).toString();
+      out << rs->field("CODICE").toString() + ":" + found.join(",");
+    }
+    return out;
+  }
+};
+
+class LinesTiedDb : public LinesDb {
+ protected:
+  // Rows A, B, C with two tied rows on A and one on B and on C.
+  void fill(TiedRowsDocument& d, const QVariant& headerKey) {
+    for (const char* code : {"A", "B", "C"})
+      d.cn->Execute("INSERT INTO " + d.rowsTable + " (NUMERO_DOC, CODICE) VALUES (?, ?)",
+                    {headerKey, code});
+    auto rs = d.rows();
+    for (; !rs->eof(); rs->MoveNext()) d.sqz << rs->field("SQZ").toLongLong();
+    const int owner[] = {0, 0, 1, 2};
+    for (int i = 0; i < 4; ++i)
+      d.cn->Execute("INSERT INTO " + d.tiedTable + " (SQZ, " + d.tagColumn + ") VALUES (?, ?)",
+                    {d.sqz[owner[i]], d.tags[i]});
+  }
+
+ public:
+  // (Public: the cases name them by member pointer.)
+  TiedRowsDocument supplierOrder() {
+    TiedRowsDocument d;
+    order = std::make_unique<testsupport::DocumentFixture>(*inst, 7);
+    d.cn = order->cn;
+    d.rowsTable = order->rowsTable;
+    d.tiedTable = "tbTraccOrdOF";
+    d.tagColumn = "RIFORD";
+    d.tags = {"101", "102", "201", "301"};
+    platform::db::schema::ensureTable(*d.cn, d.tiedTable);
+    const qlonglong head = order->addHeader({{"NUMERO", "1"}, {"DATA", "150325"}});
+    d.header = order->header(head);
+    fill(d, head);
+    return d;
+  }
+  // Items of a special list in COMMESSE (a rows table of the test's own) with their notes.
+  TiedRowsDocument listItems() {
+    TiedRowsDocument d;
+    namespace schema = platform::db::schema;
+    schema::TableDef t;
+    t.family = "COMMESSE";
+    t.name = "tbLinesTestItems";
+    t.columns = docengine::rowColumns();
+    t.key = {"SQZ"};
+    schema::declare(t);
+    d.cn = inst->open(core::session().PathDitta + "COMMESSE.mdf");
+    d.rowsTable = t.name;
+    d.tiedTable = "tbListtNote";
+    d.tagColumn = "NOTE";
+    d.tags = {"a1", "a2", "b", "c"};
+    schema::ensureTable(*d.cn, d.rowsTable);
+    schema::ensureTable(*d.cn, d.tiedTable);
+    d.header = Recordset::create();
+    d.header->appendField("NUMERO_DOC", platform::db::FieldType::Integer);
+    d.header->Open();
+    d.header->AddNew();
+    d.header->field("NUMERO_DOC") = 4;
+    d.header->Update();
+    fill(d, 4);
+    return d;
+  }
+
+ protected:
+  void TearDown() override {
+    order.reset();
+    LinesDb::TearDown();
+  }
+  std::unique_ptr<testsupport::DocumentFixture> order;
+};
+
+TEST_P(LinesTiedDb, TiedRowsMoveWithTheContentsOfTheirRow) {
+  struct TiedRowsCase {
+    const char* name;
+    const char* code;
+    TiedRowsDocument (LinesTiedDb::*make)();
+  };
+  for (const TiedRowsCase& c :
+       {TiedRowsCase{"SupplierOrderTraceability", "7", &LinesTiedDb::supplierOrder},
+        TiedRowsCase{"ListItemNotes", "3007", &LinesTiedDb::listItems}}) {
+    SCOPED_TRACE(c.name);
+    TiedRowsDocument d = (this->*c.make)();
+    auto rows = d.rows();
+    rows->Find("CODICE = 'B'");
+    ASSERT_EQ(docengine::Spazz1(c.code, "NUMERO_DOC", "SQZ", d.header, rows, 0), 0);
+    const QStringList& t = d.tags;
+    EXPECT_EQ(d.tied(), (QStringList{"A:" + t[0] + "," + t[1], ":", "B:" + t[2], "C:" + t[3]}));
+    EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
+  }
+}
+
+// A traceability row another window holds stops the insertion: no row and no traceability
+// row has moved.
+TEST_P(LinesTiedDb, HeldTiedRowLeavesEverythingAsItWas) {
+  TiedRowsDocument d = supplierOrder();
+  auto held = Recordset::create();
+  held->Open("SELECT * FROM tbTraccOrdOF WHERE RIFORD = 201", d.cn, platform::db::adOpenKeyset,
+             platform::db::adLockOptimistic);
+  int lockFlag = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, held, "SQZ1", lockFlag), 0);
+  auto rows = d.rows();
+  rows->Find("CODICE = 'A'");
+  EXPECT_EQ(docengine::Spazz1("7", "NUMERO_DOC", "SQZ", d.header, rows, 0), -1);
+  ASSERT_FALSE(platform::ui::Dialogs::shown().empty());
+  EXPECT_TRUE(platform::ui::Dialogs::shown().front().text.contains("LoginName: TEST"));
+  EXPECT_EQ(d.tied(), (QStringList{"A:101,102", "B:201", "C:301"}));
+  core::SBlockDBAdo(held, false, lockFlag);
+}
+
+ZUMEL_BOTH_BACKENDS(LinesTiedDb);
 
 TEST_P(LinesDb, DeletedRowLeavesTheCursorOnTheNextOrLast) {
   struct DeleteRowCase {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,44 @@ TEST_P(NumberingDb, OrderNumbersOfTheWorkingYearAndSeries) {
   EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
 }
 
+// The order tables keep NUMERO as text: a number with letters in front is read from a
+// position, a number past the limit of the leading digits gives the newest key + 1.
+TEST_P(NumberingDb, TextNumbersPrefixesAndTheLimit) {
+  struct TextNumberCase {
+    const char* name;
+    const char* numero;
+    const char* key;
+    qlonglong expected;  // 0: the newest record's NUMERO_DOC + 1
+    const char* keyAfter;
+  };
+  const std::vector<TextNumberCase> textNumberCases = {
+      {"BeginsWithALetter", "A12", "NUMERO_DOC", 1, "NUMERO_DOC"},
+      {"DigitsThenASlashAndALetter", "123/B", "NUMERO_DOC", 124, "NUMERO_DOC"},
+      {"LettersBeforeThePosition", "AB45", "NUMERO_DOC*3", 46, "AB"},
+      {"JustBelowTheLimit", "2147482", "NUMERO_DOC", 2147483, "NUMERO_DOC"},
+      {"PastTheLimit", "2147483", "NUMERO_DOC", 0, "NUMERO_DOC"},
+  };
+  for (const TextNumberCase& c : textNumberCases) {
+    SCOPED_TRACE(c.name);
+    const QString cs = orders({});
+    auto cn = inst->open(path("MOVIMENT"));
+    cn->Execute("INSERT INTO tbMovOC (NUMERO, NUMEROBIS, DATA) VALUES (?, '', '100125')",
+                {c.numero});
+    qlonglong expected = c.expected;
+    {
+      QSqlQuery q = cn->exec("SELECT NUMERO_DOC, NUMERO FROM tbMovOC");
+      ASSERT_TRUE(q.next());
+      EXPECT_EQ(q.value(1).toString(), c.numero);  // kept as written
+      if (!expected) expected = q.value(0).toLongLong() + 1;
+    }
+    QString key = c.key, extra, date;
+    int packages = 0;
+    EXPECT_EQ(docengine::RifRec00(cs, "tbMovOC", key, extra, packages, date, 0, 0), expected);
+    EXPECT_EQ(key, c.keyAfter);
+  }
+  EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
+}
+
 // Two workstations ask for the next order number before either has saved its order: they
 // get different numbers, and the numbering goes on after both.
 TEST_P(NumberingDb, TwoWorkstationsGetDifferentNumbers) {
@@ -137,7 +176,7 @@ TEST_P(NumberingDb, TwoWorkstationsGetDifferentNumbers) {
 TEST_P(NumberingDb, NewestRecordGivesItsValuesBack) {
   const QString cs = orders({{1, "", "100125"}, {2, "", "150325"}});
   auto cn = inst->open(path("MOVIMENT"));
-  cn->Execute("UPDATE tbMovOC SET COLLPES1 = 1 WHERE NUMERO = 2");
+  cn->Execute("UPDATE tbMovOC SET COLLPES1 = 1 WHERE NUMERO = '2'");
   QString key = "NUMERO_DOC", extra = "NOMIN_CF", date = "x";
   int packages = -1;
   EXPECT_EQ(docengine::RifRec00(cs, "tbMovOC", key, extra, packages, date, 0, 0), 3);

@@ -122,9 +122,14 @@ struct NoDesignedText {
   int number;
 };
 const NoDesignedText kNoDesignedTexts[] = {
-    {"message", 936},  {"message", 937}, {"message", 1517},
-    {"list", 120},     {"list", 410},    {"message", 74},  // asks before a row is marked done
-    {"message", 75},                                       // asks before a row is excluded
+    {"message", 936},
+    {"message", 937},
+    {"message", 1517},
+    {"list", 120},
+    {"list", 410},
+    // clang-format off (one line each, so that additions merge)
+    {"message", 74},    // asks before a row is marked done
+    {"message", 75},    // asks before a row is excluded
     {"message", 294},   // a note of the electronic invoice carries no amount
     {"message", 629},   // an article weighed in another unit has no weight (CONAI)
     {"message", 1099},  // the article named in the CONAI box
@@ -132,6 +137,12 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1122},  // label of the carrier's telephone
     {"message", 1123},  // label of the carrier's register number
     {"list", 12},       // fulfilment states of documents
+    {"message", 254},
+    {"message", 307},
+    {"message", 460},
+    {"message", 795},
+    {"message", 1116},
+    // clang-format on
 };
 
 bool withoutDesignedText(const char* kind, int number) {
