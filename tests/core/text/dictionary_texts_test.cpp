@@ -122,7 +122,10 @@ struct NoDesignedText {
   int number;
 };
 const NoDesignedText kNoDesignedTexts[] = {
-    {"message", 936}, {"message", 937}, {"message", 1517}, {"list", 120}, {"list", 410},
+    {"message", 936},  {"message", 937},  {"message", 1517}, {"list", 120},     {"list", 410},
+    {"message", 98},   {"message", 208},  {"message", 209},  {"message", 210},  {"message", 211},
+    {"message", 212},  {"message", 213},  {"message", 539},  {"message", 1362}, {"message", 1010},
+    {"message", 1599}, {"message", 1600},
 };
 
 bool withoutDesignedText(const char* kind, int number) {
