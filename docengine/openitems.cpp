@@ -1,7 +1,7 @@
 #include "docengine/openitems.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QWidget>
 #include <stdexcept>
 
 #include "core/data/dbopen.h"
@@ -164,7 +164,7 @@ void CalcPartScad(int& mode, InstalmentDialog& dialog, const QString& table, int
       r("TOTVALUTA") = core::Arrotonda(a / rate, s.NumDec);
       r("DATA_SCAD") = d;
       d = asSlashes(d);
-      documentNumber = source("NUMERO").Value();
+      if (!direct) documentNumber = source("NUMERO").Value();
     } else {
       if (!direct && a == 0) a = amount(source("TOTDOC").Value());
       if (d.isEmpty()) d = source("DATA_SCAD").Value().toString().trimmed();
@@ -173,7 +173,7 @@ void CalcPartScad(int& mode, InstalmentDialog& dialog, const QString& table, int
       r("TOTSALDO") = a;
       if (d.size() == 6) d = asSlashes(d);
       r("DATA_SCAD") = d;
-      documentNumber = source("NUMDOC").Value();
+      if (!direct) documentNumber = source("NUMDOC").Value();
     }
     r("ACCONTO") = 0.0;
     r("ABBUONO") = 0.0;
@@ -188,8 +188,8 @@ void CalcPartScad(int& mode, InstalmentDialog& dialog, const QString& table, int
     const QString head = docTable(code, s.AnnoSuff);
     db::schema::ensureTable(*fatture, head);
     auto invoice = db::Recordset::create();
-    invoice->Open(QStringLiteral("SELECT NUMERO_DOC, SCADTOT") + n + QStringLiteral(", SCADDAT") + n +
-                      QStringLiteral(" FROM ") + head + QStringLiteral(" WHERE NUMERO = ?"),
+    invoice->Open(QStringLiteral("SELECT NUMERO_DOC, SCADTOT") + n + QStringLiteral(", SCADDAT") +
+                      n + QStringLiteral(" FROM ") + head + QStringLiteral(" WHERE NUMERO = ?"),
                   fatture, db::adOpenKeyset, db::adLockOptimistic, {documentNumber});
     if (invoice->eof()) {
       Dialogs::msgBox(core::DizionMsg(8), platform::ui::vbInformation);
@@ -213,16 +213,17 @@ double CalcTotFido(int& mode, qlonglong code, double& deliveryNotes, double& ord
         if (mode >= 0) {
           const db::ConnectionPtr anni = openItemsCatalog(QStringLiteral("ANNI.mdf"));
           if (!anni) return 0.0;
-          instalments = sumOf(*anni, supplier ? QStringLiteral("tbSospA") : QStringLiteral("tbSosp"),
-                              QStringLiteral("CODICE_CF = ?"), {code});
+          instalments =
+              sumOf(*anni, supplier ? QStringLiteral("tbSospA") : QStringLiteral("tbSosp"),
+                    QStringLiteral("CODICE_CF = ?"), {code});
         }
         mode = std::abs(mode);
         const db::ConnectionPtr bolle = openItemsCatalog(QStringLiteral("BOLLE.mdf"));
         if (!bolle) return instalments;
-        deliveryNotes += sumOf(*bolle,
-                               supplier ? receivingNoteTable(s.AnnoSuff)
-                                        : deliveryNoteTable(QString(), s.AnnoSuff),
-                               QStringLiteral("RUNDOC = 0 AND CODICE_CF = ?"), {code});
+        deliveryNotes += sumOf(
+            *bolle,
+            supplier ? receivingNoteTable(s.AnnoSuff) : deliveryNoteTable(QString(), s.AnnoSuff),
+            QStringLiteral("RUNDOC = 0 AND CODICE_CF = ?"), {code});
         const db::ConnectionPtr moviment = openItemsCatalog(QStringLiteral("MOVIMENT.mdf"));
         if (!moviment) return instalments;
         orders += sumOf(*moviment, docTable(supplier ? 7 : 6, s.AnnoSuff),
@@ -238,7 +239,7 @@ double CalcTotFido(int& mode, qlonglong code, double& deliveryNotes, double& ord
   return result;
 }
 
-bool Semaforo_Mngmt(const QString& code, QLabel* picture, const QString& table,
+bool Semaforo_Mngmt(const QString& code, QWidget* picture, const QString& table,
                     const QVariant& key, db::Recordset& rows) {
   const core::Session& s = core::session();
   if (s.LivSemaforo == 0) return false;
@@ -261,16 +262,17 @@ bool Semaforo_Mngmt(const QString& code, QLabel* picture, const QString& table,
           sql = QStringLiteral("SELECT DATACONS FROM ") + table +
                 QStringLiteral(" WHERE CODLANC = ? AND STATO < 2");
         } else if (code == QLatin1String("402")) {
-          sql = QStringLiteral("SELECT DATACONS FROM ") + table + QStringLiteral(" WHERE CODICE = ?");
+          sql =
+              QStringLiteral("SELECT DATACONS FROM ") + table + QStringLiteral(" WHERE CODICE = ?");
         } else {
           sql = QStringLiteral("SELECT DATACONS FROM ") + table +
                 QStringLiteral(" WHERE NUMERO_DOC = ? AND QUANTITA > 0 AND ESCL = 0");
         }
         // On or before the limit: both sides compare as ISO dates.
         const QString date = dateSql(column);
-        sql += QStringLiteral(" AND ") + column + QStringLiteral(" IS NOT NULL AND RTrim(") + column +
-               QStringLiteral(") <> '' AND ") + date + QStringLiteral(" <= ? ORDER BY ") + date +
-               QStringLiteral(" ASC LIMIT 1");
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" IS NOT NULL AND RTrim(") +
+               column + QStringLiteral(") <> '' AND ") + date + QStringLiteral(" <= ? ORDER BY ") +
+               date + QStringLiteral(" ASC LIMIT 1");
         auto clone = db::Recordset::create();
         clone->Open(sql, rows.ActiveConnection(), db::adOpenStatic, db::adLockReadOnly,
                     {key, limit});

@@ -7,7 +7,7 @@
 
 #include "platform/db/fwd.h"
 
-class QLabel;
+class QWidget;
 
 namespace docengine {
 
@@ -42,7 +42,7 @@ double CalcTotFido(int& mode, qlonglong code, double& deliveryNotes, double& ord
 // working date, message 1600). `code` chooses the rows ("600" contracts, "2003" launch rows,
 // "402" article, any other: document rows); `rows` supplies the connection. Returns true when
 // the stoplight was set, false when LivSemaforo is 0 or after a reported error.
-bool Semaforo_Mngmt(const QString& code, QLabel* picture, const QString& table, const QVariant& key,
-                    platform::db::Recordset& rows);
+bool Semaforo_Mngmt(const QString& code, QWidget* picture, const QString& table,
+                    const QVariant& key, platform::db::Recordset& rows);
 
 }  // namespace docengine

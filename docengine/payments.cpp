@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 #include <initializer_list>
+#include <stdexcept>
 
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
@@ -93,7 +93,8 @@ QString pairs(const QDate& d, const QString& separator) {
   const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
   const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
   const QString yy = QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'));
-  return dueMonthFirst() ? mm + separator + dd + separator + yy : dd + separator + mm + separator + yy;
+  return dueMonthFirst() ? mm + separator + dd + separator + yy
+                         : dd + separator + mm + separator + yy;
 }
 
 // The kind letter of a customer-side code, empty for the supplier side.
@@ -107,7 +108,9 @@ QString kindLetter(const QString& code) {
 }
 
 bool isRecordCode(const QString& code) { return codeIn(code, {"301", "303", "304", "305", "306"}); }
-bool isHeaderCode(const QString& code) { return codeIn(code, {"10", "11", "13", "14", "33", "38"}); }
+bool isHeaderCode(const QString& code) {
+  return codeIn(code, {"10", "11", "13", "14", "33", "38"});
+}
 
 void clearHeaderInstalments(db::Recordset& rs) {
   for (int i = 1; i <= 5; ++i) {
@@ -222,7 +225,8 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
     if (documentCode) {
       const double c = num(tgt, "CAMBIO");
       rate = c > 0 ? c : 1;
-      for (const char* col : {"ACCONTO", "ABBUONO", "CAPARRA", "TOTOMAG"}) deductions += num(tgt, col);
+      for (const char* col : {"ACCONTO", "ABBUONO", "CAPARRA", "TOTOMAG"})
+        deductions += num(tgt, col);
     } else if (code >= 1000) {
       const double c = num(head, "CAMBIO");
       rate = c > 0 ? c : 1;
@@ -286,8 +290,8 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
         docWhere = QStringLiteral("CNT = ? AND ");
         docParams << letter;
       }
-      docWhere += QStringLiteral("NUMERO = ?") + yearCondition(QStringLiteral("DATA")) +
-                  series.condition;
+      docWhere +=
+          QStringLiteral("NUMERO = ?") + yearCondition(QStringLiteral("DATA")) + series.condition;
       docParams << number << year;
       docParams += series.params;
       cns.anni = openScheduleCatalog(s.PathDitta + QStringLiteral("ANNI.mdf"));
@@ -300,10 +304,12 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
       old->Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + docWhere,
                 cns.anni, db::adOpenStatic, db::adLockReadOnly, docParams);
       if (!old->eof()) {
-        const bool presented = table == QLatin1String("tbSosp") &&
-                               old->field("SURIBA").Value().toInt() != 0;
-        if (presented || old->field("CONTROLLO").Value().toString().trimmed() == QLatin1String("*")) {
-          if (Dialogs::msgBox(core::DizionMsg(210), platform::ui::vbYesNo | platform::ui::vbQuestion) !=
+        const bool presented =
+            table == QLatin1String("tbSosp") && old->field("SURIBA").Value().toInt() != 0;
+        if (presented ||
+            old->field("CONTROLLO").Value().toString().trimmed() == QLatin1String("*")) {
+          if (Dialogs::msgBox(core::DizionMsg(210),
+                              platform::ui::vbYesNo | platform::ui::vbQuestion) !=
               platform::ui::vbYes) {
             if (isHeaderCode(mode) && previousTerms > 0) {
               (*tgt)("CODICE_PAG") = previousTerms;
@@ -313,7 +319,8 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
           }
         }
       } else if (terms != 0) {
-        if (Dialogs::msgBox(core::DizionMsg(209), platform::ui::vbYesNo | platform::ui::vbQuestion) !=
+        if (Dialogs::msgBox(core::DizionMsg(209),
+                            platform::ui::vbYesNo | platform::ui::vbQuestion) !=
             platform::ui::vbYes) {
           if (!isRecordCode(mode)) clearHeaderInstalments(*tgt);
           return -1;
@@ -350,7 +357,8 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
                     db::adOpenStatic, db::adLockReadOnly, {number, year});
       if (!settled->eof() && (settled->field("LIQUID").Value().toInt() != 0 ||
                               settled->field("PAGATO").Value().toInt() != 0)) {
-        if (Dialogs::msgBox(core::DizionMsg(211), platform::ui::vbYesNo | platform::ui::vbQuestion) !=
+        if (Dialogs::msgBox(core::DizionMsg(211),
+                            platform::ui::vbYesNo | platform::ui::vbQuestion) !=
             platform::ui::vbYes)
           return -1;
       }
@@ -374,7 +382,8 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
                {journal ? std::llabs(previousTerms) : party});
       if (!cf->eof()) {
         const QVariant noExcl = pag->field("NOMESIESCL").Value();
-        if (!noExcl.isNull() && noExcl.toInt() == 0 && pag->field("INIZIO_SCAD").Value().toInt() > 0) {
+        if (!noExcl.isNull() && noExcl.toInt() == 0 &&
+            pag->field("INIZIO_SCAD").Value().toInt() > 0) {
           auto positive = [&](const char* c) { return cf->field(c).Value().toInt(); };
           if (positive("MESIESCL1") > 0 && positive("GGSCAD1") > 0) {
             shifts.month1 = positive("MESIESCL1");
@@ -453,11 +462,13 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
     rowsCn->BeginTrans();
     try {
       if (journal) {
-        rowsCn->Execute(QStringLiteral("DELETE FROM tbPartite WHERE ") + journalWhere, {number, year});
+        rowsCn->Execute(QStringLiteral("DELETE FROM tbPartite WHERE ") + journalWhere,
+                        {number, year});
         mode = QStringLiteral("1000");
       } else if (!jobOrder) {
-        rowsCn->Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + docWhere,
-                        docParams);
+        rowsCn->Execute(
+            QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + docWhere,
+            docParams);
       }
       if (isHeaderCode(mode)) clearHeaderInstalments(*tgt);
       if (noSchedulePosting) clearHeaderInstalments(*head);
@@ -515,7 +526,7 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
         } else {
           if (jobOrder) r("NUMERO_DOC") = value(head, "NUMERO_DOC");
           r("NUMERO") = jobOrder && !value(head, "NUMERO").isNull() ? value(head, "NUMERO")
-                                                                      : QVariant(number);
+                                                                    : QVariant(number);
           r("DATA") = date.trimmed();
           if (!letter.isEmpty() || jobOrder) r("CNT") = jobOrder ? QStringLiteral("V") : letter;
           if (!jobOrder) {
@@ -568,14 +579,15 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
           relinkMessage = 212;
         } else {
           auto prev = db::Recordset::create();
-          prev->Open(QStringLiteral("SELECT SQZ, SOSPESA, INSOLUTO, NUMRATA FROM tbPartite WHERE "
-                                    "SOGGETTO = ? AND CODICE_CF = ? AND DATADOC = ? AND NUMDOC = ?") +
-                         series.condition + QStringLiteral(" ORDER BY ") +
-                         dateSql(QStringLiteral("DATA_SCAD")) + QStringLiteral(" DESC"),
-                     rowsCn, db::adOpenKeyset, db::adLockOptimistic,
-                     QVariantList{supplierJournal ? 1 : 0, std::llabs(previousTerms), date.trimmed(),
-                                  party} +
-                         series.params);
+          prev->Open(
+              QStringLiteral("SELECT SQZ, SOSPESA, INSOLUTO, NUMRATA FROM tbPartite WHERE "
+                             "SOGGETTO = ? AND CODICE_CF = ? AND DATADOC = ? AND NUMDOC = ?") +
+                  series.condition + QStringLiteral(" ORDER BY ") +
+                  dateSql(QStringLiteral("DATA_SCAD")) + QStringLiteral(" DESC"),
+              rowsCn, db::adOpenKeyset, db::adLockOptimistic,
+              QVariantList{supplierJournal ? 1 : 0, std::llabs(previousTerms), date.trimmed(),
+                           party} +
+                  series.params);
           bool linked = false;
           for (; !prev->eof(); prev->MoveNext()) {
             if (prev->field("SOSPESA").Value().toInt() == 0 ||
@@ -639,9 +651,9 @@ void CambioPagam(const QString& code, db::Recordset& header, db::RecordsetPtr& t
     if (!perInstalment)
       Dialogs::msgBox(core::DizionMsg(98), platform::ui::vbInformation);
     else
-      Dialogs::msgBox(core::DizionMsg(539) + QStringLiteral(" (") + core::DizionMsg(1362) +
-                          QLatin1Char(')'),
-                      platform::ui::vbInformation);
+      Dialogs::msgBox(
+          core::DizionMsg(539) + QStringLiteral(" (") + core::DizionMsg(1362) + QLatin1Char(')'),
+          platform::ui::vbInformation);
     header("CODICE_PAG") = terms->field("CODICE_PAG").Value();
     if (code == QLatin1String("50") || code == QLatin1String("51")) return;
     header("TIPO") = terms->field("TIPO").Value();

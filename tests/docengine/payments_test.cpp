@@ -51,32 +51,117 @@ TEST(PaymentDueDates, RulesOfTheFirstAndNextDates) {
   };
   const QVariant none;
   const std::vector<DueCase> cases{
-      {"thirty days end of month, then monthly", 3, 0, 2, 0, {}, {2025, 1, 15},
+      {"thirty days end of month, then monthly",
+       3,
+       0,
+       2,
+       0,
+       {},
+       {2025, 1, 15},
        {{2025, 2, 28}, {2025, 3, 31}, {2025, 4, 30}}},
-      {"leap February", 3, 0, 2, 0, {}, {2024, 1, 15}, {{2024, 2, 29}, {2024, 3, 31}, {2024, 4, 30}}},
-      {"sixty then ninety days end of month", 4, 0, 3, 0, {}, {2025, 1, 31},
+      {"leap February",
+       3,
+       0,
+       2,
+       0,
+       {},
+       {2024, 1, 15},
+       {{2024, 2, 29}, {2024, 3, 31}, {2024, 4, 30}}},
+      {"sixty then ninety days end of month",
+       4,
+       0,
+       3,
+       0,
+       {},
+       {2025, 1, 31},
        {{2025, 3, 31}, {2025, 5, 31}, {2025, 7, 31}}},
-      {"days, then days", 1, 30, 1, 30, {}, {2025, 1, 15},
+      {"days, then days",
+       1,
+       30,
+       1,
+       30,
+       {},
+       {2025, 1, 15},
        {{2025, 2, 14}, {2025, 3, 16}, {2025, 4, 15}}},
-      {"fixed day reached: next month", 7, 10, 4, 10, {}, {2025, 3, 10},
+      {"fixed day reached: next month",
+       7,
+       10,
+       4,
+       10,
+       {},
+       {2025, 3, 10},
        {{2025, 4, 10}, {2025, 5, 10}, {2025, 6, 10}}},
-      {"fixed day ahead: this month", 7, 10, 4, 10, {}, {2025, 3, 5},
+      {"fixed day ahead: this month",
+       7,
+       10,
+       4,
+       10,
+       {},
+       {2025, 3, 5},
        {{2025, 3, 10}, {2025, 4, 10}, {2025, 5, 10}}},
-      {"fixed day past the month's end: its last day", 7, 31, 4, 31, {}, {2025, 1, 31},
+      {"fixed day past the month's end: its last day",
+       7,
+       31,
+       4,
+       31,
+       {},
+       {2025, 1, 31},
        {{2025, 2, 28}, {2025, 3, 31}, {2025, 4, 30}}},
-      {"first of the next month", 8, 0, 5, 0, {}, {2025, 1, 15},
+      {"first of the next month",
+       8,
+       0,
+       5,
+       0,
+       {},
+       {2025, 1, 15},
        {{2025, 2, 1}, {2025, 3, 1}, {2025, 4, 1}}},
-      {"five and six months end of month", 9, 0, 7, 0, {}, {2025, 1, 10},
+      {"five and six months end of month",
+       9,
+       0,
+       7,
+       0,
+       {},
+       {2025, 1, 10},
        {{2025, 6, 30}, {2025, 10, 31}, {2026, 2, 28}}},
-      {"no rule: the document date", none, 0, none, 0, {}, {2025, 1, 10},
+      {"no rule: the document date",
+       none,
+       0,
+       none,
+       0,
+       {},
+       {2025, 1, 10},
        {{2025, 1, 10}, {2025, 1, 10}, {2025, 1, 10}}},
-      {"rule 0: end of the month", 0, 0, 0, 0, {}, {2025, 1, 10},
+      {"rule 0: end of the month",
+       0,
+       0,
+       0,
+       0,
+       {},
+       {2025, 1, 10},
        {{2025, 1, 31}, {2025, 1, 31}, {2025, 1, 31}}},
-      {"August and December skipped", 3, 0, 2, 0, {8, 10, 12, 10, 0}, {2025, 7, 15},
+      {"August and December skipped",
+       3,
+       0,
+       2,
+       0,
+       {8, 10, 12, 10, 0},
+       {2025, 7, 15},
        {{2025, 9, 10}, {2025, 9, 30}, {2025, 10, 31}}},
-      {"two excluded months in a row, then extra days", 3, 0, 2, 0, {8, 10, 9, 15, 5},
-       {2025, 7, 15}, {{2025, 10, 20}, {2025, 10, 20}, {2025, 11, 5}}},
-      {"December skipped into January", 3, 0, 2, 0, {12, 10, 0, 0, 0}, {2025, 10, 15},
+      {"two excluded months in a row, then extra days",
+       3,
+       0,
+       2,
+       0,
+       {8, 10, 9, 15, 5},
+       {2025, 7, 15},
+       {{2025, 10, 20}, {2025, 10, 20}, {2025, 11, 5}}},
+      {"December skipped into January",
+       3,
+       0,
+       2,
+       0,
+       {12, 10, 0, 0, 0},
+       {2025, 10, 15},
        {{2025, 11, 30}, {2026, 1, 10}, {2026, 1, 31}}},
   };
   for (const DueCase& c : cases) {
@@ -297,9 +382,9 @@ TEST_P(PaymentSchedule, DocumentCasesGiveTheirInstalments) {
     auto firsts = rowsOf(*anni, c.table, {"TOTXXX", "DATA_SCAD"});
     QStringList mirrored = headerInstalments(*header);
     for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(mirrored[i], i < firsts.size() ? firsts[i].section('/', 0, 0) + "@" +
-                                                     firsts[i].section('/', 1)
-                                               : QString("0@"))
+      EXPECT_EQ(mirrored[i], i < firsts.size()
+                                 ? firsts[i].section('/', 0, 0) + "@" + firsts[i].section('/', 1)
+                                 : QString("0@"))
           << i;
   }
 }
@@ -308,8 +393,11 @@ TEST_P(PaymentSchedule, RowsCarryTheDocumentAndCounterpartyData) {
   addTerms(1, {{"NUMERO_RATE", 2}});
   addParty("tbClienti", 7, {{"ESTERO", 1}, {"GESTPART", 1}, {"BANCAINC", "4"}});
   testsupport::DocumentFixture doc(*inst, 10);
-  auto header = doc.header(doc.addHeader({{"NUMERO", 125}, {"NUMEROBIS", " B "}, {"DATA", "150125"},
-                                          {"CODICE_AG", 3}, {"CODICE_AG1", 5}}));
+  auto header = doc.header(doc.addHeader({{"NUMERO", 125},
+                                          {"NUMEROBIS", " B "},
+                                          {"DATA", "150125"},
+                                          {"CODICE_AG", 3},
+                                          {"CODICE_AG1", 5}}));
   Run r;
   r.gross = 100;
   ASSERT_EQ(calcPg(r, header, header), 0);
@@ -332,9 +420,12 @@ TEST_P(PaymentSchedule, QuestionsKeepTheOldSchedule) {
   addTerms(1, {{"NUMERO_RATE", 2}});
   addTerms(2, {});
   testsupport::DocumentFixture doc(*inst, 10);
-  auto header =
-      doc.header(doc.addHeader({{"NUMERO", 125}, {"DATA", "150125"}, {"CODICE_PAG", 2},
-                                {"TIPO", "NEW"}, {"SCADTOT1", 9}, {"SCADDAT1", "01/01/25"}}));
+  auto header = doc.header(doc.addHeader({{"NUMERO", 125},
+                                          {"DATA", "150125"},
+                                          {"CODICE_PAG", 2},
+                                          {"TIPO", "NEW"},
+                                          {"SCADTOT1", 9},
+                                          {"SCADDAT1", "01/01/25"}}));
   // First schedule of the document: question 209, No clears the header's instalments.
   Run r;
   r.quiet = false;
@@ -414,7 +505,8 @@ TEST_P(PaymentSchedule, OpenItemsOfARegistrationInBothCurrencies) {
   // A journal header in US dollars at rate 2: the company amounts are twice the currency's.
   auto journal = Recordset::create();
   journal->appendField("NUMREG", platform::db::FieldType::Integer);
-  for (const char* f : {"CAMBIO", "TOTIVA"}) journal->appendField(f, platform::db::FieldType::Double);
+  for (const char* f : {"CAMBIO", "TOTIVA"})
+    journal->appendField(f, platform::db::FieldType::Double);
   for (const char* f : {"VALUTA", "NUMDOC", "NUMEROBIS"}) journal->appendField(f);
   journal->Open();
   journal->AddNew();
@@ -457,8 +549,14 @@ TEST_P(PaymentSchedule, UnpaidItemReplacesTheLatestSuspendedOne) {
   for (const auto& [rata, due, sospesa] :
        {std::tuple{1, "310125", 1}, std::tuple{2, "280225", 1}, std::tuple{3, "310325", 0}})
     insert(*anni, "tbPartite",
-           {{"NUMREG", 10}, {"SOGGETTO", 0}, {"CODICE_CF", 7}, {"DATADOC", "150125"},
-            {"NUMDOC", 123}, {"NUMRATA", rata}, {"DATA_SCAD", due}, {"SOSPESA", sospesa}});
+           {{"NUMREG", 10},
+            {"SOGGETTO", 0},
+            {"CODICE_CF", 7},
+            {"DATADOC", "150125"},
+            {"NUMDOC", 123},
+            {"NUMRATA", rata},
+            {"DATA_SCAD", due},
+            {"SOSPESA", sospesa}});
   auto items = Recordset::create();
   items->Open("SELECT * FROM tbPartite WHERE 1 = 0", anni);
   auto journal = Recordset::create();

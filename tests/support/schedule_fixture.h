@@ -45,7 +45,8 @@ class ScheduleTest : public DocumentTest {
     DocumentTest::TearDown();
   }
 
-  static void insert(platform::db::Connection& cn, const QString& table, const QVariantMap& values) {
+  static void insert(platform::db::Connection& cn, const QString& table,
+                     const QVariantMap& values) {
     insertRow(cn, table, values);
   }
   // Terms with these values over the defaults of one instalment at the end of the month.
