@@ -51,11 +51,25 @@ TEST_P(OpenItems, AnInstalmentAndItsOpenItemFollowEachOtherAtRateTwo) {
   testsupport::DocumentFixture invoices(*inst, 10);
   invoices.addHeader({{"NUMERO", 125}, {"DATA", "150125"}, {"SCADTOT2", 1}});
   insert(*anni, "tbSosp",
-         {{"CNT", "V"}, {"NUMERO", 125}, {"DATA", "150125"}, {"CODICE_CF", 7}, {"NUMRATA", 2},
-          {"TOTXXX", 200}, {"TOTVALUTA", 100}, {"CAMBIO", 2}, {"DATA_SCAD", "31/03/25"}});
+         {{"CNT", "V"},
+          {"NUMERO", 125},
+          {"DATA", "150125"},
+          {"CODICE_CF", 7},
+          {"NUMRATA", 2},
+          {"TOTXXX", 200},
+          {"TOTVALUTA", 100},
+          {"CAMBIO", 2},
+          {"DATA_SCAD", "31/03/25"}});
   insert(*anni, "tbPartite",
-         {{"NUMREG", 9}, {"SOGGETTO", 0}, {"CODICE_CF", 7}, {"NUMDOC", 125}, {"DATADOC", "150125"},
-          {"NUMCAUS", 1}, {"NUMRATA", 2}, {"CAMBIO", 2}, {"ACCONTO", 5}});
+         {{"NUMREG", 9},
+          {"SOGGETTO", 0},
+          {"CODICE_CF", 7},
+          {"NUMDOC", 125},
+          {"DATADOC", "150125"},
+          {"NUMCAUS", 1},
+          {"NUMRATA", 2},
+          {"CAMBIO", 2},
+          {"ACCONTO", 5}});
   HeaderDialog dialog(invoices.header(1));
 
   // Mode 1: the instalment changed, its open item takes the company and currency amounts.
@@ -63,8 +77,9 @@ TEST_P(OpenItems, AnInstalmentAndItsOpenItemFollowEachOtherAtRateTwo) {
   int mode = 1;
   docengine::CalcPartScad(mode, dialog, "tbPartite", 0, *instalment);
   ASSERT_TRUE(Dialogs::shown().empty()) << shownTexts();
-  EXPECT_EQ(rowsOf(*anni, "tbPartite", {"DARE", "AVERE", "TOTDOC", "TOTVALUTA", "DATA_SCAD", "ACCONTO"}),
-            QStringList({"200/0/200/100/310325/0"}));
+  EXPECT_EQ(
+      rowsOf(*anni, "tbPartite", {"DARE", "AVERE", "TOTDOC", "TOTVALUTA", "DATA_SCAD", "ACCONTO"}),
+      QStringList({"200/0/200/100/310325/0"}));
   EXPECT_EQ(dialog.check2, 0);
   auto head = invoices.header(1);
   EXPECT_EQ(head->field("SCADTOT2").toDouble(), 200);
@@ -110,7 +125,11 @@ TEST_P(OpenItems, MissingCounterpartsAndHeadersAreReported) {
   testsupport::DocumentFixture invoices(*inst, 10);
   HeaderDialog dialog(invoices.header(0));
   insert(*anni, "tbSosp",
-         {{"CNT", "V"}, {"NUMERO", 125}, {"DATA", "150125"}, {"CODICE_CF", 7}, {"NUMRATA", 1},
+         {{"CNT", "V"},
+          {"NUMERO", 125},
+          {"DATA", "150125"},
+          {"CODICE_CF", 7},
+          {"NUMRATA", 1},
           {"TOTXXX", 10}});
   auto instalment = openOn(anni, "SELECT * FROM tbSosp");
   struct MissingCase {
@@ -119,13 +138,21 @@ TEST_P(OpenItems, MissingCounterpartsAndHeadersAreReported) {
     bool withItem;
     const char* message;
   };
-  for (const MissingCase& c : {MissingCase{"no open item", "tbPartite", false, "1010"},
-                               MissingCase{"no invoice header", "tbPartite", true, "Ref.8<"},
-                               MissingCase{"not an open-item table", "tbMov25", false, "tbMov25"}}) {
+  for (const MissingCase& c :
+       {MissingCase{"no open item", "tbPartite", false, "1010"},
+        MissingCase{"no invoice header", "tbPartite", true, "Ref.8<"},
+        MissingCase{"not an open-item table", "tbMov25", false, "tbMov25"}}) {
     SCOPED_TRACE(c.name);
     Dialogs::clearShown();
     anni->Execute("DELETE FROM tbPartite");
-    if (c.withItem) insert(*anni, "tbPartite", {{"SOGGETTO", 0}, {"NUMDOC", 125}, {"DATADOC", "150125"}, {"CODICE_CF", 7}, {"NUMRATA", 1}, {"NUMCAUS", 1}});
+    if (c.withItem)
+      insert(*anni, "tbPartite",
+             {{"SOGGETTO", 0},
+              {"NUMDOC", 125},
+              {"DATADOC", "150125"},
+              {"CODICE_CF", 7},
+              {"NUMRATA", 1},
+              {"NUMCAUS", 1}});
     int mode = 1;
     docengine::CalcPartScad(mode, dialog, c.table, 0, *instalment);
     ASSERT_EQ(Dialogs::shown().size(), 1u);
@@ -148,7 +175,8 @@ TEST_P(OpenItems, ExposureOfACustomerOverTwoHundredInvoices) {
   const QString moves = docengine::movementTable(yy);
   platform::db::schema::ensureTable(*bolle, notes);
   platform::db::schema::ensureTable(*bolle, receipts);
-  for (const QString& t : {orders, supplierOrders, moves}) platform::db::schema::ensureTable(*moviment, t);
+  for (const QString& t : {orders, supplierOrders, moves})
+    platform::db::schema::ensureTable(*moviment, t);
   double instalments[3] = {0, 0, 0}, notesOpen[3] = {0, 0, 0}, ordersOpen[3] = {0, 0, 0},
          movesOpen[3] = {0, 0, 0}, supplierAll = 0;
   anni->BeginTrans();
@@ -159,15 +187,25 @@ TEST_P(OpenItems, ExposureOfACustomerOverTwoHundredInvoices) {
     const double total = 100 + i * 1.25;
     const double first = std::round(total * 50) / 100;
     for (const double part : {first, total - first}) {
-      insert(*anni, "tbSosp", {{"CNT", "V"}, {"NUMERO", i}, {"CODICE_CF", party + 1}, {"TOTXXX", part}});
+      insert(*anni, "tbSosp",
+             {{"CNT", "V"}, {"NUMERO", i}, {"CODICE_CF", party + 1}, {"TOTXXX", part}});
       instalments[party] += part;
     }
     const bool open = i % 4 != 0;
-    insert(*bolle, notes, {{"NUMERO", i}, {"CODICE_CF", party + 1}, {"RUNDOC", open ? 0 : 1}, {"TOTXXX", i * 2.0}});
-    insert(*moviment, orders, {{"NUMERO", i}, {"CODICE_CF", party + 1}, {"RUNDOC", open ? 0 : 5}, {"TOTXXX", i * 3.0}});
+    insert(
+        *bolle, notes,
+        {{"NUMERO", i}, {"CODICE_CF", party + 1}, {"RUNDOC", open ? 0 : 1}, {"TOTXXX", i * 2.0}});
+    insert(
+        *moviment, orders,
+        {{"NUMERO", i}, {"CODICE_CF", party + 1}, {"RUNDOC", open ? 0 : 5}, {"TOTXXX", i * 3.0}});
     insert(*moviment, moves,
-           {{"NUMERO", i}, {"CODICE_CF", party + 1}, {"RUNDOC", 0}, {"CNT", i % 5 == 0 ? 0 : 1},
-            {"TIPO_CAUS", i % 7 == 0 ? "S" : "X"}, {"CLFR_CAUS", "C"}, {"TOTXXX", 0.5 * i}});
+           {{"NUMERO", i},
+            {"CODICE_CF", party + 1},
+            {"RUNDOC", 0},
+            {"CNT", i % 5 == 0 ? 0 : 1},
+            {"TIPO_CAUS", i % 7 == 0 ? "S" : "X"},
+            {"CLFR_CAUS", "C"},
+            {"TOTXXX", 0.5 * i}});
     if (open) {
       notesOpen[party] += i * 2.0;
       ordersOpen[party] += i * 3.0;
@@ -177,10 +215,16 @@ TEST_P(OpenItems, ExposureOfACustomerOverTwoHundredInvoices) {
     if (party == 0) {
       insert(*anni, "tbSospA", {{"NUMERO", i}, {"CODICE_CF", 1}, {"TOTXXX", 1.0}});
       insert(*bolle, receipts, {{"NUMERO", i}, {"CODICE_CF", 1}, {"RUNDOC", 0}, {"TOTXXX", 2.0}});
-      insert(*moviment, supplierOrders, {{"NUMERO", i}, {"CODICE_CF", 1}, {"RUNDOC", 0}, {"TOTXXX", 3.0}});
+      insert(*moviment, supplierOrders,
+             {{"NUMERO", i}, {"CODICE_CF", 1}, {"RUNDOC", 0}, {"TOTXXX", 3.0}});
       insert(*moviment, moves,
-             {{"NUMERO", 1000 + i}, {"CODICE_CF", 1}, {"RUNDOC", 0}, {"CNT", 1}, {"TIPO_CAUS", "X"},
-              {"CLFR_CAUS", "F"}, {"TOTXXX", 4.0}});
+             {{"NUMERO", 1000 + i},
+              {"CODICE_CF", 1},
+              {"RUNDOC", 0},
+              {"CNT", 1},
+              {"TIPO_CAUS", "X"},
+              {"CLFR_CAUS", "F"},
+              {"TOTXXX", 4.0}});
       supplierAll += 10.0;
     }
   }
@@ -202,8 +246,8 @@ TEST_P(OpenItems, ExposureOfACustomerOverTwoHundredInvoices) {
   // Without the instalments; the amounts add to what the caller passed.
   int mode = -1;
   double d = 10, o = 0, m = 0;
-  EXPECT_NEAR(docengine::CalcTotFido(mode, 1, d, o, m), 10 + notesOpen[0] + ordersOpen[0] + movesOpen[0],
-              1e-6);
+  EXPECT_NEAR(docengine::CalcTotFido(mode, 1, d, o, m),
+              10 + notesOpen[0] + ordersOpen[0] + movesOpen[0], 1e-6);
   EXPECT_EQ(mode, 1);
   // The supplier side of the same code.
   mode = 2;
@@ -232,8 +276,11 @@ TEST_P(OpenItems, StoplightOfTheEarliestOpenRow) {
       {"due in three days", 10, {{"180325", 1, 0}}, "SLYellow", "1599"},
       {"due today", 10, {{"150325", 1, 0}}, "SLYellow", "1599"},
       {"due yesterday", 10, {{"180325", 1, 0}, {"140325", 1, 0}}, "SLRed", "1600"},
-      {"excluded and empty rows do not count", 10, {{"140325", 1, 1}, {"140325", 0, 0}, {"", 1, 0}},
-       "SLGreen", ""},
+      {"excluded and empty rows do not count",
+       10,
+       {{"140325", 1, 1}, {"140325", 0, 0}, {"", 1, 0}},
+       "SLGreen",
+       ""},
       {"level 0: stoplight off", 0, {{"140325", 1, 0}}, "", ""},
   };
   auto rs = Recordset::create();
@@ -242,7 +289,8 @@ TEST_P(OpenItems, StoplightOfTheEarliestOpenRow) {
     SCOPED_TRACE(c.name);
     moviment->Execute("DELETE FROM " + rows);
     for (const auto& [date, qty, escl] : c.rows)
-      insert(*moviment, rows, {{"NUMERO_DOC", 5}, {"DATACONS", date}, {"QUANTITA", qty}, {"ESCL", escl}});
+      insert(*moviment, rows,
+             {{"NUMERO_DOC", 5}, {"DATACONS", date}, {"QUANTITA", qty}, {"ESCL", escl}});
     insert(*moviment, rows, {{"NUMERO_DOC", 6}, {"DATACONS", "010125"}, {"QUANTITA", 1}});
     core::session().LivSemaforo = c.level;
     QToolButton light;

@@ -62,11 +62,12 @@ class ScheduleTest : public DocumentTest {
     for (auto it = values.begin(); it != values.end(); ++it) v.insert(it.key(), it.value());
     insert(*clienti, table, v);
   }
-  // The rows of a table as "column/column/..." texts in key order; numbers as shortest text.
+  // The rows of a table as "column/column/..." texts in key order (or `order`); numbers as shortest
+  // text.
   QStringList rowsOf(platform::db::Connection& cn, const QString& table, const QStringList& cols,
-                     const QString& where = "1 = 1") {
+                     const QString& where = "1 = 1", const QString& order = "SQZ") {
     QSqlQuery q = cn.exec("SELECT " + cols.join(", ") + " FROM " + table + " WHERE " + where +
-                          " ORDER BY SQZ");
+                          " ORDER BY " + order);
     QStringList out;
     while (q.next()) {
       QStringList parts;

@@ -121,12 +121,29 @@ struct NoDesignedText {
   const char* kind;  // "message" or "list"
   int number;
 };
+// clang-format off
 const NoDesignedText kNoDesignedTexts[] = {
-    {"message", 936},  {"message", 937},  {"message", 1517}, {"list", 120},     {"list", 410},
-    {"message", 98},   {"message", 208},  {"message", 209},  {"message", 210},  {"message", 211},
-    {"message", 212},  {"message", 213},  {"message", 539},  {"message", 1362}, {"message", 1010},
-    {"message", 1599}, {"message", 1600},
+    {"message", 936}, {"message", 937}, {"message", 1517}, {"list", 120}, {"list", 410},
+    {"message", 98},  // terms without collection expenses
+    {"message", 208},  // payment terms not found
+    {"message", 209},  // first payment schedule of a document
+    {"message", 210},  // instalments already checked or presented
+    {"message", 211},  // open items already settled
+    {"message", 212},  // unpaid item without document
+    {"message", 213},  // no suspended item to replace
+    {"message", 539},  // collection expenses per instalment
+    {"message", 1362},  // collection expenses per instalment, the note
+    {"message", 1010},  // no counterpart of an instalment
+    {"message", 1599},  // stoplight yellow
+    {"message", 1600},  // stoplight red
+    {"message", 107},  // journal registration printed
+    {"message", 380},  // accounting causal not found
+    {"message", 415},  // journal line without amount
+    {"message", 712},  // mandatory document field empty
+    {"message", 845},  // section of the printed-registration check
+    {"message", 974},  // placeholder counterparty name
 };
+// clang-format on
 
 bool withoutDesignedText(const char* kind, int number) {
   for (const NoDesignedText& n : kNoDesignedTexts)
