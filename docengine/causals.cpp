@@ -75,10 +75,11 @@ bool GestCausCont0(const QString& code, QWidget* window, db::DataControl* DatCC)
         db::ConnectionPtr cn;
         db::RecordsetPtr rs;
         // The causal is a number of our own: written as an invariant number.
-        if (core::ApriDBAdo(window, DatCC, core::session().PathDitta + QStringLiteral("CONTAB.mdf"),
-                            QStringLiteral("SELECT NUMERO, CAUSALE, TIPODOC FROM tbCaus WHERE NUMERO = ") +
-                                db::sql::number(causal),
-                            cn, rs) != 0)
+        if (core::ApriDBAdo(
+                window, DatCC, core::session().PathDitta + QStringLiteral("CONTAB.mdf"),
+                QStringLiteral("SELECT NUMERO, CAUSALE, TIPODOC FROM tbCaus WHERE NUMERO = ") +
+                    db::sql::number(causal),
+                cn, rs) != 0)
           return true;
         // Without an owner window the opener leaves the data control to us.
         if (DatCC && rs && DatCC->recordset() != rs) DatCC->setRecordset(rs);
@@ -162,8 +163,8 @@ int VrfCampTC0(db::Recordset& header, db::RecordsetPtr& rows, const QString& row
                      QStringLiteral(" IS NULL OR RTrim(") + known + QStringLiteral(") = '')"),
                  rowsCn, db::adOpenStatic, db::adLockReadOnly, {documentKey.toLongLong()});
       if (!rows->eof())
-        place = QStringLiteral("[Body Record / ") + rows->field("CODICE").Value().toString().trimmed() +
-                QLatin1Char(']');
+        place = QStringLiteral("[Body Record / ") +
+                rows->field("CODICE").Value().toString().trimmed() + QLatin1Char(']');
     }
     if (!place.isEmpty())
       Dialogs::msgBox(core::DizionMsg(712) + QStringLiteral(": '") + column + QStringLiteral("'!") +

@@ -27,23 +27,23 @@ bool dueMonthFirst() {
   return core::session().FmtData6.trimmed().startsWith(QLatin1String("mm"), Qt::CaseInsensitive);
 }
 
-bool codeIn(const QString& code, std::initializer_list<const char*> codes) {
+bool scheduleCodeIn(const QString& code, std::initializer_list<const char*> codes) {
   for (const char* c : codes)
     if (code == QLatin1String(c)) return true;
   return false;
 }
 
 // A column of a record that may not have it (a journal header has no CONAI columns): null.
-QVariant value(db::Recordset* rs, const char* column) {
+QVariant headerValue(db::Recordset* rs, const char* column) {
   if (!rs || !rs->isOpen() || rs->eof() || rs->bof()) return QVariant();
   if (!rs->fields().contains(QLatin1String(column))) return QVariant();
   return rs->field(column).Value();
 }
-double num(db::Recordset* rs, const char* column) {
-  const QVariant v = value(rs, column);
+double headerAmount(db::Recordset* rs, const char* column) {
+  const QVariant v = headerValue(rs, column);
   return v.isNull() ? 0.0 : v.toDouble();
 }
-bool isSet(const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
+bool scheduleIsSet(const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
 
 double round2(double v) { return core::Arrotonda(v, core::session().NumDec); }
 
@@ -99,17 +99,19 @@ QString pairs(const QDate& d, const QString& separator) {
 
 // The kind letter of a customer-side code, empty for the supplier side.
 QString kindLetter(const QString& code) {
-  if (codeIn(code, {"10", "301"})) return QStringLiteral("V");
-  if (codeIn(code, {"13", "304"})) return QStringLiteral("A");
-  if (codeIn(code, {"14", "303"})) return QStringLiteral("N");
-  if (codeIn(code, {"33", "305"})) return QStringLiteral("R");
-  if (codeIn(code, {"38", "306"})) return QStringLiteral("X");
+  if (scheduleCodeIn(code, {"10", "301"})) return QStringLiteral("V");
+  if (scheduleCodeIn(code, {"13", "304"})) return QStringLiteral("A");
+  if (scheduleCodeIn(code, {"14", "303"})) return QStringLiteral("N");
+  if (scheduleCodeIn(code, {"33", "305"})) return QStringLiteral("R");
+  if (scheduleCodeIn(code, {"38", "306"})) return QStringLiteral("X");
   return QString();
 }
 
-bool isRecordCode(const QString& code) { return codeIn(code, {"301", "303", "304", "305", "306"}); }
+bool isRecordCode(const QString& code) {
+  return scheduleCodeIn(code, {"301", "303", "304", "305", "306"});
+}
 bool isHeaderCode(const QString& code) {
-  return codeIn(code, {"10", "11", "13", "14", "33", "38"});
+  return scheduleCodeIn(code, {"10", "11", "13", "14", "33", "38"});
 }
 
 void clearHeaderInstalments(db::Recordset& rs) {
@@ -129,7 +131,7 @@ struct Series {
   QVariantList params;
 };
 Series seriesOf(db::Recordset* header) {
-  const QString s = value(header, "NUMEROBIS").toString().trimmed();
+  const QString s = headerValue(header, "NUMEROBIS").toString().trimmed();
   if (!s.isEmpty()) return {QStringLiteral(" AND NUMEROBIS = ?"), {s}};
   return {QStringLiteral(" AND (NUMEROBIS IS NULL OR RTrim(NUMEROBIS) = '')"), {}};
 }
@@ -209,12 +211,12 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
     db::Recordset* tgt = target.get();
 
     // 2. CONAI.
-    const bool noConai = codeIn(mode, {"302", "11"}) || causal == 2 || causal == 22 ||
+    const bool noConai = scheduleCodeIn(mode, {"302", "11"}) || causal == 2 || causal == 22 ||
                          (mode == QLatin1String("1001") && previousTerms < 0);
-    if (!noConai && value(head, "SOGGCONAI").toInt() != 0) {
-      gross += num(head, "TOTCONAI");
-      if (!totInd.isNull()) totInd = totInd.toDouble() + num(head, "TOTCONAI");
-      vat += num(head, "TOTIVACONAI");
+    if (!noConai && headerValue(head, "SOGGCONAI").toInt() != 0) {
+      gross += headerAmount(head, "TOTCONAI");
+      if (!totInd.isNull()) totInd = totInd.toDouble() + headerAmount(head, "TOTCONAI");
+      vat += headerAmount(head, "TOTIVACONAI");
     }
 
     // 3. Rates and deductions: a document's amounts are in its currency (company = amount x
@@ -223,12 +225,12 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
     double rate = 1;
     double deductions = 0;
     if (documentCode) {
-      const double c = num(tgt, "CAMBIO");
+      const double c = headerAmount(tgt, "CAMBIO");
       rate = c > 0 ? c : 1;
       for (const char* col : {"ACCONTO", "ABBUONO", "CAPARRA", "TOTOMAG"})
-        deductions += num(tgt, col);
+        deductions += headerAmount(tgt, col);
     } else if (code >= 1000) {
-      const double c = num(head, "CAMBIO");
+      const double c = headerAmount(head, "CAMBIO");
       rate = c > 0 ? c : 1;
     }
     const bool inCurrency = documentCode;
@@ -254,10 +256,10 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
 
     // 5. EU flag.
     bool eu = false;
-    if (codeIn(mode, {"302", "11"}) && value(tgt, "ESTERO").toInt() != 0)
-      eu = value(tgt, "CEE").toInt() != 0;
-    if (code >= 1000 && previousTerms < 0 && value(head, "ESTERO").toInt() != 0)
-      eu = value(head, "CEE").toInt() != 0;
+    if (scheduleCodeIn(mode, {"302", "11"}) && headerValue(tgt, "ESTERO").toInt() != 0)
+      eu = headerValue(tgt, "CEE").toInt() != 0;
+    if (code >= 1000 && previousTerms < 0 && headerValue(head, "ESTERO").toInt() != 0)
+      eu = headerValue(head, "CEE").toInt() != 0;
 
     // 6. Series.
     const Series series = seriesOf(head);
@@ -337,9 +339,9 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
     bool selfInvoice = false;
     if (s.AutoFatt) {
       if (mode == QLatin1String("11") || (fromDocument && purchase > 0))
-        selfInvoice = value(head, "AUTOFATT").toInt() != 0;
+        selfInvoice = headerValue(head, "AUTOFATT").toInt() != 0;
       if (mode == QLatin1String("302") || (fromJournal && purchase > 0))
-        selfInvoice = value(head, "FLAG5").toInt() != 0;
+        selfInvoice = headerValue(head, "FLAG5").toInt() != 0;
     }
     // 12. VAT not paid to the counterparty, each currency its own VAT.
     if (eu || selfInvoice) {
@@ -399,11 +401,12 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
         gestPart = cf->field("GESTPART").Value().toInt() != 0;
         ritenuta = cf->field("RITENUTA").Value().toInt() != 0 && mode != QLatin1String("14") &&
                    causal != 7;
-        if (isSet(cf->field("BANCAINC").Value())) bank = cf->field("BANCAINC").Value().toLongLong();
+        if (scheduleIsSet(cf->field("BANCAINC").Value()))
+          bank = cf->field("BANCAINC").Value().toLongLong();
         partyName = cf->field("NOMINATIVO").Value().toString().left(20);
       }
-      if (!isRecordCode(mode) && !journal && isSet(value(head, "BANCAINC")))
-        bank = value(head, "BANCAINC").toLongLong();
+      if (!isRecordCode(mode) && !journal && scheduleIsSet(headerValue(head, "BANCAINC")))
+        bank = headerValue(head, "BANCAINC").toLongLong();
     }
 
     // 17. Withholding, contribution and supplement, on both currencies.
@@ -411,11 +414,12 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
     if (journal)
       withholdingCode = previousTerms > 0 && causal != 7 && causal != 8;
     else if (!jobOrder)
-      withholdingCode = !codeIn(mode, {"13", "14", "38", "11"});
+      withholdingCode = !scheduleCodeIn(mode, {"13", "14", "38", "11"});
     if (withholdingCode && ritenuta) {
-      const double ritImp = num(head, "RITIMP"), ritAcc = num(head, "RITACC");
-      const double enasarco = num(head, "ENASARCO"), integrat = num(head, "INTEGRAT");
-      const double percIva = num(head, "PERC_IVA");
+      const double ritImp = headerAmount(head, "RITIMP"), ritAcc = headerAmount(head, "RITACC");
+      const double enasarco = headerAmount(head, "ENASARCO"),
+                   integrat = headerAmount(head, "INTEGRAT");
+      const double percIva = headerAmount(head, "PERC_IVA");
       auto apply = [&](double& amount, double& vatAmount) {
         const double b = amount;
         const double w = ritImp > 0 && ritAcc > 0 ? round2(b * ritImp / 100 * ritAcc / 100) : 0;
@@ -484,9 +488,9 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
                    rowsCn);
       }
       const double sign = mode == QLatin1String("14") ? -1 : 1;
-      const double cambio = num(head, "CAMBIO") > 0 ? num(head, "CAMBIO") : 1;
-      const QString valuta = value(head, "VALUTA").toString();
-      const QString bis = value(head, "NUMEROBIS").toString().trimmed();
+      const double cambio = headerAmount(head, "CAMBIO") > 0 ? headerAmount(head, "CAMBIO") : 1;
+      const QString valuta = headerValue(head, "VALUTA").toString();
+      const QString bis = headerValue(head, "NUMEROBIS").toString().trimmed();
       QDate due = docDate, unshifted;
       CalcolaDtScad1(*pag, due, unshifted, shifts);
       qlonglong newKey = 0;
@@ -507,26 +511,27 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
             r("FATTFORN") = head->fields().Count() > 0 &&
                                     head->field(0).Name().compare(QLatin1String("NUMERO_DOC"),
                                                                   Qt::CaseInsensitive) != 0
-                                ? value(head, "NUMDOC")
-                                : value(head, "FATTFORN");
+                                ? headerValue(head, "NUMDOC")
+                                : headerValue(head, "FATTFORN");
           r(nameOrSide.trimmed() == QLatin1String("A") ? "AVERE" : "DARE") = sh.company;
           r("TOTDOC") = sh.company;
           r("TOTVALUTA") = sh.currency;
           r("TOTSALDO") = T;
-          r("TOTIMP") = round2(T / n) - num(head, "TOTIVA");
+          r("TOTIMP") = round2(T / n) - headerAmount(head, "TOTIVA");
           r("NOTE") = previousText;
           r("NUMCAUS") = causal;
           if (protocol.toLongLong() > 0) r("NUMPROT") = protocol.toLongLong();
           r("DATA_SCAD") = sixDigitDate(due);
           if (unpaid) r("INSOLUTO") = 1;
           if (!supplierJournal) {
-            r("CODICE_AG") = value(head, "CODICE_AG");
-            r("CODICE_AG1") = value(head, "CODICE_AG1");
+            r("CODICE_AG") = headerValue(head, "CODICE_AG");
+            r("CODICE_AG1") = headerValue(head, "CODICE_AG1");
           }
         } else {
-          if (jobOrder) r("NUMERO_DOC") = value(head, "NUMERO_DOC");
-          r("NUMERO") = jobOrder && !value(head, "NUMERO").isNull() ? value(head, "NUMERO")
-                                                                    : QVariant(number);
+          if (jobOrder) r("NUMERO_DOC") = headerValue(head, "NUMERO_DOC");
+          r("NUMERO") = jobOrder && !headerValue(head, "NUMERO").isNull()
+                            ? headerValue(head, "NUMERO")
+                            : QVariant(number);
           r("DATA") = date.trimmed();
           if (!letter.isEmpty() || jobOrder) r("CNT") = jobOrder ? QStringLiteral("V") : letter;
           if (!jobOrder) {
@@ -542,13 +547,13 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
           r("TOTVALUTA") = sign * sh.currency;
           r("DATA_SCAD") = slashDate(due);
           if (!letter.isEmpty()) {
-            r("CODICE_AG") = value(head, "CODICE_AG");
-            r("CODICE_AG1") = value(head, "CODICE_AG1");
+            r("CODICE_AG") = headerValue(head, "CODICE_AG");
+            r("CODICE_AG1") = headerValue(head, "CODICE_AG1");
           }
-          if (mode == QLatin1String("11") && isSet(value(head, "FATTFORN")))
-            r("FATTFORN") = value(head, "FATTFORN");
-          if (mode == QLatin1String("302") && isSet(value(head, "NUMDOC")))
-            r("FATTFORN") = value(head, "NUMDOC");
+          if (mode == QLatin1String("11") && scheduleIsSet(headerValue(head, "FATTFORN")))
+            r("FATTFORN") = headerValue(head, "FATTFORN");
+          if (mode == QLatin1String("302") && scheduleIsSet(headerValue(head, "NUMDOC")))
+            r("FATTFORN") = headerValue(head, "NUMDOC");
         }
         if (!journal) r("BANCAINC") = bank;
         if (!bis.isEmpty()) r("NUMEROBIS") = bis;

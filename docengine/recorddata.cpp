@@ -28,13 +28,14 @@ bool oneOf(int code, std::initializer_list<int> codes) {
 
 bool hasValue(const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
 
-void copy(db::Recordset& target, db::Recordset& source, std::initializer_list<const char*> columns) {
+void copy(db::Recordset& target, db::Recordset& source,
+          std::initializer_list<const char*> columns) {
   for (const char* c : columns) target(c) = source(c).Value();
 }
 
 // The code and name columns of a caller code; an empty name column means none.
-void counterpartyColumns(const QString& code, const QString& kind, QString& codeColumn,
-                         QString& nameColumn) {
+void targetPartyColumns(const QString& code, const QString& kind, QString& codeColumn,
+                        QString& nameColumn) {
   const int n = code.toInt();
   codeColumn = QStringLiteral("CODICE_CF");
   nameColumn = QStringLiteral("NOMINATIVO");
@@ -69,14 +70,15 @@ void ElabDatiAnagr(const QString& code, const QString& kind, int mode, db::Recor
     try {
       const int n = code.toInt();
       QString codeColumn, nameColumn;
-      counterpartyColumns(code, kind, codeColumn, nameColumn);
+      targetPartyColumns(code, kind, codeColumn, nameColumn);
       if (mode == 2) {
         target.AddNew();
         added = true;
       }
       target(codeColumn) = party("CODICE").Value();
       if (!nameColumn.isEmpty()) target(nameColumn) = party("NOMINATIVO").Value();
-      if (oneOf(n, {30, 41, 42, 3000, 3001})) copy(target, party, {"ESTERO", "GESTPART", "RITENUTA"});
+      if (oneOf(n, {30, 41, 42, 3000, 3001}))
+        copy(target, party, {"ESTERO", "GESTPART", "RITENUTA"});
       if (oneOf(n, {41, 42, 3000, 3001})) copy(target, party, {"BANCAINC"});
       if (n == 30) target("TIPO_CF") = kind;
       if (n == 64) copy(target, party, {"CODCAUSRIT"});
@@ -138,7 +140,8 @@ void ElabDatiPN(const QString& kind, db::Recordset& journal, db::Recordset& part
     if (GestValuteDoc(party("VALUTA").Value().toString(), journal,
                       cn ? cn->ConnectionString() : QString()))
       return;
-    if (kind.trimmed().toUpper() == QLatin1String("C")) copy(journal, party, {"CODICE_AG", "CODICE_AG1"});
+    if (kind.trimmed().toUpper() == QLatin1String("C"))
+      copy(journal, party, {"CODICE_AG", "CODICE_AG1"});
     copy(journal, party, {"ESTERO", "GESTPART"});
     journal("GESTRIT") = party("RITENUTA").Value();
     copy(journal, party, {"PREFATTURA", "FLAG8", "FLAG9"});
@@ -165,8 +168,7 @@ void ElabDatiCaus(int mode, db::Recordset& journal, db::Recordset& causal, doubl
     journal("CAMBIO") = 1;
     journal("NUMDEC") = s.NumDec;
     journal("NUMCAUS") = number;
-    journal("CAUSALE") =
-        (text.isEmpty() ? causal("CAUSALE").Value().toString() : text).left(30);
+    journal("CAUSALE") = (text.isEmpty() ? causal("CAUSALE").Value().toString() : text).left(30);
     const int n = int(number);
     if (n > 9 && n != 32 && n != 33 && n != 34 && note.isEmpty() &&
         hasValue(causal("NOTE").Value()))
@@ -194,8 +196,9 @@ void ElabDatiCaus(int mode, db::Recordset& journal, db::Recordset& causal, doubl
 
 void CancDatiAnagr(db::Recordset& rs, const QString& suffix, bool clearAddress, bool ask) {
   try {
-    if (ask && Dialogs::msgBox(core::DizionMsg(230), platform::ui::vbYesNo | platform::ui::vbQuestion) !=
-                   platform::ui::vbYes)
+    if (ask &&
+        Dialogs::msgBox(core::DizionMsg(230), platform::ui::vbYesNo | platform::ui::vbQuestion) !=
+            platform::ui::vbYes)
       return;
     rs(QStringLiteral("CODICE_CF") + suffix) = 0;
     const QString name = QStringLiteral("NOMIN_CF") + suffix;

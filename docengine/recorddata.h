@@ -36,7 +36,6 @@ void ElabRitenuta(platform::db::Recordset& target, platform::db::Recordset* sour
 // Empties the counterparty columns whose names end in `suffix`: the code 0, the name (unless
 // it is the text of message 974), and with `clearAddress` the address columns; with `ask` the
 // user confirms first (message 230).
-void CancDatiAnagr(platform::db::Recordset& rs, const QString& suffix, bool clearAddress,
-                   bool ask);
+void CancDatiAnagr(platform::db::Recordset& rs, const QString& suffix, bool clearAddress, bool ask);
 
 }  // namespace docengine

@@ -100,7 +100,8 @@ class CausalsDb : public testsupport::ScheduleTest {
 TEST_P(CausalsDb, PrintedRegistrationsBlockTheDocument) {
   insert(*contabpn, "tbPNota25", {{"NUMCAUS", 1}, {"NUMDOC", "125"}, {"STAMPIVA", 1}});
   insert(*contabpn, "tbPNota25", {{"NUMCAUS", 1}, {"NUMDOC", "126"}});
-  insert(*contabpn, "tbPNota25", {{"NUMCAUS", 2}, {"NUMDOC", "9"}, {"FATTFORN", "F-7"}, {"STAMPATO", 1}});
+  insert(*contabpn, "tbPNota25",
+         {{"NUMCAUS", 2}, {"NUMDOC", "9"}, {"FATTFORN", "F-7"}, {"STAMPATO", 1}});
   insert(*contabpn, "tbPNota25",
          {{"NUMCAUS", 1}, {"NUMDOC", "127"}, {"NUMEROBIS", "B"}, {"STAMPLIQ", 1}});
   struct PrintedCase {
@@ -147,7 +148,8 @@ TEST_P(CausalsDb, MandatoryFieldOfTheHeaderOrTheRows) {
   for (const FieldCase& c :
        {FieldCase{"empty header column", "TNOTE", "'NOTE'!\n\n[Head Record]"},
         FieldCase{"filled header column", "TRIFVSOFF", ""},
-        FieldCase{"empty row column of an article row", "RNOTE1", "'NOTE1'!\n\n[Body Record / ART-5]"},
+        FieldCase{"empty row column of an article row", "RNOTE1",
+                  "'NOTE1'!\n\n[Body Record / ART-5]"},
         FieldCase{"filled row column", "RVAR", ""},
         FieldCase{"a name that is no column of the rows", "RNOTE1) OR (1 = 1", "no column"},
         FieldCase{"a name that is no column of the header", "TNOPE", "no header column"}}) {

@@ -23,22 +23,12 @@ namespace {
 using platform::db::Recordset;
 using platform::ui::Dialogs;
 
-// A disconnected row with these columns, null, in edit.
-Recordset::Ptr recordRow(const QStringList& fields, const QVariantMap& values = {}) {
-  auto rs = Recordset::create();
-  for (const QString& f : fields) rs->appendField(f);
-  rs->Open();
-  rs->AddNew();
-  for (auto it = values.begin(); it != values.end(); ++it) rs->field(it.key()) = it.value();
-  return rs;
-}
-
 const QStringList kPartyColumns{
-    "CODICE",     "NOMINATIVO", "ESTERO",    "GESTPART",  "RITENUTA",   "BANCAINC",  "CODCAUSRIT",
-    "FATMLT",     "RICARSCON",  "CODICE_MRC", "GRUPPO_MRC", "PREZZ_LIST", "FAX",      "PERS_RIF",
-    "LINGUART",   "FORZALIQ",   "SCONTO1",   "CODICE_PAG", "ALIQCOD",    "PERC_IVA",  "PERC_IND",
-    "VALUTA",     "CODICE_AG",  "CODICE_AG1", "PREFATTURA", "FLAG8",     "FLAG9",     "PCPART",
-    "ISO",        "CEE",        "PA",        "AUTOFATT"};
+    "CODICE",   "NOMINATIVO", "ESTERO",     "GESTPART",   "RITENUTA",   "BANCAINC", "CODCAUSRIT",
+    "FATMLT",   "RICARSCON",  "CODICE_MRC", "GRUPPO_MRC", "PREZZ_LIST", "FAX",      "PERS_RIF",
+    "LINGUART", "FORZALIQ",   "SCONTO1",    "CODICE_PAG", "ALIQCOD",    "PERC_IVA", "PERC_IND",
+    "VALUTA",   "CODICE_AG",  "CODICE_AG1", "PREFATTURA", "FLAG8",      "FLAG9",    "PCPART",
+    "ISO",      "CEE",        "PA",         "AUTOFATT"};
 
 Recordset::Ptr partyRow(const QVariantMap& overrides = {}) {
   QVariantMap v;
@@ -46,7 +36,7 @@ Recordset::Ptr partyRow(const QVariantMap& overrides = {}) {
   v["CODICE"] = 7;
   v["NOMINATIVO"] = "ROSSI SPA";
   for (auto it = overrides.begin(); it != overrides.end(); ++it) v[it.key()] = it.value();
-  return recordRow(kPartyColumns, v);
+  return testsupport::disconnectedRow(kPartyColumns, v);
 }
 
 TEST(RecordData, EachCallerCodeWritesItsColumns) {
@@ -65,7 +55,9 @@ TEST(RecordData, EachCallerCodeWritesItsColumns) {
        "C",
        {"CODICE_CF", "NOMINATIVO", "PREZZ_LIST", "RICARSCON", "FAX"},
        {},
-       {{"CODICE_CF", 7}, {"NOMINATIVO", "ROSSI SPA"}, {"PREZZ_LIST", "PREZZ_LIST-V"},
+       {{"CODICE_CF", 7},
+        {"NOMINATIVO", "ROSSI SPA"},
+        {"PREZZ_LIST", "PREZZ_LIST-V"},
         {"RICARSCON", "RICARSCON-V"}}},
       {"6031: only CODICE_CFF1 and the brand",
        "6031",
@@ -84,15 +76,22 @@ TEST(RecordData, EachCallerCodeWritesItsColumns) {
        "C",
        {"CODICE_CF", "NOMIN_CF", "PREZZ_LIST", "RICARSCON", "SCONTOVAL", "NUMTESS"},
        {{"SCONTO1", QVariant()}},
-       {{"CODICE_CF", 7}, {"NOMIN_CF", "ROSSI SPA"}, {"PREZZ_LIST", "PREZZ_LIST-V"},
-        {"RICARSCON", "RICARSCON-V"}, {"NUMTESS", "CARD-1"}}},
+       {{"CODICE_CF", 7},
+        {"NOMIN_CF", "ROSSI SPA"},
+        {"PREZZ_LIST", "PREZZ_LIST-V"},
+        {"RICARSCON", "RICARSCON-V"},
+        {"NUMTESS", "CARD-1"}}},
       {"603 for a supplier: the RF2 columns",
        "603",
        "F",
        {"CODICE_CFRF2", "NOMIN_CFRF2", "CODICE_CF", "PREZZ_LIST"},
        {},
        {{"CODICE_CFRF2", 7}, {"NOMIN_CFRF2", "ROSSI SPA"}}},
-      {"6003: the IG columns", "6003", "C", {"IGCODICE_CF", "IGNOMIN_CF", "PREZZ_LIST"}, {},
+      {"6003: the IG columns",
+       "6003",
+       "C",
+       {"IGCODICE_CF", "IGNOMIN_CF", "PREZZ_LIST"},
+       {},
        {{"IGCODICE_CF", 7}, {"IGNOMIN_CF", "ROSSI SPA"}}},
       {"3000 job order: flags, bank, brand and contact data",
        "3000",
@@ -101,32 +100,48 @@ TEST(RecordData, EachCallerCodeWritesItsColumns) {
         "GRUPPO_MRC", "PREZZ_LIST", "RICARSCON", "FAX", "PERS_RIF", "LINGUART", "FORZALIQ",
         "FATMLT"},
        {},
-       {{"CODICE_CF", 7}, {"NOMIN_CF", "ROSSI SPA"}, {"ESTERO", "ESTERO-V"},
-        {"GESTPART", "GESTPART-V"}, {"RITENUTA", "RITENUTA-V"}, {"BANCAINC", "BANCAINC-V"},
-        {"CODICE_MRC", "CODICE_MRC-V"}, {"GRUPPO_MRC", "GRUPPO_MRC-V"},
-        {"PREZZ_LIST", "PREZZ_LIST-V"}, {"RICARSCON", "RICARSCON-V"}, {"FAX", "FAX-V"},
-        {"PERS_RIF", "PERS_RIF-V"}, {"LINGUART", "LINGUART-V"}, {"FORZALIQ", "FORZALIQ-V"},
+       {{"CODICE_CF", 7},
+        {"NOMIN_CF", "ROSSI SPA"},
+        {"ESTERO", "ESTERO-V"},
+        {"GESTPART", "GESTPART-V"},
+        {"RITENUTA", "RITENUTA-V"},
+        {"BANCAINC", "BANCAINC-V"},
+        {"CODICE_MRC", "CODICE_MRC-V"},
+        {"GRUPPO_MRC", "GRUPPO_MRC-V"},
+        {"PREZZ_LIST", "PREZZ_LIST-V"},
+        {"RICARSCON", "RICARSCON-V"},
+        {"FAX", "FAX-V"},
+        {"PERS_RIF", "PERS_RIF-V"},
+        {"LINGUART", "LINGUART-V"},
+        {"FORZALIQ", "FORZALIQ-V"},
         {"FATMLT", "FATMLT-V"}}},
       {"30: the kind and the flags, then stop",
        "30",
        "F",
        {"CODICE_CF", "NOMINATIVO", "ESTERO", "GESTPART", "RITENUTA", "TIPO_CF", "PREZZ_LIST"},
        {},
-       {{"CODICE_CF", 7}, {"NOMINATIVO", "ROSSI SPA"}, {"ESTERO", "ESTERO-V"},
-        {"GESTPART", "GESTPART-V"}, {"RITENUTA", "RITENUTA-V"}, {"TIPO_CF", "F"}}},
+       {{"CODICE_CF", 7},
+        {"NOMINATIVO", "ROSSI SPA"},
+        {"ESTERO", "ESTERO-V"},
+        {"GESTPART", "GESTPART-V"},
+        {"RITENUTA", "RITENUTA-V"},
+        {"TIPO_CF", "F"}}},
       {"211: factor and working date",
        "211",
        "C",
        {"CODICE_CF", "NOMINATIVO", "FATMLT1", "DATA1", "RICARSCON", "PREZZ_LIST"},
        {},
-       {{"CODICE_CF", 7}, {"NOMINATIVO", "ROSSI SPA"}, {"FATMLT1", "FATMLT-V"}, {"DATA1", "150325"},
+       {{"CODICE_CF", 7},
+        {"NOMINATIVO", "ROSSI SPA"},
+        {"FATMLT1", "FATMLT-V"},
+        {"DATA1", "150325"},
         {"RICARSCON", "RICARSCON-V"}}},
   };
   Dialogs::startScript();
   Dialogs::clearShown();
   for (const PartyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto target = recordRow(c.targetColumns);
+    auto target = testsupport::disconnectedRow(c.targetColumns);
     auto party = partyRow(c.partyOverrides);
     docengine::ElabDatiAnagr(c.code, c.kind, 1, *target, *party, "CARD-1");
     for (const QString& col : c.targetColumns) {
@@ -139,7 +154,7 @@ TEST(RecordData, EachCallerCodeWritesItsColumns) {
   }
   EXPECT_TRUE(Dialogs::shown().empty());
   // A column the target lacks: the error box with the section.
-  auto target = recordRow({"CODICE_CF", "NOMIN_CF", "PREZZ_LIST", "RICARSCON"});
+  auto target = testsupport::disconnectedRow({"CODICE_CF", "NOMIN_CF", "PREZZ_LIST", "RICARSCON"});
   docengine::ElabDatiAnagr("15", "C", 1, *target, *partyRow(), QString());
   ASSERT_EQ(Dialogs::shown().size(), 1u);
   EXPECT_TRUE(Dialogs::shown()[0].text.contains("Sect. ElabDatiAnagr()"));
@@ -152,16 +167,16 @@ TEST(RecordData, CausalFillsAJournalHeader) {
   s.NomeUtente = " MARIO ";
   s.ValutaPrdf = "EURO";
   s.NumDec = 2;
-  const QStringList causalColumns{"CAUSALE",  "NOTE",      "REGIVA",   "REGIVACEE", "IVASOSP",
-                                  "IVA74TER", "CONTSEMPL", "SOGGETTO", "GESTPART",  "GESTRIT",
-                                  "TIPOPAG",  "NUMDOC",    "NUMPROT",  "AUTONUM",   "NOTACRED",
-                                  "RETTIFICA", "INSOLUTO", "CAUSANA",  "CAUSTES"};
-  const QStringList journalColumns{
-      "OPERATORE", "VALUTA",   "CAMBIO",    "NUMDEC",     "NUMCAUS",  "CAUSALE",  "NOTE",
-      "REGIVA",    "REGIVACEE", "IVASOSP",  "IVA74TER",   "CONTSEMPL", "SOGGETTO", "NUMDOC",
-      "FATTFORN",  "DATAREG",  "DATAREGCMP", "GESTPART",  "NOAPRCHIUD", "GESTRIT", "NOPAGFATT",
-      "TIPOPAG0",  "NUMDOC0",  "NUMPROT0",  "AUTONUM",    "NOTACRED", "RETTIFICA", "INSOLUTO",
-      "CAUSANA",   "CAUSTES"};
+  const QStringList causalColumns{"CAUSALE",   "NOTE",      "REGIVA",   "REGIVACEE", "IVASOSP",
+                                  "IVA74TER",  "CONTSEMPL", "SOGGETTO", "GESTPART",  "GESTRIT",
+                                  "TIPOPAG",   "NUMDOC",    "NUMPROT",  "AUTONUM",   "NOTACRED",
+                                  "RETTIFICA", "INSOLUTO",  "CAUSANA",  "CAUSTES"};
+  const QStringList journalColumns{"OPERATORE", "VALUTA",     "CAMBIO",   "NUMDEC",     "NUMCAUS",
+                                   "CAUSALE",   "NOTE",       "REGIVA",   "REGIVACEE",  "IVASOSP",
+                                   "IVA74TER",  "CONTSEMPL",  "SOGGETTO", "NUMDOC",     "FATTFORN",
+                                   "DATAREG",   "DATAREGCMP", "GESTPART", "NOAPRCHIUD", "GESTRIT",
+                                   "NOPAGFATT", "TIPOPAG0",   "NUMDOC0",  "NUMPROT0",   "AUTONUM",
+                                   "NOTACRED",  "RETTIFICA",  "INSOLUTO", "CAUSANA",    "CAUSTES"};
   struct CausalCase {
     const char* name;
     int mode;
@@ -178,10 +193,18 @@ TEST(RecordData, CausalFillsAJournalHeader) {
        40,
        "",
        "",
-       {{"CAUSALE", "SALARIES OF THE MONTH AND MORE THAN THIRTY"}, {"NOTE", "MONTHLY"},
-        {"REGIVA", 1}, {"GESTPART", 2}, {"GESTRIT", 0}},
-       {{"CAUSALE", "SALARIES OF THE MONTH AND MORE"}, {"NOTE", "MONTHLY"}, {"DATAREGCMP", "150325"},
-        {"GESTPART", 1}, {"NOAPRCHIUD", 2}, {"GESTRIT", 0}, {"NOPAGFATT", 0}},
+       {{"CAUSALE", "SALARIES OF THE MONTH AND MORE THAN THIRTY"},
+        {"NOTE", "MONTHLY"},
+        {"REGIVA", 1},
+        {"GESTPART", 2},
+        {"GESTRIT", 0}},
+       {{"CAUSALE", "SALARIES OF THE MONTH AND MORE"},
+        {"NOTE", "MONTHLY"},
+        {"DATAREGCMP", "150325"},
+        {"GESTPART", 1},
+        {"NOAPRCHIUD", 2},
+        {"GESTRIT", 0},
+        {"NOPAGFATT", 0}},
        "MONTHLY"},
       {"causal 33 never lends its note; switches from the flags",
        1,
@@ -189,14 +212,20 @@ TEST(RecordData, CausalFillsAJournalHeader) {
        "RECEIPT",
        "",
        {{"CAUSALE", "X"}, {"NOTE", "NEVER"}, {"REGIVA", 0}, {"GESTPART", 1}, {"GESTRIT", 3}},
-       {{"CAUSALE", "RECEIPT"}, {"NOTE", ""}, {"DATAREGCMP", QVariant()}, {"GESTPART", 0},
-        {"NOAPRCHIUD", 1}, {"GESTRIT", 1}, {"NOPAGFATT", 3}},
+       {{"CAUSALE", "RECEIPT"},
+        {"NOTE", ""},
+        {"DATAREGCMP", QVariant()},
+        {"GESTPART", 0},
+        {"NOAPRCHIUD", 1},
+        {"GESTRIT", 1},
+        {"NOPAGFATT", 3}},
        ""},
   };
   for (const CausalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto journal = recordRow(journalColumns, {{"DATAREG", "150325"}, {"NUMDOC", 9}});
-    auto causal = recordRow(causalColumns, c.causal);
+    auto journal =
+        testsupport::disconnectedRow(journalColumns, {{"DATAREG", "150325"}, {"NUMDOC", 9}});
+    auto causal = testsupport::disconnectedRow(causalColumns, c.causal);
     QString note = c.note;
     docengine::ElabDatiCaus(c.mode, *journal, *causal, c.number, c.text, note, false, true);
     EXPECT_EQ(note, c.noteBack);
@@ -213,17 +242,22 @@ TEST(RecordData, CausalFillsAJournalHeader) {
 
 TEST(RecordData, CounterpartyEmptiedUnlessItIsTheDesignedPlaceholder) {
   Dialogs::startScript();
-  const QStringList cols{"CODICE_CFF", "NOMIN_CFF", "INDIRIZ_CFF", "LOCALIT_CFF",
-                         "PROVINC_CFF", "CAP_CFF",  "PARTIVA_CFF"};
+  const QStringList cols{"CODICE_CFF",  "NOMIN_CFF", "INDIRIZ_CFF", "LOCALIT_CFF",
+                         "PROVINC_CFF", "CAP_CFF",   "PARTIVA_CFF"};
   auto full = [&](const QString& name) {
-    return recordRow(cols, {{"CODICE_CFF", 7}, {"NOMIN_CFF", name}, {"INDIRIZ_CFF", "VIA"},
-                            {"LOCALIT_CFF", "ROMA"}, {"PROVINC_CFF", "RM"}, {"CAP_CFF", "001"},
-                            {"PARTIVA_CFF", "123"}});
+    return testsupport::disconnectedRow(cols, {{"CODICE_CFF", 7},
+                                               {"NOMIN_CFF", name},
+                                               {"INDIRIZ_CFF", "VIA"},
+                                               {"LOCALIT_CFF", "ROMA"},
+                                               {"PROVINC_CFF", "RM"},
+                                               {"CAP_CFF", "001"},
+                                               {"PARTIVA_CFF", "123"}});
   };
   auto rs = full("ROSSI");
   docengine::CancDatiAnagr(*rs, "F", true, false);
   EXPECT_EQ(rs->field("CODICE_CFF").toDouble(), 0);
-  for (const char* c : {"NOMIN_CFF", "INDIRIZ_CFF", "LOCALIT_CFF", "PROVINC_CFF", "CAP_CFF", "PARTIVA_CFF"})
+  for (const char* c :
+       {"NOMIN_CFF", "INDIRIZ_CFF", "LOCALIT_CFF", "PROVINC_CFF", "CAP_CFF", "PARTIVA_CFF"})
     EXPECT_EQ(rs->field(c).toString(), "") << c;
   const QString placeholder = core::DizionMsg(974);
   rs = full(placeholder);
@@ -276,21 +310,35 @@ TEST_P(RecordDataDb, JournalHeaderFromACounterparty) {
   };
   const std::vector<JournalCase> cases{
       {"a foreign customer without ISO code keeps CEE 0",
-       {{"VALUTA", "USD"}, {"ISO", ""}, {"CEE", 1}, {"RITENUTA", 1}, {"PCPART", " 12 "},
+       {{"VALUTA", "USD"},
+        {"ISO", ""},
+        {"CEE", 1},
+        {"RITENUTA", 1},
+        {"PCPART", " 12 "},
         {"AUTOFATT", 1}},
-       {{"CODICE_CF", 7}, {"CAMBIO", 1.25}, {"NUMDEC", 3}, {"CEE", 0}, {"CODCAUSINT", 0},
-        {"GESTRIT", 1}, {"PCPART", "12"}, {"RITACC", 20}, {"RITIMP", 100}, {"INTEGRAT", 4},
-        {"TIPOCAUSRIT", "A"}, {"FLAG5", 1}, {"CODICE_AG", 3}}},
+       {{"CODICE_CF", 7},
+        {"CAMBIO", 1.25},
+        {"NUMDEC", 3},
+        {"CEE", 0},
+        {"CODCAUSINT", 0},
+        {"GESTRIT", 1},
+        {"PCPART", "12"},
+        {"RITACC", 20},
+        {"RITIMP", 100},
+        {"INTEGRAT", 4},
+        {"TIPOCAUSRIT", "A"},
+        {"FLAG5", 1},
+        {"CODICE_AG", 3}}},
       {"an EU customer with ISO code",
        {{"VALUTA", ""}, {"ISO", "DE"}, {"CEE", 1}, {"RITENUTA", 0}},
        {{"CAMBIO", 1}, {"NUMDEC", 2}, {"CEE", 1}, {"CODCAUSINT", 1}}},
   };
   for (const JournalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    QVariantMap over{{"CODICE_AG", 3}, {"CODICE_AG1", 4}, {"PREFATTURA", 0}, {"FLAG8", 0},
-                     {"FLAG9", 0}, {"ESTERO", 1}, {"GESTPART", 1}, {"PA", 0}, {"CODICE_PAG", 2},
-                     {"ALIQCOD", 22}, {"PERC_IVA", 22}, {"PERC_IND", 0}, {"CODCAUSRIT", ""},
-                     {"AUTOFATT", 0}, {"PCPART", ""}};
+    QVariantMap over{{"CODICE_AG", 3},   {"CODICE_AG1", 4}, {"PREFATTURA", 0}, {"FLAG8", 0},
+                     {"FLAG9", 0},       {"ESTERO", 1},     {"GESTPART", 1},   {"PA", 0},
+                     {"CODICE_PAG", 2},  {"ALIQCOD", 22},   {"PERC_IVA", 22},  {"PERC_IND", 0},
+                     {"CODCAUSRIT", ""}, {"AUTOFATT", 0},   {"PCPART", ""}};
     for (auto it = c.party.begin(); it != c.party.end(); ++it) over[it.key()] = it.value();
     docengine::ElabDatiPN("C", *journal, *partyRow(over), *currencies);
     EXPECT_TRUE(Dialogs::shown().empty());

@@ -10,10 +10,22 @@
 
 #include "core/session/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "tests/support/doc_fixture.h"
 
 namespace testsupport {
+
+// A disconnected row with these columns (text), being added, with these values.
+inline platform::db::Recordset::Ptr disconnectedRow(const QStringList& fields,
+                                                    const QVariantMap& values = {}) {
+  auto rs = platform::db::Recordset::create();
+  for (const QString& f : fields) rs->appendField(f);
+  rs->Open();
+  rs->AddNew();
+  for (auto it = values.begin(); it != values.end(); ++it) rs->field(it.key()) = it.value();
+  return rs;
+}
 
 class ScheduleTest : public DocumentTest {
  protected:

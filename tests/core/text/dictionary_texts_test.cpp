@@ -142,6 +142,15 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 712},  // mandatory document field empty
     {"message", 845},  // section of the printed-registration check
     {"message", 974},  // placeholder counterparty name
+    {"message", 775},  // document picker caption
+    {"message", 761},  // picker subtitle: invoices
+    {"message", 1333},  // picker subtitle: credit notes
+    {"message", 1334},  // picker subtitle: delivery notes
+    {"message", 1335},  // picker subtitle: receiving notes
+    {"message", 1019},  // picker subtitle: orders
+    {"message", 1042},  // picker subtitle: job orders
+    {"message", 1120},  // picker tool of the delivery-note books
+    {"message", 1249},  // picker column of the order key
 };
 // clang-format on
 
