@@ -117,10 +117,11 @@ DocumentPickerSetup documentPickerSetup(const QString& kind, qlonglong callerCod
   } else {
     throw std::invalid_argument("no document kind " + kind.toStdString());
   }
-  p.caption = core::DizionMsg(775) + QStringLiteral(" (") + core::DizionMsg(subtitle) +
-              QLatin1Char(')');
+  p.caption =
+      core::DizionMsg(775) + QStringLiteral(" (") + core::DizionMsg(subtitle) + QLatin1Char(')');
   if (orderOrJob) {
-    p.selectList = QStringLiteral("NUMERO, NUMERO_DOC, DATA, CODICE_CF, NOMIN_CF, TOTXXX, ") + lastPart;
+    p.selectList =
+        QStringLiteral("NUMERO, NUMERO_DOC, DATA, CODICE_CF, NOMIN_CF, TOTXXX, ") + lastPart;
     p.listSql = QStringLiteral("SELECT ") + p.selectList + QStringLiteral(" FROM ") + head +
                 QStringLiteral(" WHERE RUNDOC = 0 ORDER BY NUMERO_DOC");
     // Fast access lists only the newest 26.
@@ -155,7 +156,8 @@ void SeekDocEvas(const QString& kind, qlonglong callerCode, const QString& year)
     db::RecordsetPtr rs;
     if (!setup.tables.isEmpty()) {
       // A year's tables are made the first time they are needed.
-      if (core::ApriDBAdo(form.get(), nullptr, s.PathDitta + setup.database, QString(), cn, rs) != 0) {
+      if (core::ApriDBAdo(form.get(), nullptr, s.PathDitta + setup.database, QString(), cn, rs) !=
+          0) {
         QApplication::restoreOverrideCursor();
         return;
       }
@@ -183,8 +185,9 @@ void SeekDocEvas(const QString& kind, qlonglong callerCode, const QString& year)
     if (setup.years && picker->toolbar())
       core::ActBarAnn(picker->toolbar(), QStringLiteral("Principale"), QStringLiteral("Anno"),
                       s.Esercizi);
-    core::DizionForm(0, form->objectName().isEmpty() ? QStringLiteral("frmSeekFF") : form->objectName(),
-                     form.get(), QStringLiteral("00775"));
+    core::DizionForm(
+        0, form->objectName().isEmpty() ? QStringLiteral("frmSeekFF") : form->objectName(),
+        form.get(), QStringLiteral("00775"));
     QApplication::restoreOverrideCursor();
     form->exec();
   } catch (const std::exception& e) {

@@ -35,16 +35,16 @@ struct PickerColumn {
 
 // What the chooser prepares in the document picker before showing it.
 struct DocumentPickerSetup {
-  QString tag;          // the picker's Tag: the kind's name ("Fattura Vendita" ...)
-  QString caption;      // message 775 and the subtitle in brackets
-  QString callerCode;   // the code box: the caller the choice goes back to
-  QString annTb;        // the year of the job-order tables
-  QString database;     // designed data file of the list ("FATTURE.mdf")
-  QString selectList;   // StrAdo0, the column list (orders and job orders)
-  QString listSql;      // the list's statement
-  QString rowListSql;   // the row list's statement (delivery notes), else empty
-  QStringList tables;   // the document engine's tables the lists read, made when missing
-  QString gridTag;      // "X" for the delivery notes of a book
+  QString tag;         // the picker's Tag: the kind's name ("Fattura Vendita" ...)
+  QString caption;     // message 775 and the subtitle in brackets
+  QString callerCode;  // the code box: the caller the choice goes back to
+  QString annTb;       // the year of the job-order tables
+  QString database;    // designed data file of the list ("FATTURE.mdf")
+  QString selectList;  // StrAdo0, the column list (orders and job orders)
+  QString listSql;     // the list's statement
+  QString rowListSql;  // the row list's statement (delivery notes), else empty
+  QStringList tables;  // the document engine's tables the lists read, made when missing
+  QString gridTag;     // "X" for the delivery notes of a book
   QList<PickerColumn> columns;
   bool showFirstTool = false;
   bool hideThirdTool = false;

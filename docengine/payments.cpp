@@ -462,6 +462,18 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
       }
     }
 
+    // The header's instalment columns as they were, given back when the write fails.
+    QList<std::pair<db::Recordset*, QVariantList>> headerBefore;
+    for (db::Recordset* h :
+         {isHeaderCode(mode) ? tgt : nullptr, noSchedulePosting ? head : nullptr}) {
+      if (!h) continue;
+      QVariantList v;
+      for (int i = 1; i <= 5; ++i)
+        v << (*h)(QStringLiteral("SCADTOT") + QString::number(i)).Value()
+          << (*h)(QStringLiteral("SCADDAT") + QString::number(i)).Value();
+      headerBefore.append({h, v});
+    }
+
     // 14-22. Purge and write in one transaction on the rows' connection.
     rowsCn->BeginTrans();
     try {
@@ -621,6 +633,13 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
       // A pending new row is given up before the rollback takes back the written ones.
       if (rows && rows->isOpen() && rows->EditMode() != db::adEditNone) rows->CancelUpdate();
       if (rowsCn->transactionLevel() > 0) rowsCn->RollbackTrans();
+      // The rollback gives the last saved row back as a pending add: it is given up too.
+      if (rows && rows->isOpen() && rows->EditMode() != db::adEditNone) rows->CancelUpdate();
+      for (const auto& [h, v] : headerBefore)
+        for (int i = 1; i <= 5; ++i) {
+          (*h)(QStringLiteral("SCADTOT") + QString::number(i)) = v[2 * (i - 1)];
+          (*h)(QStringLiteral("SCADDAT") + QString::number(i)) = v[2 * (i - 1) + 1];
+        }
       throw;
     }
     gross = T;

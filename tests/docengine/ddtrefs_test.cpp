@@ -30,7 +30,6 @@ namespace {
 using platform::db::Recordset;
 using platform::ui::Dialogs;
 
-
 TEST(DeliveryNoteReferences, ReferenceAndVatCodeOfTheRow) {
   struct RefCase {
     const char* name;
@@ -46,11 +45,17 @@ TEST(DeliveryNoteReferences, ReferenceAndVatCodeOfTheRow) {
         RefCase{"blank series", "  ", "", "125", {22, 22, 40}},
         RefCase{"no series, a row with its own VAT code", none, 10, "125", {10, 10, 0}}}) {
     SCOPED_TRACE(c.name);
-    auto note = testsupport::disconnectedRow({"NUMERO", "NUMEROBIS", "DATA", "ALIQCOD", "PERC_IVA", "PERC_IND"},
-                             {{"NUMERO", 125}, {"NUMEROBIS", c.series}, {"DATA", "150325"},
-                              {"ALIQCOD", 22}, {"PERC_IVA", 22}, {"PERC_IND", 40}});
-    auto row = testsupport::disconnectedRow({"DDT_NUMDOC", "DDT_DATA", "ALIQCOD", "CODICE_IVA", "PERC_IND"},
-                            {{"ALIQCOD", c.rowCode}, {"CODICE_IVA", 10}, {"PERC_IND", 0}});
+    auto note = testsupport::disconnectedRow(
+        {"NUMERO", "NUMEROBIS", "DATA", "ALIQCOD", "PERC_IVA", "PERC_IND"},
+        {{"NUMERO", 125},
+         {"NUMEROBIS", c.series},
+         {"DATA", "150325"},
+         {"ALIQCOD", 22},
+         {"PERC_IVA", 22},
+         {"PERC_IND", 40}});
+    auto row = testsupport::disconnectedRow(
+        {"DDT_NUMDOC", "DDT_DATA", "ALIQCOD", "CODICE_IVA", "PERC_IND"},
+        {{"ALIQCOD", c.rowCode}, {"CODICE_IVA", 10}, {"PERC_IND", 0}});
     docengine::ElabDDTRif(*note, *row);
     EXPECT_EQ(row->field("DDT_NUMDOC").toString(), c.reference);
     EXPECT_EQ(row->field("DDT_DATA").toString(), "150325");

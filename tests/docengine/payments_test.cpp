@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "core/session/session.h"
@@ -585,6 +586,47 @@ TEST_P(PaymentSchedule, UnpaidItemReplacesTheLatestSuspendedOne) {
   ASSERT_EQ(calcPg(noDoc, items, journal), 0);
   ASSERT_EQ(Dialogs::shown().size(), 1u);
   EXPECT_TRUE(Dialogs::shown()[0].text.contains("212"));
+}
+
+TEST_P(PaymentSchedule, AFailedWriteLeavesTheOldOpenItems) {
+  addTerms(1, {{"NUMERO_RATE", 2}});
+  addParty("tbClienti", 7, {});
+  insert(*anni, "tbPartite",
+         {{"NUMREG", 50}, {"DATADOC", "150125"}, {"NUMDOC", 123}, {"DARE", 99}, {"NUMRATA", 1}});
+  insert(*anni, "tbPartite",
+         {{"NUMREG", 10},
+          {"SOGGETTO", 0},
+          {"CODICE_CF", 7},
+          {"DATADOC", "150125"},
+          {"NUMDOC", 123},
+          {"NUMRATA", 1},
+          {"DATA_SCAD", "310125"},
+          {"SOSPESA", 1}});
+  const QStringList before = rowsOf(*anni, "tbPartite", {"NUMREG", "DARE", "INSOLUTO"});
+  auto items = Recordset::create();
+  items->Open("SELECT * FROM tbPartite WHERE 1 = 0", anni);
+  auto journal = testsupport::disconnectedRow({"CAMBIO"}, {{"CAMBIO", 1}});
+  journal->Update();
+  // The suspended item is held by another workstation: the relink cannot mark it.
+  Recordset::setWriteGuard([](Recordset& rs) {
+    if (rs.updateTable().compare("tbPartite", Qt::CaseInsensitive) == 0)
+      throw std::runtime_error("held by another workstation");
+  });
+  Run r;
+  r.mode = "1000";
+  r.number = 50;
+  r.party = 123;
+  r.name = "D";
+  r.previousTerms = 7;
+  r.gross = 80;
+  r.unpaid = true;
+  EXPECT_EQ(calcPg(r, items, journal), -1);
+  Recordset::setWriteGuard(nullptr);
+  ASSERT_EQ(Dialogs::shown().size(), 1u);
+  EXPECT_TRUE(Dialogs::shown()[0].text.contains("Sect. CalcPg() - rifsez"));
+  // The purge and the new item are taken back together.
+  EXPECT_EQ(rowsOf(*anni, "tbPartite", {"NUMREG", "DARE", "INSOLUTO"}), before);
+  EXPECT_EQ(items->EditMode(), platform::db::adEditNone);
 }
 
 // ---- New terms in a header ------------------------------------------------------------------
