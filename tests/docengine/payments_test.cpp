@@ -588,6 +588,26 @@ TEST_P(PaymentSchedule, UnpaidItemReplacesTheLatestSuspendedOne) {
   EXPECT_TRUE(Dialogs::shown()[0].text.contains("212"));
 }
 
+TEST_P(PaymentSchedule, JobOrderInstalmentsGoIntoTheWindowsRows) {
+  addTerms(1, {{"NUMERO_RATE", 2}});
+  addParty("tbClienti", 7, {{"BANCAINC", "3"}});
+  // The job-order window's instalments: rows of the shape of the instalment tables.
+  auto rows = Recordset::create();
+  rows->Open("SELECT * FROM tbSospA WHERE 1 = 0", anni);
+  auto job = testsupport::disconnectedRow(
+      {"NUMERO_DOC", "NUMERO", "CAMBIO", "VALUTA", "BANCAINC"},
+      {{"NUMERO_DOC", 77}, {"NUMERO", 12}, {"CAMBIO", 2}, {"VALUTA", "USD"}, {"BANCAINC", "5"}});
+  Run r;
+  r.mode = "3000";
+  r.number = 0;
+  r.gross = 300;
+  ASSERT_EQ(calcPg(r, rows, job), 0) << shownTexts();
+  EXPECT_EQ(rowsOf(*anni, "tbSospA",
+                   {"NUMERO_DOC", "NUMERO", "CNT", "TOTSALDO", "TOTXXX", "TOTVALUTA", "BANCAINC",
+                    "VALUTA", "CODICE_CF"}),
+            QStringList({"77/12/V/150/150/75/5/USD/0", "77/12/V/150/150/75/5/USD/0"}));
+}
+
 TEST_P(PaymentSchedule, AFailedWriteLeavesTheOldOpenItems) {
   addTerms(1, {{"NUMERO_RATE", 2}});
   addParty("tbClienti", 7, {});
