@@ -7,6 +7,7 @@
 #include "docengine/documents.h"
 #include "docengine/neighbours.h"
 #include "docengine/numbering.h"
+#include "docengine/paymenttables.h"
 #include "docengine/schemacolumns.h"
 #include "platform/db/connection.h"
 
@@ -160,7 +161,7 @@ QList<Column> headerColumns() {
   numbered(c, "SCADDAT", 1, 5, [](const QString& n) { return dateText(n); });
   c << text("TIPO") << number("PCPART") << flag("AUTOFATT") << text("NUMDOC") << number("ACCONTO")
     << number("ABBUONO") << number("CAPARRA") << flag("ESTERO") << flag("CEE") << text("BANCAINC")
-    << number("RITACC") << number("RITIMP") << number("ENASARCO") << flag("INTEGRAT")
+    << number("RITACC") << number("RITIMP") << number("ENASARCO") << number("INTEGRAT")
     << integer("CODICE_AG") << integer("CODICE_AG1");
   // Conversion of documents.
   c << text("TIPOBENI") << text("MEZZOTRASP") << text("AUTISTA") << number("FATMLT")
@@ -236,6 +237,7 @@ void registerSchema() {
   schema::declare(documentTables());
   schema::declare(stockTables());
   registerNeighbourTables();
+  registerPaymentTables();
   declared = true;
 }
 

@@ -300,27 +300,21 @@ QList<TableDef> anniTables() {
   // self-invoicing, article field captions, grid fonts, column widths, integration queries
   // of the lists, backup date and command, quantity-formula defaults and the layout of the
   // article-line import file.
-  out << table(f, "tbConf1", {identity("SQZ"),          text("AUTOCDA"),
-                              flag("LSTVNDSPP"),        flag("VRFCAMPTC0"),
-                              integer("TTASKS", "0"),   integer("TTASKS1", "0"),
-                              integer("SEMAFORO", "0"), integer("AREASEPA", "0"),
-                              flag("AUTOFATT"),         integer("AUTOFATTCOD", "0"),
-                              text("DRAWINGCODES"),     text("CODMATPRI"),
-                              text("GARANZ_NOTE"),      text("TRATTSUP"),
-                              text("TRATTTER"),         text("HFONTNAME"),
-                              text("HFONTSIZE"),        text("FONTNAME"),
-                              text("FONTSIZE"),         integer("DIMCOD", "0"),
-                              integer("DIMDES", "0"),   memo("QRYINTEGRCF"),
-                              memo("QRYINTEGRART"),     memo("QRYINTEGRDIST"),
-                              text("SALVDATA", 8),      text("SALVATAG"),
-                              integer("OPERAT1", "0"),  integer("OPERAT2", "0"),
-                              text("VALORE1"),          text("VALORE2"),
-                              text("VALORE3"),          text("PATHFILEA", 255),
-                              integer("INIZRIF"),       integer("INIZCOD"),
-                              integer("INIZQTA"),       integer("INIZDES"),
-                              text("SEPARAT", 1),       integer("DOPOREC"),
-                              flag("CANCFILE"),         flag("PREZZI")},
-               {"SQZ"});
+  out << table(
+      f, "tbConf1",
+      {identity("SQZ"), text("AUTOCDA"), flag("LSTVNDSPP"), flag("VRFCAMPTC0"),
+       integer("TTASKS", "0"), integer("TTASKS1", "0"), integer("SEMAFORO", "0"),
+       integer("AREASEPA", "0"), flag("AUTOFATT"), integer("AUTOFATTCOD", "0"),
+       text("DRAWINGCODES"), text("CODMATPRI"), text("GARANZ_NOTE"), text("TRATTSUP"),
+       text("TRATTTER"), text("HFONTNAME"), text("HFONTSIZE"), text("FONTNAME"), text("FONTSIZE"),
+       integer("DIMCOD", "0"), integer("DIMDES", "0"), memo("QRYINTEGRCF"), memo("QRYINTEGRART"),
+       memo("QRYINTEGRDIST"), text("SALVDATA", 8), text("SALVATAG"), integer("OPERAT1", "0"),
+       integer("OPERAT2", "0"), text("VALORE1"), text("VALORE2"), text("VALORE3"),
+       text("PATHFILEA", 255), integer("INIZRIF"), integer("INIZCOD"), integer("INIZQTA"),
+       integer("INIZDES"), text("SEPARAT", 1), integer("DOPOREC"), flag("CANCFILE"), flag("PREZZI"),
+       // The mandatory field of documents: a letter and a column name.
+       text("VRFCAMPTC1")},
+      {"SQZ"});
   return out;
 }
 

@@ -22,6 +22,21 @@
 
 namespace testsupport {
 
+// A row of a table with these values (column names as keys), bound as parameters.
+inline void insertRow(platform::db::Connection& cn, const QString& table,
+                      const QVariantMap& values) {
+  QStringList cols, marks;
+  QVariantList params;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    cols << it.key();
+    marks << "?";
+    params << it.value();
+  }
+  cn.Execute(
+      "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")",
+      params);
+}
+
 // A document-rule test on both backends: a fresh installation with the document tables
 // declared (and the core tables they read), message boxes scripted. A fixture that adds its own
 // set-up calls this SetUp first and returns when the case was skipped.
@@ -126,16 +141,7 @@ class DocumentFixture {
     auto contab = inst_.open(core::session().PathDitta + "CONTAB.mdf");
     platform::db::schema::ensureTable(*contab, "tbVincoli");
     contab->Execute("DELETE FROM tbVincoli");
-    QStringList cols, marks;
-    QVariantList params;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-      cols << it.key();
-      marks << "?";
-      params << it.value();
-    }
-    contab->Execute(
-        "INSERT INTO tbVincoli (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")",
-        params);
+    insertRow(*contab, "tbVincoli", values);
   }
 
   platform::db::Connection::Ptr cn;

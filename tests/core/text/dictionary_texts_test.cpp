@@ -121,13 +121,13 @@ struct NoDesignedText {
   const char* kind;  // "message" or "list"
   int number;
 };
+// clang-format off
 const NoDesignedText kNoDesignedTexts[] = {
     {"message", 936},
     {"message", 937},
     {"message", 1517},
     {"list", 120},
     {"list", 410},
-    // clang-format off (one line each, so that additions merge)
     {"message", 74},    // asks before a row is marked done
     {"message", 75},    // asks before a row is excluded
     {"message", 294},   // a note of the electronic invoice carries no amount
@@ -142,8 +142,35 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 460},
     {"message", 795},
     {"message", 1116},
-    // clang-format on
+    {"message", 98},  // terms without collection expenses
+    {"message", 208},  // payment terms not found
+    {"message", 209},  // first payment schedule of a document
+    {"message", 210},  // instalments already checked or presented
+    {"message", 211},  // open items already settled
+    {"message", 212},  // unpaid item without document
+    {"message", 213},  // no suspended item to replace
+    {"message", 539},  // collection expenses per instalment
+    {"message", 1362},  // collection expenses per instalment, the note
+    {"message", 1010},  // no counterpart of an instalment
+    {"message", 1599},  // stoplight yellow
+    {"message", 1600},  // stoplight red
+    {"message", 107},  // journal registration printed
+    {"message", 380},  // accounting causal not found
+    {"message", 415},  // journal line without amount
+    {"message", 712},  // mandatory document field empty
+    {"message", 845},  // section of the printed-registration check
+    {"message", 974},  // placeholder counterparty name
+    {"message", 775},  // document picker caption
+    {"message", 761},  // picker subtitle: invoices
+    {"message", 1333},  // picker subtitle: credit notes
+    {"message", 1334},  // picker subtitle: delivery notes
+    {"message", 1335},  // picker subtitle: receiving notes
+    {"message", 1019},  // picker subtitle: orders
+    {"message", 1042},  // picker subtitle: job orders
+    {"message", 1120},  // picker tool of the delivery-note books
+    {"message", 1249},  // picker column of the order key
 };
+// clang-format on
 
 bool withoutDesignedText(const char* kind, int number) {
   for (const NoDesignedText& n : kNoDesignedTexts)

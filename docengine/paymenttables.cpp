@@ -1,0 +1,90 @@
+#include "docengine/paymenttables.h"
+
+#include <QList>
+
+#include "docengine/schemacolumns.h"
+#include "platform/db/schema.h"
+
+namespace docengine {
+
+namespace {
+
+using namespace columns;
+
+bool twoDigits(const QString& s) { return s.size() == 2 && s.at(0).isDigit() && s.at(1).isDigit(); }
+
+// One instalment: the document, its counterparty and flags, the amounts in the company's and
+// in the record's currency, the due date as "dd/mm/yy" and the terms it came from.
+QList<Column> instalmentColumns() {
+  return {identity("SQZ"),       bigint("NUMERO_DOC"),  integer("NUMERO"),     dateText("DATA"),
+          text("CNT", 1),        integer("CODICE_CF"),  text("NOMIN_CF"),      flag("ESTERO"),
+          flag("GESTPART"),      flag("RITENUTA"),      text("CONTROLLO", 1),  flag("SURIBA"),
+          number("TOTSALDO"),    number("TOTXXX"),      number("TOTVALUTA"),   text("DATA_SCAD", 8),
+          integer("BANCAINC"),   integer("CODICE_AG"),  integer("CODICE_AG1"), text("FATTFORN"),
+          text("NUMEROBIS", 10), integer("CODICE_PAG"), text("TIPO"),          integer("TP"),
+          integer("NUMRATA"),    number("CAMBIO", "1"), text("VALUTA"),        number("ACCONTO"),
+          number("ABBUONO")};
+}
+
+QList<Column> openItemColumns() {
+  return {identity("SQZ"),      integer("NUMREG"),     text("NUMPART", 12),   integer("NUMDOC"),
+          dateText("DATADOC"),  integer("SOGGETTO"),   integer("CODICE_CF"),  text("NOMIN_CF"),
+          text("FATTFORN"),     number("DARE"),        number("AVERE"),       number("TOTDOC"),
+          number("TOTVALUTA"),  number("TOTSALDO"),    number("TOTIMP"),      text("NOTE"),
+          integer("NUMCAUS"),   integer("NUMPROT"),    dateText("DATA_SCAD"), flag("INSOLUTO"),
+          integer("CODICE_AG"), integer("CODICE_AG1"), text("NUMEROBIS", 10), integer("CODICE_PAG"),
+          text("TIPO"),         integer("TP"),         integer("NUMRATA"),    number("CAMBIO", "1"),
+          text("VALUTA"),       flag("LIQUID"),        flag("PAGATO"),        flag("SOSPESA"),
+          bigint("RIFSQZ"),     number("ACCONTO"),     number("ABBUONO")};
+}
+
+QList<Column> causalColumns() {
+  QList<Column> c{integer("NUMERO"), text("CAUSALE"), text("NOTE"), text("TIPODOC"),
+                  text("TIPO", 1)};
+  for (const char* n : {"NOTACRED", "REGIVA", "REGIVACEE", "IVASOSP", "IVA74TER", "CONTSEMPL",
+                        "SOGGETTO", "GESTPART", "GESTRIT", "TIPOPAG", "NUMDOC", "NUMPROT",
+                        "AUTONUM", "RETTIFICA", "INSOLUTO", "CAUSANA", "CAUSTES"})
+    c << integer(QLatin1String(n));
+  return c;
+}
+
+// A journal registration: the document it records, its print marks, and the counterparty,
+// causal and withholding data that the record rules copy into it.
+QList<Column> journalColumns() {
+  QList<Column> c{
+      identity("NUMREG"),    integer("NUMCAUS"),    text("NUMDOC"),         text("FATTFORN"),
+      text("NUMEROBIS", 10), dateText("DATAREG"),   dateText("DATAREGCMP"), integer("CODICE_CF"),
+      text("NOMINATIVO"),    integer("CODICE_PAG"), integer("ALIQCOD"),     number("PERC_IVA"),
+      number("PERC_IND"),    text("VALUTA"),        integer("NUMDEC", "2"), number("CAMBIO", "1"),
+      integer("CODICE_AG"),  integer("CODICE_AG1"), text("PCPART"),         text("CODCAUSRIT"),
+      text("OPERATORE"),     text("CAUSALE", 30),   text("NOTE", 30),       number("INTEGRAT"),
+      number("RITACC"),      number("RITIMP"),      number("ENASARCO"),     text("TIPOCAUSRIT")};
+  for (const char* n :
+       {"STAMPATO",   "STAMPLIQ",   "STAMPIVA", "STAMPIVACEE", "ESTERO",    "GESTPART",
+        "GESTRIT",    "PREFATTURA", "FLAG8",    "FLAG9",       "NOTACRED",  "CEE",
+        "CODCAUSINT", "PA",         "FLAG5",    "REGIVA",      "REGIVACEE", "IVASOSP",
+        "IVA74TER",   "CONTSEMPL",  "SOGGETTO", "NOAPRCHIUD",  "NOPAGFATT", "TIPOPAG0",
+        "NUMDOC0",    "NUMPROT0",   "AUTONUM",  "RETTIFICA",   "INSOLUTO",  "CAUSANA",
+        "CAUSTES"})
+    c << integer(QLatin1String(n));
+  return c;
+}
+
+}  // namespace
+
+void registerPaymentTables() {
+  QList<TableDef> t;
+  const QList<Index> byDocument{Index{QString(), {"NUMERO", "CNT"}, false},
+                                Index{QString(), {"CODICE_CF"}, false}};
+  t << table("ANNI", "tbSosp", instalmentColumns(), {"SQZ"}, byDocument);
+  t << table("ANNI", "tbSospA", instalmentColumns(), {"SQZ"}, byDocument);
+  t << table(
+      "ANNI", "tbPartite", openItemColumns(), {"SQZ"},
+      {Index{QString(), {"NUMREG"}, false}, Index{QString(), {"CODICE_CF", "NUMDOC"}, false}});
+  t << table("CONTAB", "tbCaus", causalColumns(), {"NUMERO"});
+  t << table("CONTABPN", "tbPNota{suffix}", journalColumns(), {"NUMREG"},
+             {Index{QString(), {"NUMCAUS", "NUMDOC"}, false}}, twoDigits);
+  platform::db::schema::declare(t);
+}
+
+}  // namespace docengine
