@@ -112,11 +112,11 @@ class PickerWindow : public core::DesignedWindow {
 
 // What a launcher sets before the modal show.
 struct PickerLaunch {
-  QString tag;        // the lookup name
+  QString tag;           // the lookup name
   bool tagLast = false;  // the Tag is set after the list is open (the launcher tests it)
-  int caption = 0;    // dictionary message of the caption; 0 keeps the design caption
-  QString database;   // designed data-file path of the list
-  QString sql;        // the list's statement
+  int caption = 0;       // dictionary message of the caption; 0 keeps the design caption
+  QString database;      // designed data-file path of the list
+  QString sql;           // the list's statement
   std::function<void(PickerWindow&)> prepare;  // grid columns, search fields, sizes
   QString callerCode;
   // The launcher's own delivery of a confirmed pick (caller code "00").
