@@ -64,8 +64,8 @@ TEST_P(CallerAccessTest, MembersAreReachedByKeyAndName) {
   core::callerTool(w, "ActiveBarPrc", "Principale", "Salva").setEnabled(false);
   EXPECT_FALSE(core::callerToolAt(w, "ActiveBarPrc", 1).enabled());
   core::addCallerGridLine(w, "MSFlexGrid1", "A\tB");
-  EXPECT_EQ(caller->member<platform::ui::FlexGrid>("MSFlexGrid1")->TextMatrix(
-                caller->member<platform::ui::FlexGrid>("MSFlexGrid1")->Rows() - 1, 1),
+  EXPECT_EQ(caller->member<platform::ui::FlexGrid>("MSFlexGrid1")
+                ->TextMatrix(caller->member<platform::ui::FlexGrid>("MSFlexGrid1")->Rows() - 1, 1),
             "B");
 }
 
