@@ -1,11 +1,11 @@
 #include "pickers/frmSeekXXX.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -123,12 +123,24 @@ const ConditionRow kConditions[] = {
 };
 
 const CallerCodes kCodes = {
-    {"01", "Uno"},          {"0", "Cinquanta"},      {"1", "Cinquantuno"},
-    {"2", "Cinquantdue"},   {"3", "Cinquanttre"},    {"10", "Duecento"},
-    {"27", "Duecento"},     {"28", "Duecento"},      {"606", "Duecento"},
-    {"7010", "Duecento"},   {"600", "Seicento"},     {"601", "Seicentouno"},
-    {"603", "Seicentotre"}, {"604", "Seicentoqua"},  {"608", "Seicentoott"},
-    {"609", "Seicentonov"}, {"610", "Seicentodie"},  {"801", "Ottocentouno"},
+    {"01", "Uno"},
+    {"0", "Cinquanta"},
+    {"1", "Cinquantuno"},
+    {"2", "Cinquantdue"},
+    {"3", "Cinquanttre"},
+    {"10", "Duecento"},
+    {"27", "Duecento"},
+    {"28", "Duecento"},
+    {"606", "Duecento"},
+    {"7010", "Duecento"},
+    {"600", "Seicento"},
+    {"601", "Seicentouno"},
+    {"603", "Seicentotre"},
+    {"604", "Seicentoqua"},
+    {"608", "Seicentoott"},
+    {"609", "Seicentonov"},
+    {"610", "Seicentodie"},
+    {"801", "Ottocentouno"},
     {"3004", "Tremilaquatt"},
 };
 
@@ -136,7 +148,9 @@ const CallerCodes kCodes = {
 struct Pick {
   const PickTarget& target;
   db::Recordset& row;
-  QVariant operator[](const char* column) const { return row.field(QString::fromLatin1(column)).Value(); }
+  QVariant operator[](const char* column) const {
+    return row.field(QString::fromLatin1(column)).Value();
+  }
   QString text(const char* column) const { return (*this)[column].toString(); }
   const QString& code() const { return target.code(); }
   QWidget* window() const { return target.window(); }
@@ -294,10 +308,11 @@ frmSeekXXX::frmSeekXXX(QWidget* parent)
   ui::Band* band = ActiveBar21->addBand(core::kBand, ui::BandKind::ToolBar);
   band->addTool(QStringLiteral("Conferma"));
   band->addTool(QStringLiteral("Uscita"));
-  connect(ActiveBar21, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& tool) {
-    core::runTool(tool, {{"Conferma", [this] { confirm(); }}, {"Uscita", [this] { cancel(); }}},
-                  QStringLiteral("Sect. ActiveBar21_ToolClick()"));
-  });
+  connect(
+      ActiveBar21, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& tool) {
+        core::runTool(tool, {{"Conferma", [this] { confirm(); }}, {"Uscita", [this] { cancel(); }}},
+                      QStringLiteral("Sect. ActiveBar21_ToolClick()"));
+      });
 
   auto* fields = new QHBoxLayout;
   MaskEdBox1 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox1"));
@@ -329,7 +344,8 @@ frmSeekXXX::frmSeekXXX(QWidget* parent)
   order->addWidget(Option2);
   layout->addWidget(Frame1);
   Frame1->hide();
-  connect(Option1, &QRadioButton::clicked, this, [this] { orderOption(QStringLiteral("CODCONTO")); });
+  connect(Option1, &QRadioButton::clicked, this,
+          [this] { orderOption(QStringLiteral("CODCONTO")); });
   connect(Option2, &QRadioButton::clicked, this, [this] { orderOption(QStringLiteral("DESCR1")); });
   connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
 
@@ -337,8 +353,8 @@ frmSeekXXX::frmSeekXXX(QWidget* parent)
   searchTriggers(MaskEdBox2, &frmSeekXXX::VerSqlMsk2);
 
   core::DizionForm(0, QStringLiteral("frmSeekXXX"), this);
-  core::ActBarIco(ActiveBar21, QString(), {QStringLiteral("Conferma,Select"), QStringLiteral("Uscita,Exit")},
-                  0);
+  core::ActBarIco(ActiveBar21, QString(),
+                  {QStringLiteral("Conferma,Select"), QStringLiteral("Uscita,Exit")}, 0);
   if (core::session().IsoPaese != QLatin1String("IT"))
     core::InsTextTTT(MaskEdBox2->toolTip(), MaskEdBox1);
 }
@@ -377,7 +393,8 @@ void frmSeekXXX::VerSqlMsk1() {
       core::SostApici(MaskEdBox1);
       const QString text = MaskEdBox1->Text().trimmed();
       QString sql = QStringLiteral("SELECT CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli");
-      if (!text.isEmpty()) sql += " WHERE CODICE LIKE " + db::sql::quoteText(text + QLatin1Char('%'));
+      if (!text.isEmpty())
+        sql += " WHERE CODICE LIKE " + db::sql::quoteText(text + QLatin1Char('%'));
       sql += " ORDER BY CODICE LIMIT " +
              QString::number(text.isEmpty() ? 0 : core::session().LimitMgTop);
       QString noOrder;
@@ -417,7 +434,8 @@ void frmSeekXXX::VerSqlMsk2() {
                db::adSearchForward, db::adBookmarkFirst);
     else if (tag.startsWith(QLatin1String("Piano dei Conti")) ||
              tag.endsWith(QLatin1String("Elenco SottoConti")))
-      core::ElaboraRicerca(rs, MaskEdBox2, QStringLiteral("CODCONTO <> '999999' AND CODCONTO LIKE '"));
+      core::ElaboraRicerca(rs, MaskEdBox2,
+                           QStringLiteral("CODCONTO <> '999999' AND CODCONTO LIKE '"));
     else if (tag.contains(QLatin1String("Tipologie")))
       core::ElaboraRicerca(rs, MaskEdBox2, QStringLiteral("XXX LIKE '"));
   });
@@ -434,8 +452,9 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox* field, const QString& column) {
     const bool empty = !rs || !rs->isOpen() || rs->RecordCount() == 0;
     if (text.isEmpty() && s.FastExe && s.QrySel && empty) return;
     const bool everything = text == QLatin1String("%") || text == QLatin1String("%%");
-    if ((s.LimitMg && everything) || (s.LimitMg && s.RicTab && column == QLatin1String("DESCRIZION") &&
-                                      !text.isEmpty() && text.size() < 4)) {
+    if ((s.LimitMg && everything) ||
+        (s.LimitMg && s.RicTab && column == QLatin1String("DESCRIZION") && !text.isEmpty() &&
+         text.size() < 4)) {
       ui::Dialogs::msgBox(core::DizionMsg(1510), ui::vbInformation, ui::Dialogs::programTitle());
       field->clear();
       field->setFocus();
@@ -477,9 +496,8 @@ void frmSeekXXX::VerSqlMg(ui::MaskEdBox* field, const QString& column) {
 bool frmSeekXXX::ElabQrySel1(const QString& text, const QString& column) {
   const QString tag = ui::Tag(this);
   const bool causals = tag.endsWith(QLatin1String("Causali Contabili"));
-  if (!core::session().QrySel1 ||
-      !(causals || tag.startsWith(QLatin1String("Piano dei Conti")) ||
-        tag.endsWith(QLatin1String("Elenco SottoConti"))))
+  if (!core::session().QrySel1 || !(causals || tag.startsWith(QLatin1String("Piano dei Conti")) ||
+                                    tag.endsWith(QLatin1String("Elenco SottoConti"))))
     return false;
   core::runProcedure(QStringLiteral("Sect. ElabQrySel1()"), [&] {
     QString condition = causals ? QStringLiteral("DISATT = 0") : kAccounts;
@@ -538,7 +556,8 @@ void frmSeekXXX::deliver(const PickTarget& target) {
     writeArticleGoodsGroup(p);
   } else if (tag == QLatin1String("Automezzi")) {
     setCallerColumn(p.window(), "DatMov", "MEZZOTRASP", p["MEZZOTRASP"]);
-  } else if (tag == QLatin1String("Tipologie") || tag.startsWith(QLatin1String("Tipologie Contratti")) ||
+  } else if (tag == QLatin1String("Tipologie") ||
+             tag.startsWith(QLatin1String("Tipologie Contratti")) ||
              tag.startsWith(QLatin1String("Tipologie Tickets"))) {
     writeTypology(p);
   } else if (tag == QLatin1String("Contratti-Chiamate")) {

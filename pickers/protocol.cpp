@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include "core/data/dbopen.h"
@@ -28,6 +29,29 @@ namespace {
 constexpr int kGridDataError = 7007;
 constexpr int kKeyF2 = Qt::Key_F2;
 constexpr int kKeyEsc = Qt::Key_Escape;
+
+// A double-click on a row of the list: the row becomes current and the pick is confirmed
+// (the list is never edited in place).
+class RowDoubleClick : public QObject {
+ public:
+  RowDoubleClick(ui::DataGrid* grid, std::function<void()> confirm)
+      : QObject(grid), grid_(grid), confirm_(std::move(confirm)) {
+    grid->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonDblClick) return false;
+    const QModelIndex index =
+        grid_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (!index.isValid()) return false;
+    grid_->setCurrentIndex(index);
+    confirm_();
+    return true;
+  }
+
+ private:
+  ui::DataGrid* grid_;
+  std::function<void()> confirm_;
+};
 }  // namespace
 
 QString callerKey(const CallerCodes& table, const QString& code) {
@@ -116,7 +140,7 @@ void PickerWindow::listConventions(db::DataControl* list, ui::DataGrid* grid) {
   });
   core::onMouseUp(grid->viewport(),
                   [list](int button, int shift) { core::AdoGCMouse(list, button, shift); });
-  connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { confirm(); });
+  new RowDoubleClick(grid, [this] { confirm(); });
 }
 
 void PickerWindow::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,302 @@
+// The code-table picker through the launcher sequence, on real calling windows registered
+// under their keys: what each caller code and Tag writes where, the confirm and cancel paths,
+// the launcher's own delivery, the agent's categories, and the article searches.
+
+#include "pickers/frmSeekXXX.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMap>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "core/text/dizion.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+#include "tests/support/caller_windows.h"
+#include "tests/support/core_fixture.h"
+
+namespace {
+
+using pickers::frmSeekXXX;
+using pickers::PickerLaunch;
+using pickers::PickOutcome;
+using testsupport::CallerData;
+using testsupport::CallerWindow;
+namespace db = platform::db;
+namespace schema = platform::db::schema;
+
+// The list of the picks (VARIE) and a small article table (ARTICOLI).
+void declarePickTables() {
+  schema::TableDef list;
+  list.family = "VARIE";
+  list.name = "tbPkList";
+  list.columns = {{"ID", schema::ColType::Identity},   {"CODICE", schema::ColType::Integer},
+                  {"XXX", schema::ColType::Text, 40},  {"TIPO", schema::ColType::Text, 40},
+                  {"CODICE_MRC", schema::ColType::Text, 10}, {"PCPART", schema::ColType::Text, 20},
+                  {"CODICE_AG", schema::ColType::Integer}, {"NOMINATIVO", schema::ColType::Text, 60}};
+  list.key = {"ID"};
+  schema::TableDef articles;
+  articles.family = "ARTICOLI";
+  articles.name = "tbArticoli";
+  articles.columns = {{"NUMERO", schema::ColType::Integer},
+                      {"CODICE", schema::ColType::Text, 20},
+                      {"DESCRIZION", schema::ColType::Text, 60}};
+  articles.key = {"NUMERO"};
+  schema::declare({list, articles});
+}
+
+// Runs `act` on the picker once its modal show has started; a picker still open after it is
+// a failure, and is cancelled so that the test goes on.
+void whenShown(std::function<void(frmSeekXXX&)> act) {
+  QTimer::singleShot(0, [act] {
+    auto* p = qobject_cast<frmSeekXXX*>(QApplication::activeModalWidget());
+    if (!p) {
+      ADD_FAILURE() << "no picker shown";
+      return;
+    }
+    act(*p);
+    QPointer<frmSeekXXX> still(p);
+    QTimer::singleShot(0, [still] {
+      if (still && still->isVisible()) {
+        ADD_FAILURE() << "the picker stayed open";
+        still->cancel();
+      }
+    });
+  });
+}
+
+class SeekXXXTest : public coretest::CoreDbTest {
+ protected:
+  void SetUp() override {
+    testsupport::declareCallerTables();
+    declarePickTables();
+    CoreDbTest::SetUp();
+    varie = inst->open(core::session().PathAltro + "VARIE.mdf");
+    varie->Execute(
+        "INSERT INTO tbPkList (CODICE, XXX, TIPO, CODICE_MRC, PCPART, CODICE_AG, NOMINATIVO) "
+        "VALUES (1, 'NORD', 'Ferramenta', 'FE', ' 12.5 ', 11, 'Rossi Mario Agente Senior Milano'), "
+        "(2, 'SUD', 'Idraulica', 'ID', NULL, 12, 'Bianchi')");
+    clienti = inst->open(clientiPath());
+    clienti->Execute("INSERT INTO tbCallerRows (ZONA) VALUES ('OLD')");
+  }
+  void TearDown() override {
+    callers.clear();
+    varie.reset();
+    clienti.reset();
+    CoreDbTest::TearDown();
+  }
+
+  // A calling window under `key` with the members the picks write into.
+  CallerWindow& openCaller(const QString& key) {
+    const QString cs = inst->connectionString(clientiPath());
+    const QString rows = "SELECT * FROM tbCallerRows ORDER BY ID";
+    callers.push_back(std::make_unique<CallerWindow>(
+        key, QStringList{"MaskEdBox3", "MaskEdBox6", "MaskEdBox23", "Text27"},
+        std::vector<CallerData>{{"DatCF", cs, rows}, {"DatMov", cs, rows}, {"DatF", cs, rows}}));
+    return *callers.back();
+  }
+
+  // What every open caller shows of the members the picks write into.
+  QMap<QString, QString> snapshot() const {
+    QMap<QString, QString> s;
+    for (const auto& c : callers) {
+      const QString key = core::formAperti().keyOf(c.get());
+      for (const char* box : {"MaskEdBox3", "MaskEdBox6", "MaskEdBox23", "Text27"})
+        s[key + "." + box] = c->text(box);
+      for (const char* dat : {"DatCF", "DatMov", "DatF"})
+        for (const char* col : {"ZONA", "CODICE_MRC", "GRUPPO_MRC", "PCPART", "CODICE_AG1",
+                                "REFERENTE1", "CODICE_AG", "REFERENTE"})
+          s[key + "." + dat + "." + col] = c->row(dat).field(col).toString();
+    }
+    return s;
+  }
+
+  PickOutcome pick(const QString& tag, const QString& code, std::function<void(frmSeekXXX&)> act,
+                   const QString& sql = "SELECT * FROM tbPkList ORDER BY ID",
+                   std::function<void(pickers::PickerWindow&)> deliver = nullptr) {
+    PickerLaunch l;
+    l.tag = tag;
+    l.database = core::session().PathAltro + "VARIE.mdf";
+    l.sql = sql;
+    l.callerCode = code;
+    l.deliver = std::move(deliver);
+    l.prepare = [](pickers::PickerWindow& w) {
+      auto& p = static_cast<frmSeekXXX&>(w);
+      p.GridXXX->Columns()[0].setDataField("CODICE");
+      p.GridXXX->Columns()[1].setDataField("XXX");
+    };
+    whenShown(std::move(act));
+    return pickers::launchPicker(std::make_unique<frmSeekXXX>(), l);
+  }
+  static void onRow(frmSeekXXX& p, int row) { p.DatXXX->recordset()->setAbsolutePosition(row); }
+  static void confirmRow(frmSeekXXX& p, int row) {
+    onRow(p, row);
+    QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+  }
+
+  db::Connection::Ptr varie;
+  db::Connection::Ptr clienti;
+  std::vector<std::unique_ptr<CallerWindow>> callers;
+};
+
+TEST_P(SeekXXXTest, EachCodeAndTagWritesItsTargetOnly) {
+  struct DeliveryCase {
+    const char* name;
+    const char* tag;
+    const char* code;
+    QMap<QString, QString> writes;  // "Key.Member" -> value; everything else stays
+    bool error = false;
+  };
+  const std::vector<DeliveryCase> cases = {
+      {"ZoneCustomers", "Zone", "0", {{"Cinquanta.DatCF.ZONA", "NORD"}}},
+      {"ZoneSuppliers", "Zone", "1", {{"Cinquantuno.DatCF.ZONA", "NORD"}}},
+      {"ZoneAgents", "Zone", "2", {{"Cinquantdue.MaskEdBox23", "NORD"}}},
+      {"ZoneArticle", "Zone", "01", {{"Uno.MaskEdBox3", "NORD"}}},
+      {"ZoneSubDialog", "Zone", "10", {{"Duecento.MaskEdBox3", "NORD"}}},
+      {"GroupsByKey",
+       "Gruppi Merceologici",
+       "*Duecento",
+       {{"Duecento.DatMov.CODICE_MRC", "FE"},
+        {"Duecento.DatMov.GRUPPO_MRC", "Ferramenta"},
+        {"Duecento.DatMov.PCPART", "12.5"}}},
+      {"GroupsByCode", "Gruppi Merceologici", "10", {{"Duecento.MaskEdBox6", "Ferramenta"}}},
+      {"AreaAgentFirst",
+       "Agenti Area-1",
+       "609",
+       {{"Seicentonov.DatF.CODICE_AG1", "11"},
+        {"Seicentonov.DatF.REFERENTE1", "Rossi Mario Agente S"}}},
+      {"AreaAgent",
+       "Agenti Area",
+       "609",
+       {{"Seicentonov.DatF.CODICE_AG", "11"}, {"Seicentonov.DatF.REFERENTE", "Rossi Mario Agente S"}}},
+      {"WindowNotOpen", "Zone", "600", {}, true},
+      {"CodeWithoutWindow", "Zone", "99", {}, true},
+      {"TagWithoutWrites", "Province", "0", {}},
+  };
+  for (const char* key : {"Cinquanta", "Cinquantuno", "Cinquantdue", "Uno", "Duecento", "Seicentonov"})
+    openCaller(key);
+  for (const DeliveryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& w : callers)
+      for (const char* dat : {"DatCF", "DatMov", "DatF"}) w->row(dat).CancelUpdate();
+    for (const auto& w : callers)
+      for (const char* box : {"MaskEdBox3", "MaskEdBox6", "MaskEdBox23", "Text27"})
+        w->member<QLineEdit>(box)->clear();
+    platform::ui::Dialogs::clearShown();
+    const QMap<QString, QString> before = snapshot();
+    const PickOutcome outcome = pick(c.tag, c.code, [](frmSeekXXX& p) { confirmRow(p, 1); });
+    QMap<QString, QString> expected = before;
+    for (auto it = c.writes.begin(); it != c.writes.end(); ++it) expected[it.key()] = it.value();
+    EXPECT_EQ(snapshot(), expected);
+    EXPECT_EQ(outcome, c.error ? PickOutcome::Cancelled : PickOutcome::Delivered);
+    EXPECT_EQ(boxes().size(), c.error ? 1u : 0u) << boxTexts().join("\n").toStdString();
+  }
+  // A pick writes into the caller's pending row only: the caller's own save writes it.
+  EXPECT_EQ(testsupport::scalar(*clienti, "SELECT ZONA FROM tbCallerRows").toString(), "OLD");
+}
+
+TEST_P(SeekXXXTest, ConfirmAndCancelTakeTheSamePathsWhateverStartsThem) {
+  CallerWindow& agents = openCaller("Cinquantdue");
+  struct PathCase {
+    const char* name;
+    std::function<void(frmSeekXXX&)> act;
+    PickOutcome outcome;
+    const char* written;
+  };
+  const std::vector<PathCase> cases = {
+      {"F2", [](frmSeekXXX& p) { confirmRow(p, 2); }, PickOutcome::Delivered, "SUD"},
+      {"DoubleClick",
+       [](frmSeekXXX& p) {
+         const QRect cell = p.GridXXX->visualRect(p.GridXXX->model()->index(1, 0));
+         QTest::mouseDClick(p.GridXXX->viewport(), Qt::LeftButton, {}, cell.center());
+       },
+       PickOutcome::Delivered, "SUD"},
+      {"Conferma",
+       [](frmSeekXXX& p) {
+         onRow(p, 2);
+         testsupport::click(p.ActiveBar21->tool(core::kBand, "Conferma"));
+       },
+       PickOutcome::Delivered, "SUD"},
+      {"Esc",
+       [](frmSeekXXX& p) {
+         onRow(p, 2);
+         QTest::keyClick(p.GridXXX, Qt::Key_Escape);
+       },
+       PickOutcome::Cancelled, ""},
+      {"Uscita", [](frmSeekXXX& p) { testsupport::click(p.ActiveBar21->tool(core::kBand, "Uscita")); },
+       PickOutcome::Cancelled, ""},
+      {"CloseBox", [](frmSeekXXX& p) { p.close(); }, PickOutcome::Cancelled, ""},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    agents.member<QLineEdit>("MaskEdBox23")->clear();
+    EXPECT_EQ(pick("Zone", "2", c.act), c.outcome);
+    EXPECT_EQ(agents.text("MaskEdBox23"), c.written);
+  }
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+TEST_P(SeekXXXTest, AnEmptyListShowsMessage5AndCloses) {
+  CallerWindow& agents = openCaller("Cinquantdue");
+  const PickOutcome outcome = pick(
+      "Zone", "2", [](frmSeekXXX& p) { QTest::keyClick(p.MaskEdBox1, Qt::Key_F2); },
+      "SELECT * FROM tbPkList WHERE ID < 0");
+  EXPECT_EQ(outcome, PickOutcome::Cancelled);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(5)});
+  EXPECT_EQ(agents.text("MaskEdBox23"), "");
+}
+
+TEST_P(SeekXXXTest, Code00LeavesThePickerHiddenOnTheChosenRowForItsLauncher) {
+  CallerWindow& agents = openCaller("Cinquantdue");
+  QString delivered;
+  bool hidden = false;
+  const PickOutcome outcome = pick(
+      "Zone", "00", [](frmSeekXXX& p) { confirmRow(p, 2); }, "SELECT * FROM tbPkList ORDER BY ID",
+      [&](pickers::PickerWindow& p) {
+        hidden = !p.isVisible();
+        delivered = p.listControl()->recordset()->field("XXX").toString();
+      });
+  EXPECT_EQ(outcome, PickOutcome::Confirmed);
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(delivered, "SUD");
+  EXPECT_EQ(agents.text("MaskEdBox23"), "");
+  // A cancel never reaches the launcher's delivery.
+  delivered.clear();
+  EXPECT_EQ(pick(
+                "Zone", "00", [](frmSeekXXX& p) { p.cancel(); }, "SELECT * FROM tbPkList ORDER BY ID",
+                [&](pickers::PickerWindow&) { delivered = "reached"; }),
+            PickOutcome::Cancelled);
+  EXPECT_EQ(delivered, "");
+}
+
+TEST_P(SeekXXXTest, AnAgentsCategoryIsAddedOnceAndSaved) {
+  clienti->Execute("INSERT INTO tbCallerAgenti (CODICE_AG, NOMINATIVO) VALUES (7, 'Verdi')");
+  clienti->Execute("INSERT INTO tbCallerCat (CODICE_AG, CODICE_CAT, XXX) VALUES (7, 1, 'NORD')");
+  const QString cs = inst->connectionString(clientiPath());
+  CallerWindow agent("Cinquantdue", {},
+                     {{"DatAgenti", cs, "SELECT * FROM tbCallerAgenti"},
+                      {"DatCat", cs, "SELECT * FROM tbCallerCat ORDER BY ID"}});
+  pick("Categoria (Agente)", "2", [](frmSeekXXX& p) { confirmRow(p, 1); });
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(159)});
+  EXPECT_EQ(testsupport::scalar(*clienti, "SELECT COUNT(*) FROM tbCallerCat").toInt(), 1);
+
+  platform::ui::Dialogs::clearShown();
+  pick("Categoria (Agente)", "2", [](frmSeekXXX& p) { confirmRow(p, 2); });
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+  EXPECT_EQ(testsupport::scalar(*clienti,
+                                "SELECT CODICE_AG || '/' || XXX FROM tbCallerCat WHERE CODICE_CAT = 2")
+                .toString(),
+            "7/SUD");
+  EXPECT_EQ(agent.row("DatCat").RecordCount(), 2);  // re-read
+}
+
+ZUMEL_BOTH_BACKENDS(SeekXXXTest);
+
+}  // namespace
