@@ -2,8 +2,6 @@
 // under their keys: what each caller code and Tag writes where, the confirm and cancel paths,
 // the launcher's own delivery, the agent's categories, and the article searches.
 
-#include "pickers/frmSeekXXX.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,9 +11,12 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/data/dbopen.h"
 #include "core/text/dizion.h"
+#include "pickers/frmSeekXXX.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
@@ -37,10 +38,11 @@ void declarePickTables() {
   schema::TableDef list;
   list.family = "VARIE";
   list.name = "tbPkList";
-  list.columns = {{"ID", schema::ColType::Identity},   {"CODICE", schema::ColType::Integer},
-                  {"XXX", schema::ColType::Text, 40},  {"TIPO", schema::ColType::Text, 40},
-                  {"CODICE_MRC", schema::ColType::Text, 10}, {"PCPART", schema::ColType::Text, 20},
-                  {"CODICE_AG", schema::ColType::Integer}, {"NOMINATIVO", schema::ColType::Text, 60}};
+  list.columns = {
+      {"ID", schema::ColType::Identity},         {"CODICE", schema::ColType::Integer},
+      {"XXX", schema::ColType::Text, 40},        {"TIPO", schema::ColType::Text, 40},
+      {"CODICE_MRC", schema::ColType::Text, 10}, {"PCPART", schema::ColType::Text, 20},
+      {"CODICE_AG", schema::ColType::Integer},   {"NOMINATIVO", schema::ColType::Text, 60}};
   list.key = {"ID"};
   schema::TableDef articles;
   articles.family = "ARTICOLI";
@@ -175,12 +177,14 @@ TEST_P(SeekXXXTest, EachCodeAndTagWritesItsTargetOnly) {
       {"AreaAgent",
        "Agenti Area",
        "609",
-       {{"Seicentonov.DatF.CODICE_AG", "11"}, {"Seicentonov.DatF.REFERENTE", "Rossi Mario Agente S"}}},
+       {{"Seicentonov.DatF.CODICE_AG", "11"},
+        {"Seicentonov.DatF.REFERENTE", "Rossi Mario Agente S"}}},
       {"WindowNotOpen", "Zone", "600", {}, true},
       {"CodeWithoutWindow", "Zone", "99", {}, true},
       {"TagWithoutWrites", "Province", "0", {}},
   };
-  for (const char* key : {"Cinquanta", "Cinquantuno", "Cinquantdue", "Uno", "Duecento", "Seicentonov"})
+  for (const char* key :
+       {"Cinquanta", "Cinquantuno", "Cinquantdue", "Uno", "Duecento", "Seicentonov"})
     openCaller(key);
   for (const DeliveryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,7 +234,8 @@ TEST_P(SeekXXXTest, ConfirmAndCancelTakeTheSamePathsWhateverStartsThem) {
          QTest::keyClick(p.GridXXX, Qt::Key_Escape);
        },
        PickOutcome::Cancelled, ""},
-      {"Uscita", [](frmSeekXXX& p) { testsupport::click(p.ActiveBar21->tool(core::kBand, "Uscita")); },
+      {"Uscita",
+       [](frmSeekXXX& p) { testsupport::click(p.ActiveBar21->tool(core::kBand, "Uscita")); },
        PickOutcome::Cancelled, ""},
       {"CloseBox", [](frmSeekXXX& p) { p.close(); }, PickOutcome::Cancelled, ""},
   };
@@ -269,10 +274,11 @@ TEST_P(SeekXXXTest, Code00LeavesThePickerHiddenOnTheChosenRowForItsLauncher) {
   EXPECT_EQ(agents.text("MaskEdBox23"), "");
   // A cancel never reaches the launcher's delivery.
   delivered.clear();
-  EXPECT_EQ(pick(
-                "Zone", "00", [](frmSeekXXX& p) { p.cancel(); }, "SELECT * FROM tbPkList ORDER BY ID",
-                [&](pickers::PickerWindow&) { delivered = "reached"; }),
-            PickOutcome::Cancelled);
+  EXPECT_EQ(
+      pick(
+          "Zone", "00", [](frmSeekXXX& p) { p.cancel(); }, "SELECT * FROM tbPkList ORDER BY ID",
+          [&](pickers::PickerWindow&) { delivered = "reached"; }),
+      PickOutcome::Cancelled);
   EXPECT_EQ(delivered, "");
 }
 
@@ -290,13 +296,95 @@ TEST_P(SeekXXXTest, AnAgentsCategoryIsAddedOnceAndSaved) {
   platform::ui::Dialogs::clearShown();
   pick("Categoria (Agente)", "2", [](frmSeekXXX& p) { confirmRow(p, 2); });
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
-  EXPECT_EQ(testsupport::scalar(*clienti,
-                                "SELECT CODICE_AG || '/' || XXX FROM tbCallerCat WHERE CODICE_CAT = 2")
+  EXPECT_EQ(testsupport::scalar(
+                *clienti, "SELECT CODICE_AG || '/' || XXX FROM tbCallerCat WHERE CODICE_CAT = 2")
                 .toString(),
             "7/SUD");
   EXPECT_EQ(agent.row("DatCat").RecordCount(), 2);  // re-read
 }
 
 ZUMEL_BOTH_BACKENDS(SeekXXXTest);
+
+// The article list of the picker, opened as a launcher opens it, with 25 articles.
+class SeekArticlesTest : public SeekXXXTest {
+ protected:
+  void SetUp() override {
+    SeekXXXTest::SetUp();
+    core::Session& s = core::session();
+    s.LimitMg = s.RicTab = s.FastExe = s.QrySel = false;
+    s.LimitMgTop = 10;
+    articles = inst->open(s.PathDitta + "ARTICOLI.mdf");
+    for (int i = 1; i <= 25; ++i)
+      articles->Execute("INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION) VALUES (?, ?, ?)",
+                        {i, QString("A%1").arg(i, 3, 10, QChar('0')), QString("vite %1").arg(i)});
+    picker = std::make_unique<frmSeekXXX>();
+    platform::ui::SetTag(picker.get(), "Articoli di Magazzino");
+    db::Connection::Ptr cn;
+    db::Recordset::Ptr rs;
+    ASSERT_EQ(core::ApriDBAdo(picker.get(), picker->DatXXX, s.PathDitta + "ARTICOLI.mdf",
+                              "SELECT NUMERO, CODICE, DESCRIZION FROM tbArticoli ORDER BY CODICE",
+                              cn, rs),
+              0);
+    picker->MaskEdBox2->show();
+    picker->show();
+  }
+  void TearDown() override {
+    picker.reset();
+    articles.reset();
+    core::Session& s = core::session();
+    s.LimitMg = s.RicTab = s.FastExe = s.QrySel = false;
+    SeekXXXTest::TearDown();
+  }
+  long rows() const { return picker->DatXXX->recordset()->RecordCount(); }
+
+  db::Connection::Ptr articles;
+  std::unique_ptr<frmSeekXXX> picker;
+};
+
+TEST_P(SeekArticlesTest, TheCounterReadsTheRowOfTheList) {
+  EXPECT_EQ(picker->DatXXX->Caption(), "    Record 1 / 25");
+  picker->DatXXX->recordset()->MoveNext();
+  EXPECT_EQ(picker->DatXXX->Caption(), "    Record 2 / 25");
+}
+
+TEST_P(SeekArticlesTest, ALimitedListRefusesSearchesForEverything) {
+  core::Session& s = core::session();
+  s.LimitMg = true;
+  QTest::keyClicks(picker->MaskEdBox1, "%");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(1510)});
+  EXPECT_EQ(picker->MaskEdBox1->text(), "");
+
+  platform::ui::Dialogs::clearShown();
+  s.RicTab = true;
+  QTest::keyClicks(picker->MaskEdBox2, "vit");  // RicTab: nothing searched while typing
+  EXPECT_TRUE(boxes().empty());
+  picker->VerSqlMsk2();  // as the field is left
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(1510)});
+  EXPECT_EQ(picker->MaskEdBox2->text(), "");
+  EXPECT_EQ(rows(), 25);
+}
+
+TEST_P(SeekArticlesTest, QueryBySelectionReadsTheListAgain) {
+  core::Session& s = core::session();
+  s.QrySel = true;
+  s.FastExe = true;
+  QTest::keyClicks(picker->MaskEdBox2, "vite 1");
+  EXPECT_EQ(rows(), 10);  // LimitMgTop: vite 1, vite 10 ... vite 19
+  EXPECT_EQ(picker->DatXXX->recordset()->field("DESCRIZION").toString(), "vite 1");
+  picker->MaskEdBox2->clear();
+  EXPECT_EQ(rows(), 0);  // an emptied field reads no rows
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+TEST_P(SeekArticlesTest, NoArticleShows193AndTakesBackTheLastCharacter) {
+  QTest::keyClicks(picker->MaskEdBox1, "A02");
+  EXPECT_EQ(picker->DatXXX->recordset()->field("CODICE").toString(), "A020");
+  QTest::keyClicks(picker->MaskEdBox1, "X");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(193)});
+  EXPECT_EQ(picker->MaskEdBox1->text(), "A02");
+  EXPECT_EQ(picker->DatXXX->recordset()->field("CODICE").toString(), "A020");
+}
+
+ZUMEL_BOTH_BACKENDS(SeekArticlesTest);
 
 }  // namespace
