@@ -122,7 +122,14 @@ struct NoDesignedText {
   int number;
 };
 const NoDesignedText kNoDesignedTexts[] = {
-    {"message", 936}, {"message", 937}, {"message", 1517}, {"list", 120}, {"list", 410},
+    {"message", 936},
+    {"message", 937},
+    {"message", 1517},
+    {"list", 120},
+    {"list", 410},
+    // The code-table picker's article search.
+    {"message", 193},
+    {"message", 1510},
 };
 
 bool withoutDesignedText(const char* kind, int number) {
