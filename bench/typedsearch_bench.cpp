@@ -25,8 +25,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 
 using namespace platform::db;
@@ -55,7 +55,9 @@ void runSearches(const char* backend, int rowCount) {
   const Timing loop = timed([&] {
     list->MoveFirst();
     while (!list->eof()) {
-      if (list->field("DESCRIZION").toString().contains(QLatin1String("unico"), Qt::CaseInsensitive))
+      if (list->field("DESCRIZION")
+              .toString()
+              .contains(QLatin1String("unico"), Qt::CaseInsensitive))
         break;
       list->MoveNext();
     }
@@ -65,7 +67,8 @@ void runSearches(const char* backend, int rowCount) {
     field.setText("unico");
     core::ElaboraRicerca(list, &field, "DESCRIZION LIKE '");
   });
-  if (list->field("NUMERO").toLongLong() != rowCount) std::printf("    ElaboraRicerca missed the row\n");
+  if (list->field("NUMERO").toLongLong() != rowCount)
+    std::printf("    ElaboraRicerca missed the row\n");
 
   // One code in ten begins with "A01" (A010000 to A019999).
   const QString bareSql =
@@ -119,18 +122,7 @@ int main(int argc, char** argv) {
   s.SqlAuth = "W";
   runSearches("SQLite", rowCount);
 
-  if (!qEnvironmentVariableIsEmpty("PGPORT") && !qEnvironmentVariableIsEmpty("PGUSER")) {
-    Connection::clearPool();
-    s.SqlProvider = "QPSQL";
-    s.SqlServer =
-        QString("127.0.0.1,%1\\%2")
-            .arg(qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE", "zumel"));
-    s.SqlAuth = "S";
-    s.SqlUser = qEnvironmentVariable("PGUSER");
-    s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
-    Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
-    runSearches("PostgreSQL", rowCount);
-  }
+  if (benchUsePostgres()) runSearches("PostgreSQL", rowCount);
   Connection::clearPool();
   core::closeLockRegistries();
   return 0;
