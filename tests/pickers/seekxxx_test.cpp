@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMap>
 #include <QPointer>
 #include <QTest>
@@ -42,7 +43,8 @@ void declarePickTables() {
       {"ID", schema::ColType::Identity},         {"CODICE", schema::ColType::Integer},
       {"XXX", schema::ColType::Text, 40},        {"TIPO", schema::ColType::Text, 40},
       {"CODICE_MRC", schema::ColType::Text, 10}, {"PCPART", schema::ColType::Text, 20},
-      {"CODICE_AG", schema::ColType::Integer},   {"NOMINATIVO", schema::ColType::Text, 60}};
+      {"CODICE_AG", schema::ColType::Integer},   {"NOMINATIVO", schema::ColType::Text, 60},
+      {"TIPANA", schema::ColType::Text, 10}};
   list.key = {"ID"};
   schema::TableDef articles;
   articles.family = "ARTICOLI";
@@ -74,6 +76,10 @@ void whenShown(std::function<void(frmSeekXXX&)> act) {
   });
 }
 
+// The boxes of the calling windows that the picks write into.
+const char* const kBoxes[] = {"MaskEdBox3",  "MaskEdBox6",  "MaskEdBox9",
+                              "MaskEdBox11", "MaskEdBox23", "Text27"};
+
 class SeekXXXTest : public coretest::CoreDbTest {
  protected:
   void SetUp() override {
@@ -82,9 +88,10 @@ class SeekXXXTest : public coretest::CoreDbTest {
     CoreDbTest::SetUp();
     varie = inst->open(core::session().PathAltro + "VARIE.mdf");
     varie->Execute(
-        "INSERT INTO tbPkList (CODICE, XXX, TIPO, CODICE_MRC, PCPART, CODICE_AG, NOMINATIVO) "
-        "VALUES (1, 'NORD', 'Ferramenta', 'FE', ' 12.5 ', 11, 'Rossi Mario Agente Senior Milano'), "
-        "(2, 'SUD', 'Idraulica', 'ID', NULL, 12, 'Bianchi')");
+        "INSERT INTO tbPkList (CODICE, XXX, TIPO, CODICE_MRC, PCPART, CODICE_AG, NOMINATIVO, "
+        "TIPANA) VALUES (1, 'NORD', 'Ferramenta', 'FE', ' 12.5 ', 11, "
+        "'Rossi Mario Agente Senior Milano', 'T1'), (2, 'SUD', 'Idraulica', 'ID', NULL, 12, "
+        "'Bianchi', 'T2')");
     clienti = inst->open(clientiPath());
     clienti->Execute("INSERT INTO tbCallerRows (ZONA) VALUES ('OLD')");
   }
@@ -100,7 +107,9 @@ class SeekXXXTest : public coretest::CoreDbTest {
     const QString cs = inst->connectionString(clientiPath());
     const QString rows = "SELECT * FROM tbCallerRows ORDER BY ID";
     callers.push_back(std::make_unique<CallerWindow>(
-        key, QStringList{"MaskEdBox3", "MaskEdBox6", "MaskEdBox23", "Text27"},
+        key,
+        QStringList{"MaskEdBox3", "MaskEdBox6", "MaskEdBox9", "MaskEdBox11", "MaskEdBox23",
+                    "Text27"},
         std::vector<CallerData>{{"DatCF", cs, rows}, {"DatMov", cs, rows}, {"DatF", cs, rows}}));
     return *callers.back();
   }
@@ -110,11 +119,10 @@ class SeekXXXTest : public coretest::CoreDbTest {
     QMap<QString, QString> s;
     for (const auto& c : callers) {
       const QString key = core::formAperti().keyOf(c.get());
-      for (const char* box : {"MaskEdBox3", "MaskEdBox6", "MaskEdBox23", "Text27"})
-        s[key + "." + box] = c->text(box);
+      for (const char* box : kBoxes) s[key + "." + box] = c->text(box);
       for (const char* dat : {"DatCF", "DatMov", "DatF"})
         for (const char* col : {"ZONA", "CODICE_MRC", "GRUPPO_MRC", "PCPART", "CODICE_AG1",
-                                "REFERENTE1", "CODICE_AG", "REFERENTE"})
+                                "REFERENTE1", "CODICE_AG", "REFERENTE", "TIPANACOD"})
           s[key + "." + dat + "." + col] = c->row(dat).field(col).toString();
     }
     return s;
@@ -179,20 +187,27 @@ TEST_P(SeekXXXTest, EachCodeAndTagWritesItsTargetOnly) {
        "609",
        {{"Seicentonov.DatF.CODICE_AG", "11"},
         {"Seicentonov.DatF.REFERENTE", "Rossi Mario Agente S"}}},
+      {"TypologySubDialog", "Tipologie", "10", {{"Duecento.MaskEdBox9", "T1"}}},
+      {"TypologyCarriers",
+       "Tipologie",
+       "3",
+       {{"Cinquanttre.Text27", "T1"},
+        {"Cinquanttre.DatCF.TIPANACOD", "1"},
+        {"Cinquanttre.MaskEdBox11", "NORD"}}},
+      {"TypologyAreaDialog", "Tipologie Contratti", "610", {{"Seicentodie.Text27", "T1"}}},
       {"WindowNotOpen", "Zone", "600", {}, true},
       {"CodeWithoutWindow", "Zone", "99", {}, true},
       {"TagWithoutWrites", "Province", "0", {}},
   };
-  for (const char* key :
-       {"Cinquanta", "Cinquantuno", "Cinquantdue", "Uno", "Duecento", "Seicentonov"})
+  for (const char* key : {"Cinquanta", "Cinquantuno", "Cinquantdue", "Cinquanttre", "Uno",
+                          "Duecento", "Seicentonov", "Seicentodie"})
     openCaller(key);
   for (const DeliveryCase& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& w : callers)
       for (const char* dat : {"DatCF", "DatMov", "DatF"}) w->row(dat).CancelUpdate();
     for (const auto& w : callers)
-      for (const char* box : {"MaskEdBox3", "MaskEdBox6", "MaskEdBox23", "Text27"})
-        w->member<QLineEdit>(box)->clear();
+      for (const char* box : kBoxes) w->member<QLineEdit>(box)->clear();
     platform::ui::Dialogs::clearShown();
     const QMap<QString, QString> before = snapshot();
     const PickOutcome outcome = pick(c.tag, c.code, [](frmSeekXXX& p) { confirmRow(p, 1); });
@@ -301,6 +316,68 @@ TEST_P(SeekXXXTest, AnAgentsCategoryIsAddedOnceAndSaved) {
                 .toString(),
             "7/SUD");
   EXPECT_EQ(agent.row("DatCat").RecordCount(), 2);  // re-read
+}
+
+TEST_P(SeekXXXTest, AWorkCentreFillsTheProcessingSheet) {
+  schema::TableDef centres;
+  centres.family = "VARIE";
+  centres.name = "tbPkCentri";
+  centres.columns = {
+      {"CODICE", schema::ColType::Integer},  {"DESCRIZION", schema::ColType::Text, 40},
+      {"NOTE", schema::ColType::Text, 40},   {"UNITA_MIS1", schema::ColType::Text, 5},
+      {"COSTOL1", schema::ColType::Double},  {"PCPART", schema::ColType::Text, 10},
+      {"ANALIT", schema::ColType::Text, 10}, {"CODCENTROC", schema::ColType::Text, 10},
+      {"TIPP", schema::ColType::Text, 5}};
+  for (int i = 1; i <= 10; ++i)
+    centres.columns.push_back({QString("TIPOLAV%1").arg(i), schema::ColType::Text, 20});
+  centres.key = {"CODICE"};
+  schema::TableDef rates;
+  rates.family = "VARIE";
+  rates.name = "tbCCSc";
+  rates.columns = {{"CODICE", schema::ColType::Integer},
+                   {"CODICE_CF", schema::ColType::Integer},
+                   {"SCON_RICAR", schema::ColType::Text, 10}};
+  rates.key = {"CODICE", "CODICE_CF"};
+  schema::declare({centres, rates});
+  schema::ensureTable(*varie, "tbPkCentri");
+  schema::ensureTable(*varie, "tbCCSc");
+  varie->Execute(
+      "INSERT INTO tbPkCentri (CODICE, DESCRIZION, NOTE, UNITA_MIS1, COSTOL1, PCPART, TIPP, "
+      "TIPOLAV2, TIPOLAV5) VALUES (4, 'Tornitura', NULL, 'H', 32.5, '7', 'L', ' fine ', 'grezza'), "
+      "(5, 'Fresatura', 'note', 'H', 40, NULL, 'L', '  ', NULL)");
+  varie->Execute("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (4, 21, '-5')");
+  clienti->Execute("UPDATE tbCallerRows SET CODICE_CF = 21");
+  const QString cs = inst->connectionString(clientiPath());
+  const QStringList members{"Text2", "MaskEdBox5", "MaskEdBox7", "Text6", "MaskEdBox4",
+                            "Text7", "Text8",      "Text12",     "Text5", "Combo1"};
+  CallerWindow sheet("Tremilaquatt", members, {{"DatMov", cs, "SELECT * FROM tbCallerRows"}});
+  auto* combo = sheet.member<QComboBox>("Combo1");
+  combo->setEnabled(false);
+  combo->addItem("old");
+
+  pick(
+      "Centri di Lavoro (Rilevamento)", "3004", [](frmSeekXXX& p) { confirmRow(p, 1); },
+      "SELECT * FROM tbPkCentri ORDER BY CODICE");
+  EXPECT_EQ(sheet.text("Text2"), "4");
+  EXPECT_EQ(sheet.text("MaskEdBox5"), "Tornitura");
+  EXPECT_EQ(sheet.text("MaskEdBox7"), "");  // a Null note writes nothing
+  EXPECT_EQ(sheet.text("MaskEdBox4"), "32.5");
+  EXPECT_EQ(sheet.text("Text7"), "7");
+  EXPECT_EQ(sheet.text("Text5"), "L");
+  EXPECT_TRUE(combo->isEnabled());
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->currentText(), "fine");
+  EXPECT_EQ(platform::ui::Tag(sheet.member<QWidget>("Text2")), "-5");
+
+  // Blank typologies leave the list empty and nothing chosen; no rate leaves the Tag.
+  pick(
+      "Centri di Lavoro (Rilevamento)", "3004", [](frmSeekXXX& p) { confirmRow(p, 2); },
+      "SELECT * FROM tbPkCentri ORDER BY CODICE");
+  EXPECT_EQ(sheet.text("MaskEdBox7"), "note");
+  EXPECT_EQ(combo->count(), 0);
+  EXPECT_EQ(combo->currentIndex(), -1);
+  EXPECT_EQ(platform::ui::Tag(sheet.member<QWidget>("Text2")), "-5");
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(SeekXXXTest);
