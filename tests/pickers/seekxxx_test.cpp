@@ -382,6 +382,59 @@ TEST_P(SeekXXXTest, AWorkCentreFillsTheProcessingSheet) {
 
 ZUMEL_BOTH_BACKENDS(SeekXXXTest);
 
+TEST(SeekXXXTables, CallerCodesNameTheirWindowsAsTexts) {
+  struct CodeCase {
+    const char* code;
+    const char* key;
+  };
+  const CodeCase cases[] = {
+      {"01", "Uno"},
+      {"1", "Cinquantuno"},
+      {"0", "Cinquanta"},
+      {"3", "Cinquanttre"},
+      {"10", "Duecento"},
+      {"27", "Duecento"},
+      {"7010", "Duecento"},
+      {"606", "Duecento"},
+      {"601", "Seicentouno"},
+      {"3004", "Tremilaquatt"},
+      {"*Duecento", "Duecento"},
+      {"*Zero", "Zero"},
+      {"00", ""},
+      {"001", ""},
+      {"99", ""},
+      {"", ""},
+  };
+  for (const CodeCase& c : cases)
+    EXPECT_EQ(pickers::callerKey(frmSeekXXX::codeTable(), c.code), c.key) << c.code;
+}
+
+TEST(SeekXXXTables, TheFirstFieldSearchesTheColumnOfItsTag) {
+  struct TagCase {
+    const char* tag;
+    const char* condition;
+  };
+  const TagCase cases[] = {
+      {"Nazioni (Clienti)", "NAZIONE LIKE '"},
+      {"Zone", "XXX LIKE '"},
+      {"Varianti Colore", "XXX LIKE '"},
+      {"Gruppi Merceologici", "TIPO LIKE '"},
+      {"Gruppi Marche", "MARCA LIKE '"},  // a lower row of the table wins
+      {"Centri di Lavoro (Rilevamento)", "DESCRIZION LIKE '"},
+      {"Piano dei Conti (Finance)", "DESCR1 LIKE '"},
+      {"Elenco SottoConti", "CODCONTO <> '999999' AND DESCR1 LIKE '"},
+      {"Ricerca: Causali Contabili", "DISATT = 0 and CAUSALE LIKE '"},
+      {"Agenti Area-1", "NOMINATIVO LIKE '"},
+      {"Tipologie Tickets", "TIPANA LIKE '"},
+      {"N\u00b0 Lotto", "FATTFORN LIKE '"},
+      {"Contratti Chiamate", "NUMERO_DOC = "},
+      {"Zone ", ""},
+      {"Listini", ""},
+  };
+  for (const TagCase& c : cases)
+    EXPECT_EQ(frmSeekXXX::searchCondition(QString::fromUtf8(c.tag)), c.condition) << c.tag;
+}
+
 // The article list of the picker, opened as a launcher opens it, with 25 articles.
 class SeekArticlesTest : public SeekXXXTest {
  protected:
