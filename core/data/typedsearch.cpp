@@ -7,13 +7,13 @@
 #include <QTabWidget>
 
 #include "core/data/query.h"
+#include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/texthelpers.h"
 #include "core/windows/caller.h"
 #include "core/windows/lookups.h"
-#include "core/session/session.h"
 #include "platform/db/criteria.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
@@ -34,10 +34,12 @@ bool isWildcard(QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%')
 
 // The windows whose list is re-queried by name and that then block their first tool.
 bool isJobOrderList(const QString& tag) {
-  static const QStringList tags = {
-      QStringLiteral("Gestione Commesse"),           QStringLiteral("Gestione Preventivi"),
-      QStringLiteral("Liste Prelievo ..."),          QStringLiteral("Gestione Commesse Contratti"),
-      QStringLiteral("Gestione Preventivi Contratti"), QStringLiteral("Gestione Commesse Analitiche")};
+  static const QStringList tags = {QStringLiteral("Gestione Commesse"),
+                                   QStringLiteral("Gestione Preventivi"),
+                                   QStringLiteral("Liste Prelievo ..."),
+                                   QStringLiteral("Gestione Commesse Contratti"),
+                                   QStringLiteral("Gestione Preventivi Contratti"),
+                                   QStringLiteral("Gestione Commesse Analitiche")};
   return tags.contains(tag);
 }
 
@@ -120,9 +122,11 @@ void SekkDescr(QLineEdit* field, const QString& column, QString& first, QString&
       const QString rest = text.mid(blank + 1);
       const qsizetype next = rest.indexOf(QLatin1Char(' '));
       const QString word = next < 0 ? rest : rest.left(next);
-      extra = " AND " + column + " LIKE " + db::sql::quoteText(QLatin1Char('%') + word + QLatin1Char('%'));
+      extra = " AND " + column + " LIKE " +
+              db::sql::quoteText(QLatin1Char('%') + word + QLatin1Char('%'));
       if (next >= 0)
-        extra += " AND " + column + " LIKE " + db::sql::quoteText(QLatin1Char('%') + rest.mid(next + 1) + QLatin1Char('%'));
+        extra += " AND " + column + " LIKE " +
+                 db::sql::quoteText(QLatin1Char('%') + rest.mid(next + 1) + QLatin1Char('%'));
     }
     extra.replace(QLatin1Char('*'), QLatin1Char('%'));
   });

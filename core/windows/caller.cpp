@@ -138,8 +138,8 @@ ui::Tool& callerToolAt(QWidget* window, const QString& toolbar, int index) {
     if (index >= first && index < first + band->toolCount()) return *band->toolAt(index - first);
     first += band->toolCount();
   }
-  throw RuntimeError(35600,
-                     QStringLiteral("Index out of bounds: ") + toolbar + "." + QString::number(index));
+  throw RuntimeError(
+      35600, QStringLiteral("Index out of bounds: ") + toolbar + "." + QString::number(index));
 }
 
 void addCallerGridLine(QWidget* window, const QString& grid, const QString& line) {

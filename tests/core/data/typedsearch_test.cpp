@@ -60,7 +60,8 @@ class TypedSearchTest : public coretest::CoreDbTest {
                     {4, "Arossa", "Bari"}});
     // The list in its own order (by name): Alfa, Arossa, Bianchi, Zeta.
     list = Recordset::create();
-    list->Open("SELECT * FROM tbClienti ORDER BY NOMINATIVO", inst->connectionString(clientiPath()));
+    list->Open("SELECT * FROM tbClienti ORDER BY NOMINATIVO",
+               inst->connectionString(clientiPath()));
   }
   void TearDown() override {
     list.reset();
@@ -145,8 +146,7 @@ TEST(SekkDescr, SplitsTheDescriptionIntoAtMostThreeConditions) {
     const char* extra;
   };
   const WordsCase cases[] = {
-      {"vite inox 8 mm", "%vite",
-       " AND DESCRIZION LIKE '%inox%' AND DESCRIZION LIKE '%8 mm%'"},
+      {"vite inox 8 mm", "%vite", " AND DESCRIZION LIKE '%inox%' AND DESCRIZION LIKE '%8 mm%'"},
       {"vite", "%vite", ""},
       {"  vite*  ", "%vite%", ""},
       {"*", "%%", ""},
