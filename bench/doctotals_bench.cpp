@@ -107,18 +107,7 @@ int main(int argc, char** argv) {
   s.SqlAuth = "W";
   runTotals("SQLite", rowCount);
 
-  if (!qEnvironmentVariableIsEmpty("PGPORT") && !qEnvironmentVariableIsEmpty("PGUSER")) {
-    Connection::clearPool();
-    s.SqlProvider = "QPSQL";
-    s.SqlServer =
-        QString("127.0.0.1,%1\\%2")
-            .arg(qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE", "zumel"));
-    s.SqlAuth = "S";
-    s.SqlUser = qEnvironmentVariable("PGUSER");
-    s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
-    Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
-    runTotals("PostgreSQL", rowCount);
-  }
+  if (benchUsePostgres()) runTotals("PostgreSQL", rowCount);
   Connection::clearPool();
   core::closeLockRegistries();
   return 0;

@@ -2,9 +2,13 @@
 
 #include "core/windows/designedwindow.h"
 #include "pickers/frmSQL.h"
+#include "pickers/frmSeekXXX.h"
 
 namespace pickers {
 
-void registerForms() { core::registerWindow<frmSQL>(QStringLiteral("frmSQL")); }
+void registerForms() {
+  core::registerWindow<frmSQL>(QStringLiteral("frmSQL"));
+  registerSeekWindow();
+}
 
 }  // namespace pickers

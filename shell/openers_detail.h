@@ -3,6 +3,7 @@
 // openers (shell/openers*.cpp only).
 
 #include "core/text/errbox.h"
+#include "core/windows/caller.h"
 #include "core/windows/listwindow.h"
 #include "core/windows/lookups.h"
 #include "core/windows/openershape.h"
@@ -30,14 +31,7 @@ inline int intArg(const QVariantList& args, int i) { return args.value(i).toInt(
 // The tool at `position` of a window's toolbar `bar`, counted from 0 over its bands in order;
 // RuntimeError 35600 when the toolbar has no tool there.
 inline platform::ui::Tool* toolAt(QWidget* w, const QString& bar, int position) {
-  auto* bands = child<platform::ui::ToolBands>(w, bar);
-  int first = 0;
-  for (platform::ui::Band* band : bands->bands()) {
-    if (position < first + band->toolCount()) return band->toolAt(position - first);
-    first += band->toolCount();
-  }
-  throw core::RuntimeError(
-      35600, QStringLiteral("Index out of bounds: ") + bar + "." + QString::number(position));
+  return &core::callerToolAt(w, bar, position);
 }
 
 // Column `index` of a grid of the window (added when the grid has fewer columns).

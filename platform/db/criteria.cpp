@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 
 #include "platform/db/dberror.h"
 #include "platform/db/sql.h"
@@ -388,6 +389,7 @@ class Parser {
   }
 
   std::shared_ptr<const Criteria::Node> parseAll(bool single) {
+    filterForm_ = !single;
     auto node = single ? parseClause() : parseOr();
     if (cur_.kind != Token::End)
       malformed(
@@ -460,6 +462,8 @@ class Parser {
       advance();
       if (cur_.kind != Token::Text)
         malformed(QStringLiteral("pattern in apostrophes expected"), text_);
+      if (filterForm_ && !filterPattern(cur_.text))
+        malformed(QStringLiteral("a wildcard stands only at the end or at both ends"), text_);
       node->op = Op::Like;
       node->lit.kind = Literal::Text;
       node->lit.text = cur_.text;
@@ -536,10 +540,23 @@ class Parser {
     return lit;
   }
 
+  // The filter form takes "*" or "%" at the end of a pattern, or at both ends, never inside
+  // it nor at its start alone ("ab*", "*ab*", "%ab%"; not "a*b", "*ab").
+  static bool filterPattern(const QString& pattern) {
+    auto wild = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
+    QStringView rest(pattern);
+    if (!rest.isEmpty() && wild(rest.back())) {
+      rest.chop(1);
+      if (!rest.isEmpty() && wild(rest.front())) rest = rest.mid(1);
+    }
+    return std::none_of(rest.begin(), rest.end(), wild);
+  }
+
   const QString& text_;
   Lexer lex_;
   const ColumnOf& columnOf_;
   Token cur_;
+  bool filterForm_ = false;
 };
 
 }  // namespace

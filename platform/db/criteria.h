@@ -12,7 +12,9 @@
 // to case, a date as a date (a date text of the data, ISO or the designed ddmmyy/ddmmyyyy, is
 // read as a date when the criterion holds a date). A Null value satisfies only IS NULL
 // (= NULL) and IS NOT NULL (<> NULL). LIKE patterns take * or % for any run of characters and
-// _ for one character, without regard to case.
+// _ for one character, without regard to case. In the Filter form a pattern holds * or % only
+// at its end or at both ends ('ab*', '*ab*'); one inside it or only at its start ('a*b', '*ab')
+// is malformed. Find takes them anywhere.
 //
 // Errors: a malformed criterion throws DbError (kind Other, number 3001); an unknown field
 // throws DbError ItemNotFound (3265).

@@ -169,6 +169,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1042},  // picker subtitle: job orders
     {"message", 1120},  // picker tool of the delivery-note books
     {"message", 1249},  // picker column of the order key
+    // The code-table picker's article search.
+    {"message", 193},
+    {"message", 1510},
 };
 // clang-format on
 

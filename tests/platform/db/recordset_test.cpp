@@ -533,6 +533,44 @@ TEST_P(RecordsetTest, FilterAndSortShowTheRowsAsAsked) {
   EXPECT_EQ(rs->RecordCount(), 5);
 }
 
+TEST_P(RecordsetTest, FilterTakesWildcardsAtTheEndOrAtBothEndsOnly) {
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  struct WildcardCase {
+    const char* name;
+    const char* filter;
+    QStringList codes;  // empty with refused: the filter is malformed (3001)
+    bool refused = false;
+  };
+  const std::vector<WildcardCase> cases = {
+      {"prefix with star", "NOME LIKE 'ga*'", {"B07"}},
+      {"prefix with percent", "NOME LIKE 'ga%'", {"B07"}},
+      {"both ends", "NOME LIKE '*et*'", {"ABC"}},
+      {"both ends mixed", "NOME LIKE '%ELT*'", {"b02"}},
+      {"a lone star", "NOME LIKE '*'", {"A01", "ABC", "B07", "b02", "C10"}},
+      {"no wildcard", "NOME LIKE 'beta'", {"ABC"}},
+      {"inside", "NOME LIKE 'g*a'", {}, true},
+      {"start only", "NOME LIKE '*ta'", {}, true},
+      {"start, inside and end", "NOME LIKE '%e%a%'", {}, true},
+      {"in the second clause", "QTA = 2 OR NOME LIKE 'a*a'", {}, true},
+  };
+  for (const WildcardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    rs->setFilter("");
+    if (c.refused) {
+      expectError([&] { rs->setFilter(c.filter); }, DbErrorKind::Other, 3001, c.name);
+      EXPECT_EQ(rs->RecordCount(), 5);  // the recordset keeps its view
+      EXPECT_EQ(rs->Filter(), "");
+    } else {
+      rs->setFilter(c.filter);
+      EXPECT_EQ(column(*rs, "CODICE"), c.codes);
+    }
+  }
+  // Find keeps taking a wildcard anywhere.
+  rs->setFilter("");
+  rs->Find("NOME LIKE 'g*a'");
+  EXPECT_EQ(rs->field("CODICE").toString(), "B07");
+}
+
 TEST_P(RecordsetTest, BookmarksStayValidAcrossViewsClonesAndRequery) {
   auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
   rs->Find("CODICE = 'B07'");
