@@ -1,10 +1,14 @@
 #include "pickers/forms.h"
 
 #include "core/windows/designedwindow.h"
+#include "pickers/docnote.h"
 #include "pickers/frmSQL.h"
 
 namespace pickers {
 
-void registerForms() { core::registerWindow<frmSQL>(QStringLiteral("frmSQL")); }
+void registerForms() {
+  core::registerWindow<frmSQL>(QStringLiteral("frmSQL"));
+  registerNotesEditor();
+}
 
 }  // namespace pickers

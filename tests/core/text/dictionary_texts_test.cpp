@@ -122,7 +122,8 @@ struct NoDesignedText {
   int number;
 };
 const NoDesignedText kNoDesignedTexts[] = {
-    {"message", 936}, {"message", 937}, {"message", 1517}, {"list", 120}, {"list", 410},
+    {"message", 936}, {"message", 937}, {"message", 1517}, {"list", 120},
+    {"list", 410},    {"message", 28},  {"message", 287},  {"message", 288},
 };
 
 bool withoutDesignedText(const char* kind, int number) {
