@@ -69,7 +69,9 @@ bool documentNotes(int mode) { return mode == 9 || mode == 14; }
 bool notBound(int mode) { return mode == 8 || mode == 9 || mode == 12 || mode == 14; }
 // The modes shown in a fixed-pitch font without formatting tools, whose flag comes back
 // false.
-bool plainMode(int mode) { return mode == 6 || mode == 8 || mode == 9 || (mode >= 13 && mode <= 17); }
+bool plainMode(int mode) {
+  return mode == 6 || mode == 8 || mode == 9 || (mode >= 13 && mode <= 17);
+}
 
 // A recordset of the dictionary's long texts, whose text is never written back.
 bool fromMemoTable(const db::RecordsetPtr& rs) {
@@ -222,12 +224,16 @@ void DocNote1(int mode, ui::RichTextBox* box, const db::RecordsetPtr& rows,
       if (line.trimmed().isEmpty()) continue;
       int lockFlag = 0;
       if (core::BlockDBAdo(2, rows, QString(), lockFlag) != 0) return;
-      rows->field(QStringLiteral("NUMERO_DOC")).setValue(header->field(QStringLiteral("NUMERO_DOC")).Value());
+      rows->field(QStringLiteral("NUMERO_DOC"))
+          .setValue(header->field(QStringLiteral("NUMERO_DOC")).Value());
       rows->field(QStringLiteral("DESCRIZION")).setValue(line.left(50));
       rows->field(QStringLiteral("UNITA_MIS1")).setValue(QString());
-      rows->field(QStringLiteral("CODICE_IVA")).setValue(header->field(QStringLiteral("PERC_IVA")).Value());
-      rows->field(QStringLiteral("ALIQCOD")).setValue(header->field(QStringLiteral("ALIQCOD")).Value());
-      rows->field(QStringLiteral("PERC_IND")).setValue(header->field(QStringLiteral("PERC_IND")).Value());
+      rows->field(QStringLiteral("CODICE_IVA"))
+          .setValue(header->field(QStringLiteral("PERC_IVA")).Value());
+      rows->field(QStringLiteral("ALIQCOD"))
+          .setValue(header->field(QStringLiteral("ALIQCOD")).Value());
+      rows->field(QStringLiteral("PERC_IND"))
+          .setValue(header->field(QStringLiteral("PERC_IND")).Value());
       if (mode == 14) rows->field(QStringLiteral("TIPO")).setValue(QStringLiteral("V"));
       if (core::BlockDBAdo(1, rows, QString(), lockFlag) != 0) {
         if (rows->EditMode() != db::adEditNone) rows->CancelUpdate();
@@ -240,18 +246,17 @@ void DocNote1(int mode, ui::RichTextBox* box, const db::RecordsetPtr& rows,
 
 void registerNotesEditor() {
   core::registerWindow<frmVAgend>(QStringLiteral("frmVAgend"));
-  core::registerWindowOpener(QStringLiteral("DocNote"), QStringLiteral("frmVAgend"),
-                             [](QVariantList& args) {
-                               while (args.size() < 4) args << QVariant();
-                               const int mode = args[0].toInt();
-                               const QVariant& source = args[1];
-                               bool editable = args[3].toBool();
-                               const db::RecordsetPtr rs = recordsetArg(source);
-                               DocNote(mode, rs, rs ? QString() : source.toString(),
-                                       recordsetArg(args[2]), editable);
-                               args[3] = editable;
-                               return 0;
-                             });
+  core::registerWindowOpener(
+      QStringLiteral("DocNote"), QStringLiteral("frmVAgend"), [](QVariantList& args) {
+        while (args.size() < 4) args << QVariant();
+        const int mode = args[0].toInt();
+        const QVariant& source = args[1];
+        bool editable = args[3].toBool();
+        const db::RecordsetPtr rs = recordsetArg(source);
+        DocNote(mode, rs, rs ? QString() : source.toString(), recordsetArg(args[2]), editable);
+        args[3] = editable;
+        return 0;
+      });
 }
 
 }  // namespace pickers

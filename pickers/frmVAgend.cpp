@@ -134,8 +134,7 @@ void frmVAgend::setFile(const QString& designedPath, bool ansi) {
 
 bool frmVAgend::bound() const {
   const ui::FieldBinding* binding = ui::FieldBinding::of(RichTextBox1);
-  return binding && binding->control() && DatNote->recordset() &&
-         !binding->DataField().isEmpty();
+  return binding && binding->control() && DatNote->recordset() && !binding->DataField().isEmpty();
 }
 
 void frmVAgend::showEvent(QShowEvent* event) {
@@ -294,8 +293,8 @@ void frmVAgend::saveFile() {
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
     const QString reason = out.errorString();
     out.cancelWriting();
-    throw core::RuntimeError(75,
-                             QStringLiteral("Path/File access error: ") + reason + " [" + file_ + "]");
+    throw core::RuntimeError(
+        75, QStringLiteral("Path/File access error: ") + reason + " [" + file_ + "]");
   }
 }
 

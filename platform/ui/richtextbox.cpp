@@ -63,7 +63,9 @@ void RichTextBox::setSelFont(const QFont& font, const QColor& color) {
   mergeCurrentCharFormat(f);
 }
 
-QFont RichTextBox::SelFont() const { return currentCharFormat().font().resolve(document()->defaultFont()); }
+QFont RichTextBox::SelFont() const {
+  return currentCharFormat().font().resolve(document()->defaultFont());
+}
 
 QColor RichTextBox::SelColor() const {
   const QTextCharFormat f = currentCharFormat();

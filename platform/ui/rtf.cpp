@@ -75,16 +75,33 @@ struct ReadState {
 
 // Groups whose content is not text of the document.
 bool skippedDestination(const QString& word) {
-  static const QStringList words{
-      QStringLiteral("stylesheet"), QStringLiteral("info"),       QStringLiteral("pict"),
-      QStringLiteral("header"),     QStringLiteral("headerl"),    QStringLiteral("headerr"),
-      QStringLiteral("headerf"),    QStringLiteral("footer"),     QStringLiteral("footerl"),
-      QStringLiteral("footerr"),    QStringLiteral("footerf"),    QStringLiteral("object"),
-      QStringLiteral("fldinst"),    QStringLiteral("listtable"),  QStringLiteral("listoverridetable"),
-      QStringLiteral("rsidtbl"),    QStringLiteral("generator"),  QStringLiteral("filetbl"),
-      QStringLiteral("revtbl"),     QStringLiteral("nonshppict"), QStringLiteral("shp"),
-      QStringLiteral("themedata"),  QStringLiteral("xmlnstbl"),   QStringLiteral("latentstyles"),
-      QStringLiteral("datastore"),  QStringLiteral("footnote"),   QStringLiteral("colorschememapping")};
+  static const QStringList words{QStringLiteral("stylesheet"),
+                                 QStringLiteral("info"),
+                                 QStringLiteral("pict"),
+                                 QStringLiteral("header"),
+                                 QStringLiteral("headerl"),
+                                 QStringLiteral("headerr"),
+                                 QStringLiteral("headerf"),
+                                 QStringLiteral("footer"),
+                                 QStringLiteral("footerl"),
+                                 QStringLiteral("footerr"),
+                                 QStringLiteral("footerf"),
+                                 QStringLiteral("object"),
+                                 QStringLiteral("fldinst"),
+                                 QStringLiteral("listtable"),
+                                 QStringLiteral("listoverridetable"),
+                                 QStringLiteral("rsidtbl"),
+                                 QStringLiteral("generator"),
+                                 QStringLiteral("filetbl"),
+                                 QStringLiteral("revtbl"),
+                                 QStringLiteral("nonshppict"),
+                                 QStringLiteral("shp"),
+                                 QStringLiteral("themedata"),
+                                 QStringLiteral("xmlnstbl"),
+                                 QStringLiteral("latentstyles"),
+                                 QStringLiteral("datastore"),
+                                 QStringLiteral("footnote"),
+                                 QStringLiteral("colorschememapping")};
   return words.contains(word);
 }
 
@@ -374,7 +391,8 @@ QString documentToRtf(const QTextDocument* document) {
   QList<QRgb> colors;
   QString body;
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-    body += QStringLiteral("\\pard") + QLatin1String(alignmentWord(block.blockFormat().alignment()));
+    body +=
+        QStringLiteral("\\pard") + QLatin1String(alignmentWord(block.blockFormat().alignment()));
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;

@@ -3,6 +3,8 @@
 // file of the CRM settings, the dictionary's help texts and the document notes that become
 // rows of a document.
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDialog>
@@ -14,7 +16,6 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 #include "core/data/dbopen.h"
 #include "core/session/settingsfile.h"
@@ -190,8 +191,7 @@ const NotesModeCase kNotesModes[] = {
     {"JobOrder", 5, "annotaz2", "", false, true, true, false, false},
     {"InvoiceNotes", 6, "annotaz1", "Note Distinta", true, false, false, false, false},
     {"LabelInfo", 7, "info", "", false, true, true, false, false},
-    {"CounterpartyAgenda", 10, "note varie", "Agenda + Note Doc.ti", false, true, true, true,
-     true},
+    {"CounterpartyAgenda", 10, "note varie", "Agenda + Note Doc.ti", false, true, true, true, true},
     {"ModuleText1", 15, "testo1", "", true, false, false, false, false},
     {"ModuleText3", 17, "testo3", "", true, false, false, false, false},
     {"DictionaryText", 21, "stringa1", "", false, true, true, false, false},
@@ -205,9 +205,9 @@ TEST_P(NotesEditorTest, EveryBoundModeShowsItsColumnWithItsSettings) {
     const bool shown = docNote(c.mode, rs, QString(), nullptr, editable, [&](frmVAgend* frm) {
       EXPECT_EQ(frm->RichTextBox1->Text(), QString::fromUtf8(c.shown));
       EXPECT_EQ(frm->Tag(), QString::fromUtf8(c.tag));
-      EXPECT_EQ(frm->RichTextBox1->document()->defaultFont().family() ==
-                    QLatin1String("Courier New"),
-                c.fixedPitch);
+      EXPECT_EQ(
+          frm->RichTextBox1->document()->defaultFont().family() == QLatin1String("Courier New"),
+          c.fixedPitch);
       EXPECT_FALSE(frm->RichTextBox1->Locked());
       for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(frm->ActiveBar31->band("Principale")->toolAt(i)->visible(), c.formattingTools)
@@ -290,10 +290,12 @@ TEST_P(NotesEditorTest, ContractNotesEditedAndClosedAreSavedAtOnceWithTheirForma
   EXPECT_TRUE(c.charFormat().fontUnderline());
   c.setPosition(3);
   EXPECT_LT(c.charFormat().fontWeight(), QFont::Bold);
-  EXPECT_EQ(back.document()->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
-            Qt::AlignHCenter);
-  EXPECT_EQ(back.document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
-            Qt::AlignLeft);
+  EXPECT_EQ(
+      back.document()->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+      Qt::AlignHCenter);
+  EXPECT_EQ(
+      back.document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+      Qt::AlignLeft);
   EXPECT_EQ(rs->EditMode(), platform::db::adEditNone);
 }
 
@@ -416,8 +418,8 @@ class NotesFileTest : public NotesEditorTest {
     f.write("PDF=C:\\Programmi\\lettore.exe\r\nDWG=C:\\Cad\\cad.exe\r\n");
   }
   void TearDown() override {
-    QFile::setPermissions(QFileInfo(native).path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                        QFile::ExeOwner);
+    QFile::setPermissions(QFileInfo(native).path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     NotesEditorTest::TearDown();
   }
   QByteArray fileText() const {
@@ -448,8 +450,9 @@ TEST_P(NotesFileTest, TheCrmSettingsFileIsEditedAndRewrittenAfterQuestion288) {
     ui::Dialogs::queueAnswer(ui::vbYes);
     testsupport::click(tool(frm, "Salva Conf."));
     EXPECT_TRUE(frm->isVisible());  // the window stays open
-    EXPECT_EQ(fileText(),
-              "PDF=C:\\Programmi\\lettore.exe\r\nDWG=C:\\Cad\\cad.exe\r\nXLS=C:\\Office\\fogli.exe\r\n");
+    EXPECT_EQ(
+        fileText(),
+        "PDF=C:\\Programmi\\lettore.exe\r\nDWG=C:\\Cad\\cad.exe\r\nXLS=C:\\Office\\fogli.exe\r\n");
     frm->RichTextBox1->clear();
     testsupport::click(tool(frm, "Salva Conf."));
     ASSERT_EQ(boxes().size(), 3u);
@@ -492,7 +495,8 @@ TEST_P(NotesFileTest, AFailedWriteLeavesTheOldFileAndShowsTheErrorBox) {
 TEST_P(NotesFileTest, AMissingFileShows32WithThePathAndNoWindow) {
   QFile::remove(native);
   bool editable = true;
-  EXPECT_FALSE(docNote(12, nullptr, path, nullptr, editable, [](frmVAgend* frm) { frm->reject(); }));
+  EXPECT_FALSE(
+      docNote(12, nullptr, path, nullptr, editable, [](frmVAgend* frm) { frm->reject(); }));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_TRUE(boxes()[0].text.contains("32"));
   EXPECT_TRUE(boxes()[0].text.endsWith("[ " + path + " ]")) << boxes()[0].text.toStdString();
@@ -504,16 +508,16 @@ TEST_P(NotesFileTest, AMissingFileShows32WithThePathAndNoWindow) {
 TEST_P(NotesEditorTest, AGivenTextOpensInModeEightThroughTheOpener) {
   const QString text = QStringLiteral("- Paths:\r\n  main -> C:\\VADIZA\\\r\n");
   QVariantList args{8, text, QVariant(), true};
-  EXPECT_TRUE(withNotes([&] { EXPECT_TRUE(core::openWindow(QStringLiteral("DocNote"), args)); },
-                        [&](frmVAgend* frm) {
-                          EXPECT_EQ(frm->RichTextBox1->Text(), "- Paths:\n  main -> C:\\VADIZA\\\n");
-                          EXPECT_FALSE(frm->RichTextBox1->Locked());
-                          EXPECT_EQ(frm->RichTextBox1->document()->defaultFont().family(),
-                                    "Courier New");
-                          EXPECT_FALSE(tool(frm, "Grassetto")->visible());
-                          EXPECT_FALSE(frm->Text7->isVisible());
-                          frm->close();
-                        }));
+  EXPECT_TRUE(
+      withNotes([&] { EXPECT_TRUE(core::openWindow(QStringLiteral("DocNote"), args)); },
+                [&](frmVAgend* frm) {
+                  EXPECT_EQ(frm->RichTextBox1->Text(), "- Paths:\n  main -> C:\\VADIZA\\\n");
+                  EXPECT_FALSE(frm->RichTextBox1->Locked());
+                  EXPECT_EQ(frm->RichTextBox1->document()->defaultFont().family(), "Courier New");
+                  EXPECT_FALSE(tool(frm, "Grassetto")->visible());
+                  EXPECT_FALSE(frm->Text7->isVisible());
+                  frm->close();
+                }));
   EXPECT_EQ(args.value(3).toBool(), false);
 }
 
@@ -553,8 +557,9 @@ TEST_P(NotesEditorTest, HelpTextsOpenLockedAndAreNeverWrittenBack) {
     frm->close();
   }));
   auto rs = Recordset::create();
-  rs->Open("SELECT STRINGA2 FROM tbMemo WHERE NUMERO = 7", inst->open(s.PathAltro + "DIZIONARI.mdf"),
-           platform::db::adOpenKeyset, platform::db::adLockReadOnly);
+  rs->Open("SELECT STRINGA2 FROM tbMemo WHERE NUMERO = 7",
+           inst->open(s.PathAltro + "DIZIONARI.mdf"), platform::db::adOpenKeyset,
+           platform::db::adLockReadOnly);
   EXPECT_EQ(rs->field(0).Value().toString(), "Saved queries");
   EXPECT_TRUE(boxes().empty()) << boxTexts().join(" | ").toStdString();
   core::DizionAC(0);
@@ -568,17 +573,18 @@ class DocumentNotesTest : public NotesEditorTest {
     NotesEditorTest::SetUp();
     clienti->Execute(QStringLiteral("DELETE FROM tbNoteRighe"));
     clienti->Execute(QStringLiteral("DELETE FROM tbNoteTesta"));
-    clienti->Execute(QStringLiteral(
-        "INSERT INTO tbNoteTesta (NUMERO_DOC, PERC_IVA, ALIQCOD, PERC_IND) VALUES (42, 22, 'A22', 0)"));
+    clienti->Execute(
+        QStringLiteral("INSERT INTO tbNoteTesta (NUMERO_DOC, PERC_IVA, ALIQCOD, PERC_IND) VALUES "
+                       "(42, 22, 'A22', 0)"));
     Connection::Ptr cn;
     ASSERT_EQ(core::ApriDBAdo(nullptr, nullptr, clientiPath(),
                               "SELECT * FROM tbNoteTesta WHERE NUMERO_DOC = 42", cn, header),
               0);
     Connection::Ptr cn2;
-    ASSERT_EQ(core::ApriDBAdo(nullptr, nullptr, clientiPath(),
-                              "SELECT * FROM tbNoteRighe WHERE NUMERO_DOC = 42 ORDER BY SQZ", cn2,
-                              rows),
-              0);
+    ASSERT_EQ(
+        core::ApriDBAdo(nullptr, nullptr, clientiPath(),
+                        "SELECT * FROM tbNoteRighe WHERE NUMERO_DOC = 42 ORDER BY SQZ", cn2, rows),
+        0);
   }
   void TearDown() override {
     rows.reset();
@@ -589,9 +595,10 @@ class DocumentNotesTest : public NotesEditorTest {
   QStringList savedRows() {
     auto other = inst->open(clientiPath());
     auto rs = Recordset::create();
-    rs->Open("SELECT DESCRIZION, TIPO, CODICE_IVA, ALIQCOD, PERC_IND, UNITA_MIS1 FROM "
-             "tbNoteRighe WHERE NUMERO_DOC = 42 ORDER BY SQZ",
-             other, platform::db::adOpenKeyset, platform::db::adLockReadOnly);
+    rs->Open(
+        "SELECT DESCRIZION, TIPO, CODICE_IVA, ALIQCOD, PERC_IND, UNITA_MIS1 FROM "
+        "tbNoteRighe WHERE NUMERO_DOC = 42 ORDER BY SQZ",
+        other, platform::db::adOpenKeyset, platform::db::adLockReadOnly);
     QStringList out;
     for (; !rs->eof(); rs->MoveNext())
       out << rs->field(0).Value().toString() + "|" + rs->field(1).Value().toString() + "|" +
@@ -626,9 +633,9 @@ TEST_P(DocumentNotesTest, EveryNonBlankLineBecomesARowOnlyThroughSalvaConf) {
   EXPECT_TRUE(typeNotes(9, text, false));
   EXPECT_TRUE(savedRows().isEmpty());
   EXPECT_TRUE(typeNotes(9, text, true));
-  EXPECT_EQ(savedRows(), (QStringList{"Consegna al piano terra||22|A22|0|",
-                                      "l'ordine segue il preventivo||22|A22|0|",
-                                      "Ritiro imballi||22|A22|0|"}));
+  EXPECT_EQ(savedRows(),
+            (QStringList{"Consegna al piano terra||22|A22|0|",
+                         "l'ordine segue il preventivo||22|A22|0|", "Ritiro imballi||22|A22|0|"}));
   EXPECT_EQ(rows->AbsolutePosition(), rows->RecordCount());
 }
 

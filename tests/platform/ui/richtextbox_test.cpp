@@ -118,7 +118,9 @@ const RtfReadCase kRtfReads[] = {
      "perché € € \xEF\x81\xBCx", 1},
     {"EscapesAndSymbols", "{\\rtf1 \\{a\\}\\\\b\\tab c\\line d\\~e\\emdash f}",
      // The plain text shows a line break as a line end and a fixed blank as a blank.
-     "{a}\\b\tc\nd e\xE2\x80\x94" "f", 1},
+     "{a}\\b\tc\nd e\xE2\x80\x94"
+     "f",
+     1},
     {"SkipsPicturesStylesAndInfo",
      "{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\author Mario}}"
      "testo{\\pict\\pngblip 89504e47}{\\*\\unknown nascosto} fine}",
@@ -151,7 +153,8 @@ TEST(RichTextBoxEdit, TrimKeepsTheFormatOfWhatStays) {
   RichTextBox box;
   box.setTextRTF(QStringLiteral("{\\rtf1 \\par   \\b grassetto\\b0  testo  \\par\\par}"));
   box.trimText();
-  EXPECT_EQ(box.toPlainText(), QStringLiteral("grassetto testo"));  // the blank after \b0 ends the word
+  EXPECT_EQ(box.toPlainText(),
+            QStringLiteral("grassetto testo"));  // the blank after \b0 ends the word
   EXPECT_TRUE(formatAt(box, 0).fontWeight() >= QFont::Bold);
 }
 
