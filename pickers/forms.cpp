@@ -1,6 +1,7 @@
 #include "pickers/forms.h"
 
 #include "core/windows/designedwindow.h"
+#include "pickers/docnote.h"
 #include "pickers/frmSQL.h"
 #include "pickers/frmSeekXXX.h"
 
@@ -9,6 +10,7 @@ namespace pickers {
 void registerForms() {
   core::registerWindow<frmSQL>(QStringLiteral("frmSQL"));
   registerSeekWindow();
+  registerNotesEditor();
 }
 
 }  // namespace pickers

@@ -73,9 +73,7 @@ frmSQL::frmSQL(QWidget* parent) : core::DesignedWindow(parent) {
   nomeTool->setObjectName(QStringLiteral("Nome"));
   addTool(QStringLiteral("Cancella"), QStringLiteral("Cancella"), QStringLiteral("Cancella Query"),
           QStyle::SP_TrashIcon);
-  // The help text is shown in the notes editor, which this build does not have yet.
-  addTool(QStringLiteral("Aiuto"), QStringLiteral("Aiuto"), QString(), QStyle::SP_DialogHelpButton)
-      ->setEnabled(false);
+  addTool(QStringLiteral("Aiuto"), QStringLiteral("Aiuto"), QString(), QStyle::SP_DialogHelpButton);
   addTool(QStringLiteral("Run"), QStringLiteral("Run"), QStringLiteral("Esegue Query"),
           QStyle::SP_MediaPlay);
   addTool(QStringLiteral("Uscita"), QStringLiteral("Uscita"), QStringLiteral("Uscita (Esc)"),
@@ -142,11 +140,19 @@ void frmSQL::reject() {
 void frmSQL::ActiveBarPrc_ToolClick(const QString& tool) {
   core::runTool(tool, {{"Salva", [this] { saveQuery(); }},
                        {"Cancella", [this] { deleteQuery(); }},
+                       {"Aiuto", [this] { showHelp(); }},
                        {"Run", [this] { runQuery(); }},
                        {"Uscita", [this] { cancelQuery(); }}});
 }
 
 void frmSQL::runQuery() { accept(); }
+
+void frmSQL::showHelp() {
+  // Long text 7 of the dictionary, in the notes editor on the user's language.
+  int number = 7;
+  QString text;
+  core::DizionMemo(number, text);
+}
 
 void frmSQL::cancelQuery() { reject(); }
 

@@ -53,6 +53,7 @@ class frmSQL : public core::DesignedWindow {
   void saveQuery();
   void deleteQuery();
   void runQuery();
+  void showHelp();
   void cancelQuery();
   QAction* addTool(const QString& name, const QString& caption, const QString& toolTip,
                    int standardIcon);

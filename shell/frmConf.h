@@ -175,8 +175,8 @@ class frmConf : public core::DesignedWindow {
       std::function<std::optional<QString>(const QString& title, const QString& folder)>;
   static void setColorChooser(ColorChooser chooser);
   static void setLogoChooser(FileChooser chooser);
-  // Where the technical sheet goes when no notes editor ("DocNote") is registered; tests
-  // replace it. Empty: a plain text window of its own.
+  // Where the technical sheet goes instead of the notes editor ("DocNote"), for tests.
+  // Empty: the notes editor, or a plain text window of its own when none is registered.
   using SheetViewer = std::function<void(const QString& text)>;
   static void setSheetViewer(SheetViewer viewer);
 

@@ -527,13 +527,13 @@ QString frmConf::InfoTecnicheText() {
 void frmConf::InfoTecniche() {
   core::runProcedure(QString(), [&] {
     const QString text = InfoTecnicheText();
-    // The notes editor with a given text, editable (mode 8).
-    QVariantList args{8, text};
-    if (core::openWindow(QStringLiteral("DocNote"), args)) return;
     if (sheetViewer()) {
       sheetViewer()(text);
       return;
     }
+    // The notes editor with a given text, editable (mode 8).
+    QVariantList args{8, text, QVariant(), true};
+    if (core::openWindow(QStringLiteral("DocNote"), args)) return;
     auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("frmNote"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);

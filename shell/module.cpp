@@ -1,5 +1,6 @@
 #include "shell/module.h"
 
+#include "pickers/frmVAgend.h"
 #include "shell/frmAXXX.h"
 #include "shell/frmConf.h"
 #include "shell/frmSUTCC.h"
@@ -12,6 +13,8 @@ void registerModule() {
   registerConfigWindow();
   registerCodeTableWindow();
   registerOpeners();
+  // The notes editor prints on the program's printer.
+  pickers::frmVAgend::setPrinterSource([]() -> QPrinter& { return programPrinter(); });
 }
 
 }  // namespace shell

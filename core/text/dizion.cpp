@@ -14,6 +14,7 @@
 #include "core/text/dizionlang.h"
 #include "core/text/errbox.h"
 #include "core/windows/forms.h"
+#include "core/windows/openers.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -116,9 +117,15 @@ QString dictionaryTable(const QString& name) {
 }
 
 // The notes window opened read-only on the row of tbMemo that `rs` is positioned on, its
-// text box bound to `column`. The window belongs to another subsystem, which registers it
-// by name; without it there is nothing to show.
-void showNotes(const Recordset::Ptr& rs, const QString& column) {
+// text box bound to `column`: through the notes editor's opener in mode `code` (21 to 24)
+// when it is registered, else the window alone. The window belongs to another subsystem,
+// which registers it by name; without it there is nothing to show.
+void showNotes(const Recordset::Ptr& rs, const QString& column, int code) {
+  if (hasOpener(QStringLiteral("DocNote"))) {
+    QVariantList args{code, QVariant::fromValue(rs), QVariant(), false};
+    openWindow(QStringLiteral("DocNote"), args);
+    return;
+  }
   std::unique_ptr<QDialog> frm(createForm(QStringLiteral("frmVAgend")));
   if (!frm) return;
   frm->setWindowTitle(DizionMsg(995));
@@ -392,7 +399,7 @@ void DizionMemo(int& number, QString& text) {
         dictionaryQuery("SELECT NUMERO, " + column + " FROM tbMemo WHERE NUMERO = ?", {key});
     if (s.RsDizMemo->eof()) return;
     if (text.isEmpty()) {
-      showNotes(s.RsDizMemo, column);
+      showNotes(s.RsDizMemo, column, code);
     } else {
       const QVariant v = s.RsDizMemo->field(1).Value();
       text = v.isNull() ? QString() : v.toString();

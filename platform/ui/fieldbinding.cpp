@@ -27,14 +27,16 @@ class ChangeRelay : public QObject {
   std::function<void()> fn_;
 };
 
-// A widget class that declares its own user property (the masked edit box's bound text)
-// is read and written through it rather than through its base class's text.
+// A widget class that declares its own user property (the masked edit box's bound text,
+// the rich-text box's RTF) is read and written through it rather than through its base
+// class's text.
 bool ownUserProperty(const QWidget* w) {
   const QMetaProperty p = w->metaObject()->userProperty();
   if (!p.isValid()) return false;
   const QMetaObject* owner = p.enclosingMetaObject();
   return owner != &QLineEdit::staticMetaObject && owner != &QPlainTextEdit::staticMetaObject &&
-         owner != &QTextEdit::staticMetaObject && qobject_cast<const QLineEdit*>(w);
+         owner != &QTextEdit::staticMetaObject &&
+         (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w));
 }
 
 QVariant widgetValue(QWidget* w) {

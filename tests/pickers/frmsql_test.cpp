@@ -147,7 +147,7 @@ TEST_P(FrmSqlTest, OpensOnTheListsTableWithItsSavedQueries) {
       EXPECT_EQ(a->toolTip(), tip);
       EXPECT_TRUE(a->isEnabled());
     }
-    EXPECT_FALSE(child<QAction>(bar, "Aiuto")->isEnabled());
+    EXPECT_TRUE(child<QAction>(bar, "Aiuto")->isEnabled());  // the help text in the notes editor
     EXPECT_NE(bar->findChild<QLineEdit*>("Nome"), nullptr);
     QTest::keyClick(child<QPlainTextEdit>(frm, "Text1"), Qt::Key_Escape);
   });

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -1269,6 +1270,37 @@ TEST_P(ConfPagesTest, TheTechnicalSheetShowsPathsAndTheProgramFileDate) {
   s.PathBase = base;
   EXPECT_TRUE(shownText.isEmpty());
   EXPECT_EQ(boxTexts().size(), 1);
+  closeWindow(w);
+}
+
+// Without a viewer of its own the sheet opens in the notes editor, mode 8: the given text in
+// a fixed-pitch font, editable, without the formatting tools.
+TEST_P(ConfPagesTest, TheTechnicalSheetOpensInTheNotesEditor) {
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  QString shown, font;
+  bool locked = true, boldTool = true;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* notes = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!notes || notes->objectName() != "frmVAgend") return;
+    poll.stop();
+    auto* box = notes->findChild<QTextEdit*>("RichTextBox1");
+    shown = box->toPlainText();
+    font = box->document()->defaultFont().family();
+    locked = box->isReadOnly();
+    boldTool =
+        notes->findChild<ui::ToolBands*>("ActiveBar31")->tool("Principale", "Grassetto")->visible();
+    notes->reject();
+  });
+  poll.start();
+  w->ActiveBarPrc->tool("Principale", "Info Tecniche")->click();
+  settle();
+  EXPECT_TRUE(shown.contains("  main -> " + core::session().PathBase)) << shown.toStdString();
+  EXPECT_EQ(font, "Courier New");
+  EXPECT_FALSE(locked);
+  EXPECT_FALSE(boldTool);
   closeWindow(w);
 }
 

@@ -172,6 +172,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     // The code-table picker's article search.
     {"message", 193},
     {"message", 1510},
+    {"message", 28},   // notes editor: empty text or path
+    {"message", 287},  // notes editor: search miss
+    {"message", 288},  // notes editor: replace the settings file?
 };
 // clang-format on
 
