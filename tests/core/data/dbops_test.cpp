@@ -575,6 +575,29 @@ TEST_P(DbOpsTest, CopiaDBsFailingKeepsTheTarget) {
   }
 }
 
+// The logical name names the backup's data file, the source's designed file name: another
+// name fails the restore with its step, and the target stays as it was in every mode.
+TEST_P(DbOpsTest, CopiaDBsWithAnotherLogicalNameKeepsTheTarget) {
+  companyWithNeri();
+  for (const char* restoreMode : {"", "CLIENTI002"}) {
+    SCOPED_TRACE(restoreMode);
+    platform::ui::Dialogs::clearShown();
+    QString source = "CLIENTI";
+    QString mode = QString::fromLatin1(restoreMode);
+    bool backupTarget = true;
+    EXPECT_EQ(
+        core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "ARTICOLI", backupTarget, mode),
+        -1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes().front().text.contains("Sect. (S10-CopiaDBs) Restore ... [CLIENTI002]"))
+        << boxes().front().text.toStdString();
+    EXPECT_TRUE(boxes().front().text.contains("ARTICOLI")) << boxes().front().text.toStdString();
+    EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
+    EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
+    EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI002")).exists());
+  }
+}
+
 // A backup that fails leaves the earlier backup file whole: the new one takes its place only
 // when it is complete.
 TEST_P(DbOpsTest, AFailedBackupKeepsTheEarlierBackup) {
@@ -863,6 +886,7 @@ struct CopyOtherCase {
   const char* name;
   int mode;
   bool otherWorkstationCut;  // PostgreSQL: the target installation's workstation in CLIENTI
+  int delay;                 // hh:mm:ss digits
 };
 
 // The copy reaches the other installation through its shared TEMP folder and replaces its
@@ -870,8 +894,8 @@ struct CopyOtherCase {
 TEST_P(DbOpsTest, CopiaDBsSSCopiesOntoAnotherInstallation) {
   const bool pg = GetParam() == Backend::PostgreSQL;
   const std::vector<CopyOtherCase> cases = {
-      {"plain restore", 0, false},
-      {"restore in restricted use", -1, true},
+      {"plain restore, after a pause of one second", 0, false, 1},
+      {"restore in restricted use", -1, true, 0},
   };
   for (const CopyOtherCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -886,10 +910,15 @@ TEST_P(DbOpsTest, CopiaDBsSSCopiesOntoAnotherInstallation) {
     pidOfAnna.finish();
     if (!pg) anna->Close();  // SQLite: another process's file would refuse the copy
 
-    EXPECT_EQ(core::S10_CopiaDBsSS(
-                  "CLIENTI", "CLIENTI", other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
-                  other.base() + "CONDIVISA", other.base() + "DITTE\\DITTA001\\", 0, c.mode, 0),
+    // The pause lets the user interface go on: a timer due within it fires before the end.
+    bool firedDuringThePause = false;
+    QTimer::singleShot(c.delay * 900, [&] { firedDuringThePause = true; });
+    EXPECT_EQ(core::S10_CopiaDBsSS("CLIENTI", "CLIENTI",
+                                   other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
+                                   other.base() + "CONDIVISA", other.base() + "DITTE\\DITTA001\\",
+                                   c.delay, c.mode, 0),
               0);
+    EXPECT_TRUE(firedDuringThePause);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     EXPECT_TRUE(platform::fs::fileExists(other.base() + "CONDIVISA\\TEMP\\CLIENTI.bak"));
     EXPECT_EQ(otherNames(other), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
