@@ -626,11 +626,16 @@ int S10_SConnettiDBs0(QString& catalog, const QString& folder, bool spareDitte) 
     const QStringList names = installationCatalogs(*inst);
     step = stepText(op, QStringLiteral("Execute Store Procedure"), catalog);
     auto r = registry();
+    QStringList chosen;
     for (const QString& name : names) {
       if (spareDitte && name == QLatin1String("DITTE")) continue;
-      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0)
-        ops::terminateOthers(*r, name);
+      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0) chosen << name;
     }
+    // SQLite: another process's hold on a file cannot be cut, and a cut that did not happen is
+    // not reported as done.
+    for (const QString& name : chosen)
+      if (usedByOthers(*r, name, true)) return -1;
+    for (const QString& name : chosen) ops::terminateOthers(*r, name);
     return 0;
   } catch (const std::exception& e) {
     return showError(e, step);

@@ -73,7 +73,8 @@ int S10_BloccaDBs(QString& catalog, const QString& folder, int mode);
 int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& table, bool exclusive,
                     const QString& sql);
 // Cuts every other user of the catalog (empty: of every catalog; `spareDitte` leaves the
-// shared DITTE catalog alone). No window calls it.
+// shared DITTE catalog alone). SQLite: message 136 and -1, cutting nothing, while another
+// process has one of them open. No window calls it.
 int S10_SConnettiDBs0(QString& catalog, const QString& folder, bool spareDitte);
 // Finds damaged catalogs (the one named, or every one) and repairs them in restricted use;
 // message 136 when the first one found is in restricted use.

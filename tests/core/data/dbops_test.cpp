@@ -429,6 +429,11 @@ TEST_P(DbOpsTest, OperationsRefuseACatalogAnotherProcessUses) {
          QString c = "CLIENTI";
          return core::S10_BloccaDBs(c, company("001"), 1);
        }},
+      {"cut the users of every catalog", true,
+       [] {
+         QString c;
+         return core::S10_SConnettiDBs0(c, QString(), true);
+       }},
   };
   ASSERT_TRUE(startOtherProcess(sqlite ? "WS01" : "WS-C"));
   for (const InUseCase& c : cases) {
