@@ -917,7 +917,8 @@ TEST_P(DbOpsTest, CopiaDBsSSCopiesOntoAnotherInstallation) {
 
     // The pause lets the user interface go on: a timer due within it fires before the end.
     bool firedDuringThePause = false;
-    QTimer::singleShot(c.delay * 900, [&] { firedDuringThePause = true; });
+    QObject thisCase;  // a timer still due after the case fires no more
+    QTimer::singleShot(c.delay * 900, &thisCase, [&] { firedDuringThePause = true; });
     EXPECT_EQ(core::S10_CopiaDBsSS("CLIENTI", "CLIENTI",
                                    other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
                                    other.base() + "CONDIVISA", other.base() + "DITTE\\DITTA001\\",
