@@ -1,8 +1,12 @@
 #include "core/data/dbops.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -128,6 +132,50 @@ QStringList installationCatalogs(Connection& cn) {
     }
   }
   return out;
+}
+
+// A delay given as the digits of hh:mm:ss (5 is five seconds, 130 one minute and a half),
+// waited while the user interface goes on.
+void waitDelay(int hhmmss) {
+  if (hhmmss <= 0) return;
+  const int seconds = hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100;
+  QEventLoop loop;
+  QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// How long the copy of a backup file into another installation's shared folder may take.
+constexpr int kCopyTimeoutMs = 100000;
+
+// Places a backup file into another installation's shared folder with the system's copy
+// program, waited for while the user interface goes on. The paths are the program's
+// arguments as they are (no shell reads them). Throws, with what went wrong, when the copy
+// did not end within its time or did not arrive.
+void copyBackupTo(const QString& from, const QString& to) {
+  const auto failed = [&](const QString& why) {
+    return db::DbError(
+        db::DbErrorKind::Other, db::DbError::numberFor(db::DbErrorKind::Other),
+        QStringLiteral("The backup file could not be copied to \"%1\": %2").arg(to, why));
+  };
+  const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+  if (cp.isEmpty()) throw failed(QStringLiteral("the copy program cp is missing."));
+  QProcess p;
+  p.setProgram(cp);
+  p.setArguments({QStringLiteral("--"), from, to});
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kCopyTimeoutMs, &loop, &QEventLoop::quit);
+  p.start();
+  if (!p.waitForStarted()) throw failed(p.errorString());
+  if (p.state() != QProcess::NotRunning) loop.exec();
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished();
+    QFile::remove(to);
+    throw failed(QStringLiteral("the copy did not end in time."));
+  }
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !QFileInfo(to).isFile())
+    throw failed(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
 }
 
 }  // namespace
@@ -321,7 +369,6 @@ int S10_SganciaDBs(QString& catalog, const QString& path, bool keepShared) {
 
 int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFolder,
                  const QString& logicalName, bool& backupTarget, QString& mode) {
-  Q_UNUSED(logicalName);  // a backup here holds one catalog and no file names
   Hourglass busy;
   const QString op = QStringLiteral("CopiaDBs");
   QString step = stepText(op, QStringLiteral("Find file"), source);
@@ -365,6 +412,16 @@ int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFo
         if (underTarget) mode = target;
         const QString file = underTarget ? targetFile : QString();
         step = stepText(op, QStringLiteral("Restore"), target);
+        // The restore moves the backup's data file by its logical name, which is the
+        // source's designed file name ("CLIENTI" for CLIENTI002): another name is not in the
+        // backup, and the restore stops before the target is touched.
+        const QString backupName = db::schema::familyOf(ops::checkedCatalog(source));
+        if (logicalName.trimmed().compare(backupName, Qt::CaseInsensitive) != 0)
+          throw db::DbError(db::DbErrorKind::CommandError,
+                            db::DbError::numberFor(db::DbErrorKind::CommandError),
+                            QStringLiteral("The logical file \"%1\" is not part of the backup of "
+                                           "%2 (its data file is \"%3\").")
+                                .arg(logicalName, ops::checkedCatalog(source), backupName));
         if (usedByOthers(*registry(), mode, true, file)) {
           result = -1;
           dropped = false;  // the target is as it was: nothing to bring back
@@ -404,10 +461,9 @@ int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFo
 int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& targetConnection,
                    const QString& targetShared, const QString& targetFolder, int delay, int mode,
                    int windowStyle) {
-  Q_UNUSED(delay);
+  // The copy program opens no window of its own here, whatever the style.
   Q_UNUSED(windowStyle);
   Hourglass busy;
-  const QString op = QStringLiteral("CopiaDBsSS");
   QString step = QStringLiteral("Sect. (S10-CopiaDBsSS) Connection ... ");
   try {
     auto tcn = Connection::create();
@@ -415,7 +471,8 @@ int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& 
     step = QStringLiteral("Sect. (S10-CopiaDBsSS) Backup ... (") + source + QLatin1Char(')');
     const QString bak = backupFile(target);
     ops::backup(*installationConnection(), source, bak);
-    ui::DoEvents();
+    waitDelay(delay);
+    Attendi(2, 0);
     step = QStringLiteral("Sect. (S10-CopiaDBsSS) Copying database(s) ... (") + target +
            QLatin1Char(')');
     const QString remoteFolder = targetShared + QStringLiteral("\\TEMP\\");
@@ -424,10 +481,8 @@ int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& 
         platform::fs::nativePath(remoteFolder) + QLatin1Char('/') + QFileInfo(bak).fileName();
     QFile::remove(remote);
     // A copy that did not arrive is shown with its step: the target is not touched.
-    if (!QFile::copy(bak, remote))
-      throw db::DbError(
-          db::DbErrorKind::Other, db::DbError::numberFor(db::DbErrorKind::Other),
-          QStringLiteral("The backup file could not be copied to \"%1\".").arg(remoteFolder));
+    copyBackupTo(bak, remote);
+    Attendi(2, 30);
     step = QStringLiteral("Sect. (S10-CopiaDBsSS) Restore database (Client) ... (") + target +
            QLatin1Char(')');
     const QString targetFile =
@@ -447,12 +502,14 @@ int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& 
     }
     try {
       ops::terminateOthers(*r, target);
+      waitDelay(delay);
       ops::restore(*tcn, remote, source, target, targetFile);
     } catch (...) {
       ops::clearRestricted(*r, target);
       throw;
     }
     ops::clearRestricted(*r, target);
+    waitDelay(delay);
     return 0;
   } catch (const std::exception& e) {
     return showError(e, step);
@@ -569,11 +626,16 @@ int S10_SConnettiDBs0(QString& catalog, const QString& folder, bool spareDitte) 
     const QStringList names = installationCatalogs(*inst);
     step = stepText(op, QStringLiteral("Execute Store Procedure"), catalog);
     auto r = registry();
+    QStringList chosen;
     for (const QString& name : names) {
       if (spareDitte && name == QLatin1String("DITTE")) continue;
-      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0)
-        ops::terminateOthers(*r, name);
+      if (catalog.isEmpty() || catalog.compare(name, Qt::CaseInsensitive) == 0) chosen << name;
     }
+    // SQLite: another process's hold on a file cannot be cut, and a cut that did not happen is
+    // not reported as done.
+    for (const QString& name : chosen)
+      if (usedByOthers(*r, name, true)) return -1;
+    for (const QString& name : chosen) ops::terminateOthers(*r, name);
     return 0;
   } catch (const std::exception& e) {
     return showError(e, step);

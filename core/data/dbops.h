@@ -46,13 +46,19 @@ int S10_CancellaDBs(QString& connectionString, QString& catalog, const QString& 
 int S10_SganciaDBs(QString& catalog, const QString& path, bool keepShared);
 // Copies a catalog by backup and restore through "<catalog>.bak" in the shared TEMP folder.
 // Modes: "" drop the target and restore, "*" back up only, "**" restore from an existing
-// backup, other text restore under that name. `backupTarget` backs the target up first and
-// restores it when the copy fails after the target was dropped; it comes back false.
+// backup, other text restore under that name. `logicalName` names the backup's data file, the
+// source's designed file name ("CLIENTI" for CLIENTI002): another name fails the restore and
+// leaves the target as it was. SQLite: a restore under the target's name writes the target's
+// data file into `targetFolder`. `backupTarget` backs the target up first and restores it when
+// the copy fails after the target was dropped; it comes back false.
 int S10_CopiaDBs(QString& source, const QString& target, const QString& targetFolder,
                  const QString& logicalName, bool& backupTarget, QString& mode);
 // Copies a catalog onto another installation's server (`targetConnection`), through the
-// backup file placed in that installation's shared folder. Mode 0 plain restore, other modes
-// restore in restricted use. No window calls it.
+// backup file placed in that installation's shared folder "<targetShared>\TEMP\" by the
+// system's copy program (up to 100 s; the window style has no effect here). `delay` is the
+// pause after the backup and, in restricted use, before and after the restore, as the digits
+// of hh:mm:ss (5 five seconds, 130 ninety seconds), waited while the user interface goes on.
+// Mode 0 plain restore, other modes restore in restricted use. No window calls it.
 int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& targetConnection,
                    const QString& targetShared, const QString& targetFolder, int delay, int mode,
                    int windowStyle);
@@ -67,7 +73,8 @@ int S10_BloccaDBs(QString& catalog, const QString& folder, int mode);
 int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& table, bool exclusive,
                     const QString& sql);
 // Cuts every other user of the catalog (empty: of every catalog; `spareDitte` leaves the
-// shared DITTE catalog alone). No window calls it.
+// shared DITTE catalog alone). SQLite: message 136 and -1, cutting nothing, while another
+// process has one of them open. No window calls it.
 int S10_SConnettiDBs0(QString& catalog, const QString& folder, bool spareDitte);
 // Finds damaged catalogs (the one named, or every one) and repairs them in restricted use;
 // message 136 when the first one found is in restricted use.

@@ -572,20 +572,52 @@ QStringList integrityCheck(Connection& cn, const QString& catalog) {
                                   "with CREATE EXTENSION amcheck).")
                        .arg(up));
   has.finish();
+  // A login the administrator has not let run the checkers cannot learn anything either.
+  const auto refused = [&](const DbError& e) {
+    if (e.sqlState() != QLatin1String("42501")) return;
+    throw opsError(DbErrorKind::Other,
+                   QStringLiteral("The database login may not run the server's amcheck checkers: "
+                                  "the catalog %1 cannot be checked for damage (its "
+                                  "administrator grants EXECUTE on bt_index_check and "
+                                  "verify_heapam to the login).")
+                       .arg(up));
+  };
+  // The rows of every table (verify_heapam), then every b-tree index against its table's
+  // order (bt_index_check).
   QSqlQuery q = cn.exec(
-      QStringLiteral("SELECT c.oid, c.relname FROM pg_index i JOIN pg_class c ON c.oid = "
-                     "i.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_am "
-                     "a ON a.oid = c.relam WHERE n.nspname = ? AND a.amname = 'btree'"),
+      QStringLiteral("SELECT c.oid, c.relname, c.relkind = 'i' FROM pg_class c JOIN pg_namespace "
+                     "n ON n.oid = c.relnamespace LEFT JOIN pg_am a ON a.oid = c.relam WHERE "
+                     "n.nspname = ? AND (c.relkind IN ('r', 'm') OR (c.relkind = 'i' AND "
+                     "a.amname = 'btree')) ORDER BY c.relkind DESC, c.relname"),
       {up.toLower()});
-  QList<QPair<qlonglong, QString>> indexes;
-  while (q.next()) indexes.append({q.value(0).toLongLong(), q.value(1).toString()});
-  for (const auto& [oid, name] : indexes) {
+  struct Relation {
+    qlonglong oid;
+    QString name;
+    bool index;
+  };
+  QList<Relation> relations;
+  while (q.next())
+    relations.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toBool()});
+  q.finish();
+  for (const Relation& r : relations) {
     try {
-      QSqlQuery c =
-          cn.exec(QStringLiteral("SELECT bt_index_check(CAST(CAST(? AS oid) AS regclass))"), {oid});
-      c.finish();
+      if (r.index) {
+        QSqlQuery c = cn.exec(
+            QStringLiteral("SELECT bt_index_check(CAST(CAST(? AS oid) AS regclass))"), {r.oid});
+        c.finish();
+        continue;
+      }
+      QSqlQuery c = cn.exec(QStringLiteral("SELECT blkno, offnum, msg FROM "
+                                           "verify_heapam(CAST(CAST(? AS oid) AS regclass))"),
+                            {r.oid});
+      while (c.next())
+        problems << r.name + QStringLiteral(" (page ") + c.value(0).toString() +
+                        QStringLiteral(", row ") + c.value(1).toString() + QStringLiteral("): ") +
+                        c.value(2).toString();
     } catch (const DbError& e) {
-      problems << name + QStringLiteral(": ") + e.description();
+      refused(e);
+      // A page the server cannot read at all is damage too.
+      problems << r.name + QStringLiteral(": ") + e.description();
     }
   }
   return problems;
@@ -672,23 +704,32 @@ void makeWritable(Connection& cn, const QString& catalog) {
     return;
   }
   const QString schema = up.toLower();
+  // Only the owner of a schema, table or database gives its writes back: a statement this
+  // login may not run leaves the catalog read-only, which the caller's next look reports.
+  const auto give = [&](const QString& statement) {
+    try {
+      cn.Execute(statement);
+    } catch (const DbError& e) {
+      if (e.sqlState() != QLatin1String("42501")) throw;
+    }
+  };
   // This session may have started read-only itself.
   cn.Execute(QStringLiteral("SET default_transaction_read_only = off"));
   if (pgHolds(cn, QString::fromLatin1(kPgNoCreate), {schema}))
-    cn.Execute(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA ") + ident(schema) +
-               QStringLiteral(" TO CURRENT_USER"));
+    give(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA ") + ident(schema) +
+         QStringLiteral(" TO CURRENT_USER"));
   if (pgHolds(cn, QString::fromLatin1(kPgTableRevoked), {schema}))
-    cn.Execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") +
-               ident(schema) + QStringLiteral(" TO CURRENT_USER"));
+    give(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") +
+         ident(schema) + QStringLiteral(" TO CURRENT_USER"));
   if (pgHolds(cn, pgSetting(kPgRoleEverywhere)))
-    cn.Execute(QStringLiteral("ALTER ROLE CURRENT_USER RESET default_transaction_read_only"));
+    give(QStringLiteral("ALTER ROLE CURRENT_USER RESET default_transaction_read_only"));
   const QString database = ident(cn.info().pgDatabase());
   if (pgHolds(cn, pgSetting(kPgRoleHere)))
-    cn.Execute(QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE ") + database +
-               QStringLiteral(" RESET default_transaction_read_only"));
+    give(QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE ") + database +
+         QStringLiteral(" RESET default_transaction_read_only"));
   if (pgHolds(cn, pgSetting(kPgDatabase)))
-    cn.Execute(QStringLiteral("ALTER DATABASE ") + database +
-               QStringLiteral(" RESET default_transaction_read_only"));
+    give(QStringLiteral("ALTER DATABASE ") + database +
+         QStringLiteral(" RESET default_transaction_read_only"));
   // Idle sessions kept for later calls started read-only; new ones start as now set.
   Connection::forgetPooled(up);
 }

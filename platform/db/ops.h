@@ -22,7 +22,9 @@
 // - restricted use: a registry lock on the catalog's use key, held while this workstation
 //   has the catalog to itself; a dead holder's mark goes away with its locks;
 // - check and repair: SQLite PRAGMA integrity_check, REINDEX and VACUUM; PostgreSQL amcheck
-//   (bt_index_check) on the schema's indexes (an error where the server lacks it), REINDEX;
+//   (verify_heapam on the schema's tables, bt_index_check on its b-tree indexes; an error
+//   where the server lacks it or the login may not run it), REINDEX (damaged rows of a table
+//   stay damaged: such a catalog comes back from its backup);
 // - read-only: SQLite, the file is not writable (made writable again by its owner, unless
 //   it cannot be written at all); PostgreSQL, the login may not create in the schema or
 //   change a table's rows (granted again by the owner), or its sessions start read-only by a
@@ -119,8 +121,8 @@ bool setRestricted(LockRegistry& registry, const QString& catalog, LockRegistry:
 void clearRestricted(LockRegistry& registry, const QString& catalog);
 
 // The integrity check: empty when the catalog is sound, else the problems found. PostgreSQL
-// checks every b-tree index of the schema with amcheck; a server without the extension gives
-// a DbError saying so.
+// checks every table and b-tree index of the schema with amcheck; a server without the
+// extension, or a login that may not run it, gives a DbError saying so.
 QStringList integrityCheck(Connection& cn, const QString& catalog);
 // Tries to repair the catalog (rebuilds indexes, compacts). The caller checks again.
 void repair(Connection& cn, const QString& catalog);

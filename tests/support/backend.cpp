@@ -32,16 +32,22 @@ std::atomic<int> installationCounter{0};
 // TCP on 127.0.0.1 first (with the password), the socket folder of PGHOST otherwise.
 class Maintenance {
  public:
-  Maintenance() : name_(QStringLiteral("zumel_test_maint_%1").arg(++installationCounter)) {
+  // The tests' login on the cluster's own database, unless another login and database are
+  // given.
+  explicit Maintenance(const QString& user = QString(), const QString& password = QString(),
+                       const QString& database = QString())
+      : name_(QStringLiteral("zumel_test_maint_%1").arg(++installationCounter)) {
     for (const QString& host : {QStringLiteral("127.0.0.1"), qEnvironmentVariable("PGHOST")}) {
       if (host.isEmpty()) continue;
       {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
         db.setHostName(host);
         db.setPort(qEnvironmentVariableIntValue("PGPORT"));
-        db.setDatabaseName(qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres")));
-        db.setUserName(qEnvironmentVariable("PGUSER"));
-        db.setPassword(qEnvironmentVariable("PGPASSWORD"));
+        db.setDatabaseName(database.isEmpty()
+                               ? qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres"))
+                               : database);
+        db.setUserName(user.isEmpty() ? qEnvironmentVariable("PGUSER") : user);
+        db.setPassword(user.isEmpty() ? qEnvironmentVariable("PGPASSWORD") : password);
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
         if (db.open()) {
           host_ = host;
@@ -73,6 +79,20 @@ class Maintenance {
   QString host_;
   QString error_;
 };
+
+}  // namespace
+
+QString pgSuperuserExec(const QString& database, const QStringList& statements) {
+  const QString user = qEnvironmentVariable("ZUMEL_TEST_PG_SUPER_USER");
+  if (user.isEmpty()) return QStringLiteral("the test cluster names no superuser");
+  Maintenance m(user, qEnvironmentVariable("ZUMEL_TEST_PG_SUPER_PASSWORD"), database);
+  if (!m.ok()) return m.error();
+  for (const QString& statement : statements)
+    if (!m.exec(statement)) return statement + QStringLiteral(": ") + m.error();
+  return QString();
+}
+
+namespace {
 
 // The catalog name of a designed data-file path: the file name without extension, upper
 // case, with the company code appended for companies other than 001.

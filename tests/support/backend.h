@@ -41,6 +41,11 @@ int freeLoopbackPort();
 QVariant scalar(platform::db::Connection& c, const QString& sqlText,
                 const QVariantList& params = {});
 
+// Runs statements as the test cluster's superuser (ZUMEL_TEST_PG_SUPER_USER and _PASSWORD)
+// in `database`, for tests that play the server's administrator; the program never logs in so.
+// Empty when they ran, else why not.
+QString pgSuperuserExec(const QString& database, const QStringList& statements);
+
 class TempInstallation {
  public:
   explicit TempInstallation(Backend backend);

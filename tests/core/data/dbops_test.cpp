@@ -151,15 +151,34 @@ class DbOpsTest : public CoreDbTest {
       if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray(4096, 'x'));
     });
   }
-  // SQLite: an index of CLIENTI that disagrees with its table.
+  // An index of CLIENTI that disagrees with its table. SQLite: the index's declaration names
+  // another column. PostgreSQL: a key changed in the file of a freshly built index, which the
+  // server wrote straight to its file past its buffers, so the changed page is what it reads.
   void damageAnIndex() const {
     auto cn = inst->open(clientiPath());
+    if (GetParam() == Backend::PostgreSQL) {
+      cn->Execute("CREATE INDEX ix_ops_name ON tbClienti (NOMINATIVO)");
+      ASSERT_TRUE(overwriteOnServer(*cn, "ix_ops_name", "VERDI", "AAAAA"));
+      return;
+    }
     cn->Execute("CREATE INDEX ix_ops_city ON tbClienti (CITTA)");
     cn->Execute("PRAGMA writable_schema = ON");
     cn->Execute(
         "UPDATE sqlite_master SET sql = 'CREATE INDEX ix_ops_city ON tbClienti (NOMINATIVO)'"
         " WHERE name = 'ix_ops_city'");
     cn->Execute("PRAGMA writable_schema = OFF");
+  }
+  // PostgreSQL: overwrites, in the test cluster's data file of a relation, the first `from`
+  // (or, with `from` empty, the bytes at `offset`) with `to`.
+  static bool overwriteOnServer(db::Connection& cn, const QString& relation, const QByteArray& from,
+                                const QByteArray& to, qint64 offset = 0) {
+    const QString path =
+        testsupport::scalar(cn, "SELECT pg_relation_filepath(to_regclass(?))", {relation})
+            .toString();
+    QFile f(qEnvironmentVariable("ZUMEL_TEST_PG_DATA") + "/" + path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadWrite)) return false;
+    const qint64 at = from.isEmpty() ? offset : f.readAll().indexOf(from);
+    return at >= 0 && f.seek(at) && f.write(to) == to.size() && f.flush();
   }
   // The key the next row of an identity table gets.
   qint64 nextId(const QString& table) const {
@@ -410,6 +429,11 @@ TEST_P(DbOpsTest, OperationsRefuseACatalogAnotherProcessUses) {
          QString c = "CLIENTI";
          return core::S10_BloccaDBs(c, company("001"), 1);
        }},
+      {"cut the users of every catalog", true,
+       [] {
+         QString c;
+         return core::S10_SConnettiDBs0(c, QString(), true);
+       }},
   };
   ASSERT_TRUE(startOtherProcess(sqlite ? "WS01" : "WS-C"));
   for (const InUseCase& c : cases) {
@@ -556,6 +580,29 @@ TEST_P(DbOpsTest, CopiaDBsFailingKeepsTheTarget) {
   }
 }
 
+// The logical name names the backup's data file, the source's designed file name: another
+// name fails the restore with its step, and the target stays as it was in every mode.
+TEST_P(DbOpsTest, CopiaDBsWithAnotherLogicalNameKeepsTheTarget) {
+  companyWithNeri();
+  for (const char* restoreMode : {"", "CLIENTI002"}) {
+    SCOPED_TRACE(restoreMode);
+    platform::ui::Dialogs::clearShown();
+    QString source = "CLIENTI";
+    QString mode = QString::fromLatin1(restoreMode);
+    bool backupTarget = true;
+    EXPECT_EQ(
+        core::S10_CopiaDBs(source, "CLIENTI002", company("002"), "ARTICOLI", backupTarget, mode),
+        -1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes().front().text.contains("Sect. (S10-CopiaDBs) Restore ... [CLIENTI002]"))
+        << boxes().front().text.toStdString();
+    EXPECT_TRUE(boxes().front().text.contains("ARTICOLI")) << boxes().front().text.toStdString();
+    EXPECT_EQ(names("CLIENTI002"), QStringList{"NERI"});
+    EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).exists());
+    EXPECT_FALSE(QFileInfo(core::dbopsdetail::backupFile("CLIENTI002")).exists());
+  }
+}
+
 // A backup that fails leaves the earlier backup file whole: the new one takes its place only
 // when it is complete.
 TEST_P(DbOpsTest, AFailedBackupKeepsTheEarlierBackup) {
@@ -660,7 +707,13 @@ TEST_P(DbOpsTest, CopiaDBsOfTenThousandRowsUnderAnotherName) {
 // Bytes overwritten in a page of an SQLite catalog: the check reports the damage, which its
 // own repair cannot mend, and the catalog comes back whole from its backup.
 TEST_P(DbOpsTest, ADamagedPageIsRepairedFromTheBackup) {
-  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the pages of the SQLite catalogs";
+  const bool pg = GetParam() == Backend::PostgreSQL;
+  if (pg) {
+    // A table of the catalog whose rows only its own pages hold (it has no index).
+    auto cn = inst->open(clientiPath());
+    cn->Execute("CREATE TABLE tbOpsNote (NOTA TEXT)");
+    cn->Execute("INSERT INTO tbOpsNote VALUES ('PRIMA'), ('SECONDA')");
+  }
   QString source = "CLIENTI";
   QString mode = "*";
   bool backupTarget = false;
@@ -669,7 +722,14 @@ TEST_P(DbOpsTest, ADamagedPageIsRepairedFromTheBackup) {
   const auto before = catalogContent(*inst->open(clientiPath()));
   int page = 0;
   int pageSize = 0;
-  {
+  if (pg) {
+    // Rewritten into a new file past the server's buffers, then its first row's line
+    // pointer is spoilt there (offset 8191, not aligned).
+    auto cn = inst->open(clientiPath());
+    cn->Execute("VACUUM FULL tbOpsNote");
+    ASSERT_TRUE(
+        overwriteOnServer(*cn, "tbopsnote", QByteArray(), QByteArray::fromHex("ff9f5000"), 24));
+  } else {
     auto cn = inst->open(clientiPath());
     QSqlQuery q = cn->exec("SELECT rootpage FROM sqlite_master WHERE name = 'tbClienti'");
     ASSERT_TRUE(q.next());
@@ -679,8 +739,8 @@ TEST_P(DbOpsTest, ADamagedPageIsRepairedFromTheBackup) {
     ASSERT_TRUE(size.next());
     pageSize = size.value(0).toInt();
   }
-  db::Connection::clearPool();
-  {
+  if (!pg) {
+    db::Connection::clearPool();
     QFile f(ops::catalogFile("CLIENTI"));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize + 8));
@@ -831,6 +891,7 @@ struct CopyOtherCase {
   const char* name;
   int mode;
   bool otherWorkstationCut;  // PostgreSQL: the target installation's workstation in CLIENTI
+  int delay;                 // hh:mm:ss digits
 };
 
 // The copy reaches the other installation through its shared TEMP folder and replaces its
@@ -838,8 +899,8 @@ struct CopyOtherCase {
 TEST_P(DbOpsTest, CopiaDBsSSCopiesOntoAnotherInstallation) {
   const bool pg = GetParam() == Backend::PostgreSQL;
   const std::vector<CopyOtherCase> cases = {
-      {"plain restore", 0, false},
-      {"restore in restricted use", -1, true},
+      {"plain restore, after a pause of one second", 0, false, 1},
+      {"restore in restricted use", -1, true, 0},
   };
   for (const CopyOtherCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -854,10 +915,16 @@ TEST_P(DbOpsTest, CopiaDBsSSCopiesOntoAnotherInstallation) {
     pidOfAnna.finish();
     if (!pg) anna->Close();  // SQLite: another process's file would refuse the copy
 
-    EXPECT_EQ(core::S10_CopiaDBsSS(
-                  "CLIENTI", "CLIENTI", other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
-                  other.base() + "CONDIVISA", other.base() + "DITTE\\DITTA001\\", 0, c.mode, 0),
+    // The pause lets the user interface go on: a timer due within it fires before the end.
+    bool firedDuringThePause = false;
+    QObject thisCase;  // a timer still due after the case fires no more
+    QTimer::singleShot(c.delay * 900, &thisCase, [&] { firedDuringThePause = true; });
+    EXPECT_EQ(core::S10_CopiaDBsSS("CLIENTI", "CLIENTI",
+                                   other.connectionString(other.base() + "ALTRO\\DITTE.mdf"),
+                                   other.base() + "CONDIVISA", other.base() + "DITTE\\DITTA001\\",
+                                   c.delay, c.mode, 0),
               0);
+    EXPECT_TRUE(firedDuringThePause);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     EXPECT_TRUE(platform::fs::fileExists(other.base() + "CONDIVISA\\TEMP\\CLIENTI.bak"));
     EXPECT_EQ(otherNames(other), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
@@ -1198,12 +1265,20 @@ class UnchangeableCatalogFile {
   bool set_ = false;
 };
 
-// A catalog file that stays unwritable whatever its permissions is told as read-only once the
-// second look finds it so.
+// A catalog that stays unwritable whatever this login does is told as read-only once the
+// second look finds it so: an SQLite file that cannot be changed, a PostgreSQL table that the
+// administrator gave to another owner (only the owner gives the writes back).
 TEST_P(DbOpsTest, ReadWriteDBsReportsACatalogThatStaysReadOnly) {
-  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "the files of the SQLite catalogs";
-  UnchangeableCatalogFile locked(ops::catalogFile("CLIENTI"));
-  if (!locked.isSet()) GTEST_SKIP() << "this file system or user cannot make a file unchangeable";
+  std::unique_ptr<UnchangeableCatalogFile> locked;
+  if (GetParam() == Backend::PostgreSQL) {
+    const QString set = testsupport::pgSuperuserExec(
+        inst->pgDatabase(), {"ALTER TABLE clienti.tbclienti OWNER TO CURRENT_USER"});
+    ASSERT_TRUE(set.isEmpty()) << set.toStdString();
+  } else {
+    locked = std::make_unique<UnchangeableCatalogFile>(ops::catalogFile("CLIENTI"));
+    if (!locked->isSet())
+      GTEST_SKIP() << "this file system or user cannot make a file unchangeable";
+  }
   auto inst0 = core::dbopsdetail::installationConnection();
   EXPECT_TRUE(ops::readOnly(*inst0, "CLIENTI"));
   QString catalog = "CLIENTI";
@@ -1213,7 +1288,7 @@ TEST_P(DbOpsTest, ReadWriteDBsReportsACatalogThatStaysReadOnly) {
 
 TEST_P(DbOpsTest, ReadWriteDBsOnACatalogThatStaysDamaged) {
   if (GetParam() == Backend::PostgreSQL)
-    GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
+    GTEST_SKIP() << "a data file that is no database at all: SQLite only";
   platform::fs::makePath(company("002"));
   {
     QFile f(platform::fs::nativePath(company("002") + "ARTICOLI.mdf"));
@@ -1233,8 +1308,6 @@ TEST_P(DbOpsTest, ReadWriteDBsOnACatalogThatStaysDamaged) {
 }
 
 TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
-  if (GetParam() == Backend::PostgreSQL)
-    GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
   // An index that disagrees with its table: the check finds it, the repair rebuilds it.
   damageAnIndex();
   auto inst0 = core::dbopsdetail::installationConnection();
@@ -1244,6 +1317,37 @@ TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
   EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+}
+
+struct CheckerCase {
+  const char* name;
+  const char* administratorDoes;  // as the server's superuser, in the installation's database
+};
+
+// Without the server's checkers nothing can be found: the check says so and never reports a
+// sound catalog.
+TEST_P(DbOpsTest, IntegrityCheckWithoutTheCheckersSaysSo) {
+  if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "the server's amcheck extension";
+  const std::vector<CheckerCase> cases = {
+      {"the login may not run them",
+       "REVOKE EXECUTE ON FUNCTION bt_index_check(regclass), verify_heapam(regclass, boolean, "
+       "boolean, text, bigint, bigint) FROM zumel"},
+      {"the server has no amcheck", "DROP EXTENSION amcheck"},
+  };
+  for (const CheckerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    const QString done = testsupport::pgSuperuserExec(inst->pgDatabase(), {c.administratorDoes});
+    ASSERT_TRUE(done.isEmpty()) << done.toStdString();
+    auto inst0 = core::dbopsdetail::installationConnection();
+    EXPECT_THROW(ops::integrityCheck(*inst0, "CLIENTI"), db::DbError);
+    QString catalog = "CLIENTI";
+    EXPECT_EQ(core::S10_SistemaDBs(catalog, company("001")), -1);
+    EXPECT_EQ(core::ReadWriteDBs(catalog, company("001")), -1);
+    const QStringList shown = boxTexts();
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& box : shown) EXPECT_TRUE(box.contains("amcheck")) << box.toStdString();
+  }
 }
 
 // A sound catalog is checked for real and found sound: PostgreSQL checks its indexes with
@@ -1262,8 +1366,6 @@ TEST_P(DbOpsTest, IntegrityCheckFindsASoundCatalogSound) {
 }
 
 TEST_P(DbOpsTest, SistemaDBsLeavesACatalogInRestrictedUseAlone) {
-  if (GetParam() == Backend::PostgreSQL)
-    GTEST_SKIP() << "damaging a schema's storage needs the server's superuser";
   damageAnIndex();
   auto otherRegistry = core::lockRegistryFor(workstation("ANNA", "WS-B"));
   ASSERT_TRUE(ops::setRestricted(*otherRegistry, "CLIENTI", 1));
