@@ -1,3 +1,5 @@
+// A recordset's view over its rows: moves, bookmarks, Filter, Sort and Find, and the rows that
+// other recordsets over the same rows add, change or delete.
 #include <algorithm>
 
 #include "platform/db/recordset_p.h"

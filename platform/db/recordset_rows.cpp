@@ -1,3 +1,5 @@
+// The rows of an opened statement: read straight from the native statement (SQLite) or the
+// session's single-row results (PostgreSQL), in parts, kept as flat cells.
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>

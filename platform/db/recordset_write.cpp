@@ -1,3 +1,5 @@
+// A recordset's edits and their writes: AddNew, Update, CancelUpdate and Delete through the
+// declared key, the write guard of the record locks, and the undo of saves rolled back.
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
