@@ -80,7 +80,6 @@ enum EventReasonEnum {
 enum class FieldType { Text, Integer, Double, Bool, Date, Blob, Unknown };
 
 class Recordset;
-struct RowStore;
 
 // A field of the current row. Cheap to copy; valid while its recordset lives.
 class Field {

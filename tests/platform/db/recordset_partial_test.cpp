@@ -1,8 +1,8 @@
 // Recordsets over more rows than they read at the open, on real SQLite files and on the
 // PostgreSQL test cluster: moves, searches and views past the rows read, statements of every
 // kind on the same connection (and, on SQLite, over the same file) while the statement is
-// still open, Requery, destruction, reading while the event loop is idle, and a row that
-// fails after the open.
+// still open, maintenance over the same file or database, Requery, destruction, reading while
+// the event loop is idle, and a row that fails after the open.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "platform/db/datacontrol.h"
+#include "platform/db/ops.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "tests/support/backend.h"
@@ -224,6 +225,46 @@ TEST_P(RecordsetPartlyRead, StatementsOnTheConnectionLeaveTheRowsOfTheOpen) {
     EXPECT_EQ(otherCount("NOME = 'changed'"), c.changed);
     EXPECT_EQ(otherCount("CODICE = 'NEW'"), c.added);
     writer.reset();
+  }
+}
+
+// Maintenance over the recordset's file or database (a repair through a handle of its own, a
+// compaction on either connection) lets a recordset partly read read its rest first: the
+// operation does its work instead of failing on (or waiting for) the open statement, and the
+// recordset keeps every row of its open.
+struct PartlyReadMaintenanceCase {
+  const char* name;
+  std::function<void(RecordsetPartlyRead&)> run;
+};
+
+TEST_P(RecordsetPartlyRead, MaintenanceOverTheSameFileLeavesTheRowsOfTheOpen) {
+  const std::vector<PartlyReadMaintenanceCase> cases = {
+      {"a repair", [](RecordsetPartlyRead& t) { ops::repair(*t.conn, t.conn->DefaultDatabase()); }},
+      {"a compaction on the recordset's connection",
+       [](RecordsetPartlyRead& t) { ops::shrink(*t.conn); }},
+      {"a compaction on another connection", [](RecordsetPartlyRead& t) { ops::shrink(*t.other); }},
+  };
+  const bool sqlite = GetParam() == Backend::SQLite;
+  // SQLite: pages a dropped table left free, which a compaction (and the repair's) gives back.
+  const auto freePages = [this] { return testsupport::scalar(*other, "PRAGMA freelist_count"); };
+  for (const PartlyReadMaintenanceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (sqlite) {
+      other->Execute("CREATE TABLE tbRsFill AS SELECT * FROM tbRsPart");
+      other->Execute("DROP TABLE tbRsFill");
+      ASSERT_GT(freePages().toInt(), 0);
+    }
+    auto rs = openPart();
+    rs->Move(3);
+    EXPECT_NO_THROW(c.run(*this));
+    EXPECT_FALSE(rs->hasUnreadRows());
+    EXPECT_EQ(rs->AbsolutePosition(), 4);
+    const auto [rows, wrong] = walkPart(*rs);
+    EXPECT_EQ(rows, kPartRows);
+    EXPECT_EQ(wrong, QString());
+    if (sqlite) {
+      EXPECT_EQ(freePages().toInt(), 0);
+    }
   }
 }
 
