@@ -9,6 +9,7 @@
 #include "core/data/dbopen.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
+#include "platform/db/connection.h"
 #include "platform/fs/fs.h"
 
 inline void benchInstallation(const QTemporaryDir& dir) {
@@ -24,4 +25,21 @@ inline void benchInstallation(const QTemporaryDir& dir) {
   s.NomeHost = "BENCH";
   core::installCatalogResolver();
   core::registerSchema();
+}
+
+// With PGPORT and PGUSER set (PGPASSWORD, PGDATABASE), points the session at that PostgreSQL
+// server and gives true; false leaves it on SQLite.
+inline bool benchPostgresSession() {
+  if (qEnvironmentVariableIsEmpty("PGPORT") || qEnvironmentVariableIsEmpty("PGUSER")) return false;
+  platform::db::Connection::clearPool();
+  core::Session& s = core::session();
+  s.SqlProvider = "QPSQL";
+  s.SqlServer =
+      QString("127.0.0.1,%1\\%2")
+          .arg(qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE", "zumel"));
+  s.SqlAuth = "S";
+  s.SqlUser = qEnvironmentVariable("PGUSER");
+  s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
+  platform::db::Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
+  return true;
 }

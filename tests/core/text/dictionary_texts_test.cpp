@@ -132,6 +132,12 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1122},  // label of the carrier's telephone
     {"message", 1123},  // label of the carrier's register number
     {"list", 12},       // fulfilment states of documents
+    {"message", 19},    // no preview driver installed
+    {"message", 145},   // an empty text listing
+    {"message", 217},   // printer error, or a module printer that no list entry bears
+    {"message", 1075},  // the printer list's entry for no printer
+    {"list", 87},       // row orders of a module
+    {"list", 91},       // print languages
 };
 
 bool withoutDesignedText(const char* kind, int number) {
