@@ -36,10 +36,11 @@ void runLayout(const char* backend, int rowCount) {
   cn->BeginTrans();
   for (int i = 0; i < rowCount; ++i) {
     const int line = i / 4;
-    cn->Execute("INSERT INTO tbStamp (NUMEROUT, POSTAZIONE, PAGINA, RIGA, COLONNA, DATI) VALUES "
-                "(?, ?, ?, ?, ?, ?)",
-                {s.NumUtente, s.NomeHost, 1 + line / 50, line % 50, (i % 4) * 40,
-                 QString("field %1").arg(i)});
+    cn->Execute(
+        "INSERT INTO tbStamp (NUMEROUT, POSTAZIONE, PAGINA, RIGA, COLONNA, DATI) VALUES "
+        "(?, ?, ?, ?, ?, ?)",
+        {s.NumUtente, s.NomeHost, 1 + line / 50, line % 50, (i % 4) * 40,
+         QString("field %1").arg(i)});
   }
   cn->CommitTrans();
   auto table = Recordset::create();

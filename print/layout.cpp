@@ -45,27 +45,28 @@ QList<schema::TableDef> layoutTables() {
   QList<schema::TableDef> out;
   // One row per module letter: the number of its modules and the document kind's name in
   // the four dictionary languages.
-  out << layoutTable(QStringLiteral("tbMConf1"),
-                     {layoutText(QStringLiteral("CNT1"), 1), layoutInteger(QStringLiteral("TOTMOD")),
-                      layoutText(QStringLiteral("STRINGA1")), layoutText(QStringLiteral("STRINGA2")),
-                      layoutText(QStringLiteral("STRINGA3")), layoutText(QStringLiteral("STRINGA4"))},
-                     {QStringLiteral("CNT1")});
+  out << layoutTable(
+      QStringLiteral("tbMConf1"),
+      {layoutText(QStringLiteral("CNT1"), 1), layoutInteger(QStringLiteral("TOTMOD")),
+       layoutText(QStringLiteral("STRINGA1")), layoutText(QStringLiteral("STRINGA2")),
+       layoutText(QStringLiteral("STRINGA3")), layoutText(QStringLiteral("STRINGA4"))},
+      {QStringLiteral("CNT1")});
   // One row per letter and module number: how the module prints.
   out << layoutTable(
       QStringLiteral("tbMConf"),
-      {layoutInteger(QStringLiteral("MODD")),       layoutText(QStringLiteral("CNT1"), 1),
-       layoutIdentity(QStringLiteral("SQZ")),       layoutFlag(QStringLiteral("PRVW")),
-       layoutInteger(QStringLiteral("TIPOSTAMP")),  layoutText(QStringLiteral("TIPOSTAMP1"), 50),
-       layoutInteger(QStringLiteral("NUMCOPIE")),   layoutInteger(QStringLiteral("TIPP")),
-       layoutFlag(QStringLiteral("SALTOPGMAN")),    layoutMemo(QStringLiteral("NOTE")),
-       layoutFlag(QStringLiteral("CNT2")),          layoutFlag(QStringLiteral("CNT22")),
-       layoutText(QStringLiteral("ORDD"), 15),      layoutInteger(QStringLiteral("POLLICI")),
-       layoutFlag(QStringLiteral("SCONTO1")),       layoutFlag(QStringLiteral("PIVA")),
-       layoutFlag(QStringLiteral("PIVA1")),         layoutText(QStringLiteral("LOGOAZIEND")),
-       layoutText(QStringLiteral("LOGOAZIEND1")),   layoutText(QStringLiteral("LOGOAZIEND0")),
-       layoutMemo(QStringLiteral("TESTO1")),        layoutMemo(QStringLiteral("TESTO2")),
-       layoutMemo(QStringLiteral("TESTO3")),        layoutFlag(QStringLiteral("CORRISPETT")),
-       layoutInteger(QStringLiteral("XBUSTA")),     layoutInteger(QStringLiteral("YBUSTA")),
+      {layoutInteger(QStringLiteral("MODD")),      layoutText(QStringLiteral("CNT1"), 1),
+       layoutIdentity(QStringLiteral("SQZ")),      layoutFlag(QStringLiteral("PRVW")),
+       layoutInteger(QStringLiteral("TIPOSTAMP")), layoutText(QStringLiteral("TIPOSTAMP1"), 50),
+       layoutInteger(QStringLiteral("NUMCOPIE")),  layoutInteger(QStringLiteral("TIPP")),
+       layoutFlag(QStringLiteral("SALTOPGMAN")),   layoutMemo(QStringLiteral("NOTE")),
+       layoutFlag(QStringLiteral("CNT2")),         layoutFlag(QStringLiteral("CNT22")),
+       layoutText(QStringLiteral("ORDD"), 15),     layoutInteger(QStringLiteral("POLLICI")),
+       layoutFlag(QStringLiteral("SCONTO1")),      layoutFlag(QStringLiteral("PIVA")),
+       layoutFlag(QStringLiteral("PIVA1")),        layoutText(QStringLiteral("LOGOAZIEND")),
+       layoutText(QStringLiteral("LOGOAZIEND1")),  layoutText(QStringLiteral("LOGOAZIEND0")),
+       layoutMemo(QStringLiteral("TESTO1")),       layoutMemo(QStringLiteral("TESTO2")),
+       layoutMemo(QStringLiteral("TESTO3")),       layoutFlag(QStringLiteral("CORRISPETT")),
+       layoutInteger(QStringLiteral("XBUSTA")),    layoutInteger(QStringLiteral("YBUSTA")),
        layoutFlag(QStringLiteral("ORIENT90"))},
       {QStringLiteral("CNT1"), QStringLiteral("MODD")});
   // The character printed for each digit of a quantity in letters.
@@ -131,7 +132,8 @@ QString articleNotePath(const QString& articleCode) {
 
 QString languageColumn(const QString& colLingua) {
   static const QStringList allowed{"1", "2", "3", "4"};
-  return QStringLiteral("STRINGA") + (allowed.contains(colLingua) ? colLingua : QStringLiteral("1"));
+  return QStringLiteral("STRINGA") +
+         (allowed.contains(colLingua) ? colLingua : QStringLiteral("1"));
 }
 
 BoundStatement letterStatement(const QString& letter) {
@@ -152,20 +154,22 @@ BoundStatement firstModuleStatement(const QString& letter, bool corrispett) {
 }
 
 BoundStatement moduleStatement(const QString& letter, int module) {
-  return {QStringLiteral("SELECT NUMCOPIE, TIPP, SALTOPGMAN, CNT2, CNT22, ORDD, POLLICI, SCONTO1, "
-                         "PIVA, PIVA1, LOGOAZIEND, LOGOAZIEND1, TESTO1, TESTO2, TESTO3 FROM tbMConf "
-                         "WHERE MODD = ? AND CNT1 = ?"),
-          {module, letter}};
+  return {
+      QStringLiteral("SELECT NUMCOPIE, TIPP, SALTOPGMAN, CNT2, CNT22, ORDD, POLLICI, SCONTO1, "
+                     "PIVA, PIVA1, LOGOAZIEND, LOGOAZIEND1, TESTO1, TESTO2, TESTO3 FROM tbMConf "
+                     "WHERE MODD = ? AND CNT1 = ?"),
+      {module, letter}};
 }
 
 BoundStatement fieldsStatement(const QString& letter, int module) {
-  return {QStringLiteral("SELECT CNT0, CNT1, CNT2, INIZIO_RIG, INIZIO_COL, RIGHE, COLONNE, "
-                         "STRINGA1, ") %
-              languageColumn(core::session().ColLingua) %
-              QStringLiteral(", CNT3, CAMPO, COMPRESSO, FORMATO, FONTNAME, FONTSIZE, FONTBOLD, "
-                             "FONTITALIC, FONTUNDERLINE, FONTSTRIKETHRU, COLOR, MODD, POSIZ FROM "
-                             "tbModuli WHERE MODD = ? AND CNT1 = ? ORDER BY CNT0, CNT1, INIZIO_COL"),
-          {module, letter}};
+  return {
+      QStringLiteral("SELECT CNT0, CNT1, CNT2, INIZIO_RIG, INIZIO_COL, RIGHE, COLONNE, "
+                     "STRINGA1, ") %
+          languageColumn(core::session().ColLingua) %
+          QStringLiteral(", CNT3, CAMPO, COMPRESSO, FORMATO, FONTNAME, FONTSIZE, FONTBOLD, "
+                         "FONTITALIC, FONTUNDERLINE, FONTSTRIKETHRU, COLOR, MODD, POSIZ FROM "
+                         "tbModuli WHERE MODD = ? AND CNT1 = ? ORDER BY CNT0, CNT1, INIZIO_COL"),
+      {module, letter}};
 }
 
 BoundStatement digitLetterStatement(int digit) {
@@ -179,10 +183,14 @@ QString rowOrderColumn(const QString& ordd) {
   int codeNumber = 0;
   if (core::ElabLingArt(87, text, codeText, codeNumber).isEmpty()) return QStringLiteral("SQZ");
   switch (codeNumber) {
-    case 1: return QStringLiteral("CODICE");
-    case 2: return QStringLiteral("DESCRIZION");
-    case 3: return QStringLiteral("CODICE1");
-    default: return QStringLiteral("SQZ");
+    case 1:
+      return QStringLiteral("CODICE");
+    case 2:
+      return QStringLiteral("DESCRIZION");
+    case 3:
+      return QStringLiteral("CODICE1");
+    default:
+      return QStringLiteral("SQZ");
   }
 }
 

@@ -21,11 +21,16 @@ enum class WidthClass { None, Integer, Long, Double, Date };
 
 int classWidth(WidthClass c) {
   switch (c) {
-    case WidthClass::Integer: return 2;
-    case WidthClass::Long: return 8;
-    case WidthClass::Double: return 12;
-    case WidthClass::Date: return 20;
-    default: return 0;
+    case WidthClass::Integer:
+      return 2;
+    case WidthClass::Long:
+      return 8;
+    case WidthClass::Double:
+      return 12;
+    case WidthClass::Date:
+      return 20;
+    default:
+      return 0;
   }
 }
 
@@ -35,18 +40,23 @@ WidthClass ownClass(const QVariant& v) {
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar: return WidthClass::Integer;
+    case QMetaType::UChar:
+      return WidthClass::Integer;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Float: return WidthClass::Long;
-    case QMetaType::Double: return WidthClass::Double;
+    case QMetaType::Float:
+      return WidthClass::Long;
+    case QMetaType::Double:
+      return WidthClass::Double;
     case QMetaType::QDate:
-    case QMetaType::QDateTime: return WidthClass::Date;
-    default: return WidthClass::None;
+    case QMetaType::QDateTime:
+      return WidthClass::Date;
+    default:
+      return WidthClass::None;
   }
 }
 
@@ -92,9 +102,8 @@ void applyFont(platform::print::Printer& p, const QString& name, double size, bo
 
 }  // namespace
 
-QString formatField(const QVariant& value, QString& format, int& zeroFlag,
-                    const QVariant& decimals, const std::optional<FieldFont>& font,
-                    QString& step) {
+QString formatField(const QVariant& value, QString& format, int& zeroFlag, const QVariant& decimals,
+                    const std::optional<FieldFont>& font, QString& step) {
   step = QStringLiteral("Sect.3");
   format = format.trimmed();
   if (format.isEmpty() || format == QLatin1String("F") || format == QLatin1String("T")) {
@@ -122,10 +131,9 @@ QString formatField(const QVariant& value, QString& format, int& zeroFlag,
   QVariant v = value;
   static const QStringList dateParts{"DD", "MM", "YY", "YYYY"};
   if (font && font->campo.startsWith(QLatin1String("DATA"), Qt::CaseInsensitive) &&
-      isTextValue(v) && !v.toString().trimmed().isEmpty() &&
-      dateParts.contains(format.toUpper())) {
-    const QDate date = readDateText(core::Format(QVariant(v.toString().trimmed()),
-                                                 QStringLiteral("0#-##-##")));
+      isTextValue(v) && !v.toString().trimmed().isEmpty() && dateParts.contains(format.toUpper())) {
+    const QDate date =
+        readDateText(core::Format(QVariant(v.toString().trimmed()), QStringLiteral("0#-##-##")));
     v = date.isValid() ? core::Format(date, format.toLower()) : QString();
     format.clear();
   }
@@ -134,7 +142,14 @@ QString formatField(const QVariant& value, QString& format, int& zeroFlag,
     if (format == QLatin1String("*")) return text;
     return core::Format(QVariant(text.trimmed()), format);
   }
-  if (v.typeId() == QMetaType::Bool) return core::Format(QVariant(v.toBool() ? -1 : 0), format);
+  if (v.typeId() == QMetaType::Bool) {
+    // The named true/false formats print their words; any other format the number -1 or 0.
+    static const QStringList named{"Yes/No", "True/False", "On/Off"};
+    for (const QString& n : named)
+      if (format.compare(n, Qt::CaseInsensitive) == 0)
+        return n.section(QLatin1Char('/'), v.toBool() ? 0 : 1, v.toBool() ? 0 : 1);
+    return core::Format(QVariant(v.toBool() ? -1 : 0), format);
+  }
   step = QStringLiteral("Sect.3.2 [") % v.toString() % QStringLiteral("]");
   int fieldWidth = classWidth(width);
   if (width == WidthClass::Date && !format.isEmpty()) fieldWidth = int(format.size());

@@ -44,8 +44,7 @@ QString StampCalc(const QVariant& value, QString& format, int column, int row, d
 
 // The text of one field without printing or storing anything (the formatting steps of
 // StampCalc).
-QString formatField(const QVariant& value, QString& format, int& zeroFlag,
-                    const QVariant& decimals, const std::optional<FieldFont>& font,
-                    QString& step);
+QString formatField(const QVariant& value, QString& format, int& zeroFlag, const QVariant& decimals,
+                    const std::optional<FieldFont>& font, QString& step);
 
 }  // namespace print

@@ -138,8 +138,8 @@ db::RecordsetPtr StampVid(const db::ConnectionPtr& connection, const db::Records
                          "POSTAZIONE = ? ORDER BY PAGINA, RIGA, COLONNA"),
           ownRows());
       while (q.next())
-        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
-                        q.value(3).toString()});
+        rows.push_back(
+            {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString()});
     }
     const core::Session& s = core::session();
     const int pageLength = landscape == -1 ? s.RigheLands : s.RighePortr;

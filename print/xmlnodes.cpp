@@ -63,10 +63,10 @@ int InsertXMLNode(QDomDocument& doc, QDomNode& parent, QDomElement& newNode, con
       throw std::runtime_error("The element cannot be appended");
     return 0;
   } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e),
-                        QStringLiteral("Sect. InsertXMLNode()") % core::kCrLf %
-                            QStringLiteral("Node name: ") % name % core::kCrLf %
-                            QStringLiteral("Value: ") % text);
+    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. InsertXMLNode()") %
+                                                      core::kCrLf % QStringLiteral("Node name: ") %
+                                                      name % core::kCrLf %
+                                                      QStringLiteral("Value: ") % text);
     return -1;
   }
 }

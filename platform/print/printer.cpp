@@ -66,7 +66,8 @@ QList<PrinterEntry> printers() {
     // gives no device.
     e.handle = info.state() != QPrinter::Error && info.state() != QPrinter::Aborted;
     const QList<QPrinter::DuplexMode> modes = info.supportedDuplexModes();
-    e.duplex = modes.contains(QPrinter::DuplexLongSide) || modes.contains(QPrinter::DuplexShortSide);
+    e.duplex =
+        modes.contains(QPrinter::DuplexLongSide) || modes.contains(QPrinter::DuplexShortSide);
     list.append(e);
   }
   list.append(pdfEntry());
@@ -140,7 +141,7 @@ QString Printer::pdfOutput() const { return pdfOutput_; }
 
 int Printer::Orientation() const {
   return printer_->pageLayout().orientation() == QPageLayout::Landscape ? vbPRORLandscape
-                                                                         : vbPRORPortrait;
+                                                                        : vbPRORPortrait;
 }
 
 void Printer::setOrientation(int orientation) {
@@ -218,8 +219,7 @@ void Printer::Print(const QString& text, bool newLine) {
   }
 }
 
-void Printer::PaintPicture(const QImage& picture, double x, double y, double width,
-                           double height) {
+void Printer::PaintPicture(const QImage& picture, double x, double y, double width, double height) {
   if (picture.isNull()) return;
   QPainter& p = painter();
   const double imageDpiX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96;

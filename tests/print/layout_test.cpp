@@ -1,13 +1,14 @@
 // The module layout tables: the letters' background pictures, the module and note file paths,
 // and the engine's statements with their values bound, on both backends.
 
+#include "print/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "core/session/session.h"
-#include "print/layout.h"
 #include "print/module.h"
 #include "tests/support/core_fixture.h"
 
@@ -81,11 +82,13 @@ class LayoutDbTest : public coretest::CoreDbTest {
 };
 
 TEST_P(LayoutDbTest, StatementsReadTheirRowsWithValuesBound) {
-  cn->Execute(QStringLiteral("INSERT INTO tbMConf1 (CNT1, TOTMOD, STRINGA1, STRINGA2) VALUES "
-                             "('F', 2, 'Fattura', 'Invoice')"));
-  cn->Execute(QStringLiteral("INSERT INTO tbMConf (CNT1, MODD, PRVW, TIPOSTAMP1, NUMCOPIE, POLLICI, "
-                             "CORRISPETT) VALUES ('F', 1, -1, 'Ufficio', 1, 12, 0), ('R', 1, 0, "
-                             "'', 1, 11, 0), ('R', 2, 0, 'Cassa', 1, 11, -1)"));
+  cn->Execute(
+      QStringLiteral("INSERT INTO tbMConf1 (CNT1, TOTMOD, STRINGA1, STRINGA2) VALUES "
+                     "('F', 2, 'Fattura', 'Invoice')"));
+  cn->Execute(
+      QStringLiteral("INSERT INTO tbMConf (CNT1, MODD, PRVW, TIPOSTAMP1, NUMCOPIE, POLLICI, "
+                     "CORRISPETT) VALUES ('F', 1, -1, 'Ufficio', 1, 12, 0), ('R', 1, 0, "
+                     "'', 1, 11, 0), ('R', 2, 0, 'Cassa', 1, 11, -1)"));
   cn->Execute(QStringLiteral(
       "INSERT INTO tbModuli (MODD, CNT1, CNT0, CNT2, CNT3, STRINGA1, STRINGA2, INIZIO_COL) VALUES "
       "(1, 'F', 2, -1, 'E', 'b', 'B', 5), (1, 'F', 1, -1, 'T', 'a', 'A', 9), "
@@ -121,8 +124,7 @@ TEST_P(LayoutDbTest, StatementsReadTheirRowsWithValuesBound) {
 
 TEST_P(LayoutDbTest, RowOrderWithoutAListEntryIsTheEntryOrder) {
   EXPECT_EQ(print::rowOrderColumn(QString()), QStringLiteral("SQZ"));
-  EXPECT_EQ(print::rowOrderColumn(QStringLiteral("Codice di altra lingua")),
-            QStringLiteral("SQZ"));
+  EXPECT_EQ(print::rowOrderColumn(QStringLiteral("Codice di altra lingua")), QStringLiteral("SQZ"));
 }
 
 ZUMEL_BOTH_BACKENDS(LayoutDbTest);

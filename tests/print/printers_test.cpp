@@ -1,6 +1,8 @@
 // Printer choice over fixed printer lists: names compared on 50 characters with the last
 // match winning, unusable printers skipped, the lists filled and selected, preview drivers.
 
+#include "print/printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,7 +12,6 @@
 #include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
-#include "print/printers.h"
 #include "tests/support/printers.h"
 
 namespace {
@@ -70,23 +71,22 @@ TEST_P(PrinterPredef, MakesTheNamedUsablePrinterCurrent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterPredef,
-    ::testing::Values(
-        PredefCase{"ByName", QStringLiteral("X"), QVariant(), QStringLiteral("X")},
-        // Both long names cut to 50 characters are the same: the later one wins.
-        PredefCase{"LastOfSameFiftyWins", kLong + QStringLiteral(" whatever"), QVariant(),
-                   kLong + QStringLiteral(" secondo")},
-        PredefCase{"ModulePrinter", QString(), QVariant(QStringLiteral("X")),
-                   QStringLiteral("X")},
-        PredefCase{"EmptyModulePrinterChangesNothing", QString(), QVariant(QString()),
-                   QStringLiteral("Ufficio")},
-        PredefCase{"NullModulePrinterChangesNothing", QString(), QVariant(),
-                   QStringLiteral("Ufficio")},
-        PredefCase{"StoppedQueueNeverCurrent", QStringLiteral("Fermo"), QVariant(),
-                   QStringLiteral("Ufficio")},
-        PredefCase{"NoDriverNeverCurrent", QStringLiteral("SenzaDriver"), QVariant(),
-                   QStringLiteral("Ufficio")},
-        PredefCase{"UnknownNameLeavesCurrent", QStringLiteral("Nessuna"), QVariant(),
-                   QStringLiteral("Ufficio")}));
+    ::testing::Values(PredefCase{"ByName", QStringLiteral("X"), QVariant(), QStringLiteral("X")},
+                      // Both long names cut to 50 characters are the same: the later one wins.
+                      PredefCase{"LastOfSameFiftyWins", kLong + QStringLiteral(" whatever"),
+                                 QVariant(), kLong + QStringLiteral(" secondo")},
+                      PredefCase{"ModulePrinter", QString(), QVariant(QStringLiteral("X")),
+                                 QStringLiteral("X")},
+                      PredefCase{"EmptyModulePrinterChangesNothing", QString(), QVariant(QString()),
+                                 QStringLiteral("Ufficio")},
+                      PredefCase{"NullModulePrinterChangesNothing", QString(), QVariant(),
+                                 QStringLiteral("Ufficio")},
+                      PredefCase{"StoppedQueueNeverCurrent", QStringLiteral("Fermo"), QVariant(),
+                                 QStringLiteral("Ufficio")},
+                      PredefCase{"NoDriverNeverCurrent", QStringLiteral("SenzaDriver"), QVariant(),
+                                 QStringLiteral("Ufficio")},
+                      PredefCase{"UnknownNameLeavesCurrent", QStringLiteral("Nessuna"), QVariant(),
+                                 QStringLiteral("Ufficio")}));
 
 TEST_F(PrinterChoice, ComboListsShortNamesAndSelectsTheCurrentPrinter) {
   QComboBox combo;
@@ -173,25 +173,24 @@ TEST_P(PrinterPreview, FirstInstalledDriverOfTheListWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterPreview,
-    ::testing::Values(
-        AntCase{"XFirstInPrinterOrder",
-                {entry(QStringLiteral("X")), entry(QStringLiteral("PDFCreator"))},
-                {QStringLiteral("PDFCreator"), QStringLiteral("X")},
-                -1,
-                QStringLiteral("X"),
-                false},
-        AntCase{"PdfFirstLeavesCurrent",
-                {entry(QStringLiteral("PDFCreator")), entry(QStringLiteral("X"))},
-                {QStringLiteral("PDFCreator"), QStringLiteral("X")},
-                -1,
-                QStringLiteral("Ufficio"),
-                false},
-        AntCase{"NoneInstalled",
-                {entry(QStringLiteral("Ufficio"))},
-                {QStringLiteral("PDFCreator"), QStringLiteral("X")},
-                0,
-                QStringLiteral("Ufficio"),
-                true}));
+    ::testing::Values(AntCase{"XFirstInPrinterOrder",
+                              {entry(QStringLiteral("X")), entry(QStringLiteral("PDFCreator"))},
+                              {QStringLiteral("PDFCreator"), QStringLiteral("X")},
+                              -1,
+                              QStringLiteral("X"),
+                              false},
+                      AntCase{"PdfFirstLeavesCurrent",
+                              {entry(QStringLiteral("PDFCreator")), entry(QStringLiteral("X"))},
+                              {QStringLiteral("PDFCreator"), QStringLiteral("X")},
+                              -1,
+                              QStringLiteral("Ufficio"),
+                              false},
+                      AntCase{"NoneInstalled",
+                              {entry(QStringLiteral("Ufficio"))},
+                              {QStringLiteral("PDFCreator"), QStringLiteral("X")},
+                              0,
+                              QStringLiteral("Ufficio"),
+                              true}));
 
 // On the machine's real queues (where it has any): a named real queue that is usable
 // becomes current, and the PDF writer is always listed last.

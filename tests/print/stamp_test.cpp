@@ -33,7 +33,8 @@ TEST_P(StampCalcFormat, GivesTheFieldText) {
   core::session().IsoPaese = QString::fromLatin1(c.country);
   QString format = c.format, step;
   int zeroFlag = c.zeroFlag;
-  const QString text = print::formatField(c.value, format, zeroFlag, c.decimals, std::nullopt, step);
+  const QString text =
+      print::formatField(c.value, format, zeroFlag, c.decimals, std::nullopt, step);
   EXPECT_EQ(text, c.expected);
   EXPECT_EQ(zeroFlag, c.zeroFlagAfter);
   core::session().IsoPaese = QStringLiteral("IT");
@@ -49,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         CalcCase{"MaxMinusHalf", -0.5, "Max", 0, 2, "IT", QString(10, ' ') + "-0,50", 0},
         CalcCase{"MaxUs", 1234.5, "Max", 0, 2, "US", kSpaces7 + "1,234.50", 0},
         CalcCase{"MaxNoDecimals", 1234.5, "Max", 0, 0, "IT", QString(10, ' ') + "1.235", 0},
-        CalcCase{"MaxCurrencyDecimals", 3.0, "Max", 0, QVariant(), "IT",
-                 QString(11, ' ') + "3,00", 0},
+        CalcCase{"MaxCurrencyDecimals", 3.0, "Max", 0, QVariant(), "IT", QString(11, ' ') + "3,00",
+                 0},
         CalcCase{"ZeroFlagBlanksZero", 0.0, "#,###.#0", -1, QVariant(), "IT", "", -1},
         CalcCase{"ZFormatPrintsZero", 0.0, "Z#,###", -1, QVariant(), "IT", "0", 0},
         CalcCase{"ShortKeepsTwoCharacters", QVariant::fromValue<short>(123), "#", 0, QVariant(),
@@ -165,7 +166,8 @@ TEST_P(StampTest, TwoWorkstationsOfOneUserKeepTheirOwnLines) {
   platform::db::RecordsetPtr none;
   int counter = 0;
   EXPECT_EQ(print::StampVid0(1, cn, none, QStringLiteral("tbStamp"), counter), -1);
-  QSqlQuery q = cn->exec(QStringLiteral("SELECT POSTAZIONE, COUNT(*) FROM tbStamp GROUP BY POSTAZIONE"));
+  QSqlQuery q =
+      cn->exec(QStringLiteral("SELECT POSTAZIONE, COUNT(*) FROM tbStamp GROUP BY POSTAZIONE"));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString(), QStringLiteral("WS02"));
   EXPECT_EQ(q.value(1).toInt(), 3);

@@ -1,12 +1,13 @@
 // The XML node helpers: elements with trimmed texts and apostrophes turned back, and the
 // indentation of a tree, with the electronic-invoice elements kept in place.
 
+#include "print/xmlnodes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
 
 #include "platform/ui/dialogs.h"
-#include "print/xmlnodes.h"
 
 namespace {
 
@@ -22,12 +23,12 @@ TEST(XmlNodes, InsertTrimsTheValueAndLeavesBlankValuesEmpty) {
   QDomDocument doc;
   QDomNode root = doc.appendChild(doc.createElement(QStringLiteral("Root")));
   QDomElement made;
-  EXPECT_EQ(print::InsertXMLNode(doc, root, made, QStringLiteral("Nome"),
-                                 QStringLiteral("  Rossi  "), 0),
-            0);
+  EXPECT_EQ(
+      print::InsertXMLNode(doc, root, made, QStringLiteral("Nome"), QStringLiteral("  Rossi  "), 0),
+      0);
   EXPECT_EQ(made.text(), QStringLiteral("Rossi"));
-  EXPECT_EQ(print::InsertXMLNode(doc, root, made, QStringLiteral("Vuoto"), QStringLiteral("   "), 0),
-            0);
+  EXPECT_EQ(
+      print::InsertXMLNode(doc, root, made, QStringLiteral("Vuoto"), QStringLiteral("   "), 0), 0);
   EXPECT_FALSE(made.hasChildNodes());
   EXPECT_EQ(print::InsertXMLNode(doc, root, made, QStringLiteral("Nullo"), QVariant(), -1), 0);
   EXPECT_FALSE(made.hasChildNodes());
@@ -51,8 +52,7 @@ TEST(XmlNodes, InsertReportsAMissingParent) {
   QDomDocument doc;
   QDomNode none;
   QDomElement made;
-  EXPECT_EQ(print::InsertXMLNode(doc, none, made, QStringLiteral("N"), QStringLiteral("v"), 0),
-            -1);
+  EXPECT_EQ(print::InsertXMLNode(doc, none, made, QStringLiteral("N"), QStringLiteral("v"), 0), -1);
   ASSERT_EQ(platform::ui::Dialogs::shown().size(), 1u);
   const QString text = platform::ui::Dialogs::shown()[0].text;
   EXPECT_TRUE(text.contains(QStringLiteral("Sect. InsertXMLNode()"))) << text.toStdString();

@@ -1,6 +1,8 @@
 // The printer object on the PDF writer, read back with poppler: where texts and pictures land,
 // the fixed advances of the module faces, pages and jobs, and the printer list.
 
+#include "platform/print/printer.h"
+
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
@@ -9,7 +11,6 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "platform/print/printer.h"
 #include "tests/support/printers.h"
 
 namespace {
@@ -84,7 +85,8 @@ TEST_F(PrinterPdf, TextLandsAtTheCurrentPositionWithTheTopOfItsCell) {
   EXPECT_NEAR(texts[0].chars[3].left() - texts[0].chars[0].left(), 18.0, 0.05);
   const QList<Poppler::FontInfo> fonts = doc->fonts();
   ASSERT_FALSE(fonts.isEmpty());
-  EXPECT_TRUE(fonts[0].name().contains(QStringLiteral("LiberationMono-Bold"))) << fonts[0].name().toStdString();
+  EXPECT_TRUE(fonts[0].name().contains(QStringLiteral("LiberationMono-Bold")))
+      << fonts[0].name().toStdString();
 }
 
 struct AdvanceCase {
@@ -109,8 +111,7 @@ TEST_P(PrinterAdvance, MonospacedFacesKeepTheirGrid) {
   ASSERT_EQ(texts.size(), 1);
   EXPECT_NEAR(texts[0].box.left(), 870 / 20.0, 0.5);
   ASSERT_EQ(texts[0].chars.size(), 10);
-  EXPECT_NEAR(texts[0].chars[9].left() - texts[0].chars[0].left(), 9 * c.twipsPerChar / 20.0,
-              0.1);
+  EXPECT_NEAR(texts[0].chars[9].left() - texts[0].chars[0].left(), 9 * c.twipsPerChar / 20.0, 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, PrinterAdvance,
@@ -148,8 +149,8 @@ TEST_F(PrinterPdf, ScaleIsThePrintableAreaInTwips) {
 }
 
 TEST_F(PrinterPdf, DuplexCodesRoundTrip) {
-  for (int code : {pp::Printer::vbPRDPHorizontal, pp::Printer::vbPRDPVertical,
-                   pp::Printer::vbPRDPSimplex}) {
+  for (int code :
+       {pp::Printer::vbPRDPHorizontal, pp::Printer::vbPRDPVertical, pp::Printer::vbPRDPSimplex}) {
     printer().setDuplex(code);
     EXPECT_EQ(printer().Duplex(), code);
   }
