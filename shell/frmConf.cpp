@@ -389,7 +389,7 @@ void frmConf::ActiveBarPrc_ToolClick(const QString& band, const QString& tool) {
   core::runTool(tool, {{"Other", [this] { ApriAltro(); }},
                        {"ToDoList", [this] { ApriToDoList(); }},
                        {"Info Tecniche", [this] { InfoTecniche(); }},
-                       {"Stampa", [this] { printImage(programPrinter()); }},
+                       {"Stampa", [this] { printImage(); }},
                        {"Uscita", [this] { Uscita(); }}});
 }
 

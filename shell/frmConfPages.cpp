@@ -608,7 +608,7 @@ void frmCtConfA::ActiveBarPrc_ToolClick(const QString& band, const QString& tool
   Q_UNUSED(band);
   core::runProcedure(QString(), [&] {
     if (tool == QLatin1String("Stampa")) {
-      printImage(programPrinter());
+      printImage();
     } else if (tool == QLatin1String("Uscita")) {
       bool cancel = false;
       Form_QueryUnload(cancel, false);

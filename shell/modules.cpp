@@ -3,6 +3,7 @@
 #include "core/module.h"
 #include "docengine/module.h"
 #include "pickers/module.h"
+#include "print/module.h"
 #include "shell/module.h"
 
 namespace shell {
@@ -11,6 +12,7 @@ void registerModules() {
   core::registerModule();
   docengine::registerModule();
   pickers::registerModule();
+  print::registerModule();
   shell::registerModule();
 }
 

@@ -1,12 +1,11 @@
 #include "shell/openers.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <exception>
-#include <memory>
 
 #include "core/session/userrights.h"
 #include "core/text/errbox.h"
+#include "platform/print/printer.h"
 #include "shell/openers_detail.h"
 
 namespace shell {
@@ -15,27 +14,14 @@ using namespace detail;
 
 // ---- Printer set-up ----------------------------------------------------------------------
 
-QPrinter& programPrinter() {
-  // Made on first use (a QPrinter needs the application object).
-  static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>();
-  return *printer;
-}
+QPrinter& programPrinter() { return platform::print::currentPrinter().qprinter(); }
 
 int ElabStampante() {
   try {
     if (!core::VerifAreaUt(7)) return -1;
-    QPrinter& printer = programPrinter();
-    // A print job of this program is begun and ended within one print call (its painter lives
-    // only there), so no job of the program's printer can be left open at this point.
-    QPrintDialog dialog(&printer, core::mainWindow());
-    dialog.setObjectName(QStringLiteral("CMDialog1"));
-    // The set-up form of the dialog: the printer and its settings, no page range to print.
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    // Accepting makes the chosen printer and settings the program's printer; a cancel leaves
+    // Accepting makes the chosen printer and settings the current printer; a cancel leaves
     // it as it was and shows nothing.
-    dialog.exec();
+    platform::print::setUpPrinter(core::mainWindow());
     return 0;
   } catch (const std::exception& e) {
     core::MsgErrore(core::ErrObject::from(e));

@@ -83,8 +83,8 @@ int ApriModelliRis();
 // printer. A cancel is silent. 0 done or cancelled, -1 refused or failed.
 int ElabStampante();
 
-// The program's printer: the one the printer set-up chose last (at first the system's
-// default printer). Reports and labels print on it.
+// The QPrinter of the current printer (platform/print/printer.h): the one the printer set-up
+// chose last (at first the system's default printer).
 QPrinter& programPrinter();
 
 }  // namespace shell

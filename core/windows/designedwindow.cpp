@@ -13,6 +13,7 @@
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/printimage.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
@@ -54,19 +55,7 @@ void DesignedWindow::Uscita() {
   ui::CloseWindow(this);
 }
 
-void DesignedWindow::printImage(QPaintDevice& printer) {
-  if (ui::Dialogs::msgBox(DizionMsg(118), ui::vbYesNo + ui::vbQuestion, QStringLiteral("Zumel")) !=
-      ui::vbYes)
-    return;
-  const QPixmap image = grab();
-  QPainter painter;
-  if (!painter.begin(&printer)) return;
-  const QRect page = painter.viewport();
-  QSize size = image.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.drawPixmap(QRect(page.topLeft(), size), image);
-  painter.end();
-}
+void DesignedWindow::printImage() { PrintWindowImage(this); }
 
 void DesignedWindow::enableMainTool(const QString& band, const QString& tool) {
   if (QWidget* main = formAperti().find(QStringLiteral("Zero")))

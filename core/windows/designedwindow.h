@@ -63,9 +63,9 @@ class DesignedWindow : public QDialog {
                                           std::initializer_list<ToolCaption> tools);
   // The tool "Uscita": the arrow back and the window closed.
   void Uscita();
-  // The tool "Stampa": asks message 118, and on Yes prints the window's image on `printer`,
-  // scaled to the page.
-  void printImage(QPaintDevice& printer);
+  // The tool "Stampa": asks message 118, and on Yes prints the window's image on the current
+  // printer, scaled to the page (core/windows/printimage.h).
+  void printImage();
   // Enables the main window's tool `tool` of `band` again (the tool that opened a window of
   // which one may be open at a time, when it unloads).
   static void enableMainTool(const QString& band, const QString& tool);

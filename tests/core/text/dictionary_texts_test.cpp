@@ -175,6 +175,12 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 28},   // notes editor: empty text or path
     {"message", 287},  // notes editor: search miss
     {"message", 288},  // notes editor: replace the settings file?
+    {"message", 19},    // no preview driver installed
+    {"message", 145},   // an empty text listing
+    {"message", 217},   // printer error, or a module printer that no list entry bears
+    {"message", 1075},  // the printer list's entry for no printer
+    {"list", 87},       // row orders of a module
+    {"list", 91},       // print languages
 };
 // clang-format on
 

@@ -1,0 +1,14 @@
+#include "print/module.h"
+
+#include "platform/db/schema.h"
+#include "print/layout.h"
+#include "print/stampvid.h"
+
+namespace print {
+
+void registerModule() {
+  platform::db::schema::declare(layoutTables());
+  platform::db::schema::declare(stampTables());
+}
+
+}  // namespace print

@@ -1,0 +1,20 @@
+#pragma once
+// Table declarations of the print engine: a table of a catalog family with its columns and
+// key.
+
+#include "platform/db/schema.h"
+
+namespace print {
+
+inline platform::db::schema::TableDef printTable(const QString& family, const QString& name,
+                                                 const QList<platform::db::schema::Column>& cols,
+                                                 const QStringList& key) {
+  platform::db::schema::TableDef t;
+  t.family = family;
+  t.name = name;
+  t.columns = cols;
+  t.key = key;
+  return t;
+}
+
+}  // namespace print
