@@ -60,8 +60,9 @@ void headerColumn(ModulePage& page, const platform::db::RecordsetPtr& fields, QV
   const QString formato = textCol(fields, "FORMATO");
   if (!formato.isEmpty() && formato.mid(1, 2).toUpper() == QLatin1String("CF")) {
     const int blanks = std::max(0, formato.mid(3).trimmed().toInt());
-    const QString code =
-        textCol(fields, "STRINGA1") == QLatin1String("P.Iva 2") ? QString() : page.taxCode.trimmed();
+    const QString code = textCol(fields, "STRINGA1") == QLatin1String("P.Iva 2")
+                             ? QString()
+                             : page.taxCode.trimmed();
     const QString own = value.isNull() ? QString() : value.toString().trimmed();
     const QString gap(blanks, QLatin1Char(' '));
     value = QString(formato.startsWith(QLatin1Char('+')) ? own + gap + code : code + gap + own);

@@ -16,12 +16,12 @@ namespace print {
 
 // What the walk of one page knows besides the fields.
 struct ModulePage {
-  QString letter;                      // module letter
-  platform::db::RecordsetPtr header;   // the document header
-  int pollici = 12;                    // POLLICI of the module: 11 or 12 inches
-  QString logo, logo1;                 // LOGOAZIEND, LOGOAZIEND1 of the module
-  QVariant decimals;                   // the document's NUMDEC (null: the currency's)
-  QString taxCode;                     // the counterparty's COD_FISC
+  QString letter;                     // module letter
+  platform::db::RecordsetPtr header;  // the document header
+  int pollici = 12;                   // POLLICI of the module: 11 or 12 inches
+  QString logo, logo1;                // LOGOAZIEND, LOGOAZIEND1 of the module
+  QVariant decimals;                  // the document's NUMDEC (null: the currency's)
+  QString taxCode;                    // the counterparty's COD_FISC
   int page = 0;
 };
 

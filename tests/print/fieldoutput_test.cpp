@@ -1,6 +1,8 @@
 // The field walk of a module page printed on the PDF writer and read back: where "T" fields
 // and logos land, which single values print, and the walk stopped by a missing column.
 
+#include "print/fieldoutput.h"
+
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
@@ -12,7 +14,6 @@
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/print/printer.h"
-#include "print/fieldoutput.h"
 #include "print/layout.h"
 #include "print/module.h"
 #include "tests/support/core_fixture.h"
@@ -41,8 +42,8 @@ class FieldWalkTest : public coretest::CoreDbTest {
     ASSERT_TRUE(dir.isValid());
     pdf = dir.filePath(QStringLiteral("page.pdf"));
     pp::currentPrinter().setPdfOutput(pdf);
-    pp::currentPrinter().select(
-        pp::PrinterEntry{QStringLiteral("PDFCreator"), QStringLiteral("PDFCreator"), true, false, true});
+    pp::currentPrinter().select(pp::PrinterEntry{QStringLiteral("PDFCreator"),
+                                                 QStringLiteral("PDFCreator"), true, false, true});
     pp::currentPrinter().setOrientation(pp::Printer::vbPRORPortrait);
     cn = inst->open(core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
     header = db::Recordset::create();
@@ -136,8 +137,9 @@ TEST_P(FieldWalkTest, LogoStartsOnThePictureGridAndAMissingOneIsSilent) {
   ASSERT_TRUE(doc);
   const QImage shown = doc->page(0)->renderToImage(72, 72);
   const int third = int(pp::currentPrinter().ScaleWidth() / 3 / 20);
-  auto blue = [&](int x, int y) { return shown.pixelColor(x, y).blue() > 200 &&
-                                          shown.pixelColor(x, y).red() < 50; };
+  auto blue = [&](int x, int y) {
+    return shown.pixelColor(x, y).blue() > 200 && shown.pixelColor(x, y).red() < 50;
+  };
   EXPECT_TRUE(blue(third + 3, 3));
   EXPECT_FALSE(blue(third - 3, 3));
 
@@ -161,7 +163,8 @@ TEST_P(FieldWalkTest, SingleValuesPrintByTheirRule) {
       {"FalseWithoutFormat", {"E", "Pagato", "PAGATO", "", 1, 1}, ""},
       {"TextCutToColonne", {"E", "Ragione", "RAGSOC", "", 1, 1, 5}, "Rossi"},
       {"NumberNotCut", {"E", "Importo", "IMPORTO", "#,###.#0", 1, 1, 2}, "1.234,50"},
-      {"TaxCodeJoined", {"E", "P.Iva", "PART_IVA", "+CF5", 1, 1, 2},
+      {"TaxCodeJoined",
+       {"E", "P.Iva", "PART_IVA", "+CF5", 1, 1, 2},
        "01234567890 RSSMRA80A01H501U"},
   };
   for (const SingleCase& c : cases) {
