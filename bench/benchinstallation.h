@@ -3,12 +3,15 @@
 // tree of company 001, the session's folders and user, the catalog resolver and the core
 // tables (the lock table and the write guard among them).
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "core/data/dbopen.h"
+#include "core/data/locks.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
+#include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/fs/fs.h"
 
@@ -42,4 +45,27 @@ inline bool benchUsePostgres() {
   s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
   platform::db::Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
   return true;
+}
+
+// The main of a benchmark over the throwaway installation: the rows from the first argument
+// (or `defaultRows`), `declare` registering the tables it needs, then `run` on SQLite and, when
+// the PostgreSQL test cluster is named, on PostgreSQL.
+inline int benchMain(int argc, char** argv, int defaultRows, void (*declare)(),
+                     void (*run)(const char* backend, int rows)) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rowCount = argc > 1 ? QString(argv[1]).toInt() : defaultRows;
+  QTemporaryDir dir;
+  benchInstallation(dir);
+  declare();
+  platform::db::CatalogCreation making;
+  core::Session& s = core::session();
+  s.SqlProvider = "QSQLITE";
+  s.SqlAuth = "W";
+  run("SQLite", rowCount);
+  if (benchUsePostgres()) run("PostgreSQL", rowCount);
+  platform::db::Connection::clearPool();
+  core::closeLockRegistries();
+  return 0;
 }

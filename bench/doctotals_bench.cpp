@@ -93,22 +93,6 @@ void runTotals(const char* backend, int rowCount) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const int rowCount = argc > 1 ? QString(argv[1]).toInt() : 1000;
-
-  QTemporaryDir dir;
-  benchInstallation(dir);
-  core::Session& s = core::session();
-  docengine::registerSchema();
-  CatalogCreation making;
-  s.SqlProvider = "QSQLITE";
-  s.SqlAuth = "W";
-  runTotals("SQLite", rowCount);
-
-  if (benchUsePostgres()) runTotals("PostgreSQL", rowCount);
-  Connection::clearPool();
-  core::closeLockRegistries();
-  return 0;
+  return benchMain(
+      argc, argv, 1000, [] { docengine::registerSchema(); }, runTotals);
 }

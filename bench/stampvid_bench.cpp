@@ -83,22 +83,6 @@ void runLayout(const char* backend, int rowCount) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const int rowCount = argc > 1 ? QString(argv[1]).toInt() : 20000;
-
-  QTemporaryDir dir;
-  benchInstallation(dir);
-  core::Session& s = core::session();
-  print::registerModule();
-  CatalogCreation making;
-  s.SqlProvider = "QSQLITE";
-  s.SqlAuth = "W";
-  runLayout("SQLite", rowCount);
-
-  if (benchUsePostgres()) runLayout("PostgreSQL", rowCount);
-  Connection::clearPool();
-  core::closeLockRegistries();
-  return 0;
+  return benchMain(
+      argc, argv, 20000, [] { print::registerModule(); }, runLayout);
 }

@@ -107,23 +107,11 @@ void runSearches(const char* backend, int rowCount) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const int rowCount = argc > 1 ? QString(argv[1]).toInt() : 100000;
-  platform::ui::Dialogs::startScript();
-
-  QTemporaryDir dir;
-  benchInstallation(dir);
-  core::Session& s = core::session();
-  docengine::registerSchema();
-  CatalogCreation making;
-  s.SqlProvider = "QSQLITE";
-  s.SqlAuth = "W";
-  runSearches("SQLite", rowCount);
-
-  if (benchUsePostgres()) runSearches("PostgreSQL", rowCount);
-  Connection::clearPool();
-  core::closeLockRegistries();
-  return 0;
+  return benchMain(
+      argc, argv, 100000,
+      [] {
+        platform::ui::Dialogs::startScript();
+        docengine::registerSchema();
+      },
+      runSearches);
 }
