@@ -17,6 +17,7 @@
 
 #include "core/data/dbopen.h"
 #include "core/data/query.h"
+#include "core/text/dizion.h"
 #include "core/windows/forms.h"
 #include "pickers/forms.h"
 #include "platform/db/datacontrol.h"
@@ -395,6 +396,26 @@ TEST_P(FrmSqlEditTest, ChoosingUpdateEmptiesTheStatement) {
   frm->Text1->setPlainText("x");
   choose(frm->Combo1, "SELECT");
   EXPECT_EQ(frm->Text1->toPlainText(), "x");
+}
+
+TEST_P(FrmSqlTest, TheWindowTakesItsTextsFromTheDictionary) {
+  core::Session& s = core::session();
+  auto dictionary = inst->open(s.PathAltro + "DIZIONARI.mdf");
+  const QString insert = QStringLiteral(
+      "INSERT INTO tbForm (NUMERO, SW, CATEGORIA, OBJJ, STRINGA1, STRINGA2, TOOLTIPTEXT) "
+      "VALUES (?, 0, 'frmSQL', ?, ?, ?, 0)");
+  dictionary->Execute(insert, {1, QStringLiteral("Label2"), QStringLiteral("DB.EXECUTE"),
+                               QStringLiteral("DB.RUN")});
+  dictionary->Execute(insert, {2, QStringLiteral("Frame1"), QStringLiteral("Istruzione"),
+                               QStringLiteral("Statement")});
+  s.Dizionario = QStringLiteral("English");
+  s.ColLingua = QStringLiteral("2");
+  ASSERT_EQ(core::DizionAC(1), 0);
+  pickers::frmSQL frm;
+  EXPECT_EQ(frm.Label2->text(), "DB.RUN");
+  EXPECT_EQ(frm.Frame1->title(), "Statement");
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+  s.RsDizForm.reset();
 }
 
 ZUMEL_BOTH_BACKENDS(FrmSqlTest);
