@@ -15,6 +15,7 @@
 
 #include "core/data/locks.h"
 #include "core/text/dizion.h"
+#include "core/text/dizionform.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "platform/db/datacontrol.h"
@@ -108,6 +109,8 @@ frmSQL::frmSQL(QWidget* parent) : core::DesignedWindow(parent) {
                          QStringLiteral("Sect. ActiveBarPrc_TextChange()"),
                          [this] { ActiveBarPrc_TextChange(); });
   connect(DatQuery, &db::DataControl::recordsetChanged, this, &frmSQL::fillQueryList);
+
+  core::DizionForm(0, QStringLiteral("frmSQL"), this);
 
   auto* preview = new KeyPreview(this);
   installEventFilter(preview);

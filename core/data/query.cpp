@@ -71,6 +71,17 @@ QString buildSelect(const QString& table, QString& condition, QString& order,
   return "SELECT * FROM " + table + condition + order;
 }
 
+// Whether the user's statement is one statement that writes nothing, checked on a connection
+// of its own to the list's database.
+bool readsOnly(const QString& connectionString, const QString& statement) {
+  auto cn = db::Connection::create();
+  cn->setOwnSession(true);
+  cn->Open(connectionString);
+  const bool readOnly = cn->isReadOnlyStatement(statement);
+  cn->Close();
+  return readOnly;
+}
+
 QString textOf(QWidget* w) {
   if (auto* le = qobject_cast<QLineEdit*>(w)) return le->text();
   if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return pe->toPlainText();
@@ -383,23 +394,30 @@ void QueryDB(db::DataControl* data) {
       const QString typed = textOf(text1).trimmed();
       if (!typed.isEmpty()) {
         ui::setHourglass();
+        const QString kind = combo1 ? combo1->currentText().trimmed() : QStringLiteral("SELECT");
+        QString statement = kind + " " + typed;
         if (!session().isBuiltInUser()) {
-          // Statements typed or loaded in this window run only for the built-in users.
-          ui::restorePointer();
-          ui::Dialogs::msgBox(DizionMsg(140), ui::vbOKOnly + ui::vbInformation,
-                              QStringLiteral("Zumel"));
-        } else {
-          const QString kind = combo1 ? combo1->currentText().trimmed() : QStringLiteral("SELECT");
-          QString statement = kind + " " + typed;
-          if (kind != QLatin1String("UPDATE")) {
-            QString order;
-            QueryDB2(data, QString(), statement, order);
-          } else {
-            QString section = QStringLiteral("QueryDB()");
-            EsegueExcRst(data->ConnectionString(), statement, nullptr, section);
+          // Other users narrow the list with a statement of their own: exactly one statement
+          // that writes nothing, else nothing runs.
+          if (kind != QLatin1String("SELECT") || !readsOnly(data->ConnectionString(), statement)) {
+            ui::restorePointer();
+            ui::Dialogs::msgBox(DizionMsg(140), ui::vbOKOnly + ui::vbInformation,
+                                QStringLiteral("Zumel"));
+            return;
           }
-          ui::DoEvents();
+          QString order;
+          QueryDB2(data, QString(), statement, order);
+        } else if (kind == QLatin1String("UPDATE") || kind == QLatin1String("DELETE")) {
+          // A command runs once on the list's database; the list then reads its own
+          // statement again (a DELETE as the list's statement would delete at every re-read).
+          QString section = QStringLiteral("QueryDB()");
+          EsegueExcRst(data->ConnectionString(), statement, nullptr, section);
+          if (kind == QLatin1String("DELETE")) data->Refresh();
+        } else {
+          QString order;
+          QueryDB2(data, QString(), statement, order);
         }
+        ui::DoEvents();
       }
     }
   };

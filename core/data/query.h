@@ -62,7 +62,10 @@ int AdoNumRec(platform::db::DataControl* data, int reason);
 void AdoFormAct(int mode, platform::db::DataControl* data, bool skip = false);
 // The data control's mouse command: left button, mode 1 re-reads, mode 2 opens QueryDB.
 void AdoGCMouse(platform::db::DataControl* data, int button, int mode);
-// The saved-query editor for the list shown by a data control.
+// The saved-query editor for the list shown by a data control. Afterwards ADMIN and SERVICE
+// run an UPDATE or DELETE once on the list's database (the list then re-reads its own
+// statement after a DELETE) and any other verb as the list's new statement; other users'
+// statement becomes the list's statement only as one read-only SELECT, else message 140.
 void QueryDB(platform::db::DataControl* data);
 
 // Sets the data field of a bound field control (bound to `data` when it is not bound yet):

@@ -1340,6 +1340,56 @@ long Connection::Execute(const QString& sqlText, const QVariantList& params) {
   return n;
 }
 
+bool Connection::isReadOnlyStatement(const QString& sqlText) {
+  if (sqlText.trimmed().isEmpty()) return false;
+  if (d->backend() == Backend::SQLite) {
+    finishPendingReads();
+    sqlite3* h = d->open ? sqliteHandle(d->db) : nullptr;
+    if (!h) return false;
+    const QByteArray text = sqlText.toUtf8();
+    const char* tail = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK ||
+        !stmt) {
+      sqlite3_finalize(stmt);
+      return false;
+    }
+    const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
+    sqlite3_finalize(stmt);
+    if (!readOnly) return false;
+    // Whatever follows the first statement must be blanks, comments or ";" only.
+    const char* end = text.constData() + text.size();
+    while (tail && tail < end) {
+      sqlite3_stmt* next = nullptr;
+      const char* after = nullptr;
+      const int rc = sqlite3_prepare_v2(h, tail, int(end - tail), &next, &after);
+      const bool another = rc != SQLITE_OK || next != nullptr;
+      sqlite3_finalize(next);
+      if (another) return false;
+      if (!after || after == tail) break;
+      tail = after;
+    }
+    return true;
+  }
+  // One statement: nothing but blanks after the first ";" outside quotes.
+  const qsizetype semicolon = sql::indexOutsideQuotes(sqlText, u";");
+  if (semicolon >= 0 && !QStringView(sqlText).mid(semicolon + 1).trimmed().isEmpty()) return false;
+  BeginTrans();
+  bool readOnly = true;
+  try {
+    runStatement(*this, d->db, QStringLiteral("SET TRANSACTION READ ONLY"), {}, true);
+    // The whole result is read, so that a function called on any row has run.
+    QSqlQuery q = runStatement(*this, d->db, sqlText, {}, false);
+    while (q.next()) {
+    }
+    q.finish();
+  } catch (const DbError&) {
+    readOnly = false;
+  }
+  if (d->txLevel > 0) RollbackTrans();
+  return readOnly;
+}
+
 void Connection::BeginTrans() {
   if (!d->open)
     throw d->fail(DbErrorKind::Other,

@@ -149,6 +149,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // The provider-error list of the last failures (cleared by callers, as designed).
   ProviderErrors& Errors();
 
+  // Whether `sql` is exactly one statement that reads and writes nothing, for statements the
+  // user typed. SQLite: the native prepare gives one statement that SQLite calls read-only.
+  // PostgreSQL: the statement runs, whole, in a READ ONLY transaction that is then rolled
+  // back, so a function or a data-modifying WITH that writes is refused by the server, and a
+  // second statement after a ";" is refused as well. A statement the database refuses for
+  // any other reason is not read-only either. PostgreSQL: throws while a transaction is open
+  // on this connection.
+  bool isReadOnlyStatement(const QString& sql);
+
   // How many times this connection applied "SET LOCK_TIMEOUT" (the session set-up).
   int lockTimeoutSetups() const;
 

@@ -17,6 +17,7 @@
 
 #include "core/data/dbopen.h"
 #include "core/data/query.h"
+#include "core/text/dizion.h"
 #include "core/windows/forms.h"
 #include "pickers/forms.h"
 #include "platform/db/datacontrol.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using coretest::CoreDbTest;
+using platform::db::Backend;
 using platform::db::Connection;
 using platform::db::DataControl;
 using platform::db::Recordset;
@@ -100,9 +102,10 @@ class FrmSqlTest : public CoreDbTest {
   static void tool(QDialog* dlg, const char* name) {
     click(child<QAction>(dlg, QString::fromLatin1(name)));
   }
-  long count(const QString& sql, const QVariantList& params = {}) {
+  long count(const QString& sql, const QVariantList& params = {}, Connection::Ptr on = nullptr) {
     auto rs = Recordset::create();
-    rs->Open(sql, settings, platform::db::adOpenKeyset, platform::db::adLockReadOnly, params);
+    rs->Open(sql, on ? on : settings, platform::db::adOpenKeyset, platform::db::adLockReadOnly,
+             params);
     return rs->RecordCount();
   }
   QVariant note(int code) {
@@ -192,30 +195,83 @@ TEST_P(FrmSqlTest, BuiltInUserRunsAnUpdate) {
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
 }
 
-TEST_P(FrmSqlTest, OtherUsersRunNothing) {
+// What another user gets from the statement in the window: a SELECT of exactly one
+// read-only statement narrows the list; anything else shows message 140 and runs nothing.
+struct OtherUserCase {
+  const char* name;
+  const char* saved;  // a saved query chosen in DBCombo1, or nullptr
+  const char* typed;  // else the text typed after "SELECT"
+  bool pgOnly;        // needs a function that writes (PostgreSQL)
+  int listRows;       // rows of the list afterwards; -1: the list's statement is unchanged
+};
+
+const OtherUserCase kOtherUserCases[] = {
+    {"TypedSelectNarrowsTheList", nullptr, " * FROM tbClienti WHERE NOMINATIVO LIKE 'ROSSI%'",
+     false, 1},
+    {"SavedSelectNarrowsTheList", "Milanesi", nullptr, false, 2},
+    {"SavedUpdateIsRefused", "Azzera note", nullptr, false, -1},
+    {"SecondStatementIsRefused", nullptr, " * FROM tbClienti; DELETE FROM tbClienti", false, -1},
+    {"SelectCallingAWritingFunctionIsRefused", nullptr,
+     " * FROM tbClienti WHERE zz_wipe_clienti() = 1", true, -1},
+};
+
+TEST_P(FrmSqlTest, OtherUsersNarrowTheListWithOneReadOnlySelect) {
+  if (GetParam() == Backend::PostgreSQL)
+    clienti->Execute(
+        QStringLiteral("CREATE FUNCTION zz_wipe_clienti() RETURNS integer LANGUAGE sql AS "
+                       "$$ DELETE FROM tbClienti; UPDATE tbClienti SET NOTE = 'x'; SELECT 1 $$"));
   core::session().NomeUtente = QStringLiteral("MARIO");
+  for (const OtherUserCase& c : kOtherUserCases) {
+    SCOPED_TRACE(c.name);
+    if (c.pgOnly && GetParam() != Backend::PostgreSQL) continue;
+    const QString before = QStringLiteral("SELECT * FROM tbClienti ORDER BY CODICE");
+    list->setRecordSource(before);
+    list->Refresh();
+    ui::Dialogs::clearShown();
+    runQueryDB([&](pickers::frmSQL* frm) {
+      auto* kinds = child<QComboBox>(frm, "Combo1");
+      EXPECT_FALSE(kinds->isEnabled());
+      auto* text1 = child<QPlainTextEdit>(frm, "Text1");
+      if (c.saved) {
+        choose(child<QComboBox>(frm, "DBCombo1"), QString::fromLatin1(c.saved));
+        // The disabled combo shows the saved verb.
+        EXPECT_EQ(kinds->currentText(), c.listRows < 0 ? "UPDATE" : "SELECT");
+      } else
+        text1->setPlainText(QString::fromLatin1(c.typed));
+      QTest::keyClick(text1, Qt::Key_F2);
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM tbClienti"), {}, clienti), 3);
+    EXPECT_TRUE(note(1).isNull());
+    if (c.listRows < 0) {
+      EXPECT_EQ(list->RecordSource(), before);
+      EXPECT_EQ(list->recordset()->RecordCount(), 3);
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].icon, ui::vbInformation);
+      EXPECT_EQ(boxes()[0].title, "Zumel");
+    } else {
+      EXPECT_NE(list->RecordSource(), before);
+      EXPECT_EQ(list->recordset()->RecordCount(), c.listRows);
+      EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+    }
+  }
+}
+
+TEST_P(FrmSqlTest, BuiltInUsersDeleteRunsOnceAndTheListKeepsItsStatement) {
   runQueryDB([](pickers::frmSQL* frm) {
-    auto* kinds = child<QComboBox>(frm, "Combo1");
-    EXPECT_FALSE(kinds->isEnabled());
-    choose(child<QComboBox>(frm, "DBCombo1"), "Azzera note");
-    EXPECT_EQ(kinds->currentText(), "UPDATE");
+    choose(child<QComboBox>(frm, "Combo1"), "DELETE");
+    child<QPlainTextEdit>(frm, "Text1")->setPlainText("FROM tbClienti WHERE CODICE = 3");
     tool(frm, "Run");
   });
-  EXPECT_TRUE(note(1).isNull());
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].icon, ui::vbInformation);
-  EXPECT_EQ(boxes()[0].title, "Zumel");
-
-  // A SELECT typed by the user is refused as well.
-  ui::Dialogs::clearShown();
-  runQueryDB([](pickers::frmSQL* frm) {
-    auto* text1 = child<QPlainTextEdit>(frm, "Text1");
-    text1->setPlainText("* FROM tbClienti WHERE CODICE = 2");
-    QTest::keyClick(text1, Qt::Key_F2);
-  });
   EXPECT_EQ(list->RecordSource(), "SELECT * FROM tbClienti ORDER BY CODICE");
+  EXPECT_EQ(list->recordset()->RecordCount(), 2);
+  // A row added afterwards survives the list's later re-reads.
+  clienti->Execute(QStringLiteral(
+      "INSERT INTO tbClienti (CODICE, NOMINATIVO, CITTA) VALUES (3, 'VERDI', 'COMO')"));
+  list->Refresh();
+  list->recordset()->Requery();
   EXPECT_EQ(list->recordset()->RecordCount(), 3);
-  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tbClienti"), {}, clienti), 3);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
 }
 
 TEST_P(FrmSqlTest, EscAfterEditingAppliesNothing) {
@@ -340,6 +396,26 @@ TEST_P(FrmSqlEditTest, ChoosingUpdateEmptiesTheStatement) {
   frm->Text1->setPlainText("x");
   choose(frm->Combo1, "SELECT");
   EXPECT_EQ(frm->Text1->toPlainText(), "x");
+}
+
+TEST_P(FrmSqlTest, TheWindowTakesItsTextsFromTheDictionary) {
+  core::Session& s = core::session();
+  auto dictionary = inst->open(s.PathAltro + "DIZIONARI.mdf");
+  const QString insert = QStringLiteral(
+      "INSERT INTO tbForm (NUMERO, SW, CATEGORIA, OBJJ, STRINGA1, STRINGA2, TOOLTIPTEXT) "
+      "VALUES (?, 0, 'frmSQL', ?, ?, ?, 0)");
+  dictionary->Execute(insert, {1, QStringLiteral("Label2"), QStringLiteral("DB.EXECUTE"),
+                               QStringLiteral("DB.RUN")});
+  dictionary->Execute(insert, {2, QStringLiteral("Frame1"), QStringLiteral("Istruzione"),
+                               QStringLiteral("Statement")});
+  s.Dizionario = QStringLiteral("English");
+  s.ColLingua = QStringLiteral("2");
+  ASSERT_EQ(core::DizionAC(1), 0);
+  pickers::frmSQL frm;
+  EXPECT_EQ(frm.Label2->text(), "DB.RUN");
+  EXPECT_EQ(frm.Frame1->title(), "Statement");
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+  s.RsDizForm.reset();
 }
 
 ZUMEL_BOTH_BACKENDS(FrmSqlTest);
