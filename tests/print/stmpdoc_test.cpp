@@ -164,8 +164,8 @@ TEST_P(StmpDocTest, PrintsTheSameSummaryOnThePrinter) {
   const QString pdf = dir.filePath(QStringLiteral("orders.pdf"));
   pp::Printer& printer = pp::currentPrinter();
   printer.setPdfOutput(pdf);
-  printer.select(pp::PrinterEntry{QStringLiteral("PDFCreator"), QStringLiteral("PDFCreator"),
-                                  true, false, true});
+  printer.select(pp::PrinterEntry{QStringLiteral("PDFCreator"), QStringLiteral("PDFCreator"), true,
+                                  false, true});
   printer.setFontName(QStringLiteral("Arial"));
   printer.setFontSize(14);
   order(1, 40);
@@ -185,8 +185,8 @@ TEST_P(StmpDocTest, PrintsTheSameSummaryOnThePrinter) {
 
 TEST_P(StmpDocTest, RefusesARowsTableThatIsNoPlainName) {
   order(1, 1);
-  EXPECT_FALSE(print::StmpDoc(cn, header, rows, QStringLiteral("tbOrdRigheProva; DROP TABLE x"),
-                              -1));
+  EXPECT_FALSE(
+      print::StmpDoc(cn, header, rows, QStringLiteral("tbOrdRigheProva; DROP TABLE x"), -1));
   db::RecordsetPtr empty = db::Recordset::create();
   empty->appendField(QStringLiteral("NUMERO"));
   empty->Open();
