@@ -92,10 +92,10 @@ void documentHeader(SummaryWriter& w, const db::RecordsetPtr& h) {
   w.text(core::DizionMsg(10269) + QLatin1Char(' ') +
              w.amount(total, QStringLiteral("Max"), -1, QVariant()),
          66);
-  w.text(core::DizionMsg(10270) + QLatin1Char(' ') +
-             w.amount(total + h->fields()["TOTIVA"].toDouble(), QStringLiteral("Max"), -1,
-                      QVariant()),
-         95);
+  w.text(
+      core::DizionMsg(10270) + QLatin1Char(' ') +
+          w.amount(total + h->fields()["TOTIVA"].toDouble(), QStringLiteral("Max"), -1, QVariant()),
+      95);
   ++w.line;
   if (!h->fields()["CODICE_CF"].isNull()) {
     w.text(core::DizionMsg(10271) + plain(h->fields()["CODICE_CF"].Value()) +
@@ -103,8 +103,8 @@ void documentHeader(SummaryWriter& w, const db::RecordsetPtr& h) {
            3);
     ++w.line;
   }
-  w.text(core::DizionMsg(10272) + plain(h->fields()["CODICE_PAG"].Value()) +
-             QStringLiteral(" - ") + plain(h->fields()["TIPO"].Value()),
+  w.text(core::DizionMsg(10272) + plain(h->fields()["CODICE_PAG"].Value()) + QStringLiteral(" - ") +
+             plain(h->fields()["TIPO"].Value()),
          3);
   ++w.line;
   w.rule(QLatin1Char('-'));

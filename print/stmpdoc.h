@@ -22,7 +22,8 @@ inline constexpr int kDocumentRuleWidth = 129;
 // rows of DITTE and shows it as a listing. False when nothing was printed: an empty header,
 // a rows table that is not a plain table name, or an error (its box shown with
 // "Sect. StmpDoc()").
-bool StmpDoc(const platform::db::ConnectionPtr& connection, const platform::db::RecordsetPtr& header,
-             platform::db::RecordsetPtr& rows, const QString& rowsTable, int mode);
+bool StmpDoc(const platform::db::ConnectionPtr& connection,
+             const platform::db::RecordsetPtr& header, platform::db::RecordsetPtr& rows,
+             const QString& rowsTable, int mode);
 
 }  // namespace print
