@@ -90,12 +90,13 @@ int StampVid0(int mode, db::ConnectionPtr& connection, db::RecordsetPtr& records
     if (!stampTableNames().contains(table))
       throw std::invalid_argument("not a text print table: " + table.toStdString());
     if (mode == 0) {
-      // The field columns of tbStamp; the lines of tbStamp1 have no page, row or column.
+      // The field columns of tbStamp; the lines of tbStamp1 have no page, row or column. The
+      // key comes along so that the recordset can add rows.
       const QString columns =
           table == QLatin1String("tbStampDist") ? QStringLiteral("*")
           : table == QLatin1String("tbStamp1")
-              ? QStringLiteral("NUMEROUT, POSTAZIONE, DATI")
-              : QStringLiteral("NUMEROUT, POSTAZIONE, PAGINA, RIGA, COLONNA, DATI");
+              ? QStringLiteral("SSMA_timestamp, NUMEROUT, POSTAZIONE, DATI")
+              : QStringLiteral("SQZ, NUMEROUT, POSTAZIONE, PAGINA, RIGA, COLONNA, DATI");
       if (core::ApriDBAdo(nullptr, nullptr, core::session().PathAltro + QStringLiteral("DITTE.mdf"),
                           QStringLiteral("SELECT ") % columns % QStringLiteral(" FROM ") % table %
                               QStringLiteral(" WHERE 1 = 0"),

@@ -183,6 +183,15 @@ TEST_P(StampTest, StampVid0OpensTheTableInModeZero) {
   EXPECT_EQ(counter, 1);
   ASSERT_TRUE(rs);
   EXPECT_TRUE(rs->isOpen());
+  // The emptied field table takes new rows.
+  platform::db::ConnectionPtr fieldsCn;
+  platform::db::RecordsetPtr fieldsRs;
+  ASSERT_EQ(print::StampVid0(0, fieldsCn, fieldsRs, QStringLiteral("tbStamp"), counter), -1);
+  store(fieldsRs, QStringLiteral("kept"), 2, 1);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  QSqlQuery q = cn->exec(QStringLiteral("SELECT DATI FROM tbStamp"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("kept"));
   EXPECT_EQ(print::StampVid0(1, own, rs, QStringLiteral("tbUtenti"), counter), 0);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Sect. StampVid0()")));

@@ -4,6 +4,7 @@
 #include "core/windows/openers.h"
 
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,15 +38,18 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/listwindow.h"
+#include "core/windows/printimage.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
+#include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
+#include "print/fieldoutput.h"
 #include "shell/frmSUTCC.h"
 #include "shell/modules.h"
 #include "shell/openers.h"
@@ -373,10 +378,6 @@ void declareLaterTables() {
                {"NUMERO", "TIPOSW"}),
       tableDef("XIMPOSTAZ", "tbStampp", {}, {"SQZ"}),
       tableDef("XIMPOSTAZ", "tbRubr", {"CNT0"}),
-      tableDef("XIMPOSTAZ", "tbMConf", {"LOGOAZIEND", "LOGOAZIEND1"}, {"POLLICI"}),
-      tableDef("XIMPOSTAZ", "tbMConf1", {"CNT1", "STRINGA1", "STRINGA2", "STRINGA3", "STRINGA4"},
-               {"TOTMOD"}),
-      tableDef("XIMPOSTAZ", "tbMQtaLett", {}, {"SQZ"}),
       tableDef("CONTRATTI", "tbContratti",
                {"NOMINATIVO", "CODICE_CF", "NOTE", "STATO0", "TELEFONO", "PERS_RIF"},
                {"NUMERO_DOC"}),
@@ -1878,6 +1879,54 @@ TEST_P(OpenersTest, PrinterSetUpAsksTheRightAndACancelShowsNoBox) {
       EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(140)});
     }
   }
+}
+
+// The printer the set-up of the main window chose is where the next prints go: a window image
+// and a module page's field walk.
+TEST_P(OpenersTest, PrinterSetUpChoiceTakesTheWindowImageAndTheFieldWalk) {
+  namespace pp = platform::print;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString chosen = dir.filePath("chosen.pdf");
+  pp::setSetUpAnswer([&](pp::Printer& printer) {
+    printer.setPdfOutput(chosen);
+    printer.select(pp::PrinterEntry{"PDFCreator", "PDFCreator", true, false, true});
+    return true;
+  });
+  main->ElabStampante();
+  pp::setSetUpAnswer(nullptr);
+  ASSERT_EQ(pp::currentPrinter().pdfOutput(), chosen);
+
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  core::PrintWindowImage(main.get());
+  std::unique_ptr<Poppler::Document> image = Poppler::Document::load(chosen);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->numPages(), 1);
+  QFile::remove(chosen);
+
+  // One literal field of a module page, as the module layout table gives it.
+  auto fields = platform::db::Recordset::create();
+  for (const char* name : {"CNT3", "CAMPO", "FORMATO", "STRINGA1", "FONTNAME"})
+    fields->appendField(name, platform::db::FieldType::Text, 50);
+  for (const char* name : {"CNT2", "INIZIO_RIG", "INIZIO_COL", "COLONNE", "COMPRESSO", "FONTSIZE",
+                           "FONTBOLD", "FONTITALIC", "FONTUNDERLINE", "FONTSTRIKETHRU", "COLOR"})
+    fields->appendField(name, platform::db::FieldType::Integer);
+  fields->Open();
+  fields->AddNew();
+  fields->fields()["CNT3"].setValue("T");
+  fields->fields()["CAMPO"].setValue("Fattura");
+  fields->fields()["CNT2"].setValue(-1);
+  fields->fields()["INIZIO_RIG"].setValue(5);
+  fields->fields()["INIZIO_COL"].setValue(10);
+  fields->Update();
+  print::ModulePage page;
+  page.letter = "F";
+  ASSERT_TRUE(print::ModuleFieldWalk(page, fields)) << boxTexts().join("|").toStdString();
+  pp::currentPrinter().EndDoc();
+  std::unique_ptr<Poppler::Document> walk = Poppler::Document::load(chosen);
+  ASSERT_TRUE(walk);
+  ASSERT_EQ(walk->numPages(), 1);
+  EXPECT_TRUE(walk->page(0)->text(QRectF()).contains("Fattura"));
 }
 
 ZUMEL_BOTH_BACKENDS(OpenersTest);

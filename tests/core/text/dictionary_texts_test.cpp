@@ -181,6 +181,10 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1075},  // the printer list's entry for no printer
     {"list", 87},       // row orders of a module
     {"list", 91},       // print languages
+    {"message", 1043},  // the page label of a document summary
+    {"message", 1101},  // the date label of a document summary
+    {"message", 10268}, {"message", 10269}, {"message", 10270},  // document summary header
+    {"message", 10271}, {"message", 10272}, {"message", 10273},  // and its column headings
 };
 // clang-format on
 
@@ -193,9 +197,9 @@ bool withoutDesignedText(const char* kind, int number) {
 TEST(DictionaryTexts, TextsTheDesignDoesNotGiveAreStillMissing) {
   const Dictionary d;
   for (const NoDesignedText& n : kNoDesignedTexts) {
-    const bool present = QLatin1String(n.kind) == QLatin1String("list")
-                             ? d.hasList(n.number)
-                             : d.hasNumber("tbMessage", n.number);
+    const bool present = QLatin1String(n.kind) == QLatin1String("list") ? d.hasList(n.number)
+                         : n.number >= 10000 ? d.hasNumber("tbMessageStmp", n.number - 10000)
+                                             : d.hasNumber("tbMessage", n.number);
     EXPECT_FALSE(present) << n.kind << " " << n.number << " has its texts now";
   }
 }
@@ -226,7 +230,7 @@ TEST(DictionaryTexts, EveryNumberAndListUsedHasItsTexts) {
       if (number >= 20000)
         ok = d.hasNumber("tbMenu", number - 20000);
       else if (number >= 10000)
-        ok = d.hasNumber("tbMessageStmp", number - 10000);
+        ok = d.hasNumber("tbMessageStmp", number - 10000) || withoutDesignedText("message", number);
       else
         ok = d.hasNumber("tbMessage", number) || withoutDesignedText("message", number);
       if (!ok)
