@@ -2,6 +2,7 @@
 
 #include "core/module.h"
 #include "docengine/module.h"
+#include "office/module.h"
 #include "pickers/module.h"
 #include "print/module.h"
 #include "shell/module.h"
@@ -12,6 +13,7 @@ void registerModules() {
   core::registerModule();
   docengine::registerModule();
   pickers::registerModule();
+  office::registerModule();
   print::registerModule();
   shell::registerModule();
 }

@@ -1,0 +1,7 @@
+#include "office/module.h"
+
+namespace office {
+
+void registerModule() {}
+
+}  // namespace office
