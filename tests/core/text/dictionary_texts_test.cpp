@@ -185,6 +185,7 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1101},  // the date label of a document summary
     {"message", 10268}, {"message", 10269}, {"message", 10270},  // document summary header
     {"message", 10271}, {"message", 10272}, {"message", 10273},  // and its column headings
+    {"message", 1527},  // kind of document of a last sale price recorded by a conversion
 };
 // clang-format on
 
