@@ -715,7 +715,7 @@ TEST_P(CodeTablesTest, ModalTablesListTheirRowsAndAreUnloadedAfter) {
   varie->Execute("INSERT INTO tbLingue (LINGUA) VALUES ('Tedesco'), ('Inglese')");
   varie->Execute("INSERT INTO tbConosc (CONOSC) VALUES ('Reti'), ('Database')");
   contratti->Execute(
-      "INSERT INTO tbDocc (TIPOSQL, DESCRIZIONE) VALUES ('AGMD', 'Modello A'), "
+      "INSERT INTO tbDocc (TIPOSQL, NOTE) VALUES ('AGMD', 'Modello A'), "
       "('ALTRO', 'Estraneo'), ('AGMD', 'Modello B')");
   struct Case {
     const char* opener;
@@ -753,7 +753,7 @@ TEST_P(CodeTablesTest, ModalTablesListTheirRowsAndAreUnloadedAfter) {
       {"ApriModelliRis",
        {},
        "DatDocc",
-       "DESCRIZIONE",
+       "NOTE",
        {"Modello A", "Modello B"},
        [](QWidget* m) {
          EXPECT_EQ(ui::Tag(m), "Documenti Allegati");
