@@ -474,6 +474,38 @@ TEST_P(AttachmentsTest, ProductionSheetButtonReadsTheOpenJobOrder) {
   core::formAperti().discard("Tremila");
 }
 
+// "Config." edits the extension/program pairs in the notes editor and reads them again;
+// a supplier's article row (area 204) keeps its supplier on new rows and in its list.
+TEST_P(AttachmentsTest, ConfigEditsThePairsAndSupplierRowsKeepTheirSupplier) {
+  const QString crm = core::session().UnitaProg + ":\\VadizA\\Altro\\Zumel-CRM.ini";
+  QVariantList edited;
+  core::registerOpener("DocNote", [&](QVariantList& args) {
+    edited = args;
+    makeFile(crm, "PDF  C:\\PROGRAMMI\\LETTORE.EXE\r\n");
+  });
+  auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  articoli->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, CODICE_CF, NOTE) VALUES ('F', 30, 9, 'altro'), "
+      "('F', 30, 4, 'suo')");
+  withWindow("204", "ARTICOLI", "F", 30, 4, true, [&](office::frmGestDocc& w) {
+    EXPECT_EQ(listed(w, "NOTE"), QStringList({"suo"}));
+    click(w, "Config.");
+    ASSERT_EQ(edited.size(), 4);
+    EXPECT_EQ(edited[0].toInt(), 12);
+    EXPECT_EQ(edited[1].toString(), crm);
+    EXPECT_TRUE(edited[3].toBool());
+    EXPECT_EQ(core::session().CrmIniKey[0], "PDF");
+    choose(w.tool("Tipo Doc."), 0);
+    click(w, "Nuovo");
+    w.Option4->click();
+    settle();
+    EXPECT_EQ(listed(w, "NOTE"), QStringList({"suo", ""}));
+  });
+  core::unregisterOpener("DocNote");
+  EXPECT_EQ(column(articoli, "SELECT CODICE_CF FROM tbDocc WHERE PATHH LIKE '%LS0030.DOCX'"),
+            QStringList({"4"}));
+}
+
 ZUMEL_BOTH_BACKENDS(AttachmentsTest);
 
 }  // namespace
