@@ -240,15 +240,15 @@ QString DocApriFile(const QString& mode, const QString& filter, const QString& t
   auto section = [&]() -> QString { return QStringLiteral("Sect. DocApriFile() - ") + step; };
   auto body = [&]() -> QString {
     const core::Session& s = core::session();
-    const QString usedFilter =
-        filter.isEmpty() ? QStringLiteral("Bitmap (*.Bmp)|*.Bmp|Tiff (*.Tif)|*.Tif|JPeg "
-                                          "(*.Jpg)|*.Jpg|... (*.*)|*.*")
-                         : filter;
+    const QString usedFilter = filter.isEmpty()
+                                   ? QStringLiteral(
+                                         "Bitmap (*.Bmp)|*.Bmp|Tiff (*.Tif)|*.Tif|JPeg "
+                                         "(*.Jpg)|*.Jpg|... (*.*)|*.*")
+                                   : filter;
     step = QStringLiteral("Defining parameters ...");
     const QString usedTitle = title.isEmpty() ? QStringLiteral("Zumel: File") : title;
     QString start = folder.trimmed();
-    if (start.isEmpty())
-      start = fs::dirExists(s.PathCondivisa) ? s.PathCondivisa : s.PathBase;
+    if (start.isEmpty()) start = fs::dirExists(s.PathCondivisa) ? s.PathCondivisa : s.PathBase;
     const QString nativeStart = fs::nativePath(start);
     step = mode == QLatin1String("O") ? QStringLiteral("Open modality ...")
                                       : QStringLiteral("Save modality ...");

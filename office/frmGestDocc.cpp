@@ -90,9 +90,9 @@ struct DoccColumn {
   const char* field;
 };
 constexpr DoccColumn kDoccColumns[] = {
-    {"Run", "RUN"},         {"Tipo Doc.", "TIPODOC"},  {"...", "RETE"},
-    {"Nome File", "PATHH"}, {"Note", "NOTE"},          {"Rif. 1", "CODRIF1"},
-    {"Rif. 2", "CODRIF2"},  {"Data", "DATARIF1"},      {"Prot.", "SQZ"},
+    {"Run", "RUN"},          {"Tipo Doc.", "TIPODOC"}, {"...", "RETE"},
+    {"Nome File", "PATHH"},  {"Note", "NOTE"},         {"Rif. 1", "CODRIF1"},
+    {"Rif. 2", "CODRIF2"},   {"Data", "DATARIF1"},     {"Prot.", "SQZ"},
     {"Sch. Prod.", "RIFSP"}, {"Rif. Ord.", "RIFOCF"},  {"C/NC", "CNC"},
     {"Posiz.", "POSIZIONE"},
 };
@@ -159,8 +159,8 @@ frmGestDocc::frmGestDocc(QWidget* parent)
   GridDocc->viewport()->installEventFilter(this);
 
   const std::pair<QRadioButton**, const char*> options[] = {
-      {&Option4, "Tutti"},  {&Option5, "Documento"}, {&Option6, "Foglio Excel"},
-      {&Option8, "Immagine"}, {&Option7, "Disegno"},  {&Option9, "Altro ..."}};
+      {&Option4, "Tutti"},    {&Option5, "Documento"}, {&Option6, "Foglio Excel"},
+      {&Option8, "Immagine"}, {&Option7, "Disegno"},   {&Option9, "Altro ..."}};
   const char* names[] = {"Option4", "Option5", "Option6", "Option8", "Option7", "Option9"};
   int i = 0;
   for (const auto& [member, caption] : options) {
@@ -185,8 +185,8 @@ frmGestDocc::frmGestDocc(QWidget* parent)
   ui::Move(LabelFile1, 6300, 180, 6000, 255);
   ui::Move(GridDocc, 120, 600, 14400, 5200);
 
-  core::connectProcedure(Drive1, &QComboBox::activated, this, QStringLiteral("Sect. DocUnitaRete()"),
-                         [this] { Drive1_Change(); });
+  core::connectProcedure(Drive1, &QComboBox::activated, this,
+                         QStringLiteral("Sect. DocUnitaRete()"), [this] { Drive1_Change(); });
   core::connectProcedure(DatDocc, &db::DataControl::moveComplete, this,
                          QStringLiteral("Sect. DatDocc_MoveComplete()"),
                          [this] { DatDocc_MoveComplete(); });
@@ -264,9 +264,9 @@ void frmGestDocc::buildGrid() {
   // The grid's data error 7007 is not shown; the others as the data control shows them.
   connect(GridDocc, &ui::DataGrid::error, this, [](int number, const QString& description) {
     if (number == 7007) return;
-    ui::Dialogs::msgBox(QStringLiteral("[Error] ") + QString::number(number) +
-                            QStringLiteral(" - ") + description,
-                        ui::vbOKOnly);
+    ui::Dialogs::msgBox(
+        QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
+        ui::vbOKOnly);
   });
 }
 
@@ -334,13 +334,16 @@ void frmGestDocc::setRecord(int area, const QString& table, const QString& tipos
       tool(QString::fromLatin1(t))->setEnabled(false);
     Drive1->setEnabled(false);
   }
-  if (area == 5001) tool(QStringLiteral("Modelli"))->setEnabled(editableFlag);
-  tool(QStringLiteral("Compila Dati"))->setEnabled(fillCommands);
-  if (area == 3000) tool(QStringLiteral("Compila SP"))->setEnabled(fillCommands);
-  for (const WordTool& w : kWordTools)
-    if (!core::hasOpener(QString::fromLatin1(w.opener)))
-      core::applyOpenerAvailability(tool(QString::fromLatin1(w.tool)),
-                                    QString::fromLatin1(w.opener));
+  // A command of another area is enabled only while that area serves it.
+  auto setCommand = [&](const char* name, bool on) {
+    for (const WordTool& w : kWordTools)
+      if (QLatin1String(w.tool) == QLatin1String(name))
+        on = on && core::hasOpener(QString::fromLatin1(w.opener));
+    tool(QString::fromLatin1(name))->setEnabled(on);
+  };
+  if (area == 5001) setCommand("Modelli", editableFlag);
+  setCommand("Compila Dati", fillCommands);
+  if (area == 3000) setCommand("Compila SP", fillCommands);
   if (area == 3102) ui::SetHeight(this, 10000);
 }
 
@@ -389,7 +392,7 @@ QString frmGestDocc::allegaFolder() const {
   if (RifTabSQL() == QLatin1String("AGMD"))
     return s.PathCondivisa + QStringLiteral("Ditta") + s.PathDitta.right(4) +
            (s.IsoPaese == QLatin1String("IT") ? QStringLiteral("Modelli")
-                                               : QStringLiteral("Models")) +
+                                              : QStringLiteral("Models")) +
            u'\\';
   switch (areaCode()) {
     case 5:
@@ -426,8 +429,7 @@ void frmGestDocc::ActiveBarDocc_ToolClick(const QString& name) {
     if (name == QLatin1String("Nuovo")) {
       DocCmdNew();
     } else if (name == QLatin1String("Allega Doc.")) {
-      const QString filter =
-          kindIndex() == 2 ? QStringLiteral("Bitmap (*.Bmp)|*.Bmp") : QString();
+      const QString filter = kindIndex() == 2 ? QStringLiteral("Bitmap (*.Bmp)|*.Bmp") : QString();
       TextApri->setText(DocApriFile(QStringLiteral("O"), filter, QString(), allegaFolder(), this));
       if (!TextApri->text().isEmpty()) DocCmdNew();
     } else if (name == QLatin1String("Elimina")) {
@@ -445,7 +447,8 @@ void frmGestDocc::ActiveBarDocc_ToolClick(const QString& name) {
     } else if (name == QLatin1String("Apre")) {
       DocOffice(this, list());
     } else if (name == QLatin1String("Config.")) {
-      const QString path = core::session().UnitaProg + QStringLiteral(":\\VadizA\\Altro\\Zumel-CRM.ini");
+      const QString path =
+          core::session().UnitaProg + QStringLiteral(":\\VadizA\\Altro\\Zumel-CRM.ini");
       QVariantList args{12, path, QVariant(), true};
       core::openWindow(QStringLiteral("DocNote"), args);
       // The pairs the file holds now are the ones the next opening uses.
@@ -471,7 +474,8 @@ void frmGestDocc::ActiveBarDocc_ComboSelChange(const QString& name) {
       if (index == kindIndex_) return;
       TextApri->clear();
       tool(QStringLiteral("Allega Doc."))->setEnabled(editable_ && (index == 2 || index == 4));
-      tool(QStringLiteral("Nuovo"))->setEnabled(editable_ && (index == 0 || index == 1 || index == 3));
+      tool(QStringLiteral("Nuovo"))
+          ->setEnabled(editable_ && (index == 0 || index == 1 || index == 3));
       kindIndex_ = index;
       setProperty(kDocKindProperty, index);
     } else if (name == QLatin1String("Tipo Alleg.")) {
@@ -502,8 +506,8 @@ void frmGestDocc::DocActComb() {
       return;
     t->addItem(RifMsg());
     for (; rs && !rs->eof(); rs->MoveNext())
-      t->addItem(QString::number(rs->field("CODICE").toLongLong()).rightJustified(3, u' ') +
-                 u'.' + rs->field("XXX").toString().trimmed());
+      t->addItem(QString::number(rs->field("CODICE").toLongLong()).rightJustified(3, u' ') + u'.' +
+                 rs->field("XXX").toString().trimmed());
   });
 }
 
@@ -551,7 +555,7 @@ void frmGestDocc::DocCmdNew() {
       pathh = chosen.mid(2);
       rete = chosen.left(3).toUpper() == s.PathCondivisa.toUpper() ? QString() : chosen.left(2);
     } else {
-      const QString ext = kind == 0 ? QStringLiteral(".DOCX")
+      const QString ext = kind == 0   ? QStringLiteral(".DOCX")
                           : kind == 1 ? QStringLiteral(".XLSX")
                                       : QStringLiteral(".DWG");
       const QString model = QStringLiteral("MODELLO") + ext;
@@ -564,8 +568,8 @@ void frmGestDocc::DocCmdNew() {
         if (!fs::fileExists(target)) {
           const QString source = fs::nativePath(documentsFolder() + model);
           if (!QFileInfo::exists(source))
-            throw core::RuntimeError(53, QStringLiteral("File not found: ") +
-                                             documentsFolder() + model);
+            throw core::RuntimeError(
+                53, QStringLiteral("File not found: ") + documentsFolder() + model);
           const QString native = fs::nativePath(target);
           if (native.isEmpty() || !QFile::copy(source, native))
             throw core::RuntimeError(75, QStringLiteral("Path/File access error: ") + target);
@@ -645,8 +649,7 @@ void frmGestDocc::deleteRows() {
   QString file;
   {
     QString path;
-    if (DocUnitaRetePath(path, 0, 0, rs) == 0 &&
-        rs->field("RETE").toString().trimmed().isEmpty() &&
+    if (DocUnitaRetePath(path, 0, 0, rs) == 0 && rs->field("RETE").toString().trimmed().isEmpty() &&
         isSystemMadeFile(path, area, recordKey, textKey))
       file = path;
   }
@@ -727,9 +730,9 @@ void frmGestDocc::GridDocc_ButtonClick(int column) {
   } else if (field == QLatin1String("CNC")) {
     const QVariant v = rs->field("CNC").Value();
     const QString now = v.toString().trimmed();
-    const QString next = now == QLatin1String("C")                   ? QStringLiteral("NC")
+    const QString next = now == QLatin1String("C")                  ? QStringLiteral("NC")
                          : v.isNull() || now == QLatin1String("NC") ? QStringLiteral("C")
-                                                                     : QString();
+                                                                    : QString();
     core::AggRecAdo(1, rs, QStringLiteral("CNC"), next);
   }
   GridDocc->setFocus();
@@ -819,9 +822,9 @@ bool frmGestDocc::eventFilter(QObject* watched, QEvent* event) {
     auto* box = static_cast<ui::MaskEdBox*>(watched);
     if (event->type() == QEvent::FocusIn) box->clear();
     if (event->type() == QEvent::FocusOut && !box->text().isEmpty())
-      core::ElaboraRicerca(list(), box,
-                           watched == MaskEdBox11 ? QStringLiteral("SQZ LIKE '")
-                                                  : QStringLiteral("NOTE LIKE '"));
+      core::ElaboraRicerca(
+          list(), box,
+          watched == MaskEdBox11 ? QStringLiteral("SQZ LIKE '") : QStringLiteral("NOTE LIKE '"));
   } else if (watched == LabelFile1 && event->type() == QEvent::MouseButtonDblClick) {
     core::runProcedure(QStringLiteral("Sect. GridDocc_DblClick()"), [&] { openCurrent(); });
     return true;
@@ -880,8 +883,7 @@ void DocAllegati(const QString& area, const QString& databaseFile, const QString
       throw core::RuntimeError(5, QStringLiteral("Invalid table name: ") + usedTable);
 
     w->setRecord(code, usedTable, tiposql, recordKey, second, editable, fill);
-    if (code == 3102)
-      extra = QStringLiteral(" AND TIPODOC = ") + db::sql::quoteText(keyText(key));
+    if (code == 3102) extra = QStringLiteral(" AND TIPODOC = ") + db::sql::quoteText(keyText(key));
     QString where = w->recordCondition();
     if (code == 3102) where += extra;
 

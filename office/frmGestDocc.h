@@ -125,8 +125,7 @@ class frmGestDocc : public core::DesignedWindow {
 // (given back). Returns when the window closed; a list that cannot be opened shows the
 // error box of the opening and no window.
 void DocAllegati(const QString& area, const QString& databaseFile, const QString& table,
-                 const QString& tiposql, const QVariant& key, const QVariant& key2,
-                 bool& editable);
+                 const QString& tiposql, const QVariant& key, const QVariant& key2, bool& editable);
 
 // Registers the window "frmGestDocc" and the opener "DocAllegati" (arguments as above).
 void registerAttachmentsWindow();

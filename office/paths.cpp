@@ -27,8 +27,8 @@ struct AreaPrefix {
 
 // The prefixes of new file names by area code; an area not listed has none.
 constexpr AreaPrefix kAreaPrefixes[] = {
-    {6, "CO"},   {5, "CQ"},    {7, "SO"},    {50, "CU"},   {51, "SU"},   {204, "LS"},
-    {302, "AR"}, {400, "BOM"}, {600, "AG"},  {602, "AG"},  {402, "PR"},  {2003, "PR"},
+    {6, "CO"},    {5, "CQ"},    {7, "SO"},    {50, "CU"},   {51, "SU"},  {204, "LS"},
+    {302, "AR"},  {400, "BOM"}, {600, "AG"},  {602, "AG"},  {402, "PR"}, {2003, "PR"},
     {3000, "JO"}, {3001, "PQ"}, {3102, "QU"}, {5001, "RI"},
 };
 
@@ -110,9 +110,8 @@ bool isSystemMadeFile(const QString& designedPath, int area, const QString& reco
   const QString number = recordKey.trimmed().isEmpty()
                              ? QStringLiteral("[0-9 ]{4}")
                              : QRegularExpression::escape(fileNumber(recordKey));
-  const QRegularExpression made(QStringLiteral("^") +
-                                    QRegularExpression::escape(filePrefix(area)) + number +
-                                    QStringLiteral("[^.]?\\.[^.]+$"),
+  const QRegularExpression made(QStringLiteral("^") + QRegularExpression::escape(filePrefix(area)) +
+                                    number + QStringLiteral("[^.]?\\.[^.]+$"),
                                 QRegularExpression::CaseInsensitiveOption);
   return made.match(name).hasMatch();
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -18,6 +19,7 @@
 #include "core/data/locks.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/openers.h"
 #include "office/docfiles.h"
 #include "office/docoffice.h"
 #include "office/frmGestDocc.h"
@@ -215,8 +217,9 @@ TEST_P(AttachmentsTest, DeletingLeavesEveryFileTheSystemDidNotMake) {
             QStringList({"\\Listino.PDF", "X:\\Clienti\\Lettera.PDF", "\\DOCUMENTI\\CO0012.DOCX",
                          "\\DOCUMENTI\\CO0012A.DOCX"}));
   // A user points the second document's row at the settings file.
-  moviment->Execute("UPDATE tbDocc SET PATHH = '\\VADIZA\\ALTRO\\Zumel.ini' WHERE PATHH LIKE "
-                    "'%CO0012A.DOCX'");
+  moviment->Execute(
+      "UPDATE tbDocc SET PATHH = '\\VADIZA\\ALTRO\\Zumel.ini' WHERE PATHH LIKE "
+      "'%CO0012A.DOCX'");
 
   ui::Dialogs::clearShown();
   withWindow("6", "MOVIMENT", "OC", 12, 0, true, [&](office::frmGestDocc& w) {
@@ -306,12 +309,13 @@ TEST_P(AttachmentsTest, ReadOnlyOpeningKeepsOpeningAndFilters) {
 TEST_P(AttachmentsTest, GridCutsAndButtons) {
   moviment->Execute(
       "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH, CODRIF1, RUN, CNC) VALUES "
-      "('OC', 12, '\\DOCUMENTI\\A.DOCX', 5, 0, 'C'), ('OC', 12, '\\DOCUMENTI\\B.DOCX', 6, -1, 'C')");
+      "('OC', 12, '\\DOCUMENTI\\A.DOCX', 5, 0, 'C'), ('OC', 12, '\\DOCUMENTI\\B.DOCX', 6, -1, "
+      "'C')");
   withWindow("6", "MOVIMENT", "OC", 12, 0, true, [&](office::frmGestDocc& w) {
     ui::DataGrid* grid = w.GridDocc;
-    clearCell(grid, 0, 5);                                               // CODRIF1
+    clearCell(grid, 0, 5);                                                          // CODRIF1
     testsupport::typeIntoCell(grid, 0, 4, "una nota lunga oltre venti caratteri");  // NOTE
-    testsupport::typeIntoCell(grid, 0, 2, "x:");                        // RETE
+    testsupport::typeIntoCell(grid, 0, 2, "x:");                                    // RETE
     grid->setCurrentIndex(grid->model()->index(1, 0));
     settle();
     // The "C/NC" button cycles.
@@ -377,6 +381,129 @@ TEST_P(AttachmentsTest, DocCmdCancCDeletesInOneTransactionOrNothing) {
   EXPECT_FALSE(exists("C:\\DOCUMENTI\\AG0007.DOCX"));
   EXPECT_FALSE(exists("C:\\DOCUMENTI\\AG0007A.DOCX"));
   EXPECT_TRUE(exists("C:\\DOCUMENTI\\AG0008.DOCX"));
+}
+
+// ---- Commands of other areas, the current row, the drive list ---------------------------------
+
+TEST_P(AttachmentsTest, CommandsOfOtherAreasWaitForTheirOpeners) {
+  moviment->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES ('OC', 12, '\\DOCUMENTI\\A.DOCX')");
+  withWindow("6", "MOVIMENT", "OC", 12, 0, true, [&](office::frmGestDocc& w) {
+    for (const char* t : {"Stampa", "Compila Dati", "Compila SP", "Modelli"})
+      EXPECT_FALSE(w.tool(t)->enabled()) << t;
+  });
+  QVariantList printed, filled;
+  core::registerOpener("DocStmpFile", [&](QVariantList& args) { printed = args; });
+  core::registerOpener("CompilaDati", [&](QVariantList& args) { filled = args; });
+  withWindow("6", "MOVIMENT", "OC", 12, 0, true, [&](office::frmGestDocc& w) {
+    EXPECT_TRUE(w.tool("Stampa")->enabled());
+    EXPECT_TRUE(w.tool("Compila Dati")->enabled());
+    EXPECT_FALSE(w.tool("Compila SP")->enabled());  // job orders only
+    click(w, "Stampa");
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0].value<db::RecordsetPtr>(), w.list());
+    EXPECT_EQ(printed[1].toInt(), 0);
+    w.tool("Sommatoria")->setChecked(true);
+    click(w, "Stampa");
+    EXPECT_EQ(printed[1].toInt(), -1);
+    click(w, "Compila Dati");
+    ASSERT_EQ(filled.size(), 1);
+    EXPECT_EQ(filled[0].value<QWidget*>(), &w);
+  });
+  EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(58), core::DizionMsg(59)}));
+  // A list opened from a window that is not the record's own: no filling.
+  withWindow(
+      "6", "MOVIMENT", "OC", 12, 0, true,
+      [&](office::frmGestDocc& w) {
+        EXPECT_FALSE(w.tool("Compila Dati")->enabled());
+        EXPECT_EQ(w.RifTabDB(), "tbDocc");
+        EXPECT_EQ(w.list()->RecordCount(), 1);
+      },
+      "tbDoccx");
+  core::unregisterOpener("DocStmpFile");
+  core::unregisterOpener("CompilaDati");
+}
+
+TEST_P(AttachmentsTest, CurrentRowShowsItsFileAndTakesADrive) {
+  moviment->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES ('OC', 12, '\\DOCUMENTI\\A.DOCX'), "
+      "('OC', 12, '\\DOCUMENTI\\Manca.DOCX')");
+  makeFile("C:\\DOCUMENTI\\A.DOCX");
+  withWindow("6", "MOVIMENT", "OC", 12, 0, true, [&](office::frmGestDocc& w) {
+    w.list()->MoveFirst();
+    settle();
+    EXPECT_EQ(w.LabelFile1->text(), "A.DOCX");
+    EXPECT_TRUE(w.LabelFile1->toolTip().startsWith(core::DizionMsg(935) + " "));
+    EXPECT_TRUE(w.LabelFile1->toolTip().contains("- "));
+    EXPECT_TRUE(w.Drive1->isEnabled());
+    // The drive list holds the letters of the drive map.
+    const int c = w.Drive1->findText("c:");
+    ASSERT_GE(c, 0);
+    w.Drive1->setCurrentIndex(c);
+    Q_EMIT w.Drive1->activated(c);
+    EXPECT_EQ(w.list()->field("RETE").toString(), "C:");
+    Q_EMIT w.Drive1->activated(c);
+    EXPECT_EQ(w.list()->field("RETE").toString(), "");
+    w.list()->MoveNext();
+    settle();
+    EXPECT_EQ(w.LabelFile1->text(), "");  // its file does not exist
+  });
+}
+
+// The "Sch. Prod." button takes the production sheet of the open job order's current row.
+TEST_P(AttachmentsTest, ProductionSheetButtonReadsTheOpenJobOrder) {
+  auto commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");
+  commesse->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH, RIFSP) VALUES ('C26', 40, "
+      "'\\DOCUMENTI\\JO0040.DOCX', 0), ('RIGHE', 99, '', 77)");
+  // A stand-in for the job-order window: its rows data control on a row whose RIFSP is 77.
+  QWidget job;
+  auto* rows = new db::DataControl(&job, "DatMovv");
+  rows->setObjectName("DatMovv");
+  rows->setConnectionString(inst->connectionString(core::session().PathDitta + "COMMESSE.mdf"));
+  rows->setRecordSource("SELECT * FROM tbDocc WHERE TIPOSQL = 'RIGHE'");
+  rows->Refresh();
+  core::formAperti().Add(&job, "Tremila");
+  withWindow("3000", "COMMESSE", "C26", 40, 0, true, [&](office::frmGestDocc& w) {
+    w.list()->MoveFirst();
+    w.GridDocc_ButtonClick(9);
+    EXPECT_EQ(w.list()->field("RIFSP").toLongLong(), 77);
+    w.GridDocc_ButtonClick(9);
+    EXPECT_EQ(w.list()->field("RIFSP").toLongLong(), 0);
+  });
+  core::formAperti().discard("Tremila");
+}
+
+// "Config." edits the extension/program pairs in the notes editor and reads them again;
+// a supplier's article row (area 204) keeps its supplier on new rows and in its list.
+TEST_P(AttachmentsTest, ConfigEditsThePairsAndSupplierRowsKeepTheirSupplier) {
+  const QString crm = core::session().UnitaProg + ":\\VadizA\\Altro\\Zumel-CRM.ini";
+  QVariantList edited;
+  core::registerOpener("DocNote", [&](QVariantList& args) {
+    edited = args;
+    makeFile(crm, "PDF  C:\\PROGRAMMI\\LETTORE.EXE\r\n");
+  });
+  auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  articoli->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, CODICE_CF, NOTE) VALUES ('F', 30, 9, 'altro'), "
+      "('F', 30, 4, 'suo')");
+  withWindow("204", "ARTICOLI", "F", 30, 4, true, [&](office::frmGestDocc& w) {
+    EXPECT_EQ(listed(w, "NOTE"), QStringList({"suo"}));
+    click(w, "Config.");
+    ASSERT_EQ(edited.size(), 4);
+    EXPECT_EQ(edited[0].toInt(), 12);
+    EXPECT_EQ(edited[1].toString(), crm);
+    EXPECT_TRUE(edited[3].toBool());
+    EXPECT_EQ(core::session().CrmIniKey[0], "PDF");
+    choose(w.tool("Tipo Doc."), 0);
+    click(w, "Nuovo");
+    w.Option4->click();
+    settle();
+    EXPECT_EQ(listed(w, "NOTE"), QStringList({"suo", ""}));
+  });
+  core::unregisterOpener("DocNote");
+  EXPECT_EQ(column(articoli, "SELECT CODICE_CF FROM tbDocc WHERE PATHH LIKE '%LS0030.DOCX'"),
+            QStringList({"4"}));
 }
 
 ZUMEL_BOTH_BACKENDS(AttachmentsTest);

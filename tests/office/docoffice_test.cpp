@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <optional>
 
 #include "core/text/dizion.h"
 #include "office/paths.h"
@@ -33,18 +34,18 @@ class DocOfficeTest : public officetest::OfficeTest {
 
 struct OpenCase {
   std::string name;
-  QString file;                   // designed path of the file (made unless `missing`)
-  QString pairKey;                // the extension of the one pair, empty for none
-  bool missing = false;           // the file is not made
-  QString expectProgram;          // "viewer", "xdg-open" or empty (nothing started)
-  int expectMessage = 0;          // the message the box starts with, 0 for no box
+  QString file;           // designed path of the file (made unless `missing`)
+  QString pairKey;        // the extension of the one pair, empty for none
+  bool missing = false;   // the file is not made
+  QString expectProgram;  // "viewer", "xdg-open" or empty (nothing started)
+  int expectMessage = 0;  // the message the box starts with, 0 for no box
 };
 
 const OpenCase kOpenCases[] = {
-    {"PairGetsPathWithBlanksAndSemicolonAsOneArgument", "C:\\DOCUMENTI\\Offerta a b;c.PDF",
-     "PDF", false, "viewer", 0},
-    {"XlsxIsNotMatchedByXlsAndGoesToDesktop", "C:\\DOCUMENTI\\Conti.XLSX", "XLS", false,
-     "xdg-open", 0},
+    {"PairGetsPathWithBlanksAndSemicolonAsOneArgument", "C:\\DOCUMENTI\\Offerta a b;c.PDF", "PDF",
+     false, "viewer", 0},
+    {"XlsxIsNotMatchedByXlsAndGoesToDesktop", "C:\\DOCUMENTI\\Conti.XLSX", "XLS", false, "xdg-open",
+     0},
     {"TypeWithoutPairGoesToDesktop", "C:\\DOCUMENTI\\CO0012.DOCX", "", false, "xdg-open", 0},
     {"BitmapGoesToDesktop", "C:\\DOCUMENTI\\Disegno.bmp", "PDF", false, "xdg-open", 0},
     {"ZipIsRefusedWith60", "C:\\DOCUMENTI\\Archivio.ZIP", "ZIP", false, "", 60},
@@ -96,13 +97,15 @@ TEST_P(DocOfficeTest, ConfiguredProgramThatDoesNotStartIsReported) {
   QWidget owner;
   owner.setProperty(office::kDocKindProperty, 1);
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
-  cn->Execute("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES ('', 7, '\\DOCUMENTI\\A.PDF')");
+  cn->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES ('', 7, '\\DOCUMENTI\\A.PDF')");
   auto rs = db::Recordset::create();
   rs->Open("SELECT * FROM tbDocc WHERE NUMERO_DOC = 7", cn);
 
   office::DocOffice(&owner, rs);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_TRUE(boxes()[0].text.startsWith(core::DizionMsg(585) + "\r\n\r\nC:\\PROGRAMMI\\NESSUNO.EXE C:\\DOCUMENTI\\A.PDF"))
+  EXPECT_TRUE(boxes()[0].text.startsWith(core::DizionMsg(585) +
+                                         "\r\n\r\nC:\\PROGRAMMI\\NESSUNO.EXE C:\\DOCUMENTI\\A.PDF"))
       << boxes()[0].text.toStdString();
   EXPECT_TRUE(boxes()[0].text.endsWith("(Opening file ...)"));
 
@@ -123,8 +126,9 @@ TEST_P(DocOfficeTest, RowFileFollowsThePathRule) {
   pair(0, "PDF", viewer);
   makeFile("X:\\Clienti\\Lettera.PDF");
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
-  cn->Execute("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH) VALUES ('', 8, 'X:', "
-              "'\\Clienti\\Lettera.PDF  ')");
+  cn->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH) VALUES ('', 8, 'X:', "
+      "'\\Clienti\\Lettera.PDF  ')");
   auto rs = db::Recordset::create();
   rs->Open("SELECT * FROM tbDocc WHERE NUMERO_DOC = 8", cn);
   QWidget owner;
@@ -143,7 +147,8 @@ TEST_P(DocOfficeTest, RowFileFollowsThePathRule) {
 
 TEST_P(DocOfficeTest, DocUnitaRetePathChecksTheFile) {
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
-  cn->Execute("INSERT INTO tbDocc (NUMERO_DOC, RETE, PATHH) VALUES (9, NULL, ' \\DOCUMENTI\\X.DOC ')");
+  cn->Execute(
+      "INSERT INTO tbDocc (NUMERO_DOC, RETE, PATHH) VALUES (9, NULL, ' \\DOCUMENTI\\X.DOC ')");
   cn->Execute("INSERT INTO tbDocc (NUMERO_DOC, RETE, PATHH) VALUES (9, '', '   ')");
   auto rs = db::Recordset::create();
   rs->Open("SELECT * FROM tbDocc WHERE NUMERO_DOC = 9 ORDER BY SQZ", cn);
@@ -155,12 +160,58 @@ TEST_P(DocOfficeTest, DocUnitaRetePathChecksTheFile) {
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(office::DocUnitaRetePath(path, -1, 581, rs), -1);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].text, core::DizionMsg(581) +
-                                 "!\r\n\r\n[C:\\DOCUMENTI\\X.DOC] - [DocUnitaRetePath()]");
+  EXPECT_EQ(boxes()[0].text,
+            core::DizionMsg(581) + "!\r\n\r\n[C:\\DOCUMENTI\\X.DOC] - [DocUnitaRetePath()]");
   makeFile("C:\\DOCUMENTI\\X.DOC");
   EXPECT_EQ(office::DocUnitaRetePath(path, -1, 581, rs), 0);
   rs->MoveNext();
   EXPECT_EQ(office::DocUnitaRetePath(path, 0, 0, rs), -1);  // blank PATHH
+}
+
+// ---- The file dialog ------------------------------------------------------------------------
+
+TEST_P(DocOfficeTest, DocApriFileGivesDesignedPathsAndFolders) {
+  struct Case {
+    std::string name;
+    QString mode;
+    std::optional<QString> chosen;  // native; nullopt: cancelled
+    QString expect;
+    int message = 0;
+  };
+  const QString root = fs::nativePath("C:\\");
+  const QString longName = QString(260, u'a') + ".PDF";
+  const Case cases[] = {
+      {"OpenGivesTheDesignedPath", "O", root + "/DOCUMENTI/Listino.PDF",
+       "C:\\DOCUMENTI\\Listino.PDF"},
+      {"FolderEndsWithBackslash", "D", root + "/VADIZA/...", "C:\\VADIZA\\"},
+      {"FolderWithoutPlaceholderIsNothing", "D", root + "/VADIZA", ""},
+      {"CancelIsNothing", "O", std::nullopt, ""},
+      {"PathOfNoDriveIsNothing", "O", QStringLiteral("/nowhere/else.PDF"), ""},
+      {"TooLongPathGives587", "S", root + "/" + longName, "", 587},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    QString seenFolder, seenTitle;
+    office::setFileDialogChooser(
+        [&](const QString&, const QString&, const QString& title, const QString& folder) {
+          seenTitle = title;
+          seenFolder = folder;
+          return c.chosen;
+        });
+    EXPECT_EQ(office::DocApriFile(c.mode, QString(), QString(), QString(), nullptr), c.expect);
+    EXPECT_EQ(seenTitle, "Zumel: File");
+    // A blank folder is the shared folder, which exists here.
+    EXPECT_EQ(QFileInfo(seenFolder).canonicalFilePath(),
+              QFileInfo(fs::nativePath(core::session().PathCondivisa)).canonicalFilePath());
+    if (c.message) {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].text, core::DizionMsg(c.message));
+    } else {
+      EXPECT_TRUE(boxes().empty());
+    }
+  }
+  office::setFileDialogChooser({});
 }
 
 ZUMEL_BOTH_BACKENDS(DocOfficeTest);

@@ -99,11 +99,6 @@ const QList<QPair<QString, std::function<void(StandIn&)>>>& standIns() {
          w.add<ui::MaskEdBox>("MaskEdBox1");
          w.add<ui::MaskEdBox>("MaskEdBox2");
        }},
-      {"frmGestDocc",
-       [](StandIn& w) {
-         w.grid("GridDocc");
-         w.data("DatDocc");
-       }},
   };
   return b;
 }
