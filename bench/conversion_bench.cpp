@@ -122,8 +122,7 @@ bool buildCompany(Company& c, int lines) {
         "QUANTITA1, QUANTITA2, PREZZ_ACQU, PREZZ_ORIG, PREZZ_SCONT, PREZZ_VEND, VALUTA, "
         "CODICE_IVA, ALIQCOD, DATACONS) VALUES (?, ?, ?, ?, 'PZ', ?, ?, ?, 1.5, 1.5, 2.5, ?, 1, "
         "22, 22, '200325')",
-        {c.order, i, code, description, kCommitted, kCommitted, kCommitted,
-         2.5 * kCommitted});
+        {c.order, i, code, description, kCommitted, kCommitted, kCommitted, 2.5 * kCommitted});
   }
   c.moviment->CommitTrans();
   c.articoli->CommitTrans();
@@ -159,11 +158,12 @@ double bareConversion(Company& c, Counts& counts) {
     ++counts.writes;
     cn->Execute(sql, params);
   };
-  QSqlQuery source = read("SELECT SQZ, NUMERO, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA1, "
-                          "PREZZ_ACQU, PREZZ_ORIG, PREZZ_SCONT, PREZZ_VEND, CODICE_IVA, ALIQCOD "
-                          "FROM " +
-                              mov + "tbMovvOC WHERE NUMERO_DOC = ? ORDER BY SQZ",
-                          {c.order});
+  QSqlQuery source = read(
+      "SELECT SQZ, NUMERO, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA1, "
+      "PREZZ_ACQU, PREZZ_ORIG, PREZZ_SCONT, PREZZ_VEND, CODICE_IVA, ALIQCOD "
+      "FROM " +
+          mov + "tbMovvOC WHERE NUMERO_DOC = ? ORDER BY SQZ",
+      {c.order});
   while (source.next()) {
     const qlonglong sqz = source.value(0).toLongLong();
     const qlonglong article = source.value(1).toLongLong();
@@ -188,15 +188,16 @@ double bareConversion(Company& c, Counts& counts) {
                        {parcel, c.order});
     k.next();
     write("DELETE FROM " + art + "tbSituaz0 WHERE ID = ?", {k.value(0)});
-    write("INSERT INTO tbMovv25 (NUMERO_DOC, NUMERO, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, "
-          "PREZZ_ACQU, VALUTA, PREZZ_VEND, PREZZ_SCONT, PREZZ_ORIG, CODICE_IVA, ALIQCOD, "
-          "CODICE_CF, RIFOCF) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 200, ?)",
-          {c.note, article, source.value(2), source.value(3), source.value(4), quantity,
-           source.value(6), price * quantity, price, source.value(7), source.value(10),
-           source.value(11), c.order});
-    QSqlQuery u = read("SELECT * FROM " + art +
-                           "tbUltVend WHERE CODICE_CF = ? AND NUMERO = ? ORDER BY SQZ DESC",
-                       {kCustomer, article});
+    write(
+        "INSERT INTO tbMovv25 (NUMERO_DOC, NUMERO, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, "
+        "PREZZ_ACQU, VALUTA, PREZZ_VEND, PREZZ_SCONT, PREZZ_ORIG, CODICE_IVA, ALIQCOD, "
+        "CODICE_CF, RIFOCF) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 200, ?)",
+        {c.note, article, source.value(2), source.value(3), source.value(4), quantity,
+         source.value(6), price * quantity, price, source.value(7), source.value(10),
+         source.value(11), c.order});
+    QSqlQuery u = read(
+        "SELECT * FROM " + art + "tbUltVend WHERE CODICE_CF = ? AND NUMERO = ? ORDER BY SQZ DESC",
+        {kCustomer, article});
     u.next();
     write("INSERT INTO " + art +
               "tbUltVend (NUMERO, CODICE_CF, PREZZ_LIST, PREZZ_VEND, PREZZ_ORIG, DATA, "
@@ -216,6 +217,18 @@ double bareConversion(Company& c, Counts& counts) {
   return t.nsecsElapsed() / 1e6;
 }
 
+// Whether the last conversion did its work: a delivery-note row per line, no commitment left
+// and every order row marked.
+bool converted(Company& c) {
+  const auto count = [](Connection& cn, const QString& sql) {
+    QSqlQuery q = cn.exec(sql);
+    return q.next() ? q.value(0).toLongLong() : -1;
+  };
+  return count(*c.bolle, "SELECT COUNT(*) FROM tbMovv25") == c.lines &&
+         count(*c.articoli, "SELECT COUNT(*) FROM tbSituaz0") == 0 &&
+         count(*c.moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE RUN = 0") == 0;
+}
+
 // HOOK (engine side): converts the order into the delivery note through the conversion
 // engine, mode 2, and returns its milliseconds, or a negative value while the engine is not
 // wired in. The run starts after resetCompany(c), like the bare conversion.
@@ -232,12 +245,14 @@ void runConversion(const char* backend, int lines) {
   std::printf("%s, %d lines (bare: %d reads, %d writes)\n", backend, lines, counts.reads,
               counts.writes);
   printTiming("bare statements, one transaction", bare);
+  if (!converted(c)) std::printf("    the bare conversion left work undone\n");
   if (engineConversion(c) < 0) {
     std::printf("    %-34s not wired in yet\n", "MovInvv");
     return;
   }
   const Timing engine = timedBy([&] { return engineConversion(c); });
   printTiming("MovInvv", engine);
+  if (!converted(c)) std::printf("    the engine left work undone\n");
   printRatio("ratio", bare, engine, "under 3");
 }
 

@@ -36,8 +36,8 @@ QString UltVendSql(qlonglong customer, qlonglong article) {
 int ElabUltPVend(int mode, double listPrice, float markup, const QVariant& discount1,
                  const QVariant& discount2, const QVariant& factor, double salePrice,
                  double basePrice, int markupFlag, double quantity, const QString& docKind,
-                 const QString& numberColumn, const LastSaleWindows& windows,
-                 const QString& code, const QString& note, const db::RecordsetPtr& cursor) {
+                 const QString& numberColumn, const LastSaleWindows& windows, const QString& code,
+                 const QString& note, const db::RecordsetPtr& cursor) {
   const auto body = [&]() -> int {
     const core::Session& s = core::session();
     int lockFlag = 0;
@@ -70,7 +70,8 @@ int ElabUltPVend(int mode, double listPrice, float markup, const QVariant& disco
       rs.field(QStringLiteral("TIPODOC")) = docKind.left(10);
     if (!numberColumn.isEmpty()) {
       const QVariant number = head.field(numberColumn).Value();
-      rs.field(QStringLiteral("NUMDOC")) = number.isNull() ? QVariant() : QVariant(number.toString());
+      rs.field(QStringLiteral("NUMDOC")) =
+          number.isNull() ? QVariant() : QVariant(number.toString());
     }
     rs.field(QStringLiteral("CODICE_PAG")) = head.field(QStringLiteral("CODICE_PAG")).Value();
     rs.field(QStringLiteral("VALUTA")) = head.field(QStringLiteral("VALUTA")).toString().left(10);

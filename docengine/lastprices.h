@@ -36,8 +36,7 @@ QString UltVendSql(qlonglong customer, qlonglong article);
 int ElabUltPVend(int mode, double listPrice, float markup, const QVariant& discount1,
                  const QVariant& discount2, const QVariant& factor, double salePrice,
                  double basePrice, int markupFlag, double quantity, const QString& docKind,
-                 const QString& numberColumn, const LastSaleWindows& windows,
-                 const QString& code, const QString& note,
-                 const platform::db::RecordsetPtr& cursor);
+                 const QString& numberColumn, const LastSaleWindows& windows, const QString& code,
+                 const QString& note, const platform::db::RecordsetPtr& cursor);
 
 }  // namespace docengine

@@ -35,18 +35,19 @@ TEST_P(ConversionCompanyTest, StockAgreesWithParcelsAndOpenDocuments) {
     SCOPED_TRACE(std::string("deposit suffix '") + suffix + "'");
     const QString s = QString::fromLatin1(suffix);
     EXPECT_EQ(stockSums(*c.articoli, "SELECT NUMERO, QUANTITA, ORDINATO, IMPEGNATO FROM tbArt" + s +
-                                    " ORDER BY NUMERO"),
-              stockSums(*c.articoli, "SELECT NUMERO, SUM(QUANTITA), SUM(ORDINATO), SUM(IMPEGNATO) "
-                                "FROM tbSituaz" +
-                                    s + " GROUP BY NUMERO ORDER BY NUMERO"));
+                                         " ORDER BY NUMERO"),
+              stockSums(*c.articoli,
+                        "SELECT NUMERO, SUM(QUANTITA), SUM(ORDINATO), SUM(IMPEGNATO) "
+                        "FROM tbSituaz" +
+                            s + " GROUP BY NUMERO ORDER BY NUMERO"));
     // Each parcel's ordered and committed quantities are its dated rows.
     EXPECT_EQ(stockSums(*c.articoli, "SELECT SQZ, 0, ORDINATO, IMPEGNATO FROM tbSituaz" + s +
-                                    " WHERE ORDINATO <> 0 OR IMPEGNATO <> 0 ORDER BY SQZ"),
+                                         " WHERE ORDINATO <> 0 OR IMPEGNATO <> 0 ORDER BY SQZ"),
               stockSums(*c.articoli,
-                   "SELECT SQZ, 0, SUM(CASE WHEN TIPO = 'F' THEN QUANTITA ELSE 0 END), "
-                   "SUM(CASE WHEN TIPO = 'C' THEN QUANTITA ELSE 0 END) FROM tbSituaz0 "
-                   "WHERE RIFMAG = '" +
-                       s + "' GROUP BY SQZ ORDER BY SQZ"));
+                        "SELECT SQZ, 0, SUM(CASE WHEN TIPO = 'F' THEN QUANTITA ELSE 0 END), "
+                        "SUM(CASE WHEN TIPO = 'C' THEN QUANTITA ELSE 0 END) FROM tbSituaz0 "
+                        "WHERE RIFMAG = '" +
+                            s + "' GROUP BY SQZ ORDER BY SQZ"));
   }
   // The dated rows belong to the open orders.
   EXPECT_EQ(testsupport::scalar(*c.articoli,

@@ -34,7 +34,10 @@ class LastSales : public testsupport::DocumentTest {
     openDictionary({{1527, "Conversione"}});
     art = inst->open(s.PathDitta + "ARTICOLI.mdf");
     testsupport::insertRow(*art, "tbArticoli",
-                           {{"NUMERO", 7}, {"CODICE", "VITE8"}, {"VALORE1", 2.5}, {"VALORE2", 4},
+                           {{"NUMERO", 7},
+                            {"CODICE", "VITE8"},
+                            {"VALORE1", 2.5},
+                            {"VALORE2", 4},
                             {"PESONETTO", 0.75}});
     testsupport::insertRow(*art, "tbArticoli", {{"NUMERO", 8}, {"CODICE", "DADO8"}});
     doc = std::make_unique<testsupport::DocumentFixture>(*inst, 12);
@@ -58,7 +61,8 @@ class LastSales : public testsupport::DocumentTest {
 
   void chooseArticle(qlonglong number) {
     windows.article = Recordset::create();
-    windows.article->Open("SELECT * FROM tbArticoli WHERE NUMERO = " + QString::number(number), art);
+    windows.article->Open("SELECT * FROM tbArticoli WHERE NUMERO = " + QString::number(number),
+                          art);
   }
   Recordset::Ptr cursor(qlonglong customer = 120, qlonglong article = 7) {
     auto rs = Recordset::create();
@@ -134,11 +138,26 @@ TEST_P(LastSales, WritesTheLineTheArticleAndTheDocument) {
        "Documento di trasporto",
        "NUMERO_DOC",
        {7.0, 1.0, 1.0, 1.0, "05-03-25", "Documento ", "doc"}},
-      {"ZeroFactorNotWritten", 6, QVariant(), 0.0, "Fattura", "", {7.0, 1.0, 1.0, 1.0, "05-03-25",
-                                                                    "Fattura", QVariant()}},
-      {"FactorsFromTheArticle", 2, QVariant(), 3.0, "Fattura", "", {7.0, 2.5, 4.0, 0.75, "05-03-25",
-                                                                     "Fattura", QVariant()}},
-      {"MissingMessageNoKind", 0, QVariant(), 3.0, ">Messagge not found - Ref.946<", "",
+      {"ZeroFactorNotWritten",
+       6,
+       QVariant(),
+       0.0,
+       "Fattura",
+       "",
+       {7.0, 1.0, 1.0, 1.0, "05-03-25", "Fattura", QVariant()}},
+      {"FactorsFromTheArticle",
+       2,
+       QVariant(),
+       3.0,
+       "Fattura",
+       "",
+       {7.0, 2.5, 4.0, 0.75, "05-03-25", "Fattura", QVariant()}},
+      {"MissingMessageNoKind",
+       0,
+       QVariant(),
+       3.0,
+       ">Messagge not found - Ref.946<",
+       "",
        {7.0, 1.0, 1.0, 1.0, "05-03-25", QVariant(), QVariant()}},
   };
   const QString docKey = windows.head->field("NUMERO_DOC").toString();
@@ -148,9 +167,8 @@ TEST_P(LastSales, WritesTheLineTheArticleAndTheDocument) {
     art->Execute("DELETE FROM tbUltVend");
     testsupport::insertRow(*art, "tbUltVend", {{"NUMERO", 7}, {"CODICE_CF", 120}, {"SCONTO2", 7}});
     auto rows = cursor();
-    ASSERT_EQ(docengine::ElabUltPVend(1, 12.34567, 15.5f, 2.0, c.discount2, c.factor, 19.9, 11.0,
-                                      1, 3, c.docKind, c.numberColumn, windows, "V-8", "160325",
-                                      rows),
+    ASSERT_EQ(docengine::ElabUltPVend(1, 12.34567, 15.5f, 2.0, c.discount2, c.factor, 19.9, 11.0, 1,
+                                      3, c.docKind, c.numberColumn, windows, "V-8", "160325", rows),
               0);
     auto r = cursor();
     ASSERT_FALSE(r->eof());

@@ -38,8 +38,8 @@ QVariantMap articleLine(int article, const QString& code, const QString& descrip
 }
 
 QVariantMap textLine(const QString& text) {
-  return {{"NUMERO", 0}, {"DESCRIZION", text}, {"QUANTITA", 0}, {"CODICE_IVA", 22},
-          {"ALIQCOD", 22}};
+  return {
+      {"NUMERO", 0}, {"DESCRIZION", text}, {"QUANTITA", 0}, {"CODICE_IVA", 22}, {"ALIQCOD", 22}};
 }
 
 // A document header of the company's usual terms: VAT 22%, euro, payment 1, price list of
@@ -47,13 +47,27 @@ QVariantMap textLine(const QString& text) {
 QVariantMap documentHead(const QString& number, int counterparty, const QString& name,
                          const QVariant& deposito, int causal, const QString& description,
                          const QString& type, const QString& side) {
-  return {{"NUMERO", number},     {"NUMEROBIS", ""},        {"DATA", "100325"},
-          {"DATACONS", "200325"}, {"CODICE_CF", counterparty}, {"NOMIN_CF", name},
-          {"DEPOSITO", deposito}, {"CODICE_CAUS", causal},  {"DESC_CAUS", description},
-          {"TIPO_CAUS", type},    {"CLFR_CAUS", side},      {"PREZZ_LIST", "1"},
-          {"RICARSCON", 0},       {"ALIQCOD", 22},          {"PERC_IVA", 22},
-          {"PERC_IND", 0},        {"ALIQIVA", "Iva 22%"},   {"VALUTA", "Euro"},
-          {"CAMBIO", 1},          {"NUMDEC", 2},            {"CODICE_PAG", 1}};
+  return {{"NUMERO", number},
+          {"NUMEROBIS", ""},
+          {"DATA", "100325"},
+          {"DATACONS", "200325"},
+          {"CODICE_CF", counterparty},
+          {"NOMIN_CF", name},
+          {"DEPOSITO", deposito},
+          {"CODICE_CAUS", causal},
+          {"DESC_CAUS", description},
+          {"TIPO_CAUS", type},
+          {"CLFR_CAUS", side},
+          {"PREZZ_LIST", "1"},
+          {"RICARSCON", 0},
+          {"ALIQCOD", 22},
+          {"PERC_IVA", 22},
+          {"PERC_IND", 0},
+          {"ALIQIVA", "Iva 22%"},
+          {"VALUTA", "Euro"},
+          {"CAMBIO", 1},
+          {"NUMDEC", 2},
+          {"CODICE_PAG", 1}};
 }
 
 // The tables a conversion may write, per catalog, with the column that orders their rows.
@@ -63,10 +77,10 @@ struct WrittenTable {
   const char* key;
 };
 const WrittenTable kWrittenTables[] = {
-    {"ARTICOLI", "tbArticoli", "NUMERO"}, {"ARTICOLI", "tbArt", "NUMERO"},
-    {"ARTICOLI", "tbArt2", "NUMERO"},     {"ARTICOLI", "tbSituaz", "SQZ"},
-    {"ARTICOLI", "tbSituaz2", "SQZ"},     {"ARTICOLI", "tbSituaz0", "ID"},
-    {"ARTICOLI", "tbUltVend", "SQZ"},     {"ARTICOLI", "tbDist", "SQZ"},
+    {"ARTICOLI", "tbArticoli", "NUMERO"},  {"ARTICOLI", "tbArt", "NUMERO"},
+    {"ARTICOLI", "tbArt2", "NUMERO"},      {"ARTICOLI", "tbSituaz", "SQZ"},
+    {"ARTICOLI", "tbSituaz2", "SQZ"},      {"ARTICOLI", "tbSituaz0", "ID"},
+    {"ARTICOLI", "tbUltVend", "SQZ"},      {"ARTICOLI", "tbDist", "SQZ"},
     {"MOVIMENT", "tbMovOC", "NUMERO_DOC"}, {"MOVIMENT", "tbMovvOC", "SQZ"},
     {"MOVIMENT", "tbMovOF", "NUMERO_DOC"}, {"MOVIMENT", "tbMovvOF", "SQZ"},
     {"MOVIMENT", "tbMovPR", "NUMERO_DOC"}, {"MOVIMENT", "tbMovvPR", "SQZ"},
@@ -99,33 +113,40 @@ ConversionCompany::ConversionCompany(TempInstallation& inst) {
     const char* type;
     const char* side;
   };
-  for (const Causal& c : {Causal{3, "Carico da fornitore", "C", "F"},
-                          Causal{5, "Scarico per vendita", "S", "C"},
-                          Causal{9, "Ordine a fornitore", "X", "F"},
-                          Causal{10, "Impegno cliente", "X", "C"},
-                          Causal{11, "Scarico per produzione", "S", ""},
-                          Causal{12, "Carico da produzione", "C", ""},
-                          Causal{25, "Scarico da documento", "S", "C"}})
+  for (const Causal& c :
+       {Causal{3, "Carico da fornitore", "C", "F"}, Causal{5, "Scarico per vendita", "S", "C"},
+        Causal{9, "Ordine a fornitore", "X", "F"}, Causal{10, "Impegno cliente", "X", "C"},
+        Causal{11, "Scarico per produzione", "S", ""}, Causal{12, "Carico da produzione", "C", ""},
+        Causal{25, "Scarico da documento", "S", "C"}})
     insertRow(*varie, "tbCausaliMg",
-               {{"CODICE_CAUS", c.code},
-                {"DESC_CAUS", c.description},
-                {"TIPOLOGIA", c.type},
-                {"CLIENT_FORN", c.side},
-                {"CNT", 0},
-                {"INVENTARIO", 0}});
+              {{"CODICE_CAUS", c.code},
+               {"DESC_CAUS", c.description},
+               {"TIPOLOGIA", c.type},
+               {"CLIENT_FORN", c.side},
+               {"CNT", 0},
+               {"INVENTARIO", 0}});
 
   insertRow(*articoli, "tbDepositi", {{"CODICE", 1}, {"TIPO", "Sede"}});
   insertRow(*articoli, "tbDepositi", {{"CODICE", 2}, {"TIPO", "Magazzino esterno"}});
   for (const auto& [code, name] : {std::pair{kCustomer, "Rossi Impianti S.r.l."},
                                    std::pair{kCustomer2, "Bianchi Costruzioni S.p.A."}})
     insertRow(*clienti, "tbClienti",
-               {{"CODICE", code}, {"NOMINATIVO", name}, {"CODICE_PAG", 1}, {"ALIQCOD", 22},
-                {"PERC_IVA", 22}, {"VALUTA", "Euro"}, {"PREZZ_LIST", "1"}});
+              {{"CODICE", code},
+               {"NOMINATIVO", name},
+               {"CODICE_PAG", 1},
+               {"ALIQCOD", 22},
+               {"PERC_IVA", 22},
+               {"VALUTA", "Euro"},
+               {"PREZZ_LIST", "1"}});
   for (const auto& [code, name] : {std::pair{kSupplier, "Ferramenta Nord S.p.A."},
                                    std::pair{kSupplier2, "Viterie Riunite S.r.l."}})
     insertRow(*clienti, "tbFornitori",
-               {{"CODICE", code}, {"NOMINATIVO", name}, {"CODICE_PAG", 2}, {"ALIQCOD", 22},
-                {"PERC_IVA", 22}, {"VALUTA", "Euro"}});
+              {{"CODICE", code},
+               {"NOMINATIVO", name},
+               {"CODICE_PAG", 2},
+               {"ALIQCOD", 22},
+               {"PERC_IVA", 22},
+               {"VALUTA", "Euro"}});
 
   struct Article {
     int number;
@@ -140,20 +161,20 @@ ConversionCompany::ConversionCompany(TempInstallation& inst) {
                            Article{kPipe, "TUBO20", "TUBO ACCIAIO 20 MM", 3.00, 5.00, kSupplier},
                            Article{kGasket, "GUARN", "GUARNIZIONE 20 MM", 0.80, 1.50, kSupplier2}})
     insertRow(*articoli, "tbArticoli",
-               {{"NUMERO", a.number},
-                {"CODICE", a.code},
-                {"DESCRIZION", a.description},
-                {"UNITA_MIS1", "PZ"},
-                {"VALUTA", 1},
-                {"PREZZ_ACQU", a.cost},
-                {"PREZZ_VEN1", a.price},
-                {"PREZZ_LIST", a.price},
-                {"CODICE_CF", a.supplier},
-                {"PERC_IVA", 22},
-                {"CODICE_IVA", 22},
-                {"PERC_IV1", 22},
-                {"CODICE_IV1", 22},
-                {"DIST", "0"}});
+              {{"NUMERO", a.number},
+               {"CODICE", a.code},
+               {"DESCRIZION", a.description},
+               {"UNITA_MIS1", "PZ"},
+               {"VALUTA", 1},
+               {"PREZZ_ACQU", a.cost},
+               {"PREZZ_VEN1", a.price},
+               {"PREZZ_LIST", a.price},
+               {"CODICE_CF", a.supplier},
+               {"PERC_IVA", 22},
+               {"CODICE_IVA", 22},
+               {"PERC_IV1", 22},
+               {"CODICE_IV1", 22},
+               {"DIST", "0"}});
 
   // Stock totals per deposit: the sums of the parcels below.
   struct Totals {
@@ -164,18 +185,20 @@ ConversionCompany::ConversionCompany(TempInstallation& inst) {
   for (const Totals& t : {Totals{"tbArt2", kScrew, 150, 0, 30}, Totals{"tbArt2", kNut, 20, 0, 5},
                           Totals{"tbArt", kScrew, 40, 0, 10}, Totals{"tbArt", kPipe, 10, 25, 4}})
     insertRow(*articoli, t.table,
-               {{"NUMERO", t.article},
-                {"QUANTITA", t.onHand},
-                {"ORDINATO", t.ordered},
-                {"IMPEGNATO", t.committed},
-                {"DATA_ULTCR", "010325"}});
+              {{"NUMERO", t.article},
+               {"QUANTITA", t.onHand},
+               {"ORDINATO", t.ordered},
+               {"IMPEGNATO", t.committed},
+               {"DATA_ULTCR", "010325"}});
 
-  const auto stockParcel = [](int article, int supplier, double cost, double onHand,
-                              double ordered, double committed) -> QVariantMap {
-    return {{"NUMERO", article},  {"CODICE_CF", supplier}, {"PREZZ_ACQU", cost},
-            {"VALUTA", 1},        {"UNITA_MIS1", "PZ"},    {"QUANTITA", onHand},
-            {"ORDINATO", ordered}, {"IMPEGNATO", committed}, {"DATA", "010325"},
-            {"VAR", ""},          {"VAR1", ""}};
+  const auto stockParcel = [](int article, int supplier, double cost, double onHand, double ordered,
+                              double committed) -> QVariantMap {
+    return {{"NUMERO", article},   {"CODICE_CF", supplier},
+            {"PREZZ_ACQU", cost},  {"VALUTA", 1},
+            {"UNITA_MIS1", "PZ"},  {"QUANTITA", onHand},
+            {"ORDINATO", ordered}, {"IMPEGNATO", committed},
+            {"DATA", "010325"},    {"VAR", ""},
+            {"VAR1", ""}};
   };
   addParcel("2", "A1", stockParcel(kScrew, kSupplier, 0.10, 100, 0, 30));
   addParcel("2", "A2", stockParcel(kScrew, kSupplier2, 0.12, 50, 0, 0));
@@ -184,28 +207,27 @@ ConversionCompany::ConversionCompany(TempInstallation& inst) {
   addParcel("", "C1", stockParcel(kPipe, kSupplier, 3.00, 10, 25, 4));
 
   // Customer orders: their commitments stand on the parcels they will be served from.
-  roadOrder = addDocument(
-      moviment, customerOrders(), customerOrderRows(),
-      documentHead("12", kCustomer, "Rossi Impianti S.r.l.", kDeposit2, 10, "Impegno cliente",
-                   "X", "C"),
-      {articleLine(kScrew, "VITE8", "VITE TE M8X20 ZINCATA", 30, 0.25, 0.10, "200325"),
-       articleLine(kNut, "DADO8", "DADO ESAGONALE M8", 5, 4.00, 2.50, "200325"),
-       textLine("Consegna al cantiere di via Roma")});
+  roadOrder =
+      addDocument(moviment, customerOrders(), customerOrderRows(),
+                  documentHead("12", kCustomer, "Rossi Impianti S.r.l.", kDeposit2, 10,
+                               "Impegno cliente", "X", "C"),
+                  {articleLine(kScrew, "VITE8", "VITE TE M8X20 ZINCATA", 30, 0.25, 0.10, "200325"),
+                   articleLine(kNut, "DADO8", "DADO ESAGONALE M8", 5, 4.00, 2.50, "200325"),
+                   textLine("Consegna al cantiere di via Roma")});
   addCommitment("2", kScrew, "A1", "C", roadOrder, 30);
   addCommitment("2", kNut, "B1", "C", roadOrder, 5);
-  mainOrder = addDocument(moviment, customerOrders(), customerOrderRows(),
-                          documentHead("13", kCustomer2, "Bianchi Costruzioni S.p.A.", QVariant(),
-                                       10, "Impegno cliente", "X", "C"),
-                          {articleLine(kPipe, "TUBO20", "TUBO ACCIAIO 20 MM", 4, 5.00, 3.00,
-                                       "200325"),
-                           articleLine(kScrew, "VITE8", "VITE TE M8X20 ZINCATA", 10, 0.30, 0.11,
-                                       "200325")});
+  mainOrder = addDocument(
+      moviment, customerOrders(), customerOrderRows(),
+      documentHead("13", kCustomer2, "Bianchi Costruzioni S.p.A.", QVariant(), 10,
+                   "Impegno cliente", "X", "C"),
+      {articleLine(kPipe, "TUBO20", "TUBO ACCIAIO 20 MM", 4, 5.00, 3.00, "200325"),
+       articleLine(kScrew, "VITE8", "VITE TE M8X20 ZINCATA", 10, 0.30, 0.11, "200325")});
   addCommitment("", kPipe, "C1", "C", mainOrder, 4);
   addCommitment("", kScrew, "A3", "C", mainOrder, 10);
 
   // The supplier order: what it orders stands on the parcel it will be received into.
-  QVariantMap supplierHead = documentHead("7", kSupplier, "Ferramenta Nord S.p.A.", QVariant(),
-                                          9, "Ordine a fornitore", "X", "F");
+  QVariantMap supplierHead = documentHead("7", kSupplier, "Ferramenta Nord S.p.A.", QVariant(), 9,
+                                          "Ordine a fornitore", "X", "F");
   supplierHead["PREZZ_LIST"] = QVariant();  // the suppliers' side of the price lists
   supplierOrder =
       addDocument(moviment, supplierOrders(), supplierOrderRows(), supplierHead,
@@ -234,13 +256,13 @@ qlonglong ConversionCompany::addParcel(const QString& suffix, const QString& nam
 void ConversionCompany::addCommitment(const QString& suffix, int article, const QString& parcel,
                                       const char* side, qlonglong doc, double quantity) {
   insertRow(*articoli, docengine::commitmentTable(),
-             {{"RIFMAG", suffix},
-              {"NUMERO", article},
-              {"SQZ", parcels_.at(parcel)},
-              {"TIPO", QString::fromLatin1(side)},
-              {"RIFORD", doc},
-              {"DATA", qstrcmp(side, "F") == 0 ? "2025-03-25T00:00:00" : "2025-03-20T00:00:00"},
-              {"QUANTITA", quantity}});
+            {{"RIFMAG", suffix},
+             {"NUMERO", article},
+             {"SQZ", parcels_.at(parcel)},
+             {"TIPO", QString::fromLatin1(side)},
+             {"RIFORD", doc},
+             {"DATA", qstrcmp(side, "F") == 0 ? "2025-03-25T00:00:00" : "2025-03-20T00:00:00"},
+             {"QUANTITA", quantity}});
 }
 
 qlonglong ConversionCompany::addDocument(const db::Connection::Ptr& cn, const QString& table,
@@ -268,9 +290,9 @@ qlonglong ConversionCompany::newDeliveryNote(int customer, const QVariant& depos
       scalar(*clienti, QStringLiteral("SELECT NOMINATIVO FROM tbClienti WHERE CODICE = ?"),
              {customer})
           .toString();
-  QVariantMap head = documentHead(QString::number(last + 1), customer, name, deposito, 5,
-                                  QStringLiteral("Scarico per vendita"), QStringLiteral("S"),
-                                  QStringLiteral("C"));
+  QVariantMap head =
+      documentHead(QString::number(last + 1), customer, name, deposito, 5,
+                   QStringLiteral("Scarico per vendita"), QStringLiteral("S"), QStringLiteral("C"));
   head[QStringLiteral("NUMERO")] = last + 1;
   head[QStringLiteral("DATA")] = QStringLiteral("150325");
   head[QStringLiteral("DATACONS")] = QStringLiteral("150325");

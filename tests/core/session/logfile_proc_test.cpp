@@ -2,11 +2,10 @@
 // parcel list of an article, and a log that could not be opened, which the run's later
 // writes pass over without a word.
 
-#include "core/session/logfile.h"
-
 #include <QFile>
 #include <QStringDecoder>
 
+#include "core/session/logfile.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "tests/support/core_fixture.h"
@@ -50,8 +49,7 @@ class LogLines : public ::testing::Test {
         "QUANTITA REAL, ORDINATO REAL, IMPEGNATO REAL)");
     int sqz = 0;
     for (const QVariantList& r : rows)
-      cn->Execute("INSERT INTO tbLogParcels VALUES (?, ?, ?, ?, ?, ?)",
-                  QVariantList{++sqz} + r);
+      cn->Execute("INSERT INTO tbLogParcels VALUES (?, ?, ?, ?, ?, ?)", QVariantList{++sqz} + r);
     auto rs = platform::db::Recordset::create();
     rs->Open("SELECT * FROM tbLogParcels ORDER BY SQZ", cn);
     return rs;
