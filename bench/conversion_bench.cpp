@@ -217,6 +217,18 @@ double bareConversion(Company& c, Counts& counts) {
   return t.nsecsElapsed() / 1e6;
 }
 
+// Whether the last conversion did its work: a delivery-note row per line, no commitment left
+// and every order row marked.
+bool converted(Company& c) {
+  const auto count = [](Connection& cn, const QString& sql) {
+    QSqlQuery q = cn.exec(sql);
+    return q.next() ? q.value(0).toLongLong() : -1;
+  };
+  return count(*c.bolle, "SELECT COUNT(*) FROM tbMovv25") == c.lines &&
+         count(*c.articoli, "SELECT COUNT(*) FROM tbSituaz0") == 0 &&
+         count(*c.moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE RUN = 0") == 0;
+}
+
 // HOOK (engine side): converts the order into the delivery note through the conversion
 // engine, mode 2, and returns its milliseconds, or a negative value while the engine is not
 // wired in. The run starts after resetCompany(c), like the bare conversion.
@@ -233,12 +245,14 @@ void runConversion(const char* backend, int lines) {
   std::printf("%s, %d lines (bare: %d reads, %d writes)\n", backend, lines, counts.reads,
               counts.writes);
   printTiming("bare statements, one transaction", bare);
+  if (!converted(c)) std::printf("    the bare conversion left work undone\n");
   if (engineConversion(c) < 0) {
     std::printf("    %-34s not wired in yet\n", "MovInvv");
     return;
   }
   const Timing engine = timedBy([&] { return engineConversion(c); });
   printTiming("MovInvv", engine);
+  if (!converted(c)) std::printf("    the engine left work undone\n");
   printRatio("ratio", bare, engine, "under 3");
 }
 
