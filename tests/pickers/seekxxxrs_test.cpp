@@ -1,0 +1,453 @@
+// The named lookups into recordsets, played through the real picker on real calling windows:
+// what each lookup writes into the caller's recordset, the new rows and saves, the variants'
+// checks, the positioning of the VAT rates, the lookups the picker delivers itself, and the
+// launcher's tables and extra conditions.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "core/text/dizion.h"
+#include "pickers/frmSeekXXX.h"
+#include "pickers/seekxxxrs.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/maskedbox.h"
+#include "tests/support/caller_windows.h"
+#include "tests/support/core_fixture.h"
+#include "tests/support/modal_show.h"
+
+namespace {
+
+using pickers::frmSeekXXX;
+using pickers::SeekCondition;
+using pickers::SeekXXXRs;
+using testsupport::CallerWindow;
+namespace db = platform::db;
+namespace schema = platform::db::schema;
+using schema::ColType;
+
+// A table the lookups read, with the columns the tests need: a table the program declares
+// keeps its declaration and gains only the columns it lacks here.
+void declareWithColumns(const QString& family, const QString& name,
+                        const QList<schema::Column>& columns, const QStringList& key) {
+  schema::TableDef def;
+  if (const schema::TableDef* found = schema::find(name, family)) {
+    def = *found;
+  } else {
+    def.family = family;
+    def.name = name;
+    def.key = key;
+  }
+  for (const schema::Column& c : columns) {
+    bool present = false;
+    for (const schema::Column& d : def.columns)
+      present = present || d.name.compare(c.name, Qt::CaseInsensitive) == 0;
+    if (!present) def.columns << c;
+  }
+  schema::declare(def);
+}
+
+schema::Column txt(const char* name) { return {name, ColType::Text, 60}; }
+schema::Column num(const char* name) { return {name, ColType::Integer}; }
+schema::Column dbl(const char* name) { return {name, ColType::Double}; }
+
+void declareLookupTables() {
+  declareWithColumns("VARIE", "tbProvincie", {num("CODICE"), txt("XXX"), txt("SIGLA")},
+                     {"CODICE"});
+  declareWithColumns("VARIE", "tbNazioni",
+                     {num("CODICE"), txt("ISO"), num("CEE"), txt("NAZIONE"), txt("NAZIONE1")},
+                     {"CODICE"});
+  declareWithColumns("VARIE", "tbSettori", {num("CODICE"), txt("XXX"), txt("SOTTOCATEGORIA")},
+                     {"CODICE"});
+  declareWithColumns(
+      "CONTRATTI", "tbContratti",
+      {num("NUMERO_DOC"), txt("RIFCONTR"), txt("DATA"), txt("NOMIN_CF"), num("CODICE_CF")},
+      {"NUMERO_DOC"});
+  declareWithColumns("ANNI", "tbItNomencl", {txt("CODICE"), txt("XXX")}, {"CODICE"});
+  declareWithColumns("ANNI", "tbCnMateriali", {num("CODMAT"), txt("MATERIALE"), txt("DESCRIZION")},
+                     {"CODMAT"});
+  declareWithColumns("VARIE", "tbAuto", {num("CODICE"), txt("MEZZOTRASP"), txt("AUTISTA")},
+                     {"CODICE"});
+  declareWithColumns(
+      "VARIE", "tbReparti",
+      {num("CODICE"), txt("XXX"), num("ALIQCOD"), dbl("CODICE_IVA"), dbl("PERC_IND")}, {"CODICE"});
+  declareWithColumns("CLIENTI", "tbAgenti", {num("CODICE_AG"), txt("NOMINATIVO")}, {"CODICE_AG"});
+  declareWithColumns("XIMPOSTAZ", "tbBanche", {txt("RIFBANCA"), txt("NOMINATIVO")}, {"RIFBANCA"});
+  for (const char* t : {"tbVarianti", "tbVarianti1"})
+    declareWithColumns("VARIE", t, {num("CODICE"), txt("XXX"), num("ORD"), txt("NOTE")},
+                       {"CODICE"});
+  declareWithColumns("XIMPOSTAZ", "tbMailLoc", {num("SQZ"), txt("OGGETTO")}, {"SQZ"});
+  declareWithColumns("ARTICOLI", "tbArticoli",
+                     {num("NUMERO"), txt("CODICE"), txt("CODMP"), txt("CODMP1"), txt("DESCRIZION")},
+                     {"NUMERO"});
+  // The recordset of the calling windows: every column a lookup writes.
+  QList<schema::Column> target{{"ID", ColType::Identity}};
+  for (const char* c : {"NAZIONE", "NAZIONE1", "ISO", "ISO1", "PROVINTRA", "SETTORE", "CATEG1",
+                        "CATEG2", "NOMENCL", "MEZZOTRASP", "AUTISTA", "TIPO", "NOTE",
+                        "GRUPPO_MRC1", "GRUPPO_MRC", "DATA1", "NOMINATIVO", "TIPOF0", "TIPOF1",
+                        "TIPOF2", "PCPART", "CODMP", "CODICE", "VAR", "VAR1", "CODICE_VAR",
+                        "CODICE_VAR1"})
+    target << txt(c);
+  for (const char* c : {"ESTERO", "CEE", "CODICE_CT", "CODICE_CF", "CODMATCONAI", "CODICE_REP",
+                        "CODICE_IV1", "BANCAINC", "CODICE_MRC", "CODICE_MRC1", "ALIQCOD",
+                        "RIFDESSTD", "NUMERO", "ORD"})
+    target << num(c);
+  for (const char* c : {"PERC_IV1", "PERC_IN1", "CODICE_IVA", "PERC_IND"}) target << dbl(c);
+  declareWithColumns("CLIENTI", "tbRsTarget", target, {"ID"});
+}
+
+// Confirms the list's row (1-based) by F2.
+std::function<void(frmSeekXXX&)> confirmListRow(int row) {
+  return [row](frmSeekXXX& p) {
+    p.DatXXX->recordset()->setAbsolutePosition(row);
+    QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+  };
+}
+
+class SeekXXXRsTest : public coretest::CoreDbTest {
+ protected:
+  void SetUp() override {
+    testsupport::declareCallerTables();
+    CoreDbTest::SetUp();
+    declareLookupTables();
+    core::session().Nazione = "ITALIA";
+    core::session().DataLogin = "161226";
+    varie = inst->open(core::session().PathAltro + "VARIE.mdf");
+    clienti = inst->open(clientiPath());
+  }
+  void TearDown() override {
+    callers.clear();
+    varie.reset();
+    clienti.reset();
+    CoreDbTest::TearDown();
+  }
+  db::Connection::Ptr company(const char* file) const {
+    return inst->open(core::session().PathDitta + QString::fromLatin1(file));
+  }
+
+  // A calling window under `key` (with `tag`) whose DatCF shows `sql` over tbRsTarget, and
+  // the members that the picker writes into for its own caller codes.
+  CallerWindow& openCaller(const QString& key, const QString& sql = "SELECT * FROM tbRsTarget",
+                           const QString& tag = QString()) {
+    const QString cs = inst->connectionString(clientiPath());
+    callers.push_back(std::make_unique<CallerWindow>(
+        key, QStringList{"MaskEdBox1", "MaskEdBox2", "MaskEdBox11", "Text6"},
+        std::vector<testsupport::CallerData>{{"DatCF", cs, sql}}, std::vector<testsupport::CallerToolbar>{},
+        tag));
+    return *callers.back();
+  }
+  static db::Recordset::Ptr targetOf(CallerWindow& w) { return w.dat("DatCF")->recordset(); }
+  QVariant stored(const QString& sql) const { return testsupport::scalar(*clienti, sql); }
+
+  db::Connection::Ptr varie;
+  db::Connection::Ptr clienti;
+  std::vector<std::unique_ptr<CallerWindow>> callers;
+};
+
+TEST_P(SeekXXXRsTest, NationsMarkForeignAgainstTheInstallationsNation) {
+  varie->Execute(
+      "INSERT INTO tbNazioni (CODICE, ISO, CEE, NAZIONE, NAZIONE1) VALUES "
+      "(1, 'FR', 1, 'FRANCIA', 'France'), (2, 'IT', 1, 'ITALIA ', 'Italy')");
+  clienti->Execute("INSERT INTO tbRsTarget (NAZIONE, ESTERO) VALUES ('OLD', 5)");
+  CallerWindow& customers = openCaller("Cinquanta");
+  struct NationCase {
+    const char* name;
+    int row;  // by NAZIONE
+    const char* nation;
+    const char* secondName;
+    int foreign;
+  };
+  const NationCase cases[] = {
+      {"Nazioni", 1, "FRANCIA", "France", 1},
+      {"Nazioni", 2, "ITALIA ", "Italy", 0},
+      {"Nazioni - Area Commerciale", 1, "FRANCIA", "", 1},
+  };
+  for (const NationCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.nation);
+    db::Recordset::Ptr rs = targetOf(customers);
+    rs->CancelUpdate();
+    testsupport::whenModalShown<frmSeekXXX>(confirmListRow(c.row));
+    SeekXXXRs(c.name, &customers, rs);
+    EXPECT_EQ(rs->field("NAZIONE").toString(), c.nation);
+    EXPECT_EQ(rs->field("NAZIONE1").toString(), c.secondName);
+    EXPECT_EQ(rs->field("ESTERO").Value().toInt(), c.foreign);
+    EXPECT_EQ(rs->field("ISO").toString(), c.row == 1 ? "FR" : "IT");
+    EXPECT_EQ(rs->field("CEE").Value().toInt(), 1);
+  }
+  // The values stay a pending edit of the caller's row.
+  EXPECT_EQ(stored("SELECT NAZIONE FROM tbRsTarget").toString(), "OLD");
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+TEST_P(SeekXXXRsTest, VatRatesOpenOnTheRowsCodeAndWriteTheRate) {
+  varie->Execute(
+      "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) VALUES "
+      "(4, 'Quattro', 4, 0), (10, 'Dieci', 10, 0), (22, 'Ordinaria', 22, 40)");
+  clienti->Execute("INSERT INTO tbRsTarget (ALIQCOD) VALUES (22), (NULL)");
+  CallerWindow& rows = openCaller("Cinquanta", "SELECT * FROM tbRsTarget ORDER BY ID");
+  db::Recordset::Ptr rs = targetOf(rows);
+  struct RateCase {
+    const char* name;
+    int targetRow;
+    int opensOn;  // CODICE_IVA current when the picker shows
+    int confirms;
+    int code;
+    double rate;
+    double nonDeductible;
+  };
+  const RateCase cases[] = {
+      {"RowWithCode", 1, 22, 3, 22, 22, 40},
+      {"RowWithoutCode", 2, 4, 2, 10, 10, 0},
+  };
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    rs->setAbsolutePosition(c.targetRow);
+    int openedOn = -1;
+    testsupport::whenModalShown<frmSeekXXX>([&openedOn, &c](frmSeekXXX& p) {
+      openedOn = p.DatXXX->recordset()->field("CODICE_IVA").Value().toInt();
+      confirmListRow(c.confirms)(p);
+    });
+    SeekXXXRs("Aliquote Iva", nullptr, rs);
+    EXPECT_EQ(openedOn, c.opensOn);
+    EXPECT_EQ(rs->field("ALIQCOD").Value().toInt(), c.code);
+    EXPECT_DOUBLE_EQ(rs->field("CODICE_IVA").toDouble(), c.rate);
+    EXPECT_DOUBLE_EQ(rs->field("PERC_IND").toDouble(), c.nonDeductible);
+    rs->CancelUpdate();
+  }
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+// The variants of an article: the code's window holds the article (DatArt) and its variants.
+class SeekRsVariantsTest : public SeekXXXRsTest {
+ protected:
+  void SetUp() override {
+    SeekXXXRsTest::SetUp();
+    for (const char* t : {"tbVarianti", "tbVarianti1"})
+      varie->Execute(QString("INSERT INTO %1 (CODICE, XXX, ORD, NOTE) VALUES (5, 'ROSSO', 2, "
+                             "'r'), (6, 'BLU', 1, 'b')")
+                         .arg(t));
+    clienti->Execute("INSERT INTO tbCallerRows (CODICE_CF) VALUES (0)");
+    const QString cs = inst->connectionString(clientiPath());
+    code = std::make_unique<CallerWindow>(
+        "Uno", QStringList{},
+        std::vector<testsupport::CallerData>{
+            {"DatArt", cs, "SELECT 77 AS NUMERO, ID FROM tbCallerRows"},
+            {"DatCF", cs, "SELECT * FROM tbRsTarget WHERE NUMERO = 77 ORDER BY ID"}});
+  }
+  void TearDown() override {
+    code.reset();
+    SeekXXXRsTest::TearDown();
+  }
+  void addVariants(int count, const QString& first = QString()) {
+    for (int i = 0; i < count; ++i)
+      clienti->Execute("INSERT INTO tbRsTarget (NUMERO, VAR) VALUES (77, ?)",
+                       {i == 0 && !first.isEmpty() ? first : QString("V%1").arg(i)});
+    code->row("DatCF").Requery();
+  }
+  long variants() const {
+    return stored("SELECT COUNT(*) FROM tbRsTarget WHERE NUMERO = 77").toInt();
+  }
+  std::unique_ptr<CallerWindow> code;
+};
+
+TEST_P(SeekRsVariantsTest, ACodesVariantIsAddedOnceAndUpTo99) {
+  struct VariantCase {
+    const char* name;
+    int present;
+    const char* first;
+    QStringList box;
+    long added;
+  };
+  const QString limit = core::DizionMsg(228) + "'99'!";
+  const VariantCase cases[] = {
+      {"AlreadyPresent", 3, "BLU", {core::DizionMsg(159)}, 0},
+      {"EmptyTarget", 0, "", {}, 1},
+      {"With99Rows", 99, "", {}, 1},
+      {"With100Rows", 100, "", {limit}, 0},
+  };
+  for (const VariantCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    clienti->Execute("DELETE FROM tbRsTarget");
+    addVariants(c.present, c.first);
+    platform::ui::Dialogs::clearShown();
+    testsupport::whenModalShown<frmSeekXXX>(confirmListRow(1));  // BLU, ordered by ORD
+    SeekXXXRs("Varianti del Codice", code.get(), code->dat("DatCF")->recordset());
+    EXPECT_EQ(boxTexts(), c.box);
+    EXPECT_EQ(variants(), c.present + c.added);
+    if (c.added == 0) continue;
+    // Saved at once with the article, the variant's code and order; on the last row.
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM tbRsTarget WHERE NUMERO = 77 AND VAR = 'BLU' AND "
+                     "CODICE = '6' AND ORD = 1")
+                  .toInt(),
+              1);
+    db::Recordset& rs = code->row("DatCF");
+    EXPECT_EQ(rs.AbsolutePosition(), rs.RecordCount());
+  }
+}
+
+TEST_P(SeekRsVariantsTest, PriceListVariantsAreSavedOnTheCurrentRow) {
+  addVariants(2);
+  db::Recordset& rs = code->row("DatCF");
+  struct ListCase {
+    const char* name;
+    const char* code;
+    const char* variant;
+  };
+  const ListCase cases[] = {
+      {"Varianti dei Listini", "CODICE_VAR", "VAR"},
+      {"Varianti dei Listini 2", "CODICE_VAR1", "VAR1"},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    rs.MoveFirst();
+    const int id = rs.field("ID").Value().toInt();
+    testsupport::whenModalShown<frmSeekXXX>(confirmListRow(2));  // ROSSO
+    SeekXXXRs(c.name, code.get(), code->dat("DatCF")->recordset());
+    EXPECT_EQ(stored(QString("SELECT %1 || '/' || %2 FROM tbRsTarget WHERE ID = %3")
+                         .arg(c.code, c.variant)
+                         .arg(id))
+                  .toString(),
+              "5/ROSSO");
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+  }
+  EXPECT_EQ(variants(), 2);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+TEST_P(SeekRsVariantsTest, ACancelWritesNothing) {
+  addVariants(1);
+  testsupport::whenModalShown<frmSeekXXX>([](frmSeekXXX& p) { QTest::keyClick(p.MaskEdBox1, Qt::Key_Escape); });
+  SeekXXXRs("Varianti del Codice", code.get(), code->dat("DatCF")->recordset());
+  EXPECT_EQ(variants(), 1);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+TEST_P(SeekXXXRsTest, ContractCategoriesWriteTheirTypeColumn) {
+  company("CONTRATTI.mdf")
+      ->Execute(
+          "INSERT INTO tbCategoria (CODICE_MRC, TIPO, NOTE, PCPART) VALUES (3, 'MAN', "
+          "'Manutenzione', '410001')");
+  CallerWindow& contract = openCaller("Seicento");
+  CallerWindow& search = openCaller("Duecento");
+  clienti->Execute("INSERT INTO tbRsTarget (TIPOF0) VALUES ('OLD')");
+  contract.row("DatCF").Requery();
+  struct CategoryCase {
+    const char* name;
+    QMap<QString, QString> writes;
+    const char* text6;  // of the search dialog, written by the picker itself
+  };
+  const CategoryCase cases[] = {
+      {"Categorie Contratti (base)", {{"TIPOF0", "MAN"}}, ""},
+      {"Categorie Contratti", {{"TIPOF0", "MAN"}, {"PCPART", "410001"}}, ""},
+      {"Categorie Contratti 1", {{"TIPOF1", "MAN"}}, ""},
+      {"Categorie Contratti 2", {{"TIPOF2", "MAN"}}, ""},
+      {"Categorie Contratti (Ricerche)", {}, "MAN"},
+  };
+  for (const CategoryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::Recordset::Ptr rs = targetOf(contract);
+    rs->CancelUpdate();
+    search.member<QLineEdit>("Text6")->clear();
+    testsupport::whenModalShown<frmSeekXXX>(confirmListRow(1));
+    SeekXXXRs(c.name, &contract, rs);
+    for (const char* col : {"TIPOF0", "TIPOF1", "TIPOF2", "PCPART"})
+      EXPECT_EQ(rs->field(col).toString(),
+                c.writes.value(col, QString(col) == "TIPOF0" ? "OLD" : ""))
+          << col;
+    EXPECT_EQ(search.text("Text6"), c.text6);
+  }
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+ZUMEL_BOTH_BACKENDS(SeekXXXRsTest);
+ZUMEL_BOTH_BACKENDS(SeekRsVariantsTest);
+
+TEST(SeekXXXRsTables, EachNameHasItsListCaptionAndWrite) {
+  struct PlanCase {
+    const char* name;
+    int caption;
+    const char* captionText;
+    const char* database;
+    const char* sql;
+    bool newRow;
+    const char* code;
+    bool saves;
+  };
+  const PlanCase cases[] = {
+      {"Province", 1128, "", "VARIE.mdf", "SELECT * FROM tbProvincie ORDER BY XXX", false, "00",
+       false},
+      {"Nazioni - Ricerca", 1129, "", "VARIE.mdf",
+       "SELECT CODICE, ISO, CEE, NAZIONE, NAZIONE1 FROM tbNazioni ORDER BY NAZIONE", false, "10",
+       false},
+      {"Nazioni (Mandati)", 1129, "", "VARIE.mdf",
+       "SELECT CODICE, ISO, CEE, NAZIONE, NAZIONE1 FROM tbNazioni ORDER BY NAZIONE", false, "608",
+       false},
+      {"Categoria Tickets-1", 0, "Categoria Tickets-1", "VARIE.mdf", "SELECT * FROM tbSettori",
+       false, "00", false},
+      {"Esenzioni - Co.Na.I.", 0, "Co.Na.I.", "ANNI.mdf",
+       "SELECT CODMAT, MATERIALE, DESCRIZION FROM tbCnMateriali", true, "00", true},
+      {"Agenti", 900, "", "CLIENTI.mdf",
+       "SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO", false, "10", false},
+      {"Agenti Area-1", 900, "", "CLIENTI.mdf",
+       "SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO", false, "609", false},
+      {"Varianti Distinta 2", 1100, "", "VARIE.mdf",
+       "SELECT * FROM tbVarianti1 ORDER BY ORD, XXX", false, "00", true},
+      {"Varianti del Codice 2", 1100, "", "VARIE.mdf",
+       "SELECT * FROM tbVarianti1 ORDER BY ORD, XXX", true, "00", true},
+      {"Varianti dei Listini", 1100, "", "VARIE.mdf",
+       "SELECT * FROM tbVarianti ORDER BY ORD, XXX", false, "00", true},
+      {"Categorie Contratti (Ricerche)", 1159, "", "CONTRATTI.mdf",
+       "SELECT * FROM tbCategoria ORDER BY TIPO", false, "606", false},
+      {"N\u00b0 Descrizione (E-Mail)", 1511, "", "XIMPOSTAZ.mdf",
+       "SELECT SQZ, OGGETTO FROM tbMailLoc ORDER BY SQZ", false, "00", true},
+      {"Codici Materia Prima", 1393, "", "ARTICOLI.mdf",
+       "SELECT CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli LIMIT 0", false, "00", false},
+      // A name of no row: the bare order, whose open fails.
+      {"Nazione", 0, "", "VARIE.mdf", " ORDER BY XXX", false, "00", false},
+  };
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pickers::SeekRsPlan plan = pickers::seekRsPlan(QString::fromUtf8(c.name));
+    EXPECT_EQ(plan.caption, c.caption);
+    EXPECT_EQ(plan.captionText, c.captionText);
+    EXPECT_EQ(plan.database, c.database);
+    EXPECT_EQ(plan.sql, c.sql);
+    EXPECT_EQ(plan.newRow, c.newRow);
+    EXPECT_EQ(plan.callerCode, c.code);
+    EXPECT_EQ(plan.saves, c.saves);
+  }
+}
+
+TEST(SeekXXXRsTables, ExtraConditionsAreBuiltFromQuotedValues) {
+  struct ConditionCase {
+    const char* name;
+    SeekCondition extra;
+    const char* sql;
+  };
+  const ConditionCase cases[] = {
+      {"Nomenclature", SeekCondition::beginsWith("CODICE", "84'1"),
+       "SELECT * FROM tbItNomencl WHERE CODICE LIKE '84''1%'"},
+      {"Nomenclature", SeekCondition(), "SELECT * FROM tbItNomencl"},
+      {"Contratti Tickets", SeekCondition::equals("CODICE_CF", 12),
+       "SELECT NUMERO_DOC, RIFCONTR, DATA, NOMIN_CF FROM tbContratti WHERE CODICE_CF = 12 ORDER "
+       "BY NUMERO_DOC"},
+      {"Categoria Tickets-2", SeekCondition::withSubcategory(),
+       "SELECT * FROM tbSettori WHERE SOTTOCATEGORIA IS NOT NULL AND RTrim(SOTTOCATEGORIA) <> ''"},
+      // A lookup whose list takes no condition ignores it.
+      {"Province", SeekCondition::equals("CODICE", "x"), "SELECT * FROM tbProvincie ORDER BY XXX"},
+  };
+  for (const ConditionCase& c : cases)
+    EXPECT_EQ(pickers::seekRsPlan(c.name, c.extra).sql, c.sql) << c.name;
+  EXPECT_THROW(SeekCondition::beginsWith("CODICE = 1 OR CODICE", "x"), std::invalid_argument);
+  EXPECT_THROW(SeekCondition::equals("", 1), std::invalid_argument);
+}
+
+}  // namespace
