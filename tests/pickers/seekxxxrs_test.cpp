@@ -3,17 +3,20 @@
 // checks, the positioning of the VAT rates, the lookups the picker delivers itself, and the
 // launcher's tables and extra conditions.
 
+#include "pickers/seekxxxrs.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "core/text/dizion.h"
 #include "pickers/frmSeekXXX.h"
-#include "pickers/seekxxxrs.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -60,8 +63,7 @@ schema::Column num(const char* name) { return {name, ColType::Integer}; }
 schema::Column dbl(const char* name) { return {name, ColType::Double}; }
 
 void declareLookupTables() {
-  declareWithColumns("VARIE", "tbProvincie", {num("CODICE"), txt("XXX"), txt("SIGLA")},
-                     {"CODICE"});
+  declareWithColumns("VARIE", "tbProvincie", {num("CODICE"), txt("XXX"), txt("SIGLA")}, {"CODICE"});
   declareWithColumns("VARIE", "tbNazioni",
                      {num("CODICE"), txt("ISO"), num("CEE"), txt("NAZIONE"), txt("NAZIONE1")},
                      {"CODICE"});
@@ -90,15 +92,16 @@ void declareLookupTables() {
                      {"NUMERO"});
   // The recordset of the calling windows: every column a lookup writes.
   QList<schema::Column> target{{"ID", ColType::Identity}};
-  for (const char* c : {"NAZIONE", "NAZIONE1", "ISO", "ISO1", "PROVINTRA", "SETTORE", "CATEG1",
-                        "CATEG2", "NOMENCL", "MEZZOTRASP", "AUTISTA", "TIPO", "NOTE",
-                        "GRUPPO_MRC1", "GRUPPO_MRC", "DATA1", "NOMINATIVO", "TIPOF0", "TIPOF1",
-                        "TIPOF2", "PCPART", "CODMP", "CODICE", "VAR", "VAR1", "CODICE_VAR",
-                        "CODICE_VAR1"})
+  for (const char* c :
+       {"NAZIONE", "NAZIONE1",    "ISO",        "ISO1",       "PROVINTRA",  "SETTORE",
+        "CATEG1",  "CATEG2",      "NOMENCL",    "MEZZOTRASP", "AUTISTA",    "TIPO",
+        "NOTE",    "GRUPPO_MRC1", "GRUPPO_MRC", "DATA1",      "NOMINATIVO", "TIPOF0",
+        "TIPOF1",  "TIPOF2",      "PCPART",     "CODMP",      "CODICE",     "VAR",
+        "VAR1",    "CODICE_VAR",  "CODICE_VAR1"})
     target << txt(c);
-  for (const char* c : {"ESTERO", "CEE", "CODICE_CT", "CODICE_CF", "CODMATCONAI", "CODICE_REP",
-                        "CODICE_IV1", "BANCAINC", "CODICE_MRC", "CODICE_MRC1", "ALIQCOD",
-                        "RIFDESSTD", "NUMERO", "ORD"})
+  for (const char* c :
+       {"ESTERO", "CEE", "CODICE_CT", "CODICE_CF", "CODMATCONAI", "CODICE_REP", "CODICE_IV1",
+        "BANCAINC", "CODICE_MRC", "CODICE_MRC1", "ALIQCOD", "RIFDESSTD", "NUMERO", "ORD"})
     target << num(c);
   for (const char* c : {"PERC_IV1", "PERC_IN1", "CODICE_IVA", "PERC_IND"}) target << dbl(c);
   declareWithColumns("CLIENTI", "tbRsTarget", target, {"ID"});
@@ -140,8 +143,8 @@ class SeekXXXRsTest : public coretest::CoreDbTest {
     const QString cs = inst->connectionString(clientiPath());
     callers.push_back(std::make_unique<CallerWindow>(
         key, QStringList{"MaskEdBox1", "MaskEdBox2", "MaskEdBox11", "Text6"},
-        std::vector<testsupport::CallerData>{{"DatCF", cs, sql}}, std::vector<testsupport::CallerToolbar>{},
-        tag));
+        std::vector<testsupport::CallerData>{{"DatCF", cs, sql}},
+        std::vector<testsupport::CallerToolbar>{}, tag));
     return *callers.back();
   }
   static db::Recordset::Ptr targetOf(CallerWindow& w) { return w.dat("DatCF")->recordset(); }
@@ -324,10 +327,205 @@ TEST_P(SeekRsVariantsTest, PriceListVariantsAreSavedOnTheCurrentRow) {
 
 TEST_P(SeekRsVariantsTest, ACancelWritesNothing) {
   addVariants(1);
-  testsupport::whenModalShown<frmSeekXXX>([](frmSeekXXX& p) { QTest::keyClick(p.MaskEdBox1, Qt::Key_Escape); });
+  testsupport::whenModalShown<frmSeekXXX>(
+      [](frmSeekXXX& p) { QTest::keyClick(p.MaskEdBox1, Qt::Key_Escape); });
   SeekXXXRs("Varianti del Codice", code.get(), code->dat("DatCF")->recordset());
   EXPECT_EQ(variants(), 1);
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+// The code tables of the lookups, one or two rows each.
+void fillLookupTables(db::Connection& varie, db::Connection& clienti, db::Connection& anni,
+                      db::Connection& contratti, db::Connection& ximpostaz) {
+  varie.Execute(
+      "INSERT INTO tbProvincie (CODICE, XXX, SIGLA) VALUES (1, 'Torino', 'TO'), "
+      "(2, 'Milano', 'MI')");
+  varie.Execute(
+      "INSERT INTO tbNazioni (CODICE, ISO, CEE, NAZIONE, NAZIONE1) VALUES "
+      "(1, 'CH', 0, 'SVIZZERA', 'Switzerland')");
+  varie.Execute(
+      "INSERT INTO tbSettori (CODICE, XXX, SOTTOCATEGORIA) VALUES (1, 'Hardware', NULL), "
+      "(2, 'Rete e server  locali', 'RETE'), (3, 'Assistenza', ' ')");
+  varie.Execute("INSERT INTO tbAuto (CODICE, MEZZOTRASP, AUTISTA) VALUES (1, 'Furgone', 'Mario')");
+  varie.Execute(
+      "INSERT INTO tbReparti (CODICE, XXX, ALIQCOD, CODICE_IVA, PERC_IND) VALUES "
+      "(2, 'Alimentari', 10, 10, 30)");
+  varie.Execute(
+      "INSERT INTO tbGrpMrc (CODICE_MRC, TIPO, NOTE, PCPART) VALUES (5, 'FERR', 'Ferramenta', "
+      "'410002')");
+  for (const char* t : {"tbVarianti", "tbVarianti1"})
+    varie.Execute(QString("INSERT INTO %1 (CODICE, XXX, ORD, NOTE) VALUES (6, '%2', 1, 'b')")
+                      .arg(t, QString(t) == "tbVarianti" ? "BLU" : "LUNGO"));
+  clienti.Execute("INSERT INTO tbAgenti (CODICE_AG, NOMINATIVO) VALUES (7, 'Verdi')");
+  anni.Execute(
+      "INSERT INTO tbItNomencl (CODICE, XXX) VALUES ('84''11', 'Pompe'), ('8411', 'Turbine'), "
+      "('9001', 'Ottica')");
+  anni.Execute(
+      "INSERT INTO tbCnMateriali (CODMAT, MATERIALE, DESCRIZION) VALUES (3, 'Plastica', "
+      "'Imballi')");
+  contratti.Execute(
+      "INSERT INTO tbContratti (NUMERO_DOC, RIFCONTR, DATA, NOMIN_CF, CODICE_CF) VALUES "
+      "(10, 'C-10', '010126', 'Rossi', 12), (11, 'C-11', '020126', 'Bianchi', 13)");
+  ximpostaz.Execute(
+      "INSERT INTO tbBanche (RIFBANCA, NOMINATIVO) VALUES ('07 SELLA', 'Banca Sella'), ('08', "
+      "'')");
+  ximpostaz.Execute("INSERT INTO tbMailLoc (SQZ, OGGETTO) VALUES (3, 'Sollecito')");
+}
+
+TEST_P(SeekXXXRsTest, EachLookupWritesItsTargetColumns) {
+  fillLookupTables(*varie, *clienti, *company("ANNI.mdf"), *company("CONTRATTI.mdf"),
+                   *company("XIMPOSTAZ.mdf"));
+  clienti->Execute("INSERT INTO tbRsTarget (NAZIONE, TIPO) VALUES ('OLD', 'OLD')");
+  CallerWindow& caller = openCaller("Cinquanta");
+  CallerWindow& dialog = openCaller("Duecento");
+  CallerWindow& mandates = openCaller("Seicentoott");
+  db::Recordset::Ptr rs = targetOf(caller);
+  const QString groupNote = "> " + core::DizionMsg(806).trimmed() + " <";
+  struct WriteCase {
+    const char* name;
+    SeekCondition extra;
+    QMap<QString, QString> writes;     // target columns
+    bool saved;                        // the row is saved at once
+    QMap<QString, QString> elsewhere;  // "Key.Member" written by the picker itself
+  };
+  const WriteCase cases[] = {
+      {"Province", {}, {{"PROVINTRA", "TO"}}, false, {}},
+      {"Nazioni - Agenzia", {}, {{"NAZIONE", "SVIZZERA"}}, false, {}},
+      {"Nazioni - Intra", {}, {{"ISO1", "CH"}}, false, {}},
+      {"Nazioni - Ricerca", {}, {}, false, {{"Duecento.MaskEdBox2", "SVIZZERA"}}},
+      {"Nazioni (Mandati)", {}, {}, false, {{"Seicentoott.MaskEdBox2", "SVIZZERA"}}},
+      {"Categorie (Agenzia)", {}, {{"SETTORE", "Rete e server  locali"}}, false, {}},
+      {"Categoria Tickets-1",
+       SeekCondition::withoutSubcategory(),
+       {{"CATEG1", "Assistenza"}},
+       false,
+       {}},
+      {"Categoria Tickets-2",
+       SeekCondition::withSubcategory(),
+       {{"CATEG2", "Rete e server"}},
+       false,
+       {}},
+      {"Contratti Tickets",
+       SeekCondition::equals("CODICE_CF", 13),
+       {{"CODICE_CT", "11"}},
+       false,
+       {}},
+      {"Nomenclature",
+       SeekCondition::beginsWith("CODICE", "84'"),
+       {{"NOMENCL", "84'11"}},
+       false,
+       {}},
+      {"Automezzi", {}, {{"MEZZOTRASP", "Furgone"}, {"AUTISTA", "Mario"}}, false, {}},
+      {"Reparti",
+       {},
+       {{"CODICE_REP", "2"}, {"CODICE_IV1", "10"}, {"PERC_IV1", "10"}, {"PERC_IN1", "30"}},
+       false,
+       {}},
+      {"Agenti", {}, {}, false, {{"Duecento.MaskEdBox11", "7"}, {"Duecento.MaskEdBox1", "Verdi"}}},
+      {"Banche", {}, {{"BANCAINC", "7"}}, false, {}},
+      {"Gruppi di Listini",
+       {},
+       {{"CODICE_MRC", "5"}, {"TIPO", "FERR"}, {"NOTE", "Ferramenta"}},
+       false,
+       {}},
+      {"Gruppi di Listini 1", {}, {{"CODICE_MRC1", "5"}, {"GRUPPO_MRC1", "FERR"}}, false, {}},
+      {"Gruppi (Area Commerciale)", {}, {{"CODICE_MRC", "5"}, {"GRUPPO_MRC", "FERR"}}, false, {}},
+      {"Gruppi (Articoli)",
+       {},
+       {{"CODICE_MRC", "5"},
+        {"GRUPPO_MRC", "FERR"},
+        {"DATA1", "161226"},
+        {"NOMINATIVO", groupNote}},
+       false,
+       {}},
+      {"N\u00b0 Descrizione (E-Mail)", {}, {{"RIFDESSTD", "3"}}, true, {}},
+      {"Varianti Distinta", {}, {{"VAR", "BLU"}}, true, {}},
+      {"Varianti Distinta 2", {}, {{"VAR1", "LUNGO"}}, true, {}},
+  };
+  auto row = [&rs] {
+    QMap<QString, QString> values;
+    for (const QString& f : rs->fieldNames()) values[f.toUpper()] = rs->field(f).toString();
+    return values;
+  };
+  auto storedRow = [this] {
+    QMap<QString, QString> values;
+    QSqlQuery q = clienti->exec("SELECT * FROM tbRsTarget");
+    if (!q.next()) return values;
+    for (int i = 0; i < q.record().count(); ++i)
+      values[q.record().fieldName(i).toUpper()] = q.value(i).toString();
+    return values;
+  };
+  auto members = [&] {
+    QMap<QString, QString> values;
+    for (CallerWindow* w : {&caller, &dialog, &mandates})
+      for (const char* m : {"MaskEdBox1", "MaskEdBox2", "MaskEdBox11"})
+        values[core::formAperti().keyOf(w) + "." + m] = w->text(m);
+    return values;
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    rs->CancelUpdate();
+    for (CallerWindow* w : {&caller, &dialog, &mandates})
+      for (const char* m : {"MaskEdBox1", "MaskEdBox2", "MaskEdBox11"})
+        w->member<QLineEdit>(m)->clear();
+    platform::ui::Dialogs::clearShown();
+    QMap<QString, QString> expected = row();
+    for (auto it = c.writes.begin(); it != c.writes.end(); ++it) expected[it.key()] = it.value();
+    QMap<QString, QString> expectedMembers = members();
+    for (auto it = c.elsewhere.begin(); it != c.elsewhere.end(); ++it)
+      expectedMembers[it.key()] = it.value();
+    const QMap<QString, QString> before = storedRow();
+
+    testsupport::whenModalShown<frmSeekXXX>(
+        [](frmSeekXXX& p) { confirmListRow(p.DatXXX->recordset()->RecordCount())(p); });
+    SeekXXXRs(QString::fromUtf8(c.name), &caller, rs, c.extra);
+    EXPECT_EQ(row(), expected);
+    EXPECT_EQ(members(), expectedMembers);
+    EXPECT_EQ(storedRow(), c.saved ? expected : before);
+    EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+  }
+}
+
+TEST_P(SeekXXXRsTest, AnExemptionIsANewRowOfTheCustomerSavedAndReadAgain) {
+  fillLookupTables(*varie, *clienti, *company("ANNI.mdf"), *company("CONTRATTI.mdf"),
+                   *company("XIMPOSTAZ.mdf"));
+  clienti->Execute("INSERT INTO tbRsTarget (CODICE) VALUES ('21')");
+  const QString cs = inst->connectionString(clientiPath());
+  CallerWindow exemptions(
+      "Cinquanta", {},
+      {{"DatCF", cs, "SELECT * FROM tbRsTarget WHERE CODICE = '21'"},
+       {"DatEsen", cs, "SELECT * FROM tbRsTarget WHERE CODMATCONAI IS NOT NULL ORDER BY ID"}});
+  db::Recordset::Ptr rs = exemptions.dat("DatEsen")->recordset();
+  testsupport::whenModalShown<frmSeekXXX>(confirmListRow(1));
+  SeekXXXRs("Esenzioni - Co.Na.I.", &exemptions, rs);
+  EXPECT_EQ(stored("SELECT CODICE_CF || '/' || CODMATCONAI FROM tbRsTarget WHERE CODMATCONAI IS "
+                   "NOT NULL")
+                .toString(),
+            "21/3");
+  EXPECT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+TEST_P(SeekXXXRsTest, AListThatOpensEmptyOrNotAtAllWritesNothing) {
+  CallerWindow& sheet = openCaller("Cinquanta");
+  clienti->Execute("INSERT INTO tbRsTarget (CODMP) VALUES ('OLD')");
+  db::Recordset::Ptr rs = targetOf(sheet);
+  rs->Requery();
+  // The raw materials open empty: a confirm is refused with message 5.
+  testsupport::whenModalShown<frmSeekXXX>([](frmSeekXXX& p) {
+    EXPECT_EQ(p.DatXXX->recordset()->RecordCount(), 0);
+    QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+  });
+  SeekXXXRs("Codici Materia Prima", &sheet, rs);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(5)});
+  EXPECT_EQ(rs->field("CODMP").toString(), "OLD");
+  // A name of no row: the open fails with its box and no picker is shown.
+  platform::ui::Dialogs::clearShown();
+  SeekXXXRs("Nazione", &sheet, rs);
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(rs->field("CODMP").toString(), "OLD");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_P(SeekXXXRsTest, ContractCategoriesWriteTheirTypeColumn) {
@@ -398,12 +596,12 @@ TEST(SeekXXXRsTables, EachNameHasItsListCaptionAndWrite) {
        "SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO", false, "10", false},
       {"Agenti Area-1", 900, "", "CLIENTI.mdf",
        "SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO", false, "609", false},
-      {"Varianti Distinta 2", 1100, "", "VARIE.mdf",
-       "SELECT * FROM tbVarianti1 ORDER BY ORD, XXX", false, "00", true},
+      {"Varianti Distinta 2", 1100, "", "VARIE.mdf", "SELECT * FROM tbVarianti1 ORDER BY ORD, XXX",
+       false, "00", true},
       {"Varianti del Codice 2", 1100, "", "VARIE.mdf",
        "SELECT * FROM tbVarianti1 ORDER BY ORD, XXX", true, "00", true},
-      {"Varianti dei Listini", 1100, "", "VARIE.mdf",
-       "SELECT * FROM tbVarianti ORDER BY ORD, XXX", false, "00", true},
+      {"Varianti dei Listini", 1100, "", "VARIE.mdf", "SELECT * FROM tbVarianti ORDER BY ORD, XXX",
+       false, "00", true},
       {"Categorie Contratti (Ricerche)", 1159, "", "CONTRATTI.mdf",
        "SELECT * FROM tbCategoria ORDER BY TIPO", false, "606", false},
       {"N\u00b0 Descrizione (E-Mail)", 1511, "", "XIMPOSTAZ.mdf",
