@@ -528,6 +528,23 @@ TEST_P(SeekXXXRsTest, AListThatOpensEmptyOrNotAtAllWritesNothing) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_P(SeekXXXRsTest, AnErrorWhileWritingIsReportedAndKeepsWhatWasWritten) {
+  fillLookupTables(*varie, *clienti, *company("ANNI.mdf"), *company("CONTRATTI.mdf"),
+                   *company("XIMPOSTAZ.mdf"));
+  // A target without the driver's column: the vehicle is written, the driver is error 3265.
+  clienti->Execute("INSERT INTO tbCallerRows (MEZZOTRASP) VALUES ('OLD')");
+  const QString cs = inst->connectionString(clientiPath());
+  CallerWindow transport("Duecento", {}, {{"DatMov", cs, "SELECT * FROM tbCallerRows"}});
+  db::Recordset::Ptr rs = transport.dat("DatMov")->recordset();
+  testsupport::whenModalShown<frmSeekXXX>(confirmListRow(1));
+  SeekXXXRs("Automezzi", &transport, rs);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxTexts().front().contains("3265")) << boxTexts().front().toStdString();
+  EXPECT_EQ(rs->field("MEZZOTRASP").toString(), "Furgone");
+  EXPECT_EQ(stored("SELECT MEZZOTRASP FROM tbCallerRows").toString(), "OLD");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_P(SeekXXXRsTest, ContractCategoriesWriteTheirTypeColumn) {
   company("CONTRATTI.mdf")
       ->Execute(
