@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
-#include "core/data/locks.h"
 #include "core/windows/caller.h"
 #include "core/windows/designedwindow.h"
 #include "pickers/frmSeekXXX.h"
@@ -59,8 +59,7 @@ struct CatalogueRow {
   const char* newRowFor;  // the names beginning with this text write into a new row
 };
 const CatalogueRow kCatalogue[] = {
-    {is("Province"), 1128, nullptr, "VARIE.mdf", "SELECT * FROM tbProvincie ORDER BY XXX",
-     nullptr},
+    {is("Province"), 1128, nullptr, "VARIE.mdf", "SELECT * FROM tbProvincie ORDER BY XXX", nullptr},
     {begins("Nazioni"), 1129, nullptr, "VARIE.mdf",
      "SELECT CODICE, ISO, CEE, NAZIONE, NAZIONE1 FROM tbNazioni ORDER BY NAZIONE", nullptr},
     {is("Categorie (Agenzia)"), 1159, nullptr, "VARIE.mdf", "SELECT * FROM tbSettori ORDER BY XXX",
@@ -79,8 +78,8 @@ const CatalogueRow kCatalogue[] = {
      "SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO", nullptr},
     {is("Banche"), 1125, nullptr, "XIMPOSTAZ.mdf",
      "SELECT RIFBANCA, NOMINATIVO FROM tbBanche WHERE length(NOMINATIVO) > 0", nullptr},
-    {begins("Varianti"), 1100, nullptr, "VARIE.mdf", "SELECT * FROM tbVarianti{2} ORDER BY ORD, XXX",
-     "Varianti del Codice"},
+    {begins("Varianti"), 1100, nullptr, "VARIE.mdf",
+     "SELECT * FROM tbVarianti{2} ORDER BY ORD, XXX", "Varianti del Codice"},
     {begins("Gruppi"), 806, nullptr, "VARIE.mdf", "SELECT * FROM tbGrpMrc ORDER BY TIPO", nullptr},
     {begins("Categorie Contratti"), 1159, nullptr, "CONTRATTI.mdf",
      "SELECT * FROM tbCategoria ORDER BY TIPO", nullptr},
@@ -105,12 +104,9 @@ struct FirstColumn {
   const char* field;
 };
 const FirstColumn kFirstColumns[] = {
-    {begins("Agenti"), "CODICE_AG"},
-    {is("Aliquote Iva"), "CODICE_IVA"},
-    {begins("Gruppi"), "CODICE_MRC"},
-    {begins("Categorie Contratti"), "CODICE_MRC"},
-    {is("Esenzioni - Co.Na.I."), "CODMAT"},
-    {is("N\u00b0 Descrizione (E-Mail)"), "SQZ"},
+    {begins("Agenti"), "CODICE_AG"},         {is("Aliquote Iva"), "CODICE_IVA"},
+    {begins("Gruppi"), "CODICE_MRC"},        {begins("Categorie Contratti"), "CODICE_MRC"},
+    {is("Esenzioni - Co.Na.I."), "CODMAT"},  {is("N\u00b0 Descrizione (E-Mail)"), "SQZ"},
     {is("Contratti Tickets"), "NUMERO_DOC"},
 };
 
@@ -170,8 +166,7 @@ const std::vector<LayoutRow>& layouts() {
       {{is("Automezzi")}, {{1, "MEZZOTRASP", 1146, 1500}, {2, nullptr, 813, 1900}}},
       {{begins("Reparti")}, {{1, nullptr, 1165, 2400}, {2, "ALIQCOD", 1166, 900}}},
       {{begins("Agenti")}, {{1, nullptr, 1086, 3300}}},
-      {{is("Banche")},
-       {{0, nullptr, 0, 0, nullptr, Shown::Hidden}, {1, "NOMINATIVO", 924, 3900}}},
+      {{is("Banche")}, {{0, nullptr, 0, 0, nullptr, Shown::Hidden}, {1, "NOMINATIVO", 924, 3900}}},
       {{begins("Varianti")}, {{1, "XXX", 1100, 1800}, {2, "NOTE", 995, 0}}, {1750, 0}},
       {{begins("Gruppi"), begins("Categorie Contratti")},
        {{1, nullptr, 1143, 900}, {2, nullptr, 995, 3500}},
@@ -211,9 +206,8 @@ QString callerCodeOf(const QString& name) {
 
 // The lookups whose written row is saved at once; the target then stands on its last row.
 bool savesRow(const QString& name) {
-  return anyMatches({is("Esenzioni - Co.Na.I."), is("N\u00b0 Descrizione (E-Mail)"),
-                     begins("Varianti")},
-                    name);
+  return anyMatches(
+      {is("Esenzioni - Co.Na.I."), is("N\u00b0 Descrizione (E-Mail)"), begins("Varianti")}, name);
 }
 
 // The picked row and the target, for the writes of a lookup.
@@ -257,7 +251,8 @@ void writeAgencyBank(const Write& w) {
 }
 
 void writeExemptionCustomer(const Write& w) {
-  w.set("CODICE_CF", core::callerColumn(w.caller, QStringLiteral("DatCF"), QStringLiteral("CODICE")));
+  w.set("CODICE_CF",
+        core::callerColumn(w.caller, QStringLiteral("DatCF"), QStringLiteral("CODICE")));
 }
 
 void writeArticlesGroup(const Write& w) {
@@ -289,8 +284,7 @@ const std::vector<WriteRow>& writes() {
         {"PERC_IV1", "CODICE_IVA"},
         {"PERC_IN1", "PERC_IND"}}},
       {is("Banche"), {}, writeAgencyBank},
-      {is("Gruppi di Listini"),
-       {{"CODICE_MRC", "CODICE_MRC"}, {"TIPO", "TIPO"}, {"NOTE", "NOTE"}}},
+      {is("Gruppi di Listini"), {{"CODICE_MRC", "CODICE_MRC"}, {"TIPO", "TIPO"}, {"NOTE", "NOTE"}}},
       {is("Gruppi di Listini 1"), {{"CODICE_MRC1", "CODICE_MRC"}, {"GRUPPO_MRC1", "TIPO"}}},
       {is("Gruppi (Area Commerciale)"), {{"CODICE_MRC", "CODICE_MRC"}, {"GRUPPO_MRC", "TIPO"}}},
       {is("Gruppi (Articoli)"),
@@ -313,7 +307,8 @@ void writeVariant(const Write& w, const QString& name) {
   QString suffix;
   if (lists) suffix = name == QLatin1String("Varianti dei Listini 2") ? "_VAR1" : "_VAR";
   if (ofCode)
-    w.set("NUMERO", core::callerColumn(w.caller, QStringLiteral("DatArt"), QStringLiteral("NUMERO")));
+    w.set("NUMERO",
+          core::callerColumn(w.caller, QStringLiteral("DatArt"), QStringLiteral("NUMERO")));
   if (!bom) w.set("CODICE" + suffix, w["CODICE"]);
   const bool second = name.endsWith(QLatin1Char('2')) && !ofCode;
   w.set(second ? "VAR1" : "VAR", w["XXX"]);
@@ -399,6 +394,8 @@ void applyLayout(frmSeekXXX& p, const QString& name) {
     }
     if (l.search.width) p.MaskEdBox1->setFixedWidth(ui::TwipsToPixelsX(l.search.width, &p));
     if (l.search.mask) {
+      // Blank prompts: the searches read the typed text, not the mask's free positions.
+      p.MaskEdBox1->setPromptChar(QLatin1Char(' '));
       p.MaskEdBox1->setMask(QStringLiteral(">") + QString(l.search.mask, QLatin1Char('&')));
       p.MaskEdBox1->setMaxLength(l.search.mask);
     }

@@ -528,6 +528,42 @@ TEST_P(SeekXXXRsTest, AListThatOpensEmptyOrNotAtAllWritesNothing) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_P(SeekXXXRsTest, TheSearchFieldFindsInTheLaidOutList) {
+  fillLookupTables(*varie, *clienti, *company("ANNI.mdf"), *company("CONTRATTI.mdf"),
+                   *company("XIMPOSTAZ.mdf"));
+  varie->Execute(
+      "INSERT INTO tbNazioni (CODICE, ISO, CEE, NAZIONE, NAZIONE1) VALUES "
+      "(2, 'FR', 1, 'FRANCIA', 'France'), (3, 'DE', 1, 'GERMANIA', 'Germany')");
+  db::Connection::Ptr articoli = company("ARTICOLI.mdf");
+  articoli->Execute(
+      "INSERT INTO tbArticoli (NUMERO, CODICE, CODMP, DESCRIZION) VALUES (1, 'A01', 'MP1', "
+      "'Vite'), (2, 'B01', 'MP2', 'Dado')");
+  clienti->Execute("INSERT INTO tbRsTarget (NAZIONE) VALUES ('OLD')");
+  CallerWindow& caller = openCaller("Cinquanta");
+  db::Recordset::Ptr rs = targetOf(caller);
+  core::session().LimitMgTop = 10;
+  struct SearchCase {
+    const char* name;
+    const char* typed;
+    const char* column;  // of the target
+    const char* written;
+  };
+  const SearchCase cases[] = {
+      {"Nazioni", "ger", "NAZIONE", "GERMANIA"},
+      {"Codici Materia Prima", "b0", "CODMP", "MP2"},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::whenModalShown<frmSeekXXX>([&c](frmSeekXXX& p) {
+      QTest::keyClicks(p.MaskEdBox1, c.typed);
+      QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+    });
+    SeekXXXRs(c.name, &caller, rs);
+    EXPECT_EQ(rs->field(c.column).toString(), c.written);
+  }
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
 TEST_P(SeekXXXRsTest, AnErrorWhileWritingIsReportedAndKeepsWhatWasWritten) {
   fillLookupTables(*varie, *clienti, *company("ANNI.mdf"), *company("CONTRATTI.mdf"),
                    *company("XIMPOSTAZ.mdf"));
