@@ -128,14 +128,15 @@ const std::vector<FurtherColumns>& furtherColumns() {
 
 // The layout of a lookup's list: its columns (the field only where it changes), the search
 // field and the window. Widths and positions are in twips; 0 leaves them.
-enum class Shown { Kept, Hidden };
+// How a column shows: as it is, centred, left-aligned, or hidden.
+enum class Look { Kept, Centred, Left, Hidden };
 struct ColumnLayout {
   int index;
   const char* field;  // nullptr: the field bound by the column rule
   int caption;        // dictionary message, 0: none
   int width;
   const char* format = nullptr;  // a number format, or "Yes/No"
-  Shown shown = Shown::Kept;
+  Look look = Look::Kept;
 };
 struct SearchLayout {
   int width = 0;
@@ -151,34 +152,42 @@ struct LayoutRow {
 const std::vector<LayoutRow>& layouts() {
   static const std::vector<LayoutRow> rows = {
       {{begins("Nazioni")},
-       {{1, nullptr, 1145, 500}, {2, nullptr, 934, 500, "Yes/No"}, {3, "NAZIONE", 1129, 2900}},
+       {{1, nullptr, 1145, 500, nullptr, Look::Centred},
+        {2, nullptr, 934, 500, "Yes/No", Look::Centred},
+        {3, "NAZIONE", 1129, 2900}},
        {3100, 50}},
       {{is("Categorie (Agenzia)"), begins("Categoria Tickets"), is("N\u00b0 Descrizione (E-Mail)")},
        {{1, nullptr, 787, 3500}}},
       {{is("Contratti Tickets")},
        {{1, "RIFCONTR", 1532, 1700},
-        {2, "DATA", 1101, 1200, "0#-##-##"},
+        {2, "DATA", 1101, 1200, "0#-##-##", Look::Centred},
         {3, "NOMIN_CF", 791, 2700}},
        {1580, 15}},
       {{is("Nomenclature")}, {{0, nullptr, 1084, 1000}, {1, nullptr, 787, 4100}}},
       {{is("Esenzioni - Co.Na.I.")},
        {{0, nullptr, 1147, 0}, {1, nullptr, 1084, 0}, {2, nullptr, 787, 0}}},
       {{is("Automezzi")}, {{1, "MEZZOTRASP", 1146, 1500}, {2, nullptr, 813, 1900}}},
-      {{begins("Reparti")}, {{1, nullptr, 1165, 2400}, {2, "ALIQCOD", 1166, 900}}},
+      {{begins("Reparti")},
+       {{1, nullptr, 1165, 2400}, {2, "ALIQCOD", 1166, 900, nullptr, Look::Centred}}},
       {{begins("Agenti")}, {{1, nullptr, 1086, 3300}}},
-      {{is("Banche")}, {{0, nullptr, 0, 0, nullptr, Shown::Hidden}, {1, "NOMINATIVO", 924, 3900}}},
+      {{is("Banche")}, {{0, nullptr, 0, 0, nullptr, Look::Hidden}, {1, "NOMINATIVO", 924, 3900}}},
       {{begins("Varianti")}, {{1, "XXX", 1100, 1800}, {2, "NOTE", 995, 0}}, {1750, 0}},
       {{begins("Gruppi"), begins("Categorie Contratti")},
-       {{1, nullptr, 1143, 900}, {2, nullptr, 995, 3500}},
+       {{1, nullptr, 1143, 900, nullptr, Look::Centred}, {2, nullptr, 995, 3500}},
        {800, 4}},
       {{is("Aliquote Iva")},
-       {{1, nullptr, 787, 3300}, {2, nullptr, 1167, 750}, {3, nullptr, 1168, 750}}},
+       {{1, nullptr, 787, 3300},
+        {2, nullptr, 1167, 750, nullptr, Look::Centred},
+        {3, nullptr, 1168, 750, nullptr, Look::Centred}}},
       {{begins("Codici Materia Prima")},
-       {{0, nullptr, 0, 1755}, {1, "CODMP", 1538, 1755}, {2, "DESCRIZION", 787, 4180}},
+       {{0, nullptr, 0, 1755, nullptr, Look::Left},
+        {1, "CODMP", 1538, 1755},
+        {2, "DESCRIZION", 787, 4180}},
        {1755, 15},
        9000,
        8325},
-      {{is("Province")}, {{1, nullptr, 1128, 2540}, {2, nullptr, 1144, 760}}},
+      {{is("Province")},
+       {{1, nullptr, 1128, 2540}, {2, nullptr, 1144, 760, nullptr, Look::Centred}}},
   };
   return rows;
 }
@@ -390,7 +399,7 @@ void applyLayout(frmSeekXXX& p, const QString& name) {
       } else if (cl.format) {
         c.setNumberFormat(QString::fromLatin1(cl.format));
       }
-      if (cl.shown == Shown::Hidden) c.setVisible(false);
+      if (cl.look == Look::Hidden) c.setVisible(false);
     }
     if (l.search.width) p.MaskEdBox1->setFixedWidth(ui::TwipsToPixelsX(l.search.width, &p));
     if (l.search.mask) {
