@@ -16,7 +16,9 @@
 #include <functional>
 
 #include "core/text/dizion.h"
+#include "docengine/neighbours.h"
 #include "pickers/frmSeekXXX.h"
+#include "pickers/neighbours.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -37,59 +39,15 @@ namespace db = platform::db;
 namespace schema = platform::db::schema;
 using schema::ColType;
 
-// A table the lookups read, with the columns the tests need: a table the program declares
-// keeps its declaration and gains only the columns it lacks here.
-void declareWithColumns(const QString& family, const QString& name,
-                        const QList<schema::Column>& columns, const QStringList& key) {
-  schema::TableDef def;
-  if (const schema::TableDef* found = schema::find(name, family)) {
-    def = *found;
-  } else {
-    def.family = family;
-    def.name = name;
-    def.key = key;
-  }
-  for (const schema::Column& c : columns) {
-    bool present = false;
-    for (const schema::Column& d : def.columns)
-      present = present || d.name.compare(c.name, Qt::CaseInsensitive) == 0;
-    if (!present) def.columns << c;
-  }
-  schema::declare(def);
-}
-
 schema::Column txt(const char* name) { return {name, ColType::Text, 60}; }
 schema::Column num(const char* name) { return {name, ColType::Integer}; }
 schema::Column dbl(const char* name) { return {name, ColType::Double}; }
 
+// The tables the lookups read, as the program declares them, and the recordset of the
+// calling windows.
 void declareLookupTables() {
-  declareWithColumns("VARIE", "tbProvincie", {num("CODICE"), txt("XXX"), txt("SIGLA")}, {"CODICE"});
-  declareWithColumns("VARIE", "tbNazioni",
-                     {num("CODICE"), txt("ISO"), num("CEE"), txt("NAZIONE"), txt("NAZIONE1")},
-                     {"CODICE"});
-  declareWithColumns("VARIE", "tbSettori", {num("CODICE"), txt("XXX"), txt("SOTTOCATEGORIA")},
-                     {"CODICE"});
-  declareWithColumns(
-      "CONTRATTI", "tbContratti",
-      {num("NUMERO_DOC"), txt("RIFCONTR"), txt("DATA"), txt("NOMIN_CF"), num("CODICE_CF")},
-      {"NUMERO_DOC"});
-  declareWithColumns("ANNI", "tbItNomencl", {txt("CODICE"), txt("XXX")}, {"CODICE"});
-  declareWithColumns("ANNI", "tbCnMateriali", {num("CODMAT"), txt("MATERIALE"), txt("DESCRIZION")},
-                     {"CODMAT"});
-  declareWithColumns("VARIE", "tbAuto", {num("CODICE"), txt("MEZZOTRASP"), txt("AUTISTA")},
-                     {"CODICE"});
-  declareWithColumns(
-      "VARIE", "tbReparti",
-      {num("CODICE"), txt("XXX"), num("ALIQCOD"), dbl("CODICE_IVA"), dbl("PERC_IND")}, {"CODICE"});
-  declareWithColumns("CLIENTI", "tbAgenti", {num("CODICE_AG"), txt("NOMINATIVO")}, {"CODICE_AG"});
-  declareWithColumns("XIMPOSTAZ", "tbBanche", {txt("RIFBANCA"), txt("NOMINATIVO")}, {"RIFBANCA"});
-  for (const char* t : {"tbVarianti", "tbVarianti1"})
-    declareWithColumns("VARIE", t, {num("CODICE"), txt("XXX"), num("ORD"), txt("NOTE")},
-                       {"CODICE"});
-  declareWithColumns("XIMPOSTAZ", "tbMailLoc", {num("SQZ"), txt("OGGETTO")}, {"SQZ"});
-  declareWithColumns("ARTICOLI", "tbArticoli",
-                     {num("NUMERO"), txt("CODICE"), txt("CODMP"), txt("CODMP1"), txt("DESCRIZION")},
-                     {"NUMERO"});
+  docengine::registerNeighbourTables();
+  pickers::registerNeighbourTables();
   // The recordset of the calling windows: every column a lookup writes.
   QList<schema::Column> target{{"ID", ColType::Identity}};
   for (const char* c :
@@ -104,7 +62,12 @@ void declareLookupTables() {
         "BANCAINC", "CODICE_MRC", "CODICE_MRC1", "ALIQCOD", "RIFDESSTD", "NUMERO", "ORD"})
     target << num(c);
   for (const char* c : {"PERC_IV1", "PERC_IN1", "CODICE_IVA", "PERC_IND"}) target << dbl(c);
-  declareWithColumns("CLIENTI", "tbRsTarget", target, {"ID"});
+  schema::TableDef rows;
+  rows.family = "CLIENTI";
+  rows.name = "tbRsTarget";
+  rows.columns = target;
+  rows.key = {"ID"};
+  schema::declare(rows);
 }
 
 // Confirms the list's row (1-based) by F2.
