@@ -201,26 +201,46 @@ class SeekRsVariantsTest : public SeekXXXRsTest {
                              "'r'), (6, 'BLU', 1, 'b')")
                          .arg(t));
     clienti->Execute("INSERT INTO tbCallerRows (CODICE_CF) VALUES (0)");
+    articoli = company("ARTICOLI.mdf");
     const QString cs = inst->connectionString(clientiPath());
+    const QString as = inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf");
     code = std::make_unique<CallerWindow>(
         "Uno", QStringList{},
         std::vector<testsupport::CallerData>{
             {"DatArt", cs, "SELECT 77 AS NUMERO, ID FROM tbCallerRows"},
-            {"DatCF", cs, "SELECT * FROM tbRsTarget WHERE NUMERO = 77 ORDER BY ID"}});
+            {"DatCF", cs, "SELECT * FROM tbRsTarget WHERE NUMERO = 77 ORDER BY ID"},
+            {"DatVar", as, "SELECT * FROM tbVarianti WHERE NUMERO = 77 ORDER BY ORD, VAR"},
+            {"DatVar1", as, "SELECT * FROM tbVarianti1 WHERE NUMERO = 77 ORDER BY ORD, VAR"}});
   }
   void TearDown() override {
     code.reset();
+    articoli.reset();
     SeekXXXRsTest::TearDown();
   }
-  void addVariants(int count, const QString& first = QString()) {
+  // Rows of the price-list target.
+  void addVariants(int count) {
     for (int i = 0; i < count; ++i)
       clienti->Execute("INSERT INTO tbRsTarget (NUMERO, VAR) VALUES (77, ?)",
-                       {i == 0 && !first.isEmpty() ? first : QString("V%1").arg(i)});
+                       {QString("V%1").arg(i)});
     code->row("DatCF").Requery();
   }
   long variants() const {
     return stored("SELECT COUNT(*) FROM tbRsTarget WHERE NUMERO = 77").toInt();
   }
+  // The article's own variants in the table of its level, the first one named `first`.
+  void addCodeVariants(const QString& table, int count, const QString& first) {
+    articoli->Execute("DELETE FROM " + table);
+    for (int i = 0; i < count; ++i)
+      articoli->Execute("INSERT INTO " + table + " (NUMERO, CODICE, VAR, ORD) VALUES (77, ?, ?, ?)",
+                        {100 + i, i == 0 && !first.isEmpty() ? first : QString("V%1").arg(i), i});
+    code->row(table == "tbVarianti" ? "DatVar" : "DatVar1").Requery();
+  }
+  long codeVariants(const QString& table, const QString& where = "1 = 1") const {
+    return testsupport::scalar(*articoli,
+                               "SELECT COUNT(*) FROM " + table + " WHERE NUMERO = 77 AND " + where)
+        .toInt();
+  }
+  db::Connection::Ptr articoli;
   std::unique_ptr<CallerWindow> code;
 };
 
@@ -239,23 +259,24 @@ TEST_P(SeekRsVariantsTest, ACodesVariantIsAddedOnceAndUpTo99) {
       {"With99Rows", 99, "", {}, 1},
       {"With100Rows", 100, "", {limit}, 0},
   };
-  for (const VariantCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    clienti->Execute("DELETE FROM tbRsTarget");
-    addVariants(c.present, c.first);
-    platform::ui::Dialogs::clearShown();
-    testsupport::whenModalShown<frmSeekXXX>(confirmListRow(1));  // BLU, ordered by ORD
-    SeekXXXRs("Varianti del Codice", code.get(), code->dat("DatCF")->recordset());
-    EXPECT_EQ(boxTexts(), c.box);
-    EXPECT_EQ(variants(), c.present + c.added);
-    if (c.added == 0) continue;
-    // Saved at once with the article, the variant's code and order; on the last row.
-    EXPECT_EQ(stored("SELECT COUNT(*) FROM tbRsTarget WHERE NUMERO = 77 AND VAR = 'BLU' AND "
-                     "CODICE = '6' AND ORD = 1")
-                  .toInt(),
-              1);
-    db::Recordset& rs = code->row("DatCF");
-    EXPECT_EQ(rs.AbsolutePosition(), rs.RecordCount());
+  for (const char* level : {"", " 2"}) {
+    const QString name = QString("Varianti del Codice") + level;
+    const QString table = *level ? "tbVarianti1" : "tbVarianti";
+    for (const VariantCase& c : cases) {
+      SCOPED_TRACE(name.toStdString() + " " + c.name);
+      addCodeVariants(table, c.present, c.first);
+      platform::ui::Dialogs::clearShown();
+      testsupport::whenModalShown<frmSeekXXX>(confirmListRow(1));  // BLU, ordered by ORD
+      db::Recordset::Ptr rs = code->dat(*level ? "DatVar1" : "DatVar")->recordset();
+      SeekXXXRs(name, code.get(), rs);
+      EXPECT_EQ(boxTexts(), c.box);
+      EXPECT_EQ(codeVariants(table), c.present + c.added);
+      if (c.added == 0) continue;
+      // Saved at once with the article, the register's code, the variant and its order (the
+      // second level too writes VAR); the target stands on its last row.
+      EXPECT_EQ(codeVariants(table, "VAR = 'BLU' AND CODICE = 6 AND ORD = 1"), 1);
+      EXPECT_EQ(rs->AbsolutePosition(), rs->RecordCount());
+    }
   }
 }
 
@@ -289,11 +310,11 @@ TEST_P(SeekRsVariantsTest, PriceListVariantsAreSavedOnTheCurrentRow) {
 }
 
 TEST_P(SeekRsVariantsTest, ACancelWritesNothing) {
-  addVariants(1);
+  addCodeVariants("tbVarianti", 1, "VERDE");
   testsupport::whenModalShown<frmSeekXXX>(
       [](frmSeekXXX& p) { QTest::keyClick(p.MaskEdBox1, Qt::Key_Escape); });
-  SeekXXXRs("Varianti del Codice", code.get(), code->dat("DatCF")->recordset());
-  EXPECT_EQ(variants(), 1);
+  SeekXXXRs("Varianti del Codice", code.get(), code->dat("DatVar")->recordset());
+  EXPECT_EQ(codeVariants("tbVarianti"), 1);
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
 }
 
