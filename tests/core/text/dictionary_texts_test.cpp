@@ -185,6 +185,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1101},  // the date label of a document summary
     {"message", 10268}, {"message", 10269}, {"message", 10270},  // document summary header
     {"message", 10271}, {"message", 10272}, {"message", 10273},  // and its column headings
+    {"message", 218},   // the report viewer is busy
+    {"message", 960},   // the report's information box
+    {"message", 1195},  // the report viewer's caption
 };
 // clang-format on
 
