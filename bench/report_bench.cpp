@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     writer.setResolution(1200);
     const double scale = 1200 / 1440.0;
     QPainter p(&writer);
-    QFont plain = platform::print::printerFont(QStringLiteral("Arial"), 10, false, false, false, false);
+    QFont plain =
+        platform::print::printerFont(QStringLiteral("Arial"), 10, false, false, false, false);
     QFont bold = plain;
     bold.setBold(true);
     const QFontMetricsF metrics(plain, &writer);
@@ -73,11 +74,13 @@ int main(int argc, char** argv) {
     int page = 1;
     const auto header = [&] {
       p.setFont(bold);
-      p.drawText(QPointF(720 * scale, 720 * scale + metrics.ascent()), QStringLiteral("Elenco clienti"));
+      p.drawText(QPointF(720 * scale, 720 * scale + metrics.ascent()),
+                 QStringLiteral("Elenco clienti"));
       p.setFont(plain);
     };
     const auto footer = [&] {
-      p.drawText(QPointF(720 * scale, (16838 - 720 - 240) * scale + metrics.ascent()), QString::number(page));
+      p.drawText(QPointF(720 * scale, (16838 - 720 - 240) * scale + metrics.ascent()),
+                 QString::number(page));
     };
     header();
     for (int i = 0; i < rows; ++i) {

@@ -32,11 +32,12 @@ frmSttpV::frmSttpV(QWidget* parent)
   if (core::session().AnteprMax) setWindowState(windowState() | Qt::WindowMaximized);
   connect(CARViewer1, &platform::report::ReportViewer::informationRequested, this,
           &frmSttpV::CARViewer1_ShowInformation);
-  connect(CARViewer1, &platform::report::ReportViewer::printFailed, this, [this](const QString& why) {
-    core::MsgErroreSect(core::ErrObject{482, QStringLiteral("Printer"), why},
-                        QStringLiteral("Crystal Report XI") + core::kCrLf + core::kCrLf +
-                            QStringLiteral("[") + Text1->text() + QStringLiteral("]"));
-  });
+  connect(CARViewer1, &platform::report::ReportViewer::printFailed, this,
+          [this](const QString& why) {
+            core::MsgErroreSect(core::ErrObject{482, QStringLiteral("Printer"), why},
+                                QStringLiteral("Crystal Report XI") + core::kCrLf + core::kCrLf +
+                                    QStringLiteral("[") + Text1->text() + QStringLiteral("]"));
+          });
 }
 
 frmSttpV::~frmSttpV() = default;
@@ -45,7 +46,8 @@ void frmSttpV::resizeEvent(QResizeEvent* event) {
   core::DesignedWindow::resizeEvent(event);
   // The viewer fills the window through the layout; once shown it lays the report out again
   // for the new size, unless the program runs in its fast mode.
-  if (NumTent != 1 || isMinimized() || !CARViewer1->EnableRefreshButton() || core::session().FastExe)
+  if (NumTent != 1 || isMinimized() || !CARViewer1->EnableRefreshButton() ||
+      core::session().FastExe)
     return;
   try {
     CARViewer1->Refresh();
@@ -62,13 +64,14 @@ void frmSttpV::CARViewer1_ShowInformation() {
     platform::ui::Dialogs::msgBox(
         core::DizionMsg(960) + QStringLiteral(":") + core::kCrLf + path + core::kCrLf +
             QStringLiteral("Last Modified: ") +
-            core::Format(modified.date(), us ? QStringLiteral("mm/dd/yy") : QStringLiteral("dd/mm/yy")) +
+            core::Format(modified.date(),
+                         us ? QStringLiteral("mm/dd/yy") : QStringLiteral("dd/mm/yy")) +
             QStringLiteral(" ") + core::Format(modified.time(), QStringLiteral("hh:nn")),
         platform::ui::vbOKOnly + platform::ui::vbInformation);
   } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Crystal Report XI") + core::kCrLf +
-                                                      core::kCrLf + QStringLiteral("[") +
-                                                      Text1->text() + QStringLiteral("]"));
+    core::MsgErroreSect(core::ErrObject::from(e),
+                        QStringLiteral("Crystal Report XI") + core::kCrLf + core::kCrLf +
+                            QStringLiteral("[") + Text1->text() + QStringLiteral("]"));
   }
 }
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "core/data/dbopen.h"
-#include "core/text/dictionary_data.h"
 #include "core/session/session.h"
+#include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/values/format.h"
@@ -50,7 +50,8 @@ QString reportValueText(const QVariant& value, const QString& pattern) {
   if (pattern.isEmpty()) {
     if (value.typeId() == QMetaType::QDate)
       return core::Format(value.toDate(), QStringLiteral("dd/mm/yyyy"));
-    if (value.typeId() == QMetaType::Double) return core::Format(value, QStringLiteral("General Number"));
+    if (value.typeId() == QMetaType::Double)
+      return core::Format(value, QStringLiteral("General Number"));
     return value.toString();
   }
   return core::Format(value, pattern);
@@ -65,8 +66,8 @@ report::ReportData readCompanyTables(const report::Template& t, QString& step) {
     step = QStringLiteral("3.1 DB(s)");
     QString catalog = table.database;
     core::ElabNomeDB(catalog, QString());
-    step = QStringLiteral("3.2 DB(s) Table location") + core::kCrLf + QStringLiteral("[") + catalog +
-           QStringLiteral(" - ") + table.name +
+    step = QStringLiteral("3.2 DB(s) Table location") + core::kCrLf + QStringLiteral("[") +
+           catalog + QStringLiteral(" - ") + table.name +
            (table.name.compare(table.location, Qt::CaseInsensitive) != 0
                 ? QString(QStringLiteral("/") + table.location)
                 : QString()) +
@@ -115,7 +116,7 @@ void emptyArrays(RptTexts30& tables, RptTexts30& formulas, RptTexts30& sorts, Rp
 QString installReportTemplates(const QString& sharedFolder) {
   for (const QString& folder : {QStringLiteral("STAMPE"), QStringLiteral("STAMPE-US")}) {
     const QString probe = core::installationDataFile(QStringLiteral("reports/") + folder +
-                                                      QStringLiteral("/Varie.rpt"));
+                                                     QStringLiteral("/Varie.rpt"));
     if (probe.isEmpty()) return QStringLiteral("The report templates of the program are missing");
     const QDir from = QFileInfo(probe).dir();
     const QString target = sharedFolder + folder + QStringLiteral("\\");
@@ -221,9 +222,11 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
         // Written through the PDF writer into this workstation's and user's folder, then opened.
         const report::Document doc = report::layout(tpl, rows, options);
         const QString pdf =
-            QDir(reportPdfFolder()).filePath(QFileInfo(native).completeBaseName() + QStringLiteral(".pdf"));
+            QDir(reportPdfFolder())
+                .filePath(QFileInfo(native).completeBaseName() + QStringLiteral(".pdf"));
         if (!report::writePdf(doc, pdf))
-          throw std::runtime_error(QStringLiteral("The PDF file %1 cannot be written").arg(pdf).toStdString());
+          throw std::runtime_error(
+              QStringLiteral("The PDF file %1 cannot be written").arg(pdf).toStdString());
         ui::restorePointer();
         if (pdfOpener()) pdfOpener()(pdf);
       } else if (printIt == 0 && mode != 0) {
@@ -253,9 +256,9 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
   } catch (const std::exception& e) {
     failed = true;
     ui::restorePointer();
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Crystal Report XI - Sect.") + step +
-                                                      core::kCrLf + QStringLiteral("[") + path +
-                                                      QStringLiteral("]"));
+    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Crystal Report XI - Sect.") +
+                                                      step + core::kCrLf + QStringLiteral("[") +
+                                                      path + QStringLiteral("]"));
   }
   ui::restorePointer();
   // The viewer stays open only when it shows a report the user looks at.

@@ -35,8 +35,9 @@ using RptTexts10 = std::array<QString, 10>;
 
 // modal -1 shows the viewer modally (the call returns when it is closed), 0 modeless; mode
 // as designed (0 view, 20 PDF opened at once, 97, 98, 99 with their data, above 100 without
-// the template's third area); printIt (the designed `print`) 0 views, -1 prints on the current printer without the
-// viewer, any other value views and prints. Every argument may be changed by the run.
+// the template's third area); printIt (the designed `print`) 0 views, -1 prints on the current
+// printer without the viewer, any other value views and prints. Every argument may be changed by
+// the run.
 void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data, RptTexts30& tables,
               RptTexts30& formulas, QString& selection, RptTexts30& sorts, RptTexts10& params);
 

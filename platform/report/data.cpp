@@ -9,8 +9,7 @@
 namespace platform::report {
 
 int ReportData::index(const ColumnRef& ref, const Template& t) const {
-  return offsets.value(ref.table) +
-         int(t.tables[ref.table].columns.indexOf(ref.column));
+  return offsets.value(ref.table) + int(t.tables[ref.table].columns.indexOf(ref.column));
 }
 
 namespace {
@@ -118,7 +117,8 @@ ReportData readRecordsets(const Template& t, const QList<db::RecordsetPtr>& perT
     for (const QString& c : table.columns) {
       const int i = rs->fields().indexOf(c);
       if (i < 0)
-        throw TemplateError(QStringLiteral("The data of table %1 has no field %2").arg(table.name, c));
+        throw TemplateError(
+            QStringLiteral("The data of table %1 has no field %2").arg(table.name, c));
       at << i;
     }
     const int count = rs->visibleRowCount();
@@ -145,7 +145,8 @@ ReportData readRecordsets(const Template& t, const QList<db::RecordsetPtr>& perT
     std::vector<QVector<QVariant>> joined;
     if (linked) {
       const int ownAt = int(table.columns.indexOf(ownColumn));
-      const int theirAt = data.offsets[earlier] + int(t.tables[earlier].columns.indexOf(theirColumn));
+      const int theirAt =
+          data.offsets[earlier] + int(t.tables[earlier].columns.indexOf(theirColumn));
       QHash<QString, QList<int>> byKey;
       for (int r = 0; r < int(own.size()); ++r) byKey[joinKey(own[size_t(r)][ownAt])] << r;
       for (QVector<QVariant>& row : data.rows) {

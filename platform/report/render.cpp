@@ -28,17 +28,32 @@ struct AreaSet {
   std::vector<const Area*> groupHeaders, groupFooters;  // by group - 1
 
   AreaSet(const Template& t)
-      : groupHeaders(size_t(t.groups.size()), nullptr), groupFooters(size_t(t.groups.size()), nullptr) {
+      : groupHeaders(size_t(t.groups.size()), nullptr),
+        groupFooters(size_t(t.groups.size()), nullptr) {
     for (const Area& a : t.areas) {
       if (a.suppress) continue;
       switch (a.kind) {
-        case AreaKind::ReportHeader: reportHeader = &a; break;
-        case AreaKind::PageHeader: pageHeader = &a; break;
-        case AreaKind::GroupHeader: groupHeaders[size_t(a.group - 1)] = &a; break;
-        case AreaKind::Details: details = &a; break;
-        case AreaKind::GroupFooter: groupFooters[size_t(a.group - 1)] = &a; break;
-        case AreaKind::PageFooter: pageFooter = &a; break;
-        case AreaKind::ReportFooter: reportFooter = &a; break;
+        case AreaKind::ReportHeader:
+          reportHeader = &a;
+          break;
+        case AreaKind::PageHeader:
+          pageHeader = &a;
+          break;
+        case AreaKind::GroupHeader:
+          groupHeaders[size_t(a.group - 1)] = &a;
+          break;
+        case AreaKind::Details:
+          details = &a;
+          break;
+        case AreaKind::GroupFooter:
+          groupFooters[size_t(a.group - 1)] = &a;
+          break;
+        case AreaKind::PageFooter:
+          pageFooter = &a;
+          break;
+        case AreaKind::ReportFooter:
+          reportFooter = &a;
+          break;
       }
     }
   }
@@ -54,8 +69,8 @@ class Layouter {
     bottom_ = t_.page.pageHeight() - t_.page.bottom;
     footer_ = areas_.pageFooter ? areas_.pageFooter->height : 0;
     rowsPerPage_ = options_.rowsPerPage > 0 ? options_.rowsPerPage
-                   : areas_.details           ? areas_.details->rowsPerPage
-                                              : 0;
+                   : areas_.details         ? areas_.details->rowsPerPage
+                                            : 0;
     groupRanges();
   }
 
@@ -94,7 +109,8 @@ class Layouter {
         bool same = i > 0;
         for (int level = 0; same && level < g; ++level) {
           const int at = data_.index(t_.groups[level].field, t_);
-          same = db::criteria::compareForSort(data_.rows[size_t(i)][at], data_.rows[size_t(i - 1)][at]) == 0;
+          same = db::criteria::compareForSort(data_.rows[size_t(i)][at],
+                                              data_.rows[size_t(i - 1)][at]) == 0;
         }
         s[size_t(i)] = same ? s[size_t(i - 1)] : i;
       }
@@ -154,16 +170,23 @@ class Layouter {
       if (v.isNull()) continue;
       ++count;
       sum += v.toDouble();
-      if (best.isNull() || (o.summary == SummaryKind::Minimum ? db::criteria::compareForSort(v, best) < 0
-                                                              : db::criteria::compareForSort(v, best) > 0))
+      if (best.isNull() ||
+          (o.summary == SummaryKind::Minimum ? db::criteria::compareForSort(v, best) < 0
+                                             : db::criteria::compareForSort(v, best) > 0))
         best = v;
     }
     QVariant result;
     switch (o.summary) {
-      case SummaryKind::Sum: result = sum; break;
-      case SummaryKind::Count: result = count; break;
+      case SummaryKind::Sum:
+        result = sum;
+        break;
+      case SummaryKind::Count:
+        result = count;
+        break;
       case SummaryKind::Minimum:
-      case SummaryKind::Maximum: result = best; break;
+      case SummaryKind::Maximum:
+        result = best;
+        break;
     }
     summaries_.insert(key, result);
     return result;
@@ -177,28 +200,42 @@ class Layouter {
       item.rect = o.rect.translated(t_.page.left, y_);
       item.format = o.format;
       switch (o.kind) {
-        case ObjectKind::Text: item.text = o.text; break;
-        case ObjectKind::Field: item.text = written(value(row, o.field), o.format); break;
+        case ObjectKind::Text:
+          item.text = o.text;
+          break;
+        case ObjectKind::Field:
+          item.text = written(value(row, o.field), o.format);
+          break;
         case ObjectKind::Parameter:
           for (const Parameter& p : t_.parameters)
             if (p.name.compare(o.text, Qt::CaseInsensitive) == 0) item.text = p.value;
           break;
         // Formula fields are worked out by the formula evaluator; until it has a value the
         // field stays blank.
-        case ObjectKind::Formula: continue;
-        case ObjectKind::Summary: item.text = written(summary(o, row), o.format); break;
+        case ObjectKind::Formula:
+          continue;
+        case ObjectKind::Summary:
+          item.text = written(summary(o, row), o.format);
+          break;
         case ObjectKind::Special:
           if (o.special == SpecialKind::PrintDate) {
             item.text = written(options_.printDate,
                                 o.format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : o.format);
           } else {
-            item.kind = o.special == SpecialKind::PageNumber ? PageItem::PageNumber : PageItem::PageCount;
+            item.kind =
+                o.special == SpecialKind::PageNumber ? PageItem::PageNumber : PageItem::PageCount;
             item.text = QString::number(int(doc_.pages.size()));
           }
           break;
-        case ObjectKind::Line: item.kind = PageItem::Line; break;
-        case ObjectKind::Box: item.kind = PageItem::Box; break;
-        case ObjectKind::Picture: item.kind = PageItem::Picture; break;
+        case ObjectKind::Line:
+          item.kind = PageItem::Line;
+          break;
+        case ObjectKind::Box:
+          item.kind = PageItem::Box;
+          break;
+        case ObjectKind::Picture:
+          item.kind = PageItem::Picture;
+          break;
       }
       page.push_back(std::move(item));
     }

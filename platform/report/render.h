@@ -28,8 +28,8 @@ namespace platform::report {
 using Formatter = std::function<QString(const QVariant& value, const QString& pattern)>;
 
 struct RenderOptions {
-  Formatter formatter;   // without one, values are written as their plain text
-  int rowsPerPage = 0;   // details rows per page in place of the template's (0: the template's)
+  Formatter formatter;  // without one, values are written as their plain text
+  int rowsPerPage = 0;  // details rows per page in place of the template's (0: the template's)
   QDate printDate = QDate::currentDate();
 };
 

@@ -53,8 +53,9 @@ constexpr NamedValue kSummaries[] = {{"sum", int(SummaryKind::Sum)},
                                      {"count", int(SummaryKind::Count)},
                                      {"minimum", int(SummaryKind::Minimum)},
                                      {"maximum", int(SummaryKind::Maximum)}};
-constexpr NamedValue kAligns[] = {
-    {"left", int(Qt::AlignLeft)}, {"center", int(Qt::AlignHCenter)}, {"right", int(Qt::AlignRight)}};
+constexpr NamedValue kAligns[] = {{"left", int(Qt::AlignLeft)},
+                                  {"center", int(Qt::AlignHCenter)},
+                                  {"right", int(Qt::AlignRight)}};
 
 // Reads one template: a strict reader that refuses unknown elements and attributes and
 // names that no declaration gives.
@@ -110,15 +111,15 @@ class Reader {
 
  private:
   [[noreturn]] void fail(const QString& why) const {
-    throw TemplateError(QStringLiteral("Report template, line %1: %2").arg(xml_.lineNumber()).arg(why));
+    throw TemplateError(
+        QStringLiteral("Report template, line %1: %2").arg(xml_.lineNumber()).arg(why));
   }
 
   void attributes(std::initializer_list<const char*> allowed) {
     for (const QXmlStreamAttribute& a : xml_.attributes()) {
       bool known = false;
       for (const char* n : allowed) known = known || a.name() == QLatin1String(n);
-      if (!known)
-        fail(QStringLiteral("<%1> has no attribute \"%2\"").arg(xml_.name(), a.name()));
+      if (!known) fail(QStringLiteral("<%1> has no attribute \"%2\"").arg(xml_.name(), a.name()));
     }
   }
   QString attr(const char* name, const QString& fallback = QString()) const {
@@ -136,7 +137,8 @@ class Reader {
     if (text.isEmpty()) return fallback;
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (!ok || v < 0) fail(QStringLiteral("\"%1\" is not a size: %2").arg(QLatin1String(name), text));
+    if (!ok || v < 0)
+      fail(QStringLiteral("\"%1\" is not a size: %2").arg(QLatin1String(name), text));
     return v;
   }
   bool flag(const char* name) const {
@@ -211,7 +213,8 @@ class Reader {
     table.location = xml_.attributes().hasAttribute(QLatin1String("location"))
                          ? identifier("location")
                          : table.name;
-    if (t_.tableIndex(table.name) >= 0) fail(QStringLiteral("table %1 is declared twice").arg(table.name));
+    if (t_.tableIndex(table.name) >= 0)
+      fail(QStringLiteral("table %1 is declared twice").arg(table.name));
     while (xml_.readNextStartElement()) {
       if (xml_.name() == QLatin1String("column")) {
         attributes({"name"});
@@ -247,7 +250,8 @@ class Reader {
       const auto where = [&l](const QString& why) {
         return TemplateError(QStringLiteral("Report template, line %1: %2").arg(l.line).arg(why));
       };
-      if (other < 0 || other == l.table) throw where(QStringLiteral("link to an undeclared table ") + l.otherTable);
+      if (other < 0 || other == l.table)
+        throw where(QStringLiteral("link to an undeclared table ") + l.otherTable);
       if (!hasColumn(table, l.column) || !hasColumn(t_.tables[other], l.otherColumn))
         throw where(QStringLiteral("link over an undeclared column"));
       table.links.append({other, l.column, l.otherColumn});
@@ -277,7 +281,8 @@ class Reader {
   void readParameter() {
     attributes({"name", "type", "value"});
     const QString type = attr("type", QStringLiteral("text")).toLower();
-    if (type != QLatin1String("text") && type != QLatin1String("number") && type != QLatin1String("date"))
+    if (type != QLatin1String("text") && type != QLatin1String("number") &&
+        type != QLatin1String("date"))
       fail(QStringLiteral("\"type\" cannot be %1").arg(type));
     t_.parameters.append({identifier("name"), type, attr("value")});
     xml_.skipCurrentElement();
@@ -312,13 +317,20 @@ class Reader {
   // The rank of an area kind in the order areas must follow.
   static int rank(const Area& a, int groups) {
     switch (a.kind) {
-      case AreaKind::ReportHeader: return 0;
-      case AreaKind::PageHeader: return 1;
-      case AreaKind::GroupHeader: return 1 + a.group;
-      case AreaKind::Details: return 2 + groups;
-      case AreaKind::GroupFooter: return 3 + 2 * groups - a.group;
-      case AreaKind::PageFooter: return 3 + 2 * groups;
-      case AreaKind::ReportFooter: return 4 + 2 * groups;
+      case AreaKind::ReportHeader:
+        return 0;
+      case AreaKind::PageHeader:
+        return 1;
+      case AreaKind::GroupHeader:
+        return 1 + a.group;
+      case AreaKind::Details:
+        return 2 + groups;
+      case AreaKind::GroupFooter:
+        return 3 + 2 * groups - a.group;
+      case AreaKind::PageFooter:
+        return 3 + 2 * groups;
+      case AreaKind::ReportFooter:
+        return 4 + 2 * groups;
     }
     return 0;
   }
@@ -329,8 +341,8 @@ class Reader {
     for (const Area& a : t_.areas) {
       const int r = rank(a, groups);
       if (r <= last)
-        throw TemplateError(QStringLiteral("Report template: area %1 is out of order or repeated")
-                                .arg(a.number));
+        throw TemplateError(
+            QStringLiteral("Report template: area %1 is out of order or repeated").arg(a.number));
       last = r;
     }
   }
@@ -357,15 +369,16 @@ class Reader {
       }
     };
     if (element == QLatin1String("text")) {
-      attributes({"x", "y", "width", "height", "font", "size", "bold", "italic", "underline", "align"});
+      attributes(
+          {"x", "y", "width", "height", "font", "size", "bold", "italic", "underline", "align"});
       placed(true);
       o.kind = ObjectKind::Text;
       o.text = xml_.readElementText();
       return o;
     }
     if (element == QLatin1String("field")) {
-      attributes({"x", "y", "width", "height", "font", "size", "bold", "italic", "underline", "align",
-                  "source", "formula", "parameter", "format"});
+      attributes({"x", "y", "width", "height", "font", "size", "bold", "italic", "underline",
+                  "align", "source", "formula", "parameter", "format"});
       placed(true);
       o.format = attr("format");
       const int given = int(xml_.attributes().hasAttribute(QLatin1String("source"))) +
@@ -392,8 +405,8 @@ class Reader {
       return o;
     }
     if (element == QLatin1String("special")) {
-      attributes({"x", "y", "width", "height", "font", "size", "bold", "italic", "underline", "align",
-                  "kind", "format"});
+      attributes({"x", "y", "width", "height", "font", "size", "bold", "italic", "underline",
+                  "align", "kind", "format"});
       placed(true);
       o.kind = ObjectKind::Special;
       o.special = SpecialKind(named("kind", kSpecials, QString()));
@@ -402,15 +415,16 @@ class Reader {
       return o;
     }
     if (element == QLatin1String("summary")) {
-      attributes({"x", "y", "width", "height", "font", "size", "bold", "italic", "underline", "align",
-                  "function", "source", "group", "format"});
+      attributes({"x", "y", "width", "height", "font", "size", "bold", "italic", "underline",
+                  "align", "function", "source", "group", "format"});
       placed(true);
       o.kind = ObjectKind::Summary;
       o.summary = SummaryKind(named("function", kSummaries, QString()));
       o.field = column(required("source"));
       o.format = attr("format");
       // By default a summary counts the rows of the area's own group, or of the whole report.
-      o.group = xml_.attributes().hasAttribute(QLatin1String("group")) ? attr("group").toInt() : area.group;
+      o.group = xml_.attributes().hasAttribute(QLatin1String("group")) ? attr("group").toInt()
+                                                                       : area.group;
       if (o.group < 0 || o.group > t_.groups.size())
         fail(QStringLiteral("a summary names an undeclared group"));
       xml_.skipCurrentElement();
@@ -437,7 +451,8 @@ class Reader {
 
   // A picture lies beside the template or in a folder below it: a template names no other file.
   QImage picture(const QString& file) const {
-    const QString clean = QDir::cleanPath(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QString clean =
+        QDir::cleanPath(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')));
     if (clean.isEmpty() || QDir::isAbsolutePath(clean) || clean.startsWith(QLatin1String("..")) ||
         clean.contains(QLatin1Char(':')))
       fail(QStringLiteral("the picture %1 is not in the template's folder").arg(file));

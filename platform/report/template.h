@@ -37,7 +37,15 @@ struct FontSpec {
   bool bold = false, italic = false, underline = false;
 };
 
-enum class AreaKind { ReportHeader, PageHeader, GroupHeader, Details, GroupFooter, PageFooter, ReportFooter };
+enum class AreaKind {
+  ReportHeader,
+  PageHeader,
+  GroupHeader,
+  Details,
+  GroupFooter,
+  PageFooter,
+  ReportFooter
+};
 enum class ObjectKind { Text, Field, Formula, Parameter, Special, Summary, Line, Box, Picture };
 enum class SpecialKind { PageNumber, PageCount, PrintDate };
 enum class SummaryKind { Sum, Count, Minimum, Maximum };
@@ -50,11 +58,11 @@ struct ColumnRef {
 
 struct ReportObject {
   ObjectKind kind = ObjectKind::Text;
-  QRectF rect;     // x, y (from the area's top), width, height; a line runs from the top left to
-                   // the bottom right corner
-  QString text;    // Text: the text; Formula, Parameter: the name
+  QRectF rect;      // x, y (from the area's top), width, height; a line runs from the top left to
+                    // the bottom right corner
+  QString text;     // Text: the text; Formula, Parameter: the name
   ColumnRef field;  // Field, Summary
-  QString format;  // Field, Summary, Special: a display pattern ("#,##0.00", "dd/mm/yyyy")
+  QString format;   // Field, Summary, Special: a display pattern ("#,##0.00", "dd/mm/yyyy")
   Qt::Alignment align = Qt::AlignLeft;
   FontSpec font;
   SpecialKind special = SpecialKind::PageNumber;

@@ -1,12 +1,12 @@
 #include "platform/report/viewer.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/print/printer.h"
 
@@ -103,6 +103,7 @@ void ReportViewer::Refresh() {
   view_->resizeToPage();
   updateTools();
   view_->update();
+  Q_EMIT refreshed();
 }
 
 void ReportViewer::showPage(int page) {
@@ -137,7 +138,8 @@ QImage ReportViewer::pageImage(int page, double zoom) const {
   if (!doc_.report) return QImage();
   const PageSetup& p = doc_.report->page;
   const double scale = zoom * 96 / 1440.0;
-  QImage image(int(p.pageWidth() * scale) + 1, int(p.pageHeight() * scale) + 1, QImage::Format_RGB32);
+  QImage image(int(p.pageWidth() * scale) + 1, int(p.pageHeight() * scale) + 1,
+               QImage::Format_RGB32);
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
   image.fill(Qt::white);

@@ -24,7 +24,8 @@ class ReportViewer : public QWidget {
   ~ReportViewer() override;
 
   // The report source: the template with its rows and options; shown by Refresh.
-  void setReportSource(std::shared_ptr<const Template> report, ReportData rows, RenderOptions options);
+  void setReportSource(std::shared_ptr<const Template> report, ReportData rows,
+                       RenderOptions options);
   bool hasReportSource() const { return report_ != nullptr; }
   // Lays the report out again and shows its first page (or the page shown, when it still has it).
   void Refresh();
@@ -49,6 +50,8 @@ class ReportViewer : public QWidget {
   // The information tool was used.
   void informationRequested();
   void pageShown(int page);
+  // The report was laid out again (Refresh).
+  void refreshed();
   // The print tool's print failed.
   void printFailed(const QString& why);
 

@@ -46,40 +46,50 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedTemplate,
     ::testing::Values(
         RefusedCase{"NotXml", "this is no template", "root element"},
-        RefusedCase{"UnknownElement", wrapped("<script>DROP TABLE tbA</script>"), "unknown element <script>"},
-        RefusedCase{"UnknownAttribute", wrapped(R"(<page size="A4" sql="x"/>)"), "no attribute \"sql\""},
-        RefusedCase{"UndeclaredColumn",
-                    wrapped(R"(<areas><area kind="details"><field source="tbA.PREZZO"/></area></areas>)"),
-                    "tbA.PREZZO names no declared column"},
-        RefusedCase{"UndeclaredTable",
-                    wrapped(R"(<areas><area kind="details"><field source="tbB.CODICE"/></area></areas>)"),
-                    "names no declared table"},
-        RefusedCase{"UndeclaredFormula",
-                    wrapped(R"(<areas><area kind="details"><field formula="Titolo"/></area></areas>)"),
-                    "formula Titolo is not declared"},
-        RefusedCase{"UndeclaredParameter",
-                    wrapped(R"(<areas><area kind="details"><field parameter="Anno"/></area></areas>)"),
-                    "parameter Anno is not declared"},
+        RefusedCase{"UnknownElement", wrapped("<script>DROP TABLE tbA</script>"),
+                    "unknown element <script>"},
+        RefusedCase{"UnknownAttribute", wrapped(R"(<page size="A4" sql="x"/>)"),
+                    "no attribute \"sql\""},
+        RefusedCase{
+            "UndeclaredColumn",
+            wrapped(R"(<areas><area kind="details"><field source="tbA.PREZZO"/></area></areas>)"),
+            "tbA.PREZZO names no declared column"},
+        RefusedCase{
+            "UndeclaredTable",
+            wrapped(R"(<areas><area kind="details"><field source="tbB.CODICE"/></area></areas>)"),
+            "names no declared table"},
+        RefusedCase{
+            "UndeclaredFormula",
+            wrapped(R"(<areas><area kind="details"><field formula="Titolo"/></area></areas>)"),
+            "formula Titolo is not declared"},
+        RefusedCase{
+            "UndeclaredParameter",
+            wrapped(R"(<areas><area kind="details"><field parameter="Anno"/></area></areas>)"),
+            "parameter Anno is not declared"},
         RefusedCase{"UndeclaredGroup",
                     wrapped(R"(<areas><area kind="groupheader" group="1"/></areas>)"),
                     "undeclared group"},
         RefusedCase{"AreasOutOfOrder",
                     wrapped(R"(<areas><area kind="details"/><area kind="pageheader"/></areas>)"),
                     "out of order"},
-        RefusedCase{"LocationNotAName",
-                    R"(<report><tables><table name="tbA" database="CLIENTI" location="tbA; DELETE FROM tbA">
+        RefusedCase{
+            "LocationNotAName",
+            R"(<report><tables><table name="tbA" database="CLIENTI" location="tbA; DELETE FROM tbA">
                        <column name="CODICE"/></table></tables></report>)",
-                    "\"location\" is not a name"},
-        RefusedCase{"ColumnNotAName",
-                    R"(<report><tables><table name="tbA" database="CLIENTI"><column name="1 OR 1=1"/></table></tables></report>)",
-                    "\"name\" is not a name"},
+            "\"location\" is not a name"},
+        RefusedCase{
+            "ColumnNotAName",
+            R"(<report><tables><table name="tbA" database="CLIENTI"><column name="1 OR 1=1"/></table></tables></report>)",
+            "\"name\" is not a name"},
         RefusedCase{"LinkToNothing",
                     R"(<report><tables><table name="tbA" database="CLIENTI"><column name="CODICE"/>
                        <link column="CODICE" table="tbZ" to="CODICE"/></table></tables></report>)",
                     "undeclared table tbZ"},
-        RefusedCase{"PictureOutsideItsFolder",
-                    wrapped(R"(<areas><area kind="details"><picture file="../../etc/logo.png"/></area></areas>)"),
-                    "not in the template's folder"},
+        RefusedCase{
+            "PictureOutsideItsFolder",
+            wrapped(
+                R"(<areas><area kind="details"><picture file="../../etc/logo.png"/></area></areas>)"),
+            "not in the template's folder"},
         RefusedCase{"NoTables", "<report/>", "declares no table"}));
 
 TEST(ReportTemplate, ReadsEveryPartAndBuildsItsSelect) {
@@ -139,10 +149,11 @@ TEST(ReportLayout, PageHeaderAndFooterOnEveryPageAndSummariesPerGroup) {
       <area kind="pagefooter" height="240"><text>fine</text></area>
       <area kind="reportfooter" height="240"><summary function="sum" source="tbA.V"/></area>
     </areas></report>)",
-                                                           dir.path()));
+                                                            dir.path()));
   rp::ReportData data;
   data.offsets = {0};
-  for (const auto& [g, v] : QList<std::pair<QString, int>>{{"b", 5}, {"a", 1}, {"a", 2}, {"b", 4}, {"a", 3}})
+  for (const auto& [g, v] :
+       QList<std::pair<QString, int>>{{"b", 5}, {"a", 1}, {"a", 2}, {"b", 4}, {"a", 3}})
     data.rows.push_back({g, v});
   rp::sortRows(*t, data);
   const rp::Document doc = rp::layout(t, data, {});

@@ -3,6 +3,8 @@
 // offscreen platform, the PDF writer read back with poppler, the listing templates, and the
 // runner's errors and the arrays it empties.
 
+#include "print/stamprpt.h"
+
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,7 +28,6 @@
 #include "print/frmSttpV.h"
 #include "print/module.h"
 #include "print/stampcalc.h"
-#include "print/stamprpt.h"
 #include "print/stampvid.h"
 #include "tests/print/report_fixture.h"
 #include "tests/support/core_fixture.h"
@@ -118,7 +120,8 @@ class ReportRunTest : public coretest::CoreDbTest {
     print::setReportPdfOpener(nullptr);
     pp::setSetUpAnswer(nullptr);
     pp::currentPrinter().KillDoc();
-    for (auto* a : {&core::session().StmpTabelle, &core::session().StmpFormule, &core::session().StmpSort})
+    for (auto* a :
+         {&core::session().StmpTabelle, &core::session().StmpFormule, &core::session().StmpSort})
       a->fill(QString());
     core::session().StmpParam.fill(QString());
     coretest::CoreDbTest::TearDown();
@@ -137,8 +140,9 @@ class ReportRunTest : public coretest::CoreDbTest {
     auto cn = inst->open(companyPath + QStringLiteral("CLIENTI.mdf"));
     cn->Execute(QStringLiteral("DELETE FROM tbClienti"));
     for (const auto& [code, name, province] : rows)
-      cn->Execute(QStringLiteral("INSERT INTO tbClienti (CODICE, NOMINATIVO, PROVINCIA) VALUES (?, ?, ?)"),
-                  {code, name, province});
+      cn->Execute(
+          QStringLiteral("INSERT INTO tbClienti (CODICE, NOMINATIVO, PROVINCIA) VALUES (?, ?, ?)"),
+          {code, name, province});
   }
 
   static db::RecordsetPtr memoryRows(const QStringList& fields, const QList<QVariantList>& rows) {
@@ -188,8 +192,11 @@ class ReportRunTest : public coretest::CoreDbTest {
   QStringList opened;
 };
 
-const Customers kCustomers{{3, "Bianchi", "MI"}, {1, "Rossi", "TO"}, {2, "Verdi", "MI"},
-                           {4, "Neri", "TO"},    {5, "Gialli", "BO"}};
+const Customers kCustomers{{3, "Bianchi", "MI"},
+                           {1, "Rossi", "TO"},
+                           {2, "Verdi", "MI"},
+                           {4, "Neri", "TO"},
+                           {5, "Gialli", "BO"}};
 
 TEST_P(ReportRunTest, CustomersByProvinceShowInTheViewerAndPrintInOrder) {
   fillCustomers(core::session().PathDitta, kCustomers);
@@ -211,10 +218,10 @@ TEST_P(ReportRunTest, CustomersByProvinceShowInTheViewerAndPrintInOrder) {
   EXPECT_TRUE(openViewers().isEmpty());
   const QList<QStringList> pages = pdfLines(pdf);
   ASSERT_EQ(pages.size(), 1);
-  EXPECT_EQ(pages[0], (QStringList{"Elenco clienti", "Pagina 1", "Provincia BO", "005 Gialli",
-                                   "Clienti 1", "Provincia MI", "002 Verdi", "003 Bianchi",
-                                   "Clienti 2", "Provincia TO", "001 Rossi", "004 Neri",
-                                   "Clienti 2", "Totale 5"}));
+  EXPECT_EQ(pages[0],
+            (QStringList{"Elenco clienti", "Pagina 1", "Provincia BO", "005 Gialli", "Clienti 1",
+                         "Provincia MI", "002 Verdi", "003 Bianchi", "Clienti 2", "Provincia TO",
+                         "001 Rossi", "004 Neri", "Clienti 2", "Totale 5"}));
   EXPECT_TRUE(boxes().empty());
 }
 
@@ -277,9 +284,9 @@ TEST_P(ReportRunTest, TheDataSourceModesReadTheGivenRows) {
 
   // Mode 97: two recordsets for tables 1 and 2; the arrays stay as the caller filled them.
   fillArrays();
-  const db::RecordsetPtr clients = memoryRows({"CODICE", "NOMINATIVO"}, {{1, "Rossi"}, {2, "Verdi"}});
-  const db::RecordsetPtr rows =
-      memoryRows({"CODICE_CF", "NUMERO"}, {{2, 501}, {1, 502}, {2, 503}});
+  const db::RecordsetPtr clients =
+      memoryRows({"CODICE", "NOMINATIVO"}, {{1, "Rossi"}, {2, "Verdi"}});
+  const db::RecordsetPtr rows = memoryRows({"CODICE_CF", "NUMERO"}, {{2, 501}, {1, 502}, {2, 503}});
   run(0, 97, -1, orders, {.recordset = clients, .second = rows});
   pages = pdfLines(pdf);
   ASSERT_EQ(pages.size(), 1);
@@ -329,7 +336,8 @@ TEST_P(ReportRunTest, ATemplateThatCannotBeReadIsAnErrorOfItsOpeningStep) {
   run(0, 0, 0, path);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_TRUE(boxes()[0].text.contains(
-      QString(QStringLiteral("Crystal Report XI - Sect.2. Open file .Rpt (CRAXDRT.Report)\r\n[") + path + "]")))
+      QString(QStringLiteral("Crystal Report XI - Sect.2. Open file .Rpt (CRAXDRT.Report)\r\n[") +
+              path + "]")))
       << boxes()[0].text.toStdString();
   EXPECT_TRUE(openViewers().isEmpty());
   EXPECT_TRUE(arraysEmpty());
@@ -354,7 +362,8 @@ TEST_P(ReportRunTest, TheViewerOpensMaximisedAndTellsTheTemplatesDate) {
   const QString path = writeTemplate(QStringLiteral("Clienti.rpt"), kCustomersTemplate);
   QFile f(platform::fs::nativePath(path));
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 3, 15), QTime(9, 5)), QFileDevice::FileModificationTime));
+  ASSERT_TRUE(
+      f.setFileTime(QDateTime(QDate(2026, 3, 15), QTime(9, 5)), QFileDevice::FileModificationTime));
   f.close();
   core::session().AnteprMax = true;
   run(0, 0, 0, path);
@@ -364,7 +373,7 @@ TEST_P(ReportRunTest, TheViewerOpensMaximisedAndTellsTheTemplatesDate) {
   viewers[0]->CARViewer1->findChild<QAction*>(QStringLiteral("ReportInformation"))->trigger();
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].text, QString(core::DizionMsg(960) + ":\r\n" + path.toLower() +
-                                         "\r\nLast Modified: 15/03/26 09:05"));
+                                     "\r\nLast Modified: 15/03/26 09:05"));
   core::session().IsoPaese = QStringLiteral("US");
   platform::ui::Dialogs::clearShown();
   viewers[0]->CARViewer1_ShowInformation();
@@ -373,8 +382,62 @@ TEST_P(ReportRunTest, TheViewerOpensMaximisedAndTellsTheTemplatesDate) {
   EXPECT_TRUE(boxes()[0].text.endsWith(QStringLiteral("03/15/26 09:05")));
 
   // A second run opens a viewer of its own beside the first.
-  run(0, 0, 0, writeTemplate(QStringLiteral("Ordini.rpt"), kOrdersTemplate), {.recordset = memoryRows({"CODICE", "NOMINATIVO"}, {{1, "Rossi"}})});
+  run(0, 0, 0, writeTemplate(QStringLiteral("Ordini.rpt"), kOrdersTemplate),
+      {.recordset = memoryRows({"CODICE", "NOMINATIVO"}, {{1, "Rossi"}})});
   EXPECT_EQ(openViewers().size(), 2);
+}
+
+TEST_P(ReportRunTest, TheViewerMovesPagesZoomsAndLaysOutAgainOnResize) {
+  Customers many;
+  for (int i = 1; i <= 150; ++i) many.append({i, QStringLiteral("Cliente %1").arg(i), "MI"});
+  fillCustomers(core::session().PathDitta, many);
+  run(0, 0, 0, writeTemplate(QStringLiteral("Clienti.rpt"), kCustomersTemplate));
+  const QList<print::frmSttpV*> viewers = openViewers();
+  ASSERT_EQ(viewers.size(), 1);
+  platform::report::ReportViewer* viewer = viewers[0]->CARViewer1;
+  ASSERT_EQ(viewer->pageCount(), 3);
+  const auto tool = [viewer](const char* name) {
+    viewer->findChild<QAction*>(QLatin1String(name))->trigger();
+  };
+  const auto pageLabel = [viewer] {
+    return viewer->findChild<QLabel*>(QStringLiteral("PageNumber"))->text();
+  };
+  tool("NextPage");
+  EXPECT_EQ(viewer->currentPage(), 1);
+  EXPECT_EQ(pageLabel(), QStringLiteral("2 / 3"));
+  tool("LastPage");
+  tool("NextPage");  // past the last page nothing moves
+  EXPECT_EQ(viewer->currentPage(), 2);
+  tool("FirstPage");
+  tool("PreviousPage");
+  EXPECT_EQ(viewer->currentPage(), 0);
+  QWidget* page = viewer->findChild<QWidget*>(QStringLiteral("PageView"));
+  const int width = page->width();
+  tool("ZoomIn");
+  EXPECT_GT(page->width(), width);
+  tool("ZoomOut");
+  EXPECT_EQ(page->width(), width);
+
+  // A resize lays the report out again, unless the program runs fast.
+  int refreshed = 0;
+  QObject::connect(viewer, &platform::report::ReportViewer::refreshed,
+                   [&refreshed] { ++refreshed; });
+  viewers[0]->resize(700, 800);
+  QCoreApplication::processEvents();
+  EXPECT_GE(refreshed, 1);
+  refreshed = 0;
+  core::session().FastExe = true;
+  viewers[0]->resize(650, 750);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(refreshed, 0);
+
+  // The print tool asks for the printer first; giving it up prints nothing.
+  pp::setSetUpAnswer([](pp::Printer&) { return false; });
+  tool("PrintReport");
+  EXPECT_FALSE(QFile::exists(pdf));
+  pp::setSetUpAnswer([](pp::Printer&) { return true; });
+  tool("PrintReport");
+  EXPECT_EQ(pdfLines(pdf).size(), 3);
 }
 
 TEST_P(ReportRunTest, ModeTwentyWritesAPdfAndOpensIt) {
@@ -429,7 +492,8 @@ class ListingReportTest : public ReportRunTest {
     cn->CommitTrans();
     auto own = db::Recordset::create();
     own->Open(QStringLiteral("SELECT * FROM tbStamp WHERE NUMEROUT = ? AND POSTAZIONE = ?"), cn,
-              db::adOpenKeyset, db::adLockReadOnly, {core::session().NumUtente, core::session().NomeHost});
+              db::adOpenKeyset, db::adLockReadOnly,
+              {core::session().NumUtente, core::session().NomeHost});
     return own;
   }
   db::ConnectionPtr cn;
@@ -447,7 +511,8 @@ TEST_P(ListingReportTest, EachListingPageIsAReportPage) {
     ASSERT_EQ(doc.pageCount(), 3);
     for (int page = 0; page < 3; ++page) {
       ASSERT_FALSE(doc.pages[size_t(page)].empty());
-      EXPECT_EQ(doc.pages[size_t(page)].front().text.trimmed(), QStringLiteral("P%1L0").arg(page + 1));
+      EXPECT_EQ(doc.pages[size_t(page)].front().text.trimmed(),
+                QStringLiteral("P%1L0").arg(page + 1));
       EXPECT_EQ(doc.pages[size_t(page)].size(), page < 2 ? 60u : 10u);
     }
     EXPECT_TRUE(viewers[0]->Text1->text().endsWith(landscape ? "varie1.rpt" : "varie.rpt"));
