@@ -16,6 +16,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/print/printer.h"
 #include "platform/report/viewer.h"
@@ -66,6 +67,10 @@ report::ReportData readCompanyTables(const report::Template& t, QString& step) {
     step = QStringLiteral("3.1 DB(s)");
     QString catalog = table.database;
     core::ElabNomeDB(catalog, QString());
+    // A template names only the program's own databases, never the server's other schemas.
+    if (!db::schema::isCatalogName(catalog))
+      throw std::runtime_error(
+          QStringLiteral("%1 is not a database of the program").arg(table.database).toStdString());
     step = QStringLiteral("3.2 DB(s) Table location") + core::kCrLf + QStringLiteral("[") +
            catalog + QStringLiteral(" - ") + table.name +
            (table.name.compare(table.location, Qt::CaseInsensitive) != 0

@@ -343,6 +343,18 @@ TEST_P(ReportRunTest, ATemplateThatCannotBeReadIsAnErrorOfItsOpeningStep) {
   EXPECT_TRUE(arraysEmpty());
 }
 
+TEST_P(ReportRunTest, ATemplateReadsOnlyTheProgramsDatabases) {
+  const QString path = writeTemplate(QStringLiteral("Ruoli.rpt"), R"(<report>
+  <tables><table name="pg_user" database="pg_catalog"><column name="usename"/></table></tables>
+  <areas><area kind="details" height="240"><field source="pg_user.usename"/></area></areas>
+</report>)");
+  run(0, 0, -1, path);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Crystal Report XI - Sect.3.1 DB(s)\r\n[")))
+      << boxes()[0].text.toStdString();
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_P(ReportRunTest, AModalRunReturnsOnlyAfterTheViewerIsClosed) {
   fillCustomers(core::session().PathDitta, kCustomers);
   const QString path = writeTemplate(QStringLiteral("Clienti.rpt"), kCustomersTemplate);
