@@ -1,5 +1,7 @@
 #include "print/stamprpt.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -77,6 +79,7 @@ report::ReportData readCompanyTables(const report::Template& t, QString& step) {
                 ? QString(QStringLiteral("/") + table.location)
                 : QString()) +
            QStringLiteral("]");
+    // The table is read where the template places it.
     step = QStringLiteral("3.4 DB(s) Table [") + table.location + QStringLiteral("]");
     if (first.isEmpty()) first = catalog;
     places << catalog + QLatin1Char('.') + table.location;
@@ -147,10 +150,16 @@ QString reportPdfFolder() {
   QString user = s.NomeUtente;
   for (QChar& c : user)
     if (!c.isLetterOrNumber()) c = QLatin1Char('_');
+  // The system's temporary folder is shared by the workstation's accounts: the folder carries
+  // the account's number and is used only when it is the account's own and private.
   const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                             .filePath(QStringLiteral("zumel-reports-") + user);
-  if (QDir().mkpath(folder))
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                             .filePath(QStringLiteral("zumel-reports-%1-").arg(::getuid()) + user);
+  QDir().mkpath(folder);
+  const QFileInfo info(folder);
+  if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid() ||
+      !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    throw std::runtime_error(
+        QStringLiteral("The folder %1 is not this user's own").arg(folder).toStdString());
   return folder;
 }
 

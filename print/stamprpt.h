@@ -51,7 +51,7 @@ void setReportPdfOpener(ReportPdfOpener opener);
 void setListingPageLength(int lines);
 
 // The folder where mode 20 writes its PDF files: the temporary folder of this workstation and
-// user (a native path).
+// user (a native path), private to the account; throws when it cannot be made so.
 QString reportPdfFolder();
 
 // Copies the report templates that come with the program (data/reports/STAMPE and

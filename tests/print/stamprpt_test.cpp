@@ -274,6 +274,15 @@ TEST_P(ReportRunTest, TheDataSourceModesReadTheGivenRows) {
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Totale 3")));
   EXPECT_TRUE(arraysEmpty());
 
+  // Mode 0 with a list's data control: the control's recordset.
+  db::DataControl list(nullptr, QStringLiteral("DatClienti"));
+  list.setRecordset(three());
+  run(0, 0, -1, customers, {.control = &list});
+  pages = pdfLines(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("003 Bianchi")));
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("Totale 3")));
+
   // Mode 199: the same without area 3, the group header.
   run(0, 199, -1, customers, {.recordset = three()});
   pages = pdfLines(pdf);
