@@ -15,6 +15,7 @@
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/values/format.h"
+#include "office/docoffice.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -242,7 +243,10 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
           throw std::runtime_error(
               QStringLiteral("The PDF file %1 cannot be written").arg(pdf).toStdString());
         ui::restorePointer();
-        if (pdfOpener()) pdfOpener()(pdf);
+        if (pdfOpener())
+          pdfOpener()(pdf);
+        else
+          office::DocOffice(nullptr, pdf);
       } else if (printIt == 0 && mode != 0) {
         throw std::runtime_error("Report exports are not available yet");
       } else {

@@ -41,8 +41,9 @@ using RptTexts10 = std::array<QString, 10>;
 void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data, RptTexts30& tables,
               RptTexts30& formulas, QString& selection, RptTexts30& sorts, RptTexts10& params);
 
-// Opens the PDF that mode 20 wrote (a native path). Until the attached-documents layer opens
-// it, the hook is empty and the file is only written; a test may set its own.
+// Opens the PDF that mode 20 wrote (a native path) in place of the attached-documents layer
+// (DocOffice, which hands it to the desktop's program for PDF files): for tests. An empty
+// opener restores DocOffice.
 using ReportPdfOpener = std::function<void(const QString& nativePath)>;
 void setReportPdfOpener(ReportPdfOpener opener);
 
