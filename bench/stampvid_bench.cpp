@@ -70,7 +70,7 @@ void runLayout(const char* backend, int rowCount) {
     cn->CommitTrans();
   });
   const Timing layout = timed([&] {
-    RecordsetPtr lines = print::StampVid(cn, table, 1, 9999, 0, false);
+    RecordsetPtr lines = print::StampVidLines(cn, table, 1, 0);
     if (lines) lines->Close();
   });
   std::printf("%s, %d tbStamp rows\n", backend, rowCount);

@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "print/schemadefs.h"
+#include "print/stamprpt.h"
 
 namespace print {
 
@@ -115,10 +116,8 @@ int StampVid0(int mode, db::ConnectionPtr& connection, db::RecordsetPtr& records
   }
 }
 
-db::RecordsetPtr StampVid(const db::ConnectionPtr& connection, const db::RecordsetPtr& table,
-                          int firstPage, int lastPage, int landscape, bool modal) {
-  Q_UNUSED(lastPage);
-  Q_UNUSED(modal);
+db::RecordsetPtr StampVidLines(const db::ConnectionPtr& connection, const db::RecordsetPtr& table,
+                               int firstPage, int landscape) {
   QString step = QStringLiteral("Sect.1 StampVid()");
   const platform::ui::Hourglass hourglass;
   try {
@@ -198,6 +197,26 @@ db::RecordsetPtr StampVid(const db::ConnectionPtr& connection, const db::Records
     core::MsgErroreSect(core::ErrObject::from(e), step);
     return nullptr;
   }
+}
+
+db::RecordsetPtr StampVid(const db::ConnectionPtr& connection, const db::RecordsetPtr& table,
+                          int firstPage, int lastPage, int landscape, bool modal) {
+  Q_UNUSED(lastPage);
+  db::RecordsetPtr lines = StampVidLines(connection, table, firstPage, landscape);
+  if (!lines) return nullptr;
+  // "Sect.4 StampVid()": the listing template shows the lines, one listing page a page.
+  core::Session& s = core::session();
+  setListingPageLength(landscape == -1 ? s.RigheLands : s.RighePortr);
+  int modalArg = modal ? -1 : 0, mode = 0, printArg = 0;
+  QString path = s.PathStampe + QStringLiteral("Varie") +
+                 (landscape != 0 ? QStringLiteral("1") : QString()) + QStringLiteral(".rpt");
+  QString selection;
+  RptData data;
+  data.recordset = lines;
+  StampRpt(modalArg, mode, printArg, path, data, s.StmpTabelle, s.StmpFormule, selection,
+           s.StmpSort, s.StmpParam);
+  setListingPageLength(0);
+  return lines;
 }
 
 }  // namespace print

@@ -30,6 +30,13 @@ int StampVid0(int mode, platform::db::ConnectionPtr& connection,
 // to RighePortr (RigheLands when `landscape` is -1) lines. Message 145 when `table` has no
 // rows. Gives the lines in their order (the listing's data), or null when nothing was laid
 // out.
+platform::db::RecordsetPtr StampVidLines(const platform::db::ConnectionPtr& connection,
+                                         const platform::db::RecordsetPtr& table, int firstPage,
+                                         int landscape);
+
+// StampVidLines, then the listing shown through the report runner: PathStampe + "Varie.rpt"
+// (landscape 0) or "Varie1.rpt", in mode 0, modal as asked, one listing page a report page.
+// Gives the lines as StampVidLines does.
 platform::db::RecordsetPtr StampVid(const platform::db::ConnectionPtr& connection,
                                     const platform::db::RecordsetPtr& table, int firstPage,
                                     int lastPage, int landscape, bool modal);

@@ -15,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
+#include "print/stamprpt.h"
 
 namespace shell {
 
@@ -241,6 +242,8 @@ QString createInstallation(const InstallationOptions& options) {
   if (failed.isEmpty()) failed = linkProgram(o);
   if (!failed.isEmpty()) return failed;
   writeAgencyConfig();
+  failed = print::installReportTemplates(kBase + "CONDIVISA\\");
+  if (!failed.isEmpty()) return failed;
 
   // The dictionary goes to the backend of the installation just made.
   core::Session& s = core::session();

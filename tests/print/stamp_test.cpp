@@ -11,6 +11,7 @@
 #include "print/module.h"
 #include "print/stampcalc.h"
 #include "print/stampvid.h"
+#include "tests/print/report_fixture.h"
 #include "tests/support/core_fixture.h"
 
 namespace {
@@ -71,11 +72,16 @@ class StampTest : public coretest::CoreDbTest {
   void SetUp() override {
     coretest::CoreDbTest::SetUp();
     print::registerModule();
+    ASSERT_EQ(printtest::installReportsFolder(), QString());
     core::Session& s = core::session();
     s.NumUtente = 7;
     s.RighePortr = 60;
     s.RigheLands = 40;
     cn = inst->open(s.PathAltro + QStringLiteral("DITTE.mdf"));
+  }
+  void TearDown() override {
+    printtest::closeViewers();
+    coretest::CoreDbTest::TearDown();
   }
   platform::db::RecordsetPtr fieldTable() {
     auto rs = platform::db::Recordset::create();

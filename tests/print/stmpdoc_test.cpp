@@ -15,6 +15,7 @@
 #include "platform/print/printer.h"
 #include "print/module.h"
 #include "print/stampvid.h"
+#include "tests/print/report_fixture.h"
 #include "tests/support/core_fixture.h"
 
 namespace {
@@ -27,6 +28,7 @@ class StmpDocTest : public coretest::CoreDbTest {
   void SetUp() override {
     coretest::CoreDbTest::SetUp();
     print::registerModule();
+    ASSERT_EQ(printtest::installReportsFolder(), QString());
     core::Session& s = core::session();
     s.NumUtente = 3;
     s.RighePortr = 60;
@@ -46,6 +48,7 @@ class StmpDocTest : public coretest::CoreDbTest {
     header->Open();
   }
   void TearDown() override {
+    printtest::closeViewers();
     pp::currentPrinter().KillDoc();
     coretest::CoreDbTest::TearDown();
   }

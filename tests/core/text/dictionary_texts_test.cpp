@@ -217,6 +217,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1101},  // the date label of a document summary
     {"message", 10268}, {"message", 10269}, {"message", 10270},  // document summary header
     {"message", 10271}, {"message", 10272}, {"message", 10273},  // and its column headings
+    {"message", 218},   // the report viewer is busy
+    {"message", 960},   // the report's information box
+    {"message", 1195},  // the report viewer's caption
     {"message", 1527},  // kind of document of a last sale price recorded by a conversion
     {"message", 12},    // a file to attach was not chosen
     {"message", 56},    // delete the attachment row?
