@@ -13,19 +13,18 @@ namespace {
 using namespace columns;
 
 QList<Column> articleColumns() {
-  QList<Column> c{integer("NUMERO"),      text("CODICE"),          text("CODICE1"),
-                  text("DESCRIZION"),     text("UNITA_MIS1"),      number("VALUTA"),
-                  number("PREZZ_ACQU"),   integer("CODICE_CF"),    number("PERC_IVA"),
-                  integer("CODICE_IVA"),  number("PERC_IV1"),      integer("CODICE_IV1"),
-                  number("PCPARTA"),      number("PCPARTV"),       text("CODDS"),
-                  text("CODDSSP"),        text("CODDSVR"),         text("NOTE"),
-                  text("REVV"),           text("VARVAR"),          text("DIST"),
-                  number("PESONETTO"),    number("TARA"),          number("PESOLORDO"),
-                  number("VALORE1"),      number("VALORE2"),       text("VAR"),
-                  text("VAR1"),           number("PREZZ_VEN1"),    number("PREZZ_LIST"),
-                  text("UNITA_MISP", 10), integer("SOGGCONAI"),    integer("CODMATCONAI"),
-                  number("SCONTO"),       text("CODMP"),           text("CODMP1"),
-                  text("UNITA_MIS2"),     number("FATTMOLTP", "1")};
+  QList<Column> c{integer("NUMERO"),      text("CODICE"),       text("CODICE1"),
+                  text("DESCRIZION"),     text("UNITA_MIS1"),   number("VALUTA"),
+                  number("PREZZ_ACQU"),   integer("CODICE_CF"), number("PERC_IVA"),
+                  integer("CODICE_IVA"),  number("PERC_IV1"),   integer("CODICE_IV1"),
+                  number("PCPARTA"),      number("PCPARTV"),    text("CODDS"),
+                  text("CODDSSP"),        text("CODDSVR"),      text("NOTE"),
+                  text("REVV"),           text("VARVAR"),       text("DIST"),
+                  number("PESONETTO"),    number("TARA"),       number("PESOLORDO"),
+                  number("VALORE1"),      number("VALORE2"),    text("VAR"),
+                  text("VAR1"),           number("PREZZ_VEN1"), number("PREZZ_LIST"),
+                  text("UNITA_MISP", 10), integer("SOGGCONAI"), integer("CODMATCONAI"),
+                  number("SCONTO"),       text("CODMP"),        text("CODMP1")};
   for (int i = 2; i <= 4; ++i)
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));
