@@ -377,9 +377,14 @@ void frmGestDocc::ElabVis(const QString& order) {
       }
       condition += QStringLiteral(" AND TIPODOC LIKE ") + db::sql::quoteText(text + u'%');
     }
+    // The type of the list: a type code, or in area 3102 (no record) the type's own text.
     const QString type = typeText();
-    if (!type.trimmed().isEmpty() && type != RifMsg())
-      condition += QStringLiteral(" AND CODICEDOC = ") + QString::number(numberOf(type.left(3)));
+    if (!type.trimmed().isEmpty() && type != RifMsg()) {
+      if (areaCode() == 3102)
+        condition += QStringLiteral(" AND TIPODOC = ") + db::sql::quoteText(type);
+      else
+        condition += QStringLiteral(" AND CODICEDOC = ") + QString::number(numberOf(type.left(3)));
+    }
     QString o = order;
     core::QueryDB2(DatDocc, RifTabDB(), condition, o);
   });

@@ -293,7 +293,11 @@ TEST_P(AttachmentsTest, ReadOnlyOpeningKeepsOpeningAndFilters) {
     EXPECT_EQ(types->listItem(0), "<" + core::DizionMsg(647) + ">");
     choose(types, 0);
     EXPECT_EQ(listed(w, "NOTE"), QStringList({"doc", "foto"}));
-    // The cell buttons do nothing on a grid that refuses edits.
+    // A cell opens no editor, and the cell buttons do nothing, on a grid that refuses edits.
+    w.GridDocc->setFocus();
+    w.GridDocc->setCurrentIndex(w.GridDocc->model()->index(0, 4));
+    QTest::keyClick(w.GridDocc, Qt::Key_F2);
+    EXPECT_EQ(w.GridDocc->indexWidget(w.GridDocc->model()->index(0, 4)), nullptr);
     w.list()->MoveFirst();
     w.GridDocc_ButtonClick(11);
     EXPECT_EQ(w.list()->field("CNC").toString(), "");
@@ -504,6 +508,23 @@ TEST_P(AttachmentsTest, ConfigEditsThePairsAndSupplierRowsKeepTheirSupplier) {
   core::unregisterOpener("DocNote");
   EXPECT_EQ(column(articoli, "SELECT CODICE_CF FROM tbDocc WHERE PATHH LIKE '%LS0030.DOCX'"),
             QStringList({"4"}));
+}
+
+// Area 3102 lists the rows of one attachment type, tied to no record: the kind buttons are
+// hidden, the type is the list's only item and names new rows.
+TEST_P(AttachmentsTest, TypeListOfNoRecordListsOneType) {
+  contratti->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, TIPODOC, NOTE) VALUES ('VR', 0, 'Manuali', 'm1'), "
+      "('VR', 0, 'Schede', 's1'), ('VR', 0, 'Manuali', 'm2')");
+  withWindow("3102", "CONTRATTI", "VR", "Manuali", 0, true, [&](office::frmGestDocc& w) {
+    EXPECT_EQ(listed(w, "NOTE"), QStringList({"m1", "m2"}));
+    for (QRadioButton* b : w.findChildren<QRadioButton*>()) EXPECT_TRUE(b->isHidden());
+    EXPECT_EQ(w.typeText(), "Manuali");
+    EXPECT_EQ(w.kindIndex(), 4);
+    EXPECT_FALSE(w.tool("Compila Dati")->enabled());
+    w.GridDocc_HeadClick(8);  // "Prot.": re-queried, still of the one type
+    EXPECT_EQ(listed(w, "NOTE"), QStringList({"m1", "m2"}));
+  });
 }
 
 ZUMEL_BOTH_BACKENDS(AttachmentsTest);
