@@ -1,7 +1,9 @@
 #include "office/module.h"
 
+#include "office/frmGestDoccM.h"
+
 namespace office {
 
-void registerModule() {}
+void registerModule() { registerModelCommands(); }
 
 }  // namespace office

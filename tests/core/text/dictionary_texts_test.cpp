@@ -185,6 +185,17 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1101},  // the date label of a document summary
     {"message", 10268}, {"message", 10269}, {"message", 10270},  // document summary header
     {"message", 10271}, {"message", 10272}, {"message", 10273},  // and its column headings
+    {"message", 60},    // a file the command cannot open or fill
+    {"message", 61},    // fill the document's bookmarks?
+    {"message", 83},    // the list has rows already: go on?
+    {"message", 96},    // production sheets loaded
+    {"message", 126},   // load the production sheets?
+    {"message", 560},   // document not found
+    {"message", 588},   // bookmark not written
+    {"message", 615},   // model already copied for the resource
+    {"message", 633},   // go on with the next one?
+    {"message", 935},   // the file's date in the file label's hint
+    {"message", 1577},  // no production-sheet folder
 };
 // clang-format on
 
