@@ -34,15 +34,33 @@ struct OwnerKey {
 
 // The window that owns the records of each area code.
 constexpr OwnerKey kOwnerKeys[] = {
-    {1, "Uno"},           {2, "Due"},           {5, "Cinque"},       {6, "Sei"},
-    {7, "Sette"},         {8, "Otto"},          {10, "Dieci"},       {11, "Undici"},
-    {12, "Dodici"},       {13, "Tredici"},      {14, "Quattordici"}, {16, "Sedici"},
-    {33, "Trentatre"},    {50, "Cinquanta"},    {51, "Cinquantuno"}, {302, "Trecentodue"},
-    {400, "Quattrocento"}, {402, "Quattrocdue"}, {600, "Seicento"},   {602, "Seicentodue"},
-    {3000, "Tremila"},    {3001, "Tremilauno"},
+    {1, "Uno"},
+    {2, "Due"},
+    {5, "Cinque"},
+    {6, "Sei"},
+    {7, "Sette"},
+    {8, "Otto"},
+    {10, "Dieci"},
+    {11, "Undici"},
+    {12, "Dodici"},
+    {13, "Tredici"},
+    {14, "Quattordici"},
+    {16, "Sedici"},
+    {33, "Trentatre"},
+    {50, "Cinquanta"},
+    {51, "Cinquantuno"},
+    {302, "Trecentodue"},
+    {400, "Quattrocento"},
+    {402, "Quattrocdue"},
+    {600, "Seicento"},
+    {602, "Seicentodue"},
+    {3000, "Tremila"},
+    {3001, "Tremilauno"},
 };
 
-bool isBlank(const QVariant& value) { return value.isNull() || value.toString().trimmed().isEmpty(); }
+bool isBlank(const QVariant& value) {
+  return value.isNull() || value.toString().trimmed().isEmpty();
+}
 
 // A value through the date mask: a six-digit date text "161226" becomes "16-12-26"; a value
 // the database gives as a date is written the same way.
@@ -57,12 +75,18 @@ QString maskedDate(const QVariant& value) {
 // A masked date text read as a date ("16-12-26" -> 16 December 2026).
 QDate readMasked(const QString& masked) { return core::ReadDateText(masked); }
 
-QString dayOf(const QDate& date) { return date.isValid() ? core::Format(date, QStringLiteral("dd")) : QString(); }
-QString monthOf(const QDate& date) { return date.isValid() ? core::Format(date, QStringLiteral("mm")) : QString(); }
+QString dayOf(const QDate& date) {
+  return date.isValid() ? core::Format(date, QStringLiteral("dd")) : QString();
+}
+QString monthOf(const QDate& date) {
+  return date.isValid() ? core::Format(date, QStringLiteral("mm")) : QString();
+}
 QString monthNameOf(const QDate& date) {
   return date.isValid() ? core::Format(date, QStringLiteral("mmmm")) : QString();
 }
-QString yearOf(const QDate& date) { return date.isValid() ? core::Format(date, QStringLiteral("yyyy")) : QString(); }
+QString yearOf(const QDate& date) {
+  return date.isValid() ? core::Format(date, QStringLiteral("yyyy")) : QString();
+}
 
 // The number written at the start of a text: blanks skipped, then the digits up to the first
 // other character (0 when none).
@@ -95,7 +119,8 @@ bool addAttachmentRow(const db::RecordsetPtr& rs, Fill&& fill) {
 
 }  // namespace
 
-void DocSegnalibro(platform::office::DocxDocument& document, const QString& name, const QVariant& value) {
+void DocSegnalibro(platform::office::DocxDocument& document, const QString& name,
+                   const QVariant& value) {
   try {
     if (value.isNull() || !document.hasBookmark(name)) return;
     QString text = value.toString().trimmed();
@@ -119,7 +144,8 @@ void CompilaDati(const AttachmentsView& view) {
   const db::RecordsetPtr rs = view.datDocc ? view.datDocc->recordset() : nullptr;
   const bool hasRow = rs && rs->isOpen() && !rs->bof() && !rs->eof();
   if (hasRow && isBlank(rs->field(QStringLiteral("PATHH")).Value())) return;
-  if (!hasRow || !rs->field(QStringLiteral("PATHH")).toString().trimmed().toUpper().endsWith(u".DOCX")) {
+  if (!hasRow ||
+      !rs->field(QStringLiteral("PATHH")).toString().trimmed().toUpper().endsWith(u".DOCX")) {
     ui::Dialogs::msgBox(core::DizionMsg(60), ui::vbOKOnly + ui::vbInformation);
     return;
   }
@@ -129,7 +155,8 @@ void CompilaDati(const AttachmentsView& view) {
   try {
     const QString key = ownerKeyOfArea(view.area);
     if (key.isEmpty()) {
-      throw core::RuntimeError(5, QStringLiteral("No window owns the records of area %1").arg(view.area));
+      throw core::RuntimeError(
+          5, QStringLiteral("No window owns the records of area %1").arg(view.area));
     }
     QWidget* owner = core::formAperti().Item(key);
     auto* header = owner->findChild<db::DataControl*>(QStringLiteral("DatMov"));
@@ -151,7 +178,9 @@ void CompilaDati(const AttachmentsView& view) {
         if (column.compare(name.toUpper(), Qt::CaseInsensitive) != 0) continue;
         const QVariant value = record.field(column).Value();
         DocSegnalibro(document, name,
-                      column.toUpper().startsWith(u"DATA") && !value.isNull() ? QVariant(maskedDate(value)) : value);
+                      column.toUpper().startsWith(u"DATA") && !value.isNull()
+                          ? QVariant(maskedDate(value))
+                          : value);
         break;
       }
     }
@@ -217,7 +246,8 @@ void CompilaDatiSP(const AttachmentsView& view) {
       ui::Dialogs::msgBox(core::DizionMsg(1577), ui::vbOKOnly + ui::vbInformation);
       return;
     }
-    if (ui::Dialogs::msgBox(core::DizionMsg(126), ui::vbYesNo + ui::vbQuestion) != ui::vbYes) return;
+    if (ui::Dialogs::msgBox(core::DizionMsg(126), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+      return;
     ui::Hourglass hourglass;
     step = QStringLiteral("Directories processing ...");
     show(step);
@@ -236,7 +266,8 @@ void CompilaDatiSP(const AttachmentsView& view) {
 
     step = QStringLiteral("Query processing ...");
     db::RecordsetPtr rows;
-    QString sql = "SELECT CODICE, DESCRIZION, RIFSP, CODDS, CODDSSP, CODDSVR FROM tbComm" + view.rifTabSql.right(2) +
+    QString sql = "SELECT CODICE, DESCRIZION, RIFSP, CODDS, CODDSSP, CODDSVR FROM tbComm" +
+                  view.rifTabSql.right(2) +
                   " WHERE NUMERO_DOC = " + QString::number(view.textRif.trimmed().toLongLong()) +
                   " AND NUMERO > 0 ORDER BY CODICE";
     QString order;
@@ -305,15 +336,16 @@ void CompilaDatiSP(const AttachmentsView& view) {
         continue;
       }
       const QString shown = !found.isEmpty() ? found : folder + "....pdf (" + code + ")";
-      if (ui::Dialogs::msgBox(core::DizionMsg(560) + "!" + core::kCrLf + "[" + shown + "]" + core::kCrLf +
-                                  core::kCrLf + core::DizionMsg(633),
+      if (ui::Dialogs::msgBox(core::DizionMsg(560) + "!" + core::kCrLf + "[" + shown + "]" +
+                                  core::kCrLf + core::kCrLf + core::DizionMsg(633),
                               ui::vbYesNo + ui::vbQuestion) != ui::vbYes) {
         break;
       }
     }
     view.datDocc->recordset()->Requery();
     if (view.labelFile1) view.labelFile1->clear();
-    ui::Dialogs::msgBox(core::DizionMsg(96) + QString::number(count) + "!", ui::vbOKOnly + ui::vbInformation);
+    ui::Dialogs::msgBox(core::DizionMsg(96) + QString::number(count) + "!",
+                        ui::vbOKOnly + ui::vbInformation);
   } catch (const std::exception& e) {
     core::MsgErroreSect(core::ErrObject::from(e), "Sect. CompilaDatiSP() - " + step);
   }
@@ -342,7 +374,8 @@ QList<BookmarkEntry> readBookmarkList(const QString& text) {
     out.append(entry);
   }
   // The last line break ends the last line; it starts no entry of its own.
-  if (!out.isEmpty() && text.endsWith(u'\n') && out.last().name.isEmpty() && out.last().column.isEmpty()) {
+  if (!out.isEmpty() && text.endsWith(u'\n') && out.last().name.isEmpty() &&
+      out.last().column.isEmpty()) {
     out.removeLast();
   }
   return out;
@@ -353,7 +386,9 @@ void fillResourceBookmark(platform::office::DocxDocument& document, const Bookma
   const QString& n = entry.name;
   const QString k = entry.column.toUpper();
   if (n.isEmpty()) return;
-  auto write = [&document](const QString& name, const QVariant& value) { DocSegnalibro(document, name, value); };
+  auto write = [&document](const QString& name, const QVariant& value) {
+    DocSegnalibro(document, name, value);
+  };
   auto text = [&resource](const char* column) {
     return columnValue(resource, QString::fromLatin1(column)).toString().trimmed();
   };
@@ -368,8 +403,12 @@ void fillResourceBookmark(platform::office::DocxDocument& document, const Bookma
   if (k.isEmpty()) return;
 
   const QVariant v = columnValue(resource, entry.column);
-  auto is = [&n](const char* name) { return n.compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0; };
-  auto has = [&n](const char* part) { return n.contains(QString::fromUtf8(part), Qt::CaseInsensitive); };
+  auto is = [&n](const char* name) {
+    return n.compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0;
+  };
+  auto has = [&n](const char* part) {
+    return n.contains(QString::fromUtf8(part), Qt::CaseInsensitive);
+  };
   auto place = [&](const char* name, const char* province) {
     QString out = text(name);
     if (!text(province).isEmpty()) out += " - " + text(province);
@@ -406,8 +445,8 @@ void fillResourceBookmark(platform::office::DocxDocument& document, const Bookma
     if (has("Anno")) write(n, yearOf(date));
   } else if (k == u"RETRIBUZIONE" && !v.isNull()) {
     write(n, core::Format(v, QStringLiteral("#,###.#0")));
-  } else if ((k == u"INIZPASS" || k == u"SCADPASS" || k == u"INIZPERMSOGG" || k == u"SCADPERMSOGG" ||
-              k == u"DATAMOBILITA" || k == u"DATARACC") &&
+  } else if ((k == u"INIZPASS" || k == u"SCADPASS" || k == u"INIZPERMSOGG" ||
+              k == u"SCADPERMSOGG" || k == u"DATAMOBILITA" || k == u"DATARACC") &&
              !isBlank(v)) {
     const QString t = maskedDate(v);
     const QDate date = readMasked(t);

@@ -26,9 +26,9 @@
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/office/docx.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
 
@@ -48,7 +48,7 @@ struct ModelColumn {
 
 // The columns of the models list.
 constexpr ModelColumn kModelColumns[] = {
-    {"RUN", "Run"},          {"TIPODOC", "Tipo Doc."}, {"RETE", "RETE"},  {"PATHH", "Nome File"},
+    {"RUN", "Run"},         {"TIPODOC", "Tipo Doc."}, {"RETE", "RETE"},     {"PATHH", "Nome File"},
     {"NOTE", "Note Varie"}, {"CODRIF1", "Rif.1"},     {"CODRIF2", "Rif.2"}, {"DATARIF1", "Data"},
 };
 
@@ -63,14 +63,19 @@ bool isOn(const QVariant& value) {
 bool findPath(db::Recordset& rs, const QString& pathh) {
   if (rs.RecordCount() == 0) return false;
   for (rs.MoveFirst(); !rs.eof(); rs.MoveNext()) {
-    if (rs.field(QStringLiteral("PATHH")).toString().trimmed().compare(pathh, Qt::CaseInsensitive) == 0) return true;
+    if (rs.field(QStringLiteral("PATHH"))
+            .toString()
+            .trimmed()
+            .compare(pathh, Qt::CaseInsensitive) == 0)
+      return true;
   }
   return false;
 }
 
 QString readListFile(const QString& nativePath) {
   QFile file(nativePath);
-  if (!file.open(QIODevice::ReadOnly)) throw core::RuntimeError(53, file.errorString() + " [" + nativePath + "]");
+  if (!file.open(QIODevice::ReadOnly))
+    throw core::RuntimeError(53, file.errorString() + " [" + nativePath + "]");
   const QByteArray bytes = file.readAll();
   // Lists written on Windows are Latin-1 ("MobilitàX1"); newer ones UTF-8.
   const QString utf8 = QString::fromUtf8(bytes);
@@ -87,22 +92,24 @@ frmGestDoccM::frmGestDoccM(QWidget* parent)
   band->addTool(QStringLiteral("Esegue"))->setCaption(QStringLiteral("Run"));
   ui::Tool* modify = band->addTool(kModify);
   modify->setCaption(QStringLiteral("Modify"));
-  modify->setToolTip(QStringLiteral("(durante la copia dei Modelli, questi vengono compilati ...)"));
+  modify->setToolTip(
+      QStringLiteral("(durante la copia dei Modelli, questi vengono compilati ...)"));
   modify->setChecked(false);
   ui::Tool* exit = band->addTool(QStringLiteral("Uscita"));
   exit->setCaption(QStringLiteral("Exit"));
   exit->setToolTip(QStringLiteral("Uscita (Esc)"));
-  connect(ActiveBar21, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& tool) {
-    core::runTool(tool,
-                  {{"Esegue", [this] { Esegue(); }},
-                   {"Modifica Modelli",
-                    [this] {
-                      ui::Tool* t = ActiveBar21->tool(core::kBand, kModify);
-                      t->setChecked(!t->checked());
-                    }},
-                   {"Uscita", [this] { Uscita(); }}},
-                  QStringLiteral("Sect. ActiveBar21_ToolClick()"));
-  });
+  connect(ActiveBar21, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& tool) {
+            core::runTool(tool,
+                          {{"Esegue", [this] { Esegue(); }},
+                           {"Modifica Modelli",
+                            [this] {
+                              ui::Tool* t = ActiveBar21->tool(core::kBand, kModify);
+                              t->setChecked(!t->checked());
+                            }},
+                           {"Uscita", [this] { Uscita(); }}},
+                          QStringLiteral("Sect. ActiveBar21_ToolClick()"));
+          });
 
   DatDocc = new db::DataControl(this, QStringLiteral("DatDocc"));
   GridDocc = new ui::DataGrid(this, QStringLiteral("GridDocc"));
@@ -125,11 +132,12 @@ frmGestDoccM::frmGestDoccM(QWidget* parent)
   LabelFile1->setObjectName(QStringLiteral("LabelFile1"));
   layout->addWidget(LabelFile1);
 
-  core::connectProcedure(DatDocc, &db::DataControl::moveComplete, this, QStringLiteral("Sect. DatDocc_MoveComplete()"),
-                         [this] { rowChanged(); });
-  connect(DatDocc, &db::DataControl::error, this, [](int number, const QString& description, bool& showBox) {
-    core::DataErrorBox(number, description, showBox);
-  });
+  core::connectProcedure(DatDocc, &db::DataControl::moveComplete, this,
+                         QStringLiteral("Sect. DatDocc_MoveComplete()"), [this] { rowChanged(); });
+  connect(DatDocc, &db::DataControl::error, this,
+          [](int number, const QString& description, bool& showBox) {
+            core::DataErrorBox(number, description, showBox);
+          });
   connect(GridDocc, &ui::DataGrid::error, this, [](int dataError, const QString& description) {
     if (dataError == 7007) return;
     bool showBox = true;
@@ -139,19 +147,21 @@ frmGestDoccM::frmGestDoccM(QWidget* parent)
                          QStringLiteral("Sect. GridDocc_HeadClick()"), [this](int column) {
                            if (column == 0) invertAllRuns();
                          });
-  core::connectProcedure(GridDocc, &ui::DataGrid::buttonClick, this, QStringLiteral("Sect. GridDocc_ButtonClick()"),
-                         [this](int column) {
+  core::connectProcedure(GridDocc, &ui::DataGrid::buttonClick, this,
+                         QStringLiteral("Sect. GridDocc_ButtonClick()"), [this](int column) {
                            if (column == 0) runButton();
                          });
 
   resize(ui::TwipsToPixelsX(10000, this), ui::TwipsToPixelsY(9330, this));
   core::DizionForm(0, QStringLiteral("frmGestDoccM"), this);
-  core::ActBarIco(ActiveBar21, core::kBand, {"Esegue,Run", "Modifica Modelli,Edit", "Uscita,Exit"}, 0);
+  core::ActBarIco(ActiveBar21, core::kBand, {"Esegue,Run", "Modifica Modelli,Edit", "Uscita,Exit"},
+                  0);
 }
 
 void frmGestDoccM::resizeEvent(QResizeEvent* event) {
   core::DesignedWindow::resizeEvent(event);
-  core::RidimFinest(this, 10000, 9330, false, GridDocc, DatDocc, 430, 1920, nullptr, nullptr, 980, 0);
+  core::RidimFinest(this, 10000, 9330, false, GridDocc, DatDocc, 430, 1920, nullptr, nullptr, 980,
+                    0);
 }
 
 void frmGestDoccM::rowChanged() {
@@ -161,8 +171,8 @@ void frmGestDoccM::rowChanged() {
   if (!rs || rs->bof() || rs->eof()) return;
   core::AdoNumRec(DatDocc, 0);
   const QString rete = rs->field(QStringLiteral("RETE")).toString().trimmed();
-  const QString path =
-      (rete.isEmpty() ? sharedDrive() : rete) + rs->field(QStringLiteral("PATHH")).toString().trimmed();
+  const QString path = (rete.isEmpty() ? sharedDrive() : rete) +
+                       rs->field(QStringLiteral("PATHH")).toString().trimmed();
   const QFileInfo file(platform::fs::nativePath(path));
   if (!file.exists()) return;
   LabelFile1->setText(path.mid(path.lastIndexOf(u'\\') + 1));
@@ -176,7 +186,8 @@ void frmGestDoccM::invertAllRuns() {
   rs->Requery();
   if (rs->RecordCount() == 0) return;
   for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) {
-    if (core::AggRecAdo(1, rs, QStringLiteral("RUN"), isOn(rs->field(QStringLiteral("RUN")).Value()) ? 0 : -1) != 0) {
+    if (core::AggRecAdo(1, rs, QStringLiteral("RUN"),
+                        isOn(rs->field(QStringLiteral("RUN")).Value()) ? 0 : -1) != 0) {
       break;
     }
   }
@@ -190,7 +201,8 @@ void frmGestDoccM::runButton() {
     ui::Dialogs::msgBox(core::DizionMsg(5), ui::vbOKOnly + ui::vbInformation);
     return;
   }
-  core::AggRecAdo(1, rs, QStringLiteral("RUN"), isOn(rs->field(QStringLiteral("RUN")).Value()) ? 0 : -1);
+  core::AggRecAdo(1, rs, QStringLiteral("RUN"),
+                  isOn(rs->field(QStringLiteral("RUN")).Value()) ? 0 : -1);
 }
 
 void frmGestDoccM::Esegue() {
@@ -203,19 +215,23 @@ void frmGestDoccM::Esegue() {
     QWidget* attachments = core::formAperti().Item(QStringLiteral("Duecento"));
     auto* resourceData = resourceWindow->findChild<db::DataControl*>(QStringLiteral("DatMov"));
     auto* attachmentData = attachments->findChild<db::DataControl*>(QStringLiteral("DatDocc"));
-    if (!resourceData || !resourceData->recordset() || !attachmentData || !attachmentData->recordset()) {
-      throw core::RuntimeError(91, QStringLiteral("The resource or its attachment list is not open"));
+    if (!resourceData || !resourceData->recordset() || !attachmentData ||
+        !attachmentData->recordset()) {
+      throw core::RuntimeError(91,
+                               QStringLiteral("The resource or its attachment list is not open"));
     }
     db::Recordset& resource = *resourceData->recordset();
     const db::RecordsetPtr list = attachmentData->recordset();
 
     const QString listPath = bookmarkListPath();
     if (!platform::fs::fileExists(listPath)) {
-      ui::Dialogs::msgBox(core::DizionMsg(32) + " [" + listPath + "]", ui::vbOKOnly + ui::vbInformation);
+      ui::Dialogs::msgBox(core::DizionMsg(32) + " [" + listPath + "]",
+                          ui::vbOKOnly + ui::vbInformation);
       ProgressBar1->setValue(0);
       return;
     }
-    const QList<BookmarkEntry> entries = readBookmarkList(readListFile(platform::fs::nativePath(listPath)));
+    const QList<BookmarkEntry> entries =
+        readBookmarkList(readListFile(platform::fs::nativePath(listPath)));
 
     const bool modify = ActiveBar21->tool(core::kBand, kModify)->checked();
     const QString folderText = documentsFolderText();
@@ -237,14 +253,17 @@ void frmGestDoccM::Esegue() {
       if (!platform::fs::fileExists(source)) continue;
       const QString newName = code + "-" + source.mid(source.lastIndexOf(u'\\') + 1);
       // A resource code that would lead out of the documents folder names no copy.
-      if (code.isEmpty() || code.contains(u'\\') || code.contains(u'/') || code.contains(QStringLiteral(".."))) {
+      if (code.isEmpty() || code.contains(u'\\') || code.contains(u'/') ||
+          code.contains(QStringLiteral(".."))) {
         throw core::RuntimeError(52, "Bad file name [" + newName + "]");
       }
       const QString pathh = folderText + newName;
 
       // A model copied before for the resource: overwritten on Yes, and its row reused.
       const bool existing = findPath(*list, pathh);
-      if (existing && ui::Dialogs::msgBox(core::DizionMsg(615), ui::vbYesNo + ui::vbQuestion) != ui::vbYes) continue;
+      if (existing &&
+          ui::Dialogs::msgBox(core::DizionMsg(615), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+        continue;
 
       const QString target = platform::fs::nativePath(sharedDrive() + pathh);
       if (QFile::exists(target) && !QFile::remove(target)) {
@@ -270,7 +289,8 @@ void frmGestDoccM::Esegue() {
       list->field(QStringLiteral("PATHH")).setValue(pathh);
       list->field(QStringLiteral("DATARIF1")).setValue(s.DataLogin);
       list->field(QStringLiteral("CNC")).setValue(QStringLiteral("C"));
-      const int saved = existing ? core::SBlockDBAdo(list, true, lockFlag) : core::BlockDBAdo(1, list, QString(), lockFlag);
+      const int saved = existing ? core::SBlockDBAdo(list, true, lockFlag)
+                                 : core::BlockDBAdo(1, list, QString(), lockFlag);
       if (saved != 0) {
         if (list->EditMode() != db::adEditNone) list->CancelUpdate();
         break;
@@ -281,7 +301,8 @@ void frmGestDoccM::Esegue() {
       if (modify) {
         platform::office::DocxDocument document;
         QString error;
-        if (!document.open(target, &error)) throw core::RuntimeError(5, error + " [" + target + "]");
+        if (!document.open(target, &error))
+          throw core::RuntimeError(5, error + " [" + target + "]");
         for (const BookmarkEntry& entry : entries) {
           step = "Bookmark " + entry.name + "-" + entry.column + " ...";
           fillResourceBookmark(document, entry, resource, s.DataLogin);
@@ -306,7 +327,8 @@ void Modelli(const AttachmentsView& view) {
     db::ConnectionPtr cn;
     db::RecordsetPtr rs;
     if (core::ApriDBAdo(models, models->DatDocc, core::session().PathDitta + "CONTRATTI.mdf",
-                        QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"), cn, rs) == 0) {
+                        QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"),
+                        cn, rs) == 0) {
       models->exec();
     }
   });
@@ -320,7 +342,8 @@ AttachmentsView attachmentsViewOf(QWidget* window) {
   if (!window) return view;
   view.area = ui::Tag(window).trimmed().toInt();
   view.rifTabSql = window->property("RifTabSQL").toString();
-  if (auto* key = window->findChild<QLineEdit*>(QStringLiteral("TextRif"))) view.textRif = key->text();
+  if (auto* key = window->findChild<QLineEdit*>(QStringLiteral("TextRif")))
+    view.textRif = key->text();
   if (auto* bands = window->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarDocc"))) {
     const ui::ToolSet kinds = bands->tools(QStringLiteral("Tipo Doc."));
     if (!kinds.isEmpty()) view.tipoDoc = kinds.first()->text();

@@ -17,8 +17,8 @@ namespace office {
 // `companyFolder` of the shared folder ("C:\VADIZA\CONDIVISA\DITTA001\") with MODELLI\, its
 // Segnalibri.ini and the resource models, whose rows go into `contratti` when it has none.
 // Files already there are kept. Returns an empty text, or what failed.
-QString installModelFiles(const QString& sharedFolder, const QString& companyFolder, const QString& isoPaese,
-                          platform::db::Connection& contratti);
+QString installModelFiles(const QString& sharedFolder, const QString& companyFolder,
+                          const QString& isoPaese, platform::db::Connection& contratti);
 
 // Writes the CRM settings file (a designed path) with its default extension/program pairs when
 // it does not exist. Returns an empty text, or what failed.

@@ -1,15 +1,21 @@
 // "Compila Dati" and "Compila SP" on both backends: the owning windows are test windows
 // registered under their keys, with data controls over fixture tables; the documents are real
 // .docx files in the documents folder, read back with a zip and XML reader.
+#include "office/bookmarks.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QXmlStreamReader>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
-#include "office/bookmarks.h"
+#include "office/frmGestDocc.h"
+#include "office/frmGestDoccM.h"
 #include "office/schema.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -17,6 +23,7 @@
 #include "platform/office/docx.h"
 #include "tests/support/caller_windows.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -39,10 +46,10 @@ void declareOwnerTables() {
   schema::TableDef rows;
   rows.family = QStringLiteral("COMMESSE");
   rows.name = QStringLiteral("tbComm26");
-  rows.columns = {{"ID", ColType::Identity},          {"NUMERO_DOC", ColType::Integer},
-                  {"NUMERO", ColType::Integer},       {"CODICE", ColType::Text, 30},
+  rows.columns = {{"ID", ColType::Identity},         {"NUMERO_DOC", ColType::Integer},
+                  {"NUMERO", ColType::Integer},      {"CODICE", ColType::Text, 30},
                   {"DESCRIZION", ColType::Text, 60}, {"RIFSP", ColType::Integer},
-                  {"CODDS", ColType::Text, 10},       {"CODDSSP", ColType::Text, 10},
+                  {"CODDS", ColType::Text, 10},      {"CODDSSP", ColType::Text, 10},
                   {"CODDSVR", ColType::Text, 10}};
   rows.key = {"ID"};
   schema::declare({order, rows});
@@ -57,7 +64,8 @@ struct ReadBack {
 
 ReadBack readBack(const QString& nativePath) {
   ReadBack out;
-  QXmlStreamReader reader(platform::office::readPackageEntry(nativePath, QStringLiteral("word/document.xml")));
+  QXmlStreamReader reader(
+      platform::office::readPackageEntry(nativePath, QStringLiteral("word/document.xml")));
   while (!reader.atEnd()) {
     reader.readNext();
     if (!reader.isStartElement()) continue;
@@ -80,8 +88,9 @@ class OfficeFillTest : public coretest::CoreDbTest {
     ASSERT_TRUE(platform::fs::makePath(QStringLiteral("C:\\DOCUMENTI")));
     contratti = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
     moviment = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
-    moviment->Execute(QStringLiteral("INSERT INTO tbOrdCompila (NOMIN_CF, DATA, CODICE) VALUES (?, ?, ?)"),
-                      {"ROSSI MARIO S.P.A.", "051226", "C1"});
+    moviment->Execute(
+        QStringLiteral("INSERT INTO tbOrdCompila (NOMIN_CF, DATA, CODICE) VALUES (?, ?, ?)"),
+        {"ROSSI MARIO S.P.A.", "051226", "C1"});
     list = std::make_unique<db::DataControl>(nullptr, QStringLiteral("DatDocc"));
     list->setConnectionString(inst->connectionString(core::session().PathDitta + "CONTRATTI.mdf"));
     label = std::make_unique<QLabel>();
@@ -97,11 +106,13 @@ class OfficeFillTest : public coretest::CoreDbTest {
   // The attachment list of order 12 (TIPOSQL "OC") with one row for `pathh`.
   office::AttachmentsView orderList(const QString& pathh) {
     if (!pathh.isEmpty()) {
-      contratti->Execute(QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH, CNC) "
-                                        "VALUES ('OC', 12, '', ?, 'C')"),
-                         {pathh});
+      contratti->Execute(
+          QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH, CNC) "
+                         "VALUES ('OC', 12, '', ?, 'C')"),
+          {pathh});
     }
-    list->setRecordSource(QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'OC' AND NUMERO_DOC = 12 ORDER BY SQZ"));
+    list->setRecordSource(QStringLiteral(
+        "SELECT * FROM tbDocc WHERE TIPOSQL = 'OC' AND NUMERO_DOC = 12 ORDER BY SQZ"));
     list->Refresh();
     office::AttachmentsView view;
     view.area = 6;
@@ -126,33 +137,64 @@ class OfficeFillTest : public coretest::CoreDbTest {
 const QList<platform::office::DocxParagraph> kLetter = {
     {DocxPiece{"Rif. ", {}, false}, DocxPiece{"abc", "XYZ", false}},
     {DocxPiece{"Spett.le ", {}, false}, DocxPiece{"XXXXXXXXXX", "NOMIN_CF", true}},
-    {DocxPiece{"Data ", {}, false}, DocxPiece{"XXXXXXXX", "DATA", false}, DocxPiece{{}, "CODICE", false}},
+    {DocxPiece{"Data ", {}, false}, DocxPiece{"XXXXXXXX", "DATA", false},
+     DocxPiece{{}, "CODICE", false}},
 };
 
 struct FillCase {
   const char* name;
-  QString pathh;       // of the current row; empty: no row
-  bool ownerOpen;      // the order window "Sei" is open
-  int answer;          // to message 61
-  QString text;        // of the document afterwards
-  QStringList marks;   // its bookmarks afterwards
-  QString boxPart;     // a box shows this text (empty: no box)
+  QString pathh;      // of the current row; empty: no row
+  bool ownerOpen;     // the order window "Sei" is open
+  int answer;         // to message 61
+  QString text;       // of the document afterwards
+  QStringList marks;  // its bookmarks afterwards
+  QString boxPart;    // a box shows this text (empty: no box)
 };
 
 TEST_P(OfficeFillTest, CompilaDatiFillsEveryBookmarkThatNamesAColumn) {
   const FillCase cases[] = {
-      {"Filled", "\\DOCUMENTI\\CO0012.DOCX", true, ui::vbYes, "Rif. abcSpett.le ROSSI MARIData 05-12-26",
-       {"XYZ", "CODICE"}, {}},
-      {"AnsweredNo", "\\DOCUMENTI\\CO0012.DOCX", true, ui::vbNo, "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
-       {"XYZ", "NOMIN_CF", "DATA", "CODICE"}, {}},
-      {"BinaryDocGets60", "\\DOCUMENTI\\CO0012.DOC", true, ui::vbYes, "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
-       {"XYZ", "NOMIN_CF", "DATA", "CODICE"}, core::DizionMsg(60)},
-      {"NoRowGets60", {}, true, ui::vbYes, "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
-       {"XYZ", "NOMIN_CF", "DATA", "CODICE"}, core::DizionMsg(60)},
-      {"MissingFileGets560", "\\DOCUMENTI\\CO0099.DOCX", true, ui::vbYes,
-       "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX", {"XYZ", "NOMIN_CF", "DATA", "CODICE"}, core::DizionMsg(560)},
-      {"NoOwnerWindow", "\\DOCUMENTI\\CO0012.DOCX", false, ui::vbYes, "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
-       {"XYZ", "NOMIN_CF", "DATA", "CODICE"}, "Sect. CompilaDati()"},
+      {"Filled",
+       "\\DOCUMENTI\\CO0012.DOCX",
+       true,
+       ui::vbYes,
+       "Rif. abcSpett.le ROSSI MARIData 05-12-26",
+       {"XYZ", "CODICE"},
+       {}},
+      {"AnsweredNo",
+       "\\DOCUMENTI\\CO0012.DOCX",
+       true,
+       ui::vbNo,
+       "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
+       {"XYZ", "NOMIN_CF", "DATA", "CODICE"},
+       {}},
+      {"BinaryDocGets60",
+       "\\DOCUMENTI\\CO0012.DOC",
+       true,
+       ui::vbYes,
+       "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
+       {"XYZ", "NOMIN_CF", "DATA", "CODICE"},
+       core::DizionMsg(60)},
+      {"NoRowGets60",
+       {},
+       true,
+       ui::vbYes,
+       "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
+       {"XYZ", "NOMIN_CF", "DATA", "CODICE"},
+       core::DizionMsg(60)},
+      {"MissingFileGets560",
+       "\\DOCUMENTI\\CO0099.DOCX",
+       true,
+       ui::vbYes,
+       "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
+       {"XYZ", "NOMIN_CF", "DATA", "CODICE"},
+       core::DizionMsg(560)},
+      {"NoOwnerWindow",
+       "\\DOCUMENTI\\CO0012.DOCX",
+       false,
+       ui::vbYes,
+       "Rif. abcSpett.le XXXXXXXXXXData XXXXXXXX",
+       {"XYZ", "NOMIN_CF", "DATA", "CODICE"},
+       "Sect. CompilaDati()"},
   };
   for (const FillCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,7 +233,8 @@ TEST(OfficeSheetFolder, ReadsTheParametersAndChoosesTheFolderByUpperBound) {
   const office::SheetFolder plain = office::readSheetFolder(QStringLiteral("C:\\SCHEDE\\"));
   EXPECT_EQ(plain.folder, QStringLiteral("C:\\SCHEDE\\"));
   EXPECT_EQ(plain.prefixLength, 0);
-  const office::SheetFolder full = office::readSheetFolder(QStringLiteral("C:\\SCHEDE\\--2  3 DIS. "));
+  const office::SheetFolder full =
+      office::readSheetFolder(QStringLiteral("C:\\SCHEDE\\--2  3 DIS. "));
   EXPECT_EQ(full.folder, QStringLiteral("C:\\SCHEDE\\"));
   EXPECT_EQ(full.prefixLength, 2);
   EXPECT_EQ(full.codeMode, 3);
@@ -200,28 +243,32 @@ TEST(OfficeSheetFolder, ReadsTheParametersAndChoosesTheFolderByUpperBound) {
   const struct {
     const char* rest;
     const char* folder;
-  } choices[] = {{"150", "AB200"}, {"100", "AB100"}, {"050", "AB100"}, {"350", "AB300"}, {"200", "AB200"}};
+  } choices[] = {
+      {"150", "AB200"}, {"100", "AB100"}, {"050", "AB100"}, {"350", "AB300"}, {"200", "AB200"}};
   for (const auto& c : choices) {
-    EXPECT_EQ(office::chooseSheetFolder(folders, 2, QString::fromLatin1(c.rest)), QString::fromLatin1(c.folder))
+    EXPECT_EQ(office::chooseSheetFolder(folders, 2, QString::fromLatin1(c.rest)),
+              QString::fromLatin1(c.folder))
         << c.rest;
   }
-  EXPECT_EQ(office::chooseSheetFolder({"AB100", ""}, 2, QStringLiteral("500")), QStringLiteral("AB100"));
+  EXPECT_EQ(office::chooseSheetFolder({"AB100", ""}, 2, QStringLiteral("500")),
+            QStringLiteral("AB100"));
   EXPECT_EQ(office::chooseSheetFolder({"", ""}, 2, QStringLiteral("500")), QString());
 }
 
 struct SheetCase {
   const char* name;
   QString pathDoc3;
-  QStringList codes;      // of the job order's rows
-  QStringList answers;    // "Y"/"N" to the questions after 126, in order
-  QStringList rows;       // RETE + PATHH of the attachment rows made
-  QString missingShown;   // a not-found question names this
+  QStringList codes;     // of the job order's rows
+  QStringList answers;   // "Y"/"N" to the questions after 126, in order
+  QStringList rows;      // RETE + PATHH of the attachment rows made
+  QString missingShown;  // a not-found question names this
 };
 
 TEST_P(OfficeFillTest, CompilaDatiSPAddsTheSheetsOfTheJobOrder) {
   // The sheets: AB100, AB200, AB300 as sub-folders by upper bound, and the same PDFs in the
   // base folder of another tree.
-  const QStringList files{"AB100\\AB050.pdf", "AB100\\AB100.pdf", "AB200\\AB150.pdf", "AB300\\AB350.pdf"};
+  const QStringList files{"AB100\\AB050.pdf", "AB100\\AB100.pdf", "AB200\\AB150.pdf",
+                          "AB300\\AB350.pdf"};
   for (const QString& f : files) {
     for (const QString& base : {QStringLiteral("C:\\SCHEDE\\"), QStringLiteral("C:\\PIATTE\\")}) {
       const QString designed = base == u"C:\\SCHEDE\\" ? base + f : base + f.mid(6);
@@ -237,14 +284,26 @@ TEST_P(OfficeFillTest, CompilaDatiSPAddsTheSheetsOfTheJobOrder) {
        "C:\\SCHEDE\\--2",
        {"AB050", "AB100", "AB150", "AB350"},
        {},
-       {"C:\\SCHEDE\\AB100\\AB050.pdf", "C:\\SCHEDE\\AB100\\AB100.pdf", "C:\\SCHEDE\\AB200\\AB150.pdf",
-        "C:\\SCHEDE\\AB300\\AB350.pdf"},
+       {"C:\\SCHEDE\\AB100\\AB050.pdf", "C:\\SCHEDE\\AB100\\AB100.pdf",
+        "C:\\SCHEDE\\AB200\\AB150.pdf", "C:\\SCHEDE\\AB300\\AB350.pdf"},
        {}},
-      {"BaseFolderWithoutPrefix", "C:\\PIATTE\\", {"AB150", "AB350"}, {},
-       {"C:\\PIATTE\\AB150.pdf", "C:\\PIATTE\\AB350.pdf"}, {}},
-      {"MissingAnsweredYesGoesOn", "C:\\SCHEDE\\--2", {"AB120", "AB150"}, {"Y"},
-       {"C:\\SCHEDE\\AB200\\AB150.pdf"}, "C:\\SCHEDE\\AB200\\....pdf (AB120)"},
-      {"MissingAnsweredNoEnds", "C:\\SCHEDE\\--2", {"AB120", "AB150"}, {"N"}, {},
+      {"BaseFolderWithoutPrefix",
+       "C:\\PIATTE\\",
+       {"AB150", "AB350"},
+       {},
+       {"C:\\PIATTE\\AB150.pdf", "C:\\PIATTE\\AB350.pdf"},
+       {}},
+      {"MissingAnsweredYesGoesOn",
+       "C:\\SCHEDE\\--2",
+       {"AB120", "AB150"},
+       {"Y"},
+       {"C:\\SCHEDE\\AB200\\AB150.pdf"},
+       "C:\\SCHEDE\\AB200\\....pdf (AB120)"},
+      {"MissingAnsweredNoEnds",
+       "C:\\SCHEDE\\--2",
+       {"AB120", "AB150"},
+       {"N"},
+       {},
        "C:\\SCHEDE\\AB200\\....pdf (AB120)"},
   };
   const db::Connection::Ptr jobs = inst->open(core::session().PathDitta + "COMMESSE.mdf");
@@ -254,19 +313,23 @@ TEST_P(OfficeFillTest, CompilaDatiSPAddsTheSheetsOfTheJobOrder) {
     jobs->Execute(QStringLiteral("DELETE FROM tbComm26"));
     int line = 0;
     for (const QString& code : c.codes) {
-      jobs->Execute(QStringLiteral("INSERT INTO tbComm26 (NUMERO_DOC, NUMERO, CODICE, RIFSP) VALUES (7, ?, ?, ?)"),
-                    {++line, code, 100 + line});
+      jobs->Execute(
+          QStringLiteral(
+              "INSERT INTO tbComm26 (NUMERO_DOC, NUMERO, CODICE, RIFSP) VALUES (7, ?, ?, ?)"),
+          {++line, code, 100 + line});
     }
     core::session().PathDoc3 = c.pathDoc3;
     testsupport::CallerWindow jobOrder(
         QStringLiteral("Tremila"), QStringList{},
-        std::vector<testsupport::CallerData>{{"DatMovv", inst->connectionString(core::session().PathDitta + "COMMESSE.mdf"),
-                                              "SELECT * FROM tbComm26 WHERE NUMERO_DOC = 7"}});
+        std::vector<testsupport::CallerData>{
+            {"DatMovv", inst->connectionString(core::session().PathDitta + "COMMESSE.mdf"),
+             "SELECT * FROM tbComm26 WHERE NUMERO_DOC = 7"}});
     office::AttachmentsView view = orderList({});
     view.area = 3000;
     view.rifTabSql = QStringLiteral("JO26");
     view.textRif = QStringLiteral("7");
-    list->setRecordSource(QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'JO26' ORDER BY SQZ"));
+    list->setRecordSource(
+        QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'JO26' ORDER BY SQZ"));
     list->Refresh();
     ui::Dialogs::clearShown();
     ui::Dialogs::queueAnswer(ui::vbYes);  // 126
@@ -274,8 +337,9 @@ TEST_P(OfficeFillTest, CompilaDatiSPAddsTheSheetsOfTheJobOrder) {
     office::CompilaDatiSP(view);
     EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
     QStringList made;
-    QSqlQuery q = contratti->exec(QStringLiteral(
-        "SELECT RETE, PATHH, TIPOSQL, NUMERO_DOC, TIPODOC, DATARIF1, CNC, RIFSP FROM tbDocc ORDER BY SQZ"));
+    QSqlQuery q =
+        contratti->exec(QStringLiteral("SELECT RETE, PATHH, TIPOSQL, NUMERO_DOC, TIPODOC, "
+                                       "DATARIF1, CNC, RIFSP FROM tbDocc ORDER BY SQZ"));
     while (q.next()) {
       made << q.value(0).toString() + q.value(1).toString();
       EXPECT_EQ(q.value(2).toString(), QStringLiteral("JO26"));
@@ -289,8 +353,10 @@ TEST_P(OfficeFillTest, CompilaDatiSPAddsTheSheetsOfTheJobOrder) {
     const QStringList texts = boxTexts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), core::DizionMsg(96) + QString::number(c.rows.size()) + "!");
-    const QString missing = core::DizionMsg(560) + "!\r\n[" + c.missingShown + "]\r\n\r\n" + core::DizionMsg(633);
-    EXPECT_EQ(texts.contains(missing), !c.missingShown.isEmpty()) << texts.join(" | ").toStdString();
+    const QString missing =
+        core::DizionMsg(560) + "!\r\n[" + c.missingShown + "]\r\n\r\n" + core::DizionMsg(633);
+    EXPECT_EQ(texts.contains(missing), !c.missingShown.isEmpty())
+        << texts.join(" | ").toStdString();
     EXPECT_TRUE(label->text().isEmpty());
   }
 }
@@ -311,14 +377,57 @@ TEST_P(OfficeFillTest, CompilaDatiSPAsksFirstAndNeedsItsFolderAndRows) {
   core::session().PathDoc3 = QStringLiteral("C:\\SCHEDE\\--2");
   testsupport::CallerWindow jobOrder(
       QStringLiteral("Tremila"), QStringList{},
-      std::vector<testsupport::CallerData>{{"DatMovv", inst->connectionString(core::session().PathDitta + "COMMESSE.mdf"),
-                                            "SELECT * FROM tbComm26 WHERE NUMERO_DOC = 7"}});
+      std::vector<testsupport::CallerData>{
+          {"DatMovv", inst->connectionString(core::session().PathDitta + "COMMESSE.mdf"),
+           "SELECT * FROM tbComm26 WHERE NUMERO_DOC = 7"}});
   ui::Dialogs::clearShown();
   ui::Dialogs::queueAnswer(ui::vbYes);
   ui::Dialogs::queueAnswer(ui::vbYes);
   office::CompilaDatiSP(view);
-  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(83), core::DizionMsg(126), core::DizionMsg(145)}));
-  EXPECT_EQ(testsupport::scalar(*contratti, QStringLiteral("SELECT COUNT(*) FROM tbDocc")).toInt(), 1);
+  EXPECT_EQ(boxTexts(),
+            (QStringList{core::DizionMsg(83), core::DizionMsg(126), core::DizionMsg(145)}));
+  EXPECT_EQ(testsupport::scalar(*contratti, QStringLiteral("SELECT COUNT(*) FROM tbDocc")).toInt(),
+            1);
+}
+
+// "Compila Dati" from the attachments window's own tool: the window reaches the command
+// through the opener registry with itself, and the command reads the window's record.
+TEST_P(OfficeFillTest, CompilaDatiFromTheAttachmentsWindowsTool) {
+  core::registerLockSchema();
+  office::registerAttachmentsWindow();
+  office::registerModelCommands();
+  QString error;
+  const QString file = nativeOf(QStringLiteral("C:\\DOCUMENTI\\CO0012.DOCX"));
+  ASSERT_TRUE(platform::office::writeDocx(file, kLetter, &error)) << error.toStdString();
+  contratti->Execute(
+      QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH, CNC) "
+                     "VALUES ('OC', 12, '', '\\DOCUMENTI\\CO0012.DOCX', 'C')"));
+  testsupport::CallerWindow owner(
+      QStringLiteral("Sei"), QStringList{},
+      std::vector<testsupport::CallerData>{
+          {"DatMov", inst->connectionString(core::session().PathDitta + "MOVIMENT.mdf"),
+           "SELECT * FROM tbOrdCompila"}});
+  bool seen = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* w = qobject_cast<office::frmGestDocc*>(QApplication::activeModalWidget());
+    if (!w) return;
+    timer.stop();
+    seen = true;
+    EXPECT_TRUE(w->tool(QStringLiteral("Compila Dati"))->enabled());
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    testsupport::click(w->tool(QStringLiteral("Compila Dati")));
+    testsupport::settle();
+    w->reject();
+  });
+  timer.start();
+  bool editable = true;
+  office::DocAllegati(QStringLiteral("6"), core::session().PathDitta + "CONTRATTI.mdf",
+                      QStringLiteral("tbDocc"), QStringLiteral("OC"), 12, QVariant(), editable);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(readBack(file).text, QStringLiteral("Rif. abcSpett.le ROSSI MARIData 05-12-26"));
+  core::closeLockRegistries();
 }
 
 ZUMEL_BOTH_BACKENDS(OfficeFillTest);

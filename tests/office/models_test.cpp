@@ -38,8 +38,8 @@ void declareResourceTable() {
   t.family = QStringLiteral("CLIENTI");
   t.name = QStringLiteral("tbRisorseModelli");
   t.columns = {{"ID", ColType::Identity}};
-  for (const char* c : {"CODICE", "LUOGO", "PROV", "SESSO", "PASSAPORTO", "NATOIL", "LOCALITARES", "PROVRES",
-                        "DATAINIZRISC", "STATOCIVILE"}) {
+  for (const char* c : {"CODICE", "LUOGO", "PROV", "SESSO", "PASSAPORTO", "NATOIL", "LOCALITARES",
+                        "PROVRES", "DATAINIZRISC", "STATOCIVILE"}) {
     t.columns.push_back({QString::fromLatin1(c), ColType::Text, 30});
   }
   t.columns.push_back({"MOBILITA", ColType::Integer});
@@ -51,7 +51,8 @@ void declareResourceTable() {
 // A document of one paragraph per bookmark: "<name>:" and a placeholder of 20 characters.
 QList<platform::office::DocxParagraph> bookmarkLines(const QStringList& names) {
   QList<platform::office::DocxParagraph> out;
-  for (const QString& name : names) out.append({DocxPiece{name + ":", {}, false}, DocxPiece{QString(20, u'_'), name, false}});
+  for (const QString& name : names)
+    out.append({DocxPiece{name + ":", {}, false}, DocxPiece{QString(20, u'_'), name, false}});
   return out;
 }
 
@@ -68,17 +69,20 @@ class OfficeModelsTest : public coretest::CoreDbTest {
     ASSERT_TRUE(platform::fs::makePath(kModels));
     contratti = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
     clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
-    clienti->Execute(QStringLiteral("INSERT INTO tbRisorseModelli (CODICE, LUOGO, PROV, SESSO, PASSAPORTO, NATOIL, "
-                                    "LOCALITARES, PROVRES, DATAINIZRISC, STATOCIVILE, MOBILITA, RETRIBUZIONE) "
-                                    "VALUES ('R001', 'ROMA', 'RM', 'M', 'YA1234567', '020380', 'MILANO', 'MI', "
-                                    "'010226', 'CONIUGATO', 0, 1500.5)"));
+    clienti->Execute(QStringLiteral(
+        "INSERT INTO tbRisorseModelli (CODICE, LUOGO, PROV, SESSO, PASSAPORTO, NATOIL, "
+        "LOCALITARES, PROVRES, DATAINIZRISC, STATOCIVILE, MOBILITA, RETRIBUZIONE) "
+        "VALUES ('R001', 'ROMA', 'RM', 'M', 'YA1234567', '020380', 'MILANO', 'MI', "
+        "'010226', 'CONIUGATO', 0, 1500.5)"));
   }
   void TearDown() override {
     clienti.reset();
     contratti.reset();
     CoreDbTest::TearDown();
   }
-  QString cs(const QString& catalog) const { return inst->connectionString(core::session().PathDitta + catalog); }
+  QString cs(const QString& catalog) const {
+    return inst->connectionString(core::session().PathDitta + catalog);
+  }
 
   db::Connection::Ptr contratti;
   db::Connection::Ptr clienti;
@@ -124,7 +128,8 @@ TEST_P(OfficeModelsTest, FillsTheResourceModelsByTheirRules) {
     ASSERT_TRUE(platform::office::writeDocx(path, bookmarkLines(names), &error));
     DocxDocument document;
     ASSERT_TRUE(document.open(path, &error));
-    office::fillResourceBookmark(document, {c.bookmark, c.column}, *resource.recordset(), QStringLiteral("161226"));
+    office::fillResourceBookmark(document, {c.bookmark, c.column}, *resource.recordset(),
+                                 QStringLiteral("161226"));
     QStringList expected;
     for (const QString& name : names) expected << placeholderLine(name);
     for (const QString& line : c.lines) {
@@ -137,8 +142,8 @@ TEST_P(OfficeModelsTest, FillsTheResourceModelsByTheirRules) {
 }
 
 TEST(OfficeBookmarkList, ReadsNameAndColumnOfAtMostNinetyLines) {
-  const QList<office::BookmarkEntry> entries = office::readBookmarkList(
-      QStringLiteral("# commento\r\nNatoA,LUOGO luogo di nascita\r\nStampaData,\r\nsenza virgola\r\n,PROV\r\n"));
+  const QList<office::BookmarkEntry> entries = office::readBookmarkList(QStringLiteral(
+      "# commento\r\nNatoA,LUOGO luogo di nascita\r\nStampaData,\r\nsenza virgola\r\n,PROV\r\n"));
   ASSERT_EQ(entries.size(), 4);
   EXPECT_EQ(entries[0].name, QStringLiteral("NatoA"));
   EXPECT_EQ(entries[0].column, QStringLiteral("LUOGO"));
@@ -159,23 +164,28 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
   for (const char* model : {"LETTERA.DOCX", "SCHEDA.DOCX", "ESCLUSO.DOCX"}) {
     ASSERT_TRUE(platform::office::writeDocx(
         platform::fs::nativePath(kModels + model),
-        bookmarkLines({"StampaData", "StampaData1", "NatoA", "SessoX1", "SessoX2", "Passaporto"}), &error));
+        bookmarkLines({"StampaData", "StampaData1", "NatoA", "SessoX1", "SessoX2", "Passaporto"}),
+        &error));
   }
   QFile list(platform::fs::nativePath(kModels + "Segnalibri.ini"));
   ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-  list.write(QStringLiteral("# i segnalibri\r\nStampaData,\r\nStampaData1,\r\nNatoA,LUOGO\r\nSesso,SESSO\r\n"
-                            "Passaporto,PASSAPORTO\r\n")
+  list.write(QStringLiteral(
+                 "# i segnalibri\r\nStampaData,\r\nStampaData1,\r\nNatoA,LUOGO\r\nSesso,SESSO\r\n"
+                 "Passaporto,PASSAPORTO\r\n")
                  .toUtf8());
   list.close();
   int run = 0;
   for (const char* model : {"LETTERA.DOCX", "SCHEDA.DOCX", "ESCLUSO.DOCX"}) {
-    contratti->Execute(QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, TIPODOC, RETE, PATHH, NOTE, CODRIF1, "
-                                      "CODRIF2, RUN) VALUES ('AGMD', 0, 'Documento', '', ?, ?, 7, 'X9', ?)"),
-                       {QString(kModels + model).mid(2), QString::fromLatin1(model).left(5), run++ < 2 ? -1 : 0});
+    contratti->Execute(
+        QStringLiteral(
+            "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, TIPODOC, RETE, PATHH, NOTE, CODRIF1, "
+            "CODRIF2, RUN) VALUES ('AGMD', 0, 'Documento', '', ?, ?, 7, 'X9', ?)"),
+        {QString(kModels + model).mid(2), QString::fromLatin1(model).left(5), run++ < 2 ? -1 : 0});
   }
-  testsupport::CallerWindow resource(QStringLiteral("Cinquemiluno"), QStringList{},
-                                     std::vector<testsupport::CallerData>{
-                                         {"DatMov", cs("CLIENTI.mdf"), "SELECT * FROM tbRisorseModelli"}});
+  testsupport::CallerWindow resource(
+      QStringLiteral("Cinquemiluno"), QStringList{},
+      std::vector<testsupport::CallerData>{
+          {"DatMov", cs("CLIENTI.mdf"), "SELECT * FROM tbRisorseModelli"}});
   testsupport::CallerWindow attachments(
       QStringLiteral("Duecento"), QStringList{},
       std::vector<testsupport::CallerData>{
@@ -186,7 +196,8 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
     office::frmGestDoccM models;
     models.RifTabSQL = QStringLiteral("AG");
     models.DatDocc->setConnectionString(cs("CONTRATTI.mdf"));
-    models.DatDocc->setRecordSource(QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"));
+    models.DatDocc->setRecordSource(
+        QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"));
     models.DatDocc->Refresh();
     models.ActiveBar21->tool(core::kBand, QStringLiteral("Modifica Modelli"))->setChecked(true);
     ui::Dialogs::clearShown();
@@ -196,9 +207,10 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
   };
   auto rows = [&]() {
     QStringList out;
-    QSqlQuery q = contratti->exec(QStringLiteral("SELECT RETE, PATHH, NUMERO_DOC, NUMERO_DOC1, TIPODOC, NOTE, "
-                                                 "CODRIF1, CODRIF2, DATARIF1, CNC FROM tbDocc WHERE TIPOSQL = 'AG' "
-                                                 "ORDER BY SQZ"));
+    QSqlQuery q = contratti->exec(
+        QStringLiteral("SELECT RETE, PATHH, NUMERO_DOC, NUMERO_DOC1, TIPODOC, NOTE, "
+                       "CODRIF1, CODRIF2, DATARIF1, CNC FROM tbDocc WHERE TIPOSQL = 'AG' "
+                       "ORDER BY SQZ"));
     while (q.next()) {
       QStringList values;
       for (int i = 0; i < 10; ++i) values << q.value(i).toString();
@@ -212,13 +224,14 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
   const QStringList first{"|\\DOCUMENTI\\R001-LETTERA.DOCX|0|R001|Documento|LETTE|7|X9|161226|C",
                           "|\\DOCUMENTI\\R001-SCHEDA.DOCX|0|R001|Documento|SCHED|7|X9|161226|C"};
   EXPECT_EQ(rows(), first);
-  EXPECT_FALSE(QFile::exists(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\R001-ESCLUSO.DOCX"))));
+  EXPECT_FALSE(
+      QFile::exists(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\R001-ESCLUSO.DOCX"))));
   for (const char* copy : {"C:\\DOCUMENTI\\R001-LETTERA.DOCX", "C:\\DOCUMENTI\\R001-SCHEDA.DOCX"}) {
     DocxDocument document;
     ASSERT_TRUE(document.open(platform::fs::nativePath(QString::fromLatin1(copy)), &error)) << copy;
     EXPECT_EQ(document.text().split(u'\n'),
-              (QStringList{"StampaData:16-12-26", "StampaData1:16-12-26", "NatoA:ROMA - RM", "SessoX1:X",
-                           placeholderLine("SessoX2"), "Passaporto:X"}))
+              (QStringList{"StampaData:16-12-26", "StampaData1:16-12-26", "NatoA:ROMA - RM",
+                           "SessoX1:X", placeholderLine("SessoX2"), "Passaporto:X"}))
         << copy;
     EXPECT_TRUE(document.bookmarks().contains(QStringLiteral("SessoX2")));
   }
@@ -227,30 +240,37 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
   // new date; No leaves the copy and its row as they were.
   core::session().DataLogin = QStringLiteral("171226");
   runEsegue({ui::vbYes, ui::vbYes, ui::vbNo});
-  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(3), core::DizionMsg(615), core::DizionMsg(615)}));
-  EXPECT_EQ(rows(), (QStringList{"|\\DOCUMENTI\\R001-LETTERA.DOCX|0|R001|Documento|LETTE|7|X9|171226|C",
-                                 "|\\DOCUMENTI\\R001-SCHEDA.DOCX|0|R001|Documento|SCHED|7|X9|161226|C"}));
+  EXPECT_EQ(boxTexts(),
+            (QStringList{core::DizionMsg(3), core::DizionMsg(615), core::DizionMsg(615)}));
+  EXPECT_EQ(rows(),
+            (QStringList{"|\\DOCUMENTI\\R001-LETTERA.DOCX|0|R001|Documento|LETTE|7|X9|171226|C",
+                         "|\\DOCUMENTI\\R001-SCHEDA.DOCX|0|R001|Documento|SCHED|7|X9|161226|C"}));
   DocxDocument again;
-  ASSERT_TRUE(again.open(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\R001-LETTERA.DOCX")), &error));
+  ASSERT_TRUE(again.open(
+      platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\R001-LETTERA.DOCX")), &error));
   EXPECT_TRUE(again.text().startsWith(QStringLiteral("StampaData:17-12-26")));
 
   // Without the bookmark list: message 32 with its path, nothing copied.
   QFile::remove(platform::fs::nativePath(kModels + "Segnalibri.ini"));
   runEsegue({ui::vbYes});
-  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(3), core::DizionMsg(32) + " [" + kModels + "Segnalibri.ini]"}));
+  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(3),
+                                     core::DizionMsg(32) + " [" + kModels + "Segnalibri.ini]"}));
   EXPECT_EQ(rows().size(), 2);
 }
 
 TEST_P(OfficeModelsTest, ANewInstallationGetsTheModelFiles) {
-  ASSERT_EQ(office::installModelFiles(core::session().PathCondivisa, QStringLiteral("C:\\VADIZA\\CONDIVISA\\DITTA001\\"),
+  ASSERT_EQ(office::installModelFiles(core::session().PathCondivisa,
+                                      QStringLiteral("C:\\VADIZA\\CONDIVISA\\DITTA001\\"),
                                       QStringLiteral("IT"), *contratti),
             QString());
   DocxDocument word;
   QString error;
-  EXPECT_TRUE(word.open(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\MODELLO.DOCX")), &error))
+  EXPECT_TRUE(
+      word.open(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\MODELLO.DOCX")), &error))
       << error.toStdString();
-  EXPECT_FALSE(platform::office::readPackageEntry(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\MODELLO.XLSX")),
-                                                  QStringLiteral("xl/worksheets/sheet1.xml"))
+  EXPECT_FALSE(platform::office::readPackageEntry(
+                   platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\MODELLO.XLSX")),
+                   QStringLiteral("xl/worksheets/sheet1.xml"))
                    .isEmpty());
   EXPECT_FALSE(platform::fs::fileExists(QStringLiteral("C:\\DOCUMENTI\\MODELLO.DWG")));
 
@@ -259,32 +279,41 @@ TEST_P(OfficeModelsTest, ANewInstallationGetsTheModelFiles) {
   QFile listFile(platform::fs::nativePath(kModels + "Segnalibri.ini"));
   ASSERT_TRUE(listFile.open(QIODevice::ReadOnly));
   QStringList listed{"SessoX1", "SessoX2", "MobilitàX2"};
-  for (const office::BookmarkEntry& e : office::readBookmarkList(QString::fromUtf8(listFile.readAll()))) listed << e.name;
-  QSqlQuery q = contratti->exec(QStringLiteral("SELECT RETE, PATHH, RUN FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"));
+  for (const office::BookmarkEntry& e :
+       office::readBookmarkList(QString::fromUtf8(listFile.readAll())))
+    listed << e.name;
+  QSqlQuery q = contratti->exec(
+      QStringLiteral("SELECT RETE, PATHH, RUN FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"));
   int models = 0;
   while (q.next()) {
     ++models;
     EXPECT_TRUE(q.value(0).toString().isEmpty());
     DocxDocument model;
-    ASSERT_TRUE(model.open(platform::fs::nativePath("C:" + q.value(1).toString()), &error)) << error.toStdString();
-    for (const QString& mark : model.bookmarks()) EXPECT_TRUE(listed.contains(mark)) << mark.toStdString();
+    ASSERT_TRUE(model.open(platform::fs::nativePath("C:" + q.value(1).toString()), &error))
+        << error.toStdString();
+    for (const QString& mark : model.bookmarks())
+      EXPECT_TRUE(listed.contains(mark)) << mark.toStdString();
   }
   EXPECT_EQ(models, 2);
   // A second run keeps what is there.
-  ASSERT_EQ(office::installModelFiles(core::session().PathCondivisa, QStringLiteral("C:\\VADIZA\\CONDIVISA\\DITTA001\\"),
+  ASSERT_EQ(office::installModelFiles(core::session().PathCondivisa,
+                                      QStringLiteral("C:\\VADIZA\\CONDIVISA\\DITTA001\\"),
                                       QStringLiteral("IT"), *contratti),
             QString());
-  EXPECT_EQ(testsupport::scalar(*contratti, QStringLiteral("SELECT COUNT(*) FROM tbDocc")).toInt(), 2);
+  EXPECT_EQ(testsupport::scalar(*contratti, QStringLiteral("SELECT COUNT(*) FROM tbDocc")).toInt(),
+            2);
 }
 
 // The attachments window's "Modelli": the models window on the company's model rows, with the
 // attachments window's kind code, shown modally and gone afterwards.
 TEST_P(OfficeModelsTest, ModelliShowsTheModelRowsModally) {
   for (const char* model : {"\\VADIZA\\CONDIVISA\\DITTA001\\MODELLI\\A.DOCX", "\\VADIZA\\B.DOCX"}) {
-    contratti->Execute(QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH, RUN) VALUES ('AGMD', 0, '', ?, 0)"),
+    contratti->Execute(QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH, RUN) "
+                                      "VALUES ('AGMD', 0, '', ?, 0)"),
                        {QString::fromLatin1(model)});
   }
-  contratti->Execute(QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH) VALUES ('AG', 0, '', 'X')"));
+  contratti->Execute(QStringLiteral(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH) VALUES ('AG', 0, '', 'X')"));
   QDialog attachments;
   office::AttachmentsView view;
   view.window = &attachments;
@@ -301,14 +330,16 @@ TEST_P(OfficeModelsTest, ModelliShowsTheModelRowsModally) {
     seen = true;
     kind = w->RifTabSQL;
     const db::RecordsetPtr rs = w->DatDocc->recordset();
-    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) shown << rs->field(QStringLiteral("PATHH")).toString();
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+      shown << rs->field(QStringLiteral("PATHH")).toString();
     Q_EMIT w->ActiveBar21->toolClick(core::kBand, QStringLiteral("Uscita"));
   });
   timer.start();
   office::Modelli(view);
   EXPECT_TRUE(seen);
   EXPECT_EQ(kind, QStringLiteral("AG"));
-  EXPECT_EQ(shown, (QStringList{"\\VADIZA\\CONDIVISA\\DITTA001\\MODELLI\\A.DOCX", "\\VADIZA\\B.DOCX"}));
+  EXPECT_EQ(shown,
+            (QStringList{"\\VADIZA\\CONDIVISA\\DITTA001\\MODELLI\\A.DOCX", "\\VADIZA\\B.DOCX"}));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }

@@ -185,6 +185,21 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1101},  // the date label of a document summary
     {"message", 10268}, {"message", 10269}, {"message", 10270},  // document summary header
     {"message", 10271}, {"message", 10272}, {"message", 10273},  // and its column headings
+    {"message", 12},    // a file to attach was not chosen
+    {"message", 56},    // delete the attachment row?
+    {"message", 57},    // delete every attachment row?
+    {"message", 58},    // print the attached Word file?
+    {"message", 59},    // print every attached Word file?
+    {"message", 62},    // no file kind chosen
+    {"message", 582},   // a picture's program could not be started
+    {"message", 583},   // a file's program could not be started
+    {"message", 584},   // a document's program could not be started
+    {"message", 585},   // a sheet's program could not be started
+    {"message", 586},   // a drawing's program could not be started
+    {"message", 587},   // a chosen path is too long
+    {"message", 647},   // the list entry that stands for all
+    {"message", 935},   // the file's date in the hint of the attachments window
+    {"list", 130},      // kinds of attached files
     {"message", 60},    // a file the command cannot open or fill
     {"message", 61},    // fill the document's bookmarks?
     {"message", 83},    // the list has rows already: go on?
@@ -194,7 +209,6 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 588},   // bookmark not written
     {"message", 615},   // model already copied for the resource
     {"message", 633},   // go on with the next one?
-    {"message", 935},   // the file's date in the file label's hint
     {"message", 1577},  // no production-sheet folder
 };
 // clang-format on
