@@ -21,6 +21,7 @@
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/office/docx.h"
+#include "tests/office/modal_play.h"
 #include "tests/support/caller_windows.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/widgets.h"
@@ -407,24 +408,19 @@ TEST_P(OfficeFillTest, CompilaDatiFromTheAttachmentsWindowsTool) {
       std::vector<testsupport::CallerData>{
           {"DatMov", inst->connectionString(core::session().PathDitta + "MOVIMENT.mdf"),
            "SELECT * FROM tbOrdCompila"}});
-  bool seen = false;
-  QTimer timer;
-  timer.setInterval(0);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* w = qobject_cast<office::frmGestDocc*>(QApplication::activeModalWidget());
-    if (!w) return;
-    timer.stop();
-    seen = true;
-    EXPECT_TRUE(w->tool(QStringLiteral("Compila Dati"))->enabled());
-    ui::Dialogs::queueAnswer(ui::vbYes);
-    testsupport::click(w->tool(QStringLiteral("Compila Dati")));
-    testsupport::settle();
-    w->reject();
-  });
-  timer.start();
   bool editable = true;
-  office::DocAllegati(QStringLiteral("6"), core::session().PathDitta + "CONTRATTI.mdf",
-                      QStringLiteral("tbDocc"), QStringLiteral("OC"), 12, QVariant(), editable);
+  const bool seen = officetest::playModal<office::frmGestDocc>(
+      [&] {
+        office::DocAllegati(QStringLiteral("6"), core::session().PathDitta + "CONTRATTI.mdf",
+                            QStringLiteral("tbDocc"), QStringLiteral("OC"), 12, QVariant(),
+                            editable);
+      },
+      [](office::frmGestDocc& w) {
+        EXPECT_TRUE(w.tool(QStringLiteral("Compila Dati"))->enabled());
+        ui::Dialogs::queueAnswer(ui::vbYes);
+        testsupport::click(w.tool(QStringLiteral("Compila Dati")));
+        testsupport::settle();
+      });
   ASSERT_TRUE(seen);
   EXPECT_EQ(readBack(file).text, QStringLiteral("Rif. abcSpett.le ROSSI MARIData 05-12-26"));
   core::closeLockRegistries();

@@ -18,6 +18,7 @@
 #include "platform/fs/fs.h"
 #include "platform/office/docx.h"
 #include "platform/ui/toolbands.h"
+#include "tests/office/modal_play.h"
 #include "tests/support/caller_windows.h"
 #include "tests/support/core_fixture.h"
 
@@ -320,22 +321,15 @@ TEST_P(OfficeModelsTest, ModelliShowsTheModelRowsModally) {
   view.rifTabSql = QStringLiteral("AG");
   QStringList shown;
   QString kind;
-  bool seen = false;
-  QTimer timer;
-  timer.setInterval(0);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* w = qobject_cast<office::frmGestDoccM*>(QApplication::activeModalWidget());
-    if (!w) return;
-    timer.stop();
-    seen = true;
-    kind = w->RifTabSQL;
-    const db::RecordsetPtr rs = w->DatDocc->recordset();
-    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
-      shown << rs->field(QStringLiteral("PATHH")).toString();
-    Q_EMIT w->ActiveBar21->toolClick(core::kBand, QStringLiteral("Uscita"));
-  });
-  timer.start();
-  office::Modelli(view);
+  const bool seen = officetest::playModal<office::frmGestDoccM>(
+      [&] { office::Modelli(view); },
+      [&](office::frmGestDoccM& w) {
+        kind = w.RifTabSQL;
+        const db::RecordsetPtr rs = w.DatDocc->recordset();
+        for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+          shown << rs->field(QStringLiteral("PATHH")).toString();
+        Q_EMIT w.ActiveBar21->toolClick(core::kBand, QStringLiteral("Uscita"));
+      });
   EXPECT_TRUE(seen);
   EXPECT_EQ(kind, QStringLiteral("AG"));
   EXPECT_EQ(shown,
