@@ -6,6 +6,7 @@
 #include "core/windows/openers.h"
 #include "office/docoffice.h"
 #include "office/frmGestDocc.h"
+#include "office/frmGestDoccM.h"
 #include "office/schema.h"
 #include "platform/db/recordset.h"
 
@@ -33,6 +34,7 @@ void registerModule() {
   registerSchema();
   registerOfficeOpeners();
   registerAttachmentsWindow();
+  registerModelCommands();
 }
 
 }  // namespace office

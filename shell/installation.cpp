@@ -11,6 +11,7 @@
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "core/text/dictionary_data.h"
+#include "office/modelfiles.h"
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -243,6 +244,17 @@ QString createInstallation(const InstallationOptions& options) {
   if (!failed.isEmpty()) return failed;
   writeAgencyConfig();
   failed = print::installReportTemplates(kBase + "CONDIVISA\\");
+  if (failed.isEmpty()) {
+    try {
+      auto contratti = open(o, kBase + "DITTE\\DITTA001\\CONTRATTI.mdf", "CONTRATTI");
+      failed = office::installModelFiles(kBase + "CONDIVISA\\", kBase + "CONDIVISA\\DITTA001\\",
+                                         o.isoPaese, *contratti);
+      if (failed.isEmpty())
+        failed = office::installCrmIni(QStringLiteral("C:\\VadizA\\Altro\\Zumel-CRM.ini"));
+    } catch (const std::exception& e) {
+      failed = QString::fromUtf8(e.what());
+    }
+  }
   if (!failed.isEmpty()) return failed;
 
   // The dictionary goes to the backend of the installation just made.

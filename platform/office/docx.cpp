@@ -50,6 +50,18 @@ XmlNode* firstElementWhere(XmlNode* root, Matches&& matches) {
   return found;
 }
 
+// The elements after `start` and before `end`, in document order.
+std::vector<XmlNode*> elementsBetween(XmlNode* root, const XmlNode* start, const XmlNode* end) {
+  std::vector<XmlNode*> out;
+  bool inside = false;
+  for (XmlNode* node : elementsInOrder(root)) {
+    if (node == end) break;
+    if (inside) out.push_back(node);
+    if (node == start) inside = true;
+  }
+  return out;
+}
+
 XmlNode* ancestorNamed(XmlNode* node, const QString& name) {
   for (XmlNode* up = node->parent; up; up = up->parent) {
     if (up->kind == XmlNode::Kind::Element && up->name == name) return up;
@@ -244,20 +256,16 @@ QString DocxDocument::bookmarkText(const QString& name) const {
   XmlNode* start = bookmarkStart(name);
   if (!start) return {};
   XmlNode* end = bookmarkEnd(start->attribute(QStringLiteral("w:id")));
+  if (!end) return {};
   QString out;
-  bool inside = false;
-  for (XmlNode* node : elementsInOrder(document_->root())) {
-    if (node == start) {
-      inside = true;
-    } else if (node == end) {
-      break;
-    } else if (inside && node->name == u"w:p") {
+  for (XmlNode* node : elementsBetween(document_->root(), start, end)) {
+    if (node->name == u"w:p") {
       out += u'\r';  // the paragraph mark of the paragraph before
-    } else if (inside && node->name == u"w:r") {
+    } else if (node->name == u"w:r") {
       out += runText(node);
     }
   }
-  return end ? out : QString();
+  return out;
 }
 
 bool DocxDocument::typeOver(const QString& name, const QString& text) {
@@ -267,15 +275,8 @@ bool DocxDocument::typeOver(const QString& name, const QString& text) {
   XmlNode* end = bookmarkEnd(start->attribute(QStringLiteral("w:id")));
   std::vector<XmlNode*> runs;
   if (end) {
-    bool inside = false;
-    for (XmlNode* node : elementsInOrder(document_->root())) {
-      if (node == start) {
-        inside = true;
-      } else if (node == end) {
-        break;
-      } else if (inside && node->name == u"w:r" && !ancestorNamed(node, QStringLiteral("w:r"))) {
-        runs.push_back(node);
-      }
+    for (XmlNode* node : elementsBetween(document_->root(), start, end)) {
+      if (node->name == u"w:r" && !ancestorNamed(node, QStringLiteral("w:r"))) runs.push_back(node);
     }
   }
   XmlNode* target = nullptr;

@@ -236,6 +236,16 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 647},   // the list entry that stands for all
     {"message", 935},   // the file's date in the hint of the attachments window
     {"list", 130},      // kinds of attached files
+    {"message", 60},    // a file the command cannot open or fill
+    {"message", 61},    // fill the document's bookmarks?
+    {"message", 83},    // the list has rows already: go on?
+    {"message", 96},    // production sheets loaded
+    {"message", 126},   // load the production sheets?
+    {"message", 560},   // document not found
+    {"message", 588},   // bookmark not written
+    {"message", 615},   // model already copied for the resource
+    {"message", 633},   // go on with the next one?
+    {"message", 1577},  // no production-sheet folder
 };
 // clang-format on
 
