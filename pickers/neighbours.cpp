@@ -22,14 +22,13 @@ QList<TableDef> sharedCodeTables() {
   t << table(f, "tbSettori", {identity("CODICE"), text("XXX", 30), text("SOTTOCATEGORIA")},
              {"CODICE"});
   // Provinces: name and the abbreviation that addresses and searches carry.
-  t << table(f, "tbProvincie", {identity("CODICE"), text("XXX", 50), text("SIGLA", 5)},
-             {"CODICE"});
+  t << table(f, "tbProvincie", {identity("CODICE"), text("XXX", 50), text("SIGLA", 5)}, {"CODICE"});
   // Nations: ISO code, member of the European Union, name in the installation's language and
   // in the nation's own.
-  t << table(f, "tbNazioni",
-             {identity("CODICE"), text("ISO", 3), flag("CEE"), text("NAZIONE", 50),
-              text("NAZIONE1", 50)},
-             {"CODICE"});
+  t << table(
+      f, "tbNazioni",
+      {identity("CODICE"), text("ISO", 3), flag("CEE"), text("NAZIONE", 50), text("NAZIONE1", 50)},
+      {"CODICE"});
   // Vehicles with their driver.
   t << table(f, "tbAuto", {identity("CODICE"), text("MEZZOTRASP"), text("AUTISTA")}, {"CODICE"});
   // Till departments with their VAT code, rate and non-deductible percentage.
@@ -55,8 +54,8 @@ QList<TableDef> companyTables() {
                {integer("NUMERO"), integer("CODICE"), text("VAR"), integer("ORD")},
                {"NUMERO", "CODICE"});
   // Work centres (with their unit) and operators (with department and qualification).
-  t << table("ARTICOLI", "tbCC",
-             {identity("CODICE"), text("DESCRIZION", 50), text("UNITA_MIS1")}, {"CODICE"});
+  t << table("ARTICOLI", "tbCC", {identity("CODICE"), text("DESCRIZION", 50), text("UNITA_MIS1")},
+             {"CODICE"});
   t << table("ARTICOLI", "tbOperat",
              {identity("CODICE"), text("NOMINATIVO"), text("REPARTO"), text("QUALIFICA")},
              {"CODICE"});
