@@ -16,6 +16,7 @@
 #include "core/text/errbox.h"
 #include "core/windows/caller.h"
 #include "core/windows/lookups.h"
+#include "core/windows/openershape.h"
 #include "pickers/frmSeekXXX.h"
 #include "pickers/namerules.h"
 #include "platform/db/connection.h"
@@ -54,7 +55,7 @@ const QString kResources = QStringLiteral("Risorse");
 // A variant of a row's Tag and caption for some of its names.
 struct TagVariant {
   std::vector<TagRule> names;
-  const char* tag;     // nullptr: the name itself
+  const char* tag;        // nullptr: the name itself
   int captionInBrackets;  // a message added to the caption as " (text)", 0 for none
 };
 
@@ -175,7 +176,7 @@ enum class Align { Keep, Left, Centre };
 // Column 0 of the list by name: its field, width and whether it gets the code caption.
 struct FirstColumn {
   std::vector<TagRule> names;  // empty: every other name
-  const char* field;            // nullptr: set by the lookup's layout alone
+  const char* field;           // nullptr: set by the lookup's layout alone
   int width;
   bool codeCaption;  // caption message 1142, centred
 };
@@ -305,17 +306,18 @@ const std::vector<LookupLayout>& layouts() {
                  0,
                  false,
                  {}});
-    l.push_back({{{TagIs::BeginsWith, "Grupp"}},
-                 {{1, "TIPO", 1143, 800, Align::Centre, nullptr},
-                  {2, "NOTE", 995, 3400, Align::Keep, nullptr}},
-                 {1580, 800, 4},
-                 {},
-                 false,
-                 false,
-                 false,
-                 0,
-                 false,
-                 {{TagIs::BeginsWith, "Gruppi Merc."}, {TagIs::Equal, "Gruppi (Area Commerciale)"}}});
+    l.push_back(
+        {{{TagIs::BeginsWith, "Grupp"}},
+         {{1, "TIPO", 1143, 800, Align::Centre, nullptr},
+          {2, "NOTE", 995, 3400, Align::Keep, nullptr}},
+         {1580, 800, 4},
+         {},
+         false,
+         false,
+         false,
+         0,
+         false,
+         {{TagIs::BeginsWith, "Gruppi Merc."}, {TagIs::Equal, "Gruppi (Area Commerciale)"}}});
     l.push_back({{{TagIs::EndsWith, "Marche"}},
                  {{1, "CODICE_MARC", 1143, 800, Align::Centre, nullptr},
                   {2, "MARCA", 1132, 3400, Align::Left, nullptr}},
@@ -386,18 +388,19 @@ const std::vector<LookupLayout>& layouts() {
                  false,
                  {{TagIs::Equal, "Centri di Lavoro (Commesse)"},
                   {TagIs::Equal, "Centri di Lavoro (Contratti Ricerche)"}}});
-    l.push_back({{{TagIs::BeginsWith, "Operatori"}, {TagIs::BeginsWith, "Ricerca Operatori"}},
-                 {{1, nullptr, 1086, 3800, Align::Keep, nullptr},
-                  {2, nullptr, 1152, 0, Align::Keep, nullptr},
-                  {3, nullptr, 1153, 0, Align::Keep, nullptr}},
-                 {},
-                 {},
-                 false,
-                 false,
-                 false,
-                 0,
-                 false,
-                 {{TagIs::Equal, "Operatori (Commesse)"}, {TagIs::Equal, "Ricerca Operatori Scontrini"}}});
+    l.push_back(
+        {{{TagIs::BeginsWith, "Operatori"}, {TagIs::BeginsWith, "Ricerca Operatori"}},
+         {{1, nullptr, 1086, 3800, Align::Keep, nullptr},
+          {2, nullptr, 1152, 0, Align::Keep, nullptr},
+          {3, nullptr, 1153, 0, Align::Keep, nullptr}},
+         {},
+         {},
+         false,
+         false,
+         false,
+         0,
+         false,
+         {{TagIs::Equal, "Operatori (Commesse)"}, {TagIs::Equal, "Ricerca Operatori Scontrini"}}});
     l.push_back({{{TagIs::Equal, "Utenti Connessi"}},
                  {{0, "UTENTE", 1154, 0, Align::Keep, nullptr},
                   {1, nullptr, 1101, 1000, Align::Centre, nullptr},
@@ -571,7 +574,7 @@ using Special = void (*)(QWidget* caller, db::Recordset& row);
 struct Delivery {
   std::vector<TagRule> names;
   std::vector<TagRule> also;  // a second test the working name must pass, empty for none
-  bool otherwise;              // only when no earlier row applied
+  bool otherwise;             // only when no earlier row applied
   std::vector<ControlWrite> writes;
   Special special;
 };
@@ -611,14 +614,13 @@ void goodsGroupCheck(QWidget* caller, db::Recordset&) {
 void conditionLine(QWidget* caller, const char* grid, const char* toolbar, const QString& code,
                    const QString& description) {
   const bool negated = core::callerToolAt(caller, QString::fromLatin1(toolbar), 0).checked();
-  const QString line = (negated ? QStringLiteral("<>") : QStringLiteral("=")) +
-                       QLatin1Char('\t') + code.trimmed() + QLatin1Char('\t') + description;
+  const QString line = (negated ? QStringLiteral("<>") : QStringLiteral("=")) + QLatin1Char('\t') +
+                       code.trimmed() + QLatin1Char('\t') + description;
   core::addCallerGridLine(caller, QString::fromLatin1(grid), line);
 }
 
 void typeCondition(QWidget* caller, db::Recordset& row) {
-  conditionLine(caller, "FGridFA", "ActiveBar22", fieldText(row, "TIPANA"),
-                fieldText(row, "XXX"));
+  conditionLine(caller, "FGridFA", "ActiveBar22", fieldText(row, "TIPANA"), fieldText(row, "XXX"));
 }
 
 void groupCondition(QWidget* caller, db::Recordset& row) {
@@ -640,7 +642,11 @@ const std::vector<Delivery>& deliveries() {
       {{{TagIs::BeginsWith, "Zona"}}, {}, false, {{"MaskEdBox24", "XXX", Take::Text}}, nullptr},
       {{{TagIs::Equal, "Province (Agenzia)+"}}, {}, false, {}, provinceList},
       {{{TagIs::Equal, "Nazioni+"}}, {}, false, {{"Text6", "NAZIONE", Take::Trimmed}}, nullptr},
-      {{{TagIs::BeginsWith, "Categoria"}}, {}, false, {{"MaskEdBox23", "XXX", Take::Text}}, nullptr},
+      {{{TagIs::BeginsWith, "Categoria"}},
+       {},
+       false,
+       {{"MaskEdBox23", "XXX", Take::Text}},
+       nullptr},
       {{{TagIs::Equal, "Gruppi Merc.+"}},
        {},
        false,
@@ -663,8 +669,16 @@ const std::vector<Delivery>& deliveries() {
        {{"MaskEdBox6", "TIPANA", Take::Text}},
        nullptr},
       {{{TagIs::Equal, "Tipologie (Area Commerciale)+"}}, {}, false, {}, typeCondition},
-      {{{TagIs::BeginsWith, "Tipologie"}}, {}, true, {{"MaskEdBox1", "TIPANA", Take::Text}}, nullptr},
-      {{{TagIs::Equal, "Automezzi+"}}, {}, false, {{"MaskEdBox9", "MEZZOTRASP", Take::Text}}, nullptr},
+      {{{TagIs::BeginsWith, "Tipologie"}},
+       {},
+       true,
+       {{"MaskEdBox1", "TIPANA", Take::Text}},
+       nullptr},
+      {{{TagIs::Equal, "Automezzi+"}},
+       {},
+       false,
+       {{"MaskEdBox9", "MEZZOTRASP", Take::Text}},
+       nullptr},
       {{{TagIs::Equal, "Gruppi (Area Commerciale)+"}}, {}, false, {}, groupCondition},
       {{{TagIs::BeginsWith, "Centri di Lavoro"}},
        {},
@@ -775,12 +789,12 @@ void writeConnectedUsers(const db::ConnectionPtr& cn) {
     cn->Execute(QStringLiteral("DELETE FROM tbConness"));
     for (const db::LockSession& s : sessions) {
       const QDateTime start = sessionStart(s.since);
-      cn->Execute(QStringLiteral("INSERT INTO tbConness (UTENTE, DATA, POSTAZIONE, ORA, SW) "
-                                 "VALUES (?, ?, ?, ?, ?)"),
-                  {s.login,
-                   start.date().toString(monthFirst ? QStringLiteral("MMddyy")
-                                                    : QStringLiteral("ddMMyy")),
-                   s.host, start.time().toString(QStringLiteral("HH:mm:ss")), core::kUtentiSW});
+      cn->Execute(
+          QStringLiteral("INSERT INTO tbConness (UTENTE, DATA, POSTAZIONE, ORA, SW) "
+                         "VALUES (?, ?, ?, ?, ?)"),
+          {s.login,
+           start.date().toString(monthFirst ? QStringLiteral("MMddyy") : QStringLiteral("ddMMyy")),
+           s.host, start.time().toString(QStringLiteral("HH:mm:ss")), core::kUtentiSW});
     }
     cn->CommitTrans();
   } catch (...) {
@@ -825,8 +839,8 @@ void SeekXXX(const QString& text, QWidget* caller) {
       layOut(seek, name);
     };
     const QString working = workingName(name);
-    launch.callerCode = lookupCallerCode(name, split.key, caller ? ui::Tag(caller) : QString(),
-                                         p->vrf->text());
+    launch.callerCode =
+        lookupCallerCode(name, split.key, caller ? ui::Tag(caller) : QString(), p->vrf->text());
     if (deliveredByLauncher(working, caller))
       launch.deliver = [working, caller](PickerWindow& w) {
         deliver(working, caller, *static_cast<frmSeekXXX&>(w).DatXXX->recordset());
@@ -837,6 +851,14 @@ void SeekXXX(const QString& text, QWidget* caller) {
   }
   core::MsgErrore(err);
   if (caller) caller->setFocus();
+}
+
+void registerNamedLookups() {
+  core::registerWindowOpener(
+      QStringLiteral("SeekXXX"), QStringLiteral("frmSeekXXX"), [](QVariantList& args) {
+        SeekXXX(args.value(0).toString(), qobject_cast<QWidget*>(args.value(1).value<QObject*>()));
+        return 0;
+      });
 }
 
 }  // namespace pickers

@@ -40,6 +40,10 @@ QString lookupCallerCode(const QString& name, const QString& key, const QString&
 // Opens the picker on the lookup `name` for `caller` (which gets the focus back at the end).
 void SeekXXX(const QString& name, QWidget* caller);
 
+// Registers the opener "SeekXXX" (arguments: the lookup name and the calling window), through
+// which areas below the pickers open a named lookup.
+void registerNamedLookups();
+
 // Writes the workstations connected now (the lock registry's sessions of the connection's
 // installation) into tbConness of the DITTE catalog on `cn`, replacing what it held.
 void writeConnectedUsers(const platform::db::ConnectionPtr& cn);

@@ -47,7 +47,7 @@ namespace ui = platform::ui;
 struct Shown {
   bool seen = false;
   QString tag, caption, code;
-  QStringList fields;  // the grid's bound fields, column by column
+  QStringList fields;       // the grid's bound fields, column by column
   QStringList firstColumn;  // column 0's texts, row by row
   bool confirmVisible = true, field1Enabled = true, field2Visible = false;
 };
@@ -91,9 +91,9 @@ void atPicker(Shown& shown, int row) {
 }
 
 // The controls of the calling windows that the launcher writes into.
-const QStringList kLookupBoxes = {"MaskEdBox1", "MaskEdBox3",  "MaskEdBox4",  "MaskEdBox5",
-                                  "MaskEdBox6", "MaskEdBox9",  "MaskEdBox23", "MaskEdBox24",
-                                  "Text2",      "Text3",       "Text6",       "Text8",
+const QStringList kLookupBoxes = {"MaskEdBox1", "MaskEdBox3", "MaskEdBox4",  "MaskEdBox5",
+                                  "MaskEdBox6", "MaskEdBox9", "MaskEdBox23", "MaskEdBox24",
+                                  "Text2",      "Text3",      "Text6",       "Text8",
                                   "Text13"};
 
 class NamedLookups : public coretest::CoreDbTest {
@@ -148,7 +148,10 @@ class NamedLookups : public coretest::CoreDbTest {
   // and the resources toolbar, and a data control on its rows.
   CallerWindow& caller(const QString& key, const QString& tag) {
     QStringList controls = kLookupBoxes;
-    controls << "Combo5" << "Check1" << "FGridFA" << "FGridFB";
+    controls << "Combo5"
+             << "Check1"
+             << "FGridFA"
+             << "FGridFB";
     const QString cs = inst->connectionString(clientiPath());
     callers.push_back(std::make_unique<CallerWindow>(
         key, controls,
@@ -220,14 +223,14 @@ TEST_P(NamedLookups, KeyAndWorkingNameAndCallerCodeFollowTheNameAndTheCallersTag
       {"delivered zone of the contracts' search", "Zona (Contratti)", "Anagrafica Vettori",
        "Zona (Contratti)", "", "Zona (Contratti)+", "00"},
       {"goods groups marked", "Gruppi Merc.", "", "Gruppi Merc.", "", "Gruppi Merc.+", "00"},
-      {"goods groups of the journal marked", "Gruppi Merc.\\Giornale", "",
-       "Gruppi Merc.\\Giornale", "", "Gruppi Merc.\\Giornale+", "00"},
+      {"goods groups of the journal marked", "Gruppi Merc.\\Giornale", "", "Gruppi Merc.\\Giornale",
+       "", "Gruppi Merc.\\Giornale+", "00"},
       {"a name that ends in + already", "Automezzi+", "Dati Trasporto", "Automezzi+", "",
        "Automezzi+", "00"},
       {"accounts of the sites", "Piano dei Conti (Finance)", "", "Piano dei Conti (Finance)", "",
        "Piano dei Conti (Finance)", "7010"},
-      {"work sheet centres", "Centri di Lavoro (Rilevamento)", "",
-       "Centri di Lavoro (Rilevamento)", "", "Centri di Lavoro (Rilevamento)", "3004"},
+      {"work sheet centres", "Centri di Lavoro (Rilevamento)", "", "Centri di Lavoro (Rilevamento)",
+       "", "Centri di Lavoro (Rilevamento)", "3004"},
       {"resources", "Risorse", "Articoli di magazzino", "Risorse", "", "Risorse", "00"},
       {"connected users get no code", "Utenti Connessi", "", "Utenti Connessi", "",
        "Utenti Connessi", "Label1"},
@@ -330,7 +333,10 @@ TEST_P(NamedLookups, TheLauncherDeliversIntoTheCallersControls) {
        "Ricerche Contratti",
        1,
        {{"MaskEdBox5", "2"}, {"MaskEdBox6", "TORNITURA"}}},
-      {"Operatori (Commesse)", "", 0, {{"Text3", "1"}, {"MaskEdBox4", "BIANCHI GIOVANNI BATTISTA MARIA"}}},
+      {"Operatori (Commesse)",
+       "",
+       0,
+       {{"Text3", "1"}, {"MaskEdBox4", "BIANCHI GIOVANNI BATTISTA MARIA"}}},
       {"Ricerca Operatori Scontrini", "", 0, {{"MaskEdBox3", "BIANCHI GIOVANNI BAT"}}},
   };
   for (const Case& c : cases) {
