@@ -4,12 +4,14 @@
 #include "pickers/docnote.h"
 #include "pickers/frmSQL.h"
 #include "pickers/frmSeekXXX.h"
+#include "pickers/seekxxx.h"
 
 namespace pickers {
 
 void registerForms() {
   core::registerWindow<frmSQL>(QStringLiteral("frmSQL"));
   registerSeekWindow();
+  registerNamedLookups();
   registerNotesEditor();
 }
 

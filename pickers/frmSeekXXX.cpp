@@ -23,6 +23,7 @@
 #include "core/windows/focus.h"
 #include "core/windows/lookups.h"
 #include "core/windows/windows.h"
+#include "pickers/namerules.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -47,27 +48,6 @@ namespace {
 const QString kArticles = QStringLiteral("Articoli di Magazzino");
 // The accounts list without its closing account and with six-character codes only.
 const QString kAccounts = QStringLiteral("CODCONTO <> '999999' AND length(rtrim(CODCONTO)) = 6");
-
-// How a Tag rule compares the Tag.
-enum class TagIs { Equal, BeginsWith, EndsWith };
-
-struct TagRule {
-  TagIs is;
-  const char* text;
-};
-
-bool tagMatches(const QString& tag, const TagRule& r) {
-  const QString text = QString::fromUtf8(r.text);
-  switch (r.is) {
-    case TagIs::Equal:
-      return tag == text;
-    case TagIs::BeginsWith:
-      return tag.startsWith(text);
-    case TagIs::EndsWith:
-      return tag.endsWith(text);
-  }
-  return false;
-}
 
 // The first field's search condition by Tag; when several rows match, the lowest wins.
 struct ConditionRow {

@@ -23,6 +23,7 @@
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
+#include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -427,6 +428,13 @@ void frmSUTCC::reject() {
 }
 
 void frmSUTCC::UtentiConnessi() {
+  // The named lookup of the connected users, when the pickers are there; until then a view of
+  // the window's own.
+  if (core::hasOpener(QStringLiteral("SeekXXX"))) {
+    core::openWindow(QStringLiteral("SeekXXX"),
+                     {QStringLiteral("Utenti Connessi"), QVariant::fromValue<QObject*>(this)});
+    return;
+  }
   const db::Recordset::Ptr rs = DatSUT->recordset();
   db::Connection::Ptr cn = rs && rs->isOpen() ? rs->ActiveConnection() : session().CnDitte;
   if (!cn) return;

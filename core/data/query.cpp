@@ -82,6 +82,43 @@ bool readsOnly(const QString& connectionString, const QString& statement) {
   return readOnly;
 }
 
+// Another user's SELECT becomes the list's statement as one statement that writes nothing,
+// and it runs once. SQLite: the prepared statement tells before it runs whether it writes.
+// PostgreSQL: the list's rows are read, every one, inside a READ ONLY transaction on the
+// list's own connection, so the server refuses a statement that would write (a function, a
+// data-modifying WITH) and nothing of it stays. False when it was refused.
+bool applyUserSelect(db::DataControl* data, const QString& statement) {
+  auto cn = db::Connection::pooled(data->ConnectionString());
+  if (cn->backend() != db::Backend::PostgreSQL) {
+    if (!readsOnly(data->ConnectionString(), statement)) return false;
+    QString source = statement;
+    QString order;
+    QueryDB2(data, QString(), source, order);
+    return true;
+  }
+  const qsizetype semicolon = db::sql::indexOutsideQuotes(statement, u";");
+  if (semicolon >= 0 && !QStringView(statement).mid(semicolon + 1).trimmed().isEmpty())
+    return false;
+  if (cn->transactionLevel() > 0) return false;
+  // A pending edit of the rows shown is saved first, as a re-read of the list does.
+  if (const Recordset::Ptr shown = data->recordset(); shown && shown->isOpen()) shown->Update();
+  Recordset::Ptr rs = Recordset::create();
+  cn->BeginTrans();
+  try {
+    cn->Execute(QStringLiteral("SET TRANSACTION READ ONLY"));
+    rs->Open(statement, cn);
+    rs->visibleRowCount();
+    cn->CommitTrans();
+  } catch (const db::DbError&) {
+    if (cn->transactionLevel() > 0) cn->RollbackTrans();
+    return false;
+  }
+  data->setConnectionString(cn->ConnectionString());
+  data->setRecordSource(statement);
+  data->setRecordset(rs);
+  return true;
+}
+
 QString textOf(QWidget* w) {
   if (auto* le = qobject_cast<QLineEdit*>(w)) return le->text();
   if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return pe->toPlainText();
@@ -399,14 +436,12 @@ void QueryDB(db::DataControl* data) {
         if (!session().isBuiltInUser()) {
           // Other users narrow the list with a statement of their own: exactly one statement
           // that writes nothing, else nothing runs.
-          if (kind != QLatin1String("SELECT") || !readsOnly(data->ConnectionString(), statement)) {
+          if (kind != QLatin1String("SELECT") || !applyUserSelect(data, statement)) {
             ui::restorePointer();
             ui::Dialogs::msgBox(DizionMsg(140), ui::vbOKOnly + ui::vbInformation,
                                 QStringLiteral("Zumel"));
             return;
           }
-          QString order;
-          QueryDB2(data, QString(), statement, order);
         } else if (kind == QLatin1String("UPDATE") || kind == QLatin1String("DELETE")) {
           // A command runs once on the list's database; the list then reads its own
           // statement again (a DELETE as the list's statement would delete at every re-read).

@@ -148,6 +148,9 @@ class DataGridModel : public QAbstractTableModel {
       case Qt::EditRole:
         return value(index.row(), index.column());
       case Qt::TextAlignmentRole: {
+        if (c->alignment_ == dbgCenter) return int(Qt::AlignHCenter | Qt::AlignVCenter);
+        if (c->alignment_ == dbgLeft) return int(Qt::AlignLeft | Qt::AlignVCenter);
+        if (c->alignment_ == dbgRight) return int(Qt::AlignRight | Qt::AlignVCenter);
         const QVariant v = value(index.row(), index.column());
         const bool right = isNumber(v) && c->falseText_.isEmpty() && c->trueText_.isEmpty();
         return int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -345,6 +348,10 @@ void DataGridColumn::setWidth(double twips) { setWidthPixels(TwipsToPixelsX(twip
 void DataGridColumn::setVisible(bool visible) {
   visible_ = visible;
   changed(true);
+}
+void DataGridColumn::setAlignment(ColumnAlignment alignment) {
+  alignment_ = alignment;
+  changed();
 }
 void DataGridColumn::setLocked(bool locked) {
   locked_ = locked;

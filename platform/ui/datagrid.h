@@ -49,6 +49,9 @@ namespace platform::ui {
 class DataGrid;
 class DataGridModel;
 
+// A column's alignment: left, right, centred, or by the value (numbers right, the rest left).
+enum ColumnAlignment { dbgLeft = 0, dbgRight = 1, dbgCenter = 2, dbgGeneral = 3 };
+
 class DataGridColumn {
  public:
   // Position in the grid's columns (from 0).
@@ -72,6 +75,8 @@ class DataGridColumn {
   void setWidthPixels(int pixels);
   bool Visible() const { return visible_; }
   void setVisible(bool visible);
+  ColumnAlignment Alignment() const { return alignment_; }
+  void setAlignment(ColumnAlignment alignment);
   // A locked column cannot be edited.
   bool Locked() const { return locked_; }
   void setLocked(bool locked);
@@ -99,6 +104,7 @@ class DataGridColumn {
   QString trueText_;
   int widthPx_ = -1;  // -1: the header's default section size
   bool visible_ = true;
+  ColumnAlignment alignment_ = dbgGeneral;
   bool locked_ = false;
   bool button_ = false;
   int sourceColumn_ = -1;            // the field's position in the recordset, -1 unbound

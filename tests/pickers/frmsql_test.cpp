@@ -256,6 +256,26 @@ TEST_P(FrmSqlTest, OtherUsersNarrowTheListWithOneReadOnlySelect) {
   }
 }
 
+// The check of another user's statement is its one run: on PostgreSQL the list's rows are
+// the ones read in the read-only transaction, not those of a second run after a check.
+TEST_P(FrmSqlTest, OtherUsersSelectIsReadInAReadOnlyTransaction) {
+  if (GetParam() != Backend::PostgreSQL)
+    GTEST_SKIP() << "SQLite tells a writing statement from its prepared form without a run";
+  core::session().NomeUtente = QStringLiteral("MARIO");
+  runQueryDB([&](pickers::frmSQL* frm) {
+    child<QPlainTextEdit>(frm, "Text1")
+        ->setPlainText(
+            " CODICE, current_setting('transaction_read_only') AS RO FROM tbClienti "
+            "WHERE CODICE = 1");
+    QTest::keyClick(child<QPlainTextEdit>(frm, "Text1"), Qt::Key_F2);
+  });
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+  ASSERT_EQ(list->recordset()->RecordCount(), 1);
+  EXPECT_EQ(list->recordset()->field("RO").toString(), "on");
+  // The list's connection is out of the transaction and writes again.
+  EXPECT_EQ(platform::db::Connection::pooled(list->ConnectionString())->transactionLevel(), 0);
+}
+
 TEST_P(FrmSqlTest, BuiltInUsersDeleteRunsOnceAndTheListKeepsItsStatement) {
   runQueryDB([](pickers::frmSQL* frm) {
     choose(child<QComboBox>(frm, "Combo1"), "DELETE");

@@ -26,9 +26,13 @@
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
+#include "core/windows/openers.h"
+#include "pickers/frmSeekXXX.h"
+#include "pickers/seekxxx.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
+#include "platform/db/locks.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flexgrid.h"
@@ -821,6 +825,11 @@ TEST_P(UsersTest, GridButtonsCycleTheLanguages) {
 }
 
 TEST_P(UsersTest, ConnectedUsersListsTheWorkstationsRunningNow) {
+  // Without the pickers' lookup the window shows a view of its own.
+  struct WithoutLookup {
+    WithoutLookup() { core::unregisterOpener("SeekXXX"); }
+    ~WithoutLookup() { pickers::registerNamedLookups(); }
+  } withoutLookup;
   core::session().NomeHost = "WS01";
   frmSUTCC& w = openWindow();
   // This workstation is running: its lock registry is open.
@@ -843,6 +852,38 @@ TEST_P(UsersTest, ConnectedUsersListsTheWorkstationsRunningNow) {
   EXPECT_EQ(rows.first(), core::DizionMsg(1154) + "@" + core::DizionMsg(1155));
   EXPECT_TRUE(rows.contains("ADMIN@WS01")) << rows.join(", ").toStdString();
   EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+// With the pickers there, the tool opens their lookup of the connected users: every
+// workstation of the installation, this one and another one.
+TEST_P(UsersTest, ConnectedUsersOpenTheNamedLookupOfThePickers) {
+  // The program's registration of this test binary registers the pickers.
+  ASSERT_TRUE(core::hasOpener("SeekXXX"));
+  core::Session& s = core::session();
+  s.NomeHost = "WS01";
+  frmSUTCC& w = openWindow();
+  core::lockRegistryFor(users()->ActiveConnection());
+  db::LockRegistry other(inst->connectionString(s.PathAltro + "DITTE.mdf"), "ANNA", "WS-B");
+  other.sessions();
+  QStringList rows;
+  bool confirmShown = true;
+  bool searchEnabled = true;
+  QTimer::singleShot(0, &w, [&] {
+    auto* p = qobject_cast<pickers::frmSeekXXX*>(QApplication::activeModalWidget());
+    ASSERT_NE(p, nullptr);
+    db::Recordset::Ptr rs = p->DatXXX->recordset();
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+      rows << rs->field("UTENTE").toString() + "@" + rs->field("POSTAZIONE").toString();
+    confirmShown = p->ActiveBar21->tool(core::kBand, "Conferma")->visible();
+    searchEnabled = p->MaskEdBox1->isEnabled();
+    p->cancel();
+  });
+  clickTool("Utenti Connessi");
+  EXPECT_TRUE(rows.contains("ADMIN@WS01")) << rows.join(", ").toStdString();
+  EXPECT_TRUE(rows.contains("ANNA@WS-B")) << rows.join(", ").toStdString();
+  EXPECT_FALSE(confirmShown);
+  EXPECT_FALSE(searchEnabled);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(", ").toStdString();
 }
 
 TEST_P(UsersTest, RightsOfTheBuiltInUsersStayLocked) {

@@ -44,7 +44,7 @@ struct CallerToolbar {
 class CallerWindow : public QDialog {
  public:
   // `controls` by the prefix of their names: "MaskEdBox" masked boxes, "Combo" combo boxes,
-  // "Check" check boxes, "Grid"/"MSFlexGrid" flex grids, any other name a text box.
+  // "Check" check boxes, "Grid"/"FGrid"/"MSFlexGrid" flex grids, any other name a text box.
   CallerWindow(const QString& key, const QStringList& controls,
                const std::vector<CallerData>& dataControls = {},
                const std::vector<CallerToolbar>& toolbars = {}, const QString& tag = QString())
@@ -65,7 +65,8 @@ class CallerWindow : public QDialog {
         w = new QComboBox(this);
       else if (name.startsWith(QLatin1String("Check")))
         w = new QCheckBox(name, this);
-      else if (name.startsWith(QLatin1String("Grid")) || name.startsWith(QLatin1String("MSFlex")))
+      else if (name.startsWith(QLatin1String("Grid")) || name.startsWith(QLatin1String("FGrid")) ||
+               name.startsWith(QLatin1String("MSFlex")))
         w = new platform::ui::FlexGrid(this);
       else
         w = new QLineEdit(this);

@@ -246,6 +246,36 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 615},   // model already copied for the resource
     {"message", 633},   // go on with the next one?
     {"message", 1577},  // no production-sheet folder
+    {"message", 805},  // named lookups: categories
+    {"message", 900},  // named lookups: agents
+    {"message", 1003},  // named lookups: contract calls
+    {"message", 1084},  // named lookups: code column
+    {"message", 1086},  // named lookups: name column
+    {"message", 1126},  // named lookups: chart of accounts
+    {"message", 1127},  // named lookups: zones
+    {"message", 1128},  // named lookups: provinces
+    {"message", 1129},  // named lookups: nations
+    {"message", 1131},  // named lookups: goods groups
+    {"message", 1132},  // named lookups: brands
+    {"message", 1133},  // named lookups: vehicles
+    {"message", 1137},  // named lookups: work centres
+    {"message", 1138},  // named lookups: operators
+    {"message", 1141},  // named lookups: resources
+    {"message", 1142},  // named lookups: code column
+    {"message", 1143},  // named lookups: group or brand code
+    {"message", 1144},  // named lookups: abbreviation
+    {"message", 1145},  // named lookups: ISO code
+    {"message", 1146},  // named lookups: vehicle
+    {"message", 1151},  // named lookups: work centre unit
+    {"message", 1152},  // named lookups: department
+    {"message", 1153},  // named lookups: qualification
+    {"message", 1157},  // named lookups: surname
+    {"message", 1158},  // named lookups: first name
+    {"message", 1532},  // named lookups: contract reference
+    {"message", 791},  // named lookups: customer
+    {"message", 808},  // named lookups: account description
+    {"message", 813},  // named lookups: driver
+    {"message", 934},  // named lookups: EU member
 };
 // clang-format on
 
