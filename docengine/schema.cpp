@@ -167,6 +167,16 @@ QList<Column> headerColumns() {
   c << text("TIPOBENI") << text("MEZZOTRASP") << text("AUTISTA") << number("FATMLT")
     << flag("RUNCOMM") << text("RIFNSOFF") << text("RIFNSORD") << number("TOTALEPAG")
     << number("SCONTOVAL");
+  // The other parties (destination "1", loader or second destination "2"), the print
+  // language, the transport start and what a printed module reads besides.
+  for (const char* s : {"1", "2"})
+    for (const char* n : {"CODICE_CF", "NOMIN_CF", "INDIRIZ_CF", "CAP_CF", "LOCALIT_CF",
+                          "PROVINC_CF", "PARTIVA_CF"}) {
+      const QString name = QLatin1String(n) + QLatin1String(s);
+      c << (name.startsWith(QLatin1String("CODICE")) ? integer(name) : text(name));
+    }
+  c << text("CF_CAUS", 1) << flag("SEDEALTRA") << text("LINGUART") << flag("NOSTAMPASCAD")
+    << dateText("DATA3") << text("ORA3", 5) << flag("CORRISPETT") << number("PREVENTIVO");
   return c;
 }
 
@@ -226,7 +236,7 @@ QList<Column> rowColumns() {
     << integer("NUMLAV") << text("FI") << bigint("RIFOF") << integer("POSIZIONE") << bigint("RIFSP")
     << bigint("RIFSQZ") << text("STATO") << number("TARA") << number("TEMPOCNS") << flag("NOFATT")
     << text("DIST") << number("PEZZI") << number("AX") << number("BX") << number("CX")
-    << text("CODICE11");
+    << text("CODICE11") << flag("SQZ1");
   return c;
 }
 
