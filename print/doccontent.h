@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 #include "platform/db/fwd.h"
@@ -51,8 +51,8 @@ class LookupConnections {
 // The print values of one document (empty when not found).
 struct PrintValues {
   QStringList instalments;  // the lines of tbSosp
-  QString companyName, companyAddress, companyPostcode, companyTown, companyProvince,
-      companyVat, companyPhone;
+  QString companyName, companyAddress, companyPostcode, companyTown, companyProvince, companyVat,
+      companyPhone;
   QString contractCustomer, contractPhone, callType, callCause;
   QString ncType, ncCause;
   QString agent;
@@ -96,12 +96,12 @@ struct RowsColumn {
 struct RowsAreaState {
   bool built = false;
   QList<RowsColumn> columns;
-  int lines = 0;       // RIGHE: lines per page
-  int lineCount = 1;   // the current line of the page's rows area
-  double offset = 0;   // twips below the first line
-  int rowNumber = 1;   // the running row number of the copy
+  int lines = 0;                                       // RIGHE: lines per page
+  int lineCount = 1;                                   // the current line of the page's rows area
+  double offset = 0;                                   // twips below the first line
+  int rowNumber = 1;                                   // the running row number of the copy
   long firstFieldPosition = 0, lastFieldPosition = 0;  // the run's fields in the walk
-  bool printedOnPage = false;  // the page's rows area has been printed
+  bool printedOnPage = false;                          // the page's rows area has been printed
 };
 
 // The module settings that the content reads (tbMConf of the chosen module).

@@ -25,8 +25,8 @@ docengine::AccountParams readVincoli(DocumentContent& c) {
   QStringList cols;
   for (const char* col : kVincoliColumns) cols << QLatin1String(col);
   db::RecordsetPtr rs = c.lookups.query(
-      cv::companyCatalog("CONTAB"),
-      QStringLiteral("SELECT ") % cols.join(QStringLiteral(", ")) % QStringLiteral(" FROM tbVincoli"));
+      cv::companyCatalog("CONTAB"), QStringLiteral("SELECT ") % cols.join(QStringLiteral(", ")) %
+                                        QStringLiteral(" FROM tbVincoli"));
   if (rs->eof()) throw std::runtime_error("tbVincoli holds no row");
   docengine::AccountParams params;
   for (const QString& col : cols) params.values.insert(col, cv::at(rs, col));
@@ -34,9 +34,8 @@ docengine::AccountParams readVincoli(DocumentContent& c) {
 }
 
 QString vatTypeText(DocumentContent& c, int code) {
-  db::RecordsetPtr rs =
-      c.lookups.query(cv::varieCatalog(),
-                      QStringLiteral("SELECT TIPO FROM tbAlqIva WHERE CODICE_IVA = ?"), {code});
+  db::RecordsetPtr rs = c.lookups.query(
+      cv::varieCatalog(), QStringLiteral("SELECT TIPO FROM tbAlqIva WHERE CODICE_IVA = ?"), {code});
   return rs->eof() ? QString() : cv::trimmed(rs, QStringLiteral("TIPO"));
 }
 
@@ -87,7 +86,8 @@ void computeDocumentTotals(DocumentContent& c, QString& step) {
         g.goods += cv::number(rows, QStringLiteral("COSTOCNS"));
       else
         g.goods += amount;
-      if (!cv::letterIn(l, {"Y", "Z", "E"})) g.conai += cv::number(rows, QStringLiteral("PREZZ_CONAI"));
+      if (!cv::letterIn(l, {"Y", "Z", "E"}))
+        g.conai += cv::number(rows, QStringLiteral("PREZZ_CONAI"));
       if (typeTexts[slot].isEmpty() && !rowCode.isNull()) typeTexts[slot] = vatTypeText(c, code);
       t.markupTotal += cv::number(rows, QStringLiteral("PREZZ_SCRC"));
       if (!cv::letterIn(l, {"I", "Q", "U"}) && cv::flag(rows, QStringLiteral("OMAG")))
@@ -177,8 +177,8 @@ void printTotal(ModulePage& page, const db::RecordsetPtr& fields, QVariant& valu
   if (!page.content) return;
   DocumentContent& c = *page.content;
   // The totals follow the last row: on the last page, after its rows area.
-  if (!c.rows || !c.rows->isOpen() || (c.rows->bof() && c.rows->eof()) ||
-      !c.area.printedOnPage || !c.rows->eof())
+  if (!c.rows || !c.rows->isOpen() || (c.rows->bof() && c.rows->eof()) || !c.area.printedOnPage ||
+      !c.rows->eof())
     return;
   const DocTotals& t = c.totals;
   const int d = documentDecimals(c);
@@ -188,9 +188,11 @@ void printTotal(ModulePage& page, const db::RecordsetPtr& fields, QVariant& valu
   const double total = t.totalTaxable + t.totalVat;
   auto costs = [&h]() {
     double v = 0;
-    if (!cv::at(h, QStringLiteral("TEMPORIS")).isNull() && !cv::at(h, QStringLiteral("COSTORIS")).isNull())
+    if (!cv::at(h, QStringLiteral("TEMPORIS")).isNull() &&
+        !cv::at(h, QStringLiteral("COSTORIS")).isNull())
       v += cv::number(h, QStringLiteral("TEMPORIS")) * cv::number(h, QStringLiteral("COSTORIS"));
-    return v + cv::number(h, QStringLiteral("COSTOMATRIS")) + cv::number(h, QStringLiteral("COSTOFISSO"));
+    return v + cv::number(h, QStringLiteral("COSTOMATRIS")) +
+           cv::number(h, QStringLiteral("COSTOFISSO"));
   };
   if (caption == QLatin1String("YImponibile"))
     value = t.firstTaxable;

@@ -153,10 +153,12 @@ QString zdateSql(const char* column) {
 void readInstalments(DocumentContent& c) {
   PrintValues& v = c.values;
   const QString type = c.letter == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("V");
-  const QDate date = db::sql::zdate(cv::trimmed(c.header, QStringLiteral("DATA")), monthFirstDates());
+  const QDate date =
+      db::sql::zdate(cv::trimmed(c.header, QStringLiteral("DATA")), monthFirstDates());
   const QString year = QString::number(date.isValid() ? date.year() : 0);
-  QString sql = QStringLiteral("SELECT DATA_SCAD, TOTVALUTA FROM tbSosp WHERE CNT = ? AND NUMERO "
-                               "= ? AND ") %
+  QString sql = QStringLiteral(
+                    "SELECT DATA_SCAD, TOTVALUTA FROM tbSosp WHERE CNT = ? AND NUMERO "
+                    "= ? AND ") %
                 zdateSql("DATA") % QStringLiteral(" BETWEEN ? AND ?");
   QVariantList params{type, cv::at(c.header, QStringLiteral("NUMERO")),
                       QString(year + QStringLiteral("-01-01")),
@@ -175,8 +177,8 @@ void readInstalments(DocumentContent& c) {
     const QVariant amount = cv::at(rs, QStringLiteral("TOTVALUTA"));
     if (due.isNull() || amount.isNull()) continue;
     const QDate d = db::sql::zdate(due.toString().trimmed(), monthFirstDates());
-    const QString dueText = d.isValid() ? core::Format(d, core::session().FmtData8)
-                                        : due.toString().trimmed();
+    const QString dueText =
+        d.isValid() ? core::Format(d, core::session().FmtData8) : due.toString().trimmed();
     v.instalments << instalmentAmount(core::Format(amount.toDouble(), QStringLiteral("#,###.#0"))) +
                          QStringLiteral("   ") + dueText;
   }
@@ -202,7 +204,8 @@ void readCompany(DocumentContent& c) {
 QString describe(DocumentContent& c, const QString& path, const QString& table,
                  const QVariant& code) {
   db::RecordsetPtr rs = c.lookups.query(
-      path, QStringLiteral("SELECT DESCRIZIONE FROM ") % table % QStringLiteral(" WHERE CODICE = ?"),
+      path,
+      QStringLiteral("SELECT DESCRIZIONE FROM ") % table % QStringLiteral(" WHERE CODICE = ?"),
       {code});
   return rs->eof() ? QString() : cv::trimmed(rs, QStringLiteral("DESCRIZIONE"));
 }
@@ -212,14 +215,16 @@ void readContract(DocumentContent& c) {
   const bool activity = c.letter == QLatin1String("O");
   const QVariant number =
       cv::at(c.header, activity ? QStringLiteral("NUMERO_DOC1") : QStringLiteral("NUMERO_DOC"));
-  const QString suffix =
-      activity && !cv::trimmed(c.header, QStringLiteral("NOMIN_CF1")).isEmpty() ? QStringLiteral("1")
-                                                                               : QString();
+  const QString suffix = activity && !cv::trimmed(c.header, QStringLiteral("NOMIN_CF1")).isEmpty()
+                             ? QStringLiteral("1")
+                             : QString();
   const QString nameColumn = QStringLiteral("NOMIN_CF") + suffix;
   const QString path = cv::companyCatalog("CONTRATTI");
-  db::RecordsetPtr rs = c.lookups.query(
-      path, QStringLiteral("SELECT ") % nameColumn % QStringLiteral(", TELEFONO FROM tbContratti WHERE NUMERO_DOC = ?"),
-      {number});
+  db::RecordsetPtr rs =
+      c.lookups.query(path,
+                      QStringLiteral("SELECT ") % nameColumn %
+                          QStringLiteral(", TELEFONO FROM tbContratti WHERE NUMERO_DOC = ?"),
+                      {number});
   if (!rs->eof()) {
     if (activity && (!c.caller || c.caller->batchRun() || c.caller->movementsShowSecondColumn()))
       v.contractCustomer = cv::text(rs, nameColumn);
@@ -230,8 +235,10 @@ void readContract(DocumentContent& c) {
   }
   if (cv::number(c.header, QStringLiteral("CODICETC")) > 0 ||
       cv::number(c.header, QStringLiteral("CODICECC")) > 0) {
-    v.callType = describe(c, path, QStringLiteral("tbTipo"), cv::at(c.header, QStringLiteral("CODICETC")));
-    v.callCause = describe(c, path, QStringLiteral("tbCause"), cv::at(c.header, QStringLiteral("CODICECC")));
+    v.callType =
+        describe(c, path, QStringLiteral("tbTipo"), cv::at(c.header, QStringLiteral("CODICETC")));
+    v.callCause =
+        describe(c, path, QStringLiteral("tbCause"), cv::at(c.header, QStringLiteral("CODICECC")));
   }
 }
 
@@ -240,7 +247,8 @@ void readNonConformity(DocumentContent& c) {
       cv::number(c.header, QStringLiteral("CODICECAUS")) == 0)
     return;
   const QString path = cv::companyCatalog("PRODUZ");
-  c.values.ncType = describe(c, path, QStringLiteral("tbXTipo"), cv::at(c.header, QStringLiteral("CODICENC")));
+  c.values.ncType =
+      describe(c, path, QStringLiteral("tbXTipo"), cv::at(c.header, QStringLiteral("CODICENC")));
   c.values.ncCause =
       describe(c, path, QStringLiteral("tbXCause"), cv::at(c.header, QStringLiteral("CODICECAUS")));
 }
@@ -316,10 +324,10 @@ void readCounterparty(DocumentContent& c) {
   const QString destinationName = cv::trimmed(c.header, QStringLiteral("NOMIN_CF1"));
   db::RecordsetPtr second;
   if (cv::flag(c.header, QStringLiteral("SEDEALTRA")))
-    second = c.lookups.query(clienti,
-                             QStringLiteral("SELECT NOMINATIVOO FROM tbSedi") % side %
-                                 QStringLiteral(" WHERE SQZ = ?"),
-                             {destination});
+    second = c.lookups.query(
+        clienti,
+        QStringLiteral("SELECT NOMINATIVOO FROM tbSedi") % side % QStringLiteral(" WHERE SQZ = ?"),
+        {destination});
   else if (destination.toLongLong() == 0 && !destinationName.isEmpty() &&
            destinationName != cv::trimmed(c.header, QStringLiteral("NOMIN_CF")))
     second = c.lookups.query(clienti,
@@ -327,10 +335,10 @@ void readCounterparty(DocumentContent& c) {
                                  QStringLiteral(" WHERE NOMINATIVO = ?"),
                              {cv::text(c.header, QStringLiteral("NOMIN_CF1"))});
   else if (destination.toLongLong() != 0)
-    second = c.lookups.query(clienti,
-                             QStringLiteral("SELECT NOMINATIVOO FROM ") % table %
-                                 QStringLiteral(" WHERE CODICE = ?"),
-                             {destination});
+    second = c.lookups.query(
+        clienti,
+        QStringLiteral("SELECT NOMINATIVOO FROM ") % table % QStringLiteral(" WHERE CODICE = ?"),
+        {destination});
   if (second && !second->eof() && !cv::at(second, QStringLiteral("NOMINATIVOO")).isNull())
     v.destinationSecondName = cv::trimmed(second, QStringLiteral("NOMINATIVOO"));
   // The collection bank.
@@ -554,9 +562,9 @@ void printTextBlock(ModulePage& page, const db::RecordsetPtr& fields, QVariant&)
   const QString caption = cv::fieldText(fields, "STRINGA1").trimmed();
   QString text;
   if (caption == QLatin1String("Iva Annotazioni")) {
-    db::RecordsetPtr rs = c.lookups.query(cv::varieCatalog(),
-                                          QStringLiteral("SELECT NOTE FROM tbAlqIva WHERE CODICE_IVA = ?"),
-                                          {cv::at(c.header, QStringLiteral("ALIQCOD")).toInt()});
+    db::RecordsetPtr rs = c.lookups.query(
+        cv::varieCatalog(), QStringLiteral("SELECT NOTE FROM tbAlqIva WHERE CODICE_IVA = ?"),
+        {cv::at(c.header, QStringLiteral("ALIQCOD")).toInt()});
     if (rs->eof()) return;
     text = cv::text(rs, QStringLiteral("NOTE"));
   } else if (caption.right(6) == QLatin1String("(Memo)")) {

@@ -12,10 +12,12 @@ schema::Column nText(const char* name, int size = 0) {
   return schema::Column{QLatin1String(name), schema::ColType::Text, size, QString(), false};
 }
 schema::Column nInteger(const char* name) {
-  return schema::Column{QLatin1String(name), schema::ColType::Integer, 0, QStringLiteral("0"), false};
+  return schema::Column{QLatin1String(name), schema::ColType::Integer, 0, QStringLiteral("0"),
+                        false};
 }
 schema::Column nBig(const char* name) {
-  return schema::Column{QLatin1String(name), schema::ColType::BigInt, 0, QStringLiteral("0"), false};
+  return schema::Column{QLatin1String(name), schema::ColType::BigInt, 0, QStringLiteral("0"),
+                        false};
 }
 schema::Column nIdentity(const char* name) {
   return schema::Column{QLatin1String(name), schema::ColType::Identity, 0, QString(), false};
@@ -43,10 +45,10 @@ QList<schema::TableDef> neighbourTables() {
                     {nIdentity("SQZ"), nInteger("CODICE"), nText("EMAIL"), nText("REFERENTE"),
                      nInteger("RIFDESSTD"), nInteger("SENDFATMAIL"), nInteger("SENDFATMAILD")},
                     {QStringLiteral("SQZ")});
-    t << printTable(QStringLiteral("CLIENTI"), QStringLiteral("tbSedi") + QLatin1String(side),
-                    {nIdentity("SQZ"), nInteger("CODICE"), nText("NOMINATIVO"),
-                     nText("NOMINATIVOO")},
-                    {QStringLiteral("SQZ")});
+    t << printTable(
+        QStringLiteral("CLIENTI"), QStringLiteral("tbSedi") + QLatin1String(side),
+        {nIdentity("SQZ"), nInteger("CODICE"), nText("NOMINATIVO"), nText("NOMINATIVOO")},
+        {QStringLiteral("SQZ")});
   }
   // The company's own bank accounts.
   t << printTable(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbBanche"),
@@ -62,8 +64,7 @@ QList<schema::TableDef> neighbourTables() {
                   {nIdentity("SQZ"), nText("CODICE"), nInteger("ORD"), nText("XXX")},
                   {QStringLiteral("SQZ")});
   t << printTable(QStringLiteral("ARTICOLI"), QStringLiteral("tbLingArt"),
-                  {nIdentity("SQZ"), nInteger("NUMERO"), nText("LINGUA", 10),
-                   nText("DESCRIZIONE")},
+                  {nIdentity("SQZ"), nInteger("NUMERO"), nText("LINGUA", 10), nText("DESCRIZIONE")},
                   {QStringLiteral("SQZ")});
   return t;
 }

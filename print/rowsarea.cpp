@@ -33,7 +33,8 @@ void buildColumns(DocumentContent& c, const db::RecordsetPtr& fields) {
   a.columns.clear();
   const long first = fields->AbsolutePosition();
   int n = 0;
-  for (; !fields->eof() && cv::fieldText(fields, "CNT3") == QLatin1String("I"); fields->MoveNext()) {
+  for (; !fields->eof() && cv::fieldText(fields, "CNT3") == QLatin1String("I");
+       fields->MoveNext()) {
     ++n;
     const int lines = cv::fieldInt(fields, "RIGHE");
     if (n == 1 || (n == 2 && cv::letterIn(c.letter, {"C", "M", "U"}))) a.lines = lines;
@@ -149,8 +150,7 @@ class RowPrinter {
         out += QLatin1Char(',');
       } else if (ch.isDigit()) {
         const BoundStatement st = digitLetterStatement(ch.digitValue());
-        db::RecordsetPtr rs =
-            c_.lookups.query(cv::companyCatalog("XIMPOSTAZ"), st.sql, st.params);
+        db::RecordsetPtr rs = c_.lookups.query(cv::companyCatalog("XIMPOSTAZ"), st.sql, st.params);
         if (!rs->eof()) out += cv::text(rs, QStringLiteral("LETT"));
       }
     }
@@ -163,13 +163,11 @@ class RowPrinter {
     if (var.isEmpty()) return false;
     const QString yy = core::session().AnnoSuff;
     const bool note = var.startsWith(QLatin1Char('D'));
-    const QString table =
-        note ? docengine::receivingNoteTable(yy) : docengine::docTable(11, yy);
-    db::RecordsetPtr rs = c_.lookups.query(
-        cv::companyCatalog(note ? "BOLLE" : "FATTURE"),
-        QStringLiteral("SELECT FATTFORN, DATA, NOMIN_CF FROM ") % table %
-            QStringLiteral(" WHERE FATTFORN = ?"),
-        {var.mid(1)});
+    const QString table = note ? docengine::receivingNoteTable(yy) : docengine::docTable(11, yy);
+    db::RecordsetPtr rs = c_.lookups.query(cv::companyCatalog(note ? "BOLLE" : "FATTURE"),
+                                           QStringLiteral("SELECT FATTFORN, DATA, NOMIN_CF FROM ") %
+                                               table % QStringLiteral(" WHERE FATTFORN = ?"),
+                                           {var.mid(1)});
     if (rs->eof()) return false;
     if (sameName(name, "VAR DATA"))
       value = cv::at(rs, QStringLiteral("DATA"));
@@ -210,7 +208,8 @@ class RowPrinter {
     const double amount = cv::number(rows_, QStringLiteral("PREZZ_VEND"));
     if (amount == 0) return 0;
     double q = cv::number(rows_, QStringLiteral("QUANTITA"));
-    if (cv::letterIn(c_.letter, {"C", "P", "X", "J", "Y"}) && cv::flag(rows_, QStringLiteral("RUN")))
+    if (cv::letterIn(c_.letter, {"C", "P", "X", "J", "Y"}) &&
+        cv::flag(rows_, QStringLiteral("RUN")))
       q = cv::number(rows_, QStringLiteral("QUANTITA1"));
     if (cv::number(rows_, QStringLiteral("SCON_RICAR")) == 0) return q == 0 ? amount : amount / q;
     if (c_.letter == QLatin1String("Y"))
@@ -345,7 +344,9 @@ class RowPrinter {
     }
   }
 
-  static QString cell(const QString& text) { return text.left(5).leftJustified(5, QLatin1Char(' ')); }
+  static QString cell(const QString& text) {
+    return text.left(5).leftJustified(5, QLatin1Char(' '));
+  }
 
   QString ElabVarVx1() {
     QString out;
