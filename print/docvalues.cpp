@@ -379,87 +379,130 @@ void loadDocumentValues(DocumentContent& c, QString& step) {
 
 // ---- Variables ---------------------------------------------------------------------------
 
+namespace {
+
+// What a variable reads: the document's content, its page and the field row.
+struct VariableSource {
+  const DocumentContent& c;
+  const ModulePage& page;
+  const db::RecordsetPtr& fields;
+  bool contractLetter() const { return cv::letterIn(c.letter, {"O", "K"}); }
+  bool company() const { return c.letter == QLatin1String("S"); }
+  bool nonConformity() const { return c.letter == QStringLiteral("\u00DA"); }
+  QString phone() const { return company() ? c.values.companyPhone : c.values.phone; }
+  QString campo() const { return cv::fieldText(fields, "CAMPO").trimmed(); }
+};
+
+// A variable of the caption table: its value, and whether the value is cut to COLONNE.
+struct VariableRow {
+  const char* caption;
+  bool cut;
+  QVariant (*value)(const VariableSource& v);
+};
+
+const VariableRow kVariables[] = {
+    {"N\u00B0 Pagina", false, [](const VariableSource& v) { return QVariant(v.page.page); }},
+    {"Agente", true, [](const VariableSource& v) { return QVariant(v.c.values.agent); }},
+    {"Cod. ISO", false, [](const VariableSource& v) { return QVariant(v.c.values.iso); }},
+    {"Nazione", true, [](const VariableSource& v) { return QVariant(v.c.values.nation); }},
+    {"Dich.Esenzione IVA", true,
+     [](const VariableSource& v) { return QVariant(v.c.values.exemption); }},
+    {"Annotazioni Anagr.", true,
+     [](const VariableSource& v) { return QVariant(v.c.values.notes); }},
+    {"Tipo documento", false, [](const VariableSource& v) { return QVariant(v.campo()); }},
+    {"Telefono Cliente", false,
+     [](const VariableSource& v) {
+       return QVariant(v.contractLetter() ? v.c.values.contractPhone : v.phone());
+     }},
+    {"Telefono", false,
+     [](const VariableSource& v) {
+       return QVariant(v.contractLetter() ? v.c.values.contractPhone : v.phone());
+     }},
+    {"Telefono Fornitore", false, [](const VariableSource& v) { return QVariant(v.phone()); }},
+    {"E-Mail", false, [](const VariableSource& v) { return QVariant(v.c.values.emails.value(0)); }},
+    {"C.F.", false, [](const VariableSource& v) { return QVariant(v.c.values.taxCode); }},
+    {"C.F. 2", false, [](const VariableSource&) { return QVariant(QString()); }},
+    {"Banca Incasso", false, [](const VariableSource& v) { return QVariant(v.c.values.bankName); }},
+    {"BancaInc-Cab", false, [](const VariableSource& v) { return QVariant(v.c.values.bankCab); }},
+    {"BancaInc-Abi", false, [](const VariableSource& v) { return QVariant(v.c.values.bankAbi); }},
+    {"BancaInc-Cin", false, [](const VariableSource& v) { return QVariant(v.c.values.bankCin); }},
+    {"BancaInc-C/C", false,
+     [](const VariableSource& v) { return QVariant(v.c.values.bankAccount); }},
+    {"BancaInc-Iban", false, [](const VariableSource& v) { return QVariant(v.c.values.bankIban); }},
+    {"BancaInc-Bic", false, [](const VariableSource& v) { return QVariant(v.c.values.bankBic); }},
+    {"Banca-Iban", false, [](const VariableSource& v) { return QVariant(v.c.values.iban); }},
+    {"Ore Min.Fatt.", false,
+     [](const VariableSource& v) {
+       return v.c.values.minimumHours > 0 ? QVariant(v.c.values.minimumHours) : QVariant(QString());
+     }},
+    {"Ufficio Destin.Fatt.", false,
+     [](const VariableSource& v) { return QVariant(v.c.values.invoiceOffice); }},
+    {"Ragione Sociale", false,
+     [](const VariableSource& v) {
+       return QVariant(v.company() ? v.c.values.companyName : QString());
+     }},
+    {"Indirizzo", false,
+     [](const VariableSource& v) {
+       return QVariant(v.company() ? v.c.values.companyAddress : QString());
+     }},
+    {"Cap", false,
+     [](const VariableSource& v) {
+       return QVariant(v.company() ? v.c.values.companyPostcode : QString());
+     }},
+    {"Localit\u00E0", false,
+     [](const VariableSource& v) {
+       return QVariant(v.company() ? v.c.values.companyTown : QString());
+     }},
+    {"Provincia", false,
+     [](const VariableSource& v) {
+       return QVariant(v.company() ? v.c.values.companyProvince : QString());
+     }},
+    {"Partita Iva", false,
+     [](const VariableSource& v) {
+       return QVariant(v.company() ? v.c.values.companyVat : v.c.values.vatNumber);
+     }},
+    {"Fax", false, [](const VariableSource& v) { return QVariant(v.c.values.fax); }},
+    {"Anagrafica Cliente", false,
+     [](const VariableSource& v) {
+       return QVariant(v.contractLetter() ? v.c.values.contractCustomer : QString());
+     }},
+    {"Tipo Chiamata", false,
+     [](const VariableSource& v) {
+       return QVariant(v.contractLetter() ? v.c.values.callType : QString());
+     }},
+    {"Causa", false,
+     [](const VariableSource& v) {
+       return QVariant(v.contractLetter() ? v.c.values.callCause : QString());
+     }},
+    {"Tipo NC", false,
+     [](const VariableSource& v) {
+       return QVariant(v.nonConformity() ? v.c.values.ncType : QString());
+     }},
+    {"Causa NC", false,
+     [](const VariableSource& v) {
+       return QVariant(v.nonConformity() ? v.c.values.ncCause : QString());
+     }},
+};
+
+}  // namespace
+
 void printVariable(ModulePage& page, const db::RecordsetPtr& fields, QVariant& value) {
   if (!page.content) return;
-  const DocumentContent& c = *page.content;
-  const PrintValues& v = c.values;
+  const VariableSource source{*page.content, page, fields};
   const QString caption = cv::fieldText(fields, "STRINGA1").trimmed();
   const int width = cv::fieldInt(fields, "COLONNE");
-  const bool contractLetter = cv::letterIn(c.letter, {"O", "K"});
-  const bool company = c.letter == QLatin1String("S");
-  const QString phone = company ? v.companyPhone : v.phone;
-  auto cut = [width](const QString& t) -> QString { return t.left(width); };
-  if (caption == QLatin1String("N\u00B0 Pagina"))
-    value = page.page;
-  else if (caption == QLatin1String("Agente"))
-    value = cut(v.agent);
-  else if (caption == QLatin1String("Cod. ISO"))
-    value = v.iso;
-  else if (caption == QLatin1String("Nazione"))
-    value = cut(v.nation);
-  else if (caption.startsWith(QLatin1String("Rif.Vs. O")) ||
-           caption.startsWith(QLatin1String("Rif.Vs. D")))
-    value = cut(cv::text(page.header, cv::fieldText(fields, "CAMPO").trimmed()));
-  else if (caption == QLatin1String("Dich.Esenzione IVA"))
-    value = cut(v.exemption);
-  else if (caption == QLatin1String("Annotazioni Anagr."))
-    value = cut(v.notes);
-  else if (caption == QLatin1String("Tipo documento"))
-    value = cv::fieldText(fields, "CAMPO").trimmed();
-  else if (caption == QLatin1String("Telefono Cliente") || caption == QLatin1String("Telefono"))
-    value = contractLetter ? v.contractPhone : phone;
-  else if (caption == QLatin1String("Telefono Fornitore"))
-    value = phone;
-  else if (caption == QLatin1String("E-Mail"))
-    value = v.emails.value(0);
-  else if (caption == QLatin1String("C.F."))
-    value = v.taxCode;
-  else if (caption == QLatin1String("C.F. 2"))
-    value = QString();
-  else if (caption == QLatin1String("Banca Incasso"))
-    value = v.bankName;
-  else if (caption == QLatin1String("BancaInc-Cab"))
-    value = v.bankCab;
-  else if (caption == QLatin1String("BancaInc-Abi"))
-    value = v.bankAbi;
-  else if (caption == QLatin1String("BancaInc-Cin"))
-    value = v.bankCin;
-  else if (caption == QLatin1String("BancaInc-C/C"))
-    value = v.bankAccount;
-  else if (caption == QLatin1String("BancaInc-Iban"))
-    value = v.bankIban;
-  else if (caption == QLatin1String("BancaInc-Bic"))
-    value = v.bankBic;
-  else if (caption == QLatin1String("Banca-Iban"))
-    value = v.iban;
-  else if (caption == QLatin1String("Ore Min.Fatt."))
-    value = v.minimumHours > 0 ? QVariant(v.minimumHours) : QVariant(QString());
-  else if (caption == QLatin1String("Ufficio Destin.Fatt."))
-    value = v.invoiceOffice;
-  else if (caption == QLatin1String("Ragione Sociale"))
-    value = company ? v.companyName : QString();
-  else if (caption == QLatin1String("Indirizzo"))
-    value = company ? v.companyAddress : QString();
-  else if (caption == QLatin1String("Cap"))
-    value = company ? v.companyPostcode : QString();
-  else if (caption == QStringLiteral("Localit\u00E0"))
-    value = company ? v.companyTown : QString();
-  else if (caption == QLatin1String("Provincia"))
-    value = company ? v.companyProvince : QString();
-  else if (caption == QLatin1String("Partita Iva"))
-    value = company ? v.companyVat : v.vatNumber;
-  else if (caption == QLatin1String("Fax"))
-    value = v.fax;
-  else if (caption == QLatin1String("Anagrafica Cliente"))
-    value = contractLetter ? v.contractCustomer : QString();
-  else if (caption == QLatin1String("Tipo Chiamata"))
-    value = contractLetter ? v.callType : QString();
-  else if (caption == QLatin1String("Causa"))
-    value = contractLetter ? v.callCause : QString();
-  else if (caption == QLatin1String("Tipo NC"))
-    value = c.letter == QStringLiteral("\u00DA") ? v.ncType : QString();
-  else if (caption == QLatin1String("Causa NC"))
-    value = c.letter == QStringLiteral("\u00DA") ? v.ncCause : QString();
+  // The customer's references name the header column that holds them.
+  if (caption.startsWith(QLatin1String("Rif.Vs. O")) ||
+      caption.startsWith(QLatin1String("Rif.Vs. D"))) {
+    value = cv::text(page.header, source.campo()).left(width);
+    return;
+  }
+  for (const VariableRow& row : kVariables) {
+    if (caption != QString::fromUtf8(row.caption)) continue;
+    value = row.value(source);
+    if (row.cut && value.typeId() == QMetaType::QString) value = value.toString().left(width);
+    return;
+  }
 }
 
 // ---- Blocks ------------------------------------------------------------------------------

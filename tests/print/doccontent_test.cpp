@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cmath>
 
 #include "core/session/session.h"
@@ -63,8 +64,14 @@ class ModuleContentBase : public ::testing::Test {
     pp::currentPrinter().setOrientation(pp::Printer::vbPRORPortrait);
     doc = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
     // Stamp duty on code 15 at 0 %, collection charges on code 22 at 22 %.
-    doc->setAccountParams({{"PVALQB", 15}, {"PVALPB", 0.0}, {"PVALQI", 22}, {"PVALPI", 22.0},
-                           {"PAALQB", 15}, {"PAALPB", 0.0}, {"PAALQI", 22}, {"PAALPI", 22.0}});
+    doc->setAccountParams({{"PVALQB", 15},
+                           {"PVALPB", 0.0},
+                           {"PVALQI", 22},
+                           {"PVALPI", 22.0},
+                           {"PAALQB", 15},
+                           {"PAALPB", 0.0},
+                           {"PAALQI", 22},
+                           {"PAALPI", 22.0}});
     ximpostaz = inst->open(core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
     clienti = inst->open(core::session().PathDitta + QStringLiteral("CLIENTI.mdf"));
     articoli = inst->open(core::session().PathDitta + QStringLiteral("ARTICOLI.mdf"));
@@ -94,20 +101,28 @@ class ModuleContentBase : public ::testing::Test {
     auto cn = inst->open(s.PathAltro + "DIZIONARI.mdf");
     int order = 0;
     for (const auto& [list, code, codeText, text] : entries)
-      cn->Execute("INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, RIF1, RIF2) VALUES (?, "
-                  "?, ?, ?, ?)",
-                  {list, ++order, text, code, codeText});
+      cn->Execute(
+          "INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, RIF1, RIF2) VALUES (?, "
+          "?, ?, ?, ?)",
+          {list, ++order, text, code, codeText});
     s.CnDizion = cn;
     s.DizionAperto = true;
     s.ColLingua = QStringLiteral("1");
   }
 
   qlonglong invoice(const QVariantMap& extra = {}) {
-    QVariantMap h{{"NUMERO", 12},      {"DATA", "150325"},  {"CODICE_CF", 7},
-                  {"NOMIN_CF", "Rossi Impianti"},            {"INDIRIZ_CF", "Via Roma 1"},
-                  {"CAP_CF", "20100"}, {"LOCALIT_CF", "Milano"}, {"PROVINC_CF", "MI"},
-                  {"PARTIVA_CF", "01234567890"},             {"ALIQCOD", 22},
-                  {"NUMDEC", 2},       {"CAMBIO", 1.0}};
+    QVariantMap h{{"NUMERO", 12},
+                  {"DATA", "150325"},
+                  {"CODICE_CF", 7},
+                  {"NOMIN_CF", "Rossi Impianti"},
+                  {"INDIRIZ_CF", "Via Roma 1"},
+                  {"CAP_CF", "20100"},
+                  {"LOCALIT_CF", "Milano"},
+                  {"PROVINC_CF", "MI"},
+                  {"PARTIVA_CF", "01234567890"},
+                  {"ALIQCOD", 22},
+                  {"NUMDEC", 2},
+                  {"CAMBIO", 1.0}};
     for (auto it = extra.begin(); it != extra.end(); ++it) h[it.key()] = it.value();
     return doc->addHeader(h);
   }
@@ -123,10 +138,20 @@ class ModuleContentBase : public ::testing::Test {
     int n = 0;
     for (const ContentField& f : specs)
       insertRow(*ximpostaz, "tbModuli",
-                {{"MODD", 1}, {"CNT1", letter}, {"CNT0", ++n}, {"CNT2", -1}, {"CNT3", f.kind},
-                 {"STRINGA1", f.caption}, {"CAMPO", f.campo}, {"FORMATO", f.formato},
-                 {"INIZIO_RIG", f.row}, {"INIZIO_COL", f.column}, {"COLONNE", f.colonne},
-                 {"RIGHE", f.righe}, {"POSIZ", f.posiz}, {"COMPRESSO", 0}});
+                {{"MODD", 1},
+                 {"CNT1", letter},
+                 {"CNT0", ++n},
+                 {"CNT2", -1},
+                 {"CNT3", f.kind},
+                 {"STRINGA1", f.caption},
+                 {"CAMPO", f.campo},
+                 {"FORMATO", f.formato},
+                 {"INIZIO_RIG", f.row},
+                 {"INIZIO_COL", f.column},
+                 {"COLONNE", f.colonne},
+                 {"RIGHE", f.righe},
+                 {"POSIZ", f.posiz},
+                 {"COMPRESSO", 0}});
     const print::BoundStatement st = print::fieldsStatement(letter, 1);
     auto rs = db::Recordset::create();
     rs->Open(st.sql, ximpostaz, db::adOpenKeyset, db::adLockReadOnly, st.params);
@@ -135,9 +160,14 @@ class ModuleContentBase : public ::testing::Test {
 
   // Prints the document on the module page by page and reads the pages back.
   QList<PageLines> printDocument(const QString& letter, qlonglong number,
-                                 const QList<ContentField>& specs,
-                                 const QVariantMap& settings = {},
+                                 const QList<ContentField>& specs, const QVariantMap& settings = {},
                                  const QString& language = QString()) {
+    return printWith(letter, doc->header(number), doc->rows(number), specs, settings, language);
+  }
+  QList<PageLines> printWith(const QString& letter, const db::RecordsetPtr& header,
+                             const db::RecordsetPtr& rows, const QList<ContentField>& specs,
+                             const QVariantMap& settings = {}, const QString& language = QString(),
+                             print::PrintCaller* caller = nullptr) {
     QFile::remove(pdf);  // a document that prints nothing leaves no page
     const db::RecordsetPtr fields = module(letter, specs, settings);
     const print::BoundStatement ms = print::moduleStatement(letter, 1);
@@ -145,8 +175,9 @@ class ModuleContentBase : public ::testing::Test {
     conf->Open(ms.sql, ximpostaz, db::adOpenKeyset, db::adLockReadOnly, ms.params);
     content = std::make_unique<print::DocumentContent>();
     content->letter = letter;
-    content->header = doc->header(number);
-    content->rows = doc->rows(number);
+    content->header = header;
+    content->rows = rows;
+    content->caller = caller;
     content->settings = print::readContentSettings(conf);
     QString step;
     print::loadDocumentValues(*content, step);
@@ -206,8 +237,8 @@ class ModuleContentBase : public ::testing::Test {
 };
 
 QVariantMap vatRow(int code, double amount, double rate, const QVariantMap& extra = {}) {
-  QVariantMap r{{"NUMERO", 0},        {"DESCRIZION", "Riga"}, {"QUANTITA", 1.0},
-                {"PREZZ_VEND", amount}, {"ALIQCOD", code},    {"CODICE_IVA", rate}};
+  QVariantMap r{{"NUMERO", 0},          {"DESCRIZION", "Riga"}, {"QUANTITA", 1.0},
+                {"PREZZ_VEND", amount}, {"ALIQCOD", code},      {"CODICE_IVA", rate}};
   for (auto it = extra.begin(); it != extra.end(); ++it) r[it.key()] = it.value();
   return r;
 }
@@ -224,9 +255,8 @@ struct TotalsCase {
   QString printed;
 };
 
-class TotalsTest
-    : public ModuleContentBase,
-      public ::testing::WithParamInterface<std::tuple<db::Backend, TotalsCase>> {
+class TotalsTest : public ModuleContentBase,
+                   public ::testing::WithParamInterface<std::tuple<db::Backend, TotalsCase>> {
  protected:
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(std::get<0>(GetParam()));
@@ -235,29 +265,69 @@ class TotalsTest
 };
 
 const TotalsCase kTotalsCases[] = {
-    {"CodesShareTheirSlot", "F", {}, {vatRow(22, 100, 22), vatRow(10, 50, 10), vatRow(22, 30, 22)},
-     {{22, 130}, {10, 50}}, "XImponibile Totale", "180,00"},
-    {"SecondDiscountSparesTheStampSlot", "F", {{"SCONTO1", 10.0}},
-     {vatRow(22, 100, 22), vatRow(10, 50, 10), vatRow(15, 2, 0)}, {{22, 90}, {10, 45}, {15, 2}},
-     "Y2\u00B0Sconto", "10,00"},
-    {"InvoiceDiscountAboveThreshold", "F",
+    {"CodesShareTheirSlot",
+     "F",
+     {},
+     {vatRow(22, 100, 22), vatRow(10, 50, 10), vatRow(22, 30, 22)},
+     {{22, 130}, {10, 50}},
+     "XImponibile Totale",
+     "180,00"},
+    {"SecondDiscountSparesTheStampSlot",
+     "F",
+     {{"SCONTO1", 10.0}},
+     {vatRow(22, 100, 22), vatRow(10, 50, 10), vatRow(15, 2, 0)},
+     {{22, 90}, {10, 45}, {15, 2}},
+     "Y2\u00B0Sconto",
+     "10,00"},
+    {"InvoiceDiscountAboveThreshold",
+     "F",
      {{"SCONTO", 10.0}, {"FATTMAGG", 100.0}, {"TOTXXX1", 150.0}},
-     {vatRow(22, 100, 22), vatRow(10, 50, 10)}, {{22, 90}, {10, 45}}, "YSconto Fatt.magg.", "10,00"},
-    {"InvoiceDiscountNotAtThreshold", "F",
+     {vatRow(22, 100, 22), vatRow(10, 50, 10)},
+     {{22, 90}, {10, 45}},
+     "YSconto Fatt.magg.",
+     "10,00"},
+    {"InvoiceDiscountNotAtThreshold",
+     "F",
      {{"SCONTO", 10.0}, {"FATTMAGG", 200.0}, {"TOTXXX1", 150.0}},
-     {vatRow(22, 100, 22), vatRow(10, 50, 10)}, {{22, 100}, {10, 50}}, "YSconto Fatt.magg.", ""},
-    {"ExpensesJoinTheChargesSlot", "F", {{"INCASSO", 5.0}},
-     {vatRow(22, 100, 22), vatRow(10, 50, 10)}, {{22, 105}, {10, 50}}, "XTotale", "183,10"},
-    {"ExpensesGetASlotOfTheirOwn", "F", {{"INCASSO", 5.0}, {"ALIQCOD", 10}},
-     {vatRow(10, 100, 10)}, {{10, 100}, {22, 5}}, "XTotale", "116,10"},
-    {"WithholdingOnAProfessionalInvoice", "G", {{"RITACC", 20.0}, {"RITIMP", 100.0}},
-     {vatRow(22, 1000, 22)}, {{22, 1000}}, "Ritenuta Acconto", "-200,00"},
-    {"CreditNoteIgnoresTheDiscounts", "N",
+     {vatRow(22, 100, 22), vatRow(10, 50, 10)},
+     {{22, 100}, {10, 50}},
+     "YSconto Fatt.magg.",
+     ""},
+    {"ExpensesJoinTheChargesSlot",
+     "F",
+     {{"INCASSO", 5.0}},
+     {vatRow(22, 100, 22), vatRow(10, 50, 10)},
+     {{22, 105}, {10, 50}},
+     "XTotale",
+     "183,10"},
+    {"ExpensesGetASlotOfTheirOwn",
+     "F",
+     {{"INCASSO", 5.0}, {"ALIQCOD", 10}},
+     {vatRow(10, 100, 10)},
+     {{10, 100}, {22, 5}},
+     "XTotale",
+     "116,10"},
+    {"WithholdingOnAProfessionalInvoice",
+     "G",
+     {{"RITACC", 20.0}, {"RITIMP", 100.0}},
+     {vatRow(22, 1000, 22)},
+     {{22, 1000}},
+     "Ritenuta Acconto",
+     "-200,00"},
+    {"CreditNoteIgnoresTheDiscounts",
+     "N",
      {{"SCONTO1", 10.0}, {"SCONTO", 5.0}, {"FATTMAGG", 1.0}, {"TOTXXX1", 1000.0}},
-     {vatRow(22, 100, 22)}, {{22, 100}}, "XImponibile Totale", "100,00"},
-    {"ExcludedAndZeroRowsCountNothing", "F", {},
-     {vatRow(22, 100, 22), vatRow(22, 40, 22, {{"ESCL", -1}}), vatRow(10, 0, 10)}, {{22, 100}},
-     "XIvaValore Totale", "22,00"},
+     {vatRow(22, 100, 22)},
+     {{22, 100}},
+     "XImponibile Totale",
+     "100,00"},
+    {"ExcludedAndZeroRowsCountNothing",
+     "F",
+     {},
+     {vatRow(22, 100, 22), vatRow(22, 40, 22, {{"ESCL", -1}}), vatRow(10, 0, 10)},
+     {{22, 100}},
+     "XIvaValore Totale",
+     "22,00"},
 };
 
 TEST_P(TotalsTest, RecomputesTheSlotsAndPrintsTheTotal) {
@@ -307,17 +377,19 @@ TEST_P(ContentTest, TwelveVatCodesPrintTwelveSummaryLinesAndTheirTotals) {
     vat += std::round(amount * rate) / 100;
   }
   doc->addRows(n, rows);
-  const QList<PageLines> pages = printDocument(
-      "F", n,
-      {{"I", "", "DESCRIZION", 5, 5, 20, 20}, {"C", "XImponibile", "", 30, 10, 12, 0, "#,##0.00"},
-       {"C", "XImponibile Totale", "", 50, 10, 12, 0, "#,##0.00"},
-       {"C", "XIvaValore Totale", "", 51, 10, 12, 0, "#,##0.00"}});
+  const QList<PageLines> pages =
+      printDocument("F", n,
+                    {{"I", "", "DESCRIZION", 5, 5, 20, 20},
+                     {"C", "XImponibile", "", 30, 10, 12, 0, "#,##0.00"},
+                     {"C", "XImponibile Totale", "", 50, 10, 12, 0, "#,##0.00"},
+                     {"C", "XIvaValore Totale", "", 51, 10, 12, 0, "#,##0.00"}});
   ASSERT_EQ(content->totals.slots.size(), 12);
   EXPECT_NEAR(content->totals.totalTaxable, taxable, 0.001);
   EXPECT_NEAR(content->totals.totalVat, vat, 0.001);
   ASSERT_EQ(pages.size(), 1);
   for (int line = 0; line < 12; ++line)
-    EXPECT_EQ(pages[0].value(30 + line), QString::number((line + 1) * 10.5, 'f', 2).replace('.', ','))
+    EXPECT_EQ(pages[0].value(30 + line),
+              QString::number((line + 1) * 10.5, 'f', 2).replace('.', ','))
         << line;
   EXPECT_EQ(pages[0].value(50), QStringLiteral("819,00"));
 }
@@ -328,13 +400,13 @@ TEST_P(ContentTest, RowsContinueOnTheNextPageAndTotalsPrintOnTheLast) {
   for (int i = 1; i <= 25; ++i)
     rows.push_back(vatRow(22, 10, 22, {{"DESCRIZION", QStringLiteral("Riga%1").arg(i)}}));
   doc->addRows(n, rows);
-  const QList<PageLines> pages = printDocument(
-      "F", n,
-      {{"E", "", "NUMERO", 2, 60, 6},
-       {"C", "XTotale", "", 3, 10, 12, 0, "#,##0.00"},
-       {"I", "", "POSIZIONE", 10, 1, 5, 20},
-       {"I", "", "DESCRIZION", 10, 10, 20, 20},
-       {"C", "XImponibile Totale", "", 50, 10, 12, 0, "#,##0.00"}});
+  const QList<PageLines> pages =
+      printDocument("F", n,
+                    {{"E", "", "NUMERO", 2, 60, 6},
+                     {"C", "XTotale", "", 3, 10, 12, 0, "#,##0.00"},
+                     {"I", "", "POSIZIONE", 10, 1, 5, 20},
+                     {"I", "", "DESCRIZION", 10, 10, 20, 20},
+                     {"C", "XImponibile Totale", "", 50, 10, 12, 0, "#,##0.00"}});
   ASSERT_EQ(pages.size(), 2);
   EXPECT_EQ(pages[0].value(2), "12");
   EXPECT_EQ(pages[1].value(2), "12");
@@ -349,7 +421,6 @@ TEST_P(ContentTest, RowsContinueOnTheNextPageAndTotalsPrintOnTheLast) {
   EXPECT_FALSE(pages[1].contains(3));
   EXPECT_EQ(pages[1].value(50), "250,00");
 }
-
 
 // ---------------------------------------------------------------- Rows
 
@@ -368,13 +439,15 @@ struct RowCase {
   QStringList lines;  // the printed lines from the row's line on
 };
 
-const QList<ContentField> kAllColumns{
-    rowsColumn("CODICE", 1),           rowsColumn("DESCRIZION", 10),
-    rowsColumn("UNITA_MIS1", 30),      rowsColumn("QUANTITA", 35, "#,##0.00"),
-    rowsColumn("PREZZ_ACQU", 45, "#,##0.00"), rowsColumn("PREZZ_VEND", 55, "#,##0.00"),
-    rowsColumn("CODICE_IVA", 65, "##")};
-const QVariantMap kPricedRow{{"NUMERO", 0},       {"CODICE", "A1"},      {"DESCRIZION", "Vite"},
-                             {"UNITA_MIS1", "pz"}, {"QUANTITA", 3.0},    {"PREZZ_ACQU", 50.0},
+const QList<ContentField> kAllColumns{rowsColumn("CODICE", 1),
+                                      rowsColumn("DESCRIZION", 10),
+                                      rowsColumn("UNITA_MIS1", 30),
+                                      rowsColumn("QUANTITA", 35, "#,##0.00"),
+                                      rowsColumn("PREZZ_ACQU", 45, "#,##0.00"),
+                                      rowsColumn("PREZZ_VEND", 55, "#,##0.00"),
+                                      rowsColumn("CODICE_IVA", 65, "##")};
+const QVariantMap kPricedRow{{"NUMERO", 0},         {"CODICE", "A1"},     {"DESCRIZION", "Vite"},
+                             {"UNITA_MIS1", "pz"},  {"QUANTITA", 3.0},    {"PREZZ_ACQU", 50.0},
                              {"PREZZ_VEND", 120.0}, {"CODICE_IVA", 22.0}, {"ALIQCOD", 22}};
 
 QVariantMap withValues(QVariantMap base, const QVariantMap& values) {
@@ -383,40 +456,72 @@ QVariantMap withValues(QVariantMap base, const QVariantMap& values) {
 }
 
 const RowCase kRowCases[] = {
-    {"PricedRowPrintsEveryColumn", "F", {}, kPricedRow, kAllColumns,
+    {"PricedRowPrintsEveryColumn",
+     "F",
+     {},
+     kPricedRow,
+     kAllColumns,
      {"A1 Vite PZ 3,00 40,00 120,00 22"}},
-    {"ExcludedRowPrintsWhatIdentifiesIt", "F", {}, withValues(kPricedRow, {{"ESCL", -1}}),
-     kAllColumns, {"A1 Vite PZ 3,00"}},
-    {"ListPriceModePrintsTheRowsPrice", "F", {{"RICARSCON", -1}}, kPricedRow,
-     {rowsColumn("PREZZ_ACQU", 45, "#,##0.00")}, {"50,00"}},
-    {"ZeroQuantityPrintsNoUnit", "F", {}, withValues(kPricedRow, {{"QUANTITA", 0.0}}),
-     {rowsColumn("UNITA_MIS1", 30), rowsColumn("CODICE_IVA", 65, "##")}, {"22"}},
-    {"ZeroAmountPrintsNoVatCode", "F", {}, withValues(kPricedRow, {{"PREZZ_VEND", 0.0}}),
-     {rowsColumn("UNITA_MIS1", 30), rowsColumn("CODICE_IVA", 65, "##")}, {"PZ"}},
-    {"ZeroAmountKeepsTheVatCodeOfARequestForOffer", "E", {},
+    {"ExcludedRowPrintsWhatIdentifiesIt",
+     "F",
+     {},
+     withValues(kPricedRow, {{"ESCL", -1}}),
+     kAllColumns,
+     {"A1 Vite PZ 3,00"}},
+    {"ListPriceModePrintsTheRowsPrice",
+     "F",
+     {{"RICARSCON", -1}},
+     kPricedRow,
+     {rowsColumn("PREZZ_ACQU", 45, "#,##0.00")},
+     {"50,00"}},
+    {"ZeroQuantityPrintsNoUnit",
+     "F",
+     {},
+     withValues(kPricedRow, {{"QUANTITA", 0.0}}),
+     {rowsColumn("UNITA_MIS1", 30), rowsColumn("CODICE_IVA", 65, "##")},
+     {"22"}},
+    {"ZeroAmountPrintsNoVatCode",
+     "F",
+     {},
      withValues(kPricedRow, {{"PREZZ_VEND", 0.0}}),
-     {rowsColumn("UNITA_MIS1", 30), rowsColumn("CODICE_IVA", 65, "##")}, {"PZ 22"}},
-    {"TextRowPrintsNeitherNotesNorVariants", "F", {},
+     {rowsColumn("UNITA_MIS1", 30), rowsColumn("CODICE_IVA", 65, "##")},
+     {"PZ"}},
+    {"ZeroAmountKeepsTheVatCodeOfARequestForOffer",
+     "E",
+     {},
+     withValues(kPricedRow, {{"PREZZ_VEND", 0.0}}),
+     {rowsColumn("UNITA_MIS1", 30), rowsColumn("CODICE_IVA", 65, "##")},
+     {"PZ 22"}},
+    {"TextRowPrintsNeitherNotesNorVariants",
+     "F",
+     {},
      withValues(kPricedRow, {{"VX1", "2"}, {"CODICE", "ART5"}}),
-     {rowsColumn("DESCRIZION", 10), rowsColumn("NOTEART", 40, "", 30)}, {"Vite"}},
-    {"ArticleNotesPrintUnderTheRow", "F", {}, withValues(kPricedRow, {{"NUMERO", 5}}),
+     {rowsColumn("DESCRIZION", 10), rowsColumn("NOTEART", 40, "", 30)},
+     {"Vite"}},
+    {"ArticleNotesPrintUnderTheRow",
+     "F",
+     {},
+     withValues(kPricedRow, {{"NUMERO", 5}}),
      {rowsColumn("DESCRIZION", 10), rowsColumn("NOTEART", 40, "", 14)},
      {"Vite", "Prima nota", "Seconda nota", QStringLiteral("Terza nota d\u00E9b")}},
-    {"VariantLinesFollowAnArticleRow", "F", {},
+    {"VariantLinesFollowAnArticleRow",
+     "F",
+     {},
      withValues(kPricedRow, {{"NUMERO", 5}, {"VX1", "2"}, {"VX2", "3"}}),
-     {rowsColumn("DESCRIZION", 10)}, {"Vite", "S M", "2 3"}},
-    {"SecondLineColumnsShareOneLine", "F", {},
+     {rowsColumn("DESCRIZION", 10)},
+     {"Vite", "S M", "2 3"}},
+    {"SecondLineColumnsShareOneLine",
+     "F",
+     {},
      withValues(kPricedRow, {{"CODICE1", "X-9"}, {"DATACONS", "010425"}}),
-     {rowsColumn("DESCRIZION", 10),
-      ContentField{"I", "", "CODICE1", 10, 10, 20, 10, "", 2},
+     {rowsColumn("DESCRIZION", 10), ContentField{"I", "", "CODICE1", 10, 10, 20, 10, "", 2},
       ContentField{"I", "", "DATACONS", 10, 30, 20, 10, "", 2},
       ContentField{"I", "", "NOMENCL", 10, 50, 20, 10, "", 2}},
      {"Vite", "X-9 010425"}},
 };
 
-class RowsAreaTest
-    : public ModuleContentBase,
-      public ::testing::WithParamInterface<std::tuple<db::Backend, RowCase>> {
+class RowsAreaTest : public ModuleContentBase,
+                     public ::testing::WithParamInterface<std::tuple<db::Backend, RowCase>> {
  protected:
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(std::get<0>(GetParam()));
@@ -430,7 +535,9 @@ class RowsAreaTest
     QDir().mkpath(QFileInfo(notes).path());
     QFile f(notes);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Prima nota\r\n01--------10--------20\r\nSeconda nota\r\nTerza nota d\xe9" "bole\r\n");
+    f.write(
+        "Prima nota\r\n01--------10--------20\r\nSeconda nota\r\nTerza nota d\xe9"
+        "bole\r\n");
   }
 };
 
@@ -507,8 +614,12 @@ TEST_P(ContentTest, InstalmentLinesOfTheDocumentOnly) {
                                                             {"150324", "", "30042024", 900},
                                                             {"150325", "B", "30062025", 800}})
     insertRow(*anni, "tbSosp",
-              {{"CNT", "V"}, {"NUMERO", 12}, {"DATA", data}, {"NUMEROBIS", bis},
-               {"DATA_SCAD", due}, {"TOTVALUTA", amount}});
+              {{"CNT", "V"},
+               {"NUMERO", 12},
+               {"DATA", data},
+               {"NUMEROBIS", bis},
+               {"DATA_SCAD", due},
+               {"TOTVALUTA", amount}});
   const qlonglong n = invoice();
   const QList<PageLines> pages = printDocument(
       "F", n, {{"M", "Scadenze (Valuta)", "", 30, 10, 40, 4}, {"T", "", "Fine", 32, 60}});
@@ -559,14 +670,16 @@ TEST_P(ContentTest, SupplierDeliveryNoteReadsTheSupplier) {
   insertRow(*clienti, "tbSediF", {{"CODICE", 3}, {"NOMINATIVOO", "Magazzino Est"}});
   auto site = db::Recordset::create();
   site->Open("SELECT SQZ FROM tbSediF", clienti);
-  const qlonglong n = invoice({{"CODICE_CF", 3}, {"CLFR_CAUS", "F"}, {"SEDEALTRA", -1},
+  const qlonglong n = invoice({{"CODICE_CF", 3},
+                               {"CLFR_CAUS", "F"},
+                               {"SEDEALTRA", -1},
                                {"CODICE_CF1", site->field("SQZ").Value()},
                                {"NOMIN_CF1", "Deposito"}});
   doc->addRow(n, vatRow(22, 10, 22));
-  const QList<PageLines> pages = printDocument(
-      "D", n,
-      {{"V", "E-Mail", "", 5, 10, 40}, {"V", "Partita Iva", "", 6, 10, 40},
-       {"M", "Destinazione", "", 10, 10, 40, 2}});
+  const QList<PageLines> pages = printDocument("D", n,
+                                               {{"V", "E-Mail", "", 5, 10, 40},
+                                                {"V", "Partita Iva", "", 6, 10, 40},
+                                                {"M", "Destinazione", "", 10, 10, 40, 2}});
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(pages[0].value(5), "c@forniture.it");
   EXPECT_EQ(pages[0].value(6), "05554443332");
@@ -589,6 +702,120 @@ TEST_P(ContentTest, PrintLanguageTranslatesTheDescriptions) {
   doc->addRow(n, vatRow(22, 10, 22, {{"CODICE", "ART5"}, {"DESCRIZION", "Vite"}}));
   EXPECT_EQ(printDocument("T", n, columns).value(0).value(10), "Vite");
   EXPECT_EQ(printDocument("T", n, columns, {}, "EN").value(0).value(10), "Screw");
+}
+
+// The variables of a document with all its data: caption, CAMPO, COLONNE, printed text.
+struct VariableCase {
+  const char* caption;
+  const char* campo;
+  int colonne;
+  const char* printed;
+};
+const VariableCase kVariableCases[] = {
+    {"Agente", "", 5, "Bianc"},
+    {"Cod. ISO", "", 20, "IT"},
+    {"Nazione", "", 20, "Italia"},
+    {"Rif.Vs. Ordine", "RIFVSOFF", 4, "Ord."},
+    {"Annotazioni Anagr.", "", 30, "Cliente storico"},
+    {"Tipo documento", "Fattura", 20, "Fattura"},
+    {"Telefono Cliente", "", 20, "02 1234"},
+    {"Fax", "", 20, "02 5678"},
+    {"E-Mail", "", 40, "amministrazione@rossi.it"},
+    {"C.F.", "", 20, "RSSMRA80A01H501U"},
+    {"C.F. 2", "", 20, ""},
+    {"Banca Incasso", "", 30, "Banca Popolare"},
+    {"BancaInc-Abi", "", 20, "05428"},
+    {"BancaInc-Iban", "", 40, "IT60X0542811101000000123456"},
+    {"Banca-Iban", "", 40, "IT02L1234512345123456789012"},
+    {"Ore Min.Fatt.", "", 20, "3"},
+    {"Ufficio Destin.Fatt.", "", 20, "ABC1234"},
+    {"Partita Iva", "", 20, "01234567890"},
+    {"Ragione Sociale", "", 20, ""},
+    {"Tipo Chiamata", "", 20, ""},
+    {"Sconosciuta", "", 20, ""},
+};
+
+TEST_P(ContentTest, VariablesPrintTheirValues) {
+  insertRow(*clienti, "tbAgenti", {{"CODICE_AG", 4}, {"NOMINATIVO", "Bianchi Mario"}});
+  insertRow(*ximpostaz, "tbBanche",
+            {{"NOMINATIVO", "Banca Popolare"},
+             {"ABI", "05428"},
+             {"DESCCONTR", "IT60X0542811101000000123456"}});
+  auto bank = db::Recordset::create();
+  bank->Open("SELECT RIFBANCA FROM tbBanche", ximpostaz);
+  clienti->Execute(
+      "UPDATE tbClienti SET ISO = 'IT', NAZIONE = 'Italia', TELEFONO = '02 1234', FAX = '02 "
+      "5678', VAR4 = 'IT02L1234512345123456789012', UFFDESTFAT = 'ABC1234', OREMINFATT = 3, "
+      "COD_FISC = 'RSSMRA80A01H501U', ANNOTAZ1 = 'Cliente storico', PART_IVA = '01234567890' "
+      "WHERE CODICE = 7");
+  insertRow(*clienti, "tbEMailC",
+            {{"CODICE", 7}, {"EMAIL", "amministrazione@rossi.it"}, {"SENDFATMAIL", 1}});
+  const qlonglong n = invoice({{"CODICE_AG", 4},
+                               {"BANCAINC", bank->field("RIFBANCA").Value().toString()},
+                               {"RIFVSOFF", "Ord. 55"}});
+  QList<ContentField> fields;
+  int line = 0;
+  for (const VariableCase& v : kVariableCases)
+    fields << ContentField{"V", v.caption, v.campo, ++line, 10, v.colonne};
+  const QList<PageLines> pages = printDocument("F", n, fields);
+  ASSERT_EQ(pages.size(), 1);
+  line = 0;
+  for (const VariableCase& v : kVariableCases)
+    EXPECT_EQ(pages[0].value(++line), QString::fromUtf8(v.printed)) << v.caption;
+}
+
+// A window that prints activity reports: its batch mode, its movements grid and the current
+// record of its contracts control.
+class ActivityWindow : public QWidget, public print::PrintCaller {
+ public:
+  bool batch = false;
+  bool secondColumn = false;
+  QVariantMap contract;
+  bool batchRun() const override { return batch; }
+  bool movementsShowSecondColumn() const override { return secondColumn; }
+  QVariant contractColumn(const QString& column) const override { return contract.value(column); }
+};
+
+TEST_P(ContentTest, ActivityReportTakesTheCustomerFromContractOrWindow) {
+  auto contratti = inst->open(core::session().PathDitta + QStringLiteral("CONTRATTI.mdf"));
+  insertRow(*contratti, "tbContratti",
+            {{"NUMERO_DOC", 40}, {"NOMIN_CF", "Cliente del contratto"}, {"TELEFONO", "011 777"}});
+  insertRow(*contratti, "tbTipo", {{"DESCRIZIONE", " Guasto "}});
+  insertRow(*contratti, "tbCause", {{"DESCRIZIONE", "Usura"}});
+  auto header = db::Recordset::create();
+  for (const char* name : {"NUMERO_DOC1", "CODICETC", "CODICECC", "CODICE_CF", "CODICE_AG",
+                           "ALIQCOD", "CODICE_CF1", "SEDEALTRA"})
+    header->appendField(QLatin1String(name), db::FieldType::Integer);
+  for (const char* name : {"NOMIN_CF", "NOMIN_CF1", "BANCAINC", "LINGUART", "CLFR_CAUS"})
+    header->appendField(QLatin1String(name), db::FieldType::Text, 60);
+  // The amounts the totals read.
+  for (const char* name : {"NUMDEC", "BOLLI", "INCASSO", "VARIE", "SPEDIZ", "IMBALLO", "SCONTO1",
+                           "SCONTO", "FATTMAGG", "TOTXXX1", "CAMBIO", "FORZALIQ"})
+    header->appendField(QLatin1String(name), db::FieldType::Double);
+  header->Open();
+  header->AddNew();
+  for (const auto& [name, value] : QList<std::pair<const char*, QVariant>>{
+           {"NUMERO_DOC1", 40}, {"CODICETC", 1}, {"CODICECC", 1}, {"CODICE_CF", 7}})
+    header->field(name).setValue(value);
+  header->Update();
+  auto rows = db::Recordset::create();
+  rows->appendField(QStringLiteral("NUMERO"), db::FieldType::Integer);
+  rows->Open();
+  const QList<ContentField> fields{{"V", "Anagrafica Cliente", "", 5, 10, 40},
+                                   {"V", "Telefono Cliente", "", 6, 10, 40},
+                                   {"V", "Tipo Chiamata", "", 7, 10, 40},
+                                   {"V", "Causa", "", 8, 10, 40}};
+  ActivityWindow window;
+  window.contract = {{"NOMIN_CF", "Cliente scelto"}};
+  EXPECT_EQ(printWith("O", header, rows, fields, {}, {}, &window).value(0).values(),
+            QStringList({"Cliente scelto", "011 777", "Guasto", "Usura"}));
+  window.secondColumn = true;
+  EXPECT_EQ(printWith("O", header, rows, fields, {}, {}, &window).value(0).value(5),
+            "Cliente del contratto");
+  window.secondColumn = false;
+  window.batch = true;
+  EXPECT_EQ(printWith("O", header, rows, fields, {}, {}, &window).value(0).value(5),
+            "Cliente del contratto");
 }
 
 ZUMEL_BOTH_BACKENDS(ContentTest);
