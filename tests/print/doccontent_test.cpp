@@ -16,7 +16,9 @@
 #include <cmath>
 
 #include "core/session/session.h"
+#include "docengine/documents.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/print/printer.h"
 #include "print/layout.h"
@@ -437,6 +439,7 @@ struct RowCase {
   QVariantMap row;
   QList<ContentField> columns;
   QStringList lines;  // the printed lines from the row's line on
+  QVariantMap settings = {};
 };
 
 const QList<ContentField> kAllColumns{rowsColumn("CODICE", 1),
@@ -518,6 +521,13 @@ const RowCase kRowCases[] = {
       ContentField{"I", "", "DATACONS", 10, 30, 20, 10, "", 2},
       ContentField{"I", "", "NOMENCL", 10, 50, 20, 10, "", 2}},
      {"Vite", "X-9 010425"}},
+    {"ListModePrintsBothDiscounts",
+     "F",
+     {{"RICARSCON", -1}},
+     withValues(kPricedRow, {{"SCONTO1", 10.0}, {"SCON_RICAR", 5.0}}),
+     {rowsColumn("SCON_RICAR", 40, "#0.00")},
+     {"10,00+ 5,00"},
+     {{"SCONTO1", -1}}},
 };
 
 class RowsAreaTest : public ModuleContentBase,
@@ -545,7 +555,7 @@ TEST_P(RowsAreaTest, PrintsTheRowsColumns) {
   const RowCase& c = std::get<1>(GetParam());
   const qlonglong n = invoice(c.header);
   doc->addRow(n, c.row);
-  const QList<PageLines> pages = printDocument(c.letter, n, c.columns);
+  const QList<PageLines> pages = printDocument(c.letter, n, c.columns, c.settings);
   ASSERT_EQ(pages.size(), 1);
   QStringList lines;
   for (auto it = pages[0].begin(); it != pages[0].end(); ++it)
@@ -816,6 +826,52 @@ TEST_P(ContentTest, ActivityReportTakesTheCustomerFromContractOrWindow) {
   window.batch = true;
   EXPECT_EQ(printWith("O", header, rows, fields, {}, {}, &window).value(0).value(5),
             "Cliente del contratto");
+}
+
+TEST_P(ContentTest, ScheduleTransportAndNoteBlocks) {
+  insertRow(*varie, "tbAlqIva", {{"CODICE_IVA", 22}, {"TIPO", "Ordinaria"}, {"NOTE", "Iva 22%"}});
+  const qlonglong n = invoice({{"SCADTOT1", 1500.0},
+                               {"SCADDAT1", "300425"},
+                               {"SCADTOT2", 0.0},
+                               {"SCADTOT3", 250.5},
+                               {"SCADDAT3", "310525"},
+                               {"DATA3", "150325"},
+                               {"ORA3", "10:30"},
+                               {"NOTE", "Consegna al piano"}});
+  const QList<ContentField> fields{{"M", "Scadenze", "", 5, 10, 40, 3, "#,##0.00"},
+                                   {"M", "Inizio Trasporto", "", 20, 10, 40, 1},
+                                   {"D", "Note (Memo)", "NOTE", 30, 10, 40},
+                                   {"D", "Iva Annotazioni", "", 40, 10, 40}};
+  QList<PageLines> pages = printDocument("F", n, fields);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].value(5), "1.500,00 30/04/25");
+  EXPECT_EQ(pages[0].value(6), "250,50 31/05/25");
+  EXPECT_FALSE(pages[0].contains(7));
+  EXPECT_EQ(pages[0].value(20), "150325 10:30");
+  EXPECT_EQ(pages[0].value(30), "Consegna al piano");
+  EXPECT_EQ(pages[0].value(40), "Iva 22%");
+  // An invoice that does not print its instalments.
+  pages =
+      printDocument("F", invoice({{"SCADTOT1", 1500.0}, {"NOSTAMPASCAD", -1}}), {fields.first()});
+  EXPECT_TRUE(pages.isEmpty());
+}
+
+TEST_P(ContentTest, DeliveryNoteRowsNameTheSupplierDocuments) {
+  core::session().VarSet = 2;
+  auto bolle = inst->open(core::session().PathDitta + QStringLiteral("BOLLE.mdf"));
+  platform::db::schema::ensureTable(*bolle, docengine::receivingNoteTable("25"));
+  insertRow(*bolle, docengine::receivingNoteTable("25"),
+            {{"FATTFORN", "DDT-7"}, {"DATA", "100325"}, {"NOMIN_CF", "Forniture Srl"}});
+  const qlonglong n = invoice();
+  doc->addRow(n, vatRow(22, 10, 22, {{"VAR", "DDDT-7"}}));
+  doc->addRow(n, vatRow(22, 10, 22, {{"VAR", "DDDT-8"}}));
+  const QList<ContentField> columns{rowsColumn("VAR", 10), rowsColumn("VAR DATA", 20),
+                                    rowsColumn("VAR NOMIN", 30)};
+  const QList<PageLines> pages = printDocument("D", n, columns);
+  core::session().VarSet = 0;
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].value(10), "DDT-7 100325 Forniture Srl");
+  EXPECT_FALSE(pages[0].contains(11));
 }
 
 ZUMEL_BOTH_BACKENDS(ContentTest);
