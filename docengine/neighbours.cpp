@@ -24,7 +24,8 @@ QList<Column> articleColumns() {
                   number("VALORE1"),      number("VALORE2"),    text("VAR"),
                   text("VAR1"),           number("PREZZ_VEN1"), number("PREZZ_LIST"),
                   text("UNITA_MISP", 10), integer("SOGGCONAI"), integer("CODMATCONAI"),
-                  number("SCONTO"),       text("NOMENCL"),      number("QTAPL")};
+                  number("SCONTO"),       text("CODMP"),        text("CODMP1"),
+                  text("NOMENCL"),        number("QTAPL")};
   for (int i = 2; i <= 4; ++i)
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));
@@ -84,7 +85,9 @@ void registerNeighbourTables() {
   }
   t << table("CLIENTI", "tbClienti", counterpartyColumns() + carrier, {"CODICE"});
   t << table("CLIENTI", "tbFornitori", counterpartyColumns() + carrier, {"CODICE"});
-  t << table("ANNI", "tbCnMateriali", {integer("CODMAT"), number("CONTRIBUTO")}, {"CODMAT"});
+  t << table("ANNI", "tbCnMateriali",
+             {integer("CODMAT"), number("CONTRIBUTO"), text("MATERIALE"), text("DESCRIZION")},
+             {"CODMAT"});
   t << table("ANNI", "tbCnCliEsen",
              {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI")},
              {"ID"});

@@ -348,7 +348,7 @@ void readCounterparty(DocumentContent& c) {
         cv::companyCatalog("XIMPOSTAZ"),
         QStringLiteral("SELECT NOMINATIVO, CAB, ABI, CIN, CC, DESCCONTR, BIC FROM tbBanche WHERE "
                        "RIFBANCA = ?"),
-        {bank.toString().trimmed().toLongLong()});
+        {bank.toString().trimmed()});
     if (!b->eof()) {
       v.bankName = cv::text(b, QStringLiteral("NOMINATIVO"));
       v.bankCab = cv::text(b, QStringLiteral("CAB"));

@@ -539,8 +539,8 @@ class RowsAreaTest : public ModuleContentBase,
     // Article 5 with its note file (a ruler line gives way to the line after it) and its own
     // variants.
     insertRow(*articoli, "tbArticoli", {{"NUMERO", 5}, {"CODICE", "ART5"}, {"VARVAR", "0"}});
-    insertRow(*articoli, "tbVarianti", {{"NUMERO", 5}, {"ORD", 1}, {"VAR", "S"}});
-    insertRow(*articoli, "tbVarianti", {{"NUMERO", 5}, {"ORD", 2}, {"VAR", "M"}});
+    insertRow(*articoli, "tbVarianti", {{"NUMERO", 5}, {"CODICE", 1}, {"ORD", 1}, {"VAR", "S"}});
+    insertRow(*articoli, "tbVarianti", {{"NUMERO", 5}, {"CODICE", 2}, {"ORD", 2}, {"VAR", "M"}});
     const QString notes = platform::fs::nativePath(print::articleNotePath("ART5"));
     QDir().mkpath(QFileInfo(notes).path());
     QFile f(notes);
@@ -748,11 +748,10 @@ const VariableCase kVariableCases[] = {
 TEST_P(ContentTest, VariablesPrintTheirValues) {
   insertRow(*clienti, "tbAgenti", {{"CODICE_AG", 4}, {"NOMINATIVO", "Bianchi Mario"}});
   insertRow(*ximpostaz, "tbBanche",
-            {{"NOMINATIVO", "Banca Popolare"},
+            {{"RIFBANCA", "2"},
+             {"NOMINATIVO", "Banca Popolare"},
              {"ABI", "05428"},
              {"DESCCONTR", "IT60X0542811101000000123456"}});
-  auto bank = db::Recordset::create();
-  bank->Open("SELECT RIFBANCA FROM tbBanche", ximpostaz);
   clienti->Execute(
       "UPDATE tbClienti SET ISO = 'IT', NAZIONE = 'Italia', TELEFONO = '02 1234', FAX = '02 "
       "5678', VAR4 = 'IT02L1234512345123456789012', UFFDESTFAT = 'ABC1234', OREMINFATT = 3, "
@@ -760,9 +759,7 @@ TEST_P(ContentTest, VariablesPrintTheirValues) {
       "WHERE CODICE = 7");
   insertRow(*clienti, "tbEMailC",
             {{"CODICE", 7}, {"EMAIL", "amministrazione@rossi.it"}, {"SENDFATMAIL", 1}});
-  const qlonglong n = invoice({{"CODICE_AG", 4},
-                               {"BANCAINC", bank->field("RIFBANCA").Value().toString()},
-                               {"RIFVSOFF", "Ord. 55"}});
+  const qlonglong n = invoice({{"CODICE_AG", 4}, {"BANCAINC", "2"}, {"RIFVSOFF", "Ord. 55"}});
   QList<ContentField> fields;
   int line = 0;
   for (const VariableCase& v : kVariableCases)
