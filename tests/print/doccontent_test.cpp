@@ -17,6 +17,7 @@
 
 #include "core/session/session.h"
 #include "docengine/documents.h"
+#include "pickers/neighbours.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
@@ -54,6 +55,7 @@ class ModuleContentBase : public ::testing::Test {
     inst = std::make_unique<testsupport::TempInstallation>(backend);
     core::registerSchema();
     docengine::registerSchema();
+    pickers::registerNeighbourTables();  // agents, contracts, company banks, variants
     platform::ui::Dialogs::startScript();
     platform::ui::Dialogs::clearShown();
     print::registerModule();
