@@ -24,7 +24,8 @@ QList<Column> articleColumns() {
                   number("VALORE1"),      number("VALORE2"),    text("VAR"),
                   text("VAR1"),           number("PREZZ_VEN1"), number("PREZZ_LIST"),
                   text("UNITA_MISP", 10), integer("SOGGCONAI"), integer("CODMATCONAI"),
-                  number("SCONTO"),       text("CODMP"),        text("CODMP1")};
+                  number("SCONTO"),       text("CODMP"),        text("CODMP1"),
+                  text("NOMENCL"),        number("QTAPL")};
   for (int i = 2; i <= 4; ++i)
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));
@@ -44,6 +45,10 @@ QList<Column> counterpartyColumns() {
       integer("CODICE_AG"), integer("CODICE_AG1"), integer("PREFATTURA"), integer("FLAG8"),
       integer("FLAG9"),     number("PCPART"),      text("ISO", 3),        integer("CEE"),
       integer("PA"),        integer("AUTOFATT")};
+  // What a printed document shows of its counterparty.
+  c << text("NAZIONE") << text("DICHESEN") << text("COD_FISC", 20) << integer("OREMINFATT")
+    << text("VAR4", 40) << text("ANNOTAZ1") << text("NOMINATIVOO") << text("NOMINATIVO11")
+    << text("UFFDESTFAT");
   return c;
 }
 

@@ -183,6 +183,16 @@ QList<Column> headerColumns() {
   c << integer("TIPOBENI") << text("MEZZOTRASP") << text("AUTISTA") << number("FATMLT")
     << flag("RUNCOMM") << text("RIFNSOFF") << text("RIFNSORD") << number("TOTALEPAG")
     << number("SCONTOVAL") << text("RIFERIM");
+  // The other parties (destination "1", loader or second destination "2"), the print
+  // language, the transport start and what a printed module reads besides.
+  for (const char* s : {"1", "2"})
+    for (const char* n : {"CODICE_CF", "NOMIN_CF", "INDIRIZ_CF", "CAP_CF", "LOCALIT_CF",
+                          "PROVINC_CF", "PARTIVA_CF"}) {
+      const QString name = QLatin1String(n) + QLatin1String(s);
+      c << (name.startsWith(QLatin1String("CODICE")) ? integer(name) : text(name));
+    }
+  c << text("CF_CAUS", 1) << flag("SEDEALTRA") << text("LINGUART") << flag("NOSTAMPASCAD")
+    << dateText("DATA3") << text("ORA3", 5) << flag("CORRISPETT") << number("PREVENTIVO");
   return c;
 }
 
@@ -242,7 +252,7 @@ QList<Column> rowColumns() {
     << integer("NUMLAV") << text("FI") << bigint("RIFOF") << integer("POSIZIONE") << bigint("RIFSP")
     << text("RIFSQZ") << integer("STATO") << number("TARA") << number("TEMPOCNS") << flag("NOFATT")
     << text("DIST") << number("PEZZI") << number("AX") << number("BX") << number("CX")
-    << text("CODICE11") << integer("CARICOPROD");
+    << text("CODICE11") << integer("CARICOPROD") << flag("SQZ1");
   return c;
 }
 

@@ -64,7 +64,7 @@ QList<TableDef> companyTables() {
   // Service contracts (number, reference, date, customer) and the resources that work them.
   t << table("CONTRATTI", "tbContratti",
              {integer("NUMERO_DOC"), text("RIFCONTR"), dateText("DATA"), integer("CODICE_CF"),
-              text("NOMIN_CF")},
+              text("NOMIN_CF"), text("NOMIN_CF1"), text("TELEFONO")},
              {"NUMERO_DOC"});
   t << table("CONTRATTI", "tbAgPers", {identity("NUMERO"), text("COGNOME"), text("NOME")},
              {"NUMERO"});
@@ -83,7 +83,10 @@ QList<TableDef> companyTables() {
              {"NUMERO"});
   // The company's bank accounts (the first two characters of the reference are the bank's
   // number) and the predefined e-mail subjects.
-  t << table("XIMPOSTAZ", "tbBanche", {text("RIFBANCA"), text("NOMINATIVO")}, {"RIFBANCA"});
+  t << table("XIMPOSTAZ", "tbBanche",
+             {text("RIFBANCA"), text("NOMINATIVO"), text("CAB", 10), text("ABI", 10),
+              text("CIN", 2), text("CC", 20), text("DESCCONTR", 40), text("BIC", 20)},
+             {"RIFBANCA"});
   t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO")}, {"SQZ"});
   return t;
 }

@@ -14,6 +14,8 @@
 
 namespace print {
 
+struct DocumentContent;
+
 // What the walk of one page knows besides the fields.
 struct ModulePage {
   QString letter;                     // module letter
@@ -23,6 +25,7 @@ struct ModulePage {
   QVariant decimals;                  // the document's NUMDEC (null: the currency's)
   QString taxCode;                    // the counterparty's COD_FISC
   int page = 0;
+  DocumentContent* content = nullptr;  // the document content of the "I", "V", "M", "D", "C" kinds
 };
 
 // A kind handler: sets `value` for the current field row of `fields` (and may print lines of

@@ -1,0 +1,48 @@
+#include "print/neighbours.h"
+
+#include "print/schemadefs.h"
+
+namespace print {
+
+namespace schema = platform::db::schema;
+
+namespace {
+
+schema::Column nText(const char* name, int size = 0) {
+  return schema::Column{QLatin1String(name), schema::ColType::Text, size, QString(), false};
+}
+schema::Column nInteger(const char* name) {
+  return schema::Column{QLatin1String(name), schema::ColType::Integer, 0, QStringLiteral("0"),
+                        false};
+}
+schema::Column nIdentity(const char* name) {
+  return schema::Column{QLatin1String(name), schema::ColType::Identity, 0, QString(), false};
+}
+
+}  // namespace
+
+QList<schema::TableDef> neighbourTables() {
+  QList<schema::TableDef> t;
+  // Non-conformity types and causes.
+  for (const char* name : {"tbXTipo", "tbXCause"})
+    t << printTable(QStringLiteral("PRODUZ"), QLatin1String(name),
+                    {nIdentity("CODICE"), nText("DESCRIZIONE", 50)}, {QStringLiteral("CODICE")});
+  // E-mail addresses and other sites of customers ("C") and suppliers ("F").
+  for (const char* side : {"C", "F"}) {
+    t << printTable(QStringLiteral("CLIENTI"), QStringLiteral("tbEMail") + QLatin1String(side),
+                    {nIdentity("SQZ"), nInteger("CODICE"), nText("EMAIL"), nText("REFERENTE"),
+                     nInteger("RIFDESSTD"), nInteger("SENDFATMAIL"), nInteger("SENDFATMAILD")},
+                    {QStringLiteral("SQZ")});
+    t << printTable(
+        QStringLiteral("CLIENTI"), QStringLiteral("tbSedi") + QLatin1String(side),
+        {nIdentity("SQZ"), nInteger("CODICE"), nText("NOMINATIVO"), nText("NOMINATIVOO")},
+        {QStringLiteral("SQZ")});
+  }
+  // Article descriptions by language.
+  t << printTable(QStringLiteral("ARTICOLI"), QStringLiteral("tbLingArt"),
+                  {nIdentity("SQZ"), nInteger("NUMERO"), nText("LINGUA", 10), nText("DESCRIZIONE")},
+                  {QStringLiteral("SQZ")});
+  return t;
+}
+
+}  // namespace print
