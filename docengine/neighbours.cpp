@@ -25,6 +25,8 @@ QList<Column> articleColumns() {
                   text("VAR1"),           number("PREZZ_VEN1"), number("PREZZ_LIST"),
                   text("UNITA_MISP", 10), integer("SOGGCONAI"), integer("CODMATCONAI"),
                   number("SCONTO")};
+  // The second unit and its factor, as the conversion engine writes them for a new article.
+  c << text("UNITA_MIS2") << number("FATTMOLTP", "1");
   for (int i = 2; i <= 4; ++i)
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));

@@ -185,6 +185,11 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1101},  // the date label of a document summary
     {"message", 10268}, {"message", 10269}, {"message", 10270},  // document summary header
     {"message", 10271}, {"message", 10272}, {"message", 10273},  // and its column headings
+    {"message", 60},    // a conversion's source has no causal
+    {"message", 249},   // a line split over many parcels: go on?
+    {"message", 251},   // a conversion created a parcel
+    {"message", 252},   // a conversion found the stock short
+    {"message", 255},   // a conversion created an article
 };
 // clang-format on
 
