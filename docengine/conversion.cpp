@@ -138,14 +138,13 @@ void buildState(Run& r) {
   const QString tag = r.src->Tag;
   const core::Session& s = core::session();
   r.singleLine = tag.startsWith(QLatin1String("Scadenzario Ordini"));
-  r.orderSource =
-      startsWithAny(tag, {"Ordini", "Rich.", "Pianificazione", "Emissione Ordini"}) ||
-      tag == QLatin1String("Preventivi");
-  r.customerOrderInvoicing =
-      tag == QLatin1String("Ordini Cliente") && r.vrf != QLatin1String("2") &&
-      (r.TabMyrd2 == QStringLiteral("tbMovv") + s.AnnoSuff ||
-       r.TabMyrd2 == QStringLiteral("tbMovvFV") + s.AnnoSuff ||
-       r.TabMyrd2 == QStringLiteral("tbMovvAC") + s.AnnoSuff);
+  r.orderSource = startsWithAny(tag, {"Ordini", "Rich.", "Pianificazione", "Emissione Ordini"}) ||
+                  tag == QLatin1String("Preventivi");
+  r.customerOrderInvoicing = tag == QLatin1String("Ordini Cliente") &&
+                             r.vrf != QLatin1String("2") &&
+                             (r.TabMyrd2 == QStringLiteral("tbMovv") + s.AnnoSuff ||
+                              r.TabMyrd2 == QStringLiteral("tbMovvFV") + s.AnnoSuff ||
+                              r.TabMyrd2 == QStringLiteral("tbMovvAC") + s.AnnoSuff);
   if (r.mode == 3) {
     r.keepSource = true;
     r.mode = 2;
@@ -219,8 +218,8 @@ bool settleCausal(Run& r, int& ap0) {
   if (r.whCode >= 1 && r.whCode <= 28) {
     db::ConnectionPtr cn;
     db::RecordsetPtr rs;
-    const QString sql =
-        QStringLiteral("SELECT * FROM tbCausaliMg WHERE CODICE_CAUS = ") + QString::number(r.whCode);
+    const QString sql = QStringLiteral("SELECT * FROM tbCausaliMg WHERE CODICE_CAUS = ") +
+                        QString::number(r.whCode);
     if (core::ApriDBAdo(nullptr, nullptr, core::session().PathAltro + "VARIE.mdf", sql, cn, rs) !=
         0)
       throw RunStopped{};
@@ -272,9 +271,16 @@ void openRun(Run& r) {
   db::Recordset& srcRs = *r.src->DatMovv->recordset();
   const QString srcCatalog = srcRs.ActiveConnection()->DefaultDatabase();
   const QString tgtCatalog = r.Mydb->DefaultDatabase();
+  // The fiscal warehouse's movements are written with the run's other writes.
+  r.fiscalMirror = s.FiscMg && s.CnFiscMg && r.whInventory && !r.vrf.isEmpty() &&
+                   r.vrf != QLatin1String("2") && r.vrf != QLatin1String("60");
+  if (r.fiscalMirror) r.fiscalCatalog = s.CnFiscMg->DefaultDatabase();
   // Catalogs are attached before the transaction begins (SQLite attaches none inside one).
-  for (const QString& c : {srcCatalog, tgtCatalog})
-    if (c.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0) r.cn->ensureAttached(c);
+  for (const QString& c : {srcCatalog, tgtCatalog, r.fiscalCatalog})
+    if (!c.isEmpty() && c.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
+      r.cn->ensureAttached(c);
+  if (r.fiscalMirror && r.fiscalCatalog.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
+    r.fiscalCatalog.clear();
   r.srcRowTable = r.qualified(srcCatalog, srcRs.updateTable());
   r.tgtRowTable = r.qualified(tgtCatalog, r.TabMyrd2);
   r.tgtHeadTable = r.qualified(tgtCatalog, r.Myrd1->updateTable());
@@ -306,8 +312,8 @@ void closeRun(Run& r) {
     } catch (const std::exception&) {
     }
   }
-  for (db::RecordsetPtr* rs : {&r.srcRows, &r.tgtRows, &r.article, &r.stock, &r.parcels,
-                               &r.commitments, &r.tgtHeadRun}) {
+  for (db::RecordsetPtr* rs :
+       {&r.srcRows, &r.tgtRows, &r.article, &r.stock, &r.parcels, &r.commitments, &r.tgtHeadRun}) {
     if (*rs && (*rs)->isOpen()) {
       try {
         if ((*rs)->EditMode() != db::adEditNone) (*rs)->CancelUpdate();
@@ -447,8 +453,7 @@ int ConversionEngine::ApriSeekA(const QString& suffix, const QString& sql, int m
   const QString sfx = suffix.trimmed();
   for (const Opening& o :
        {Opening{DatSeekA, QStringLiteral("SELECT NUMERO, VARVAR, DIST FROM tbArticoli LIMIT 1")},
-        Opening{DatSeekA1,
-                QStringLiteral("SELECT NUMERO FROM ") + parcelTable(sfx) + " LIMIT 1"},
+        Opening{DatSeekA1, QStringLiteral("SELECT NUMERO FROM ") + parcelTable(sfx) + " LIMIT 1"},
         Opening{DatSeekA0, QStringLiteral("SELECT NUMERO FROM tbSituaz0 LIMIT 1")}}) {
     db::ConnectionPtr cn;
     db::RecordsetPtr opened;

@@ -26,7 +26,7 @@ bool Run::selectLine() {
   db::Recordset& row = *srcRows;
   ln.code = upperOrEmpty(row, QStringLiteral("CODICE"));
   ln.code2 = upperOrEmpty(row, isOneOf(cc, {-8, -9, -88, -89}) ? QStringLiteral("CODICE11")
-                                                                 : QStringLiteral("CODICE1"));
+                                                               : QStringLiteral("CODICE1"));
   ln.description = text(row, QStringLiteral("DESCRIZION"));
   if (supplierOrderCausal(cc) && !text(row, QStringLiteral("NOTE")).trimmed().isEmpty())
     ln.description = text(row, QStringLiteral("NOTE"));
@@ -55,7 +55,8 @@ bool Run::selectLine() {
     // In mark-up mode the cost is the row's starting price; a row without one takes its
     // purchase price, never the previous line's cost.
     const QVariant orig = value(row, QStringLiteral("PREZZ_ORIG"));
-    ln.cost = markup && !orig.isNull() ? orig.toDouble() : number(row, QStringLiteral("PREZZ_ACQU"));
+    ln.cost =
+        markup && !orig.isNull() ? orig.toDouble() : number(row, QStringLiteral("PREZZ_ACQU"));
   } else {
     double v = number(row, QStringLiteral("PREZZ_ACQU"));
     v -= v * ln.markup / 100;
@@ -83,7 +84,8 @@ bool Run::selectLine() {
   ln.labour = false;
 
   // Labour rows of a job order valued at cost.
-  if (jobMode5 && cc != -5 && cc != -55 && text(row, QStringLiteral("TIPO")) == QLatin1String("L") &&
+  if (jobMode5 && cc != -5 && cc != -55 &&
+      text(row, QStringLiteral("TIPO")) == QLatin1String("L") &&
       number(*srcHead, QStringLiteral("PREVCONS")) != 0) {
     const double time = number(row, QStringLiteral("TEMPOCNS"));
     const double costCns = number(row, QStringLiteral("COSTOCNS"));
@@ -276,7 +278,9 @@ bool Run::articleStep() {
   db::Recordset& st = *stock;
   const double qty = ln.quantity;
   const double both = ln.quantity + ln.excess;
-  const auto grow = [&](const char* f, double by) { st.field(f) = number(st, QLatin1String(f)) + by; };
+  const auto grow = [&](const char* f, double by) {
+    st.field(f) = number(st, QLatin1String(f)) + by;
+  };
   if (cc == 9 || cc == -46) {
     if (!ln.created) grow("ORDINATO", -qty);
     st.field("QUANTITA") = (number(st, QStringLiteral("QUANTITA")) + both) * ln.weight;
@@ -327,8 +331,7 @@ bool goToParcel(db::Recordset& p, qlonglong sqz) {
 
 void Run::commitment(const QString& side, qlonglong document, const QString& date, double change) {
   QString d = date;
-  if (BlockDB0(suffix, ln.article, ln.takenParcel, side, document, d, cn, commitments, change) !=
-      0)
+  if (BlockDB0(suffix, ln.article, ln.takenParcel, side, document, d, cn, commitments, change) != 0)
     throw RunStopped{};
 }
 
@@ -363,9 +366,9 @@ void Run::parcelStep() {
     forcedParcel = true;
   }
   if (parcels->isOpen()) parcels->Close();
-  parcels->Open(QStringLiteral("SELECT * FROM ") + parcelTable(suffix) + " WHERE " + where +
-                    " ORDER BY SQZ",
-                cn, db::adOpenKeyset, db::adLockOptimistic, params);
+  parcels->Open(
+      QStringLiteral("SELECT * FROM ") + parcelTable(suffix) + " WHERE " + where + " ORDER BY SQZ",
+      cn, db::adOpenKeyset, db::adLockOptimistic, params);
   if (logOn) logParcels();
   parcelCounterparty = counterparty;
   if (isOneOf(cc, {10, 25, 0, 2, -2, -8, -88})) parcelCounterparty = ln.rowCounterparty;
@@ -435,8 +438,8 @@ void Run::parcelSearch() {
       if (stop) break;
       if (!loose) continue;
       const bool candidate =
-          (isOneOf(cc, {0, -2, -7, -6}) && free >= qty) ||
-          ((cc == 10 || cc == 25) && imp >= qty) || ((cc == 9 || cc == -46) && pq <= 0 && ord >= qty) ||
+          (isOneOf(cc, {0, -2, -7, -6}) && free >= qty) || ((cc == 10 || cc == 25) && imp >= qty) ||
+          ((cc == 9 || cc == -46) && pq <= 0 && ord >= qty) ||
           (cc == 13 && priceSide == QLatin1String("F") && pq == qty && ord == 0 && imp == 0);
       if (candidate) {
         if (cp == 0 || pcf == 0 || pcf == cp) chosen = here;
@@ -497,7 +500,8 @@ void Run::parcelSearch() {
   if (!isNew) {
     // A commitment-only parcel gives its commitment to the first parcel.
     if ((cc == 10 || cc == 25) && count > 1 && number(p, QStringLiteral("QUANTITA")) == 0 &&
-        number(p, QStringLiteral("ORDINATO")) == 0 && number(p, QStringLiteral("IMPEGNATO")) == qty) {
+        number(p, QStringLiteral("ORDINATO")) == 0 &&
+        number(p, QStringLiteral("IMPEGNATO")) == qty) {
       commitment(QString(), 0, QString(), 0);
       lockCurrent(parcels, QStringLiteral("SQZ"));
       p.Delete();
@@ -544,7 +548,9 @@ void Run::updateParcel(bool fromSearch, bool isNew) {
   lockCurrent(parcels, QStringLiteral("SQZ"));
   const QString srcDate = text(*srcHead, QStringLiteral("DATACONS"));
   const QString tgtDate = text(*Myrd1, QStringLiteral("DATACONS"));
-  const auto grow = [&](const char* f, double by) { p.field(f) = number(p, QLatin1String(f)) + by; };
+  const auto grow = [&](const char* f, double by) {
+    p.field(f) = number(p, QLatin1String(f)) + by;
+  };
   if (whType == QLatin1String("C")) {
     if (whCode == 3 && cc != -3 && !ln.orderParcel.isValid()) {
       grow("ORDINATO", -ln.quantity);

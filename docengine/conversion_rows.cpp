@@ -7,6 +7,7 @@
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
 #include "docengine/conversion_run.h"
+#include "docengine/fiscal.h"
 #include "docengine/prices.h"
 #include "docengine/totals.h"
 #include "docengine/weights.h"
@@ -18,13 +19,14 @@ namespace docengine::conversion {
 namespace {
 
 void copyField(db::Recordset& to, db::Recordset& from, const QString& f) {
-  if (to.fields().indexOf(f) >= 0 && from.fields().indexOf(f) >= 0) to.field(f) = from.field(f).Value();
+  if (to.fields().indexOf(f) >= 0 && from.fields().indexOf(f) >= 0)
+    to.field(f) = from.field(f).Value();
 }
 
 // The header totals the engine adds to a target or leaves on a source.
-const char* const kTotals[] = {"TOTACQ", "TOTXXX", "TOTXXX1", "TOTIVA", "TOTIND",
-                               "TOTCONAI", "TOTIVACONAI", "TOTALEPAG", "NUMCOLLI", "PESO",
-                               "TARA"};
+const char* const kTotals[] = {"TOTACQ",   "TOTXXX",   "TOTXXX1",     "TOTIVA",
+                               "TOTIND",   "TOTCONAI", "TOTIVACONAI", "TOTALEPAG",
+                               "NUMCOLLI", "PESO",     "TARA"};
 
 }  // namespace
 
@@ -52,10 +54,10 @@ void Run::targetRow() {
   setStep(QStringLiteral("Processing record [") + ln.code + "/Doc.to" + "] ...");
   rowStepReached = true;
   if (!ln.rowPending || !(mode == 2 || mode == 9 || mode >= 100)) return;
-  const bool loadSide =
-      whType == QLatin1String("C") || (whType == QLatin1String("X") && whSide == QLatin1String("F"));
-  const bool srcLoadSide =
-      srcType == QLatin1String("C") || (srcType == QLatin1String("X") && whSide == QLatin1String("F"));
+  const bool loadSide = whType == QLatin1String("C") ||
+                        (whType == QLatin1String("X") && whSide == QLatin1String("F"));
+  const bool srcLoadSide = srcType == QLatin1String("C") ||
+                           (srcType == QLatin1String("X") && whSide == QLatin1String("F"));
   const double keptQuantity = ln.quantity;
   const double keptCost = ln.cost;
   const bool oneRow = !loadSide && markup;
@@ -77,15 +79,16 @@ void Run::targetRow() {
   t.field("CODICE1") = ln.code2;
   t.field("DESCRIZION") = ln.description;
   t.field("UNITA_MIS1") = ln.unit;
-  if (number(row, QStringLiteral("UNITA_MIS2")) > 0) copyField(t, row, QStringLiteral("UNITA_MIS2"));
+  if (number(row, QStringLiteral("UNITA_MIS2")) > 0)
+    copyField(t, row, QStringLiteral("UNITA_MIS2"));
   if (ln.weight > 1) t.field("UNITA_MIS2") = ln.weight;
   t.field("QUANTITA") = qty;
   if (whCode == 25 || whCode == 9 || whNone || cc == -55) {
     put(t, QStringLiteral("QUANTITA1"), qty);
     put(t, QStringLiteral("QUANTITA2"), qty);
-    put(t, QStringLiteral("DATACONS"), isOneOf(cc, {-9, -8, -89, -88}) || mode == 101
-                                           ? value(*srcHead, QStringLiteral("DATA"))
-                                           : value(row, QStringLiteral("DATACONS")));
+    put(t, QStringLiteral("DATACONS"),
+        isOneOf(cc, {-9, -8, -89, -88}) || mode == 101 ? value(*srcHead, QStringLiteral("DATA"))
+                                                       : value(row, QStringLiteral("DATACONS")));
   }
   t.field("VALUTA") = ln.currency;
   if (mode != 100 && mode != 101 && cc != -9 && cc != -89) {
@@ -116,8 +119,10 @@ void Run::targetRow() {
     t.field("PREZZ_VEND") = number(row, QStringLiteral("PREZZ_VEND")) * coeff;
     if (mode == 9) {
       const double rate = number(row, QStringLiteral("CODICE_IVA"));
-      t.field("PREZZ_ACQU") = CalcTotIvato(0, number(t, QStringLiteral("PREZZ_ACQU")), rate, s.NumDecD);
-      t.field("PREZZ_VEND") = CalcTotIvato(0, number(t, QStringLiteral("PREZZ_VEND")), rate, s.NumDec);
+      t.field("PREZZ_ACQU") =
+          CalcTotIvato(0, number(t, QStringLiteral("PREZZ_ACQU")), rate, s.NumDecD);
+      t.field("PREZZ_VEND") =
+          CalcTotIvato(0, number(t, QStringLiteral("PREZZ_VEND")), rate, s.NumDec);
     }
     if (ln.labour) t.field("PREZZ_VEND") = qty * ln.cost * ln.currency;
     const double base = ln.currency * number(t, QStringLiteral("PREZZ_ACQU"));
@@ -147,9 +152,11 @@ void Run::targetRow() {
         t.field("PREZZ_SCONT") = core::Arrotonda(per, dec);
       }
     } else {
-      if (!isOneOf(cc, {-1, -7, -6, -11, -89, -88})) net = number(row, QStringLiteral("PREZZ_SCONT"));
+      if (!isOneOf(cc, {-1, -7, -6, -11, -89, -88}))
+        net = number(row, QStringLiteral("PREZZ_SCONT"));
       if (ln.labour) net = ln.cost * ln.currency;
-      if (mode == 9) net = CalcTotIvato(0, net, number(row, QStringLiteral("CODICE_IVA")), s.NumDec);
+      if (mode == 9)
+        net = CalcTotIvato(0, net, number(row, QStringLiteral("CODICE_IVA")), s.NumDec);
       t.field("PREZZ_SCONT") = net;
     }
     if (mode != 9) {
@@ -163,9 +170,11 @@ void Run::targetRow() {
   t.field("CODICE_IVA") = ln.vatRate;
   t.field("ALIQCOD") = ln.vatCode;
   if (!negative)
-    for (const char* f : {"PERC_IND", "PCPART", "NOTE", "NOMENCL"}) copyField(t, row, QLatin1String(f));
+    for (const char* f : {"PERC_IND", "PCPART", "NOTE", "NOMENCL"})
+      copyField(t, row, QLatin1String(f));
   if (cc == -1 && orderSource &&
-      (TabMyrd2.startsWith(QLatin1String("tbMovvOF")) || TabMyrd2.startsWith(QLatin1String("tbMovvRC")))) {
+      (TabMyrd2.startsWith(QLatin1String("tbMovvOF")) ||
+       TabMyrd2.startsWith(QLatin1String("tbMovvRC")))) {
     copyField(t, row, QStringLiteral("NOTE1"));
     copyField(t, row, QStringLiteral("NOTE2"));
   }
@@ -189,11 +198,12 @@ void Run::targetRow() {
     for (int i = 1; i <= 10; ++i) copyField(t, row, QStringLiteral("VX") + QString::number(i));
   }
   if (mode == 2 && cc == 0) copyField(t, row, QStringLiteral("DIST"));
-  const bool jobColumns =
-      (TabMyrd2.startsWith(QLatin1String("tbComm")) && src->Tag == QLatin1String("Mandati di fatturazione")) ||
-      cc == -5;
+  const bool jobColumns = (TabMyrd2.startsWith(QLatin1String("tbComm")) &&
+                           src->Tag == QLatin1String("Mandati di fatturazione")) ||
+                          cc == -5;
   if (jobColumns) {
-    for (const char* f : {"TIPO", "CODICE_OPER", "CODCENTRO", "NUMLAV", "FI"}) copyField(t, row, QLatin1String(f));
+    for (const char* f : {"TIPO", "CODICE_OPER", "CODCENTRO", "NUMLAV", "FI"})
+      copyField(t, row, QLatin1String(f));
     if (cc == -5) {
       copyField(t, row, QStringLiteral("RIFOF"));
       copyField(t, row, QStringLiteral("POSIZIONE"));
@@ -206,7 +216,8 @@ void Run::targetRow() {
   if (modeIn != 4 && modeIn != 41 && !isOneOf(cc, {-1, -5, -55, -7, -6, -89, -88, 0})) {
     QVariant ref;
     if (singleLine)
-      ref = cc == -45 ? value(row, QStringLiteral("SQZ")) : value(row, QStringLiteral("NUMERO_DOC"));
+      ref =
+          cc == -45 ? value(row, QStringLiteral("SQZ")) : value(row, QStringLiteral("NUMERO_DOC"));
     else if (orderSource)
       ref = value(*srcHead, QStringLiteral("NUMERO_DOC"));
     else if (!isOneOf(cc, {-7, -6, -89, -88}))
@@ -214,7 +225,8 @@ void Run::targetRow() {
     put(t, QStringLiteral("RIFOCF"), ref);
   }
   if (customerOrderInvoicing)
-    for (const char* f : {"NOTE10", "NOTE11", "NOTE20", "NOTE21", "DATA", "SAL"}) copyField(t, row, QLatin1String(f));
+    for (const char* f : {"NOTE10", "NOTE11", "NOTE20", "NOTE21", "DATA", "SAL"})
+      copyField(t, row, QLatin1String(f));
   for (const char* f : {"CODDS", "CODDSSP", "CODDSVR"}) copyField(t, row, QLatin1String(f));
   if (qty != 0) {
     put(t, QStringLiteral("PESONETTO"), number(row, QStringLiteral("PESONETTO")) / qty);
@@ -223,6 +235,14 @@ void Run::targetRow() {
   }
   t.Update();
   t.MoveLast();
+  if (fiscalMirror) {
+    QString description;
+    QString key = vrf + QLatin1Char('-') + text(*Myrd1, QStringLiteral("NUMERO")) +
+                  text(*Myrd1, QStringLiteral("NUMEROBIS"));
+    if (MagazFiscal(kFiscalAddRow, whCode, description, QString(), QString(), true, key, *Myrd1, t,
+                    FiscalPosting{cn, fiscalCatalog}) != 0)
+      throw RunStopped{};
+  }
   if (oneRow) {
     ln.quantity = keptQuantity;
     ln.cost = keptCost;
@@ -258,8 +278,8 @@ void Run::markSourceRow() {
   if (!(q > column)) {
     const QVariant q2 = value(row, QStringLiteral("QUANTITA2"));
     // The written row's quantity holds the excess already: it is not counted twice.
-    ref = !q2.isNull() ? q2.toDouble() + ln.excess
-                       : ln.quantity + (ln.excessAdded ? 0.0 : ln.excess);
+    ref =
+        !q2.isNull() ? q2.toDouble() + ln.excess : ln.quantity + (ln.excessAdded ? 0.0 : ln.excess);
     if (mode != 200 && mode != 201) {
       row.field("QUANTITA") = 0;
       row.field("RUN") = 1;
@@ -268,17 +288,17 @@ void Run::markSourceRow() {
     ref = q - column;
     if (mode != 200 && mode != 201) row.field("QUANTITA") = ref;
   }
-  if (mode == 200)
-    row.field("QTA_SCARTOT") = number(row, QStringLiteral("QTA_SCARTOT")) + column;
+  if (mode == 200) row.field("QTA_SCARTOT") = number(row, QStringLiteral("QTA_SCARTOT")) + column;
   if (mode != 201) row.field(qtyCol) = ref;
   if (!jobRun && !(singleLine && vrf != QLatin1String("8"))) {
-    const double base = number(row, QStringLiteral("VALUTA")) * number(row, QStringLiteral("PREZZ_ACQU"));
+    const double base =
+        number(row, QStringLiteral("VALUTA")) * number(row, QStringLiteral("PREZZ_ACQU"));
     double amount = base;
     if (s.NoFatMlt != 4 && s.DcCalc) amount = base * ref;
     if (s.NoFatMlt == 6) amount = ElabFatMlt6(base, value(row, QStringLiteral("FATMLT1")), ref);
     const double m = number(row, QStringLiteral("SCON_RICAR"));
-    const bool srcLoadSide =
-        srcType == QLatin1String("C") || (srcType == QLatin1String("X") && whSide == QLatin1String("F"));
+    const bool srcLoadSide = srcType == QLatin1String("C") ||
+                             (srcType == QLatin1String("X") && whSide == QLatin1String("F"));
     double net = 0;
     if (!markup && !srcLoadSide) {
       net = amount + amount * m / 100;
@@ -300,7 +320,8 @@ void Run::markSourceRow() {
   if (number(row, QStringLiteral("NOFATT")) == 0 && number(row, QStringLiteral("RUN")) == 0 &&
       number(row, QStringLiteral("ESCL")) == 0) {
     const double vend = number(row, QStringLiteral("PREZZ_VEND"));
-    accCost += ref * number(row, QStringLiteral("VALUTA")) * number(row, QStringLiteral("PREZZ_ACQU"));
+    accCost +=
+        ref * number(row, QStringLiteral("VALUTA")) * number(row, QStringLiteral("PREZZ_ACQU"));
     accAmount += vend;
     accVat += core::Arrotonda(vend * number(row, QStringLiteral("CODICE_IVA")) / 100, s.NumDecD);
   }
@@ -356,7 +377,8 @@ void Run::traceability() {
               cn, db::adOpenKeyset, db::adLockOptimistic, {value(*srcRows, QStringLiteral("SQZ"))});
   if (tracc->eof()) return;
   if (!MyrdT) throw std::runtime_error("the target has no traceability rows");
-  const QVariant sqz = tgtRows->RecordCount() > 0 ? value(*tgtRows, QStringLiteral("SQZ")) : QVariant();
+  const QVariant sqz =
+      tgtRows->RecordCount() > 0 ? value(*tgtRows, QStringLiteral("SQZ")) : QVariant();
   for (; !tracc->eof(); tracc->MoveNext()) {
     MyrdT->AddNew();
     MyrdT->field("SQZ") = sqz;
@@ -438,7 +460,8 @@ void Run::wholeDocumentTotals() {
   AggiornaPesoTara(QStringLiteral("+"), t, h, packages);
   t.Update();
   for (const char* f : kTotals)
-    if (t.fields().indexOf(QLatin1String(f)) >= 0) tgtTotals.insert(QLatin1String(f), t.field(f).Value());
+    if (t.fields().indexOf(QLatin1String(f)) >= 0)
+      tgtTotals.insert(QLatin1String(f), t.field(f).Value());
 }
 
 void Run::afterCommit() {
@@ -487,8 +510,7 @@ void Run::afterCommit() {
   if (plan.recalc) {
     double modeAcq = 0;
     if (whCode == 25 || whCode == 9 || mode == 102) modeAcq = -1;
-    if (jobRun && cc == -5)
-      modeAcq = number(tgt, QStringLiteral("PREVCONS")) != 0 ? -3 : -2;
+    if (jobRun && cc == -5) modeAcq = number(tgt, QStringLiteral("PREVCONS")) != 0 ? -3 : -2;
     double conai = whCode == 3 || whCode == 9 || whNone ? 0 : -1;
     double iva = 0;
     auto rows = db::Recordset::create();

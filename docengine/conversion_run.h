@@ -162,7 +162,9 @@ struct Run {
     bool marks = false;      // fulfilment marks of the source header
     bool messages = true;    // end messages
   } plan;
-  QVariantMap tgtTotals;  // the target header's totals as the run saved them
+  QVariantMap tgtTotals;      // the target header's totals as the run saved them
+  bool fiscalMirror = false;  // target rows are mirrored into the fiscal warehouse
+  QString fiscalCatalog;      // its movements' catalog, attached to the run's connection
   QString srcRowTable;
   QString tgtRowTable;
   QString tgtHeadTable;

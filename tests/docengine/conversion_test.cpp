@@ -43,14 +43,19 @@ class ConversionDb : public testsupport::DocumentTest {
     s.AnnoSuff = "25";
     s.NumDecD = 2;
     s.NumDec = 2;
-    openDictionary({{60, "Causale mancante"}, {254, "Causale di magazzino assente"},
-                    {251, "Creata una partita"}, {252, "Giacenza insufficiente"},
+    openDictionary({{60, "Causale mancante"},
+                    {254, "Causale di magazzino assente"},
+                    {251, "Creata una partita"},
+                    {252, "Giacenza insufficiente"},
                     {255, "Creato un articolo"}});
     auto varie = inst->open(s.PathAltro + "VARIE.mdf");
     platform::db::schema::ensureTable(*varie, "tbCausaliMg");
     testsupport::insertRow(*varie, "tbCausaliMg",
-                           {{"CODICE_CAUS", 5}, {"DESC_CAUS", "VENDITA"}, {"TIPOLOGIA", "S"},
-                            {"CLIENT_FORN", "C"}, {"INVENTARIO", 0}});
+                           {{"CODICE_CAUS", 5},
+                            {"DESC_CAUS", "VENDITA"},
+                            {"TIPOLOGIA", "S"},
+                            {"CLIENT_FORN", "C"},
+                            {"INVENTARIO", 0}});
     art = inst->open(s.PathDitta + "ARTICOLI.mdf");
     for (const char* t : {"tbArticoli", "tbArt2", "tbSituaz2", "tbSituaz0", "tbArt"})
       platform::db::schema::ensureTable(*art, t);
@@ -78,8 +83,12 @@ class ConversionDb : public testsupport::DocumentTest {
     commit(1, p1, 5);
     commit(1, p2, 3);
     commit(2, p3, 4);
-    noteDoc = note->addHeader({{"NUMERO", 1}, {"DATA", "150325"}, {"CODICE_CAUS", 5},
-                               {"TIPO_CAUS", "S"}, {"CLFR_CAUS", "C"}, {"NUMDEC", 2}});
+    noteDoc = note->addHeader({{"NUMERO", 1},
+                               {"DATA", "150325"},
+                               {"CODICE_CAUS", 5},
+                               {"TIPO_CAUS", "S"},
+                               {"CLFR_CAUS", "C"},
+                               {"NUMDEC", 2}});
   }
 
   void TearDown() override {
@@ -104,8 +113,12 @@ class ConversionDb : public testsupport::DocumentTest {
   }
   void commit(int article, qlonglong sqz, double qty) {
     testsupport::insertRow(*art, "tbSituaz0",
-                           {{"RIFMAG", "2"}, {"NUMERO", article}, {"SQZ", sqz}, {"TIPO", "C"},
-                            {"RIFORD", orderDoc}, {"DATA", "2025-03-20T00:00:00"},
+                           {{"RIFMAG", "2"},
+                            {"NUMERO", article},
+                            {"SQZ", sqz},
+                            {"TIPO", "C"},
+                            {"RIFORD", orderDoc},
+                            {"DATA", "2025-03-20T00:00:00"},
                             {"QUANTITA", qty}});
   }
   // An order row: article, quantity, to process, second quantity; cost 10 (5 for ART2) with
@@ -142,6 +155,8 @@ class ConversionDb : public testsupport::DocumentTest {
     source.Caption = "Ordini Clienti";
     source.Tag = tag;
     source.vrf = "6";
+    source.DepositoTool = !deposits.isEmpty();
+    source.Deposito = deposits;
     noteHead = note->header(noteDoc);
     noteRows = note->rows(noteDoc);
     docengine::ConversionEngine engine;
@@ -177,8 +192,8 @@ class ConversionDb : public testsupport::DocumentTest {
     return all;
   }
   double stockOf(const char* table, int article, const char* field) {
-    QSqlQuery q = art->exec(QString("SELECT %1 FROM %2 WHERE NUMERO = ?").arg(field, table),
-                            {article});
+    QSqlQuery q =
+        art->exec(QString("SELECT %1 FROM %2 WHERE NUMERO = ?").arg(field, table), {article});
     return q.next() ? q.value(0).toDouble() : -999;
   }
   // A parcel as "QUANTITA/IMPEGNATO", "gone" when deleted.
@@ -194,10 +209,9 @@ class ConversionDb : public testsupport::DocumentTest {
   }
   // The delivery note's rows as "CODICE/QUANTITA/CODICE_CF/PREZZ_VEND/RIFOCF".
   QStringList noteRowTexts() {
-    QSqlQuery q = note->cn->exec(
-        "SELECT CODICE, QUANTITA, CODICE_CF, PREZZ_VEND, RIFOCF FROM " + note->rowsTable +
-            " WHERE NUMERO_DOC = ? ORDER BY SQZ",
-        {noteDoc});
+    QSqlQuery q = note->cn->exec("SELECT CODICE, QUANTITA, CODICE_CF, PREZZ_VEND, RIFOCF FROM " +
+                                     note->rowsTable + " WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                                 {noteDoc});
     QStringList out;
     while (q.next())
       out << QString("%1/%2/%3/%4/%5")
@@ -230,6 +244,7 @@ class ConversionDb : public testsupport::DocumentTest {
   docengine::ConversionSource source;
   Recordset::Ptr orderHead, orderRows, noteHead, noteRows;
   int modeAfter = -1;
+  QStringList deposits;  // the order window's deposit list
 };
 
 // The road of one conversion: three order lines (an article over two parcels, a second
@@ -347,6 +362,93 @@ TEST_P(ConversionDb, FailureMidwayLeavesEveryCatalogAsBefore) {
   holder.kill();
   holder.waitForFinished();
   EXPECT_EQ(orderHead->field("RUNDOC").toLongLong(), 0);
+}
+
+// One order line of ART2 (10 on hand, 4 committed) in the cases that change what a line
+// posts: a row not to invoice, a whole-document job posting, an article the master lacks
+// (created with a stock row per listed deposit), the same without a deposit list, a shortage.
+struct LineCase {
+  const char* name;
+  QVariantMap row;  // changes to the order row
+  int mode;
+  QStringList deposits;  // the window's deposit list
+  int result;
+  const char* stockAfter;  // "QUANTITA/IMPEGNATO" of the line's article in deposit 2
+  int noteRows;
+  const char* rowAfter;  // QUANTITA/QUANTITA1/RUN of the order row
+  QStringList boxes;     // the end messages, in order
+};
+
+TEST_P(ConversionDb, LineCasesPostWhatTheyShould) {
+  const LineCase cases[] = {
+      {"row not to invoice", {{"NOFATT", 1}}, 2, {}, 0, "10/4", 0, "0/4/1", {}},
+      {"job posting writes no rows", {}, 0, {}, 0, "6/0", 0, "0/4/1", {}},
+      {"article created",
+       {{"NUMERO", 9}, {"CODICE", "new9"}, {"DESCRIZION", "Rondella"}},
+       2,
+       {" 1 SEDE", " 2 MAGAZZINO"},
+       0,
+       "-4/0",
+       1,
+       "0/4/1",
+       {"Creata una partita", "Giacenza insufficiente"}},
+      {"no deposit list", {{"NUMERO", 9}, {"CODICE", "NEW9"}}, 2, {}, -1, "", 0, "4/4/0", {}},
+      {"stock short",
+       {{"QUANTITA", 12}, {"QUANTITA1", 12}, {"QUANTITA2", 12}, {"PREZZ_VEND", 120}},
+       2,
+       {},
+       0,
+       "-2/-8",
+       1,
+       "0/12/1",
+       {"Giacenza insufficiente"}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    order->cn->Execute("DELETE FROM " + order->rowsTable);
+    note->cn->Execute("DELETE FROM " + note->rowsTable);
+    art->Execute("DELETE FROM tbArticoli WHERE NUMERO > 2");
+    art->Execute("DELETE FROM tbArt2 WHERE NUMERO > 2");
+    art->Execute("UPDATE tbArt2 SET QUANTITA = 10, IMPEGNATO = 4 WHERE NUMERO = 2");
+    art->Execute("DELETE FROM tbSituaz2 WHERE NUMERO > 2");
+    art->Execute("UPDATE tbSituaz2 SET QUANTITA = 10, IMPEGNATO = 4 WHERE SQZ = ?", {p3});
+    art->Execute("DELETE FROM tbSituaz0 WHERE SQZ = ?", {p3});
+    commit(2, p3, 4);
+    orderRow(2, "ART2", 4, 4, 4);
+    for (auto it = c.row.begin(); it != c.row.end(); ++it)
+      order->cn->Execute("UPDATE " + order->rowsTable + " SET " + it.key() + " = ?", {it.value()});
+    const QStringList articlesBefore = contents(art, "tbArticoli");
+    deposits = c.deposits;
+    Dialogs::clearShown();
+    EXPECT_EQ(fulfil(c.mode), c.result);
+    QSqlQuery q = art->exec("SELECT NUMERO FROM tbArticoli WHERE CODICE = ?",
+                            {c.row.value("CODICE", "ART2")});
+    const int article = q.next() ? q.value(0).toInt() : 0;
+    if (c.result == 0) {
+      EXPECT_EQ(QString("%1/%2")
+                    .arg(stockOf("tbArt2", article, "QUANTITA"))
+                    .arg(stockOf("tbArt2", article, "IMPEGNATO")),
+                c.stockAfter);
+    } else {
+      EXPECT_EQ(contents(art, "tbArticoli"), articlesBefore);
+    }
+    EXPECT_EQ(noteRowTexts().size(), c.noteRows);
+    EXPECT_EQ(orderRowTexts(), QStringList{c.rowAfter});
+    QStringList boxes;
+    for (const auto& b : Dialogs::shown()) boxes << b.text;
+    if (c.result == 0) {
+      EXPECT_EQ(boxes, c.boxes);
+    }
+    if (QString(c.name) == "article created") {
+      // The code as typed, the description in capitals, a stock row in each listed deposit.
+      QSqlQuery a =
+          art->exec("SELECT CODICE, DESCRIZION FROM tbArticoli WHERE NUMERO = ?", {article});
+      ASSERT_TRUE(a.next());
+      EXPECT_EQ(a.value(0).toString(), "new9");
+      EXPECT_EQ(a.value(1).toString(), "RONDELLA");
+      EXPECT_EQ(stockOf("tbArt", article, "QUANTITA"), 0);
+    }
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(ConversionDb);
