@@ -15,6 +15,7 @@
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "docengine/documents.h"
+#include "docengine/fiscal.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -92,6 +93,8 @@ class ConversionDb : public testsupport::DocumentTest {
   }
 
   void TearDown() override {
+    core::session().CnFiscMg.reset();
+    core::session().FiscMg = false;
     order.reset();
     note.reset();
     art.reset();
@@ -144,6 +147,30 @@ class ConversionDb : public testsupport::DocumentTest {
     order->addRow(orderDoc, {{"NUMERO", 0}, {"DESCRIZION", text}, {"QUANTITA", 0}});
   }
 
+  // The company keeps the fiscal warehouse: sales (causal 5) are mirrored, and the delivery
+  // note has its movement.
+  void keepFiscalWarehouse() {
+    core::Session& s = core::session();
+    inst->open(s.PathAltro + "VARIE.mdf")->Execute("UPDATE tbCausaliMg SET INVENTARIO = 1");
+    s.FiscMg = true;
+    s.CnFiscMg = inst->open(s.PathDitta + "MOVIMENT.mdf");
+    platform::db::schema::ensureTable(*s.CnFiscMg, "tbMov25");
+    platform::db::schema::ensureTable(*s.CnFiscMg, "tbMovv25");
+    QString description, key = "12-1";
+    auto head = note->header(noteDoc);
+    auto rows = note->rows(noteDoc);
+    ASSERT_EQ(docengine::MagazFiscal(docengine::kFiscalCreate, 5, description, "S", "C", true, key,
+                                     *head, *rows),
+              0);
+  }
+  QStringList fiscalRows() {
+    QSqlQuery q =
+        core::session().CnFiscMg->exec("SELECT CODICE, QUANTITA FROM tbMovv25 ORDER BY SQZ");
+    QStringList out;
+    while (q.next()) out << q.value(0).toString() + "/" + QString::number(q.value(1).toDouble());
+    return out;
+  }
+
   // Runs the fulfilment as the order window does.
   int fulfil(int mode = 2, const QString& tag = "Ordini Cliente") {
     orderHead = order->header(orderDoc);
@@ -189,6 +216,7 @@ class ConversionDb : public testsupport::DocumentTest {
       all << QString(t) << contents(art, t);
     all << "order" << contents(order->cn, order->head) << contents(order->cn, order->rowsTable);
     all << "note" << contents(note->cn, note->head) << contents(note->cn, note->rowsTable);
+    if (core::session().CnFiscMg) all << "fiscal" << fiscalRows();
     return all;
   }
   double stockOf(const char* table, int article, const char* field) {
@@ -276,6 +304,16 @@ TEST_P(ConversionDb, CustomerOrderIntoDeliveryNote) {
   EXPECT_EQ(noteRows->RecordCount(), 4);
 }
 
+// With the fiscal warehouse kept, each article row of the note is mirrored in the same run.
+TEST_P(ConversionDb, FiscalMirrorIsWrittenWithTheRun) {
+  keepFiscalWarehouse();
+  orderRow(1, "ART1", 8, 8, 8);
+  orderRow(2, "ART2", 4, 4, 4);
+  textRow("Consegna al piano");
+  ASSERT_EQ(fulfil(), 0);
+  EXPECT_EQ(fiscalRows(), (QStringList{"ART1/3", "ART1/5", "ART2/4"}));
+}
+
 // Partial fulfilment and over-delivery leave the designed open quantities and commitments.
 struct OpenCase {
   const char* name;
@@ -329,6 +367,7 @@ TEST_P(ConversionDb, CausalCheckAndModeRewrite) {
 // A parcel held by another workstation stops the run at its line: everything the run wrote
 // before it (the first line's stock, parcels, commitments, rows and marks) is rolled back.
 TEST_P(ConversionDb, FailureMidwayLeavesEveryCatalogAsBefore) {
+  keepFiscalWarehouse();
   orderRow(1, "ART1", 8, 8, 8);
   orderRow(2, "ART2", 4, 4, 4);
   // Another workstation, in a process of its own, holds the second article's parcel.
