@@ -175,6 +175,7 @@ class ConversionDb : public testsupport::DocumentTest {
   int fulfil(int mode = 2, const QString& tag = "Ordini Cliente") {
     orderHead = order->header(orderDoc);
     orderRows = order->rows(orderDoc);
+    for (int i = 0; i < currentRow; ++i) orderRows->MoveNext();
     movData.setRecordset(orderHead);
     movvData.setRecordset(orderRows);
     source.DatMov = &movData;
@@ -191,7 +192,7 @@ class ConversionDb : public testsupport::DocumentTest {
     docengine::ConversionSource* frmX = &source;
     auto mydb = note->cn;
     int ap0 = mode;
-    const int r = engine.MovInvv(ap0, frmX, mydb, noteHead, noteRows, "tbMovv25", nullptr, 1, 0,
+    const int r = engine.MovInvv(ap0, frmX, mydb, noteHead, noteRows, "tbMovv25", nullptr, coeff, 0,
                                  "12", 1, 0, 0);
     modeAfter = ap0;
     EXPECT_TRUE(engine.Tag.isEmpty());
@@ -273,6 +274,8 @@ class ConversionDb : public testsupport::DocumentTest {
   Recordset::Ptr orderHead, orderRows, noteHead, noteRows;
   int modeAfter = -1;
   QStringList deposits;  // the order window's deposit list
+  double coeff = 1;      // the coefficient of every quantity taken from the order
+  int currentRow = 0;    // the order row the window stands on
 };
 
 // The road of one conversion: three order lines (an article over two parcels, a second
@@ -487,6 +490,83 @@ TEST_P(ConversionDb, LineCasesPostWhatTheyShould) {
       EXPECT_EQ(a.value(1).toString(), "RONDELLA");
       EXPECT_EQ(stockOf("tbArt", article, "QUANTITA"), 0);
     }
+  }
+}
+
+// The run's own variants over two rows of ART2 (10 on hand, 4 committed, parcel at 5): a
+// run that leaves the source unmarked, a coefficient, a second unit, a single-line run.
+struct RunCase {
+  const char* name;
+  int mode;
+  const char* tag;
+  double coeff;
+  double unitFactor;       // UNITA_MIS2 of the rows
+  int currentRow;          // where the order window stands
+  const char* stockAfter;  // QUANTITA/IMPEGNATO of ART2
+  QStringList noteRows;    // CODICE/QUANTITA/... of the note
+  QStringList orderRows;   // QUANTITA/QUANTITA1/RUN
+};
+
+TEST_P(ConversionDb, RunVariantsConvertWhatTheySay) {
+  const RunCase cases[] = {
+      {"keep source",
+       3,
+       "Ordini Cliente",
+       1,
+       0,
+       0,
+       "6/0",
+       {"ART2/2/100/20/order", "ART2/2/100/20/order"},
+       {"2/2/0", "2/2/0"}},
+      {"coefficient 3",
+       2,
+       "Ordini Cliente",
+       3,
+       0,
+       0,
+       "-2/-8",
+       {"ART2/6/100/60/order", "ART2/6/100/60/order"},
+       {"0/2/1", "0/2/1"}},
+      {"second unit of 2",
+       2,
+       "Ordini Cliente",
+       1,
+       2,
+       0,
+       "8/2",
+       {"ART2/2/100/20/order", "ART2/2/100/20/order"},
+       {"0/2/1", "0/2/1"}},
+      {"single line",
+       2,
+       "Scadenzario Ordini Clienti",
+       1,
+       0,
+       1,
+       "8/2",
+       {"ART2/2/100/20/order"},
+       {"2/2/0", "0/2/1"}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    order->cn->Execute("DELETE FROM " + order->rowsTable);
+    note->cn->Execute("DELETE FROM " + note->rowsTable);
+    art->Execute("UPDATE tbArt2 SET QUANTITA = 10, IMPEGNATO = 4 WHERE NUMERO = 2");
+    art->Execute("UPDATE tbSituaz2 SET QUANTITA = 10, IMPEGNATO = 4 WHERE SQZ = ?", {p3});
+    art->Execute("DELETE FROM tbSituaz0 WHERE SQZ = ?", {p3});
+    commit(2, p3, 4);
+    orderRow(2, "ART2", 2, 2, 2);
+    orderRow(2, "ART2", 2, 2, 2);
+    if (c.unitFactor > 0)
+      order->cn->Execute("UPDATE " + order->rowsTable + " SET UNITA_MIS2 = ?", {c.unitFactor});
+    coeff = c.coeff;
+    currentRow = c.currentRow;
+    ASSERT_EQ(fulfil(c.mode, c.tag), 0);
+    EXPECT_EQ(QString("%1/%2")
+                  .arg(stockOf("tbArt2", 2, "QUANTITA"))
+                  .arg(stockOf("tbArt2", 2, "IMPEGNATO")),
+              c.stockAfter);
+    EXPECT_EQ(noteRowTexts(), c.noteRows);
+    EXPECT_EQ(orderRowTexts(), c.orderRows);
   }
 }
 
