@@ -49,12 +49,9 @@ void Run::lockCurrent(const db::RecordsetPtr& rs, const QString& keyField) {
 
 void Run::logLine(const QString& t) {
   if (!logOn) return;
-  try {
-    core::PrintLine(1, t);
-  } catch (const std::exception&) {
-    // The log is a help, not a part of the run: a write that fails ends the log only.
-    logOn = false;
-  }
+  // A write that fails ends the log (said once); the run goes on without it.
+  core::LogFile_Line(t, 1, QStringLiteral("Sect. MovInvv() - [") + step + "]");
+  logOn = core::FileIsOpen(1);
 }
 
 void Run::setStep(const QString& t, bool toLog, const QString& logSuffix) {
@@ -348,10 +345,8 @@ void lineLoop(Run& r) {
       for (;;) {
         // Entered again for the rest of a split line (the log entry only in the first pass).
         if (r.logOn && !r.ln.partial && r.ln.pass == 0) {
-          const QString q = QString::number(r.ln.quantity, 'f', 3);
-          r.logLine(QStringLiteral(" >") + r.ln.code.left(15).leftJustified(15) + ' ' +
-                    r.ln.description.left(50).leftJustified(50) + ' ' +
-                    r.ln.unit.left(4).leftJustified(4) + ' ' + q.rightJustified(11).left(11));
+          core::LogFile_Proc0(r.ln.code, r.ln.description, r.ln.unit, r.ln.quantity, 1);
+          r.logOn = core::FileIsOpen(1);
         }
         r.toStockUnits(r.ln.pass == 0);
         if (r.ln.pass == 0) {
@@ -545,7 +540,7 @@ int ConversionEngine::MovInvv(int& ap0, ConversionSource*& frmX, db::ConnectionP
   }
   Myrd2 = r.Myrd2;
   Tag.clear();
-  if (logOpened) {
+  if (logOpened && core::FileIsOpen(1)) {
     try {
       core::LogFile_Close(1, 1);
     } catch (const std::exception&) {

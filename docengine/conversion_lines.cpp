@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 
+#include "core/session/logfile.h"
 #include "core/session/session.h"
 #include "core/values/numbers.h"
 #include "docengine/conversion_run.h"
@@ -614,18 +615,8 @@ void Run::deleteIfEmpty() {
 }
 
 void Run::logParcels() {
-  db::Recordset& p = *parcels;
-  logLine(QStringLiteral(" >>Suppl. ---- Price ------ Q.ty --- Ordered -- Committed"));
-  for (; !p.eof(); p.MoveNext()) {
-    const auto n = [&](const char* f, int dec) {
-      return QString::number(number(p, QLatin1String(f)), 'f', dec).rightJustified(11).left(11);
-    };
-    logLine(QStringLiteral(" >>") + text(p, QStringLiteral("CODICE_CF")).rightJustified(5).left(5) +
-            ' ' + n("PREZZ_ACQU", 2) + ' ' + n("QUANTITA", 3) + ' ' + n("ORDINATO", 3) +
-            n("IMPEGNATO", 3));
-  }
-  if (p.RecordCount() > 0) p.MoveFirst();
-  logLine(QString());
+  core::LogFile_Proc1(parcels, 1);
+  logOn = core::FileIsOpen(1);
 }
 
 }  // namespace docengine::conversion

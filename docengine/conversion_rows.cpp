@@ -1,6 +1,7 @@
 // The last steps of a conversion line and of a run: the target row with its prices, the
 // marks of the source row, the totals of both documents and the fulfilment marks.
 
+#include <QDate>
 #include <cmath>
 
 #include "core/session/session.h"
@@ -8,6 +9,7 @@
 #include "core/values/numbers.h"
 #include "docengine/conversion_run.h"
 #include "docengine/fiscal.h"
+#include "docengine/lastprices.h"
 #include "docengine/prices.h"
 #include "docengine/totals.h"
 #include "docengine/weights.h"
@@ -252,6 +254,31 @@ void Run::targetRow() {
 
 void Run::lastSalePrice() {
   setStep(QStringLiteral("Processing record [") + ln.code + "/End Phase(1)" + "] ...");
+  const qlonglong customer = host.vrf7.trimmed().toLongLong();
+  if (customer <= 0 || ln.pass > 0 || ln.code.trimmed().isEmpty() || !ln.hasArticle ||
+      number(*srcRows, QStringLiteral("NUMERO")) <= 0 || mode >= 100)
+    return;
+  auto cursor = db::Recordset::create();
+  cursor->Open(UltVendSql(customer, ln.article), cn, db::adOpenKeyset, db::adLockOptimistic);
+  db::Recordset& t = *tgtRows;
+  const double q = number(t, QStringLiteral("QUANTITA"));
+  const double unitPrice = number(t, QStringLiteral("PREZZ_VEND")) / (q > 0 ? q : 1);
+  const bool samePrice =
+      !cursor->eof() && number(*cursor, QStringLiteral("PREZZ_VEND")) == unitPrice;
+  const QString numberColumn = isOneOf(cc, {9, -46, 25, 0, -2, -6}) ? QStringLiteral("NUMERO_DOC")
+                                                                    : QStringLiteral("NUMERO");
+  const core::Session& s = core::session();
+  const QString today = QDate::currentDate().toString(
+      s.FmtData6 == QLatin1String("mmddyy") ? QStringLiteral("MMddyy") : QStringLiteral("ddMMyy"));
+  const LastSaleWindows windows{article, host.vrf7, srcHead, srcRows};
+  if (ElabUltPVend(samePrice ? 1 : 2, number(t, QStringLiteral("PREZZ_ACQU")),
+                   float(number(t, QStringLiteral("SCON_RICAR"))),
+                   value(t, QStringLiteral("SCONTO1")), value(t, QStringLiteral("SCONTO2")),
+                   value(t, QStringLiteral("FATMLT1")), unitPrice, ln.startPrice, markup ? 1 : 0,
+                   ln.quantityBeforeFactor, core::DizionMsg(1527), numberColumn, windows, ln.code2,
+                   today, cursor) != 0)
+    throw RunStopped{};
+  cursor->Close();
 }
 
 // ---- Source marks -------------------------------------------------------------------------

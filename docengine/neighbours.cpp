@@ -13,20 +13,19 @@ namespace {
 using namespace columns;
 
 QList<Column> articleColumns() {
-  QList<Column> c{integer("NUMERO"),      text("CODICE"),       text("CODICE1"),
-                  text("DESCRIZION"),     text("UNITA_MIS1"),   number("VALUTA"),
-                  number("PREZZ_ACQU"),   integer("CODICE_CF"), number("PERC_IVA"),
-                  integer("CODICE_IVA"),  number("PERC_IV1"),   integer("CODICE_IV1"),
-                  number("PCPARTA"),      number("PCPARTV"),    text("CODDS"),
-                  text("CODDSSP"),        text("CODDSVR"),      text("NOTE"),
-                  text("REVV"),           text("VARVAR"),       text("DIST"),
-                  number("PESONETTO"),    number("TARA"),       number("PESOLORDO"),
-                  number("VALORE1"),      number("VALORE2"),    text("VAR"),
-                  text("VAR1"),           number("PREZZ_VEN1"), number("PREZZ_LIST"),
-                  text("UNITA_MISP", 10), integer("SOGGCONAI"), integer("CODMATCONAI"),
-                  number("SCONTO")};
-  // The second unit and its factor, as the conversion engine writes them for a new article.
-  c << text("UNITA_MIS2") << number("FATTMOLTP", "1");
+  QList<Column> c{integer("NUMERO"),      text("CODICE"),          text("CODICE1"),
+                  text("DESCRIZION"),     text("UNITA_MIS1"),      number("VALUTA"),
+                  number("PREZZ_ACQU"),   integer("CODICE_CF"),    number("PERC_IVA"),
+                  integer("CODICE_IVA"),  number("PERC_IV1"),      integer("CODICE_IV1"),
+                  number("PCPARTA"),      number("PCPARTV"),       text("CODDS"),
+                  text("CODDSSP"),        text("CODDSVR"),         text("NOTE"),
+                  text("REVV"),           text("VARVAR"),          text("DIST"),
+                  number("PESONETTO"),    number("TARA"),          number("PESOLORDO"),
+                  number("VALORE1"),      number("VALORE2"),       text("VAR"),
+                  text("VAR1"),           number("PREZZ_VEN1"),    number("PREZZ_LIST"),
+                  text("UNITA_MISP", 10), integer("SOGGCONAI"),    integer("CODMATCONAI"),
+                  number("SCONTO"),       text("CODMP"),           text("CODMP1"),
+                  text("UNITA_MIS2"),     number("FATTMOLTP", "1")};
   for (int i = 2; i <= 4; ++i)
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));
@@ -47,6 +46,41 @@ QList<Column> counterpartyColumns() {
       integer("FLAG9"),     number("PCPART"),      text("ISO", 3),        integer("CEE"),
       integer("PA"),        integer("AUTOFATT")};
   return c;
+}
+
+// Bills of materials (production engineering): a head per article with its note text in five
+// languages and the date it was last used in a production run (DATAU), and its components
+// in bill order (SQZ); a component is in force while DATA2 is blank.
+QList<TableDef> billTables() {
+  QList<Column> head{identity("SQZ"), integer("NUMERO"), text("CODICE")};
+  numbered(head, "STRINGA", 1, 5, [](const QString& n) { return memo(n); });
+  head << dateText("DATAU");
+  QList<Column> parts{identity("SQZ"),    integer("NUMERO"),  integer("NUMERO1"), text("CODICE"),
+                      text("DESCRIZION"), text("UNITA_MIS1"), number("QUANTITA"), text("VAR"),
+                      text("VAR1"),       flag("ASSIEME"),    text("VX00")};
+  numbered(parts, "VX", 1, 9, [](const QString& n) { return text(n); });
+  parts << integer("VX10") << text("CODDS") << text("CODDSSP") << text("CODDSVR")
+        << dateText("DATA2");
+  return {
+      table("ARTICOLI", "tbDist", head, {"SQZ"},
+            {Index{"ixDistNumero", {"NUMERO"}, false}, Index{"ixDistCodice", {"CODICE"}, false}}),
+      table("ARTICOLI", "tbDistt", parts, {"SQZ"},
+            {Index{"ixDisttNumero", {"NUMERO", "SQZ"}, false}})};
+}
+
+// Production sheets (production planning): per article and customer a confirmed batch with
+// its cost parts per unit, and the sheet's work rows per work centre.
+QList<TableDef> productionSheetTables() {
+  return {table("PRODUZ", "tbSdPrd",
+                {identity("NUMERO_DOC"), integer("NUMERO"), integer("CODICE_CF"), flag("CONFIRM"),
+                 number("LOTTO"), number("COSTOMAT"), number("COSTOVER"), number("COSTO1"),
+                 number("COSTO2")},
+                {"NUMERO_DOC"}, {Index{"ixSdPrdArticle", {"NUMERO", "CODICE_CF"}, false}}),
+          table("PRODUZ", "tbSdPrdd",
+                {bigint("NUMERO_DOC"), identity("SQZ"), flag("ESCL"), text("CODICE_CC"),
+                 integer("NUMLAV_CC"), text("DESCRIZ_CC"), text("UNITA_MIS1"), number("QUANT_CC"),
+                 number("COSTUNIT_CC"), text("FI")},
+                {"SQZ"}, {Index{"ixSdPrddSheet", {"NUMERO_DOC", "SQZ"}, false}})};
 }
 
 }  // namespace
@@ -82,10 +116,13 @@ void registerNeighbourTables() {
   }
   t << table("CLIENTI", "tbClienti", counterpartyColumns() + carrier, {"CODICE"});
   t << table("CLIENTI", "tbFornitori", counterpartyColumns() + carrier, {"CODICE"});
-  t << table("ANNI", "tbCnMateriali", {integer("CODMAT"), number("CONTRIBUTO")}, {"CODMAT"});
+  t << table("ANNI", "tbCnMateriali",
+             {integer("CODMAT"), number("CONTRIBUTO"), text("MATERIALE"), text("DESCRIZION")},
+             {"CODMAT"});
   t << table("ANNI", "tbCnCliEsen",
              {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI")},
              {"ID"});
+  t << billTables() << productionSheetTables();
   schema::declare(t);
 }
 

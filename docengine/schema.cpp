@@ -134,6 +134,22 @@ QList<TableDef> stockTables() {
   return out;
 }
 
+// The prices at which each article was last sold to each customer, newest first by SQZ (a
+// new row always gets a larger key; a rewrite keeps its row's place), at most five rows per
+// customer and article. DATA is the sale date as "dd-mm-yy".
+QList<TableDef> lastPriceTables() {
+  const QList<Column> cols{
+      identity("SQZ"),        integer("NUMERO"),      integer("CODICE_CF"), number("PREZZ_LIST"),
+      number("SCON_RICAR"),   number("SCONTO1"),      number("SCONTO2"),    number("FATMLT1", "1"),
+      number("FATMLT2", "1"), number("FATMLT3", "1"), number("PREZZ_VEND"), number("PREZZ_ORIG"),
+      flag("RICARSCON"),      text("DATA", 8),        number("QUANTITA"),   text("TIPODOC", 10),
+      text("NUMDOC", 20),     integer("CODICE_PAG"),  text("VALUTA", 10),   number("CAMBIO", "1"),
+      text("CODICE1"),        text("NOTE"),           text("VAR"),          text("VAR1"),
+      text("OPERATORE")};
+  return {table(stockDatabase(), "tbUltVend", cols, {"SQZ"},
+                {Index{"ixUltVendArticle", {"CODICE_CF", "NUMERO"}, false}})};
+}
+
 bool declared = false;
 
 }  // namespace
@@ -166,9 +182,9 @@ QList<Column> headerColumns() {
     << number("RITACC") << number("RITIMP") << number("ENASARCO") << number("INTEGRAT")
     << integer("CODICE_AG") << integer("CODICE_AG1");
   // Conversion of documents.
-  c << text("TIPOBENI") << text("MEZZOTRASP") << text("AUTISTA") << number("FATMLT")
+  c << integer("TIPOBENI") << text("MEZZOTRASP") << text("AUTISTA") << number("FATMLT")
     << flag("RUNCOMM") << text("RIFNSOFF") << text("RIFNSORD") << number("TOTALEPAG")
-    << number("SCONTOVAL");
+    << number("SCONTOVAL") << text("RIFERIM");
   return c;
 }
 
@@ -226,9 +242,9 @@ QList<Column> rowColumns() {
     << text("NOTE1") << text("NOTE2") << text("NOTE11") << text("NOTE20") << text("NOTE21")
     << text("SAL") << dateText("DATA") << integer("CODICE_OPER") << text("CODCENTRO")
     << integer("NUMLAV") << text("FI") << bigint("RIFOF") << integer("POSIZIONE") << bigint("RIFSP")
-    << bigint("RIFSQZ") << text("STATO") << number("TARA") << number("TEMPOCNS") << flag("NOFATT")
+    << text("RIFSQZ") << integer("STATO") << number("TARA") << number("TEMPOCNS") << flag("NOFATT")
     << text("DIST") << number("PEZZI") << number("AX") << number("BX") << number("CX")
-    << text("CODICE11");
+    << text("CODICE11") << integer("CARICOPROD");
   return c;
 }
 
@@ -238,6 +254,7 @@ void registerSchema() {
   if (declared && schema::find(QStringLiteral("tbSituaz0"), stockDatabase())) return;
   schema::declare(documentTables());
   schema::declare(stockTables());
+  schema::declare(lastPriceTables());
   registerNeighbourTables();
   registerPaymentTables();
   declared = true;

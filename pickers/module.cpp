@@ -1,9 +1,13 @@
 #include "pickers/module.h"
 
 #include "pickers/forms.h"
+#include "pickers/neighbours.h"
 
 namespace pickers {
 
-void registerModule() { registerForms(); }
+void registerModule() {
+  registerNeighbourTables();
+  registerForms();
+}
 
 }  // namespace pickers

@@ -360,15 +360,12 @@ QList<TableDef> contrattiTables() {
                {"SQZ"}, {Index{"ixTicketsColorsEntry", {"CATEGORIA", "RIF1"}, false}});
 
   // Code tables of the company: contract categories (with their counter-account), call
-  // types and call causes, and the attached documents (the resource models are kind AGMD).
+  // types and call causes. The attached documents (tbDocc) are declared by the office area.
   out << table(f, "tbCategoria",
                {integer("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), text("PCPART", 6)},
                {"CODICE_MRC"});
   out << table(f, "tbTipo", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
   out << table(f, "tbCause", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
-  out << table(f, "tbDocc",
-               {identity("SQZ"), text("TIPOSQL", 10), text("DESCRIZIONE"), text("PATHDOC", 255)},
-               {"SQZ"});
   return out;
 }
 

@@ -11,6 +11,8 @@
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
+#include "core/values/format.h"
+#include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 
@@ -126,6 +128,71 @@ void LogFile_Close(int show, int fileNo) {
     }
   };
   runProcedure(QStringLiteral("Sect. LogFile_Close()"), body);
+}
+
+// ---- Lines of a stock-posting run ----------------------------------------------------
+
+namespace {
+
+QString leftIn(const QString& text, int width) { return text.left(width).leftJustified(width); }
+QString rightIn(const QString& text, int width) { return text.left(width).rightJustified(width); }
+QString quantityIn11(const QVariant& value) {
+  return rightIn(Format(value.toDouble(), QStringLiteral("#,###.###0")), 11);
+}
+
+// Runs the writes of one procedure: nothing without an open log; a failure is reported
+// with the procedure's section and ends the log for the rest of the run.
+template <class Body>
+void writeLog(const QString& section, int fileNo, Body&& body) {
+  if (!FileIsOpen(fileNo)) return;
+  bool failed = false;
+  runProcedure(section, [&] {
+    try {
+      body();
+    } catch (...) {
+      failed = true;
+      throw;
+    }
+  });
+  if (!failed) return;
+  try {
+    FileClose(fileNo);
+  } catch (const std::exception&) {
+    // Already reported: the log is given up either way.
+  }
+}
+
+}  // namespace
+
+void LogFile_Line(const QString& text, int fileNo, const QString& section) {
+  writeLog(section, fileNo, [&] { PrintLine(fileNo, text); });
+}
+
+void LogFile_Proc0(const QString& code, const QString& description, const QString& unit,
+                   double quantity, int fileNo) {
+  writeLog(QStringLiteral("Sect. LogFile_Proc0()"), fileNo, [&] {
+    PrintLine(fileNo, " >" + leftIn(code, 15) + " " + leftIn(description, 50) + " " +
+                          leftIn(unit, 4) + " " + quantityIn11(quantity));
+    platform::ui::DoEvents();
+  });
+}
+
+void LogFile_Proc1(const platform::db::RecordsetPtr& parcels, int fileNo) {
+  writeLog(QStringLiteral("Sect. LogFile_Proc1()"), fileNo, [&] {
+    PrintLine(fileNo, QStringLiteral(" >>Suppl. ---- Price ------ Q.ty --- Ordered -- Committed"));
+    platform::db::Recordset& rs = *parcels;
+    for (; !rs.eof(); rs.MoveNext()) {
+      PrintLine(fileNo, " >>" + rightIn(rs.field(QStringLiteral("CODICE_CF")).toString(), 5) + " " +
+                            rightIn(Format(rs.field(QStringLiteral("PREZZ_ACQU")).toDouble(),
+                                           QStringLiteral("#,###.#0")),
+                                    11) +
+                            " " + quantityIn11(rs.field(QStringLiteral("QUANTITA")).Value()) + " " +
+                            quantityIn11(rs.field(QStringLiteral("ORDINATO")).Value()) +
+                            quantityIn11(rs.field(QStringLiteral("IMPEGNATO")).Value()));
+    }
+    rs.Requery();
+    PrintLine(fileNo, QString());
+  });
 }
 
 }  // namespace core

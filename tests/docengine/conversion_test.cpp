@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <memory>
 
 #include "core/data/locks.h"
+#include "core/session/logfile.h"
 #include "core/session/session.h"
 #include "docengine/documents.h"
 #include "docengine/fiscal.h"
@@ -20,6 +23,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
@@ -58,7 +62,7 @@ class ConversionDb : public testsupport::DocumentTest {
                             {"CLIENT_FORN", "C"},
                             {"INVENTARIO", 0}});
     art = inst->open(s.PathDitta + "ARTICOLI.mdf");
-    for (const char* t : {"tbArticoli", "tbArt2", "tbSituaz2", "tbSituaz0", "tbArt"})
+    for (const char* t : {"tbArticoli", "tbArt2", "tbSituaz2", "tbSituaz0", "tbArt", "tbUltVend"})
       platform::db::schema::ensureTable(*art, t);
     testsupport::insertRow(*art, "tbArticoli",
                            {{"NUMERO", 1}, {"CODICE", "ART1"}, {"DESCRIZION", "VITE"}});
@@ -189,11 +193,12 @@ class ConversionDb : public testsupport::DocumentTest {
     noteRows = note->rows(noteDoc);
     docengine::ConversionEngine engine;
     EXPECT_EQ(engine.ApriSeekA("", "", 0, nullptr), 0);
+    engine.vrf7 = vrf7;
     docengine::ConversionSource* frmX = &source;
     auto mydb = note->cn;
     int ap0 = mode;
     const int r = engine.MovInvv(ap0, frmX, mydb, noteHead, noteRows, "tbMovv25", nullptr, coeff, 0,
-                                 "12", 1, 0, 0);
+                                 "12", 1, 0, logFile);
     modeAfter = ap0;
     EXPECT_TRUE(engine.Tag.isEmpty());
     return r;
@@ -276,6 +281,8 @@ class ConversionDb : public testsupport::DocumentTest {
   QStringList deposits;  // the order window's deposit list
   double coeff = 1;      // the coefficient of every quantity taken from the order
   int currentRow = 0;    // the order row the window stands on
+  QString vrf7;          // the customer whose last sale prices are recorded
+  int logFile = 0;
 };
 
 // The road of one conversion: three order lines (an article over two parcels, a second
@@ -284,6 +291,7 @@ TEST_P(ConversionDb, CustomerOrderIntoDeliveryNote) {
   orderRow(1, "ART1", 8, 8, 8);
   orderRow(2, "ART2", 4, 4, 4);
   textRow("Consegna al piano");
+  vrf7 = "1";
   ASSERT_EQ(fulfil(), 0);
   // Stock totals of deposit 2: the order's commitments released, the stock unloaded.
   EXPECT_EQ(stockOf("tbArt2", 1, "QUANTITA"), 12);
@@ -305,6 +313,39 @@ TEST_P(ConversionDb, CustomerOrderIntoDeliveryNote) {
   EXPECT_DOUBLE_EQ(noteHead->field("TOTXXX").toDouble(), 200);
   EXPECT_DOUBLE_EQ(noteHead->field("TOTIVA").toDouble(), 44);
   EXPECT_EQ(noteRows->RecordCount(), 4);
+  // The customer's last sale prices: one per article, at the unit price of its first row,
+  // for the line's whole quantity, naming the order.
+  QSqlQuery q = art->exec(
+      "SELECT CODICE_CF, NUMERO, PREZZ_VEND, QUANTITA, NUMDOC FROM tbUltVend ORDER BY NUMERO");
+  QStringList prices;
+  while (q.next())
+    prices << QString("%1/%2/%3/%4/%5")
+                  .arg(q.value(0).toInt())
+                  .arg(q.value(1).toInt())
+                  .arg(q.value(2).toDouble())
+                  .arg(q.value(3).toDouble())
+                  .arg(q.value(4).toLongLong() == orderDoc ? "order" : q.value(4).toString());
+  EXPECT_EQ(prices, (QStringList{"1/1/20/8/order", "1/2/10/4/order"}));
+}
+
+// The process log of a run: its steps, the converted line and the parcels it found.
+TEST_P(ConversionDb, ProcessLogTracesTheRun) {
+  orderRow(2, "ART2", 4, 4, 4);
+  logFile = 1;
+  ASSERT_EQ(fulfil(), 0);
+  QFile f(platform::fs::nativePath(core::LogFilePath()));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n");
+  for (const QString& expected :
+       {QString(" >Variables definition ... (1)"), QString(" >Opening DB(s) ..."),
+        QString(" >Processing record [ART2] ..."), QString(" >ART2            DADO"),
+        QString(" >Processing record [ART2/Warehouse] ...(25)"),
+        QString(" >Processing record [ART2/Load Situation] ..."),
+        QString(" >>Suppl. ---- Price ------ Q.ty --- Ordered -- Committed")})
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const QString& l) { return l.startsWith(expected); }))
+        << expected.toStdString() << "\n"
+        << lines.join("\n").toStdString();
 }
 
 // With the fiscal warehouse kept, each article row of the note is mirrored in the same run.

@@ -98,7 +98,12 @@ TEST(DocSchema, FamiliesTakeOnlyTheirOwnSuffixes) {
                                                        {"CONTAB", "tbVincoli", "tbVincoli"},
                                                        {"CLIENTI", "tbFornitori", "tbFornitori"},
                                                        {"ARTICOLI", "tbDepositi", "tbDepositi"},
-                                                       {"ANNI", "tbCnMateriali", "tbCnMateriali"}};
+                                                       {"ANNI", "tbCnMateriali", "tbCnMateriali"},
+                                                       {"ARTICOLI", "tbUltVend", "tbUltVend"},
+                                                       {"ARTICOLI", "tbDist", "tbDist"},
+                                                       {"ARTICOLI", "tbDistt", "tbDistt"},
+                                                       {"PRODUZ", "tbSdPrd", "tbSdPrd"},
+                                                       {"PRODUZ", "tbSdPrdd", "tbSdPrdd"}};
   for (const FamilyNameCase& c : familyNameCases) {
     SCOPED_TRACE(std::string(c.family) + "." + c.table);
     const schema::TableDef* t = schema::find(c.table, c.family);

@@ -99,11 +99,6 @@ const QList<QPair<QString, std::function<void(StandIn&)>>>& standIns() {
          w.add<ui::MaskEdBox>("MaskEdBox1");
          w.add<ui::MaskEdBox>("MaskEdBox2");
        }},
-      {"frmGestDocc",
-       [](StandIn& w) {
-         w.grid("GridDocc");
-         w.data("DatDocc");
-       }},
   };
   return b;
 }
@@ -715,7 +710,7 @@ TEST_P(CodeTablesTest, ModalTablesListTheirRowsAndAreUnloadedAfter) {
   varie->Execute("INSERT INTO tbLingue (LINGUA) VALUES ('Tedesco'), ('Inglese')");
   varie->Execute("INSERT INTO tbConosc (CONOSC) VALUES ('Reti'), ('Database')");
   contratti->Execute(
-      "INSERT INTO tbDocc (TIPOSQL, DESCRIZIONE) VALUES ('AGMD', 'Modello A'), "
+      "INSERT INTO tbDocc (TIPOSQL, NOTE) VALUES ('AGMD', 'Modello A'), "
       "('ALTRO', 'Estraneo'), ('AGMD', 'Modello B')");
   struct Case {
     const char* opener;
@@ -753,7 +748,7 @@ TEST_P(CodeTablesTest, ModalTablesListTheirRowsAndAreUnloadedAfter) {
       {"ApriModelliRis",
        {},
        "DatDocc",
-       "DESCRIZIONE",
+       "NOTE",
        {"Modello A", "Modello B"},
        [](QWidget* m) {
          EXPECT_EQ(ui::Tag(m), "Documenti Allegati");

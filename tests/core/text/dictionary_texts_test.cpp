@@ -190,6 +190,22 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 251},   // a conversion created a parcel
     {"message", 252},   // a conversion found the stock short
     {"message", 255},   // a conversion created an article
+    {"message", 1527},  // kind of document of a last sale price recorded by a conversion
+    {"message", 12},    // a file to attach was not chosen
+    {"message", 56},    // delete the attachment row?
+    {"message", 57},    // delete every attachment row?
+    {"message", 58},    // print the attached Word file?
+    {"message", 59},    // print every attached Word file?
+    {"message", 62},    // no file kind chosen
+    {"message", 582},   // a picture's program could not be started
+    {"message", 583},   // a file's program could not be started
+    {"message", 584},   // a document's program could not be started
+    {"message", 585},   // a sheet's program could not be started
+    {"message", 586},   // a drawing's program could not be started
+    {"message", 587},   // a chosen path is too long
+    {"message", 647},   // the list entry that stands for all
+    {"message", 935},   // the file's date in the hint of the attachments window
+    {"list", 130},      // kinds of attached files
 };
 // clang-format on
 

@@ -1,0 +1,131 @@
+#include "office/docfiles.h"
+
+#include <QFile>
+
+#include "core/data/dbopen.h"
+#include "core/data/lockerror.h"
+#include "core/data/query.h"
+#include "core/text/errbox.h"
+#include "core/text/procedure.h"
+#include "core/text/procedure_extra.h"
+#include "office/paths.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sql.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/dialogs.h"
+
+namespace office {
+
+namespace db = platform::db;
+namespace fs = platform::fs;
+namespace ui = platform::ui;
+
+namespace {
+
+// The file of the current row when the system made it for the row's record, else empty.
+QString systemFileOf(db::Recordset& rs, int area, const QString& recordKey,
+                     const QString& textKey) {
+  const QString pathh = rs.field("PATHH").toString();
+  if (pathh.trimmed().isEmpty() || !rs.field("RETE").toString().trimmed().isEmpty())
+    return QString();
+  const QString path = attachmentPath(QVariant(), pathh);
+  return isSystemMadeFile(path, area, recordKey, textKey) ? path : QString();
+}
+
+}  // namespace
+
+int DocCmdCancC(const QString& area, const QString& databaseFile, const QString& table,
+                const QString& tiposql, qint64 recordNumber, const QString& textKey) {
+  auto section = [&]() -> QString {
+    return QStringLiteral("Sect. DocCmdCancC()\r\n\r\n[") + databaseFile + QStringLiteral(" (") +
+           table + QStringLiteral(")]");
+  };
+  db::ConnectionPtr cn;
+  bool inTransaction = false;
+  auto body = [&]() -> int {
+    ui::Hourglass hourglass;
+    const int code = area.trimmed().toInt();
+    QStringList conditions;
+    QVariantList params;
+    const QString key = textKey.trimmed();
+    if (!key.isEmpty() && (code == 5000 || code == 5001)) {
+      conditions << QStringLiteral("NUMERO_DOC1 = ?");
+      params << key;
+    } else if (recordNumber > 0) {
+      conditions << QStringLiteral("NUMERO_DOC = ?");
+      params << recordNumber;
+    }
+    if (!key.isEmpty() && code == 204) {
+      bool ok = false;
+      const qlonglong supplier = key.toLongLong(&ok);
+      if (ok) {
+        conditions << QStringLiteral("CODICE_CF = ?");
+        params << supplier;
+      }
+    }
+    if (!tiposql.isEmpty()) {
+      conditions.prepend(QStringLiteral("TIPOSQL = ?"));
+      params.prepend(tiposql);
+    }
+    // Without any condition the statement would address every row of the table.
+    if (conditions.isEmpty()) return 0;
+    if (!db::sql::isIdentifier(table))
+      throw core::RuntimeError(5, QStringLiteral("Invalid table name"));
+
+    db::RecordsetPtr none;
+    if (core::ApriDBAdo(nullptr, nullptr, databaseFile, QString(), cn, none) != 0) return -1;
+    auto rs = db::Recordset::create();
+    rs->Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
+                 conditions.join(QStringLiteral(" AND ")),
+             cn, db::adOpenKeyset, db::adLockOptimistic, params);
+    if (rs->RecordCount() == 0) return 0;
+
+    const QString recordKey = code == 5001 ? key : QString::number(recordNumber);
+    QStringList files;
+    cn->BeginTrans();
+    inTransaction = true;
+    try {
+      for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) {
+        const QString file = systemFileOf(*rs, code, recordKey, key);
+        if (!file.isEmpty()) files << file;
+        rs->Delete();
+      }
+      cn->CommitTrans();
+      inTransaction = false;
+    } catch (const db::DbError& e) {
+      if (cn->transactionLevel() > 0) cn->RollbackTrans();
+      inTransaction = false;
+      if (e.kind() != db::DbErrorKind::LockConflict) throw;
+      int lockFlag = 0;
+      core::MsgErroreBlocco(cn, core::ErrObject::from(e), lockFlag, section());
+      return -1;
+    }
+    // The rows are gone for good: now their files.
+    for (const QString& f : files) QFile::remove(fs::nativePath(f));
+    return 0;
+  };
+  const int result = core::runProcedureAt(section, body, -1);
+  if (inTransaction && cn && cn->transactionLevel() > 0) cn->RollbackTrans();
+  return result;
+}
+
+bool deleteSystemFile(const db::RecordsetPtr& rs, int area, const QString& recordKey,
+                      const QString& textKey) {
+  if (!rs || rs->bof() || rs->eof()) return false;
+  const QString file = systemFileOf(*rs, area, recordKey, textKey);
+  return !file.isEmpty() && QFile::remove(fs::nativePath(file));
+}
+
+void DocUnitaRete(const QString& drive, const db::RecordsetPtr& rs) {
+  core::runProcedure(QStringLiteral("Sect. DocUnitaRete()"), [&] {
+    if (!rs || rs->bof() || rs->eof()) return;
+    const QVariant rete = rs->field("RETE").Value();
+    const QString value =
+        rete.isNull() || rete.toString().trimmed().isEmpty() ? drive.left(2).toUpper() : QString();
+    core::AggRecAdo(1, rs, QStringLiteral("RETE"), value);
+  });
+}
+
+}  // namespace office
