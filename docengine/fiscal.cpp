@@ -181,10 +181,13 @@ QString fiscalKey(const QString& sourceKey) {
 
 int MagazFiscal(int mode, qlonglong causal, QString& description, const QString& causalKind,
                 const QString& causalSide, bool flag, QString& sourceKey, db::Recordset& header,
-                db::Recordset& rows) {
+                db::Recordset& rows, const FiscalPosting& posting) {
   core::Session& s = core::session();
   QString step = QStringLiteral("Starting ...");
-  const db::ConnectionPtr cn = s.CnFiscMg;
+  const db::ConnectionPtr cn = posting.cn ? posting.cn : s.CnFiscMg;
+  // A posting under way carries the mirror in its own transaction.
+  const bool own = !posting.cn || posting.cn->transactionLevel() == 0;
+  const QString prefix = posting.catalog.isEmpty() ? QString() : posting.catalog + QLatin1Char('.');
   try {
     if (!s.FiscMg || !flag || causal == 0 || !cn) return 0;
     const bool rowMode = mode == kFiscalAddRow || mode == kFiscalDeleteRow;
@@ -193,8 +196,8 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
     const QString key = fiscalKey(sourceKey);
     sourceKey = key;
     const bool cashReceipt = key.startsWith(QLatin1String("60"));
-    const QString table = movementTable(s.AnnoSuff);
-    const QString rowTable = movementRowTable(s.AnnoSuff);
+    const QString table = prefix + movementTable(s.AnnoSuff);
+    const QString rowTable = prefix + movementRowTable(s.AnnoSuff);
 
     if (mode == kFiscalCreate) {
       step = QStringLiteral("Causal management ...");
@@ -203,10 +206,10 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
         if (causal == 3) description = core::DizionMsg(1116).toUpper();
       }
       step = QStringLiteral("Creating movement ...");
-      cn->BeginTrans();
+      if (own) cn->BeginTrans();
       createMovement(cn, table, causal, description, causalKind, causalSide, key, header,
                      cashReceipt);
-      cn->CommitTrans();
+      if (own) cn->CommitTrans();
       return 0;
     }
     if (mode != kFiscalDelete && !rowMode) return 0;
@@ -222,7 +225,7 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
     const qlonglong movementDoc = (*mov)("NUMERO_DOC").toLongLong();
     // Every write goes through a recordset, so a row another workstation holds refuses it;
     // the transaction then takes back whatever was written before.
-    cn->BeginTrans();
+    if (own) cn->BeginTrans();
     if (mode == kFiscalDelete) {
       step = QStringLiteral("Deleting movement ...");
       auto movRows = db::Recordset::create();
@@ -249,7 +252,7 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
                   {movementDoc, rows("CODICE").toString(), rows("VAR").toString(),
                    rows("VAR1").toString(), rows("QUANTITA").toDouble()});
       if (match->eof()) {
-        cn->RollbackTrans();
+        if (own) cn->RollbackTrans();
         informNotFound(core::DizionMsg(460) + QLatin1Char(' ') + rows("CODICE").toString() +
                        QStringLiteral(" [") + core::DizionMsg(307) + QStringLiteral("]!"));
         return 0;
@@ -257,11 +260,11 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
       match->Delete();
       match->Close();
     }
-    cn->CommitTrans();
+    if (own) cn->CommitTrans();
     mov->Close();
     return 0;
   } catch (const std::exception& e) {
-    if (cn && cn->transactionLevel() > 0) cn->RollbackTrans();
+    if (own && cn && cn->transactionLevel() > 0) cn->RollbackTrans();
     return core::MsgErroreSect(core::ErrObject::from(e),
                                QStringLiteral("Sect. MagazFiscal() - ") + step +
                                    QStringLiteral(" [") + QString::number(mode) + QLatin1Char(']'));

@@ -33,9 +33,16 @@ QString fiscalKey(const QString& sourceKey);
 // Every call is one transaction: a movement or row another workstation holds stops it with the
 // holder's box before anything is written. Returns 0, or -1 after a reported failure (a
 // movement or row that is not there is told with its message and gives 0).
+// A posting that carries the mirror in its own transaction names its connection and the
+// catalog of the movements there (attached to it); without one the mirror runs on CnFiscMg.
+struct FiscalPosting {
+  platform::db::ConnectionPtr cn;
+  QString catalog;
+};
 int MagazFiscal(int mode, qlonglong causal, QString& description, const QString& causalKind,
                 const QString& causalSide, bool flag, QString& sourceKey,
-                platform::db::Recordset& header, platform::db::Recordset& rows);
+                platform::db::Recordset& header, platform::db::Recordset& rows,
+                const FiscalPosting& posting = FiscalPosting());
 
 // Copies the causal of `causal` (a recordset of tbCausaliMg on its current row) into the
 // header's current row: CODICE_CAUS, DESC_CAUS (trimmed, "" when null), TIPO_CAUS from

@@ -105,9 +105,11 @@ QList<TableDef> documentTables() {
 QList<TableDef> stockTables() {
   const QString f = stockDatabase();
   QList<TableDef> out;
-  const QList<Column> totals{integer("NUMERO"),     number("QUANTITA"), number("ORDINATO"),
-                             number("IMPEGNATO"),   number("QTAPROD"),  dateText("DATA_ULTCR"),
-                             dateText("DATA_ULTSC")};
+  QList<Column> totals{integer("NUMERO"),     number("QUANTITA"), number("ORDINATO"),
+                       number("IMPEGNATO"),   number("QTAPROD"),  dateText("DATA_ULTCR"),
+                       dateText("DATA_ULTSC")};
+  // The currency factor and price of the deposit's last load.
+  totals << number("VALUTA", "1") << number("PREZZ_VEN1");
   // Main deposit without suffix, the other deposits with theirs ("tbArt2").
   out << table(f, "tbArt", totals, {"NUMERO"}, {});
   out << table(f, "tbArt{suffix}", totals, {"NUMERO"}, {}, kDeposit);

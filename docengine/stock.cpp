@@ -102,8 +102,11 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
                      QStringLiteral(" ORDER BY ID"),
                  articoli, db::adOpenKeyset, db::adLockOptimistic, params);
         // Every row is written through the recordset, so a row another workstation holds
-        // refuses the write; the transaction then takes back what was written before it.
-        articoli->BeginTrans();
+        // refuses the write; the transaction then takes back what was written before it. A
+        // posting that is under way on the connection carries the change in its own
+        // transaction, which then ends with the posting.
+        const bool own = articoli->transactionLevel() == 0;
+        if (own) articoli->BeginTrans();
         try {
           if (change == 0) {
             while (!rs->eof()) {
@@ -136,9 +139,9 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
             rs->field(QStringLiteral("QUANTITA")) = change;
             rs->Update();
           }
-          articoli->CommitTrans();
+          if (own) articoli->CommitTrans();
         } catch (...) {
-          if (articoli->transactionLevel() > 0) articoli->RollbackTrans();
+          if (own && articoli->transactionLevel() > 0) articoli->RollbackTrans();
           if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
           rs->Requery();
           throw;

@@ -220,6 +220,10 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 218},   // the report viewer is busy
     {"message", 960},   // the report's information box
     {"message", 1195},  // the report viewer's caption
+    {"message", 249},   // a line split over many parcels: go on?
+    {"message", 251},   // a conversion created a parcel
+    {"message", 252},   // a conversion found the stock short
+    {"message", 255},   // a conversion created an article
     {"message", 1527},  // kind of document of a last sale price recorded by a conversion
     {"message", 12},    // a file to attach was not chosen
     {"message", 56},    // delete the attachment row?
@@ -236,7 +240,7 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 647},   // the list entry that stands for all
     {"message", 935},   // the file's date in the hint of the attachments window
     {"list", 130},      // kinds of attached files
-    {"message", 60},    // a file the command cannot open or fill
+    {"message", 60},    // a file the command cannot open or fill; a source without causal
     {"message", 61},    // fill the document's bookmarks?
     {"message", 83},    // the list has rows already: go on?
     {"message", 96},    // production sheets loaded
@@ -247,35 +251,19 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 633},   // go on with the next one?
     {"message", 1577},  // no production-sheet folder
     {"message", 805},  // named lookups: categories
-    {"message", 900},  // named lookups: agents
     {"message", 1003},  // named lookups: contract calls
-    {"message", 1084},  // named lookups: code column
-    {"message", 1086},  // named lookups: name column
     {"message", 1126},  // named lookups: chart of accounts
     {"message", 1127},  // named lookups: zones
-    {"message", 1128},  // named lookups: provinces
-    {"message", 1129},  // named lookups: nations
     {"message", 1131},  // named lookups: goods groups
     {"message", 1132},  // named lookups: brands
-    {"message", 1133},  // named lookups: vehicles
     {"message", 1137},  // named lookups: work centres
     {"message", 1138},  // named lookups: operators
     {"message", 1141},  // named lookups: resources
-    {"message", 1142},  // named lookups: code column
-    {"message", 1143},  // named lookups: group or brand code
-    {"message", 1144},  // named lookups: abbreviation
-    {"message", 1145},  // named lookups: ISO code
-    {"message", 1146},  // named lookups: vehicle
     {"message", 1151},  // named lookups: work centre unit
-    {"message", 1152},  // named lookups: department
     {"message", 1153},  // named lookups: qualification
     {"message", 1157},  // named lookups: surname
     {"message", 1158},  // named lookups: first name
-    {"message", 1532},  // named lookups: contract reference
-    {"message", 791},  // named lookups: customer
     {"message", 808},  // named lookups: account description
-    {"message", 813},  // named lookups: driver
-    {"message", 934},  // named lookups: EU member
 };
 // clang-format on
 

@@ -1,0 +1,93 @@
+#pragma once
+// The conversion engine: the non-visual part of the article selection window that turns the
+// rows of a source document into rows of a target document and posts their stock effects
+// (article stock totals, parcels, dated commitments, last sale prices), marks the source
+// rows and header and brings the totals of both documents up to date (MovInvv).
+//
+// A converting window creates a ConversionEngine, prepares it with ApriSeekA, fills a
+// ConversionSource with what it shows and calls MovInvv. A run is one transaction on one
+// connection of its own that carries every cursor and write of the run, with the catalogs
+// of the source and target attached: either everything the run wrote is committed, or
+// nothing is (the error box names the step it stopped at) and the caller saves nothing.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "platform/db/fwd.h"
+
+namespace docengine {
+
+// What a converting window offers the engine, by the names its controls have there.
+struct ConversionSource {
+  platform::db::DataControl* DatMov = nullptr;    // header; its current record is the source
+  platform::db::DataControl* DatMovv = nullptr;   // the rows of that document
+  platform::db::DataControl* DatTracc = nullptr;  // traceability rows, where the window has them
+  platform::db::DataControl* DatNote = nullptr;
+  QString Caption;
+  QString Tag;  // the window's mode text ("Ordini Cliente", "Preventivi" ...)
+  QString vrf;  // the window's own document type code
+  // The entries of the "Deposito" combo of the command bar (band "Principale"), each
+  // beginning with the deposit's code; a window without the tool cannot have articles
+  // created.
+  bool DepositoTool = false;
+  QStringList Deposito;
+  // Captions of the rows grid's columns (GridMovv), for the dimensions row.
+  QStringList GridMovvCaptions;
+};
+
+// The hidden work instance of the article selection window, as a class of its own.
+class ConversionEngine {
+ public:
+  ConversionEngine();
+  ~ConversionEngine();
+  ConversionEngine(const ConversionEngine&) = delete;
+  ConversionEngine& operator=(const ConversionEngine&) = delete;
+
+  // Prepares the instance: DatSeekA, DatSeekA1 and DatSeekA0 opened on the company's
+  // ARTICOLI, the deposit suffix written into vrf8. `sql` and `rs` are for the picker's own
+  // use (a list to show); the converting callers pass them empty. Returns 0, or -1 after the
+  // failure was reported.
+  int ApriSeekA(const QString& suffix, const QString& sql, int mode,
+                const platform::db::RecordsetPtr& rs);
+
+  // Converts the rows of frmX's document into the target (Myrd1 header, Myrd2 rows of the
+  // table TabMyrd2 on Mydb). `ap0` comes back rewritten for modes 3, 4, 5 and 41. Returns 0
+  // when the run was committed (also when it stopped in an orderly way before writing
+  // anything, with its message), -1 when it failed and nothing was written.
+  int MovInvv(int& ap0, ConversionSource*& frmX, platform::db::ConnectionPtr& Mydb,
+              platform::db::RecordsetPtr& Myrd1, platform::db::RecordsetPtr& Myrd2,
+              const QString& TabMyrd2, const platform::db::RecordsetPtr& MyrdT, double coeffmltp,
+              int perfcorr, const QString& vrf, int NoteSiNo, int EsclSiNo, int LogFile);
+
+  // The cursors of the window (their recordsets are the run's while a run is under way).
+  platform::db::DataControl* DatSeekA;   // article joined with its stock row
+  platform::db::DataControl* DatSeekA1;  // parcels
+  platform::db::DataControl* DatSeekA0;  // dated commitments
+  platform::db::DataControl* DatSeekD;   // bills of materials
+  platform::db::DataControl* DatSeekDD;
+  QString vrf7;  // customer whose last sale prices are recorded (0 or empty: none)
+  QString vrf8;  // deposit suffix
+  QString vrf3;  // code written into last sale prices
+  QString Tag;   // "0" while a run is under way
+  // The check tools of the window's toolbar and its language combo.
+  bool Note = false;
+  bool Materiali = false;
+  bool DistintaBase = false;
+  bool ContoLav = false;
+  int Lingua = 0;  // "Default", "Inglese", "Francese", "Tedesco", "Spagnolo"
+  // The rich text of the window: a long text cut into lines of the given width.
+  QString RichTextBox1;
+  static QStringList RichTextBox_FrmTxt(const QString& text, int width);
+  // The main window's progress bar (value 0 to 100); not set: no progress shown.
+  std::function<void(int)> progress;
+  // The step text the run reached (shown by the error box after a failure).
+  QString stepText() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace docengine
