@@ -26,6 +26,8 @@ QList<Column> articleColumns() {
                   text("UNITA_MISP", 10), integer("SOGGCONAI"), integer("CODMATCONAI"),
                   number("SCONTO"),       text("CODMP"),        text("CODMP1"),
                   text("NOMENCL"),        number("QTAPL")};
+  // The second unit of measure and its factor, read and written by conversions.
+  c << text("UNITA_MIS2") << number("FATTMOLTP", "1");
   for (int i = 2; i <= 4; ++i)
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));

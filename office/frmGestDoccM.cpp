@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -143,6 +144,8 @@ frmGestDoccM::frmGestDoccM(QWidget* parent)
     bool showBox = true;
     core::DataErrorBox(dataError, description, showBox);
   });
+  // A mouse button with Shift on the list re-reads it, as on every list.
+  GridDocc->viewport()->installEventFilter(this);
   core::connectProcedure(GridDocc->horizontalHeader(), &QHeaderView::sectionClicked, this,
                          QStringLiteral("Sect. GridDocc_HeadClick()"), [this](int column) {
                            if (column == 0) invertAllRuns();
@@ -363,6 +366,17 @@ void registerModelCommands() {
   core::registerOpener(QStringLiteral("CompilaDati"), command(&CompilaDati));
   core::registerOpener(QStringLiteral("CompilaDatiSP"), command(&CompilaDatiSP));
   core::registerOpener(QStringLiteral("GestDoccModelli"), command(&Modelli));
+}
+
+bool frmGestDoccM::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == GridDocc->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (ui::MouseShift(mouse) != 0) {
+      core::AdoGCMouse(DatDocc, ui::MouseButton(mouse), 1);
+      return true;
+    }
+  }
+  return core::DesignedWindow::eventFilter(watched, event);
 }
 
 }  // namespace office

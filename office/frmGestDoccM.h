@@ -43,6 +43,7 @@ class frmGestDoccM : public core::DesignedWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rowChanged();

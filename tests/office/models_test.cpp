@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 
 #include "core/session/session.h"
@@ -17,6 +18,7 @@
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/office/docx.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/toolbands.h"
 #include "tests/office/modal_play.h"
 #include "tests/support/caller_windows.h"
@@ -335,6 +337,26 @@ TEST_P(OfficeModelsTest, ModelliShowsTheModelRowsModally) {
   EXPECT_EQ(shown,
             (QStringList{"\\VADIZA\\CONDIVISA\\DITTA001\\MODELLI\\A.DOCX", "\\VADIZA\\B.DOCX"}));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// A left button with Shift on the models list re-reads it (a model added meanwhile appears);
+// without Shift the list stays as read.
+TEST_P(OfficeModelsTest, ShiftAndTheLeftButtonOnTheListReReadIt) {
+  contratti->Execute(QStringLiteral(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH, RUN) VALUES ('AGMD', 0, '', 'A', 0)"));
+  office::frmGestDoccM models;
+  models.DatDocc->setConnectionString(cs("CONTRATTI.mdf"));
+  models.DatDocc->setRecordSource(
+      QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"));
+  models.DatDocc->Refresh();
+  contratti->Execute(QStringLiteral(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, RETE, PATHH, RUN) VALUES ('AGMD', 0, '', 'B', 0)"));
+  QWidget* grid = models.GridDocc->viewport();
+  QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(models.DatDocc->recordset()->RecordCount(), 1);
+  QTest::mouseClick(grid, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+  EXPECT_EQ(models.DatDocc->recordset()->RecordCount(), 2);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
