@@ -23,6 +23,7 @@
 #include "platform/ui/toolbands.h"
 #include "tests/support/caller_windows.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/modal_show.h"
 
 namespace {
 
@@ -54,26 +55,6 @@ void declarePickTables() {
                       {"DESCRIZION", schema::ColType::Text, 60}};
   articles.key = {"NUMERO"};
   schema::declare({list, articles});
-}
-
-// Runs `act` on the picker once its modal show has started; a picker still open after it is
-// a failure, and is cancelled so that the test goes on.
-void whenShown(std::function<void(frmSeekXXX&)> act) {
-  QTimer::singleShot(0, [act] {
-    auto* p = qobject_cast<frmSeekXXX*>(QApplication::activeModalWidget());
-    if (!p) {
-      ADD_FAILURE() << "no picker shown";
-      return;
-    }
-    act(*p);
-    QPointer<frmSeekXXX> still(p);
-    QTimer::singleShot(0, [still] {
-      if (still && still->isVisible()) {
-        ADD_FAILURE() << "the picker stayed open";
-        still->cancel();
-      }
-    });
-  });
 }
 
 // The boxes of the calling windows that the picks write into.
@@ -142,7 +123,7 @@ class SeekXXXTest : public coretest::CoreDbTest {
       p.GridXXX->Columns()[0].setDataField("CODICE");
       p.GridXXX->Columns()[1].setDataField("XXX");
     };
-    whenShown(std::move(act));
+    testsupport::whenModalShown<frmSeekXXX>(std::move(act));
     return pickers::launchPicker(std::make_unique<frmSeekXXX>(), l);
   }
   static void onRow(frmSeekXXX& p, int row) { p.DatXXX->recordset()->setAbsolutePosition(row); }

@@ -175,6 +175,38 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 28},   // notes editor: empty text or path
     {"message", 287},  // notes editor: search miss
     {"message", 288},  // notes editor: replace the settings file?
+    {"message", 228},  // a code's variants: more than 99
+    {"message", 1128},  // lookup caption: provinces
+    {"message", 1129},  // lookup caption: nations
+    {"message", 1173},  // lookup caption: ticket contracts
+    {"message", 1160},  // lookup caption: nomenclature
+    {"message", 1133},  // lookup caption: vehicles
+    {"message", 1152},  // lookup caption: departments
+    {"message", 900},  // lookup caption: agents
+    {"message", 1125},  // lookup caption: banks
+    {"message", 1100},  // lookup caption and column: variants
+    {"message", 806},  // lookup caption: product groups
+    {"message", 819},  // lookup caption: VAT rates
+    {"message", 1511},  // lookup caption: e-mail descriptions
+    {"message", 1393},  // lookup caption: raw materials
+    {"message", 1142},  // lookup column: code
+    {"message", 1145},  // lookup column: ISO code
+    {"message", 934},  // lookup column: EU member
+    {"message", 1532},  // lookup column: contract reference
+    {"message", 791},  // lookup column: customer name
+    {"message", 1084},  // lookup column: code of a nomenclature
+    {"message", 1147},  // lookup column: CONAI code
+    {"message", 1146},  // lookup column: vehicle
+    {"message", 813},  // lookup column: driver
+    {"message", 1165},  // lookup column: department
+    {"message", 1166},  // lookup column: department's VAT code
+    {"message", 1086},  // lookup column: agent's name
+    {"message", 924},  // lookup column: bank
+    {"message", 1143},  // lookup column: group type
+    {"message", 1167},  // lookup column: VAT rate
+    {"message", 1168},  // lookup column: non-deductible part
+    {"message", 1538},  // lookup column: raw material
+    {"message", 1144},  // lookup column: province code
     {"message", 19},    // no preview driver installed
     {"message", 145},   // an empty text listing
     {"message", 217},   // printer error, or a module printer that no list entry bears
