@@ -233,6 +233,13 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 647},   // the list entry that stands for all
     {"message", 935},   // the file's date in the hint of the attachments window
     {"list", 130},      // kinds of attached files
+    {"message", 225},   // an account code that does not begin with the required digit
+    {"message", 229},   // no rows to give a cost centre to
+    {"message", 805},   // picker caption: categories
+    {"message", 1126},  // picker caption: sub-accounts
+    {"message", 1171},  // picker caption: analytic chart of accounts
+    {"message", 1041},  // picker caption: cost centres
+    {"message", 1163},  // picker caption: analytic causals
 };
 // clang-format on
 
