@@ -165,8 +165,10 @@ void pickCategory(int mode, QWidget* caller, const QString& column) {
     code = p.DatXXX->recordset()->field("CODICE").Value().toLongLong();
   });
   if (ran == Ran::NotOpened) return;
-  const char* target = mode == 3 ? "DatMovv" : mode == 4 ? "DatListP" : mode == 5 ? "DatArticol"
-                                                                                   : "DatMov";
+  const char* target = mode == 3   ? "DatMovv"
+                       : mode == 4 ? "DatListP"
+                       : mode == 5 ? "DatArticol"
+                                   : "DatMov";
   if (mode == 5) {
     if (auto* check = qobject_cast<QAbstractButton*>(core::control(caller, "Check1")))
       check->setChecked(true);
@@ -419,9 +421,8 @@ void SeekCdC(int mode, db::DataControl* rows, QWidget* caller) {
     runMember(m, [&](frmSeekXXX& p) {
       if (mode != 3) return;
       const QVariant centre = p.DatXXX->recordset()->field("NUMERO").Value();
-      core::writeCallerRow(rows, 1, [&](db::Recordset& row) {
-        row.field("CODCENTROC").setValue(centre);
-      });
+      core::writeCallerRow(rows, 1,
+                           [&](db::Recordset& row) { row.field("CODCENTROC").setValue(centre); });
     });
   });
 }
@@ -460,9 +461,9 @@ void SeekXCaus(int mode, QWidget* caller) {
 void ElabCampoDoc(int mode, QWidget* caller, const QString& column) {
   guarded([&] {
     if (mode == 1 || mode == 11) {
-      db::Recordset::Ptr rs =
-          core::dataControl(caller, mode == 1 ? QStringLiteral("DatMovv") : QStringLiteral("DatMov"))
-              ->recordset();
+      db::Recordset::Ptr rs = core::dataControl(caller, mode == 1 ? QStringLiteral("DatMovv")
+                                                                  : QStringLiteral("DatMov"))
+                                  ->recordset();
       const QVariant v = rs->field(column).Value();
       // A boolean column holds 0 or -1 (True); a null reads as False.
       core::AggRecAdo(1, rs, column, v.toLongLong() != 0 ? 0 : -1);
@@ -479,7 +480,8 @@ void SeekBancaInc(QWidget* caller, db::DataControl* header) {
     // The due-date search has no record to write the bank into: no object (91), before a
     // pick that could go nowhere.
     if (ui::Tag(caller) == QLatin1String("Ricerca di Scadenze") || !header)
-      throw core::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+      throw core::RuntimeError(91,
+                               QStringLiteral("Object variable or With block variable not set"));
     SeekXXXRs(QStringLiteral("Banche"), caller, header->recordset());
   });
 }

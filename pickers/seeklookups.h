@@ -29,8 +29,8 @@ namespace pickers {
 
 // An article: each target given receives, in order, NUMERO, CODICE, DESCRIZION and (as
 // its Tag) CODICE; a target passed as null is skipped.
-void SeekArtCod(QWidget* number = nullptr, QWidget* code = nullptr,
-                QWidget* description = nullptr, QWidget* tagTarget = nullptr);
+void SeekArtCod(QWidget* number = nullptr, QWidget* code = nullptr, QWidget* description = nullptr,
+                QWidget* tagTarget = nullptr);
 
 // An account of the chart into `target` (a text or masked box, or a grid). `selection` picks
 // the mode ("*" the whole chart, "**" the accounts beginning with 9, a digit the code must

@@ -45,8 +45,8 @@ void declareLauncherTables() {
   rows.family = "CLIENTI";
   rows.name = "tbLkRows";
   rows.columns = {{"ID", ColType::Identity}};
-  for (const char* c : {"VALUTA", "ANALIT", "CODCONTO", "TIPOCONTO", "TIPOCOSTO", "SPECIFCOSTO",
-                        "DATACONS"})
+  for (const char* c :
+       {"VALUTA", "ANALIT", "CODCONTO", "TIPOCONTO", "TIPOCOSTO", "SPECIFCOSTO", "DATACONS"})
     rows.columns.push_back({c, ColType::Text, 60});
   for (const char* c : {"NUMDEC", "CODCENTROC", "CODICE_CAT", "ALIQCOD", "FLAG", "BANCAINC"})
     rows.columns.push_back({c, ColType::Integer});
@@ -105,9 +105,8 @@ class SeekLookupsTest : public coretest::CoreDbTest {
     const QString cs = inst->connectionString(clientiPath());
     std::vector<testsupport::CallerData> dats;
     for (const QString& d : data) dats.push_back({d, cs, "SELECT * FROM tbLkRows ORDER BY ID"});
-    callers.push_back(std::make_unique<CallerWindow>("Cinquanta", controls, dats,
-                                                     std::vector<testsupport::CallerToolbar>{},
-                                                     tag));
+    callers.push_back(std::make_unique<CallerWindow>(
+        "Cinquanta", controls, dats, std::vector<testsupport::CallerToolbar>{}, tag));
     return *callers.back();
   }
   QVariant stored(const QString& sql) const { return testsupport::scalar(*clienti, sql); }
@@ -141,8 +140,15 @@ TEST_P(SeekLookupsTest, AccountsByTheSelectionText) {
   };
   const AccountCase cases[] = {
       {"CompleteCode", "412002", "", false, {}, false, "412002", "", {}},
-      {"WholeChartGivesTheDescription", "", "*", true,
-       {"412001", "412002", "610001", "910001", "910002"}, true, "412001", "Banca", {}},
+      {"WholeChartGivesTheDescription",
+       "",
+       "*",
+       true,
+       {"412001", "412002", "610001", "910001", "910002"},
+       true,
+       "412001",
+       "Banca",
+       {}},
       {"NinesOnly", "", "**", true, {"910001", "910002"}, false, "910001", "**", {}},
       {"TypedPrefix", "41", "", true, {"412001", "412002"}, true, "412001", "", {}},
       {"WrongFirstDigit", "412", "6", false, {}, false, "", "6", {wrong}},
@@ -182,6 +188,43 @@ TEST_P(SeekLookupsTest, AccountsByTheSelectionText) {
   }
 }
 
+TEST_P(SeekLookupsTest, QueryBySelectionHandsTheTypedTextToTheSearchField) {
+  addAccounts();
+  core::session().QrySel1 = true;
+  core::session().RicTab = false;
+  struct SelectionCase {
+    const char* name;
+    const char* column;
+    const char* codeField;         // MaskEdBox2 in the picker
+    const char* descriptionField;  // MaskEdBox1
+  };
+  const SelectionCase cases[] = {
+      {"ByCode", "", "41", ""},
+      {"ByDescription", "DESCR1", "", "41"},
+  };
+  for (const SelectionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    callers.clear();
+    CallerWindow& w = openCaller({"MaskEdBox25"}, {});
+    auto* target = w.member<ui::MaskEdBox>("MaskEdBox25");
+    target->setText("41");
+    QString code;
+    QString description;
+    testsupport::whenModalShown<frmSeekXXX>([&](frmSeekXXX& p) {
+      code = p.MaskEdBox2->Text().trimmed();
+      description = p.MaskEdBox1->Text().trimmed();
+      cancelLauncherPick(p);
+    });
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    QString selection;
+    pickers::SeekPConti(target, selection, c.column);
+    EXPECT_EQ(code, c.codeField);
+    EXPECT_EQ(description, c.descriptionField);
+    EXPECT_EQ(target->Text().trimmed(), "41");
+  }
+  core::session().QrySel1 = false;
+}
+
 TEST_P(SeekLookupsTest, ACancelOnAFilledFieldAsksBeforeEmptyingIt) {
   addAccounts();
   for (const int answer : {ui::vbNo, ui::vbYes}) {
@@ -204,7 +247,8 @@ TEST_P(SeekLookupsTest, CurrenciesByTheCallersDocumentCode) {
   const QString longName = QString(28, 'D') + "  XYZ";  // 33 characters
   varie->Execute(
       "INSERT INTO tbValute (CODICE, XXX, SIGLA, DECIMALI, EURO, EXTRAEURO) VALUES "
-      "(1, '" + longName + "', 'DD', 3, 1, 1.5)");
+      "(1, '" +
+      longName + "', 'DD', 3, 1, 1.5)");
   struct CurrencyCase {
     const char* code;
     const char* data;  // the data control written
@@ -292,22 +336,36 @@ TEST_P(SeekLookupsTest, AnalyticAccountsCentresAndCausals) {
 TEST_P(SeekLookupsTest, DocumentRowCategoryAndFlags) {
   varie->Execute("INSERT INTO tbSettori (CODICE, XXX) VALUES (5, 'Hardware')");
   clienti->Execute("INSERT INTO tbLkRows (CODICE_CAT, FLAG) VALUES (2, 0)");
-  CallerWindow& w = openCaller({"Check1"}, {"DatMovv", "DatMov"});
   struct CategoryCase {
     const char* name;
+    int mode;
+    const char* data;  // the data control whose row is saved
     bool confirm;
     int stored;
+    bool checked;  // the caller's Check1 after the pick
   };
-  const CategoryCase cases[] = {{"Confirmed", true, 5}, {"CancelledSavesNone", false, 0}};
+  const CategoryCase cases[] = {
+      {"RowConfirmed", 3, "DatMovv", true, 5, false},
+      {"RowCancelledSavesNone", 3, "DatMovv", false, 0, false},
+      {"PriceListRow", 4, "DatListP", true, 5, false},
+      {"ArticleMarksItsChange", 5, "DatArticol", false, 0, true},
+      {"DocumentHead", 6, "DatMov", true, 5, false},
+  };
   for (const CategoryCase& c : cases) {
     SCOPED_TRACE(c.name);
+    callers.clear();
+    clienti->Execute("UPDATE tbLkRows SET CODICE_CAT = 2");
+    CallerWindow& w = openCaller({"Check1"}, {c.data});
     if (c.confirm)
       testsupport::whenModalShown<frmSeekXXX>(pickRowOf(1));
     else
       testsupport::whenModalShown<frmSeekXXX>(cancelLauncherPick);
-    pickers::ElabCampoDoc(3, &w, "CODICE_CAT");
+    pickers::ElabCampoDoc(c.mode, &w, "CODICE_CAT");
     EXPECT_EQ(stored("SELECT CODICE_CAT FROM tbLkRows").toInt(), c.stored);
+    EXPECT_EQ(w.member<QCheckBox>("Check1")->isChecked(), c.checked);
   }
+  callers.clear();
+  CallerWindow& w = openCaller({}, {"DatMovv", "DatMov"});
   // Modes 1 and 11 toggle the column and save it.
   pickers::ElabCampoDoc(1, &w, "FLAG");
   EXPECT_NE(stored("SELECT FLAG FROM tbLkRows").toInt(), 0);
