@@ -264,6 +264,11 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1157},  // named lookups: surname
     {"message", 1158},  // named lookups: first name
     {"message", 808},  // named lookups: account description
+    {"message", 225},   // an account code that does not begin with the required digit
+    {"message", 229},   // no rows to give a cost centre to
+    {"message", 1171},  // picker caption: analytic chart of accounts
+    {"message", 1041},  // picker caption: cost centres
+    {"message", 1163},  // picker caption: analytic causals
 };
 // clang-format on
 
