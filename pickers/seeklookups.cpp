@@ -37,11 +37,13 @@ namespace {
 // The names of this file stay apart from the other launchers' of the library (unity build).
 namespace seeklk {
 
-// One grid column of a launcher's list: data field, caption (a text) and width in twips.
+// One grid column of a launcher's list: data field, caption (a text), width in twips and its
+// alignment (left, centred).
 struct ListColumn {
   const char* field;
   QString caption;
   int width;
+  ui::ColumnAlignment alignment = ui::dbgGeneral;
 };
 
 // What a launcher sets on its picker.
@@ -82,6 +84,7 @@ Ran runMember(const Member& m, const std::function<void(frmSeekXXX&)>& picked,
       c.setDataField(QString::fromLatin1(m.columns[i].field));
       c.setCaption(m.columns[i].caption);
       c.setWidth(m.columns[i].width);
+      if (m.columns[i].alignment != ui::dbgGeneral) c.setAlignment(m.columns[i].alignment);
     }
     if (!m.variant.isEmpty()) core::DizionForm(0, QStringLiteral("frmSeekXXX"), &p, m.variant);
     grid->setDataSource(p.DatXXX);
@@ -154,7 +157,8 @@ void pickCategory(int mode, QWidget* caller, const QString& column) {
   m.database = QStringLiteral("VARIE.mdf");
   m.shared = true;
   m.sql = QStringLiteral("SELECT * FROM tbSettori ORDER BY XXX");
-  m.columns = {{"CODICE", QStringLiteral("Cod."), 800}, {"XXX", QStringLiteral("Categoria"), 3300}};
+  m.columns = {{"CODICE", QStringLiteral("Cod."), 800, ui::dbgCenter},
+               {"XXX", QStringLiteral("Categoria"), 3300}};
   m.variant = QStringLiteral("00805");
   m.layout = [](frmSeekXXX& p) {
     searchMask(p.MaskEdBox1, 30);
@@ -291,7 +295,7 @@ void SeekPConti(QWidget* target, QString& selection, const QString& orderColumn)
     if (!bySelection)
       m.sql += " WHERE CODCONTO <> '999999' AND length(RTrim(CODCONTO)) = 6" + condition +
                " ORDER BY " + column;
-    m.columns = {{"CODCONTO", QStringLiteral("Codice"), 850},
+    m.columns = {{"CODCONTO", QStringLiteral("Codice"), 850, ui::dbgLeft},
                  {"DESCR1", QStringLiteral("Descrizione Conto"), 3300}};
     m.variant = QStringLiteral("01126");
     const bool orderOptions = selection != QLatin1String("**");
@@ -374,8 +378,8 @@ void SeekValuta(QWidget* caller, const QString& documentCode) {
     m.database = QStringLiteral("VARIE.mdf");
     m.shared = true;
     m.sql = QStringLiteral("SELECT * FROM tbValute ORDER BY XXX");
-    m.columns = {{"CODICE", QStringLiteral("Cod."), 600},
-                 {"SIGLA", QStringLiteral("Sigla"), 700},
+    m.columns = {{"CODICE", QStringLiteral("Cod."), 600, ui::dbgCenter},
+                 {"SIGLA", QStringLiteral("Sigla"), 700, ui::dbgCenter},
                  {"XXX", QStringLiteral("Valute"), 3300}};
     m.variant = QStringLiteral("01124");
     m.layout = [](frmSeekXXX& p) { searchMask(p.MaskEdBox1, 30); };
@@ -415,7 +419,7 @@ void SeekCdC(int mode, db::DataControl* rows, QWidget* caller) {
     m.caption = 1041;
     m.database = QStringLiteral("CONTAB.mdf");
     m.sql = QStringLiteral("SELECT NUMERO, CENTRO FROM tbXCdC");
-    m.columns = {{"NUMERO", QStringLiteral("Cod."), 800},
+    m.columns = {{"NUMERO", QStringLiteral("Cod."), 800, ui::dbgCenter},
                  {"CENTRO", QStringLiteral("Centro"), 3100}};
     m.variant = QStringLiteral("01041");
     runMember(m, [&](frmSeekXXX& p) {
@@ -434,9 +438,9 @@ void SeekXCaus(int mode, QWidget* caller) {
     m.caption = 1163;
     m.database = QStringLiteral("CONTAB.mdf");
     m.sql = QStringLiteral("SELECT NUMERO, CAUSALE, TIPOCAUS FROM tbXCaus");
-    m.columns = {{"NUMERO", QStringLiteral("Cod."), 800},
+    m.columns = {{"NUMERO", QStringLiteral("Cod."), 800, ui::dbgCenter},
                  {"CAUSALE", QStringLiteral("Causale"), 2900},
-                 {"TIPOCAUS", QStringLiteral("Tipo"), 600}};
+                 {"TIPOCAUS", QStringLiteral("Tipo"), 600, ui::dbgCenter}};
     m.variant = QStringLiteral("01163");
     QString number;
     QString causal;

@@ -400,6 +400,8 @@ void applyLayout(frmSeekXXX& p, const QString& name) {
         c.setNumberFormat(QString::fromLatin1(cl.format));
       }
       if (cl.look == Look::Hidden) c.setVisible(false);
+      if (cl.look == Look::Centred) c.setAlignment(ui::dbgCenter);
+      if (cl.look == Look::Left) c.setAlignment(ui::dbgLeft);
     }
     if (l.search.width) p.MaskEdBox1->setFixedWidth(ui::TwipsToPixelsX(l.search.width, &p));
     if (l.search.mask) {

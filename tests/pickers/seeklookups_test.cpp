@@ -268,8 +268,14 @@ TEST_P(SeekLookupsTest, CurrenciesByTheCallersDocumentCode) {
     clienti->Execute("DELETE FROM tbLkRows");
     clienti->Execute("INSERT INTO tbLkRows (VALUTA, CAMBIO, NUMDEC) VALUES ('EUR', 7, 9)");
     CallerWindow& w = openCaller({}, {"DatMov", "DatPN"});
-    testsupport::whenModalShown<frmSeekXXX>(pickRowOf(1));
+    std::vector<int> alignments;  // of the code, symbol and name columns
+    testsupport::whenModalShown<frmSeekXXX>([&alignments](frmSeekXXX& p) {
+      for (int i = 0; i < 3; ++i) alignments.push_back(p.GridXXX->Columns()[i].Alignment());
+      pickRowOf(1)(p);
+    });
     pickers::SeekValuta(&w, c.code);
+    EXPECT_EQ(alignments, (std::vector<int>{platform::ui::dbgCenter, platform::ui::dbgCenter,
+                                            platform::ui::dbgGeneral}));
     db::Recordset& r = w.row(c.data);
     EXPECT_EQ(r.field("VALUTA").toString(), c.name);
     EXPECT_DOUBLE_EQ(r.field("CAMBIO").toDouble(), c.factor.toDouble());

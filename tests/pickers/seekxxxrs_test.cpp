@@ -177,12 +177,15 @@ TEST_P(SeekXXXRsTest, VatRatesOpenOnTheRowsCodeAndWriteTheRate) {
     SCOPED_TRACE(c.name);
     rs->setAbsolutePosition(c.targetRow);
     int openedOn = -1;
-    testsupport::whenModalShown<frmSeekXXX>([&openedOn, &c](frmSeekXXX& p) {
+    platform::ui::ColumnAlignment rateAlignment = platform::ui::dbgLeft;
+    testsupport::whenModalShown<frmSeekXXX>([&openedOn, &rateAlignment, &c](frmSeekXXX& p) {
       openedOn = p.DatXXX->recordset()->field("CODICE_IVA").Value().toInt();
+      rateAlignment = p.GridXXX->Columns()[2].Alignment();
       confirmListRow(c.confirms)(p);
     });
     SeekXXXRs("Aliquote Iva", nullptr, rs);
     EXPECT_EQ(openedOn, c.opensOn);
+    EXPECT_EQ(rateAlignment, platform::ui::dbgCenter);  // the rate column is centred
     EXPECT_EQ(rs->field("ALIQCOD").Value().toInt(), c.code);
     EXPECT_DOUBLE_EQ(rs->field("CODICE_IVA").toDouble(), c.rate);
     EXPECT_DOUBLE_EQ(rs->field("PERC_IND").toDouble(), c.nonDeductible);
