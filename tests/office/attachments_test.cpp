@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QTimer>
 #include <functional>
 
 #include "core/data/locks.h"
@@ -30,6 +29,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/toolbands.h"
+#include "tests/office/modal_play.h"
 #include "tests/office/office_fixture.h"
 
 namespace {
@@ -63,21 +63,13 @@ class AttachmentsTest : public officetest::OfficeTest {
                   const QVariant& key, const QVariant& key2, bool editable,
                   const std::function<void(office::frmGestDocc&)>& play,
                   const QString& table = QStringLiteral("tbDocc")) {
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      auto* w = qobject_cast<office::frmGestDocc*>(QApplication::activeModalWidget());
-      if (!w) return;
-      timer.stop();
-      seen = true;
-      play(*w);
-      if (w->isVisible()) w->reject();
-    });
-    timer.start();
     bool flag = editable;
-    office::DocAllegati(area, core::session().PathDitta + catalog + ".mdf", table, tiposql, key,
-                        key2, flag);
+    const bool seen = officetest::playModal<office::frmGestDocc>(
+        [&] {
+          office::DocAllegati(area, core::session().PathDitta + catalog + ".mdf", table, tiposql,
+                              key, key2, flag);
+        },
+        play);
     EXPECT_TRUE(seen) << "the window was not shown";
     EXPECT_FALSE(core::formAperti().contains("Duecento"));
   }
