@@ -87,7 +87,7 @@ QList<TableDef> companyTables() {
              {text("RIFBANCA"), text("NOMINATIVO"), text("CAB", 10), text("ABI", 10),
               text("CIN", 2), text("CC", 20), text("DESCCONTR", 40), text("BIC", 20)},
              {"RIFBANCA"});
-  t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO")}, {"SQZ"});
+  t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO"), text("NOTE")}, {"SQZ"});
   return t;
 }
 
