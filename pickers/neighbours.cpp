@@ -136,7 +136,7 @@ QList<TableDef> companyTables() {
              {text("RIFBANCA"), text("NOMINATIVO"), text("CAB", 10), text("ABI", 10),
               text("CIN", 2), text("CC", 20), text("DESCCONTR", 40), text("BIC", 20)},
              {"RIFBANCA"});
-  t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO")}, {"SQZ"});
+  t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO"), text("NOTE")}, {"SQZ"});
   // The phone book: entries filed under their first letter (CNT0), with two phones and two
   // faxes each.
   t << table("XIMPOSTAZ", "tbRubr",
