@@ -73,9 +73,7 @@ bool flagOf(const db::RecordsetPtr& rs, const char* column) {
   return !v.isNull() && v.toInt() != 0;
 }
 
-bool atRow(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
-}
+bool atRow(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->bof() && !rs->eof(); }
 
 // A page outline, upright or lying, for the orientation picture.
 QPixmap orientationPicture(int orientation) {
@@ -85,7 +83,7 @@ QPixmap orientationPicture(int orientation) {
   painter.setPen(QPen(Qt::black, 2));
   painter.setBrush(Qt::white);
   painter.drawRect(orientation == pp::Printer::vbPRORLandscape ? QRect(4, 10, 32, 22)
-                                                              : QRect(9, 4, 22, 32));
+                                                               : QRect(9, 4, 22, 32));
   return p;
 }
 
@@ -142,8 +140,7 @@ frmSModST::frmSModST(QWidget* parent)
   addRow("Label3", QStringLiteral("Descrizione in lingua"), Combo1);
   addRow("Label5", QStringLiteral("E-mail"), Combo4);
   grid->addWidget(Label4, row++, 1, 1, 2);
-  grid->addWidget(ui::newLabel(body, QStringLiteral("Label6"), QStringLiteral("Oggetto")), row,
-                  0);
+  grid->addWidget(ui::newLabel(body, QStringLiteral("Label6"), QStringLiteral("Oggetto")), row, 0);
   grid->addWidget(Text4, row, 1);
   grid->addWidget(VScroll1, row++, 2);
   addRow("Label7", QStringLiteral("Note"), Text3);
@@ -355,9 +352,9 @@ void frmSModST::preview() {
     Combo2->setCurrentIndex(at);
     filling_ = false;
   }
-  const QString file = platform::fs::nativePath(
-      previewFolder() + QStringLiteral("\\APPOGGIO") +
-      QString::number(core::session().NumUtente) + QStringLiteral(".PDF"));
+  const QString file =
+      platform::fs::nativePath(previewFolder() + QStringLiteral("\\APPOGGIO") +
+                               QString::number(core::session().NumUtente) + QStringLiteral(".PDF"));
   if (!file.isEmpty()) QFile::remove(file);
   ui::SetTag(this, ui::Tag(this) + QStringLiteral(" Anteprima"));
   hide();
@@ -374,8 +371,9 @@ void frmSModST::Combo2_Click() {
 void frmSModST::Combo3_Click() {
   if (filling_ || letter() == QLatin1String("V") || Combo3->currentIndex() < 0) return;
   const QString number = QString::number(Combo3->currentText().toInt());
-  const QString sql = QStringLiteral("SELECT MODD, CNT1, PRVW, TIPOSTAMP1, NUMCOPIE, SALTOPGMAN, "
-                                     "NOTE, SQZ") +
+  const QString sql = QStringLiteral(
+                          "SELECT MODD, CNT1, PRVW, TIPOSTAMP1, NUMCOPIE, SALTOPGMAN, "
+                          "NOTE, SQZ") +
                       QStringLiteral(" FROM tbMConf WHERE MODD = ") + number +
                       QStringLiteral(" AND CNT1 = ") + db::sql::quoteText(letter());
   const db::RecordsetPtr old = DatConf->recordset();
@@ -389,8 +387,7 @@ void frmSModST::Combo3_Click() {
   });
   if (!read) return;
   if (rs->eof()) {
-    ui::Dialogs::msgBox(core::DizionMsg(543) + QStringLiteral("'") + number +
-                            QStringLiteral("')!"),
+    ui::Dialogs::msgBox(core::DizionMsg(543) + QStringLiteral("'") + number + QStringLiteral("')!"),
                         ui::vbOKOnly + ui::vbInformation);
     return;
   }
@@ -453,7 +450,8 @@ void frmSModST::keyPressEvent(QKeyEvent* event) {
         ActiveBar21_ToolClick(QStringLiteral("Anteprima"));
       return;
     case Qt::Key_F8:
-      if (tool(QStringLiteral("Stampa"))->enabled()) ActiveBar21_ToolClick(QStringLiteral("Stampa"));
+      if (tool(QStringLiteral("Stampa"))->enabled())
+        ActiveBar21_ToolClick(QStringLiteral("Stampa"));
       return;
     case Qt::Key_Escape:
       ActiveBar21_ToolClick(QStringLiteral("Uscita"));

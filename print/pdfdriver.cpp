@@ -1,5 +1,7 @@
 #include "print/pdfdriver.h"
 
+#include <poppler-qt6.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,6 @@
 #include <QWidget>
 #include <exception>
 #include <optional>
-#include <poppler-qt6.h>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -129,8 +130,7 @@ QString PdfDriver::cOutputFilename() const {
 }
 
 int ElabPrvwXX(const QString& driver, const QString& folder, const QString& fileName,
-               PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, int format,
-               QString& printerName) {
+               PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, int format, QString& printerName) {
   Q_UNUSED(driver);  // every preview driver prints through the same writer
   QString step = QStringLiteral("1. Change Printer Driver");
   try {
