@@ -18,6 +18,7 @@
 #include "core/values/numbers.h"
 #include "core/windows/grids.h"
 #include "core/windows/lookups.h"
+#include "docengine/schemacolumns.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -29,7 +30,6 @@
 #include "platform/ui/toolbands.h"
 #include "print/frmSModST.h"
 #include "print/printers.h"
-#include "print/schemadefs.h"
 
 namespace print {
 
@@ -58,14 +58,6 @@ QString fileNameSafe(const QString& text) {
   for (const QChar c : text)
     if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_') out += c;
   return out;
-}
-
-schema::Column mailText(const char* name, int size = 0) {
-  return schema::Column{QLatin1String(name), schema::ColType::Text, size, QString(), false};
-}
-schema::Column mailInteger(const char* name) {
-  return schema::Column{QLatin1String(name), schema::ColType::Integer, 0, QStringLiteral("0"),
-                        false};
 }
 
 }  // namespace
@@ -101,13 +93,14 @@ QString previewFolder() {
 }
 
 QList<schema::TableDef> mailTables() {
-  return {printTable(
-      QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbMail"),
-      {schema::Column{QStringLiteral("SQZ"), schema::ColType::Identity, 0, QString(), false},
-       mailText("TIPO_DOC", 12), mailText("NUMDOC", 20), mailInteger("CODICE_CF"),
-       mailText("NOMIN_CF"), mailText("DATADOC", 8), mailText("EMAIL", 60), mailText("OGGETTO"),
-       mailText("NOTE"), mailInteger("RUN")},
-      {QStringLiteral("SQZ")})};
+  namespace c = docengine::columns;
+  return {c::table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbMail"),
+                   {c::identity(QStringLiteral("SQZ")), c::text(QStringLiteral("TIPO_DOC"), 12),
+                    c::text(QStringLiteral("NUMDOC"), 20), c::integer(QStringLiteral("CODICE_CF")),
+                    c::text(QStringLiteral("NOMIN_CF")), c::text(QStringLiteral("DATADOC"), 8),
+                    c::text(QStringLiteral("EMAIL"), 60), c::text(QStringLiteral("OGGETTO")),
+                    c::text(QStringLiteral("NOTE")), c::integer(QStringLiteral("RUN"))},
+                   {QStringLiteral("SQZ")})};
 }
 
 namespace {

@@ -65,8 +65,6 @@ constexpr PrintDialogTool kPrintDialogTools[] = {
 // The languages of the descriptions before the dictionary's list replaces them.
 constexpr const char* kLanguages[] = {"Default", "Inglese", "Francese", "Tedesco", "Spagnolo"};
 
-bool isWriterName(const QString& name) { return name.startsWith(kPdfWriter); }
-
 bool flagOf(const db::RecordsetPtr& rs, const char* column) {
   if (!rs || !rs->isOpen() || rs->bof() || rs->eof()) return false;
   const QVariant v = rs->field(QLatin1String(column)).Value();
@@ -240,7 +238,7 @@ void frmSModST::Form_Activate() {
     pp::Printer& printer = pp::currentPrinter();
     printer.EndDoc();
     if (ui::Tag(Combo2) == QLatin1String("X")) return;
-    if (!isWriterName(Combo2->currentText())) {
+    if (!isPdfWriterName(Combo2->currentText())) {
       filling_ = true;
       StampPredefC(1, Combo2);
       filling_ = false;
@@ -255,7 +253,7 @@ void frmSModST::Form_Activate() {
       Text3->setText(conf->field(QStringLiteral("NOTE")).toString());
     }
     ElabEMail();
-    const bool fixed = v || isWriterName(printer.DeviceName());
+    const bool fixed = v || isPdfWriterName(printer.DeviceName());
     Frame1->setEnabled(!fixed);
     tool(QStringLiteral("NumCopie"))->setEnabled(!fixed);
     tool(QStringLiteral("Salto Pag."))->setEnabled(!fixed);
@@ -339,7 +337,7 @@ void frmSModST::Copies_Change() {
 void frmSModST::preview() {
   pp::Printer& printer = pp::currentPrinter();
   const QString before = printer.DeviceName();
-  if (!isWriterName(Combo2->currentText()) && StampPredefAnt(arryDA) == 0) return;
+  if (!isPdfWriterName(Combo2->currentText()) && StampPredefAnt(arryDA) == 0) return;
   previewPrinter_ = before;
   ui::SetTag(Combo2, QStringLiteral("X"));
   if (printer.DeviceName() == before) {

@@ -34,8 +34,6 @@ namespace {
 
 const QString kPdfCreator = QString::fromLatin1(pp::kPdfDriverName);
 
-bool isPdfWriterName(const QString& name) { return name.startsWith(kPdfCreator); }
-
 // The installed printer of `name` (exact, else on its first 50 characters), or none.
 std::optional<pp::PrinterEntry> installedPrinter(const QString& name) {
   const QList<pp::PrinterEntry> list = pp::printers();
@@ -122,6 +120,8 @@ int convertToPicture(const QString& folder, const QString& fileName, QString& st
 }
 
 }  // namespace
+
+bool isPdfWriterName(const QString& printerName) { return printerName.startsWith(kPdfCreator); }
 
 QString PdfDriver::cOutputFilename() const {
   if (running || expectedOutput.isEmpty()) return QString();

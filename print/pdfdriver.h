@@ -48,6 +48,9 @@ struct PdfDriver {
 };
 using PdfDriverPtr = std::shared_ptr<PdfDriver>;
 
+// True for a printer name that names the PDF writer (it begins with "PDFCreator").
+bool isPdfWriterName(const QString& printerName);
+
 // The number of preview driver names that DriverAnteprima fills.
 inline constexpr int kPreviewDrivers = 10;
 
