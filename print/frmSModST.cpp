@@ -306,7 +306,7 @@ void frmSModST::ActiveBar21_ToolClick(const QString& name) {
     } else if (name == QLatin1String("Salto Pag.")) {
       core::AggRecAdo(0, DatConf->recordset(), QStringLiteral("SALTOPGMAN"),
                       tool(QStringLiteral("Salto Pag."))->checked() ? -1 : 0);
-    } else if (name == QLatin1String("Propriet\u00e0")) {
+    } else if (name == QStringLiteral("Propriet\u00e0")) {
       if (Combo2->count() == 0 || Combo2->currentText().isEmpty()) {
         ui::Dialogs::msgBox(core::DizionMsg(27), ui::vbOKOnly + ui::vbInformation);
         return;

@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "pickers/module.h"
@@ -283,6 +285,25 @@ TEST_P(PrintDialogTest, MissingMailFolderShowsMessage10AndQueuesNothing) {
   EXPECT_EQ(current(), "Ufficio");
 }
 
+TEST_P(PrintDialogTest, QueueRowHeldElsewhereStopsTheEmail) {
+  ximpostaz->Execute(
+      "INSERT INTO tbMail (TIPO_DOC, NUMDOC, CODICE_CF, EMAIL, RUN) VALUES ('FTVE', '1234', 12, "
+      "'old@x.it', 0)");
+  auto held = db::Recordset::create();
+  held->Open("SELECT * FROM tbMail WHERE NUMDOC = '1234'", ximpostaz);
+  int heldFlag = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, held, QStringLiteral("SQZ"), heldFlag), 0);
+  DialogOutcome out =
+      run("F", "1234", {"info@rossi.it"}, [&](print::frmSModST& w) { click(w, "Anteprima"); });
+  EXPECT_EQ(out.result, -1);
+  EXPECT_FALSE(out.options);
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(current(), "Ufficio");
+  core::SBlockDBAdo(held, true, heldFlag);
+  EXPECT_EQ(queueRows(), QStringList({"FTVE|1234|12|||old@x.it|||0"}));
+  EXPECT_FALSE(QFileInfo::exists(native(mailFolder() + "\\FTVE1234.PDF")));
+}
+
 TEST_P(PrintDialogTest, NoQueueRowWhenThePdfWasNotMade) {
   DialogOutcome out =
       run("F", "1234", {"info@rossi.it"}, [&](print::frmSModST& w) { click(w, "Anteprima"); });
@@ -349,6 +370,37 @@ TEST_P(PrintDialogTest, ModuleSettingsAreWrittenAtOnce) {
   EXPECT_NE(rs->field("SALTOPGMAN").Value().toInt(), 0);
   EXPECT_EQ(rs->field("NUMCOPIE").Value().toInt(), 4);
   EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(543) + "'2')!"}));
+}
+
+TEST_P(PrintDialogTest, OrientationAndPrinterSetUp) {
+  int setUps = 0;
+  pp::setSetUpAnswer([&](pp::Printer& printer) {
+    // The first set-up is cancelled, the second turns the page.
+    if (++setUps == 1) return false;
+    printer.setOrientation(pp::Printer::vbPRORLandscape);
+    return true;
+  });
+  DialogOutcome out = run("F", "1234", {}, [&](print::frmSModST& w) {
+    EXPECT_TRUE(w.Option1->isChecked());
+    click(w, "Propriet\u00e0");
+    EXPECT_TRUE(w.Option1->isChecked());
+    click(w, "Propriet\u00e0");
+    EXPECT_TRUE(w.Option2->isChecked());
+    w.Option1->click();
+    EXPECT_EQ(pp::currentPrinter().Orientation(), pp::Printer::vbPRORPortrait);
+    w.Option2->click();
+    w.Combo2->clear();
+    click(w, "Propriet\u00e0");
+    click(w, "Anteprima");
+  });
+  pp::setSetUpAnswer(nullptr);
+  EXPECT_EQ(setUps, 2);
+  EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(27)}));
+  ASSERT_EQ(out.result, 0);
+  printAndEnd(out, "Orizzontale");
+  const QSizeF size = pageSize(previewPdf());
+  EXPECT_GT(size.width(), size.height());
+  pp::currentPrinter().setOrientation(pp::Printer::vbPRORPortrait);
 }
 
 TEST_P(PrintDialogTest, DataControlErrorsShowTheirNumberAndText) {

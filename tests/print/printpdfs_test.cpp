@@ -54,12 +54,18 @@ class PrintFilesTest : public PdfPrintTest {
     const QString file = bin.path() + "/soffice";
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("#!/bin/sh\nout=''; prev=''; last=''\n"
-            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + calls().toUtf8() + "'; "
-            "[ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; last=\"$a\"; done\n"
-            "echo >> '" + calls().toUtf8() + "'\n"
-            "b=$(basename \"$last\"); b=\"${b%.*}\"\n"
-            "cp '" + templates.path().toUtf8() + "'/\"$b\".pdf \"$out/$b.pdf\"\n");
+    f.write(
+        "#!/bin/sh\nout=''; prev=''; last=''\n"
+        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+        calls().toUtf8() +
+        "'; "
+        "[ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; last=\"$a\"; done\n"
+        "echo >> '" +
+        calls().toUtf8() +
+        "'\n"
+        "b=$(basename \"$last\"); b=\"${b%.*}\"\n"
+        "cp '" +
+        templates.path().toUtf8() + "'/\"$b\".pdf \"$out/$b.pdf\"\n");
     f.close();
     QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
   }
@@ -113,8 +119,8 @@ TEST_P(PrintFilesTest, PrintsEachFilesPagesAndStopsAtAMissingOne) {
   const QString missing = core::session().PathCondivisa + "TEMP\\Manca.pdf";
   EXPECT_EQ(print::PrintPDFs({first, missing, third}), 0);
   EXPECT_TRUE(printedAs(paper, {native(first)}));
-  EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(560) + "! (PrintPDFs)\r\n\r\n[" + missing +
-                                     "]"}));
+  EXPECT_EQ(boxTexts(),
+            QStringList({core::DizionMsg(560) + "! (PrintPDFs)\r\n\r\n[" + missing + "]"}));
   EXPECT_FALSE(pp::currentPrinter().jobOpen());
 }
 
@@ -149,8 +155,8 @@ TEST_P(PrintFilesTest, WordAttachmentsAreConvertedOneArgumentEachAndPrinted) {
   }
   EXPECT_EQ(QFileInfo(runs[0].last()).fileName(), "Offerta Rossi.DOC");
   EXPECT_EQ(QFileInfo(runs[1].last()).fileName(), "Contratto.doc");
-  EXPECT_TRUE(printedAs(paper, {templates.filePath("Offerta Rossi.pdf"),
-                                templates.filePath("Contratto.pdf")}));
+  EXPECT_TRUE(printedAs(
+      paper, {templates.filePath("Offerta Rossi.pdf"), templates.filePath("Contratto.pdf")}));
   EXPECT_TRUE(rs->AbsolutePosition() == 1);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();
 }
