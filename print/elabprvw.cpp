@@ -18,6 +18,7 @@
 #include "core/values/numbers.h"
 #include "core/windows/grids.h"
 #include "core/windows/lookups.h"
+#include "docengine/schemacolumns.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -29,7 +30,6 @@
 #include "platform/ui/toolbands.h"
 #include "print/frmSModST.h"
 #include "print/printers.h"
-#include "print/schemadefs.h"
 
 namespace print {
 
@@ -58,14 +58,6 @@ QString fileNameSafe(const QString& text) {
   for (const QChar c : text)
     if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_') out += c;
   return out;
-}
-
-schema::Column mailText(const char* name, int size = 0) {
-  return schema::Column{QLatin1String(name), schema::ColType::Text, size, QString(), false};
-}
-schema::Column mailInteger(const char* name) {
-  return schema::Column{QLatin1String(name), schema::ColType::Integer, 0, QStringLiteral("0"),
-                        false};
 }
 
 }  // namespace
@@ -101,13 +93,14 @@ QString previewFolder() {
 }
 
 QList<schema::TableDef> mailTables() {
-  return {printTable(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbMail"),
-                     {schema::Column{QStringLiteral("SQZ"), schema::ColType::Identity, 0,
-                                     QString(), false},
-                      mailText("TIPO_DOC", 12), mailText("NUMDOC", 20), mailInteger("CODICE_CF"),
-                      mailText("NOMIN_CF"), mailText("DATADOC", 8), mailText("EMAIL", 60),
-                      mailText("OGGETTO"), mailText("NOTE"), mailInteger("RUN")},
-                     {QStringLiteral("SQZ")})};
+  namespace c = docengine::columns;
+  return {c::table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbMail"),
+                   {c::identity(QStringLiteral("SQZ")), c::text(QStringLiteral("TIPO_DOC"), 12),
+                    c::text(QStringLiteral("NUMDOC"), 20), c::integer(QStringLiteral("CODICE_CF")),
+                    c::text(QStringLiteral("NOMIN_CF")), c::text(QStringLiteral("DATADOC"), 8),
+                    c::text(QStringLiteral("EMAIL"), 60), c::text(QStringLiteral("OGGETTO")),
+                    c::text(QStringLiteral("NOTE")), c::integer(QStringLiteral("RUN"))},
+                   {QStringLiteral("SQZ")})};
 }
 
 namespace {
@@ -147,18 +140,15 @@ QVariant headerValue(const db::RecordsetPtr& header, const char* column) {
   return header->field(QLatin1String(column)).Value();
 }
 
-bool atRecord(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
-}
+bool atRecord(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->bof() && !rs->eof(); }
 
 }  // namespace
 
 int ElabPrvw(const QString& letter, int moduleCount, int& moduleNumber,
-             const QStringList& addresses, const QStringList& contacts,
-             const QList<int>& subjects, QString& language, const db::RecordsetPtr& mconf1,
-             const db::RecordsetPtr& mconf, const db::RecordsetPtr& header,
-             PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, QString& printerName,
-             int& openFlag) {
+             const QStringList& addresses, const QStringList& contacts, const QList<int>& subjects,
+             QString& language, const db::RecordsetPtr& mconf1, const db::RecordsetPtr& mconf,
+             const db::RecordsetPtr& header, PdfOptionsPtr& options, PdfDriverPtr& pdfDriver,
+             QString& printerName, int& openFlag) {
   const core::Session& s = core::session();
   QString step = QStringLiteral("1. Start Phase");
   std::unique_ptr<frmSModST> w;
@@ -178,15 +168,15 @@ int ElabPrvw(const QString& letter, int moduleCount, int& moduleNumber,
             mconf1->field(QStringLiteral("STRINGA") + s.ColLingua).toString().trimmed());
       {
         const QSignalBlocker quiet(w->Combo3);
-        for (int i = 1; i <= std::max(moduleCount, 1); ++i)
-          w->Combo3->addItem(QString::number(i));
+        for (int i = 1; i <= std::max(moduleCount, 1); ++i) w->Combo3->addItem(QString::number(i));
         const int at = moduleNumber >= 1 && moduleNumber <= w->Combo3->count() ? moduleNumber : 1;
         w->Combo3->setCurrentIndex(at - 1);
       }
       ui::SetTag(w->Combo2, QStringLiteral("X"));
       w->Combo3_Click();
       if (atRecord(w->DatConf->recordset()))
-        StampPredef(QString(), w->DatConf->recordset()->field(QStringLiteral("TIPOSTAMP1")).Value());
+        StampPredef(QString(),
+                    w->DatConf->recordset()->field(QStringLiteral("TIPOSTAMP1")).Value());
     } else {
       w->DBCombo1->setEnabled(false);
       w->Combo3->setEnabled(false);
@@ -277,10 +267,9 @@ int ElabPrvw(const QString& letter, int moduleCount, int& moduleNumber,
           queue->rs = db::Recordset::create();
           queue->rs->Open(QStringLiteral("SELECT * FROM tbMail") + where, mailCn);
           queue->added = queue->rs->eof();
-          const int locked = queue->added
-                                 ? core::BlockDBAdo(2, queue->rs, QString(), queue->lockFlag)
-                                 : core::BlockDBAdo(1, queue->rs, QStringLiteral("SQZ"),
-                                                    queue->lockFlag);
+          const int locked =
+              queue->added ? core::BlockDBAdo(2, queue->rs, QString(), queue->lockFlag)
+                           : core::BlockDBAdo(1, queue->rs, QStringLiteral("SQZ"), queue->lockFlag);
           if (locked != 0) {
             result = -1;
           } else {
@@ -291,15 +280,15 @@ int ElabPrvw(const QString& letter, int moduleCount, int& moduleNumber,
                 {QStringLiteral("NUMDOC"), number},
                 {QStringLiteral("CODICE_CF"), party.isNull() ? QVariant(0) : party},
                 {QStringLiteral("NOMIN_CF"), headerValue(header, "NOMIN_CF")},
-                {QStringLiteral("DATADOC"), v ? QVariant(s.DataLogin) : headerValue(header, "DATA")},
+                {QStringLiteral("DATADOC"),
+                 v ? QVariant(s.DataLogin) : headerValue(header, "DATA")},
                 {QStringLiteral("EMAIL"), address.left(60)},
                 {QStringLiteral("OGGETTO"),
                  hasSubject
                      ? QVariant(subject->field(QStringLiteral("OGGETTO")).toString().trimmed())
                      : QVariant()},
-                {QStringLiteral("NOTE"), hasSubject
-                                             ? subject->field(QStringLiteral("NOTE")).Value()
-                                             : QVariant()},
+                {QStringLiteral("NOTE"),
+                 hasSubject ? subject->field(QStringLiteral("NOTE")).Value() : QVariant()},
                 {QStringLiteral("RUN"), 1}};
             step = QStringLiteral("5. Default Directory");
             folder = mailFolder;
@@ -312,8 +301,8 @@ int ElabPrvw(const QString& letter, int moduleCount, int& moduleNumber,
       step = QStringLiteral("6. End Phase");
       if (result == 0 && preview) {
         if (address.isEmpty()) openFlag = -1;
-        printerName = w->previewPrinter().isEmpty() ? pp::currentPrinter().DeviceName()
-                                                    : w->previewPrinter();
+        printerName =
+            w->previewPrinter().isEmpty() ? pp::currentPrinter().DeviceName() : w->previewPrinter();
         // A writer that cannot be prepared prints nothing on paper in its place.
         if (ElabPrvwXX(w->Combo2->currentText(), folder, file, options, pdfDriver, 0,
                        printerName) != -1) {

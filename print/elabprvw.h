@@ -32,11 +32,10 @@ namespace print {
 // Returns -1 when nothing is to be printed (the user closed the dialog, or the e-mail could
 // not be prepared: its error was shown), else 0.
 int ElabPrvw(const QString& letter, int moduleCount, int& moduleNumber,
-             const QStringList& addresses, const QStringList& contacts,
-             const QList<int>& subjects, QString& language,
-             const platform::db::RecordsetPtr& mconf1, const platform::db::RecordsetPtr& mconf,
-             const platform::db::RecordsetPtr& header, PdfOptionsPtr& options,
-             PdfDriverPtr& pdfDriver, QString& printerName, int& openFlag);
+             const QStringList& addresses, const QStringList& contacts, const QList<int>& subjects,
+             QString& language, const platform::db::RecordsetPtr& mconf1,
+             const platform::db::RecordsetPtr& mconf, const platform::db::RecordsetPtr& header,
+             PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, QString& printerName, int& openFlag);
 
 // The document code of a module letter in tbMail and in the mail file's name ("FTVE" for
 // "F" ...); any other letter gives "APPOGGIO" followed by NumUtente.

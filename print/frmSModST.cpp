@@ -65,17 +65,13 @@ constexpr PrintDialogTool kPrintDialogTools[] = {
 // The languages of the descriptions before the dictionary's list replaces them.
 constexpr const char* kLanguages[] = {"Default", "Inglese", "Francese", "Tedesco", "Spagnolo"};
 
-bool isWriterName(const QString& name) { return name.startsWith(kPdfWriter); }
-
 bool flagOf(const db::RecordsetPtr& rs, const char* column) {
   if (!rs || !rs->isOpen() || rs->bof() || rs->eof()) return false;
   const QVariant v = rs->field(QLatin1String(column)).Value();
   return !v.isNull() && v.toInt() != 0;
 }
 
-bool atRow(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
-}
+bool atRow(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->bof() && !rs->eof(); }
 
 // A page outline, upright or lying, for the orientation picture.
 QPixmap orientationPicture(int orientation) {
@@ -85,7 +81,7 @@ QPixmap orientationPicture(int orientation) {
   painter.setPen(QPen(Qt::black, 2));
   painter.setBrush(Qt::white);
   painter.drawRect(orientation == pp::Printer::vbPRORLandscape ? QRect(4, 10, 32, 22)
-                                                              : QRect(9, 4, 22, 32));
+                                                               : QRect(9, 4, 22, 32));
   return p;
 }
 
@@ -142,8 +138,7 @@ frmSModST::frmSModST(QWidget* parent)
   addRow("Label3", QStringLiteral("Descrizione in lingua"), Combo1);
   addRow("Label5", QStringLiteral("E-mail"), Combo4);
   grid->addWidget(Label4, row++, 1, 1, 2);
-  grid->addWidget(ui::newLabel(body, QStringLiteral("Label6"), QStringLiteral("Oggetto")), row,
-                  0);
+  grid->addWidget(ui::newLabel(body, QStringLiteral("Label6"), QStringLiteral("Oggetto")), row, 0);
   grid->addWidget(Text4, row, 1);
   grid->addWidget(VScroll1, row++, 2);
   addRow("Label7", QStringLiteral("Note"), Text3);
@@ -243,7 +238,7 @@ void frmSModST::Form_Activate() {
     pp::Printer& printer = pp::currentPrinter();
     printer.EndDoc();
     if (ui::Tag(Combo2) == QLatin1String("X")) return;
-    if (!isWriterName(Combo2->currentText())) {
+    if (!isPdfWriterName(Combo2->currentText())) {
       filling_ = true;
       StampPredefC(1, Combo2);
       filling_ = false;
@@ -258,7 +253,7 @@ void frmSModST::Form_Activate() {
       Text3->setText(conf->field(QStringLiteral("NOTE")).toString());
     }
     ElabEMail();
-    const bool fixed = v || isWriterName(printer.DeviceName());
+    const bool fixed = v || isPdfWriterName(printer.DeviceName());
     Frame1->setEnabled(!fixed);
     tool(QStringLiteral("NumCopie"))->setEnabled(!fixed);
     tool(QStringLiteral("Salto Pag."))->setEnabled(!fixed);
@@ -311,7 +306,7 @@ void frmSModST::ActiveBar21_ToolClick(const QString& name) {
     } else if (name == QLatin1String("Salto Pag.")) {
       core::AggRecAdo(0, DatConf->recordset(), QStringLiteral("SALTOPGMAN"),
                       tool(QStringLiteral("Salto Pag."))->checked() ? -1 : 0);
-    } else if (name == QLatin1String("Propriet\u00e0")) {
+    } else if (name == QStringLiteral("Propriet\u00e0")) {
       if (Combo2->count() == 0 || Combo2->currentText().isEmpty()) {
         ui::Dialogs::msgBox(core::DizionMsg(27), ui::vbOKOnly + ui::vbInformation);
         return;
@@ -342,7 +337,7 @@ void frmSModST::Copies_Change() {
 void frmSModST::preview() {
   pp::Printer& printer = pp::currentPrinter();
   const QString before = printer.DeviceName();
-  if (!isWriterName(Combo2->currentText()) && StampPredefAnt(arryDA) == 0) return;
+  if (!isPdfWriterName(Combo2->currentText()) && StampPredefAnt(arryDA) == 0) return;
   previewPrinter_ = before;
   ui::SetTag(Combo2, QStringLiteral("X"));
   if (printer.DeviceName() == before) {
@@ -355,9 +350,9 @@ void frmSModST::preview() {
     Combo2->setCurrentIndex(at);
     filling_ = false;
   }
-  const QString file = platform::fs::nativePath(
-      previewFolder() + QStringLiteral("\\APPOGGIO") +
-      QString::number(core::session().NumUtente) + QStringLiteral(".PDF"));
+  const QString file =
+      platform::fs::nativePath(previewFolder() + QStringLiteral("\\APPOGGIO") +
+                               QString::number(core::session().NumUtente) + QStringLiteral(".PDF"));
   if (!file.isEmpty()) QFile::remove(file);
   ui::SetTag(this, ui::Tag(this) + QStringLiteral(" Anteprima"));
   hide();
@@ -374,8 +369,9 @@ void frmSModST::Combo2_Click() {
 void frmSModST::Combo3_Click() {
   if (filling_ || letter() == QLatin1String("V") || Combo3->currentIndex() < 0) return;
   const QString number = QString::number(Combo3->currentText().toInt());
-  const QString sql = QStringLiteral("SELECT MODD, CNT1, PRVW, TIPOSTAMP1, NUMCOPIE, SALTOPGMAN, "
-                                     "NOTE, SQZ") +
+  const QString sql = QStringLiteral(
+                          "SELECT MODD, CNT1, PRVW, TIPOSTAMP1, NUMCOPIE, SALTOPGMAN, "
+                          "NOTE, SQZ") +
                       QStringLiteral(" FROM tbMConf WHERE MODD = ") + number +
                       QStringLiteral(" AND CNT1 = ") + db::sql::quoteText(letter());
   const db::RecordsetPtr old = DatConf->recordset();
@@ -389,8 +385,7 @@ void frmSModST::Combo3_Click() {
   });
   if (!read) return;
   if (rs->eof()) {
-    ui::Dialogs::msgBox(core::DizionMsg(543) + QStringLiteral("'") + number +
-                            QStringLiteral("')!"),
+    ui::Dialogs::msgBox(core::DizionMsg(543) + QStringLiteral("'") + number + QStringLiteral("')!"),
                         ui::vbOKOnly + ui::vbInformation);
     return;
   }
@@ -453,7 +448,8 @@ void frmSModST::keyPressEvent(QKeyEvent* event) {
         ActiveBar21_ToolClick(QStringLiteral("Anteprima"));
       return;
     case Qt::Key_F8:
-      if (tool(QStringLiteral("Stampa"))->enabled()) ActiveBar21_ToolClick(QStringLiteral("Stampa"));
+      if (tool(QStringLiteral("Stampa"))->enabled())
+        ActiveBar21_ToolClick(QStringLiteral("Stampa"));
       return;
     case Qt::Key_Escape:
       ActiveBar21_ToolClick(QStringLiteral("Uscita"));

@@ -33,7 +33,7 @@ class frmSModST : public core::DesignedWindow {
   ~frmSModST() override;
 
   // Controls, with their designed names as objectName.
-  QLineEdit* Text1 = nullptr;  // module letter (hidden)
+  QLineEdit* Text1 = nullptr;     // module letter (hidden)
   QComboBox* Combo3 = nullptr;    // module number
   QComboBox* DBCombo1 = nullptr;  // module set description
   QComboBox* Combo2 = nullptr;    // printer ("X" in its Tag while it is being filled)
@@ -47,8 +47,8 @@ class frmSModST : public core::DesignedWindow {
   QRadioButton* Option1 = nullptr;  // "Verticale"
   QRadioButton* Option2 = nullptr;  // "Orizzontale"
   QLabel* Image1 = nullptr;
-  platform::db::DataControl* DatConf1 = nullptr;   // the caller's tbMConf1 row
-  platform::db::DataControl* DatConf = nullptr;    // the module's tbMConf row
+  platform::db::DataControl* DatConf1 = nullptr;    // the caller's tbMConf1 row
+  platform::db::DataControl* DatConf = nullptr;     // the module's tbMConf row
   platform::db::DataControl* DatMailLoc = nullptr;  // predefined subjects
   platform::ui::ToolBands* ActiveBar21 = nullptr;
 

@@ -1,5 +1,7 @@
 #include "print/pdfdriver.h"
 
+#include <poppler-qt6.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,6 @@
 #include <QWidget>
 #include <exception>
 #include <optional>
-#include <poppler-qt6.h>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -32,8 +33,6 @@ namespace ui = platform::ui;
 namespace {
 
 const QString kPdfCreator = QString::fromLatin1(pp::kPdfDriverName);
-
-bool isPdfWriterName(const QString& name) { return name.startsWith(kPdfCreator); }
 
 // The installed printer of `name` (exact, else on its first 50 characters), or none.
 std::optional<pp::PrinterEntry> installedPrinter(const QString& name) {
@@ -122,6 +121,8 @@ int convertToPicture(const QString& folder, const QString& fileName, QString& st
 
 }  // namespace
 
+bool isPdfWriterName(const QString& printerName) { return printerName.startsWith(kPdfCreator); }
+
 QString PdfDriver::cOutputFilename() const {
   if (running || expectedOutput.isEmpty()) return QString();
   const QFileInfo info(fs::nativePath(expectedOutput));
@@ -129,8 +130,7 @@ QString PdfDriver::cOutputFilename() const {
 }
 
 int ElabPrvwXX(const QString& driver, const QString& folder, const QString& fileName,
-               PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, int format,
-               QString& printerName) {
+               PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, int format, QString& printerName) {
   Q_UNUSED(driver);  // every preview driver prints through the same writer
   QString step = QStringLiteral("1. Change Printer Driver");
   try {

@@ -48,6 +48,9 @@ struct PdfDriver {
 };
 using PdfDriverPtr = std::shared_ptr<PdfDriver>;
 
+// True for a printer name that names the PDF writer (it begins with "PDFCreator").
+bool isPdfWriterName(const QString& printerName);
+
 // The number of preview driver names that DriverAnteprima fills.
 inline constexpr int kPreviewDrivers = 10;
 
@@ -60,8 +63,7 @@ inline constexpr int kPreviewDrivers = 10;
 // ".jpg"; no job is left for DownDriverPDF. Returns -1 when the caller may print (or the
 // picture is ready), else 0; a writer that cannot be prepared shows message 1064.
 int ElabPrvwXX(const QString& driver, const QString& folder, const QString& fileName,
-               PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, int format,
-               QString& printerName);
+               PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, int format, QString& printerName);
 
 // Ends the PDF job of ElabPrvwXX: the job is closed, the PDF looked for, the printer named by
 // `printerName` (when given) made current again, `caller`'s label LabelCheck shows the

@@ -1,5 +1,7 @@
 #include "print/printpdfs.h"
 
+#include <poppler-qt6.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +14,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <exception>
-#include <poppler-qt6.h>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -147,10 +148,9 @@ int PrintPDFs(const QStringList& files) {
     return -1;
   } catch (const std::exception& e) {
     if (ownJob) printer.EndDoc();
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. PrintPDFs() - ") % step %
-                                                      core::kCrLf % core::kCrLf %
-                                                      QStringLiteral("[  ") % file %
-                                                      QStringLiteral("]"));
+    core::MsgErroreSect(core::ErrObject::from(e),
+                        QStringLiteral("Sect. PrintPDFs() - ") % step % core::kCrLf % core::kCrLf %
+                            QStringLiteral("[  ") % file % QStringLiteral("]"));
     return 0;
   }
 }

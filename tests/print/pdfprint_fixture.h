@@ -5,12 +5,11 @@
 
 #include <poppler-qt6.h>
 
-#include <cstdlib>
-
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "platform/fs/fs.h"
 #include "platform/print/printer.h"
@@ -31,8 +30,8 @@ class PdfPrintTest : public officetest::OfficeTest {
     OfficeTest::SetUp();
     ASSERT_TRUE(outDir.isValid());
     paper = outDir.filePath(QStringLiteral("paper.pdf"));
-    pp::setFixedPrinters(
-        QList<pp::PrinterEntry>{printerEntry(QStringLiteral("Ufficio")), printerEntry("PDFCreator")});
+    pp::setFixedPrinters(QList<pp::PrinterEntry>{printerEntry(QStringLiteral("Ufficio")),
+                                                 printerEntry("PDFCreator")});
     pp::Printer& printer = pp::currentPrinter();
     // The writer first, so that the paper printer keeps its output in paper.pdf.
     printer.select(printerEntry(QStringLiteral("PDFCreator")));
@@ -68,8 +67,7 @@ class PdfPrintTest : public officetest::OfficeTest {
     return pages;
   }
   // Two drawings of a page look alike: the same size, ink on them, and at most one pixel in
-  // four of those inked on either that differs clearly (the edges of glyphs drawn again as
-  // outlines differ a little).
+  // four of those inked on either that differs clearly (edges drawn again differ a little).
   static bool samePicture(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) return false;
     int differ = 0, ink = 0;

@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "pickers/module.h"
@@ -66,8 +68,9 @@ class PrintDialogTest : public PdfPrintTest {
           "(1, ?, -1, 'Ufficio', 1, 0, 'Carta intestata')",
           {QString::fromLatin1(l)});
     }
-    ximpostaz->Execute("INSERT INTO tbMailLoc (SQZ, OGGETTO, NOTE) VALUES (1, 'Fattura', 'Gentile "
-                       "cliente'), (2, 'Sollecito', 'Le ricordiamo')");
+    ximpostaz->Execute(
+        "INSERT INTO tbMailLoc (SQZ, OGGETTO, NOTE) VALUES (1, 'Fattura', 'Gentile "
+        "cliente'), (2, 'Sollecito', 'Le ricordiamo')");
     ASSERT_TRUE(platform::fs::makePath(mailFolder()));
   }
   void TearDown() override {
@@ -76,9 +79,7 @@ class PrintDialogTest : public PdfPrintTest {
   }
 
   static QString mailFolder() { return core::session().PathCondivisa + "MAIL"; }
-  QString previewPdf() const {
-    return native(print::previewFolder() + "\\APPOGGIO7.PDF");
-  }
+  QString previewPdf() const { return native(print::previewFolder() + "\\APPOGGIO7.PDF"); }
 
   // A document header (NUMERO, DATA, CODICE_CF, NOMIN_CF).
   static db::RecordsetPtr header(const QString& numero, int party = 12) {
@@ -103,9 +104,11 @@ class PrintDialogTest : public PdfPrintTest {
   }
   db::RecordsetPtr moduleRow(const QString& letter) const {
     auto rs = db::Recordset::create();
-    rs->Open("SELECT MODD, CNT1, PRVW, TIPOSTAMP1, NUMCOPIE, SALTOPGMAN, NOTE, SQZ FROM tbMConf "
-             "WHERE MODD = 1 AND CNT1 = '" + letter + "'",
-             ximpostaz);
+    rs->Open(
+        "SELECT MODD, CNT1, PRVW, TIPOSTAMP1, NUMCOPIE, SALTOPGMAN, NOTE, SQZ FROM tbMConf "
+        "WHERE MODD = 1 AND CNT1 = '" +
+            letter + "'",
+        ximpostaz);
     return rs;
   }
 
@@ -141,9 +144,10 @@ class PrintDialogTest : public PdfPrintTest {
   QStringList queueRows() const {
     QStringList rows;
     auto rs = db::Recordset::create();
-    rs->Open("SELECT TIPO_DOC, NUMDOC, CODICE_CF, NOMIN_CF, DATADOC, EMAIL, OGGETTO, NOTE, RUN "
-             "FROM tbMail ORDER BY SQZ",
-             ximpostaz);
+    rs->Open(
+        "SELECT TIPO_DOC, NUMDOC, CODICE_CF, NOMIN_CF, DATADOC, EMAIL, OGGETTO, NOTE, RUN "
+        "FROM tbMail ORDER BY SQZ",
+        ximpostaz);
     for (; !rs->eof(); rs->MoveNext()) {
       QStringList cells;
       for (int i = 0; i < rs->fields().Count(); ++i) cells << rs->field(i).toString();
@@ -206,11 +210,13 @@ TEST_P(PrintDialogTest, EmailWritesTheMailPdfAndOneQueueRowRewrittenNextTime) {
     printAndEnd(out, "Fattura " + address);
   };
   mail("info@rossi.it", 2);
-  EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234.PDF")), QStringList({"Fattura info@rossi.it"}));
+  EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234.PDF")),
+            QStringList({"Fattura info@rossi.it"}));
   EXPECT_EQ(queueRows(), QStringList({"FTVE|1234|12|Rossi Impianti|15032026|info@rossi.it|"
                                       "Sollecito|Le ricordiamo|1"}));
   mail("amm@rossi.it", 1);
-  EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234.PDF")), QStringList({"Fattura amm@rossi.it"}));
+  EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234.PDF")),
+            QStringList({"Fattura amm@rossi.it"}));
   EXPECT_EQ(queueRows(), QStringList({"FTVE|1234|12|Rossi Impianti|15032026|amm@rossi.it|"
                                       "Fattura|Gentile cliente|1"}));
   // Never opened, and the preview folder stays empty.
@@ -249,7 +255,8 @@ TEST_P(PrintDialogTest, LettersIAndTFindTheirRowByCodeAndNumberAlone) {
     printAndEnd(out, "Bolla");
     const QStringList rows = queueRows();
     ASSERT_EQ(rows.size(), c.rowsAfter);
-    EXPECT_TRUE(rows.last().startsWith(QString::fromLatin1(c.code) + "|0042|5|")) << rows.last().toStdString();
+    EXPECT_TRUE(rows.last().startsWith(QString::fromLatin1(c.code) + "|0042|5|"))
+        << rows.last().toStdString();
     EXPECT_TRUE(rows.last().contains("|new@x.it|"));
   }
 }
@@ -272,10 +279,29 @@ TEST_P(PrintDialogTest, MissingMailFolderShowsMessage10AndQueuesNothing) {
       run("F", "1234", {"info@rossi.it"}, [&](print::frmSModST& w) { click(w, "Anteprima"); });
   EXPECT_EQ(out.result, -1);
   EXPECT_FALSE(out.options);
-  EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(10) + " [ElabPrvw()]\r\n\r\n[" +
-                                     mailFolder() + "]"}));
+  EXPECT_EQ(boxTexts(),
+            QStringList({core::DizionMsg(10) + " [ElabPrvw()]\r\n\r\n[" + mailFolder() + "]"}));
   EXPECT_TRUE(queueRows().isEmpty());
   EXPECT_EQ(current(), "Ufficio");
+}
+
+TEST_P(PrintDialogTest, QueueRowHeldElsewhereStopsTheEmail) {
+  ximpostaz->Execute(
+      "INSERT INTO tbMail (TIPO_DOC, NUMDOC, CODICE_CF, EMAIL, RUN) VALUES ('FTVE', '1234', 12, "
+      "'old@x.it', 0)");
+  auto held = db::Recordset::create();
+  held->Open("SELECT * FROM tbMail WHERE NUMDOC = '1234'", ximpostaz);
+  int heldFlag = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, held, QStringLiteral("SQZ"), heldFlag), 0);
+  DialogOutcome out =
+      run("F", "1234", {"info@rossi.it"}, [&](print::frmSModST& w) { click(w, "Anteprima"); });
+  EXPECT_EQ(out.result, -1);
+  EXPECT_FALSE(out.options);
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(current(), "Ufficio");
+  core::SBlockDBAdo(held, true, heldFlag);
+  EXPECT_EQ(queueRows(), QStringList({"FTVE|1234|12|||old@x.it|||0"}));
+  EXPECT_FALSE(QFileInfo::exists(native(mailFolder() + "\\FTVE1234.PDF")));
 }
 
 TEST_P(PrintDialogTest, NoQueueRowWhenThePdfWasNotMade) {
@@ -291,9 +317,8 @@ TEST_P(PrintDialogTest, NoQueueRowWhenThePdfWasNotMade) {
 TEST_P(PrintDialogTest, QueueThatCannotBeReadStopsThePrint) {
   // The schema is brought up to date once per process: a table dropped afterwards stays gone.
   ximpostaz->Execute("DROP TABLE tbMail");
-  DialogOutcome out = run("F", "1234", {"info@rossi.it"}, [&](print::frmSModST& w) {
-    click(w, "Anteprima");
-  });
+  DialogOutcome out =
+      run("F", "1234", {"info@rossi.it"}, [&](print::frmSModST& w) { click(w, "Anteprima"); });
   EXPECT_FALSE(out.shown);
   EXPECT_EQ(out.result, -1);
   EXPECT_EQ(boxes().size(), 1u);
@@ -347,6 +372,37 @@ TEST_P(PrintDialogTest, ModuleSettingsAreWrittenAtOnce) {
   EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(543) + "'2')!"}));
 }
 
+TEST_P(PrintDialogTest, OrientationAndPrinterSetUp) {
+  int setUps = 0;
+  pp::setSetUpAnswer([&](pp::Printer& printer) {
+    // The first set-up is cancelled, the second turns the page.
+    if (++setUps == 1) return false;
+    printer.setOrientation(pp::Printer::vbPRORLandscape);
+    return true;
+  });
+  DialogOutcome out = run("F", "1234", {}, [&](print::frmSModST& w) {
+    EXPECT_TRUE(w.Option1->isChecked());
+    click(w, "Propriet\u00e0");
+    EXPECT_TRUE(w.Option1->isChecked());
+    click(w, "Propriet\u00e0");
+    EXPECT_TRUE(w.Option2->isChecked());
+    w.Option1->click();
+    EXPECT_EQ(pp::currentPrinter().Orientation(), pp::Printer::vbPRORPortrait);
+    w.Option2->click();
+    w.Combo2->clear();
+    click(w, "Propriet\u00e0");
+    click(w, "Anteprima");
+  });
+  pp::setSetUpAnswer(nullptr);
+  EXPECT_EQ(setUps, 2);
+  EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(27)}));
+  ASSERT_EQ(out.result, 0);
+  printAndEnd(out, "Orizzontale");
+  const QSizeF size = pageSize(previewPdf());
+  EXPECT_GT(size.width(), size.height());
+  pp::currentPrinter().setOrientation(pp::Printer::vbPRORPortrait);
+}
+
 TEST_P(PrintDialogTest, DataControlErrorsShowTheirNumberAndText) {
   print::frmSModST w;
   for (int number : {383, 3021}) {
@@ -381,13 +437,13 @@ TEST_P(MailNames, CodeAndNumberOfTheQueueRowAndFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MailNames,
-    ::testing::Values(
-        MailNameCase{"InvoiceKeepsTenCharacters", "F", "12345678901234", "FTVE", "1234567890"},
-        MailNameCase{"QuoteAsPlainNumber", "P", "000123", "PREV", "123"},
-        MailNameCase{"ActivityReportAsPlainNumber", "O", " 0042", "RAPP", "42"},
-        MailNameCase{"DeliveryNoteIAsStored", "I", "00012 ", "DDTD", "00012"},
-        MailNameCase{"LetterVTakesTheWorkingDate", "V", "9", "PART", "150326"},
-        MailNameCase{"OtherLetterKeepsTheUsersFile", "C", "77", "APPOGGIO3", "77"},
-        MailNameCase{"NoPathOutOfTheMailFolder", "F", "..\\..\\X/1", "FTVE", "X1"}));
+    ::testing::Values(MailNameCase{"InvoiceKeepsTenCharacters", "F", "12345678901234", "FTVE",
+                                   "1234567890"},
+                      MailNameCase{"QuoteAsPlainNumber", "P", "000123", "PREV", "123"},
+                      MailNameCase{"ActivityReportAsPlainNumber", "O", " 0042", "RAPP", "42"},
+                      MailNameCase{"DeliveryNoteIAsStored", "I", "00012 ", "DDTD", "00012"},
+                      MailNameCase{"LetterVTakesTheWorkingDate", "V", "9", "PART", "150326"},
+                      MailNameCase{"OtherLetterKeepsTheUsersFile", "C", "77", "APPOGGIO3", "77"},
+                      MailNameCase{"NoPathOutOfTheMailFolder", "F", "..\\..\\X/1", "FTVE", "X1"}));
 
 }  // namespace
