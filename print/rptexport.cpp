@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QXmlStreamWriter>
 
 #include "platform/office/docx.h"
+#include "platform/office/xlsx.h"
 #include "platform/report/export.h"
 
 namespace print {
@@ -14,7 +16,8 @@ namespace ofx = platform::office;
 
 namespace {
 
-const QString kWordMain = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString kWordMain =
+    QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 
 void wordParagraph(QXmlStreamWriter& w, const QString& text) {
   w.writeStartElement(QStringLiteral("w:p"));
@@ -112,6 +115,25 @@ QString writeWord(const QString& path, const QList<report::ExportPart>& parts) {
   return ofx::writePackage(path, package, &error) ? QString() : error;
 }
 
+// A new workbook with its one sheet: the field names, then a row per details line. The empty
+// workbook is made beside the target and saved over it once filled, so a failed export leaves
+// an older file as it was.
+QString writeExcel(const QString& path, const report::ExportSheet& sheet) {
+  QString error;
+  const QString empty = path + QStringLiteral(".new");
+  if (!ofx::writeXlsx(empty, {}, &error)) return error;
+  const auto removeEmpty = qScopeGuard([&empty] { QFile::remove(empty); });
+  ofx::XlsxWorkbook book;
+  if (!book.open(empty, &error)) return error;
+  ofx::XlsxSheet* s = book.sheet(book.sheetNames().value(0));
+  if (!s) return QStringLiteral("The new workbook %1 has no sheet").arg(path);
+  QVariantList header;
+  for (const QString& name : sheet.header) header << name;
+  s->writeRow(1, 1, header);
+  s->writeRows(2, 1, sheet.rows);
+  return book.saveAs(path, &error) ? QString() : error;
+}
+
 QString writeHtml(const QString& path, const QList<report::ExportPart>& parts,
                   const QString& title) {
   // Written beside the target and renamed over it, so a failed write leaves the old file.
@@ -143,7 +165,7 @@ QString writeReportExport(ReportExport kind, const QString& nativePath,
       return writeHtml(nativePath, report::exportParts(report::layout(t, rows, options)),
                        QFileInfo(t->path).completeBaseName());
     case ReportExport::Excel:
-      return QStringLiteral("The Excel export is not available yet");
+      return writeExcel(nativePath, report::exportSheet(*t, rows));
     case ReportExport::None:
       break;
   }

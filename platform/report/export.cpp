@@ -61,7 +61,8 @@ QList<ExportPart> exportParts(const Document& doc) {
       }
       i = end;
       if (texts.isEmpty()) continue;
-      if (!details || parts.isEmpty() || !parts.back().details) parts.append(ExportPart{details, {}});
+      if (!details || parts.isEmpty() || !parts.back().details)
+        parts.append(ExportPart{details, {}});
       parts.back().lines.append(texts);
     }
   }
@@ -77,10 +78,9 @@ ExportSheet exportSheet(const Template& t, const ReportData& data) {
   std::vector<const ReportObject*> objects;
   for (const ReportObject& o : details->objects)
     if (isValueObject(o)) objects.push_back(&o);
-  std::stable_sort(objects.begin(), objects.end(),
-                   [](const ReportObject* a, const ReportObject* b) {
-                     return a->rect.x() < b->rect.x();
-                   });
+  std::stable_sort(
+      objects.begin(), objects.end(),
+      [](const ReportObject* a, const ReportObject* b) { return a->rect.x() < b->rect.x(); });
   for (const ReportObject* o : objects)
     sheet.header << (o->kind == ObjectKind::Field ? o->field.column : o->text);
   const Evaluator formulas(t);
@@ -104,9 +104,9 @@ ExportSheet exportSheet(const Template& t, const ReportData& data) {
 }
 
 QByteArray exportHtml(const QList<ExportPart>& parts, const QString& title) {
-  QString html = QStringLiteral(
-                     "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
-                 title.toHtmlEscaped() + QStringLiteral("</title>\n</head>\n<body>\n");
+  QString html =
+      QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+      title.toHtmlEscaped() + QStringLiteral("</title>\n</head>\n<body>\n");
   for (const ExportPart& part : parts) {
     if (!part.details) {
       html += QStringLiteral("<p>") + part.lines.value(0).join(QLatin1Char(' ')).toHtmlEscaped() +

@@ -112,7 +112,8 @@ class Lexer {
       t.text = s_.mid(from, i_ - from);
       return t;
     }
-    for (const char* op : {"<>", "<=", ">=", "=", "<", ">", "+", "-", "*", "/", "&", "(", ")", ","}) {
+    for (const char* op :
+         {"<>", "<=", ">=", "=", "<", ">", "+", "-", "*", "/", "&", "(", ")", ","}) {
       const QLatin1String o(op);
       if (QStringView(s_).mid(i_).startsWith(o)) {
         t.kind = Token::Symbol;
@@ -169,7 +170,8 @@ class Parser {
                           : t.kind == Token::Text  ? QStringLiteral("'") + t.text + u'\''
                           : t.kind == Token::Brace ? QStringLiteral("{") + t.text + u'}'
                                                    : t.text;
-    throw ExprError(owner_, t.position, what.contains(QLatin1String("%1")) ? what.arg(shown) : what);
+    throw ExprError(owner_, t.position,
+                    what.contains(QLatin1String("%1")) ? what.arg(shown) : what);
   }
   void expectSymbol(const char* s) {
     if (!isSymbol(peek(), s))
@@ -439,9 +441,9 @@ Evaluator::Evaluator(const Template& t) : t_(t) {
     collectFormulaRefs(formulas_[size_t(i)], refs);
     for (int r : refs) {
       if (state[size_t(r)] == 1)
-        throw ExprError(formulaOwner(t.formulas[i]), 1,
-                        QStringLiteral("the formula refers to itself through %1")
-                            .arg(t.formulas[r].name));
+        throw ExprError(
+            formulaOwner(t.formulas[i]), 1,
+            QStringLiteral("the formula refers to itself through %1").arg(t.formulas[r].name));
       if (state[size_t(r)] == 0) visit(r);
     }
     state[size_t(i)] = 2;
@@ -467,9 +469,9 @@ bool Evaluator::selects(const ReportData& data, int row) const {
   if (v.isNull()) return false;
   if (isBool(v)) return v.toBool();
   if (isNumber(v)) return v.toDouble() != 0;
-  throw ExprError(QStringLiteral("Selection"), selection_->position,
-                  QStringLiteral("the selection gives %1 in place of True or False")
-                      .arg(kindName(v)));
+  throw ExprError(
+      QStringLiteral("Selection"), selection_->position,
+      QStringLiteral("the selection gives %1 in place of True or False").arg(kindName(v)));
 }
 
 namespace {
@@ -588,7 +590,8 @@ QVariant eval(const Context& c, const ExprNode& n) {
     case ExprNode::FormulaRef: {
       const ExprPtr& f = c.formulas[size_t(n.index)];
       if (!f) return QVariant();
-      Context inner{c.t, c.data, c.row, c.formulas, c.parameters, formulaOwner(c.t.formulas[n.index])};
+      Context inner{c.t,        c.data,       c.row,
+                    c.formulas, c.parameters, formulaOwner(c.t.formulas[n.index])};
       return eval(inner, *f);
     }
     case ExprNode::Unary: {
@@ -617,10 +620,11 @@ QVariant eval(const Context& c, const ExprNode& n) {
       }
       const QDate d(parts[0], parts[1], parts[2]);
       if (!d.isValid())
-        evalFail(c, n, QStringLiteral("Date(%1, %2, %3) is not a date")
-                           .arg(parts[0])
-                           .arg(parts[1])
-                           .arg(parts[2]));
+        evalFail(c, n,
+                 QStringLiteral("Date(%1, %2, %3) is not a date")
+                     .arg(parts[0])
+                     .arg(parts[1])
+                     .arg(parts[2]));
       return d;
     }
     case ExprNode::IfThen:

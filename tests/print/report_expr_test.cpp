@@ -1,13 +1,12 @@
 // The expression language of formula fields and selections: what each form gives over a row
 // of the template's data, and the faults that name the formula and the position.
 
-#include "platform/report/expr.h"
-
 #include <gtest/gtest.h>
 
 #include <QDate>
 
 #include "platform/report/data.h"
+#include "platform/report/expr.h"
 #include "platform/report/template.h"
 
 namespace {
@@ -62,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExpressionValue,
     ::testing::Values(
         ValueCase{"Text", "'Clienti'", QStringLiteral("Clienti")},
-        ValueCase{"TypographicApostrophe", "'L\xE2\x80\x99" "Aquila'",
+        ValueCase{"TypographicApostrophe",
+                  "'L\xE2\x80\x99"
+                  "Aquila'",
                   QStringLiteral("L\u2019Aquila")},
         ValueCase{"InvariantNumber", "12.5", 12.5},
         ValueCase{"DateCall", "Date(2024,2,1)", QDate(2024, 2, 1)},
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"IntegerFieldIsANumber", "{tbClienti.CODICE} / 100", 1.5},
         ValueCase{"Precedence", "1 + 2 * 3 - -1", 8.0},
         ValueCase{"Parentheses", "(1 + 2) * 3", 9.0},
-        ValueCase{"TextsJoinWithPlus", "{tbClienti.NOMINATIVO} + ' (' + {tbClienti.PROVINCIA} + ')'",
+        ValueCase{"TextsJoinWithPlus",
+                  "{tbClienti.NOMINATIVO} + ' (' + {tbClienti.PROVINCIA} + ')'",
                   QStringLiteral("Rossi (MI)")},
         ValueCase{"AmpersandJoinsAnyValue", "'N. ' & {tbClienti.CODICE} & ' del ' & Date(2024,2,1)",
                   QStringLiteral("N. 150 del 01/02/2024")},
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TextsCompareWithoutCase", "{tbClienti.NOMINATIVO} = 'ROSSI'", true},
         ValueCase{"TextDateComparesAsDate", "{tbClienti.DATA} >= Date(2024, 1, 31)", true},
         ValueCase{"StoredFlagIsTrue", "{tbClienti.ONOFF} = True", true},
-        ValueCase{"Comparisons", "1 <> 2 And 2 <= 2 And 3 > 2 And Not (3 < 2) And 'b' >= 'A'", true},
+        ValueCase{"Comparisons", "1 <> 2 And 2 <= 2 And 3 > 2 And Not (3 < 2) And 'b' >= 'A'",
+                  true},
         ValueCase{"Comments", "// the total\n{tbMovFV.TOTALE} // doubled below\n * 2", 25.0},
         ValueCase{"OnlyCommentsIsNull", "// nothing here", QVariant()}),
     [](const auto& c) { return std::string(c.param.name); });
@@ -162,8 +165,8 @@ TEST(ReportSelection, KeepsTheRowsItTakes) {
   rp::ReportData d;
   d.offsets = {0, 5};
   for (int code : {50, 120, 150, 300})
-    d.rows.push_back({code, QStringLiteral("C%1").arg(code), code == 120 ? "TO" : "MI",
-                      QVariant(), QVariant(), QVariant()});
+    d.rows.push_back({code, QStringLiteral("C%1").arg(code), code == 120 ? "TO" : "MI", QVariant(),
+                      QVariant(), QVariant()});
   t.selection = QStringLiteral("{tbClienti.PROVINCIA} = 'MI' And {tbClienti.CODICE} > 100");
   rp::applySelection(t, d);
   ASSERT_EQ(d.rows.size(), 2u);

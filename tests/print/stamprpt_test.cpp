@@ -26,6 +26,7 @@
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/office/docx.h"
+#include "platform/office/xlsx.h"
 #include "platform/print/printer.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/dialogs.h"
@@ -819,12 +820,13 @@ TEST_P(ReportArgumentsTest, SortsOrderTheDetailsOnlyWhenTheTemplateReadsTheDatab
       << boxes()[0].text.toStdString();
 }
 
-// The customers' list exported: code, name and telephone per customer.
+// The customers' list exported: code, name, telephone and a date worked out per customer.
 const char* const kExportTemplate = R"(<report>
   <tables><table name="tbClienti" database="CLIENTI"><column name="CODICE"/><column name="NOMINATIVO"/><column name="TELEFONO"/></table></tables>
+  <formulas><formula name="Scadenza">Date(2024, 2, 1) + {tbClienti.CODICE}</formula></formulas>
   <areas>
     <area kind="reportheader" height="400"><text x="0" y="0" width="6000" height="300">Elenco clienti</text></area>
-    <area kind="details" height="300"><field source="tbClienti.CODICE" format="000" x="0" y="0" width="800" height="240"/><field source="tbClienti.NOMINATIVO" x="1000" y="0" width="3000" height="240"/><field source="tbClienti.TELEFONO" x="4500" y="0" width="2000" height="240"/></area>
+    <area kind="details" height="300"><field source="tbClienti.CODICE" format="000" x="0" y="0" width="800" height="240"/><field source="tbClienti.NOMINATIVO" x="1000" y="0" width="3000" height="240"/><field source="tbClienti.TELEFONO" x="4500" y="0" width="2000" height="240"/><field formula="Scadenza" x="7000" y="0" width="1500" height="240"/></area>
     <area kind="reportfooter" height="300"><text x="0" y="0" width="1500" height="240">Totale</text><summary function="count" source="tbClienti.CODICE" x="1800" y="0" width="600" height="240"/></area>
   </areas>
 </report>)";
@@ -886,9 +888,9 @@ TEST_P(ReportExportTest, HtmlHoldsTheListReadAgainWithItsExtraColumns) {
   ASSERT_TRUE(html.open(QIODevice::ReadOnly));
   const QString page = QString::fromUtf8(html.readAll());
   EXPECT_TRUE(page.contains(QStringLiteral("<p>Elenco clienti</p>"))) << page.toStdString();
-  EXPECT_TRUE(
-      page.contains(QStringLiteral("<tr><td>001</td><td>Rossi</td><td>02 123</td></tr>\n"
-                                   "<tr><td>002</td><td>Verdi</td><td></td></tr>")))
+  EXPECT_TRUE(page.contains(
+      QStringLiteral("<tr><td>001</td><td>Rossi</td><td>02 123</td><td>02/02/2024</td></tr>\n"
+                     "<tr><td>002</td><td>Verdi</td><td></td><td>03/02/2024</td></tr>")))
       << page.toStdString();
   EXPECT_TRUE(page.contains(QStringLiteral("<p>Totale 2</p>"))) << page.toStdString();
   EXPECT_TRUE(openViewers().isEmpty());
@@ -919,6 +921,38 @@ TEST_P(ReportExportTest, WordPackageOpensAndHoldsTheNames) {
   EXPECT_EQ(boxes().size(), 1u);
   ASSERT_TRUE(word.open(folder.filePath(QStringLiteral("Clienti.docx")), &error));
   EXPECT_TRUE(word.text().contains(QLatin1String("Gialli")));
+}
+
+TEST_P(ReportExportTest, ExcelHoldsARowPerLineWithTypedCells) {
+  exportList(12);
+  ASSERT_EQ(boxes().size(), 1u);
+  const QString file = folder.filePath(QStringLiteral("Clienti.xlsx"));
+  platform::office::XlsxWorkbook book;
+  QString error;
+  ASSERT_TRUE(book.open(file, &error)) << error.toStdString();
+  platform::office::XlsxSheet* sheet = book.sheet(book.sheetNames().value(0));
+  ASSERT_TRUE(sheet);
+  using Kind = platform::office::XlsxValue::Kind;
+  const auto cell = [sheet](int row, int column) { return sheet->value(row, column); };
+  EXPECT_EQ(sheet->lastRow(), 3);
+  const QStringList header{"CODICE", "NOMINATIVO", "TELEFONO", "Scadenza"};
+  for (int c = 0; c < header.size(); ++c) EXPECT_EQ(cell(1, c + 1).text, header[c]);
+  const QDate excelEpoch(1899, 12, 30);
+  for (int row = 2; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(cell(row, 1).kind, Kind::Number);
+    EXPECT_EQ(cell(row, 1).number, row - 1);
+    EXPECT_EQ(cell(row, 2).kind, Kind::Text);
+    EXPECT_EQ(cell(row, 4).kind, Kind::Number);
+    EXPECT_EQ(cell(row, 4).number, double(excelEpoch.daysTo(QDate(2024, 2, row))));
+    EXPECT_NE(sheet->numberFormat(row, 4), QStringLiteral("General"));
+  }
+  EXPECT_EQ(cell(2, 2).text, QStringLiteral("Rossi"));
+  EXPECT_EQ(cell(2, 3).text, QStringLiteral("02 123"));
+  EXPECT_EQ(cell(3, 2).text, QStringLiteral("Verdi"));
+  EXPECT_EQ(cell(3, 3).kind, Kind::Empty);
+  EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+  EXPECT_TRUE(openViewers().isEmpty());
 }
 
 ZUMEL_BOTH_BACKENDS(ReportArgumentsTest);
