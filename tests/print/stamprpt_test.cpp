@@ -887,6 +887,7 @@ TEST_P(ReportExportTest, HtmlHoldsTheListReadAgainWithItsExtraColumns) {
   QFile html(folder.filePath(QStringLiteral("Clienti.html")));
   ASSERT_TRUE(html.open(QIODevice::ReadOnly));
   const QString page = QString::fromUtf8(html.readAll());
+  html.close();
   EXPECT_TRUE(page.contains(QStringLiteral("<p>Elenco clienti</p>"))) << page.toStdString();
   EXPECT_TRUE(page.contains(
       QStringLiteral("<tr><td>001</td><td>Rossi</td><td>02 123</td><td>02/02/2024</td></tr>\n"
@@ -896,6 +897,18 @@ TEST_P(ReportExportTest, HtmlHoldsTheListReadAgainWithItsExtraColumns) {
   EXPECT_TRUE(openViewers().isEmpty());
   // The caller's list stays as it was; the recordset read again is closed.
   EXPECT_TRUE(rs->isOpen());
+
+  // A quick-access list is read again without its descending order.
+  core::session().AccessoRapido = true;
+  auto newest = db::Recordset::create();
+  newest->Open(QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE DESC"), cn);
+  list->setRecordset(newest);
+  exportList(13);
+  core::session().AccessoRapido = false;
+  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+  const QString again = QString::fromUtf8(html.readAll());
+  html.close();
+  EXPECT_LT(again.indexOf(QLatin1String("Rossi")), again.indexOf(QLatin1String("Verdi")));
 
   // Column lists are names only.
   exportList(13, QStringLiteral(", (SELECT 1)"));
