@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/data/dbopen.h"
+#include "core/data/query.h"
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
@@ -21,11 +22,14 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "platform/print/printer.h"
+#include "platform/report/expr.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/dialogs.h"
 #include "print/frmSttpV.h"
+#include "print/rptexport.h"
 
 namespace print {
 
@@ -62,15 +66,87 @@ QString reportValueText(const QVariant& value, const QString& pattern) {
   return core::Format(value, pattern);
 }
 
-// Reads every table of the template from the current company's catalog of its database, at
-// its location, with the one SELECT built from the declared names.
-report::ReportData readCompanyTables(const report::Template& t, QString& step) {
+bool allDigits(const QString& s) {
+  for (QChar c : s)
+    if (!c.isDigit()) return false;
+  return !s.isEmpty();
+}
+
+// A year item of the tables array: two digits.
+bool isYearItem(const QString& item) { return item.size() == 2 && allDigits(item); }
+
+// A name or location without a final pair of digits ("tbMovFV23" -> "tbMovFV").
+QString withoutYear(const QString& name) {
+  return name.size() >= 2 && allDigits(name.right(2)) ? name.chopped(2) : name;
+}
+
+QString catalogOf(const QString& database) {
+  QString catalog = database;
+  core::ElabNomeDB(catalog, QString());
+  return catalog;
+}
+
+// Where a template table is read: the catalog and the table.
+struct TablePlace {
+  QString catalog;
+  QString location;
+};
+
+// The tables array applied to one template table: the scan from element 0 that keeps the
+// year in force; the first item that names the table gives its new location (written only
+// when it is a "TB" table) and, for a conditional item, its new catalog.
+TablePlace relocate(const report::Table& table, const QString& catalog, const RptTexts30& items,
+                    QString& step) {
+  TablePlace place{catalog, table.location};
+  QString year;
+  for (int i = 0; i < int(items.size()); ++i) {
+    QString item = items[size_t(i)];
+    if (item.isEmpty()) {
+      if (i == 0 && !items[1].isEmpty()) continue;
+      break;
+    }
+    if (isYearItem(item)) {
+      year = item;
+      continue;
+    }
+    bool conditional = false;
+    if (item.startsWith(u'-')) {
+      const qsizetype plus = item.indexOf(u'+');
+      if (catalogOf(item.mid(1, plus < 0 ? -1 : plus - 1))
+              .compare(place.catalog, Qt::CaseInsensitive) != 0)
+        break;
+      item = plus < 0 ? QString() : item.mid(plus + 1);
+      conditional = true;
+    }
+    const qsizetype plus = item.indexOf(u'+');
+    if (plus < 0) continue;
+    const QString database = catalogOf(item.left(plus));
+    step = QStringLiteral("3.3 DB(s) Initial catalog [") + database + QStringLiteral("]");
+    if (!conditional && database.compare(place.catalog, Qt::CaseInsensitive) != 0) continue;
+    const QString rest = item.mid(plus + 1);
+    const qsizetype second = rest.indexOf(u'+');
+    if (second < 0) break;
+    const QString named = rest.left(second);
+    if (named.compare(withoutYear(table.name), Qt::CaseInsensitive) != 0 &&
+        named.compare(withoutYear(place.location), Qt::CaseInsensitive) != 0)
+      continue;
+    const QString target = rest.mid(second + 1) + year;
+    if (target.startsWith(QLatin1String("TB"), Qt::CaseInsensitive)) place.location = target;
+    if (conditional) place.catalog = database;
+    break;
+  }
+  return place;
+}
+
+// Where every table of the template is read from the current company: its database's
+// catalog, moved and renamed by the tables array. Items come from users too (the reports
+// catalogue), so a place that is not a catalog of the program, or a table that the catalog
+// does not declare, stops the run before anything is read.
+QStringList tablePlaces(const report::Template& t, const RptTexts30& items, QString& step) {
   QStringList places;
-  QString first;
   for (const report::Table& table : t.tables) {
     step = QStringLiteral("3.1 DB(s)");
-    QString catalog = table.database;
-    core::ElabNomeDB(catalog, QString());
+    const QString catalog = catalogOf(table.database);
     // A template names only the program's own databases, never the server's other schemas.
     if (!db::schema::isCatalogName(catalog))
       throw std::runtime_error(
@@ -81,13 +157,29 @@ report::ReportData readCompanyTables(const report::Template& t, QString& step) {
                 ? QString(QStringLiteral("/") + table.location)
                 : QString()) +
            QStringLiteral("]");
-    // The table is read where the template places it.
-    step = QStringLiteral("3.4 DB(s) Table [") + table.location + QStringLiteral("]");
-    if (first.isEmpty()) first = catalog;
-    places << catalog + QLatin1Char('.') + table.location;
+    const TablePlace place = relocate(table, catalog, items, step);
+    step = QStringLiteral("3.4 DB(s) Table [") + place.location + QStringLiteral("]");
+    if (place.catalog != catalog || place.location != table.location) {
+      if (!db::schema::isCatalogName(place.catalog))
+        throw std::runtime_error(
+            QStringLiteral("%1 is not a database of the program").arg(place.catalog).toStdString());
+      if (!db::sql::isIdentifier(place.location) ||
+          !db::schema::find(place.location, db::schema::familyOf(place.catalog)))
+        throw std::runtime_error(QStringLiteral("The database %1 has no table %2")
+                                     .arg(place.catalog, place.location)
+                                     .toStdString());
+    }
+    places << place.catalog + QLatin1Char('.') + place.location;
   }
+  return places;
+}
+
+// Reads the template's tables at their places with the one SELECT built from the declared
+// names.
+report::ReportData readCompanyTables(const report::Template& t, const QStringList& places) {
   db::ConnectionPtr cn;
   db::RecordsetPtr none;
+  const QString first = places.value(0).section(QLatin1Char('.'), 0, 0);
   if (core::ApriDBAdo(nullptr, nullptr, core::catalogFilePath(first), QString(), cn, none) != 0)
     throw AlreadyReported();
   auto rs = db::Recordset::create();
@@ -95,6 +187,107 @@ report::ReportData readCompanyTables(const report::Template& t, QString& step) {
   report::ReportData rows = report::readSelected(t, rs);
   rs->Close();
   return rows;
+}
+
+// The text before the first "+" of an array element and the text after it; false without "+".
+bool splitItem(const QString& item, QString& name, QString& value) {
+  const qsizetype plus = item.indexOf(u'+');
+  if (plus < 0) return false;
+  name = item.left(plus);
+  value = item.mid(plus + 1);
+  return true;
+}
+
+// The parameters array: each "name+value" gives the template's parameter its current value.
+void applyParameters(report::Template& t, const RptTexts10& params) {
+  // A template keeps no saved data, so there is none to discard when element 0 is filled.
+  for (const QString& item : params) {
+    QString name, value;
+    if (!splitItem(item, name, value)) continue;
+    bool found = false;
+    for (report::Parameter& p : t.parameters)
+      if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+        p.value = value;
+        found = true;
+      }
+    if (!found)
+      throw std::runtime_error(
+          QStringLiteral("The template has no parameter %1").arg(name).toStdString());
+  }
+}
+
+}  // namespace
+
+QString formulaValueText(const QString& value) {
+  QString out = value;
+  if (out.size() > 2) {
+    const qsizetype at = out.indexOf(u'\'', 1);
+    if (at > 0 && at < out.size() - 1) out[at] = QChar(0x2019);  // character 146 of the ANSI page
+  }
+  return out;
+}
+
+namespace {
+
+// The formulas array: each "name+value" becomes the text of the template's formula, checked
+// at once against the template.
+void applyFormulas(report::Template& t, const RptTexts30& formulas, QString& step) {
+  for (const QString& item : formulas) {
+    QString name, value;
+    if (!splitItem(item, name, value)) continue;
+    value = formulaValueText(value);
+    if (core::session().UtService) step += core::kCrLf + name + QStringLiteral("-") + value;
+    bool found = false;
+    for (report::Formula& f : t.formulas)
+      if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
+        f.text = value;
+        found = true;
+        report::parseExpression(QStringLiteral("Formula ") + f.name, f.text, t);
+      }
+    if (!found)
+      throw std::runtime_error(
+          QStringLiteral("The template has no formula %1").arg(name).toStdString());
+  }
+}
+
+// The caller's selection joined to the template's own one with " And " (an own one that
+// begins with "//" is dropped). Each side keeps its own meaning: it is put in parentheses, and
+// ends its line when it ends in a comment, so that neither an Or of the template's nor a
+// comment can let the caller's condition go.
+void applySelectionText(report::Template& t, const QString& selection, QString& step) {
+  if (!selection.isEmpty()) {
+    QString own = t.selection;
+    if (own.trimmed().startsWith(QLatin1String("//"))) own.clear();
+    const auto enclosed = [](const QString& text) -> QString {
+      return QStringLiteral("(") + text + (report::endsInComment(text) ? core::kCrLf : QString()) +
+             QStringLiteral(")");
+    };
+    t.selection = own.trimmed().isEmpty()
+                      ? selection
+                      : enclosed(own) + QStringLiteral(" And ") + enclosed(selection);
+    if (core::session().UtService) step += core::kCrLf + t.selection;
+  }
+  report::parseExpression(QStringLiteral("Selection"), t.selection, t);
+}
+
+// The sorts array, only when the template reads the database: "table+field" adds an
+// ascending sort on that field of every template table of that name.
+void applySorts(report::Template& t, const RptTexts30& sorts) {
+  for (const QString& item : sorts) {
+    QString name, field;
+    if (!splitItem(item, name, field)) continue;
+    for (int k = 0; k < t.tables.size(); ++k) {
+      if (t.tables[k].name.compare(name, Qt::CaseInsensitive) != 0) continue;
+      QString column;
+      for (const QString& c : t.tables[k].columns)
+        if (c.compare(field, Qt::CaseInsensitive) == 0) column = c;
+      if (column.isEmpty())
+        throw std::runtime_error(QStringLiteral("The template's table %1 has no field %2")
+                                     .arg(t.tables[k].name, field)
+                                     .toStdString());
+      t.sorts.append({report::ColumnRef{k, column}, false});
+    }
+  }
 }
 
 // The recordsets of mode 98: the form's data controls named by the tables array, one per
@@ -165,22 +358,104 @@ QString reportPdfFolder() {
   return folder;
 }
 
+namespace {
+
+// The export kinds of modes 1 to 3 and 11 to 13; None for every other mode.
+ReportExport exportOf(int mode) {
+  switch (mode) {
+    case 1:
+    case 11:
+      return ReportExport::Word;
+    case 2:
+    case 12:
+      return ReportExport::Excel;
+    case 3:
+    case 13:
+      return ReportExport::Html;
+    default:
+      return ReportExport::None;
+  }
+}
+
+// The file name of an export: the template's name after its last "\" with its last three
+// characters replaced by the kind's extension.
+QString exportFileName(const QString& path, ReportExport kind) {
+  QString name = path.mid(path.lastIndexOf(u'\\') + 1);
+  name = name.mid(name.lastIndexOf(u'/') + 1);
+  const char* extension = kind == ReportExport::Word    ? "docx"
+                          : kind == ReportExport::Excel ? "xlsx"
+                                                        : "html";
+  return name.chopped(std::min<qsizetype>(3, name.size())) + QLatin1String(extension);
+}
+
+// The list of modes 11 to 13 read again with the extra columns of `columns`, on the list's
+// own connection, without the limits of quick-access lists when those are on.
+db::RecordsetPtr requeryList(const RptData& data, const QString& columns) {
+  const db::RecordsetPtr list = data.control ? data.control->recordset() : data.recordset;
+  if (!list || !list->isOpen())
+    throw std::runtime_error("The export of a list needs the list's data");
+  // The column list goes into the statement's text: only "*" or ", NAME, NAME ..." of plain
+  // (or table-qualified) column names.
+  bool plain = columns == QLatin1String("*") || columns.trimmed().isEmpty();
+  if (!plain && columns.trimmed().startsWith(u',')) {
+    plain = true;
+    for (const QString& part : columns.trimmed().mid(1).split(u','))
+      for (const QString& name : part.trimmed().split(u'.'))
+        plain = plain && db::sql::isIdentifier(name);
+  }
+  if (!plain)
+    throw std::runtime_error(
+        QStringLiteral("%1 is not a list of columns").arg(columns).toStdString());
+  const QString sql = core::QueryAttiva(list, columns, core::session().AccessoRapido ? -1 : 0);
+  auto rs = db::Recordset::create();
+  rs->Open(sql, list->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic);
+  return rs;
+}
+
+}  // namespace
+
+QString reportDocumentsFolder() {
+  const core::Session& s = core::session();
+  return s.PathCondivisa + (s.IsoPaese == QLatin1String("IT") ? QStringLiteral("Documenti\\")
+                                                              : QStringLiteral("Documents\\"));
+}
+
 void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data, RptTexts30& tables,
               RptTexts30& formulas, QString& selection, RptTexts30& sorts, RptTexts10& params) {
-  Q_UNUSED(selection);
   const int calledMode = mode;
   QString step;
   bool failed = false;
   QPointer<frmSttpV> viewer;
+  db::RecordsetPtr requeried;
   ui::setHourglass();
   try {
-    step = QStringLiteral("1. form");
-    viewer = new frmSttpV();
-    viewer->setWindowTitle(core::DizionMsg(1195));
-    viewer->Text1->setText(path.toLower());
-    step = QStringLiteral("2. Open file .Rpt (CRAXDRT.Report)");
+    // Exports are written into the documents folder once the user agrees.
+    const QString folder = reportDocumentsFolder();
+    const int asked = mode > 100 && !data.isNull() ? mode - 100 : mode;
+    bool declined = false;
+    if (exportOf(asked) != ReportExport::None) {
+      ui::restorePointer();
+      declined =
+          ui::Dialogs::msgBox(core::DizionMsg(580) + core::kCrLf + core::kCrLf +
+                                  QStringLiteral("[ ") + folder + QStringLiteral(" ]"),
+                              ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes;
+      ui::setHourglass();
+      if (!declined && asked > 10) {
+        requeried = requeryList(data, selection);
+        selection.clear();
+      }
+    }
+    if (!declined) {
+      step = QStringLiteral("1. form");
+      viewer = new frmSttpV();
+      viewer->setWindowTitle(core::DizionMsg(1195));
+      viewer->Text1->setText(path.toLower());
+      step = QStringLiteral("2. Open file .Rpt (CRAXDRT.Report)");
+    }
     const QString native = platform::fs::nativePath(path);
-    if (!QFileInfo(native).isFile()) {
+    if (declined) {
+      // The run ends without output.
+    } else if (!QFileInfo(native).isFile()) {
       ui::restorePointer();
       ui::Dialogs::msgBox(core::DizionMsg(581) + core::kCrLf + core::kCrLf + QStringLiteral("[") +
                               path + QStringLiteral("]"),
@@ -188,13 +463,14 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
       mode = 1;
     } else {
       auto tpl = std::make_shared<report::Template>(report::loadTemplate(native));
-      report::ReportData rows;
       report::RenderOptions options;
       options.formatter = reportValueText;
       bool listing = false;
+      QStringList places;
+      QList<db::RecordsetPtr> perTable;
       if (data.isNull()) {
         step = QStringLiteral("3. DB/Data");
-        rows = readCompanyTables(*tpl, step);
+        places = tablePlaces(*tpl, tables, step);
       } else {
         step = QStringLiteral("3.5 DB/Data");
         const QString tail = path.right(10).toUpper();
@@ -205,7 +481,7 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
           const db::RecordsetPtr lines = viewer->DatCryst->recordset();
           if (lines && lines->isOpen() && lines->RecordCount() > 0) lines->MoveFirst();
           step = QStringLiteral("3.6 Assign recordset -> Data");
-          rows = report::readRecordsets(*tpl, {lines});
+          perTable = {lines};
           options.rowsPerPage = listingLength();
           listingLength() = 0;
         } else {
@@ -213,7 +489,6 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
             tpl->suppressArea(3);
             mode -= 100;
           }
-          QList<db::RecordsetPtr> perTable;
           if (mode == 97) {
             perTable = {data.recordset, data.second};
             mode = 0;
@@ -223,14 +498,31 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
           } else if (mode == 99) {
             perTable = {data.recordset};
             mode = 0;
+          } else if (requeried) {
+            perTable = {requeried};
           } else {
             perTable = {data.control ? data.control->recordset() : data.recordset};
           }
-          rows = report::readRecordsets(*tpl, perTable);
         }
       }
-      if (!listing) report::sortRows(*tpl, rows);
+      step = QStringLiteral("4. Parameter(s)");
+      applyParameters(*tpl, params);
+      step = QStringLiteral("5. Formule(s)");
+      applyFormulas(*tpl, formulas, step);
+      step = QStringLiteral("6. Selection Formula");
+      applySelectionText(*tpl, selection, step);
+      if (data.isNull()) {
+        step = QStringLiteral("7. Sorts");
+        applySorts(*tpl, sorts);
+      }
       step = QStringLiteral("8. View Report");
+      // Every formula and the selection are known now: they are worked out over the rows read.
+      { const report::Evaluator check(*tpl); }
+      report::ReportData rows =
+          data.isNull() ? readCompanyTables(*tpl, places) : report::readRecordsets(*tpl, perTable);
+      report::applySelection(*tpl, rows);
+      if (!listing) report::sortRows(*tpl, rows);
+      const ReportExport kind = exportOf(mode);
       if (viewer->CARViewer1->IsBusy()) {
         ui::restorePointer();
         ui::Dialogs::msgBox(core::DizionMsg(218), ui::vbOKOnly + ui::vbInformation);
@@ -248,8 +540,15 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
           pdfOpener()(pdf);
         else
           office::DocOffice(nullptr, pdf);
-      } else if (printIt == 0 && mode != 0) {
-        throw std::runtime_error("Report exports are not available yet");
+      } else if (printIt == 0 && kind != ReportExport::None) {
+        const QString file = folder + exportFileName(path, kind);
+        ui::restorePointer();
+        if (!platform::fs::makePath(folder))
+          throw std::runtime_error(
+              QStringLiteral("The folder %1 cannot be made").arg(folder).toStdString());
+        const QString error =
+            writeReportExport(kind, platform::fs::nativePath(file), tpl, rows, options);
+        if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
       } else {
         viewer->CARViewer1->setReportSource(tpl, std::move(rows), options);
         viewer->CARViewer1->setEnableRefreshButton(!listing);
@@ -285,6 +584,7 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
     viewer->Form_Unload();
     viewer->close();
   }
+  if (requeried && requeried->isOpen()) requeried->Close();
   if (calledMode != 97) emptyArrays(tables, formulas, sorts, params);
 }
 

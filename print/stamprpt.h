@@ -41,6 +41,16 @@ using RptTexts10 = std::array<QString, 10>;
 void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data, RptTexts30& tables,
               RptTexts30& formulas, QString& selection, RptTexts30& sorts, RptTexts10& params);
 
+// A formula value of the formulas array as the runner gives it to the template: in a value of
+// more than two characters, the first apostrophe from the second character on, unless it is
+// the last character, becomes the typographic apostrophe U+2019 (character 146 of the ANSI
+// code page), so that 'L'Aquila' stays one quoted text.
+QString formulaValueText(const QString& value);
+
+// The folder of the exports (modes 1 to 3 and 11 to 13): PathCondivisa + "Documenti"
+// ("Documents" outside Italy).
+QString reportDocumentsFolder();
+
 // Opens the PDF that mode 20 wrote (a native path) in place of the attached-documents layer
 // (DocOffice, which hands it to the desktop's program for PDF files): for tests. An empty
 // opener restores DocOffice.

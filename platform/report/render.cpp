@@ -11,6 +11,7 @@
 
 #include "platform/db/criteria.h"
 #include "platform/print/printer.h"
+#include "platform/report/expr.h"
 
 namespace platform::report {
 
@@ -62,7 +63,7 @@ struct AreaSet {
 class Layouter {
  public:
   Layouter(const std::shared_ptr<const Template>& t, const ReportData& data, const RenderOptions& o)
-      : t_(*t), data_(data), options_(o), areas_(*t) {
+      : t_(*t), data_(data), options_(o), areas_(*t), formulas_(*t) {
     doc_.report = t;
     doc_.formatter = o.formatter;
     top_ = t_.page.top;
@@ -197,6 +198,8 @@ class Layouter {
     for (const ReportObject& o : area.objects) {
       PageItem item;
       item.object = &o;
+      item.area = &area;
+      item.band = band_;
       item.rect = o.rect.translated(t_.page.left, y_);
       item.format = o.format;
       switch (o.kind) {
@@ -210,10 +213,12 @@ class Layouter {
           for (const Parameter& p : t_.parameters)
             if (p.name.compare(o.text, Qt::CaseInsensitive) == 0) item.text = p.value;
           break;
-        // Formula fields are worked out by the formula evaluator; until it has a value the
-        // field stays blank.
+        // A formula of a group header or footer reads the group's first or last row, as
+        // fields do.
         case ObjectKind::Formula:
-          continue;
+          item.text =
+              written(formulas_.formula(formulas_.formulaIndex(o.text), data_, row), o.format);
+          break;
         case ObjectKind::Summary:
           item.text = written(summary(o, row), o.format);
           break;
@@ -240,15 +245,17 @@ class Layouter {
       page.push_back(std::move(item));
     }
     y_ += area.height;
+    ++band_;
   }
 
   const Template& t_;
   const ReportData& data_;
   RenderOptions options_;
   AreaSet areas_;
+  Evaluator formulas_;
   Document doc_;
   double top_ = 0, bottom_ = 0, footer_ = 0, y_ = 0, pageStart_ = 0;
-  int rowsPerPage_ = 0, rowsOnPage_ = 0;
+  int rowsPerPage_ = 0, rowsOnPage_ = 0, band_ = 0;
   std::vector<std::vector<int>> starts_, ends_;
   QHash<QPair<quintptr, int>, QVariant> summaries_;
 };

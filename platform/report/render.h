@@ -40,6 +40,8 @@ struct PageItem {
   QString text;
   QString format;
   const ReportObject* object = nullptr;  // font, alignment, thickness, picture
+  const Area* area = nullptr;            // the area it belongs to
+  int band = 0;                          // which printing of an area: one number per printing
 };
 
 struct Document {

@@ -20,11 +20,16 @@
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "docengine/schema.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/fs/fs.h"
+#include "platform/office/docx.h"
+#include "platform/office/xlsx.h"
 #include "platform/print/printer.h"
 #include "platform/report/viewer.h"
+#include "platform/ui/dialogs.h"
 #include "print/frmSttpV.h"
 #include "print/module.h"
 #include "print/stampcalc.h"
@@ -37,7 +42,8 @@ namespace {
 namespace db = platform::db;
 namespace pp = platform::print;
 
-// Customers grouped by province, in code order: a count per province and one for the report.
+// Customers grouped by province, in code order: a count per province and one for the report;
+// the title formula and the year parameter that the callers' arrays fill.
 const char* const kCustomersTemplate = R"(<report>
   <page size="A4" left="720" top="720" right="720" bottom="720"/>
   <tables>
@@ -45,6 +51,8 @@ const char* const kCustomersTemplate = R"(<report>
       <column name="CODICE"/><column name="NOMINATIVO"/><column name="PROVINCIA"/>
     </table>
   </tables>
+  <formulas><formula name="Titolo"/></formulas>
+  <parameters><parameter name="Anno" type="number"/></parameters>
   <sorts><sort field="tbClienti.CODICE"/></sorts>
   <groups><group field="tbClienti.PROVINCIA"/></groups>
   <areas>
@@ -58,12 +66,14 @@ const char* const kCustomersTemplate = R"(<report>
   </areas>
 </report>)";
 
-// Customers with their orders, linked by the customer's code.
+// Customers with their orders, linked by the customer's code; the same formula and parameter.
 const char* const kOrdersTemplate = R"(<report>
   <tables>
     <table name="tbClienti" database="CLIENTI"><column name="CODICE"/><column name="NOMINATIVO"/></table>
     <table name="tbOrdini" database="MOVIMENT"><column name="CODICE_CF"/><column name="NUMERO"/><link column="CODICE_CF" table="tbClienti" to="CODICE"/></table>
   </tables>
+  <formulas><formula name="Titolo"/></formulas>
+  <parameters><parameter name="Anno" type="number"/></parameters>
   <areas>
     <area kind="details" height="240"><field source="tbClienti.NOMINATIVO" x="0" y="0" width="3000" height="240"/><field source="tbOrdini.NUMERO" x="4000" y="0" width="1000" height="240"/></area>
   </areas>
@@ -102,6 +112,7 @@ class ReportRunTest : public coretest::CoreDbTest {
     namespace schema = db::schema;
     schema::TableDef t = *schema::find(QStringLiteral("tbClienti"), QStringLiteral("CLIENTI"));
     t.columns.append({QStringLiteral("PROVINCIA"), schema::ColType::Text, 5});
+    t.columns.append({QStringLiteral("TELEFONO"), schema::ColType::Text, 20});
     schema::declare(t);
     core::Session& s = core::session();
     s.AnteprMax = false;
@@ -162,9 +173,9 @@ class ReportRunTest : public coretest::CoreDbTest {
   }
 
   // One run with the session's arrays.
-  void run(int modal, int mode, int printIt, QString path, print::RptData data = {}) {
+  void run(int modal, int mode, int printIt, QString path, print::RptData data = {},
+           QString selection = QString()) {
     core::Session& s = core::session();
-    QString selection;
     print::StampRpt(modal, mode, printIt, path, data, s.StmpTabelle, s.StmpFormule, selection,
                     s.StmpSort, s.StmpParam);
     pp::currentPrinter().EndDoc();
@@ -485,6 +496,480 @@ TEST_P(ReportRunTest, ShowAndPrintPrintsThroughTheViewersPrintTool) {
 }
 
 ZUMEL_BOTH_BACKENDS(ReportRunTest);
+
+// Invoices with their rows and their customer, on the tables of 2023.
+const char* const kInvoicesTemplate = R"(<report>
+  <tables>
+    <table name="tbMovFV23" database="FATTURE"><column name="NUMERO_DOC"/><column name="NUMERO"/><column name="CODICE_CF"/></table>
+    <table name="tbMovvFV23" database="FATTURE"><column name="NUMERO_DOC"/><column name="DESCRIZION"/><link column="NUMERO_DOC" table="tbMovFV23" to="NUMERO_DOC"/></table>
+    <table name="tbClienti" database="CLIENTI"><column name="CODICE"/><column name="NOMINATIVO"/><link column="CODICE" table="tbMovFV23" to="CODICE_CF"/></table>
+  </tables>
+  <sorts><sort field="tbMovFV23.NUMERO"/></sorts>
+  <areas><area kind="details" height="300">
+    <field source="tbMovFV23.NUMERO" x="0" y="0" width="800" height="240"/>
+    <field source="tbMovvFV23.DESCRIZION" x="1000" y="0" width="3000" height="240"/>
+    <field source="tbClienti.NOMINATIVO" x="4500" y="0" width="3000" height="240"/>
+  </area></areas>
+</report>)";
+
+// One document per entry: its key, number and customer in the header table, one row with the
+// description in the rows table.
+using Documents = QList<std::tuple<int, int, int, QString>>;
+
+class ReportArgumentsTest : public ReportRunTest {
+ protected:
+  void SetUp() override {
+    ReportRunTest::SetUp();
+    docengine::registerSchema();
+  }
+  void fillDocuments(const QString& companyPath, const QString& database, const QString& head,
+                     const QString& rowsTable, const Documents& docs) {
+    auto cn = inst->open(companyPath + database + QStringLiteral(".mdf"));
+    db::schema::ensureTable(*cn, head);
+    db::schema::ensureTable(*cn, rowsTable);
+    for (const auto& [key, number, customer, text] : docs) {
+      cn->Execute(QStringLiteral("INSERT INTO ") + head +
+                      QStringLiteral(" (NUMERO_DOC, NUMERO, CODICE_CF) VALUES (?, ?, ?)"),
+                  {key, number, customer});
+      cn->Execute(QStringLiteral("INSERT INTO ") + rowsTable +
+                      QStringLiteral(" (NUMERO_DOC, DESCRIZION) VALUES (?, ?)"),
+                  {key, text});
+    }
+  }
+  // Invoices of 2023 and 2024, accompanying invoices of 2023, delivery notes of 2024.
+  void fillYears(const QString& companyPath, const QString& mark) {
+    fillCustomers(companyPath, {{1, "Rossi", "MI"}, {2, "Verdi", "TO"}});
+    fillDocuments(companyPath, "FATTURE", "tbMovFV23", "tbMovvFV23",
+                  {{101, 1, 1, "Fattura 2023/1"}, {102, 2, 2, "Fattura 2023/2"}});
+    fillDocuments(companyPath, "FATTURE", "tbMovFV24", "tbMovvFV24",
+                  {{201, 1, 2, "Fattura 2024/1"}});
+    fillDocuments(companyPath, "FATTURE", "tbMovAC23", "tbMovvAC23",
+                  {{401, 5, 2, "Accompagnatoria 2023/5"}});
+    fillDocuments(companyPath, "BOLLE", "tbMov24", "tbMovv24",
+                  {{301, 7, 1, "Bolla 2024/7" + mark}});
+  }
+  static void setItems(const QStringList& items) {
+    core::Session& s = core::session();
+    for (int i = 0; i < items.size(); ++i) s.StmpTabelle[size_t(i)] = items[i];
+  }
+  QStringList printed() {
+    const QList<QStringList> pages = pdfLines(pdf);
+    QFile::remove(pdf);
+    return pages.value(0);
+  }
+  static QString templateText(const char* text, const QString& from, const QString& to) {
+    return QString::fromUtf8(text).replace(from, to);
+  }
+};
+
+TEST_P(ReportArgumentsTest, YearAndTableItemsReadTheTablesOfTheYear) {
+  fillYears(core::session().PathDitta, QString());
+  const QString path = writeTemplate(QStringLiteral("Fatture.rpt"), kInvoicesTemplate);
+  run(0, 0, -1, path);
+  EXPECT_EQ(printed(), (QStringList{"1 Fattura 2023/1 Rossi", "2 Fattura 2023/2 Verdi"}));
+
+  setItems({"24", "FATTURE+tbMovFV+tbMovFV", "FATTURE+tbMovvFV+tbMovvFV"});
+  run(0, 0, -1, path);
+  EXPECT_EQ(printed(), QStringList{"1 Fattura 2024/1 Verdi"});
+  EXPECT_TRUE(arraysEmpty());
+
+  // A table that no item names keeps its location: the 2024 invoice finds no row in 2023's.
+  // Element 0 may be empty when element 1 is not.
+  setItems({"", "24", "FATTURE+tbMovFV+tbMovFV"});
+  run(0, 0, -1, path);
+  EXPECT_EQ(printed(), QStringList{"1 Verdi"});
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_P(ReportArgumentsTest, ConditionalItemsMoveInvoiceTablesToTheDeliveryNotes) {
+  core::Session& s = core::session();
+  const QString first = s.PathDitta;
+  fillYears(first, QString());
+  const QString second = inst->companyPath(QStringLiteral("002"));
+  fillYears(second, QStringLiteral(" (002)"));
+  const QString path =
+      writeTemplate(QStringLiteral("Accomp.rpt"),
+                    templateText(kInvoicesTemplate, QStringLiteral("FV23"), QStringLiteral("AC23"))
+                        .toUtf8()
+                        .constData());
+  for (const QString& company : {first, second}) {
+    SCOPED_TRACE(company.toStdString());
+    s.PathDitta = company;
+    run(0, 0, -1, path);
+    EXPECT_EQ(printed(), QStringList{"5 Accompagnatoria 2023/5 Verdi"});
+    // The customers' table stops its scan at the first conditional item and stays where it is.
+    setItems({"24", "-FATTURE+BOLLE+tbMovAC+tbMov", "-FATTURE+BOLLE+tbMovvAC+tbMovv"});
+    run(0, 0, -1, path);
+    EXPECT_EQ(printed(),
+              QStringList{company == first ? QStringLiteral("7 Bolla 2024/7 Rossi")
+                                           : QStringLiteral("7 Bolla 2024/7 (002) Rossi")});
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+struct PlaceFaultCase {
+  const char* name;
+  QStringList items;
+  const char* step;
+};
+
+// Table items come from users too: a place that is no catalog of the program, or a table that
+// its catalog lacks, stops the run before anything is read.
+TEST_P(ReportArgumentsTest, AWrongPlaceStopsTheRun) {
+  fillYears(core::session().PathDitta, QString());
+  const QString path = writeTemplate(QStringLiteral("Fatture.rpt"), kInvoicesTemplate);
+  const PlaceFaultCase cases[] = {
+      {"UnknownTable", {"24", "FATTURE+tbMovFV+tbMovXY"}, "3.4 DB(s) Table [tbMovXY24]"},
+      {"NotAName", {"FATTURE+tbMovFV+tbMovFV24;DELETE"}, "3.4 DB(s) Table [tbMovFV24;DELETE]"},
+      {"UnknownDatabase", {"24", "-FATTURE+NESSUNO+tbMovFV+tbMov"}, "3.4 DB(s) Table [tbMov24]"},
+      {"TableOfAnotherCatalog",
+       {"24", "-FATTURE+CLIENTI+tbMovFV+tbMovFV"},
+       "3.4 DB(s) Table [tbMovFV24]"},
+  };
+  for (const PlaceFaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    setItems(c.items);
+    run(0, 0, -1, path);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Crystal Report XI - Sect.") +
+                                         QLatin1String(c.step)))
+        << boxes()[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(arraysEmpty());
+  }
+}
+
+// Customers with the template's own selection in place of %1.
+const char* const kSelectedCustomersTemplate = R"(<report>
+  <tables><table name="tbClienti" database="CLIENTI"><column name="CODICE"/><column name="NOMINATIVO"/><column name="PROVINCIA"/></table></tables>
+  <selection>%1</selection>
+  <sorts><sort field="tbClienti.CODICE"/></sorts>
+  <areas><area kind="details" height="300"><field source="tbClienti.CODICE" x="0" y="0" width="800" height="240"/><field source="tbClienti.NOMINATIVO" x="1000" y="0" width="3000" height="240"/></area></areas>
+</report>)";
+
+struct SelectionCase {
+  const char* name;
+  const char* own;
+  const char* caller;
+  QStringList printed;
+};
+
+TEST_P(ReportArgumentsTest, TheCallersSelectionIsAddedToTheTemplatesOwn) {
+  fillCustomers(core::session().PathDitta, {{50, "Cinquanta", "MI"},
+                                            {150, "Centocinquanta", "MI"},
+                                            {200, "Duecento", "TO"},
+                                            {300, "Trecento", "MI"}});
+  const SelectionCase cases[] = {
+      {"Both",
+       "{tbClienti.PROVINCIA} = 'MI'",
+       "{tbClienti.CODICE} > 100",
+       {"150 Centocinquanta", "300 Trecento"}},
+      {"CommentedOwnGivesTheCallers",
+       "// {tbClienti.PROVINCIA} = 'MI'",
+       "{tbClienti.CODICE} > 100",
+       {"150 Centocinquanta", "200 Duecento", "300 Trecento"}},
+      {"OwnAloneWithoutTheCallers", "{tbClienti.PROVINCIA} = 'TO'", "", {"200 Duecento"}},
+      {"OwnOrKeepsTheCallersCondition",
+       "{tbClienti.PROVINCIA} = 'TO' or {tbClienti.PROVINCIA} = 'MI'",
+       "{tbClienti.CODICE} < 160",
+       {"50 Cinquanta", "150 Centocinquanta"}},
+      {"OwnEndingInACommentKeepsTheCallers",
+       "{tbClienti.PROVINCIA} = 'MI' // Milan only",
+       "{tbClienti.CODICE} >= 300",
+       {"300 Trecento"}},
+  };
+  for (const SelectionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = writeTemplate(QStringLiteral("Selez.rpt"),
+                                       QString::fromUtf8(kSelectedCustomersTemplate)
+                                           .arg(QString::fromUtf8(c.own).toHtmlEscaped())
+                                           .toUtf8()
+                                           .constData());
+    run(0, 0, -1, path, {}, QString::fromUtf8(c.caller));
+    EXPECT_EQ(printed(), c.printed);
+  }
+  EXPECT_TRUE(boxes().empty());
+
+  // A field that the template lacks: the error box of the selection's step, nothing printed.
+  setItems({"24"});
+  core::session().StmpSort[0] = QStringLiteral("tbClienti+CODICE");
+  run(0, 0, -1,
+      writeTemplate(
+          QStringLiteral("Selez.rpt"),
+          QString::fromUtf8(kSelectedCustomersTemplate).arg(QString()).toUtf8().constData()),
+      {}, QStringLiteral("{tbClienti.CITTA} = 'Milano'"));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(
+      boxes()[0].text.contains(QStringLiteral("Crystal Report XI - Sect.6. Selection Formula")))
+      << boxes()[0].text.toStdString();
+  EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("{tbClienti.CITTA}")))
+      << boxes()[0].text.toStdString();
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(arraysEmpty());
+}
+
+struct FormulaTextCase {
+  const char* name;
+  QString value;
+  QString given;
+};
+
+TEST(ReportFormulaValue, OnlyTheFirstInnerApostropheBecomesTypographic) {
+  const FormulaTextCase cases[] = {
+      {"OneInnerApostrophe", QStringLiteral("'L'Aquila'"), QStringLiteral("'L\u2019Aquila'")},
+      {"PlainText", QStringLiteral("'Rossi'"), QStringLiteral("'Rossi'")},
+      {"TwoCharacters", QStringLiteral("''"), QStringLiteral("''")},
+      {"TwoCharactersWithInner", QStringLiteral("a'"), QStringLiteral("a'")},
+      {"OnlyTheFirstOfTwo", QStringLiteral("'D'Ange'lo'"), QStringLiteral("'D\u2019Ange'lo'")},
+      {"FirstCharacterIsNotLookedAt", QStringLiteral("'''"), QStringLiteral("'\u2019'")},
+      {"NoApostrophe", QStringLiteral("Date(2024,2,1)"), QStringLiteral("Date(2024,2,1)")},
+  };
+  for (const FormulaTextCase& c : cases)
+    EXPECT_EQ(print::formulaValueText(c.value), c.given) << c.name;
+}
+
+// Formula fields and a parameter field over a given list of layout rows.
+const char* const kFormulasTemplate = R"(<report>
+  <tables><table name="tbModuli" database="DITTE"><column name="MODD"/><column name="STRINGA1"/></table></tables>
+  <formulas><formula name="Titolo"/><formula name="Form1"/><formula name="TipoDescriz">'-'</formula></formulas>
+  <parameters><parameter name="Anno" type="number" value="2000"/></parameters>
+  <areas>
+    <area kind="reportheader" height="300"><field formula="Titolo" x="0" y="0" width="3000" height="240"/><field formula="Form1" x="3500" y="0" width="1500" height="240"/><field parameter="Anno" x="6000" y="0" width="1000" height="240"/></area>
+    <area kind="details" height="300"><field source="tbModuli.MODD" x="0" y="0" width="800" height="240"/><field formula="TipoDescriz" x="1000" y="0" width="3000" height="240"/></area>
+  </areas>
+</report>)";
+
+TEST_P(ReportArgumentsTest, FormulasAndParametersReachTheTemplatesFields) {
+  const QString path = writeTemplate(QStringLiteral("Moduli.rpt"), kFormulasTemplate);
+  const auto layouts = [] {
+    auto rs = db::Recordset::create();
+    rs->appendField(QStringLiteral("MODD"), db::FieldType::Integer);
+    rs->appendField(QStringLiteral("STRINGA1"), db::FieldType::Text);
+    rs->Open();
+    for (const auto& [n, text] : {std::pair{1, "Fattura"}, std::pair{2, "Bolla"}}) {
+      rs->AddNew();
+      rs->fields()[QStringLiteral("MODD")].setValue(n);
+      rs->fields()[QStringLiteral("STRINGA1")].setValue(QString::fromUtf8(text));
+      rs->Update();
+    }
+    return rs;
+  };
+  core::Session& s = core::session();
+  s.StmpFormule[0] = QStringLiteral("Titolo+'L'Aquila'");
+  s.StmpFormule[1] = QStringLiteral("Form1+Date(2024,2,1)");
+  s.StmpFormule[2] = QStringLiteral("TipoDescriz+{tbModuli.STRINGA1}");
+  s.StmpParam[0] = QStringLiteral("Anno+2024");
+  run(0, 99, -1, path, {.recordset = layouts()});
+  EXPECT_EQ(printed(), (QStringList{QStringLiteral("L\u2019Aquila 01/02/2024 2024"),
+                                    QStringLiteral("1 Fattura"), QStringLiteral("2 Bolla")}));
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(arraysEmpty());
+
+  // Names the template lacks stop the run at their step; the SERVICE user sees the values.
+  s.UtService = true;
+  s.StmpFormule[0] = QStringLiteral("Manca+'x'");
+  run(0, 99, -1, path, {.recordset = layouts()});
+  s.UtService = false;
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Sect.5. Formule(s)\r\nManca-'x'\r\n[")))
+      << boxes()[0].text.toStdString();
+  platform::ui::Dialogs::clearShown();
+  s.StmpParam[0] = QStringLiteral("Mese+2");
+  run(0, 99, -1, path, {.recordset = layouts()});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Sect.4. Parameter(s)\r\n[")))
+      << boxes()[0].text.toStdString();
+  // A formula value that is no expression of the language names the formula and where.
+  platform::ui::Dialogs::clearShown();
+  s.StmpFormule[0] = QStringLiteral("Form1+Date(2024,2,1) 'x'");
+  run(0, 99, -1, path, {.recordset = layouts()});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Formula Form1, position 16")))
+      << boxes()[0].text.toStdString();
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Customers without a sort of their own.
+const char* const kUnsortedCustomersTemplate = R"(<report>
+  <tables><table name="tbClienti" database="CLIENTI"><column name="CODICE"/><column name="NOMINATIVO"/><column name="PROVINCIA"/></table></tables>
+  <areas><area kind="details" height="300"><field source="tbClienti.NOMINATIVO" x="0" y="0" width="3000" height="240"/></area></areas>
+</report>)";
+
+TEST_P(ReportArgumentsTest, SortsOrderTheDetailsOnlyWhenTheTemplateReadsTheDatabase) {
+  fillCustomers(core::session().PathDitta,
+                {{1, "Verdi", "MI"}, {2, "Bianchi", "TO"}, {3, "Rossi", "MI"}});
+  const QString path = writeTemplate(QStringLiteral("Nomi.rpt"), kUnsortedCustomersTemplate);
+  core::Session& s = core::session();
+  s.StmpSort[0] = QStringLiteral("tbClienti+NOMINATIVO");
+  s.StmpSort[1] = QStringLiteral("tbAltro+CODICE");  // no table of that name: nothing
+  run(0, 0, -1, path);
+  EXPECT_EQ(printed(), (QStringList{"Bianchi", "Rossi", "Verdi"}));
+  EXPECT_TRUE(arraysEmpty());
+
+  s.StmpSort[0] = QStringLiteral("tbClienti+NOMINATIVO");
+  run(0, 99, -1, path,
+      {.recordset = memoryRows({"CODICE", "NOMINATIVO", "PROVINCIA"},
+                               {{1, "Verdi", "MI"}, {2, "Bianchi", "TO"}})});
+  EXPECT_EQ(printed(), (QStringList{"Verdi", "Bianchi"}));
+
+  s.StmpSort[0] = QStringLiteral("tbClienti+TELEFONO");
+  run(0, 0, -1, path);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Sect.7. Sorts")))
+      << boxes()[0].text.toStdString();
+}
+
+// The customers' list exported: code, name, telephone and a date worked out per customer.
+const char* const kExportTemplate = R"(<report>
+  <tables><table name="tbClienti" database="CLIENTI"><column name="CODICE"/><column name="NOMINATIVO"/><column name="TELEFONO"/></table></tables>
+  <formulas><formula name="Scadenza">Date(2024, 2, 1) + {tbClienti.CODICE}</formula></formulas>
+  <areas>
+    <area kind="reportheader" height="400"><text x="0" y="0" width="6000" height="300">Elenco clienti</text></area>
+    <area kind="details" height="300"><field source="tbClienti.CODICE" format="000" x="0" y="0" width="800" height="240"/><field source="tbClienti.NOMINATIVO" x="1000" y="0" width="3000" height="240"/><field source="tbClienti.TELEFONO" x="4500" y="0" width="2000" height="240"/><field formula="Scadenza" x="7000" y="0" width="1500" height="240"/></area>
+    <area kind="reportfooter" height="300"><text x="0" y="0" width="1500" height="240">Totale</text><summary function="count" source="tbClienti.CODICE" x="1800" y="0" width="600" height="240"/></area>
+  </areas>
+</report>)";
+
+class ReportExportTest : public ReportArgumentsTest {
+ protected:
+  void SetUp() override {
+    ReportArgumentsTest::SetUp();
+    core::Session& s = core::session();
+    cn = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
+    fillCustomers(s.PathDitta, {{2, "Verdi", "TO"}, {1, "Rossi", "MI"}});
+    cn->Execute(QStringLiteral("UPDATE tbClienti SET TELEFONO = '02 123' WHERE CODICE = 1"));
+    path = writeTemplate(QStringLiteral("Clienti.rpt"), kExportTemplate);
+    list = std::make_unique<db::DataControl>(nullptr, QStringLiteral("DatClienti"));
+    rs = db::Recordset::create();
+    rs->Open(QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE"), cn);
+    list->setRecordset(rs);
+    folder = QDir(platform::fs::nativePath(s.PathCondivisa + QStringLiteral("Documenti\\")));
+  }
+  // An export of the list in a mode, answering message 580 with Yes.
+  void exportList(int mode, const QString& columns = QStringLiteral(", TELEFONO")) {
+    platform::ui::Dialogs::clearShown();
+    platform::ui::Dialogs::queueAnswer(platform::ui::vbYes);
+    run(0, mode, 0, path, {.control = list.get()}, columns);
+  }
+  db::ConnectionPtr cn;
+  QString path;
+  std::unique_ptr<db::DataControl> list;
+  db::RecordsetPtr rs;
+  QDir folder;
+};
+
+TEST_P(ReportExportTest, DecliningWritesNothingAndEmptiesTheArrays) {
+  namespace ui = platform::ui;
+  core::Session& s = core::session();
+  EXPECT_EQ(print::reportDocumentsFolder(), s.PathCondivisa + QStringLiteral("Documenti\\"));
+  fillArrays();
+  // Nothing queued: the box answers with its default button, No.
+  run(0, 12, 0, path, {.control = list.get()}, QStringLiteral(", TELEFONO"));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text,
+            QString(core::DizionMsg(580) + "\r\n\r\n[ " + s.PathCondivisa + "Documenti\\ ]"));
+  EXPECT_EQ(boxes()[0].buttons, int(ui::vbYesNo));
+  EXPECT_EQ(boxes()[0].icon, int(ui::vbExclamation));
+  EXPECT_EQ(boxes()[0].answer, int(ui::vbNo));
+  EXPECT_FALSE(folder.exists(QStringLiteral("Clienti.xlsx")));
+  EXPECT_TRUE(arraysEmpty());
+  EXPECT_TRUE(openViewers().isEmpty());
+
+  s.IsoPaese = QStringLiteral("US");
+  EXPECT_EQ(print::reportDocumentsFolder(), s.PathCondivisa + QStringLiteral("Documents\\"));
+  s.IsoPaese = QStringLiteral("IT");
+}
+
+TEST_P(ReportExportTest, HtmlHoldsTheListReadAgainWithItsExtraColumns) {
+  exportList(13);
+  ASSERT_EQ(boxes().size(), 1u);
+  QFile html(folder.filePath(QStringLiteral("Clienti.html")));
+  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(html.readAll());
+  html.close();
+  EXPECT_TRUE(page.contains(QStringLiteral("<p>Elenco clienti</p>"))) << page.toStdString();
+  EXPECT_TRUE(page.contains(
+      QStringLiteral("<tr><td>001</td><td>Rossi</td><td>02 123</td><td>02/02/2024</td></tr>\n"
+                     "<tr><td>002</td><td>Verdi</td><td></td><td>03/02/2024</td></tr>")))
+      << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("<p>Totale 2</p>"))) << page.toStdString();
+  EXPECT_TRUE(openViewers().isEmpty());
+  // The caller's list stays as it was; the recordset read again is closed.
+  EXPECT_TRUE(rs->isOpen());
+
+  // A quick-access list is read again without its descending order.
+  core::session().AccessoRapido = true;
+  auto newest = db::Recordset::create();
+  newest->Open(QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbClienti ORDER BY CODICE DESC"), cn);
+  list->setRecordset(newest);
+  exportList(13);
+  core::session().AccessoRapido = false;
+  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+  const QString again = QString::fromUtf8(html.readAll());
+  html.close();
+  EXPECT_LT(again.indexOf(QLatin1String("Rossi")), again.indexOf(QLatin1String("Verdi")));
+
+  // Column lists are names only.
+  exportList(13, QStringLiteral(", (SELECT 1)"));
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_TRUE(boxes()[1].text.contains(QStringLiteral("is not a list of columns")))
+      << boxes()[1].text.toStdString();
+  EXPECT_EQ(platform::ui::Dialogs::pendingAnswers(), 0);
+}
+
+TEST_P(ReportExportTest, WordPackageOpensAndHoldsTheNames) {
+  exportList(11);
+  ASSERT_EQ(boxes().size(), 1u);
+  platform::office::DocxDocument word;
+  QString error;
+  ASSERT_TRUE(word.open(folder.filePath(QStringLiteral("Clienti.docx")), &error))
+      << error.toStdString();
+  const QString text = word.text();
+  for (const char* name : {"Elenco clienti", "Rossi", "Verdi", "02 123", "Totale 2"})
+    EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();
+  // A second export replaces the file without asking.
+  cn->Execute(QStringLiteral("UPDATE tbClienti SET NOMINATIVO = 'Gialli' WHERE CODICE = 2"));
+  exportList(11);
+  EXPECT_EQ(boxes().size(), 1u);
+  ASSERT_TRUE(word.open(folder.filePath(QStringLiteral("Clienti.docx")), &error));
+  EXPECT_TRUE(word.text().contains(QLatin1String("Gialli")));
+}
+
+TEST_P(ReportExportTest, ExcelHoldsARowPerLineWithTypedCells) {
+  exportList(12);
+  ASSERT_EQ(boxes().size(), 1u);
+  const QString file = folder.filePath(QStringLiteral("Clienti.xlsx"));
+  platform::office::XlsxWorkbook book;
+  QString error;
+  ASSERT_TRUE(book.open(file, &error)) << error.toStdString();
+  platform::office::XlsxSheet* sheet = book.sheet(book.sheetNames().value(0));
+  ASSERT_TRUE(sheet);
+  using Kind = platform::office::XlsxValue::Kind;
+  const auto cell = [sheet](int row, int column) { return sheet->value(row, column); };
+  EXPECT_EQ(sheet->lastRow(), 3);
+  const QStringList header{"CODICE", "NOMINATIVO", "TELEFONO", "Scadenza"};
+  for (int c = 0; c < header.size(); ++c) EXPECT_EQ(cell(1, c + 1).text, header[c]);
+  const QDate excelEpoch(1899, 12, 30);
+  for (int row = 2; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(cell(row, 1).kind, Kind::Number);
+    EXPECT_EQ(cell(row, 1).number, row - 1);
+    EXPECT_EQ(cell(row, 2).kind, Kind::Text);
+    EXPECT_EQ(cell(row, 4).kind, Kind::Number);
+    EXPECT_EQ(cell(row, 4).number, double(excelEpoch.daysTo(QDate(2024, 2, row))));
+    EXPECT_NE(sheet->numberFormat(row, 4), QStringLiteral("General"));
+  }
+  EXPECT_EQ(cell(2, 2).text, QStringLiteral("Rossi"));
+  EXPECT_EQ(cell(2, 3).text, QStringLiteral("02 123"));
+  EXPECT_EQ(cell(3, 2).text, QStringLiteral("Verdi"));
+  EXPECT_EQ(cell(3, 3).kind, Kind::Empty);
+  EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+  EXPECT_TRUE(openViewers().isEmpty());
+}
+
+ZUMEL_BOTH_BACKENDS(ReportArgumentsTest);
+ZUMEL_BOTH_BACKENDS(ReportExportTest);
 
 // The listings of the text print table through Varie.rpt and Varie1.rpt.
 class ListingReportTest : public ReportRunTest {

@@ -274,6 +274,7 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 961},   // caption of the print dialog's "Anteprima" in e-mail mode
     {"message", 1064},  // the PDF writer cannot be prepared
     {"message", 1194},  // caption of the print dialog
+    {"message", 580},   // export the report into the documents folder?
 };
 // clang-format on
 
