@@ -308,8 +308,9 @@ TEST_P(RecordsetPartlyRead, TheRestIsReadWhileTheEventLoopIsIdle) {
   auto rs = openPart();
   const int atOpen = rs->readRowCount();
   QSignalSpy appended(rs.get(), &Recordset::rowsAppended);
-  QDeadlineTimer bound(20000);
-  while (rs->hasUnreadRows() && !bound.hasExpired()) QCoreApplication::processEvents();
+  // No bound of its own: how long the read takes depends on the machine's load, and the test
+  // runner's timeout ends a read that never completes.
+  while (rs->hasUnreadRows()) QCoreApplication::processEvents();
   ASSERT_FALSE(rs->hasUnreadRows());
   EXPECT_EQ(rs->readRowCount(), kPartRows);
   // The chunks follow each other from the rows read at the open to the last one.

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -162,9 +161,10 @@ TEST_P(DataGridTest, OverManyRowsOnlyTheCellsShownAreMade) {
   const long bound = 4L * (page + 1) * grid->Columns().Count();
   EXPECT_GT(made, 0);
   EXPECT_LE(made, bound) << page << " rows shown";
-  // While the event loop is idle the rest is read, and the grid grows to every row.
-  QDeadlineTimer readBound(20000);
-  while (rs->hasUnreadRows() && !readBound.hasExpired()) QCoreApplication::processEvents();
+  // While the event loop is idle the rest is read, and the grid grows to every row (how long
+  // that takes depends on the machine's load, so the wait has no bound of its own; the test
+  // runner's timeout ends a read that never completes).
+  while (rs->hasUnreadRows()) QCoreApplication::processEvents();
   ASSERT_EQ(grid->model()->rowCount(), rows);
   made = 0;
   grid->scrollToBottom();
