@@ -185,14 +185,34 @@ struct BuiltInFormat {
   const char* code;
 };
 constexpr BuiltInFormat kBuiltInFormats[] = {
-    {0, "General"},     {1, "0"},          {2, "0.00"},        {3, "#,##0"},
-    {4, "#,##0.00"},    {9, "0%"},         {10, "0.00%"},      {11, "0.00E+00"},
-    {12, "# ?/?"},      {13, "# ?\?/??"},  {14, "mm-dd-yy"},   {15, "d-mmm-yy"},
-    {16, "d-mmm"},      {17, "mmm-yy"},    {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"},
-    {20, "h:mm"},       {21, "h:mm:ss"},   {22, "m/d/yy h:mm"}, {37, "#,##0 ;(#,##0)"},
-    {38, "#,##0 ;[Red](#,##0)"},           {39, "#,##0.00;(#,##0.00)"},
-    {40, "#,##0.00;[Red](#,##0.00)"},      {45, "mm:ss"},      {46, "[h]:mm:ss"},
-    {47, "mmss.0"},     {48, "##0.0E+0"},  {49, "@"},
+    {0, "General"},
+    {1, "0"},
+    {2, "0.00"},
+    {3, "#,##0"},
+    {4, "#,##0.00"},
+    {9, "0%"},
+    {10, "0.00%"},
+    {11, "0.00E+00"},
+    {12, "# ?/?"},
+    {13, "# ?\?/??"},
+    {14, "mm-dd-yy"},
+    {15, "d-mmm-yy"},
+    {16, "d-mmm"},
+    {17, "mmm-yy"},
+    {18, "h:mm AM/PM"},
+    {19, "h:mm:ss AM/PM"},
+    {20, "h:mm"},
+    {21, "h:mm:ss"},
+    {22, "m/d/yy h:mm"},
+    {37, "#,##0 ;(#,##0)"},
+    {38, "#,##0 ;[Red](#,##0)"},
+    {39, "#,##0.00;(#,##0.00)"},
+    {40, "#,##0.00;[Red](#,##0.00)"},
+    {45, "mm:ss"},
+    {46, "[h]:mm:ss"},
+    {47, "mmss.0"},
+    {48, "##0.0E+0"},
+    {49, "@"},
 };
 constexpr int kDateFormatId = 14;
 constexpr int kDateTimeFormatId = 22;
@@ -431,8 +451,7 @@ XlsxCell& cellAt(XlsxSheetData& sheet, XlsxRow& row, int column) {
 }
 
 bool isSharedMaster(const XlsxCell& cell) {
-  return cell.hasFormula &&
-         cell.formulaAttributes.value(QStringLiteral("t")) == u"shared" &&
+  return cell.hasFormula && cell.formulaAttributes.value(QStringLiteral("t")) == u"shared" &&
          cell.formulaAttributes.hasAttribute(QStringLiteral("ref"));
 }
 
@@ -565,8 +584,8 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
       break;
     case QMetaType::QDateTime: {
       const QDateTime moment = value.toDateTime();
-      cell.value = numberText(dateSerial(moment.date()) +
-                              moment.time().msecsSinceStartOfDay() / 86400000.0);
+      cell.value =
+          numberText(dateSerial(moment.date()) + moment.time().msecsSinceStartOfDay() / 86400000.0);
       dateFormat = kDateTimeFormatId;
       break;
     }
@@ -583,13 +602,13 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
     }
   }
   if (numberFormat(row, column) == u"General") {
-    setNumberFormat(XlsxRange::cell(row, column),
-                    QString::fromLatin1(std::find_if(std::begin(kBuiltInFormats),
-                                                     std::end(kBuiltInFormats),
-                                                     [dateFormat](const BuiltInFormat& format) {
-                                                       return format.id == dateFormat;
-                                                     })
-                                            ->code));
+    setNumberFormat(
+        XlsxRange::cell(row, column),
+        QString::fromLatin1(std::find_if(std::begin(kBuiltInFormats), std::end(kBuiltInFormats),
+                                         [dateFormat](const BuiltInFormat& format) {
+                                           return format.id == dateFormat;
+                                         })
+                                ->code));
   }
 }
 
@@ -599,7 +618,8 @@ void XlsxSheet::writeRow(int row, int column, const QVariantList& values) {
 }
 
 int XlsxSheet::writeRows(int row, int column, const QList<QVariantList>& rows) {
-  for (qsizetype i = 0; i < rows.size(); ++i) writeRow(row + static_cast<int>(i), column, rows.at(i));
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    writeRow(row + static_cast<int>(i), column, rows.at(i));
   return static_cast<int>(rows.size());
 }
 
@@ -750,7 +770,8 @@ XmlNode* stylesRoot(XlsxWorkbookData& book) {
     XmlNode* rels = rootElementOf(*book.workbookRels);
     int next = 1;
     QStringList ids;
-    for (XmlNode* rel : childrenNamed(rels, u"Relationship")) ids.append(rel->attribute(QStringLiteral("Id")));
+    for (XmlNode* rel : childrenNamed(rels, u"Relationship"))
+      ids.append(rel->attribute(QStringLiteral("Id")));
     while (ids.contains(QStringLiteral("rId%1").arg(next))) ++next;
     XmlNode* rel =
         appendXlsxChild(rels, newXlsxElement(prefixOf(rels) + QStringLiteral("Relationship")));
@@ -759,12 +780,13 @@ XmlNode* stylesRoot(XlsxWorkbookData& book) {
         QStringLiteral("Type"),
         QStringLiteral(
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"));
-    rel->setAttribute(QStringLiteral("Target"), book.stylesPart.mid(book.stylesPart.lastIndexOf(u'/') + 1));
+    rel->setAttribute(QStringLiteral("Target"),
+                      book.stylesPart.mid(book.stylesPart.lastIndexOf(u'/') + 1));
     auto types = parsePart(book.package, kXlsxContentTypesPart);
     if (types) {
       XmlNode* typesRoot = rootElementOf(*types);
-      XmlNode* over =
-          appendXlsxChild(typesRoot, newXlsxElement(prefixOf(typesRoot) + QStringLiteral("Override")));
+      XmlNode* over = appendXlsxChild(
+          typesRoot, newXlsxElement(prefixOf(typesRoot) + QStringLiteral("Override")));
       over->setAttribute(QStringLiteral("PartName"), u'/' + book.stylesPart);
       over->setAttribute(
           QStringLiteral("ContentType"),
@@ -1110,8 +1132,8 @@ QByteArray writeSheetPart(XlsxSheetData& sheet) {
                               columnNames[static_cast<std::size_t>(cell.column)] + rowText);
         if (!cell.style.isEmpty()) writer.writeAttribute(sAttribute, cell.style);
         // A formula without a stored value has no type to state.
-        const bool typed = !cell.type.isEmpty() &&
-                           (cell.type == u"inlineStr" || !cell.value.isEmpty());
+        const bool typed =
+            !cell.type.isEmpty() && (cell.type == u"inlineStr" || !cell.value.isEmpty());
         if (typed) writer.writeAttribute(tAttribute, cell.type);
         writer.writeAttributes(cell.extra);
         if (cell.hasFormula) {
@@ -1176,10 +1198,12 @@ bool XlsxWorkbook::open(const QString& path, QString* error) {
     if (error) *error = message;
     return false;
   };
-  if (!QFileInfo(path).isFile()) return fail(OpenError::Missing, QStringLiteral("The file does not exist"));
+  if (!QFileInfo(path).isFile())
+    return fail(OpenError::Missing, QStringLiteral("The file does not exist"));
   if (isBinaryWorkbook(path) || QFileInfo(path).suffix().compare(u"xls", Qt::CaseInsensitive) == 0)
-    return fail(OpenError::BinaryWorkbook,
-                QStringLiteral("The file is an Excel 97-2003 workbook (.xls), which cannot be filled"));
+    return fail(
+        OpenError::BinaryWorkbook,
+        QStringLiteral("The file is an Excel 97-2003 workbook (.xls), which cannot be filled"));
   auto book = std::make_unique<XlsxWorkbookData>();
   QString packageError;
   if (!readPackage(path, &book->package, &packageError))
@@ -1198,7 +1222,8 @@ bool XlsxWorkbook::open(const QString& path, QString* error) {
     return fail(OpenError::NotAWorkbook, QStringLiteral("The package holds no Excel workbook"));
   QHash<QString, QString> targets;
   for (XmlNode* rel : childrenNamed(rootElementOf(*book->workbookRels), u"Relationship")) {
-    const QString target = resolveTarget(book->workbookPart, rel->attribute(QStringLiteral("Target")));
+    const QString target =
+        resolveTarget(book->workbookPart, rel->attribute(QStringLiteral("Target")));
     targets.insert(rel->attribute(QStringLiteral("Id")), target);
     if (rel->attribute(QStringLiteral("Type")).endsWith(u"/styles")) book->stylesPart = target;
   }
