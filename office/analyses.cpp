@@ -47,7 +47,6 @@ void information(const QString& text) {
   ui::Dialogs::msgBox(text, ui::vbInformation, ui::Dialogs::programTitle());
 }
 
-
 // The canonical native path of a designed path's deepest existing folder, with the rest
 // appended, so that a file that does not exist yet is placed too; empty when nothing exists.
 QString canonicalPlace(const QString& native) {
@@ -109,7 +108,8 @@ bool AzzeraDati(frmStatBI& window, XlsxWorkbook* workbook, XlsxSheet*& sheet) {
     for (int i = 1; i <= 3; ++i) {
       const QString slot = QString::number(i);
       step = QStringLiteral("Configuration ...(") + slot + u')';
-      const QString name = window.rowValue(QStringLiteral("SCHEDADATI") + slot).toString().trimmed();
+      const QString name =
+          window.rowValue(QStringLiteral("SCHEDADATI") + slot).toString().trimmed();
       if (name.isEmpty()) {
         if (i > 1) return true;
         information(core::DizionMsg(10) + QStringLiteral(" (Sect. AzzeraDati)"));
@@ -179,8 +179,8 @@ bool runAnalysisSteps(frmStatBI& window, const BiQuery& query, XlsxWorkbook* wor
     }
     return true;
   } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. ") + query.procedure +
-                                                      QStringLiteral("()"));
+    core::MsgErroreSect(core::ErrObject::from(e),
+                        QStringLiteral("Sect. ") + query.procedure + QStringLiteral("()"));
     if (cn) cn->Close();
     return false;
   }
@@ -222,8 +222,8 @@ void ElabProces(frmStatBI& w) {
   const QString path = w.workbookPath();
   const bool exists = platform::fs::fileExists(path);
   if (exists && insideSharedFolder(path) &&
-      (suffixOf(path) == QLatin1String("xls") || XlsxWorkbook::isBinaryWorkbook(
-                                                     platform::fs::nativePath(path)))) {
+      (suffixOf(path) == QLatin1String("xls") ||
+       XlsxWorkbook::isBinaryWorkbook(platform::fs::nativePath(path)))) {
     information(core::DizionMsg(60) + crlf2 + u'[' + path + u']');
     return;
   }
@@ -283,8 +283,8 @@ void ElabProces(frmStatBI& w) {
   w.logLine(QStringLiteral("Process End (") + timeOfDay() + u')');
   if (success) {
     information(core::DizionMsg(43) + QStringLiteral(" (") + core::DizionMsg(158) +
-                QStringLiteral(": ") + QString::number(rows, 'f', 0) + u')' + crlf2 + u'[' +
-                path + u']');
+                QStringLiteral(": ") + QString::number(rows, 'f', 0) + u')' + crlf2 + u'[' + path +
+                u']');
   }
 }
 

@@ -66,7 +66,7 @@ struct BiQuery {
 // (logged between ">>>" lines when "SQL" is marked), the row count and the copy of every row
 // at the cell XX1 of the data sheet (unless simulating). False after the error box.
 bool runAnalysisSteps(frmStatBI& window, const BiQuery& query,
-                      platform::office::XlsxWorkbook* workbook,
-                      platform::office::XlsxSheet*& sheet, bool simulation, double& rows);
+                      platform::office::XlsxWorkbook* workbook, platform::office::XlsxSheet*& sheet,
+                      bool simulation, double& rows);
 
 }  // namespace office

@@ -91,8 +91,8 @@ struct BiColumn {
   const char* caption;
   const char* field;
 };
-constexpr BiColumn kBiColumns[] = {{"Rif.", "RIFBI"}, {"Business Intelligence", "BI"},
-                                   {"Note", "NOTE"},  {"Data", "DATA"},
+constexpr BiColumn kBiColumns[] = {{"Rif.", "RIFBI"},   {"Business Intelligence", "BI"},
+                                   {"Note", "NOTE"},    {"Data", "DATA"},
                                    {"Ordinam.", "ORD"}, {"Max. Rec.", "MAXREC"}};
 
 const QStringList kMonths = {
@@ -116,20 +116,19 @@ const QStringList kJoinWords = {QStringLiteral("INNER"), QStringLiteral("LEFT"),
                                 QStringLiteral("RIGHT"), QStringLiteral("FULL"),
                                 QStringLiteral("CROSS"), QStringLiteral("JOIN")};
 const QStringList kForbiddenWords = {
-    QStringLiteral("INSERT"), QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),
-    QStringLiteral("MERGE"),  QStringLiteral("DROP"),     QStringLiteral("ALTER"),
-    QStringLiteral("CREATE"), QStringLiteral("TRUNCATE"), QStringLiteral("ATTACH"),
-    QStringLiteral("DETACH"), QStringLiteral("PRAGMA"),   QStringLiteral("EXEC"),
-    QStringLiteral("EXECUTE"), QStringLiteral("CALL"),    QStringLiteral("GRANT"),
-    QStringLiteral("REVOKE"), QStringLiteral("COPY"),     QStringLiteral("INTO"),
-    QStringLiteral("SET"),    QStringLiteral("VACUUM"),   QStringLiteral("BEGIN"),
-    QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"), QStringLiteral("DECLARE")};
+    QStringLiteral("INSERT"),  QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),
+    QStringLiteral("MERGE"),   QStringLiteral("DROP"),     QStringLiteral("ALTER"),
+    QStringLiteral("CREATE"),  QStringLiteral("TRUNCATE"), QStringLiteral("ATTACH"),
+    QStringLiteral("DETACH"),  QStringLiteral("PRAGMA"),   QStringLiteral("EXEC"),
+    QStringLiteral("EXECUTE"), QStringLiteral("CALL"),     QStringLiteral("GRANT"),
+    QStringLiteral("REVOKE"),  QStringLiteral("COPY"),     QStringLiteral("INTO"),
+    QStringLiteral("SET"),     QStringLiteral("VACUUM"),   QStringLiteral("BEGIN"),
+    QStringLiteral("COMMIT"),  QStringLiteral("ROLLBACK"), QStringLiteral("DECLARE")};
 const QStringList kOuterClauseWords = {
-    QStringLiteral("SELECT"), QStringLiteral("FROM"),  QStringLiteral("WHERE"),
-    QStringLiteral("UNION"),  QStringLiteral("GROUP"), QStringLiteral("ORDER"),
-    QStringLiteral("HAVING"), QStringLiteral("LIMIT"), QStringLiteral("EXCEPT"),
-    QStringLiteral("INTERSECT"), QStringLiteral("WITH"), QStringLiteral("OFFSET")};
-
+    QStringLiteral("SELECT"),    QStringLiteral("FROM"),  QStringLiteral("WHERE"),
+    QStringLiteral("UNION"),     QStringLiteral("GROUP"), QStringLiteral("ORDER"),
+    QStringLiteral("HAVING"),    QStringLiteral("LIMIT"), QStringLiteral("EXCEPT"),
+    QStringLiteral("INTERSECT"), QStringLiteral("WITH"),  QStringLiteral("OFFSET")};
 
 // The category lists: the description shown, the code as the item's data.
 void fillList(QComboBox* combo, const db::RecordsetPtr& rs) {
@@ -226,8 +225,8 @@ frmStatBI::frmStatBI(QWidget* parent)
   auto* head = new QGridLayout;
   layout->addLayout(head);
   Image1 = ui::newLabel(this, QStringLiteral("Image1"), QString());
-  Label1 = ui::newLabel(this, QStringLiteral("Label1"),
-                        QStringLiteral("@/Zumel  ...  Microsoft Excel"));
+  Label1 =
+      ui::newLabel(this, QStringLiteral("Label1"), QStringLiteral("@/Zumel  ...  Microsoft Excel"));
   MaskEdBox12 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox12"));
   MaskEdBox1 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox1"));
   for (ui::MaskEdBox* search : {MaskEdBox12, MaskEdBox1}) {
@@ -319,8 +318,8 @@ frmStatBI::frmStatBI(QWidget* parent)
 
   Check1 = ui::newCheckBox(filters, QStringLiteral("Check1"), QStringLiteral("Fatture Vendita"));
   Check1->setChecked(true);
-  Check2 = ui::newCheckBox(filters, QStringLiteral("Check2"),
-                           QStringLiteral("Fatture Accompagnatorie"));
+  Check2 =
+      ui::newCheckBox(filters, QStringLiteral("Check2"), QStringLiteral("Fatture Accompagnatorie"));
   Label11 = label("Label11", QStringLiteral("Rif. Doc.to"));
   Text3 = ui::newControl<QLineEdit>(filters, QStringLiteral("Text3"));
   Label11->setVisible(false);
@@ -377,12 +376,12 @@ frmStatBI::frmStatBI(QWidget* parent)
                            QStringLiteral("Sect. DBCombo_Click()"),
                            [this, combo] { DBCombo_Click(combo); });
   }
-  core::connectProcedure(Cmd31, &QPushButton::clicked, this,
-                         QStringLiteral("Sect. Cmd31_Click()"), [this] { Cmd31_Click(); });
+  core::connectProcedure(Cmd31, &QPushButton::clicked, this, QStringLiteral("Sect. Cmd31_Click()"),
+                         [this] { Cmd31_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { ElabBIGT(1, Command2); });
-  core::connectProcedure(Check3, &QCheckBox::clicked, this,
-                         QStringLiteral("Sect. Check3_Click()"), [this] { Check3_Click(); });
+  core::connectProcedure(Check3, &QCheckBox::clicked, this, QStringLiteral("Sect. Check3_Click()"),
+                         [this] { Check3_Click(); });
   core::connectProcedure(SSTab1, &QTabWidget::currentChanged, this,
                          QStringLiteral("Sect. SSTab1_Click()"), [this] { SSTab1_Click(); });
 
@@ -439,7 +438,9 @@ void frmStatBI::buildGrid() {
 
 // ---- State --------------------------------------------------------------------------------
 
-ui::Tool* frmStatBI::tool(const QString& name) const { return ActiveBar21->tool(core::kBand, name); }
+ui::Tool* frmStatBI::tool(const QString& name) const {
+  return ActiveBar21->tool(core::kBand, name);
+}
 ui::Tool* frmStatBI::toolById(int id) const { return ActiveBar21->toolById(core::kBand, id); }
 db::RecordsetPtr frmStatBI::catalogue() const { return DatBI->recordset(); }
 
@@ -486,7 +487,8 @@ void frmStatBI::Form_Load() {
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(11);
     // The customer picker belongs to the pickers area: its button waits for it.
-    if (!core::hasOpener(QStringLiteral("SeekCF"))) Cmd31->setToolTip(core::openerUnavailableText());
+    if (!core::hasOpener(QStringLiteral("SeekCF")))
+      Cmd31->setToolTip(core::openerUnavailableText());
     SSTab1_Click();
   });
 }
@@ -521,10 +523,10 @@ bool frmStatBI::eventFilter(QObject* watched, QEvent* event) {
       });
     }
     if (watched == Text2 && !Text2->isReadOnly()) savePar_SQL1();
-  } else if (event->type() == QEvent::FocusIn &&
-             (watched == MaskEdBox2 || watched == MaskEdBox4)) {
+  } else if (event->type() == QEvent::FocusIn && (watched == MaskEdBox2 || watched == MaskEdBox4)) {
     auto* field = static_cast<ui::MaskEdBox*>(watched);
-    QMetaObject::invokeMethod(field, [field] { field->setSelection(0, 8); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        field, [field] { field->setSelection(0, 8); }, Qt::QueuedConnection);
   }
   return core::DesignedWindow::eventFilter(watched, event);
 }
@@ -537,9 +539,9 @@ void frmStatBI::ElabOpt1234() {
     analysis_ = 0;
     Text1->clear();
     Combo6->setCurrentIndex(-1);
-    QWidget* const filters[] = {Combo3, Combo4, Combo1,   Combo2,    MaskEdBox2, MaskEdBox4,
-                                Opt1,   Opt2,   DBCombo5, DBCombo6,  DBCombo66,  Combo5,
-                                Cmd31,  Combo6, Combo7,   Combo8,    Check1,     Check2};
+    QWidget* const filters[] = {Combo3, Combo4, Combo1,   Combo2,   MaskEdBox2, MaskEdBox4,
+                                Opt1,   Opt2,   DBCombo5, DBCombo6, DBCombo66,  Combo5,
+                                Cmd31,  Combo6, Combo7,   Combo8,   Check1,     Check2};
     for (QWidget* w : filters) w->setEnabled(false);
     const db::RecordsetPtr rs = catalogue();
     if (rs && rs->isOpen() && !rs->bof() && !rs->eof()) {
@@ -593,7 +595,8 @@ void frmStatBI::ElabOpt1234() {
 }
 
 QString frmStatBI::swCondition(int entry) const {
-  return entry == 1 ? QStringLiteral("(SW = 1 OR SW = 2)") : QStringLiteral("SW = ") + QString::number(entry);
+  return entry == 1 ? QStringLiteral("(SW = 1 OR SW = 2)")
+                    : QStringLiteral("SW = ") + QString::number(entry);
 }
 
 void frmStatBI::VerSql(ui::MaskEdBox* field) {
@@ -691,10 +694,10 @@ void frmStatBI::showQueryText() {
   if (ui::Tool* run = toolById(4)) run->setEnabled(toolsOn);
   if (ui::Tool* config = toolById(5)) config->setEnabled(toolsOn);
   const int kind = rowValue(QStringLiteral("PAR_SQL")).toInt();
-  Text2->setToolTip(!shown         ? QString()
-                    : kind == 1    ? core::DizionMsg(489)
-                    : kind == 2    ? core::DizionMsg(1351)
-                                   : QString());
+  Text2->setToolTip(!shown      ? QString()
+                    : kind == 1 ? core::DizionMsg(489)
+                    : kind == 2 ? core::DizionMsg(1351)
+                                : QString());
 }
 
 bool frmStatBI::savePar_SQL1() {
@@ -793,8 +796,7 @@ void frmStatBI::printLog() {
 // ---- The opener ---------------------------------------------------------------------------
 
 int Business_Intelligence(QWidget* owner, const QString& caption, const QString& documentNumber,
-                          const QString& counterparty, const QString& filter,
-                          const QString& year) {
+                          const QString& counterparty, const QString& filter, const QString& year) {
   return core::runProcedure(
       QStringLiteral("Sect. Business_Intelligence()"),
       [&]() -> int {
@@ -803,9 +805,9 @@ int Business_Intelligence(QWidget* owner, const QString& caption, const QString&
         // every caller's user needs the area right, not only the main window's.
         if (!core::VerifAreaUt(1)) return -1;
         QWidget* main = owner ? owner : core::formAperti().find(QStringLiteral("Zero"));
-        const QString band =
-            caption.compare(kEdition, Qt::CaseInsensitive) == 0 ? QStringLiteral("Contratti")
-                                                                : QStringLiteral("Statistica");
+        const QString band = caption.compare(kEdition, Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("Contratti")
+                                 : QStringLiteral("Statistica");
         ui::ToolBands* bar = core::mainToolbar();
         ui::Tool* bi = bar ? bar->tool(band, QStringLiteral("BI")) : nullptr;
         if ((bi && !bi->enabled()) || core::formAperti().contains(kWindowKey)) {
@@ -842,11 +844,13 @@ int Business_Intelligence(QWidget* owner, const QString& caption, const QString&
                                     cn, rs) == 0;
         db::ConnectionPtr varie;
         for (auto [control, sql] :
-             {std::pair{w->DatCateg, QStringLiteral("SELECT * FROM tbSettori WHERE SOTTOCATEGORIA IS "
-                                                     "NULL OR RTrim(SOTTOCATEGORIA) = '' ORDER BY XXX")},
-              std::pair{w->DatCateg1,
-                        QStringLiteral("SELECT * FROM tbSettori WHERE SOTTOCATEGORIA IS NOT NULL AND "
-                                       "RTrim(SOTTOCATEGORIA) <> '' ORDER BY XXX")}}) {
+             {std::pair{w->DatCateg,
+                        QStringLiteral("SELECT * FROM tbSettori WHERE SOTTOCATEGORIA IS "
+                                       "NULL OR RTrim(SOTTOCATEGORIA) = '' ORDER BY XXX")},
+              std::pair{
+                  w->DatCateg1,
+                  QStringLiteral("SELECT * FROM tbSettori WHERE SOTTOCATEGORIA IS NOT NULL AND "
+                                 "RTrim(SOTTOCATEGORIA) <> '' ORDER BY XXX")}}) {
           if (!open) break;
           db::RecordsetPtr list;
           open = core::ApriDBAdo(w, control, s.PathAltro + QStringLiteral("VARIE.mdf"), sql, varie,
@@ -876,10 +880,9 @@ void registerBiWindow() {
   core::registerWindow<frmStatBI>(kWindowName);
   core::registerOpener(QStringLiteral("Business_Intelligence"), [](QVariantList& args) {
     QWidget* owner = qobject_cast<QWidget*>(args.value(0).value<QObject*>());
-    const int result =
-        Business_Intelligence(owner, args.value(1).toString(), args.value(2).toString(),
-                              args.value(3).toString(), args.value(4).toString(),
-                              args.value(5).toString());
+    const int result = Business_Intelligence(owner, args.value(1).toString(),
+                                             args.value(2).toString(), args.value(3).toString(),
+                                             args.value(4).toString(), args.value(5).toString());
     args.append(result);
   });
 }

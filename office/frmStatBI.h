@@ -124,8 +124,7 @@ class frmStatBI : public core::DesignedWindow {
 // main window), the edition caption, a document number, a counterparty code, a condition on
 // tbBI and a preset year. 0 when the window was shown, -1 otherwise.
 int Business_Intelligence(QWidget* owner, const QString& caption, const QString& documentNumber,
-                          const QString& counterparty, const QString& filter,
-                          const QString& year);
+                          const QString& counterparty, const QString& filter, const QString& year);
 
 // The characters typed into a masked box: its text without literals, prompts and blanks.
 QString maskDigits(const platform::ui::MaskEdBox* box);

@@ -123,9 +123,9 @@ void ElabManuali(const QString& target, int mode, const QString& markerPath) {
           if (platform::fs::fileExists(target)) {
             openWithDesktopProgram(target);
           } else {
-            ui::Dialogs::msgBox(core::DizionMsg(137) + core::kCrLf + core::kCrLf + u'[' + target +
-                                    u']',
-                                ui::vbInformation, ui::Dialogs::programTitle());
+            ui::Dialogs::msgBox(
+                core::DizionMsg(137) + core::kCrLf + core::kCrLf + u'[' + target + u']',
+                ui::vbInformation, ui::Dialogs::programTitle());
           }
         } else {
           openWithDesktopProgram(target);
@@ -159,13 +159,13 @@ QString guideLocalPath(int guide) {
 
 QString supportRequestBody(const QString& mainCaption) {
   const QStringList version = core::programVersion().split(u'.');
-  const QString kind = core::session().MultiUser ? QStringLiteral("Multi-User")
-                                                 : QStringLiteral("Single User");
+  const QString kind =
+      core::session().MultiUser ? QStringLiteral("Multi-User") : QStringLiteral("Single User");
   return QStringLiteral("Sender: ") + mainCaption.trimmed().mid(74, 20) + core::kCrLf +
          core::kCrLf + QStringLiteral("@/Zumel ") + mainCaption.mid(22, 5) +
          QStringLiteral("  Patch ") + QStringLiteral(" (") + version.value(0) + u'.' +
-         version.value(1) + u'.' + version.value(2) + QStringLiteral(") - ") + kind +
-         core::kCrLf + QString(78, u'-') + core::kCrLf +
+         version.value(1) + u'.' + version.value(2) + QStringLiteral(") - ") + kind + core::kCrLf +
+         QString(78, u'-') + core::kCrLf +
          QStringLiteral("Description of the problem or other necessity:") + core::kCrLf;
 }
 
@@ -183,17 +183,15 @@ void ElabRichAssist() {
 }
 
 void ElabBIGT(int guide, QWidget* control) {
-  ElabBIGTWith(guide, control ? std::function<void(bool)>([control](bool on) {
-    control->setEnabled(on);
-  })
-                              : std::function<void(bool)>());
+  ElabBIGTWith(guide,
+               control ? std::function<void(bool)>([control](bool on) { control->setEnabled(on); })
+                       : std::function<void(bool)>());
 }
 
 void ElabBIGT(int guide, ui::Tool* control) {
-  ElabBIGTWith(guide, control ? std::function<void(bool)>([control](bool on) {
-    control->setEnabled(on);
-  })
-                              : std::function<void(bool)>());
+  ElabBIGTWith(guide,
+               control ? std::function<void(bool)>([control](bool on) { control->setEnabled(on); })
+                       : std::function<void(bool)>());
 }
 
 void Dashboard(QWidget* dashboard, QWidget* main, const QString& caption, int flag,
@@ -228,7 +226,9 @@ void registerManuals() {
     ElabBIGT(args.value(0).toInt(), qobject_cast<QWidget*>(args.value(1).value<QObject*>()));
   });
   core::registerOpener(QStringLiteral("Dashboard"), [](QVariantList& args) {
-    auto widgetAt = [&args](int i) { return qobject_cast<QWidget*>(args.value(i).value<QObject*>()); };
+    auto widgetAt = [&args](int i) {
+      return qobject_cast<QWidget*>(args.value(i).value<QObject*>());
+    };
     QWidget* main = widgetAt(1) ? widgetAt(1) : core::formAperti().find(QStringLiteral("Zero"));
     ui::ToolBands* toolbar = qobject_cast<ui::ToolBands*>(args.value(4).value<QObject*>());
     Dashboard(widgetAt(0), main, args.value(2).toString(), args.value(3).toInt(), toolbar);

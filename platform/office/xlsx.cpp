@@ -1,5 +1,6 @@
 #include "platform/office/xlsx.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -26,15 +27,22 @@ struct XlsxCell {
   QString style;  // the "s" attribute; empty for the default format
   QString type;
   QString value;
+  // A number written by the filler, kept as a number until the sheet is written.
+  bool numeric = false;
+  double number = 0;
   bool hasFormula = false;
   QString formula;
   QXmlStreamAttributes formulaAttributes;
   QXmlStreamAttributes extra;
 
-  bool hasContent() const { return hasFormula || !value.isEmpty() || type == u"inlineStr"; }
+  bool hasContent() const {
+    return numeric || hasFormula || !value.isEmpty() || type == u"inlineStr";
+  }
   void clearContent() {
     type.clear();
     value.clear();
+    numeric = false;
+    number = 0;
     hasFormula = false;
     formula.clear();
     formulaAttributes.clear();
@@ -565,9 +573,17 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Long:
-    case QMetaType::LongLong:
-      cell.value = QString::number(value.toLongLong());
+    case QMetaType::LongLong: {
+      const qlonglong integer = value.toLongLong();
+      // Integers beyond a double's exact range keep their digits.
+      if (integer > (1LL << 53) || integer < -(1LL << 53)) {
+        cell.value = QString::number(integer);
+      } else {
+        cell.numeric = true;
+        cell.number = double(integer);
+      }
       return;
+    }
     case QMetaType::ULong:
     case QMetaType::ULongLong:
       cell.value = QString::number(value.toULongLong());
@@ -575,7 +591,10 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
     case QMetaType::Double:
     case QMetaType::Float: {
       const double number = value.toDouble();
-      if (std::isfinite(number)) cell.value = numberText(number);
+      if (std::isfinite(number)) {
+        cell.numeric = true;
+        cell.number = number;
+      }
       return;
     }
     case QMetaType::QDate:
@@ -613,6 +632,10 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
 }
 
 void XlsxSheet::writeRow(int row, int column, const QVariantList& values) {
+  if (row >= 1 && row <= kXlsxMaxRows) {
+    XlsxRow& rowData = rowAt(data_->rows, row);
+    rowData.cells.reserve(rowData.cells.size() + std::size_t(values.size()));
+  }
   for (qsizetype i = 0; i < values.size(); ++i)
     setValue(row, column + static_cast<int>(i), values.at(i));
 }
@@ -641,6 +664,11 @@ XlsxValue XlsxSheet::value(int row, int column) const {
   XlsxValue out;
   const XlsxCell* cell = findCell(data_->rows, row, column);
   if (!cell) return out;
+  if (cell->numeric) {
+    out.kind = XlsxValue::Kind::Number;
+    out.number = cell->number;
+    return out;
+  }
   if (cell->type == u"inlineStr" || cell->type == u"str" || cell->type == u"d") {
     if (cell->type != u"inlineStr" && cell->value.isEmpty()) return out;
     out.kind = XlsxValue::Kind::Text;
@@ -730,6 +758,8 @@ void XlsxSheet::fillDown(const XlsxRange& range) {
       } else {
         cell.type = source.cell.type;
         cell.value = source.cell.value;
+        cell.numeric = source.cell.numeric;
+        cell.number = source.cell.number;
       }
     }
   }
@@ -1097,11 +1127,17 @@ QByteArray writeSheetPart(XlsxSheetData& sheet) {
   const QByteArray frame = sheet.frame->serialize();
   const QByteArray placeholder = "<" + sheet.prefix.toUtf8() + "sheetData/>";
   const qsizetype at = frame.indexOf(placeholder);
-  // The writer truncates the array it writes into: the rows are written apart.
-  QByteArray rowsXml;
-  rowsXml.reserve(static_cast<qsizetype>(sheet.rows.size()) * 64);
+  std::size_t cellCount = 0;
+  for (const auto& entry : sheet.rows) cellCount += entry.second.cells.size();
+  QByteArray out;
+  out.reserve(frame.size() + qsizetype(sheet.rows.size()) * 24 + qsizetype(cellCount) * 40);
+  out.append(frame.constData(), at);
   {
-    QXmlStreamWriter writer(&rowsXml);
+    // The rows go after the frame's head in the same array (a writer on the array itself
+    // would truncate it).
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+    QXmlStreamWriter writer(&buffer);
     const QString p = sheet.prefix;
     const QString sheetDataName = p + QStringLiteral("sheetData");
     const QString rowName = p + QStringLiteral("row");
@@ -1156,6 +1192,8 @@ QByteArray writeSheetPart(XlsxSheetData& sheet) {
           writer.writeCharacters(cell.value);
           writer.writeEndElement();
           writer.writeEndElement();
+        } else if (cell.numeric) {
+          writer.writeTextElement(valueName, numberText(cell.number));
         } else if (!cell.value.isEmpty()) {
           writer.writeTextElement(valueName, cell.value);
         }
@@ -1165,10 +1203,6 @@ QByteArray writeSheetPart(XlsxSheetData& sheet) {
     }
     writer.writeEndElement();
   }
-  QByteArray out;
-  out.reserve(frame.size() + rowsXml.size());
-  out.append(frame.constData(), at);
-  out.append(rowsXml);
   out.append(frame.constData() + at + placeholder.size(), frame.size() - at - placeholder.size());
   return out;
 }

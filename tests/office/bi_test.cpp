@@ -16,10 +16,14 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
+#include "core/devices/process.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/windows/designedwindow.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/openers.h"
 #include "office/analyses.h"
 #include "office/frmStatBI.h"
 #include "office/manuals.h"
@@ -89,8 +93,7 @@ class BiTest : public officetest::OfficeTest {
         "VALUES (?, ?, ?, ?, ?, ?, ?, 'A2', ?, ?)",
         {r.sw, r.ord.isEmpty() ? QString::number(++sqz) : r.ord, r.rifbi, r.bi, r.pathh, r.maxrec,
          r.sheet1, r.yy1, r.date});
-    if (!r.extra.isEmpty())
-      ditte->Execute("UPDATE tbBI SET " + r.extra + " WHERE BI = ?", {r.bi});
+    if (!r.extra.isEmpty()) ditte->Execute("UPDATE tbBI SET " + r.extra + " WHERE BI = ?", {r.bi});
   }
 
   // Opens the window as the main window's tool does; the open window or null.
@@ -155,17 +158,17 @@ TEST_P(BiTest, AnEmptyCatalogueLeavesEveryFilterOff) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->analysisNumber(), 0);
   EXPECT_FALSE(w->Command1->isEnabled());
-  QWidget* const filters[] = {w->Combo3, w->Combo4, w->Combo1, w->Combo2,
-                                                    w->MaskEdBox2, w->MaskEdBox4, w->Opt1, w->Opt2,
-                                                    w->DBCombo5, w->DBCombo6, w->Combo5, w->Cmd31,
-                                                    w->Combo6, w->Combo7, w->Combo8, w->Check1,
-                                                    w->Check2, w->Check3};
-  for (QWidget* f : filters)
-    EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
+  QWidget* const filters[] = {w->Combo3,     w->Combo4, w->Combo1, w->Combo2,   w->MaskEdBox2,
+                              w->MaskEdBox4, w->Opt1,   w->Opt2,   w->DBCombo5, w->DBCombo6,
+                              w->Combo5,     w->Cmd31,  w->Combo6, w->Combo7,   w->Combo8,
+                              w->Check1,     w->Check2, w->Check3};
+  for (QWidget* f : filters) EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
 }
 
 TEST_P(BiTest, ARowSetsUpItsFilters) {
-  addRow({.rifbi = 4, .bi = "FATTURE", .extra = "PAR_DATA = 1, PAR_TR = -1, PAR_ANNO = 2, PAR_FV = 1"});
+  addRow({.rifbi = 4,
+          .bi = "FATTURE",
+          .extra = "PAR_DATA = 1, PAR_TR = -1, PAR_ANNO = 2, PAR_FV = 1"});
   office::frmStatBI* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->analysisNumber(), 4);
@@ -227,16 +230,14 @@ TEST_P(BiTest, TheQueryTextMustBeOneJoinClause) {
     QString text;
     bool accepted;
   };
-  for (const Case& c : {Case{"", true},
-                        Case{"INNER JOIN tbZone ON tbZone.CODICE = tbClienti.ZONA", true},
-                        Case{"LEFT OUTER JOIN (SELECT CODICE FROM tbZone) Z ON Z.CODICE = 1", true},
-                        Case{"WHERE 1 = 1", false},
-                        Case{"INNER JOIN tbZone ON 1 = 1; DELETE FROM tbBI", false},
-                        Case{"INNER JOIN tbZone ON 1 = 1 -- comment", false},
-                        Case{"INNER JOIN a ON 1 = 1 INNER JOIN b ON 1 = 1", false},
-                        Case{"INNER JOIN a ON 1 = 1 UNION SELECT * FROM tbUtenti", false},
-                        Case{"INNER JOIN a ON a.X = 'it''s'", true},
-                        Case{"INNER JOIN a ON a.X = 'open", false}})
+  for (const Case& c :
+       {Case{"", true}, Case{"INNER JOIN tbZone ON tbZone.CODICE = tbClienti.ZONA", true},
+        Case{"LEFT OUTER JOIN (SELECT CODICE FROM tbZone) Z ON Z.CODICE = 1", true},
+        Case{"WHERE 1 = 1", false}, Case{"INNER JOIN tbZone ON 1 = 1; DELETE FROM tbBI", false},
+        Case{"INNER JOIN tbZone ON 1 = 1 -- comment", false},
+        Case{"INNER JOIN a ON 1 = 1 INNER JOIN b ON 1 = 1", false},
+        Case{"INNER JOIN a ON 1 = 1 UNION SELECT * FROM tbUtenti", false},
+        Case{"INNER JOIN a ON a.X = 'it''s'", true}, Case{"INNER JOIN a ON a.X = 'open", false}})
     EXPECT_EQ(office::isSingleJoinClause(c.text), c.accepted) << c.text.toStdString();
 
   addRow({.rifbi = 15, .bi = "QUERY", .extra = "PAR_SQL = 1"});
@@ -293,16 +294,70 @@ TEST_P(BiTest, RunChecksStopBeforeTheWorkbookIsTouched) {
   const QString msg223 = core::DizionMsg(223);
   const QString missing = core::DizionMsg(32) + "\r\n\r\n (";
   const CheckCase cases[] = {
-      {"MonthsInverted", "", [](office::frmStatBI& f) { f.Combo1->setCurrentIndex(5); f.Combo2->setCurrentIndex(2); }, {}, msg223},
-      {"YearsInverted", "", [](office::frmStatBI& f) { f.Combo3->setCurrentText("2026"); f.Combo4->setCurrentText("2024"); }, {}, msg223},
-      {"NoInvoiceKind", "", [](office::frmStatBI& f) { f.Check1->setChecked(false); f.Check2->setChecked(false); }, {}, msg223},
-      {"DatesOfTwoYears", "RIFBI = 4", [](office::frmStatBI& f) { f.MaskEdBox2->setText("01-01-25"); f.MaskEdBox4->setText("31-12-26"); }, {}, msg223},
-      {"DatesInverted", "RIFBI = 4", [](office::frmStatBI& f) { f.MaskEdBox2->setText("10-05-26"); f.MaskEdBox4->setText("01-05-26"); }, {}, core::DizionMsg(268)},
+      {"MonthsInverted",
+       "",
+       [](office::frmStatBI& f) {
+         f.Combo1->setCurrentIndex(5);
+         f.Combo2->setCurrentIndex(2);
+       },
+       {},
+       msg223},
+      {"YearsInverted",
+       "",
+       [](office::frmStatBI& f) {
+         f.Combo3->setCurrentText("2026");
+         f.Combo4->setCurrentText("2024");
+       },
+       {},
+       msg223},
+      {"NoInvoiceKind",
+       "",
+       [](office::frmStatBI& f) {
+         f.Check1->setChecked(false);
+         f.Check2->setChecked(false);
+       },
+       {},
+       msg223},
+      {"DatesOfTwoYears",
+       "RIFBI = 4",
+       [](office::frmStatBI& f) {
+         f.MaskEdBox2->setText("01-01-25");
+         f.MaskEdBox4->setText("31-12-26");
+       },
+       {},
+       msg223},
+      {"DatesInverted",
+       "RIFBI = 4",
+       [](office::frmStatBI& f) {
+         f.MaskEdBox2->setText("10-05-26");
+         f.MaskEdBox4->setText("01-05-26");
+       },
+       {},
+       core::DizionMsg(268)},
       {"NoRowLimit", "MAXREC = 0", {}, {}, core::DizionMsg(417)},
-      {"LaterCheckWins", "MAXREC = 0", [](office::frmStatBI& f) { f.Check1->setChecked(false); f.Check2->setChecked(false); }, {}, core::DizionMsg(417)},
-      {"MissingWorkbook", "PATHH = '\\BI\\manca.xlsx'", {}, {}, missing + shared + "BI\\manca.xlsx)"},
-      {"PathOutOfTheSharedFolder", "PATHH = '\\..\\..\\ALTRO\\DITTE.mdf'", {}, {}, missing + shared + "..\\..\\ALTRO\\DITTE.mdf)"},
-      {"PathToAnotherWorkbookOutside", "PATHH = '\\..\\ALTRO\\ALTRO.xlsx'", {}, {}, missing + shared + "..\\ALTRO\\ALTRO.xlsx)"},
+      {"LaterCheckWins",
+       "MAXREC = 0",
+       [](office::frmStatBI& f) {
+         f.Check1->setChecked(false);
+         f.Check2->setChecked(false);
+       },
+       {},
+       core::DizionMsg(417)},
+      {"MissingWorkbook",
+       "PATHH = '\\BI\\manca.xlsx'",
+       {},
+       {},
+       missing + shared + "BI\\manca.xlsx)"},
+      {"PathOutOfTheSharedFolder",
+       "PATHH = '\\..\\..\\ALTRO\\DITTE.mdf'",
+       {},
+       {},
+       missing + shared + "..\\..\\ALTRO\\DITTE.mdf)"},
+      {"PathToAnotherWorkbookOutside",
+       "PATHH = '\\..\\ALTRO\\ALTRO.xlsx'",
+       {},
+       {},
+       missing + shared + "..\\ALTRO\\ALTRO.xlsx)"},
       {"NoToTheFirstQuestion", "", {}, {ui::vbNo}, core::DizionMsg(1546)},
       {"NoToTheSecondQuestion", "", {}, {ui::vbYes, ui::vbNo}, core::DizionMsg(531)},
   };
@@ -348,15 +403,15 @@ TEST_P(BiTest, AnOldWorkbookIsRefusedWithItsPath) {
   platform::ui::Dialogs::clearShown();
   run(*w);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes().front().text, core::DizionMsg(60) + "\r\n\r\n[" +
-                                      core::session().PathCondivisa + "BI\\vecchio.xls]");
+  EXPECT_EQ(boxes().front().text,
+            core::DizionMsg(60) + "\r\n\r\n[" + core::session().PathCondivisa + "BI\\vecchio.xls]");
 }
 
 // ---- Runs ---------------------------------------------------------------------------------
 
 // A fixture analysis: the common steps over 25 rows of a query of the customers database.
-bool customersAnalysis(office::frmStatBI& w, XlsxWorkbook* book, platform::office::XlsxSheet*& sheet,
-                       bool simulation, double& rows) {
+bool customersAnalysis(office::frmStatBI& w, XlsxWorkbook* book,
+                       platform::office::XlsxSheet*& sheet, bool simulation, double& rows) {
   office::BiQuery q;
   q.procedure = "ElabOpt77";
   q.database = "CLIENTI.mdf";
@@ -367,7 +422,8 @@ bool customersAnalysis(office::frmStatBI& w, XlsxWorkbook* book, platform::offic
 
 TEST_P(BiTest, ARunFillsTheWorkbookAndReportsTheRows) {
   QList<std::tuple<int, QString, QString>> customers;
-  for (int i = 1; i <= 25; ++i) customers.append({i, QString("Cliente %1").arg(i), i % 2 ? "ROMA" : ""});
+  for (int i = 1; i <= 25; ++i)
+    customers.append({i, QString("Cliente %1").arg(i), i % 2 ? "ROMA" : ""});
   this->customers(customers);
   office::registerBiAnalysis({77}, customersAnalysis);
   addRow({.rifbi = 77, .bi = "CLIENTI"});
@@ -381,8 +437,8 @@ TEST_P(BiTest, ARunFillsTheWorkbookAndReportsTheRows) {
   run(*w);
   ASSERT_EQ(boxes().size(), 3u);
   const QString designed = core::session().PathCondivisa + "BI\\analisi.xlsx";
-  EXPECT_EQ(boxes().back().text, core::DizionMsg(43) + " (" + core::DizionMsg(158) +
-                                     ": 25)\r\n\r\n[" + designed + "]");
+  EXPECT_EQ(boxes().back().text,
+            core::DizionMsg(43) + " (" + core::DizionMsg(158) + ": 25)\r\n\r\n[" + designed + "]");
   const QStringList log = logLines(*w);
   EXPECT_EQ(log.front(), "Verification process ...");
   EXPECT_TRUE(log.contains("Starting process ElabOpt77()"));
@@ -392,15 +448,15 @@ TEST_P(BiTest, ARunFillsTheWorkbookAndReportsTheRows) {
   EXPECT_TRUE(log.contains("Saving data ...(True)"));
   EXPECT_TRUE(log.last().startsWith("Process End ("));
 
-  const auto cells = testsupport::readSavedCells(
-      testsupport::readZipEntry(workbook, "xl/worksheets/sheet1.xml"));
+  const auto cells =
+      testsupport::readSavedCells(testsupport::readZipEntry(workbook, "xl/worksheets/sheet1.xml"));
   EXPECT_EQ(cells.value("A2").value, "1");
   EXPECT_EQ(cells.value("B2"), (testsupport::SavedCell{"inlineStr", {}, "Cliente 1", {}}));
   EXPECT_EQ(cells.value("A26").value, "25");
   EXPECT_EQ(cells.value("C26").value, "ROMA");
   EXPECT_FALSE(cells.contains("A27"));  // the previous run's rows 27 to 41 are cleared
   EXPECT_FALSE(cells.contains("B41"));
-  EXPECT_EQ(cells.value("A1").value, "0");  // the header stays
+  EXPECT_EQ(cells.value("A1").value, "0");    // the header stays
   EXPECT_EQ(cells.value("G30").formula, "");  // outside the cleared range
   EXPECT_TRUE(cells.contains("G30"));
   EXPECT_EQ(testsupport::readZipEntry(workbook, "xl/worksheets/sheet2.xml"),
@@ -433,8 +489,8 @@ TEST_P(BiTest, ARowWithoutAnAnalysisEndsWithNoRows) {
   platform::ui::Dialogs::queueAnswer(ui::vbYes);
   run(*w);
   ASSERT_EQ(boxes().size(), 3u);
-  EXPECT_TRUE(boxes().back().text.startsWith(core::DizionMsg(43) + " (" + core::DizionMsg(158) +
-                                             ": 0)"));
+  EXPECT_TRUE(
+      boxes().back().text.startsWith(core::DizionMsg(43) + " (" + core::DizionMsg(158) + ": 0)"));
 }
 
 TEST_P(BiTest, ClearingTheDataRanges) {
@@ -484,7 +540,8 @@ TEST_P(BiTest, TheLogPrintsAsItsLines) {
   const QString pdf = bin.path() + "/log.pdf";
   platform::print::currentPrinter().setPdfOutput(pdf);
   w->SSTab1->setCurrentIndex(1);
-  w->Text1->setPlainText("Verification process ...\r\nStarting process ... (10:00:00)\r\nProcess End");
+  w->Text1->setPlainText(
+      "Verification process ...\r\nStarting process ... (10:00:00)\r\nProcess End");
   platform::ui::Dialogs::queueAnswer(ui::vbYes);
   testsupport::click(w->tool("Stampa"));
   settle();
@@ -508,7 +565,8 @@ TEST_P(BiTest, GuidesOpenTheLocalFileElseTheRemotePage) {
   settings.beginGroup("Settings");
   settings.setValue("GuideAddress1", "https://guide.example.org/it/excel.pdf");
   settings.setValue("GuideAddress1EN", "https://guide.example.org/en/excel.pdf");
-  const QString local = makeFile(core::session().PathCondivisa + "Documenti\\Zumel_Microsoft_Excel.pdf");
+  const QString local =
+      makeFile(core::session().PathCondivisa + "Documenti\\Zumel_Microsoft_Excel.pdf");
   QPushButton button;
   office::ElabBIGT(1, &button);
   EXPECT_EQ(argumentsOf("xdg-open"), QStringList{local});
@@ -538,6 +596,111 @@ TEST_P(BiTest, ManualsOpenOncePerMarker) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes().front().text, core::DizionMsg(137) + "\r\n\r\n[" + other + "]");
   EXPECT_TRUE(platform::fs::fileExists(otherMarker));
+}
+
+// ---- The main toolbar's tools --------------------------------------------------------------
+
+// A main window "Zero" with the toolbar tools the BI window and the dashboard disable, and a
+// contract window whose "BI" tool calls the opener as the other windows do.
+struct FakeMain {
+  FakeMain() {
+    window.setObjectName("PrincCC");
+    auto* layout = new QVBoxLayout(&window);
+    bar = new ui::ToolBands(&window, layout, "ActiveBarPrc");
+    for (const char* band : {"Contratti", "Statistica", "zToolbar1"}) {
+      ui::Band* b = bar->addBand(band, ui::BandKind::ToolBar);
+      b->addTool("BI");
+      b->addTool("Dashboard");
+    }
+    core::formAperti().Add(&window, "Zero");
+  }
+  ~FakeMain() { core::formAperti().discard("Zero", &window); }
+  ui::Tool* tool(const char* band, const char* name) const { return bar->tool(band, name); }
+  QWidget window;
+  ui::ToolBands* bar = nullptr;
+};
+
+TEST_P(BiTest, TheBiToolsWaitWhileTheWindowIsOpen) {
+  addRow({.bi = "ORDINI"});
+  FakeMain main;
+  // The contract window's "BI" tool: no owner and the section of this edition.
+  QWidget contracts;
+  auto* layout = new QVBoxLayout(&contracts);
+  ui::ToolBands contractBar(&contracts, layout, "ActiveBarPrc");
+  contractBar.addBand(core::kBand, ui::BandKind::ToolBar)->addTool("BI");
+  QObject::connect(&contractBar, &ui::ToolBands::toolClick, [](const QString&, const QString&) {
+    core::openWindow("Business_Intelligence", QVariantList{QVariant::fromValue<QObject*>(nullptr),
+                                                           "@/ZUMEL QZ", "", "", "SW = 4", ""});
+  });
+  testsupport::click(contractBar.tool(core::kBand, "BI"));
+  settle();
+  QWidget* w = core::formAperti().find("Milledieci");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(main.tool("Contratti", "BI")->enabled());
+  EXPECT_FALSE(main.tool("zToolbar1", "BI")->enabled());
+  EXPECT_TRUE(main.tool("Statistica", "BI")->enabled());
+  // Another window's "BI" brings the open one to the front and creates nothing.
+  testsupport::click(contractBar.tool(core::kBand, "BI"));
+  settle();
+  EXPECT_EQ(core::formAperti().find("Milledieci"), w);
+  w->close();
+  settle();
+  EXPECT_TRUE(main.tool("Contratti", "BI")->enabled());
+  EXPECT_TRUE(main.tool("zToolbar1", "BI")->enabled());
+
+  // A user without the right of area 1 pressing the contract window's "BI".
+  ditte->Execute("DELETE FROM tbUtenti");
+  ditte->Execute("INSERT INTO tbUtenti (SW, NOMINATIVO, C1) VALUES (4, 'LUCIA', 0)");
+  core::session().NomeUtente = "LUCIA";
+  platform::ui::Dialogs::clearShown();
+  testsupport::click(contractBar.tool(core::kBand, "BI"));
+  settle();
+  core::session().NomeUtente = "ADMIN";
+  EXPECT_FALSE(core::formAperti().contains("Milledieci"));
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(140)});
+  EXPECT_TRUE(main.tool("Contratti", "BI")->enabled());
+}
+
+// A dashboard window as its subsystem will bring it: two buttons the flag governs.
+TEST_P(BiTest, TheDashboardDisablesItsToolsWhileShown) {
+  FakeMain main;
+  struct Case {
+    int flag;
+    bool buttonsOn;
+  };
+  for (const Case& c : {Case{-1, true}, Case{0, false}}) {
+    auto* dashboard = new QDialog;
+    dashboard->setObjectName("frmDashboard");
+    dashboard->setAttribute(Qt::WA_DeleteOnClose);
+    auto* two = new QPushButton(dashboard);
+    two->setObjectName("Command2");
+    auto* three = new QPushButton(dashboard);
+    three->setObjectName("Command3");
+    office::Dashboard(dashboard, nullptr, "@/ZUMEL QZ", c.flag, main.bar);
+    settle();
+    EXPECT_TRUE(dashboard->isVisible());
+    EXPECT_EQ(ui::Tag(dashboard), QStringLiteral("@/ZUMEL QZ"));
+    EXPECT_EQ(two->isEnabled(), c.buttonsOn);
+    EXPECT_EQ(three->isEnabled(), c.buttonsOn);
+    EXPECT_FALSE(main.tool("Statistica", "Dashboard")->enabled());
+    EXPECT_FALSE(main.tool("zToolbar1", "Dashboard")->enabled());
+    EXPECT_TRUE(main.tool("Contratti", "Dashboard")->enabled());
+    dashboard->close();
+    settle();
+    EXPECT_TRUE(main.tool("Statistica", "Dashboard")->enabled());
+    EXPECT_TRUE(main.tool("zToolbar1", "Dashboard")->enabled());
+  }
+}
+
+TEST_P(BiTest, TheSupportRequestNamesTheSenderAndTheVersion) {
+  const QString caption = QString(74, 'x') + "ROSSI SRL           " + "tail";
+  QString edition = caption;
+  edition.replace(22, 5, "QZ 26");
+  const QString body = office::supportRequestBody(edition);
+  const QStringList v = core::programVersion().split('.');
+  EXPECT_EQ(body, "Sender: ROSSI SRL           \r\n\r\n@/Zumel QZ 26  Patch  (" + v.value(0) + "." +
+                      v.value(1) + "." + v.value(2) + ") - Multi-User\r\n" + QString(78, '-') +
+                      "\r\nDescription of the problem or other necessity:\r\n");
 }
 
 ZUMEL_BOTH_BACKENDS(BiTest);
