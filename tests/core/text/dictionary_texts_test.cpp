@@ -275,6 +275,11 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 9902},  // a BI query text that is not one join clause
     {"list", 11},       // "Evaso" of the BI filters
     {"list", 124},      // document/row types of the BI filters
+    {"message", 27},    // no printer for the printer set-up of the print dialog
+    {"message", 543},   // no row for the module number chosen in the print dialog
+    {"message", 961},   // caption of the print dialog's "Anteprima" in e-mail mode
+    {"message", 1064},  // the PDF writer cannot be prepared
+    {"message", 1194},  // caption of the print dialog
 };
 // clang-format on
 
