@@ -703,6 +703,23 @@ TEST_P(BiTest, TheSupportRequestNamesTheSenderAndTheVersion) {
                       "\r\nDescription of the problem or other necessity:\r\n");
 }
 
+TEST_P(BiTest, TheCustomerButtonAsksThePickerForCode1010) {
+  addRow({.bi = "CLIENTI", .extra = "PAR_CF = 1"});
+  QVariantList asked;
+  core::registerOpener("SeekCF", [&asked](QVariantList& args) { asked = args; });
+  office::frmStatBI* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Cmd31->isEnabled());
+  w->Text29->setText("123");
+  testsupport::click(w->Cmd31);
+  settle();
+  EXPECT_EQ(asked, (QVariantList{"C", "1010"}));
+  EXPECT_TRUE(w->Text29->text().isEmpty());
+  core::unregisterOpener("SeekCF");
+  w->ElabOpt1234();
+  EXPECT_FALSE(w->Cmd31->isEnabled());
+}
+
 ZUMEL_BOTH_BACKENDS(BiTest);
 
 }  // namespace
