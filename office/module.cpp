@@ -7,6 +7,8 @@
 #include "office/docoffice.h"
 #include "office/frmGestDocc.h"
 #include "office/frmGestDoccM.h"
+#include "office/frmStatBI.h"
+#include "office/manuals.h"
 #include "office/schema.h"
 #include "platform/db/recordset.h"
 
@@ -35,6 +37,8 @@ void registerModule() {
   registerOfficeOpeners();
   registerAttachmentsWindow();
   registerModelCommands();
+  registerManuals();
+  registerBiWindow();
 }
 
 }  // namespace office

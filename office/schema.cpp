@@ -39,6 +39,20 @@ void registerSchema() {
                         {integer("CODICE"), text("XXX", 50)}, {"CODICE"}));
   schema::declare(table(QStringLiteral("BOLLE"), QStringLiteral("tbDocc{suffix}"), cols, {"SQZ"},
                         {}, endsInYear));
+  // The catalogue of the BI window: one row per analysis, its workbook, sheets and ranges,
+  // and the filters it uses. PAR_TR below 0 leaves the row-kind filter unused.
+  QList<Column> bi = {identity("SQZ"),  integer("SW"),     text("ORD", 10),
+                      integer("RIFBI"), text("BI", 100),   text("NOTE", 50),
+                      dateText("DATA"), integer("MAXREC"), text("PATHH", 255)};
+  numbered(bi, QStringLiteral("SCHEDADATI"), 1, 3, [](const QString& n) { return text(n, 50); });
+  numbered(bi, QStringLiteral("XX"), 1, 3, [](const QString& n) { return text(n, 10); });
+  numbered(bi, QStringLiteral("YY"), 1, 3, [](const QString& n) { return text(n, 10); });
+  bi << integer("PAR_ANNO");
+  for (const char* f : {"PAR_MESE", "PAR_DATA", "PAR_DT", "PAR_CAT", "PAR_SOTCAT", "PAR_EVASO",
+                        "PAR_CF", "PAR_LST", "PAR_FV", "PAR_FA", "PAR_TD"})
+    bi << flag(QString::fromLatin1(f));
+  bi << integer("PAR_TR", QStringLiteral("-1")) << integer("PAR_SQL") << memo("PAR_SQL1");
+  schema::declare(table(QStringLiteral("DITTE"), QStringLiteral("tbBI"), bi, {"SQZ"}));
 }
 
 }  // namespace office

@@ -1,5 +1,6 @@
 #include "platform/office/xlsx.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -26,15 +27,22 @@ struct XlsxCell {
   QString style;  // the "s" attribute; empty for the default format
   QString type;
   QString value;
+  // A number written by the filler, kept as a number until the sheet is written.
+  bool numeric = false;
+  double number = 0;
   bool hasFormula = false;
   QString formula;
   QXmlStreamAttributes formulaAttributes;
   QXmlStreamAttributes extra;
 
-  bool hasContent() const { return hasFormula || !value.isEmpty() || type == u"inlineStr"; }
+  bool hasContent() const {
+    return numeric || hasFormula || !value.isEmpty() || type == u"inlineStr";
+  }
   void clearContent() {
     type.clear();
     value.clear();
+    numeric = false;
+    number = 0;
     hasFormula = false;
     formula.clear();
     formulaAttributes.clear();
@@ -185,14 +193,34 @@ struct BuiltInFormat {
   const char* code;
 };
 constexpr BuiltInFormat kBuiltInFormats[] = {
-    {0, "General"},     {1, "0"},          {2, "0.00"},        {3, "#,##0"},
-    {4, "#,##0.00"},    {9, "0%"},         {10, "0.00%"},      {11, "0.00E+00"},
-    {12, "# ?/?"},      {13, "# ?\?/??"},  {14, "mm-dd-yy"},   {15, "d-mmm-yy"},
-    {16, "d-mmm"},      {17, "mmm-yy"},    {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"},
-    {20, "h:mm"},       {21, "h:mm:ss"},   {22, "m/d/yy h:mm"}, {37, "#,##0 ;(#,##0)"},
-    {38, "#,##0 ;[Red](#,##0)"},           {39, "#,##0.00;(#,##0.00)"},
-    {40, "#,##0.00;[Red](#,##0.00)"},      {45, "mm:ss"},      {46, "[h]:mm:ss"},
-    {47, "mmss.0"},     {48, "##0.0E+0"},  {49, "@"},
+    {0, "General"},
+    {1, "0"},
+    {2, "0.00"},
+    {3, "#,##0"},
+    {4, "#,##0.00"},
+    {9, "0%"},
+    {10, "0.00%"},
+    {11, "0.00E+00"},
+    {12, "# ?/?"},
+    {13, "# ?\?/??"},
+    {14, "mm-dd-yy"},
+    {15, "d-mmm-yy"},
+    {16, "d-mmm"},
+    {17, "mmm-yy"},
+    {18, "h:mm AM/PM"},
+    {19, "h:mm:ss AM/PM"},
+    {20, "h:mm"},
+    {21, "h:mm:ss"},
+    {22, "m/d/yy h:mm"},
+    {37, "#,##0 ;(#,##0)"},
+    {38, "#,##0 ;[Red](#,##0)"},
+    {39, "#,##0.00;(#,##0.00)"},
+    {40, "#,##0.00;[Red](#,##0.00)"},
+    {45, "mm:ss"},
+    {46, "[h]:mm:ss"},
+    {47, "mmss.0"},
+    {48, "##0.0E+0"},
+    {49, "@"},
 };
 constexpr int kDateFormatId = 14;
 constexpr int kDateTimeFormatId = 22;
@@ -431,8 +459,7 @@ XlsxCell& cellAt(XlsxSheetData& sheet, XlsxRow& row, int column) {
 }
 
 bool isSharedMaster(const XlsxCell& cell) {
-  return cell.hasFormula &&
-         cell.formulaAttributes.value(QStringLiteral("t")) == u"shared" &&
+  return cell.hasFormula && cell.formulaAttributes.value(QStringLiteral("t")) == u"shared" &&
          cell.formulaAttributes.hasAttribute(QStringLiteral("ref"));
 }
 
@@ -546,9 +573,17 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Long:
-    case QMetaType::LongLong:
-      cell.value = QString::number(value.toLongLong());
+    case QMetaType::LongLong: {
+      const qlonglong integer = value.toLongLong();
+      // Integers beyond a double's exact range keep their digits.
+      if (integer > (1LL << 53) || integer < -(1LL << 53)) {
+        cell.value = QString::number(integer);
+      } else {
+        cell.numeric = true;
+        cell.number = double(integer);
+      }
       return;
+    }
     case QMetaType::ULong:
     case QMetaType::ULongLong:
       cell.value = QString::number(value.toULongLong());
@@ -556,7 +591,10 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
     case QMetaType::Double:
     case QMetaType::Float: {
       const double number = value.toDouble();
-      if (std::isfinite(number)) cell.value = numberText(number);
+      if (std::isfinite(number)) {
+        cell.numeric = true;
+        cell.number = number;
+      }
       return;
     }
     case QMetaType::QDate:
@@ -565,8 +603,8 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
       break;
     case QMetaType::QDateTime: {
       const QDateTime moment = value.toDateTime();
-      cell.value = numberText(dateSerial(moment.date()) +
-                              moment.time().msecsSinceStartOfDay() / 86400000.0);
+      cell.value =
+          numberText(dateSerial(moment.date()) + moment.time().msecsSinceStartOfDay() / 86400000.0);
       dateFormat = kDateTimeFormatId;
       break;
     }
@@ -583,23 +621,28 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value) {
     }
   }
   if (numberFormat(row, column) == u"General") {
-    setNumberFormat(XlsxRange::cell(row, column),
-                    QString::fromLatin1(std::find_if(std::begin(kBuiltInFormats),
-                                                     std::end(kBuiltInFormats),
-                                                     [dateFormat](const BuiltInFormat& format) {
-                                                       return format.id == dateFormat;
-                                                     })
-                                            ->code));
+    setNumberFormat(
+        XlsxRange::cell(row, column),
+        QString::fromLatin1(std::find_if(std::begin(kBuiltInFormats), std::end(kBuiltInFormats),
+                                         [dateFormat](const BuiltInFormat& format) {
+                                           return format.id == dateFormat;
+                                         })
+                                ->code));
   }
 }
 
 void XlsxSheet::writeRow(int row, int column, const QVariantList& values) {
+  if (row >= 1 && row <= kXlsxMaxRows) {
+    XlsxRow& rowData = rowAt(data_->rows, row);
+    rowData.cells.reserve(rowData.cells.size() + std::size_t(values.size()));
+  }
   for (qsizetype i = 0; i < values.size(); ++i)
     setValue(row, column + static_cast<int>(i), values.at(i));
 }
 
 int XlsxSheet::writeRows(int row, int column, const QList<QVariantList>& rows) {
-  for (qsizetype i = 0; i < rows.size(); ++i) writeRow(row + static_cast<int>(i), column, rows.at(i));
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    writeRow(row + static_cast<int>(i), column, rows.at(i));
   return static_cast<int>(rows.size());
 }
 
@@ -621,6 +664,11 @@ XlsxValue XlsxSheet::value(int row, int column) const {
   XlsxValue out;
   const XlsxCell* cell = findCell(data_->rows, row, column);
   if (!cell) return out;
+  if (cell->numeric) {
+    out.kind = XlsxValue::Kind::Number;
+    out.number = cell->number;
+    return out;
+  }
   if (cell->type == u"inlineStr" || cell->type == u"str" || cell->type == u"d") {
     if (cell->type != u"inlineStr" && cell->value.isEmpty()) return out;
     out.kind = XlsxValue::Kind::Text;
@@ -710,6 +758,8 @@ void XlsxSheet::fillDown(const XlsxRange& range) {
       } else {
         cell.type = source.cell.type;
         cell.value = source.cell.value;
+        cell.numeric = source.cell.numeric;
+        cell.number = source.cell.number;
       }
     }
   }
@@ -750,7 +800,8 @@ XmlNode* stylesRoot(XlsxWorkbookData& book) {
     XmlNode* rels = rootElementOf(*book.workbookRels);
     int next = 1;
     QStringList ids;
-    for (XmlNode* rel : childrenNamed(rels, u"Relationship")) ids.append(rel->attribute(QStringLiteral("Id")));
+    for (XmlNode* rel : childrenNamed(rels, u"Relationship"))
+      ids.append(rel->attribute(QStringLiteral("Id")));
     while (ids.contains(QStringLiteral("rId%1").arg(next))) ++next;
     XmlNode* rel =
         appendXlsxChild(rels, newXlsxElement(prefixOf(rels) + QStringLiteral("Relationship")));
@@ -759,12 +810,13 @@ XmlNode* stylesRoot(XlsxWorkbookData& book) {
         QStringLiteral("Type"),
         QStringLiteral(
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"));
-    rel->setAttribute(QStringLiteral("Target"), book.stylesPart.mid(book.stylesPart.lastIndexOf(u'/') + 1));
+    rel->setAttribute(QStringLiteral("Target"),
+                      book.stylesPart.mid(book.stylesPart.lastIndexOf(u'/') + 1));
     auto types = parsePart(book.package, kXlsxContentTypesPart);
     if (types) {
       XmlNode* typesRoot = rootElementOf(*types);
-      XmlNode* over =
-          appendXlsxChild(typesRoot, newXlsxElement(prefixOf(typesRoot) + QStringLiteral("Override")));
+      XmlNode* over = appendXlsxChild(
+          typesRoot, newXlsxElement(prefixOf(typesRoot) + QStringLiteral("Override")));
       over->setAttribute(QStringLiteral("PartName"), u'/' + book.stylesPart);
       over->setAttribute(
           QStringLiteral("ContentType"),
@@ -1075,11 +1127,17 @@ QByteArray writeSheetPart(XlsxSheetData& sheet) {
   const QByteArray frame = sheet.frame->serialize();
   const QByteArray placeholder = "<" + sheet.prefix.toUtf8() + "sheetData/>";
   const qsizetype at = frame.indexOf(placeholder);
-  // The writer truncates the array it writes into: the rows are written apart.
-  QByteArray rowsXml;
-  rowsXml.reserve(static_cast<qsizetype>(sheet.rows.size()) * 64);
+  std::size_t cellCount = 0;
+  for (const auto& entry : sheet.rows) cellCount += entry.second.cells.size();
+  QByteArray out;
+  out.reserve(frame.size() + qsizetype(sheet.rows.size()) * 24 + qsizetype(cellCount) * 40);
+  out.append(frame.constData(), at);
   {
-    QXmlStreamWriter writer(&rowsXml);
+    // The rows go after the frame's head in the same array (a writer on the array itself
+    // would truncate it).
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+    QXmlStreamWriter writer(&buffer);
     const QString p = sheet.prefix;
     const QString sheetDataName = p + QStringLiteral("sheetData");
     const QString rowName = p + QStringLiteral("row");
@@ -1110,8 +1168,8 @@ QByteArray writeSheetPart(XlsxSheetData& sheet) {
                               columnNames[static_cast<std::size_t>(cell.column)] + rowText);
         if (!cell.style.isEmpty()) writer.writeAttribute(sAttribute, cell.style);
         // A formula without a stored value has no type to state.
-        const bool typed = !cell.type.isEmpty() &&
-                           (cell.type == u"inlineStr" || !cell.value.isEmpty());
+        const bool typed =
+            !cell.type.isEmpty() && (cell.type == u"inlineStr" || !cell.value.isEmpty());
         if (typed) writer.writeAttribute(tAttribute, cell.type);
         writer.writeAttributes(cell.extra);
         if (cell.hasFormula) {
@@ -1134,6 +1192,8 @@ QByteArray writeSheetPart(XlsxSheetData& sheet) {
           writer.writeCharacters(cell.value);
           writer.writeEndElement();
           writer.writeEndElement();
+        } else if (cell.numeric) {
+          writer.writeTextElement(valueName, numberText(cell.number));
         } else if (!cell.value.isEmpty()) {
           writer.writeTextElement(valueName, cell.value);
         }
@@ -1143,10 +1203,6 @@ QByteArray writeSheetPart(XlsxSheetData& sheet) {
     }
     writer.writeEndElement();
   }
-  QByteArray out;
-  out.reserve(frame.size() + rowsXml.size());
-  out.append(frame.constData(), at);
-  out.append(rowsXml);
   out.append(frame.constData() + at + placeholder.size(), frame.size() - at - placeholder.size());
   return out;
 }
@@ -1176,10 +1232,12 @@ bool XlsxWorkbook::open(const QString& path, QString* error) {
     if (error) *error = message;
     return false;
   };
-  if (!QFileInfo(path).isFile()) return fail(OpenError::Missing, QStringLiteral("The file does not exist"));
+  if (!QFileInfo(path).isFile())
+    return fail(OpenError::Missing, QStringLiteral("The file does not exist"));
   if (isBinaryWorkbook(path) || QFileInfo(path).suffix().compare(u"xls", Qt::CaseInsensitive) == 0)
-    return fail(OpenError::BinaryWorkbook,
-                QStringLiteral("The file is an Excel 97-2003 workbook (.xls), which cannot be filled"));
+    return fail(
+        OpenError::BinaryWorkbook,
+        QStringLiteral("The file is an Excel 97-2003 workbook (.xls), which cannot be filled"));
   auto book = std::make_unique<XlsxWorkbookData>();
   QString packageError;
   if (!readPackage(path, &book->package, &packageError))
@@ -1198,7 +1256,8 @@ bool XlsxWorkbook::open(const QString& path, QString* error) {
     return fail(OpenError::NotAWorkbook, QStringLiteral("The package holds no Excel workbook"));
   QHash<QString, QString> targets;
   for (XmlNode* rel : childrenNamed(rootElementOf(*book->workbookRels), u"Relationship")) {
-    const QString target = resolveTarget(book->workbookPart, rel->attribute(QStringLiteral("Target")));
+    const QString target =
+        resolveTarget(book->workbookPart, rel->attribute(QStringLiteral("Target")));
     targets.insert(rel->attribute(QStringLiteral("Id")), target);
     if (rel->attribute(QStringLiteral("Type")).endsWith(u"/styles")) book->stylesPart = target;
   }

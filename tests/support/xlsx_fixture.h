@@ -82,8 +82,8 @@ inline QList<QPair<QString, QByteArray>> xlsxTemplateEntries(int previousRows) {
            "worksheet+xml\"/><Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" +
            type + "worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\"" + type +
            "styles+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + type +
-           "sharedStrings+xml\"/><Override PartName=\"/xl/calcChain.xml\" ContentType=\"" +
-           type + "calcChain+xml\"/></Types>"},
+           "sharedStrings+xml\"/><Override PartName=\"/xl/calcChain.xml\" ContentType=\"" + type +
+           "calcChain+xml\"/></Types>"},
       {QStringLiteral("_rels/.rels"),
        head +
            "<Relationships "
@@ -104,10 +104,10 @@ inline QList<QPair<QString, QByteArray>> xlsxTemplateEntries(int previousRows) {
            "<Relationship Id=\"rId1\" Type=\"" +
            rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" " +
            "Type=\"" + rel +
-           "worksheet\" Target=\"worksheets/sheet2.xml\"/><Relationship Id=\"rId3\" Type=\"" +
-           rel + "styles\" Target=\"styles.xml\"/><Relationship Id=\"rId4\" Type=\"" + rel +
-           "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId5\" Type=\"" +
-           rel + "calcChain\" Target=\"calcChain.xml\"/></Relationships>"},
+           "worksheet\" Target=\"worksheets/sheet2.xml\"/><Relationship Id=\"rId3\" Type=\"" + rel +
+           "styles\" Target=\"styles.xml\"/><Relationship Id=\"rId4\" Type=\"" + rel +
+           "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId5\" Type=\"" + rel +
+           "calcChain\" Target=\"calcChain.xml\"/></Relationships>"},
       {QStringLiteral("xl/worksheets/sheet1.xml"), xlsxTemplateSheet(previousRows)},
       {QStringLiteral("xl/worksheets/sheet2.xml"), xlsxTemplateChartSheet()},
       {QStringLiteral("xl/styles.xml"),
@@ -131,9 +131,9 @@ inline QList<QPair<QString, QByteArray>> xlsxTemplateEntries(int previousRows) {
            "\" count=\"5\" uniqueCount=\"5\"><si><t>Codice</t></si><si><t>Descrizione</t></si>"
            "<si><t>Importo</t></si><si><r><t>Da</t></r><r><rPr><b/></rPr><t>ta</t></r></si>"
            "<si><t xml:space=\"preserve\">Totale </t></si></sst>"},
-      {QStringLiteral("xl/calcChain.xml"),
-       head + "<calcChain xmlns=\"" + main + "\"><c r=\"H1\" i=\"1\"/><c r=\"G2\" i=\"1\"/>" +
-           "</calcChain>"},
+      {QStringLiteral("xl/calcChain.xml"), head + "<calcChain xmlns=\"" + main +
+                                               "\"><c r=\"H1\" i=\"1\"/><c r=\"G2\" i=\"1\"/>" +
+                                               "</calcChain>"},
   };
 }
 

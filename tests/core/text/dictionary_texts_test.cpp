@@ -269,6 +269,12 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1171},  // picker caption: analytic chart of accounts
     {"message", 1041},  // picker caption: cost centres
     {"message", 1163},  // picker caption: analytic causals
+    {"message", 137},   // the manual's file is missing
+    {"message", 562},   // a guide that cannot be opened
+    {"message", 1351},  // tooltip of a catalogue row's second kind of query text
+    {"message", 9902},  // a BI query text that is not one join clause
+    {"list", 11},       // "Evaso" of the BI filters
+    {"list", 124},      // document/row types of the BI filters
     {"message", 27},    // no printer for the printer set-up of the print dialog
     {"message", 543},   // no row for the module number chosen in the print dialog
     {"message", 961},   // caption of the print dialog's "Anteprima" in e-mail mode

@@ -4,19 +4,18 @@
 #include "platform/office/xlsx.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 #include <unistd.h>
 
-#include <cstdio>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
 
 #include "tests/support/xlsx_fixture.h"
 
@@ -48,20 +47,20 @@ TEST_P(XlsxRangeTest, Parses) {
 constexpr int kAllRows = platform::office::kXlsxMaxRows;
 constexpr int kAllColumns = platform::office::kXlsxMaxColumns;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, XlsxRangeTest,
-    ::testing::Values(RangeCase{"Cell", "B7", {7, 2, 7, 2}},
-                      RangeCase{"FixedCell", "$AB$12", {12, 28, 12, 28}},
-                      RangeCase{"Range", "A2:D5000", {2, 1, 5000, 4}},
-                      RangeCase{"ReversedRange", "D5000:A2", {2, 1, 5000, 4}},
-                      RangeCase{"LowerCase", "a2:xfd3", {2, 1, 3, kAllColumns}},
-                      RangeCase{"WholeColumns", "M:N", {1, 13, kAllRows, 14}},
-                      RangeCase{"OneColumn", "D", {1, 4, kAllRows, 4}},
-                      RangeCase{"WholeRows", "3:5", {3, 1, 5, kAllColumns}},
-                      RangeCase{"PastLastColumn", "XFE1", {}},
-                      RangeCase{"PastLastRow", "A1048577", {}},
-                      RangeCase{"NoReference", "Dati", {}}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxRangeTest,
+                         ::testing::Values(RangeCase{"Cell", "B7", {7, 2, 7, 2}},
+                                           RangeCase{"FixedCell", "$AB$12", {12, 28, 12, 28}},
+                                           RangeCase{"Range", "A2:D5000", {2, 1, 5000, 4}},
+                                           RangeCase{"ReversedRange", "D5000:A2", {2, 1, 5000, 4}},
+                                           RangeCase{
+                                               "LowerCase", "a2:xfd3", {2, 1, 3, kAllColumns}},
+                                           RangeCase{"WholeColumns", "M:N", {1, 13, kAllRows, 14}},
+                                           RangeCase{"OneColumn", "D", {1, 4, kAllRows, 4}},
+                                           RangeCase{"WholeRows", "3:5", {3, 1, 5, kAllColumns}},
+                                           RangeCase{"PastLastColumn", "XFE1", {}},
+                                           RangeCase{"PastLastRow", "A1048577", {}},
+                                           RangeCase{"NoReference", "Dati", {}}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct MoveCase {
   const char* name;
@@ -80,15 +79,15 @@ TEST_P(XlsxMoveFormulaTest, Moves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XlsxMoveFormulaTest,
-    ::testing::Values(
-        MoveCase{"Relative", "(H2/H3) -1", 3, 0, "(H5/H6) -1"},
-        MoveCase{"FixedPartsStay", "A1*$B$1+B$2+$C3", 1, 1, "B2*$B$1+C$2+$C4"},
-        MoveCase{"RangeInFunction", "SUM(F4:F20)", 2, 0, "SUM(F6:F22)"},
-        // LOG10 is a function, not the cell LOG10; a text in quotes is no reference.
-        MoveCase{"FunctionNamesAndTexts", "LOG10(A1)&\"B2\"", 1, 0, "LOG10(A2)&\"B2\""},
-        MoveCase{"SheetNames", "'Foglio 1'!A1+Dati!B2+AB1!C3", 1, 0,
-                 "'Foglio 1'!A2+Dati!B3+AB1!C4"},
-        MoveCase{"OffTheSheet", "A2-A1", -1, 0, "A1-#REF!"}),
+    ::testing::Values(MoveCase{"Relative", "(H2/H3) -1", 3, 0, "(H5/H6) -1"},
+                      MoveCase{"FixedPartsStay", "A1*$B$1+B$2+$C3", 1, 1, "B2*$B$1+C$2+$C4"},
+                      MoveCase{"RangeInFunction", "SUM(F4:F20)", 2, 0, "SUM(F6:F22)"},
+                      // LOG10 is a function, not the cell LOG10; a text in quotes is no reference.
+                      MoveCase{"FunctionNamesAndTexts", "LOG10(A1)&\"B2\"", 1, 0,
+                               "LOG10(A2)&\"B2\""},
+                      MoveCase{"SheetNames", "'Foglio 1'!A1+Dati!B2+AB1!C3", 1, 0,
+                               "'Foglio 1'!A2+Dati!B3+AB1!C4"},
+                      MoveCase{"OffTheSheet", "A2-A1", -1, 0, "A1-#REF!"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class XlsxWorkbookTest : public ::testing::Test {
@@ -121,9 +120,10 @@ TEST_F(XlsxWorkbookTest, RefusesWhatIsNoWorkbook) {
     QString path;
     XlsxWorkbook::OpenError error;
   };
-  for (const Case& c : {Case{dir.filePath(QStringLiteral("manca.xlsx")), XlsxWorkbook::OpenError::Missing},
-                        Case{binary, XlsxWorkbook::OpenError::BinaryWorkbook},
-                        Case{text, XlsxWorkbook::OpenError::NotAWorkbook}}) {
+  for (const Case& c :
+       {Case{dir.filePath(QStringLiteral("manca.xlsx")), XlsxWorkbook::OpenError::Missing},
+        Case{binary, XlsxWorkbook::OpenError::BinaryWorkbook},
+        Case{text, XlsxWorkbook::OpenError::NotAWorkbook}}) {
     XlsxWorkbook workbook;
     QString error;
     EXPECT_FALSE(workbook.open(c.path, &error)) << c.path.toStdString();
@@ -190,7 +190,7 @@ TEST_F(XlsxWorkbookTest, ClearsAndWritesTypedRowsAndKeepsTheRest) {
   EXPECT_EQ(cells.value("E3"), (SavedCell{"b", {}, "1", {}}));
   EXPECT_EQ(cells.value("E2"), (SavedCell{"b", {}, "0", {}}));
   EXPECT_EQ(cells.value("A26").value, QStringLiteral("25"));
-  EXPECT_FALSE(cells.contains("D6"));  // an empty value
+  EXPECT_FALSE(cells.contains("D6"));                           // an empty value
   EXPECT_EQ(cells.value("D2").value, QStringLiteral("46023"));  // 1 January 2026
   EXPECT_FALSE(cells.value("D2").style.isEmpty());
   EXPECT_FALSE(cells.contains("A27"));
@@ -204,8 +204,7 @@ TEST_F(XlsxWorkbookTest, ClearsAndWritesTypedRowsAndKeepsTheRest) {
   // calculation chain gone with its relationship and content type.
   EXPECT_EQ(testsupport::readZipEntry(path, QStringLiteral("xl/worksheets/sheet2.xml")),
             chartBefore);
-  EXPECT_EQ(testsupport::readZipEntry(path, QStringLiteral("xl/sharedStrings.xml")),
-            stringsBefore);
+  EXPECT_EQ(testsupport::readZipEntry(path, QStringLiteral("xl/sharedStrings.xml")), stringsBefore);
   const QByteArray sheetXml =
       testsupport::readZipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
   EXPECT_TRUE(sheetXml.contains("<col min=\"2\" max=\"2\" width=\"30.5\" customWidth=\"1\"/>"));
@@ -263,8 +262,7 @@ TEST_F(XlsxWorkbookTest, WritesFormulasFormatsAndFillsDown) {
   EXPECT_TRUE(styles.contains("formatCode=\"0.0#\"")) << styles.toStdString();
   const QByteArray sheetXml =
       testsupport::readZipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-  EXPECT_TRUE(sheetXml.contains("<col min=\"13\" max=\"14\" style=\""))
-      << sheetXml.toStdString();
+  EXPECT_TRUE(sheetXml.contains("<col min=\"13\" max=\"14\" style=\"")) << sheetXml.toStdString();
 
   XlsxWorkbook again;
   ASSERT_TRUE(again.open(path));
@@ -338,9 +336,12 @@ TEST_F(XlsxWorkbookTest, KilledSaveLeavesThePreviousFile) {
   bool writing = false;
   const QDeadlineTimer deadline(120000);
   while (!writing && child.state() == QProcess::Running && !deadline.hasExpired()) {
-    for (const QString& fd : QDir(QString::fromLatin1(fds)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& fd :
+         QDir(QString::fromLatin1(fds))
+             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
       char target[4096];
-      const ssize_t length = ::readlink(QByteArray(fds + fd.toLatin1()).constData(), target, sizeof target);
+      const ssize_t length =
+          ::readlink(QByteArray(fds + fd.toLatin1()).constData(), target, sizeof target);
       if (length > 0 && QByteArray(target, length).startsWith(folder) &&
           QByteArray(target, length) != QFile::encodeName(path))
         writing = true;
