@@ -281,6 +281,10 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1064},  // the PDF writer cannot be prepared
     {"message", 1194},  // caption of the print dialog
     {"message", 580},   // export the report into the documents folder?
+    {"message", 158},   // label of the processed-row count after an analysis
+    {"message", 268},   // dates in the wrong order
+    {"message", 417},   // refusal used by several areas (the analysis run's row limit among them)
+    {"message", 531},   // confirmation before an analysis run
 };
 // clang-format on
 
