@@ -269,6 +269,7 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1171},  // picker caption: analytic chart of accounts
     {"message", 1041},  // picker caption: cost centres
     {"message", 1163},  // picker caption: analytic causals
+    {"message", 203},   // counterparty picker: a blocked counterparty
 };
 // clang-format on
 
