@@ -44,10 +44,9 @@ struct CfColumn {
   const char* heading;
   const char* field;
 };
-const CfColumn kCfColumns[] = {{"Cod.", "CODICE"},    {"Nominativo", "NOMINATIVO"},
-                               {"Indirizzo", "INDIRIZZO"}, {"Cap", "CAP"},
-                               {"Città", "LOCALITA"}, {"Prov.", "PROVINCIA"},
-                               {"Cod. Plus", "CODICEPLUS"}};
+const CfColumn kCfColumns[] = {
+    {"Cod.", "CODICE"},    {"Nominativo", "NOMINATIVO"}, {"Indirizzo", "INDIRIZZO"}, {"Cap", "CAP"},
+    {"Città", "LOCALITA"}, {"Prov.", "PROVINCIA"},       {"Cod. Plus", "CODICEPLUS"}};
 
 // The tools of band "Principale", in band order.
 struct CfTool {
@@ -140,7 +139,7 @@ frmSeekCF::frmSeekCF(QWidget* parent)
   searchField(MaskEdBox5, 2);
   // The fiscal fields search the loaded list when they are left; entering one empties it.
   const std::pair<ui::MaskEdBox*, const char*> fiscal[] = {{MaskEdBox3, "PART_IVA LIKE '"},
-                                                            {MaskEdBox4, "COD_FISC LIKE '"}};
+                                                           {MaskEdBox4, "COD_FISC LIKE '"}};
   for (const auto& [field, prefix] : fiscal) {
     core::onGotFocus(field, [field] { field->setText(QString()); });
     core::onLostFocus(field, [this, field, prefix] {
@@ -180,7 +179,9 @@ QString frmSeekCF::col(int column) const {
   return GridSeekCF->Columns()[column].Text();
 }
 
-ui::Tool* frmSeekCF::tool(const QString& name) const { return ActiveBar21->tool(core::kBand, name); }
+ui::Tool* frmSeekCF::tool(const QString& name) const {
+  return ActiveBar21->tool(core::kBand, name);
+}
 
 bool frmSeekCF::altraSede() const {
   const ui::Tool* t = tool(kAltraSede);
@@ -260,11 +261,11 @@ void frmSeekCF::ElabRic125(ui::MaskEdBox* field, int mode) {
     }
     if (s.QrySelCF) {
       core::SostApici(field);
-      const QString table = k == QLatin1String("A")   ? QStringLiteral("tbAgenti")
-                            : k == QLatin1String("F") || k == QLatin1String("R") ||
-                                    k == QLatin1String("V")
-                                ? QStringLiteral("tbFornitori")
-                                : QStringLiteral("tbClienti");
+      const QString table =
+          k == QLatin1String("A") ? QStringLiteral("tbAgenti")
+          : k == QLatin1String("F") || k == QLatin1String("R") || k == QLatin1String("V")
+              ? QStringLiteral("tbFornitori")
+              : QStringLiteral("tbClienti");
       const QString extra = k == QLatin1String("V")   ? QStringLiteral("VETTORE = 1 AND ")
                             : k == QLatin1String("R") ? QStringLiteral("RITENUTA = 1 AND ")
                                                       : QString();
@@ -281,8 +282,8 @@ void frmSeekCF::ElabRic125(ui::MaskEdBox* field, int mode) {
       return;
     }
     const bool codeColumn = mode == 0;
-    core::ElaboraRicerca(rs, field, column + (codeColumn ? QStringLiteral(" = ")
-                                                         : QStringLiteral(" LIKE '")));
+    core::ElaboraRicerca(rs, field,
+                         column + (codeColumn ? QStringLiteral(" = ") : QStringLiteral(" LIKE '")));
   });
 }
 

@@ -74,7 +74,8 @@ QString seekCFStatement(const QString& kind, const QString& code) {
   if (k)
     source = QString::fromLatin1(k->table) +
              (k->callerCondition ? condition : QString::fromLatin1(k->fixedCondition));
-  QString statement = QStringLiteral("SELECT * FROM ") + source + QStringLiteral(" ORDER BY NOMINATIVO");
+  QString statement =
+      QStringLiteral("SELECT * FROM ") + source + QStringLiteral(" ORDER BY NOMINATIVO");
   if (fastOpen()) statement += QStringLiteral(" LIMIT 0");
   return statement;
 }
@@ -89,30 +90,22 @@ void SeekCF(const QString& kind, const QString& code) {
     picker->vrf->setText(code);
     picker->vrf1->setText(kind);
     const core::Session& s = core::session();
-    db::Connection::Ptr cn;
-    db::Recordset::Ptr rs;
-    bool opened = core::ApriDBAdo(picker.get(), picker->DatSeekCF,
-                                  s.PathDitta + QStringLiteral("CLIENTI.mdf"),
-                                  seekCFStatement(kind, code), cn, rs) == 0;
-    if (opened && (kind == QLatin1String("C") || kind == QLatin1String("F"))) {
-      // The currencies the document delivery reads a counterparty's currency from.
-      db::Connection::Ptr varie;
-      db::Recordset::Ptr currencies;
-      opened = core::ApriDBAdo(picker.get(), picker->DatValut,
-                               s.PathAltro + QStringLiteral("VARIE.mdf"),
-                               QStringLiteral("SELECT CODICE FROM tbValute"), varie,
-                               currencies) == 0;
-    }
+    // Each data control has a connection of its own: DatValut's is VARIE's, which the
+    // document delivery reads a currency through.
+    auto open = [&picker](db::DataControl* data, const QString& path, const QString& sql) {
+      db::Connection::Ptr cn;
+      db::Recordset::Ptr rs;
+      return core::ApriDBAdo(picker.get(), data, path, sql, cn, rs) == 0;
+    };
+    const QString clienti = s.PathDitta + QStringLiteral("CLIENTI.mdf");
+    bool opened = open(picker->DatSeekCF, clienti, seekCFStatement(kind, code));
+    if (opened && (kind == QLatin1String("C") || kind == QLatin1String("F")))
+      opened = open(picker->DatValut, s.PathAltro + QStringLiteral("VARIE.mdf"),
+                    QStringLiteral("SELECT CODICE FROM tbValute"));
     const int number = core::leadingNumber(code);
-    if (opened && number == 801) {
-      // Empty: its connection reads the ticket's e-mail address on confirm.
-      db::Connection::Ptr clienti;
-      db::Recordset::Ptr mails;
-      opened = core::ApriDBAdo(picker.get(), picker->DatEmail,
-                               s.PathDitta + QStringLiteral("CLIENTI.mdf"),
-                               QStringLiteral("SELECT SQZ FROM tbEmailC LIMIT 0"), clienti,
-                               mails) == 0;
-    }
+    // Empty: its connection reads the ticket's e-mail address on confirm.
+    if (opened && number == 801)
+      opened = open(picker->DatEmail, clienti, QStringLiteral("SELECT SQZ FROM tbEmailC LIMIT 0"));
     if (opened) {
       ui::DoEvents();
       if (kind == QLatin1String("A"))
@@ -139,7 +132,8 @@ QString CFApreMin(QString& extra, const QString& flags, const QString& table) {
     const QString upper = table.toUpper();
     QString base;
     if (upper == QLatin1String("TBAGENTI")) {
-      base = QStringLiteral("CODICE_AG, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, CODICEPLUS");
+      base =
+          QStringLiteral("CODICE_AG, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, CODICEPLUS");
     } else {
       base = QStringLiteral(
           "CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, CODICEPLUS, FIDO, PRIVATO, "
@@ -148,7 +142,8 @@ QString CFApreMin(QString& extra, const QString& flags, const QString& table) {
     }
     text = QStringLiteral("SELECT ") + base + more;
     if (flags.left(1) == QLatin1String("1"))
-      text += QStringLiteral(", CODICE_PAG, ALIQCOD, ALIQIVA, PERC_IVA, PERC_IND, FORZALIQ, VALUTA");
+      text +=
+          QStringLiteral(", CODICE_PAG, ALIQCOD, ALIQIVA, PERC_IVA, PERC_IND, FORZALIQ, VALUTA");
     if (flags.mid(1, 1) == QLatin1String("1")) {
       text += QStringLiteral(", PREZZ_LIST, SCONTO, SCONTO1, FATTMAGG, FATMLT");
       if (upper != QLatin1String("TBFORNITORI")) text += QStringLiteral(", ULTVEND");

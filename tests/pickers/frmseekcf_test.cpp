@@ -6,10 +6,14 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "core/text/dizion.h"
+#include "pickers/frmVAgend.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/richtextbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/pickers/seekcf_fixture.h"
 
@@ -51,6 +55,14 @@ TEST_P(SeekCFWindowTest, ListModeMovesTheCurrentRow) {
     EXPECT_EQ(listed(p, "CODICE").size(), 4);
     p.cancel();
   });
+  // Carriers: the typed name moves the list, which keeps its rows.
+  seek("V", "50", [](frmSeekCF& p) {
+    EXPECT_EQ(current(p), "3");
+    QTest::keyClicks(p.MaskEdBox2, "ROSS");
+    EXPECT_EQ(current(p), "1");
+    EXPECT_EQ(listed(p, "CODICE"), (QStringList{"3", "1"}));
+    p.cancel();
+  });
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
 }
 
@@ -77,8 +89,9 @@ TEST_P(SeekCFWindowTest, QueryModeRequeriesTheKindsTable) {
   for (const QueryCase& c : cases) {
     SCOPED_TRACE(c.name);
     seek(c.kind, c.code, [&](frmSeekCF& p) {
-      platform::ui::MaskEdBox* field =
-          c.field == 1 ? p.MaskEdBox1 : c.field == 2 ? p.MaskEdBox2 : p.MaskEdBox5;
+      platform::ui::MaskEdBox* field = c.field == 1   ? p.MaskEdBox1
+                                       : c.field == 2 ? p.MaskEdBox2
+                                                      : p.MaskEdBox5;
       QTest::keyClicks(field, c.typed);
       const bool agents = QLatin1String(c.kind) == QLatin1String("A");
       QStringList got = listed(p, agents ? "CODICE_AG" : "CODICE");
@@ -203,6 +216,78 @@ TEST_P(SeekCFWindowTest, BlockedCounterpartyIsTold) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, core::DizionMsg(203));
     EXPECT_EQ(boxes()[0].title, "Zumel");
+    p.cancel();
+  });
+}
+
+TEST_P(SeekCFWindowTest, NotesAreShownReadOnly) {
+  clienti->Execute("UPDATE tbClienti SET NOTE_VARIE = 'paga a fine mese' WHERE CODICE = 1");
+  int editors = 0;
+  seek("C", "6", [&](frmSeekCF& p) {
+    QTest::keyClicks(p.MaskEdBox1, "1");
+    std::function<void(int)> whenEditor = [&](int passes) {
+      QTimer::singleShot(0, [&, passes] {
+        auto* editor = qobject_cast<pickers::frmVAgend*>(QApplication::activeModalWidget());
+        if (!editor) {
+          if (passes > 0) whenEditor(passes - 1);
+          return;
+        }
+        ++editors;
+        EXPECT_TRUE(editor->RichTextBox1->Locked());
+        EXPECT_EQ(editor->RichTextBox1->Text(), "paga a fine mese");
+        editor->close();
+      });
+    };
+    whenEditor(50);
+    p.tool("Note")->click();
+    EXPECT_EQ(editors, 1);
+    p.cancel();
+  });
+  // An empty list has no notes to show.
+  core::session().FastExe = true;
+  core::session().QrySelCF = true;
+  seek("C", "6", [&](frmSeekCF& p) {
+    p.tool("Note")->click();
+    p.tool("Scadenzario")->click();
+    p.cancel();
+  });
+  EXPECT_EQ(editors, 1);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+}
+
+TEST_P(SeekCFWindowTest, DataErrorsShowTheirBoxBut383And7007) {
+  struct DataErrorCase {
+    const char* name;
+    int control;  // 0 DatSeekCF, 1 DatValut, 2 DatEmail, 3 the grid
+    int number;
+    bool box;
+  };
+  const DataErrorCase cases[] = {
+      {"ListError", 0, 3021, true},      {"ListIgnored383", 0, 383, false},
+      {"CurrencyError", 1, 3704, true},  {"CurrencyIgnored383", 1, 383, false},
+      {"MailError", 2, 3265, true},      {"GridDataErrorIgnored", 3, 7007, false},
+      {"GridOtherError", 3, 6160, true},
+  };
+  seek("C", "801", [&](frmSeekCF& p) {
+    for (const DataErrorCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      platform::ui::Dialogs::clearShown();
+      if (c.control == 3) {
+        Q_EMIT p.GridSeekCF->error(c.number, "guasto");
+      } else {
+        db::DataControl* d = c.control == 0   ? p.DatSeekCF
+                             : c.control == 1 ? p.DatValut
+                                              : p.DatEmail;
+        bool showBox = true;
+        Q_EMIT d->error(c.number, "guasto", showBox);
+        EXPECT_FALSE(showBox);
+      }
+      if (c.box) {
+        EXPECT_EQ(boxTexts(), QStringList{"[Error] " + QString::number(c.number) + " - guasto"});
+      } else {
+        EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
+      }
+    }
     p.cancel();
   });
 }

@@ -285,6 +285,7 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 268},   // dates in the wrong order
     {"message", 417},   // refusal used by several areas (the analysis run's row limit among them)
     {"message", 531},   // confirmation before an analysis run
+    {"message", 203},   // counterparty picker: a blocked counterparty
 };
 // clang-format on
 
