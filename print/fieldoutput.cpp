@@ -117,12 +117,12 @@ void printSingleValue(const ModulePage& page, const platform::db::RecordsetPtr& 
 }
 
 bool ModuleFieldWalk(ModulePage& page, const platform::db::RecordsetPtr& fields) {
-  QString step = QStringLiteral("3. Process data ...");
+  page.step = QStringLiteral("3. Process data ...");
   try {
     for (fields->MoveFirst(); !fields->eof(); fields->MoveNext()) {
       QVariant value = QString();
       const QString kind = textCol(fields, "CNT3");
-      step = QStringLiteral("3. Process data(") % kind % QStringLiteral(") ...");
+      page.step = QStringLiteral("3. Process data(") % kind % QStringLiteral(") ...");
       const auto handler = kindHandlers().find(kind);
       if (handler != kindHandlers().end() && handler->second) handler->second(page, fields, value);
       if (fields->eof()) break;
@@ -130,7 +130,8 @@ bool ModuleFieldWalk(ModulePage& page, const platform::db::RecordsetPtr& fields)
     }
     return true;
   } catch (const std::exception& e) {
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. StampMod() - ") + step);
+    core::MsgErroreSect(core::ErrObject::from(e),
+                        QStringLiteral("Sect. StampMod() - ") + page.step);
     return false;
   }
 }

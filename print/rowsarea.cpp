@@ -221,6 +221,8 @@ class RowPrinter {
   void printColumn(const RowsColumn& col) {
     const QString& name = col.campo;
     const QString& l = c_.letter;
+    page_.step = QStringLiteral("3. Process data(I) ...(") + QString::number(c_.area.lineCount) +
+                 QLatin1Char('/') + name + QLatin1Char(')');
     QVariant value = QString();
     QString format = col.formato;
     const bool var = beginsWith(name, "VAR");

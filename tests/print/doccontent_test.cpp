@@ -198,8 +198,9 @@ class ModuleContentBase : public ::testing::Test {
     print::startCopy(*content);
     for (int guard = 0; guard < 20; ++guard) {
       print::startPage(*content);
-      EXPECT_TRUE(print::ModuleFieldWalk(page, fields));
-      if (!print::rowsRemain(*content)) break;
+      const bool walked = print::ModuleFieldWalk(page, fields);
+      EXPECT_NE(walked, walkFails);
+      if (!walked || !print::rowsRemain(*content)) break;
       pp::currentPrinter().NewPage();
       ++page.page;
     }
@@ -238,6 +239,7 @@ class ModuleContentBase : public ::testing::Test {
   std::unique_ptr<testsupport::DocumentFixture> doc;
   db::ConnectionPtr ximpostaz, clienti, articoli, varie, anni;
   std::unique_ptr<print::DocumentContent> content;
+  bool walkFails = false;  // the walk is expected to end in its error box
 };
 
 QVariantMap vatRow(int code, double amount, double rate, const QVariantMap& extra = {}) {
@@ -563,6 +565,20 @@ TEST_P(RowsAreaTest, PrintsTheRowsColumns) {
   for (auto it = pages[0].begin(); it != pages[0].end(); ++it)
     if (it.key() >= 10) lines << it.value();
   EXPECT_EQ(lines, c.lines);
+}
+
+// The error box of a failed rows column names the line and the column being printed.
+TEST_P(ContentTest, AFailedRowsColumnNamesItsLineAndColumnInTheErrorBox) {
+  const qlonglong n = invoice();
+  doc->addRow(n, kPricedRow);
+  doc->addRow(n, withValues(kPricedRow, {{"CODICE", "A2"}}));
+  walkFails = true;
+  printDocument("F", n, {rowsColumn("CODICE", 1), rowsColumn("NON_ESISTE", 10)});
+  const auto& shown = platform::ui::Dialogs::shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].text.contains(
+      QStringLiteral("Sect. StampMod() - 3. Process data(I) ...(1/NON_ESISTE)")))
+      << shown[0].text.toStdString();
 }
 
 std::string rowCaseName(const ::testing::TestParamInfo<RowsAreaTest::ParamType>& info) {
