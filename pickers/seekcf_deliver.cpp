@@ -59,32 +59,58 @@ struct KeyRow {
 const std::vector<KeyRow>& keyTable() {
   using M = Match;
   static const std::vector<KeyRow> rows = {
-      {M::Number, "5", "Cinque"},         {M::Text, "555", "Cinque"},
-      {M::Text, "5555", "Cinque"},        {M::Number, "6", "Sei"},
-      {M::Text, "666", "Sei"},            {M::Text, "6666", "Sei"},
-      {M::Text, "66666", "Sei"},          {M::Text, "4001", "Sei"},
-      {M::Number, "7", "Sette"},          {M::Text, "777", "Sette"},
-      {M::Text, "7777", "Sette"},         {M::Number, "19", "Dicianove"},
-      {M::Number, "40", "Quaranta"},      {M::Number, "21", "Duecento"},
-      {M::Number, "44", "Duecento"},      {M::Number, "50", "Duecento"},
-      {M::Number, "68", "Duecento"},      {M::Number, "202", "Duecento"},
-      {M::Number, "211", "Duecento"},     {M::Number, "606", "Duecento"},
-      {M::Number, "607", "Duecento"},     {M::Number, "2100", "Duecento"},
-      {M::Number, "2101", "Duecento"},    {M::Number, "6060", "Duecento"},
-      {M::Number, "6061", "Duecento"},    {M::Number, "6888", "Duecento"},
-      {M::Number, "1", "Duecentoqua"},    {M::Number, "55", "Duecentouno"},
-      {M::Number, "56", "Duecentouno"},   {M::Number, "54", "Cinquantqua"},
-      {M::Number, "405", "Quattroccin"},  {M::Number, "500", "Cinquecento"},
-      {M::Number, "6001", "Seicento"},    {M::Number, "6002", "Seicento"},
-      {M::Number, "6003", "Seicento"},    {M::Number, "608", "Seicentoott"},
-      {M::Number, "6080", "Seicentoott"}, {M::Number, "801", "Ottocentouno"},
-      {M::Number, "1010", "Milledieci"},  {M::Number, "3000", "Tremila"},
-      {M::Number, "3001", "Tremilauno"},  {M::Number, "3020", "Tremilaventi"},
-      {M::Number, "4000", "Quattromila"}, {M::Text, "444", "Quattromila"},
-      {M::Text, "40000", "Quattromila"},  {M::Number, "5000", "Cinquanta"},
-      {M::Number, "5111", "Cinquantuno"}, {M::Number, "5002", "Cinquemildue"},
-      {M::Number, "5003", "Cinquemiltre"}, {M::Number, "5004", "Cinquemilqua"},
-      {M::Prefix, "602", "Seicentodue"},  {M::Prefix, "603", "Seicentotre"},
+      {M::Number, "5", "Cinque"},
+      {M::Text, "555", "Cinque"},
+      {M::Text, "5555", "Cinque"},
+      {M::Number, "6", "Sei"},
+      {M::Text, "666", "Sei"},
+      {M::Text, "6666", "Sei"},
+      {M::Text, "66666", "Sei"},
+      {M::Text, "4001", "Sei"},
+      {M::Number, "7", "Sette"},
+      {M::Text, "777", "Sette"},
+      {M::Text, "7777", "Sette"},
+      {M::Number, "19", "Dicianove"},
+      {M::Number, "40", "Quaranta"},
+      {M::Number, "21", "Duecento"},
+      {M::Number, "44", "Duecento"},
+      {M::Number, "50", "Duecento"},
+      {M::Number, "68", "Duecento"},
+      {M::Number, "202", "Duecento"},
+      {M::Number, "211", "Duecento"},
+      {M::Number, "606", "Duecento"},
+      {M::Number, "607", "Duecento"},
+      {M::Number, "2100", "Duecento"},
+      {M::Number, "2101", "Duecento"},
+      {M::Number, "6060", "Duecento"},
+      {M::Number, "6061", "Duecento"},
+      {M::Number, "6888", "Duecento"},
+      {M::Number, "1", "Duecentoqua"},
+      {M::Number, "55", "Duecentouno"},
+      {M::Number, "56", "Duecentouno"},
+      {M::Number, "54", "Cinquantqua"},
+      {M::Number, "405", "Quattroccin"},
+      {M::Number, "500", "Cinquecento"},
+      {M::Number, "6001", "Seicento"},
+      {M::Number, "6002", "Seicento"},
+      {M::Number, "6003", "Seicento"},
+      {M::Number, "608", "Seicentoott"},
+      {M::Number, "6080", "Seicentoott"},
+      {M::Number, "801", "Ottocentouno"},
+      {M::Number, "1010", "Milledieci"},
+      {M::Number, "3000", "Tremila"},
+      {M::Number, "3001", "Tremilauno"},
+      {M::Number, "3020", "Tremilaventi"},
+      {M::Number, "4000", "Quattromila"},
+      {M::Text, "444", "Quattromila"},
+      {M::Text, "40000", "Quattromila"},
+      {M::Number, "5000", "Cinquanta"},
+      {M::Number, "5111", "Cinquantuno"},
+      {M::Number, "5002", "Cinquemildue"},
+      {M::Number, "5003", "Cinquemiltre"},
+      {M::Number, "5004", "Cinquemilqua"},
+      {M::Prefix, "602", "Seicentodue"},
+      {M::Prefix, "603", "Seicentotre"},
   };
   return rows;
 }
@@ -263,7 +289,7 @@ CFEnding supplierPrice(const CFPick& p, QWidget* target) {
 
 // The one-column saves into a caller's current row.
 CFEnding cfSaveColumn(QWidget* target, const QString& data, const QString& column,
-                    const QVariant& value) {
+                      const QVariant& value) {
   return core::AggRecAdo(1, recordsetOf(target, data), column, value) == 0 ? CFEnding::Closed
                                                                            : CFEnding::Failed;
 }
@@ -435,9 +461,8 @@ CFEnding docCarrier(const CFPick& p, QWidget* target) {
 
 // 3020: the back-order row's supplier, saved; the picker hides for the row window.
 CFEnding backOrder(const CFPick& p, QWidget* target) {
-  const int saved =
-      core::AggRecAdo(1, recordsetOf(target, QStringLiteral("DatMovv")), QStringLiteral("CODICE_CF"),
-                      p.S()("CODICE").Value());
+  const int saved = core::AggRecAdo(1, recordsetOf(target, QStringLiteral("DatMovv")),
+                                    QStringLiteral("CODICE_CF"), p.S()("CODICE").Value());
   return saved == 0 ? CFEnding::Hidden : CFEnding::Failed;
 }
 
@@ -465,14 +490,14 @@ CFEnding cfDeliver(const CFPick& p, QWidget* target) {
       return supplierPrice(p, target);
     case CFGroup::SupplierPriceC:
       return cfSaveColumn(target, QStringLiteral("DatSeekAF"), QStringLiteral("CODICE_CFC"),
-                        codeValue(p.col(0)));
+                          codeValue(p.col(0)));
     case CFGroup::Stock:
       return cfSaveColumn(target, QStringLiteral("DatSituaz"), QStringLiteral("CODICE_CF"),
-                        codeValue(p.col(0)));
+                          codeValue(p.col(0)));
     case CFGroup::WorkCentre:
       if (p.blocked && p.blocked()) return CFEnding::Open;
       return cfSaveColumn(target, QStringLiteral("DatMov"), QStringLiteral("CODICE_CF"),
-                        codeValue(p.col(0)));
+                          codeValue(p.col(0)));
     case CFGroup::AltCodes:
       return addToArticleList(p, target, false);
     case CFGroup::PriceList:
@@ -502,7 +527,7 @@ CFEnding cfDeliver(const CFPick& p, QWidget* target) {
       return backOrder(p, target);
     case CFGroup::AgencyRow:
       return cfSaveColumn(target, QStringLiteral("DatFLL"), QStringLiteral("CODICE_CF"),
-                        codeValue(p.col(0)));
+                          codeValue(p.col(0)));
     case CFGroup::Opener:
       return CFEnding::Hidden;
   }

@@ -30,15 +30,15 @@ enum class CFEnding { Open, Closed, Failed, Hidden };
 
 // What a delivery reads of the picker.
 struct CFPick {
-  QString code;  // the caller code (vrf)
-  QString kind;  // the counterparty kind (vrf1): "C", "F", "A", "V", "R"
+  QString code;                            // the caller code (vrf)
+  QString kind;                            // the counterparty kind (vrf1): "C", "F", "A", "V", "R"
   platform::db::Recordset* row = nullptr;  // the list's current row (all columns of the table)
   // The grid's texts of that row: code, name, address, postcode, town, province, additional
   // code; the five address texts follow "Altra Sede".
   QStringList columns;
-  bool otherSite = false;  // "Altra Sede" switched on
-  bool openItems = false;  // "Scadenzario" enabled
-  QString currencies;      // connection string of the currency list (DatValut)
+  bool otherSite = false;                      // "Altra Sede" switched on
+  bool openItems = false;                      // "Scadenzario" enabled
+  QString currencies;                          // connection string of the currency list (DatValut)
   platform::db::DataControl* email = nullptr;  // the e-mail rows' data control (DatEmail)
   std::function<bool()> blocked;               // VerifSosp: true (after message 203) when blocked
 
@@ -50,7 +50,9 @@ struct CFPick {
 };
 
 // A value that is neither Null nor blank.
-inline bool cfHasText(const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
+inline bool cfHasText(const QVariant& v) {
+  return !v.isNull() && !v.toString().trimmed().isEmpty();
+}
 
 // The registry key of a caller code: the text after "*", or the key of the code's row
 // (exact texts first, then the prefixes "602" and "603"); empty when no row names it.

@@ -121,8 +121,9 @@ bool headerPayment(HeaderPick& x, QWidget* target, int& instalments) {
   db::Connection::Ptr own;
   if (x.is("3000") || x.is("3001") || x.is("6001") || x.is("6002") || x.is("602")) {
     // Contracts, activities and job orders have no payment list of their own.
-    const QString sql = QStringLiteral("SELECT TIPO, TP, NUMERO_RATE FROM tbPagam WHERE CODICE_PAG = ") +
-                        db::sql::number(number);
+    const QString sql =
+        QStringLiteral("SELECT TIPO, TP, NUMERO_RATE FROM tbPagam WHERE CODICE_PAG = ") +
+        db::sql::number(number);
     if (core::ApriDBAdo(nullptr, nullptr, core::session().PathAltro + QStringLiteral("VARIE.mdf"),
                         sql, own, terms) != 0)
       return false;
@@ -194,8 +195,7 @@ bool cfSedeAmm(db::Recordset& header, db::Recordset& party) {
 CFEnding cfDeliverHeader(const CFPick& p, QWidget* target) {
   // A blocked counterparty is refused, except for quotes, job-order quotes and contracts,
   // which may still name it.
-  if (p.blocked && p.blocked() && !p.is("5") && !p.is("3001") &&
-      p.l3() != QLatin1String("600"))
+  if (p.blocked && p.blocked() && !p.is("5") && !p.is("3001") && p.l3() != QLatin1String("600"))
     return CFEnding::Open;
   db::Recordset::Ptr header = core::dataControl(target, QStringLiteral("DatMov"))->recordset();
   if (!header) core::noMember(QStringLiteral("DatMov.Recordset"));
