@@ -286,6 +286,19 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 417},   // refusal used by several areas (the analysis run's row limit among them)
     {"message", 531},   // confirmation before an analysis run
     {"message", 203},   // counterparty picker: a blocked counterparty
+    {"message", 196},   // counterparty picker: an Italian company without VAT number
+    {"message", 197},   // counterparty picker: replace the document's counterparty?
+    {"message", 198},   // counterparty picker: another mark-up rule than the document's
+    {"message", 199},   // counterparty picker: another open-items rule than the document's
+    {"message", 200},   // counterparty picker: another withholding rule than the document's
+    {"message", 201},   // counterparty picker: already in the article's price lists
+    {"message", 202},   // counterparty picker: take the other site as second address?
+    {"message", 996},   // counterparty picker: exposure above the credit limit
+    {"message", 1007},  // counterparty picker: another VAT code than the document's rows
+    {"list", 100},      // counterparty picker: the site types (1 the administrative seat)
+    {"message", 939},   // counterparty picker caption: customers
+    {"message", 940},   // counterparty picker caption: suppliers
+    {"message", 1112},  // counterparty picker caption: sales agents
 };
 // clang-format on
 
