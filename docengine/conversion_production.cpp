@@ -64,20 +64,18 @@ void Run::productionSheets() {
              cn, db::adOpenStatic, db::adLockReadOnly,
              {articleNumber, customer.isNull() ? QVariant(0) : customer});
     for (; !rs->eof(); rs->MoveNext())
-      sheets.push_back(Sheet{value(*rs, QStringLiteral("NUMERO_DOC")).toLongLong(),
-                             number(*rs, QStringLiteral("LOTTO")),
-                             number(*rs, QStringLiteral("COSTOMAT")) +
-                                 number(*rs, QStringLiteral("COSTOVER")) +
-                                 number(*rs, QStringLiteral("COSTO1")) +
-                                 number(*rs, QStringLiteral("COSTO2"))});
+      sheets.push_back(
+          Sheet{value(*rs, QStringLiteral("NUMERO_DOC")).toLongLong(),
+                number(*rs, QStringLiteral("LOTTO")),
+                number(*rs, QStringLiteral("COSTOMAT")) + number(*rs, QStringLiteral("COSTOVER")) +
+                    number(*rs, QStringLiteral("COSTO1")) + number(*rs, QStringLiteral("COSTO2"))});
     rs->Close();
   }
   if (sheets.empty()) {
     // Yes goes on without sheet rows; No ends the run and keeps nothing of it.
     const int answer = platform::ui::Dialogs::msgBox(
         core::DizionMsg(1542) + ": " + text(row, QStringLiteral("CODICE")).trimmed() + "!\r\n[" +
-            core::DizionMsg(1009) + ": " + customer.toString() + "]\r\n\r\n" +
-            core::DizionMsg(126),
+            core::DizionMsg(1009) + ": " + customer.toString() + "]\r\n\r\n" + core::DizionMsg(126),
         platform::ui::vbYesNo + platform::ui::vbQuestion, QStringLiteral("Zumel"));
     if (answer != platform::ui::vbYes) throw RunStopped{};
     return;
@@ -125,8 +123,8 @@ void Run::productionSheets() {
   };
   // The cost row: one batch at the sheet's cost per unit.
   sheetRow(QStringLiteral("V"),
-           QString(core::DizionMsg(1538) + QLatin1Char('/') + core::DizionMsg(1380)).left(50), ln.unit,
-           sheet.batch, sheet.cost);
+           QString(core::DizionMsg(1538) + QLatin1Char('/') + core::DizionMsg(1380)).left(50),
+           ln.unit, sheet.batch, sheet.cost);
   t.Update();
   // The work rows: each work centre's quantity per unit of the batch, for the whole batch.
   auto work = db::Recordset::create();

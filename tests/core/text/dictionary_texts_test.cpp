@@ -269,6 +269,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1171},  // picker caption: analytic chart of accounts
     {"message", 1041},  // picker caption: cost centres
     {"message", 1163},  // picker caption: analytic causals
+    {"message", 1542},  // a conversion line finds no production sheet
+    {"message", 1009},  // the customer named in that question
+    {"message", 1380},  // second half of a production cost row's description
 };
 // clang-format on
 
