@@ -332,7 +332,7 @@ void closeRun(Run& r) {
     }
   }
   for (db::RecordsetPtr* rs : {&r.srcRows, &r.tgtRows, &r.article, &r.stock, &r.parcels,
-                               &r.commitments, &r.tgtHeadRun, &r.conaiMaterials}) {
+                               &r.commitments, &r.tgtHeadRun, &r.conaiMaterials, &r.newRows}) {
     if (*rs && (*rs)->isOpen()) {
       try {
         if ((*rs)->EditMode() != db::adEditNone) (*rs)->CancelUpdate();
@@ -521,8 +521,13 @@ int ConversionEngine::MovInvv(int& ap0, ConversionSource*& frmX, db::ConnectionP
   bool headWasEditing = false;
   QVariantMap headWeights;
   try {
-    // The windows of new documents that modes 1, 6 and 7 fill are no part of this program.
-    if (newWindowMode) throw std::runtime_error("this conversion mode is not available");
+    // Modes 1, 6 and 7 convert the current document of the window of new documents.
+    if (newWindowMode) {
+      ConversionSource* window = newDocumentWindow(ap0 == 1 ? QStringLiteral("Due") : "Nove");
+      if (!window) throw std::runtime_error("this conversion mode is not available");
+      frmX = window;
+      r.src = window;
+    }
     if (!r.src || !r.src->DatMov || !r.src->DatMovv || !r.src->DatMov->recordset() ||
         !r.src->DatMovv->recordset() || !r.Myrd1 || !r.Mydb)
       throw std::runtime_error("the source or target document is not open");
@@ -555,6 +560,7 @@ int ConversionEngine::MovInvv(int& ap0, ConversionSource*& frmX, db::ConnectionP
       headWeights.insert(QLatin1String(f), value(*r.Myrd1, QLatin1String(f)));
     r.setStep(QStringLiteral("Creating Movement Head ..."), true);
     r.logLine(QString());
+    if (newWindowMode) r.newHeader();
     lineLoop(r);
     r.wholeDocumentTotals();
     r.cn->CommitTrans();

@@ -55,6 +55,10 @@ void Run::targetRow() {
   lastNoFatt = false;
   setStep(QStringLiteral("Processing record [") + ln.code + "/Doc.to" + "] ...");
   rowStepReached = true;
+  if (ln.rowPending && (mode == 6 || mode == 7) && newRows) {
+    newDocumentRow();
+    return;
+  }
   if (!ln.rowPending || !(mode == 2 || mode == 9 || mode >= 100)) return;
   const bool loadSide = whType == QLatin1String("C") ||
                         (whType == QLatin1String("X") && whSide == QLatin1String("F"));
@@ -454,6 +458,11 @@ void Run::wholeDocumentTotals() {
     p.recalc = true;
     afterRecalc();
   } else if (!jobRun && mode <= 101 && cc != -1 && cc != -11 && !(!lineOpen && lastNoFatt)) {
+    if (mode == 6 || mode == 7) {
+      // The new document of the window: neither totals nor marks.
+      p.wholeDoc = false;
+      return;
+    }
     if (!lineOpen) {
       p.wholeDoc = true;
       p.marks = true;

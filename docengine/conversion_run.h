@@ -207,6 +207,11 @@ struct Run {
   void dimensionsRow();
   void endMessages();
   void afterCommit();
+  // conversion_windows.cpp (modes 1, 6 and 7: the new document of the window)
+  qlonglong newDoc = 0;
+  db::RecordsetPtr newRows;
+  void newHeader();
+  void newDocumentRow();
   // conversion_production.cpp
   void openProductionSheets();
   void productionSheets();

@@ -11,6 +11,7 @@
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/values/format.h"
+#include "core/windows/openers.h"
 #include "docengine/conversion.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
@@ -127,10 +128,10 @@ class ConversionStepsDb : public testsupport::DocumentTest {
 // note gets the contribution of the order's header only when one of its rows paid any.
 struct ConaiCase {
   const char* name;
-  int noteSubject;        // the note's SOGGCONAI
-  double rowConai;        // PREZZ_CONAI of the TUBO20 row
-  double rowQuantity;     // its QUANTITACONAI
-  double headerConai;     // the note's TOTCONAI afterwards (the order's is 0.80)
+  int noteSubject;     // the note's SOGGCONAI
+  double rowConai;     // PREZZ_CONAI of the TUBO20 row
+  double rowQuantity;  // its QUANTITACONAI
+  double headerConai;  // the note's TOTCONAI afterwards (the order's is 0.80)
 };
 
 TEST_P(ConversionStepsDb, ConaiOfTheTargetRowsAndTheirHeader) {
@@ -205,15 +206,89 @@ TEST_P(ConversionStepsDb, FailedRunLeavesTheHeaderWeightsAlone) {
   setHeader(c->bolle, ConversionCompany::deliveryNotes(), note,
             {{"COLLPES1", 1}, {"NUMCOLLI", "1"}, {"PESO", "5"}});
   // The second line names an article the master lacks, and the window lists no deposits.
-  c->moviment->Execute("UPDATE tbMovvOC SET CODICE = 'NUOVO', NUMERO = 99 WHERE NUMERO_DOC = ? "
-                       "AND CODICE = 'VITE8'",
-                       {c->mainOrder});
+  c->moviment->Execute(
+      "UPDATE tbMovvOC SET CODICE = 'NUOVO', NUMERO = 99 WHERE NUMERO_DOC = ? "
+      "AND CODICE = 'VITE8'",
+      {c->mainOrder});
   const auto before = c->snapshot();
   EXPECT_EQ(convert(2), -1);
   EXPECT_EQ(c->snapshot(), before);
   EXPECT_EQ(noteHead->EditMode(), platform::db::adEditNone);
   EXPECT_EQ(noteHead->field("NUMCOLLI").toString(), "1");
   EXPECT_EQ(noteHead->field("PESO").toString(), "5");
+}
+
+// ---- Windows of new documents -------------------------------------------------------------
+
+// The order window offers itself as the window of new documents ("Due" for mode 1, "Nove"
+// for modes 6 and 7): the new order is numbered after its last one (13) and gets the
+// warehouse causal of the conversion; modes 6 and 7 give it rows, mode 1 only a header.
+struct WindowCase {
+  const char* name;
+  int mode;
+  const char* window;     // the name the test window is registered under ("" none)
+  double firstToProcess;  // QUANTITA1 of the TUBO20 row (its QUANTITA is 4)
+  int result;
+  QStringList newRows;  // CODICE/QUANTITA/PREZZ_ACQU/PREZZ_VEND of the new order
+};
+
+TEST_P(ConversionStepsDb, WindowsOfNewDocumentsGetTheirDocument) {
+  const WindowCase cases[] = {
+      {"mode 7 copies the open quantities", 7, "Nove", 4, 0, {"TUBO20/4/3/20", "VITE8/10/0.11/3"}},
+      {"mode 6 takes what exceeds them", 6, "Nove", 6, 0, {"TUBO20/2/3/20"}},
+      {"mode 1 makes a header only", 1, "Due", 4, 0, {}},
+      {"no window registered", 7, "", 4, -1, {}},
+  };
+  for (const WindowCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    core::unregisterOpener("Due");
+    core::unregisterOpener("Nove");
+    if (*k.window) docengine::registerNewDocumentWindow(k.window, [this] { return &source; });
+    c->moviment->Execute("DELETE FROM tbMovOC WHERE NUMERO_DOC > ?", {c->mainOrder});
+    c->moviment->Execute("DELETE FROM tbMovvOC WHERE NUMERO_DOC > ?", {c->mainOrder});
+    c->moviment->Execute(
+        "UPDATE tbMovvOC SET QUANTITA1 = ? WHERE NUMERO_DOC = ? AND CODICE = "
+        "'TUBO20'",
+        {k.firstToProcess, c->mainOrder});
+    Dialogs::clearShown();
+    const auto before = c->snapshot();
+    ASSERT_EQ(convert(k.mode), k.result);
+    if (k.result != 0) {
+      EXPECT_EQ(c->snapshot(), before);
+      EXPECT_FALSE(Dialogs::shown().empty());
+      continue;
+    }
+    const qlonglong made =
+        testsupport::scalar(*c->moviment, "SELECT MAX(NUMERO_DOC) FROM tbMovOC").toLongLong();
+    ASSERT_GT(made, c->mainOrder);
+    auto head = c->header(ConversionCompany::customerOrders(), made);
+    EXPECT_EQ(head->field("NUMERO").toString(), "14");
+    EXPECT_EQ(head->field("DATA").toString(), "150325");
+    EXPECT_EQ(head->field("CODICE_CAUS").toLongLong(), 5);
+    EXPECT_EQ(head->field("TIPO_CAUS").toString(), "S");
+    EXPECT_EQ(head->field("ALIQCOD").toLongLong(), 22);
+    EXPECT_EQ(head->field("CODICE_CF").toLongLong(),
+              k.mode == 1 ? ConversionCompany::kCustomer2 : 0);
+    EXPECT_EQ(head->field("RUNDOC").toLongLong(), k.mode == 1 ? 1 : 0);
+    QSqlQuery q = c->moviment->exec(
+        "SELECT CODICE, QUANTITA, PREZZ_ACQU, PREZZ_VEND FROM tbMovvOC WHERE NUMERO_DOC = ? "
+        "ORDER BY SQZ",
+        {made});
+    QStringList rows;
+    while (q.next())
+      rows << QStringList{q.value(0).toString(), QString::number(q.value(1).toDouble()),
+                          QString::number(q.value(2).toDouble()),
+                          QString::number(q.value(3).toDouble())}
+                  .join('/');
+    EXPECT_EQ(rows, k.newRows);
+    // Mode 1 ends with its message ("Data saved.") and marks the converted order.
+    EXPECT_EQ(Dialogs::shown().size(), k.mode == 1 ? 1u : 0u);
+    if (k.mode == 1) {
+      EXPECT_EQ(orderHead->field("RUNDOC").toLongLong(), 1);
+    }
+  }
+  core::unregisterOpener("Due");
+  core::unregisterOpener("Nove");
 }
 
 // ---- Production sheets --------------------------------------------------------------------
@@ -231,11 +306,10 @@ class ProductionSheetsDb : public ConversionStepsDb {
       int confirmed;
       int customer;
     };
-    for (const Row& r : {Row{50, 1, ConversionCompany::kCustomer2},
-                         Row{20, 1, ConversionCompany::kCustomer2},
-                         Row{25, 0, ConversionCompany::kCustomer2},
-                         Row{30, 1, ConversionCompany::kCustomer},
-                         Row{10, 1, ConversionCompany::kCustomer2}}) {
+    for (const Row& r :
+         {Row{50, 1, ConversionCompany::kCustomer2}, Row{20, 1, ConversionCompany::kCustomer2},
+          Row{25, 0, ConversionCompany::kCustomer2}, Row{30, 1, ConversionCompany::kCustomer},
+          Row{10, 1, ConversionCompany::kCustomer2}}) {
       testsupport::insertRow(*produz, "tbSdPrd",
                              {{"NUMERO", ConversionCompany::kPipe},
                               {"CODICE_CF", r.customer},
@@ -256,8 +330,8 @@ class ProductionSheetsDb : public ConversionStepsDb {
       double perUnit, cost;
       int excluded;
     };
-    for (const Work& w : {Work{"TAGLIO", 0.5, 10, 0}, Work{"SALDAT", 2, 4, 0},
-                          Work{"VERNIC", 1, 7, 1}})
+    for (const Work& w :
+         {Work{"TAGLIO", 0.5, 10, 0}, Work{"SALDAT", 2, 4, 0}, Work{"VERNIC", 1, 7, 1}})
       testsupport::insertRow(*produz, "tbSdPrdd",
                              {{"NUMERO_DOC", twenty},
                               {"ESCL", w.excluded},
@@ -295,7 +369,10 @@ TEST_P(ProductionSheetsDb, TheFittingSheetAddsItsCostAndWorkRows) {
        30,
        {"A/TUBO20/30/3/150/batch20/", "V/TUBO20/20/2/40/batch20/own",
         "L/TUBO20/10/10/100/batch20/own", "L/TUBO20/40/4/160/batch20/own"}},
-      {"five takes the last batch", 105, 5, {"A/TUBO20/5/3/25/batch50/", "V/TUBO20/50/2/100/batch50/own"}},
+      {"five takes the last batch",
+       105,
+       5,
+       {"A/TUBO20/5/3/25/batch50/", "V/TUBO20/50/2/100/batch50/own"}},
       {"sixty takes the last batch",
        106,
        60,
@@ -314,11 +391,11 @@ TEST_P(ProductionSheetsDb, TheFittingSheetAddsItsCostAndWorkRows) {
                                             "NUMERO <> 0",
                                             {note})
                             .toString();
-    EXPECT_EQ(testsupport::scalar(*c->bolle,
-                                  "SELECT RIFSQZ FROM tbMovv25 WHERE NUMERO_DOC = ? AND NUMERO <> 0",
-                                  {note})
-                  .toString(),
-              own);
+    EXPECT_EQ(
+        testsupport::scalar(
+            *c->bolle, "SELECT RIFSQZ FROM tbMovv25 WHERE NUMERO_DOC = ? AND NUMERO <> 0", {note})
+            .toString(),
+        own);
     rows[0] = rows[0].section('/', 0, 5) + "/";
     EXPECT_EQ(rows, k.rows);
     // Mode 105 writes every row excluded.
