@@ -197,6 +197,16 @@ TEST_P(ConversionStepsDb, PackagesAndWeightsReachTheTargetHeader) {
     EXPECT_EQ(noteValue("TARA").toString(), shown(k.net, "####.#0"));
     // The caller's header shows what was saved.
     EXPECT_EQ(noteHead->field("PESO").toString(), shown(k.gross, "####.#0"));
+    // The order's commitments on the main deposit's parcels are released with the stock.
+    EXPECT_EQ(testsupport::scalar(*c->articoli,
+                                  "SELECT COUNT(*) FROM tbSituaz0 WHERE RIFMAG = '' AND RIFORD = ?",
+                                  {c->mainOrder})
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        testsupport::scalar(*c->articoli, "SELECT COUNT(*) FROM tbSituaz0 WHERE RIFMAG IS NULL")
+            .toInt(),
+        0);
   }
 }
 
