@@ -90,12 +90,14 @@ void Run::newHeader() {
     put(*h, QStringLiteral("CNT"), 1);
     put(*h, QStringLiteral("RICARSCON"), markup ? 1 : 0);
     for (const char* f : {"SOGGCONAI", "ESENCONAI"})
-      if (!value(head, QLatin1String(f)).isNull()) put(*h, QLatin1String(f), value(head, QLatin1String(f)));
+      if (!value(head, QLatin1String(f)).isNull())
+        put(*h, QLatin1String(f), value(head, QLatin1String(f)));
   }
   for (auto it = inherited.constBegin(); it != inherited.constEnd(); ++it)
     put(*h, it.key(), it.value());
   for (const char* f : {"ALIQCOD", "ALIQIVA", "PERC_IVA", "PERC_IND"})
-    if (!value(head, QLatin1String(f)).isNull()) put(*h, QLatin1String(f), value(head, QLatin1String(f)));
+    if (!value(head, QLatin1String(f)).isNull())
+      put(*h, QLatin1String(f), value(head, QLatin1String(f)));
   h->Update();
   newDoc = value(*h, QStringLiteral("NUMERO_DOC")).toLongLong();
   h->Close();
@@ -111,10 +113,10 @@ void Run::newDocumentRow() {
   db::Recordset& t = *newRows;
   t.AddNew();
   t.field("NUMERO_DOC") = newDoc;
-  t.field("NUMERO") = number(row, QStringLiteral("NUMERO")) > 0 && !ln.code.trimmed().isEmpty() &&
-                              ln.hasArticle
-                          ? ln.article
-                          : 0;
+  t.field("NUMERO") =
+      number(row, QStringLiteral("NUMERO")) > 0 && !ln.code.trimmed().isEmpty() && ln.hasArticle
+          ? ln.article
+          : 0;
   t.field("CODICE") = ln.code;
   put(t, QStringLiteral("CODICE1"), ln.code2);
   t.field("DESCRIZION") = ln.description;
