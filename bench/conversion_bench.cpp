@@ -18,8 +18,10 @@
 #include "bench/benchtiming.h"
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
+#include "docengine/conversion.h"
 #include "docengine/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 
@@ -80,6 +82,17 @@ bool buildCompany(Company& c, int lines) {
   c.moviment = openCatalog("MOVIMENT");
   c.bolle = openCatalog("BOLLE");
   if (!c.articoli || !c.moviment || !c.bolle) return false;
+  // The sale causal that the order's fulfilment posts under.
+  ConnectionPtr varie;
+  RecordsetPtr none;
+  if (core::ApriDBAdo(nullptr, nullptr, core::session().PathAltro + "VARIE.mdf", QString(), varie,
+                      none) != 0)
+    return false;
+  schema::ensureTable(*varie, "tbCausaliMg");
+  varie->Execute("DELETE FROM tbCausaliMg");
+  varie->Execute(
+      "INSERT INTO tbCausaliMg (CODICE_CAUS, DESC_CAUS, TIPOLOGIA, CLIENT_FORN, INVENTARIO) "
+      "VALUES (5, 'VENDITA', 'S', 'C', 0)");
   schema::ensureTable(*c.bolle, "tbMov25");
   schema::ensureTable(*c.bolle, "tbMovv25");
   for (const char* t : {"tbUltVend", "tbSituaz0", "tbSituaz", "tbArt", "tbArticoli"})
@@ -91,7 +104,7 @@ bool buildCompany(Company& c, int lines) {
   c.moviment->Execute(
       "INSERT INTO tbMovOC (NUMERO, DATA, DATACONS, CODICE_CF, DEPOSITO, CODICE_CAUS, "
       "TIPO_CAUS, CLFR_CAUS, PREZZ_LIST, ALIQCOD, PERC_IVA, VALUTA, CAMBIO) VALUES ('1', "
-      "'100325', '200325', ?, 0, 10, 'X', 'C', '1', 22, 22, 'Euro', 1)",
+      "'100325', '200325', ?, 0, 25, 'X', 'C', '1', 22, 22, 'Euro', 1)",
       {kCustomer});
   c.order = lastKey(*c.moviment, "tbMovOC");
   c.bolle->Execute(
@@ -229,12 +242,48 @@ bool converted(Company& c) {
          count(*c.moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE RUN = 0") == 0;
 }
 
-// HOOK (engine side): converts the order into the delivery note through the conversion
-// engine, mode 2, and returns its milliseconds, or a negative value while the engine is not
-// wired in. The run starts after resetCompany(c), like the bare conversion.
+// Converts the order into the delivery note through the conversion engine, mode 2, as the
+// order window does: its header and rows on their own connection, the note's header and
+// rows on the note's, the customer's last sale prices recorded. Returns its milliseconds (the
+// windows' recordsets opened before the timing, the engine's whole run in it), or a negative
+// value when the run failed. The run starts after resetCompany(c), like the bare conversion.
 double engineConversion(Company& c) {
   resetCompany(c);
-  return -1;
+  core::Session& s = core::session();
+  s.DataLogin = "150325";
+  s.AnnoSuff = "25";
+  const auto open = [](const QString& sql, const ConnectionPtr& cn, qlonglong doc) {
+    RecordsetPtr rs = Recordset::create();
+    rs->Open(sql, cn, adOpenKeyset, adLockOptimistic, {doc});
+    return rs;
+  };
+  RecordsetPtr orderHead = open("SELECT * FROM tbMovOC WHERE NUMERO_DOC = ?", c.moviment, c.order);
+  RecordsetPtr orderRows =
+      open("SELECT * FROM tbMovvOC WHERE NUMERO_DOC = ? ORDER BY SQZ", c.moviment, c.order);
+  RecordsetPtr noteHead = open("SELECT * FROM tbMov25 WHERE NUMERO_DOC = ?", c.bolle, c.note);
+  RecordsetPtr noteRows =
+      open("SELECT * FROM tbMovv25 WHERE NUMERO_DOC = ? ORDER BY SQZ", c.bolle, c.note);
+  DataControl movData, movvData;
+  movData.setRecordset(orderHead);
+  movvData.setRecordset(orderRows);
+  docengine::ConversionSource source;
+  source.DatMov = &movData;
+  source.DatMovv = &movvData;
+  source.Caption = "Ordini Clienti";
+  source.Tag = "Ordini Cliente";
+  source.vrf = "6";
+  QElapsedTimer t;
+  t.start();
+  docengine::ConversionEngine engine;
+  if (engine.ApriSeekA(QString(), QString(), 0, nullptr) != 0) return -1;
+  engine.vrf7 = QString::number(kCustomer);
+  docengine::ConversionSource* frmX = &source;
+  ConnectionPtr mydb = c.bolle;
+  int ap0 = 2;
+  const int result =
+      engine.MovInvv(ap0, frmX, mydb, noteHead, noteRows, "tbMovv25", nullptr, 1, 0, "12", 1, 0, 0);
+  const double ms = t.nsecsElapsed() / 1e6;
+  return result == 0 ? ms : -1;
 }
 
 void runConversion(const char* backend, int lines) {
@@ -247,7 +296,7 @@ void runConversion(const char* backend, int lines) {
   printTiming("bare statements, one transaction", bare);
   if (!converted(c)) std::printf("    the bare conversion left work undone\n");
   if (engineConversion(c) < 0) {
-    std::printf("    %-34s not wired in yet\n", "MovInvv");
+    std::printf("    %-34s failed\n", "MovInvv");
     return;
   }
   const Timing engine = timedBy([&] { return engineConversion(c); });

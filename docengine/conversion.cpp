@@ -264,6 +264,7 @@ void openRun(Run& r) {
   }
   r.cn = db::Connection::create();
   r.cn->Open(cs);
+  db::ConnectionPtr conaiCn;
   r.cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
   db::Recordset& srcRs = *r.src->DatMovv->recordset();
   const QString srcCatalog = srcRs.ActiveConnection()->DefaultDatabase();
@@ -272,8 +273,15 @@ void openRun(Run& r) {
   r.fiscalMirror = s.FiscMg && s.CnFiscMg && r.whInventory && !r.vrf.isEmpty() &&
                    r.vrf != QLatin1String("2") && r.vrf != QLatin1String("60");
   if (r.fiscalMirror) r.fiscalCatalog = s.CnFiscMg->DefaultDatabase();
+  // The CONAI materials of the target rows (read only, on their own connection).
+  if (!r.singleLine &&
+      core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("ANNI.mdf"),
+                      QStringLiteral("SELECT CODMAT FROM tbCnMateriali WHERE 1 = 0"), conaiCn,
+                      r.conaiMaterials) != 0)
+    throw RunStopped{};
+  r.openProductionSheets();
   // Catalogs are attached before the transaction begins (SQLite attaches none inside one).
-  for (const QString& c : {srcCatalog, tgtCatalog, r.fiscalCatalog})
+  for (const QString& c : {srcCatalog, tgtCatalog, r.fiscalCatalog, r.sheetCatalog})
     if (!c.isEmpty() && c.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
       r.cn->ensureAttached(c);
   if (r.fiscalMirror && r.fiscalCatalog.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
@@ -300,6 +308,20 @@ void openRun(Run& r) {
   r.host.DatSeekA1->setRecordset(r.parcels);
 }
 
+// After a failed run the caller's target header gets back the packages and weights it had.
+void restoreHeader(const db::RecordsetPtr& head, bool wasEditing, const QVariantMap& weights) {
+  if (!head || !head->isOpen() || weights.isEmpty() || head->EditMode() == db::adEditNone) return;
+  try {
+    if (!wasEditing) {
+      head->CancelUpdate();
+      return;
+    }
+    for (auto it = weights.constBegin(); it != weights.constEnd(); ++it)
+      conversion::put(*head, it.key(), it.value());
+  } catch (const std::exception&) {
+  }
+}
+
 void closeRun(Run& r) {
   // A rollback puts the cursors' saves back as pending edits: they are given up here, never
   // saved by the close.
@@ -309,8 +331,8 @@ void closeRun(Run& r) {
     } catch (const std::exception&) {
     }
   }
-  for (db::RecordsetPtr* rs :
-       {&r.srcRows, &r.tgtRows, &r.article, &r.stock, &r.parcels, &r.commitments, &r.tgtHeadRun}) {
+  for (db::RecordsetPtr* rs : {&r.srcRows, &r.tgtRows, &r.article, &r.stock, &r.parcels,
+                               &r.commitments, &r.tgtHeadRun, &r.conaiMaterials, &r.newRows}) {
     if (*rs && (*rs)->isOpen()) {
       try {
         if ((*rs)->EditMode() != db::adEditNone) (*rs)->CancelUpdate();
@@ -354,8 +376,10 @@ void lineLoop(Run& r) {
         } else if (r.ln.hasArticle) {
           r.parcelSearch();
         }
+        r.ln.rowWritten = false;
         if (!r.ln.restDropped) {
           r.targetRow();
+          r.productionSheets();
         }
         r.markSourceRow();
         r.setStep(QStringLiteral("Processing record [") + r.ln.code + "/Next Loop" + "] ...");
@@ -494,9 +518,16 @@ int ConversionEngine::MovInvv(int& ap0, ConversionSource*& frmX, db::ConnectionP
     if (logOpened) r.step = logStep;
   }
   Tag = QStringLiteral("0");
+  bool headWasEditing = false;
+  QVariantMap headWeights;
   try {
-    // The windows of new documents that modes 1, 6 and 7 fill are no part of this program.
-    if (newWindowMode) throw std::runtime_error("this conversion mode is not available");
+    // Modes 1, 6 and 7 convert the current document of the window of new documents.
+    if (newWindowMode) {
+      ConversionSource* window = newDocumentWindow(ap0 == 1 ? QStringLiteral("Due") : "Nove");
+      if (!window) throw std::runtime_error("this conversion mode is not available");
+      frmX = window;
+      r.src = window;
+    }
     if (!r.src || !r.src->DatMov || !r.src->DatMovv || !r.src->DatMov->recordset() ||
         !r.src->DatMovv->recordset() || !r.Myrd1 || !r.Mydb)
       throw std::runtime_error("the source or target document is not open");
@@ -522,8 +553,14 @@ int ConversionEngine::MovInvv(int& ap0, ConversionSource*& frmX, db::ConnectionP
     r.tgtDoc = value(*r.Myrd1, QStringLiteral("NUMERO_DOC")).toLongLong();
     if (!settleCausal(r, ap0)) throw RunStopped{};
     openRun(r);
+    // The lines add their packages and weights to the caller's target header: a run that
+    // fails takes them back.
+    headWasEditing = r.Myrd1->EditMode() != db::adEditNone;
+    for (const char* f : {"NUMCOLLI", "PESO", "TARA"})
+      headWeights.insert(QLatin1String(f), value(*r.Myrd1, QLatin1String(f)));
     r.setStep(QStringLiteral("Creating Movement Head ..."), true);
     r.logLine(QString());
+    if (newWindowMode) r.newHeader();
     lineLoop(r);
     r.wholeDocumentTotals();
     r.cn->CommitTrans();
@@ -533,9 +570,11 @@ int ConversionEngine::MovInvv(int& ap0, ConversionSource*& frmX, db::ConnectionP
     result = 0;
   } catch (const RunStopped&) {
     closeRun(r);
+    restoreHeader(r.Myrd1, headWasEditing, headWeights);
   } catch (const std::exception& e) {
     const QString section = QStringLiteral("Sect. MovInvv() - [") + r.step + "]";
     closeRun(r);
+    restoreHeader(r.Myrd1, headWasEditing, headWeights);
     core::MsgErroreSect(core::ErrObject::from(e), section);
   }
   Myrd2 = r.Myrd2;

@@ -37,6 +37,15 @@ struct ConversionSource {
   QStringList GridMovvCaptions;
 };
 
+// The windows of new documents that conversions fill: mode 1 the window named "Due", modes 6
+// and 7 the window named "Nove". Each offers the engine what a source window offers (its
+// current document is converted and the new document is added to its header and rows
+// tables) and is reached through the opener registry: its area registers it by name, and
+// the engine asks the opener for the window. Without one those modes end in the error box.
+void registerNewDocumentWindow(const QString& name, std::function<ConversionSource*()> window);
+// The window registered under `name`, or nullptr.
+ConversionSource* newDocumentWindow(const QString& name);
+
 // The hidden work instance of the article selection window, as a class of its own.
 class ConversionEngine {
  public:

@@ -78,6 +78,13 @@ bool Run::selectLine() {
   // Quantity.
   const double column = number(row, qtyCol);
   ln.quantity = rowQuantity;
+  if (mode == 6 || mode == 7) {
+    // The new document takes what is left beyond the open quantity (mode 6) or the open
+    // quantity itself (mode 7), at cost.
+    ln.quantity = mode == 6 ? column - rowQuantity : rowQuantity;
+    if (ln.quantity == 0) return false;
+    ln.salePrice = ln.cost;
+  }
   if ((mode == 4 || mode == 41) && column > 0) ln.quantity = column;
   ln.quantity *= coeff;
   ln.excess = 0;

@@ -55,6 +55,10 @@ void Run::targetRow() {
   lastNoFatt = false;
   setStep(QStringLiteral("Processing record [") + ln.code + "/Doc.to" + "] ...");
   rowStepReached = true;
+  if (ln.rowPending && (mode == 6 || mode == 7) && newRows) {
+    newDocumentRow();
+    return;
+  }
   if (!ln.rowPending || !(mode == 2 || mode == 9 || mode >= 100)) return;
   const bool loadSide = whType == QLatin1String("C") ||
                         (whType == QLatin1String("X") && whSide == QLatin1String("F"));
@@ -226,6 +230,10 @@ void Run::targetRow() {
       ref = value(row, QStringLiteral("RIFOCF"));
     put(t, QStringLiteral("RIFOCF"), ref);
   }
+  const bool conaiRow = mode < 100 && !singleLine && articleRow && ln.hasArticle &&
+                        isOneOf(cc, {10, 25, 0, -2, -5, -4, -55}) && conaiMaterials &&
+                        t.fields().indexOf(QStringLiteral("PREZZ_CONAI")) >= 0;
+  if (conaiRow) ElabConai(conaiMaterials, *article, *Myrd1, t);
   if (customerOrderInvoicing)
     for (const char* f : {"NOTE10", "NOTE11", "NOTE20", "NOTE21", "DATA", "SAL"})
       copyField(t, row, QLatin1String(f));
@@ -237,6 +245,19 @@ void Run::targetRow() {
   }
   t.Update();
   t.MoveLast();
+  ln.rowWritten = true;
+  if (conaiRow && !value(t, QStringLiteral("PREZZ_CONAI")).isNull()) {
+    const double conai = number(t, QStringLiteral("PREZZ_CONAI"));
+    conaiTotal += conai;
+    conaiVat += core::Arrotonda(conai * ln.vatRate / 100, s.NumDec);
+  }
+  // An article row's packages and weights go to the target header (where the header keeps
+  // them computed from its rows).
+  if (articleRow && ln.hasArticle) {
+    double packages = qty;
+    AggiornaPesoTara(QStringLiteral("+"), *Myrd1, *article, packages);
+    if (number(*Myrd1, QStringLiteral("COLLPES1")) != 0) weightsAdded = true;
+  }
   if (fiscalMirror) {
     QString description;
     QString key = vrf + QLatin1Char('-') + text(*Myrd1, QStringLiteral("NUMERO")) +
@@ -437,6 +458,11 @@ void Run::wholeDocumentTotals() {
     p.recalc = true;
     afterRecalc();
   } else if (!jobRun && mode <= 101 && cc != -1 && cc != -11 && !(!lineOpen && lastNoFatt)) {
+    if (mode == 6 || mode == 7) {
+      // The new document of the window: neither totals nor marks.
+      p.wholeDoc = false;
+      return;
+    }
     if (!lineOpen) {
       p.wholeDoc = true;
       p.marks = true;
@@ -485,6 +511,12 @@ void Run::wholeDocumentTotals() {
   }
   double packages = -2;
   AggiornaPesoTara(QStringLiteral("+"), t, h, packages);
+  // The rows' packages and weights, added to the caller's header line by line, are saved
+  // with the totals.
+  if (weightsAdded)
+    for (const char* f : {"NUMCOLLI", "PESO", "TARA"})
+      if (Myrd1->fields().indexOf(QLatin1String(f)) >= 0)
+        put(t, QLatin1String(f), value(*Myrd1, QLatin1String(f)));
   t.Update();
   for (const char* f : kTotals)
     if (t.fields().indexOf(QLatin1String(f)) >= 0)

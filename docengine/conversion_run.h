@@ -78,6 +78,7 @@ struct Line {
   QVariant lastParcel;  // the parcel used last, for the search of a split rest
   bool restDropped = false;
   bool excessAdded = false;  // the written row's quantity holds the excess already
+  bool rowWritten = false;   // this pass wrote the line's target row (tgtRows stands on it)
 };
 
 struct Run {
@@ -139,6 +140,7 @@ struct Run {
   double accVat = 0;
   double conaiTotal = 0;
   double conaiVat = 0;
+  bool weightsAdded = false;  // a target row added its packages and weights to Myrd1
 
   // The source and target documents.
   db::RecordsetPtr srcHead;  // the caller's header recordset (current record)
@@ -168,6 +170,11 @@ struct Run {
   QString srcRowTable;
   QString tgtRowTable;
   QString tgtHeadTable;
+
+  // The CONAI materials (ANNI), read for the target rows' CONAI data; the catalog of the
+  // production sheets (modes 105 and 106), attached to the run's connection.
+  db::RecordsetPtr conaiMaterials;
+  QString sheetCatalog;
 
   Line ln;
   bool forcedParcel = false;
@@ -200,6 +207,14 @@ struct Run {
   void dimensionsRow();
   void endMessages();
   void afterCommit();
+  // conversion_windows.cpp (modes 1, 6 and 7: the new document of the window)
+  qlonglong newDoc = 0;
+  db::RecordsetPtr newRows;
+  void newHeader();
+  void newDocumentRow();
+  // conversion_production.cpp
+  void openProductionSheets();
+  void productionSheets();
 };
 
 }  // namespace docengine::conversion

@@ -80,8 +80,11 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
   return core::runProcedureBox(
       QStringLiteral("Sect. BlockDB0() (") + QString::number(article) + QLatin1Char(')'), [&] {
         if (deliveryDate.trimmed().isEmpty()) deliveryDate = core::session().DataLogin;
+        // The main deposit's suffix is empty, never null: a null would be bound as NULL and
+        // match (and write) no commitment of the main deposit.
+        const QString deposit = suffix.isNull() ? QStringLiteral("") : suffix.trimmed();
         QString where = QStringLiteral("RIFMAG = ?");
-        QVariantList params{suffix.trimmed()};
+        QVariantList params{deposit};
         if (parcel > 0) {
           where += QStringLiteral(" AND SQZ = ?");
           params << parcel;
@@ -130,7 +133,7 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
             }
           } else if (change > 0) {
             rs->AddNew();
-            rs->field(QStringLiteral("RIFMAG")) = suffix.trimmed();
+            rs->field(QStringLiteral("RIFMAG")) = deposit;
             rs->field(QStringLiteral("NUMERO")) = article;
             rs->field(QStringLiteral("SQZ")) = parcel;
             rs->field(QStringLiteral("TIPO")) = s;

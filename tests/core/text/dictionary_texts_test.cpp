@@ -299,6 +299,11 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 939},   // counterparty picker caption: customers
     {"message", 940},   // counterparty picker caption: suppliers
     {"message", 1112},  // counterparty picker caption: sales agents
+    {"message", 1542},  // a conversion line finds no production sheet
+    {"message", 1009},  // the customer named in that question
+    {"message", 1380},  // second half of a production cost row's description
+    {"message", 1015},  // note of a new document made by a conversion
+    {"message", 952},   // the source number in that note
 };
 // clang-format on
 
