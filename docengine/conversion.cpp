@@ -8,6 +8,7 @@
 #include "core/text/errbox.h"
 #include "docengine/conversion_run.h"
 #include "docengine/documents.h"
+#include "docengine/production.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/dialogs.h"
 
@@ -354,8 +355,9 @@ void lineLoop(Run& r) {
         } else if (r.ln.hasArticle) {
           r.parcelSearch();
         }
-        if (!r.ln.restDropped) {
+        if (!r.ln.restDropped && !conversion::componentsInstead(r)) {
           r.targetRow();
+          conversion::productionOnReceipt(r);
         }
         r.markSourceRow();
         r.setStep(QStringLiteral("Processing record [") + r.ln.code + "/Next Loop" + "] ...");
