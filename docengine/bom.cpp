@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -23,10 +24,6 @@ namespace {
 
 namespace db = platform::db;
 namespace ui = platform::ui;
-using conversion::number;
-using conversion::put;
-using conversion::text;
-using conversion::value;
 
 // One thing to post: an article code, its quantity per unit of the parent and its variants.
 struct BomItem {
@@ -36,7 +33,9 @@ struct BomItem {
   QString var1;
 };
 
-QString trimmedText(db::Recordset& rs, const QString& f) { return text(rs, f).trimmed(); }
+QString trimmedText(db::Recordset& rs, const QString& f) {
+  return conversion::text(rs, f).trimmed();
+}
 
 // The variant condition of an item's parcels, with its parameters.
 QString variantCondition(const QString& var, const QString& var1, QVariantList& params) {
@@ -65,10 +64,10 @@ QList<BomItem> componentsOf(const db::ConnectionPtr& cn, db::RecordsetPtr& curso
   QList<BomItem> out;
   for (; !cursor->eof(); cursor->MoveNext()) {
     db::Recordset& c = *cursor;
-    out << BomItem{trimmedText(c, "CODICE"), number(c, "QUANTITA"), trimmedText(c, "VAR"),
-                   trimmedText(c, "VAR1")};
-    if (assembly) assembly->append(withAssemblies && number(c, "ASSIEME") != 0);
-    if (numbers) numbers->append(value(c, "NUMERO1").toLongLong());
+    out << BomItem{trimmedText(c, "CODICE"), conversion::number(c, "QUANTITA"),
+                   trimmedText(c, "VAR"), trimmedText(c, "VAR1")};
+    if (assembly) assembly->append(withAssemblies && conversion::number(c, "ASSIEME") != 0);
+    if (numbers) numbers->append(conversion::value(c, "NUMERO1").toLongLong());
   }
   return out;
 }
@@ -80,7 +79,7 @@ class BomPosting {
              db::Recordset& head, db::Recordset& rows)
       : host_(host), mode_(mode), tip_(tip), cn_(cn), head_(head), rows_(rows) {
     suffix_ = host.vrf8.trimmed();
-    date_ = text(head, "DATA");
+    date_ = conversion::text(head, "DATA");
   }
 
   void post(const BomItem& item, double quam) {
@@ -90,13 +89,13 @@ class BomPosting {
       return;
     }
     db::Recordset& a = *article_;
-    price_ = number(a, "PREZZ_ACQU");
+    price_ = conversion::number(a, "PREZZ_ACQU");
     if (mode_ == 10) {
       writeRow(quam, item.var, item.var1);
       return;
     }
     const double quantity = item.perUnit * quam;
-    articleNumber_ = value(a, "NUMERO").toLongLong();
+    articleNumber_ = conversion::value(a, "NUMERO").toLongLong();
     // The article's stock row is held from here to its save, so no other workstation posts
     // it in between.
     stock_ = db::Recordset::create();
@@ -113,18 +112,18 @@ class BomPosting {
     double last = quantity;
     if (tip_ == QLatin1String("C")) {
       db::Recordset& p = *parcels_;
-      p.field("QUANTITA") = number(p, "QUANTITA") + quantity;
+      p.field("QUANTITA") = conversion::number(p, "QUANTITA") + quantity;
       p.field("DATA") = date_;
       p.Update();
       removeIfEmpty();
-      st.field("QUANTITA") = number(st, "QUANTITA") + quantity;
+      st.field("QUANTITA") = conversion::number(st, "QUANTITA") + quantity;
       st.field("DATA_ULTCR") = date_;
     } else if (tip_ == QLatin1String("S")) {
       last = unload(item, quantity, rowVar, rowVar1);
-      st.field("QUANTITA") = number(st, "QUANTITA") - quantity;
+      st.field("QUANTITA") = conversion::number(st, "QUANTITA") - quantity;
       st.field("DATA_ULTSC") = date_;
     }
-    if (st.fields().contains(QStringLiteral("VALUTA")) && number(st, "VALUTA") == 0)
+    if (st.fields().contains(QStringLiteral("VALUTA")) && conversion::number(st, "VALUTA") == 0)
       st.field("VALUTA") = 1;
     st.Update();
     writeRow(last, rowVar, rowVar1);
@@ -146,13 +145,14 @@ class BomPosting {
   }
 
   double articleCurrency() {
-    const double v = number(*article_, "VALUTA");
+    const double v = conversion::number(*article_, "VALUTA");
     return v > 0 ? v : 1;
   }
 
   void readParcels(const BomItem& item) {
     QVariantList params{articleNumber_};
-    const QString where = QStringLiteral("NUMERO = ?") + variantCondition(item.var, item.var1, params);
+    const QString where =
+        QStringLiteral("NUMERO = ?") + variantCondition(item.var, item.var1, params);
     if (!parcels_) parcels_ = db::Recordset::create();
     if (parcels_->isOpen()) parcels_->Close();
     parcels_->Open(QStringLiteral("SELECT * FROM ") + parcelTable(suffix_) + " WHERE " + where +
@@ -168,9 +168,11 @@ class BomPosting {
     p.field("NUMERO") = articleNumber_;
     p.field("PREZZ_ACQU") = price_;
     p.field("VALUTA") = articleCurrency();
-    p.field("UNITA_MIS1") = value(a, "UNITA_MIS1");
+    p.field("UNITA_MIS1") = conversion::value(a, "UNITA_MIS1");
     p.field("DATA") = date_;
-    p.field("CODICE_CF") = value(a, "CODICE_CF").isNull() ? 0 : value(a, "CODICE_CF").toLongLong();
+    p.field("CODICE_CF") = conversion::value(a, "CODICE_CF").isNull()
+                               ? 0
+                               : conversion::value(a, "CODICE_CF").toLongLong();
     p.field("VAR") = var;
     p.field("VAR1") = var1;
     p.field("QUANTITA") = 0;
@@ -183,7 +185,8 @@ class BomPosting {
   // commitments; the parcels are read again. True when it went.
   bool removeIfEmpty() {
     db::Recordset& p = *parcels_;
-    if (number(p, "QUANTITA") != 0 || number(p, "ORDINATO") != 0 || number(p, "IMPEGNATO") != 0)
+    if (conversion::number(p, "QUANTITA") != 0 || conversion::number(p, "ORDINATO") != 0 ||
+        conversion::number(p, "IMPEGNATO") != 0)
       return false;
     QString date;
     if (BlockDB0(suffix_, articleNumber_, p.field("SQZ").toLongLong(), QString(), 0, date, cn_,
@@ -208,10 +211,11 @@ class BomPosting {
       QVariant taken;
       QVariant fallback;
       for (p.MoveFirst(); !p.eof(); p.MoveNext()) {
-        const double onHand = number(p, "QUANTITA");
-        const double free = onHand - number(p, "IMPEGNATO");
-        const double cost = number(p, "PREZZ_ACQU");
-        if (free > 0 && number(p, "VALUTA") == currency && (cost == 0 || cost == price_)) {
+        const double onHand = conversion::number(p, "QUANTITA");
+        const double free = onHand - conversion::number(p, "IMPEGNATO");
+        const double cost = conversion::number(p, "PREZZ_ACQU");
+        if (free > 0 && conversion::number(p, "VALUTA") == currency &&
+            (cost == 0 || cost == price_)) {
           taken = p.Bookmark();
           break;
         }
@@ -233,15 +237,15 @@ class BomPosting {
       }
       p.setBookmark(taken);
       ++pass;
-      const double onHand = number(p, "QUANTITA");
+      const double onHand = conversion::number(p, "QUANTITA");
       // The row of a portion shows where it came from when the item names no variant, and
       // for every portion after the first.
       if (!itemHasVariants || !firstPortion) {
         rowVar = trimmedText(p, "VAR");
         rowVar1 = trimmedText(p, "VAR1");
       }
-      const bool drawAll =
-          count == 1 || onHand >= remaining || (onHand <= 0 && ((pass > 1 && count == 2) || pass > 4));
+      const bool drawAll = count == 1 || onHand >= remaining ||
+                           (onHand <= 0 && ((pass > 1 && count == 2) || pass > 4));
       if (drawAll) {
         p.field("QUANTITA") = onHand - remaining;
         p.Update();
@@ -264,24 +268,27 @@ class BomPosting {
     db::Recordset& r = rows_;
     const bool load = tip_ == QLatin1String("C");
     r.AddNew();
-    r.field("NUMERO_DOC") = value(head_, "NUMERO_DOC");
-    r.field("NUMERO") = value(a, "NUMERO");
+    r.field("NUMERO_DOC") = conversion::value(head_, "NUMERO_DOC");
+    r.field("NUMERO") = conversion::value(a, "NUMERO");
     for (const char* f : {"CODICE", "CODICE1", "DESCRIZION", "UNITA_MIS1"})
-      put(r, QLatin1String(f), value(a, QLatin1String(f)));
-    put(r, QStringLiteral("VALUTA"), articleCurrency());
+      conversion::put(r, QLatin1String(f), conversion::value(a, QLatin1String(f)));
+    conversion::put(r, QStringLiteral("VALUTA"), articleCurrency());
     r.field("QUANTITA") = quantity;
-    put(r, QStringLiteral("CODICE_CF"), mode_ == 10 ? 0 : value(a, "CODICE_CF").toLongLong());
+    conversion::put(r, QStringLiteral("CODICE_CF"),
+                    mode_ == 10 ? 0 : conversion::value(a, "CODICE_CF").toLongLong());
     r.field("PREZZ_ACQU") = price_;
-    put(r, QStringLiteral("SCON_RICAR"), 0);
+    conversion::put(r, QStringLiteral("SCON_RICAR"), 0);
     CalcTotMovRR(2, r, quantity, true);
-    put(r, QStringLiteral("CODICE_IVA"), value(a, load ? "PERC_IVA" : "PERC_IV1"));
-    put(r, QStringLiteral("ALIQCOD"), value(a, load ? "CODICE_IVA" : "CODICE_IV1"));
-    const QVariant pcpart = value(a, load ? "PCPARTA" : "PCPARTV");
-    if (!pcpart.isNull()) put(r, QStringLiteral("PCPART"), pcpart.toString().trimmed());
-    put(r, QStringLiteral("VAR"), var);
-    put(r, QStringLiteral("VAR1"), var1);
+    conversion::put(r, QStringLiteral("CODICE_IVA"),
+                    conversion::value(a, load ? "PERC_IVA" : "PERC_IV1"));
+    conversion::put(r, QStringLiteral("ALIQCOD"),
+                    conversion::value(a, load ? "CODICE_IVA" : "CODICE_IV1"));
+    const QVariant pcpart = conversion::value(a, load ? "PCPARTA" : "PCPARTV");
+    if (!pcpart.isNull()) conversion::put(r, QStringLiteral("PCPART"), pcpart.toString().trimmed());
+    conversion::put(r, QStringLiteral("VAR"), var);
+    conversion::put(r, QStringLiteral("VAR1"), var1);
     for (const char* f : {"CODDS", "CODDSSP", "CODDSVR"})
-      put(r, QLatin1String(f), value(a, QLatin1String(f)));
+      conversion::put(r, QLatin1String(f), conversion::value(a, QLatin1String(f)));
     r.Update();
     ui::DoEvents();
   }
@@ -339,17 +346,16 @@ bool openDocumentRow(const QString& vrf, int dolly2, const db::RecordsetPtr& hea
 // the document has one (not quotes and activity reports).
 void rowDeliveryDate(int kind, db::Recordset& h, db::Recordset& r) {
   if (!conversion::isOneOf(kind, {5, 6, 7, 602, 3000, 3001})) return;
-  put(r, QStringLiteral("DATACONS"), value(h, "DATA"));
-  if (kind != 5 && kind != 602 && !value(h, "DATACONS").isNull())
-    put(r, QStringLiteral("DATACONS"), value(h, "DATACONS"));
+  conversion::put(r, QStringLiteral("DATACONS"), conversion::value(h, "DATA"));
+  if (kind != 5 && kind != 602 && !conversion::value(h, "DATACONS").isNull())
+    conversion::put(r, QStringLiteral("DATACONS"), conversion::value(h, "DATACONS"));
 }
 
 // A failure of a row writer: inside a posting it ends the posting; on its own the error box
 // ends the procedure.
 void rowWriterFailed(const std::exception& e, const db::RecordsetPtr& rows,
                      const QString& section) {
-  if (rows && rows->ActiveConnection() && rows->ActiveConnection()->transactionLevel() > 0)
-    throw;
+  if (rows && rows->ActiveConnection() && rows->ActiveConnection()->transactionLevel() > 0) throw;
   core::MsgErroreSect(core::ErrObject::from(e), section);
 }
 
@@ -418,7 +424,8 @@ int EsegueDistMv(int codcaus, const QString& descaus, const QString& DataMv,
   const QString table = h.updateTable();
   if (!cn || table.isEmpty()) return -1;
   // Inside a posting a failure ends the posting, which takes the head back with the rest.
-  if (cn->transactionLevel() > 0) return addMovementHead(codcaus, descaus, DataMv, h, Deposito, RifMv, RifCL);
+  if (cn->transactionLevel() > 0)
+    return addMovementHead(codcaus, descaus, DataMv, h, Deposito, RifMv, RifCL);
   try {
     return addMovementHead(codcaus, descaus, DataMv, h, Deposito, RifMv, RifCL);
   } catch (const std::exception& e) {
@@ -497,7 +504,7 @@ void MaterDist(ConversionEngine& frmX, const db::RecordsetPtr& Myrd, const db::R
                                "CODDS, CODDSSP, CODDSVR FROM tbDistt WHERE (DATA2 IS NULL OR "
                                "RTRIM(DATA2) = '') AND NUMERO = ? ORDER BY ") +
                     (core::session().OrdCd == 1 ? QStringLiteral("CODICE") : QStringLiteral("SQZ")),
-                cn, db::adOpenStatic, db::adLockReadOnly, {value(*head, "NUMERO")});
+                cn, db::adOpenStatic, db::adLockReadOnly, {conversion::value(*head, "NUMERO")});
     frmX.DatSeekDD->setRecordset(parts);
     const int kind = vrf.trimmed().toInt();
     db::Recordset& h = *Myrd;
@@ -506,36 +513,38 @@ void MaterDist(ConversionEngine& frmX, const db::RecordsetPtr& Myrd, const db::R
       db::Recordset& c = *parts;
       if (!openDocumentRow(vrf, dolly2, Myrd, MyrdD)) break;
       if (dolly2 == 0) {
-        put(r, QStringLiteral("VAR"), value(c, "VAR"));
-        put(r, QStringLiteral("VAR1"), value(c, "VAR1"));
+        conversion::put(r, QStringLiteral("VAR"), conversion::value(c, "VAR"));
+        conversion::put(r, QStringLiteral("VAR1"), conversion::value(c, "VAR1"));
       }
       rowDeliveryDate(kind, h, r);
-      r.field("NUMERO_DOC") = value(h, "NUMERO_DOC");
-      r.field("CODICE") = value(c, "CODICE");
-      put(r, QStringLiteral("CODICE1"), QString());
-      r.field("DESCRIZION") = value(c, "DESCRIZION");
-      put(r, QStringLiteral("UNITA_MIS1"), value(c, "UNITA_MIS1"));
-      const double quantity = number(c, "QUANTITA") * parentQuantity;
+      r.field("NUMERO_DOC") = conversion::value(h, "NUMERO_DOC");
+      r.field("CODICE") = conversion::value(c, "CODICE");
+      conversion::put(r, QStringLiteral("CODICE1"), QString());
+      r.field("DESCRIZION") = conversion::value(c, "DESCRIZION");
+      conversion::put(r, QStringLiteral("UNITA_MIS1"), conversion::value(c, "UNITA_MIS1"));
+      const double quantity = conversion::number(c, "QUANTITA") * parentQuantity;
       r.field("QUANTITA") = quantity;
       if (kind == 3002) {
-        put(r, QStringLiteral("QUANTITA1"), quantity);
-        put(r, QStringLiteral("QUANTITA2"), quantity);
+        conversion::put(r, QStringLiteral("QUANTITA1"), quantity);
+        conversion::put(r, QStringLiteral("QUANTITA2"), quantity);
       }
       if (conversion::isOneOf(kind, {7, 4000, 40000})) {
         QSqlQuery q = cn->exec(QStringLiteral("SELECT REVV FROM tbArticoli WHERE CODICE = ?"),
-                               {value(c, "CODICE")});
-        if (q.next() && !q.value(0).isNull()) put(r, QStringLiteral("REVV"), q.value(0));
+                               {conversion::value(c, "CODICE")});
+        if (q.next() && !q.value(0).isNull())
+          conversion::put(r, QStringLiteral("REVV"), q.value(0));
       }
-      put(r, QStringLiteral("VX00"), value(c, "VX00"));
+      conversion::put(r, QStringLiteral("VX00"), conversion::value(c, "VX00"));
       for (int i = 1; i <= 10; ++i) {
         const QString f = QStringLiteral("VX") + QString::number(i);
-        put(r, f, value(c, f));
+        conversion::put(r, f, conversion::value(c, f));
       }
       if (conversion::isOneOf(kind, {5, 6, 7, 602, 3000, 3001, 4000, 40000}))
-        put(r, QStringLiteral("RUN"), 1);
-      if (kind == 3000 || kind == 3001) put(r, QStringLiteral("TIPO"), QStringLiteral("A"));
+        conversion::put(r, QStringLiteral("RUN"), 1);
+      if (kind == 3000 || kind == 3001)
+        conversion::put(r, QStringLiteral("TIPO"), QStringLiteral("A"));
       for (const char* f : {"CODDS", "CODDSSP", "CODDSVR"})
-        put(r, QLatin1String(f), value(c, QLatin1String(f)));
+        conversion::put(r, QLatin1String(f), conversion::value(c, QLatin1String(f)));
       r.Update();
       if (dolly2 == 0) r.MoveLast();
       ui::DoEvents();
@@ -558,7 +567,8 @@ void NoteDist(ConversionEngine& frmX, const db::RecordsetPtr& Myrd, const db::Re
     const db::ConnectionPtr cn = articleRs->ActiveConnection();
     QStringList lines;
     if (frmX.Note) {
-      QSqlQuery q = cn->exec(QStringLiteral("SELECT NOTE FROM tbArticoli WHERE CODICE = ?"), {code});
+      QSqlQuery q =
+          cn->exec(QStringLiteral("SELECT NOTE FROM tbArticoli WHERE CODICE = ?"), {code});
       const QString note = q.next() ? q.value(0).toString() : QString();
       if (!note.trimmed().isEmpty()) lines << note;
     } else {
@@ -571,9 +581,9 @@ void NoteDist(ConversionEngine& frmX, const db::RecordsetPtr& Myrd, const db::Re
       if (bill->eof()) return;
       // The note is cut from a copy in the window's text box; the bill keeps its text as
       // stored.
-      frmX.RichTextBox1 = text(*bill, bill->field(0).Name());
-      for (const QString& line : ConversionEngine::RichTextBox_FrmTxt(frmX.RichTextBox1,
-                                                                      kNoteLineWidth)) {
+      frmX.RichTextBox1 = conversion::text(*bill, bill->field(0).Name());
+      for (const QString& line :
+           ConversionEngine::RichTextBox_FrmTxt(frmX.RichTextBox1, kNoteLineWidth)) {
         if (line.isEmpty()) break;
         lines << line;
       }
@@ -585,17 +595,18 @@ void NoteDist(ConversionEngine& frmX, const db::RecordsetPtr& Myrd, const db::Re
     for (const QString& line : lines) {
       if (!openDocumentRow(vrf, dolly2, Myrd, MyrdD)) break;
       rowDeliveryDate(kind, h, r);
-      if (kind == 3000 || kind == 3001) put(r, QStringLiteral("TIPO"), QStringLiteral("V"));
-      r.field("NUMERO_DOC") = value(h, "NUMERO_DOC");
+      if (kind == 3000 || kind == 3001)
+        conversion::put(r, QStringLiteral("TIPO"), QStringLiteral("V"));
+      r.field("NUMERO_DOC") = conversion::value(h, "NUMERO_DOC");
       r.field("DESCRIZION") = line.left(50);
-      put(r, QStringLiteral("UNITA_MIS1"), QString());
-      put(r, QStringLiteral("CODICE_IVA"), s.PercIva);
-      put(r, QStringLiteral("ALIQCOD"), s.IvaCod);
-      if (kind != 60 && !value(h, "PERC_IVA").isNull() &&
-          (number(h, "FORZALIQ") != 0 || !s.IvaArt)) {
-        put(r, QStringLiteral("CODICE_IVA"), value(h, "PERC_IVA"));
-        put(r, QStringLiteral("ALIQCOD"), value(h, "ALIQCOD"));
-        put(r, QStringLiteral("PERC_IND"), value(h, "PERC_IND"));
+      conversion::put(r, QStringLiteral("UNITA_MIS1"), QString());
+      conversion::put(r, QStringLiteral("CODICE_IVA"), s.PercIva);
+      conversion::put(r, QStringLiteral("ALIQCOD"), s.IvaCod);
+      if (kind != 60 && !conversion::value(h, "PERC_IVA").isNull() &&
+          (conversion::number(h, "FORZALIQ") != 0 || !s.IvaArt)) {
+        conversion::put(r, QStringLiteral("CODICE_IVA"), conversion::value(h, "PERC_IVA"));
+        conversion::put(r, QStringLiteral("ALIQCOD"), conversion::value(h, "ALIQCOD"));
+        conversion::put(r, QStringLiteral("PERC_IND"), conversion::value(h, "PERC_IND"));
       }
       r.Update();
       if (dolly2 == 0) r.MoveLast();
@@ -604,6 +615,33 @@ void NoteDist(ConversionEngine& frmX, const db::RecordsetPtr& Myrd, const db::Re
   } catch (const std::exception& e) {
     rowWriterFailed(e, MyrdD, section);
   }
+}
+
+db::ConnectionPtr openStockPosting(ConversionEngine& frmX,
+                                   const QList<db::RecordsetPtr>& documents) {
+  QString cs = frmX.DatSeekA->ConnectionString();
+  if (cs.isEmpty()) {
+    const QString path = core::session().PathDitta + QStringLiteral("ARTICOLI.mdf");
+    QString catalog = QStringLiteral("ARTICOLI");
+    core::ElabNomeDB(catalog, core::session().PathDitta);
+    cs = core::connectionStringFor(path, catalog);
+  }
+  auto cn = db::Connection::create();
+  cn->Open(cs);
+  // Catalogs are attached before a transaction begins (SQLite attaches none inside one).
+  for (const db::RecordsetPtr& rs : documents)
+    if (rs && rs->ActiveConnection()) cn->ensureAttached(rs->ActiveConnection()->DefaultDatabase());
+  core::lockRegistryFor(cn);
+  return cn;
+}
+
+QString postingTable(const db::ConnectionPtr& cn, const db::Recordset& rs) {
+  QString table = rs.updateTable();
+  if (table.contains(QLatin1Char('.'))) table = table.section(QLatin1Char('.'), -1);
+  const QString catalog = rs.ActiveConnection() ? rs.ActiveConnection()->DefaultDatabase() : "";
+  if (catalog.isEmpty() || catalog.compare(cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
+    return table;
+  return catalog + QLatin1Char('.') + table;
 }
 
 }  // namespace docengine

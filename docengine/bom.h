@@ -68,3 +68,16 @@ void NoteDist(ConversionEngine& frmX, const platform::db::RecordsetPtr& Myrd,
 constexpr int kNoteLineWidth = 50;
 
 }  // namespace docengine
+
+namespace docengine {
+
+// A connection for a stock posting outside a conversion run: the company's ARTICOLI (the
+// connection string of frmX.DatSeekA when it has one) with the catalogs of `documents`
+// attached, so that stock, parcels, commitments and those documents change in one transaction.
+platform::db::ConnectionPtr openStockPosting(ConversionEngine& frmX,
+                                             const QList<platform::db::RecordsetPtr>& documents);
+
+// The same table as `rs` writes, named for the posting connection `cn`.
+QString postingTable(const platform::db::ConnectionPtr& cn, const platform::db::Recordset& rs);
+
+}  // namespace docengine

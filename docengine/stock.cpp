@@ -80,8 +80,11 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
   return core::runProcedureBox(
       QStringLiteral("Sect. BlockDB0() (") + QString::number(article) + QLatin1Char(')'), [&] {
         if (deliveryDate.trimmed().isEmpty()) deliveryDate = core::session().DataLogin;
-        QString where = QStringLiteral("RIFMAG = ?");
-        QVariantList params{suffix.trimmed()};
+        // The main deposit's reference is an empty text, never NULL: a null text would be
+        // written as NULL and never found again; rows written so are found as well.
+        const QString deposit = suffix.trimmed().isEmpty() ? QStringLiteral("") : suffix.trimmed();
+        QString where = QStringLiteral("COALESCE(RIFMAG, '') = ?");
+        QVariantList params{deposit};
         if (parcel > 0) {
           where += QStringLiteral(" AND SQZ = ?");
           params << parcel;
@@ -130,7 +133,7 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
             }
           } else if (change > 0) {
             rs->AddNew();
-            rs->field(QStringLiteral("RIFMAG")) = suffix.trimmed();
+            rs->field(QStringLiteral("RIFMAG")) = deposit;
             rs->field(QStringLiteral("NUMERO")) = article;
             rs->field(QStringLiteral("SQZ")) = parcel;
             rs->field(QStringLiteral("TIPO")) = s;

@@ -8,8 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <map>
-#include <tuple>
 #include <memory>
+#include <tuple>
 
 #include "core/session/session.h"
 #include "docengine/conversion.h"
@@ -67,7 +67,9 @@ class ProductionTest : public testsupport::DocumentTest {
                  {"DIST", p.number == kKit ? "1" : "0"}});
       insertRow(*c->articoli, "tbArt",
                 {{"NUMERO", p.number},
-                 {"QUANTITA", p.number == kBase ? 15 : p.number == kPin ? 20 : 0},
+                 {"QUANTITA", p.number == kBase  ? 15
+                              : p.number == kPin ? 20
+                                                 : 0},
                  {"ORDINATO", 0},
                  {"IMPEGNATO", 0}});
     }
@@ -81,10 +83,10 @@ class ProductionTest : public testsupport::DocumentTest {
       double quantity;
       QVariant ended;
     };
-    for (const Component& k : {Component{kBase, "BASE", 3, QVariant()},
-                               Component{kPin, "PERNO", 2, QVariant("  ")},
-                               Component{ConversionCompany::kGasket, "GUARN", 7, "010125"},
-                               Component{kSpring, "MOLLA", 1, QVariant()}})
+    for (const Component& k :
+         {Component{kBase, "BASE", 3, QVariant()}, Component{kPin, "PERNO", 2, QVariant("  ")},
+          Component{ConversionCompany::kGasket, "GUARN", 7, "010125"},
+          Component{kSpring, "MOLLA", 1, QVariant()}})
       insertRow(*c->articoli, "tbDistt",
                 {{"NUMERO", kKit},
                  {"NUMERO1", k.number},
@@ -271,8 +273,8 @@ TEST_P(ProductionTest, KitReceiptLoadsTheKitAndUnloadsItsComponentsIntoNumberedM
   ASSERT_EQ(receive(second), 0) << testsupport::boxTexts().join("\n").toStdString();
   EXPECT_EQ(movementHeads(), (QStringList{"1/12/C", "2/11/S", "3/12/C", "4/11/S"}));
   EXPECT_EQ(movementRows(3), (QStringList{"KIT/1", "KIT/1"}));
-  EXPECT_EQ(movementRows(4), (QStringList{"BASE/3", "PERNO/2", "MOLLA/1", "BASE/3", "PERNO/2",
-                                          "MOLLA/1"}));
+  EXPECT_EQ(movementRows(4),
+            (QStringList{"BASE/3", "PERNO/2", "MOLLA/1", "BASE/3", "PERNO/2", "MOLLA/1"}));
   EXPECT_EQ(stock(kKit), 4);
   EXPECT_EQ(stock(kBase), 3);
   EXPECT_EQ(parcelState(baseOther), "3");
@@ -285,8 +287,8 @@ TEST_P(ProductionTest, ReceiptWithoutProductionMarkOrBillMakesNoMovement) {
     int carico;
     bool bill;
   };
-  for (const Case& k : {Case{"row not marked for production", 0, true},
-                        Case{"article without a bill", 1, false}}) {
+  for (const Case& k :
+       {Case{"row not marked for production", 0, true}, Case{"article without a bill", 1, false}}) {
     SCOPED_TRACE(k.name);
     if (!k.bill) c->articoli->Execute("DELETE FROM tbDist");
     ASSERT_EQ(receive(kitOrder({2}, k.carico)), 0);
@@ -302,13 +304,17 @@ TEST_P(ProductionTest, SupplierOrderCausalWritesTheComponentsInsteadOfTheKit) {
   auto order = Recordset::create();
   order->Open("SELECT * FROM tbMovOC WHERE 1 = 0", c->moviment);
   order->AddNew();
-  for (const auto& [k, v] : std::map<QString, QVariant>{
-           {"NUMERO", "30"}, {"DATA", "100325"}, {"CODICE_CF", 120}, {"CODICE_CAUS", 0},
-           {"TIPO_CAUS", "P"}, {"CLFR_CAUS", "C"}})
+  for (const auto& [k, v] : std::map<QString, QVariant>{{"NUMERO", "30"},
+                                                        {"DATA", "100325"},
+                                                        {"CODICE_CF", 120},
+                                                        {"CODICE_CAUS", 0},
+                                                        {"TIPO_CAUS", "P"},
+                                                        {"CLFR_CAUS", "C"}})
     order->field(k) = v;
   order->Update();
   const qlonglong doc = order->field("NUMERO_DOC").toLongLong();
-  for (const auto& [number, code, q] : {std::tuple{kKit, "KIT", 2.0}, std::tuple{kPin, "PERNO", 5.0}})
+  for (const auto& [number, code, q] :
+       {std::tuple{kKit, "KIT", 2.0}, std::tuple{kPin, "PERNO", 5.0}})
     insertRow(*c->moviment, "tbMovvOC",
               {{"NUMERO_DOC", doc},
                {"NUMERO", number},
@@ -329,10 +335,10 @@ TEST_P(ProductionTest, SupplierOrderCausalWritesTheComponentsInsteadOfTheKit) {
   target->Update();
   const qlonglong tgt = target->field("NUMERO_DOC").toLongLong();
 
-  ASSERT_EQ(convert(c->header("tbMovOC", doc), c->rows("tbMovvOC", doc), "Ordini Cliente", "6", 41,
-                    c->moviment, c->header("tbMovOF", tgt), c->rows("tbMovvOF", tgt), "tbMovvOF",
-                    "7"),
-            0)
+  ASSERT_EQ(
+      convert(c->header("tbMovOC", doc), c->rows("tbMovvOC", doc), "Ordini Cliente", "6", 41,
+              c->moviment, c->header("tbMovOF", tgt), c->rows("tbMovvOF", tgt), "tbMovvOF", "7"),
+      0)
       << testsupport::boxTexts().join("\n").toStdString();
   EXPECT_EQ(lines("SELECT CODICE, QUANTITA, QUANTITA1, QUANTITA2, NUMERO FROM tbMovvOF WHERE "
                   "NUMERO_DOC = ? ORDER BY SQZ",
