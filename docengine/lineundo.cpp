@@ -65,7 +65,8 @@ class LineUndo {
                        "a.PESOLORDO, s.QUANTITA, s.IMPEGNATO, s.ORDINATO FROM tbArticoli a "
                        "INNER JOIN ") +
             stockTable(ln_.suffix) + QStringLiteral(" s ON a.NUMERO = s.NUMERO WHERE a.CODICE = ?"),
-        cn_, db::adOpenStatic, db::adLockReadOnly, {conversion::text(row_, "CODICE").trimmed().toUpper()});
+        cn_, db::adOpenStatic, db::adLockReadOnly,
+        {conversion::text(row_, "CODICE").trimmed().toUpper()});
     host_.DatSeekA->setRecordset(article_);
     if (article_->eof()) {
       ui::Dialogs::msgBox(core::DizionMsg(250), ui::vbInformation, QStringLiteral("Zumel"));
@@ -94,9 +95,12 @@ class LineUndo {
     if (core::BlockDBAdo(1, st, QStringLiteral("NUMERO"), flag) != 0)
       throw conversion::RunStopped{};
     const double q = ln_.quantity;
-    const auto grow = [&](const char* f, double by) { st->field(f) = conversion::number(*st, f) + by; };
+    const auto grow = [&](const char* f, double by) {
+      st->field(f) = conversion::number(*st, f) + by;
+    };
     if (ln_.type == QLatin1String("C")) {
-      if (q > conversion::number(*st, "QUANTITA") - conversion::number(*st, "IMPEGNATO")) shortage = true;
+      if (q > conversion::number(*st, "QUANTITA") - conversion::number(*st, "IMPEGNATO"))
+        shortage = true;
       grow("QUANTITA", -q);
     } else if (ln_.type == QLatin1String("S")) {
       grow("QUANTITA", q);
@@ -164,7 +168,9 @@ class LineUndo {
     p.Update();
   }
 
-  double freeOf(db::Recordset& p) { return conversion::number(p, "QUANTITA") - conversion::number(p, "IMPEGNATO"); }
+  double freeOf(db::Recordset& p) {
+    return conversion::number(p, "QUANTITA") - conversion::number(p, "IMPEGNATO");
+  }
   bool counterpartyPasses(db::Recordset& p) {
     const qlonglong cf = conversion::value(p, "CODICE_CF").toLongLong();
     return ln_.counterparty == 0 || cf == 0 || cf == ln_.counterparty;
@@ -198,7 +204,8 @@ class LineUndo {
       const bool samePrice = conversion::number(p, "PREZZ_ACQU") == ln_.parcelPrice;
       const bool passes = counterpartyPasses(p);
       if (ln_.markup && passes &&
-          (ln_.type == QLatin1String("S") || (ln_.committing() && conversion::number(p, "IMPEGNATO") > 0)))
+          (ln_.type == QLatin1String("S") ||
+           (ln_.committing() && conversion::number(p, "IMPEGNATO") > 0)))
         return sqz;
       if (sameCurrency && samePrice && passes) {
         chosen = sqz;
@@ -207,7 +214,8 @@ class LineUndo {
       }
       if (sameCurrency && samePrice && !passes && hasSomething(p)) fallback = sqz;
       if (sameCurrency && passes &&
-          (ln_.type == QLatin1String("C") || (ln_.ordering() && conversion::number(p, "ORDINATO") >= open)))
+          (ln_.type == QLatin1String("C") ||
+           (ln_.ordering() && conversion::number(p, "ORDINATO") >= open)))
         fallback = sqz;
     }
     if (chosen > 0) return chosen;
@@ -236,8 +244,8 @@ class LineUndo {
     bool first = true;
     while (open > 0) {
       if (splits >= 5) {
-        const int answer = ui::Dialogs::msgBox(core::DizionMsg(249),
-                                               ui::vbYesNo + ui::vbQuestion, QStringLiteral("Zumel"));
+        const int answer = ui::Dialogs::msgBox(core::DizionMsg(249), ui::vbYesNo + ui::vbQuestion,
+                                               QStringLiteral("Zumel"));
         if (answer != ui::vbYes) {
           parcelWarning = true;
           throw UndoStopped{};
@@ -257,7 +265,8 @@ class LineUndo {
       const char* column = nullptr;
       if (ln_.committing() || ln_.ordering()) {
         column = ln_.committing() ? "IMPEGNATO" : "ORDINATO";
-        if (taken && count > 1 && open > conversion::number(p, column)) take = qMax(0.0, conversion::number(p, column));
+        if (taken && count > 1 && open > conversion::number(p, column))
+          take = qMax(0.0, conversion::number(p, column));
         if (!taken) p.Update();
         p.field(column) = conversion::number(p, column) - take;
       } else if (ln_.type == QLatin1String("S")) {
@@ -275,7 +284,8 @@ class LineUndo {
       const qlonglong current = p.field("SQZ").toLongLong();
       if (column) commitment(ln_.committing() ? QStringLiteral("C") : QStringLiteral("F"), -take);
       open -= take;
-      if (conversion::number(p, "QUANTITA") == 0 && conversion::number(p, "ORDINATO") == 0 && conversion::number(p, "IMPEGNATO") == 0) {
+      if (conversion::number(p, "QUANTITA") == 0 && conversion::number(p, "ORDINATO") == 0 &&
+          conversion::number(p, "IMPEGNATO") == 0) {
         QString date;
         if (BlockDB0(ln_.suffix, articleNumber_, current, QString(), 0, date, cn_, commitments_,
                      0) != 0)
@@ -321,9 +331,9 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
     ln.type = conversion::text(h, "TIPO_CAUS").trimmed();
     ln.side = conversion::text(h, "CLFR_CAUS").trimmed();
     if (ln.type.isEmpty()) {
-      const int answer = ui::Dialogs::msgBox(
-          core::DizionMsg(76) + "\r\n\r\n[" + core::DizionMsg(254) + "]",
-          ui::vbYesNo + ui::vbExclamation, QStringLiteral("Zumel"));
+      const int answer =
+          ui::Dialogs::msgBox(core::DizionMsg(76) + "\r\n\r\n[" + core::DizionMsg(254) + "]",
+                              ui::vbYesNo + ui::vbExclamation, QStringLiteral("Zumel"));
       frmX.Tag.clear();
       return answer == ui::vbYes ? -1 : 0;
     }
@@ -332,11 +342,13 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
     const double um2 = conversion::number(m, "UNITA_MIS2");
     const double factor = um2 != 0 ? um2 : 1;
     const double rowQuantity = conversion::number(m, "QUANTITA");
-    const bool orderCode = vrf.trimmed() == QLatin1String("6") || vrf.trimmed() == QLatin1String("7");
+    const bool orderCode =
+        vrf.trimmed() == QLatin1String("6") || vrf.trimmed() == QLatin1String("7");
     ln.quantity = orderCode ? rowQuantity : rowQuantity * factor;
     const double unitPrice =
-        rowQuantity != 0 ? core::Arrotonda(conversion::number(m, "PREZZ_VEND") / rowQuantity / factor, s.NumDecD)
-                         : 0;
+        rowQuantity != 0
+            ? core::Arrotonda(conversion::number(m, "PREZZ_VEND") / rowQuantity / factor, s.NumDecD)
+            : 0;
     const QVariant orig = conversion::value(m, "PREZZ_ORIG");
     const double cost = orig.isNull() ? conversion::number(m, "PREZZ_ACQU") : orig.toDouble();
     const bool loadSide = ln.type == QLatin1String("C") || ln.ordering();
