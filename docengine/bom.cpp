@@ -181,20 +181,8 @@ class BomPosting {
     p.Update();
   }
 
-  // A parcel left with nothing on hand, ordered or committed goes, with its dated
-  // commitments; the parcels are read again. True when it went.
   bool removeIfEmpty() {
-    db::Recordset& p = *parcels_;
-    if (conversion::number(p, "QUANTITA") != 0 || conversion::number(p, "ORDINATO") != 0 ||
-        conversion::number(p, "IMPEGNATO") != 0)
-      return false;
-    QString date;
-    if (BlockDB0(suffix_, articleNumber_, p.field("SQZ").toLongLong(), QString(), 0, date, cn_,
-                 commitments_, 0) != 0)
-      throw conversion::RunStopped{};
-    p.Delete();
-    p.Requery();
-    return true;
+    return removeEmptyParcel(suffix_, articleNumber_, cn_, *parcels_, commitments_);
   }
 
   // Draws `quantity` from the parcels; the portions before the last one get their rows here.
@@ -633,6 +621,20 @@ db::ConnectionPtr openStockPosting(ConversionEngine& frmX,
     if (rs && rs->ActiveConnection()) cn->ensureAttached(rs->ActiveConnection()->DefaultDatabase());
   core::lockRegistryFor(cn);
   return cn;
+}
+
+bool removeEmptyParcel(const QString& suffix, qlonglong article, const db::ConnectionPtr& cn,
+                       db::Recordset& parcels, db::RecordsetPtr& commitments) {
+  if (conversion::number(parcels, "QUANTITA") != 0 ||
+      conversion::number(parcels, "ORDINATO") != 0 || conversion::number(parcels, "IMPEGNATO") != 0)
+    return false;
+  QString date;
+  if (BlockDB0(suffix, article, parcels.field("SQZ").toLongLong(), QString(), 0, date, cn,
+               commitments, 0) != 0)
+    throw conversion::RunStopped{};
+  parcels.Delete();
+  parcels.Requery();
+  return true;
 }
 
 QString postingTable(const db::ConnectionPtr& cn, const db::Recordset& rs) {

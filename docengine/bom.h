@@ -77,6 +77,13 @@ namespace docengine {
 platform::db::ConnectionPtr openStockPosting(ConversionEngine& frmX,
                                              const QList<platform::db::RecordsetPtr>& documents);
 
+// Removes the current parcel of `parcels` when it holds nothing on hand, ordered or
+// committed, with its dated commitments (BlockDB0), and reads the parcels again. True when it
+// went. A refused commitment write throws conversion::RunStopped (the holder was shown).
+bool removeEmptyParcel(const QString& suffix, qlonglong article,
+                       const platform::db::ConnectionPtr& cn, platform::db::Recordset& parcels,
+                       platform::db::RecordsetPtr& commitments);
+
 // The same table as `rs` writes, named for the posting connection `cn`.
 QString postingTable(const platform::db::ConnectionPtr& cn, const platform::db::Recordset& rs);
 

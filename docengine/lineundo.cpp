@@ -284,15 +284,7 @@ class LineUndo {
       const qlonglong current = p.field("SQZ").toLongLong();
       if (column) commitment(ln_.committing() ? QStringLiteral("C") : QStringLiteral("F"), -take);
       open -= take;
-      if (conversion::number(p, "QUANTITA") == 0 && conversion::number(p, "ORDINATO") == 0 &&
-          conversion::number(p, "IMPEGNATO") == 0) {
-        QString date;
-        if (BlockDB0(ln_.suffix, articleNumber_, current, QString(), 0, date, cn_, commitments_,
-                     0) != 0)
-          throw conversion::RunStopped{};
-        p.Delete();
-        p.Requery();
-      }
+      removeEmptyParcel(ln_.suffix, articleNumber_, cn_, p, commitments_);
       if (open > 0) {
         ++splits;
         after = p.RecordCount() > 1 || !taken ? current : 0;

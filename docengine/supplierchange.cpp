@@ -154,18 +154,7 @@ class SupplierMove {
       throw conversion::RunStopped{};
   }
 
-  void removeIfEmpty() {
-    db::Recordset& p = *parcels_;
-    if (conversion::number(p, "QUANTITA") != 0 || conversion::number(p, "ORDINATO") != 0 ||
-        conversion::number(p, "IMPEGNATO") != 0)
-      return;
-    QString date;
-    if (BlockDB0(suffix_, article_, p.field("SQZ").toLongLong(), QString(), 0, date, cn_,
-                 commitments_, 0) != 0)
-      throw conversion::RunStopped{};
-    p.Delete();
-    p.Requery();
-  }
+  void removeIfEmpty() { removeEmptyParcel(suffix_, article_, cn_, *parcels_, commitments_); }
 
   db::ConnectionPtr cn_;
   QString suffix_;
@@ -232,8 +221,8 @@ int CambForn(ConversionEngine& frmX, int vrf, double newpraa, qlonglong oldCF, q
     if (row->eof()) throw std::runtime_error("the document row is gone");
     cn->BeginTrans();
     try {
-      SupplierMove(cn, suffix, h).move(*row, vrf, f, a, newpraa, oldCF, newcf, variantWhere,
-                                       variantParams);
+      SupplierMove(cn, suffix, h)
+          .move(*row, vrf, f, a, newpraa, oldCF, newcf, variantWhere, variantParams);
       row->field("PREZZ_ORIG") = newpraa;
       row->Update();
       cn->CommitTrans();
