@@ -32,13 +32,13 @@ namespace ui = platform::ui;
 // The windows whose records are deleted by range, by their code.
 struct RangeWindow {
   int code;
-  bool document;     // rows and attachments belong to it
-  bool fulfilment;   // deleted only when fulfilled
-  bool stockUndo;    // a NULL RUNDOC: the open rows' stock effects are undone first
+  bool document;    // rows and attachments belong to it
+  bool fulfilment;  // deleted only when fulfilled
+  bool stockUndo;   // a NULL RUNDOC: the open rows' stock effects are undone first
 };
 
 constexpr RangeWindow kRangeWindows[] = {
-    {5, true, false, false},   {6, true, true, true},     {7, true, true, true},
+    {5, true, false, false},   {6, true, true, true},      {7, true, true, true},
     {4000, true, true, false}, {203, false, false, false}, {602, true, true, false},
 };
 
@@ -205,9 +205,8 @@ class RangeDelete {
     if (native.isEmpty()) {
       core::MsgErroreSect(
           core::ErrObject::from(std::runtime_error(
-              QString("the attachment file " + designed +
-               " lies outside the documents folder " + core::documentsFolder() +
-               ": it was not deleted")
+              QString("the attachment file " + designed + " lies outside the documents folder " +
+                      core::documentsFolder() + ": it was not deleted")
                   .toStdString())),
           QStringLiteral("Sect. EseScarr()"));
       return;

@@ -2,6 +2,8 @@
 // enters the new supplier's at the new price with its dated commitment, in one transaction;
 // the cases that matter, and a change without an old parcel that changes nothing.
 
+#include "docengine/supplierchange.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
@@ -10,7 +12,6 @@
 
 #include "core/session/session.h"
 #include "docengine/conversion.h"
-#include "docengine/supplierchange.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/caller_windows.h"
@@ -46,14 +47,50 @@ struct SupplierCase {
 };
 
 const SupplierCase kSupplierCases[] = {
-    {"to a supplier without a parcel", "X", 5, 0, 10, {{200, 10, 5, 5}}, 9.5, 0, {"201@9.5:5/5"},
-     9.5, {}},
-    {"to a supplier with a parcel at the new price", "X", 5, 0, 10,
-     {{200, 10, 5, 5}, {201, 9.5, 3, 0}}, 9.5, 0, {"201@9.5:8/5"}, 9.5, {}},
-    {"a causal that moves no stock", "P", 5, 0, 10, {{200, 10, 5, 5}}, 9.5, 0, {"200@10:5/5"}, 10,
+    {"to a supplier without a parcel",
+     "X",
+     5,
+     0,
+     10,
+     {{200, 10, 5, 5}},
+     9.5,
+     0,
+     {"201@9.5:5/5"},
+     9.5,
+     {}},
+    {"to a supplier with a parcel at the new price",
+     "X",
+     5,
+     0,
+     10,
+     {{200, 10, 5, 5}, {201, 9.5, 3, 0}},
+     9.5,
+     0,
+     {"201@9.5:8/5"},
+     9.5,
+     {}},
+    {"a causal that moves no stock",
+     "P",
+     5,
+     0,
+     10,
+     {{200, 10, 5, 5}},
+     9.5,
+     0,
+     {"200@10:5/5"},
+     10,
      {}},
     {"a row in boxes of 12", "X", 24, 12, 10, {{200, 120, 2, 2}}, 110, 0, {"201@110:2/2"}, 110, {}},
-    {"no parcel of the old supplier", "X", 5, 0, 10, {{202, 10, 5, 5}}, 9.5, -1, {"202@10:5/5"}, 10,
+    {"no parcel of the old supplier",
+     "X",
+     5,
+     0,
+     10,
+     {{202, 10, 5, 5}},
+     9.5,
+     -1,
+     {"202@10:5/5"},
+     10,
      {"Nessuna partita del fornitore"}},
 };
 
