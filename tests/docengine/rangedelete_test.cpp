@@ -4,6 +4,8 @@
 // the first number missing, an empty range, a quote, an order of unknown fulfilment whose
 // stock effects are undone first, and the activity reports of a date-filtered list.
 
+#include "docengine/rangedelete.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,7 +15,6 @@
 
 #include "core/session/session.h"
 #include "docengine/conversion.h"
-#include "docengine/rangedelete.h"
 #include "office/schema.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
@@ -205,9 +206,9 @@ TEST_P(RangeDeleteTest, ActivityReportsOfTheFilteredListAreUnloaded) {
   };
   for (const Report& r : {Report{1, "05012025", 1}, Report{2, "10022025", 0},
                           Report{3, "20022025", 1}, Report{4, "15032025", 1}}) {
-    insertRow(*contratti, "tbMov25",
-              {{"NUMERO_DOC", r.key}, {"NUMERO", int(r.key)}, {"DATA", r.date},
-               {"RUNDOC", r.fulfilled}});
+    insertRow(
+        *contratti, "tbMov25",
+        {{"NUMERO_DOC", r.key}, {"NUMERO", int(r.key)}, {"DATA", r.date}, {"RUNDOC", r.fulfilled}});
     insertRow(*contratti, "tbMovv25", {{"NUMERO_DOC", r.key}, {"DESCRIZION", "intervento"}});
     const QString file = QString("\\DOCUMENTI\\AG%1.PDF").arg(r.key, 4, 10, QChar('0'));
     makeFile("C:" + file);
