@@ -2,13 +2,14 @@
 // movements (an assembly expanded one level, a load on the first parcel), components without
 // stock effect after the chosen line or at the end, and the bill's note as text rows.
 
+#include "docengine/bom.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
 #include <memory>
 
 #include "core/session/session.h"
-#include "docengine/bom.h"
 #include "docengine/conversion.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -52,11 +53,14 @@ class BomTest : public testsupport::DocumentTest {
                  {"NOTE", p.number == 24 ? "Nota dell'articolo padre" : ""}});
       insertRow(*c->articoli, "tbArt",
                 {{"NUMERO", p.number},
-                 {"QUANTITA", p.number == 23 ? 15 : p.number == 22 ? 6 : 0},
+                 {"QUANTITA", p.number == 23   ? 15
+                              : p.number == 22 ? 6
+                                               : 0},
                  {"ORDINATO", 0},
                  {"IMPEGNATO", 0}});
     }
-    for (const auto& [article, onHand] : {std::pair{23, 10.0}, std::pair{23, 5.0}, std::pair{22, 6.0}})
+    for (const auto& [article, onHand] :
+         {std::pair{23, 10.0}, std::pair{23, 5.0}, std::pair{22, 6.0}})
       insertRow(*c->articoli, "tbSituaz",
                 {{"NUMERO", article},
                  {"CODICE_CF", 200},
@@ -102,17 +106,22 @@ class BomTest : public testsupport::DocumentTest {
     h->field("CLFR_CAUS") = "C";
     h->Update();
     doc = h->field("NUMERO_DOC").toLongLong();
+    threeRows();
+    ASSERT_EQ(engine.ApriSeekA("", "", 0, nullptr), 0);
+  }
+  void TearDown() override {
+    c.reset();
+    DocumentTest::TearDown();
+  }
+
+  // The order's three rows; the second is the line PADRE was written as.
+  void threeRows() {
     for (const char* code : {"PRIMA", "PADRE", "ULTIMA"})
       insertRow(*c->moviment, "tbMovvOC",
                 {{"NUMERO_DOC", doc},
                  {"CODICE", code},
                  {"DESCRIZION", code},
                  {"QUANTITA", QString(code) == "PADRE" ? 3 : 1}});
-    ASSERT_EQ(engine.ApriSeekA("", "", 0, nullptr), 0);
-  }
-  void TearDown() override {
-    c.reset();
-    DocumentTest::TearDown();
   }
 
   // The order's rows as "CODICE/QUANTITA".
@@ -122,9 +131,9 @@ class BomTest : public testsupport::DocumentTest {
         {doc});
     QStringList out;
     while (q.next())
-      out << (q.value(0).toString().isEmpty() ? q.value(2).toString()
-                                              : q.value(0).toString() + "/" +
-                                                    QString::number(q.value(1).toDouble()));
+      out << (q.value(0).toString().isEmpty()
+                  ? q.value(2).toString()
+                  : q.value(0).toString() + "/" + QString::number(q.value(1).toDouble()));
     return out;
   }
   QString stock(int article) {
@@ -180,8 +189,7 @@ TEST_P(BomTest, UnloadExpandsTheAssemblyOneLevel) {
 TEST_P(BomTest, LoadGoesWholeOnTheFirstParcel) {
   post("C", 2);
   // The assembly is loaded as an article.
-  EXPECT_EQ(rowTexts(),
-            (QStringList{"PRIMA/1", "PADRE/3", "ULTIMA/1", "A/4", "GRUPPO/4"}));
+  EXPECT_EQ(rowTexts(), (QStringList{"PRIMA/1", "PADRE/3", "ULTIMA/1", "A/4", "GRUPPO/4"}));
   EXPECT_EQ(stock(23), "19 [14 5]");
   EXPECT_EQ(stock(20), "4 [4]");
 }
@@ -201,23 +209,23 @@ TEST_P(BomTest, ComponentsAndNotesFollowTheLineOrTheDocument) {
     bool materials;  // MaterDist, else NoteDist with the tool "Distinta Base"
     QStringList rows;
   };
-  for (const Case& k :
-       {Case{"components after the line", -1, true,
-             {"PRIMA/1", "PADRE/3", "A/6", "GRUPPO/6", "ULTIMA/1"}},
-        Case{"components at the end", 0, true,
-             {"PRIMA/1", "PADRE/3", "ULTIMA/1", "A/6", "GRUPPO/6"}},
-        Case{"bill note after the line", -1, false,
-             {"PRIMA/1", "PADRE/3", "Montaggio in tre fasi", "Verifica dell'albero",
-              "Collaudo finale", "ULTIMA/1"}}}) {
+  for (const Case& k : {Case{"components after the line",
+                             -1,
+                             true,
+                             {"PRIMA/1", "PADRE/3", "A/6", "GRUPPO/6", "ULTIMA/1"}},
+                        Case{"components at the end",
+                             0,
+                             true,
+                             {"PRIMA/1", "PADRE/3", "ULTIMA/1", "A/6", "GRUPPO/6"}},
+                        Case{"bill note after the line",
+                             -1,
+                             false,
+                             {"PRIMA/1", "PADRE/3", "Montaggio in tre fasi", "Verifica dell'albero",
+                              "Collaudo finale", "ULTIMA/1"}}}) {
     SCOPED_TRACE(k.name);
     // The rows keep their order by SQZ: a fresh order of the three rows for each case.
     c->moviment->Execute("DELETE FROM tbMovvOC WHERE NUMERO_DOC = ?", {doc});
-    for (const char* code : {"PRIMA", "PADRE", "ULTIMA"})
-      insertRow(*c->moviment, "tbMovvOC",
-                {{"NUMERO_DOC", doc},
-                 {"CODICE", code},
-                 {"DESCRIZION", code},
-                 {"QUANTITA", QString(code) == "PADRE" ? 3 : 1}});
+    threeRows();
     platform::db::RecordsetPtr head, rows;
     onParentLine(head, rows);
     if (k.materials) {
