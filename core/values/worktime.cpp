@@ -187,7 +187,8 @@ void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
         if (!okH || !okM) timeTypeMismatch();
         if (us) {
           const QString ap = t.mid(4, 2);
-          if (h > 12 || (ap != QLatin1String("AM") && ap != QLatin1String("PM"))) timeTypeMismatch();
+          if (h > 12 || (ap != QLatin1String("AM") && ap != QLatin1String("PM")))
+            timeTypeMismatch();
           stored = t.left(2) + QLatin1Char(':') + t.mid(2, 2) + QLatin1Char(' ') + ap;
           const QTime time(h % 12 + (ap == QLatin1String("PM") ? 12 : 0), m);
           if (!time.isValid()) timeTypeMismatch();
