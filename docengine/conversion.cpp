@@ -8,6 +8,7 @@
 #include "core/text/errbox.h"
 #include "docengine/conversion_run.h"
 #include "docengine/documents.h"
+#include "docengine/production.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/dialogs.h"
 
@@ -377,8 +378,9 @@ void lineLoop(Run& r) {
           r.parcelSearch();
         }
         r.ln.rowWritten = false;
-        if (!r.ln.restDropped) {
+        if (!r.ln.restDropped && !conversion::componentsInstead(r)) {
           r.targetRow();
+          conversion::productionOnReceipt(r);
           r.productionSheets();
         }
         r.markSourceRow();

@@ -96,6 +96,11 @@ QList<TableDef> documentTables() {
   out << table(QStringLiteral("MOVIMENT"), "tbTraccOrdOF",
                {bigint("SQZ"), identity("SQZ1"), bigint("RIFORD"), number("QUANTITA")}, {"SQZ1"},
                {Index{"ixTraccOrdOFSqz", {"SQZ"}, false}});
+  // The activity reports of a year (CONTRATTI), in the shape of the other documents: the
+  // deletion by range reads their heads and deletes their rows.
+  out << documentPair(QStringLiteral("CONTRATTI"), QStringLiteral("{suffix}"));
+  // The loyalty cards, deleted by range by their key.
+  out << table(QStringLiteral("MOVIMENT"), "tbTess", {identity("SQZ")}, {"SQZ"});
   out << table(QStringLiteral("COMMESSE"), "tbListtNote",
                {identity("ID"), bigint("SQZ"), memo("NOTE")}, {"ID"},
                {Index{"ixListtNoteSqz", {"SQZ"}, false}});

@@ -80,10 +80,10 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
   return core::runProcedureBox(
       QStringLiteral("Sect. BlockDB0() (") + QString::number(article) + QLatin1Char(')'), [&] {
         if (deliveryDate.trimmed().isEmpty()) deliveryDate = core::session().DataLogin;
-        // The main deposit's suffix is empty, never null: a null would be bound as NULL and
-        // match (and write) no commitment of the main deposit.
-        const QString deposit = suffix.isNull() ? QStringLiteral("") : suffix.trimmed();
-        QString where = QStringLiteral("RIFMAG = ?");
+        // The main deposit's reference is an empty text, never NULL: a null text would be
+        // written as NULL and never found again; rows written so are found as well.
+        const QString deposit = suffix.trimmed().isEmpty() ? QStringLiteral("") : suffix.trimmed();
+        QString where = QStringLiteral("COALESCE(RIFMAG, '') = ?");
         QVariantList params{deposit};
         if (parcel > 0) {
           where += QStringLiteral(" AND SQZ = ?");

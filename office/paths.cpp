@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "core/session/session.h"
+#include "core/session/sharedpaths.h"
 #include "core/text/dizion.h"
 #include "core/text/procedure_extra.h"
 #include "core/values/numbers.h"
@@ -44,21 +45,14 @@ QString canonicalFolder(const QString& native) {
 
 }  // namespace
 
-QString sharedDrive() { return core::session().PathCondivisa.left(2); }
+QString sharedDrive() { return core::sharedDrive(); }
 
-QString documentsFolderText() {
-  return core::session().IsoPaese == QLatin1String("IT") ? QStringLiteral("\\DOCUMENTI\\")
-                                                         : QStringLiteral("\\DOCUMENTS\\");
-}
+QString documentsFolderText() { return core::documentsFolderText(); }
 
-QString documentsFolder() { return sharedDrive() + documentsFolderText(); }
+QString documentsFolder() { return core::documentsFolder(); }
 
 QString attachmentPath(const QVariant& rete, const QString& pathh) {
-  const QString name = pathh.trimmed();
-  if (name.isEmpty()) return QString();
-  QString path = (rete.isNull() ? QString() : rete.toString()) + name;
-  if (path.mid(1, 1) != QLatin1String(":")) path = sharedDrive() + path;
-  return path;
+  return core::attachmentPath(rete, pathh);
 }
 
 QString filePrefix(int area) {

@@ -15,6 +15,7 @@
 
 namespace office {
 
+// The path rules below are the shared ones of core/session/sharedpaths.h.
 // The drive of the shared folder: its first two characters ("C:").
 QString sharedDrive();
 // The documents folder as the rows store it, without drive: "\DOCUMENTI\" ("\DOCUMENTS\"

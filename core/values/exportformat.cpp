@@ -16,7 +16,7 @@ namespace core {
 
 namespace {
 
-RuntimeError typeMismatch() {
+RuntimeError exportTypeMismatch() {
   return RuntimeError(13, QStringLiteral("Type mismatch"), QStringLiteral("Zumel"));
 }
 
@@ -165,15 +165,15 @@ QString formatText(const QString& value, const QString& format) {
 // installation's order, ddmmyy or mmddyy, two-digit years by the program-wide window.
 QDate readDate6(const QString& value) {
   const QString t = value.trimmed();
-  if (t.isEmpty() || t.size() > 6) throw typeMismatch();
+  if (t.isEmpty() || t.size() > 6) throw exportTypeMismatch();
   for (QChar c : t)
-    if (!c.isDigit() || c.unicode() > 127) throw typeMismatch();
+    if (!c.isDigit() || c.unicode() > 127) throw exportTypeMismatch();
   const QString digits = t.rightJustified(6, u'0');
   int a = digits.left(2).toInt(), b = digits.mid(2, 2).toInt(), yy = digits.right(2).toInt();
   const bool monthFirst = session().FmtData6.trimmed().startsWith(u'm', Qt::CaseInsensitive);
   if (monthFirst) std::swap(a, b);
   const QDate date(FullYear(yy), b, a);
-  if (!date.isValid()) throw typeMismatch();
+  if (!date.isValid()) throw exportTypeMismatch();
   return date;
 }
 

@@ -30,7 +30,7 @@ bool isTimeField(const EntryField* f) {
 
 QString country() { return session().IsoPaese.trimmed().toUpper(); }
 
-[[noreturn]] void typeMismatch() { throw RuntimeError(13, QStringLiteral("Type mismatch")); }
+[[noreturn]] void timeTypeMismatch() { throw RuntimeError(13, QStringLiteral("Type mismatch")); }
 
 int digitsAt(const QString& s, int pos, int count, bool* ok) {
   const QString part = s.mid(pos, count);
@@ -56,7 +56,7 @@ QDateTime readStored(const QVariant& v) {
       return dt;
     }
   }
-  typeMismatch();
+  timeTypeMismatch();
 }
 
 double numberOf(const QString& text) {
@@ -177,24 +177,25 @@ void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
       bool okA = false, okB = false, okC = false;
       const int a = digitsAt(day, 0, 2, &okA), b = digitsAt(day, 2, 2, &okB),
                 y = digitsAt(day, 4, 2, &okC);
-      if (!okA || !okB || !okC) typeMismatch();
+      if (!okA || !okB || !okC) timeTypeMismatch();
       const QDate date = us ? QDate(FullYear(y), a, b) : QDate(FullYear(y), b, a);
-      if (!date.isValid()) typeMismatch();
+      if (!date.isValid()) timeTypeMismatch();
       // Each time as a clock time and as the text stored for it.
       auto readTime = [&](const QString& t, QString& stored) {
         bool okH = false, okM = false;
         const int h = digitsAt(t, 0, 2, &okH), m = digitsAt(t, 2, 2, &okM);
-        if (!okH || !okM) typeMismatch();
+        if (!okH || !okM) timeTypeMismatch();
         if (us) {
           const QString ap = t.mid(4, 2);
-          if (h > 12 || (ap != QLatin1String("AM") && ap != QLatin1String("PM"))) typeMismatch();
+          if (h > 12 || (ap != QLatin1String("AM") && ap != QLatin1String("PM")))
+            timeTypeMismatch();
           stored = t.left(2) + QLatin1Char(':') + t.mid(2, 2) + QLatin1Char(' ') + ap;
           const QTime time(h % 12 + (ap == QLatin1String("PM") ? 12 : 0), m);
-          if (!time.isValid()) typeMismatch();
+          if (!time.isValid()) timeTypeMismatch();
           return time;
         }
         const QTime time(h, m);
-        if (!time.isValid()) typeMismatch();
+        if (!time.isValid()) timeTypeMismatch();
         stored = time.toString(QStringLiteral("HH:mm:ss"));
         return time;
       };

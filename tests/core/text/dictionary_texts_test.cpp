@@ -304,6 +304,14 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1380},  // second half of a production cost row's description
     {"message", 1015},  // note of a new document made by a conversion
     {"message", 952},   // the source number in that note
+    {"message", 76},    // an order row without causal type: delete it all the same?
+    {"message", 250},   // the article of an order row no longer exists
+    {"message", 253},   // a component of a bill of materials is not an article
+    {"message", 256},   // a document not yet fulfilled stays
+    {"message", 257},   // no parcel of the old supplier
+    {"message", 1081},  // note of a production movement
+    {"message", 1090},  // label of the causal in the production movement error
+    {"message", 1572},  // a deletion by range stopped early
 };
 // clang-format on
 
