@@ -63,30 +63,50 @@ TEST_P(SeekCFConfirmTest, ANewOrderWithoutCustomerTakesTheWholeHeader) {
   const CfPlay play = pickParty("C", "6", 12);
   EXPECT_EQ(play.ending, CfEnd::Closed);
   EXPECT_TRUE(play.boxes.isEmpty()) << play.boxes.join(" | ").toStdString();
-  const QMap<QString, QString> expected = {
-      {"CODICE_CF", "12"},       {"NOMIN_CF", "CLIENTE 12"},  {"INDIRIZ_CF", "VIA ROMA 12"},
-      {"PARTIVA_CF", "01234567892"}, {"ULTVEND", "5"},        {"CODICE_AG", "3"},
-      {"CODICE_AG1", "4"},       {"SCONTO", "10"},            {"RICARSCON", "1"},
-      {"RESA", "FRANCO"},        {"PORTO", "ASSEGNATO"},      {"PERS_RIF", "SIG. ROSSI"},
-      {"TELEFONO", ""},          {"SPEDIZIONE", "CORRIERE"},  {"ABI", "03069"},
-      {"CAB", "01635"},          {"BANCAINC", "BANCA DI MILANO"}, {"NUMDEC", "2"},
-      {"CAMBIO", "1"},           {"CODICE_PAG", "7"},         {"TIPO", "RIBA 30/60"},
-      {"INCASSO", "3"},          {"PCPART", "12.5"},          {"CODICE_MRC", "FE"},
-      {"COSTOORA", "40"},        {"SEDEAMM", "0"},            {"VETTORE1", "CORRIERE ESPRESSO"},
-      {"SOGGCONAI", "1"},        {"ESENCONAI", "30"},         {"CODICE_CF1", "0"}};
+  const QMap<QString, QString> expected = {{"CODICE_CF", "12"},
+                                           {"NOMIN_CF", "CLIENTE 12"},
+                                           {"INDIRIZ_CF", "VIA ROMA 12"},
+                                           {"PARTIVA_CF", "01234567892"},
+                                           {"ULTVEND", "5"},
+                                           {"CODICE_AG", "3"},
+                                           {"CODICE_AG1", "4"},
+                                           {"SCONTO", "10"},
+                                           {"RICARSCON", "1"},
+                                           {"RESA", "FRANCO"},
+                                           {"PORTO", "ASSEGNATO"},
+                                           {"PERS_RIF", "SIG. ROSSI"},
+                                           {"TELEFONO", ""},
+                                           {"SPEDIZIONE", "CORRIERE"},
+                                           {"ABI", "03069"},
+                                           {"CAB", "01635"},
+                                           {"BANCAINC", "BANCA DI MILANO"},
+                                           {"NUMDEC", "2"},
+                                           {"CAMBIO", "1"},
+                                           {"CODICE_PAG", "7"},
+                                           {"TIPO", "RIBA 30/60"},
+                                           {"INCASSO", "3"},
+                                           {"PCPART", "12.5"},
+                                           {"CODICE_MRC", "FE"},
+                                           {"COSTOORA", "40"},
+                                           {"SEDEAMM", "0"},
+                                           {"VETTORE1", "CORRIERE ESPRESSO"},
+                                           {"SOGGCONAI", "1"},
+                                           {"ESENCONAI", "30"},
+                                           {"CODICE_CF1", "0"}};
   expectColumns(order, "DatMov", expected);
   // The document window saves the header; a second workstation reads it.
   order.row("DatMov").Update();
   auto other = second(docengine::docDatabase(6) + ".mdf");
-  EXPECT_EQ(testsupport::scalar(*other, "SELECT NOMIN_CF FROM " + documents.back()->head).toString(),
-            "CLIENTE 12");
+  EXPECT_EQ(
+      testsupport::scalar(*other, "SELECT NOMIN_CF FROM " + documents.back()->head).toString(),
+      "CLIENTE 12");
 }
 
 TEST_P(SeekCFConfirmTest, AnOrderWithCustomerAndRowsAsksBeforeTakingAnother) {
   struct ReplaceCase {
     const char* name;
-    QVariantMap party;       // the new customer's values
-    int rows;                // rows of the order
+    QVariantMap party;  // the new customer's values
+    int rows;           // rows of the order
     std::vector<int> answers;
     std::vector<int> messages;  // the boxes, in order (1007 with its "!")
     CfEnd ending;
@@ -95,7 +115,12 @@ TEST_P(SeekCFConfirmTest, AnOrderWithCustomerAndRowsAsksBeforeTakingAnother) {
   const std::vector<ReplaceCase> cases = {
       {"NoKeepsTheDocument", {}, 2, {ui::vbNo}, {197}, CfEnd::Open, false},
       {"YesWithTheSameRulesDelivers", {}, 2, {ui::vbYes}, {197}, CfEnd::Closed, true},
-      {"OtherMarkupRuleRefused", {{"RICARSCON", 1}}, 2, {ui::vbYes}, {197, 198}, CfEnd::Open,
+      {"OtherMarkupRuleRefused",
+       {{"RICARSCON", 1}},
+       2,
+       {ui::vbYes},
+       {197, 198},
+       CfEnd::Open,
        false},
       {"TheLastDifferenceNamedWins",
        {{"RICARSCON", 1}, {"GESTPART", 1}, {"RITENUTA", 1}},
@@ -105,8 +130,13 @@ TEST_P(SeekCFConfirmTest, AnOrderWithCustomerAndRowsAsksBeforeTakingAnother) {
        CfEnd::Open,
        false},
       {"OtherOpenItemsRule", {{"GESTPART", 1}}, 2, {ui::vbYes}, {197, 199}, CfEnd::Open, false},
-      {"OtherVatCodeWarnsAndGoesOn", {{"ALIQCOD", 10}}, 2, {ui::vbYes}, {1007, 197},
-       CfEnd::Closed, true},
+      {"OtherVatCodeWarnsAndGoesOn",
+       {{"ALIQCOD", 10}},
+       2,
+       {ui::vbYes},
+       {1007, 197},
+       CfEnd::Closed,
+       true},
       {"NoRowsDoesNotAsk", {{"RICARSCON", 1}}, 0, {}, {}, CfEnd::Closed, true},
   };
   addCustomer(11);
@@ -114,11 +144,14 @@ TEST_P(SeekCFConfirmTest, AnOrderWithCustomerAndRowsAsksBeforeTakingAnother) {
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.name);
     addCustomer(++code, c.party);
-    CallerWindow& order = openDocument(
-        "Sei", 6,
-        {{"CODICE_CF", 11}, {"NOMIN_CF", "CLIENTE 11"}, {"RICARSCON", 0}, {"GESTPART", 0},
-         {"RITENUTA", 0}, {"ALIQCOD", 22}},
-        c.rows);
+    CallerWindow& order = openDocument("Sei", 6,
+                                       {{"CODICE_CF", 11},
+                                        {"NOMIN_CF", "CLIENTE 11"},
+                                        {"RICARSCON", 0},
+                                        {"GESTPART", 0},
+                                        {"RITENUTA", 0},
+                                        {"ALIQCOD", 22}},
+                                       c.rows);
     const CfPlay play = pickParty("C", "6", code, c.answers);
     EXPECT_EQ(play.ending, c.ending);
     QStringList expected;
@@ -221,13 +254,15 @@ TEST_P(SeekCFConfirmTest, AnOtherSiteIsAskedForAsTheOrdersSecondBlock) {
         {"PARTIVA_CF1", "01234567892"},
         {"SEDEAMM", "1"}}},
       // The second block the order had is emptied even when the other site is not taken.
-      {"No", ui::vbNo, {{"CODICE_CF1", "0"}, {"NOMIN_CF1", ""}, {"INDIRIZ_CF1", ""}, {"SEDEAMM", "1"}}},
+      {"No",
+       ui::vbNo,
+       {{"CODICE_CF1", "0"}, {"NOMIN_CF1", ""}, {"INDIRIZ_CF1", ""}, {"SEDEAMM", "1"}}},
   };
   for (const SiteCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CallerWindow& order =
-        openDocument("Sei", 6, {{"CODICE_CF1", 9}, {"NOMIN_CF1", "VECCHIA DESTINAZIONE"},
-                                {"INDIRIZ_CF1", "VIA VECCHIA"}});
+    CallerWindow& order = openDocument(
+        "Sei", 6,
+        {{"CODICE_CF1", 9}, {"NOMIN_CF1", "VECCHIA DESTINAZIONE"}, {"INDIRIZ_CF1", "VIA VECCHIA"}});
     const CfPlay play = pickParty("C", "6", 12, {c.answer});
     EXPECT_EQ(play.boxes, QStringList{msg(202)});
     EXPECT_EQ(play.ending, CfEnd::Closed);
@@ -280,9 +315,10 @@ TEST_P(SeekCFConfirmTest, TheContractsSecondCustomerFillsItsSecondBlock) {
         "INSERT INTO tbContratti (NUMERO_DOC, CODICE_CF, NOMIN_CF, CODICE_CF1) VALUES (?, 11, "
         "'CLIENTE 11', 9)",
         {++number});
-    CallerWindow& contract = openCaller(
-        "Seicento", {},
-        {{"DatMov", cs, "SELECT * FROM tbContratti WHERE NUMERO_DOC = " + QString::number(number)}});
+    CallerWindow& contract =
+        openCaller("Seicento", {},
+                   {{"DatMov", cs,
+                     "SELECT * FROM tbContratti WHERE NUMERO_DOC = " + QString::number(number)}});
     const CfPlay play = pickParty("C", "6002", 12, {}, [&](pickers::frmSeekCF& p) {
       if (c.otherSite) p.tool("Altra Sede")->click();
     });
@@ -380,17 +416,20 @@ TEST_P(SeekCFConfirmTest, TheCollectionChargeCountsTheInstalmentsOfCountedTerms)
 }
 
 TEST_P(SeekCFConfirmTest, ACarrierAddsItsFixedAndPercentChargeToTheShipping) {
-  addParty("tbFornitori", 30,
-           {{"NOMINATIVO", "ROSSI TRASPORTI"}, {"VETTORE", 1}, {"VETTSPFIS", 10}, {"VETTSPPER", 2}});
+  addParty(
+      "tbFornitori", 30,
+      {{"NOMINATIVO", "ROSSI TRASPORTI"}, {"VETTORE", 1}, {"VETTSPFIS", 10}, {"VETTSPPER", 2}});
   CallerWindow& order = openDocument("Sei", 6, {{"TOTXXX", 500}, {"SPEDIZ", 5}});
   const CfPlay play = pickParty("V", "6666", 30);
   EXPECT_EQ(play.ending, CfEnd::Closed);
   EXPECT_EQ(header(order, "SPEDIZ"), "25");
-  EXPECT_TRUE(header(order, "VETTORE1").startsWith("ROSSI TRASPORTI")) << header(order, "VETTORE1").toStdString();
+  EXPECT_TRUE(header(order, "VETTORE1").startsWith("ROSSI TRASPORTI"))
+      << header(order, "VETTORE1").toStdString();
   EXPECT_EQ(header(order, "CODICE_CF"), "0");
   order.row("DatMov").Update();
   auto other = second(docengine::docDatabase(6) + ".mdf");
-  EXPECT_EQ(testsupport::scalar(*other, "SELECT SPEDIZ FROM " + documents.back()->head).toDouble(), 25);
+  EXPECT_EQ(testsupport::scalar(*other, "SELECT SPEDIZ FROM " + documents.back()->head).toDouble(),
+            25);
 }
 
 TEST_P(SeekCFConfirmTest, ACustomerInAnotherCurrencyGivesItsRateAndDecimals) {
@@ -405,8 +444,8 @@ TEST_P(SeekCFConfirmTest, ACustomerInAnotherCurrencyGivesItsRateAndDecimals) {
     const char* rate;
     const char* decimals;
   };
-  for (const CurrencyCase& c : std::vector<CurrencyCase>{{"Dollars", 12, "1.08", "3"},
-                                                         {"TheCompanys", 13, "1", "2"}}) {
+  for (const CurrencyCase& c :
+       std::vector<CurrencyCase>{{"Dollars", 12, "1.08", "3"}, {"TheCompanys", 13, "1", "2"}}) {
     SCOPED_TRACE(c.name);
     CallerWindow& order = openDocument("Sei", 6);
     EXPECT_EQ(pickParty("C", "6", c.party).ending, CfEnd::Closed);
@@ -450,7 +489,8 @@ TEST_P(SeekCFConfirmTest, AnExposureAboveTheCreditLimitAsksBeforeTheDelivery) {
     EXPECT_EQ(play.boxes, c.boxes);
     EXPECT_EQ(play.ending, c.ending);
     EXPECT_EQ(header(doc, "CODICE_CF"), c.written ? QString::number(c.party) : "0");
-    EXPECT_EQ(header(doc, "NOMIN_CF"), c.written ? QString("CLIENTE " + QString::number(c.party)) : QString());
+    EXPECT_EQ(header(doc, "NOMIN_CF"),
+              c.written ? QString("CLIENTE " + QString::number(c.party)) : QString());
     callers.clear();
   }
 }

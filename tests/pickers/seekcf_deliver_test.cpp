@@ -6,6 +6,8 @@
 // that its opener reads from the hidden picker. Saved rows are read back by a second
 // connection, on both backends.
 
+#include "pickers/seekcf_deliver.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -17,7 +19,6 @@
 #include "core/windows/caller.h"
 #include "pickers/frmSeekCF.h"
 #include "pickers/seekcf.h"
-#include "pickers/seekcf_deliver.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -43,8 +44,9 @@ class SeekCFDeliverTest : public testsupport::CfPickTest {
     articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
     for (const char* t : {"tbArticoli", "tbCodAlt", "tbListP", "tbArtForn"})
       db::schema::ensureTable(*articoli, t);
-    articoli->Execute("INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION) VALUES (5, 'VITE8', "
-                      "'Vite da 8')");
+    articoli->Execute(
+        "INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION) VALUES (5, 'VITE8', "
+        "'Vite da 8')");
   }
   void TearDown() override {
     articoli.reset();
@@ -72,10 +74,10 @@ class SeekCFDeliverTest : public testsupport::CfPickTest {
 TEST_P(SeekCFDeliverTest, AnArticlesAlternativeCodesTakeACustomerOnce) {
   addCustomer(12, {{"NOMINATIVO", "D'ANGELO SRL"}});
   const QString cs = articoliCs();
-  CallerWindow& variants = openCaller(
-      "Duecento", {},
-      {{"DatCodA", cs, "SELECT * FROM tbCodAlt WHERE NUMERO = 5 ORDER BY SQZ"},
-       {"DatArt", cs, "SELECT * FROM tbArticoli WHERE NUMERO = 5"}});
+  CallerWindow& variants =
+      openCaller("Duecento", {},
+                 {{"DatCodA", cs, "SELECT * FROM tbCodAlt WHERE NUMERO = 5 ORDER BY SQZ"},
+                  {"DatArt", cs, "SELECT * FROM tbArticoli WHERE NUMERO = 5"}});
   const CfPlay first = pickParty("C", "21", 12);
   EXPECT_EQ(first.ending, CfEnd::Closed);
   EXPECT_TRUE(first.boxes.isEmpty()) << first.boxes.join(" | ").toStdString();
@@ -178,10 +180,24 @@ TEST_P(SeekCFDeliverTest, SavedRowsTakeTheCounterpartysCode) {
   const std::vector<SavedCase> cases = {
       {"StockSituation", "202", "Duecento", "DatSituaz", "CODICE_CF", 12, CfEnd::Closed, "12", {}},
       {"WorkCentre", "405", "Quattroccin", "DatMov", "CODICE_CF", 12, CfEnd::Closed, "12", {}},
-      {"WorkCentreRefusesABlockedOne", "405", "Quattroccin", "DatMov", "CODICE_CF", 14,
-       CfEnd::Open, "0", {msg(203)}},
-      {"BackOrderRowHides", "3020", "Tremilaventi", "DatMovv", "CODICE_CF", 12, CfEnd::Hidden,
-       "12", {}},
+      {"WorkCentreRefusesABlockedOne",
+       "405",
+       "Quattroccin",
+       "DatMov",
+       "CODICE_CF",
+       14,
+       CfEnd::Open,
+       "0",
+       {msg(203)}},
+      {"BackOrderRowHides",
+       "3020",
+       "Tremilaventi",
+       "DatMovv",
+       "CODICE_CF",
+       12,
+       CfEnd::Hidden,
+       "12",
+       {}},
       {"AgencyRow", "5004", "Cinquemilqua", "DatFLL", "CODICE_CF", 12, CfEnd::Closed, "12", {}},
   };
   for (const SavedCase& c : cases) {
@@ -211,10 +227,11 @@ TEST_P(SeekCFDeliverTest, TheSupplierPricesTakeANewSupplierOrTheCustomerOfAPrice
   callers.clear();
   openCaller("Duecentoqua", {}, {{"DatSeekAF", cs, sql}});
   EXPECT_EQ(pickParty("C", "1", 12).ending, CfEnd::Closed);
-  EXPECT_EQ(readBack("ARTICOLI.mdf",
-                     "SELECT CODICE_CF, CODICE_CFC, NOMINATIVO, PREZZ_LIST, PREZZ_ACQU, DATA, NOTE, "
-                     "CNT FROM tbArtForn ORDER BY SQZ"),
-            (QStringList{"30/12/FORNITORE 30/0/0/161226// ", "28/0/ALTRO/1/1///"}));
+  EXPECT_EQ(
+      readBack("ARTICOLI.mdf",
+               "SELECT CODICE_CF, CODICE_CFC, NOMINATIVO, PREZZ_LIST, PREZZ_ACQU, DATA, NOTE, "
+               "CNT FROM tbArtForn ORDER BY SQZ"),
+      (QStringList{"30/12/FORNITORE 30/0/0/161226// ", "28/0/ALTRO/1/1///"}));
 }
 
 TEST_P(SeekCFDeliverTest, SearchAndPrintDialogsTakeTheCodeAndName) {
@@ -233,7 +250,11 @@ TEST_P(SeekCFDeliverTest, SearchAndPrintDialogsTakeTheCodeAndName) {
   const QString name = "  ROSSI MARIO  ";
   const std::vector<FieldCase> cases = {
       {"ActivitySearch", "C", "44", "Duecento", 12, {{"Text3", "12"}, {"MaskEdBox3", name}}},
-      {"ActivitySearchOfAnAgent", "A", "44", "Duecento", 7,
+      {"ActivitySearchOfAnAgent",
+       "A",
+       "44",
+       "Duecento",
+       7,
        {{"Text4", "7"}, {"MaskEdBox4", "AGENTE SETTE"}, {"Text3", ""}}},
       {"ContractPrint", "C", "607", "Duecento", 12, {{"Text3", "12"}, {"MaskEdBox3", name}}},
       {"ContractSearch", "C", "6060", "Duecento", 12, {{"Text5", "12"}, {"Text4", name}}},
@@ -243,16 +264,26 @@ TEST_P(SeekCFDeliverTest, SearchAndPrintDialogsTakeTheCodeAndName) {
       {"ArticleSearchFrom", "C", "55", "Duecentouno", 12, {{"MaskEdBox6", name}}},
       {"ArticleSearchTo", "C", "56", "Duecentouno", 12, {{"MaskEdBox3", name}}},
       {"JobOrderAgent", "A", "68", "Duecento", 7, {{"Text2", "7"}, {"MaskEdBox8", "AGENTE SETTE"}}},
-      {"JobOrderAgentTo", "A", "6888", "Duecento", 7,
+      {"JobOrderAgentTo",
+       "A",
+       "6888",
+       "Duecento",
+       7,
        {{"Text22", "7"}, {"MaskEdBox19", "AGENTE SETTE"}}},
-      {"JobOrderSearch", "C", "2100", "Duecento", 12, {{"MaskEdBox13", "12"}, {"MaskEdBox1", name}}},
+      {"JobOrderSearch",
+       "C",
+       "2100",
+       "Duecento",
+       12,
+       {{"MaskEdBox13", "12"}, {"MaskEdBox1", name}}},
       {"JobOrderAverages", "C", "2101", "Duecento", 12, {{"Text2", "12"}}},
       {"AgencyCustomer", "C", "5002", "Cinquemildue", 12, {{"MaskEdBox21", name}}},
       {"AgencyTrimmedName", "C", "5003", "Cinquemiltre", 12, {{"Text1", "ROSSI MARIO"}}},
   };
-  const QStringList boxes = {"Text1",      "Text2",      "Text3",      "Text4",       "Text5",
-                             "Text22",     "Text29",     "MaskEdBox1", "MaskEdBox3",  "MaskEdBox4",
-                             "MaskEdBox6", "MaskEdBox8", "MaskEdBox13", "MaskEdBox19", "MaskEdBox21"};
+  const QStringList boxes = {"Text1",       "Text2",       "Text3",      "Text4",
+                             "Text5",       "Text22",      "Text29",     "MaskEdBox1",
+                             "MaskEdBox3",  "MaskEdBox4",  "MaskEdBox6", "MaskEdBox8",
+                             "MaskEdBox13", "MaskEdBox19", "MaskEdBox21"};
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.name);
     CallerWindow& dialog = openCaller(c.key, boxes, {});
@@ -311,16 +342,38 @@ TEST_P(SeekCFDeliverTest, RecordDataOfTicketsActivitiesAndContractSuppliers) {
         {"TIPOLOG", "T1"},
         {"CATEG1", "IDRAULICA"},
         {"EMAIL", "fatture@rossi.it"}}},
-      {"ActivitySupplier", "F", "6021", "Seicentodue", 30,
+      {"ActivitySupplier",
+       "F",
+       "6021",
+       "Seicentodue",
+       30,
        {{"CODICE_CFF", "30"}, {"NOMIN_CFF", "FORNITORE 30"}, {"CODICE_CF", "0"}}},
-      {"ContractCustomerSide", "C", "603", "Seicentotre", 12,
+      {"ContractCustomerSide",
+       "C",
+       "603",
+       "Seicentotre",
+       12,
        {{"CODICE_CFRF1", "12"}, {"NOMIN_CFRF1", "CLIENTE 12"}, {"CODICE_CFRF2", "0"}}},
-      {"ContractSupplierSide", "F", "603", "Seicentotre", 30,
+      {"ContractSupplierSide",
+       "F",
+       "603",
+       "Seicentotre",
+       30,
        {{"CODICE_CFRF2", "30"}, {"NOMIN_CFRF2", "FORNITORE 30"}, {"CODICE_CFRF1", "0"}}},
-      {"ContractSupplierBrand", "C", "6032", "Seicentotre", 12,
+      {"ContractSupplierBrand",
+       "C",
+       "6032",
+       "Seicentotre",
+       12,
        {{"CODICE_CFF2", "12"}, {"CODICE_MRC", "FE"}, {"GRUPPO_MRC", "FERRAMENTA"}}},
-      {"GroupCustomer", "C", "6003", "Seicento", 12,
-       {{"IGCODICE_CF", "12"}, {"IGNOMIN_CF", "CLIENTE 12"}, {"INDIRIZ_CF", "VIA ROMA 12"},
+      {"GroupCustomer",
+       "C",
+       "6003",
+       "Seicento",
+       12,
+       {{"IGCODICE_CF", "12"},
+        {"IGNOMIN_CF", "CLIENTE 12"},
+        {"INDIRIZ_CF", "VIA ROMA 12"},
         {"PARTIVA_CF", " 01234567892 "}}},
   };
   for (const RecordCase& c : cases) {
@@ -377,8 +430,7 @@ TEST_P(SeekCFDeliverTest, TheOpenerReadsTheRowOfTheHiddenPicker) {
   };
   whenShown(
       [](pickers::frmSeekCF& p) {
-        p.DatSeekCF->recordset()->Find("CODICE = 12", 0, db::adSearchForward,
-                                       db::adBookmarkFirst);
+        p.DatSeekCF->recordset()->Find("CODICE = 12", 0, db::adSearchForward, db::adBookmarkFirst);
         QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
       },
       200);
@@ -399,20 +451,27 @@ TEST(SeekCFCallerCodes, EachCodeNamesItsKeyAndGroup) {
     CFGroup group;
   };
   const std::vector<CodeCase> cases = {
-      {"5", "C", "Cinque", CFGroup::Header},          {"555", "C", "Cinque", CFGroup::AddressBlock},
-      {"5555", "V", "Cinque", CFGroup::DocCarrier},   {"66666", "C", "Sei", CFGroup::AddressBlock},
-      {"4001", "V", "Sei", CFGroup::DocCarrier},      {"40000", "V", "Quattromila", CFGroup::DocCarrier},
+      {"5", "C", "Cinque", CFGroup::Header},
+      {"555", "C", "Cinque", CFGroup::AddressBlock},
+      {"5555", "V", "Cinque", CFGroup::DocCarrier},
+      {"66666", "C", "Sei", CFGroup::AddressBlock},
+      {"4001", "V", "Sei", CFGroup::DocCarrier},
+      {"40000", "V", "Quattromila", CFGroup::DocCarrier},
       {"444", "C", "Quattromila", CFGroup::AddressBlock},
       {"1", "F", "Duecentoqua", CFGroup::SupplierPrice},
       {"1", "C", "Duecentoqua", CFGroup::SupplierPriceC},
       {"1", "A", "Duecentoqua", CFGroup::None},
-      {"602", "C", "Seicentodue", CFGroup::Header},   {"6021", "F", "Seicentodue", CFGroup::RecordData},
+      {"602", "C", "Seicentodue", CFGroup::Header},
+      {"6021", "F", "Seicentodue", CFGroup::RecordData},
       {"6022", "V", "Seicentodue", CFGroup::DocCarrier},
       {"6039", "C", "Seicentotre", CFGroup::RecordData},
-      {"6001", "C", "Seicento", CFGroup::Header},     {"6003", "C", "Seicento", CFGroup::RecordData},
-      {"211", "C", "Duecento", CFGroup::PriceList},   {"21", "C", "Duecento", CFGroup::AltCodes},
+      {"6001", "C", "Seicento", CFGroup::Header},
+      {"6003", "C", "Seicento", CFGroup::RecordData},
+      {"211", "C", "Duecento", CFGroup::PriceList},
+      {"21", "C", "Duecento", CFGroup::AltCodes},
       {"3020", "F", "Tremilaventi", CFGroup::BackOrder},
-      {"0", "C", "", CFGroup::Opener},                {"999", "C", "", CFGroup::None},
+      {"0", "C", "", CFGroup::Opener},
+      {"999", "C", "", CFGroup::None},
       {"*Sei", "C", "Sei", CFGroup::None},
   };
   for (const CodeCase& c : cases) {

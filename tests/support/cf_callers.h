@@ -63,20 +63,21 @@ inline void declareCfCallerTables() {
       head.columns.push_back({QString::fromLatin1(c) + suffix, ColType::Text, 60});
     head.columns.push_back({"PARTIVA_CF" + suffix, ColType::Text, 20});
   }
-  add({"ULTVEND", "CODICE_AG", "CODICE_AG1", "FORZALIQ", "RICARSCON", "ALIQCOD", "NUMDEC",
-       "CODICE_PAG", "RITENUTA", "ESTERO", "GESTPART", "CEE", "CODCAUSINT", "SEDEAMM",
-       "SOGGCONAI", "CODICE_CFF", "IGCODICE_CF", "CODICE_CFRF1", "CODICE_CFRF2", "CODICE_CFF1",
-       "CODICE_CFF2"},
+  add({"ULTVEND",      "CODICE_AG",   "CODICE_AG1", "FORZALIQ",   "RICARSCON",   "ALIQCOD",
+       "NUMDEC",       "CODICE_PAG",  "RITENUTA",   "ESTERO",     "GESTPART",    "CEE",
+       "CODCAUSINT",   "SEDEAMM",     "SOGGCONAI",  "CODICE_CFF", "IGCODICE_CF", "CODICE_CFRF1",
+       "CODICE_CFRF2", "CODICE_CFF1", "CODICE_CFF2"},
       ColType::Integer);
   add({"SCONTO", "SCONTO1", "FATTMAGG", "FATMLT", "PERC_IVA", "PERC_IND", "CAMBIO", "BOLLI",
-       "VARIE", "INCASSO", "PCPART", "COSTOORA", "COSTOTRASF", "OREMINFATT", "ESENCONAI",
-       "SPEDIZ", "TOTXXX"},
+       "VARIE", "INCASSO", "PCPART", "COSTOORA", "COSTOTRASF", "OREMINFATT", "ESENCONAI", "SPEDIZ",
+       "TOTXXX"},
       ColType::Double);
-  add({"PREZZ_LIST", "RESA", "GARANZIA", "TRASPMEZZ", "PORTO", "VAR1", "PERS_RIF", "FAX",
-       "TELEFONO", "SPEDIZIONE", "ABI", "CAB", "BANCAINC", "LINGUART", "ALIQIVA", "VALUTA",
-       "TIPO", "NAZIONE", "ZONA", "ANNOTAZ", "CODCAUSRIT", "CODICE_MRC", "GRUPPO_MRC",
-       "VETTORE1", "VETTORE2", "VETTORE3", "NOMIN_CFF", "IGNOMIN_CF", "NOMIN_CFRF1",
-       "NOMIN_CFRF2", "CELL", "TIPOLOG", "CATEG1", "EMAIL", "GRUPPO"},
+  add({"PREZZ_LIST", "RESA",     "GARANZIA",   "TRASPMEZZ",  "PORTO",       "VAR1",
+       "PERS_RIF",   "FAX",      "TELEFONO",   "SPEDIZIONE", "ABI",         "CAB",
+       "BANCAINC",   "LINGUART", "ALIQIVA",    "VALUTA",     "TIPO",        "NAZIONE",
+       "ZONA",       "ANNOTAZ",  "CODCAUSRIT", "CODICE_MRC", "GRUPPO_MRC",  "VETTORE1",
+       "VETTORE2",   "VETTORE3", "NOMIN_CFF",  "IGNOMIN_CF", "NOMIN_CFRF1", "NOMIN_CFRF2",
+       "CELL",       "TIPOLOG",  "CATEG1",     "EMAIL",      "GRUPPO"},
       ColType::Text, 80);
   head.key = {"ID"};
   schema::declare(head);
@@ -161,14 +162,15 @@ class CfPickTest : public coretest::CoreDbTest {
     for (auto it = header.begin(); it != header.end(); ++it) values.insert(it.key(), it.value());
     const qlonglong doc = d.addHeader(values);
     for (int i = 0; i < rows; ++i) d.addRow(doc, {{"CODICE", QString("ART" + QString::number(i))}});
-    const QString cs = inst->connectionString(core::session().PathDitta +
-                                              docengine::docDatabase(kind) + ".mdf");
+    const QString cs =
+        inst->connectionString(core::session().PathDitta + docengine::docDatabase(kind) + ".mdf");
     const QString n = QString::number(doc);
-    return openCaller(key, {},
-                      {{"DatMov", cs, "SELECT * FROM " + d.head + " WHERE NUMERO_DOC = " + n},
-                       {"DatMovv", cs,
-                        "SELECT * FROM " + d.rowsTable + " WHERE NUMERO_DOC = " + n + " ORDER BY SQZ"},
-                       {"DatPagam", varieCs(), "SELECT * FROM tbPagam WHERE 1 = 0"}});
+    return openCaller(
+        key, {},
+        {{"DatMov", cs, "SELECT * FROM " + d.head + " WHERE NUMERO_DOC = " + n},
+         {"DatMovv", cs,
+          "SELECT * FROM " + d.rowsTable + " WHERE NUMERO_DOC = " + n + " ORDER BY SQZ"},
+         {"DatPagam", varieCs(), "SELECT * FROM tbPagam WHERE 1 = 0"}});
   }
   // A window under `key` whose DatMov shows a new row of tbCfHead (with these values).
   CallerWindow& openRecord(const QString& key, const QVariantMap& values = {},
@@ -177,11 +179,10 @@ class CfPickTest : public coretest::CoreDbTest {
     for (auto it = values.begin(); it != values.end(); ++it) v.insert(it.key(), it.value());
     insertRow(*clienti, "tbCfHead", v);
     const QString id = scalar(*clienti, "SELECT MAX(ID) FROM tbCfHead").toString();
-    return openCaller(
-        key, controls,
-        {{"DatMov", clientiCs(), "SELECT * FROM tbCfHead WHERE ID = " + id},
-         {"DatMovv", clientiCs(), "SELECT * FROM tbCfHead WHERE 1 = 0"},
-         {"DatPagam", varieCs(), "SELECT * FROM tbPagam WHERE 1 = 0"}});
+    return openCaller(key, controls,
+                      {{"DatMov", clientiCs(), "SELECT * FROM tbCfHead WHERE ID = " + id},
+                       {"DatMovv", clientiCs(), "SELECT * FROM tbCfHead WHERE 1 = 0"},
+                       {"DatPagam", varieCs(), "SELECT * FROM tbPagam WHERE 1 = 0"}});
   }
   CallerWindow& openCaller(const QString& key, const QStringList& controls,
                            const std::vector<CallerData>& data,
@@ -259,7 +260,9 @@ class CfPickTest : public coretest::CoreDbTest {
       EXPECT_EQ(w.row(data).field(it.key()).toString(), it.value()) << it.key().toStdString();
   }
   QString clientiCs() const { return inst->connectionString(clientiPath()); }
-  QString varieCs() const { return inst->connectionString(core::session().PathAltro + "VARIE.mdf"); }
+  QString varieCs() const {
+    return inst->connectionString(core::session().PathAltro + "VARIE.mdf");
+  }
   // A connection of its own to a catalog, to read back what was saved.
   platform::db::Connection::Ptr second(const QString& file) const {
     return inst->open(core::session().PathDitta + file);
