@@ -1,6 +1,7 @@
 #include "platform/print/printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
@@ -249,8 +250,11 @@ void Printer::EndDoc() {
 }
 
 void Printer::KillDoc() {
-  if (painter_) printer_->abort();
+  const bool open = painter_ != nullptr;
+  if (open) printer_->abort();
   EndDoc();
+  // The PDF writer cannot abort: the part written so far goes away instead.
+  if (open && entry_.pdf) QFile::remove(pdfOutput_);
 }
 
 bool Printer::jobOpen() const { return painter_ != nullptr; }

@@ -269,6 +269,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1171},  // picker caption: analytic chart of accounts
     {"message", 1041},  // picker caption: cost centres
     {"message", 1163},  // picker caption: analytic causals
+    {"message", 214},   // no module for the letter
+    {"message", 215},   // print the next page?
+    {"message", 216},   // background picture of the module not found
 };
 // clang-format on
 
