@@ -20,8 +20,8 @@ QList<QStringList> readTable(const QString& name, QString& failed) {
   const QString path = core::installationDataFile(QStringLiteral("modules/") + name);
   QFile f(path);
   if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-    failed = QStringLiteral("The module data of the program are missing (") + name +
-             QStringLiteral(")");
+    failed =
+        QStringLiteral("The module data of the program are missing (") + name + QStringLiteral(")");
     return out;
   }
   for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
@@ -90,7 +90,8 @@ QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
                                          "VALUES (?, ?, ?, ?)"),
                           {letter, int(modules.size()), l[3], l[4]});
       for (const ModuleNumber& m : modules) {
-        if (!exists(ximpostaz, QStringLiteral("SELECT SQZ FROM tbMConf WHERE CNT1 = ? AND MODD = ?"),
+        if (!exists(ximpostaz,
+                    QStringLiteral("SELECT SQZ FROM tbMConf WHERE CNT1 = ? AND MODD = ?"),
                     {letter, m.number}))
           ximpostaz.Execute(
               QStringLiteral("INSERT INTO tbMConf (MODD, CNT1, PRVW, TIPOSTAMP, TIPOSTAMP1, "

@@ -46,9 +46,7 @@ bool hasColumn(const db::RecordsetPtr& rs, const char* column) {
   return rs && rs->fields().contains(QString::fromLatin1(column));
 }
 
-bool hasRows(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !(rs->bof() && rs->eof());
-}
+bool hasRows(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !(rs->bof() && rs->eof()); }
 
 // What the content reads of the caller, with the run's own batch mode: a batch run reads the
 // contract row even when the caller has no window of its own.
@@ -198,8 +196,7 @@ class ModuleRun {
 
     // A document without rows prints one page without its rows area where the letter allows
     // it.
-    if (!noRows && !hasRows(rows_) && !cvLetter({"O", "P", "U"}))
-      endWith(core::DizionMsg(145));
+    if (!noRows && !hasRows(rows_) && !cvLetter({"O", "P", "U"})) endWith(core::DizionMsg(145));
     orderRows();
 
     computeDocumentTotals(content_, step_);
@@ -269,8 +266,8 @@ class ModuleRun {
     page_.header = header_;
     page_.content = &content_;
     page_.taxCode = content_.values.taxCode;
-    page_.decimals = hasColumn(header_, "NUMDEC") ? cv::at(header_, QStringLiteral("NUMDEC"))
-                                                  : QVariant();
+    page_.decimals =
+        hasColumn(header_, "NUMDEC") ? cv::at(header_, QStringLiteral("NUMDEC")) : QVariant();
     const bool sheets = letter_ == QLatin1String("U");
     int counter = 1;
     bool firstPass = true;
@@ -353,9 +350,8 @@ class ModuleRun {
     const QChar letter = letter_ == QLatin1String("Z") ? QLatin1Char('F') : letter_.at(0);
     QString path = backgroundPath(letter);
     if (path.isEmpty()) path = moduleFolder();
-    const QImage picture = platform::fs::fileExists(path)
-                               ? QImage(platform::fs::nativePath(path))
-                               : QImage();
+    const QImage picture =
+        platform::fs::fileExists(path) ? QImage(platform::fs::nativePath(path)) : QImage();
     if (picture.isNull())
       endWith(core::DizionMsg(216) % QStringLiteral("\n\n[") % path % QLatin1Char(']'));
     pp::Printer& printer = pp::currentPrinter();

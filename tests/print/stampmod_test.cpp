@@ -106,9 +106,8 @@ class StampModTest : public testsupport::DocumentTest {
   // straight to the printer unless told otherwise.
   void addModule(const QString& letter, const QList<StampField>& fields,
                  const QVariantMap& settings = {}) {
-    QVariantMap conf{{"MODD", 1},     {"CNT1", letter}, {"NUMCOPIE", 1},
-                     {"CNT2", -1},    {"PRVW", 0},      {"PIVA", -1},
-                     {"PIVA1", -1},   {"POLLICI", 12}};
+    QVariantMap conf{{"MODD", 1}, {"CNT1", letter}, {"NUMCOPIE", 1}, {"CNT2", -1},
+                     {"PRVW", 0}, {"PIVA", -1},     {"PIVA1", -1},   {"POLLICI", 12}};
     for (auto it = settings.begin(); it != settings.end(); ++it) conf[it.key()] = it.value();
     insertRow(*ximpostaz, "tbMConf", conf);
     int n = 0;
@@ -128,8 +127,7 @@ class StampModTest : public testsupport::DocumentTest {
                  {"COMPRESSO", 0}});
   }
   // A module whose literal names the letter, with the document number and a rows area.
-  void addNamedModule(const QString& letter, int rowLines = 10,
-                      const QVariantMap& settings = {}) {
+  void addNamedModule(const QString& letter, int rowLines = 10, const QVariantMap& settings = {}) {
     const QByteArray name = ("Modulo " + letter).toUtf8();
     addModule(letter,
               {{"T", "", name.constData(), 1, 1},
@@ -139,9 +137,8 @@ class StampModTest : public testsupport::DocumentTest {
   }
 
   qlonglong invoice(const QVariantMap& extra = {}) {
-    QVariantMap h{{"NUMERO", 12},        {"DATA", "15032025"}, {"CODICE_CF", 7},
-                  {"NOMIN_CF", "Rossi"}, {"ALIQCOD", 22},      {"NUMDEC", 2},
-                  {"CAMBIO", 1.0}};
+    QVariantMap h{{"NUMERO", 12},  {"DATA", "15032025"}, {"CODICE_CF", 7}, {"NOMIN_CF", "Rossi"},
+                  {"ALIQCOD", 22}, {"NUMDEC", 2},        {"CAMBIO", 1.0}};
     for (auto it = extra.begin(); it != extra.end(); ++it) h[it.key()] = it.value();
     return doc->addHeader(h);
   }
@@ -186,10 +183,10 @@ class StampModTest : public testsupport::DocumentTest {
 struct LetterCase {
   const char* name;
   const char* passed;
-  int kindIndex;        // the batch window's Combo1
-  bool withholding;     // the header's RITENUTA
-  QList<int> options;   // the CRM view's chosen options (no view when empty)
-  bool firstTool;       // tool 1 of the CRM view's toolbar
+  int kindIndex;       // the batch window's Combo1
+  bool withholding;    // the header's RITENUTA
+  QList<int> options;  // the CRM view's chosen options (no view when empty)
+  bool firstTool;      // tool 1 of the CRM view's toolbar
   const char* resolved;
 };
 
@@ -279,8 +276,8 @@ TEST_P(StampModTest, DirectPrintAnsweredCancelPrintsNothing) {
 struct EmptyDocumentCase {
   const char* name;
   const char* letter;
-  int pages;          // printed pages
-  const char* box;    // the box shown, empty for none
+  int pages;        // printed pages
+  const char* box;  // the box shown, empty for none
 };
 
 const EmptyDocumentCase kEmptyDocumentCases[] = {
@@ -352,8 +349,8 @@ TEST_P(StampModTest, RowOrderOfTheModuleWithOrWithoutOrderBy) {
   addNamedModule(QStringLiteral("F"), 10, {{"ORDD", "Descrizione"}});
   const qlonglong n = invoice();
   addRows(n, {"Cacciavite", "Avvitatore", "Brugola"});
-  for (const char* statement :
-       {"SELECT * FROM %1 WHERE NUMERO_DOC = ? ORDER BY SQZ", "SELECT * FROM %1 WHERE NUMERO_DOC = ?"}) {
+  for (const char* statement : {"SELECT * FROM %1 WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                                "SELECT * FROM %1 WHERE NUMERO_DOC = ?"}) {
     auto rows = db::Recordset::create();
     rows->Open(QString::fromLatin1(statement).arg(doc->rowsTable), doc->cn, db::adOpenKeyset,
                db::adLockOptimistic, {n});
@@ -402,8 +399,9 @@ TEST_P(StampModTest, JobOrderSheetsOneRowEach) {
   ASSERT_EQ(pages.size(), 3);
   const QStringList sheets{"31 Tubo", "31 Valvola", "32 Pompa"};
   for (int p = 0; p < 3; ++p)
-    EXPECT_EQ(pages[p].value(2) + QLatin1Char(' ') + pages[p].value(5).section(QLatin1Char(' '), 0, 0),
-              sheets[p])
+    EXPECT_EQ(
+        pages[p].value(2) + QLatin1Char(' ') + pages[p].value(5).section(QLatin1Char(' '), 0, 0),
+        sheets[p])
         << p;
   EXPECT_TRUE(otherBoxes().isEmpty()) << lastBox().toStdString();
 
@@ -421,9 +419,9 @@ TEST_P(StampModTest, JobOrderSheetsOneRowEach) {
 }
 
 TEST_P(StampModTest, BatchFailuresGoToTheCallerOnly) {
-  addModule(QStringLiteral("F"),
-            {{"T", "", "Titolo", 1, 1}, {"I", "", "DESCRIZION", 5, 1, 30, 10},
-             {"E", "", "NESSUNA_COLONNA", 2, 1}});
+  addModule(QStringLiteral("F"), {{"T", "", "Titolo", 1, 1},
+                                  {"I", "", "DESCRIZION", 5, 1, 30, 10},
+                                  {"E", "", "NESSUNA_COLONNA", 2, 1}});
   const qlonglong n = invoice();
   addRows(n, {"Uno"});
   StampWindow batch;
@@ -446,7 +444,8 @@ TEST_P(StampModTest, BatchFailuresGoToTheCallerOnly) {
 }
 
 TEST_P(StampModTest, PrinterFontIsPutBack) {
-  addModule(QStringLiteral("F"), {{"T", "", "Titolo", 1, 1}, {"I", "", "DESCRIZION", 5, 1, 30, 10}});
+  addModule(QStringLiteral("F"),
+            {{"T", "", "Titolo", 1, 1}, {"I", "", "DESCRIZION", 5, 1, 30, 10}});
   const qlonglong n = invoice();
   addRows(n, {"Uno"});
   pp::Printer& printer = pp::currentPrinter();
