@@ -37,10 +37,14 @@ struct BenchColumn {
   int column;
   const char* format;
 };
-constexpr BenchColumn kColumns[] = {
-    {"CODICE", 0, ""},       {"DESCRIZION", 11, ""},        {"UNITA_MIS1", 38, ""},
-    {"QUANTITA", 41, "#,##0.00"}, {"PREZZ_ACQU", 53, "#,##0.00"}, {"SCON_RICAR", 65, "#0.00"},
-    {"PREZZ_VEND", 77, "#,##0.00"}, {"ALIQCOD", 92, ""}};
+constexpr BenchColumn kColumns[] = {{"CODICE", 0, ""},
+                                    {"DESCRIZION", 11, ""},
+                                    {"UNITA_MIS1", 38, ""},
+                                    {"QUANTITA", 41, "#,##0.00"},
+                                    {"PREZZ_ACQU", 53, "#,##0.00"},
+                                    {"SCON_RICAR", 65, "#0.00"},
+                                    {"PREZZ_VEND", 77, "#,##0.00"},
+                                    {"ALIQCOD", 92, ""}};
 
 ConnectionPtr openCatalog(const QString& name) {
   ConnectionPtr cn;
@@ -67,7 +71,8 @@ void addModule(Connection& cn) {
   field("T", "Titolo", "Fattura", 1, 0, 0, 40, "");
   field("E", "Numero", "NUMERO", 3, 9, 0, 20, "");
   field("E", "Cliente", "NOMIN_CF", 3, 50, 0, 40, "");
-  for (const BenchColumn& c : kColumns) field("I", "", c.campo, 10, c.column, kRowsPerPage, 26, c.format);
+  for (const BenchColumn& c : kColumns)
+    field("I", "", c.campo, 10, c.column, kRowsPerPage, 26, c.format);
   field("C", "XImponibile", "", 55, 0, 0, 12, "#,##0.00");
   field("C", "XImponibile Totale", "", 55, 78, 0, 12, "#,##0.00");
   field("C", "XIvaValore Totale", "", 56, 78, 0, 12, "#,##0.00");
@@ -101,7 +106,8 @@ QList<QList<PlacedText>> pageTexts(int rowCount) {
     pages << page;
   }
   // The VAT summary and the totals on the last page.
-  for (const auto& [column, line] : {std::pair{0, 55}, std::pair{78, 55}, std::pair{78, 56}, std::pair{78, 57}})
+  for (const auto& [column, line] :
+       {std::pair{0, 55}, std::pair{78, 55}, std::pair{78, 56}, std::pair{78, 57}})
     pages.back() << PlacedText{column, line, QStringLiteral("   123.456,78")};
   return pages;
 }
@@ -179,5 +185,6 @@ void runStampMod(const char* backend, int rowCount) {
 
 int main(int argc, char** argv) {
   platform::ui::Dialogs::startScript();  // message 3 answers OK
-  return benchMain(argc, argv, 300, [] { shell::registerModules(); }, runStampMod);
+  return benchMain(
+      argc, argv, 300, [] { shell::registerModules(); }, runStampMod);
 }

@@ -1,6 +1,7 @@
 #include "print/stampmod.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <exception>
 #include <stdexcept>
@@ -327,6 +328,9 @@ class ModuleRun {
           ui::Dialogs::msgBox(core::DizionMsg(215), ui::vbYesNo + ui::vbInformation) == ui::vbNo)
         return;
       breakPage();
+      // The page starts here, so that a printer that cannot print ends the run with its
+      // message before any field is printed.
+      pp::currentPrinter().paintJob([](QPainter&) {});
       startPage(content_);
       page_.page = pageNumber;
       printBackground();

@@ -443,6 +443,26 @@ TEST_P(StampModTest, BatchFailuresGoToTheCallerOnly) {
       << lastBox().toStdString();
 }
 
+TEST_P(StampModTest, PrinterErrorShowsMessage217) {
+  addNamedModule(QStringLiteral("F"));
+  const qlonglong n = invoice();
+  addRows(n, {"Uno"});
+  // A printer that cannot start its job.
+  pp::currentPrinter().setPdfOutput(dir.filePath(QStringLiteral("nessuna/cartella/run.pdf")));
+  QString letter = QStringLiteral("F");
+  print::StampMod(letter, QString(), nullptr, doc->header(n), doc->rows(n));
+  EXPECT_EQ(otherBoxes(), QStringList{QStringLiteral("Errore stampante")});
+
+  // In a batch run the window hears of it, nobody else.
+  StampWindow batch;
+  batch.kindIndex = 0;
+  ui::Dialogs::clearShown();
+  letter = QStringLiteral("W");
+  print::StampMod(letter, QString(), &batch, doc->header(n), doc->rows(n));
+  EXPECT_TRUE(batch.failed);
+  EXPECT_TRUE(ui::Dialogs::shown().empty()) << lastBox().toStdString();
+}
+
 TEST_P(StampModTest, PrinterFontIsPutBack) {
   addModule(QStringLiteral("F"),
             {{"T", "", "Titolo", 1, 1}, {"I", "", "DESCRIZION", 5, 1, 30, 10}});

@@ -103,8 +103,9 @@ TEST_P(InstalledModules, DemoCompanyDocumentsPrintOnThem) {
   // Straight to the printer, as the message 3 question allows.
   ximpostaz->Execute("UPDATE tbMConf SET PRVW = 0");
   auto clienti = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
-  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, PART_IVA, ALIQCOD) VALUES (?, ?, ?, ?)",
-                   {7, QStringLiteral("Rossi Impianti"), QStringLiteral("01234567890"), 22});
+  clienti->Execute(
+      "INSERT INTO tbClienti (CODICE, NOMINATIVO, PART_IVA, ALIQCOD) VALUES (?, ?, ?, ?)",
+      {7, QStringLiteral("Rossi Impianti"), QStringLiteral("01234567890"), 22});
 
   // The document kinds printed, with lines of their page.
   struct Printed {
@@ -135,10 +136,10 @@ TEST_P(InstalledModules, DemoCompanyDocumentsPrintOnThem) {
     db::schema::ensureTable(*cn, head);
     db::schema::ensureTable(*cn, rowsTable);
     cn->Execute("INSERT INTO " + head +
-                    " (NUMERO, DATA, CODICE_CF, NOMIN_CF, INDIRIZ_CF, CAP_CF, LOCALIT_CF, "
-                    "PROVINC_CF, PARTIVA_CF, ALIQCOD, NUMDEC, CAMBIO, TIPO) VALUES (12, "
-                    "'15032025', 7, 'Rossi Impianti', 'Via Roma 1', '20100', 'Milano', 'MI', "
-                    "'01234567890', 22, 2, 1, 'Rimessa diretta')");
+                " (NUMERO, DATA, CODICE_CF, NOMIN_CF, INDIRIZ_CF, CAP_CF, LOCALIT_CF, "
+                "PROVINC_CF, PARTIVA_CF, ALIQCOD, NUMDEC, CAMBIO, TIPO) VALUES (12, "
+                "'15032025', 7, 'Rossi Impianti', 'Via Roma 1', '20100', 'Milano', 'MI', "
+                "'01234567890', 22, 2, 1, 'Rimessa diretta')");
     auto header = db::Recordset::create();
     header->Open("SELECT * FROM " + head, cn);
     ASSERT_FALSE(header->eof());
