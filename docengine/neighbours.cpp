@@ -51,6 +51,18 @@ QList<Column> counterpartyColumns() {
   c << text("NAZIONE") << text("DICHESEN") << text("COD_FISC", 20) << integer("OREMINFATT")
     << text("VAR4", 40) << text("ANNOTAZ1") << text("NOMINATIVOO") << text("NOMINATIVO11")
     << text("UFFDESTFAT");
+  // What the counterparty picker lists and searches, and what a picked counterparty gives a
+  // document header, its address blocks, carrier lines and charges (VETTORE is the carrier
+  // flag of a supplier, VETTORE1 to VETTORE3 the carrier lines it proposes).
+  c << text("CODICEPLUS", 20) << text("TIPOSEDE") << text("ISO1", 3) << flag("PRIVATO")
+    << flag("SOSP_CF") << text("ALIQIVA", 30) << integer("ULTVEND") << number("SCONTO")
+    << number("FATTMAGG") << text("RESA") << text("GARANZIA") << text("TRASPMEZZ") << text("PORTO")
+    << text("VAR1") << text("VAR2") << text("VAR22") << text("SPEDIZIONE") << number("BOLLI")
+    << flag("VIRT_CHECK") << number("VARIE") << number("INCASSO") << text("ZONA") << text("ANNOTAZ")
+    << number("COSTOORA") << number("COSTOTRASF") << flag("VETTORE") << text("VETTORE1", 80)
+    << text("VETTORE2", 80) << text("VETTORE3", 80) << number("VETTSPFIS") << number("VETTSPPER")
+    << flag("SOGGCONAI") << number("ESENCONAI") << text("TIPANA", 10) << text("SETTORE")
+    << text("PROVINTRA", 5) << memo("NOTE_VARIE") << text("TELEFONOO") << text("FAXX");
   return c;
 }
 

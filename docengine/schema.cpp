@@ -195,6 +195,14 @@ QList<Column> headerColumns() {
     }
   c << text("CF_CAUS", 1) << flag("SEDEALTRA") << text("LINGUART") << flag("NOSTAMPASCAD")
     << dateText("DATA3") << text("ORA3", 5) << flag("CORRISPETT") << number("PREVENTIVO");
+  // What a picked counterparty gives the header besides: last seller, delivery terms,
+  // contact, bank, origin, causals of the intra-EU and withholding declarations, hourly
+  // costs, and whether the second block is the administrative seat.
+  c << integer("ULTVEND") << text("RESA") << text("GARANZIA") << text("TRASPMEZZ") << text("PORTO")
+    << text("VAR1") << text("PERS_RIF") << text("FAX") << text("TELEFONO") << text("SPEDIZIONE")
+    << text("ABI", 5) << text("CAB", 5) << text("NAZIONE") << text("ZONA") << flag("GESTPART")
+    << text("ANNOTAZ") << integer("CODCAUSINT") << text("CODCAUSRIT") << number("COSTOORA")
+    << number("COSTOTRASF") << integer("OREMINFATT") << flag("SEDEAMM");
   return c;
 }
 

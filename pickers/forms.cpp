@@ -4,6 +4,7 @@
 #include "pickers/docnote.h"
 #include "pickers/frmSQL.h"
 #include "pickers/frmSeekXXX.h"
+#include "pickers/seekcf.h"
 #include "pickers/seekxxx.h"
 
 namespace pickers {
@@ -13,6 +14,7 @@ void registerForms() {
   registerSeekWindow();
   registerNamedLookups();
   registerNotesEditor();
+  registerCounterpartyPicker();
 }
 
 }  // namespace pickers

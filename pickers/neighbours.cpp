@@ -59,13 +59,62 @@ QList<TableDef> companyTables() {
   t << table("ARTICOLI", "tbOperat",
              {identity("CODICE"), text("NOMINATIVO"), text("REPARTO"), text("QUALIFICA")},
              {"CODICE"});
-  // Sales agents.
-  t << table("CLIENTI", "tbAgenti", {integer("CODICE_AG"), text("NOMINATIVO")}, {"CODICE_AG"});
-  // Service contracts (number, reference, date, customer) and the resources that work them.
-  t << table("CONTRATTI", "tbContratti",
-             {integer("NUMERO_DOC"), text("RIFCONTR"), dateText("DATA"), integer("CODICE_CF"),
-              text("NOMIN_CF"), text("NOMIN_CF1"), text("TELEFONO")},
-             {"NUMERO_DOC"});
+  // Per article: its suppliers with their purchase prices (CODICE_CFC the customer a price is
+  // kept for), the customers' price lists and the customers' own codes of the article.
+  QList<Column> supplierPrices{
+      identity("SQZ"),       integer("NUMERO"),  text("CODICE1"),      integer("CODICE_CF"),
+      integer("CODICE_CFC"), text("NOMINATIVO"), number("PREZZ_LIST"), number("SCONTO"),
+      number("PREZZ_ACQU"),  number("ACQ2B"),    number("PREZZ_LIS2"), number("SCONTO2"),
+      number("PREZZ_ACQ2"),  text("DATA"),       text("DATA1"),        number("QUANT_RIOR"),
+      text("NOTE"),          text("DATA2"),      number("DISP")};
+  supplierPrices << text("CNT", 1);
+  t << table("ARTICOLI", "tbArtForn", supplierPrices, {"SQZ"},
+             {Index{"ixArtFornNumero", {"NUMERO"}, false}});
+  QList<Column> priceLists{identity("SQZ"),      integer("NUMERO"),  text("CODICE"),
+                           integer("CODICE_CF"), text("NOMINATIVO"), text("DATA1"),
+                           text("DATA2"),        number("LISTINO"),  number("SCONTO"),
+                           number("SCONTO1"),    number("SCONTO2"),  number("QUANTITA"),
+                           flag("SIMUL"),        number("FATMLT1"),  flag("RICARSCON")};
+  priceLists << integer("CODICE_VAR") << text("VAR") << integer("CODICE_VAR1") << text("VAR1")
+             << text("CODICE_MRC") << text("GRUPPO_MRC") << number("TOTCONC");
+  t << table("ARTICOLI", "tbListP", priceLists, {"SQZ"},
+             {Index{"ixListPNumero", {"NUMERO", "CODICE_CF"}, false}});
+  t << table("ARTICOLI", "tbCodAlt",
+             {identity("SQZ"), integer("NUMERO"), integer("CODICE_CF"), text("NOMINATIVO"),
+              text("CODALT", 40)},
+             {"SQZ"}, {Index{"ixCodAltNumero", {"NUMERO", "CODICE_CF"}, false}});
+  // Sales agents: code, name, address, additional code and other site as the counterparty
+  // picker lists them, the blocked flag, VAT number, fiscal code and notes.
+  QList<Column> agents{integer("CODICE_AG"), text("NOMINATIVO")};
+  for (const QString& s : {QString(), QStringLiteral("1")}) {
+    if (!s.isEmpty()) agents << text(QStringLiteral("NOMINATIVO") + s);
+    agents << text(QStringLiteral("INDIRIZZO") + s) << text(QStringLiteral("CAP") + s, 10)
+           << text(QStringLiteral("LOCALITA") + s) << text(QStringLiteral("PROVINCIA") + s, 5);
+  }
+  agents << text("CODICEPLUS", 20) << flag("SOSP_CF") << text("PART_IVA", 20)
+         << text("COD_FISC", 20) << memo("NOTE_VARIE");
+  t << table("CLIENTI", "tbAgenti", agents, {"CODICE_AG"});
+  // A customer's e-mail addresses; SENDFATMAIL marks those that receive the invoices.
+  t << table("CLIENTI", "tbEmailC",
+             {identity("SQZ"), integer("CODICE"), text("EMAIL", 100), flag("SENDFATMAIL")}, {"SQZ"},
+             {Index{"ixEmailCCodice", {"CODICE"}, false}});
+  // Service contracts (number, reference, date, customer) and the resources that work them;
+  // a contract takes its customer (and a second one, suffix "1") with the conditions, contact,
+  // currency, payment, brand and costs of the counterparty, and its group customer (IG).
+  QList<Column> contract{integer("NUMERO_DOC"), text("RIFCONTR"), dateText("DATA"),
+                         integer("CODICE_CF"),  text("NOMIN_CF"), text("NOMIN_CF1"),
+                         text("TELEFONO")};
+  contract << text("INDIRIZ_CF") << text("LOCALIT_CF") << text("PROVINC_CF", 5)
+           << text("CAP_CF", 10) << text("PARTIVA_CF", 20) << integer("CODICE_CF1")
+           << text("INDIRIZ_CF1") << text("LOCALIT_CF1") << text("PROVINC_CF1", 5)
+           << text("CAP_CF1", 10) << text("PARTIVA_CF1", 20) << integer("CODICE_AG")
+           << integer("CODICE_AG1") << flag("RICARSCON") << text("RESA") << text("GARANZIA")
+           << text("TRASPMEZZ") << text("PORTO") << text("VAR1") << text("PERS_RIF") << text("FAX")
+           << text("VALUTA") << integer("NUMDEC", "2") << number("CAMBIO", "1")
+           << integer("CODICE_PAG") << text("TIPO") << text("CODICE_MRC") << text("GRUPPO_MRC")
+           << number("COSTOORA") << number("COSTOTRASF") << integer("OREMINFATT") << flag("SEDEAMM")
+           << integer("IGCODICE_CF") << text("IGNOMIN_CF");
+  t << table("CONTRATTI", "tbContratti", contract, {"NUMERO_DOC"});
   t << table("CONTRATTI", "tbAgPers", {identity("NUMERO"), text("COGNOME"), text("NOME")},
              {"NUMERO"});
   // Intrastat nomenclature codes.
@@ -87,7 +136,13 @@ QList<TableDef> companyTables() {
              {text("RIFBANCA"), text("NOMINATIVO"), text("CAB", 10), text("ABI", 10),
               text("CIN", 2), text("CC", 20), text("DESCCONTR", 40), text("BIC", 20)},
              {"RIFBANCA"});
-  t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO")}, {"SQZ"});
+  t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO"), text("NOTE")}, {"SQZ"});
+  // The phone book: entries filed under their first letter (CNT0), with two phones and two
+  // faxes each.
+  t << table("XIMPOSTAZ", "tbRubr",
+             {identity("SQZ"), text("CNT0", 1), text("NOMINATIVO"), text("TELEFONO"),
+              text("TELEFONO1", 30), text("FAX"), text("FAX1", 30)},
+             {"SQZ"}, {Index{"ixRubrNominativo", {"NOMINATIVO"}, false}});
   return t;
 }
 

@@ -79,8 +79,9 @@ class PickerWindow : public core::DesignedWindow {
   PickOutcome pick();
   PickOutcome outcome() const { return outcome_; }
 
-  // The one confirm routine (F2, double-click, "Conferma").
-  void confirm();
+  // The one confirm routine (F2, double-click, "Conferma"); a picker whose confirm checks and
+  // delivers by steps of its own (it may stay open, close or hide) replaces it.
+  virtual void confirm();
   // Esc, "Uscita", the close box: closed without writing.
   void cancel();
 
@@ -104,8 +105,10 @@ class PickerWindow : public core::DesignedWindow {
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
+  // Ends the modal show with `outcome`: hidden for Confirmed, closed otherwise.
   void finish(PickOutcome outcome);
+
+ private:
   PickOutcome outcome_ = PickOutcome::Cancelled;
   bool finishing_ = false;
 };

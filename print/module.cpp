@@ -1,9 +1,13 @@
 #include "print/module.h"
 
+#include "core/windows/openers.h"
+#include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "print/doccontent.h"
+#include "print/elabprvw.h"
 #include "print/layout.h"
 #include "print/neighbours.h"
+#include "print/printpdfs.h"
 #include "print/stampvid.h"
 
 namespace print {
@@ -13,6 +17,11 @@ void registerModule() {
   platform::db::schema::declare(stampTables());
   platform::db::schema::declare(neighbourTables());
   installContentHandlers();
+  platform::db::schema::declare(mailTables());
+  // The attachments window's "Stampa": the attachments recordset and the mode.
+  core::registerOpener(QStringLiteral("DocStmpFile"), [](QVariantList& args) {
+    DocStmpFile(args.value(0).value<platform::db::RecordsetPtr>(), args.value(1).toInt());
+  });
 }
 
 }  // namespace print

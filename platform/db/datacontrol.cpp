@@ -3,6 +3,8 @@
 #include <QMetaMethod>
 #include <QtDebug>
 
+#include "platform/db/dberror.h"
+
 namespace platform::db {
 
 // ---------------------------------------------------------------------------------------
@@ -75,6 +77,16 @@ bool DataControl::reportError(int number, const QString& description) {
   return showBox;
 }
 void DataControl::setEnabled(bool e) { d->enabled = e; }
+
+bool DataControl::attempt(const std::function<void()>& operation) {
+  try {
+    operation();
+    return true;
+  } catch (const DbError& e) {
+    reportError(e.number(), e.description());
+    return false;
+  }
+}
 
 // ---------------------------------------------------------------------------------------
 // RecordsetModel

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "platform/db/recordset.h"
 
@@ -39,6 +40,10 @@ class DataControl : public QObject {
   // signal. True when the default box is still wanted afterwards (no handler cleared it);
   // the database layer has no box of its own, so that case is a warning in the log.
   bool reportError(int number, const QString& description);
+  // Runs a move, save or refresh of the control's rows (`operation`); a database error it
+  // raises goes to the error signal with its number and text (reportError) instead of on to
+  // the caller. False when the operation failed.
+  bool attempt(const std::function<void()>& operation);
 
  Q_SIGNALS:
   // Forwarded from the recordset shown.
@@ -48,8 +53,9 @@ class DataControl : public QObject {
   void recordsetChanged();
   void captionChanged(const QString& caption);
   // The control's error event: a change the user made through a bound field was refused by
-  // the recordset (the record is locked elsewhere, the recordset is read-only ...), with the
-  // designed number and its text. `showBox` comes set; a handler that shows its own box
+  // the recordset (the record is locked elsewhere, the recordset is read-only ...), or a
+  // move, save or refresh run through attempt() failed, with the designed number and its
+  // text. `showBox` comes set; a handler that shows its own box
   // clears it. Connected handlers run directly, in order.
   void error(int number, const QString& description, bool& showBox);
 

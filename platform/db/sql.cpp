@@ -1,6 +1,7 @@
 #include "platform/db/sql.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -172,6 +173,26 @@ bool isIdentifier(const QString& name) {
   for (QChar c : name)
     if (!isNameChar(c)) return false;
   return true;
+}
+
+RowLimit splitRowLimit(const QString& statement) {
+  static const QRegularExpression tail(
+      QStringLiteral("^\\s+LIMIT\\s+\\d+(\\s+OFFSET\\s+\\d+)?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QString upper = statement.toUpper();
+  qsizetype last = -1;
+  for (qsizetype at = indexOutsideQuotes(upper, u" LIMIT", 0, true); at >= 0;
+       at = indexOutsideQuotes(upper, u" LIMIT", at + 1, true))
+    last = at;
+  // A limit inside a sub-select is followed by its closing parenthesis, which the tail refuses.
+  if (last >= 0 && tail.match(statement.mid(last)).hasMatch())
+    return {statement.left(last), statement.mid(last)};
+  return {statement, QString()};
+}
+
+QString appendClauses(const QString& statement, const QString& clauses) {
+  const RowLimit parts = splitRowLimit(statement);
+  return parts.statement + clauses + parts.limit;
 }
 
 QString tableName(const QString& base, const QString& suffix) {

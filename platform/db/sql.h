@@ -39,6 +39,18 @@ QString zdateIso(const QString& text, const QVariant& order);
 qsizetype indexOutsideQuotes(QStringView text, QStringView word, qsizetype from = 0,
                              bool wholeWord = false);
 
+// A statement's row limit kept apart: a trailing " LIMIT n" (with its " OFFSET m") outside
+// quoted texts and names, and what comes before it. `limit` is empty when there is none.
+struct RowLimit {
+  QString statement;
+  QString limit;
+};
+RowLimit splitRowLimit(const QString& statement);
+// Appends a caller's clauses (" FROM t", " WHERE ...", " ORDER BY ...") to a statement that
+// may end in a row limit: the limit stays last ("SELECT A LIMIT 0" + " FROM t WHERE B = 1"
+// gives "SELECT A FROM t WHERE B = 1 LIMIT 0").
+QString appendClauses(const QString& statement, const QString& clauses);
+
 // "CATALOG.table"-free name builders. Every part must be letters, digits and "_";
 // anything else throws std::invalid_argument.
 QString tableName(const QString& base, const QString& suffix = QString());

@@ -269,6 +269,11 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1171},  // picker caption: analytic chart of accounts
     {"message", 1041},  // picker caption: cost centres
     {"message", 1163},  // picker caption: analytic causals
+    {"message", 27},    // no printer for the printer set-up of the print dialog
+    {"message", 543},   // no row for the module number chosen in the print dialog
+    {"message", 961},   // caption of the print dialog's "Anteprima" in e-mail mode
+    {"message", 1064},  // the PDF writer cannot be prepared
+    {"message", 1194},  // caption of the print dialog
     {"message", 214},   // no module for the letter
     {"message", 215},   // print the next page?
     {"message", 216},   // background picture of the module not found
