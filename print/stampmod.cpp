@@ -17,8 +17,10 @@
 #include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
 #include "print/doccontent.h"
+#include "print/elabprvw.h"
 #include "print/fieldoutput.h"
 #include "print/layout.h"
+#include "print/pdfdriver.h"
 #include "print/printers.h"
 #include "print/textlayout.h"
 
@@ -218,6 +220,18 @@ class ModuleRun {
     const bool preview = cv::flag(firstModule_, QStringLiteral("PRVW"));
     if (!preview) {
       if (ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbOKCancel) == ui::vbCancel) throw RunEnd{};
+    } else if (letter_ != QLatin1String("S")) {
+      // The print dialog: module, printer, language, and a PDF for a preview or an e-mail.
+      const PrintValues& v = content_.values;
+      QString language = v.printLanguage;
+      int module = module_;
+      if (ElabPrvw(letter_, totMod_, module, v.emails.mid(0, 5), v.contacts.mid(0, 5),
+                   v.subjects.mid(0, 5), language, letterSet_, firstModule_, header_, pdfOptions_,
+                   pdfDriver_, printerName_, openFlag_) != 0)
+        throw RunEnd{};
+      module_ = module;
+      content_.values.printLanguage = language;
+      return;
     }
     StampPredef(QString(), cv::at(firstModule_, QStringLiteral("TIPOSTAMP1")));
   }
@@ -396,6 +410,7 @@ class ModuleRun {
     step_ = QStringLiteral("Download variables ...");
     content_.textBox.reset();
     ui::restorePointer();
+    DownDriverPDF(pdfOptions_, pdfDriver_, printerName_, openFlag_, window_);
   }
 
   // What the caller finds after a run that ended without an error.
@@ -436,6 +451,11 @@ class ModuleRun {
   bool walking_ = false;
   QString ordd_;
   PrinterFontState font_;
+  // The PDF hand-over of the print dialog, ended on every way out.
+  PdfOptionsPtr pdfOptions_;
+  PdfDriverPtr pdfDriver_;
+  QString printerName_;
+  int openFlag_ = 0;
 };
 
 }  // namespace
