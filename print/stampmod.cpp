@@ -152,12 +152,11 @@ class ModuleRun {
   // the checks.
   void prepare() {
     letter_ = resolveModuleLetter(letter_, caller_, header_);
-    batch_ = batchLetter_;
     moduleLetter_ = letter_ == QLatin1String("Z") ? QStringLiteral("F") : letter_;
     step_ = QStringLiteral("Starting print process ...");
     ui::setHourglass();
     step_ = QStringLiteral("Pre-loading variables ...");
-    runCaller_ = std::make_unique<RunCaller>(caller_, batch_);
+    runCaller_ = std::make_unique<RunCaller>(caller_, batchLetter_);
     content_.letter = letter_;
     content_.header = header_;
     // A service call is its own header, a non-conformity report has no rows area: neither
@@ -215,7 +214,7 @@ class ModuleRun {
   // Step 5: the print dialog, or message 3 and the module's printer. A batch run prints on the
   // current printer as its window left it.
   void choosePrinter() {
-    if (batch_) return;
+    if (batchLetter_) return;
     step_ = QStringLiteral("Preview print monitor ...");
     const bool preview = cv::flag(firstModule_, QStringLiteral("PRVW"));
     if (!preview) {
@@ -436,8 +435,7 @@ class ModuleRun {
   QWidget* window_;
   PrintCaller* caller_;
   db::RecordsetPtr header_, rows_;
-  const bool batchLetter_;
-  bool batch_ = false;
+  const bool batchLetter_;  // "W" or "Z" as passed: no dialog, failures to the window only
   QString moduleLetter_;
   QString step_;
   std::unique_ptr<RunCaller> runCaller_;
