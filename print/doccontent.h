@@ -32,6 +32,18 @@ class PrintCaller {
   // A column of the current record of the window's contracts control (DatCC); null when the
   // control has no current record.
   virtual QVariant contractColumn(const QString& column) const = 0;
+  // The list index of the window's document kind box (Combo1 of the batch print run, which
+  // prints with letter "W"): 0 to 8; -1 when the window has none.
+  virtual int documentKindIndex() const { return -1; }
+  // Checks the window's failure box (Check600): a print of its batch run ended in an error.
+  virtual void setPrintFailed() {}
+  // The current tab of the window's tab control (SSTab1): 0 the list, above 0 one document.
+  virtual int currentTab() const { return 0; }
+  // The counterparty CRM view (registered as "Cinquantcin"), read by letter "WW": whether its
+  // option button `option` (Option1 to Option8) is chosen, and whether tool `tool` of its
+  // toolbar ActiveBarPrc is checked.
+  virtual bool optionChosen(int /*option*/) const { return false; }
+  virtual bool toolChecked(int /*tool*/) const { return false; }
 };
 
 // The connections of the look-ups of one run, opened once per catalog and closed together.

@@ -116,18 +116,22 @@ void printSingleValue(const ModulePage& page, const platform::db::RecordsetPtr& 
             fontOf(fields));
 }
 
-bool ModuleFieldWalk(ModulePage& page, const platform::db::RecordsetPtr& fields) {
+void walkModuleFields(ModulePage& page, const platform::db::RecordsetPtr& fields) {
   page.step = QStringLiteral("3. Process data ...");
+  for (fields->MoveFirst(); !fields->eof(); fields->MoveNext()) {
+    QVariant value = QString();
+    const QString kind = textCol(fields, "CNT3");
+    page.step = QStringLiteral("3. Process data(") % kind % QStringLiteral(") ...");
+    const auto handler = kindHandlers().find(kind);
+    if (handler != kindHandlers().end() && handler->second) handler->second(page, fields, value);
+    if (fields->eof()) break;
+    printSingleValue(page, fields, value);
+  }
+}
+
+bool ModuleFieldWalk(ModulePage& page, const platform::db::RecordsetPtr& fields) {
   try {
-    for (fields->MoveFirst(); !fields->eof(); fields->MoveNext()) {
-      QVariant value = QString();
-      const QString kind = textCol(fields, "CNT3");
-      page.step = QStringLiteral("3. Process data(") % kind % QStringLiteral(") ...");
-      const auto handler = kindHandlers().find(kind);
-      if (handler != kindHandlers().end() && handler->second) handler->second(page, fields, value);
-      if (fields->eof()) break;
-      printSingleValue(page, fields, value);
-    }
+    walkModuleFields(page, fields);
     return true;
   } catch (const std::exception& e) {
     core::MsgErroreSect(core::ErrObject::from(e),

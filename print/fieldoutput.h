@@ -40,6 +40,9 @@ std::map<QString, KindHandler>& kindHandlers();
 // Walks the fields from the first row to the last; false after the error box of
 // "Sect. StampMod() - " and the step text ("3. Process data(E) ..." and the others).
 bool ModuleFieldWalk(ModulePage& page, const platform::db::RecordsetPtr& fields);
+// The same walk without its box: an error reaches the caller, page.step naming where it
+// happened (a batch print reports it through its window only).
+void walkModuleFields(ModulePage& page, const platform::db::RecordsetPtr& fields);
 
 // The single-value output of the current field row: printed unless the value is empty, Null,
 // zero or False, except with the format "Yes/No" or a format beginning with "Z".

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
+#include <stdexcept>
 
 #include "core/data/dbopen.h"
 #include "core/session/configflags.h"
@@ -16,6 +17,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
+#include "print/moduledata.h"
 #include "print/stamprpt.h"
 
 namespace shell {
@@ -95,6 +97,11 @@ void addDefaultRows(const InstallationOptions& o) {
       cn->Execute(
           "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "
           "VALUES (22, 'IVA 22%', 22, 0)");
+    // The VAT code of the stamp duty, which the printed totals keep apart.
+    if (!hasRows(*cn, "SELECT CODICE_IVA FROM tbAlqIva WHERE CODICE_IVA = 15"))
+      cn->Execute(
+          "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "
+          "VALUES (15, 'Esente art. 15', 0, 0)");
   }
   const QString company = kBase + "DITTE\\DITTA001\\";
   {
@@ -107,6 +114,21 @@ void addDefaultRows(const InstallationOptions& o) {
     auto cn = open(o, company + "CONTRATTI.mdf", "CONTRATTI");
     if (core::insertDefaultConfigRows(*cn) > 0)
       cn->Execute("UPDATE tbConf SET NOMINATIVO = ?", {o.companyName});
+  }
+  {
+    // The accounting parameters that document totals read: the stamp duty on code 15, the
+    // collection charges on code 22, on both sides.
+    auto cn = open(o, company + "CONTAB.mdf", "CONTAB");
+    if (!hasRows(*cn, "SELECT ID FROM tbVincoli"))
+      cn->Execute(
+          "INSERT INTO tbVincoli (PVALQB, PVALPB, PVALQI, PVALPI, PAALQB, PAALPB, PAALQI, PAALPI) "
+          "VALUES (15, 0, 22, 22, 15, 0, 22, 22)");
+  }
+  {
+    // The modules that the company's documents print on.
+    auto cn = open(o, company + "XIMPOSTAZ.mdf", "XIMPOSTAZ");
+    const QString failed = print::installModules(*cn, o.isoPaese);
+    if (!failed.isEmpty()) throw std::runtime_error(failed.toStdString());
   }
 }
 

@@ -1,11 +1,15 @@
 #include "platform/print/printer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 
 namespace platform::print {
 
@@ -165,6 +169,40 @@ double Printer::dpiY() const { return printer_->logicalDpiY(); }
 double Printer::ScaleWidth() const { return printer_->width() * 1440.0 / dpiX(); }
 double Printer::ScaleHeight() const { return printer_->height() * 1440.0 / dpiY(); }
 
+namespace {
+
+// The face of a font at the size it has on a device, kept per font and resolution: making it
+// costs more than printing a field.
+QRawFont deviceRawFont(const QFont& font, QPaintDevice* device) {
+  static QHash<QString, QRawFont> faces;
+  const QString key = font.key() + QLatin1Char('@') + QString::number(device->logicalDpiY());
+  auto it = faces.find(key);
+  if (it == faces.end()) it = faces.insert(key, QRawFont::fromFont(QFont(font, device)));
+  return *it;
+}
+
+// A text of a monospaced face drawn as one run of glyphs, one character cell each, from the
+// baseline point `at`; false (nothing drawn) when the face lacks a character of it.
+bool drawCells(QPainter& p, const QRawFont& face, const QString& text, const QPointF& at,
+               double step) {
+  if (!face.isValid()) return false;
+  const QList<quint32> glyphs = face.glyphIndexesForString(text);
+  if (glyphs.size() != text.size() || glyphs.contains(0)) return false;
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
+  for (int i = 0; i < glyphs.size(); ++i) positions << QPointF(i * step, 0);
+  QGlyphRun run;
+  run.setRawFont(face);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(p.font().underline());
+  run.setStrikeOut(p.font().strikeOut());
+  p.drawGlyphRun(at, run);
+  return true;
+}
+
+}  // namespace
+
 QFont Printer::resolvedFont() const {
   return printerFont(fontName_, fontSize_, bold_, italic_, underline_, strike_);
 }
@@ -206,8 +244,9 @@ void Printer::Print(const QString& text, bool newLine) {
     // A monospaced face of the modules: each character stands in its own grid cell, so a
     // line never drifts from the columns of the module, whatever the face's rounding.
     const double step = advance * dpiX() / 1440.0;
-    for (int i = 0; i < text.size(); ++i)
-      p.drawText(QPointF(at.x() + i * step, at.y()), QString(text[i]));
+    if (!drawCells(p, deviceRawFont(font, printer_.get()), text, at, step))
+      for (int i = 0; i < text.size(); ++i)
+        p.drawText(QPointF(at.x() + i * step, at.y()), QString(text[i]));
   } else {
     p.drawText(at, text);
   }
@@ -249,8 +288,11 @@ void Printer::EndDoc() {
 }
 
 void Printer::KillDoc() {
-  if (painter_) printer_->abort();
+  const bool open = painter_ != nullptr;
+  if (open) printer_->abort();
   EndDoc();
+  // The PDF writer cannot abort: the part written so far goes away instead.
+  if (open && entry_.pdf) QFile::remove(pdfOutput_);
 }
 
 bool Printer::jobOpen() const { return painter_ != nullptr; }

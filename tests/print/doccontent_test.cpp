@@ -24,6 +24,7 @@
 #include "platform/print/printer.h"
 #include "print/layout.h"
 #include "print/module.h"
+#include "tests/print/pdf_lines.h"
 #include "tests/support/doc_fixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ struct ContentField {
 
 // The printed words of a page by line (twips / 240 from the top of the printable area),
 // joined left to right.
-using PageLines = QMap<int, QString>;
+using printtest::PageLines;
 
 class ModuleContentBase : public ::testing::Test {
  protected:
@@ -205,24 +206,7 @@ class ModuleContentBase : public ::testing::Test {
       ++page.page;
     }
     pp::currentPrinter().EndDoc();
-    QList<PageLines> out;
-    std::unique_ptr<Poppler::Document> d = Poppler::Document::load(pdf);
-    if (!d) return out;
-    for (int p = 0; p < d->numPages(); ++p) {
-      QMap<int, QList<std::pair<double, QString>>> words;
-      for (const std::unique_ptr<Poppler::TextBox>& box : d->page(p)->textList())
-        words[int(std::lround(box->boundingBox().top() / 12.0))].append(
-            {box->boundingBox().left(), box->text()});
-      PageLines lines;
-      for (auto it = words.begin(); it != words.end(); ++it) {
-        std::sort(it->begin(), it->end());
-        QStringList texts;
-        for (const auto& w : *it) texts << w.second;
-        lines[it.key()] = texts.join(QLatin1Char(' '));
-      }
-      out << lines;
-    }
-    return out;
+    return printtest::pdfPageLines(pdf);
   }
   // The left edge (points) of a printed word on the first page.
   double leftOf(const QString& word) {

@@ -312,6 +312,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1081},  // note of a production movement
     {"message", 1090},  // label of the causal in the production movement error
     {"message", 1572},  // a deletion by range stopped early
+    {"message", 214},   // no module for the letter
+    {"message", 215},   // print the next page?
+    {"message", 216},   // background picture of the module not found
 };
 // clang-format on
 
