@@ -25,10 +25,10 @@ struct ModulePage {
   QVariant decimals;                  // the document's NUMDEC (null: the currency's)
   QString taxCode;                    // the counterparty's COD_FISC
   int page = 0;
-  DocumentContent* content = nullptr;
+  DocumentContent* content = nullptr;  // the document content of the "I", "V", "M", "D", "C" kinds
   // The walk's step text for the error box; a kind handler may refine it (the rows area names
   // the line and column it is printing).
-  QString step;  // the document content of the "I", "V", "M", "D", "C" kinds
+  QString step;
 };
 
 // A kind handler: sets `value` for the current field row of `fields` (and may print lines of
