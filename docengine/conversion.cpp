@@ -41,11 +41,11 @@ QString Run::qualified(const QString& catalog, const QString& table) const {
   return catalog + QLatin1Char('.') + table;
 }
 
-// Locks the current record of a run cursor for the run; a refusal has been shown by the
-// record-lock protocol and stops the run.
+// Locks the current record of a run cursor for the run: the lock lasts until the run commits
+// or rolls back, however often the cursor is opened again for later lines. A refusal has been
+// shown by the record-lock protocol and stops the run.
 void Run::lockCurrent(const db::RecordsetPtr& rs, const QString& keyField) {
-  int flag = 0;
-  if (core::BlockDBAdo(1, rs, keyField, flag) != 0) throw RunStopped{};
+  if (core::lockForTransaction(rs, keyField) != 0) throw RunStopped{};
 }
 
 void Run::logLine(const QString& t) {
@@ -337,7 +337,7 @@ void closeRun(Run& r) {
     if (*rs && (*rs)->isOpen()) {
       try {
         if ((*rs)->EditMode() != db::adEditNone) (*rs)->CancelUpdate();
-        (*rs)->Close();  // its locks end with it
+        (*rs)->Close();
       } catch (const std::exception&) {
       }
     }

@@ -215,14 +215,10 @@ void createArticle(Run& r) {
   db::Recordset& row = *r.srcRows;
   auto art = db::Recordset::create();
   art->Open(QStringLiteral("SELECT * FROM tbArticoli WHERE 1 = 0"), r.cn);
-  // The number is taken inside the run's transaction and kept for the stock rows, so the
-  // rows belong to this article whatever other workstations add meanwhile (the key refuses
-  // a number given twice).
-  QSqlQuery q = r.cn->exec(QStringLiteral("SELECT MAX(NUMERO) FROM tbArticoli"));
-  const qlonglong numero = (q.next() ? q.value(0).toLongLong() : 0) + 1;
-  q.finish();
+  // The number is the key the database gives the new row: the stock rows belong to this
+  // article whatever other workstations add meanwhile, and a number once given is never
+  // given again to a later article.
   art->AddNew();
-  art->field("NUMERO") = numero;
   art->field("CODICE") = value(row, QStringLiteral("CODICE"));
   if (r.cc != -1) art->field("CODICE1") = value(row, QStringLiteral("CODICE1"));
   art->field("DESCRIZION") = text(row, QStringLiteral("DESCRIZION")).toUpper();
@@ -237,6 +233,7 @@ void createArticle(Run& r) {
   art->Update();
   const qlonglong key = art->field("NUMERO").toLongLong();
   art->Close();
+  if (key <= 0) throw std::runtime_error("the new article was given no number");
   if (!r.src->DepositoTool)
     throw std::runtime_error("the window offers no deposits for the new article's stock rows");
   for (const QString& entry : r.src->Deposito) {

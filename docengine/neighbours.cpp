@@ -13,7 +13,7 @@ namespace {
 using namespace columns;
 
 QList<Column> articleColumns() {
-  QList<Column> c{integer("NUMERO"),      text("CODICE"),       text("CODICE1"),
+  QList<Column> c{identity("NUMERO"),     text("CODICE"),       text("CODICE1"),
                   text("DESCRIZION"),     text("UNITA_MIS1"),   number("VALUTA"),
                   number("PREZZ_ACQU"),   integer("CODICE_CF"), number("PERC_IVA"),
                   integer("CODICE_IVA"),  number("PERC_IV1"),   integer("CODICE_IV1"),

@@ -44,6 +44,9 @@ struct ConnState {
   // The keys other workstations held when the connection's open transaction first wrote.
   bool snapshotTaken = false;
   QSet<qint64> foreign;
+  // The owner of the locks taken for the connection's open transaction (a posting's cursors):
+  // they end when it commits or rolls back.
+  std::shared_ptr<db::LockOwner> txOwner;
 };
 
 struct State {
@@ -223,6 +226,31 @@ std::shared_ptr<db::LockOwner> ownerFor(const Recordset::Ptr& rs, const Connecti
   return o;
 }
 
+// Gives up the locks of a connection's transaction, which has just ended.
+void endTransactionLocks(const Connection* raw) {
+  auto it = state().conns.find(raw);
+  if (it == state().conns.end() || !it->txOwner) return;
+  const std::shared_ptr<db::LockOwner> o = std::move(it->txOwner);
+  it->txOwner.reset();
+  try {
+    o->releaseAll();
+  } catch (const std::exception&) {
+    // The registry's connection is gone: so are its locks (PostgreSQL), or the rows are this
+    // process's and go at its exit or with the next reclaim (SQLite).
+  }
+}
+
+// The owner of the locks of a connection's open transaction, made on first use.
+std::shared_ptr<db::LockOwner> transactionOwner(const Connection::Ptr& cn, ConnState& st,
+                                                const LockRegistry::Ptr& reg) {
+  if (st.txOwner && st.txOwner->registry() == reg) return st.txOwner;
+  if (st.txOwner) endTransactionLocks(cn.get());
+  st.txOwner = std::make_shared<db::LockOwner>(reg, cn);
+  const Connection* raw = cn.get();
+  cn->onTransactionEnd([raw](bool) { endTransactionLocks(raw); });
+  return st.txOwner;
+}
+
 bool holds(const Recordset::Ptr& rs, const LockKey& key) {
   const std::shared_ptr<db::LockOwner> o = rs->lockOwner();
   return o && o->registry()->holds(key, o->id());
@@ -283,6 +311,10 @@ void guardWrite(Recordset& rs) {
   try {
     const int here = reg->heldHere(key, owner, &holder);
     if (here == 1) return;
+    // Every write of a transaction may change what the transaction locked.
+    if (here == 0 && st.txOwner && cn->transactionLevel() > 0 && st.txOwner->registry() == reg &&
+        reg->holds(key, st.txOwner->id()))
+      return;
     if (here < 0 && cn->transactionLevel() > 0) {
       // The writes of one transaction ask the registry once for the keys held elsewhere,
       // and again only for a key among them.
@@ -535,7 +567,41 @@ QList<LockKey> heldLocks(const Connection::Ptr& cn) {
   QList<LockKey> out;
   if (!cn) return out;
   for (const auto& o : ownersOf(cn)) out += o->held();
+  const auto it = state().conns.constFind(cn.get());
+  if (it != state().conns.constEnd() && it->txOwner && it->conn.lock() == cn)
+    out += it->txOwner->held();
   return out;
+}
+
+int lockForTransaction(const Recordset::Ptr& rs, const QString& keyField) {
+  const Connection::Ptr cn = rs && rs->isOpen() ? rs->ActiveConnection() : Connection::Ptr();
+  begin(cn);
+  int lockFlag = 0;
+  try {
+    if (!rs || !rs->isOpen() || !cn) throw closedError();
+    if (cn->transactionLevel() == 0)
+      throw DbError(DbErrorKind::Other, db::err::ProviderFailure,
+                    QStringLiteral("A record is locked for a transaction outside of one."),
+                    kSource);
+    if (rs->RecordCount() <= 0) return 0;
+    savePending(rs, cn);
+    rs->field(keyField);  // an unknown field name is an error, as in BlockDBAdo
+    ConnState& st = stateOf(cn);
+    const LockRegistry::Ptr reg = registryOf(cn, st);
+    rs->setLockOwner(transactionOwner(cn, st, reg));
+    const Target t = targetOf(rs, cn, keyField);
+    const LockKey key = currentKey(rs, t);
+    // A record the transaction holds already may have changed only through it.
+    if (holds(rs, key)) return 0;
+    lockFlag = -1;
+    takeLock(rs, cn, key);
+    // The record as it is now: another workstation may have saved it meanwhile.
+    if (t.updatable) rs->Resync();
+    return 0;
+  } catch (const std::exception& e) {
+    report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
+    return -1;
+  }
 }
 
 void dropIdleLockRegistries() {

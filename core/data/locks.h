@@ -85,9 +85,17 @@ int BlockRdAdoXX(const platform::db::ConnectionPtr& cn, platform::db::RecordsetP
 int SBlockRdAdoXX(int mode, const platform::db::RecordsetPtr& master,
                   platform::db::RecordsetPtr& locked, const QString& findText, int& lockFlag);
 
+// Locks the current record of `rs` for the open transaction of its connection (a posting's
+// cursor), naming in `keyField` the field the lock is taken for, as BlockDBAdo mode 1 does,
+// but the lock lasts until the transaction commits or rolls back, whatever the recordset
+// does meanwhile, and every write of the transaction may change the record. A record the
+// transaction holds already is not locked again. A refusal is reported as BlockDBAdo reports
+// it (the transaction rolls back). Returns 0, or -1 after the error was shown.
+int lockForTransaction(const platform::db::RecordsetPtr& rs, const QString& keyField);
+
 // The lock registry of a connection's workstation (opened on first use). Throws DbError.
 platform::db::LockRegistryPtr lockRegistryFor(const platform::db::ConnectionPtr& cn);
-// The locks held now for the recordsets of a connection.
+// The locks held now for the recordsets of a connection and for its open transaction.
 QList<platform::db::LockKey> heldLocks(const platform::db::ConnectionPtr& cn);
 // Releases every lock and closes every registry of this process (at exit, and between
 // installations in tests).

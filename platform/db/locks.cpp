@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <cerrno>
+#include <type_traits>
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -163,7 +164,7 @@ void LockRegistry::ensureOpen() {
 // of the SQLite lock table outlive the registry's connection.
 void LockRegistry::forgetLost() {
   if (conn_->backend() != Backend::PostgreSQL) return;
-  lost_ += entries_;
+  lost_ += entries_.values();
   entries_.clear();
 }
 
@@ -191,6 +192,28 @@ auto LockRegistry::withRetry(Fn fn) -> decltype(fn()) {
   }
 }
 
+// Runs writes of the lock table in one short transaction of the registry's connection.
+template <typename Fn>
+auto LockRegistry::inTransaction(Fn fn) -> decltype(fn()) {
+  conn_->BeginTrans();
+  try {
+    if constexpr (std::is_void_v<decltype(fn())>) {
+      fn();
+      conn_->CommitTrans();
+    } else {
+      auto result = fn();
+      conn_->CommitTrans();
+      return result;
+    }
+  } catch (...) {
+    try {
+      conn_->RollbackTrans();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+}
+
 LockHolder LockRegistry::self(const LockKey& key) const {
   LockHolder h;
   h.database = key.catalog.trimmed();
@@ -201,10 +224,8 @@ LockHolder LockRegistry::self(const LockKey& key) const {
 }
 
 bool LockRegistry::holds(const LockKey& key, Owner owner) const {
-  const QString t = key.text();
-  for (const Entry& e : entries_)
-    if (e.owner == owner && e.key.text() == t) return true;
-  return false;
+  const auto it = entries_.constFind(key.text());
+  return it != entries_.constEnd() && it->owner == owner;
 }
 
 QList<LockKey> LockRegistry::held(Owner owner) const {
@@ -219,14 +240,11 @@ int LockRegistry::heldCount() const { return int(entries_.size()); }
 // What this registry itself knows of a key: 1 held by the owner, 0 held by another owner of
 // this workstation (`holder` then names it), -1 not held here.
 int LockRegistry::heldHere(const LockKey& key, Owner owner, LockHolder* holder) const {
-  const QString t = key.text();
-  for (const Entry& e : entries_) {
-    if (e.key.text() != t) continue;
-    if (e.owner == owner) return 1;
-    if (holder) *holder = self(key);
-    return 0;
-  }
-  return -1;
+  const auto it = entries_.constFind(key.text());
+  if (it == entries_.constEnd()) return -1;
+  if (it->owner == owner) return 1;
+  if (holder) *holder = self(key);
+  return 0;
 }
 
 bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder) {
@@ -235,7 +253,7 @@ bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder) 
   LockHolder h;
   const bool granted = withRetry([&] { return tryLockOnce(key, &h); });
   if (granted) {
-    entries_.append(Entry{key, owner});
+    entries_.insert(t, Entry{key, owner});
     lost_.removeIf([&t](const Entry& e) { return e.key.text() == t; });
     return true;
   }
@@ -274,10 +292,8 @@ bool LockRegistry::tryLockSqlite(const LockKey& key, LockHolder* holder) {
   const QString table = lockTable();
   const QVariantList where{key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
                            key.key.trimmed().toUpper()};
-  conn_->BeginTrans();
-  try {
+  return inTransaction([&] {
     if (const auto h = holderSqlite(key, true)) {
-      conn_->RollbackTrans();
       *holder = *h;
       return false;
     }
@@ -287,15 +303,8 @@ bool LockRegistry::tryLockSqlite(const LockKey& key, LockHolder* holder) {
                        QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                    row);
-    conn_->CommitTrans();
     return true;
-  } catch (...) {
-    try {
-      conn_->RollbackTrans();
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
+  });
 }
 
 std::optional<LockHolder> LockRegistry::holderPg(const LockKey& key) {
@@ -351,9 +360,7 @@ std::optional<LockHolder> LockRegistry::holderSqlite(const LockKey& key, bool re
 }
 
 std::optional<LockHolder> LockRegistry::holderOf(const LockKey& key) {
-  const QString t = key.text();
-  for (const Entry& e : entries_)
-    if (e.key.text() == t) return self(key);
+  if (entries_.contains(key.text())) return self(key);
   return withRetry([&] {
     return conn_->backend() == Backend::PostgreSQL ? holderPg(key) : holderSqlite(key, false);
   });
@@ -419,24 +426,16 @@ bool LockRegistry::stillHeld(const LockKey& key, Owner owner) {
     held = false;
   }
   if (!held) {
-    const QString t = key.text();
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].key.text() == t) {
-        lost_.append(entries_.takeAt(i));
-        break;
-      }
+    const auto it = entries_.find(key.text());
+    if (it != entries_.end()) {
+      lost_.append(*it);
+      entries_.erase(it);
     }
   }
   return held;
 }
 
-void LockRegistry::releaseEntry(const LockKey& key) {
-  ensureOpen();
-  if (conn_->backend() == Backend::PostgreSQL) {
-    conn_->exec(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS bigint))"), {keyHash(key)})
-        .finish();
-    return;
-  }
+void LockRegistry::deleteOwnRow(const LockKey& key) {
   conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
                      QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
                                     "HOST = ? AND PID = ? AND UTENTE = ?"),
@@ -444,30 +443,59 @@ void LockRegistry::releaseEntry(const LockKey& key) {
                   key.key.trimmed().toUpper(), host_, pid_, user_});
 }
 
+// Gives up locks this registry no longer lists: one statement on the server, one short
+// transaction on the lock table (a commit per lock would make the release of a run's
+// thousands of locks take seconds).
+void LockRegistry::releaseEntries(const QList<LockKey>& keys) {
+  if (keys.isEmpty()) return;
+  ensureOpen();
+  if (conn_->backend() == Backend::PostgreSQL) {
+    if (keys.size() == 1) {
+      conn_
+          ->exec(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS bigint))"),
+                 {keyHash(keys.first())})
+          .finish();
+      return;
+    }
+    QStringList hashes;
+    hashes.reserve(keys.size());
+    for (const LockKey& k : keys) hashes << QString::number(keyHash(k));
+    const QString array = QLatin1Char('{') + hashes.join(QLatin1Char(',')) + QLatin1Char('}');
+    conn_
+        ->exec(QStringLiteral("SELECT count(pg_advisory_unlock(k)) FROM unnest(CAST(? AS "
+                              "bigint[])) AS u(k)"),
+               {array})
+        .finish();
+    return;
+  }
+  if (keys.size() == 1) {
+    deleteOwnRow(keys.first());
+    return;
+  }
+  inTransaction([&] {
+    for (const LockKey& k : keys) deleteOwnRow(k);
+  });
+}
+
 bool LockRegistry::release(const LockKey& key) {
   const QString t = key.text();
   lost_.removeIf([&t](const Entry& e) { return e.key.text() == t; });
-  for (qsizetype i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].key.text() != t) continue;
-    // Forgotten first: a lock that cannot be released now (lost connection) is gone with
-    // the connection (PostgreSQL) or is the row of this process, removed at exit (SQLite).
-    entries_.removeAt(i);
-    releaseEntry(key);
-    return true;
-  }
-  return false;
+  // Forgotten first: a lock that cannot be released now (lost connection) is gone with
+  // the connection (PostgreSQL) or is the row of this process, removed at exit (SQLite).
+  if (!entries_.remove(t)) return false;
+  releaseEntries({key});
+  return true;
 }
 
 void LockRegistry::releaseKeys(const QList<LockKey>& keys) {
-  std::exception_ptr first;
+  QList<LockKey> held;
+  held.reserve(keys.size());
   for (const LockKey& k : keys) {
-    try {
-      release(k);
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
+    const QString t = k.text();
+    lost_.removeIf([&t](const Entry& e) { return e.key.text() == t; });
+    if (entries_.remove(t)) held << k;
   }
-  if (first) std::rethrow_exception(first);
+  releaseEntries(held);
 }
 
 void LockRegistry::releaseOwner(Owner owner) {
@@ -485,8 +513,7 @@ void LockRegistry::releaseAll() {
 
 void LockRegistry::addPresence() {
   const QString table = lockTable();
-  conn_->BeginTrans();
-  try {
+  inTransaction([&] {
     // Presence rows of processes of this host that no longer run go first.
     QSqlQuery q = conn_->exec(QStringLiteral("SELECT CHIAVE, HOST, PID, AVVIO FROM ") + table +
                                   QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ?"),
@@ -505,14 +532,7 @@ void LockRegistry::addPresence() {
                        QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO) "
                                       "VALUES ('', ?, ?, ?, ?, ?, ?, ?)"),
                    {kPresenceTable, presenceKey_, user_, host_, pid_, now(), started_});
-    conn_->CommitTrans();
-  } catch (...) {
-    try {
-      conn_->RollbackTrans();
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
+  });
 }
 
 void LockRegistry::removeOwnRows() {
@@ -526,27 +546,14 @@ void LockRegistry::removeOwnRows() {
     entries_.clear();
     return;
   }
-  const QList<Entry> entries = entries_;
+  const QList<Entry> entries = entries_.values();
   entries_.clear();
-  conn_->BeginTrans();
-  try {
-    for (const Entry& e : entries)
-      conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
-                         QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
-                                        "HOST = ? AND PID = ? AND UTENTE = ?"),
-                     {e.key.catalog.trimmed().toUpper(), e.key.table.trimmed().toUpper(),
-                      e.key.key.trimmed().toUpper(), host_, pid_, user_});
+  inTransaction([&] {
+    for (const Entry& e : entries) deleteOwnRow(e.key);
     conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
                        QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ? AND CHIAVE = ?"),
                    {kPresenceTable, presenceKey_});
-    conn_->CommitTrans();
-  } catch (...) {
-    try {
-      conn_->RollbackTrans();
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
+  });
 }
 
 QList<LockSession> LockRegistry::sessions() {

@@ -27,6 +27,7 @@
 // the server dropped its advisory locks) is lost: it is never taken again silently, and
 // stillHeld() tells the owner before it writes.
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -105,7 +106,8 @@ class LockRegistry {
   // Releases one lock of this registry, whoever of its owners holds it; false when it was
   // not held here.
   bool release(const LockKey& key);
-  // Releases every lock of one owner, or of the whole registry (this workstation).
+  // Releases every lock of one owner, or of the whole registry (this workstation), in one
+  // statement (PostgreSQL) or one short transaction (SQLite).
   void releaseOwner(Owner owner);
   void releaseAll();
   bool holds(const LockKey& key, Owner owner) const;
@@ -138,17 +140,22 @@ class LockRegistry {
     LockKey key;
     Owner owner = 0;
   };
+  // The held locks by their normalised text: a run may hold thousands, and every write asks.
+  using Entries = QHash<QString, Entry>;
   bool tryLockOnce(const LockKey& key, LockHolder* holder);
   bool tryLockPg(const LockKey& key, LockHolder* holder);
   bool tryLockSqlite(const LockKey& key, LockHolder* holder);
-  void releaseEntry(const LockKey& key);
-  // Releases every key given; the first failure is thrown after all were tried.
+  void releaseEntries(const QList<LockKey>& keys);
+  void deleteOwnRow(const LockKey& key);
+  // Releases every key given (forgotten first, then given up together); throws DbError.
   void releaseKeys(const QList<LockKey>& keys);
   std::optional<LockHolder> holderPg(const LockKey& key);
   std::optional<LockHolder> holderSqlite(const LockKey& key, bool reclaim);
   // Runs a look-up, once more after opening a lost connection again.
   template <typename Fn>
   auto withRetry(Fn fn) -> decltype(fn());
+  template <typename Fn>
+  auto inTransaction(Fn fn) -> decltype(fn());
   void forgetLost();
   LockHolder self(const LockKey& key) const;
   void reconnect();
@@ -163,7 +170,7 @@ class LockRegistry {
   qint64 started_ = 0;  // this process's start time (SQLite rows)
   QString presenceKey_;
   ConnectionPtr conn_;
-  QList<Entry> entries_;
+  Entries entries_;
   QList<Entry> lost_;  // locks that went away while their owners held them
 };
 

@@ -12,7 +12,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "core/data/locks.h"
 #include "core/session/logfile.h"
@@ -21,6 +23,7 @@
 #include "docengine/fiscal.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/ops.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
@@ -68,6 +71,10 @@ class ConversionDb : public testsupport::DocumentTest {
                            {{"NUMERO", 1}, {"CODICE", "ART1"}, {"DESCRIZION", "VITE"}});
     testsupport::insertRow(*art, "tbArticoli",
                            {{"NUMERO", 2}, {"CODICE", "ART2"}, {"DESCRIZION", "DADO"}});
+    // The articles were numbered by hand: the next number the database gives is 3 (SQLite
+    // counts from the highest number written; the server's sequence names are lower case).
+    if (GetParam() == Backend::PostgreSQL)
+      platform::db::ops::reseed(*art, "tbarticoli", "numero", 2);
     testsupport::insertRow(*art, "tbArt2", {{"NUMERO", 1}, {"QUANTITA", 20}, {"IMPEGNATO", 8}});
     testsupport::insertRow(*art, "tbArt2", {{"NUMERO", 2}, {"QUANTITA", 10}, {"IMPEGNATO", 4}});
     p1 = parcel(1, 100, 10, 5, 5);
@@ -194,6 +201,7 @@ class ConversionDb : public testsupport::DocumentTest {
     docengine::ConversionEngine engine;
     EXPECT_EQ(engine.ApriSeekA("", "", 0, nullptr), 0);
     engine.vrf7 = vrf7;
+    engine.progress = progress;
     docengine::ConversionSource* frmX = &source;
     auto mydb = note->cn;
     int ap0 = mode;
@@ -283,6 +291,7 @@ class ConversionDb : public testsupport::DocumentTest {
   int currentRow = 0;    // the order row the window stands on
   QString vrf7;          // the customer whose last sale prices are recorded
   int logFile = 0;
+  std::function<void(int)> progress;  // the main window's progress bar
 };
 
 // The road of one conversion: three order lines (an article over two parcels, a second
@@ -447,6 +456,53 @@ TEST_P(ConversionDb, FailureMidwayLeavesEveryCatalogAsBefore) {
   EXPECT_EQ(orderHead->field("RUNDOC").toLongLong(), 0);
 }
 
+// The run's record locks hold until the run ends: another workstation that tries the parcel
+// the run's first line changed is refused, naming the run's workstation, while the later
+// lines and the totals are still to come, and gets it once the run rolled back or committed.
+struct RunEndCase {
+  const char* name;
+  bool failAtTheEnd;  // the run fails after its lines and rolls back
+  int result;
+  const char* parcelAfter;  // the first line's parcel after the run
+};
+
+TEST_P(ConversionDb, RunLocksHoldUntilTheRunEnds) {
+  orderRow(1, "ART1", 8, 8, 8);
+  orderRow(2, "ART2", 4, 4, 4);
+  const RunEndCase cases[] = {{"rolled back", true, -1, "15/3"}, {"committed", false, 0, "12/0"}};
+  platform::db::ConnectionInfo info = platform::db::ConnectionInfo::parse(
+      inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"));
+  info.applicationName = "Zumel/ANNA@WS-B";
+  auto other = platform::db::Connection::create();
+  other->Open(info.toString());
+  const auto tryParcel = [&](QString* box) {
+    auto rs = Recordset::create();
+    rs->Open("SELECT * FROM tbSituaz2 WHERE SQZ = ?", other, platform::db::adOpenKeyset,
+             platform::db::adLockOptimistic, {p2});
+    Dialogs::clearShown();
+    int flag = 0;
+    const int r = core::BlockDBAdo(1, rs, "SQZ", flag);
+    if (box && !Dialogs::shown().empty()) *box = Dialogs::shown().back().text;
+    rs->Close();
+    return r;
+  };
+  for (const RunEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int during = 1;
+    QString box;
+    progress = [&](int value) {
+      if (value != 100) return;  // the lines are done, the totals and the commit to come
+      during = tryParcel(&box);
+      if (c.failAtTheEnd) throw std::runtime_error("stopped before the totals");
+    };
+    EXPECT_EQ(fulfil(), c.result);
+    EXPECT_EQ(during, -1);
+    EXPECT_TRUE(box.contains("LoginName: TEST")) << box.toStdString();
+    EXPECT_EQ(parcelOf(p2), c.parcelAfter);
+    EXPECT_EQ(tryParcel(nullptr), 0);
+  }
+}
+
 // One order line of ART2 (10 on hand, 4 committed) in the cases that change what a line
 // posts: a row not to invoice, a whole-document job posting, an article the master lacks
 // (created with a stock row per listed deposit), the same without a deposit list, a shortage.
@@ -463,6 +519,10 @@ struct LineCase {
 };
 
 TEST_P(ConversionDb, LineCasesPostWhatTheyShould) {
+  // Article 3 was created and deleted again: its number is never given to a new article,
+  // which would inherit whatever still names it.
+  testsupport::insertRow(*art, "tbArticoli", {{"CODICE", "OLD3"}, {"DESCRIZION", "VECCHIO"}});
+  art->Execute("DELETE FROM tbArticoli WHERE CODICE = 'OLD3'");
   const LineCase cases[] = {
       {"row not to invoice", {{"NOFATT", 1}}, 2, {}, 0, "10/4", 0, "0/4/1", {}},
       {"job posting writes no rows", {}, 0, {}, 0, "6/0", 0, "0/4/1", {}},
@@ -527,6 +587,7 @@ TEST_P(ConversionDb, LineCasesPostWhatTheyShould) {
       QSqlQuery a =
           art->exec("SELECT CODICE, DESCRIZION FROM tbArticoli WHERE NUMERO = ?", {article});
       ASSERT_TRUE(a.next());
+      EXPECT_GT(article, 3);
       EXPECT_EQ(a.value(0).toString(), "new9");
       EXPECT_EQ(a.value(1).toString(), "RONDELLA");
       EXPECT_EQ(stockOf("tbArt", article, "QUANTITA"), 0);

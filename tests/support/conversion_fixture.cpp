@@ -7,6 +7,7 @@
 #include "core/session/session.h"
 #include "docengine/documents.h"
 #include "docengine/schema.h"
+#include "platform/db/ops.h"
 #include "platform/db/schema.h"
 #include "tests/support/doc_fixture.h"
 
@@ -175,6 +176,11 @@ ConversionCompany::ConversionCompany(TempInstallation& inst) {
                {"PERC_IV1", 22},
                {"CODICE_IV1", 22},
                {"DIST", "0"}});
+  // The articles were numbered by hand: a conversion's new article gets the next number
+  // (SQLite counts from the highest number written; the server's sequence names are lower
+  // case).
+  if (articoli->backend() == platform::db::Backend::PostgreSQL)
+    platform::db::ops::reseed(*articoli, "tbarticoli", "numero", kGasket);
 
   // Stock totals per deposit: the sums of the parcels below.
   struct Totals {
