@@ -261,7 +261,7 @@ struct Criteria::Node {
   Op op = Op::Eq;
   Literal lit;
 
-  bool eval(const QVector<QVariant>& row) const;
+  bool eval(const ValueOf& row) const;
 };
 
 namespace {
@@ -330,7 +330,7 @@ bool likeFolded(const QString& text, const QString& pattern) {
 
 }  // namespace
 
-bool Criteria::Node::eval(const QVector<QVariant>& row) const {
+bool Criteria::Node::eval(const ValueOf& row) const {
   switch (kind) {
     case And:
       for (const auto& c : children)
@@ -343,7 +343,7 @@ bool Criteria::Node::eval(const QVector<QVariant>& row) const {
     case Clause:
       break;
   }
-  const QVariant& v = row.at(column);
+  const QVariant v = row(column);
   if (op == Op::IsNull) return v.isNull();
   if (op == Op::NotNull) return !v.isNull();
   if (v.isNull()) return false;
@@ -573,7 +573,11 @@ Criteria Criteria::parse(const QString& text, const ColumnOf& columnOf, bool sin
   return c;
 }
 
-bool Criteria::matches(const QVector<QVariant>& row) const { return !root_ || root_->eval(row); }
+bool Criteria::matches(const QVector<QVariant>& row) const {
+  return !root_ || root_->eval([&row](int column) { return row.at(column); });
+}
+
+bool Criteria::matches(const ValueOf& valueOf) const { return !root_ || root_->eval(valueOf); }
 
 QVector<SortKey> parseSort(const QString& text, const ColumnOf& columnOf) {
   QVector<SortKey> keys;
