@@ -267,12 +267,13 @@ bool RowStore::nextPgRow() {
 }
 
 void RowStore::keepPgValue(const PGresult* r, int i) {
-  if (PQgetisnull(r, 0, i)) {
+  // A value with characters is not Null: only an empty one needs asking.
+  const int len = PQgetlength(r, 0, i);
+  if (len == 0 && PQgetisnull(r, 0, i)) {
     growing->addNull(nullTypes[size_t(i)]);
     return;
   }
   const char* val = PQgetvalue(r, 0, i);
-  const int len = PQgetlength(r, 0, i);
   switch (pgKinds[size_t(i)]) {
     case PgKind::Text:
       if (isAscii(val, len))
