@@ -1,7 +1,8 @@
 // The counterparty picker on 100,000 customers, against the bare queries it needs (goal:
 // under 1.5x):
-//   - open: SeekCF for an order up to its modal show (the window, the list sorted by name, the
-//     currencies), against the same two statements run bare with the rows a list shows first;
+//   - open: SeekCF for an order up to its modal show (the window, the list sorted by name with
+//     its record count in the caption, the currencies), against the same two statements run
+//     bare with the rows a list shows first, and the count of the customers;
 //   - a typed name in list mode (the list's only match is its last row), against a bare loop
 //     over the same rows of the recordset;
 //   - a typed name in query mode (the list read again from the server and counted), against
@@ -70,6 +71,8 @@ void runPicker(const char* backend, int rowCount) {
   const Timing bareOpen = timed([&] {
     QSqlQuery q = cn->exec("SELECT * FROM tbClienti ORDER BY NOMINATIVO");
     for (int n = 0; n < kFirstRows && q.next();) ++n;
+    QSqlQuery c = cn->exec("SELECT COUNT(*) FROM tbClienti");
+    c.next();
     QSqlQuery v = varie->exec("SELECT CODICE FROM tbValute");
     while (v.next()) {
     }
@@ -133,7 +136,7 @@ void runPicker(const char* backend, int rowCount) {
   s.QrySelCF = false;
 
   std::printf("%s, %d customers\n", backend, rowCount);
-  printTiming("bare list and currencies, first rows", bareOpen);
+  printTiming("bare list, count and currencies", bareOpen);
   printTiming("SeekCF to the modal show", open);
   printRatio("ratio", bareOpen, open, "under 1.5");
   printTiming("bare loop to the last row", bareLoop);

@@ -1128,9 +1128,13 @@ void Connection::Impl::usePg(Connection& self) {
 }
 
 void Connection::Close() {
-  finishReadsQuietly(d->db.connectionName(), d->files());
-  if (d->open && d->txLevel > 0 && d->db.isOpen() &&
-      (d->backend() == Backend::SQLite || (d->pg && d->pg->txOwner == d.get()))) {
+  const bool rollsBack = d->open && d->txLevel > 0 && d->db.isOpen() &&
+                         (d->backend() == Backend::SQLite || (d->pg && d->pg->txOwner == d.get()));
+  // The readers on this connection's session lose their statement with it. A reader of another
+  // connection over the same files is disturbed only by the rollback, a statement over them;
+  // closing alone leaves its statement and its file's shared lock as they are.
+  finishReadsQuietly(d->db.connectionName(), rollsBack ? d->files() : QStringList());
+  if (rollsBack) {
     QSqlQuery q(d->db);
     q.exec(QStringLiteral("ROLLBACK"));
   }

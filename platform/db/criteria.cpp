@@ -261,7 +261,7 @@ struct Criteria::Node {
   Op op = Op::Eq;
   Literal lit;
 
-  bool eval(const QVector<QVariant>& row) const;
+  bool eval(const ValueOf& row) const;
 };
 
 namespace {
@@ -305,16 +305,24 @@ bool compareValue(const QVariant& v, const Literal& lit, int* result) {
   return true;
 }
 
-bool likeFolded(const QString& text, const QString& pattern) {
-  // Iterative glob matching with one back-tracking point per star.
+// Iterative glob matching with one back-tracking point per star. With `foldAscii`, the text is
+// ASCII and folded a character at a time as it is read (which folds it as the whole text would
+// be folded), so that no folded copy is made.
+template <bool foldAscii>
+bool likeMatch(QStringView text, QStringView pattern) {
   qsizetype t = 0, p = 0, star = -1, mark = 0;
   const qsizetype tn = text.size(), pn = pattern.size();
   auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
+  auto at = [&text](qsizetype i) {
+    const char16_t c = text[i].unicode();
+    if constexpr (foldAscii) return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    return c;
+  };
   while (t < tn) {
     if (p < pn && isStar(pattern[p])) {
       star = p++;
       mark = t;
-    } else if (p < pn && (pattern[p] == QLatin1Char('_') || pattern[p] == text[t])) {
+    } else if (p < pn && (pattern[p] == QLatin1Char('_') || pattern[p].unicode() == at(t))) {
       ++p;
       ++t;
     } else if (star >= 0) {
@@ -328,9 +336,20 @@ bool likeFolded(const QString& text, const QString& pattern) {
   return p == pn;
 }
 
+bool likeFolded(const QString& text, const QString& pattern) {
+  return likeMatch<false>(text, pattern);
+}
+
+// Matches a text that is not folded yet against a folded pattern.
+bool likeText(const QString& text, const QString& pattern) {
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) return likeFolded(text.toCaseFolded(), pattern);
+  return likeMatch<true>(text, pattern);
+}
+
 }  // namespace
 
-bool Criteria::Node::eval(const QVector<QVariant>& row) const {
+bool Criteria::Node::eval(const ValueOf& row) const {
   switch (kind) {
     case And:
       for (const auto& c : children)
@@ -343,11 +362,11 @@ bool Criteria::Node::eval(const QVector<QVariant>& row) const {
     case Clause:
       break;
   }
-  const QVariant& v = row.at(column);
+  const QVariant v = row(column);
   if (op == Op::IsNull) return v.isNull();
   if (op == Op::NotNull) return !v.isNull();
   if (v.isNull()) return false;
-  if (op == Op::Like) return likeFolded(v.toString().toCaseFolded(), lit.folded);
+  if (op == Op::Like) return likeText(v.toString(), lit.folded);
   int c = 0;
   if (!compareValue(v, lit, &c)) return false;
   switch (op) {
@@ -573,7 +592,11 @@ Criteria Criteria::parse(const QString& text, const ColumnOf& columnOf, bool sin
   return c;
 }
 
-bool Criteria::matches(const QVector<QVariant>& row) const { return !root_ || root_->eval(row); }
+bool Criteria::matches(const QVector<QVariant>& row) const {
+  return !root_ || root_->eval([&row](int column) { return row.at(column); });
+}
+
+bool Criteria::matches(const ValueOf& valueOf) const { return !root_ || root_->eval(valueOf); }
 
 QVector<SortKey> parseSort(const QString& text, const ColumnOf& columnOf) {
   QVector<SortKey> keys;
@@ -634,7 +657,7 @@ int compareForSort(const QVariant& a, const QVariant& b) {
 }
 
 bool like(const QString& text, const QString& pattern) {
-  return likeFolded(text.toCaseFolded(), pattern.toCaseFolded());
+  return likeText(text, pattern.toCaseFolded());
 }
 
 }  // namespace platform::db::criteria

@@ -41,6 +41,9 @@ class Criteria {
 
   bool isEmpty() const { return !root_; }
   bool matches(const QVector<QVariant>& row) const;
+  // The same on a row read column by column: only the columns the criteria name are made.
+  using ValueOf = std::function<QVariant(int column)>;
+  bool matches(const ValueOf& valueOf) const;
   const QString& text() const { return text_; }
 
   struct Node;

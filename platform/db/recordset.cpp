@@ -38,6 +38,7 @@ std::shared_ptr<RowStore> Cursor::read(const QString& sql, const QVariantList& p
   st->raw = raw;
   st->growing = std::move(raw);
   st->readSql = sql;
+  st->readParams = params;
   st->precision = st->reading->numericalPrecisionPolicy();
   st->sqliteFirst = conn->backend() == Backend::SQLite;
   st->pgFirst = conn->backend() == Backend::PostgreSQL;
@@ -233,6 +234,12 @@ void Recordset::Move(long numRecords, const QVariant& start) { d->move(numRecord
 
 long Recordset::RecordCount() const {
   d->requireOpen();
+  // While the statement is still read, every row it gives is visible (a filter, a sort or a
+  // change reads the rest first): the statement's count is the answer, without the rows.
+  if (d->store->more() && !d->store->failure) {
+    const qint64 n = d->store->rowsOfStatement();
+    if (n >= 0) return long(n);
+  }
   d->complete();
   return d->size();
 }

@@ -86,10 +86,15 @@ void Cursor::rebuildView() {
   view.reserve(qsizetype(store->rows.size()));
   const auto& rows = store->rows;
   const RowStore& st = *store;
-  for (int i = 0; i < int(rows.size()); ++i) {
-    if (rows[size_t(i)].state != RowState::Live) continue;
-    if (!filter.isEmpty() && !filter.matches(st.values(i))) continue;
-    view.append(i);
+  // Only the columns the filter names are made into values, not the whole row.
+  int row = 0;
+  const criteria::Criteria::ValueOf valueOf = [&st, &row](int column) {
+    return st.value(row, column);
+  };
+  for (row = 0; row < int(rows.size()); ++row) {
+    if (rows[size_t(row)].state != RowState::Live) continue;
+    if (!filter.isEmpty() && !filter.matches(valueOf)) continue;
+    view.append(row);
   }
   if (!sortKeys.isEmpty()) {
     // The sort keys' values are made once per row, not at every comparison.
@@ -290,12 +295,14 @@ void Cursor::find(const QString& text, long skip, int direction, const QVariant&
       p = size() - 1;
   }
   p += int(forward ? skip : -skip);
+  const RowStore& st = *store;
+  const criteria::Criteria::ValueOf valueOf = [&](int column) { return st.value(view[p], column); };
   if (forward) {
     for (p = std::max(p, 0); p < size(); ++p)
-      if (c.matches(store->values(view[p]))) break;
+      if (c.matches(valueOf)) break;
   } else {
     for (p = std::min(p, size() - 1); p >= 0; --p)
-      if (c.matches(store->values(view[p]))) break;
+      if (c.matches(valueOf)) break;
   }
   moved(p, adRsnMove);
 }

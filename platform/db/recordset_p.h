@@ -119,6 +119,11 @@ struct RowStore : PendingRead {
   std::unique_ptr<QObject> idle;  // context of the idle reading
   // Why the statement stopped before its end: thrown again at every read past the rows read.
   std::shared_ptr<DbError> failure;
+  QVariantList readParams;  // the values bound to the statement
+  // SQLite: the statement's number of rows, counted in its own snapshot while it is still read
+  // (-1 until counted, or when it cannot be counted without reading the rows).
+  qint64 total = -1;
+  bool countTried = false;
 
   ~RowStore() override { dropStatements(); }
 
@@ -132,6 +137,8 @@ struct RowStore : PendingRead {
   }
   // Reads until `count` rows are read or the statement ends.
   void readUpTo(size_t count);
+  // The number of rows of the statement, read or not; -1 when only reading them tells.
+  qint64 rowsOfStatement();
   bool nextRow();
   bool nextPgRow();
   void keepPgValue(const PGresult* r, int i);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/db/recordset_p.h"
+#include "platform/db/sql.h"
 
 namespace platform::db::detail {
 
@@ -119,7 +120,75 @@ void keepSqliteValue(sqlite3_stmt* stmt, int i, QSql::NumericalPrecisionPolicy p
   }
 }
 
+// The statement that counts the rows of `sql`: its trailing ORDER BY, which changes nothing in
+// the count, is left off unless a row limit or a parenthesis comes after it.
+QByteArray countStatement(const QString& sql) {
+  QString body = sql.trimmed();
+  const QString upper = body.toUpper();
+  qsizetype order = -1;
+  for (qsizetype at = sql::indexOutsideQuotes(upper, u" ORDER BY", 0, true); at >= 0;
+       at = sql::indexOutsideQuotes(upper, u" ORDER BY", at + 1, true))
+    order = at;
+  if (order >= 0) {
+    const QStringView rest = QStringView(upper).mid(order);
+    if (!rest.contains(QLatin1Char('(')) && !rest.contains(QLatin1Char(')')) &&
+        !rest.contains(QLatin1Char('\'')) && !rest.contains(QLatin1Char('"')) &&
+        sql::indexOutsideQuotes(rest, u" LIMIT", 0, true) < 0 &&
+        sql::indexOutsideQuotes(rest, u" OFFSET", 0, true) < 0)
+      body.truncate(order);
+  }
+  return QByteArrayLiteral("SELECT COUNT(*) FROM (") + body.toUtf8() + QByteArrayLiteral(")");
+}
+
+// Binds a value to a native statement as QSQLite would; false for a kind it converts itself.
+bool bindSqlite(sqlite3_stmt* stmt, int i, const QVariant& v) {
+  if (v.isNull()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return sqlite3_bind_int64(stmt, i, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(stmt, i, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QString: {
+      const QString t = v.toString();
+      return sqlite3_bind_text16(stmt, i, t.utf16(), int(t.size() * sizeof(QChar)),
+                                 SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+qint64 RowStore::rowsOfStatement() {
+  if (countTried || !stmt) return total;
+  countTried = true;
+  // Counted on the statement's own connection while it is open: the same read transaction,
+  // so the same rows. A value computed afresh for every row could count otherwise.
+  if (readSql.contains(QLatin1String("RANDOM"), Qt::CaseInsensitive)) return -1;
+  sqlite3* h = sqlite3_db_handle(stmt);
+  const QByteArray text = countStatement(readSql);
+  sqlite3_stmt* count = nullptr;
+  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &count, nullptr) != SQLITE_OK ||
+      !count || sqlite3_bind_parameter_count(count) != int(readParams.size())) {
+    sqlite3_finalize(count);
+    return -1;
+  }
+  bool bound = true;
+  for (int i = 0; i < int(readParams.size()) && bound; ++i)
+    bound = bindSqlite(count, i + 1, readParams[i]);
+  if (bound && sqlite3_step(count) == SQLITE_ROW) total = sqlite3_column_int64(count, 0);
+  sqlite3_finalize(count);
+  // Never fewer than the rows already read.
+  if (total >= 0 && size_t(total) < raw->count()) total = -1;
+  return total;
+}
 
 bool RowStore::nextRow() {
   const int n = growing->columns();
@@ -198,12 +267,13 @@ bool RowStore::nextPgRow() {
 }
 
 void RowStore::keepPgValue(const PGresult* r, int i) {
-  if (PQgetisnull(r, 0, i)) {
+  // A value with characters is not Null: only an empty one needs asking.
+  const int len = PQgetlength(r, 0, i);
+  if (len == 0 && PQgetisnull(r, 0, i)) {
     growing->addNull(nullTypes[size_t(i)]);
     return;
   }
   const char* val = PQgetvalue(r, 0, i);
-  const int len = PQgetlength(r, 0, i);
   switch (pgKinds[size_t(i)]) {
     case PgKind::Text:
       if (isAscii(val, len))

@@ -104,6 +104,9 @@ struct PartlyReadMoveCase {
   long position;  // AbsolutePosition afterwards
   QString code;   // CODICE of the row there
   long count;     // RecordCount afterwards
+  // Whether the rest is read afterwards on SQLite, which counts the rows of the statement
+  // without reading them (a move reads up to the row it reaches).
+  bool readsOnSqlite = true;
 };
 
 TEST_P(RecordsetPartlyRead, MovesSearchesAndViewsPastTheRowsReadReadOn) {
@@ -114,15 +117,15 @@ TEST_P(RecordsetPartlyRead, MovesSearchesAndViewsPastTheRowsReadReadOn) {
          rs.MovePrevious();
        },
        kPartRows, QString("K%1").arg(kPartRows), kPartRows},
-      {"Move", [](Recordset& rs) { rs.Move(6000); }, 6001, "K6001", kPartRows},
+      {"Move", [](Recordset& rs) { rs.Move(6000); }, 6001, "K6001", kPartRows, false},
       {"AbsolutePosition", [](Recordset& rs) { rs.setAbsolutePosition(7000); }, 7000, "K7000",
-       kPartRows},
+       kPartRows, false},
       {"MoveLast", [](Recordset& rs) { rs.MoveLast(); }, kPartRows, QString("K%1").arg(kPartRows),
        kPartRows},
       {"Move from the last row", [](Recordset& rs) { rs.Move(-1, qlonglong(adBookmarkLast)); },
        kPartRows - 1, QString("K%1").arg(kPartRows - 1), kPartRows},
       {"Find", [](Recordset& rs) { rs.Find("CODICE = 'K9000'"); }, 9000, "K9000", kPartRows},
-      {"RecordCount", [](Recordset&) {}, 1, "K1", kPartRows},
+      {"RecordCount", [](Recordset&) {}, 1, "K1", kPartRows, false},
       {"Filter", [](Recordset& rs) { rs.setFilter("QTA = 7"); }, 1, "K7", kPartRows / 10},
       {"Sort, the current row kept", [](Recordset& rs) { rs.setSort("ID DESC"); }, kPartRows, "K1",
        kPartRows},
@@ -141,8 +144,77 @@ TEST_P(RecordsetPartlyRead, MovesSearchesAndViewsPastTheRowsReadReadOn) {
     EXPECT_EQ(rs->AbsolutePosition(), c.position);
     EXPECT_EQ(rs->field("CODICE").toString(), c.code);
     EXPECT_EQ(rs->RecordCount(), c.count);
-    EXPECT_FALSE(rs->hasUnreadRows());
+    EXPECT_EQ(rs->hasUnreadRows(), GetParam() == Backend::SQLite && !c.readsOnSqlite);
   }
+}
+
+// While the statement is still read, SQLite counts its rows in the statement's own snapshot
+// (the read keeps the file's shared lock): the count is the one the rows give when they are
+// read, whatever the statement's form, and nothing of the rest is read for it.
+struct PartlyReadCountCase {
+  const char* name;
+  QString sql;
+  QVariantList params;
+  long count;
+};
+
+TEST_P(RecordsetPartlyRead, RecordCountIsTheCountOfTheRowsReadLater) {
+  const std::vector<PartlyReadCountCase> cases = {
+      {"every row, ordered", "SELECT * FROM tbRsPart ORDER BY NOME", {}, kPartRows},
+      {"a condition with values bound",
+       "SELECT ID, CODICE FROM tbRsPart WHERE QTA <> ? AND NOME LIKE ? ORDER BY ID DESC",
+       {3, QString("Row%")},
+       kPartRows - kPartRows / 10},
+      {"a row limit after the order",
+       "SELECT * FROM tbRsPart ORDER BY ID LIMIT 5000 OFFSET 10",
+       {},
+       5000},
+      {"an order by an expression",
+       "SELECT * FROM tbRsPart ORDER BY COALESCE(QTA, 0), ID",
+       {},
+       kPartRows},
+      {"a union",
+       "SELECT CODICE FROM tbRsPart UNION ALL SELECT NOME FROM tbRsPart ORDER BY 1",
+       {},
+       2 * kPartRows},
+  };
+  const bool sqlite = GetParam() == Backend::SQLite;
+  for (const PartlyReadCountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rs = Recordset::create();
+    rs->Open(c.sql, conn, adOpenKeyset, adLockOptimistic, c.params);
+    ASSERT_TRUE(rs->hasUnreadRows());
+    const int atOpen = rs->readRowCount();
+    EXPECT_EQ(rs->RecordCount(), c.count);
+    EXPECT_EQ(rs->hasUnreadRows(), sqlite);
+    if (sqlite) {
+      EXPECT_EQ(rs->readRowCount(), atOpen);
+    }
+    int walked = 0;
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) ++walked;
+    EXPECT_EQ(walked, c.count);
+    EXPECT_EQ(rs->RecordCount(), c.count);
+  }
+}
+
+// Closing another connection over the same file or database leaves a recordset partly read
+// as it was, and its rows are the ones of the open.
+TEST_P(RecordsetPartlyRead, AnotherConnectionClosingLeavesTheRowsOfTheOpen) {
+  Connection::Ptr third = inst->open(path);
+  EXPECT_EQ(testsupport::scalar(*third, "SELECT COUNT(*) FROM tbRsPart").toInt(), kPartRows);
+  auto rs = openPart();
+  rs->Move(3);
+  third->Close();
+  third.reset();
+  if (GetParam() == Backend::SQLite) {
+    EXPECT_TRUE(rs->hasUnreadRows());
+  }
+  EXPECT_EQ(rs->AbsolutePosition(), 4);
+  const auto [rows, wrong] = walkPart(*rs);
+  EXPECT_EQ(rows, kPartRows);
+  EXPECT_EQ(wrong, QString());
+  other->Execute("UPDATE tbRsPart SET QTA = 0 WHERE CODICE = 'K1'");
+  EXPECT_EQ(otherCount("QTA = 0"), kPartRows / 10 + 1);
 }
 
 // A statement of any kind that reaches the recordset's statement (on its connection or its
