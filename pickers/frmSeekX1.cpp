@@ -65,8 +65,9 @@ QString measureStatement() {
                QStringLiteral(", tbXDati.CAMPO") + n + QStringLiteral(" AS XX_CAMPO") + n;
   }
   return QStringLiteral("SELECT ") + columns +
-         QStringLiteral(" FROM tbXDati INNER JOIN tbXConf ON tbXDati.NUMERO = tbXConf.NUMERO"
-                        " WHERE tbXDati.NUMERO = ? ORDER BY tbXDati.CAMPO0");
+         QStringLiteral(
+             " FROM tbXDati INNER JOIN tbXConf ON tbXDati.NUMERO = tbXConf.NUMERO"
+             " WHERE tbXDati.NUMERO = ? ORDER BY tbXDati.CAMPO0");
 }
 
 bool blankValue(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
@@ -144,8 +145,8 @@ frmSeekX1::frmSeekX1(QWidget* parent) : core::DesignedWindow(parent, "frmSeekX1"
   layout->addWidget(Check1);
   layout->addWidget(Command13);
   layout->addWidget(Image1);
-  for (QWidget* w : std::initializer_list<QWidget*>{MaskEdBox3, Text1, Combo7, Combo1, Mis1Mis2,
-                                                    Check1})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{MaskEdBox3, Text1, Combo7, Combo1, Mis1Mis2, Check1})
     w->hide();
 
   DatArticol = new db::DataControl(this, QStringLiteral("DatArticol"));
@@ -171,10 +172,10 @@ frmSeekX1::frmSeekX1(QWidget* parent) : core::DesignedWindow(parent, "frmSeekX1"
     core::DizionMemo(memo, text);
   });
 
-  core::ActBarIco(ActiveBar21, core::kBand,
-                  {QStringLiteral("Conferma,Select"), QStringLiteral("DB,Data"),
-                   QStringLiteral("Uscita,Exit")},
-                  0);
+  core::ActBarIco(
+      ActiveBar21, core::kBand,
+      {QStringLiteral("Conferma,Select"), QStringLiteral("DB,Data"), QStringLiteral("Uscita,Exit")},
+      0);
   core::ActBarIco(Command13, QString(), {QStringLiteral(",Help")}, 5);
 }
 
@@ -227,8 +228,7 @@ void frmSeekX1::Conferma_Click() {
     const double first = x1Value(MaskEdBox1);
     const double second = x1Value(MaskEdBox2);
     auto refuse = [](int message) {
-      ui::Dialogs::msgBox(core::DizionMsg(message), ui::vbInformation,
-                          ui::Dialogs::programTitle());
+      ui::Dialogs::msgBox(core::DizionMsg(message), ui::vbInformation, ui::Dialogs::programTitle());
     };
     if (m == QLatin1String("100")) {
       if (first == 0 && second == 0) {

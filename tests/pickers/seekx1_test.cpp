@@ -117,12 +117,10 @@ class SeekX1Test : public testsupport::DocumentTest {
     insertRow(*c->moviment, "tbDocc", {{"TIPOSQL", "OC"}, {"NUMERO_DOC", key}, {"PATHH", file}});
   }
   QString ordersLeft() const {
-    return scalar(*c->moviment,
-                  "SELECT COUNT(*) FROM tbMovOC WHERE NUMERO_DOC BETWEEN 10 AND 12")
+    return scalar(*c->moviment, "SELECT COUNT(*) FROM tbMovOC WHERE NUMERO_DOC BETWEEN 10 AND 12")
                .toString() +
            "/" +
-           scalar(*c->moviment,
-                  "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC BETWEEN 10 AND 12")
+           scalar(*c->moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC BETWEEN 10 AND 12")
                .toString() +
            "/" +
            scalar(*c->moviment, "SELECT COUNT(*) FROM tbDocc WHERE NUMERO_DOC BETWEEN 10 AND 12")
@@ -201,9 +199,9 @@ TEST_P(SeekX1Test, CodeZeroReturnsTheRangeAndDeletesNothing) {
 }
 
 TEST_P(SeekX1Test, AnEmptyListGetsMessageFourAndNoDialog) {
-  CallerWindow orders("Sei", {},
-                      {{"DatMov", c->moviment->ConnectionString(),
-                        "SELECT * FROM tbMovOC WHERE NUMERO_DOC < 0"}});
+  CallerWindow orders(
+      "Sei", {},
+      {{"DatMov", c->moviment->ConnectionString(), "SELECT * FROM tbMovOC WHERE NUMERO_DOC < 0"}});
   QString text;
   pickers::ElabScarica(6, text, orders.dat("DatMov"));
   EXPECT_EQ(testsupport::boxTexts(), QStringList({"Nessun dato"}));
@@ -227,9 +225,9 @@ TEST_P(SeekX1Test, TheDateRangeOpensOnTheWorkingYear) {
     whenDialogShown([&](frmSeekX1& d) {
       EXPECT_EQ(d.vrf->text(), "10");
       EXPECT_EQ(d.MaskEdBox1->Text(), p.first);
-      EXPECT_EQ(d.MaskEdBox2->Text().remove(' ').remove('-').isEmpty() ? QString()
-                                                                        : d.MaskEdBox2->Text(),
-                p.second);
+      EXPECT_EQ(
+          d.MaskEdBox2->Text().remove(' ').remove('-').isEmpty() ? QString() : d.MaskEdBox2->Text(),
+          p.second);
       d.Uscita_Click();
     });
     pickers::ElabScarica(0, text, nullptr);
@@ -261,9 +259,9 @@ TEST_P(SeekX1Test, ActivityReportsOfTheDateRangeAreAllUnloaded) {
               {{"NUMERO_DOC", key}, {"NUMERO", key}, {"DATA", date}, {"RUNDOC", 1}});
     insertRow(*contratti, "tbMovv25", {{"NUMERO_DOC", key}, {"DESCRIZION", "intervento"}});
   }
-  CallerWindow reports("Seicentodue", {},
-                       {{"DatMov", contratti->ConnectionString(),
-                         "SELECT * FROM tbMov25 ORDER BY NUMERO_DOC"}});
+  CallerWindow reports(
+      "Seicentodue", {},
+      {{"DatMov", contratti->ConnectionString(), "SELECT * FROM tbMov25 ORDER BY NUMERO_DOC"}});
   QString text = "*";
   whenDialogShown([](frmSeekX1& d) {
     testsupport::type(d.MaskEdBox2, "280225");
@@ -291,8 +289,9 @@ class SeekX1MeasureTest : public SeekX1Test {
     insertRow(*art, "tbXDati", {{"NUMERO", 1}, {"CAMPO0", 0}, {"CAMPO1", "Z"}});
     insertRow(*art, "tbXDati",
               {{"NUMERO", 1}, {"CAMPO0", 5}, {"CAMPO1", "A1"}, {"CAMPO2", "A2"}, {"CAMPO3", ""}});
-    insertRow(*art, "tbXDati",
-              {{"NUMERO", 1}, {"CAMPO0", 15}, {"CAMPO1", "B1"}, {"CAMPO2", "B2"}, {"CAMPO3", "B3"}});
+    insertRow(
+        *art, "tbXDati",
+        {{"NUMERO", 1}, {"CAMPO0", 15}, {"CAMPO1", "B1"}, {"CAMPO2", "B2"}, {"CAMPO3", "B3"}});
     insertRow(*art, "tbXDati", {{"NUMERO", 2}, {"CAMPO0", 1}, {"CAMPO1", "OTHER"}});
     dialog = std::make_unique<frmSeekX1>();
     dialog->vrf->setText("100");
