@@ -37,6 +37,9 @@ namespace ui = platform::ui;
 
 namespace {
 
+// An open that failed and was reported by its opener: the launcher ends without a box.
+struct SeekAStopped {};
+
 QString& seekAStepText() {
   static QString step;
   return step;
@@ -149,17 +152,22 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
     w.vrf4->setText(QStringLiteral("D"));
 
     const bool search = seekAIsCode(code, {55, 606});
+    const bool secondary = seekAIsCode(code, {3004});
+    if (!search && !caller)
+      throw core::RuntimeError(91,
+                               QStringLiteral("Object variable or With block variable not set"));
     db::DataControl* datMov =
         search ? nullptr : core::dataControl(caller, QStringLiteral("DatMov"));
+    // The secondary job-order window's rows are not the launcher's to move.
     db::DataControl* datMovv =
-        search ? nullptr : core::dataControl(caller, QStringLiteral("DatMovv"));
+        search || secondary ? nullptr : core::dataControl(caller, QStringLiteral("DatMovv"));
     const db::RecordsetPtr head = datMov ? datMov->recordset() : nullptr;
     if (seekAIsCode(code, {4000}) && seekAHeader(head, QStringLiteral("INSVALART")).toInt() != 0)
       w.vrf->setText(QStringLiteral("40000"));
 
     QString d;
     if (!search) {
-      if (!seekAIsCode(code, {3004})) {
+      if (!secondary) {
         core::VerifGridEdt(datMovv, caller->findChild<ui::DataGrid*>(QStringLiteral("GridMovv")));
         const db::RecordsetPtr rows = datMovv->recordset();
         bool tagOk = false;
@@ -199,12 +207,7 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
       openings.push_back(
           {w.DatSeekVV, QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 0"), {}});
     for (const Opening& o : openings)
-      if (openOnWindow(w, o.control, path, o.sql, o.values) != 0) {
-        step.clear();  // the opener reported it
-        picker.reset();
-        ui::restorePointer();
-        return;
-      }
+      if (openOnWindow(w, o.control, path, o.sql, o.values) != 0) throw SeekAStopped{};
     ui::DoEvents();
 
     step = QStringLiteral("Opening other database(s) ...");
@@ -220,7 +223,7 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
         alt += QStringLiteral(" WHERE ") + altCondition.text.trimmed();
         altValues = altCondition.values;
       }
-      if (openOnWindow(w, w.DatSeekCodA, path, alt, altValues) != 0) return;
+      if (openOnWindow(w, w.DatSeekCodA, path, alt, altValues) != 0) throw SeekAStopped{};
       const db::RecordsetPtr found = w.DatSeekCodA->recordset();
       if (filtered && seekAHasRow(found)) {
         QString table = QStringLiteral("tbArticoli") + seekAJoin(d);
@@ -231,15 +234,15 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
       }
       if (openOnWindow(w, w.DatListP, path, QStringLiteral("SELECT NUMERO FROM tbListP LIMIT 0")) !=
           0)
-        return;
+        throw SeekAStopped{};
     }
     if (seekAIsCode(code, {7}) && s.TracOrd &&
         openOnWindow(w, w.DatListP, s.PathDitta + QStringLiteral("MOVIMENT.mdf"),
                      QStringLiteral("SELECT NUMERO_DOC FROM tbMovOC LIMIT 0")) != 0)
-      return;
+      throw SeekAStopped{};
     if (openOnWindow(w, w.DatCodQta, path, QStringLiteral("SELECT NUMERO FROM tbCodici LIMIT 0")) !=
         0)
-      return;
+      throw SeekAStopped{};
     ui::DoEvents();
 
     step = QStringLiteral("Parameters definition ...");
@@ -292,10 +295,12 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
 
     step = QStringLiteral("Final operations ...");
     core::Attendi(3, 0);
-    if (!search && !seekAIsCode(code, {3004})) {
+    if (datMovv) {
       const db::RecordsetPtr rows = datMovv->recordset();
       if (seekAHasRows(rows)) rows->MoveLast();
     }
+  } catch (const SeekAStopped&) {
+    // ApriDBAdo reported the failure.
   } catch (const std::exception& e) {
     err = core::ErrObject::from(e);
   }
