@@ -1,6 +1,7 @@
 #include "pickers/module.h"
 
 #include "pickers/forms.h"
+#include "pickers/frmSeekX1.h"
 #include "pickers/neighbours.h"
 #include "pickers/seeka.h"
 
@@ -9,6 +10,7 @@ namespace pickers {
 void registerModule() {
   registerNeighbourTables();
   registerSelectionTables();
+  registerMeasureTables();
   registerForms();
 }
 

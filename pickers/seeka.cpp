@@ -37,6 +37,9 @@ namespace ui = platform::ui;
 
 namespace {
 
+// An open that failed and was reported by its opener: the launcher ends without a box.
+struct SeekAStopped {};
+
 QString& seekAStepText() {
   static QString step;
   return step;
@@ -54,7 +57,9 @@ bool seekAIsCode(const QString& code, std::initializer_list<int> codes) {
 bool seekAHasRow(const db::RecordsetPtr& rs) {
   return rs && rs->isOpen() && !rs->bof() && !rs->eof();
 }
-bool seekAHasRows(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !(rs->bof() && rs->eof()); }
+bool seekAHasRows(const db::RecordsetPtr& rs) {
+  return rs && rs->isOpen() && !(rs->bof() && rs->eof());
+}
 
 QVariant seekAHeader(const db::RecordsetPtr& head, const QString& field) {
   if (!seekAHasRow(head)) return QVariant();
@@ -72,8 +77,8 @@ QString seekAArticles() { return core::session().PathDitta + QStringLiteral("ART
 
 // Opens `sql` on a control of the window, its values bound; -1 after ApriDBAdo reported a
 // failure to open the database (a failing statement with values throws).
-int openOnWindow(SelectionWindow& w, db::DataControl* control, const QString& path, const QString& sql,
-           const QVariantList& values = {}) {
+int openOnWindow(SelectionWindow& w, db::DataControl* control, const QString& path,
+                 const QString& sql, const QVariantList& values = {}) {
   db::ConnectionPtr cn;
   db::RecordsetPtr rs;
   if (values.isEmpty()) return core::ApriDBAdo(&w, control, path, sql, cn, rs);
@@ -92,19 +97,29 @@ QString seekAJoin(const QString& suffix) {
          QStringLiteral(".NUMERO");
 }
 
+// A new window with the launchers' caption and the caller code; without a selection window
+// in the program the launcher ends in the error box.
+std::unique_ptr<SelectionWindow> newLauncherWindow(const QString& code) {
+  std::unique_ptr<SelectionWindow> w = newSelectionWindow();
+  if (!w)
+    throw core::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+  w->setWindowTitle(core::DizionMsg(1393));
+  w->vrf->setText(code);
+  return w;
+}
+
 }  // namespace
 
 void registerSelectionTables() {
   using namespace docengine::columns;
   // The customers' group discounts and the article codes, which the window fills per
   // article; the launchers open them empty.
-  schema::declare({table("ARTICOLI", "tbListGrp",
-                         {identity("SQZ"), integer("CODICE_CF"), text("CODICE_MRC"),
-                          number("SCONTO")},
-                         {"SQZ"}),
-                   table("ARTICOLI", "tbCodici",
-                         {identity("SQZ"), integer("NUMERO"), text("CODICE"), number("QUANTITA")},
-                         {"SQZ"})});
+  schema::declare(
+      {table("ARTICOLI", "tbListGrp",
+             {identity("SQZ"), integer("CODICE_CF"), text("CODICE_MRC"), number("SCONTO")},
+             {"SQZ"}),
+       table("ARTICOLI", "tbCodici",
+             {identity("SQZ"), integer("NUMERO"), text("CODICE"), number("QUANTITA")}, {"SQZ"})});
 }
 
 SeekACondition seekACondition(const QString& column, const QString& typed, qlonglong customer) {
@@ -112,8 +127,7 @@ SeekACondition seekACondition(const QString& column, const QString& typed, qlong
   const bool listColumn = col == QLatin1String("CODICE") || col == QLatin1String("DESCRIZION") ||
                           col == QLatin1String("CODICE1");
   if (!listColumn && col != QLatin1String("CODALT"))
-    throw std::invalid_argument("seekACondition: no article search column " +
-                                column.toStdString());
+    throw std::invalid_argument("seekACondition: no article search column " + column.toStdString());
   if (typed.isEmpty()) return {};
   if (listColumn)
     return {QStringLiteral("WHERE ") + col + QStringLiteral(" LIKE ? "),
@@ -133,24 +147,27 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
   core::ErrObject err;
   try {
     ui::setHourglass();
-    picker = newSelectionWindow();
-    if (!picker) throw core::RuntimeError(91, QStringLiteral("frmSeekA is not available"));
+    picker = newLauncherWindow(pickerCode);
     SelectionWindow& w = *picker;
-    w.setWindowTitle(core::DizionMsg(1393));
-    w.vrf->setText(pickerCode);
     w.vrf4->setText(QStringLiteral("D"));
 
     const bool search = seekAIsCode(code, {55, 606});
-    db::DataControl* datMov = search ? nullptr : core::dataControl(caller, QStringLiteral("DatMov"));
+    const bool secondary = seekAIsCode(code, {3004});
+    if (!search && !caller)
+      throw core::RuntimeError(91,
+                               QStringLiteral("Object variable or With block variable not set"));
+    db::DataControl* datMov =
+        search ? nullptr : core::dataControl(caller, QStringLiteral("DatMov"));
+    // The secondary job-order window's rows are not the launcher's to move.
     db::DataControl* datMovv =
-        search ? nullptr : core::dataControl(caller, QStringLiteral("DatMovv"));
+        search || secondary ? nullptr : core::dataControl(caller, QStringLiteral("DatMovv"));
     const db::RecordsetPtr head = datMov ? datMov->recordset() : nullptr;
     if (seekAIsCode(code, {4000}) && seekAHeader(head, QStringLiteral("INSVALART")).toInt() != 0)
       w.vrf->setText(QStringLiteral("40000"));
 
     QString d;
     if (!search) {
-      if (!seekAIsCode(code, {3004})) {
+      if (!secondary) {
         core::VerifGridEdt(datMovv, caller->findChild<ui::DataGrid*>(QStringLiteral("GridMovv")));
         const db::RecordsetPtr rows = datMovv->recordset();
         bool tagOk = false;
@@ -164,8 +181,8 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
     const QString order = seekAOrder();
     const QString join = seekAJoin(d) + QLatin1Char(' ');
     const bool noCondition = listCondition.isEmpty() && altCondition.isEmpty();
-    QString list = QStringLiteral("SELECT * FROM tbArticoli") + join +
-                   listCondition.text.trimmed() + order;
+    QString list =
+        QStringLiteral("SELECT * FROM tbArticoli") + join + listCondition.text.trimmed() + order;
     if (articlesFastOpen() && noCondition) list += QStringLiteral(" LIMIT 0");
     if (s.LimitMg && w.GridSeekA->Columns().Count() > 5) {
       w.GridSeekA->Columns()[5].setDataField(QString());
@@ -187,14 +204,10 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
         {w.DatSeekA0, QStringLiteral("SELECT NUMERO FROM tbSituaz0 LIMIT 0"), {}},
         {w.DatSeekAL, QStringLiteral("SELECT SQZ FROM tbListGrp LIMIT 0"), {}}};
     if (s.FindA == 4)
-      openings.push_back({w.DatSeekVV, QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 0"), {}});
+      openings.push_back(
+          {w.DatSeekVV, QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 0"), {}});
     for (const Opening& o : openings)
-      if (openOnWindow(w, o.control, path, o.sql, o.values) != 0) {
-        step.clear();  // the opener reported it
-        picker.reset();
-        ui::restorePointer();
-        return;
-      }
+      if (openOnWindow(w, o.control, path, o.sql, o.values) != 0) throw SeekAStopped{};
     ui::DoEvents();
 
     step = QStringLiteral("Opening other database(s) ...");
@@ -210,7 +223,7 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
         alt += QStringLiteral(" WHERE ") + altCondition.text.trimmed();
         altValues = altCondition.values;
       }
-      if (openOnWindow(w, w.DatSeekCodA, path, alt, altValues) != 0) return;
+      if (openOnWindow(w, w.DatSeekCodA, path, alt, altValues) != 0) throw SeekAStopped{};
       const db::RecordsetPtr found = w.DatSeekCodA->recordset();
       if (filtered && seekAHasRow(found)) {
         QString table = QStringLiteral("tbArticoli") + seekAJoin(d);
@@ -219,19 +232,22 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
         QString reorder = order;
         core::QueryDB2(w.DatSeekA, table, condition, reorder);
       }
-      if (openOnWindow(w, w.DatListP, path, QStringLiteral("SELECT NUMERO FROM tbListP LIMIT 0")) != 0)
-        return;
+      if (openOnWindow(w, w.DatListP, path, QStringLiteral("SELECT NUMERO FROM tbListP LIMIT 0")) !=
+          0)
+        throw SeekAStopped{};
     }
     if (seekAIsCode(code, {7}) && s.TracOrd &&
         openOnWindow(w, w.DatListP, s.PathDitta + QStringLiteral("MOVIMENT.mdf"),
-               QStringLiteral("SELECT NUMERO_DOC FROM tbMovOC LIMIT 0")) != 0)
-      return;
-    if (openOnWindow(w, w.DatCodQta, path, QStringLiteral("SELECT NUMERO FROM tbCodici LIMIT 0")) != 0)
-      return;
+                     QStringLiteral("SELECT NUMERO_DOC FROM tbMovOC LIMIT 0")) != 0)
+      throw SeekAStopped{};
+    if (openOnWindow(w, w.DatCodQta, path, QStringLiteral("SELECT NUMERO FROM tbCodici LIMIT 0")) !=
+        0)
+      throw SeekAStopped{};
     ui::DoEvents();
 
     step = QStringLiteral("Parameters definition ...");
-    if (seekAIsCode(code, {5}) || code == QLatin1String("4000")) w.tool(kToolImport).setEnabled(true);
+    if (seekAIsCode(code, {5}) || code == QLatin1String("4000"))
+      w.tool(kToolImport).setEnabled(true);
     if (seekAIsCode(code, {7, 4000})) w.MaskEdBox11->hide();
     if (seekAIsCode(code, {7}) && s.TracOrd) {
       w.LabelOrd->show();
@@ -254,8 +270,8 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
       w.Label2->setText(core::DizionMsg(w.RicarScon ? 1114 : 1116));
       w.Label3->setText(core::DizionMsg(w.RicarScon ? 1115 : 1117));
       if (!w.RicarScon || s.NoSconti)
-        for (QWidget* c : std::initializer_list<QWidget*>{w.Label8, w.MaskEdBox9, w.Label12,
-                                                          w.MaskEdBox12})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w.Label8, w.MaskEdBox9, w.Label12, w.MaskEdBox12})
           c->hide();
     }
 
@@ -279,10 +295,12 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
 
     step = QStringLiteral("Final operations ...");
     core::Attendi(3, 0);
-    if (!search && !seekAIsCode(code, {3004})) {
+    if (datMovv) {
       const db::RecordsetPtr rows = datMovv->recordset();
       if (seekAHasRows(rows)) rows->MoveLast();
     }
+  } catch (const SeekAStopped&) {
+    // ApriDBAdo reported the failure.
   } catch (const std::exception& e) {
     err = core::ErrObject::from(e);
   }
@@ -298,17 +316,15 @@ void SeekAA(QWidget* caller, const QString& code, const QString& deposit,
   core::ErrObject err;
   try {
     ui::setHourglass();
-    picker = newSelectionWindow();
-    if (!picker) throw core::RuntimeError(91, QStringLiteral("frmSeekA is not available"));
+    picker = newLauncherWindow(code);
     SelectionWindow& w = *picker;
-    w.setWindowTitle(core::DizionMsg(1393));
-    w.vrf->setText(code);
     const QString d = deposit.trimmed() == QLatin1String("1") ? QString() : deposit.trimmed();
     QString list =
-        QStringLiteral("SELECT tbArticoli.NUMERO, CODICE, DESCRIZION, QUANTITA, ORDINATO, "
-                       "IMPEGNATO, tbArticoli.PREZZ_VEN1, QTAPROD, VARVAR, DIST, SCORTA_MIN, UNITA_MIS1, "
-                       "UNITA_MIS2, PCPARTV, CODICE_MAT, TRATT_SUP, TRATT_TER, REVV, CODICE_CAT "
-                       "FROM tbArticoli") +
+        QStringLiteral(
+            "SELECT tbArticoli.NUMERO, CODICE, DESCRIZION, QUANTITA, ORDINATO, "
+            "IMPEGNATO, tbArticoli.PREZZ_VEN1, QTAPROD, VARVAR, DIST, SCORTA_MIN, UNITA_MIS1, "
+            "UNITA_MIS2, PCPARTV, CODICE_MAT, TRATT_SUP, TRATT_TER, REVV, CODICE_CAT "
+            "FROM tbArticoli") +
         seekAJoin(d);
     if (!condition.trimmed().isEmpty()) list += QStringLiteral(" WHERE ") + condition.trimmed();
     list += seekAOrder();
@@ -323,7 +339,9 @@ void SeekAA(QWidget* caller, const QString& code, const QString& deposit,
       if (w.pick() == PickOutcome::Confirmed) {
         ui::Hourglass hourglass;
         const db::RecordsetPtr art = w.DatSeekA->recordset();
-        auto value = [&](const char* field) { return art->field(QString::fromLatin1(field)).Value(); };
+        auto value = [&](const char* field) {
+          return art->field(QString::fromLatin1(field)).Value();
+        };
         if (seekAIsCode(code, {57, 58})) {
           if (condition.trimmed().isEmpty()) {
             core::setCallerText(caller, QStringLiteral("MaskEdBox7"), value("CODICE").toString());
@@ -333,20 +351,17 @@ void SeekAA(QWidget* caller, const QString& code, const QString& deposit,
                                 value("DESCRIZION").toString());
           }
         } else if (seekAIsCode(code, {601})) {
-          core::writeCallerRow(core::dataControl(caller, QStringLiteral("DatMov")), 1,
-                               [&](db::Recordset& row) {
-                                 row.field(QStringLiteral("CODICE")).setValue(value("CODICE"));
-                                 row.field(QStringLiteral("DESCRIZION"))
-                                     .setValue(value("DESCRIZION"));
-                                 row.field(QStringLiteral("UNITA_MIS1"))
-                                     .setValue(value("UNITA_MIS2"));
-                                 if (!value("PCPARTV").isNull())
-                                   row.field(QStringLiteral("PCPART")).setValue(value("PCPARTV"));
-                                 if (!value("CODICE_CAT").isNull())
-                                   row.field(QStringLiteral("CODICE_CAT"))
-                                       .setValue(value("CODICE_CAT"));
-                                 row.field(QStringLiteral("QUANTITA")).setValue(1);
-                               });
+          core::writeCallerRow(
+              core::dataControl(caller, QStringLiteral("DatMov")), 1, [&](db::Recordset& row) {
+                row.field(QStringLiteral("CODICE")).setValue(value("CODICE"));
+                row.field(QStringLiteral("DESCRIZION")).setValue(value("DESCRIZION"));
+                row.field(QStringLiteral("UNITA_MIS1")).setValue(value("UNITA_MIS2"));
+                if (!value("PCPARTV").isNull())
+                  row.field(QStringLiteral("PCPART")).setValue(value("PCPARTV"));
+                if (!value("CODICE_CAT").isNull())
+                  row.field(QStringLiteral("CODICE_CAT")).setValue(value("CODICE_CAT"));
+                row.field(QStringLiteral("QUANTITA")).setValue(1);
+              });
         } else if (seekAIsCode(code, {8000})) {
           db::DataControl* list8000 = core::dataControl(caller, QStringLiteral("DatElenco"));
           if (core::writeCallerRow(list8000, 2, [&](db::Recordset& row) {
@@ -379,8 +394,9 @@ int ApriSeekA(SelectionWindow& picker, const QString& suffix, QString& statement
     if (mode < 0) {
       QString extra = statement;
       if (extra.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) extra.clear();
-      statement = QStringLiteral("SELECT tbArticoli.NUMERO, CODICE, DESCRIZION, QUANTITA, "
-                                 "ORDINATO, IMPEGNATO, QTAPROD") +
+      statement = QStringLiteral(
+                      "SELECT tbArticoli.NUMERO, CODICE, DESCRIZION, QUANTITA, "
+                      "ORDINATO, IMPEGNATO, QTAPROD") +
                   extra + QStringLiteral(" FROM tbArticoli") + seekAJoin(QString());
       if (mode == -2) statement += QStringLiteral(" WHERE DIST = '1'");
       if (mode == -3) statement += QStringLiteral(" WHERE ASSIEME = 0");
@@ -392,15 +408,14 @@ int ApriSeekA(SelectionWindow& picker, const QString& suffix, QString& statement
       // The hidden instance: the engine opens its article, stock-lot and commitment cursors.
       if (picker.engine().ApriSeekA(sfx, statement, mode, rs) != 0) return -1;
       if (mode == 2 && openOnWindow(picker, picker.DatSeekVV, seekAArticles(),
-                              QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 1")) != 0)
+                                    QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 1")) != 0)
         return -1;
       ui::DoEvents();
     } else {
       const QString path = seekAArticles();
       if (openOnWindow(picker, picker.DatSeekA, path, statement) != 0) return -1;
-      if (mode != -1 &&
-          openOnWindow(picker, picker.DatSeekA1, path,
-                 QStringLiteral("SELECT NUMERO FROM tbSituaz LIMIT 1")) != 0)
+      if (mode != -1 && openOnWindow(picker, picker.DatSeekA1, path,
+                                     QStringLiteral("SELECT NUMERO FROM tbSituaz LIMIT 1")) != 0)
         return -1;
       ui::DoEvents();
     }
@@ -409,8 +424,8 @@ int ApriSeekA(SelectionWindow& picker, const QString& suffix, QString& statement
       for (int i = kToolOrdinatoFornitori; i < kSelectionToolCount; ++i)
         if (i != kToolUscita) picker.tool(i).setVisible(false);
       picker.ActiveBar21->RecalcLayout();
-      for (QWidget* c : std::initializer_list<QWidget*>{picker.HScroll1, picker.Command1,
-                                                        picker.Command13})
+      for (QWidget* c :
+           std::initializer_list<QWidget*>{picker.HScroll1, picker.Command1, picker.Command13})
         c->hide();
       picker.MaskEdBox1->setEnabled(false);
       picker.Cmd1->setEnabled(true);

@@ -3,8 +3,12 @@
 // (main deposit and deposit 3), the test selection window as the program's frmSeekA, the
 // session's article-list settings back at their defaults, and scripted boxes.
 
+#include <QApplication>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
+#include <functional>
 
 #include "core/session/session.h"
 #include "core/windows/formaperti.h"
@@ -20,15 +24,80 @@
 #include "tests/support/caller_windows.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/doc_fixture.h"
-#include "tests/support/modal_show.h"
 #include "tests/support/selection_window.h"
 
 namespace seekatest {
+
+// The document a calling window shows (CLIENTI): its header tbSkHead with the columns the
+// launcher reads, and its rows tbSkRows.
+inline void declareSeekACallerTables() {
+  namespace schema = platform::db::schema;
+  using schema::ColType;
+  schema::TableDef head;
+  head.family = QStringLiteral("CLIENTI");
+  head.name = QStringLiteral("tbSkHead");
+  head.columns = {{"ID", ColType::Identity},       {"DEPOSITO", ColType::Integer},
+                  {"RICARSCON", ColType::Integer}, {"CODICE_CF", ColType::Integer},
+                  {"ULTVEND", ColType::Integer},   {"DATA", ColType::Text, 8},
+                  {"DATACONS", ColType::Text, 8},  {"TIPO_CAUS", ColType::Text, 1},
+                  {"CLFR_CAUS", ColType::Text, 1}, {"INSVALART", ColType::Integer}};
+  head.key = {"ID"};
+  schema::TableDef rows;
+  rows.family = QStringLiteral("CLIENTI");
+  rows.name = QStringLiteral("tbSkRows");
+  rows.columns = {{"ID", ColType::Identity}, {"CODICE", ColType::Text, 20}};
+  rows.key = {"ID"};
+  // A contract row and the article label list.
+  schema::TableDef contract;
+  contract.family = QStringLiteral("CLIENTI");
+  contract.name = QStringLiteral("tbSkContract");
+  contract.columns = {{"ID", ColType::Identity},         {"CODICE", ColType::Text, 20},
+                      {"DESCRIZION", ColType::Text, 60}, {"UNITA_MIS1", ColType::Text, 5},
+                      {"PCPART", ColType::Double},       {"CODICE_CAT", ColType::Text, 10},
+                      {"QUANTITA", ColType::Double}};
+  contract.key = {"ID"};
+  schema::TableDef labels;
+  labels.family = QStringLiteral("CLIENTI");
+  labels.name = QStringLiteral("tbSkLabels");
+  labels.columns = {{"ID", ColType::Identity},
+                    {"CODICE", ColType::Text, 20},
+                    {"DESCRIZION", ColType::Text, 60},
+                    {"QUANTITA", ColType::Double},
+                    {"RUN", ColType::Integer}};
+  labels.key = {"ID"};
+  schema::declare({head, rows, contract, labels});
+}
+
+// Runs `act` on the selection window once its modal show has started (the launchers let
+// pending events run before the show, so the check comes back until the window is there);
+// a window still open afterwards is cancelled.
+inline void whenSelectionShown(const std::function<void(pickers::SelectionWindow&)>& act,
+                               int passes = 20) {
+  QTimer::singleShot(0, [act, passes] {
+    auto* w = qobject_cast<pickers::SelectionWindow*>(QApplication::activeModalWidget());
+    if (!w) {
+      if (passes > 0)
+        whenSelectionShown(act, passes - 1);
+      else
+        ADD_FAILURE() << "no selection window shown";
+      return;
+    }
+    act(*w);
+    QPointer<pickers::SelectionWindow> still(w);
+    QTimer::singleShot(0, [still] {
+      if (still && still->isVisible()) {
+        ADD_FAILURE() << "the selection window stayed open";
+        still->cancel();
+      }
+    });
+  });
+}
 
 class SeekAFixture : public coretest::CoreDbTest {
  protected:
   void SetUp() override {
     testsupport::declareCallerTables();
+    declareSeekACallerTables();
     CoreDbTest::SetUp();
     if (IsSkipped()) return;
     docengine::registerSchema();
@@ -54,6 +123,7 @@ class SeekAFixture : public coretest::CoreDbTest {
     platform::ui::Dialogs::clearShown();
   }
   void TearDown() override {
+    callers.clear();
     core::formAperti().discard(QStringLiteral("Cento"));
     articoli.reset();
     CoreDbTest::TearDown();
@@ -94,6 +164,28 @@ class SeekAFixture : public coretest::CoreDbTest {
     }
   }
 
+  // A document window under `key` whose header (DatMov) holds these values and whose rows
+  // (DatMovv) hold `rows` lines; the rows stand on their first line.
+  testsupport::CallerWindow& openDocument(const QString& key, const QVariantMap& header,
+                                          int rows = 0) {
+    auto cn = inst->open(clientiPath());
+    cn->Execute(QStringLiteral("DELETE FROM tbSkHead"));
+    cn->Execute(QStringLiteral("DELETE FROM tbSkRows"));
+    QVariantMap values = header;
+    if (values.isEmpty()) values.insert(QStringLiteral("DEPOSITO"), 0);
+    testsupport::insertRow(*cn, QStringLiteral("tbSkHead"), values);
+    for (int i = 1; i <= rows; ++i)
+      testsupport::insertRow(*cn, QStringLiteral("tbSkRows"),
+                             QVariantMap{{"CODICE", QStringLiteral("R%1").arg(i)}});
+    const QString cs = inst->connectionString(clientiPath());
+    callers.push_back(std::make_unique<testsupport::CallerWindow>(
+        key, QStringList{"MaskEdBox7"},
+        std::vector<testsupport::CallerData>{
+            {"DatMov", cs, "SELECT * FROM tbSkHead"},
+            {"DatMovv", cs, "SELECT * FROM tbSkRows ORDER BY ID"}}));
+    return *callers.back();
+  }
+
   // The values of `column` in the window's article list, in its order.
   static QStringList listed(pickers::SelectionWindow& w, const QString& column = "CODICE") {
     QStringList out;
@@ -105,6 +197,7 @@ class SeekAFixture : public coretest::CoreDbTest {
   }
 
   platform::db::Connection::Ptr articoli;
+  std::vector<std::unique_ptr<testsupport::CallerWindow>> callers;
 };
 
 }  // namespace seekatest

@@ -315,6 +315,16 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 214},   // no module for the letter
     {"message", 215},   // print the next page?
     {"message", 216},   // background picture of the module not found
+    {"message", 4},     // a list to unload holds no rows
+    {"message", 99},    // a value of the two-field dialog is missing
+    {"message", 269},   // the second number of a range is below the first
+    {"message", 822},   // caption of the range's numbers
+    {"message", 843},   // caption of the range's dates
+    {"message", 832},   // tooltip of the search by code and variant
+    {"message", 833},   // the same, the default search being code and variant
+    {"message", 1114},  // price captions of the selection window, discount mode
+    {"message", 1115},
+    {"message", 1117},  // and markup mode (1116 above)
 };
 // clang-format on
 
