@@ -32,6 +32,8 @@ QList<Column> articleColumns() {
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));
   for (int i = 200; i <= 207; ++i) c << number(QStringLiteral("SCONTO") + QString::number(i));
+  // The documents move the variants of the register too, and the article's own factor mode.
+  c << flag("VARVARQTA") << flag("NOFATMLT");
   return c;
 }
 
