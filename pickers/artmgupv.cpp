@@ -101,19 +101,19 @@ void ElabArtMgUPV(LastSalesPicker& p, int& mode, QWidget* caller, bool markup, i
     if (!cancella) core::noMember(QStringLiteral("Cancella"));
     selectTool(w, QStringLiteral("ActiveBarPrc"), *cancella);
     const bool noQuantity =
-        !fromArticles &&
-        core::callerText(caller, QStringLiteral("MaskEdBox1")).trimmed().isEmpty();
+        !fromArticles && core::callerText(caller, QStringLiteral("MaskEdBox1")).trimmed().isEmpty();
     if (fromArticles || noQuantity)
       core::callerToolAt(w, QStringLiteral("ActiveBarPrc"), 0).setVisible(false);
-    for (int i : {1, 2, 3, 5, 6}) core::callerToolAt(w, QStringLiteral("ActiveBarPrc"), i).setVisible(false);
+    for (int i : {1, 2, 3, 5, 6})
+      core::callerToolAt(w, QStringLiteral("ActiveBarPrc"), i).setVisible(false);
     bar->RecalcLayout();
-    db::ConnectionPtr cn;
+    db::ConnectionPtr clienti, varie;
     db::RecordsetPtr rs;
     if (core::ApriDBAdo(w, p.DatCF(), s.PathDitta + QStringLiteral("CLIENTI.mdf"),
-                        QStringLiteral("SELECT CODICE FROM tbClienti LIMIT 0"), cn, rs) != 0 ||
+                        QStringLiteral("SELECT CODICE FROM tbClienti LIMIT 0"), clienti, rs) != 0 ||
         core::ApriDBAdo(w, p.DatPagam(), s.PathAltro + QStringLiteral("VARIE.mdf"),
-                        QStringLiteral("SELECT CODICE_PAG FROM tbPagam LIMIT 0"), cn, rs) != 0)
-      throw core::RuntimeError(3709, QStringLiteral("The connection cannot be used"));
+                        QStringLiteral("SELECT CODICE_PAG FROM tbPagam LIMIT 0"), varie, rs) != 0)
+      throw LaunchEnded();
     // The customer and the article of the caller, as numbers.
     QString condition;
     if (fromArticles) {
@@ -140,7 +140,8 @@ void ElabArtMgUPV(LastSalesPicker& p, int& mode, QWidget* caller, bool markup, i
                condition + QStringLiteral(" AND RICARSCON = ") +
                (markup ? QStringLiteral("1") : QStringLiteral("0"));
     // Oldest sale first: by the sale date read from its text, then by the order of recording.
-    l.sql = QStringLiteral("SELECT ") + p.StrAdo + QStringLiteral(" ORDER BY tbUltVend.CODICE_CF, ") +
+    l.sql = QStringLiteral("SELECT ") + p.StrAdo +
+            QStringLiteral(" ORDER BY tbUltVend.CODICE_CF, ") +
             (s.OrdCd == 1 ? QStringLiteral("CODICE") : QStringLiteral("DESCRIZION")) +
             QStringLiteral(", ") + docengine::dateSql(QStringLiteral("DATA")) +
             QStringLiteral(", tbUltVend.SQZ");
@@ -150,9 +151,7 @@ void ElabArtMgUPV(LastSalesPicker& p, int& mode, QWidget* caller, bool markup, i
     mode = 99;
   };
   // The show: modal, over the caller, with the window's picture.
-  l.show = [&] {
-    core::VisFinest(caller, w, 99, core::picturePath(QStringLiteral("Icon28.jpg")));
-  };
+  l.show = [&] { core::VisFinest(caller, w, 99, core::picturePath(QStringLiteral("Icon28.jpg"))); };
   l.confirmed = [&] { return ui::Tag(w) == kFromSelection; };
   l.deliver = [&](QString&) {
     const db::RecordsetPtr rs = p.DatUV()->recordset();

@@ -32,8 +32,7 @@ class LastSalesPicker : public RecordPicker {
 // mode 98 from the article window `caller` (its DatArticol), 99 from the article selection
 // window (its vrf7, DatSeekA and line fields); 98 becomes 99 before the show. `markup` is
 // the caller's price mode; `lockFlag` the selection window's lock flag of its article row.
-void ElabArtMgUPV(LastSalesPicker& picker, int& mode, QWidget* caller, bool markup,
-                  int& lockFlag);
+void ElabArtMgUPV(LastSalesPicker& picker, int& mode, QWidget* caller, bool markup, int& lockFlag);
 
 // The rows a customer keeps per article and price mode.
 constexpr int kLastSalesKept = 5;

@@ -76,9 +76,7 @@ const char* const kVariantTools[] = {"Varianti",      "Elimina Variante",    "Tu
                                      "Tipo Variante", "Varianti Anagrafica", "Varianti Anagr.+"};
 
 bool cvOnRow(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->bof() && !rs->eof(); }
-bool cvHasRows(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && rs->RecordCount() > 0;
-}
+bool cvHasRows(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && rs->RecordCount() > 0; }
 
 QString articlesDb() { return core::session().PathDitta + QStringLiteral("ARTICOLI.mdf"); }
 QString registerDb() { return core::session().PathAltro + QStringLiteral("VARIE.mdf"); }
@@ -116,24 +114,23 @@ frmSeekCV::frmSeekCV(QWidget* parent)
   }
   connect(ActiveBar21, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) {
-            core::runTool(
-                name,
-                {{"Clienti", [this] { Clienti_Click(); }},
-                 {"Elimina Codice", [this] { EliminaCodice_Click(); }},
-                 {"Tipo Variante", [this] { TipoVariante_Click(); }},
-                 {"Varianti", [this] { Varianti_Click(); }},
-                 {"Elimina Variante", [this] { EliminaVariante_Click(); }},
-                 {"Tutte le Varianti", [this] { TutteLeVarianti_Click(); }},
-                 {"Varianti Anagrafica",
-                  [this] { VariantiAnagrafica_Click("VARVAR", "Varianti Anagrafica"); }},
-                 {"Varianti Anagr.+",
-                  [this] { VariantiAnagrafica_Click("VARVARQTA", "Varianti Anagr.+"); }},
-                 {"Uscita",
-                  [this] {
-                    ui::restorePointer();
-                    close();
-                  }}},
-                QStringLiteral("Sect. ActiveBar21_ToolClick()"));
+            core::runTool(name,
+                          {{"Clienti", [this] { Clienti_Click(); }},
+                           {"Elimina Codice", [this] { EliminaCodice_Click(); }},
+                           {"Tipo Variante", [this] { TipoVariante_Click(); }},
+                           {"Varianti", [this] { Varianti_Click(); }},
+                           {"Elimina Variante", [this] { EliminaVariante_Click(); }},
+                           {"Tutte le Varianti", [this] { TutteLeVarianti_Click(); }},
+                           {"Varianti Anagrafica",
+                            [this] { VariantiAnagrafica_Click("VARVAR", "Varianti Anagrafica"); }},
+                           {"Varianti Anagr.+",
+                            [this] { VariantiAnagrafica_Click("VARVARQTA", "Varianti Anagr.+"); }},
+                           {"Uscita",
+                            [this] {
+                              ui::restorePointer();
+                              close();
+                            }}},
+                          QStringLiteral("Sect. ActiveBar21_ToolClick()"));
           });
 
   auto* lists = new QHBoxLayout;
@@ -207,14 +204,14 @@ frmSeekCV::frmSeekCV(QWidget* parent)
                   {QStringLiteral("Clienti,Customer"), QStringLiteral("Varianti,Item1"),
                    QStringLiteral("Tipo Variante,Uno")},
                   2);
-  core::ActBarIco(ActiveBar21, core::kBand,
-                  {QStringLiteral("Elimina Codice,Delete"), QStringLiteral("Elimina Variante,Delete")},
-                  1);
-  core::ActBarIco(ActiveBar21, core::kBand,
-                  {QStringLiteral("Tutte le Varianti,File"),
-                   QStringLiteral("Varianti Anagrafica,Legend"),
-                   QStringLiteral("Varianti Anagr.+,Legend"), QStringLiteral("Uscita,Exit")},
-                  0);
+  core::ActBarIco(
+      ActiveBar21, core::kBand,
+      {QStringLiteral("Elimina Codice,Delete"), QStringLiteral("Elimina Variante,Delete")}, 1);
+  core::ActBarIco(
+      ActiveBar21, core::kBand,
+      {QStringLiteral("Tutte le Varianti,File"), QStringLiteral("Varianti Anagrafica,Legend"),
+       QStringLiteral("Varianti Anagr.+,Legend"), QStringLiteral("Uscita,Exit")},
+      0);
   core::InsTextTTT(MaskEdBox1->toolTip(), MaskEdBox9);
 }
 
@@ -405,19 +402,21 @@ void ApriSeekCV(QWidget* card) {
     w->DatArt->setRecordset(articles->recordset());
     w->DatCodA->setConnectionString(codes->ConnectionString());
     w->DatCodA->setRecordset(codes->recordset());
-    QString condition = QStringLiteral("NUMERO = ") +
-                        db::sql::quote(articles->recordset()->field(QStringLiteral("NUMERO")).Value());
+    QString condition =
+        QStringLiteral("NUMERO = ") +
+        db::sql::quote(articles->recordset()->field(QStringLiteral("NUMERO")).Value());
     QString order = QStringLiteral("Nominativo, CodAlt");
     core::QueryDB2(w->DatCodA, QStringLiteral("tbCodAlt"), condition, order);
     // The card reads the codes through the recordset the window works on.
     codes->setRecordset(w->DatCodA->recordset());
     db::ConnectionPtr cn;
     db::RecordsetPtr rs;
-    if (core::ApriDBAdo(w.get(), w->DatVar, articlesDb(),
-                        QStringLiteral("SELECT * FROM tbVarianti WHERE NUMERO = ") +
-                            db::sql::quote(articles->recordset()->field(QStringLiteral("NUMERO")).Value()) +
-                            QStringLiteral(" ORDER BY ORD, VAR"),
-                        cn, rs) != 0)
+    if (core::ApriDBAdo(
+            w.get(), w->DatVar, articlesDb(),
+            QStringLiteral("SELECT * FROM tbVarianti WHERE NUMERO = ") +
+                db::sql::quote(articles->recordset()->field(QStringLiteral("NUMERO")).Value()) +
+                QStringLiteral(" ORDER BY ORD, VAR"),
+            cn, rs) != 0)
       return;
     const db::RecordsetPtr art = articles->recordset();
     w->tool(QStringLiteral("Varianti Anagrafica"))
@@ -478,8 +477,7 @@ void SeekCV12(QWidget* selection) {
     const QString field = reg ? QStringLiteral("XXX") : QStringLiteral("VAR");
     left[1].setDataField(field);
     left[1].setWidth(reg ? 1900 : 2950);
-    if (reg)
-      left[2].setDataField(QStringLiteral("NOTE"));
+    if (reg) left[2].setDataField(QStringLiteral("NOTE"));
     left[2].setWidth(3550);
     left[2].setVisible(reg);
     if (!reg) w->FrameCodA->setFixedWidth(ui::TwipsToPixelsX(4230, w.get()));
@@ -494,7 +492,8 @@ void SeekCV12(QWidget* selection) {
       return;
     db::RecordsetPtr rs1;
     if (core::ApriDBAdo(w.get(), w->DatVar, database,
-                        QStringLiteral("SELECT * FROM tbVarianti1 ORDER BY ") + order, cn, rs1) != 0)
+                        QStringLiteral("SELECT * FROM tbVarianti1 ORDER BY ") + order, cn,
+                        rs1) != 0)
       return;
     ui::restorePointer();
     w->exec();

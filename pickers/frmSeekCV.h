@@ -69,7 +69,7 @@ class frmSeekCV : public core::DesignedWindow {
 
  private:
   bool codiciVari() const;
-  QString variantField() const;   // XXX or VAR, by the article's VARVAR
+  QString variantField() const;  // XXX or VAR, by the article's VARVAR
   QVariant articleNumber() const;
   void openVariants();
   void search(platform::db::DataControl* list, platform::ui::MaskEdBox* box, bool left);

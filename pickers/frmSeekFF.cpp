@@ -37,12 +37,16 @@ struct FfColumn {
   const char* format;
   bool visible;
 };
-const FfColumn kFfColumns[] = {
-    {"Num.", "NUMERO", "", true},          {"Bis", "NUMEROBIS", "", true},
-    {"Data", "DATA", "0#-##-##", true},    {"Fatt.Forn.", "", "", false},
-    {"Cod.", "CODICE_CF", "", true},       {"Nominativo", "NOMIN_CF", "", true},
-    {"Imponibile", "TOTXXX", "#,###.#0", true}, {"TIPO", "TIPO", "", false},
-    {"Cod.", "CODICE_PAG", "", false},     {"Pagamento", "TIPO", "", false}};
+const FfColumn kFfColumns[] = {{"Num.", "NUMERO", "", true},
+                               {"Bis", "NUMEROBIS", "", true},
+                               {"Data", "DATA", "0#-##-##", true},
+                               {"Fatt.Forn.", "", "", false},
+                               {"Cod.", "CODICE_CF", "", true},
+                               {"Nominativo", "NOMIN_CF", "", true},
+                               {"Imponibile", "TOTXXX", "#,###.#0", true},
+                               {"TIPO", "TIPO", "", false},
+                               {"Cod.", "CODICE_PAG", "", false},
+                               {"Pagamento", "TIPO", "", false}};
 
 // The job orders' list shows the newest 26 while fast access is on and nothing is searched.
 constexpr int kFfNewest = 26;
@@ -79,11 +83,11 @@ frmSeekFF::frmSeekFF(QWidget* parent)
     exit.toolTip = QStringLiteral("Uscita (Esc)");
     band->addTool(QStringLiteral("Uscita"), exit);
   }
-  connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
-          [this](const QString&, const QString& name) {
-            core::runTool(name, {{"Conferma", [this] { confirm(); }}, {"Uscita", [this] { cancel(); }}},
-                          QStringLiteral("Sect. ActiveBarPrc_ToolClick()"));
-          });
+  connect(
+      ActiveBarPrc, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& name) {
+        core::runTool(name, {{"Conferma", [this] { confirm(); }}, {"Uscita", [this] { cancel(); }}},
+                      QStringLiteral("Sect. ActiveBarPrc_ToolClick()"));
+      });
 
   auto* fields = new QHBoxLayout;
   MaskEdBox11 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox11"));
@@ -123,8 +127,7 @@ frmSeekFF::frmSeekFF(QWidget* parent)
     if (MaskEdBox12->Text().trimmed().isEmpty() || !core::session().RicTab) VerSql();
   });
   core::onLostFocus(MaskEdBox12, [this] {
-    if (jobOrders() && !MaskEdBox12->Text().trimmed().isEmpty() && core::session().RicTab)
-      VerSql();
+    if (jobOrders() && !MaskEdBox12->Text().trimmed().isEmpty() && core::session().RicTab) VerSql();
   });
   core::onGotFocus(MaskEdBox12, [this] {
     MaskEdBox12->setSelStart(0);
@@ -149,9 +152,7 @@ QObject* frmSeekFF::toolbar() { return ActiveBarPrc; }
 
 const CallerCodes& frmSeekFF::callerCodes() const { return kFfNoCodes; }
 
-bool frmSeekFF::jobOrders() const {
-  return ui::Tag(this).startsWith(QLatin1String("Commessa"));
-}
+bool frmSeekFF::jobOrders() const { return ui::Tag(this).startsWith(QLatin1String("Commessa")); }
 
 void frmSeekFF::applySetup(const docengine::DocumentPickerSetup& setup) {
   ui::SetTag(this, setup.tag);
@@ -191,8 +192,8 @@ void frmSeekFF::VerSql() {
                         db::sql::tableName(QStringLiteral("tbCom"), AnnTb) +
                         QStringLiteral(" WHERE RUNDOC = 0");
     if (!text.isEmpty())
-      statement += QStringLiteral(" AND NOMIN_CF LIKE ") +
-                   db::sql::quoteText(text + QLatin1Char('%'));
+      statement +=
+          QStringLiteral(" AND NOMIN_CF LIKE ") + db::sql::quoteText(text + QLatin1Char('%'));
     statement += QStringLiteral(" ORDER BY NUMERO_DOC");
     if (s.AccessoRapido) {
       statement += QStringLiteral(" DESC");

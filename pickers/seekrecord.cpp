@@ -48,7 +48,8 @@ QString shared(const char* file) { return core::session().PathAltro + QLatin1Str
 // A column of the caller's, named by the caller's own field binding: a plain name only.
 QString column(const QString& name) {
   if (!db::sql::isIdentifier(name))
-    throw core::RuntimeError(3265, QStringLiteral("Item cannot be found in the collection: ") + name);
+    throw core::RuntimeError(3265,
+                             QStringLiteral("Item cannot be found in the collection: ") + name);
   return name;
 }
 
@@ -101,6 +102,8 @@ bool runRecordLaunch(QDialog* picker, const RecordLaunch& l) {
     } else if (l.cancelled) {
       l.cancelled(step);
     }
+  } catch (const LaunchEnded&) {
+    // Reported where it happened.
   } catch (const std::exception& e) {
     err = core::ErrObject::from(e);
   }
@@ -174,8 +177,8 @@ QString SeekSEDI(SitesPicker& p, const QString& kind, qlonglong counterparty, bo
 }
 
 void SeekBanche(BanksPicker& p, const QString& mode, const QString& typed,
-                const db::RecordsetPtr& target, const QString& nameColumn,
-                const QString& abiColumn, const QString& cabColumn) {
+                const db::RecordsetPtr& target, const QString& nameColumn, const QString& abiColumn,
+                const QString& cabColumn) {
   QDialog* w = p.window();
   const core::Session& s = core::session();
   const bool italy = s.IsoPaese == QLatin1String("IT");
@@ -320,7 +323,7 @@ void SeekAF(const QString& code, const QString&, const QString&, qlonglong artic
       db::RecordsetPtr rs;
       if (core::ApriDBAdo(w, p->DatCF(), company("CLIENTI.mdf"),
                           QStringLiteral("SELECT CODICE FROM tbClienti LIMIT 0"), cn, rs) != 0)
-        throw core::RuntimeError(3709, QStringLiteral("The connection cannot be used"));
+        throw LaunchEnded();
     }
   };
   l.afterOpen = [&](QString&) {

@@ -120,8 +120,7 @@ void SeekBanche(BanksPicker& picker, const QString& mode, const QString& typed,
                 const QString& abiColumn, const QString& cabColumn);
 
 void SeekComune(TownsPicker& picker, const platform::db::RecordsetPtr& target,
-                const QString& capColumn, const QString& townColumn,
-                const QString& provinceColumn);
+                const QString& capColumn, const QString& townColumn, const QString& provinceColumn);
 
 // mode "2003" writes RIFCOMM and RIFCOMMANN of the target; other modes the caller's
 // TextRifCom and TextRifComAnn.

@@ -18,8 +18,8 @@ class Tool;
 namespace pickers {
 
 struct RecordLaunch {
-  QString key;   // the registry key held while the picker is shown; empty for none
-  QString tag;   // empty leaves the Tag
+  QString key;  // the registry key held while the picker is shown; empty for none
+  QString tag;  // empty leaves the Tag
   int caption = 0;
   QString database;
   QString sql;
@@ -35,6 +35,10 @@ struct RecordLaunch {
   // With a section the error box shows section + " [" + step + "]", else the plain box.
   QString section;
 };
+
+// A step that has reported its own failure (an open that showed its box) ends the launcher
+// without a further box.
+struct LaunchEnded {};
 
 // True when the pick was confirmed and copied without an error.
 bool runRecordLaunch(QDialog* picker, const RecordLaunch& launch);

@@ -92,8 +92,10 @@ class SeekCV : public coretest::CoreDbTest {
     // article 6 without variants.
     for (int n : {5, 6})
       testsupport::insertRow(*articoli, "tbArticoli",
-                             {{"NUMERO", n}, {"CODICE", QString(QStringLiteral("ART") + QString::number(n))},
-                              {"VARVAR", "0"}, {"VARVARQTA", 0}});
+                             {{"NUMERO", n},
+                              {"CODICE", QString(QStringLiteral("ART") + QString::number(n))},
+                              {"VARVAR", "0"},
+                              {"VARVARQTA", 0}});
     addVariant("tbVarianti", 5, 1, "ROSSO", 2);
     addVariant("tbVarianti", 5, 2, "BLU", 1);
     addVariant("tbVarianti1", 5, 1, "L", 1);
@@ -103,7 +105,8 @@ class SeekCV : public coretest::CoreDbTest {
       testsupport::insertRow(*varie, "tbVarianti",
                              {{"CODICE", code}, {"XXX", name}, {"ORD", ord}, {"NOTE", "n"}});
     for (const auto& [code, name] : {std::pair{1, "S"}, std::pair{2, "M"}})
-      testsupport::insertRow(*varie, "tbVarianti1", {{"CODICE", code}, {"XXX", name}, {"ORD", code}});
+      testsupport::insertRow(*varie, "tbVarianti1",
+                             {{"CODICE", code}, {"XXX", name}, {"ORD", code}});
   }
   void TearDown() override {
     core::session().VarSet = 0;
@@ -222,9 +225,15 @@ TEST_P(SeekCV, ACardNotBeingEditedLeavesOnlyTheLevelSwitchAndTheExit) {
     int varSet;
     QStringList enabled;
   };
-  const QStringList all{"Clienti",          "Elimina Codice",      "Tipo Variante",
-                        "Varianti",         "Elimina Variante",    "Tutte le Varianti",
-                        "Varianti Anagrafica", "Varianti Anagr.+", "Uscita"};
+  const QStringList all{"Clienti",
+                        "Elimina Codice",
+                        "Tipo Variante",
+                        "Varianti",
+                        "Elimina Variante",
+                        "Tutte le Varianti",
+                        "Varianti Anagrafica",
+                        "Varianti Anagr.+",
+                        "Uscita"};
   const ToolsCase cases[] = {
       {"Editing", true, 0, all},
       {"NotEditing", false, 0, {"Tipo Variante", "Uscita"}},

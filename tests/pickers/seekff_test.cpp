@@ -18,8 +18,8 @@
 #include "platform/ui/controls.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/doc_fixture.h"
-#include "tests/support/listed.h"
 #include "tests/support/fulfilment_dialog.h"
+#include "tests/support/listed.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
@@ -54,7 +54,7 @@ class SeekFF : public coretest::CoreDbTest {
   // 25 ROSSI's, the others BIANCHI's; series "B" + number.
   void addJobs() {
     for (int i = 1; i <= 32; ++i) {
-      const QString name = i == 7 || i == 30   ? QStringLiteral("D'ANGELO")
+      const QString name = i == 7 || i == 30    ? QStringLiteral("D'ANGELO")
                            : i == 12 || i == 25 ? QStringLiteral("ROSSI")
                                                 : QStringLiteral("BIANCHI");
       testsupport::insertRow(*jobs, "tbCom24",

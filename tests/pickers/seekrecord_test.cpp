@@ -2,19 +2,20 @@
 // windows) over real tables: the other sites of a document's counterparty, the bank
 // directory, the towns, the open job orders and the supplier prices of an article.
 
+#include "pickers/seekrecord.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
-#include "core/windows/forms.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
 #include "docengine/neighbours.h"
 #include "docengine/schema.h"
 #include "docengine/schemacolumns.h"
 #include "pickers/neighbours.h"
-#include "pickers/seekrecord.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -37,9 +38,9 @@ void declarePickTarget() {
   using namespace docengine::columns;
   QList<Column> c{identity("ID"), integer("CODICE_CF1"), text("NOMIN_CF1"), flag("SEDEALTRA"),
                   flag("SEDEAMM")};
-  for (const char* n : {"INDIRIZ_CF1", "LOCALIT_CF1", "PROVINC_CF1", "CAP_CF1", "PARTIVA_CF1",
-                        "BANCA", "ABI", "CAB", "RN", "SWIFT", "CAP", "LOCALITA", "PROVINCIA",
-                        "RIFCOMMANN"})
+  for (const char* n :
+       {"INDIRIZ_CF1", "LOCALIT_CF1", "PROVINC_CF1", "CAP_CF1", "PARTIVA_CF1", "BANCA", "ABI",
+        "CAB", "RN", "SWIFT", "CAP", "LOCALITA", "PROVINCIA", "RIFCOMMANN"})
     c << text(QString::fromLatin1(n));
   c << integer("RIFCOMM");
   db::schema::declare(table("CLIENTI", "tbPickTarget", c, {"ID"}));
@@ -235,8 +236,9 @@ TEST_P(SeekRecord, TheTownsListOpensWith22TownsByName) {
   QStringList names;
   for (int i = 30; i >= 1; --i) {
     const QString name = QStringLiteral("COMUNE %1").arg(i, 2, 10, QLatin1Char('0'));
-    testsupport::insertRow(*varie, "tbComuni",
-                           {{"CAP", QString::number(10000 + i)}, {"COMUNE", name}, {"PROVINCIA", "TO"}});
+    testsupport::insertRow(
+        *varie, "tbComuni",
+        {{"CAP", QString::number(10000 + i)}, {"COMUNE", name}, {"PROVINCIA", "TO"}});
     names.prepend(name);
   }
   testsupport::TownsTestPicker picker;
@@ -269,8 +271,8 @@ TEST_P(SeekRecord, TheJobOrderReferenceTakesTheYearShownAtTheConfirm) {
   for (const char* year : {"tbCom24", "tbCom25"}) {
     db::schema::ensureTable(*commesse, year);
     for (int i = 1; i <= 3; ++i)
-      testsupport::insertRow(*commesse, year,
-                             {{"NUMERO_DOC", i + (year[6] == '4' ? 240 : 250)}, {"RUNDOC", i == 2}});
+      testsupport::insertRow(
+          *commesse, year, {{"NUMERO_DOC", i + (year[6] == '4' ? 240 : 250)}, {"RUNDOC", i == 2}});
   }
   struct JobCase {
     const char* name;
@@ -314,16 +316,15 @@ TEST_P(SeekRecord, SupplierPricesAreEditableFromTheArticleWindowOnly) {
   for (const char* name : {"ZETA SRL", "ALFA SPA"})
     testsupport::insertRow(*articoli, "tbArtForn", {{"NUMERO", 9}, {"NOMINATIVO", name}});
   testsupport::insertRow(*articoli, "tbArtForn", {{"NUMERO", 8}, {"NOMINATIVO", "ALTRO"}});
-  core::registerForm("frmSeekAF", [](QWidget*) -> QDialog* {
-    return new testsupport::SupplierPricesTestPicker;
-  });
+  core::registerForm(
+      "frmSeekAF", [](QWidget*) -> QDialog* { return new testsupport::SupplierPricesTestPicker; });
   struct PricesCase {
     const char* name;
     const char* code;
     bool editable;
   };
-  for (const PricesCase& c : {PricesCase{"ArticleWindow", "1", true},
-                              PricesCase{"Document", "3002", false}}) {
+  for (const PricesCase& c :
+       {PricesCase{"ArticleWindow", "1", true}, PricesCase{"Document", "3002", false}}) {
     SCOPED_TRACE(c.name);
     whenPickerShown<testsupport::SupplierPricesTestPicker>(
         [&](testsupport::SupplierPricesTestPicker& p) {

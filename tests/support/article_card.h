@@ -18,16 +18,17 @@ namespace testsupport {
 class ArticleCardWindow : public CallerWindow {
  public:
   ArticleCardWindow(const QString& articoli, qlonglong article, const QString& deposit)
-      : CallerWindow(QStringLiteral("Uno"), {},
-                     {{QStringLiteral("DatArticol"), articoli,
-                       QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") +
-                           QString::number(article)},
-                      {QStringLiteral("DatCodA"), articoli,
-                       QStringLiteral("SELECT * FROM tbCodAlt WHERE NUMERO = ") +
-                           QString::number(article)}},
-                     {{QStringLiteral("ActiveBarPrc"), QStringLiteral("Principale"),
-                       {QStringLiteral("Deposito")}}},
-                     QStringLiteral("Articoli di magazzino")) {
+      : CallerWindow(
+            QStringLiteral("Uno"), {},
+            {{QStringLiteral("DatArticol"), articoli,
+              QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") +
+                  QString::number(article)},
+             {QStringLiteral("DatCodA"), articoli,
+              QStringLiteral("SELECT * FROM tbCodAlt WHERE NUMERO = ") + QString::number(article)}},
+            {{QStringLiteral("ActiveBarPrc"),
+              QStringLiteral("Principale"),
+              {QStringLiteral("Deposito")}}},
+            QStringLiteral("Articoli di magazzino")) {
     tabs = new platform::ui::SSTab(this);
     tabs->addTab(new QWidget(tabs), QStringLiteral("Elenco"));
     tabs->addTab(new QWidget(tabs), core::session().CapScheda);
@@ -47,12 +48,12 @@ class ArticleCardWindow : public CallerWindow {
 class VariantsCallerWindow : public CallerWindow {
  public:
   VariantsCallerWindow(const QString& articoli, qlonglong article)
-      : CallerWindow(QStringLiteral("Cento"),
-                     {QStringLiteral("MaskEdBox2"), QStringLiteral("MaskEdBox3"),
-                      QStringLiteral("vrf")},
-                     {{QStringLiteral("DatSeekA"), articoli,
-                       QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") +
-                           QString::number(article)}}) {
+      : CallerWindow(
+            QStringLiteral("Cento"),
+            {QStringLiteral("MaskEdBox2"), QStringLiteral("MaskEdBox3"), QStringLiteral("vrf")},
+            {{QStringLiteral("DatSeekA"), articoli,
+              QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") +
+                  QString::number(article)}}) {
     Command2 = new QPushButton(QStringLiteral("Variants"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
   }

@@ -12,12 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QPointer>
-#include <QTimer>
-#include <functional>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/windows/formaperti.h"
 #include "pickers/artmgupv.h"
@@ -216,7 +216,8 @@ class SupplierPricesTestPicker : public TestPickerBase, public pickers::Supplier
     combo.type = tpui::ToolType::Combo;
     band->addTool(QStringLiteral("Listino Acquisto"), combo)
         ->setItems({QStringLiteral("Listino 1"), QStringLiteral("Listino 2")});
-    for (const char* t : {"Nota", "Uscita", "Conferma Listino"}) band->addTool(QString::fromLatin1(t));
+    for (const char* t : {"Nota", "Uscita", "Conferma Listino"})
+      band->addTool(QString::fromLatin1(t));
     vrf_ = new QLabel(this);
     vrf1_ = new QLabel(this);
     datAF_ = data(QStringLiteral("DatSeekAF"));
@@ -259,22 +260,22 @@ class LastSalesTestPicker : public TestPickerBase, public pickers::LastSalesPick
   LastSalesTestPicker() : TestPickerBase(QStringLiteral("frmPrdUV")) {
     bar_ = new tpui::ToolBands(this, layout_, QStringLiteral("ActiveBarPrc"));
     tpui::Band* band = bar_->addBand(QStringLiteral("Principale"), tpui::BandKind::ToolBar);
-    for (const char* t : {"Seleziona", "Nomin. Cli.", "Stampa", "Aiuto", "Cancella", "Excel",
-                          "Filtro", "Uscita"})
+    for (const char* t :
+         {"Seleziona", "Nomin. Cli.", "Stampa", "Aiuto", "Cancella", "Excel", "Filtro", "Uscita"})
       band->addTool(QString::fromLatin1(t));
     for (const char* n : {"MaskEdBox52", "MaskEdBox53", "MaskEdBox1", "MaskEdBox2"})
       boxes_ << box(QString::fromLatin1(n));
     datUV_ = data(QStringLiteral("DatUV"));
     datCF_ = data(QStringLiteral("DatCF"));
     datPagam_ = data(QStringLiteral("DatPagam"));
-    grid_ = grid(QStringLiteral("GridUV"), datUV_,
-                 {QStringLiteral("DATA"), QStringLiteral("X_CODICE_CF"), QStringLiteral("CODICE"),
-                  QStringLiteral("DESCRIZION"), QStringLiteral("PREZZ_LIST"),
-                  QStringLiteral("SCON_RICAR"), QStringLiteral("SCONTO1"),
-                  QStringLiteral("FATMLT1"), QStringLiteral("FATMLT2"), QStringLiteral("FATMLT3"),
-                  QStringLiteral("QUANTITA"), QStringLiteral("PREZZ_VEND"),
-                  QStringLiteral("NUMDOC"), QStringLiteral("VAR"), QStringLiteral("VAR1"),
-                  QStringLiteral("RICARSCON")});
+    grid_ =
+        grid(QStringLiteral("GridUV"), datUV_,
+             {QStringLiteral("DATA"), QStringLiteral("X_CODICE_CF"), QStringLiteral("CODICE"),
+              QStringLiteral("DESCRIZION"), QStringLiteral("PREZZ_LIST"),
+              QStringLiteral("SCON_RICAR"), QStringLiteral("SCONTO1"), QStringLiteral("FATMLT1"),
+              QStringLiteral("FATMLT2"), QStringLiteral("FATMLT3"), QStringLiteral("QUANTITA"),
+              QStringLiteral("PREZZ_VEND"), QStringLiteral("NUMDOC"), QStringLiteral("VAR"),
+              QStringLiteral("VAR1"), QStringLiteral("RICARSCON")});
     for (int i : {7, 8, 9, 15}) grid_->Columns()[i].setVisible(false);
   }
   QDialog* window() override { return this; }
