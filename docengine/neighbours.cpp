@@ -32,8 +32,12 @@ QList<Column> articleColumns() {
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));
   for (int i = 200; i <= 207; ++i) c << number(QStringLiteral("SCONTO") + QString::number(i));
-  // The documents move the variants of the register too, and the article's own factor mode.
-  c << flag("VARVARQTA") << flag("NOFATMLT");
+  // What the article pickers list and copy: assembly flag, minimum stock, material,
+  // surface and heat treatments, category, and the article's own multiplying-factor flag.
+  c << integer("ASSIEME") << number("SCORTA_MIN") << text("CODICE_MAT") << text("TRATT_SUP")
+    << text("TRATT_TER") << text("CODICE_CAT") << integer("NOFATMLT");
+  // The documents move the variants of the register too.
+  c << flag("VARVARQTA");
   return c;
 }
 
