@@ -17,6 +17,7 @@
 #include "tests/support/doc_fixture.h"
 #include "tests/support/listed.h"
 #include "tests/support/record_pickers.h"
+#include "tests/support/selection_window.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ TEST_P(LastSales, FromTheSelectionWindowTheNewestFiveAreKept) {
     EXPECT_EQ(ui::Tag(&p), "Ultimi Prezzi di Vendita (Articoli)");
     EXPECT_EQ(p.windowTitle(), core::DizionMsg(1467));
     EXPECT_EQ(core::formAperti().find("Centocinqua"), &p);
-    EXPECT_EQ(testsupport::listed(p.DatUV(), "PREZZ_LIST"),
-              QStringList({"4", "5", "6", "7", "8"}));
+    EXPECT_EQ(testsupport::listed(p.DatUV(), "PREZZ_LIST"), QStringList({"4", "5", "6", "7", "8"}));
     EXPECT_FALSE(p.MaskEdBox52()->isEnabled());
     EXPECT_FALSE(p.GridUV()->AllowUpdate());
     EXPECT_EQ(p.ActiveBarPrc()->tool("Principale", "Cancella")->caption(), core::DizionMsg(953));
@@ -147,6 +147,61 @@ TEST_P(LastSales, AChoiceWithoutAChosenRowGives5) {
   int lockFlag = 0;
   pickers::ElabArtMgUPV(picker, mode, &selection, false, lockFlag);
   EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(5)}));
+}
+
+TEST_P(LastSales, TheChosenPriceGoesIntoTheSelectionWindowsLine) {
+  struct WriteCase {
+    const char* name;
+    const char* quantity;
+    int noFatMlt;
+    QString lineQuantity, listPrice;
+    double valore1, valore2;
+    int calcTot;
+  };
+  const WriteCase cases[] = {
+      {"FactorsMultiplyTheQuantity", "2", 0, "12", "9,5", 2, 3, 1},
+      {"EmptyQuantityWritesNothing", "", 1, "", "", 0, 0, 0},
+      {"FactorModeTwoKeepsTheQuantity", "", 2, "", "9,5", 0, 0, 1},
+  };
+  testsupport::insertRow(*articoli, "tbUltVend",
+                         {{"NUMERO", 5},
+                          {"CODICE_CF", 7},
+                          {"DATA", "01-01-25"},
+                          {"PREZZ_LIST", 9.5},
+                          {"SCON_RICAR", 10},
+                          {"FATMLT1", 2},
+                          {"FATMLT2", 3},
+                          {"FATMLT3", 0},
+                          {"RICARSCON", 0}});
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    articoli->Execute("UPDATE tbArticoli SET VALORE1 = 0, VALORE2 = 0 WHERE NUMERO = 5");
+    core::session().NoFatMlt = c.noFatMlt;
+    testsupport::selectionRecord() = testsupport::SelectionRecord{};
+    testsupport::TestSelectionWindow selection;
+    selection.DatSeekA->setConnectionString(articoliCs);
+    selection.DatSeekA->setRecordSource("SELECT * FROM tbArticoli WHERE NUMERO = 5");
+    selection.DatSeekA->Refresh();
+    selection.vrf7->setText("7");
+    selection.MaskEdBox1->setText(QString::fromLatin1(c.quantity));
+    LastSalesTestPicker picker;
+    whenPickerShown<LastSalesTestPicker>([&](LastSalesTestPicker& p) {
+      // Factor mode 1 and above shows the factor columns.
+      EXPECT_EQ(p.GridUV()->Columns()[7].Visible(), c.noFatMlt > 0);
+      p.confirm();
+    });
+    int mode = 99;
+    int lockFlag = 0;
+    pickers::ElabArtMgUPV(picker, mode, &selection, false, lockFlag);
+    EXPECT_EQ(selection.MaskEdBox1->Text().trimmed(), c.lineQuantity);
+    EXPECT_EQ(selection.MaskEdBox2->Text().trimmed(), c.listPrice);
+    EXPECT_EQ(testsupport::selectionRecord().calcTot, c.calcTot);
+    auto rs = db::Recordset::create();
+    rs->Open("SELECT VALORE1, VALORE2 FROM tbArticoli WHERE NUMERO = 5", articoli);
+    EXPECT_EQ(rs->field("VALORE1").Value().toDouble(), c.valore1);
+    EXPECT_EQ(rs->field("VALORE2").Value().toDouble(), c.valore2);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(LastSales);
