@@ -374,11 +374,19 @@ void frmSeekCV::TutteLeVarianti_Click() {
   for (; !reg->eof(); reg->MoveNext()) {
     int lockFlag = 0;
     if (core::BlockDBAdo(2, target, QString(), lockFlag) != 0) break;
-    (*target)("NUMERO") = article;
-    (*target)("CODICE") = reg->field(QStringLiteral("CODICE")).Value();
-    (*target)("VAR") = reg->field(QStringLiteral("XXX")).Value();
-    (*target)("ORD") = reg->field(QStringLiteral("ORD")).Value();
-    target->Update();
+    try {
+      (*target)("NUMERO") = article;
+      (*target)("CODICE") = reg->field(QStringLiteral("CODICE")).Value();
+      (*target)("VAR") = reg->field(QStringLiteral("XXX")).Value();
+      (*target)("ORD") = reg->field(QStringLiteral("ORD")).Value();
+      target->Update();
+    } catch (...) {
+      // A register variant the article has already (the same register code) is refused by
+      // the table's key: the copy stops there, with what it copied before.
+      target->CancelUpdate();
+      target->Requery();
+      throw;
+    }
   }
   reg->Close();
   target->Requery();

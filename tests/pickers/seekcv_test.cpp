@@ -206,6 +206,14 @@ TEST_P(SeekCV, AllVariantsCopiesTheRegisterInItsOrder) {
     ui::Dialogs::queueAnswer(ui::vbNo);
     click(w, "Tutte le Varianti");
     EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(48), core::DizionMsg(49)}));
+    // Yes to both: the register's first variant is the article's already, so the copy stops
+    // at once with the error box and the list stays as it was.
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    click(w, "Tutte le Varianti");
+    EXPECT_EQ(boxes().size(), 3u);
+    EXPECT_EQ(listed(w.DatVar, "VAR"), QStringList({"GIALLO", "NERO", "VERDE"}));
     // The second level copies its own register.
     click(w, "Tipo Variante");
     ui::Dialogs::queueAnswer(ui::vbYes);
