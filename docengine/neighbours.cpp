@@ -36,6 +36,8 @@ QList<Column> articleColumns() {
   // surface and heat treatments, category, and the article's own multiplying-factor flag.
   c << integer("ASSIEME") << number("SCORTA_MIN") << text("CODICE_MAT") << text("TRATT_SUP")
     << text("TRATT_TER") << text("CODICE_CAT") << integer("NOFATMLT");
+  // The documents move the variants of the register too.
+  c << flag("VARVARQTA");
   return c;
 }
 

@@ -3,6 +3,8 @@
 #include "core/windows/designedwindow.h"
 #include "pickers/docnote.h"
 #include "pickers/frmSQL.h"
+#include "pickers/frmSeekCV.h"
+#include "pickers/frmSeekFF.h"
 #include "pickers/frmSeekXXX.h"
 #include "pickers/seekcf.h"
 #include "pickers/seekxxx.h"
@@ -15,6 +17,8 @@ void registerForms() {
   registerNamedLookups();
   registerNotesEditor();
   registerCounterpartyPicker();
+  registerDocumentPicker();
+  registerVariantPicker();
 }
 
 }  // namespace pickers

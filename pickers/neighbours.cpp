@@ -146,6 +146,30 @@ QList<TableDef> companyTables() {
   return t;
 }
 
+// ---- the lists of the record-bound pickers -----------------------------------------------
+
+QList<TableDef> recordPickerTables() {
+  QList<TableDef> t;
+  // The towns with their postcode and province.
+  t << table("VARIE", "tbComuni",
+             {identity("CODICE"), text("CAP", 10), text("COMUNE"), text("PROVINCIA", 5)},
+             {"CODICE"}, {Index{"ixComuniComune", {"COMUNE"}, false}});
+  // The bank directory outside Italy: name, routing number and SWIFT code of each bank.
+  t << table("DIZIONARI", "tbBancheXX",
+             {identity("CODICE"), text("BANCA"), text("RN", 20), text("SWIFT", 20)}, {"CODICE"});
+  // The job orders of a year (tbCom24): number, series, date, customer, taxable total,
+  // description, product and delivery, and RUNDOC once the job order has been fulfilled.
+  QList<Column> jobs{integer("NUMERO_DOC"), integer("NUMERO"),    text("NUMEROBIS", 10),
+                     dateText("DATA"),      integer("CODICE_CF"), text("NOMIN_CF"),
+                     number("TOTXXX"),      text("DESCRIZIONE"),  text("CODPROD"),
+                     dateText("DATACONS"),  number("QTAPROD"),    integer("ALIQCOD"),
+                     number("PERC_IVA"),    number("PERC_IND"),   flag("RUNDOC")};
+  t << table("COMMESSE", "tbCom{suffix}", jobs, {"NUMERO_DOC"}, {}, [](const QString& s) {
+    return s.size() == 2 && s.at(0).isDigit() && s.at(1).isDigit();
+  });
+  return t;
+}
+
 }  // namespace
 
 void registerNeighbourTables() {
@@ -161,6 +185,7 @@ void registerNeighbourTables() {
                         {text("UTENTE"), dateText("DATA"), text("POSTAZIONE"), text("ORA", 8),
                          integer("SW"), identity("SQZ")},
                         {"SQZ"}));
+  schema::declare(recordPickerTables());
 }
 
 }  // namespace pickers

@@ -27,7 +27,8 @@ QList<schema::TableDef> neighbourTables() {
   for (const char* name : {"tbXTipo", "tbXCause"})
     t << printTable(QStringLiteral("PRODUZ"), QLatin1String(name),
                     {nIdentity("CODICE"), nText("DESCRIZIONE", 50)}, {QStringLiteral("CODICE")});
-  // E-mail addresses and other sites of customers ("C") and suppliers ("F").
+  // E-mail addresses and other sites of customers ("C") and suppliers ("F"), with the
+  // address that the other-site block of a document takes.
   for (const char* side : {"C", "F"}) {
     t << printTable(QStringLiteral("CLIENTI"), QStringLiteral("tbEMail") + QLatin1String(side),
                     {nIdentity("SQZ"), nInteger("CODICE"), nText("EMAIL"), nText("REFERENTE"),
@@ -35,7 +36,8 @@ QList<schema::TableDef> neighbourTables() {
                     {QStringLiteral("SQZ")});
     t << printTable(
         QStringLiteral("CLIENTI"), QStringLiteral("tbSedi") + QLatin1String(side),
-        {nIdentity("SQZ"), nInteger("CODICE"), nText("NOMINATIVO"), nText("NOMINATIVOO")},
+        {nIdentity("SQZ"), nInteger("CODICE"), nText("NOMINATIVO"), nText("NOMINATIVOO"),
+         nText("INDIRIZZO"), nText("LOCALITA"), nText("PROVINCIA", 5), nText("CAP", 10)},
         {QStringLiteral("SQZ")});
   }
   // Article descriptions by language.

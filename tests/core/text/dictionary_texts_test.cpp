@@ -325,6 +325,18 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1114},  // price captions of the selection window, discount mode
     {"message", 1115},
     {"message", 1117},  // and markup mode (1116 above)
+    {"message", 47},    // a variant still used by a stock lot is kept
+    {"message", 48},    // copy every variant of the register into the article?
+    {"message", 49},    // the article has variants already: copy anyway?
+    {"message", 207},   // remove the document's other site?
+    {"message", 834},   // caption of the variant list, followed by its level
+    {"message", 953},   // caption of a picker's select tool
+    {"message", 1071},  // caption of the supplier prices' confirm tool
+    {"message", 1170},  // caption of the towns picker
+    {"message", 1180},  // caption of the other-sites picker
+    {"message", 1299},  // caption of the variants window
+    {"message", 1364},  // caption of the job-order picker
+    {"message", 1467},  // caption of the last-sale-prices picker
 };
 // clang-format on
 

@@ -1,0 +1,356 @@
+// The record-bound launchers on their pickers (small stand-ins of the other areas' list
+// windows) over real tables: the other sites of a document's counterparty, the bank
+// directory, the towns, the open job orders and the supplier prices of an article.
+
+#include "pickers/seekrecord.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
+#include "docengine/neighbours.h"
+#include "docengine/schema.h"
+#include "docengine/schemacolumns.h"
+#include "pickers/neighbours.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "print/neighbours.h"
+#include "tests/support/caller_windows.h"
+#include "tests/support/core_fixture.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/listed.h"
+#include "tests/support/record_pickers.h"
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using testsupport::whenPickerShown;
+
+// The row the pickers write into: the other-site block of a document, the bank and town
+// fields of a counterparty and the job-order reference of an activity report.
+void declarePickTarget() {
+  using namespace docengine::columns;
+  QList<Column> c{identity("ID"), integer("CODICE_CF1"), text("NOMIN_CF1"), flag("SEDEALTRA"),
+                  flag("SEDEAMM")};
+  for (const char* n :
+       {"INDIRIZ_CF1", "LOCALIT_CF1", "PROVINC_CF1", "CAP_CF1", "PARTIVA_CF1", "BANCA", "ABI",
+        "CAB", "RN", "SWIFT", "CAP", "LOCALITA", "PROVINCIA", "RIFCOMMANN"})
+    c << text(QString::fromLatin1(n));
+  c << integer("RIFCOMM");
+  db::schema::declare(table("CLIENTI", "tbPickTarget", c, {"ID"}));
+}
+
+class SeekRecord : public coretest::CoreDbTest {
+ protected:
+  void SetUp() override {
+    CoreDbTest::SetUp();
+    docengine::registerSchema();
+    docengine::registerNeighbourTables();
+    pickers::registerNeighbourTables();
+    db::schema::declare(print::neighbourTables());
+    declarePickTarget();
+    core::Session& s = core::session();
+    s.FastExe = false;
+    s.IsoPaese = QStringLiteral("IT");
+    clienti = inst->open(clientiPath());
+    db::schema::ensureTable(*clienti, "tbPickTarget");
+    testsupport::insertRow(*clienti, "tbPickTarget", {{"CODICE_CF1", 0}});
+    target = db::Recordset::create();
+    target->Open("SELECT * FROM tbPickTarget", clienti);
+  }
+  void TearDown() override {
+    core::session().FastExe = false;
+    core::session().IsoPaese = QStringLiteral("IT");
+    target.reset();
+    clienti.reset();
+    CoreDbTest::TearDown();
+  }
+  QString t(const char* column) const { return target->field(column).Value().toString(); }
+  static QStringList listed(db::DataControl* d, const char* column) {
+    return testsupport::listed(d, column);
+  }
+  // Sites of customer 3 and of supplier 3 (two each).
+  void addSites() {
+    for (const char* side : {"C", "F"})
+      for (int i = 1; i <= 2; ++i)
+        testsupport::insertRow(
+            *clienti, QStringLiteral("tbSedi") + side,
+            {{"CODICE", 3},
+             {"NOMINATIVO", QStringLiteral("SEDE %1 %2").arg(QLatin1String(side)).arg(i)},
+             {"INDIRIZZO", QStringLiteral("VIA %1").arg(i)},
+             {"LOCALITA", QStringLiteral("CITTA %1").arg(QLatin1String(side))},
+             {"PROVINCIA", "MI"},
+             {"CAP", QString(QStringLiteral("2010") + QString::number(i))}});
+    testsupport::insertRow(*clienti, "tbSediC", {{"CODICE", 4}, {"NOMINATIVO", "ALTRO CLIENTE"}});
+  }
+
+  db::Connection::Ptr clienti;
+  db::RecordsetPtr target;
+};
+
+TEST_P(SeekRecord, TheSitesListIsTheCounterpartysOfItsKind) {
+  addSites();
+  struct SiteCase {
+    const char* name;
+    const char* kind;
+    bool address;
+    QString site;
+    QString town;
+  };
+  const SiteCase cases[] = {
+      {"SupplierOrder", "F", true, "SEDE F 2", "CITTA F"},
+      {"CustomerOrderWithoutAddress", "C", false, "SEDE C 2", ""},
+  };
+  for (const SiteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::SitesTestPicker picker;
+    whenPickerShown<testsupport::SitesTestPicker>([&](testsupport::SitesTestPicker& p) {
+      EXPECT_EQ(ui::Tag(&p), "Altre Sedi");
+      EXPECT_EQ(p.windowTitle(), core::DizionMsg(1180));
+      EXPECT_EQ(core::formAperti().find("Duecento"), &p);
+      EXPECT_FALSE(p.SSTab1()->TabVisible(1));
+      EXPECT_EQ(p.ActiveBar21()->tool("Band0", "Nuova Sede")->caption(), core::DizionMsg(953));
+      EXPECT_FALSE(p.ActiveBar21()->tool("Band0", "Elimina")->visible());
+      EXPECT_EQ(listed(p.DatSedi(), "NOMINATIVO"),
+                QStringList({QStringLiteral("SEDE %1 1").arg(QLatin1String(c.kind)), c.site}));
+      p.DatSedi()->recordset()->MoveLast();
+      p.confirm();
+    });
+    EXPECT_TRUE(pickers::SeekSEDI(picker, c.kind, 3, c.address, target).isEmpty());
+    EXPECT_EQ(t("NOMIN_CF1"), c.site);
+    EXPECT_EQ(t("SEDEALTRA"), "1");
+    EXPECT_EQ(t("SEDEAMM"), "0");
+    EXPECT_EQ(t("LOCALIT_CF1"), c.town);
+    EXPECT_GT(target->field("CODICE_CF1").Value().toInt(), 0);
+    EXPECT_FALSE(core::formAperti().contains("Duecento"));
+    target->CancelUpdate();
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(SeekRecord, ClosingTheSitesListAsksWhetherToDropTheOtherSite) {
+  addSites();
+  struct CloseCase {
+    const char* name;
+    const char* existing;
+    int answer;  // 0: no question expected
+    QString after;
+  };
+  const CloseCase cases[] = {
+      {"NoKeepsIt", "DEPOSITO", ui::vbNo, "DEPOSITO"},
+      {"YesDropsIt", "DEPOSITO", ui::vbYes, ""},
+      {"NoSiteNoQuestion", "", 0, ""},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    (*target)("NOMIN_CF1") = QString::fromLatin1(c.existing);
+    (*target)("LOCALIT_CF1") = QStringLiteral("LODI");
+    if (c.answer) ui::Dialogs::queueAnswer(c.answer);
+    testsupport::SitesTestPicker picker;
+    whenPickerShown<testsupport::SitesTestPicker>(
+        [](testsupport::SitesTestPicker& p) { p.cancel(); });
+    pickers::SeekSEDI(picker, "C", 3, true, target);
+    EXPECT_EQ(boxTexts(), c.answer ? QStringList({core::DizionMsg(207)}) : QStringList());
+    EXPECT_EQ(t("NOMIN_CF1"), c.after);
+    EXPECT_EQ(t("LOCALIT_CF1"), c.answer == ui::vbYes ? "" : "LODI");
+    target->CancelUpdate();
+  }
+}
+
+TEST_P(SeekRecord, ADestinationSiteComesBackAsCodeAndName) {
+  addSites();
+  testsupport::SitesTestPicker picker;
+  whenPickerShown<testsupport::SitesTestPicker>([](testsupport::SitesTestPicker& p) {
+    EXPECT_EQ(ui::Tag(&p), "Altre Sedi+");
+    EXPECT_EQ(core::formAperti().find("Centocinqua"), &p);
+    p.confirm();
+  });
+  EXPECT_EQ(pickers::SeekSEDI(picker, "A", 4, false, nullptr), "4+ALTRO CLIENTE");
+  // A taken key: the error box, nothing shown.
+  testsupport::CallerWindow other("Centocinqua", {});
+  testsupport::SitesTestPicker second;
+  EXPECT_TRUE(pickers::SeekSEDI(second, "A", 4, false, nullptr).isEmpty());
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_P(SeekRecord, BanksAreSearchedByName) {
+  auto dizionari = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
+  const QString longName = QString(30, QLatin1Char('B')) + QStringLiteral("X");
+  const QString chosen = QString(30, QLatin1Char('B')) + QString(30, QLatin1Char('Y'));
+  testsupport::insertRow(*dizionari, "tbBanche",
+                         {{"BANCA", chosen}, {"ABI", "01005"}, {"CAB", "03200"}});
+  testsupport::insertRow(*dizionari, "tbBanche",
+                         {{"BANCA", "ALTRA BANCA"}, {"ABI", "02008"}, {"CAB", "01600"}});
+  testsupport::insertRow(*dizionari, "tbBancheXX",
+                         {{"BANCA", chosen}, {"RN", "026009593"}, {"SWIFT", "BOFAUS3N"}});
+  struct BankCase {
+    const char* name;
+    const char* country;
+    const char* mode;
+    QString abi, cab, rn, swift;
+  };
+  const BankCase cases[] = {
+      {"Italy", "IT", "1", "01005", "03200", "", ""},
+      {"UnitedStatesMode3", "US", "3", "", "", "026009593", "BOFAUS3N"},
+      {"UnitedStatesMode1", "US", "1", "", "", "", ""},
+      {"OtherCountry", "FR", "3", "", "", "", ""},
+  };
+  for (const BankCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::session().IsoPaese = QString::fromLatin1(c.country);
+    testsupport::BanksTestPicker picker;
+    whenPickerShown<testsupport::BanksTestPicker>([&](testsupport::BanksTestPicker& p) {
+      EXPECT_EQ(ui::Tag(&p), "Selezionare la Banca");
+      EXPECT_EQ(listed(p.DatBanc(), "BANCA"), QStringList({chosen}));
+      p.confirm();
+    });
+    pickers::SeekBanche(picker, c.mode, longName, target, "BANCA", "ABI", "CAB");
+    EXPECT_EQ(t("BANCA"), chosen.left(53));
+    EXPECT_EQ(t("ABI"), c.abi);
+    EXPECT_EQ(t("CAB"), c.cab);
+    EXPECT_EQ(t("RN"), c.rn);
+    EXPECT_EQ(t("SWIFT"), c.swift);
+    target->CancelUpdate();
+  }
+  // Cancelled: nothing written; an apostrophe in the typed name is data.
+  core::session().IsoPaese = QStringLiteral("IT");
+  testsupport::BanksTestPicker picker;
+  whenPickerShown<testsupport::BanksTestPicker>([&](testsupport::BanksTestPicker& p) {
+    EXPECT_TRUE(listed(p.DatBanc(), "BANCA").isEmpty());
+    p.cancel();
+  });
+  pickers::SeekBanche(picker, "1", "B' OR ''='", target, "BANCA", "ABI", "CAB");
+  EXPECT_EQ(t("BANCA"), "");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(SeekRecord, TheTownsListOpensWith22TownsByName) {
+  auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");
+  QStringList names;
+  for (int i = 30; i >= 1; --i) {
+    const QString name = QStringLiteral("COMUNE %1").arg(i, 2, 10, QLatin1Char('0'));
+    testsupport::insertRow(
+        *varie, "tbComuni",
+        {{"CAP", QString::number(10000 + i)}, {"COMUNE", name}, {"PROVINCIA", "TO"}});
+    names.prepend(name);
+  }
+  testsupport::TownsTestPicker picker;
+  whenPickerShown<testsupport::TownsTestPicker>([&](testsupport::TownsTestPicker& p) {
+    EXPECT_EQ(p.StrAdo0, "CAP, COMUNE, PROVINCIA");
+    EXPECT_EQ(listed(p.DatCom(), "COMUNE"), names.mid(0, 22));
+    EXPECT_EQ(p.ActiveBarPrc()->tool("Band0", "Nuovo")->caption(), core::DizionMsg(953));
+    p.DatCom()->recordset()->Move(2, db::adBookmarkFirst);
+    p.confirm();
+  });
+  pickers::SeekComune(picker, target, "CAP", "LOCALITA", "PROVINCIA");
+  EXPECT_EQ(t("LOCALITA"), "COMUNE 03");
+  EXPECT_EQ(t("CAP"), "10003");
+  EXPECT_EQ(t("PROVINCIA"), "TO");
+  // With the fast open the list opens empty; a confirm on it ends in the error box.
+  target->CancelUpdate();
+  core::session().FastExe = true;
+  testsupport::TownsTestPicker fast;
+  whenPickerShown<testsupport::TownsTestPicker>([&](testsupport::TownsTestPicker& p) {
+    EXPECT_TRUE(listed(p.DatCom(), "COMUNE").isEmpty());
+    p.confirm();
+  });
+  pickers::SeekComune(fast, target, "CAP", "LOCALITA", "PROVINCIA");
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(t("LOCALITA"), "");
+}
+
+TEST_P(SeekRecord, TheJobOrderReferenceTakesTheYearShownAtTheConfirm) {
+  auto commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");
+  for (const char* year : {"tbCom24", "tbCom25"}) {
+    db::schema::ensureTable(*commesse, year);
+    for (int i = 1; i <= 3; ++i)
+      testsupport::insertRow(
+          *commesse, year, {{"NUMERO_DOC", i + (year[6] == '4' ? 240 : 250)}, {"RUNDOC", i == 2}});
+  }
+  struct JobCase {
+    const char* name;
+    const char* mode;
+    bool otherYear;
+    QString number, year;
+  };
+  const JobCase cases[] = {
+      {"IntoTheRecord", "2003", false, "253", "25"},
+      {"OtherYearIntoTheFields", "200", true, "243", "24"},
+  };
+  for (const JobCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::CallerWindow caller("Duecento", {"TextRifCom", "TextRifComAnn"});
+    testsupport::JobOrdersTestPicker picker;
+    whenPickerShown<testsupport::JobOrdersTestPicker>([&](testsupport::JobOrdersTestPicker& p) {
+      EXPECT_EQ(ui::Tag(&p), "Elenco Commesse");
+      EXPECT_FALSE(p.Frame1()->isEnabled());
+      EXPECT_EQ(listed(p.DatCom(), "NUMERO_DOC"), QStringList({"251", "253"}));
+      if (c.otherYear) p.chooseYear("2024");
+      p.DatCom()->recordset()->MoveLast();
+      p.confirm();
+    });
+    pickers::SeekCommRif(picker, c.mode, &caller, target);
+    const bool record = QLatin1String(c.mode) == QLatin1String("2003");
+    EXPECT_EQ(record ? t("RIFCOMM") : caller.text("TextRifCom"), c.number);
+    EXPECT_EQ(record ? t("RIFCOMMANN") : caller.text("TextRifComAnn"), c.year);
+    target->CancelUpdate();
+  }
+  // Cancelled: nothing written.
+  testsupport::JobOrdersTestPicker picker;
+  whenPickerShown<testsupport::JobOrdersTestPicker>(
+      [](testsupport::JobOrdersTestPicker& p) { p.cancel(); });
+  pickers::SeekCommRif(picker, "2003", nullptr, target);
+  EXPECT_EQ(t("RIFCOMM"), "0");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(SeekRecord, SupplierPricesAreEditableFromTheArticleWindowOnly) {
+  auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  for (const char* name : {"ZETA SRL", "ALFA SPA"})
+    testsupport::insertRow(*articoli, "tbArtForn", {{"NUMERO", 9}, {"NOMINATIVO", name}});
+  testsupport::insertRow(*articoli, "tbArtForn", {{"NUMERO", 8}, {"NOMINATIVO", "ALTRO"}});
+  core::registerForm(
+      "frmSeekAF", [](QWidget*) -> QDialog* { return new testsupport::SupplierPricesTestPicker; });
+  struct PricesCase {
+    const char* name;
+    const char* code;
+    bool editable;
+  };
+  for (const PricesCase& c :
+       {PricesCase{"ArticleWindow", "1", true}, PricesCase{"Document", "3002", false}}) {
+    SCOPED_TRACE(c.name);
+    whenPickerShown<testsupport::SupplierPricesTestPicker>(
+        [&](testsupport::SupplierPricesTestPicker& p) {
+          EXPECT_EQ(core::formAperti().find("Duecentoqua"), &p);
+          EXPECT_EQ(p.windowTitle(), core::DizionMsg(940));
+          EXPECT_EQ(p.vrf()->text(), c.code);
+          EXPECT_EQ(p.vrf1()->text(), "9");
+          EXPECT_TRUE(p.RicarScon);
+          EXPECT_EQ(listed(p.DatSeekAF(), "NOMINATIVO"), QStringList({"ALFA SPA", "ZETA SRL"}));
+          EXPECT_EQ(p.editable_, c.editable);
+          EXPECT_EQ(p.MaskEdBox7()->isEnabled(), c.editable);
+          EXPECT_EQ(p.ActiveBar21()->tool("Band0", "Fornitori")->visible(), c.editable);
+          EXPECT_EQ(p.ActiveBar21()->tool("Band0", "Listino Acquisto")->visible(), !c.editable);
+          EXPECT_EQ(p.ActiveBar21()->tool("Band0", "Conferma Listino")->caption() ==
+                        core::DizionMsg(1071),
+                    c.editable);
+          EXPECT_EQ(p.DatCF()->recordset() != nullptr, c.editable);
+          p.cancel();
+        });
+    pickers::SeekAF(c.code, "", "", 9, 0, true);
+    EXPECT_FALSE(core::formAperti().contains("Duecentoqua"));
+  }
+  core::unregisterForm("frmSeekAF");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+ZUMEL_BOTH_BACKENDS(SeekRecord);
+
+}  // namespace
