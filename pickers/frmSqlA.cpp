@@ -45,7 +45,9 @@ QString typed(const QString& text) {
 QString fieldText(const QLineEdit* field) {
   if (!field) return QString();
   if (const auto* box = qobject_cast<const ui::MaskEdBox*>(field))
-    return box->Mask().isEmpty() ? box->Text().trimmed() : box->ClipText().trimmed();
+    // A date keeps only its digits; a text mask's blank prompts are spaces the text may hold.
+    return box->Mask().contains(QLatin1Char('#')) ? box->ClipText().trimmed()
+                                                  : box->Text().trimmed();
   return field->text().trimmed();
 }
 
@@ -141,8 +143,8 @@ SqlDialog::~SqlDialog() {
   if (!registryKey_.isEmpty()) core::formAperti().discard(registryKey_, this);
 }
 
-ui::ToolBands* SqlDialog::addBar(QBoxLayout* layout, const QString& barName,
-                                 const QString& runTool, const QStringList& tools) {
+ui::ToolBands* SqlDialog::addBar(QBoxLayout* layout, const QString& barName, const QString& runTool,
+                                 const QStringList& tools) {
   bar_ = new ui::ToolBands(this, layout, barName);
   ui::Band* band = bar_->addBand(core::kBand, ui::BandKind::ToolBar);
   for (const QString& t : tools) band->addTool(t, {.caption = t});
@@ -275,15 +277,14 @@ frmSqlA::frmSqlA(QWidget* parent)
   DBCombo7 = new DataCombo(this, QStringLiteral("DBCombo7"), DatGrupp, QStringLiteral("TIPO"));
   DBCombo1 = new DataCombo(this, QStringLiteral("DBCombo1"), DatMarche, QStringLiteral("MARCA"));
   DBCombo2 = new DataCombo(this, QStringLiteral("DBCombo2"), DatCategorie, QStringLiteral("XXX"));
-  const std::pair<QComboBox*, const char*> combos[] = {{DBCombo7, "Gruppo Merc."},
-                                                       {DBCombo1, "Marca"},
-                                                       {DBCombo2, "Categoria"}};
+  const std::pair<QComboBox*, const char*> combos[] = {
+      {DBCombo7, "Gruppo Merc."}, {DBCombo1, "Marca"}, {DBCombo2, "Categoria"}};
   Combo1 = ui::newControl<QComboBox>(this, QStringLiteral("Combo1"));
   fillYesNo(Combo1);
   for (const auto& [combo, label] : combos) {
-    grid->addWidget(ui::newLabel(this, QStringLiteral("Lbl") + combo->objectName(),
-                                 QString::fromUtf8(label)),
-                    row, 0);
+    grid->addWidget(
+        ui::newLabel(this, QStringLiteral("Lbl") + combo->objectName(), QString::fromUtf8(label)),
+        row, 0);
     grid->addWidget(combo, row++, 1);
   }
   grid->addWidget(ui::newLabel(this, QStringLiteral("LblCombo1"), QStringLiteral("Inventario")),

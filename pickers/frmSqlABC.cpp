@@ -94,12 +94,12 @@ frmSqlABC::frmSqlABC(QWidget* parent)
   MaskEdBox9 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox9"));
   MaskEdBox10 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox10"));
   dateFieldHandling(MaskEdBox9, MaskEdBox10, [] { return 0; });
-  grid->addWidget(ui::newLabel(this, QStringLiteral("LblDate"), QStringLiteral("Data Cons.")),
-                  row, 0);
+  grid->addWidget(ui::newLabel(this, QStringLiteral("LblDate"), QStringLiteral("Data Cons.")), row,
+                  0);
   grid->addWidget(MaskEdBox9, row, 1);
   grid->addWidget(MaskEdBox10, row++, 2);
-  for (ui::MaskEdBox* b : {MaskEdBox9, MaskEdBox10, MaskEdBox3, MaskEdBox4, MaskEdBox5, MaskEdBox7,
-                           MaskEdBox8})
+  for (ui::MaskEdBox* b :
+       {MaskEdBox9, MaskEdBox10, MaskEdBox3, MaskEdBox4, MaskEdBox5, MaskEdBox7, MaskEdBox8})
     b->setEnabled(false);
   Option1 = ui::newControl<QRadioButton>(this, QStringLiteral("Option1"));
   Option1->setText(QStringLiteral("Executed"));

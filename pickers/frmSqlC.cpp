@@ -97,17 +97,16 @@ frmSqlC::frmSqlC(QWidget* parent)
     const QString lookup = QString::fromUtf8(b.lookup);
     const bool rs = b.intoRecordset;
     connect(button, &QPushButton::clicked, this, [this, lookup, rs] {
-      core::runProcedure(QStringLiteral("Sect. ") + objectName() + QStringLiteral("_Click()"),
-                         [&] {
-                           if (rs)
-                             SeekXXXRs(lookup, this, nullptr);
-                           else
-                             SeekXXX(lookup, this);
-                         });
+      core::runProcedure(QStringLiteral("Sect. ") + objectName() + QStringLiteral("_Click()"), [&] {
+        if (rs)
+          SeekXXXRs(lookup, this, nullptr);
+        else
+          SeekXXX(lookup, this);
+      });
     });
   }
-  const std::pair<QPushButton*, int> places[] = {{Command3, 0}, {Command4, 1}, {Command7, 2},
-                                                 {Command6, 3}, {Command5, 4}, {Command8, 5},
+  const std::pair<QPushButton*, int> places[] = {{Command3, 0},  {Command4, 1},  {Command7, 2},
+                                                 {Command6, 3},  {Command5, 4},  {Command8, 5},
                                                  {Command9, 10}, {Command10, 11}};
   for (const auto& [button, at] : places) grid->addWidget(button, at, 2);
 
@@ -117,8 +116,8 @@ frmSqlC::frmSqlC(QWidget* parent)
   Combo2->setCurrentIndex(-1);
   Combo1 = ui::newControl<QComboBox>(this, QStringLiteral("Combo1"));
   fillYesNo(Combo1);
-  grid->addWidget(ui::newLabel(this, QStringLiteral("LblCombo2"), QStringLiteral("Pagamento")),
-                  row, 0);
+  grid->addWidget(ui::newLabel(this, QStringLiteral("LblCombo2"), QStringLiteral("Pagamento")), row,
+                  0);
   grid->addWidget(Combo2, row++, 1);
   grid->addWidget(ui::newLabel(this, QStringLiteral("LblCombo1"), QStringLiteral("Cee")), row, 0);
   grid->addWidget(Combo1, row++, 1);
@@ -196,7 +195,8 @@ bool frmSqlC::buildCondition(QString& text) {
   if (Check1->isChecked()) p.add(QStringLiteral("ESTERO = 1"));
   if (Check2->isChecked()) p.add(QStringLiteral("SOSP_CF = 1"));
   if (Check3->isChecked() || Check4->isChecked())
-    p.add(QStringLiteral("LP = ") + (Check4->isChecked() ? QStringLiteral("0") : QStringLiteral("1")));
+    p.add(QStringLiteral("LP = ") +
+          (Check4->isChecked() ? QStringLiteral("0") : QStringLiteral("1")));
   if (Check5->isChecked()) p.add(QStringLiteral("SOGGCONAI = 1"));
   if (head.isEmpty())
     text = p.text();

@@ -49,8 +49,10 @@ class SqlCondTest : public sqldialogs::SqlDialogsFixture {
     varie->Execute("INSERT INTO tbMarche (MARCA) VALUES ('ZETA')");
     varie->Execute("INSERT INTO tbSettori (XXX) VALUES ('BULLONI')");
     varie->Execute("INSERT INTO tbSettori (XXX) VALUES ('VITI')");
-    const QVariant zeta = testsupport::scalar(*varie, "SELECT CODICE FROM tbMarche WHERE MARCA = 'ZETA'");
-    const QVariant viti = testsupport::scalar(*varie, "SELECT CODICE FROM tbSettori WHERE XXX = 'VITI'");
+    const QVariant zeta =
+        testsupport::scalar(*varie, "SELECT CODICE FROM tbMarche WHERE MARCA = 'ZETA'");
+    const QVariant viti =
+        testsupport::scalar(*varie, "SELECT CODICE FROM tbSettori WHERE XXX = 'VITI'");
     articoli->Execute(
         "INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION, CODDS, CODICE_MRC, CODICE_MARC, "
         "CODICE_CAT, NATMER, UBICAZ, INVENTARIO, SOGGCONAI) VALUES "
@@ -59,10 +61,11 @@ class SqlCondTest : public sqldialogs::SqlDialogsFixture {
         "(3, 'ACME9', 'DADO', 'XS-3', 1, 0, ?, 'M', 'A12', 1, 0), "
         "(4, 'ACMF1', 'RONDELLA', 'DS-4', 2, ?, 0, 'M', 'C3', 0, 0), "
         "(5, 'AD300', 'PERNO', 'DS-5', 1, 0, 0, 'M', 'A1', 1, 0)",
-        QVariantList{QString(QStringLiteral("D") + kTypo + QStringLiteral("ANGELO PEZZO")), zeta, viti, viti,
-                     zeta});
-    articoli->Execute("INSERT INTO tbArt (NUMERO, QUANTITA) VALUES (1, 5), (2, 0), (3, 2), (4, 0), "
-                      "(5, 1)");
+        QVariantList{QString(QStringLiteral("D") + kTypo + QStringLiteral("ANGELO PEZZO")), zeta,
+                     viti, viti, zeta});
+    articoli->Execute(
+        "INSERT INTO tbArt (NUMERO, QUANTITA) VALUES (1, 5), (2, 0), (3, 2), (4, 0), "
+        "(5, 1)");
     addColumns(*clienti, "tbClienti",
                {{"ZONA", "TEXT"},
                 {"SETTORE", "TEXT"},
@@ -80,8 +83,9 @@ class SqlCondTest : public sqldialogs::SqlDialogsFixture {
         "(2, 'BIANCHI', 'FRANCIA', 'EST', 'PARIGI', '75000', 12, 11, 1, 0, 1, 1), "
         "(3, 'VERDI', 'ITALIA', 'SUD', 'MILAZZO', '98057', 12, 0, 2, 0, 0, 1), "
         "(4, 'D''ANGELO', 'ITALIA', 'NORD', 'COMO', '22100', 11, 0, 1, 1, 0, 1)");
-    varie->Execute("INSERT INTO tbPagam (CODICE_PAG, TIPO, TP) VALUES (1, 'RIBA 30', 1), "
-                   "(2, 'BONIFICO', 2)");
+    varie->Execute(
+        "INSERT INTO tbPagam (CODICE_PAG, TIPO, TP) VALUES (1, 'RIBA 30', 1), "
+        "(2, 'BONIFICO', 2)");
     platform::ui::Dialogs::clearShown();
   }
   void TearDown() override {
@@ -93,9 +97,10 @@ class SqlCondTest : public sqldialogs::SqlDialogsFixture {
 
   // The article list's query: articles joined with the main deposit.
   QStringList articles(const QString& condition) {
-    return column(*articoli, "SELECT tbArticoli.CODICE FROM tbArticoli INNER JOIN tbArt ON "
-                             "tbArticoli.NUMERO = tbArt.NUMERO" +
-                                 where(condition) + " ORDER BY tbArticoli.CODICE");
+    return column(*articoli,
+                  "SELECT tbArticoli.CODICE FROM tbArticoli INNER JOIN tbArt ON "
+                  "tbArticoli.NUMERO = tbArt.NUMERO" +
+                      where(condition) + " ORDER BY tbArticoli.CODICE");
   }
   QStringList customers(const QString& condition) {
     return column(*clienti, "SELECT tbClienti.NOMINATIVO FROM tbClienti" + where(condition) +
@@ -168,24 +173,41 @@ TEST_P(SqlCondTest, ArticleConditionsSelectTheArticles) {
        },
        "substr(CODICE, 1, 2) >= 'AB' AND substr(CODICE, 1, 4) <= 'ACME'",
        {"AB100", "AC200", "ACME9"}},
-      {"ToCodeAloneGivesNoPiece", [](frmSqlA& d) { type(d.MaskEdBox2, "AC"); }, "",
+      {"ToCodeAloneGivesNoPiece",
+       [](frmSqlA& d) { type(d.MaskEdBox2, "AC"); },
+       "",
        {"AB100", "AC200", "ACME9", "ACMF1", "AD300"}},
-      {"FromCodeAloneBeginsWith", [](frmSqlA& d) { type(d.MaskEdBox4, "acm"); },
-       "CODICE LIKE 'ACM%'", {"ACME9", "ACMF1"}},
-      {"GroupTakesTheChosenItemsCode", [](frmSqlA& d) { choose(d.DBCombo7, 1); },
-       "CODICE_MRC = 2", {"AC200", "ACMF1"}},
-      {"BrandTakesTheChosenItemsCode", [](frmSqlA& d) { choose(d.DBCombo1, 1); }, "*",
+      {"FromCodeAloneBeginsWith",
+       [](frmSqlA& d) { type(d.MaskEdBox4, "acm"); },
+       "CODICE LIKE 'ACM%'",
+       {"ACME9", "ACMF1"}},
+      {"GroupTakesTheChosenItemsCode",
+       [](frmSqlA& d) { choose(d.DBCombo7, 1); },
+       "CODICE_MRC = 2",
        {"AC200", "ACMF1"}},
-      {"CategoryTakesTheChosenItemsCode", [](frmSqlA& d) { choose(d.DBCombo2, 1); }, "*",
+      {"BrandTakesTheChosenItemsCode",
+       [](frmSqlA& d) { choose(d.DBCombo1, 1); },
+       "*",
+       {"AC200", "ACMF1"}},
+      {"CategoryTakesTheChosenItemsCode",
+       [](frmSqlA& d) { choose(d.DBCombo2, 1); },
+       "*",
        {"AC200", "ACME9"}},
-      {"TypedGroupTextTakesTheFirstRow", [](frmSqlA& d) { d.DBCombo7->setEditText("X"); },
-       "CODICE_MRC = 1", {"AB100", "ACME9", "AD300"}},
+      {"TypedGroupTextTakesTheFirstRow",
+       [](frmSqlA& d) { d.DBCombo7->setEditText("X"); },
+       "CODICE_MRC = 1",
+       {"AB100", "ACME9", "AD300"}},
       {"DescriptionWithApostropheIsTheTypographicOne",
        [](frmSqlA& d) { type(d.MaskEdBox5, "d'angelo"); },
-       QStringLiteral("DESCRIZION LIKE 'D") + kTypo + "ANGELO%'", {"AC200"}},
-      {"InjectedQuoteStaysOneLiteral", [](frmSqlA& d) { type(d.MaskEdBox7, "X' OR '1'='1"); },
-       "*", {}},
-      {"WildcardsStayWildcards", [](frmSqlA& d) { type(d.MaskEdBox7, "D_-%"); }, "*",
+       QStringLiteral("DESCRIZION LIKE 'D") + kTypo + "ANGELO%'",
+       {"AC200"}},
+      {"InjectedQuoteStaysOneLiteral",
+       [](frmSqlA& d) { type(d.MaskEdBox7, "X' OR '1'='1"); },
+       "*",
+       {}},
+      {"WildcardsStayWildcards",
+       [](frmSqlA& d) { type(d.MaskEdBox7, "D_-%"); },
+       "*",
        {"AB100", "AC200", "ACMF1", "AD300"}},
       {"LocationInventoryAndQuantityInOrder",
        [](frmSqlA& d) {
@@ -193,13 +215,15 @@ TEST_P(SqlCondTest, ArticleConditionsSelectTheArticles) {
          d.Combo1->setCurrentIndex(1);
          d.Check3->setChecked(true);
        },
-       "UBICAZ LIKE 'A1%' AND INVENTARIO = 1 AND QUANTITA > 0", {"AB100", "ACME9", "AD300"}},
+       "UBICAZ LIKE 'A1%' AND INVENTARIO = 1 AND QUANTITA > 0",
+       {"AB100", "ACME9", "AD300"}},
       {"NatureAndConai",
        [](frmSqlA& d) {
          type(d.MaskEdBox1, "P");
          d.Check4->setChecked(true);
        },
-       "NATMER = 'P' AND SOGGCONAI = 1", {"AC200"}},
+       "NATMER = 'P' AND SOGGCONAI = 1",
+       {"AC200"}},
       {"NoFieldGivesNoText", [](frmSqlA&) {}, "", {"AB100", "AC200", "ACME9", "ACMF1", "AD300"}},
   };
   for (const ArticleCase& c : cases) {
@@ -215,16 +239,15 @@ TEST_P(SqlCondTest, ArticleConditionsSelectTheArticles) {
 TEST_P(SqlCondTest, ArticleAlternativeCodesSearchTheirOwners) {
   articoli->Execute("INSERT INTO tbArtForn (NUMERO, NOMINATIVO) VALUES (4, 'FORNITORE UNO')");
   articoli->Execute("INSERT INTO tbCodAlt (NUMERO, NOMINATIVO) VALUES (3, 'CLIENTE DUE')");
-  const QString supplier = runArticles(
-      [](frmSqlA& d) { type(d.MaskEdBox6, "FORN"); }, [this](frmSqlA& d) { fill(d); });
+  const QString supplier =
+      runArticles([](frmSqlA& d) { type(d.MaskEdBox6, "FORN"); }, [this](frmSqlA& d) { fill(d); });
   EXPECT_EQ(articles(supplier), QStringList{"ACMF1"});
-  const QString customer = runArticles(
-      [](frmSqlA& d) { type(d.MaskEdBox3, "CLIENTE"); },
-      [this](frmSqlA& d) {
-        fill(d);
-        d.MaskEdBox3->setEnabled(true);
-        d.Cmd33->setEnabled(true);
-      });
+  const QString customer = runArticles([](frmSqlA& d) { type(d.MaskEdBox3, "CLIENTE"); },
+                                       [this](frmSqlA& d) {
+                                         fill(d);
+                                         d.MaskEdBox3->setEnabled(true);
+                                         d.Cmd33->setEnabled(true);
+                                       });
   EXPECT_EQ(articles(customer), QStringList{"ACME9"});
 }
 
@@ -271,37 +294,49 @@ TEST_P(SqlCondTest, CounterpartyConditionsSelectTheCustomers) {
        " INNER JOIN VARIE.tbPagam ON tbClienti.CODICE_PAG = VARIE.tbPagam.CODICE_PAG WHERE "
        "VARIE.tbPagam.TP = 1 AND NAZIONE = 'ITALIA'",
        {"ROSSI", "D'ANGELO"}},
-      {"PaymentTypeAlone", [](frmSqlC& d) { d.Combo2->setCurrentIndex(1); },
+      {"PaymentTypeAlone",
+       [](frmSqlC& d) { d.Combo2->setCurrentIndex(1); },
        " INNER JOIN VARIE.tbPagam ON tbClienti.CODICE_PAG = VARIE.tbPagam.CODICE_PAG WHERE "
        "VARIE.tbPagam.TP = 2",
        {"VERDI"}},
-      {"NotWithoutPrivacyGivesLpZero", [](frmSqlC& d) { d.Check4->setChecked(true); }, "LP = 0",
+      {"NotWithoutPrivacyGivesLpZero",
+       [](frmSqlC& d) { d.Check4->setChecked(true); },
+       "LP = 0",
        {"BIANCHI", "VERDI"}},
-      {"PrivacyAloneGivesLpOne", [](frmSqlC& d) { d.Check3->setChecked(true); }, "LP = 1",
+      {"PrivacyAloneGivesLpOne",
+       [](frmSqlC& d) { d.Check3->setChecked(true); },
+       "LP = 1",
        {"ROSSI", "D'ANGELO"}},
-      {"PostcodeOfZerosCountsAsEmpty", [](frmSqlC& d) { type(d.MaskEdBox8, "000000"); }, "",
+      {"PostcodeOfZerosCountsAsEmpty",
+       [](frmSqlC& d) { type(d.MaskEdBox8, "000000"); },
+       "",
        {"ROSSI", "BIANCHI", "VERDI", "D'ANGELO"}},
       {"PostcodeAndCity",
        [](frmSqlC& d) {
          type(d.MaskEdBox8, "20100");
          type(d.MaskEdBox7, "MIL");
        },
-       "LOCALITA LIKE 'MIL%' AND CAP = '20100'", {"ROSSI"}},
-      {"FirstAgent", [](frmSqlC& d) { type(d.MaskEdBox11, "12"); }, "CODICE_AG = 12",
+       "LOCALITA LIKE 'MIL%' AND CAP = '20100'",
+       {"ROSSI"}},
+      {"FirstAgent",
+       [](frmSqlC& d) { type(d.MaskEdBox11, "12"); },
+       "CODICE_AG = 12",
        {"BIANCHI", "VERDI"}},
       {"SecondAgentByCheck6",
        [](frmSqlC& d) {
          type(d.MaskEdBox11, "12");
          testsupport::click(d.Check6);
        },
-       "CODICE_AG1 = 12", {"ROSSI"}},
+       "CODICE_AG1 = 12",
+       {"ROSSI"}},
       {"ZoneAbroadAndEu",
        [](frmSqlC& d) {
          type(d.MaskEdBox3, "EST");
          d.Combo1->setCurrentIndex(1);
          d.Check1->setChecked(true);
        },
-       "ZONA = 'EST' AND CEE = 1 AND ESTERO = 1", {"BIANCHI"}},
+       "ZONA = 'EST' AND CEE = 1 AND ESTERO = 1",
+       {"BIANCHI"}},
       {"NoFieldGivesNoText", [](frmSqlC&) {}, "", {"ROSSI", "BIANCHI", "VERDI", "D'ANGELO"}},
   };
   for (const PartyCase& c : cases) {
@@ -338,7 +373,8 @@ TEST_P(SqlCondTest, CounterpartyDialogCheck6CaptionAndCancel) {
 }
 
 TEST_P(SqlCondTest, SupplierConditionJoinsFromTheSuppliersTable) {
-  clienti->Execute("INSERT INTO tbFornitori (CODICE, NOMINATIVO, CODICE_PAG) VALUES (7, 'FORN', 2)");
+  clienti->Execute(
+      "INSERT INTO tbFornitori (CODICE, NOMINATIVO, CODICE_PAG) VALUES (7, 'FORN', 2)");
   frmSqlC dlg;
   dlg.setProperty("Tag", QStringLiteral("Fornitori"));
   dlg.setWindowTitle(core::DizionMsg(773));
@@ -346,8 +382,9 @@ TEST_P(SqlCondTest, SupplierConditionJoinsFromTheSuppliersTable) {
     d.Combo2->setCurrentIndex(1);
     QTest::keyClick(&d, Qt::Key_F2);
   });
-  EXPECT_EQ(column(*clienti, "SELECT tbFornitori.NOMINATIVO FROM tbFornitori" + where(dlg.result())),
-            QStringList{"FORN"});
+  EXPECT_EQ(
+      column(*clienti, "SELECT tbFornitori.NOMINATIVO FROM tbFornitori" + where(dlg.result())),
+      QStringList{"FORN"});
 }
 
 // ---- Document rows -----------------------------------------------------------------------
@@ -387,16 +424,20 @@ TEST_P(SqlCondTest, RowConditionsFindTheDocumentRows) {
          testsupport::leave(d.MaskEdBox9);
          EXPECT_EQ(d.MaskEdBox10->Text(), "02-04-25");
        },
-       "*", {"CD3"}},
-      {"DescriptionWithApostrophe", [](frmSqlABC& d) { type(d.MaskEdBox2, "Vite d'a"); },
-       QStringLiteral("DESCRIZION LIKE 'Vite d") + kTypo + "a%'", {"AB2"}},
+       "*",
+       {"CD3"}},
+      {"DescriptionWithApostrophe",
+       [](frmSqlABC& d) { type(d.MaskEdBox2, "Vite d'a"); },
+       QStringLiteral("DESCRIZION LIKE 'Vite d") + kTypo + "a%'",
+       {"AB2"}},
       {"CodeAndUnitInFilterMode",
        [](frmSqlABC& d) {
          testsupport::click(tool(d.ActiveBar31, "Flag"));
          type(d.MaskEdBox1, "ab");
          type(d.MaskEdBox3, "pz");
        },
-       "CODICE LIKE 'AB%' AND UNITA_MIS1 LIKE 'PZ%'", {"AB1"}},
+       "CODICE LIKE 'AB%' AND UNITA_MIS1 LIKE 'PZ%'",
+       {"AB1"}},
       {"VariantNotesAndPosition",
        [](frmSqlABC& d) {
          testsupport::click(tool(d.ActiveBar31, "Flag"));
@@ -404,7 +445,8 @@ TEST_P(SqlCondTest, RowConditionsFindTheDocumentRows) {
          type(d.MaskEdBox7, "urg");
          type(d.MaskEdBox8, "3");
        },
-       "VAR LIKE 'ROSSO%' AND NOTE LIKE 'urg%' AND POSIZIONE = '3'", {"CD3"}},
+       "VAR LIKE 'ROSSO%' AND NOTE LIKE 'urg%' AND POSIZIONE = '3'",
+       {"CD3"}},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -418,8 +460,9 @@ TEST_P(SqlCondTest, RowConditionsFindTheDocumentRows) {
     if (c.text != QLatin1String("*")) {
       EXPECT_EQ(dlg.apsql, c.text);
     }
-    EXPECT_EQ(column(*clienti, "SELECT CODICE FROM tbSqlRighe" + where(dlg.apsql) + " ORDER BY SQZ"),
-              c.codes)
+    EXPECT_EQ(
+        column(*clienti, "SELECT CODICE FROM tbSqlRighe" + where(dlg.apsql) + " ORDER BY SQZ"),
+        c.codes)
         << dlg.apsql.toStdString();
   }
 }

@@ -92,6 +92,30 @@ void playModal(T& dialog, const std::function<void(T&)>& act) {
   testsupport::settle();
 }
 
+// Runs `act` on the modal window of type T once its show has started: a launcher that lets
+// pending events run before the show makes the check come back until the window is there.
+template <class T>
+void whenShown(std::function<void(T&)> act, int passes = 200) {
+  QTimer::singleShot(0, [act, passes] {
+    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!w) {
+      if (passes > 0)
+        whenShown<T>(act, passes - 1);
+      else
+        ADD_FAILURE() << "no " << T::staticMetaObject.className() << " shown";
+      return;
+    }
+    act(*w);
+    QPointer<T> still(w);
+    QTimer::singleShot(0, [still] {
+      if (still && still->isVisible()) {
+        ADD_FAILURE() << "the window stayed open";
+        still->cancel();
+      }
+    });
+  });
+}
+
 // A tool of a dialog's toolbar by name.
 inline platform::ui::Tool* tool(platform::ui::ToolBands* bar, const char* name) {
   return bar->tool(QStringLiteral("Principale"), QString::fromLatin1(name));
