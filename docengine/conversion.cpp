@@ -465,7 +465,6 @@ int ConversionEngine::ApriSeekA(const QString& suffix, const QString& sql, int m
                                 const db::RecordsetPtr& rs) {
   Q_UNUSED(mode);
   Q_UNUSED(rs);
-  Q_UNUSED(sql);
   const QString path = core::session().PathDitta + QStringLiteral("ARTICOLI.mdf");
   struct Opening {
     db::DataControl* control;
@@ -473,7 +472,10 @@ int ConversionEngine::ApriSeekA(const QString& suffix, const QString& sql, int m
   };
   const QString sfx = suffix.trimmed();
   for (const Opening& o :
-       {Opening{DatSeekA, QStringLiteral("SELECT NUMERO, VARVAR, DIST FROM tbArticoli LIMIT 1")},
+       {Opening{DatSeekA,
+                sql.trimmed().isEmpty()
+                    ? QStringLiteral("SELECT NUMERO, VARVAR, DIST FROM tbArticoli LIMIT 1")
+                    : sql},
         Opening{DatSeekA1, QStringLiteral("SELECT NUMERO FROM ") + parcelTable(sfx) + " LIMIT 1"},
         Opening{DatSeekA0, QStringLiteral("SELECT NUMERO FROM tbSituaz0 LIMIT 1")}}) {
     db::ConnectionPtr cn;

@@ -55,8 +55,9 @@ class ConversionEngine {
   ConversionEngine& operator=(const ConversionEngine&) = delete;
 
   // Prepares the instance: DatSeekA, DatSeekA1 and DatSeekA0 opened on the company's
-  // ARTICOLI, the deposit suffix written into vrf8. `sql` and `rs` are for the picker's own
-  // use (a list to show); the converting callers pass them empty. Returns 0, or -1 after the
+  // ARTICOLI, the deposit suffix written into vrf8. A non-empty `sql` replaces the
+  // one-article statement of DatSeekA (the picker's own hidden instances); `rs` is for the
+  // picker's own use. The converting callers pass both empty. Returns 0, or -1 after the
   // failure was reported.
   int ApriSeekA(const QString& suffix, const QString& sql, int mode,
                 const platform::db::RecordsetPtr& rs);

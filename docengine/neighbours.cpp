@@ -32,6 +32,10 @@ QList<Column> articleColumns() {
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));
   for (int i = 200; i <= 207; ++i) c << number(QStringLiteral("SCONTO") + QString::number(i));
+  // What the article pickers list and copy: assembly flag, minimum stock, material,
+  // surface and heat treatments, category, and the article's own multiplying-factor flag.
+  c << integer("ASSIEME") << number("SCORTA_MIN") << text("CODICE_MAT") << text("TRATT_SUP")
+    << text("TRATT_TER") << text("CODICE_CAT") << integer("NOFATMLT");
   return c;
 }
 

@@ -2,11 +2,13 @@
 
 #include "pickers/forms.h"
 #include "pickers/neighbours.h"
+#include "pickers/seeka.h"
 
 namespace pickers {
 
 void registerModule() {
   registerNeighbourTables();
+  registerSelectionTables();
   registerForms();
 }
 

@@ -1,0 +1,169 @@
+#pragma once
+// The article selection window as its launchers and the pickers that write into it see it.
+//
+// The window (frmSeekA, defined by the line-entry area) is a picker around the non-visual
+// stock engine (docengine::ConversionEngine): DatSeekA, DatSeekA1 and DatSeekA0 are the
+// engine's own data controls, so a hidden instance prepared with ApriSeekA mode 0 is the
+// engine host that the fulfilment and posting runs and the range unload (EseScarr) use.
+//
+// What the launchers rely on:
+//   - a window is created anew for each use (newSelectionWindow), shown modally (pick()) and
+//     discarded by its launcher;
+//   - for the caller codes of selectionHidesOnConfirm ("57", "58", "601", "8000", "68" and
+//     "00") a confirm only hides the window with the chosen article current on DatSeekA, and
+//     the launcher reads it (outcome Confirmed);
+//   - for the other codes the window writes the confirmed article into the caller found by
+//     the code's registry key (selectionCallerCodes) and closes (outcome Delivered), or stays
+//     open for the next article when the setting MagOpen is on;
+//   - Esc, "Uscita" and the close box close it without writing (Cancelled).
+//
+// The window's controls are created here with their designed names, so every implementation
+// offers the same surface; an implementation lays them out and gives them their behaviour.
+
+#include <QString>
+#include <memory>
+
+#include "pickers/protocol.h"
+#include "platform/db/fwd.h"
+#include "platform/ui/toolbands.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace docengine {
+class ConversionEngine;
+}
+namespace platform::ui {
+class MaskEdBox;
+class DataGrid;
+}  // namespace platform::ui
+
+namespace pickers {
+
+// The caller codes whose confirm hides the window for its launcher.
+bool selectionHidesOnConfirm(const QString& code);
+// The registry keys of the window's document callers: 5 "Cinque", 6 "Sei", 7 "Sette", 602
+// "Seicentodue", 3000 "Tremila", 3001 "Tremilauno", 3004 "Tremilaquatt", 4000 and 40000
+// "Quattromila", 55 to 58 and 606 "Duecento".
+const CallerCodes& selectionCallerCodes();
+
+// The indexes of the tools of ActiveBar21 that callers address.
+enum SelectionTool : int {
+  kToolOrdinaCodice = 0,
+  kToolOrdinaDescrizione = 1,
+  kToolGiu = 2,
+  kToolSu = 3,
+  kToolOrdinatoFornitori = 4,
+  kToolImmagine = 5,
+  kToolImport = 6,
+  kToolUscita = 8,
+  kToolUltimiPVend = 11,
+  kToolNote = 13,
+  kToolMateriali = 14,
+  kToolDistintaBase = 15,
+  kToolContoLav = 16,
+  kToolAllegati = 17,
+  kToolLingua = 19,
+  kSelectionToolCount = 20,
+};
+
+class SelectionWindow : public PickerWindow {
+  Q_OBJECT
+ public:
+  explicit SelectionWindow(QWidget* parent = nullptr);
+  ~SelectionWindow() override;
+
+  // Hidden fields: vrf (the caller code) is the picker protocol's; vrf4 the sort indicator
+  // ("D" description, "C" code); vrf7 the customer of the last-sale-prices tool; vrf8 the
+  // deposit suffix of tbArt and tbSituaz.
+  QLabel* vrf4;
+  QLabel* vrf7;
+  QLabel* vrf8;
+  // The document's price mode: true markup, false discount.
+  bool RicarScon = false;
+  // Set while the window holds the record lock of DatSeekA's current article row; a writer of
+  // that row then saves it without locking it again.
+  bool articleLocked = false;
+
+  // Labels: Label2 and Label3 the price captions, Label8 and Label12 those of the second and
+  // third discount, LabelDt the delivery date, LabelOrd the order reference.
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label8;
+  QLabel* Label12;
+  QLabel* LabelDt;
+  QLabel* LabelOrd;
+  // Line fields.
+  platform::ui::MaskEdBox* MaskEdBox1;    // quantity
+  platform::ui::MaskEdBox* MaskEdBox2;    // list price
+  platform::ui::MaskEdBox* MaskEdBox3;    // discount or markup
+  platform::ui::MaskEdBox* MaskEdBox9;    // second discount
+  platform::ui::MaskEdBox* MaskEdBox11;   // search by code and variant
+  platform::ui::MaskEdBox* MaskEdBox12;   // third discount
+  platform::ui::MaskEdBox* MaskEdBox15;   // multiplying factor
+  platform::ui::MaskEdBox* MaskEdBox17;   // tare
+  platform::ui::MaskEdBox* MaskEdBoxDT;   // delivery date
+  platform::ui::MaskEdBox* MaskEdBoxOrd;  // order reference
+  QLineEdit* Text1;                       // first variant (read-only: locked)
+  QLineEdit* Text4;                       // second variant
+  // Buttons: Cmd1 confirms, Command1 "[DB]", Command2 "Variants" (its caption receives the
+  // chosen variant codes), Command13.
+  QPushButton* Cmd1;
+  QPushButton* Command1;
+  QPushButton* Command2;
+  QPushButton* Command13;
+  QScrollBar* HScroll1;
+  // The toolbar, one band "Principale" with the tools addressed by index (SelectionTool).
+  platform::ui::ToolBands* ActiveBar21;
+  platform::ui::ToolSet tool(int index) const;
+  // The article list; its sixth column (index 5) is unbound and hidden when article lists
+  // are limited.
+  platform::ui::DataGrid* GridSeekA;
+
+  // Data controls: the article list (tbArticoli joined with the deposit's tbArt), the stock
+  // lots, the dated commitments (the engine's three), the group discounts, the variants,
+  // the alternative codes, the price lists or traced customer orders, the article codes.
+  platform::db::DataControl* DatSeekA;
+  platform::db::DataControl* DatSeekA1;
+  platform::db::DataControl* DatSeekA0;
+  platform::db::DataControl* DatSeekAL;
+  platform::db::DataControl* DatSeekVV;
+  platform::db::DataControl* DatSeekCodA;
+  platform::db::DataControl* DatListP;
+  platform::db::DataControl* DatCodQta;
+
+  // The stock engine the window contains.
+  docengine::ConversionEngine& engine() const { return *engine_; }
+
+  platform::db::DataControl* listControl() const override { return DatSeekA; }
+
+  // The public routines of the quantity field and of the line totals: availability and
+  // units for the quantity when it gets and leaves the focus; the line recomputed from the
+  // quantity and the prices.
+  virtual void MaskEdBox1_GotFocus() = 0;
+  virtual void MaskEdBox1_LostFocus() = 0;
+  virtual void CalcTot() = 0;
+
+  // Deletes the caller's records of a range with their rows and attachments (docengine's
+  // EseScarr on the window's engine, prepared with ApriSeekA mode 0 first).
+  void EseScarr(int ap1, qlonglong& ap11, qlonglong ap12, int ChkIP);
+
+  // Hides for the hiding codes; otherwise delivers into the caller and closes, or stays open
+  // for the next article with MagOpen.
+  void confirm() override;
+
+ protected:
+  const CallerCodes& callerCodes() const override;
+  bool closesOnEmptyConfirm() const override { return false; }
+
+ private:
+  std::unique_ptr<docengine::ConversionEngine> engine_;
+};
+
+// A new article selection window from the factory the line-entry area registers under
+// "frmSeekA" (core::registerForm); nullptr when none is registered.
+std::unique_ptr<SelectionWindow> newSelectionWindow(QWidget* parent = nullptr);
+
+}  // namespace pickers
