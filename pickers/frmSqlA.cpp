@@ -78,7 +78,10 @@ QString dateBetween(const QString& column, const QString& from6, const QString& 
 QString currentValue(db::DataControl* data, const QString& column) {
   db::RecordsetPtr rs = data ? data->recordset() : nullptr;
   if (!rs || !rs->isOpen() || rs->bof() || rs->eof()) return QStringLiteral("NULL");
-  return db::sql::quote(rs->field(column).Value());
+  // A text literal compares with a text and a number column alike on both backends (the
+  // code tables number their codes, the tables searched may keep them as text).
+  const QVariant v = rs->field(column).Value();
+  return v.isNull() ? QStringLiteral("NULL") : db::sql::quoteText(v.toString().trimmed());
 }
 
 QString catalogOf(const QString& family, const QString& folder) {

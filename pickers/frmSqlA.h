@@ -59,7 +59,7 @@ QString equalsText(const QString& column, const QString& t);
 // ZDATE(column, order) BETWEEN 'from' AND 'to': the six-digit date texts of two date fields
 // (installation order) as ISO literals; an invalid date gives NULL, which matches nothing.
 QString dateBetween(const QString& column, const QString& from6, const QString& to6);
-// The value of a data control's current row as a literal ("NULL" without a row).
+// The value of a data control's current row as a text literal ("NULL" without a row).
 QString currentValue(platform::db::DataControl* data, const QString& column);
 // A catalog's name for CATALOG.table ("CLIENTI", "CLIENTI002") from a designed data file.
 QString catalogOf(const QString& family, const QString& folder);

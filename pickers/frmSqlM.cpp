@@ -16,6 +16,7 @@
 #include "core/windows/windows.h"
 #include "docengine/documents.h"
 #include "pickers/frmSqlABC.h"
+#include "pickers/seeka.h"
 #include "pickers/seekcf.h"
 #include "pickers/seeklookups.h"
 #include "pickers/seekxxx.h"
@@ -63,9 +64,9 @@ struct MButton {
 };
 
 const MButton kMButtons[] = {
-    {&frmSqlM::Cmd5, "Cmd5", "Articles"},      {&frmSqlM::Cmd31, "Cmd31", "Customer"},
-    {&frmSqlM::Cmd32, "Cmd32", "Supplier"},    {&frmSqlM::Cmd4, "Cmd4", "Supplier"},
-    {&frmSqlM::Cmd44, "Cmd44", "Supplier"},    {&frmSqlM::Cmd6, "Cmd6", "Transport"},
+    {&frmSqlM::Cmd5, "Cmd5", "Articles"},        {&frmSqlM::Cmd31, "Cmd31", "Customer"},
+    {&frmSqlM::Cmd32, "Cmd32", "Supplier"},      {&frmSqlM::Cmd4, "Cmd4", "Supplier"},
+    {&frmSqlM::Cmd44, "Cmd44", "Supplier"},      {&frmSqlM::Cmd6, "Cmd6", "Transport"},
     {&frmSqlM::Command10, "Command10", "Item1"},
 };
 
@@ -122,12 +123,11 @@ frmSqlM::frmSqlM(QWidget* parent)
   auto pick = [](const char* button, const char* kind, const char* code,
                  std::function<void()> after) {
     return [button, kind, code, after] {
-      core::runProcedure(QStringLiteral("Sect. ") + QLatin1String(button) +
-                             QStringLiteral("_Click()"),
-                         [&] {
-                           SeekCF(QLatin1String(kind), QLatin1String(code));
-                           if (after) after();
-                         });
+      core::runProcedure(
+          QStringLiteral("Sect. ") + QLatin1String(button) + QStringLiteral("_Click()"), [&] {
+            SeekCF(QLatin1String(kind), QLatin1String(code));
+            if (after) after();
+          });
     };
   };
   connect(Cmd31, &QPushButton::clicked, this, pick("Cmd31", "C", "44", [this] { Text1->clear(); }));
@@ -165,9 +165,9 @@ frmSqlM::frmSqlM(QWidget* parent)
                                                     {DBCombo2, "Gruppo Merc."},
                                                     {DBCombo4, "Tipo di Causale"}};
   for (const auto& [list, caption] : lists) {
-    grid->addWidget(ui::newLabel(this, QStringLiteral("Lbl") + list->objectName(),
-                                 QString::fromUtf8(caption)),
-                    row, 0);
+    grid->addWidget(
+        ui::newLabel(this, QStringLiteral("Lbl") + list->objectName(), QString::fromUtf8(caption)),
+        row, 0);
     grid->addWidget(list, row++, 1);
   }
   auto* texts = new QWidget(this);
@@ -233,8 +233,14 @@ void frmSqlM::Form_Initialize() {
 }
 
 void frmSqlM::Cmd5_Click() {
-  core::runProcedure(QStringLiteral("Sect. Cmd5_Click()"),
-                     [&] { SeekArtCod(nullptr, MaskEdBox5); });
+  core::runProcedure(QStringLiteral("Sect. Cmd5_Click()"), [&] {
+    // Limited article lists pick by code alone; otherwise the article picker writes the
+    // article into this dialog (caller code 55).
+    if (core::session().LimitMg)
+      SeekArtCod(nullptr, MaskEdBox5);
+    else
+      SeekA(this, QStringLiteral("55"), QStringLiteral("55"));
+  });
 }
 
 bool frmSqlM::buildCondition(QString& text) {
@@ -242,8 +248,8 @@ bool frmSqlM::buildCondition(QString& text) {
   const QString tag = property("Tag").toString();
   const QString heads = db::sql::tableName(QStringLiteral("tbMov"), SpcTB);
   const QString rows = db::sql::tableName(QStringLiteral("tbMovv"), SpcTB);
-  const QString q = QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM ") + rows +
-                    QStringLiteral(" WHERE ");
+  const QString q =
+      QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM ") + rows + QStringLiteral(" WHERE ");
   // 1. The dates must be in order.
   const QString from = fieldText(MaskEdBox2), to = fieldText(MaskEdBox4);
   if (!from.isEmpty() && !to.isEmpty() &&
@@ -290,7 +296,8 @@ bool frmSqlM::buildCondition(QString& text) {
       p.add(q + beginsWith(c, code) + QLatin1Char(')'));
   }
   const QString drawing = typed(fieldText(MaskEdBox55));
-  if (!drawing.isEmpty()) p.add(q + beginsWith(QStringLiteral("CODDS"), drawing) + QLatin1Char(')'));
+  if (!drawing.isEmpty())
+    p.add(q + beginsWith(QStringLiteral("CODDS"), drawing) + QLatin1Char(')'));
   // 8. Date range.
   if (!from.isEmpty()) {
     const QString d = Opt13->isChecked() ? QStringLiteral("DATA") : QStringLiteral("DATACONS");
@@ -317,9 +324,9 @@ bool frmSqlM::buildCondition(QString& text) {
                                                   : QStringLiteral("LOCALIT_CF");
       p.add(containsText(column, free));
     } else {
-      QString piece = q + containsText(Opt11->isChecked() ? QStringLiteral("VAR")
-                                                          : QStringLiteral("NOTE"),
-                                       free);
+      QString piece =
+          q +
+          containsText(Opt11->isChecked() ? QStringLiteral("VAR") : QStringLiteral("NOTE"), free);
       // The second variant is one literal of its own, as typed.
       const QString second = fieldText(MaskEdBox11);
       if (Opt11->isChecked() && !second.isEmpty())
@@ -354,20 +361,19 @@ bool frmSqlM::buildCondition(QString& text) {
   for (const auto& [combo, column] :
        {std::pair<QComboBox*, const char*>{Combo2, "ESTERO"}, {Combo3, "CEE"}})
     if (combo->currentIndex() == 0 || combo->currentIndex() == 1)
-      p.add(QLatin1String(column) + QStringLiteral(" = ") +
-            QString::number(combo->currentIndex()));
+      p.add(QLatin1String(column) + QStringLiteral(" = ") + QString::number(combo->currentIndex()));
   // 17. The counterparty's kind, on the counterparty table joined by the caller.
   const QString typology = typed(fieldText(MaskEdBox6));
   if (!typology.isEmpty() || Check7->isChecked() || Check3->isChecked()) {
     const QString cat = catalogOf(QStringLiteral("CLIENTI"), core::session().PathDitta);
     const bool suppliers =
         Text1->text() == QLatin1String("1") || (!Cmd31->isEnabled() && Cmd32->isEnabled());
-    const QString tb =
-        cat + QLatin1Char('.') +
-        (suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti"));
-    const QString j =
-        QStringLiteral("(CODICE_CF = ") + tb + QStringLiteral(".CODICE AND ") + tb;
-    if (!typology.isEmpty()) p.add(j + QLatin1Char('.') + equalsText(QStringLiteral("TIPANA"), typology) + QLatin1Char(')'));
+    const QString tb = cat + QLatin1Char('.') +
+                       (suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti"));
+    const QString j = QStringLiteral("(CODICE_CF = ") + tb + QStringLiteral(".CODICE AND ") + tb;
+    if (!typology.isEmpty())
+      p.add(j + QLatin1Char('.') + equalsText(QStringLiteral("TIPANA"), typology) +
+            QLatin1Char(')'));
     if (Check7->isChecked()) p.add(j + QStringLiteral(".PERS_FIS0 = 1)"));
     if (Check3->isChecked()) p.add(j + QStringLiteral(".PRIVATO = 1)"));
     if (!windowTitle().startsWith(QLatin1String("***")))

@@ -23,11 +23,11 @@ class frmSqlM : public SqlDialog {
   QString SpcTB;
 
   platform::ui::ToolBands* ActiveBarPrc;
-  QLineEdit* vrf;     // the document type code
-  QLineEdit* Text1;   // "1" after a supplier was picked
-  QLineEdit* Text2;   // first agent's code
-  QLineEdit* Text22;  // second agent's code
-  QLineEdit* Text3;   // the picked counterparty's code
+  QLineEdit* vrf;                        // the document type code
+  QLineEdit* Text1;                      // "1" after a supplier was picked
+  QLineEdit* Text2;                      // first agent's code
+  QLineEdit* Text22;                     // second agent's code
+  QLineEdit* Text3;                      // the picked counterparty's code
   platform::ui::MaskEdBox* MaskEdBox2;   // date from
   platform::ui::MaskEdBox* MaskEdBox4;   // date to
   platform::ui::MaskEdBox* MaskEdBox5;   // article code

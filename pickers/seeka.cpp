@@ -54,7 +54,9 @@ bool seekAIsCode(const QString& code, std::initializer_list<int> codes) {
 bool seekAHasRow(const db::RecordsetPtr& rs) {
   return rs && rs->isOpen() && !rs->bof() && !rs->eof();
 }
-bool seekAHasRows(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !(rs->bof() && rs->eof()); }
+bool seekAHasRows(const db::RecordsetPtr& rs) {
+  return rs && rs->isOpen() && !(rs->bof() && rs->eof());
+}
 
 QVariant seekAHeader(const db::RecordsetPtr& head, const QString& field) {
   if (!seekAHasRow(head)) return QVariant();
@@ -72,8 +74,8 @@ QString seekAArticles() { return core::session().PathDitta + QStringLiteral("ART
 
 // Opens `sql` on a control of the window, its values bound; -1 after ApriDBAdo reported a
 // failure to open the database (a failing statement with values throws).
-int openOnWindow(SelectionWindow& w, db::DataControl* control, const QString& path, const QString& sql,
-           const QVariantList& values = {}) {
+int openOnWindow(SelectionWindow& w, db::DataControl* control, const QString& path,
+                 const QString& sql, const QVariantList& values = {}) {
   db::ConnectionPtr cn;
   db::RecordsetPtr rs;
   if (values.isEmpty()) return core::ApriDBAdo(&w, control, path, sql, cn, rs);
@@ -98,13 +100,12 @@ void registerSelectionTables() {
   using namespace docengine::columns;
   // The customers' group discounts and the article codes, which the window fills per
   // article; the launchers open them empty.
-  schema::declare({table("ARTICOLI", "tbListGrp",
-                         {identity("SQZ"), integer("CODICE_CF"), text("CODICE_MRC"),
-                          number("SCONTO")},
-                         {"SQZ"}),
-                   table("ARTICOLI", "tbCodici",
-                         {identity("SQZ"), integer("NUMERO"), text("CODICE"), number("QUANTITA")},
-                         {"SQZ"})});
+  schema::declare(
+      {table("ARTICOLI", "tbListGrp",
+             {identity("SQZ"), integer("CODICE_CF"), text("CODICE_MRC"), number("SCONTO")},
+             {"SQZ"}),
+       table("ARTICOLI", "tbCodici",
+             {identity("SQZ"), integer("NUMERO"), text("CODICE"), number("QUANTITA")}, {"SQZ"})});
 }
 
 SeekACondition seekACondition(const QString& column, const QString& typed, qlonglong customer) {
@@ -112,8 +113,7 @@ SeekACondition seekACondition(const QString& column, const QString& typed, qlong
   const bool listColumn = col == QLatin1String("CODICE") || col == QLatin1String("DESCRIZION") ||
                           col == QLatin1String("CODICE1");
   if (!listColumn && col != QLatin1String("CODALT"))
-    throw std::invalid_argument("seekACondition: no article search column " +
-                                column.toStdString());
+    throw std::invalid_argument("seekACondition: no article search column " + column.toStdString());
   if (typed.isEmpty()) return {};
   if (listColumn)
     return {QStringLiteral("WHERE ") + col + QStringLiteral(" LIKE ? "),
@@ -141,7 +141,8 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
     w.vrf4->setText(QStringLiteral("D"));
 
     const bool search = seekAIsCode(code, {55, 606});
-    db::DataControl* datMov = search ? nullptr : core::dataControl(caller, QStringLiteral("DatMov"));
+    db::DataControl* datMov =
+        search ? nullptr : core::dataControl(caller, QStringLiteral("DatMov"));
     db::DataControl* datMovv =
         search ? nullptr : core::dataControl(caller, QStringLiteral("DatMovv"));
     const db::RecordsetPtr head = datMov ? datMov->recordset() : nullptr;
@@ -164,8 +165,8 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
     const QString order = seekAOrder();
     const QString join = seekAJoin(d) + QLatin1Char(' ');
     const bool noCondition = listCondition.isEmpty() && altCondition.isEmpty();
-    QString list = QStringLiteral("SELECT * FROM tbArticoli") + join +
-                   listCondition.text.trimmed() + order;
+    QString list =
+        QStringLiteral("SELECT * FROM tbArticoli") + join + listCondition.text.trimmed() + order;
     if (articlesFastOpen() && noCondition) list += QStringLiteral(" LIMIT 0");
     if (s.LimitMg && w.GridSeekA->Columns().Count() > 5) {
       w.GridSeekA->Columns()[5].setDataField(QString());
@@ -187,7 +188,8 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
         {w.DatSeekA0, QStringLiteral("SELECT NUMERO FROM tbSituaz0 LIMIT 0"), {}},
         {w.DatSeekAL, QStringLiteral("SELECT SQZ FROM tbListGrp LIMIT 0"), {}}};
     if (s.FindA == 4)
-      openings.push_back({w.DatSeekVV, QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 0"), {}});
+      openings.push_back(
+          {w.DatSeekVV, QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 0"), {}});
     for (const Opening& o : openings)
       if (openOnWindow(w, o.control, path, o.sql, o.values) != 0) {
         step.clear();  // the opener reported it
@@ -219,19 +221,22 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
         QString reorder = order;
         core::QueryDB2(w.DatSeekA, table, condition, reorder);
       }
-      if (openOnWindow(w, w.DatListP, path, QStringLiteral("SELECT NUMERO FROM tbListP LIMIT 0")) != 0)
+      if (openOnWindow(w, w.DatListP, path, QStringLiteral("SELECT NUMERO FROM tbListP LIMIT 0")) !=
+          0)
         return;
     }
     if (seekAIsCode(code, {7}) && s.TracOrd &&
         openOnWindow(w, w.DatListP, s.PathDitta + QStringLiteral("MOVIMENT.mdf"),
-               QStringLiteral("SELECT NUMERO_DOC FROM tbMovOC LIMIT 0")) != 0)
+                     QStringLiteral("SELECT NUMERO_DOC FROM tbMovOC LIMIT 0")) != 0)
       return;
-    if (openOnWindow(w, w.DatCodQta, path, QStringLiteral("SELECT NUMERO FROM tbCodici LIMIT 0")) != 0)
+    if (openOnWindow(w, w.DatCodQta, path, QStringLiteral("SELECT NUMERO FROM tbCodici LIMIT 0")) !=
+        0)
       return;
     ui::DoEvents();
 
     step = QStringLiteral("Parameters definition ...");
-    if (seekAIsCode(code, {5}) || code == QLatin1String("4000")) w.tool(kToolImport).setEnabled(true);
+    if (seekAIsCode(code, {5}) || code == QLatin1String("4000"))
+      w.tool(kToolImport).setEnabled(true);
     if (seekAIsCode(code, {7, 4000})) w.MaskEdBox11->hide();
     if (seekAIsCode(code, {7}) && s.TracOrd) {
       w.LabelOrd->show();
@@ -254,8 +259,8 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
       w.Label2->setText(core::DizionMsg(w.RicarScon ? 1114 : 1116));
       w.Label3->setText(core::DizionMsg(w.RicarScon ? 1115 : 1117));
       if (!w.RicarScon || s.NoSconti)
-        for (QWidget* c : std::initializer_list<QWidget*>{w.Label8, w.MaskEdBox9, w.Label12,
-                                                          w.MaskEdBox12})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w.Label8, w.MaskEdBox9, w.Label12, w.MaskEdBox12})
           c->hide();
     }
 
@@ -305,10 +310,11 @@ void SeekAA(QWidget* caller, const QString& code, const QString& deposit,
     w.vrf->setText(code);
     const QString d = deposit.trimmed() == QLatin1String("1") ? QString() : deposit.trimmed();
     QString list =
-        QStringLiteral("SELECT tbArticoli.NUMERO, CODICE, DESCRIZION, QUANTITA, ORDINATO, "
-                       "IMPEGNATO, tbArticoli.PREZZ_VEN1, QTAPROD, VARVAR, DIST, SCORTA_MIN, UNITA_MIS1, "
-                       "UNITA_MIS2, PCPARTV, CODICE_MAT, TRATT_SUP, TRATT_TER, REVV, CODICE_CAT "
-                       "FROM tbArticoli") +
+        QStringLiteral(
+            "SELECT tbArticoli.NUMERO, CODICE, DESCRIZION, QUANTITA, ORDINATO, "
+            "IMPEGNATO, tbArticoli.PREZZ_VEN1, QTAPROD, VARVAR, DIST, SCORTA_MIN, UNITA_MIS1, "
+            "UNITA_MIS2, PCPARTV, CODICE_MAT, TRATT_SUP, TRATT_TER, REVV, CODICE_CAT "
+            "FROM tbArticoli") +
         seekAJoin(d);
     if (!condition.trimmed().isEmpty()) list += QStringLiteral(" WHERE ") + condition.trimmed();
     list += seekAOrder();
@@ -323,7 +329,9 @@ void SeekAA(QWidget* caller, const QString& code, const QString& deposit,
       if (w.pick() == PickOutcome::Confirmed) {
         ui::Hourglass hourglass;
         const db::RecordsetPtr art = w.DatSeekA->recordset();
-        auto value = [&](const char* field) { return art->field(QString::fromLatin1(field)).Value(); };
+        auto value = [&](const char* field) {
+          return art->field(QString::fromLatin1(field)).Value();
+        };
         if (seekAIsCode(code, {57, 58})) {
           if (condition.trimmed().isEmpty()) {
             core::setCallerText(caller, QStringLiteral("MaskEdBox7"), value("CODICE").toString());
@@ -333,20 +341,17 @@ void SeekAA(QWidget* caller, const QString& code, const QString& deposit,
                                 value("DESCRIZION").toString());
           }
         } else if (seekAIsCode(code, {601})) {
-          core::writeCallerRow(core::dataControl(caller, QStringLiteral("DatMov")), 1,
-                               [&](db::Recordset& row) {
-                                 row.field(QStringLiteral("CODICE")).setValue(value("CODICE"));
-                                 row.field(QStringLiteral("DESCRIZION"))
-                                     .setValue(value("DESCRIZION"));
-                                 row.field(QStringLiteral("UNITA_MIS1"))
-                                     .setValue(value("UNITA_MIS2"));
-                                 if (!value("PCPARTV").isNull())
-                                   row.field(QStringLiteral("PCPART")).setValue(value("PCPARTV"));
-                                 if (!value("CODICE_CAT").isNull())
-                                   row.field(QStringLiteral("CODICE_CAT"))
-                                       .setValue(value("CODICE_CAT"));
-                                 row.field(QStringLiteral("QUANTITA")).setValue(1);
-                               });
+          core::writeCallerRow(
+              core::dataControl(caller, QStringLiteral("DatMov")), 1, [&](db::Recordset& row) {
+                row.field(QStringLiteral("CODICE")).setValue(value("CODICE"));
+                row.field(QStringLiteral("DESCRIZION")).setValue(value("DESCRIZION"));
+                row.field(QStringLiteral("UNITA_MIS1")).setValue(value("UNITA_MIS2"));
+                if (!value("PCPARTV").isNull())
+                  row.field(QStringLiteral("PCPART")).setValue(value("PCPARTV"));
+                if (!value("CODICE_CAT").isNull())
+                  row.field(QStringLiteral("CODICE_CAT")).setValue(value("CODICE_CAT"));
+                row.field(QStringLiteral("QUANTITA")).setValue(1);
+              });
         } else if (seekAIsCode(code, {8000})) {
           db::DataControl* list8000 = core::dataControl(caller, QStringLiteral("DatElenco"));
           if (core::writeCallerRow(list8000, 2, [&](db::Recordset& row) {
@@ -379,8 +384,9 @@ int ApriSeekA(SelectionWindow& picker, const QString& suffix, QString& statement
     if (mode < 0) {
       QString extra = statement;
       if (extra.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) extra.clear();
-      statement = QStringLiteral("SELECT tbArticoli.NUMERO, CODICE, DESCRIZION, QUANTITA, "
-                                 "ORDINATO, IMPEGNATO, QTAPROD") +
+      statement = QStringLiteral(
+                      "SELECT tbArticoli.NUMERO, CODICE, DESCRIZION, QUANTITA, "
+                      "ORDINATO, IMPEGNATO, QTAPROD") +
                   extra + QStringLiteral(" FROM tbArticoli") + seekAJoin(QString());
       if (mode == -2) statement += QStringLiteral(" WHERE DIST = '1'");
       if (mode == -3) statement += QStringLiteral(" WHERE ASSIEME = 0");
@@ -392,15 +398,14 @@ int ApriSeekA(SelectionWindow& picker, const QString& suffix, QString& statement
       // The hidden instance: the engine opens its article, stock-lot and commitment cursors.
       if (picker.engine().ApriSeekA(sfx, statement, mode, rs) != 0) return -1;
       if (mode == 2 && openOnWindow(picker, picker.DatSeekVV, seekAArticles(),
-                              QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 1")) != 0)
+                                    QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 1")) != 0)
         return -1;
       ui::DoEvents();
     } else {
       const QString path = seekAArticles();
       if (openOnWindow(picker, picker.DatSeekA, path, statement) != 0) return -1;
-      if (mode != -1 &&
-          openOnWindow(picker, picker.DatSeekA1, path,
-                 QStringLiteral("SELECT NUMERO FROM tbSituaz LIMIT 1")) != 0)
+      if (mode != -1 && openOnWindow(picker, picker.DatSeekA1, path,
+                                     QStringLiteral("SELECT NUMERO FROM tbSituaz LIMIT 1")) != 0)
         return -1;
       ui::DoEvents();
     }
@@ -409,8 +414,8 @@ int ApriSeekA(SelectionWindow& picker, const QString& suffix, QString& statement
       for (int i = kToolOrdinatoFornitori; i < kSelectionToolCount; ++i)
         if (i != kToolUscita) picker.tool(i).setVisible(false);
       picker.ActiveBar21->RecalcLayout();
-      for (QWidget* c : std::initializer_list<QWidget*>{picker.HScroll1, picker.Command1,
-                                                        picker.Command13})
+      for (QWidget* c :
+           std::initializer_list<QWidget*>{picker.HScroll1, picker.Command1, picker.Command13})
         c->hide();
       picker.MaskEdBox1->setEnabled(false);
       picker.Cmd1->setEnabled(true);

@@ -11,8 +11,8 @@
 
 #include "core/session/session.h"
 #include "core/text/errbox.h"
-#include "core/windows/forms.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
 #include "docengine/conversion.h"
 #include "docengine/rangedelete.h"
 #include "platform/db/datacontrol.h"
@@ -31,18 +31,35 @@ namespace {
 
 // The tools of ActiveBar21 in their fixed order; the launchers address them by index. The
 // tools without a name of their own are never addressed by name.
-constexpr const char* kSelectionTools[kSelectionToolCount] = {
-    "Ordina Codice",      "Ordina Descrizione", "Giù",       "Su",         "Ordinato Fornitori",
-    "Immagine",           "Import",             "Tool7",     "Uscita",     "Tool9",
-    "Tool10",             "Ultimi P. Vend.",    "Tool12",    "Note",       "Materiali",
-    "Distinta Base",      "Conto Lav.",         "Allegati",  "Tool18",     "Lingua"};
+constexpr const char* kSelectionTools[kSelectionToolCount] = {"Ordina Codice",
+                                                              "Ordina Descrizione",
+                                                              "Giù",
+                                                              "Su",
+                                                              "Ordinato Fornitori",
+                                                              "Immagine",
+                                                              "Import",
+                                                              "Tool7",
+                                                              "Uscita",
+                                                              "Tool9",
+                                                              "Tool10",
+                                                              "Ultimi P. Vend.",
+                                                              "Tool12",
+                                                              "Note",
+                                                              "Materiali",
+                                                              "Distinta Base",
+                                                              "Conto Lav.",
+                                                              "Allegati",
+                                                              "Tool18",
+                                                              "Lingua"};
 
 const CallerCodes kSelectionCallers = {
-    {"5", "Cinque"},        {"6", "Sei"},          {"7", "Sette"},
-    {"602", "Seicentodue"}, {"3000", "Tremila"},   {"3001", "Tremilauno"},
-    {"3004", "Tremilaquatt"}, {"4000", "Quattromila"}, {"40000", "Quattromila"},
-    {"55", "Duecento"},     {"56", "Duecento"},    {"57", "Duecento"},
-    {"58", "Duecento"},     {"606", "Duecento"},
+    {"5", "Cinque"},          {"6", "Sei"},
+    {"7", "Sette"},           {"602", "Seicentodue"},
+    {"3000", "Tremila"},      {"3001", "Tremilauno"},
+    {"3004", "Tremilaquatt"}, {"4000", "Quattromila"},
+    {"40000", "Quattromila"}, {"55", "Duecento"},
+    {"56", "Duecento"},       {"57", "Duecento"},
+    {"58", "Duecento"},       {"606", "Duecento"},
 };
 
 ui::MaskEdBox* selectionBox(QWidget* parent, QGridLayout* grid, int row, int col,

@@ -35,17 +35,36 @@ class SqlMTest : public sqldialogs::SqlDialogsFixture {
       const QString heads = QStringLiteral("tbMov") + QLatin1String(sfx);
       const QString rows = QStringLiteral("tbMovv") + QLatin1String(sfx);
       addColumns(*moviment, heads,
-                 {{"CNT", "INTEGER"},      {"CNC", "TEXT"},        {"CODICE_MRC", "INTEGER"},
-                  {"CODICE_CAUS", "INTEGER"}, {"DATACONS", "TEXT"}, {"CODICE_AG", "INTEGER"},
-                  {"CODICE_AG1", "INTEGER"}, {"NOMIN_CF", "TEXT"},   {"NOTE", "TEXT"},
-                  {"RIFERIM", "TEXT"},       {"LOCALIT_CF", "TEXT"}, {"RIFVSOFF", "TEXT"},
-                  {"RIFOFFCLI", "TEXT"},     {"MRN", "TEXT"},        {"MEZZOTRASP", "TEXT"},
-                  {"ESTERO", "INTEGER"},     {"CEE", "INTEGER"},     {"CODICE_CF", "INTEGER"},
+                 {{"CNT", "INTEGER"},
+                  {"CNC", "TEXT"},
+                  {"CODICE_MRC", "INTEGER"},
+                  {"CODICE_CAUS", "INTEGER"},
+                  {"DATACONS", "TEXT"},
+                  {"CODICE_AG", "INTEGER"},
+                  {"CODICE_AG1", "INTEGER"},
+                  {"NOMIN_CF", "TEXT"},
+                  {"NOTE", "TEXT"},
+                  {"RIFERIM", "TEXT"},
+                  {"LOCALIT_CF", "TEXT"},
+                  {"RIFVSOFF", "TEXT"},
+                  {"RIFOFFCLI", "TEXT"},
+                  {"MRN", "TEXT"},
+                  {"MEZZOTRASP", "TEXT"},
+                  {"ESTERO", "INTEGER"},
+                  {"CEE", "INTEGER"},
+                  {"CODICE_CF", "INTEGER"},
                   {"RUNDOC", "INTEGER"}});
       addColumns(*moviment, rows,
-                 {{"ESCL", "INTEGER"}, {"RUN", "INTEGER"}, {"CODICE", "TEXT"},
-                  {"CODICE1", "TEXT"}, {"CODDS", "TEXT"}, {"DATACONS", "TEXT"}, {"VAR", "TEXT"},
-                  {"VAR1", "TEXT"}, {"NOTE", "TEXT"}, {"DESCRIZION", "TEXT"},
+                 {{"ESCL", "INTEGER"},
+                  {"RUN", "INTEGER"},
+                  {"CODICE", "TEXT"},
+                  {"CODICE1", "TEXT"},
+                  {"CODDS", "TEXT"},
+                  {"DATACONS", "TEXT"},
+                  {"VAR", "TEXT"},
+                  {"VAR1", "TEXT"},
+                  {"NOTE", "TEXT"},
+                  {"DESCRIZION", "TEXT"},
                   {"Prezz_Vend", "DOUBLE PRECISION"}});
     }
     moviment->Execute(
@@ -87,7 +106,8 @@ class SqlMTest : public sqldialogs::SqlDialogsFixture {
     const QString varie = core::session().PathAltro + "VARIE.mdf";
     platform::db::ConnectionPtr cn;
     platform::db::RecordsetPtr rs;
-    ASSERT_EQ(core::ApriDBAdo(&d, d.DatGrp, varie, "SELECT CODICE_MRC, TIPO FROM tbGrpMrc", cn, rs), 0);
+    ASSERT_EQ(core::ApriDBAdo(&d, d.DatGrp, varie, "SELECT CODICE_MRC, TIPO FROM tbGrpMrc", cn, rs),
+              0);
     ASSERT_EQ(core::ApriDBAdo(&d, d.DatSeekMv1, varie,
                               "SELECT CODICE_CAUS, DESC_CAUS FROM tbCausaliMg", cn, rs),
               0);
@@ -124,8 +144,8 @@ class SqlMTest : public sqldialogs::SqlDialogsFixture {
     if (a.confirmed) {
       QString clause = a.text.isEmpty() ? QString() : " WHERE " + a.text;
       if (a.caption.startsWith(QLatin1String("***"))) clause = a.caption.mid(3) + clause;
-      a.numbers = column(*moviment, "SELECT tbMovOC.NUMERO FROM tbMovOC" + clause +
-                                        " ORDER BY NUMERO_DOC");
+      a.numbers =
+          column(*moviment, "SELECT tbMovOC.NUMERO FROM tbMovOC" + clause + " ORDER BY NUMERO_DOC");
     }
     return a;
   }
@@ -144,7 +164,8 @@ struct HeadCase {
 TEST_P(SqlMTest, HeadConditionsSelectTheOrders) {
   const QString amount = core::DecimalComma() ? QStringLiteral("12,5") : QStringLiteral("12.5");
   const HeadCase cases[] = {
-      {"FromDateAloneIsOneDay", "6",
+      {"FromDateAloneIsOneDay",
+       "6",
        [](frmSqlM& d) {
          testsupport::focusAndType(d.MaskEdBox2, "150325");
          testsupport::leave(d.MaskEdBox2);
@@ -152,7 +173,8 @@ TEST_P(SqlMTest, HeadConditionsSelectTheOrders) {
        },
        "DATA IS NOT NULL AND ZDATE(DATA, 'dmy') BETWEEN '2025-03-15' AND '2025-03-15'",
        {"1", "3"}},
-      {"DeliveryDateOnTheRows", "6",
+      {"DeliveryDateOnTheRows",
+       "6",
        [](frmSqlM& d) {
          d.Opt7->setChecked(true);
          d.Check1->setChecked(true);
@@ -162,44 +184,70 @@ TEST_P(SqlMTest, HeadConditionsSelectTheOrders) {
        "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE DATACONS IS NOT NULL AND "
        "ZDATE(DATACONS, 'dmy') BETWEEN '2025-04-01' AND '2025-04-30')",
        {"2"}},
-      {"TrailingLessThanSearchesTheExactCode", "6", [](frmSqlM& d) { type(d.MaskEdBox5, "ABC<"); },
-       "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE CODICE = 'ABC')", {"1", "4"}},
-      {"CodeWithoutLessThanBeginsWith", "6", [](frmSqlM& d) { type(d.MaskEdBox5, "ABCD"); },
-       "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE CODICE LIKE 'ABCD%')", {"1", "2"}},
-      {"SecondCodeByCheck2", "6",
+      {"TrailingLessThanSearchesTheExactCode",
+       "6",
+       [](frmSqlM& d) { type(d.MaskEdBox5, "ABC<"); },
+       "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE CODICE = 'ABC')",
+       {"1", "4"}},
+      {"CodeWithoutLessThanBeginsWith",
+       "6",
+       [](frmSqlM& d) { type(d.MaskEdBox5, "ABCD"); },
+       "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE CODICE LIKE 'ABCD%')",
+       {"1", "2"}},
+      {"SecondCodeByCheck2",
+       "6",
        [](frmSqlM& d) {
          d.Check2->setChecked(true);
          type(d.MaskEdBox5, "X3<");
        },
-       "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE CODICE1 = 'X3')", {"2"}},
-      {"FulfilmentZeroOnCustomerOrders", "6", [](frmSqlM& d) { d.Combo1->setCurrentIndex(0); },
+       "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE CODICE1 = 'X3')",
+       {"2"}},
+      {"FulfilmentZeroOnCustomerOrders",
+       "6",
+       [](frmSqlM& d) { d.Combo1->setCurrentIndex(0); },
        "RUNDOC = 0 AND NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE ESCL = 0 AND RUN = "
        "0)",
        {"1", "4"}},
-      {"FulfilmentZeroOnTypeTwo", "2", [](frmSqlM& d) { d.Combo1->setCurrentIndex(0); },
+      {"FulfilmentZeroOnTypeTwo",
+       "2",
+       [](frmSqlM& d) { d.Combo1->setCurrentIndex(0); },
        "RUNDOC = 0 AND CNT = 1 AND NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE ESCL = "
        "0)",
        {"1", "4"}},
-      {"FulfilmentAny", "6", [](frmSqlM& d) { d.Combo1->setCurrentIndex(2); },
-       "(RUNDOC = 0 OR RUNDOC = 1)", {"1", "2", "3", "4"}},
-      {"ContractKindCTakesTheEmptyOnes", "6", [](frmSqlM& d) { d.Combo5->setCurrentIndex(0); },
-       "(CNC = 'C' OR CNC IS NULL OR RTrim(CNC) = '')", {"1", "3", "4"}},
-      {"MrnNotWithAnEmptyField", "6", [](frmSqlM& d) { d.Check4->setChecked(true); },
-       "(MRN IS NULL OR RTrim(MRN) = '')", {"2", "3"}},
-      {"NameWithApostropheAndAgent", "6",
+      {"FulfilmentAny",
+       "6",
+       [](frmSqlM& d) { d.Combo1->setCurrentIndex(2); },
+       "(RUNDOC = 0 OR RUNDOC = 1)",
+       {"1", "2", "3", "4"}},
+      {"ContractKindCTakesTheEmptyOnes",
+       "6",
+       [](frmSqlM& d) { d.Combo5->setCurrentIndex(0); },
+       "(CNC = 'C' OR CNC IS NULL OR RTrim(CNC) = '')",
+       {"1", "3", "4"}},
+      {"MrnNotWithAnEmptyField",
+       "6",
+       [](frmSqlM& d) { d.Check4->setChecked(true); },
+       "(MRN IS NULL OR RTrim(MRN) = '')",
+       {"2", "3"}},
+      {"NameWithApostropheAndAgent",
+       "6",
        [](frmSqlM& d) {
          type(d.MaskEdBox3, "D'A");
          d.Text2->setText("12");
          type(d.MaskEdBox8, "AGENTE DUE");
        },
-       QStringLiteral("tbMovOC.CODICE_AG = 12 AND NOMIN_CF LIKE 'D") + QChar(0x2019) + "A%'", {}},
-      {"HeadNotesContainTheText", "6",
+       QStringLiteral("tbMovOC.CODICE_AG = 12 AND NOMIN_CF LIKE 'D") + QChar(0x2019) + "A%'",
+       {}},
+      {"HeadNotesContainTheText",
+       "6",
        [](frmSqlM& d) {
          d.Opt6->setChecked(true);
          type(d.MaskEdBox1, "gent");
        },
-       "NOTE LIKE '%gent%'", {"1"}},
-      {"VariantsOnTheRows", "6",
+       "NOTE LIKE '%gent%'",
+       {"1"}},
+      {"VariantsOnTheRows",
+       "6",
        [](frmSqlM& d) {
          d.Opt11->setChecked(true);
          type(d.MaskEdBox1, "ROS");
@@ -208,12 +256,14 @@ TEST_P(SqlMTest, HeadConditionsSelectTheOrders) {
        "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE VAR LIKE '%ROS%' AND VAR1 LIKE '%S'' "
        "OR ''1''=''1%')",
        {}},
-      {"AmountIsAnInvariantNumber", "6",
+      {"AmountIsAnInvariantNumber",
+       "6",
        [amount](frmSqlM& d) {
          testsupport::focusAndType(d.MaskEdBox10, amount);
          testsupport::leave(d.MaskEdBox10);
        },
-       "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE Prezz_Vend = 12.5)", {"1", "4"}},
+       "NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbMovvOC WHERE Prezz_Vend = 12.5)",
+       {"1", "4"}},
       {"NoFieldGivesNoText", "6", [](frmSqlM&) {}, "", {"1", "2", "3", "4"}},
   };
   for (const HeadCase& c : cases) {
@@ -264,11 +314,12 @@ TEST_P(SqlMTest, CounterpartyKindJoinsTheTableOnce) {
     d.Check7->setChecked(true);
   });
   ASSERT_TRUE(a.confirmed);
-  const QString tb = pickers::sqlcond::catalogOf("CLIENTI", core::session().PathDitta) +
-                     ".tbFornitori";
+  const QString tb =
+      pickers::sqlcond::catalogOf("CLIENTI", core::session().PathDitta) + ".tbFornitori";
   EXPECT_EQ(a.caption, "***, " + tb);
-  EXPECT_EQ(a.text, "NOMIN_CF LIKE 'FORNITORE SETTE%' AND (CODICE_CF = " + tb + ".CODICE AND " + tb + ".TIPANA = 'PRV') AND (CODICE_CF = " +
-                        tb + ".CODICE AND " + tb + ".PERS_FIS0 = 1)");
+  EXPECT_EQ(a.text, "NOMIN_CF LIKE 'FORNITORE SETTE%' AND (CODICE_CF = " + tb + ".CODICE AND " +
+                        tb + ".TIPANA = 'PRV') AND (CODICE_CF = " + tb + ".CODICE AND " + tb +
+                        ".PERS_FIS0 = 1)");
   EXPECT_EQ(a.numbers, QStringList{"3"});
 }
 
