@@ -41,8 +41,9 @@ class SqlXXTest : public sqldialogs::SqlDialogsFixture {
   void openYesNo() {
     core::Session& s = core::session();
     auto cn = inst->open(s.PathAltro + "DIZIONARI.mdf");
-    cn->Execute("INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, RIF1) VALUES (11, 1, 'NO', "
-                "0), (11, 2, 'SI', 1)");
+    cn->Execute(
+        "INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, RIF1) VALUES (11, 1, 'NO', "
+        "0), (11, 2, 'SI', 1)");
     s.CnDizion = cn;
     s.DizionAperto = true;
     s.ColLingua = QStringLiteral("1");
@@ -105,30 +106,94 @@ TEST_P(SqlXXTest, OptionSetUpFollowsTheKindRules) {
                               "Stampa Sedi",
                               "Elenco Mail",
                               "Stampa Videata e note"};
-  const QStringList orders{"", "Ordinato per Articolo", " ''    ''  per Cliente",
-                           "Ordinato Articolo/Cliente", "Ordinabile a Fornitore", "Videata + dati"};
+  const QStringList orders{"",
+                           "Ordinato per Articolo",
+                           " ''    ''  per Cliente",
+                           "Ordinato Articolo/Cliente",
+                           "Ordinabile a Fornitore",
+                           "Videata + dati"};
   const SetUpCase cases[] = {
-      {"ArticlesNotMovedOfferOnlyFrom", "Stampe Articoli", articleOptions(), 3, true, false, {},
+      {"ArticlesNotMovedOfferOnlyFrom",
+       "Stampe Articoli",
+       articleOptions(),
+       3,
+       true,
+       false,
+       {},
        {"Command3", "Check1"}},
-      {"ArticlesInventoryHasTheSearchesAndTo", "Stampe Articoli", articleOptions(), 2, false, true,
-       {"Command3", "Command6", "Command66", "Check1"}, {}},
-      {"ArticlesCustomersPricesNoDates", "Stampe Articoli", articleOptions(), 4, false, false,
-       {"Command3"}, {"Command6", "Check1"}},
-      {"ArticlesNegativeLoadsNoDates", "Stampe Articoli", articleOptions(), 9, false, false, {},
+      {"ArticlesInventoryHasTheSearchesAndTo",
+       "Stampe Articoli",
+       articleOptions(),
+       2,
+       false,
+       true,
+       {"Command3", "Command6", "Command66", "Check1"},
+       {}},
+      {"ArticlesCustomersPricesNoDates",
+       "Stampe Articoli",
+       articleOptions(),
+       4,
+       false,
+       false,
+       {"Command3"},
+       {"Command6", "Check1"}},
+      {"ArticlesNegativeLoadsNoDates",
+       "Stampe Articoli",
+       articleOptions(),
+       9,
+       false,
+       false,
+       {},
        {"Command3"}},
-      {"ArticlesByVariantTakesTwoCodes", "Stampe Articoli", articleOptions(), 8, true, true,
-       {"MaskEdBox4", "MaskEdBox6"}, {"Command3"}},
-      {"CustomersMailListSearchAndCheck", "Stampe Clienti", customers, 8, false, false,
-       {"Command3", "Check1"}, {"Command6"}},
-      {"CustomersAlternativeCodesSearchOnly", "Stampe Clienti", customers, 2, false, false,
-       {"Command3"}, {"Check1"}},
-      {"OrdersByArticleCodeAndSwitch", "Stampe Ordini", orders, 2, true, true,
-       {"Command3", "Check1", "MaskEdBox5", "Combo1"}, {"Command6"}},
-      {"OrdersByCustomerBothSearches", "Stampe Ordini", orders, 3, true, true,
-       {"Command3", "Command6", "Check1"}, {}},
+      {"ArticlesByVariantTakesTwoCodes",
+       "Stampe Articoli",
+       articleOptions(),
+       8,
+       true,
+       true,
+       {"MaskEdBox4", "MaskEdBox6"},
+       {"Command3"}},
+      {"CustomersMailListSearchAndCheck",
+       "Stampe Clienti",
+       customers,
+       8,
+       false,
+       false,
+       {"Command3", "Check1"},
+       {"Command6"}},
+      {"CustomersAlternativeCodesSearchOnly",
+       "Stampe Clienti",
+       customers,
+       2,
+       false,
+       false,
+       {"Command3"},
+       {"Check1"}},
+      {"OrdersByArticleCodeAndSwitch",
+       "Stampe Ordini",
+       orders,
+       2,
+       true,
+       true,
+       {"Command3", "Check1", "MaskEdBox5", "Combo1"},
+       {"Command6"}},
+      {"OrdersByCustomerBothSearches",
+       "Stampe Ordini",
+       orders,
+       3,
+       true,
+       true,
+       {"Command3", "Command6", "Check1"},
+       {}},
       {"OrdersScreenAndDataNoTo", "Stampe Ordini", orders, 6, false, false, {}, {"Command3"}},
-      {"AnyOtherKindBothDates", "Stampe Tessere", {"", "Situazione Punti Clienti"}, 2, false,
-       false, {}, {"Command3"}},
+      {"AnyOtherKindBothDates",
+       "Stampe Tessere",
+       {"", "Situazione Punti Clienti"},
+       2,
+       false,
+       false,
+       {},
+       {"Command3"}},
   };
   for (const SetUpCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,8 +231,9 @@ TEST_P(SqlXXTest, ArticlesNotMovedPresetsTheFirstOfTheYear) {
 
 TEST_P(SqlXXTest, MovementsPerArticleTakeTheArticleWindowsArticle) {
   auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
-  articoli->Execute("INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION) VALUES (7, 'VT-7', "
-                    "'VITE TESTA')");
+  articoli->Execute(
+      "INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION) VALUES (7, 'VT-7', "
+      "'VITE TESTA')");
   testsupport::CallerWindow uno(
       "Uno", {},
       {{"DatArticoli", inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"),
@@ -291,9 +357,10 @@ class SqlLayoutsTest : public SqlXXTest {
   }
   void layout(int number, const QVariant& name, int sw, int mod, int page, int dated,
               const char* ricnom, const char* ricag, const char* ricest) {
-    imp->Execute("INSERT INTO tbStamp (NUMERO, NOME, TIPOSW, TIPOMOD, SCHEDA, DATESTAMP, RICNOM, "
-                 "RICAG, RICEST) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 {number, name, sw, mod, page, dated, ricnom, ricag, ricest});
+    imp->Execute(
+        "INSERT INTO tbStamp (NUMERO, NOME, TIPOSW, TIPOMOD, SCHEDA, DATESTAMP, RICNOM, "
+        "RICAG, RICEST) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {number, name, sw, mod, page, dated, ricnom, ricag, ricest});
   }
   static QStringList items(frmSqlXX& d) { return d.tool("Stampa Pers.")->items(); }
   static void choose(frmSqlXX& d, int index) {
@@ -326,8 +393,8 @@ TEST_P(SqlLayoutsTest, QuotesAndOrdersAreOfferedTheirFittingLayouts) {
   int sw = 0, mod = 5, page = 0;
   pickers::ElabStmpPrs(d, sw, mod, page);
   EXPECT_TRUE(d.tool("Stampa Pers.")->visible());
-  EXPECT_EQ(items(d), (QStringList{"<" + core::DizionMsg(1071) + ">", "ORDINI", "GENERALE",
-                                   "ORDINI"}));
+  EXPECT_EQ(items(d),
+            (QStringList{"<" + core::DizionMsg(1071) + ">", "ORDINI", "GENERALE", "ORDINI"}));
   d.Opt1_Click();
   playModal<frmSqlXX>(d, [](frmSqlXX& w) {
     w.Opt2->click();
@@ -377,8 +444,9 @@ TEST_P(SqlLayoutsTest, ParameterRowsFollowTheChosenLayout) {
 
 TEST_P(SqlLayoutsTest, AgentLayoutPutsTheAgentsCodeIntoText3) {
   auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
-  clienti->Execute("INSERT INTO tbAgenti (CODICE_AG, NOMINATIVO) VALUES (11, 'AGENTE UNO'), (12, "
-                   "'AGENTE DUE')");
+  clienti->Execute(
+      "INSERT INTO tbAgenti (CODICE_AG, NOMINATIVO) VALUES (11, 'AGENTE UNO'), (12, "
+      "'AGENTE DUE')");
   layout(1, "PROVVIGIONI", 0, 5, 0, 0, "NO", "SI", "NO");
   frmSqlXX d;
   prepare(d, "Stampe Ordini", "6", 1281, {});
