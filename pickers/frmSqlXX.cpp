@@ -102,10 +102,9 @@ frmSqlXX::frmSqlXX(QWidget* parent)
                    {"Uscita", [this] { cancel(); }}},
                   QStringLiteral("Sect. ActiveBar21_ToolClick()"));
   });
-  connect(ActiveBar21, &ui::ToolBands::toolChange, this,
-          [this](const QString&, const QString& t) {
-            if (t == kStampaPers) StampaPersChosen(*this);
-          });
+  connect(ActiveBar21, &ui::ToolBands::toolChange, this, [this](const QString&, const QString& t) {
+    if (t == kStampaPers) StampaPersChosen(*this);
+  });
 
   auto* grid = new QGridLayout;
   Frame1 = ui::newControl<QGroupBox>(this, QStringLiteral("Frame1"));
@@ -249,7 +248,8 @@ void frmSqlXX::Form_Activate() {
     core::DizionForm(0, QStringLiteral("frmSqlXX"), this);
     if (!vrf->text().isEmpty()) core::DizionForm(0, QStringLiteral("frmSqlXX"), this, vrf->text());
     if (core::session().IsoPaese == QLatin1String("US")) {
-      if (key(Opt4) == QLatin1String("Lista Fatture con Conai")) Opt4->setText(QStringLiteral("....."));
+      if (key(Opt4) == QLatin1String("Lista Fatture con Conai"))
+        Opt4->setText(QStringLiteral("....."));
       if (among(key(Opt10), {"Calcolo Contrib. Conai", "Soggetti a Conai"}))
         Opt10->setText(QStringLiteral("....."));
     }
@@ -273,8 +273,7 @@ void frmSqlXX::dates(bool from, bool to, const QString& yy) {
   const core::Session& s = core::session();
   const QString dayMonth = s.DataLogin.left(4);
   if (from && !filled(MaskEdBox1))
-    MaskEdBox1->setText(MaskEdBox2->isHidden() ? dayMonth + yy
-                                               : QStringLiteral("0101") + yy);
+    MaskEdBox1->setText(MaskEdBox2->isHidden() ? dayMonth + yy : QStringLiteral("0101") + yy);
   if (to && !filled(MaskEdBox2)) MaskEdBox2->setText(dayMonth + yy);
 }
 
@@ -305,8 +304,8 @@ void frmSqlXX::Opt1_Click() {
     dates(on, on, yy);
     MaskEdBox3->setText(QString());
     MaskEdBox3->setEnabled(false);
-    for (QLineEdit* t : {static_cast<QLineEdit*>(MaskEdBox4), Text3,
-                         static_cast<QLineEdit*>(MaskEdBox6), Text2})
+    for (QLineEdit* t :
+         {static_cast<QLineEdit*>(MaskEdBox4), Text3, static_cast<QLineEdit*>(MaskEdBox6), Text2})
       t->setText(QString());
     tool(kStampa)->setEnabled(false);
     if (k == QLatin1String("Stampe Ordini")) {
@@ -325,8 +324,8 @@ void frmSqlXX::AttivaCC(const QString& optionKey) {
     // 2. Reset.
     Combo2->setVisible(false);
     Combo500->setVisible(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{Command6, MaskEdBox3, Command3, MaskEdBox5,
-                                                      Check1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Command6, MaskEdBox3, Command3, MaskEdBox5, Check1})
       w->setVisible(true);
     Command3->setToolTip(QString());
     Command66->setEnabled(false);
@@ -345,9 +344,9 @@ void frmSqlXX::AttivaCC(const QString& optionKey) {
     Command3->setEnabled(false);
     tool(kStampa)->setEnabled(false);
     Command6->setEnabled(false);
-    for (QLineEdit* t : {static_cast<QLineEdit*>(MaskEdBox3), static_cast<QLineEdit*>(MaskEdBox5),
-                         static_cast<QLineEdit*>(MaskEdBox6), Text2,
-                         static_cast<QLineEdit*>(MaskEdBox4), Text3})
+    for (QLineEdit* t :
+         {static_cast<QLineEdit*>(MaskEdBox3), static_cast<QLineEdit*>(MaskEdBox5),
+          static_cast<QLineEdit*>(MaskEdBox6), Text2, static_cast<QLineEdit*>(MaskEdBox4), Text3})
       t->setText(QString());
     if (among(optionKey, {"Elenco Lavoraz./Operat.", "Lista Articoli/Lavoraz. ..."})) {
       Command66->setEnabled(true);
@@ -369,7 +368,8 @@ void frmSqlXX::AttivaCC(const QString& optionKey) {
     }
     if (!ruled) s.F = s.T;
     // 6.
-    if (k.startsWith(QLatin1String("Stampe Agente")) && optionKey != QLatin1String("Categorie Agenti"))
+    if (k.startsWith(QLatin1String("Stampe Agente")) &&
+        optionKey != QLatin1String("Categorie Agenti"))
       Check1->setEnabled(true);
     Check2->setEnabled(false);
     Check3->setEnabled(false);
@@ -379,7 +379,8 @@ void frmSqlXX::AttivaCC(const QString& optionKey) {
     }
     // 7. Dates.
     QString yy = core::session().AnnoSuff;
-    if (k == QLatin1String("Stampe Commesse") && !Text1->text().isEmpty()) yy = Text1->text().right(2);
+    if (k == QLatin1String("Stampe Commesse") && !Text1->text().isEmpty())
+      yy = Text1->text().right(2);
     dates(s.F, s.T, yy);
   });
 }
@@ -494,8 +495,7 @@ void frmSqlXX::counterparty(int party, ui::MaskEdBox* code, QLineEdit* codeText,
   db::ConnectionPtr cn;
   db::RecordsetPtr rs;
   if (core::ApriDBAdo(picker.get(), picker->DatSeekCF,
-                      core::session().PathDitta + QStringLiteral("CLIENTI.mdf"), sql, cn,
-                      rs) != 0)
+                      core::session().PathDitta + QStringLiteral("CLIENTI.mdf"), sql, cn, rs) != 0)
     return;
   if (ui::Tool* first = picker->ActiveBar21->toolAt(core::kBand, 0)) first->setVisible(false);
   picker->vrf->setText(QStringLiteral("0"));
@@ -548,11 +548,10 @@ void frmSqlXX::Command3_Click() {
       return;
     }
     if (n == 6 || n == 7) return articlePicker();
-    const bool customers =
-        among(k, {"Stampe Clienti", "Stampe Trasporti", "Stampe Commesse"}) ||
-        (k == QLatin1String("Stampe Ordini") && n == 5) ||
-        (n == 3 && optionKey.endsWith(QLatin1String("Cliente"))) ||
-        (n == 4 && !optionKey.endsWith(QLatin1String("Fornitore")));
+    const bool customers = among(k, {"Stampe Clienti", "Stampe Trasporti", "Stampe Commesse"}) ||
+                           (k == QLatin1String("Stampe Ordini") && n == 5) ||
+                           (n == 3 && optionKey.endsWith(QLatin1String("Cliente"))) ||
+                           (n == 4 && !optionKey.endsWith(QLatin1String("Fornitore")));
     counterparty(customers ? 0 : 1, MaskEdBox5, nullptr, MaskEdBox3);
   });
 }

@@ -58,7 +58,7 @@ class frmSqlXX : public core::DesignedWindow {
   QRadioButton* Opt8;
   QRadioButton* Opt9;
   QRadioButton* Opt10;
-  QGroupBox* Frame1;  // the option group; its Tag holds the key chosen last
+  QGroupBox* Frame1;                    // the option group; its Tag holds the key chosen last
   platform::ui::MaskEdBox* MaskEdBox1;  // date from (or code from for "Stampa Inventario")
   platform::ui::MaskEdBox* MaskEdBox2;  // date to
   platform::ui::MaskEdBox* MaskEdBox5;  // code

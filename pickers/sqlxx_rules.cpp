@@ -43,9 +43,9 @@ void fromArticleWindow(SetUp& s) {
 
 // The keys of job orders for which neither search button is offered.
 bool jobOrderKeyWithoutSearch(const QString& key) {
-  static const QStringList keys{"Stampa Documento", "Preventivi-Consuntivi", "Solo Articoli",
-                                "Testata e Note",   "Stampa Commissioni",
-                                "Lista Articoli/Lavoraz. ..."};
+  static const QStringList keys{"Stampa Documento",   "Preventivi-Consuntivi",
+                                "Solo Articoli",      "Testata e Note",
+                                "Stampa Commissioni", "Lista Articoli/Lavoraz. ..."};
   return keys.contains(key) || key.startsWith(QLatin1String(" Videata"));
 }
 
@@ -65,16 +65,18 @@ bool keyOnlyKind(const QString& kind) {
 }
 
 bool keyWithoutToDate(const QString& key) {
-  static const QStringList keys{"Videata + dati",           "Videata Scadenze Suddivise",
-                                "Articoli con carichi negativi", "Situazione Punti Clienti",
-                                "Clienti degli Agenti",     "Categorie Agenti"};
+  static const QStringList keys{
+      "Videata + dati",           "Videata Scadenze Suddivise", "Articoli con carichi negativi",
+      "Situazione Punti Clienti", "Clienti degli Agenti",       "Categorie Agenti"};
   return keys.contains(key);
 }
 
 const QList<KindRule>& kindRules() {
   static const QList<KindRule> rules{
       // Articles.
-      {"Stampe Articoli", opt(2), {},
+      {"Stampe Articoli",
+       opt(2),
+       {},
        [](SetUp& s) {
          enable({s.d.Check1, s.d.Command3, s.d.Command6, s.d.Command66});
          s.d.Command66->setToolTip(core::DizionMsg(1132));
@@ -83,20 +85,26 @@ const QList<KindRule>& kindRules() {
          s.F = false;
        }},
       {"Stampe Articoli", opt(3), {}, [](SetUp& s) { s.F = true, s.T = false; }},
-      {"Stampe Articoli", opt(4) | opt(5), {},
+      {"Stampe Articoli",
+       opt(4) | opt(5),
+       {},
        [](SetUp& s) {
          enable({s.d.Command3});
          s.F = s.T = false;
        }},
       {"Stampe Articoli", opt(10), {}, [](SetUp& s) { s.F = s.T = false; }},
-      {"Stampe Articoli", opt(6) | opt(7), {},
+      {"Stampe Articoli",
+       opt(6) | opt(7),
+       {},
        [](SetUp& s) {
          enable({s.d.Command3});
          printTool(s, true);
          fromArticleWindow(s);
          s.F = s.T;
        }},
-      {"Stampe Articoli", opt(8), {},
+      {"Stampe Articoli",
+       opt(8),
+       {},
        [](SetUp& s) {
          s.d.Command6->setVisible(false);
          for (ui::MaskEdBox* b : {s.d.MaskEdBox4, s.d.MaskEdBox6}) {
@@ -109,33 +117,43 @@ const QList<KindRule>& kindRules() {
          s.F = s.T;
        }},
       {"Stampe Articoli", opt(9), {}, [](SetUp& s) { s.F = s.T; }},
-      {"Stampe Articoli", opt(7), {},
+      {"Stampe Articoli",
+       opt(7),
+       {},
        [](SetUp& s) {
          s.d.Check1->setEnabled(true);
          s.d.Check1->setToolTip(core::DizionMsg(1346));
          s.d.Check1->setChecked(true);
        }},
       // Counterparties, job orders and the agents' second question: the "al" date.
-      {"Stampe Clienti|Stampe Fornitori|Stampe Commesse|Stampe Agente: opzioni", 0, {},
+      {"Stampe Clienti|Stampe Fornitori|Stampe Commesse|Stampe Agente: opzioni",
+       0,
+       {},
        [](SetUp& s) {
          s.T = s.d.property("Tag").toString() == QLatin1String("Stampe Agente: opzioni") ||
                (s.option == 2 && keyIs(s, "Elenco Lavoraz./Operat.")) ||
                keyIs(s, "Stampa Commissioni") || keyIs(s, "Lista Articoli/Lavoraz. ...");
          s.F = s.T;
        }},
-      {"Stampe Clienti", opt(2) | opt(3) | opt(8), {},
+      {"Stampe Clienti",
+       opt(2) | opt(3) | opt(8),
+       {},
        [](SetUp& s) {
          enable({s.d.Command3});
          s.d.Check1->setToolTip(core::DizionMsg(1013));
          if (s.option == 8) s.d.Check1->setEnabled(true);
        }},
-      {"Stampe Fornitori", opt(5), {},
+      {"Stampe Fornitori",
+       opt(5),
+       {},
        [](SetUp& s) {
          enable({s.d.Command3, s.d.Check1});
          s.d.Check1->setToolTip(core::DizionMsg(1013));
        }},
       // Job orders.
-      {"Stampe Commesse", opt(2), {},
+      {"Stampe Commesse",
+       opt(2),
+       {},
        [](SetUp& s) {
          s.d.Check1->setEnabled(true);
          s.d.Check1->setToolTip(QString());
@@ -147,10 +165,11 @@ const QList<KindRule>& kindRules() {
          enable({s.d.Command3, s.d.Command6});
          if (s.option == 2) s.d.MaskEdBox6->setEnabled(true);
        }},
-      {"Stampe Commesse", 0,
-       [](const SetUp& s) { return keyIs(s, "Lista Articoli/Lavoraz. ..."); },
+      {"Stampe Commesse", 0, [](const SetUp& s) { return keyIs(s, "Lista Articoli/Lavoraz. ..."); },
        [](SetUp& s) { label3(s, QString(), 11, 10); }},
-      {"Stampe Commesse", 0, {},
+      {"Stampe Commesse",
+       0,
+       {},
        [](SetUp& s) {
          const bool on = s.d.Label3->isEnabled();
          s.d.Combo1->setCurrentIndex(-1);
@@ -177,13 +196,17 @@ const QList<KindRule>& kindRules() {
        },
        [](SetUp& s) { enable({s.d.Check1}); }},
       {"Stampe Ordini", opt(2), {}, [](SetUp& s) { enable({s.d.MaskEdBox5}); }},
-      {"Stampe Ordini", 0, {},
+      {"Stampe Ordini",
+       0,
+       {},
        [](SetUp& s) {
          enable({s.d.Label3, s.d.Combo1});
          s.F = s.T;
        }},
       // Quotes and offer requests.
-      {"Stampe Videate", 0, {},
+      {"Stampe Videate",
+       0,
+       {},
        [](SetUp& s) {
          if (s.option == 3 && keyIs(s, "Disponib. Materiale Magazzino"))
            s.F = s.T = false;
@@ -191,7 +214,9 @@ const QList<KindRule>& kindRules() {
            s.F = s.T;
        }},
       // Transports and activity reports.
-      {"Stampe Trasporti", opt(3) | opt(4), {},
+      {"Stampe Trasporti",
+       opt(3) | opt(4),
+       {},
        [](SetUp& s) {
          enable({s.d.Command3});
          if (s.option == 4) {
@@ -200,7 +225,9 @@ const QList<KindRule>& kindRules() {
          }
        }},
       {"Stampe Trasporti", 0, {}, [](SetUp& s) { s.F = s.T; }},
-      {"Stampe Contratti/Attività", opt(2), {},
+      {"Stampe Contratti/Attività",
+       opt(2),
+       {},
        [](SetUp& s) {
          enable({s.d.MaskEdBox5});
          s.d.MaskEdBox5->setFocus();

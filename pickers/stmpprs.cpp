@@ -59,8 +59,9 @@ void ElabStmpPrs(frmSqlXX& d, int& TIPOSW, int& TIPOMOD, int& SCHEDA) {
     if (TIPOSW == 0 && TIPOMOD == 5)
       f = QStringLiteral("(TIPOSW = 0 OR TIPOSW = 2) AND (TIPOMOD = 5 OR TIPOMOD = 1)");
     if (!open(d, d.DatSttp,
-              QStringLiteral("SELECT * FROM tbStamp WHERE ") + f + QStringLiteral(" AND SCHEDA = ") +
-                  QString::number(SCHEDA) + QStringLiteral(" ORDER BY NUMERO")))
+              QStringLiteral("SELECT * FROM tbStamp WHERE ") + f +
+                  QStringLiteral(" AND SCHEDA = ") + QString::number(SCHEDA) +
+                  QStringLiteral(" ORDER BY NUMERO")))
       return;
     if (!open(d, d.DatSttpp, QStringLiteral("SELECT TIPO FROM tbStampp LIMIT 0"))) return;
     db::RecordsetPtr rs = d.DatSttp->recordset();
@@ -113,8 +114,8 @@ void StampaPersChosen(frmSqlXX& d) {
       }
       const core::Session& s = core::session();
       const bool dated = rs->field("DATESTAMP").Value().toInt() != 0;
-      for (QWidget* w : std::initializer_list<QWidget*>{d.Label1, d.Label2, d.MaskEdBox1,
-                                                        d.MaskEdBox2})
+      for (QWidget* w :
+           std::initializer_list<QWidget*>{d.Label1, d.Label2, d.MaskEdBox1, d.MaskEdBox2})
         w->setEnabled(dated);
       if (dated) {
         d.MaskEdBox1->setText(QStringLiteral("0101") + s.AnnoSuff);
