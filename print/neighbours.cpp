@@ -44,6 +44,15 @@ QList<schema::TableDef> neighbourTables() {
   t << printTable(QStringLiteral("ARTICOLI"), QStringLiteral("tbLingArt"),
                   {nIdentity("SQZ"), nInteger("NUMERO"), nText("LINGUA", 10), nText("DESCRIZIONE")},
                   {QStringLiteral("SQZ")});
+  // The catalogue of personal print layouts and their parameter rows.
+  t << printTable(
+      QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbStamp"),
+      {nIdentity("NUMERO"), nText("NOME", 50), nInteger("TIPOSW"), nInteger("TIPOMOD"),
+       nInteger("SCHEDA"), nInteger("DATESTAMP"), nText("RICNOM", 10), nText("RICAG", 10),
+       nText("RICEST", 10), nText("FILERPT"), nInteger("NOSTMPPRS")},
+      {QStringLiteral("NUMERO")});
+  t << printTable(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbStampp"),
+                  {nIdentity("SQZ"), nInteger("NUMERO"), nText("TIPO")}, {QStringLiteral("SQZ")});
   return t;
 }
 

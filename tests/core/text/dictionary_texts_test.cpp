@@ -337,6 +337,37 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1299},  // caption of the variants window
     {"message", 1364},  // caption of the job-order picker
     {"message", 1467},  // caption of the last-sale-prices picker
+    {"message", 99},    // search and print dialogs: a required field is empty
+    {"message", 772},   // search dialog caption: customers; job-order customer search tooltip
+    {"message", 773},   // search dialog caption: suppliers
+    {"message", 852},   // second-agent switch: first agent
+    {"message", 853},   // second-agent switch: second agent
+    {"message", 959},   // print dialog: caption of the fulfilment list
+    {"message", 972},   // print dialog: caption of the order-state list
+    {"message", 973},   // print dialog: order-state item
+    {"message", 948},   // print dialog: order-state item
+    {"message", 1071},  // print dialog: no personal layout
+    {"message", 1220},  // search dialog caption: articles and document heads
+    {"message", 1222},  // print dialog caption: agents
+    {"message", 1241},  // print dialog caption: customers and suppliers
+    {"message", 1246},  // print dialog caption: loyalty cards
+    {"message", 1281},  // print dialog caption: orders, quotes, service calls, transports
+    {"message", 1293},  // print dialog caption: articles
+    {"message", 1294},  // print dialog caption: inventory
+    {"message", 1345},  // print dialog: tooltip of the provinces search
+    {"message", 1346},  // print dialog: tooltip of the movements switch
+    {"message", 1347},  // print dialog: tooltip of the agents switch
+    {"message", 1369},  // print dialog caption: job orders
+    {"message", 1399},  // print dialog caption: commercial area
+    {"message", 1416},  // print dialog caption: staffing resources
+    {"message", 1520},  // print dialog caption: activity reports
+    {"message", 981},   // print dialog: tooltip of the first variant code
+    {"message", 825},   // print dialog: tooltip of the second variant code
+    {"message", 1013},  // print dialog: tooltip of the counterparty switch
+    {"list", 10},       // fulfilment states of job orders
+    {"list", 15},       // contract kinds of the document-head search
+    {"list", 79},       // payment types of the counterparty search
+    {"list", 178},      // cost basis of the print dialog
 };
 // clang-format on
 

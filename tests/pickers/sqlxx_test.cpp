@@ -1,0 +1,473 @@
+// The print-options dialog driven as its callers drive it: print kinds, option set-up,
+// preview and print checks, search buttons, a second question, and the personal print
+// layouts of the company's catalogue, on both backends.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/text/dizion.h"
+#include "core/windows/openers.h"
+#include "pickers/frmSeekCF.h"
+#include "pickers/frmSqlXX.h"
+#include "pickers/stmpprs.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/schema.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/maskedbox.h"
+#include "print/neighbours.h"
+#include "tests/support/caller_windows.h"
+#include "tests/support/sql_dialogs.h"
+
+namespace {
+
+using pickers::frmSqlXX;
+using sqldialogs::playModal;
+
+class SqlXXTest : public sqldialogs::SqlDialogsFixture {
+ protected:
+  void SetUp() override {
+    SqlDialogsFixture::SetUp();
+    platform::db::schema::declare(print::neighbourTables());
+    core::Session& s = core::session();
+    s.DataLogin = QStringLiteral("160325");
+    s.AnnoSuff = QStringLiteral("25");
+  }
+
+  // The dictionary open with the yes/no list 11 ("NO" code 0, "SI" code 1).
+  void openYesNo() {
+    core::Session& s = core::session();
+    auto cn = inst->open(s.PathAltro + "DIZIONARI.mdf");
+    cn->Execute(
+        "INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, RIF1) VALUES (11, 1, 'NO', "
+        "0), (11, 2, 'SI', 1)");
+    s.CnDizion = cn;
+    s.DizionAperto = true;
+    s.ColLingua = QStringLiteral("1");
+  }
+
+  // A caller's set-up: kind, code, caption and the captions of the options it uses.
+  static void prepare(frmSqlXX& d, const QString& kind, const QString& code, int caption,
+                      const QStringList& captions) {
+    d.setProperty("Tag", kind);
+    d.vrf->setText(code);
+    d.setWindowTitle(core::DizionMsg(caption));
+    const QList<QRadioButton*> all = d.options();
+    for (int i = 0; i < captions.size(); ++i) {
+      if (captions[i].isEmpty()) continue;
+      all[i]->setText(captions[i]);
+      all[i]->setEnabled(true);
+    }
+  }
+
+  static QStringList articleOptions() {
+    return {"",
+            "Inventario alla data",
+            "Articoli Non Movimentati",
+            "Ultimi P.Vendita, Cliente",
+            "Fornitori degli Articoli",
+            "Venduto per Articolo",
+            "Movimenti per Articolo",
+            "  ''   ''  per Variante",
+            "Articoli con carichi negativi",
+            "Soggetti a Co.Na.I."};
+  }
+};
+
+TEST_P(SqlXXTest, EscLeavesTheCallerWithoutTag) {
+  frmSqlXX d;
+  prepare(d, "Stampe Articoli", "100", 1293, articleOptions());
+  d.Opt1_Click();
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) { QTest::keyClick(&w, Qt::Key_Escape); });
+  EXPECT_TRUE(d.property("Tag").toString().isEmpty());
+}
+
+// The option set-up of AttivaCC for a kind and an option, read from the enabled controls.
+struct SetUpCase {
+  const char* name;
+  const char* kind;
+  QStringList captions;
+  int option;
+  bool from, to;
+  QStringList enabled;  // controls enabled afterwards
+  QStringList disabled;
+};
+
+TEST_P(SqlXXTest, OptionSetUpFollowsTheKindRules) {
+  const QStringList customers{"",
+                              "Codici Alternativi",
+                              "Listini Personalizzati",
+                              "Lista Clienti di Fatture",
+                              "Soggetti a Conai",
+                              "Stampa Elenco Sint. (Videata)",
+                              "Stampa Sedi",
+                              "Elenco Mail",
+                              "Stampa Videata e note"};
+  const QStringList orders{"",
+                           "Ordinato per Articolo",
+                           " ''    ''  per Cliente",
+                           "Ordinato Articolo/Cliente",
+                           "Ordinabile a Fornitore",
+                           "Videata + dati"};
+  const SetUpCase cases[] = {
+      {"ArticlesNotMovedOfferOnlyFrom",
+       "Stampe Articoli",
+       articleOptions(),
+       3,
+       true,
+       false,
+       {},
+       {"Command3", "Check1"}},
+      {"ArticlesInventoryHasTheSearchesAndTo",
+       "Stampe Articoli",
+       articleOptions(),
+       2,
+       false,
+       true,
+       {"Command3", "Command6", "Command66", "Check1"},
+       {}},
+      {"ArticlesCustomersPricesNoDates",
+       "Stampe Articoli",
+       articleOptions(),
+       4,
+       false,
+       false,
+       {"Command3"},
+       {"Command6", "Check1"}},
+      {"ArticlesNegativeLoadsNoDates",
+       "Stampe Articoli",
+       articleOptions(),
+       9,
+       false,
+       false,
+       {},
+       {"Command3"}},
+      {"ArticlesByVariantTakesTwoCodes",
+       "Stampe Articoli",
+       articleOptions(),
+       8,
+       true,
+       true,
+       {"MaskEdBox4", "MaskEdBox6"},
+       {"Command3"}},
+      {"CustomersMailListSearchAndCheck",
+       "Stampe Clienti",
+       customers,
+       8,
+       false,
+       false,
+       {"Command3", "Check1"},
+       {"Command6"}},
+      {"CustomersAlternativeCodesSearchOnly",
+       "Stampe Clienti",
+       customers,
+       2,
+       false,
+       false,
+       {"Command3"},
+       {"Check1"}},
+      {"OrdersByArticleCodeAndSwitch",
+       "Stampe Ordini",
+       orders,
+       2,
+       true,
+       true,
+       {"Command3", "Check1", "MaskEdBox5", "Combo1"},
+       {"Command6"}},
+      {"OrdersByCustomerBothSearches",
+       "Stampe Ordini",
+       orders,
+       3,
+       true,
+       true,
+       {"Command3", "Command6", "Check1"},
+       {}},
+      {"OrdersScreenAndDataNoTo", "Stampe Ordini", orders, 6, false, false, {}, {"Command3"}},
+      {"AnyOtherKindBothDates",
+       "Stampe Tessere",
+       {"", "Situazione Punti Clienti"},
+       2,
+       false,
+       false,
+       {},
+       {"Command3"}},
+  };
+  for (const SetUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmSqlXX d;
+    prepare(d, c.kind, "1", 1281, c.captions);
+    d.Opt1_Click();
+    playModal<frmSqlXX>(d, [&](frmSqlXX& w) {
+      w.options()[c.option - 1]->click();
+      EXPECT_EQ(platform::ui::Tag(w.Frame1), c.captions[c.option - 1]);
+      EXPECT_EQ(w.MaskEdBox1->isEnabled(), c.from);
+      EXPECT_EQ(w.MaskEdBox2->isEnabled(), c.to);
+      for (const QString& n : c.enabled)
+        EXPECT_TRUE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+      for (const QString& n : c.disabled)
+        EXPECT_FALSE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+      QTest::keyClick(&w, Qt::Key_Escape);
+    });
+  }
+}
+
+TEST_P(SqlXXTest, ArticlesNotMovedPresetsTheFirstOfTheYear) {
+  frmSqlXX d;
+  prepare(d, "Stampe Articoli", "100", 1293, articleOptions());
+  d.Opt1_Click();
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    w.Opt3->click();
+    EXPECT_EQ(w.MaskEdBox1->Text(), "01-01-25");
+    EXPECT_FALSE(w.MaskEdBox2->isEnabled());
+    QTest::keyClick(&w, Qt::Key_F7);
+  });
+  EXPECT_EQ(d.property("Tag").toString(), "Stampe Articoli");
+  EXPECT_EQ(d.chosenOption(), 3);
+  EXPECT_TRUE(d.tool("Anteprima")->enabled());
+}
+
+TEST_P(SqlXXTest, MovementsPerArticleTakeTheArticleWindowsArticle) {
+  auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  articoli->Execute(
+      "INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION) VALUES (7, 'VT-7', "
+      "'VITE TESTA')");
+  testsupport::CallerWindow uno(
+      "Uno", {},
+      {{"DatArticoli", inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"),
+        "SELECT * FROM tbArticoli ORDER BY NUMERO"}});
+  {
+    frmSqlXX d;
+    prepare(d, "Stampe Articoli", "100", 1293, articleOptions());
+    d.Opt1_Click();
+    playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+      w.Opt7->click();
+      EXPECT_EQ(w.MaskEdBox5->Text().trimmed(), "VT-7");
+      EXPECT_EQ(w.MaskEdBox3->Text().trimmed(), "VITE TESTA");
+      EXPECT_EQ(w.MaskEdBox1->Text(), "01-01-25");
+      EXPECT_EQ(w.MaskEdBox2->Text(), "16-03-25");
+      EXPECT_TRUE(w.Check1->isChecked());
+      w.MaskEdBox2->setText(QString());
+      testsupport::click(w.tool("Anteprima"));
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(99)});
+      w.MaskEdBox2->setText("310325");
+      testsupport::click(w.tool("Stampa"));
+    });
+    EXPECT_EQ(d.property("Tag").toString(), "Stampe Articoli");
+    EXPECT_FALSE(d.tool("Anteprima")->enabled()) << "direct print";
+    EXPECT_EQ(d.MaskEdBox2->Text(), "31-03-25");
+  }
+}
+
+TEST_P(SqlXXTest, JobOrderYearPresetsTheDates) {
+  frmSqlXX d;
+  prepare(d, "Stampe Commesse", "30000", 1369, {"Dettaglio completo", "Elenco Lavoraz./Operat."});
+  d.Text1->setText("2019");
+  d.Opt1->setChecked(true);
+  d.Opt1_Click();
+  EXPECT_EQ(d.MaskEdBox1->Text(), "01-01-19");
+  EXPECT_EQ(d.MaskEdBox2->Text(), "16-03-19");
+  EXPECT_TRUE(d.Command3->isEnabled());
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    w.Opt2->click();
+    EXPECT_EQ(w.MaskEdBox1->Text(), "01-01-19");
+    EXPECT_TRUE(w.Command66->isEnabled());
+    EXPECT_EQ(w.Command66->toolTip(), core::DizionMsg(772));
+    QTest::keyClick(&w, Qt::Key_F8);
+  });
+  EXPECT_EQ(d.chosenOption(), 2);
+}
+
+TEST_P(SqlXXTest, SecondShowTakesTheNewCaptionsAsKeys) {
+  frmSqlXX d;
+  prepare(d, "Stampe Articoli", "100", 1293, articleOptions());
+  d.Opt1_Click();
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    EXPECT_EQ(frmSqlXX::key(w.Opt2), "Inventario alla data");
+    w.Opt2->click();
+    QTest::keyClick(&w, Qt::Key_F7);
+  });
+  ASSERT_EQ(d.chosenOption(), 2);
+  prepare(d, "Stampa Inventario", "101", 1294,
+          {"Ordina per Codice", "... per Descrizione", "... per Variante 1-2"});
+  platform::ui::SetTag(d.Opt1, QString());
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    EXPECT_EQ(frmSqlXX::key(w.Opt1), "Ordina per Codice");
+    EXPECT_EQ(frmSqlXX::key(w.Opt2), "... per Descrizione");
+    w.Opt3->click();
+    EXPECT_EQ(platform::ui::Tag(w.Frame1), "... per Variante 1-2");
+    QTest::keyClick(&w, Qt::Key_F7);
+  });
+  EXPECT_EQ(d.property("Tag").toString(), "Stampa Inventario");
+  EXPECT_EQ(d.chosenOption(), 3);
+}
+
+TEST_P(SqlXXTest, CustomersSearchOpensTheCustomerPicker) {
+  auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (4, 'ROSSI'), (9, 'VERDI')");
+  frmSqlXX d;
+  prepare(d, "Stampe Clienti", "50", 1241, {"", "Codici Alternativi"});
+  d.Opt1_Click();
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    w.Opt2->click();
+    sqldialogs::whenShown<pickers::frmSeekCF>([](pickers::frmSeekCF& p) {
+      EXPECT_EQ(p.windowTitle(), core::DizionMsg(939));
+      EXPECT_EQ(p.callerCode(), "0");
+      p.DatSeekCF->recordset()->Find("CODICE = 9");
+      p.confirm();
+    });
+    w.Command3->click();
+    EXPECT_EQ(w.MaskEdBox5->Text().trimmed(), "9");
+    EXPECT_EQ(w.MaskEdBox3->Text().trimmed(), "VERDI");
+    QTest::keyClick(&w, Qt::Key_F7);
+  });
+}
+
+TEST_P(SqlXXTest, CtrlPOpensThePrinterSetUpOfTheMainWindow) {
+  QList<QVariantList> calls;
+  core::registerOpener(QStringLiteral("ElabStampante"),
+                       [&calls](QVariantList& args) { calls << args; });
+  testsupport::CallerWindow main("Zero", {});
+  frmSqlXX d;
+  prepare(d, "Stampe Tessere", "203", 1246, {"", "Situazione Punti Clienti"});
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_Escape);
+  });
+  core::unregisterOpener(QStringLiteral("ElabStampante"));
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0].value(0).value<QObject*>(), &main);
+}
+
+// ---- Personal layouts ----------------------------------------------------------------------
+
+class SqlLayoutsTest : public SqlXXTest {
+ protected:
+  void SetUp() override {
+    SqlXXTest::SetUp();
+    imp = inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
+    openYesNo();
+  }
+  void TearDown() override {
+    imp.reset();
+    SqlXXTest::TearDown();
+  }
+  void layout(int number, const QVariant& name, int sw, int mod, int page, int dated,
+              const char* ricnom, const char* ricag, const char* ricest) {
+    imp->Execute(
+        "INSERT INTO tbStamp (NUMERO, NOME, TIPOSW, TIPOMOD, SCHEDA, DATESTAMP, RICNOM, "
+        "RICAG, RICEST) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {number, name, sw, mod, page, dated, ricnom, ricag, ricest});
+  }
+  static QStringList items(frmSqlXX& d) { return d.tool("Stampa Pers.")->items(); }
+  static void choose(frmSqlXX& d, int index) {
+    d.tool("Stampa Pers.")->setListIndex(index);
+    pickers::StampaPersChosen(d);
+  }
+  platform::db::ConnectionPtr imp;
+};
+
+TEST_P(SqlLayoutsTest, NoFittingLayoutKeepsTheToolHidden) {
+  layout(1, "COMMESSE", 2, 4, 1, 1, "SI", "NO", "NO");
+  frmSqlXX d;
+  prepare(d, "Stampe Ordini", "6", 1281, {"", "Ordinato per Articolo"});
+  int sw = 0, mod = 5, page = 0;
+  pickers::ElabStmpPrs(d, sw, mod, page);
+  EXPECT_FALSE(d.tool("Stampa Pers.")->visible());
+  EXPECT_TRUE(items(d).isEmpty());
+}
+
+TEST_P(SqlLayoutsTest, QuotesAndOrdersAreOfferedTheirFittingLayouts) {
+  layout(1, "ORDINI", 0, 5, 0, 1, "SI", "NO", "NO");
+  layout(2, "GENERALE", 2, 1, 0, 0, "NO", "NO", "NO");
+  layout(3, "COMMESSE", 2, 4, 0, 0, "NO", "NO", "NO");
+  layout(4, "SCHEDA", 0, 5, 1, 0, "NO", "NO", "NO");
+  layout(5, "   ", 0, 5, 0, 0, "NO", "NO", "NO");
+  layout(6, QVariant(), 0, 1, 0, 0, "NO", "NO", "NO");
+  layout(7, "ORDINI", 0, 5, 0, 0, "NO", "SI", "SI");
+  frmSqlXX d;
+  prepare(d, "Stampe Ordini", "6", 1281, {"", "Ordinato per Articolo"});
+  int sw = 0, mod = 5, page = 0;
+  pickers::ElabStmpPrs(d, sw, mod, page);
+  EXPECT_TRUE(d.tool("Stampa Pers.")->visible());
+  EXPECT_EQ(items(d),
+            (QStringList{"<" + core::DizionMsg(1071) + ">", "ORDINI", "GENERALE", "ORDINI"}));
+  d.Opt1_Click();
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    w.Opt2->click();
+    w.MaskEdBox1->setText("050325");
+    // The second "ORDINI" is read again by its name: the first row of that name.
+    choose(w, 3);
+    EXPECT_EQ(w.DatSttp->recordset()->field("NUMERO").Value().toInt(), 1);
+    EXPECT_TRUE(w.MaskEdBox1->isEnabled());
+    EXPECT_EQ(w.MaskEdBox1->Text(), "01-01-25");
+    EXPECT_EQ(w.chosenOption(), 0);
+    for (QRadioButton* o : w.options()) EXPECT_FALSE(o->isEnabled());
+    EXPECT_TRUE(w.Command3->isEnabled());
+    EXPECT_FALSE(w.Command6->isEnabled());
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    EXPECT_EQ(w.Label3->text(), core::DizionMsg(959));
+    // A layout without dates disables the dates typed before.
+    choose(w, 2);
+    EXPECT_FALSE(w.MaskEdBox1->isEnabled());
+    EXPECT_FALSE(w.MaskEdBox2->isEnabled());
+    EXPECT_FALSE(w.Label4->isVisibleTo(&w));
+    // Item 0 gives every option back, also those the caller had left disabled.
+    choose(w, 0);
+    for (QRadioButton* o : w.options()) EXPECT_TRUE(o->isEnabled());
+    EXPECT_TRUE(w.Opt1->isChecked());
+    choose(w, 2);
+    QTest::keyClick(&w, Qt::Key_F7);
+  });
+  EXPECT_EQ(d.layoutIndex(), 2);
+  EXPECT_EQ(d.DatSttp->recordset()->field("NOME").Value().toString(), "GENERALE");
+}
+
+TEST_P(SqlLayoutsTest, ParameterRowsFollowTheChosenLayout) {
+  layout(1, "ORDINI", 0, 5, 0, 1, "SI", "NO", "NO");
+  layout(2, "ALTRO", 0, 5, 0, 1, "SI", "NO", "NO");
+  imp->Execute("INSERT INTO tbStampp (NUMERO, TIPO) VALUES (1, 'B'), (2, 'X'), (1, 'A')");
+  frmSqlXX d;
+  prepare(d, "Stampe Ordini", "6", 1281, {});
+  int sw = 0, mod = 5, page = 0;
+  pickers::ElabStmpPrs(d, sw, mod, page);
+  EXPECT_EQ(d.DatSttpp->recordset()->RecordCount(), 0);
+  choose(d, 1);
+  QStringList kinds;
+  auto rs = d.DatSttpp->recordset();
+  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) kinds << rs->field("TIPO").Value().toString();
+  EXPECT_EQ(kinds, (QStringList{"B", "A"}));
+}
+
+TEST_P(SqlLayoutsTest, AgentLayoutPutsTheAgentsCodeIntoText3) {
+  auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute(
+      "INSERT INTO tbAgenti (CODICE_AG, NOMINATIVO) VALUES (11, 'AGENTE UNO'), (12, "
+      "'AGENTE DUE')");
+  layout(1, "PROVVIGIONI", 0, 5, 0, 0, "NO", "SI", "NO");
+  frmSqlXX d;
+  prepare(d, "Stampe Ordini", "6", 1281, {});
+  int sw = 0, mod = 5, page = 0;
+  pickers::ElabStmpPrs(d, sw, mod, page);
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    choose(w, 1);
+    ASSERT_TRUE(w.Command6->isEnabled());
+    sqldialogs::whenShown<pickers::frmSeekCF>([](pickers::frmSeekCF& p) {
+      EXPECT_EQ(p.kind(), "A");
+      p.DatSeekCF->recordset()->Find("CODICE_AG = 11");
+      p.confirm();
+    });
+    w.Command6->click();
+    EXPECT_EQ(w.Text3->text(), "11");
+    EXPECT_EQ(w.MaskEdBox4->Text().trimmed(), "AGENTE UNO");
+    QTest::keyClick(&w, Qt::Key_F8);
+  });
+}
+
+ZUMEL_BOTH_BACKENDS(SqlXXTest);
+ZUMEL_BOTH_BACKENDS(SqlLayoutsTest);
+
+}  // namespace
