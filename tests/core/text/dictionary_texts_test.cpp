@@ -315,6 +315,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 214},   // no module for the letter
     {"message", 215},   // print the next page?
     {"message", 216},   // background picture of the module not found
+    {"message", 1070},  // the bank register lacks its configuration (also: no resource)
+    {"message", 1135},  // reason: no posting cause moves the bank accounts
+    {"list", 250},      // job-order row states in the job-order rows analysis
 };
 // clang-format on
 
