@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QXmlStreamWriter>
 
 #include "core/text/dictionary_data.h"
@@ -213,7 +212,10 @@ QString installBiCatalogue(const QString& sharedFolder, platform::db::Connection
   for (const QString& workbook : workbooks) {
     const QString native = platform::fs::nativePath(sharedFolder + workbook);
     if (QFile::exists(native)) continue;
-    QDir().mkpath(QFileInfo(native).absolutePath());
+    // The folders are the owner's only, as the rest of the installation.
+    const QString designed = sharedFolder + workbook;
+    const QString folder = designed.left(designed.lastIndexOf(u'\\') + 1);
+    if (!platform::fs::makePrivatePath(folder)) return QStringLiteral("Cannot create folder ") + folder;
     if (!writeBiWorkbook(QFileInfo(native).fileName(), native, &error))
       return error + u' ' + native;
     QFile::setPermissions(native, QFile::ReadOwner | QFile::WriteOwner);
