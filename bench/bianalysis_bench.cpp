@@ -40,23 +40,22 @@ void fill(int rows) {
   for (int c = 1; c <= 20; ++c)
     varie->Execute("INSERT INTO tbSettori (CODICE, XXX) VALUES (?, ?)",
                    {c, QString("CATEGORIA %1").arg(c)});
-  auto cli =
-      openCatalog(s.PathDitta + "CLIENTI.mdf", "CLIENTI");
+  auto cli = openCatalog(s.PathDitta + "CLIENTI.mdf", "CLIENTI");
   cli->Execute("DELETE FROM tbClienti");
   for (int c = 1; c <= 500; ++c)
-    cli->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, NAZIONE, TIPANA, ZONA) VALUES (?, ?, "
-                 "'IT', 'C', ?)",
-                 {c, QString("CLIENTE %1").arg(c), QString("ZONA%1").arg(c % 7)});
-  auto art =
-      openCatalog(s.PathDitta + "ARTICOLI.mdf", "ARTICOLI");
+    cli->Execute(
+        "INSERT INTO tbClienti (CODICE, NOMINATIVO, NAZIONE, TIPANA, ZONA) VALUES (?, ?, "
+        "'IT', 'C', ?)",
+        {c, QString("CLIENTE %1").arg(c), QString("ZONA%1").arg(c % 7)});
+  auto art = openCatalog(s.PathDitta + "ARTICOLI.mdf", "ARTICOLI");
   art->Execute("DELETE FROM tbArticoli");
   for (int a = 1; a <= 2000; ++a)
-    art->Execute("INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION, CODICE_CAT, CODICE_CATT1, "
-                 "CODICE_CATT2) VALUES (?, ?, ?, ?, ?, ?)",
-                 {a, QString("ART%1").arg(a), QString("ARTICOLO %1").arg(a), 1 + a % 20,
-                  1 + (a + 3) % 20, 1 + (a + 7) % 20});
-  auto fat =
-      openCatalog(s.PathDitta + "FATTURE.mdf", "FATTURE");
+    art->Execute(
+        "INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION, CODICE_CAT, CODICE_CATT1, "
+        "CODICE_CATT2) VALUES (?, ?, ?, ?, ?, ?)",
+        {a, QString("ART%1").arg(a), QString("ARTICOLO %1").arg(a), 1 + a % 20, 1 + (a + 3) % 20,
+         1 + (a + 7) % 20});
+  auto fat = openCatalog(s.PathDitta + "FATTURE.mdf", "FATTURE");
   db::schema::ensureTable(*fat, "tbMovFV24");
   db::schema::ensureTable(*fat, "tbMovvFV24");
   fat->Execute("DELETE FROM tbMovFV24");
@@ -64,15 +63,19 @@ void fill(int rows) {
   fat->BeginTrans();
   const int invoices = rows / 5;
   for (int i = 1; i <= invoices; ++i)
-    fat->Execute("INSERT INTO tbMovFV24 (NUMERO_DOC, NUMERO, DATA, CODICE_CF, NOMIN_CF, "
-                 "CODICE_AG) VALUES (?, ?, ?, ?, ?, 3)",
-                 {i, i, QString("%1%2").arg(1 + i % 28, 2, 10, QChar('0')).arg(
-                            QString("%1").arg(1 + i % 12, 2, 10, QChar('0')) + "2024"),
-                  1 + i % 500, QString("CLIENTE %1").arg(1 + i % 500)});
+    fat->Execute(
+        "INSERT INTO tbMovFV24 (NUMERO_DOC, NUMERO, DATA, CODICE_CF, NOMIN_CF, "
+        "CODICE_AG) VALUES (?, ?, ?, ?, ?, 3)",
+        {i, i,
+         QString("%1%2")
+             .arg(1 + i % 28, 2, 10, QChar('0'))
+             .arg(QString("%1").arg(1 + i % 12, 2, 10, QChar('0')) + "2024"),
+         1 + i % 500, QString("CLIENTE %1").arg(1 + i % 500)});
   for (int r = 0; r < rows; ++r)
-    fat->Execute("INSERT INTO tbMovvFV24 (NUMERO_DOC, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, "
-                 "PREZZ_VEND) VALUES (?, ?, 'RIGA', 'PZ', ?, ?)",
-                 {1 + r / 5, QString("ART%1").arg(1 + r % 2000), 1 + r % 9, 10.5 + r % 100});
+    fat->Execute(
+        "INSERT INTO tbMovvFV24 (NUMERO_DOC, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, "
+        "PREZZ_VEND) VALUES (?, ?, 'RIGA', 'PZ', ?, ?)",
+        {1 + r / 5, QString("ART%1").arg(1 + r % 2000), 1 + r % 9, 10.5 + r % 100});
   fat->CommitTrans();
 }
 

@@ -69,10 +69,11 @@ bool ElabOpt2(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
     if (!simulation && !AzzeraDati(w, workbook, sheet)) return false;
     w.logLine(QStringLiteral("Transferring configuration data(1) ..."));
     db::RecordsetPtr accounts;
-    if (core::ApriDBAdo(nullptr, nullptr, folder + QStringLiteral("CONTAB.mdf"),
-                        QStringLiteral("SELECT DISTINCT DESCR1, CODCONTO, RIFBANCA FROM tbPConti "
-                                       "WHERE RIFBANCA IS NOT NULL AND RIFBANCA > 0 ORDER BY CODCONTO"),
-                        cn, accounts) != 0)
+    if (core::ApriDBAdo(
+            nullptr, nullptr, folder + QStringLiteral("CONTAB.mdf"),
+            QStringLiteral("SELECT DISTINCT DESCR1, CODCONTO, RIFBANCA FROM tbPConti "
+                           "WHERE RIFBANCA IS NOT NULL AND RIFBANCA > 0 ORDER BY CODCONTO"),
+            cn, accounts) != 0)
       return false;
     const int accountCount = accounts->visibleRowCount();
     if (accountCount == 0) {
@@ -100,13 +101,12 @@ bool ElabOpt2(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
       byAccount << QStringLiteral("rtrim(CODCONTO) = ?");
       accountCodes << accounts->valueAt(r, 1).toString().trimmed();
     }
-    const db::RecordsetPtr causes =
-        openOn(cn,
-               QStringLiteral("SELECT CAUSALE, '', tbCaus.NOTE FROM tbCaus INNER JOIN tbCauss ON "
-                              "tbCaus.NUMERO = tbCauss.NUMERO WHERE ") +
-                   byAccount.join(QStringLiteral(" OR ")) +
-                   QStringLiteral(" ORDER BY tbCaus.NUMERO"),
-               accountCodes);
+    const db::RecordsetPtr causes = openOn(
+        cn,
+        QStringLiteral("SELECT CAUSALE, '', tbCaus.NOTE FROM tbCaus INNER JOIN tbCauss ON "
+                       "tbCaus.NUMERO = tbCauss.NUMERO WHERE ") +
+            byAccount.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY tbCaus.NUMERO"),
+        accountCodes);
     if (causes->visibleRowCount() == 0) {
       cn->Close();
       noConfiguration(1135);
@@ -145,10 +145,10 @@ bool ElabOpt2(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
       // The date column holds the working date as the same six-character text as the
       // journal's DATAREG.
       if (!simulation)
-        sheet->writeRow(registerRow, 1,
-                        {bank.description, core::session().DataLogin,
-                         QStringLiteral("Beginning Balance"), QStringLiteral("[Balance]"),
-                         QString(), debit, credit});
+        sheet->writeRow(
+            registerRow, 1,
+            {bank.description, core::session().DataLogin, QStringLiteral("Beginning Balance"),
+             QStringLiteral("[Balance]"), QString(), debit, credit});
       rows += 1;
       ++registerRow;
     }
@@ -159,11 +159,13 @@ bool ElabOpt2(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
     const QString head = db::sql::tableName(QStringLiteral("tbPNota"), yy);
     const QString lines = db::sql::tableName(QStringLiteral("tbPNotaa"), yy);
     const QString sql = QStringLiteral("SELECT DESCR1, DATAREG, ") + head +
-                        QStringLiteral(".NOTE, CAUSALE, '', CASE WHEN DAREAVERE = 'D' THEN "
-                                       "IMPORTO END, CASE WHEN DAREAVERE = 'A' THEN IMPORTO1 END "
-                                       "FROM ") +
+                        QStringLiteral(
+                            ".NOTE, CAUSALE, '', CASE WHEN DAREAVERE = 'D' THEN "
+                            "IMPORTO END, CASE WHEN DAREAVERE = 'A' THEN IMPORTO1 END "
+                            "FROM ") +
                         head + QStringLiteral(" INNER JOIN ") + lines + QStringLiteral(" ON ") +
-                        head + QStringLiteral(".NUMREG = ") + lines + QStringLiteral(".NUMREG WHERE ") +
+                        head + QStringLiteral(".NUMREG = ") + lines +
+                        QStringLiteral(".NUMREG WHERE ") +
                         byDescription.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY ") +
                         lines + QStringLiteral(".NUMREG, ") + lines + QStringLiteral(".SQZ");
     logQuery(w, sql);

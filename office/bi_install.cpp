@@ -34,15 +34,15 @@ QList<QStringList> readBiTable(const QString& name, QString* error) {
 
 const QStringList& catalogueColumns() {
   static const QStringList columns{
-      QStringLiteral("SW"),         QStringLiteral("ORD"),        QStringLiteral("RIFBI"),
-      QStringLiteral("BI"),         QStringLiteral("NOTE"),       QStringLiteral("MAXREC"),
+      QStringLiteral("SW"),         QStringLiteral("ORD"),         QStringLiteral("RIFBI"),
+      QStringLiteral("BI"),         QStringLiteral("NOTE"),        QStringLiteral("MAXREC"),
       QStringLiteral("PATHH"),      QStringLiteral("SCHEDADATI1"), QStringLiteral("XX1"),
       QStringLiteral("YY1"),        QStringLiteral("SCHEDADATI2"), QStringLiteral("XX2"),
-      QStringLiteral("YY2"),        QStringLiteral("PAR_ANNO"),   QStringLiteral("PAR_MESE"),
-      QStringLiteral("PAR_DATA"),   QStringLiteral("PAR_DT"),     QStringLiteral("PAR_CAT"),
-      QStringLiteral("PAR_SOTCAT"), QStringLiteral("PAR_EVASO"),  QStringLiteral("PAR_CF"),
-      QStringLiteral("PAR_LST"),    QStringLiteral("PAR_FV"),     QStringLiteral("PAR_FA"),
-      QStringLiteral("PAR_TD"),     QStringLiteral("PAR_TR"),     QStringLiteral("PAR_SQL"),
+      QStringLiteral("YY2"),        QStringLiteral("PAR_ANNO"),    QStringLiteral("PAR_MESE"),
+      QStringLiteral("PAR_DATA"),   QStringLiteral("PAR_DT"),      QStringLiteral("PAR_CAT"),
+      QStringLiteral("PAR_SOTCAT"), QStringLiteral("PAR_EVASO"),   QStringLiteral("PAR_CF"),
+      QStringLiteral("PAR_LST"),    QStringLiteral("PAR_FV"),      QStringLiteral("PAR_FA"),
+      QStringLiteral("PAR_TD"),     QStringLiteral("PAR_TR"),      QStringLiteral("PAR_SQL"),
       QStringLiteral("PAR_SQL1")};
   return columns;
 }
@@ -59,7 +59,8 @@ platform::office::Package emptyWorkbook(const QStringList& sheets) {
   const QString main = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
   const QString rel =
       QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-  const QString type = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.");
+  const QString type =
+      QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.");
   platform::office::Package p;
   QByteArray types;
   QByteArray book;
@@ -215,7 +216,8 @@ QString installBiCatalogue(const QString& sharedFolder, platform::db::Connection
     // The folders are the owner's only, as the rest of the installation.
     const QString designed = sharedFolder + workbook;
     const QString folder = designed.left(designed.lastIndexOf(u'\\') + 1);
-    if (!platform::fs::makePrivatePath(folder)) return QStringLiteral("Cannot create folder ") + folder;
+    if (!platform::fs::makePrivatePath(folder))
+      return QStringLiteral("Cannot create folder ") + folder;
     if (!writeBiWorkbook(QFileInfo(native).fileName(), native, &error))
       return error + u' ' + native;
     QFile::setPermissions(native, QFile::ReadOwner | QFile::WriteOwner);

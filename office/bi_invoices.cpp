@@ -32,14 +32,15 @@ using PassQuery = std::function<QString(const QString& t, int year)>;
 // The category name of a code column of tbArticoli.
 QString categoryName(const QString& column, const QString& as) {
   return QStringLiteral("(SELECT XXX FROM ") + catalog(QStringLiteral("VARIE")) +
-         QStringLiteral(".tbSettori WHERE tbArticoli.") + column + QStringLiteral(" = CODICE) AS ") +
-         as;
+         QStringLiteral(".tbSettori WHERE tbArticoli.") + column +
+         QStringLiteral(" = CODICE) AS ") + as;
 }
 
 // The bill-of-materials cost of an article with a bill, 0 without one.
 QString billCost(const QString& column, const QString& as) {
-  return QStringLiteral(" CASE WHEN tbArticoli.DIST = '0' THEN 0 WHEN tbArticoli.DIST = '1' THEN "
-                        "tbDist.") +
+  return QStringLiteral(
+             " CASE WHEN tbArticoli.DIST = '0' THEN 0 WHEN tbArticoli.DIST = '1' THEN "
+             "tbDist.") +
          column + QStringLiteral(" END AS ") + as;
 }
 
@@ -48,8 +49,9 @@ QString billCost(const QString& column, const QString& as) {
 QString invoiceRowsSql(const QString& t, int year) {
   const QString h = QStringLiteral("tbMov") + t;
   const QString r = QStringLiteral("tbMovv") + t;
-  const QString customer = h + QStringLiteral(".CODICE_CF, NOMIN_CF, rtrim(tbClienti.NAZIONE), "
-                                              "rtrim(tbClienti.TIPANA), rtrim(tbClienti.ZONA), ");
+  const QString customer = h + QStringLiteral(
+                                   ".CODICE_CF, NOMIN_CF, rtrim(tbClienti.NAZIONE), "
+                                   "rtrim(tbClienti.TIPANA), rtrim(tbClienti.ZONA), ");
   return QStringLiteral("SELECT ") + QString::number(year) + QStringLiteral(", CAST(substr(") + h +
          QStringLiteral(".DATA, ") +
          (core::session().IsoPaese == QLatin1String("US") ? QStringLiteral("1")
@@ -68,8 +70,9 @@ QString invoiceRowsSql(const QString& t, int year) {
          catalog(QStringLiteral("CLIENTI")) + QStringLiteral(".tbClienti ON ") + h +
          QStringLiteral(".CODICE_CF = tbClienti.CODICE INNER JOIN ") + r + QStringLiteral(" ON ") +
          h + QStringLiteral(".NUMERO_DOC = ") + r + QStringLiteral(".NUMERO_DOC INNER JOIN ") +
-         catalog(QStringLiteral("ARTICOLI")) + QStringLiteral(".tbArticoli ON tbArticoli.CODICE = ") +
-         r + QStringLiteral(".CODICE WHERE ") + r + QStringLiteral(".CODICE IS NOT NULL AND rtrim(") +
+         catalog(QStringLiteral("ARTICOLI")) +
+         QStringLiteral(".tbArticoli ON tbArticoli.CODICE = ") + r +
+         QStringLiteral(".CODICE WHERE ") + r + QStringLiteral(".CODICE IS NOT NULL AND rtrim(") +
          r + QStringLiteral(".CODICE) <> '' ORDER BY ") + h + QStringLiteral(".NUMERO, ") + r +
          QStringLiteral(".SQZ");
 }
@@ -104,9 +107,9 @@ QString costRowsQuery(const QString& t, int year, bool subcategory) {
          QStringLiteral(", tbDist.PREZZ_VEN1");
   if (!subcategory) sql += QStringLiteral(", ") + r + QStringLiteral(".PREZZ_VEND");
   const QString join = subcategory ? QStringLiteral(" INNER JOIN ") : QStringLiteral(" LEFT JOIN ");
-  sql += QStringLiteral(" FROM ") + h + QStringLiteral(" INNER JOIN ") + r + QStringLiteral(" ON ") +
-         h + QStringLiteral(".NUMERO_DOC = ") + r + QStringLiteral(".NUMERO_DOC") + join +
-         articles + QStringLiteral(".tbArticoli ON ") + r +
+  sql += QStringLiteral(" FROM ") + h + QStringLiteral(" INNER JOIN ") + r +
+         QStringLiteral(" ON ") + h + QStringLiteral(".NUMERO_DOC = ") + r +
+         QStringLiteral(".NUMERO_DOC") + join + articles + QStringLiteral(".tbArticoli ON ") + r +
          QStringLiteral(".CODICE = tbArticoli.CODICE");
   if (subcategory)
     sql += QStringLiteral(" INNER JOIN ") + catalog(QStringLiteral("VARIE")) +
@@ -138,10 +141,10 @@ bool runYearPasses(frmStatBI& w, const QString& procedure, XlsxWorkbook* workboo
     int year = from;
     QString t = kind + yearSuffix(QString::number(year));
     db::RecordsetPtr probe;
-    if (core::ApriDBAdo(nullptr, nullptr, core::session().PathDitta + QStringLiteral("FATTURE.mdf"),
-                        QStringLiteral("SELECT NUMERO_DOC FROM tbMov") + t +
-                            QStringLiteral(" LIMIT 0"),
-                        cn, probe) != 0)
+    if (core::ApriDBAdo(
+            nullptr, nullptr, core::session().PathDitta + QStringLiteral("FATTURE.mdf"),
+            QStringLiteral("SELECT NUMERO_DOC FROM tbMov") + t + QStringLiteral(" LIMIT 0"), cn,
+            probe) != 0)
       return false;
     const int first = w.rowValue(QStringLiteral("XX1")).toString().trimmed().mid(1).toInt();
     rows = first;
@@ -193,10 +196,9 @@ bool ElabOpt1_13(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool s
 
 bool ElabOpt12(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
                double& rows) {
-  return runYearPasses(w, QStringLiteral("ElabOpt12"), workbook, sheet, simulation, rows,
-                       [](const QString& t, int year) -> QString {
-                         return costRowsQuery(t, year, true);
-                       });
+  return runYearPasses(
+      w, QStringLiteral("ElabOpt12"), workbook, sheet, simulation, rows,
+      [](const QString& t, int year) -> QString { return costRowsQuery(t, year, true); });
 }
 
 // Analysis 4: one kind ("AC" when "Fatture Accompagnatorie" is ticked, else "FV"), the year of
@@ -207,8 +209,9 @@ bool ElabOpt4(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
   const QDate from = maskDate(w.MaskEdBox2);
   if (!from.isValid()) {
     w.logLine(QStringLiteral("Starting process ElabOpt4()"));
-    core::MsgErroreSect(core::ErrObject{13, QStringLiteral("ElabOpt4"), QStringLiteral("Type mismatch")},
-                        QStringLiteral("Sect. ElabOpt4()"));
+    core::MsgErroreSect(
+        core::ErrObject{13, QStringLiteral("ElabOpt4"), QStringLiteral("Type mismatch")},
+        QStringLiteral("Sect. ElabOpt4()"));
     return false;
   }
   const QString kind = w.Check2->isChecked() ? QStringLiteral("AC") : QStringLiteral("FV");
@@ -230,18 +233,19 @@ bool ElabOpt4(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
   q.procedure = procedure;
   q.database = QStringLiteral("FATTURE.mdf");
   q.probe = QStringLiteral("SELECT NUMERO_DOC FROM ") + h + QStringLiteral(" LIMIT 0");
-  q.sql = QStringLiteral("SELECT ") + QString::number(from.year()) + QStringLiteral(", ") + h +
-          QStringLiteral(".CODICE_CF, NOMIN_CF, ") +
-          categoryName(QStringLiteral("CODICE_CAT"), QStringLiteral("CT1")) + QStringLiteral(", ") +
-          categoryName(QStringLiteral("CODICE_CATT1"), QStringLiteral("CT2")) + QStringLiteral(", ") +
-          categoryName(QStringLiteral("CODICE_CATT2"), QStringLiteral("CT3")) + QStringLiteral(", ") +
-          r + QStringLiteral(".CODICE, ") + r + QStringLiteral(".DESCRIZION, ") + r +
-          QStringLiteral(".UNITA_MIS1, ") + r + QStringLiteral(".QUANTITA, ") + r +
-          QStringLiteral(".PREZZ_VEND FROM ") + h + QStringLiteral(" INNER JOIN ") + r +
-          QStringLiteral(" ON ") + h + QStringLiteral(".NUMERO_DOC = ") + r +
-          QStringLiteral(".NUMERO_DOC INNER JOIN ") + catalog(QStringLiteral("ARTICOLI")) +
-          QStringLiteral(".tbArticoli ON tbArticoli.CODICE = ") + r + QStringLiteral(".CODICE WHERE ") +
-          conditions.join(QStringLiteral(" AND "));
+  q.sql =
+      QStringLiteral("SELECT ") + QString::number(from.year()) + QStringLiteral(", ") + h +
+      QStringLiteral(".CODICE_CF, NOMIN_CF, ") +
+      categoryName(QStringLiteral("CODICE_CAT"), QStringLiteral("CT1")) + QStringLiteral(", ") +
+      categoryName(QStringLiteral("CODICE_CATT1"), QStringLiteral("CT2")) + QStringLiteral(", ") +
+      categoryName(QStringLiteral("CODICE_CATT2"), QStringLiteral("CT3")) + QStringLiteral(", ") +
+      r + QStringLiteral(".CODICE, ") + r + QStringLiteral(".DESCRIZION, ") + r +
+      QStringLiteral(".UNITA_MIS1, ") + r + QStringLiteral(".QUANTITA, ") + r +
+      QStringLiteral(".PREZZ_VEND FROM ") + h + QStringLiteral(" INNER JOIN ") + r +
+      QStringLiteral(" ON ") + h + QStringLiteral(".NUMERO_DOC = ") + r +
+      QStringLiteral(".NUMERO_DOC INNER JOIN ") + catalog(QStringLiteral("ARTICOLI")) +
+      QStringLiteral(".tbArticoli ON tbArticoli.CODICE = ") + r + QStringLiteral(".CODICE WHERE ") +
+      conditions.join(QStringLiteral(" AND "));
   q.logFirst << QStringLiteral("Query processing ...");
   return runAnalysisSteps(w, q, workbook, sheet, simulation, rows);
 }

@@ -98,8 +98,9 @@ QString priceListColumns() {
              "UNITA_MIS1, ") +
          dateShown(QStringLiteral("tbListP.DATA1")) + QStringLiteral(" AS DATA1, ") +
          dateShown(QStringLiteral("tbListP.DATA2")) +
-         QStringLiteral(" AS DATA2, LISTINO, tbListP.SCONTO, tbListP.SCONTO1, tbListP.SCONTO2, "
-                        "tbListP.QUANTITA");
+         QStringLiteral(
+             " AS DATA2, LISTINO, tbListP.SCONTO, tbListP.SCONTO1, tbListP.SCONTO2, "
+             "tbListP.QUANTITA");
 }
 
 bool ElabOpt7_8(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
@@ -111,17 +112,18 @@ bool ElabOpt7_8(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool si
   q.logFirst << QStringLiteral("Opening database(s) and creating query ...");
   if (history) {
     // Kept as designed: the history reads the real rows only; the open lists do not filter.
-    q.sql = priceListColumns() +
-            QStringLiteral(" FROM tbListP INNER JOIN tbArticoli ON tbListP.NUMERO = "
-                           "tbArticoli.NUMERO WHERE SIMUL = 0 ORDER BY NOMINATIVO, "
-                           "tbArticoli.CODICE, QUANTITA, DATA2 DESC NULLS LAST");
+    q.sql = priceListColumns() + QStringLiteral(
+                                     " FROM tbListP INNER JOIN tbArticoli ON tbListP.NUMERO = "
+                                     "tbArticoli.NUMERO WHERE SIMUL = 0 ORDER BY NOMINATIVO, "
+                                     "tbArticoli.CODICE, QUANTITA, DATA2 DESC NULLS LAST");
   } else {
     const QString production = catalog(QStringLiteral("PRODUZ"));
     q.sql = priceListColumns() + QStringLiteral(", (SELECT MAX(NUMERO) FROM ") + production +
-            QStringLiteral(".tbSdPrd WHERE tbListP.NUMERO = tbSdPrd.NUMERO) AS CCHECK FROM "
-                           "tbListP INNER JOIN tbArticoli ON tbListP.NUMERO = tbArticoli.NUMERO "
-                           "WHERE tbListP.DATA2 IS NULL OR rtrim(tbListP.DATA2) = '' ORDER BY "
-                           "NOMINATIVO, tbArticoli.CODICE");
+            QStringLiteral(
+                ".tbSdPrd WHERE tbListP.NUMERO = tbSdPrd.NUMERO) AS CCHECK FROM "
+                "tbListP INNER JOIN tbArticoli ON tbListP.NUMERO = tbArticoli.NUMERO "
+                "WHERE tbListP.DATA2 IS NULL OR rtrim(tbListP.DATA2) = '' ORDER BY "
+                "NOMINATIVO, tbArticoli.CODICE");
   }
   if (!runAnalysisSteps(w, q, workbook, sheet, simulation, rows)) return false;
   if (!history || simulation || !sheet) return true;
@@ -159,16 +161,19 @@ bool ElabOpt9(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
     extra += QStringLiteral(" AND (tbListP.DATA2 IS NULL OR rtrim(tbListP.DATA2) = '')");
   if (w.Opt2->isChecked())
     extra += QStringLiteral(" AND (tbListP.DATA2 IS NOT NULL AND rtrim(tbListP.DATA2) <> '')");
-  q.sql = QStringLiteral("SELECT NUMERO_DOC, tbListP.CODICE_CF, tbListP.NOMINATIVO, "
-                         "tbSdPrd.CODICE, DESCRIZION, ") +
+  q.sql = QStringLiteral(
+              "SELECT NUMERO_DOC, tbListP.CODICE_CF, tbListP.NOMINATIVO, "
+              "tbSdPrd.CODICE, DESCRIZION, ") +
           dateShown(QStringLiteral("tbListP.DATA1")) + QStringLiteral(" AS DATA1, ") +
           dateShown(QStringLiteral("tbListP.DATA2")) +
-          QStringLiteral(" AS DATA2, LISTINO AS SPECIAL_PRICES, tbSdPrd.TOTCONC AS AGREED_TOTAL, "
-                         "LOTTO FROM tbSdPrd INNER JOIN ") +
+          QStringLiteral(
+              " AS DATA2, LISTINO AS SPECIAL_PRICES, tbSdPrd.TOTCONC AS AGREED_TOTAL, "
+              "LOTTO FROM tbSdPrd INNER JOIN ") +
           catalog(QStringLiteral("ARTICOLI")) +
-          QStringLiteral(".tbListP ON tbSdPrd.NUMERO = tbListP.NUMERO AND tbSdPrd.LOTTO = "
-                         "tbListP.QUANTITA AND tbSdPrd.CODICE_CF = tbListP.CODICE_CF WHERE "
-                         "tbListP.SIMUL = 0 AND tbSdPrd.TOTCONC1 = 0") +
+          QStringLiteral(
+              ".tbListP ON tbSdPrd.NUMERO = tbListP.NUMERO AND tbSdPrd.LOTTO = "
+              "tbListP.QUANTITA AND tbSdPrd.CODICE_CF = tbListP.CODICE_CF WHERE "
+              "tbListP.SIMUL = 0 AND tbSdPrd.TOTCONC1 = 0") +
           extra + QStringLiteral(" ORDER BY tbListP.NOMINATIVO, tbSdPrd.CODICE, LOTTO");
   return runAnalysisSteps(w, q, workbook, sheet, simulation, rows);
 }
@@ -184,14 +189,16 @@ bool ElabOpt10(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
   const auto numbered = [list](const char* name, int offset) -> QString {
     return QLatin1String(name) + QString::number(list + offset);
   };
-  q.sql = QStringLiteral("SELECT tbCodAlt.CODICE_CF, NOMINATIVO, CODALT, tbVarianti.VAR, "
-                         "tbVarianti.DESCRIZION, ") +
+  q.sql = QStringLiteral(
+              "SELECT tbCodAlt.CODICE_CF, NOMINATIVO, CODALT, tbVarianti.VAR, "
+              "tbVarianti.DESCRIZION, ") +
           numbered("PREZZ_VEN", 9) + QStringLiteral(", ") + numbered("SCONTO", 9) +
           QStringLiteral(", ") + numbered("SCONTO", 99) + QStringLiteral(", ") +
           numbered("SCONTO", 109) +
-          QStringLiteral(" FROM tbCodAlt INNER JOIN tbVarianti ON tbCodAlt.NUMERO = "
-                         "tbVarianti.NUMERO INNER JOIN tbArticoli ON tbArticoli.NUMERO = "
-                         "tbCodAlt.NUMERO");
+          QStringLiteral(
+              " FROM tbCodAlt INNER JOIN tbVarianti ON tbCodAlt.NUMERO = "
+              "tbVarianti.NUMERO INNER JOIN tbArticoli ON tbArticoli.NUMERO = "
+              "tbCodAlt.NUMERO");
   const qlonglong customer = typedNumber(w.Text29->text());
   if (customer > 0) {
     q.sql += QStringLiteral(" WHERE tbCodAlt.CODICE_CF = ?");
@@ -209,8 +216,9 @@ bool ElabOpt11(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
   QString sql = QStringLiteral("SELECT CODICE, NOMINATIVO,");
   for (int k = 1; k <= 6; ++k) {
     const QString n = QString::number(k);
-    sql += QStringLiteral(" MAX(CASE WHEN SEQ = ") + n + QStringLiteral(" THEN LISTINO END) Prezzo_") +
-           n + QStringLiteral(", MAX(CASE WHEN SEQ = ") + n +
+    sql += QStringLiteral(" MAX(CASE WHEN SEQ = ") + n +
+           QStringLiteral(" THEN LISTINO END) Prezzo_") + n +
+           QStringLiteral(", MAX(CASE WHEN SEQ = ") + n +
            QStringLiteral(" THEN QUANTITA END) Lotto_") + n +
            QStringLiteral(", MAX(CASE WHEN SEQ = ") + n + QStringLiteral(" THEN DATA1 END) Data_") +
            n + (k < 6 ? QStringLiteral(",") : QString());
@@ -221,12 +229,14 @@ bool ElabOpt11(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
     extra = QStringLiteral(" AND CODICE_CF = ?");
     q.params << customer;
   }
-  sql += QStringLiteral(" FROM (SELECT CODICE, NOMINATIVO, LISTINO, QUANTITA, DATA1, ROW_NUMBER() "
-                        "OVER(PARTITION BY CODICE ORDER BY DATA2, QUANTITA) SEQ FROM tbListP "
-                        "WHERE SIMUL = 0") +
+  sql += QStringLiteral(
+             " FROM (SELECT CODICE, NOMINATIVO, LISTINO, QUANTITA, DATA1, ROW_NUMBER() "
+             "OVER(PARTITION BY CODICE ORDER BY DATA2, QUANTITA) SEQ FROM tbListP "
+             "WHERE SIMUL = 0") +
          extra +
-         QStringLiteral(" AND (DATA2 IS NULL OR rtrim(DATA2) = '')) XX GROUP BY CODICE, "
-                        "NOMINATIVO ORDER BY CODICE");
+         QStringLiteral(
+             " AND (DATA2 IS NULL OR rtrim(DATA2) = '')) XX GROUP BY CODICE, "
+             "NOMINATIVO ORDER BY CODICE");
   q.sql = sql;
   return runAnalysisSteps(w, q, workbook, sheet, simulation, rows);
 }

@@ -53,15 +53,17 @@ bool ElabOpt3(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
   q.sql = QStringLiteral("SELECT tbMovOC.NUMERO_DOC, tbMovOC.NUMERO_DOC, ") +
           shortDateShown(QStringLiteral("tbMovOC.DATA")) + QStringLiteral(", substr(") +
           dateIso(QStringLiteral("tbMovOC"), QStringLiteral("DATA")) +
-          QStringLiteral(", 1, 4) || ' ' || substr(tbMovOC.DATA, 3, 2), tbMovOC.CODICE_CF, "
-                         "NOMIN_CF, '1', tbMovvOC.CODICE, DESCRIZION, QUANTITA2, QUANTITA1, "
-                         "PREZZ_SCONT, ") +
+          QStringLiteral(
+              ", 1, 4) || ' ' || substr(tbMovOC.DATA, 3, 2), tbMovOC.CODICE_CF, "
+              "NOMIN_CF, '1', tbMovvOC.CODICE, DESCRIZION, QUANTITA2, QUANTITA1, "
+              "PREZZ_SCONT, ") +
           delivery + QStringLiteral(", ") + delivery +
           QStringLiteral(", '', '', tbMovvOC.PREZZ_VEND FROM tbMovOC INNER JOIN ") +
           catalog(QStringLiteral("CLIENTI")) +
-          QStringLiteral(".tbClienti ON tbMovOC.CODICE_CF = tbClienti.CODICE INNER JOIN tbMovvOC "
-                         "ON tbMovOC.NUMERO_DOC = tbMovvOC.NUMERO_DOC WHERE tbMovvOC.RUN = 0 AND "
-                         "TOTXXX > 0 AND tbMovvOC.NUMERO > 0") +
+          QStringLiteral(
+              ".tbClienti ON tbMovOC.CODICE_CF = tbClienti.CODICE INNER JOIN tbMovvOC "
+              "ON tbMovOC.NUMERO_DOC = tbMovvOC.NUMERO_DOC WHERE tbMovvOC.RUN = 0 AND "
+              "TOTXXX > 0 AND tbMovvOC.NUMERO > 0") +
           (evaso.isEmpty() ? QString() : QStringLiteral(" AND ") + evaso) +
           QStringLiteral(" ORDER BY tbMovvOC.SQZ");
   return runAnalysisSteps(w, q, workbook, sheet, simulation, rows);
@@ -72,18 +74,21 @@ bool ElabOpt14(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
   BiQuery q;
   q.procedure = QStringLiteral("ElabOpt14");
   q.database = QStringLiteral("MOVIMENT.mdf");
-  q.sql = QStringLiteral("SELECT tbMovvOC.CODICE, tbMovvOC.DESCRIZION, QUANTITA2 AS QTA_ORD, "
-                         "QUANTITA AS RESIDUO, tbMovOC.CODICE_CF, tbMovOC.NOMIN_CF, ") +
+  q.sql = QStringLiteral(
+              "SELECT tbMovvOC.CODICE, tbMovvOC.DESCRIZION, QUANTITA2 AS QTA_ORD, "
+              "QUANTITA AS RESIDUO, tbMovOC.CODICE_CF, tbMovOC.NOMIN_CF, ") +
           dateShown(QStringLiteral("tbMovOC.DATA")) + QStringLiteral(" AS DATA, ") +
           dateShown(QStringLiteral("tbMovvOC.DATACONS")) +
-          QStringLiteral(" AS DATACONS, tbSdPrd.NUMERO_DOC AS REF_SP, tbSdPrd.LOTTO, tbSdPrd.AX AS "
-                         "DIM_X, tbSdPrd.BX AS DIM_Y, tbSdPrd.CX AS DIM_Z, tbSdPrd.CODICE_MAT, "
-                         "tbSdPrd.PESO FROM tbMovOC INNER JOIN tbMovvOC ON tbMovOC.NUMERO_DOC = "
-                         "tbMovvOC.NUMERO_DOC LEFT JOIN ") +
+          QStringLiteral(
+              " AS DATACONS, tbSdPrd.NUMERO_DOC AS REF_SP, tbSdPrd.LOTTO, tbSdPrd.AX AS "
+              "DIM_X, tbSdPrd.BX AS DIM_Y, tbSdPrd.CX AS DIM_Z, tbSdPrd.CODICE_MAT, "
+              "tbSdPrd.PESO FROM tbMovOC INNER JOIN tbMovvOC ON tbMovOC.NUMERO_DOC = "
+              "tbMovvOC.NUMERO_DOC LEFT JOIN ") +
           catalog(QStringLiteral("PRODUZ")) +
-          QStringLiteral(".tbSdPrd ON tbMovvOC.CODICE = tbSdPrd.CODICE WHERE (tbMovvOC.RUN = 0 "
-                         "AND tbMovvOC.ESCL = 0) AND tbSdPrd.LOTTO = 11 AND tbMovOC.CODICE_CF = "
-                         "tbSdPrd.CODICE_CF AND ") +
+          QStringLiteral(
+              ".tbSdPrd ON tbMovvOC.CODICE = tbSdPrd.CODICE WHERE (tbMovvOC.RUN = 0 "
+              "AND tbMovvOC.ESCL = 0) AND tbSdPrd.LOTTO = 11 AND tbMovOC.CODICE_CF = "
+              "tbSdPrd.CODICE_CF AND ") +
           dateIso(QStringLiteral("tbMovvOC"), QStringLiteral("DATACONS")) +
           QStringLiteral(" BETWEEN ? AND ?");
   q.params << isoValue(maskDate(w.MaskEdBox2)) << isoValue(maskDate(w.MaskEdBox4));
@@ -135,29 +140,32 @@ bool ElabOpt15(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
   QString sql = QStringLiteral("SELECT ") + h + QStringLiteral(".NUMERO_DOC, ") + h +
                 QStringLiteral(".NUMEROBIS, ") + dateShown(h + QStringLiteral(".DATA")) +
                 QStringLiteral(" AS DATA");
-  for (const char* c : {"EVASO", "RUNDOC", "CODDES", "DESCRIZIONE", "CODICE_CF", "NOMIN_CF",
-                        "RIFNSORD", "RIFORD"})
+  for (const char* c :
+       {"EVASO", "RUNDOC", "CODDES", "DESCRIZIONE", "CODICE_CF", "NOMIN_CF", "RIFNSORD", "RIFORD"})
     sql += QStringLiteral(", ") + h + u'.' + QLatin1String(c);
   for (const char* c : {"TIPO", "CODICE", "DESCRIZION", "UNITA_MIS1", "QUANTITA2", "QUANTITA",
                         "QUANTITA1", "PREZZ_ACQU", "PREZZ_VEND", "CODICE_IVA"})
     sql += QStringLiteral(", ") + r + u'.' + QLatin1String(c);
-  sql += QStringLiteral(", ") + dateShown(r + QStringLiteral(".DATACONS")) + QStringLiteral(", CASE");
+  sql +=
+      QStringLiteral(", ") + dateShown(r + QStringLiteral(".DATACONS")) + QStringLiteral(", CASE");
   for (int code = 0; code <= 2; ++code)
     sql += QStringLiteral(" WHEN ") + r + QStringLiteral(".STATO = ") + QString::number(code) +
            QStringLiteral(" THEN ") + platform::db::sql::quoteText(stateText(code));
   sql += QStringLiteral(" END");
-  for (const char* c : {"NOTE", "RUN", "CODICE_OPER", "CODCENTRO", "NUMLAV", "TEMPOCNS",
-                        "COSTOCNS", "FI", "QTAARTLAV", "RIFOF", "POSIZIONE", "RIFSP", "RIFOCF",
-                        "RIFSQZ", "DATAINIZ", "ORAINIZ", "DATAFIN", "ORAFIN", "CODDS", "CODDSSP",
-                        "CODDSVR"})
+  for (const char* c :
+       {"NOTE",     "RUN",       "CODICE_OPER", "CODCENTRO", "NUMLAV", "TEMPOCNS", "COSTOCNS",
+        "FI",       "QTAARTLAV", "RIFOF",       "POSIZIONE", "RIFSP",  "RIFOCF",   "RIFSQZ",
+        "DATAINIZ", "ORAINIZ",   "DATAFIN",     "ORAFIN",    "CODDS",  "CODDSSP",  "CODDSVR"})
     sql += QStringLiteral(", ") + r + u'.' + QLatin1String(c);
   sql += QStringLiteral(", tbMovOC.NUMERO_DOC, tbMovOC.NUMEROBIS, tbMovOC.RUNDOC, ") +
          dateShown(QStringLiteral("tbMovOC.DATACONS")) + QStringLiteral(" AS DATACONS FROM ") + h +
          QStringLiteral(" INNER JOIN ") + r + QStringLiteral(" ON ") + h +
          QStringLiteral(".NUMERO_DOC = ") + r + QStringLiteral(".NUMERO_DOC");
   if (!join.isEmpty()) sql += u' ' + core::SSTStrng(join, QStringLiteral("XX"), yy);
-  if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-  sql += QStringLiteral(" ORDER BY ") + h + QStringLiteral(".NUMERO_DOC, ") + r + QStringLiteral(".SQZ");
+  if (!conditions.isEmpty())
+    sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  sql += QStringLiteral(" ORDER BY ") + h + QStringLiteral(".NUMERO_DOC, ") + r +
+         QStringLiteral(".SQZ");
   q.sql = sql;
   return runAnalysisSteps(w, q, workbook, sheet, simulation, rows);
 }
@@ -179,11 +187,14 @@ bool ElabOpt100(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool si
   q.sql = QStringLiteral("SELECT ") + h + QStringLiteral(".NUMERO_DOC, ") +
           shortDateShown(h + QStringLiteral(".DATAINIZLAV")) + QStringLiteral(", ") + h +
           QStringLiteral(".CODICE_CF, ") + h +
-          QStringLiteral(".NOMIN_CF, tbClienti.CODICEPLUS, tbArticoli.CODICE1, tbArticoli.LARGHEZZA, "
-                         "tbArticoli.ALTEZZA, tbArticoli.PESONETTO, tbArticoli.CODICE_MAT, "
-                         "tbMateriali.XXX, tbArticoli.TRATT_SUP, ") +
-          r + QStringLiteral(".QUANTITA2, tbArticoli.CODDS, tbArticoli.CODDSSP, tbArticoli.CODDSVR, "
-                             "tbArticoli.TRATT_TER, ") +
+          QStringLiteral(
+              ".NOMIN_CF, tbClienti.CODICEPLUS, tbArticoli.CODICE1, tbArticoli.LARGHEZZA, "
+              "tbArticoli.ALTEZZA, tbArticoli.PESONETTO, tbArticoli.CODICE_MAT, "
+              "tbMateriali.XXX, tbArticoli.TRATT_SUP, ") +
+          r +
+          QStringLiteral(
+              ".QUANTITA2, tbArticoli.CODDS, tbArticoli.CODDSSP, tbArticoli.CODDSVR, "
+              "tbArticoli.TRATT_TER, ") +
           r + QStringLiteral(".DESCRIZION, tbArticoli.NOTE, ") + h +
           QStringLiteral(".DESCRIZIONE, tbArticoli.GARANZIA, tbArticoli.QTAPL, ") +
           shortDateShown(r + QStringLiteral(".DATACONS")) + custom + QStringLiteral(" FROM ") + h +

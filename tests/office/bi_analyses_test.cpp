@@ -147,13 +147,27 @@ TEST_P(BiAnalysesTest, InvoiceRowsRunOnePassPerKindAndYear) {
   const QList<int> sales = QList<int>(10, 2023) + QList<int>(5, 2024);
   const QList<int> accompanying = QList<int>(3, 2023) + QList<int>(2, 2024);
   const PassCase cases[] = {
-      {"BothKinds", true, true, "2023", "2024", "A2",
-       {"FV23", "FV24", "AC23", "AC24"}, sales + accompanying, 2},
+      {"BothKinds",
+       true,
+       true,
+       "2023",
+       "2024",
+       "A2",
+       {"FV23", "FV24", "AC23", "AC24"},
+       sales + accompanying,
+       2},
       {"SalesFromA2", true, false, "2023", "2024", "A2", {"FV23", "FV24"}, sales, 2},
       {"SalesFromA5", true, false, "2023", "2024", "A5", {"FV23", "FV24"}, sales, 5},
       {"AccompanyingOnly", false, true, "2023", "2024", "A2", {"AC23", "AC24"}, accompanying, 2},
-      {"LaterEmptyYearSkipped", true, false, "2023", "2025", "A2", {"FV23", "FV24", "FV25"},
-       sales, 2},
+      {"LaterEmptyYearSkipped",
+       true,
+       false,
+       "2023",
+       "2025",
+       "A2",
+       {"FV23", "FV24", "FV25"},
+       sales,
+       2},
   };
   for (const PassCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,7 +279,12 @@ TEST_P(BiAnalysesTest, DateRangeAndCategories) {
   const Case cases[] = {
       {"OnlyTheDates", "01-03-24", "30-06-24", "", "", {"A3", "A1", "A2", "A3"}},
       {"Category", "01-03-24", "30-06-24", "1", "", {"A3", "A1", "A3"}},
-      {"Subcategory", "01-01-24", "31-12-24", "1", "2", {"A1", "A3", "A1", "A3", "A1", "A3", "A1", "A3"}},
+      {"Subcategory",
+       "01-01-24",
+       "31-12-24",
+       "1",
+       "2",
+       {"A1", "A3", "A1", "A3", "A1", "A3", "A1", "A3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -490,7 +509,8 @@ TEST_P(BiAnalysesTest, PriceHistoryGetsItsFormulasDownToMaxrec) {
   setRow(8, "MAXREC = 40");
   office::frmStatBI* w = open(8);
   ASSERT_NE(w, nullptr);
-  const QString path = platform::fs::nativePath(core::session().PathCondivisa + "BI\\BI08_STORICO.xlsx");
+  const QString path =
+      platform::fs::nativePath(core::session().PathCondivisa + "BI\\BI08_STORICO.xlsx");
   // In simulation nothing is written.
   w->tool("Simulazione")->setChecked(true);
   EXPECT_EQ(run(*w).back(), completion(2, "BI08_STORICO.xlsx"));
@@ -556,9 +576,10 @@ TEST_P(BiAnalysesTest, VariantPricesOfTheChosenPriceList) {
 
 TEST_P(BiAnalysesTest, SixQuantityBreaksPerArticle) {
   QList<QVariantList> rows;
-  for (int q = 8; q >= 1; --q) rows.append({1, "A1", "01012024", QVariant(), 100.0 + q, double(q), 0});
+  for (int q = 8; q >= 1; --q)
+    rows.append({1, "A1", "01012024", QVariant(), 100.0 + q, double(q), 0});
   rows.append({1, "A1", "01012023", "31122023", 50.0, 0.5, 0});  // closed
-  rows.append({1, "A1", "01012024", QVariant(), 1.0, 0.1, 1});    // simulated
+  rows.append({1, "A1", "01012024", QVariant(), 1.0, 0.1, 1});   // simulated
   rows.append({3, "A3", "01012024", QVariant(), 7.0, 2.0, 0});
   company->priceRows(rows);
   office::frmStatBI* w = open(11);
@@ -615,12 +636,24 @@ TEST_P(BiAnalysesTest, BankRegisterWithOpeningRowsJournalAndTotals) {
     QStringList credits;
   };
   const Case cases[] = {
-      {"MarchReadsFebruary", "010324", {{"1", 1000.0, 500.0}, {"2", -200.0, 7.0}, {"3", 0.0, 0.0}},
-       3, {"1000", "", "0"}, {"", "200", ""}},
-      {"JanuaryReadsDecember", "150124", {{"1", 1000.0, 500.0}, {"2", -200.0, 7.0}, {"3", 0.0, 0.0}},
-       3, {"500", "7", "0"}, {"", "", ""}},
-      {"ABankWithoutItsRow", "010324", {{"1", 1000.0, 500.0}, {"2", -200.0, 7.0}}, 2,
-       {"1000", ""}, {"", "200"}},
+      {"MarchReadsFebruary",
+       "010324",
+       {{"1", 1000.0, 500.0}, {"2", -200.0, 7.0}, {"3", 0.0, 0.0}},
+       3,
+       {"1000", "", "0"},
+       {"", "200", ""}},
+      {"JanuaryReadsDecember",
+       "150124",
+       {{"1", 1000.0, 500.0}, {"2", -200.0, 7.0}, {"3", 0.0, 0.0}},
+       3,
+       {"500", "7", "0"},
+       {"", "", ""}},
+      {"ABankWithoutItsRow",
+       "010324",
+       {{"1", 1000.0, 500.0}, {"2", -200.0, 7.0}},
+       2,
+       {"1000", ""},
+       {"", "200"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

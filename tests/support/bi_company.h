@@ -27,11 +27,11 @@ inline void declareBiJobOrderTables() {
     return s.size() == 2 && s.at(0).isDigit() && s.at(1).isDigit();
   };
   QList<Column> head{identity("NUMERO_DOC"), text("NUMEROBIS", 10), text("DATA", 8),
-                     text("DATAINIZLAV", 8),  text("EVASO"),         integer("RUNDOC"),
-                     text("CODDES"),          text("DESCRIZIONE"),   integer("CODICE_CF"),
-                     text("NOMIN_CF"),        text("RIFNSORD"),      integer("RIFORD")};
-  QList<Column> rows{bigint("NUMERO_DOC"), identity("SQZ"), text("TIPO", 1), text("CODICE"),
-                     text("DESCRIZION"),   text("UNITA_MIS1")};
+                     text("DATAINIZLAV", 8), text("EVASO"),         integer("RUNDOC"),
+                     text("CODDES"),         text("DESCRIZIONE"),   integer("CODICE_CF"),
+                     text("NOMIN_CF"),       text("RIFNSORD"),      integer("RIFORD")};
+  QList<Column> rows{bigint("NUMERO_DOC"), identity("SQZ"),    text("TIPO", 1),
+                     text("CODICE"),       text("DESCRIZION"), text("UNITA_MIS1")};
   for (const char* n : {"QUANTITA2", "QUANTITA", "QUANTITA1", "PREZZ_ACQU", "PREZZ_VEND",
                         "CODICE_IVA", "TEMPOCNS", "COSTOCNS", "QTAARTLAV"})
     rows << number(QLatin1String(n));
@@ -51,8 +51,8 @@ class BiCompany {
 
   platform::db::Connection::Ptr open(const char* catalog) const {
     const QString name = QLatin1String(catalog);
-    const QString folder = name == QLatin1String("VARIE") ? core::session().PathAltro
-                                                          : core::session().PathDitta;
+    const QString folder =
+        name == QLatin1String("VARIE") ? core::session().PathAltro : core::session().PathDitta;
     return inst_.open(folder + name + QStringLiteral(".mdf"));
   }
   platform::db::Connection::Ptr table(const char* catalog, const QString& name) const {
@@ -82,18 +82,19 @@ class BiCompany {
     auto art = open("ARTICOLI");
     art->Execute(QStringLiteral("DELETE FROM tbArticoli"));
     art->Execute(QStringLiteral("DELETE FROM tbDist"));
-    const QList<QVariantList> rows = {{1, "A1", "LAMA 100", "PZ", 1, 2, 3, "1", 100.0, 50.0},
-                                      {2, "A2", "RICAMBIO", "NR", 4, QVariant(), QVariant(), "0",
-                                       0.0, 0.0},
-                                      {3, "A3", "PUNTA 8", "PZ", 1, 2, QVariant(), "0", 8.0, 80.0}};
+    const QList<QVariantList> rows = {
+        {1, "A1", "LAMA 100", "PZ", 1, 2, 3, "1", 100.0, 50.0},
+        {2, "A2", "RICAMBIO", "NR", 4, QVariant(), QVariant(), "0", 0.0, 0.0},
+        {3, "A3", "PUNTA 8", "PZ", 1, 2, QVariant(), "0", 8.0, 80.0}};
     for (const QVariantList& r : rows)
       art->Execute(QStringLiteral("INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION, UNITA_MIS1, "
                                   "CODICE_CAT, CODICE_CATT1, CODICE_CATT2, DIST, LARGHEZZA, "
                                   "ALTEZZA, CODICE_MAT, CODICE1, QTAPL) VALUES (?, ?, ?, ?, ?, ?, "
                                   "?, ?, ?, ?, 1, 'X-' || ?, 10)"),
                    r + QVariantList{r.value(1)});
-    art->Execute(QStringLiteral("INSERT INTO tbDist (NUMERO, CODICE, COST_MAT, COST_LAV, "
-                                "PREZZ_VEN1) VALUES (1, 'A1', 10, 5, 30)"));
+    art->Execute(
+        QStringLiteral("INSERT INTO tbDist (NUMERO, CODICE, COST_MAT, COST_LAV, "
+                       "PREZZ_VEN1) VALUES (1, 'A1', 10, 5, 30)"));
   }
 
   // Customers 1 "ROSSI SRL", 2 "BIANCHI SPA" and 3 "VERDI SNC" (suspended), with notes.
@@ -112,8 +113,9 @@ class BiCompany {
   // `count` invoices of a kind and year ("FV", "23"), one article row each (A1, A2, A3 in turn,
   // price 10 + i), the customers 1 and 2 in turn, dated the day `i` of the month `month(i)` as
   // "ddmmyyyy" (month first for US installations).
-  void invoices(const QString& kind, const QString& yy, int count,
-                const std::function<int(int)>& month = [](int) { return 3; }) const {
+  void invoices(
+      const QString& kind, const QString& yy, int count,
+      const std::function<int(int)>& month = [](int) { return 3; }) const {
     auto fat = table("FATTURE", QStringLiteral("tbMov") + kind + yy);
     platform::db::schema::ensureTable(*fat, QStringLiteral("tbMovv") + kind + yy);
     const bool us = core::session().IsoPaese == QLatin1String("US");
@@ -122,12 +124,12 @@ class BiCompany {
       const QString mm = QStringLiteral("%1").arg(month(i), 2, 10, QChar(u'0'));
       const QString date = (us ? mm + day : day + mm) + QStringLiteral("20") + yy;
       const qlonglong doc = inserted(
-          *fat, QStringLiteral("INSERT INTO tbMov") + kind + yy +
-                    QStringLiteral(" (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_AG, CODICE_AG1, "
-                                   "ZONA, NAZIONE) VALUES (?, ?, ?, ?, 7, 8, 'X', 'Y') RETURNING "
-                                   "NUMERO_DOC"),
-          {i, date, 1 + (i - 1) % 2,
-           QString::fromLatin1(i % 2 ? "ROSSI SRL" : "BIANCHI SPA")});
+          *fat,
+          QStringLiteral("INSERT INTO tbMov") + kind + yy +
+              QStringLiteral(" (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODICE_AG, CODICE_AG1, "
+                             "ZONA, NAZIONE) VALUES (?, ?, ?, ?, 7, 8, 'X', 'Y') RETURNING "
+                             "NUMERO_DOC"),
+          {i, date, 1 + (i - 1) % 2, QString::fromLatin1(i % 2 ? "ROSSI SRL" : "BIANCHI SPA")});
       fat->Execute(QStringLiteral("INSERT INTO tbMovv") + kind + yy +
                        QStringLiteral(" (NUMERO_DOC, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, "
                                       "PREZZ_VEND, PREZZ_SCONT, DIST) VALUES (?, ?, 'RIGA', 'PZ', "
@@ -169,12 +171,14 @@ class BiCompany {
                    r);
     auto prod = table("PRODUZ", QStringLiteral("tbSdPrd"));
     prod->Execute(QStringLiteral("DELETE FROM tbSdPrd"));
-    prod->Execute(QStringLiteral("INSERT INTO tbSdPrd (NUMERO, CODICE, DESCRIZION, CODICE_CF, "
-                                 "LOTTO, AX, BX, CX, CODICE_MAT, PESO, TOTCONC, TOTCONC1) VALUES "
-                                 "(1, 'A1', 'LAMA 100', 1, 11, 100, 50, 2, 1, 0.4, 120, 0)"));
-    prod->Execute(QStringLiteral("INSERT INTO tbSdPrd (NUMERO, CODICE, DESCRIZION, CODICE_CF, "
-                                 "LOTTO, TOTCONC, TOTCONC1) VALUES (3, 'A3', 'PUNTA 8', 1, 5, 0, "
-                                 "0)"));
+    prod->Execute(
+        QStringLiteral("INSERT INTO tbSdPrd (NUMERO, CODICE, DESCRIZION, CODICE_CF, "
+                       "LOTTO, AX, BX, CX, CODICE_MAT, PESO, TOTCONC, TOTCONC1) VALUES "
+                       "(1, 'A1', 'LAMA 100', 1, 11, 100, 50, 2, 1, 0.4, 120, 0)"));
+    prod->Execute(
+        QStringLiteral("INSERT INTO tbSdPrd (NUMERO, CODICE, DESCRIZION, CODICE_CF, "
+                       "LOTTO, TOTCONC, TOTCONC1) VALUES (3, 'A3', 'PUNTA 8', 1, 5, 0, "
+                       "0)"));
     return keys[0];
   }
 
@@ -186,11 +190,12 @@ class BiCompany {
       platform::db::schema::ensureTable(*com, QLatin1String(t));
     for (const char* yy : {"24", "25"}) {
       const QString y = QLatin1String(yy);
-      com->Execute(QStringLiteral("INSERT INTO tbCom") + y +
-                       QStringLiteral(" (NUMERO_DOC, NUMEROBIS, DATA, DATAINIZLAV, RUNDOC, "
-                                      "CODICE_CF, NOMIN_CF, DESCRIZIONE, RIFORD) VALUES (1, '', "
-                                      "?, ?, 0, 1, 'ROSSI SRL', 'COMMESSA', ?)"),
-                   {QString(QStringLiteral("100120") + y), QString(QStringLiteral("150120") + y), order});
+      com->Execute(
+          QStringLiteral("INSERT INTO tbCom") + y +
+              QStringLiteral(" (NUMERO_DOC, NUMEROBIS, DATA, DATAINIZLAV, RUNDOC, "
+                             "CODICE_CF, NOMIN_CF, DESCRIZIONE, RIFORD) VALUES (1, '', "
+                             "?, ?, 0, 1, 'ROSSI SRL', 'COMMESSA', ?)"),
+          {QString(QStringLiteral("100120") + y), QString(QStringLiteral("150120") + y), order});
     }
     const QList<QVariantList> rows = {{"24", "A", "A1", 1, "01022024"},
                                       {"24", "A", "A3", 2, "15022024"},
@@ -209,10 +214,11 @@ class BiCompany {
     auto art = open("ARTICOLI");
     art->Execute(QStringLiteral("DELETE FROM tbListP"));
     for (const QVariantList& r : rows)
-      art->Execute(QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE, CODICE_CF, NOMINATIVO, "
-                                  "DATA1, DATA2, LISTINO, QUANTITA, SIMUL, SCONTO) VALUES (?, ?, 1, "
-                                  "'ROSSI SRL', ?, ?, ?, ?, ?, 0)"),
-                   r);
+      art->Execute(
+          QStringLiteral("INSERT INTO tbListP (NUMERO, CODICE, CODICE_CF, NOMINATIVO, "
+                         "DATA1, DATA2, LISTINO, QUANTITA, SIMUL, SCONTO) VALUES (?, ?, 1, "
+                         "'ROSSI SRL', ?, ?, ?, ?, ?, 0)"),
+          r);
   }
 
   // The bank register: bank accounts {description, account, bank number} of the chart of
@@ -230,8 +236,9 @@ class BiCompany {
           QStringLiteral("INSERT INTO tbPConti (DESCR1, CODCONTO, RIFBANCA) VALUES (?, ?, ?)"), a);
     contab->Execute(QStringLiteral(
         "INSERT INTO tbPConti (DESCR1, CODCONTO, RIFBANCA) VALUES ('CASSA', 'C99', 0)"));
-    contab->Execute(QStringLiteral("INSERT INTO tbCaus (NUMERO, CAUSALE, NOTE) VALUES (1, "
-                                   "'VERSAMENTO', 'IN BANCA'), (2, 'BONIFICO', 'A FORNITORE')"));
+    contab->Execute(
+        QStringLiteral("INSERT INTO tbCaus (NUMERO, CAUSALE, NOTE) VALUES (1, "
+                       "'VERSAMENTO', 'IN BANCA'), (2, 'BONIFICO', 'A FORNITORE')"));
     if (!accounts.isEmpty())
       contab->Execute(QStringLiteral("INSERT INTO tbCauss (NUMERO, CODCONTO) VALUES (1, ?)"),
                       {accounts.at(0).at(1)});
@@ -249,13 +256,13 @@ class BiCompany {
     pn->Execute(QStringLiteral("DELETE FROM tbPNotaa24"));
     for (int i = 0; i <= journal; ++i) {
       const bool cash = i == journal;
-      const qlonglong reg = inserted(
-          *pn,
-          QStringLiteral("INSERT INTO tbPNota24 (DATAREG, NOTE, CAUSALE) VALUES (?, ?, "
-                         "'VERSAMENTO') RETURNING NUMREG"),
-          {QString(QStringLiteral("%1").arg(1 + i % 28, 2, 10, QChar(u'0')) +
-                   QStringLiteral("0224")),
-           QString(QStringLiteral("REG ") + QString::number(i))});
+      const qlonglong reg =
+          inserted(*pn,
+                   QStringLiteral("INSERT INTO tbPNota24 (DATAREG, NOTE, CAUSALE) VALUES (?, ?, "
+                                  "'VERSAMENTO') RETURNING NUMREG"),
+                   {QString(QStringLiteral("%1").arg(1 + i % 28, 2, 10, QChar(u'0')) +
+                            QStringLiteral("0224")),
+                    QString(QStringLiteral("REG ") + QString::number(i))});
       const QString descr = cash || accounts.isEmpty()
                                 ? QStringLiteral("CASSA")
                                 : accounts.at(i % accounts.size()).at(0).toString();
