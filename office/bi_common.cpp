@@ -13,6 +13,14 @@
 
 namespace office::bi {
 
+BiQuery biQuery(const QString& procedure, const QString& database, const QStringList& logFirst) {
+  BiQuery q;
+  q.procedure = procedure;
+  q.database = database;
+  q.logFirst = logFirst;
+  return q;
+}
+
 QString catalog(const QString& family) {
   QString name = family;
   core::ElabNomeDB(name, core::session().PathDitta);

@@ -16,6 +16,11 @@ class MaskEdBox;
 
 namespace office::bi {
 
+// The query of an analysis: its procedure ("ElabOpt6"), the database file it opens
+// ("ARTICOLI.mdf") and the lines it logs before "Opening database(s) ...".
+BiQuery biQuery(const QString& procedure, const QString& database,
+                const QStringList& logFirst = {});
+
 // The catalog name of a company database ("ARTICOLI" -> "ARTICOLI002"; company 001 and the
 // installation-wide catalogs keep the bare name), as CATALOG.table names it.
 QString catalog(const QString& family);

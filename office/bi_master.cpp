@@ -81,9 +81,7 @@ bool ElabOpt5(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
 
 bool ElabOpt6(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
               double& rows) {
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt6");
-  q.database = QStringLiteral("ARTICOLI.mdf");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt6"), QStringLiteral("ARTICOLI.mdf"));
   q.sql = QStringLiteral(
       "SELECT tbArtForn.CODICE_CF, NOMINATIVO, CODICE, DESCRIZION, UNITA_MIS1, (SELECT "
       "COUNT(CODICE_CF) FROM tbArtForn WHERE tbArtForn.NUMERO = tbArticoli.NUMERO) AS FLAG1 FROM "
@@ -106,10 +104,8 @@ QString priceListColumns() {
 bool ElabOpt7_8(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
                 double& rows) {
   const bool history = w.analysisNumber() == 8;
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt7_8");
-  q.database = QStringLiteral("ARTICOLI.mdf");
-  q.logFirst << QStringLiteral("Opening database(s) and creating query ...");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt7_8"), QStringLiteral("ARTICOLI.mdf"),
+                      {QStringLiteral("Opening database(s) and creating query ...")});
   if (history) {
     // Kept as designed: the history reads the real rows only; the open lists do not filter.
     q.sql = priceListColumns() + QStringLiteral(
@@ -146,9 +142,7 @@ bool ElabOpt7_8(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool si
 
 bool ElabOpt9(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
               double& rows) {
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt9");
-  q.database = QStringLiteral("PRODUZ.mdf");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt9"), QStringLiteral("PRODUZ.mdf"));
   q.probe = QStringLiteral("SELECT NUMERO_DOC FROM tbSdPrd LIMIT 0");
   q.logFirst << QStringLiteral("Query processing ...");
   QString extra;
@@ -180,10 +174,8 @@ bool ElabOpt9(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
 
 bool ElabOpt10(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
                double& rows) {
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt10");
-  q.database = QStringLiteral("ARTICOLI.mdf");
-  q.logFirst << QStringLiteral("Query processing ...");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt10"), QStringLiteral("ARTICOLI.mdf"),
+                      {QStringLiteral("Query processing ...")});
   // The price list's entry ("1" to "9", "0"): its price and discount columns.
   const int list = w.Combo6->currentText().trimmed().toInt();
   const auto numbered = [list](const char* name, int offset) -> QString {
@@ -209,10 +201,8 @@ bool ElabOpt10(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
 
 bool ElabOpt11(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
                double& rows) {
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt11");
-  q.database = QStringLiteral("ARTICOLI.mdf");
-  q.logFirst << QStringLiteral("Query processing ...");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt11"), QStringLiteral("ARTICOLI.mdf"),
+                      {QStringLiteral("Query processing ...")});
   QString sql = QStringLiteral("SELECT CODICE, NOMINATIVO,");
   for (int k = 1; k <= 6; ++k) {
     const QString n = QString::number(k);

@@ -45,9 +45,7 @@ QString evasoCondition(const QComboBox* combo, const QString& column) {
 
 bool ElabOpt3(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
               double& rows) {
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt3");
-  q.database = QStringLiteral("MOVIMENT.mdf");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt3"), QStringLiteral("MOVIMENT.mdf"));
   const QString evaso = evasoCondition(w.Combo5, QStringLiteral("RUNDOC"));
   const QString delivery = shortDateShown(QStringLiteral("tbMovOC.DATACONS"));
   q.sql = QStringLiteral("SELECT tbMovOC.NUMERO_DOC, tbMovOC.NUMERO_DOC, ") +
@@ -71,9 +69,7 @@ bool ElabOpt3(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simu
 
 bool ElabOpt14(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
                double& rows) {
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt14");
-  q.database = QStringLiteral("MOVIMENT.mdf");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt14"), QStringLiteral("MOVIMENT.mdf"));
   q.sql = QStringLiteral(
               "SELECT tbMovvOC.CODICE, tbMovvOC.DESCRIZION, QUANTITA2 AS QTA_ORD, "
               "QUANTITA AS RESIDUO, tbMovOC.CODICE_CF, tbMovOC.NOMIN_CF, ") +
@@ -105,10 +101,8 @@ QString stateText(int code) {
 
 bool ElabOpt15(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
                double& rows) {
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt15");
-  q.database = QStringLiteral("COMMESSE.mdf");
-  q.logFirst << QStringLiteral("Query processing ...");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt15"), QStringLiteral("COMMESSE.mdf"),
+                      {QStringLiteral("Query processing ...")});
   QString yy = yearSuffix(w.Combo4->currentText());
   const QDate from = maskDate(w.MaskEdBox2);
   // A from-date reads the tables of its own year; every condition names those tables.
@@ -172,10 +166,8 @@ bool ElabOpt15(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
 
 bool ElabOpt100(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool simulation,
                 double& rows) {
-  BiQuery q;
-  q.procedure = QStringLiteral("ElabOpt100");
-  q.database = QStringLiteral("COMMESSE.mdf");
-  q.logFirst << QStringLiteral("Query processing ...");
+  BiQuery q = biQuery(QStringLiteral("ElabOpt100"), QStringLiteral("COMMESSE.mdf"),
+                      {QStringLiteral("Query processing ...")});
   const QString yy = yearSuffix(w.Combo4->currentText());
   if (!platform::db::sql::isIdentifier(QStringLiteral("tbCom") + yy))
     throw std::invalid_argument("invalid year");

@@ -307,6 +307,13 @@ TEST_P(BiAnalysesTest, DateRangeAndCategories) {
     w->close();
     settle();
   }
+  // Without a from-date the analysis has no year to read: the error report, no completion.
+  office::frmStatBI* w = open(4);
+  ASSERT_NE(w, nullptr);
+  w->MaskEdBox2->setText("");
+  const QStringList shown = run(*w);
+  EXPECT_TRUE(shown.back().contains("ElabOpt4")) << shown.back().toStdString();
+  EXPECT_FALSE(shown.back().startsWith(core::DizionMsg(43)));
 }
 
 // ---- Orders and job orders (analyses 3, 14, 15 and 100) -----------------------------------
