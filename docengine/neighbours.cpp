@@ -32,12 +32,16 @@ QList<Column> articleColumns() {
     c << number(QStringLiteral("PREZZ_LIS") + QString::number(i))
       << number(QStringLiteral("SCONTO") + QString::number(i));
   for (int i = 200; i <= 207; ++i) c << number(QStringLiteral("SCONTO") + QString::number(i));
-  // What the article pickers list and copy: assembly flag, minimum stock, material,
-  // surface and heat treatments, category, and the article's own multiplying-factor flag.
-  c << integer("ASSIEME") << number("SCORTA_MIN") << text("CODICE_MAT") << text("TRATT_SUP")
-    << text("TRATT_TER") << text("CODICE_CAT") << integer("NOFATMLT");
+  // What the article pickers list and copy: assembly flag, minimum stock, and the article's
+  // own multiplying-factor flag.
+  c << integer("ASSIEME") << number("SCORTA_MIN") << integer("NOFATMLT");
   // The documents move the variants of the register too.
   c << flag("VARVARQTA");
+  // Categories (codes of the category table), material (a code of the materials table),
+  // treatments and technical data, listed by the pickers and read by the BI analyses.
+  c << integer("CODICE_CAT") << integer("CODICE_CATT1") << integer("CODICE_CATT2")
+    << number("LARGHEZZA") << number("ALTEZZA") << integer("CODICE_MAT") << text("TRATT_SUP")
+    << text("TRATT_TER") << text("GARANZIA");
   return c;
 }
 
@@ -85,6 +89,8 @@ QList<TableDef> billTables() {
   numbered(parts, "VX", 1, 9, [](const QString& n) { return text(n); });
   parts << integer("VX10") << text("CODDS") << text("CODDSSP") << text("CODDSVR")
         << dateText("DATA2");
+  // The bill's material and work costs and its sale price.
+  head << number("COST_MAT") << number("COST_LAV") << number("PREZZ_VEN1");
   return {
       table("ARTICOLI", "tbDist", head, {"SQZ"},
             {Index{"ixDistNumero", {"NUMERO"}, false}, Index{"ixDistCodice", {"CODICE"}, false}}),
@@ -98,7 +104,10 @@ QList<TableDef> productionSheetTables() {
   return {table("PRODUZ", "tbSdPrd",
                 {identity("NUMERO_DOC"), integer("NUMERO"), integer("CODICE_CF"), flag("CONFIRM"),
                  number("LOTTO"), number("COSTOMAT"), number("COSTOVER"), number("COSTO1"),
-                 number("COSTO2")},
+                 number("COSTO2"),
+                 // The article, the agreed totals and the dimensions, read by the BI analyses.
+                 text("CODICE"), text("DESCRIZION"), number("TOTCONC"), number("TOTCONC1"),
+                 number("AX"), number("BX"), number("CX"), integer("CODICE_MAT"), number("PESO")},
                 {"NUMERO_DOC"}, {Index{"ixSdPrdArticle", {"NUMERO", "CODICE_CF"}, false}}),
           table("PRODUZ", "tbSdPrdd",
                 {bigint("NUMERO_DOC"), identity("SQZ"), flag("ESCL"), text("CODICE_CC"),

@@ -82,8 +82,16 @@ void registerPaymentTables() {
       "ANNI", "tbPartite", openItemColumns(), {"SQZ"},
       {Index{QString(), {"NUMREG"}, false}, Index{QString(), {"CODICE_CF", "NUMDOC"}, false}});
   t << table("CONTAB", "tbCaus", causalColumns(), {"NUMERO"});
+  // The accounts each causal moves.
+  t << table("CONTAB", "tbCauss", {identity("SQZ"), integer("NUMERO"), text("CODCONTO", 6)},
+             {"SQZ"}, {Index{QString(), {"NUMERO"}, false}});
   t << table("CONTABPN", "tbPNota{suffix}", journalColumns(), {"NUMREG"},
              {Index{QString(), {"NUMCAUS", "NUMDOC"}, false}}, twoDigits);
+  // The rows of a registration: account description, debit ("D") or credit ("A") and amounts.
+  t << table("CONTABPN", "tbPNotaa{suffix}",
+             {identity("SQZ"), bigint("NUMREG"), text("CODCONTO", 6), text("DESCR1"),
+              text("DAREAVERE", 1), number("IMPORTO"), number("IMPORTO1")},
+             {"SQZ"}, {Index{QString(), {"NUMREG"}, false}}, twoDigits);
   platform::db::schema::declare(t);
 }
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTime>
+#include <algorithm>
 #include <map>
 
 #include "core/data/dbopen.h"
@@ -144,15 +145,17 @@ bool runAnalysisSteps(frmStatBI& window, const BiQuery& query, XlsxWorkbook* wor
     if (!simulation && !AzzeraDati(window, workbook, sheet)) return false;
     for (const QString& line : query.logFirst) window.logLine(line);
     window.logLine(QStringLiteral("Opening database(s) ..."));
-    if (window.tool(QStringLiteral("SQL"))->checked()) {
-      window.logLine(QString());
-      window.logLine(QStringLiteral(">>>"));
-      window.logLine(query.sql);
-      window.logLine(QStringLiteral(">>>"));
-    }
+    logQuery(window, query.sql);
     const QString path = core::session().PathDitta + query.database;
     db::RecordsetPtr rs;
-    if (query.probe.isEmpty()) {
+    if (!query.params.isEmpty()) {
+      // A query with bound values opens the database first (with its probe, if any), then
+      // runs on that connection.
+      db::RecordsetPtr probe;
+      if (core::ApriDBAdo(nullptr, nullptr, path, query.probe, cn, probe) != 0) return false;
+      rs = db::Recordset::create();
+      rs->Open(query.sql, cn, db::adOpenStatic, db::adLockReadOnly, query.params);
+    } else if (query.probe.isEmpty()) {
       if (core::ApriDBAdo(nullptr, nullptr, path, query.sql, cn, rs) != 0) return false;
     } else {
       db::RecordsetPtr probe;
@@ -166,16 +169,7 @@ bool runAnalysisSteps(frmStatBI& window, const BiQuery& query, XlsxWorkbook* wor
     if (!simulation && rs && sheet) {
       const XlsxRange at = XlsxRange::parse(window.rowValue(QStringLiteral("XX1")).toString());
       if (!at.isValid()) throw core::RuntimeError(1004, QStringLiteral("Invalid range"));
-      const int columns = rs->fields().Count();
-      std::vector<db::FieldType> types;
-      for (int c = 0; c < columns; ++c) types.push_back(rs->field(c).Type());
-      QVariantList values(columns);
-      const int count = rs->visibleRowCount();
-      for (int r = 0; r < count; ++r) {
-        for (int c = 0; c < columns; ++c)
-          values[c] = cellValue(rs->valueAt(r, c), types[std::size_t(c)]);
-        sheet->writeRow(at.firstRow + r, at.firstColumn, values);
-      }
+      copyFromRecordset(*sheet, *rs, at.firstRow, at.firstColumn);
     }
     return true;
   } catch (const std::exception& e) {
@@ -184,6 +178,28 @@ bool runAnalysisSteps(frmStatBI& window, const BiQuery& query, XlsxWorkbook* wor
     if (cn) cn->Close();
     return false;
   }
+}
+
+int copyFromRecordset(XlsxSheet& sheet, db::Recordset& rs, int row, int column, int columns) {
+  const int all = rs.fields().Count();
+  const int count = columns > 0 ? std::min(columns, all) : all;
+  std::vector<db::FieldType> types;
+  for (int c = 0; c < count; ++c) types.push_back(rs.field(c).Type());
+  QVariantList values(count);
+  const int rows = rs.visibleRowCount();
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < count; ++c) values[c] = cellValue(rs.valueAt(r, c), types[std::size_t(c)]);
+    sheet.writeRow(row + r, column, values);
+  }
+  return rows;
+}
+
+void logQuery(frmStatBI& window, const QString& sql) {
+  if (!window.tool(QStringLiteral("SQL"))->checked()) return;
+  window.logLine(QString());
+  window.logLine(QStringLiteral(">>>"));
+  window.logLine(sql);
+  window.logLine(QStringLiteral(">>>"));
 }
 
 void ElabProces(frmStatBI& w) {

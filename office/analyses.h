@@ -10,7 +10,10 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
+
+#include "platform/db/fwd.h"
 
 namespace platform::office {
 class XlsxSheet;
@@ -60,6 +63,8 @@ struct BiQuery {
   // query then runs on the same connection string. Empty: the query opens the database.
   QString probe;
   QStringList logFirst;  // lines logged before "Opening database(s) ..."
+  // Values bound to the "?" of `sql` (typed codes, numbers and dates).
+  QVariantList params;
 };
 
 // The common steps of an analysis: the log lines, the clearing (unless simulating), the query
@@ -68,5 +73,14 @@ struct BiQuery {
 bool runAnalysisSteps(frmStatBI& window, const BiQuery& query,
                       platform::office::XlsxWorkbook* workbook, platform::office::XlsxSheet*& sheet,
                       bool simulation, double& rows);
+
+// CopyFromRecordset: writes every row of the recordset into the sheet from a cell (row and
+// column from 1), the numeric columns as numbers; at most `columns` columns when above 0.
+// Returns the number of rows written.
+int copyFromRecordset(platform::office::XlsxSheet& sheet, platform::db::Recordset& rs, int row,
+                      int column, int columns = 0);
+
+// Logs a query between ">>>" lines when the tool "SQL" carries its check mark.
+void logQuery(frmStatBI& window, const QString& sql);
 
 }  // namespace office

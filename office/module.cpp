@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/windows/openers.h"
+#include "office/bi_common.h"
 #include "office/docoffice.h"
 #include "office/frmGestDocc.h"
 #include "office/frmGestDoccM.h"
@@ -39,6 +40,7 @@ void registerModule() {
   registerModelCommands();
   registerManuals();
   registerBiWindow();
+  bi::registerBiAnalyses();
 }
 
 }  // namespace office

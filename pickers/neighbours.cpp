@@ -21,6 +21,8 @@ QList<TableDef> sharedCodeTables() {
   t << table(f, "tbZone", {identity("CODICE"), text("XXX", 30)}, {"CODICE"});
   t << table(f, "tbSettori", {identity("CODICE"), text("XXX", 30), text("SOTTOCATEGORIA")},
              {"CODICE"});
+  // Materials: code and description.
+  t << table(f, "tbMateriali", {identity("CODICE"), text("XXX", 30)}, {"CODICE"});
   // Provinces: name and the abbreviation that addresses and searches carry.
   t << table(f, "tbProvincie", {identity("CODICE"), text("XXX", 50), text("SIGLA", 5)}, {"CODICE"});
   // Nations: ISO code, member of the European Union, name in the installation's language and
@@ -49,10 +51,17 @@ QList<TableDef> companyTables() {
   QList<TableDef> t;
   // The variants of each article, first and second level: the article, the register's code,
   // the variant code and the order of display.
-  for (const char* name : {"tbVarianti", "tbVarianti1"})
-    t << table("ARTICOLI", name,
-               {integer("NUMERO"), integer("CODICE"), text("VAR"), integer("ORD")},
-               {"NUMERO", "CODICE"});
+  // The first level also keeps a description and the prices and discounts of each price list.
+  for (const char* name : {"tbVarianti", "tbVarianti1"}) {
+    QList<Column> c{integer("NUMERO"), integer("CODICE"), text("VAR"), integer("ORD")};
+    if (QLatin1String(name) == QLatin1String("tbVarianti")) {
+      c << text("DESCRIZION");
+      numbered(c, "PREZZ_VEN", 9, 18, [](const QString& n) { return number(n); });
+      numbered(c, "SCONTO", 9, 18, [](const QString& n) { return number(n); });
+      numbered(c, "SCONTO", 99, 118, [](const QString& n) { return number(n); });
+    }
+    t << table("ARTICOLI", name, c, {"NUMERO", "CODICE"});
+  }
   // Work centres (with their unit) and operators (with department and qualification).
   t << table("ARTICOLI", "tbCC", {identity("CODICE"), text("DESCRIZION", 50), text("UNITA_MIS1")},
              {"CODICE"});
@@ -121,7 +130,8 @@ QList<TableDef> companyTables() {
   t << table("ANNI", "tbItNomencl", {text("CODICE", 8), text("XXX")}, {"CODICE"});
   // The chart of accounts, the analytic chart with the cost kinds and centre of each
   // account, the cost centres and the analytic causals.
-  t << table("CONTAB", "tbPConti", {text("CODCONTO", 6), text("DESCR1"), text("DESCR2")},
+  t << table("CONTAB", "tbPConti",
+             {text("CODCONTO", 6), text("DESCR1"), text("DESCR2"), integer("RIFBANCA")},
              {"CODCONTO"});
   t << table("CONTAB", "tbXPConti",
              {text("CODCONTO", 6), text("DESCR1"), text("TIPOCONTO"), text("TIPOCOSTO"),
@@ -134,7 +144,11 @@ QList<TableDef> companyTables() {
   // number) and the predefined e-mail subjects.
   t << table("XIMPOSTAZ", "tbBanche",
              {text("RIFBANCA"), text("NOMINATIVO"), text("CAB", 10), text("ABI", 10),
-              text("CIN", 2), text("CC", 20), text("DESCCONTR", 40), text("BIC", 20)},
+              text("CIN", 2), text("CC", 20), text("DESCCONTR", 40), text("BIC", 20),
+              // The balance at the end of each month.
+              number("SALDO1"), number("SALDO2"), number("SALDO3"), number("SALDO4"),
+              number("SALDO5"), number("SALDO6"), number("SALDO7"), number("SALDO8"),
+              number("SALDO9"), number("SALDO10"), number("SALDO11"), number("SALDO12")},
              {"RIFBANCA"});
   t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO"), text("NOTE")}, {"SQZ"});
   // The phone book: entries filed under their first letter (CNT0), with two phones and two

@@ -12,6 +12,7 @@
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "core/text/dictionary_data.h"
+#include "office/bi_install.h"
 #include "office/modelfiles.h"
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
@@ -273,6 +274,10 @@ QString createInstallation(const InstallationOptions& options) {
                                          o.isoPaese, *contratti);
       if (failed.isEmpty())
         failed = office::installCrmIni(QStringLiteral("C:\\VadizA\\Altro\\Zumel-CRM.ini"));
+      if (failed.isEmpty()) {
+        auto ditte = open(o, kBase + "ALTRO\\DITTE.mdf", "DITTE");
+        failed = office::installBiCatalogue(kBase + "CONDIVISA\\", *ditte);
+      }
     } catch (const std::exception& e) {
       failed = QString::fromUtf8(e.what());
     }

@@ -368,6 +368,9 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"list", 15},       // contract kinds of the document-head search
     {"list", 79},       // payment types of the counterparty search
     {"list", 178},      // cost basis of the print dialog
+    {"message", 1070},  // the bank register lacks its configuration (also: no resource)
+    {"message", 1135},  // reason: no posting cause moves the bank accounts
+    {"list", 250},      // job-order row states in the job-order rows analysis
 };
 // clang-format on
 
