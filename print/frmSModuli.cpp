@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -127,7 +128,8 @@ bool widthEditable(const QString& kind, const QString& caption) {
   if (core::session().UtService) return true;
   return kind == QLatin1String("D") || kind == QLatin1String("E") || kind == QLatin1String("V") ||
          caption == QLatin1String("Codice") || caption == QLatin1String("Codice Padre") ||
-         caption == QLatin1String("Descrizione") || caption == QLatin1String("Descrizione Art./Cen");
+         caption == QLatin1String("Descrizione") ||
+         caption == QLatin1String("Descrizione Art./Cen");
 }
 
 // A picture name of LOGOAZIEND0 that stays inside the module folder: a plain file name.
@@ -152,7 +154,8 @@ void setBoundValue(QWidget* control, const QVariant& value) {
   if (auto* box = qobject_cast<ui::MaskEdBox*>(control)) box->setText(value.toString());
   if (!b || !b->control()) return;
   const db::RecordsetPtr rs = b->control()->recordset();
-  if (shownRow(rs) && rs->fields().contains(b->DataField())) rs->field(b->DataField()).setValue(value);
+  if (shownRow(rs) && rs->fields().contains(b->DataField()))
+    rs->field(b->DataField()).setValue(value);
 }
 
 }  // namespace
@@ -183,7 +186,7 @@ frmSModuli::frmSModuli(QWidget* parent)
     filling_ = false;
     core::DizionForm(0, QStringLiteral("frmSModuli"), this);
   });
-  ui::SetWidth(this, 11700);
+  ui::SetWidth(this, 17200);
   ui::SetHeight(this, 8400);
 }
 
@@ -214,10 +217,18 @@ void frmSModuli::buildControls() {
   body->setObjectName(QStringLiteral("Body"));
   outer->addWidget(body, 1);
   auto* row = new QHBoxLayout(body);
+  row->setContentsMargins(0, 0, 0, 0);
+  // The settings and the field grid at the left, the drawing in the middle, the panel of the
+  // selected field at the right.
   auto* panel = new QWidget(body);
   panel->setObjectName(QStringLiteral("Panel"));
-  ui::SetWidth(panel, 5600);
+  panel->setFixedWidth(ui::TwipsToPixelsX(5600, this));
   row->addWidget(panel);
+  row->addSpacing(ui::TwipsToPixelsX(6400, this));
+  auto* fieldPanel = new QWidget(body);
+  fieldPanel->setObjectName(QStringLiteral("FieldPanel"));
+  fieldPanel->setFixedWidth(ui::TwipsToPixelsX(4800, this));
+  row->addWidget(fieldPanel);
   row->addStretch(1);
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(2, 2, 2, 2);
@@ -247,7 +258,8 @@ void frmSModuli::buildControls() {
   grid->addWidget(MaskEdBox10, r, 1);
   grid->addWidget(Combo1, r++, 2, 1, 2);
   Check6 = ui::newCheckBox(panel, QStringLiteral("Check6"), QStringLiteral("Salto pagina manuale"));
-  Check2 = ui::newCheckBox(panel, QStringLiteral("Check2"), QStringLiteral("No modulo predefinito"));
+  Check2 =
+      ui::newCheckBox(panel, QStringLiteral("Check2"), QStringLiteral("No modulo predefinito"));
   Check7 = ui::newCheckBox(panel, QStringLiteral("Check7"), QStringLiteral("Adatta modulo ..."));
   grid->addWidget(Check6, r, 0, 1, 2);
   grid->addWidget(Check2, r++, 2, 1, 2);
@@ -298,6 +310,11 @@ void frmSModuli::buildControls() {
   GridModuli->setDataSource(DatModuli);
   grid->addWidget(GridModuli, r++, 0, 1, 4);
   grid->setRowStretch(r - 1, 1);
+  auto* fieldGrid = new QGridLayout(fieldPanel);
+  fieldGrid->setContentsMargins(2, 2, 2, 2);
+  r = 0;
+  panel = fieldPanel;
+  grid = fieldGrid;
   NomeCampo = ui::newLabel(panel, QStringLiteral("NomeCampo"), QString());
   grid->addWidget(NomeCampo, r++, 0, 1, 4);
   Check1 = ui::newCheckBox(panel, QStringLiteral("Check1"), QStringLiteral("Stampa campo"));
@@ -348,6 +365,7 @@ void frmSModuli::buildControls() {
   GridQL->setDataSource(DatQL);
   GridQL->hide();
   grid->addWidget(GridQL, r++, 0, 1, 4);
+  grid->setRowStretch(r, 1);
 
   // The drawing fills the window behind the controls; the position boxes and bars stand
   // under the sheet.
@@ -378,24 +396,34 @@ void frmSModuli::buildControls() {
     QWidget* control;
     db::DataControl* data;
     const char* field;
-  } bindings[] = {{MaskEdBox3, DatConf, "NUMCOPIE"},   {MaskEdBox10, DatConf, "TIPP"},
-                  {Check6, DatConf, "SALTOPGMAN"},     {Check2, DatConf, "CNT2"},
-                  {Check7, DatConf, "CNT22"},          {Text3, DatConf, "NOTE"},
-                  {MaskEdBox2, DatConf, "XBUSTA"},     {MaskEdBox4, DatConf, "YBUSTA"},
-                  {Check8, DatConf, "ORIENT90"},       {Text5, DatConf, "LOGOAZIEND"},
-                  {Check1, DatModuli, "CNT2"},         {Check3, DatModuli, "COMPRESSO"},
-                  {MaskEdBox6, DatModuli, "FORMATO"},  {MaskEdBox1, DatModuli, "RIGHE"},
-                  {MaskEdBox7, DatModuli, "COLONNE"},  {MaskEdBox11, DatModuli, "POSIZ"},
-                  {MaskEdBox9, DatModuli, "INIZIO_RIG"}, {MaskEdBox8, DatModuli, "INIZIO_COL"},
+  } bindings[] = {{MaskEdBox3, DatConf, "NUMCOPIE"},
+                  {MaskEdBox10, DatConf, "TIPP"},
+                  {Check6, DatConf, "SALTOPGMAN"},
+                  {Check2, DatConf, "CNT2"},
+                  {Check7, DatConf, "CNT22"},
+                  {Text3, DatConf, "NOTE"},
+                  {MaskEdBox2, DatConf, "XBUSTA"},
+                  {MaskEdBox4, DatConf, "YBUSTA"},
+                  {Check8, DatConf, "ORIENT90"},
+                  {Text5, DatConf, "LOGOAZIEND"},
+                  {Check1, DatModuli, "CNT2"},
+                  {Check3, DatModuli, "COMPRESSO"},
+                  {MaskEdBox6, DatModuli, "FORMATO"},
+                  {MaskEdBox1, DatModuli, "RIGHE"},
+                  {MaskEdBox7, DatModuli, "COLONNE"},
+                  {MaskEdBox11, DatModuli, "POSIZ"},
+                  {MaskEdBox9, DatModuli, "INIZIO_RIG"},
+                  {MaskEdBox8, DatModuli, "INIZIO_COL"},
                   {Text4, DatModuli, "CAMPO"}};
   for (const auto& b : bindings)
     ui::FieldBinding::bind(b.control, b.data, QString::fromLatin1(b.field));
 
   // Until a kind is chosen only the data combo works.
   for (QWidget* w : std::initializer_list<QWidget*>{
-           Combo3, Combo2, Combo1, MaskEdBox3, MaskEdBox10, Check6, Check2, Check7, Text3, Frame1,
-           GridModuli, Check1, Check3, MaskEdBox6, MaskEdBox1, MaskEdBox7, MaskEdBox11, Text4,
-           Check4, Check5, Text5, GridQL, VScroll1, HScroll1, MaskEdBox9, MaskEdBox8})
+           Combo3,     Combo2,     Combo1,      MaskEdBox3, MaskEdBox10, Check6, Check2,
+           Check7,     Text3,      Frame1,      GridModuli, Check1,      Check3, MaskEdBox6,
+           MaskEdBox1, MaskEdBox7, MaskEdBox11, Text4,      Check4,      Check5, Text5,
+           GridQL,     VScroll1,   HScroll1,    MaskEdBox9, MaskEdBox8})
     w->setEnabled(false);
 
   // Handlers.
@@ -420,10 +448,10 @@ void frmSModuli::buildControls() {
   connect(DatModuli, &db::DataControl::moveComplete, this, [this](int) {
     if (!busy()) GridModuli_RowColChange();
   });
-  core::connectProcedure(VScroll1, &QScrollBar::valueChanged, this, designerSection("VScroll1_Change"),
-                         [this] { VScroll1_Change(); });
-  core::connectProcedure(HScroll1, &QScrollBar::valueChanged, this, designerSection("HScroll1_Change"),
-                         [this] { HScroll1_Change(); });
+  core::connectProcedure(VScroll1, &QScrollBar::valueChanged, this,
+                         designerSection("VScroll1_Change"), [this] { VScroll1_Change(); });
+  core::connectProcedure(HScroll1, &QScrollBar::valueChanged, this,
+                         designerSection("HScroll1_Change"), [this] { HScroll1_Change(); });
   core::onLostFocus(MaskEdBox9, [this] {
     if (!letter().isEmpty()) Ridisegna();
   });
@@ -442,34 +470,33 @@ void frmSModuli::buildControls() {
       bool showBox = true;
       core::DataErrorBox(number, description, showBox);
     });
-  GridQL->setBeforeColUpdate(
-      [this](int col, const QVariant&, const QVariant& value, bool& cancel) {
-        core::runProcedure(QStringLiteral("Sect. GridQL_BeforeColUpdate()"), [&] {
-          const db::RecordsetPtr rs = DatQL->recordset();
-          if (!shownRow(rs)) return;
-          if (col == 0) {
-            bool number = false;
-            const int digit = value.toString().trimmed().toInt(&number);
-            if (!number) {
-              cancel = true;
-              return;
-            }
-            if (digit >= 10) {
-              core::showOutOfRange(digitRule());
-              cancel = true;
-              rs->field(QStringLiteral("QTA")).setValue(0);
-              savePendingEdit(rs);
-            }
-          } else if (col == 1) {
-            const QString text = value.toString();
-            if (text.size() > 1) {
-              cancel = true;
-              rs->field(QStringLiteral("LETT")).setValue(text.left(1));
-              savePendingEdit(rs);
-            }
-          }
-        });
-      });
+  GridQL->setBeforeColUpdate([this](int col, const QVariant&, const QVariant& value, bool& cancel) {
+    core::runProcedure(QStringLiteral("Sect. GridQL_BeforeColUpdate()"), [&] {
+      const db::RecordsetPtr rs = DatQL->recordset();
+      if (!shownRow(rs)) return;
+      if (col == 0) {
+        bool number = false;
+        const int digit = value.toString().trimmed().toInt(&number);
+        if (!number) {
+          cancel = true;
+          return;
+        }
+        if (digit >= 10) {
+          core::showOutOfRange(digitRule());
+          cancel = true;
+          rs->field(QStringLiteral("QTA")).setValue(0);
+          savePendingEdit(rs);
+        }
+      } else if (col == 1) {
+        const QString text = value.toString();
+        if (text.size() > 1) {
+          cancel = true;
+          rs->field(QStringLiteral("LETT")).setValue(text.left(1));
+          savePendingEdit(rs);
+        }
+      }
+    });
+  });
 }
 
 void frmSModuli::connectDataErrors(db::DataControl* control) {
@@ -544,9 +571,10 @@ void frmSModuli::DBCombo1_Click() {
     ElabModd(n);
     if (!GridModuli->isEnabled()) {
       for (QWidget* w : std::initializer_list<QWidget*>{
-               Combo3, Combo2, MaskEdBox3, MaskEdBox10, Check6, Check2, Text3, Frame1,
-               GridModuli, Check1, Check3, MaskEdBox6, MaskEdBox1, MaskEdBox7, MaskEdBox11,
-               Text4, Check4, Check5, Text5, GridQL, VScroll1, HScroll1, MaskEdBox9, MaskEdBox8})
+               Combo3,     Combo2,     MaskEdBox3,  MaskEdBox10, Check6,     Check2,
+               Text3,      Frame1,     GridModuli,  Check1,      Check3,     MaskEdBox6,
+               MaskEdBox1, MaskEdBox7, MaskEdBox11, Text4,       Check4,     Check5,
+               Text5,      GridQL,     VScroll1,    HScroll1,    MaskEdBox9, MaskEdBox8})
         w->setEnabled(true);
       for (ui::Band* band : ActiveBarPrc->bands())
         if (QWidget* w = band->widget()) w->setEnabled(true);
@@ -854,8 +882,8 @@ void frmSModuli::toolStampa() {
   formulas[0] = QStringLiteral("TipoMod+'") +
                 rowText(DatConf1->recordset(), languageColumn(digit)).trimmed() +
                 QStringLiteral(" - (") + l + QStringLiteral(")'");
-  formulas[1] = QStringLiteral("TipoDescriz+{tbModuli.") + languageColumn(digit) +
-                QStringLiteral("}");
+  formulas[1] =
+      QStringLiteral("TipoDescriz+{tbModuli.") + languageColumn(digit) + QStringLiteral("}");
   QString selection = QStringLiteral("{tbMConf.MODD} = ") + n +
                       QStringLiteral(" AND {tbMConf.CNT1} = ") + db::sql::quoteText(l) +
                       QStringLiteral(" AND {tbModuli.MODD} = ") + n;
@@ -882,7 +910,8 @@ void frmSModuli::Combo2_Click() {
   if (filling_ || !Combo2->isEnabled() || !hasFields()) return;
   const QString text = Combo2->currentText();
   const db::RecordsetPtr conf = DatConf->recordset();
-  if (text.isEmpty() || text == rowText(conf, QStringLiteral("TIPOSTAMP1")) || !shownRow(conf)) return;
+  if (text.isEmpty() || text == rowText(conf, QStringLiteral("TIPOSTAMP1")) || !shownRow(conf))
+    return;
   if (!savePendingEdit(conf)) return;
   const int index = Combo2->currentIndex();
   conf->field(QStringLiteral("TIPOSTAMP")).setValue(index);
@@ -940,8 +969,7 @@ void frmSModuli::Text5_LostFocus() {
   const db::RecordsetPtr conf = DatConf->recordset();
   if (!shownRow(conf)) return;
   const QString typed = Text5->text().trimmed();
-  if (typed != rowText(conf, pictureColumn()))
-    core::AggRecAdo(1, conf, pictureColumn(), typed);
+  if (typed != rowText(conf, pictureColumn())) core::AggRecAdo(1, conf, pictureColumn(), typed);
 }
 
 void frmSModuli::GridModuli_DblClick() {
@@ -1001,11 +1029,11 @@ void frmSModuli::Ridisegna() {
     const db::RecordsetPtr rs = DatModuli->recordset();
     if (!shownRow(rs)) return;
     const int in = rowInt(DatConf->recordset(), QStringLiteral("POLLICI"));
-    drawing->place(rowInt(rs, QStringLiteral("CNT0")),
-                   markRect(in, rowFlag(rs, QStringLiteral("COMPRESSO")),
-                            rowInt(rs, QStringLiteral("INIZIO_COL")),
-                            rowInt(rs, QStringLiteral("INIZIO_RIG")),
-                            rowInt(rs, QStringLiteral("COLONNE")), rowInt(rs, QStringLiteral("RIGHE"))));
+    drawing->place(
+        rowInt(rs, QStringLiteral("CNT0")),
+        markRect(in, rowFlag(rs, QStringLiteral("COMPRESSO")),
+                 rowInt(rs, QStringLiteral("INIZIO_COL")), rowInt(rs, QStringLiteral("INIZIO_RIG")),
+                 rowInt(rs, QStringLiteral("COLONNE")), rowInt(rs, QStringLiteral("RIGHE"))));
   });
 }
 
@@ -1106,8 +1134,8 @@ void frmSModuli::GridModuli_RowColChange() {
       const QSignalBlocker quiet(Check4);
       Check4->show();
       Check4->setChecked(rowFlag(DatConf->recordset(), head == QLatin1String("Anagrafica")
-                                                          ? QStringLiteral("PIVA")
-                                                          : QStringLiteral("PIVA1")));
+                                                           ? QStringLiteral("PIVA")
+                                                           : QStringLiteral("PIVA1")));
     }
     Check3->setEnabled(rowFlag(rs, QStringLiteral("CNT2")));
     Check5->hide();
@@ -1265,8 +1293,8 @@ void frmSModuli::FontCommand() {
   rs->field(QStringLiteral("FONTITALIC")).setValue(ok && font.italic() ? -1 : 0);
   rs->field(QStringLiteral("FONTUNDERLINE")).setValue(ok && font.underline() ? -1 : 0);
   rs->field(QStringLiteral("FONTSTRIKETHRU")).setValue(ok && font.strikeOut() ? -1 : 0);
-  rs->field(QStringLiteral("COLOR")).setValue(ok ? rowValue(rs, QStringLiteral("COLOR")).toLongLong()
-                                                 : 0);
+  rs->field(QStringLiteral("COLOR"))
+      .setValue(ok ? rowValue(rs, QStringLiteral("COLOR")).toLongLong() : 0);
   rs->field(QStringLiteral("COMPRESSO")).setValue(0);
   if (!savePendingEdit(rs)) return;
   TipoCart();
@@ -1278,6 +1306,12 @@ bool frmSModuli::saveAll() {
   for (db::DataControl* d : {DatConf, DatConf1, DatModuli, DatQL})
     if (!savePendingEdit(d->recordset())) return false;
   return true;
+}
+
+void frmSModuli::resizeEvent(QResizeEvent* event) {
+  core::DesignedWindow::resizeEvent(event);
+  // The drawing's twips are those of the window.
+  drawing->setGeometry(rect());
 }
 
 void frmSModuli::showEvent(QShowEvent* event) {

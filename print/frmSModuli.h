@@ -53,8 +53,8 @@ class frmSModuli : public core::DesignedWindow {
   QCheckBox* Check7 = nullptr;
   QLineEdit* Text3 = nullptr;
   QGroupBox* Frame1 = nullptr;
-  QRadioButton* Option1 = nullptr;  // "11 Pollici"
-  QRadioButton* Option2 = nullptr;  // "12 Pollici"
+  QRadioButton* Option1 = nullptr;                // "11 Pollici"
+  QRadioButton* Option2 = nullptr;                // "12 Pollici"
   platform::ui::MaskEdBox* MaskEdBox2 = nullptr;  // XBUSTA
   platform::ui::MaskEdBox* MaskEdBox4 = nullptr;  // YBUSTA
   QCheckBox* Check8 = nullptr;                    // ORIENT90
@@ -121,6 +121,7 @@ class frmSModuli : public core::DesignedWindow {
 
  protected:
   void unload() override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

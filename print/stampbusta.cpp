@@ -39,7 +39,7 @@ struct EnvelopeBox {
   const char* caption;
   int box;
 };
-constexpr EnvelopeBox kEnvelopeBoxes[] = {{"Nominativo", 2}, {"Indirizzo", 3}, {"Cap", 4},
+constexpr EnvelopeBox kEnvelopeBoxes[] = {{"Nominativo", 2},    {"Indirizzo", 3}, {"Cap", 4},
                                           {"Localit\u00e0", 5}, {"Provincia", 6}, {"Nazione", 7}};
 
 bool envelopeRow(const db::RecordsetPtr& rs) {
@@ -146,7 +146,8 @@ class EnvelopeRun {
 
   // The module row decides the dialog; false when nothing is to be printed.
   bool choose() {
-    const bool contacts = contacts_ && (contacts_->count() > 0 || !contacts_->currentText().isEmpty());
+    const bool contacts =
+        contacts_ && (contacts_->count() > 0 || !contacts_->currentText().isEmpty());
     if (!contacts) return true;
     const BoundStatement letterSt = letterStatement(QStringLiteral("B"));
     letterSet_ = db::Recordset::create();
@@ -169,9 +170,8 @@ class EnvelopeRun {
     if (mode_ == 4) return true;
     QString language;
     int module = module_;
-    if (ElabPrvw(QStringLiteral("B"), total, module, {}, {}, {}, language, letterSet_,
-                 firstModule_, db::RecordsetPtr(), pdfOptions_, pdfDriver_, printerName_,
-                 openFlag_) != 0) {
+    if (ElabPrvw(QStringLiteral("B"), total, module, {}, {}, {}, language, letterSet_, firstModule_,
+                 db::RecordsetPtr(), pdfOptions_, pdfDriver_, printerName_, openFlag_) != 0) {
       // A cancelled batch run stops.
       if (mode_ > 2) mode_ = 0;
       return false;
@@ -204,7 +204,8 @@ class EnvelopeRun {
     fontSize_ = printer.FontSize();
     fontSaved_ = true;
     // The dialog has made its printer current (the writer of a preview); else the module's.
-    if (!dialogShown_) StampPredef(QString(), envelopeValue(settings_, QStringLiteral("TIPOSTAMP1")));
+    if (!dialogShown_)
+      StampPredef(QString(), envelopeValue(settings_, QStringLiteral("TIPOSTAMP1")));
     orientation_ = printer.Orientation();
     if (cv::flag(settings_, QStringLiteral("ORIENT90")))
       printer.setOrientation(pp::Printer::vbPRORLandscape);

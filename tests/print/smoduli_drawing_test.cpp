@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QPalette>
+#include <QRadioButton>
 #include <QScrollBar>
 
 #include "core/text/dizion.h"
@@ -162,10 +162,10 @@ TEST_P(DesignerDrawingTest, FieldWithoutAMarkLosesItsPrintFlag) {
   ASSERT_NE(w, nullptr);
   choose("Ordine");
   EXPECT_EQ(shownTexts(), QStringList{core::DizionMsg(277)});
-  EXPECT_EQ(stored("SELECT CNT2 FROM tbModuli WHERE CNT1 = 'X' AND MODD = 1 AND CNT0 = 150").toInt(),
-            0);
-  EXPECT_NE(stored("SELECT CNT2 FROM tbModuli WHERE CNT1 = 'X' AND MODD = 1 AND CNT0 = 149").toInt(),
-            0);
+  EXPECT_EQ(
+      stored("SELECT CNT2 FROM tbModuli WHERE CNT1 = 'X' AND MODD = 1 AND CNT0 = 150").toInt(), 0);
+  EXPECT_NE(
+      stored("SELECT CNT2 FROM tbModuli WHERE CNT1 = 'X' AND MODD = 1 AND CNT0 = 149").toInt(), 0);
   for (int k = 1; k <= 149; ++k) ASSERT_FALSE(mark(k)->isHidden()) << k;
   // The module with few fields leaves no mark of the first one.
   w->Combo3->setCurrentIndex(1);
@@ -195,8 +195,7 @@ TEST_P(DesignerDrawingTest, FontAndCompressedPrintExcludeEachOther) {
   EXPECT_EQ(fieldValue(3, "FONTNAME").toString(), "DejaVu Sans");
   EXPECT_DOUBLE_EQ(fieldValue(3, "FONTSIZE").toDouble(), 12);
   EXPECT_EQ(fieldValue(3, "COMPRESSO").toInt(), 0);
-  EXPECT_EQ(w->tool("Tipo Carattere")->caption(),
-            "DejaVu Sans  Size 12  " + core::DizionMsg(1215));
+  EXPECT_EQ(w->tool("Tipo Carattere")->caption(), "DejaVu Sans  Size 12  " + core::DizionMsg(1215));
   // The compressed flag clears the font.
   testsupport::click(w->Check3);
   testsupport::settle();
@@ -227,6 +226,38 @@ TEST_P(DesignerDrawingTest, ServiceMayEditTheWidthOfEveryField) {
     EXPECT_TRUE(w->MaskEdBox7->isEnabled());
     close();
   }
+}
+
+TEST_P(DesignerDrawingTest, VatAndDiscountBoxesWriteTheSettingsRow) {
+  makeKind("X", "Ordine", 1);
+  makeFields("X", 1,
+             {{1, "M", "Anagrafica", "", 3, 50, 4, 40},
+              {2, "M", "Destinazione", "", 9, 50, 4, 40},
+              {3, "I", "Sconto", "SCONTO", 12, 70, 5, 6}});
+  ximpostaz->Execute("UPDATE tbMConf SET PIVA = -1, PIVA1 = -1, SCONTO1 = 0 WHERE CNT1 = 'X'");
+  open();
+  ASSERT_NE(w, nullptr);
+  choose("Ordine");
+  struct BoxCase {
+    int field;
+    QCheckBox* box;
+    const char* column;
+    int before;
+  };
+  for (const BoxCase& c : {BoxCase{1, w->Check4, "PIVA", -1}, BoxCase{2, w->Check4, "PIVA1", -1},
+                           BoxCase{3, w->Check5, "SCONTO1", 0}}) {
+    SCOPED_TRACE(c.column);
+    selectField(c.field);
+    ASSERT_FALSE(c.box->isHidden());
+    EXPECT_EQ(c.box->isChecked(), c.before != 0);
+    testsupport::click(c.box);
+    testsupport::settle();
+    EXPECT_NE(c.box->isChecked(), c.before != 0);
+    EXPECT_EQ(stored(QString("SELECT %1 FROM tbMConf WHERE CNT1 = 'X'").arg(c.column)).toInt() != 0,
+              c.before == 0);
+  }
+  selectField(3);
+  EXPECT_TRUE(w->Check4->isHidden());
 }
 
 ZUMEL_BOTH_BACKENDS(DesignerDrawingTest);

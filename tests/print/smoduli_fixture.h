@@ -64,8 +64,9 @@ class DesignerTest : public testsupport::LoggedInMainTest {
     ximpostaz->Execute("DELETE FROM tbModuli WHERE CNT1 = ?", {letter});
     ximpostaz->Execute("DELETE FROM tbMConf WHERE CNT1 = ?", {letter});
     ximpostaz->Execute("DELETE FROM tbMConf1 WHERE CNT1 = ?", {letter});
-    ximpostaz->Execute("INSERT INTO tbMConf1 (CNT1, TOTMOD, STRINGA1, STRINGA2) VALUES (?, ?, ?, ?)",
-                       {letter, total, name, name});
+    ximpostaz->Execute(
+        "INSERT INTO tbMConf1 (CNT1, TOTMOD, STRINGA1, STRINGA2) VALUES (?, ?, ?, ?)",
+        {letter, total, name, name});
     for (int m = 1; m <= total; ++m)
       ximpostaz->Execute(
           "INSERT INTO tbMConf (MODD, CNT1, PRVW, TIPOSTAMP, TIPOSTAMP1, NUMCOPIE, CNT2, POLLICI, "

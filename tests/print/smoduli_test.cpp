@@ -5,20 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "core/text/dizion.h"
+#include "office/docoffice.h"
 #include "platform/fs/fs.h"
-#include "platform/ui/maskedbox.h"
 #include "platform/report/viewer.h"
+#include "platform/ui/maskedbox.h"
 #include "print/frmSttpV.h"
 #include "print/layout.h"
 #include "tests/print/smoduli_fixture.h"
@@ -73,8 +75,8 @@ TEST_P(DesignerTest, NewModuleCopiesTheShownFieldsAndTheDesignedSettings) {
           QVariant(0).toInt())
           << offset;
     QStringList copied;
-    QSqlQuery q = ximpostaz->exec(
-        "SELECT CAMPO FROM tbModuli WHERE CNT1 = 'F' AND MODD = 10 ORDER BY CNT0");
+    QSqlQuery q =
+        ximpostaz->exec("SELECT CAMPO FROM tbModuli WHERE CNT1 = 'F' AND MODD = 10 ORDER BY CNT0");
     while (q.next()) copied << q.value(0).toString();
     EXPECT_EQ(copied, QStringList({"Fattura", "NUMERO", "DATA"}));
     EXPECT_EQ(stored("SELECT COUNT(*) FROM tbModuli WHERE CNT1 = 'F' AND MODD = 1").toInt(), 3);
@@ -262,7 +264,8 @@ TEST_P(DesignerTest, SettingBoxesMendValuesOutOfRange) {
     testsupport::leave(box);
     testsupport::settle();
     const QString range = QString::fromLatin1(c.range);
-    EXPECT_EQ(shownTexts(), range.isEmpty() ? QStringList() : QStringList{core::DizionMsg(276) + range});
+    EXPECT_EQ(shownTexts(),
+              range.isEmpty() ? QStringList() : QStringList{core::DizionMsg(276) + range});
     EXPECT_EQ(w->DatConf->recordset()->field(c.column).Value().toInt(), c.expected);
   }
   // Closing saves what the boxes hold.
@@ -360,6 +363,63 @@ TEST_P(DesignerPictureTest, ModuleToolOpensOnlyPicturesOfTheModuleFolder) {
   }
 }
 
+TEST_P(DesignerTest, RenumberingAndThePreviewSettingWriteTheirRows) {
+  makeKind("F", "Fattura", 1);
+  makeFields(
+      "F", 1,
+      {{4, "T", "Titolo", "Fattura"}, {9, "E", "Numero", "NUMERO"}, {20, "E", "Data", "DATA"}});
+  open();
+  ASSERT_NE(w, nullptr);
+  choose("Fattura");
+  EXPECT_TRUE(w->tool("Settaggi")->checked());
+  clickTool("Sistema");
+  EXPECT_EQ(shownTexts(), QStringList{core::DizionMsg(43)});
+  QStringList order;
+  QSqlQuery q = ximpostaz->exec("SELECT CNT0, CAMPO FROM tbModuli WHERE CNT1 = 'F' ORDER BY CNT0");
+  while (q.next()) order << q.value(0).toString() + " " + q.value(1).toString();
+  EXPECT_EQ(order, QStringList({"1 Fattura", "2 NUMERO", "3 DATA"}));
+  clickTool("Settaggi");
+  EXPECT_FALSE(w->tool("Settaggi")->checked());
+  EXPECT_EQ(stored("SELECT PRVW FROM tbMConf WHERE CNT1 = 'F'").toInt(), 0);
+}
+
+TEST_P(DesignerTest, PictureFieldTakesItsPathFromTheFileDialog) {
+  makeKind("F", "Fattura", 1);
+  makeFields("F", 1, {{1, "L", "Logo"}, {2, "L", "Modulo Grafico"}});
+  std::optional<QString> answer;
+  office::setFileDialogChooser(
+      [&](const QString&, const QString&, const QString&, const QString&) { return answer; });
+  const QString logo = platform::fs::nativePath("C:\\LOGHI\\Logo.bmp");
+  open();
+  ASSERT_NE(w, nullptr);
+  choose("Fattura");
+  EXPECT_FALSE(w->Text5->isHidden());
+  EXPECT_TRUE(w->tool("Selezione File")->enabled());
+  answer = logo;
+  clickTool("Selezione File");
+  EXPECT_EQ(stored("SELECT LOGOAZIEND FROM tbMConf WHERE CNT1 = 'F'").toString(),
+            "C:\\LOGHI\\Logo.bmp");
+  EXPECT_EQ(w->Text5->text(), "C:\\LOGHI\\Logo.bmp");
+  // The picture of the module itself goes into the second column.
+  selectField(2);
+  answer = platform::fs::nativePath("C:\\LOGHI\\Modulo.bmp");
+  clickTool("Selezione File");
+  EXPECT_EQ(stored("SELECT LOGOAZIEND1 FROM tbMConf WHERE CNT1 = 'F'").toString(),
+            "C:\\LOGHI\\Modulo.bmp");
+  // A cancel asks before the path is cleared.
+  answer.reset();
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  clickTool("Selezione File");
+  EXPECT_EQ(shownTexts(), QStringList{core::DizionMsg(281)});
+  EXPECT_EQ(stored("SELECT LOGOAZIEND1 FROM tbMConf WHERE CNT1 = 'F'").toString(),
+            "C:\\LOGHI\\Modulo.bmp");
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  clickTool("Selezione File");
+  EXPECT_EQ(stored("SELECT LOGOAZIEND1 FROM tbMConf WHERE CNT1 = 'F'").toString(), "");
+  office::setFileDialogChooser(nullptr);
+}
+
 TEST_P(DesignerTest, PreviewToolShowsTheLayoutListingOfTheShownModule) {
   makeKind("F", "Fattura", 2);
   makeFields("F", 1, kInvoiceFields);
@@ -373,8 +433,7 @@ TEST_P(DesignerTest, PreviewToolShowsTheLayoutListingOfTheShownModule) {
   for (QWidget* each : QApplication::allWidgets())
     if (auto* v = qobject_cast<print::frmSttpV*>(each)) viewers << v;
   ASSERT_EQ(viewers.size(), 1);
-  EXPECT_EQ(viewers[0]->Text1->text(),
-            (core::session().PathStampe + "Moduli.rpt").toLower());
+  EXPECT_EQ(viewers[0]->Text1->text(), (core::session().PathStampe + "Moduli.rpt").toLower());
   EXPECT_EQ(viewers[0]->CARViewer1->pageCount(), 1);
   viewers[0]->close();
   testsupport::settle();

@@ -2,6 +2,8 @@
 // module, the attention line from the contact combo, the alternative address, the envelope
 // window's boxes, the print dialog of batch runs and the missing background picture.
 
+#include "print/stampbusta.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,13 +16,13 @@
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
+#include "core/windows/openers.h"
 #include "pickers/module.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "print/frmSModST.h"
 #include "print/layout.h"
 #include "print/module.h"
-#include "print/stampbusta.h"
 #include "tests/print/pdf_lines.h"
 #include "tests/print/pdfprint_fixture.h"
 #include "tests/support/envelope_window.h"
@@ -61,7 +63,8 @@ class StampBustaTest : public PdfPrintTest {
         "0)");
     int n = 0;
     for (const auto& [caption, campo, line, column] :
-         {std::tuple{"Riferimento", "PERS_RIF", 11, 55}, std::tuple{"Nominativo", "NOMINATIVO", 12, 55},
+         {std::tuple{"Riferimento", "PERS_RIF", 11, 55},
+          std::tuple{"Nominativo", "NOMINATIVO", 12, 55},
           std::tuple{"Indirizzo", "INDIRIZZO", 13, 55}, std::tuple{"Nazione", "NAZIONE1", 15, 55}})
       ximpostaz->Execute(
           "INSERT INTO tbModuli (MODD, CNT1, CNT0, CNT2, CNT3, STRINGA1, CAMPO, INIZIO_RIG, "
@@ -170,7 +173,11 @@ TEST_P(StampBustaTest, OffsetsMoveEveryField) {
 
 TEST_P(StampBustaTest, FirstCallWithTheComboHiddenOnlyPreparesTheAttentionLine) {
   contacts.hide();
-  EXPECT_EQ(stamp(1), 1);
+  // As the counterparty window calls it, through the opener of the registry.
+  QVariantList args{1, 1, QVariant::fromValue(counterparty.get()), QString(),
+                    QVariant::fromValue(&contacts)};
+  ASSERT_TRUE(core::openWindow("StampBusta", args));
+  EXPECT_EQ(args.value(0).toInt(), 1);
   EXPECT_FALSE(contacts.isHidden());
   EXPECT_EQ(contacts.currentText(), "Ufficio acquisti");
   EXPECT_FALSE(QFile::exists(paper));
