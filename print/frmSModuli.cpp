@@ -884,11 +884,10 @@ void frmSModuli::toolStampa() {
                 QStringLiteral(" - (") + l + QStringLiteral(")'");
   formulas[1] =
       QStringLiteral("TipoDescriz+{tbModuli.") + languageColumn(digit) + QStringLiteral("}");
+  // The selection is worked out by the report over its own rows; it never reaches SQL.
   QString selection = QStringLiteral("{tbMConf.MODD} = ") + n +
-                      QStringLiteral(" AND {tbMConf.CNT1} = ") + db::sql::quoteText(l) +
+                      QStringLiteral(" AND {tbMConf.CNT1} = '") + l + QStringLiteral("'") +
                       QStringLiteral(" AND {tbModuli.MODD} = ") + n;
-  // The letter is one character of the kinds' table; quoteText doubles an apostrophe, which
-  // the report's expression language reads the same way.
   int modal = 0, mode = 0, printIt = 0;
   QString path = core::session().PathStampe + QStringLiteral("Moduli.rpt");
   RptData none;

@@ -122,7 +122,7 @@ QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
 QString installModulePictures(const QString& moduleFolder) {
   const QString from = core::installationDataFile(QStringLiteral("modules/MODBUST.bmp"));
   if (from.isEmpty()) return QStringLiteral("The module pictures of the program are missing");
-  if (!platform::fs::makePath(moduleFolder))
+  if (!platform::fs::makePrivatePath(moduleFolder))
     return QStringLiteral("Cannot create folder ") + moduleFolder;
   const QString to = platform::fs::nativePath(moduleFolder + QStringLiteral("MODBUST.bmp"));
   if (QFileInfo::exists(to)) return QString();

@@ -101,8 +101,9 @@ class EnvelopeRun {
     contacts_->show();
     if (contacts_->count() > 0) contacts_->setCurrentIndex(0);
     if (mode_ == 1) {
-      const QString person =
-          envelopeValue(record_, QStringLiteral("PERS_RIF") + suffixOf()).toString().trimmed();
+      QString column = QStringLiteral("PERS_RIF") + suffixOf();
+      if (!record_->fields().contains(column)) column = QStringLiteral("PERS_RIF");
+      const QString person = envelopeValue(record_, column).toString().trimmed();
       if (!person.isEmpty()) {
         const int at = contacts_->findText(person);
         if (at >= 0)
@@ -293,7 +294,9 @@ class EnvelopeRun {
     }
     QString column = campo;
     // The alternative address: the same columns with the suffix "1"; NAZIONE1 takes none.
-    if (alternative_ && campo.compare(QLatin1String("NAZIONE1"), Qt::CaseInsensitive) != 0)
+    // A column that the alternative address does not have keeps the record's own.
+    if (alternative_ && campo.compare(QLatin1String("NAZIONE1"), Qt::CaseInsensitive) != 0 &&
+        record_->fields().contains(campo + QStringLiteral("1")))
       column += QStringLiteral("1");
     return record_->fields()[column].Value();
   }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QRadioButton>
+#include <QRect>
 #include <QScrollBar>
 
 #include "core/text/dizion.h"
@@ -260,6 +261,65 @@ TEST_P(DesignerDrawingTest, VatAndDiscountBoxesWriteTheSettingsRow) {
   EXPECT_TRUE(w->Check4->isHidden());
 }
 
+TEST_P(DesignerDrawingTest, DataControlErrorsShowTheirNumberAndText) {
+  rowsAreaModule();
+  open();
+  ASSERT_NE(w, nullptr);
+  w->DatConf->reportError(3021, QStringLiteral("No current record"));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{"[Error] 3021 - No current record"});
+  ui::Dialogs::clearShown();
+  w->DatModuli->reportError(383, QStringLiteral("Property is read-only"));
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty());
+}
+
 ZUMEL_BOTH_BACKENDS(DesignerDrawingTest);
+
+// The designer's range rules, as the boxes apply them.
+struct RuleCase {
+  const char* name;
+  core::RangeRule (*rule)();
+  const char* typed;
+  bool outOfRange;
+  int mended;  // the value written back when out of range
+};
+const RuleCase kRuleCases[] = {
+    {"OffsetAboveFifty", &print::offsetRule, "51", true, 0},
+    {"OffsetBelowZero", &print::offsetRule, "-1", true, 0},
+    {"OffsetFifty", &print::offsetRule, "50", false, 0},
+    {"PrintLineThree", &print::positionRule, "3", true, 1},
+    {"PrintLineTwo", &print::positionRule, "2", false, 0},
+    {"DigitTwelve", &print::digitRule, "12", true, 0},
+    {"DigitNine", &print::digitRule, "9", false, 0},
+};
+
+TEST(ModuleDesignRules, ValuesOutOfRangeAreMended) {
+  for (const RuleCase& c : kRuleCases) {
+    SCOPED_TRACE(c.name);
+    const core::RangeOutcome out = core::checkRange(c.rule(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(out.outOfRange, c.outOfRange);
+    if (c.outOfRange) {
+      EXPECT_EQ(out.value.value_or(-99), c.mended);
+    }
+  }
+  EXPECT_EQ(print::mendedCopies("0"), "1");
+  EXPECT_EQ(print::mendedCopies("3"), "3");
+  EXPECT_EQ(print::mendedCopies(""), "");
+}
+
+TEST(ModuleDesignRules, ScalesAndBarRangesFollowInchesAndLetter) {
+  EXPECT_EQ(print::markRect(12, false, 10, 5, 20, 2), QRect(6450, 1435, 900, 174));
+  EXPECT_EQ(print::markRect(12, true, 10, 5, 20, 2), QRect(6330, 1435, 660, 174));
+  EXPECT_EQ(print::markRect(11, false, 10, 5, 20, 2), QRect(6420, 1435, 840, 174));
+  EXPECT_EQ(print::markRect(11, true, 10, 5, 20, 2), QRect(6310, 1435, 620, 174));
+  EXPECT_EQ(print::drawingLineUnit(0), 0);
+  EXPECT_EQ(print::sheetSize(0).height, 2287);
+  EXPECT_FALSE(print::sheetSize(0).strips);
+  EXPECT_EQ(print::lineMaximum("B", 12), 25);
+  EXPECT_EQ(print::lineMaximum("F", 11), 65);
+  EXPECT_EQ(print::columnMaximum("F", 11, true), 139);
+  EXPECT_EQ(print::columnMaximum("F", 12, true), 131);
+  EXPECT_EQ(print::columnMaximum("B", 12, false), 107);
+  EXPECT_EQ(print::columnMaximum("B", 12, true), 144);
+}
 
 }  // namespace

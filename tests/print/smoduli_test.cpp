@@ -70,9 +70,9 @@ TEST_P(DesignerTest, NewModuleCopiesTheShownFieldsAndTheDesignedSettings) {
                 0)
           << flag;
     for (const char* offset : {"XBUSTA", "YBUSTA"})
-      EXPECT_EQ(
-          stored(QString("SELECT %1 FROM tbMConf WHERE CNT1 = 'F' AND MODD = 10").arg(offset)),
-          QVariant(0).toInt())
+      EXPECT_EQ(stored(QString("SELECT %1 FROM tbMConf WHERE CNT1 = 'F' AND MODD = 10").arg(offset))
+                    .toInt(),
+                0)
           << offset;
     QStringList copied;
     QSqlQuery q =
@@ -437,6 +437,23 @@ TEST_P(DesignerTest, PreviewToolShowsTheLayoutListingOfTheShownModule) {
   EXPECT_EQ(viewers[0]->CARViewer1->pageCount(), 1);
   viewers[0]->close();
   testsupport::settle();
+}
+
+// What a new installation gives the envelope: its background picture in the module folder and
+// a module at offset 0 with the address fields.
+TEST_P(DesignerTest, NewInstallationHasTheEnvelopeModuleAndPicture) {
+  EXPECT_TRUE(platform::fs::fileExists(print::moduleFolder() + "MODBUST.bmp"));
+  for (const char* offset : {"XBUSTA", "YBUSTA"}) {
+    const QVariant v =
+        stored(QString("SELECT %1 FROM tbMConf WHERE CNT1 = 'B' AND MODD = 1").arg(offset));
+    EXPECT_FALSE(v.isNull()) << offset;
+    EXPECT_EQ(v.toInt(), 0) << offset;
+  }
+  QStringList fields;
+  QSqlQuery q = ximpostaz->exec("SELECT STRINGA1 FROM tbModuli WHERE CNT1 = 'B' ORDER BY CNT0");
+  while (q.next()) fields << q.value(0).toString();
+  EXPECT_EQ(fields, QStringList({"Riferimento", "Nominativo", "Indirizzo", "Cap",
+                                 QString::fromUtf8("Località"), "Provincia", "Nazione"}));
 }
 
 ZUMEL_BOTH_BACKENDS(DesignerTest);
