@@ -5,9 +5,11 @@
 #include "platform/db/schema.h"
 #include "print/doccontent.h"
 #include "print/elabprvw.h"
+#include "print/frmSModuli.h"
 #include "print/layout.h"
 #include "print/neighbours.h"
 #include "print/printpdfs.h"
+#include "print/stampbusta.h"
 #include "print/stampvid.h"
 
 namespace print {
@@ -22,6 +24,8 @@ void registerModule() {
   core::registerOpener(QStringLiteral("DocStmpFile"), [](QVariantList& args) {
     DocStmpFile(args.value(0).value<platform::db::RecordsetPtr>(), args.value(1).toInt());
   });
+  registerModuleDesigner();
+  registerEnvelopePrint();
 }
 
 }  // namespace print

@@ -1,12 +1,14 @@
 #include "print/moduledata.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
 #include <exception>
 
 #include "core/text/dictionary_data.h"
 #include "platform/db/connection.h"
+#include "platform/fs/fs.h"
 
 namespace print {
 
@@ -105,11 +107,27 @@ QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
           insertFields(ximpostaz, letter, m.number, l[3], l[2].split(QLatin1Char(',')), fields);
       }
     }
+    // The envelope prints at its offsets: a module without them prints nothing.
+    ximpostaz.Execute(
+        QStringLiteral("UPDATE tbMConf SET XBUSTA = 0, YBUSTA = 0, ORIENT90 = 0 "
+                       "WHERE CNT1 = 'B' AND XBUSTA IS NULL AND YBUSTA IS NULL"));
     ximpostaz.CommitTrans();
   } catch (const std::exception& e) {
     if (ximpostaz.transactionLevel() > 0) ximpostaz.RollbackTrans();
     return QString::fromUtf8(e.what());
   }
+  return QString();
+}
+
+QString installModulePictures(const QString& moduleFolder) {
+  const QString from = core::installationDataFile(QStringLiteral("modules/MODBUST.bmp"));
+  if (from.isEmpty()) return QStringLiteral("The module pictures of the program are missing");
+  if (!platform::fs::makePrivatePath(moduleFolder))
+    return QStringLiteral("Cannot create folder ") + moduleFolder;
+  const QString to = platform::fs::nativePath(moduleFolder + QStringLiteral("MODBUST.bmp"));
+  if (QFileInfo::exists(to)) return QString();
+  if (!QFile::copy(from, to) || !QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner))
+    return QStringLiteral("Cannot write ") + moduleFolder + QStringLiteral("MODBUST.bmp");
   return QString();
 }
 

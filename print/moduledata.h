@@ -17,4 +17,9 @@ namespace print {
 // else what failed; nothing is written then.
 QString installModules(platform::db::Connection& ximpostaz, const QString& isoPaese);
 
+// Copies the envelope's background picture MODBUST.bmp that comes with the program
+// (data/modules) into a company's module folder ("C:\VADIZA\CONDIVISA\DITTA001\MODULI\");
+// a picture already there is kept. Empty when done, else what failed.
+QString installModulePictures(const QString& moduleFolder);
+
 }  // namespace print

@@ -130,6 +130,11 @@ void addDefaultRows(const InstallationOptions& o) {
     auto cn = open(o, company + "XIMPOSTAZ.mdf", "XIMPOSTAZ");
     const QString failed = print::installModules(*cn, o.isoPaese);
     if (!failed.isEmpty()) throw std::runtime_error(failed.toStdString());
+    // The envelope's background picture in the company's module folder.
+    QString folder = kBase + "CONDIVISA\\DITTA001\\MODULI";
+    if (!o.isoPaese.isEmpty() && o.isoPaese != "IT") folder += "-" + o.isoPaese;
+    const QString pictures = print::installModulePictures(folder + "\\");
+    if (!pictures.isEmpty()) throw std::runtime_error(pictures.toStdString());
   }
 }
 

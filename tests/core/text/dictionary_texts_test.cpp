@@ -371,6 +371,24 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1070},  // the bank register lacks its configuration (also: no resource)
     {"message", 1135},  // reason: no posting cause moves the bank accounts
     {"list", 250},      // job-order row states in the job-order rows analysis
+    {"message", 4},    // no counterparty record to print an envelope for
+    {"message", 130},  // the picture editor could not be started
+    {"message", 161},  // no envelope module
+    {"message", 274},  // no background picture for the letters T, S, R
+    {"message", 275},  // no module kind current
+    {"message", 277},  // a field number without a mark in the drawing
+    {"message", 278},  // the field runs past the last line
+    {"message", 279},  // the field runs past the last column
+    {"message", 281},  // clear the module's picture path?
+    {"message", 282},  // no module after module 9
+    {"message", 283},  // module 1 cannot be deleted
+    {"message", 284},  // only the last module can be deleted
+    {"message", 1215}, // font tool: bold
+    {"message", 1216}, // font tool: underlined
+    {"message", 1340}, // font tool: no font of its own
+    {"message", 1507}, // the envelope's salutation text
+    {"message", 1548}, // frame of the inch options
+    {"message", 1549}, // frame of the envelope options
 };
 // clang-format on
 
