@@ -5,6 +5,7 @@
 #include "platform/db/schema.h"
 #include "print/doccontent.h"
 #include "print/elabprvw.h"
+#include "print/labeltables.h"
 #include "print/layout.h"
 #include "print/neighbours.h"
 #include "print/printpdfs.h"
@@ -22,6 +23,9 @@ void registerModule() {
   core::registerOpener(QStringLiteral("DocStmpFile"), [](QVariantList& args) {
     DocStmpFile(args.value(0).value<platform::db::RecordsetPtr>(), args.value(1).toInt());
   });
+  // The label layouts, papers, barcode settings and work lists; the article columns labels read.
+  platform::db::schema::declare(labelTables());
+  declareLabelArticleColumns();
 }
 
 }  // namespace print

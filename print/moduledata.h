@@ -4,7 +4,9 @@
 // destination blocks, rows area, VAT summary and totals without a background picture. They
 // come from data/modules (letters.tsv, fields.tsv).
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/fwd.h"
 
@@ -16,5 +18,9 @@ namespace print {
 // length of the continuous form (11 inches in the United States, else 12). Empty when done,
 // else what failed; nothing is written then.
 QString installModules(platform::db::Connection& ximpostaz, const QString& isoPaese);
+
+// The lines of a file of the installation's data (`relative` to data/, "modules/letters.tsv")
+// split at tabs, comments and empty lines left out; `failed` says so when it is missing.
+QList<QStringList> readDataTable(const QString& relative, QString& failed);
 
 }  // namespace print

@@ -17,6 +17,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
+#include "print/labeltables.h"
 #include "print/moduledata.h"
 #include "print/stamprpt.h"
 
@@ -129,6 +130,10 @@ void addDefaultRows(const InstallationOptions& o) {
     auto cn = open(o, company + "XIMPOSTAZ.mdf", "XIMPOSTAZ");
     const QString failed = print::installModules(*cn, o.isoPaese);
     if (!failed.isEmpty()) throw std::runtime_error(failed.toStdString());
+    // The label papers, the barcode row and the label layouts.
+    const QString labels =
+        print::installLabels(*cn, QString::number(year % 100).rightJustified(2, u'0'));
+    if (!labels.isEmpty()) throw std::runtime_error(labels.toStdString());
   }
 }
 

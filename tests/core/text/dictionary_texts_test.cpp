@@ -315,6 +315,11 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 214},   // no module for the letter
     {"message", 215},   // print the next page?
     {"message", 216},   // background picture of the module not found
+    {"message", 21},  // a label layout without fields
+    {"message", 22},  // a label paper without sizes or counts
+    {"message", 23},  // a document label layout without database
+    {"message", 24},  // the document number is missing
+    {"message", 25},  // print labels of every record?
 };
 // clang-format on
 
