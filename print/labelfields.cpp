@@ -4,8 +4,8 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -58,8 +58,17 @@ struct LabelDocPlaceholder {
   const char* english;
   int id;
 };
-enum LabelDocId { kDocNumber, kMasterCode, kNumber, kDocDate, kPackOrQty, kPackages, kPackType, kRefOffer,
-             kRefDdt };
+enum LabelDocId {
+  kDocNumber,
+  kMasterCode,
+  kNumber,
+  kDocDate,
+  kPackOrQty,
+  kPackages,
+  kPackType,
+  kRefOffer,
+  kRefDdt
+};
 constexpr LabelDocPlaceholder kDocPlaceholders[] = {
     {"> NUMERO DOC. <", "> DOCUMENT NUMBER <", kDocNumber},
     {"> CODICE ANAGRAFICA <", "> MASTER CODE <", kMasterCode},
@@ -146,16 +155,35 @@ void lfPrintText(double left, double top, const QString& text) {
 }
 
 // The article row of a record's code with PERC_IV1 and `columns`; false when there is none.
-bool lfReadArticle(const LabelContext& ctx, const QString& code, const QStringList& columns,
-                 QVariantMap& out) {
+bool lfReadArticle(LabelContext& ctx, const QString& code, const QStringList& columns,
+                   QVariantMap& out) {
   if (code.isEmpty() || !ctx.articles) return false;
-  QString sql = QStringLiteral("SELECT CODICE, PERC_IV1");
-  for (const QString& c : columns) sql += QStringLiteral(", ") + c;
-  sql += QStringLiteral(" FROM tbArticoli WHERE CODICE = ?");
-  QSqlQuery q = ctx.articles->exec(sql, {code});
-  if (!q.next()) return false;
-  out.insert(QStringLiteral("PERC_IV1"), q.value(1));
-  for (int i = 0; i < columns.size(); ++i) out.insert(columns[i], q.value(i + 2));
+  QStringList wanted{QStringLiteral("PERC_IV1")};
+  wanted << columns;
+  // An article label's record is the article row itself.
+  if (ctx.kind == 3) {
+    bool all = true;
+    for (const QString& c : wanted) all = all && ctx.record->fields().contains(c);
+    if (all) {
+      for (const QString& c : wanted) out.insert(c, lfValueOf(ctx.record, c));
+      return true;
+    }
+  }
+  // The rows of a document name the same articles again and again: one read per run.
+  const QString key = code + u'|' + wanted.join(u',');
+  auto cached = ctx.articleRows.constFind(key);
+  if (cached == ctx.articleRows.constEnd()) {
+    QString sql = QStringLiteral("SELECT CODICE");
+    for (const QString& c : wanted) sql += QStringLiteral(", ") + c;
+    sql += QStringLiteral(" FROM tbArticoli WHERE CODICE = ?");
+    QSqlQuery q = ctx.articles->exec(sql, {code});
+    QVariantMap row;
+    if (q.next())
+      for (int i = 0; i < wanted.size(); ++i) row.insert(wanted[i], q.value(i + 1));
+    cached = ctx.articleRows.insert(key, row);
+  }
+  if (cached->isEmpty()) return false;
+  out = *cached;
   return true;
 }
 
@@ -164,7 +192,7 @@ double lfVatAdded(double amount, double rate) {
 }
 
 // The sale or markup price of a field; false when the record has no article.
-bool lfFieldPrice(const LabelContext& ctx, const LabelField& f, double& price) {
+bool lfFieldPrice(LabelContext& ctx, const LabelField& f, double& price) {
   const QString code = lfTrimmedOf(ctx.record, QStringLiteral("CODICE"));
   const int l = std::max(0, f.listino);
   const QString n = QString::number(l);
@@ -200,8 +228,8 @@ bool lfFieldPrice(const LabelContext& ctx, const LabelField& f, double& price) {
 QString lfVariantCode(const LabelContext& ctx) {
   const QString var = lfTrimmedOf(ctx.record, QStringLiteral("VAR"));
   if (ctx.varie) {
-    QSqlQuery q = ctx.varie->exec(QStringLiteral("SELECT CODICE FROM tbVarianti WHERE XXX = ?"),
-                                  {var});
+    QSqlQuery q =
+        ctx.varie->exec(QStringLiteral("SELECT CODICE FROM tbVarianti WHERE XXX = ?"), {var});
     if (q.next()) return q.value(0).toString().trimmed();
   }
   return QStringLiteral("***");
@@ -221,9 +249,8 @@ QString lfPicturePath(const LabelContext& ctx, const LabelField& f) {
   if (f.imgArt) {
     const QString code = lfTrimmedOf(ctx.record, QStringLiteral("CODICE"));
     if (code.isEmpty() || !ctx.articles) return QString();
-    QSqlQuery q =
-        ctx.articles->exec(QStringLiteral("SELECT IMMAGINE FROM tbArticoli WHERE CODICE = ?"),
-                           {code});
+    QSqlQuery q = ctx.articles->exec(
+        QStringLiteral("SELECT IMMAGINE FROM tbArticoli WHERE CODICE = ?"), {code});
     if (!q.next()) return QString();
     return s.PathDitta + QStringLiteral("Immagini\\") + code + q.value(0).toString().trimmed();
   }
@@ -259,7 +286,7 @@ void lfPrintBarcode(const LabelContext& ctx, const QString& value, double left, 
 
 // The address block of the header's counterparty (1) or destination (2).
 void lfPrintAddress(const LabelContext& ctx, const LabelField& f, int which, double left,
-                  double top) {
+                    double top) {
   if (!ctx.header) return;
   QString suffix = which == 2 ? QStringLiteral("1") : QString();
   if (which == 2 && f.anagrTot) {
@@ -319,7 +346,7 @@ QString lfCounterText(const LabelContext& ctx, const LabelField& f) {
 }
 
 // A record column as printed.
-QString lfColumnValue(const LabelContext& ctx, const LabelField& f, const QString& column) {
+QString lfColumnValue(LabelContext& ctx, const LabelField& f, const QString& column) {
   const QVariant v = lfValueOf(ctx.record, column);
   if (f.variante) return (v.isNull() ? QString() : v.toString().trimmed()) + lfVariantCode(ctx);
   if (!f.numeric) return lfCut(f, lfFormatted(f, v.isNull() ? QString() : v.toString().trimmed()));
@@ -367,8 +394,9 @@ bool lfRenderField(LabelContext& ctx, const LabelField& source) {
     return false;
   // Emptiness: a column (or phase column) without value skips the field.
   if (!f.testo && (!f.isPlaceholder() || phase)) {
-    const QVariant v = phase ? (lfIsPhaseNumber(f) ? QVariant(ctx.phaseNumber) : lfPhaseValue(ctx, f))
-                             : lfValueOf(ctx.record, lfColumnOf(f));
+    const QVariant v = phase
+                           ? (lfIsPhaseNumber(f) ? QVariant(ctx.phaseNumber) : lfPhaseValue(ctx, f))
+                           : lfValueOf(ctx.record, lfColumnOf(f));
     if (lfBlank(v)) return true;
   }
   const double left = ctx.x + kTwipsPerInch * f.col;
@@ -408,7 +436,8 @@ bool lfRenderField(LabelContext& ctx, const LabelField& source) {
   }
   if (const int n = lfCarrierPlaceholder(f.campo); n >= 0) {
     if (ctx.kind == 4 && ctx.header && !f.numeric)
-      lfPrintText(left, top, lfHeaderText(ctx.header, QStringLiteral("VETTORE") + QString::number(n)));
+      lfPrintText(left, top,
+                  lfHeaderText(ctx.header, QStringLiteral("VETTORE") + QString::number(n)));
     return true;
   }
   if (const int which = lfAddressPlaceholder(f.campo); which > 0) {

@@ -3,6 +3,7 @@
 // renderer itself. Internal to the label run (print/labelrun.cpp, print/labelfields.cpp).
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -73,6 +74,8 @@ struct LabelContext {
   // Lookups on the company's articles and on VARIE (opened when a field needs them).
   platform::db::ConnectionPtr articles;
   platform::db::ConnectionPtr varie;
+  // The article rows read by code during the run (empty: no article), by code and columns.
+  QHash<QString, QVariantMap> articleRows;
   // The step text of the error box.
   QString* step = nullptr;
 };

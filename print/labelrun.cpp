@@ -67,7 +67,7 @@ struct LabelDocTables {
   QString catalog;  // "MOVIMENT", "COMMESSE", "BOLLE", "FATTURE"
   QString rows;
   QString header;
-  QString yy;  // the year of a per-year table
+  QString yy;          // the year of a per-year table
   bool quote = false;  // a job-order quote (tbPrvv)
 };
 
@@ -75,8 +75,9 @@ struct LabelDocTables {
 bool labelDocTables(const QString& catalog, const QString& tbfile, LabelDocTables& out) {
   out.catalog = catalog;
   const QString t = tbfile.trimmed();
-  static const QRegularExpression perYear(QStringLiteral("^(tbComm|tbPrvv|tbMovvCar|tbMovvFA|tbMovv)(\\d\\d)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression perYear(
+      QStringLiteral("^(tbComm|tbPrvv|tbMovvCar|tbMovvFA|tbMovv)(\\d\\d)$"),
+      QRegularExpression::CaseInsensitiveOption);
   if (catalog == QLatin1String("MOVIMENT")) {
     struct OrderKind {
       const char* name;
@@ -100,8 +101,8 @@ bool labelDocTables(const QString& catalog, const QString& tbfile, LabelDocTable
       (prefix == QLatin1String("tbcomm") || prefix == QLatin1String("tbprvv"))) {
     out.document = LabelDocument::JobOrder;
     out.quote = prefix == QLatin1String("tbprvv");
-    out.rows = db::sql::tableName(out.quote ? QStringLiteral("tbPrvv") : QStringLiteral("tbComm"),
-                                  out.yy);
+    out.rows =
+        db::sql::tableName(out.quote ? QStringLiteral("tbPrvv") : QStringLiteral("tbComm"), out.yy);
     out.header =
         db::sql::tableName(out.quote ? QStringLiteral("tbPrv") : QStringLiteral("tbCom"), out.yy);
     return true;
@@ -129,7 +130,8 @@ bool labelDocTables(const QString& catalog, const QString& tbfile, LabelDocTable
 
 bool lrTableExists(db::Connection& cn, const QString& table) {
   try {
-    QSqlQuery q = cn.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"));
+    QSqlQuery q =
+        cn.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"));
     return true;
   } catch (const std::exception&) {
     return false;
@@ -138,9 +140,9 @@ bool lrTableExists(db::Connection& cn, const QString& table) {
 
 // The refusal of a box or layout value that the run does not accept: message 223 with it.
 [[noreturn]] void lrRefuse(const QString& value) {
-  ui::Dialogs::msgBox(core::DizionMsg(223) % core::kCrLf % QStringLiteral("[") % value %
-                          QStringLiteral("]"),
-                      ui::vbOKOnly + ui::vbInformation);
+  ui::Dialogs::msgBox(
+      core::DizionMsg(223) % core::kCrLf % QStringLiteral("[") % value % QStringLiteral("]"),
+      ui::vbOKOnly + ui::vbInformation);
   throw LabelRunStop{};
 }
 
@@ -210,7 +212,8 @@ class LabelRun {
     started_ = true;
     // The article-data flag.
     for (const LabelField& f : fields_)
-      if (isLabelPricePlaceholder(f.campo) || f.imgArt || f.ivato || f.variante) articleData_ = true;
+      if (isLabelPricePlaceholder(f.campo) || f.imgArt || f.ivato || f.variante)
+        articleData_ = true;
     w_.setStatus(QString());
 
     step_ = QStringLiteral("Setting Printer ...");
@@ -299,7 +302,8 @@ class LabelRun {
       return;
     }
     // The database box names the counterparties' or the articles' catalog of this company.
-    const QString expected = ctx_.kind == 3 ? QStringLiteral("ARTICOLI") : QStringLiteral("CLIENTI");
+    const QString expected =
+        ctx_.kind == 3 ? QStringLiteral("ARTICOLI") : QStringLiteral("CLIENTI");
     const QString box = w_.databaseText().trimmed();
     if (box.compare(expected, Qt::CaseInsensitive) != 0) lrRefuse(box);
     openCatalog(s.PathDitta + expected + QStringLiteral(".mdf"), recordsCn_);
@@ -318,7 +322,8 @@ class LabelRun {
       params << qlonglong(lrBoxNumber(w_.codeText()));
     }
     if (ctx_.kind == 3)
-      sql += s.OrdCd == 1 ? QStringLiteral(" ORDER BY CODICE") : QStringLiteral(" ORDER BY DESCRIZION");
+      sql += s.OrdCd == 1 ? QStringLiteral(" ORDER BY CODICE")
+                          : QStringLiteral(" ORDER BY DESCRIZION");
     records_->Open(sql, recordsCn_, db::adOpenKeyset, db::adLockReadOnly, params);
   }
 
@@ -356,7 +361,8 @@ class LabelRun {
     const QString pathfile = lrTrimmedText(layout_, "PATHFILE").toUpper();
     const QString base = QFileInfo(QString(pathfile).replace(u'\\', u'/')).completeBaseName();
     if (!QStringList{"MOVIMENT", "COMMESSE", "BOLLE", "FATTURE"}.contains(base)) lrRefuse(pathfile);
-    if (!labelDocTables(base, lrTrimmedText(layout_, "TBFILE"), doc_)) lrRefuse(lrTrimmedText(layout_, "TBFILE"));
+    if (!labelDocTables(base, lrTrimmedText(layout_, "TBFILE"), doc_))
+      lrRefuse(lrTrimmedText(layout_, "TBFILE"));
     ctx_.document = doc_.document;
     openCatalog(core::session().PathDitta + base + QStringLiteral(".mdf"), recordsCn_);
     if (!lrTableExists(*recordsCn_, doc_.rows) || !lrTableExists(*recordsCn_, doc_.header))
@@ -367,18 +373,19 @@ class LabelRun {
     // The header whole: the columns the placeholders read, NUMERO among them; a transport
     // column that a document kind's table does not have prints empty.
     header_ = db::Recordset::create();
-    header_->Open(QStringLiteral("SELECT * FROM ") + doc_.header +
-                      QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
+    header_->Open(QStringLiteral("SELECT * FROM ") + doc_.header + QStringLiteral(" WHERE ") + key +
+                      QStringLiteral(" = ?"),
                   recordsCn_, db::adOpenKeyset, db::adLockReadOnly,
                   {qlonglong(lrBoxNumber(w_.documentText()))});
     if (!lrOpenWithRows(header_)) {
-      ui::Dialogs::msgBox(core::DizionMsg(8) % core::kCrLf % core::kCrLf %
-                              QStringLiteral("[Sect. ElabStamp()]"),
-                          ui::vbOKOnly + ui::vbInformation);
+      ui::Dialogs::msgBox(
+          core::DizionMsg(8) % core::kCrLf % core::kCrLf % QStringLiteral("[Sect. ElabStamp()]"),
+          ui::vbOKOnly + ui::vbInformation);
       throw LabelRunStop{};
     }
     ctx_.header = header_;
-    QString sql = QStringLiteral("SELECT * FROM ") + doc_.rows + QStringLiteral(" WHERE NUMERO_DOC = ?");
+    QString sql =
+        QStringLiteral("SELECT * FROM ") + doc_.rows + QStringLiteral(" WHERE NUMERO_DOC = ?");
     if (w_.optionChecked(2)) {
       sql += QStringLiteral(" AND NUMERO > 0");
       ctx_.jobMode = doc_.document == LabelDocument::JobOrder;
@@ -392,9 +399,10 @@ class LabelRun {
     openCatalog(core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"), ximpostazCn_);
     list_ = db::Recordset::create();
     const bool articles = ctx_.kind == 3 || ctx_.kind == 4;
-    list_->Open(articles ? QStringLiteral("SELECT * FROM tbEtElencoA WHERE POSTAZIONE = ? "
-                                          "ORDER BY SQZ, ID")
-                         : QStringLiteral("SELECT * FROM tbEtElenco WHERE POSTAZIONE = ? ORDER BY ID"),
+    list_->Open(articles
+                    ? QStringLiteral("SELECT * FROM tbEtElencoA WHERE POSTAZIONE = ? "
+                                     "ORDER BY SQZ, ID")
+                    : QStringLiteral("SELECT * FROM tbEtElenco WHERE POSTAZIONE = ? ORDER BY ID"),
                 ximpostazCn_, db::adOpenKeyset, db::adLockReadOnly, {labelWorkstation()});
   }
 
@@ -408,13 +416,14 @@ class LabelRun {
     for (;;) {
       if (!listOn_ && records_->eof()) return;
       const long position = listOn_ ? listPosition_ : records_->AbsolutePosition();
-      step_ = QStringLiteral("Printing Label (") + QString::number(position) + QStringLiteral(") ...");
+      step_ =
+          QStringLiteral("Printing Label (") + QString::number(position) + QStringLiteral(") ...");
       bool skip = false;
       if (k == 0) {
         k = copies_;
         if (ctx_.kind == 4 && !listOn_) {
-          const bool orderLike = doc_.document == LabelDocument::Order ||
-                                 doc_.document == LabelDocument::JobOrder;
+          const bool orderLike =
+              doc_.document == LabelDocument::Order || doc_.document == LabelDocument::JobOrder;
           k = labelCopies(lrNumberOf(records_, orderLike ? "QUANTITA1" : "QUANTITA"));
           if (copies_ > 0) k = copies_;
           if (lrTrimmedText(records_, "CODICE").isEmpty()) k = 0;
@@ -469,15 +478,16 @@ class LabelRun {
         }
         if (quantity > 0) {
           const QVariant sqz1 = list_->field("SQZ1").Value();
-          const bool bySqz = ctx_.kind == 4 &&
-                             (doc_.document == LabelDocument::Order ||
-                              doc_.document == LabelDocument::JobOrder) &&
-                             !sqz1.isNull() && sqz1.toLongLong() != 0;
+          const bool bySqz =
+              ctx_.kind == 4 &&
+              (doc_.document == LabelDocument::Order || doc_.document == LabelDocument::JobOrder) &&
+              !sqz1.isNull() && sqz1.toLongLong() != 0;
           if (bySqz) {
             search = QStringLiteral("SQZ = ") + QString::number(sqz1.toLongLong());
           } else {
             QString code = lrTrimmedText(list_, "CODICE");
-            search = QStringLiteral("CODICE = '") + code.replace(u'\'', QLatin1String("''")) + u'\'';
+            search =
+                QStringLiteral("CODICE = '") + code.replace(u'\'', QLatin1String("''")) + u'\'';
           }
           found = findRecord(search);
         } else {
@@ -516,8 +526,9 @@ class LabelRun {
 
   void printLabel() {
     ctx_.record = records_;
-    code_ = records_->fields().contains(QStringLiteral("CODICE")) ? lrTrimmedText(records_, "CODICE")
-                                                                   : QString();
+    code_ = records_->fields().contains(QStringLiteral("CODICE"))
+                ? lrTrimmedText(records_, "CODICE")
+                : QString();
     if (listOn_) {
       ctx_.counterFirst = ++copyInRow_;
       ctx_.counterSecond = listQuantity_;

@@ -55,8 +55,7 @@ class LabelWindow {
   // The status line LabelCheck and the counters Label13 (records), Label14 (labels) and
   // Label15 (pages printed).
   virtual void setStatus(const QString& text) = 0;
-  virtual void setCounters(const QString& records, const QString& labels,
-                           const QString& pages) = 0;
+  virtual void setCounters(const QString& records, const QString& labels, const QString& pages) = 0;
 };
 
 void ElabStamp(LabelWindow& window);

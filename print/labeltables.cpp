@@ -1,9 +1,9 @@
 #include "print/labeltables.h"
 
-#include <functional>
 #include <QSqlQuery>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 #include "core/session/session.h"
 #include "platform/db/connection.h"
@@ -78,20 +78,36 @@ QList<schema::TableDef> labelTables() {
                 schema::Column{QStringLiteral("INFO"), schema::ColType::Memo, 0, QString(), false}},
                {QStringLiteral("TIPOCONF")});
   t << etTable("tbEtEticc",
-               {etIdentity("ID"),           etInteger("TIPOCONF"),      etInteger("SQZ"),
-                etText("CAMPO"),            etInteger("CAMPOTESTO"),    etInteger("CAMPOLOGO"),
-                etInteger("CAMPOIMGART"),   etInteger("BARCODE"),       etText("TIPOCAMPO", 1),
-                etText("FORMATO", 50),      etInteger("LUNGHEZZA"),     etNumber("COL"),
-                etNumber("RIG"),            etText("FONTNAME", 50),     etNumber("FONTSIZE"),
-                etInteger("FONTBOLD"),      etInteger("FONTITALIC"),    etInteger("FONTUNDERLINE"),
-                etInteger("FONTSTRIKETHRU"), etInteger("COLOR"),        etInteger("LISTINO"),
-                etInteger("IVATO"),         etInteger("VARIANTE"),      etInteger("ANAGRTOT")},
+               {etIdentity("ID"),
+                etInteger("TIPOCONF"),
+                etInteger("SQZ"),
+                etText("CAMPO"),
+                etInteger("CAMPOTESTO"),
+                etInteger("CAMPOLOGO"),
+                etInteger("CAMPOIMGART"),
+                etInteger("BARCODE"),
+                etText("TIPOCAMPO", 1),
+                etText("FORMATO", 50),
+                etInteger("LUNGHEZZA"),
+                etNumber("COL"),
+                etNumber("RIG"),
+                etText("FONTNAME", 50),
+                etNumber("FONTSIZE"),
+                etInteger("FONTBOLD"),
+                etInteger("FONTITALIC"),
+                etInteger("FONTUNDERLINE"),
+                etInteger("FONTSTRIKETHRU"),
+                etInteger("COLOR"),
+                etInteger("LISTINO"),
+                etInteger("IVATO"),
+                etInteger("VARIANTE"),
+                etInteger("ANAGRTOT")},
                {QStringLiteral("ID")});
-  t << etTable("tbEtCarta",
-               {etInteger("TIPOCONF"), etText("DESCRCONF", 20), etNumber("LARGETIC"),
-                etNumber("ALTETIC"), etInteger("NCOL"), etInteger("NRIG"), etNumber("MARGSIN"),
-                etNumber("MARGSUP")},
-               {QStringLiteral("TIPOCONF")});
+  t << etTable(
+      "tbEtCarta",
+      {etInteger("TIPOCONF"), etText("DESCRCONF", 20), etNumber("LARGETIC"), etNumber("ALTETIC"),
+       etInteger("NCOL"), etInteger("NRIG"), etNumber("MARGSIN"), etNumber("MARGSUP")},
+      {QStringLiteral("TIPOCONF")});
   t << etTable("tbEtBC",
                {etIdentity("ID"), etInteger("STILE"), etNumber("LARGH"), etNumber("ALTEZ"),
                 etInteger("NOTESTO")},
@@ -158,18 +174,19 @@ QString installLabels(db::Connection& ximpostaz, const QString& yy) {
   try {
     ximpostaz.BeginTrans();
     insertLabelRows(ximpostaz, QStringLiteral("tbEtCarta"), papers, [&](const QVariantMap& r) {
-      return labelRowExists(ximpostaz, QStringLiteral("SELECT TIPOCONF FROM tbEtCarta WHERE TIPOCONF = ?"),
+      return labelRowExists(ximpostaz,
+                            QStringLiteral("SELECT TIPOCONF FROM tbEtCarta WHERE TIPOCONF = ?"),
                             {r.value(QStringLiteral("TIPOCONF"))});
     });
-    const bool hasBarcode =
-        labelRowExists(ximpostaz, QStringLiteral("SELECT ID FROM tbEtBC"), {});
+    const bool hasBarcode = labelRowExists(ximpostaz, QStringLiteral("SELECT ID FROM tbEtBC"), {});
     insertLabelRows(ximpostaz, QStringLiteral("tbEtBC"), barcode,
                     [&](const QVariantMap&) { return hasBarcode; });
     // A layout brings its fields only when it is new: a user's layout keeps its own.
     QList<QVariant> added;
     insertLabelRows(ximpostaz, QStringLiteral("tbEtEtic"), layouts, [&](const QVariantMap& r) {
       const QVariant code = r.value(QStringLiteral("TIPOCONF"));
-      if (labelRowExists(ximpostaz, QStringLiteral("SELECT TIPOCONF FROM tbEtEtic WHERE TIPOCONF = ?"),
+      if (labelRowExists(ximpostaz,
+                         QStringLiteral("SELECT TIPOCONF FROM tbEtEtic WHERE TIPOCONF = ?"),
                          {code}))
         return true;
       added << code;

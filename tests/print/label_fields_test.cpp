@@ -196,7 +196,8 @@ TEST_P(LabelFieldTest, NewCompanyGetsPapersBarcodeAndLayoutsOnce) {
   ximpostaz->Execute("DELETE FROM tbEtBC");
   ASSERT_EQ(print::installLabels(*ximpostaz, "25"), QString());
   ASSERT_EQ(print::installLabels(*ximpostaz, "25"), QString());
-  EXPECT_EQ(count(*ximpostaz, "SELECT COUNT(*) FROM tbEtCarta WHERE TIPOCONF BETWEEN 1 AND 10"), 10);
+  EXPECT_EQ(count(*ximpostaz, "SELECT COUNT(*) FROM tbEtCarta WHERE TIPOCONF BETWEEN 1 AND 10"),
+            10);
   EXPECT_EQ(count(*ximpostaz, "SELECT COUNT(*) FROM tbEtBC"), 1);
   for (int kind = 0; kind <= 4; ++kind)
     EXPECT_GE(count(*ximpostaz,

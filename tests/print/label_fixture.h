@@ -127,8 +127,13 @@ class LabelTest : public testsupport::DocumentTest {
   void addPaper(int code, double width, double height, int ncol, int nrig, double left = 0,
                 double top = 0) {
     insertRow(*ximpostaz, "tbEtCarta",
-              {{"TIPOCONF", code}, {"DESCRCONF", "PROVA"}, {"LARGETIC", width},
-               {"ALTETIC", height}, {"NCOL", ncol}, {"NRIG", nrig}, {"MARGSIN", left},
+              {{"TIPOCONF", code},
+               {"DESCRCONF", "PROVA"},
+               {"LARGETIC", width},
+               {"ALTETIC", height},
+               {"NCOL", ncol},
+               {"NRIG", nrig},
+               {"MARGSIN", left},
                {"MARGSUP", top}});
   }
   // A layout with its fields (in the order given).
@@ -138,9 +143,8 @@ class LabelTest : public testsupport::DocumentTest {
     insertRow(*ximpostaz, "tbEtEtic", row);
     int sqz = 0;
     for (const TestField& f : fields) {
-      QVariantMap r{{"TIPOCONF", code},  {"SQZ", ++sqz},    {"CAMPO", f.campo},
-                    {"TIPOCAMPO", "T"},  {"LUNGHEZZA", 40}, {"COL", 0.0},
-                    {"RIG", 0.0},        {"FONTNAME", ""}};
+      QVariantMap r{{"TIPOCONF", code}, {"SQZ", ++sqz}, {"CAMPO", f.campo}, {"TIPOCAMPO", "T"},
+                    {"LUNGHEZZA", 40},  {"COL", 0.0},   {"RIG", 0.0},       {"FONTNAME", ""}};
       for (auto it = f.more.begin(); it != f.more.end(); ++it) r[it.key()] = it.value();
       insertRow(*ximpostaz, "tbEtEticc", r);
     }
@@ -150,7 +154,8 @@ class LabelTest : public testsupport::DocumentTest {
               {{"CODICE", code}, {"NOMINATIVO", name}, {"PROVINCIA", province}});
   }
   void addArticle(int numero, const QString& code, const QVariantMap& more = {}) {
-    QVariantMap r{{"NUMERO", numero}, {"CODICE", code}, {"DESCRIZION", QString("Articolo " + code)}};
+    QVariantMap r{
+        {"NUMERO", numero}, {"CODICE", code}, {"DESCRIZION", QString("Articolo " + code)}};
     for (auto it = more.begin(); it != more.end(); ++it) r[it.key()] = it.value();
     insertRow(*articoli, "tbArticoli", r);
   }

@@ -36,11 +36,11 @@ void declareJobOrderTables() {
   schema::TableDef rows;
   rows.family = QStringLiteral("COMMESSE");
   rows.name = QStringLiteral("tbComm25");
-  rows.columns = {{"ID", ColType::Identity},         {"NUMERO_DOC", ColType::Integer},
-                  {"SQZ", ColType::Integer},         {"NUMERO", ColType::Integer},
-                  {"CODICE", ColType::Text, 30},     {"DESCRIZION", ColType::Text, 60},
-                  {"TIPO", ColType::Text, 1},        {"RIFSP", ColType::Integer},
-                  {"RIFSQZ", ColType::Integer},      {"QUANTITA", ColType::Double},
+  rows.columns = {{"ID", ColType::Identity},     {"NUMERO_DOC", ColType::Integer},
+                  {"SQZ", ColType::Integer},     {"NUMERO", ColType::Integer},
+                  {"CODICE", ColType::Text, 30}, {"DESCRIZION", ColType::Text, 60},
+                  {"TIPO", ColType::Text, 1},    {"RIFSP", ColType::Integer},
+                  {"RIFSQZ", ColType::Integer},  {"QUANTITA", ColType::Double},
                   {"QUANTITA1", ColType::Double}};
   rows.key = {"ID"};
   schema::declare({head, rows});

@@ -2,9 +2,8 @@
 // copies and front/back pages, document rows and work-list rows, the checks of the SQL and
 // database boxes, printed into the PDF writer and read back, on both backends.
 
-#include "print/labelrun.h"
-
 #include "platform/ui/dialogs.h"
+#include "print/labelrun.h"
 #include "tests/print/label_fixture.h"
 
 namespace {
@@ -252,8 +251,7 @@ TEST_P(LabelDocumentTest, TablesOutsideTheDocumentKindsAreRefused) {
   int code = 10;
   for (const TableCase& c : cases) {
     SCOPED_TRACE(c.name);
-    addLayout(++code, 4, {{"CODICE", {}}},
-              {{"PATHFILE", c.pathfile}, {"TBFILE", c.tbfile}});
+    addLayout(++code, 4, {{"CODICE", {}}}, {{"PATHFILE", c.pathfile}, {"TBFILE", c.tbfile}});
     ui::Dialogs::clearShown();
     print(code);
     ASSERT_FALSE(ui::Dialogs::shown().empty());
