@@ -134,6 +134,29 @@ TEST_P(LabelFieldTest, AddressBlockOfTheCounterpartyForABlankDestination) {
   EXPECT_EQ(wordsOf(words, "4").size(), 1);
 }
 
+TEST_P(LabelFieldTest, DocumentRowPricePerUnitWithVatAndVariantCode) {
+  testsupport::DocumentFixture orders(*inst, 6);
+  const qlonglong order = orders.addHeader({{"NUMERO", "9"}, {"NOMIN_CF", "Rossi"}});
+  orders.addRow(order, {{"SQZ", 1},
+                        {"NUMERO", 1},
+                        {"CODICE", "A1"},
+                        {"QUANTITA", 2},
+                        {"QUANTITA1", 1},
+                        {"PREZZ_VEND", 200.0},
+                        {"VAR", "ROSSO"}});
+  auto varie = inst->open(core::session().PathAltro + QStringLiteral("VARIE.mdf"));
+  insertRow(*varie, "tbVarianti", {{"XXX", "BLU"}});
+  insertRow(*varie, "tbVarianti", {{"XXX", "ROSSO"}});
+  addLayout(6, 4,
+            {{"PREZZ_VEND", {{"TIPOCAMPO", "N"}, {"IVATO", 1}}},
+             {"CODICE", {{"VARIANTE", 1}, {"RIG", 0.5}}},
+             {"> NUMERO <", {{"RIG", 1.0}}}},
+            {{"PATHFILE", "MOVIMENT.MDF"}, {"TBFILE", "tbMovvOC"}});
+  window->MaskEdBox3->setText(QString::number(order));
+  // 200 for two pieces: 100 a piece, with 22 % VAT; the variant's code follows the code.
+  EXPECT_EQ(textsOf(print(6)), (QStringList{"122", "A12", "9"}));
+}
+
 // The texts zbarimg decodes from the pages of a PDF drawn at 300 dots per inch.
 QStringList decodedBarcodes(const QString& pdf, const QString& folder) {
   QStringList out;

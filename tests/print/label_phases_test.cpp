@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -158,6 +159,30 @@ TEST_P(LabelPhaseTest, FrontBackPrintsTheConvertedPdfOnTheBackAndKeepsOtherPictu
   const QString own = platform::fs::nativePath(print::previewFolder());
   EXPECT_TRUE(QDir(own).entryList({"*.JPG", "*.jpg"}, QDir::Files).isEmpty());
   EXPECT_TRUE(QDir(own).entryList({"ETIC*"}, QDir::Dirs).isEmpty());
+}
+
+TEST_P(LabelPhaseTest, PictureAttachmentFillsAPageAndTheNextLabelStartsAnother) {
+  addRows();
+  const QString jpg = platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\FOTO1.JPG"));
+  QDir().mkpath(QFileInfo(jpg).absolutePath());
+  QImage picture(200, 300, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  ASSERT_TRUE(picture.save(jpg, "JPG"));
+  insertRow(*commesse, "tbDocc",
+            {{"TIPOSQL", "C25"},
+             {"NUMERO_DOC", job},
+             {"RIFSP", 5},
+             {"PATHH", "C:\\DOCUMENTI\\FOTO1.JPG"}});
+  window->check(3);
+  const QList<labeltest::Word> words = print(8, 2);
+  ASSERT_EQ(labeltest::pdfPages(pdf), 3);
+  ASSERT_EQ(wordsOf(words, "P1").size(), 1);
+  ASSERT_EQ(wordsOf(words, "P2").size(), 1);
+  EXPECT_EQ(wordsOf(words, "P1")[0].page, 0);
+  EXPECT_EQ(wordsOf(words, "P2")[0].page, 2);
+  // The next label is at the top of its page.
+  EXPECT_NEAR(wordsOf(words, "P2")[0].y, wordsOf(words, "P1")[0].y, 3);
+  EXPECT_EQ(window->Label15->text(), "3");
 }
 
 TEST_P(LabelPhaseTest, RowWithoutAttachmentEndsItsDocument) {

@@ -159,6 +159,19 @@ TEST_P(LabelRunTest, SqlBoxPrintsOneSelectAndRefusesTheRest) {
   }
 }
 
+TEST_P(LabelRunTest, PauseQuestionStopsTheRunAndEndsItsDocument) {
+  addCustomers(3);
+  window->check(5);
+  window->Text1->setText(QStringLiteral("SELECT * FROM tbClienti ORDER BY CODICE"));
+  // Yes to the start and to the first label, No after it.
+  for (int answer : {ui::vbYes, ui::vbYes, ui::vbNo}) ui::Dialogs::queueAnswer(answer);
+  EXPECT_EQ(textsOf(print(1)), QStringList{"C01"});
+  EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+  EXPECT_TRUE(window->statuses.contains("Starting Record(s) Print ..."));
+  EXPECT_TRUE(window->statuses.contains("Label Print/1 ... [1]"));
+  EXPECT_TRUE(window->statuses.contains("End Label Print ... [1]"));
+}
+
 TEST_P(LabelRunTest, CodeBoxPrintsOneCounterparty) {
   addCustomers(3);
   window->Text3->setText(QStringLiteral("2"));
