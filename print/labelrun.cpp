@@ -704,6 +704,7 @@ class LabelRun {
       }
     }
     if (endMark && !ended) endDocument();
+    ui::DoEvents();
     if (ended) {
       // The next label starts a new document on a new sheet.
       x_ = marginLeft_;

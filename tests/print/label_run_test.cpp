@@ -172,6 +172,24 @@ TEST_P(LabelRunTest, PauseQuestionStopsTheRunAndEndsItsDocument) {
   EXPECT_TRUE(window->statuses.contains("End Label Print ... [1]"));
 }
 
+TEST_P(LabelRunTest, WorkListOfCounterpartiesWithTheOtherSite) {
+  insertRow(*clienti, "tbClienti",
+            {{"CODICE", 1}, {"NOMINATIVO", "Sede"}, {"NOMINATIVO1", "Filiale"}});
+  insertRow(*clienti, "tbClienti", {{"CODICE", 2}, {"NOMINATIVO", "Altro"}});
+  addLayout(2, 1, {{"NOMINATIVO", {}}});
+  for (const auto& [code, other] : {std::pair{2, 0}, std::pair{1, 1}, std::pair{1, 0}})
+    insertRow(*ximpostaz, "tbEtElenco",
+              {{"POSTAZIONE", print::labelWorkstation()},
+               {"CODICE", code},
+               {"NOMINATIVO", "x"},
+               {"ALTRASEDE", other}});
+  window->check(1);
+  window->MaskEdBox2->setText(QStringLiteral("2"));
+  EXPECT_EQ(textsOf(print(2)),
+            (QStringList{"Altro", "Altro", "Filiale", "Filiale", "Sede", "Sede"}));
+  EXPECT_EQ(window->Label13->text(), "3");
+}
+
 TEST_P(LabelRunTest, CodeBoxPrintsOneCounterparty) {
   addCustomers(3);
   window->Text3->setText(QStringLiteral("2"));
