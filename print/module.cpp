@@ -6,6 +6,7 @@
 #include "print/doccontent.h"
 #include "print/elabprvw.h"
 #include "print/frmSModuli.h"
+#include "print/labeltables.h"
 #include "print/layout.h"
 #include "print/neighbours.h"
 #include "print/printpdfs.h"
@@ -26,6 +27,9 @@ void registerModule() {
   });
   registerModuleDesigner();
   registerEnvelopePrint();
+  // The label layouts, papers, barcode settings and work lists; the article columns labels read.
+  platform::db::schema::declare(labelTables());
+  declareLabelArticleColumns();
 }
 
 }  // namespace print

@@ -16,24 +16,6 @@ namespace db = platform::db;
 
 namespace {
 
-// The lines of a data file split at tabs, comments and empty lines left out.
-QList<QStringList> readTable(const QString& name, QString& failed) {
-  QList<QStringList> out;
-  const QString path = core::installationDataFile(QStringLiteral("modules/") + name);
-  QFile f(path);
-  if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-    failed =
-        QStringLiteral("The module data of the program are missing (") + name + QStringLiteral(")");
-    return out;
-  }
-  for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-    const QString l = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
-    if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#'))) continue;
-    out << l.split(QLatin1Char('\t'));
-  }
-  return out;
-}
-
 bool exists(db::Connection& cn, const QString& sql, const QVariantList& params) {
   QSqlQuery q = cn.exec(sql, params);
   return q.next();
@@ -75,10 +57,26 @@ void insertFields(db::Connection& cn, const QString& letter, int module, const Q
 
 }  // namespace
 
+QList<QStringList> readDataTable(const QString& relative, QString& failed) {
+  QList<QStringList> out;
+  const QString path = core::installationDataFile(relative);
+  QFile f(path);
+  if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    failed = QStringLiteral("The data of the program are missing (") + relative + u')';
+    return out;
+  }
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+    const QString l = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
+    if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#'))) continue;
+    out << l.split(QLatin1Char('\t'));
+  }
+  return out;
+}
+
 QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
   QString failed;
-  const QList<QStringList> letters = readTable(QStringLiteral("letters.tsv"), failed);
-  const QList<QStringList> fields = readTable(QStringLiteral("fields.tsv"), failed);
+  const QList<QStringList> letters = readDataTable(QStringLiteral("modules/letters.tsv"), failed);
+  const QList<QStringList> fields = readDataTable(QStringLiteral("modules/fields.tsv"), failed);
   if (!failed.isEmpty()) return failed;
   const int inches = isoPaese == QLatin1String("US") ? 11 : 12;
   try {

@@ -4,7 +4,9 @@
 // destination blocks, rows area, VAT summary and totals without a background picture. They
 // come from data/modules (letters.tsv, fields.tsv).
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/fwd.h"
 
@@ -21,5 +23,8 @@ QString installModules(platform::db::Connection& ximpostaz, const QString& isoPa
 // (data/modules) into a company's module folder ("C:\VADIZA\CONDIVISA\DITTA001\MODULI\");
 // a picture already there is kept. Empty when done, else what failed.
 QString installModulePictures(const QString& moduleFolder);
+// The lines of a file of the installation's data (`relative` to data/, "modules/letters.tsv")
+// split at tabs, comments and empty lines left out; `failed` says so when it is missing.
+QList<QStringList> readDataTable(const QString& relative, QString& failed);
 
 }  // namespace print

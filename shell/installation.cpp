@@ -18,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/fs/fs.h"
+#include "print/labeltables.h"
 #include "print/moduledata.h"
 #include "print/stamprpt.h"
 
@@ -135,6 +136,10 @@ void addDefaultRows(const InstallationOptions& o) {
     if (!o.isoPaese.isEmpty() && o.isoPaese != "IT") folder += "-" + o.isoPaese;
     const QString pictures = print::installModulePictures(folder + "\\");
     if (!pictures.isEmpty()) throw std::runtime_error(pictures.toStdString());
+    // The label papers, the barcode row and the label layouts.
+    const QString labels =
+        print::installLabels(*cn, QString::number(year % 100).rightJustified(2, u'0'));
+    if (!labels.isEmpty()) throw std::runtime_error(labels.toStdString());
   }
 }
 

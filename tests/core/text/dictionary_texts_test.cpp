@@ -389,6 +389,11 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1507}, // the envelope's salutation text
     {"message", 1548}, // frame of the inch options
     {"message", 1549}, // frame of the envelope options
+    {"message", 21},  // a label layout without fields
+    {"message", 22},  // a label paper without sizes or counts
+    {"message", 23},  // a document label layout without database
+    {"message", 24},  // the document number is missing
+    {"message", 25},  // print labels of every record?
 };
 // clang-format on
 
