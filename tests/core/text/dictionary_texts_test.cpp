@@ -337,7 +337,6 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1299},  // caption of the variants window
     {"message", 1364},  // caption of the job-order picker
     {"message", 1467},  // caption of the last-sale-prices picker
-    {"message", 99},    // search and print dialogs: a required field is empty
     {"message", 772},   // search dialog caption: customers; job-order customer search tooltip
     {"message", 773},   // search dialog caption: suppliers
     {"message", 852},   // second-agent switch: first agent
@@ -346,7 +345,6 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 972},   // print dialog: caption of the order-state list
     {"message", 973},   // print dialog: order-state item
     {"message", 948},   // print dialog: order-state item
-    {"message", 1071},  // print dialog: no personal layout
     {"message", 1220},  // search dialog caption: articles and document heads
     {"message", 1222},  // print dialog caption: agents
     {"message", 1241},  // print dialog caption: customers and suppliers
@@ -371,7 +369,6 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1070},  // the bank register lacks its configuration (also: no resource)
     {"message", 1135},  // reason: no posting cause moves the bank accounts
     {"list", 250},      // job-order row states in the job-order rows analysis
-    {"message", 4},    // no counterparty record to print an envelope for
     {"message", 130},  // the picture editor could not be started
     {"message", 161},  // no envelope module
     {"message", 274},  // no background picture for the letters T, S, R
