@@ -17,6 +17,7 @@ using labeltest::LabelTest;
 using labeltest::TestField;
 using labeltest::textsOf;
 using labeltest::wordsOf;
+using testsupport::insertRow;
 
 class LabelFieldTest : public LabelTest {
  protected:
