@@ -155,7 +155,7 @@ class SeekAFixture : public coretest::CoreDbTest {
                                          {"UNITA_MIS1", QStringLiteral("PZ")},
                                          {"UNITA_MIS2", QStringLiteral("CF")},
                                          {"PCPARTV", 7.5},
-                                         {"CODICE_CAT", QStringLiteral("CT")}});
+                                         {"CODICE_CAT", 12}});
       testsupport::insertRow(*articoli, QStringLiteral("tbArt"),
                              QVariantMap{{"NUMERO", a.numero}, {"QUANTITA", 10 * a.numero}});
       if (a.numero <= 2)

@@ -86,7 +86,7 @@ TEST_P(SeekAATest, TheContractRowTakesTheArticleWithItsSecondUnit) {
   EXPECT_EQ(stored("SELECT CODICE || '/' || DESCRIZION || '/' || UNITA_MIS1 || '/' || CODICE_CAT "
                    "FROM tbSkContract")
                 .toString(),
-            "B2/DADO/CF/CT");
+            "B2/DADO/CF/12");
   EXPECT_EQ(stored("SELECT QUANTITA FROM tbSkContract").toDouble(), 1);
   EXPECT_EQ(stored("SELECT PCPART FROM tbSkContract").toDouble(), 7.5);
 }
