@@ -34,6 +34,7 @@ std::shared_ptr<RowStore> Cursor::read(const QString& sql, const QVariantList& p
   st->conn = conn;
   st->reading = std::make_unique<QSqlQuery>(conn->stream(sql, params));
   const QSqlRecord rec = st->reading->record();
+  const QStringList declared = meta ? QStringList() : sqliteDeclaredTypes(*st->reading);
   auto raw = std::make_shared<RawRows>(rec.count());
   st->raw = raw;
   st->growing = std::move(raw);
@@ -47,11 +48,11 @@ std::shared_ptr<RowStore> Cursor::read(const QString& sql, const QVariantList& p
   if (st->more()) conn->keepPending(st);
   if (!meta) {
     bool typesPending = false;
-    auto made = analyse(sql, rec, *conn, *st->raw, &typesPending);
+    auto made = analyse(sql, rec, *conn, declared, *st->raw, &typesPending);
     if (typesPending && st->more()) {
       // A column's type is that of its first value: find it among all the rows.
       st->readRest();
-      made = analyse(sql, rec, *conn, *st->raw, nullptr);
+      made = analyse(sql, rec, *conn, declared, *st->raw, nullptr);
     }
     meta = std::move(made);
   }

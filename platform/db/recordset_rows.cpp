@@ -166,6 +166,19 @@ bool bindSqlite(sqlite3_stmt* stmt, int i, const QVariant& v) {
 
 }  // namespace
 
+QStringList sqliteDeclaredTypes(const QSqlQuery& q) {
+  QStringList types;
+  sqlite3_stmt* stmt = statementOf(q);
+  if (!stmt) return types;
+  const int n = sqlite3_column_count(stmt);
+  types.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const char* t = sqlite3_column_decltype(stmt, i);
+    types.append(t ? QString::fromUtf8(t) : QString());
+  }
+  return types;
+}
+
 qint64 RowStore::rowsOfStatement() {
   if (countTried || !stmt) return total;
   countTried = true;

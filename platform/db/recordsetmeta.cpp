@@ -345,7 +345,8 @@ void give(void* block) {
 }  // namespace blockpool
 
 std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connection& conn,
-                              const RawRows& rows, bool* typesPending) {
+                              const QStringList& declaredTypes, const RawRows& rows,
+                              bool* typesPending) {
   auto meta = std::make_shared<Meta>();
   const bool pg = conn.backend() == Backend::PostgreSQL;
   const int n = rec.count();
@@ -359,8 +360,12 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
     }
     const QSqlField qf = rec.field(i);
     f.type = fromMetaType(qf.metaType().id());
-    if (!pg && (f.type == FieldType::Text || f.type == FieldType::Unknown)) {
-      // SQLite reports the declared type only for a few spellings: look at the data.
+    // SQLite reports the declared type only for a few spellings (a text column and a column of
+    // another spelling both come as text): a column of a table declared as text is text; for
+    // the others and for expressions, look at the data.
+    const bool declaredText =
+        !pg && f.type == FieldType::Text && fromTypeName(declaredTypes.value(i)) == FieldType::Text;
+    if (!pg && !declaredText && (f.type == FieldType::Text || f.type == FieldType::Unknown)) {
       unseen[size_t(i)] = true;
       for (size_t r = 0, count = rows.count(); r < count; ++r) {
         const int id = rows.typeId(r, i);

@@ -346,10 +346,17 @@ struct ColumnInfo {
 // table is unknown.
 QVector<ColumnInfo> introspect(Connection& conn, const QString& catalog, const QString& bare);
 
-// Fields of a statement's result and whether (and how) its rows can be written back. `rows`
-// are the rows read, used where SQLite reports no column type; `typesPending` (when given)
-// tells whether a field's type waits for a row with a value there.
+// The declared types of a running SQLite statement's result columns, as the tables spell
+// them ("TEXT", "INTEGER" ...); empty for a column that is an expression, and an empty list
+// for another backend or a statement that is not running.
+QStringList sqliteDeclaredTypes(const QSqlQuery& q);
+
+// Fields of a statement's result and whether (and how) its rows can be written back.
+// `declaredTypes` are the SQLite declared types (sqliteDeclaredTypes); `rows` are the rows read,
+// used where SQLite reports no column type; `typesPending` (when given) tells whether a
+// field's type waits for a row with a value there.
 std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connection& conn,
-                              const RawRows& rows, bool* typesPending);
+                              const QStringList& declaredTypes, const RawRows& rows,
+                              bool* typesPending);
 
 }  // namespace platform::db::detail
