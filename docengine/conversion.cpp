@@ -1,5 +1,7 @@
 #include "docengine/conversion.h"
 
+#include <QSqlQuery>
+
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/session/logfile.h"
@@ -252,6 +254,40 @@ bool settleCausal(Run& r, int& ap0) {
   return true;
 }
 
+// The records a run writes line by line are locked together at its start, a batch per table,
+// so that the lock registry is asked a few times per run rather than a few times per line:
+// the source rows (where the run marks them) and, where the lines post stock, the stock rows
+// and parcels of the articles the rows name. A record held elsewhere stops the run before it
+// wrote anything. The lines still lock what they find only then (a parcel or article they
+// create, a parcel of another article).
+void lockAhead(Run& r, const QString& where, const QVariantList& params) {
+  const auto keysOf = [&](const QString& sql) {
+    QList<QVariant> keys;
+    QSqlQuery q = r.cn->exec(sql, params);
+    while (q.next()) keys << q.value(0);
+    return keys;
+  };
+  const auto lock = [&](const QString& table, const QList<QVariant>& keys) {
+    if (core::lockKeysForTransaction(r.cn, table, keys) != 0) throw RunStopped{};
+  };
+  const bool marks = ((r.cc != 9 && r.cc != 25) || r.vrf != QLatin1String("2")) &&
+                     conversion::isOneOf(r.cc, {0, -2, -4, -44, -45, -46, -5, -55, 9, 25}) &&
+                     (r.mode < 100 || conversion::isOneOf(r.mode, {200, 201, 300})) &&
+                     !r.keepSource;
+  const bool flags = conversion::isOneOf(r.cc, {-1, -11, -8, -88, -7, -6, -9, -89});
+  if (marks || flags)
+    lock(r.srcRowTable, keysOf(QStringLiteral("SELECT SQZ FROM ") + r.srcRowTable + where));
+  if (conversion::isOneOf(r.cc, {-5, -4, -11, -9, -89})) return;
+  const QString articles = QStringLiteral(
+                               " INNER JOIN tbArticoli a ON a.NUMERO = t.NUMERO WHERE "
+                               "a.CODICE IN (SELECT CODICE FROM ") +
+                           r.srcRowTable + where + QLatin1Char(')');
+  const QString stock = stockTable(r.suffix);
+  const QString parcels = parcelTable(r.suffix);
+  lock(stock, keysOf(QStringLiteral("SELECT t.NUMERO FROM ") + stock + " t" + articles));
+  lock(parcels, keysOf(QStringLiteral("SELECT t.SQZ FROM ") + parcels + " t" + articles));
+}
+
 // The run's connection: ARTICOLI with the catalogs of the source and target rows attached,
 // one transaction, and the cursors of the run on it.
 void openRun(Run& r) {
@@ -293,15 +329,17 @@ void openRun(Run& r) {
   // The lock registry is opened before the transaction: opening it writes its presence.
   core::lockRegistryFor(r.cn);
   r.cn->BeginTrans();
-  r.srcRows = db::Recordset::create();
-  QString sql = QStringLiteral("SELECT * FROM ") + r.srcRowTable + " WHERE NUMERO_DOC = ?";
+  QString where = QStringLiteral(" WHERE NUMERO_DOC = ?");
   QVariantList params{r.srcDoc};
   if (r.singleLine) {
-    sql += QStringLiteral(" AND SQZ = ?");
+    where += QStringLiteral(" AND SQZ = ?");
     params << value(srcRs, QStringLiteral("SQZ"));
   }
-  r.srcRows->Open(sql + QStringLiteral(" ORDER BY SQZ"), r.cn, db::adOpenKeyset,
-                  db::adLockOptimistic, params);
+  lockAhead(r, where, params);
+  r.srcRows = db::Recordset::create();
+  r.srcRows->Open(
+      QStringLiteral("SELECT * FROM ") + r.srcRowTable + where + QStringLiteral(" ORDER BY SQZ"),
+      r.cn, db::adOpenKeyset, db::adLockOptimistic, params);
   r.tgtRows = db::Recordset::create();
   r.tgtRows->Open(QStringLiteral("SELECT * FROM ") + r.tgtRowTable + " WHERE 1 = 0", r.cn);
   r.parcels = db::Recordset::create();

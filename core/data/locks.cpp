@@ -604,6 +604,46 @@ int lockForTransaction(const Recordset::Ptr& rs, const QString& keyField) {
   }
 }
 
+int lockKeysForTransaction(const Connection::Ptr& cn, const QString& table,
+                           const QList<QVariant>& keys) {
+  begin(cn);
+  int lockFlag = 0;
+  try {
+    if (!cn || !cn->isOpen()) throw closedError();
+    if (cn->transactionLevel() == 0)
+      throw DbError(DbErrorKind::Other, db::err::ProviderFailure,
+                    QStringLiteral("A record is locked for a transaction outside of one."),
+                    kSource);
+    if (keys.isEmpty()) return 0;
+    ConnState& st = stateOf(cn);
+    const LockRegistry::Ptr reg = registryOf(cn, st);
+    const std::shared_ptr<db::LockOwner> owner = transactionOwner(cn, st, reg);
+    // The records are named as the transaction's cursors on the table name them.
+    Target t;
+    splitTable(table, cn->DefaultDatabase().trimmed(), t.catalog, t.table);
+    QList<LockKey> batch;
+    batch.reserve(keys.size());
+    for (const QVariant& k : keys) batch << LockKey{t.catalog, t.table, LockKey::keyText({k})};
+    lockFlag = -1;
+    LockHolder holder;
+    LockKey refused;
+    bool granted = false;
+    try {
+      granted = reg->tryLockAll(batch, owner->id(), &holder, &refused);
+    } catch (...) {
+      rethrowOn(cn);
+    }
+    if (!granted) {
+      noteRefusal(stateOf(cn), refused, holder);
+      throw conflictError(cn, kConflictText);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
+    return -1;
+  }
+}
+
 void dropIdleLockRegistries() {
   State& s = state();
   const QString user = session().NomeUtente.trimmed();

@@ -93,6 +93,16 @@ int SBlockRdAdoXX(int mode, const platform::db::RecordsetPtr& master,
 // it (the transaction rolls back). Returns 0, or -1 after the error was shown.
 int lockForTransaction(const platform::db::RecordsetPtr& rs, const QString& keyField);
 
+// Locks several records of one table for the open transaction of `cn` together, as
+// lockForTransaction locks one, in one short round on the registry: `table` as a statement
+// on `cn` names it ("tbArt2", "MOVIMENT.tbMovvOC"), `keys` the values of its key column.
+// Either every record is locked or none is: a record held elsewhere refuses the batch, reported
+// as BlockDBAdo reports a refusal (the holder of the first such record named). Records the
+// transaction holds already count as locked. The caller reads the records after locking them.
+// Returns 0, or -1 after the error was shown.
+int lockKeysForTransaction(const platform::db::ConnectionPtr& cn, const QString& table,
+                           const QList<QVariant>& keys);
+
 // The lock registry of a connection's workstation (opened on first use). Throws DbError.
 platform::db::LockRegistryPtr lockRegistryFor(const platform::db::ConnectionPtr& cn);
 // The locks held now for the recordsets of a connection and for its open transaction.

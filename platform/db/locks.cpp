@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <type_traits>
 
@@ -70,6 +71,50 @@ bool splitApplicationName(const QString& name, QString* user, QString* host) {
 }
 
 QAtomicInt registrySerial;
+
+// A bigint array literal for one parameter ("{1,2,3}").
+QString bigintArray(const QList<qint64>& values) {
+  QStringList parts;
+  parts.reserve(values.size());
+  for (const qint64 v : values) parts << QString::number(v);
+  return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The keys of a batch by catalog and table, as the lock table stores them (upper case): each
+// table's rows are read or deleted with one statement.
+struct KeyGroup {
+  QString catalog;
+  QString table;
+  QHash<QString, int> at;  // key text -> position in the batch
+};
+
+QList<KeyGroup> groupKeys(const QList<LockKey>& keys) {
+  QList<KeyGroup> groups;
+  QHash<QString, int> groupOf;
+  for (int i = 0; i < keys.size(); ++i) {
+    const LockKey& k = keys.at(i);
+    const QString catalog = k.catalog.trimmed().toUpper();
+    const QString table = k.table.trimmed().toUpper();
+    const QString name = catalog + QLatin1Char('|') + table;
+    auto it = groupOf.constFind(name);
+    if (it == groupOf.constEnd()) {
+      it = groupOf.insert(name, int(groups.size()));
+      groups.append(KeyGroup{catalog, table, {}});
+    }
+    groups[*it].at.insert(k.key.trimmed().toUpper(), i);
+  }
+  return groups;
+}
+
+// Rows per statement of a batch on the lock table (well under SQLite's bound of parameters).
+constexpr int kRowsPerStatement = 100;
+
+QString placeholders(int count) {
+  QString out;
+  out.reserve(count * 3);
+  for (int i = 0; i < count; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+  return out;
+}
 
 }  // namespace
 
@@ -307,6 +352,176 @@ bool LockRegistry::tryLockSqlite(const LockKey& key, LockHolder* holder) {
   });
 }
 
+bool LockRegistry::tryLockAll(const QList<LockKey>& keys, Owner owner, LockHolder* holder,
+                              LockKey* refused) {
+  // The keys still to take, each once; one that another owner of this workstation holds
+  // refuses the batch here.
+  QList<LockKey> fresh;
+  QSet<QString> seen;
+  seen.reserve(keys.size());
+  for (const LockKey& k : keys) {
+    const QString t = k.text();
+    if (seen.contains(t)) continue;
+    seen.insert(t);
+    LockHolder h;
+    const int here = heldHere(k, owner, &h);
+    if (here == 1) continue;
+    if (here == 0) {
+      if (holder) *holder = h;
+      if (refused) *refused = k;
+      return false;
+    }
+    fresh << k;
+  }
+  if (fresh.isEmpty()) return true;
+  LockHolder h;
+  int at = -1;
+  const bool granted = withRetry([&] {
+    return conn_->backend() == Backend::PostgreSQL ? tryLockAllPg(fresh, &h, &at)
+                                                   : tryLockAllSqlite(fresh, &h, &at);
+  });
+  if (granted) {
+    entries_.reserve(entries_.size() + fresh.size());
+    for (const LockKey& k : fresh) entries_.insert(k.text(), Entry{k, owner});
+    if (!lost_.isEmpty())
+      lost_.removeIf([&seen](const Entry& e) { return seen.contains(e.key.text()); });
+    return true;
+  }
+  if (holder) *holder = h;
+  if (refused && at >= 0) *refused = fresh.at(at);
+  return false;
+}
+
+bool LockRegistry::tryLockAllPg(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt) {
+  // Two keys of one hash are one advisory lock, taken once (a second take would count twice).
+  QList<qint64> hashes;
+  QSet<qint64> unique;
+  for (const LockKey& k : keys) {
+    const qint64 hash = keyHash(k);
+    if (!unique.contains(hash)) {
+      unique.insert(hash);
+      hashes << hash;
+    }
+  }
+  const QString all = bigintArray(hashes);
+  const auto giveUp = [&](const QList<qint64>& taken) {
+    if (taken.isEmpty()) return;
+    conn_
+        ->exec(QStringLiteral("SELECT count(pg_advisory_unlock(k)) FROM unnest(CAST(? AS "
+                              "bigint[])) AS u(k)"),
+               {bigintArray(taken)})
+        .finish();
+  };
+  int firstRefused = -1;
+  // As for one key: a holder whose connection just ended still shows its locks for a moment.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    QSet<qint64> refusedHashes;
+    try {
+      QSqlQuery q =
+          conn_->exec(QStringLiteral("SELECT k FROM unnest(CAST(? AS bigint[])) AS u(k) WHERE NOT "
+                                     "pg_try_advisory_lock(k)"),
+                      {all});
+      while (q.next()) refusedHashes.insert(q.value(0).toLongLong());
+    } catch (const DbError&) {
+      // Whatever the statement took before it failed is given up (a lost connection took
+      // it along already).
+      try {
+        if (conn_->isOpen()) giveUp(hashes);
+      } catch (const DbError&) {
+      }
+      throw;
+    }
+    if (refusedHashes.isEmpty()) return true;
+    // None of the batch is kept.
+    QList<qint64> granted;
+    for (const qint64 hash : hashes)
+      if (!refusedHashes.contains(hash)) granted << hash;
+    giveUp(granted);
+    for (int i = 0; i < keys.size(); ++i) {
+      if (!refusedHashes.contains(keyHash(keys.at(i)))) continue;
+      if (firstRefused < 0) firstRefused = i;
+      if (const auto h = holderPg(keys.at(i))) {
+        *holder = *h;
+        *refusedAt = i;
+        return false;
+      }
+    }
+    QThread::usleep(500UL * (attempt + 1));
+  }
+  *holder = LockHolder();
+  *refusedAt = firstRefused;
+  holder->database = keys.at(firstRefused).catalog.trimmed();
+  return false;
+}
+
+bool LockRegistry::tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* holder,
+                                    int* refusedAt) {
+  const QString table = lockTable();
+  const QList<KeyGroup> groups = groupKeys(keys);
+  return inTransaction([&] {
+    // The rows the lock table has for the batch's tables: a holder of a key refuses the batch
+    // (the first key of the batch that is held names it); a row of a process that no longer
+    // runs on this host is reclaimed.
+    int first = -1;
+    LockHolder found;
+    for (const KeyGroup& g : groups) {
+      QSqlQuery q =
+          conn_->exec(QStringLiteral("SELECT CHIAVE, UTENTE, HOST, PID, DAL, AVVIO FROM ") + table +
+                          QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ?"),
+                      {g.catalog, g.table});
+      QList<std::pair<QString, qint64>> stale;
+      while (q.next()) {
+        const auto it = g.at.constFind(q.value(0).toString().trimmed().toUpper());
+        if (it == g.at.constEnd()) continue;
+        LockHolder h;
+        h.login = q.value(1).toString();
+        h.host = q.value(2).toString();
+        h.pid = q.value(3).toLongLong();
+        h.since = q.value(4).toString();
+        if (sameText(h.host, host_) && !processRuns(h.pid, q.value(5).toLongLong())) {
+          stale.append({q.value(0).toString(), h.pid});
+          continue;
+        }
+        if (first < 0 || *it < first) {
+          first = *it;
+          found = h;
+        }
+      }
+      q.finish();
+      for (const auto& [key, pid] : stale)
+        conn_->Execute(QStringLiteral("DELETE FROM ") + table +
+                           QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
+                                          "PID = ?"),
+                       {g.catalog, g.table, key, pid});
+    }
+    if (first >= 0) {
+      found.database = keys.at(first).catalog.trimmed();
+      *holder = found;
+      *refusedAt = first;
+      return false;
+    }
+    const QString stamp = now();
+    for (qsizetype from = 0; from < keys.size(); from += kRowsPerStatement) {
+      const qsizetype n = std::min<qsizetype>(kRowsPerStatement, keys.size() - from);
+      QString sql = QStringLiteral("INSERT INTO ") + table +
+                    QStringLiteral(
+                        " (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO) "
+                        "VALUES ");
+      QVariantList row;
+      row.reserve(n * 8);
+      for (qsizetype i = 0; i < n; ++i) {
+        const LockKey& k = keys.at(from + i);
+        if (i) sql += QStringLiteral(", ");
+        sql += QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
+        row << k.catalog.trimmed().toUpper() << k.table.trimmed().toUpper()
+            << k.key.trimmed().toUpper() << user_ << host_ << pid_ << stamp << started_;
+      }
+      conn_->Execute(sql, row);
+    }
+    return true;
+  });
+}
+
 std::optional<LockHolder> LockRegistry::holderPg(const LockKey& key) {
   QSqlQuery q = conn_->exec(
       QStringLiteral(
@@ -435,12 +650,21 @@ bool LockRegistry::stillHeld(const LockKey& key, Owner owner) {
   return held;
 }
 
-void LockRegistry::deleteOwnRow(const LockKey& key) {
-  conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
-                     QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
-                                    "HOST = ? AND PID = ? AND UTENTE = ?"),
-                 {key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
-                  key.key.trimmed().toUpper(), host_, pid_, user_});
+void LockRegistry::deleteOwnRows(const QList<LockKey>& keys) {
+  for (const KeyGroup& g : groupKeys(keys)) {
+    const QStringList texts = g.at.keys();
+    for (qsizetype from = 0; from < texts.size(); from += kRowsPerStatement) {
+      const qsizetype n = std::min<qsizetype>(kRowsPerStatement, texts.size() - from);
+      QVariantList params{host_, pid_, user_, g.catalog, g.table};
+      params.reserve(5 + n);
+      for (qsizetype i = 0; i < n; ++i) params << texts.at(from + i);
+      conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
+                         QStringLiteral(" WHERE HOST = ? AND PID = ? AND UTENTE = ? AND CATALOGO "
+                                        "= ? AND TABELLA = ? AND CHIAVE IN (") +
+                         placeholders(int(n)) + QLatin1Char(')'),
+                     params);
+    }
+  }
 }
 
 // Gives up locks this registry no longer lists: one statement on the server, one short
@@ -457,24 +681,21 @@ void LockRegistry::releaseEntries(const QList<LockKey>& keys) {
           .finish();
       return;
     }
-    QStringList hashes;
+    QList<qint64> hashes;
     hashes.reserve(keys.size());
-    for (const LockKey& k : keys) hashes << QString::number(keyHash(k));
-    const QString array = QLatin1Char('{') + hashes.join(QLatin1Char(',')) + QLatin1Char('}');
+    for (const LockKey& k : keys) hashes << keyHash(k);
     conn_
         ->exec(QStringLiteral("SELECT count(pg_advisory_unlock(k)) FROM unnest(CAST(? AS "
                               "bigint[])) AS u(k)"),
-               {array})
+               {bigintArray(hashes)})
         .finish();
     return;
   }
   if (keys.size() == 1) {
-    deleteOwnRow(keys.first());
+    deleteOwnRows(keys);
     return;
   }
-  inTransaction([&] {
-    for (const LockKey& k : keys) deleteOwnRow(k);
-  });
+  inTransaction([&] { deleteOwnRows(keys); });
 }
 
 bool LockRegistry::release(const LockKey& key) {
@@ -546,10 +767,12 @@ void LockRegistry::removeOwnRows() {
     entries_.clear();
     return;
   }
-  const QList<Entry> entries = entries_.values();
+  QList<LockKey> keys;
+  keys.reserve(entries_.size());
+  for (const Entry& e : entries_) keys << e.key;
   entries_.clear();
   inTransaction([&] {
-    for (const Entry& e : entries) deleteOwnRow(e.key);
+    deleteOwnRows(keys);
     conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
                        QStringLiteral(" WHERE CATALOGO = '' AND TABELLA = ? AND CHIAVE = ?"),
                    {kPresenceTable, presenceKey_});

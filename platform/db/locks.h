@@ -103,6 +103,12 @@ class LockRegistry {
   // holder went away meanwhile but its lock could not be taken yet). Throws DbError when the
   // registry cannot be reached.
   bool tryLock(const LockKey& key, Owner owner, LockHolder* holder = nullptr);
+  // Takes the locks of several records for `owner` together, in one statement (PostgreSQL)
+  // or one short transaction (SQLite): true when every one is granted (keys the owner holds
+  // already count as granted); false when one of them is held elsewhere, `holder` then naming
+  // who and `refused` which key, and none of the batch is taken. Throws DbError like tryLock.
+  bool tryLockAll(const QList<LockKey>& keys, Owner owner, LockHolder* holder = nullptr,
+                  LockKey* refused = nullptr);
   // Releases one lock of this registry, whoever of its owners holds it; false when it was
   // not held here.
   bool release(const LockKey& key);
@@ -145,8 +151,13 @@ class LockRegistry {
   bool tryLockOnce(const LockKey& key, LockHolder* holder);
   bool tryLockPg(const LockKey& key, LockHolder* holder);
   bool tryLockSqlite(const LockKey& key, LockHolder* holder);
+  // A batch of keys none of which this registry holds: true when all were taken; false with
+  // the holder and the position of the first key held elsewhere.
+  bool tryLockAllPg(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt);
+  bool tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt);
   void releaseEntries(const QList<LockKey>& keys);
-  void deleteOwnRow(const LockKey& key);
+  // Deletes this registry's rows of the keys, a statement per table and hundred keys.
+  void deleteOwnRows(const QList<LockKey>& keys);
   // Releases every key given (forgotten first, then given up together); throws DbError.
   void releaseKeys(const QList<LockKey>& keys);
   std::optional<LockHolder> holderPg(const LockKey& key);

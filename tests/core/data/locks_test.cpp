@@ -93,6 +93,90 @@ TEST_P(LockRegistryTest, GrantsRefusesAndNamesTheHolder) {
             Q_INT64_C(3142256982583047046));
 }
 
+// A batch of keys is taken whole or not at all: a key that another workstation (or another
+// owner of this one) holds refuses it, naming that holder and key, and leaves every other key
+// of the batch free; keys the owner holds already, and a key given twice, count as taken.
+struct BatchCase {
+  const char* name;
+  QStringList heldByOther;  // keys another workstation holds first
+  QStringList heldByOwner;  // keys another owner of this workstation holds first
+  QStringList batch;
+  bool granted;
+  const char* refused;  // the key the refusal names
+  const char* holder;   // its holder's login
+};
+
+TEST_P(LockRegistryTest, ABatchIsTakenWholeOrNotAtAll) {
+  // Past one statement of the lock table's batch, over two tables.
+  QStringList many;
+  for (int i = 1; i <= 230; ++i) many << QStringLiteral("tbArt|%1").arg(i);
+  for (int i = 1; i <= 20; ++i) many << QStringLiteral("tbSituaz|%1").arg(i);
+  const BatchCase cases[] = {
+      {"free keys", {}, {}, {"tbArt|1", "tbArt|2", "tbSituaz|1"}, true, "", ""},
+      {"a key twice", {}, {}, {"tbArt|1", "tbArt|1", "tbArt|2"}, true, "", ""},
+      {"many keys", {}, {}, many, true, "", ""},
+      {"held by another workstation",
+       {"tbSituaz|7"},
+       {},
+       {"tbArt|1", "tbSituaz|7", "tbSituaz|8"},
+       false,
+       "7",
+       "ANNA"},
+      {"the first held key is named",
+       {"tbArt|9", "tbArt|3"},
+       {},
+       {"tbArt|1", "tbArt|3", "tbArt|9"},
+       false,
+       "3",
+       "ANNA"},
+      {"held by another window", {}, {"tbArt|2"}, {"tbArt|1", "tbArt|2"}, false, "2", "MARIO"},
+  };
+  const auto keyOf = [](const QString& s) {
+    const QStringList p = s.split('|');
+    return LockKey{"ARTICOLI", p.at(0), p.at(1)};
+  };
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = registry("MARIO", "WS-A");
+    auto b = registry("ANNA", "WS-B");
+    for (const QString& k : c.heldByOther) ASSERT_TRUE(b->tryLock(keyOf(k), 1));
+    for (const QString& k : c.heldByOwner) ASSERT_TRUE(a->tryLock(keyOf(k), 2));
+    // A key the owner holds already is part of the batch as it is.
+    ASSERT_TRUE(a->tryLock(keyOf(c.batch.first()), 1));
+    QList<LockKey> batch;
+    for (const QString& k : c.batch) batch << keyOf(k);
+    LockHolder h;
+    LockKey refused;
+    EXPECT_EQ(a->tryLockAll(batch, 1, &h, &refused), c.granted);
+    QSet<QString> held;
+    for (const LockKey& k : a->held(1)) held.insert(k.text());
+    if (c.granted) {
+      EXPECT_EQ(held.size(), QSet<QString>(c.batch.begin(), c.batch.end()).size());
+      for (const LockKey& k : batch) {
+        EXPECT_TRUE(held.contains(k.text())) << k.text().toStdString();
+        EXPECT_FALSE(b->tryLock(k, 1, &h)) << k.text().toStdString();
+        EXPECT_EQ(h.login, "MARIO");
+      }
+      // Given up together, every one is free again.
+      a->releaseOwner(1);
+      for (const LockKey& k : batch) EXPECT_TRUE(b->tryLock(k, 1)) << k.text().toStdString();
+    } else {
+      EXPECT_EQ(refused.key, c.refused);
+      EXPECT_EQ(h.login, c.holder);
+      EXPECT_EQ(h.database, "ARTICOLI");
+      // Only the key held before the batch is held; the rest of the batch is free.
+      EXPECT_EQ(held, QSet<QString>{keyOf(c.batch.first()).text()});
+      auto other = registry("LUCA", "WS-C");
+      for (const LockKey& k : batch) {
+        const bool before = c.heldByOther.contains(k.table + "|" + k.key) ||
+                            c.heldByOwner.contains(k.table + "|" + k.key) ||
+                            k.text() == keyOf(c.batch.first()).text();
+        EXPECT_EQ(other->tryLock(k, 1), !before) << k.text().toStdString();
+      }
+    }
+  }
+}
+
 ZUMEL_BOTH_BACKENDS(LockRegistryTest);
 
 TEST(LockRegistrySqlite, RowsOfProcessesThatEndedOnThisHostAreReclaimed) {
@@ -117,6 +201,13 @@ TEST(LockRegistrySqlite, RowsOfProcessesThatEndedOnThisHostAreReclaimed) {
   EXPECT_TRUE(reg.tryLock(LockKey{"CLIENTI", "tbClienti", "1"}, 1, &h));
   EXPECT_FALSE(reg.tryLock(LockKey{"CLIENTI", "tbClienti", "2"}, 1, &h));
   EXPECT_EQ(h.login, "LUCA");
+  EXPECT_EQ(h.host, "WS-Z");
+  // A batch reclaims such rows too, and is refused by the other host's.
+  reg.connection()->Execute(insert, {"CLIENTI", "TBCLIENTI", "3", "LUCA", "WS-A", deadPid});
+  EXPECT_TRUE(reg.tryLockAll(
+      {LockKey{"CLIENTI", "tbClienti", "3"}, LockKey{"CLIENTI", "tbClienti", "4"}}, 1, &h));
+  EXPECT_FALSE(reg.tryLockAll(
+      {LockKey{"CLIENTI", "tbClienti", "5"}, LockKey{"CLIENTI", "tbClienti", "2"}}, 1, &h));
   EXPECT_EQ(h.host, "WS-Z");
   core::closeLockRegistries();
 }
