@@ -41,6 +41,8 @@ int ElabUltPVend(int mode, double listPrice, float markup, const QVariant& disco
   const auto body = [&]() -> int {
     const core::Session& s = core::session();
     int lockFlag = 0;
+    // The rows kept before this one: with fewer than five there is nothing to trim after it.
+    const long kept = mode == 2 ? cursor->RecordCount() : 0;
     // A refusal is told by the lock protocol itself.
     if (core::BlockDBAdo(mode, cursor, QString(), lockFlag) != 0) return -1;
     db::Recordset& rs = *cursor;
@@ -83,7 +85,7 @@ int ElabUltPVend(int mode, double listPrice, float markup, const QVariant& disco
     rs.field(QStringLiteral("OPERATORE")) = s.NomeUtente.trimmed();
     rs.Update();
     platform::ui::DoEvents();
-    if (mode != 2) return 0;
+    if (mode != 2 || kept < kMaxLastSales) return 0;
     // The oldest rows beyond five go; a refused delete stops the trimming (it was reported).
     rs.Requery();
     while (rs.RecordCount() > kMaxLastSales) {

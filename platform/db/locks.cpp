@@ -8,9 +8,10 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QThread>
-#include <algorithm>
 #include <cerrno>
 #include <type_traits>
 
@@ -106,14 +107,12 @@ QList<KeyGroup> groupKeys(const QList<LockKey>& keys) {
   return groups;
 }
 
-// Rows per statement of a batch on the lock table (well under SQLite's bound of parameters).
-constexpr int kRowsPerStatement = 100;
-
-QString placeholders(int count) {
-  QString out;
-  out.reserve(count * 3);
-  for (int i = 0; i < count; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
-  return out;
+// The key texts of a group as one JSON array: a whole table's batch is one parameter of one
+// statement (json_each) however many keys it has.
+QString jsonTexts(const KeyGroup& g) {
+  QJsonArray texts;
+  for (auto it = g.at.constBegin(); it != g.at.constEnd(); ++it) texts.append(it.key());
+  return QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace
@@ -501,23 +500,12 @@ bool LockRegistry::tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* hold
       return false;
     }
     const QString stamp = now();
-    for (qsizetype from = 0; from < keys.size(); from += kRowsPerStatement) {
-      const qsizetype n = std::min<qsizetype>(kRowsPerStatement, keys.size() - from);
-      QString sql = QStringLiteral("INSERT INTO ") + table +
-                    QStringLiteral(
-                        " (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO) "
-                        "VALUES ");
-      QVariantList row;
-      row.reserve(n * 8);
-      for (qsizetype i = 0; i < n; ++i) {
-        const LockKey& k = keys.at(from + i);
-        if (i) sql += QStringLiteral(", ");
-        sql += QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
-        row << k.catalog.trimmed().toUpper() << k.table.trimmed().toUpper()
-            << k.key.trimmed().toUpper() << user_ << host_ << pid_ << stamp << started_;
-      }
-      conn_->Execute(sql, row);
-    }
+    for (const KeyGroup& g : groups)
+      conn_->Execute(QStringLiteral("INSERT INTO ") + table +
+                         QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, "
+                                        "AVVIO) SELECT ?, ?, value, ?, ?, ?, ?, ? FROM "
+                                        "json_each(?)"),
+                     {g.catalog, g.table, user_, host_, pid_, stamp, started_, jsonTexts(g)});
     return true;
   });
 }
@@ -651,20 +639,21 @@ bool LockRegistry::stillHeld(const LockKey& key, Owner owner) {
 }
 
 void LockRegistry::deleteOwnRows(const QList<LockKey>& keys) {
-  for (const KeyGroup& g : groupKeys(keys)) {
-    const QStringList texts = g.at.keys();
-    for (qsizetype from = 0; from < texts.size(); from += kRowsPerStatement) {
-      const qsizetype n = std::min<qsizetype>(kRowsPerStatement, texts.size() - from);
-      QVariantList params{host_, pid_, user_, g.catalog, g.table};
-      params.reserve(5 + n);
-      for (qsizetype i = 0; i < n; ++i) params << texts.at(from + i);
+  if (conn_->backend() == Backend::SQLite && keys.size() > 1) {
+    for (const KeyGroup& g : groupKeys(keys))
       conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
-                         QStringLiteral(" WHERE HOST = ? AND PID = ? AND UTENTE = ? AND CATALOGO "
-                                        "= ? AND TABELLA = ? AND CHIAVE IN (") +
-                         placeholders(int(n)) + QLatin1Char(')'),
-                     params);
-    }
+                         QStringLiteral(" WHERE HOST = ? AND PID = ? AND UTENTE = ? AND "
+                                        "CATALOGO = ? AND TABELLA = ? AND CHIAVE IN (SELECT "
+                                        "value FROM json_each(?))"),
+                     {host_, pid_, user_, g.catalog, g.table, jsonTexts(g)});
+    return;
   }
+  for (const LockKey& key : keys)
+    conn_->Execute(QStringLiteral("DELETE FROM ") + lockTable() +
+                       QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ? AND "
+                                      "HOST = ? AND PID = ? AND UTENTE = ?"),
+                   {key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
+                    key.key.trimmed().toUpper(), host_, pid_, user_});
 }
 
 // Gives up locks this registry no longer lists: one statement on the server, one short

@@ -156,7 +156,7 @@ class LockRegistry {
   bool tryLockAllPg(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt);
   bool tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt);
   void releaseEntries(const QList<LockKey>& keys);
-  // Deletes this registry's rows of the keys, a statement per table and hundred keys.
+  // Deletes this registry's rows of the keys (SQLite: one statement per table).
   void deleteOwnRows(const QList<LockKey>& keys);
   // Releases every key given (forgotten first, then given up together); throws DbError.
   void releaseKeys(const QList<LockKey>& keys);
