@@ -348,7 +348,7 @@ void frmSqlXX::AttivaCC(const QString& optionKey) {
       MaskEdBox2->setText(QString());
     }
     // 3.
-    if (optionKey == QLatin1String("Elenco Attività/Fatturare a ...")) return;
+    if (optionKey == QStringLiteral("Elenco Attività/Fatturare a ...")) return;
     // 4.
     Check1->setEnabled(false);
     Command3->setEnabled(false);

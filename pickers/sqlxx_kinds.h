@@ -25,7 +25,7 @@ enum class Offer {
 };
 
 struct KindOption {
-  int option;  // 1 to 10
+  int option;                     // 1 to 10
   const char* caption = nullptr;  // nullptr: the caption stays
   Offer offer = Offer::On;
   const char* toolTip = nullptr;

@@ -730,6 +730,218 @@ TEST_P(SqlXXTest, EachPrintKindShowsItsOwnOptions) {
   core::session().PNota = false;
 }
 
+// The option set-up of AttivaCC for the options of the kinds' rows, as a caller that sets only
+// kind, code and page meets it.
+struct KindSetUpCase {
+  const char* name;
+  const char* kind;
+  const char* code;
+  int page;
+  int option;
+  bool from, to;
+  QStringList enabled;
+  QStringList disabled;
+};
+
+TEST_P(SqlXXTest, KindOptionsFollowTheKindRules) {
+  const KindSetUpCase cases[] = {
+      {"SuppliersMailListSearchAndSwitch",
+       "Stampe Fornitori",
+       "51",
+       0,
+       5,
+       false,
+       false,
+       {"Command3", "Check1"},
+       {"Command6"}},
+      {"SuppliersInvoiceListNothingToFill",
+       "Stampe Fornitori",
+       "51",
+       0,
+       2,
+       false,
+       false,
+       {},
+       {"Command3", "Check1"}},
+      {"AgentsCustomersSwitchNoDates",
+       "Stampe Agente",
+       "52",
+       0,
+       3,
+       false,
+       false,
+       {"Check1"},
+       {"Command3"}},
+      {"AgentsCategoriesWithoutSwitch", "Stampe Agente", "52", 0, 4, false, false, {}, {"Check1"}},
+      {"AgentDocumentsBothDates",
+       "Stampe Agente: opzioni",
+       "01222",
+       0,
+       2,
+       true,
+       true,
+       {"Check1"},
+       {"Command3"}},
+      {"ArticlesSoldPerArticleBothDates",
+       "Stampe Articoli",
+       "100",
+       0,
+       6,
+       true,
+       true,
+       {"Command3"},
+       {"Check1", "Command6"}},
+      {"ArticlesConaiNothing",
+       "Stampe Articoli",
+       "100",
+       0,
+       10,
+       false,
+       false,
+       {},
+       {"Command3", "Check1"}},
+      {"JobOrderWorkListAllSearches",
+       "Stampe Commesse",
+       "30000",
+       0,
+       2,
+       true,
+       true,
+       {"Check1", "Command3", "Command6", "Command66", "MaskEdBox6"},
+       {"Combo1"}},
+      {"JobOrderStatesSearchesNoDates",
+       "Stampe Commesse",
+       "30000",
+       0,
+       3,
+       false,
+       false,
+       {"Command3", "Command6"},
+       {"Check1", "MaskEdBox6", "Command66", "Combo1"}},
+      {"JobOrderHoursStateList",
+       "Stampe Commesse",
+       "30000",
+       0,
+       6,
+       false,
+       false,
+       {"Label3", "Combo1", "Command3", "Command6"},
+       {}},
+      {"JobOrderCommissionsDatesWithoutSearch",
+       "Stampe Commesse",
+       "30000",
+       0,
+       9,
+       true,
+       true,
+       {},
+       {"Command3", "Command6"}},
+      {"JobOrderArticleListStatesAndCustomer",
+       "Stampe Commesse",
+       "30000",
+       0,
+       10,
+       true,
+       true,
+       {"Command66", "Label3", "Combo1"},
+       {"Command3"}},
+      {"JobOrderDocumentNoStateChoice",
+       "Stampe Commesse",
+       "30000",
+       1,
+       4,
+       false,
+       false,
+       {},
+       {"Combo1", "Command3", "Command6"}},
+      {"CustomerOrdersMarginsGroupSearch",
+       "Stampe Ordini",
+       "6",
+       0,
+       9,
+       true,
+       true,
+       {"Check2", "Command3", "Label3", "Combo1"},
+       {"Check1", "Command6"}},
+      {"SupplierOrdersTraceabilitySearch",
+       "Stampe Ordini",
+       "7",
+       0,
+       5,
+       true,
+       true,
+       {"Command3", "Combo1"},
+       {"Check1"}},
+      {"QuotesStockNoDates", "Stampe Videate", "5", 0, 3, false, false, {}, {"Command3"}},
+      {"QuotesMarginsBothDates",
+       "Stampe Videate",
+       "5",
+       0,
+       4,
+       true,
+       true,
+       {"Check2", "Command3"},
+       {}},
+      {"TransportManifestCompiler",
+       "Stampe Trasporti",
+       "700",
+       0,
+       4,
+       true,
+       true,
+       {"Command3", "MaskEdBox4"},
+       {"MaskEdBox5"}},
+      {"ActivityHoursOperator",
+       "Stampe Contratti/Attività",
+       "602",
+       0,
+       2,
+       true,
+       true,
+       {"MaskEdBox5"},
+       {"Command3"}},
+      {"ActivityInvoiceToWithoutFields",
+       "Stampe Contratti/Attività",
+       "602",
+       0,
+       3,
+       false,
+       false,
+       {},
+       {"Command3", "MaskEdBox5"}},
+      {"CommercialAreaOnlyTheKey",
+       "Stampe Contratti/Area",
+       "609",
+       0,
+       4,
+       false,
+       false,
+       {},
+       {"Command3", "MaskEdBox5"}},
+  };
+  for (const KindSetUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmSqlXX d;
+    d.setProperty("Tag", c.kind);
+    d.vrf->setText(c.code);
+    d.Scheda = c.page;
+    d.Opt1_Click();
+    playModal<frmSqlXX>(d, [&](frmSqlXX& w) {
+      QRadioButton* o = w.options()[c.option - 1];
+      ASSERT_TRUE(o->isEnabled());
+      o->click();
+      EXPECT_EQ(platform::ui::Tag(w.Frame1), frmSqlXX::key(o));
+      EXPECT_EQ(w.MaskEdBox1->isEnabled(), c.from);
+      EXPECT_EQ(w.MaskEdBox2->isEnabled(), c.to);
+      for (const QString& n : c.enabled)
+        EXPECT_TRUE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+      for (const QString& n : c.disabled)
+        EXPECT_FALSE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+      QTest::keyClick(&w, Qt::Key_Escape);
+    });
+  }
+}
+
 // A kind that is not in the table, or a code that no row of its kind has, leaves the
 // dialog as the caller set it.
 TEST_P(SqlXXTest, KindsOutsideTheTableKeepTheCallersSetUp) {
