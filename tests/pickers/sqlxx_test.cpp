@@ -97,6 +97,17 @@ struct SetUpCase {
   QStringList disabled;
 };
 
+// The dates offered and the controls enabled and disabled after an option's set-up.
+void expectSetUp(frmSqlXX& w, bool from, bool to, const QStringList& enabled,
+                 const QStringList& disabled) {
+  EXPECT_EQ(w.MaskEdBox1->isEnabled(), from);
+  EXPECT_EQ(w.MaskEdBox2->isEnabled(), to);
+  for (const QString& n : enabled)
+    EXPECT_TRUE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+  for (const QString& n : disabled)
+    EXPECT_FALSE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+}
+
 TEST_P(SqlXXTest, OptionSetUpFollowsTheKindRules) {
   const QStringList customers{"",
                               "Codici Alternativi",
@@ -204,12 +215,7 @@ TEST_P(SqlXXTest, OptionSetUpFollowsTheKindRules) {
     playModal<frmSqlXX>(d, [&](frmSqlXX& w) {
       w.options()[c.option - 1]->click();
       EXPECT_EQ(platform::ui::Tag(w.Frame1), c.captions[c.option - 1]);
-      EXPECT_EQ(w.MaskEdBox1->isEnabled(), c.from);
-      EXPECT_EQ(w.MaskEdBox2->isEnabled(), c.to);
-      for (const QString& n : c.enabled)
-        EXPECT_TRUE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
-      for (const QString& n : c.disabled)
-        EXPECT_FALSE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+      expectSetUp(w, c.from, c.to, c.enabled, c.disabled);
       QTest::keyClick(&w, Qt::Key_Escape);
     });
   }
@@ -931,12 +937,7 @@ TEST_P(SqlXXTest, KindOptionsFollowTheKindRules) {
       ASSERT_TRUE(o->isEnabled());
       o->click();
       EXPECT_EQ(platform::ui::Tag(w.Frame1), frmSqlXX::key(o));
-      EXPECT_EQ(w.MaskEdBox1->isEnabled(), c.from);
-      EXPECT_EQ(w.MaskEdBox2->isEnabled(), c.to);
-      for (const QString& n : c.enabled)
-        EXPECT_TRUE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
-      for (const QString& n : c.disabled)
-        EXPECT_FALSE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+      expectSetUp(w, c.from, c.to, c.enabled, c.disabled);
       QTest::keyClick(&w, Qt::Key_Escape);
     });
   }
