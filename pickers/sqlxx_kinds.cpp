@@ -205,6 +205,7 @@ const std::vector<PrintKind>& printKinds() {
        .options = {{1, "Lista Offerte"}, {2, nullptr, Off}, {3, nullptr, Off}, {4, nullptr, Off}},
        .texts = {kOrderLevelLabel},
        .combo1Items = kOrderLevels},
+      // The job-order window passes the year of its toolbar in Text1: the dates take it.
       {.tag = "Stampe Commesse",
        .caller = "job orders, document page",
        .codes = "30000",
@@ -267,6 +268,7 @@ const std::vector<PrintKind>& printKinds() {
                    {5, "Per Esportaz.Dati - Nominativo", On, "(Ordina per Nominativo)"},
                    {6, "Per Esportaz.Dati - Solo ...", On,
                     "(Solo Nominativo, Pers.Rif., E-mail)"}}},
+      // The caller gives MaskEdBox5 the operator of its current activity report as tooltip.
       {.tag = "Stampe Contratti/Attività",
        .caller = "activity reports",
        .codes = "602",
