@@ -30,6 +30,7 @@
 #include "pickers/seekcf.h"
 #include "pickers/seekxxx.h"
 #include "pickers/selectionwindow.h"
+#include "pickers/sqlxx_kinds.h"
 #include "pickers/sqlxx_rules.h"
 #include "pickers/stmpprs.h"
 #include "platform/db/datacontrol.h"
@@ -239,7 +240,11 @@ void frmSqlXX::showEvent(QShowEvent* event) {
 }
 
 void frmSqlXX::Form_Activate() {
+  int chosen = 0;
   core::runProcedure(QStringLiteral("Sect. Form_Activate()"), [&] {
+    // A print kind of this program's windows sets its options up before they become keys.
+    if (const PrintKind* k = findPrintKind(kind(), vrf->text(), Scheda))
+      chosen = applyPrintKind(*this, *k);
     // The captions become the keys before the dictionary may translate them.
     for (QRadioButton* o : options()) ui::SetTag(o, o->text());
     ui::SetTag(Command6, Command6->text());
@@ -263,6 +268,11 @@ void frmSqlXX::Form_Activate() {
                      QStringLiteral("Uscita,Exit")},
                     0);
   });
+  // The option the kind opens with, set up as by its click.
+  if (chosen > 0) {
+    options()[chosen - 1]->setChecked(true);
+    optionClicked(chosen);
+  }
 }
 
 void frmSqlXX::dates(bool from, bool to, const QString& yy) {
@@ -338,7 +348,7 @@ void frmSqlXX::AttivaCC(const QString& optionKey) {
       MaskEdBox2->setText(QString());
     }
     // 3.
-    if (optionKey == QLatin1String("Elenco Attività/Fatturare a ...")) return;
+    if (optionKey == QStringLiteral("Elenco Attività/Fatturare a ...")) return;
     // 4.
     Check1->setEnabled(false);
     Command3->setEnabled(false);

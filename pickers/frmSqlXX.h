@@ -7,12 +7,13 @@
 // dialog sets its fields up for the chosen option (AttivaCC), fills code fields from its
 // search buttons and checks the fields an option needs (message 99) before it hides. Esc and
 // "Uscita" close it without an answer: the Tag is empty afterwards. Personal print layouts
-// (ElabStmpPrs) are in pickers/stmpprs.h.
+// (ElabStmpPrs) are in pickers/stmpprs.h. The print kinds of this program's windows
+// (pickers/sqlxx_kinds.h) give the caption, the options and their captions: a caller of such
+// a kind sets the Tag, vrf and Scheda, and only what depends on its own data.
 //
 //   pickers::frmSqlXX d;
 //   d.setProperty("Tag", "Stampe Articoli");
 //   d.vrf->setText("100");
-//   d.Opt2->setText("Inventario alla data"); ...
 //   d.Opt1_Click();
 //   d.exec();
 //   if (!d.property("Tag").toString().isEmpty()) ... d.chosenOption(), d.MaskEdBox1 ...
@@ -86,6 +87,9 @@ class frmSqlXX : public core::DesignedWindow {
   platform::ui::ToolBands* ActiveBar21;
   platform::db::DataControl* DatSttp;
   platform::db::DataControl* DatSttpp;
+  // The caller's page: 0 its list, 1 its document or detail page. Print kinds whose options
+  // differ by page (pickers/sqlxx_kinds.h) read it when the dialog is shown.
+  int Scheda = 0;
 
   // The ten options in order (index 0 is Opt1).
   QList<QRadioButton*> options() const;

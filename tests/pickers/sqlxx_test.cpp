@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
@@ -95,6 +96,17 @@ struct SetUpCase {
   QStringList enabled;  // controls enabled afterwards
   QStringList disabled;
 };
+
+// The dates offered and the controls enabled and disabled after an option's set-up.
+void expectSetUp(frmSqlXX& w, bool from, bool to, const QStringList& enabled,
+                 const QStringList& disabled) {
+  EXPECT_EQ(w.MaskEdBox1->isEnabled(), from);
+  EXPECT_EQ(w.MaskEdBox2->isEnabled(), to);
+  for (const QString& n : enabled)
+    EXPECT_TRUE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+  for (const QString& n : disabled)
+    EXPECT_FALSE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+}
 
 TEST_P(SqlXXTest, OptionSetUpFollowsTheKindRules) {
   const QStringList customers{"",
@@ -203,12 +215,7 @@ TEST_P(SqlXXTest, OptionSetUpFollowsTheKindRules) {
     playModal<frmSqlXX>(d, [&](frmSqlXX& w) {
       w.options()[c.option - 1]->click();
       EXPECT_EQ(platform::ui::Tag(w.Frame1), c.captions[c.option - 1]);
-      EXPECT_EQ(w.MaskEdBox1->isEnabled(), c.from);
-      EXPECT_EQ(w.MaskEdBox2->isEnabled(), c.to);
-      for (const QString& n : c.enabled)
-        EXPECT_TRUE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
-      for (const QString& n : c.disabled)
-        EXPECT_FALSE(w.findChild<QWidget*>(n)->isEnabled()) << n.toStdString();
+      expectSetUp(w, c.from, c.to, c.enabled, c.disabled);
       QTest::keyClick(&w, Qt::Key_Escape);
     });
   }
@@ -340,6 +347,657 @@ TEST_P(SqlXXTest, CtrlPOpensThePrinterSetUpOfTheMainWindow) {
   core::unregisterOpener(QStringLiteral("ElabStampante"));
   ASSERT_EQ(calls.size(), 1);
   EXPECT_EQ(calls[0].value(0).value<QObject*>(), &main);
+}
+
+// ---- The print kinds -----------------------------------------------------------------------
+
+// A caller that sets only the kind, its code and its page: the dialog shows the kind's
+// caption and options, with the captions as keys, offers the row's options and opens on the
+// option the row chooses; `effect` checks what the row gives besides.
+struct KindCase {
+  const char* name;
+  const char* kind;
+  const char* code;  // what the caller puts into vrf
+  int page;          // Scheda
+  int caption;       // the dialog's caption, a dictionary message
+  const char* codeAfter;
+  QStringList keys;  // Opt1.. as far as given; an empty entry is not checked
+  QList<int> offered;
+  int chosen;
+  std::function<void(frmSqlXX&)> before = {};  // what the caller sets from its own data
+  std::function<void(frmSqlXX&)> effect = {};
+};
+
+QList<int> offeredOptions(const frmSqlXX& d) {
+  QList<int> out;
+  const QList<QRadioButton*> all = d.options();
+  for (int i = 0; i < all.size(); ++i)
+    if (all[i]->isEnabled()) out << i + 1;
+  return out;
+}
+
+TEST_P(SqlXXTest, EachPrintKindShowsItsOwnOptions) {
+  auto orderLevels = [](frmSqlXX& w) {
+    EXPECT_EQ(w.Label3->text(), core::DizionMsg(972));
+    QStringList items;
+    for (int i = 0; i < w.Combo1->count(); ++i) items << w.Combo1->itemText(i);
+    EXPECT_EQ(items, (QStringList{core::DizionMsg(973), core::DizionMsg(948)}));
+    EXPECT_EQ(w.Combo1->currentIndex(), 0);
+  };
+  const KindCase cases[] = {
+      {"CustomersWithoutCodeGetTheirs",
+       "Stampe Clienti",
+       "",
+       0,
+       1241,
+       "50",
+       {"Stampa Videata", "Codici Alternativi", "Listini Personalizzati",
+        "Lista Clienti di Fatture", "Soggetti a Conai", "Stampa Elenco Sint. (Videata)",
+        "Stampa Sedi", "Elenco Mail", "Stampa Videata e note", "....."},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       0,
+       {},
+       [](frmSqlXX& w) {
+         EXPECT_EQ(w.Opt4->toolTip(), "Fatture Vendita, Accompagnatorie");
+         // "Elenco Mail": the search and the switch, no dates.
+         w.Opt8->click();
+         EXPECT_TRUE(w.Command3->isEnabled());
+         EXPECT_TRUE(w.Check1->isEnabled());
+         EXPECT_FALSE(w.MaskEdBox1->isEnabled());
+         EXPECT_FALSE(w.MaskEdBox2->isEnabled());
+       }},
+      {"SuppliersFiveLists",
+       "Stampe Fornitori",
+       "51",
+       0,
+       1241,
+       "51",
+       {"", "Lista Fornitori di Fatture", "", "", "Elenco Mail", "Stampa Videata e note"},
+       {1, 2, 3, 4, 5, 6},
+       0},
+      {"AgentsListWithoutTurnover",
+       "Stampe Agente",
+       "52",
+       0,
+       1222,
+       "52",
+       {"", "Fatturati Agenti", "Clienti degli Agenti", "Categorie Agenti"},
+       {1, 3, 4},
+       0,
+       {},
+       [](frmSqlXX& w) {
+         EXPECT_EQ(w.Check1->text(), "1");
+         EXPECT_EQ(w.Check1->toolTip(), "Agente 1 o 2");
+       }},
+      {"AgentDetailOpensOnTurnover",
+       "Stampe Agente",
+       "52",
+       1,
+       1222,
+       "52",
+       {"", "Fatturati Agenti"},
+       {1, 2, 3},
+       2,
+       {},
+       [](frmSqlXX& w) { EXPECT_EQ(platform::ui::Tag(w.Frame1), "Fatturati Agenti"); }},
+      {"AgentDocumentsWithoutJournal",
+       "Stampe Agente: opzioni",
+       "01222",
+       0,
+       1222,
+       "01222",
+       {"Fatture di Vendita", "Fatture Accompagnatorie", "DDT", "Ordini Cliente",
+        "Note di Accredito", "dalla Prima Nota"},
+       {1, 2, 3, 4, 5},
+       1,
+       [](frmSqlXX&) { core::session().PNota = false; }},
+      {"AgentDocumentsWithJournal",
+       "Stampe Agente: opzioni",
+       "01222",
+       0,
+       1222,
+       "01222",
+       {},
+       {1, 2, 3, 4, 5, 6},
+       1,
+       [](frmSqlXX&) { core::session().PNota = true; }},
+      {"AgentPaidOnCollectionOpensOnTheJournal",
+       "Stampe Agente: opzioni",
+       "01222",
+       0,
+       1222,
+       "01222",
+       {},
+       {4, 6},
+       6,
+       [](frmSqlXX& d) {
+         core::session().PNota = true;
+         for (QRadioButton* o : {d.Opt1, d.Opt2, d.Opt3}) o->setEnabled(false);
+       },
+       [](frmSqlXX& w) { EXPECT_EQ(platform::ui::Tag(w.Frame1), "dalla Prima Nota"); }},
+      {"LoyaltyCardsPointsOnly",
+       "Stampe Tessere",
+       "203",
+       0,
+       1246,
+       "203",
+       {"Stampa Videata", "Situazione Punti Clienti"},
+       {1, 2},
+       0},
+      {"ArticlesTenListings",
+       "Stampe Articoli",
+       "100",
+       0,
+       1293,
+       "100",
+       {"", "", "", "", "", "", "Movimenti per Articolo", "", "", "Soggetti a Co.Na.I."},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       0},
+      {"InventoryAsksForACodeRange",
+       "Stampa Inventario",
+       "101",
+       0,
+       1294,
+       "101",
+       {"Ordina per Codice", "... per Descrizione", "... per Variante 1-2", " "},
+       {1, 2, 3},
+       0,
+       {},
+       [](frmSqlXX& w) {
+         EXPECT_EQ(w.Label1->text(), "Cod.");
+         EXPECT_EQ(w.Label2->text(), "Cod.");
+         ASSERT_TRUE(w.MaskEdBox1->isEnabled());
+         w.MaskEdBox1->setText("ab-12");
+         EXPECT_EQ(w.MaskEdBox1->Text().trimmed(), "AB-12");
+       }},
+      {"ArticleCalculationTool",
+       "Gestione Articoli",
+       "102",
+       0,
+       871,
+       "102",
+       {"Q.tà/Totali Inventariali", "Aggiorna Articoli"},
+       {1, 2},
+       0,
+       {},
+       [](frmSqlXX& w) {
+         EXPECT_EQ(w.Opt2->toolTip(), "Aggiorna Gruppi Merc., Iva Vend./Acq., Marche");
+         EXPECT_EQ(w.ActiveBar21->toolAt(core::kBand, 0)->caption(), "Calculate");
+       }},
+      {"SupplierOrders",
+       "Stampe Ordini",
+       "7",
+       0,
+       1281,
+       "7",
+       {"", "Ordinato per Articolo", "Ordinato per Fornitore", "Videata + dati",
+        "Tracciabilità (Ordini Cliente)"},
+       {1, 2, 3, 4, 5},
+       0,
+       {},
+       [orderLevels](frmSqlXX& w) {
+         orderLevels(w);
+         EXPECT_EQ(w.Check1->toolTip(), "Anche Ordini già Evasi ...");
+       }},
+      {"CustomerOrders",
+       "Stampe Ordini",
+       "6",
+       0,
+       1281,
+       "6",
+       {"", "", " ''    ''  per Cliente", "", "", "", "", "", "Vendite/Costi e Margini"},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       0,
+       {},
+       orderLevels},
+      {"Quotes",
+       "Stampe Videate",
+       "5",
+       0,
+       1281,
+       "5",
+       {"", "Videata + dati", "Disponib. Materiale Magazzino", "Vendite/Costi e Margini"},
+       {1, 2, 3, 4},
+       0,
+       {},
+       orderLevels},
+      {"RequestsForOfferOnlyTheList",
+       "Stampe Videate",
+       "4000",
+       0,
+       1281,
+       "4000",
+       {"Lista Offerte"},
+       {1},
+       0},
+      {"JobOrderDocument",
+       "Stampe Commesse",
+       "30000",
+       1,
+       1369,
+       "30000",
+       {"Dettaglio completo", "Solo Articoli", "Solo Lavorazioni", "Stampa Documento",
+        "Preventivi-Consuntivi", "Testata e Note"},
+       {1, 2, 3, 4, 5, 6},
+       0,
+       [this](frmSqlXX&) { openYesNo(); },
+       [](frmSqlXX& w) {
+         EXPECT_EQ(w.Command6->toolTip(), core::DizionMsg(1138));
+         EXPECT_EQ(w.Label3->text(), core::DizionMsg(1371));
+         EXPECT_EQ(platform::ui::Tag(w.Label3), core::DizionMsg(1371));
+         QStringList items;
+         for (int i = 0; i < w.Combo1->count(); ++i) items << w.Combo1->itemText(i);
+         EXPECT_EQ(items, (QStringList{"NO", "SI", ""})) << "list 11 and an empty item";
+       }},
+      {"JobOrderList",
+       "Stampe Commesse",
+       "30000",
+       0,
+       1369,
+       "30000",
+       {"", "Elenco Lavoraz./Operat.", "", "", "", "Ore Differenza", "", "", "",
+        "Lista Articoli/Lavoraz. ..."},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       0,
+       {},
+       [](frmSqlXX& w) { EXPECT_EQ(w.Command6->toolTip(), core::DizionMsg(1138)); }},
+      {"JobOrderQuoteDocument",
+       "Stampe Commesse",
+       "30010",
+       1,
+       1369,
+       "30010",
+       {"", "Stampa Documento", "Preventivi-Consuntivi", "Testata e Note"},
+       {1, 2, 3, 4},
+       0},
+      {"JobOrderQuoteList",
+       "Stampe Commesse",
+       "30010",
+       0,
+       1369,
+       "30010",
+       {"", "Videata + dati", "Videata completa", "....... + dati anagrafici"},
+       {1, 2, 3, 4},
+       0},
+      {"CommercialArea",
+       "Stampe Contratti/Area",
+       "609",
+       0,
+       1399,
+       "609",
+       {"Elenco Nominativi", "+++ Note", "+++ Note (Orizz.)", "Per Esportazione Dati"},
+       {1, 2, 3, 4, 5, 6},
+       0,
+       {},
+       [](frmSqlXX& w) { EXPECT_EQ(w.Opt5->toolTip(), "(Ordina per Nominativo)"); }},
+      {"ActivityReports",
+       "Stampe Contratti/Attività",
+       "602",
+       0,
+       1520,
+       "602",
+       {"Elenco Attività", "Ore lavorate/Operatore", "Elenco Attività/Fatturare a ..."},
+       {1, 2, 3},
+       0},
+      {"ServiceCallsList",
+       "Stampe Contratti/Chiamate",
+       "604",
+       0,
+       1281,
+       "604",
+       {"Elenco Chiamate", "...... dettagliato (Videata)", "Stampa Documento"},
+       {1, 2, 5},
+       0},
+      {"ServiceCallDocument",
+       "Stampe Contratti/Chiamate",
+       "604",
+       1,
+       1281,
+       "604",
+       {"", "", "Stampa Documento", "...... Videata"},
+       {3, 4},
+       0},
+      {"TransportsOpenOnTheList",
+       "Stampe Trasporti",
+       "700",
+       0,
+       1281,
+       "700",
+       {"", "Elenco dei trasporti", "", "Borderò"},
+       {2, 3, 4, 5},
+       2,
+       {},
+       [](frmSqlXX& w) {
+         EXPECT_EQ(w.Label1->text(), "Data");
+         EXPECT_FALSE(w.Label2->isVisible());
+         EXPECT_FALSE(w.MaskEdBox2->isVisible());
+         EXPECT_EQ(w.MaskEdBox1->Text(), "16-03-25") << "one day: the working date";
+         EXPECT_EQ(w.MaskEdBox4->toolTip(), "Compilato da ...");
+       }},
+      // Opt4 to Opt8 are the caller's, from its print-option file: Opt4 stays as designed.
+      {"ResourcesWithoutExport",
+       "Stampe Risorse",
+       "5000",
+       0,
+       1416,
+       "5000",
+       {"", "Modulo Registrazione Risorsa"},
+       {1, 2, 4},
+       0},
+      {"ResourcesFileOptionsStayTheCallers",
+       "Stampe Risorse",
+       "5001",
+       0,
+       1416,
+       "5001",
+       {"", "Modulo Registrazione Risorsa", "Esporta Risorse visibili ...", "Contratto"},
+       {1, 2, 3, 4},
+       0,
+       [](frmSqlXX& d) {
+         d.Opt4->setText("Contratto");
+         d.Opt4->setToolTip("Contratto.doc");
+       },
+       [](frmSqlXX& w) {
+         EXPECT_EQ(w.Opt3->toolTip(), "Su file di testo ... (Risorse.txt)");
+         EXPECT_EQ(w.Opt4->toolTip(), "Contratto.doc");
+       }},
+      {"WorkSheets",
+       "Stampe Risorse",
+       "5003",
+       0,
+       1416,
+       "5003",
+       {"", "Azienda/Persona ... (Cliente)", "Foglio Lavoro"},
+       {1, 2, 3},
+       0},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmSqlXX d;
+    d.setProperty("Tag", c.kind);
+    d.vrf->setText(c.code);
+    d.Scheda = c.page;
+    if (c.before) c.before(d);
+    d.Opt1_Click();
+    playModal<frmSqlXX>(d, [&](frmSqlXX& w) {
+      EXPECT_EQ(w.windowTitle(), core::DizionMsg(c.caption));
+      EXPECT_EQ(w.vrf->text(), c.codeAfter);
+      for (int i = 0; i < c.keys.size(); ++i) {
+        if (c.keys[i].isEmpty()) continue;
+        EXPECT_EQ(frmSqlXX::key(w.options()[i]), c.keys[i]) << "Opt" << i + 1;
+      }
+      EXPECT_EQ(offeredOptions(w), c.offered);
+      EXPECT_EQ(w.chosenOption(), c.chosen);
+      if (c.effect) c.effect(w);
+      QTest::keyClick(&w, Qt::Key_F7);
+    });
+    EXPECT_EQ(d.property("Tag").toString(), c.kind);
+  }
+  core::session().PNota = false;
+}
+
+// The option set-up of AttivaCC for the options of the kinds' rows, as a caller that sets only
+// kind, code and page meets it.
+struct KindSetUpCase {
+  const char* name;
+  const char* kind;
+  const char* code;
+  int page;
+  int option;
+  bool from, to;
+  QStringList enabled;
+  QStringList disabled;
+};
+
+TEST_P(SqlXXTest, KindOptionsFollowTheKindRules) {
+  const KindSetUpCase cases[] = {
+      {"SuppliersMailListSearchAndSwitch",
+       "Stampe Fornitori",
+       "51",
+       0,
+       5,
+       false,
+       false,
+       {"Command3", "Check1"},
+       {"Command6"}},
+      {"SuppliersInvoiceListNothingToFill",
+       "Stampe Fornitori",
+       "51",
+       0,
+       2,
+       false,
+       false,
+       {},
+       {"Command3", "Check1"}},
+      {"AgentsCustomersSwitchNoDates",
+       "Stampe Agente",
+       "52",
+       0,
+       3,
+       false,
+       false,
+       {"Check1"},
+       {"Command3"}},
+      {"AgentsCategoriesWithoutSwitch", "Stampe Agente", "52", 0, 4, false, false, {}, {"Check1"}},
+      {"AgentDocumentsBothDates",
+       "Stampe Agente: opzioni",
+       "01222",
+       0,
+       2,
+       true,
+       true,
+       {"Check1"},
+       {"Command3"}},
+      {"ArticlesSoldPerArticleBothDates",
+       "Stampe Articoli",
+       "100",
+       0,
+       6,
+       true,
+       true,
+       {"Command3"},
+       {"Check1", "Command6"}},
+      {"ArticlesConaiNothing",
+       "Stampe Articoli",
+       "100",
+       0,
+       10,
+       false,
+       false,
+       {},
+       {"Command3", "Check1"}},
+      {"JobOrderWorkListAllSearches",
+       "Stampe Commesse",
+       "30000",
+       0,
+       2,
+       true,
+       true,
+       {"Check1", "Command3", "Command6", "Command66", "MaskEdBox6"},
+       {"Combo1"}},
+      {"JobOrderStatesSearchesNoDates",
+       "Stampe Commesse",
+       "30000",
+       0,
+       3,
+       false,
+       false,
+       {"Command3", "Command6"},
+       {"Check1", "MaskEdBox6", "Command66", "Combo1"}},
+      {"JobOrderHoursStateList",
+       "Stampe Commesse",
+       "30000",
+       0,
+       6,
+       false,
+       false,
+       {"Label3", "Combo1", "Command3", "Command6"},
+       {}},
+      {"JobOrderCommissionsDatesWithoutSearch",
+       "Stampe Commesse",
+       "30000",
+       0,
+       9,
+       true,
+       true,
+       {},
+       {"Command3", "Command6"}},
+      {"JobOrderArticleListStatesAndCustomer",
+       "Stampe Commesse",
+       "30000",
+       0,
+       10,
+       true,
+       true,
+       {"Command66", "Label3", "Combo1"},
+       {"Command3"}},
+      {"JobOrderDocumentNoStateChoice",
+       "Stampe Commesse",
+       "30000",
+       1,
+       4,
+       false,
+       false,
+       {},
+       {"Combo1", "Command3", "Command6"}},
+      {"CustomerOrdersMarginsGroupSearch",
+       "Stampe Ordini",
+       "6",
+       0,
+       9,
+       true,
+       true,
+       {"Check2", "Command3", "Label3", "Combo1"},
+       {"Check1", "Command6"}},
+      {"SupplierOrdersTraceabilitySearch",
+       "Stampe Ordini",
+       "7",
+       0,
+       5,
+       true,
+       true,
+       {"Command3", "Combo1"},
+       {"Check1"}},
+      {"QuotesStockNoDates", "Stampe Videate", "5", 0, 3, false, false, {}, {"Command3"}},
+      {"QuotesMarginsBothDates",
+       "Stampe Videate",
+       "5",
+       0,
+       4,
+       true,
+       true,
+       {"Check2", "Command3"},
+       {}},
+      {"TransportManifestCompiler",
+       "Stampe Trasporti",
+       "700",
+       0,
+       4,
+       true,
+       true,
+       {"Command3", "MaskEdBox4"},
+       {"MaskEdBox5"}},
+      {"ActivityHoursOperator",
+       "Stampe Contratti/Attività",
+       "602",
+       0,
+       2,
+       true,
+       true,
+       {"MaskEdBox5"},
+       {"Command3"}},
+      {"ActivityInvoiceToWithoutFields",
+       "Stampe Contratti/Attività",
+       "602",
+       0,
+       3,
+       false,
+       false,
+       {},
+       {"Command3", "MaskEdBox5"}},
+      {"CommercialAreaOnlyTheKey",
+       "Stampe Contratti/Area",
+       "609",
+       0,
+       4,
+       false,
+       false,
+       {},
+       {"Command3", "MaskEdBox5"}},
+  };
+  for (const KindSetUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmSqlXX d;
+    d.setProperty("Tag", c.kind);
+    d.vrf->setText(c.code);
+    d.Scheda = c.page;
+    d.Opt1_Click();
+    playModal<frmSqlXX>(d, [&](frmSqlXX& w) {
+      QRadioButton* o = w.options()[c.option - 1];
+      ASSERT_TRUE(o->isEnabled());
+      o->click();
+      EXPECT_EQ(platform::ui::Tag(w.Frame1), frmSqlXX::key(o));
+      expectSetUp(w, c.from, c.to, c.enabled, c.disabled);
+      QTest::keyClick(&w, Qt::Key_Escape);
+    });
+  }
+}
+
+// A kind that is not in the table, or a code that no row of its kind has, leaves the
+// dialog as the caller set it.
+TEST_P(SqlXXTest, KindsOutsideTheTableKeepTheCallersSetUp) {
+  const struct {
+    const char* name;
+    const char* kind;
+    const char* code;
+  } cases[] = {{"BillOfMaterials", "Stampe Distinte", "400"},
+               {"OrdersOfAnotherDocument", "Stampe Ordini", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmSqlXX d;
+    prepare(d, c.kind, c.code, 1305, {"", "Esplosione distinta", "", "", "Lista Materiali"});
+    d.Opt2->setEnabled(false);
+    playModal<frmSqlXX>(d, [&](frmSqlXX& w) {
+      EXPECT_EQ(w.windowTitle(), core::DizionMsg(1305));
+      EXPECT_EQ(w.vrf->text(), c.code);
+      EXPECT_EQ(frmSqlXX::key(w.Opt2), "Esplosione distinta");
+      EXPECT_EQ(frmSqlXX::key(w.Opt5), "Lista Materiali");
+      EXPECT_EQ(offeredOptions(w), (QList<int>{1, 3, 4, 5}));
+      QTest::keyClick(&w, Qt::Key_Escape);
+    });
+  }
+}
+
+// The article list's second question: the inventory's row replaces the article listings.
+TEST_P(SqlXXTest, SecondQuestionTakesTheSecondKindsRow) {
+  frmSqlXX d;
+  d.setProperty("Tag", "Stampe Articoli");
+  d.vrf->setText("100");
+  d.Opt1_Click();
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    w.Opt2->click();
+    QTest::keyClick(&w, Qt::Key_F8);
+  });
+  ASSERT_EQ(d.chosenOption(), 2);
+  EXPECT_FALSE(d.tool("Anteprima")->enabled()) << "direct print";
+  d.setProperty("Tag", "Stampa Inventario");
+  d.vrf->setText("101");
+  platform::ui::SetTag(d.Opt1, QString());
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    EXPECT_EQ(w.windowTitle(), core::DizionMsg(1294));
+    EXPECT_EQ(frmSqlXX::key(w.Opt2), "... per Descrizione");
+    EXPECT_EQ(w.Opt7->text(), " ");
+    EXPECT_EQ(offeredOptions(w), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(w.Label1->text(), "Cod.");
+    w.Opt2->click();
+    w.MaskEdBox1->setText("a");
+    w.MaskEdBox2->setText("m");
+    QTest::keyClick(&w, Qt::Key_F7);
+  });
+  EXPECT_EQ(d.property("Tag").toString(), "Stampa Inventario");
+  EXPECT_EQ(d.chosenOption(), 2);
+  EXPECT_EQ(d.MaskEdBox1->Text().trimmed(), "A");
+  EXPECT_EQ(d.MaskEdBox2->Text().trimmed(), "M");
 }
 
 // ---- Personal layouts ----------------------------------------------------------------------

@@ -391,6 +391,8 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 23},  // a document label layout without database
     {"message", 24},  // the document number is missing
     {"message", 25},  // print labels of every record?
+    {"message", 871},   // print dialog caption: article calculations
+    {"message", 1371},  // print dialog: job-order state list on the document page
 };
 // clang-format on
 
