@@ -64,9 +64,7 @@ const QStringList& elCatalogs() {
 }
 
 // The leading whole number of a text tool (0 for none).
-qlonglong elNumber(const QString& text) {
-  return qlonglong(core::leadingNumber(text.trimmed()));
-}
+qlonglong elNumber(const QString& text) { return qlonglong(core::leadingNumber(text.trimmed())); }
 
 }  // namespace
 
@@ -122,13 +120,12 @@ EtichElencoA::EtichElencoA(QWidget* parent)
                 {.id = 5,
                  .type = ui::ToolType::Edit,
                  .toolTip = QStringLiteral("Inserire N° Doc.to da caricare ...")});
-  band->addTool(QStringLiteral("Spazio"),
-                {.caption = QStringLiteral("SPACE"),
-                 .id = 6,
-                 .toolTip = QStringLiteral("Inserisce riga di spazio")});
-  band->addTool(QStringLiteral("Setta Q.tà"), {.caption = QStringLiteral("Q.ty=1"),
-                                               .id = 7,
-                                               .toolTip = QStringLiteral("Forza Q.tà=1")});
+  band->addTool(QStringLiteral("Spazio"), {.caption = QStringLiteral("SPACE"),
+                                           .id = 6,
+                                           .toolTip = QStringLiteral("Inserisce riga di spazio")});
+  band->addTool(
+      QStringLiteral("Setta Q.tà"),
+      {.caption = QStringLiteral("Q.ty=1"), .id = 7, .toolTip = QStringLiteral("Forza Q.tà=1")});
   band->addTool(QStringLiteral("InsTab"),
                 {.id = 8,
                  .type = ui::ToolType::Edit,
@@ -193,8 +190,7 @@ EtichElencoA::EtichElencoA(QWidget* parent)
       const ui::DataGridColumn& c = GridElenco->Columns()[col];
       if (c.DataField().compare(QLatin1String("QUANTITA"), Qt::CaseInsensitive) != 0) return;
       const db::RecordsetPtr rs = list();
-      if (elHasRow(rs) && rs->field("QUANTITA").Value().isNull())
-        rs->field("QUANTITA").setValue(0);
+      if (elHasRow(rs) && rs->field("QUANTITA").Value().isNull()) rs->field("QUANTITA").setValue(0);
     });
   });
   connect(GridElenco, &QAbstractItemView::clicked, this,
@@ -235,8 +231,9 @@ int EtichElencoA::openList() {
       QStringLiteral("Sect. EtichElencoA()"),
       [&] {
         db::RecordsetPtr none;
-        if (core::ApriDBAdo(this, nullptr, core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
-                            QString(), cn_, none) != 0)
+        if (core::ApriDBAdo(this, nullptr,
+                            core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"), QString(),
+                            cn_, none) != 0)
           return -1;
         auto rs = db::Recordset::create();
         rs->Open(QStringLiteral("SELECT * FROM ") + listTable() +
@@ -355,9 +352,9 @@ void EtichElencoA::CaricaArticoli_Click() {
   // The table typed must be one of the document rows tables of the chosen catalog.
   LabelDocTables doc;
   auto refuse = [&] {
-    ui::Dialogs::msgBox(core::DizionMsg(223) % core::kCrLf % QStringLiteral("[") % table %
-                            QStringLiteral("]"),
-                        ui::vbOKOnly + ui::vbInformation);
+    ui::Dialogs::msgBox(
+        core::DizionMsg(223) % core::kCrLf % QStringLiteral("[") % table % QStringLiteral("]"),
+        ui::vbOKOnly + ui::vbInformation);
   };
   if (!labelDocTables(catalog, table, doc)) {
     refuse();
@@ -375,10 +372,9 @@ void EtichElencoA::CaricaArticoli_Click() {
   const bool byDocument =
       doc.document == LabelDocument::Order || doc.document == LabelDocument::JobOrder;
   const QString key = byDocument ? QStringLiteral("NUMERO_DOC") : QStringLiteral("NUMERO");
-  QSqlQuery header =
-      cn->exec(QStringLiteral("SELECT NUMERO_DOC FROM ") + doc.header + QStringLiteral(" WHERE ") +
-                   key + QStringLiteral(" = ?"),
-               {elNumber(number)});
+  QSqlQuery header = cn->exec(QStringLiteral("SELECT NUMERO_DOC FROM ") + doc.header +
+                                  QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
+                              {elNumber(number)});
   if (!header.next()) {
     elInfo(8);
     return;
@@ -467,9 +463,8 @@ void EtichElencoA::unload() {
   // Closed without "OK": the label window finds no Tag.
   setTag(QString());
   const db::RecordsetPtr rs = list();
-  if (rs && rs->isOpen() && rs->EditMode() != db::adEditNone) DatElenco->attempt([&] {
-      rs->Update();
-    });
+  if (rs && rs->isOpen() && rs->EditMode() != db::adEditNone)
+    DatElenco->attempt([&] { rs->Update(); });
 }
 
 void labelDataErrors(QObject* owner, db::DataControl* control) {
@@ -479,7 +474,8 @@ void labelDataErrors(QObject* owner, db::DataControl* control) {
                        showBox = false;
                        return;
                      }
-                     core::DataErrorBox(number, description, showBox, QString());
+                     // A plain box without a title, as the data controls show their errors.
+                     core::DataErrorBox(number, description, showBox);
                    });
 }
 
@@ -493,14 +489,15 @@ std::unique_ptr<pickers::frmSeekCF> labelCounterpartyPicker(bool suppliers) {
   db::ConnectionPtr cn;
   db::RecordsetPtr rs;
   if (core::ApriDBAdo(picker.get(), picker->DatSeekCF,
-                      core::session().PathDitta + QStringLiteral("CLIENTI.mdf"), sql, cn,
-                      rs) != 0)
+                      core::session().PathDitta + QStringLiteral("CLIENTI.mdf"), sql, cn, rs) != 0)
     return nullptr;
   picker->vrf->setText(QStringLiteral("0"));
   picker->vrf1->setText(suppliers ? QStringLiteral("F") : QStringLiteral("C"));
   return picker;
 }
 
-void registerLabelListWindow() { core::registerWindow<EtichElencoA>(QStringLiteral("EtichElencoA")); }
+void registerLabelListWindow() {
+  core::registerWindow<EtichElencoA>(QStringLiteral("EtichElencoA"));
+}
 
 }  // namespace print

@@ -19,8 +19,8 @@
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
-#include "core/windows/openers.h"
 #include "core/windows/focus.h"
+#include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "pickers/docnote.h"
 #include "pickers/frmSeekCF.h"
@@ -89,7 +89,8 @@ QString esCallerTable(int code) {
 }  // namespace
 
 EtichSTMP::EtichSTMP(QWidget* parent)
-    : core::DesignedWindow(parent, QStringLiteral("EtichSTMP"), QStringLiteral("Stampa Etichette")) {
+    : core::DesignedWindow(parent, QStringLiteral("EtichSTMP"),
+                           QStringLiteral("Stampa Etichette")) {
   auto* layout = new QVBoxLayout(this);
   ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
   ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
@@ -100,16 +101,15 @@ EtichSTMP::EtichSTMP(QWidget* parent)
   band->addTool(QStringLiteral("RC"), {.caption = QStringLiteral("Rw/Cl"),
                                        .id = 4,
                                        .toolTip = QStringLiteral("Stampa da Riga/Colonna")});
-  band->addTool(QStringLiteral("Proprietà"),
-                {.caption = QStringLiteral("Properties"),
-                 .id = 3,
-                 .toolTip = QStringLiteral("Proprietà periferica")});
+  band->addTool(QStringLiteral("Proprietà"), {.caption = QStringLiteral("Properties"),
+                                              .id = 3,
+                                              .toolTip = QStringLiteral("Proprietà periferica")});
   band->addTool(QStringLiteral("Info Etichetta"), {.id = 6});
   band->addTool(QStringLiteral("Anteprima"), {.caption = QStringLiteral("Preview"), .id = 1});
   band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = 2});
-  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Exit"),
-                                           .id = 5,
-                                           .toolTip = QStringLiteral("Uscita (Esc)")});
+  band->addTool(
+      QStringLiteral("Uscita"),
+      {.caption = QStringLiteral("Exit"), .id = 5, .toolTip = QStringLiteral("Uscita (Esc)")});
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { runTool(name); });
 
@@ -158,15 +158,15 @@ EtichSTMP::EtichSTMP(QWidget* parent)
   choice->addWidget(Text2, row, 1);
   choice->addWidget(Text6, row++, 2);
   choice->addWidget(
-      ui::newLabel(Frame1, QStringLiteral("Label3"), QStringLiteral("Dispositivo periferico")),
-      row, 0);
+      ui::newLabel(Frame1, QStringLiteral("Label3"), QStringLiteral("Dispositivo periferico")), row,
+      0);
   choice->addWidget(Combo2, row++, 1, 1, 2);
   choice->addWidget(Label6, row, 0);
   choice->addWidget(MaskEdBox2, row, 1);
   choice->addWidget(MaskEdBox3, row++, 2);
-  choice->addWidget(ui::newLabel(Frame1, QStringLiteral("Label5"),
-                                 QStringLiteral("Istruzione Sql (opzionale)")),
-                    row, 0);
+  choice->addWidget(
+      ui::newLabel(Frame1, QStringLiteral("Label5"), QStringLiteral("Istruzione Sql (opzionale)")),
+      row, 0);
   choice->addWidget(Text1, row++, 1, 1, 2);
   choice->addWidget(Text3, row, 0);
   choice->addWidget(Command3, row, 1);
@@ -194,9 +194,9 @@ EtichSTMP::EtichSTMP(QWidget* parent)
   const char* captions[] = {"Record di database", "Numero etichette", "Numero pagine stampate"};
   QLabel* counters[] = {Label13, Label14, Label15};
   for (int i = 0; i < 3; ++i) {
-    results->addWidget(ui::newLabel(Frame2, QStringLiteral("Label%1").arg(16 + i),
-                                    QLatin1String(captions[i])),
-                       i, 0);
+    results->addWidget(
+        ui::newLabel(Frame2, QStringLiteral("Label%1").arg(16 + i), QLatin1String(captions[i])), i,
+        0);
     results->addWidget(counters[i], i, 1);
   }
   LabelCheck = ui::newLabel(this, QStringLiteral("LabelCheck"), QString());
@@ -260,9 +260,8 @@ int EtichSTMP::layoutKind() const {
 
 void EtichSTMP::savePendingLayout() {
   const db::RecordsetPtr rs = DatEtic->recordset();
-  if (rs && rs->isOpen() && rs->EditMode() != db::adEditNone) DatEtic->attempt([&] {
-      rs->Update();
-    });
+  if (rs && rs->isOpen() && rs->EditMode() != db::adEditNone)
+    DatEtic->attempt([&] { rs->Update(); });
 }
 
 // ---- opening --------------------------------------------------------------------------------
@@ -371,10 +370,10 @@ void ElabEtcStmp(EtichSTMP& w, int code, const db::RecordsetPtr& records, QWidge
           const QString codice = esText(records, "CODICE");
           if (run.toInt() != 0 || quantity == 0 || codice.isEmpty()) continue;
           if (soloArt && records->field("NUMERO").Value().toLongLong() == 0) continue;
-          listCn->Execute(insert,
-                          {workstation, records->field("NUMERO").Value(),
-                           records->field("CODICE").Value(), records->field("DESCRIZION").Value(),
-                           quantity, records->field("SQZ").Value()});
+          listCn->Execute(
+              insert,
+              {workstation, records->field("NUMERO").Value(), records->field("CODICE").Value(),
+               records->field("DESCRIZION").Value(), quantity, records->field("SQZ").Value()});
         }
         records->MoveFirst();
       }
@@ -708,8 +707,7 @@ void EtichSTMP::RC_Click() {
   dlg->setWindowTitle(core::DizionMsg(1221));
   dlg->Label3->setText(Frame1->title());
   dlg->Label1->setText(core::DizionMsg(976));
-  for (ui::MaskEdBox* b : {dlg->MaskEdBox1, dlg->MaskEdBox2})
-    b->setMask(QStringLiteral("######"));
+  for (ui::MaskEdBox* b : {dlg->MaskEdBox1, dlg->MaskEdBox2}) b->setMask(QStringLiteral("######"));
   dlg->MaskEdBox1->setText(Text4->text());
   dlg->MaskEdBox2->setText(Text5->text());
   dlg->vrf->setText(QStringLiteral("99"));
@@ -757,8 +755,8 @@ void EtichSTMP::Anteprima() {
       const core::Session& s = core::session();
       // The workstation's own preview folder: two workstations never write one file.
       if (ElabPrvwXX(QStringLiteral("PDFCreator"), previewFolder(),
-                     QStringLiteral("APPOGGIO") + QString::number(s.NumUtente), options, driver,
-                     0, printerName) == -1) {
+                     QStringLiteral("APPOGGIO") + QString::number(s.NumUtente), options, driver, 0,
+                     printerName) == -1) {
         preview_ = true;
         ElabStamp(*this);
       }

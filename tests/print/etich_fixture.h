@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -55,9 +55,10 @@ class EtichTest : public labeltest::LabelTest {
   void SetUp() override {
     LabelTest::SetUp();
     if (IsSkipped()) return;
-    pp::setFixedPrinters(QList<pp::PrinterEntry>{etichPrinter(QStringLiteral("Ufficio"), false),
-                                                 etichPrinter(QStringLiteral("Fronte"), true),
-                                                 etichPrinter(QStringLiteral("PDFCreator"), false)});
+    pp::setFixedPrinters(
+        QList<pp::PrinterEntry>{etichPrinter(QStringLiteral("Ufficio"), false),
+                                etichPrinter(QStringLiteral("Fronte"), true),
+                                etichPrinter(QStringLiteral("PDFCreator"), false)});
     pp::currentPrinter().select(etichPrinter(QStringLiteral("PDFCreator"), false));
     pp::currentPrinter().setPdfOutput(pdf);
     openDictionary({{4, "Lista vuota"},

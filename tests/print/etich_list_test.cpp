@@ -68,8 +68,7 @@ TEST_P(EtichListTest, SetQuantityOneOnTwelveRowsAndTheWindowHides) {
   auto articles = db::Recordset::create();
   articles->Open("SELECT * FROM tbArticoli WHERE NUMERO = 1", articoli);
   print::EtichSTMP& label = open(3, articles);
-  for (int i = 2; i <= 12; ++i)
-    addListRow({{"CODICE", QString("A%1").arg(i)}, {"QUANTITA", i}});
+  for (int i = 2; i <= 12; ++i) addListRow({{"CODICE", QString("A%1").arg(i)}, {"QUANTITA", i}});
   label.Check1->setChecked(false);
   testsupport::whenModalShown<print::EtichElencoA>([](print::EtichElencoA& list) {
     EXPECT_EQ(list.tag(), "Anagrafiche");
@@ -103,10 +102,11 @@ class EtichLoadTest : public EtichListTest {
     w.tool("InsDoc")->setText(number);
     w.tool("InsTab")->setText(table);
     if (!catalog.isEmpty())
-      testsupport::whenModalShown<print::EtichCatalogDialog>([catalog](print::EtichCatalogDialog& d) {
-        EXPECT_EQ(d.List1->count(), 4);
-        d.choose(catalog);
-      });
+      testsupport::whenModalShown<print::EtichCatalogDialog>(
+          [catalog](print::EtichCatalogDialog& d) {
+            EXPECT_EQ(d.List1->count(), 4);
+            d.choose(catalog);
+          });
     w.CaricaArticoli_Click();
   }
 };
@@ -198,7 +198,8 @@ TEST_P(EtichListTest, CounterpartyPickedWithTheOtherSite) {
     int altraSede;
   };
   auto w = listWindow(QStringLiteral("Clienti"));
-  for (const SiteCase& c : {SiteCase{"other_site_pressed", true, 1}, SiteCase{"main_site", false, 0}}) {
+  for (const SiteCase& c :
+       {SiteCase{"other_site_pressed", true, 1}, SiteCase{"main_site", false, 0}}) {
     SCOPED_TRACE(c.name);
     testsupport::whenModalShown<pickers::frmSeekCF>([&c](pickers::frmSeekCF& p) {
       EXPECT_EQ(p.windowTitle(), "Clienti");

@@ -4,9 +4,16 @@
 // PDF, and two workstations printing their own lists at the same time; on both backends.
 
 #include <QFileInfo>
+#include <QSqlQuery>
 
+#include "core/windows/formaperti.h"
+#include "pickers/docnote.h"
+#include "pickers/frmSqlA.h"
+#include "pickers/frmVAgend.h"
+#include "platform/db/datacontrol.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/richtextbox.h"
 #include "print/elabprvw.h"
 #include "tests/print/etich_fixture.h"
 
@@ -78,8 +85,8 @@ class EtichWindowTest : public EtichTest {
                {"QUANTITA1", 2},
                {"RUN", 0}});
     auto rs = db::Recordset::create();
-    rs->Open("SELECT * FROM tbComm25 WHERE NUMERO_DOC = ? ORDER BY SQZ", commesse,
-             db::adOpenKeyset, db::adLockOptimistic, {*number});
+    rs->Open("SELECT * FROM tbComm25 WHERE NUMERO_DOC = ? ORDER BY SQZ", commesse, db::adOpenKeyset,
+             db::adLockOptimistic, {*number});
     return rs;
   }
   db::RecordsetPtr article() {
@@ -163,11 +170,7 @@ TEST_P(EtichWindowTest, WorkListTakesTheRowsStillToProcess) {
   };
   const ListCase cases[] = {
       {"skips_processed_zero_and_codeless_rows",
-       {{1, "A1", 2, 0},
-        {2, "A2", 0, 0},
-        {0, "", 1, 0},
-        {3, "A3", 1, 1},
-        {0, "NOTA", 1, 0}},
+       {{1, "A1", 2, 0}, {2, "A2", 0, 0}, {0, "", 1, 0}, {3, "A3", 1, 1}, {0, "NOTA", 1, 0}},
        {"A1:2:#", "NOTA:1:#"}},
       {"all_rows_processed", {{1, "A1", 1, 1}, {2, "A2", 3, 1}}, {}},
   };
@@ -179,10 +182,10 @@ TEST_P(EtichWindowTest, WorkListTakesTheRowsStillToProcess) {
     QStringList expected;
     for (const QString& r : c.list)
       expected << r.section(u':', 0, 1) + u':' +
-                      QString::number(count(*supplierOrders->cn,
-                                            "SELECT SQZ FROM tbMovvOF WHERE NUMERO_DOC = " +
-                                                QString::number(number) + " AND CODICE = '" +
-                                                r.section(u':', 0, 0) + "'"));
+                      QString::number(count(
+                          *supplierOrders->cn,
+                          "SELECT SQZ FROM tbMovvOF WHERE NUMERO_DOC = " + QString::number(number) +
+                              " AND CODICE = '" + r.section(u':', 0, 0) + "'"));
     EXPECT_EQ(listRows(), expected);
     EXPECT_TRUE(w.Check1->isChecked());
     EXPECT_EQ(w.MaskEdBox3->Text().trimmed(), QString::number(number));
@@ -205,8 +208,8 @@ TEST_P(EtichWindowTest, AnotherLayoutResetsTheDocumentBoxOnlyForTheOrderWindow) 
     const char* other;
     bool keeps;
   };
-  for (const BoxCase& c : {BoxCase{"order_window", 7, "11", false},
-                           BoxCase{"job_order_window", 3000, "15", true}}) {
+  for (const BoxCase& c :
+       {BoxCase{"order_window", 7, "11", false}, BoxCase{"job_order_window", 3000, "15", true}}) {
     SCOPED_TRACE(c.name);
     qlonglong number = 0;
     db::RecordsetPtr rows =
@@ -329,6 +332,141 @@ TEST_P(EtichWindowTest, TwoWorkstationsEachPrintTheirOwnRows) {
     QTest::keyClick(c.window, Qt::Key_F8);
     EXPECT_EQ(textsOf(labeltest::pdfWords(pdf)), c.printed);
   }
+}
+
+TEST_P(EtichWindowTest, PrinterSetUpAndTheLayoutsInformation) {
+  pickers::registerNotesEditor();
+  print::EtichSTMP& w = open(7, supplierOrder({}));
+  // The printer set-up opens on the printer box's printer; a cancel says nothing.
+  int setUps = 0;
+  pp::setSetUpAnswer([&](pp::Printer&) {
+    ++setUps;
+    return false;
+  });
+  ui::Dialogs::clearShown();
+  clickTool(w, "Proprietà");
+  pp::setSetUpAnswer(nullptr);
+  EXPECT_EQ(setUps, 1);
+  EXPECT_TRUE(ui::Dialogs::shown().empty());
+  w.Combo2->clear();
+  clickTool(w, "Proprietà");
+  EXPECT_EQ(lastBox(), "Nessuna stampante");
+  // "Info Etichetta" edits the layout's INFO in the notes editor, saved with the layout.
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* notes = qobject_cast<pickers::frmVAgend*>(QApplication::activeModalWidget());
+    if (!notes) return;
+    poll.stop();
+    notes->RichTextBox1->setFocus();
+    QTest::keyClicks(notes->RichTextBox1, "Scaffale");
+    notes->close();  // the close box keeps what was typed
+  });
+  poll.start();
+  clickTool(w, "Info Etichetta");
+  QSqlQuery q = ximpostaz->exec("SELECT INFO FROM tbEtEtic WHERE TIPOCONF = 10");
+  ASSERT_TRUE(q.next());
+  ui::RichTextBox saved;
+  saved.setTextRTF(q.value(0).toString());
+  EXPECT_EQ(saved.Text().trimmed(), "Scaffale");
+  // Esc closes the window.
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_TRUE(w.unloaded());
+}
+
+TEST_P(EtichWindowTest, ArticleConditionBecomesTheStatement) {
+  print::EtichSTMP& w = open(3, article());
+  struct ConditionCase {
+    const char* name;
+    const char* description;  // typed into the dialog; null: the dialog is left
+    const char* statement;
+  };
+  const ConditionCase cases[] = {
+      {"condition_run", "VITE", "SELECT * FROM tbArticoli WHERE DESCRIZION LIKE 'VITE%'"},
+      {"dialog_left", nullptr, ""},
+  };
+  for (const ConditionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.Text1->clear();
+    w.Check1->setChecked(true);
+    testsupport::whenModalShown<pickers::frmSqlA>([&c](pickers::frmSqlA& d) {
+      EXPECT_EQ(d.property("Tag").toString(), "Condizioni");
+      EXPECT_EQ(core::formAperti().find("Duecentouno"), &d);
+      if (!c.description) {
+        d.cancel();
+        return;
+      }
+      d.MaskEdBox5->setText(QString::fromLatin1(c.description));
+      d.ElabCondizioni();
+    });
+    w.Command3_Click();
+    EXPECT_EQ(w.Text1->text(), QString::fromLatin1(c.statement));
+    EXPECT_FALSE(w.Check1->isChecked());
+  }
+}
+
+TEST_P(EtichWindowTest, CounterpartyListFromTheElencoButton) {
+  addLayout(20, 0, {{"NOMINATIVO", {}}});
+  print::EtichSTMP& w = open(0, supplierOrder({}));
+  ASSERT_EQ(w.Text2->text(), "Clienti");
+  insertRow(*ximpostaz, "tbEtElenco",
+            {{"POSTAZIONE", print::labelWorkstation()}, {"CODICE", 1}, {"NOMINATIVO", "ROSSI"}});
+  struct ElencoCase {
+    const char* name;
+    bool ok;  // left through "OK", else closed
+    bool ticked;
+  };
+  for (const ElencoCase& c :
+       {ElencoCase{"left_with_ok", true, true}, ElencoCase{"closed_without_ok", false, false}}) {
+    SCOPED_TRACE(c.name);
+    w.Text1->setText("SELECT * FROM tbClienti");
+    testsupport::whenModalShown<print::EtichElencoA>([&c](print::EtichElencoA& list) {
+      EXPECT_EQ(list.tag(), "Clienti");
+      for (int t = 4; t <= 8; ++t) EXPECT_FALSE(list.toolAt(t)->visible()) << t;
+      const ui::DataGridColumns& cols = list.GridElenco->Columns();
+      EXPECT_EQ(cols[0].Caption(), "Cod.");
+      EXPECT_EQ(cols[1].DataField(), "NOMINATIVO");
+      EXPECT_FALSE(cols[2].Visible());
+      EXPECT_EQ(cols[3].DataField(), "ALTRASEDE");
+      EXPECT_EQ(cols[3].Caption(), "Altra Sede");
+      EXPECT_EQ(list.list()->RecordCount(), 1);
+      if (c.ok)
+        QTest::keyClick(&list, Qt::Key_F2);
+      else
+        list.cancel();
+    });
+    w.Command4_Click();
+    EXPECT_EQ(w.Check1->isChecked(), c.ticked);
+    EXPECT_EQ(w.Text1->text().isEmpty(), c.ticked);
+  }
+}
+
+TEST_P(EtichWindowTest, DataControlErrorsShowTheirNumberAndText) {
+  print::EtichSTMP& w = open(7, supplierOrder({}));
+  print::EtichElencoA list;
+  struct ErrorCase {
+    const char* name;
+    platform::db::DataControl* control;
+    int number;
+    const char* box;
+  };
+  const ErrorCase cases[] = {
+      {"layouts", w.DatEtic, 3021, "[Error] 3021 - Nessun record"},
+      {"papers_ignore_383", w.DatCarta, 383, ""},
+      {"work_list", list.DatElenco, 3704, "[Error] 3704 - Nessun record"},
+      {"work_list_ignores_383", list.DatElenco, 383, ""},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    EXPECT_FALSE(c.control->reportError(c.number, "Nessun record"));
+    EXPECT_EQ(lastBox(), QString::fromLatin1(c.box));
+  }
+  // The grid says nothing of a value it could not show, nor of a value of the wrong type.
+  ui::Dialogs::clearShown();
+  Q_EMIT list.GridElenco->error(7007, "Conversione");
+  Q_EMIT list.GridElenco->error(13, "Type mismatch");
+  EXPECT_TRUE(ui::Dialogs::shown().empty());
 }
 
 ZUMEL_BOTH_BACKENDS(EtichWindowTest);
