@@ -50,6 +50,29 @@ inline void onFirstLabelDialog(std::function<void(pickers::frmSeekX1&)> act) {
   });
 }
 
+// Plays the modal window of type T once it is up, which may be a few turns of the event loop
+// after the call that opens it; a window left open is closed. The watch ends with the scope.
+template <class T>
+class WhenShown {
+ public:
+  explicit WhenShown(std::function<void(T&)> act) {
+    poll_.setInterval(0);
+    QObject::connect(&poll_, &QTimer::timeout, [this, act] {
+      auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!w) return;
+      poll_.stop();
+      act(*w);
+      if (!w->isVisible()) return;
+      ADD_FAILURE() << "the modal window stayed open";
+      w->close();
+    });
+    poll_.start();
+  }
+
+ private:
+  QTimer poll_;
+};
+
 class EtichTest : public labeltest::LabelTest {
  protected:
   void SetUp() override {

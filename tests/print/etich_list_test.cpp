@@ -3,9 +3,12 @@
 // tables, counterparties picked with their other site, and the blank row, deletion and
 // clearing on this workstation's rows only; on both backends.
 
+#include "docengine/neighbours.h"
 #include "pickers/frmSeekCF.h"
+#include "pickers/seeka.h"
 #include "platform/ui/dialogs.h"
 #include "tests/print/etich_fixture.h"
+#include "tests/support/selection_window.h"
 
 namespace {
 
@@ -220,6 +223,25 @@ TEST_P(EtichListTest, CounterpartyPickedWithTheOtherSite) {
     EXPECT_EQ(q.value(2).toInt(), c.altraSede);
   }
   EXPECT_EQ(w->list()->RecordCount(), 2);
+}
+
+TEST_P(EtichListTest, ArticlePickedIntoThisWorkstationsList) {
+  docengine::registerNeighbourTables();
+  pickers::registerSelectionTables();
+  testsupport::registerTestSelectionWindow();
+  for (const char* t : {"tbArticoli", "tbArt", "tbSituaz"})
+    platform::db::schema::ensureTable(*articoli, QLatin1String(t));
+  insertRow(*articoli, "tbArt", {{"NUMERO", 1}, {"QUANTITA", 10}});
+  otherWorkstationRow();
+  auto w = listWindow(QStringLiteral("Anagrafiche"));
+  etichtest::WhenShown<pickers::SelectionWindow> pick([](pickers::SelectionWindow& p) {
+    p.DatSeekA->recordset()->MoveFirst();
+    p.confirm();
+  });
+  w->Carica_Click();
+  EXPECT_EQ(listRows(), QStringList{"ART1:1:0"});
+  EXPECT_EQ(w->list()->field("CODICE").Value().toString(), "ART1");
+  EXPECT_EQ(listRows(QStringLiteral("ws2-1")), QStringList{"ALTRO:5:0"});
 }
 
 TEST_P(EtichListTest, BlankRowDeletionAndClearingKeepToThisWorkstation) {

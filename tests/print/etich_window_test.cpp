@@ -352,17 +352,11 @@ TEST_P(EtichWindowTest, PrinterSetUpAndTheLayoutsInformation) {
   clickTool(w, "Proprietà");
   EXPECT_EQ(lastBox(), "Nessuna stampante");
   // "Info Etichetta" edits the layout's INFO in the notes editor, saved with the layout.
-  QTimer poll;
-  poll.setInterval(0);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* notes = qobject_cast<pickers::frmVAgend*>(QApplication::activeModalWidget());
-    if (!notes) return;
-    poll.stop();
-    notes->RichTextBox1->setFocus();
-    QTest::keyClicks(notes->RichTextBox1, "Scaffale");
-    notes->close();  // the close box keeps what was typed
+  etichtest::WhenShown<pickers::frmVAgend> notes([](pickers::frmVAgend& n) {
+    n.RichTextBox1->setFocus();
+    QTest::keyClicks(n.RichTextBox1, "Scaffale");
+    n.close();  // the close box keeps what was typed
   });
-  poll.start();
   clickTool(w, "Info Etichetta");
   QSqlQuery q = ximpostaz->exec("SELECT INFO FROM tbEtEtic WHERE TIPOCONF = 10");
   ASSERT_TRUE(q.next());
