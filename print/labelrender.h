@@ -86,6 +86,23 @@ struct LabelContext {
 // ends the run.
 void renderLabelFields(LabelContext& ctx, const QList<LabelField>& fields, int& restart);
 
+// A document table of a label layout: the rows table typed in TBFILE, rebuilt by the name
+// builders from the kind it names, with its header table, key and transport columns.
+struct LabelDocTables {
+  LabelDocument document = LabelDocument::None;
+  QString catalog;  // "MOVIMENT", "COMMESSE", "BOLLE", "FATTURE"
+  QString rows;
+  QString header;
+  QString yy;          // the year of a per-year table
+  bool quote = false;  // a job-order quote (tbPrvv)
+};
+
+// The tables that TBFILE names for the document catalog of PATHFILE ("MOVIMENT", "COMMESSE",
+// "BOLLE", "FATTURE"); false for anything else, so that no other text names a table.
+bool labelDocTables(const QString& catalog, const QString& tbfile, LabelDocTables& out);
+// True when the connection's catalog has the table.
+bool labelTableExists(platform::db::Connection& cn, const QString& table);
+
 // The fields of a layout recordset, in its order.
 QList<LabelField> readLabelFields(const platform::db::RecordsetPtr& rs);
 

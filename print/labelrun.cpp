@@ -60,16 +60,7 @@ double lrBoxNumber(const QString& text) {
   return m.hasMatch() ? m.captured(0).trimmed().replace(u',', u'.').toDouble() : 0;
 }
 
-// A document table of a label layout: the rows table typed in TBFILE, rebuilt by the name
-// builders from the kind it names, with its header table, key and transport columns.
-struct LabelDocTables {
-  LabelDocument document = LabelDocument::None;
-  QString catalog;  // "MOVIMENT", "COMMESSE", "BOLLE", "FATTURE"
-  QString rows;
-  QString header;
-  QString yy;          // the year of a per-year table
-  bool quote = false;  // a job-order quote (tbPrvv)
-};
+}  // namespace
 
 // The tables that TBFILE names for the document catalog of PATHFILE; false for anything else.
 bool labelDocTables(const QString& catalog, const QString& tbfile, LabelDocTables& out) {
@@ -128,7 +119,7 @@ bool labelDocTables(const QString& catalog, const QString& tbfile, LabelDocTable
   return false;
 }
 
-bool lrTableExists(db::Connection& cn, const QString& table) {
+bool labelTableExists(db::Connection& cn, const QString& table) {
   try {
     QSqlQuery q =
         cn.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0"));
@@ -137,6 +128,8 @@ bool lrTableExists(db::Connection& cn, const QString& table) {
     return false;
   }
 }
+
+namespace {
 
 // The refusal of a box or layout value that the run does not accept: message 223 with it.
 [[noreturn]] void lrRefuse(const QString& value) {
@@ -365,7 +358,7 @@ class LabelRun {
       lrRefuse(lrTrimmedText(layout_, "TBFILE"));
     ctx_.document = doc_.document;
     openCatalog(core::session().PathDitta + base + QStringLiteral(".mdf"), recordsCn_);
-    if (!lrTableExists(*recordsCn_, doc_.rows) || !lrTableExists(*recordsCn_, doc_.header))
+    if (!labelTableExists(*recordsCn_, doc_.rows) || !labelTableExists(*recordsCn_, doc_.header))
       lrRefuse(lrTrimmedText(layout_, "TBFILE"));
     const bool orderLike =
         doc_.document == LabelDocument::Order || doc_.document == LabelDocument::JobOrder;

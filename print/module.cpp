@@ -3,6 +3,7 @@
 #include "core/windows/openers.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "print/EtichSTMP.h"
 #include "print/doccontent.h"
 #include "print/elabprvw.h"
 #include "print/frmSModuli.h"
@@ -30,6 +31,8 @@ void registerModule() {
   // The label layouts, papers, barcode settings and work lists; the article columns labels read.
   platform::db::schema::declare(labelTables());
   declareLabelArticleColumns();
+  // The label window, its work list window and the opener ElabEtcStmp.
+  registerLabelWindows();
 }
 
 }  // namespace print

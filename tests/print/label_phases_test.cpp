@@ -24,36 +24,13 @@ using labeltest::wordsOf;
 using testsupport::insertRow;
 namespace schema = platform::db::schema;
 
-// The job orders of 2025 with the columns the labels read.
-void declareJobOrderTables() {
-  using schema::ColType;
-  schema::TableDef head;
-  head.family = QStringLiteral("COMMESSE");
-  head.name = QStringLiteral("tbCom25");
-  head.columns = {{"NUMERO_DOC", ColType::Identity}, {"NUMERO", ColType::Integer},
-                  {"DATA", ColType::Text, 6},        {"CODICE_CF", ColType::Integer},
-                  {"NOMIN_CF", ColType::Text, 60},   {"NOMIN_CF1", ColType::Text, 60}};
-  head.key = {"NUMERO_DOC"};
-  schema::TableDef rows;
-  rows.family = QStringLiteral("COMMESSE");
-  rows.name = QStringLiteral("tbComm25");
-  rows.columns = {{"ID", ColType::Identity},     {"NUMERO_DOC", ColType::Integer},
-                  {"SQZ", ColType::Integer},     {"NUMERO", ColType::Integer},
-                  {"CODICE", ColType::Text, 30}, {"DESCRIZION", ColType::Text, 60},
-                  {"TIPO", ColType::Text, 1},    {"RIFSP", ColType::Integer},
-                  {"RIFSQZ", ColType::Integer},  {"QUANTITA", ColType::Double},
-                  {"QUANTITA1", ColType::Double}};
-  rows.key = {"ID"};
-  schema::declare({head, rows});
-}
-
 class LabelPhaseTest : public LabelTest {
  protected:
   void SetUp() override {
     LabelTest::SetUp();
     if (IsSkipped()) return;
     office::registerSchema();
-    declareJobOrderTables();
+    labeltest::declareJobOrderTables();
     commesse = inst->open(core::session().PathDitta + QStringLiteral("COMMESSE.mdf"));
     insertRow(*commesse, "tbCom25", {{"NUMERO", 4}, {"DATA", "010325"}, {"NOMIN_CF", "Rossi"}});
     job = count(*commesse, "SELECT MAX(NUMERO_DOC) FROM tbCom25");

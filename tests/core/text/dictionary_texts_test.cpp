@@ -393,6 +393,15 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 25},  // print labels of every record?
     {"message", 871},   // print dialog caption: article calculations
     {"message", 1371},  // print dialog: job-order state list on the document page
+    {"message", 6},     // label work list: clear the whole list?
+    {"message", 9},     // first label outside the label sheet
+    {"message", 293},   // label work list: load the document's rows (count follows)
+    {"message", 610},   // label work list: document number or rows table missing
+    {"message", 976},   // first-label dialog: the column caption
+    {"message", 1213},  // label work list window caption
+    {"message", 1218},  // label window: caption of the quantity box
+    {"message", 1219},  // label window: caption of the copies box of document layouts
+    {"message", 1221},  // first-label dialog caption
 };
 // clang-format on
 
