@@ -6,6 +6,7 @@
 #include "print/doccontent.h"
 #include "print/elabprvw.h"
 #include "print/frmSModuli.h"
+#include "print/frmSttp.h"
 #include "print/labeltables.h"
 #include "print/layout.h"
 #include "print/neighbours.h"
@@ -30,6 +31,8 @@ void registerModule() {
   // The label layouts, papers, barcode settings and work lists; the article columns labels read.
   platform::db::schema::declare(labelTables());
   declareLabelArticleColumns();
+  // The reports catalogue.
+  registerReportsCatalogue();
 }
 
 }  // namespace print

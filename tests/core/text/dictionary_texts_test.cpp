@@ -391,6 +391,8 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 23},  // a document label layout without database
     {"message", 24},  // the document number is missing
     {"message", 25},  // print labels of every record?
+    {"message", 512},   // a catalogue report that names no template file
+    {"message", 989},   // confirm the copy of a catalogue report
 };
 // clang-format on
 
