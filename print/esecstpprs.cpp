@@ -35,8 +35,8 @@ QDate catalogueDate(const QString& text) {
     if (c.isDigit()) digits += c;
   QDate d;
   if (digits.size() == 6)
-    d = core::ReadDateText(digits.left(2) + QLatin1Char('/') + digits.mid(2, 2) +
-                           QLatin1Char('/') + digits.mid(4, 2));
+    d = core::ReadDateText(digits.left(2) + QLatin1Char('/') + digits.mid(2, 2) + QLatin1Char('/') +
+                           digits.mid(4, 2));
   if (!d.isValid()) throw std::runtime_error("Type mismatch: " + text.toStdString());
   return d;
 }
@@ -191,10 +191,10 @@ int EsecStpPrs(const db::RecordsetPtr& reports, db::DataControl* parameterRows, 
               lastYear = year;
             }
             const QString tbFile1 = rows->field("TBFILE1").Value().toString().trimmed();
-            tables.at(nTables++) = !tbFile.isEmpty() && !tbFile1.isEmpty()
-                                       ? value + QLatin1Char('+') + tbFile + QLatin1Char('+') +
-                                             tbFile1
-                                       : value;
+            tables.at(nTables++) =
+                !tbFile.isEmpty() && !tbFile1.isEmpty()
+                    ? value + QLatin1Char('+') + tbFile + QLatin1Char('+') + tbFile1
+                    : value;
           } else if (kind == QLatin1String("F")) {
             formulas.at(nFormulas++) = value + v;
           } else if (kind == QLatin1String("S")) {

@@ -99,9 +99,7 @@ void addColumns(ui::DataGrid* grid, const GridColumn (&columns)[N]) {
   }
 }
 
-bool onRow(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
-}
+bool onRow(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->bof() && !rs->eof(); }
 
 void fillTools(ui::ToolBands* bar, ui::Band* band, const CatalogueTool* tools, size_t count) {
   QStringList lists[4];
@@ -168,13 +166,12 @@ void frmSttp::buildToolbars(QBoxLayout* layout) {
             std::size(kWindowTools));
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) {
-            core::runTool(tool,
-                          {{"Nuova Stampa", [this] { NuovaStampa(); }},
-                           {"Cancella", [this] { Cancella(); }},
-                           {"Duplica", [this] { Duplica(); }},
-                           {"Stampa", [this] { Stampa(); }},
-                           {"BI", [this] { BI(); }},
-                           {"Uscita", [this] { Uscita(); }}});
+            core::runTool(tool, {{"Nuova Stampa", [this] { NuovaStampa(); }},
+                                 {"Cancella", [this] { Cancella(); }},
+                                 {"Duplica", [this] { Duplica(); }},
+                                 {"Stampa", [this] { Stampa(); }},
+                                 {"BI", [this] { BI(); }},
+                                 {"Uscita", [this] { Uscita(); }}});
           });
 }
 
@@ -277,9 +274,9 @@ void frmSttp::buildCard(QWidget* tab) {
   ui::FieldBinding::bind(Check1, DatSttp, QStringLiteral("SCHEDA"));
   ui::FieldBinding::bind(Check2, DatSttp, QStringLiteral("DATESTAMP"));
   ui::FieldBinding::bind(Check3, DatSttp, QStringLiteral("NOSTMPPRS"));
-  for (QWidget* w : std::initializer_list<QWidget*>{MaskEdBox1, Text1, MaskEdBox2, MaskEdBox3,
-                                                    Check1, Check2, Check3, Combo1, Combo2,
-                                                    Combo3, Combo4})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{MaskEdBox1, Text1, MaskEdBox2, MaskEdBox3, Check1, Check2,
+                                       Check3, Combo1, Combo2, Combo3, Combo4})
     ui::TrackChanges(w);
 }
 
@@ -299,7 +296,8 @@ void frmSttp::connectEvents() {
             [](int number, const QString& description, bool& showBox) {
               core::DataErrorBox(number, description, showBox);
             });
-    connect(d, &db::DataControl::moveComplete, this, [d](int reason) { core::AdoNumRec(d, reason); });
+    connect(d, &db::DataControl::moveComplete, this,
+            [d](int reason) { core::AdoNumRec(d, reason); });
   }
   for (ui::DataGrid* g : {GridSttp, GridSttpp})
     connect(g, &ui::DataGrid::error, this, [](int number, const QString& description) {
@@ -328,7 +326,8 @@ void frmSttp::connectEvents() {
   });
   core::onMouseUp(GridSttp, [this](int button, int) { core::AdoGCMouse(DatSttp, button, 1); });
   connect(GridSttpp, &ui::DataGrid::rowColChange, this, [this](int, int) { paramRowChanged(); });
-  connect(GridSttpp, &ui::DataGrid::afterColUpdate, this, [this](int col) { paramAfterUpdate(col); });
+  connect(GridSttpp, &ui::DataGrid::afterColUpdate, this,
+          [this](int col) { paramAfterUpdate(col); });
   connect(GridSttpp, &ui::DataGrid::buttonClick, this, [this](int col) { paramButton(col); });
 }
 
@@ -344,9 +343,7 @@ bool frmSttp::hasParamRow() const {
   return onRow(rs) && rs->AbsolutePosition() > 0;
 }
 
-qlonglong frmSttp::reportNumber() const {
-  return reports()->field("NUMERO").Value().toLongLong();
-}
+qlonglong frmSttp::reportNumber() const { return reports()->field("NUMERO").Value().toLongLong(); }
 
 db::ConnectionPtr frmSttp::lockConnection() {
   if (!cn_ || !cn_->isOpen()) {
@@ -386,8 +383,8 @@ void frmSttp::SSTab1_Click(int tab) {
       paramRowChanged();
     } else {
       QString position = bookmark_.isValid() ? QString() : QStringLiteral("NUMERO");
-      if (lockFlag_ != 0 && core::SBlockRdAdoTB(cn_, DatSttp, commandText_, lockFlag_, position,
-                                                bookmark_) != 0) {
+      if (lockFlag_ != 0 &&
+          core::SBlockRdAdoTB(cn_, DatSttp, commandText_, lockFlag_, position, bookmark_) != 0) {
         SSTab1->setTab(1);
         return;
       }

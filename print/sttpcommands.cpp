@@ -51,7 +51,9 @@ db::RecordsetPtr openOn(const QString& connectionString, const QString& sql,
   return rs;
 }
 
-bool sttpOnRow(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->bof() && !rs->eof(); }
+bool sttpOnRow(const db::RecordsetPtr& rs) {
+  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
+}
 
 // The largest text a parameter column keeps (0: any).
 int sttpLimit(const QString& field) {
@@ -92,10 +94,10 @@ void frmSttp::Cancella() {
   const db::ConnectionPtr cn = lockConnection();
   db::RecordsetPtr locked;
   int flag = 0;
-  if (core::BlockRdAdoXX(cn, locked,
-                         QStringLiteral("SELECT NUMERO FROM tbStamp WHERE NUMERO = ") +
-                             QString::number(n),
-                         flag) != 0)
+  if (core::BlockRdAdoXX(
+          cn, locked,
+          QStringLiteral("SELECT NUMERO FROM tbStamp WHERE NUMERO = ") + QString::number(n),
+          flag) != 0)
     return;
   if (locked->RecordCount() == 0) {
     core::SBlockRdAdoXX(0, reports(), locked, QString(), flag);
@@ -200,6 +202,7 @@ void frmSttp::AddParam(const QString& type) {
   rs->Update();
   ActiveBar21->tool(core::kBand, QStringLiteral("Modify"))->setChecked(true);
   setEditing(true);
+  paramRowChanged();
 }
 
 void frmSttp::Modify() {
@@ -271,9 +274,9 @@ void frmSttp::Articoli() {
 void frmSttp::FileReport() {
   const db::RecordsetPtr rs = reports();
   if (SSTab1->Tab() != 1 || !sttpOnRow(rs)) return;
-  const QString path = office::DocApriFile(
-      QStringLiteral("O"), QStringLiteral("Report (*.rpt)|*.rpt"),
-      QStringLiteral("Zumel: File .Rpt"), core::session().PathCondivisa, this);
+  const QString path =
+      office::DocApriFile(QStringLiteral("O"), QStringLiteral("Report (*.rpt)|*.rpt"),
+                          QStringLiteral("Zumel: File .Rpt"), core::session().PathCondivisa, this);
   // A cancelled choice empties the path too.
   rs->field("FILERPT") = path;
   Text1->setText(path);
@@ -318,12 +321,13 @@ void frmSttp::paramButton(int col) {
     const db::RecordsetPtr rs = DatSttpp->recordset();
     if (!hasParamRow()) return;
     if (col == kYearColumn) {
-      core::AggRecAdo(1, rs, QStringLiteral("ANNO"), rs->field("ANNO").Value().toInt() != 0 ? 0 : 1);
+      core::AggRecAdo(1, rs, QStringLiteral("ANNO"),
+                      rs->field("ANNO").Value().toInt() != 0 ? 0 : 1);
     } else if (col == GridSttpp->Columns().Count() - 1) {
       const QString kind = rs->field("TIPO1").Value().toString().trimmed().toUpper();
-      core::AggRecAdo(1, rs, QStringLiteral("TIPO1"),
-                      kind.isEmpty() || kind == QLatin1String("N") ? QStringLiteral("C")
-                                                                   : QStringLiteral("N"));
+      core::AggRecAdo(
+          1, rs, QStringLiteral("TIPO1"),
+          kind.isEmpty() || kind == QLatin1String("N") ? QStringLiteral("C") : QStringLiteral("N"));
     }
   });
 }

@@ -19,17 +19,8 @@
 namespace {
 
 namespace db = platform::db;
+using sttptest::kExampleRows;
 using sttptest::ParamRow;
-
-// The Part's example report: two tables of the job orders' database with their year, a title
-// formula, the open job orders and the year parameter.
-const QList<ParamRow> kExampleRows{
-    {"D", "COMMESSE", "tbCom", "tbCom", 1},
-    {"D", "COMMESSE", "tbComm", "tbComm", 1},
-    {"F", "Titolo+'Lavori'"},
-    {"S", "{tbCom.EVASO}", "", "", 0, "N", "C"},
-    {"P", "Anno+20", "", "", 1},
-};
 
 struct PrepCase {
   const char* name;
@@ -49,7 +40,7 @@ struct PrepCase {
   QStringList params;
   QString path = QStringLiteral("C:\\Stampe\\Mio.rpt");  // "@": the shared folder + the rest
   QString box;                                           // the one box shown, or none
-  bool noReport = false;  // the report list is on no report
+  bool noReport = false;                                 // the report list is on no report
 };
 
 void orderDialog(pickers::frmSqlXX& d, const char* type) {
@@ -135,8 +126,11 @@ const PrepCase kPrepCases[] = {
      .selection = "{tbCom.Codice_CF} = 12 AND {tbCom.EVASO} = 'N'"},
     {.name = "JobOrderQuoteTable",
      .rows = {},
-     .dialog = [](pickers::frmSqlXX& d) { orderDialog(d, "3001");
-       d.Text3->setText("04"); },
+     .dialog =
+         [](pickers::frmSqlXX& d) {
+           orderDialog(d, "3001");
+           d.Text3->setText("04");
+         },
      .selection = "{tbPrv.Codice_AG} = 4"},
     {.name = "YearOffsetIn2024",
      .rows = {{"D", "COMMESSE", "tbCom", "tbCom", 1, ">-1"}},
@@ -166,8 +160,16 @@ const PrepCase kPrepCases[] = {
      .rows = {},
      .file = "\\Report\\Mio.rpt",
      .path = "@Report\\Mio.rpt"},
-    {.name = "RelativeTemplatePath", .rows = {}, .file = "Report\\Mio.rpt", .path = "@Report\\Mio.rpt"},
-    {.name = "NoTemplateFile", .rows = kExampleRows, .file = "  ", .expected = -1, .path = "", .box = "512"},
+    {.name = "RelativeTemplatePath",
+     .rows = {},
+     .file = "Report\\Mio.rpt",
+     .path = "@Report\\Mio.rpt"},
+    {.name = "NoTemplateFile",
+     .rows = kExampleRows,
+     .file = "  ",
+     .expected = -1,
+     .path = "",
+     .box = "512"},
     {.name = "NoReportChosen",
      .rows = kExampleRows,
      .expected = -1,
@@ -224,9 +226,9 @@ TEST_P(EsecStpPrsTest, FillsTheRunnersArguments) {
   QString d1 = QString::fromLatin1(c.date1), d2 = QString::fromLatin1(c.date2), path, selection;
   print::RptTexts30 tables, formulas, sorts;
   print::RptTexts10 params;
-  const int result =
-      print::EsecStpPrs(reportRow(c.noReport ? n + 100 : n), &rows, caller.get(), QString::fromLatin1(c.yearText), d1,
-                        d2, path, tables, formulas, selection, sorts, params);
+  const int result = print::EsecStpPrs(reportRow(c.noReport ? n + 100 : n), &rows, caller.get(),
+                                       QString::fromLatin1(c.yearText), d1, d2, path, tables,
+                                       formulas, selection, sorts, params);
   EXPECT_EQ(result, c.expected) << testsupport::boxTexts().join(" | ").toStdString();
   QString expectedPath = c.path;
   if (expectedPath.startsWith(QLatin1Char('@'))) expectedPath = s.PathCondivisa + c.path.mid(1);

@@ -33,6 +33,45 @@ struct ParamRow {
   const char* tipo1 = "";
 };
 
+// A report: two tables of the job orders' database with their year, a title
+// formula, the open job orders and the year parameter.
+inline const QList<ParamRow> kExampleRows{
+    {"D", "COMMESSE", "tbCom", "tbCom", 1},
+    {"D", "COMMESSE", "tbComm", "tbComm", 1},
+    {"F", "Titolo+'Lavori'"},
+    {"S", "{tbCom.EVASO}", "", "", 0, "N", "C"},
+    {"P", "Anno+20", "", "", 1},
+};
+
+// A report of the catalogue in the company's XIMPOSTAZ; its number.
+inline qlonglong addReport(const platform::db::ConnectionPtr& imp, const QString& name,
+                           const QString& file, int datestamp = 0, int nostmpprs = 0) {
+  auto rs = platform::db::Recordset::create();
+  rs->Open(QStringLiteral("SELECT * FROM tbStamp WHERE 1 = 0"), imp);
+  rs->AddNew();
+  rs->field("NOME") = name;
+  rs->field("FILERPT") = file;
+  rs->field("TIPOSW") = 5;
+  rs->field("TIPOMOD") = 0;
+  rs->field("DATESTAMP") = datestamp;
+  rs->field("NOSTMPPRS") = nostmpprs;
+  rs->field("DATA1") = QString();
+  rs->field("DATA2") = QString();
+  rs->Update();
+  return rs->field("NUMERO").Value().toLongLong();
+}
+
+// Parameter rows of a report, in this order.
+inline void addRows(const platform::db::ConnectionPtr& imp, qlonglong report,
+                    const QList<ParamRow>& rows) {
+  for (const ParamRow& r : rows)
+    imp->Execute(QStringLiteral("INSERT INTO tbStampp (NUMERO, TIPO, VALORE, TBFILE, TBFILE1, "
+                                "ANNO, VALORE1, TIPO1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {report, QString::fromUtf8(r.tipo), QString::fromUtf8(r.valore),
+                  QString::fromUtf8(r.tbfile), QString::fromUtf8(r.tbfile1), r.anno,
+                  QString::fromUtf8(r.valore1), QString::fromUtf8(r.tipo1)});
+}
+
 class CatalogueBase {
  protected:
   void setUpCatalogue(platform::db::Backend backend) {
@@ -55,31 +94,11 @@ class CatalogueBase {
     inst.reset();
   }
 
-  // A report of the catalogue; its number.
-  qlonglong addReport(const QString& name, const QString& file, int datestamp = 0,
-                      int nostmpprs = 0, const QString& data1 = QString(),
-                      const QString& data2 = QString()) {
-    auto rs = platform::db::Recordset::create();
-    rs->Open(QStringLiteral("SELECT * FROM tbStamp WHERE 1 = 0"), imp);
-    rs->AddNew();
-    rs->field("NOME") = name;
-    rs->field("FILERPT") = file;
-    rs->field("TIPOSW") = 5;
-    rs->field("TIPOMOD") = 0;
-    rs->field("DATESTAMP") = datestamp;
-    rs->field("NOSTMPPRS") = nostmpprs;
-    rs->field("DATA1") = data1;
-    rs->field("DATA2") = data2;
-    rs->Update();
-    return rs->field("NUMERO").Value().toLongLong();
+  qlonglong addReport(const QString& name, const QString& file, int datestamp = 0) {
+    return sttptest::addReport(imp, name, file, datestamp);
   }
   void addRows(qlonglong report, const QList<ParamRow>& rows) {
-    for (const ParamRow& r : rows)
-      imp->Execute(QStringLiteral("INSERT INTO tbStampp (NUMERO, TIPO, VALORE, TBFILE, TBFILE1, "
-                                  "ANNO, VALORE1, TIPO1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {report, QString::fromUtf8(r.tipo), QString::fromUtf8(r.valore),
-                    QString::fromUtf8(r.tbfile), QString::fromUtf8(r.tbfile1), r.anno,
-                    QString::fromUtf8(r.valore1), QString::fromUtf8(r.tipo1)});
+    sttptest::addRows(imp, report, rows);
   }
   // The reports' list positioned on one of them.
   platform::db::RecordsetPtr reportRow(qlonglong report) {
