@@ -300,8 +300,10 @@ void frmSttp::connectEvents() {
             [d](int reason) { core::AdoNumRec(d, reason); });
   }
   for (ui::DataGrid* g : {GridSttp, GridSttpp})
-    connect(g, &ui::DataGrid::error, this, [](int number, const QString& description) {
+    connect(g, &ui::DataGrid::error, this, [g, this](int number, const QString& description) {
       if (number == 7007) return;
+      // A value the parameter column cannot take only cancels the edit.
+      if (number == 13 && g == GridSttpp) return;
       bool show = true;
       core::DataErrorBox(number, description, show);
     });
@@ -324,7 +326,8 @@ void frmSttp::connectEvents() {
   connect(GridSttp, &QAbstractItemView::doubleClicked, this, [this] {
     if (SSTab1->TabVisible(1)) SSTab1->setTab(1);
   });
-  core::onMouseUp(GridSttp, [this](int button, int) { core::AdoGCMouse(DatSttp, button, 1); });
+  core::onMouseUp(GridSttp,
+                  [this](int button, int shift) { core::AdoGCMouse(DatSttp, button, shift); });
   connect(GridSttpp, &ui::DataGrid::rowColChange, this, [this](int, int) { paramRowChanged(); });
   connect(GridSttpp, &ui::DataGrid::afterColUpdate, this,
           [this](int col) { paramAfterUpdate(col); });

@@ -12,6 +12,7 @@
 
 #include "core/text/dizion.h"
 #include "pickers/frmSqlXX.h"
+#include "print/frmSttp.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/print/sttp_fixture.h"
@@ -220,8 +221,7 @@ TEST_P(EsecStpPrsTest, FillsTheRunnersArguments) {
     c.dialog(*d);
     caller = std::move(d);
   } else {
-    caller = std::make_unique<QWidget>();
-    caller->setObjectName(QStringLiteral("frmSttp"));
+    caller = std::make_unique<print::frmSttp>();
   }
   QString d1 = QString::fromLatin1(c.date1), d2 = QString::fromLatin1(c.date2), path, selection;
   print::RptTexts30 tables, formulas, sorts;

@@ -2,8 +2,6 @@
 // reports, copies, deletions with their parameter rows, the lock of a report that another
 // workstation holds, the card's parameter grid and tools, and a report run into the viewer.
 
-#include "print/frmSttp.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -26,6 +24,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "print/frmSttp.h"
 #include "print/frmSttpV.h"
 #include "tests/print/report_fixture.h"
 #include "tests/print/sttp_fixture.h"
@@ -149,9 +148,8 @@ class CatalogueWindowTest : public testsupport::LoggedInMainTest {
 TEST_P(CatalogueWindowTest, ANewReportOpensOnTheCardWithItsNameSelected) {
   open();
   ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(main->findChild<ui::ToolBands*>("ActiveBarPrc")
-                   ->tool("Varie", "Stampe Varie")
-                   ->enabled());
+  EXPECT_FALSE(
+      main->findChild<ui::ToolBands*>("ActiveBarPrc")->tool("Varie", "Stampe Varie")->enabled());
   tool("Nuova Stampa");
   EXPECT_EQ(w->SSTab1->Tab(), 1);
   EXPECT_EQ(w->lockFlag(), -1);
@@ -169,9 +167,40 @@ TEST_P(CatalogueWindowTest, ANewReportOpensOnTheCardWithItsNameSelected) {
     EXPECT_TRUE(w->ActiveBarPrc->tool(core::kBand, t)->enabled()) << t;
   EXPECT_TRUE(ui::Dialogs::shown().empty()) << testsupport::boxTexts().join("|").toStdString();
   close();
-  EXPECT_TRUE(main->findChild<ui::ToolBands*>("ActiveBarPrc")
-                  ->tool("Varie", "Stampe Varie")
-                  ->enabled());
+  EXPECT_TRUE(
+      main->findChild<ui::ToolBands*>("ActiveBarPrc")->tool("Varie", "Stampe Varie")->enabled());
+}
+
+TEST_P(CatalogueWindowTest, SearchKindAndKeys) {
+  report("COMMESSE APERTE");
+  const qlonglong invoices = report("FATTURE");
+  open();
+  ASSERT_NE(w, nullptr);
+  // The search follows the typed text.
+  QTest::keyClicks(w->MaskEdBox4, "FATT");
+  testsupport::settle();
+  EXPECT_EQ(w->DatSttp->recordset()->field("NOME").Value().toString().trimmed(), "FATTURE");
+  // The report kinds of list 138: the position + 1 is stored.
+  tab(1);
+  ASSERT_EQ(w->Combo2->count(), 5);
+  w->Combo2->setCurrentIndex(3);
+  Q_EMIT w->Combo2->activated(3);
+  // Esc on the card goes back to the list and saves the card.
+  QTest::keyClick(w, Qt::Key_Escape);
+  testsupport::settle();
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_EQ(column("SELECT TIPOMOD FROM tbStamp WHERE NUMERO = ?", {invoices}), QStringList{"4"});
+  // Shown again on the card.
+  select("FATTURE");
+  tab(1);
+  EXPECT_EQ(w->Combo2->currentIndex(), 3);
+  tab(0);
+  // Esc on the list closes the window.
+  QTest::keyClick(w, Qt::Key_Escape);
+  testsupport::settle();
+  EXPECT_EQ(main->findChild<print::frmSttp*>("frmSttp"), nullptr);
+  w = nullptr;
+  EXPECT_TRUE(ui::Dialogs::shown().empty()) << testsupport::boxTexts().join("|").toStdString();
 }
 
 TEST_P(CatalogueWindowTest, ACopyTakesTheNumberAndTheParameterRowsInOrder) {
@@ -198,8 +227,7 @@ TEST_P(CatalogueWindowTest, ACopyTakesTheNumberAndTheParameterRowsInOrder) {
   tool("Duplica");
   const QStringList after = column("SELECT NUMERO FROM tbStamp ORDER BY NUMERO");
   ASSERT_EQ(after.size(), 4);
-  EXPECT_EQ(column("SELECT NOME FROM tbStamp WHERE NUMERO = ?", {after.last()}),
-            QStringList{full});
+  EXPECT_EQ(column("SELECT NOME FROM tbStamp WHERE NUMERO = ?", {after.last()}), QStringList{full});
   EXPECT_EQ(rowsOf(after.last().toLongLong()), rowsOf(longName));
 
   // Answered No: nothing is copied.
@@ -346,11 +374,11 @@ TEST_P(CatalogueWindowTest, AReportRunsIntoTheViewerOverTheOpenJobOrders) {
   schema::declare(t);
   auto jobs = inst->open(core::session().PathDitta + "COMMESSE.mdf");
   schema::ensureTable(*jobs, QStringLiteral("tbCom24"));
-  for (const auto& [number, text, done] :
-       QList<std::tuple<int, const char*, const char*>>{
+  for (const auto& [number, text, done] : QList<std::tuple<int, const char*, const char*>>{
            {1, "Impianto Rossi", "N"}, {2, "Manutenzione Verdi", "S"}, {3, "Quadro Bianchi", "N"}})
-    jobs->Execute("INSERT INTO tbCom24 (NUMERO_DOC, NUMERO, DESCRIZIONE, EVASO) VALUES (?, ?, ?, ?)",
-                  {number, number, QString::fromUtf8(text), QString::fromLatin1(done)});
+    jobs->Execute(
+        "INSERT INTO tbCom24 (NUMERO_DOC, NUMERO, DESCRIZIONE, EVASO) VALUES (?, ?, ?, ?)",
+        {number, number, QString::fromUtf8(text), QString::fromLatin1(done)});
   // The template in the shared folder, named without its drive.
   const QString folder = core::session().PathCondivisa + "Report";
   ASSERT_TRUE(QDir().mkpath(platform::fs::nativePath(folder)));
