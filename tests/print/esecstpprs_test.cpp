@@ -12,9 +12,9 @@
 
 #include "core/text/dizion.h"
 #include "pickers/frmSqlXX.h"
-#include "print/frmSttp.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/maskedbox.h"
+#include "print/frmSttp.h"
 #include "tests/print/sttp_fixture.h"
 
 namespace {

@@ -402,6 +402,14 @@ TEST_P(CatalogueWindowTest, AReportRunsIntoTheViewerOverTheOpenJobOrders) {
     if (item.kind == platform::report::PageItem::Text) texts << item.text.trimmed();
   EXPECT_EQ(texts, (QStringList{"Lavori", "2024", "1", "Impianto Rossi", "3", "Quadro Bianchi"}));
   EXPECT_TRUE(w->ActiveBarPrc->tool(core::kBand, "Stampa")->enabled());
+
+  // A condition on a field the template does not read stops the run before the viewer.
+  printtest::closeViewers();
+  imp->Execute("UPDATE tbStampp SET VALORE = '{tbCom.TOTXXX} > 0' WHERE TIPO = 'S'");
+  tool("Stampa");
+  EXPECT_EQ(ui::Dialogs::shown().size(), 1u) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_TRUE(printtest::openViewers().isEmpty());
+  EXPECT_EQ(column("SELECT COUNT(*) FROM tbStamp"), QStringList{"1"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, CatalogueWindowTest, ::testing::Values(db::Backend::SQLite),
