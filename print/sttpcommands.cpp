@@ -10,7 +10,6 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/procedure.h"
-#include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "office/docoffice.h"
 #include "office/frmStatBI.h"
@@ -184,9 +183,9 @@ void frmSttp::Stampa() {
 }
 
 void frmSttp::BI() {
-  QWidget* main = core::formAperti().find(QStringLiteral("Zero"));
-  const QString edition = main ? main->windowTitle().toUpper() : QString();
-  office::Business_Intelligence(nullptr, edition, QString(), QString(), QString(), QString());
+  // The program's edition caption (the main window's designed caption), in capitals.
+  office::Business_Intelligence(nullptr, QStringLiteral("@/ZUMEL QZ"), QString(), QString(),
+                                QString(), QString());
 }
 
 // ---- The card's parameter rows -------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/data/locks.h"
+#include "core/windows/formaperti.h"
 #include "office/docoffice.h"
 #include "pickers/frmSeekXXX.h"
 #include "platform/db/datacontrol.h"
@@ -20,6 +21,7 @@
 #include "platform/fs/fs.h"
 #include "platform/report/render.h"
 #include "platform/report/viewer.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -166,9 +168,26 @@ TEST_P(CatalogueWindowTest, ANewReportOpensOnTheCardWithItsNameSelected) {
   for (const char* t : {"Nuova Stampa", "Cancella", "Duplica"})
     EXPECT_TRUE(w->ActiveBarPrc->tool(core::kBand, t)->enabled()) << t;
   EXPECT_TRUE(ui::Dialogs::shown().empty()) << testsupport::boxTexts().join("|").toStdString();
+
+  // A name typed on the card is saved when the window closes, and the lock ends.
+  tab(1);
+  w->MaskEdBox1->selectAll();
+  QTest::keyClicks(w->MaskEdBox1, "riepilogo");
   close();
+  EXPECT_EQ(column("SELECT NOME FROM tbStamp"), QStringList{"RIEPILOGO"});
   EXPECT_TRUE(
       main->findChild<ui::ToolBands*>("ActiveBarPrc")->tool("Varie", "Stampe Varie")->enabled());
+}
+
+TEST_P(CatalogueWindowTest, BIOpensTheAnalyses) {
+  open();
+  ASSERT_NE(w, nullptr);
+  tool("BI");
+  QWidget* bi = core::formAperti().find("Milledieci");
+  ASSERT_NE(bi, nullptr) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_EQ(ui::Tag(bi), "@/ZUMEL QZ");
+  bi->close();
+  testsupport::settle();
 }
 
 TEST_P(CatalogueWindowTest, SearchKindAndKeys) {
