@@ -316,6 +316,15 @@ TEST_P(CatalogueWindowTest, TheCardsParameterGridAndTools) {
   tab(1);
   ASSERT_EQ(w->lockFlag(), -1);
 
+  // A date that is none is refused; an empty one is taken.
+  testsupport::focusAndType(w->MaskEdBox2, "321324");
+  testsupport::leave(w->MaskEdBox2);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(222)});
+  w->MaskEdBox2->setText(QString());
+  testsupport::leave(w->MaskEdBox2);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(222)});
+  ui::Dialogs::clearShown();
+
   // The template file dialog cancelled: no template.
   office::setFileDialogChooser(
       [](const QString&, const QString&, const QString&, const QString&) -> std::optional<QString> {
