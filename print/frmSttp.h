@@ -109,6 +109,9 @@ class frmSttp : public core::DesignedWindow, public core::ListWindow {
   platform::db::RecordsetPtr reports() const;
   platform::db::ConnectionPtr lockConnection();
   void rereadList(bool last);
+  // Adds a copy of the source report and of its parameter rows; false after a failure shown.
+  bool copyReport(const platform::db::ConnectionPtr& cn, const platform::db::RecordsetPtr& source,
+                  const platform::db::RecordsetPtr& rows);
 
   int lockFlag_ = 0;
   QString commandText_;

@@ -43,10 +43,10 @@ bool sttpAsk(int message) {
                              QStringLiteral("Zumel")) == ui::vbYes;
 }
 
-db::RecordsetPtr openOn(const QString& connectionString, const QString& sql,
-                        const QVariantList& params = {}) {
+db::RecordsetPtr openOn(const db::ConnectionPtr& cn, const QString& sql,
+                        const QVariantList& params) {
   auto rs = db::Recordset::create();
-  rs->Open(sql, connectionString, db::adOpenKeyset, db::adLockOptimistic, params);
+  rs->Open(sql, cn, db::adOpenKeyset, db::adLockOptimistic, params);
   return rs;
 }
 
@@ -128,24 +128,45 @@ void frmSttp::Duplica() {
   }
   if (!sttpAsk(989)) return;
   const qlonglong n = reportNumber();
-  const QString cs = DatSttp->ConnectionString();
+  // The copy and its parameter rows are written together or not at all.
+  const db::ConnectionPtr cn = db::Connection::create();
+  cn->Open(DatSttp->ConnectionString());
   const QString one = QStringLiteral("SELECT * FROM tbStamp WHERE NUMERO = ?");
-  const db::RecordsetPtr source = openOn(cs, one, {n});
-  const db::RecordsetPtr copy = openOn(cs, one, {n});
-  const db::RecordsetPtr rows =
-      openOn(cs, QStringLiteral("SELECT * FROM tbStampp WHERE NUMERO = ? ORDER BY SQZ"), {n});
+  const db::RecordsetPtr source = openOn(cn, one, {n});
   if (!sttpOnRow(source)) return;
-  if (core::CopiaRecord(2, copy, source, QStringLiteral("NUMERO"), 0) != 0) return;
+  const db::RecordsetPtr rows =
+      openOn(cn, QStringLiteral("SELECT * FROM tbStampp WHERE NUMERO = ? ORDER BY SQZ"), {n});
+  cn->BeginTrans();
+  bool copied = false;
+  try {
+    copied = copyReport(cn, source, rows);
+  } catch (...) {
+    cn->RollbackTrans();
+    throw;
+  }
+  if (!copied) {
+    cn->RollbackTrans();
+    return;
+  }
+  cn->CommitTrans();
+  rereadList(true);
+  sttpInfo(43);
+}
+
+bool frmSttp::copyReport(const db::ConnectionPtr& cn, const db::RecordsetPtr& source,
+                         const db::RecordsetPtr& rows) {
+  const db::RecordsetPtr copy = openOn(cn, QStringLiteral("SELECT * FROM tbStamp WHERE 1 = 0"), {});
+  if (core::CopiaRecord(2, copy, source, QStringLiteral("NUMERO"), 0) != 0) return false;
   const qlonglong added = copy->field("NUMERO").Value().toLongLong();
   const QString full = source->field("NOME").Value().toString().trimmed() + QStringLiteral(" (") +
                        QString::number(added) + QLatin1Char(')');
-  const QString name = full.left(40);
-  if (core::AggRecAdo(1, copy, QStringLiteral("NOME"), name) != 0) return;
-  const db::RecordsetPtr target = openOn(cs, QStringLiteral("SELECT * FROM tbStampp WHERE 1 = 0"));
+  if (core::AggRecAdo(1, copy, QStringLiteral("NOME"), full.left(40)) != 0) return false;
+  const db::RecordsetPtr target =
+      openOn(cn, QStringLiteral("SELECT * FROM tbStampp WHERE 1 = 0"), {});
   for (; !rows->eof(); rows->MoveNext())
-    if (core::CopiaRecord(2, target, rows, QStringLiteral("NUMERO"), double(added)) != 0) break;
-  rereadList(true);
-  sttpInfo(43);
+    if (core::CopiaRecord(2, target, rows, QStringLiteral("NUMERO"), double(added)) != 0)
+      return false;
+  return true;
 }
 
 void frmSttp::Stampa() {
@@ -178,8 +199,6 @@ void frmSttp::Stampa() {
   RptData none;
   StampRpt(modal, mode, printIt, path, none, s.StmpTabelle, s.StmpFormule, selection, s.StmpSort,
            s.StmpParam);
-  // The card shows its report's rows again.
-  if (SSTab1->Tab() == 1) openParameterRows();
 }
 
 void frmSttp::BI() {
