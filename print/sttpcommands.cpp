@@ -105,7 +105,21 @@ void frmSttp::Cancella() {
     return;
   }
   // The parameter rows and their report go together or not at all: a parameter row left
-  // behind would belong to no report.
+  // behind would belong to no report. A row that another workstation holds stops the deletion
+  // (its holder is shown) instead of being skipped.
+  db::RecordsetPtr lockedRows;
+  int rowsFlag = 0;
+  if (core::BlockRdAdoXX(
+          cn, lockedRows,
+          QStringLiteral("SELECT SQZ, NUMERO FROM tbStampp WHERE NUMERO = ") + QString::number(n),
+          rowsFlag) != 0) {
+    core::SBlockRdAdoXX(0, reports(), locked, QString(), flag);
+    return;
+  }
+  auto release = [&] {
+    core::SBlockRdAdoXX(0, reports(), lockedRows, QString(), rowsFlag);
+    core::SBlockRdAdoXX(0, reports(), locked, QString(), flag);
+  };
   cn->BeginTrans();
   try {
     cn->Execute(QStringLiteral("DELETE FROM tbStampp WHERE NUMERO = ?"), {n});
@@ -113,10 +127,10 @@ void frmSttp::Cancella() {
     cn->CommitTrans();
   } catch (...) {
     cn->RollbackTrans();
-    core::SBlockRdAdoXX(0, reports(), locked, QString(), flag);
+    release();
     throw;
   }
-  core::SBlockRdAdoXX(0, reports(), locked, QString(), flag);
+  release();
   rereadList(true);
   bookmark_ = hasReport() ? reports()->Bookmark() : QVariant();
 }

@@ -297,6 +297,7 @@ TEST_P(CatalogueWindowTest, AReportHeldByAnotherWorkstationIsNeitherOpenedNorDel
 
   // Given up there, the report opens here.
   releaseElsewhere();
+  other->Close();
   ui::Dialogs::clearShown();
   tab(1);
   EXPECT_EQ(w->SSTab1->Tab(), 1);
@@ -304,6 +305,38 @@ TEST_P(CatalogueWindowTest, AReportHeldByAnotherWorkstationIsNeitherOpenedNorDel
   EXPECT_EQ(w->DatSttpp->recordset()->RecordCount(), long(kExampleRows.size()));
   tab(0);
   EXPECT_TRUE(ui::Dialogs::shown().empty()) << testsupport::boxTexts().join("|").toStdString();
+}
+
+TEST_P(CatalogueWindowTest, AParameterRowHeldElsewhereStopsTheWholeDeletion) {
+  const qlonglong n = report("COMMESSE APERTE", kExampleRows);
+  db::ConnectionInfo info = db::ConnectionInfo::parse(
+      inst->connectionString(core::session().PathDitta + "XIMPOSTAZ.mdf"));
+  info.applicationName = "Zumel/ANNA@WS-B";
+  other = db::Connection::create();
+  other->Open(info.toString());
+  held = db::Recordset::create();
+  held->Open("SELECT * FROM tbStampp WHERE TIPO = 'F'", other);
+  ASSERT_EQ(core::BlockDBAdo(1, held, "VALORE", heldFlag), 0);
+  open();
+  ASSERT_NE(w, nullptr);
+  tool("Cancella");
+  ASSERT_EQ(ui::Dialogs::shown().size(), 2u) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_TRUE(ui::Dialogs::shown()[1].text.contains("ANNA"));
+  EXPECT_TRUE(ui::Dialogs::shown()[1].text.contains("WS-B"));
+  EXPECT_EQ(column("SELECT COUNT(*) FROM tbStamp"), QStringList{"1"});
+  EXPECT_EQ(rowsOf(n).size(), kExampleRows.size());
+  EXPECT_TRUE(core::heldLocks(imp).isEmpty());
+  // The report is not held: the card opens.
+  tab(1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  tab(0);
+
+  releaseElsewhere();
+  ui::Dialogs::clearShown();
+  tool("Cancella");
+  EXPECT_EQ(column("SELECT COUNT(*) FROM tbStamp"), QStringList{"0"});
+  EXPECT_TRUE(rowsOf(n).isEmpty());
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(3)});
 }
 
 TEST_P(CatalogueWindowTest, TheCardsParameterGridAndTools) {
