@@ -124,16 +124,16 @@ class CatalogueWindowTest : public testsupport::LoggedInMainTest {
     }
     return out;
   }
-  // Another workstation holding the report's row.
-  void holdElsewhere(qlonglong n) {
+  // Another workstation holding the first row of `sql` (locked for `field`).
+  void holdElsewhere(const QString& sql, const char* field) {
     db::ConnectionInfo info = db::ConnectionInfo::parse(
         inst->connectionString(core::session().PathDitta + "XIMPOSTAZ.mdf"));
     info.applicationName = "Zumel/ANNA@WS-B";
     other = db::Connection::create();
     other->Open(info.toString());
     held = db::Recordset::create();
-    held->Open("SELECT * FROM tbStamp WHERE NUMERO = " + QString::number(n), other);
-    ASSERT_EQ(core::BlockDBAdo(1, held, "NOME", heldFlag), 0);
+    held->Open(sql, other);
+    ASSERT_EQ(core::BlockDBAdo(1, held, QString::fromLatin1(field), heldFlag), 0);
   }
   void releaseElsewhere() {
     ASSERT_EQ(core::SBlockDBAdo(held, false, heldFlag), 0);
@@ -275,7 +275,7 @@ TEST_P(CatalogueWindowTest, DeletingTakesTheParameterRowsWithTheReport) {
 
 TEST_P(CatalogueWindowTest, AReportHeldByAnotherWorkstationIsNeitherOpenedNorDeleted) {
   const qlonglong n = report("COMMESSE APERTE", kExampleRows);
-  holdElsewhere(n);
+  holdElsewhere("SELECT * FROM tbStamp WHERE NUMERO = " + QString::number(n), "NOME");
   open();
   ASSERT_NE(w, nullptr);
   tab(1);
@@ -309,14 +309,7 @@ TEST_P(CatalogueWindowTest, AReportHeldByAnotherWorkstationIsNeitherOpenedNorDel
 
 TEST_P(CatalogueWindowTest, AParameterRowHeldElsewhereStopsTheWholeDeletion) {
   const qlonglong n = report("COMMESSE APERTE", kExampleRows);
-  db::ConnectionInfo info = db::ConnectionInfo::parse(
-      inst->connectionString(core::session().PathDitta + "XIMPOSTAZ.mdf"));
-  info.applicationName = "Zumel/ANNA@WS-B";
-  other = db::Connection::create();
-  other->Open(info.toString());
-  held = db::Recordset::create();
-  held->Open("SELECT * FROM tbStampp WHERE TIPO = 'F'", other);
-  ASSERT_EQ(core::BlockDBAdo(1, held, "VALORE", heldFlag), 0);
+  holdElsewhere("SELECT * FROM tbStampp WHERE TIPO = 'F'", "VALORE");
   open();
   ASSERT_NE(w, nullptr);
   tool("Cancella");
