@@ -7,6 +7,7 @@
 #include "print/doccontent.h"
 #include "print/elabprvw.h"
 #include "print/frmSModuli.h"
+#include "print/frmSttp.h"
 #include "print/labeltables.h"
 #include "print/layout.h"
 #include "print/neighbours.h"
@@ -33,6 +34,8 @@ void registerModule() {
   declareLabelArticleColumns();
   // The label window, its work list window and the opener ElabEtcStmp.
   registerLabelWindows();
+  // The reports catalogue.
+  registerReportsCatalogue();
 }
 
 }  // namespace print

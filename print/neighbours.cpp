@@ -45,14 +45,17 @@ QList<schema::TableDef> neighbourTables() {
                   {nIdentity("SQZ"), nInteger("NUMERO"), nText("LINGUA", 10), nText("DESCRIZIONE")},
                   {QStringLiteral("SQZ")});
   // The catalogue of personal print layouts and their parameter rows.
-  t << printTable(
-      QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbStamp"),
-      {nIdentity("NUMERO"), nText("NOME", 50), nInteger("TIPOSW"), nInteger("TIPOMOD"),
-       nInteger("SCHEDA"), nInteger("DATESTAMP"), nText("RICNOM", 10), nText("RICAG", 10),
-       nText("RICEST", 10), nText("FILERPT"), nInteger("NOSTMPPRS")},
-      {QStringLiteral("NUMERO")});
+  t << printTable(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbStamp"),
+                  {nIdentity("NUMERO"), nText("NOME", 50), nInteger("TIPOSW"), nInteger("TIPOMOD"),
+                   nInteger("SCHEDA"), nInteger("DATESTAMP"), nText("RICNOM", 10),
+                   nText("RICAG", 10), nText("RICEST", 10), nText("FILERPT"), nInteger("NOSTMPPRS"),
+                   nText("DATA1", 6), nText("DATA2", 6)},
+                  {QStringLiteral("NUMERO")});
   t << printTable(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbStampp"),
-                  {nIdentity("SQZ"), nInteger("NUMERO"), nText("TIPO")}, {QStringLiteral("SQZ")});
+                  {nIdentity("SQZ"), nInteger("NUMERO"), nText("TIPO"), nText("VALORE", 35),
+                   nText("TBFILE", 10), nText("TBFILE1", 10), nInteger("ANNO"),
+                   nText("VALORE1", 20), nText("TIPO1", 1)},
+                  {QStringLiteral("SQZ")});
   return t;
 }
 

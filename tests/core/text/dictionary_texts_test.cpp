@@ -402,6 +402,8 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1218},  // label window: caption of the quantity box
     {"message", 1219},  // label window: caption of the copies box of document layouts
     {"message", 1221},  // first-label dialog caption
+    {"message", 512},   // a catalogue report that names no template file
+    {"message", 989},   // confirm the copy of a catalogue report
 };
 // clang-format on
 
