@@ -1,0 +1,7 @@
+#include "docdialogs/forms.h"
+
+namespace docdialogs {
+
+void registerForms() {}
+
+}  // namespace docdialogs
