@@ -75,7 +75,8 @@ TEST(DialogDataErrors, ShownAsNumberAndTextExcept383) {
   d.DatMov()->reportError(383, QStringLiteral("Property is read-only"));
   d.DatMov()->reportError(3021, QStringLiteral("No current record."));
   ASSERT_EQ(platform::ui::Dialogs::shown().size(), 1u);
-  EXPECT_EQ(platform::ui::Dialogs::shown()[0].text, QStringLiteral("[Error] 3021 - No current record."));
+  EXPECT_EQ(platform::ui::Dialogs::shown()[0].text,
+            QStringLiteral("[Error] 3021 - No current record."));
   platform::ui::Dialogs::stopScript();
 }
 
