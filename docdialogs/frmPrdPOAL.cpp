@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "core/data/query.h"
+#include "core/devices/process.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
@@ -13,7 +14,9 @@
 #include "core/text/procedure.h"
 #include "core/text/texthelpers.h"
 #include "core/values/numbers.h"
+#include "core/windows/designedwindow.h"
 #include "core/windows/focus.h"
+#include "core/windows/windows.h"
 #include "docdialogs/dialogdriver.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
 
 namespace docdialogs {
 
@@ -59,8 +63,8 @@ frmPrdPOAL::frmPrdPOAL(QWidget* parent)
     grid->addWidget(Check[n], n - 7, 2);
     ui::FieldBinding::bind(Check[n], DatMov(), QStringLiteral("SN%1").arg(n - 6));
   }
-  Label250 = label(QStringLiteral("Label250"), QStringLiteral("Codice Prodotto .......... Sigla"),
-                   6, 0);
+  Label250 =
+      label(QStringLiteral("Label250"), QStringLiteral("Codice Prodotto .......... Sigla"), 6, 0);
   MaskEdBox250 = masked(250, 6, 1);
   MaskEdBox251 = masked(251, 6, 2);
   Label251 = label(QStringLiteral("Label251"), QStringLiteral("Descrizione"), 7, 0);
@@ -78,8 +82,15 @@ frmPrdPOAL::frmPrdPOAL(QWidget* parent)
 
   for (ui::MaskEdBox* box : {MaskEdBox4, MaskEdBox5, MaskEdBox6})
     core::onLostFocus(box, [this, box] { numberLeft(box); });
-  core::runProcedure(QStringLiteral("Sect. Form_Initialize"),
-                     [this] { core::DizionForm(0, objectName(), this); });
+  core::runProcedure(QStringLiteral("Sect. Form_Initialize"), [this] {
+    core::DizionForm(0, objectName(), this);
+    core::ActBarIco(ActiveBar31(), core::kBand,
+                    QStringList{QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")}, 0);
+    // The dialog's picture; a missing file is no fault of the user's.
+    QString folder = QStringLiteral("#") + core::session().PathImmagini;
+    QString file = QStringLiteral("Icon4.jpg");
+    core::VerifUDF(Picture1, folder, file);
+  });
 }
 
 frmPrdPOAL::~frmPrdPOAL() = default;

@@ -12,8 +12,10 @@
 #include "core/text/dizionform.h"
 #include "core/text/procedure.h"
 #include "core/values/numbers.h"
+#include "core/windows/designedwindow.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/windows.h"
 #include "docdialogs/dblist.h"
 #include "docdialogs/dialogdriver.h"
 #include "pickers/seekcf.h"
@@ -23,6 +25,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
 
 namespace docdialogs {
 
@@ -44,15 +47,24 @@ bool carrierLinesType(int type) {
 // The carrier picker's caller code of each type: the picker finds the window to write into by it.
 QString carrierCallerCode(int type) {
   switch (type) {
-    case 50: return QStringLiteral("5000");
-    case 51: return QStringLiteral("5111");
-    case 5: return QStringLiteral("5555");
-    case 6: return QStringLiteral("6666");
-    case 7: return QStringLiteral("7777");
-    case 4000: return QStringLiteral("40000");
-    case 4001: return QStringLiteral("4001");
-    case 602: return QStringLiteral("6022");
-    default: return QString();
+    case 50:
+      return QStringLiteral("5000");
+    case 51:
+      return QStringLiteral("5111");
+    case 5:
+      return QStringLiteral("5555");
+    case 6:
+      return QStringLiteral("6666");
+    case 7:
+      return QStringLiteral("7777");
+    case 4000:
+      return QStringLiteral("40000");
+    case 4001:
+      return QStringLiteral("4001");
+    case 602:
+      return QStringLiteral("6022");
+    default:
+      return QString();
   }
 }
 
@@ -189,9 +201,9 @@ frmPrdPODT::frmPrdPODT(QWidget* parent)
 
   // The fields bound at design; the driver binds the others by type.
   const std::pair<QWidget*, const char*> designed[] = {
-      {Combo3, "PORTO"},     {Combo4, "TRASPMEZZ"},  {Text9, "SPEDIZIONE"},
-      {Text14, "RESA"},      {Text10, "GARANZIA"},   {MaskEdBox16, "NUMCOLLI"},
-      {MaskEdBox20, "PESO"}, {MaskEdBox27, "TARA"},  {MaskEdBox1, "COLLPES"},
+      {Combo3, "PORTO"},     {Combo4, "TRASPMEZZ"}, {Text9, "SPEDIZIONE"},
+      {Text14, "RESA"},      {Text10, "GARANZIA"},  {MaskEdBox16, "NUMCOLLI"},
+      {MaskEdBox20, "PESO"}, {MaskEdBox27, "TARA"}, {MaskEdBox1, "COLLPES"},
       {Check8, "COLLPES1"}};
   for (const auto& [w, field] : designed) ui::FieldBinding::bind(w, DatMov(), QLatin1String(field));
   for (QWidget* w : std::initializer_list<QWidget*>{Text7, Text4, Text1, Text5, Text17, Text18,
@@ -233,6 +245,12 @@ frmPrdPODT::frmPrdPODT(QWidget* parent)
 
   core::runProcedure(QStringLiteral("Sect. Form_Initialize"), [this] {
     core::DizionForm(0, objectName(), this);
+    core::ActBarIco(ActiveBar31(), core::kBand,
+                    QStringList{QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")}, 0);
+    for (QPushButton* b : {Command9, Command20})
+      core::ActBarIco(b, QString(), QStringList{QStringLiteral("Supplier")}, 12);
+    for (QPushButton* b : {Command21, Command14})
+      core::ActBarIco(b, QString(), QStringList{QStringLiteral("Transport")}, 12);
     core::DizionCmbBx(46, 1, Combo3);
     core::DizionCmbBx(47, 1, Combo4);
   });
@@ -270,8 +288,8 @@ void frmPrdPODT::Ddtt() {
     }
     for (QWidget* w : std::initializer_list<QWidget*>{Text17, Text18, Text2, Command9})
       w->setEnabled(carrier);
-    for (QWidget* w : std::initializer_list<QWidget*>{MaskEdBox2, MaskEdBox19, MaskEdBox17,
-                                                      MaskEdBox3})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{MaskEdBox2, MaskEdBox19, MaskEdBox17, MaskEdBox3})
       w->setEnabled(false);
   });
 }
@@ -371,8 +389,8 @@ void bindTransport(HeaderDialog& dialog, const DriverCall& call) {
     bind(d.Text2, "VETTORE3");
   }
   // 4. The time and date stamps.
-  for (QWidget* w : std::initializer_list<QWidget*>{d.Command12, d.Command13, d.MaskEdBox18,
-                                                    d.MaskEdBox21})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{d.Command12, d.Command13, d.MaskEdBox18, d.MaskEdBox21})
     w->setEnabled(false);
   // 5. Costs; the counterparties' defaults, or the documents' validity.
   if (type == 5 || type == 6 || type == 7 || type == 602 || type == 4000 || isCounterparty(type)) {

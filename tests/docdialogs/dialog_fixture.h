@@ -13,10 +13,11 @@
 #include <map>
 #include <memory>
 
+#include "core/data/locks.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
-#include "docengine/schema.h"
 #include "docdialogs/headerdialog.h"
+#include "docengine/schema.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -72,6 +73,8 @@ class DialogBase : public ::testing::Test {
                                           {32, "File inesistente!"},
                                           {118, "Stampare la finestra?"},
                                           {230, "Confermi la cancellazione del campo?"},
+                                          {87, "Record bloccato"},
+                                          {136, "da un altro utente"},
                                           {1431, "Dati Trasporto"},
                                           {1437, "Altro ... (campi personalizzabili)"}};
     for (const auto& [number, text] : messages)
@@ -82,6 +85,7 @@ class DialogBase : public ::testing::Test {
     doc = std::make_unique<testsupport::DocumentFixture>(*inst, 6);
   }
   void TearDown() override {
+    core::closeLockRegistries();
     host.reset();
     cardWindow.reset();
     doc.reset();

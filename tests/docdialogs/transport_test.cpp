@@ -21,8 +21,8 @@ namespace {
 
 using dialogtest::ControlState;
 using dialogtest::DialogState;
-using platform::db::Backend;
 using docdialogs::frmPrdPODT;
+using platform::db::Backend;
 namespace ui = platform::ui;
 
 // The columns the driver binds for a type (the layout of the transport data by type), besides
@@ -79,8 +79,10 @@ class TransportBase : public dialogtest::DialogBase {
   // The data control of the record of `type`: an order header with carrier lines and the
   // transport by carrier, or a counterparty with the same.
   platform::db::DataControl* record(int type, const QVariantMap& extra = {}) {
-    QVariantMap v{{"TRASPMEZZ", "Vettore"}, {"VETTORE1", "Corriere Rapido"},
-                  {"VETTORE2", "Via Roma 1"}, {"VETTORE3", "Milano"}};
+    QVariantMap v{{"TRASPMEZZ", "Vettore"},
+                  {"VETTORE1", "Corriere Rapido"},
+                  {"VETTORE2", "Via Roma 1"},
+                  {"VETTORE3", "Milano"}};
     for (auto it = extra.begin(); it != extra.end(); ++it) v.insert(it.key(), it.value());
     if (docdialogs::isCounterparty(type)) return counterparty(type, v);
     order(v);
@@ -90,8 +92,8 @@ class TransportBase : public dialogtest::DialogBase {
   // Opens the dialog and gives `act` the shown dialog; fails when none shows.
   void open(int type, bool enabled, platform::db::DataControl* header,
             const std::function<void(frmPrdPODT&)>& act) {
-    EXPECT_TRUE(whenShown<frmPrdPODT>([&] { docdialogs::VisDatiTrasp(type, header, enabled); },
-                                      act))
+    EXPECT_TRUE(
+        whenShown<frmPrdPODT>([&] { docdialogs::VisDatiTrasp(type, header, enabled); }, act))
         << "the transport dialog did not show";
   }
 };
@@ -144,7 +146,8 @@ TEST_P(TransportBindingTest, BindsByTypeAndTakesTheFlag) {
   }
 }
 
-std::string transportCaseName(const ::testing::TestParamInfo<TransportBindingTest::ParamType>& info) {
+std::string transportCaseName(
+    const ::testing::TestParamInfo<TransportBindingTest::ParamType>& info) {
   return std::string(std::get<0>(info.param) == Backend::SQLite ? "Sqlite_" : "Pg_") +
          std::get<1>(info.param).name;
 }
@@ -217,7 +220,8 @@ TEST_P(TransportModeTest, CustomersListSaleCausalsAndSuppliersPurchaseCausals) {
   for (const auto& [type, causals] :
        {std::pair{50, QStringList{"Vendita", "Reso da cliente"}}, {51, QStringList{"Acquisto"}}}) {
     SCOPED_TRACE(type);
-    platform::db::DataControl* header = record(type, {{"CODICE_CAUS", causals.size() == 1 ? 3 : 2}});
+    platform::db::DataControl* header =
+        record(type, {{"CODICE_CAUS", causals.size() == 1 ? 3 : 2}});
     open(type, true, header, [&, list = causals](frmPrdPODT& d) {
       QStringList items;
       for (int i = 0; i < d.DBCombo5->count(); ++i) items << d.DBCombo5->itemText(i);
