@@ -73,6 +73,8 @@ QList<Column> counterpartyColumns() {
     << text("VETTORE2", 80) << text("VETTORE3", 80) << number("VETTSPFIS") << number("VETTSPPER")
     << flag("SOGGCONAI") << number("ESENCONAI") << text("TIPANA", 10) << text("SETTORE")
     << text("PROVINTRA", 5) << memo("NOTE_VARIE") << text("TELEFONOO") << text("FAXX");
+  // The transport defaults of the header dialogs: warehouse causal, carrier and vehicle.
+  c << integer("CODICE_CAUS") << text("CODVETT") << text("MEZZOTRASP");
   return c;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/modules.h"
 
 #include "core/module.h"
+#include "docdialogs/module.h"
 #include "docengine/module.h"
 #include "office/module.h"
 #include "pickers/module.h"
@@ -15,6 +16,7 @@ void registerModules() {
   pickers::registerModule();
   office::registerModule();
   print::registerModule();
+  docdialogs::registerModule();
   shell::registerModule();
 }
 

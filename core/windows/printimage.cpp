@@ -10,10 +10,10 @@
 
 namespace core {
 
-void PrintWindowImage(QWidget* window) {
+void PrintWindowImage(QWidget* window, int question) {
   namespace ui = platform::ui;
-  if (ui::Dialogs::msgBox(DizionMsg(118), ui::vbYesNo + ui::vbQuestion, QStringLiteral("Zumel")) !=
-      ui::vbYes)
+  if (ui::Dialogs::msgBox(DizionMsg(question), ui::vbYesNo + ui::vbQuestion,
+                          QStringLiteral("Zumel")) != ui::vbYes)
     return;
   const QPixmap image = window->grab();
   platform::print::Printer& printer = platform::print::currentPrinter();

@@ -404,6 +404,10 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1221},  // first-label dialog caption
     {"message", 512},   // a catalogue report that names no template file
     {"message", 989},   // confirm the copy of a catalogue report
+    {"message", 1431},  // caption of the transport data dialog
+    {"message", 1437},  // caption of the custom fields dialog
+    {"list", 46},       // port terms (Italian only given)
+    {"list", 47},       // transport modes (Italian only given)
 };
 // clang-format on
 
