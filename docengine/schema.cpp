@@ -208,6 +208,11 @@ QList<Column> headerColumns() {
     << text("ABI", 5) << text("CAB", 5) << text("NAZIONE") << text("ZONA") << flag("GESTPART")
     << text("ANNOTAZ") << integer("CODCAUSINT") << text("CODCAUSRIT") << number("COSTOORA")
     << number("COSTOTRASF") << integer("OREMINFATT") << flag("SEDEAMM");
+  // The accounting causal, the value-only stock flag of requests for offers, the deposit's
+  // date, the conformity code, the customer's delivery-note reference and the second note
+  // line, edited on the header dialogs.
+  c << integer("NUMCAUS") << flag("INSVALART") << dateText("DATACAP") << text("CNC", 10)
+    << text("RIFVSDDT") << text("NOTE1");
   return c;
 }
 
