@@ -47,7 +47,7 @@ struct BankCode {
   const char* column;
 };
 const BankCode kCounterpartyCodes[] = {
-    {&frmPrdPOBK::MaskEdBox9, "VAR2"}, {&frmPrdPOBK::MaskEdBox21, "VAR22"},
+    {&frmPrdPOBK::MaskEdBox9, "VAR2"},  {&frmPrdPOBK::MaskEdBox21, "VAR22"},
     {&frmPrdPOBK::MaskEdBox10, "VAR3"}, {&frmPrdPOBK::MaskEdBox54, "CIN"},
     {&frmPrdPOBK::MaskEdBox15, "VAR4"}, {&frmPrdPOBK::MaskEdBox18, "BIC"}};
 
@@ -68,7 +68,8 @@ ui::MaskEdBox* digitsBox(QWidget* parent, const QString& name) {
 }  // namespace
 
 frmPrdPOBK::frmPrdPOBK(QWidget* parent)
-    : HeaderDialog(parent, QStringLiteral("frmPrdPOBK"), QStringLiteral("Dati Bancari"), WaysOut{}) {
+    : HeaderDialog(parent, QStringLiteral("frmPrdPOBK"), QStringLiteral("Dati Bancari"),
+                   WaysOut{}) {
   DatBanc = addDataControl(QStringLiteral("DatBanc"));
   QVBoxLayout* layout = body();
   Image1 = ui::newLabel(this, QStringLiteral("Image1"), QString());
@@ -145,7 +146,8 @@ void frmPrdPOBK::applyRules(int type, bool enabled) {
   }
   if (s.IsoPaese == QLatin1String("US")) {
     if (s.AreaSepa < 2)
-      for (QWidget* w : std::initializer_list<QWidget*>{Label9, MaskEdBox9, MaskEdBox21, MaskEdBox54})
+      for (QWidget* w :
+           std::initializer_list<QWidget*>{Label9, MaskEdBox9, MaskEdBox21, MaskEdBox54})
         w->hide();
     if (s.AreaSepa == 0) {
       MaskEdBox15->setMask(QStringLiteral(">&&&&&&&&&"));
@@ -214,9 +216,12 @@ const DriverShape& bankShape() {
       static_cast<frmPrdPOBK&>(d).applyRules(c.type, c.enabled);
     };
     s.vrf = VrfStep::AfterBindings;
-    s.lookups = {{QStringLiteral("DatBanc"), QStringLiteral("XIMPOSTAZ.mdf"), false,
-                  [](const DriverCall&) { return QStringLiteral("SELECT RIFBANCA FROM tbBanche LIMIT 0"); },
-                  {}}};
+    s.lookups = {
+        {QStringLiteral("DatBanc"),
+         QStringLiteral("XIMPOSTAZ.mdf"),
+         false,
+         [](const DriverCall&) { return QStringLiteral("SELECT RIFBANCA FROM tbBanche LIMIT 0"); },
+         {}}};
     s.shown = [](HeaderDialog& d, const DriverCall&) { static_cast<frmPrdPOBK&>(d).ElabBancInc(); };
     s.focusBack = true;
     return s;

@@ -42,7 +42,7 @@ class frmPrdPOBK : public HeaderDialog {
   void Command7_Click();
   void Command16_Click();
 
-  platform::db::DataControl* DatBanc;  // the company's own bank accounts
+  platform::db::DataControl* DatBanc;    // the company's own bank accounts
   platform::ui::MaskEdBox* MaskEdBox16;  // VAR1, bank name
   platform::ui::MaskEdBox* MaskEdBox9;   // ABI or VAR2
   platform::ui::MaskEdBox* MaskEdBox21;  // CAB or VAR22

@@ -103,9 +103,10 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
   addField(grid, row, 1, QStringLiteral("Label2"), QStringLiteral("% I.V.A."), Text2);
   addField(grid, row++, 2, QStringLiteral("Label3"), QStringLiteral("% Indetr."), Text3);
   grid->addWidget(Text1, row, 1);
-  Check13 = ui::newCheckBox(this, QStringLiteral("Check13"), QStringLiteral("Forza Aliquota Doc.ti"));
-  Check13->setToolTip(QStringLiteral(
-      "Se Attivo, utilizza sempre aliquota dell'anagrafica (e non dell'articolo)"));
+  Check13 =
+      ui::newCheckBox(this, QStringLiteral("Check13"), QStringLiteral("Forza Aliquota Doc.ti"));
+  Check13->setToolTip(
+      QStringLiteral("Se Attivo, utilizza sempre aliquota dell'anagrafica (e non dell'articolo)"));
   grid->addWidget(Check13, row++, 3);
 
   Text5 = ui::newControl<QLineEdit>(this, QStringLiteral("Text5"));
@@ -135,8 +136,8 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
 
   DBCombo6 = new LookupCombo(this, QStringLiteral("DBCombo6"), DatIntra, QStringLiteral("XXX"),
                              QStringLiteral("CODICE"));
-  Label6 = addField(grid, row++, 0, QStringLiteral("Label6"), QStringLiteral("Causale Intra"),
-                    DBCombo6);
+  Label6 =
+      addField(grid, row++, 0, QStringLiteral("Label6"), QStringLiteral("Causale Intra"), DBCombo6);
 
   Text24 = ui::newControl<QLineEdit>(this, QStringLiteral("Text24"));
   MaskEdBox1 = dateBox(this, QStringLiteral("MaskEdBox1"));
@@ -148,13 +149,15 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
   Label38 = addField(grid, row++, 0, QStringLiteral("Label38"), QStringLiteral("% Esen. Co.Na.I."),
                      MaskEdBox38);
 
-  Check69 = ui::newCheckBox(this, QStringLiteral("Check69"), QStringLiteral("Non Movimenta Magazzino"));
+  Check69 =
+      ui::newCheckBox(this, QStringLiteral("Check69"), QStringLiteral("Non Movimenta Magazzino"));
   Check7 = ui::newCheckBox(this, QStringLiteral("Check7"), QStringLiteral("CEE"));
   Check1 = ui::newCheckBox(this, QStringLiteral("Check1"), QStringLiteral("Estero"));
   Check5 = ui::newCheckBox(this, QStringLiteral("Check5"), QStringLiteral("Soggetto Ritenuta"));
   Check4 = ui::newCheckBox(this, QStringLiteral("Check4"), QStringLiteral("Gestione Partite"));
   Check6 = ui::newCheckBox(this, QStringLiteral("Check6"), QString());
-  Check8 = ui::newCheckBox(this, QStringLiteral("Check8"), QStringLiteral("Escludi Bollo Virtuale"));
+  Check8 =
+      ui::newCheckBox(this, QStringLiteral("Check8"), QStringLiteral("Escludi Bollo Virtuale"));
   Check15 = ui::newCheckBox(this, QStringLiteral("Check15"), QStringLiteral("Solo 1^ Fatt. mese"));
   Check15->setToolTip(QStringLiteral("Inserisce Spese Incasso solo nella 1° Fattura del mese"));
   Check2 = ui::newCheckBox(this, QStringLiteral("Check2"), QStringLiteral("creato da DDT"));
@@ -197,13 +200,24 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
                            [this] { addChangeMark(this); });
 
   // Bound at design time; the driver binds the others by type.
-  const std::pair<QWidget*, const char*> designBound[] = {
-      {DBCombo4, "ALIQCOD"},     {Text1, "ALIQCOD"},        {Text2, "PERC_IVA"},
-      {Text3, "PERC_IND"},       {Text5, ""},               {Check13, "FORZALIQ"},     {MaskEdBox25, "PCPART"},
-      {MaskEdBox350, "VALUTA"},  {MaskEdBox351, "CAMBIO"},  {MaskEdBox38, "ESENCONAI"},
-      {Check69, "NOMOVMAG"},     {Check7, "CEE"},           {Check1, "ESTERO"},
-      {Check5, "RITENUTA"},      {Check4, "GESTPART"},      {MaskEdBox26, "BOLLI"},
-      {MaskEdBox31, "INCASSO"},  {MaskEdBox32, "VARIE"}};
+  const std::pair<QWidget*, const char*> designBound[] = {{DBCombo4, "ALIQCOD"},
+                                                          {Text1, "ALIQCOD"},
+                                                          {Text2, "PERC_IVA"},
+                                                          {Text3, "PERC_IND"},
+                                                          {Text5, ""},
+                                                          {Check13, "FORZALIQ"},
+                                                          {MaskEdBox25, "PCPART"},
+                                                          {MaskEdBox350, "VALUTA"},
+                                                          {MaskEdBox351, "CAMBIO"},
+                                                          {MaskEdBox38, "ESENCONAI"},
+                                                          {Check69, "NOMOVMAG"},
+                                                          {Check7, "CEE"},
+                                                          {Check1, "ESTERO"},
+                                                          {Check5, "RITENUTA"},
+                                                          {Check4, "GESTPART"},
+                                                          {MaskEdBox26, "BOLLI"},
+                                                          {MaskEdBox31, "INCASSO"},
+                                                          {MaskEdBox32, "VARIE"}};
   for (const auto& [w, column] : designBound) {
     ui::FieldBinding::bind(w, DatMov(), QLatin1String(column));
     ui::SetDataField(w, QLatin1String(column));
@@ -220,11 +234,10 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
     core::onLostFocus(b, [this, b] { numberLeft(b); });
   for (ui::MaskEdBox* b : {MaskEdBox1, MaskEdBox5})
     core::onLostFocus(b, [b] {
-      core::runProcedure(QStringLiteral("Sect. ") + b->objectName() +
-                             QStringLiteral("_LostFocus()"),
-                         [b] {
-                           if (!b->ClipText().trimmed().isEmpty()) core::VerifMaskData(b, false, 1, true);
-                         });
+      core::runProcedure(
+          QStringLiteral("Sect. ") + b->objectName() + QStringLiteral("_LostFocus()"), [b] {
+            if (!b->ClipText().trimmed().isEmpty()) core::VerifMaskData(b, false, 1, true);
+          });
     });
   core::onLostFocus(MaskEdBox25, [this] {
     core::runProcedure(QStringLiteral("Sect. MaskEdBox25_LostFocus()"), [this] {
@@ -261,8 +274,8 @@ void frmPrdPODC::Form_Initialize() {
     for (const auto& [w, picture] : pictures)
       core::ActBarIco(w, QString(), {QString::fromLatin1(picture)}, 12);
     if (core::session().IsoPaese == QLatin1String("US")) {
-      for (QWidget* w : std::initializer_list<QWidget*>{Label38, MaskEdBox38, Label6, DBCombo6,
-                                                         Check3})
+      for (QWidget* w :
+           std::initializer_list<QWidget*>{Label38, MaskEdBox38, Label6, DBCombo6, Check3})
         w->hide();
     }
   });
@@ -371,8 +384,8 @@ void frmPrdPODC::DBCombo4_Click() {
     rec.field("PERC_IVA").setValue(alq.field("PERC_IVA").Value());
     rec.field("PERC_IND").setValue(alq.field("PERC_IND").Value());
     if (isCounterparty(typeCode())) return;
-    if (ui::Dialogs::msgBox(core::DizionMsg(1007) + QLatin1Char('?'), ui::vbYesNo + ui::vbQuestion) !=
-        ui::vbYes)
+    if (ui::Dialogs::msgBox(core::DizionMsg(1007) + QLatin1Char('?'),
+                            ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
       return;
     rewriteRowRates();
   });
@@ -433,8 +446,10 @@ void frmPrdPODC::Check4_Click() {
     if (!isCounterparty(typeCode()) || !Check4->isChecked()) return;
     const db::RecordsetPtr rs = DatMov()->recordset();
     if (!rs || !flagSet(*rs, QStringLiteral("PREFATTURA"))) return;
-    // Open items and pro-forma invoicing exclude each other.
+    // Open items and pro-forma invoicing exclude each other. The box's own field is written
+    // first: clearing the other flag shows the record again.
     ui::Dialogs::msgBox(core::DizionMsg(157), ui::vbInformation);
+    rs->field("GESTPART").setValue(1);
     rs->field("PREFATTURA").setValue(0);
   });
 }
@@ -492,15 +507,21 @@ const DriverShape& accountingShape() {
     };
     s.vrf = VrfStep::AfterBindings;
     s.lookups = {
-        {QStringLiteral("DatAlq"), QStringLiteral("VARIE.mdf"), true,
+        {QStringLiteral("DatAlq"),
+         QStringLiteral("VARIE.mdf"),
+         true,
          [](const DriverCall&) {
            return QStringLiteral("SELECT CODICE_IVA, TIPO, PERC_IVA, PERC_IND FROM tbAlqIva");
          },
          {}},
-        {QStringLiteral("DatIntra"), QStringLiteral("ANNI.mdf"), false,
+        {QStringLiteral("DatIntra"),
+         QStringLiteral("ANNI.mdf"),
+         false,
          [](const DriverCall&) { return QStringLiteral("SELECT CODICE, XXX FROM tbItCausali"); },
          {}},
-        {QStringLiteral("DatCaus"), QStringLiteral("CONTAB.mdf"), false,
+        {QStringLiteral("DatCaus"),
+         QStringLiteral("CONTAB.mdf"),
+         false,
          [](const DriverCall&) { return QStringLiteral("SELECT NUMERO FROM tbCaus LIMIT 0"); },
          {}}};
     s.rows = true;

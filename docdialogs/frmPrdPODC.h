@@ -58,26 +58,26 @@ class frmPrdPODC : public HeaderDialog {
   platform::db::DataControl* DatIntra;
   platform::db::DataControl* DatCaus;
 
-  LookupCombo* DBCombo4;  // VAT rate (TIPO of the rates, bound on CODICE_IVA)
-  LookupCombo* DBCombo6;  // Intra causal (XXX, bound on CODICE)
-  QLineEdit* Text1;       // ALIQCOD
-  QLineEdit* Text2;       // PERC_IVA
-  QLineEdit* Text3;       // PERC_IND
-  QLineEdit* Text5;       // NUMCAUS
-  QLineEdit* Text6;       // the causal's text
-  QLineEdit* Text24;      // DICHESEN
-  QCheckBox* Check13;     // FORZALIQ
-  QCheckBox* Check69;     // NOMOVMAG
-  QCheckBox* Check7;      // CEE
-  QCheckBox* Check1;      // ESTERO
-  QCheckBox* Check5;      // RITENUTA
-  QCheckBox* Check4;      // GESTPART
-  QCheckBox* Check6;      // INSVALART or AUTOFATT, by type
-  QCheckBox* Check8;      // VIRT_CHECK
-  QCheckBox* Check15;     // RBCUMUL
-  QCheckBox* Check2;      // "creato da DDT": no type uses it
-  QCheckBox* Check3;      // "Ratei/Risconti": no type uses it
-  QCheckBox* Check9;      // hidden
+  LookupCombo* DBCombo4;                  // VAT rate (TIPO of the rates, bound on CODICE_IVA)
+  LookupCombo* DBCombo6;                  // Intra causal (XXX, bound on CODICE)
+  QLineEdit* Text1;                       // ALIQCOD
+  QLineEdit* Text2;                       // PERC_IVA
+  QLineEdit* Text3;                       // PERC_IND
+  QLineEdit* Text5;                       // NUMCAUS
+  QLineEdit* Text6;                       // the causal's text
+  QLineEdit* Text24;                      // DICHESEN
+  QCheckBox* Check13;                     // FORZALIQ
+  QCheckBox* Check69;                     // NOMOVMAG
+  QCheckBox* Check7;                      // CEE
+  QCheckBox* Check1;                      // ESTERO
+  QCheckBox* Check5;                      // RITENUTA
+  QCheckBox* Check4;                      // GESTPART
+  QCheckBox* Check6;                      // INSVALART or AUTOFATT, by type
+  QCheckBox* Check8;                      // VIRT_CHECK
+  QCheckBox* Check15;                     // RBCUMUL
+  QCheckBox* Check2;                      // "creato da DDT": no type uses it
+  QCheckBox* Check3;                      // "Ratei/Risconti": no type uses it
+  QCheckBox* Check9;                      // hidden
   platform::ui::MaskEdBox* MaskEdBox25;   // PCPART
   platform::ui::MaskEdBox* MaskEdBox350;  // VALUTA
   platform::ui::MaskEdBox* MaskEdBox351;  // CAMBIO

@@ -54,10 +54,10 @@ constexpr int kNarrow = 10260;  // twips
 constexpr int kWide = 15000;
 
 // Kept as they start by the enable sweep (the labels are never swept).
-const QStringList kCommercialExceptions{
-    "Text7",       "Combo8",      "Combo9",      "Combo5",      "MaskEdBox3",  "MaskEdBox44",
-    "MaskEdBox45", "MaskEdBox4",  "MaskEdBox40", "MaskEdBox41", "MaskEdBox42", "MaskEdBox5",
-    "MaskEdBox6",  "MaskEdBox7",  "Command13",   "Check2"};
+const QStringList kCommercialExceptions{"Text7",       "Combo8",      "Combo9",      "Combo5",
+                                        "MaskEdBox3",  "MaskEdBox44", "MaskEdBox45", "MaskEdBox4",
+                                        "MaskEdBox40", "MaskEdBox41", "MaskEdBox42", "MaskEdBox5",
+                                        "MaskEdBox6",  "MaskEdBox7",  "Command13",   "Check2"};
 
 // The excluded documents of a customer.
 struct ExcludedDocument {
@@ -70,8 +70,9 @@ const ExcludedDocument kExcludedDocuments[] = {{&frmPrdPODP::Check7, "ESCLFV"},
                                                {&frmPrdPODP::Check11, "ESCLDT"},
                                                {&frmPrdPODP::Check9, "ESCLSF"}};
 
-const char* const kMonths[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
-                               "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+const char* const kMonths[] = {"Gennaio",   "Febbraio", "Marzo",    "Aprile",
+                               "Maggio",    "Giugno",   "Luglio",   "Agosto",
+                               "Settembre", "Ottobre",  "Novembre", "Dicembre"};
 
 // The chooser of the term list: the row the list moved the terms to.
 class ChosenTerm : public docengine::TermsSelector {
@@ -83,9 +84,7 @@ class ChosenTerm : public docengine::TermsSelector {
   QVariant bookmark_;
 };
 
-bool onRecord(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !rs->eof() && !rs->bof();
-}
+bool onRecord(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->eof() && !rs->bof(); }
 
 QVariant recordValue(const db::RecordsetPtr& rs, const QString& column) {
   if (!onRecord(rs) || !rs->fields().contains(column)) return QVariant();
@@ -112,10 +111,10 @@ ui::MaskEdBox* numberBox(QWidget* parent, const QString& name, const QString& fo
 }  // namespace
 
 frmPrdPODP::frmPrdPODP(QWidget* parent)
-    : HeaderDialog(parent, QStringLiteral("frmPrdPODP"), kTag,
-                   WaysOut{.esc = Leave::Hide, .uscita = Leave::Hide, .closeRefused = true,
-                           .escOnce = true},
-                   {}) {
+    : HeaderDialog(
+          parent, QStringLiteral("frmPrdPODP"), kTag,
+          WaysOut{.esc = Leave::Hide, .uscita = Leave::Hide, .closeRefused = true, .escOnce = true},
+          {}) {
   addRowsControl();
   DatPagam = addDataControl(QStringLiteral("DatPagam"));
   DatAgenti = addDataControl(QStringLiteral("DatAgenti"));
@@ -136,7 +135,8 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
   for (const char* n : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"})
     Combo2->addItem(QLatin1String(n));
   Combo2->setCurrentIndex(-1);
-  Check12 = ui::newCheckBox(this, QStringLiteral("Check12"), QStringLiteral("Ultimo Prezzo Vendita"));
+  Check12 =
+      ui::newCheckBox(this, QStringLiteral("Check12"), QStringLiteral("Ultimo Prezzo Vendita"));
   addField(grid, row, 0, QStringLiteral("Label2"), QStringLiteral("Listino Prezzi"), Combo2);
   grid->addWidget(Check12, row++, 2, 1, 2);
   Option1 = ui::newControl<QRadioButton>(this, QStringLiteral("Option1"));
@@ -201,8 +201,8 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
   Combo5->setCurrentIndex(-1);
   Combo5->setToolTip(QStringLiteral(
       "Conforme, Non Conf., COnfermato, PRoduzione, PN Prod. Note, ViStato, Conf. Vistato"));
-  Label15 = addField(grid, row++, 0, QStringLiteral("Label15"), QStringLiteral("Conforme/Non Conf."),
-                     Combo5);
+  Label15 = addField(grid, row++, 0, QStringLiteral("Label15"),
+                     QStringLiteral("Conforme/Non Conf."), Combo5);
   MaskEdBox5 = textBox(this, QStringLiteral("MaskEdBox5"));
   MaskEdBox6 = textBox(this, QStringLiteral("MaskEdBox6"));
   Label5 = addField(grid, row, 0, QStringLiteral("Label5"), QStringLiteral("Rif. Vostra Offerta"),
@@ -236,8 +236,8 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
   grid->addWidget(MaskEdBox3, row, 2);
   grid->addWidget(Combo9, row, 3);
   grid->addWidget(MaskEdBox44, row, 4);
-  Label9 = addField(grid, row++, 3, QStringLiteral("Label9"), QStringLiteral("++ giorni"),
-                    MaskEdBox45);
+  Label9 =
+      addField(grid, row++, 3, QStringLiteral("Label9"), QStringLiteral("++ giorni"), MaskEdBox45);
 
   Frame3 = new QGroupBox(QStringLiteral(" Documenti Esclusi (Nardel) "), this);
   Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -256,9 +256,9 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
   // The last-sale-price rule compares the box with the record before the binding writes.
   connect(Check12, &QCheckBox::toggled, this, [this](bool) { Check12_Click(); });
   const std::pair<QWidget*, const char*> designBound[] = {
-      {Combo2, "PREZZ_LIST"},  {Check12, "ULTVEND"},     {MaskEdBox17, "FATMLT"},
-      {MaskEdBox2, "SCONTO"},  {MaskEdBox33, "SCONTO1"}, {MaskEdBox1, "FATTMAGG"},
-      {DBCombo2, "CODICE_PAG"}, {Text7, "CODICE_PAG"},   {Text3, "GRUPPO_MRC"}};
+      {Combo2, "PREZZ_LIST"},   {Check12, "ULTVEND"},     {MaskEdBox17, "FATMLT"},
+      {MaskEdBox2, "SCONTO"},   {MaskEdBox33, "SCONTO1"}, {MaskEdBox1, "FATTMAGG"},
+      {DBCombo2, "CODICE_PAG"}, {Text7, "CODICE_PAG"},    {Text3, "GRUPPO_MRC"}};
   for (const auto& [w, column] : designBound) {
     ui::FieldBinding::bind(w, DatMov(), QLatin1String(column));
     ui::SetDataField(w, QLatin1String(column));
@@ -279,7 +279,8 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
   });
   connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
   connect(DBComboAg1, &LookupCombo::chosen, this, [this](int) {
-    agentChosen(DBComboAg1, QStringLiteral("CODICE_AG"), QStringLiteral("Sect. DBComboAg1_Click()"));
+    agentChosen(DBComboAg1, QStringLiteral("CODICE_AG"),
+                QStringLiteral("Sect. DBComboAg1_Click()"));
   });
   connect(DBComboAg2, &LookupCombo::chosen, this, [this](int) {
     agentChosen(DBComboAg2, QStringLiteral("CODICE_AG1"),
@@ -557,8 +558,9 @@ void frmPrdPODP::Check12_Click() {
     if (party.isNull()) return;
     db::ConnectionPtr cn;
     db::RecordsetPtr none;
-    if (core::ApriDBAdo(nullptr, nullptr, core::session().PathDitta + QStringLiteral("ARTICOLI.mdf"),
-                        QString(), cn, none) != 0)
+    if (core::ApriDBAdo(nullptr, nullptr,
+                        core::session().PathDitta + QStringLiteral("ARTICOLI.mdf"), QString(), cn,
+                        none) != 0)
       return;
     // The prices another workstation is writing now are left to it.
     cn->exec(QStringLiteral("DELETE FROM tbUltVend WHERE CODICE_CF = ?"), {party});
@@ -568,8 +570,8 @@ void frmPrdPODP::Check12_Click() {
 
 QVariant frmPrdPODP::lastSalesParty() {
   const db::RecordsetPtr rs = DatMov()->recordset();
-  const QVariant v =
-      recordValue(rs, isCounterparty(typeCode()) ? QStringLiteral("CODICE") : QStringLiteral("CODICE_CF"));
+  const QVariant v = recordValue(
+      rs, isCounterparty(typeCode()) ? QStringLiteral("CODICE") : QStringLiteral("CODICE_CF"));
   if (v.isNull() || v.toLongLong() == 0) return QVariant();
   return v.toLongLong();
 }
@@ -592,7 +594,8 @@ void frmPrdPODP::Text3_DblClick() {
   core::runProcedure(QStringLiteral("Sect. Text3_DblClick()"), [&] {
     const db::RecordsetPtr rs = DatMov()->recordset();
     if (!Command13->isEnabled() || Text3->text().trimmed().isEmpty() || !onRecord(rs)) return;
-    if (ui::Dialogs::msgBox(core::DizionMsg(230), ui::vbYesNo + ui::vbQuestion) != ui::vbYes) return;
+    if (ui::Dialogs::msgBox(core::DizionMsg(230), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+      return;
     rs->field("CODICE_MRC").setValue(QVariant());
     rs->field("GRUPPO_MRC").setValue(QString());
   });
@@ -654,18 +657,23 @@ const DriverShape& commercialShape() {
                                              c.caller && isNewRecordMode(*c.caller), c.header);
     };
     s.vrf = VrfStep::AfterBindings;
-    s.lookups = {{QStringLiteral("DatPagam"), QStringLiteral("VARIE.mdf"), true,
-                  [](const DriverCall&) {
-                    return QStringLiteral("SELECT CODICE_PAG, TIPO, NUMERO_RATE, SPESE, TP, "
-                                          "PCPART FROM tbPagam ORDER BY TIPO");
-                  },
-                  {}},
-                 {QStringLiteral("DatAgenti"), QStringLiteral("CLIENTI.mdf"), false,
-                  [](const DriverCall&) {
-                    return QStringLiteral(
-                        "SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO");
-                  },
-                  [](const DriverCall& c) { return isOneOf(c.type, {5, 6, 4001, 3000, 50}); }}};
+    s.lookups = {
+        {QStringLiteral("DatPagam"),
+         QStringLiteral("VARIE.mdf"),
+         true,
+         [](const DriverCall&) {
+           return QStringLiteral(
+               "SELECT CODICE_PAG, TIPO, NUMERO_RATE, SPESE, TP, "
+               "PCPART FROM tbPagam ORDER BY TIPO");
+         },
+         {}},
+        {QStringLiteral("DatAgenti"), QStringLiteral("CLIENTI.mdf"), false,
+         [](const DriverCall&) {
+           return QStringLiteral("SELECT CODICE_AG, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO");
+         },
+         [](const DriverCall& c) {
+           return isOneOf(c.type, {5, 6, 4001, 3000, 50});
+         }}};
     s.rows = true;
     s.shown = [](HeaderDialog& d, const DriverCall& c) {
       if (isCounterparty(c.type)) static_cast<frmPrdPODP&>(d).ElabCombo89x();

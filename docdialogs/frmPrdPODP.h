@@ -61,10 +61,10 @@ class frmPrdPODP : public HeaderDialog {
 
   platform::db::DataControl* DatPagam;
   platform::db::DataControl* DatAgenti;
-  QComboBox* Combo2;        // PREZZ_LIST
-  QCheckBox* Check12;       // ULTVEND
-  QRadioButton* Option1;    // mark-up (RICARSCON 0)
-  QRadioButton* Option2;    // discount (RICARSCON 1)
+  QComboBox* Combo2;                     // PREZZ_LIST
+  QCheckBox* Check12;                    // ULTVEND
+  QRadioButton* Option1;                 // mark-up (RICARSCON 0)
+  QRadioButton* Option2;                 // discount (RICARSCON 1)
   platform::ui::MaskEdBox* MaskEdBox17;  // FATMLT
   platform::ui::MaskEdBox* MaskEdBox2;   // SCONTO
   platform::ui::MaskEdBox* MaskEdBox33;  // SCONTO1

@@ -51,9 +51,7 @@ void writeBoxToRecord(QWidget* box, db::DataControl* data) {
   if (!rs || !rs->isOpen() || rs->eof() || rs->bof() || !rs->fields().contains(field)) return;
   const QString text = edit->text().trimmed();
   if (rs->field(field).Value().toString().trimmed() == text) return;
-  data->attempt([&] {
-    rs->field(field).setValue(text.isEmpty() ? QVariant() : QVariant(text));
-  });
+  data->attempt([&] { rs->field(field).setValue(text.isEmpty() ? QVariant() : QVariant(text)); });
 }
 
 }  // namespace docdialogs

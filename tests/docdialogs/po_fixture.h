@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
