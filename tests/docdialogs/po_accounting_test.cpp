@@ -58,9 +58,11 @@ TEST_P(PoAccounting, VatRateOnASupplierOrderRewritesEveryRowAndMarksTheCaller) {
     caption = d.windowTitle();
   }));
   EXPECT_TRUE(caption.endsWith(QLatin1String(" +++"))) << caption.toStdString();
-  EXPECT_EQ(testsupport::boxTexts(), QStringList{QStringLiteral("Aggiorno l'aliquota delle righe?")});
-  const QString rows = "SELECT COUNT(*) FROM " + doc->rowsTable +
-                       " WHERE NUMERO_DOC = ? AND CODICE_IVA = 10 AND ALIQCOD = 10 AND PERC_IND = 40";
+  EXPECT_EQ(testsupport::boxTexts(),
+            QStringList{QStringLiteral("Aggiorno l'aliquota delle righe?")});
+  const QString rows =
+      "SELECT COUNT(*) FROM " + doc->rowsTable +
+      " WHERE NUMERO_DOC = ? AND CODICE_IVA = 10 AND ALIQCOD = 10 AND PERC_IND = 40";
   EXPECT_EQ(stored(rows, {docNumber}).toInt(), 3);
   EXPECT_TRUE(host->Check2->isChecked());
   // The header takes the rate too, as a pending edit of the caller's record.
@@ -73,9 +75,9 @@ TEST_P(PoAccounting, ARowGoneMeanwhileLeavesEveryRowAsItWasAndNoMark) {
   documentHost(7, {{"ALIQCOD", 22}}, 3);
   // Another workstation deletes the second row after the order window read its rows.
   auto other = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
-  const qlonglong second = testsupport::scalar(*other, "SELECT SQZ FROM " + doc->rowsTable +
-                                                           " WHERE CODICE = 'ART1'")
-                               .toLongLong();
+  const qlonglong second =
+      testsupport::scalar(*other, "SELECT SQZ FROM " + doc->rowsTable + " WHERE CODICE = 'ART1'")
+          .toLongLong();
   other->Execute("DELETE FROM " + doc->rowsTable + " WHERE SQZ = ?", {second});
   ui::Dialogs::queueAnswer(ui::vbYes);
   QString caption;
