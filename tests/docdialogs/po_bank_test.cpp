@@ -37,8 +37,8 @@ TEST_P(PoBank, ADocumentShowsItsBankAndNoAccountCodes) {
   QString abi;
   QString name;
   ASSERT_TRUE(onBank(*host, 6, host->DatMov->recordset(), true, [&](frmPrdPOBK& d) {
-    for (ui::MaskEdBox* b : {d.MaskEdBox9, d.MaskEdBox21, d.MaskEdBox54, d.MaskEdBox10,
-                             d.MaskEdBox15, d.MaskEdBox18})
+    for (ui::MaskEdBox* b :
+         {d.MaskEdBox9, d.MaskEdBox21, d.MaskEdBox54, d.MaskEdBox10, d.MaskEdBox15, d.MaskEdBox18})
       if (b->isEnabled()) editable << b->objectName();
     abi = d.MaskEdBox9->Text().trimmed();
     name = d.Text22->text();
@@ -80,10 +80,8 @@ TEST_P(PoBank, ACancelledCollectionBankPickAsksToClearIt) {
     ui::Dialogs::queueAnswer(c.answer);
     QString shownName;
     ASSERT_TRUE(onBank(*host, 6, host->DatMov->recordset(), true, [&](frmPrdPOBK& d) {
-      EXPECT_TRUE(podialogs::whenShown<pickers::frmSeekXXX>([&] { d.Command7->click(); },
-                                                             [](pickers::frmSeekXXX& p) {
-                                                               p.cancel();
-                                                             }));
+      EXPECT_TRUE(podialogs::whenShown<pickers::frmSeekXXX>(
+          [&] { d.Command7->click(); }, [](pickers::frmSeekXXX& p) { p.cancel(); }));
       shownName = d.Text22->text();
     }));
     EXPECT_EQ(ui::Dialogs::shown().size(), 1u);
@@ -99,10 +97,10 @@ TEST_P(PoBank, APickedCollectionBankShowsItsName) {
   ASSERT_TRUE(onBank(*host, 6, host->DatMov->recordset(), true, [&](frmPrdPOBK& d) {
     EXPECT_TRUE(d.Text22->text().isEmpty());
     EXPECT_TRUE(podialogs::whenShown<pickers::frmSeekXXX>([&] { d.Command7->click(); },
-                                                           [](pickers::frmSeekXXX& p) {
-                                                             p.DatXXX->recordset()->MoveFirst();
-                                                             p.confirm();
-                                                           }));
+                                                          [](pickers::frmSeekXXX& p) {
+                                                            p.DatXXX->recordset()->MoveFirst();
+                                                            p.confirm();
+                                                          }));
     shownName = d.Text22->text();
   }));
   EXPECT_EQ(host->header().field("BANCAINC").Value().toInt(), 2);
