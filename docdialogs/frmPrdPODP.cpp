@@ -125,6 +125,8 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
   band->addTool(QStringLiteral("Uscita"),
                 {.caption = QStringLiteral("Uscita"), .toolTip = QStringLiteral("Uscita (Esc)")});
   QVBoxLayout* layout = body();
+  // The width is the window's own (narrow or wide): the fields do not widen it.
+  this->layout()->setSizeConstraint(QLayout::SetNoConstraint);
   Image1 = ui::newLabel(this, QStringLiteral("Image1"), QString());
 
   auto* grid = new QGridLayout;

@@ -9,12 +9,15 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 
 #include "docdialogs/frmPrdPODP.h"
 #include "docdialogs/lookupcombo.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 #include "tests/docdialogs/po_fixture.h"
 #include "tests/support/widgets.h"
 
@@ -214,13 +217,59 @@ TEST_P(PoCommercial, ASupplierRecordHidesTheAgentsAndShowsTheExcludedDocumentsDi
     frameEnabled = d.Frame3->isEnabled() || d.Check7->isEnabled();
     priceList = d.Combo2->isEnabled() || d.Check12->isEnabled() ||
                 !ui::FieldBinding::of(d.Check12)->DataField().isEmpty();
-    annotaz = d.ActiveBar31()->tool(QStringLiteral("Principale"), QStringLiteral("Annotaz"))->visible();
+    annotaz =
+        d.ActiveBar31()->tool(QStringLiteral("Principale"), QStringLiteral("Annotaz"))->visible();
   }));
   EXPECT_FALSE(agents);
   EXPECT_TRUE(frameShown);
   EXPECT_FALSE(frameEnabled);
   EXPECT_FALSE(priceList);
   EXPECT_FALSE(annotaz);
+}
+
+TEST_P(PoCommercial, ThePriceModeOfPurchasesAndOfDocumentsWithRowsIsTheServiceUsers) {
+  struct Case {
+    const char* name;
+    int type;
+    int rows;
+    bool service;
+    bool switchable;
+  };
+  const Case cases[] = {{"order without rows", 6, 0, false, true},
+                        {"order with rows", 6, 2, false, false},
+                        {"order with rows, service user", 6, 2, true, true},
+                        {"supplier order", 7, 0, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::session().UtService = c.service;
+    documentHost(c.type, {{"RICARSCON", 1}}, c.rows);
+    bool switchable = !c.switchable;
+    ASSERT_TRUE(onDocument(c.type, true, [&](frmPrdPODP& d) {
+      switchable = d.Option1->isEnabled() && d.Option2->isEnabled();
+    }));
+    EXPECT_EQ(switchable, c.switchable);
+    host.reset();
+  }
+  core::session().UtService = false;
+}
+
+TEST_P(PoCommercial, AnnotazWidensTheWindowAndNarrowsItBack) {
+  documentHost(6, {{"RICARSCON", 1}});
+  QList<int> widths;
+  ASSERT_TRUE(onDocument(6, true, [&](frmPrdPODP& d) {
+    ui::Tool* annotaz =
+        d.ActiveBar31()->tool(QStringLiteral("Principale"), QStringLiteral("Annotaz"));
+    // The narrow window's toolbar may keep the tool in its overflow menu: chosen from there.
+    widths << d.width();
+    annotaz->click();
+    widths << d.width();
+    annotaz->click();
+    widths << d.width();
+  }));
+  ASSERT_EQ(widths.size(), 3);
+  EXPECT_EQ(widths[0], ui::TwipsToPixelsX(10260));
+  EXPECT_EQ(widths[1], ui::TwipsToPixelsX(15000));
+  EXPECT_EQ(widths[2], widths[0]);
 }
 
 ZUMEL_BOTH_BACKENDS(PoCommercial);
