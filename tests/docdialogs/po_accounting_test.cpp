@@ -8,11 +8,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
+#include "docdialogs/frmPrdPOBK.h"
 #include "docdialogs/frmPrdPODC.h"
 #include "docdialogs/lookupcombo.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
 #include "tests/docdialogs/po_fixture.h"
 #include "tests/support/widgets.h"
 
@@ -202,6 +206,31 @@ TEST_P(PoAccounting, AUsInstallationHidesConaiIntraAndAccruals) {
   }));
   core::session().IsoPaese = QStringLiteral("IT");
   EXPECT_FALSE(shown);
+}
+
+TEST_P(PoAccounting, TheBankToolOpensTheBankDialogOnTheSameRecord) {
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    documentHost(6, {{"VAR1", "Banca Sella"}});
+    bool sameRecord = false;
+    bool picks = !enabled;
+    QString type;
+    ASSERT_TRUE(onOrder(6, enabled, [&](frmPrdPODC& d) {
+      EXPECT_TRUE(podialogs::whenShown<docdialogs::frmPrdPOBK>(
+          [&] {
+            d.ActiveBar31()->tool(QStringLiteral("Principale"), QStringLiteral("Banca"))->click();
+          },
+          [&](docdialogs::frmPrdPOBK& bank) {
+            sameRecord = bank.DatMov()->recordset() == host->DatMov->recordset();
+            picks = bank.Command7->isEnabled();
+            type = bank.vrf()->text();
+          }));
+    }));
+    EXPECT_TRUE(sameRecord);
+    EXPECT_EQ(picks, enabled);
+    EXPECT_EQ(type, QStringLiteral("6"));
+    host.reset();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(PoAccounting);
