@@ -37,10 +37,10 @@ bool underListTabLock(platform::db::ConnectionPtr& cn, platform::db::DataControl
   QVariant bookmark;
   const platform::db::RecordsetPtr shown = list->recordset();
   if (shown && shown->isOpen() && shown->currentVisibleRow() >= 0) bookmark = shown->Bookmark();
-  if (core::BlockRdAdoTB(cn, list, command,
-                         QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-                             criterion,
-                         lockFlag, bookmark) != 0)
+  if (core::BlockRdAdoTB(
+          cn, list, command,
+          QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + criterion,
+          lockFlag, bookmark) != 0)
     return false;
   // The lock ends with the dialog, whatever the dialog did.
   struct Release {

@@ -43,6 +43,15 @@ bool insideControl(const QWidget* w, const QWidget* dialog) {
 
 }  // namespace
 
+DriverCall callOn(db::DataControl* header, int type, bool enabled) {
+  DriverCall call;
+  call.type = type;
+  call.header = header ? header->recordset() : db::RecordsetPtr();
+  call.enabled = enabled;
+  call.owner = header ? qobject_cast<QWidget*>(header->parent()) : nullptr;
+  return call;
+}
+
 void sweep(QWidget* dialog, bool flag, const std::function<bool(const QString& name)>& skips) {
   if (!dialog) return;
   const QList<QWidget*> controls = dialog->findChildren<QWidget*>();

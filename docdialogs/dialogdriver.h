@@ -65,11 +65,15 @@ struct DriverCall {
   QWidget* owner = nullptr;
 };
 
+// The call of a driver that takes the caller's header data control: its recordset, and the
+// window that holds the control as the dialog's owner.
+DriverCall callOn(platform::db::DataControl* header, int type, bool enabled);
+
 // A lookup data control of the dialog, opened in step 8.
 struct LookupOpen {
-  QString control;             // "DatCaus"
-  QString database;            // file name: "VARIE.mdf"
-  bool installation = false;   // PathAltro (VARIE, DITTE) instead of the company's PathDitta
+  QString control;            // "DatCaus"
+  QString database;           // file name: "VARIE.mdf"
+  bool installation = false;  // PathAltro (VARIE, DITTE) instead of the company's PathDitta
   std::function<QString(const DriverCall&)> sql;
   std::function<bool(const DriverCall&)> when;  // empty: always opened
 };

@@ -1,7 +1,14 @@
 #include "docdialogs/forms.h"
 
+#include "core/windows/designedwindow.h"
+#include "docdialogs/frmPrdPOAL.h"
+#include "docdialogs/frmPrdPODT.h"
+
 namespace docdialogs {
 
-void registerForms() {}
+void registerForms() {
+  core::registerWindow<frmPrdPODT>(QStringLiteral("frmPrdPODT"));
+  core::registerWindow<frmPrdPOAL>(QStringLiteral("frmPrdPOAL"));
+}
 
 }  // namespace docdialogs

@@ -22,9 +22,9 @@
 #include "core/windows/focus.h"
 #include "core/windows/windows.h"
 #include "docdialogs/caller.h"
+#include "docdialogs/dblist.h"
 #include "docdialogs/dialogdriver.h"
 #include "docdialogs/frmPrdPOBK.h"
-#include "docdialogs/lookupcombo.h"
 #include "docdialogs/podialogs.h"
 #include "pickers/seeklookups.h"
 #include "platform/db/connection.h"
@@ -94,8 +94,8 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
   layout->addLayout(grid);
   layout->addWidget(Picture1);
   int row = 0;
-  DBCombo4 = new LookupCombo(this, QStringLiteral("DBCombo4"), DatAlq, QStringLiteral("TIPO"),
-                             QStringLiteral("CODICE_IVA"));
+  DBCombo4 = new DBList(this, QStringLiteral("DBCombo4"), DatAlq, QStringLiteral("TIPO"),
+                        QStringLiteral("CODICE_IVA"));
   addField(grid, row, 0, QStringLiteral("Label1"), QStringLiteral("Aliquota IVA"), DBCombo4);
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   Text2 = ui::newControl<QLineEdit>(this, QStringLiteral("Text2"));
@@ -134,8 +134,8 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
   grid->addWidget(Command1, row, 2);
   addField(grid, row++, 2, QStringLiteral("Label351"), QStringLiteral("Cambio"), MaskEdBox351);
 
-  DBCombo6 = new LookupCombo(this, QStringLiteral("DBCombo6"), DatIntra, QStringLiteral("XXX"),
-                             QStringLiteral("CODICE"));
+  DBCombo6 = new DBList(this, QStringLiteral("DBCombo6"), DatIntra, QStringLiteral("XXX"),
+                        QStringLiteral("CODICE"));
   Label6 =
       addField(grid, row++, 0, QStringLiteral("Label6"), QStringLiteral("Causale Intra"), DBCombo6);
 
@@ -223,8 +223,8 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
     ui::SetDataField(w, QLatin1String(column));
   }
 
-  connect(DBCombo4, &LookupCombo::chosen, this, [this](int) { DBCombo4_Click(); });
-  connect(DBCombo6, &LookupCombo::chosen, this, [this](int) { DBCombo6_Click(); });
+  connect(DBCombo4, &DBList::entryClicked, this, [this](int) { DBCombo4_Click(); });
+  connect(DBCombo6, &DBList::entryClicked, this, [this](int) { DBCombo6_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   for (ui::MaskEdBox* b : {MaskEdBox26, MaskEdBox31, MaskEdBox32, MaskEdBox3, MaskEdBox34,

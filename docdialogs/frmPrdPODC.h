@@ -33,7 +33,7 @@ class ToolBands;
 namespace docdialogs {
 
 class DialogCaller;
-class LookupCombo;
+class DBList;
 
 class frmPrdPODC : public HeaderDialog {
   Q_OBJECT
@@ -58,8 +58,8 @@ class frmPrdPODC : public HeaderDialog {
   platform::db::DataControl* DatIntra;
   platform::db::DataControl* DatCaus;
 
-  LookupCombo* DBCombo4;                  // VAT rate (TIPO of the rates, bound on CODICE_IVA)
-  LookupCombo* DBCombo6;                  // Intra causal (XXX, bound on CODICE)
+  DBList* DBCombo4;                       // VAT rate (TIPO of the rates, bound on CODICE_IVA)
+  DBList* DBCombo6;                       // Intra causal (XXX, bound on CODICE)
   QLineEdit* Text1;                       // ALIQCOD
   QLineEdit* Text2;                       // PERC_IVA
   QLineEdit* Text3;                       // PERC_IND

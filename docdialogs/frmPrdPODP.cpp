@@ -27,8 +27,8 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/windows.h"
 #include "docdialogs/caller.h"
+#include "docdialogs/dblist.h"
 #include "docdialogs/dialogdriver.h"
-#include "docdialogs/lookupcombo.h"
 #include "docdialogs/podialogs.h"
 #include "docengine/payments.h"
 #include "pickers/seekxxx.h"
@@ -160,8 +160,8 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
 
   auto* payment = new QGroupBox(QStringLiteral(" Condizioni di Pagamento "), this);
   auto* pay = new QGridLayout(payment);
-  DBCombo2 = new LookupCombo(payment, QStringLiteral("DBCombo2"), DatPagam, QStringLiteral("TIPO"),
-                             QStringLiteral("CODICE_PAG"));
+  DBCombo2 = new DBList(payment, QStringLiteral("DBCombo2"), DatPagam, QStringLiteral("TIPO"),
+                        QStringLiteral("CODICE_PAG"));
   Text7 = ui::newControl<QLineEdit>(payment, QStringLiteral("Text7"));
   Text7->setToolTip(QStringLiteral("Doppio-Click elimina ..."));
   // The code of the term shown: a term is chosen in the list, which applies it.
@@ -184,11 +184,11 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
   pay->addWidget(Check2, 2, 1);
   grid->addWidget(payment, row++, 0, 1, 6);
 
-  DBComboAg1 = new LookupCombo(this, QStringLiteral("DBComboAg1"), DatAgenti,
-                               QStringLiteral("NOMINATIVO"), QStringLiteral("CODICE_AG"));
-  DBComboAg2 = new LookupCombo(this, QStringLiteral("DBComboAg2"), DatAgenti,
-                               QStringLiteral("NOMINATIVO"), QStringLiteral("CODICE_AG"));
-  for (LookupCombo* c : {DBComboAg1, DBComboAg2})
+  DBComboAg1 = new DBList(this, QStringLiteral("DBComboAg1"), DatAgenti,
+                          QStringLiteral("NOMINATIVO"), QStringLiteral("CODICE_AG"));
+  DBComboAg2 = new DBList(this, QStringLiteral("DBComboAg2"), DatAgenti,
+                          QStringLiteral("NOMINATIVO"), QStringLiteral("CODICE_AG"));
+  for (DBList* c : {DBComboAg1, DBComboAg2})
     c->setToolTip(QStringLiteral("Doppio-Click elimina l'Agente dal documento"));
   Label16 = addField(grid, row, 0, QStringLiteral("Label16"), QStringLiteral("Agenti o Agenzie"),
                      DBComboAg1);
@@ -272,7 +272,7 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
            Check11, Check9})
     ui::FieldBinding::bind(w, DatMov(), QString());
 
-  connect(DBCombo2, &LookupCombo::chosen, this, [this](int) { DBCombo2_Click(); });
+  connect(DBCombo2, &DBList::entryClicked, this, [this](int) { DBCombo2_Click(); });
   connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) Option1_Click();
   });
@@ -280,17 +280,17 @@ frmPrdPODP::frmPrdPODP(QWidget* parent)
     if (on) Option2_Click();
   });
   connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-  connect(DBComboAg1, &LookupCombo::chosen, this, [this](int) {
+  connect(DBComboAg1, &DBList::entryClicked, this, [this](int) {
     agentChosen(DBComboAg1, QStringLiteral("CODICE_AG"),
                 QStringLiteral("Sect. DBComboAg1_Click()"));
   });
-  connect(DBComboAg2, &LookupCombo::chosen, this, [this](int) {
+  connect(DBComboAg2, &DBList::entryClicked, this, [this](int) {
     agentChosen(DBComboAg2, QStringLiteral("CODICE_AG1"),
                 QStringLiteral("Sect. DBComboAg2_Click()"));
   });
-  connect(DBComboAg1, &LookupCombo::doubleClicked, this,
+  connect(DBComboAg1, &DBList::doubleClicked, this,
           [this] { agentCleared(DBComboAg1, QStringLiteral("CODICE_AG")); });
-  connect(DBComboAg2, &LookupCombo::doubleClicked, this,
+  connect(DBComboAg2, &DBList::doubleClicked, this,
           [this] { agentCleared(DBComboAg2, QStringLiteral("CODICE_AG1")); });
   connect(Combo8, &QComboBox::activated, this,
           [this](int) { ElabCombo89(QStringLiteral("1"), Combo8, MaskEdBox3); });
@@ -603,15 +603,15 @@ void frmPrdPODP::Text3_DblClick() {
   });
 }
 
-void frmPrdPODP::agentChosen(LookupCombo* combo, const QString& column, const QString& section) {
+void frmPrdPODP::agentChosen(DBList* combo, const QString& column, const QString& section) {
   core::runProcedure(section, [&] {
-    db::Recordset& agents = *combo->lookup()->recordset();
+    db::Recordset& agents = *combo->rowSource()->recordset();
     if (agents.eof() || agents.bof()) return;
     DatMov()->recordset()->field(column).setValue(agents.field("CODICE_AG").Value());
   });
 }
 
-void frmPrdPODP::agentCleared(LookupCombo* combo, const QString& column) {
+void frmPrdPODP::agentCleared(DBList* combo, const QString& column) {
   core::runProcedure(QStringLiteral("Sect. ") + combo->objectName() + QStringLiteral("_DblClick()"),
                      [&] {
                        const db::RecordsetPtr rs = DatMov()->recordset();

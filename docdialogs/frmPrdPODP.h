@@ -31,7 +31,7 @@ class ToolBands;
 namespace docdialogs {
 
 class DialogCaller;
-class LookupCombo;
+class DBList;
 
 class frmPrdPODP : public HeaderDialog {
   Q_OBJECT
@@ -69,10 +69,10 @@ class frmPrdPODP : public HeaderDialog {
   platform::ui::MaskEdBox* MaskEdBox2;   // SCONTO
   platform::ui::MaskEdBox* MaskEdBox33;  // SCONTO1
   platform::ui::MaskEdBox* MaskEdBox1;   // FATTMAGG
-  LookupCombo* DBCombo2;                 // payment term
+  DBList* DBCombo2;                      // payment term
   QLineEdit* Text7;                      // CODICE_PAG
-  LookupCombo* DBComboAg1;               // CODICE_AG
-  LookupCombo* DBComboAg2;               // CODICE_AG1
+  DBList* DBComboAg1;                    // CODICE_AG
+  DBList* DBComboAg2;                    // CODICE_AG1
   QLineEdit* Text3;                      // GRUPPO_MRC
   QPushButton* Command13;                // goods group
   QComboBox* Combo5;                     // CNC
@@ -118,8 +118,8 @@ class frmPrdPODP : public HeaderDialog {
   void MaskEdBox17_LostFocus();
   void Text7_DblClick();
   void Text3_DblClick();
-  void agentCleared(LookupCombo* combo, const QString& column);
-  void agentChosen(LookupCombo* combo, const QString& column, const QString& section);
+  void agentCleared(DBList* combo, const QString& column);
+  void agentChosen(DBList* combo, const QString& column, const QString& section);
   // The counterparty whose last sale prices go: CODICE of a customer or supplier record,
   // CODICE_CF of a document header.
   QVariant lastSalesParty();

@@ -73,6 +73,8 @@ QList<Column> counterpartyColumns() {
     << text("VETTORE2", 80) << text("VETTORE3", 80) << number("VETTSPFIS") << number("VETTSPPER")
     << flag("SOGGCONAI") << number("ESENCONAI") << text("TIPANA", 10) << text("SETTORE")
     << text("PROVINTRA", 5) << memo("NOTE_VARIE") << text("TELEFONOO") << text("FAXX");
+  // The transport defaults of the header dialogs: warehouse causal, carrier and vehicle.
+  c << integer("CODICE_CAUS") << text("CODVETT") << text("MEZZOTRASP");
   // What the header dialogs edit on a counterparty besides: the exemption declaration's
   // date, collection charges on the month's first invoice only, the bank account's codes
   // (CIN, account VAR3, BIC; RN and SWIFT outside Italy), the document kinds left out of the

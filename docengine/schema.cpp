@@ -208,6 +208,13 @@ QList<Column> headerColumns() {
     << text("ABI", 5) << text("CAB", 5) << text("NAZIONE") << text("ZONA") << flag("GESTPART")
     << text("ANNOTAZ") << integer("CODCAUSINT") << text("CODCAUSRIT") << number("COSTOORA")
     << number("COSTOTRASF") << integer("OREMINFATT") << flag("SEDEAMM");
+  // The header dialogs: delivery times and validity of the transport data, the free fields
+  // and the product of the custom fields.
+  c << text("TEMPICONS") << text("VALIDITA");
+  numbered(c, "TST", 1, 3, [](const QString& n) { return text(n); });
+  numbered(c, "NUM", 1, 3, [](const QString& n) { return number(n); });
+  numbered(c, "SN", 1, 6, [](const QString& n) { return flag(n); });
+  c << text("CODPROD") << text("SIGLA") << text("DESPROD");
   // The accounting causal, the value-only stock flag of requests for offers, the deposit's
   // date, the conformity code, the customer's delivery-note reference and the second note
   // line, edited on the header dialogs.

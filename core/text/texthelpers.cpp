@@ -78,6 +78,17 @@ int ansiCode(QChar c) {
   return '?';
 }
 
+QString fromAnsi(const QByteArray& bytes) {
+  QString text;
+  text.reserve(bytes.size());
+  for (const char b : bytes) {
+    const auto code = static_cast<unsigned char>(b);
+    const char16_t high = code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : 0;
+    text += QChar(high != 0 ? high : char16_t(code));
+  }
+  return text;
+}
+
 QString SSTStrng(const QString& text, const QString& placeholder, const QString& replacement) {
   QString result;
   try {

@@ -67,5 +67,8 @@ QString StrFissa(const QString& text, int length);
 // The Windows Western (code page 1252) code of a character; 63 ("?") for characters the
 // code page does not hold.
 int ansiCode(QChar c);
+// Text read from a Windows Western (code page 1252) file; the five codes the code page leaves
+// empty stand for themselves.
+QString fromAnsi(const QByteArray& bytes);
 
 }  // namespace core

@@ -8,12 +8,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "docdialogs/dblist.h"
 #include "docdialogs/frmPrdPOBK.h"
 #include "docdialogs/frmPrdPODC.h"
-#include "docdialogs/lookupcombo.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
@@ -26,7 +27,7 @@ using docdialogs::frmPrdPODC;
 namespace ui = platform::ui;
 
 // Chooses the entry `text` of a data list as the user does.
-void chooseEntry(docdialogs::LookupCombo* list, const QString& text) {
+void chooseEntry(docdialogs::DBList* list, const QString& text) {
   const int i = list->findText(text);
   ASSERT_GE(i, 0) << text.toStdString();
   list->setCurrentIndex(i);

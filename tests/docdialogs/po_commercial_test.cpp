@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "docdialogs/dblist.h"
 #include "docdialogs/frmPrdPODP.h"
-#include "docdialogs/lookupcombo.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"

@@ -35,7 +35,8 @@ class DialogHost : public QDialog, public docdialogs::DialogCaller {
     setObjectName(QStringLiteral("frmPrdPO"));
     auto* layout = new QVBoxLayout(this);
     bar_ = new platform::ui::ToolBands(this, layout, QStringLiteral("ActiveBar22"));
-    platform::ui::Band* band = bar_->addBand(QStringLiteral("Band0"), platform::ui::BandKind::ToolBar);
+    platform::ui::Band* band =
+        bar_->addBand(QStringLiteral("Band0"), platform::ui::BandKind::ToolBar);
     band->addTool(QStringLiteral("Ricalcola"), {.caption = QStringLiteral("Ricalcola"), .id = 9});
     Check2 = new QCheckBox(QStringLiteral("Ricalcola"), this);
     Check2->setObjectName(QStringLiteral("Check2"));
@@ -44,11 +45,12 @@ class DialogHost : public QDialog, public docdialogs::DialogCaller {
     focusBox->setObjectName(QStringLiteral("Text1"));
     layout->addWidget(focusBox);
     const QString cs = doc.cn->ConnectionString();
-    DatMov = open(QStringLiteral("DatMov"), cs,
-                  "SELECT * FROM " + doc.head + " WHERE NUMERO_DOC = " + QString::number(numeroDoc));
+    DatMov =
+        open(QStringLiteral("DatMov"), cs,
+             "SELECT * FROM " + doc.head + " WHERE NUMERO_DOC = " + QString::number(numeroDoc));
     DatMovv = open(QStringLiteral("DatMovv"), cs,
-                   "SELECT * FROM " + doc.rowsTable + " WHERE NUMERO_DOC = " +
-                       QString::number(numeroDoc) + " ORDER BY SQZ");
+                   "SELECT * FROM " + doc.rowsTable +
+                       " WHERE NUMERO_DOC = " + QString::number(numeroDoc) + " ORDER BY SQZ");
     if (!key_.isEmpty()) core::formAperti().Add(this, key_);
   }
   ~DialogHost() override {

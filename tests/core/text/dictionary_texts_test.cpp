@@ -391,6 +391,10 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 23},  // a document label layout without database
     {"message", 24},  // the document number is missing
     {"message", 25},  // print labels of every record?
+    {"message", 1431},  // caption of the transport data dialog
+    {"message", 1437},  // caption of the custom fields dialog
+    {"list", 46},       // port terms (Italian only given)
+    {"list", 47},       // transport modes (Italian only given)
     {"message", 157},   // open items exclude pro-forma invoicing
     {"message", 120},   // delete the customer's last sale prices?
     {"message", 987},   // customer order: caption of the offer reference
