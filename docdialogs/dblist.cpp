@@ -12,7 +12,7 @@ namespace db = platform::db;
 namespace {
 
 // Bound values compare as the design compares them: numbers by value, texts trimmed.
-bool sameValue(const QVariant& a, const QVariant& b) {
+bool sameBoundValue(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return false;
   bool na = false;
   bool nb = false;
@@ -53,7 +53,7 @@ void DBList::setBoundValue(const QVariant& value) {
   const QSignalBlocker quiet(this);
   int found = -1;
   for (int i = 0; i < count() && found < 0; ++i)
-    if (sameValue(itemData(i), value)) found = i;
+    if (sameBoundValue(itemData(i), value)) found = i;
   setCurrentIndex(found);
 }
 

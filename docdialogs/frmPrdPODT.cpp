@@ -35,8 +35,7 @@ using core::connectProcedure;
 
 namespace {
 
-const QString kDuecento = QStringLiteral("Duecento");
-const QString kNumberFormat = QStringLiteral("#,###.#0");
+const QString kTransportNumberFormat = QStringLiteral("#,###.#0");
 
 // The types whose carrier lines follow the transport mode.
 bool carrierLinesType(int type) {
@@ -68,7 +67,7 @@ QString carrierCallerCode(int type) {
   }
 }
 
-bool isEmptyValue(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
+bool isBlankColumn(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 
 }  // namespace
 
@@ -154,8 +153,8 @@ frmPrdPODT::frmPrdPODT(QWidget* parent)
   Text2 = line("Text2", 80, 1);
   ++row;
   label(QStringLiteral("Costo/Ora ... Trasferta ... Ore Min.Fat."));
-  MaskEdBox47 = masked("MaskEdBox47", 1, kNumberFormat);
-  MaskEdBox48 = masked("MaskEdBox48", 2, kNumberFormat);
+  MaskEdBox47 = masked("MaskEdBox47", 1, kTransportNumberFormat);
+  MaskEdBox48 = masked("MaskEdBox48", 2, kTransportNumberFormat);
   MaskEdBox65 = masked("MaskEdBox65", 3);
   ++row;
   label(QStringLiteral("N° Colli"));
@@ -167,7 +166,7 @@ frmPrdPODT::frmPrdPODT(QWidget* parent)
   MaskEdBox27 = masked("MaskEdBox27", 4);
   ++row;
   label(QStringLiteral("N° Colli o Q.tà"));
-  MaskEdBox1 = masked("MaskEdBox1", 1, kNumberFormat);
+  MaskEdBox1 = masked("MaskEdBox1", 1, kTransportNumberFormat);
   MaskEdBox1->setToolTip(QStringLiteral("(Campo numerico libero ...)"));
   Check8 = new QCheckBox(QStringLiteral("Auto Colli/Peso"), this);
   Check8->setObjectName(QStringLiteral("Check8"));
@@ -258,7 +257,7 @@ frmPrdPODT::frmPrdPODT(QWidget* parent)
 
 frmPrdPODT::~frmPrdPODT() = default;
 
-void frmPrdPODT::unload() { core::formAperti().discard(kDuecento, this); }
+void frmPrdPODT::unload() { core::formAperti().discard(kDialogKey, this); }
 
 bool frmPrdPODT::isCarrierMode(const QString& text) {
   const QString mode = text.trimmed();
@@ -281,7 +280,7 @@ void frmPrdPODT::Ddtt() {
       carrier = isCarrierMode(Combo4->currentText());
       db::RecordsetPtr rs = DatMov()->recordset();
       if (!carrier && rs && rs->isOpen() && rs->currentVisibleRow() >= 0 &&
-          !isEmptyValue(rs->field("VETTORE1").Value())) {
+          !isBlankColumn(rs->field("VETTORE1").Value())) {
         for (const char* column : {"VETTORE1", "VETTORE2", "VETTORE3"})
           rs->field(column).setValue(QString());
       }
@@ -424,7 +423,7 @@ const DriverShape& transportShape() {
   static const DriverShape shape{
       .name = QStringLiteral("VisDatiTrasp"),
       .create = [](QWidget* owner) -> HeaderDialog* { return new frmPrdPODT(owner); },
-      .key = kDuecento,
+      .key = kDialogKey,
       .tag = QStringLiteral("Dati Trasporto"),
       .caption = 1431,
       .bind = bindTransport,

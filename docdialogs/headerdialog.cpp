@@ -19,7 +19,7 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 
 namespace {
-const QString kToolBand = QStringLiteral("Principale");
+const QString kDialogBand = QStringLiteral("Principale");
 }
 
 bool hasChangeMark(const QString& caption) { return caption.endsWith(QLatin1String("+++")); }
@@ -42,7 +42,7 @@ HeaderDialog::HeaderDialog(QWidget* parent, const QString& name, const QString& 
     : core::DesignedWindow(parent, name, caption), ways_(ways) {
   auto* layout = new QVBoxLayout(this);
   bar_ = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
-  ui::Band* band = bar_->addBand(kToolBand, ui::BandKind::ToolBar);
+  ui::Band* band = bar_->addBand(kDialogBand, ui::BandKind::ToolBar);
   for (const QString& tool : tools) band->addTool(tool, {.caption = tool});
   connect(bar_, &ui::ToolBands::toolClick, this, &HeaderDialog::onTool);
   body_ = new QVBoxLayout;
@@ -57,7 +57,7 @@ HeaderDialog::~HeaderDialog() = default;
 
 int HeaderDialog::typeCode() const { return vrf_->text().trimmed().toInt(); }
 
-ui::Band* HeaderDialog::toolBand() const { return bar_->band(kToolBand); }
+ui::Band* HeaderDialog::toolBand() const { return bar_->band(kDialogBand); }
 
 db::DataControl* HeaderDialog::addDataControl(const QString& name) {
   auto* control = new db::DataControl(this, name);

@@ -47,6 +47,10 @@ struct WaysOut {
   int printQuestion = 118;
 };
 
+// The FormAperti key of the transport and commercial dialogs while they are open: the pickers
+// opened from them write into the window registered under it.
+inline const QString kDialogKey = QStringLiteral("Duecento");
+
 // The change mark the accounting and commercial dialogs append to their caption.
 inline const QString kChangeMark = QStringLiteral(" +++");
 // True when `caption` ends with the mark ("+++").

@@ -33,8 +33,8 @@ class CustomFieldsTest : public dialogtest::DialogTest {
   // Writes the company's caption file (bytes as given) under its designed name.
   void writeCaptions(const QString& suffix, const QByteArray& bytes) {
     const core::Session& s = core::session();
-    const QString designed = s.PathCondivisa + "DITTA" + s.PathDitta.right(4) + "QuoteOrder" +
-                             suffix + ".ini";
+    const QString designed =
+        s.PathCondivisa + "DITTA" + s.PathDitta.right(4) + "QuoteOrder" + suffix + ".ini";
     const QString native = platform::fs::nativePath(designed);
     QDir().mkpath(QFileInfo(native).absolutePath());
     QFile f(native);

@@ -33,11 +33,11 @@ struct TransportCase {
   std::set<QString> columns;
 };
 
-const std::set<QString> kPackages{"NUMCOLLI", "COLLPES", "PESO", "TARA", "COLLPES1"};
-const std::set<QString> kCosts{"COSTOORA", "COSTOTRASF", "OREMINFATT"};
-const std::set<QString> kCarriers{"VETTORE1", "VETTORE2", "VETTORE3"};
+const std::set<QString> kTransportPackages{"NUMCOLLI", "COLLPES", "PESO", "TARA", "COLLPES1"};
+const std::set<QString> kTransportCosts{"COSTOORA", "COSTOTRASF", "OREMINFATT"};
+const std::set<QString> kTransportCarriers{"VETTORE1", "VETTORE2", "VETTORE3"};
 
-std::set<QString> joined(std::initializer_list<std::set<QString>> parts) {
+std::set<QString> transportColumns(std::initializer_list<std::set<QString>> parts) {
   std::set<QString> all;
   for (const auto& p : parts) all.insert(p.begin(), p.end());
   return all;
@@ -45,24 +45,45 @@ std::set<QString> joined(std::initializer_list<std::set<QString>> parts) {
 
 const TransportCase kTransportCases[] = {
     {"Quote", 5,
-     joined({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"}, kCarriers, kCosts, kPackages})},
+     transportColumns({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"},
+                       kTransportCarriers,
+                       kTransportCosts,
+                       kTransportPackages})},
     {"CustomerOrder", 6,
-     joined({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"}, kCarriers, kCosts, kPackages})},
+     transportColumns({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"},
+                       kTransportCarriers,
+                       kTransportCosts,
+                       kTransportPackages})},
     {"SupplierOrder", 7,
-     joined({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"}, kCarriers, kCosts, kPackages})},
+     transportColumns({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"},
+                       kTransportCarriers,
+                       kTransportCosts,
+                       kTransportPackages})},
     {"OfferRequest", 4000,
-     joined({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"}, kCarriers, kCosts, kPackages})},
+     transportColumns({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"},
+                       kTransportCarriers,
+                       kTransportCosts,
+                       kTransportPackages})},
     {"ActivityReport", 602,
-     joined({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"}, kCarriers, kCosts, kPackages})},
+     transportColumns({{"TEMPICONS", "MEZZOTRASP", "AUTISTA", "VALIDITA"},
+                       kTransportCarriers,
+                       kTransportCosts,
+                       kTransportPackages})},
     {"OrderConfirmation", 4001,
-     joined({{"TEMPICONS", "MEZZOTRASP", "AUTISTA"}, kCarriers, kPackages})},
-    {"JobOrder", 3000, joined({{"TEMPICONS"}, kPackages})},
-    {"JobOrderQuote", 3001, joined({{"TEMPICONS"}, kPackages})},
-    {"Customer", 50, joined({kCarriers, kCosts, {"CODICE_CAUS", "CODVETT", "MEZZOTRASP"}})},
-    {"Supplier", 51, joined({kCarriers, kCosts, {"CODICE_CAUS", "CODVETT", "MEZZOTRASP"}})},
+     transportColumns(
+         {{"TEMPICONS", "MEZZOTRASP", "AUTISTA"}, kTransportCarriers, kTransportPackages})},
+    {"JobOrder", 3000, transportColumns({{"TEMPICONS"}, kTransportPackages})},
+    {"JobOrderQuote", 3001, transportColumns({{"TEMPICONS"}, kTransportPackages})},
+    {"Customer", 50,
+     transportColumns(
+         {kTransportCarriers, kTransportCosts, {"CODICE_CAUS", "CODVETT", "MEZZOTRASP"}})},
+    {"Supplier", 51,
+     transportColumns(
+         {kTransportCarriers, kTransportCosts, {"CODICE_CAUS", "CODVETT", "MEZZOTRASP"}})},
 };
 
-const std::set<QString> kDesignBound{"PORTO", "TRASPMEZZ", "SPEDIZIONE", "RESA", "GARANZIA"};
+const std::set<QString> kTransportDesignBound{"PORTO", "TRASPMEZZ", "SPEDIZIONE", "RESA",
+                                              "GARANZIA"};
 
 class TransportBase : public dialogtest::DialogBase {
  protected:
@@ -126,8 +147,8 @@ TEST_P(TransportBindingTest, BindsByTypeAndTakesTheFlag) {
         }
         continue;
       }
-      if (!kDesignBound.count(s.column)) bound.insert(s.column);
-      const bool carrierLine = kCarriers.count(s.column) > 0;
+      if (!kTransportDesignBound.count(s.column)) bound.insert(s.column);
+      const bool carrierLine = kTransportCarriers.count(s.column) > 0;
       EXPECT_EQ(s.enabled, carrierLine ? true : flag)
           << name.toStdString() << " on " << s.column.toStdString();
     }
