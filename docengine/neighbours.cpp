@@ -75,6 +75,13 @@ QList<Column> counterpartyColumns() {
     << text("PROVINTRA", 5) << memo("NOTE_VARIE") << text("TELEFONOO") << text("FAXX");
   // The transport defaults of the header dialogs: warehouse causal, carrier and vehicle.
   c << integer("CODICE_CAUS") << text("CODVETT") << text("MEZZOTRASP");
+  // What the header dialogs edit on a counterparty besides: the exemption declaration's
+  // date, collection charges on the month's first invoice only, the bank account's codes
+  // (CIN, account VAR3, BIC; RN and SWIFT outside Italy), the document kinds left out of the
+  // batch runs and the two note lines.
+  c << dateText("DATADICHESEN") << flag("RBCUMUL") << text("CIN", 2) << text("VAR3", 20)
+    << text("BIC", 11) << text("RN", 20) << text("SWIFT", 20) << flag("ESCLFV") << flag("ESCLFA")
+    << flag("ESCLRF") << flag("ESCLDT") << flag("ESCLSF") << text("NOTE", 50) << text("NOTE1");
   return c;
 }
 
@@ -154,6 +161,8 @@ void registerNeighbourTables() {
   t << table("ANNI", "tbCnMateriali",
              {integer("CODMAT"), number("CONTRIBUTO"), text("MATERIALE"), text("DESCRIZION")},
              {"CODMAT"});
+  // The causals of the intra-EU declarations.
+  t << table("ANNI", "tbItCausali", {integer("CODICE"), text("XXX")}, {"CODICE"});
   t << table("ANNI", "tbCnCliEsen",
              {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI")},
              {"ID"});

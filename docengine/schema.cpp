@@ -215,6 +215,11 @@ QList<Column> headerColumns() {
   numbered(c, "NUM", 1, 3, [](const QString& n) { return number(n); });
   numbered(c, "SN", 1, 6, [](const QString& n) { return flag(n); });
   c << text("CODPROD") << text("SIGLA") << text("DESPROD");
+  // The accounting causal, the value-only stock flag of requests for offers, the deposit's
+  // date, the conformity code, the customer's delivery-note reference and the second note
+  // line, edited on the header dialogs.
+  c << integer("NUMCAUS") << flag("INSVALART") << dateText("DATACAP") << text("CNC", 10)
+    << text("RIFVSDDT") << text("NOTE1");
   return c;
 }
 

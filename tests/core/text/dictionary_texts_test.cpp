@@ -408,6 +408,13 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1437},  // caption of the custom fields dialog
     {"list", 46},       // port terms (Italian only given)
     {"list", 47},       // transport modes (Italian only given)
+    {"message", 157},   // open items exclude pro-forma invoicing
+    {"message", 120},   // delete the customer's last sale prices?
+    {"message", 987},   // customer order: caption of the offer reference
+    {"message", 1235},  // caption of the instalments frame
+    {"message", 1598},  // caption of the self-invoicing box
+    {"message", 1432},  // caption of the accounting data dialog
+    {"message", 1433},  // caption of the commercial conditions dialog
 };
 // clang-format on
 
