@@ -210,6 +210,10 @@ bool isSingleJoinClause(const QString& text) {
 
 frmStatBI::frmStatBI(QWidget* parent)
     : core::DesignedWindow(parent, kWindowName, QStringLiteral("Business Intelligence")) {
+  // Closing the window unloads it for good: nothing shows it again, so it is freed with its
+  // controls and the catalogue's recordsets (a closed window outside a work area would stay
+  // in memory until the program ends).
+  setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   ActiveBar21 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar21"));

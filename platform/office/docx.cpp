@@ -364,7 +364,23 @@ bool DocxDocument::saveAs(const QString& path, QString* error) {
 
 namespace {
 
-QByteArray contentTypes(const QList<QPair<QString, QString>>& overrides) {
+void writeRun(QXmlStreamWriter& writer, const DocxPiece& piece) {
+  writer.writeStartElement(QStringLiteral("w:r"));
+  if (piece.bold) {
+    writer.writeStartElement(QStringLiteral("w:rPr"));
+    writer.writeEmptyElement(QStringLiteral("w:b"));
+    writer.writeEndElement();
+  }
+  writer.writeStartElement(QStringLiteral("w:t"));
+  writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+  writer.writeCharacters(piece.text);
+  writer.writeEndElement();
+  writer.writeEndElement();
+}
+
+}  // namespace
+
+QByteArray contentTypesPart(const QList<QPair<QString, QString>>& overrides) {
   QByteArray out;
   QXmlStreamWriter writer(&out);
   writer.writeStartDocument(QStringLiteral("1.0"), true);
@@ -388,43 +404,23 @@ QByteArray contentTypes(const QList<QPair<QString, QString>>& overrides) {
   return out;
 }
 
-QByteArray relationships(const QString& type, const QString& target) {
+QByteArray relationshipsPart(const QList<QPair<QString, QString>>& relationships) {
   QByteArray out;
   QXmlStreamWriter writer(&out);
   writer.writeStartDocument(QStringLiteral("1.0"), true);
   writer.writeStartElement(QStringLiteral("Relationships"));
   writer.writeDefaultNamespace(kRelationshipsNamespace);
-  writer.writeEmptyElement(QStringLiteral("Relationship"));
-  writer.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId1"));
-  writer.writeAttribute(QStringLiteral("Type"), type);
-  writer.writeAttribute(QStringLiteral("Target"), target);
+  int id = 0;
+  for (const auto& [type, target] : relationships) {
+    writer.writeEmptyElement(QStringLiteral("Relationship"));
+    writer.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId") + QString::number(++id));
+    writer.writeAttribute(QStringLiteral("Type"), type);
+    writer.writeAttribute(QStringLiteral("Target"), target);
+  }
   writer.writeEndElement();
   writer.writeEndDocument();
   return out;
 }
-
-void writeRun(QXmlStreamWriter& writer, const DocxPiece& piece) {
-  writer.writeStartElement(QStringLiteral("w:r"));
-  if (piece.bold) {
-    writer.writeStartElement(QStringLiteral("w:rPr"));
-    writer.writeEmptyElement(QStringLiteral("w:b"));
-    writer.writeEndElement();
-  }
-  writer.writeStartElement(QStringLiteral("w:t"));
-  writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-  writer.writeCharacters(piece.text);
-  writer.writeEndElement();
-  writer.writeEndElement();
-}
-
-// The column letters of a zero-based column number: 0 -> "A", 26 -> "AA".
-QString columnLetters(int column) {
-  QString out;
-  for (int n = column + 1; n > 0; n = (n - 1) / 26) out.prepend(QChar(u'A' + (n - 1) % 26));
-  return out;
-}
-
-}  // namespace
 
 bool writeDocx(const QString& path, const QList<DocxParagraph>& paragraphs, QString* error) {
   QByteArray document;
@@ -472,88 +468,14 @@ bool writeDocx(const QString& path, const QList<DocxParagraph>& paragraphs, QStr
                    kDocumentPart};
   package.entries.insert(
       package.order.at(0),
-      contentTypes(
+      contentTypesPart(
           {{QStringLiteral("/word/document.xml"),
             QStringLiteral(
                 "application/"
                 "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml")}}));
   package.entries.insert(package.order.at(1),
-                         relationships(kOfficeDocumentRelationship, kDocumentPart));
+                         relationshipsPart({{kOfficeDocumentRelationship, kDocumentPart}}));
   package.entries.insert(kDocumentPart, document);
-  return writePackage(path, package, error);
-}
-
-bool writeXlsx(const QString& path, const QList<QStringList>& rows, QString* error) {
-  const QString mainNamespace =
-      QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
-  QByteArray workbook;
-  {
-    QXmlStreamWriter writer(&workbook);
-    writer.writeStartDocument(QStringLiteral("1.0"), true);
-    writer.writeStartElement(QStringLiteral("workbook"));
-    writer.writeDefaultNamespace(mainNamespace);
-    writer.writeNamespace(
-        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
-        QStringLiteral("r"));
-    writer.writeStartElement(QStringLiteral("sheets"));
-    writer.writeEmptyElement(QStringLiteral("sheet"));
-    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("Foglio1"));
-    writer.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
-    writer.writeAttribute(QStringLiteral("r:id"), QStringLiteral("rId1"));
-    writer.writeEndElement();
-    writer.writeEndElement();
-    writer.writeEndDocument();
-  }
-  QByteArray sheet;
-  {
-    QXmlStreamWriter writer(&sheet);
-    writer.writeStartDocument(QStringLiteral("1.0"), true);
-    writer.writeStartElement(QStringLiteral("worksheet"));
-    writer.writeDefaultNamespace(mainNamespace);
-    writer.writeStartElement(QStringLiteral("sheetData"));
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-      const QString rowNumber = QString::number(r + 1);
-      writer.writeStartElement(QStringLiteral("row"));
-      writer.writeAttribute(QStringLiteral("r"), rowNumber);
-      for (qsizetype c = 0; c < rows.at(r).size(); ++c) {
-        writer.writeStartElement(QStringLiteral("c"));
-        writer.writeAttribute(QStringLiteral("r"), columnLetters(static_cast<int>(c)) + rowNumber);
-        writer.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-        writer.writeStartElement(QStringLiteral("is"));
-        writer.writeTextElement(QStringLiteral("t"), rows.at(r).at(c));
-        writer.writeEndElement();
-        writer.writeEndElement();
-      }
-      writer.writeEndElement();
-    }
-    writer.writeEndElement();
-    writer.writeEndElement();
-    writer.writeEndDocument();
-  }
-  const QString workbookPart = QStringLiteral("xl/workbook.xml");
-  const QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
-  Package package;
-  package.order = {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels"),
-                   workbookPart, QStringLiteral("xl/_rels/workbook.xml.rels"), sheetPart};
-  package.entries.insert(
-      package.order.at(0),
-      contentTypes(
-          {{QStringLiteral("/xl/workbook.xml"),
-            QStringLiteral(
-                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml")},
-           {QStringLiteral("/xl/worksheets/sheet1.xml"),
-            QStringLiteral(
-                "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml")}}));
-  package.entries.insert(package.order.at(1),
-                         relationships(kOfficeDocumentRelationship, workbookPart));
-  package.entries.insert(workbookPart, workbook);
-  package.entries.insert(
-      package.order.at(3),
-      relationships(
-          QStringLiteral(
-              "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"),
-          QStringLiteral("worksheets/sheet1.xml")));
-  package.entries.insert(sheetPart, sheet);
   return writePackage(path, package, error);
 }
 

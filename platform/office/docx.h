@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,6 +31,12 @@ bool readPackage(const QString& path, Package* package, QString* error);
 bool writePackage(const QString& path, const Package& package, QString* error);
 // One entry of a zip file, or an empty array when the file or the entry is missing.
 QByteArray readPackageEntry(const QString& path, const QString& entry);
+
+// The parts every new package holds. The content types "[Content_Types].xml": the defaults of
+// the ".rels" and ".xml" entries and one override per (part name, content type). A
+// relationships part: one relationship per (type, target), numbered "rId1", "rId2" ... in order.
+QByteArray contentTypesPart(const QList<QPair<QString, QString>>& overrides);
+QByteArray relationshipsPart(const QList<QPair<QString, QString>>& relationships);
 
 class DocxDocument {
  public:
@@ -84,7 +91,7 @@ using DocxParagraph = QList<DocxPiece>;
 bool writeDocx(const QString& path, const QList<DocxParagraph>& paragraphs, QString* error);
 
 // Writes the smallest valid .xlsx: one sheet "Foglio1" holding the rows as text cells (no rows:
-// an empty sheet).
+// an empty sheet). Made by the workbook writer of platform/office/xlsx.h.
 bool writeXlsx(const QString& path, const QList<QStringList>& rows, QString* error);
 
 }  // namespace platform::office

@@ -1222,26 +1222,37 @@ bool XlsxWorkbook::isBinaryWorkbook(const QString& path) {
   return file.read(8) == kCompoundFile;
 }
 
+bool XlsxWorkbook::refuse(OpenError kind, const QString& message, QString* error) {
+  openError_ = kind;
+  data_.reset();
+  if (error) *error = message;
+  return false;
+}
+
 bool XlsxWorkbook::open(const QString& path, QString* error) {
   data_.reset();
   path_ = path;
   openError_ = OpenError::None;
-  auto fail = [&](OpenError kind, const QString& message) {
-    openError_ = kind;
-    data_.reset();
-    if (error) *error = message;
-    return false;
-  };
   if (!QFileInfo(path).isFile())
-    return fail(OpenError::Missing, QStringLiteral("The file does not exist"));
+    return refuse(OpenError::Missing, QStringLiteral("The file does not exist"), error);
   if (isBinaryWorkbook(path) || QFileInfo(path).suffix().compare(u"xls", Qt::CaseInsensitive) == 0)
-    return fail(
+    return refuse(
         OpenError::BinaryWorkbook,
-        QStringLiteral("The file is an Excel 97-2003 workbook (.xls), which cannot be filled"));
-  auto book = std::make_unique<XlsxWorkbookData>();
+        QStringLiteral("The file is an Excel 97-2003 workbook (.xls), which cannot be filled"),
+        error);
+  Package package;
   QString packageError;
-  if (!readPackage(path, &book->package, &packageError))
-    return fail(OpenError::NotAWorkbook, packageError);
+  if (!readPackage(path, &package, &packageError))
+    return refuse(OpenError::NotAWorkbook, packageError, error);
+  return openPackage(path, std::move(package), error);
+}
+
+bool XlsxWorkbook::openPackage(const QString& path, Package package, QString* error) {
+  data_.reset();
+  path_ = path;
+  openError_ = OpenError::None;
+  auto book = std::make_unique<XlsxWorkbookData>();
+  book->package = std::move(package);
   // The package's main part from its relationships, "xl/workbook.xml" when they are missing.
   book->workbookPart = QStringLiteral("xl/workbook.xml");
   if (auto rels = parsePart(book->package, kXlsxRelationshipsPart)) {
@@ -1253,7 +1264,8 @@ bool XlsxWorkbook::open(const QString& path, QString* error) {
   book->workbook = parsePart(book->package, book->workbookPart);
   book->workbookRels = parsePart(book->package, relsPartOf(book->workbookPart));
   if (!book->workbook || !book->workbookRels)
-    return fail(OpenError::NotAWorkbook, QStringLiteral("The package holds no Excel workbook"));
+    return refuse(OpenError::NotAWorkbook, QStringLiteral("The package holds no Excel workbook"),
+                  error);
   QHash<QString, QString> targets;
   for (XmlNode* rel : childrenNamed(rootElementOf(*book->workbookRels), u"Relationship")) {
     const QString target =
@@ -1389,6 +1401,132 @@ bool XlsxWorkbook::saveAs(const QString& path, QString* error) {
   book.modified = false;
   path_ = path;
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// New workbooks
+
+namespace {
+
+const QString kRelationshipTypes =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString kSpreadsheetTypes =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.");
+
+QString newSheetPart(qsizetype index) {
+  return QStringLiteral("xl/worksheets/sheet") + QString::number(index + 1) +
+         QStringLiteral(".xml");
+}
+
+// A worksheet part of rows of inline texts from A1: no text becomes a formula or a number.
+QByteArray textSheetPart(const QList<QStringList>& rows) {
+  QByteArray sheet;
+  QXmlStreamWriter writer(&sheet);
+  writer.writeStartDocument(QStringLiteral("1.0"), true);
+  writer.writeStartElement(QStringLiteral("worksheet"));
+  writer.writeDefaultNamespace(kSheetMainNamespace);
+  writer.writeStartElement(QStringLiteral("sheetData"));
+  for (qsizetype r = 0; r < rows.size(); ++r) {
+    const QString rowNumber = QString::number(r + 1);
+    writer.writeStartElement(QStringLiteral("row"));
+    writer.writeAttribute(QStringLiteral("r"), rowNumber);
+    for (qsizetype c = 0; c < rows.at(r).size(); ++c) {
+      writer.writeStartElement(QStringLiteral("c"));
+      writer.writeAttribute(QStringLiteral("r"), xlsxColumnName(int(c) + 1) + rowNumber);
+      writer.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+      writer.writeStartElement(QStringLiteral("is"));
+      writer.writeTextElement(QStringLiteral("t"), rows.at(r).at(c));
+      writer.writeEndElement();
+      writer.writeEndElement();
+    }
+    writer.writeEndElement();
+  }
+  writer.writeEndElement();
+  writer.writeEndElement();
+  writer.writeEndDocument();
+  return sheet;
+}
+
+// The package of a new workbook with empty worksheets of these names, in this order.
+Package newWorkbookPackage(const QStringList& sheets) {
+  QList<QPair<QString, QString>> types{
+      {QStringLiteral("/xl/workbook.xml"), kSpreadsheetTypes + QStringLiteral("sheet.main+xml")}};
+  QList<QPair<QString, QString>> sheetRelationships;
+  QByteArray book;
+  QXmlStreamWriter b(&book);
+  b.writeStartDocument(QStringLiteral("1.0"), true);
+  b.writeStartElement(QStringLiteral("workbook"));
+  b.writeDefaultNamespace(kSheetMainNamespace);
+  b.writeNamespace(kRelationshipTypes, QStringLiteral("r"));
+  b.writeStartElement(QStringLiteral("sheets"));
+  const QByteArray empty = textSheetPart({});
+  Package p;
+  p.order =
+      QStringList{kXlsxContentTypesPart, kXlsxRelationshipsPart, QStringLiteral("xl/workbook.xml"),
+                  QStringLiteral("xl/_rels/workbook.xml.rels")};
+  for (qsizetype i = 0; i < sheets.size(); ++i) {
+    const QString n = QString::number(i + 1);
+    const QString part = newSheetPart(i);
+    types.append({u'/' + part, kSpreadsheetTypes + QStringLiteral("worksheet+xml")});
+    sheetRelationships.append({kRelationshipTypes + QStringLiteral("/worksheet"), part.mid(3)});
+    b.writeEmptyElement(QStringLiteral("sheet"));
+    b.writeAttribute(QStringLiteral("name"), sheets.at(i));
+    b.writeAttribute(QStringLiteral("sheetId"), n);
+    b.writeAttribute(kRelationshipTypes, QStringLiteral("id"), QStringLiteral("rId") + n);
+    p.order.append(part);
+    p.entries.insert(part, empty);
+  }
+  b.writeEndElement();
+  b.writeEndElement();
+  b.writeEndDocument();
+  p.entries.insert(p.order.at(0), contentTypesPart(types));
+  p.entries.insert(p.order.at(1),
+                   relationshipsPart({{kRelationshipTypes + QStringLiteral("/officeDocument"),
+                                       QStringLiteral("xl/workbook.xml")}}));
+  p.entries.insert(p.order.at(2), book);
+  p.entries.insert(p.order.at(3), relationshipsPart(sheetRelationships));
+  return p;
+}
+
+}  // namespace
+
+bool writeNewWorkbook(const QString& path, const QList<XlsxNewSheet>& sheets, QString* error) {
+  auto fail = [&](const QString& message) {
+    if (error) *error = message;
+    return false;
+  };
+  QStringList names;
+  for (const XlsxNewSheet& sheet : sheets) {
+    if (sheet.name.trimmed().isEmpty()) return fail(QStringLiteral("A worksheet has no name"));
+    if (names.contains(sheet.name, Qt::CaseInsensitive))
+      return fail(QStringLiteral("Two worksheets are named ") + sheet.name);
+    names.append(sheet.name);
+  }
+  if (names.isEmpty()) return fail(QStringLiteral("A workbook needs a worksheet"));
+  XlsxWorkbook book;
+  if (!book.openPackage(path, newWorkbookPackage(names), error)) return false;
+  for (const XlsxNewSheet& made : sheets) {
+    XlsxSheet* sheet = book.sheet(made.name);
+    if (!sheet) return fail(QStringLiteral("The worksheet cannot be made: ") + made.name);
+    for (const XlsxNewRow& row : made.rows) {
+      if (row.row < 1 || row.row > kXlsxMaxRows || row.cells.size() > kXlsxMaxColumns)
+        return fail(QStringLiteral("A row of ") + made.name + QStringLiteral(" is off the sheet"));
+      for (qsizetype c = 0; c < row.cells.size(); ++c) {
+        const QString& cell = row.cells.at(c);
+        if (cell.startsWith(u'='))
+          sheet->setFormula(row.row, int(c) + 1, cell);
+        else if (!cell.isEmpty())
+          sheet->setValue(row.row, int(c) + 1, cell);
+      }
+    }
+  }
+  return book.save(error);
+}
+
+bool writeXlsx(const QString& path, const QList<QStringList>& rows, QString* error) {
+  Package package = newWorkbookPackage({QStringLiteral("Foglio1")});
+  package.entries.insert(newSheetPart(0), textSheetPart(rows));
+  return writePackage(path, package, error);
 }
 
 }  // namespace platform::office

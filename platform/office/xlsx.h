@@ -105,6 +105,25 @@ class XlsxSheet {
 };
 
 struct XlsxWorkbookData;
+struct Package;
+
+// A row of a new worksheet: its number and its cells' texts from column A. A text that begins
+// with "=" is a formula (English function names, "," between arguments), an empty text leaves
+// its cell empty, any other text is written as text.
+struct XlsxNewRow {
+  int row = 0;
+  QStringList cells;
+};
+// A worksheet of a new workbook: its name and its rows, written in their order.
+struct XlsxNewSheet {
+  QString name;
+  QList<XlsxNewRow> rows;
+};
+
+// Writes a new workbook at `path`, replacing the file only with a complete copy: the worksheets
+// in their order (at least one; names differing without regard to case), with their rows, and
+// the mark to recalculate when a formula was written. False with a message otherwise.
+bool writeNewWorkbook(const QString& path, const QList<XlsxNewSheet>& sheets, QString* error);
 
 class XlsxWorkbook {
  public:
@@ -141,6 +160,11 @@ class XlsxWorkbook {
 
  private:
   friend class XlsxSheet;
+  friend bool writeNewWorkbook(const QString&, const QList<XlsxNewSheet>&, QString*);
+  // Takes a package read from `path` (or made for it) as the workbook.
+  bool openPackage(const QString& path, Package package, QString* error);
+  // Leaves the workbook closed with the reason; false.
+  bool refuse(OpenError kind, const QString& message, QString* error);
   QString path_;
   OpenError openError_ = OpenError::None;
   std::unique_ptr<XlsxWorkbookData> data_;

@@ -317,6 +317,58 @@ TEST(XlsxSaveChild, SavesABigWorkbook) {
   ASSERT_TRUE(workbook.save());
 }
 
+// A new workbook: its sheets in order with their header rows and formulas, read back from the
+// package; what cannot make a workbook is refused and leaves the file as it was.
+TEST_F(XlsxWorkbookTest, WritesANewWorkbookOfSheetsRowsAndFormulas) {
+  using platform::office::XlsxNewSheet;
+  const QString made = dir.filePath(QStringLiteral("nuovo.xlsx"));
+  QString error;
+  ASSERT_TRUE(platform::office::writeNewWorkbook(
+      made,
+      {XlsxNewSheet{QStringLiteral("Register"),
+                    {{1, {QStringLiteral("Registro")}},
+                     {3, {QStringLiteral("Banca"), QString(), QStringLiteral("=SUM(F4:F9)")}}}},
+       XlsxNewSheet{QStringLiteral("Settings"),
+                    {{2, {QStringLiteral("12"), QStringLiteral("& <b>")}}}}},
+      &error))
+      << error.toStdString();
+  XlsxWorkbook workbook;
+  ASSERT_TRUE(workbook.open(made, &error)) << error.toStdString();
+  EXPECT_EQ(workbook.sheetNames(), (QStringList{"Register", "Settings"}));
+  EXPECT_TRUE(workbook.recalculateOnOpen());
+  const auto first = testsupport::readSavedCells(
+      testsupport::readZipEntry(made, QStringLiteral("xl/worksheets/sheet1.xml")));
+  EXPECT_EQ(first.value("A1").value, "Registro");
+  EXPECT_EQ(first.value("A3").value, "Banca");
+  EXPECT_FALSE(first.contains("B3"));
+  EXPECT_EQ(first.value("C3").formula, "SUM(F4:F9)");
+  XlsxSheet* settings = workbook.sheet(QStringLiteral("Settings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->value(2, 1).toVariant(), QVariant(QStringLiteral("12")));  // a text
+  EXPECT_EQ(settings->value(2, 2).text, QStringLiteral("& <b>"));
+  EXPECT_EQ(settings->lastRow(), 2);
+
+  struct Refused {
+    const char* name;
+    QList<XlsxNewSheet> sheets;
+  };
+  const Refused refused[] = {
+      {"NoSheet", {}},
+      {"SameNameTwice", {{QStringLiteral("Dati"), {}}, {QStringLiteral("DATI"), {}}}},
+      {"NamelessSheet", {{QString(), {}}}},
+      {"RowOffTheSheet", {{QStringLiteral("Dati"), {{0, {QStringLiteral("x")}}}}}},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    error.clear();
+    EXPECT_FALSE(platform::office::writeNewWorkbook(path, c.sheets, &error));
+    EXPECT_FALSE(error.isEmpty());
+    XlsxWorkbook kept;
+    ASSERT_TRUE(kept.open(path));
+    EXPECT_EQ(kept.sheetNames(), (QStringList{"Dati", "Grafico"}));
+  }
+}
+
 TEST_F(XlsxWorkbookTest, KilledSaveLeavesThePreviousFile) {
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
