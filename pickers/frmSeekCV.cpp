@@ -381,8 +381,7 @@ void frmSeekCV::TutteLeVarianti_Click() {
       (*target)("ORD") = reg->field(QStringLiteral("ORD")).Value();
       target->Update();
     } catch (...) {
-      // A register variant the article has already (the same register code) is refused by
-      // the table's key: the copy stops there, with what it copied before.
+      // A failed save stops the copy, with what it copied before.
       target->CancelUpdate();
       target->Requery();
       throw;

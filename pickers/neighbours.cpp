@@ -50,8 +50,10 @@ QList<TableDef> sharedCodeTables() {
 QList<TableDef> companyTables() {
   QList<TableDef> t;
   // The variants of each article, first and second level: the article, the register's code,
-  // the variant code and the order of display.
+  // the variant code and the order of display (the lookups read these four in place).
   // The first level also keeps a description and the prices and discounts of each price list.
+  // An article may hold the same register variant twice (a copy of the whole register adds it
+  // again), so each row is known by a number of its own, SQZ, and deleting one leaves its twin.
   for (const char* name : {"tbVarianti", "tbVarianti1"}) {
     QList<Column> c{integer("NUMERO"), integer("CODICE"), text("VAR"), integer("ORD")};
     if (QLatin1String(name) == QLatin1String("tbVarianti")) {
@@ -60,7 +62,11 @@ QList<TableDef> companyTables() {
       numbered(c, "SCONTO", 9, 18, [](const QString& n) { return number(n); });
       numbered(c, "SCONTO", 99, 118, [](const QString& n) { return number(n); });
     }
-    t << table("ARTICOLI", name, c, {"NUMERO", "CODICE"});
+    c << identity("SQZ");
+    const QString n = QString::fromLatin1(name);
+    t << table(
+        "ARTICOLI", n, c, {"SQZ"},
+        {Index{QStringLiteral("ix") + n.mid(2) + QStringLiteral("Numero"), {"NUMERO"}, false}});
   }
   // Work centres (with their unit) and operators (with department and qualification).
   t << table("ARTICOLI", "tbCC", {identity("CODICE"), text("DESCRIZION", 50), text("UNITA_MIS1")},

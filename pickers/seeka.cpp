@@ -189,49 +189,42 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
       w.GridSeekA->Columns()[5].setVisible(false);
     }
 
+    // The list is read in parts: its first rows at the open, the rest while the window is
+    // idle. Any later statement over the same database would read the whole list first, so
+    // the controls that open empty (and the alternative codes) are opened before it.
     step = QStringLiteral("Opening database(s) ...");
     const QString path = seekAArticles();
     struct Opening {
       db::DataControl* control;
       QString sql;
-      QVariantList values;
     };
     std::vector<Opening> openings = {
-        {w.DatSeekA, list, listCondition.values},
         {w.DatSeekA1,
-         QStringLiteral("SELECT NUMERO FROM ") + docengine::parcelTable(d) + " LIMIT 0",
-         {}},
-        {w.DatSeekA0, QStringLiteral("SELECT NUMERO FROM tbSituaz0 LIMIT 0"), {}},
-        {w.DatSeekAL, QStringLiteral("SELECT SQZ FROM tbListGrp LIMIT 0"), {}}};
+         QStringLiteral("SELECT NUMERO FROM ") + docengine::parcelTable(d) + " LIMIT 0"},
+        {w.DatSeekA0, QStringLiteral("SELECT NUMERO FROM tbSituaz0 LIMIT 0")},
+        {w.DatSeekAL, QStringLiteral("SELECT SQZ FROM tbListGrp LIMIT 0")}};
     if (s.FindA == 4)
-      openings.push_back(
-          {w.DatSeekVV, QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 0"), {}});
+      openings.push_back({w.DatSeekVV, QStringLiteral("SELECT NUMERO FROM tbVarianti LIMIT 0")});
     for (const Opening& o : openings)
-      if (openOnWindow(w, o.control, path, o.sql, o.values) != 0) throw SeekAStopped{};
+      if (openOnWindow(w, o.control, path, o.sql) != 0) throw SeekAStopped{};
     ui::DoEvents();
 
     step = QStringLiteral("Opening other database(s) ...");
-    if (seekAIsCode(code, {5, 6, 55, 602, 3000, 3001, 3004})) {
+    const bool altCodes = seekAIsCode(code, {5, 6, 55, 602, 3000, 3001, 3004});
+    bool filtered = false;
+    if (altCodes) {
       QString alt = QStringLiteral("SELECT NUMERO FROM tbCodAlt");
       QVariantList altValues;
       const QString causal = seekAHeader(head, QStringLiteral("TIPO_CAUS")).toString().trimmed();
       const QString side = seekAHeader(head, QStringLiteral("CLFR_CAUS")).toString().trimmed();
       const bool altCausal = causal == QLatin1String("P") || causal == QLatin1String("S") ||
                              (causal == QLatin1String("X") && side == QLatin1String("C"));
-      const bool filtered = !seekAIsCode(code, {55}) && !altCondition.isEmpty() && altCausal;
+      filtered = !seekAIsCode(code, {55}) && !altCondition.isEmpty() && altCausal;
       if (filtered) {
         alt += QStringLiteral(" WHERE ") + altCondition.text.trimmed();
         altValues = altCondition.values;
       }
       if (openOnWindow(w, w.DatSeekCodA, path, alt, altValues) != 0) throw SeekAStopped{};
-      const db::RecordsetPtr found = w.DatSeekCodA->recordset();
-      if (filtered && seekAHasRow(found)) {
-        QString table = QStringLiteral("tbArticoli") + seekAJoin(d);
-        QString condition = QStringLiteral(" WHERE tbArticoli.NUMERO = ") +
-                            db::sql::quote(found->field(QStringLiteral("NUMERO")).Value());
-        QString reorder = order;
-        core::QueryDB2(w.DatSeekA, table, condition, reorder);
-      }
       if (openOnWindow(w, w.DatListP, path, QStringLiteral("SELECT NUMERO FROM tbListP LIMIT 0")) !=
           0)
         throw SeekAStopped{};
@@ -243,6 +236,19 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
     if (openOnWindow(w, w.DatCodQta, path, QStringLiteral("SELECT NUMERO FROM tbCodici LIMIT 0")) !=
         0)
       throw SeekAStopped{};
+
+    step = QStringLiteral("Opening database(s) ...");
+    if (openOnWindow(w, w.DatSeekA, path, list, listCondition.values) != 0) throw SeekAStopped{};
+    step = QStringLiteral("Opening other database(s) ...");
+    const db::RecordsetPtr found = w.DatSeekCodA->recordset();
+    if (filtered && seekAHasRow(found)) {
+      // The list shows the article that carries the typed alternative code.
+      QString table = QStringLiteral("tbArticoli") + seekAJoin(d);
+      QString condition = QStringLiteral(" WHERE tbArticoli.NUMERO = ") +
+                          db::sql::quote(found->field(QStringLiteral("NUMERO")).Value());
+      QString reorder = order;
+      core::QueryDB2(w.DatSeekA, table, condition, reorder);
+    }
     ui::DoEvents();
 
     step = QStringLiteral("Parameters definition ...");

@@ -1132,8 +1132,12 @@ void Connection::Close() {
                          (d->backend() == Backend::SQLite || (d->pg && d->pg->txOwner == d.get()));
   // The readers on this connection's session lose their statement with it. A reader of another
   // connection over the same files is disturbed only by the rollback, a statement over them;
-  // closing alone leaves its statement and its file's shared lock as they are.
-  finishReadsQuietly(d->db.connectionName(), rollsBack ? d->files() : QStringList());
+  // closing alone leaves its statement and its file's shared lock as they are. A PostgreSQL
+  // session shared with the thread's other connections stays for them, and so do its readers'
+  // statements, unless this connection owns it, rolls back on it or is the last one on it.
+  const bool sessionEnds = !d->pg || d->ownSession || rollsBack || d->pg.use_count() == 1;
+  if (sessionEnds)
+    finishReadsQuietly(d->db.connectionName(), rollsBack ? d->files() : QStringList());
   if (rollsBack) {
     QSqlQuery q(d->db);
     q.exec(QStringLiteral("ROLLBACK"));

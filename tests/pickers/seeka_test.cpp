@@ -177,6 +177,42 @@ TEST_P(SeekATest, AConfirmedLineLeavesTheRowsOnTheNewest) {
   EXPECT_FALSE(core::formAperti().contains("Cento")) << "the window left the registry";
 }
 
+// The list shows its first rows and reads the rest while the window is idle: the tables the
+// launcher opens empty after it must not make it read every row before the show.
+TEST_P(SeekATest, TheListShowsBeforeItsLastRowsAreRead) {
+  articoli->Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+      "INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION) SELECT i, 'Z' || i, 'ZETA ' || i "
+      "FROM n");
+  articoli->Execute(
+      "INSERT INTO tbArt (NUMERO, QUANTITA) SELECT NUMERO, 1 FROM tbArticoli WHERE NUMERO > 4");
+  struct OpenCase {
+    const char* name;
+    const char* key;
+    const char* code;
+    int findA;
+    bool tracOrd;
+  };
+  const OpenCase cases[] = {
+      {"CustomerOrderWithVariantSearch", "Sei", "6", 4, false},
+      {"TracedSupplierOrder", "Sette", "7", 2, true},
+      {"SearchDialog", nullptr, "55", 2, false},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::session().FindA = c.findA;
+    core::session().TracOrd = c.tracOrd;
+    QWidget* caller = c.key ? &openDocument(c.key, {}) : nullptr;
+    playSeekA(caller, c.code, [](SelectionWindow& w) {
+      const db::RecordsetPtr rs = w.DatSeekA->recordset();
+      EXPECT_EQ(rs->field("CODICE").toString(), "A1");
+      EXPECT_TRUE(rs->hasUnreadRows()) << rs->readRowCount() << " rows read";
+      EXPECT_EQ(rs->RecordCount(), 20000);
+    });
+    callers.clear();
+  }
+}
+
 ZUMEL_BOTH_BACKENDS(SeekATest);
 
 }  // namespace

@@ -206,14 +206,21 @@ TEST_P(SeekCV, AllVariantsCopiesTheRegisterInItsOrder) {
     ui::Dialogs::queueAnswer(ui::vbNo);
     click(w, "Tutte le Varianti");
     EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(48), core::DizionMsg(49)}));
-    // Yes to both: the register's first variant is the article's already, so the copy stops
-    // at once with the error box and the list stays as it was.
+    // Yes to both: the register is copied again beside the variants the article has.
     ui::Dialogs::clearShown();
     ui::Dialogs::queueAnswer(ui::vbYes);
     ui::Dialogs::queueAnswer(ui::vbYes);
     click(w, "Tutte le Varianti");
-    EXPECT_EQ(boxes().size(), 3u);
-    EXPECT_EQ(listed(w.DatVar, "VAR"), QStringList({"GIALLO", "NERO", "VERDE"}));
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(48), core::DizionMsg(49)}));
+    EXPECT_EQ(listed(w.DatVar, "VAR"),
+              QStringList({"GIALLO", "GIALLO", "NERO", "NERO", "VERDE", "VERDE"}));
+    // Deleting one of two twins leaves the other.
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    w.DatVar->recordset()->MoveFirst();
+    click(w, "Elimina Variante");
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(3)}));
+    EXPECT_EQ(listed(w.DatVar, "VAR"), QStringList({"GIALLO", "NERO", "NERO", "VERDE", "VERDE"}));
     // The second level copies its own register.
     click(w, "Tipo Variante");
     ui::Dialogs::queueAnswer(ui::vbYes);
@@ -222,7 +229,7 @@ TEST_P(SeekCV, AllVariantsCopiesTheRegisterInItsOrder) {
     click(w, "Uscita");
   });
   EXPECT_EQ(stored("SELECT CODICE FROM tbVarianti WHERE NUMERO = 6 ORDER BY ORD"),
-            QStringList({"2", "3", "1"}));
+            QStringList({"2", "3", "3", "1", "1"}));
   EXPECT_EQ(stored("SELECT COUNT(*) FROM tbVarianti1 WHERE NUMERO = 6"), QStringList({"2"}));
 }
 

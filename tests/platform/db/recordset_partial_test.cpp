@@ -198,7 +198,8 @@ TEST_P(RecordsetPartlyRead, RecordCountIsTheCountOfTheRowsReadLater) {
 }
 
 // Closing another connection over the same file or database leaves a recordset partly read
-// as it was, and its rows are the ones of the open.
+// as it was (on PostgreSQL the shared session stays for the recordset's connection), and its
+// rows are the ones of the open.
 TEST_P(RecordsetPartlyRead, AnotherConnectionClosingLeavesTheRowsOfTheOpen) {
   Connection::Ptr third = inst->open(path);
   EXPECT_EQ(testsupport::scalar(*third, "SELECT COUNT(*) FROM tbRsPart").toInt(), kPartRows);
@@ -206,9 +207,7 @@ TEST_P(RecordsetPartlyRead, AnotherConnectionClosingLeavesTheRowsOfTheOpen) {
   rs->Move(3);
   third->Close();
   third.reset();
-  if (GetParam() == Backend::SQLite) {
-    EXPECT_TRUE(rs->hasUnreadRows());
-  }
+  EXPECT_TRUE(rs->hasUnreadRows());
   EXPECT_EQ(rs->AbsolutePosition(), 4);
   const auto [rows, wrong] = walkPart(*rs);
   EXPECT_EQ(rows, kPartRows);
