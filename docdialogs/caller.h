@@ -31,6 +31,9 @@ class DialogCaller {
 
   // The calling window: the owner of the dialog, and where the focus goes back.
   virtual QWidget* callerForm() = 0;
+  // The recordset of the header data control DatMov (the row dialogs read the document's
+  // state, price mode, causal and deposit from it).
+  virtual platform::db::RecordsetPtr headerRecordset() = 0;
   // The recordset of the rows data control DatMovv (none: the caller shows no rows).
   virtual platform::db::RecordsetPtr rowsRecordset() = 0;
   // The recordset of the payment-term data control DatPagam (none: the caller has none).

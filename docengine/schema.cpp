@@ -220,6 +220,9 @@ QList<Column> headerColumns() {
   // line, edited on the header dialogs.
   c << integer("NUMCAUS") << flag("INSVALART") << dateText("DATACAP") << text("CNC", 10)
     << text("RIFVSDDT") << text("NOTE1");
+  // The address dialog: the job order's locked second name line and the second party's
+  // telephone.
+  c << text("NOMIN_CF0") << text("TELEFONO_CF2");
   return c;
 }
 
@@ -280,6 +283,12 @@ QList<Column> rowColumns() {
     << text("RIFSQZ") << integer("STATO") << number("TARA") << number("TEMPOCNS") << flag("NOFATT")
     << text("DIST") << number("PEZZI") << number("AX") << number("BX") << number("CX")
     << text("CODICE11") << integer("CARICOPROD") << flag("SQZ1");
+  // The row dialogs: the return authorisation of an activity-report row, the row's state in a
+  // changed order, the production load of a supplier-order row, the sent-to-server mark of a
+  // job-order row, and the analytic account of a labour row (account, its type, cost type,
+  // cost specification and cost or revenue centre).
+  c << text("RMA") << text("ACTN") << flag("CARPROD") << flag("SENDD") << text("CODCONTO")
+    << text("TIPOCONTO") << text("TIPOCOSTO") << text("SPECIFCOSTO") << integer("CODCENTROC");
   return c;
 }
 

@@ -72,6 +72,7 @@ class CounterpartyHost : public QDialog, public docdialogs::DialogCaller {
   platform::db::Recordset& record() const { return *DatMov->recordset(); }
 
   QWidget* callerForm() override { return this; }
+  platform::db::RecordsetPtr headerRecordset() override { return DatMov->recordset(); }
   platform::db::RecordsetPtr rowsRecordset() override { return {}; }
   platform::db::RecordsetPtr paymentTerms() override { return terms; }
   QString cardTabCaption() const override { return core::session().CapScheda; }

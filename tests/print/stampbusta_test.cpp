@@ -51,10 +51,6 @@ class StampBustaTest : public PdfPrintTest {
     auto dict = inst->open(s.PathAltro + "DIZIONARI.mdf");
     ASSERT_TRUE(core::loadDictionary(*dict, core::dictionaryDataDir(), nullptr).isEmpty());
     ASSERT_EQ(core::DizionAC(1), 0);
-    // Entry 1 of the site types: the seat whose address is the alternative one.
-    dict->Execute(
-        "INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, STRINGA2, RIF1) VALUES (100, 1, "
-        "'Sede amministrativa', 'Head office', 1)");
     ximpostaz = inst->open(s.PathDitta + "XIMPOSTAZ.mdf");
     ximpostaz->Execute("INSERT INTO tbMConf1 (CNT1, TOTMOD, STRINGA1) VALUES ('B', 1, 'Busta')");
     ximpostaz->Execute(
@@ -103,7 +99,8 @@ class StampBustaTest : public PdfPrintTest {
     rs->fields()["PERS_RIF"].setValue(QStringLiteral("Ufficio acquisti"));
     rs->fields()["NOMINATIVO1"].setValue(alternative ? QStringLiteral("ROSSI SEDE") : QString());
     rs->fields()["INDIRIZZO1"].setValue(QStringLiteral("Corso Milano"));
-    rs->fields()["TIPOSEDE"].setValue(QStringLiteral("Sede amministrativa"));
+    // Entry 1 of the site types: the seat whose address is the alternative one.
+    rs->fields()["TIPOSEDE"].setValue(QStringLiteral("Sede Amministrativa"));
     rs->Update();
     return rs;
   }

@@ -68,6 +68,9 @@ class DialogHost : public QDialog, public docdialogs::DialogCaller {
 
   // DialogCaller
   QWidget* callerForm() override { return this; }
+  platform::db::RecordsetPtr headerRecordset() override {
+    return DatMov ? DatMov->recordset() : platform::db::RecordsetPtr();
+  }
   platform::db::RecordsetPtr rowsRecordset() override {
     return DatMovv ? DatMovv->recordset() : platform::db::RecordsetPtr();
   }

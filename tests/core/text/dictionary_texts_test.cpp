@@ -134,7 +134,6 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 629},   // an article weighed in another unit has no weight (CONAI)
     {"message", 1099},  // the article named in the CONAI box
     {"message", 1121},  // label of the carrier's VAT number
-    {"message", 1122},  // label of the carrier's telephone
     {"message", 1123},  // label of the carrier's register number
     {"list", 12},       // fulfilment states of documents
     {"message", 254},
@@ -170,7 +169,6 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1120},  // picker tool of the delivery-note books
     {"message", 1249},  // picker column of the order key
     // The code-table picker's article search.
-    {"message", 193},
     {"message", 1510},
     {"message", 28},   // notes editor: empty text or path
     {"message", 287},  // notes editor: search miss
@@ -193,7 +191,6 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 1145},  // lookup column: ISO code
     {"message", 934},  // lookup column: EU member
     {"message", 1532},  // lookup column: contract reference
-    {"message", 791},  // lookup column: customer name
     {"message", 1084},  // lookup column: code of a nomenclature
     {"message", 1147},  // lookup column: CONAI code
     {"message", 1146},  // lookup column: vehicle
@@ -295,7 +292,6 @@ const NoDesignedText kNoDesignedTexts[] = {
     {"message", 202},   // counterparty picker: take the other site as second address?
     {"message", 996},   // counterparty picker: exposure above the credit limit
     {"message", 1007},  // counterparty picker: another VAT code than the document's rows
-    {"list", 100},      // counterparty picker: the site types (1 the administrative seat)
     {"message", 939},   // counterparty picker caption: customers
     {"message", 940},   // counterparty picker caption: suppliers
     {"message", 1112},  // counterparty picker caption: sales agents
