@@ -61,8 +61,7 @@ class LabourRowsBase : public dialogtest::DialogBase {
     const qlonglong n = doc->addHeader(
         {{"PERC_IVA", 22.0}, {"ALIQCOD", 5}, {"PERC_IND", 0.0}, {"RICARSCON", markup}});
     for (const QVariantMap& r : rows) doc->addRow(n, r);
-    host = std::make_unique<testsupport::DialogHost>(
-        *doc, n, code_ == 602 ? QStringLiteral("Seicentodue") : QStringLiteral("Tremila"));
+    host = std::make_unique<testsupport::DialogHost>(*doc, n, core::codeToKey(code_));
     return n;
   }
 
@@ -165,6 +164,16 @@ const LabourCase kLabourCases[] = {
        s.MaskEdBox7->setText(QStringLiteral("collaudo"));
      },
      {"L 150125 1", "L 150125 2"}},
+    // Position and text rows belong to job orders, not to their quotes.
+    {"JobOrderQuoteWritesNoTextRow",
+     3001,
+     "150125",
+     {},
+     [](LabourSheet& s) {
+       s.operators({"1"});
+       s.MaskEdBox7->setText(QStringLiteral("collaudo"));
+     },
+     {"L 150125 1"}},
     {"EmptyCurrentRowTakesTheFirstLabourRow",
      602,
      "150125",
@@ -387,6 +396,32 @@ TEST_P(LabourJobOrderTest, SheetShowsOnTheHeaderRegisteredAsTremilaquatt) {
         EXPECT_EQ(core::formAperti().find(QStringLiteral("Tremilaquatt")), &s);
         s.leave();
       }));
+  EXPECT_EQ(core::formAperti().find(QStringLiteral("Tremilaquatt")), nullptr);
+}
+
+TEST_P(LabourJobOrderTest, ARowThatCannotBeSavedEndsTheRunAndKeepsTheRowsBefore) {
+  // The database refuses the row of operator 2.
+  if (GetParam() == Backend::SQLite) {
+    doc->cn->Execute("CREATE TRIGGER labour_refused BEFORE INSERT ON " + doc->rowsTable +
+                     " WHEN NEW.CODICE_OPER = 2 BEGIN SELECT RAISE(ABORT, 'rifiutata'); END");
+  } else {
+    doc->cn->Execute(
+        "CREATE FUNCTION labour_refused() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+        "NEW.CODICE_OPER = 2 THEN RAISE EXCEPTION 'rifiutata'; END IF; RETURN NEW; END $$");
+    doc->cn->Execute("CREATE TRIGGER labour_refused BEFORE INSERT ON " + doc->rowsTable +
+                     " FOR EACH ROW EXECUTE FUNCTION labour_refused()");
+  }
+  const qlonglong n = document();
+  ASSERT_TRUE(run([](LabourSheet& s) {
+    standardSheet(s);
+    s.operators({"1", "2", "3"});
+  }));
+  EXPECT_EQ(summary(n), QStringList{"L 150125 1"});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes().front().text.contains("InsLavCentro")) << boxes().front().text.toStdString();
+  // The refused row is not left pending in the window's rows, and the sheet is gone.
+  EXPECT_EQ(host->DatMovv->recordset()->EditMode(), platform::db::adEditNone);
+  EXPECT_EQ(host->DatMovv->recordset()->RecordCount(), 1);
   EXPECT_EQ(core::formAperti().find(QStringLiteral("Tremilaquatt")), nullptr);
 }
 
