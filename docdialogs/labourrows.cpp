@@ -42,17 +42,17 @@ namespace {
 namespace db = platform::db;
 namespace ui = platform::ui;
 
-const QString kSheetForm = QStringLiteral("frmComm1");
-const QString kSheetKey = QStringLiteral("Tremilaquatt");
+const QString kLabourSheetForm = QStringLiteral("frmComm1");
+const QString kLabourSheetKey = QStringLiteral("Tremilaquatt");
 
 // An amount typed into a number box of the sheet (regional decimal separator); 0 when none.
-double sheetAmount(const QString& text) {
+double labourAmount(const QString& text) {
   bool ok = false;
   const double v = core::CDblNum(text.trimmed(), &ok);
   return ok ? v : 0;
 }
 // The number at the start of a code box ("12", "0012"); 0 when none.
-double sheetCode(const QString& text) {
+double labourCode(const QString& text) {
   bool ok = false;
   const double v = core::ValNum(text.trimmed(), &ok);
   return ok ? v : 0;
@@ -77,7 +77,7 @@ QList<QDate> labourDates(const ProcessingSheet& sheet, QDate date) {
   LabourStep step{0, 0};
   for (std::size_t i = 0; i < std::size(options); ++i)
     if (options[i]->isChecked()) step = kLabourSteps[i];
-  for (int periods = int(sheetCode(sheet.MaskEdBox3->ClipText())); periods > 1; --periods) {
+  for (int periods = int(labourCode(sheet.MaskEdBox3->ClipText())); periods > 1; --periods) {
     date = date.addDays(step.days).addMonths(step.months);
     if (endOfMonth) docengine::FineMese(date);
     dates << date;
@@ -96,13 +96,13 @@ QStringList labourOperators(const ui::FlexGrid& grid) {
 }
 
 // The analytic account of the sheet as tbXPConti holds it.
-struct AnalyticAccount {
+struct LabourAccount {
   QString code;
   QVariant type, costType, costSpec, centre;
 };
 
 // What the sheet's date box holds: its digits ("15-01-25" -> "150125").
-QString sheetDateDigits(const ui::MaskEdBox& box) {
+QString labourDateDigits(const ui::MaskEdBox& box) {
   QString digits;
   for (const QChar c : box.Text())
     if (c.isDigit()) digits += c;
@@ -133,9 +133,8 @@ class LabourRun {
                             "WHERE CODCONTO = ? ORDER BY CODCONTO"),
              contab, db::adOpenForwardOnly, db::adLockReadOnly, {code});
     if (!rs->eof())
-      account_ =
-          AnalyticAccount{code, rs->field("TIPOCONTO").Value(), rs->field("TIPOCOSTO").Value(),
-                          rs->field("SPECIFCOSTO").Value(), rs->field("CODCENTROC").Value()};
+      account_ = LabourAccount{code, rs->field("TIPOCONTO").Value(), rs->field("TIPOCOSTO").Value(),
+                               rs->field("SPECIFCOSTO").Value(), rs->field("CODCENTROC").Value()};
     rs->Close();
     return true;
   }
@@ -154,7 +153,7 @@ class LabourRun {
     // Every period repeats every operator of the grid.
     for (const QDate& date : dates) {
       for (const QString& op : operators) {
-        const QVariant oper = listed ? QVariant(qlonglong(sheetCode(op))) : QVariant();
+        const QVariant oper = listed ? QVariant(qlonglong(labourCode(op))) : QVariant();
         if (!take(reuse)) return;
         labourRow(r, date, oper);
         save(!reuse);
@@ -200,7 +199,7 @@ class LabourRun {
     r("NOFATT") = sheet_.Check5->isChecked() ? 1 : 0;
     r("DATACONS") = docengine::sixDigitDate(date);
     const QString position = sheet_.MaskEdBox8->ClipText().trimmed();
-    if (jobOrder_ && !position.isEmpty()) r("POSIZIONE") = qlonglong(sheetCode(position));
+    if (jobOrder_ && !position.isEmpty()) r("POSIZIONE") = qlonglong(labourCode(position));
   }
 
   void labourRow(db::Recordset& r, const QDate& date, const QVariant& oper) {
@@ -209,20 +208,20 @@ class LabourRun {
     r("TIPO") = QStringLiteral("L");
     r("CODCENTRO") = s.Text2->text().trimmed();
     r("NUMLAV") = s.Combo1->currentIndex() + 1;
-    r("QTAARTLAV") = sheetAmount(s.MaskEdBox6->ClipText());
-    r("NUMERO") = qlonglong(sheetCode(s.Text11->text()));
+    r("QTAARTLAV") = labourAmount(s.MaskEdBox6->ClipText());
+    r("NUMERO") = qlonglong(labourCode(s.Text11->text()));
     r("CODICE") = s.Text9->text().trimmed();
     const bool processingName = s.Check2->isChecked() && s.Combo1->currentIndex() >= 0 &&
                                 !s.Combo1->currentText().trimmed().isEmpty();
     r("DESCRIZION") =
         processingName ? s.Combo1->currentText().trimmed() : s.MaskEdBox5->Text().trimmed();
-    const double quantity = sheetAmount(s.MaskEdBox2->ClipText());
+    const double quantity = labourAmount(s.MaskEdBox2->ClipText());
     for (const char* c : {"QUANTITA", "QUANTITA1", "QUANTITA2", "COLLPES"}) r(c) = quantity;
-    const double markup = sheetAmount(ui::Tag(s.Text2));
+    const double markup = labourAmount(ui::Tag(s.Text2));
     r("SCON_RICAR") = markup > 0 ? markup : 0.0;
-    r("PREZZ_ACQU") = sheetAmount(s.MaskEdBox4->ClipText());
+    r("PREZZ_ACQU") = labourAmount(s.MaskEdBox4->ClipText());
     r("CODICE_CF") = 0;
-    r("PCPART") = sheetCode(s.Text7->text());
+    r("PCPART") = labourCode(s.Text7->text());
     if (account_) {
       r("CODCONTO") = account_->code;
       r("TIPOCONTO") = account_->type;
@@ -230,7 +229,7 @@ class LabourRun {
       r("SPECIFCOSTO") = account_->costSpec;
       r("CODCENTROC") = account_->centre;
     }
-    const double centre = sheetCode(s.Text12->text());
+    const double centre = labourCode(s.Text12->text());
     if (centre > 0) r("CODCENTROC") = qlonglong(centre);
     r("FI") = QStringLiteral("1");
     r("TIPP") = s.Text5->text();
@@ -259,13 +258,13 @@ class LabourRun {
   const ProcessingSheet& sheet_;
   db::Recordset& header_;
   db::RecordsetPtr rows_;
-  std::optional<AnalyticAccount> account_;
+  std::optional<LabourAccount> account_;
   int lockFlag_ = 0;
 };
 
 // Step 1: the sheet on the caller's header, before it shows.
-void prepareSheet(QDialog& form, ProcessingSheet& sheet, const QString& vrf,
-                  const db::RecordsetPtr& header) {
+void prepareLabourSheet(QDialog& form, ProcessingSheet& sheet, const QString& vrf,
+                        const db::RecordsetPtr& header) {
   const core::Session& s = core::session();
   form.setWindowTitle(core::DizionMsg(1136));
   sheet.DatMov->setRecordset(header);
@@ -287,7 +286,7 @@ void prepareSheet(QDialog& form, ProcessingSheet& sheet, const QString& vrf,
 
 }  // namespace
 
-bool labourRowsAvailable() { return core::isFormRegistered(kSheetForm); }
+bool labourRowsAvailable() { return core::isFormRegistered(kLabourSheetForm); }
 
 void InsLavCentro(const QString& vrf, db::DataControl* DatMov, db::DataControl* DatMovv) {
   // Until the job-order area registers the sheet, the callers' labour tool stays disabled and
@@ -299,15 +298,15 @@ void InsLavCentro(const QString& vrf, db::DataControl* DatMov, db::DataControl* 
   core::runProcedure(QStringLiteral("Sect. InsLavCentro()"), [&] {
     if (!DatMov || !DatMov->recordset() || !DatMovv || !DatMovv->recordset())
       throw std::invalid_argument("no document header or rows");
-    form.reset(core::createForm(kSheetForm, owner));
+    form.reset(core::createForm(kLabourSheetForm, owner));
     auto* sheet = dynamic_cast<ProcessingSheet*>(form.get());
     if (!sheet) throw std::logic_error("frmComm1 is no processing sheet");
-    core::formAperti().Add(form.get(), kSheetKey);
+    core::formAperti().Add(form.get(), kLabourSheetKey);
     const db::RecordsetPtr header = DatMov->recordset();
-    prepareSheet(*form, *sheet, vrf, header);
+    prepareLabourSheet(*form, *sheet, vrf, header);
     form->exec();
     // The user left the sheet: nothing is written.
-    const QString date = sheetDateDigits(*sheet->MaskEdBox1);
+    const QString date = labourDateDigits(*sheet->MaskEdBox1);
     if (date.isEmpty()) return;
     ui::Hourglass busy;
     const QDate first = docengine::documentDate(date);
@@ -317,7 +316,7 @@ void InsLavCentro(const QString& vrf, db::DataControl* DatMov, db::DataControl* 
     run.write(labourDates(*sheet, first));
   });
   if (contab && contab->isOpen()) contab->Close();
-  if (form) core::formAperti().discard(kSheetKey, form.get());
+  if (form) core::formAperti().discard(kLabourSheetKey, form.get());
   form.reset();
 }
 

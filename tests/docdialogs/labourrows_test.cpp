@@ -27,7 +27,7 @@ using platform::db::Backend;
 using testsupport::LabourSheet;
 
 // A sheet as a user fills it for a centre "12" with two processings, 2 hours at 50.
-void standardSheet(LabourSheet& s) {
+void labourStandardSheet(LabourSheet& s) {
   s.centre(QStringLiteral("12"), {QStringLiteral("Tornitura"), QStringLiteral("Fresatura")}, 1);
   s.MaskEdBox5->setText(QStringLiteral("  lavorazione a misura "));
   s.MaskEdBox2->setText(QStringLiteral("2"));
@@ -205,7 +205,7 @@ TEST_P(LabourRowsTest, RowsPerOperatorAndPeriod) {
   const LabourCase& c = std::get<1>(GetParam());
   const qlonglong n = document(c.before);
   ASSERT_TRUE(run([&](LabourSheet& s) {
-    standardSheet(s);
+    labourStandardSheet(s);
     s.MaskEdBox8->setText(QStringLiteral("7"));
     if (c.fill) c.fill(s);
   }));
@@ -250,7 +250,7 @@ class LabourJobOrderTest : public LabourRowsBase, public ::testing::WithParamInt
 TEST_P(LabourJobOrderTest, LabourRowColumnsComeFromTheSheetAndTheHeader) {
   const qlonglong n = document({}, 0);
   ASSERT_TRUE(run([](LabourSheet& s) {
-    standardSheet(s);
+    labourStandardSheet(s);
     s.centre(QStringLiteral("12"), {QStringLiteral("Tornitura"), QStringLiteral("Fresatura")}, 1,
              QStringLiteral("10"));
     s.Check2->setChecked(true);
@@ -325,7 +325,7 @@ TEST_P(LabourJobOrderTest, LabourRowColumnsComeFromTheSheetAndTheHeader) {
 TEST_P(LabourJobOrderTest, DiscountHeaderAndTextRowColumns) {
   const qlonglong n = document({}, 1);
   ASSERT_TRUE(run([](LabourSheet& s) {
-    standardSheet(s);
+    labourStandardSheet(s);
     s.centre(QStringLiteral("12"), {QStringLiteral("Tornitura")}, 0, QStringLiteral("10"));
     s.MaskEdBox7->setText(QStringLiteral(" verifica finale "));
     s.MaskEdBox8->setText(QStringLiteral("3"));
@@ -358,7 +358,7 @@ TEST_P(LabourJobOrderTest, AnalyticAccountFillsTheAccountColumnsWhenItExists) {
   const qlonglong n = document();
   for (const char* account : {"12001", "99' OR '1'='1"}) {
     ASSERT_TRUE(run([&](LabourSheet& s) {
-      standardSheet(s);
+      labourStandardSheet(s);
       s.Text8->setText(QLatin1String(account));
     }));
   }
@@ -413,7 +413,7 @@ TEST_P(LabourJobOrderTest, ARowThatCannotBeSavedEndsTheRunAndKeepsTheRowsBefore)
   }
   const qlonglong n = document();
   ASSERT_TRUE(run([](LabourSheet& s) {
-    standardSheet(s);
+    labourStandardSheet(s);
     s.operators({"1", "2", "3"});
   }));
   EXPECT_EQ(summary(n), QStringList{"L 150125 1"});
@@ -430,7 +430,7 @@ TEST_P(LabourJobOrderTest, LeavingTheSheetWritesNothing) {
   ASSERT_TRUE(testsupport::whenSheetShown(
       [&] { docdialogs::InsLavCentro(QStringLiteral("3000"), host->DatMov, host->DatMovv); },
       [](LabourSheet& s) {
-        standardSheet(s);
+        labourStandardSheet(s);
         s.operators({"1", "2"});
         s.leave();
       }));
