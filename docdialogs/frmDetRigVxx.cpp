@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 #include "core/data/query.h"
 #include "core/devices/process.h"
@@ -137,7 +138,17 @@ void frmDetRigVxx::addVariantColumns(double widthTwips, bool centred, bool heade
 
 void frmDetRigVxx::DatMovv_MoveComplete(int reason) {
   if (core::AdoNumRec(DatMovv(), reason) != 0) return;
-  if (onCurrentRow(DatMovv())) DisMask();
+  if (!passing_ && onCurrentRow(DatMovv())) DisMask();
+}
+
+void frmDetRigVxx::showCurrentRow() {
+  const db::RecordsetPtr rs = DatMovv()->recordset();
+  if (!rs || !rs->isOpen() || rs->eof()) return;
+  {
+    QScopedValueRollback<bool> guard(passing_, true);
+    rs->MoveNext();
+  }
+  rs->MovePrevious();
 }
 
 void frmDetRigVxx::DisMask() {
@@ -247,10 +258,7 @@ void VisVariantiRiga(DialogCaller& caller, const QString& type, db::DataControl*
       const db::RecordsetPtr rs = rows->recordset();
       dialog.DatMovv()->setRecordset(rs);
       ui::DoEvents();
-      if (rs && !rs->eof()) {
-        rs->MoveNext();
-        rs->MovePrevious();
-      }
+      dialog.showCurrentRow();
     };
     shape.prepare = [allow](HeaderDialog& d, const DriverCall&) {
       auto& dialog = static_cast<frmDetRigVxx&>(d);

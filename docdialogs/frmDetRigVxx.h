@@ -40,6 +40,11 @@ class frmDetRigVxx : public HeaderDialog {
   // row's article does not exist). A text row keeps nine "...".
   void DisMask();
 
+  // Shows the current row of DatMovv with its headings: the recordset moves next and back
+  // (the moves the grid and the record counter follow). The headings are built for the row it
+  // comes back to only, so that a following row's missing article raises no message here.
+  void showCurrentRow();
+
   // Columns 1 to 9 bound to VX1 ... VX9 (the driver's and DisMask's own widths).
   void addVariantColumns(double widthTwips, bool centred, bool headed);
 
@@ -53,6 +58,7 @@ class frmDetRigVxx : public HeaderDialog {
   platform::db::DataControl* DatVarArt = nullptr;  // the articles' lists (ARTICOLI)
 
  private:
+  bool passing_ = false;  // moving over the next row: no headings for it
   void DatMovv_MoveComplete(int reason);
   void GridMovv_BeforeColUpdate(int colIndex, const QVariant& oldValue, const QVariant& newValue,
                                 bool& cancel);

@@ -93,7 +93,8 @@ class RowVariantsTest : public dialogtest::DialogTest {
 
   // A document of kind `code` with one row of `article` (0: a text row), shown by a new host on
   // that row as a document window shows it (its record counter in the rows control's Tag).
-  testsupport::DialogHost& documentWith(int code, int article, const QVariantMap& header = {}) {
+  testsupport::DialogHost& documentWith(int code, int article, const QVariantMap& header = {},
+                                        int nextArticle = -1) {
     testsupport::DocumentFixture* d = doc.get();
     if (code != 6) {
       docs.push_back(std::make_unique<testsupport::DocumentFixture>(*inst, code));
@@ -104,6 +105,8 @@ class RowVariantsTest : public dialogtest::DialogTest {
                   {"NUMERO", article},
                   {"VAR", "ROSSO"},
                   {"VAR1", "XL"}});
+    if (nextArticle >= 0)
+      d->addRow(n, {{"CODICE", QStringLiteral("ART%1").arg(nextArticle)}, {"NUMERO", nextArticle}});
     hosts.push_back(std::make_unique<testsupport::DialogHost>(*d, n, QString()));
     testsupport::DialogHost& h = *hosts.back();
     QObject::connect(h.DatMovv, &platform::db::DataControl::moveComplete, h.DatMovv,
@@ -276,6 +279,35 @@ TEST_P(RowVariantsTest, EscUnloadsTheDialog) {
   // The caller's rows stay open on their row.
   EXPECT_TRUE(h.DatMovv->recordset()->isOpen());
   EXPECT_EQ(h.DatMovv->recordset()->field("NUMERO").Value().toInt(), kOwnFour);
+}
+
+TEST_P(RowVariantsTest, TheCallersRowStaysCurrentWhenRowsFollowIt) {
+  // The next row's article does not exist: the dialog passes over it without a word.
+  testsupport::DialogHost& h = documentWith(6, kOwnFour, {}, kMissing);
+  bool allow = true;
+  ASSERT_TRUE(open(h, "6", allow, [](frmDetRigVxx& d) {
+    EXPECT_EQ(d.GridMovv->CellText(d.GridMovv->Row(), 0), "ART11");
+    EXPECT_EQ(headings(d).mid(0, 5), (QStringList{"S", "M", "L", "XL", kDots}));
+  }));
+  EXPECT_EQ(h.DatMovv->recordset()->field("NUMERO").Value().toInt(), kOwnFour);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+}
+
+TEST_P(RowVariantsTest, DataErrorsShowTheirNumberAndGridWriteErrorsNone) {
+  testsupport::DialogHost& h = documentWith(6, kGeneral);
+  bool allow = true;
+  ASSERT_TRUE(open(h, "6", allow, [](frmDetRigVxx& d) {
+    platform::ui::Dialogs::clearShown();
+    for (platform::db::DataControl* data : {d.DatMovv(), d.DatArt, d.DatVarAna, d.DatVarArt}) {
+      SCOPED_TRACE(data->objectName().toStdString());
+      data->reportError(383, QStringLiteral("Property is read-only"));
+      data->reportError(3021, QStringLiteral("No current record."));
+    }
+    Q_EMIT d.GridMovv->error(7007, QStringLiteral("Row cannot be written"));
+    Q_EMIT d.GridMovv->error(13, QStringLiteral("Type mismatch"));
+  }));
+  EXPECT_EQ(boxTexts(), (QStringList(4, QStringLiteral("[Error] 3021 - No current record.")) +
+                         QStringList{QStringLiteral("Type mismatch")}));
 }
 
 ZUMEL_BOTH_BACKENDS(RowVariantsTest);
