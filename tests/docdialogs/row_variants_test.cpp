@@ -293,6 +293,20 @@ TEST_P(RowVariantsTest, TheCallersRowStaysCurrentWhenRowsFollowIt) {
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
 }
 
+TEST_P(RowVariantsTest, MovingToTheNextRowInTheGridHeadsItsVariants) {
+  testsupport::DialogHost& h = documentWith(6, kOwnFour, {}, kGeneral);
+  bool allow = true;
+  ASSERT_TRUE(open(h, "6", allow, [](frmDetRigVxx& d) {
+    d.GridMovv->setFocus();
+    QTest::keyClick(d.GridMovv, Qt::Key_Down);
+    EXPECT_EQ(d.GridMovv->CellText(d.GridMovv->Row(), 0), "ART10");
+    EXPECT_EQ(headings(d).mid(0, 5), (QStringList{"BLU", "AZZURRO", "VERDE", "ROSSO", kDots}));
+    testsupport::typeIntoCell(d.GridMovv, d.GridMovv->Row(), 2, "3");
+  }));
+  EXPECT_EQ(h.DatMovv->recordset()->field("NUMERO").Value().toInt(), kGeneral);
+  EXPECT_EQ(h.DatMovv->recordset()->field("VX2").Value().toString(), "3");
+}
+
 TEST_P(RowVariantsTest, DataErrorsShowTheirNumberAndGridWriteErrorsNone) {
   testsupport::DialogHost& h = documentWith(6, kGeneral);
   bool allow = true;
