@@ -1,6 +1,7 @@
 #include "docdialogs/forms.h"
 
 #include "core/windows/designedwindow.h"
+#include "docdialogs/frmDetRig.h"
 #include "docdialogs/frmPrdPOAL.h"
 #include "docdialogs/frmPrdPODT.h"
 
@@ -9,6 +10,7 @@ namespace docdialogs {
 void registerForms() {
   core::registerWindow<frmPrdPODT>(QStringLiteral("frmPrdPODT"));
   core::registerWindow<frmPrdPOAL>(QStringLiteral("frmPrdPOAL"));
+  core::registerWindow<frmDetRig>(QStringLiteral("frmDetRig"));
 }
 
 }  // namespace docdialogs

@@ -1,0 +1,336 @@
+// The row detail dialog opened by its callers on their real rows: no row, a box left as it
+// was, a new net unit price, the multiplying-factor modes, a fulfilled order row, an activity
+// report's row, a text row's supplier price list, and the field being edited when the dialog
+// closes.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/data/query.h"
+#include "core/session/session.h"
+#include "docdialogs/frmDetRig.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
+#include "platform/ui/maskedbox.h"
+#include "tests/docdialogs/dialog_fixture.h"
+#include "tests/support/dialog_host.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/widgets.h"
+
+namespace {
+
+using docdialogs::frmDetRig;
+namespace ui = platform::ui;
+
+// A calling window of the row dialog: its document kind, the code it passes and its key.
+struct RowCaller {
+  const char* name;
+  int kind;
+  const char* code;
+  const char* key;
+};
+const RowCaller kOrderCaller{"order", 6, "6", "Sei"};
+const RowCaller kRowCallers[] = {kOrderCaller,
+                                 {"job order", 3000, "3000", "Tremila"},
+                                 {"activity report", 602, "602", "Seicentodue"}};
+
+class RowDetailTest : public dialogtest::DialogTest {
+ protected:
+  void SetUp() override {
+    dialogtest::DialogTest::SetUp();
+    if (IsSkipped()) return;
+    core::Session& s = core::session();
+    saved_ = {s.NoFatMlt, s.NumDecD, s.NumDecQ, s.IsoPaese, s.UtService};
+    s.NoFatMlt = 1;
+    s.NumDecD = 2;
+    s.NumDecQ = 2;
+    s.IsoPaese = QStringLiteral("IT");
+    s.UtService = false;
+    const std::map<int, QString> texts{{77, "Riga senza articolo: nessun listino fornitori."},
+                                       {223, "Valore non valido!"},
+                                       {967, "Omaggio"},
+                                       {984, "Peso Netto - Tara - Peso Lordo"},
+                                       {1185, "Distinta Base"},
+                                       {1382, "Dettaglio riga"}};
+    for (const auto& [number, text] : texts)
+      s.CnDizion->Execute("INSERT INTO tbMessage (NUMERO, STRINGA1) VALUES (?, ?)",
+                          {number, text});
+  }
+  void TearDown() override {
+    host.reset();
+    rowsDoc.reset();
+    if (inst) {
+      core::Session& s = core::session();
+      s.NoFatMlt = saved_.NoFatMlt;
+      s.NumDecD = saved_.NumDecD;
+      s.NumDecQ = saved_.NumDecQ;
+      s.IsoPaese = saved_.IsoPaese;
+      s.UtService = saved_.UtService;
+    }
+    dialogtest::DialogTest::TearDown();
+  }
+
+  // A document of the caller's kind with one row of these values, shown by a new host whose
+  // rows stand on that row, as the caller's grid leaves them.
+  void rowOf(const RowCaller& caller, const QVariantMap& row, const QVariantMap& header = {}) {
+    host.reset();
+    rowsDoc.reset();
+    testsupport::DocumentFixture* d = doc.get();
+    if (caller.kind != 6) {
+      rowsDoc = std::make_unique<testsupport::DocumentFixture>(*inst, caller.kind);
+      d = rowsDoc.get();
+    }
+    const qlonglong n = d->addHeader(header);
+    if (!row.isEmpty()) d->addRow(n, row);
+    host = std::make_unique<testsupport::DialogHost>(*d, n, QLatin1String(caller.key));
+    core::AdoNumRec(host->DatMovv, platform::db::adRsnMoveFirst);
+  }
+  platform::db::Recordset& rows() const { return *host->DatMovv->recordset(); }
+  double value(const char* column) const { return rows().field(column).Value().toDouble(); }
+
+  // Opens the dialog as `caller` does; `act` works in the shown dialog.
+  bool detail(const RowCaller& caller, bool& editable, const std::function<void(frmDetRig&)>& act) {
+    QString code = QLatin1String(caller.code);
+    return whenShown<frmDetRig>(
+        [&] { docdialogs::VisDettRiga(*host, code, host->DatMovv, editable); }, act);
+  }
+  bool detail(const RowCaller& caller, const std::function<void(frmDetRig&)>& act) {
+    bool editable = true;
+    return detail(caller, editable, act);
+  }
+
+  // The user types `text` into `box` and moves on.
+  static void enter(ui::MaskEdBox* box, const QString& text) {
+    testsupport::focusAndType(box, text);
+    testsupport::leave(box);
+  }
+
+  std::unique_ptr<testsupport::DocumentFixture> rowsDoc;
+  // The session values the cases set, given back afterwards.
+  struct Saved {
+    int NoFatMlt = 0;
+    int NumDecD = 2;
+    int NumDecQ = 2;
+    QString IsoPaese;
+    bool UtService = false;
+  } saved_;
+};
+
+TEST_P(RowDetailTest, WithoutARowMessage5AndNoDialog) {
+  rowOf(kOrderCaller, {});
+  EXPECT_FALSE(detail(kOrderCaller, [](frmDetRig&) {}));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, QStringLiteral("Nessun record selezionato."));
+}
+
+TEST_P(RowDetailTest, ABoxLeftAsItWasMarksNothingAndRecalculatesNothing) {
+  // A line total that does not agree with price and quantity shows whether CalcTot ran.
+  rowOf(kOrderCaller, {{"NUMERO", 7}, {"PREZZ_SCONT", 10.0}, {"QUANTITA", 2.0},
+                       {"PREZZ_VEND", 99.0}, {"SCONTO1", 5.0}});
+  QString caption;
+  ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+    for (ui::MaskEdBox* b : {d.MaskEdBox37, d.MaskEdBox5, d.MaskEdBox39}) {
+      b->setFocus();
+      testsupport::leave(b);
+    }
+    caption = d.windowTitle();
+  }));
+  EXPECT_EQ(caption, QStringLiteral("Dettaglio riga"));
+  EXPECT_DOUBLE_EQ(value("PREZZ_VEND"), 99.0);
+  EXPECT_DOUBLE_EQ(value("SCONTO1"), 5.0);
+}
+
+TEST_P(RowDetailTest, ANewNetUnitPriceBecomesThePurchasePriceAndClearsTheDiscounts) {
+  for (const RowCaller& caller : kRowCallers) {
+    SCOPED_TRACE(caller.name);
+    rowOf(caller, {{"NUMERO", 7},
+                   {"PREZZ_SCONT", 10.0},
+                   {"QUANTITA", 3.0},
+                   {"CODICE_IVA", 22.0},
+                   {"SCONTO1", 10.0},
+                   {"SCONTO2", 5.0},
+                   {"SCON_RICAR", 3.0},
+                   {"PREZZ_SCRC", 2.0}});
+    QString caption;
+    ASSERT_TRUE(detail(caller, [&](frmDetRig& d) {
+      enter(d.MaskEdBox37, QStringLiteral("12,5"));
+      // A second change keeps the single mark.
+      enter(d.MaskEdBox37, QStringLiteral("12,5"));
+      caption = d.windowTitle();
+    }));
+    EXPECT_EQ(caption, QStringLiteral("Dettaglio riga+"));
+    EXPECT_DOUBLE_EQ(value("PREZZ_ACQU"), 12.5);
+    for (const char* column : {"SCONTO1", "SCONTO2", "SCON_RICAR", "PREZZ_SCRC"})
+      EXPECT_DOUBLE_EQ(value(column), 0.0) << column;
+    EXPECT_DOUBLE_EQ(value("PREZZ_SCONT"), 12.5);
+    EXPECT_DOUBLE_EQ(value("PREZZ_VEND"), 37.5);
+    EXPECT_DOUBLE_EQ(value("PREZZ_IVATO"), 45.75);
+    // Saved: the caller's row holds no pending edit.
+    EXPECT_EQ(rows().EditMode(), platform::db::adEditNone);
+  }
+}
+
+TEST_P(RowDetailTest, TheFactorModesComputeQuantityAndTotals) {
+  struct Case {
+    const char* name;
+    int noFatMlt;
+    int numDecQ;
+    const char* factor1;  // typed into the first factor box
+    double factor2, factor3;
+    double quantity, net, total;
+  };
+  const Case cases[] = {
+      {"2 multiplies the three factors", 2, 2, "2", 3, 4, 24, 10, 240},
+      {"2 rounds the quantity to the quantity decimals", 2, 3, "1,5", 0.823, 1, 1.235, 10, 12.35},
+      {"3 leaves the third factor out", 3, 2, "2", 3, 4, 6, 10, 60},
+      {"4 totals price by factor 1 and keeps the quantity", 4, 2, "2,5", 3, 4, 5, 10, 25},
+      {"6 multiplies the net price by factor 1", 6, 2, "1,5", 3, 4, 5, 15, 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::session().NoFatMlt = c.noFatMlt;
+    core::session().NumDecQ = c.numDecQ;
+    rowOf(kOrderCaller, {{"NUMERO", 7},
+                         {"PREZZ_SCONT", 10.0},
+                         {"QUANTITA", 5.0},
+                         {"FATMLT1", 1.0},
+                         {"FATMLT2", c.factor2},
+                         {"FATMLT3", c.factor3}});
+    ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+      ASSERT_TRUE(d.MaskEdBox8->isEnabled());
+      enter(d.MaskEdBox8, QLatin1String(c.factor1));
+    }));
+    EXPECT_DOUBLE_EQ(value("QUANTITA"), c.quantity);
+    EXPECT_DOUBLE_EQ(value("PREZZ_SCONT"), c.net);
+    EXPECT_DOUBLE_EQ(value("PREZZ_VEND"), c.total);
+  }
+}
+
+TEST_P(RowDetailTest, AFulfilledOrderRowIsReadOnlyButItsConaiBoxesAreNot) {
+  rowOf(kOrderCaller, {{"NUMERO", 7}, {"RUN", 1}, {"PREZZ_SCONT", 10.0}});
+  bool editable = true;
+  dialogtest::DialogState state;
+  ASSERT_TRUE(detail(kOrderCaller, editable, [&](frmDetRig& d) { state = dialogtest::stateOf(&d); }));
+  EXPECT_FALSE(editable);
+  for (const char* name : {"MaskEdBox37", "MaskEdBox5", "MaskEdBox2", "Combo3", "MaskEdBox18",
+                           "MaskEdBox6", "MaskEdBox114", "Check3", "Command3"})
+    EXPECT_FALSE(state[QLatin1String(name)].enabled) << name;
+  EXPECT_EQ(state["Combo3"].column, QStringLiteral("ACTN"));
+  const std::pair<const char*, const char*> conai[] = {{"MaskEdBox13", "QUANTITACONAI"},
+                                                       {"MaskEdBox14", "CONTRIBCONAI"},
+                                                       {"MaskEdBox15", "PREZZ_CONAI"}};
+  for (const auto& [name, column] : conai) {
+    EXPECT_TRUE(state[QLatin1String(name)].enabled) << name;
+    EXPECT_EQ(state[QLatin1String(name)].column, QLatin1String(column));
+  }
+}
+
+TEST_P(RowDetailTest, AnActivityReportRowIsAQuoteRowWithItsReturnAuthorisation) {
+  const RowCaller& activity = kRowCallers[2];
+  rowOf(activity, {{"NUMERO", 7}, {"RMA", "R-17"}, {"DATACONS", "010225"}});
+  dialogtest::DialogState state;
+  QString rma;
+  bool formulaBar = true;
+  ASSERT_TRUE(detail(activity, [&](frmDetRig& d) {
+    state = dialogtest::stateOf(&d);
+    rma = d.MaskEdBox22->text();
+    formulaBar = d.HScroll1->isEnabled();
+  }));
+  EXPECT_EQ(state["MaskEdBox22"].column, QStringLiteral("RMA"));
+  EXPECT_TRUE(state["MaskEdBox22"].enabled);
+  EXPECT_EQ(rma, QStringLiteral("R-17"));
+  EXPECT_FALSE(formulaBar);
+  // Bound as a quote's row: delivery date and bill of materials, no order sequence, no
+  // state, no supplier price list.
+  EXPECT_EQ(state["MaskEdBox6"].column, QStringLiteral("DATACONS"));
+  EXPECT_EQ(state["Check1"].column, QStringLiteral("DIST"));
+  EXPECT_TRUE(state["MaskEdBox17"].column.isEmpty());
+  EXPECT_TRUE(state["Combo3"].column.isEmpty());
+  EXPECT_FALSE(state["Command1"].enabled);
+}
+
+TEST_P(RowDetailTest, ATextRowHasNoSupplierPriceList) {
+  rowOf(kOrderCaller, {{"NUMERO", 0}, {"DESCRIZION", "Consegna al piano"}});
+  ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+    ASSERT_TRUE(d.Command1->isEnabled());
+    d.Command1->click();
+  }));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, QStringLiteral("Riga senza articolo: nessun listino fornitori."));
+}
+
+TEST_P(RowDetailTest, LeavingTheDialogCommitsTheBoxBeingEdited) {
+  struct Way {
+    const char* name;
+    std::function<void(frmDetRig&)> leave;
+    bool unloaded;
+  };
+  const Way ways[] = {
+      {"Esc", [](frmDetRig& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true},
+      {"F2", [](frmDetRig& d) { QTest::keyClick(&d, Qt::Key_F2); }, true},
+      {"close box", [](frmDetRig& d) { d.close(); }, false},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    rowOf(kOrderCaller, {{"NUMERO", 7}, {"PREZZ_SCONT", 10.0}, {"QUANTITA", 2.0}});
+    bool unloaded = false;
+    bool visible = true;
+    ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+      testsupport::focusAndType(d.MaskEdBox37, QStringLiteral("4"));
+      way.leave(d);
+      unloaded = d.unloaded();
+      visible = d.isVisible();
+    }));
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(unloaded, way.unloaded);
+    EXPECT_DOUBLE_EQ(value("PREZZ_ACQU"), 4.0);
+    EXPECT_DOUBLE_EQ(value("PREZZ_VEND"), 8.0);
+  }
+}
+
+TEST_P(RowDetailTest, TheGiftBoxWritesTheGiftNoteAndTakesOnlyItsOwnNoteBack) {
+  struct Case {
+    const char* name;
+    int giftBefore;
+    const char* noteBefore;
+    int answer;  // to message 3, when it is asked
+    int giftAfter;
+    const char* noteAfter;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"checked with Yes: a gift with the gift note", 0, "a mano", ui::vbYes, 1, "Omaggio", true},
+      {"checked with No: still a sale", 0, "a mano", ui::vbNo, 0, "a mano", false},
+      {"unchecked: the gift note goes", 1, "Omaggio", 0, 0, "", true},
+      {"unchecked: the user's note stays", 1, "a mano", 0, 0, "a mano", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    rowOf(kOrderCaller, {{"NUMERO", 7}, {"OMAG", c.giftBefore}, {"NOTE", c.noteBefore}});
+    if (c.answer) ui::Dialogs::queueAnswer(c.answer);
+    QString caption;
+    ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+      d.Check3->setFocus();
+      QTest::mouseClick(d.Check3, Qt::LeftButton);
+      testsupport::leave(d.Check3);
+      caption = d.windowTitle();
+    }));
+    EXPECT_EQ(boxes().size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(rows().field("OMAG").Value().toInt() != 0, c.giftAfter != 0);
+    EXPECT_EQ(rows().field("NOTE").Value().toString(), QLatin1String(c.noteAfter));
+    EXPECT_EQ(caption.endsWith(QLatin1Char('+')), c.marked);
+  }
+}
+
+ZUMEL_BOTH_BACKENDS(RowDetailTest);
+
+}  // namespace
