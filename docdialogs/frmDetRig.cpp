@@ -206,8 +206,7 @@ frmDetRig::frmDetRig(QWidget* parent)
   MaskEdBox19 = rowBox(this, QStringLiteral("MaskEdBox19"));
   MaskEdBox22 = rowBox(this, QStringLiteral("MaskEdBox22"));
   MaskEdBox22->setToolTip(QStringLiteral("(RMA)"));
-  main->addWidget(label("Label16", QStringLiteral("Rif. Ord.            Rif. Evas.")), r, 0, 1,
-                  2);
+  main->addWidget(label("Label16", QStringLiteral("Rif. Ord.            Rif. Evas.")), r, 0, 1, 2);
   main->addWidget(label("Label17", QStringLiteral("R.M.N")), r++, 2);
   main->addWidget(MaskEdBox18, r, 0);
   main->addWidget(MaskEdBox19, r, 1);
@@ -243,8 +242,7 @@ frmDetRig::frmDetRig(QWidget* parent)
   MaskEdBox43 = digitsBox(this, QStringLiteral("MaskEdBox43"), 6);
   Command3 = ui::newControl<QPushButton>(this, QStringLiteral("Command3"));
   MaskEdBox114 = rowBox(this, QStringLiteral("MaskEdBox114"), 15);
-  MaskEdBox114->setToolTip(
-      QStringLiteral("Codice di Nomenclatura prodotto (per Intrastat)"));
+  MaskEdBox114->setToolTip(QStringLiteral("Codice di Nomenclatura prodotto (per Intrastat)"));
   side->addWidget(label("Label19", QStringLiteral("Contropartita             Nomenclatura")), r++,
                   0, 1, 3);
   side->addWidget(MaskEdBox43, r, 0);
@@ -291,26 +289,46 @@ frmDetRig::frmDetRig(QWidget* parent)
   side->addWidget(label("Label26", QStringLiteral("Rif. Offerta (Numero, Bis)")), r, 0);
   side->addWidget(Text6, r++, 1, 1, 2);
   Combo3 = ui::newControl<QComboBox>(this, QStringLiteral("Combo3"));
-  Combo3->addItems({QStringLiteral("Added"), QStringLiteral("Changed"),
-                    QStringLiteral("Cancelled!")});
+  Combo3->addItems(
+      {QStringLiteral("Added"), QStringLiteral("Changed"), QStringLiteral("Cancelled!")});
   Combo3->setCurrentIndex(-1);
   side->addWidget(label("Label27", QStringLiteral("Stato")), r, 0);
   side->addWidget(Combo3, r++, 1, 1, 2);
   side->setRowStretch(r, 1);
 
   // The design-time bindings; the driver binds the others on the shown row.
-  const std::pair<QWidget*, const char*> designBound[] = {
-      {Text1, "ALIQCOD"},         {MaskEdBox39, "CODICE_IVA"}, {MaskEdBox3, "PERC_IND"},
-      {MaskEdBox41, "UNITA_MIS1"}, {MaskEdBox5, "QUANTITA"},   {MaskEdBox16, "COLLPES"},
-      {MaskEdBox8, "FATMLT1"},    {MaskEdBox9, "FATMLT2"},     {MaskEdBox10, "FATMLT3"},
-      {MaskEdBox42, "VALUTA"},    {MaskEdBox37, "PREZZ_SCONT"}, {MaskEdBox38, "PREZZ_VEND"},
-      {MaskEdBox40, "PREZZ_IVATO"}, {MaskEdBox4, "PREZZ_SCRC"}, {MaskEdBox11, "PREZZ_ORIG"},
-      {MaskEdBox43, "PCPART"},    {MaskEdBox44, "LISTT"},      {MaskEdBox45, "TIPP"},
-      {MaskEdBox1, "VAR"},        {MaskEdBox7, "VAR1"},        {MaskEdBox12, "CODICE1"},
-      {MaskEdBox36, "CODDS"},     {MaskEdBox20, "CODDSSP"},    {MaskEdBox21, "CODDSVR"},
-      {MaskEdBox2, "NOTE"},       {Text2, "CODICE_CF"},        {Text3, "CODICE_CAT"},
-      {Text6, "RIFOCF"},          {Check1, "ESCL"},            {Check2, "NOPROV"},
-      {Check3, "OMAG"},           {Check5, "NOFATT"}};
+  const std::pair<QWidget*, const char*> designBound[] = {{Text1, "ALIQCOD"},
+                                                          {MaskEdBox39, "CODICE_IVA"},
+                                                          {MaskEdBox3, "PERC_IND"},
+                                                          {MaskEdBox41, "UNITA_MIS1"},
+                                                          {MaskEdBox5, "QUANTITA"},
+                                                          {MaskEdBox16, "COLLPES"},
+                                                          {MaskEdBox8, "FATMLT1"},
+                                                          {MaskEdBox9, "FATMLT2"},
+                                                          {MaskEdBox10, "FATMLT3"},
+                                                          {MaskEdBox42, "VALUTA"},
+                                                          {MaskEdBox37, "PREZZ_SCONT"},
+                                                          {MaskEdBox38, "PREZZ_VEND"},
+                                                          {MaskEdBox40, "PREZZ_IVATO"},
+                                                          {MaskEdBox4, "PREZZ_SCRC"},
+                                                          {MaskEdBox11, "PREZZ_ORIG"},
+                                                          {MaskEdBox43, "PCPART"},
+                                                          {MaskEdBox44, "LISTT"},
+                                                          {MaskEdBox45, "TIPP"},
+                                                          {MaskEdBox1, "VAR"},
+                                                          {MaskEdBox7, "VAR1"},
+                                                          {MaskEdBox12, "CODICE1"},
+                                                          {MaskEdBox36, "CODDS"},
+                                                          {MaskEdBox20, "CODDSSP"},
+                                                          {MaskEdBox21, "CODDSVR"},
+                                                          {MaskEdBox2, "NOTE"},
+                                                          {Text2, "CODICE_CF"},
+                                                          {Text3, "CODICE_CAT"},
+                                                          {Text6, "RIFOCF"},
+                                                          {Check1, "ESCL"},
+                                                          {Check2, "NOPROV"},
+                                                          {Check3, "OMAG"},
+                                                          {Check5, "NOFATT"}};
   for (const auto& [w, column] : designBound) bindRow(w, DatMovv, QLatin1String(column));
   for (QWidget* w : std::initializer_list<QWidget*>{
            MaskEdBox114, MaskEdBox6, MaskEdBox17, MaskEdBox18, MaskEdBox19, MaskEdBox22,
@@ -348,20 +366,13 @@ frmDetRig::~frmDetRig() = default;
 void frmDetRig::buildNumberRules() {
   const double vat = core::session().PercIva;
   auto calc = [this](int mode) { return [this, mode] { CalcTot(mode); }; };
-  numberRules_ = {{MaskEdBox39, vat, calc(1)},
-                  {MaskEdBox5, 1, calc(5)},
-                  {MaskEdBox8, 1, calc(2)},
-                  {MaskEdBox9, 1, calc(2)},
-                  {MaskEdBox10, 1, calc(2)},
-                  {MaskEdBox37, 0, calc(4)},
-                  {MaskEdBox42, 1, calc(3)},
-                  {MaskEdBox11, 0, [this] { CalcTot1(); }},
-                  {MaskEdBox38, 0, {}},
-                  {MaskEdBox40, 0, {}},
-                  {MaskEdBox4, 0, {}},
-                  {MaskEdBox3, 0, {}},
-                  {MaskEdBox16, 1, {}},
-                  {MaskEdBox44, 0, {}, false}};
+  numberRules_ = {{MaskEdBox39, vat, calc(1)}, {MaskEdBox5, 1, calc(5)},
+                  {MaskEdBox8, 1, calc(2)},    {MaskEdBox9, 1, calc(2)},
+                  {MaskEdBox10, 1, calc(2)},   {MaskEdBox37, 0, calc(4)},
+                  {MaskEdBox42, 1, calc(3)},   {MaskEdBox11, 0, [this] { CalcTot1(); }},
+                  {MaskEdBox38, 0, {}},        {MaskEdBox40, 0, {}},
+                  {MaskEdBox4, 0, {}},         {MaskEdBox3, 0, {}},
+                  {MaskEdBox16, 1, {}},        {MaskEdBox44, 0, {}, false}};
   for (const NumberRule& rule : numberRules_) {
     ui::MaskEdBox* box = rule.box;
     core::onLostFocus(box, [this, box] {
@@ -417,35 +428,32 @@ bool frmDetRig::leaveNumberBox(const NumberRule& rule) {
   ui::MaskEdBox* box = rule.box;
   bool kept = true;
   bool changed = false;
-  core::runProcedure(QStringLiteral("Sect. ") + box->objectName() + QStringLiteral("_Validate()"),
-                     [&] {
-                       if (!box->isModified() || !onRow()) return;
-                       const QString column = ui::DataField(box);
-                       db::Recordset& rs = *DatMovv->recordset();
-                       const bool text = !column.isEmpty() &&
-                                         rs.field(column).Type() == db::FieldType::Text;
-                       auto write = [&](double v) {
-                         if (column.isEmpty()) return;
-                         DatMovv->attempt([&] {
-                           rs.field(column).setValue(text ? QVariant(core::CStrNum(v))
-                                                          : QVariant(v));
-                         });
-                       };
-                       const int checked = core::VerifCampoNum(box, core::CStrNum(rule.fallback));
-                       box->setModified(false);
-                       if (checked != 0) {
-                         write(rule.fallback);
-                         box->setText(core::CStrNum(rule.fallback));
-                         kept = false;
-                         box->setFocus();
-                         return;
-                       }
-                       bool ok = false;
-                       const double v = core::CDblNum(box->text(), &ok);
-                       if (ok) write(v);
-                       if (rule.mark) markChanged();
-                       changed = true;
-                     });
+  core::runProcedure(
+      QStringLiteral("Sect. ") + box->objectName() + QStringLiteral("_Validate()"), [&] {
+        if (!box->isModified() || !onRow()) return;
+        const QString column = ui::DataField(box);
+        db::Recordset& rs = *DatMovv->recordset();
+        const bool text = !column.isEmpty() && rs.field(column).Type() == db::FieldType::Text;
+        auto write = [&](double v) {
+          if (column.isEmpty()) return;
+          DatMovv->attempt(
+              [&] { rs.field(column).setValue(text ? QVariant(core::CStrNum(v)) : QVariant(v)); });
+        };
+        const int checked = core::VerifCampoNum(box, core::CStrNum(rule.fallback));
+        box->setModified(false);
+        if (checked != 0) {
+          write(rule.fallback);
+          box->setText(core::CStrNum(rule.fallback));
+          kept = false;
+          box->setFocus();
+          return;
+        }
+        bool ok = false;
+        const double v = core::CDblNum(box->text(), &ok);
+        if (ok) write(v);
+        if (rule.mark) markChanged();
+        changed = true;
+      });
   if (!kept) return false;
   // Only a changed value is recalculated: the multiplier and factor 1 of mode 6 apply to the
   // net price shown, so a recalculation on every leaving would apply them again each time.
@@ -523,8 +531,7 @@ void frmDetRig::CalcTot(int mode) {
       set("PREZZ_SCONT", round(boxNumber(MaskEdBox37) * boxNumber(MaskEdBox42)));
       if (s.NoFatMlt == 6 && !blankBox(MaskEdBox8))
         set("PREZZ_SCONT", round(boxNumber(MaskEdBox8) * boxNumber(MaskEdBox37)));
-      if (s.NoFatMlt != 4)
-        set("PREZZ_VEND", round(boxNumber(MaskEdBox37) * boxNumber(MaskEdBox5)));
+      if (s.NoFatMlt != 4) set("PREZZ_VEND", round(boxNumber(MaskEdBox37) * boxNumber(MaskEdBox5)));
     }
     if (s.NoFatMlt == 4) set("PREZZ_VEND", round(boxNumber(MaskEdBox37) * boxNumber(MaskEdBox8)));
     set("PREZZ_IVATO", docengine::CalcTotIvato(0, valueOr0(rs->field("PREZZ_VEND").Value()),

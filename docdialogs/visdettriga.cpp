@@ -33,9 +33,8 @@ namespace ui = platform::ui;
 namespace {
 
 // The controls the enabling pass leaves as they are (labels and shapes besides).
-const QStringList kRowSweepExceptions{"ActiveBarPrc", "DatMovv",     "MaskEdBox8",
-                                      "MaskEdBox9",   "MaskEdBox10", "MaskEdBox13",
-                                      "MaskEdBox14",  "MaskEdBox15"};
+const QStringList kRowSweepExceptions{"ActiveBarPrc", "DatMovv",     "MaskEdBox8",  "MaskEdBox9",
+                                      "MaskEdBox10",  "MaskEdBox13", "MaskEdBox14", "MaskEdBox15"};
 
 bool rowSweepSkips(const QString& name) {
   return name.startsWith(QLatin1String("Label")) || name.startsWith(QLatin1String("Shape")) ||
@@ -87,21 +86,16 @@ void adaptRowDialog(frmDetRig& d, int& type, bool& editable, const db::Recordset
     bindField(d, d.MaskEdBox22, QStringLiteral("RMA"), editable);
     type = 5;
   }
-  // 9. The multiplying-factor mode.
-  switch (s.NoFatMlt) {
-    case 5:
-      d.HScroll1->hide();
-      break;
-    case 0:
-      d.Label18->setText(core::DizionMsg(984));
-      bindField(d, d.MaskEdBox8, QStringLiteral("PESONETTO"), false);
-      bindField(d, d.MaskEdBox9, QStringLiteral("TARA"), false);
-      bindField(d, d.MaskEdBox10, QString(), false);
-      break;
-    case 1:
-      break;
-    default:
-      for (ui::MaskEdBox* b : {d.MaskEdBox8, d.MaskEdBox9, d.MaskEdBox10}) b->setEnabled(editable);
+  // 9. The multiplying-factor mode: weights in mode 0, the factors shown in mode 1 and
+  // editable above it.
+  if (s.NoFatMlt == 5) d.HScroll1->hide();
+  if (s.NoFatMlt == 0) {
+    d.Label18->setText(core::DizionMsg(984));
+    bindField(d, d.MaskEdBox8, QStringLiteral("PESONETTO"), false);
+    bindField(d, d.MaskEdBox9, QStringLiteral("TARA"), false);
+    bindField(d, d.MaskEdBox10, QString(), false);
+  } else if (s.NoFatMlt > 1) {
+    for (ui::MaskEdBox* b : {d.MaskEdBox8, d.MaskEdBox9, d.MaskEdBox10}) b->setEnabled(editable);
   }
   // 10.
   if (isOneOf(type, {5, 6, 7, 4000, 3000, 3001}))

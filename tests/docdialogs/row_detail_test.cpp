@@ -14,12 +14,15 @@
 
 #include "core/data/query.h"
 #include "core/session/session.h"
+#include "core/windows/formaperti.h"
 #include "docdialogs/frmDetRig.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 #include "tests/docdialogs/dialog_fixture.h"
 #include "tests/support/dialog_host.h"
 #include "tests/support/doc_fixture.h"
@@ -35,12 +38,10 @@ struct RowCaller {
   const char* name;
   int kind;
   const char* code;
-  const char* key;
 };
-const RowCaller kOrderCaller{"order", 6, "6", "Sei"};
-const RowCaller kRowCallers[] = {kOrderCaller,
-                                 {"job order", 3000, "3000", "Tremila"},
-                                 {"activity report", 602, "602", "Seicentodue"}};
+const RowCaller kOrderCaller{"order", 6, "6"};
+const RowCaller kRowCallers[] = {
+    kOrderCaller, {"job order", 3000, "3000"}, {"activity report", 602, "602"}};
 
 class RowDetailTest : public dialogtest::DialogTest {
  protected:
@@ -55,14 +56,17 @@ class RowDetailTest : public dialogtest::DialogTest {
     s.IsoPaese = QStringLiteral("IT");
     s.UtService = false;
     const std::map<int, QString> texts{{77, "Riga senza articolo: nessun listino fornitori."},
+                                       {78, "Il documento non indica un deposito."},
+                                       {634, "Inviato sul server"},
+                                       {1214, "Campo"},
+                                       {1514, "Da Fatturare"},
                                        {223, "Valore non valido!"},
                                        {967, "Omaggio"},
                                        {984, "Peso Netto - Tara - Peso Lordo"},
                                        {1185, "Distinta Base"},
                                        {1382, "Dettaglio riga"}};
     for (const auto& [number, text] : texts)
-      s.CnDizion->Execute("INSERT INTO tbMessage (NUMERO, STRINGA1) VALUES (?, ?)",
-                          {number, text});
+      s.CnDizion->Execute("INSERT INTO tbMessage (NUMERO, STRINGA1) VALUES (?, ?)", {number, text});
   }
   void TearDown() override {
     host.reset();
@@ -90,7 +94,7 @@ class RowDetailTest : public dialogtest::DialogTest {
     }
     const qlonglong n = d->addHeader(header);
     if (!row.isEmpty()) d->addRow(n, row);
-    host = std::make_unique<testsupport::DialogHost>(*d, n, QLatin1String(caller.key));
+    host = std::make_unique<testsupport::DialogHost>(*d, n, core::codeToKey(caller.kind));
     core::AdoNumRec(host->DatMovv, platform::db::adRsnMoveFirst);
   }
   platform::db::Recordset& rows() const { return *host->DatMovv->recordset(); }
@@ -133,8 +137,11 @@ TEST_P(RowDetailTest, WithoutARowMessage5AndNoDialog) {
 
 TEST_P(RowDetailTest, ABoxLeftAsItWasMarksNothingAndRecalculatesNothing) {
   // A line total that does not agree with price and quantity shows whether CalcTot ran.
-  rowOf(kOrderCaller, {{"NUMERO", 7}, {"PREZZ_SCONT", 10.0}, {"QUANTITA", 2.0},
-                       {"PREZZ_VEND", 99.0}, {"SCONTO1", 5.0}});
+  rowOf(kOrderCaller, {{"NUMERO", 7},
+                       {"PREZZ_SCONT", 10.0},
+                       {"QUANTITA", 2.0},
+                       {"PREZZ_VEND", 99.0},
+                       {"SCONTO1", 5.0}});
   QString caption;
   ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
     for (ui::MaskEdBox* b : {d.MaskEdBox37, d.MaskEdBox5, d.MaskEdBox39}) {
@@ -218,7 +225,8 @@ TEST_P(RowDetailTest, AFulfilledOrderRowIsReadOnlyButItsConaiBoxesAreNot) {
   rowOf(kOrderCaller, {{"NUMERO", 7}, {"RUN", 1}, {"PREZZ_SCONT", 10.0}});
   bool editable = true;
   dialogtest::DialogState state;
-  ASSERT_TRUE(detail(kOrderCaller, editable, [&](frmDetRig& d) { state = dialogtest::stateOf(&d); }));
+  ASSERT_TRUE(
+      detail(kOrderCaller, editable, [&](frmDetRig& d) { state = dialogtest::stateOf(&d); }));
   EXPECT_FALSE(editable);
   for (const char* name : {"MaskEdBox37", "MaskEdBox5", "MaskEdBox2", "Combo3", "MaskEdBox18",
                            "MaskEdBox6", "MaskEdBox114", "Check3", "Command3"})
@@ -329,6 +337,182 @@ TEST_P(RowDetailTest, TheGiftBoxWritesTheGiftNoteAndTakesOnlyItsOwnNoteBack) {
     EXPECT_EQ(rows().field("NOTE").Value().toString(), QLatin1String(c.noteAfter));
     EXPECT_EQ(caption.endsWith(QLatin1Char('+')), c.marked);
   }
+}
+
+TEST_P(RowDetailTest, ATextThatIsNoNumberPutsTheBoxsFallbackBack) {
+  core::session().PercIva = 22;
+  struct Case {
+    const char* box;
+    const char* column;
+    double fallback;
+  };
+  const Case cases[] = {{"MaskEdBox5", "QUANTITA", 1},
+                        {"MaskEdBox39", "CODICE_IVA", 22},
+                        {"MaskEdBox37", "PREZZ_SCONT", 0},
+                        {"MaskEdBox42", "VALUTA", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    ui::Dialogs::clearShown();
+    rowOf(kOrderCaller, {{"NUMERO", 7},
+                         {"PREZZ_SCONT", 10.0},
+                         {"QUANTITA", 3.0},
+                         {"CODICE_IVA", 10.0},
+                         {"VALUTA", 2.0},
+                         {"PREZZ_VEND", 30.0}});
+    QString caption;
+    bool focusKept = false;
+    ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+      auto* box = testsupport::child<ui::MaskEdBox>(&d, QLatin1String(c.box));
+      enter(box, QStringLiteral("x"));
+      caption = d.windowTitle();
+      focusKept = d.focusWidget() == box;
+    }));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("Valore non valido!"));
+    EXPECT_DOUBLE_EQ(value(c.column), c.fallback);
+    EXPECT_TRUE(focusKept);
+    EXPECT_EQ(caption, QStringLiteral("Dettaglio riga"));
+    EXPECT_DOUBLE_EQ(value("PREZZ_VEND"), 30.0);
+  }
+}
+
+TEST_P(RowDetailTest, EachDocumentKindGetsItsOwnFields) {
+  struct Case {
+    const char* name;
+    int kind;
+    const char* check4;    // the column of "Carico Produzione" / "Da Fatturare"; none: hidden
+    bool sentToServer;     // Check6 shown
+    const char* sequence;  // MaskEdBox17's column
+    bool conai;
+    bool priceList;   // Command1
+    bool commission;  // Check2
+    bool wide;        // "Accounting" checked
+  };
+  const Case cases[] = {
+      {"quote", 5, "", false, "", true, true, true, true},
+      {"customer order", 6, "", false, "SQZART", true, true, true, true},
+      {"supplier order", 7, "CARPROD", false, "SQZART", false, false, false, true},
+      {"request for offers", 4000, "CARPROD", false, "", false, false, true, true},
+      {"job order", 3000, "FI", true, "", true, true, false, false},
+      {"job-order quote", 3001, "FI", true, "", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray code = QByteArray::number(c.kind);
+    const RowCaller caller{c.name, c.kind, code.constData()};
+    rowOf(caller, {{"NUMERO", 7}});
+    dialogtest::DialogState state;
+    bool check4Shown = false;
+    bool check6Shown = false;
+    QString check4Tip;
+    bool accounting = false;
+    int width = 0;
+    int expectedWidth = 0;
+    ASSERT_TRUE(detail(caller, [&](frmDetRig& d) {
+      state = dialogtest::stateOf(&d);
+      check4Shown = !d.Check4->isHidden();
+      check6Shown = !d.Check6->isHidden();
+      check4Tip = d.Check4->toolTip();
+      accounting = d.ActiveBarPrc->tool(core::kBand, QStringLiteral("Accounting"))->checked();
+      width = d.width();
+      expectedWidth = ui::TwipsToPixelsX(c.wide ? 15000 : 8100, &d);
+    }));
+    const QString check4 = QLatin1String(c.check4);
+    EXPECT_EQ(check4Shown, !check4.isEmpty());
+    if (!check4.isEmpty()) {
+      EXPECT_EQ(state["Check4"].column, check4);
+      EXPECT_EQ(check4Tip, "(Campo '" + check4 + "')");
+    }
+    EXPECT_EQ(check6Shown, c.sentToServer);
+    if (c.sentToServer) {
+      EXPECT_EQ(state["Check6"].column, QStringLiteral("SENDD"));
+    }
+    EXPECT_EQ(state["MaskEdBox17"].column, QLatin1String(c.sequence));
+    EXPECT_EQ(state["MaskEdBox13"].enabled, c.conai);
+    EXPECT_EQ(state["Command1"].enabled, c.priceList);
+    EXPECT_EQ(state["Check2"].enabled, c.commission);
+    EXPECT_EQ(accounting, c.wide);
+    EXPECT_EQ(width, expectedWidth);
+  }
+}
+
+TEST_P(RowDetailTest, TheFactorModeShapesTheFactorBoxes) {
+  struct Case {
+    const char* name;
+    int noFatMlt;
+    const char* first;  // MaskEdBox8's column
+    bool factorsEnabled;
+    bool formulaBar;
+    const char* third;  // MaskEdBox10's text
+  };
+  const Case cases[] = {
+      {"0: net weight, tare and gross weight", 0, "PESONETTO", false, true, "15"},
+      {"1: factors shown only", 1, "FATMLT1", false, true, "4"},
+      {"2: factors editable", 2, "FATMLT1", true, true, "4"},
+      {"5: no formula bar", 5, "FATMLT1", true, false, "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::session().NoFatMlt = c.noFatMlt;
+    rowOf(kOrderCaller, {{"NUMERO", 7}, {"PESONETTO", 12.0}, {"TARA", 3.0}, {"FATMLT3", 4.0}});
+    dialogtest::DialogState state;
+    QString third;
+    QString caption18;
+    bool formulaBar = false;
+    ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+      state = dialogtest::stateOf(&d);
+      third = d.MaskEdBox10->boundText();
+      caption18 = d.Label18->text();
+      formulaBar = !d.HScroll1->isHidden();
+    }));
+    EXPECT_EQ(state["MaskEdBox8"].column, QLatin1String(c.first));
+    for (const char* box : {"MaskEdBox8", "MaskEdBox9", "MaskEdBox10"})
+      EXPECT_EQ(state[QLatin1String(box)].enabled, c.factorsEnabled) << box;
+    EXPECT_EQ(third, QLatin1String(c.third));
+    EXPECT_EQ(formulaBar, c.formulaBar);
+    if (c.noFatMlt == 0) {
+      EXPECT_EQ(caption18, QStringLiteral("Peso Netto - Tara - Peso Lordo"));
+      EXPECT_EQ(state["MaskEdBox9"].column, QStringLiteral("TARA"));
+      EXPECT_TRUE(state["MaskEdBox10"].column.isEmpty());
+    }
+  }
+}
+
+TEST_P(RowDetailTest, AProductionLoadWithoutDepositAsksFirst) {
+  struct Case {
+    const char* name;
+    QVariant deposit;
+    int answer;  // 0: no question
+    bool loaded;
+  };
+  const Case cases[] = {{"no deposit, Yes", QVariant(), ui::vbYes, true},
+                        {"deposit 0, No", 0, ui::vbNo, false},
+                        {"a deposit: no question", 2, 0, true}};
+  const RowCaller supplierOrder{"supplier order", 7, "7"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    rowOf(supplierOrder, {{"NUMERO", 7}, {"CARPROD", 0}}, {{"DEPOSITO", c.deposit}});
+    if (c.answer) ui::Dialogs::queueAnswer(c.answer);
+    ASSERT_TRUE(
+        detail(supplierOrder, [&](frmDetRig& d) { QTest::mouseClick(d.Check4, Qt::LeftButton); }));
+    EXPECT_EQ(boxes().size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(rows().field("CARPROD").Value().toInt() != 0, c.loaded);
+  }
+}
+
+TEST_P(RowDetailTest, TheFunctionKeysAreTheDialogsOwn) {
+  rowOf(kOrderCaller, {{"NUMERO", 7}});
+  int formula = 0;
+  bool open = false;
+  ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+    QTest::keyClick(&d, Qt::Key_F3);
+    QTest::keyClick(&d, Qt::Key_F5);
+    formula = d.HScroll1->value();
+    open = d.isVisible() && !d.unloaded();
+  }));
+  EXPECT_EQ(formula, 1);
+  EXPECT_TRUE(open);
 }
 
 ZUMEL_BOTH_BACKENDS(RowDetailTest);
