@@ -32,6 +32,7 @@
 #include "docdialogs/caller.h"
 #include "docdialogs/headerdialog.h"
 #include "docdialogs/podialogs.h"
+#include "docdialogs/qtaformula.h"
 #include "docengine/prices.h"
 #include "pickers/seeklookups.h"
 #include "pickers/seekrecord.h"
@@ -355,6 +356,7 @@ frmDetRig::frmDetRig(QWidget* parent)
   connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
   connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
   connect(Check4, &QCheckBox::clicked, this, [this] { Check4_Click(); });
+  connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
   connect(DatMovv, &db::DataControl::moveComplete, this, [this](int reason) {
     if (core::AdoNumRec(DatMovv, reason) == 0) CalcTot1();
   });
@@ -682,7 +684,19 @@ void frmDetRig::Check4_Click() {
 }
 
 void frmDetRig::HScroll1_Change() {
-  core::runProcedure(QStringLiteral("Sect. HScroll1_Change()"), [&] { CalcTot(0); });
+  core::runProcedure(QStringLiteral("Sect. HScroll1_Change()"), [&] {
+    // The bar going back to rest after the formula asks for nothing.
+    if (HScroll1->value() == 0) return;
+    const QString quantity = MaskEdBox5->boundText();
+    const QString price = MaskEdBox37->boundText();
+    CalcQtaLst(HScroll1, MaskEdBox5, MaskEdBox37, nullptr, db::RecordsetPtr());
+    // A value the formula wrote is a change of the row, recalculated here: the boxes do not
+    // take it for a change of the user's when they are left later.
+    if (MaskEdBox5->boundText() != quantity || MaskEdBox37->boundText() != price) markChanged();
+    MaskEdBox5->setModified(false);
+    MaskEdBox37->setModified(false);
+    CalcTot(0);
+  });
 }
 
 void frmDetRig::commitEditing() {
@@ -746,7 +760,9 @@ void frmDetRig::keyPressEvent(QKeyEvent* event) {
   }
   if (key == Qt::Key_F5 || key == Qt::Key_F6) {
     event->accept();
-    HScroll1->setValue(1);
+    // The price formula of a row that may be edited: not of a read-only row, nor where the
+    // dialog has no formula bar.
+    if (HScroll1->isEnabled() && !HScroll1->isHidden()) HScroll1->setValue(1);
     return;
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {

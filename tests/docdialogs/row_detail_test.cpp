@@ -5,17 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "core/data/query.h"
 #include "core/session/session.h"
 #include "core/windows/formaperti.h"
 #include "docdialogs/frmDetRig.h"
+#include "pickers/frmSeekX1.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -501,18 +504,91 @@ TEST_P(RowDetailTest, AProductionLoadWithoutDepositAsksFirst) {
   }
 }
 
-TEST_P(RowDetailTest, TheFunctionKeysAreTheDialogsOwn) {
-  rowOf(kOrderCaller, {{"NUMERO", 7}});
-  int formula = 0;
-  bool open = false;
-  ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
-    QTest::keyClick(&d, Qt::Key_F3);
-    QTest::keyClick(&d, Qt::Key_F5);
-    formula = d.HScroll1->value();
-    open = d.isVisible() && !d.unloaded();
-  }));
-  EXPECT_EQ(formula, 1);
-  EXPECT_TRUE(open);
+// Answers the formula dialog that `open` shows with two values and "Conferma"; false when no
+// formula dialog showed.
+bool confirmFormula(const std::function<void()>& open, const char* value1, const char* value2) {
+  auto shown = std::make_shared<bool>(false);
+  auto done = std::make_shared<bool>(false);
+  auto look = std::make_shared<std::function<void()>>();
+  *look = [shown, done, value1, value2, weak = std::weak_ptr<std::function<void()>>(look)] {
+    if (*done) return;
+    auto* d = qobject_cast<pickers::frmSeekX1*>(QApplication::activeModalWidget());
+    if (!d) {
+      if (auto again = weak.lock()) QTimer::singleShot(0, [again] { (*again)(); });
+      return;
+    }
+    *shown = true;
+    const std::pair<ui::MaskEdBox*, const char*> values[] = {{d->MaskEdBox1, value1},
+                                                             {d->MaskEdBox2, value2}};
+    for (const auto& [box, value] : values) {
+      testsupport::focusAndType(box, QLatin1String(value));
+      testsupport::leave(box);
+    }
+    testsupport::click(d->tool(QStringLiteral("Conferma")));
+    if (d->isVisible()) d->Uscita_Click();
+  };
+  QTimer::singleShot(0, [look] { (*look)(); });
+  open();
+  *done = true;
+  return *shown;
+}
+
+TEST_P(RowDetailTest, TheFormulaBarRecalculatesTheRowWhereTheRowMayBeEdited) {
+  pickers::registerMeasureTables();
+  auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
+  anni->Execute("DELETE FROM tbConf1");
+  // The formula multiplies its two values.
+  anni->Execute(
+      "INSERT INTO tbConf1 (OPERAT1, OPERAT2, VALORE1, VALORE2, VALORE3) "
+      "VALUES (2, 0, 'Lunghezza', 'Larghezza', 'Pezzi')");
+  enum class Ask { F5, QuantityBar, F3 };
+  struct Case {
+    const char* name;
+    RowCaller caller;
+    int run;
+    Ask ask;
+    bool formula;
+    double quantity, net, total;
+  };
+  const Case cases[] = {
+      {"F5: the price formula", kOrderCaller, 0, Ask::F5, true, 3, 6, 18},
+      {"the bar's quantity formula", kOrderCaller, 0, Ask::QuantityBar, true, 18, 10, 180},
+      {"F5 on a fulfilled row: nothing", kOrderCaller, 1, Ask::F5, false, 3, 10, 30},
+      {"F5 on an activity report's row: nothing", kRowCallers[2], 0, Ask::F5, false, 3, 10, 30},
+      {"F3: swallowed", kOrderCaller, 0, Ask::F3, false, 3, 10, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rowOf(c.caller, {{"NUMERO", 7},
+                     {"RUN", c.run},
+                     {"PREZZ_SCONT", 10.0},
+                     {"QUANTITA", 3.0},
+                     {"PREZZ_VEND", 30.0},
+                     {"SCONTO1", 5.0}});
+    bool formula = false;
+    bool open = false;
+    QString caption;
+    ASSERT_TRUE(detail(c.caller, [&](frmDetRig& d) {
+      formula = confirmFormula(
+          [&] {
+            if (c.ask == Ask::QuantityBar)
+              d.HScroll1->setValue(-1);
+            else
+              QTest::keyClick(&d, c.ask == Ask::F5 ? Qt::Key_F5 : Qt::Key_F3);
+          },
+          "2", "3");
+      testsupport::settle();
+      open = d.isVisible() && !d.unloaded();
+      caption = d.windowTitle();
+    }));
+    EXPECT_EQ(formula, c.formula);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(caption.endsWith(QLatin1Char('+')), c.formula);
+    EXPECT_DOUBLE_EQ(value("QUANTITA"), c.quantity);
+    EXPECT_DOUBLE_EQ(value("PREZZ_SCONT"), c.net);
+    EXPECT_DOUBLE_EQ(value("PREZZ_VEND"), c.total);
+    EXPECT_DOUBLE_EQ(value("SCONTO1"), c.formula ? 0.0 : 5.0);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(RowDetailTest);
