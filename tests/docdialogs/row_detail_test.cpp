@@ -61,6 +61,8 @@ class RowDetailTest : public dialogtest::DialogTest {
     const std::map<int, QString> texts{{77, "Riga senza articolo: nessun listino fornitori."},
                                        {78, "Il documento non indica un deposito."},
                                        {634, "Inviato sul server"},
+                                       {632, "Listino Unit."},
+                                       {1186, "Sconto"},
                                        {1214, "Campo"},
                                        {1514, "Da Fatturare"},
                                        {223, "Valore non valido!"},
@@ -281,20 +283,26 @@ TEST_P(RowDetailTest, ATextRowHasNoSupplierPriceList) {
 TEST_P(RowDetailTest, LeavingTheDialogCommitsTheBoxBeingEdited) {
   struct Way {
     const char* name;
+    RowCaller caller;
     std::function<void(frmDetRig&)> leave;
     bool unloaded;
   };
   const Way ways[] = {
-      {"Esc", [](frmDetRig& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true},
-      {"F2", [](frmDetRig& d) { QTest::keyClick(&d, Qt::Key_F2); }, true},
-      {"close box", [](frmDetRig& d) { d.close(); }, false},
+      {"Esc", kOrderCaller, [](frmDetRig& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true},
+      {"F2", kOrderCaller, [](frmDetRig& d) { QTest::keyClick(&d, Qt::Key_F2); }, true},
+      {"close box: hidden", kOrderCaller, [](frmDetRig& d) { d.close(); }, false},
+      {"close box of an activity report's row: unloaded", kRowCallers[2],
+       [](frmDetRig& d) { d.close(); }, true},
+      {"Uscita: hidden", kOrderCaller,
+       [](frmDetRig& d) { d.ActiveBarPrc->tool(core::kBand, QStringLiteral("Uscita"))->click(); },
+       false},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    rowOf(kOrderCaller, {{"NUMERO", 7}, {"PREZZ_SCONT", 10.0}, {"QUANTITA", 2.0}});
+    rowOf(way.caller, {{"NUMERO", 7}, {"PREZZ_SCONT", 10.0}, {"QUANTITA", 2.0}});
     bool unloaded = false;
     bool visible = true;
-    ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+    ASSERT_TRUE(detail(way.caller, [&](frmDetRig& d) {
       testsupport::focusAndType(d.MaskEdBox37, QStringLiteral("4"));
       way.leave(d);
       unloaded = d.unloaded();
@@ -501,6 +509,29 @@ TEST_P(RowDetailTest, AProductionLoadWithoutDepositAsksFirst) {
         detail(supplierOrder, [&](frmDetRig& d) { QTest::mouseClick(d.Check4, Qt::LeftButton); }));
     EXPECT_EQ(boxes().size(), c.answer ? 1u : 0u);
     EXPECT_EQ(rows().field("CARPROD").Value().toInt() != 0, c.loaded);
+  }
+}
+
+TEST_P(RowDetailTest, TheMarkUpModeOfTheHeaderRenamesThePriceLabels) {
+  struct Case {
+    const char* name;
+    QVariant mode;  // RICARSCON of the header
+    const char* label1;
+    const char* label9;
+  };
+  const Case cases[] = {{"mark-up", 0, "Sconto", "Listino Unit."},
+                        {"discount", 1, "Aggio", "Acquisto Unit."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rowOf(kOrderCaller, {{"NUMERO", 7}}, {{"RICARSCON", c.mode}});
+    QString label1;
+    QString label9;
+    ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+      label1 = d.Label1->text();
+      label9 = d.Label9->text();
+    }));
+    EXPECT_EQ(label1, QString::fromUtf8(c.label1));
+    EXPECT_EQ(label9, QString::fromUtf8(c.label9));
   }
 }
 
