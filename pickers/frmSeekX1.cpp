@@ -123,6 +123,10 @@ frmSeekX1::frmSeekX1(QWidget* parent) : core::DesignedWindow(parent, "frmSeekX1"
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   Combo7 = ui::newControl<QComboBox>(this, QStringLiteral("Combo7"));
   Combo1 = ui::newControl<QComboBox>(this, QStringLiteral("Combo1"));
+  // The operators of the formula, in the order of the settings' positions 0 to 3.
+  for (QComboBox* list : {Combo7, Combo1})
+    list->addItems(
+        {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/")});
   Label11 = ui::newLabel(this, QStringLiteral("Label11"), QString());
   Label12 = ui::newLabel(this, QStringLiteral("Label12"), QString());
   Label13 = ui::newLabel(this, QStringLiteral("Label13"), QString());

@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{9.9999, 3, 10}, RoundCase{1.2, 3, 1.2}, RoundCase{7, 2, 7},
                       RoundCase{1.0 / 3.0, 4, 0.3333}, RoundCase{2.0 / 3.0, 4, 0.6667},
                       RoundCase{0.123456789012, 9, 0.123456789}, RoundCase{1.00000000005, 5, 1},
-                      RoundCase{123456.785, 2, 123456.79}));
+                      RoundCase{123456.785, 2, 123456.79},
+                      // A product stored just below the half (1.23449999...): its text rounds up.
+                      RoundCase{1.5 * 0.823, 3, 1.235}));
 
 TEST(ArrotondaTest, WithoutDecimalsUsesTheCurrencyDecimals) {
   core::resetSession().NumDec = 0;
