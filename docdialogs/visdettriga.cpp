@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "core/data/query.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
