@@ -131,8 +131,7 @@ void VisNominativo(db::DataControl* data, QPlainTextEdit* box, int width, const 
     box->setPlainText(block);
     // Contact planning and the document headers (contracts and activity reports excepted)
     // show the address only; so does a block without a town line.
-    if (code == QLatin1String("611") || (!master && !header600) || town.trimmed().isEmpty())
-      return;
+    if (code == QLatin1String("611") || (!master && !header600) || town.trimmed().isEmpty()) return;
     auto line = [&](const QString& text) {
       if (text.trimmed().isEmpty()) return;
       block += QLatin1Char('\n') + cut(text);
@@ -153,8 +152,8 @@ void VisNominativo(db::DataControl* data, QPlainTextEdit* box, int width, const 
     const QString phones = pairOf(columnOf(*rs, QStringLiteral("TELEFONO")),
                                   columnOf(*rs, QStringLiteral("TELEFONOO")), second);
     if (!phones.trimmed().isEmpty()) line(core::DizionMsg(1122) + QLatin1Char(' ') + phones);
-    const QString faxes = pairOf(columnOf(*rs, QStringLiteral("FAX")),
-                                 columnOf(*rs, QStringLiteral("FAXX")), second);
+    const QString faxes =
+        pairOf(columnOf(*rs, QStringLiteral("FAX")), columnOf(*rs, QStringLiteral("FAXX")), second);
     if (!faxes.trimmed().isEmpty()) line(QStringLiteral("      ") + faxes);
   });
 }
@@ -197,8 +196,8 @@ void bindHeaderSet(AddressDialog& d, int type, const QString& set, bool flag) {
                      static_cast<QWidget*>(d.Text5)})
     unbind(d, w);
   static const int ownParty[] = {5, 6, 7, 4000, 3000, 3001, 600, 602};
-  const bool own = set.isEmpty() && std::find(std::begin(ownParty), std::end(ownParty), type) !=
-                                        std::end(ownParty);
+  const bool own = set.isEmpty() &&
+                   std::find(std::begin(ownParty), std::end(ownParty), type) != std::end(ownParty);
   if (own) {
     bindTo(d, d.Text3, QStringLiteral("PERS_RIF"), flag);
     bindTo(d, d.Text6, QStringLiteral("FAX"), flag);
@@ -233,8 +232,8 @@ void bindMainAddress(AddressDialog& d, int type, bool nameEditable, bool flag) {
     d.MaskEdBox53->setReadOnly(true);
   }
   const std::pair<QWidget*, const char*> columns[] = {
-      {d.MaskEdBox17, "INDIRIZZO"}, {d.MaskEdBox20, "CAP"},  {d.MaskEdBox18, "LOCALITA"},
-      {d.MaskEdBox19, "PROVINCIA"}, {d.Text5, "TELEFONO"}, {d.Text6, "FAX"}};
+      {d.MaskEdBox17, "INDIRIZZO"}, {d.MaskEdBox20, "CAP"}, {d.MaskEdBox18, "LOCALITA"},
+      {d.MaskEdBox19, "PROVINCIA"}, {d.Text5, "TELEFONO"},  {d.Text6, "FAX"}};
   for (const auto& [w, column] : columns) bindTo(d, w, QLatin1String(column), flag);
   if (type != 52 && type != 609) {
     bindTo(d, d.Text1, QStringLiteral("TELEFONOO"), flag);
@@ -329,8 +328,8 @@ void VisAltreSedi(int& type, QString& set, db::DataControl* data, db::DataContro
     if (!core::isFormRegistered(QStringLiteral("frmAComun"))) d->Command1->setEnabled(false);
     // The name-change tool: only where a name may be changed.
     if (ui::Tool* tool = d->toolBand()->tool(kNameChangeTool)) {
-      const bool hide = !enabled || (!set.isEmpty() && set != QLatin1String("0")) ||
-                        (set.isEmpty() && master);
+      const bool hide =
+          !enabled || (!set.isEmpty() && set != QLatin1String("0")) || (set.isEmpty() && master);
       if (hide) tool->setVisible(false);
       d->ActiveBar31()->RecalcLayout();
     }

@@ -1,5 +1,6 @@
 #include "parties/frmClientiSA.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -145,8 +146,9 @@ frmClientiSA::frmClientiSA(QWidget* parent)
                     QStringLiteral("Indirizzo Fiscale"), QStringLiteral("Sede Operativa"),
                     QStringLiteral("Altro")});
   Combo4->setCurrentIndex(-1);
-  Combo4->setToolTip(QStringLiteral("Se si seleziona 'Sede Amministrativa', allora le ri.ba, "
-                                    "buste, ..."));
+  Combo4->setToolTip(
+      QStringLiteral("Se si seleziona 'Sede Amministrativa', allora le ri.ba, "
+                     "buste, ..."));
   grid->addWidget(Combo4, row, 1);
   Check1 = new QCheckBox(QStringLiteral("Sede Amministrativa"), this);
   Check1->setObjectName(QStringLiteral("Check1"));
@@ -155,13 +157,15 @@ frmClientiSA::frmClientiSA(QWidget* parent)
 
   // The design-time bindings: the second address of a master record.
   const std::pair<QWidget*, const char*> designed[] = {
-      {MaskEdBox16, "NOMINATIVO1"}, {MaskEdBox53, "NOMINATIVO11"}, {MaskEdBox17, "INDIRIZZO1"},
-      {MaskEdBox20, "CAP1"},        {MaskEdBox18, "LOCALITA1"},    {MaskEdBox19, "PROVINCIA1"},
-      {MaskEdBox8, "PART_IVA"},     {MaskEdBox5, "COD_FISC"},      {Text5, "TELEFONO1"},
-      {Text6, "FAX1"},              {Text3, "PERS_RIF1"},          {Combo4, "TIPOSEDE"}};
+      {MaskEdBox16, "NOMINATIVO1"}, {MaskEdBox53, "NOMINATIVO11"},
+      {MaskEdBox17, "INDIRIZZO1"},  {MaskEdBox20, "CAP1"},
+      {MaskEdBox18, "LOCALITA1"},   {MaskEdBox19, "PROVINCIA1"},
+      {MaskEdBox8, "PART_IVA"},     {MaskEdBox5, "COD_FISC"},
+      {Text5, "TELEFONO1"},         {Text6, "FAX1"},
+      {Text3, "PERS_RIF1"},         {Combo4, "TIPOSEDE"}};
   for (const auto& [w, field] : designed) ui::FieldBinding::bind(w, DatMov(), QLatin1String(field));
-  for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
-                     static_cast<QWidget*>(Check1)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2), static_cast<QWidget*>(Check1)})
     ui::FieldBinding::bind(w, DatMov(), QString());
 
   core::onLostFocus(MaskEdBox16, [this] {
@@ -185,10 +189,19 @@ frmClientiSA::frmClientiSA(QWidget* parent)
   });
   // While the user is in the name, VAT or tax-code box of a main address, the checks must run
   // before the dialog may be left.
+  // A check that keeps the focus in its box keeps the exit disabled: the state follows where
+  // the focus is once it has moved.
   for (ui::MaskEdBox* box : {MaskEdBox16, MaskEdBox8, MaskEdBox5}) {
     core::onGotFocus(
         box, [this] { setExitEnabled(!isMainAddress()); }, core::FocusRun::Now);
-    core::onLostFocus(box, [this] { setExitEnabled(true); }, core::FocusRun::AfterMove);
+    core::onLostFocus(
+        box,
+        [this] {
+          const QWidget* focus = QApplication::focusWidget();
+          const bool checked = focus == MaskEdBox16 || focus == MaskEdBox8 || focus == MaskEdBox5;
+          setExitEnabled(!(checked && isMainAddress()));
+        },
+        core::FocusRun::AfterMove);
   }
   connectProcedure(Command1, &QPushButton::clicked, this, QStringLiteral("Sect. Command1_Click()"),
                    [this] { Command1_Click(); });
@@ -241,8 +254,8 @@ bool frmClientiSA::domestic() const {
   db::RecordsetPtr rs = DatMov()->recordset();
   if (!rs || !rs->fields().contains(QStringLiteral("ISO"))) return true;
   const QVariant iso = rs->field(QStringLiteral("ISO")).Value();
-  return blank(iso) || iso.toString().trimmed().compare(QLatin1String("IT"),
-                                                        Qt::CaseInsensitive) == 0;
+  return blank(iso) ||
+         iso.toString().trimmed().compare(QLatin1String("IT"), Qt::CaseInsensitive) == 0;
 }
 
 bool frmClientiSA::exitEnabled() const {
@@ -266,12 +279,11 @@ QVariant frmClientiSA::lookupOther(const QString& column, const QString& value) 
   const QString table = checkedTable();
   if (!rs || table.isEmpty()) return QVariant();
   const QString key = keyColumn();
-  QSqlQuery q = rs->ActiveConnection()->exec(QStringLiteral("SELECT ") + key +
-                                                 QStringLiteral(" FROM ") + table +
-                                                 QStringLiteral(" WHERE ") + key +
-                                                 QStringLiteral(" <> ? AND ") + column +
-                                                 QStringLiteral(" = ?"),
-                                             {recordKey(), value});
+  QSqlQuery q = rs->ActiveConnection()->exec(
+      QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
+          QStringLiteral(" WHERE ") + key + QStringLiteral(" <> ? AND ") + column +
+          QStringLiteral(" = ?"),
+      {recordKey(), value});
   return q.next() ? q.value(0) : QVariant();
 }
 
@@ -432,9 +444,9 @@ void frmClientiSA::NomCUpdt() {
       // Each receipt is written through the lock registry: one that another workstation
       // holds stays as it is, the others take the name.
       auto receipts = db::Recordset::create();
-      receipts->Open(QStringLiteral("SELECT * FROM ") + table +
-                         QStringLiteral(" WHERE CODICE_CF = ?"),
-                     fatture, db::adOpenKeyset, db::adLockOptimistic, {code});
+      receipts->Open(
+          QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE CODICE_CF = ?"),
+          fatture, db::adOpenKeyset, db::adLockOptimistic, {code});
       for (; !receipts->eof(); receipts->MoveNext()) {
         receipts->field(QStringLiteral("NOMIN_CF")).setValue(name);
         try {

@@ -26,10 +26,8 @@ struct BlockCase {
   QStringList lines;
 };
 
-const QVariantMap kMilan{{"INDIRIZZO", "Via Roma 1"},
-                         {"CAP", "20100"},
-                         {"LOCALITA", "MILANO"},
-                         {"PROVINCIA", "MI"}};
+const QVariantMap kMilan{
+    {"INDIRIZZO", "Via Roma 1"}, {"CAP", "20100"}, {"LOCALITA", "MILANO"}, {"PROVINCIA", "MI"}};
 
 QVariantMap with(const QVariantMap& base, const QVariantMap& more) {
   QVariantMap v = base;
@@ -43,18 +41,11 @@ const QVariantMap kOrderParty{{"NOMIN_CF", "BIANCHI COSTRUZIONI METALLICHE E AFF
                               {"LOCALIT_CF", "TORINO"},
                               {"PROVINC_CF", "TO"},
                               {"PARTIVA_CF", "01234567897"}};
-const QVariantMap kContract{{"NOMIN_CF", "VERDI SPA"},
-                            {"INDIRIZ_CF", "Via Po 2"},
-                            {"CAP_CF", "10121"},
-                            {"LOCALIT_CF", "TORINO"},
-                            {"PROVINC_CF", "TO"},
-                            {"PARTIVA_CF", "01234567897"},
-                            {"NOMIN_CF1", "VERDI UFFICI"},
-                            {"CAP_CF1", "10122"},
-                            {"LOCALIT_CF1", "TORINO"},
-                            {"PARTIVA_CF1", "09876543217"},
-                            {"TELEFONO", "011-1234"},
-                            {"FAX", "011-9999"}};
+const QVariantMap kContract{
+    {"NOMIN_CF", "VERDI SPA"},      {"INDIRIZ_CF", "Via Po 2"}, {"CAP_CF", "10121"},
+    {"LOCALIT_CF", "TORINO"},       {"PROVINC_CF", "TO"},       {"PARTIVA_CF", "01234567897"},
+    {"NOMIN_CF1", "VERDI UFFICI"},  {"CAP_CF1", "10122"},       {"LOCALIT_CF1", "TORINO"},
+    {"PARTIVA_CF1", "09876543217"}, {"TELEFONO", "011-1234"},   {"FAX", "011-9999"}};
 
 const BlockCase kBlockCases[] = {
     {"OnlySecondTelephoneKeepsThePlaceOfTheFirst",

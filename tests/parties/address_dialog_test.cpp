@@ -10,6 +10,7 @@
 
 #include "core/data/locks.h"
 #include "core/text/dizion.h"
+#include "core/windows/forms.h"
 #include "docdialogs/addresssets.h"
 #include "parties/frmClientiSA.h"
 #include "parties/module.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/docdialogs/dialog_fixture.h"
+#include "tests/support/record_pickers.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -30,12 +32,19 @@ using platform::db::DataControl;
 namespace ui = platform::ui;
 
 // The parties of the documents and master records of these tests.
-const QVariantMap kHeaderParties{
-    {"NOMIN_CF", "ROSSI SPA"},    {"INDIRIZ_CF", "Via Roma 1"},  {"CAP_CF", "20100"},
-    {"LOCALIT_CF", "MILANO"},     {"PROVINC_CF", "MI"},          {"PARTIVA_CF", "01234567897"},
-    {"NOMIN_CF1", "ROSSI UFFICI"}, {"NOMIN_CF2", "TRASPORTI BLU"}, {"NOMIN_CF0", "SECONDA RIGA"},
-    {"PERS_RIF", "Sig. Bruni"},   {"FAX", "02-1"},               {"TELEFONO", "02-2"},
-    {"TELEFONO_CF2", "02-3"}};
+const QVariantMap kHeaderParties{{"NOMIN_CF", "ROSSI SPA"},
+                                 {"INDIRIZ_CF", "Via Roma 1"},
+                                 {"CAP_CF", "20100"},
+                                 {"LOCALIT_CF", "MILANO"},
+                                 {"PROVINC_CF", "MI"},
+                                 {"PARTIVA_CF", "01234567897"},
+                                 {"NOMIN_CF1", "ROSSI UFFICI"},
+                                 {"NOMIN_CF2", "TRASPORTI BLU"},
+                                 {"NOMIN_CF0", "SECONDA RIGA"},
+                                 {"PERS_RIF", "Sig. Bruni"},
+                                 {"FAX", "02-1"},
+                                 {"TELEFONO", "02-2"},
+                                 {"TELEFONO_CF2", "02-3"}};
 
 class AddressDialogBase : public dialogtest::DialogBase {
  protected:
@@ -109,12 +118,12 @@ class AddressDialogBase : public dialogtest::DialogBase {
   // Runs the driver and gives `act` the shown dialog; fails when none shows.
   void open(int type, QString& set, DataControl* data, bool& enabled,
             const std::function<void(frmClientiSA&)>& act) {
-    EXPECT_TRUE(whenShown<frmClientiSA>(
-        [&] { docdialogs::VisAltreSedi(type, set, data, data, enabled); },
-        [&](frmClientiSA& d) {
-          QApplication::setActiveWindow(&d);
-          act(d);
-        }))
+    EXPECT_TRUE(
+        whenShown<frmClientiSA>([&] { docdialogs::VisAltreSedi(type, set, data, data, enabled); },
+                                [&](frmClientiSA& d) {
+                                  QApplication::setActiveWindow(&d);
+                                  act(d);
+                                }))
         << "the name-and-address dialog did not show";
   }
 
@@ -125,9 +134,7 @@ class AddressDialogBase : public dialogtest::DialogBase {
     for (const ui::ShownBox& b : boxes()) n += b.text.startsWith(text) ? 1 : 0;
     return n;
   }
-  static ui::Tool* tool(frmClientiSA& d, const QString& name) {
-    return d.toolBand()->tool(name);
-  }
+  static ui::Tool* tool(frmClientiSA& d, const QString& name) { return d.toolBand()->tool(name); }
 
   // The user renames the customer of `data` on its main address ("Modif. Nom.", Yes), moves
   // on to the address and leaves with "Uscita".
@@ -145,8 +152,7 @@ class AddressDialogBase : public dialogtest::DialogBase {
   }
   // A connection of another workstation to the catalog of `cn`.
   static platform::db::ConnectionPtr otherWorkstation(const platform::db::ConnectionPtr& cn) {
-    platform::db::ConnectionInfo info =
-        platform::db::ConnectionInfo::parse(cn->ConnectionString());
+    platform::db::ConnectionInfo info = platform::db::ConnectionInfo::parse(cn->ConnectionString());
     info.applicationName = "Zumel/ANNA@WS-B";
     auto other = platform::db::Connection::create();
     other->Open(info.toString());
@@ -178,11 +184,18 @@ struct SetCase {
   bool nameTool;
 };
 
-const std::map<QString, QString> kSecondPartyColumns{
-    {"MaskEdBox16", "NOMIN_CF2"}, {"MaskEdBox17", "INDIRIZ_CF2"}, {"MaskEdBox20", "CAP_CF2"},
-    {"MaskEdBox18", "LOCALIT_CF2"}, {"MaskEdBox19", "PROVINC_CF2"}, {"MaskEdBox8", "PARTIVA_CF2"},
-    {"Text5", "TELEFONO_CF2"},      {"Text3", ""},                   {"Text6", ""},
-    {"MaskEdBox53", ""},            {"Check1", "SEDEAMM"},           {"Combo4", ""}};
+const std::map<QString, QString> kSecondPartyColumns{{"MaskEdBox16", "NOMIN_CF2"},
+                                                     {"MaskEdBox17", "INDIRIZ_CF2"},
+                                                     {"MaskEdBox20", "CAP_CF2"},
+                                                     {"MaskEdBox18", "LOCALIT_CF2"},
+                                                     {"MaskEdBox19", "PROVINC_CF2"},
+                                                     {"MaskEdBox8", "PARTIVA_CF2"},
+                                                     {"Text5", "TELEFONO_CF2"},
+                                                     {"Text3", ""},
+                                                     {"Text6", ""},
+                                                     {"MaskEdBox53", ""},
+                                                     {"Check1", "SEDEAMM"},
+                                                     {"Combo4", ""}};
 
 const SetCase kSetCases[] = {
     {"OwnCounterpartyOfAnOrder",
@@ -263,8 +276,16 @@ const SetCase kSetCases[] = {
      false,
      false,
      true},
-    {"NewCustomerMainAddress", 50, "00", "0", "Sede legale", 1245,
-     {{"MaskEdBox16", "NOMINATIVO"}}, true, false, true},
+    {"NewCustomerMainAddress",
+     50,
+     "00",
+     "0",
+     "Sede legale",
+     1245,
+     {{"MaskEdBox16", "NOMINATIVO"}},
+     true,
+     false,
+     true},
     {"NewAgentMainAddress",
      52,
      "00",
@@ -383,8 +404,8 @@ TEST_P(AddressDialogTest, FulfilledDocumentsOpenReadOnly) {
     });
     EXPECT_EQ(enabled, c.editable);
     EXPECT_EQ(nameTool, c.editable);
-    for (const char* control : {"MaskEdBox17", "MaskEdBox20", "MaskEdBox18", "MaskEdBox8",
-                                "Text3", "Text6", "Check1"})
+    for (const char* control :
+         {"MaskEdBox17", "MaskEdBox20", "MaskEdBox18", "MaskEdBox8", "Text3", "Text6", "Check1"})
       EXPECT_EQ(state[QLatin1String(control)].enabled, c.editable) << control;
     EXPECT_FALSE(state["MaskEdBox16"].enabled);
   }
@@ -429,7 +450,8 @@ TEST_P(AddressDialogTest, ANameAnotherCustomerHasBecomesAPlaceholder) {
     SCOPED_TRACE(c.name);
     ++second;
     DataControl* data = masters(
-        50, {{{"CODICE", 1}, {"NOMINATIVO", "ROSSI SPA"}}, {{"CODICE", second}, {"NOMINATIVO", "X"}}},
+        50,
+        {{{"CODICE", 1}, {"NOMINATIVO", "ROSSI SPA"}}, {{"CODICE", second}, {"NOMINATIVO", "X"}}},
         second);
     ui::Dialogs::clearShown();
     QString set = "00";
@@ -447,6 +469,27 @@ TEST_P(AddressDialogTest, ANameAnotherCustomerHasBecomesAPlaceholder) {
     auto cn = inst->open(core::session().PathDitta + "CLIENTI.mdf");
     cn->Execute("DELETE FROM tbClienti");
   }
+}
+
+// A main address cannot be left with a blank name: the box keeps the focus, and the dialog
+// cannot be left meanwhile.
+TEST_P(AddressDialogTest, ABlankNameKeepsTheFocus) {
+  DataControl* data = masters(50, {{{"CODICE", 1}, {"NOMINATIVO", "ROSSI SPA"}}}, 1);
+  QString set = "00";
+  bool enabled = true;
+  bool kept = false, exitTool = true;
+  open(50, set, data, enabled, [&](frmClientiSA& d) {
+    d.MaskEdBox16->setFocus();
+    d.MaskEdBox16->selectAll();
+    QTest::keyClick(d.MaskEdBox16, Qt::Key_Backspace);
+    d.MaskEdBox17->setFocus();
+    QCoreApplication::processEvents();
+    kept = d.MaskEdBox16->hasFocus();
+    exitTool = tool(d, "Uscita")->enabled();
+  });
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(exitTool);
+  EXPECT_EQ(count(159), 0);
 }
 
 TEST_P(AddressDialogTest, VatNumberAndTaxCodeChecks) {
@@ -520,6 +563,35 @@ TEST_P(AddressDialogTest, AVatNumberAnotherRecordHasIsKeptOnlyOnYes) {
   }
 }
 
+// With the towns window the town picker writes the chosen town into the columns of the shown
+// set, here the second party of an order.
+TEST_P(AddressDialogTest, TheTownPickerWritesIntoTheShownSet) {
+  auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");
+  testsupport::insertRow(*varie, "tbComuni",
+                         {{"CAP", "10121"}, {"COMUNE", "TORINO"}, {"PROVINCIA", "TO"}});
+  core::registerForm("frmAComun",
+                     [](QWidget*) -> QDialog* { return new testsupport::TownsTestPicker; });
+  struct Unregister {
+    ~Unregister() { core::unregisterForm("frmAComun"); }
+  } unregister;
+  DataControl* data = header(6);
+  QString set = "2";
+  bool enabled = true;
+  bool available = false;
+  open(6, set, data, enabled, [&](frmClientiSA& d) {
+    available = d.Command1->isEnabled();
+    testsupport::whenPickerShown<testsupport::TownsTestPicker>(
+        [](testsupport::TownsTestPicker& p) { p.confirm(); });
+    testsupport::click(d.Command1);
+  });
+  EXPECT_TRUE(available);
+  platform::db::Recordset& h = *data->recordset();
+  EXPECT_EQ(h.field("CAP_CF2").Value().toString(), "10121");
+  EXPECT_EQ(h.field("LOCALIT_CF2").Value().toString(), "TORINO");
+  EXPECT_EQ(h.field("PROVINC_CF2").Value().toString(), "TO");
+  EXPECT_EQ(h.field("LOCALIT_CF").Value().toString(), "MILANO");
+}
+
 // ---- Leaving the dialog -----------------------------------------------------------------------
 
 TEST_P(AddressDialogTest, EscAndTheCloseBoxWaitWhileTheVatBoxOfAMainAddressHasTheFocus) {
@@ -550,7 +622,8 @@ TEST_P(AddressDialogTest, EscAndTheCloseBoxWaitWhileTheVatBoxOfAMainAddressHasTh
 
 TEST_P(AddressDialogTest, ANewCustomerNameReachesItsCardsAndReceiptsOfTheWorkingYears) {
   DataControl* data = masters(
-      50, {{{"CODICE", 1}, {"NOMINATIVO", "ROSSI SPA"}}, {{"CODICE", 2}, {"NOMINATIVO", "BIANCHI"}}},
+      50,
+      {{{"CODICE", 1}, {"NOMINATIVO", "ROSSI SPA"}}, {{"CODICE", 2}, {"NOMINATIVO", "BIANCHI"}}},
       1);
   auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
   const std::pair<int, const char*> cards[] = {{1, "ROSSI SPA"}, {1, "ROSSI SPA"}, {2, "BIANCHI"}};
