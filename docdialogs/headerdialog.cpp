@@ -69,7 +69,10 @@ void HeaderDialog::addRowsControl() {
   if (!datMovv_) datMovv_ = addDataControl(QStringLiteral("DatMovv"));
 }
 
-void HeaderDialog::cancel() { leave(ways_.uscita); }
+void HeaderDialog::cancel() {
+  beforeLeave();
+  leave(ways_.uscita);
+}
 
 void HeaderDialog::unloadDialog() {
   Form_Unload();
@@ -96,6 +99,7 @@ void HeaderDialog::onTool(const QString&, const QString& tool) {
     if (tool == QLatin1String("Stampa")) {
       core::PrintWindowImage(this, ways_.printQuestion);
     } else if (tool == QLatin1String("Uscita")) {
+      beforeLeave();
       leave(ways_.uscita);
     } else {
       toolClicked(tool);
@@ -114,6 +118,7 @@ void HeaderDialog::keyPressEvent(QKeyEvent* event) {
     if (bar_->property("Tag").toString() == QLatin1String("*")) return;
     bar_->setProperty("Tag", QStringLiteral("*"));
   }
+  beforeLeave();
   leave(ways_.esc);
 }
 

@@ -96,6 +96,8 @@ class HeaderDialog : public core::DesignedWindow {
   virtual void toolClicked(const QString& tool);
   // Runs the way out; the dialog's own unload work goes in unload().
   void leave(Leave how);
+  // The dialog's own work when the user leaves by Esc or "Uscita" (before the way out).
+  virtual void beforeLeave() {}
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -156,6 +156,8 @@ void registerNeighbourTables() {
     carrier << text(QStringLiteral("INDIRIZZO") + s) << text(QStringLiteral("CAP") + s, 10)
             << text(QStringLiteral("LOCALITA") + s) << text(QStringLiteral("PROVINCIA") + s, 5);
   }
+  // The second address's telephone, fax and contact person (the name-and-address dialog).
+  carrier << text("TELEFONO1") << text("FAX1") << text("PERS_RIF1");
   t << table("CLIENTI", "tbClienti", counterpartyColumns() + carrier, {"CODICE"});
   t << table("CLIENTI", "tbFornitori", counterpartyColumns() + carrier, {"CODICE"});
   t << table("ANNI", "tbCnMateriali",

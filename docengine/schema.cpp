@@ -99,8 +99,11 @@ QList<TableDef> documentTables() {
   // The activity reports of a year (CONTRATTI), in the shape of the other documents: the
   // deletion by range reads their heads and deletes their rows.
   out << documentPair(QStringLiteral("CONTRATTI"), QStringLiteral("{suffix}"));
-  // The loyalty cards, deleted by range by their key.
-  out << table(QStringLiteral("MOVIMENT"), "tbTess", {identity("SQZ")}, {"SQZ"});
+  // The customers' loyalty cards (CLIENTI), deleted by range by their key; a card carries its
+  // customer's code and name.
+  out << table(QStringLiteral("CLIENTI"), "tbTess",
+               {identity("SQZ"), integer("CODICE"), text("NOMINATIVO")}, {"SQZ"},
+               {Index{"ixTessCodice", {"CODICE"}, false}});
   out << table(QStringLiteral("COMMESSE"), "tbListtNote",
                {identity("ID"), bigint("SQZ"), memo("NOTE")}, {"ID"},
                {Index{"ixListtNoteSqz", {"SQZ"}, false}});

@@ -99,7 +99,7 @@ QList<TableDef> companyTables() {
               text("CODALT", 40)},
              {"SQZ"}, {Index{"ixCodAltNumero", {"NUMERO", "CODICE_CF"}, false}});
   // Sales agents: code, name, address, additional code and other site as the counterparty
-  // picker lists them, the blocked flag, VAT number, fiscal code and notes.
+  // picker lists them, the blocked flag, VAT number, fiscal code, notes, telephone and fax.
   QList<Column> agents{integer("CODICE_AG"), text("NOMINATIVO")};
   for (const QString& s : {QString(), QStringLiteral("1")}) {
     if (!s.isEmpty()) agents << text(QStringLiteral("NOMINATIVO") + s);
@@ -107,7 +107,7 @@ QList<TableDef> companyTables() {
            << text(QStringLiteral("LOCALITA") + s) << text(QStringLiteral("PROVINCIA") + s, 5);
   }
   agents << text("CODICEPLUS", 20) << flag("SOSP_CF") << text("PART_IVA", 20)
-         << text("COD_FISC", 20) << memo("NOTE_VARIE");
+         << text("COD_FISC", 20) << memo("NOTE_VARIE") << text("TELEFONO") << text("FAX");
   t << table("CLIENTI", "tbAgenti", agents, {"CODICE_AG"});
   // A customer's e-mail addresses; SENDFATMAIL marks those that receive the invoices.
   t << table("CLIENTI", "tbEmailC",

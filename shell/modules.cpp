@@ -4,6 +4,7 @@
 #include "docdialogs/module.h"
 #include "docengine/module.h"
 #include "office/module.h"
+#include "parties/module.h"
 #include "pickers/module.h"
 #include "print/module.h"
 #include "shell/module.h"
@@ -17,6 +18,7 @@ void registerModules() {
   office::registerModule();
   print::registerModule();
   docdialogs::registerModule();
+  parties::registerModule();
   shell::registerModule();
 }
 

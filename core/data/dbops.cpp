@@ -563,7 +563,7 @@ int S10_BloccaDBs(QString& catalog, const QString& folder, int mode) {
 }
 
 int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& table, bool exclusive,
-                    const QString& sql) {
+                    const QString& sql, const QVariantList& params) {
   Hourglass busy;
   const QString op = QStringLiteral("BloccaTbDBs");
   ElabNomeDB(catalog, folder);
@@ -595,7 +595,7 @@ int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& tabl
                         // statement's work anyway; an exclusive lock would only fail them too.
                         : QStringLiteral("DELETE FROM ") + tb + QStringLiteral(" WHERE 0 = 1"));
       reached = 1;
-      if (!sql.trimmed().isEmpty()) cn->Execute(sql);
+      if (!sql.trimmed().isEmpty()) cn->Execute(sql, params);
       reached = 2;
       cn->CommitTrans();
       reached = 3;

@@ -19,6 +19,7 @@
 // the catalog to itself.
 
 #include <QString>
+#include <QVariantList>
 
 #include "platform/db/fwd.h"
 
@@ -69,9 +70,9 @@ int S10_CopiaDBsSS(const QString& source, const QString& target, const QString& 
 int S10_BloccaDBs(QString& catalog, const QString& folder, int mode);
 // -1 with message 136 when anybody holds a lock on `table`; else, with `sql` or `exclusive`,
 // runs `sql` in one transaction with the table locked to itself (`exclusive`): message 141
-// and -1 when it did not complete.
+// and -1 when it did not complete. The values of `sql` go in as bound parameters `params`.
 int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& table, bool exclusive,
-                    const QString& sql);
+                    const QString& sql, const QVariantList& params = {});
 // Cuts every other user of the catalog (empty: of every catalog; `spareDitte` leaves the
 // shared DITTE catalog alone). SQLite: message 136 and -1, cutting nothing, while another
 // process has one of them open. No window calls it.
