@@ -161,6 +161,10 @@ void FieldBinding::writeBack() {
       v = QVariant();  // an emptied number box means Null
     else if (v.typeId() == QMetaType::Bool && numeric)
       v = v.toBool() ? (f.Value().toLongLong() < 0 ? -1 : 1) : 0;
+    else if (v.typeId() == QMetaType::Bool && type == db::FieldType::Text)
+      // A check box over a text flag (a row's DIST or FI) keeps "1" and "0", as the programs
+      // that read those columns expect, not the words "true" and "false".
+      v = v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     showing_ = true;
     f.setValue(v);
     showing_ = false;

@@ -89,6 +89,16 @@ TEST_P(DataControlTest, WidgetsWithAUserPropertyAreBoundToo) {
   rs->Update();
   EXPECT_EQ(otherValue("SELECT QTA FROM tbDcTest WHERE CODICE = 'B'").toInt(), 42);
   EXPECT_EQ(otherValue("SELECT FLAG FROM tbDcTest WHERE CODICE = 'B'").toInt(), 0);
+
+  // A check box over a text column writes "0" and "1", not the words "false" and "true".
+  QCheckBox textFlag;
+  FieldBinding::bind(&textFlag, dat.get(), "NOME");
+  textFlag.setChecked(false);
+  EXPECT_EQ(rs->field("NOME").toString(), "0");
+  textFlag.setChecked(true);
+  EXPECT_EQ(rs->field("NOME").toString(), "1");
+  rs->Update();
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbDcTest WHERE CODICE = 'B'").toString(), "1");
 }
 
 TEST_P(DataControlTest, MaskedBoxBindsItsTypedCharacters) {
