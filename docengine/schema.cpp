@@ -289,7 +289,7 @@ QList<Column> rowColumns() {
   // The row dialogs: the return authorisation of an activity-report row, the row's state in a
   // changed order, the production load of a supplier-order row, the sent-to-server mark of a
   // job-order row, and the analytic account of a labour row (account, its type, cost type,
-  // cost specification and cost or revenue centre).
+  // the detail of the cost type and the cost or revenue centre).
   c << text("RMA") << text("ACTN") << flag("CARPROD") << flag("SENDD") << text("CODCONTO")
     << text("TIPOCONTO") << text("TIPOCOSTO") << text("SPECIFCOSTO") << integer("CODCENTROC");
   return c;
