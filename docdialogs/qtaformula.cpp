@@ -39,8 +39,8 @@ QString qtaText(const ui::MaskEdBox* box) { return box->boundText().trimmed(); }
 double qtaNumber(const ui::MaskEdBox* box) {
   const QString text = qtaText(box);
   bool ok = false;
-  const double v = text.contains(QLatin1Char('.')) ? core::ValNum(text, &ok)
-                                                   : core::CDblNum(text, &ok);
+  const double v =
+      text.contains(QLatin1Char('.')) ? core::ValNum(text, &ok) : core::CDblNum(text, &ok);
   return ok ? v : 0;
 }
 
@@ -189,8 +189,8 @@ void CalcQtaLst(QScrollBar* bar, ui::MaskEdBox* quantity, ui::MaskEdBox* price,
     double value1 = qtaNumber(d.MaskEdBox1);
     double value2 = qtaNumber(d.MaskEdBox2);
     if (s.NoFatMlt == 5 && d.db()) {
-      ui::SetTag(bar, QStringLiteral("[") + first + QStringLiteral("x") + second +
-                          QStringLiteral("]"));
+      ui::SetTag(bar,
+                 QStringLiteral("[") + first + QStringLiteral("x") + second + QStringLiteral("]"));
       // A measure found by the dialog names its cell: the first measure of its row and the
       // column value of the second measure replace the typed values.
       const QString measure = d.Mis1Mis2->text().trimmed();
@@ -217,7 +217,8 @@ void CalcQtaLst(QScrollBar* bar, ui::MaskEdBox* quantity, ui::MaskEdBox* price,
       const double updated = core::Arrotonda(s.NoFatMlt == 5 ? result : old * result, s.NumDecQ);
       quantity->setFocus();
       qtaCommit(quantity, updated, true);
-      if (rows && s.NoFatMlt != 5 && previousQuantity) previousQuantity->setText(core::CStrNum(old));
+      if (rows && s.NoFatMlt != 5 && previousQuantity)
+        previousQuantity->setText(core::CStrNum(old));
     } else {
       qtaCommit(price, result, false);
     }

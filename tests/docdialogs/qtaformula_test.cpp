@@ -3,6 +3,8 @@
 // of the company, the multiplying-factor modes, the ways out of the dialog, and the one step
 // of the formula on its own.
 
+#include "docdialogs/qtaformula.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <limits>
 
 #include "core/text/dizion.h"
-#include "docdialogs/qtaformula.h"
 #include "pickers/frmSeekX1.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -61,7 +62,8 @@ struct QtaHost {
     DatMovv->Refresh();
     ui::FieldBinding::bind(MaskEdBox5, DatMovv, QStringLiteral("QUANTITA"));
     ui::FieldBinding::bind(MaskEdBox37, DatMovv, QStringLiteral("PREZZ_ACQU"));
-    QObject::connect(MaskEdBox5, &QLineEdit::editingFinished, &window, [this] { finished << MaskEdBox5->boundText(); });
+    QObject::connect(MaskEdBox5, &QLineEdit::editingFinished, &window,
+                     [this] { finished << MaskEdBox5->boundText(); });
     QObject::connect(HScroll1, &QScrollBar::valueChanged, &window, [this] {
       docdialogs::CalcQtaLst(HScroll1, MaskEdBox5, MaskEdBox37, nullptr, nullptr);
     });
@@ -209,27 +211,29 @@ TEST_P(QtaFormulaTest, WritesTheResultAndPutsTheBarBack) {
   ui::SetTag(h.HScroll1, QStringLiteral("[9x9]"));
   bool thirdShown = false;
   bool refusedStaysOpen = false;
-  const bool shown = qtaWhenShown([&] { h.HScroll1->setValue(c.request); }, [&](frmSeekX1& d) {
-    thirdShown = d.MaskEdBox3->isVisibleTo(&d) && d.Combo1->isVisibleTo(&d);
-    qtaEnter(d, c.value1, c.value2, c.value3);
-    switch (c.wayOut) {
-      case QtaWayOut::Confirm:
-        testsupport::click(d.tool(QStringLiteral("Conferma")));
-        break;
-      case QtaWayOut::ConfirmRefusedThenExit:
-        testsupport::click(d.tool(QStringLiteral("Conferma")));
-        refusedStaysOpen = d.isVisible();
-        testsupport::click(d.tool(QStringLiteral("Uscita")));
-        break;
-      case QtaWayOut::Exit:
-        testsupport::click(d.tool(QStringLiteral("Uscita")));
-        break;
-      case QtaWayOut::Escape:
-        QTest::keyClick(&d, Qt::Key_Escape);
-        break;
-    }
-    EXPECT_FALSE(d.isVisible()) << "the dialog stayed open";
-  });
+  const bool shown = qtaWhenShown([&] { h.HScroll1->setValue(c.request); },
+                                  [&](frmSeekX1& d) {
+                                    thirdShown =
+                                        d.MaskEdBox3->isVisibleTo(&d) && d.Combo1->isVisibleTo(&d);
+                                    qtaEnter(d, c.value1, c.value2, c.value3);
+                                    switch (c.wayOut) {
+                                      case QtaWayOut::Confirm:
+                                        testsupport::click(d.tool(QStringLiteral("Conferma")));
+                                        break;
+                                      case QtaWayOut::ConfirmRefusedThenExit:
+                                        testsupport::click(d.tool(QStringLiteral("Conferma")));
+                                        refusedStaysOpen = d.isVisible();
+                                        testsupport::click(d.tool(QStringLiteral("Uscita")));
+                                        break;
+                                      case QtaWayOut::Exit:
+                                        testsupport::click(d.tool(QStringLiteral("Uscita")));
+                                        break;
+                                      case QtaWayOut::Escape:
+                                        QTest::keyClick(&d, Qt::Key_Escape);
+                                        break;
+                                    }
+                                    EXPECT_FALSE(d.isVisible()) << "the dialog stayed open";
+                                  });
   testsupport::settle();
 
   EXPECT_EQ(shown, c.dialog);
@@ -293,12 +297,14 @@ TEST_P(QtaDialogTest, TakesTheSettingsCaptionsAndOperators) {
   auto look = [&](int request, int mode) {
     core::session().NoFatMlt = mode;
     Seen seen;
-    qtaWhenShown([&] { h.HScroll1->setValue(request); }, [&](frmSeekX1& d) {
-      seen = {d.windowTitle(),           d.Label11->text(),
-              d.Label13->text(),         d.Combo7->currentText(),
-              d.Combo1->currentText(),   d.tool(QStringLiteral("DB"))->visible()};
-      EXPECT_FALSE(h.HScroll1->isEnabled()) << "the bar stays off while the dialog is shown";
-    });
+    qtaWhenShown([&] { h.HScroll1->setValue(request); },
+                 [&](frmSeekX1& d) {
+                   seen = {d.windowTitle(),         d.Label11->text(),
+                           d.Label13->text(),       d.Combo7->currentText(),
+                           d.Combo1->currentText(), d.tool(QStringLiteral("DB"))->visible()};
+                   EXPECT_FALSE(h.HScroll1->isEnabled())
+                       << "the bar stays off while the dialog is shown";
+                 });
     return seen;
   };
   const Seen price = look(1, 0);
@@ -326,11 +332,12 @@ TEST_P(QtaDialogTest, ModeFiveWithDbKeepsTheValuesInTheTag) {
   core::session().NoFatMlt = 5;
   line(kQtaFive);
   QtaHost& h = *qtaHost;
-  qtaWhenShown([&] { h.HScroll1->setValue(-1); }, [&](frmSeekX1& d) {
-    qtaEnter(d, "2", "3", "");
-    testsupport::click(d.tool(QStringLiteral("DB")));
-    testsupport::click(d.tool(QStringLiteral("Conferma")));
-  });
+  qtaWhenShown([&] { h.HScroll1->setValue(-1); },
+               [&](frmSeekX1& d) {
+                 qtaEnter(d, "2", "3", "");
+                 testsupport::click(d.tool(QStringLiteral("DB")));
+                 testsupport::click(d.tool(QStringLiteral("Conferma")));
+               });
   testsupport::settle();
   EXPECT_EQ(ui::Tag(h.HScroll1), "[2x3]");
   EXPECT_DOUBLE_EQ(h.row("QUANTITA").toDouble(), 6.0);
