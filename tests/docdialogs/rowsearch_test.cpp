@@ -2,12 +2,13 @@
 // the rows list of an order and of a job order: filtering the list, moving to the first match,
 // the ways out, the delivery-date boxes by rows table, and the tables the search refuses.
 
+#include "docdialogs/rowsearch.h"
+
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
 #include <QTest>
 
-#include "docdialogs/rowsearch.h"
 #include "pickers/frmSqlABC.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -47,21 +48,27 @@ const SearchCase kSearchCases[] = {
        flagSearch(d);
        confirmSearch(d);
      },
-     {"AB1", "CD2", "AB3"}, "AB1", false},
+     {"AB1", "CD2", "AB3"},
+     "AB1",
+     false},
     {"NotExecutedAloneKeepsTheRowsNotExecuted",
      [](frmSqlABC& d) {
        flagSearch(d);
        testsupport::click(d.Option2);
        confirmSearch(d);
      },
-     {"CD2", "AB3"}, "CD2", true},
+     {"CD2", "AB3"},
+     "CD2",
+     true},
     {"CodeFiltersTheList",
      [](frmSqlABC& d) {
        flagSearch(d);
        testsupport::type(d.MaskEdBox1, "ab");
        confirmSearch(d);
      },
-     {"AB1", "AB3"}, "AB1", true},
+     {"AB1", "AB3"},
+     "AB1",
+     true},
     {"DeliveryDatesFilterTheList",
      [](frmSqlABC& d) {
        flagSearch(d);
@@ -69,7 +76,9 @@ const SearchCase kSearchCases[] = {
        testsupport::focusAndType(d.MaskEdBox10, "310325");
        confirmSearch(d);
      },
-     {"AB1", "CD2"}, "AB1", true},
+     {"AB1", "CD2"},
+     "AB1",
+     true},
     {"WithoutFlagTheRowMovesToTheFirstMatch",
      [](frmSqlABC& d) {
        testsupport::type(d.MaskEdBox1, "ab");
@@ -119,9 +128,8 @@ class SearchBase : public dialogtest::DialogBase {
     owner = std::make_unique<QWidget>();
     DatMovv = new platform::db::DataControl(owner.get(), QStringLiteral("DatMovv"));
     DatMovv->setConnectionString(rowsDoc->cn->ConnectionString());
-    DatMovv->setRecordSource("SELECT * FROM " + rowsDoc->rowsTable +
-                             " WHERE NUMERO_DOC = " + QString::number(number) +
-                             " ORDER BY CODICE DESC");
+    DatMovv->setRecordSource("SELECT * FROM " + rowsDoc->rowsTable + " WHERE NUMERO_DOC = " +
+                             QString::number(number) + " ORDER BY CODICE DESC");
     DatMovv->Refresh();
   }
   void TearDown() override {
@@ -153,9 +161,8 @@ class SearchBase : public dialogtest::DialogBase {
   qlonglong number = 0;
 };
 
-class RowSearchTest
-    : public SearchBase,
-      public ::testing::WithParamInterface<std::tuple<Backend, int, SearchCase>> {
+class RowSearchTest : public SearchBase,
+                      public ::testing::WithParamInterface<std::tuple<Backend, int, SearchCase>> {
  protected:
   void SetUp() override { setUpSearch(std::get<0>(GetParam()), std::get<1>(GetParam())); }
 };
@@ -188,18 +195,21 @@ class RowSearchTableTest : public SearchBase, public ::testing::WithParamInterfa
 // The delivery-date boxes open for the order, job-order and quote rows only.
 TEST_P(RowSearchTableTest, DateBoxesFollowTheRowsTable) {
   const std::pair<const char*, bool> tables[] = {
-      {"tbMovvOC", true},  {"tbMovvOF", true},  {"tbMovvPR", true}, {"tbComm25", true},
-      {"tbPrvv25", true},  {"tbMovvRC", false}, {"tbMovv25", false}};
+      {"tbMovvOC", true}, {"tbMovvOF", true},  {"tbMovvPR", true}, {"tbComm25", true},
+      {"tbPrvv25", true}, {"tbMovvRC", false}, {"tbMovv25", false}};
   for (const auto& [table, dates] : tables) {
     SCOPED_TRACE(table);
     bool enabled9 = !dates;
     bool enabled10 = !dates;
     bool result = true;
-    EXPECT_TRUE(search(QString::fromLatin1(table), [&](frmSqlABC& d) {
-      enabled9 = d.MaskEdBox9->isEnabled();
-      enabled10 = d.MaskEdBox10->isEnabled();
-      testsupport::click(searchTool(d, "Uscita"));
-    }, result));
+    EXPECT_TRUE(search(
+        QString::fromLatin1(table),
+        [&](frmSqlABC& d) {
+          enabled9 = d.MaskEdBox9->isEnabled();
+          enabled10 = d.MaskEdBox10->isEnabled();
+          testsupport::click(searchTool(d, "Uscita"));
+        },
+        result));
     EXPECT_EQ(enabled9, dates);
     EXPECT_EQ(enabled10, dates);
     EXPECT_FALSE(result);
@@ -213,7 +223,8 @@ TEST_P(RowSearchTableTest, RefusesOtherTables) {
     SCOPED_TRACE(table);
     platform::ui::Dialogs::clearShown();
     bool result = true;
-    EXPECT_FALSE(search(QString::fromLatin1(table), [](frmSqlABC&) {}, result));
+    EXPECT_FALSE(search(
+        QString::fromLatin1(table), [](frmSqlABC&) {}, result));
     EXPECT_FALSE(result);
     EXPECT_EQ(boxes().size(), 1u) << "the refusal is reported";
   }
