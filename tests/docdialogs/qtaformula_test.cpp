@@ -411,6 +411,49 @@ TEST_P(QtaDialogTest, ArticleRowGivesTheValuesAndKeepsThePreviousQuantity) {
   EXPECT_TRUE(boxes().empty()) << testsupport::boxTexts().join(" | ").toStdString();
 }
 
+// Mode 5 with "DB" checked and a measure found in the article's extra data: the first measure
+// of the cell's row and the column value of the second measure make the quantity, and the bar's
+// tag keeps the values typed.
+TEST_P(QtaDialogTest, ModeFiveTakesTheMeasuresOfTheExtraData) {
+  settings(2, 2);
+  core::session().NoFatMlt = 5;
+  auto art = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  for (const char* t : {"tbArticoli", "tbXConf", "tbXDati"})
+    platform::db::schema::ensureTable(*art, t);
+  testsupport::insertRow(*art, "tbArticoli", {{"CODICE", "LAM2"}});
+  const auto article = platform::db::Recordset::create();
+  article->Open("SELECT * FROM tbArticoli WHERE CODICE = 'LAM2'", art, platform::db::adOpenKeyset,
+                platform::db::adLockOptimistic);
+  const qlonglong n = article->field("NUMERO").Value().toLongLong();
+  testsupport::insertRow(*art, "tbXConf", {{"NUMERO", n}, {"CAMPO1", 10}, {"CAMPO2", 20}});
+  testsupport::insertRow(*art, "tbXDati",
+                         {{"NUMERO", n}, {"CAMPO0", 5}, {"CAMPO1", "A1"}, {"CAMPO2", "A2"}});
+  QWidget selection;
+  auto* layout = new QVBoxLayout(&selection);
+  auto* bar = new QScrollBar(Qt::Horizontal, &selection);
+  bar->setRange(-1, 1);
+  auto* quantity = new ui::MaskEdBox(&selection, QStringLiteral("MaskEdBox1"));
+  auto* price = new ui::MaskEdBox(&selection, QStringLiteral("MaskEdBox2"));
+  for (QWidget* w : std::initializer_list<QWidget*>{bar, quantity, price}) layout->addWidget(w);
+  quantity->setText("7");
+  QObject::connect(bar, &QScrollBar::valueChanged, &selection,
+                   [&] { docdialogs::CalcQtaLst(bar, quantity, price, nullptr, article); });
+  selection.show();
+  QString measure;
+  qtaWhenShown([&] { bar->setValue(-1); },
+               [&](frmSeekX1& d) {
+                 qtaEnter(d, "3", "12", "");
+                 measure = d.Mis1Mis2->text();
+                 testsupport::click(d.tool(QStringLiteral("DB")));
+                 testsupport::click(d.tool(QStringLiteral("Conferma")));
+               });
+  testsupport::settle();
+  EXPECT_EQ(measure, "[5  x 20] -> A2");
+  EXPECT_EQ(ui::Tag(bar), "[3x12]");
+  EXPECT_EQ(quantity->boundText(), "100");
+  EXPECT_TRUE(boxes().empty()) << testsupport::boxTexts().join(" | ").toStdString();
+}
+
 ZUMEL_BOTH_BACKENDS(QtaDialogTest);
 
 // One step of the formula.
