@@ -22,6 +22,7 @@
 #include "pickers/frmSeekX1.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
@@ -355,6 +356,102 @@ TEST_P(QtaDialogTest, MissingSettingsTableShowsNoDialog) {
   EXPECT_DOUBLE_EQ(h.row("QUANTITA").toDouble(), 5.0);
   EXPECT_EQ(h.HScroll1->value(), 0);
   EXPECT_TRUE(h.HScroll1->isEnabled());
+}
+
+// From the article selection: the article row gives the dialog its values and second unit,
+// a quantity formula keeps the operators, the quantity before the formula goes into the
+// previous-quantity box.
+TEST_P(QtaDialogTest, ArticleRowGivesTheValuesAndKeepsThePreviousQuantity) {
+  settings(0, 0);
+  core::session().NoFatMlt = 2;
+  auto art = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  platform::db::schema::ensureTable(*art, "tbArticoli");
+  testsupport::insertRow(
+      *art, "tbArticoli",
+      {{"CODICE", "LAM1"}, {"VALORE1", 2.0}, {"VALORE2", 3.0}, {"UNITA_MIS2", "MQ"}});
+  const auto article = platform::db::Recordset::create();
+  article->Open("SELECT * FROM tbArticoli WHERE CODICE = 'LAM1'", art, platform::db::adOpenKeyset,
+                platform::db::adLockOptimistic);
+  QWidget selection;
+  auto* layout = new QVBoxLayout(&selection);
+  auto* bar = new QScrollBar(Qt::Horizontal, &selection);
+  bar->setRange(-1, 1);
+  auto* quantity = new ui::MaskEdBox(&selection, QStringLiteral("MaskEdBox1"));
+  auto* price = new ui::MaskEdBox(&selection, QStringLiteral("MaskEdBox2"));
+  auto* previous = new ui::MaskEdBox(&selection, QStringLiteral("MaskEdBox3"));
+  for (QWidget* w : std::initializer_list<QWidget*>{bar, quantity, price, previous})
+    layout->addWidget(w);
+  quantity->setText("5");
+  QObject::connect(bar, &QScrollBar::valueChanged, &selection,
+                   [&] { docdialogs::CalcQtaLst(bar, quantity, price, previous, article); });
+  selection.show();
+
+  QString unit, shown1, shown2, operator1;
+  bool unitShown = false, listsLocked = false;
+  const bool dialog = qtaWhenShown([&] { bar->setValue(-1); },
+                                   [&](frmSeekX1& d) {
+                                     unitShown = d.Text1->isVisibleTo(&d);
+                                     unit = d.Text1->text();
+                                     shown1 = d.MaskEdBox1->boundText();
+                                     shown2 = d.MaskEdBox2->boundText();
+                                     operator1 = d.Combo7->currentText();
+                                     listsLocked = !d.Combo7->isEnabled() && !d.Combo1->isEnabled();
+                                     testsupport::click(d.tool(QStringLiteral("Conferma")));
+                                   });
+  testsupport::settle();
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(unitShown);
+  EXPECT_EQ(unit, "MQ");
+  EXPECT_EQ(shown1.toDouble(), 2.0);
+  EXPECT_EQ(shown2.toDouble(), 3.0);
+  EXPECT_EQ(operator1, "*");
+  EXPECT_TRUE(listsLocked);
+  EXPECT_EQ(quantity->boundText(), "30");
+  EXPECT_EQ(previous->boundText(), "5");
+  EXPECT_TRUE(boxes().empty()) << testsupport::boxTexts().join(" | ").toStdString();
+}
+
+// Mode 5 with "DB" checked and a measure found in the article's extra data: the first measure
+// of the cell's row and the column value of the second measure make the quantity, and the bar's
+// tag keeps the values typed.
+TEST_P(QtaDialogTest, ModeFiveTakesTheMeasuresOfTheExtraData) {
+  settings(2, 2);
+  core::session().NoFatMlt = 5;
+  auto art = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  for (const char* t : {"tbArticoli", "tbXConf", "tbXDati"})
+    platform::db::schema::ensureTable(*art, t);
+  testsupport::insertRow(*art, "tbArticoli", {{"CODICE", "LAM2"}});
+  const auto article = platform::db::Recordset::create();
+  article->Open("SELECT * FROM tbArticoli WHERE CODICE = 'LAM2'", art, platform::db::adOpenKeyset,
+                platform::db::adLockOptimistic);
+  const qlonglong n = article->field("NUMERO").Value().toLongLong();
+  testsupport::insertRow(*art, "tbXConf", {{"NUMERO", n}, {"CAMPO1", 10}, {"CAMPO2", 20}});
+  testsupport::insertRow(*art, "tbXDati",
+                         {{"NUMERO", n}, {"CAMPO0", 5}, {"CAMPO1", "A1"}, {"CAMPO2", "A2"}});
+  QWidget selection;
+  auto* layout = new QVBoxLayout(&selection);
+  auto* bar = new QScrollBar(Qt::Horizontal, &selection);
+  bar->setRange(-1, 1);
+  auto* quantity = new ui::MaskEdBox(&selection, QStringLiteral("MaskEdBox1"));
+  auto* price = new ui::MaskEdBox(&selection, QStringLiteral("MaskEdBox2"));
+  for (QWidget* w : std::initializer_list<QWidget*>{bar, quantity, price}) layout->addWidget(w);
+  quantity->setText("7");
+  QObject::connect(bar, &QScrollBar::valueChanged, &selection,
+                   [&] { docdialogs::CalcQtaLst(bar, quantity, price, nullptr, article); });
+  selection.show();
+  QString measure;
+  qtaWhenShown([&] { bar->setValue(-1); },
+               [&](frmSeekX1& d) {
+                 qtaEnter(d, "3", "12", "");
+                 measure = d.Mis1Mis2->text();
+                 testsupport::click(d.tool(QStringLiteral("DB")));
+                 testsupport::click(d.tool(QStringLiteral("Conferma")));
+               });
+  testsupport::settle();
+  EXPECT_EQ(measure, "[5  x 20] -> A2");
+  EXPECT_EQ(ui::Tag(bar), "[3x12]");
+  EXPECT_EQ(quantity->boundText(), "100");
+  EXPECT_TRUE(boxes().empty()) << testsupport::boxTexts().join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(QtaDialogTest);
