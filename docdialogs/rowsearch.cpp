@@ -2,6 +2,7 @@
 
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <stdexcept>
 
 #include "core/data/query.h"
@@ -77,9 +78,24 @@ bool SekkSqlABC(pickers::frmSqlABC* dialog, db::DataControl* rows, const QString
     } else {
       const db::RecordsetPtr list = rows->recordset();
       if (!list || !list->isOpen()) return;
+      // The condition is SQL (the delivery dates compare through ZDATE), which a recordset's
+      // own filter cannot evaluate: the server names the matching rows, and the first of them
+      // in the list's own order becomes the current row.
+      auto matches = db::Recordset::create();
+      matches->Open(QStringLiteral("SELECT SQZ FROM ") + rowsTable + QStringLiteral(" WHERE ") +
+                        key + connector + condition,
+                    list->ActiveConnection());
+      QSet<qlonglong> keys;
+      for (; !matches->eof(); matches->MoveNext())
+        keys.insert(matches->field(QStringLiteral("SQZ")).Value().toLongLong());
+      matches->Close();
+      if (keys.isEmpty()) return;
       clone = list->Clone();
-      clone->setFilter(key + connector + condition);
-      if (!clone->bof() && !clone->eof()) list->setBookmark(clone->Bookmark());
+      for (clone->MoveFirst(); !clone->eof(); clone->MoveNext()) {
+        if (!keys.contains(clone->field(QStringLiteral("SQZ")).Value().toLongLong())) continue;
+        list->setBookmark(clone->Bookmark());
+        break;
+      }
     }
     platform::ui::DoEvents();
   });

@@ -91,6 +91,13 @@ const SearchCase kSearchCases[] = {
        confirmSearch(d);
      },
      kSearchShown, "AB1", false},
+    {"WithoutFlagDeliveryDatesOfAnotherMonthMoveToThatRow",
+     [](frmSqlABC& d) {
+       testsupport::focusAndType(d.MaskEdBox9, "010425");
+       testsupport::focusAndType(d.MaskEdBox10, "300425");
+       confirmSearch(d);
+     },
+     kSearchShown, "AB3", false},
     {"WithoutFlagNoMatchMovesNothing",
      [](frmSqlABC& d) {
        testsupport::type(d.MaskEdBox1, "zz");
