@@ -39,8 +39,7 @@ QString qtaText(const ui::MaskEdBox* box) { return box->boundText().trimmed(); }
 double qtaNumber(const ui::MaskEdBox* box) {
   const QString text = qtaText(box);
   bool ok = false;
-  const double v =
-      text.contains(QLatin1Char('.')) ? core::ValNum(text, &ok) : core::CDblNum(text, &ok);
+  const double v = core::TypedNumber(text, &ok);
   return ok ? v : 0;
 }
 

@@ -40,8 +40,15 @@ namespace {
 
 constexpr int kMeasureColumns = 100;
 
-// The leading number of a field's text (0 for an empty one).
-double x1Value(const ui::MaskEdBox* field) { return core::ValNum(field->Text(), nullptr); }
+// The number of a field's text as the number check reads it, so that the decimal comma of an
+// Italian installation counts ("0,5" is a measure, not 0); else its leading number (0 for an
+// empty one).
+double x1Value(const ui::MaskEdBox* field) {
+  const QString text = field->Text().trimmed();
+  bool ok = false;
+  const double v = core::TypedNumber(text, &ok);
+  return ok ? v : core::ValNum(text, nullptr);
+}
 
 // A date of the "##-##-##" fields, in the installation's order.
 QDate x1Date(const ui::MaskEdBox* field) {

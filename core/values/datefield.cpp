@@ -10,6 +10,7 @@
 #include "core/values/numbers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 
 namespace core {
@@ -144,6 +145,12 @@ void InstallDisplayFormats() {
         text.contains(QLatin1Char('.')) && !DecimalComma() ? ValNum(text, &ok) : CDblNum(text, &ok);
     return ok ? Format(v, format) : text;
   });
+  ui::FieldBinding::setNumberConversions([](double value) { return CStrNum(value); },
+                                         [](const QString& text) -> std::optional<double> {
+                                           bool ok = false;
+                                           const double v = TypedNumber(text.trimmed(), &ok);
+                                           return ok ? std::optional<double>(v) : std::nullopt;
+                                         });
 }
 
 }  // namespace core

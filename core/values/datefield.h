@@ -49,7 +49,8 @@ class MaskEdBoxField : public EntryField {
   platform::ui::MaskEdBox* box_;
 };
 
-// Makes the masked boxes show their display format with the program's Format.
+// Makes the masked boxes show their display format with the program's Format, and bound text
+// boxes show and read numbers the regional way.
 void InstallDisplayFormats();
 
 }  // namespace core

@@ -115,6 +115,10 @@ double CDblNum(const QString& text, bool* ok) {
   return good ? v : 0;
 }
 
+double TypedNumber(const QString& text, bool* ok) {
+  return text.contains(QLatin1Char('.')) ? ValNum(text, ok) : CDblNum(text, ok);
+}
+
 double ValNum(const QString& text, bool* ok) {
   int i = 0;
   const int n = static_cast<int>(text.size());
@@ -234,7 +238,7 @@ int VerifCampoNum(QLineEdit* field, const QString& previousValue) {
   bool ok = false;
   double v = 0;
   try {
-    v = text.contains(QLatin1Char('.')) ? ValNum(text, &ok) : CDblNum(text, &ok);
+    v = TypedNumber(text, &ok);
   } catch (const std::exception&) {
     ok = false;
   }

@@ -35,6 +35,10 @@ double CDblNum(const QString& text, bool* ok);
 // Reads the leading number of a text with "." as the decimal separator ("1.5kg" is 1.5);
 // `ok` false when no digit is read.
 double ValNum(const QString& text, bool* ok);
+// Reads the text of a number box as the number check of the boxes does: a text with a point
+// by its leading number with the point as decimal separator ("1.5"), any other the regional
+// way ("1,5" in Italy); `ok` false when it holds no number.
+double TypedNumber(const QString& text, bool* ok);
 
 // Formats of the display controls for the company's decimals.
 QString FormatoPrezzi(int numDecD);  // "#,###.#0", "#,###.##0" ...

@@ -61,7 +61,7 @@ QDateTime readStored(const QVariant& v) {
 
 double numberOf(const QString& text) {
   bool ok = false;
-  const double v = text.contains(QLatin1Char('.')) ? ValNum(text, &ok) : CDblNum(text, &ok);
+  const double v = TypedNumber(text, &ok);
   return ok ? v : 0;
 }
 

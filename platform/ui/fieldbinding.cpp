@@ -15,6 +15,20 @@ namespace platform::ui {
 
 namespace {
 
+struct NumberConversions {
+  FieldBinding::NumberText show;
+  FieldBinding::NumberReader read;
+};
+NumberConversions& numberConversions() {
+  static NumberConversions conversions;
+  return conversions;
+}
+
+bool isTextBox(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+         qobject_cast<const QTextEdit*>(w);
+}
+
 // Receives a widget's change signal found at run time (the user property's notify signal).
 class ChangeRelay : public QObject {
   Q_OBJECT
@@ -113,6 +127,10 @@ FieldBinding* FieldBinding::bind(QWidget* widget, db::DataControl* control,
   return b;
 }
 
+void FieldBinding::setNumberConversions(NumberText show, NumberReader read) {
+  numberConversions() = {std::move(show), std::move(read)};
+}
+
 FieldBinding* FieldBinding::of(QWidget* widget) {
   return widget ? widget->findChild<FieldBinding*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
@@ -140,6 +158,9 @@ void FieldBinding::showValue() {
       }
     }
   }
+  if ((v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) && isTextBox(widget_) &&
+      numberConversions().show)
+    v = numberConversions().show(v.toDouble());
   showing_ = true;
   setWidgetValue(widget_, v);
   showing_ = false;
@@ -159,7 +180,16 @@ void FieldBinding::writeBack() {
     if (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
         (numeric || type == db::FieldType::Date))
       v = QVariant();  // an emptied number box means Null
-    else if (v.typeId() == QMetaType::Bool && numeric)
+    else if (v.typeId() == QMetaType::QString && numeric && numberConversions().read) {
+      // A number typed the regional way ("1,5" in Italy) goes in as the number; an integer
+      // column takes only a whole one.
+      if (const std::optional<double> d = numberConversions().read(v.toString())) {
+        if (type == db::FieldType::Double)
+          v = *d;
+        else if (*d == double(qlonglong(*d)))
+          v = qlonglong(*d);
+      }
+    } else if (v.typeId() == QMetaType::Bool && numeric)
       v = v.toBool() ? (f.Value().toLongLong() < 0 ? -1 : 1) : 0;
     else if (v.typeId() == QMetaType::Bool && type == db::FieldType::Text)
       // A check box over a text flag (a row's DIST or FI) keeps "1" and "0", as the programs

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "platform/db/fwd.h"
 
@@ -26,6 +28,14 @@ class FieldBinding : public QObject {
   db::DataControl* control() const;
   // Shows the field's value again (after a move or a change made in code).
   void showValue();
+
+  // The program's conversions of numbers in text boxes (the regional decimal separator):
+  // `show` writes a decimal value as a box shows it, `read` reads a typed text back (nothing
+  // when the text is no number, which then goes to the field as typed). Without them a box
+  // shows a number as its C text and a typed text goes to the field as it is.
+  using NumberText = std::function<QString(double value)>;
+  using NumberReader = std::function<std::optional<double>(const QString& text)>;
+  static void setNumberConversions(NumberText show, NumberReader read);
 
  private:
   FieldBinding(QWidget* widget, db::DataControl* control, const QString& dataField);

@@ -16,6 +16,7 @@
 
 #include "core/data/locks.h"
 #include "core/session/session.h"
+#include "core/values/datefield.h"
 #include "core/windows/formaperti.h"
 #include "office/schema.h"
 #include "pickers/elabscarica.h"
@@ -368,6 +369,42 @@ TEST_P(SeekX1MeasureTest, WithTheUnitShownTheRowIsLockedBeforeHiding) {
   EXPECT_EQ(dialog->lockFlag, -1);
   int flag = dialog->lockFlag;
   core::SBlockDBAdo(dialog->DatArticol->recordset(), false, flag);
+}
+
+// In an Italian installation the measures are typed with the decimal comma: below 1 they are
+// still measures (not a cancel), and what the bound boxes hold reaches the row as numbers.
+TEST_P(SeekX1MeasureTest, DecimalCommaMeasuresAreNumbersOfTheRow) {
+  core::session().IsoPaese = "IT";
+  core::InstallDisplayFormats();
+  c->articoli->Execute("UPDATE tbArticoli SET PESONETTO = 1.5 WHERE NUMERO = 1");
+  dialog->DatArticol->Refresh();
+  EXPECT_EQ(dialog->MaskEdBox3->text(), "1,50");
+  dialog->Text1->show();
+  dialog->MaskEdBox3->show();
+  whenDialogShown([](frmSeekX1& d) {
+    for (auto [box, text] : {std::pair{d.MaskEdBox1, "0,5"}, std::pair{d.MaskEdBox2, "2"},
+                             std::pair{d.MaskEdBox3, "1,25"}}) {
+      testsupport::focusAndType(box, QString::fromLatin1(text));
+      testsupport::leave(box);
+    }
+    d.Conferma_Click();
+  });
+  dialog->showModal();
+  ASSERT_EQ(dialog->lockFlag, -1);
+  int flag = dialog->lockFlag;
+  ASSERT_EQ(core::SBlockDBAdo(dialog->DatArticol->recordset(), false, flag), 0);
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty()) << testsupport::boxTexts().join("|").toStdString();
+  const char* sql = GetParam() == platform::db::Backend::SQLite
+                        ? "SELECT typeof(VALORE1) || typeof(VALORE2) || typeof(PESONETTO) FROM "
+                          "tbArticoli WHERE NUMERO = 1"
+                        : "SELECT 'realrealreal' FROM tbArticoli WHERE NUMERO = 1";
+  EXPECT_EQ(scalar(*c->articoli, sql).toString(), "realrealreal");
+  EXPECT_DOUBLE_EQ(
+      scalar(*c->articoli, "SELECT VALORE1 FROM tbArticoli WHERE NUMERO = 1").toDouble(), 0.5);
+  EXPECT_DOUBLE_EQ(
+      scalar(*c->articoli, "SELECT VALORE2 FROM tbArticoli WHERE NUMERO = 1").toDouble(), 2.0);
+  EXPECT_DOUBLE_EQ(
+      scalar(*c->articoli, "SELECT PESONETTO FROM tbArticoli WHERE NUMERO = 1").toDouble(), 1.25);
 }
 
 ZUMEL_BOTH_BACKENDS(SeekX1Test);

@@ -127,6 +127,38 @@ TEST_P(DataControlTest, MaskedBoxBindsItsTypedCharacters) {
   EXPECT_EQ(rs->EditMode(), adEditNone);
 }
 
+// With the program's number conversions a number typed the regional way reaches an integer
+// column as the number when it is whole; any other text goes in as typed, as without them.
+TEST_P(DataControlTest, TypedNumbersGoThroughTheProgramsReader) {
+  FieldBinding::setNumberConversions(
+      [](double value) { return QString::number(value).replace('.', ','); },
+      [](const QString& text) -> std::optional<double> {
+        bool ok = false;
+        const double v = QString(text).replace(',', '.').toDouble(&ok);
+        return ok ? std::optional<double>(v) : std::nullopt;
+      });
+  struct Restore {
+    ~Restore() { FieldBinding::setNumberConversions(nullptr, nullptr); }
+  } restore;
+  QLineEdit edit;
+  edit.show();
+  FieldBinding::bind(&edit, dat.get(), "QTA");
+  EXPECT_EQ(edit.text(), "1");  // an integer shows as it is
+  Recordset::Ptr rs = dat->recordset();
+  const struct {
+    const char* typed;
+    QVariant stored;
+  } cases[] = {{"4,0", qlonglong(4)}, {"12", qlonglong(12)}, {"4,5", QString("4,5")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, c.typed);
+    EXPECT_EQ(rs->field("QTA").Value(), c.stored);
+  }
+  rs->CancelUpdate();
+}
+
 ZUMEL_BOTH_BACKENDS(DataControlTest);
 
 }  // namespace
