@@ -33,6 +33,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "shell/companyload.h"
 #include "shell/frmConf.h"
 #include "shell/princcc.h"
 #include "shell/startup.h"
@@ -295,10 +296,15 @@ void frmConf::switchCompany(const QString& code, const QString& rete, QString& s
   PrincCC* m = princ();
   std::unique_ptr<core::ToolBandsMainWindowView> view;
   if (m) view = std::make_unique<core::ToolBandsMainWindowView>(m, m->ActiveBarPrc);
-  if (core::RicavaVariabXX(1, view.get(), step, cnOpen, cnFlags, rsFlags, rsFlags2) != 0)
+  // Every global of the new company and its year, loaded as the start-up loads them.
+  if (loadWorkingCompany(view.get(), step, cnOpen, cnFlags, rsFlags, rsFlags2, [m] {
+        // The new company's flags may enable tools of a module the user is not granted.
+        if (m) applyModulePrivileges(m->ActiveBarPrc);
+        return true;
+      }) != 0)
     throw AlreadyReported();
-  // The new company's flags may enable tools of a module the user is not granted.
-  if (m) applyModulePrivileges(m->ActiveBarPrc);
+  // The fiscal warehouse is the new company's, when its flag is set.
+  openFiscalWarehouse();
   s.NomeDitta = DBCombo3->currentText().trimmed();
   const QString sb2 = statusPane(QStringLiteral("SB2"));
   const int close = int(sb2.indexOf(QLatin1Char(']')));
@@ -337,6 +343,8 @@ void frmConf::VScroll1_Change() {
     s.DataLogin = workingDateInYear(s.DataLogin, year, s.FmtData6);
     s.AnnoSuff = s.DataLogin.right(2);
     core::EserciziAzienda(*years, false);
+    // The currency, its decimals and the VAT rate are the new year's, as the start-up loads them.
+    loadWorkingYear();
     MaskEdBox104->setText(s.DataLogin);
     setStatusPane(QStringLiteral("SB4"),
                   core::Format(QVariant(s.DataLogin), QStringLiteral("0#-##-##")));

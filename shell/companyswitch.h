@@ -8,9 +8,10 @@
 // year. A company switch moves the folder paths to the new company (and to its network
 // drive when that drive holds the program), saves the configuration row first (a failed
 // save changes nothing of the session), reopens the window's data on the new company, takes the
-// latest year with the same day and month, reloads the configuration flags and renames the status
-// pane "SB2". A year switch moves one year in the company's list of years; the working date keeps
-// its day and month.
+// latest year with the same day and month, loads every global of the new company and year as the
+// start-up does (shell/companyload.h) and renames the status pane "SB2". A year switch moves one
+// year in the company's list of years and loads that year's globals; the working date keeps its
+// day and month.
 
 #include <QString>
 

@@ -197,8 +197,8 @@ class frmConf : public core::DesignedWindow {
   void setTicketColor(const QColor& color);
   bool mailHasCurrent() const;
   // The company part of the switch, after the configuration row was saved: the session's
-  // paths, the window's data, the year and the flags move to company `code`. Throws on a
-  // failure; the caller puts the session back as it was.
+  // paths, the window's data, the year and every global of the company and year move to
+  // company `code`. Throws on a failure; the caller puts the session back as it was.
   void switchCompany(const QString& code, const QString& rete, QString& step, int& cnOpen,
                      platform::db::ConnectionPtr& cnFlags, platform::db::RecordsetPtr& rsFlags,
                      platform::db::RecordsetPtr& rsFlags2);

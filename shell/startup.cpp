@@ -30,6 +30,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
+#include "shell/companyload.h"
 #include "shell/login.h"
 #include "shell/princcc.h"
 
@@ -155,75 +156,12 @@ void applyModulePrivileges(ui::ToolBands* bar, const db::Recordset::Ptr& user) {
   }
 }
 
-// Opens a statement on a catalog; the recordset, or null when it could not be opened (the
-// open routine has reported it).
-db::Recordset::Ptr query(const QString& path, const QString& sql, db::Connection::Ptr& cn) {
-  db::Recordset::Ptr rs;
-  if (core::ApriDBAdo(nullptr, nullptr, path, sql, cn, rs) != 0) return nullptr;
-  return rs;
-}
-
-QString trimmedText(const db::Recordset::Ptr& rs, const QString& column) {
-  const QVariant v = rs->field(column).Value();
-  return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-void readCurrencyAndVat() {
-  core::Session& s = session();
-  const QString digits = s.DataLogin.trimmed();
-  const int year = core::FullYear(digits.mid(4, 2).toInt());
-  db::Connection::Ptr cn;
-  db::Recordset::Ptr rs =
-      query(s.PathDitta + QStringLiteral("ANNI.mdf"),
-            QStringLiteral("SELECT VALUTACOD, VALUTAPRDF FROM tbAnni WHERE ANNO = ") +
-                db::sql::number(qlonglong(year)),
-            cn);
-  if (!rs) return;
-  s.ValutaCod = 6;
-  s.NumDec = 2;
-  s.ValutaPrdf = QStringLiteral("EURO");
-  if (rs->eof()) {
-    ui::Dialogs::msgBox(core::DizionMsg(135), ui::vbInformation);
-  } else {
-    const QVariant code = rs->field(QStringLiteral("VALUTACOD")).Value();
-    if (!code.isNull()) s.ValutaCod = int(code.toDouble());
-    const QVariant name = rs->field(QStringLiteral("VALUTAPRDF")).Value();
-    if (!name.isNull()) s.ValutaPrdf = name.toString();
-  }
-  rs->Close();
-  const QString varie = s.PathAltro + QStringLiteral("VARIE.mdf");
-  if (s.ValutaCod > 0) {
-    db::Connection::Ptr cv;
-    db::Recordset::Ptr dec = query(varie,
-                                   QStringLiteral("SELECT DECIMALI FROM tbValute WHERE CODICE = ") +
-                                       db::sql::number(qlonglong(s.ValutaCod)),
-                                   cv);
-    if (!dec) return;
-    if (!dec->eof() && !dec->field(QStringLiteral("DECIMALI")).Value().isNull())
-      s.NumDec = dec->field(QStringLiteral("DECIMALI")).Value().toInt();
-    dec->Close();
-  }
-  db::Connection::Ptr ci;
-  db::Recordset::Ptr vat =
-      query(varie,
-            QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ") +
-                db::sql::number(qlonglong(s.IvaCod)),
-            ci);
-  if (!vat) return;
-  if (!vat->eof()) {
-    s.AliqIva = vat->field(QStringLiteral("TIPO")).Value().toString().left(30).leftJustified(30);
-    s.PercIva = vat->field(QStringLiteral("PERC_IVA")).Value().toFloat();
-    s.PercInd = vat->field(QStringLiteral("PERC_IND")).Value().toFloat();
-  }
-  vat->Close();
-}
-
 }  // namespace
 
 void applyModulePrivileges(ui::ToolBands* bar) {
   const core::Session& s = session();
   db::Connection::Ptr cn;
-  db::Recordset::Ptr user = query(
+  db::Recordset::Ptr user = openStatement(
       s.PathAltro + QStringLiteral("DITTE.mdf"),
       QStringLiteral("SELECT A1, A2, A3, A4, A5, A6 FROM tbUtenti WHERE SW = 4 AND NUMERO = ") +
           db::sql::number(qlonglong(s.NumUtente)),
@@ -318,14 +256,11 @@ bool Main() {
     core::formAperti().Add(main, QStringLiteral("Zero"));
     QString background;
     {
-      db::Recordset::Ptr rs = query(s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
-                                    QStringLiteral("SELECT * FROM tbConf"), cnStart);
+      db::Recordset::Ptr rs = openStatement(s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
+                                            QStringLiteral("SELECT * FROM tbConf"), cnStart);
       if (!rs) return end(true);
       if (!rs->eof()) {
-        const QVariant rete = rs->field(QStringLiteral("RETETEMP")).Value();
-        if (!rete.isNull()) s.ReteTemp = rete.toInt();
-        for (int i = 0; i < 15; ++i)
-          s.NomeTab[size_t(i)] = trimmedText(rs, QStringLiteral("NOMETAB%1").arg(i + 1));
+        takeContrattiStartValues(rs);
         const QVariant backLogo = rs->field(QStringLiteral("BACKLOGO")).Value();
         const QString pathLogo = trimmedText(rs, QStringLiteral("PATHLOGO"));
         if (!backLogo.isNull() && backLogo.toInt() == 0)
@@ -339,22 +274,19 @@ bool Main() {
     ui::DoEvents();
     {
       const QString anni = s.PathDitta + QStringLiteral("ANNI.mdf");
-      db::Recordset::Ptr conf = query(anni, QStringLiteral("SELECT RISOLUZ FROM tbConf"), cnStart);
+      db::Recordset::Ptr conf =
+          openStatement(anni, QStringLiteral("SELECT RISOLUZ FROM tbConf"), cnStart);
       if (!conf) return end(true);
       if (!conf->eof())
         main->Check1->setChecked(conf->field(QStringLiteral("RISOLUZ")).Value().toInt() != 0);
       conf->Close();
-      db::Recordset::Ptr conf1 =
-          query(anni, QStringLiteral("SELECT DIMCOD, DIMDES, QRYINTEGRCF FROM tbConf1"), cnStart);
+      db::Recordset::Ptr conf1 = openStatement(
+          anni, QStringLiteral("SELECT DIMCOD, DIMDES, QRYINTEGRCF FROM tbConf1"), cnStart);
       if (!conf1) return end(true);
-      if (!conf1->eof()) {
-        s.DimCod = conf1->field(QStringLiteral("DIMCOD")).Value().toInt();
-        s.DimDes = conf1->field(QStringLiteral("DIMDES")).Value().toInt();
-        s.QryIntegrCF = trimmedText(conf1, QStringLiteral("QRYINTEGRCF"));
-      }
+      if (!conf1->eof()) takeAnniStartValues(conf1);
       conf1->Close();
       db::Recordset::Ptr years =
-          query(anni, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO"), cnStart);
+          openStatement(anni, QStringLiteral("SELECT ANNO FROM tbAnni ORDER BY ANNO"), cnStart);
       if (!years) return end(true);
       core::EserciziAzienda(*years, false);
       QString latest;
@@ -444,38 +376,45 @@ bool Main() {
       main->ProgressBar->setValue(50);
       ui::DoEvents();
       if (closedMeanwhile()) return end(false);
+      // The working company and year, as a switch in the configuration window loads them: its
+      // start-up values again (the log-in may have chosen another company than the one read
+      // before it), the flags, then the year's currency and VAT rate.
       core::ToolBandsMainWindowView view(main, main->ActiveBarPrc);
       int cnOpen = 0;
       db::Recordset::Ptr rs, rs2;
-      core::RicavaVariabXX(1, &view, step(), cnOpen, cnStart, rs, rs2);  // its own step texts
-      if (closedMeanwhile()) {
+      bool closed = false;
+      loadWorkingCompany(&view, step(), cnOpen, cnStart, rs, rs2, [&] {
+        if (closedMeanwhile()) {
+          closed = true;
+          return false;
+        }
+        main->ActiveBarPrc->RecalcLayout();
+        main->ProgressBar->setValue(100);
+        QString company;
+        if (cnOpen == 1 && rs && rs->isOpen() && !rs->eof())
+          company = trimmedText(rs, QStringLiteral("NOMINATIVO"));
+        if (rs && rs->isOpen()) rs->Close();
+        // The program file is the executable or a link to it, named without ".EXE".
+        const QString designed = s.UnitaProg + QStringLiteral(":\\VADIZA\\ZUMELQZ.EXE");
+        const QString resolved = core::resolveProgram(designed);
+        const QString version = core::VerifVersFile(resolved.isEmpty() ? designed : resolved);
+        main->setWindowTitle(QStringLiteral("@/ZUMEL QZ ver. ") + version.left(3) +
+                             QString(20, QLatin1Char(' ')) + core::DizionMsg(10286) +
+                             QString(3, QLatin1Char(' ')) + company);
+        applyModulePrivileges(main->ActiveBarPrc, user);
+        for (const char* t : {"Preventivi Produz.", "Commesse"})
+          if (ui::Tool* tool =
+                  main->ActiveBarPrc->tool(QStringLiteral("Contratti"), QString::fromLatin1(t)))
+            tool->setEnabled(s.ProdPresente);
+        main->ActiveBarPrc->RecalcLayout();
+        cnStart.reset();
+        return true;
+      });
+      if (closed) {
         if (rs && rs->isOpen()) rs->Close();
         return end(false);
       }
-      main->ActiveBarPrc->RecalcLayout();
-      main->ProgressBar->setValue(100);
-      QString company;
-      if (cnOpen == 1 && rs && rs->isOpen() && !rs->eof())
-        company = trimmedText(rs, QStringLiteral("NOMINATIVO"));
-      if (rs && rs->isOpen()) rs->Close();
-      // The program file is the executable or a link to it, named without ".EXE".
-      const QString designed = s.UnitaProg + QStringLiteral(":\\VADIZA\\ZUMELQZ.EXE");
-      const QString resolved = core::resolveProgram(designed);
-      const QString version = core::VerifVersFile(resolved.isEmpty() ? designed : resolved);
-      main->setWindowTitle(QStringLiteral("@/ZUMEL QZ ver. ") + version.left(3) +
-                           QString(20, QLatin1Char(' ')) + core::DizionMsg(10286) +
-                           QString(3, QLatin1Char(' ')) + company);
-      applyModulePrivileges(main->ActiveBarPrc, user);
-      for (const char* t : {"Preventivi Produz.", "Commesse"})
-        if (ui::Tool* tool =
-                main->ActiveBarPrc->tool(QStringLiteral("Contratti"), QString::fromLatin1(t)))
-          tool->setEnabled(s.ProdPresente);
-      main->ActiveBarPrc->RecalcLayout();
-      cnStart.reset();
     }
-
-    step() = QStringLiteral("Configuration completed ...");
-    readCurrencyAndVat();
 
     step() = QStringLiteral("Fields personalization ...");
     core::openWindow(QStringLiteral("ElabCampiCont"));
@@ -494,15 +433,8 @@ bool Main() {
           core::MsgErroreSect(core::ErrObject::from(e), step());
         }
       }
-      if (s.FiscMg) {
-        db::Connection::Ptr fisc;
-        if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("MOVIMENT.mdf"),
-                            QString(), fisc, none) == 0)
-          s.CnFiscMg = fisc;
-        else
-          s.FiscMg = false;
-      }
     }
+    openFiscalWarehouse();
 
     step() = QStringLiteral("Loading completed ...");
     main->ProgressBar->setValue(0);

@@ -57,6 +57,7 @@
 #include "shell/openers.h"
 #include "shell/princcc.h"
 #include "shell/startup.h"
+#include "tests/shell/company_rows.h"
 #include "tests/support/backend.h"
 #include "tests/support/hooks.h"
 #include "tests/support/main_window.h"
@@ -98,32 +99,13 @@ class ConfTest : public testsupport::LoggedInMainTest {
     platform::fs::resetDrive(QLatin1Char('N'));
   }
 
-  void addYear(const QString& company, int year) {
-    auto cn = inst->open(company + "ANNI.mdf");
-    QSqlQuery q = cn->exec("SELECT ANNO FROM tbAnni WHERE ANNO = ?", {year});
-    if (!q.next())
-      cn->Execute("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')", {year});
-  }
+  void addYear(const QString& company, int year) { companyrows::addYear(*inst, company, year); }
 
   // A second company "002" under `base` ("C:\VADIZA\"), with the years given and the
   // network drive `rete` in its row of tbDitte.
   void addCompany(const QString& base, const QString& name, const QString& rete,
                   const QList<int>& years) {
-    const QString path = base + "DITTE\\DITTA002\\";
-    platform::fs::makePath(path);
-    for (const QString& catalog : shell::companyCatalogs()) inst->open(path + catalog + ".mdf");
-    {
-      auto cn = inst->open(path + "ANNI.mdf");
-      core::insertDefaultConfigRows(*cn);
-    }
-    for (int y : years) addYear(path, y);
-    {
-      auto cn = inst->open(path + "CONTRATTI.mdf");
-      core::insertDefaultConfigRows(*cn);
-      cn->Execute("UPDATE tbConf SET NOMINATIVO = ?, NUMDECD = 4", {name});
-    }
-    auto ditte = inst->open(core::session().PathAltro + "DITTE.mdf");
-    ditte->Execute("INSERT INTO tbDitte (CODICE, TIPO, RETE) VALUES (2, ?, ?)", {name, rete});
+    companyrows::addCompany(*inst, base, name, rete, years);
   }
 
   // Opens the window as the tool "Configura" (mode 0) or the pane "SB2" (mode 2) does.
@@ -468,6 +450,44 @@ TEST_P(ConfTest, SwitchingCompanySetsTheHeadOfficeAndBranchToolsBothWays) {
   for (const char* opener : {"ApriEsportaDati", "ApriAggArchivi"}) core::unregisterOpener(opener);
 }
 
+// Every global that the start-up loads from the company's rows follows a switch of company,
+// both ways: a company with another default VAT code and a currency without decimals, then the
+// demo company again.
+TEST_P(ConfTest, SwitchingCompanyLoadsEveryGlobalOfTheNewCompanyAndItsYear) {
+  companyrows::addCurrency(*inst, 50, "YEN", 0);
+  companyrows::addVatCode(*inst, 10, "IVA 10%", 10, 40);
+  const QString demo = core::session().PathDitta;
+  const QString beta = companyrows::addCompany(*inst, "C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
+  const companyrows::CompanyGlobals demoRows{22,          false, 20, 40,    "ZONA = 1",
+                                             "Contratti", 4,     6,  "EURO"};
+  const companyrows::CompanyGlobals betaRows{10,         true, 12, 35,   "CODICE > 100",
+                                             "Commesse", 7,    50, "YEN"};
+  companyrows::writeCompanyGlobals(*inst, demo, demoRows);
+  companyrows::writeCompanyGlobals(*inst, beta, betaRows);
+  const struct {
+    const char* name;
+    int company;  // index in the company list: 0 the demo company, 1 company 002
+    const companyrows::CompanyGlobals& rows;
+    companyrows::LoadedRates rates;
+  } steps[] = {
+      {"to company 002", 1, betaRows, {"IVA 10%", 10, 40, 0, "MOVIMENT002"}},
+      {"back to the demo company", 0, demoRows, {"IVA 22%", 22, 0, 2, ""}},
+  };
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.name);
+    ui::Dialogs::clearShown();
+    w->DBCombo3->setCurrentIndex(st.company);
+    Q_EMIT w->DBCombo3->activated(st.company);
+    settle();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(core::session().PathDitta, st.company ? beta : demo);
+    companyrows::expectLoaded(st.rows, st.rates);
+  }
+  closeWindow(w);
+}
+
 // The configuration row is saved before anything of the session changes: a failed save
 // leaves the working company, its paths and its data as they were.
 TEST_P(ConfTest, ASaveFailureEndsTheSwitchAndLeavesTheSessionAsItWas) {
@@ -516,6 +536,34 @@ TEST_P(ConfTest, EachScrollMovesOneYearOnly) {
   EXPECT_TRUE(other.isNull());
   EXPECT_FALSE(tasks.isNull());
   if (tasks) delete tasks->parentWidget();
+  closeWindow(w);
+}
+
+// The currency and its decimals are the working year's: each year switch loads them.
+TEST_P(ConfTest, EachYearSwitchLoadsTheCurrencyOfTheNewYear) {
+  companyrows::addCurrency(*inst, 50, "YEN", 0);
+  inst->open(core::session().PathDitta + "ANNI.mdf")
+      ->Execute("UPDATE tbAnni SET VALUTACOD = 50, VALUTAPRDF = 'YEN' WHERE ANNO = 2025");
+  shell::frmConf* w = openConf();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    int scrollTo;
+    int valutaCod;
+    const char* valutaPrdf;
+    int numDec;
+  } steps[] = {
+      {2025, 50, "YEN", 0}, {2026, 6, "EURO", 2}, {2025, 50, "YEN", 0}, {2024, 6, "EURO", 2}};
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.scrollTo);
+    ui::Dialogs::clearShown();
+    w->VScroll1->setValue(st.scrollTo);
+    settle();
+    EXPECT_EQ(w->Text2->text(), QString::number(st.scrollTo));
+    EXPECT_EQ(core::session().ValutaCod, st.valutaCod);
+    EXPECT_EQ(core::session().ValutaPrdf, st.valutaPrdf);
+    EXPECT_EQ(core::session().NumDec, st.numDec);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  }
   closeWindow(w);
 }
 

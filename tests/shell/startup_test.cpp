@@ -31,6 +31,7 @@
 #include "shell/login.h"
 #include "shell/modules.h"
 #include "shell/princcc.h"
+#include "tests/shell/company_rows.h"
 #include "tests/support/backend.h"
 #include "tests/support/main_window.h"
 #include "tests/support/widgets.h"
@@ -247,6 +248,39 @@ TEST_P(StartupTest, MainWindowClosedWhileStartingEndsTheProgram) {
   EXPECT_TRUE(core::session().CnDitte == nullptr) << "the unload released it";
   // The password warning of the log-in, then the exit question of the close box.
   EXPECT_EQ(boxTexts().size(), 2) << boxTexts().join(" | ").toStdString();
+}
+
+// The start-up reads the demo company's rows before the log-in; a log-in to another company
+// loads every global from that company's rows, as a switch to it does.
+TEST_P(StartupTest, ALogInToAnotherCompanyLoadsThatCompanysGlobals) {
+  install();
+  // The fixture's connections take the backend from the session, which the start-up fills
+  // again from the settings file.
+  core::Session& s = core::session();
+  s.SqlProvider = options.provider;
+  s.SqlServer = options.dataSource;
+  s.SqlAuth = options.auth;
+  s.SqlUser = options.user;
+  companyrows::addCurrency(*inst, 50, "YEN", 0);
+  companyrows::addVatCode(*inst, 10, "IVA 10%", 10, 40);
+  const QString beta = companyrows::addCompany(*inst, "C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
+  const companyrows::CompanyGlobals betaRows{10,         true, 12, 35,   "CODICE > 100",
+                                             "Commesse", 7,    50, "YEN"};
+  companyrows::writeCompanyGlobals(*inst, "C:\\VADIZA\\DITTE\\DITTA001\\",
+                                   {22, false, 20, 40, "ZONA = 1", "Contratti", 4, 6, "EURO"});
+  companyrows::writeCompanyGlobals(*inst, beta, betaRows);
+  core::resetSession();
+  platform::db::Connection::clearPool();
+  onLogin([](shell::Login& w) {
+    w.DBCombo1->setCurrentIndex(1);
+    Q_EMIT w.DBCombo1->activated(1);
+    testsupport::confirmLogin(w);
+  });
+  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(core::session().PathDitta, beta);
+  EXPECT_EQ(core::session().DataLogin.right(2), "25");
+  companyrows::expectLoaded(betaRows, {"IVA 10%", 10, 40, 0, "MOVIMENT002"});
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(150)});
 }
 
 TEST_P(StartupTest, WorkingYearWithoutRowKeepsTheEuro) {
