@@ -26,10 +26,8 @@ int loadCompanyStartValues() {
   int result = 0;
   {
     db::Connection::Ptr cn;
-    const db::Recordset::Ptr conf =
-        openStatement(s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
-                      QStringLiteral("SELECT * FROM tbConf"),
-                      cn);
+    const db::Recordset::Ptr conf = openStatement(s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
+                                                  QStringLiteral("SELECT * FROM tbConf"), cn);
     if (conf) {
       s.ReteTemp = fresh.ReteTemp;
       s.NomeTab = fresh.NomeTab;
@@ -134,11 +132,11 @@ int loadWorkingYear() {
     dec->Close();
   }
   db::Connection::Ptr cn;
-  const db::Recordset::Ptr vat =
-      openStatement(varie,
-                    QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ") +
-                        db::sql::number(qlonglong(s.IvaCod)),
-                    cn);
+  const db::Recordset::Ptr vat = openStatement(
+      varie,
+      QStringLiteral("SELECT TIPO, PERC_IVA, PERC_IND FROM tbAlqIva WHERE CODICE_IVA = ") +
+          db::sql::number(qlonglong(s.IvaCod)),
+      cn);
   if (!vat) return -1;
   // A default VAT code without its rate gives no rate, never the previous company's.
   const core::Session fresh;

@@ -77,9 +77,9 @@ inline void addVatCode(const testsupport::TempInstallation& inst, int code, cons
 
 // What a company's rows hold for the globals it gives the session.
 struct CompanyGlobals {
-  int ivaCod;       // IVACOD of ANNI's tbConf
-  bool fiscMg;      // FISCMG of ANNI's tbConf
-  int dimCod;       // tbConf1 of ANNI
+  int ivaCod;   // IVACOD of ANNI's tbConf
+  bool fiscMg;  // FISCMG of ANNI's tbConf
+  int dimCod;   // tbConf1 of ANNI
   int dimDes;
   const char* qryIntegrCF;
   const char* nomeTab1;  // NOMETAB1 of CONTRATTI's tbConf
@@ -119,12 +119,12 @@ inline void expectLoaded(const CompanyGlobals& g, const LoadedRates& r) {
   EXPECT_EQ(double(s.PercIva), r.percIva) << "rate of the default VAT code";
   EXPECT_EQ(double(s.PercInd), r.percInd);
   EXPECT_EQ(s.ValutaCod, g.valutaCod);
-  EXPECT_EQ(s.ValutaPrdf, g.valutaPrdf);
+  EXPECT_EQ(s.ValutaPrdf, QString(g.valutaPrdf));
   EXPECT_EQ(s.NumDec, r.numDec) << "decimals of the year's currency";
   EXPECT_EQ(s.DimCod, g.dimCod);
   EXPECT_EQ(s.DimDes, g.dimDes);
-  EXPECT_EQ(s.QryIntegrCF, g.qryIntegrCF) << "integration condition of the customer lists";
-  EXPECT_EQ(s.NomeTab[0], g.nomeTab1);
+  EXPECT_EQ(s.QryIntegrCF, QString(g.qryIntegrCF)) << "integration condition of the customer lists";
+  EXPECT_EQ(s.NomeTab[0], QString(g.nomeTab1));
   EXPECT_EQ(s.ReteTemp, g.reteTemp);
   EXPECT_EQ(s.FiscMg, g.fiscMg);
   EXPECT_EQ(s.CnFiscMg ? s.CnFiscMg->DefaultDatabase().toUpper() : QString(),

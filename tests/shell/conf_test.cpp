@@ -560,7 +560,7 @@ TEST_P(ConfTest, EachYearSwitchLoadsTheCurrencyOfTheNewYear) {
     settle();
     EXPECT_EQ(w->Text2->text(), QString::number(st.scrollTo));
     EXPECT_EQ(core::session().ValutaCod, st.valutaCod);
-    EXPECT_EQ(core::session().ValutaPrdf, st.valutaPrdf);
+    EXPECT_EQ(core::session().ValutaPrdf, QString(st.valutaPrdf));
     EXPECT_EQ(core::session().NumDec, st.numDec);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
   }

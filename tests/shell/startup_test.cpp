@@ -278,7 +278,7 @@ TEST_P(StartupTest, ALogInToAnotherCompanyLoadsThatCompanysGlobals) {
   });
   ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
   EXPECT_EQ(core::session().PathDitta, beta);
-  EXPECT_EQ(core::session().DataLogin.right(2), "25");
+  EXPECT_EQ(core::session().DataLogin.right(2), QString("25"));
   companyrows::expectLoaded(betaRows, {"IVA 10%", 10, 40, 0, "MOVIMENT002"});
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(150)});
 }
