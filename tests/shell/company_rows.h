@@ -115,7 +115,9 @@ struct LoadedRates {
 inline void expectLoaded(const CompanyGlobals& g, const LoadedRates& r) {
   const core::Session& s = core::session();
   EXPECT_EQ(s.IvaCod, g.ivaCod);
-  EXPECT_EQ(s.AliqIva, QString(r.aliqIva).leftJustified(30)) << "type of the default VAT code";
+  // The type fills its 30 characters; a code without a rate has none.
+  EXPECT_EQ(s.AliqIva, *r.aliqIva ? QString(r.aliqIva).leftJustified(30) : QString())
+      << "type of the default VAT code";
   EXPECT_EQ(double(s.PercIva), r.percIva) << "rate of the default VAT code";
   EXPECT_EQ(double(s.PercInd), r.percInd);
   EXPECT_EQ(s.ValutaCod, g.valutaCod);

@@ -451,8 +451,9 @@ TEST_P(ConfTest, SwitchingCompanySetsTheHeadOfficeAndBranchToolsBothWays) {
 }
 
 // Every global that the start-up loads from the company's rows follows a switch of company,
-// both ways: a company with another default VAT code and a currency without decimals, then the
-// demo company again.
+// both ways: a company with another default VAT code and a currency without decimals, the demo
+// company again, then a company whose default VAT code has no rate, which keeps none of the
+// previous company's.
 TEST_P(ConfTest, SwitchingCompanyLoadsEveryGlobalOfTheNewCompanyAndItsYear) {
   companyrows::addCurrency(*inst, 50, "YEN", 0);
   companyrows::addVatCode(*inst, 10, "IVA 10%", 10, 40);
@@ -462,21 +463,23 @@ TEST_P(ConfTest, SwitchingCompanyLoadsEveryGlobalOfTheNewCompanyAndItsYear) {
                                              "Contratti", 4,     6,  "EURO"};
   const companyrows::CompanyGlobals betaRows{10,         true, 12, 35,   "CODICE > 100",
                                              "Commesse", 7,    50, "YEN"};
-  companyrows::writeCompanyGlobals(*inst, demo, demoRows);
-  companyrows::writeCompanyGlobals(*inst, beta, betaRows);
+  companyrows::CompanyGlobals betaWithoutRate = betaRows;
+  betaWithoutRate.ivaCod = 99;
   const struct {
     const char* name;
     int company;  // index in the company list: 0 the demo company, 1 company 002
-    const companyrows::CompanyGlobals& rows;
+    const companyrows::CompanyGlobals& rows;  // written into that company's rows first
     companyrows::LoadedRates rates;
   } steps[] = {
       {"to company 002", 1, betaRows, {"IVA 10%", 10, 40, 0, "MOVIMENT002"}},
       {"back to the demo company", 0, demoRows, {"IVA 22%", 22, 0, 2, ""}},
+      {"to company 002 without a rate", 1, betaWithoutRate, {"", 0, 0, 0, "MOVIMENT002"}},
   };
   shell::frmConf* w = openConf();
   ASSERT_NE(w, nullptr);
   for (const auto& st : steps) {
     SCOPED_TRACE(st.name);
+    companyrows::writeCompanyGlobals(*inst, st.company ? beta : demo, st.rows);
     ui::Dialogs::clearShown();
     w->DBCombo3->setCurrentIndex(st.company);
     Q_EMIT w->DBCombo3->activated(st.company);
