@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 
 namespace docengine {
 
@@ -107,15 +108,20 @@ NamedTable splitCatalog(const QString& name) {
   return t;
 }
 
-// Runs the taking of a fiscal number as part of the document's transaction on `cn`: the
+// Runs the taking of a fiscal number as a part of the document's transaction on `cn`: the
 // number is only safe to use while the transaction that took it is open, so a connection
-// without one is refused.
+// without one is refused. A taking that stops halfway (a lock waited for too long) leaves the
+// transaction marked to roll back: its commit fails rather than save a document without its
+// number or with one another workstation may be taking.
 template <class Take>
-qlonglong insideDocumentTransaction(db::Connection& cn, Take take) {
-  if (cn.transactionLevel() == 0)
+qlonglong insideDocumentTransaction(const db::ConnectionPtr& cn, Take take) {
+  if (cn->transactionLevel() == 0)
     throw std::logic_error(
         "a fiscal document number is taken only inside the document's transaction");
-  return take();
+  db::TransactionScope part(cn);
+  const qlonglong next = take();
+  part.commit();
+  return next;
 }
 
 // Locks the number row of a fiscal table and year for the rest of the document's transaction
@@ -309,7 +315,9 @@ qlonglong nextNumber(const NumberSource& src, db::Recordset& rs, const QString& 
 qlonglong takeFiscalNumber(const db::ConnectionPtr& cn, const NamedTable& named, db::Recordset& rs,
                            QString& keyField, QString& extraField, int& packages, QString& date,
                            int gapOption, int seriesOption) {
-  return insideDocumentTransaction(*cn, [&] {
+  checkName(named.table);
+  if (!named.catalog.isEmpty()) checkName(named.catalog);
+  return insideDocumentTransaction(cn, [&] {
     lockFiscalNumbers(*cn, named);
     return nextNumber(NumberSource{QString(), cn, named}, rs, named.table, keyField, extraField,
                       packages, date, gapOption, seriesOption);
@@ -327,6 +335,16 @@ qlonglong RifRec00(const QString& connectionString, const QString& table, QStrin
   const qlonglong result = core::runProcedure(
       QStringLiteral("Sect. RifRec00()"),
       [&]() -> qlonglong {
+        // A fiscal number asked for while the thread saves a document in a transaction that
+        // reaches the table's catalog is taken inside it; otherwise it is only shown.
+        const QString catalog = db::ConnectionInfo::parse(connectionString).catalog.trimmed();
+        if (isFiscalTable(catalog, table))
+          if (const db::ConnectionPtr cn = db::TransactionScope::openFor({connectionString})) {
+            const QString on = db::TransactionScope::tableOn(*cn, catalog, table);
+            const NamedTable named{on == table ? QString() : catalog, table};
+            return takeFiscalNumber(cn, named, *rs, keyField, extraField, packages, date, gapOption,
+                                    seriesOption);
+          }
         return nextNumber(NumberSource{connectionString, nullptr, NamedTable{QString(), table}},
                           *rs, table, keyField, extraField, packages, date, gapOption,
                           seriesOption);

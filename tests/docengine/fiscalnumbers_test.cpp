@@ -175,10 +175,10 @@ TEST_P(FiscalNumbers, TakenOnlyInsideTheDocumentsTransaction) {
     EXPECT_EQ(got, c.expected);
     EXPECT_EQ(boxShownFor("Sect. RifRec00()"), c.expected == 0);
     EXPECT_EQ(cn->transactionLevel(), 0);
-    EXPECT_EQ(testsupport::scalar(*cn, "SELECT COUNT(*) FROM " +
-                                           docengine::numberReservationTable())
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        testsupport::scalar(*cn, "SELECT COUNT(*) FROM " + docengine::numberReservationTable())
+            .toInt(),
+        0);
   }
 }
 
@@ -201,6 +201,11 @@ TEST_P(FiscalNumbers, SecondWorkstationWaitingTooLongGetsTheErrorBox) {
   second->BeginTrans();
   EXPECT_EQ(takeFiscal(second, table), 0);
   EXPECT_TRUE(boxShownFor("Sect. RifRec00()"));
+  // A caller that saves all the same saves nothing.
+  EXPECT_ANY_THROW({
+    save(*second, table, 3, "A");
+    second->CommitTrans();
+  });
   second->RollbackTrans();
 
   first->CommitTrans();
@@ -211,6 +216,45 @@ TEST_P(FiscalNumbers, SecondWorkstationWaitingTooLongGetsTheErrorBox) {
   second->CommitTrans();
   EXPECT_EQ(saved("FATTURE", table, "A"), (std::vector<qlonglong>{1, 2, 3, 4}));
   EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
+}
+
+// The number asked for by connection string while the thread saves the document in a
+// transaction that reaches the invoices' catalog is taken inside that transaction: its number
+// row is written there, and goes with its rollback.
+TEST_P(FiscalNumbers, ConnectionStringFormJoinsTheOpenTransaction) {
+  const QString table = docengine::docTable(10, "25");
+  documents("FATTURE", table, {{1, "A"}, {2, "A"}});
+  auto cn = workstation("FATTURE", "MARIO");
+  const QString numberRows = "SELECT COUNT(*) FROM " + docengine::numberReservationTable();
+  cn->Execute("DELETE FROM " + docengine::numberReservationTable());
+  cn->BeginTrans();
+  QString key = "NUMERO", extra, date;
+  int packages = 0;
+  EXPECT_EQ(docengine::RifRec00(cn->ConnectionString(), table, key, extra, packages, date, 0, -1),
+            3);
+  EXPECT_EQ(testsupport::scalar(*cn, numberRows).toInt(), 1);
+  cn->RollbackTrans();
+  EXPECT_EQ(testsupport::scalar(*cn, numberRows).toInt(), 0);
+  EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
+}
+
+// A number that could not be taken (here its number row cannot be locked: the table is gone)
+// leaves the document's transaction to be rolled back: a caller that saves the document all
+// the same and commits gets an error, and nothing is saved.
+TEST_P(FiscalNumbers, FailedNumberIsNeverCommitted) {
+  const QString table = docengine::docTable(10, "25");
+  documents("FATTURE", table, {{1, "A"}, {2, "A"}});
+  auto cn = workstation("FATTURE", "MARIO");
+  cn->Execute("DROP TABLE " + docengine::numberReservationTable());
+  cn->BeginTrans();
+  EXPECT_EQ(takeFiscal(cn, table), 0);
+  EXPECT_TRUE(boxShownFor("Sect. RifRec00()"));
+  EXPECT_ANY_THROW({
+    save(*cn, table, 0, "A");
+    cn->CommitTrans();
+  });
+  cn->RollbackTrans();
+  EXPECT_EQ(saved("FATTURE", table, "A"), (std::vector<qlonglong>{1, 2}));
 }
 
 // How many invoices each process of TwoProcessesSaveInvoicesAtOnce saves, and which of its
