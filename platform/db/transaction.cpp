@@ -24,8 +24,9 @@ QString sqliteFileOf(const ConnectionInfo& info) {
 }  // namespace
 
 TransactionScope::TransactionScope(const Connection::Ptr& cn) : cn_(cn) {
-  if (!cn_) throw DbError(DbErrorKind::Other, DbError::numberFor(DbErrorKind::Other),
-                          QStringLiteral("No connection for the transaction."), QString());
+  if (!cn_)
+    throw DbError(DbErrorKind::Other, DbError::numberFor(DbErrorKind::Other),
+                  QStringLiteral("No connection for the transaction."), QString());
   if (cn_->transactionLevel() > 0) {
     joined_ = true;
     return;
@@ -64,7 +65,10 @@ QString TransactionScope::table(const QString& catalog, const QString& tableName
 QString TransactionScope::tableOn(const Connection& cn, const QString& catalog,
                                   const QString& tableName) {
   const QString c = catalog.trimmed();
-  if (c.isEmpty() || c.compare(cn.DefaultDatabase().trimmed(), Qt::CaseInsensitive) == 0)
+  // A name that is qualified already (a recordset's table on a connection of another
+  // catalog) stays as it is.
+  if (c.isEmpty() || tableName.contains(QLatin1Char('.')) ||
+      c.compare(cn.DefaultDatabase().trimmed(), Qt::CaseInsensitive) == 0)
     return tableName;
   return c + QLatin1Char('.') + tableName;
 }
@@ -92,8 +96,7 @@ bool TransactionScope::reaches(Connection& cn, const QString& connectionString, 
          cn.catalogKey(catalog) == key;
 }
 
-Connection::Ptr TransactionScope::openFor(const QStringList& connectionStrings,
-                                          bool firstIsMain) {
+Connection::Ptr TransactionScope::openFor(const QStringList& connectionStrings, bool firstIsMain) {
   if (connectionStrings.isEmpty()) return nullptr;
   for (const Connection::Ptr& cn : Connection::openTransactions()) {
     bool all = true;

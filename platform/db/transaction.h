@@ -47,7 +47,7 @@ class TransactionScope {
 
   // How a statement on the scope's connection names `table` of `catalog`: plain when the
   // catalog is empty or the connection's main catalog, CATALOG.table otherwise (PostgreSQL:
-  // the connection's search_path is its own schema only).
+  // the connection's search_path is its own schema only). A qualified name stays as given.
   QString table(const QString& catalog, const QString& table) const;
   static QString tableOn(const Connection& cn, const QString& catalog, const QString& table);
 

@@ -21,8 +21,9 @@ using tdb::Connection;
 using tdb::TransactionScope;
 using testsupport::TempInstallation;
 
-const QString kScopeMain = QStringLiteral("C:\\VADIZA\\DITTE\\DITTA001\\ZTSCOPE.mdf");   // ZTSCOPE
-const QString kScopeOther = QStringLiteral("C:\\VADIZA\\DITTE\\DITTA002\\ZTSCOPE.mdf");  // ZTSCOPE002
+const QString kScopeMain = QStringLiteral("C:\\VADIZA\\DITTE\\DITTA001\\ZTSCOPE.mdf");  // ZTSCOPE
+const QString kScopeOther =
+    QStringLiteral("C:\\VADIZA\\DITTE\\DITTA002\\ZTSCOPE.mdf");  // ZTSCOPE002
 
 void declareScopeTables() {
   tdb::schema::TableDef t;
@@ -197,6 +198,8 @@ TEST_P(TxScope, AProcedureFindsTheCallersTransactionThatReachesItsCatalog) {
   EXPECT_EQ(TransactionScope::tableOn(*main, "ZTSCOPE002", "tbScope"), "ZTSCOPE002.tbScope");
   EXPECT_EQ(TransactionScope::tableOn(*main, "ztscope", "tbScope"), "tbScope");
   EXPECT_EQ(TransactionScope::tableOn(*main, "", "tbScope"), "tbScope");
+  EXPECT_EQ(TransactionScope::tableOn(*main, "ZTSCOPE002", "ZTSCOPE002.tbScope"),
+            "ZTSCOPE002.tbScope");
 
   main->Execute("INSERT INTO tbScope (CODICE) VALUES ('M1')");
   EXPECT_EQ(procedure("P1", false), 0);
