@@ -12,6 +12,7 @@
 #include "docengine/documents.h"
 #include "docengine/production.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace docengine {
@@ -38,9 +39,7 @@ void put(db::Recordset& rs, const QString& field, const QVariant& v) {
 }
 
 QString Run::qualified(const QString& catalog, const QString& table) const {
-  if (catalog.isEmpty() || catalog.compare(cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
-    return table;
-  return catalog + QLatin1Char('.') + table;
+  return db::TransactionScope::tableOn(*cn, catalog, table);
 }
 
 // Locks the current record of a run cursor for the run: the lock lasts until the run commits
@@ -299,10 +298,7 @@ void openRun(Run& r) {
     core::ElabNomeDB(catalog, s.PathDitta + QStringLiteral("ARTICOLI.mdf"));
     cs = core::connectionStringFor(s.PathDitta + QStringLiteral("ARTICOLI.mdf"), catalog);
   }
-  r.cn = db::Connection::create();
-  r.cn->Open(cs);
   db::ConnectionPtr conaiCn;
-  r.cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
   db::Recordset& srcRs = *r.src->DatMovv->recordset();
   const QString srcCatalog = srcRs.ActiveConnection()->DefaultDatabase();
   const QString tgtCatalog = r.Mydb->DefaultDatabase();
@@ -317,7 +313,22 @@ void openRun(Run& r) {
                       r.conaiMaterials) != 0)
     throw RunStopped{};
   r.openProductionSheets();
-  // Catalogs are attached before the transaction begins (SQLite attaches none inside one).
+  // A caller that holds a transaction on this ARTICOLI with the run's other catalogs reached
+  // (a batch run: one transaction per document) has the run write in it; its commit or
+  // rollback decides for the run. Otherwise the run has a connection and transaction of its
+  // own, as always.
+  QStringList reach{cs, srcRs.ActiveConnection()->ConnectionString(), r.Mydb->ConnectionString()};
+  if (r.fiscalMirror) reach << s.CnFiscMg->ConnectionString();
+  if (!r.sheetCatalog.isEmpty())
+    reach << core::connectionStringFor(s.PathDitta + QStringLiteral("PRODUZ.mdf"), r.sheetCatalog);
+  r.cn = db::TransactionScope::openFor(reach, true);
+  if (!r.cn) {
+    r.cn = db::Connection::create();
+    r.cn->Open(cs);
+    r.cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+  }
+  // Catalogs are attached before the transaction begins (SQLite attaches none inside one; a
+  // joined transaction reaches them already).
   for (const QString& c : {srcCatalog, tgtCatalog, r.fiscalCatalog, r.sheetCatalog})
     if (!c.isEmpty() && c.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
       r.cn->ensureAttached(c);
@@ -328,7 +339,7 @@ void openRun(Run& r) {
   r.tgtHeadTable = r.qualified(tgtCatalog, r.Myrd1->updateTable());
   // The lock registry is opened before the transaction: opening it writes its presence.
   core::lockRegistryFor(r.cn);
-  r.cn->BeginTrans();
+  r.tx = std::make_unique<db::TransactionScope>(r.cn);
   QString where = QStringLiteral(" WHERE NUMERO_DOC = ?");
   QVariantList params{r.srcDoc};
   if (r.singleLine) {
@@ -364,9 +375,10 @@ void restoreHeader(const db::RecordsetPtr& head, bool wasEditing, const QVariant
 void closeRun(Run& r) {
   // A rollback puts the cursors' saves back as pending edits: they are given up here, never
   // saved by the close.
-  if (r.cn) {
+  // A joined transaction is only marked: its owner's commit then rolls back the whole.
+  if (r.tx) {
     try {
-      if (r.cn->transactionLevel() > 0) r.cn->RollbackTrans();
+      r.tx->rollback();
     } catch (const std::exception&) {
     }
   }
@@ -387,7 +399,8 @@ void closeRun(Run& r) {
     } catch (const std::exception&) {
     }
   }
-  if (r.cn) {
+  // The caller's connection stays open for the caller.
+  if (r.cn && !(r.tx && r.tx->joined())) {
     try {
       r.cn->Close();
     } catch (const std::exception&) {
@@ -605,7 +618,7 @@ int ConversionEngine::MovInvv(int& ap0, ConversionSource*& frmX, db::ConnectionP
     if (newWindowMode) r.newHeader();
     lineLoop(r);
     r.wholeDocumentTotals();
-    r.cn->CommitTrans();
+    r.tx->commit();
     closeRun(r);
     r.afterCommit();
     r.endMessages();

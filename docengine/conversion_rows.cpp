@@ -573,8 +573,11 @@ void Run::afterCommit() {
     double conai = whCode == 3 || whCode == 9 || whNone ? 0 : -1;
     double iva = 0;
     auto rows = db::Recordset::create();
-    rows->Open(QStringLiteral("SELECT * FROM ") + TabMyrd2 + " WHERE NUMERO_DOC = ? ORDER BY SQZ",
-               Mydb, db::adOpenKeyset, db::adLockOptimistic, {tgtDoc});
+    // In a joined transaction the rows are not committed yet: only its connection sees them.
+    const bool joined = tx && tx->joined();
+    rows->Open(QStringLiteral("SELECT * FROM ") + (joined ? tgtRowTable : TabMyrd2) +
+                   " WHERE NUMERO_DOC = ? ORDER BY SQZ",
+               joined ? cn : Mydb, db::adOpenKeyset, db::adLockOptimistic, {tgtDoc});
     Myrd2 = rows;
     CalcTotMov1(tgt, *rows, modeAcq, conai, iva, value(tgt, QStringLiteral("BOLLI")),
                 value(tgt, QStringLiteral("INCASSO")), value(tgt, QStringLiteral("VARIE")),

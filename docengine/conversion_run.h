@@ -7,10 +7,12 @@
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 
 #include "docengine/conversion.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 
 namespace docengine::conversion {
 
@@ -147,8 +149,9 @@ struct Run {
   qlonglong srcDoc = 0;
   qlonglong tgtDoc = 0;
 
-  // The run's connection and cursors.
+  // The run's connection and cursors; its transaction (joined when the caller holds one).
   db::ConnectionPtr cn;
+  std::unique_ptr<db::TransactionScope> tx;
   db::RecordsetPtr srcRows;
   db::RecordsetPtr tgtRows;
   db::RecordsetPtr article;

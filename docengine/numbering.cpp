@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 
 namespace docengine {
 
@@ -53,6 +54,99 @@ qlonglong visibleNumber(const QString& numero, int position) {
 // The highest visible number read from the leading digits of NUMERO; past it the next
 // number is the newest record's key + 1.
 constexpr qlonglong kLeadingDigitsLimit = 2147483;
+
+// The two digits of the year that end a per-year table name, or empty.
+QString tableYear(const QString& table) {
+  const QString yy = table.right(2);
+  return table.size() > 2 && yy.at(0).isDigit() && yy.at(1).isDigit() ? yy : QString();
+}
+
+// Invoices, credit notes and delivery notes: numbered without gaps within their year and
+// series. The sales invoices, accompanying invoices, credit notes, receipt-invoices and
+// self-invoices of a year (FATTURE), and the delivery notes of a book and year (BOLLE:
+// "tbMov" + book + yy). Purchase invoices carry the supplier's number, receipts the cash
+// register's; receiving delivery notes ("tbMovCar") the supplier's; the warehouse movements
+// "tbMov" + yy of MOVIMENT share the name of the main book's delivery notes but not their
+// catalog. A book whose code begins with "v" cannot be told from a rows table by its name.
+bool isFiscalTable(const QString& catalog, const QString& table) {
+  const QString yy = tableYear(table);
+  if (yy.isEmpty()) return false;
+  const QString family = db::schema::familyOf(catalog);
+  if (family == QLatin1String("FATTURE")) {
+    for (const int code : {10, 13, 14, 33, 38})
+      if (table.compare(docTable(code, yy), Qt::CaseInsensitive) == 0) return true;
+    return false;
+  }
+  if (family != QLatin1String("BOLLE") ||
+      !table.startsWith(QLatin1String("tbMov"), Qt::CaseInsensitive))
+    return false;
+  const QString book = table.mid(5, table.size() - 7);
+  return !book.startsWith(QLatin1Char('v'), Qt::CaseInsensitive) &&
+         !book.startsWith(QLatin1String("Car"), Qt::CaseInsensitive);
+}
+
+// A table named on a connection: plain, or CATALOG.table for a catalog attached to it.
+struct NamedTable {
+  QString catalog;  // as named in front of the dot; empty for the connection's own catalog
+  QString table;
+  QString on(const QString& name) const {
+    return catalog.isEmpty() ? name : catalog + QLatin1Char('.') + name;
+  }
+};
+
+NamedTable splitCatalog(const QString& name) {
+  NamedTable t;
+  const QString n = name.trimmed();
+  const qsizetype dot = n.indexOf(QLatin1Char('.'));
+  if (dot < 0) {
+    t.table = n;
+    return t;
+  }
+  t.catalog = n.left(dot).trimmed();
+  t.table = n.mid(dot + 1).trimmed();
+  checkName(t.catalog);
+  return t;
+}
+
+// Runs the taking of a fiscal number as a part of the document's transaction on `cn`: the
+// number is only safe to use while the transaction that took it is open, so a connection
+// without one is refused. A taking that stops halfway (a lock waited for too long) leaves the
+// transaction marked to roll back: its commit fails rather than save a document without its
+// number or with one another workstation may be taking.
+template <class Take>
+qlonglong insideDocumentTransaction(const db::ConnectionPtr& cn, Take take) {
+  if (cn->transactionLevel() == 0)
+    throw std::logic_error(
+        "a fiscal document number is taken only inside the document's transaction");
+  db::TransactionScope part(cn);
+  const qlonglong next = take();
+  part.commit();
+  return next;
+}
+
+// Locks the number row of a fiscal table and year for the rest of the document's transaction
+// on `cn`, before its highest number is read: a second workstation waits here until the first
+// one's document is saved or rolled back, then reads the number it saved. PostgreSQL: the row
+// locked FOR UPDATE (waiting at most the connection's lock time-out: past it the statement
+// fails and the document is not saved). SQLite: the statement is a write, so the catalog's
+// write lock is held from here on (a transaction begun by the layer holds it from its begin).
+// One row per table and year, whatever the series: a caller that does not follow the series
+// numbers after the top document of every series, so all numberings of a table wait for one
+// another. Its ULTIMO stays 0: a fiscal number is read from the documents alone, so nothing
+// but a saved document holds a number.
+void lockFiscalNumbers(db::Connection& cn, const NamedTable& t) {
+  const QString reserved = t.on(numberReservationTable());
+  const QVariantList key{t.table, tableYear(t.table), QStringLiteral("*")};
+  cn.Execute(QStringLiteral("INSERT INTO ") + reserved +
+                 QStringLiteral(" (TABELLA, ANNO, SERIE, ULTIMO) VALUES (?, ?, ?, 0) "
+                                "ON CONFLICT DO NOTHING"),
+             key);
+  if (cn.backend() == db::Backend::PostgreSQL)
+    cn.exec(QStringLiteral("SELECT ULTIMO FROM ") + reserved +
+                QStringLiteral(" WHERE TABELLA = ? AND ANNO = ? AND SERIE = ? FOR UPDATE"),
+            key)
+        .finish();
+}
 
 // Takes the next visible number of the working year and series: the highest number of the
 // year's records and the last one given out, plus one, recorded in one transaction of a
@@ -116,6 +210,120 @@ qlonglong takeVisibleNumber(const QString& connectionString, const QString& tabl
   return next;
 }
 
+// Where RifRec00 reads the newest records: a connection string (a pooled connection), or the
+// document's connection with the table named on it.
+struct NumberSource {
+  QString connectionString;
+  db::ConnectionPtr cn;
+  NamedTable named;
+};
+
+// The body of RifRec00 on its source (see the header); `table` is the plain table name.
+qlonglong nextNumber(const NumberSource& src, db::Recordset& rs, const QString& table,
+                     QString& keyField, QString& extraField, int& packages, QString& date,
+                     int gapOption, int seriesOption) {
+  const core::Session& s = core::session();
+  QString key = keyField.trimmed();
+  int position = 0;
+  const qsizetype star = key.indexOf(QLatin1Char('*'));
+  if (star >= 0) {
+    position = key.mid(star + 1).trimmed().toInt();
+    key = key.left(star).trimmed();
+  }
+  const QString extra = extraField.trimmed();
+  checkName(table);
+  checkName(key);
+  if (!extra.isEmpty()) checkName(extra);
+  const bool wantsPackages = packages != 0;
+  const bool wantsDate = !date.trimmed().isEmpty() && gapOption != -1;
+  const bool documentTable = isNumberedDocumentTable(table, key);
+  const bool allRecords = gapOption == -1 || seriesOption == -1;
+
+  QString cols;
+  if (wantsPackages) cols += QStringLiteral("COLLPES1, ");
+  if (wantsDate) cols += QStringLiteral("DATA, ");
+  if (documentTable) cols += QStringLiteral("NUMERO, ");
+  if (seriesOption == -1) cols += QStringLiteral("NUMEROBIS AS NUMEROBIS_N, ");
+  cols += key;
+  if (!extra.isEmpty()) cols += QStringLiteral(", ") + extra;
+  QString order = key + QStringLiteral(" DESC");
+  if (!extra.isEmpty()) order += QStringLiteral(", ") + extra + QStringLiteral(" DESC");
+  if (table.startsWith(QLatin1String("tbMovSC"), Qt::CaseInsensitive))
+    order = dateSql(QStringLiteral("DATA")) + QStringLiteral(" DESC, NUMERO DESC");
+  QString sql = QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + src.named.on(table) +
+                QStringLiteral(" ORDER BY ") + order;
+  if (!allRecords) sql += QStringLiteral(" LIMIT 1");
+  if (src.cn)
+    rs.Open(sql, src.cn, db::adOpenStatic, db::adLockReadOnly);
+  else
+    rs.Open(sql, src.connectionString, db::adOpenStatic, db::adLockReadOnly);
+
+  if (rs.eof()) {
+    if (wantsPackages) packages = 0;
+    extraField = QString();
+    rs.Close();
+    // An empty table still takes its number: a second workstation gets the next one.
+    return documentTable ? takeVisibleNumber(src.connectionString, table, s.NumeroBis.trimmed(),
+                                             seriesOption == -1, position, 1)
+                         : 1;
+  }
+  qlonglong next = 0;
+  bool found = false;
+  if (gapOption == -1) {
+    qlonglong n = rs.field(key).toLongLong();
+    rs.MoveNext();
+    for (; !rs.eof(); rs.MoveNext()) {
+      const qlonglong k = rs.field(key).toLongLong();
+      --n;
+      if (k < n) {
+        next = n;
+        found = true;
+        break;
+      }
+      if (n < k) ++n;
+    }
+    if (!found) rs.MoveFirst();
+  }
+  if (!found) {
+    if (seriesOption == -1) {
+      const QVariant top = rs.Bookmark();
+      bool inSeries = false;
+      for (; !rs.eof(); rs.MoveNext())
+        if (rs.field(QStringLiteral("NUMEROBIS_N")).toString().trimmed() == s.NumeroBis.trimmed()) {
+          inSeries = true;
+          break;
+        }
+      if (!inSeries) rs.setBookmark(top);
+    }
+    next = rs.field(key).toLongLong() + 1;
+    if (documentTable) {
+      if (position > 0)
+        keyField = rs.field(QStringLiteral("NUMERO")).toString().trimmed().left(position - 1);
+      next = takeVisibleNumber(src.connectionString, table, s.NumeroBis.trimmed(),
+                               seriesOption == -1, position, next);
+    }
+  }
+  if (!extra.isEmpty()) extraField = rs.field(extra).toString().trimmed();
+  if (wantsPackages) packages = rs.field(QStringLiteral("COLLPES1")).Value().toInt();
+  if (wantsDate) date = maskedDate(rs.field(QStringLiteral("DATA")).toString());
+  rs.Close();
+  return next;
+}
+
+// A fiscal number taken on the document's connection inside its transaction: the number row
+// locked first, then the documents read on the same connection.
+qlonglong takeFiscalNumber(const db::ConnectionPtr& cn, const NamedTable& named, db::Recordset& rs,
+                           QString& keyField, QString& extraField, int& packages, QString& date,
+                           int gapOption, int seriesOption) {
+  checkName(named.table);
+  if (!named.catalog.isEmpty()) checkName(named.catalog);
+  return insideDocumentTransaction(cn, [&] {
+    lockFiscalNumbers(*cn, named);
+    return nextNumber(NumberSource{QString(), cn, named}, rs, named.table, keyField, extraField,
+                      packages, date, gapOption, seriesOption);
+  });
+}
+
 }  // namespace
 
 QString numberReservationTable() { return QStringLiteral("tbNumRis"); }
@@ -127,91 +335,45 @@ qlonglong RifRec00(const QString& connectionString, const QString& table, QStrin
   const qlonglong result = core::runProcedure(
       QStringLiteral("Sect. RifRec00()"),
       [&]() -> qlonglong {
-        const core::Session& s = core::session();
-        QString key = keyField.trimmed();
-        int position = 0;
-        const qsizetype star = key.indexOf(QLatin1Char('*'));
-        if (star >= 0) {
-          position = key.mid(star + 1).trimmed().toInt();
-          key = key.left(star).trimmed();
-        }
-        const QString extra = extraField.trimmed();
-        checkName(table);
-        checkName(key);
-        if (!extra.isEmpty()) checkName(extra);
-        const bool wantsPackages = packages != 0;
-        const bool wantsDate = !date.trimmed().isEmpty() && gapOption != -1;
-        const bool documentTable = isNumberedDocumentTable(table, key);
-        const bool allRecords = gapOption == -1 || seriesOption == -1;
+        // A fiscal number asked for while the thread saves a document in a transaction that
+        // reaches the table's catalog is taken inside it; otherwise it is only shown.
+        const QString catalog = db::ConnectionInfo::parse(connectionString).catalog.trimmed();
+        if (isFiscalTable(catalog, table))
+          if (const db::ConnectionPtr cn = db::TransactionScope::openFor({connectionString})) {
+            const QString on = db::TransactionScope::tableOn(*cn, catalog, table);
+            const NamedTable named{on == table ? QString() : catalog, table};
+            return takeFiscalNumber(cn, named, *rs, keyField, extraField, packages, date, gapOption,
+                                    seriesOption);
+          }
+        return nextNumber(NumberSource{connectionString, nullptr, NamedTable{QString(), table}},
+                          *rs, table, keyField, extraField, packages, date, gapOption,
+                          seriesOption);
+      },
+      qlonglong(0));
+  if (rs->isOpen()) rs->Close();
+  return result;
+}
 
-        QString cols;
-        if (wantsPackages) cols += QStringLiteral("COLLPES1, ");
-        if (wantsDate) cols += QStringLiteral("DATA, ");
-        if (documentTable) cols += QStringLiteral("NUMERO, ");
-        if (seriesOption == -1) cols += QStringLiteral("NUMEROBIS AS NUMEROBIS_N, ");
-        cols += key;
-        if (!extra.isEmpty()) cols += QStringLiteral(", ") + extra;
-        QString order = key + QStringLiteral(" DESC");
-        if (!extra.isEmpty()) order += QStringLiteral(", ") + extra + QStringLiteral(" DESC");
-        if (table.startsWith(QLatin1String("tbMovSC"), Qt::CaseInsensitive))
-          order = dateSql(QStringLiteral("DATA")) + QStringLiteral(" DESC, NUMERO DESC");
-        QString sql = QStringLiteral("SELECT ") + cols + QStringLiteral(" FROM ") + table +
-                      QStringLiteral(" ORDER BY ") + order;
-        if (!allRecords) sql += QStringLiteral(" LIMIT 1");
-        rs->Open(sql, connectionString, db::adOpenStatic, db::adLockReadOnly);
-
-        if (rs->eof()) {
-          if (wantsPackages) packages = 0;
-          extraField = QString();
-          rs->Close();
-          // An empty table still takes its number: a second workstation gets the next one.
-          return documentTable ? takeVisibleNumber(connectionString, table, s.NumeroBis.trimmed(),
-                                                   seriesOption == -1, position, 1)
-                               : 1;
-        }
-        qlonglong next = 0;
-        bool found = false;
-        if (gapOption == -1) {
-          qlonglong n = rs->field(key).toLongLong();
-          rs->MoveNext();
-          for (; !rs->eof(); rs->MoveNext()) {
-            const qlonglong k = rs->field(key).toLongLong();
-            --n;
-            if (k < n) {
-              next = n;
-              found = true;
-              break;
-            }
-            if (n < k) ++n;
-          }
-          if (!found) rs->MoveFirst();
-        }
-        if (!found) {
-          if (seriesOption == -1) {
-            const QVariant top = rs->Bookmark();
-            bool inSeries = false;
-            for (; !rs->eof(); rs->MoveNext())
-              if (rs->field(QStringLiteral("NUMEROBIS_N")).toString().trimmed() ==
-                  s.NumeroBis.trimmed()) {
-                inSeries = true;
-                break;
-              }
-            if (!inSeries) rs->setBookmark(top);
-          }
-          next = rs->field(key).toLongLong() + 1;
-          if (documentTable) {
-            if (position > 0)
-              keyField =
-                  rs->field(QStringLiteral("NUMERO")).toString().trimmed().left(position - 1);
-            next = takeVisibleNumber(connectionString, table, s.NumeroBis.trimmed(),
-                                     seriesOption == -1, position, next);
-          }
-        }
-        if (!extra.isEmpty()) extraField = rs->field(extra).toString().trimmed();
-        if (wantsPackages) packages = rs->field(QStringLiteral("COLLPES1")).Value().toInt();
-        if (wantsDate) date = maskedDate(rs->field(QStringLiteral("DATA")).toString());
-        rs->Close();
-        return next;
+qlonglong RifRec00(const db::ConnectionPtr& connection, const QString& table, QString& keyField,
+                   QString& extraField, int& packages, QString& date, int gapOption,
+                   int seriesOption) {
+  auto rs = db::Recordset::create();
+  const qlonglong result = core::runProcedure(
+      QStringLiteral("Sect. RifRec00()"),
+      [&]() -> qlonglong {
+        if (!connection || !connection->isOpen())
+          throw std::invalid_argument("RifRec00 needs an open connection");
+        const NamedTable named = splitCatalog(table);
+        const QString catalog =
+            named.catalog.isEmpty() ? connection->DefaultDatabase() : named.catalog;
+        if (isFiscalTable(catalog, named.table))
+          return takeFiscalNumber(connection, named, *rs, keyField, extraField, packages, date,
+                                  gapOption, seriesOption);
+        if (!named.catalog.isEmpty())
+          throw std::invalid_argument("a numbering of another catalog names its own connection");
+        return nextNumber(NumberSource{connection->ConnectionString(), nullptr, named}, *rs,
+                          named.table, keyField, extraField, packages, date, gapOption,
+                          seriesOption);
       },
       qlonglong(0));
   if (rs->isOpen()) rs->Close();

@@ -6,9 +6,21 @@
 // series, and the last number given out for them (tbNumRis of the table's catalog), are
 // compared in one transaction that also records the number given out, so two workstations
 // numbering at the same moment get different numbers, and a document of an earlier year
-// entered late changes nothing of the year's numbering.
+// entered late changes nothing of the year's numbering. A number given out and never saved
+// stays a gap.
+//
+// Invoices, credit notes and delivery notes are numbered without gaps within their year and
+// series: their number is taken inside the document's own transaction, on its connection, so
+// that a document rolled back gives its number back and two workstations saving at once never
+// get the same one. The number row of the table and year (tbNumRis of the document's catalog)
+// is the lock: PostgreSQL holds it for the transaction (a second workstation waits for the
+// first one's commit, up to the connection's lock time-out, then gets the error box); SQLite
+// holds the catalog's write lock from the transaction's begin. The number itself is read
+// from the documents once the lock is held: the last document deleted gives its number again.
 
 #include <QString>
+
+#include "platform/db/fwd.h"
 
 namespace docengine {
 
@@ -22,9 +34,23 @@ namespace docengine {
 // NumeroBis. No record gives 1. The order and quote tables keep NUMERO as text; without a
 // position a number past 2147483 is not read from its digits: the next number is then the
 // newest record's key + 1. Returns 0 after a failure was reported.
+// For an invoice, credit-note or delivery-note table this form only reads the number to show,
+// unless the thread holds a transaction open that reaches the table's catalog: the number is
+// then taken inside it, as the form below takes it.
 qlonglong RifRec00(const QString& connectionString, const QString& table, QString& keyField,
                    QString& extraField, int& packages, QString& date, int gapOption,
                    int seriesOption);
+
+// The same on the document's own connection. For an invoice, credit-note or delivery-note
+// table ("CATALOG.table" for a catalog attached to the connection) the number is taken inside
+// the transaction open on `connection` and stays taken until it ends: the caller saves the
+// document in that transaction. Without an open transaction it is refused (error box, 0); a
+// failure after the transaction was joined (a lock waited for too long) leaves it to be rolled
+// back, never committed with a number another workstation may hold. Other tables are numbered
+// as by the connection string of `connection`.
+qlonglong RifRec00(const platform::db::ConnectionPtr& connection, const QString& table,
+                   QString& keyField, QString& extraField, int& packages, QString& date,
+                   int gapOption, int seriesOption);
 
 // The table of the numbers given out, one row per table, year and series.
 QString numberReservationTable();

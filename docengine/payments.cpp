@@ -14,6 +14,7 @@
 #include "docengine/documents.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace docengine {
@@ -350,7 +351,14 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
     }
 
     // 13. Settled open items.
+    // A document's instalments are written in the transaction its caller holds on a
+    // connection that reaches ANNI (a batch run: one transaction per document), else on the
+    // run's own connection as before; the table is named as that connection names it.
     db::ConnectionPtr rowsCn = journal || jobOrder ? target->ActiveConnection() : cns.anni;
+    if (!journal && !jobOrder) {
+      if (db::ConnectionPtr joined = db::TransactionScope::openFor({cns.anni->ConnectionString()}))
+        rowsCn = joined;
+    }
     const QString journalWhere =
         QStringLiteral("NUMREG = ?") + yearCondition(QStringLiteral("DATADOC"));
     if (journal && terms > 0) {
@@ -474,8 +482,11 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
       headerBefore.append({h, v});
     }
 
-    // 14-22. Purge and write in one transaction on the rows' connection.
-    rowsCn->BeginTrans();
+    // 14-22. Purge and write in one transaction on the rows' connection: the caller's when
+    // it holds one there (committed by the caller), else one of its own.
+    if (!table.isEmpty())
+      table = db::TransactionScope::tableOn(*rowsCn, cns.anni->DefaultDatabase(), table);
+    db::TransactionScope tx(rowsCn);
     try {
       if (journal) {
         rowsCn->Execute(QStringLiteral("DELETE FROM tbPartite WHERE ") + journalWhere,
@@ -489,7 +500,7 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
       if (isHeaderCode(mode)) clearHeaderInstalments(*tgt);
       if (noSchedulePosting) clearHeaderInstalments(*head);
       if (terms == 0) {
-        rowsCn->CommitTrans();
+        tx.commit();
         return 0;
       }
       if (journal || jobOrder) {
@@ -626,13 +637,14 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
           if (!linked) relinkMessage = 213;
         }
       }
-      rowsCn->CommitTrans();
+      tx.commit();
       if (relinkMessage)
         Dialogs::msgBox(core::DizionMsg(relinkMessage), platform::ui::vbInformation);
     } catch (...) {
       // A pending new row is given up before the rollback takes back the written ones.
       if (rows && rows->isOpen() && rows->EditMode() != db::adEditNone) rows->CancelUpdate();
-      if (rowsCn->transactionLevel() > 0) rowsCn->RollbackTrans();
+      // A joined transaction is only marked: its owner's commit rolls it back.
+      tx.rollback();
       // The rollback gives the last saved row back as a pending add: it is given up too.
       if (rows && rows->isOpen() && rows->EditMode() != db::adEditNone) rows->CancelUpdate();
       for (const auto& [h, v] : headerBefore)

@@ -1,6 +1,7 @@
 #include "office/docfiles.h"
 
 #include <QFile>
+#include <memory>
 
 #include "core/data/dbopen.h"
 #include "core/data/lockerror.h"
@@ -13,6 +14,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 
@@ -43,7 +45,7 @@ int DocCmdCancC(const QString& area, const QString& databaseFile, const QString&
            table + QStringLiteral(")]");
   };
   db::ConnectionPtr cn;
-  bool inTransaction = false;
+  std::unique_ptr<db::TransactionScope> tx;
   auto body = [&]() -> int {
     ui::Hourglass hourglass;
     const int code = area.trimmed().toInt();
@@ -75,39 +77,51 @@ int DocCmdCancC(const QString& area, const QString& databaseFile, const QString&
       throw core::RuntimeError(5, QStringLiteral("Invalid table name"));
 
     db::RecordsetPtr none;
-    if (core::ApriDBAdo(nullptr, nullptr, databaseFile, QString(), cn, none) != 0) return -1;
+    db::ConnectionPtr own;
+    if (core::ApriDBAdo(nullptr, nullptr, databaseFile, QString(), own, none) != 0) return -1;
+    // A caller's transaction that reaches the catalog takes the deletion (a counterparty
+    // deleted with its attachments is one transaction); else it has one of its own.
+    cn = db::TransactionScope::joinedOr(own);
     auto rs = db::Recordset::create();
-    rs->Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-                 conditions.join(QStringLiteral(" AND ")),
+    rs->Open(QStringLiteral("SELECT * FROM ") +
+                 db::TransactionScope::tableOn(*cn, own->DefaultDatabase(), table) +
+                 QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")),
              cn, db::adOpenKeyset, db::adLockOptimistic, params);
     if (rs->RecordCount() == 0) return 0;
 
     const QString recordKey = code == 5001 ? key : QString::number(recordNumber);
     QStringList files;
-    cn->BeginTrans();
-    inTransaction = true;
+    tx = std::make_unique<db::TransactionScope>(cn);
     try {
       for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) {
         const QString file = systemFileOf(*rs, code, recordKey, key);
         if (!file.isEmpty()) files << file;
         rs->Delete();
       }
-      cn->CommitTrans();
-      inTransaction = false;
+      tx->commit();
     } catch (const db::DbError& e) {
-      if (cn->transactionLevel() > 0) cn->RollbackTrans();
-      inTransaction = false;
+      tx->rollback();
       if (e.kind() != db::DbErrorKind::LockConflict) throw;
       int lockFlag = 0;
       core::MsgErroreBlocco(cn, core::ErrObject::from(e), lockFlag, section());
       return -1;
     }
-    // The rows are gone for good: now their files.
-    for (const QString& f : files) QFile::remove(fs::nativePath(f));
+    // The rows are gone for good: now their files. In a joined transaction they are gone
+    // only when its owner commits.
+    auto removeFiles = [files](bool committed) {
+      if (!committed) return;
+      for (const QString& f : files) QFile::remove(fs::nativePath(f));
+    };
+    if (tx->joined())
+      cn->onTransactionEnd(removeFiles);
+    else
+      removeFiles(true);
     return 0;
   };
   const int result = core::runProcedureAt(section, body, -1);
-  if (inTransaction && cn && cn->transactionLevel() > 0) cn->RollbackTrans();
+  // A failure that escaped the deletion: what it began is rolled back, a joined transaction
+  // is marked so that its owner cannot commit half of it.
+  tx.reset();
   return result;
 }
 

@@ -613,6 +613,26 @@ void CatalogDirectory::clear() {
 
 // ---- Connection -----------------------------------------------------------------------------
 
+namespace {
+
+// The connections of this thread whose transaction is open, in the order they began it.
+struct OpenTransaction {
+  const void* impl;
+  std::weak_ptr<Connection> connection;
+};
+std::vector<OpenTransaction>& openTransactionList() {
+  thread_local std::vector<OpenTransaction> list;
+  return list;
+}
+void forgetOpenTransaction(const void* impl) {
+  auto& list = openTransactionList();
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [impl](const OpenTransaction& t) { return t.impl == impl; }),
+             list.end());
+}
+
+}  // namespace
+
 struct Connection::Impl {
   ConnectionInfo info;
   QString qtName;
@@ -620,6 +640,7 @@ struct Connection::Impl {
   bool open = false;
   int txLevel = 0;
   std::vector<Connection::TransactionEnd> txEnd;  // told when the open transaction ends
+  QString rollbackOnly;  // why the open transaction must not be committed (empty: it may)
   ProviderErrors errors;
   int lockSetups = 0;
   QString password;                  // of the current open, to keep it out of error texts
@@ -656,6 +677,8 @@ struct Connection::Impl {
 
   // The transaction ended (txLevel is 0 already): tells whoever waits for its outcome.
   void transactionEnded(bool committed) {
+    rollbackOnly.clear();
+    forgetOpenTransaction(this);
     releaseSession(committed);
     std::vector<Connection::TransactionEnd> waiting;
     waiting.swap(txEnd);
@@ -773,6 +796,7 @@ Connection::Ptr Connection::create() { return Ptr(new Connection()); }
 
 Connection::~Connection() {
   d->txEnd.clear();  // nobody is left to be told
+  forgetOpenTransaction(d.get());
   if (d->open) Close();
   d->pg.reset();
   const bool registered = QSqlDatabase::contains(d->qtName);
@@ -1411,18 +1435,26 @@ void Connection::BeginTrans() {
     runStatement(*this, d->db, QStringLiteral("BEGIN"), {}, true);
     d->pg->txOwner = d.get();
     d->txSession = d->pg->id;
-    d->txLevel = 1;
-    return;
+  } else {
+    // SQLite: take the write lock at once (waiting up to the busy time-out) rather than
+    // failing later when a read turns into a write.
+    runStatement(*this, d->db, QStringLiteral("BEGIN IMMEDIATE"), {}, true);
   }
-  // SQLite: take the write lock at once (waiting up to the busy time-out) rather than failing
-  // later when a read turns into a write.
-  runStatement(*this, d->db, QStringLiteral("BEGIN IMMEDIATE"), {}, true);
   d->txLevel = 1;
+  d->rollbackOnly.clear();
+  openTransactionList().push_back(OpenTransaction{d.get(), weak_from_this()});
 }
 
 void Connection::CommitTrans() {
   if (!d->open || d->txLevel == 0)
     throw d->fail(DbErrorKind::CommandError, QStringLiteral("No transaction is active."));
+  if (!d->rollbackOnly.isEmpty()) {
+    // A procedure that took part failed halfway: committing would keep half of its writes.
+    const QString reason = d->rollbackOnly;
+    RollbackTrans();
+    throw d->fail(DbErrorKind::CommandError,
+                  QStringLiteral("The transaction was rolled back: ") + reason);
+  }
   if (d->backend() == Backend::PostgreSQL) d->usePg(*this);
   // SQLite: a reader of the file makes the commit busy for as long as it reads. The commit
   // waits for it up to the command time-out (each try waits the busy time-out); only then
@@ -1459,6 +1491,21 @@ void Connection::RollbackTrans() {
   } ended{d.get()};
   if (!d->open) return;
   runStatement(*this, d->db, QStringLiteral("ROLLBACK"), {}, true);
+}
+
+void Connection::markRollbackOnly(const QString& reason) {
+  if (d->txLevel == 0 || !d->rollbackOnly.isEmpty()) return;
+  d->rollbackOnly = reason.isEmpty() ? QStringLiteral("a part of it failed.") : reason;
+}
+
+bool Connection::isRollbackOnly() const { return d->txLevel > 0 && !d->rollbackOnly.isEmpty(); }
+
+QList<Connection::Ptr> Connection::openTransactions() {
+  QList<Ptr> found;
+  const auto& list = openTransactionList();
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (Ptr c = it->connection.lock(); c && c->transactionLevel() > 0) found.append(c);
+  return found;
 }
 
 void Connection::onTransactionEnd(TransactionEnd fn) {

@@ -145,6 +145,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Writes that are only final with the commit use it to put back what a rollback undid.
   using TransactionEnd = std::function<void(bool committed)>;
   void onTransactionEnd(TransactionEnd fn);
+  // Marks the open transaction as one that must not be committed: a procedure that took part
+  // in it failed halfway. CommitTrans then rolls it back and throws (CommandError) with
+  // `reason`. Nothing happens when no transaction is open.
+  void markRollbackOnly(const QString& reason);
+  bool isRollbackOnly() const;
+  // The connections of this thread with a transaction open now, the latest begun first
+  // (TransactionScope finds a caller's transaction among them).
+  static QList<Ptr> openTransactions();
 
   // The provider-error list of the last failures (cleared by callers, as designed).
   ProviderErrors& Errors();
