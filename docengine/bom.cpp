@@ -16,6 +16,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace docengine {
@@ -301,19 +302,21 @@ class BomPosting {
 // one is committed at the end or taken back whole after the error box of `section`.
 template <class Body>
 void inPosting(const db::ConnectionPtr& cn, const QString& section, Body body) {
-  if (cn->transactionLevel() > 0) {
+  if (cn->transactionLevel() == 0) core::lockRegistryFor(cn);
+  db::TransactionScope tx(cn);
+  if (tx.joined()) {
+    // A failure goes to the owner of the transaction, which the scope marks for rollback.
     body();
+    tx.commit();
     return;
   }
-  core::lockRegistryFor(cn);
-  cn->BeginTrans();
   try {
     body();
-    cn->CommitTrans();
+    tx.commit();
   } catch (const conversion::RunStopped&) {
-    if (cn->transactionLevel() > 0) cn->RollbackTrans();
+    tx.rollback();
   } catch (const std::exception& e) {
-    if (cn->transactionLevel() > 0) cn->RollbackTrans();
+    tx.rollback();
     core::MsgErroreSect(core::ErrObject::from(e), section);
   }
 }
@@ -614,6 +617,12 @@ db::ConnectionPtr openStockPosting(ConversionEngine& frmX,
     core::ElabNomeDB(catalog, core::session().PathDitta);
     cs = core::connectionStringFor(path, catalog);
   }
+  // A caller's transaction on this ARTICOLI that reaches the documents' catalogs takes the
+  // posting (a batch run: one transaction per document).
+  QStringList reach{cs};
+  for (const db::RecordsetPtr& rs : documents)
+    if (rs && rs->ActiveConnection()) reach << rs->ActiveConnection()->ConnectionString();
+  if (db::ConnectionPtr joined = db::TransactionScope::openFor(reach, true)) return joined;
   auto cn = db::Connection::create();
   cn->Open(cs);
   // Catalogs are attached before a transaction begins (SQLite attaches none inside one).
@@ -639,11 +648,14 @@ bool removeEmptyParcel(const QString& suffix, qlonglong article, const db::Conne
 
 QString postingTable(const db::ConnectionPtr& cn, const db::Recordset& rs) {
   QString table = rs.updateTable();
-  if (table.contains(QLatin1Char('.'))) table = table.section(QLatin1Char('.'), -1);
-  const QString catalog = rs.ActiveConnection() ? rs.ActiveConnection()->DefaultDatabase() : "";
-  if (catalog.isEmpty() || catalog.compare(cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
-    return table;
-  return catalog + QLatin1Char('.') + table;
+  // A table the recordset names with its catalog (a recordset on a caller's connection of
+  // another catalog) is in that catalog.
+  QString catalog = rs.ActiveConnection() ? rs.ActiveConnection()->DefaultDatabase() : "";
+  if (table.contains(QLatin1Char('.'))) {
+    catalog = table.section(QLatin1Char('.'), 0, 0);
+    table = table.section(QLatin1Char('.'), -1);
+  }
+  return db::TransactionScope::tableOn(*cn, catalog, table);
 }
 
 }  // namespace docengine

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <exception>
 #include <iterator>
+#include <optional>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -13,6 +14,7 @@
 #include "docengine/rowflags.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace docengine {
@@ -184,10 +186,19 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
                 db::Recordset& rows, const FiscalPosting& posting) {
   core::Session& s = core::session();
   QString step = QStringLiteral("Starting ...");
-  const db::ConnectionPtr cn = posting.cn ? posting.cn : s.CnFiscMg;
-  // A posting under way carries the mirror in its own transaction.
-  const bool own = !posting.cn || posting.cn->transactionLevel() == 0;
-  const QString prefix = posting.catalog.isEmpty() ? QString() : posting.catalog + QLatin1Char('.');
+  db::ConnectionPtr cn = posting.cn ? posting.cn : s.CnFiscMg;
+  QString catalog = posting.catalog;
+  // On the fiscal warehouse's own connection, a caller's transaction that reaches its catalog
+  // takes the mirror (a batch run); a posting under way carries it in its transaction.
+  if (!posting.cn && cn) {
+    const db::ConnectionPtr joined = db::TransactionScope::joinedOr(cn);
+    if (joined != cn) catalog = cn->DefaultDatabase();
+    cn = joined;
+  }
+  const QString prefix = catalog.isEmpty() ? QString() : catalog + QLatin1Char('.');
+  // Joins a transaction open on the connection, or begins one; a scope left without commit
+  // rolls back what it began and marks a joined transaction for rollback.
+  std::optional<db::TransactionScope> tx;
   try {
     if (!s.FiscMg || !flag || causal == 0 || !cn) return 0;
     const bool rowMode = mode == kFiscalAddRow || mode == kFiscalDeleteRow;
@@ -206,10 +217,10 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
         if (causal == 3) description = core::DizionMsg(1116).toUpper();
       }
       step = QStringLiteral("Creating movement ...");
-      if (own) cn->BeginTrans();
+      tx.emplace(cn);
       createMovement(cn, table, causal, description, causalKind, causalSide, key, header,
                      cashReceipt);
-      if (own) cn->CommitTrans();
+      tx->commit();
       return 0;
     }
     if (mode != kFiscalDelete && !rowMode) return 0;
@@ -225,7 +236,7 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
     const qlonglong movementDoc = (*mov)("NUMERO_DOC").toLongLong();
     // Every write goes through a recordset, so a row another workstation holds refuses it;
     // the transaction then takes back whatever was written before.
-    if (own) cn->BeginTrans();
+    tx.emplace(cn);
     if (mode == kFiscalDelete) {
       step = QStringLiteral("Deleting movement ...");
       auto movRows = db::Recordset::create();
@@ -252,7 +263,11 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
                   {movementDoc, rows("CODICE").toString(), rows("VAR").toString(),
                    rows("VAR1").toString(), rows("QUANTITA").toDouble()});
       if (match->eof()) {
-        if (own) cn->RollbackTrans();
+        // Nothing was written: a joined transaction goes on unmarked.
+        if (tx->joined())
+          tx->commit();
+        else
+          tx->rollback();
         informNotFound(core::DizionMsg(460) + QLatin1Char(' ') + rows("CODICE").toString() +
                        QStringLiteral(" [") + core::DizionMsg(307) + QStringLiteral("]!"));
         return 0;
@@ -260,11 +275,11 @@ int MagazFiscal(int mode, qlonglong causal, QString& description, const QString&
       match->Delete();
       match->Close();
     }
-    if (own) cn->CommitTrans();
+    tx->commit();
     mov->Close();
     return 0;
   } catch (const std::exception& e) {
-    if (own && cn && cn->transactionLevel() > 0) cn->RollbackTrans();
+    tx.reset();
     return core::MsgErroreSect(core::ErrObject::from(e),
                                QStringLiteral("Sect. MagazFiscal() - ") + step +
                                    QStringLiteral(" [") + QString::number(mode) + QLatin1Char(']'));

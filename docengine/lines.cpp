@@ -1,6 +1,7 @@
 #include "docengine/lines.h"
 
 #include <initializer_list>
+#include <memory>
 
 #include "core/data/locks.h"
 #include "core/data/records.h"
@@ -9,6 +10,7 @@
 #include "docengine/controls.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 
 namespace docengine {
 
@@ -113,21 +115,29 @@ int Spazz1(const QString& vrf, const QString& headerField, const QString& keyFie
   const QString code = vrf.trimmed();
   const QString key = keyField.trimmed().isEmpty() ? QStringLiteral("SQZ") : keyField.trimmed();
   db::ConnectionPtr cn;
-  bool inTransaction = false;
+  // The insertion joins a transaction open on the rows' connection (a posting that adds a
+  // row); otherwise it has one of its own.
+  std::unique_ptr<db::TransactionScope> tx;
   auto giveUp = [&] {
-    if (inTransaction && cn && cn->transactionLevel() > 0) cn->RollbackTrans();
-    inTransaction = false;
+    const bool joined = tx && tx->joined();
+    // A joined transaction is marked: its owner's commit then rolls the insertion back.
+    if (tx) tx->rollback();
+    tx.reset();
     // The rows as they are stored: every change of the insertion was rolled back.
     if (rows->EditMode() != db::adEditNone) rows->CancelUpdate();
-    rows->Requery();
+    try {
+      rows->Requery();
+    } catch (const std::exception&) {
+      // A joined transaction that the server refused serves nothing more before its end.
+      if (!joined) throw;
+    }
   };
   const int result = core::runProcedureBox(QStringLiteral("Sect. Spazz1()"), [&] {
     try {
       const bool atEnd = rows->bof() || rows->eof();
       const qlonglong r = atEnd ? 0 : rows->field(key).toLongLong();
       cn = rows->ActiveConnection();
-      cn->BeginTrans();
-      inTransaction = true;
+      tx = std::make_unique<db::TransactionScope>(cn);
       rows->AddNew();
       if (!headerField.isEmpty()) rows->field(headerField) = header->field(headerField).Value();
       rows->Update();
@@ -158,8 +168,8 @@ int Spazz1(const QString& vrf, const QString& headerField, const QString& keyFie
         rows->Update();
       }
       const qlonglong inserted = rows->field(key).toLongLong();
-      cn->CommitTrans();
-      inTransaction = false;
+      tx->commit();
+      tx.reset();
       // The commit is where a busy database refuses: only now is the row really there.
       rows->Requery();
       rows->Find(key + QStringLiteral(" = ") + QString::number(inserted));

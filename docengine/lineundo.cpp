@@ -1,5 +1,7 @@
 #include "docengine/lineundo.h"
 
+#include <memory>
+
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -14,6 +16,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace docengine {
@@ -314,6 +317,9 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
   bool shortage = false;
   bool resync = false;
   db::ConnectionPtr cn;
+  // The caller's transaction when it holds one on ARTICOLI with the document reached (a
+  // deletion of several lines or documents), else one of the undo's own.
+  std::unique_ptr<db::TransactionScope> tx;
   try {
     if (!MyrdM1 || !MyrdM2 || MyrdM1->eof() || MyrdM2->eof())
       throw std::runtime_error("no document row to undo");
@@ -376,29 +382,32 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
     head->Open(QStringLiteral("SELECT * FROM ") + postingTable(cn, h) + " WHERE NUMERO_DOC = ?", cn,
                db::adOpenKeyset, db::adLockOptimistic, {ln.document});
     if (head->eof()) throw std::runtime_error("the document's head is gone");
-    cn->BeginTrans();
+    tx = std::make_unique<db::TransactionScope>(cn);
     LineUndo undo(frmX, cn, ln, m);
     try {
       const bool found = undo.run(*head);
       if (head->EditMode() != db::adEditNone) head->Update();
-      cn->CommitTrans();
+      tx->commit();
       result = -1;
       resync = found;
     } catch (const UndoStopped&) {
-      cn->RollbackTrans();
+      tx->rollback();
       result = 0;
     }
     parcelWarning = undo.parcelWarning;
     shortage = undo.shortage;
   } catch (const conversion::RunStopped&) {
-    if (cn && cn->transactionLevel() > 0) cn->RollbackTrans();
+    if (tx) tx->rollback();
     result = 0;
   } catch (const std::exception& e) {
-    if (cn && cn->transactionLevel() > 0) cn->RollbackTrans();
+    if (tx) tx->rollback();
     core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. CancArtt()"));
     result = 0;
   }
-  if (cn) cn->Close();
+  // A caller's connection (a joined transaction) stays open for the caller.
+  const bool joined = tx ? tx->joined() : cn && cn->transactionLevel() > 0;
+  tx.reset();
+  if (cn && !joined) cn->Close();
   // The window's head shows the weights the undo saved.
   if (resync) {
     try {

@@ -19,6 +19,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 
@@ -140,8 +141,9 @@ class RangeDelete {
       return Kept;
     }
     QList<AttachmentFile> files;
-    cn_->BeginTrans();
-    try {
+    // One document, one transaction (joined when one is open on the connection).
+    db::TransactionScope tx(cn_);
+    {
       if (w_.document) {
         auto rows = db::Recordset::create();
         rows->Open(QStringLiteral("SELECT * FROM ") + t_.rows + " WHERE NUMERO_DOC = ?", cn_,
@@ -160,10 +162,7 @@ class RangeDelete {
       }
       head->Requery();
       if (!head->eof()) head->Delete();
-      cn_->CommitTrans();
-    } catch (...) {
-      if (cn_->transactionLevel() > 0) cn_->RollbackTrans();
-      throw;
+      tx.commit();
     }
     // The files go only now that their document is gone.
     for (const AttachmentFile& f : files) removeFile(f.designed);

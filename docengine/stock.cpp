@@ -1,6 +1,7 @@
 #include "docengine/stock.h"
 
 #include <QDate>
+#include <optional>
 
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
@@ -9,6 +10,7 @@
 #include "docengine/documents.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 
 namespace docengine {
 
@@ -108,8 +110,7 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
         // refuses the write; the transaction then takes back what was written before it. A
         // posting that is under way on the connection carries the change in its own
         // transaction, which then ends with the posting.
-        const bool own = articoli->transactionLevel() == 0;
-        if (own) articoli->BeginTrans();
+        std::optional<db::TransactionScope> tx(std::in_place, articoli);
         try {
           if (change == 0) {
             while (!rs->eof()) {
@@ -142,9 +143,10 @@ int BlockDB0(const QString& suffix, qlonglong article, qlonglong parcel, const Q
             rs->field(QStringLiteral("QUANTITA")) = change;
             rs->Update();
           }
-          if (own) articoli->CommitTrans();
+          tx->commit();
         } catch (...) {
-          if (own && articoli->transactionLevel() > 0) articoli->RollbackTrans();
+          // What it began is rolled back; a joined posting is marked so that it rolls back.
+          tx.reset();
           if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
           rs->Requery();
           throw;

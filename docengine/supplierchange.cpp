@@ -1,6 +1,7 @@
 #include "docengine/supplierchange.h"
 
 #include <QWidget>
+#include <memory>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -14,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 
 namespace docengine {
@@ -172,6 +174,7 @@ class SupplierMove {
 int CambForn(ConversionEngine& frmX, int vrf, double newpraa, qlonglong oldCF, qlonglong newcf) {
   ui::Hourglass hourglass;
   db::ConnectionPtr cn;
+  std::unique_ptr<db::TransactionScope> tx;
   int result = -1;
   try {
     QWidget* window = core::formAperti().find(core::codeToKey(vrf));
@@ -219,19 +222,21 @@ int CambForn(ConversionEngine& frmX, int vrf, double newpraa, qlonglong oldCF, q
     row->Open(QStringLiteral("SELECT * FROM ") + postingTable(cn, m) + " WHERE SQZ = ?", cn,
               db::adOpenKeyset, db::adLockOptimistic, {conversion::value(m, "SQZ")});
     if (row->eof()) throw std::runtime_error("the document row is gone");
-    cn->BeginTrans();
+    tx = std::make_unique<db::TransactionScope>(cn);
     try {
       SupplierMove(cn, suffix, h)
           .move(*row, vrf, f, a, newpraa, oldCF, newcf, variantWhere, variantParams);
       row->field("PREZZ_ORIG") = newpraa;
       row->Update();
-      cn->CommitTrans();
+      tx->commit();
       result = 0;
     } catch (const NoOldParcel&) {
-      cn->RollbackTrans();
+      tx->rollback();
       ui::Dialogs::msgBox(core::DizionMsg(257), ui::vbInformation, QStringLiteral("Zumel"));
     }
-    cn->Close();
+    // A caller's connection (a joined transaction) stays open for the caller.
+    if (!tx->joined()) cn->Close();
+    tx.reset();
     cn.reset();
     if (result == 0) {
       // The window's row shows the price the move saved.
@@ -241,10 +246,10 @@ int CambForn(ConversionEngine& frmX, int vrf, double newpraa, qlonglong oldCF, q
       }
     }
   } catch (const conversion::RunStopped&) {
-    if (cn && cn->transactionLevel() > 0) cn->RollbackTrans();
+    tx.reset();  // rolls back what it began; a joined transaction is marked for rollback
     result = -1;
   } catch (const std::exception& e) {
-    if (cn && cn->transactionLevel() > 0) cn->RollbackTrans();
+    tx.reset();
     core::MsgErroreSect(core::ErrObject::from(e), QString());
     result = -1;
   }

@@ -24,6 +24,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
@@ -391,8 +392,8 @@ void EtichElencoA::CaricaArticoli_Click() {
   const db::RecordsetPtr target = list();
   const db::ConnectionPtr listCn = target->ActiveConnection();
   // The rows come in whole or not at all.
-  listCn->BeginTrans();
-  try {
+  db::TransactionScope tx(listCn);
+  {
     for (rows->MoveFirst(); !rows->eof(); rows->MoveNext()) {
       const QVariant code = rows->field("CODICE").Value();
       if (code.isNull() || code.toString().trimmed().isEmpty()) continue;
@@ -401,10 +402,7 @@ void EtichElencoA::CaricaArticoli_Click() {
                       {labelWorkstation(), rows->field("NUMERO").Value(), code,
                        rows->field("DESCRIZION").Value(), rows->field("QUANTITA").Value()});
     }
-    listCn->CommitTrans();
-  } catch (...) {
-    if (listCn->transactionLevel() > 0) listCn->RollbackTrans();
-    throw;
+    tx.commit();
   }
   requery();
 }

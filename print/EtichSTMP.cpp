@@ -31,6 +31,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 #include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
@@ -356,8 +357,8 @@ void ElabEtcStmp(EtichSTMP& w, int code, const db::RecordsetPtr& records, QWidge
     const QString insert = QStringLiteral(
         "INSERT INTO tbEtElencoA (POSTAZIONE, NUMERO, CODICE, DESCRIZION, QUANTITA, SQZ1, RUN) "
         "VALUES (?, ?, ?, ?, ?, ?, 1)");
-    listCn->BeginTrans();
-    try {
+    db::TransactionScope tx(listCn);
+    {
       if (code == 3) {
         if (esHasRow(records))
           listCn->Execute(insert, {workstation, records->field("NUMERO").Value(),
@@ -377,10 +378,7 @@ void ElabEtcStmp(EtichSTMP& w, int code, const db::RecordsetPtr& records, QWidge
         }
         records->MoveFirst();
       }
-      listCn->CommitTrans();
-    } catch (...) {
-      if (listCn->transactionLevel() > 0) listCn->RollbackTrans();
-      throw;
+      tx.commit();
     }
 
     int position = 0;

@@ -39,6 +39,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
@@ -807,13 +808,12 @@ void frmSModuli::toolCancella() {
   const db::ConnectionPtr cn = kinds->ActiveConnection();
   const QVariant bookmark = kinds->Bookmark();
   try {
-    cn->BeginTrans();
+    db::TransactionScope tx(cn);
     cn->Execute(QStringLiteral("DELETE FROM tbModuli WHERE MODD = ? AND CNT1 = ?"), {n, l});
     cn->Execute(QStringLiteral("DELETE FROM tbMConf WHERE MODD = ? AND CNT1 = ?"), {n, l});
     cn->Execute(QStringLiteral("UPDATE tbMConf1 SET TOTMOD = ? WHERE CNT1 = ?"), {n - 1, l});
-    cn->CommitTrans();
+    tx.commit();
   } catch (const std::exception& e) {
-    if (cn->transactionLevel() > 0) cn->RollbackTrans();
     core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. Cancella()"));
     return;
   }

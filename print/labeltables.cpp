@@ -7,6 +7,7 @@
 
 #include "core/session/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "print/moduledata.h"
 #include "print/schemadefs.h"
 
@@ -172,7 +173,7 @@ QString installLabels(db::Connection& ximpostaz, const QString& yy) {
   const QList<QStringList> fields = readDataTable(QStringLiteral("labels/fields.tsv"), failed);
   if (!failed.isEmpty()) return failed;
   try {
-    ximpostaz.BeginTrans();
+    db::TransactionScope tx(ximpostaz.shared_from_this());
     insertLabelRows(ximpostaz, QStringLiteral("tbEtCarta"), papers, [&](const QVariantMap& r) {
       return labelRowExists(ximpostaz,
                             QStringLiteral("SELECT TIPOCONF FROM tbEtCarta WHERE TIPOCONF = ?"),
@@ -198,9 +199,8 @@ QString installLabels(db::Connection& ximpostaz, const QString& yy) {
         if (a.toString() == code.toString()) return false;
       return true;
     });
-    ximpostaz.CommitTrans();
+    tx.commit();
   } catch (const std::exception& e) {
-    if (ximpostaz.transactionLevel() > 0) ximpostaz.RollbackTrans();
     return QString::fromUtf8(e.what());
   }
   return QString();

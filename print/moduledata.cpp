@@ -8,6 +8,7 @@
 
 #include "core/text/dictionary_data.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 
 namespace print {
@@ -80,7 +81,7 @@ QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
   if (!failed.isEmpty()) return failed;
   const int inches = isoPaese == QLatin1String("US") ? 11 : 12;
   try {
-    ximpostaz.BeginTrans();
+    db::TransactionScope tx(ximpostaz.shared_from_this());
     for (const QStringList& l : letters) {
       if (l.size() < 5) continue;
       const QString letter = l[0];
@@ -109,9 +110,8 @@ QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
     ximpostaz.Execute(
         QStringLiteral("UPDATE tbMConf SET XBUSTA = 0, YBUSTA = 0, ORIENT90 = 0 "
                        "WHERE CNT1 = 'B' AND XBUSTA IS NULL AND YBUSTA IS NULL"));
-    ximpostaz.CommitTrans();
+    tx.commit();
   } catch (const std::exception& e) {
-    if (ximpostaz.transactionLevel() > 0) ximpostaz.RollbackTrans();
     return QString::fromUtf8(e.what());
   }
   return QString();

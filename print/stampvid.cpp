@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "core/data/dbopen.h"
@@ -10,6 +11,7 @@
 #include "core/text/errbox.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 #include "print/schemadefs.h"
 #include "print/stamprpt.h"
@@ -148,7 +150,7 @@ db::RecordsetPtr StampVidLines(const db::ConnectionPtr& connection, const db::Re
         QStringLiteral("INSERT INTO tbStamp1 (NUMEROUT, POSTAZIONE, DATI) VALUES (?, ?, ?)");
     int page = firstPage, counter0 = 0;
     bool stopped = false;
-    connection->BeginTrans();
+    std::optional<db::TransactionScope> tx(std::in_place, connection);
     auto write = [&](const QString& line) {
       try {
         connection->Execute(insert, {s.NumUtente, s.NomeHost, line});
@@ -186,7 +188,8 @@ db::RecordsetPtr StampVidLines(const db::ConnectionPtr& connection, const db::Re
       write(line);
       i = j;
     }
-    connection->CommitTrans();
+    tx->commit();
+    tx.reset();
     step = QStringLiteral("Sect.3 StampVid()");
     db::RecordsetPtr lines = db::Recordset::create();
     lines->Open(QStringLiteral("SELECT DATI FROM tbStamp1 WHERE NUMEROUT = ? AND POSTAZIONE = ? "

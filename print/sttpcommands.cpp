@@ -17,6 +17,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -120,15 +121,17 @@ void frmSttp::Cancella() {
     core::SBlockRdAdoXX(0, reports(), lockedRows, QString(), rowsFlag);
     core::SBlockRdAdoXX(0, reports(), locked, QString(), flag);
   };
-  cn->BeginTrans();
-  try {
-    cn->Execute(QStringLiteral("DELETE FROM tbStampp WHERE NUMERO = ?"), {n});
-    cn->Execute(QStringLiteral("DELETE FROM tbStamp WHERE NUMERO = ?"), {n});
-    cn->CommitTrans();
-  } catch (...) {
-    cn->RollbackTrans();
-    release();
-    throw;
+  {
+    db::TransactionScope tx(cn);
+    try {
+      cn->Execute(QStringLiteral("DELETE FROM tbStampp WHERE NUMERO = ?"), {n});
+      cn->Execute(QStringLiteral("DELETE FROM tbStamp WHERE NUMERO = ?"), {n});
+      tx.commit();
+    } catch (...) {
+      tx.rollback();
+      release();
+      throw;
+    }
   }
   release();
   rereadList(true);
@@ -150,19 +153,10 @@ void frmSttp::Duplica() {
   if (!sttpOnRow(source)) return;
   const db::RecordsetPtr rows =
       openOn(cn, QStringLiteral("SELECT * FROM tbStampp WHERE NUMERO = ? ORDER BY SQZ"), {n});
-  cn->BeginTrans();
-  bool copied = false;
-  try {
-    copied = copyReport(cn, source, rows);
-  } catch (...) {
-    cn->RollbackTrans();
-    throw;
-  }
-  if (!copied) {
-    cn->RollbackTrans();
-    return;
-  }
-  cn->CommitTrans();
+  db::TransactionScope tx(cn);
+  // Left without commit (an error, or a copy that did not go through), the scope rolls back.
+  if (!copyReport(cn, source, rows)) return;
+  tx.commit();
   rereadList(true);
   sttpInfo(43);
 }

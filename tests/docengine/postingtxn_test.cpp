@@ -60,7 +60,8 @@ class PostingTxn : public testsupport::DocumentTest {
     // The batch's connection: ARTICOLI, with the catalogs of the orders, the notes and the
     // instalments attached before its transactions begin.
     batch = inst->open(s.PathDitta + "ARTICOLI.mdf");
-    for (const auto& cn : {c->moviment, c->bolle, anni}) batch->ensureAttached(cn->DefaultDatabase());
+    for (const auto& cn : {c->moviment, c->bolle, anni})
+      batch->ensureAttached(cn->DefaultDatabase());
     notes = TransactionScope::tableOn(*batch, c->bolle->DefaultDatabase(), "tbMov25");
     noteRows = TransactionScope::tableOn(*batch, c->bolle->DefaultDatabase(), "tbMovv25");
   }
@@ -78,8 +79,9 @@ class PostingTxn : public testsupport::DocumentTest {
   std::map<QString, QStringList> everything() const {
     std::map<QString, QStringList> all = c->snapshot();
     for (const char* t : {"tbSosp", "tbSospA"}) {
-      QSqlQuery q = anni->exec(QStringLiteral("SELECT NUMERO, CNT, NUMRATA, TOTXXX, DATA_SCAD FROM ") +
-                               t + " ORDER BY SQZ");
+      QSqlQuery q =
+          anni->exec(QStringLiteral("SELECT NUMERO, CNT, NUMRATA, TOTXXX, DATA_SCAD FROM ") + t +
+                     " ORDER BY SQZ");
       QStringList& rows = all[QStringLiteral("ANNI.") + t];
       while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -111,15 +113,23 @@ class PostingTxn : public testsupport::DocumentTest {
     head->Open("SELECT * FROM " + notes + " WHERE 1 = 0", batch, pdb::adOpenKeyset,
                pdb::adLockOptimistic);
     head->AddNew();
-    const QVariantMap values{{"NUMERO", p.number},     {"NUMEROBIS", ""},
-                             {"DATA", "150325"},        {"DATACONS", "150325"},
-                             {"CODICE_CF", customer},   {"NOMIN_CF", name},
+    const QVariantMap values{{"NUMERO", p.number},
+                             {"NUMEROBIS", ""},
+                             {"DATA", "150325"},
+                             {"DATACONS", "150325"},
+                             {"CODICE_CF", customer},
+                             {"NOMIN_CF", name},
                              {"DEPOSITO", srcHead->field("DEPOSITO").Value()},
-                             {"CODICE_CAUS", 5},        {"DESC_CAUS", "Scarico per vendita"},
-                             {"TIPO_CAUS", "S"},        {"CLFR_CAUS", "C"},
-                             {"PREZZ_LIST", "1"},       {"ALIQCOD", 22},
-                             {"PERC_IVA", 22},          {"VALUTA", "Euro"},
-                             {"CAMBIO", 1},             {"NUMDEC", 2},
+                             {"CODICE_CAUS", 5},
+                             {"DESC_CAUS", "Scarico per vendita"},
+                             {"TIPO_CAUS", "S"},
+                             {"CLFR_CAUS", "C"},
+                             {"PREZZ_LIST", "1"},
+                             {"ALIQCOD", 22},
+                             {"PERC_IVA", 22},
+                             {"VALUTA", "Euro"},
+                             {"CAMBIO", 1},
+                             {"NUMDEC", 2},
                              {"CODICE_PAG", 1}};
     for (auto it = values.begin(); it != values.end(); ++it) head->field(it.key()) = it.value();
     head->Update();
@@ -284,9 +294,8 @@ TEST_P(PostingTxn, ConversionAndScheduleAreTheCallersOneTransaction) {
     EXPECT_EQ(everything(), before);
     // (A statement that failed on the server ends what the transaction can still do there.)
     if (!e.scheduleFails || GetParam() == pdb::Backend::SQLite) {
-      EXPECT_EQ(testsupport::scalar(*batch,
-                                    "SELECT COUNT(*) FROM " + noteRows + " WHERE NUMERO_DOC = ?",
-                                    {p.note})
+      EXPECT_EQ(testsupport::scalar(
+                    *batch, "SELECT COUNT(*) FROM " + noteRows + " WHERE NUMERO_DOC = ?", {p.note})
                     .toInt(),
                 3);
     }

@@ -379,6 +379,41 @@ TEST_P(AttachmentsTest, DocCmdCancCDeletesInOneTransactionOrNothing) {
   EXPECT_TRUE(exists("C:\\DOCUMENTI\\AG0008.DOCX"));
 }
 
+// A deletion with its attachments in the caller's transaction (a counterparty deleted with
+// everything it has): the rows go with the caller's commit, and their files only then; the
+// caller's rollback keeps rows and files.
+TEST_P(AttachmentsTest, DocCmdCancCJoinsTheCallersTransaction) {
+  contratti->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES "
+      "('', 7, '\\DOCUMENTI\\AG0007.DOCX'), ('', 8, '\\DOCUMENTI\\AG0008.DOCX')");
+  for (const char* f : {"AG0007.DOCX", "AG0008.DOCX"}) makeFile(QString("C:\\DOCUMENTI\\") + f);
+  const QString file = core::session().PathDitta + "CONTRATTI.mdf";
+  // The caller works on MOVIMENT with the contracts' catalog attached before it begins.
+  auto caller = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
+  caller->ensureAttached(contratti->DefaultDatabase());
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    caller->BeginTrans();
+    caller->Execute("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES ('OC', 7, 'X')");
+    EXPECT_EQ(office::DocCmdCancC("600", file, "tbDocc", "", 7, ""), 0);
+    EXPECT_EQ(caller->transactionLevel(), 1);
+    // Nothing is gone before the caller ends its transaction.
+    EXPECT_EQ(column(contratti, "SELECT NUMERO_DOC FROM tbDocc ORDER BY NUMERO_DOC"),
+              QStringList({"7", "8"}));
+    EXPECT_TRUE(exists("C:\\DOCUMENTI\\AG0007.DOCX"));
+    if (commit)
+      caller->CommitTrans();
+    else
+      caller->RollbackTrans();
+    EXPECT_EQ(column(contratti, "SELECT NUMERO_DOC FROM tbDocc ORDER BY NUMERO_DOC"),
+              commit ? QStringList({"8"}) : QStringList({"7", "8"}));
+    EXPECT_EQ(column(moviment, "SELECT COUNT(*) FROM tbDocc WHERE TIPOSQL = 'OC'"),
+              QStringList({commit ? "1" : "0"}));
+    EXPECT_EQ(exists("C:\\DOCUMENTI\\AG0007.DOCX"), !commit);
+    EXPECT_TRUE(exists("C:\\DOCUMENTI\\AG0008.DOCX"));
+  }
+}
+
 // ---- Commands of other areas, the current row, the drive list ---------------------------------
 
 TEST_P(AttachmentsTest, CommandsOfOtherAreasWaitForTheirOpeners) {
