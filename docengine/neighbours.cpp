@@ -42,6 +42,18 @@ QList<Column> articleColumns() {
   c << integer("CODICE_CAT") << integer("CODICE_CATT1") << integer("CODICE_CATT2")
     << number("LARGHEZZA") << number("ALTEZZA") << integer("CODICE_MAT") << text("TRATT_SUP")
     << text("TRATT_TER") << text("GARANZIA");
+  // What labels print of an article: the prices, discounts and mark-ups of the price lists
+  // and its picture. They have no default: a price never set stays empty on a label.
+  auto unset = [](const QString& n) { return Column{n, ColType::Double, 0, QString(), false}; };
+  for (int l = 0; l <= 4; ++l)
+    c << unset(QStringLiteral("PREZZ_VEN1%1").arg(l)) << unset(QStringLiteral("SCONTO1%1").arg(l))
+      << unset(QStringLiteral("RICARICO%1").arg(l + 1));
+  for (int l = 0; l <= 9; ++l)
+    c << unset(QStringLiteral("PREZZ_VEN3%1").arg(l)) << unset(QStringLiteral("SCONTO3%1").arg(l));
+  for (int l = 0; l <= 14; ++l)
+    c << unset(QStringLiteral("SCONTO10%1").arg(l)) << unset(QStringLiteral("SCONTO11%1").arg(l));
+  for (int l = 5; l <= 14; ++l) c << unset(QStringLiteral("RICARICO2%1").arg(l));
+  c << text("IMMAGINE");
   return c;
 }
 

@@ -159,6 +159,73 @@ QList<TableDef> lastPriceTables() {
                 {Index{"ixUltVendArticle", {"CODICE_CF", "NUMERO"}, false}})};
 }
 
+// Appends the columns of `more` that `cols` does not hold yet.
+void appendMissing(QList<Column>& cols, const QList<Column>& more) {
+  for (const Column& m : more) {
+    bool known = false;
+    for (const Column& c : cols) known = known || c.name.compare(m.name, Qt::CaseInsensitive) == 0;
+    if (!known) cols << m;
+  }
+}
+
+// The job orders (tbCom + yy, rows tbComm + yy) and the job-order quotes (tbPrv + yy, rows
+// tbPrvv + yy) of a year in COMMESSE, in the shape of the other documents: conversions, the
+// row search, the row dialogs and the prints treat them as documents. Besides, a job order
+// keeps its description, the product it makes and its quantity, when work starts, the
+// customer order it comes from and its destination; its rows keep the second and third
+// quantities, purchase and sale prices, consumption times and costs, the articles worked and
+// the working times of the planning.
+QList<TableDef> jobOrderTables() {
+  QList<Column> head = headerColumns();
+  appendMissing(head,
+                {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"), integer("RIFORD")});
+  QList<Column> rows = rowColumns();
+  appendMissing(
+      rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),
+             number("CODICE_IVA"), number("COSTOCNS"), number("QTAARTLAV"), text("DATAINIZ", 8),
+             text("ORAINIZ", 5), text("DATAFIN", 8), text("ORAFIN", 5)});
+  QList<TableDef> out;
+  for (const auto& [h, r] : {std::pair{"tbCom{suffix}", "tbComm{suffix}"},
+                             std::pair{"tbPrv{suffix}", "tbPrvv{suffix}"}}) {
+    out << table(QStringLiteral("COMMESSE"), QLatin1String(h), head, {"NUMERO_DOC"},
+                 {Index{QString(), {"NUMERO", "NUMEROBIS"}, false}}, kYear);
+    out << table(QStringLiteral("COMMESSE"), QLatin1String(r), rows, {"SQZ"},
+                 {Index{QString(), {"NUMERO_DOC", "SQZ"}, false}}, kYear);
+  }
+  return out;
+}
+
+// The attached documents of the records of a catalog (tbDocc), of the job orders of a year
+// (tbDocc + yy) and of the delivery notes of a book and year (tbDocc + book + yy, made with the
+// book's document tables); SQZ is the key the database assigns. Deleting documents deletes
+// their attachments.
+QList<TableDef> attachmentTables() {
+  const QList<Column> cols{identity("SQZ"),         text("TIPOSQL", 10),  integer("NUMERO_DOC"),
+                           text("NUMERO_DOC1", 20), text("TIPODOC", 50),  text("RETE", 2),
+                           text("PATHH", 255),      dateText("DATARIF1"), integer("CODICEDOC"),
+                           integer("CODICE_CF"),    text("CNC", 2),       integer("RIFSP"),
+                           integer("RIFOCF"),       text("NOTE", 20),     integer("CODRIF1"),
+                           text("CODRIF2", 10),     text("POSIZIONE", 3), flag("RUN")};
+  QList<TableDef> out;
+  for (const char* family : {"ARTICOLI", "MOVIMENT", "CLIENTI", "CONTRATTI", "COMMESSE"})
+    out << table(QLatin1String(family), QStringLiteral("tbDocc"), cols, {"SQZ"});
+  out << table(QStringLiteral("COMMESSE"), QStringLiteral("tbDocc{suffix}"), cols, {"SQZ"}, {},
+               kYear);
+  out << table(QStringLiteral("BOLLE"), QStringLiteral("tbDocc{suffix}"), cols, {"SQZ"}, {},
+               kBookYear);
+  return out;
+}
+
+// The service calls of a year (tbChiam + yy in CONTRATTI): numbered like the documents, and
+// listed by the mandates window with the contract they belong to (whose customer, name and
+// telephone the list shows).
+QList<TableDef> serviceCallTables() {
+  return {table(QStringLiteral("CONTRATTI"), QStringLiteral("tbChiam{suffix}"),
+                {integer("NUMERO_DOC"), dateText("DATA"), dateText("DATA2"), text("PERS_RIF"),
+                 text("REQNUM")},
+                {"NUMERO_DOC"}, {}, kYear)};
+}
+
 bool declared = false;
 
 }  // namespace
@@ -303,6 +370,9 @@ void registerSchema() {
   schema::declare(documentTables());
   schema::declare(stockTables());
   schema::declare(lastPriceTables());
+  schema::declare(jobOrderTables());
+  schema::declare(serviceCallTables());
+  schema::declare(attachmentTables());
   registerNeighbourTables();
   registerPaymentTables();
   declared = true;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <source_location>
 
 #include "platform/db/schema.h"
 
@@ -43,10 +44,13 @@ void numbered(QList<Column>& cols, const QString& prefix, int from, int to, Make
   for (int i = from; i <= to; ++i) cols << make(prefix + QString::number(i));
 }
 
+// The declaration is known by the place that calls this (see TableDef::declaredAt).
 inline TableDef table(const QString& family, const QString& name, const QList<Column>& cols,
                       const QStringList& key, const QList<Index>& indexes = {},
-                      const SuffixRule& rule = SuffixRule()) {
+                      const SuffixRule& rule = SuffixRule(),
+                      std::source_location at = std::source_location::current()) {
   TableDef t;
+  t.declaredAt = at;
   t.family = family;
   t.name = name;
   t.columns = cols;

@@ -4,41 +4,15 @@
 
 namespace office {
 
-namespace {
-
-using namespace docengine::columns;
-
-bool endsInYear(const QString& s) {
-  return s.size() >= 2 && s.right(2).at(0).isDigit() && s.right(2).at(1).isDigit();
-}
-
-// The columns of an attachment row; SQZ is the key the database assigns.
-QList<Column> attachmentColumns() {
-  return {identity("SQZ"),         text("TIPOSQL", 10),  integer("NUMERO_DOC"),
-          text("NUMERO_DOC1", 20), text("TIPODOC", 50),  text("RETE", 2),
-          text("PATHH", 255),      dateText("DATARIF1"), integer("CODICEDOC"),
-          integer("CODICE_CF"),    text("CNC", 2),       integer("RIFSP"),
-          integer("RIFOCF"),       text("NOTE", 20),     integer("CODRIF1"),
-          text("CODRIF2", 10),     text("POSIZIONE", 3), flag("RUN")};
-}
-
-}  // namespace
-
 void registerSchema() {
   namespace schema = platform::db::schema;
-  const QList<Column> cols = attachmentColumns();
-  for (const char* family : {"ARTICOLI", "MOVIMENT", "CLIENTI", "CONTRATTI", "COMMESSE"})
-    schema::declare(table(QString::fromLatin1(family), QStringLiteral("tbDocc"), cols, {"SQZ"}));
-  // The job orders' per-year copies (tbDocc + yy), and the delivery notes' per book and year
-  // (tbDocc + book + yy), made together with the book's document tables.
-  schema::declare(table(QStringLiteral("COMMESSE"), QStringLiteral("tbDocc{suffix}"), cols, {"SQZ"},
-                        {}, [](const QString& s) { return s.size() == 2 && endsInYear(s); }));
+  using namespace docengine::columns;
+  // The attachments themselves (tbDocc) are the document engine's: deleting documents deletes
+  // theirs.
   // The attachment types of the installation, listed by "Tipo Alleg.": read here, kept by
   // the code tables.
   schema::declare(table(QStringLiteral("VARIE"), QStringLiteral("tbTipAll"),
                         {integer("CODICE"), text("XXX", 50)}, {"CODICE"}));
-  schema::declare(table(QStringLiteral("BOLLE"), QStringLiteral("tbDocc{suffix}"), cols, {"SQZ"},
-                        {}, endsInYear));
   // The catalogue of the BI window: one row per analysis, its workbook, sheets and ranges,
   // and the filters it uses. PAR_TR below 0 leaves the row-kind filter unused.
   QList<Column> bi = {identity("SQZ"),  integer("SW"),     text("ORD", 10),

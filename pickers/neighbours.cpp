@@ -68,11 +68,20 @@ QList<TableDef> companyTables() {
         "ARTICOLI", n, c, {"SQZ"},
         {Index{QStringLiteral("ix") + n.mid(2) + QStringLiteral("Numero"), {"NUMERO"}, false}});
   }
-  // Work centres (with their unit) and operators (with department and qualification).
-  t << table("ARTICOLI", "tbCC", {identity("CODICE"), text("DESCRIZION", 50), text("UNITA_MIS1")},
-             {"CODICE"});
+  // Work centres (with their unit) and operators (with department and qualification). A
+  // work centre proposes up to ten kinds of work to a processing sheet and has its hourly
+  // cost, network share and picture; an operator has a picture and may take mandates.
+  QList<Column> centres{identity("CODICE"), text("DESCRIZION", 50), text("UNITA_MIS1")};
+  numbered(centres, "TIPOLAV", 1, 10, [](const QString& n) { return text(n); });
+  centres << number("COSTOL1") << text("RETE", 2) << text("PATHH", 255);
+  t << table("ARTICOLI", "tbCC", centres, {"CODICE"});
+  // The discount or mark-up of a work centre for a customer.
+  t << table("ARTICOLI", "tbCCSc",
+             {integer("CODICE"), integer("CODICE_CF"), text("SCON_RICAR", 10)},
+             {"CODICE", "CODICE_CF"});
   t << table("ARTICOLI", "tbOperat",
-             {identity("CODICE"), text("NOMINATIVO"), text("REPARTO"), text("QUALIFICA")},
+             {identity("CODICE"), text("NOMINATIVO"), text("REPARTO"), text("QUALIFICA"),
+              text("PATHH", 255), flag("MANDATT")},
              {"CODICE"});
   // Per article: its suppliers with their purchase prices (CODICE_CFC the customer a price is
   // kept for), the customers' price lists and the customers' own codes of the article.
@@ -109,10 +118,20 @@ QList<TableDef> companyTables() {
   agents << text("CODICEPLUS", 20) << flag("SOSP_CF") << text("PART_IVA", 20)
          << text("COD_FISC", 20) << memo("NOTE_VARIE") << text("TELEFONO") << text("FAX");
   t << table("CLIENTI", "tbAgenti", agents, {"CODICE_AG"});
-  // A customer's e-mail addresses; SENDFATMAIL marks those that receive the invoices.
+  // The other sites of customers ("C") and suppliers ("F"), listed by the sites picker, with
+  // the address that the other-site block of a document takes.
+  for (const char* side : {"C", "F"})
+    t << table("CLIENTI", QStringLiteral("tbSedi") + QLatin1String(side),
+               {identity("SQZ"), integer("CODICE"), text("NOMINATIVO"), text("NOMINATIVOO"),
+                text("INDIRIZZO"), text("LOCALITA"), text("PROVINCIA", 5), text("CAP", 10)},
+               {"SQZ"});
+  // A customer's e-mail addresses with the contact and the other-site block a printed
+  // document takes; SENDFATMAIL marks those that receive the invoices, SENDFATMAILD those
+  // that receive the other documents.
   t << table("CLIENTI", "tbEmailC",
-             {identity("SQZ"), integer("CODICE"), text("EMAIL", 100), flag("SENDFATMAIL")}, {"SQZ"},
-             {Index{"ixEmailCCodice", {"CODICE"}, false}});
+             {identity("SQZ"), integer("CODICE"), text("EMAIL", 100), text("REFERENTE"),
+              integer("RIFDESSTD"), flag("SENDFATMAIL"), flag("SENDFATMAILD")},
+             {"SQZ"}, {Index{"ixEmailCCodice", {"CODICE"}, false}});
   // Service contracts (number, reference, date, customer) and the resources that work them;
   // a contract takes its customer (and a second one, suffix "1") with the conditions, contact,
   // currency, payment, brand and costs of the counterparty, and its group customer (IG).
@@ -157,6 +176,19 @@ QList<TableDef> companyTables() {
               number("SALDO9"), number("SALDO10"), number("SALDO11"), number("SALDO12")},
              {"RIFBANCA"});
   t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO"), text("NOTE")}, {"SQZ"});
+  // The catalogue of personal print layouts, which the layouts picker lists, and their
+  // parameter rows.
+  t << table("XIMPOSTAZ", "tbStamp",
+             {identity("NUMERO"), text("NOME", 50), integer("TIPOSW"), integer("TIPOMOD"),
+              integer("SCHEDA"), integer("DATESTAMP"), text("RICNOM", 10), text("RICAG", 10),
+              text("RICEST", 10), text("FILERPT"), integer("NOSTMPPRS"), text("DATA1", 6),
+              text("DATA2", 6)},
+             {"NUMERO"});
+  t << table(
+      "XIMPOSTAZ", "tbStampp",
+      {identity("SQZ"), integer("NUMERO"), text("TIPO"), text("VALORE", 35), text("TBFILE", 10),
+       text("TBFILE1", 10), integer("ANNO"), text("VALORE1", 20), text("TIPO1", 1)},
+      {"SQZ"});
   // The phone book: entries filed under their first letter (CNT0), with two phones and two
   // faxes each.
   t << table("XIMPOSTAZ", "tbRubr",
@@ -177,16 +209,6 @@ QList<TableDef> recordPickerTables() {
   // The bank directory outside Italy: name, routing number and SWIFT code of each bank.
   t << table("DIZIONARI", "tbBancheXX",
              {identity("CODICE"), text("BANCA"), text("RN", 20), text("SWIFT", 20)}, {"CODICE"});
-  // The job orders of a year (tbCom24): number, series, date, customer, taxable total,
-  // description, product and delivery, and RUNDOC once the job order has been fulfilled.
-  QList<Column> jobs{integer("NUMERO_DOC"), integer("NUMERO"),    text("NUMEROBIS", 10),
-                     dateText("DATA"),      integer("CODICE_CF"), text("NOMIN_CF"),
-                     number("TOTXXX"),      text("DESCRIZIONE"),  text("CODPROD"),
-                     dateText("DATACONS"),  number("QTAPROD"),    integer("ALIQCOD"),
-                     number("PERC_IVA"),    number("PERC_IND"),   flag("RUNDOC")};
-  t << table("COMMESSE", "tbCom{suffix}", jobs, {"NUMERO_DOC"}, {}, [](const QString& s) {
-    return s.size() == 2 && s.at(0).isDigit() && s.at(1).isDigit();
-  });
   return t;
 }
 

@@ -125,39 +125,6 @@ QList<schema::TableDef> labelTables() {
   return t;
 }
 
-void declareLabelArticleColumns() {
-  const schema::TableDef* declared = schema::find(QStringLiteral("tbArticoli"), "ARTICOLI");
-  if (!declared) return;
-  schema::TableDef def = *declared;
-  QStringList names;
-  for (int l = 0; l <= 4; ++l) {
-    names << QStringLiteral("PREZZ_VEN1%1").arg(l) << QStringLiteral("SCONTO1%1").arg(l)
-          << QStringLiteral("RICARICO%1").arg(l + 1);
-  }
-  for (int l = 0; l <= 9; ++l)
-    names << QStringLiteral("PREZZ_VEN3%1").arg(l) << QStringLiteral("SCONTO3%1").arg(l);
-  for (int l = 0; l <= 14; ++l)
-    names << QStringLiteral("SCONTO10%1").arg(l) << QStringLiteral("SCONTO11%1").arg(l);
-  for (int l = 5; l <= 14; ++l) names << QStringLiteral("RICARICO2%1").arg(l);
-  bool added = false;
-  auto has = [&](const QString& n) {
-    for (const schema::Column& c : def.columns)
-      if (c.name.compare(n, Qt::CaseInsensitive) == 0) return true;
-    return false;
-  };
-  for (const QString& n : names) {
-    if (has(n)) continue;
-    def.columns << schema::Column{n, schema::ColType::Double, 0, QString(), false};
-    added = true;
-  }
-  if (!has(QStringLiteral("IMMAGINE"))) {
-    def.columns << schema::Column{QStringLiteral("IMMAGINE"), schema::ColType::Text, 0, QString(),
-                                  false};
-    added = true;
-  }
-  if (added) schema::declare(def);
-}
-
 QString labelWorkstation() {
   const core::Session& s = core::session();
   const QString host = s.NomeHost.isEmpty() ? QStringLiteral("WS") : s.NomeHost;

@@ -15,9 +15,6 @@
 namespace print {
 
 QList<platform::db::schema::TableDef> labelTables();
-// Adds to the declared tbArticoli the columns that labels read (price lists, discounts,
-// mark-ups, picture), keeping what the article area declares.
-void declareLabelArticleColumns();
 
 // The value of POSTAZIONE for the rows this workstation and user write and read: the host
 // name, "-" and NumUtente.

@@ -29,9 +29,8 @@ void registerModule() {
   });
   registerModuleDesigner();
   registerEnvelopePrint();
-  // The label layouts, papers, barcode settings and work lists; the article columns labels read.
+  // The label layouts, papers, barcode settings and work lists.
   platform::db::schema::declare(labelTables());
-  declareLabelArticleColumns();
   // The label window, its work list window and the opener ElabEtcStmp.
   registerLabelWindows();
   // The reports catalogue.

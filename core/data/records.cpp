@@ -350,12 +350,10 @@ int CancTBAdo(const Connection::Ptr& cn, const QString& tableName, int mode) {
       if (mode == 1) return -1;
       if (mode == 0) {
         cn->Execute(QStringLiteral("DROP TABLE ") + quoteIdent(t.raw));
-        // Declaring the table again makes the catalog's next check create it anew instead of
-        // trusting that it was already made.
-        if (const schema::TableDef* def = declarationOf(t.declared, cn.get())) {
-          const schema::TableDef same = *def;
-          schema::declare(same);
-        }
+        // The catalog's next check creates the table anew instead of trusting that it was
+        // already made.
+        if (const schema::TableDef* def = declarationOf(t.declared, cn.get()))
+          schema::recheck(def->family);
       }
       break;
     }

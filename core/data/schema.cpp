@@ -1,5 +1,7 @@
 #include "core/data/schema.h"
 
+#include <source_location>
+
 #include "core/data/locks.h"
 #include "platform/db/schema.h"
 
@@ -41,9 +43,12 @@ void languages(QList<Column>& cols, bool longTexts = false) {
            [&](const QString& n) { return longTexts ? memo(n) : text(n); });
 }
 
+// The declaration is known by the place that calls this (see TableDef::declaredAt).
 TableDef table(const QString& family, const QString& name, const QList<Column>& cols,
-               const QStringList& key, const QList<Index>& indexes = {}) {
+               const QStringList& key, const QList<Index>& indexes = {},
+               std::source_location at = std::source_location::current()) {
   TableDef t;
+  t.declaredAt = at;
   t.family = family;
   t.name = name;
   t.columns = cols;
@@ -369,6 +374,15 @@ QList<TableDef> contrattiTables() {
   return out;
 }
 
+// ---- ARTICOLI ----------------------------------------------------------------------------
+
+QList<TableDef> articoliTables() {
+  // The pictures of the articles: the path of each article's picture file, which the picture
+  // boxes show.
+  return {table(QStringLiteral("ARTICOLI"), QStringLiteral("tbImmagini"),
+                {text("CODICE", 30), text("PATHH", 200)}, {QStringLiteral("CODICE")})};
+}
+
 bool declared = false;
 
 }  // namespace
@@ -383,6 +397,7 @@ void registerSchema() {
   schema::declare(ximpostazTables());
   schema::declare(anniTables());
   schema::declare(contrattiTables());
+  schema::declare(articoliTables());
   registerLockSchema();
   declared = true;
 }

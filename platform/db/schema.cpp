@@ -25,6 +25,8 @@ const QLatin1String kSuffix("{suffix}");
 
 struct Registry {
   std::vector<std::unique_ptr<TableDef>> tables;  // stable addresses for find()
+  std::vector<QString> places;                    // where each of `tables` was declared
+  std::vector<bool> replacedByTest;               // redeclareForTests replaced it
   QHash<QString, int> familyGeneration;           // upper family -> generation of its tables
   int generation = 0;
   QHash<QString, QString> columnSpelling;  // lower -> declared
@@ -295,6 +297,72 @@ void inSchemaTransaction(Connection& c, const Target& t, F work) {
   }
 }
 
+// "pickers/neighbours.cpp:113": the file as the repository names it, so that the text reads
+// the same in every build tree.
+QString placeText(const std::source_location& at) {
+  QString file = QString::fromUtf8(at.file_name());
+  QString own = QString::fromUtf8(std::source_location::current().file_name());
+  const QString ownTail = QStringLiteral("platform/db/schema.cpp");
+  if (own.endsWith(ownTail)) {
+    own.chop(ownTail.size());
+    if (!own.isEmpty() && file.startsWith(own)) file = file.mid(own.size());
+  }
+  while (file.startsWith(QLatin1String("../")) || file.startsWith(QLatin1String("./")))
+    file = file.mid(file.indexOf(QLatin1Char('/')) + 1);
+  return file + QLatin1Char(':') + QString::number(at.line());
+}
+
+bool sameDeclaration(const TableDef& a, const TableDef& b) {
+  return a.family == b.family && a.name == b.name && a.columns == b.columns && a.key == b.key &&
+         a.indexes == b.indexes &&
+         static_cast<bool>(a.suffixRule) == static_cast<bool>(b.suffixRule);
+}
+
+void bumpFamily(const QString& family) {
+  auto& r = reg();
+  r.familyGeneration[family] = ++r.generation;
+  detail::bumpCatalogGeneration();
+}
+
+void checkNames(const TableDef& table) {
+  if (!sql::isIdentifier(table.family))
+    throw std::invalid_argument("invalid family: " + table.family.toStdString());
+  QString probe = table.name;
+  probe.replace(kSuffix, QLatin1String("X"));
+  if (!sql::isIdentifier(probe) || table.name.count(kSuffix) > 1)
+    throw std::invalid_argument("invalid table name: " + table.name.toStdString());
+  for (const Column& c : table.columns)
+    if (!sql::isIdentifier(c.name))
+      throw std::invalid_argument("invalid column name: " + c.name.toStdString());
+}
+
+// The index of the declaration of the same family and name, or -1.
+int indexOfDeclared(const TableDef& def) {
+  auto& r = reg();
+  for (size_t i = 0; i < r.tables.size(); ++i)
+    if (r.tables[i]->family == def.family &&
+        r.tables[i]->name.compare(def.name, Qt::CaseInsensitive) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void remember(const TableDef& def, const QString& place, int at, bool byTest) {
+  auto& r = reg();
+  if (at < 0) {
+    r.tables.push_back(std::make_unique<TableDef>(def));
+    r.places.push_back(place);
+    r.replacedByTest.push_back(byTest);
+  } else {
+    *r.tables[at] = def;
+    r.places[at] = place;
+    r.replacedByTest[at] = byTest;
+  }
+  for (const Column& c : def.columns)
+    if (!r.columnSpelling.contains(c.name.toLower()))
+      r.columnSpelling.insert(c.name.toLower(), c.name);
+  bumpFamily(def.family);
+}
+
 bool isNamePart(const QString& s) {
   for (QChar ch : s)
     if (!((ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ||
@@ -306,42 +374,70 @@ bool isNamePart(const QString& s) {
 
 }  // namespace
 
-void declare(const TableDef& table) {
-  if (!sql::isIdentifier(table.family))
-    throw std::invalid_argument("invalid family: " + table.family.toStdString());
-  QString probe = table.name;
-  probe.replace(kSuffix, QLatin1String("X"));
-  if (!sql::isIdentifier(probe) || table.name.count(kSuffix) > 1)
-    throw std::invalid_argument("invalid table name: " + table.name.toStdString());
-  for (const Column& c : table.columns)
-    if (!sql::isIdentifier(c.name))
-      throw std::invalid_argument("invalid column name: " + c.name.toStdString());
-  auto& r = reg();
+void declare(const TableDef& table, std::source_location at) {
+  checkNames(table);
   TableDef def = table;
   def.family = table.family.toUpper();
-  bool replaced = false;
-  for (auto& t : r.tables) {
-    if (t->family == def.family && t->name.compare(def.name, Qt::CaseInsensitive) == 0) {
-      *t = def;
-      replaced = true;
-      break;
+  const QString place = placeText(table.declaredAt.line() > 0 ? table.declaredAt : at);
+  const int earlier = indexOfDeclared(def);
+  if (earlier >= 0) {
+    const QString first = reg().places[earlier];
+    // A test's stand-in: the registration that made the declaration, run again, leaves it as
+    // the test made it; the program's own declaration from elsewhere replaces it.
+    if (reg().replacedByTest[earlier]) {
+      if (first != place) remember(def, place, earlier, false);
+      return;
     }
+    // The same registration run again changes nothing.
+    if (first == place && sameDeclaration(*reg().tables[earlier], def)) return;
+    const QString what = def.family + QLatin1Char('.') + def.name;
+    QString text = QStringLiteral("table ") + what;
+    if (first == place)
+      text += QStringLiteral(" declared again differently at ") + place;
+    else
+      text += QStringLiteral(" declared at ") + first + QStringLiteral(" and again at ") + place;
+    throw std::logic_error(text.toStdString());
   }
-  if (!replaced) r.tables.push_back(std::make_unique<TableDef>(def));
-  for (const Column& c : def.columns)
-    if (!r.columnSpelling.contains(c.name.toLower()))
-      r.columnSpelling.insert(c.name.toLower(), c.name);
-  r.familyGeneration[def.family] = ++r.generation;
-  detail::bumpCatalogGeneration();
+  remember(def, place, -1, false);
 }
 
-void declare(const QList<TableDef>& tables) {
-  for (const TableDef& t : tables) declare(t);
+void declare(const QList<TableDef>& tables, std::source_location at) {
+  for (const TableDef& t : tables) declare(t, at);
+}
+
+QString declaredAt(const QString& tableName, const QString& family) {
+  auto& r = reg();
+  // A declared name as written ("tbMovFV{suffix}") first, then a concrete one.
+  const QString fam = family.isEmpty() ? QString() : familyOf(family);
+  for (size_t i = 0; i < r.tables.size(); ++i)
+    if ((fam.isEmpty() || r.tables[i]->family == fam) &&
+        r.tables[i]->name.compare(tableName.trimmed(), Qt::CaseInsensitive) == 0)
+      return r.places[i];
+  const TableDef* def = find(tableName, family);
+  if (!def) return QString();
+  for (size_t i = 0; i < r.tables.size(); ++i)
+    if (r.tables[i].get() == def) return r.places[i];
+  return QString();
+}
+
+void recheck(const QString& family) { bumpFamily(familyOf(family)); }
+
+void redeclareForTests(const TableDef& table, std::source_location at) {
+  checkNames(table);
+  TableDef def = table;
+  def.family = table.family.toUpper();
+  const int earlier = indexOfDeclared(def);
+  remember(def,
+           earlier >= 0 ? reg().places[earlier]
+                        : placeText(table.declaredAt.line() > 0 ? table.declaredAt : at),
+           earlier, true);
 }
 
 void clearForTests() {
   auto& r = reg();
   r.tables.clear();
+  r.places.clear();
+  r.replacedByTest.clear();
   r.columnSpelling.clear();
   r.ensuredCatalogs.clear();
   r.ensuredTables.clear();

@@ -1,19 +1,26 @@
 #pragma once
-// The schema registry. Every table is declared once, in the subsystem that writes it, with
-// portable column types and its key. Families with a suffix (a year "tbMovFV25", a deposit
-// "tbArt2") are declared as patterns and created on demand. Opening a catalog brings it up
-// to date: missing tables and columns are added, nothing is dropped.
+// The schema registry. Every table is declared once, in the lowest subsystem that reads or
+// writes it, with portable column types and its key. Families with a suffix (a year
+// "tbMovFV25", a deposit "tbArt2") are declared as patterns and created on demand. Opening a
+// catalog brings it up to date: missing tables and columns are added, nothing is dropped.
 //
 // Text columns are COLLATE NOCASE on SQLite and citext on PostgreSQL, so that comparisons
 // ignore case on both.
 //
 // Declarations are made by explicit calls (each subsystem's registerSchema()), never by
 // static initialisers, which static libraries would drop.
+//
+// A table has one declaration: a second one of the same family and name made elsewhere fails
+// with both places named, so the columns a table has never depend on the order in which the
+// subsystems register. A subsystem that needs more columns of a table declared below it adds
+// them to that declaration. Running a registration again (the same declaration from the same
+// place) changes nothing.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <source_location>
 
 #include "platform/db/fwd.h"
 
@@ -35,12 +42,14 @@ struct Column {
   int size = 0;
   QString defaultSql;  // portable default expression ("0", "''"), empty = none
   bool notNull = false;
+  friend bool operator==(const Column&, const Column&) = default;
 };
 
 struct Index {
   QString name;
   QStringList columns;
   bool unique = false;
+  friend bool operator==(const Index&, const Index&) = default;
 };
 
 struct TableDef {
@@ -52,12 +61,28 @@ struct TableDef {
   // For a pattern: the suffixes that belong to the family (a year of two digits, a deposit
   // number). Without a rule any letters and digits do.
   std::function<bool(const QString& suffix)> suffixRule;
+  // Where the declaration is written (a table builder's caller); unset, the place of the
+  // declare() call stands for it.
+  std::source_location declaredAt{};
   bool isPattern() const { return name.contains(QLatin1String("{suffix}")); }
 };
 
-void declare(const TableDef& table);
-void declare(const QList<TableDef>& tables);
+// Throws std::logic_error when another place declared the same table of the same family
+// (the text names both places), or when the same place declares it again differently.
+void declare(const TableDef& table, std::source_location at = std::source_location::current());
+void declare(const QList<TableDef>& tables,
+             std::source_location at = std::source_location::current());
+// Where the declaration of a table was made ("pickers/neighbours.cpp:113"), empty for none:
+// a declared name ("tbMovFV{suffix}") or a concrete one ("tbMovFV25").
+QString declaredAt(const QString& tableName, const QString& family = QString());
+// The next check of the family's catalogs looks at their tables again instead of trusting an
+// earlier check: a table dropped meanwhile is created anew.
+void recheck(const QString& family);
 void clearForTests();
+// Replaces a declaration as a newer or older build of the program would make it (tests of
+// catalogs brought up to date); the program itself declares each table once.
+void redeclareForTests(const TableDef& table,
+                       std::source_location at = std::source_location::current());
 
 // The family of a catalog name: "ARTICOLI002" -> "ARTICOLI", "DITTE" -> "DITTE".
 QString familyOf(const QString& catalog);

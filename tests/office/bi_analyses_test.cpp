@@ -46,7 +46,6 @@ class BiAnalysesTest : public officetest::OfficeTest {
     docengine::registerSchema();
     docengine::registerNeighbourTables();
     pickers::registerNeighbourTables();
-    testsupport::declareBiJobOrderTables();
     office::registerBiWindow();
     office::bi::registerBiAnalyses();
     core::Session& s = core::session();

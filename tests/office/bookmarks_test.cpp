@@ -14,6 +14,7 @@
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "docengine/schema.h"
 #include "office/frmGestDocc.h"
 #include "office/frmGestDoccM.h"
 #include "office/schema.h"
@@ -32,7 +33,8 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 using platform::office::DocxPiece;
 
-// The owning record of area 6 (an order, "Sei") and the rows of job order 7 ("Tremila").
+// The owning record of area 6 (an order, "Sei"); the rows of job order 7 ("Tremila") are in
+// the program's job-order rows.
 void declareOwnerTables() {
   namespace schema = db::schema;
   using schema::ColType;
@@ -44,16 +46,9 @@ void declareOwnerTables() {
                    {"DATA", ColType::Text, 6},
                    {"CODICE", ColType::Text, 10}};
   order.key = {"ID"};
-  schema::TableDef rows;
-  rows.family = QStringLiteral("COMMESSE");
-  rows.name = QStringLiteral("tbComm26");
-  rows.columns = {{"ID", ColType::Identity},         {"NUMERO_DOC", ColType::Integer},
-                  {"NUMERO", ColType::Integer},      {"CODICE", ColType::Text, 30},
-                  {"DESCRIZION", ColType::Text, 60}, {"RIFSP", ColType::Integer},
-                  {"CODDS", ColType::Text, 10},      {"CODDSSP", ColType::Text, 10},
-                  {"CODDSVR", ColType::Text, 10}};
-  rows.key = {"ID"};
-  schema::declare({order, rows});
+  schema::declare(order);
+  // The job orders' rows are the document engine's.
+  docengine::registerSchema();
 }
 
 // What a saved document shows: its text and its bookmarks, read with an XML reader of the

@@ -10,6 +10,7 @@
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "docengine/schema.h"
 #include "office/bookmarks.h"
 #include "office/frmGestDoccM.h"
 #include "office/modelfiles.h"
@@ -65,6 +66,7 @@ class OfficeModelsTest : public coretest::CoreDbTest {
  protected:
   void SetUp() override {
     CoreDbTest::SetUp();
+    docengine::registerSchema();  // the attachment tables
     office::registerSchema();
     declareResourceTable();
     core::session().DataLogin = QStringLiteral("161226");

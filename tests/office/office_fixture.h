@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/session/session.h"
+#include "docengine/schema.h"
 #include "office/schema.h"
 #include "platform/fs/fs.h"
 #include "tests/support/core_fixture.h"
@@ -20,6 +21,7 @@ class OfficeTest : public coretest::CoreDbTest {
  protected:
   void SetUp() override {
     CoreDbTest::SetUp();
+    docengine::registerSchema();  // the attachment tables
     office::registerSchema();
     ASSERT_TRUE(bin.isValid());
     core::Session& s = core::session();

@@ -10,6 +10,7 @@
 #include "core/text/dizion.h"
 #include "core/windows/forms.h"
 #include "docengine/neighbours.h"
+#include "docengine/schema.h"
 #include "pickers/frmSeekFF.h"
 #include "pickers/neighbours.h"
 #include "platform/db/datacontrol.h"
@@ -33,7 +34,7 @@ class SeekFF : public coretest::CoreDbTest {
  protected:
   void SetUp() override {
     CoreDbTest::SetUp();
-    docengine::registerNeighbourTables();
+    docengine::registerSchema();  // the job orders of a year
     pickers::registerNeighbourTables();
     pickers::registerDocumentPicker();
     core::Session& s = core::session();

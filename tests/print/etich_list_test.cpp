@@ -124,7 +124,6 @@ TEST_P(EtichLoadTest, LoadsDeliveryNotesByNumberAndOrdersByDocument) {
   testsupport::DocumentFixture orders(*inst, 6);
   const qlonglong order = orders.addHeader({{"NUMERO", "77"}, {"DATA", "010325"}});
   orders.addRows(order, documentRows());
-  labeltest::declareJobOrderTables();
   auto commesse = inst->open(core::session().PathDitta + QStringLiteral("COMMESSE.mdf"));
   platform::db::schema::ensureTable(*commesse, QStringLiteral("tbCom25"));
   platform::db::schema::ensureTable(*commesse, QStringLiteral("tbComm25"));

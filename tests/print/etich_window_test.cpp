@@ -34,7 +34,6 @@ class EtichWindowTest : public EtichTest {
     if (IsSkipped()) return;
     supplierOrders = std::make_unique<testsupport::DocumentFixture>(*inst, 7);
     customerOrders = std::make_unique<testsupport::DocumentFixture>(*inst, 6);
-    labeltest::declareJobOrderTables();
     commesse = inst->open(core::session().PathDitta + QStringLiteral("COMMESSE.mdf"));
     schema::ensureTable(*commesse, QStringLiteral("tbCom25"));
     schema::ensureTable(*commesse, QStringLiteral("tbComm25"));

@@ -67,30 +67,6 @@ inline QStringList textsOf(const QList<Word>& words) {
   return out;
 }
 
-// The job orders of 2025 with the columns the labels and the label window read.
-inline void declareJobOrderTables() {
-  namespace schema = platform::db::schema;
-  using schema::ColType;
-  schema::TableDef head;
-  head.family = QStringLiteral("COMMESSE");
-  head.name = QStringLiteral("tbCom25");
-  head.columns = {{"NUMERO_DOC", ColType::Identity}, {"NUMERO", ColType::Integer},
-                  {"DATA", ColType::Text, 6},        {"CODICE_CF", ColType::Integer},
-                  {"NOMIN_CF", ColType::Text, 60},   {"NOMIN_CF1", ColType::Text, 60}};
-  head.key = {"NUMERO_DOC"};
-  schema::TableDef rows;
-  rows.family = QStringLiteral("COMMESSE");
-  rows.name = QStringLiteral("tbComm25");
-  rows.columns = {{"ID", ColType::Identity},      {"NUMERO_DOC", ColType::Integer},
-                  {"SQZ", ColType::Integer},      {"NUMERO", ColType::Integer},
-                  {"CODICE", ColType::Text, 30},  {"DESCRIZION", ColType::Text, 60},
-                  {"TIPO", ColType::Text, 1},     {"RIFSP", ColType::Integer},
-                  {"RIFSQZ", ColType::Integer},   {"QUANTITA", ColType::Double},
-                  {"QUANTITA1", ColType::Double}, {"RUN", ColType::Integer}};
-  rows.key = {"ID"};
-  schema::declare({head, rows});
-}
-
 // A field of a test layout: CAMPO and the columns that differ from a plain text field at the
 // label's corner.
 struct TestField {

@@ -30,8 +30,8 @@ class LabelPhaseTest : public LabelTest {
     LabelTest::SetUp();
     if (IsSkipped()) return;
     office::registerSchema();
-    labeltest::declareJobOrderTables();
     commesse = inst->open(core::session().PathDitta + QStringLiteral("COMMESSE.mdf"));
+    for (const char* t : {"tbCom25", "tbComm25"}) schema::ensureTable(*commesse, t);
     insertRow(*commesse, "tbCom25", {{"NUMERO", 4}, {"DATA", "010325"}, {"NOMIN_CF", "Rossi"}});
     job = count(*commesse, "SELECT MAX(NUMERO_DOC) FROM tbCom25");
     addLayout(8, 4,

@@ -12,6 +12,7 @@
 #include "core/data/schema.h"
 #include "core/session/session.h"
 #include "docengine/schema.h"
+#include "pickers/neighbours.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -78,6 +79,7 @@ class CatalogueBase {
     inst = std::make_unique<testsupport::TempInstallation>(backend);
     core::registerSchema();
     docengine::registerSchema();
+    pickers::registerNeighbourTables();  // the layouts catalogue
     print::registerModule();
     core::Session& s = core::session();
     s.NomeUtente = QStringLiteral("ADMIN");

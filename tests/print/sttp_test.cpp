@@ -423,9 +423,6 @@ const char* const kJobOrdersTemplate = R"(<report>
 
 TEST_P(CatalogueWindowTest, AReportRunsIntoTheViewerOverTheOpenJobOrders) {
   namespace schema = db::schema;
-  schema::TableDef t = *schema::find(QStringLiteral("tbCom24"), QStringLiteral("COMMESSE"));
-  t.columns.append({QStringLiteral("EVASO"), schema::ColType::Text, 1});
-  schema::declare(t);
   auto jobs = inst->open(core::session().PathDitta + "COMMESSE.mdf");
   schema::ensureTable(*jobs, QStringLiteral("tbCom24"));
   for (const auto& [number, text, done] : QList<std::tuple<int, const char*, const char*>>{

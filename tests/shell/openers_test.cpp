@@ -364,8 +364,11 @@ const char* const kPlanningFieldsText =
     "DATACONT, CODNUM, LEGGEP, GRUPPO_MRC, TIPANA, CODICE_AG, REFERENTE, PRIORITA, LINGUART, "
     "NAZIONE, ISO, ESTERO, OPERTIME, CNSTGIORNESCL, CNSTNOPRIMA, CNSTNODOPO, CNSTNOTE";
 
+// The stand-ins of the later subsystems' windows list columns that the program's declarations
+// do not hold yet: they are added to the program's declaration of the table, as those
+// subsystems will add them; a table the program does not declare is declared here.
 void declareLaterTables() {
-  schema::declare(QList<schema::TableDef>{
+  const QList<schema::TableDef> standIns{
       tableDef("BOLLE", "tbTrsp26", {"DATAORD", "CODICE_CF", "DESCRIZIONE"}, {"NUMERO"}),
       tableDef("CLIENTI", "tbAgenti", {"CODICE", "NOMINATIVO"}),
       tableDef("CLIENTI", "tbAgentiCat", {"CODICE_AG"}),
@@ -383,15 +386,10 @@ void declareLaterTables() {
                {"NUMERO_DOC"}),
       tableDef("CONTRATTI", "tbElencoServ",
                {"DESCRIZIONE", "DATASCAD", "REQNUM", "REQNUM_DATA", "NOTE"}, {"SQZ", "NUMERO_DOC"}),
-      tableDef("CONTRATTI", "tbChiam26", {"NOMIN_CF", "DATA", "DATA2", "PERS_RIF", "REQNUM"},
-               {"NUMERO_DOC"}),
-      tableDef("CONTRATTI", "tbChiam24", {"NOMIN_CF", "DATA", "DATA2", "PERS_RIF", "REQNUM"},
-               {"NUMERO_DOC"}),
       tableDef("PRODUZ", "tbCalendd",
                {"CODICE", "CODICE_CF", "CODICE_OP", "TIPOCTCH", "RIFREC", "DATA", "ORAAM1",
                 "ORAAM2", "ORAPM1", "ORAPM2"}),
       tableDef("CLIENTI", "tbClienti", {"CODICE", "NOMINATIVO", "LOCALITA", "PROVINCIA"}),
-      tableDef("XIMPOSTAZ", "tbAllarm", {}, {"MANDFATGG"}),
       tableDef("CONTRATTI", "tbAgPers",
                {"COGNOME", "NOME", "CODICE", "MATRICOLA", "LOCALITA", "CAMPO50", "CAMPO26",
                 "DATAINIZ", "DATAFINE"},
@@ -408,7 +406,22 @@ void declareLaterTables() {
            "CAP",        "PERS_RIF1",  "PERS_RIF2", "OPERTIME",    "CNSTGIORNESCL", "CNSTNOPRIMA",
            "CNSTNODOPO", "CNSTNOTE"}),
       tableDef("CONTRATTI", "tbXDati", {"CODICE", "DATO"}),
-  });
+  };
+  for (const schema::TableDef& standIn : standIns) {
+    const schema::TableDef* declared = schema::find(standIn.name, standIn.family);
+    if (!declared) {
+      schema::declare(standIn);
+      continue;
+    }
+    schema::TableDef t = *declared;
+    for (const schema::Column& c : standIn.columns) {
+      bool known = false;
+      for (const schema::Column& d : t.columns)
+        known = known || d.name.compare(c.name, Qt::CaseInsensitive) == 0;
+      if (!known) t.columns << c;
+    }
+    if (t.columns.size() != declared->columns.size()) schema::redeclareForTests(t);
+  }
 }
 
 // ---- Fixture ------------------------------------------------------------------------------
@@ -465,6 +478,11 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     inst = std::make_unique<testsupport::TempInstallation>(GetParam());
     shell::registerModules();
     declareLaterTables();
+    // The service calls of the years the scheduler lists.
+    {
+      auto contratti = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+      for (const char* calls : {"tbChiam24", "tbChiam26"}) schema::ensureTable(*contratti, calls);
+    }
     core::Session& s = core::session();
     s.PathImmagini = "C:\\VADIZA\\IMMAGINI\\";
     platform::fs::makePath(s.PathImmagini);
@@ -1053,9 +1071,11 @@ TEST_P(OpenersTest, UsersWindowOpensForTheBuiltInUsersWithTheProgramsUsers) {
 
 TEST_P(OpenersTest, AgentsListQueryIsTheGridFieldsAndCategoriesStartEmpty) {
   auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
-  clienti->Execute("INSERT INTO tbAgenti (CODICE, NOMINATIVO) VALUES ('A2', 'Verdi')");
-  clienti->Execute("INSERT INTO tbAgenti (CODICE, NOMINATIVO) VALUES ('A1', 'Bruni')");
-  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG) VALUES ('A1')");
+  clienti->Execute(
+      "INSERT INTO tbAgenti (CODICE_AG, CODICE, NOMINATIVO) VALUES (2, 'A2', 'Verdi')");
+  clienti->Execute(
+      "INSERT INTO tbAgenti (CODICE_AG, CODICE, NOMINATIVO) VALUES (1, 'A1', 'Bruni')");
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG) VALUES (1)");
   // The picture of the agents window, when the installation has it.
   QPixmap picture(8, 8);
   picture.fill(Qt::red);
@@ -1432,8 +1452,8 @@ TEST_P(OpenersTest, SchedulerProposesTheRangeFromTheAlarmSettingsAndListsTheYear
   auto x = inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
   auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
   articoli->Execute(
-      "INSERT INTO tbOperat (CODICE, NOMINATIVO, MANDATT) VALUES ('O1', 'Zeta', 1), "
-      "('O2', 'Alfa', 1), ('O3', 'Beta', 0)");
+      "INSERT INTO tbOperat (CODICE, NOMINATIVO, MANDATT) VALUES (1, 'Zeta', 1), "
+      "(2, 'Alfa', 1), (3, 'Beta', 0)");
   inst->open(core::session().PathDitta + "CLIENTI.mdf");
   const std::vector<SchedulerRangeCase> cases = {
       {30, "150326", "26", "14-04-26", 3},

@@ -1,8 +1,8 @@
 #pragma once
 // A company for the BI analyses, written into a test installation's catalogs: customers with
 // rich-text notes, articles with categories, bills and variants, sales and accompanying
-// invoices over two years, customer orders with open and fulfilled rows, job orders with rows
-// (their tables are declared here until the job-order area declares them), production sheets,
+// invoices over two years, customer orders with open and fulfilled rows, job orders with rows,
+// production sheets,
 // price lists with open and closed rows, suppliers and alternative codes, and the accounting
 // of the bank register: accounts, causes, bank balances and a year's journal.
 
@@ -19,31 +19,6 @@
 #include "tests/support/backend.h"
 
 namespace testsupport {
-
-// The job-order header and row tables of a year (tbCom + yy, tbComm + yy) in COMMESSE.
-inline void declareBiJobOrderTables() {
-  using namespace docengine::columns;
-  const auto twoDigits = [](const QString& s) {
-    return s.size() == 2 && s.at(0).isDigit() && s.at(1).isDigit();
-  };
-  QList<Column> head{identity("NUMERO_DOC"), text("NUMEROBIS", 10), text("DATA", 8),
-                     text("DATAINIZLAV", 8), text("EVASO"),         integer("RUNDOC"),
-                     text("CODDES"),         text("DESCRIZIONE"),   integer("CODICE_CF"),
-                     text("NOMIN_CF"),       text("RIFNSORD"),      integer("RIFORD")};
-  QList<Column> rows{bigint("NUMERO_DOC"), identity("SQZ"),    text("TIPO", 1),
-                     text("CODICE"),       text("DESCRIZION"), text("UNITA_MIS1")};
-  for (const char* n : {"QUANTITA2", "QUANTITA", "QUANTITA1", "PREZZ_ACQU", "PREZZ_VEND",
-                        "CODICE_IVA", "TEMPOCNS", "COSTOCNS", "QTAARTLAV"})
-    rows << number(QLatin1String(n));
-  rows << text("DATACONS", 8) << integer("STATO") << text("NOTE") << flag("RUN")
-       << integer("CODICE_OPER") << text("CODCENTRO") << integer("NUMLAV") << text("FI")
-       << bigint("RIFOF") << integer("POSIZIONE") << bigint("RIFSP") << bigint("RIFOCF")
-       << text("RIFSQZ") << text("DATAINIZ", 8) << text("ORAINIZ", 5) << text("DATAFIN", 8)
-       << text("ORAFIN", 5) << text("CODDS") << text("CODDSSP") << text("CODDSVR");
-  platform::db::schema::declare(
-      {table("COMMESSE", "tbCom{suffix}", head, {"NUMERO_DOC"}, {}, twoDigits),
-       table("COMMESSE", "tbComm{suffix}", rows, {"SQZ"}, {}, twoDigits)});
-}
 
 class BiCompany {
  public:

@@ -83,44 +83,14 @@ class DocumentTest : public ::testing::TestWithParam<Backend> {
   std::unique_ptr<TempInstallation> inst;
 };
 
-// The job orders and job-order quotes of a year (COMMESSE: headers tbCom + yy and tbPrv + yy,
-// rows tbComm + yy and tbPrvv + yy) in the shape of the other documents, for the tests of what
-// the job-order window calls until that window declares its own tables.
-inline void declareJobOrderDocuments() {
-  namespace schema = platform::db::schema;
-  if (schema::find(QStringLiteral("tbComm{suffix}"), QStringLiteral("COMMESSE"))) return;
-  const auto twoDigits = [](const QString& s) {
-    return s.size() == 2 && s.at(0).isDigit() && s.at(1).isDigit();
-  };
-  QList<schema::TableDef> tables;
-  for (const auto& [h, r] : {std::pair{"tbCom{suffix}", "tbComm{suffix}"},
-                             std::pair{"tbPrv{suffix}", "tbPrvv{suffix}"}}) {
-    schema::TableDef head;
-    head.family = QStringLiteral("COMMESSE");
-    head.name = QLatin1String(h);
-    head.columns = docengine::headerColumns();
-    head.key = {"NUMERO_DOC"};
-    head.suffixRule = twoDigits;
-    schema::TableDef rows;
-    rows.family = QStringLiteral("COMMESSE");
-    rows.name = QLatin1String(r);
-    rows.columns = docengine::rowColumns();
-    rows.key = {"SQZ"};
-    rows.suffixRule = twoDigits;
-    tables << head << rows;
-  }
-  schema::declare(tables);
-}
-
 class DocumentFixture {
  public:
   // The tables of document kind `code` of year `yy`; 3000 and 3001 give the job orders and the
-  // job-order quotes (declareJobOrderDocuments).
+  // job-order quotes.
   DocumentFixture(TempInstallation& inst, int code, const QString& yy = QStringLiteral("25"))
       : inst_(inst) {
     docengine::registerSchema();
     if (code == 3000 || code == 3001) {
-      declareJobOrderDocuments();
       cn = inst.open(core::session().PathDitta + "COMMESSE.mdf");
       head = (code == 3000 ? QStringLiteral("tbCom") : QStringLiteral("tbPrv")) + yy;
       rowsTable = (code == 3000 ? QStringLiteral("tbComm") : QStringLiteral("tbPrvv")) + yy;

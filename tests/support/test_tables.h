@@ -21,7 +21,9 @@ inline void declareTestTables() {
                {QStringLiteral("CITTA"), schema::ColType::Text, 40},
                {QStringLiteral("NOTE"), schema::ColType::Text, 60}};
   t.key = {QStringLiteral("CODICE")};
-  schema::declare(t);
+  // A stand-in of the program's tbClienti: the program's declaration, when a test registers it,
+  // replaces it (the catalog keeps the columns made here).
+  schema::redeclareForTests(t);
   schema::TableDef n;
   n.family = QStringLiteral("CLIENTI");
   n.name = QStringLiteral("tbNote");

@@ -7,6 +7,7 @@
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
+#include "docengine/schema.h"
 #include "platform/db/dberror.h"
 #include "platform/db/locks.h"
 #include "platform/db/recordset.h"
@@ -51,14 +52,8 @@ void declareRecordTables() {
                  {"PARNM2", ColType::Double}};
   par.key = {"CODICE"};
   schema::declare({src, dst, par});
-  for (const char* family : {"tbMovv{suffix}", "tbMov{suffix}", "tbChiam{suffix}"}) {
-    schema::TableDef y;
-    y.family = "CONTRATTI";
-    y.name = family;
-    y.columns = {{"NUMERO_DOC", ColType::Integer}, {"DATA", ColType::Text, 6}};
-    y.key = {"NUMERO_DOC"};
-    schema::declare(y);
-  }
+  // The per-year tables of CONTRATTI (activity reports, service calls) are the program's.
+  docengine::registerSchema();
   schema::TableDef work;
   work.family = "CLIENTI";
   work.name = "tbWork";

@@ -122,7 +122,7 @@ QString missingText(const QString& path) {
 // ---------------------------------------------------------------- records (modes 0 and 1)
 
 // The records' tables: tbProvaImg (CLIENTI) with PATHH and RETE, tbProvaArt (ARTICOLI)
-// with CODICE and IMMAGINE, and the pictures table tbImmagini of ARTICOLI.
+// with CODICE and IMMAGINE; the pictures table tbImmagini of ARTICOLI is the program's.
 void declarePictureTables() {
   schema::TableDef img;
   img.family = QStringLiteral("CLIENTI");
@@ -138,15 +138,6 @@ void declarePictureTables() {
                  {QStringLiteral("IMMAGINE"), schema::ColType::Text, 60}};
   art.key = {QStringLiteral("CODICE")};
   schema::declare({img, art});
-  if (!schema::find(QStringLiteral("tbImmagini"), QStringLiteral("ARTICOLI"))) {
-    schema::TableDef pictures;
-    pictures.family = QStringLiteral("ARTICOLI");
-    pictures.name = QStringLiteral("tbImmagini");
-    pictures.columns = {{QStringLiteral("CODICE"), schema::ColType::Text, 30},
-                        {QStringLiteral("PATHH"), schema::ColType::Text, 200}};
-    pictures.key = {QStringLiteral("CODICE")};
-    schema::declare(pictures);
-  }
 }
 
 struct RecordCase {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
+#include <source_location>
 #include <stdexcept>
 
 #include "platform/db/connection.h"
@@ -118,6 +120,79 @@ TEST(DbSchemaRegistry, RefusesNamesThatAreNotIdentifiers) {
   EXPECT_THROW(schema::declare(t), std::invalid_argument);
 }
 
+schema::TableDef onceV1(const char* family = "ZTONCE", const char* name = "tbOnce") {
+  schema::TableDef t;
+  t.family = family;
+  t.name = name;
+  t.columns = {{"CODICE", ColType::Text, 10}, {"NOME", ColType::Text, 40}};
+  t.key = {"CODICE"};
+  return t;
+}
+
+// A subsystem's registration: always the same place.
+void declareAsRegistration(const schema::TableDef& t) { schema::declare(t); }
+
+// A table has one declaration: the same registration run again changes nothing, any other
+// declaration of the same family and name fails and names both places.
+TEST(DbSchemaRegistry, ATableIsDeclaredOnce) {
+  schema::clearForTests();
+  declareAsRegistration(onceV1());
+  const QString first = schema::declaredAt("tbOnce", "ZTONCE");
+  EXPECT_TRUE(first.startsWith("tests/platform/db/schema_test.cpp:")) << first.toStdString();
+  schema::TableDef wider = onceV1();
+  wider.columns.append({"QTA", ColType::Integer});
+  struct Case {
+    const char* name;
+    std::function<void()> declareAgain;
+    const char* error;  // nullptr: accepted
+  } cases[] = {
+      {"same_registration_again", [] { declareAsRegistration(onceV1()); }, nullptr},
+      {"same_place_other_columns", [&] { declareAsRegistration(wider); },
+       "declared again differently at"},
+      {"elsewhere_same_columns", [] { schema::declare(onceV1()); }, "and again at"},
+      {"elsewhere_other_case", [] { schema::declare(onceV1("ztonce", "TBONCE")); }, "and again at"},
+      {"other_family", [] { schema::declare(onceV1("ZTONCEB")); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.error) {
+      EXPECT_NO_THROW(c.declareAgain());
+      continue;
+    }
+    try {
+      c.declareAgain();
+      ADD_FAILURE() << "accepted";
+    } catch (const std::logic_error& e) {
+      const QString text = QString::fromStdString(e.what());
+      EXPECT_TRUE(text.startsWith("table ZTONCE.tbOnce ", Qt::CaseInsensitive)) << e.what();
+      EXPECT_TRUE(text.contains(c.error)) << e.what();
+      EXPECT_TRUE(text.contains(first)) << e.what();
+    }
+  }
+  // The first declaration stays in force.
+  EXPECT_EQ(schema::find("tbOnce", "ZTONCE")->columns.size(), 2);
+  EXPECT_EQ(schema::declaredAt("tbOnce", "ZTONCE"), first);
+  int declarations = 0;
+  for (const schema::TableDef& t : schema::declaredTables())
+    declarations += t.name.compare("tbOnce", Qt::CaseInsensitive) == 0 ? 1 : 0;
+  EXPECT_EQ(declarations, 2);  // ZTONCE and ZTONCEB
+
+  // A builder's place, when the declaration carries one, is the place named.
+  schema::TableDef built = onceV1("ZTONCEC");
+  built.declaredAt = std::source_location::current();
+  declareAsRegistration(built);
+  EXPECT_EQ(schema::declaredAt("tbOnce", "ZTONCEC"),
+            "tests/platform/db/schema_test.cpp:" + QString::number(built.declaredAt.line()));
+
+  // A test standing for a newer build replaces the declaration, keeping its place.
+  schema::redeclareForTests(wider);
+  EXPECT_EQ(schema::find("tbOnce", "ZTONCE")->columns.size(), 3);
+  EXPECT_EQ(schema::declaredAt("tbOnce", "ZTONCE"), first);
+  // The registration run again (the next test of the process) keeps what the test made.
+  EXPECT_NO_THROW(declareAsRegistration(onceV1()));
+  EXPECT_EQ(schema::find("tbOnce", "ZTONCE")->columns.size(), 3);
+}
+
 class DbSchema : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
@@ -128,7 +203,7 @@ class DbSchema : public ::testing::TestWithParam<Backend> {
   }
   void TearDown() override {
     inst.reset();
-    schema::declare(evolV1());
+    schema::redeclareForTests(evolV1());
   }
   std::unique_ptr<TempInstallation> inst;
 };
@@ -150,7 +225,8 @@ TEST_P(DbSchema, OpeningBringsTheCatalogUpToDateWithoutLosingRows) {
   extra.family = "ZTEVOL";
   extra.name = "tbEvol2";
   extra.columns = {{"N", ColType::Integer}};
-  schema::declare({v2, extra});
+  schema::redeclareForTests(v2);
+  schema::declare(extra);
 
   auto c = inst->open(path);
   EXPECT_EQ(scalar(*c, "SELECT NOME FROM tbEvol WHERE CODICE = 'k1'").toString(), "uno");
@@ -160,7 +236,7 @@ TEST_P(DbSchema, OpeningBringsTheCatalogUpToDateWithoutLosingRows) {
   EXPECT_EQ(c->Execute("INSERT INTO tbEvol2 (N) VALUES (1)"), 1);
 
   // Going back to the older declaration drops nothing.
-  schema::declare(evolV1());
+  schema::redeclareForTests(evolV1());
   auto again = inst->open(path);
   EXPECT_EQ(scalar(*again, "SELECT COUNT(*) FROM tbEvol2").toInt(), 1);
   EXPECT_EQ(scalar(*again, "SELECT NOTE FROM tbEvol").toString().size(), 5000);

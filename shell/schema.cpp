@@ -1,0 +1,62 @@
+#include "shell/schema.h"
+
+#include <QStringList>
+
+#include "docengine/schemacolumns.h"
+#include "platform/db/schema.h"
+
+namespace shell {
+
+void registerSchema() {
+  using docengine::columns::dateText;
+  using docengine::columns::identity;
+  using docengine::columns::integer;
+  using docengine::columns::table;
+  using docengine::columns::text;
+  QList<platform::db::schema::TableDef> t;
+  // The company's alarm settings: one row; MANDFATGG is the number of days after the working
+  // date that ends the range the mandates window proposes.
+  t << table("XIMPOSTAZ", "tbAllarm", {identity("ID"), integer("MANDFATGG")}, {"ID"});
+  // The categories of an agent, filled by the agents window.
+  t << table("CLIENTI", "tbAgentiCat", {identity("SQZ"), integer("CODICE_AG")}, {"SQZ"});
+  // The services of a contract with their due date and request, listed by the contracts and
+  // mandates windows.
+  t << table("CONTRATTI", "tbElencoServ",
+             {identity("SQZ"), integer("NUMERO_DOC"), text("DESCRIZIONE"), dateText("DATASCAD"),
+              text("REQNUM"), dateText("REQNUM_DATA"), text("NOTE")},
+             {"SQZ"});
+  // The contacts of the commercial area, the planning's working list of them and the contract
+  // e-mail list: the columns their openers list, kept as texts.
+  const auto texts = [](const QStringList& names) {
+    QList<platform::db::schema::Column> cols;
+    for (const QString& n : names) cols << text(n);
+    return cols;
+  };
+  const QStringList contact{"CODICE",    "NOMINATIVO", "BLOCCATO",      "SENDFAXAUTO", "RESENDFAX",
+                            "SENDMAIL",  "CODICE_AG",  "PRIORITA",      "EMAIL",       "EMAIL1",
+                            "EMAIL2",    "INTDIM",     "DARISENT",      "DATARICH",    "NOTE",
+                            "FAX",       "TELEFONO",   "INDIRIZZO",     "CAP",         "PERS_RIF1",
+                            "PERS_RIF2", "OPERTIME",   "CNSTGIORNESCL", "CNSTNOPRIMA", "CNSTNODOPO",
+                            "CNSTNOTE"};
+  t << table("CONTRATTI", "tbXContacts", texts(contact), {"CODICE"});
+  QStringList planning{"CODICE",     "NOMINATIVO", "INDIRIZZO", "CAP",           "LOCALITA",
+                       "PROVINCIA",  "PART_IVA",   "COD_FISC",  "TELEFONO",      "FAX",
+                       "NOTE",       "DATARICH",   "PERS_RIF",  "PERS_RIF1",     "PERS_RIF2",
+                       "INTERNET",   "EMAIL",      "EMAIL1",    "EMAIL2",        "DATA",
+                       "DATACONT",   "CODNUM",     "LEGGEP",    "GRUPPO_MRC",    "TIPANA",
+                       "CODICE_AG",  "REFERENTE",  "PRIORITA",  "LINGUART",      "NAZIONE",
+                       "ISO",        "ESTERO",     "OPERTIME",  "CNSTGIORNESCL", "CNSTNOPRIMA",
+                       "CNSTNODOPO", "CNSTNOTE",   "FORZORD",   "FORZORD1",      "TIPOTAB"};
+  t << table("CONTRATTI", "tbXTemp", texts(planning), {"CODICE"});
+  t << table("CONTRATTI", "tbXDati", texts({"CODICE", "DATO"}), {"CODICE"});
+  t << table("CONTRATTI", "tbEMail", {identity("SQZ"), text("EMAIL")}, {"SQZ"});
+  // The operators' schedule: per customer and operator, the kind of call, its reference and
+  // the morning and afternoon hours of the day.
+  t << table("PRODUZ", "tbCalendd",
+             texts({"CODICE", "CODICE_CF", "CODICE_OP", "TIPOCTCH", "RIFREC", "DATA", "ORAAM1",
+                    "ORAAM2", "ORAPM1", "ORAPM2"}),
+             {"CODICE"});
+  platform::db::schema::declare(t);
+}
+
+}  // namespace shell
