@@ -30,6 +30,7 @@
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/waits.h"
 
 namespace coretest {
 namespace {
@@ -106,13 +107,14 @@ class DbOpsTest : public CoreDbTest {
                        {inst->rootDir(), connectionFor("PIETRO", host),
                         "SELECT * FROM tbClienti WHERE CODICE = 1", "NOMINATIVO"});
     while (!otherProcess.canReadLine())
-      if (!otherProcess.waitForReadyRead(60000)) return false;
+      if (!otherProcess.waitForReadyRead(testsupport::kChildRunWaitMs)) return false;
     return otherProcess.readLine().startsWith("LOCKED ");
   }
   bool endOtherProcess() {
     otherProcess.write("QUIT\n");
     otherProcess.closeWriteChannel();
-    return otherProcess.waitForFinished(60000) && otherProcess.exitCode() == 0;
+    return otherProcess.waitForFinished(testsupport::kChildRunWaitMs) &&
+           otherProcess.exitCode() == 0;
   }
   QProcess otherProcess;
   static QString company(const QString& code) { return "C:\\VADIZA\\DITTE\\DITTA" + code + "\\"; }
