@@ -51,24 +51,22 @@ QString StandIns::add(const QString& name, const QByteArray& then) const {
   // Each argument ends with a NUL, so an argument may hold any other character. The link fails
   // when another call took the number first; a folder that went away with its test ends the
   // stand-in quietly.
-  f.write("#!/bin/sh\n"
-          "standin_calls=" +
-          shellWord(calls) +
-          "\n"
-          "standin_part=\"$standin_calls/part.$$\"\n"
-          "{ for standin_a in \"$@\"; do printf '%s\\0' \"$standin_a\"; done; } "
-          "> \"$standin_part\" || exit 0\n"
-          "standin_n=1\n"
-          "until " +
-          ln_ +
-          " \"$standin_part\" \"$standin_calls/call-$standin_n\" 2>/dev/null; do\n"
-          "  [ -d \"$standin_calls\" ] && [ \"$standin_n\" -lt 100000 ] || exit 0\n"
-          "  standin_n=$((standin_n + 1))\n"
-          "done\n" +
-          rm_ + " -f \"$standin_part\"\n" + then + "\n");
+  QByteArray script = R"(#!/bin/sh
+standin_calls=@CALLS@
+standin_part="$standin_calls/part.$$"
+{ for standin_a in "$@"; do printf '%s\0' "$standin_a"; done; } > "$standin_part" || exit 0
+standin_n=1
+until @LN@ "$standin_part" "$standin_calls/call-$standin_n" 2>/dev/null; do
+  [ -d "$standin_calls" ] && [ "$standin_n" -lt 100000 ] || exit 0
+  standin_n=$((standin_n + 1))
+done
+@RM@ -f "$standin_part"
+)";
+  script.replace("@CALLS@", shellWord(calls)).replace("@LN@", ln_).replace("@RM@", rm_);
+  f.write(script + then + '\n');
   f.close();
-  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
+  QFile::setPermissions(file,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return file;
 }
 
@@ -79,8 +77,7 @@ int StandIns::callCount(const QString& name) const {
   return n;
 }
 
-std::optional<QStringList> StandIns::waitForCall(const QString& name, int n,
-                                                 int timeoutMs) const {
+std::optional<QStringList> StandIns::waitForCall(const QString& name, int n, int timeoutMs) const {
   const QString file = callsFolder(name) + QStringLiteral("/call-") + QString::number(n);
   const auto recorded = [&] { return QFileInfo::exists(file); };
   if (timeoutMs > 0 ? !QTest::qWaitFor(recorded, timeoutMs) : !recorded()) return std::nullopt;

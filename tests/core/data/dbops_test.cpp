@@ -805,7 +805,7 @@ TEST_P(DbOpsTest, ARestoreKilledMidwayLeavesTheCatalogAsItWas) {
   otherProcess.write(QString("RESTORE " + bak + "|CLIENTI002|CLIENTI\n").toUtf8());
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return otherProcess.canReadLine() || otherProcess.state() == QProcess::NotRunning; },
-      30000));
+      testsupport::kChildRunWaitMs));
   ASSERT_EQ(otherProcess.readLine().trimmed(), QByteArray("RESTORING"));
   auto held = [&] {
     if (sqlite)
@@ -815,7 +815,8 @@ TEST_P(DbOpsTest, ARestoreKilledMidwayLeavesTheCatalogAsItWas) {
         "wait_event_type = 'Lock'");
     return q.next() && q.value(0).toInt() > 0;
   };
-  ASSERT_TRUE(QTest::qWaitFor(held, 30000)) << otherProcess.readAll().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(held, testsupport::kChildRunWaitMs))
+      << otherProcess.readAll().toStdString();
   ASSERT_FALSE(otherProcess.canReadLine()) << otherProcess.readLine().toStdString();
   otherProcess.kill();
   ASSERT_TRUE(otherProcess.waitForFinished(30000));
