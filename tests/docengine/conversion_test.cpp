@@ -30,6 +30,7 @@
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/waits.h"
 
 namespace {
 
@@ -436,7 +437,7 @@ TEST_P(ConversionDb, FailureMidwayLeavesEveryCatalogAsBefore) {
   holder.start(QStringLiteral(ZUMEL_LOCK_HOLDER),
                {inst->rootDir(), info.toString(),
                 "SELECT * FROM tbSituaz2 WHERE SQZ = " + QString::number(p3), "SQZ"});
-  while (!holder.canReadLine() && holder.waitForReadyRead(60000)) {
+  while (!holder.canReadLine() && holder.waitForReadyRead(testsupport::kChildRunWaitMs)) {
   }
   ASSERT_TRUE(QString::fromUtf8(holder.readLine()).startsWith("LOCKED"));
   const QStringList before = everything();

@@ -41,6 +41,7 @@
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "tests/office/office_fixture.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgets.h"
 #include "tests/support/xlsx_fixture.h"
 
@@ -537,7 +538,7 @@ TEST_P(BiTest, TheLogPrintsAsItsLines) {
   addRow({.bi = "RIGHE"});
   office::frmStatBI* w = open();
   ASSERT_NE(w, nullptr);
-  const QString pdf = bin.path() + "/log.pdf";
+  const QString pdf = standIns.folder() + "/log.pdf";
   platform::print::currentPrinter().setPdfOutput(pdf);
   w->SSTab1->setCurrentIndex(1);
   w->Text1->setPlainText(
@@ -548,7 +549,7 @@ TEST_P(BiTest, TheLogPrintsAsItsLines) {
   platform::print::currentPrinter().setPdfOutput(QString());
   QProcess text;
   text.start("pdftotext", {"-layout", pdf, "-"});
-  ASSERT_TRUE(text.waitForFinished(30000));
+  ASSERT_TRUE(text.waitForFinished(testsupport::kChildWaitMs));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   QStringList lines;
   for (const QString& line : printed.split('\n'))
@@ -587,7 +588,7 @@ TEST_P(BiTest, ManualsOpenOncePerMarker) {
   EXPECT_EQ(argumentsOf("xdg-open"), QStringList{manual});
   EXPECT_TRUE(platform::fs::fileExists(marker));
   office::ElabManuali(core::session().PathCondivisa + "manuale.pdf", 0, marker);
-  EXPECT_FALSE(QTest::qWaitFor([&] { return QFileInfo::exists(argsFile("xdg-open")); }, 500));
+  EXPECT_FALSE(standIns.waitForCall("xdg-open", 2, 500));
   // A missing file in mode 0: message 137 with the path, and the marker all the same.
   const QString other = core::session().PathCondivisa + "manca.pdf";
   const QString otherMarker = core::session().PathCondivisa + "manca.visto";

@@ -82,7 +82,7 @@ TEST_P(DocOfficeTest, OpensByPairOrDesktop) {
     }
     for (const QString& program : {QStringLiteral("viewer"), QStringLiteral("xdg-open")})
       if (program != c.expectProgram) {
-        EXPECT_FALSE(QFileInfo::exists(argsFile(program))) << program.toStdString() << " ran";
+        EXPECT_EQ(untakenCalls(program), 0) << program.toStdString() << " ran";
       }
   }
 }

@@ -1,19 +1,18 @@
 #pragma once
 // A temporary installation with the attachment tables, the documents folder of the shared
 // folder's drive, and a folder of stand-in programs put first on PATH (a program of the
-// extension/program pairs and the desktop's xdg-open), each writing the arguments it got.
+// extension/program pairs and the desktop's xdg-open), each recording the arguments it got.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include "core/session/session.h"
 #include "docengine/schema.h"
 #include "office/schema.h"
 #include "platform/fs/fs.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/stand_in.h"
 
 namespace officetest {
 
@@ -23,7 +22,7 @@ class OfficeTest : public coretest::CoreDbTest {
     CoreDbTest::SetUp();
     docengine::registerSchema();  // the attachment tables
     office::registerSchema();
-    ASSERT_TRUE(bin.isValid());
+    ASSERT_TRUE(standIns.isValid());
     core::Session& s = core::session();
     s.DataLogin = QStringLiteral("150326");
     s.AnnoSuff = QStringLiteral("26");
@@ -33,41 +32,22 @@ class OfficeTest : public coretest::CoreDbTest {
     }
     ASSERT_TRUE(platform::fs::makePath(QStringLiteral("C:\\DOCUMENTI\\")));
     ASSERT_TRUE(platform::fs::makePath(s.PathCondivisa));
-    oldPath = qgetenv("PATH");
-    qputenv("PATH", (bin.path() + u':').toLocal8Bit() + oldPath);
     standIn(QStringLiteral("xdg-open"));
   }
-  void TearDown() override {
-    qputenv("PATH", oldPath);
-    CoreDbTest::TearDown();
-  }
 
-  // A stand-in program in the PATH folder that writes each argument on a line of
-  // <name>.args.
-  QString standIn(const QString& name) const {
-    const QString file = bin.path() + u'/' + name;
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-            argsFile(name).toUtf8() + ".part'\nmv '" + argsFile(name).toUtf8() + ".part' '" +
-            argsFile(name).toUtf8() + "'\n");
-    f.close();
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
+  // A stand-in program in the PATH folder that records each call's arguments.
+  QString standIn(const QString& name) {
+    const QString file = standIns.add(name);
+    EXPECT_FALSE(file.isEmpty()) << name.toStdString();
     return file;
   }
-  QString argsFile(const QString& name) const { return bin.path() + u'/' + name + ".args"; }
-  // The arguments a stand-in got, once it has run (empty when it did not run in time).
-  QStringList argumentsOf(const QString& name) const {
-    const QString file = argsFile(name);
-    if (!QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 20000)) return {};
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList out = QString::fromUtf8(f.readAll()).split(u'\n');
-    if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
-    f.close();
-    QFile::remove(file);
-    return out;
+  // The arguments of the next call of a stand-in, once it has run (empty when it did not run
+  // in time).
+  QStringList argumentsOf(const QString& name) {
+    return standIns.nextCall(name).value_or(QStringList());
   }
+  // Calls of a stand-in that argumentsOf has not given yet.
+  int untakenCalls(const QString& name) const { return standIns.untaken(name); }
 
   // Writes a file under a designed path (folders made) and gives back its native path.
   static QString makeFile(const QString& designed, const QByteArray& content = "x") {
@@ -79,8 +59,7 @@ class OfficeTest : public coretest::CoreDbTest {
     return native;
   }
 
-  QTemporaryDir bin;
-  QByteArray oldPath;
+  testsupport::StandIns standIns;
 };
 
 }  // namespace officetest

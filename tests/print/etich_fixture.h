@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -27,6 +26,7 @@
 #include "print/EtichSTMP.h"
 #include "tests/print/label_fixture.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/stand_in.h"
 
 namespace etichtest {
 
@@ -97,25 +97,22 @@ class EtichTest : public labeltest::LabelTest {
                     {939, "Clienti"},
                     {1218, "Quantità"},
                     {1219, "Copie"}});
-    // The program that opens a finished preview writes what it was given.
-    ASSERT_TRUE(bin.isValid());
-    QFile script(bin.filePath(QStringLiteral("xdg-open")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened().toUtf8() + "'\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    oldPath = qgetenv("PATH");
-    qputenv("PATH", (bin.path() + u':').toLocal8Bit() + oldPath);
+    // The program that opens a finished preview records what it was given.
+    ASSERT_TRUE(standIns.isValid());
+    ASSERT_FALSE(standIns.add(QStringLiteral("xdg-open")).isEmpty());
     addPaper(2, 2.5, 1.0, 3, 8);
   }
   void TearDown() override {
-    if (!oldPath.isEmpty()) qputenv("PATH", oldPath);
     labels.clear();
     pp::setFixedPrinters(std::nullopt);
     LabelTest::TearDown();
   }
 
-  QString opened() const { return bin.filePath(QStringLiteral("opened.txt")); }
+  // What the program that opens a finished preview was given at its next call, once it has run
+  // (empty when it did not run in time).
+  QStringList opened() {
+    return standIns.nextCall(QStringLiteral("xdg-open")).value_or(QStringList());
+  }
 
   // A label window opened by a caller with its records.
   print::EtichSTMP& open(int code, const platform::db::RecordsetPtr& records) {
@@ -140,8 +137,7 @@ class EtichTest : public labeltest::LabelTest {
     return shown.empty() ? QString() : shown.back().text;
   }
 
-  QTemporaryDir bin;
-  QByteArray oldPath;
+  testsupport::StandIns standIns;
   std::vector<std::unique_ptr<print::EtichSTMP>> labels;
 };
 

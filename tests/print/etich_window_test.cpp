@@ -297,10 +297,9 @@ TEST_P(EtichWindowTest, PreviewWritesTheWorkstationsPdfAndOpensIt) {
   EXPECT_EQ(lastBox(), QString());
   ASSERT_TRUE(QFileInfo::exists(expected));
   EXPECT_EQ(textsOf(labeltest::pdfWords(expected)), (QStringList{"A1", "A1", "A2"}));
-  QFile f(opened());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QFileInfo(QString::fromUtf8(f.readAll()).trimmed()).canonicalFilePath(),
-            QFileInfo(expected).canonicalFilePath());
+  const QStringList args = opened();
+  ASSERT_EQ(args.size(), 1) << args.join(u'|').toStdString();
+  EXPECT_EQ(QFileInfo(args[0]).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
   // The printer of the window is current again, and the tools are enabled again.
   EXPECT_EQ(pp::currentPrinter().DeviceName(), "PDFCreator");
   EXPECT_TRUE(w.tool("Anteprima")->enabled());

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "print/labelrun.h"
 #include "tests/print/label_fixture.h"
+#include "tests/support/waits.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ QStringList decodedBarcodes(const QString& pdf, const QString& folder) {
     d->page(p)->renderToImage(300, 300).save(png);
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    zbar.waitForFinished(30000);
+    EXPECT_TRUE(zbar.waitForFinished(testsupport::kChildWaitMs)) << png.toStdString();
     for (const QString& l : QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n'))
       if (!l.trimmed().isEmpty()) out << l.trimmed();
   }

@@ -54,7 +54,7 @@ TEST_P(PdfDriverTest, WritesTheNamedPdfAndPutsThePrinterBack) {
   EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234.PDF")), QStringList({"Fattura 1234"}));
   EXPECT_TRUE(boxTexts().isEmpty());
   // Not opened without the open flag.
-  EXPECT_FALSE(QFileInfo::exists(argsFile("xdg-open")));
+  EXPECT_EQ(untakenCalls("xdg-open"), 0);
 }
 
 TEST_P(PdfDriverTest, PreviewIsOpenedOnceWithTheOpenFlag) {
@@ -114,7 +114,7 @@ TEST_P(PdfDriverTest, DownDriverWithoutOptionsDoesNothing) {
   print::PdfDriverPtr driver;
   print::DownDriverPDF(options, driver, "PDFCreator", -1, nullptr);
   EXPECT_EQ(current(), "Ufficio");
-  EXPECT_FALSE(QFileInfo::exists(argsFile("xdg-open")));
+  EXPECT_EQ(untakenCalls("xdg-open"), 0);
 }
 
 TEST_P(PdfDriverTest, PdfBecomesAPictureInTheSharedTemporaryFolder) {

@@ -220,7 +220,7 @@ TEST_P(PrintDialogTest, EmailWritesTheMailPdfAndOneQueueRowRewrittenNextTime) {
   EXPECT_EQ(queueRows(), QStringList({"FTVE|1234|12|Rossi Impianti|15032026|amm@rossi.it|"
                                       "Fattura|Gentile cliente|1"}));
   // Never opened, and the preview folder stays empty.
-  EXPECT_FALSE(QFileInfo::exists(argsFile("xdg-open")));
+  EXPECT_EQ(untakenCalls("xdg-open"), 0);
   EXPECT_FALSE(QFileInfo::exists(previewPdf()));
   EXPECT_EQ(current(), "Ufficio");
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').toStdString();

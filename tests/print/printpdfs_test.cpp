@@ -48,41 +48,26 @@ class PrintFilesTest : public PdfPrintTest {
     printer.select(pdfprinttest::printerEntry(before));
   }
 
-  // A stand-in soffice: records its arguments (one a line, a blank line after each call) and
-  // "converts" FILE.DOC by copying the PDF FILE.pdf of the templates folder into --outdir.
+  // A stand-in soffice: records its arguments and "converts" FILE.DOC by copying the PDF
+  // FILE.pdf of the templates folder into --outdir.
   void officeStandIn() {
-    const QString file = bin.path() + "/soffice";
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(
-        "#!/bin/sh\nout=''; prev=''; last=''\n"
-        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
-        calls().toUtf8() +
-        "'; "
-        "[ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; last=\"$a\"; done\n"
-        "echo >> '" +
-        calls().toUtf8() +
-        "'\n"
-        "b=$(basename \"$last\"); b=\"${b%.*}\"\n"
-        "cp '" +
-        templates.path().toUtf8() + "'/\"$b\".pdf \"$out/$b.pdf\"\n");
-    f.close();
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
+    ASSERT_FALSE(standIns
+                     .add("soffice",
+                          "out=''; prev=''; last=''\n"
+                          "for a in \"$@\"; do\n"
+                          "  [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; last=\"$a\"\n"
+                          "done\n"
+                          "b=$(basename \"$last\"); b=\"${b%.*}\"\n"
+                          "cp '" +
+                              templates.path().toUtf8() + "'/\"$b\".pdf \"$out/$b.pdf\"")
+                     .isEmpty());
   }
-  QString calls() const { return bin.path() + "/soffice.calls"; }
+  // The conversions asked for: the program waits for each one to end, so they are all
+  // recorded when it returns.
   QList<QStringList> officeCalls() const {
-    QFile f(calls());
     QList<QStringList> out;
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    QStringList call;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
-      if (line.isEmpty()) {
-        if (!call.isEmpty()) out << call;
-        call.clear();
-      } else {
-        call << line;
-      }
-    }
+    for (int n = 1; n <= standIns.callCount("soffice"); ++n)
+      out << standIns.waitForCall("soffice", n, 0).value_or(QStringList());
     return out;
   }
   // A Word attachment whose conversion gives one page with `mark`.
@@ -187,12 +172,11 @@ TEST_P(PrintFilesTest, MissingFileAndEmptyListAreReported) {
 
 TEST_P(PrintFilesTest, WithoutLibreOfficeNothingIsPrintedOrSaid) {
   // PATH holds only the stand-ins' folder, which has no soffice.
-  const QByteArray path = qgetenv("PATH");
-  qputenv("PATH", bin.path().toLocal8Bit());
+  standIns.setOnPath(testsupport::StandIns::OnPath::Only);
   const bool found = !print::officeProgram().isEmpty();
   makeFile("C:\\DOCUMENTI\\Lettera.DOC");
   print::DocStmpFile(attachments({{"", "\\DOCUMENTI\\Lettera.DOC"}}), -1);
-  qputenv("PATH", path);
+  standIns.setOnPath(testsupport::StandIns::OnPath::First);
   EXPECT_FALSE(found);
   EXPECT_TRUE(boxTexts().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(paper));

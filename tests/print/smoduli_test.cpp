@@ -12,8 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <optional>
 
 #include "core/text/dizion.h"
@@ -24,6 +22,7 @@
 #include "print/frmSttpV.h"
 #include "print/layout.h"
 #include "tests/print/smoduli_fixture.h"
+#include "tests/support/stand_in.h"
 
 namespace {
 
@@ -281,32 +280,10 @@ class DesignerPictureTest : public DesignerTest {
   void SetUp() override {
     DesignerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(bin.isValid());
-    oldPath = qgetenv("PATH");
-    qputenv("PATH", (bin.path() + u':').toLocal8Bit() + oldPath);
-    QFile f(bin.path() + "/xdg-open");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
-            argsFile().toUtf8() + "'\n");
-    f.close();
-    QFile::setPermissions(f.fileName(), QFile::permissions(f.fileName()) | QFileDevice::ExeOwner);
+    ASSERT_TRUE(standIns.isValid());
+    ASSERT_FALSE(standIns.add(QStringLiteral("xdg-open")).isEmpty());
   }
-  void TearDown() override {
-    qputenv("PATH", oldPath);
-    DesignerTest::TearDown();
-  }
-  QString argsFile() const { return bin.path() + "/xdg-open.args"; }
-  QStringList calls(bool wait) const {
-    if (wait) (void)QTest::qWaitFor([&] { return QFileInfo::exists(argsFile()); }, 20000);
-    QFile f(argsFile());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList out = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    f.close();
-    QFile::remove(argsFile());
-    return out;
-  }
-  QTemporaryDir bin;
-  QByteArray oldPath;
+  testsupport::StandIns standIns;
 };
 
 struct PictureCase {
@@ -350,7 +327,7 @@ TEST_P(DesignerPictureTest, ModuleToolOpensOnlyPicturesOfTheModuleFolder) {
     clickTool("Modulo");
     if (c.message == 0) {
       EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
-      const QStringList got = calls(true);
+      const QStringList got = standIns.nextCall("xdg-open").value_or(QStringList());
       ASSERT_EQ(got.size(), 1) << got.join('|').toStdString();
       EXPECT_EQ(QFileInfo(got[0]).canonicalFilePath(), QFileInfo(picture).canonicalFilePath());
       // The caption shows the module folder in lower case and the picture's name.
@@ -358,7 +335,7 @@ TEST_P(DesignerPictureTest, ModuleToolOpensOnlyPicturesOfTheModuleFolder) {
           << w->windowTitle().toStdString();
     } else {
       EXPECT_EQ(shownTexts(), QStringList{core::DizionMsg(c.message)});
-      EXPECT_TRUE(calls(false).isEmpty());
+      EXPECT_EQ(standIns.untaken("xdg-open"), 0);
     }
   }
 }

@@ -47,6 +47,9 @@ namespace {
 
 // A bound for a step that never comes to its end, not a measured time.
 constexpr int kBoundMs = 120000;
+// How long pg_ctl waits for the server to start or stop, in seconds: within kBoundMs, which
+// bounds pg_ctl itself.
+constexpr int kServerWaitS = kBoundMs / 1000 - 10;
 const QString kServerBin = QStringLiteral("/usr/lib/postgresql/15/bin");
 const QString kUserPrefix = QStringLiteral("zumel-test-user: ");
 const QString kDatabase = QStringLiteral("zumel");
@@ -113,8 +116,6 @@ class OwnServer {
   // Empty when the server runs with the installation's role and database, else why not.
   QString start() {
     if (!base_.isValid()) return QStringLiteral("no temporary folder");
-    port_ = testsupport::freeLoopbackPort();
-    if (port_ <= 0) return QStringLiteral("no free port");
     QDir(base_.path()).mkpath(QStringLiteral("sock"));
     const QString pwFile = base_.path() + QStringLiteral("/pw");
     {
@@ -139,14 +140,26 @@ class OwnServer {
     {
       QFile conf(data() + QStringLiteral("/postgresql.conf"));
       if (!conf.open(QIODevice::Append)) return QStringLiteral("cannot extend postgresql.conf");
-      conf.write(QStringLiteral("listen_addresses = '127.0.0.1'\nport = %1\n"
-                                "unix_socket_directories = '%2/sock'\nfsync = off\n"
+      conf.write(QStringLiteral("listen_addresses = '127.0.0.1'\n"
+                                "unix_socket_directories = '%1/sock'\nfsync = off\n"
                                 "synchronous_commit = off\nfull_page_writes = off\n")
-                     .arg(port_)
                      .arg(base_.path())
                      .toUtf8());
     }
-    if (!(failed = startServer()).isEmpty()) return failed;
+    // The port is free when it is chosen, but another program may take it before the server
+    // binds it (the outgoing connections of the tests around draw from the same ports): then
+    // the server is started again on another one. A later line of the settings wins.
+    for (int attempt = 1;; ++attempt) {
+      port_ = testsupport::freeLoopbackPort();
+      if (port_ <= 0) return QStringLiteral("no free port");
+      QFile conf(data() + QStringLiteral("/postgresql.conf"));
+      if (!conf.open(QIODevice::Append)) return QStringLiteral("cannot extend postgresql.conf");
+      conf.write(QStringLiteral("port = %1\n").arg(port_).toUtf8());
+      conf.close();
+      failed = startServer();
+      if (failed.isEmpty()) break;
+      if (attempt == 3 || !failed.contains(QStringLiteral("could not bind"))) return failed;
+    }
     if (!(failed = openAdmin(kAdmin, QStringLiteral("postgres"))).isEmpty()) return failed;
     QSqlQuery q(QSqlDatabase::database(kAdmin, false));
     for (const QString& sql :
@@ -159,8 +172,8 @@ class OwnServer {
   // Stops the server as its administrator does before an update (the fast way: sessions end
   // at once) and starts it again. Empty when it runs again.
   QString restart() {
-    QString failed =
-        runAsOwner(QStringLiteral("pg_ctl"), {"-D", data(), "-m", "fast", "-w", "stop"});
+    QString failed = runAsOwner(QStringLiteral("pg_ctl"), {"-D", data(), "-m", "fast", "-w", "-t",
+                                                           QString::number(kServerWaitS), "stop"});
     if (failed.isEmpty()) failed = startServer();
     if (failed.isEmpty()) QSqlDatabase::database(kMonitor, false).close();
     if (failed.isEmpty()) failed = openAdmin(kMonitor, kDatabase);
@@ -180,9 +193,9 @@ class OwnServer {
   QString data() const { return base_.path() + QStringLiteral("/data"); }
 
   QString startServer() {
-    QString failed =
-        runAsOwner(QStringLiteral("pg_ctl"),
-                   {"-D", data(), "-l", base_.path() + QStringLiteral("/log"), "-w", "start"});
+    QString failed = runAsOwner(QStringLiteral("pg_ctl"),
+                                {"-D", data(), "-l", base_.path() + QStringLiteral("/log"), "-w",
+                                 "-t", QString::number(kServerWaitS), "start"});
     if (failed.isEmpty()) return failed;
     QFile log(base_.path() + QStringLiteral("/log"));
     if (log.open(QIODevice::ReadOnly)) failed += QStringLiteral("\n") + log.readAll();

@@ -14,6 +14,7 @@
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/waits.h"
 
 namespace coretest {
 
@@ -133,7 +134,8 @@ class LockTestWithHolder : public LockTest {
   }
   QString readLine() {
     while (!holder.canReadLine()) {
-      if (!holder.waitForReadyRead(60000)) return QStringLiteral("(no answer)");
+      if (!holder.waitForReadyRead(testsupport::kChildRunWaitMs))
+        return QStringLiteral("(no answer)");
     }
     return QString::fromUtf8(holder.readLine()).trimmed();
   }

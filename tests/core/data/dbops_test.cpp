@@ -30,6 +30,7 @@
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/waits.h"
 
 namespace coretest {
 namespace {
@@ -106,13 +107,14 @@ class DbOpsTest : public CoreDbTest {
                        {inst->rootDir(), connectionFor("PIETRO", host),
                         "SELECT * FROM tbClienti WHERE CODICE = 1", "NOMINATIVO"});
     while (!otherProcess.canReadLine())
-      if (!otherProcess.waitForReadyRead(60000)) return false;
+      if (!otherProcess.waitForReadyRead(testsupport::kChildRunWaitMs)) return false;
     return otherProcess.readLine().startsWith("LOCKED ");
   }
   bool endOtherProcess() {
     otherProcess.write("QUIT\n");
     otherProcess.closeWriteChannel();
-    return otherProcess.waitForFinished(60000) && otherProcess.exitCode() == 0;
+    return otherProcess.waitForFinished(testsupport::kChildRunWaitMs) &&
+           otherProcess.exitCode() == 0;
   }
   QProcess otherProcess;
   static QString company(const QString& code) { return "C:\\VADIZA\\DITTE\\DITTA" + code + "\\"; }
@@ -803,7 +805,7 @@ TEST_P(DbOpsTest, ARestoreKilledMidwayLeavesTheCatalogAsItWas) {
   otherProcess.write(QString("RESTORE " + bak + "|CLIENTI002|CLIENTI\n").toUtf8());
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return otherProcess.canReadLine() || otherProcess.state() == QProcess::NotRunning; },
-      30000));
+      testsupport::kChildRunWaitMs));
   ASSERT_EQ(otherProcess.readLine().trimmed(), QByteArray("RESTORING"));
   auto held = [&] {
     if (sqlite)
@@ -813,7 +815,8 @@ TEST_P(DbOpsTest, ARestoreKilledMidwayLeavesTheCatalogAsItWas) {
         "wait_event_type = 'Lock'");
     return q.next() && q.value(0).toInt() > 0;
   };
-  ASSERT_TRUE(QTest::qWaitFor(held, 30000)) << otherProcess.readAll().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(held, testsupport::kChildRunWaitMs))
+      << otherProcess.readAll().toStdString();
   ASSERT_FALSE(otherProcess.canReadLine()) << otherProcess.readLine().toStdString();
   otherProcess.kill();
   ASSERT_TRUE(otherProcess.waitForFinished(30000));

@@ -13,6 +13,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/locks.h"
 #include "tests/support/locks_fixture.h"
+#include "tests/support/waits.h"
 
 namespace {
 
@@ -634,7 +635,7 @@ TEST_P(LockProcessTest, HolderSavesAndEndsNormally) {
   EXPECT_EQ(core::BlockDBAdo(1, rb, "NOMINATIVO", fb), -1);
   holder.write("QUIT\n");
   holder.closeWriteChannel();
-  ASSERT_TRUE(holder.waitForFinished());
+  ASSERT_TRUE(holder.waitForFinished(testsupport::kChildRunWaitMs));
   EXPECT_EQ(holder.exitCode(), 0);
   if (GetParam() == Backend::SQLite) {
     auto ditte = inst->open(core::session().PathAltro + "DITTE.mdf");

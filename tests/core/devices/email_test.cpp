@@ -27,6 +27,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/printers.h"
+#include "tests/support/stand_in.h"
 
 namespace {
 
@@ -48,15 +49,13 @@ class HandOffTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root.isValid());
-    ASSERT_TRUE(bin.isValid());
+    ASSERT_TRUE(standIns.isValid());
     fs::setRoot(root.path());
     fs::mapDrive(QLatin1Char('C'), root.path());
     core::resetSession().setDataDrive(QStringLiteral("C"));
     QDir(root.path()).mkpath(QStringLiteral("VADIZA/doc"));
     environment = QProcessEnvironment::systemEnvironment();
     python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    path = qgetenv("PATH");
-    setPath(bin.path() + u':' + QString::fromLocal8Bit(path));
     for (const QString& s : kSchemes) QDesktopServices::setUrlHandler(s, &recorder, "openUrl");
     ui::Dialogs::startScript();
     ui::Dialogs::clearShown();
@@ -64,46 +63,31 @@ class HandOffTest : public ::testing::Test {
   void TearDown() override {
     ui::Dialogs::stopScript();
     for (const QString& s : kSchemes) QDesktopServices::unsetUrlHandler(s);
-    qputenv("PATH", path);
     for (const QUrl& u : recorder.opened)
       if (u.isLocalFile() && u.toLocalFile().endsWith(".eml")) QFile::remove(u.toLocalFile());
     fs::resetDrive(QLatin1Char('C'));
     fs::setRoot(QString());
   }
 
-  static void setPath(const QString& value) { qputenv("PATH", value.toLocal8Bit()); }
-
   void stub(const QString& name, const QByteArray& body) const {
-    const QString file = bin.path() + u'/' + name;
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("#!/bin/sh\n" + body + "\n");
-    f.close();
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
+    ASSERT_FALSE(standIns.add(name, body).isEmpty());
   }
-  // xdg-email: each call's arguments, NUL-terminated, then a record separator.
+  // xdg-email: records each call, then answers with its exit code and message.
   void xdgEmail(int exitCode = 0, const QByteArray& message = QByteArray()) const {
-    stub("xdg-email", "{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\036'; } >> '" +
-                          callLog().toUtf8() + "'\n" +
-                          (message.isEmpty() ? QByteArray() : "echo '" + message + "' >&2\n") +
+    stub("xdg-email", (message.isEmpty() ? QByteArray() : "echo '" + message + "' >&2\n") +
                           "exit " + QByteArray::number(exitCode));
   }
   // xdg-mime: the desktop's program for mailto addresses (none when empty).
   void xdgMime(const QByteArray& handler) const {
     stub("xdg-mime", handler.isEmpty() ? QByteArray("exit 0") : "echo " + handler);
   }
-  QString callLog() const { return bin.path() + "/xdg-email.calls"; }
-  QList<QStringList> calls() const {
-    QFile f(callLog());
+  // The calls of xdg-email once the `expected`-th one is recorded (Email leaves a client that
+  // takes long running), or all recorded at once when none is expected.
+  QList<QStringList> calls(int expected) const {
     QList<QStringList> out;
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& call : f.readAll().split('\x1e')) {
-      if (call.isEmpty()) continue;
-      QStringList args;
-      for (const QByteArray& a : call.split('\0')) args << QString::fromUtf8(a);
-      args.removeLast();  // after the last NUL
-      out << args;
-    }
+    if (expected > 0) (void)standIns.waitForCall("xdg-email", expected);
+    for (int n = 1; n <= standIns.callCount("xdg-email"); ++n)
+      out << standIns.waitForCall("xdg-email", n, 0).value_or(QStringList());
     return out;
   }
   QStringList emlFiles() const {
@@ -130,7 +114,7 @@ print(json.dumps({
     QProcess p;
     p.setProcessEnvironment(environment);
     p.start(python, {"-c", script, eml});
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(testsupport::kChildWaitMs));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
   }
@@ -142,8 +126,7 @@ print(json.dumps({
   }
 
   QTemporaryDir root;
-  QTemporaryDir bin;
-  QByteArray path;
+  testsupport::StandIns standIns;
   QProcessEnvironment environment;
   QString python;
   OpenRecorder recorder;
@@ -180,7 +163,7 @@ TEST_P(EmailClientTest, HandsTheMessageToTheClient) {
   EXPECT_TRUE(ui::Dialogs::shown().empty()) << boxesText();
   QStringList expected = c.expected;
   expected.replaceInStrings("@ATTACH", attachment);
-  EXPECT_EQ(calls(), QList<QStringList>{expected});
+  EXPECT_EQ(calls(1), QList<QStringList>{expected});
   EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
@@ -237,7 +220,7 @@ TEST_P(EmailRefusedTest, StartsNoClient) {
   xdgEmail();
   xdgMime("thunderbird.desktop");
   core::Email(c.address, "Oggetto", "Testo");
-  EXPECT_TRUE(calls().isEmpty());
+  EXPECT_TRUE(calls(0).isEmpty());
   EXPECT_TRUE(recorder.opened.isEmpty());
   ASSERT_EQ(ui::Dialogs::shown().size(), 1u) << boxesText();
   if (c.section.isEmpty()) {
@@ -265,7 +248,7 @@ TEST_F(HandOffTest, EmailReportsAClientFailure) {
   xdgEmail(4, "xdg-email: mail client failed");
   xdgMime("thunderbird.desktop");
   core::Email("a@example.com", "Oggetto", "Testo");
-  EXPECT_EQ(calls().size(), 1);
+  EXPECT_EQ(calls(1).size(), 1);
   EXPECT_TRUE(recorder.opened.isEmpty());
   ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
   EXPECT_TRUE(
@@ -277,7 +260,7 @@ TEST_F(HandOffTest, EmailReportsAMissingAttachment) {
   xdgEmail();
   xdgMime("thunderbird.desktop");
   core::Email("a@example.com", "Oggetto", "Testo", {"C:\\VADIZA\\DOC\\NESSUNO.PDF"});
-  EXPECT_TRUE(calls().isEmpty());
+  EXPECT_TRUE(calls(0).isEmpty());
   ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
   EXPECT_TRUE(ui::Dialogs::shown()[0].text.contains("Parameters definition ...")) << boxesText();
 }
@@ -303,7 +286,7 @@ TEST_P(EmailFileTest, WritesAMessageFile) {
       break;
     case NoClientCase::NoXdgEmail:
       xdgMime("thunderbird.desktop");
-      setPath(bin.path());  // only the stand-ins: no xdg-email anywhere
+      standIns.setOnPath(testsupport::StandIns::OnPath::Only);  // no xdg-email anywhere
       break;
     case NoClientCase::NoMethod:
       xdgEmail(3, "xdg-email: no method available for opening 'mailto:'");
@@ -322,7 +305,8 @@ TEST_P(EmailFileTest, WritesAMessageFile) {
   core::Email("mario.rossi@example.com", c.subject, c.body, attachments);
 
   EXPECT_TRUE(ui::Dialogs::shown().empty()) << boxesText();
-  EXPECT_EQ(calls().size(), c.setup == NoClientCase::NoMethod ? 1 : 0);
+  const int clientCalls = c.setup == NoClientCase::NoMethod ? 1 : 0;
+  EXPECT_EQ(calls(clientCalls).size(), clientCalls);
   const QStringList files = emlFiles();
   ASSERT_EQ(files.size(), 1);
   ASSERT_EQ(recorder.opened.size(), 1);

@@ -32,6 +32,7 @@
 #include "platform/ui/dialogs.h"
 #include "tests/support/hooks.h"
 #include "tests/support/printers.h"
+#include "tests/support/stand_in.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -121,6 +122,9 @@ struct WaitCase {
 
 class EsegShellWait0Test : public ProcessTest, public ::testing::WithParamInterface<WaitCase> {};
 
+// The time-out given to a program that ends by itself: it bounds a fault, it measures nothing.
+constexpr int kEnds = testsupport::kChildWaitMs;
+
 TEST_P(EsegShellWait0Test, WaitsForTheProgram) {
   const WaitCase& c = GetParam();
   script(QStringLiteral("VADIZA/bin/prova"), "for f in \"$@\"; do : > \"$f\"; done");
@@ -144,7 +148,7 @@ TEST_P(EsegShellWait0Test, WaitsForTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EsegShellWait0Test,
     ::testing::Values(
-        WaitCase{"EndsAtOnce", [](const QString&) { return QStringLiteral("true"); }, 10000, -1,
+        WaitCase{"EndsAtOnce", [](const QString&) { return QStringLiteral("true"); }, kEnds, -1,
                  ShellWaitOutcome::Ended, nullptr, QString()},
         WaitCase{"OutlastsTheTimeOut", [](const QString& root) { return heldCommandIn(root); }, 50,
                  0, ShellWaitOutcome::TimedOut, nullptr, QString()},
@@ -154,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const QString&) {
                    return QStringLiteral("C:\\VADIZA\\BIN\\PROVA.EXE C:\\VADIZA\\TEMP\\fatto.txt");
                  },
-                 10000, -1, ShellWaitOutcome::Ended,
+                 kEnds, -1, ShellWaitOutcome::Ended,
                  [](const QString& root) {
                    EXPECT_TRUE(QFileInfo::exists(root + "/VADIZA/Temp/fatto.txt"));
                  },
@@ -165,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return "touch \"" + root + "/VADIZA/Temp/a b;touch c\" " + root +
                           "/VADIZA/Temp/$HOME";
                  },
-                 10000, -1, ShellWaitOutcome::Ended,
+                 kEnds, -1, ShellWaitOutcome::Ended,
                  [](const QString& root) {
                    const QStringList made =
                        QDir(root + "/VADIZA/Temp").entryList(QDir::Files, QDir::Name);
@@ -174,9 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                  QString()},
         WaitCase{"MissingProgram",
                  [](const QString&) { return QStringLiteral("C:\\VADIZA\\BIN\\NESSUNO.EXE /x"); },
-                 10000, 0, ShellWaitOutcome::NotStarted, nullptr,
+                 kEnds, 0, ShellWaitOutcome::NotStarted, nullptr,
                  QStringLiteral("Sect. EsegShellWait0()")},
-        WaitCase{"EmptyCommand", [](const QString&) { return QStringLiteral("   "); }, 10000, 0,
+        WaitCase{"EmptyCommand", [](const QString&) { return QStringLiteral("   "); }, kEnds, 0,
                  ShellWaitOutcome::NotStarted, nullptr, QStringLiteral("Sect. EsegShellWait0()")}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
@@ -198,7 +202,8 @@ TEST_P(EsegShellWaitNameTest, WritesTheFirstFreeBatchFile) {
   QString batch;
   const QString copy = native("VADIZA/Temp/copia.txt");
   {
-    testsupport::ScopedSetting fast(core::setShellPollInterval, 1);
+    // 6000 polls of 10 ms give the job a minute before the question whether to go on waiting.
+    testsupport::ScopedSetting polls(core::setShellPollInterval, 10);
     core::EsegShellWait("cp \"" + native("VADIZA/Temp/" + c.expected) + "\" \"" + copy + '"',
                         QStringLiteral("C:\\VADIZA\\TEMP\\"), core::vbNormalFocus, &batch);
   }
@@ -494,31 +499,17 @@ class ElabZumelProdTest : public ProcessTest, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     ProcessTest::SetUp();
-    ASSERT_TRUE(bin.isValid());
-    path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toLocal8Bit());  // only the stand-ins of this test
+    ASSERT_TRUE(standIns.isValid());
   }
-  void TearDown() override {
-    qputenv("PATH", path);
-    ProcessTest::TearDown();
-  }
-  QTemporaryDir bin;
-  QByteArray path;
+  // Only the stand-ins of this test are on PATH.
+  testsupport::StandIns standIns{testsupport::StandIns::OnPath::Only};
 };
 
 TEST_P(ElabZumelProdTest, SwitchesToTheCompanionProgram) {
   const SwitchCase& c = GetParam();
-  const QString calls = bin.path() + "/wmctrl.calls";
   const QString marker = native("VADIZA/partito.txt");
   if (c.wmctrlExit >= 0) {
-    const QString stub = bin.path() + "/wmctrl";
-    QFile f(stub);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + calls +
-             "'\nexit " + QString::number(c.wmctrlExit) + "\n")
-                .toUtf8());
-    f.close();
-    QFile::setPermissions(stub, QFile::permissions(stub) | QFileDevice::ExeOwner);
+    ASSERT_FALSE(standIns.add("wmctrl", "exit " + QByteArray::number(c.wmctrlExit)).isEmpty());
   }
   if (!c.program.isEmpty()) {
     if (c.executable)
@@ -533,15 +524,16 @@ TEST_P(ElabZumelProdTest, SwitchesToTheCompanionProgram) {
   core::ElabZumelProd(QStringLiteral("Zumel PR - Produzione"), QStringLiteral("ZumelPR"));
 
   EXPECT_EQ(window.enters, c.enter ? 1 : 0);
-  QFile log(calls);
+  // ElabZumelProd waits for wmctrl to end, so its call is recorded when it returns.
   if (c.wmctrlCalled) {
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()), "-F\n-a\nZumel PR - Produzione\n");
-  } else {
-    EXPECT_FALSE(log.exists());
+    EXPECT_EQ(standIns.waitForCall("wmctrl", 1, 0).value_or(QStringList()),
+              QStringList({"-F", "-a", "Zumel PR - Produzione"}));
   }
+  EXPECT_EQ(standIns.callCount("wmctrl"), c.wmctrlCalled ? 1 : 0);
   if (c.started) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 20000));
+    // The program is started on its own: its mark comes when it has run.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, testsupport::kChildWaitMs));
   } else {
     EXPECT_FALSE(QFileInfo::exists(marker));
   }

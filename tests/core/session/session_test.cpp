@@ -14,6 +14,7 @@
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "tests/support/backend.h"
+#include "tests/support/waits.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_P(SessionAtExit, ConnectionsLeftInTheSessionEndWithTheApplication) {
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=%1.%2").arg(self->test_suite_name(), self->name())});
   // A bound for a child that hangs, not a measured time.
-  ASSERT_TRUE(child.waitForFinished(60000));
+  ASSERT_TRUE(child.waitForFinished(testsupport::kChildRunWaitMs));
   const std::string output = child.readAll().toStdString();
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "ended by a signal\n" << output;
   EXPECT_EQ(child.exitCode(), 0) << output;

@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 
 #include "tests/support/printers.h"
+#include "tests/support/waits.h"
 
 using platform::office::DocxDocument;
 using platform::office::DocxParagraph;
@@ -260,7 +261,7 @@ TEST_F(DocxTest, OpensInLibreOffice) {
   QProcess convert;
   convert.start(office, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
                          "--convert-to", "txt:Text", "--outdir", dir.filePath("out"), path});
-  ASSERT_TRUE(convert.waitForFinished(120000));
+  ASSERT_TRUE(convert.waitForFinished(testsupport::kChildRunWaitMs));
   QFile text(dir.filePath(QStringLiteral("out/lettera.txt")));
   ASSERT_TRUE(text.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(QStringLiteral("Spett.le ROSSI")));

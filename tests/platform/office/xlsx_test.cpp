@@ -4,10 +4,9 @@
 #include "platform/office/xlsx.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 
+#include "tests/support/waits.h"
 #include "tests/support/xlsx_fixture.h"
 
 using platform::office::XlsxRange;
@@ -292,7 +293,7 @@ TEST_F(XlsxWorkbookTest, LibreOfficeReadsTheSavedValues) {
   process.setWorkingDirectory(dir.path());
   process.start(office, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                          QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path(), path});
-  ASSERT_TRUE(process.waitForFinished(120000));
+  ASSERT_TRUE(process.waitForFinished(testsupport::kChildRunWaitMs));
   QFile csv(dir.filePath(QStringLiteral("analisi.csv")));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
@@ -301,7 +302,11 @@ TEST_F(XlsxWorkbookTest, LibreOfficeReadsTheSavedValues) {
   EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("2,due,"))) << lines.at(2).toStdString();
 }
 
-// The child half of the next test: fills a big workbook and saves it until it is killed.
+// The child half of KilledSaveLeavesThePreviousFile: fills a workbook and saves it with a
+// limit on the size of the files it writes, below the size of the saved workbook, so the
+// system kills it (SIGXFSZ) while the save writes its copy, whatever the machine's speed.
+constexpr rlim_t kKilledSaveFileLimit = 64 * 1024;
+
 TEST(XlsxSaveChild, SavesABigWorkbook) {
   const QString target = qEnvironmentVariable("ZUMEL_XLSX_SAVE_CHILD");
   if (target.isEmpty()) GTEST_SKIP() << "run by XlsxWorkbookTest.KilledSaveLeavesThePreviousFile";
@@ -309,12 +314,20 @@ TEST(XlsxSaveChild, SavesABigWorkbook) {
   ASSERT_TRUE(workbook.open(target));
   XlsxSheet* sheet = workbook.sheet(QStringLiteral("Dati"));
   ASSERT_NE(sheet, nullptr);
-  for (int row = 2; row < 400000; ++row) {
+  // Some hundreds of kilobytes once packed, several times the limit.
+  for (int row = 2; row < 20000; ++row) {
     sheet->writeRow(row, 1, {row, QStringLiteral("riga %1").arg(row), row * 0.5, row, row});
   }
+  // The signal's own action ends the process, even where the parent ignored it.
+  std::signal(SIGXFSZ, SIG_DFL);
+  const rlimit limit{kKilledSaveFileLimit, kKilledSaveFileLimit};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   std::fputs("\nsaving\n", stdout);
   std::fflush(stdout);
-  ASSERT_TRUE(workbook.save());
+  const bool saved = workbook.save();
+  // Reached only when the save was not stopped by the limit.
+  std::fputs(saved ? "\nsaved\n" : "\nnot saved\n", stdout);
+  std::fflush(stdout);
 }
 
 // A new workbook: its sheets in order with their header rows and formulas, read back from the
@@ -374,36 +387,19 @@ TEST_F(XlsxWorkbookTest, KilledSaveLeavesThePreviousFile) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("ZUMEL_XLSX_SAVE_CHILD"), path);
   child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=XlsxSaveChild.SavesABigWorkbook")});
   ASSERT_TRUE(child.waitForStarted());
-  QByteArray output;
-  while (!output.contains("\nsaving\n") && child.waitForReadyRead(120000))
-    output += child.readAllStandardOutput();
+  // The child ends by itself, killed in its save: the wait is for that end, bounded by the
+  // test's own time-out.
+  ASSERT_TRUE(child.waitForFinished(testsupport::kChildRunWaitMs)) << child.readAll().toStdString();
+  const QByteArray output = child.readAll();
   ASSERT_TRUE(output.contains("\nsaving\n")) << output.toStdString();
-  // The save writes its copy in the workbook's folder (a file without a name until it is
-  // complete); the child is killed as soon as it holds that copy open.
-  const QByteArray fds = QByteArray("/proc/") + QByteArray::number(child.processId()) + "/fd/";
-  const QByteArray folder = QFile::encodeName(dir.path()) + '/';
-  bool writing = false;
-  const QDeadlineTimer deadline(120000);
-  while (!writing && child.state() == QProcess::Running && !deadline.hasExpired()) {
-    for (const QString& fd :
-         QDir(QString::fromLatin1(fds))
-             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-      char target[4096];
-      const ssize_t length =
-          ::readlink(QByteArray(fds + fd.toLatin1()).constData(), target, sizeof target);
-      if (length > 0 && QByteArray(target, length).startsWith(folder) &&
-          QByteArray(target, length) != QFile::encodeName(path))
-        writing = true;
-    }
-    if (!writing) QCoreApplication::processEvents();
-  }
-  child.kill();
-  child.waitForFinished();
-  ASSERT_TRUE(writing) << "the child ended before its save began";
-  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  EXPECT_FALSE(output.contains("saved\n")) << output.toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output.toStdString();
+  // A crashed child's exit code is the signal that ended it.
+  EXPECT_EQ(child.exitCode(), SIGXFSZ) << output.toStdString();
   XlsxWorkbook workbook;
   QString error;
   ASSERT_TRUE(workbook.open(path, &error)) << error.toStdString();
