@@ -5,6 +5,8 @@
 // purchase price; the row's dated commitment follows it and the row keeps the new price as its
 // PREZZ_ORIG. The move is one transaction: either all of it is made, or none of it.
 
+#include <QtGlobal>
+
 #include "platform/db/fwd.h"
 
 namespace docengine {
