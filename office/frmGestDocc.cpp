@@ -28,6 +28,7 @@
 #include "core/values/datefield.h"
 #include "core/values/format.h"
 #include "core/values/numbers.h"
+#include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
 #include "core/windows/windows.h"
@@ -153,8 +154,17 @@ frmGestDocc::frmGestDocc(QWidget* parent)
   Drive1->setEnabled(false);
   MaskEdBox11 = new ui::MaskEdBox(body, QStringLiteral("MaskEdBox11"));
   MaskEdBox12 = new ui::MaskEdBox(body, QStringLiteral("MaskEdBox12"));
-  MaskEdBox11->installEventFilter(this);
-  MaskEdBox12->installEventFilter(this);
+  // A search box starts empty each time the user enters it, and searches the list by what was
+  // typed when the user leaves it.
+  for (ui::MaskEdBox* box : {MaskEdBox11, MaskEdBox12}) {
+    const QString column =
+        box == MaskEdBox11 ? QStringLiteral("SQZ LIKE '") : QStringLiteral("NOTE LIKE '");
+    core::onGotFocus(
+        box, [box] { box->clear(); }, core::FocusRun::Now);
+    core::onLostFocus(box, [this, box, column] {
+      if (!box->text().isEmpty()) core::ElaboraRicerca(list(), box, column);
+    });
+  }
   LabelFile1->installEventFilter(this);
   GridDocc->viewport()->installEventFilter(this);
 
@@ -823,14 +833,7 @@ void frmGestDocc::resizeEvent(QResizeEvent* event) {
 }
 
 bool frmGestDocc::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == MaskEdBox11 || watched == MaskEdBox12) {
-    auto* box = static_cast<ui::MaskEdBox*>(watched);
-    if (event->type() == QEvent::FocusIn) box->clear();
-    if (event->type() == QEvent::FocusOut && !box->text().isEmpty())
-      core::ElaboraRicerca(
-          list(), box,
-          watched == MaskEdBox11 ? QStringLiteral("SQZ LIKE '") : QStringLiteral("NOTE LIKE '"));
-  } else if (watched == LabelFile1 && event->type() == QEvent::MouseButtonDblClick) {
+  if (watched == LabelFile1 && event->type() == QEvent::MouseButtonDblClick) {
     core::runProcedure(QStringLiteral("Sect. GridDocc_DblClick()"), [&] { openCurrent(); });
     return true;
   } else if (watched == GridDocc->viewport() && event->type() == QEvent::MouseButtonPress) {

@@ -27,6 +27,7 @@
 #include "core/text/procedure.h"
 #include "core/text/texthelpers.h"
 #include "core/values/datefield.h"
+#include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"
@@ -236,7 +237,9 @@ frmStatBI::frmStatBI(QWidget* parent)
   for (ui::MaskEdBox* search : {MaskEdBox12, MaskEdBox1}) {
     search->setMask(QStringLiteral(">") + QString(50, u'&'));
     search->setToolTip(QStringLiteral("Ricerca per ..."));
-    search->installEventFilter(this);
+    core::onLostFocus(search, [this, search] {
+      if (core::session().RicTab) VerSql(search);
+    });
   }
   ui::SetTag(MaskEdBox12, QStringLiteral("BI"));
   ui::SetTag(MaskEdBox1, QStringLiteral("NOTE"));
@@ -277,7 +280,15 @@ frmStatBI::frmStatBI(QWidget* parent)
   MaskEdBox4 = new ui::MaskEdBox(filters, QStringLiteral("MaskEdBox4"));
   for (ui::MaskEdBox* date : {MaskEdBox2, MaskEdBox4}) {
     date->setMask(QStringLiteral("##-##-##"));
-    date->installEventFilter(this);
+    // Entering a date box selects its whole date, once the focus is there; leaving it checks
+    // what was typed.
+    core::onGotFocus(date, [date] { date->setSelection(0, 8); });
+    core::onLostFocus(date, [date] {
+      core::runProcedure(QStringLiteral("Sect. MaskEdBox_LostFocus()"), [&] {
+        if (!maskDigits(date).isEmpty())
+          core::VerifMaskData(date, false, core::session().AnnoSuff.toInt(), true);
+      });
+    });
   }
   Opt1 = ui::newControl<QRadioButton>(filters, QStringLiteral("Opt1"));
   Opt1->setText(QStringLiteral("Data Inizio Validità"));
@@ -338,7 +349,9 @@ frmStatBI::frmStatBI(QWidget* parent)
   Text2 = ui::newControl<QPlainTextEdit>(filters, QStringLiteral("Text2"));
   Text2->setVisible(false);
   Text2->setReadOnly(true);
-  Text2->installEventFilter(this);
+  core::onLostFocus(Text2, [this] {
+    if (!Text2->isReadOnly()) savePar_SQL1();
+  });
   grid->addWidget(Check3, row, 0);
   grid->addWidget(Text2, row++, 1, 1, 4);
 
@@ -513,26 +526,6 @@ void frmStatBI::keyPressEvent(QKeyEvent* event) {
     return;
   }
   core::DesignedWindow::keyPressEvent(event);
-}
-
-bool frmStatBI::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
-    if ((watched == MaskEdBox12 || watched == MaskEdBox1) && core::session().RicTab)
-      VerSql(static_cast<ui::MaskEdBox*>(watched));
-    if (watched == MaskEdBox2 || watched == MaskEdBox4) {
-      auto* field = static_cast<ui::MaskEdBox*>(watched);
-      core::runProcedure(QStringLiteral("Sect. MaskEdBox_LostFocus()"), [&] {
-        if (!maskDigits(field).isEmpty())
-          core::VerifMaskData(field, false, core::session().AnnoSuff.toInt(), true);
-      });
-    }
-    if (watched == Text2 && !Text2->isReadOnly()) savePar_SQL1();
-  } else if (event->type() == QEvent::FocusIn && (watched == MaskEdBox2 || watched == MaskEdBox4)) {
-    auto* field = static_cast<ui::MaskEdBox*>(watched);
-    QMetaObject::invokeMethod(
-        field, [field] { field->setSelection(0, 8); }, Qt::QueuedConnection);
-  }
-  return core::DesignedWindow::eventFilter(watched, event);
 }
 
 void frmStatBI::ElabOpt1234() {

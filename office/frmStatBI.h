@@ -107,7 +107,6 @@ class frmStatBI : public core::DesignedWindow {
   void unload() override;
   void activate() override;
   void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildToolbar();

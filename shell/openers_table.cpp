@@ -13,6 +13,7 @@
 #include "core/data/query.h"
 #include "core/session/configflags.h"
 #include "core/session/session.h"
+#include "core/session/userrights.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"

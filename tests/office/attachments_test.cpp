@@ -8,12 +8,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <functional>
+#include <vector>
 
 #include "core/data/locks.h"
 #include "core/text/dizion.h"
@@ -28,6 +30,8 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/office/modal_play.h"
 #include "tests/office/office_fixture.h"
@@ -551,6 +555,57 @@ TEST_P(AttachmentsTest, TypeListOfNoRecordListsOneType) {
     EXPECT_FALSE(w.tool("Compila Dati")->enabled());
     w.GridDocc_HeadClick(8);  // "Prot.": re-queried, still of the one type
     EXPECT_EQ(listed(w, "NOTE"), QStringList({"m1", "m2"}));
+  });
+}
+
+// ---- Search boxes --------------------------------------------------------------------------
+
+// A search box starts empty when the user enters it and searches when the user leaves it; a
+// pop-up list or another window that has the focus for a while is neither.
+TEST_P(AttachmentsTest, SearchBoxesFollowTheUsersFocusMovesOnly) {
+  moviment->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, TIPODOC, PATHH, NOTE, CODICEDOC) VALUES "
+      "('OC', 12, 'Immagine', '\\DOCUMENTI\\Foto.JPG', 'foto', 1)");
+  struct FocusStep {
+    QEvent::Type type;
+    Qt::FocusReason reason;
+  };
+  struct Case {
+    const char* name;
+    std::vector<FocusStep> steps;
+    bool cleared;
+    bool searched;  // the "not found" message of the typed text
+  };
+  const auto in = QEvent::FocusIn;
+  const auto out = QEvent::FocusOut;
+  const Case cases[] = {
+      {"entered by Tab", {{in, Qt::TabFocusReason}}, true, false},
+      {"entered by a click", {{in, Qt::MouseFocusReason}}, true, false},
+      {"left by Tab", {{out, Qt::TabFocusReason}}, false, true},
+      {"a pop-up list and back",
+       {{out, Qt::PopupFocusReason}, {in, Qt::PopupFocusReason}},
+       false,
+       false},
+      {"another window over it and back",
+       {{out, Qt::ActiveWindowFocusReason}, {in, Qt::ActiveWindowFocusReason}},
+       false,
+       false},
+  };
+  withWindow("6", "MOVIMENT", "OC", 12, 0, true, [&](office::frmGestDocc& w) {
+    for (const Case& c : cases) {
+      ui::Dialogs::clearShown();
+      w.MaskEdBox12->setText("ZZZ");
+      for (const FocusStep& step : c.steps) {
+        QFocusEvent e(step.type, step.reason);
+        QApplication::sendEvent(w.MaskEdBox12, &e);
+      }
+      settle();
+      const bool searched = boxTexts().contains(core::DizionMsg(224));
+      EXPECT_EQ(searched, c.searched) << c.name << ": " << boxTexts().join('|').toStdString();
+      if (!c.searched) {
+        EXPECT_EQ(w.MaskEdBox12->text(), c.cleared ? QString() : QStringLiteral("ZZZ")) << c.name;
+      }
+    }
   });
 }
 

@@ -5,9 +5,11 @@
 // the manuals and the log printed to a PDF.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -719,6 +721,40 @@ TEST_P(BiTest, TheCustomerButtonAsksThePickerForCode1010) {
   core::unregisterOpener("SeekCF");
   w->ElabOpt1234();
   EXPECT_FALSE(w->Cmd31->isEnabled());
+}
+
+// The edited query text is saved, or refused, when the user leaves it for another control; a
+// pop-up list or another window that has the focus for a while leaves it as it is.
+TEST_P(BiTest, TheQueryTextIsCheckedWhenTheUserLeavesIt) {
+  struct Case {
+    const char* name;
+    Qt::FocusReason reason;
+    bool checked;
+  };
+  const Case cases[] = {{"Tab", Qt::TabFocusReason, true},
+                        {"a click elsewhere", Qt::MouseFocusReason, true},
+                        {"a pop-up list", Qt::PopupFocusReason, false},
+                        {"another window over it", Qt::ActiveWindowFocusReason, false}};
+  addRow({.rifbi = 15, .bi = "QUERY", .extra = "PAR_SQL = 1"});
+  office::frmStatBI* w = open();
+  ASSERT_NE(w, nullptr);
+  w->Check3->setChecked(true);
+  w->Check3_Click();
+  ASSERT_FALSE(w->Text2->isReadOnly());
+  const QString refused = QStringLiteral("WHERE 1 = 1");
+  for (const Case& c : cases) {
+    ui::Dialogs::clearShown();
+    w->Text2->setPlainText(refused);
+    QFocusEvent out(QEvent::FocusOut, c.reason);
+    QApplication::sendEvent(w->Text2, &out);
+    settle();
+    EXPECT_EQ(boxTexts().contains(core::DizionMsg(office::kMsgNotJoinClause)), c.checked)
+        << c.name << ": " << boxTexts().join('|').toStdString();
+    // A refused text gives way to the stored one.
+    EXPECT_EQ(w->Text2->toPlainText(), c.checked ? QString() : refused) << c.name;
+    QFocusEvent back(QEvent::FocusIn, c.reason);
+    QApplication::sendEvent(w->Text2, &back);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(BiTest);
