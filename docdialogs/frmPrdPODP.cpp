@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/dbopen.h"
+#include "core/data/locks.h"
 #include "core/data/query.h"
 #include "core/devices/process.h"
 #include "core/session/session.h"
@@ -564,8 +565,11 @@ void frmPrdPODP::Check12_Click() {
                         core::session().PathDitta + QStringLiteral("ARTICOLI.mdf"), QString(), cn,
                         none) != 0)
       return;
-    // The prices another workstation is writing now are left to it.
-    cn->exec(QStringLiteral("DELETE FROM tbUltVend WHERE CODICE_CF = ?"), {party});
+    // The prices another workstation is writing now are left to it; one it holds stops the
+    // deletion.
+    core::writeLockedRows(
+        cn, QStringLiteral("tbUltVend"), QStringLiteral("CODICE_CF = ?"), {party},
+        [&] { cn->exec(QStringLiteral("DELETE FROM tbUltVend WHERE CODICE_CF = ?"), {party}); });
     cn->Close();
   });
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/data/dbopen.h"
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/procedure.h"
@@ -488,14 +489,21 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
       table = db::TransactionScope::tableOn(*rowsCn, cns.anni->DefaultDatabase(), table);
     db::TransactionScope tx(rowsCn);
     try {
+      // An old instalment or open item that another workstation holds stops the schedule
+      // before anything is written.
       if (journal) {
-        rowsCn->Execute(QStringLiteral("DELETE FROM tbPartite WHERE ") + journalWhere,
-                        {number, year});
+        core::writeLockedRows(
+            rowsCn, QStringLiteral("tbPartite"), journalWhere, {number, year}, [&] {
+              rowsCn->Execute(QStringLiteral("DELETE FROM tbPartite WHERE ") + journalWhere,
+                              {number, year});
+            });
         mode = QStringLiteral("1000");
       } else if (!jobOrder) {
-        rowsCn->Execute(
-            QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + docWhere,
-            docParams);
+        core::writeLockedRows(rowsCn, table, docWhere, docParams, [&] {
+          rowsCn->Execute(
+              QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + docWhere,
+              docParams);
+        });
       }
       if (isHeaderCode(mode)) clearHeaderInstalments(*tgt);
       if (noSchedulePosting) clearHeaderInstalments(*head);

@@ -426,6 +426,7 @@ void frmClientiSA::NomCUpdt() {
     const QVariant code = rs->field(QStringLiteral("CODICE")).Value();
     core::Session& s = core::session();
     QString catalog = QStringLiteral("CLIENTI");
+    // Refused (message 136) while any card of the table is locked, before anything is written.
     if (core::S10_BloccaTbDBs(catalog, s.PathDitta, QStringLiteral("tbTess"), true,
                               QStringLiteral("UPDATE tbTess SET NOMINATIVO = ? WHERE CODICE = ?"),
                               {name, code}) != 0)

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "core/data/dbopen.h"
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
@@ -68,7 +69,9 @@ void keepNewest(db::DataControl* list) {
   cn->BeginTrans();
   try {
     for (const QVariant& sqz : old)
-      cn->Execute(QStringLiteral("DELETE FROM tbUltVend WHERE SQZ = ?"), {sqz});
+      core::writeLockedRows(cn, QStringLiteral("tbUltVend"), QStringLiteral("SQZ = ?"), {sqz}, [&] {
+        cn->Execute(QStringLiteral("DELETE FROM tbUltVend WHERE SQZ = ?"), {sqz});
+      });
     cn->CommitTrans();
   } catch (...) {
     cn->RollbackTrans();

@@ -60,11 +60,15 @@ void saveFactors(SelectionWindow& w, const QList<std::pair<QString, double>>& va
     sets << field + QStringLiteral(" = ?");
     params << value;
   }
-  params << art->field(QStringLiteral("NUMERO")).Value();
-  db::Connection::pooled(w.DatSeekA->ConnectionString())
-      ->Execute(QStringLiteral("UPDATE tbArticoli SET ") + sets.join(QStringLiteral(", ")) +
-                    QStringLiteral(" WHERE NUMERO = ?"),
-                params);
+  const QVariant article = art->field(QStringLiteral("NUMERO")).Value();
+  params << article;
+  const db::ConnectionPtr cn = db::Connection::pooled(w.DatSeekA->ConnectionString());
+  core::writeLockedRows(
+      cn, QStringLiteral("tbArticoli"), QStringLiteral("NUMERO = ?"), {article}, [&] {
+        cn->Execute(QStringLiteral("UPDATE tbArticoli SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE NUMERO = ?"),
+                    params);
+      });
 }
 
 }  // namespace

@@ -786,6 +786,7 @@ void writeConnectedUsers(const db::ConnectionPtr& cn) {
       core::session().FmtData6.trimmed().startsWith(QLatin1Char('m'), Qt::CaseInsensitive);
   cn->BeginTrans();
   try {
+    // A list written only here, from the registry's sessions: no lock procedure locks its rows.
     cn->Execute(QStringLiteral("DELETE FROM tbConness"));
     for (const db::LockSession& s : sessions) {
       const QDateTime start = sessionStart(s.since);

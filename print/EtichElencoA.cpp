@@ -321,7 +321,8 @@ void EtichElencoA::AzzeraTutto_Click() {
     return;
   }
   if (!elAsk(core::DizionMsg(6))) return;
-  // Only this workstation's rows: another workstation may be preparing its own list.
+  // Only this workstation's rows: another workstation may be preparing its own list. No lock
+  // procedure locks the rows of a work list (a row is deleted without one).
   rs->ActiveConnection()->Execute(
       QStringLiteral("DELETE FROM ") + listTable() + QStringLiteral(" WHERE POSTAZIONE = ?"),
       {labelWorkstation()});

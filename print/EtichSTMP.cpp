@@ -341,6 +341,7 @@ void ElabEtcStmp(EtichSTMP& w, int code, const db::RecordsetPtr& records, QWidge
     const QString workstation = labelWorkstation();
     db::RecordsetPtr none;
     if (core::ApriDBAdo(nullptr, nullptr, path, QString(), listCn, none) != 0) return;
+    // The workstation's own work list, whose rows no lock procedure locks.
     listCn->Execute(QStringLiteral("DELETE FROM tbEtElencoA WHERE POSTAZIONE = ?"), {workstation});
 
     if (code != 3) {

@@ -809,9 +809,16 @@ void frmSModuli::toolCancella() {
   const QVariant bookmark = kinds->Bookmark();
   try {
     db::TransactionScope tx(cn);
-    cn->Execute(QStringLiteral("DELETE FROM tbModuli WHERE MODD = ? AND CNT1 = ?"), {n, l});
-    cn->Execute(QStringLiteral("DELETE FROM tbMConf WHERE MODD = ? AND CNT1 = ?"), {n, l});
-    cn->Execute(QStringLiteral("UPDATE tbMConf1 SET TOTMOD = ? WHERE CNT1 = ?"), {n - 1, l});
+    // A row that another workstation holds stops the deletion before anything is written.
+    const QString module = QStringLiteral("MODD = ? AND CNT1 = ?");
+    for (const QString& table : {QStringLiteral("tbModuli"), QStringLiteral("tbMConf")})
+      core::writeLockedRows(cn, table, module, {n, l}, [&] {
+        cn->Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + module,
+                    {n, l});
+      });
+    core::writeLockedRows(cn, QStringLiteral("tbMConf1"), QStringLiteral("CNT1 = ?"), {l}, [&] {
+      cn->Execute(QStringLiteral("UPDATE tbMConf1 SET TOTMOD = ? WHERE CNT1 = ?"), {n - 1, l});
+    });
     tx.commit();
   } catch (const std::exception& e) {
     core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. Cancella()"));

@@ -106,7 +106,8 @@ QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
           insertFields(ximpostaz, letter, m.number, l[3], l[2].split(QLatin1Char(',')), fields);
       }
     }
-    // The envelope prints at its offsets: a module without them prints nothing.
+    // The envelope prints at its offsets: a module without them prints nothing. Only a new
+    // installation's modules are set up here: nobody works on them yet, so no lock holds them.
     ximpostaz.Execute(
         QStringLiteral("UPDATE tbMConf SET XBUSTA = 0, YBUSTA = 0, ORIENT90 = 0 "
                        "WHERE CNT1 = 'B' AND XBUSTA IS NULL AND YBUSTA IS NULL"));

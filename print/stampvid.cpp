@@ -107,6 +107,7 @@ int StampVid0(int mode, db::ConnectionPtr& connection, db::RecordsetPtr& records
         return 0;
       ++counter;
     }
+    // The print rows of this user at this workstation, which no lock procedure locks.
     connection->Execute(QStringLiteral("DELETE FROM ") % table %
                             QStringLiteral(" WHERE NUMEROUT = ? AND POSTAZIONE = ?"),
                         ownRows());

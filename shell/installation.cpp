@@ -114,6 +114,7 @@ void addDefaultRows(const InstallationOptions& o) {
   }
   {
     auto cn = open(o, company + "CONTRATTI.mdf", "CONTRATTI");
+    // Rows inserted just above in an installation nobody works on yet: no lock can hold them.
     if (core::insertDefaultConfigRows(*cn) > 0)
       cn->Execute("UPDATE tbConf SET NOMINATIVO = ?", {o.companyName});
   }

@@ -593,8 +593,10 @@ int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& tabl
                         // keeps every other writer out until the commit. Readers go on seeing
                         // the rows as committed before, which is all they could see of the
                         // statement's work anyway; an exclusive lock would only fail them too.
+                        // It deletes no row.
                         : QStringLiteral("DELETE FROM ") + tb + QStringLiteral(" WHERE 0 = 1"));
       reached = 1;
+      // The caller's statement: the table was found free of record locks above.
       if (!sql.trimmed().isEmpty()) cn->Execute(sql, params);
       reached = 2;
       cn->CommitTrans();

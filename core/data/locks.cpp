@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <optional>
 
@@ -41,9 +41,6 @@ struct ConnState {
   bool refused = false;  // the last lock or write asked for on this connection was refused
   LockKey refusedKey;
   LockHolder refusedHolder;
-  // The keys other workstations held when the connection's open transaction first wrote.
-  bool snapshotTaken = false;
-  QSet<qint64> foreign;
   // The owner of the locks taken for the connection's open transaction (a posting's cursors):
   // they end when it commits or rolls back.
   std::shared_ptr<db::LockOwner> txOwner;
@@ -215,6 +212,11 @@ void noteRefusal(ConnState& st, const LockKey& key, const LockHolder& holder) {
   st.refusedHolder = holder;
 }
 
+// The holder to name in a refusal's text: none when the refusal could not tell who it is.
+const LockHolder* knownHolder(const LockHolder& holder) {
+  return !holder.login.isEmpty() || !holder.host.isEmpty() ? &holder : nullptr;
+}
+
 // The owner of the locks of a recordset in the connection's registry, made on first use.
 std::shared_ptr<db::LockOwner> ownerFor(const Recordset::Ptr& rs, const Connection::Ptr& cn,
                                         const LockRegistry::Ptr& reg) {
@@ -290,19 +292,21 @@ void releaseQuietly(const Recordset::Ptr& rs, const Connection::Ptr& cn, const L
   }
 }
 
-// Every update or delete of an existing row asks here first: a row that another workstation
-// (or another recordset of this one) holds is refused at once, as the server refused a write
-// to a locked row; the holder's own writes pass.
+// Every update or delete of an existing row asks here first, at the time of the write, also
+// inside a transaction: a row that another workstation (or another recordset of this one)
+// holds is refused at once, as the server refused a write to a locked row, even when the lock
+// was taken after the transaction began; the holder's own writes pass.
 void guardWrite(Recordset& rs) {
   const Connection::Ptr cn = rs.ActiveConnection();
   if (!cn) return;
   ConnState& st = stateOf(cn);
   const LockRegistry::Ptr reg = registryOf(cn, st);
-  // Inside a transaction that found nothing held elsewhere, and with nothing held here, the
-  // write passes without naming its record.
-  if (st.snapshotTaken && st.foreign.isEmpty() && reg->heldCount() == 0 &&
-      cn->transactionLevel() > 0)
-    return;
+  try {
+    // While nobody holds anything the write passes without naming its record.
+    if (reg->nothingHeld()) return;
+  } catch (...) {
+    rethrowOn(cn);
+  }
   const LockKey key = rs.recordKey();
   const std::shared_ptr<db::LockOwner> o = rs.lockOwner();
   const LockRegistry::Owner owner = o && o->registry() == reg ? o->id() : 0;
@@ -315,22 +319,6 @@ void guardWrite(Recordset& rs) {
     if (here == 0 && st.txOwner && cn->transactionLevel() > 0 && st.txOwner->registry() == reg &&
         reg->holds(key, st.txOwner->id()))
       return;
-    if (here < 0 && cn->transactionLevel() > 0) {
-      // The writes of one transaction ask the registry once for the keys held elsewhere,
-      // and again only for a key among them.
-      if (!st.snapshotTaken) {
-        st.foreign = reg->foreignLocks();
-        st.snapshotTaken = true;
-        const Connection* raw = cn.get();
-        cn->onTransactionEnd([raw](bool) {
-          auto it = state().conns.find(raw);
-          if (it == state().conns.end()) return;
-          it->snapshotTaken = false;
-          it->foreign.clear();
-        });
-      }
-      if (!st.foreign.contains(LockRegistry::keyHash(key))) return;
-    }
     allowed = here < 0 && reg->allowsWrite(key, owner, &holder);
   } catch (...) {
     rethrowOn(cn);
@@ -338,8 +326,7 @@ void guardWrite(Recordset& rs) {
   if (allowed) return;
   noteRefusal(st, key, holder);
   // Said in full: a grid or a bound field shows the description of a refused write.
-  const bool known = !holder.login.isEmpty() || !holder.host.isEmpty();
-  throw conflictError(cn, lockConflictText(known ? &holder : nullptr));
+  throw conflictError(cn, lockConflictText(knownHolder(holder)));
 }
 
 // ---- Which record a row is ----------------------------------------------------------------
@@ -642,6 +629,65 @@ int lockKeysForTransaction(const Connection::Ptr& cn, const QString& table,
     report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
     return -1;
   }
+}
+
+void writeLockedRows(const Connection::Ptr& cn, const QString& table, const QString& where,
+                     const QVariantList& params, const std::function<void()>& write) {
+  if (!cn || !cn->isOpen()) throw closedError();
+  QString catalog, bare;
+  splitTable(table, cn->DefaultDatabase().trimmed(), catalog, bare);
+  const db::schema::TableDef* def = db::schema::find(bare, db::schema::familyOf(catalog));
+  if (!def) def = db::schema::find(bare);
+  if (!def || def->key.isEmpty()) {
+    write();
+    return;
+  }
+  // The rows as their recordsets name them: the declared key's values, in its order.
+  QList<LockKey> keys;
+  {
+    QSqlQuery q = cn->exec(QStringLiteral("SELECT ") + def->key.join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + where,
+                           params);
+    const int n = int(def->key.size());
+    while (q.next()) {
+      QList<QVariant> values;
+      values.reserve(n);
+      for (int i = 0; i < n; ++i) values << q.value(i);
+      keys << LockKey{catalog, bare, LockKey::keyText(values)};
+    }
+  }
+  if (keys.isEmpty()) {
+    write();
+    return;
+  }
+  ConnState& st = stateOf(cn);
+  const LockRegistry::Ptr reg = registryOf(cn, st);
+  // A lock held on the connection lets the connection's own statements through.
+  QList<std::shared_ptr<db::LockOwner>> own = ownersOf(cn);
+  if (st.txOwner && cn->transactionLevel() > 0) own << st.txOwner;
+  QList<LockKey> fresh;
+  for (const LockKey& k : keys) {
+    bool mine = false;
+    for (const auto& o : own) mine = mine || (o->registry() == reg && reg->holds(k, o->id()));
+    if (!mine) fresh << k;
+  }
+  // Outside a transaction the locks last as long as the write.
+  const std::shared_ptr<db::LockOwner> owner = cn->transactionLevel() > 0
+                                                   ? transactionOwner(cn, st, reg)
+                                                   : std::make_shared<db::LockOwner>(reg, cn);
+  LockHolder holder;
+  LockKey refused;
+  bool granted = true;
+  try {
+    if (!fresh.isEmpty()) granted = reg->tryLockAll(fresh, owner->id(), &holder, &refused);
+  } catch (...) {
+    rethrowOn(cn);
+  }
+  if (!granted) {
+    noteRefusal(stateOf(cn), refused, holder);
+    throw conflictError(cn, lockConflictText(knownHolder(holder)));
+  }
+  write();
 }
 
 void dropIdleLockRegistries() {

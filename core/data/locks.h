@@ -29,6 +29,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "platform/db/fwd.h"
 #include "platform/db/locks.h"
@@ -102,6 +103,19 @@ int lockForTransaction(const platform::db::RecordsetPtr& rs, const QString& keyF
 // Returns 0, or -1 after the error was shown.
 int lockKeysForTransaction(const platform::db::ConnectionPtr& cn, const QString& table,
                            const QList<QVariant>& keys);
+
+// Runs `write`, a statement of the caller's that rewrites or deletes existing rows of `table`
+// (a name on `cn`: "tbPartite", "MOVIMENT.tbMovvOC"), once the rows that `where` selects with
+// `params` are locked: for the open transaction of `cn`, as lockKeysForTransaction locks them,
+// or, outside one, for the write only. Rows the recordsets or the transaction of `cn` hold
+// already may be written. A row held elsewhere (another workstation, or a recordset of this
+// one on another connection) stops it before anything is written: the lock-conflict error is
+// thrown with the lock-conflict box's text naming the holder as its description, as a refused
+// write of a recordset is. A table without a declared key has no rows a lock can name, and
+// is written at once. Throws DbError.
+void writeLockedRows(const platform::db::ConnectionPtr& cn, const QString& table,
+                     const QString& where, const QVariantList& params,
+                     const std::function<void()>& write);
 
 // The lock registry of a connection's workstation (opened on first use). Throws DbError.
 platform::db::LockRegistryPtr lockRegistryFor(const platform::db::ConnectionPtr& cn);

@@ -445,6 +445,8 @@ void QueryDB(db::DataControl* data) {
         } else if (kind == QLatin1String("UPDATE") || kind == QLatin1String("DELETE")) {
           // A command runs once on the list's database; the list then reads its own
           // statement again (a DELETE as the list's statement would delete at every re-read).
+          // The built-in users' maintenance command runs as typed: which rows it changes is
+          // not known before it runs, so it is not asked of the record locks.
           QString section = QStringLiteral("QueryDB()");
           EsegueExcRst(data->ConnectionString(), statement, nullptr, section);
           if (kind == QLatin1String("DELETE")) data->Refresh();

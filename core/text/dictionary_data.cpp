@@ -194,6 +194,7 @@ QString loadDictionary(platform::db::Connection& connection, const QString& data
         keyColumns << c;
       }
     }
+    // The dictionary is loaded as an installation is made; no lock procedure locks its rows.
     const QString remove =
         "DELETE FROM " + table.name + " WHERE " + keyCondition.join(QStringLiteral(" AND "));
     try {

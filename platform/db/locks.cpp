@@ -3,6 +3,8 @@
 #include "platform/db/locks.h"
 
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <QAtomicInt>
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <cerrno>
@@ -181,6 +185,7 @@ LockRegistry::LockRegistry(const QString& connectionString, const QString& user,
                     QStringLiteral("The lock table %1 is not declared.").arg(lockTable()), kSource);
     schema::ensureTable(*conn_, lockTable());
     addPresence();
+    watchFile();
   }
 }
 
@@ -190,6 +195,8 @@ LockRegistry::~LockRegistry() {
   } catch (const std::exception&) {
     // The process ends or the installation went away: the rows are reclaimed later.
   }
+  probe_.reset();
+  unwatchFile();
   try {
     if (conn_) conn_->Close();
   } catch (const std::exception&) {
@@ -221,7 +228,10 @@ bool LockRegistry::wasLost(const LockKey& key, Owner owner) const {
 
 void LockRegistry::reconnect() {
   forgetLost();
+  probe_.reset();
+  unwatchFile();
   conn_->Open(connectionString_);
+  watchFile();
 }
 
 template <typename Fn>
@@ -510,6 +520,8 @@ bool LockRegistry::tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* hold
   });
 }
 
+// The holder of a key: a session that holds its advisory lock exclusively (a shared one is
+// only the moment of a write's look-up).
 std::optional<LockHolder> LockRegistry::holderPg(const LockKey& key) {
   QSqlQuery q = conn_->exec(
       QStringLiteral(
@@ -517,6 +529,7 @@ std::optional<LockHolder> LockRegistry::holderPg(const LockKey& key) {
           "CAST(A.backend_start AS text) "
           "FROM pg_locks L JOIN pg_stat_activity A ON A.pid = L.pid "
           "WHERE L.locktype = 'advisory' AND L.granted AND L.objsubid = 1 "
+          "AND L.mode = 'ExclusiveLock' "
           "AND L.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
           "AND ((CAST(L.classid AS bigint) << 32) | CAST(L.objid AS bigint)) = CAST(? AS bigint) "
           "AND L.pid <> pg_backend_pid() ORDER BY A.pid LIMIT 1"),
@@ -569,34 +582,166 @@ std::optional<LockHolder> LockRegistry::holderOf(const LockKey& key) {
   });
 }
 
-QSet<qint64> LockRegistry::foreignLocks() {
-  return withRetry([&] {
-    QSet<qint64> out;
-    if (conn_->backend() == Backend::PostgreSQL) {
-      QSqlQuery q = conn_->exec(QStringLiteral(
-          "SELECT (CAST(classid AS bigint) << 32) | CAST(objid AS bigint) FROM pg_locks "
-          "WHERE locktype = 'advisory' AND granted AND objsubid = 1 AND pid <> pg_backend_pid() "
-          "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"));
-      while (q.next()) out.insert(q.value(0).toLongLong());
-      return out;
-    }
-    QSqlQuery q =
-        conn_->exec(QStringLiteral("SELECT CATALOGO, TABELLA, CHIAVE FROM ") + lockTable() +
-                        QStringLiteral(" WHERE TABELLA <> ? AND NOT (HOST = ? AND PID = ?)"),
-                    {kPresenceTable, host_, pid_});
-    while (q.next())
-      out.insert(
-          keyHash(LockKey{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}));
-    return out;
-  });
-}
-
 bool LockRegistry::allowsWrite(const LockKey& key, Owner owner, LockHolder* holder) {
   if (const int here = heldHere(key, owner, holder); here >= 0) return here == 1;
-  const std::optional<LockHolder> other = holderOf(key);
-  if (!other) return true;
-  if (holder) *holder = *other;
+  LockHolder other;
+  if (!withRetry([&] { return heldElsewhere(key, &other); })) return true;
+  if (holder) *holder = other;
   return false;
+}
+
+bool LockRegistry::nothingHeld() {
+  if (!entries_.isEmpty() || conn_->backend() != Backend::SQLite || watch_ < 0) return false;
+  return withRetry([&] { return currentRows() && rows_.isEmpty(); });
+}
+
+bool LockRegistry::currentRows() {
+  if (watch_ < 0) return false;
+  if (rowsChanged() || !rowsValid_) {
+    // The events are taken before the rows are read: a change after them is told again.
+    rows_.clear();
+    rowsValid_ = false;
+    QSqlQuery q = conn_->exec(
+        QStringLiteral("SELECT CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO FROM ") +
+            lockTable() + QStringLiteral(" WHERE TABELLA <> ?"),
+        {kPresenceTable});
+    while (q.next()) {
+      Row r;
+      r.holder.login = q.value(3).toString();
+      r.holder.host = q.value(4).toString();
+      r.holder.pid = q.value(5).toLongLong();
+      r.holder.since = q.value(6).toString();
+      r.started = q.value(7).toLongLong();
+      rows_.insert(
+          LockKey{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.text(), r);
+    }
+    q.finish();
+    rowsValid_ = true;
+  }
+  return true;
+}
+
+bool LockRegistry::heldElsewhere(const LockKey& key, LockHolder* holder) {
+  const bool pg = conn_->backend() == Backend::PostgreSQL;
+  if (!pg && currentRows()) {
+    const auto it = rows_.constFind(key.text());
+    if (it == rows_.constEnd()) return false;
+    // A row of a process of this host that no longer runs holds nothing.
+    if (sameText(it->holder.host, host_) && !processRuns(it->holder.pid, it->started)) return false;
+    *holder = it->holder;
+    holder->database = key.catalog.trimmed();
+    return true;
+  }
+  conn_->qdb();  // binds the registry's session
+  if (!probe_ || probeSession_ != conn_->sessionId()) {
+    // A shared take of the advisory lock, given back at once, is refused only while somebody
+    // holds the lock itself; unlike a look into pg_locks it costs the same however many locks
+    // the server holds.
+    const QString sql =
+        pg ? QStringLiteral(
+                 "SELECT CASE WHEN pg_try_advisory_lock_shared(CAST(? AS bigint)) THEN "
+                 "pg_advisory_unlock_shared(CAST(? AS bigint)) ELSE false END")
+           : QStringLiteral("SELECT UTENTE, HOST, PID, DAL, AVVIO FROM ") + lockTable() +
+                 QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ?");
+    probe_.reset();
+    auto q = std::make_unique<QSqlQuery>(conn_->qdb());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) throw conn_->translate(q->lastError(), sql);
+    probe_ = std::move(q);
+    probeSession_ = conn_->sessionId();
+  }
+  QSqlQuery& q = *probe_;
+  if (pg) {
+    const qint64 hash = keyHash(key);
+    q.bindValue(0, hash);
+    q.bindValue(1, hash);
+  } else {
+    q.bindValue(0, key.catalog.trimmed().toUpper());
+    q.bindValue(1, key.table.trimmed().toUpper());
+    q.bindValue(2, key.key.trimmed().toUpper());
+  }
+  if (!q.exec()) {
+    const DbError e = conn_->translate(q.lastError(), q.lastQuery());
+    probe_.reset();
+    throw e;
+  }
+  if (pg) {
+    const bool free = q.next() && q.value(0).toBool();
+    q.finish();
+    if (free) return false;
+    // The holder, unless it let the lock go meanwhile.
+    const std::optional<LockHolder> h = holderPg(key);
+    if (!h) return false;
+    *holder = *h;
+    return true;
+  }
+  // The read ends here: a statement left open would keep other workstations from writing the
+  // lock table.
+  if (!q.next()) {
+    q.finish();
+    return false;
+  }
+  LockHolder h;
+  h.database = key.catalog.trimmed();
+  h.login = q.value(0).toString();
+  h.host = q.value(1).toString();
+  h.pid = q.value(2).toLongLong();
+  h.since = q.value(3).toString();
+  const qint64 started = q.value(4).toLongLong();
+  q.finish();
+  if (sameText(h.host, host_) && !processRuns(h.pid, started)) return false;
+  *holder = h;
+  return true;
+}
+
+// SQLite: watches the file of the registry's catalog. Every commit of a workstation of this
+// host writes the file, and the kernel queues the event within that write, before the commit
+// returns: a lock granted before a look-up began is always seen by it.
+void LockRegistry::watchFile() {
+  unwatchFile();
+  if (conn_->backend() != Backend::SQLite || !conn_->isOpen()) return;
+  const QVariant h = conn_->qdb().driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return;
+  sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  if (!file || !*file) return;
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return;  // no watch: every look-up reads the table
+  if (inotify_add_watch(
+          fd, file, IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+    ::close(fd);
+    return;
+  }
+  watch_ = fd;
+  rowsValid_ = false;
+}
+
+void LockRegistry::unwatchFile() {
+  if (watch_ >= 0) ::close(watch_);
+  watch_ = -1;
+  rowsValid_ = false;
+  rows_.clear();
+}
+
+// Whether the catalog's file changed since the last look; a file removed or replaced ends the
+// watch (every look-up reads the table from then on).
+bool LockRegistry::rowsChanged() {
+  alignas(struct inotify_event) char buf[4096];
+  bool changed = false;
+  for (;;) {
+    const ssize_t n = ::read(watch_, buf, sizeof buf);
+    if (n <= 0) break;
+    changed = true;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const struct inotify_event*>(buf + at);
+      if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+        unwatchFile();
+        return true;
+      }
+      at += ssize_t(sizeof(struct inotify_event)) + e->len;
+    }
+  }
+  return changed;
 }
 
 bool LockRegistry::stillHeld(const LockKey& key, Owner owner) {

@@ -36,6 +36,8 @@
 #include <memory>
 #include <optional>
 
+class QSqlQuery;
+
 #include "platform/db/fwd.h"
 
 namespace platform::db {
@@ -119,8 +121,14 @@ class LockRegistry {
   bool holds(const LockKey& key, Owner owner) const;
   // Whether `owner` may write the record now: true when nobody else holds it (the owner
   // itself may); false when another owner of this workstation or another workstation holds
-  // it, `holder` then naming who. Throws DbError when the registry cannot be reached.
+  // it, `holder` then naming who. Asked at every write of an existing row, so it costs one
+  // prepared look-up on the registry's connection; the holder is read only after a refusal.
+  // Throws DbError when the registry cannot be reached.
   bool allowsWrite(const LockKey& key, Owner owner, LockHolder* holder = nullptr);
+  // Whether nobody holds any lock now, as far as it can be told without a statement: true
+  // (SQLite, the lock table's file watched) when neither this registry nor the lock table as
+  // of now has a lock, so that a write need not name its record; false otherwise.
+  bool nothingHeld();
   // Whether `owner` still holds the lock, confirmed with the server (PostgreSQL: the lock
   // connection is alive and holds the advisory lock) or the lock table (SQLite: the row is
   // this workstation's). A lock found lost is forgotten. Never throws: a registry that
@@ -129,9 +137,6 @@ class LockRegistry {
   // What this registry itself knows of a key: 1 held by `owner`, 0 held by another owner of
   // this workstation (`holder` then names it), -1 not held here.
   int heldHere(const LockKey& key, Owner owner, LockHolder* holder = nullptr) const;
-  // The keys (keyHash) that other workstations hold now: a snapshot for the writes of one
-  // transaction, which ask the registry again only for a key in it. Throws DbError.
-  QSet<qint64> foreignLocks();
   // Whether a lock of `owner` was found lost (and not given up or taken again since).
   bool wasLost(const LockKey& key, Owner owner) const;
   QList<LockKey> held(Owner owner) const;
@@ -162,6 +167,10 @@ class LockRegistry {
   void releaseKeys(const QList<LockKey>& keys);
   std::optional<LockHolder> holderPg(const LockKey& key);
   std::optional<LockHolder> holderSqlite(const LockKey& key, bool reclaim);
+  // Whether anybody but this registry holds a key now, through the statement prepared once
+  // per session of the registry's connection (PostgreSQL: whether a shared take of the
+  // advisory lock is refused; SQLite: the key's row of a process still running).
+  bool heldElsewhere(const LockKey& key, LockHolder* holder);
   // Runs a look-up, once more after opening a lost connection again.
   template <typename Fn>
   auto withRetry(Fn fn) -> decltype(fn());
@@ -182,7 +191,24 @@ class LockRegistry {
   QString presenceKey_;
   ConnectionPtr conn_;
   Entries entries_;
-  QList<Entry> lost_;  // locks that went away while their owners held them
+  QList<Entry> lost_;
+  std::unique_ptr<QSqlQuery> probe_;
+  quint64 probeSession_ = 0;
+  // SQLite: the rows of the lock table as last read, kept while the shared catalog's file has
+  // not changed since (an inotify watch on it tells), so that the look-up of a write needs no
+  // statement. Without a watch every look-up reads the table.
+  struct Row {
+    LockHolder holder;
+    qint64 started = 0;
+  };
+  bool rowsChanged();
+  // Reads the lock table's rows again when its file changed; false without a watch.
+  bool currentRows();
+  void watchFile();
+  void unwatchFile();
+  int watch_ = -1;
+  bool rowsValid_ = false;
+  QHash<QString, Row> rows_;  // locks that went away while their owners held them
 };
 
 // The locks one recordset took: created by the lock procedures for the recordset (and shared

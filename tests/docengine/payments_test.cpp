@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -186,6 +188,10 @@ TEST(PaymentDueDates, RulesOfTheFirstAndNextDates) {
 
 class PaymentSchedule : public testsupport::ScheduleTest {
  protected:
+  void TearDown() override {
+    core::closeLockRegistries();
+    testsupport::ScheduleTest::TearDown();
+  }
   struct Run {
     QString mode = "10";
     qlonglong number = 125;
@@ -627,7 +633,9 @@ TEST_P(PaymentSchedule, AFailedWriteLeavesTheOldOpenItems) {
   items->Open("SELECT * FROM tbPartite WHERE 1 = 0", anni);
   auto journal = testsupport::disconnectedRow({"CAMBIO"}, {{"CAMBIO", 1}});
   journal->Update();
-  // The suspended item is held by another workstation: the relink cannot mark it.
+  // The suspended item is held by another workstation: the relink cannot mark it. (The lock
+  // registry is opened first: opening one puts the program's own guard in place.)
+  core::lockRegistryFor(anni);
   Recordset::setWriteGuard([](Recordset& rs) {
     if (rs.updateTable().compare("tbPartite", Qt::CaseInsensitive) == 0)
       throw std::runtime_error("held by another workstation");
@@ -647,6 +655,84 @@ TEST_P(PaymentSchedule, AFailedWriteLeavesTheOldOpenItems) {
   // The purge and the new item are taken back together.
   EXPECT_EQ(rowsOf(*anni, "tbPartite", {"NUMREG", "DARE", "INSOLUTO"}), before);
   EXPECT_EQ(items->EditMode(), platform::db::adEditNone);
+}
+
+// ---- Old rows another workstation holds ----------------------------------------------------
+
+// A schedule made again over an old instalment (document) or open item (registration) that
+// another workstation has locked stops before anything is written, and the box names the
+// holder; once the holder has released it, the schedule is made.
+TEST_P(PaymentSchedule, AnOldRowHeldElsewhereStopsTheNewSchedule) {
+  addTerms(1, {{"NUMERO_RATE", 2}});
+  addParty("tbClienti", 7, {});
+  testsupport::DocumentFixture doc(*inst, 10);
+  auto header = doc.header(doc.addHeader({{"NUMERO", 125}, {"DATA", "150125"}}));
+  auto items = Recordset::create();
+  items->Open("SELECT * FROM tbPartite WHERE 1 = 0", anni);
+  auto journal = testsupport::disconnectedRow({"CAMBIO"}, {{"CAMBIO", 1}});
+  journal->Update();
+  struct HeldCase {
+    const char* name;
+    const char* table;
+    const char* amount;
+    QVariantMap oldRow;
+    std::function<int()> run;
+  };
+  const HeldCase cases[] = {
+      {"an instalment of the document",
+       "tbSosp",
+       "TOTXXX",
+       {{"CNT", "V"}, {"NUMERO", 125}, {"DATA", "150125"}, {"TOTXXX", 9}},
+       [&] {
+         Run r;
+         r.gross = 100;
+         return calcPg(r, header, header);
+       }},
+      {"an open item of the registration",
+       "tbPartite",
+       "DARE",
+       {{"NUMREG", 50}, {"DATADOC", "150125"}, {"NUMDOC", 123}, {"DARE", 99}},
+       [&] {
+         Run r;
+         r.mode = "1000";
+         r.number = 50;
+         r.party = 123;
+         r.name = "D";
+         r.previousTerms = 7;
+         r.gross = 80;
+         return calcPg(r, items, journal);
+       }},
+  };
+  // The other workstation: its own user and host on the same catalog.
+  platform::db::ConnectionInfo info = platform::db::ConnectionInfo::parse(
+      inst->connectionString(core::session().PathDitta + "ANNI.mdf"));
+  info.applicationName = "Zumel/ANNA@WS-B";
+  auto other = platform::db::Connection::create();
+  other->Open(info.toString());
+  for (const HeldCase& c : cases) {
+    insert(*anni, c.table, c.oldRow);
+    const QStringList cols{"SQZ", c.amount};
+    const QStringList before = rowsOf(*anni, c.table, cols);
+    auto held = Recordset::create();
+    held->Open(QString("SELECT * FROM ") + c.table, other, platform::db::adOpenKeyset,
+               platform::db::adLockOptimistic);
+    int flag = 0;
+    ASSERT_EQ(core::BlockDBAdo(1, held, "SQZ", flag), 0) << c.name;
+
+    Dialogs::clearShown();
+    EXPECT_NE(c.run(), 0) << c.name;
+    EXPECT_EQ(rowsOf(*anni, c.table, cols), before) << c.name;
+    ASSERT_EQ(Dialogs::shown().size(), 1u) << c.name << ": " << shownTexts();
+    EXPECT_TRUE(Dialogs::shown()[0].text.contains("LoginName: ANNA") &&
+                Dialogs::shown()[0].text.contains("HostName: WS-B"))
+        << c.name << ": " << shownTexts();
+
+    ASSERT_EQ(core::SBlockDBAdo(held, false, flag), 0) << c.name;
+    Dialogs::clearShown();
+    EXPECT_EQ(c.run(), 0) << c.name << ": " << shownTexts();
+    EXPECT_FALSE(rowsOf(*anni, c.table, {"SQZ"}).contains(before.first().section('/', 0, 0)))
+        << c.name;
+  }
 }
 
 // ---- New terms in a header ------------------------------------------------------------------

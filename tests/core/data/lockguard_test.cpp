@@ -130,6 +130,75 @@ TEST_P(LockGuardTest, EveryWriteOfARowHeldElsewhereIsRefusedWithItsHolder) {
   EXPECT_EQ(valueOf(1, "CITTA").toString(), "BARI");
 }
 
+// A lock taken while another workstation's transaction is open stops that transaction's later
+// write of the record, however many writes it made before: B is told, and A's save does not
+// overwrite a change B was told was saved.
+TEST_P(LockGuardTest, ALockTakenDuringAnotherWorkstationsTransactionStopsItsWrite) {
+  auto rb = openAll(b);
+  b->BeginTrans();
+  rb->MoveLast();  // customer 3: the transaction has written before A locks
+  rb->field("CITTA") = QStringLiteral("PISA");
+  rb->Update();
+
+  auto ra = openAll(a);
+  int fa = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, ra, "NOMINATIVO", fa), 0);  // customer 1
+  rb->MoveFirst();
+  rb->field("CITTA") = QStringLiteral("BARI");
+  EXPECT_EQ(describe([&] { rb->Update(); }), conflictText("MARIO", "WS-A"));
+  rb->CancelUpdate();
+  rb->MoveNext();  // a record nobody holds is still written
+  rb->field("CITTA") = QStringLiteral("ASTI");
+  rb->Update();
+  b->CommitTrans();
+
+  ra->field("CITTA") = QStringLiteral("COMO");
+  ASSERT_EQ(core::SBlockDBAdo(ra, false, fa), 0);
+  EXPECT_EQ(valueOf(1, "CITTA").toString(), "COMO");
+  EXPECT_EQ(valueOf(2, "CITTA").toString(), "ASTI");
+  EXPECT_EQ(valueOf(3, "CITTA").toString(), "PISA");
+}
+
+// A statement of the program's own that rewrites rows asks the locks of the rows it changes:
+// a row another workstation holds stops it before anything is written, the holder's own
+// connection writes it; the rows stay locked for the write only, or until the transaction
+// the statement ran in ends.
+TEST_P(LockGuardTest, ARawStatementWritesOnlyRowsNobodyElseHolds) {
+  const auto move = [](const Connection::Ptr& cn, int customer, const QString& city) {
+    core::writeLockedRows(cn, QStringLiteral("tbClienti"), QStringLiteral("CODICE = ?"), {customer},
+                          [&] {
+                            cn->Execute(QStringLiteral("UPDATE tbClienti SET CITTA = ? WHERE "
+                                                       "CODICE = ?"),
+                                        {city, customer});
+                          });
+  };
+  auto ra = openAll(a);
+  int fa = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, ra, "NOMINATIVO", fa), 0);  // customer 1
+  EXPECT_EQ(describe([&] { move(b, 1, "BARI"); }), conflictText("MARIO", "WS-A"));
+  EXPECT_EQ(valueOf(1, "CITTA").toString(), "MILANO");
+  move(a, 1, "COMO");
+  EXPECT_EQ(valueOf(1, "CITTA").toString(), "COMO");
+  ASSERT_EQ(core::SBlockDBAdo(ra, false, fa), 0);
+
+  auto r2 = open(a, "SELECT * FROM tbClienti WHERE CODICE = 2");
+  int f2 = 0;
+  move(b, 2, "ASTI");
+  ASSERT_EQ(core::BlockDBAdo(1, r2, "NOMINATIVO", f2), 0);  // nothing left locked by the write
+  ASSERT_EQ(core::SBlockDBAdo(r2, false, f2), 0);
+  b->BeginTrans();
+  move(b, 2, "LODI");
+  ui::Dialogs::clearShown();
+  EXPECT_EQ(core::BlockDBAdo(1, r2, "NOMINATIVO", f2), -1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.contains(conflictText("ANNA", "WS-B")))
+      << boxes()[0].text.toStdString();
+  b->CommitTrans();
+  ASSERT_EQ(core::BlockDBAdo(1, r2, "NOMINATIVO", f2), 0);
+  EXPECT_EQ(r2->field("CITTA").Value().toString(), "LODI");
+  ASSERT_EQ(core::SBlockDBAdo(r2, false, f2), 0);
+}
+
 TEST_P(LockGuardTest, ABoundWindowThatSavesOnAMoveLosesNothing) {
   // Workstation B's window: a bound name box and the list grid over the same data control.
   auto dat = control();
