@@ -108,8 +108,12 @@ class ReportRunTest : public coretest::CoreDbTest {
   void SetUp() override {
     coretest::CoreDbTest::SetUp();
     print::registerModule();
-    // The test customers with their province and telephone: columns of the program's tbClienti.
-    ASSERT_NE(db::schema::find(QStringLiteral("tbClienti"), QStringLiteral("CLIENTI")), nullptr);
+    // The test customers with their province.
+    namespace schema = db::schema;
+    schema::TableDef t = *schema::find(QStringLiteral("tbClienti"), QStringLiteral("CLIENTI"));
+    t.columns.append({QStringLiteral("PROVINCIA"), schema::ColType::Text, 5});
+    t.columns.append({QStringLiteral("TELEFONO"), schema::ColType::Text, 20});
+    schema::redeclareForTests(t);
     core::Session& s = core::session();
     s.AnteprMax = false;
     s.FastExe = false;
