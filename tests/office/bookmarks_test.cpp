@@ -84,6 +84,9 @@ class OfficeFillTest : public coretest::CoreDbTest {
     ASSERT_TRUE(platform::fs::makePath(QStringLiteral("C:\\DOCUMENTI")));
     contratti = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
     moviment = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
+    // The year's job-order rows are made when the year first needs them.
+    db::schema::ensureTable(*inst->open(core::session().PathDitta + "COMMESSE.mdf"),
+                            QStringLiteral("tbComm26"));
     moviment->Execute(
         QStringLiteral("INSERT INTO tbOrdCompila (NOMIN_CF, DATA, CODICE) VALUES (?, ?, ?)"),
         {"ROSSI MARIO S.P.A.", "051226", "C1"});
