@@ -178,11 +178,13 @@ bool ElabOpt10(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
                       {QStringLiteral("Query processing ...")});
   // The price list's entry ("1" to "9", "0"): its price and discount columns.
   const int list = w.Combo6->currentText().trimmed().toInt();
+  // The prices and discounts are the variant's own: the article carries columns of the same
+  // names, so each is named with its table (the workbook's headings stay the bare names).
   const auto numbered = [list](const char* name, int offset) -> QString {
-    return QLatin1String(name) + QString::number(list + offset);
+    return QStringLiteral("tbVarianti.") + QLatin1String(name) + QString::number(list + offset);
   };
   q.sql = QStringLiteral(
-              "SELECT tbCodAlt.CODICE_CF, NOMINATIVO, CODALT, tbVarianti.VAR, "
+              "SELECT tbCodAlt.CODICE_CF, tbCodAlt.NOMINATIVO, tbCodAlt.CODALT, tbVarianti.VAR, "
               "tbVarianti.DESCRIZION, ") +
           numbered("PREZZ_VEN", 9) + QStringLiteral(", ") + numbered("SCONTO", 9) +
           QStringLiteral(", ") + numbered("SCONTO", 99) + QStringLiteral(", ") +

@@ -51,10 +51,12 @@ void registerSchema() {
   t << table("CONTRATTI", "tbXDati", texts({"CODICE", "DATO"}), {"CODICE"});
   t << table("CONTRATTI", "tbEMail", {identity("SQZ"), text("EMAIL")}, {"SQZ"});
   // The operators' schedule: per customer and operator, the kind of call, its reference and
-  // the morning and afternoon hours of the day.
+  // the morning and afternoon hours of the day. The customer and the operator are their
+  // registers' numeric codes, which the mandates window joins them on.
   t << table("PRODUZ", "tbCalendd",
-             texts({"CODICE", "CODICE_CF", "CODICE_OP", "TIPOCTCH", "RIFREC", "DATA", "ORAAM1",
-                    "ORAAM2", "ORAPM1", "ORAPM2"}),
+             QList<platform::db::schema::Column>{integer("CODICE"), integer("CODICE_CF"),
+                                                 integer("CODICE_OP")} +
+                 texts({"TIPOCTCH", "RIFREC", "DATA", "ORAAM1", "ORAAM2", "ORAPM1", "ORAPM2"}),
              {"CODICE"});
   platform::db::schema::declare(t);
 }

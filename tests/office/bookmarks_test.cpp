@@ -20,6 +20,7 @@
 #include "office/schema.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/office/docx.h"
 #include "tests/office/modal_play.h"
@@ -84,7 +85,8 @@ class OfficeFillTest : public coretest::CoreDbTest {
     ASSERT_TRUE(platform::fs::makePath(QStringLiteral("C:\\DOCUMENTI")));
     contratti = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
     moviment = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
-    // The year's job-order rows are made when the year first needs them.
+    // The job orders' rows are a table of each year: the working year's is made as the
+    // program makes it when the year is opened.
     db::schema::ensureTable(*inst->open(core::session().PathDitta + "COMMESSE.mdf"),
                             QStringLiteral("tbComm26"));
     moviment->Execute(
