@@ -72,6 +72,8 @@ class BiTest : public officetest::OfficeTest {
  protected:
   void SetUp() override {
     OfficeTest::SetUp();
+    // The fixture analysis reads the core tests' customers with their city.
+    coretest::declareTestTables();
     pickers::registerNeighbourTables();
     office::registerBiWindow();
     office::registerManuals();

@@ -22,8 +22,6 @@ class OfficeTest : public coretest::CoreDbTest {
     CoreDbTest::SetUp();
     docengine::registerSchema();  // the attachment tables
     office::registerSchema();
-    // The core tests' customers (with their city) stay the stand-in the analyses read.
-    coretest::declareTestTables();
     ASSERT_TRUE(standIns.isValid());
     core::Session& s = core::session();
     s.DataLogin = QStringLiteral("150326");
