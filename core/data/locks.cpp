@@ -296,14 +296,14 @@ void releaseQuietly(const Recordset::Ptr& rs, const Connection::Ptr& cn, const L
 // inside a transaction: a row that another workstation (or another recordset of this one)
 // holds is refused at once, as the server refused a write to a locked row, even when the lock
 // was taken after the transaction began; the holder's own writes pass.
-void guardWrite(Recordset& rs) {
+Recordset::WriteCheck guardWrite(Recordset& rs) {
   const Connection::Ptr cn = rs.ActiveConnection();
-  if (!cn) return;
+  if (!cn) return {};
   ConnState& st = stateOf(cn);
   const LockRegistry::Ptr reg = registryOf(cn, st);
   try {
     // While nobody holds anything the write passes without naming its record.
-    if (reg->nothingHeld()) return;
+    if (reg->nothingHeld()) return {};
   } catch (...) {
     rethrowOn(cn);
   }
@@ -314,16 +314,35 @@ void guardWrite(Recordset& rs) {
   bool allowed = false;
   try {
     const int here = reg->heldHere(key, owner, &holder);
-    if (here == 1) return;
+    if (here == 1) return {};
     // Every write of a transaction may change what the transaction locked.
     if (here == 0 && st.txOwner && cn->transactionLevel() > 0 && st.txOwner->registry() == reg &&
         reg->holds(key, st.txOwner->id()))
-      return;
+      return {};
+    if (here < 0 && reg->backend() == db::Backend::PostgreSQL) {
+      // Nobody of this workstation holds the record: the statement itself checks that no other
+      // session does, and asks who only when it was refused.
+      Recordset::WriteCheck check;
+      check.advisoryKey = LockRegistry::keyHash(key);
+      check.refused = [cn, reg, key, owner] {
+        LockHolder h;
+        bool free = false;
+        try {
+          free = reg->allowsWrite(key, owner, &h);
+        } catch (...) {
+          rethrowOn(cn);
+        }
+        if (free) return;
+        noteRefusal(stateOf(cn), key, h);
+        throw conflictError(cn, lockConflictText(knownHolder(h)));
+      };
+      return check;
+    }
     allowed = here < 0 && reg->allowsWrite(key, owner, &holder);
   } catch (...) {
     rethrowOn(cn);
   }
-  if (allowed) return;
+  if (allowed) return {};
   noteRefusal(st, key, holder);
   // Said in full: a grid or a bound field shows the description of a refused write.
   throw conflictError(cn, lockConflictText(knownHolder(holder)));

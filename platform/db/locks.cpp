@@ -2,9 +2,12 @@
 // shared catalog's lock table (SQLite). See locks.h for the contract.
 #include "platform/db/locks.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAtomicInt>
@@ -16,7 +19,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <type_traits>
 
 #include "platform/db/connection.h"
@@ -76,6 +81,46 @@ bool splitApplicationName(const QString& name, QString* user, QString* host) {
 }
 
 QAtomicInt registrySerial;
+
+// The change counter of a lock table: a file beside the catalog's, mapped by every registry of
+// this host. A registry that changed the table's rows adds one after its commit; the others
+// compare it with the value they last read the rows at, without a system call.
+QByteArray changeFileOf(const char* catalogFile) { return QByteArray(catalogFile) + "-lockseq"; }
+
+// Maps the counter, made (with the catalog file's permissions) when missing; null when it
+// cannot be mapped.
+std::uint64_t* mapChangeCounter(const QByteArray& path, mode_t mode, bool create) {
+  int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && create && errno == ENOENT) {
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0)
+      (void)::fchmod(fd, mode);  // the umask would keep other users of the catalog out
+    else if (errno == EEXIST)
+      fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+  }
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 ||
+      (st.st_size < off_t(sizeof(std::uint64_t)) && ::ftruncate(fd, sizeof(std::uint64_t)) != 0)) {
+    ::close(fd);
+    return nullptr;
+  }
+  void* at = ::mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  return at == MAP_FAILED ? nullptr : static_cast<std::uint64_t*>(at);
+}
+
+void unmapChangeCounter(std::uint64_t* counter) {
+  if (counter) ::munmap(counter, sizeof(std::uint64_t));
+}
+
+std::uint64_t readCounter(std::uint64_t* counter) {
+  return std::atomic_ref<std::uint64_t>(*counter).load(std::memory_order_acquire);
+}
+
+void bumpCounter(std::uint64_t* counter) {
+  std::atomic_ref<std::uint64_t>(*counter).fetch_add(1, std::memory_order_acq_rel);
+}
 
 // A bigint array literal for one parameter ("{1,2,3}").
 QString bigintArray(const QList<qint64>& values) {
@@ -254,9 +299,11 @@ auto LockRegistry::inTransaction(Fn fn) -> decltype(fn()) {
     if constexpr (std::is_void_v<decltype(fn())>) {
       fn();
       conn_->CommitTrans();
+      tableChanged();
     } else {
       auto result = fn();
       conn_->CommitTrans();
+      tableChanged();
       return result;
     }
   } catch (...) {
@@ -591,14 +638,14 @@ bool LockRegistry::allowsWrite(const LockKey& key, Owner owner, LockHolder* hold
 }
 
 bool LockRegistry::nothingHeld() {
-  if (!entries_.isEmpty() || conn_->backend() != Backend::SQLite || watch_ < 0) return false;
+  if (!entries_.isEmpty() || conn_->backend() != Backend::SQLite || !watching()) return false;
   return withRetry([&] { return currentRows() && rows_.isEmpty(); });
 }
 
 bool LockRegistry::currentRows() {
-  if (watch_ < 0) return false;
+  if (!watching()) return false;
   if (rowsChanged() || !rowsValid_) {
-    // The events are taken before the rows are read: a change after them is told again.
+    // The change is taken before the rows are read: a change after them is told again.
     rows_.clear();
     rowsValid_ = false;
     QSqlQuery q = conn_->exec(
@@ -694,9 +741,12 @@ bool LockRegistry::heldElsewhere(const LockKey& key, LockHolder* holder) {
   return true;
 }
 
-// SQLite: watches the file of the registry's catalog. Every commit of a workstation of this
-// host writes the file, and the kernel queues the event within that write, before the commit
-// returns: a lock granted before a look-up began is always seen by it.
+// SQLite: maps the change counter beside the registry's catalog file (see changeFileOf). Every
+// registry adds one to it after it committed a change of the lock table and before the call
+// that changed it returns: a lock granted before a look-up began is always seen by it. Where
+// the counter cannot be mapped the catalog's file is watched instead (inotify): every commit of
+// a workstation of this host writes the file, and the kernel queues the event within that
+// write, before the commit returns.
 void LockRegistry::watchFile() {
   unwatchFile();
   if (conn_->backend() != Backend::SQLite || !conn_->isOpen()) return;
@@ -705,6 +755,12 @@ void LockRegistry::watchFile() {
   sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
   const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
   if (!file || !*file) return;
+  rowsValid_ = false;
+  struct stat st {};
+  if (::stat(file, &st) == 0) {
+    changes_ = mapChangeCounter(changeFileOf(file), st.st_mode & 0666, true);
+    if (changes_) return;
+  }
   const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return;  // no watch: every look-up reads the table
   if (inotify_add_watch(
@@ -713,19 +769,39 @@ void LockRegistry::watchFile() {
     return;
   }
   watch_ = fd;
-  rowsValid_ = false;
 }
 
 void LockRegistry::unwatchFile() {
   if (watch_ >= 0) ::close(watch_);
   watch_ = -1;
+  unmapChangeCounter(changes_);
+  changes_ = nullptr;
   rowsValid_ = false;
   rows_.clear();
 }
 
-// Whether the catalog's file changed since the last look; a file removed or replaced ends the
-// watch (every look-up reads the table from then on).
+void LockRegistry::tableChanged() {
+  if (changes_) bumpCounter(changes_);
+}
+
+void LockRegistry::catalogRewritten(const QString& catalogFile) {
+  std::uint64_t* counter =
+      mapChangeCounter(changeFileOf(QFile::encodeName(catalogFile).constData()), 0, false);
+  if (!counter) return;  // no registry ever mapped it: none keeps rows to read again
+  bumpCounter(counter);
+  unmapChangeCounter(counter);
+}
+
+// Whether the lock table changed since the last look (the counter moved; without it, the
+// catalog's file changed); a watched file removed or replaced ends the watch (every look-up
+// reads the table from then on).
 bool LockRegistry::rowsChanged() {
+  if (changes_) {
+    const std::uint64_t now = readCounter(changes_);
+    if (now == seen_) return false;
+    seen_ = now;
+    return true;
+  }
   alignas(struct inotify_event) char buf[4096];
   bool changed = false;
   for (;;) {
@@ -827,6 +903,7 @@ void LockRegistry::releaseEntries(const QList<LockKey>& keys) {
   }
   if (keys.size() == 1) {
     deleteOwnRows(keys);
+    tableChanged();
     return;
   }
   inTransaction([&] { deleteOwnRows(keys); });

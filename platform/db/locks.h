@@ -33,6 +33,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -145,6 +146,9 @@ class LockRegistry {
   std::optional<LockHolder> holderOf(const LockKey& key);
   // The workstations connected to the installation now (one entry per user and host).
   QList<LockSession> sessions();
+  // SQLite: tells the registries of this host that the lock table of a catalog file changed
+  // outside them (the file was written over by a restore), so that they read it again.
+  static void catalogRewritten(const QString& catalogFile);
 
  private:
   struct Entry {
@@ -194,19 +198,25 @@ class LockRegistry {
   QList<Entry> lost_;
   std::unique_ptr<QSqlQuery> probe_;
   quint64 probeSession_ = 0;
-  // SQLite: the rows of the lock table as last read, kept while the shared catalog's file has
-  // not changed since (an inotify watch on it tells), so that the look-up of a write needs no
-  // statement. Without a watch every look-up reads the table.
+  // SQLite: the rows of the lock table as last read, kept while the table has not changed since
+  // (the change counter beside the catalog's file tells, or else an inotify watch on that
+  // file), so that the look-up of a write needs no statement. Without either every look-up
+  // reads the table.
   struct Row {
     LockHolder holder;
     qint64 started = 0;
   };
+  bool watching() const { return changes_ || watch_ >= 0; }
   bool rowsChanged();
+  // Tells every registry of the table that its rows changed (after this registry's commit).
+  void tableChanged();
   // Reads the lock table's rows again when its file changed; false without a watch.
   bool currentRows();
   void watchFile();
   void unwatchFile();
   int watch_ = -1;
+  std::uint64_t* changes_ = nullptr;  // the mapped change counter
+  std::uint64_t seen_ = 0;            // its value when the rows were read
   bool rowsValid_ = false;
   QHash<QString, Row> rows_;  // locks that went away while their owners held them
 };

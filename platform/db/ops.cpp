@@ -343,6 +343,8 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
         throw opsError(DbErrorKind::Other, QStringLiteral("Cannot remove \"%1\".").arg(file));
     }
     sqliteCopy(bakFile, file);
+    // The copy brought the backup's lock table: the registries keeping its rows read it again.
+    LockRegistry::catalogRewritten(file);
     return;
   }
   // The dump recreates the source's schema under its own name: the source (when it is

@@ -35,6 +35,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -186,8 +187,16 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   LockKey recordKey() const;
   // Asked before an existing row is written back (update or delete through its key), with the
   // recordset on that row (recordKey() names it); it throws to refuse the write. Without one,
-  // nothing is asked.
-  using WriteGuard = std::function<void(Recordset& rs)>;
+  // nothing is asked. A guard may leave its question to the write itself (PostgreSQL): with
+  // `advisoryKey` set the statement writes the row only while no session holds that advisory
+  // lock (its own condition takes the lock shared and gives it back at once), which saves the
+  // round trip of a separate look-up. A write that so leaves its row unwritten calls `refused`,
+  // which throws when somebody holds the lock; when it returns the row is written as usual.
+  struct WriteCheck {
+    std::optional<qint64> advisoryKey;
+    std::function<void()> refused;
+  };
+  using WriteGuard = std::function<WriteCheck(Recordset& rs)>;
   static void setWriteGuard(WriteGuard guard);
   QString updateTable() const;  // the table written back to, empty when read-only
   QStringList keyFields() const;

@@ -83,6 +83,7 @@ struct Stmt {
   std::unique_ptr<QSqlQuery> q;
   QVector<int> returned;  // fields read back from RETURNING, in order
   int lastIdField = -1;   // SQLite: the key comes from the last inserted row id
+  bool checked = false;   // the WHERE also checks a record lock (the guard's advisory key)
 };
 
 // The rows of an opened statement, shared by a recordset and its clones.
@@ -103,6 +104,8 @@ struct RowStore : PendingRead {
   std::vector<Stmt> inserts, updates;
   std::unique_ptr<QSqlQuery> del;
   QString delSql;
+  std::unique_ptr<QSqlQuery> checkedDel;  // the delete that also checks a record lock
+  QString checkedDelSql;
   quint64 session = 0;  // the connection's session the statements are prepared on
 
   // The statement whose rows are still read; null once every row is in `raw`.
@@ -186,6 +189,7 @@ struct RowStore : PendingRead {
     inserts.clear();
     updates.clear();
     del.reset();
+    checkedDel.reset();
   }
   int indexOfId(qint64 id) const {
     if (identityIds) {
@@ -326,9 +330,10 @@ class Cursor {
   void setValue(int col, const QVariant& v);
   LockKey keyOfRow(int idx) const;
   LockKey recordKey();
-  void guardWrite();
+  Recordset::WriteCheck guardWrite();
   void addNew();
-  Stmt& statement(std::vector<Stmt>& list, const std::function<QString(Stmt&)>& build);
+  Stmt& statement(std::vector<Stmt>& list, const std::function<QString(Stmt&)>& build,
+                  bool checked = false);
   bool isRowIdAlias(const Meta& m, const QString& column);
   [[noreturn]] void failed(std::vector<Stmt>& list, Stmt& s);
   [[noreturn]] void failedWith(std::vector<Stmt>& list, Stmt& s, const DbError& e);

@@ -70,6 +70,32 @@ void endStrayTransaction(Connection& conn) {
   }
 }
 
+// The condition of a write that checks a record lock itself (PostgreSQL): a shared take of the
+// advisory lock, given back at once, succeeds only while no session holds the lock. The
+// uncorrelated subquery runs once, before the row is written.
+QString lockFreeCondition() {
+  return QStringLiteral(
+      " AND (SELECT CASE WHEN pg_try_advisory_lock_shared(CAST(? AS bigint)) THEN "
+      "pg_advisory_unlock_shared(CAST(? AS bigint)) ELSE false END)");
+}
+
+void bindLockKey(QSqlQuery& q, int at, qint64 key) {
+  q.bindValue(at, key);
+  q.bindValue(at + 1, key);
+}
+
+// Runs a write of the current row (`run(checked)` gives the rows written), first with the
+// record-lock condition when the guard left it to the statement. A row so left unwritten is
+// held by somebody (`refused` throws) or gone; when nobody holds it now it is written as usual.
+template <typename Run>
+int writeChecked(const Recordset::WriteCheck& check, Run run) {
+  if (check.advisoryKey) {
+    if (const int affected = run(true); affected > 0) return affected;
+    if (check.refused) check.refused();
+  }
+  return run(false);
+}
+
 }  // namespace
 
 Recordset::WriteGuard& writeGuardSlot() {
@@ -127,10 +153,12 @@ LockKey Cursor::recordKey() {
 }
 
 // Asks the write guard before the current row, read from the database, is written back.
-void Cursor::guardWrite() {
+Recordset::WriteCheck Cursor::guardWrite() {
   const Recordset::WriteGuard& guard = writeGuardSlot();
-  if (!guard || !store->conn) return;
-  guard(*q_);
+  if (!guard || !store->conn) return {};
+  Recordset::WriteCheck check = guard(*q_);
+  if (store->conn->backend() != Backend::PostgreSQL) check.advisoryKey.reset();
+  return check;
 }
 
 void Cursor::addNew() {
@@ -154,16 +182,18 @@ void Cursor::addNew() {
   Q_EMIT q_->moveComplete(adRsnMove);
 }
 
-Stmt& Cursor::statement(std::vector<Stmt>& list, const std::function<QString(Stmt&)>& build) {
+Stmt& Cursor::statement(std::vector<Stmt>& list, const std::function<QString(Stmt&)>& build,
+                        bool checked) {
   store->useSession();
   for (Stmt& s : list) {
-    if (s.mask == changed) {
+    if (s.mask == changed && s.checked == checked) {
       store->prepare(s.q, s.sql);
       return s;
     }
   }
   Stmt s;
   s.mask = changed;
+  s.checked = checked;
   s.sql = build(s);
   store->prepare(s.q, s.sql);
   list.push_back(std::move(s));
@@ -288,28 +318,36 @@ void Cursor::insertRow() {
 }
 
 void Cursor::updateRow() {
-  guardWrite();
+  const Recordset::WriteCheck check = guardWrite();
   const Meta& m = meta();
   const int n = int(m.fields.size());
-  Stmt& s = statement(store->updates, [&](Stmt&) -> QString {
-    QString sets;
-    for (int i = 0; i < n; ++i) {
-      if (!changed[i]) continue;
-      if (!sets.isEmpty()) sets += QStringLiteral(", ");
-      sets += m.fields[i].sqlColumn + QStringLiteral(" = ?");
-    }
-    return QStringLiteral("UPDATE ") + m.table + QStringLiteral(" SET ") + sets + keyWhere();
-  });
-  QSqlQuery& q = *s.q;
   const int idx = view.at(pos);
-  int k = 0;
-  for (int i = 0; i < n; ++i)
-    if (changed[i]) bind(q, k++, edit.at(i));
-  for (int c : m.keyCols) bind(q, k++, store->value(idx, c));
-  if (!q.exec()) failed(store->updates, s);
-  const int affected = q.numRowsAffected();
-  q.finish();
-  if (affected == 0)
+  auto run = [&](bool checked) {
+    Stmt& s = statement(
+        store->updates,
+        [&](Stmt&) -> QString {
+          QString sets;
+          for (int i = 0; i < n; ++i) {
+            if (!changed[i]) continue;
+            if (!sets.isEmpty()) sets += QStringLiteral(", ");
+            sets += m.fields[i].sqlColumn + QStringLiteral(" = ?");
+          }
+          return QStringLiteral("UPDATE ") + m.table + QStringLiteral(" SET ") + sets + keyWhere() +
+                 (checked ? lockFreeCondition() : QString());
+        },
+        checked);
+    QSqlQuery& q = *s.q;
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+      if (changed[i]) bind(q, k++, edit.at(i));
+    for (int c : m.keyCols) bind(q, k++, store->value(idx, c));
+    if (checked) bindLockKey(q, k, *check.advisoryKey);
+    if (!q.exec()) failed(store->updates, s);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+  };
+  if (writeChecked(check, run) == 0)
     throw DbError(DbErrorKind::RecordGone, err::RecordGone,
                   QStringLiteral("The row was deleted or changed by another user: nothing was "
                                  "saved."),
@@ -480,21 +518,29 @@ void Cursor::deleteRow() {
   }
   Row& row = currentRow();
   if (store->conn) {
-    guardWrite();
+    const Recordset::WriteCheck check = guardWrite();
     const Meta& m = meta();
     store->useSession();
-    if (!store->del) store->delSql = QStringLiteral("DELETE FROM ") + m.table + keyWhere();
-    QSqlQuery& q = store->prepare(store->del, store->delSql);
-    int k = 0;
-    for (int c : m.keyCols) bind(q, k++, store->value(view.at(pos), c));
-    if (!q.exec()) {
-      const DbError e = store->conn->translate(q.lastError(), store->delSql);
-      store->del.reset();
-      throw e;
-    }
-    const int affected = q.numRowsAffected();
-    q.finish();
-    if (affected == 0)
+    auto run = [&](bool checked) {
+      std::unique_ptr<QSqlQuery>& stmt = checked ? store->checkedDel : store->del;
+      QString& sql = checked ? store->checkedDelSql : store->delSql;
+      if (!stmt)
+        sql = QStringLiteral("DELETE FROM ") + m.table + keyWhere() +
+              (checked ? lockFreeCondition() : QString());
+      QSqlQuery& q = store->prepare(stmt, sql);
+      int k = 0;
+      for (int c : m.keyCols) bind(q, k++, store->value(view.at(pos), c));
+      if (checked) bindLockKey(q, k, *check.advisoryKey);
+      if (!q.exec()) {
+        const DbError e = store->conn->translate(q.lastError(), sql);
+        stmt.reset();
+        throw e;
+      }
+      const int affected = q.numRowsAffected();
+      q.finish();
+      return affected;
+    };
+    if (writeChecked(check, run) == 0)
       throw DbError(DbErrorKind::RecordGone, err::RecordGone,
                     QStringLiteral("The row was already deleted by another user."),
                     kRecordsetSource);

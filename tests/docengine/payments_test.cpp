@@ -636,9 +636,10 @@ TEST_P(PaymentSchedule, AFailedWriteLeavesTheOldOpenItems) {
   // The suspended item is held by another workstation: the relink cannot mark it. (The lock
   // registry is opened first: opening one puts the program's own guard in place.)
   core::lockRegistryFor(anni);
-  Recordset::setWriteGuard([](Recordset& rs) {
+  Recordset::setWriteGuard([](Recordset& rs) -> Recordset::WriteCheck {
     if (rs.updateTable().compare("tbPartite", Qt::CaseInsensitive) == 0)
       throw std::runtime_error("held by another workstation");
+    return {};
   });
   Run r;
   r.mode = "1000";

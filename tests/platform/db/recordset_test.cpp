@@ -797,6 +797,84 @@ TEST_P(RecordsetTest, ValuesReadLazilyEqualThoseReadEagerly) {
     for (int col = 2; col < n; ++col) same(rs->field(col).Value(), r, col, "after an update");
 }
 
+// A write guard that leaves its record-lock question to the statement (PostgreSQL): the row
+// is written only while no other session holds the advisory lock; a refusal asks the guard,
+// which throws for a holder, and a lock given up meanwhile lets the write through. SQLite
+// has no such locks: the write goes as usual and the guard is not asked again.
+struct LockCheckCase {
+  const char* name;
+  bool held;
+  bool letGoWhenAsked;
+  bool written;  // on PostgreSQL
+  int asked;     // on PostgreSQL
+};
+
+TEST_P(RecordsetTest, AWriteChecksTheRecordLockTheGuardLeavesToIt) {
+  const bool pg = GetParam() == Backend::PostgreSQL;
+  const qint64 key = 0x1234567800000042LL;
+  const LockCheckCase cases[] = {
+      {"nobody holds it", false, false, true, 0},
+      {"held by another session", true, false, false, 1},
+      {"given up before the guard looks", true, true, true, 1},
+  };
+  struct GuardReset {
+    ~GuardReset() { Recordset::setWriteGuard(nullptr); }
+  } reset;
+  // The holder: a session of its own, as another workstation's lock connection is.
+  auto holder = Connection::create();
+  holder->setOwnSession(true);
+  holder->Open(inst->connectionString(path));
+  for (const bool deleting : {false, true}) {
+    for (const LockCheckCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (deleting ? ", delete" : ", update"));
+      int asked = 0;
+      bool held = false;
+      if (c.held && pg) {
+        holder->exec("SELECT pg_advisory_lock(CAST(? AS bigint))", {key}).finish();
+        held = true;
+      }
+      Recordset::setWriteGuard([&](Recordset&) {
+        Recordset::WriteCheck check;
+        check.advisoryKey = key;
+        check.refused = [&] {
+          ++asked;
+          if (!c.letGoWhenAsked)
+            throw DbError(DbErrorKind::LockConflict, err::LockConflictNative, "held", "test");
+          holder->exec("SELECT pg_advisory_unlock(CAST(? AS bigint))", {key}).finish();
+          held = false;
+        };
+        return check;
+      });
+      auto rs = open("SELECT * FROM tbRsTest WHERE CODICE = 'C10'");
+      const long before = otherCount();
+      bool refused = false;
+      try {
+        if (deleting) {
+          rs->Delete();
+        } else {
+          rs->field("NOME") = QString("changed");
+          rs->Update();
+        }
+      } catch (const DbError& e) {
+        refused = e.kind() == DbErrorKind::LockConflict;
+      }
+      const bool expectWritten = !pg || c.written;
+      EXPECT_EQ(refused, !expectWritten);
+      EXPECT_EQ(asked, pg ? c.asked : 0);
+      if (deleting)
+        EXPECT_EQ(otherCount(), expectWritten ? before - 1 : before);
+      else
+        EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'C10'").toString(),
+                  expectWritten ? "changed" : "epsilon");
+      if (held) holder->exec("SELECT pg_advisory_unlock(CAST(? AS bigint))", {key}).finish();
+      // The row back as it was for the next case.
+      if (otherCount("CODICE = 'C10'") == 0)
+        other->Execute("INSERT INTO tbRsTest (CODICE, NOME, QTA) VALUES ('C10', 'epsilon', 7)");
+      other->Execute("UPDATE tbRsTest SET NOME = 'epsilon' WHERE CODICE = 'C10'");
+    }
+  }
+}
+
 TEST_P(RecordsetTest, OpensOnAConnectionString) {
   auto rs = Recordset::create();
   rs->Open("SELECT * FROM tbRsTest ORDER BY ID", inst->connectionString(path));
