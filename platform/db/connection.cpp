@@ -635,6 +635,7 @@ void forgetOpenTransaction(const void* impl) {
 
 struct Connection::Impl {
   ConnectionInfo info;
+  Backend backendKind = Backend::SQLite;  // info's backend, asked at every statement
   QString qtName;
   QSqlDatabase db;
   bool open = false;
@@ -661,7 +662,7 @@ struct Connection::Impl {
   QString lockTimeout;  // PostgreSQL lock_timeout this connection asked for (empty: any)
   quint64 sqliteId = 0;
 
-  Backend backend() const { return info.backend(); }
+  Backend backend() const { return backendKind; }
   QString source() const { return backend() == Backend::SQLite ? kSqliteSource : kPgSource; }
   QString pgSchema() const {
     return info.catalog.isEmpty() ? QStringLiteral("public") : info.catalog.trimmed().toLower();
@@ -805,7 +806,10 @@ Connection::~Connection() {
 }
 
 QString Connection::ConnectionString() const { return d->info.toString(); }
-void Connection::setConnectionString(const QString& cs) { d->info = ConnectionInfo::parse(cs); }
+void Connection::setConnectionString(const QString& cs) {
+  d->info = ConnectionInfo::parse(cs);
+  d->backendKind = d->info.backend();
+}
 int Connection::ConnectionTimeout() const { return d->info.connTimeout; }
 void Connection::setConnectionTimeout(int seconds) { d->info.connTimeout = seconds; }
 int Connection::CommandTimeout() const { return d->info.cmdTimeout; }

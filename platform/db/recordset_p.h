@@ -66,8 +66,8 @@ class Cursor;
 // What a save changed in the recordset, to put back when the transaction it was written in is
 // rolled back.
 struct SavedEdit {
-  int idx = -1;  // the row's store index
-  QVector<QVariant> values;
+  int idx = -1;              // the row's store index
+  QVector<QVariant> values;  // the row's own values before the save (none: as read)
   RowState state = RowState::Live;
   int mode = adEditNone;
   QVector<QVariant> edit;

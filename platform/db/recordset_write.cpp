@@ -413,7 +413,9 @@ void Cursor::update() {
 SavedEdit Cursor::savedEdit() {
   SavedEdit sv;
   sv.idx = view[pos];
-  sv.values = store->values(sv.idx);
+  // A row as read keeps its values in the read (a save gives the row values of its own): its
+  // undo only gives those up again.
+  if (!store->asRead(sv.idx)) sv.values = store->rows[size_t(sv.idx)].v;
   sv.state = currentRow().state;
   sv.mode = editMode;
   sv.edit = edit;
