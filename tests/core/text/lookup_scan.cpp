@@ -142,7 +142,7 @@ QList<Name> namesOf(const QString& e) {
   static const Re subscript(QStringLiteral("\\[[^\\]]*\\]"));
   static const Re chain(QStringLiteral(
       "[A-Za-z_]\\w*(?:\\s*(?:\\.|->|::)\\s*[A-Za-z_]\\w*)*(?:\\s*<[^<>()]*>)?(\\s*\\()?"));
-  static const QSet<QString> words = {"true",   "false", "nullptr", "this",  "int",
+  static const QSet<QString> words = {"true",   "false", "nullptr", "this",   "int",
                                       "long",   "const", "auto",    "sizeof", "static_cast",
                                       "qint64", "bool",  "unsigned"};
   QString r = resultsPart(e);
@@ -180,7 +180,8 @@ Holds holdsOf(const QString& type) {
   static const Re number(QStringLiteral("^(const\\s+)?(int|long|qint64|short|unsigned)$"));
   const QString t = type.simplified();
   if (number.match(t).hasMatch()) return Holds::Number;
-  if ((t.contains(QLatin1String("char")) && t.contains(u'*')) || t.contains(QLatin1String("QString")))
+  if ((t.contains(QLatin1String("char")) && t.contains(u'*')) ||
+      t.contains(QLatin1String("QString")))
     return Holds::Text;
   if (t == QLatin1String("bool")) return Holds::Flag;
   return Holds::Other;
@@ -317,7 +318,8 @@ class Reader {
   void add(Kind kind, int number, int file) {
     if (number <= 0) return;  // no message
     if (qEnvironmentVariableIsSet("LOOKUPSCAN_TRACE"))
-      qInfo("%d %d %s <- %s", int(kind), number, qPrintable(files_[file].path), qPrintable(trail_.join(u'<')));
+      qInfo("%d %d %s <- %s", int(kind), number, qPrintable(files_[file].path),
+            qPrintable(trail_.join(u'<')));
     const QString key = QString::number(int(kind)) + u'|' + QString::number(number);
     if (seen_.contains(key)) return;
     seen_.insert(key);
@@ -453,7 +455,8 @@ class Reader {
         const QStringList args = argumentsAt(t, match.capturedEnd() - 1);
         if (index >= args.size()) continue;
         // The definition itself names the parameter, not a number.
-        if (Re(QStringLiteral("\\b(?:int|long|qint64)\\s*&?\\s*") + parameter + QStringLiteral("\\b"))
+        if (Re(QStringLiteral("\\b(?:int|long|qint64)\\s*&?\\s*") + parameter +
+               QStringLiteral("\\b"))
                 .match(args[index])
                 .hasMatch())
           continue;
@@ -474,8 +477,7 @@ class Reader {
         // Of another structure's member only a number or a single name is taken.
         const QString e = expressionFrom(t, match.capturedEnd()).trimmed();
         static const Re bare(QStringLiteral("^[A-Za-z_][\\w:]*$"));
-        if (!e.contains(u'(') || bare.match(e).hasMatch())
-          found |= take(e, g, kind, depth, false);
+        if (!e.contains(u'(') || bare.match(e).hasMatch()) found |= take(e, g, kind, depth, false);
       }
     }
     return found;
@@ -492,7 +494,8 @@ class Reader {
         if (t[i] == u'{') ++depth;
         if (t[i] == u'}') --depth;
       }
-      structures_ << Structure{f, match.captured(1), membersOf(t.mid(match.capturedEnd(), i - 1 - match.capturedEnd()))};
+      structures_ << Structure{f, match.captured(1),
+                               membersOf(t.mid(match.capturedEnd(), i - 1 - match.capturedEnd()))};
     }
   }
 
@@ -545,7 +548,8 @@ class Reader {
     sees_.insert(key, false);
     bool yes = false;
     for (const QString& i : files_[f].includes) {
-      if (i == header) yes = true;
+      if (i == header)
+        yes = true;
       else if (const auto g = byPath_.constFind(i); g != byPath_.constEnd() && sees(*g, header))
         yes = true;
       if (yes) break;
