@@ -15,6 +15,7 @@
 
 #include "core/data/locks.h"
 #include "core/session/session.h"
+#include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "pickers/module.h"
 #include "platform/db/datacontrol.h"
@@ -115,8 +116,10 @@ class PrintDialogTest : public PdfPrintTest {
   // Runs ElabPrvw for `letter` and document `numero` while `act` plays the dialog once shown
   // (a dialog still open afterwards is left with "Uscita").
   DialogOutcome run(const QString& letter, const QString& numero, const QStringList& addresses,
-                    const std::function<void(print::frmSModST&)>& act, int party = 12) {
+                    const std::function<void(print::frmSModST&)>& act, int party = 12,
+                    const QString& language = QString()) {
     DialogOutcome out;
+    out.language = language;
     QTimer player;
     player.setSingleShot(true);
     QObject::connect(&player, &QTimer::timeout, [&] {
@@ -349,6 +352,74 @@ TEST_P(PrintDialogTest, DirectPrintOnTheChosenModulesPrinter) {
   EXPECT_EQ(out.openFlag, 0);
   EXPECT_EQ(current(), "Ufficio");
   EXPECT_TRUE(queueRows().isEmpty());
+}
+
+// The language of the article descriptions, from the installation's dictionary: the
+// document's language chosen first, and the code of the language the user picks handed back
+// for the rows (the rows area prints the descriptions of that code, ContentTest).
+TEST_P(PrintDialogTest, TheLanguageListGivesTheCodeOfTheChosenLanguage) {
+  core::Session& s = core::session();
+  auto dict = inst->open(s.PathAltro + "DIZIONARI.mdf");
+  ASSERT_TRUE(core::loadDictionary(*dict, core::dictionaryDataDir(), nullptr).isEmpty());
+  dict.reset();
+  ASSERT_EQ(core::DizionAC(1), 0);
+  struct Case {
+    const char* dictionary;
+    const char* column;
+    const char* documentLanguage;
+    QStringList items;
+    int preselected;
+    int chosen;
+    const char* code;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"Default",
+       "1",
+       "EN",
+       {"Default", "Inglese", "Francese", "Tedesco", "Spagnolo"},
+       1,
+       2,
+       "FR",
+       "Stampa Documento"},
+      {"English",
+       "2",
+       "DE",
+       {"Default", "English", "French", "German", "Spanish"},
+       3,
+       2,
+       "FR",
+       "Print document"},
+      {"English",
+       "2",
+       "",
+       {"Default", "English", "French", "German", "Spanish"},
+       0,
+       0,
+       "",
+       "Print document"},
+  };
+  for (const Case& c : cases) {
+    s.Dizionario = QString::fromLatin1(c.dictionary);
+    s.ColLingua = QString::fromLatin1(c.column);
+    DialogOutcome out = run(
+        "F", "1234", {},
+        [&](print::frmSModST& w) {
+          EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.caption)) << c.dictionary;
+          QStringList items;
+          for (int i = 0; i < w.Combo1->count(); ++i) items << w.Combo1->itemText(i);
+          EXPECT_EQ(items, c.items) << c.dictionary;
+          EXPECT_EQ(w.Combo1->currentIndex(), c.preselected) << c.dictionary;
+          w.Combo1->setCurrentIndex(c.chosen);
+          QTest::keyClick(&w, Qt::Key_F8);
+        },
+        12, QString::fromLatin1(c.documentLanguage));
+    EXPECT_EQ(out.result, 0) << c.dictionary;
+    EXPECT_EQ(out.language, QString::fromLatin1(c.code)) << c.dictionary;
+  }
+  s.Dizionario = QStringLiteral("Default");
+  s.ColLingua = QStringLiteral("1");
+  core::DizionAC(0);
 }
 
 TEST_P(PrintDialogTest, ModuleSettingsAreWrittenAtOnce) {

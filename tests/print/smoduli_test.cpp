@@ -183,9 +183,10 @@ TEST_P(DesignerTest, PrinterChoiceStoresIndexAndName) {
 }
 
 TEST_P(DesignerTest, OrderingStoresNothingForTheFirstEntryAndCutsLongOnes) {
-  // Coded list 87 as a company may hold it.
+  // Coded list 87 as a company may hold it, in place of the installation's.
   auto dict = core::session().CnDizion;
   ASSERT_TRUE(dict);
+  dict->Execute("DELETE FROM tbControlli WHERE CATEGORIA = 87");
   int n = 0;
   for (const char* text : {"Nessun ordinamento", "Codice articolo crescente", "Descrizione"})
     dict->Execute(

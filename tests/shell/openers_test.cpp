@@ -635,10 +635,12 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     return r;
   }
 
-  // Entries of a coded list of the dictionary (Italian and English texts, codes from 0), and
-  // the user working in English, who gets the coded lists filled.
+  // Entries of a coded list of the dictionary (Italian and English texts, codes from 0) in
+  // place of the installation's, and the user working in English, who gets the coded lists
+  // filled.
   void codedList(int list, const QStringList& english, int firstNumber = 1) {
     auto dict = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
+    if (firstNumber == 1) dict->Execute("DELETE FROM tbControlli WHERE CATEGORIA = ?", {list});
     for (int i = 0; i < english.size(); ++i)
       dict->Execute(
           "INSERT INTO tbControlli (CATEGORIA, NUMERO, STRINGA1, STRINGA2, RIF1) "

@@ -62,15 +62,18 @@ using LoginHook = ScopedHook<LoginScript>;
 // The user confirms what the log-in window proposes.
 inline void confirmLogin(shell::Login& w) { w.ActiveBar31->tool("Principale", "OK")->click(); }
 
-class LoggedInMainTest : public ::testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+// The start of the program on a new installation and its end, for a fixture: `prepare` runs
+// once the set-up made the installation, before the start-up reads it (to change what a user
+// of the installation finds there).
+class LoggedInMain {
+ public:
+  void start(Backend backend, const std::function<void()>& prepare = {}) {
     shell::registerModules();  // as the executable does before it starts
-    inst = std::make_unique<TempInstallation>(GetParam());
-    const shell::InstallationOptions options = installationOptions(GetParam());
+    inst = std::make_unique<TempInstallation>(backend);
+    const shell::InstallationOptions options = installationOptions(backend);
     platform::ui::Dialogs::startScript();
     ASSERT_EQ(shell::createInstallation(options), QString());
+    if (prepare) prepare();
     core::resetSession();  // the start-up finds everything from the settings file
     platform::db::Connection::clearPool();
     login.emplace(shell::setLoginShowHook, playedLogin(confirmLogin));
@@ -78,7 +81,7 @@ class LoggedInMainTest : public ::testing::TestWithParam<Backend> {
     main = shell::mainWindow();
     ASSERT_NE(main, nullptr);
   }
-  void TearDown() override {
+  void stop() {
     login.reset();
     delete shell::mainWindow();
     main = nullptr;
@@ -94,6 +97,26 @@ class LoggedInMainTest : public ::testing::TestWithParam<Backend> {
 
   std::unique_ptr<TempInstallation> inst;
   std::optional<LoginHook> login;
+  shell::PrincCC* main = nullptr;
+};
+
+class LoggedInMainTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    started.start(GetParam());
+    if (HasFatalFailure()) return;
+    inst = started.inst.get();
+    main = started.main;
+  }
+  void TearDown() override {
+    started.stop();
+    inst = nullptr;
+    main = nullptr;
+  }
+
+  LoggedInMain started;
+  TempInstallation* inst = nullptr;
   shell::PrincCC* main = nullptr;
 };
 
