@@ -95,7 +95,8 @@ class WindowsTextsTest : public ::testing::TestWithParam<WalkParam> {
     // The manual, the web page and the e-mail tools hand their files and addresses to the
     // desktop's programs: stand-ins record them, and no program of the machine is started.
     ASSERT_TRUE(standIns.isValid());
-    for (const char* desktop : {"xdg-open", "xdg-email"}) standIns.add(QString::fromLatin1(desktop));
+    for (const char* desktop : {"xdg-open", "xdg-email"})
+      standIns.add(QString::fromLatin1(desktop));
     program.start(GetParam().backend, [this] {
       // The user's dictionary language, as the users window stores it.
       auto ditte = program.inst->open(core::session().PathAltro + "DITTE.mdf");
@@ -108,7 +109,8 @@ class WindowsTextsTest : public ::testing::TestWithParam<WalkParam> {
 
   static QStringList shownBoxes() {
     QStringList out;
-    for (const ui::ShownBox& b : ui::Dialogs::shown()) out << b.title + QStringLiteral(": ") + b.text;
+    for (const ui::ShownBox& b : ui::Dialogs::shown())
+      out << b.title + QStringLiteral(": ") + b.text;
     return out;
   }
 
@@ -133,7 +135,8 @@ class WindowsTextsTest : public ::testing::TestWithParam<WalkParam> {
     ui::Dialogs::clearShown();
     const auto note = [&](QWidget* w) {
       for (const QString& text : textsOf(w))
-        if (notFound(text)) problems << name + QStringLiteral(" > ") + w->objectName() + u' ' + text;
+        if (notFound(text))
+          problems << name + QStringLiteral(" > ") + w->objectName() + u' ' + text;
     };
     QTimer modal;
     modal.setInterval(20);
