@@ -226,6 +226,25 @@ TEST_F(DocxTest, RefusesWhatIsNoWordDocumentAndAFailedSaveKeepsTheFile) {
   EXPECT_EQ(readSavedDocx(path).bookmarks, (QStringList{"NOMIN_CF", "DATA", "XYZ"}));
 }
 
+// A package whose XML would not be read again is not written: the file keeps what it held.
+TEST_F(DocxTest, APackageThatWouldNotReadAgainIsNotWritten) {
+  platform::office::Package package;
+  QString error;
+  ASSERT_TRUE(platform::office::readPackage(path, &package, &error)) << error.toStdString();
+  const QByteArray before = platform::office::readPackageEntry(path, "word/document.xml");
+  package.entries.insert(QStringLiteral("word/document.xml"), "<w:document><w:body><w:p>");
+  EXPECT_FALSE(platform::office::writePackage(path, package, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("word/document.xml"))) << error.toStdString();
+  EXPECT_EQ(platform::office::readPackageEntry(path, "word/document.xml"), before);
+  // Half of a character typed into a bookmark is left out, and the document saves.
+  DocxDocument document;
+  ASSERT_TRUE(document.open(path, &error));
+  ASSERT_TRUE(
+      document.typeOver(QStringLiteral("NOMIN_CF"), QStringLiteral("ROSSI") + QChar(0xD83D)));
+  ASSERT_TRUE(document.save(&error)) << error.toStdString();
+  EXPECT_EQ(readSavedDocx(path).bookmarks, (QStringList{"DATA", "XYZ"}));
+}
+
 TEST(XlsxWriterTest, WritesTheRowsAsTextCells) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("MODELLO.XLSX"));
