@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,10 @@ class LabelRun {
 
   void run() {
     bool failed = false;
+    // The documents the run ends (before an attachment, after each front/back label) follow
+    // one another in the preview and the PDF file.
+    pp::currentPrinter().setKeepJobs(true);
+    const auto keepNoMore = qScopeGuard([] { pp::currentPrinter().setKeepJobs(false); });
     try {
       prepare();
       loop();
@@ -718,6 +723,7 @@ class LabelRun {
     if (pageUsed_) ++pages_;
     pageUsed_ = false;
     pp::currentPrinter().EndDoc();
+    pp::currentPrinter().setKeepJobs(false);
     ui::restorePointer();
   }
 

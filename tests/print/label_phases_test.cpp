@@ -162,14 +162,48 @@ TEST_P(LabelPhaseTest, PictureAttachmentFillsAPageAndTheNextLabelStartsAnother) 
   EXPECT_EQ(window->Label15->text(), "3");
 }
 
+// A PDF attachment ends the label document and prints as a job of its own: the PDF file holds
+// every job in order, the label, the attachment's page, the next label.
+TEST_P(LabelPhaseTest, PdfAttachmentFollowsItsLabelInTheSameFile) {
+  addRows();
+  writePdf(QStringLiteral("C:\\DOCUMENTI\\DISEGNO1.PDF"));
+  insertRow(*commesse, "tbDocc",
+            {{"TIPOSQL", "C25"},
+             {"NUMERO_DOC", job},
+             {"RIFSP", 5},
+             {"PATHH", "C:\\DOCUMENTI\\DISEGNO1.PDF"}});
+  window->check(3);
+  const QList<labeltest::Word> words = print(8, 2);
+  ASSERT_EQ(labeltest::pdfPages(pdf), 3);
+  ASSERT_EQ(wordsOf(words, "P1").size(), 1);
+  ASSERT_EQ(wordsOf(words, "P2").size(), 1);
+  EXPECT_EQ(wordsOf(words, "P1")[0].page, 0);
+  EXPECT_EQ(wordsOf(words, "P2")[0].page, 2);
+  // The attachment's black square is the page between.
+  std::unique_ptr<Poppler::Document> d = Poppler::Document::load(pdf);
+  ASSERT_TRUE(d);
+  const QImage middle =
+      d->page(1)->renderToImage(20, 20).convertToFormat(QImage::Format_Grayscale8);
+  int ink = 0;
+  for (int y = 0; y < middle.height(); ++y)
+    for (int x = 0; x < middle.width(); ++x) ink += middle.pixelColor(x, y).lightness() < 100;
+  EXPECT_GT(ink, middle.width() * middle.height() / 8);
+}
+
 TEST_P(LabelPhaseTest, RowWithoutAttachmentEndsItsDocument) {
   addRows();
   window->check(3);
   window->check(4);
   print(8, 2);
   for (const auto& b : platform::ui::Dialogs::shown()) ADD_FAILURE() << b.text.toStdString();
-  // Each label ends its own print document: the writer keeps the last one.
-  EXPECT_EQ(labeltest::pdfPages(pdf), 1);
+  // Each label ends its own print document; the PDF keeps every one, in order, each on a
+  // sheet of its own.
+  ASSERT_EQ(labeltest::pdfPages(pdf), 2);
+  const QList<labeltest::Word> words = labeltest::pdfWords(pdf);
+  ASSERT_EQ(wordsOf(words, "P1").size(), 1);
+  ASSERT_EQ(wordsOf(words, "P2").size(), 1);
+  EXPECT_EQ(wordsOf(words, "P1")[0].page, 0);
+  EXPECT_EQ(wordsOf(words, "P2")[0].page, 1);
   EXPECT_EQ(window->Label13->text(), "2");
 }
 
