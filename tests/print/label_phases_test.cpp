@@ -78,6 +78,18 @@ class LabelPhaseTest : public LabelTest {
     p.fillRect(QRect(0, 0, writer.width() / 2, writer.height() / 2), Qt::black);
   }
 
+  // Whether a page of a PDF shows the black square of writePdf (an eighth of it inked or more).
+  static bool holdsTheSquare(const QString& file, int page) {
+    std::unique_ptr<Poppler::Document> d = Poppler::Document::load(file);
+    if (!d || page >= d->numPages()) return false;
+    const QImage image =
+        d->page(page)->renderToImage(20, 20).convertToFormat(QImage::Format_Grayscale8);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ink += image.pixelColor(x, y).lightness() < 100;
+    return ink > image.width() * image.height() / 8;
+  }
+
   platform::db::Connection::Ptr commesse;
   qlonglong job = 0;
 };
@@ -120,13 +132,7 @@ TEST_P(LabelPhaseTest, FrontBackPrintsTheConvertedPdfOnTheBackAndKeepsOtherPictu
   ASSERT_EQ(labeltest::pdfPages(pdf), 2);
   for (const labeltest::Word& w : words) EXPECT_EQ(w.page, 0) << w.text.toStdString();
   // The back of the sheet is the picture of the attachment's first page.
-  std::unique_ptr<Poppler::Document> d = Poppler::Document::load(pdf);
-  ASSERT_TRUE(d);
-  const QImage back = d->page(1)->renderToImage(20, 20).convertToFormat(QImage::Format_Grayscale8);
-  int ink = 0;
-  for (int y = 0; y < back.height(); ++y)
-    for (int x = 0; x < back.width(); ++x) ink += back.pixelColor(x, y).lightness() < 100;
-  EXPECT_GT(ink, back.width() * back.height() / 8);
+  EXPECT_TRUE(holdsTheSquare(pdf, 1));
   for (const char* name : {"ALTRO.JPG", "DISEGNO1.JPG"}) {
     QFile f(QDir(temp).filePath(QLatin1String(name)));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
@@ -180,14 +186,7 @@ TEST_P(LabelPhaseTest, PdfAttachmentFollowsItsLabelInTheSameFile) {
   EXPECT_EQ(wordsOf(words, "P1")[0].page, 0);
   EXPECT_EQ(wordsOf(words, "P2")[0].page, 2);
   // The attachment's black square is the page between.
-  std::unique_ptr<Poppler::Document> d = Poppler::Document::load(pdf);
-  ASSERT_TRUE(d);
-  const QImage middle =
-      d->page(1)->renderToImage(20, 20).convertToFormat(QImage::Format_Grayscale8);
-  int ink = 0;
-  for (int y = 0; y < middle.height(); ++y)
-    for (int x = 0; x < middle.width(); ++x) ink += middle.pixelColor(x, y).lightness() < 100;
-  EXPECT_GT(ink, middle.width() * middle.height() / 8);
+  EXPECT_TRUE(holdsTheSquare(pdf, 1));
 }
 
 TEST_P(LabelPhaseTest, RowWithoutAttachmentEndsItsDocument) {
