@@ -384,6 +384,20 @@ TEST_P(ContentTest, TwelveVatCodesPrintTwelveSummaryLinesAndTheirTotals) {
   EXPECT_EQ(pages[0].value(50), QStringLiteral("819,00"));
 }
 
+// The type of a VAT code is read once per run, also when the code has no type: many rows of
+// two codes ask the VAT table twice, not once a row.
+TEST_P(ContentTest, EachVatCodesTypeIsReadOnce) {
+  insertRow(*varie, "tbAlqIva", {{"CODICE_IVA", 22}, {"TIPO", "Ordinaria"}});
+  const qlonglong n = invoice();
+  std::vector<QVariantMap> rows;
+  for (int i = 0; i < 30; ++i) rows.push_back(vatRow(i % 2 ? 22 : 77, 10.0, i % 2 ? 22.0 : 4.0));
+  doc->addRows(n, rows);
+  printDocument("F", n, {{"C", "XImponibile", "", 30, 10, 12, 0, "#,##0.00"}});
+  ASSERT_EQ(content->totals.slots.size(), 2);
+  EXPECT_EQ(
+      content->lookups.asked(QStringLiteral("SELECT TIPO FROM tbAlqIva WHERE CODICE_IVA = ?")), 2);
+}
+
 TEST_P(ContentTest, RowsContinueOnTheNextPageAndTotalsPrintOnTheLast) {
   const qlonglong n = invoice();
   std::vector<QVariantMap> rows;
