@@ -600,6 +600,17 @@ TEST_P(ContentTest, QuantityInLettersIsRightAlignedInElevenCharacters) {
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(pages[0].value(10), "BC,F");
   EXPECT_NEAR(leftOf("BC,F"), (10 + 7) * 6.0, 0.5);
+  // Every digit is spelt, however large the quantity or however many its decimals.
+  const std::pair<double, const char*> more[] = {
+      {1234567, "BCDEFGH"}, {0.125, "A,BCF"}, {9876.54321, "JIHG,FEDCB"}};
+  for (const auto& [quantity, letters] : more) {
+    SCOPED_TRACE(letters);
+    const qlonglong other = invoice();
+    doc->addRow(other, vatRow(22, 10, 22, {{"QUANTITA", quantity}}));
+    const QList<PageLines> spelt = printDocument("F", other, {rowsColumn("QTALETT", 10, "T")});
+    ASSERT_EQ(spelt.size(), 1);
+    EXPECT_EQ(spelt[0].value(10), letters);
+  }
 }
 
 // ---------------------------------------------------------------- Blocks and variables
