@@ -37,19 +37,18 @@ inline QString convertWithOffice(const QString& office, const QString& file, con
                                  const QString& outDir) {
   QDir().mkpath(outDir);
   QProcess convert;
-  convert.start(office, {QStringLiteral("--headless"),
-                         QStringLiteral("-env:UserInstallation=file://") + outDir +
-                             QStringLiteral("/profile"),
-                         QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir,
-                         file});
+  convert.start(
+      office,
+      {QStringLiteral("--headless"),
+       QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profile"),
+       QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, file});
   if (!convert.waitForFinished(kChildRunWaitMs)) {
     convert.kill();
     convert.waitForFinished(kChildWaitMs);
     return QString();
   }
   const QString extension = format.section(u':', 0, 0);
-  const QString out =
-      QDir(outDir).filePath(QFileInfo(file).completeBaseName() + u'.' + extension);
+  const QString out = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + u'.' + extension);
   return QFileInfo::exists(out) ? out : QString();
 }
 

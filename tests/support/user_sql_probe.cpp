@@ -19,11 +19,11 @@ UserSqlProbe::UserSqlProbe(const platform::db::Connection::Ptr& cn) : cn_(cn) {
   // Qualified names: the statements may run from another catalog.
   schema_ = scalar(*cn_, QStringLiteral("SELECT current_schema()")).toString();
   cn_->Execute(QStringLiteral("CREATE SEQUENCE zz_probe_seq"));
-  cn_->Execute(QStringLiteral(
-                   "CREATE FUNCTION zz_probe_wipe() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
-                   "IF current_setting('transaction_read_only') = 'off' THEN DELETE FROM "
-                   "%1.tbClienti; END IF; RETURN 1; END $$")
-                   .arg(schema_));
+  cn_->Execute(
+      QStringLiteral("CREATE FUNCTION zz_probe_wipe() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+                     "IF current_setting('transaction_read_only') = 'off' THEN DELETE FROM "
+                     "%1.tbClienti; END IF; RETURN 1; END $$")
+          .arg(schema_));
   other_ = platform::db::Connection::create();
   other_->setOwnSession(true);
   other_->Open(cn_->ConnectionString());
