@@ -148,7 +148,16 @@ bool runAnalysisSteps(frmStatBI& window, const BiQuery& query, XlsxWorkbook* wor
     logQuery(window, query.sql);
     const QString path = core::session().PathDitta + query.database;
     db::RecordsetPtr rs;
-    if (!query.params.isEmpty()) {
+    if (query.userText) {
+      db::RecordsetPtr probe;
+      if (core::ApriDBAdo(nullptr, nullptr, path, query.probe, cn, probe) != 0) return false;
+      auto reader = db::Connection::create();
+      reader->setUserStatements(true);
+      reader->Open(cn->ConnectionString());
+      rs = db::Recordset::create();
+      rs->setUserReader(reader);
+      rs->Open(query.sql, cn, db::adOpenStatic, db::adLockReadOnly, query.params);
+    } else if (!query.params.isEmpty()) {
       // A query with bound values opens the database first (with its probe, if any), then
       // runs on that connection.
       db::RecordsetPtr probe;

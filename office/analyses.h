@@ -65,6 +65,9 @@ struct BiQuery {
   QStringList logFirst;  // lines logged before "Opening database(s) ..."
   // Values bound to the "?" of `sql` (typed codes, numbers and dates).
   QVariantList params;
+  // `sql` carries a text the user typed (a join text): it is read through a connection for
+  // statements a user typed, so that it can only read.
+  bool userText = false;
 };
 
 // The common steps of an analysis: the log lines, the clearing (unless simulating), the query

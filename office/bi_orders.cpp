@@ -161,6 +161,7 @@ bool ElabOpt15(frmStatBI& w, XlsxWorkbook* workbook, XlsxSheet*& sheet, bool sim
   sql += QStringLiteral(" ORDER BY ") + h + QStringLiteral(".NUMERO_DOC, ") + r +
          QStringLiteral(".SQZ");
   q.sql = sql;
+  q.userText = !join.isEmpty();
   return runAnalysisSteps(w, q, workbook, sheet, simulation, rows);
 }
 

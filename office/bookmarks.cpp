@@ -1,6 +1,7 @@
 #include "office/bookmarks.h"
 
 #include <QLabel>
+#include <QTextBoundaryFinder>
 
 #include "core/data/locks.h"
 #include "core/data/query.h"
@@ -117,6 +118,16 @@ bool addAttachmentRow(const db::RecordsetPtr& rs, Fill&& fill) {
   return true;
 }
 
+// How much of `text` fits in `width` UTF-16 units without splitting a character: a character
+// of two units (an emoji) or a letter with its combining accents goes whole or not at all.
+qsizetype wholeCharactersWithin(const QString& text, qsizetype width) {
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  graphemes.setPosition(int(width));
+  if (graphemes.isAtBoundary()) return width;
+  const qsizetype before = graphemes.toPreviousBoundary();
+  return before < 0 ? 0 : before;
+}
+
 }  // namespace
 
 void DocSegnalibro(platform::office::DocxDocument& document, const QString& name,
@@ -125,7 +136,8 @@ void DocSegnalibro(platform::office::DocxDocument& document, const QString& name
     if (value.isNull() || !document.hasBookmark(name)) return;
     QString text = value.toString().trimmed();
     const qsizetype width = document.bookmarkText(name).size();
-    if (!text.isEmpty() && text.size() > width) text = text.left(width);
+    if (!text.isEmpty() && text.size() > width)
+      text = text.left(wholeCharactersWithin(text, width));
     document.typeOver(name, text);
   } catch (const std::exception& e) {
     core::MsgErrore(core::ErrObject::from(e));

@@ -1,6 +1,7 @@
 #include "office/frmGestDoccM.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -254,13 +256,20 @@ void frmGestDoccM::Esegue() {
       const QString rete = models->field(QStringLiteral("RETE")).toString().trimmed();
       const QString source = (rete.isEmpty() ? sharedDrive() : rete) + modelPath;
       if (!platform::fs::fileExists(source)) continue;
-      const QString newName = code + "-" + source.mid(source.lastIndexOf(u'\\') + 1);
+      // The copy's name is the model's file name, after its last separator of either kind.
+      const qsizetype cut = std::max(source.lastIndexOf(u'\\'), source.lastIndexOf(u'/'));
+      const QString newName = code + "-" + source.mid(cut + 1);
       // A resource code that would lead out of the documents folder names no copy.
       if (code.isEmpty() || code.contains(u'\\') || code.contains(u'/') ||
           code.contains(QStringLiteral(".."))) {
         throw core::RuntimeError(52, "Bad file name [" + newName + "]");
       }
       const QString pathh = folderText + newName;
+      // Whatever the stored texts, the copy lands in the documents folder itself.
+      const QString folder = QDir::cleanPath(platform::fs::nativePath(sharedDrive() + folderText));
+      const QString resolved = QDir::cleanPath(platform::fs::nativePath(sharedDrive() + pathh));
+      if (folder.isEmpty() || QFileInfo(resolved).absolutePath() != folder)
+        throw core::RuntimeError(52, "Bad file name [" + newName + "]");
 
       // A model copied before for the resource: overwritten on Yes, and its row reused.
       const bool existing = findPath(*list, pathh);

@@ -273,9 +273,15 @@ void frmSeekCF::ElabRic125(ui::MaskEdBox* field, int mode) {
       // A code column is a number: it is matched as the text of its digits.
       const QString searched =
           mode == 0 ? QStringLiteral("CAST(") + column + QStringLiteral(" AS TEXT)") : column;
-      QString statement = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-                          extra + searched + QStringLiteral(" LIKE ") +
-                          db::sql::quoteText(text + QLatin1Char('%'));
+      // The field shows the typographic apostrophe; a stored name may hold either one.
+      QString like =
+          searched + QStringLiteral(" LIKE ") + db::sql::quoteText(text + QLatin1Char('%'));
+      const QString plain = QString(text).replace(QChar(core::kTypographicApostrophe), u'\'');
+      if (plain != text)
+        like = u'(' + like + QStringLiteral(" OR ") + searched + QStringLiteral(" LIKE ") +
+               db::sql::quoteText(plain + QLatin1Char('%')) + u')';
+      QString statement =
+          QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + extra + like;
       if (text.isEmpty() && fast) statement += QStringLiteral(" LIMIT 0");
       QString order;
       core::QueryDB2(DatSeekCF, QString(), statement, order);

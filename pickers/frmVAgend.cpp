@@ -1,6 +1,7 @@
 #include "pickers/frmVAgend.h"
 
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPrinter>
@@ -267,7 +268,15 @@ void frmVAgend::chooseFont() {
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   // A cancel changes nothing and shows nothing.
   if (dialog.exec() != QDialog::Accepted) return;
-  RichTextBox1->setSelFont(dialog.selectedFont(), RichTextBox1->SelColor());
+  // The font dialog has no colour of its own: the tool asks it next; a cancel there keeps the
+  // colour the selection had.
+  QColor color = RichTextBox1->SelColor();
+  QColorDialog colors(color, this);
+  colors.setObjectName(QStringLiteral("CMDialog1Color"));
+  colors.setOption(QColorDialog::DontUseNativeDialog);
+  if (colors.exec() == QDialog::Accepted && colors.selectedColor().isValid())
+    color = colors.selectedColor();
+  RichTextBox1->setSelFont(dialog.selectedFont(), color);
 }
 
 void frmVAgend::saveFile() {

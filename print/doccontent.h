@@ -55,9 +55,12 @@ class LookupConnections {
   platform::db::RecordsetPtr query(const QString& path, const QString& sql,
                                    const QVariantList& params = {});
   void closeAll();
+  // How many times a statement was asked (each a round trip to the database).
+  int asked(const QString& sql) const { return asked_.value(sql); }
 
  private:
   QHash<QString, platform::db::ConnectionPtr> connections_;
+  QHash<QString, int> asked_;
 };
 
 // The print values of one document (empty when not found).
@@ -139,6 +142,8 @@ struct DocumentContent {
   LookupConnections lookups;
   // The article translations and look-ups already read (language code, article number).
   QHash<QString, QString> translations;
+  // The type texts of the VAT codes already read (tbAlqIva TIPO, empty when none).
+  QHash<int, QString> vatTypes;
 };
 
 // Letter sets of the content.

@@ -33,10 +33,16 @@ docengine::AccountParams readVincoli(DocumentContent& c) {
   return params;
 }
 
+// The type text of a VAT code, read once per run: a code without a row or a type is not asked
+// again for every row of its slot.
 QString vatTypeText(DocumentContent& c, int code) {
+  const auto known = c.vatTypes.constFind(code);
+  if (known != c.vatTypes.constEnd()) return known.value();
   db::RecordsetPtr rs = c.lookups.query(
       cv::varieCatalog(), QStringLiteral("SELECT TIPO FROM tbAlqIva WHERE CODICE_IVA = ?"), {code});
-  return rs->eof() ? QString() : cv::trimmed(rs, QStringLiteral("TIPO"));
+  const QString text = rs->eof() ? QString() : cv::trimmed(rs, QStringLiteral("TIPO"));
+  c.vatTypes.insert(code, text);
+  return text;
 }
 
 }  // namespace

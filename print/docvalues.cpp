@@ -95,6 +95,7 @@ db::RecordsetPtr LookupConnections::query(const QString& path, const QString& sq
       throw std::runtime_error("the catalog " + path.toStdString() + " could not be opened");
   }
   auto rs = db::Recordset::create();
+  ++asked_[sql];
   rs->Open(sql, cn, db::adOpenForwardOnly, db::adLockReadOnly, params);
   return rs;
 }

@@ -85,6 +85,22 @@ QString mailDocumentNumber(const QString& letter, const QVariant& numero) {
   return fileNameSafe(number.trimmed());
 }
 
+QString mailFileName(const QString& code, const QString& number, const db::RecordsetPtr& header) {
+  QString name = code + number;
+  if (!header || !header->isOpen() || header->bof() || header->eof()) return name;
+  const QStringList fields = header->fieldNames();
+  const auto part = [&](const char* column) -> QString {
+    if (!fields.contains(QLatin1String(column), Qt::CaseInsensitive)) return QString();
+    const QVariant v = header->field(QLatin1String(column)).Value();
+    return v.isNull() ? QString() : fileNameSafe(v.toString().trimmed());
+  };
+  const QString date = part("DATA");
+  for (const QString& p : {part("NUMEROBIS"), date.size() >= 2 ? date.right(2) : QString(),
+                           part("CODICE_CF"), part("NUMERO_DOC")})
+    if (!p.isEmpty()) name += u'-' + p;
+  return name;
+}
+
 QString previewFolder() {
   const core::Session& s = core::session();
   QString host = fileNameSafe(s.NomeHost);
@@ -292,7 +308,7 @@ int ElabPrvw(const QString& letter, int moduleCount, int& moduleNumber,
                 {QStringLiteral("RUN"), 1}};
             step = QStringLiteral("5. Default Directory");
             folder = mailFolder;
-            file = code + number;
+            file = mailFileName(code, number, header);
             const QString native = fs::nativePath(folder + u'\\' + file + QStringLiteral(".PDF"));
             if (!native.isEmpty()) QFile::remove(native);
           }

@@ -44,6 +44,12 @@ QString mailDocumentCode(const QString& letter);
 // working date for "V"); only letters, digits, "-" and "_" are kept, so that a number never
 // names a file outside the MAIL folder.
 QString mailDocumentNumber(const QString& letter, const QVariant& numero);
+// The name of the mail PDF (without ".PDF"): the code and number, then what tells documents of
+// the same number apart, each where the header has it: the series (NUMEROBIS), the year (the
+// last two characters of DATA), the counterparty (CODICE_CF) and the document's key
+// (NUMERO_DOC); "-" between them.
+QString mailFileName(const QString& code, const QString& number,
+                     const platform::db::RecordsetPtr& header);
 // The workstation's and user's own folder of previews: PathCondivisa + "TEMP\" + the host
 // name + "-" + NumUtente (designed, without the closing "\").
 QString previewFolder();

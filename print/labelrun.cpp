@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,10 @@ class LabelRun {
 
   void run() {
     bool failed = false;
+    // The documents the run ends (before an attachment, after each front/back label) follow
+    // one another in the preview and the PDF file.
+    pp::currentPrinter().setKeepJobs(true);
+    const auto keepNoMore = qScopeGuard([] { pp::currentPrinter().setKeepJobs(false); });
     try {
       prepare();
       loop();
@@ -320,8 +325,9 @@ class LabelRun {
     records_->Open(sql, recordsCn_, db::adOpenKeyset, db::adLockReadOnly, params);
   }
 
-  // The SQL box: one SELECT statement, read whole in a read-only transaction that is rolled
-  // back, so that nothing it could do stays.
+  // The SQL box: one SELECT statement, read through a connection for statements a user typed
+  // (SQLite: one statement that only reads; PostgreSQL: the reader role in a READ ONLY
+  // transaction), so that nothing it could do happens.
   void openUserSelect(QString sql) {
     static const QRegularExpression select(QStringLiteral("^SELECT\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -329,24 +335,17 @@ class LabelRun {
     if (ctx_.kind == 3 && !sql.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
       sql += core::session().OrdCd == 1 ? QStringLiteral(" ORDER BY CODICE")
                                         : QStringLiteral(" ORDER BY DESCRIZION");
-    bool readOnly = false;
+    const qsizetype semicolon = db::sql::indexOutsideQuotes(sql, u";");
+    if (semicolon >= 0 && !QStringView(sql).mid(semicolon + 1).trimmed().isEmpty()) lrRefuse(sql);
     try {
-      readOnly = recordsCn_->isReadOnlyStatement(sql);
-    } catch (const std::exception&) {
-      readOnly = false;
-    }
-    if (!readOnly) lrRefuse(sql);
-    recordsCn_->BeginTrans();
-    try {
-      if (recordsCn_->backend() == db::Backend::PostgreSQL)
-        recordsCn_->Execute(QStringLiteral("SET TRANSACTION READ ONLY"));
+      auto reader = db::Connection::create();
+      reader->setUserStatements(true);
+      reader->Open(recordsCn_->ConnectionString());
+      records_->setUserReader(reader);
       records_->Open(sql, recordsCn_, db::adOpenKeyset, db::adLockReadOnly);
-      records_->RecordCount();  // every row read inside the transaction
-    } catch (...) {
-      if (recordsCn_->transactionLevel() > 0) recordsCn_->RollbackTrans();
-      throw;
+    } catch (const db::DbError&) {
+      lrRefuse(sql);
     }
-    recordsCn_->RollbackTrans();
   }
 
   void openDocument() {
@@ -724,6 +723,7 @@ class LabelRun {
     if (pageUsed_) ++pages_;
     pageUsed_ = false;
     pp::currentPrinter().EndDoc();
+    pp::currentPrinter().setKeepJobs(false);
     ui::restorePointer();
   }
 

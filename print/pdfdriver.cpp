@@ -9,10 +9,14 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QWidget>
 #include <exception>
 #include <optional>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -119,6 +123,38 @@ int convertToPicture(const QString& folder, const QString& fileName, QString& st
   return -1;
 }
 
+// The permissions of a PDF the writer made: the file is written again, encrypted with an empty
+// user password (anyone opens it) and a random owner password that nobody keeps, allowing
+// no copying of its contents; the new file takes the old one's place only when whole.
+void disallowCopy(const QString& nativePdf, bool noPrinting) {
+  QSaveFile out(nativePdf);
+  if (!out.open(QIODevice::WriteOnly))
+    throw core::RuntimeError(75, QStringLiteral("Path/File access error [") + nativePdf + u']');
+  try {
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(nativePdf).constData());
+    QByteArray owner(32, Qt::Uninitialized);
+    for (char& c : owner) c = char(QRandomGenerator::system()->bounded(256));
+    const std::string ownerPassword = owner.toHex().toStdString();
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters("", ownerPassword.c_str(), true, false, true, true, true, true,
+                                     noPrinting ? qpdf_r3p_none : qpdf_r3p_full, true);
+    writer.write();
+    const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+    const auto size = qint64(written->getSize());
+    if (out.write(reinterpret_cast<const char*>(written->getBuffer()), size) != size ||
+        !out.commit())
+      throw core::RuntimeError(75, QStringLiteral("Path/File access error [") + nativePdf + u']');
+  } catch (const core::RuntimeError&) {
+    throw;
+  } catch (const std::exception& e) {
+    out.cancelWriting();
+    throw core::RuntimeError(
+        5, QStringLiteral("The PDF permissions cannot be set: ") + QString::fromUtf8(e.what()));
+  }
+}
+
 }  // namespace
 
 bool isPdfWriterName(const QString& printerName) { return printerName.startsWith(kPdfCreator); }
@@ -160,6 +196,7 @@ int ElabPrvwXX(const QString& driver, const QString& folder, const QString& file
     opts->AutosaveDirectory = folder;
     opts->AutosaveFilename = fileName;
     opts->AutosaveFormat = format;
+    opts->PDFDisallowCopy = 1;
     opts->PDFDisallowPrinting = 0;
     if (core::session().IsoPaese == QLatin1String("US")) opts->PaperSize = QStringLiteral("letter");
 
@@ -206,6 +243,8 @@ void DownDriverPDF(PdfOptionsPtr& options, PdfDriverPtr& pdfDriver, const QStrin
       if (pdfDriver->running && isPdfWriterName(printer.DeviceName())) printer.EndDoc();
       pdfDriver->running = false;
       output = pdfDriver->cOutputFilename();
+      if (!output.isEmpty() && options->PDFDisallowCopy)
+        disallowCopy(fs::nativePath(output), options->PDFDisallowPrinting != 0);
       if (!printerName.isEmpty()) pdfDriver->cDefaultPrinter = printerName;
       // The writer's own settings go back to what they were before the job.
       printer.setPdfOutput(pdfDriver->previousPdfOutput);

@@ -28,7 +28,8 @@ struct PdfOptions {
   QString AutosaveFilename;   // file name without extension
   int AutosaveFormat = 0;     // 0 PDF, 2 JPG
   int PDFDisallowPrinting = 0;
-  QString PaperSize;  // "letter" in US installations, else the printer's own
+  int PDFDisallowCopy = 0;  // 1: the PDF allows no copying of its text and pictures
+  QString PaperSize;        // "letter" in US installations, else the printer's own
 };
 using PdfOptionsPtr = std::shared_ptr<PdfOptions>;
 

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QLocale>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -145,7 +146,9 @@ class RowPrinter {
     const double q = cv::number(rows_, QStringLiteral("QUANTITA"));
     if (q == 0) return QString();
     QString out;
-    for (QChar ch : QString::number(q).trimmed()) {
+    // Every digit of the quantity as it stands, its decimals included, never in exponent form
+    // (a million and more has no six-digit cut).
+    for (QChar ch : QString::number(q, 'f', QLocale::FloatingPointShortest)) {
       if (ch == QLatin1Char('.') || ch == QLatin1Char(',')) {
         out += QLatin1Char(',');
       } else if (ch.isDigit()) {

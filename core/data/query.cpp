@@ -71,50 +71,31 @@ QString buildSelect(const QString& table, QString& condition, QString& order,
   return "SELECT * FROM " + table + condition + order;
 }
 
-// Whether the user's statement is one statement that writes nothing, checked on a connection
-// of its own to the list's database.
-bool readsOnly(const QString& connectionString, const QString& statement) {
-  auto cn = db::Connection::create();
-  cn->setOwnSession(true);
-  cn->Open(connectionString);
-  const bool readOnly = cn->isReadOnlyStatement(statement);
-  cn->Close();
-  return readOnly;
-}
-
-// Another user's SELECT becomes the list's statement as one statement that writes nothing,
-// and it runs once. SQLite: the prepared statement tells before it runs whether it writes.
-// PostgreSQL: the list's rows are read, every one, inside a READ ONLY transaction on the
-// list's own connection, so the server refuses a statement that would write (a function, a
-// data-modifying WITH) and nothing of it stays. False when it was refused.
+// Another user's SELECT becomes the list's statement as one that can only read, at its first
+// read and at every re-read of the list: it is read through a connection for statements a user
+// typed (SQLite: one statement that SQLite calls read-only; PostgreSQL: the reader role, in a
+// READ ONLY transaction). The rows shown are written back through the list's own connection.
+// False when it was refused.
 bool applyUserSelect(db::DataControl* data, const QString& statement) {
-  auto cn = db::Connection::pooled(data->ConnectionString());
-  if (cn->backend() != db::Backend::PostgreSQL) {
-    if (!readsOnly(data->ConnectionString(), statement)) return false;
-    QString source = statement;
-    QString order;
-    QueryDB2(data, QString(), source, order);
-    return true;
-  }
   const qsizetype semicolon = db::sql::indexOutsideQuotes(statement, u";");
   if (semicolon >= 0 && !QStringView(statement).mid(semicolon + 1).trimmed().isEmpty())
     return false;
+  auto cn = db::Connection::pooled(data->ConnectionString());
   if (cn->transactionLevel() > 0) return false;
   // A pending edit of the rows shown is saved first, as a re-read of the list does.
   if (const Recordset::Ptr shown = data->recordset(); shown && shown->isOpen()) shown->Update();
   Recordset::Ptr rs = Recordset::create();
-  cn->BeginTrans();
+  auto reader = db::Connection::create();
+  reader->setUserStatements(true);
   try {
-    cn->Execute(QStringLiteral("SET TRANSACTION READ ONLY"));
+    reader->Open(cn->ConnectionString());
+    rs->setUserReader(reader);
     rs->Open(statement, cn);
-    rs->visibleRowCount();
-    cn->CommitTrans();
   } catch (const db::DbError&) {
-    if (cn->transactionLevel() > 0) cn->RollbackTrans();
     return false;
   }
   data->setConnectionString(cn->ConnectionString());
-  data->setRecordSource(statement);
+  data->setUserRecordSource(statement, reader);
   data->setRecordset(rs);
   return true;
 }

@@ -170,6 +170,17 @@ QString writeInstallationSettings() {
   QSettings designed(path, QSettings::IniFormat);
   designed.beginGroup(kInstallationGroup);
   QSettings settings = installationSettings();
+  // The file holds the default database password: readable by its owner only. It is made so
+  // before anything is written, since a rewrite keeps the permissions of the file it replaces.
+  const QString file = settings.fileName();
+  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  if (!QFileInfo::exists(file)) {
+    QFile made(file);
+    if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) made.close();
+  }
+  if (!QFile::setPermissions(file, ownerOnly))
+    return QStringLiteral("Cannot make the installation settings owner-only ") + file;
   settings.beginGroup(kInstallationGroup);
   for (const QString& key : designed.childKeys())
     if (!settings.contains(key)) settings.setValue(key, designed.value(key));
@@ -177,6 +188,8 @@ QString writeInstallationSettings() {
   settings.sync();
   if (settings.status() != QSettings::NoError)
     return QStringLiteral("Cannot write the installation settings ") + settings.fileName();
+  if (!QFile::setPermissions(file, ownerOnly))
+    return QStringLiteral("Cannot make the installation settings owner-only ") + file;
   return QString();
 }
 

@@ -655,9 +655,10 @@ struct Connection::Impl {
   // transaction runs on.
   std::shared_ptr<PgSession> pg;
   quint64 txSession = 0;
-  bool ownSession = false;  // a session of its own (the lock registry's)
-  QString sessionKey;       // which sessions of the thread it may share (set by Open)
-  QString wantPath;         // its search_path and statement time-out (set by Open)
+  bool ownSession = false;      // a session of its own (the lock registry's)
+  bool userStatements = false;  // statements a user typed: it may only read
+  QString sessionKey;           // which sessions of the thread it may share (set by Open)
+  QString wantPath;             // its search_path and statement time-out (set by Open)
   QString wantStatement;
   QString lockTimeout;  // PostgreSQL lock_timeout this connection asked for (empty: any)
   quint64 sqliteId = 0;
@@ -771,6 +772,7 @@ struct Connection::Impl {
   }
   void openSession(Connection& self, PgSession& session);
   void applySettings(Connection& self);
+  void grantReader(Connection& self, const QString& schemaName);
   void usePg(Connection& self);
 
   void record(const DbError& e) {
@@ -848,6 +850,42 @@ void Connection::keepPending(const std::shared_ptr<PendingRead>& reader) {
   pendingReads().push_back(PendingEntry{d->db.connectionName(), d->files(), reader});
 }
 void Connection::setOwnSession(bool own) { d->ownSession = own; }
+void Connection::setUserStatements(bool on) { d->userStatements = on; }
+bool Connection::userStatements() const { return d->userStatements; }
+
+QString Connection::readerRoleOf(const QString& login) { return login + QStringLiteral("_reader"); }
+
+void Connection::userRead(const QString& sqlText, const std::function<void()>& read) {
+  if (!d->userStatements)
+    throw d->fail(DbErrorKind::CommandError,
+                  QStringLiteral("The connection is not one for statements a user typed."));
+  if (d->backend() == Backend::SQLite) {
+    if (!isReadOnlyStatement(sqlText))
+      throw d->fail(DbErrorKind::CommandError,
+                    QStringLiteral("Only one statement that reads is allowed here."));
+    read();
+    return;
+  }
+  // The reader role cannot write, end sessions or move sequences; the read-only transaction
+  // keeps even a function of its own from writing, and the advisory locks a statement took for
+  // the session go with the read, so that no record stays locked by it.
+  const auto end = [&] {
+    if (d->txLevel > 0) RollbackTrans();
+    Execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+  };
+  BeginTrans();
+  try {
+    Execute(QStringLiteral("SET TRANSACTION READ ONLY"));
+    read();
+  } catch (...) {
+    try {
+      end();
+    } catch (const DbError&) {
+    }
+    throw;
+  }
+  end();
+}
 quint64 Connection::sessionId() const {
   if (d->backend() == Backend::SQLite) return d->sqliteId;
   return d->pg ? d->pg->id : 0;
@@ -977,6 +1015,18 @@ void Connection::Open(const QString& connectionString) {
   }
 
   // PostgreSQL: the connection is bound to a session of the thread (opened when it is not).
+  if (d->userStatements) {
+    // Statements a user typed run as the installation's reader role, on a session of their
+    // own; its password is the login's.
+    const QString login = d->info.user.isEmpty() ? qEnvironmentVariable("USER") : d->info.user;
+    if (!login.endsWith(QLatin1String("_reader"))) {
+      const QString reader = readerRoleOf(login);
+      if (d->info.auth.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+        Credentials::set(d->info.dataSource, reader, Credentials::get(d->info.dataSource, login));
+      d->info.user = reader;
+    }
+    d->ownSession = true;
+  }
   const QString schemaName = d->pgSchema();
   if (!sql::isIdentifier(schemaName))
     throw d->fail(DbErrorKind::CommandError,
@@ -997,6 +1047,11 @@ void Connection::Open(const QString& connectionString) {
   d->open = true;
   try {
     d->applySettings(*this);
+    if (d->userStatements) {
+      // The reader makes nothing: the catalog is the login's to set up.
+      d->pgServerKey = session->serverKey;
+      return;
+    }
     if (!session->readySchemas.contains(schemaName)) {
       QSqlQuery q = runStatement(
           *this, d->db,
@@ -1048,6 +1103,7 @@ void Connection::Open(const QString& connectionString) {
     }
     d->pgServerKey = session->serverKey;
     schema::ensureCatalog(*this);
+    d->grantReader(*this, schemaName);
     if (!d->info.catalog.trimmed().isEmpty() && !CatalogDirectory::isRemembered(d->info.catalog))
       CatalogDirectory::remember(d->info.catalog, QStringLiteral("pg:") + schemaName);
   } catch (...) {
@@ -1106,6 +1162,49 @@ void Connection::Impl::openSession(Connection& self, PgSession& session) {
                           .arg(host.isEmpty() ? qEnvironmentVariable("PGHOST") : host)
                           .arg(info.pgPort())
                           .arg(q.value(0).toString());
+}
+
+// The installation's reader role (the login's name with "_reader"; statements users type run
+// as it) may read the tables of a catalog the login owns, those made later included: the login
+// gives it that, once per catalog and process, where the role exists. Outside a transaction
+// only; several workstations give it one at a time.
+void Connection::Impl::grantReader(Connection& self, const QString& schemaName) {
+  static QSet<QString> granted;
+  const QString key = pgServerKey + QLatin1Char('/') + schemaName;
+  if (txLevel > 0 || granted.contains(key)) return;
+  const QString missing = QStringLiteral(
+      "SELECT r.rolname FROM pg_roles r WHERE r.rolname = session_user || '_reader' AND ("
+      "NOT has_schema_privilege(r.oid, ?, 'USAGE') OR EXISTS (SELECT 1 FROM pg_tables t WHERE "
+      "t.schemaname = ? AND NOT has_table_privilege(r.oid, format('%I.%I', t.schemaname, "
+      "t.tablename), 'SELECT')) OR NOT EXISTS (SELECT 1 FROM pg_default_acl a JOIN pg_namespace "
+      "n ON n.oid = a.defaclnamespace WHERE n.nspname = ? AND a.defaclobjtype = 'r' AND "
+      "a.defaclrole = (SELECT oid FROM pg_roles WHERE rolname = current_user) AND "
+      "array_to_string(a.defaclacl, ',') LIKE '%' || r.rolname || '=r/%'))");
+  QSqlQuery q = runStatement(self, db, missing, {schemaName, schemaName, schemaName}, true);
+  const QString reader = q.next() ? q.value(0).toString() : QString();
+  q.finish();
+  if (!reader.isEmpty()) {
+    const QString s = quoteIdent(schemaName);
+    const QString r = quoteIdent(reader);
+    runStatement(self, db, QStringLiteral("BEGIN"), {}, true);
+    try {
+      for (const QString& st :
+           {QStringLiteral("SELECT pg_advisory_xact_lock(1515539780, 1)"),
+            QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, r),
+            QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(s, r),
+            QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2")
+                .arg(s, r),
+            QStringLiteral("COMMIT")})
+        runStatement(self, db, st, {}, true);
+    } catch (...) {
+      if (db.isOpen()) {
+        QSqlQuery rollback(db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+      }
+      throw;
+    }
+  }
+  granted.insert(key);
 }
 
 // The connection's search_path and time-outs on its session, set when the session has others.
@@ -1238,6 +1337,20 @@ void Connection::ensureAttached(const QString& catalog) {
     d->attached.insert(up, canonical.isEmpty() ? path : canonical);
     d->attachOrder.append(up);
     CatalogDirectory::remember(up, canonical.isEmpty() ? path : canonical);
+  } else if (d->userStatements) {
+    // The reader only reads a catalog that the login has made.
+    d->usePg(*this);
+    const QString schemaName = up.toLower();
+    QSqlQuery q =
+        runStatement(*this, d->db, QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"),
+                     {schemaName}, true);
+    if (!q.next())
+      throw d->fail(DbErrorKind::CommandError,
+                    QStringLiteral("The catalog %1 is not known.").arg(up));
+    q.finish();
+    d->attached.insert(up, schemaName);
+    d->attachOrder.append(up);
+    return;
   } else {
     d->usePg(*this);
     const QString schemaName = up.toLower();
@@ -1255,6 +1368,7 @@ void Connection::ensureAttached(const QString& catalog) {
   }
   try {
     schema::ensureCatalog(*this, up, fresh);
+    if (d->backend() == Backend::PostgreSQL) d->grantReader(*this, up.toLower());
   } catch (...) {
     if (d->backend() == Backend::SQLite && d->open && d->txLevel == 0) {
       QSqlQuery q(d->db);
@@ -1302,6 +1416,11 @@ QSqlQuery Connection::run(const QString& sqlText, const QVariantList& params, bo
     return q;
   }
 
+  const QString text = withCatalogs(sqlText);
+  return runStatement(*this, d->db, text, params, forwardOnly, stream);
+}
+
+QString Connection::withCatalogs(const QString& sqlText) {
   QString text = sqlText;
   if (text.contains(QLatin1Char('.'))) {
     QSet<QString> plainWords;
@@ -1346,7 +1465,7 @@ QSqlQuery Connection::run(const QString& sqlText, const QVariantList& params, bo
       }
     }
   }
-  return runStatement(*this, d->db, text, params, forwardOnly, stream);
+  return text;
 }
 
 long Connection::Execute(const QString& sqlText, const QVariantList& params) {
@@ -1382,7 +1501,13 @@ bool Connection::isReadOnlyStatement(const QString& sqlText) {
     finishPendingReads();
     sqlite3* h = d->open ? sqliteHandle(d->db) : nullptr;
     if (!h) return false;
-    const QByteArray text = sqlText.toUtf8();
+    QString resolved;
+    try {
+      resolved = withCatalogs(sqlText);
+    } catch (const DbError&) {
+      return false;
+    }
+    const QByteArray text = resolved.toUtf8();
     const char* tail = nullptr;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK ||

@@ -180,6 +180,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // lock registry's, whose advisory locks belong to the session). Set before Open.
   void setOwnSession(bool own);
 
+  // A connection for statements a user typed (saved queries, a label's SQL box, a join text):
+  // it may only read. Set before Open. PostgreSQL: the session logs in as the installation's
+  // reader role (readerRoleOf the login, with the login's password), which may read the
+  // catalogs' tables and nothing else, and sets up nothing.
+  void setUserStatements(bool on);
+  bool userStatements() const;
+  // The reader role of a PostgreSQL login.
+  static QString readerRoleOf(const QString& login);
+  // Runs `read`, which reads the user's statement `sql` whole on this connection (one with
+  // userStatements). SQLite: refused with DbError unless `sql` is one statement that only
+  // reads. PostgreSQL: inside a READ ONLY transaction that is rolled back; the session's
+  // advisory locks are released after it.
+  void userRead(const QString& sql, const std::function<void()>& read);
+
   // Makes sure `catalog` can be named as CATALOG.table in statements (SQLite: ATTACH;
   // PostgreSQL: its schema exists). Its schema is brought up to date as well.
   void ensureAttached(const QString& catalog);
@@ -203,6 +217,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   Connection();
   QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly, bool stream);
+  // The statement as the database runs it: the other catalogs it names attached, the own
+  // catalog's name as SQLite knows it.
+  QString withCatalogs(const QString& sql);
   struct Impl;
   std::unique_ptr<Impl> d;
 };

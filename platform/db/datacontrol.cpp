@@ -18,6 +18,8 @@ struct DataControl::Impl {
   bool enabled = true;
   Recordset::Ptr rs;
   QList<QMetaObject::Connection> links;
+  QString userSource;  // the user's statement read through userReader
+  Connection::Ptr userReader;
 };
 
 DataControl::DataControl(QObject* parent, const QString& name)
@@ -34,10 +36,20 @@ void DataControl::setConnectionString(const QString& cs) { d->connectionString =
 QString DataControl::RecordSource() const { return d->recordSource; }
 void DataControl::setRecordSource(const QString& sql) { d->recordSource = sql; }
 
+void DataControl::setUserRecordSource(const QString& sql, const Connection::Ptr& reader) {
+  d->recordSource = sql;
+  d->userSource = sql;
+  d->userReader = reader;
+}
+
 void DataControl::Refresh() {
   // A pending edit of the rows shown is saved first, as a move would.
   if (d->rs && d->rs->isOpen()) d->rs->Update();
   Recordset::Ptr rs = Recordset::create();
+  if (d->userReader && d->recordSource == d->userSource)
+    rs->setUserReader(d->userReader);
+  else
+    d->userReader.reset();
   rs->Open(d->recordSource, d->connectionString);
   setRecordset(rs);
 }

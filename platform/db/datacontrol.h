@@ -25,6 +25,9 @@ class DataControl : public QObject {
   void setConnectionString(const QString& cs);
   QString RecordSource() const;
   void setRecordSource(const QString& sql);
+  // A statement a user typed as the record source: while it stays the record source, every
+  // Refresh reads it through `reader` (Recordset::setUserReader).
+  void setUserRecordSource(const QString& sql, const Connection::Ptr& reader);
   // Opens RecordSource on ConnectionString (a pooled connection) as a new recordset.
   void Refresh();
   Recordset::Ptr recordset() const;

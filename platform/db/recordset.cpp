@@ -85,6 +85,17 @@ void Cursor::carryIds(RowStore& fresh, const RowStore& old) {
   for (size_t i = 0; i < fresh.rows.size(); ++i) fresh.idIndex.insert(fresh.rows[i].id, int(i));
 }
 
+std::shared_ptr<RowStore> Cursor::readRows(const QString& sql, const QVariantList& values,
+                                           const Connection::Ptr& conn,
+                                           std::shared_ptr<const Meta> meta, bool whole) {
+  if (!userReader) return read(sql, values, conn, std::move(meta), whole);
+  std::shared_ptr<RowStore> st;
+  // Every row is read inside the reader's read: nothing of the statement runs afterwards.
+  userReader->userRead(sql, [&] { st = read(sql, values, userReader, std::move(meta), true); });
+  st->conn = conn;
+  return st;
+}
+
 void Cursor::open(const QString& src, const Connection::Ptr& conn, int cursor, int lock,
                   const QVariantList& p) {
   if (store) close();
@@ -92,7 +103,7 @@ void Cursor::open(const QString& src, const Connection::Ptr& conn, int cursor, i
     throw DbError(DbErrorKind::Other, err::ObjectClosed,
                   QStringLiteral("The recordset has no connection."), kRecordsetSource);
   const QString sqlText = expandSource(src);
-  start(read(sqlText, p, conn, nullptr, false), sqlText, p, cursor, lock);
+  start(readRows(sqlText, p, conn, nullptr, false), sqlText, p, cursor, lock);
 }
 
 void Cursor::openInMemory() {
@@ -146,7 +157,7 @@ void Cursor::requery() {
   if (store->more()) store->readRest();
   if (store->conn) {
     // Bookmarks are carried over by key: every row of the new reading is needed.
-    auto fresh = read(source, params, store->conn, store->meta, true);
+    auto fresh = readRows(source, params, store->conn, store->meta, true);
     carryIds(*fresh, *store);
     attach(std::move(fresh));
   }
@@ -220,6 +231,9 @@ void Recordset::appendField(const QString& name, FieldType type, int size) {
   f.size = size;
   d->declaredFields.append(f);
 }
+
+void Recordset::setUserReader(const Connection::Ptr& reader) { d->userReader = reader; }
+Connection::Ptr Recordset::userReader() const { return d->userReader; }
 
 void Recordset::Open() { d->openInMemory(); }
 void Recordset::Close() { d->close(); }
@@ -325,6 +339,7 @@ Recordset::Ptr Recordset::Clone() {
   o.lockType = d->lockType;
   o.declaredFields = d->declaredFields;
   o.lockOwner = d->lockOwner;
+  o.userReader = d->userReader;
   o.attach(d->store);
   o.rebuildView();
   o.pos = 0;

@@ -138,6 +138,11 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   // Opens on a connection string (a pooled connection is used).
   void Open(const QString& source, const QString& connectionString, int cursorType = adOpenKeyset,
             int lockType = adLockOptimistic, const QVariantList& params = {});
+  // A statement a user typed: its rows are read, at the open and at every re-read, through
+  // `reader` (a connection with Connection::setUserStatements), and written back through the
+  // recordset's own connection. Set before Open.
+  void setUserReader(const Connection::Ptr& reader);
+  Connection::Ptr userReader() const;
   // Disconnected recordset made in code: declare the fields, then call Open() without source.
   void appendField(const QString& name, FieldType type = FieldType::Text, int size = 0);
   void Open();

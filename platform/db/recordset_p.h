@@ -258,6 +258,13 @@ class Cursor {
   bool addPrevHole = false;
 
   std::shared_ptr<LockOwner> lockOwner;  // the locks taken for this recordset
+  // Statements a user typed are read through this connection (Connection::userStatements),
+  // at every read; the rows are written back through the recordset's own connection.
+  Connection::Ptr userReader;
+  // Reads the rows of the statement: through userReader when there is one.
+  std::shared_ptr<RowStore> readRows(const QString& sql, const QVariantList& values,
+                                     const Connection::Ptr& conn, std::shared_ptr<const Meta> meta,
+                                     bool whole);
 
   // Saves made in the connection's open transaction, undone when it is rolled back.
   std::vector<SavedEdit> undo;

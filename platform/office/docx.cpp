@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <vector>
 
@@ -115,8 +116,12 @@ void setRunText(XmlNode* run, const QString& text) {
       if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
       flush();
       appendChild(run, makeElement(QStringLiteral("w:br")));
-    } else if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
+    } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
       pending += c;
+      pending += text.at(++i);
+    } else if (c.unicode() >= 0x20 && !c.isSurrogate() && c.unicode() != 0xFFFE &&
+               c.unicode() != 0xFFFF) {
+      pending += c;  // half of a character (a lone surrogate) is no text for XML
     }
   }
   flush();
@@ -154,6 +159,22 @@ bool readPackage(const QString& path, Package* package, QString* error) {
 }
 
 bool writePackage(const QString& path, const Package& package, QString* error) {
+  // A part that is not well-formed XML would leave a package nobody reads again: nothing is
+  // written then, and the file keeps what it held. The package is written beside the file and
+  // takes its place only once whole.
+  for (const QString& name : package.order) {
+    if (!name.endsWith(u".xml", Qt::CaseInsensitive) &&
+        !name.endsWith(u".rels", Qt::CaseInsensitive))
+      continue;
+    QXmlStreamReader reader(package.entries.value(name));
+    while (!reader.atEnd()) reader.readNext();
+    if (reader.hasError()) {
+      if (error)
+        *error =
+            QStringLiteral("The part %1 would not be readable: %2").arg(name, reader.errorString());
+      return false;
+    }
+  }
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) {
     if (error) *error = out.errorString();

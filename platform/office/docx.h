@@ -27,7 +27,8 @@ struct Package {
 // Reads every entry of a zip file. On failure returns false with a message.
 bool readPackage(const QString& path, Package* package, QString* error);
 // Writes a package to `path` through a temporary file that replaces it only when complete, so
-// a failed save leaves the file as it was.
+// a failed save leaves the file as it was; a package with an XML part that is not well-formed
+// (one that would not be read again) is not written at all.
 bool writePackage(const QString& path, const Package& package, QString* error);
 // One entry of a zip file, or an empty array when the file or the entry is missing.
 QByteArray readPackageEntry(const QString& path, const QString& entry);

@@ -1361,6 +1361,27 @@ bool XlsxWorkbook::saveAs(const QString& path, QString* error) {
     return false;
   }
   XlsxWorkbookData& book = *data_;
+  bool anyChanged = false;
+  for (const auto& loaded : book.loaded) anyChanged = anyChanged || loaded->data_->modified;
+  if (anyChanged) {
+    // A formula's stored result was computed from the cells as they were: a spreadsheet
+    // program shows it as it stands unless it has to recalculate. Every formula of every
+    // sheet loses its result, and the workbook asks for a full recalculation.
+    for (const auto& entry : book.sheets) sheet(entry.first);
+    for (const auto& loaded : book.loaded) {
+      for (auto& [number, row] : loaded->data_->rows) {
+        for (XlsxCell& cell : row.cells) {
+          if (!cell.hasFormula || (cell.value.isEmpty() && !cell.numeric)) continue;
+          cell.value.clear();
+          cell.type.clear();
+          cell.numeric = false;
+          cell.number = 0;
+          loaded->data_->modified = true;
+        }
+      }
+    }
+    setRecalculateOnOpen(true);
+  }
   Package out = book.package;
   bool sheetsChanged = false;
   for (const auto& loaded : book.loaded) {

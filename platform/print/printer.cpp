@@ -121,7 +121,7 @@ QString Printer::DriverName() const { return entry_.driverName; }
 bool Printer::usable() const { return entry_.usable(); }
 
 void Printer::select(const PrinterEntry& entry) {
-  EndDoc();
+  endDocument();
   entry_ = entry;
   if (entry.pdf) {
     printer_->setOutputFormat(QPrinter::PdfFormat);
@@ -136,7 +136,7 @@ void Printer::select(const PrinterEntry& entry) {
 }
 
 void Printer::setPdfOutput(const QString& nativePath) {
-  EndDoc();
+  endDocument();
   pdfOutput_ = nativePath;
   if (entry_.pdf) printer_->setOutputFileName(pdfOutput_);
 }
@@ -218,7 +218,13 @@ double Printer::TextHeight(const QString& text) const {
 }
 
 QPainter& Printer::painter() {
-  if (!painter_) {
+  if (painter_ && jobEnded_) {
+    // The next of the kept jobs starts on a sheet of its own.
+    if (!printer_->newPage()) throw PrinterError(QStringLiteral("The printer cannot add a page"));
+    jobEnded_ = false;
+    pagePending_ = false;
+    pages_ = 1;
+  } else if (!painter_) {
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get()))
       throw PrinterError(QStringLiteral("The printer %1 cannot start a job").arg(DeviceName()));
@@ -278,24 +284,41 @@ void Printer::NewPage() {
 }
 
 void Printer::EndDoc() {
+  if (keepJobs_ && entry_.pdf && painter_) {
+    jobEnded_ = true;
+    pagePending_ = false;
+    x_ = 0;
+    y_ = 0;
+    return;
+  }
+  endDocument();
+}
+
+void Printer::endDocument() {
   if (painter_) {
     painter_->end();
     painter_.reset();
   }
+  jobEnded_ = false;
   pagePending_ = false;
   x_ = 0;
   y_ = 0;
 }
 
+void Printer::setKeepJobs(bool on) {
+  keepJobs_ = on;
+  if (!on && jobEnded_) endDocument();
+}
+
 void Printer::KillDoc() {
   const bool open = painter_ != nullptr;
   if (open) printer_->abort();
-  EndDoc();
+  endDocument();
   // The PDF writer cannot abort: the part written so far goes away instead.
   if (open && entry_.pdf) QFile::remove(pdfOutput_);
 }
 
-bool Printer::jobOpen() const { return painter_ != nullptr; }
+bool Printer::jobOpen() const { return painter_ != nullptr && !jobEnded_; }
 
 QPrinter& Printer::qprinter() { return *printer_; }
 

@@ -117,6 +117,10 @@ class Printer {
   void NewPage();
   // Ends the job and sends it; nothing happens when no job is open.
   void EndDoc();
+  // The PDF writer (the preview and the PDF file) keeps every job of a run in one file, in
+  // order: while on, a job that ends leaves its file open and the next job starts on a new
+  // sheet of it. Switching it off ends the file. A system printer sends each job as ever.
+  void setKeepJobs(bool on);
   // Ends an open job without sending what is left.
   void KillDoc();
   bool jobOpen() const;
@@ -134,6 +138,7 @@ class Printer {
 
  private:
   QPainter& painter();
+  void endDocument();
   double dpiX() const;
   double dpiY() const;
 
@@ -147,6 +152,8 @@ class Printer {
   QColor foreColor_ = Qt::black;
   double x_ = 0, y_ = 0;
   bool pagePending_ = false;
+  bool keepJobs_ = false;
+  bool jobEnded_ = false;  // kept jobs: the last one ended, the file is still open
   int pages_ = 0;
   int duplex_ = vbPRDPSimplex;
 };

@@ -187,7 +187,23 @@ class Parser {
     return n;
   }
 
+  // Each nesting (a parenthesis, an If, a Date argument, a Not, a sign) goes one level deeper
+  // into the parser: a formula past the bound is refused before the stack runs out.
+  static constexpr int kMaxDepth = 256;
+  struct Deeper {
+    explicit Deeper(Parser& p) : p_(p) {
+      if (++p_.depth_ > kMaxDepth)
+        p_.fail(p_.peek(), QStringLiteral("the formula nests more than ") +
+                               QString::number(kMaxDepth) + QStringLiteral(" levels at %1"));
+    }
+    ~Deeper() { --p_.depth_; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+    Parser& p_;
+  };
+
   ExprPtr orLevel() {
+    const Deeper deeper(*this);
     ExprPtr e = andLevel();
     while (isWord(peek(), "Or")) {
       const Token op = take();
@@ -204,6 +220,7 @@ class Parser {
     return e;
   }
   ExprPtr notLevel() {
+    const Deeper deeper(*this);
     if (isWord(peek(), "Not")) {
       const Token op = take();
       ExprPtr n = make(Node::Unary, op.position);
@@ -239,6 +256,7 @@ class Parser {
     return e;
   }
   ExprPtr unary() {
+    const Deeper deeper(*this);
     if (isSymbol(peek(), "-")) {
       const Token op = take();
       ExprPtr n = make(Node::Unary, op.position);
@@ -341,6 +359,7 @@ class Parser {
   const Template& t_;
   std::vector<Token> tokens_;
   size_t at_ = 0;
+  int depth_ = 0;
 };
 
 // Values as the language sees them: Null, a truth value, a number (double), a text, a date.

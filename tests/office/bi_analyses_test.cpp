@@ -22,6 +22,7 @@
 #include "office/frmStatBI.h"
 #include "pickers/neighbours.h"
 #include "platform/db/connection.h"
+#include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "platform/office/xlsx.h"
 #include "platform/ui/controls.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/toolbands.h"
 #include "tests/office/office_fixture.h"
 #include "tests/support/bi_company.h"
+#include "tests/support/user_sql_probe.h"
 #include "tests/support/widgets.h"
 #include "tests/support/xlsx_fixture.h"
 
@@ -412,6 +414,35 @@ TEST_P(BiAnalysesTest, JobOrderRowsOfTheChosenYear) {
   const QStringList shown = run(*w);
   EXPECT_NE(shown.back(), completion(3, "BI15_COMMESSE.xlsx"));
   EXPECT_FALSE(shown.back().startsWith(core::DizionMsg(43)));
+}
+
+// The join text of analysis 15 can only read: nothing written, no sequence moved, no session
+// ended, no advisory lock left, whatever it calls.
+TEST_P(BiAnalysesTest, JoinTextHasNoEffect) {
+  if (inst->backend() != coretest::Backend::PostgreSQL)
+    GTEST_SKIP() << "the functions with effects are PostgreSQL's";
+  company->jobOrders(company->orders());
+  auto clienti = company->open("CLIENTI");
+  QSqlQuery n = clienti->exec("SELECT COUNT(*) FROM tbClienti");
+  ASSERT_TRUE(n.next());
+  const long before = n.value(0).toInt();
+  const testsupport::UserSqlProbe probe(clienti);
+  for (const auto& attack : probe.attacks()) {
+    SCOPED_TRACE(attack.name.toStdString());
+    setRow(15, "PAR_SQL1 = " +
+                   platform::db::sql::quoteText("LEFT JOIN MOVIMENT.tbMovOC ON tbComXX.RIFORD = "
+                                                "tbMovOC.NUMERO_DOC AND " +
+                                                attack.condition));
+    office::frmStatBI* w = open(15);
+    ASSERT_NE(w, nullptr);
+    w->Combo4->setCurrentText("2024");
+    w->MaskEdBox2->setText("");
+    w->MaskEdBox4->setText("");
+    run(*w);
+    w->close();
+    settle();
+    EXPECT_EQ(probe.effects(before), QStringList());
+  }
 }
 
 TEST_P(BiAnalysesTest, ArticleRowsOfOneJobOrder) {

@@ -464,8 +464,10 @@ TEST_P(BiTest, ARunFillsTheWorkbookAndReportsTheRows) {
   EXPECT_EQ(cells.value("A1").value, "0");    // the header stays
   EXPECT_EQ(cells.value("G30").formula, "");  // outside the cleared range
   EXPECT_TRUE(cells.contains("G30"));
-  EXPECT_EQ(testsupport::readZipEntry(workbook, "xl/worksheets/sheet2.xml"),
-            testsupport::xlsxTemplateChartSheet());
+  // The other sheet keeps its formula; its stored result is dropped, to be worked out again.
+  const auto chart =
+      testsupport::readSavedCells(testsupport::readZipEntry(workbook, "xl/worksheets/sheet2.xml"));
+  EXPECT_EQ(chart.value("A1"), (testsupport::SavedCell{{}, {}, {}, "Dati!H1"}));
 
   // In simulation nothing is cleared or written, no save is logged, the count is reported.
   QFile file(workbook);

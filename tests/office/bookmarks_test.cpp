@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -227,6 +228,41 @@ TEST_P(OfficeFillTest, CompilaDatiFillsEveryBookmarkThatNamesAColumn) {
     } else {
       EXPECT_TRUE(texts.join(u'|').contains(c.boxPart)) << texts.join(" | ").toStdString();
     }
+  }
+}
+
+// A value longer than its placeholder is cut at whole characters: a character made of two
+// UTF-16 units (an emoji) at the cut goes whole, and the document reads again.
+TEST(OfficeBookmark, ValueIsCutAtWholeCharacters) {
+  struct CutCase {
+    const char* name;
+    QString value;
+    QString shown;  // the placeholder's ten characters at most
+  };
+  const CutCase cases[] = {
+      {"EmojiAcrossTheCut", QStringLiteral("ROSSI SRL") + QChar(0xD83D) + QChar(0xDE00),
+       QStringLiteral("ROSSI SRL")},
+      {"EmojiInside",
+       QStringLiteral("AB") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("CDEFGHI"),
+       QStringLiteral("AB") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("CDEFGH")},
+      {"AccentCombinedAtTheCut", QStringLiteral("ROSSI SRLE") + QChar(0x0301),
+       QStringLiteral("ROSSI SRL")},
+      {"Plain", QStringLiteral("ROSSI MARIO"), QStringLiteral("ROSSI MARI")},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lettera.docx"));
+    QString error;
+    ASSERT_TRUE(platform::office::writeDocx(file, kLetter, &error)) << error.toStdString();
+    platform::office::DocxDocument document;
+    ASSERT_TRUE(document.open(file, &error)) << error.toStdString();
+    office::DocSegnalibro(document, QStringLiteral("NOMIN_CF"), c.value);
+    ASSERT_TRUE(document.save(&error)) << error.toStdString();
+    const ReadBack saved = readBack(file);
+    EXPECT_EQ(saved.text, "Rif. abcSpett.le " + c.shown + "Data XXXXXXXX");
+    platform::office::DocxDocument again;
+    EXPECT_TRUE(again.open(file, &error)) << error.toStdString();
   }
 }
 

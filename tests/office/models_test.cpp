@@ -88,6 +88,38 @@ class OfficeModelsTest : public coretest::CoreDbTest {
   QString cs(const QString& catalog) const {
     return inst->connectionString(core::session().PathDitta + catalog);
   }
+  // The resource card and its attachments window, open while Esegue runs.
+  struct EsegueWindows {
+    testsupport::CallerWindow resource;
+    testsupport::CallerWindow attachments;
+  };
+  std::unique_ptr<EsegueWindows> openResourceWindows() const {
+    return std::unique_ptr<EsegueWindows>(new EsegueWindows{
+        testsupport::CallerWindow(
+            QStringLiteral("Cinquemiluno"), QStringList{},
+            std::vector<testsupport::CallerData>{
+                {"DatMov", cs("CLIENTI.mdf"), "SELECT * FROM tbRisorseModelli"}}),
+        testsupport::CallerWindow(
+            QStringLiteral("Duecento"), QStringList{},
+            std::vector<testsupport::CallerData>{
+                {"DatDocc", cs("CONTRATTI.mdf"),
+                 "SELECT * FROM tbDocc WHERE TIPOSQL = 'AG' AND NUMERO_DOC1 = 'R001' ORDER BY "
+                 "SQZ"}})});
+  }
+  // Runs Esegue of the models window over the AGMD models, answering `answers`.
+  void runEsegue(const QList<int>& answers, bool fill) const {
+    office::frmGestDoccM models;
+    models.RifTabSQL = QStringLiteral("AG");
+    models.DatDocc->setConnectionString(cs("CONTRATTI.mdf"));
+    models.DatDocc->setRecordSource(
+        QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"));
+    models.DatDocc->Refresh();
+    models.ActiveBar21->tool(core::kBand, QStringLiteral("Modifica Modelli"))->setChecked(fill);
+    ui::Dialogs::clearShown();
+    for (int answer : answers) ui::Dialogs::queueAnswer(answer);
+    models.Esegue();
+    EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+  }
 
   db::Connection::Ptr contratti;
   db::Connection::Ptr clienti;
@@ -187,29 +219,7 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
             "CODRIF2, RUN) VALUES ('AGMD', 0, 'Documento', '', ?, ?, 7, 'X9', ?)"),
         {QString(kModels + model).mid(2), QString::fromLatin1(model).left(5), run++ < 2 ? -1 : 0});
   }
-  testsupport::CallerWindow resource(
-      QStringLiteral("Cinquemiluno"), QStringList{},
-      std::vector<testsupport::CallerData>{
-          {"DatMov", cs("CLIENTI.mdf"), "SELECT * FROM tbRisorseModelli"}});
-  testsupport::CallerWindow attachments(
-      QStringLiteral("Duecento"), QStringList{},
-      std::vector<testsupport::CallerData>{
-          {"DatDocc", cs("CONTRATTI.mdf"),
-           "SELECT * FROM tbDocc WHERE TIPOSQL = 'AG' AND NUMERO_DOC1 = 'R001' ORDER BY SQZ"}});
-
-  auto runEsegue = [&](const QList<int>& answers) {
-    office::frmGestDoccM models;
-    models.RifTabSQL = QStringLiteral("AG");
-    models.DatDocc->setConnectionString(cs("CONTRATTI.mdf"));
-    models.DatDocc->setRecordSource(
-        QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"));
-    models.DatDocc->Refresh();
-    models.ActiveBar21->tool(core::kBand, QStringLiteral("Modifica Modelli"))->setChecked(true);
-    ui::Dialogs::clearShown();
-    for (int answer : answers) ui::Dialogs::queueAnswer(answer);
-    models.Esegue();
-    EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
-  };
+  const auto windows = openResourceWindows();
   auto rows = [&]() {
     QStringList out;
     QSqlQuery q = contratti->exec(
@@ -224,7 +234,7 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
     return out;
   };
 
-  runEsegue({ui::vbYes});
+  runEsegue({ui::vbYes}, true);
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
   const QStringList first{"|\\DOCUMENTI\\R001-LETTERA.DOCX|0|R001|Documento|LETTE|7|X9|161226|C",
                           "|\\DOCUMENTI\\R001-SCHEDA.DOCX|0|R001|Documento|SCHED|7|X9|161226|C"};
@@ -244,7 +254,7 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
   // A second run asks 615 for each copy; Yes copies again and keeps one row per file, with the
   // new date; No leaves the copy and its row as they were.
   core::session().DataLogin = QStringLiteral("171226");
-  runEsegue({ui::vbYes, ui::vbYes, ui::vbNo});
+  runEsegue({ui::vbYes, ui::vbYes, ui::vbNo}, true);
   EXPECT_EQ(boxTexts(),
             (QStringList{core::DizionMsg(3), core::DizionMsg(615), core::DizionMsg(615)}));
   EXPECT_EQ(rows(),
@@ -257,10 +267,41 @@ TEST_P(OfficeModelsTest, EsegueCopiesTheMarkedModelsForTheResource) {
 
   // Without the bookmark list: message 32 with its path, nothing copied.
   QFile::remove(platform::fs::nativePath(kModels + "Segnalibri.ini"));
-  runEsegue({ui::vbYes});
+  runEsegue({ui::vbYes}, true);
   EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(3),
                                      core::DizionMsg(32) + " [" + kModels + "Segnalibri.ini]"}));
   EXPECT_EQ(rows().size(), 2);
+}
+
+// A model's stored path with "/" and ".." names the model file, whose copy lands in the
+// documents folder itself, never beside or above it.
+TEST_P(OfficeModelsTest, EsegueCopiesIntoTheDocumentsFolderWhateverTheStoredPath) {
+  QString error;
+  ASSERT_TRUE(platform::office::writeDocx(platform::fs::nativePath(kModels + "LETTERA.DOCX"),
+                                          bookmarkLines({"StampaData"}), &error));
+  QFile list(platform::fs::nativePath(kModels + "Segnalibri.ini"));
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write("StampaData,\r\n");
+  list.close();
+  // The folder the stored path would climb from, so that the system could follow it.
+  QDir().mkpath(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\R001-MODELLI")));
+  contratti->Execute(
+      QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, TIPODOC, RETE, PATHH, RUN) "
+                     "VALUES ('AGMD', 0, 'Documento', '', ?, -1)"),
+      {QString(kModels.mid(2, kModels.size() - 3) + "/../../DITTA001/MODELLI/LETTERA.DOCX")});
+  const auto windows = openResourceWindows();
+  runEsegue({ui::vbYes}, false);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_TRUE(
+      QFile::exists(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\R001-LETTERA.DOCX"))));
+  QSqlQuery q = contratti->exec(QStringLiteral("SELECT PATHH FROM tbDocc WHERE TIPOSQL = 'AG'"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "\\DOCUMENTI\\R001-LETTERA.DOCX");
+  EXPECT_FALSE(q.next());
+  // Nothing was written beside the documents folder or into the folder the path climbed from.
+  EXPECT_TRUE(
+      QDir(platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI\\R001-MODELLI"))).isEmpty());
+  EXPECT_FALSE(QFile::exists(platform::fs::nativePath(QStringLiteral("C:\\DITTA001"))));
 }
 
 TEST_P(OfficeModelsTest, ANewInstallationGetsTheModelFiles) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/text/dizion.h"
+#include "core/text/texthelpers.h"
 #include "pickers/frmVAgend.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
@@ -82,9 +83,13 @@ TEST_P(SeekCFWindowTest, QueryModeRequeriesTheKindsTable) {
       {"CustomersByCode", "C", "6", 1, "1", {"1", "12"}},
       {"AgentsByCode", "A", "68", 1, "1", {"11", "12"}},
       {"CustomersByAdditionalCode", "C", "6", 5, "D-", {"12"}},
-      // The typed apostrophe becomes the typographic one, which the stored name does not hold.
-      {"ApostropheIsTypographic", "C", "6", 2, "D'AN", {}},
+      // The typed apostrophe becomes the typographic one; a stored name with either is found.
+      {"PlainApostropheStored", "C", "6", 2, "D'AN", {"12"}},
+      {"TypographicApostropheStored", "C", "6", 2, "D'AR", {"40"}},
   };
+  const QString typographic = QStringLiteral("D") + QChar(core::kTypographicApostrophe) + "ARCO";
+  clienti->Execute(QStringLiteral("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (40, ?)"),
+                   {typographic});
   core::session().QrySelCF = true;
   for (const QueryCase& c : cases) {
     SCOPED_TRACE(c.name);

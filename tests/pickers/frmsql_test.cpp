@@ -23,6 +23,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/user_sql_probe.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -274,6 +275,50 @@ TEST_P(FrmSqlTest, OtherUsersSelectIsReadInAReadOnlyTransaction) {
   EXPECT_EQ(list->recordset()->field("RO").toString(), "on");
   // The list's connection is out of the transaction and writes again.
   EXPECT_EQ(platform::db::Connection::pooled(list->ConnectionString())->transactionLevel(), 0);
+}
+
+// Another user's statement can only read, at its first read and at every re-read of the list
+// (a click with Shift, the window's activation, a refresh): nothing written, no sequence moved,
+// no session ended, no advisory lock left, also where the effect waits for a statement outside
+// a read-only transaction.
+TEST_P(FrmSqlTest, OtherUsersSelectHasNoEffectAtAnyRead) {
+  if (GetParam() != Backend::PostgreSQL)
+    GTEST_SKIP() << "the functions with effects are PostgreSQL's";
+  const testsupport::UserSqlProbe probe(clienti);
+  core::session().NomeUtente = QStringLiteral("MARIO");
+  for (const auto& attack : probe.attacks()) {
+    SCOPED_TRACE(attack.name.toStdString());
+    list->setRecordSource(QStringLiteral("SELECT * FROM tbClienti ORDER BY CODICE"));
+    list->Refresh();
+    runQueryDB([&](pickers::frmSQL* frm) {
+      auto* text1 = child<QPlainTextEdit>(frm, "Text1");
+      text1->setPlainText(" * FROM tbClienti WHERE " + attack.condition);
+      QTest::keyClick(text1, Qt::Key_F2);
+    });
+    EXPECT_EQ(probe.effects(3), QStringList());
+    core::AdoGCMouse(list.get(), 1, 1);
+    core::AdoFormAct(0, list.get(), false);
+    list->Refresh();
+    EXPECT_EQ(probe.effects(3), QStringList());
+  }
+}
+
+// The rows of another user's statement are written back through the list's own connection.
+TEST_P(FrmSqlTest, OtherUsersSelectListStillSavesItsRows) {
+  core::session().NomeUtente = QStringLiteral("MARIO");
+  runQueryDB([&](pickers::frmSQL* frm) {
+    auto* text1 = child<QPlainTextEdit>(frm, "Text1");
+    text1->setPlainText(" * FROM tbClienti WHERE CITTA = 'MILANO' ORDER BY CODICE");
+    QTest::keyClick(text1, Qt::Key_F2);
+  });
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+  Recordset::Ptr rs = list->recordset();
+  ASSERT_EQ(rs->RecordCount(), 2);
+  rs->field("NOTE").setValue(QStringLiteral("vista"));
+  rs->Update();
+  EXPECT_EQ(note(1).toString(), "vista");
+  list->Refresh();
+  EXPECT_EQ(list->recordset()->RecordCount(), 2);
 }
 
 TEST_P(FrmSqlTest, BuiltInUsersDeleteRunsOnceAndTheListKeepsItsStatement) {

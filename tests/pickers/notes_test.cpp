@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QFontDialog>
 #include <QLineEdit>
@@ -361,43 +362,75 @@ TEST_P(NotesEditorTest, SearchSelectsTheWordOrShows287AndKeepsTheFieldOpen) {
   }));
 }
 
-TEST_P(NotesEditorTest, TheFontToolSetsTheSelectionsFontAndACancelChangesNothing) {
+TEST_P(NotesEditorTest, TheFontToolSetsTheSelectionsFontAndColourAndACancelChangesNothing) {
   const Recordset::Ptr rs = openRecord();
   bool editable = true;
-  auto chooseFont = [](frmVAgend* frm, const std::function<void(QFontDialog*)>& answer) {
-    bool seen = false;
+  // Clicks the tool and answers the font dialog, then (when given) the colour dialog that
+  // follows an accepted font.
+  auto chooseFont = [](frmVAgend* frm, const std::function<void(QFontDialog*)>& font,
+                       const std::function<void(QColorDialog*)>& colour) {
+    bool fontSeen = false, colourSeen = false;
     std::function<void()> poll = [&] {
-      auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-      if (!dlg) {
-        QTimer::singleShot(0, poll);
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* dlg = qobject_cast<QFontDialog*>(modal); dlg && !fontSeen) {
+        fontSeen = true;
+        font(dlg);
+      } else if (auto* c = qobject_cast<QColorDialog*>(modal); c && colour && !colourSeen) {
+        colourSeen = true;
+        colour(c);
         return;
       }
-      seen = true;
-      answer(dlg);
+      // A rejected font, or a call without a colour answer, looks no further.
+      if (fontSeen && !colour) return;
+      if (!colourSeen) QTimer::singleShot(0, poll);
     };
     QTimer::singleShot(0, poll);
     testsupport::click(tool(frm, "Tipo Carattere"));
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(fontSeen);
+    EXPECT_EQ(colourSeen, bool(colour));
   };
   EXPECT_TRUE(docNote(1, rs, QString(), nullptr, editable, [&](frmVAgend* frm) {
     RichTextBox* box = frm->RichTextBox1;
     select(box, 0, 4);
     const QFont before = box->SelFont();
-    chooseFont(frm, [](QFontDialog* dlg) { dlg->reject(); });
+    const QColor colourBefore = box->SelColor();
+    // A cancelled font asks no colour and changes nothing.
+    chooseFont(
+        frm, [](QFontDialog* dlg) { dlg->reject(); }, nullptr);
     EXPECT_EQ(box->SelFont(), before);
-    chooseFont(frm, [](QFontDialog* dlg) {
-      QFont f(QStringLiteral("Courier New"), 20);
-      f.setItalic(true);
-      f.setStrikeOut(true);
-      dlg->setCurrentFont(f);
-      dlg->accept();
-    });
+    chooseFont(
+        frm,
+        [](QFontDialog* dlg) {
+          QFont f(QStringLiteral("Courier New"), 20);
+          f.setItalic(true);
+          f.setStrikeOut(true);
+          dlg->setCurrentFont(f);
+          dlg->accept();
+        },
+        [](QColorDialog* dlg) {
+          dlg->setCurrentColor(QColor(200, 0, 0));
+          dlg->accept();
+        });
     select(box, 1, 2);
     EXPECT_EQ(box->SelFont().pointSize(), 20);
     EXPECT_TRUE(box->SelFont().italic());
     EXPECT_TRUE(box->SelFont().strikeOut());
+    EXPECT_EQ(box->SelColor(), QColor(200, 0, 0));
     select(box, 6, 7);
     EXPECT_NE(box->SelFont().pointSize(), 20);
+    EXPECT_EQ(box->SelColor(), colourBefore);
+    // A cancelled colour keeps the colour and takes the font.
+    select(box, 6, 8);
+    chooseFont(
+        frm,
+        [](QFontDialog* dlg) {
+          dlg->setCurrentFont(QFont(QStringLiteral("Courier New"), 16));
+          dlg->accept();
+        },
+        [](QColorDialog* dlg) { dlg->reject(); });
+    select(box, 6, 7);
+    EXPECT_EQ(box->SelFont().pointSize(), 16);
+    EXPECT_EQ(box->SelColor(), colourBefore);
     QTest::keyClick(box, Qt::Key_Escape);
   }));
   EXPECT_TRUE(boxes().empty());

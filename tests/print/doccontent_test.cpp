@@ -384,6 +384,20 @@ TEST_P(ContentTest, TwelveVatCodesPrintTwelveSummaryLinesAndTheirTotals) {
   EXPECT_EQ(pages[0].value(50), QStringLiteral("819,00"));
 }
 
+// The type of a VAT code is read once per run, also when the code has no type: many rows of
+// two codes ask the VAT table twice, not once a row.
+TEST_P(ContentTest, EachVatCodesTypeIsReadOnce) {
+  insertRow(*varie, "tbAlqIva", {{"CODICE_IVA", 22}, {"TIPO", "Ordinaria"}});
+  const qlonglong n = invoice();
+  std::vector<QVariantMap> rows;
+  for (int i = 0; i < 30; ++i) rows.push_back(vatRow(i % 2 ? 22 : 77, 10.0, i % 2 ? 22.0 : 4.0));
+  doc->addRows(n, rows);
+  printDocument("F", n, {{"C", "XImponibile", "", 30, 10, 12, 0, "#,##0.00"}});
+  ASSERT_EQ(content->totals.slots.size(), 2);
+  EXPECT_EQ(
+      content->lookups.asked(QStringLiteral("SELECT TIPO FROM tbAlqIva WHERE CODICE_IVA = ?")), 2);
+}
+
 TEST_P(ContentTest, RowsContinueOnTheNextPageAndTotalsPrintOnTheLast) {
   const qlonglong n = invoice();
   std::vector<QVariantMap> rows;
@@ -586,6 +600,17 @@ TEST_P(ContentTest, QuantityInLettersIsRightAlignedInElevenCharacters) {
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(pages[0].value(10), "BC,F");
   EXPECT_NEAR(leftOf("BC,F"), (10 + 7) * 6.0, 0.5);
+  // Every digit is spelt, however large the quantity or however many its decimals.
+  const std::pair<double, const char*> more[] = {
+      {1234567, "BCDEFGH"}, {0.125, "A,BCF"}, {9876.54321, "JIHG,FEDCB"}};
+  for (const auto& [quantity, letters] : more) {
+    SCOPED_TRACE(letters);
+    const qlonglong other = invoice();
+    doc->addRow(other, vatRow(22, 10, 22, {{"QUANTITA", quantity}}));
+    const QList<PageLines> spelt = printDocument("F", other, {rowsColumn("QTALETT", 10, "T")});
+    ASSERT_EQ(spelt.size(), 1);
+    EXPECT_EQ(spelt[0].value(10), letters);
+  }
 }
 
 // ---------------------------------------------------------------- Blocks and variables

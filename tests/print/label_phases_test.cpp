@@ -78,6 +78,18 @@ class LabelPhaseTest : public LabelTest {
     p.fillRect(QRect(0, 0, writer.width() / 2, writer.height() / 2), Qt::black);
   }
 
+  // Whether a page of a PDF shows the black square of writePdf (an eighth of it inked or more).
+  static bool holdsTheSquare(const QString& file, int page) {
+    std::unique_ptr<Poppler::Document> d = Poppler::Document::load(file);
+    if (!d || page >= d->numPages()) return false;
+    const QImage image =
+        d->page(page)->renderToImage(20, 20).convertToFormat(QImage::Format_Grayscale8);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ink += image.pixelColor(x, y).lightness() < 100;
+    return ink > image.width() * image.height() / 8;
+  }
+
   platform::db::Connection::Ptr commesse;
   qlonglong job = 0;
 };
@@ -120,13 +132,7 @@ TEST_P(LabelPhaseTest, FrontBackPrintsTheConvertedPdfOnTheBackAndKeepsOtherPictu
   ASSERT_EQ(labeltest::pdfPages(pdf), 2);
   for (const labeltest::Word& w : words) EXPECT_EQ(w.page, 0) << w.text.toStdString();
   // The back of the sheet is the picture of the attachment's first page.
-  std::unique_ptr<Poppler::Document> d = Poppler::Document::load(pdf);
-  ASSERT_TRUE(d);
-  const QImage back = d->page(1)->renderToImage(20, 20).convertToFormat(QImage::Format_Grayscale8);
-  int ink = 0;
-  for (int y = 0; y < back.height(); ++y)
-    for (int x = 0; x < back.width(); ++x) ink += back.pixelColor(x, y).lightness() < 100;
-  EXPECT_GT(ink, back.width() * back.height() / 8);
+  EXPECT_TRUE(holdsTheSquare(pdf, 1));
   for (const char* name : {"ALTRO.JPG", "DISEGNO1.JPG"}) {
     QFile f(QDir(temp).filePath(QLatin1String(name)));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
@@ -162,14 +168,41 @@ TEST_P(LabelPhaseTest, PictureAttachmentFillsAPageAndTheNextLabelStartsAnother) 
   EXPECT_EQ(window->Label15->text(), "3");
 }
 
+// A PDF attachment ends the label document and prints as a job of its own: the PDF file holds
+// every job in order, the label, the attachment's page, the next label.
+TEST_P(LabelPhaseTest, PdfAttachmentFollowsItsLabelInTheSameFile) {
+  addRows();
+  writePdf(QStringLiteral("C:\\DOCUMENTI\\DISEGNO1.PDF"));
+  insertRow(*commesse, "tbDocc",
+            {{"TIPOSQL", "C25"},
+             {"NUMERO_DOC", job},
+             {"RIFSP", 5},
+             {"PATHH", "C:\\DOCUMENTI\\DISEGNO1.PDF"}});
+  window->check(3);
+  const QList<labeltest::Word> words = print(8, 2);
+  ASSERT_EQ(labeltest::pdfPages(pdf), 3);
+  ASSERT_EQ(wordsOf(words, "P1").size(), 1);
+  ASSERT_EQ(wordsOf(words, "P2").size(), 1);
+  EXPECT_EQ(wordsOf(words, "P1")[0].page, 0);
+  EXPECT_EQ(wordsOf(words, "P2")[0].page, 2);
+  // The attachment's black square is the page between.
+  EXPECT_TRUE(holdsTheSquare(pdf, 1));
+}
+
 TEST_P(LabelPhaseTest, RowWithoutAttachmentEndsItsDocument) {
   addRows();
   window->check(3);
   window->check(4);
   print(8, 2);
   for (const auto& b : platform::ui::Dialogs::shown()) ADD_FAILURE() << b.text.toStdString();
-  // Each label ends its own print document: the writer keeps the last one.
-  EXPECT_EQ(labeltest::pdfPages(pdf), 1);
+  // Each label ends its own print document; the PDF keeps every one, in order, each on a
+  // sheet of its own.
+  ASSERT_EQ(labeltest::pdfPages(pdf), 2);
+  const QList<labeltest::Word> words = labeltest::pdfWords(pdf);
+  ASSERT_EQ(wordsOf(words, "P1").size(), 1);
+  ASSERT_EQ(wordsOf(words, "P2").size(), 1);
+  EXPECT_EQ(wordsOf(words, "P1")[0].page, 0);
+  EXPECT_EQ(wordsOf(words, "P2")[0].page, 1);
   EXPECT_EQ(window->Label13->text(), "2");
 }
 

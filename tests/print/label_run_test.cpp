@@ -5,6 +5,7 @@
 #include "platform/ui/dialogs.h"
 #include "print/labelrun.h"
 #include "tests/print/label_fixture.h"
+#include "tests/support/user_sql_probe.h"
 
 namespace {
 
@@ -156,6 +157,22 @@ TEST_P(LabelRunTest, SqlBoxPrintsOneSelectAndRefusesTheRest) {
     EXPECT_TRUE(ui::Dialogs::shown().back().text.startsWith("Valore non valido!"));
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(count(*clienti, "SELECT COUNT(*) FROM tbClienti"), 3);
+  }
+}
+
+// The SQL box's statement can only read: nothing written, no sequence moved, no session ended,
+// no advisory lock left, whatever it calls.
+TEST_P(LabelRunTest, SqlBoxStatementHasNoEffect) {
+  if (inst->backend() != platform::db::Backend::PostgreSQL)
+    GTEST_SKIP() << "the functions with effects are PostgreSQL's";
+  addCustomers(3);
+  const testsupport::UserSqlProbe probe(clienti);
+  for (const auto& attack : probe.attacks()) {
+    SCOPED_TRACE(attack.name.toStdString());
+    ui::Dialogs::clearShown();
+    window->Text1->setText("SELECT * FROM tbClienti WHERE " + attack.condition);
+    print(1);
+    EXPECT_EQ(probe.effects(3), QStringList());
   }
 }
 

@@ -8,12 +8,15 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "platform/ui/controls.h"
 #include "tests/print/pdfprint_fixture.h"
+#include "tests/support/waits.h"
 
 namespace {
 
@@ -55,6 +58,27 @@ TEST_P(PdfDriverTest, WritesTheNamedPdfAndPutsThePrinterBack) {
   EXPECT_TRUE(boxTexts().isEmpty());
   // Not opened without the open flag.
   EXPECT_EQ(untakenCalls("xdg-open"), 0);
+}
+
+// The writer's PDF allows no copying: qpdf reads the permission back, and the file still opens
+// and reads without a password.
+TEST_P(PdfDriverTest, ThePdfAllowsNoCopying) {
+  ASSERT_TRUE(platform::fs::makePath(mailFolder()));
+  QString printerName;
+  ASSERT_EQ(printThrough(mailFolder(), "FTVE77", "Fattura 77", printerName), -1);
+  const QString pdf = native(mailFolder() + "\\FTVE77.PDF");
+  const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+  ASSERT_FALSE(qpdf.isEmpty()) << "qpdf is not installed (scripts/bootstrap installs it)";
+  QProcess show;
+  show.start(qpdf, {QStringLiteral("--show-encryption"), pdf});
+  ASSERT_TRUE(show.waitForFinished(testsupport::kChildWaitMs));
+  const QString report = QString::fromUtf8(show.readAllStandardOutput());
+  EXPECT_TRUE(report.contains(QStringLiteral("extract for any purpose: not allowed")))
+      << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("print high resolution: allowed")))
+      << report.toStdString();
+  EXPECT_EQ(pageTexts(pdf), QStringList({"Fattura 77"}));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
 }
 
 TEST_P(PdfDriverTest, PreviewIsOpenedOnceWithTheOpenFlag) {

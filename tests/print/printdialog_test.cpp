@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include "core/data/locks.h"
@@ -213,12 +214,12 @@ TEST_P(PrintDialogTest, EmailWritesTheMailPdfAndOneQueueRowRewrittenNextTime) {
     printAndEnd(out, "Fattura " + address);
   };
   mail("info@rossi.it", 2);
-  EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234.PDF")),
+  EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234-26-12.PDF")),
             QStringList({"Fattura info@rossi.it"}));
   EXPECT_EQ(queueRows(), QStringList({"FTVE|1234|12|Rossi Impianti|15032026|info@rossi.it|"
                                       "Sollecito|Le ricordiamo|1"}));
   mail("amm@rossi.it", 1);
-  EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234.PDF")),
+  EXPECT_EQ(pageTexts(native(mailFolder() + "\\FTVE1234-26-12.PDF")),
             QStringList({"Fattura amm@rossi.it"}));
   EXPECT_EQ(queueRows(), QStringList({"FTVE|1234|12|Rossi Impianti|15032026|amm@rossi.it|"
                                       "Fattura|Gentile cliente|1"}));
@@ -234,7 +235,7 @@ TEST_P(PrintDialogTest, QuoteNumberLosesItsLeadingZeros) {
       run("P", "000123", {"info@rossi.it"}, [&](print::frmSModST& w) { click(w, "Anteprima"); });
   ASSERT_EQ(out.result, 0);
   printAndEnd(out, "Preventivo");
-  EXPECT_EQ(pageTexts(native(mailFolder() + "\\PREV123.PDF")), QStringList({"Preventivo"}));
+  EXPECT_EQ(pageTexts(native(mailFolder() + "\\PREV123-26-12.PDF")), QStringList({"Preventivo"}));
   ASSERT_EQ(queueRows().size(), 1);
   EXPECT_TRUE(queueRows()[0].startsWith("PREV|123|12|"));
 }
@@ -273,7 +274,7 @@ TEST_P(PrintDialogTest, EscapeReturnsMinusOneAndWritesNothing) {
   EXPECT_EQ(out.openFlag, 0);
   EXPECT_EQ(current(), "Ufficio");
   EXPECT_TRUE(queueRows().isEmpty());
-  EXPECT_FALSE(QFileInfo::exists(native(mailFolder() + "\\FTVE1234.PDF")));
+  EXPECT_FALSE(QFileInfo::exists(native(mailFolder() + "\\FTVE1234-26-12.PDF")));
 }
 
 TEST_P(PrintDialogTest, MissingMailFolderShowsMessage10AndQueuesNothing) {
@@ -304,7 +305,7 @@ TEST_P(PrintDialogTest, QueueRowHeldElsewhereStopsTheEmail) {
   EXPECT_EQ(current(), "Ufficio");
   core::SBlockDBAdo(held, true, heldFlag);
   EXPECT_EQ(queueRows(), QStringList({"FTVE|1234|12|||old@x.it|||0"}));
-  EXPECT_FALSE(QFileInfo::exists(native(mailFolder() + "\\FTVE1234.PDF")));
+  EXPECT_FALSE(QFileInfo::exists(native(mailFolder() + "\\FTVE1234-26-12.PDF")));
 }
 
 TEST_P(PrintDialogTest, NoQueueRowWhenThePdfWasNotMade) {
@@ -504,6 +505,43 @@ TEST_P(MailNames, CodeAndNumberOfTheQueueRowAndFile) {
   core::session().DataLogin = "150326";
   EXPECT_EQ(print::mailDocumentCode(c.letter), c.code);
   EXPECT_EQ(print::mailDocumentNumber(c.letter, c.numero), c.number);
+}
+
+// Documents of the same number in two series, years or counterparties, or two documents of the
+// same table, get PDFs of their own in the mail folder.
+TEST(MailFileNames, TellDocumentsOfTheSameNumberApart) {
+  struct Header {
+    const char* numerobis;
+    const char* data;
+    int party;
+    int key;
+  };
+  const auto name = [](const Header& h) {
+    auto rs = db::Recordset::create();
+    rs->appendField("NUMERO_DOC", db::FieldType::Integer);
+    rs->appendField("NUMERO", db::FieldType::Text, 20);
+    rs->appendField("NUMEROBIS", db::FieldType::Text, 10);
+    rs->appendField("DATA", db::FieldType::Text, 8);
+    rs->appendField("CODICE_CF", db::FieldType::Integer);
+    rs->Open();
+    rs->AddNew();
+    rs->fields()["NUMERO_DOC"].setValue(h.key);
+    rs->fields()["NUMERO"].setValue(QStringLiteral("12"));
+    rs->fields()["NUMEROBIS"].setValue(QString::fromLatin1(h.numerobis));
+    rs->fields()["DATA"].setValue(QString::fromLatin1(h.data));
+    rs->fields()["CODICE_CF"].setValue(h.party);
+    rs->Update();
+    return print::mailFileName("FTVE", "12", rs);
+  };
+  EXPECT_EQ(name({"", "15032025", 7, 31}), "FTVE12-25-7-31");
+  EXPECT_EQ(name({"A/", "150325", 7, 31}), "FTVE12-A-25-7-31");
+  const QStringList names = {name({"", "15032025", 7, 31}), name({"B", "15032025", 7, 31}),
+                             name({"", "15032026", 7, 31}), name({"", "15032025", 8, 31}),
+                             name({"", "15032025", 7, 32})};
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+      << names.join(' ').toStdString();
+  // Without a header the name is the code and number.
+  EXPECT_EQ(print::mailFileName("PART", "150326", nullptr), "PART150326");
 }
 
 INSTANTIATE_TEST_SUITE_P(

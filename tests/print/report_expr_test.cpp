@@ -146,6 +146,32 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TextAsCondition", "If 'x' Then 1 Else 2", 1, "a text is not True or False"}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// A formula nested far too deep (thousands of parentheses, Not or signs) is refused with the
+// formula's error instead of running the parser out of stack; a deep but sensible one works.
+TEST(ReportFormulas, NestingPastTheBoundIsRefused) {
+  const int n = 6000;
+  const QString tooDeep[] = {QString(n, u'(') + u'1' + QString(n, u')'),
+                             QStringLiteral("Not ").repeated(n) + QStringLiteral("True"),
+                             QStringLiteral("- ").repeated(n) + u'1'};
+  for (const QString& text : tooDeep) {
+    SCOPED_TRACE(text.left(12).toStdString());
+    rp::Template t = exprTemplate();
+    t.formulas.append({QStringLiteral("Prova"), text});
+    try {
+      const rp::Evaluator ev(t);
+      FAIL() << "a formula nested " << n << " times was taken";
+    } catch (const rp::ExprError& e) {
+      EXPECT_EQ(e.owner, QStringLiteral("Formula Prova"));
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nests more than")))
+          << e.what();
+    }
+  }
+  rp::Template t = exprTemplate();
+  t.formulas.append({QStringLiteral("Prova"), QString(40, u'(') + u'7' + QString(40, u')')});
+  const rp::Evaluator ev(t);
+  EXPECT_EQ(ev.formula(ev.formulaIndex(QStringLiteral("Prova")), oneRow(), 0).toDouble(), 7.0);
+}
+
 TEST(ReportFormulas, CirclesAndBadParametersAreRefused) {
   rp::Template t = exprTemplate();
   t.formulas[0].text = QStringLiteral("{@Doppio} - 1");

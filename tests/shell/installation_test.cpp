@@ -54,8 +54,22 @@ QString catalogCs(const QString& designedPath, const QString& catalog) {
 TEST(InstallationSqlite, WritesTheDesignedInstallationSettings) {
   testsupport::TempInstallation inst(Backend::SQLite);
   const QString key = "Installation/DefaultSqlPassword";
-  QSettings(QSettings::IniFormat, QSettings::UserScope, "Zumel", "Zumel").remove("Installation");
+  const QString file = [] {
+    QSettings st(QSettings::IniFormat, QSettings::UserScope, "Zumel", "Zumel");
+    st.remove("Installation");
+    st.setValue("Other/Kept", 1);
+    st.sync();
+    return st.fileName();
+  }();
+  // A file that others could read, as an earlier build left it.
+  ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  const auto othersMay = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                         QFileDevice::WriteOther;
   ASSERT_EQ(shell::createInstallation(), QString());
+  // It holds the default database password: its owner alone reads it.
+  EXPECT_EQ(QFile::permissions(file) & othersMay, QFileDevice::Permissions());
+  EXPECT_TRUE(QFile::permissions(file) & QFileDevice::ReadOwner);
   const QVariant designed = core::designedInstallationSetting("DefaultSqlPassword");
   ASSERT_FALSE(designed.toString().isEmpty());
   {
@@ -64,6 +78,7 @@ TEST(InstallationSqlite, WritesTheDesignedInstallationSettings) {
     st.setValue(key, "Altro#99");
   }
   ASSERT_EQ(shell::createInstallation(), QString());
+  EXPECT_EQ(QFile::permissions(file) & othersMay, QFileDevice::Permissions());
   EXPECT_EQ(QSettings(QSettings::IniFormat, QSettings::UserScope, "Zumel", "Zumel").value(key),
             "Altro#99");
   EXPECT_EQ(core::passwordScrambleSettings().defaultSqlPassword, "Altro#99");
