@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <memory>
 
@@ -23,7 +22,7 @@
 #include "tests/support/caller_windows.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
-#include "tests/support/waits.h"
+#include "tests/support/held_elsewhere.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -51,34 +50,11 @@ class RangeDeleteTest : public testsupport::DocumentTest {
     platform::fs::makePath("C:\\ALTRO\\");
   }
   void TearDown() override {
-    if (holder.state() != QProcess::NotRunning) {
-      holder.kill();
-      holder.waitForFinished();
-    }
+    holder.kill();
     c.reset();
     DocumentTest::TearDown();
   }
 
-  // Another workstation, in a process of its own, holds the record of `sql` of MOVIMENT.
-  bool holdElsewhere(const QString& sql, const QString& field) {
-    inst->open(core::session().PathAltro + "DITTE.mdf")->Close();
-    platform::db::ConnectionInfo info =
-        platform::db::ConnectionInfo::parse(c->moviment->ConnectionString());
-    info.applicationName = "Zumel/ANNA@WS-B";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    holder.start(QStringLiteral(ZUMEL_LOCK_HOLDER), {inst->rootDir(), info.toString(), sql, field});
-    while (!holder.canReadLine() && holder.waitForReadyRead(testsupport::kChildRunWaitMs)) {
-    }
-    return QString::fromUtf8(holder.readLine()).startsWith("LOCKED");
-  }
-  void releaseElsewhere() {
-    holder.write("QUIT\n");
-    holder.closeWriteChannel();
-    holder.waitForFinished(testsupport::kChildRunWaitMs);
-  }
   double committed(const char* table, int article) {
     return scalar(*c->articoli, QString("SELECT IMPEGNATO FROM ") + table + " WHERE NUMERO = ?",
                   {article})
@@ -142,7 +118,7 @@ class RangeDeleteTest : public testsupport::DocumentTest {
   }
 
   std::unique_ptr<ConversionCompany> c;
-  QProcess holder;
+  testsupport::HeldElsewhere holder;
 };
 
 TEST_P(RangeDeleteTest, FulfilledOrdersGoWithRowsAndAttachmentsInsideTheDocumentsFolder) {
@@ -250,7 +226,8 @@ TEST_P(RangeDeleteTest, DocumentWithAHeldRowStaysWholeWhileTheOthersGo) {
   const qlonglong held =
       scalar(*c->moviment, "SELECT MAX(SQZ) FROM tbMovvOC WHERE NUMERO_DOC = ?", {c->mainOrder})
           .toLongLong();
-  ASSERT_TRUE(holdElsewhere("SELECT * FROM tbMovvOC WHERE SQZ = " + QString::number(held), "SQZ"));
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, c->moviment->ConnectionString(),
+                           "SELECT * FROM tbMovvOC WHERE SQZ = " + QString::number(held), "SQZ"));
   const QString cs = c->moviment->ConnectionString();
   CallerWindow orders("Sei", {}, {{"DatMov", cs, "SELECT * FROM tbMovOC ORDER BY NUMERO_DOC"}});
 
@@ -273,7 +250,7 @@ TEST_P(RangeDeleteTest, DocumentWithAHeldRowStaysWholeWhileTheOthersGo) {
   EXPECT_TRUE(boxes.at(0).startsWith("Record bloccato")) << boxes.at(0).toStdString();
   EXPECT_TRUE(boxes.at(0).contains("ANNA")) << boxes.at(0).toStdString();
 
-  releaseElsewhere();
+  holder.quit();
   unload(6, c->mainOrder, c->mainOrder);
   EXPECT_EQ(leftOf(c->mainOrder), "0/0/0");
   EXPECT_FALSE(exists("C:\\DOCUMENTI\\CO0002.DOC"));
