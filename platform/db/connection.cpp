@@ -873,6 +873,8 @@ QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
     ok = q.prepare(sqlText);
     if (ok) {
       for (const QVariant& p : params) {
+        refuseNulText(p, QStringLiteral("a parameter of the statement"),
+                      QStringLiteral("Connection"));
         // Flags are integers in the tables: a bool goes in as 1/0 on both backends.
         if (p.typeId() == QMetaType::Bool)
           q.addBindValue(p.toBool() ? 1 : 0);
