@@ -853,9 +853,15 @@ QStringList Connection::attachedCatalogs() const { return d->attachOrder; }
 
 namespace {
 
+StatementObserver& statementObserver() {
+  static StatementObserver observer;
+  return observer;
+}
+
 // Runs a statement on the connection's database as it is (no scan, no translation).
 QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
                        const QVariantList& params, bool forwardOnly, bool stream = false) {
+  if (statementObserver()) statementObserver()(sqlText);
   if (!pendingReads().empty()) {
     c.finishPendingReads();
     finishReads(db.connectionName(), {});  // a session being opened for the connection
@@ -1646,5 +1652,7 @@ void Connection::clearPool() {
   for (auto& list : all)
     for (const Ptr& p : list) p->Close();
 }
+
+void setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
 
 }  // namespace platform::db
