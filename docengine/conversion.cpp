@@ -307,7 +307,9 @@ void openRun(Run& r) {
   // The fiscal warehouse's movements are written with the run's other writes.
   r.fiscalMirror = s.FiscMg && s.CnFiscMg && r.whInventory && !r.vrf.isEmpty() &&
                    r.vrf != QLatin1String("2") && r.vrf != QLatin1String("60");
-  if (r.fiscalMirror) r.fiscalCatalog = s.CnFiscMg->DefaultDatabase();
+  // Modes 6 and 7 mirror the new document they make.
+  const bool fiscalNew = (r.mode == 6 || r.mode == 7) && s.FiscMg && s.CnFiscMg;
+  if (r.fiscalMirror || fiscalNew) r.fiscalCatalog = s.CnFiscMg->DefaultDatabase();
   // The CONAI materials of the target rows (read only, on their own connection).
   if (!r.singleLine &&
       core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("ANNI.mdf"),
@@ -321,7 +323,7 @@ void openRun(Run& r) {
   // own, as always.
   QStringList reach{cs, srcRs.ActiveConnection()->ConnectionString(), r.Mydb->ConnectionString()};
   if (r.srcHead->ActiveConnection()) reach << r.srcHead->ActiveConnection()->ConnectionString();
-  if (r.fiscalMirror) reach << s.CnFiscMg->ConnectionString();
+  if (!r.fiscalCatalog.isEmpty()) reach << s.CnFiscMg->ConnectionString();
   if (!r.sheetCatalog.isEmpty())
     reach << core::connectionStringFor(s.PathDitta + QStringLiteral("PRODUZ.mdf"), r.sheetCatalog);
   r.cn = db::TransactionScope::openFor(reach, true);
@@ -335,7 +337,8 @@ void openRun(Run& r) {
   for (const QString& c : {srcCatalog, srcHeadCatalog, tgtCatalog, r.fiscalCatalog, r.sheetCatalog})
     if (!c.isEmpty() && c.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
       r.cn->ensureAttached(c);
-  if (r.fiscalMirror && r.fiscalCatalog.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
+  if (!r.fiscalCatalog.isEmpty() &&
+      r.fiscalCatalog.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
     r.fiscalCatalog.clear();
   r.srcRowTable = r.qualified(srcCatalog, srcRs.updateTable());
   r.srcHeadTable = r.qualified(srcHeadCatalog, r.srcHead->updateTable());
