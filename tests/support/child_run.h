@@ -27,10 +27,10 @@ inline ChildRun runThisTestAsChild(const char* variable, const QString& value) {
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=%1.%2")
-                   .arg(QString::fromLatin1(self->test_suite_name()),
-                        QString::fromLatin1(self->name()))});
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {QStringLiteral("--gtest_filter=%1.%2")
+           .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()))});
   ChildRun r;
   // A bound for a child that hangs, not a measured time.
   r.finished = child.waitForFinished(kChildRunWaitMs);
