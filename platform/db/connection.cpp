@@ -393,6 +393,9 @@ struct PgSession {
   } applied;
   QString serverKey;           // server, port and database oid
   QSet<QString> readySchemas;  // schemas known to exist, with citext and ZDATE
+  // The open connections of this session per schema they work in: the session holds the
+  // schema's "in use" mark while one is open.
+  QHash<QString, int> schemaUsers;
 
   explicit PgSession(const QString& name) : qtName(name) {
     db = QSqlDatabase::addDatabase(kPgSource, qtName);
@@ -653,6 +656,7 @@ struct Connection::Impl {
   // PostgreSQL: the server session the connection is bound to now, and the one its open
   // transaction runs on.
   std::shared_ptr<PgSession> pg;
+  QString usedSchema;  // the schema this connection counts in pg->schemaUsers
   quint64 txSession = 0;
   bool ownSession = false;  // a session of its own (the lock registry's)
   QString sessionKey;       // which sessions of the thread it may share (set by Open)
@@ -1050,6 +1054,8 @@ void Connection::Open(const QString& connectionString) {
           .finish();
       session->readySchemas.insert(schemaName);
     }
+    ++session->schemaUsers[schemaName];
+    d->usedSchema = schemaName;
     d->pgServerKey = session->serverKey;
     schema::ensureCatalog(*this);
     if (!d->info.catalog.trimmed().isEmpty() && !CatalogDirectory::isRemembered(d->info.catalog))
@@ -1177,6 +1183,20 @@ void Connection::Close() {
   d->open = false;
   d->dropTransaction();
   if (d->pg) {
+    // The session's last connection on its schema gives the schema's "in use" mark back, so
+    // that a workstation counts as a user of a catalog only while it works in it (and is not
+    // thrown out of it, with its work on other catalogs, afterwards).
+    if (!d->usedSchema.isEmpty() && --d->pg->schemaUsers[d->usedSchema] <= 0) {
+      d->pg->schemaUsers.remove(d->usedSchema);
+      d->pg->readySchemas.remove(d->usedSchema);
+      if (!d->ownSession && d->pg.use_count() > 1 && d->pg->db.isOpen()) {
+        QSqlQuery q(d->pg->db);
+        q.exec(QStringLiteral("SELECT pg_advisory_unlock_shared(%1)")
+                   .arg(LockRegistry::catalogUseKey(d->usedSchema)));
+        q.finish();
+      }
+    }
+    d->usedSchema.clear();
     // A shared session stays for the thread's other connections; it ends with the last one.
     if (d->ownSession) d->pg->close();
     d->pg.reset();
