@@ -24,6 +24,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "tests/support/order_source.h"
 
 using namespace platform::db;
 
@@ -263,21 +264,13 @@ double engineConversion(Company& c) {
   RecordsetPtr noteHead = open("SELECT * FROM tbMov25 WHERE NUMERO_DOC = ?", c.bolle, c.note);
   RecordsetPtr noteRows =
       open("SELECT * FROM tbMovv25 WHERE NUMERO_DOC = ? ORDER BY SQZ", c.bolle, c.note);
-  DataControl movData, movvData;
-  movData.setRecordset(orderHead);
-  movvData.setRecordset(orderRows);
-  docengine::ConversionSource source;
-  source.DatMov = &movData;
-  source.DatMovv = &movvData;
-  source.Caption = "Ordini Clienti";
-  source.Tag = "Ordini Cliente";
-  source.vrf = "6";
+  testsupport::CustomerOrderSource window(orderHead, orderRows);
   QElapsedTimer t;
   t.start();
   docengine::ConversionEngine engine;
   if (engine.ApriSeekA(QString(), QString(), 0, nullptr) != 0) return -1;
   engine.vrf7 = QString::number(kCustomer);
-  docengine::ConversionSource* frmX = &source;
+  docengine::ConversionSource* frmX = &window.source;
   ConnectionPtr mydb = c.bolle;
   int ap0 = 2;
   const int result =

@@ -302,10 +302,14 @@ void openRun(Run& r) {
   db::Recordset& srcRs = *r.src->DatMovv->recordset();
   const QString srcCatalog = srcRs.ActiveConnection()->DefaultDatabase();
   const QString tgtCatalog = r.Mydb->DefaultDatabase();
+  const QString srcHeadCatalog =
+      r.srcHead->ActiveConnection() ? r.srcHead->ActiveConnection()->DefaultDatabase() : srcCatalog;
   // The fiscal warehouse's movements are written with the run's other writes.
   r.fiscalMirror = s.FiscMg && s.CnFiscMg && r.whInventory && !r.vrf.isEmpty() &&
                    r.vrf != QLatin1String("2") && r.vrf != QLatin1String("60");
-  if (r.fiscalMirror) r.fiscalCatalog = s.CnFiscMg->DefaultDatabase();
+  // Modes 6 and 7 mirror the new document they make.
+  const bool fiscalNew = (r.mode == 6 || r.mode == 7) && s.FiscMg && s.CnFiscMg;
+  if (r.fiscalMirror || fiscalNew) r.fiscalCatalog = s.CnFiscMg->DefaultDatabase();
   // The CONAI materials of the target rows (read only, on their own connection).
   if (!r.singleLine &&
       core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("ANNI.mdf"),
@@ -318,7 +322,8 @@ void openRun(Run& r) {
   // rollback decides for the run. Otherwise the run has a connection and transaction of its
   // own, as always.
   QStringList reach{cs, srcRs.ActiveConnection()->ConnectionString(), r.Mydb->ConnectionString()};
-  if (r.fiscalMirror) reach << s.CnFiscMg->ConnectionString();
+  if (r.srcHead->ActiveConnection()) reach << r.srcHead->ActiveConnection()->ConnectionString();
+  if (!r.fiscalCatalog.isEmpty()) reach << s.CnFiscMg->ConnectionString();
   if (!r.sheetCatalog.isEmpty())
     reach << core::connectionStringFor(s.PathDitta + QStringLiteral("PRODUZ.mdf"), r.sheetCatalog);
   r.cn = db::TransactionScope::openFor(reach, true);
@@ -329,12 +334,14 @@ void openRun(Run& r) {
   }
   // Catalogs are attached before the transaction begins (SQLite attaches none inside one; a
   // joined transaction reaches them already).
-  for (const QString& c : {srcCatalog, tgtCatalog, r.fiscalCatalog, r.sheetCatalog})
+  for (const QString& c : {srcCatalog, srcHeadCatalog, tgtCatalog, r.fiscalCatalog, r.sheetCatalog})
     if (!c.isEmpty() && c.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
       r.cn->ensureAttached(c);
-  if (r.fiscalMirror && r.fiscalCatalog.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
+  if (!r.fiscalCatalog.isEmpty() &&
+      r.fiscalCatalog.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) == 0)
     r.fiscalCatalog.clear();
   r.srcRowTable = r.qualified(srcCatalog, srcRs.updateTable());
+  r.srcHeadTable = r.qualified(srcHeadCatalog, r.srcHead->updateTable());
   r.tgtRowTable = r.qualified(tgtCatalog, r.TabMyrd2);
   r.tgtHeadTable = r.qualified(tgtCatalog, r.Myrd1->updateTable());
   // The lock registry is opened before the transaction: opening it writes its presence.
@@ -347,6 +354,22 @@ void openRun(Run& r) {
     params << value(srcRs, QStringLiteral("SQZ"));
   }
   lockAhead(r, where, params);
+  // The source header with the other batches: its remaining totals and fulfilment mark are
+  // saved in the run's transaction.
+  if (core::lockKeysForTransaction(r.cn, r.srcHeadTable, {r.srcDoc}) != 0) throw RunStopped{};
+  // An order that another run fulfilled since the caller read it has nothing left to convert.
+  if (r.orderSource && r.mode < 100 && !r.singleLine &&
+      number(*r.srcHead, QStringLiteral("RUNDOC")) == 0 &&
+      r.srcHead->fields().indexOf(QStringLiteral("RUNDOC")) >= 0) {
+    QSqlQuery q =
+        r.cn->exec(QStringLiteral("SELECT RUNDOC FROM ") + r.srcHeadTable + " WHERE NUMERO_DOC = ?",
+                   {r.srcDoc});
+    if (q.next() && q.value(0).toDouble() != 0) {
+      platform::ui::Dialogs::msgBox(core::DizionMsg(conversion::kMsgNothingLeftToConvert),
+                                    platform::ui::vbInformation, QStringLiteral("Zumel"));
+      throw RunStopped{};
+    }
+  }
   r.srcRows = db::Recordset::create();
   r.srcRows->Open(
       QStringLiteral("SELECT * FROM ") + r.srcRowTable + where + QStringLiteral(" ORDER BY SQZ"),
@@ -618,6 +641,7 @@ int ConversionEngine::MovInvv(int& ap0, ConversionSource*& frmX, db::ConnectionP
     if (newWindowMode) r.newHeader();
     lineLoop(r);
     r.wholeDocumentTotals();
+    r.sourceHeadWrites();
     r.tx->commit();
     closeRun(r);
     r.afterCommit();

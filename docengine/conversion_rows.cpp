@@ -3,7 +3,9 @@
 
 #include <QDate>
 #include <cmath>
+#include <iterator>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
@@ -524,7 +526,6 @@ void Run::wholeDocumentTotals() {
 }
 
 void Run::afterCommit() {
-  const core::Session& s = core::session();
   // The caller's rows show what the run wrote.
   db::RecordsetPtr callerRows = src->DatMovv->recordset();
   const QVariant convertedRow = singleLine ? value(*callerRows, QStringLiteral("SQZ")) : QVariant();
@@ -543,29 +544,9 @@ void Run::afterCommit() {
       for (auto it = tgtTotals.constBegin(); it != tgtTotals.constEnd(); ++it)
         put(tgt, it.key(), it.value());
   }
-  if (plan.remaining) {
-    db::Recordset& h = *srcHead;
-    h.field("TOTXXX1") = accAmount;
-    double amount = accAmount;
-    double vat = accVat;
-    if (!value(h, QStringLiteral("SCONTO1")).isNull()) {
-      const double d = number(h, QStringLiteral("SCONTO1"));
-      amount -= amount * d / 100;
-      vat -= vat * d / 100;
-    }
-    const QVariant sconto = value(h, QStringLiteral("SCONTO"));
-    const QVariant fattMagg = value(h, QStringLiteral("FATTMAGG"));
-    if (!sconto.isNull() && !fattMagg.isNull() && fattMagg.toDouble() > 0 &&
-        fattMagg.toDouble() < amount) {
-      amount -= amount * sconto.toDouble() / 100;
-      vat -= vat * sconto.toDouble() / 100;
-    }
-    h.field("TOTACQ") = accCost;
-    h.field("TOTXXX") = amount;
-    h.field("TOTIVA") = vat;
-    h.field("TOTIND") = core::Arrotonda(amount, s.NumDec) +
-                        (number(h, QStringLiteral("RITENUTA")) == 0 ? vat : 0.0);
-  }
+  // The source header shows what the run saved into it.
+  for (auto it = srcHeadValues.constBegin(); it != srcHeadValues.constEnd(); ++it)
+    put(*srcHead, it.key(), it.value());
   if (plan.recalc) {
     double modeAcq = 0;
     if (whCode == 25 || whCode == 9 || mode == 102) modeAcq = -1;
@@ -586,28 +567,78 @@ void Run::afterCommit() {
     Myrd2->Requery();
     if (Myrd2->RecordCount() > 0) Myrd2->MoveLast();
   }
+}
+
+// The remaining totals and the fulfilment marks of the source header, worked out from the
+// caller's header record and saved in the run's transaction: a run that commits has its order
+// marked, a run rolled back (or killed) leaves it unconverted and unmarked.
+void Run::sourceHeadWrites() {
+  const core::Session& s = core::session();
+  srcHeadValues.clear();
+  db::Recordset& h = *srcHead;
+  QVariantMap& w = srcHeadValues;
+  if (plan.remaining) {
+    w.insert(QStringLiteral("TOTXXX1"), accAmount);
+    double amount = accAmount;
+    double vat = accVat;
+    if (!value(h, QStringLiteral("SCONTO1")).isNull()) {
+      const double d = number(h, QStringLiteral("SCONTO1"));
+      amount -= amount * d / 100;
+      vat -= vat * d / 100;
+    }
+    const QVariant sconto = value(h, QStringLiteral("SCONTO"));
+    const QVariant fattMagg = value(h, QStringLiteral("FATTMAGG"));
+    if (!sconto.isNull() && !fattMagg.isNull() && fattMagg.toDouble() > 0 &&
+        fattMagg.toDouble() < amount) {
+      amount -= amount * sconto.toDouble() / 100;
+      vat -= vat * sconto.toDouble() / 100;
+    }
+    w.insert(QStringLiteral("TOTACQ"), accCost);
+    w.insert(QStringLiteral("TOTXXX"), amount);
+    w.insert(QStringLiteral("TOTIVA"), vat);
+    w.insert(QStringLiteral("TOTIND"),
+             core::Arrotonda(amount, s.NumDec) +
+                 (number(h, QStringLiteral("RITENUTA")) == 0 ? vat : 0.0));
+  }
   if (plan.marks && !supplierOrderCausal(cc) && mode < 100) {
-    db::Recordset& h = *srcHead;
     if (TabMyrd2.startsWith(QLatin1String("tbComm")) &&
         src->Tag == QLatin1String("Mandati di fatturazione")) {
-      h.field("RUNCOMM") = 1;
+      w.insert(QStringLiteral("RUNCOMM"), 1);
     } else {
-      h.field("RUNDOC") = 1;
+      w.insert(QStringLiteral("RUNDOC"), 1);
       if (jobRun || src->Tag.startsWith(QLatin1String("Attivit")) ||
           src->Tag == QLatin1String("Mandati di fatturazione") ||
           (src->Tag == QLatin1String("Gestione Commesse") && mode == 9)) {
         QString empty;
         QString codeText;
         int code = 1;
-        put(h, QStringLiteral("EVASO"), core::ElabLingArt(12, empty, codeText, code));
+        w.insert(QStringLiteral("EVASO"), core::ElabLingArt(12, empty, codeText, code));
       }
-      h.field("CNT") = 1;
+      w.insert(QStringLiteral("CNT"), 1);
       if (cc == -5) {
-        put(h, QStringLiteral("RIFNSOFF"), tgtDoc);
-        put(h, QStringLiteral("RIFNSORD"), QString());
+        w.insert(QStringLiteral("RIFNSOFF"), tgtDoc);
+        w.insert(QStringLiteral("RIFNSORD"), QString());
       }
     }
   }
+  // Only the columns the header's table has.
+  const db::Fields f = h.fields();
+  for (auto it = w.begin(); it != w.end();)
+    it = f.indexOf(it.key()) < 0 ? w.erase(it) : std::next(it);
+  if (w.isEmpty()) return;
+  QString sets;
+  QVariantList params;
+  for (auto it = w.constBegin(); it != w.constEnd(); ++it) {
+    if (!sets.isEmpty()) sets += QStringLiteral(", ");
+    sets += it.key() + QStringLiteral(" = ?");
+    params << it.value();
+  }
+  params << srcDoc;
+  core::writeLockedRows(cn, srcHeadTable, QStringLiteral("NUMERO_DOC = ?"), {srcDoc}, [&] {
+    cn->Execute(QStringLiteral("UPDATE ") + srcHeadTable + " SET " + sets +
+                    QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                params);
+  });
 }
 
 void Run::endMessages() {

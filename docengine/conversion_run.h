@@ -18,6 +18,9 @@ namespace docengine::conversion {
 
 namespace db = platform::db;
 
+// The message of a conversion whose order another run fulfilled since the caller read it.
+inline constexpr int kMsgNothingLeftToConvert = 9953;
+
 // An orderly stop: the user was told already (a refused lock, a missing causal, a No); the
 // run rolls back without an error box.
 struct RunStopped {};
@@ -171,6 +174,10 @@ struct Run {
   bool fiscalMirror = false;  // target rows are mirrored into the fiscal warehouse
   QString fiscalCatalog;      // its movements' catalog, attached to the run's connection
   QString srcRowTable;
+  QString srcHeadTable;  // the source header's table on the run's connection
+  // What the run writes into the source header (remaining totals, fulfilment marks): saved
+  // in the run's transaction, then handed to the caller's header record.
+  QVariantMap srcHeadValues;
   QString tgtRowTable;
   QString tgtHeadTable;
 
@@ -207,6 +214,7 @@ struct Run {
   void endOfLine();
   void traceability();
   void wholeDocumentTotals();
+  void sourceHeadWrites();
   void dimensionsRow();
   void endMessages();
   void afterCommit();

@@ -9,6 +9,7 @@
 #include "core/values/numbers.h"
 #include "core/windows/openers.h"
 #include "docengine/conversion_run.h"
+#include "docengine/fiscal.h"
 #include "platform/db/datacontrol.h"
 
 Q_DECLARE_METATYPE(docengine::ConversionSource*)
@@ -100,11 +101,19 @@ void Run::newHeader() {
       put(*h, QLatin1String(f), value(head, QLatin1String(f)));
   h->Update();
   newDoc = value(*h, QStringLiteral("NUMERO_DOC")).toLongLong();
-  h->Close();
   if (mode == 6 || mode == 7) {
     newRows = db::Recordset::create();
     newRows->Open(QStringLiteral("SELECT * FROM ") + srcRowTable + " WHERE 1 = 0", cn);
+    // The new document is mirrored into the fiscal warehouse with the run's other writes.
+    QString description = text(*h, QStringLiteral("DESC_CAUS"));
+    QString key = QStringLiteral(" 9-") + text(*h, QStringLiteral("NUMERO")) +
+                  text(*h, QStringLiteral("NUMEROBIS"));
+    if (MagazFiscal(kFiscalCreate, 5, description, text(*h, QStringLiteral("TIPO_CAUS")),
+                    text(*h, QStringLiteral("CLFR_CAUS")), true, key, *h, *newRows,
+                    FiscalPosting{cn, fiscalCatalog}) != 0)
+      throw RunStopped{};
   }
+  h->Close();
 }
 
 void Run::newDocumentRow() {

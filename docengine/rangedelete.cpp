@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QWidget>
 
 #include "core/data/locks.h"
@@ -11,6 +12,7 @@
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/windows/formaperti.h"
+#include "docengine/bom.h"
 #include "docengine/conversion.h"
 #include "docengine/conversion_run.h"
 #include "docengine/documents.h"
@@ -71,17 +73,6 @@ bool isLockConflict(const std::exception& e) {
   return d && d->kind() == db::DbErrorKind::LockConflict;
 }
 
-// Deletes every row of `rs`; a row held by another workstation stays in place.
-void deleteUnlessHeld(db::Recordset& rs) {
-  for (; !rs.eof(); rs.MoveNext()) {
-    try {
-      rs.Delete();
-    } catch (const std::exception& e) {
-      if (!isLockConflict(e)) throw;
-    }
-  }
-}
-
 // An attachment file to delete once its document is gone.
 struct AttachmentFile {
   QString designed;
@@ -112,57 +103,86 @@ class RangeDelete {
  public:
   RangeDelete(ConversionEngine& host, int code, const RangeWindow& w, db::DataControl& mov)
       : host_(host), code_(code), w_(w), t_(tablesOf(code)) {
-    cn_ = db::Connection::create();
-    cn_->Open(mov.recordset()->ActiveConnection()->ConnectionString());
-    core::lockRegistryFor(cn_);
+    const db::ConnectionPtr& list = mov.recordset()->ActiveConnection();
+    if (w_.stockUndo) {
+      // The undo of an order's stock effects writes ARTICOLI: the deletion runs on the stock
+      // posting's connection, the documents' catalog attached, so that the undo joins the
+      // document's transaction.
+      cn_ = openStockPosting(host_, {mov.recordset()});
+      ownConnection_ = cn_->transactionLevel() == 0;
+    } else {
+      cn_ = db::Connection::create();
+      cn_->Open(list->ConnectionString());
+      core::lockRegistryFor(cn_);
+    }
+    const QString catalog = list->DefaultDatabase();
+    head_ = db::TransactionScope::tableOn(*cn_, catalog, t_.head);
+    if (w_.document) {
+      rows_ = db::TransactionScope::tableOn(*cn_, catalog, t_.rows);
+      docc_ = db::TransactionScope::tableOn(*cn_, catalog, QStringLiteral("tbDocc"));
+    }
   }
   ~RangeDelete() {
     try {
-      cn_->Close();
+      if (ownConnection_) cn_->Close();
     } catch (const std::exception&) {
     }
   }
 
-  enum Outcome { Missing, Kept, Deleted };
+  // Held: a record of the document is held by another workstation (the holder was shown),
+  // the document stays as it was.
+  enum Outcome { Missing, Kept, Held, Deleted };
 
   Outcome unload(qlonglong key) {
     auto head = db::Recordset::create();
-    head->Open(QStringLiteral("SELECT * FROM ") + t_.head + " WHERE " + t_.key + " = ?", cn_,
+    head->Open(QStringLiteral("SELECT * FROM ") + head_ + " WHERE " + t_.key + " = ?", cn_,
                db::adOpenKeyset, db::adLockOptimistic, {key});
     if (head->eof()) return Missing;
-    const QVariant fulfilled = conversion::value(*head, "RUNDOC");
-    if (w_.fulfilment && !(w_.stockUndo && fulfilled.isNull()) &&
-        (fulfilled.isNull() || fulfilled.toDouble() == 0)) {
-      refuse(conversion::value(*head, t_.key));
-      return Kept;
-    }
-    if (w_.stockUndo && fulfilled.isNull() && !undoOpenRows(key)) {
+    if (!mayGo(*head)) {
       refuse(conversion::value(*head, t_.key));
       return Kept;
     }
     QList<AttachmentFile> files;
-    // One document, one transaction (joined when one is open on the connection).
+    // One document, one transaction: its records locked first, the undo of its stock effects,
+    // its rows, attachment register rows and head; all of it or nothing.
     db::TransactionScope tx(cn_);
-    {
-      if (w_.document) {
-        auto rows = db::Recordset::create();
-        rows->Open(QStringLiteral("SELECT * FROM ") + t_.rows + " WHERE NUMERO_DOC = ?", cn_,
-                   db::adOpenKeyset, db::adLockOptimistic, {key});
-        deleteUnlessHeld(*rows);
-        auto docs = db::Recordset::create();
-        docs->Open(QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = ? AND NUMERO_DOC = ?"), cn_,
-                   db::adOpenKeyset, db::adLockOptimistic, {t_.kind, key});
-        for (; !docs->eof(); docs->MoveNext()) {
-          const QString pathh = conversion::text(*docs, "PATHH").trimmed();
-          if (!pathh.isEmpty() && conversion::text(*docs, "RETE").trimmed().isEmpty())
-            files << AttachmentFile{core::sharedDrive() + pathh};
-        }
-        docs->Requery();
-        deleteUnlessHeld(*docs);
+    try {
+      if (!lockDocument(key)) {
+        tx.rollback();
+        return Held;
       }
       head->Requery();
-      if (!head->eof()) head->Delete();
+      if (head->eof()) {
+        tx.rollback();
+        return Missing;
+      }
+      const QVariant fulfilled = conversion::value(*head, "RUNDOC");
+      if (!mayGo(*head) || (w_.stockUndo && fulfilled.isNull() && !undoOpenRows(head, key))) {
+        tx.rollback();
+        refuse(conversion::value(*head, t_.key));
+        return Kept;
+      }
+      if (w_.document) {
+        remove(rows_, QStringLiteral("NUMERO_DOC = ?"), {key});
+        QSqlQuery q = cn_->exec(QStringLiteral("SELECT PATHH, RETE FROM ") + docc_ +
+                                    " WHERE TIPOSQL = ? AND NUMERO_DOC = ?",
+                                {t_.kind, key});
+        while (q.next()) {
+          const QString pathh = q.value(0).toString().trimmed();
+          if (!pathh.isEmpty() && q.value(1).toString().trimmed().isEmpty())
+            files << AttachmentFile{core::sharedDrive() + pathh};
+        }
+        remove(docc_, QStringLiteral("TIPOSQL = ? AND NUMERO_DOC = ?"), {t_.kind, key});
+      }
+      remove(head_, t_.key + QStringLiteral(" = ?"), {key});
       tx.commit();
+    } catch (const std::exception& e) {
+      if (!isLockConflict(e)) throw;
+      // A record locked elsewhere after the document's records were: nothing of it went.
+      if (tx.active()) tx.rollback();
+      ui::Dialogs::msgBox(static_cast<const db::DbError&>(e).description(), ui::vbOKOnly,
+                          QString());
+      return Held;
     }
     // The files go only now that their document is gone.
     for (const AttachmentFile& f : files) removeFile(f.designed);
@@ -170,30 +190,61 @@ class RangeDelete {
   }
 
  private:
+  // Quotes and cards always go; the other documents when fulfilled, and the orders also when
+  // their fulfilment is unknown.
+  bool mayGo(db::Recordset& head) const {
+    if (!w_.fulfilment) return true;
+    const QVariant fulfilled = conversion::value(head, "RUNDOC");
+    if (fulfilled.isNull()) return w_.stockUndo;
+    return fulfilled.toDouble() != 0;
+  }
+
   void refuse(const QVariant& key) {
     ui::Dialogs::msgBox(core::DizionMsg(256) + " (" +
                             (key.isNull() ? QStringLiteral("...") : key.toString()) + ")!",
                         ui::vbInformation, QStringLiteral("Zumel"));
   }
 
-  // The open rows of an order whose fulfilment is unknown give their stock effects back, and
-  // each row so undone is deleted at once; false when an undo was refused (the rows left keep
-  // their effects).
-  bool undoOpenRows(qlonglong key) {
-    auto head = db::Recordset::create();
-    head->Open(QStringLiteral("SELECT * FROM ") + t_.head + " WHERE NUMERO_DOC = ?", cn_,
-               db::adOpenKeyset, db::adLockOptimistic, {key});
+  QList<QVariant> keysOf(const QString& sql, const QVariantList& params) {
+    QList<QVariant> keys;
+    QSqlQuery q = cn_->exec(sql, params);
+    while (q.next()) keys << q.value(0);
+    return keys;
+  }
+
+  // Locks the head, rows and attachment register rows of the document for the transaction,
+  // each table's records together; false when one is held elsewhere (the holder shown).
+  bool lockDocument(qlonglong key) {
+    if (core::lockKeysForTransaction(cn_, head_, {key}) != 0) return false;
+    if (!w_.document) return true;
+    const QList<QVariant> rowKeys =
+        keysOf(QStringLiteral("SELECT SQZ FROM ") + rows_ + " WHERE NUMERO_DOC = ?", {key});
+    if (core::lockKeysForTransaction(cn_, rows_, rowKeys) != 0) return false;
+    const QList<QVariant> doccKeys =
+        keysOf(QStringLiteral("SELECT SQZ FROM ") + docc_ + " WHERE TIPOSQL = ? AND NUMERO_DOC = ?",
+               {t_.kind, key});
+    return core::lockKeysForTransaction(cn_, docc_, doccKeys) == 0;
+  }
+
+  // Deletes the rows of `table` that `where` selects, once they are locked.
+  void remove(const QString& table, const QString& where, const QVariantList& params) {
+    core::writeLockedRows(cn_, table, where, params, [&] {
+      cn_->Execute(QStringLiteral("DELETE FROM ") + table + " WHERE " + where, params);
+    });
+  }
+
+  // The open rows of an order whose fulfilment is unknown give their stock effects back, in
+  // the document's transaction; false when an undo was refused (the transaction is then
+  // rolled back whole).
+  bool undoOpenRows(const db::RecordsetPtr& head, qlonglong key) {
     if (conversion::number(*head, "NOMOVMAG") != 0) return true;
     auto rows = db::Recordset::create();
-    rows->Open(QStringLiteral("SELECT * FROM ") + t_.rows +
+    rows->Open(QStringLiteral("SELECT * FROM ") + rows_ +
                    " WHERE NUMERO_DOC = ? AND NUMERO <> 0 AND QUANTITA > 0 AND "
                    "(RUN IS NULL OR RUN = 0) ORDER BY SQZ",
                cn_, db::adOpenKeyset, db::adLockOptimistic, {key});
-    while (!rows->eof()) {
+    for (; !rows->eof(); rows->MoveNext())
       if (CancArtt(host_, QString::number(code_), head, rows) != -1) return false;
-      rows->Delete();
-      rows->MoveNext();
-    }
     return true;
   }
 
@@ -218,6 +269,8 @@ class RangeDelete {
   const RangeWindow& w_;
   RangeTables t_;
   db::ConnectionPtr cn_;
+  bool ownConnection_ = true;
+  QString head_, rows_, docc_;  // the tables as statements on cn_ name them
 };
 
 }  // namespace
@@ -227,6 +280,7 @@ void EseScarr(ConversionEngine& frmX, int ap1, qlonglong& ap11, qlonglong ap12, 
   ui::Hourglass hourglass;
   bool handled = false;
   bool complete = false;
+  bool held = false;
   try {
     const RangeWindow* w = rangeWindowOf(ap1);
     QWidget* window = w ? core::formAperti().find(core::codeToKey(ap1)) : nullptr;
@@ -248,6 +302,7 @@ void EseScarr(ConversionEngine& frmX, int ap1, qlonglong& ap11, qlonglong ap12, 
     for (int i = 0; i < keys.size(); ++i) {
       if (ap1 != 602) ap11 = keys.at(i);
       const RangeDelete::Outcome done = run.unload(keys.at(i));
+      if (done == RangeDelete::Held) held = true;
       if (done == RangeDelete::Missing && i == 0) {
         ui::Dialogs::msgBox(core::DizionMsg(8), ui::vbInformation, QStringLiteral("Zumel"));
         return;
@@ -263,7 +318,9 @@ void EseScarr(ConversionEngine& frmX, int ap1, qlonglong& ap11, qlonglong ap12, 
     if (keys.isEmpty()) return;
     mov->recordset()->Requery();
     if (movv && movv->recordset()) movv->recordset()->Requery();
-    ui::Dialogs::msgBox(core::DizionMsg(43), ui::vbInformation, QStringLiteral("Zumel"));
+    // A document left whole because another workstation held one of its records was named
+    // with its holder: the range is not reported done.
+    if (!held) ui::Dialogs::msgBox(core::DizionMsg(43), ui::vbInformation, QStringLiteral("Zumel"));
   } catch (const std::exception& e) {
     core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. EseScarr()"));
   }

@@ -35,13 +35,15 @@ int headerDecimals(db::Recordset& header) {
   return v.isNull() ? core::session().NumDec : v.toInt();
 }
 
-// The group of a VAT code: the first whose code equals it, else the first free one, else a
-// new one at the end.
+bool isFree(const VatGroup& g) { return g.code == 0 && !g.used; }
+
+// The group of a VAT code: the first used one whose code equals it, else the first free one,
+// else a new one at the end.
 int groupFor(VatGroups& groups, int code) {
   for (int i = 0; i < groups.size(); ++i)
-    if (groups[i].code == code) return i;
+    if (!isFree(groups[i]) && groups[i].code == code) return i;
   for (int i = 0; i < groups.size(); ++i)
-    if (groups[i].code == 0) return i;
+    if (isFree(groups[i])) return i;
   groups.append(VatGroup{});
   return int(groups.size()) - 1;
 }
@@ -50,7 +52,7 @@ int groupFor(VatGroups& groups, int code) {
 int freeGroupFrom(VatGroups& groups, int from) {
   while (groups.size() < from) groups.append(VatGroup{});
   for (int i = from; i < groups.size(); ++i)
-    if (groups[i].code == 0) return i;
+    if (isFree(groups[i])) return i;
   groups.append(VatGroup{});
   return int(groups.size()) - 1;
 }
@@ -68,6 +70,20 @@ bool secondDiscountApplies(db::Recordset& header, double base) {
   const QVariant fattMagg = header("FATTMAGG").Value();
   return !sconto.isNull() && !fattMagg.isNull() && fattMagg.toDouble() > 0 &&
          base > fattMagg.toDouble();
+}
+
+// The rate of VAT code 0 (tbAlqIva), for the rows that carry no VAT code: no VAT when the
+// table has no such code.
+double zeroCodeRate() {
+  db::ConnectionPtr cn;
+  db::RecordsetPtr rs;
+  const int r =
+      core::ApriDBAdo(nullptr, nullptr, core::session().PathAltro + QStringLiteral("VARIE.mdf"),
+                      QStringLiteral("SELECT PERC_IVA FROM tbAlqIva WHERE CODICE_IVA = 0"), cn, rs);
+  const double rate = r == 0 && rs && !rs->eof() ? num(rs->field(0).Value()) : 0;
+  if (rs && rs->isOpen()) rs->Close();
+  if (cn && cn->isOpen()) cn->Close();
+  return rate;
 }
 
 const char* const kParamColumns[] = {"PVALQB", "PAALQB", "PVALPB", "PAALPB", "PVALQI", "PAALQI",
@@ -117,6 +133,7 @@ int CalcTotSpese(int& stampGroup, int& chargesGroup, bool& stampGroupPresent,
         e = freeGroupFrom(groups, e + 1);
       }
       VatGroup& grp = groups[g];
+      grp.used = true;
       grp.code = params.code(p + QStringLiteral("ALQB"));
       grp.rate = params.rate(p + QStringLiteral("ALPB"));
       grp.goods = core::Arrotonda(grp.goods, headerDecimals(header)) + bolli;
@@ -130,6 +147,7 @@ int CalcTotSpese(int& stampGroup, int& chargesGroup, bool& stampGroupPresent,
     if (other != 0 && !flagValue(header("FORZALIQ").Value()) &&
         (chargesCode != header("ALIQCOD").Value().toInt() || !headerGroupPresent)) {
       VatGroup& grp = groups[e];
+      grp.used = true;
       grp.code = chargesCode;
       grp.rate = params.rate(p + QStringLiteral("ALPI"));
       grp.goods = other;
@@ -199,6 +217,8 @@ int CalcTotMov1(db::Recordset& header, db::Recordset& rows, double& modeAcq, dou
     int stampGroup = 0, chargesGroup = 0;
     bool stampGroupPresent = false, headerGroupPresent = false;
     double acq = 0, goods = 0, packages = 0, packageWeight = 0, labourQty = 0, freeGoods = 0;
+    double zeroRate = 0;
+    bool zeroRateRead = false;
     if (!rows.bof() || !rows.eof()) rows.MoveFirst();
     for (; !rows.eof(); rows.MoveNext()) {
       const bool labourRow = at(cTipo).toString().trimmed() == QLatin1String("L");
@@ -221,11 +241,19 @@ int CalcTotMov1(db::Recordset& header, db::Recordset& rows, double& modeAcq, dou
         if (mode == -2 && matLavCost) v = qty * num(at(cVal)) * v;
       }
       goods += v;
+      // A row without a VAT code counts in a group of its own for code 0, at that code's rate.
       const int rowCode = at(cAliq).toInt();
       const int g = groupFor(groups, rowCode);
       VatGroup& grp = groups[g];
       grp.code = rowCode;
-      grp.rate = num(at(cRate));
+      grp.used = true;
+      if (rowCode != 0) {
+        grp.rate = num(at(cRate));
+      } else {
+        if (!zeroRateRead) zeroRate = zeroCodeRate();
+        zeroRateRead = true;
+        grp.rate = zeroRate;
+      }
       if (jobMode && labourRow)
         grp.labour += v;
       else
@@ -264,7 +292,7 @@ int CalcTotMov1(db::Recordset& header, db::Recordset& rows, double& modeAcq, dou
       VatGroup& grp = groups[i];
       // Free groups hold nothing; the groups after one may (the stamp duty of a document
       // whose rows all carry no amount).
-      if (grp.code == 0) continue;
+      if (isFree(grp)) continue;
       if (grp.code != stampCode) {
         grp.goods = core::Arrotonda(grp.goods, nd);
         grp.labour = core::Arrotonda(grp.labour, nd);

@@ -22,7 +22,8 @@ namespace docengine {
 class GridRow;
 class TextBox;
 
-// One VAT group of a document. A group whose code is 0 is free.
+// One VAT group of a document. A group is free while its code is 0 and it is not used: rows
+// without a VAT code (none or 0) form a group of their own, used, for code 0.
 struct VatGroup {
   int code = 0;
   double rate = 0;
@@ -30,6 +31,7 @@ struct VatGroup {
   double labour = 0;  // labour taxable amount (job orders)
   double vat = 0;
   double conai = 0;
+  bool used = false;
 };
 using VatGroups = QList<VatGroup>;
 

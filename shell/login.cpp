@@ -352,7 +352,7 @@ void Login::ElabOK() {
         // A new user's placeholder row (not named yet, or left by an abandoned naming) is
         // no user, whatever password it carries.
         if (rs->eof() || rs->bof() ||
-            core::isPlaceholderUserName(
+            core::isInstallationPlaceholderName(
                 rs->field(QStringLiteral("NOMINATIVO")).Value().toString())) {
           ui::Dialogs::msgBox(core::DizionMsg(149), ui::vbExclamation);
         } else {

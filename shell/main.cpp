@@ -5,6 +5,7 @@
 //                    ZUMEL_DB_PROVIDER, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD)
 #include <QApplication>
 #include <QCommandLineParser>
+#include <csignal>
 
 #include "core/session/session.h"
 #include "platform/db/connection.h"
@@ -15,6 +16,9 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails as on a full disk and goes the failed
+  // save's way, instead of ending the program with SIGXFSZ.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Zumel");
   QCoreApplication::setApplicationName("Zumel");

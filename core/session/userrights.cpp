@@ -93,6 +93,47 @@ bool isPlaceholderUserName(const QString& name) {
   return !placeholder.isEmpty() && name.trimmed().compare(placeholder, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// The rows of a one-column statement on a catalog of the installation, read quietly: a
+// catalog that cannot be opened (a company without its data) gives none.
+QStringList quietColumn(const QString& folder, const QString& name, const QString& sql) {
+  QStringList out;
+  try {
+    QString catalog = name;
+    ElabNomeDB(catalog, folder);
+    auto cn = db::Connection::create();
+    cn->Open(connectionStringFor(folder + name + QStringLiteral(".mdf"), catalog));
+    QSqlQuery q = cn->exec(sql);
+    while (q.next()) out << q.value(0).toString().trimmed();
+    q.finish();
+    cn->Close();
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+}  // namespace
+
+bool isInstallationPlaceholderName(const QString& name) {
+  const Session& s = session();
+  const QString typed = name.trimmed();
+  if (typed.isEmpty()) return false;
+  QStringList names{QStringLiteral("NUOVO"), s.AutoCda.trimmed()};
+  for (const QString& code :
+       quietColumn(s.PathAltro, QStringLiteral("DITTE"),
+                   QStringLiteral("SELECT CODICE FROM tbDitte WHERE CODICE IS NOT NULL"))) {
+    const QString folder = s.PathBase + QStringLiteral("DITTE\\DITTA") +
+                           QStringLiteral("%1").arg(code.toInt(), 3, 10, QLatin1Char('0')) +
+                           QLatin1Char('\\');
+    names << quietColumn(folder, QStringLiteral("ANNI"),
+                         QStringLiteral("SELECT AUTOCDA FROM tbConf1"));
+  }
+  for (const QString& n : names)
+    if (!n.isEmpty() && typed.compare(n, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 bool VerifAreaUt(int area) {
   bool result = true;
   try {

@@ -41,6 +41,10 @@ QString userNameCondition(const QString& name, QVariantList* params = nullptr);
 // window gives a new user until it is named (session().AutoCda). Such a row is not a user:
 // it never logs in.
 bool isPlaceholderUserName(const QString& name);
+// True when `name` is a placeholder name that any company of the installation gives its new
+// rows (each company's AUTOCDA, the session's, the default "NUOVO"): the log-in, which runs
+// before the chosen company's flags are loaded, refuses every one of them.
+bool isInstallationPlaceholderName(const QString& name);
 
 // True when the logged user may use the area (1 to 12, column "C" + area). The user's row
 // (SW = 4, NOMINATIVO matching the trimmed session().NomeUtente and, once logged in, NUMERO =

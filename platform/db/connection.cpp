@@ -393,6 +393,9 @@ struct PgSession {
   } applied;
   QString serverKey;           // server, port and database oid
   QSet<QString> readySchemas;  // schemas known to exist, with citext and ZDATE
+  // The open connections of this session per schema they work in: the session holds the
+  // schema's "in use" mark while one is open.
+  QHash<QString, int> schemaUsers;
 
   explicit PgSession(const QString& name) : qtName(name) {
     db = QSqlDatabase::addDatabase(kPgSource, qtName);
@@ -654,6 +657,7 @@ struct Connection::Impl {
   // PostgreSQL: the server session the connection is bound to now, and the one its open
   // transaction runs on.
   std::shared_ptr<PgSession> pg;
+  QString usedSchema;  // the schema this connection counts in pg->schemaUsers
   quint64 txSession = 0;
   bool ownSession = false;      // a session of its own (the lock registry's)
   bool userStatements = false;  // statements a user typed: it may only read
@@ -895,9 +899,15 @@ QStringList Connection::attachedCatalogs() const { return d->attachOrder; }
 
 namespace {
 
+StatementObserver& statementObserver() {
+  static StatementObserver observer;
+  return observer;
+}
+
 // Runs a statement on the connection's database as it is (no scan, no translation).
 QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
                        const QVariantList& params, bool forwardOnly, bool stream = false) {
+  if (statementObserver()) statementObserver()(sqlText);
   if (!pendingReads().empty()) {
     c.finishPendingReads();
     finishReads(db.connectionName(), {});  // a session being opened for the connection
@@ -915,6 +925,8 @@ QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
     ok = q.prepare(sqlText);
     if (ok) {
       for (const QVariant& p : params) {
+        refuseNulText(p, QStringLiteral("a parameter of the statement"),
+                      QStringLiteral("Connection"));
         // Flags are integers in the tables: a bool goes in as 1/0 on both backends.
         if (p.typeId() == QMetaType::Bool)
           q.addBindValue(p.toBool() ? 1 : 0);
@@ -1101,6 +1113,8 @@ void Connection::Open(const QString& connectionString) {
           .finish();
       session->readySchemas.insert(schemaName);
     }
+    ++session->schemaUsers[schemaName];
+    d->usedSchema = schemaName;
     d->pgServerKey = session->serverKey;
     schema::ensureCatalog(*this);
     d->grantReader(*this, schemaName);
@@ -1272,6 +1286,20 @@ void Connection::Close() {
   d->open = false;
   d->dropTransaction();
   if (d->pg) {
+    // The session's last connection on its schema gives the schema's "in use" mark back, so
+    // that a workstation counts as a user of a catalog only while it works in it (and is not
+    // thrown out of it, with its work on other catalogs, afterwards).
+    if (!d->usedSchema.isEmpty() && --d->pg->schemaUsers[d->usedSchema] <= 0) {
+      d->pg->schemaUsers.remove(d->usedSchema);
+      d->pg->readySchemas.remove(d->usedSchema);
+      if (!d->ownSession && d->pg.use_count() > 1 && d->pg->db.isOpen()) {
+        QSqlQuery q(d->pg->db);
+        q.exec(QStringLiteral("SELECT pg_advisory_unlock_shared(%1)")
+                   .arg(LockRegistry::catalogUseKey(d->usedSchema)));
+        q.finish();
+      }
+    }
+    d->usedSchema.clear();
     // A shared session stays for the thread's other connections; it ends with the last one.
     if (d->ownSession) d->pg->close();
     d->pg.reset();
@@ -1773,5 +1801,7 @@ void Connection::clearPool() {
   for (auto& list : all)
     for (const Ptr& p : list) p->Close();
 }
+
+void setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
 
 }  // namespace platform::db

@@ -224,4 +224,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::unique_ptr<Impl> d;
 };
 
+// Called with the text of every statement that a connection of this process runs through
+// exec, Execute or a transaction's commit, just before it runs; none by default. It lets a
+// test stop a posting at a chosen statement (a process killed there).
+using StatementObserver = std::function<void(const QString& sqlText)>;
+void setStatementObserver(StatementObserver observer);
+
 }  // namespace platform::db

@@ -74,4 +74,17 @@ DbError DbError::notUpdatable(const QString& why, const QString& source) {
   return DbError(DbErrorKind::NotUpdatable, err::NotUpdatable, text, source);
 }
 
+DbError DbError::nulInText(const QString& what, const QString& source) {
+  return DbError(DbErrorKind::Other, err::ProviderFailure,
+                 QStringLiteral("The value of %1 contains the NUL character, which a text "
+                                "cannot hold: nothing was saved.")
+                     .arg(what),
+                 source);
+}
+
+void refuseNulText(const QVariant& v, const QString& what, const QString& source) {
+  if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+    throw DbError::nulInText(what, source);
+}
+
 }  // namespace platform::db

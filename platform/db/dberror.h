@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <exception>
 #include <string>
 
@@ -76,6 +77,8 @@ class DbError : public std::exception {
   static DbError recordGone(const QString& source);
   static DbError itemNotFound(const QString& name, const QString& source);
   static DbError notUpdatable(const QString& why, const QString& source);
+  // A text value holding the NUL character (`what` names the field or parameter).
+  static DbError nulInText(const QString& what, const QString& source);
 
  private:
   DbErrorKind kind_ = DbErrorKind::None;
@@ -84,5 +87,10 @@ class DbError : public std::exception {
   int nativeError_ = 0;
   std::string what_;
 };
+
+// Throws DbError::nulInText when `v` is a text that holds the NUL character: SQLite would
+// store it and then compare the text only up to it, PostgreSQL refuses it, so no value
+// carries one into a database, alike on both. Bytes may hold any value.
+void refuseNulText(const QVariant& v, const QString& what, const QString& source);
 
 }  // namespace platform::db

@@ -632,7 +632,17 @@ void repair(Connection& cn, const QString& catalog) {
     RawSqlite db(file, SQLITE_OPEN_READWRITE);
     // A file the library cannot read as a database cannot be rebuilt here; the caller's
     // second check reports it.
-    if (db.ok() && db.exec("REINDEX")) db.exec("VACUUM");
+    QString error;
+    if (db.ok() && !(db.exec("REINDEX", &error) && db.exec("VACUUM", &error))) {
+      // Another connection reading the file keeps the repair from running at all: that is a
+      // repair not done, never a quiet end.
+      const int rc = sqlite3_errcode(db.handle()) & 0xff;
+      if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw opsError(DbErrorKind::Timeout,
+                       QStringLiteral("The repair of %1 could not run: its file is in use by "
+                                      "another connection (%2).")
+                           .arg(up, error));
+    }
     return;
   }
   cn.Execute(QStringLiteral("REINDEX SCHEMA ") + ident(up.toLower()));

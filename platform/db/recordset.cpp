@@ -418,7 +418,10 @@ QString Field::Name() const {
   return rs_->d->meta().fields[col_].name;
 }
 QVariant Field::Value() const { return rs_->d->value(col_); }
-void Field::setValue(const QVariant& v) { rs_->d->setValue(col_, v); }
+void Field::setValue(const QVariant& v) {
+  refuseNulText(v, Name(), kRecordsetSource);
+  rs_->d->setValue(col_, v);
+}
 QVariant Field::OriginalValue() const { return rs_->d->originalValue(col_); }
 FieldType Field::Type() const {
   rs_->d->requireOpen();

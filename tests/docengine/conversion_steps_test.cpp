@@ -301,6 +301,34 @@ TEST_P(ConversionStepsDb, WindowsOfNewDocumentsGetTheirDocument) {
   core::unregisterOpener("Nove");
 }
 
+// A company that keeps the fiscal warehouse has the new document of modes 6 and 7 mirrored as
+// a movement of causal 5, keyed " 9-" and its number, written with the run.
+TEST_P(ConversionStepsDb, NewDocumentOfModesSixAndSevenIsMirroredIntoTheFiscalWarehouse) {
+  core::Session& s = core::session();
+  s.FiscMg = true;
+  s.CnFiscMg = c->moviment;
+  for (int mode : {7, 6}) {
+    SCOPED_TRACE(mode);
+    core::unregisterOpener("Nove");
+    docengine::registerNewDocumentWindow("Nove", [this] { return &source; });
+    c->moviment->Execute("DELETE FROM tbMovOC WHERE NUMERO_DOC > ?", {c->mainOrder});
+    c->moviment->Execute("DELETE FROM tbMovvOC WHERE NUMERO_DOC > ?", {c->mainOrder});
+    c->moviment->Execute("DELETE FROM tbMov25");
+    c->moviment->Execute(
+        "UPDATE tbMovvOC SET QUANTITA1 = 6 WHERE NUMERO_DOC = ? AND CODICE = 'TUBO20'",
+        {c->mainOrder});
+    ASSERT_EQ(convert(mode), 0);
+    QSqlQuery q = c->moviment->exec("SELECT CODICE_CAUS, FATTFORN FROM tbMov25");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 5);
+    EXPECT_EQ(q.value(1).toString(), " 9-14");
+    EXPECT_FALSE(q.next());
+  }
+  core::unregisterOpener("Nove");
+  s.FiscMg = false;
+  s.CnFiscMg.reset();
+}
+
 // ---- Production sheets --------------------------------------------------------------------
 
 // Confirmed sheets of TUBO20 for the customer with batches of 10, 20 and 50 (an unconfirmed

@@ -30,7 +30,9 @@
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/held_elsewhere.h"
 #include "tests/support/waits.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -56,7 +58,10 @@ class ConversionDb : public testsupport::DocumentTest {
                     {254, "Causale di magazzino assente"},
                     {251, "Creata una partita"},
                     {252, "Giacenza insufficiente"},
-                    {255, "Creato un articolo"}});
+                    {255, "Creato un articolo"},
+                    {87, "Record bloccato"},
+                    {136, "Riprovare"},
+                    {9953, "Niente da convertire"}});
     auto varie = inst->open(s.PathAltro + "VARIE.mdf");
     platform::db::schema::ensureTable(*varie, "tbCausaliMg");
     testsupport::insertRow(*varie, "tbCausaliMg",
@@ -184,8 +189,10 @@ class ConversionDb : public testsupport::DocumentTest {
   }
 
   // Runs the fulfilment as the order window does.
-  int fulfil(int mode = 2, const QString& tag = "Ordini Cliente") {
-    orderHead = order->header(orderDoc);
+  // `head`: the order as the window read it (else read now).
+  int fulfil(int mode = 2, const QString& tag = "Ordini Cliente",
+             const Recordset::Ptr& head = nullptr) {
+    orderHead = head ? head : order->header(orderDoc);
     orderRows = order->rows(orderDoc);
     for (int i = 0; i < currentRow; ++i) orderRows->MoveNext();
     movData.setRecordset(orderHead);
@@ -233,6 +240,12 @@ class ConversionDb : public testsupport::DocumentTest {
     all << "note" << contents(note->cn, note->head) << contents(note->cn, note->rowsTable);
     if (core::session().CnFiscMg) all << "fiscal" << fiscalRows();
     return all;
+  }
+  // The order's fulfilment mark as the database holds it.
+  int storedMark() {
+    QSqlQuery q =
+        order->cn->exec("SELECT RUNDOC FROM " + order->head + " WHERE NUMERO_DOC = ?", {orderDoc});
+    return q.next() ? q.value(0).toInt() : -1;
   }
   double stockOf(const char* table, int article, const char* field) {
     QSqlQuery q =
@@ -385,6 +398,7 @@ TEST_P(ConversionDb, PartialAndExcessLeaveTheDesignedQuantities) {
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.name);
     order->cn->Execute("DELETE FROM " + order->rowsTable);
+    order->cn->Execute("UPDATE " + order->head + " SET RUNDOC = 0, CNT = 0");
     art->Execute("UPDATE tbArt2 SET QUANTITA = 10, IMPEGNATO = ? WHERE NUMERO = 2", {c.quantity});
     art->Execute("UPDATE tbSituaz2 SET QUANTITA = 10, IMPEGNATO = ? WHERE SQZ = ?",
                  {c.quantity, p3});
@@ -399,6 +413,8 @@ TEST_P(ConversionDb, PartialAndExcessLeaveTheDesignedQuantities) {
     EXPECT_EQ(stockOf("tbArt2", 2, "IMPEGNATO"), c.quantity - taken);
     EXPECT_EQ(committed(p3), c.quantity - taken);
     EXPECT_EQ(orderHead->field("RUNDOC").toLongLong(), c.marked ? 1 : 0);
+    // The mark is saved with the run, not left to the window's save.
+    EXPECT_EQ(storedMark(), c.marked ? 1 : 0);
   }
 }
 
@@ -425,21 +441,10 @@ TEST_P(ConversionDb, FailureMidwayLeavesEveryCatalogAsBefore) {
   orderRow(1, "ART1", 8, 8, 8);
   orderRow(2, "ART2", 4, 4, 4);
   // Another workstation, in a process of its own, holds the second article's parcel.
-  inst->open(core::session().PathAltro + "DITTE.mdf")->Close();
-  platform::db::ConnectionInfo info = platform::db::ConnectionInfo::parse(
-      inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"));
-  info.applicationName = "Zumel/ANNA@WS-B";
-  QProcess holder;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  holder.setProcessEnvironment(env);
-  holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  holder.start(QStringLiteral(ZUMEL_LOCK_HOLDER),
-               {inst->rootDir(), info.toString(),
-                "SELECT * FROM tbSituaz2 WHERE SQZ = " + QString::number(p3), "SQZ"});
-  while (!holder.canReadLine() && holder.waitForReadyRead(testsupport::kChildRunWaitMs)) {
-  }
-  ASSERT_TRUE(QString::fromUtf8(holder.readLine()).startsWith("LOCKED"));
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst,
+                           inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"),
+                           "SELECT * FROM tbSituaz2 WHERE SQZ = " + QString::number(p3), "SQZ"));
   const QStringList before = everything();
   Dialogs::clearShown();
   EXPECT_EQ(fulfil(), -1);
@@ -453,8 +458,41 @@ TEST_P(ConversionDb, FailureMidwayLeavesEveryCatalogAsBefore) {
   EXPECT_EQ(core::BlockDBAdo(1, again, "SQZ", flag), 0);
   again->Close();
   holder.kill();
-  holder.waitForFinished();
   EXPECT_EQ(orderHead->field("RUNDOC").toLongLong(), 0);
+}
+
+// The order's header held by another workstation refuses the run before it writes, naming the
+// holder.
+TEST_P(ConversionDb, HeldSourceHeaderRefusesTheRunBeforeItWrites) {
+  orderRow(1, "ART1", 8, 8, 8);
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(
+      ZUMEL_LOCK_HOLDER, *inst, order->cn->ConnectionString(),
+      "SELECT * FROM " + order->head + " WHERE NUMERO_DOC = " + QString::number(orderDoc),
+      "NUMERO_DOC"));
+  const QStringList before = everything();
+  Dialogs::clearShown();
+  EXPECT_EQ(fulfil(), -1);
+  EXPECT_EQ(everything(), before);
+  ASSERT_EQ(Dialogs::shown().size(), 1u);
+  EXPECT_TRUE(Dialogs::shown().front().text.startsWith("Record bloccato"));
+  EXPECT_TRUE(Dialogs::shown().front().text.contains("ANNA"));
+}
+
+// Two workstations read the same open order; the first converts it and the order is marked
+// fulfilled at once; the second, converting after it, is told nothing was left and writes
+// nothing.
+TEST_P(ConversionDb, SecondConversionOfTheSameOrderIsToldNothingWasLeft) {
+  orderRow(1, "ART1", 8, 8, 8);
+  auto secondWindow = order->header(orderDoc);
+  ASSERT_EQ(secondWindow->field("RUNDOC").toLongLong(), 0);
+  ASSERT_EQ(fulfil(), 0);
+  EXPECT_EQ(storedMark(), 1);
+  const QStringList after = everything();
+  Dialogs::clearShown();
+  EXPECT_EQ(fulfil(2, "Ordini Cliente", secondWindow), -1);
+  EXPECT_EQ(everything(), after);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{"Niente da convertire"});
 }
 
 // The run's record locks hold until the run ends: another workstation that tries the parcel

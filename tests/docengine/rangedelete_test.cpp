@@ -22,6 +22,7 @@
 #include "tests/support/caller_windows.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/held_elsewhere.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -40,6 +41,8 @@ class RangeDeleteTest : public testsupport::DocumentTest {
     core::session().NomeUtente = "TEST";
     openDictionary({{8, "Il record non esiste"},
                     {43, "Dati salvati."},
+                    {87, "Record bloccato"},
+                    {136, "Riprovare"},
                     {256, "Documento non evaso"},
                     {1572, "Operazione interrotta"}});
     c = std::make_unique<ConversionCompany>(*inst);
@@ -47,8 +50,20 @@ class RangeDeleteTest : public testsupport::DocumentTest {
     platform::fs::makePath("C:\\ALTRO\\");
   }
   void TearDown() override {
+    holder.kill();
     c.reset();
     DocumentTest::TearDown();
+  }
+
+  double committed(const char* table, int article) {
+    return scalar(*c->articoli, QString("SELECT IMPEGNATO FROM ") + table + " WHERE NUMERO = ?",
+                  {article})
+        .toDouble();
+  }
+  int datedCommitments(qlonglong order) {
+    return scalar(*c->articoli, "SELECT COUNT(*) FROM tbSituaz0 WHERE TIPO = 'C' AND RIFORD = ?",
+                  {order})
+        .toInt();
   }
 
   // A file on the installation's drive C, with some text in it.
@@ -103,6 +118,7 @@ class RangeDeleteTest : public testsupport::DocumentTest {
   }
 
   std::unique_ptr<ConversionCompany> c;
+  testsupport::HeldElsewhere holder;
 };
 
 TEST_P(RangeDeleteTest, FulfilledOrdersGoWithRowsAndAttachmentsInsideTheDocumentsFolder) {
@@ -190,6 +206,57 @@ TEST_P(RangeDeleteTest, OrderOfUnknownFulfilmentGivesItsCommitmentsBackFirst) {
                    {c->mainOrder})
                 .toInt(),
             0);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{"Dati salvati."});
+}
+
+// Three orders, the second with a row another workstation holds: the first and third go
+// whole, the second stays exactly as it was (its first row and that row's commitment too) with
+// the holder's box and no "done" message; deleted again once released, it gives each of its
+// commitments back once.
+TEST_P(RangeDeleteTest, DocumentWithAHeldRowStaysWholeWhileTheOthersGo) {
+  c->moviment->Execute("UPDATE tbMovOC SET RUNDOC = NULL WHERE NUMERO_DOC IN (?, ?)",
+                       {c->roadOrder, c->mainOrder});
+  const qlonglong third = c->mainOrder + 1;
+  order(third, 1, 1);
+  makeFile("C:\\DOCUMENTI\\CO0003.DOC");
+  attachment(c->moviment, "OC", third, "\\DOCUMENTI\\CO0003.DOC");
+  makeFile("C:\\DOCUMENTI\\CO0002.DOC");
+  attachment(c->moviment, "OC", c->mainOrder, "\\DOCUMENTI\\CO0002.DOC");
+  // The main order's second row (VITE8): its first row (TUBO20) comes before it.
+  const qlonglong held =
+      scalar(*c->moviment, "SELECT MAX(SQZ) FROM tbMovvOC WHERE NUMERO_DOC = ?", {c->mainOrder})
+          .toLongLong();
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, c->moviment->ConnectionString(),
+                           "SELECT * FROM tbMovvOC WHERE SQZ = " + QString::number(held), "SQZ"));
+  const QString cs = c->moviment->ConnectionString();
+  CallerWindow orders("Sei", {}, {{"DatMov", cs, "SELECT * FROM tbMovOC ORDER BY NUMERO_DOC"}});
+
+  unload(6, c->roadOrder, third);
+
+  EXPECT_EQ(leftOf(c->roadOrder), "0/0/0");
+  EXPECT_EQ(leftOf(c->mainOrder), "2/1/1");
+  EXPECT_EQ(leftOf(third), "0/0/0");
+  EXPECT_FALSE(exists("C:\\DOCUMENTI\\CO0003.DOC"));
+  EXPECT_TRUE(exists("C:\\DOCUMENTI\\CO0002.DOC"));
+  // The road order's commitments went back; the main order's stay, dated ones included.
+  EXPECT_EQ(committed("tbArt2", ConversionCompany::kScrew), 0);
+  EXPECT_EQ(committed("tbArt2", ConversionCompany::kNut), 0);
+  EXPECT_EQ(datedCommitments(c->roadOrder), 0);
+  EXPECT_EQ(committed("tbArt", ConversionCompany::kPipe), 4);
+  EXPECT_EQ(committed("tbArt", ConversionCompany::kScrew), 10);
+  EXPECT_EQ(datedCommitments(c->mainOrder), 2);
+  const QStringList boxes = testsupport::boxTexts();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+  EXPECT_TRUE(boxes.at(0).startsWith("Record bloccato")) << boxes.at(0).toStdString();
+  EXPECT_TRUE(boxes.at(0).contains("ANNA")) << boxes.at(0).toStdString();
+
+  holder.quit();
+  unload(6, c->mainOrder, c->mainOrder);
+  EXPECT_EQ(leftOf(c->mainOrder), "0/0/0");
+  EXPECT_FALSE(exists("C:\\DOCUMENTI\\CO0002.DOC"));
+  EXPECT_EQ(committed("tbArt", ConversionCompany::kPipe), 0);
+  EXPECT_EQ(committed("tbArt", ConversionCompany::kScrew), 0);
+  EXPECT_EQ(datedCommitments(c->mainOrder), 0);
   EXPECT_EQ(testsupport::boxTexts(), QStringList{"Dati salvati."});
 }
 

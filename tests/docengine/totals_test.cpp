@@ -17,6 +17,7 @@
 #include "core/session/session.h"
 #include "core/values/numbers.h"
 #include "docengine/controls.h"
+#include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
@@ -252,6 +253,50 @@ TEST_P(TotalsDb, DocumentsTotalAsWorkedOut) {
     EXPECT_NEAR(head->field("TOTIVA").toDouble(), c.totiva, 1e-9);
     EXPECT_NEAR(head->field("TOTIND").toDouble(), c.totind, 1e-9);
     if (c.check) c.check(*head);
+  }
+  EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
+}
+
+// A priced row without a VAT code (none or 0) never leaves the totals nor takes another row's
+// rate, whichever comes first: it forms a group of its own for code 0, at the rate tbAlqIva
+// gives code 0 (no VAT without it).
+TEST_P(TotalsDb, RowsWithoutVatCodeFormAGroupOfTheirOwn) {
+  using M = QVariantMap;
+  const QVariantMap none{{"ALIQCOD", QVariant()}};
+  const QVariantMap zero{{"ALIQCOD", 0}};
+  struct Case {
+    const char* name;
+    QVariant zeroRate;  // PERC_IVA of code 0 in tbAlqIva; null: no such code
+    std::vector<QVariantMap> rows;
+    double totiva, totind;
+  };
+  const std::vector<Case> cases = {
+      {"CodedRowFirst",
+       QVariant(),
+       {totalsRow(22, 22, 1, 100), totalsRow(0, 10, 1, 50, none)},
+       22,
+       172},
+      {"UncodedRowFirst",
+       QVariant(),
+       {totalsRow(0, 10, 1, 50, zero), totalsRow(22, 22, 1, 100)},
+       22,
+       172},
+      {"CodeZeroHasARate", 4, {totalsRow(0, 10, 1, 50, none), totalsRow(22, 22, 1, 100)}, 24, 174},
+  };
+  auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");
+  platform::db::schema::ensureTable(*varie, "tbAlqIva");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    varie->Execute("DELETE FROM tbAlqIva WHERE CODICE_IVA = 0");
+    if (!k.zeroRate.isNull())
+      varie->Execute(
+          "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) VALUES (0, 'Zero', ?, 0)",
+          {k.zeroRate});
+    auto head = totalled({k.name, "10", 0, false, M{}, k.rows, 150, 150, k.totiva, k.totind});
+    EXPECT_NEAR(head->field("TOTXXX").toDouble(), 150, 1e-9);
+    EXPECT_NEAR(head->field("TOTXXX1").toDouble(), 150, 1e-9);
+    EXPECT_NEAR(head->field("TOTIVA").toDouble(), k.totiva, 1e-9);
+    EXPECT_NEAR(head->field("TOTIND").toDouble(), k.totind, 1e-9);
   }
   EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
 }

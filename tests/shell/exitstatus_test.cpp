@@ -4,6 +4,7 @@
 // it was. Its user is the input plugin of desktopuser/: it closes every dialog as soon as it
 // shows (a Yes/No question closed is a "No") and names it on the error output.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -45,8 +46,10 @@ class ProgramProcess : public ::testing::Test {
 
   // Runs the program on drive C = the temporary root, with its own settings folder; `extra`
   // adds to its environment.
-  ProgramRun run(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
+  ProgramRun run(const QStringList& arguments, const QProcessEnvironment& extra = {},
+                 const std::function<void()>& inChild = nullptr) {
     QProcess p;
+    if (inChild) p.setChildProcessModifier(inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_PLUGIN_PATH", ZUMEL_TEST_PLUGINS);
@@ -104,6 +107,20 @@ void replaceSettingsLine(const QString& from, const QString& to) {
   lines[at] = to;
   f.resize(0);
   f.write(lines.join("\r\n").toUtf8());
+}
+
+// Under a file-size limit the first run's catalogs cannot be written: the creation fails with
+// its box and status 1, never a death by SIGXFSZ.
+TEST_F(ProgramProcess, FileSizeLimitFailsTheWriteAndEndsNormally) {
+  const ProgramRun r = run({"--create-demo"}, {}, [] {
+    const rlimit limit{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.status, QProcess::NormalExit);
+  EXPECT_EQ(r.code, 1) << r.closed.join(" | ").toStdString();
+  ASSERT_FALSE(r.closed.isEmpty());
+  EXPECT_TRUE(r.closed.front().startsWith("box ")) << r.closed.front().toStdString();
 }
 
 struct ExitStatusCase {

@@ -308,6 +308,36 @@ TEST_P(LoginTest, PlaceholderRowOfAnUnnamedUserNeverLogsIn) {
   core::session().AutoCda = savedPlaceholder;
 }
 
+// At the log-in the chosen company's flags are not read yet (the placeholder is still the
+// default "NUOVO"): a row left with the placeholder name of any company of the installation,
+// without a password, is no user either.
+TEST_P(LoginTest, PlaceholderOfAnyCompanyNeverLogsInBeforeTheFlagsAreRead) {
+  ASSERT_EQ(core::session().AutoCda, "NUOVO");
+  anni->Execute("INSERT INTO tbConf1 (AUTOCDA) VALUES ('NEW')");
+  ditte->Execute("INSERT INTO tbDitte (CODICE, TIPO, RETE) VALUES (2, 'Seconda S.r.l.', '')");
+  inst->open(inst->companyPath("002") + "ANNI.mdf")
+      ->Execute("INSERT INTO tbConf1 (AUTOCDA) VALUES ('NOVO')");
+  // A company listed without its data is passed over.
+  ditte->Execute("INSERT INTO tbDitte (CODICE, TIPO, RETE) VALUES (3, 'Vuota S.r.l.', '')");
+  struct Case {
+    const char* stored;
+    const char* typed;
+  };
+  for (const Case& c : {Case{"NEW", "new"}, Case{"NOVO", "NOVO"}}) {
+    SCOPED_TRACE(c.stored);
+    ditte->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO NOT IN ('ADMIN', 'SERVICE')");
+    addUser(c.stored, "");
+    ui::Dialogs::clearShown();
+    const int r = login([&](Login& w) {
+      focusAndType(w.txtUserName, c.typed);
+      focusAndType(w.txtPassword, "");
+      clickTool(w, "OK");
+    });
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(149), core::DizionMsg(152)}));
+  }
+}
+
 TEST_P(LoginTest, LongUserNameIsCutToFifteenCharacters) {
   addUser("ABCDEFGHIJKLMNO", "");
   const int r = login([&](Login& w) {

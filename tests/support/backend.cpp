@@ -124,11 +124,22 @@ bool pgAvailable() {
 TempInstallation::TempInstallation(Backend backend)
     : backend_(backend), making_(std::make_unique<platform::db::CatalogCreation>()) {
   if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
+  root_ = dir_.path();
+  enter();
+}
+
+TempInstallation::TempInstallation(Backend backend, const QString& root, const QString& pgDatabase)
+    : backend_(backend), root_(root), pgDb_(pgDatabase), adopted_(true) {
+  dir_.remove();
+  enter();
+}
+
+void TempInstallation::enter() {
   platform::db::Connection::clearPool();
   platform::db::CatalogDirectory::clear();
   platform::db::Credentials::clear();
-  platform::fs::setRoot(dir_.path());
-  platform::fs::mapDrive(QLatin1Char('C'), dir_.path());
+  platform::fs::setRoot(root_);
+  platform::fs::mapDrive(QLatin1Char('C'), root_);
 
   core::Session& s = core::resetSession();
   s.UnitaRete = QStringLiteral("C");
@@ -171,10 +182,13 @@ TempInstallation::TempInstallation(Backend backend)
   Maintenance m;
   if (!m.ok())
     throw std::runtime_error("cannot reach the test cluster: " + m.error().toStdString());
-  pgDb_ =
-      QStringLiteral("zt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++installationCounter);
-  if (!m.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDb_)))
-    throw std::runtime_error("cannot create the test database: " + m.error().toStdString());
+  if (!adopted_) {
+    pgDb_ = QStringLiteral("zt_%1_%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(++installationCounter);
+    if (!m.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDb_)))
+      throw std::runtime_error("cannot create the test database: " + m.error().toStdString());
+  }
   s.SqlProvider = QStringLiteral("QPSQL");
   s.SqlServer =
       m.host() + QLatin1Char(',') + qEnvironmentVariable("PGPORT") + QLatin1Char('\\') + pgDb_;
@@ -188,7 +202,7 @@ TempInstallation::TempInstallation(Backend backend)
 TempInstallation::~TempInstallation() {
   platform::db::Connection::clearPool();
   platform::db::CatalogDirectory::clear();
-  if (!pgDb_.isEmpty()) {
+  if (!pgDb_.isEmpty() && !adopted_) {
     Maintenance m;
     if (m.ok()) m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDb_));
   }
@@ -196,7 +210,7 @@ TempInstallation::~TempInstallation() {
 
 void TempInstallation::finishCreation() { making_.reset(); }
 
-QString TempInstallation::rootDir() const { return dir_.path(); }
+QString TempInstallation::rootDir() const { return root_; }
 QString TempInstallation::pgDatabase() const { return pgDb_; }
 
 QString TempInstallation::connectionString(const QString& designedPath) const {

@@ -49,6 +49,10 @@ QString pgSuperuserExec(const QString& database, const QStringList& statements);
 class TempInstallation {
  public:
   explicit TempInstallation(Backend backend);
+  // The installation another process of the tests made (the folder of its drive C and, on
+  // PostgreSQL, its database), entered as that process entered it; both stay when this
+  // object ends.
+  TempInstallation(Backend backend, const QString& root, const QString& pgDatabase);
   ~TempInstallation();
   TempInstallation(const TempInstallation&) = delete;
   TempInstallation& operator=(const TempInstallation&) = delete;
@@ -72,9 +76,13 @@ class TempInstallation {
   void finishCreation();
 
  private:
+  void enter();
+
   Backend backend_;
   QTemporaryDir dir_;
+  QString root_;
   QString pgDb_;
+  bool adopted_ = false;
   std::unique_ptr<platform::db::CatalogCreation> making_;
 };
 

@@ -1322,6 +1322,26 @@ TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
   EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
 }
 
+// A repair that cannot run because another connection reads the catalog's file is reported
+// as not done, and the catalog stays as it was.
+TEST_P(DbOpsTest, SistemaDBsReportsARepairThatCouldNotRun) {
+  if (GetParam() != Backend::SQLite) GTEST_SKIP() << "a reader of an SQLite file";
+  damageAnIndex();
+  auto reader = inst->open(clientiPath());
+  reader->BeginTrans();
+  QSqlQuery read = reader->exec("SELECT COUNT(*) FROM tbClienti");
+  ASSERT_TRUE(read.next());
+  QString catalog = "CLIENTI";
+  EXPECT_EQ(core::S10_SistemaDBs(catalog, company("001")), -1);
+  const QStringList shown = boxTexts();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.front().contains("could not run")) << shown.front().toStdString();
+  read.finish();
+  reader->RollbackTrans();
+  auto inst0 = core::dbopsdetail::installationConnection();
+  EXPECT_FALSE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
+}
+
 struct CheckerCase {
   const char* name;
   const char* administratorDoes;  // as the server's superuser, in the installation's database

@@ -5,15 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include "core/data/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "tests/support/backend.h"
+#include "tests/support/child_run.h"
 #include "tests/support/waits.h"
 
 namespace {
@@ -51,19 +50,12 @@ TEST_P(SessionAtExit, ConnectionsLeftInTheSessionEndWithTheApplication) {
   const QString ditte = QStringLiteral("C:\\VADIZA\\ALTRO\\DITTE.mdf");
   inst.open(ditte);  // the catalog with its tables
 
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kChildVariable, inst.rootDir() + QLatin1Char('\n') + inst.connectionString(ditte));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=%1.%2").arg(self->test_suite_name(), self->name())});
-  // A bound for a child that hangs, not a measured time.
-  ASSERT_TRUE(child.waitForFinished(testsupport::kChildRunWaitMs));
-  const std::string output = child.readAll().toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "ended by a signal\n" << output;
-  EXPECT_EQ(child.exitCode(), 0) << output;
+  const testsupport::ChildRun child = testsupport::runThisTestAsChild(
+      kChildVariable, inst.rootDir() + QLatin1Char('\n') + inst.connectionString(ditte));
+  ASSERT_TRUE(child.finished);
+  const std::string output = child.output.toStdString();
+  EXPECT_EQ(child.status, QProcess::NormalExit) << "ended by a signal\n" << output;
+  EXPECT_EQ(child.code, 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 

@@ -21,6 +21,7 @@
 
 #include "platform/db/catalogcreation.h"
 #include "platform/db/command.h"
+#include "platform/db/locks.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
@@ -340,6 +341,36 @@ TEST_F(DbConnectionPg, ConnectionsOfAThreadShareOneServerSession) {
   Connection::clearPool();
   // The server lists a session until its backend has gone.
   EXPECT_TRUE(QTest::qWaitFor([&] { return sessionsOf(*watcher) == 1; }, 10000));
+}
+
+// A session holds a catalog's "in use" mark while a connection of it works in the catalog:
+// the last one closed gives it back, while the session stays for the thread's other catalogs.
+TEST_F(DbConnectionPg, TheLastConnectionOnACatalogGivesItsInUseMarkBack) {
+  auto a = inst->open(kMain);
+  auto b = inst->open(kOther);
+  auto watcher = ownSession(*inst);
+  const auto marked = [&](const QString& schema) {
+    return scalar(*watcher,
+                  "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND mode = "
+                  "'ShareLock' AND granted AND pid <> pg_backend_pid() AND database = (SELECT "
+                  "oid FROM pg_database WHERE "
+                  "datname = current_database()) AND ((CAST(classid AS bigint) << 32) | "
+                  "CAST(objid AS bigint)) = CAST(? AS bigint)",
+                  {platform::db::LockRegistry::catalogUseKey(schema)})
+        .toInt();
+  };
+  EXPECT_EQ(marked("ztprova"), 1);
+  EXPECT_EQ(marked("ztprova002"), 1);
+  auto again = inst->open(kMain);
+  a->Close();
+  EXPECT_EQ(marked("ztprova"), 1) << "another connection still works in it";
+  again->Close();
+  EXPECT_EQ(marked("ztprova"), 0);
+  EXPECT_EQ(marked("ztprova002"), 1);
+  EXPECT_EQ(scalar(*b, "SELECT count(*) FROM tbProva").toInt(), 0);
+  // Opened again, the catalog is marked again.
+  auto third = inst->open(kMain);
+  EXPECT_EQ(marked("ztprova"), 1);
 }
 
 struct EndedSessionCase {

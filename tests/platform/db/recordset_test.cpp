@@ -176,6 +176,39 @@ TEST_P(RecordsetTest, AddNewGivesTheAssignedKeyAndDefaultsRightAfterUpdate) {
   EXPECT_EQ(all->field("ID").toLongLong(), id);
 }
 
+// A text with the NUL character never reaches the database, alike on both backends: a field
+// refuses it with a message naming the field and keeps what it held, a statement's bound
+// value refuses it before the statement runs. Bytes keep any value.
+TEST_P(RecordsetTest, TextWithTheNulCharacterIsRefusedAlikeOnBothBackends) {
+  const QString nul = QStringLiteral("AB") + QChar(0) + QStringLiteral("CD");
+  auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
+  try {
+    rs->field("NOME") = nul;
+    ADD_FAILURE() << "a NUL was accepted";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), DbErrorKind::Other);
+    EXPECT_TRUE(e.description().contains("NOME")) << e.what();
+    EXPECT_TRUE(e.description().contains("NUL")) << e.what();
+  }
+  EXPECT_EQ(rs->EditMode(), adEditNone);
+  EXPECT_EQ(rs->field("NOME").toString(), "Alfa");
+  rs->AddNew();
+  rs->field("CODICE") = QString("N09");
+  expectError([&] { rs->field("NOME") = nul; }, DbErrorKind::Other, err::ProviderFailure, "new");
+  rs->Update();
+  EXPECT_TRUE(otherValue("SELECT NOME FROM tbRsTest WHERE CODICE = 'N09'").isNull());
+  expectError(
+      [&] {
+        conn->Execute("INSERT INTO tbRsTest (CODICE, NOME) VALUES (?, ?)", {QString("N10"), nul});
+      },
+      DbErrorKind::Other, err::ProviderFailure, "statement");
+  EXPECT_EQ(otherCount("CODICE = 'N10'"), 0);
+  // The same text without the NUL is stored and found by a quoted search.
+  conn->Execute("INSERT INTO tbRsTest (CODICE, NOME) VALUES (?, ?)",
+                {QString("N11"), QString(nul).remove(QChar(0))});
+  EXPECT_EQ(otherCount("NOME = 'ABCD'"), 1);
+}
+
 TEST_P(RecordsetTest, EditWritesOnlyTheChangedFieldsAndMovingAwaySaves) {
   auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
   const qlonglong id = rs->field("ID").toLongLong();
