@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/data/locks.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
@@ -26,7 +27,11 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/openers.h"
+#include "office/docoffice.h"
+#include "parties/frmAXXX.h"
+#include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -34,7 +39,6 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
-#include "shell/frmAXXX.h"
 #include "shell/modules.h"
 #include "shell/openers.h"
 #include "shell/princcc.h"
@@ -199,9 +203,9 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     return args.size() > given ? args.last().toInt() : 98;
   }
   // The frmAXXX instance shown in the main window's work area, if any.
-  static shell::frmAXXX* codeWindow() {
+  static parties::frmAXXX* codeWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* w = top->findChild<shell::frmAXXX*>()) return w;
+      if (auto* w = top->findChild<parties::frmAXXX*>()) return w;
     return nullptr;
   }
   static void closeWindow(QWidget* w) {
@@ -209,6 +213,23 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     (frame ? static_cast<QWidget*>(frame) : w)->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Tools 0 to 6 of the window's toolbar: enabled or not.
+  static QList<bool> toolStates(parties::frmAXXX* w) {
+    QList<bool> out;
+    ui::Band* band = w->ActiveBarPrc->band("Principale");
+    for (int i = 0; i < band->toolCount(); ++i) out << band->toolAt(i)->enabled();
+    return out;
+  }
+  static ui::Tool* tool(parties::frmAXXX* w, const QString& name) {
+    return w->ActiveBarPrc->tool("Principale", name);
+  }
+  // The first column of a statement's rows, as texts.
+  static QStringList column(const db::Connection::Ptr& cn, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = cn->exec(sql);
+    while (q.next()) out << q.value(0).toString().trimmed();
+    return out;
   }
   static QStringList boxTexts() {
     QStringList out;
@@ -393,7 +414,7 @@ TEST_P(CodeTablesTest, CodeTableOpenerConfiguresTheGenericWindowForItsTable) {
     tool->setEnabled(false);  // as the dispatcher leaves it
 
     ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
-    shell::frmAXXX* w = codeWindow();
+    parties::frmAXXX* w = codeWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(ui::Tag(w), c.tag);
     EXPECT_EQ(w->windowTitle(), core::DizionMsg(c.caption));
@@ -437,27 +458,34 @@ TEST_P(CodeTablesTest, CodeTableOpenerConfiguresTheGenericWindowForItsTable) {
   }
 }
 
-// The generic window browses only: its tools that would add, save, delete, undo and search
-// do nothing yet, so they are off on every table; "Esci" closes it.
-TEST_P(CodeTablesTest, CodeTableWindowsBrowseOnlyAndGroupsCheckGetsItsTooltip) {
+// Every table opens with its tools on but "Selezione File"; a brand window keeps its sort
+// tools off throughout, also after a card was shown, and prints from the list before and after.
+TEST_P(CodeTablesTest, CodeTableWindowOpensWithItsToolsAndBrandsKeepTheSortToolsOff) {
   for (const char* opener : {"ApriAspettoMerci", "ApriCategorie", "ApriTipologie", "ApriGruppiMerc",
                              "ApriMarche", "ApriValute"}) {
     SCOPED_TRACE(opener);
     ASSERT_EQ(open(opener), 0);
-    shell::frmAXXX* table = codeWindow();
+    parties::frmAXXX* table = codeWindow();
     ASSERT_NE(table, nullptr);
-    ui::Band* band = table->ActiveBarPrc->band("Principale");
-    for (int i = 0; i < band->toolCount(); ++i)
-      EXPECT_EQ(band->toolAt(i)->enabled(), band->toolAt(i)->name() == "Esci") << "tool " << i;
+    const bool brands = QString(opener) == "ApriMarche";
+    const QList<bool> expected = {true, true, !brands, !brands, true, true, false};
+    EXPECT_EQ(toolStates(table), expected);
     closeWindow(table);
   }
+  varie->Execute("INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('A1', 'ALFA')");
   ASSERT_EQ(open("ApriMarche"), 0);
-  shell::frmAXXX* w = codeWindow();
+  parties::frmAXXX* w = codeWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GridXXX->Columns()[1].Caption(), "Tipo");
   EXPECT_EQ(w->GridXXX->Columns()[2].Caption(), "Descrizione");
   EXPECT_EQ(w->MaskEdBox2->MaxLength(), 25);
   EXPECT_EQ(w->MaskEdBox3->MaxLength(), 6);
+  w->SSTab1->setTab(1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  EXPECT_EQ(toolStates(w), (QList<bool>{false, false, false, false, false, true, false}));
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  EXPECT_EQ(toolStates(w), (QList<bool>{true, true, false, false, true, true, false}));
   closeWindow(w);
 
   ASSERT_EQ(open("ApriValute"), 0);
@@ -497,7 +525,7 @@ TEST_P(CodeTablesTest, CodeTableOpenerPlacesAndSizesItsBoxesAndColumns) {
   for (const CodeTableGeometryCase& c : cases) {
     SCOPED_TRACE(std::string(c.opener) + " " + c.control);
     ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
-    shell::frmAXXX* w = codeWindow();
+    parties::frmAXXX* w = codeWindow();
     ASSERT_NE(w, nullptr);
     const QString name = c.control;
     if (name.startsWith("GridXXX:")) {
@@ -562,7 +590,7 @@ TEST_P(CodeTablesTest, CodeTableTextsApplyTheTablesVariantAfterTheOrdinaryRows) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opener);
     ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
-    shell::frmAXXX* w = codeWindow();
+    parties::frmAXXX* w = codeWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Label1->text(), c.label1);
     EXPECT_EQ(w->Label3->text(), c.label3);
@@ -770,6 +798,211 @@ TEST_P(CodeTablesTest, ModalTablesListTheirRowsAndAreUnloadedAfter) {
     EXPECT_FALSE(core::formAperti().contains("Duecento"));
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   }
+}
+
+// ---- The code-table window at work ----------------------------------------------------------
+
+// Entering the card locks its row and turns the list tools off; leaving saves the card and gives
+// the row up. An empty list has no card and takes no lock.
+TEST_P(CodeTablesTest, CardHoldsTheRowLockExactlyWhileShown) {
+  ASSERT_EQ(open("ApriAspettoMerci"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  closeWindow(w);
+
+  varie->Execute("INSERT INTO tbAspMerc (TIPO) VALUES ('BANCALE')");
+  ASSERT_EQ(open("ApriAspettoMerci"), 0);
+  w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->lockFlag(), -1);
+  const auto conn = w->DatXXX->recordset()->ActiveConnection();
+  EXPECT_EQ(core::heldLocks(conn).size(), 1);
+  w->DatXXX->recordset()->field("TIPO") = "CASSA";
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  EXPECT_TRUE(core::heldLocks(conn).isEmpty());
+  EXPECT_EQ(column(varie, "SELECT TIPO FROM tbAspMerc"), QStringList{"CASSA"});
+  // The unload gives a held lock up.
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->lockFlag(), -1);
+  closeWindow(w);
+  EXPECT_EQ(codeWindow(), nullptr);
+  ASSERT_EQ(open("ApriAspettoMerci"), 0);
+  w = codeWindow();
+  w->SSTab1->setTab(1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  closeWindow(w);
+}
+
+// A row another workstation edits: the card entry is refused at once, the holder's login and
+// host are named, and the window stays on the list without a lock.
+TEST_P(CodeTablesTest, SecondWorkstationStaysOnTheListAndIsToldTheHolder) {
+  varie->Execute("INSERT INTO tbAspMerc (TIPO) VALUES ('BANCALE')");
+  db::ConnectionInfo info =
+      db::ConnectionInfo::parse(inst->connectionString(core::session().PathAltro + "VARIE.mdf"));
+  info.applicationName = "Zumel/MARIO@WS-A";
+  auto other = db::Connection::create();
+  other->Open(info.toString());
+  db::Recordset::Ptr held;
+  int flag = 0;
+  ASSERT_EQ(core::BlockRdAdoXX(other, held, "SELECT * FROM tbAspMerc", flag), 0);
+
+  ASSERT_EQ(open("ApriAspettoMerci"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  ui::Dialogs::clearShown();
+  w->SSTab1->setTab(1);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  const QString shown = boxTexts().join("|");
+  EXPECT_TRUE(shown.contains("MARIO")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("WS-A")) << shown.toStdString();
+  EXPECT_TRUE(toolStates(w).first());
+  closeWindow(w);
+  core::SBlockRdAdoXX(0, nullptr, held, QString(), flag);
+}
+
+// Currencies: codes up to 5 and the one named EURO stay, unless the built-in service user
+// deletes them; the working year's currency keeps its factor read-only on the card.
+TEST_P(CodeTablesTest, BuiltInCurrenciesAreRefusedToOrdinaryUsers) {
+  struct Case {
+    int code;
+    const char* name;
+    const char* user;
+    bool deleted;
+  };
+  const std::vector<Case> cases = {
+      {3, "STERLINA", "ADMIN", false},
+      {9, "EURO", "ADMIN", false},
+      {3, "STERLINA", "SERVICE", true},
+      {7, "DOLLARO", "ADMIN", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.user);
+    varie->Execute("DELETE FROM tbValute");
+    varie->Execute("INSERT INTO tbValute (CODICE, XXX) VALUES (?, ?)", {c.code, QString(c.name)});
+    logIn(c.user);
+    ui::Dialogs::clearShown();
+    ASSERT_EQ(open("ApriValute"), 0);
+    parties::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    tool(w, "Cancella")->click();
+    EXPECT_EQ(column(varie, "SELECT CODICE FROM tbValute").isEmpty(), c.deleted);
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(c.deleted ? 3 : 119)});
+    closeWindow(w);
+  }
+  logIn("ADMIN");
+  varie->Execute("DELETE FROM tbValute");
+  varie->Execute("INSERT INTO tbValute (CODICE, XXX) VALUES (6, 'EURO'), (8, 'YEN')");
+  core::session().ValutaCod = 6;
+  ASSERT_EQ(open("ApriValute"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  for (const auto& [code, editable] : {std::pair{6, false}, std::pair{8, true}}) {
+    w->DatXXX->recordset()->MoveFirst();
+    w->DatXXX->recordset()->Find("CODICE = " + QString::number(code));
+    ASSERT_FALSE(w->DatXXX->recordset()->eof());
+    w->SSTab1->setTab(1);
+    ASSERT_EQ(w->lockFlag(), -1);
+    EXPECT_EQ(w->MaskEdBox5->isEnabled(), editable) << code;
+    w->SSTab1->setTab(0);
+  }
+  closeWindow(w);
+}
+
+// "Nuovo" adds the Tag's placeholder in its name column, shows the new row's card under its
+// lock and selects the name; a brand also gets its brand code.
+TEST_P(CodeTablesTest, NewRowGetsTheTagsPlaceholderAndShowsItsCard) {
+  struct Case {
+    const char* opener;
+    const char* catalog;
+    const char* check;  // SELECT of the new row's name column
+    const char* value;
+  };
+  const std::vector<Case> cases = {
+      {"ApriAspettoMerci", "VARIE", "SELECT TIPO FROM tbAspMerc", "NUOVO"},
+      {"ApriGruppiMerc", "VARIE", "SELECT TIPO FROM tbGrpMrc", "NUOV"},
+      {"ApriCategorie", "CONTRATTI", "SELECT TIPO FROM tbCategoria", "NUOV"},
+      {"ApriTipologie", "VARIE", "SELECT TIPANA FROM tbTipologie", "NUOVO"},
+      {"ApriMarche", "VARIE", "SELECT MARCA FROM tbMarche", "NUOVO"},
+      {"ApriValute", "VARIE", "SELECT XXX FROM tbValute", "NUOVO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    ASSERT_EQ(open(c.opener), 0);
+    parties::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    tool(w, "Nuovo")->click();
+    EXPECT_EQ(w->SSTab1->Tab(), 1);
+    EXPECT_EQ(w->lockFlag(), -1);
+    EXPECT_EQ(column(catalog(c.catalog), c.check), QStringList{c.value});
+    w->SSTab1->setTab(0);
+    EXPECT_EQ(w->lockFlag(), 0);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    closeWindow(w);
+  }
+  // The brand code is the new row's code, written when the card is left.
+  const QStringList codes = column(varie, "SELECT CODICE FROM tbMarche");
+  ASSERT_EQ(codes.size(), 1);
+  EXPECT_EQ(column(varie, "SELECT CODICE_MARC FROM tbMarche"), codes);
+}
+
+// A product group's file is chosen only on its card; a cancelled choice empties it.
+TEST_P(CodeTablesTest, ProductGroupFileIsChosenOnTheCardOnly) {
+  varie->Execute("INSERT INTO tbGrpMrc (TIPO, PATHH) VALUES ('VIT', 'C:\\old.pdf')");
+  std::optional<QString> chosen = QString(inst->rootDir() + "/VADIZA/gruppo.pdf");
+  office::setFileDialogChooser(
+      [&](const QString&, const QString&, const QString&, const QString&) { return chosen; });
+  ASSERT_EQ(open("ApriGruppiMerc"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(tool(w, "Selezione File")->enabled());
+  w->SSTab1->setTab(1);
+  ASSERT_TRUE(tool(w, "Selezione File")->enabled());
+  tool(w, "Selezione File")->click();
+  w->SSTab1->setTab(0);
+  EXPECT_FALSE(tool(w, "Selezione File")->enabled());
+  EXPECT_EQ(column(varie, "SELECT PATHH FROM tbGrpMrc"), QStringList{"C:\\VADIZA\\gruppo.pdf"});
+  chosen.reset();
+  w->SSTab1->setTab(1);
+  tool(w, "Selezione File")->click();
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(varie, "SELECT PATHH FROM tbGrpMrc"), QStringList{""});
+  office::setFileDialogChooser({});
+  closeWindow(w);
+}
+
+// The sort tools re-read the list in the Tag's name order; the searches move the loaded list
+// to the first match of the category's code or notes, and a box holding only the mask's
+// placeholders searches nothing.
+TEST_P(CodeTablesTest, SortToolsAndListSearches) {
+  contratti->Execute(
+      "INSERT INTO tbCategoria (TIPO, NOTE) VALUES ('BB', 'Beta'), ('AA', 'Alfa'), "
+      "('CC', 'Gamma')");
+  ASSERT_EQ(open("ApriCategorie"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  tool(w, "Ordine Decrescente")->click();
+  EXPECT_EQ(values(w->DatXXX, "TIPO"), (QStringList{"CC", "BB", "AA"}));
+  tool(w, "Ordine Crescente")->click();
+  EXPECT_EQ(values(w->DatXXX, "TIPO"), (QStringList{"AA", "BB", "CC"}));
+  const auto current = [w] { return w->DatXXX->recordset()->field("TIPO").toString(); };
+  w->ElabRic(1, w->MaskEdBox8);  // blank: nothing
+  EXPECT_EQ(current(), "AA");
+  w->MaskEdBox8->setText("____");
+  EXPECT_EQ(current(), "AA");
+  w->MaskEdBox8->setText("BB");
+  EXPECT_EQ(current(), "BB");
+  w->MaskEdBox9->setText("Gam");
+  EXPECT_EQ(current(), "CC");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  closeWindow(w);
 }
 
 ZUMEL_BOTH_BACKENDS(CodeTablesTest);
