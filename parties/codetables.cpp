@@ -89,7 +89,8 @@ CodeTableKind codeTableKind(const QString& tag) {
     if (k.value == NewValue::Zeros) k.newField = k.key;
     if (k.table == QLatin1String("tbVarianti") && tag.endsWith(QLatin1Char('2')))
       k.table = QStringLiteral("tbVarianti1");
-    if (k.table == QLatin1String("tbBol")) k.table = db::sql::tableName(k.table, workingYear());
+    if (k.table == QLatin1String("tbBol"))
+      k.table = docengine::deliveryBooksTable(core::session().AnnoSuff);
     return k;
   }
   return {};

@@ -19,7 +19,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/data/dbopen.h"
 #include "core/data/locks.h"
+#include "core/data/records.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
@@ -27,11 +29,13 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/openers.h"
+#include "docengine/documents.h"
 #include "office/docoffice.h"
 #include "parties/frmAXXX.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -39,6 +43,8 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
+#include "print/frmSttpV.h"
+#include "print/stamprpt.h"
 #include "shell/modules.h"
 #include "shell/openers.h"
 #include "shell/princcc.h"
@@ -154,6 +160,7 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
   }
 
   void TearDown() override {
+    closeTag();
     ui::Dialogs::stopScript();
     core::unregisterForm("frmAXXX");
     for (const auto& standIn : standIns()) core::unregisterForm(standIn.first);
@@ -264,7 +271,37 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     return r;
   }
 
+  // The window on a Tag that no main-window tool opens: its table opened on the catalog as the
+  // openers open theirs, shown and activated.
+  parties::frmAXXX* openTag(const QString& tag, const QString& catalogPath, const QString& sql) {
+    tagWindow = std::make_unique<parties::frmAXXX>();
+    ui::SetTag(tagWindow.get(), tag);
+    db::Connection::Ptr cn;
+    db::Recordset::Ptr rs;
+    EXPECT_EQ(core::ApriDBAdo(tagWindow.get(), tagWindow->DatXXX, catalogPath, sql, cn, rs), 0);
+    tagWindow->show();
+    tagWindow->Form_Activate();
+    return tagWindow.get();
+  }
+  void closeTag() {
+    if (!tagWindow) return;
+    tagWindow->close();
+    tagWindow.reset();
+  }
+  // Moves the window's list to the row whose `field` is `value`.
+  static void moveTo(parties::frmAXXX* w, const QString& criterion) {
+    db::Recordset::Ptr rs = w->DatXXX->recordset();
+    rs->MoveFirst();
+    rs->Find(criterion);
+    ASSERT_FALSE(rs->eof()) << criterion.toStdString();
+  }
+  // True when the catalog holds the table.
+  static bool hasTable(const db::Connection::Ptr& cn, const QString& table) {
+    return core::CancTBAdo(cn, table, 1) == -1;
+  }
+
   std::unique_ptr<testsupport::TempInstallation> inst;
+  std::unique_ptr<parties::frmAXXX> tagWindow;
   db::Connection::Ptr ditte, varie, contratti;
   std::unique_ptr<shell::PrincCC> main;
 };
@@ -1003,6 +1040,185 @@ TEST_P(CodeTablesTest, SortToolsAndListSearches) {
   EXPECT_EQ(current(), "CC");
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   closeWindow(w);
+}
+
+// VAT registers: the new one is asked for, numbered one above the list's count read after the
+// row was added, a sales register with the texts of message 776; its kind can be changed only
+// above SQZ 11, and the first fifteen stay.
+TEST_P(CodeTablesTest, VatRegistersAreNumberedAfterTheListAndTheFirstFifteenStay) {
+  const QString path = core::session().PathDitta + "CONTAB.mdf";
+  auto contab = inst->open(path);
+  for (int n = 1; n <= 15; ++n)
+    contab->Execute("INSERT INTO tbRegistri (REGIVA, TIPO) VALUES (?, 'V')", {n});
+  parties::frmAXXX* w = openTag("Registri IVA", path, "SELECT * FROM tbRegistri ORDER BY SQZ");
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  tool(w, "Nuovo")->click();
+  EXPECT_EQ(column(contab, "SELECT SQZ FROM tbRegistri").size(), 15);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+
+  tool(w, "Nuovo")->click();
+  ASSERT_EQ(w->lockFlag(), -1);
+  EXPECT_TRUE(w->Combo1->isEnabled());
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(contab,
+                   "SELECT REGIVA || '|' || TIPO || '|' || REGIVA1 || '|' || REGIVA2 "
+                   "FROM tbRegistri WHERE SQZ = 16"),
+            QStringList{"17|V|" + core::DizionMsg(776) + "|" + core::DizionMsg(776)});
+  for (const auto& [sqz, kindEditable] : {std::pair{11, false}, std::pair{12, true}}) {
+    moveTo(w, "SQZ = " + QString::number(sqz));
+    w->SSTab1->setTab(1);
+    ASSERT_EQ(w->lockFlag(), -1);
+    EXPECT_EQ(w->Combo1->isEnabled(), kindEditable) << sqz;
+    w->SSTab1->setTab(0);
+  }
+  ui::Dialogs::clearShown();
+  moveTo(w, "SQZ = 15");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(119)});
+  moveTo(w, "SQZ = 16");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(column(contab, "SELECT MAX(SQZ) FROM tbRegistri"), QStringList{"15"});
+}
+
+// A delivery-note book comes with its year tables, which a delivery note of the book can use,
+// and takes them along when it is deleted after messages 3 and 504; book 1 stays.
+TEST_P(CodeTablesTest, DeliveryNoteBookMakesAndDropsItsYearTables) {
+  const QString path = core::session().PathDitta + "BOLLE.mdf";
+  auto bolle = inst->open(path);
+  const QString books = docengine::deliveryBooksTable("26");
+  db::schema::ensureTable(*bolle, books);
+  bolle->Execute("INSERT INTO " + books + " (CODICE, TIPO) VALUES ('1', 'PRINCIPALE')");
+  parties::frmAXXX* w = openTag("Bollettari", path, "SELECT * FROM " + books + " ORDER BY CODICE");
+  tool(w, "Nuovo")->click();
+  ASSERT_EQ(w->lockFlag(), -1);
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(bolle, "SELECT CODICE || '|' || TIPO FROM " + books + " ORDER BY CODICE"),
+            (QStringList{"1|PRINCIPALE", "2|NUOVO"}));
+  const QStringList tables = {"tbMov226", "tbMovv226", "tbDocc226"};
+  for (const QString& t : tables) EXPECT_TRUE(hasTable(bolle, t)) << t.toStdString();
+  bolle->Execute("INSERT INTO tbMov226 (NUMERO_DOC) VALUES (1)");
+  EXPECT_EQ(column(bolle, "SELECT NUMERO_DOC FROM tbMov226"), QStringList{"1"});
+
+  ui::Dialogs::clearShown();
+  moveTo(w, "CODICE = '1'");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(119)});
+  // No to message 504 keeps the book and its tables.
+  moveTo(w, "CODICE = '2'");
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(3), core::DizionMsg(504)}));
+  EXPECT_EQ(column(bolle, "SELECT CODICE FROM " + books).size(), 2);
+  EXPECT_TRUE(hasTable(bolle, "tbMov226"));
+  moveTo(w, "CODICE = '2'");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(column(bolle, "SELECT CODICE FROM " + books), QStringList{"1"});
+  for (const QString& t : tables) EXPECT_FALSE(hasTable(bolle, t)) << t.toStdString();
+}
+
+// The in-use and order checks of a deletion: an Intrastat transport mode that a causal uses
+// (354), and till departments other than the last (355).
+TEST_P(CodeTablesTest, CodesInUseAndTillDepartmentsOutOfOrderStay) {
+  const QString anniPath = core::session().PathDitta + "ANNI.mdf";
+  auto anni = inst->open(anniPath);
+  anni->Execute("INSERT INTO tbItModi (XXX) VALUES ('STRADA'), ('MARE')");
+  const QStringList modes = column(anni, "SELECT CODICE FROM tbItModi ORDER BY CODICE");
+  ASSERT_EQ(modes.size(), 2);
+  anni->Execute("INSERT INTO tbItCausali (CODICE, XXX, CodModi) VALUES (1, 'ACQUISTO', ?)",
+                {modes[0].toInt()});
+  parties::frmAXXX* w =
+      openTag("Modi Trasporto", anniPath, "SELECT * FROM tbItModi ORDER BY CODICE");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(354)});
+  moveTo(w, "CODICE = " + modes[1]);
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(column(anni, "SELECT CODICE FROM tbItModi"), QStringList{modes[0]});
+  closeTag();
+
+  varie->Execute("INSERT INTO tbReparti (XXX) VALUES ('A'), ('B'), ('C')");
+  w = openTag("Reparti Cassa", core::session().PathAltro + "VARIE.mdf",
+              "SELECT * FROM tbReparti ORDER BY CODICE");
+  ui::Dialogs::clearShown();
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(355)});
+  w->DatXXX->recordset()->MoveLast();
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(column(varie, "SELECT XXX FROM tbReparti ORDER BY CODICE"), (QStringList{"A", "B"}));
+}
+
+// The Tags that no main-window tool opens choose their table and new row's value as the window
+// derives them.
+TEST_P(CodeTablesTest, TagsWithoutAnOpenerChooseTheirTableAndNewValue) {
+  struct Case {
+    const char* tag;
+    const char* catalog;  // designed path below PathAltro or PathDitta
+    bool company;
+    const char* table;
+    const char* check;
+    const char* value;
+  };
+  const std::vector<Case> cases = {
+      {"Nomenclature", "ANNI.mdf", true, "tbItNomencl", "SELECT CODICE FROM tbItNomencl",
+       "00000000"},
+      {"Stati Lavorazione", "COMMESSE.mdf", true, "tbStatiLav", "SELECT TIPO FROM tbStatiLav",
+       "NUOV"},
+      {"Varianti Distinta 2", "VARIE.mdf", false, "tbVarianti1", "SELECT XXX FROM tbVarianti1",
+       "NUOVO"},
+      {"Nazioni", "VARIE.mdf", false, "tbNazioni", "SELECT NAZIONE FROM tbNazioni", "NUOVO"},
+      {"Colori Materiale", "VARIE.mdf", false, "tbColori", "SELECT XXX FROM tbColori", "NUOVO"},
+      {"Tipologie Liste Prelievo", "COMMESSE.mdf", true, "tbTipoLP", "SELECT XXX FROM tbTipoLP",
+       "NUOVO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const QString path =
+        (c.company ? core::session().PathDitta : core::session().PathAltro) + c.catalog;
+    auto cn = inst->open(path);
+    parties::frmAXXX* w = openTag(c.tag, path, QString("SELECT * FROM ") + c.table);
+    EXPECT_EQ(w->table(), c.table);
+    tool(w, "Nuovo")->click();
+    EXPECT_EQ(w->lockFlag(), -1);
+    w->SSTab1->setTab(0);
+    EXPECT_EQ(column(cn, c.check), QStringList{c.value});
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    closeTag();
+  }
+}
+
+// "Stampa" on the list runs the table's list report in the viewer.
+TEST_P(CodeTablesTest, StampaShowsTheTablesListReport) {
+  core::Session& s = core::session();
+  s.PathStampe = "C:\\VADIZA\\CONDIVISA\\STAMPE\\";
+  ASSERT_EQ(print::installReportTemplates("C:\\VADIZA\\CONDIVISA\\"), QString());
+  varie->Execute("INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('A1', 'ALFA')");
+  struct Case {
+    const char* opener;
+    const char* report;
+  };
+  const std::vector<Case> cases = {
+      {"ApriAspettoMerci", "aspmerc.rpt"}, {"ApriCategorie", "categoriecontr.rpt"},
+      {"ApriTipologie", "tipana.rpt"},     {"ApriGruppiMerc", "grpmrc.rpt"},
+      {"ApriMarche", "marche.rpt"},        {"ApriValute", "valute.rpt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    ASSERT_EQ(open(c.opener), 0);
+    parties::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    tool(w, "Stampa")->click();
+    QList<print::frmSttpV*> viewers;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<print::frmSttpV*>(top); v && v->isVisible()) viewers << v;
+    ASSERT_EQ(viewers.size(), 1);
+    EXPECT_TRUE(viewers[0]->Text1->text().endsWith(c.report))
+        << viewers[0]->Text1->text().toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    viewers[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindow(w);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(CodeTablesTest);
