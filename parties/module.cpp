@@ -1,7 +1,9 @@
 #include "parties/module.h"
 
 #include "core/windows/designedwindow.h"
+#include "parties/frmAComun.h"
 #include "parties/frmAXXX.h"
+#include "parties/frmBanche.h"
 #include "parties/frmClientiSA.h"
 #include "parties/schema.h"
 
@@ -11,6 +13,8 @@ void registerModule() {
   registerSchema();
   core::registerWindow<frmClientiSA>(QStringLiteral("frmClientiSA"));
   registerCodeTableWindow();
+  registerTownsWindow();
+  registerBanksWindow();
 }
 
 }  // namespace parties

@@ -1,6 +1,8 @@
 #include "core/windows/listcard.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "core/data/locks.h"
@@ -76,6 +78,8 @@ ListCard::ListCard(QWidget* window, ui::SSTab* tabs, db::DataControl* data, ui::
       tabs_->setTab(1);
     } else if (hooks_.pick) {
       hooks_.pick();
+    } else {
+      pickRow();
     }
   });
 }
@@ -202,16 +206,19 @@ void ListCard::requery(const QString& table, QString condition, QString order) {
 }
 
 void ListCard::serverSearch(QLineEdit* box, const QString& statement, const QString& column,
-                            const QString& order, bool apostrophes) {
+                            const QString& order, bool apostrophes, int blankLimit) {
   if (tabs_->Tab() != 0) return;
   ui::Hourglass busy;
   QString text = box->text();
   if (apostrophes) SostApici(text);
   QString condition = statement;
-  if (!text.trimmed().isEmpty())
+  const bool blank = text.trimmed().isEmpty();
+  if (!blank)
     condition += QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE ") +
                  db::sql::quoteText(text.trimmed() + QLatin1Char('%'));
   if (!order.isEmpty()) condition += QStringLiteral(" ORDER BY ") + order;
+  if (blank && blankLimit >= 0)
+    condition += QStringLiteral(" LIMIT ") + QString::number(blankLimit);
   QString none;
   QueryDB2(data_, QString(), condition, none);
 }
@@ -233,6 +240,36 @@ void ListCard::searchOn(QLineEdit* box, std::function<void()> search) {
 void ListCard::setPicking() { tabs_->setTabVisible(1, false); }
 
 bool ListCard::picking() const { return !tabs_->isTabVisible(1); }
+
+void ListCard::pickRow() {
+  if (picking()) window_->hide();
+}
+
+void ListCard::cancelPick() {
+  ui::restorePointer();
+  ui::CloseWindow(window_);
+}
+
+bool ListCard::pickerKey(QKeyEvent* event, bool armed) {
+  if (event->key() == Qt::Key_F2) {
+    if (armed) pickRow();
+  } else if (event->key() == Qt::Key_Escape) {
+    cancelPick();
+  } else {
+    return false;
+  }
+  event->accept();
+  return true;
+}
+
+bool ListCard::allowClose(QCloseEvent* event, const QString& designTag) {
+  if (closeRefused()) {
+    event->ignore();
+    return false;
+  }
+  ui::SetTag(window_, designTag);
+  return true;
+}
 
 bool ListCard::closeRefused() const {
   return tabs_->Tab() == 1 && ui::Tag(grid_) == QLatin1String("*");

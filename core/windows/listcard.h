@@ -32,6 +32,8 @@
 #include "platform/db/fwd.h"
 
 class QBoxLayout;
+class QCloseEvent;
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
@@ -67,7 +69,7 @@ class ListCard : public QObject {
     std::function<void(bool card)> cardTools;
     // The list report; none: "Stampa" on the list tab prints nothing.
     std::function<void()> listReport;
-    // A double-click while picking (the card tab hidden).
+    // A double-click while picking (the card tab hidden); none: pickRow().
     std::function<void()> pick;
   };
 
@@ -112,9 +114,10 @@ class ListCard : public QObject {
 
   // The server search of a box: a non-blank text (apostrophes replaced when `apostrophes`)
   // becomes "column LIKE 'text%'" after `statement` (a whole SELECT without WHERE and ORDER
-  // BY), ordered by `order`; a blank text runs `statement` alone. Only on the list tab.
+  // BY), ordered by `order`; a blank text runs `statement` alone, limited to `blankLimit`
+  // rows when that is not negative. Only on the list tab.
   void serverSearch(QLineEdit* box, const QString& statement, const QString& column,
-                    const QString& order, bool apostrophes = true);
+                    const QString& order, bool apostrophes = true, int blankLimit = -1);
   // The filter of the loaded list (ElaboraRicerca with "column LIKE '").
   void listFilter(QLineEdit* box, const QString& column);
   // Runs `search` when the box changes (RicTab off) or when it is left (RicTab on).
@@ -123,6 +126,16 @@ class ListCard : public QObject {
   // Picker use: the card tab hidden; the window never shows a card nor takes a lock.
   void setPicking();
   bool picking() const;
+  // A pick hides the window (only while picking): its list stays on the picked row and its
+  // Tag, the caller's mark, stays. A cancel unloads it.
+  void pickRow();
+  void cancelPick();
+  // The keys of a picker: F2 picks when `armed` (the selection tool is there), Esc cancels.
+  // True when the key was taken.
+  bool pickerKey(QKeyEvent* event, bool armed);
+  // The close box: refused while a just-created record waits on the card (false); otherwise
+  // the window's Tag goes back to `designTag`, so that a caller's mark is gone (a cancel).
+  bool allowClose(QCloseEvent* event, const QString& designTag);
 
   // The close box is refused while a just-created record is on the card.
   bool closeRefused() const;
