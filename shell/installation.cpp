@@ -18,6 +18,7 @@
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/ops.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "print/labeltables.h"
@@ -93,10 +94,17 @@ void addDefaultRows(const InstallationOptions& o) {
   }
   {
     auto cn = open(o, kBase + "ALTRO\\VARIE.mdf", "VARIE");
-    if (!hasRows(*cn, "SELECT CODICE FROM tbValute WHERE CODICE = 6"))
+    if (!hasRows(*cn, "SELECT CODICE FROM tbValute WHERE CODICE = 6")) {
       cn->Execute(
           "INSERT INTO tbValute (CODICE, XXX, SIGLA, DECIMALI, EURO, EXTRAEURO) "
           "VALUES (6, 'EURO', 'EUR', 2, 1, 0)");
+      // The database numbers the currencies added later after the euro's code (the server
+      // keeps the names in lower case).
+      const bool pg = cn->backend() == platform::db::Backend::PostgreSQL;
+      const QString table = pg ? QStringLiteral("tbvalute") : QStringLiteral("tbValute");
+      const QString code = pg ? QStringLiteral("codice") : QStringLiteral("CODICE");
+      platform::db::ops::reseed(*cn, table, code, platform::db::ops::maxValue(*cn, table, code));
+    }
     if (!hasRows(*cn, "SELECT CODICE_IVA FROM tbAlqIva"))
       cn->Execute(
           "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "

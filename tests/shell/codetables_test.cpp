@@ -34,6 +34,7 @@
 #include "parties/frmAXXX.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/ops.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/ui/controls.h"
@@ -1218,6 +1219,52 @@ TEST_P(CodeTablesTest, StampaShowsTheTablesListReport) {
     viewers[0]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     closeWindow(w);
+  }
+}
+
+// The main window's "Anagrafiche" tools open the code-table window on their tables, held off
+// while it is open, and the window adds and deletes rows there.
+TEST_P(CodeTablesTest, MainWindowToolsOpenTheCodeTableWindowThatAddsAndDeletes) {
+  struct Case {
+    const char* tool;
+    const char* tag;
+    const char* catalog;
+    const char* count;
+  };
+  const std::vector<Case> cases = {
+      {"Aspetto Merci", "Aspetto Merci", "VARIE", "SELECT CODICE_MER FROM tbAspMerc"},
+      {"Categorie", "Categorie Contratti", "CONTRATTI", "SELECT CODICE_MRC FROM tbCategoria"},
+      {"Tipologie Anagr.", "Tipologie", "VARIE", "SELECT CODICE FROM tbTipologie"},
+      {"Gruppi Merc.", "Gruppi Merceologici", "VARIE", "SELECT CODICE_MRC FROM tbGrpMrc"},
+      {"Marche", "Marche Articoli", "VARIE", "SELECT CODICE FROM tbMarche"},
+      {"Valute", "Valute", "VARIE", "SELECT CODICE FROM tbValute"},
+  };
+  // The euro as a new installation has it: a new currency is numbered after it.
+  varie->Execute("INSERT INTO tbValute (CODICE, XXX) VALUES (6, 'EURO')");
+  if (GetParam() == Backend::PostgreSQL)
+    db::ops::reseed(*varie, "tbvalute", "codice", 6);
+  else
+    db::ops::reseed(*varie, "tbValute", "CODICE", 6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const int before = int(column(catalog(c.catalog), c.count).size());
+    ui::Tool* mainTool = main->ActiveBarPrc->tool("Anagrafiche", c.tool);
+    mainTool->click();
+    parties::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ui::Tag(w), c.tag);
+    EXPECT_FALSE(mainTool->enabled());
+    tool(w, "Nuovo")->click();
+    ASSERT_EQ(w->lockFlag(), -1);
+    w->SSTab1->setTab(0);
+    EXPECT_EQ(column(catalog(c.catalog), c.count).size(), before + 1);
+    // Leaving the card kept the list on the new row.
+    tool(w, "Cancella")->click();
+    EXPECT_EQ(column(catalog(c.catalog), c.count).size(), before);
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+    ui::Dialogs::clearShown();
+    closeWindow(w);
+    EXPECT_TRUE(mainTool->enabled());
   }
 }
 

@@ -313,6 +313,13 @@ TEST_P(NewInstallation, HoldsEveryTableOfEverySubsystem) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+
+  // A currency added after the euro (code 6) is numbered after it.
+  auto varie = inst.open("C:\\VADIZA\\ALTRO\\VARIE.mdf");
+  varie->Execute("INSERT INTO tbValute (XXX) VALUES ('DOLLARO')");
+  auto q = varie->exec("SELECT CODICE FROM tbValute WHERE XXX = 'DOLLARO'");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 7);
 }
 
 ZUMEL_BOTH_BACKENDS(NewInstallation);
