@@ -25,14 +25,13 @@ class BankPick : public podialogs::PoDialogTest {};
 TEST_P(BankPick, SelezionaBancaPicksFromTheBankDirectory) {
   parties::registerModule();
   auto dizionari = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
-  testsupport::insertRow(*dizionari, "tbBanche", {{"BANCA", "BANCA SELLA"}, {"ABI", "03268"}, {"CAB", "22300"}});
+  testsupport::insertRow(*dizionari, "tbBanche",
+                         {{"BANCA", "BANCA SELLA"}, {"ABI", "03268"}, {"CAB", "22300"}});
   podialogs::CounterpartyHost& h = counterpartyHost(50, {});
   bool enabled = false;
   bool picked = false;
   ASSERT_TRUE(podialogs::whenShown<frmPrdPOBK>(
-      [&] {
-        docdialogs::VisDatiBanca(h.callerForm(), &h, 50, h.DatMov->recordset(), true);
-      },
+      [&] { docdialogs::VisDatiBanca(h.callerForm(), &h, 50, h.DatMov->recordset(), true); },
       [&](frmPrdPOBK& d) {
         enabled = d.Command16->isEnabled();
         testsupport::whenPickerShown<parties::frmBanche>([&](parties::frmBanche& p) {

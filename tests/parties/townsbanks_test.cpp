@@ -21,7 +21,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
-#include "tests/support/core_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/listed.h"
 #include "tests/support/record_pickers.h"
@@ -35,10 +34,11 @@ using parties::frmBanche;
 using testsupport::listed;
 using testsupport::whenPickerShown;
 
-class TownsBanksTest : public coretest::CoreDbTest {
+class TownsBanksTest : public testsupport::DocumentTest {
  protected:
   void SetUp() override {
-    CoreDbTest::SetUp();
+    DocumentTest::SetUp();
+    if (IsSkipped()) return;
     pickers::registerNeighbourTables();
     parties::registerModule();
     using namespace docengine::columns;
@@ -50,7 +50,7 @@ class TownsBanksTest : public coretest::CoreDbTest {
     s.FastExe = false;
     s.RicTab = false;
     s.IsoPaese = QStringLiteral("IT");
-    clienti = inst->open(clientiPath());
+    clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
     db::schema::ensureTable(*clienti, "tbTownBankTarget");
     testsupport::insertRow(*clienti, "tbTownBankTarget", {{"CAP", ""}});
     target = db::Recordset::create();
@@ -65,7 +65,7 @@ class TownsBanksTest : public coretest::CoreDbTest {
     s.IsoPaese = QStringLiteral("IT");
     target.reset();
     clienti.reset();
-    CoreDbTest::TearDown();
+    DocumentTest::TearDown();
   }
   QString t(const char* column) const { return target->field(column).Value().toString(); }
   static QStringList boxTexts() {

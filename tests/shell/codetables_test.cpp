@@ -1268,6 +1268,30 @@ TEST_P(CodeTablesTest, MainWindowToolsOpenTheCodeTableWindowThatAddsAndDeletes) 
   }
 }
 
+// A brand cannot leave its brand code blank: message 353 and the focus back in the box.
+TEST_P(CodeTablesTest, BrandCodeIsRequired) {
+  varie->Execute("INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('', 'ALFA')");
+  ASSERT_EQ(open("ApriMarche"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->lockFlag(), -1);
+  QApplication::setActiveWindow(w->window());
+  w->MaskEdBox3->setFocus();
+  QApplication::processEvents();
+  w->MaskEdBox2->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(353)});
+  EXPECT_TRUE(w->MaskEdBox3->hasFocus());
+  QTest::keyClicks(w->MaskEdBox3, "AL");
+  w->MaskEdBox2->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(boxTexts().size(), 1);
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(varie, "SELECT CODICE_MARC FROM tbMarche"), QStringList{"AL"});
+  closeWindow(w);
+}
+
 ZUMEL_BOTH_BACKENDS(CodeTablesTest);
 
 }  // namespace
