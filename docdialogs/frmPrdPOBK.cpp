@@ -197,10 +197,14 @@ void frmPrdPOBK::Command16_Click() {
     auto* picker = dynamic_cast<pickers::BanksPicker*>(window.get());
     if (!picker) return;
     const bool counterparty = isCounterparty(typeCode());
+    // The columns the boxes show: a counterparty's code boxes are bound without a DataField.
+    auto column = [](QWidget* box) {
+      const ui::FieldBinding* b = ui::FieldBinding::of(box);
+      return b && !b->DataField().isEmpty() ? b->DataField() : ui::DataField(box);
+    };
     pickers::SeekBanche(*picker, counterparty ? QStringLiteral("3") : QStringLiteral("1"),
-                        MaskEdBox16->Text().trimmed(), DatMov()->recordset(),
-                        ui::DataField(MaskEdBox16), ui::DataField(MaskEdBox9),
-                        ui::DataField(MaskEdBox21));
+                        MaskEdBox16->Text().trimmed(), DatMov()->recordset(), column(MaskEdBox16),
+                        column(MaskEdBox9), column(MaskEdBox21));
   });
 }
 

@@ -93,6 +93,10 @@ QString deliveryNoteTable(const QString& book, const QString& yy) {
   return sql::tableName(QStringLiteral("tbMov"), book.trimmed() + checkedYear(yy));
 }
 
+QString deliveryBooksTable(const QString& yy) {
+  return sql::tableName(QStringLiteral("tbBol"), checkedYear(yy));
+}
+
 QString deliveryNoteRowTable(const QString& book, const QString& yy) {
   return sql::tableName(QStringLiteral("tbMovv"), book.trimmed() + checkedYear(yy));
 }

@@ -42,6 +42,8 @@ QString docDatabasePath(int code);
 
 // Delivery notes of a book (empty = main book): "tbMov" + book + yy in BOLLE.
 QString deliveryNoteTable(const QString& book, const QString& yy);
+// The delivery-note books of a year: "tbBol" + yy in BOLLE.
+QString deliveryBooksTable(const QString& yy);
 QString deliveryNoteRowTable(const QString& book, const QString& yy);
 // Receiving delivery notes (goods received from a supplier): "tbMovCar" + yy in BOLLE.
 QString receivingNoteTable(const QString& yy);

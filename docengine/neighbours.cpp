@@ -176,7 +176,10 @@ void registerNeighbourTables() {
              {integer("CODMAT"), number("CONTRIBUTO"), text("MATERIALE"), text("DESCRIZION")},
              {"CODMAT"});
   // The causals of the intra-EU declarations.
-  t << table("ANNI", "tbItCausali", {integer("CODICE"), text("XXX")}, {"CODICE"});
+  t << table("ANNI", "tbItCausali",
+             {integer("CODICE"), text("XXX"), integer("CodNatura"), integer("CodModi"),
+              integer("CodCondiz")},
+             {"CODICE"});
   t << table("ANNI", "tbCnCliEsen",
              {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI")},
              {"ID"});

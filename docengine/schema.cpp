@@ -383,8 +383,7 @@ void registerSchema() {
 namespace docengine {
 
 QStringList deliveryBooks(platform::db::Connection& bolle, const QString& yy) {
-  // The year is checked by the name builder before it goes into the books' table name.
-  const QString books = QStringLiteral("tbBol") + movementTable(yy).right(2);
+  const QString books = deliveryBooksTable(yy);
   platform::db::schema::ensureTable(bolle, books);
   QSqlQuery q = bolle.exec(QStringLiteral("SELECT CODICE FROM ") + books +
                            QStringLiteral(" ORDER BY CODICE"));

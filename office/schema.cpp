@@ -12,7 +12,7 @@ void registerSchema() {
   // The attachment types of the installation, listed by "Tipo Alleg.": read here, kept by
   // the code tables.
   schema::declare(table(QStringLiteral("VARIE"), QStringLiteral("tbTipAll"),
-                        {integer("CODICE"), text("XXX", 50)}, {"CODICE"}));
+                        {identity("CODICE"), text("XXX", 50)}, {"CODICE"}));
   // The catalogue of the BI window: one row per analysis, its workbook, sheets and ranges,
   // and the filters it uses. PAR_TR below 0 leaves the row-kind filter unused.
   QList<Column> bi = {identity("SQZ"),  integer("SW"),     text("ORD", 10),

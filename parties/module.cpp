@@ -1,10 +1,20 @@
 #include "parties/module.h"
 
 #include "core/windows/designedwindow.h"
+#include "parties/frmAComun.h"
+#include "parties/frmAXXX.h"
+#include "parties/frmBanche.h"
 #include "parties/frmClientiSA.h"
+#include "parties/schema.h"
 
 namespace parties {
 
-void registerModule() { core::registerWindow<frmClientiSA>(QStringLiteral("frmClientiSA")); }
+void registerModule() {
+  registerSchema();
+  core::registerWindow<frmClientiSA>(QStringLiteral("frmClientiSA"));
+  registerCodeTableWindow();
+  registerTownsWindow();
+  registerBanksWindow();
+}
 
 }  // namespace parties

@@ -204,11 +204,16 @@ QList<TableDef> recordPickerTables() {
   QList<TableDef> t;
   // The towns with their postcode and province.
   t << table("VARIE", "tbComuni",
-             {identity("CODICE"), text("CAP", 10), text("COMUNE"), text("PROVINCIA", 5)},
+             {identity("CODICE"), text("CAP", 10), text("COMUNE"), text("PROVINCIA", 5),
+              text("REGIONE", 25), text("PREFTEL", 5)},
              {"CODICE"}, {Index{"ixComuniComune", {"COMUNE"}, false}});
-  // The bank directory outside Italy: name, routing number and SWIFT code of each bank.
-  t << table("DIZIONARI", "tbBancheXX",
-             {identity("CODICE"), text("BANCA"), text("RN", 20), text("SWIFT", 20)}, {"CODICE"});
+  // The bank directory outside Italy: name, routing number and SWIFT code of each bank and
+  // branch, with the branch's name and address.
+  t << table(
+      "DIZIONARI", "tbBancheXX",
+      {identity("CODICE"), text("BANCA"), text("RN", 20), text("SWIFT", 20), text("SPORTELLO", 50),
+       text("INDIRIZZO"), text("CAP", 10), text("CITTA"), text("PV", 5)},
+      {"CODICE"});
   return t;
 }
 
@@ -218,8 +223,11 @@ void registerNeighbourTables() {
   namespace schema = platform::db::schema;
   schema::declare(sharedCodeTables());
   schema::declare(companyTables());
-  // The bank directory of the installation: name, ABI and CAB of each branch.
-  schema::declare(table("DIZIONARI", "tbBanche", {text("BANCA"), text("ABI", 5), text("CAB", 5)},
+  // The bank directory of the installation: name, ABI and CAB of each branch, with the
+  // branch's name and address.
+  schema::declare(table("DIZIONARI", "tbBanche",
+                        {text("BANCA"), text("ABI", 5), text("CAB", 5), text("SPORTELLO", 50),
+                         text("INDIRIZZO"), text("CAP", 10), text("CITTA"), text("PV", 5)},
                         {"ABI", "CAB"}));
   // Who is connected now: one row per live session (user, date, workstation, time and
   // edition), written from the lock registry's sessions before the list is shown.

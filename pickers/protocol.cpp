@@ -13,6 +13,7 @@
 #include "core/text/errbox.h"
 #include "core/windows/caller.h"
 #include "core/windows/focus.h"
+#include "core/windows/grids.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
@@ -29,29 +30,6 @@ namespace {
 constexpr int kGridDataError = 7007;
 constexpr int kKeyF2 = Qt::Key_F2;
 constexpr int kKeyEsc = Qt::Key_Escape;
-
-// A double-click on a row of the list: the row becomes current and the pick is confirmed
-// (the list is never edited in place).
-class RowDoubleClick : public QObject {
- public:
-  RowDoubleClick(ui::DataGrid* grid, std::function<void()> confirm)
-      : QObject(grid), grid_(grid), confirm_(std::move(confirm)) {
-    grid->viewport()->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::MouseButtonDblClick) return false;
-    const QModelIndex index =
-        grid_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-    if (!index.isValid()) return false;
-    grid_->setCurrentIndex(index);
-    confirm_();
-    return true;
-  }
-
- private:
-  ui::DataGrid* grid_;
-  std::function<void()> confirm_;
-};
 }  // namespace
 
 QString callerKey(const CallerCodes& table, const QString& code) {
@@ -140,7 +118,8 @@ void PickerWindow::listConventions(db::DataControl* list, ui::DataGrid* grid) {
   });
   core::onMouseUp(grid->viewport(),
                   [list](int button, int shift) { core::AdoGCMouse(list, button, shift); });
-  new RowDoubleClick(grid, [this] { confirm(); });
+  // A double-click confirms the row it makes current.
+  core::onRowDoubleClick(grid, [this] { confirm(); });
 }
 
 void PickerWindow::closeEvent(QCloseEvent* event) {

@@ -210,14 +210,15 @@ void SeekBanche(BanksPicker& p, const QString& mode, const QString& typed,
     return ui::Tag(w) == kBankTag && rs && !rs->bof() && !rs->eof();
   };
   l.deliver = [&](QString&) {
+    // What the boxes hold, without the prompt characters of their masks.
     db::Recordset& t = *target;
-    t(column(nameColumn)) = p.MaskEdBox4()->Text().left(kBankName);
+    t(column(nameColumn)) = p.MaskEdBox4()->ClipText().left(kBankName);
     if (italy) {
-      t(column(abiColumn)) = p.MaskEdBox9()->Text();
-      t(column(cabColumn)) = p.MaskEdBox10()->Text();
+      t(column(abiColumn)) = p.MaskEdBox9()->ClipText();
+      t(column(cabColumn)) = p.MaskEdBox10()->ClipText();
     } else if (s.IsoPaese == QLatin1String("US") && mode.trimmed().toInt() >= 3) {
-      t("RN") = p.MaskEdBox9()->Text();
-      t("SWIFT") = p.MaskEdBox10()->Text();
+      t("RN") = p.MaskEdBox9()->ClipText();
+      t("SWIFT") = p.MaskEdBox10()->ClipText();
     }
   };
   runRecordLaunch(w, l);

@@ -21,6 +21,7 @@
 #include "core/values/datefield.h"
 #include "core/windows/focus.h"
 #include "core/windows/grids.h"
+#include "core/windows/listcard.h"
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -133,16 +134,10 @@ frmSttp::frmSttp(QWidget* parent)
   DatSttpp = new db::DataControl(this, QStringLiteral("DatSttpp"));
   auto* layout = new QVBoxLayout(this);
   buildToolbars(layout);
-  SSTab1 = new ui::SSTab(this);
-  layout->addWidget(SSTab1, 1);
-  auto* list = new QWidget;
-  list->setObjectName(QStringLiteral("Elenco"));
-  auto* card = new QWidget;
-  card->setObjectName(QStringLiteral("Scheda"));
-  SSTab1->addTab(list, QStringLiteral("Elenco"));
-  SSTab1->addTab(card, QStringLiteral("Scheda"));
-  buildList(list);
-  buildCard(card);
+  const core::ListCardTabs tabs = core::addListCardTabs(this, layout);
+  SSTab1 = tabs.tabs;
+  buildList(tabs.list);
+  buildCard(tabs.card);
   connectEvents();
 
   core::runProcedure(QStringLiteral("Sect. Form_Load()"), [&] {

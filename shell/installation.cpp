@@ -12,11 +12,14 @@
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "core/text/dictionary_data.h"
+#include "docengine/documents.h"
 #include "office/bi_install.h"
 #include "office/modelfiles.h"
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/ops.h"
+#include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "print/labeltables.h"
 #include "print/moduledata.h"
@@ -91,10 +94,17 @@ void addDefaultRows(const InstallationOptions& o) {
   }
   {
     auto cn = open(o, kBase + "ALTRO\\VARIE.mdf", "VARIE");
-    if (!hasRows(*cn, "SELECT CODICE FROM tbValute WHERE CODICE = 6"))
+    if (!hasRows(*cn, "SELECT CODICE FROM tbValute WHERE CODICE = 6")) {
       cn->Execute(
           "INSERT INTO tbValute (CODICE, XXX, SIGLA, DECIMALI, EURO, EXTRAEURO) "
           "VALUES (6, 'EURO', 'EUR', 2, 1, 0)");
+      // The database numbers the currencies added later after the euro's code (the server
+      // keeps the names in lower case).
+      const bool pg = cn->backend() == platform::db::Backend::PostgreSQL;
+      const QString table = pg ? QStringLiteral("tbvalute") : QStringLiteral("tbValute");
+      const QString code = pg ? QStringLiteral("codice") : QStringLiteral("CODICE");
+      platform::db::ops::reseed(*cn, table, code, platform::db::ops::maxValue(*cn, table, code));
+    }
     if (!hasRows(*cn, "SELECT CODICE_IVA FROM tbAlqIva"))
       cn->Execute(
           "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "
@@ -126,6 +136,21 @@ void addDefaultRows(const InstallationOptions& o) {
       cn->Execute(
           "INSERT INTO tbVincoli (PVALQB, PVALPB, PVALQI, PVALPI, PAALQB, PAALPB, PAALQI, PAALPI) "
           "VALUES (15, 0, 22, 22, 15, 0, 22, 22)");
+  }
+  {
+    // The VAT registers 1 to 15 that the code tables keep (sales registers until the company
+    // names them), and the main delivery-note book of the year.
+    auto cn = open(o, company + "CONTAB.mdf", "CONTAB");
+    // The database numbers the rows (SQZ), 1 to 15 in a new catalog.
+    for (int n = 1; n <= 15; ++n)
+      if (!hasRows(*cn, "SELECT SQZ FROM tbRegistri WHERE REGIVA = ?", {n}))
+        cn->Execute("INSERT INTO tbRegistri (REGIVA, TIPO) VALUES (?, 'V')", {n});
+    cn = open(o, company + "BOLLE.mdf", "BOLLE");
+    const QString books =
+        docengine::deliveryBooksTable(QString::number(year % 100).rightJustified(2, '0'));
+    platform::db::schema::ensureTable(*cn, books);
+    if (!hasRows(*cn, "SELECT CODICE FROM " + books + " WHERE CODICE = '1'"))
+      cn->Execute("INSERT INTO " + books + " (CODICE, TIPO) VALUES ('1', 'PRINCIPALE')");
   }
   {
     // The modules that the company's documents print on.

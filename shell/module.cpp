@@ -1,7 +1,6 @@
 #include "shell/module.h"
 
 #include "pickers/frmVAgend.h"
-#include "shell/frmAXXX.h"
 #include "shell/frmConf.h"
 #include "shell/frmSUTCC.h"
 #include "shell/openers.h"
@@ -13,7 +12,6 @@ void registerModule() {
   registerSchema();
   registerUsersWindow();
   registerConfigWindow();
-  registerCodeTableWindow();
   registerOpeners();
   // The notes editor prints on the program's printer.
   pickers::frmVAgend::setPrinterSource([]() -> QPrinter& { return programPrinter(); });

@@ -181,14 +181,14 @@ QList<TableDef> varieTables() {
   // specialisation and skill windows: goods appearance, counterparty kinds (with the two
   // fiscal flags), goods groups (with the counter-accounts of counterparties, purchases and
   // sales), brands (with their supplier), specialisations, studies, IT skills, languages.
-  out << table(f, "tbAspMerc", {integer("CODICE_MER"), text("TIPO", 20)}, {"CODICE_MER"});
+  out << table(f, "tbAspMerc", {identity("CODICE_MER"), text("TIPO", 20)}, {"CODICE_MER"});
   out << table(
       f, "tbTipologie",
       {identity("CODICE"), text("TIPANA", 10), text("XXX", 50), flag("STABORG"), flag("RAPPFISC")},
       {"CODICE"});
   out << table(f, "tbGrpMrc",
-               {integer("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), flag("NOFATMLT"),
-                text("PCPART", 6), text("PCPARTA", 6), text("PCPARTV", 6)},
+               {identity("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), flag("NOFATMLT"),
+                text("PCPART", 6), text("PCPARTA", 6), text("PCPARTV", 6), text("PATHH", 255)},
                {"CODICE_MRC"});
   out << table(f, "tbMarche",
                {identity("CODICE"), text("CODICE_MARC", 6), text("MARCA", 25), text("CODICE_CF")},
@@ -367,7 +367,7 @@ QList<TableDef> contrattiTables() {
   // Code tables of the company: contract categories (with their counter-account), call
   // types and call causes. The attached documents (tbDocc) are declared by the office area.
   out << table(f, "tbCategoria",
-               {integer("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), text("PCPART", 6)},
+               {identity("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), text("PCPART", 6)},
                {"CODICE_MRC"});
   out << table(f, "tbTipo", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
   out << table(f, "tbCause", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -28,6 +29,35 @@
 #include "platform/ui/flexgrid.h"
 
 namespace core {
+
+namespace {
+
+class RowDoubleClick : public QObject {
+ public:
+  RowDoubleClick(platform::ui::DataGrid* grid, std::function<void()> handler)
+      : QObject(grid), grid_(grid), handler_(std::move(handler)) {
+    grid->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonDblClick) return false;
+    const QModelIndex index =
+        grid_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (!index.isValid()) return false;
+    grid_->setCurrentIndex(index);
+    handler_();
+    return true;
+  }
+
+ private:
+  platform::ui::DataGrid* grid_;
+  std::function<void()> handler_;
+};
+
+}  // namespace
+
+void onRowDoubleClick(platform::ui::DataGrid* grid, std::function<void()> handler) {
+  new RowDoubleClick(grid, std::move(handler));
+}
 
 namespace sql = platform::db::sql;
 using platform::db::DbError;

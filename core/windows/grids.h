@@ -9,6 +9,7 @@
 // Every helper reports its errors with the common error box and its own section text.
 
 #include <QString>
+#include <functional>
 
 class QChart;
 class QScrollBar;
@@ -37,6 +38,10 @@ void VrfSSTab(QWidget* activeControl, QTabWidget* tab);
 // enables it; mode 2, called when a field loses the focus, gives the focus to `control` and
 // enables tab 0 unless the tag names that control. Enabling tab 0 empties the tag.
 void VrfSSTab0(int mode, QTabWidget* tab, QWidget* control);
+
+// Runs `handler` when a row of the list grid is double-clicked, once the row has become the
+// current one (the list is never edited in place by a double-click).
+void onRowDoubleClick(platform::ui::DataGrid* grid, std::function<void()> handler);
 
 // Saves the pending edit of a grid bound to the data control: when the control's tag holds
 // a number above 0 and its recordset has a current record in edit mode, or the grid's

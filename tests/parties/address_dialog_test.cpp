@@ -12,6 +12,7 @@
 #include "core/text/dizion.h"
 #include "core/windows/forms.h"
 #include "docdialogs/addresssets.h"
+#include "parties/frmAComun.h"
 #include "parties/frmClientiSA.h"
 #include "parties/module.h"
 #include "pickers/neighbours.h"
@@ -360,8 +361,8 @@ TEST_P(AddressSetTest, ShowsTheSetsColumnsUnderItsRole) {
   }
   EXPECT_EQ(supplier, c.supplierButton);
   EXPECT_EQ(nameTool, c.nameTool);
-  // Without the towns window the town picker is not available.
-  EXPECT_FALSE(state["Command1"].enabled);
+  // The towns window is there: the town picker is available.
+  EXPECT_TRUE(state["Command1"].enabled);
 }
 
 std::string setCaseName(const ::testing::TestParamInfo<AddressSetTest::ParamType>& info) {
@@ -563,25 +564,20 @@ TEST_P(AddressDialogTest, AVatNumberAnotherRecordHasIsKeptOnlyOnYes) {
   }
 }
 
-// With the towns window the town picker writes the chosen town into the columns of the shown
+// The real towns window: the town picker writes the chosen town into the columns of the shown
 // set, here the second party of an order.
 TEST_P(AddressDialogTest, TheTownPickerWritesIntoTheShownSet) {
   auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");
   testsupport::insertRow(*varie, "tbComuni",
                          {{"CAP", "10121"}, {"COMUNE", "TORINO"}, {"PROVINCIA", "TO"}});
-  core::registerForm("frmAComun",
-                     [](QWidget*) -> QDialog* { return new testsupport::TownsTestPicker; });
-  struct Unregister {
-    ~Unregister() { core::unregisterForm("frmAComun"); }
-  } unregister;
   DataControl* data = header(6);
   QString set = "2";
   bool enabled = true;
   bool available = false;
   open(6, set, data, enabled, [&](frmClientiSA& d) {
     available = d.Command1->isEnabled();
-    testsupport::whenPickerShown<testsupport::TownsTestPicker>(
-        [](testsupport::TownsTestPicker& p) { p.confirm(); });
+    testsupport::whenPickerShown<parties::frmAComun>(
+        [](parties::frmAComun& p) { p.ActiveBarPrc()->tool("Principale", "Nuovo")->click(); });
     testsupport::click(d.Command1);
   });
   EXPECT_TRUE(available);

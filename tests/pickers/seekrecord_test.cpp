@@ -1,6 +1,7 @@
 // The record-bound launchers on their pickers (small stand-ins of the other areas' list
-// windows) over real tables: the other sites of a document's counterparty, the bank
-// directory, the towns, the open job orders and the supplier prices of an article.
+// windows) over real tables: the other sites of a document's counterparty, the open job
+// orders and the supplier prices of an article. The bank directory and the towns are the
+// real windows' (tests/parties/townsbanks_test.cpp).
 
 #include "pickers/seekrecord.h"
 
@@ -178,92 +179,6 @@ TEST_P(SeekRecord, ADestinationSiteComesBackAsCodeAndName) {
   testsupport::SitesTestPicker second;
   EXPECT_TRUE(pickers::SeekSEDI(second, "A", 4, false, nullptr).isEmpty());
   EXPECT_EQ(boxes().size(), 1u);
-}
-
-TEST_P(SeekRecord, BanksAreSearchedByName) {
-  auto dizionari = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
-  const QString longName = QString(30, QLatin1Char('B')) + QStringLiteral("X");
-  const QString chosen = QString(30, QLatin1Char('B')) + QString(30, QLatin1Char('Y'));
-  testsupport::insertRow(*dizionari, "tbBanche",
-                         {{"BANCA", chosen}, {"ABI", "01005"}, {"CAB", "03200"}});
-  testsupport::insertRow(*dizionari, "tbBanche",
-                         {{"BANCA", "ALTRA BANCA"}, {"ABI", "02008"}, {"CAB", "01600"}});
-  testsupport::insertRow(*dizionari, "tbBancheXX",
-                         {{"BANCA", chosen}, {"RN", "026009593"}, {"SWIFT", "BOFAUS3N"}});
-  struct BankCase {
-    const char* name;
-    const char* country;
-    const char* mode;
-    QString abi, cab, rn, swift;
-  };
-  const BankCase cases[] = {
-      {"Italy", "IT", "1", "01005", "03200", "", ""},
-      {"UnitedStatesMode3", "US", "3", "", "", "026009593", "BOFAUS3N"},
-      {"UnitedStatesMode1", "US", "1", "", "", "", ""},
-      {"OtherCountry", "FR", "3", "", "", "", ""},
-  };
-  for (const BankCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    core::session().IsoPaese = QString::fromLatin1(c.country);
-    testsupport::BanksTestPicker picker;
-    whenPickerShown<testsupport::BanksTestPicker>([&](testsupport::BanksTestPicker& p) {
-      EXPECT_EQ(ui::Tag(&p), "Selezionare la Banca");
-      EXPECT_EQ(listed(p.DatBanc(), "BANCA"), QStringList({chosen}));
-      p.confirm();
-    });
-    pickers::SeekBanche(picker, c.mode, longName, target, "BANCA", "ABI", "CAB");
-    EXPECT_EQ(t("BANCA"), chosen.left(53));
-    EXPECT_EQ(t("ABI"), c.abi);
-    EXPECT_EQ(t("CAB"), c.cab);
-    EXPECT_EQ(t("RN"), c.rn);
-    EXPECT_EQ(t("SWIFT"), c.swift);
-    target->CancelUpdate();
-  }
-  // Cancelled: nothing written; an apostrophe in the typed name is data.
-  core::session().IsoPaese = QStringLiteral("IT");
-  testsupport::BanksTestPicker picker;
-  whenPickerShown<testsupport::BanksTestPicker>([&](testsupport::BanksTestPicker& p) {
-    EXPECT_TRUE(listed(p.DatBanc(), "BANCA").isEmpty());
-    p.cancel();
-  });
-  pickers::SeekBanche(picker, "1", "B' OR ''='", target, "BANCA", "ABI", "CAB");
-  EXPECT_EQ(t("BANCA"), "");
-  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
-}
-
-TEST_P(SeekRecord, TheTownsListOpensWith22TownsByName) {
-  auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");
-  QStringList names;
-  for (int i = 30; i >= 1; --i) {
-    const QString name = QStringLiteral("COMUNE %1").arg(i, 2, 10, QLatin1Char('0'));
-    testsupport::insertRow(
-        *varie, "tbComuni",
-        {{"CAP", QString::number(10000 + i)}, {"COMUNE", name}, {"PROVINCIA", "TO"}});
-    names.prepend(name);
-  }
-  testsupport::TownsTestPicker picker;
-  whenPickerShown<testsupport::TownsTestPicker>([&](testsupport::TownsTestPicker& p) {
-    EXPECT_EQ(p.StrAdo0, "CAP, COMUNE, PROVINCIA");
-    EXPECT_EQ(listed(p.DatCom(), "COMUNE"), names.mid(0, 22));
-    EXPECT_EQ(p.ActiveBarPrc()->tool("Band0", "Nuovo")->caption(), core::DizionMsg(953));
-    p.DatCom()->recordset()->Move(2, db::adBookmarkFirst);
-    p.confirm();
-  });
-  pickers::SeekComune(picker, target, "CAP", "LOCALITA", "PROVINCIA");
-  EXPECT_EQ(t("LOCALITA"), "COMUNE 03");
-  EXPECT_EQ(t("CAP"), "10003");
-  EXPECT_EQ(t("PROVINCIA"), "TO");
-  // With the fast open the list opens empty; a confirm on it ends in the error box.
-  target->CancelUpdate();
-  core::session().FastExe = true;
-  testsupport::TownsTestPicker fast;
-  whenPickerShown<testsupport::TownsTestPicker>([&](testsupport::TownsTestPicker& p) {
-    EXPECT_TRUE(listed(p.DatCom(), "COMUNE").isEmpty());
-    p.confirm();
-  });
-  pickers::SeekComune(fast, target, "CAP", "LOCALITA", "PROVINCIA");
-  EXPECT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(t("LOCALITA"), "");
 }
 
 TEST_P(SeekRecord, TheJobOrderReferenceTakesTheYearShownAtTheConfirm) {

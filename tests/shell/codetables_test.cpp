@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/data/dbopen.h"
+#include "core/data/locks.h"
+#include "core/data/records.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
@@ -26,7 +29,14 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/openers.h"
+#include "docengine/documents.h"
+#include "office/docoffice.h"
+#include "parties/frmAXXX.h"
+#include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/ops.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -34,7 +44,8 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
-#include "shell/frmAXXX.h"
+#include "print/frmSttpV.h"
+#include "print/stamprpt.h"
 #include "shell/modules.h"
 #include "shell/openers.h"
 #include "shell/princcc.h"
@@ -150,6 +161,7 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
   }
 
   void TearDown() override {
+    closeTag();
     ui::Dialogs::stopScript();
     core::unregisterForm("frmAXXX");
     for (const auto& standIn : standIns()) core::unregisterForm(standIn.first);
@@ -199,9 +211,9 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     return args.size() > given ? args.last().toInt() : 98;
   }
   // The frmAXXX instance shown in the main window's work area, if any.
-  static shell::frmAXXX* codeWindow() {
+  static parties::frmAXXX* codeWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* w = top->findChild<shell::frmAXXX*>()) return w;
+      if (auto* w = top->findChild<parties::frmAXXX*>()) return w;
     return nullptr;
   }
   static void closeWindow(QWidget* w) {
@@ -209,6 +221,23 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     (frame ? static_cast<QWidget*>(frame) : w)->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Tools 0 to 6 of the window's toolbar: enabled or not.
+  static QList<bool> toolStates(parties::frmAXXX* w) {
+    QList<bool> out;
+    ui::Band* band = w->ActiveBarPrc->band("Principale");
+    for (int i = 0; i < band->toolCount(); ++i) out << band->toolAt(i)->enabled();
+    return out;
+  }
+  static ui::Tool* tool(parties::frmAXXX* w, const QString& name) {
+    return w->ActiveBarPrc->tool("Principale", name);
+  }
+  // The first column of a statement's rows, as texts.
+  static QStringList column(const db::Connection::Ptr& cn, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = cn->exec(sql);
+    while (q.next()) out << q.value(0).toString().trimmed();
+    return out;
   }
   static QStringList boxTexts() {
     QStringList out;
@@ -243,7 +272,37 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     return r;
   }
 
+  // The window on a Tag that no main-window tool opens: its table opened on the catalog as the
+  // openers open theirs, shown and activated.
+  parties::frmAXXX* openTag(const QString& tag, const QString& catalogPath, const QString& sql) {
+    tagWindow = std::make_unique<parties::frmAXXX>();
+    ui::SetTag(tagWindow.get(), tag);
+    db::Connection::Ptr cn;
+    db::Recordset::Ptr rs;
+    EXPECT_EQ(core::ApriDBAdo(tagWindow.get(), tagWindow->DatXXX, catalogPath, sql, cn, rs), 0);
+    tagWindow->show();
+    tagWindow->Form_Activate();
+    return tagWindow.get();
+  }
+  void closeTag() {
+    if (!tagWindow) return;
+    tagWindow->close();
+    tagWindow.reset();
+  }
+  // Moves the window's list to the row whose `field` is `value`.
+  static void moveTo(parties::frmAXXX* w, const QString& criterion) {
+    db::Recordset::Ptr rs = w->DatXXX->recordset();
+    rs->MoveFirst();
+    rs->Find(criterion);
+    ASSERT_FALSE(rs->eof()) << criterion.toStdString();
+  }
+  // True when the catalog holds the table.
+  static bool hasTable(const db::Connection::Ptr& cn, const QString& table) {
+    return core::CancTBAdo(cn, table, 1) == -1;
+  }
+
   std::unique_ptr<testsupport::TempInstallation> inst;
+  std::unique_ptr<parties::frmAXXX> tagWindow;
   db::Connection::Ptr ditte, varie, contratti;
   std::unique_ptr<shell::PrincCC> main;
 };
@@ -393,7 +452,7 @@ TEST_P(CodeTablesTest, CodeTableOpenerConfiguresTheGenericWindowForItsTable) {
     tool->setEnabled(false);  // as the dispatcher leaves it
 
     ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
-    shell::frmAXXX* w = codeWindow();
+    parties::frmAXXX* w = codeWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(ui::Tag(w), c.tag);
     EXPECT_EQ(w->windowTitle(), core::DizionMsg(c.caption));
@@ -437,27 +496,34 @@ TEST_P(CodeTablesTest, CodeTableOpenerConfiguresTheGenericWindowForItsTable) {
   }
 }
 
-// The generic window browses only: its tools that would add, save, delete, undo and search
-// do nothing yet, so they are off on every table; "Esci" closes it.
-TEST_P(CodeTablesTest, CodeTableWindowsBrowseOnlyAndGroupsCheckGetsItsTooltip) {
+// Every table opens with its tools on but "Selezione File"; a brand window keeps its sort
+// tools off throughout, also after a card was shown, and prints from the list before and after.
+TEST_P(CodeTablesTest, CodeTableWindowOpensWithItsToolsAndBrandsKeepTheSortToolsOff) {
   for (const char* opener : {"ApriAspettoMerci", "ApriCategorie", "ApriTipologie", "ApriGruppiMerc",
                              "ApriMarche", "ApriValute"}) {
     SCOPED_TRACE(opener);
     ASSERT_EQ(open(opener), 0);
-    shell::frmAXXX* table = codeWindow();
+    parties::frmAXXX* table = codeWindow();
     ASSERT_NE(table, nullptr);
-    ui::Band* band = table->ActiveBarPrc->band("Principale");
-    for (int i = 0; i < band->toolCount(); ++i)
-      EXPECT_EQ(band->toolAt(i)->enabled(), band->toolAt(i)->name() == "Esci") << "tool " << i;
+    const bool brands = QString(opener) == "ApriMarche";
+    const QList<bool> expected = {true, true, !brands, !brands, true, true, false};
+    EXPECT_EQ(toolStates(table), expected);
     closeWindow(table);
   }
+  varie->Execute("INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('A1', 'ALFA')");
   ASSERT_EQ(open("ApriMarche"), 0);
-  shell::frmAXXX* w = codeWindow();
+  parties::frmAXXX* w = codeWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GridXXX->Columns()[1].Caption(), "Tipo");
   EXPECT_EQ(w->GridXXX->Columns()[2].Caption(), "Descrizione");
   EXPECT_EQ(w->MaskEdBox2->MaxLength(), 25);
   EXPECT_EQ(w->MaskEdBox3->MaxLength(), 6);
+  w->SSTab1->setTab(1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  EXPECT_EQ(toolStates(w), (QList<bool>{false, false, false, false, false, true, false}));
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  EXPECT_EQ(toolStates(w), (QList<bool>{true, true, false, false, true, true, false}));
   closeWindow(w);
 
   ASSERT_EQ(open("ApriValute"), 0);
@@ -497,7 +563,7 @@ TEST_P(CodeTablesTest, CodeTableOpenerPlacesAndSizesItsBoxesAndColumns) {
   for (const CodeTableGeometryCase& c : cases) {
     SCOPED_TRACE(std::string(c.opener) + " " + c.control);
     ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
-    shell::frmAXXX* w = codeWindow();
+    parties::frmAXXX* w = codeWindow();
     ASSERT_NE(w, nullptr);
     const QString name = c.control;
     if (name.startsWith("GridXXX:")) {
@@ -562,7 +628,7 @@ TEST_P(CodeTablesTest, CodeTableTextsApplyTheTablesVariantAfterTheOrdinaryRows) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opener);
     ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
-    shell::frmAXXX* w = codeWindow();
+    parties::frmAXXX* w = codeWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Label1->text(), c.label1);
     EXPECT_EQ(w->Label3->text(), c.label3);
@@ -770,6 +836,460 @@ TEST_P(CodeTablesTest, ModalTablesListTheirRowsAndAreUnloadedAfter) {
     EXPECT_FALSE(core::formAperti().contains("Duecento"));
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   }
+}
+
+// ---- The code-table window at work ----------------------------------------------------------
+
+// Entering the card locks its row and turns the list tools off; leaving saves the card and gives
+// the row up. An empty list has no card and takes no lock.
+TEST_P(CodeTablesTest, CardHoldsTheRowLockExactlyWhileShown) {
+  ASSERT_EQ(open("ApriAspettoMerci"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  closeWindow(w);
+
+  varie->Execute("INSERT INTO tbAspMerc (TIPO) VALUES ('BANCALE')");
+  ASSERT_EQ(open("ApriAspettoMerci"), 0);
+  w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->lockFlag(), -1);
+  const auto conn = w->DatXXX->recordset()->ActiveConnection();
+  EXPECT_EQ(core::heldLocks(conn).size(), 1);
+  w->DatXXX->recordset()->field("TIPO") = "CASSA";
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  EXPECT_TRUE(core::heldLocks(conn).isEmpty());
+  EXPECT_EQ(column(varie, "SELECT TIPO FROM tbAspMerc"), QStringList{"CASSA"});
+  // The unload gives a held lock up.
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->lockFlag(), -1);
+  closeWindow(w);
+  EXPECT_EQ(codeWindow(), nullptr);
+  ASSERT_EQ(open("ApriAspettoMerci"), 0);
+  w = codeWindow();
+  w->SSTab1->setTab(1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  closeWindow(w);
+}
+
+// A row another workstation edits: the card entry is refused at once, the holder's login and
+// host are named, and the window stays on the list without a lock.
+TEST_P(CodeTablesTest, SecondWorkstationStaysOnTheListAndIsToldTheHolder) {
+  varie->Execute("INSERT INTO tbAspMerc (TIPO) VALUES ('BANCALE')");
+  db::ConnectionInfo info =
+      db::ConnectionInfo::parse(inst->connectionString(core::session().PathAltro + "VARIE.mdf"));
+  info.applicationName = "Zumel/MARIO@WS-A";
+  auto other = db::Connection::create();
+  other->Open(info.toString());
+  db::Recordset::Ptr held;
+  int flag = 0;
+  ASSERT_EQ(core::BlockRdAdoXX(other, held, "SELECT * FROM tbAspMerc", flag), 0);
+
+  ASSERT_EQ(open("ApriAspettoMerci"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  ui::Dialogs::clearShown();
+  w->SSTab1->setTab(1);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  const QString shown = boxTexts().join("|");
+  EXPECT_TRUE(shown.contains("MARIO")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("WS-A")) << shown.toStdString();
+  EXPECT_TRUE(toolStates(w).first());
+  closeWindow(w);
+  core::SBlockRdAdoXX(0, nullptr, held, QString(), flag);
+}
+
+// Currencies: codes up to 5 and the one named EURO stay, unless the built-in service user
+// deletes them; the working year's currency keeps its factor read-only on the card.
+TEST_P(CodeTablesTest, BuiltInCurrenciesAreRefusedToOrdinaryUsers) {
+  struct Case {
+    int code;
+    const char* name;
+    const char* user;
+    bool deleted;
+  };
+  const std::vector<Case> cases = {
+      {3, "STERLINA", "ADMIN", false},
+      {9, "EURO", "ADMIN", false},
+      {3, "STERLINA", "SERVICE", true},
+      {7, "DOLLARO", "ADMIN", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.user);
+    varie->Execute("DELETE FROM tbValute");
+    varie->Execute("INSERT INTO tbValute (CODICE, XXX) VALUES (?, ?)", {c.code, QString(c.name)});
+    logIn(c.user);
+    ui::Dialogs::clearShown();
+    ASSERT_EQ(open("ApriValute"), 0);
+    parties::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    tool(w, "Cancella")->click();
+    EXPECT_EQ(column(varie, "SELECT CODICE FROM tbValute").isEmpty(), c.deleted);
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(c.deleted ? 3 : 119)});
+    closeWindow(w);
+  }
+  logIn("ADMIN");
+  varie->Execute("DELETE FROM tbValute");
+  varie->Execute("INSERT INTO tbValute (CODICE, XXX) VALUES (6, 'EURO'), (8, 'YEN')");
+  core::session().ValutaCod = 6;
+  ASSERT_EQ(open("ApriValute"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  for (const auto& [code, editable] : {std::pair{6, false}, std::pair{8, true}}) {
+    w->DatXXX->recordset()->MoveFirst();
+    w->DatXXX->recordset()->Find("CODICE = " + QString::number(code));
+    ASSERT_FALSE(w->DatXXX->recordset()->eof());
+    w->SSTab1->setTab(1);
+    ASSERT_EQ(w->lockFlag(), -1);
+    EXPECT_EQ(w->MaskEdBox5->isEnabled(), editable) << code;
+    w->SSTab1->setTab(0);
+  }
+  closeWindow(w);
+}
+
+// "Nuovo" adds the Tag's placeholder in its name column, shows the new row's card under its
+// lock and selects the name; a brand also gets its brand code.
+TEST_P(CodeTablesTest, NewRowGetsTheTagsPlaceholderAndShowsItsCard) {
+  struct Case {
+    const char* opener;
+    const char* catalog;
+    const char* check;  // SELECT of the new row's name column
+    const char* value;
+  };
+  const std::vector<Case> cases = {
+      {"ApriAspettoMerci", "VARIE", "SELECT TIPO FROM tbAspMerc", "NUOVO"},
+      {"ApriGruppiMerc", "VARIE", "SELECT TIPO FROM tbGrpMrc", "NUOV"},
+      {"ApriCategorie", "CONTRATTI", "SELECT TIPO FROM tbCategoria", "NUOV"},
+      {"ApriTipologie", "VARIE", "SELECT TIPANA FROM tbTipologie", "NUOVO"},
+      {"ApriMarche", "VARIE", "SELECT MARCA FROM tbMarche", "NUOVO"},
+      {"ApriValute", "VARIE", "SELECT XXX FROM tbValute", "NUOVO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    ASSERT_EQ(open(c.opener), 0);
+    parties::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    tool(w, "Nuovo")->click();
+    EXPECT_EQ(w->SSTab1->Tab(), 1);
+    EXPECT_EQ(w->lockFlag(), -1);
+    EXPECT_EQ(column(catalog(c.catalog), c.check), QStringList{c.value});
+    w->SSTab1->setTab(0);
+    EXPECT_EQ(w->lockFlag(), 0);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    closeWindow(w);
+  }
+  // The brand code is the new row's code, written when the card is left.
+  const QStringList codes = column(varie, "SELECT CODICE FROM tbMarche");
+  ASSERT_EQ(codes.size(), 1);
+  EXPECT_EQ(column(varie, "SELECT CODICE_MARC FROM tbMarche"), codes);
+}
+
+// A product group's file is chosen only on its card; a cancelled choice empties it.
+TEST_P(CodeTablesTest, ProductGroupFileIsChosenOnTheCardOnly) {
+  varie->Execute("INSERT INTO tbGrpMrc (TIPO, PATHH) VALUES ('VIT', 'C:\\old.pdf')");
+  std::optional<QString> chosen = QString(inst->rootDir() + "/VADIZA/gruppo.pdf");
+  office::setFileDialogChooser(
+      [&](const QString&, const QString&, const QString&, const QString&) { return chosen; });
+  ASSERT_EQ(open("ApriGruppiMerc"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(tool(w, "Selezione File")->enabled());
+  w->SSTab1->setTab(1);
+  ASSERT_TRUE(tool(w, "Selezione File")->enabled());
+  tool(w, "Selezione File")->click();
+  w->SSTab1->setTab(0);
+  EXPECT_FALSE(tool(w, "Selezione File")->enabled());
+  EXPECT_EQ(column(varie, "SELECT PATHH FROM tbGrpMrc"), QStringList{"C:\\VADIZA\\gruppo.pdf"});
+  chosen.reset();
+  w->SSTab1->setTab(1);
+  tool(w, "Selezione File")->click();
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(varie, "SELECT PATHH FROM tbGrpMrc"), QStringList{""});
+  office::setFileDialogChooser({});
+  closeWindow(w);
+}
+
+// The sort tools re-read the list in the Tag's name order; the searches move the loaded list
+// to the first match of the category's code or notes, and a box holding only the mask's
+// placeholders searches nothing.
+TEST_P(CodeTablesTest, SortToolsAndListSearches) {
+  contratti->Execute(
+      "INSERT INTO tbCategoria (TIPO, NOTE) VALUES ('BB', 'Beta'), ('AA', 'Alfa'), "
+      "('CC', 'Gamma')");
+  ASSERT_EQ(open("ApriCategorie"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  tool(w, "Ordine Decrescente")->click();
+  EXPECT_EQ(values(w->DatXXX, "TIPO"), (QStringList{"CC", "BB", "AA"}));
+  tool(w, "Ordine Crescente")->click();
+  EXPECT_EQ(values(w->DatXXX, "TIPO"), (QStringList{"AA", "BB", "CC"}));
+  const auto current = [w] { return w->DatXXX->recordset()->field("TIPO").toString(); };
+  w->ElabRic(1, w->MaskEdBox8);  // blank: nothing
+  EXPECT_EQ(current(), "AA");
+  w->MaskEdBox8->setText("____");
+  EXPECT_EQ(current(), "AA");
+  w->MaskEdBox8->setText("BB");
+  EXPECT_EQ(current(), "BB");
+  w->MaskEdBox9->setText("Gam");
+  EXPECT_EQ(current(), "CC");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  closeWindow(w);
+}
+
+// VAT registers: the new one is asked for, numbered one above the list's count read after the
+// row was added, a sales register with the texts of message 776; its kind can be changed only
+// above SQZ 11, and the first fifteen stay.
+TEST_P(CodeTablesTest, VatRegistersAreNumberedAfterTheListAndTheFirstFifteenStay) {
+  const QString path = core::session().PathDitta + "CONTAB.mdf";
+  auto contab = inst->open(path);
+  for (int n = 1; n <= 15; ++n)
+    contab->Execute("INSERT INTO tbRegistri (REGIVA, TIPO) VALUES (?, 'V')", {n});
+  parties::frmAXXX* w = openTag("Registri IVA", path, "SELECT * FROM tbRegistri ORDER BY SQZ");
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  tool(w, "Nuovo")->click();
+  EXPECT_EQ(column(contab, "SELECT SQZ FROM tbRegistri").size(), 15);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+
+  tool(w, "Nuovo")->click();
+  ASSERT_EQ(w->lockFlag(), -1);
+  EXPECT_TRUE(w->Combo1->isEnabled());
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(contab,
+                   "SELECT REGIVA || '|' || TIPO || '|' || REGIVA1 || '|' || REGIVA2 "
+                   "FROM tbRegistri WHERE SQZ = 16"),
+            QStringList{"17|V|" + core::DizionMsg(776) + "|" + core::DizionMsg(776)});
+  for (const auto& [sqz, kindEditable] : {std::pair{11, false}, std::pair{12, true}}) {
+    moveTo(w, "SQZ = " + QString::number(sqz));
+    w->SSTab1->setTab(1);
+    ASSERT_EQ(w->lockFlag(), -1);
+    EXPECT_EQ(w->Combo1->isEnabled(), kindEditable) << sqz;
+    w->SSTab1->setTab(0);
+  }
+  ui::Dialogs::clearShown();
+  moveTo(w, "SQZ = 15");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(119)});
+  moveTo(w, "SQZ = 16");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(column(contab, "SELECT MAX(SQZ) FROM tbRegistri"), QStringList{"15"});
+}
+
+// A delivery-note book comes with its year tables, which a delivery note of the book can use,
+// and takes them along when it is deleted after messages 3 and 504; book 1 stays.
+TEST_P(CodeTablesTest, DeliveryNoteBookMakesAndDropsItsYearTables) {
+  const QString path = core::session().PathDitta + "BOLLE.mdf";
+  auto bolle = inst->open(path);
+  const QString books = docengine::deliveryBooksTable("26");
+  db::schema::ensureTable(*bolle, books);
+  bolle->Execute("INSERT INTO " + books + " (CODICE, TIPO) VALUES ('1', 'PRINCIPALE')");
+  parties::frmAXXX* w = openTag("Bollettari", path, "SELECT * FROM " + books + " ORDER BY CODICE");
+  tool(w, "Nuovo")->click();
+  ASSERT_EQ(w->lockFlag(), -1);
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(bolle, "SELECT CODICE || '|' || TIPO FROM " + books + " ORDER BY CODICE"),
+            (QStringList{"1|PRINCIPALE", "2|NUOVO"}));
+  const QStringList tables = {"tbMov226", "tbMovv226", "tbDocc226"};
+  for (const QString& t : tables) EXPECT_TRUE(hasTable(bolle, t)) << t.toStdString();
+  bolle->Execute("INSERT INTO tbMov226 (NUMERO_DOC) VALUES (1)");
+  EXPECT_EQ(column(bolle, "SELECT NUMERO_DOC FROM tbMov226"), QStringList{"1"});
+
+  ui::Dialogs::clearShown();
+  moveTo(w, "CODICE = '1'");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(119)});
+  // No to message 504 keeps the book and its tables.
+  moveTo(w, "CODICE = '2'");
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(3), core::DizionMsg(504)}));
+  EXPECT_EQ(column(bolle, "SELECT CODICE FROM " + books).size(), 2);
+  EXPECT_TRUE(hasTable(bolle, "tbMov226"));
+  moveTo(w, "CODICE = '2'");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(column(bolle, "SELECT CODICE FROM " + books), QStringList{"1"});
+  for (const QString& t : tables) EXPECT_FALSE(hasTable(bolle, t)) << t.toStdString();
+}
+
+// The in-use and order checks of a deletion: an Intrastat transport mode that a causal uses
+// (354), and till departments other than the last (355).
+TEST_P(CodeTablesTest, CodesInUseAndTillDepartmentsOutOfOrderStay) {
+  const QString anniPath = core::session().PathDitta + "ANNI.mdf";
+  auto anni = inst->open(anniPath);
+  anni->Execute("INSERT INTO tbItModi (XXX) VALUES ('STRADA'), ('MARE')");
+  const QStringList modes = column(anni, "SELECT CODICE FROM tbItModi ORDER BY CODICE");
+  ASSERT_EQ(modes.size(), 2);
+  anni->Execute("INSERT INTO tbItCausali (CODICE, XXX, CodModi) VALUES (1, 'ACQUISTO', ?)",
+                {modes[0].toInt()});
+  parties::frmAXXX* w =
+      openTag("Modi Trasporto", anniPath, "SELECT * FROM tbItModi ORDER BY CODICE");
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(354)});
+  moveTo(w, "CODICE = " + modes[1]);
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(column(anni, "SELECT CODICE FROM tbItModi"), QStringList{modes[0]});
+  closeTag();
+
+  varie->Execute("INSERT INTO tbReparti (XXX) VALUES ('A'), ('B'), ('C')");
+  w = openTag("Reparti Cassa", core::session().PathAltro + "VARIE.mdf",
+              "SELECT * FROM tbReparti ORDER BY CODICE");
+  ui::Dialogs::clearShown();
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(355)});
+  w->DatXXX->recordset()->MoveLast();
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(column(varie, "SELECT XXX FROM tbReparti ORDER BY CODICE"), (QStringList{"A", "B"}));
+}
+
+// The Tags that no main-window tool opens choose their table and new row's value as the window
+// derives them.
+TEST_P(CodeTablesTest, TagsWithoutAnOpenerChooseTheirTableAndNewValue) {
+  struct Case {
+    const char* tag;
+    const char* catalog;  // designed path below PathAltro or PathDitta
+    bool company;
+    const char* table;
+    const char* check;
+    const char* value;
+  };
+  const std::vector<Case> cases = {
+      {"Nomenclature", "ANNI.mdf", true, "tbItNomencl", "SELECT CODICE FROM tbItNomencl",
+       "00000000"},
+      {"Stati Lavorazione", "COMMESSE.mdf", true, "tbStatiLav", "SELECT TIPO FROM tbStatiLav",
+       "NUOV"},
+      {"Varianti Distinta 2", "VARIE.mdf", false, "tbVarianti1", "SELECT XXX FROM tbVarianti1",
+       "NUOVO"},
+      {"Nazioni", "VARIE.mdf", false, "tbNazioni", "SELECT NAZIONE FROM tbNazioni", "NUOVO"},
+      {"Colori Materiale", "VARIE.mdf", false, "tbColori", "SELECT XXX FROM tbColori", "NUOVO"},
+      {"Tipologie Liste Prelievo", "COMMESSE.mdf", true, "tbTipoLP", "SELECT XXX FROM tbTipoLP",
+       "NUOVO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const QString path =
+        (c.company ? core::session().PathDitta : core::session().PathAltro) + c.catalog;
+    auto cn = inst->open(path);
+    parties::frmAXXX* w = openTag(c.tag, path, QString("SELECT * FROM ") + c.table);
+    EXPECT_EQ(w->table(), c.table);
+    tool(w, "Nuovo")->click();
+    EXPECT_EQ(w->lockFlag(), -1);
+    w->SSTab1->setTab(0);
+    EXPECT_EQ(column(cn, c.check), QStringList{c.value});
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    closeTag();
+  }
+}
+
+// "Stampa" on the list runs the table's list report in the viewer.
+TEST_P(CodeTablesTest, StampaShowsTheTablesListReport) {
+  core::Session& s = core::session();
+  s.PathStampe = "C:\\VADIZA\\CONDIVISA\\STAMPE\\";
+  ASSERT_EQ(print::installReportTemplates("C:\\VADIZA\\CONDIVISA\\"), QString());
+  varie->Execute("INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('A1', 'ALFA')");
+  struct Case {
+    const char* opener;
+    const char* report;
+  };
+  const std::vector<Case> cases = {
+      {"ApriAspettoMerci", "aspmerc.rpt"}, {"ApriCategorie", "categoriecontr.rpt"},
+      {"ApriTipologie", "tipana.rpt"},     {"ApriGruppiMerc", "grpmrc.rpt"},
+      {"ApriMarche", "marche.rpt"},        {"ApriValute", "valute.rpt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    ASSERT_EQ(open(c.opener), 0);
+    parties::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    tool(w, "Stampa")->click();
+    QList<print::frmSttpV*> viewers;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<print::frmSttpV*>(top); v && v->isVisible()) viewers << v;
+    ASSERT_EQ(viewers.size(), 1);
+    EXPECT_TRUE(viewers[0]->Text1->text().endsWith(c.report))
+        << viewers[0]->Text1->text().toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    viewers[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindow(w);
+  }
+}
+
+// The main window's "Anagrafiche" tools open the code-table window on their tables, held off
+// while it is open, and the window adds and deletes rows there.
+TEST_P(CodeTablesTest, MainWindowToolsOpenTheCodeTableWindowThatAddsAndDeletes) {
+  struct Case {
+    const char* tool;
+    const char* tag;
+    const char* catalog;
+    const char* count;
+  };
+  const std::vector<Case> cases = {
+      {"Aspetto Merci", "Aspetto Merci", "VARIE", "SELECT CODICE_MER FROM tbAspMerc"},
+      {"Categorie", "Categorie Contratti", "CONTRATTI", "SELECT CODICE_MRC FROM tbCategoria"},
+      {"Tipologie Anagr.", "Tipologie", "VARIE", "SELECT CODICE FROM tbTipologie"},
+      {"Gruppi Merc.", "Gruppi Merceologici", "VARIE", "SELECT CODICE_MRC FROM tbGrpMrc"},
+      {"Marche", "Marche Articoli", "VARIE", "SELECT CODICE FROM tbMarche"},
+      {"Valute", "Valute", "VARIE", "SELECT CODICE FROM tbValute"},
+  };
+  // The euro as a new installation has it: a new currency is numbered after it.
+  varie->Execute("INSERT INTO tbValute (CODICE, XXX) VALUES (6, 'EURO')");
+  if (GetParam() == Backend::PostgreSQL)
+    db::ops::reseed(*varie, "tbvalute", "codice", 6);
+  else
+    db::ops::reseed(*varie, "tbValute", "CODICE", 6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const int before = int(column(catalog(c.catalog), c.count).size());
+    ui::Tool* mainTool = main->ActiveBarPrc->tool("Anagrafiche", c.tool);
+    mainTool->click();
+    parties::frmAXXX* w = codeWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ui::Tag(w), c.tag);
+    EXPECT_FALSE(mainTool->enabled());
+    tool(w, "Nuovo")->click();
+    ASSERT_EQ(w->lockFlag(), -1);
+    w->SSTab1->setTab(0);
+    EXPECT_EQ(column(catalog(c.catalog), c.count).size(), before + 1);
+    // Leaving the card kept the list on the new row.
+    tool(w, "Cancella")->click();
+    EXPECT_EQ(column(catalog(c.catalog), c.count).size(), before);
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+    ui::Dialogs::clearShown();
+    closeWindow(w);
+    EXPECT_TRUE(mainTool->enabled());
+  }
+}
+
+// A brand cannot leave its brand code blank: message 353 and the focus back in the box.
+TEST_P(CodeTablesTest, BrandCodeIsRequired) {
+  varie->Execute("INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('', 'ALFA')");
+  ASSERT_EQ(open("ApriMarche"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->lockFlag(), -1);
+  QApplication::setActiveWindow(w->window());
+  w->MaskEdBox3->setFocus();
+  QApplication::processEvents();
+  w->MaskEdBox2->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(353)});
+  EXPECT_TRUE(w->MaskEdBox3->hasFocus());
+  QTest::keyClicks(w->MaskEdBox3, "AL");
+  w->MaskEdBox2->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(boxTexts().size(), 1);
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(varie, "SELECT CODICE_MARC FROM tbMarche"), QStringList{"AL"});
+  closeWindow(w);
 }
 
 ZUMEL_BOTH_BACKENDS(CodeTablesTest);

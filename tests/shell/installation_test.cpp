@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
+#include "docengine/documents.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -126,6 +128,23 @@ TEST(InstallationSqlite, CreatesTreeAndCatalogsAndKeepsDataOnSecondRun) {
   EXPECT_EQ(m.value(0).toInt(), 1);
   EXPECT_EQ(m.value(1).toString(), QString("Note"));
   EXPECT_EQ(m.value(2).toString(), QString("Notes"));
+
+  // The VAT registers 1 to 15 and the year's main delivery-note book, once each.
+  auto contab = Connection::create();
+  contab->Open(catalogCs("C:\\VADIZA\\DITTE\\DITTA001\\CONTAB.mdf", "CONTAB"));
+  auto r = contab->exec("SELECT COUNT(*), MIN(SQZ), MAX(SQZ), MAX(REGIVA) FROM tbRegistri");
+  ASSERT_TRUE(r.next());
+  EXPECT_EQ(r.value(0).toInt(), 15);
+  EXPECT_EQ(r.value(1).toInt(), 1);
+  EXPECT_EQ(r.value(2).toInt(), 15);
+  EXPECT_EQ(r.value(3).toInt(), 15);
+  auto bolle = Connection::create();
+  bolle->Open(catalogCs("C:\\VADIZA\\DITTE\\DITTA001\\BOLLE.mdf", "BOLLE"));
+  const QString yy = QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');
+  auto b = bolle->exec("SELECT COUNT(*), MIN(CODICE) FROM " + docengine::deliveryBooksTable(yy));
+  ASSERT_TRUE(b.next());
+  EXPECT_EQ(b.value(0).toInt(), 1);
+  EXPECT_EQ(b.value(1).toString().trimmed(), "1");
 }
 
 // A catalog whose file went missing is a database that cannot be reached: the opener asks
@@ -309,6 +328,13 @@ TEST_P(NewInstallation, HoldsEveryTableOfEverySubsystem) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+
+  // A currency added after the euro (code 6) is numbered after it.
+  auto varie = inst.open("C:\\VADIZA\\ALTRO\\VARIE.mdf");
+  varie->Execute("INSERT INTO tbValute (XXX) VALUES ('DOLLARO')");
+  auto q = varie->exec("SELECT CODICE FROM tbValute WHERE XXX = 'DOLLARO'");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 7);
 }
 
 ZUMEL_BOTH_BACKENDS(NewInstallation);

@@ -1,8 +1,8 @@
 #pragma once
 // The list windows of other areas that the record-bound launchers show as pickers, as small
-// windows with the members the launchers use: the other sites (frmClientiAS), the bank
-// directory (frmBanche), the towns (frmAComun), the job orders (frmSeekComm), the supplier
-// prices (frmSeekAF) and the last sale prices (frmPrdUV). Each confirms as the real ones do
+// windows with the members the launchers use: the other sites (frmClientiAS), the job orders
+// (frmSeekComm), the supplier prices (frmSeekAF) and the last sale prices (frmPrdUV); the
+// towns and the bank directory are the real windows of parties/. Each confirms as the real ones do
 // (hidden, its list on the chosen row, its Tag and caller code kept) and cancels by unloading:
 // a reloaded window has its design-time values, so it forgets the Tag and the caller code.
 // A window gives up its registry key when it unloads.
@@ -101,62 +101,6 @@ class SitesTestPicker : public TestPickerBase, public pickers::SitesPicker {
  private:
   tpui::ToolBands* bar_;
   tpdb::DataControl* dat_;
-  tpui::SSTab* tabs_;
-};
-
-class BanksTestPicker : public TestPickerBase, public pickers::BanksPicker {
- public:
-  BanksTestPicker() : TestPickerBase(QStringLiteral("frmBanche")) {
-    dat_ = data(QStringLiteral("DatBanc"));
-    name_ = box(QStringLiteral("MaskEdBox4"));
-    abi_ = box(QStringLiteral("MaskEdBox9"));
-    cab_ = box(QStringLiteral("MaskEdBox10"));
-    tpui::FieldBinding::bind(name_, dat_, QStringLiteral("BANCA"));
-    tpui::FieldBinding::bind(abi_, dat_, QStringLiteral("ABI"));
-    tpui::FieldBinding::bind(cab_, dat_, QStringLiteral("CAB"));
-    tabs_ = tabs();
-  }
-  QDialog* window() override { return this; }
-  tpdb::DataControl* DatBanc() override { return dat_; }
-  tpui::MaskEdBox* MaskEdBox4() override { return name_; }
-  tpui::MaskEdBox* MaskEdBox9() override { return abi_; }
-  tpui::MaskEdBox* MaskEdBox10() override { return cab_; }
-  tpui::SSTab* SSTab1() override { return tabs_; }
-
- private:
-  tpdb::DataControl* dat_;
-  tpui::MaskEdBox* name_;
-  tpui::MaskEdBox* abi_;
-  tpui::MaskEdBox* cab_;
-  tpui::SSTab* tabs_;
-};
-
-class TownsTestPicker : public TestPickerBase, public pickers::TownsPicker {
- public:
-  TownsTestPicker() : TestPickerBase(QStringLiteral("frmAComun")) {
-    bar_ = bar(QStringLiteral("ActiveBarPrc"), QStringLiteral("Band0"), {QStringLiteral("Nuovo")});
-    search_ = box(QStringLiteral("MaskEdBox1"));
-    search_->setToolTip(QStringLiteral("Ricerca per ..."));
-    second_ = box(QStringLiteral("MaskEdBox7"));
-    dat_ = data(QStringLiteral("DatCom"));
-    grid_ = grid(QStringLiteral("GridCom"), dat_,
-                 {QStringLiteral("CAP"), QStringLiteral("COMUNE"), QStringLiteral("PROVINCIA")});
-    tabs_ = tabs();
-  }
-  QDialog* window() override { return this; }
-  tpui::DataGrid* GridCom() override { return grid_; }
-  tpdb::DataControl* DatCom() override { return dat_; }
-  tpui::MaskEdBox* MaskEdBox1() override { return search_; }
-  tpui::MaskEdBox* MaskEdBox7() override { return second_; }
-  tpui::SSTab* SSTab1() override { return tabs_; }
-  tpui::ToolBands* ActiveBarPrc() override { return bar_; }
-
- private:
-  tpui::ToolBands* bar_;
-  tpui::MaskEdBox* search_;
-  tpui::MaskEdBox* second_;
-  tpdb::DataControl* dat_;
-  tpui::DataGrid* grid_;
   tpui::SSTab* tabs_;
 };
 

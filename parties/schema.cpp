@@ -1,0 +1,36 @@
+#include "parties/schema.h"
+
+#include "docengine/schemacolumns.h"
+#include "platform/db/schema.h"
+
+namespace parties {
+
+void registerSchema() {
+  namespace schema = platform::db::schema;
+  using namespace docengine::columns;
+  QList<TableDef> t;
+  // Material colours of the installation, beside the materials.
+  t << table(QStringLiteral("VARIE"), QStringLiteral("tbColori"),
+             {identity("CODICE"), text("XXX", 30)}, {"CODICE"});
+  // The company's VAT registers: number, kind ("V" sales, "A" purchases, "C" takings with VAT
+  // included, "S" others) and the two description lines.
+  t << table(QStringLiteral("CONTAB"), QStringLiteral("tbRegistri"),
+             {identity("SQZ"), integer("REGIVA"), text("TIPO", 1), text("REGIVA1", 50),
+              text("REGIVA2", 50)},
+             {"SQZ"});
+  // The Intrastat codes of the company beside its causals: nature of the transaction, mode of
+  // transport, delivery terms.
+  for (const char* name : {"tbItNatura", "tbItModi", "tbItCondizioni"})
+    t << table(QStringLiteral("ANNI"), QLatin1String(name), {identity("CODICE"), text("XXX", 50)},
+               {"CODICE"});
+  // Job-order call types, pick-list types and work states.
+  t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbTipoCh"),
+             {identity("CODICE"), text("XXX", 50)}, {"CODICE"});
+  t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbTipoLP"),
+             {identity("CODICE"), text("XXX", 50)}, {"CODICE"});
+  t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbStatiLav"),
+             {identity("CODICE"), text("TIPO", 4), text("XXX", 50)}, {"CODICE"});
+  schema::declare(t);
+}
+
+}  // namespace parties
