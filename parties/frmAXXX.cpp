@@ -244,7 +244,7 @@ void frmAXXX::connectFields() {
       [this] {
         if (SSTab1->Tab() != 1 || !tagStarts("Marche")) return;
         if (!MaskEdBox3->text().trimmed().isEmpty()) return;
-        core::ListCard::info(353);
+        core::ListCard::showMessage(353);
         MaskEdBox3->setFocus();
       },
       core::FocusRun::AfterMove);
@@ -378,7 +378,7 @@ void frmAXXX::Nuovo() {
   const CodeTableKind kind = codeTableKind(ui::Tag(this));
   const bool register_ = tagIs("Registri IVA");
   const bool book = tagStarts("Bollettari");
-  if ((register_ || book) && !core::ListCard::ask(3)) return;
+  if ((register_ || book) && !core::ListCard::askMessage(3)) return;
   ui::Hourglass busy;
   const db::RecordsetPtr rs = card_->list();
   if (!rs || !rs->isOpen()) return;
@@ -432,17 +432,17 @@ bool frmAXXX::deleteChecks() {
   if (tagIs("Valute") && !s.UtService) {
     if (code.toInt() <= 5 ||
         rs->field("XXX").Value().toString().trimmed() == QLatin1String("EURO")) {
-      core::ListCard::info(119);
+      core::ListCard::showMessage(119);
       return false;
     }
   }
   if (tagStarts("Bollettari") && code.toString().trimmed() == QLatin1String("1")) {
-    core::ListCard::info(119);
+    core::ListCard::showMessage(119);
     return false;
   }
   if (const QString column = intrastatCausalColumn(ui::Tag(this)); !column.isEmpty()) {
     if (usedByIntrastatCausal(column, code)) {
-      core::ListCard::info(354);
+      core::ListCard::showMessage(354);
       return false;
     }
   }
@@ -450,7 +450,7 @@ bool frmAXXX::deleteChecks() {
     bool used = false;
     if (!usedByIntrastatRecord(code.toString().trimmed(), used)) return false;
     if (used) {
-      core::ListCard::info(354);
+      core::ListCard::showMessage(354);
       return false;
     }
   }
@@ -460,12 +460,12 @@ bool frmAXXX::deleteChecks() {
     const bool last = rs->CompareBookmarks(here, rs->Bookmark()) == 0;
     rs->setBookmark(here);
     if (!last) {
-      core::ListCard::info(355);
+      core::ListCard::showMessage(355);
       return false;
     }
   }
   if (tagIs("Registri IVA") && rs->field("SQZ").Value().toInt() <= 15) {
-    core::ListCard::info(119);
+    core::ListCard::showMessage(119);
     return false;
   }
   return true;
@@ -473,7 +473,7 @@ bool frmAXXX::deleteChecks() {
 
 bool frmAXXX::deleteConfirmed() {
   if (!tagStarts("Bollettari")) return true;
-  if (!core::ListCard::ask(504)) return false;
+  if (!core::ListCard::askMessage(504)) return false;
   return ElabBollet(0, card_->list()->field("CODICE").Value().toString().trimmed()) == 0;
 }
 

@@ -179,11 +179,11 @@ void ListCard::moveLastKeepingBookmark() {
 
 bool ListCard::remove(const std::function<bool()>& checks, const std::function<bool()>& confirmed) {
   if (!hasRow()) {
-    info(5);
+    showMessage(5);
     return false;
   }
   if (checks && !checks()) return false;
-  if (!ask(3)) return false;
+  if (!askMessage(3)) return false;
   if (confirmed && !confirmed()) return false;
   ui::Hourglass busy;
   int flag = 0;
@@ -286,11 +286,11 @@ void ListCard::release() {
   cn_.reset();
 }
 
-void ListCard::info(int message) {
+void ListCard::showMessage(int message) {
   ui::Dialogs::msgBox(DizionMsg(message), ui::vbInformation, QStringLiteral("Zumel"));
 }
 
-bool ListCard::ask(int message) {
+bool ListCard::askMessage(int message) {
   return ui::Dialogs::msgBox(DizionMsg(message), ui::vbYesNo + ui::vbQuestion,
                              QStringLiteral("Zumel")) == ui::vbYes;
 }

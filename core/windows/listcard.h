@@ -143,8 +143,8 @@ class ListCard : public QObject {
   void release();
 
   // Information box and Yes/No question of a dictionary message.
-  static void info(int message);
-  static bool ask(int message);
+  static void showMessage(int message);
+  static bool askMessage(int message);
 
  private:
   void tabChanged(int tab);
