@@ -78,6 +78,24 @@ class LabelPhaseTest : public LabelTest {
     p.fillRect(QRect(0, 0, writer.width() / 2, writer.height() / 2), Qt::black);
   }
 
+  // Prints the labels with "Stampa Allegato", the job holding one attachment at a designed
+  // path: P1 on the first page, the attachment's page, P2 on the third.
+  QList<labeltest::Word> printWithAttachment(const QString& designed) {
+    insertRow(*commesse, "tbDocc",
+              {{"TIPOSQL", "C25"}, {"NUMERO_DOC", job}, {"RIFSP", 5}, {"PATHH", designed}});
+    window->check(3);
+    const QList<labeltest::Word> words = print(8, 2);
+    EXPECT_EQ(labeltest::pdfPages(pdf), 3);
+    const QList<labeltest::Word> p1 = wordsOf(words, "P1"), p2 = wordsOf(words, "P2");
+    EXPECT_EQ(p1.size(), 1);
+    EXPECT_EQ(p2.size(), 1);
+    if (p1.size() == 1 && p2.size() == 1) {
+      EXPECT_EQ(p1[0].page, 0);
+      EXPECT_EQ(p2[0].page, 2);
+    }
+    return words;
+  }
+
   // Whether a page of a PDF shows the black square of writePdf (an eighth of it inked or more).
   static bool holdsTheSquare(const QString& file, int page) {
     std::unique_ptr<Poppler::Document> d = Poppler::Document::load(file);
@@ -151,18 +169,8 @@ TEST_P(LabelPhaseTest, PictureAttachmentFillsAPageAndTheNextLabelStartsAnother) 
   QImage picture(200, 300, QImage::Format_RGB32);
   picture.fill(Qt::black);
   ASSERT_TRUE(picture.save(jpg, "JPG"));
-  insertRow(*commesse, "tbDocc",
-            {{"TIPOSQL", "C25"},
-             {"NUMERO_DOC", job},
-             {"RIFSP", 5},
-             {"PATHH", "C:\\DOCUMENTI\\FOTO1.JPG"}});
-  window->check(3);
-  const QList<labeltest::Word> words = print(8, 2);
-  ASSERT_EQ(labeltest::pdfPages(pdf), 3);
-  ASSERT_EQ(wordsOf(words, "P1").size(), 1);
-  ASSERT_EQ(wordsOf(words, "P2").size(), 1);
-  EXPECT_EQ(wordsOf(words, "P1")[0].page, 0);
-  EXPECT_EQ(wordsOf(words, "P2")[0].page, 2);
+  const QList<labeltest::Word> words = printWithAttachment("C:\\DOCUMENTI\\FOTO1.JPG");
+  if (HasFailure()) return;
   // The next label is at the top of its page.
   EXPECT_NEAR(wordsOf(words, "P2")[0].y, wordsOf(words, "P1")[0].y, 3);
   EXPECT_EQ(window->Label15->text(), "3");
@@ -173,18 +181,8 @@ TEST_P(LabelPhaseTest, PictureAttachmentFillsAPageAndTheNextLabelStartsAnother) 
 TEST_P(LabelPhaseTest, PdfAttachmentFollowsItsLabelInTheSameFile) {
   addRows();
   writePdf(QStringLiteral("C:\\DOCUMENTI\\DISEGNO1.PDF"));
-  insertRow(*commesse, "tbDocc",
-            {{"TIPOSQL", "C25"},
-             {"NUMERO_DOC", job},
-             {"RIFSP", 5},
-             {"PATHH", "C:\\DOCUMENTI\\DISEGNO1.PDF"}});
-  window->check(3);
-  const QList<labeltest::Word> words = print(8, 2);
-  ASSERT_EQ(labeltest::pdfPages(pdf), 3);
-  ASSERT_EQ(wordsOf(words, "P1").size(), 1);
-  ASSERT_EQ(wordsOf(words, "P2").size(), 1);
-  EXPECT_EQ(wordsOf(words, "P1")[0].page, 0);
-  EXPECT_EQ(wordsOf(words, "P2")[0].page, 2);
+  printWithAttachment("C:\\DOCUMENTI\\DISEGNO1.PDF");
+  if (HasFailure()) return;
   // The attachment's black square is the page between.
   EXPECT_TRUE(holdsTheSquare(pdf, 1));
 }
