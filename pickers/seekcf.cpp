@@ -98,14 +98,17 @@ void SeekCF(const QString& kind, const QString& code) {
       return core::ApriDBAdo(picker.get(), data, path, sql, cn, rs) == 0;
     };
     const QString clienti = s.PathDitta + QStringLiteral("CLIENTI.mdf");
-    bool opened = open(picker->DatSeekCF, clienti, seekCFStatement(kind, code));
-    if (opened && (kind == QLatin1String("C") || kind == QLatin1String("F")))
+    const int number = core::leadingNumber(code);
+    // The list opens last: a statement after it on its file or server session would make it
+    // read every row before the first paint.
+    bool opened = true;
+    if (kind == QLatin1String("C") || kind == QLatin1String("F"))
       opened = open(picker->DatValut, s.PathAltro + QStringLiteral("VARIE.mdf"),
                     QStringLiteral("SELECT CODICE FROM tbValute"));
-    const int number = core::leadingNumber(code);
     // Empty: its connection reads the ticket's e-mail address on confirm.
     if (opened && number == 801)
       opened = open(picker->DatEmail, clienti, QStringLiteral("SELECT SQZ FROM tbEmailC LIMIT 0"));
+    if (opened) opened = open(picker->DatSeekCF, clienti, seekCFStatement(kind, code));
     if (opened) {
       ui::DoEvents();
       if (kind == QLatin1String("A"))

@@ -292,6 +292,39 @@ int AggRecAdo(int mode, const Recordset::Ptr& rs, const QString& field, const QV
   }
 }
 
+namespace {
+
+// "    Record n / m". Where the count would mean reading every row first (PostgreSQL while the
+// statement is still read), the counter shows the rows read so far and is completed when the
+// last row comes, so that a list paints without waiting for its last rows.
+void showRecordCounter(db::DataControl* data, const Recordset::Ptr& rs, long position) {
+  const QString head = "    Record " + QString::number(position) + " / ";
+  delete data->findChild<QObject*>(QStringLiteral("AdoNumRecCount"), Qt::FindDirectChildrenOnly);
+  const long known = rs ? rs->knownRecordCount() : 0;
+  if (known >= 0) {
+    data->setCaption(head + QString::number(known));
+    return;
+  }
+  data->setCaption(head + QString::number(rs->readRowCount()));
+  auto* follow = new QObject(data);
+  follow->setObjectName(QStringLiteral("AdoNumRecCount"));
+  const std::weak_ptr<Recordset> weak = rs;
+  auto done = [data, follow, weak, head] {
+    const Recordset::Ptr shown = weak.lock();
+    if (shown && shown == data->recordset() && shown->isOpen())
+      data->setCaption(head + QString::number(shown->knownRecordCount() >= 0
+                                                  ? shown->knownRecordCount()
+                                                  : shown->readRowCount()));
+    follow->deleteLater();
+  };
+  QObject::connect(rs.get(), &Recordset::readingEnded, follow, done);
+  QObject::connect(rs.get(), &Recordset::rowsReset, follow, [follow] { follow->deleteLater(); });
+  QObject::connect(data, &db::DataControl::recordsetChanged, follow,
+                   [follow] { follow->deleteLater(); });
+}
+
+}  // namespace
+
 int AdoNumRec(db::DataControl* data, int reason) {
   auto section = [&]() -> QString { return "Sect. AdoNumRec() - " + data->objectName(); };
   auto body = [&] {
@@ -300,7 +333,7 @@ int AdoNumRec(db::DataControl* data, int reason) {
       return 0;
     const Recordset::Ptr rs = data->recordset();
     long position = 0;
-    if (data->Tag() != QLatin1String("*") && rs && rs->RecordCount() > 0) {
+    if (data->Tag() != QLatin1String("*") && rs && !(rs->bof() && rs->eof())) {
       if (rs->eof() || rs->bof() || rs->EditMode() != db::adEditAdd)
         position = rs->AbsolutePosition();
     }
@@ -316,8 +349,7 @@ int AdoNumRec(db::DataControl* data, int reason) {
         position = 0;
       }
     }
-    data->setCaption("    Record " + QString::number(position) + " / " +
-                     QString::number(rs ? rs->RecordCount() : 0));
+    showRecordCounter(data, rs, position);
     if (data->Tag() != QLatin1String("*")) data->setTag(QString::number(position));
     return 0;
   };

@@ -258,6 +258,15 @@ long Recordset::RecordCount() const {
   d->complete();
   return d->size();
 }
+long Recordset::knownRecordCount() const {
+  d->requireOpen();
+  if (d->store->more()) {
+    if (d->store->failure) return -1;
+    const qint64 n = d->store->rowsOfStatement();
+    return n >= 0 ? long(n) : -1;
+  }
+  return d->size();
+}
 long Recordset::AbsolutePosition() const { return d->absolutePosition(); }
 void Recordset::setAbsolutePosition(long position) { d->setAbsolutePosition(position); }
 QVariant Recordset::Bookmark() const { return d->bookmark(); }

@@ -158,7 +158,11 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   void MoveNext();
   void MovePrevious();
   void Move(long numRecords, const QVariant& start = QVariant());
-  long RecordCount() const;       // rows visible through the filter
+  long RecordCount() const;  // rows visible through the filter
+  // RecordCount when it is known without reading the statement's rest (every row read, or
+  // SQLite counting the open statement in its own read); -1 when only reading would tell,
+  // as on PostgreSQL while rows are still coming.
+  long knownRecordCount() const;
   long AbsolutePosition() const;  // 1-based; adPosBOF / adPosEOF / adPosUnknown
   void setAbsolutePosition(long position);
   QVariant Bookmark() const;
@@ -262,6 +266,8 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   void rowRemoved(int visibleRow);
   // Rows read from the statement after the open, added at the end of the visible rows.
   void rowsAppended(int firstVisibleRow, int lastVisibleRow);
+  // The statement's last row was read (or its reading failed): RecordCount is now known.
+  void readingEnded();
 
  private:
   Recordset();

@@ -41,6 +41,8 @@ void Cursor::rowsRead(int first, int end) {
   Q_EMIT q_->rowsAppended(first, end - 1);
 }
 
+void Cursor::readingEnded() { Q_EMIT q_->readingEnded(); }
+
 void Cursor::attach(std::shared_ptr<RowStore> s) {
   detach();
   store = std::move(s);

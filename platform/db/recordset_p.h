@@ -144,6 +144,7 @@ struct RowStore : PendingRead {
   qint64 rowsOfStatement();
   bool nextRow();
   bool nextPgRow();
+  void readingEndedForCursors();
   void keepPgValue(const PGresult* r, int i);
   void endReading() {
     reading.reset();
@@ -296,6 +297,7 @@ class Cursor {
   void complete() const;
   void ensure(long p) const;
   void rowsRead(int first, int end);
+  void readingEnded();
   void attach(std::shared_ptr<RowStore> s);
   void detach();
   int posOf(int idx);

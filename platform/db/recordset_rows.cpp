@@ -350,9 +350,16 @@ void RowStore::readUpTo(size_t count) {
     failure = std::make_shared<DbError>(e);
     endReading();
     rowsCame(before);
+    readingEndedForCursors();
     throw;
   }
   rowsCame(before);
+  if (!reading) readingEndedForCursors();
+}
+
+void RowStore::readingEndedForCursors() {
+  const QList<Cursor*> list = cursors;
+  for (Cursor* c : list) c->readingEnded();
 }
 
 void RowStore::rowsCame(size_t before) {

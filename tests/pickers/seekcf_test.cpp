@@ -15,6 +15,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/pickers/seekcf_fixture.h"
+#include "tests/support/waits.h"
 
 namespace {
 
@@ -296,6 +297,27 @@ TEST(SeekCFRowLimit, ClausesGoBeforeATrailingLimit) {
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(db::sql::appendClauses(c.statement, c.clauses), c.result);
+  }
+}
+
+// A long list paints with its first rows: the launcher's other tables and the activation's
+// record counter must not make it read every customer first. The counter is complete once the
+// idle reading has brought the last row.
+TEST_P(SeekCFLauncherTest, TheListShowsBeforeItsLastRowsAreRead) {
+  clienti->Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 20099) "
+      "INSERT INTO tbClienti (CODICE, NOMINATIVO) SELECT i, 'ZETA ' || i FROM n");
+  for (const char* code : {"6", "801"}) {
+    SCOPED_TRACE(code);
+    seek("C", code, [](frmSeekCF& p) {
+      const db::RecordsetPtr rs = p.DatSeekCF->recordset();
+      EXPECT_TRUE(rs->hasUnreadRows()) << rs->readRowCount() << " rows read";
+      EXPECT_EQ(rs->field("CODICE").Value().toInt(), 2) << "the list starts at its first name";
+      ASSERT_TRUE(testsupport::runEventsUntil([&] { return !rs->hasUnreadRows(); }));
+      EXPECT_EQ(p.DatSeekCF->Caption(), "    Record 1 / 20004");
+      EXPECT_EQ(rs->RecordCount(), 20004);
+      p.cancel();
+    });
   }
 }
 

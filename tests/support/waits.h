@@ -5,6 +5,9 @@
 // once, perhaps under the sanitizers, and below CTest's time-out of 300 s. Nothing is measured
 // by them.
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 namespace testsupport {
 
 // A short program started by the step under test (a stand-in, a program the system opens, a
@@ -13,5 +16,13 @@ inline constexpr int kChildWaitMs = 60000;
 // A child run of the test binary itself, or of the program, that does real work (creating an
 // installation, filling and saving a workbook).
 inline constexpr int kChildRunWaitMs = 240000;
+
+// Runs the event loop until `done` holds or `boundMs` have passed; whether it holds.
+template <typename Done>
+bool runEventsUntil(Done done, int boundMs = kChildRunWaitMs) {
+  QDeadlineTimer bound(boundMs);
+  while (!done() && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return done();
+}
 
 }  // namespace testsupport
