@@ -25,6 +25,7 @@
 #include "core/values/datefield.h"
 #include "core/values/format.h"
 #include "core/values/numbers.h"
+#include "core/windows/caller.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/printimage.h"
@@ -481,7 +482,7 @@ void frmDetRig::upperCaseBox(ui::MaskEdBox* box) {
                        const QString upper = box->text().toUpper();
                        if (upper == box->text()) return;
                        box->setText(upper);
-                       writeBoxToRecord(box, DatMovv);
+                       core::writeBoxToRecord(box, DatMovv);
                      });
 }
 
@@ -491,7 +492,7 @@ void frmDetRig::MaskEdBox43_Validate() {
     MaskEdBox43->setModified(false);
     QString selection;
     pickers::SeekPConti(MaskEdBox43, selection);
-    writeBoxToRecord(MaskEdBox43, DatMovv);
+    core::writeBoxToRecord(MaskEdBox43, DatMovv);
     markChanged();
   });
 }
@@ -619,7 +620,7 @@ void frmDetRig::Command3_Click() {
       prefix.clear();
     if (vrf1->text() == QLatin1String("RITENUTA")) prefix = QStringLiteral("**");
     pickers::SeekPConti(MaskEdBox43, prefix);
-    writeBoxToRecord(MaskEdBox43, DatMovv);
+    core::writeBoxToRecord(MaskEdBox43, DatMovv);
     markChanged();
   });
 }

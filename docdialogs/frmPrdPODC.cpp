@@ -18,6 +18,7 @@
 #include "core/text/procedure.h"
 #include "core/values/datefield.h"
 #include "core/values/numbers.h"
+#include "core/windows/caller.h"
 #include "core/windows/designedwindow.h"
 #include "core/windows/focus.h"
 #include "core/windows/windows.h"
@@ -244,7 +245,7 @@ frmPrdPODC::frmPrdPODC(QWidget* parent)
       if (MaskEdBox25->Text().trimmed().isEmpty()) return;
       QString mode;
       pickers::SeekPConti(MaskEdBox25, mode);
-      writeBoxToRecord(MaskEdBox25, DatMov());
+      core::writeBoxToRecord(MaskEdBox25, DatMov());
     });
   });
 
@@ -463,7 +464,7 @@ void frmPrdPODC::Command2_Click() {
   core::runProcedure(QStringLiteral("Sect. Command2_Click()"), [&] {
     QString mode = QStringLiteral("*");
     pickers::SeekPConti(MaskEdBox25, mode);
-    writeBoxToRecord(MaskEdBox25, DatMov());
+    core::writeBoxToRecord(MaskEdBox25, DatMov());
   });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the accounting, bank and commercial-conditions dialogs share besides the protocol of
 // the header dialogs: the sets of type codes their rules name, the labelled rows of their
-// forms, and writing a value that a picker put into a bound box back into the record.
+// forms.
 
 #include <QString>
 #include <QStringList>
@@ -38,9 +38,5 @@ std::function<bool(const QString&, const DriverCall&)> sweepExcept(const QString
 // of `grid` at column pair `column`; gives back the label.
 QLabel* addField(QGridLayout* grid, int row, int column, const QString& labelName,
                  const QString& caption, QWidget* field);
-
-// A box whose text a picker set from code: the text goes into the record's bound field when
-// it differs from it (a text set from code is not written back by the binding).
-void writeBoxToRecord(QWidget* box, platform::db::DataControl* data);
 
 }  // namespace docdialogs

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "core/data/query.h"
@@ -15,6 +17,7 @@
 #include "core/text/procedure.h"
 #include "core/text/texthelpers.h"
 #include "core/values/numbers.h"
+#include "core/windows/caller.h"
 #include "core/windows/focus.h"
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"
@@ -46,6 +49,9 @@ namespace db = platform::db;
 using ui::newLabel;
 
 namespace {
+
+// The coded list of the VAT register kinds, in the order of their letters "V", "A", "C", "S".
+constexpr int kRegisterKinds = 341;
 
 // The tools of ActiveBarPrc by number (their position on the bar).
 struct CodeTableTool {
@@ -253,7 +259,10 @@ void frmAXXX::connectFields() {
       MaskEdBox6,
       [this] {
         if (SSTab1->Tab() != 1 || MaskEdBox6->isHidden()) return;
-        if (core::VerifCampoNum(MaskEdBox6, previousDecimals_) != 0) MaskEdBox6->setFocus();
+        const bool refused = core::VerifCampoNum(MaskEdBox6, previousDecimals_) != 0;
+        // The normalised or restored text is the program's: the row takes it here.
+        core::writeBoxToRecord(MaskEdBox6, DatXXX);
+        if (refused) MaskEdBox6->setFocus();
       },
       core::FocusRun::AfterMove);
   for (ui::MaskEdBox* account : {MaskEdBox46, MaskEdBox10, MaskEdBox11})
@@ -264,6 +273,7 @@ void frmAXXX::connectFields() {
           core::runProcedure(QStringLiteral("Sect. SeekPConti()"), [&] {
             QString selection;
             pickers::SeekPConti(account, selection);
+            core::writeBoxToRecord(account, DatXXX);
           });
         },
         core::FocusRun::AfterMove);
@@ -272,6 +282,7 @@ void frmAXXX::connectFields() {
     core::runProcedure(QStringLiteral("Sect. Check1_Click()"),
                        [&] { card_->list()->field("NOFATMLT") = on ? 1 : 0; });
   });
+  connect(Combo1, &QComboBox::activated, this, [this](int index) { Combo1_Click(index); });
   connect(Command1, &QPushButton::clicked, this, [this] {
     core::runProcedure(QStringLiteral("Sect. Command1_Click()"),
                        [&] { pickers::SeekCF(QStringLiteral("F"), QStringLiteral("54")); });
@@ -335,6 +346,7 @@ void frmAXXX::cardShown(bool card) {
     for (int t = 0; t <= 4; ++t) setTool(t, false);
     if (tagStarts("Gruppi")) setTool(kSelectFile, true);
     const db::RecordsetPtr rs = card_->list();
+    fillCombo1();
     if (tagIs("Registri IVA")) {
       Combo1->setEnabled(rs->field("SQZ").Value().toInt() > 11);
       const int kind =
@@ -361,6 +373,50 @@ void frmAXXX::cardShown(bool card) {
       setTool(3, true);
     }
   }
+}
+
+// The register kinds (coded list kRegisterKinds, by their letters) or, for a category, the
+// main categories it may belong to, with an empty item for none; filled without a click.
+void frmAXXX::fillCombo1() {
+  const QSignalBlocker quiet(Combo1);
+  Combo1->clear();
+  if (tagIs("Registri IVA")) {
+    core::DizionCmbBx(kRegisterKinds, 1, Combo1, true);
+  } else if (tagIs("Categorie")) {
+    const db::RecordsetPtr rs = card_->list();
+    const db::Connection::Ptr cn = rs ? rs->ActiveConnection() : nullptr;
+    if (!cn) return;
+    QSqlQuery q =
+        cn->exec(QStringLiteral("SELECT XXX FROM tbSettori WHERE (SOTTOCATEGORIA IS NULL OR "
+                                "RTrim(SOTTOCATEGORIA) = '') AND CODICE <> ? ORDER BY XXX"),
+                 {rs->field(QStringLiteral("CODICE")).Value()});
+    Combo1->addItem(QString());
+    while (q.next()) {
+      const QString name = q.value(0).toString().trimmed();
+      if (!name.isEmpty()) Combo1->addItem(name);
+    }
+  }
+  Combo1->setCurrentIndex(-1);
+}
+
+// Choosing an item writes the register's kind letter or the category's main category into the
+// card's row.
+void frmAXXX::Combo1_Click(int index) {
+  core::runProcedure(QStringLiteral("Sect. Combo1_Click()"), [&] {
+    if (!card_->onCard() || index < 0) return;
+    const db::RecordsetPtr rs = card_->list();
+    if (!rs || rs->bof() || rs->eof()) return;
+    if (tagIs("Registri IVA")) {
+      const QString letter = QStringLiteral("VACS").mid(index, 1);
+      if (letter.isEmpty() || rs->field("TIPO").Value().toString().trimmed() == letter) return;
+      core::AggRecAdo(1, rs, QStringLiteral("TIPO"), letter);
+    } else if (tagIs("Categorie")) {
+      const QString name = Combo1->itemText(index);
+      if (rs->field("SOTTOCATEGORIA").Value().toString().trimmed() == name) return;
+      core::AggRecAdo(1, rs, QStringLiteral("SOTTOCATEGORIA"),
+                      name.isEmpty() ? QVariant() : QVariant(name));
+    }
+  });
 }
 
 void frmAXXX::ActiveBarPrc_ToolClick(const QString& tool) {

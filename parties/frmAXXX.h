@@ -118,6 +118,8 @@ class frmAXXX : public core::DesignedWindow, public core::ListWindow {
   QString lockStatement() const;
   void focusNewRow();
   void setTool(int number, bool enabled);
+  void fillCombo1();
+  void Combo1_Click(int index);
 
   core::ListCard* card_ = nullptr;
   QString table_, key_, order_;

@@ -146,4 +146,15 @@ void addCallerGridLine(QWidget* window, const QString& grid, const QString& line
   child<ui::FlexGrid>(window, grid)->AddItem(line);
 }
 
+void writeBoxToRecord(QWidget* box, db::DataControl* data) {
+  auto* edit = qobject_cast<QLineEdit*>(box);
+  const QString field = ui::DataField(box);
+  if (!edit || !data || field.isEmpty()) return;
+  const db::RecordsetPtr rs = data->recordset();
+  if (!rs || !rs->isOpen() || rs->eof() || rs->bof() || !rs->fields().contains(field)) return;
+  const QString text = edit->text().trimmed();
+  if (rs->field(field).Value().toString().trimmed() == text) return;
+  data->attempt([&] { rs->field(field).setValue(text.isEmpty() ? QVariant() : QVariant(text)); });
+}
+
 }  // namespace core

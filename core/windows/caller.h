@@ -67,4 +67,8 @@ platform::ui::Tool& callerToolAt(QWidget* window, const QString& toolbar, int in
 // A line added to a flex grid of the window (cells separated by tabs).
 void addCallerGridLine(QWidget* window, const QString& grid, const QString& line);
 
+// A box whose text a picker set from code: the text goes into the record's bound field when
+// it differs from it (a text set from code is not written back by the binding).
+void writeBoxToRecord(QWidget* box, platform::db::DataControl* data);
+
 }  // namespace core

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/windows/designedwindow.h"
 #include "docengine/schemacolumns.h"
 #include "parties/frmAComun.h"
 #include "parties/frmBanche.h"
@@ -21,6 +23,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "print/frmSttpV.h"
+#include "print/stamprpt.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/listed.h"
 #include "tests/support/record_pickers.h"
@@ -265,6 +269,37 @@ TEST_P(TownsBanksTest, BankDirectoryIsChosenByCountryForTheListAndTheSearches) {
   });
   pickers::SeekBanche(picker, "1", "B' OR ''='", target, "BANCA", "ABI", "CAB");
   EXPECT_EQ(t("BANCA"), "");
+}
+
+// "Stampa" shows the towns' list report in the viewer, modally, over the picker, which stays
+// open for its pick; nothing reaches the caller until then.
+TEST_P(TownsBanksTest, TownsPrintShowsTheirListReportOverThePicker) {
+  addTowns();
+  core::Session& s = core::session();
+  s.PathStampe = "C:\\VADIZA\\CONDIVISA\\STAMPE\\";
+  ASSERT_EQ(print::installReportTemplates("C:\\VADIZA\\CONDIVISA\\"), QString());
+  frmAComun picker;
+  QString report;
+  bool stillShown = false;
+  whenPickerShown<frmAComun>([&](frmAComun& p) {
+    QTimer::singleShot(0, [&] {
+      auto* viewer = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget());
+      if (!viewer) {
+        ADD_FAILURE() << "no viewer shown";
+        return;
+      }
+      report = viewer->Text1->text();
+      viewer->close();
+    });
+    p.ActiveBarPrc()->tool(core::kBand, "Stampa")->click();
+    stillShown = p.isVisible();
+    p.cancel();
+  });
+  pickers::SeekComune(picker, target, "CAP", "LOCALITA", "PROVINCIA");
+  EXPECT_TRUE(report.endsWith("Comuni.rpt", Qt::CaseInsensitive)) << report.toStdString();
+  EXPECT_TRUE(stillShown);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(t("LOCALITA"), "");
 }
 
 ZUMEL_BOTH_BACKENDS(TownsBanksTest);

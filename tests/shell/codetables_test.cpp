@@ -32,6 +32,8 @@
 #include "docengine/documents.h"
 #include "office/docoffice.h"
 #include "parties/frmAXXX.h"
+#include "pickers/frmSeekCF.h"
+#include "pickers/frmSeekXXX.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/ops.h"
@@ -50,6 +52,7 @@
 #include "shell/openers.h"
 #include "shell/princcc.h"
 #include "tests/support/backend.h"
+#include "tests/support/modal_show.h"
 
 namespace {
 
@@ -283,6 +286,24 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     tagWindow->show();
     tagWindow->Form_Activate();
     return tagWindow.get();
+  }
+  // The window of `opener` on its card of the current row, locked and active; null when not.
+  parties::frmAXXX* openCard(const QString& opener) {
+    EXPECT_EQ(open(opener), 0);
+    parties::frmAXXX* w = codeWindow();
+    if (!w) return nullptr;
+    w->SSTab1->setTab(1);
+    EXPECT_EQ(w->lockFlag(), -1);
+    QApplication::setActiveWindow(w->window());
+    return w->lockFlag() == -1 ? w : nullptr;
+  }
+  // The company's sales registers 1 to `count` in CONTAB, on the window by their SQZ.
+  parties::frmAXXX* openRegisters(int count, db::Connection::Ptr& contab) {
+    const QString path = core::session().PathDitta + "CONTAB.mdf";
+    contab = inst->open(path);
+    for (int n = 1; n <= count; ++n)
+      contab->Execute("INSERT INTO tbRegistri (REGIVA, TIPO) VALUES (?, 'V')", {n});
+    return openTag("Registri IVA", path, "SELECT * FROM tbRegistri ORDER BY SQZ");
   }
   void closeTag() {
     if (!tagWindow) return;
@@ -1047,11 +1068,8 @@ TEST_P(CodeTablesTest, SortToolsAndListSearches) {
 // row was added, a sales register with the texts of message 776; its kind can be changed only
 // above SQZ 11, and the first fifteen stay.
 TEST_P(CodeTablesTest, VatRegistersAreNumberedAfterTheListAndTheFirstFifteenStay) {
-  const QString path = core::session().PathDitta + "CONTAB.mdf";
-  auto contab = inst->open(path);
-  for (int n = 1; n <= 15; ++n)
-    contab->Execute("INSERT INTO tbRegistri (REGIVA, TIPO) VALUES (?, 'V')", {n});
-  parties::frmAXXX* w = openTag("Registri IVA", path, "SELECT * FROM tbRegistri ORDER BY SQZ");
+  db::Connection::Ptr contab;
+  parties::frmAXXX* w = openRegisters(15, contab);
   ui::Dialogs::queueAnswer(ui::vbNo);
   tool(w, "Nuovo")->click();
   EXPECT_EQ(column(contab, "SELECT SQZ FROM tbRegistri").size(), 15);
@@ -1271,12 +1289,8 @@ TEST_P(CodeTablesTest, MainWindowToolsOpenTheCodeTableWindowThatAddsAndDeletes) 
 // A brand cannot leave its brand code blank: message 353 and the focus back in the box.
 TEST_P(CodeTablesTest, BrandCodeIsRequired) {
   varie->Execute("INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('', 'ALFA')");
-  ASSERT_EQ(open("ApriMarche"), 0);
-  parties::frmAXXX* w = codeWindow();
+  parties::frmAXXX* w = openCard("ApriMarche");
   ASSERT_NE(w, nullptr);
-  w->SSTab1->setTab(1);
-  ASSERT_EQ(w->lockFlag(), -1);
-  QApplication::setActiveWindow(w->window());
   w->MaskEdBox3->setFocus();
   QApplication::processEvents();
   w->MaskEdBox2->setFocus();
@@ -1290,6 +1304,147 @@ TEST_P(CodeTablesTest, BrandCodeIsRequired) {
   w->SSTab1->setTab(0);
   EXPECT_EQ(column(varie, "SELECT CODICE_MARC FROM tbMarche"), QStringList{"AL"});
   closeWindow(w);
+}
+
+// The card's own checks: a currency's decimals must be a number (message 223, the box keeps the
+// focus and its value); a number is normalised and stored.
+TEST_P(CodeTablesTest, CurrencyDecimalsMustBeANumber) {
+  varie->Execute("INSERT INTO tbValute (XXX, SIGLA, DECIMALI) VALUES ('EURO', 'EUR', 2)");
+  ASSERT_EQ(open("ApriValute"), 0);
+  parties::frmAXXX* w = codeWindow();
+  ASSERT_NE(w, nullptr);
+  moveTo(w, "XXX = 'EURO'");
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->lockFlag(), -1);
+  QApplication::setActiveWindow(w->window());
+  const QString before = w->MaskEdBox6->text();
+  const auto typeAndLeave = [w](const QString& text) {
+    w->MaskEdBox6->setFocus();
+    QApplication::processEvents();
+    w->MaskEdBox6->selectAll();
+    QTest::keyClicks(w->MaskEdBox6, text);
+    w->MaskEdBox2->setFocus();
+    QApplication::processEvents();
+  };
+  typeAndLeave("x");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(223)});
+  EXPECT_TRUE(w->MaskEdBox6->hasFocus());
+  EXPECT_EQ(w->MaskEdBox6->text(), before);
+  ui::Dialogs::clearShown();
+  typeAndLeave("3");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(w->MaskEdBox2->hasFocus());
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(varie, "SELECT DECIMALI FROM tbValute WHERE XXX = 'EURO'"), QStringList{"3"});
+  closeWindow(w);
+}
+
+// A brand's supplier comes from the counterparty picker of suppliers: the confirmed one's code
+// is written into the brand's row.
+TEST_P(CodeTablesTest, BrandSupplierIsPickedAmongTheSuppliers) {
+  auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute(
+      "INSERT INTO tbFornitori (CODICE, NOMINATIVO) VALUES (4, 'ALFA FORNITURE'), "
+      "(7, 'BETA FORNITURE')");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (7, 'CLIENTE SETTE')");
+  varie->Execute("INSERT INTO tbMarche (CODICE_MARC, MARCA) VALUES ('AL', 'ALFA')");
+  parties::frmAXXX* w = openCard("ApriMarche");
+  ASSERT_NE(w, nullptr);
+  QStringList listed;
+  testsupport::whenModalShown<pickers::frmSeekCF>(
+      [&](pickers::frmSeekCF& p) {
+        db::Recordset::Ptr rs = p.DatSeekCF->recordset();
+        for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+          listed << rs->field("NOMINATIVO").toString();
+        rs->MoveFirst();
+        rs->Find("CODICE = 7");
+        QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+      },
+      200);
+  w->Command1->click();
+  EXPECT_EQ(listed, (QStringList{"ALFA FORNITURE", "BETA FORNITURE"}));
+  EXPECT_EQ(w->MaskEdBox7->text().trimmed(), "7");
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(varie, "SELECT CODICE_CF FROM tbMarche"), QStringList{"7"});
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  closeWindow(w);
+}
+
+// A product group's accounts: a partial code leaving its box opens the chart's picker on the
+// accounts it begins, and the picked account completes the box and the row.
+TEST_P(CodeTablesTest, AccountFieldsAreCompletedFromTheChart) {
+  auto contab = inst->open(core::session().PathDitta + "CONTAB.mdf");
+  contab->Execute(
+      "INSERT INTO tbPConti (CODCONTO, DESCR1) VALUES ('120001', 'CASSA'), ('120002', 'BANCA'), "
+      "('130001', 'ALTRO')");
+  varie->Execute("INSERT INTO tbGrpMrc (TIPO) VALUES ('VIT')");
+  parties::frmAXXX* w = openCard("ApriGruppiMerc");
+  ASSERT_NE(w, nullptr);
+  const struct {
+    ui::MaskEdBox* box;
+    const char* column;
+  } boxes[] = {
+      {w->MaskEdBox46, "PCPART"}, {w->MaskEdBox10, "PCPARTA"}, {w->MaskEdBox11, "PCPARTV"}};
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.column);
+    QApplication::setActiveWindow(w->window());
+    b.box->setFocus();
+    QApplication::processEvents();
+    b.box->selectAll();
+    QTest::keyClicks(b.box, "12");
+    QStringList listed;
+    w->MaskEdBox2->setFocus();
+    testsupport::whenModalShown<pickers::frmSeekXXX>([&](pickers::frmSeekXXX& p) {
+      db::Recordset& r = *p.DatXXX->recordset();
+      for (r.MoveFirst(); !r.eof(); r.MoveNext()) listed << r.field("CODCONTO").toString();
+      r.setAbsolutePosition(2);
+      QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(listed, (QStringList{"120001", "120002"}));
+    EXPECT_EQ(b.box->text().trimmed(), "120002");
+  }
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(varie, "SELECT PCPART || '/' || PCPARTA || '/' || PCPARTV FROM tbGrpMrc"),
+            QStringList{"120002/120002/120002"});
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  closeWindow(w);
+}
+
+// The register kind and the main category of a category are chosen in Combo1 and written into
+// the card's row.
+TEST_P(CodeTablesTest, Combo1ChoosesTheRegisterKindAndTheMainCategory) {
+  db::Connection::Ptr contab;
+  parties::frmAXXX* w = openRegisters(12, contab);
+  moveTo(w, "REGIVA = 12");
+  w->SSTab1->setTab(1);
+  ASSERT_TRUE(w->Combo1->isEnabled());
+  ASSERT_EQ(w->Combo1->count(), 4);
+  EXPECT_EQ(w->Combo1->itemText(1), "Acquisti");
+  EXPECT_EQ(w->Combo1->currentIndex(), 0) << "a sales register";
+  w->Combo1->setCurrentIndex(2);
+  Q_EMIT w->Combo1->activated(2);
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(contab, "SELECT TIPO FROM tbRegistri WHERE REGIVA = 12"), QStringList{"C"});
+  closeTag();
+
+  varie->Execute(
+      "INSERT INTO tbSettori (XXX, SOTTOCATEGORIA) VALUES ('UTENSILI', NULL), ('VITI', ''), "
+      "('BULLONI', 'VITI')");
+  w = openTag("Categorie", core::session().PathAltro + "VARIE.mdf",
+              "SELECT * FROM tbSettori ORDER BY XXX");
+  moveTo(w, "XXX = 'BULLONI'");
+  w->SSTab1->setTab(1);
+  QStringList items;
+  for (int i = 0; i < w->Combo1->count(); ++i) items << w->Combo1->itemText(i);
+  EXPECT_EQ(items, (QStringList{"", "UTENSILI", "VITI"}));
+  EXPECT_EQ(w->Combo1->currentText(), "VITI");
+  w->Combo1->setCurrentIndex(1);
+  Q_EMIT w->Combo1->activated(1);
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(column(varie, "SELECT SOTTOCATEGORIA FROM tbSettori WHERE XXX = 'BULLONI'"),
+            QStringList{"UTENSILI"});
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(CodeTablesTest);

@@ -16,10 +16,13 @@
 
 namespace testsupport {
 
+// A launcher that lets pending events run before its show is given `passes` more turns of the
+// event loop to show the window.
 template <class T>
-void whenModalShown(std::function<void(T&)> act) {
-  QTimer::singleShot(0, [act] {
+void whenModalShown(std::function<void(T&)> act, int passes = 0) {
+  QTimer::singleShot(0, [act, passes] {
     auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!w && passes > 0) return whenModalShown<T>(act, passes - 1);
     if (!w) {
       ADD_FAILURE() << "no modal window shown";
       return;
