@@ -50,10 +50,6 @@ namespace db = platform::db;
 
 namespace {
 
-bool onRecord(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
-}
-
 QString cardStatement(qlonglong number) {
   return QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") + QString::number(number);
 }
@@ -61,7 +57,7 @@ QString cardStatement(qlonglong number) {
 // The value a box of the price block shows: its bound field of the card's record.
 double boxNumber(const db::RecordsetPtr& rs, const QWidget* box) {
   const QString field = ui::DataField(box);
-  if (field.isEmpty() || !onRecord(rs)) return 0;
+  if (field.isEmpty() || !onRow(rs)) return 0;
   return rs->field(field).Value().toDouble();
 }
 
@@ -77,7 +73,7 @@ void frmPrdArt::connectCard() {
           [this](int, Qt::MouseButton) { core::VrfSSTab(focusWidget(), SSTab1); });
   connect(SSTab1, &QTabWidget::tabBarDoubleClicked, this, [this](int) {
     if (SSTab1->Tab() == 1 && SSTab1->TabCaption(1) == core::session().CapSchedaDc &&
-        onRecord(DatArticol->recordset()))
+        onRow(DatArticol->recordset()))
       OnOff(true);
   });
   connect(DatArticol, &db::DataControl::recordChangeComplete, this,
@@ -113,13 +109,13 @@ void frmPrdArt::connectCard() {
   connect(Option2, &QRadioButton::clicked, this, [this] { VScroll2_Change(); });
   // The classification links.
   connect(DBCombo5, &docdialogs::DBList::entryClicked, this, [this](int) {
-    if (Bloccato == 0 || !onRecord(DatCateg->recordset())) return;
+    if (Bloccato == 0 || !onRow(DatCateg->recordset())) return;
     DatArticol->recordset()->field(QStringLiteral("CODICE_CAT")) =
         DatCateg->recordset()->field(QStringLiteral("CODICE")).Value();
     focusNextChild();
   });
   connect(DBCombo6, &docdialogs::DBList::entryClicked, this, [this](int) {
-    if (Bloccato == 0 || !onRecord(DatMarche->recordset())) return;
+    if (Bloccato == 0 || !onRow(DatMarche->recordset())) return;
     const db::RecordsetPtr brand = DatMarche->recordset();
     const db::RecordsetPtr rs = DatArticol->recordset();
     rs->field(QStringLiteral("CODICE_MARC")) = brand->field(QStringLiteral("CODICE")).Value();
@@ -161,7 +157,7 @@ void frmPrdArt::enterCard() {
   core::runProcedure(QStringLiteral("Sect. SSTab1_Click()"), [&] {
     ui::Hourglass wait;
     const db::RecordsetPtr rs = DatArticol->recordset();
-    if (!rs || !rs->isOpen() || rs->RecordCount() == 0 || !onRecord(rs)) {
+    if (!rs || !rs->isOpen() || rs->RecordCount() == 0 || !onRow(rs)) {
       SSTab1->setTab(0);
       return;
     }
@@ -172,13 +168,15 @@ void frmPrdArt::enterCard() {
     const bool editing = SSTab1->TabCaption(1) == s.CapScheda + QStringLiteral("...");
     if (!editing) {
       TestoCmd = QStringLiteral("*");
-      if (core::BlockRdAdoTB(ConnBlocco, DatArticol, TestoCmd, cardStatement(number), Bloccato) != 0) {
+      if (core::BlockRdAdoTB(ConnBlocco, DatArticol, TestoCmd, cardStatement(number), Bloccato) !=
+          0) {
         SSTab1->setTab(0);
         return;
       }
     }
     shownTab_ = 1;
-    const QString code = DatArticol->recordset()->field(QStringLiteral("CODICE")).Value().toString();
+    const QString code =
+        DatArticol->recordset()->field(QStringLiteral("CODICE")).Value().toString();
     const QString autoCda = s.AutoCda.trimmed();
     OnOff(editing || (!autoCda.isEmpty() && code.startsWith(autoCda)));
     ElabSSTab();
@@ -199,7 +197,8 @@ void frmPrdArt::leaveCard() {
     ui::Hourglass wait;
     Stoplight->hide();
     QString position = Segnalibro.isValid() ? QString() : QStringLiteral("Numero");
-    if (core::SBlockRdAdoTB(ConnBlocco, DatArticol, TestoCmd, Bloccato, position, Segnalibro) != 0) {
+    if (core::SBlockRdAdoTB(ConnBlocco, DatArticol, TestoCmd, Bloccato, position, Segnalibro) !=
+        0) {
       SSTab1->setTab(1);
       return;
     }
@@ -219,7 +218,8 @@ void frmPrdArt::OnOff(bool enabled) {
       const db::RecordsetPtr rs = DatArticol->recordset();
       const qlonglong number = rs->field(QStringLiteral("NUMERO")).Value().toLongLong();
       QString command;
-      if (core::BlockRdAdoTB(ConnBlocco, DatArticol, command, cardStatement(number), Bloccato) != 0) {
+      if (core::BlockRdAdoTB(ConnBlocco, DatArticol, command, cardStatement(number), Bloccato) !=
+          0) {
         Bloccato = 0;
         return;
       }
@@ -236,7 +236,8 @@ void frmPrdArt::OnOff(bool enabled) {
       } else if (name.startsWith(QLatin1String("Text"))) {
         if (auto* line = qobject_cast<QLineEdit*>(w); line && line->isReadOnly()) continue;
       } else if (!name.startsWith(QLatin1String("Command")) &&
-                 !name.startsWith(QLatin1String("Check")) && !name.contains(QLatin1String("Combo"))) {
+                 !name.startsWith(QLatin1String("Check")) &&
+                 !name.contains(QLatin1String("Combo"))) {
         continue;
       }
       w->setEnabled(enabled);
@@ -356,15 +357,14 @@ void frmPrdArt::ElabVScroll2(int base) {
 void frmPrdArt::Ridis() {
   core::runProcedure(QStringLiteral("Sect. Ridis()"), [&] {
     const db::RecordsetPtr rs = DatArticol->recordset();
-    const double rate =
-        onRecord(rs) ? rs->field(QStringLiteral("PERC_IV1")).Value().toDouble() : 0.0;
+    const double rate = onRow(rs) ? rs->field(QStringLiteral("PERC_IV1")).Value().toDouble() : 0.0;
     const bool markup = markupView();
     const double base = boxNumber(rs, priceBox[0]);
     for (size_t r = 0; r < 5; ++r) {
-      const double net =
-          markup ? markedUp(base, boxNumber(rs, fourthBox[r]))
-                 : discounted(boxNumber(rs, priceBox[r]), boxNumber(rs, firstBox[r]),
-                              boxNumber(rs, secondBox[r]), boxNumber(rs, fourthBox[r]));
+      const double net = markup
+                             ? markedUp(base, boxNumber(rs, fourthBox[r]))
+                             : discounted(boxNumber(rs, priceBox[r]), boxNumber(rs, firstBox[r]),
+                                          boxNumber(rs, secondBox[r]), boxNumber(rs, fourthBox[r]));
       netBox[r]->setText(amountText(net));
       vatBox[r]->setText(amountText(withVat(net, rate)));
     }

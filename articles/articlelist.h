@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/db/fwd.h"
+
 namespace articles {
 
 // The deposit suffix of an item of the deposit chooser (" 1 Principale", "10 Esterno"): its
@@ -17,6 +19,9 @@ QString listStatement(const QString& select, const QString& suffix, const QStrin
 
 // The join of the articles with a deposit's stock, for searches of the list.
 QString joinedTables(const QString& suffix);
+
+// The recordset is open and on a row (neither at its beginning nor at its end).
+bool onRow(const platform::db::RecordsetPtr& rs);
 
 // The order column of the lists: the description, or the code when the company sorts by code.
 QString listOrder();

@@ -39,7 +39,9 @@ namespace db = platform::db;
 
 namespace {
 
-bool listEmpty(const db::RecordsetPtr& rs) { return !rs || !rs->isOpen() || rs->RecordCount() == 0; }
+bool listEmpty(const db::RecordsetPtr& rs) {
+  return !rs || !rs->isOpen() || rs->RecordCount() == 0;
+}
 
 // The first row of a statement on the list's connection (an empty recordset when none).
 db::RecordsetPtr readRows(db::DataControl* list, const QString& sql) {
@@ -124,11 +126,10 @@ void frmPrdArt::VerSql(QLineEdit* field, const QString& column) {
     QString extra;
     if (column == QLatin1String("DESCRIZION") && !s.RicIa && !pattern.isEmpty())
       core::SekkDescr(field, column, pattern, extra);
-    const QString condition =
-        pattern.isEmpty() && extra.isEmpty()
-            ? QString()
-            : column + QStringLiteral(" LIKE ") + db::sql::quoteText(pattern + QLatin1Char('%')) +
-                  extra;
+    const QString condition = pattern.isEmpty() && extra.isEmpty()
+                                  ? QString()
+                                  : column + QStringLiteral(" LIKE ") +
+                                        db::sql::quoteText(pattern + QLatin1Char('%')) + extra;
     if (s.QrySel) {
       int limit = -1;
       if (s.FastExe) {
@@ -190,12 +191,13 @@ void frmPrdArt::VerSqlMask15() {
           reopenList(StrAdo0,
                      QStringLiteral(" WHERE tbArticoli.NUMERO = ") + QString::number(NumTrovato),
                      QString());
-          const db::RecordsetPtr article = readRows(
-              DatArticol, QStringLiteral("SELECT CODICE FROM tbArticoli WHERE NUMERO = ") +
-                              QString::number(NumTrovato));
+          const db::RecordsetPtr article =
+              readRows(DatArticol, QStringLiteral("SELECT CODICE FROM tbArticoli WHERE NUMERO = ") +
+                                       QString::number(NumTrovato));
           const QString code =
-              hasRow(article) ? article->field(QStringLiteral("CODICE")).Value().toString().trimmed()
-                              : QString();
+              hasRow(article)
+                  ? article->field(QStringLiteral("CODICE")).Value().toString().trimmed()
+                  : QString();
           if (field.size() >= code.size()) {
             const QString variant = field.mid(code.size());
             QString sql = QStringLiteral("SELECT NUMERO FROM tbVarianti WHERE NUMERO = ") +
@@ -218,8 +220,7 @@ void frmPrdArt::VerSqlMask15() {
       }
       return;
     }
-    const QString pattern =
-        QStringLiteral("LIKE ") + db::sql::quoteText(field + QLatin1Char('%'));
+    const QString pattern = QStringLiteral("LIKE ") + db::sql::quoteText(field + QLatin1Char('%'));
     QString condition;
     if (s.FindA <= 5 && s.QrySel) {
       condition = field.isEmpty()
@@ -345,7 +346,8 @@ void frmPrdArt::Ordina() {
     // A check tool has turned itself over when its click arrives.
     const bool checked = sort->checked();
     const bool byCode = core::session().OrdCd == 1 ? !checked : checked;
-    reopenList(StrAdo0, QString(), byCode ? QStringLiteral("CODICE") : QStringLiteral("DESCRIZION"));
+    reopenList(StrAdo0, QString(),
+               byCode ? QStringLiteral("CODICE") : QStringLiteral("DESCRIZION"));
     core::ActBarIco(ActiveBarPrc, core::kBand,
                     {byCode ? QStringLiteral("Ordina,Uno") : QStringLiteral("Ordina,Due")}, 2);
   });

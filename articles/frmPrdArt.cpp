@@ -2,10 +2,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -76,9 +76,12 @@ struct GridColumnDef {
   const char* format;
 };
 const GridColumnDef kGridColumns[] = {
-    {"Codice", "CODICE", ""},          {"Descrizione", "DESCRIZION", ""},
-    {"U.M.", "UNITA_MIS1", ""},        {"Q.tà", "QUANTITA", "#,###.#0"},
-    {"Ord.to", "ORDINATO", "#,###.#0"}, {"Impegn.", "IMPEGNATO", "#,###.#0"},
+    {"Codice", "CODICE", ""},
+    {"Descrizione", "DESCRIZION", ""},
+    {"U.M.", "UNITA_MIS1", ""},
+    {"Q.tà", "QUANTITA", "#,###.#0"},
+    {"Ord.to", "ORDINATO", "#,###.#0"},
+    {"Impegn.", "IMPEGNATO", "#,###.#0"},
     {"Q.tà Prd.", "QTAPROD", "#,###.#0"},
 };
 
@@ -146,7 +149,8 @@ frmPrdArt::frmPrdArt(QWidget* parent)
                  .toolTip = QStringLiteral("Ordina per Codice/Descrizione")});
   pictures[2] << (core::session().OrdCd == 2 ? QStringLiteral("Ordina,Due")
                                              : QStringLiteral("Ordina,Uno"));
-  for (int list = 0; list < 4; ++list) core::ActBarIco(ActiveBarPrc, core::kBand, pictures[list], list);
+  for (int list = 0; list < 4; ++list)
+    core::ActBarIco(ActiveBarPrc, core::kBand, pictures[list], list);
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBarPrc_ToolClick(name); });
   connect(ActiveBarPrc, &ui::ToolBands::toolChange, this,
@@ -179,6 +183,7 @@ frmPrdArt::frmPrdArt(QWidget* parent)
   buildCard(tabs.card);
   connectSearches();
   connectCard();
+  connectCodes();
 
   // The deposits, the main one chosen.
   DepositTool deposits(tool(QStringLiteral("Deposito")));
@@ -207,7 +212,9 @@ QList<db::DataControl*> frmPrdArt::dataControls() const {
   return {DatArticol, DatCateg, DatMarche, DatCodA, DatVar, DatCodQta, DatFor};
 }
 
-ui::Tool* frmPrdArt::tool(const QString& name) const { return ActiveBarPrc->tool(core::kBand, name); }
+ui::Tool* frmPrdArt::tool(const QString& name) const {
+  return ActiveBarPrc->tool(core::kBand, name);
+}
 
 ui::Tool* frmPrdArt::toolById(int id) const { return ActiveBarPrc->toolById(core::kBand, id); }
 
@@ -299,7 +306,8 @@ void frmPrdArt::buildCard(QWidget* tab) {
                                     QStringLiteral("XXX"), QStringLiteral("CODICE"));
   DBCombo6 = new docdialogs::DBList(tab, QStringLiteral("DBCombo6"), DatMarche,
                                     QStringLiteral("MARCA"), QStringLiteral("CODICE"));
-  for (auto [combo, field] : {std::pair{DBCombo5, "CODICE_CAT"}, std::pair{DBCombo6, "CODICE_MARC"}}) {
+  for (auto [combo, field] :
+       {std::pair{DBCombo5, "CODICE_CAT"}, std::pair{DBCombo6, "CODICE_MARC"}}) {
     ui::SetDataField(combo, QString::fromLatin1(field));
     ui::FieldBinding::bind(combo, DatArticol, QString::fromLatin1(field));
     combo->setToolTip(QStringLiteral("Doppio-Click per eliminare ..."));
@@ -337,9 +345,12 @@ void frmPrdArt::buildCard(QWidget* tab) {
 }
 
 void frmPrdArt::buildPriceBlock(QWidget* tab) {
-  const char* prices[] = {"MaskEdBox66", "MaskEdBox65", "MaskEdBox64", "MaskEdBox49", "MaskEdBox48"};
-  const char* firsts[] = {"MaskEdBox71", "MaskEdBox70", "MaskEdBox69", "MaskEdBox68", "MaskEdBox67"};
-  const char* seconds[] = {"MaskEdBox99", "MaskEdBox98", "MaskEdBox97", "MaskEdBox96", "MaskEdBox95"};
+  const char* prices[] = {"MaskEdBox66", "MaskEdBox65", "MaskEdBox64", "MaskEdBox49",
+                          "MaskEdBox48"};
+  const char* firsts[] = {"MaskEdBox71", "MaskEdBox70", "MaskEdBox69", "MaskEdBox68",
+                          "MaskEdBox67"};
+  const char* seconds[] = {"MaskEdBox99", "MaskEdBox98", "MaskEdBox97", "MaskEdBox96",
+                           "MaskEdBox95"};
   const char* fourths[] = {"MaskEdBox113", "MaskEdBox112", "MaskEdBox111", "MaskEdBox110",
                            "MaskEdBox109"};
   const char* nets[] = {"MaskEdBox81", "MaskEdBox80", "MaskEdBox79", "MaskEdBox78", "MaskEdBox77"};
@@ -376,7 +387,8 @@ void frmPrdArt::buildPriceBlock(QWidget* tab) {
   ui::Move(Option2, 1700, 1950, 2500, 315);
   ui::Move(Option1, 4300, 1950, 2500, 315);
   Label83 = ui::newLabel(tab, QStringLiteral("Label83"), QStringLiteral("Listino"));
-  Label17 = ui::newLabel(tab, QStringLiteral("Label17"), QStringLiteral("Sc.% ... 2°Sc. ... 3°Sc."));
+  Label17 =
+      ui::newLabel(tab, QStringLiteral("Label17"), QStringLiteral("Sc.% ... 2°Sc. ... 3°Sc."));
   Label3 = ui::newLabel(tab, QStringLiteral("Label3"), QStringLiteral("1 2 3 4 5"));
   ui::Move(Label83, 1700, 2150, 1300, 255);
   ui::Move(Label17, 4365, 2150, 2500, 255);
@@ -517,8 +529,8 @@ void frmPrdArt::closeEvent(QCloseEvent* event) {
 
 void frmPrdArt::resizeEvent(QResizeEvent* event) {
   core::DesignedWindow::resizeEvent(event);
-  core::RidimFinest(this, 14050, 9270, true, GridArt, DatArticol, 780, 2925, nullptr, nullptr,
-                    1215, 0);
+  core::RidimFinest(this, 14050, 9270, true, GridArt, DatArticol, 780, 2925, nullptr, nullptr, 1215,
+                    0);
 }
 
 void frmPrdArt::unload() {
@@ -549,9 +561,7 @@ int ApriArticoli(const QString& code) {
   s.tag = QStringLiteral("Articoli di magazzino");
   s.caption = core::CaptionSource::fromMessage(1393);
   s.prepare = [code](QWidget* w) { static_cast<frmPrdArt*>(w)->prepareList(code); };
-  auto fixed = [](const char* sql) {
-    return [sql](QWidget*) { return QString::fromLatin1(sql); };
-  };
+  auto fixed = [](const char* sql) { return [sql](QWidget*) { return QString::fromLatin1(sql); }; };
   const QString articoli = QStringLiteral("ARTICOLI.mdf");
   const QString varie = QStringLiteral("VARIE.mdf");
   s.data = {
@@ -577,8 +587,9 @@ int ApriArticoli(const QString& code) {
 void registerArticleWindow() { core::registerWindow<frmPrdArt>(QStringLiteral("frmPrdArt")); }
 
 void registerArticleOpener() {
-  core::registerWindowOpener(QStringLiteral("ApriArticoli"), QStringLiteral("frmPrdArt"),
-                             [](QVariantList& args) { return ApriArticoli(args.value(2).toString()); });
+  core::registerWindowOpener(
+      QStringLiteral("ApriArticoli"), QStringLiteral("frmPrdArt"),
+      [](QVariantList& args) { return ApriArticoli(args.value(2).toString()); });
 }
 
 }  // namespace articles

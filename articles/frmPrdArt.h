@@ -128,6 +128,10 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   void NewArt();
   void CancellaArt();
   void DuplicaArt();
+  // The card's code check, the "Auto" box and the length of an automatic code.
+  void MaskEdBox36_Validate();
+  void Check1_Click();
+  void MaskEdBox2_LostFocus();
 
   bool busy() const;
   void setBusy(bool on);
@@ -158,6 +162,10 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   void buildPriceBlock(QWidget* tab);
   void connectSearches();
   void connectCard();
+  void connectCodes();
+  // The list on a new article alone, and its card with the code selected (message 187 when
+  // the article is not there).
+  void showNewArticle(qlonglong number, const QString& code);
   void ActiveBarPrc_ToolClick(const QString& tool);
   void exportList(int mode);
   void SSTab1_Click(int tab);

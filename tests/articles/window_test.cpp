@@ -3,6 +3,8 @@
 // opening filters, the searches, the price-list block and the card's view and edit modes.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -10,6 +12,7 @@
 #include <QTest>
 
 #include "articles/frmPrdArt.h"
+#include "articles/picturefiles.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/values/format.h"
@@ -18,6 +21,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -31,6 +35,7 @@ namespace {
 
 namespace ui = platform::ui;
 namespace db = platform::db;
+using platform::db::Backend;
 using testsupport::boxTexts;
 using testsupport::settle;
 
@@ -92,9 +97,9 @@ class ArticleWindowTest : public testsupport::LoggedInMainTest {
     return n;
   }
   void set(qlonglong article, const QString& column, const QVariant& value) {
-    articoli->Execute(QStringLiteral("UPDATE tbArticoli SET ") + column +
-                          QStringLiteral(" = ? WHERE NUMERO = ?"),
-                      {value, article});
+    articoli->Execute(
+        QStringLiteral("UPDATE tbArticoli SET ") + column + QStringLiteral(" = ? WHERE NUMERO = ?"),
+        {value, article});
   }
 
   // The codes of the list, in its order.
@@ -119,6 +124,11 @@ class ArticleWindowTest : public testsupport::LoggedInMainTest {
     w->ActiveBarPrc_ComboSelChange();
   }
 
+  int count(const QString& tableAndCondition) {
+    QSqlQuery q = articoli->exec(QStringLiteral("SELECT COUNT(*) FROM ") + tableAndCondition);
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+
   db::Connection::Ptr articoli;
   db::Connection::Ptr other;
   QPointer<articles::frmPrdArt> w;
@@ -132,8 +142,8 @@ TEST_P(ArticleWindowTest, MainToolOpensTheWindowAsUnoOnceAndGivesItsToolBack) {
   EXPECT_EQ(ui::Tag(w), QStringLiteral("Articoli di magazzino"));
   EXPECT_FALSE(articlesTool()->enabled());
   EXPECT_EQ(listed(), QStringList{QStringLiteral("A1")});
-  EXPECT_DOUBLE_EQ(
-      w->DatArticol->recordset()->field(QStringLiteral("QUANTITA")).Value().toDouble(), 5.0);
+  EXPECT_DOUBLE_EQ(w->DatArticol->recordset()->field(QStringLiteral("QUANTITA")).Value().toDouble(),
+                   5.0);
   EXPECT_EQ(w->GridArt->Columns()[3].NumberFormat(), QStringLiteral("#,###.#0"));
   w->tool(QStringLiteral("Uscita"))->click();
   settle();
@@ -208,9 +218,10 @@ TEST_P(ArticleWindowTest, SearchesFindWhatTheyAreMeantToFind) {
   addArticle(QStringLiteral("X1"), QStringLiteral("BLUE CAR RED"));
   addArticle(QStringLiteral("X2"), QStringLiteral("BLUE CAR"));
   addArticle(QStringLiteral("X3"), QStringLiteral("RED BLUE"));
-  articoli->Execute(QStringLiteral("INSERT INTO tbVarianti (NUMERO, CODICE, VAR, ORD) VALUES (?, 1, "
-                                   "'00', 1)"),
-                    {abc1});
+  articoli->Execute(
+      QStringLiteral("INSERT INTO tbVarianti (NUMERO, CODICE, VAR, ORD) VALUES (?, 1, "
+                     "'00', 1)"),
+      {abc1});
   core::Session& s = core::session();
   s.QrySel = true;
   ASSERT_NE(open(), nullptr);
@@ -269,21 +280,22 @@ TEST_P(ArticleWindowTest, CardOpensInViewModeAndTheDoubleClickTakesTheLock) {
   EXPECT_TRUE(w->MaskEdBox38->isEnabled());
 
   // Another workstation is refused at once, with the holder named.
-  db::ConnectionInfo info =
-      db::ConnectionInfo::parse(inst->connectionString(s.PathDitta + QStringLiteral("ARTICOLI.mdf")));
+  db::ConnectionInfo info = db::ConnectionInfo::parse(
+      inst->connectionString(s.PathDitta + QStringLiteral("ARTICOLI.mdf")));
   info.applicationName = QStringLiteral("Zumel/ANNA@WS-B");
   other = db::Connection::create();
   other->Open(info.toString());
   db::RecordsetPtr locked;
   int flag = 0;
   ui::Dialogs::clearShown();
-  EXPECT_EQ(core::BlockRdAdoXX(other, locked,
-                               QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") +
-                                   QString::number(n),
-                               flag),
-            -1);
+  EXPECT_EQ(
+      core::BlockRdAdoXX(
+          other, locked,
+          QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") + QString::number(n), flag),
+      -1);
   ASSERT_FALSE(boxTexts().isEmpty());
-  EXPECT_TRUE(boxTexts().back().contains(QLatin1String("LoginName: ADMIN"))) << boxTexts().back().toStdString();
+  EXPECT_TRUE(boxTexts().back().contains(QLatin1String("LoginName: ADMIN")))
+      << boxTexts().back().toStdString();
   if (locked && locked->isOpen()) locked->Close();
 
   // Back to the list: the edit is saved and the lock released.
@@ -292,17 +304,17 @@ TEST_P(ArticleWindowTest, CardOpensInViewModeAndTheDoubleClickTakesTheLock) {
   w->SSTab1->setTab(0);
   settle();
   EXPECT_EQ(w->Bloccato, 0);
-  QSqlQuery q = articoli->exec(QStringLiteral("SELECT DESCRIZION FROM tbArticoli WHERE NUMERO = ?"),
-                               {n});
+  QSqlQuery q =
+      articoli->exec(QStringLiteral("SELECT DESCRIZION FROM tbArticoli WHERE NUMERO = ?"), {n});
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("NUOVA DESCRIZIONE"));
   EXPECT_TRUE(w->tool(QStringLiteral("Crea"))->enabled());
   flag = 0;
-  EXPECT_EQ(core::BlockRdAdoXX(other, locked,
-                               QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") +
-                                   QString::number(n),
-                               flag),
-            0);
+  EXPECT_EQ(
+      core::BlockRdAdoXX(
+          other, locked,
+          QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") + QString::number(n), flag),
+      0);
   db::RecordsetPtr none;
   core::SBlockRdAdoXX(0, none, locked, QString(), flag);
 }
@@ -355,6 +367,258 @@ TEST_P(ArticleWindowTest, StoplightFollowsTheStockLevel) {
     EXPECT_EQ(ui::Tag(w->Stoplight), QString::fromLatin1(c.picture));
   }
 }
+
+// ---- Creation, duplication and deletion ------------------------------------------------------
+
+TEST_P(ArticleWindowTest, CreateAndDeleteRefuseAnotherDepositThanTheMainOne) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"), 0, {{QStringLiteral("2"), 0}});
+  ASSERT_NE(open(), nullptr);
+  chooseDeposit(1);
+  for (const char* name : {"Crea", "Cancella"}) {
+    SCOPED_TRACE(name);
+    ui::Dialogs::clearShown();
+    w->tool(QString::fromLatin1(name))->click();
+    settle();
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(186)});
+  }
+  EXPECT_EQ(count(QStringLiteral("tbArticoli")), 1);
+  EXPECT_EQ(count(QStringLiteral("tbArt2")), 1);
+}
+
+TEST_P(ArticleWindowTest, CreationWritesTheArticleWithAStockRowPerDepositAndEditsItsCard) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  core::session().UmArt = QStringLiteral("PZ");
+  ASSERT_NE(open(), nullptr);
+  w->tool(QStringLiteral("Crea"))->click();
+  settle();
+  ASSERT_EQ(count(QStringLiteral("tbArticoli")), 1);
+  QSqlQuery q = articoli->exec(QStringLiteral(
+      "SELECT NUMERO, CODICE, QUANT_RIOR, UNITA_MIS1, FATTMOLTP, VALUTA FROM tbArticoli"));
+  ASSERT_TRUE(q.next());
+  const qlonglong n = q.value(0).toLongLong();
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("NUOVO") + QString::number(n));
+  EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 1.0);
+  EXPECT_EQ(q.value(3).toString().trimmed(), QStringLiteral("PZ"));
+  EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 1.0);
+  EXPECT_EQ(count(QStringLiteral("tbArt")), 1);
+  EXPECT_EQ(count(QStringLiteral("tbArt2")), 1);
+  EXPECT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(w->SSTab1->TabCaption(1), core::session().CapScheda);
+  EXPECT_EQ(w->Bloccato, -1);
+  EXPECT_TRUE(w->MaskEdBox36->isEnabled());
+}
+
+TEST_P(ArticleWindowTest, AutomaticCodeTakesTheChosenLength) {
+  ASSERT_NE(open(), nullptr);
+  w->MaskEdBox2->setText(QStringLiteral("10"));
+  w->MaskEdBox2->show();
+  w->tool(QStringLiteral("Crea"))->click();
+  settle();
+  QSqlQuery q = articoli->exec(QStringLiteral("SELECT NUMERO, CODICE FROM tbArticoli"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(
+      q.value(1).toString(),
+      QStringLiteral("NUOVO") + QString::number(q.value(0).toLongLong()).rightJustified(5, u'0'));
+}
+
+TEST_P(ArticleWindowTest, FailureOnTheSecondDepositLeavesNoArticle) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  if (GetParam() == Backend::SQLite) {
+    articoli->Execute(
+        QStringLiteral("CREATE TRIGGER noStock BEFORE INSERT ON tbArt2 BEGIN SELECT RAISE(ABORT, "
+                       "'no stock'); END"));
+  } else {
+    articoli->Execute(
+        QStringLiteral("CREATE FUNCTION nostock() RETURNS trigger AS $$ BEGIN RAISE "
+                       "EXCEPTION 'no stock'; END $$ LANGUAGE plpgsql"));
+    articoli->Execute(QStringLiteral(
+        "CREATE TRIGGER nostock BEFORE INSERT ON tbart2 FOR EACH ROW EXECUTE FUNCTION nostock()"));
+  }
+  ASSERT_NE(open(), nullptr);
+  w->tool(QStringLiteral("Crea"))->click();
+  settle();
+  ASSERT_FALSE(boxTexts().isEmpty());
+  EXPECT_TRUE(boxTexts().back().contains(QLatin1String("Recordsets Warehouse")))
+      << boxTexts().back().toStdString();
+  EXPECT_EQ(count(QStringLiteral("tbArticoli")), 0);
+  EXPECT_EQ(count(QStringLiteral("tbArt")), 0);
+}
+
+TEST_P(ArticleWindowTest, DuplicationCopiesTheRowAndItsLanguagesOnly) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  const qlonglong n =
+      addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"), 7, {{QStringLiteral("2"), 3}});
+  set(n, QStringLiteral("PREZZ_VEN10"), 12.5);
+  articoli->Execute(QStringLiteral("INSERT INTO tbLingArt (NUMERO, LINGUA, DESCRIZIONE) VALUES (?, "
+                                   "'EN', 'FIRST')"),
+                    {n});
+  articoli->Execute(
+      QStringLiteral("INSERT INTO tbCodAlt (NUMERO, CODICE_CF, CODALT) VALUES (?, 1, 'ALT')"), {n});
+  ASSERT_NE(open(), nullptr);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->tool(QStringLiteral("Duplica"))->click();
+  settle();
+  QSqlQuery q = articoli->exec(
+      QStringLiteral(
+          "SELECT NUMERO, CODICE, DESCRIZION, PREZZ_VEN10 FROM tbArticoli WHERE NUMERO <> ?"),
+      {n});
+  ASSERT_TRUE(q.next()) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  const qlonglong copy = q.value(0).toLongLong();
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("NUOVO") + QString::number(n + 1));
+  EXPECT_EQ(q.value(2).toString().trimmed(), QStringLiteral("PRIMO"));
+  EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.5);
+  EXPECT_EQ(count(QStringLiteral("tbLingArt WHERE NUMERO = ") + QString::number(copy)), 1);
+  EXPECT_EQ(count(QStringLiteral("tbCodAlt WHERE NUMERO = ") + QString::number(copy)), 0);
+  EXPECT_EQ(count(QStringLiteral("tbArt2 WHERE NUMERO = ") + QString::number(copy)), 1);
+  EXPECT_EQ(
+      count(QStringLiteral("tbArt2 WHERE QUANTITA <> 0 AND NUMERO = ") + QString::number(copy)), 0);
+}
+
+TEST_P(ArticleWindowTest, DeletionRefusesLotsAndBillComponents) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  const qlonglong lot =
+      addArticle(QStringLiteral("A1"), QStringLiteral("LOTTO"), 0, {{QStringLiteral("2"), 0}});
+  const qlonglong part =
+      addArticle(QStringLiteral("B1"), QStringLiteral("PARTE"), 0, {{QStringLiteral("2"), 0}});
+  articoli->Execute(QStringLiteral("INSERT INTO tbSituaz2 (NUMERO, QUANTITA) VALUES (?, 0)"),
+                    {lot});
+  articoli->Execute(QStringLiteral("INSERT INTO tbDistt (NUMERO, NUMERO1) VALUES (99, ?)"), {part});
+  ASSERT_NE(open(), nullptr);
+  const struct {
+    const char* code;
+    int message;
+  } cases[] = {{"A1", 188}, {"B1", 189}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    moveTo(QString::fromLatin1(c.code));
+    ui::Dialogs::clearShown();
+    w->tool(QStringLiteral("Cancella"))->click();
+    settle();
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(c.message)});
+  }
+  EXPECT_EQ(count(QStringLiteral("tbArticoli")), 2);
+}
+
+class ArticleDeletionTest : public ArticleWindowTest {
+ protected:
+  // An article with a row in every dependent table, its picture and notes files.
+  qlonglong richArticle(const QString& code) {
+    const qlonglong n = addArticle(code, QStringLiteral("RICCO"), 0, {{QStringLiteral("2"), 0}});
+    set(n, QStringLiteral("IMMAGINE"), QStringLiteral(".JPG"));
+    for (const char* table :
+         {"tbArtForn", "tbLingArt", "tbListP", "tbVarianti", "tbCodAlt", "tbCodici"})
+      articoli->Execute(QStringLiteral("INSERT INTO ") + QLatin1String(table) +
+                            QStringLiteral(" (NUMERO) VALUES (?)"),
+                        {n});
+    articoli->Execute(QStringLiteral("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC) VALUES ('A', ?)"),
+                      {n});
+    return n;
+  }
+  QString folder() const {
+    const QString native = platform::fs::nativePath(articles::pictureFolder());
+    QDir().mkpath(native);
+    return native;
+  }
+  void touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  int rowsOf(qlonglong n) {
+    int total = 0;
+    for (const char* table : {"tbArticoli", "tbArtForn", "tbLingArt", "tbListP", "tbVarianti",
+                              "tbCodAlt", "tbCodici", "tbArt", "tbArt2"})
+      total +=
+          count(QLatin1String(table) + QStringLiteral(" WHERE NUMERO = ") + QString::number(n));
+    return total + count(QStringLiteral("tbDocc WHERE NUMERO_DOC = ") + QString::number(n));
+  }
+  void remove(const QString& code) {
+    moveTo(code);
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    w->tool(QStringLiteral("Cancella"))->click();
+    settle();
+  }
+};
+
+TEST_P(ArticleDeletionTest, DeletionRemovesEveryRowAndTheArticlesFiles) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  const qlonglong n = richArticle(QStringLiteral("R1"));
+  const qlonglong kept = addArticle(QStringLiteral("K1"), QStringLiteral("ALTRO"));
+  touch(folder() + QStringLiteral("/R1.JPG"));
+  touch(folder() + QStringLiteral("/r1.txt"));
+  ASSERT_NE(open(), nullptr);
+  remove(QStringLiteral("R1"));
+  EXPECT_EQ(rowsOf(n), 0) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE NUMERO = ") + QString::number(kept)), 1);
+  EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/R1.JPG")));
+  EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/r1.txt")));
+  EXPECT_EQ(listed(), QStringList{QStringLiteral("K1")});
+}
+
+TEST_P(ArticleDeletionTest, SupplierRowHeldElsewhereStopsItWithEveryRowAndFileKept) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  const qlonglong n = richArticle(QStringLiteral("R1"));
+  touch(folder() + QStringLiteral("/R1.TXT"));
+  ASSERT_NE(open(), nullptr);
+  db::ConnectionInfo info = db::ConnectionInfo::parse(
+      inst->connectionString(core::session().PathDitta + QStringLiteral("ARTICOLI.mdf")));
+  info.applicationName = QStringLiteral("Zumel/ANNA@WS-B");
+  other = db::Connection::create();
+  other->Open(info.toString());
+  db::RecordsetPtr held;
+  int flag = 0;
+  ASSERT_EQ(
+      core::BlockRdAdoXX(
+          other, held,
+          QStringLiteral("SELECT * FROM tbArtForn WHERE NUMERO = ") + QString::number(n), flag),
+      0);
+  const int before = rowsOf(n);
+  remove(QStringLiteral("R1"));
+  ASSERT_FALSE(boxTexts().isEmpty());
+  EXPECT_TRUE(boxTexts().back().contains(QLatin1String("ANNA"))) << boxTexts().back().toStdString();
+  EXPECT_EQ(rowsOf(n), before);
+  EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/R1.TXT")));
+  db::RecordsetPtr none;
+  core::SBlockRdAdoXX(0, none, held, QString(), flag);
+}
+
+TEST_P(ArticleDeletionTest, CodeLeavingThePictureFolderDeletesNothingOutsideIt) {
+  const QString outside = folder() + QStringLiteral("/../X.TXT");
+  touch(outside);
+  const qlonglong n = addArticle(QStringLiteral("../X"), QStringLiteral("FUORI"));
+  ASSERT_NE(open(), nullptr);
+  remove(QStringLiteral("../X"));
+  EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE NUMERO = ") + QString::number(n)), 0);
+  EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST_P(ArticleWindowTest, CardCodeOfAnotherArticleGives159AndANewPlaceholder) {
+  addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  addArticle(QStringLiteral("B1"), QStringLiteral("SECONDO"));
+  ASSERT_NE(open(), nullptr);
+  moveTo(QStringLiteral("B1"));
+  w->SSTab1->setTab(1);
+  settle();
+  Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+  w->MaskEdBox36->setEnabled(true);
+  const struct {
+    const char* typed;
+    int message;
+  } cases[] = {{"A1", 159}, {"NUOVO", 183}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui::Dialogs::clearShown();
+    testsupport::type(w->MaskEdBox36, QString::fromLatin1(c.typed));
+    testsupport::leave(w->MaskEdBox36);
+    settle();
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(c.message)});
+    EXPECT_EQ(w->MaskEdBox36->text().trimmed(), QStringLiteral("NUOVO2"));
+  }
+}
+
+ZUMEL_BOTH_BACKENDS(ArticleDeletionTest);
 
 ZUMEL_BOTH_BACKENDS(ArticleWindowTest);
 
