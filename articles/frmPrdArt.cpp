@@ -189,7 +189,8 @@ frmPrdArt::frmPrdArt(QWidget* parent)
   DepositTool deposits(tool(QStringLiteral("Deposito")));
   core::runProcedure(QStringLiteral("Sect. Form_Load()"), [&] {
     docengine::GestDepp(deposits);
-    docengine::GestDeppOnOff(deposits, nullptr, nullptr, true);
+    // A catalog without deposits has nothing to choose.
+    if (deposits.count() > 0) docengine::GestDeppOnOff(deposits, nullptr, nullptr, true);
   });
   const core::Session& s = core::session();
   if (!s.GridHFontName.isEmpty()) {

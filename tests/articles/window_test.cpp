@@ -3,6 +3,7 @@
 // opening filters, the searches, the price-list block and the card's view and edit modes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include "articles/frmPrdArt.h"
 #include "articles/picturefiles.h"
@@ -17,6 +19,7 @@
 #include "core/session/session.h"
 #include "core/values/format.h"
 #include "core/windows/caller.h"
+#include "pickers/frmSeekCV.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "tests/support/listed.h"
 #include "tests/support/main_window.h"
 #include "tests/support/widgets.h"
 
@@ -366,6 +370,66 @@ TEST_P(ArticleWindowTest, StoplightFollowsTheStockLevel) {
     EXPECT_TRUE(w->Semaforo_Mngmt(0));
     EXPECT_EQ(ui::Tag(w->Stoplight), QString::fromLatin1(c.picture));
   }
+}
+
+TEST_P(ArticleWindowTest, DiscountsTypedWithCommaOrPointStoreTheSameNumber) {
+  const qlonglong n = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  core::Session& s = core::session();
+  s.PrdFsc = true;
+  const QString country = s.IsoPaese;
+  ASSERT_NE(open(), nullptr);
+  const struct {
+    const char* name;
+    const char* country;
+    const char* typed;
+  } cases[] = {{"comma_in_italy", "IT", "12,5"},
+               {"point_in_italy", "IT", "12.5"},
+               {"point_elsewhere", "GB", "12.5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.IsoPaese = QString::fromLatin1(c.country);
+    set(n, QStringLiteral("SCONTO10"), 0);
+    w->SSTab1->setTab(1);
+    settle();
+    Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+    ASSERT_EQ(w->Bloccato, -1);
+    testsupport::focusAndType(w->firstBox[0], QString::fromLatin1(c.typed));
+    testsupport::leave(w->firstBox[0]);
+    w->SSTab1->setTab(0);
+    settle();
+    QSqlQuery q =
+        articoli->exec(QStringLiteral("SELECT SCONTO10 FROM tbArticoli WHERE NUMERO = ?"), {n});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 12.5);
+  }
+  s.IsoPaese = country;
+}
+
+TEST_P(ArticleWindowTest, VariantsWindowOpensOnTheCardsArticle) {
+  const qlonglong n = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  addArticle(QStringLiteral("B1"), QStringLiteral("SECONDO"));
+  articoli->Execute(
+      QStringLiteral("INSERT INTO tbCodAlt (NUMERO, CODICE_CF, CODALT) VALUES (?, 1, 'ALTA1')"),
+      {n});
+  ASSERT_NE(open(), nullptr);
+  moveTo(QStringLiteral("A1"));
+  w->SSTab1->setTab(1);
+  settle();
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* modal = qobject_cast<pickers::frmSeekCV*>(QApplication::activeModalWidget());
+    ASSERT_NE(modal, nullptr);
+    pickers::frmSeekCV& cv = *modal;
+    shown = true;
+    EXPECT_EQ(ui::Tag(&cv), QStringLiteral("Codici Vari"));
+    EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecento")), &cv);
+    EXPECT_EQ(testsupport::listed(cv.DatCodA, "CODALT"), QStringList{QStringLiteral("ALTA1")});
+    // The card is in view mode: the codes cannot be changed there.
+    EXPECT_FALSE(cv.tool(QStringLiteral("Elimina Codice"))->enabled());
+    cv.tool(QStringLiteral("Uscita"))->click();
+  });
+  w->ApriCodVari();
+  EXPECT_TRUE(shown);
 }
 
 // ---- Creation, duplication and deletion ------------------------------------------------------
