@@ -303,8 +303,9 @@ void frmPrdArt::AzzeraLegame(int message, const QString& kind) {
       rs->field(QStringLiteral("CODICE_MARC")) = 0;
       rs->field(QStringLiteral("CODICE_MARC1")) = QString();
     } else {
-      rs->field(QStringLiteral("PCPARTA")) = QString();
-      rs->field(QStringLiteral("PCPARTV")) = QString();
+      // The counter-accounts are cleared as the goods-group picker clears them.
+      rs->field(QStringLiteral("PCPARTA")) = QVariant();
+      rs->field(QStringLiteral("PCPARTV")) = QVariant();
       rs->field(QStringLiteral("CODICE_MRC")) = 0;
       rs->field(QStringLiteral("CODICE_MRC1")) = QString();
     }

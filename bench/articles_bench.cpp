@@ -49,8 +49,8 @@ void runArticles(const char* backend, int rowCount) {
   RecordsetPtr none;
   if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + "ARTICOLI.mdf", QString(), art, none) != 0)
     return;
-  for (const char* t : {"tbArticoli", "tbArt", "tbDepositi", "tbCodAlt", "tbVarianti", "tbCodici",
-                        "tbArtForn"})
+  for (const char* t :
+       {"tbArticoli", "tbArt", "tbDepositi", "tbCodAlt", "tbVarianti", "tbCodici", "tbArtForn"})
     schema::ensureTable(*art, QLatin1String(t));
   art->Execute("DELETE FROM tbArticoli");
   art->Execute("DELETE FROM tbArt");

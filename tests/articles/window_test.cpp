@@ -432,6 +432,65 @@ TEST_P(ArticleWindowTest, VariantsWindowOpensOnTheCardsArticle) {
   EXPECT_TRUE(shown);
 }
 
+TEST_P(ArticleWindowTest, ClearingTheGoodsGroupClearsBothCounterAccounts) {
+  const qlonglong n = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  set(n, QStringLiteral("PCPARTA"), 600100);
+  set(n, QStringLiteral("PCPARTV"), 700100);
+  set(n, QStringLiteral("CODICE_MRC"), 4);
+  set(n, QStringLiteral("CODICE_MRC1"), QStringLiteral("FERRAMENTA"));
+  ASSERT_NE(open(), nullptr);
+  w->SSTab1->setTab(1);
+  settle();
+  Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  QTest::mouseDClick(w->Text3, Qt::LeftButton);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(182)});
+  w->SSTab1->setTab(0);
+  settle();
+  QSqlQuery q =
+      articoli->exec(QStringLiteral("SELECT COALESCE(PCPARTA, 0), COALESCE(PCPARTV, 0), "
+                                    "CODICE_MRC, CODICE_MRC1 FROM tbArticoli"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+  EXPECT_EQ(q.value(1).toInt(), 0);
+  EXPECT_EQ(q.value(2).toInt(), 0);
+  EXPECT_TRUE(q.value(3).toString().trimmed().isEmpty());
+}
+
+TEST_P(ArticleWindowTest, KeysOnTheCardAndTheUnloadReleaseTheLock) {
+  const qlonglong n = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  ASSERT_NE(open(), nullptr);
+  w->SSTab1->setTab(1);
+  settle();
+  Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+  ASSERT_EQ(w->Bloccato, -1);
+  // F4 creates nothing on the card; Esc with the list tab closed stays there.
+  QTest::keyClick(w, Qt::Key_F4);
+  EXPECT_EQ(count(QStringLiteral("tbArticoli")), 1);
+  w->SSTab1->setTabEnabled(0, false);
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_EQ(w->SSTab1->Tab(), 1);
+  w->SSTab1->setTabEnabled(0, true);
+  // Closing the window with the lock held gives the article up.
+  w->Form_Unload();
+  EXPECT_EQ(w->Bloccato, 0);
+  EXPECT_TRUE(articlesTool()->enabled());
+  db::ConnectionInfo info = db::ConnectionInfo::parse(
+      inst->connectionString(core::session().PathDitta + QStringLiteral("ARTICOLI.mdf")));
+  info.applicationName = QStringLiteral("Zumel/ANNA@WS-B");
+  other = db::Connection::create();
+  other->Open(info.toString());
+  db::RecordsetPtr locked;
+  int flag = 0;
+  EXPECT_EQ(
+      core::BlockRdAdoXX(
+          other, locked,
+          QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") + QString::number(n), flag),
+      0);
+  db::RecordsetPtr none;
+  core::SBlockRdAdoXX(0, none, locked, QString(), flag);
+}
+
 // ---- Creation, duplication and deletion ------------------------------------------------------
 
 TEST_P(ArticleWindowTest, CreateAndDeleteRefuseAnotherDepositThanTheMainOne) {
