@@ -31,6 +31,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "print/stamprpt.h"
 #include "tests/support/listed.h"
 #include "tests/support/main_window.h"
 #include "tests/support/widgets.h"
@@ -489,6 +490,22 @@ TEST_P(ArticleWindowTest, KeysOnTheCardAndTheUnloadReleaseTheLock) {
       0);
   db::RecordsetPtr none;
   core::SBlockRdAdoXX(0, none, locked, QString(), flag);
+}
+
+TEST_P(ArticleWindowTest, HtmlExportListsTheArticlesOfTheList) {
+  addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"), 3);
+  addArticle(QStringLiteral("B1"), QStringLiteral("SECONDO"));
+  ASSERT_NE(open(), nullptr);
+  ui::Dialogs::queueAnswer(ui::vbYes);  // into the documents folder
+  w->tool(QStringLiteral("Exp. Html"))->click();
+  settle();
+  QFile page(
+      platform::fs::nativePath(print::reportDocumentsFolder() + QStringLiteral("Articoli.html")));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly))
+      << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  const QString html = QString::fromUtf8(page.readAll());
+  EXPECT_TRUE(html.contains(QLatin1String("PRIMO")));
+  EXPECT_TRUE(html.contains(QLatin1String("SECONDO")));
 }
 
 // ---- Creation, duplication and deletion ------------------------------------------------------
