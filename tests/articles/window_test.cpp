@@ -20,6 +20,7 @@
 #include "core/values/format.h"
 #include "core/windows/caller.h"
 #include "pickers/frmSeekCV.h"
+#include "pickers/frmSqlA.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -506,6 +507,27 @@ TEST_P(ArticleWindowTest, HtmlExportListsTheArticlesOfTheList) {
   const QString html = QString::fromUtf8(page.readAll());
   EXPECT_TRUE(html.contains(QLatin1String("PRIMO")));
   EXPECT_TRUE(html.contains(QLatin1String("SECONDO")));
+}
+
+TEST_P(ArticleWindowTest, SearchConditionsFilterTheList) {
+  addArticle(QStringLiteral("X1"), QStringLiteral("BLUE CAR"));
+  addArticle(QStringLiteral("X2"), QStringLiteral("RED BLUE"));
+  ASSERT_NE(open(), nullptr);
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<pickers::frmSqlA*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    shown = true;
+    EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecentouno")), dlg);
+    EXPECT_EQ(dlg->windowTitle(), core::DizionMsg(1220));
+    dlg->MaskEdBox5->setText(QStringLiteral("BLUE"));
+    dlg->ElabCondizioni();
+  });
+  w->tool(QStringLiteral("Ricerca"))->click();
+  settle();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(listed(), QStringList{QStringLiteral("X1")});
+  EXPECT_FALSE(core::formAperti().contains(QStringLiteral("Duecentouno")));
 }
 
 // ---- Creation, duplication and deletion ------------------------------------------------------
