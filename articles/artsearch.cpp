@@ -22,9 +22,11 @@
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/listcard.h"
+#include "docengine/documents.h"
 #include "pickers/frmSqlA.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -336,6 +338,11 @@ void frmPrdArt::ActiveBarPrc_ComboSelChange() {
     if (DatArticol->ConnectionString().isEmpty() || !DatArticol->recordset()) return;
     ui::Hourglass wait;
     const core::Session& s = core::session();
+    // A deposit's stock tables are made when it is first used.
+    if (const db::ConnectionPtr cn = DatArticol->recordset()->ActiveConnection()) {
+      db::schema::ensureTable(*cn, docengine::stockTable(suffix()));
+      db::schema::ensureTable(*cn, docengine::parcelTable(suffix()));
+    }
     reopenList(StrAdo0, QString(), listOrder(), s.FastExe && s.QrySel ? 0 : -1);
   });
 }

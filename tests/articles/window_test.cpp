@@ -181,6 +181,13 @@ TEST_P(ArticleWindowTest, DepositChooserListsTheDepositsAndJoinsTheirStock) {
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(rs->field(QStringLiteral("QUANTITA")).Value().toDouble(), c.quantity);
   }
+  // A deposit whose stock tables were never made lists nothing (they are made now).
+  articoli->Execute(QStringLiteral("INSERT INTO tbDepositi (CODICE, TIPO) VALUES (11, 'Nuovo')"));
+  closeWindow();
+  ASSERT_NE(open(), nullptr);
+  chooseDeposit(3);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(listed().isEmpty());
 }
 
 TEST_P(ArticleWindowTest, SortToggleTwiceReturnsToTheFirstOrderAndDropsTheSelection) {
