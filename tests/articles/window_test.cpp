@@ -717,9 +717,27 @@ TEST_P(ArticleDeletionTest, DeletionRemovesEveryRowAndTheArticlesFiles) {
   const qlonglong kept = addArticle(QStringLiteral("K1"), QStringLiteral("ALTRO"));
   touch(folder() + QStringLiteral("/R1.JPG"));
   touch(folder() + QStringLiteral("/r1.txt"));
+  // Its production sheet with a row, and another article's sheet that stays.
+  core::session().ProdPresente = true;
+  auto produz = inst->open(core::session().PathDitta + QStringLiteral("PRODUZ.mdf"));
+  for (const qlonglong article : {n, kept})
+    produz->Execute(QStringLiteral("INSERT INTO tbSdPrd (NUMERO) VALUES (?)"), {article});
+  produz->Execute(
+      QStringLiteral("INSERT INTO tbSdPrdd (NUMERO_DOC) SELECT NUMERO_DOC FROM tbSdPrd"));
   ASSERT_NE(open(), nullptr);
   remove(QStringLiteral("R1"));
   EXPECT_EQ(rowsOf(n), 0) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  auto countIn = [&](const QString& sql) {
+    QSqlQuery q = produz->exec(sql);
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  EXPECT_EQ(countIn(QStringLiteral("SELECT COUNT(*) FROM tbSdPrd")), 1);
+  EXPECT_EQ(countIn(QStringLiteral("SELECT COUNT(*) FROM tbSdPrd WHERE NUMERO = ") +
+                    QString::number(kept)),
+            1);
+  EXPECT_EQ(countIn(QStringLiteral("SELECT COUNT(*) FROM tbSdPrdd")), 1);
+  produz->Close();
+  core::session().ProdPresente = false;
   EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE NUMERO = ") + QString::number(kept)), 1);
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/R1.JPG")));
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/r1.txt")));
