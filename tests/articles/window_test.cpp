@@ -669,6 +669,28 @@ TEST_P(ArticleWindowTest, DeletionRefusesLotsAndBillComponents) {
   EXPECT_EQ(count(QStringLiteral("tbArticoli")), 2);
 }
 
+TEST_P(ArticleWindowTest, DuplicationRefusesACodeAnotherArticleHas) {
+  addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  const qlonglong second = addArticle(QStringLiteral("TEMP"), QStringLiteral("SECONDO"));
+  const QString taken = QStringLiteral("NUOVO") + QString::number(second + 1);
+  set(second, QStringLiteral("CODICE"), taken);
+  ASSERT_NE(open(), nullptr);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->tool(QStringLiteral("Duplica"))->click();
+  settle();
+  EXPECT_EQ(boxTexts().value(1),
+            core::DizionMsg(190) + QLatin1Char(' ') + taken + QLatin1Char('!'));
+  EXPECT_EQ(count(QStringLiteral("tbArticoli")), 2);
+}
+
+TEST_P(ArticleWindowTest, CodeLengthAboveFifteenGives276) {
+  ASSERT_NE(open(), nullptr);
+  w->MaskEdBox2->setText(QStringLiteral("20"));
+  w->MaskEdBox2_LostFocus();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(276) + QStringLiteral(" (Max. 15)!")});
+  EXPECT_EQ(w->MaskEdBox2->text().trimmed(), QStringLiteral("15"));
+}
+
 class ArticleDeletionTest : public ArticleWindowTest {
  protected:
   // An article with a row in every dependent table, its picture and notes files.
@@ -769,6 +791,32 @@ TEST_P(ArticleDeletionTest, SupplierRowHeldElsewhereStopsItWithEveryRowAndFileKe
   EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/R1.TXT")));
   db::RecordsetPtr none;
   core::SBlockRdAdoXX(0, none, held, QString(), flag);
+}
+
+TEST_P(ArticleDeletionTest, NoToTheQuestionChangesNothingAndHoldsNoLock) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  const qlonglong n = richArticle(QStringLiteral("R1"));
+  ASSERT_NE(open(), nullptr);
+  const int before = rowsOf(n);
+  moveTo(QStringLiteral("R1"));
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  w->tool(QStringLiteral("Cancella"))->click();
+  settle();
+  EXPECT_EQ(rowsOf(n), before);
+  db::ConnectionInfo info = db::ConnectionInfo::parse(
+      inst->connectionString(core::session().PathDitta + QStringLiteral("ARTICOLI.mdf")));
+  info.applicationName = QStringLiteral("Zumel/ANNA@WS-B");
+  other = db::Connection::create();
+  other->Open(info.toString());
+  db::RecordsetPtr locked;
+  int flag = 0;
+  EXPECT_EQ(
+      core::BlockRdAdoXX(
+          other, locked,
+          QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ") + QString::number(n), flag),
+      0);
+  db::RecordsetPtr none;
+  core::SBlockRdAdoXX(0, none, locked, QString(), flag);
 }
 
 TEST_P(ArticleDeletionTest, CodeLeavingThePictureFolderDeletesNothingOutsideIt) {
