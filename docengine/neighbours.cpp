@@ -42,18 +42,38 @@ QList<Column> articleColumns() {
   c << integer("CODICE_CAT") << integer("CODICE_CATT1") << integer("CODICE_CATT2")
     << number("LARGHEZZA") << number("ALTEZZA") << integer("CODICE_MAT") << text("TRATT_SUP")
     << text("TRATT_TER") << text("GARANZIA");
-  // What labels print of an article: the prices, discounts and mark-ups of the price lists
-  // and its picture. They have no default: a price never set stays empty on a label.
+  // The ten sale price lists: lists 1 to 5 in PREZZ_VEN10..14, SCONTO10..14, SCONTO100..104,
+  // SCONTO110..114 and RICARICO1..5; lists 6 to 10 in PREZZ_VEN30..34, SCONTO30..34,
+  // SCONTO105..109, SCONTO115..119 and RICARICO20..24. They have no default: a price never set
+  // stays empty on a label.
   auto unset = [](const QString& n) { return Column{n, ColType::Double, 0, QString(), false}; };
   for (int l = 0; l <= 4; ++l)
     c << unset(QStringLiteral("PREZZ_VEN1%1").arg(l)) << unset(QStringLiteral("SCONTO1%1").arg(l))
-      << unset(QStringLiteral("RICARICO%1").arg(l + 1));
+      << unset(QStringLiteral("RICARICO%1").arg(l + 1))
+      << unset(QStringLiteral("PREZZ_VEN3%1").arg(l)) << unset(QStringLiteral("SCONTO3%1").arg(l))
+      << unset(QStringLiteral("RICARICO2%1").arg(l));
   for (int l = 0; l <= 9; ++l)
-    c << unset(QStringLiteral("PREZZ_VEN3%1").arg(l)) << unset(QStringLiteral("SCONTO3%1").arg(l));
-  for (int l = 0; l <= 14; ++l)
     c << unset(QStringLiteral("SCONTO10%1").arg(l)) << unset(QStringLiteral("SCONTO11%1").arg(l));
-  for (int l = 5; l <= 14; ++l) c << unset(QStringLiteral("RICARICO2%1").arg(l));
   c << text("IMMAGINE");
+  // The article window's card: the first unit, the brand and goods group with their own codes
+  // and names, the currency's name, the date of the last purchase, the reorder quantity, the
+  // inventory flag and the fixed price with VAT for cash receipts.
+  c << text("UNITA_MIS0") << integer("CODICE_MARC") << text("CODICE_MARC1") << integer("CODICE_MRC")
+    << text("CODICE_MRC1") << text("VALUTA_TIP", 12) << dateText("DATA_ACQUI")
+    << number("QUANT_RIOR") << flag("INVENTARIO") << number("FISSOIVATO");
+  // The accounting and levy sheet, the quantity price lists, the packages and dimensions, the
+  // drawing sheet and the purchase data of the article's sub-windows.
+  c << integer("NOFATT") << integer("CODICE_REP") << integer("CODTIPCONAI") << text("ANALIT")
+    << integer("LIVELLO");
+  for (int i = 2; i <= 5; ++i)
+    c << integer(QStringLiteral("CODICE_CAT%1").arg(i))
+      << number(QStringLiteral("QTALIST%1").arg(i));
+  c << flag("ESCLCALCPES") << text("TIPOPACKC") << text("TIPOPACKS") << number("QTAPACKC")
+    << number("QTAPACKS") << number("PROFONDITA") << number("MINFATT") << number("MINFATTQTA")
+    << text("UBICAZ") << integer("CODICE_MER") << text("CODSPARE") << text("NATMER");
+  c << number("PREZZ_ACQ2") << number("PREZZ_ACQ3") << number("PREZZ_ACQ4") << number("ACQ2B")
+    << number("ACQ3B") << number("ACQ4B") << number("LSTRIC1") << number("LSTRIC2")
+    << integer("LSTVAL") << dateText("DATA_SCAD") << number("TEMP_APPRV");
   return c;
 }
 

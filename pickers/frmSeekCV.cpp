@@ -330,7 +330,7 @@ void frmSeekCV::EliminaVariante_Click() {
   QWidget* card = core::callerWindow(QStringLiteral("Uno"));
   QString deposit = core::callerTool(card, QStringLiteral("ActiveBarPrc"), core::kBand,
                                      QStringLiteral("Deposito"))
-                        .caption()
+                        .text()
                         .left(2)
                         .trimmed();
   if (deposit == QLatin1String("1")) deposit.clear();

@@ -207,7 +207,7 @@ bool lfFieldPrice(LabelContext& ctx, const LabelField& f, double& price) {
   } else {
     cols << QStringLiteral("PREZZ_VEN1")
          << (l <= 4 ? QStringLiteral("RICARICO") + QString::number(l + 1)
-                    : QStringLiteral("RICARICO2") + n);
+                    : QStringLiteral("RICARICO2") + QString::number(l - 5));
   }
   QVariantMap a;
   if (!lfReadArticle(ctx, code, cols, a)) return false;

@@ -8,6 +8,7 @@
 // "Uscita" (or a close asked by the program) takes the field being edited over and hides
 // the page, which ends its modal show.
 
+#include "core/data/condition.h"
 #include "core/windows/designedwindow.h"
 
 class QLineEdit;
@@ -15,11 +16,8 @@ class QPlainTextEdit;
 
 namespace shell {
 
-// True when `text` is empty or one search condition that a list may add to its WHERE: no
-// statement separator, no comment, no clause or second statement after it, no statement
-// or function that writes, quotes and parentheses closed. The integration queries are
-// added to the list queries of every user, so nothing else is accepted for them.
-bool isSingleCondition(const QString& text);
+// The integration queries are checked as one condition (core/data/condition.h).
+using core::isSingleCondition;
 
 // The message that refuses an integration query that is not a single condition.
 inline constexpr int kMsgNotSingleCondition = 9901;

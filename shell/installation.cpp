@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <stdexcept>
 
+#include "articles/schema.h"
 #include "core/data/dbopen.h"
 #include "core/session/configflags.h"
 #include "core/session/passwords.h"
@@ -151,6 +152,11 @@ void addDefaultRows(const InstallationOptions& o) {
     platform::db::schema::ensureTable(*cn, books);
     if (!hasRows(*cn, "SELECT CODICE FROM " + books + " WHERE CODICE = '1'"))
       cn->Execute("INSERT INTO " + books + " (CODICE, TIPO) VALUES ('1', 'PRINCIPALE')");
+  }
+  {
+    // The main deposit, whose stock tables carry no suffix.
+    auto cn = open(o, company + "ARTICOLI.mdf", "ARTICOLI");
+    articles::addMainDeposit(*cn);
   }
   {
     // The modules that the company's documents print on.

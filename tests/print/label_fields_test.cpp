@@ -34,6 +34,7 @@ class LabelFieldTest : public LabelTest {
                 {"SCONTO112", 0.0},
                 {"PREZZ_VEN32", 200.0},
                 {"SCONTO32", 50.0},
+                {"RICARICO22", 10.0},
                 {"PREZZ_VEN13", 1234.5},
                 {"PERC_IV1", 22.0}});
   }
@@ -61,6 +62,8 @@ TEST_P(LabelFieldTest, FieldValues) {
        {"104,31"}},
       {"sale_price_list_7", 3, {"> P.VENDITA <", with(number, {{"LISTINO", 7}})}, {"100"}},
       {"markup_price_list_0", 3, {"> P.VEN.RIC. <", with(number, {{"LISTINO", 0}})}, {"70"}},
+      // Lists 6 to 10 mark up through RICARICO20 to RICARICO24.
+      {"markup_price_list_7", 3, {"> P.VEN.RIC. <", with(number, {{"LISTINO", 7}})}, {"55"}},
       {"formatted_number", 3, {"PREZZ_VEN13", with(number, {{"FORMATO", "0.00"}})}, {"1234,50"}},
       {"fixed_text", 0, {"Spett.le Ditta", {{"CAMPOTESTO", 1}, {"LUNGHEZZA", 8}}}, {"Spett.le"}},
   };
