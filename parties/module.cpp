@@ -5,6 +5,7 @@
 #include "parties/frmAXXX.h"
 #include "parties/frmBanche.h"
 #include "parties/frmClientiSA.h"
+#include "parties/frmOper.h"
 #include "parties/schema.h"
 
 namespace parties {
@@ -15,6 +16,7 @@ void registerModule() {
   registerCodeTableWindow();
   registerTownsWindow();
   registerBanksWindow();
+  registerOperatorsWindow();
 }
 
 }  // namespace parties
