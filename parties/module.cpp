@@ -5,6 +5,7 @@
 #include "parties/frmAXXX.h"
 #include "parties/frmBanche.h"
 #include "parties/frmClientiSA.h"
+#include "parties/frmNCTip.h"
 #include "parties/frmOper.h"
 #include "parties/schema.h"
 
@@ -17,6 +18,7 @@ void registerModule() {
   registerTownsWindow();
   registerBanksWindow();
   registerOperatorsWindow();
+  registerCallTypesWindow();
 }
 
 }  // namespace parties

@@ -369,8 +369,10 @@ QList<TableDef> contrattiTables() {
   out << table(f, "tbCategoria",
                {identity("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), text("PCPART", 6)},
                {"CODICE_MRC"});
-  out << table(f, "tbTipo", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
-  out << table(f, "tbCause", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
+  out << table(f, "tbTipo", {identity("CODICE"), text("DESCRIZIONE", 50), text("NOTE")},
+               {"CODICE"});
+  out << table(f, "tbCause", {identity("CODICE"), text("DESCRIZIONE", 50), text("NOTE")},
+               {"CODICE"});
   return out;
 }
 

@@ -32,6 +32,7 @@
 #include "docengine/documents.h"
 #include "office/docoffice.h"
 #include "parties/frmAXXX.h"
+#include "parties/frmNCTip.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/ops.h"
@@ -86,12 +87,6 @@ class StandIn : public QDialog {
 
 const QList<QPair<QString, std::function<void(StandIn&)>>>& standIns() {
   static const QList<QPair<QString, std::function<void(StandIn&)>>> b = {
-      {"frmNCTip",
-       [](StandIn& w) {
-         w.bar("ActiveBar21", 4);
-         w.grid("GridNC");
-         w.data("DatNC");
-       }},
       {"frmUSpec",
        [](StandIn& w) {
          w.bar("ActiveBarPrc", 4);
@@ -718,6 +713,54 @@ TEST_P(CodeTablesTest, CallTypesAndCausesOpenOneWindowClassOnTwoTablesByDescript
     closeWindow(w);
     EXPECT_TRUE(tool->enabled());
   }
+}
+
+// The window opened from "Cause" edits tbCause: a new cause is named AutoCda and opens on its
+// card with the description selected, the search box starts empty whenever the window is
+// activated again, a cause in use is deleted all the same, and "Cause" is given back on closing.
+TEST_P(CodeTablesTest, CausesWindowCreatesSearchesAndDeletesWithoutACheck) {
+  contratti->Execute("INSERT INTO tbCause (DESCRIZIONE) VALUES ('ROTTURA'), ('GUASTO')");
+  contratti->Execute("INSERT INTO tbTipo (DESCRIZIONE) VALUES ('URGENTE')");
+  ui::Tool* causes = main->ActiveBarPrc->tool("Anagrafiche", "Cause");
+  causes->setEnabled(false);
+  ASSERT_EQ(open("ApriTipiCause", {"Chiamate-Cause", "Cause"}), 0);
+  parties::frmNCTip* w = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* found = top->findChild<parties::frmNCTip*>()) w = found;
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->table(), "tbCause");
+  ui::Band* band = w->ActiveBar21->band("Principale");
+  band->tool("Crea")->click();
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  EXPECT_EQ(w->Text2->text(), core::session().AutoCda);
+  EXPECT_EQ(w->Text2->selectedText(), core::session().AutoCda);
+  EXPECT_FALSE(band->toolAt(0)->enabled());
+  EXPECT_FALSE(band->toolAt(1)->enabled());
+  w->SSTab1->setTab(0);
+  EXPECT_TRUE(band->toolAt(0)->enabled());
+  EXPECT_EQ(column(contratti, "SELECT DESCRIZIONE FROM tbCause ORDER BY CODICE"),
+            (QStringList{"ROTTURA", "GUASTO", core::session().AutoCda}));
+  EXPECT_EQ(column(contratti, "SELECT DESCRIZIONE FROM tbTipo"), QStringList{"URGENTE"});
+
+  // Activating the window again empties the search box.
+  w->MaskEdBox2->setText("ROT");
+  w->Form_Activate();
+  EXPECT_TRUE(w->MaskEdBox2->text().trimmed().isEmpty());
+
+  // A cause that service calls still name goes without a question beyond message 3.
+  db::Recordset::Ptr rs = w->DatNC->recordset();
+  rs->MoveFirst();
+  rs->Find("DESCRIZIONE = 'GUASTO'");
+  ASSERT_FALSE(rs->eof());
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  band->tool("Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_EQ(column(contratti, "SELECT DESCRIZIONE FROM tbCause ORDER BY CODICE"),
+            (QStringList{"ROTTURA", core::session().AutoCda}));
+  closeWindow(w);
+  EXPECT_TRUE(causes->enabled());
 }
 
 TEST_P(CodeTablesTest, OnlyTheServiceUserMayChangeAStudyTitle) {
