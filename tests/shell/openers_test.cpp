@@ -1857,9 +1857,9 @@ TEST_P(OpenersTest, OpenerIsAvailableOnlyWhileItsWindowIsRegistered) {
         "ApriAspettoMerci", "ApriCategorie",  "ApriTipologie",    "ApriGruppiMerc",
         "ApriMarche",       "ApriValute",     "ApriAreaCom",      "ApriPlanning",
         "ApriCRM",          "ApriMandati",    "ApriMandatiAtt",   "ApriAutoStampe",
-        "ApriEsportaDati",  "ApriAggArchivi"})
+        "ApriEsportaDati",  "ApriAggArchivi", "ApriTipiCause"})
     EXPECT_TRUE(core::hasOpener(name)) << name;
-  for (const char* name : {"ApriTipiCause", "ApriLingue", "ApriConoscenze"}) {
+  for (const char* name : {"ApriLingue", "ApriConoscenze"}) {
     EXPECT_TRUE(core::registeredOpeners().contains(QString(name).toLower())) << name;
     EXPECT_FALSE(core::hasOpener(name)) << name << " has no window yet";
   }
