@@ -12,15 +12,9 @@
 #include <QString>
 
 #include "core/windows/designedwindow.h"
+#include "parties/listcard_fwd.h"
 
 class QLineEdit;
-
-namespace core {
-class ListCard;
-}
-namespace platform::ui {
-class SSTab;
-}
 
 namespace parties {
 

@@ -14,17 +14,11 @@
 
 #include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
+#include "parties/listcard_fwd.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-
-namespace core {
-class ListCard;
-}
-namespace platform::ui {
-class SSTab;
-}
 
 namespace parties {
 

@@ -7,6 +7,8 @@
 #include "parties/frmClientiSA.h"
 #include "parties/frmNCTip.h"
 #include "parties/frmOper.h"
+#include "parties/frmUCon.h"
+#include "parties/frmUSpec.h"
 #include "parties/schema.h"
 
 namespace parties {
@@ -19,6 +21,8 @@ void registerModule() {
   registerBanksWindow();
   registerOperatorsWindow();
   registerCallTypesWindow();
+  registerSpecialisationsWindow();
+  registerSkillsWindow();
 }
 
 }  // namespace parties

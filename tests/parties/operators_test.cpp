@@ -40,7 +40,6 @@ class OperatorsTest : public testsupport::PartiesTest {
   void SetUp() override {
     PartiesTest::SetUp();
     if (IsSkipped()) return;
-    loadTexts();
     core::Session& s = core::session();
     articoli = inst->open(s.PathDitta + "ARTICOLI.mdf");
     pictures = platform::fs::nativePath(frmOper::pictureFolder());
@@ -276,8 +275,14 @@ TEST_P(OperatorsTest, DeleteTakesThePhotoOnlyFromThePictureFolder) {
 // "Stampa" shows the operators' report on the list and asks to print the window on the card;
 // "Crea" adds a placeholder operator and opens its card.
 TEST_P(OperatorsTest, StampaAndCrea) {
+  installReports();
   addOperator("ROSSI");
   frmOper* w = open();
+  tool("Stampa")->click();
+  const QStringList reports = shownReports();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].endsWith("operator.rpt")) << reports[0].toStdString();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   tool("Crea")->click();
   ASSERT_EQ(w->SSTab1->Tab(), 1);
   EXPECT_EQ(w->lockFlag(), -1);

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "parties/module.h"
 #include "pickers/neighbours.h"
+#include "print/frmSttpV.h"
+#include "print/stamprpt.h"
 #include "tests/support/doc_fixture.h"
 
 namespace testsupport {
@@ -26,6 +31,7 @@ class PartiesTest : public DocumentTest {
     s.IsoPaese = QStringLiteral("IT");
     s.FastExe = false;
     s.RicTab = false;
+    loadTexts();
   }
   // The installation's dictionary in Italian, from the program's data.
   void loadTexts() {
@@ -35,6 +41,24 @@ class PartiesTest : public DocumentTest {
     auto dict = inst->open(s.PathAltro + "DIZIONARI.mdf");
     ASSERT_TRUE(core::loadDictionary(*dict, core::dictionaryDataDir(), nullptr).isEmpty());
     ASSERT_EQ(core::DizionAC(1), 0);
+  }
+  // "Stampa" of a list window: the report viewers it left open, closed again; each one's
+  // template path (lower case).
+  static QStringList shownReports() {
+    QStringList out;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<print::frmSttpV*>(top); v && v->isVisible()) {
+        out << v->Text1->text().toLower();
+        v->close();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return out;
+  }
+  // The shipped report templates in the installation's shared folder.
+  static void installReports() {
+    core::Session& s = core::session();
+    s.PathStampe = s.PathCondivisa + QStringLiteral("STAMPE\\");
+    ASSERT_EQ(print::installReportTemplates(s.PathCondivisa), QString());
   }
   static QStringList boxTexts() {
     QStringList out;

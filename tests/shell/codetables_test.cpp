@@ -1,7 +1,7 @@
 // The code-table openers on a temporary installation of either backend: the real generic
-// code-table window frmAXXX, the real main window and rights checks, real data controls on
-// the installation's VARIE and the company's CONTRATTI catalogs, and small stand-ins of the
-// call-type, specialisation, skill and attached-documents windows of later subsystems.
+// code-table window frmAXXX, the call-type, specialisation and skill windows and the
+// attached-documents window, the real main window and rights checks, and real data controls
+// on the installation's VARIE and the company's CONTRATTI catalogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -58,57 +58,6 @@ namespace ui = platform::ui;
 namespace db = platform::db;
 using platform::db::Backend;
 
-// ---- Stand-ins of the other code-table windows --------------------------------------------
-
-class StandIn : public QDialog {
- public:
-  StandIn(const QString& name, QWidget* parent) : QDialog(parent), layout_(new QVBoxLayout(this)) {
-    setObjectName(name);
-  }
-  template <typename W>
-  W* add(const QString& name) {
-    auto* w = new W(this);
-    w->setObjectName(name);
-    layout_->addWidget(w);
-    return w;
-  }
-  void grid(const QString& name) { layout_->addWidget(new ui::DataGrid(this, name)); }
-  void data(const QString& name) { new db::DataControl(this, name); }
-  void bar(const QString& name, int tools) {
-    auto* b = new ui::ToolBands(this, layout_, name);
-    ui::Band* band = b->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
-    for (int i = 0; i < tools; ++i)
-      band->addTool(QStringLiteral("T%1").arg(i), {.caption = QStringLiteral("T%1").arg(i)});
-  }
-
- private:
-  QVBoxLayout* layout_;
-};
-
-const QList<QPair<QString, std::function<void(StandIn&)>>>& standIns() {
-  static const QList<QPair<QString, std::function<void(StandIn&)>>> b = {
-      {"frmUSpec",
-       [](StandIn& w) {
-         w.bar("ActiveBarPrc", 4);
-         w.grid("GridSpec");
-         w.data("DatSpec");
-         w.add<QLineEdit>("Text4")->hide();
-         w.add<ui::MaskEdBox>("MaskEdBox1");
-         for (const char* hidden : {"Label4", "Label5"}) w.add<QLabel>(hidden)->hide();
-         for (const char* hidden : {"Text2", "Text3"}) w.add<QLineEdit>(hidden)->hide();
-         for (const char* off : {"DBCombo1", "DBCombo2"}) w.add<QComboBox>(off)->setEnabled(false);
-       }},
-      {"frmUCon",
-       [](StandIn& w) {
-         w.grid("GridCon");
-         w.data("DatCon");
-         w.add<ui::MaskEdBox>("MaskEdBox1");
-         w.add<ui::MaskEdBox>("MaskEdBox2");
-       }},
-  };
-  return b;
-}
-
 // ---- Fixture ------------------------------------------------------------------------------
 
 class CodeTablesTest : public ::testing::TestWithParam<Backend> {
@@ -136,13 +85,6 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     addUser("RISORSE", {6});  // resources' tables only
     logIn("ADMIN");
 
-    for (const auto& [name, build] : standIns())
-      core::registerForm(name, [name, build](QWidget* parent) -> QDialog* {
-        auto* w = new StandIn(name, parent);
-        build(*w);
-        return w;
-      });
-
     main = std::make_unique<shell::PrincCC>();
     if (!core::formAperti().contains("Zero")) core::formAperti().Add(main.get(), "Zero");
     for (const char* tool : {"Aspetto Merci", "Categorie", "Tipologie Anagr.", "Gruppi Merc.",
@@ -159,7 +101,6 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     closeTag();
     ui::Dialogs::stopScript();
     core::unregisterForm("frmAXXX");
-    for (const auto& standIn : standIns()) core::unregisterForm(standIn.first);
     for (const QString& name : core::registeredOpeners()) core::unregisterOpener(name);
     main.reset();
     core::formAperti().clear();

@@ -190,11 +190,6 @@ const QHash<QString, Builder>& builders() {
          for (const char* dat : {"DatConf", "DatConf1", "DatModuli", "DatQL"}) w.data(dat);
        }},
       {"frmConf", [](TestWindow&) {}},
-      {"frmUSpec",
-       [](TestWindow& w) {
-         w.add<QLineEdit>("Text4");
-         w.data("DatSpec");
-       }},
       {"frmPerson",
        [](TestWindow& w) {
          auto* g = new ui::DataGrid(&w, "GridMov");
@@ -1857,12 +1852,9 @@ TEST_P(OpenersTest, OpenerIsAvailableOnlyWhileItsWindowIsRegistered) {
         "ApriAspettoMerci", "ApriCategorie",  "ApriTipologie",    "ApriGruppiMerc",
         "ApriMarche",       "ApriValute",     "ApriAreaCom",      "ApriPlanning",
         "ApriCRM",          "ApriMandati",    "ApriMandatiAtt",   "ApriAutoStampe",
-        "ApriEsportaDati",  "ApriAggArchivi", "ApriTipiCause"})
+        "ApriEsportaDati",  "ApriAggArchivi", "ApriTipiCause",    "ApriLingue",
+        "ApriConoscenze"})
     EXPECT_TRUE(core::hasOpener(name)) << name;
-  for (const char* name : {"ApriLingue", "ApriConoscenze"}) {
-    EXPECT_TRUE(core::registeredOpeners().contains(QString(name).toLower())) << name;
-    EXPECT_FALSE(core::hasOpener(name)) << name << " has no window yet";
-  }
 }
 
 // ---- Printer set-up -------------------------------------------------------------------------
