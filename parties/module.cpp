@@ -9,6 +9,7 @@
 #include "parties/frmOper.h"
 #include "parties/frmUCon.h"
 #include "parties/frmUSpec.h"
+#include "parties/frmVRubr.h"
 #include "parties/schema.h"
 
 namespace parties {
@@ -23,6 +24,7 @@ void registerModule() {
   registerCallTypesWindow();
   registerSpecialisationsWindow();
   registerSkillsWindow();
+  registerPhoneBookWindow();
 }
 
 }  // namespace parties
