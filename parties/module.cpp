@@ -10,6 +10,7 @@
 #include "parties/frmUCon.h"
 #include "parties/frmUSpec.h"
 #include "parties/frmVRubr.h"
+#include "parties/frmVRubr1.h"
 #include "parties/schema.h"
 
 namespace parties {
@@ -25,6 +26,7 @@ void registerModule() {
   registerSpecialisationsWindow();
   registerSkillsWindow();
   registerPhoneBookWindow();
+  registerDiallerWindow();
 }
 
 }  // namespace parties

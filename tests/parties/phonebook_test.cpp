@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
@@ -194,6 +195,33 @@ TEST_P(PhoneBookTest, ImportOfAllNames) {
   ui::Dialogs::queueAnswer(ui::vbNo);
   tool("Recupera Tutti")->click();
   EXPECT_TRUE(rows().isEmpty());
+}
+
+// "Telefono" on a name with a number shows the dialler modally, captioned after the tool's
+// tooltip, with the trimmed number; the book lists "A" again afterwards.
+TEST_P(PhoneBookTest, TelefonoShowsTheDiallerWithTheNumber) {
+  addName("A", "ALFA", " 011 223344 ");
+  addName("B", "BRAVO", "999");
+  frmVRubr* w = open();
+  QString caption, number;
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    caption = d->windowTitle();
+    number = d->findChild<ui::MaskEdBox*>("MaskEdBox1")->text();
+    d->reject();
+  });
+  look.start();
+  w->DatRubr->recordset()->MoveFirst();
+  tool("Telefono")->click();
+  look.stop();
+  EXPECT_EQ(caption, "Componi Numero Telefonico");
+  EXPECT_EQ(number, "011 223344");
+  w->Command[1]->click();
+  activate();
+  EXPECT_EQ(listed(w->DatRubr, "NOMINATIVO"), QStringList{"ALFA"});
 }
 
 ZUMEL_BOTH_BACKENDS(PhoneBookTest);
