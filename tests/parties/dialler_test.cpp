@@ -14,6 +14,7 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -245,6 +246,34 @@ TEST_P(DiallerTest, NumberWithoutDialCharactersIsNotDialled) {
   EXPECT_TRUE(tool("Componi")->enabled());
   EXPECT_FALSE(w->unloaded());
   EXPECT_EQ(frmVRubr1::dialCharacters("+39 (011) 12-34,W5#*p"), "+390111234,W5#*P");
+}
+
+// A port error during the wait shows its text and stops the wait: the modem is hung up and the
+// dialling ends. "Uscita" and Esc during the wait close the dialler and its port at once
+// when nothing is left to send.
+TEST_P(DiallerTest, PortErrorsAndExitsEndTheWait) {
+  modem.answers = false;
+  struct Case {
+    const char* name;
+    std::function<void(frmVRubr1&)> act;
+    QString box;
+  };
+  const std::vector<Case> cases = {
+      {"read error", [](frmVRubr1& w) { Q_EMIT w.MSComm1->errorOccurred(QSerialPort::ReadError); },
+       "Error: Lose of date!"},
+      {"Uscita", [this](frmVRubr1&) { tool("Uscita")->click(); }, QString()},
+      {"Esc", [](frmVRubr1& w) { QTest::keyClick(&w, Qt::Key_Escape); }, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    frmVRubr1* w = open("42");
+    dial([&] { c.act(*w); });
+    EXPECT_TRUE(w->unloaded());
+    EXPECT_FALSE(w->MSComm1->isOpen());
+    EXPECT_EQ(boxTexts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+  }
+  EXPECT_TRUE(modem.heard().startsWith("ATV1Q0\rATDT42!\rATH\r"));
 }
 
 ZUMEL_BOTH_BACKENDS(DiallerTest);
