@@ -33,6 +33,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 #include "print/stamprpt.h"
 
 namespace parties {
@@ -111,7 +112,7 @@ QString trimmed(const QVariant& v) { return v.isNull() ? QString() : v.toString(
 frmVRubr::frmVRubr(QWidget* parent)
     : core::DesignedWindow(parent, QStringLiteral("frmVRubr"),
                            QStringLiteral("Rubrica Telefonica")) {
-  resize(900, 620);
+  resize(ui::TwipsToPixelsX(13000, this), ui::TwipsToPixelsY(9300, this));
   auto* layout = new QVBoxLayout(this);
   ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
   ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
@@ -132,6 +133,7 @@ frmVRubr::frmVRubr(QWidget* parent)
   for (int i = 0; i < 26; ++i) {
     auto* b = new QPushButton(QString(QChar(u'A' + i)), this);
     b->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+    b->setFixedWidth(ui::TwipsToPixelsX(480, this));
     connect(b, &QPushButton::clicked, this, [this, i] { selectLetter(i); });
     letters->addWidget(b, i / 13, i % 13);
     Command << b;
