@@ -263,7 +263,6 @@ void frmOper::Crea() {
 
 void frmOper::Cancella() {
   QString photo;
-  ui::Hourglass busy;
   const bool deleted = card_->remove({}, [&] {
     photo = trimmedField(card_->list(), "PATHH");
     return true;
