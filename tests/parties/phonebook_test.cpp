@@ -7,13 +7,16 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "parties/frmVRubr.h"
+#include "pickers/frmSeekCF.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -222,6 +225,37 @@ TEST_P(PhoneBookTest, TelefonoShowsTheDiallerWithTheNumber) {
   w->Command[1]->click();
   activate();
   EXPECT_EQ(listed(w->DatRubr, "NOMINATIVO"), QStringList{"ALFA"});
+}
+
+// "Recupera": message 285 chooses the suppliers (No) or the customers (Yes); the picked
+// counterparty's numbers go into the book through its key "Quaranta", and the letter "A" is
+// listed again.
+TEST_P(PhoneBookTest, RecuperaTakesOnePickedCounterparty) {
+  clienti->Execute(
+      "INSERT INTO tbFornitori (CODICE, NOMINATIVO, TELEFONO, FAX) VALUES (7, 'BETA SRL', '055', "
+      "'056')");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, TELEFONO) VALUES (8, 'ALFA', '1')");
+  frmVRubr* w = open();
+  core::formAperti().Add(w, "Quaranta");
+  QString listedKind;
+  QTimer pick;
+  pick.setInterval(10);
+  QObject::connect(&pick, &QTimer::timeout, [&] {
+    auto* p = qobject_cast<pickers::frmSeekCF*>(QApplication::activeModalWidget());
+    if (!p) return;
+    pick.stop();
+    db::Recordset::Ptr rs = p->DatSeekCF->recordset();
+    listedKind = rs->RecordCount() == 1 ? rs->field("NOMINATIVO").toString().trimmed() : "?";
+    QTest::keyClick(p->MaskEdBox2, Qt::Key_F2);
+  });
+  pick.start();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  tool("Recupera")->click();
+  core::formAperti().Remove("Quaranta");
+  EXPECT_EQ(listedKind, "BETA SRL");
+  EXPECT_EQ(rows(), QStringList{"B|BETA SRL|055||056|"});
+  EXPECT_EQ(w->currentLetter(), "A");
+  EXPECT_EQ(boxTexts().value(0), core::DizionMsg(285));
 }
 
 ZUMEL_BOTH_BACKENDS(PhoneBookTest);
