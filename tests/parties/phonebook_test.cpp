@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/data/dbopen.h"
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
@@ -256,6 +257,31 @@ TEST_P(PhoneBookTest, RecuperaTakesOnePickedCounterparty) {
   EXPECT_EQ(rows(), QStringList{"B|BETA SRL|055||056|"});
   EXPECT_EQ(w->currentLetter(), "A");
   EXPECT_EQ(boxTexts().value(0), core::DizionMsg(285));
+}
+
+// A book row another workstation holds ends the import with the lock's report, naming the
+// name being handled; the book is listed as before and its mark cleared.
+TEST_P(PhoneBookTest, ImportEndsAtARowHeldElsewhere) {
+  addName("R", "ROSSI");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, TELEFONO) VALUES (1, 'ROSSI', '1')");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, TELEFONO) VALUES (2, 'VERDI', '2')");
+  db::ConnectionInfo info = db::ConnectionInfo::parse(
+      inst->connectionString(core::session().PathDitta + "XIMPOSTAZ.mdf"));
+  info.applicationName = "Zumel/MARIO@WS-A";
+  auto other = db::Connection::create();
+  other->Open(info.toString());
+  db::Recordset::Ptr held;
+  int flag = 0;
+  ASSERT_EQ(core::BlockRdAdoXX(other, held, "SELECT * FROM tbRubr", flag), 0);
+  frmVRubr* w = open();
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  tool("Recupera Tutti")->click();
+  const QString shown = boxTexts().join("|");
+  EXPECT_TRUE(shown.contains("Rif. ROSSI")) << shown.toStdString();
+  EXPECT_EQ(rows(), QStringList{"R|ROSSI||||"});
+  EXPECT_TRUE(ui::Tag(w->GridRubr).isEmpty());
+  core::SBlockRdAdoXX(0, nullptr, held, QString(), flag);
 }
 
 ZUMEL_BOTH_BACKENDS(PhoneBookTest);
