@@ -12,6 +12,7 @@
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
 #include "core/windows/windows.h"
+#include "parties/boxes.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
@@ -32,12 +33,6 @@ namespace {
 
 const QString kTable = QStringLiteral("tbComuni");
 constexpr int kTownsShown = 22;
-
-ui::MaskEdBox* upperBox(QWidget* parent, const QString& name, int length) {
-  auto* b = new ui::MaskEdBox(parent, name);
-  b->setMask(QStringLiteral(">") + QString(length, QLatin1Char('&')));
-  return b;
-}
 
 }  // namespace
 

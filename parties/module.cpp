@@ -5,6 +5,12 @@
 #include "parties/frmAXXX.h"
 #include "parties/frmBanche.h"
 #include "parties/frmClientiSA.h"
+#include "parties/frmNCTip.h"
+#include "parties/frmOper.h"
+#include "parties/frmUCon.h"
+#include "parties/frmUSpec.h"
+#include "parties/frmVRubr.h"
+#include "parties/frmVRubr1.h"
 #include "parties/schema.h"
 
 namespace parties {
@@ -15,6 +21,12 @@ void registerModule() {
   registerCodeTableWindow();
   registerTownsWindow();
   registerBanksWindow();
+  registerOperatorsWindow();
+  registerCallTypesWindow();
+  registerSpecialisationsWindow();
+  registerSkillsWindow();
+  registerPhoneBookWindow();
+  registerDiallerWindow();
 }
 
 }  // namespace parties

@@ -30,6 +30,11 @@ void registerSchema() {
              {identity("CODICE"), text("XXX", 50)}, {"CODICE"});
   t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbStatiLav"),
              {identity("CODICE"), text("TIPO", 4), text("XXX", 50)}, {"CODICE"});
+  // The staffing area's links of a person (CODICE) to the codes (CODICE1) of its
+  // specialisations, studies, languages and computer skills.
+  for (const char* name : {"tbAgSpec", "tbAgStudi", "tbAgLingue", "tbAgConosc"})
+    t << table(QStringLiteral("CONTRATTI"), QLatin1String(name),
+               {integer("CODICE"), integer("CODICE1")}, {"CODICE", "CODICE1"});
   schema::declare(t);
 }
 

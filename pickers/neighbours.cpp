@@ -81,7 +81,8 @@ QList<TableDef> companyTables() {
              {"CODICE", "CODICE_CF"});
   t << table("ARTICOLI", "tbOperat",
              {identity("CODICE"), text("NOMINATIVO"), text("REPARTO"), text("QUALIFICA"),
-              text("PATHH", 255), flag("MANDATT")},
+              text("PATHH", 255), flag("MANDATT"), number("COSTUNIT"), text("CODICERIS"),
+              text("MATRICOLA", 5), text("NOTE")},
              {"CODICE"});
   // Per article: its suppliers with their purchase prices (CODICE_CFC the customer a price is
   // kept for), the customers' price lists and the customers' own codes of the article.
@@ -193,7 +194,7 @@ QList<TableDef> companyTables() {
   // faxes each.
   t << table("XIMPOSTAZ", "tbRubr",
              {identity("SQZ"), text("CNT0", 1), text("NOMINATIVO"), text("TELEFONO"),
-              text("TELEFONO1", 30), text("FAX"), text("FAX1", 30)},
+              text("TELEFONO1", 30), text("FAX"), text("FAX1", 30), text("NOTE")},
              {"SQZ"}, {Index{"ixRubrNominativo", {"NOMINATIVO"}, false}});
   return t;
 }

@@ -193,13 +193,13 @@ QList<TableDef> varieTables() {
   out << table(f, "tbMarche",
                {identity("CODICE"), text("CODICE_MARC", 6), text("MARCA", 25), text("CODICE_CF")},
                {"CODICE"});
-  out << table(f, "tbSpec", {identity("CODICE"), text("SPECIAL", 50)}, {"CODICE"});
-  out << table(
-      f, "tbStudi",
-      {identity("CODICE"), text("TITOLOSTUDIO", 50), text("TIPOLOGIA", 50), text("GRUPPO", 50)},
-      {"CODICE"});
-  out << table(f, "tbConosc", {identity("CODICE"), text("CONOSC", 50)}, {"CODICE"});
-  out << table(f, "tbLingue", {identity("CODICE"), text("LINGUA", 25)}, {"CODICE"});
+  out << table(f, "tbSpec", {identity("CODICE"), text("SPECIAL", 50), text("NOTE")}, {"CODICE"});
+  out << table(f, "tbStudi",
+               {identity("CODICE"), text("TITOLOSTUDIO", 50), text("TIPOLOGIA", 50),
+                text("GRUPPO", 50), text("NOTE")},
+               {"CODICE"});
+  out << table(f, "tbConosc", {identity("CODICE"), text("CONOSC", 50), text("NOTE")}, {"CODICE"});
+  out << table(f, "tbLingue", {identity("CODICE"), text("LINGUA", 25), text("NOTE")}, {"CODICE"});
   return out;
 }
 
@@ -369,8 +369,10 @@ QList<TableDef> contrattiTables() {
   out << table(f, "tbCategoria",
                {identity("CODICE_MRC"), text("TIPO", 4), text("NOTE", 30), text("PCPART", 6)},
                {"CODICE_MRC"});
-  out << table(f, "tbTipo", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
-  out << table(f, "tbCause", {identity("CODICE"), text("DESCRIZIONE", 50)}, {"CODICE"});
+  out << table(f, "tbTipo", {identity("CODICE"), text("DESCRIZIONE", 50), text("NOTE")},
+               {"CODICE"});
+  out << table(f, "tbCause", {identity("CODICE"), text("DESCRIZIONE", 50), text("NOTE")},
+               {"CODICE"});
   return out;
 }
 

@@ -163,6 +163,12 @@ QVariant designedInstallationSetting(const QString& key) {
   return designed.value(key);
 }
 
+QVariant installationSetting(const QString& key) {
+  QSettings settings = installationSettings();
+  settings.beginGroup(kInstallationGroup);
+  return settings.contains(key) ? settings.value(key) : designedInstallationSetting(key);
+}
+
 QString writeInstallationSettings() {
   const QString path = installationDataFile(QStringLiteral("installation/settings.ini"));
   if (path.isEmpty())

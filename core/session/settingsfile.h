@@ -28,6 +28,8 @@
 //                       the designed value of the installation data file
 //                       installation/settings.ini, which is also the value of an installation
 //                       that lacks the key (no secret is part of the program)
+//   ModemPort<n>        the device of the modem's serial port number n (the company's PORTAM);
+//                       without it port n is /dev/ttyS<n-1>
 
 #include <QString>
 #include <QStringList>
@@ -61,6 +63,9 @@ PasswordScrambleSettings passwordScrambleSettings();
 // The designed value of an installation setting (installation/settings.ini of the
 // installation data, group "Installation"); an invalid value when there is none.
 QVariant designedInstallationSetting(const QString& key);
+// An installation setting of this workstation (group "Installation"), or its designed value
+// when the settings do not hold it; an invalid value when neither does.
+QVariant installationSetting(const QString& key);
 // Writes each designed installation setting that the installation's settings do not hold
 // yet. Returns an empty text, or what failed.
 QString writeInstallationSettings();

@@ -25,6 +25,7 @@
 #include "platform/ui/toolbands.h"
 #include "print/frmSttpV.h"
 #include "print/stamprpt.h"
+#include "tests/parties/parties_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/listed.h"
 #include "tests/support/record_pickers.h"
@@ -38,22 +39,16 @@ using parties::frmBanche;
 using testsupport::listed;
 using testsupport::whenPickerShown;
 
-class TownsBanksTest : public testsupport::DocumentTest {
+class TownsBanksTest : public testsupport::PartiesTest {
  protected:
   void SetUp() override {
-    DocumentTest::SetUp();
+    PartiesTest::SetUp();
     if (IsSkipped()) return;
-    pickers::registerNeighbourTables();
-    parties::registerModule();
     using namespace docengine::columns;
     QList<Column> c{identity("ID")};
     for (const char* n : {"CAP", "LOCALITA", "PROVINCIA", "BANCA", "ABI", "CAB", "RN", "SWIFT"})
       c << text(QString::fromLatin1(n));
     db::schema::declare(table("CLIENTI", "tbTownBankTarget", c, {"ID"}));
-    core::Session& s = core::session();
-    s.FastExe = false;
-    s.RicTab = false;
-    s.IsoPaese = QStringLiteral("IT");
     clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
     db::schema::ensureTable(*clienti, "tbTownBankTarget");
     testsupport::insertRow(*clienti, "tbTownBankTarget", {{"CAP", ""}});
@@ -69,14 +64,9 @@ class TownsBanksTest : public testsupport::DocumentTest {
     s.IsoPaese = QStringLiteral("IT");
     target.reset();
     clienti.reset();
-    DocumentTest::TearDown();
+    PartiesTest::TearDown();
   }
   QString t(const char* column) const { return target->field(column).Value().toString(); }
-  static QStringList boxTexts() {
-    QStringList out;
-    for (const auto& b : ui::Dialogs::shown()) out << b.text;
-    return out;
-  }
   // Towns "COMUNE 01" .. "COMUNE 30", inserted last first, with postcodes running the other way.
   void addTowns() {
     auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");

@@ -1,7 +1,7 @@
 // The code-table openers on a temporary installation of either backend: the real generic
-// code-table window frmAXXX, the real main window and rights checks, real data controls on
-// the installation's VARIE and the company's CONTRATTI catalogs, and small stand-ins of the
-// call-type, specialisation, skill and attached-documents windows of later subsystems.
+// code-table window frmAXXX, the call-type, specialisation and skill windows and the
+// attached-documents window, the real main window and rights checks, and real data controls
+// on the installation's VARIE and the company's CONTRATTI catalogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,6 +32,7 @@
 #include "docengine/documents.h"
 #include "office/docoffice.h"
 #include "parties/frmAXXX.h"
+#include "parties/frmNCTip.h"
 #include "pickers/frmSeekCF.h"
 #include "pickers/frmSeekXXX.h"
 #include "platform/db/connection.h"
@@ -60,63 +61,6 @@ namespace ui = platform::ui;
 namespace db = platform::db;
 using platform::db::Backend;
 
-// ---- Stand-ins of the other code-table windows --------------------------------------------
-
-class StandIn : public QDialog {
- public:
-  StandIn(const QString& name, QWidget* parent) : QDialog(parent), layout_(new QVBoxLayout(this)) {
-    setObjectName(name);
-  }
-  template <typename W>
-  W* add(const QString& name) {
-    auto* w = new W(this);
-    w->setObjectName(name);
-    layout_->addWidget(w);
-    return w;
-  }
-  void grid(const QString& name) { layout_->addWidget(new ui::DataGrid(this, name)); }
-  void data(const QString& name) { new db::DataControl(this, name); }
-  void bar(const QString& name, int tools) {
-    auto* b = new ui::ToolBands(this, layout_, name);
-    ui::Band* band = b->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
-    for (int i = 0; i < tools; ++i)
-      band->addTool(QStringLiteral("T%1").arg(i), {.caption = QStringLiteral("T%1").arg(i)});
-  }
-
- private:
-  QVBoxLayout* layout_;
-};
-
-const QList<QPair<QString, std::function<void(StandIn&)>>>& standIns() {
-  static const QList<QPair<QString, std::function<void(StandIn&)>>> b = {
-      {"frmNCTip",
-       [](StandIn& w) {
-         w.bar("ActiveBar21", 4);
-         w.grid("GridNC");
-         w.data("DatNC");
-       }},
-      {"frmUSpec",
-       [](StandIn& w) {
-         w.bar("ActiveBarPrc", 4);
-         w.grid("GridSpec");
-         w.data("DatSpec");
-         w.add<QLineEdit>("Text4")->hide();
-         w.add<ui::MaskEdBox>("MaskEdBox1");
-         for (const char* hidden : {"Label4", "Label5"}) w.add<QLabel>(hidden)->hide();
-         for (const char* hidden : {"Text2", "Text3"}) w.add<QLineEdit>(hidden)->hide();
-         for (const char* off : {"DBCombo1", "DBCombo2"}) w.add<QComboBox>(off)->setEnabled(false);
-       }},
-      {"frmUCon",
-       [](StandIn& w) {
-         w.grid("GridCon");
-         w.data("DatCon");
-         w.add<ui::MaskEdBox>("MaskEdBox1");
-         w.add<ui::MaskEdBox>("MaskEdBox2");
-       }},
-  };
-  return b;
-}
-
 // ---- Fixture ------------------------------------------------------------------------------
 
 class CodeTablesTest : public ::testing::TestWithParam<Backend> {
@@ -144,13 +88,6 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     addUser("RISORSE", {6});  // resources' tables only
     logIn("ADMIN");
 
-    for (const auto& [name, build] : standIns())
-      core::registerForm(name, [name, build](QWidget* parent) -> QDialog* {
-        auto* w = new StandIn(name, parent);
-        build(*w);
-        return w;
-      });
-
     main = std::make_unique<shell::PrincCC>();
     if (!core::formAperti().contains("Zero")) core::formAperti().Add(main.get(), "Zero");
     for (const char* tool : {"Aspetto Merci", "Categorie", "Tipologie Anagr.", "Gruppi Merc.",
@@ -167,7 +104,6 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     closeTag();
     ui::Dialogs::stopScript();
     core::unregisterForm("frmAXXX");
-    for (const auto& standIn : standIns()) core::unregisterForm(standIn.first);
     for (const QString& name : core::registeredOpeners()) core::unregisterOpener(name);
     main.reset();
     core::formAperti().clear();
@@ -739,6 +675,54 @@ TEST_P(CodeTablesTest, CallTypesAndCausesOpenOneWindowClassOnTwoTablesByDescript
     closeWindow(w);
     EXPECT_TRUE(tool->enabled());
   }
+}
+
+// The window opened from "Cause" edits tbCause: a new cause is named AutoCda and opens on its
+// card with the description selected, the search box starts empty whenever the window is
+// activated again, a cause in use is deleted all the same, and "Cause" is given back on closing.
+TEST_P(CodeTablesTest, CausesWindowCreatesSearchesAndDeletesWithoutACheck) {
+  contratti->Execute("INSERT INTO tbCause (DESCRIZIONE) VALUES ('ROTTURA'), ('GUASTO')");
+  contratti->Execute("INSERT INTO tbTipo (DESCRIZIONE) VALUES ('URGENTE')");
+  ui::Tool* causes = main->ActiveBarPrc->tool("Anagrafiche", "Cause");
+  causes->setEnabled(false);
+  ASSERT_EQ(open("ApriTipiCause", {"Chiamate-Cause", "Cause"}), 0);
+  parties::frmNCTip* w = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* found = top->findChild<parties::frmNCTip*>()) w = found;
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->table(), "tbCause");
+  ui::Band* band = w->ActiveBar21->band("Principale");
+  band->tool("Crea")->click();
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  EXPECT_EQ(w->Text2->text(), core::session().AutoCda);
+  EXPECT_EQ(w->Text2->selectedText(), core::session().AutoCda);
+  EXPECT_FALSE(band->toolAt(0)->enabled());
+  EXPECT_FALSE(band->toolAt(1)->enabled());
+  w->SSTab1->setTab(0);
+  EXPECT_TRUE(band->toolAt(0)->enabled());
+  EXPECT_EQ(column(contratti, "SELECT DESCRIZIONE FROM tbCause ORDER BY CODICE"),
+            (QStringList{"ROTTURA", "GUASTO", core::session().AutoCda}));
+  EXPECT_EQ(column(contratti, "SELECT DESCRIZIONE FROM tbTipo"), QStringList{"URGENTE"});
+
+  // Activating the window again empties the search box.
+  w->MaskEdBox2->setText("ROT");
+  w->Form_Activate();
+  EXPECT_TRUE(w->MaskEdBox2->text().trimmed().isEmpty());
+
+  // A cause that service calls still name goes without a question beyond message 3.
+  db::Recordset::Ptr rs = w->DatNC->recordset();
+  rs->MoveFirst();
+  rs->Find("DESCRIZIONE = 'GUASTO'");
+  ASSERT_FALSE(rs->eof());
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  band->tool("Cancella")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_EQ(column(contratti, "SELECT DESCRIZIONE FROM tbCause ORDER BY CODICE"),
+            (QStringList{"ROTTURA", core::session().AutoCda}));
+  closeWindow(w);
+  EXPECT_TRUE(causes->enabled());
 }
 
 TEST_P(CodeTablesTest, OnlyTheServiceUserMayChangeAStudyTitle) {

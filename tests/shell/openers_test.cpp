@@ -39,6 +39,7 @@
 #include "core/windows/forms.h"
 #include "core/windows/listwindow.h"
 #include "core/windows/printimage.h"
+#include "parties/frmVRubr.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
@@ -162,12 +163,6 @@ const QHash<QString, Builder>& builders() {
                                  "MaskEdBox14", "MaskEdBox25", "MaskEdBox26"})
            w.add<ui::MaskEdBox>(box);
        }},
-      {"frmOper",
-       [](TestWindow& w) {
-         w.grid("GridOper", {"CODICE", "NOMINATIVO"});
-         w.data("DatOper");
-         w.add<ui::MaskEdBox>("MaskEdBox1");
-       }},
       {"frmSttp",
        [](TestWindow& w) {
          w.grid("GridSttp", {"NOME", "TIPOMOD"});
@@ -175,7 +170,6 @@ const QHash<QString, Builder>& builders() {
          w.data("DatSttpp");
          w.add<QComboBox>("Combo2");
        }},
-      {"frmVRubr", [](TestWindow& w) { w.data("DatRubr"); }},
       {"frmSistmz",
        [](TestWindow& w) {
          w.bar("ActiveBar21", 5);
@@ -190,11 +184,6 @@ const QHash<QString, Builder>& builders() {
          for (const char* dat : {"DatConf", "DatConf1", "DatModuli", "DatQL"}) w.data(dat);
        }},
       {"frmConf", [](TestWindow&) {}},
-      {"frmUSpec",
-       [](TestWindow& w) {
-         w.add<QLineEdit>("Text4");
-         w.data("DatSpec");
-       }},
       {"frmPerson",
        [](TestWindow& w) {
          auto* g = new ui::DataGrid(&w, "GridMov");
@@ -326,6 +315,9 @@ QHash<QString, QList<QPointer<QWidget>>>& made() {
   return m;
 }
 
+// The real windows whose creations the tests count.
+const QStringList kCountedWindows = {QStringLiteral("frmVRubr")};
+
 void registerTestWindows() {
   for (auto it = builders().constBegin(); it != builders().constEnd(); ++it) {
     const QString name = it.key();
@@ -338,6 +330,12 @@ void registerTestWindows() {
       return w;
     });
   }
+  core::registerForm(QStringLiteral("frmVRubr"), [](QWidget* parent) -> QDialog* {
+    ++created()[QStringLiteral("frmVRubr")];
+    auto* w = new parties::frmVRubr(parent);
+    made()[QStringLiteral("frmVRubr")] << w;
+    return w;
+  });
 }
 
 // ---- Tables of the later subsystems that the openers list ---------------------------------
@@ -522,6 +520,7 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     ui::Dialogs::stopScript();
     for (auto it = builders().constBegin(); it != builders().constEnd(); ++it)
       core::unregisterForm(it.key());
+    for (const QString& name : kCountedWindows) core::unregisterForm(name);
     for (const QString& name : core::registeredOpeners()) core::unregisterOpener(name);
     main.reset();
     core::formAperti().clear();
@@ -581,10 +580,13 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
   }
 
   // The window of a name made last and still there; how many of that name are there.
+  // A window the program registers itself (no stand-in) is found by its name.
   static QWidget* window(const QString& name) {
     const QList<QPointer<QWidget>>& list = made()[name];
     for (auto it = list.rbegin(); it != list.rend(); ++it)
       if (*it) return *it;
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == name && qobject_cast<QDialog*>(w)) return w;
     return nullptr;
   }
   static int windows(const QString& name) {
@@ -1857,12 +1859,9 @@ TEST_P(OpenersTest, OpenerIsAvailableOnlyWhileItsWindowIsRegistered) {
         "ApriAspettoMerci", "ApriCategorie",  "ApriTipologie",    "ApriGruppiMerc",
         "ApriMarche",       "ApriValute",     "ApriAreaCom",      "ApriPlanning",
         "ApriCRM",          "ApriMandati",    "ApriMandatiAtt",   "ApriAutoStampe",
-        "ApriEsportaDati",  "ApriAggArchivi"})
+        "ApriEsportaDati",  "ApriAggArchivi", "ApriTipiCause",    "ApriLingue",
+        "ApriConoscenze"})
     EXPECT_TRUE(core::hasOpener(name)) << name;
-  for (const char* name : {"ApriTipiCause", "ApriLingue", "ApriConoscenze"}) {
-    EXPECT_TRUE(core::registeredOpeners().contains(QString(name).toLower())) << name;
-    EXPECT_FALSE(core::hasOpener(name)) << name << " has no window yet";
-  }
 }
 
 // ---- Printer set-up -------------------------------------------------------------------------
