@@ -13,6 +13,7 @@
 #include "core/data/locks.h"
 #include "core/data/query.h"
 #include "core/data/typedsearch.h"
+#include "core/devices/process.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
@@ -167,6 +168,18 @@ frmVRubr::frmVRubr(QWidget* parent)
     if (rs && rs->isOpen())
       core::ElaboraRicerca(rs, MaskEdBox12, QStringLiteral("NOMINATIVO LIKE '"));
   });
+  core::runProcedure(QStringLiteral("Sect. Form_Initialize()"), [&] {
+    // The company's own picture beside the search box, when it has one.
+    QString folder = QStringLiteral("#") + core::session().PathImmagini;
+    QString file = QStringLiteral("Icon45.gif");
+    core::VerifUDF(Image1, folder, file);
+  });
+}
+
+void frmVRubr::resizeEvent(QResizeEvent* event) {
+  core::DesignedWindow::resizeEvent(event);
+  core::RidimFinest(this, 13000, 9300, false, GridRubr, DatRubr, 310, 2985, nullptr, nullptr, 980,
+                    0);
 }
 
 frmVRubr::~frmVRubr() = default;

@@ -54,6 +54,7 @@ class frmVRubr : public core::DesignedWindow {
   void activate() override;
   void unload() override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void toolClick(const QString& tool);

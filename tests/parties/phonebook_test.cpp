@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -21,11 +24,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 #include "tests/parties/parties_fixture.h"
 #include "tests/support/listed.h"
 
@@ -282,6 +287,33 @@ TEST_P(PhoneBookTest, ImportEndsAtARowHeldElsewhere) {
   EXPECT_EQ(rows(), QStringList{"R|ROSSI||||"});
   EXPECT_TRUE(ui::Tag(w->GridRubr).isEmpty());
   core::SBlockRdAdoXX(0, nullptr, held, QString(), flag);
+}
+
+// The company's picture shows beside the search box when the pictures folder has it, and its
+// absence is silent; the window never gets smaller than its designed size.
+TEST_P(PhoneBookTest, PictureAndMinimumSize) {
+  core::Session& s = core::session();
+  const QString kept = s.PathImmagini;
+  s.PathImmagini = s.PathCondivisa + "IMMAGINI\\";
+  const QString folder = platform::fs::nativePath(s.PathImmagini);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const bool present : {false, true}) {
+    SCOPED_TRACE(present ? "present" : "missing");
+    if (present) {
+      QImage image(16, 16, QImage::Format_RGB32);
+      image.fill(Qt::blue);
+      ASSERT_TRUE(image.save(folder + "/Icon45.gif", "PNG"));
+    }
+    frmVRubr* w = open();
+    EXPECT_EQ(!w->Image1->pixmap().isNull(), present);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    w->resize(200, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(w->width(), ui::TwipsToPixelsX(13000, w));
+    EXPECT_EQ(w->height(), ui::TwipsToPixelsY(9300, w));
+    window.reset();
+  }
+  s.PathImmagini = kept;
 }
 
 ZUMEL_BOTH_BACKENDS(PhoneBookTest);
