@@ -1,5 +1,6 @@
 #include "shell/modules.h"
 
+#include "accounting/module.h"
 #include "core/module.h"
 #include "docdialogs/module.h"
 #include "docengine/module.h"
@@ -19,6 +20,7 @@ void registerModules() {
   print::registerModule();
   docdialogs::registerModule();
   parties::registerModule();
+  accounting::registerModule();
   shell::registerModule();
 }
 
