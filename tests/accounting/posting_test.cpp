@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "accounting/frmCtFV.h"
+#include "accounting/installation.h"
 #include "accounting/schema.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
@@ -56,49 +57,26 @@ class Posting : public testsupport::DocumentTest {
     contab = inst->open(s.PathDitta + "CONTAB.mdf");
     for (const char* t : {"tbPConti", "tbCaus", "tbCauss", "tbVincoli", "tbRegistri"})
       pdb::schema::ensureTable(*contab, t);
-    for (const auto& [code, name] :
-         std::vector<std::pair<QString, QString>>{{"300001", "CLIENTI"},
-                                                  {"800001", "RICAVI"},
-                                                  {"762001", "IVA VENDITE"},
-                                                  {"342001", "IVA ACQUISTI"},
-                                                  {"341001", "RITENUTE"},
-                                                  {"420001", "CASSA"}})
-      insertRow(*contab, "tbPConti", {{"CODCONTO", code}, {"DESCR1", name}, {"DESCR2", ""}});
-    insertRow(*contab, "tbRegistri", {{"REGIVA", 1}, {"TIPO", "V"}});
+    // The company's setup as a new installation writes it, over the VAT codes of the stamp
+    // duty and the charges; register 4 keeps the intra-EU purchases on the sales side.
+    QVariantMap vat;
+    for (const QString side : {"PV", "PA"})
+      vat.insert(
+          {{side + "ALQB", 15}, {side + "ALPB", 0.0}, {side + "ALQI", 22}, {side + "ALPI", 22.0}});
+    insertRow(*contab, "tbVincoli", vat);
+    for (int n = 1; n <= 4; ++n) insertRow(*contab, "tbRegistri", {{"REGIVA", n}, {"TIPO", "V"}});
+    ASSERT_EQ(accounting::installAccounting(*contab), QString());
+    contab->Execute("UPDATE tbCaus SET REGIVACEE = 4 WHERE NUMERO = 2");
+    // The self-invoice cause: the VAT on the supplier's account against the sales VAT.
     insertRow(*contab, "tbCaus",
-              {{"NUMERO", 1},
-               {"CAUSALE", "FATTURA DI VENDITA"},
-               {"TIPODOC", "FV"},
+              {{"NUMERO", 38},
+               {"CAUSALE", "AUTOFATTURA"},
                {"REGIVA", 1},
-               {"SOGGETTO", 0},
                {"GESTPART", 1},
                {"NUMDOC", 1},
                {"NUMPROT", 1}});
-    int sqz = 0;
-    for (const auto& [account, side, prof] :
-         std::vector<std::tuple<QString, QString, int>>{{"300001", "D", 0},
-                                                        {"800001", "A", 0},
-                                                        {"762001", "A", 0},
-                                                        {"300001", "D", 1},
-                                                        {"341001", "D", 1},
-                                                        {"800001", "A", 1},
-                                                        {"762001", "A", 1}})
-      insertRow(*contab, "tbCauss",
-                {{"NUMERO", 1},
-                 {"CODCONTO", account},
-                 {"DAREAVERE", side},
-                 {"PROFESS", prof},
-                 {"NOTE", QString("T%1").arg(++sqz)}});
-    insertRow(*contab, "tbVincoli",
-              {{"GENIVAV", "762001"},
-               {"GENIVAA", "342001"},
-               {"GENCLI", "300001"},
-               {"GENVEN", "800001"},
-               {"GENCAS", "420001"},
-               {"PVALQB", 15},
-               {"PVALPB", 0.0},
-               {"PVALQI", 22},
-               {"PVALPI", 22.0}});
+    insertRow(*contab, "tbCauss", {{"NUMERO", 38}, {"CODCONTO", "700001"}, {"DAREAVERE", "D"}});
+    insertRow(*contab, "tbCauss", {{"NUMERO", 38}, {"CODCONTO", "762001"}, {"DAREAVERE", "A"}});
     anni = inst->open(s.PathDitta + "ANNI.mdf");
     for (const char* t : {"tbSosp", "tbSospA", "tbPartite"}) pdb::schema::ensureTable(*anni, t);
     pn = inst->open(s.PathDitta + "CONTABPN.mdf");
@@ -118,27 +96,36 @@ class Posting : public testsupport::DocumentTest {
 
   // A sales invoice of customer 1234 with one row per amount at 22 %.
   qlonglong invoice(int number, const QVariantMap& extra = {}, QList<double> rows = {1000.0}) {
-    QVariantMap h{{"NUMERO", number},  {"DATA", "100325"},    {"DATAREG", "100325"},
-                  {"CODICE_CF", 1234}, {"NOMIN_CF", "ROSSI"}, {"CODICE_PAG", 1},
-                  {"TIPO_CAUS", "S"},  {"CLFR_CAUS", "C"},    {"GESTPART", 1},
-                  {"TOTXXX", 1000.0},  {"TOTIVA", 220.0},     {"ALIQCOD", 22},
-                  {"PERC_IVA", 22.0},  {"CAMBIO", 1.0}};
+    QList<QVariantMap> r;
+    for (double a : rows) r << QVariantMap{{"PREZZ_VEND", a}};
+    return document(number, extra, r);
+  }
+  // A document of customer 1234 with these header values and rows (VAT code 22 at 22 % unless
+  // a row names its own).
+  qlonglong document(int number, const QVariantMap& extra, const QList<QVariantMap>& rows) {
+    QVariantMap h{{"NUMERO", number},    {"DATA", "100325"}, {"CODICE_CF", 1234},
+                  {"NOMIN_CF", "ROSSI"}, {"CODICE_PAG", 1},  {"TIPO_CAUS", "S"},
+                  {"CLFR_CAUS", "C"},    {"GESTPART", 1},    {"TOTXXX", 1000.0},
+                  {"TOTIVA", 220.0},     {"ALIQCOD", 22},    {"PERC_IVA", 22.0},
+                  {"CAMBIO", 1.0}};
     for (auto it = extra.begin(); it != extra.end(); ++it) h.insert(it.key(), it.value());
     const qlonglong doc = docs->addHeader(h);
-    for (double a : rows)
-      docs->addRow(doc, {{"PREZZ_VEND", a}, {"ALIQCOD", 22}, {"CODICE_IVA", 22.0}});
+    for (const QVariantMap& row : rows) {
+      QVariantMap v{{"ALIQCOD", 22}, {"CODICE_IVA", 22.0}};
+      for (auto it = row.begin(); it != row.end(); ++it) v.insert(it.key(), it.value());
+      docs->addRow(doc, v);
+    }
     return doc;
   }
 
   // Both calls, or GestPNota1 alone (`first` false).
-  PostingStatus post(qlonglong doc, bool first, frmCtFV* engine = nullptr) {
+  PostingStatus post(qlonglong doc, bool first, frmCtFV* engine = nullptr, qint16 cause = 1) {
     frmCtFV own;
     frmCtFV& e = engine ? *engine : own;
     auto h = docs->header(doc);
     auto rows = docs->rows(doc);
     qint32 number = (*h)("NUMERO").toLongLong();
     QString date = (*h)("DATA").toString();
-    qint16 cause = 1;
     qint32 party = (*h)("CODICE_CF").toLongLong();
     qint32 terms = (*h)("CODICE_PAG").toLongLong();
     QString year;
@@ -186,6 +173,21 @@ class Posting : public testsupport::DocumentTest {
                   "SELECT NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE FROM tbPNotaa25 ORDER BY "
                   "NUMREG, SQZ");
   }
+  // The lines and register rows of the newest entry.
+  QStringList newestLines() {
+    return rowsOf(
+        *pn,
+        "SELECT NUMCONTO, DAREAVERE, IMPORTO, IMPORTO1, NOTE FROM tbPNotaa25 WHERE NUMREG "
+        "= (SELECT MAX(NUMREG) FROM tbPNota25) ORDER BY SQZ");
+  }
+  QStringList newestRegister() {
+    return rowsOf(*pn,
+                  "SELECT REGIVA, IMPONIBILE, IVA, NOVIS FROM tbRegIva25 WHERE NUMREG = (SELECT "
+                  "MAX(NUMREG) FROM tbPNota25) ORDER BY SQZ");
+  }
+  QString newestTotal() {
+    return rowsOf(*pn, "SELECT DARE, AVERE FROM tbPNota25 ORDER BY NUMREG DESC LIMIT 1").value(0);
+  }
   QStringList heads() {
     return rowsOf(*pn,
                   "SELECT NUMREG, NUMDOC, DARE, AVERE, NUMPROT, TOTIVA, CODICE_CF FROM tbPNota25 "
@@ -207,8 +209,7 @@ TEST_P(Posting, ASalesInvoiceBalancesOnTheCustomersAccount) {
   const qlonglong doc = invoice(7);
   ASSERT_EQ(post(doc, true), PostingStatus::Posted);
   EXPECT_EQ(heads(), QStringList{"1/7/1220/1220/1/220/1234"});
-  EXPECT_EQ(lines(),
-            (QStringList{"3000001234/D/1220/0/T1", "800001/A/0/1000/T2", "762001/A/0/220/T3"}));
+  EXPECT_EQ(lines(), (QStringList{"3000001234/D/1220/0/", "800001/A/0/1000/", "762001/A/0/220/"}));
   EXPECT_EQ(rowsOf(*pn, "SELECT REGIVA, IMPONIBILE, IVA, NOVIS FROM tbRegIva25"),
             QStringList{"1/1000/220/0"});
   EXPECT_EQ(rowsOf(*anni, "SELECT NUMREG, NUMDOC, DARE FROM tbPartite ORDER BY SQZ"),
@@ -246,8 +247,8 @@ TEST_P(Posting, BlockedPrintedAndKindSixteenEntriesStayAsTheyAre) {
 TEST_P(Posting, WithholdingTakesTheProfessionalLines) {
   const qlonglong doc = invoice(7, {{"RITENUTA", 1}, {"RITACC", 20.0}, {"RITIMP", 100.0}});
   ASSERT_EQ(post(doc, true), PostingStatus::Posted);
-  EXPECT_EQ(lines(), (QStringList{"3000001234/D/1020/0/T4", "341001/D/200/0/T5",
-                                  "800001/A/0/1000/T6", "762001/A/0/220/T7"}));
+  EXPECT_EQ(lines(), (QStringList{"3000001234/D/1020/0/", "341001/D/200/0/", "800001/A/0/1000/",
+                                  "762001/A/0/220/"}));
 }
 
 TEST_P(Posting, ACallerRollingBackTakesThePostingBack) {
@@ -272,6 +273,128 @@ TEST_P(Posting, ACallerRollingBackTakesThePostingBack) {
   // The protocol the rolled-back posting took was given back (PostgreSQL keeps the gap of
   // the entry number, as its identities do).
   EXPECT_EQ(rowsOf(*pn, "SELECT NUMDOC, DARE, NUMPROT FROM tbPNota25"), QStringList{"7/1220/1"});
+}
+
+// The edge cases of the posting, each a document of its own posted with both calls.
+struct PostingCase {
+  const char* name;
+  qint16 cause;
+  QVariantMap header;
+  QList<QVariantMap> rows;
+  QStringList lines;
+  QStringList registerRows;
+  QString total;  // DARE/AVERE of the head
+  bool selfInvoice = false;
+};
+
+QList<QVariantMap> sameRows(int count, double amount) {
+  QList<QVariantMap> out;
+  for (int i = 0; i < count; ++i)
+    out << QVariantMap{{"PREZZ_VEND", amount}, {"PCPART", QString::number(810001 + i)}};
+  return out;
+}
+QStringList accountLines(int count, double first) {
+  QStringList out{"3000001234/D/" + QString::number(first == 1.03 ? 9.8 : 18.37) + "/0/",
+                  "762001/A/0/" + QString::number(first == 1.03 ? 1.77 : 3.31) + "/"};
+  for (int i = 0; i < count; ++i)
+    out << QString::number(810001 + i) + "/A/0/" + QString::number(i == 0 ? first : 1.0) + "/";
+  out << "800090/A/0/0/";
+  return out;
+}
+
+TEST_P(Posting, EdgeCasesOfTheLines) {
+  const QList<PostingCase> cases{
+      {"withholding with ENASARCO",
+       1,
+       {{"RITENUTA", 1}, {"RITACC", 20.0}, {"RITIMP", 100.0}, {"ENASARCO", 8.5}},
+       {{{"PREZZ_VEND", 1000.0}}},
+       {"3000001234/D/935/0/", "341001/D/285/0/", "800001/A/0/1000/", "762001/A/0/220/"},
+       {"1/1000/220/0"},
+       "1220/1220"},
+      {"intra-EU purchase",
+       2,
+       {{"TIPO_CAUS", "C"}, {"CLFR_CAUS", "F"}, {"CEE", 1}, {"FATTFORN", "A77"}},
+       {{{"PREZZ_VEND", 1000.0}}},
+       {"7000001234/A/0/1000/", "900001/D/1000/0/", "762002/A/0/220/IVA intracomunitaria *",
+        "342002/D/220/0/IVA intracomunitaria *"},
+       {"2/1000/220/0", "4/1000/220/1"},
+       "1220/1220"},
+      {"takings in a register of takings",
+       9,
+       {},
+       {{{"PREZZ_VEND", 122.0}}},
+       {"420001/D/122/0/", "800001/A/0/100/", "762001/A/0/22/"},
+       {"3/100/22/0"},
+       "122/122"},
+      {"receipt in a register of takings",
+       33,
+       {},
+       {{{"PREZZ_VEND", 122.0}}},
+       {"3000001234/D/148.84/0/", "800001/A/0/122/", "762001/A/0/26.84/"},
+       {"3/122/26.84/0"},
+       "148.84/148.84"},
+      {"rounding difference of 0.03 on the first line",
+       1,
+       {},
+       sameRows(8, 1.004),
+       accountLines(8, 1.03),
+       {"1/8.03/1.77/0"},
+       "9.8/9.8"},
+      {"rounding difference of 0.06 stays",
+       1,
+       {},
+       sameRows(15, 1.004),
+       accountLines(15, 1.0),
+       {"1/15.06/3.31/0"},
+       "18.37/18.37"},
+      {"deposit and rounding discount",
+       1,
+       {{"ACCONTO", 100.0}, {"ABBUONO", 0.4}},
+       {{{"PREZZ_VEND", 1000.0}}},
+       {"3000001234/D/1220/0/", "800001/A/0/1000/", "762001/A/0/220/",
+        "420001/D/100/0/*GEN* Acconto *", "600001/D/0.4/0/*GEN* Abbuono *",
+        "3000001234/A/0/100.4/*GEN* Contropartita"},
+       {"1/1000/220/0"},
+       "1320.4/1320.4"},
+      {"self-invoice",
+       38,
+       {},
+       {{{"PREZZ_VEND", 1000.0}}},
+       {"7000001234/D/220/0/", "762001/A/0/220/"},
+       {"1/1000/220/0"},
+       "220/220",
+       true},
+      {"CONAI on the template way",
+       1,
+       {{"TOTCONAI", 10.0}},
+       {{{"PREZZ_VEND", 500.0}, {"PREZZ_CONAI", 10.0}}},
+       {"3000001234/D/622.2/0/", "800001/A/0/500/", "762001/A/0/112.2/",
+        "800090/A/0/10/Contributo CONAI *"},
+       {"1/510/112.2/0"},
+       "622.2/622.2"},
+  };
+  int number = 100;
+  for (const PostingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::Session& s = core::session();
+    s.AutoFatt = c.selfInvoice;
+    s.AutoFattCod = c.selfInvoice ? 38 : 0;
+    const qlonglong doc = document(++number, c.header, c.rows);
+    frmCtFV engine;
+    ASSERT_EQ(post(doc, true, &engine, c.cause), PostingStatus::Posted);
+    EXPECT_EQ(newestLines(), c.lines);
+    EXPECT_EQ(newestRegister(), c.registerRows);
+    EXPECT_EQ(newestTotal(), c.total);
+    // A self-invoice writes no open items.
+    const QString newest = rowsOf(*pn, "SELECT MAX(NUMREG) FROM tbPNota25").value(0);
+    const bool items =
+        !rowsOf(*anni, "SELECT SQZ FROM tbPartite WHERE NUMREG = " + newest).isEmpty();
+    EXPECT_EQ(items, !c.selfInvoice && c.cause != 9);
+    // Posted again, the entry is the same.
+    ASSERT_EQ(post(doc, false, nullptr, c.cause), PostingStatus::Posted);
+    EXPECT_EQ(newestLines(), c.lines);
+    EXPECT_EQ(newestRegister(), c.registerRows);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(Posting);
