@@ -57,8 +57,9 @@ frmCtFV::Run::Run(const QString& year) : yy(year) {
   if (!cn) cn = db::TransactionScope::openFor(reach);
   if (!cn) {
     cn = db::Connection::create();
+    // No "SET LOCK_TIMEOUT 0": a posting waits, up to the command time-out, for another
+    // workstation's posting of the same register to end, as a fiscal number waits.
     cn->Open(anniCs);
-    cn->Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
     // Catalogs are attached before the transaction begins (SQLite attaches none inside one).
     cn->ensureAttached(contabpnCatalog);
     cn->ensureAttached(contabCatalog);

@@ -3,21 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <array>
+#include <csignal>
+#include <iostream>
 #include <memory>
+#include <string>
 
 #include "accounting/frmCtFV.h"
 #include "accounting/installation.h"
 #include "accounting/schema.h"
 #include "core/data/locks.h"
+#include "core/data/schema.h"
 #include "core/session/session.h"
+#include "docengine/schema.h"
 #include "parties/schema.h"
 #include "pickers/neighbours.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/held_elsewhere.h"
 
 namespace {
 
@@ -26,25 +36,66 @@ using accounting::frmCtFV;
 using accounting::PostingStatus;
 using testsupport::insertRow;
 
+// The tables and the session of the posting company (also in a child process).
+void enterCompany() {
+  core::registerSchema();
+  docengine::registerSchema();
+  core::registerLockSchema();
+  pickers::registerNeighbourTables();
+  parties::registerSchema();
+  accounting::registerSchema();
+  core::Session& s = core::session();
+  s.NomeUtente = "TEST";
+  s.NumDec = 2;
+  s.NumDecD = 2;
+  s.FmtData6 = "ddmmyy";
+  s.AnnoSuff = "25";
+  s.DataLogin = "150325";
+  s.AutoFatt = false;
+  s.AutoFattCod = 0;
+  s.IvaCod = 22;
+}
+
+// Posts a document as its callers do: GestPNota first for a document without an entry
+// (`first`), then GestPNota1; the header saved afterwards. A stop's boxes fail the test.
+PostingStatus postDocument(frmCtFV& e, const pdb::RecordsetPtr& h, const pdb::RecordsetPtr& rows,
+                           qint16 cause, bool first) {
+  qint32 number = (*h)("NUMERO").toLongLong();
+  QString date = (*h)("DATA").toString();
+  qint32 party = (*h)("CODICE_CF").toLongLong();
+  qint32 terms = (*h)("CODICE_PAG").toLongLong();
+  QString year;
+  if (first) {
+    qint16 apX = 0, adj = 0;
+    qint32 zero = 0;
+    double tot = 0;
+    QVariant abb = 0;
+    QString pc, note, date2 = date;
+    const PostingStatus st =
+        e.GestPNota(apX, number, date, date2, cause, zero, terms, tot, abb, pc, note, adj, h, year);
+    if (st != PostingStatus::Posted) {
+      for (const auto& b : platform::ui::Dialogs::shown()) ADD_FAILURE() << b.text.toStdString();
+      return st;
+    }
+  }
+  QString name = (*h)("NOMIN_CF").toString();
+  double tx = (*h)("TOTXXX").toDouble(), tv = (*h)("TOTIVA").toDouble();
+  qint16 tag = 0;
+  const PostingStatus st =
+      e.GestPNota1(number, date, cause, party, name, terms, tx, tv, h, rows, tag, year);
+  if (h->EditMode() != pdb::adEditNone) h->Update();
+  if (st == PostingStatus::Failed)
+    for (const auto& b : platform::ui::Dialogs::shown()) ADD_FAILURE() << b.text.toStdString();
+  return st;
+}
+
 class Posting : public testsupport::DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
     if (IsSkipped()) return;
-    core::registerLockSchema();
-    pickers::registerNeighbourTables();
-    parties::registerSchema();
-    accounting::registerSchema();
+    enterCompany();
     core::Session& s = core::session();
-    s.NomeUtente = "TEST";
-    s.NumDec = 2;
-    s.NumDecD = 2;
-    s.FmtData6 = "ddmmyy";
-    s.AnnoSuff = "25";
-    s.DataLogin = "150325";
-    s.AutoFatt = false;
-    s.AutoFattCod = 0;
-    s.IvaCod = 22;
     openDictionary({{1201, "Ritenuta d'acconto"},
                     {1202, "IVA indetraibile *"},
                     {1204, "IVA intracomunitaria *"},
@@ -121,36 +172,7 @@ class Posting : public testsupport::DocumentTest {
   // Both calls, or GestPNota1 alone (`first` false).
   PostingStatus post(qlonglong doc, bool first, frmCtFV* engine = nullptr, qint16 cause = 1) {
     frmCtFV own;
-    frmCtFV& e = engine ? *engine : own;
-    auto h = docs->header(doc);
-    auto rows = docs->rows(doc);
-    qint32 number = (*h)("NUMERO").toLongLong();
-    QString date = (*h)("DATA").toString();
-    qint32 party = (*h)("CODICE_CF").toLongLong();
-    qint32 terms = (*h)("CODICE_PAG").toLongLong();
-    QString year;
-    if (first) {
-      qint16 apX = 0, adj = 0;
-      qint32 zero = 0;
-      double tot = 0;
-      QVariant abb = 0;
-      QString pc, note, date2 = date;
-      const PostingStatus st = e.GestPNota(apX, number, date, date2, cause, zero, terms, tot, abb,
-                                           pc, note, adj, h, year);
-      if (st != PostingStatus::Posted) {
-        for (const auto& b : platform::ui::Dialogs::shown()) ADD_FAILURE() << b.text.toStdString();
-        return st;
-      }
-    }
-    QString name = (*h)("NOMIN_CF").toString();
-    double tx = (*h)("TOTXXX").toDouble(), tv = (*h)("TOTIVA").toDouble();
-    qint16 tag = 0;
-    const PostingStatus st =
-        e.GestPNota1(number, date, cause, party, name, terms, tx, tv, h, rows, tag, year);
-    if (h->EditMode() != pdb::adEditNone) h->Update();
-    if (st == PostingStatus::Failed)
-      for (const auto& b : platform::ui::Dialogs::shown()) ADD_FAILURE() << b.text.toStdString();
-    return st;
+    return postDocument(engine ? *engine : own, docs->header(doc), docs->rows(doc), cause, first);
   }
 
   QStringList rowsOf(pdb::Connection& cn, const QString& sql) {
@@ -394,6 +416,151 @@ TEST_P(Posting, EdgeCasesOfTheLines) {
     ASSERT_EQ(post(doc, false, nullptr, c.cause), PostingStatus::Posted);
     EXPECT_EQ(newestLines(), c.lines);
     EXPECT_EQ(newestRegister(), c.registerRows);
+  }
+}
+
+// A line or the head of the entry that another workstation holds stops the re-posting before
+// anything stays: the journal, the register rows and the open items are as before, the status
+// is Failed and the box names the holder.
+TEST_P(Posting, ARePostingOverAHeldLineChangesNothing) {
+  const qlonglong doc = invoice(7);
+  ASSERT_EQ(post(doc, true), PostingStatus::Posted);
+  const QStringList before = everything();
+  for (const char* held : {"SELECT * FROM tbPNotaa25 WHERE NUMCONTO = '800001'",
+                           "SELECT * FROM tbPNota25 WHERE NUMREG = 1"}) {
+    SCOPED_TRACE(held);
+    testsupport::HeldElsewhere holder;
+    ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, pn->ConnectionString(), held,
+                             QString(held).contains("tbPNotaa") ? "SQZ" : "NUMREG"));
+    // A changed document: the posting would write other amounts.
+    docs->cn->Execute("UPDATE " + docs->rowsTable + " SET PREZZ_VEND = 2000");
+    platform::ui::Dialogs::clearShown();
+    frmCtFV engine;
+    auto h = docs->header(doc);
+    auto rows = docs->rows(doc);
+    qint32 number = 7, party = 1234, terms = 1;
+    qint16 cause = 1, tag = 0;
+    QString date = "100325", name = "ROSSI", year;
+    double tx = 2000, tv = 440;
+    EXPECT_EQ(
+        engine.GestPNota1(number, date, cause, party, name, terms, tx, tv, h, rows, tag, year),
+        PostingStatus::Failed);
+    EXPECT_EQ(everything(), before);
+    ASSERT_FALSE(platform::ui::Dialogs::shown().empty());
+    EXPECT_TRUE(platform::ui::Dialogs::shown().back().text.contains("ANNA"))
+        << platform::ui::Dialogs::shown().back().text.toStdString();
+    docs->cn->Execute("UPDATE " + docs->rowsTable + " SET PREZZ_VEND = 1000");
+  }
+}
+
+// ---- Other processes -----------------------------------------------------------------------
+
+// Set in a child: root, PostgreSQL database, the statement to kill itself at (0: none), "1" for
+// both calls or "0" for GestPNota1 alone, "1" to wait for "go" on its standard input, and the
+// NUMERO_DOC of the invoices to post, comma-separated; one per line.
+constexpr char kPostingChildVariable[] = "ZUMEL_TEST_POSTING_CHILD";
+
+// A child's part: enters the installation, posts the invoices one after another (killing itself
+// before the chosen statement) and prints the statements it ran.
+TEST(PostingChild, PostsInvoices) {
+  const QStringList given = qEnvironmentVariable(kPostingChildVariable).split(u'\n');
+  if (given.size() != 6) GTEST_SKIP() << "run by the Posting tests of other processes";
+  const pdb::Backend backend = given[1].isEmpty() ? pdb::Backend::SQLite : pdb::Backend::PostgreSQL;
+  testsupport::TempInstallation inst(backend, given[0], given[1]);
+  enterCompany();
+  testsupport::enterChildDictionary(inst);
+  testsupport::DocumentFixture docs(inst, 10);
+  std::cout << "ready" << std::endl;
+  if (given[4] == "1") {
+    std::string line;
+    std::getline(std::cin, line);
+  }
+  const int killAt = given[2].toInt();
+  int statements = 0;
+  pdb::setStatementObserver([&](const QString&) {
+    if (++statements == killAt) ::raise(SIGKILL);
+  });
+  for (const QString& key : given[5].split(u',')) {
+    frmCtFV engine;
+    EXPECT_EQ(postDocument(engine, docs.header(key.toLongLong()), docs.rows(key.toLongLong()), 1,
+                           given[3] == "1"),
+              PostingStatus::Posted);
+  }
+  pdb::setStatementObserver(nullptr);
+  std::cout << "STATEMENTS " << statements << std::endl;
+}
+
+// Starts a child posting `keys`; it has said "ready" when this returns.
+void startChild(QProcess& child, const testsupport::TempInstallation& inst, int killAt, bool first,
+                bool waitForGo, const QList<qlonglong>& keys) {
+  // The other workstation finds the installation made: its shared catalog holds the locks, and
+  // the schedule reads the counterparty.
+  inst.open(core::session().PathAltro + "DITTE.mdf")->Close();
+  inst.open(core::session().PathDitta + "CLIENTI.mdf")->Close();
+  QStringList k;
+  for (qlonglong key : keys) k << QString::number(key);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kPostingChildVariable,
+             QStringList{inst.rootDir(), inst.pgDatabase(), QString::number(killAt),
+                         first ? "1" : "0", waitForGo ? "1" : "0", k.join(u',')}
+                 .join(u'\n'));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=PostingChild.PostsInvoices")});
+  QByteArray out;
+  while (!out.contains("ready\n") && child.waitForReadyRead(testsupport::kChildRunWaitMs))
+    out += child.readAll();
+  ASSERT_TRUE(out.contains("ready\n")) << out.toStdString();
+}
+
+// Two workstations posting invoices of one register at the same moment get consecutive
+// protocols, each entry's own in its document's header.
+TEST_P(Posting, TwoWorkstationsPostingAtOnceGetConsecutiveProtocols) {
+  QList<qlonglong> keys[2];
+  for (int i = 0; i < 10; ++i) keys[i % 2] << invoice(201 + i);
+  std::array<QProcess, 2> children;
+  for (int i = 0; i < 2; ++i) startChild(children[i], *inst, 0, true, true, keys[i]);
+  // Both hear "go" before either is waited for.
+  for (QProcess& child : children) child.write("go\n");
+  for (QProcess& child : children)
+    EXPECT_TRUE(child.waitForBytesWritten(testsupport::kChildWaitMs));
+  for (QProcess& child : children) {
+    EXPECT_TRUE(child.waitForFinished(testsupport::kChildRunWaitMs));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+  }
+  QStringList expected;
+  for (int n = 1; n <= 10; ++n) expected << QString::number(n);
+  EXPECT_EQ(rowsOf(*pn, "SELECT NUMPROT FROM tbPNota25 ORDER BY NUMPROT"), expected);
+  // Each header holds its entry's protocol.
+  EXPECT_EQ(rowsOf(*docs->cn, "SELECT NUMERO, NUMEROPROT FROM " + docs->head + " ORDER BY NUMERO"),
+            rowsOf(*pn,
+                   "SELECT CAST(NUMDOC AS INTEGER), NUMPROT FROM tbPNota25 ORDER BY "
+                   "CAST(NUMDOC AS INTEGER)"));
+}
+
+// A posting killed (SIGKILL) in the middle, a first one or a re-posting of a changed document,
+// leaves the journal, the register rows and the open items exactly as before.
+TEST_P(Posting, APostingKilledHalfwayLeavesEverythingAsBefore) {
+  const qlonglong posted = invoice(7);
+  ASSERT_EQ(post(posted, true), PostingStatus::Posted);
+  const qlonglong fresh = invoice(8);
+  docs->cn->Execute("UPDATE " + docs->rowsTable + " SET PREZZ_VEND = 2000 WHERE NUMERO_DOC = ?",
+                    {posted});
+  const QStringList before = everything();
+  for (const bool first : {true, false}) {
+    for (const int killAt : {4, 12, 30, 60}) {
+      SCOPED_TRACE(QString("%1 at %2").arg(first ? "first" : "again").arg(killAt).toStdString());
+      QProcess child;
+      startChild(child, *inst, killAt, first, false, {first ? fresh : posted});
+      ASSERT_TRUE(child.waitForFinished(testsupport::kChildRunWaitMs));
+      const QString out = QString::fromUtf8(child.readAll());
+      ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString();
+      ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+      EXPECT_EQ(everything(), before);
+    }
   }
 }
 
