@@ -10,8 +10,10 @@
 #include <array>
 #include <csignal>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "accounting/frmCtFV.h"
 #include "accounting/installation.h"
@@ -19,6 +21,7 @@
 #include "core/data/locks.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
+#include "core/values/numbers.h"
 #include "docengine/schema.h"
 #include "parties/schema.h"
 #include "pickers/neighbours.h"
@@ -450,6 +453,70 @@ TEST_P(Posting, ARePostingOverAHeldLineChangesNothing) {
     EXPECT_TRUE(platform::ui::Dialogs::shown().back().text.contains("ANNA"))
         << platform::ui::Dialogs::shown().back().text.toStdString();
     docs->cn->Execute("UPDATE " + docs->rowsTable + " SET PREZZ_VEND = 1000");
+  }
+}
+
+// An invoice with twelve VAT codes and twenty-five row accounts posts every amount: one
+// register row per code adding up to the document, and debit lines equal to credit lines equal
+// to the head's total.
+TEST_P(Posting, EveryVatCodeAndRowAccountIsPosted) {
+  QList<QVariantMap> rows;
+  const double rates[] = {4, 5, 10, 22};
+  double taxable = 0;
+  std::map<int, double> byCode;
+  for (int i = 0; i < 25; ++i) {
+    const int code = i % 12 + 1;
+    rows << QVariantMap{{"PREZZ_VEND", 10.0 + i},
+                        {"ALIQCOD", code},
+                        {"CODICE_IVA", rates[code % 4]},
+                        {"PCPART", QString::number(820001 + i)}};
+    taxable += 10 + i;
+    byCode[code] += 10 + i;
+  }
+  double vat = 0;
+  for (const auto& [code, amount] : byCode) vat += core::Arrotonda(amount * rates[code % 4] / 100);
+  ASSERT_EQ(post(document(9, {}, rows), true), PostingStatus::Posted);
+  // Sums of a column of a query, rounded to the cents.
+  const auto sum = [&](const QString& sql) {
+    double t = 0;
+    for (const QString& v : rowsOf(*pn, sql)) t += v.toDouble();
+    return QString::number(core::Arrotonda(t, 2));
+  };
+  EXPECT_EQ(rowsOf(*pn, "SELECT COUNT(*) FROM tbRegIva25"), QStringList{"12"});
+  EXPECT_EQ(sum("SELECT IMPONIBILE FROM tbRegIva25"), QString::number(taxable));
+  EXPECT_EQ(sum("SELECT IVA FROM tbRegIva25"), QString::number(vat));
+  const QString total = QString::number(taxable + vat);
+  EXPECT_EQ(rowsOf(*pn, "SELECT COUNT(*) FROM tbPNotaa25 WHERE NUMCONTO LIKE '82%'"),
+            QStringList{"25"});
+  EXPECT_EQ(sum("SELECT IMPORTO1 FROM tbPNotaa25 WHERE NUMCONTO LIKE '82%'"),
+            QString::number(taxable));
+  EXPECT_EQ(sum("SELECT IMPORTO FROM tbPNotaa25 WHERE DAREAVERE = 'D'"), total);
+  EXPECT_EQ(sum("SELECT IMPORTO1 FROM tbPNotaa25 WHERE DAREAVERE = 'A'"), total);
+  EXPECT_EQ(newestTotal(), total + "/" + total);
+}
+
+// A document whose series is blank finds only the entry without series, one with a series only
+// that series' entry.
+TEST_P(Posting, TheSeriesFindsItsOwnEntry) {
+  const qlonglong plain = invoice(7);
+  const qlonglong inB = invoice(7, {{"NUMEROBIS", "B"}});
+  ASSERT_EQ(post(plain, true), PostingStatus::Posted);
+  ASSERT_EQ(post(inB, true), PostingStatus::Posted);
+  for (const auto& [doc, series, other] : {std::tuple{inB, "B", ""}, std::tuple{plain, "", "B"}}) {
+    docs->cn->Execute("UPDATE " + docs->rowsTable + " SET PREZZ_VEND = 500 WHERE NUMERO_DOC = ?",
+                      {doc});
+    ASSERT_EQ(post(doc, false), PostingStatus::Posted);
+    EXPECT_EQ(
+        rowsOf(
+            *pn,
+            QString("SELECT DARE FROM tbPNota25 WHERE COALESCE(NUMEROBIS, '') = '%1'").arg(series)),
+        QStringList{"610"});
+    if (QString(other) == "B")
+      EXPECT_EQ(rowsOf(*pn, "SELECT DARE FROM tbPNota25 WHERE NUMEROBIS = 'B'"),
+                QStringList{"610"});
+    else
+      EXPECT_EQ(rowsOf(*pn, "SELECT DARE FROM tbPNota25 WHERE COALESCE(NUMEROBIS, '') = ''"),
+                QStringList{"1220"});
   }
 }
 
