@@ -65,6 +65,18 @@ class frmCtFV {
                            const platform::db::RecordsetPtr& MyrdOO, qint16& apAnaTes,
                            QString& DtloginAnn0);
 
+  // Carries a document's new number `NewNum` or series `NewBis` into what its posting wrote:
+  // the journal entry head, the withholding and Intrastat records, the open items and the
+  // instalments, after checking the new number against the neighbouring document of the
+  // caller's list `MyrdO` (standing on the document; message 114 refuses it, except for the
+  // user "SERVICE"). `vrf` is the document type code of the calling window, `Mask0` the
+  // caller's number field (given the number the document keeps). One transaction: a row held
+  // by another workstation or an error leaves everything as it was. Credit notes ("14") have
+  // no Intrastat kind: their Intrastat records keep their number. Returns -1 when the entry
+  // is missing (105), printed in the VAT register (107) or an error occurred, else 0.
+  qint16 CambNum(qint32& OldNum, qint32& NewNum, QVariant& OldBis, QVariant& NewBis, qint32& CodCF,
+                 QString& vrf, const platform::db::RecordsetPtr& MyrdO, QVariant& Mask0);
+
   struct Run;
 
  private:

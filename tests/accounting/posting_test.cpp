@@ -520,6 +520,86 @@ TEST_P(Posting, TheSeriesFindsItsOwnEntry) {
   }
 }
 
+// ---- Renumbering ---------------------------------------------------------------------------
+
+// The caller's list of invoices by number, standing on the invoice `number`.
+pdb::RecordsetPtr listOn(testsupport::DocumentFixture& docs, int number) {
+  auto rs = pdb::Recordset::create();
+  rs->Open("SELECT * FROM " + docs.head + " ORDER BY NUMERO", docs.cn);
+  for (rs->MoveFirst(); !rs->eof() && (*rs)("NUMERO").toLongLong() != number;) rs->MoveNext();
+  return rs;
+}
+
+qint16 renumber(testsupport::DocumentFixture& docs, int from, int to, const QString& code,
+                QVariant& shown) {
+  frmCtFV engine;
+  qint32 oldNum = from, newNum = to, party = 1234;
+  QVariant oldBis, newBis;
+  QString vrf = code;
+  auto list = listOn(docs, from);
+  return engine.CambNum(oldNum, newNum, oldBis, newBis, party, vrf, list, shown);
+}
+
+TEST_P(Posting, RenumberingCarriesTheNumberIntoWhatThePostingWrote) {
+  core::session().PNota = true;
+  invoice(5);
+  const qlonglong doc = invoice(7, {{"CEE", 1}, {"CODCAUSINT", 1}});
+  ASSERT_EQ(post(doc, true), PostingStatus::Posted);
+  insertRow(*anni, "tbSosp", {{"CNT", "V"}, {"NUMERO", 7}, {"DATA", "100325"}, {"TOTXXX", 1220.0}});
+  insertRow(*pn, "tbIntra25", {{"TipoDoc", "F.V."}, {"NumDoc", 7}});
+  const auto state = [&] {
+    return rowsOf(*pn, "SELECT NUMDOC FROM tbPNota25") +
+           rowsOf(*anni, "SELECT NUMDOC FROM tbPartite ORDER BY SQZ") +
+           rowsOf(*anni, "SELECT NUMERO FROM tbSosp") + rowsOf(*pn, "SELECT NumDoc FROM tbIntra25");
+  };
+  const QStringList before = state();
+  ASSERT_EQ(before, (QStringList{"7", "7", "7", "7", "7"}));
+  // Lowered to the previous invoice's number: refused, nothing changes.
+  QVariant shown;
+  platform::ui::Dialogs::clearShown();
+  EXPECT_EQ(renumber(*docs, 7, 5, "10", shown), 0);
+  ASSERT_EQ(platform::ui::Dialogs::shown().size(), 1u);
+  EXPECT_EQ(shown.toInt(), 7);
+  EXPECT_EQ(state(), before);
+  // A number between the neighbours goes everywhere.
+  EXPECT_EQ(renumber(*docs, 7, 6, "10", shown), 0);
+  EXPECT_EQ(shown.toInt(), 6);
+  EXPECT_EQ(state(), (QStringList{"6", "6", "6", "6", "6"}));
+  // Raised onto the next invoice's number: refused.
+  platform::ui::Dialogs::clearShown();
+  EXPECT_EQ(renumber(*docs, 5, 7, "10", shown), 0);
+  ASSERT_EQ(platform::ui::Dialogs::shown().size(), 1u);
+  EXPECT_EQ(shown.toInt(), 5);
+  // Raised below it: the check lets it through (invoice 5 has no entry to carry it).
+  EXPECT_EQ(renumber(*docs, 5, 6, "10", shown), -1);
+  EXPECT_EQ(shown.toInt(), 6);
+  // The service user is not held by the neighbour.
+  docs->cn->Execute("UPDATE " + docs->head + " SET NUMERO = 6 WHERE NUMERO_DOC = ?", {doc});
+  core::session().NomeUtente = "SERVICE";
+  EXPECT_EQ(renumber(*docs, 6, 4, "10", shown), 0);
+  EXPECT_EQ(state(), (QStringList{"4", "4", "4", "4", "4"}));
+  // An entry printed in the VAT register is not renumbered.
+  docs->cn->Execute("UPDATE " + docs->head + " SET NUMERO = 4 WHERE NUMERO_DOC = ?", {doc});
+  pn->Execute("UPDATE tbPNota25 SET STAMPIVA = 1");
+  platform::ui::Dialogs::clearShown();
+  EXPECT_EQ(renumber(*docs, 4, 3, "10", shown), -1);
+  ASSERT_EQ(platform::ui::Dialogs::shown().size(), 1u);
+  EXPECT_EQ(state(), (QStringList{"4", "4", "4", "4", "4"}));
+}
+
+TEST_P(Posting, ARenumberedPurchaseKeepsItsNumberInFattforn) {
+  core::session().PNota = true;
+  const qlonglong doc = document(50, {{"TIPO_CAUS", "C"}, {"CLFR_CAUS", "F"}, {"FATTFORN", "A77"}},
+                                 {{{"PREZZ_VEND", 1000.0}}});
+  ASSERT_EQ(post(doc, true, nullptr, 2), PostingStatus::Posted);
+  EXPECT_EQ(rowsOf(*pn, "SELECT NUMDOC, FATTFORN FROM tbPNota25"), QStringList{"A77/50"});
+  EXPECT_EQ((*docs->header(doc))("NUMEROPROT").toLongLong(), 1);
+  QVariant shown;
+  EXPECT_EQ(renumber(*docs, 50, 51, "11", shown), 0);
+  EXPECT_EQ(rowsOf(*pn, "SELECT NUMDOC, FATTFORN FROM tbPNota25"), QStringList{"0/51"});
+  EXPECT_EQ(rowsOf(*anni, "SELECT DISTINCT NUMDOC, SOGGETTO FROM tbPartite"), QStringList{"51/1"});
+}
+
 // ---- Other processes -----------------------------------------------------------------------
 
 // Set in a child: root, PostgreSQL database, the statement to kill itself at (0: none), "1" for
