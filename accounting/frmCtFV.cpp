@@ -43,7 +43,7 @@ void missingAccount(const QString& account) {
                       ui::vbInformation, ui::Dialogs::programTitle());
 }
 
-frmCtFV::Run::Run(const QString& year) : yy(year) {
+frmCtFV::Run::Run(const QString& year, db::ConnectionPtr& own) : yy(year) {
   anniCatalog = catalogOf(QStringLiteral("ANNI.mdf"));
   contabpnCatalog = catalogOf(QStringLiteral("CONTABPN.mdf"));
   contabCatalog = catalogOf(QStringLiteral("CONTAB.mdf"));
@@ -55,6 +55,7 @@ frmCtFV::Run::Run(const QString& year) : yy(year) {
   // name finds an attached catalog's table) with the catalogs attached.
   cn = db::TransactionScope::openFor(reach, true);
   if (!cn) cn = db::TransactionScope::openFor(reach);
+  if (!cn && own && own->isOpen() && own->transactionLevel() == 0) cn = own;
   if (!cn) {
     cn = db::Connection::create();
     // No "SET LOCK_TIMEOUT 0": a posting waits, up to the command time-out, for another
@@ -63,6 +64,7 @@ frmCtFV::Run::Run(const QString& year) : yy(year) {
     // Catalogs are attached before the transaction begins (SQLite attaches none inside one).
     cn->ensureAttached(contabpnCatalog);
     cn->ensureAttached(contabCatalog);
+    own = cn;
   }
   auto on = [&](const QString& catalog, const QString& table) {
     return db::TransactionScope::tableOn(*cn, catalog, table);
@@ -98,22 +100,30 @@ frmCtFV::Run::Run(const QString& year) : yy(year) {
 frmCtFV::Run::~Run() = default;
 
 bool frmCtFV::Run::chart(const QString& account, QString& descr1, QString& descr2) const {
-  QSqlQuery q = cn->exec(QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM ") + tConti +
-                             QStringLiteral(" WHERE CODCONTO = ?"),
-                         {account});
-  if (!q.next()) return false;
-  descr1 = q.value(1).toString();
-  descr2 = q.value(2).toString();
+  auto known = charted.constFind(account);
+  if (known == charted.constEnd()) {
+    QSqlQuery q = cn->exec(QStringLiteral("SELECT CODCONTO, DESCR1, DESCR2 FROM ") + tConti +
+                               QStringLiteral(" WHERE CODCONTO = ?"),
+                           {account});
+    known =
+        charted.insert(account, q.next() ? QStringList{q.value(1).toString(), q.value(2).toString()}
+                                         : QStringList());
+  }
+  if (known->isEmpty()) return false;
+  descr1 = known->at(0);
+  descr2 = known->at(1);
   return true;
 }
 
 qlonglong frmCtFV::Run::addLine(qlonglong numreg, const QString& account, const QString& side,
                                 double amount, const QString& note, const QString& descr1,
                                 const QString& descr2, const QVariant& profess) {
-  auto rs = db::Recordset::create();
-  rs->Open(QStringLiteral("SELECT * FROM ") + tPNa + QStringLiteral(" WHERE 1 = 0"), cn);
-  rs->AddNew();
-  db::Recordset& r = *rs;
+  if (!newLines) {
+    newLines = db::Recordset::create();
+    newLines->Open(QStringLiteral("SELECT * FROM ") + tPNa + QStringLiteral(" WHERE 1 = 0"), cn);
+  }
+  newLines->AddNew();
+  db::Recordset& r = *newLines;
   r("NUMREG") = numreg;
   r("NUMCONTO") = account;
   r("DESCR1") = descr1;
@@ -123,9 +133,7 @@ qlonglong frmCtFV::Run::addLine(qlonglong numreg, const QString& account, const 
   r("NOTE") = note;
   if (!profess.isNull()) r("PROFESS") = profess;
   r.Update();
-  const qlonglong key = r("SQZ").toLongLong();
-  rs->Close();
-  return key;
+  return r("SQZ").toLongLong();
 }
 
 qlonglong frmCtFV::Run::addChartLine(qlonglong numreg, const QString& account, const QString& side,
@@ -181,7 +189,10 @@ frmCtFV::~frmCtFV() {
       pending_->fail();
       core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. GestPNota()"));
     }
+    pending_.reset();
   }
+  // The connections are closed when the instance ends.
+  if (own_ && own_->isOpen()) own_->Close();
 }
 
 PostingStatus frmCtFV::GestPNota(qint16& apX, qint32& ap0, QString& ap00, QString& ap01,
@@ -210,7 +221,7 @@ PostingStatus frmCtFV::GestPNota(qint16& apX, qint32& ap0, QString& ap00, QStrin
     if (!headerValue("VALUTA").toString().trimmed().isEmpty() && ap0 >= 0)
       valuta = headerValue("VALUTA").toString().trimmed();
     // 2. Opening.
-    run = std::make_unique<Run>(DtloginAnn0.trimmed());
+    run = std::make_unique<Run>(DtloginAnn0.trimmed(), own_);
     Run& r = *run;
     auto caus = db::Recordset::create();
     caus->Open(QStringLiteral("SELECT * FROM ") + r.tCaus + QStringLiteral(" WHERE NUMERO = ?"),

@@ -82,6 +82,8 @@ class frmCtFV {
  private:
   // GestPNota's transaction, kept open for the GestPNota1 of the same document.
   std::unique_ptr<Run> pending_;
+  // The instance's own connection to the journal's catalogs, for the postings of its run.
+  platform::db::ConnectionPtr own_;
 };
 
 }  // namespace accounting

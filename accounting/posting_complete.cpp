@@ -1,6 +1,7 @@
 // GestPNota1: the journal entry of a document completed from its header and rows.
 
 #include <QDate>
+#include <QSet>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -26,22 +27,28 @@ namespace {
 
 double rnd(double v) { return core::Arrotonda(v); }
 
-// A column of a recordset that may not have it: null.
-QVariant valueOf(db::Recordset& rs, const char* column) {
-  return rs.fieldNames().contains(QLatin1String(column), Qt::CaseInsensitive) ? rs(column).Value()
-                                                                              : QVariant();
+// The columns of a recordset, read once: a column it does not have reads null.
+struct Columns {
+  explicit Columns(db::Recordset& r) : rs(r) {
+    for (const QString& n : r.fieldNames()) names.insert(n.toUpper());
+  }
+  db::Recordset& rs;
+  QSet<QString> names;
+};
+
+QVariant valueOf(Columns& c, const char* column) {
+  return c.names.contains(QString::fromLatin1(column).toUpper()) ? c.rs(column).Value()
+                                                                 : QVariant();
 }
-double amountOf(db::Recordset& rs, const char* column) { return valueOf(rs, column).toDouble(); }
-QString textOf(db::Recordset& rs, const char* column) {
-  return valueOf(rs, column).toString().trimmed();
-}
-bool setOf(db::Recordset& rs, const char* column) {
-  const QVariant v = valueOf(rs, column);
+double amountOf(Columns& c, const char* column) { return valueOf(c, column).toDouble(); }
+QString textOf(Columns& c, const char* column) { return valueOf(c, column).toString().trimmed(); }
+bool setOf(Columns& c, const char* column) {
+  const QVariant v = valueOf(c, column);
   return !v.isNull() && v.toInt() != 0;
 }
 // An account column of a document (a number column on the documents): empty for none.
-QString accountOf(db::Recordset& rs, const char* column) {
-  const QVariant v = valueOf(rs, column);
+QString accountOf(Columns& c, const char* column) {
+  const QVariant v = valueOf(c, column);
   if (v.isNull()) return QString();
   QString t = v.toString().trimmed();
   if (v.typeId() == QMetaType::Double) t = QString::number(v.toLongLong());
@@ -77,23 +84,24 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
       cause = 9;
     }
     db::Recordset& h = *MyrdO;
-    const double rate = amountOf(h, "CAMBIO") > 0 ? amountOf(h, "CAMBIO") : 1;
+    Columns H(h);
+    const double rate = amountOf(H, "CAMBIO") > 0 ? amountOf(H, "CAMBIO") : 1;
     bool estero = false, gestPart = false, ritenuta = false;
     if (cause != 9) {
-      estero = setOf(h, "ESTERO");
-      gestPart = setOf(h, "GESTPART");
-      ritenuta = setOf(h, "RITENUTA");
+      estero = setOf(H, "ESTERO");
+      gestPart = setOf(H, "GESTPART");
+      ritenuta = setOf(H, "RITENUTA");
     }
-    const QString tipoCaus = textOf(h, "TIPO_CAUS");
-    const QString clfrCaus = textOf(h, "CLFR_CAUS");
+    const QString tipoCaus = textOf(H, "TIPO_CAUS");
+    const QString clfrCaus = textOf(H, "CLFR_CAUS");
     const bool purchase = tipoCaus == QLatin1String("C") && clfrCaus == QLatin1String("F");
     const bool sale = tipoCaus == QLatin1String("S");
     const bool selfCause = s.AutoFatt && s.AutoFattCod > 0 && cause == s.AutoFattCod;
     double contribution = 0, contributionVat = 0;
-    if (cause == 1 && (amountOf(h, "RITACC") > 0 || amountOf(h, "ENASARCO") > 0) && ritenuta &&
-        amountOf(h, "INTEGRAT") > 0) {
-      contribution = rnd(amountOf(h, "TOTXXX") * amountOf(h, "INTEGRAT") / 100 * rate);
-      contributionVat = rnd(contribution * amountOf(h, "PERC_IVA") / 100);
+    if (cause == 1 && (amountOf(H, "RITACC") > 0 || amountOf(H, "ENASARCO") > 0) && ritenuta &&
+        amountOf(H, "INTEGRAT") > 0) {
+      contribution = rnd(amountOf(H, "TOTXXX") * amountOf(H, "INTEGRAT") / 100 * rate);
+      contributionVat = rnd(contribution * amountOf(H, "PERC_IVA") / 100);
     }
     // 2. Opening: the run GestPNota left open for this document, or a new one.
     step = QStringLiteral("Opening ...");
@@ -106,7 +114,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
       }
       // 3. Cause 34 posts nothing.
       if (cause == 34) return PostingStatus::Unchanged;
-      run = std::make_unique<Run>(yy);
+      run = std::make_unique<Run>(yy, own_);
     }
     Run& r = *run;
     if (cause == 34) {
@@ -116,7 +124,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
 
     // 4. Finding the entry.
     step = QStringLiteral("Searching registration ...");
-    const QString series = textOf(h, "NUMEROBIS");
+    const QString series = textOf(H, "NUMEROBIS");
     QString where;
     QVariantList params;
     const QString seriesCondition =
@@ -142,7 +150,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
     head->Open(QStringLiteral("SELECT * FROM ") + r.tPN + QStringLiteral(" WHERE ") + where +
                    QStringLiteral(" ORDER BY NUMREG LIMIT 1"),
                r.cn, db::adOpenKeyset, db::adLockOptimistic, params);
-    if (purchase && textOf(h, "FATTFORN").isEmpty() && !head->eof() &&
+    if (purchase && textOf(H, "FATTFORN").isEmpty() && !head->eof() &&
         (*head)("CNTRLFATT").toLongLong() != 0)
       inform(core::DizionMsg(104), ui::vbOKOnly + ui::vbQuestion);
     // 5. Checks.
@@ -184,7 +192,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
       return PostingStatus::Failed;
     }
     // 7. Intra-EU flag.
-    const bool eu = cause != 9 && setOf(h, "CEE") && e("REGIVACEE").toLongLong() > 0 &&
+    const bool eu = cause != 9 && setOf(H, "CEE") && e("REGIVACEE").toLongLong() > 0 &&
                     !r.param("GENIVAACEE").isEmpty() && !r.param("GENIVAVCEE").isEmpty();
     // 8. The register rows of an earlier run.
     step = QStringLiteral("Deleting VAT rows ...");
@@ -194,7 +202,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
     step = QStringLiteral("VAT summary ...");
     const bool creditNote = e("NOTACRED").toLongLong() != 0;
     const bool hasRows = MyrdOO && MyrdOO->isOpen() && !(MyrdOO->bof() && MyrdOO->eof());
-    const QString headerAccount = accountOf(h, "PCPART");
+    const QString headerAccount = accountOf(H, "PCPART");
     const bool forceAccounts = r.vincoli.value(QStringLiteral("FORZCONTRVINC")).toInt() != 0;
     enum Way { Template, Single, PerAccount } way = Template;
     bool ownRowFlag = false;
@@ -210,11 +218,11 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
     };
     QList<Charge> charges;
     if (cause != 9)
-      charges = {{amountOf(h, "BOLLI") * rate, r.param(purchase ? "PABOLL" : "PVBOLL"), false},
-                 {amountOf(h, "INCASSO") * rate, r.param(purchase ? "PAINCA" : "PVINCA"), false},
-                 {amountOf(h, "VARIE") * rate, r.param(purchase ? "PAVAR" : "PVVAR"), false},
-                 {amountOf(h, "SPEDIZ") * rate, r.param(purchase ? "PASPED" : "PVSPED"), false},
-                 {amountOf(h, "IMBALLO") * rate, r.param(purchase ? "PAIMB" : "PVIMB"), false}};
+      charges = {{amountOf(H, "BOLLI") * rate, r.param(purchase ? "PABOLL" : "PVBOLL"), false},
+                 {amountOf(H, "INCASSO") * rate, r.param(purchase ? "PAINCA" : "PVINCA"), false},
+                 {amountOf(H, "VARIE") * rate, r.param(purchase ? "PAVAR" : "PVVAR"), false},
+                 {amountOf(H, "SPEDIZ") * rate, r.param(purchase ? "PASPED" : "PVSPED"), false},
+                 {amountOf(H, "IMBALLO") * rate, r.param(purchase ? "PAIMB" : "PVIMB"), false}};
     bool hasCharges = false;
     for (Charge& c : charges) {
       c.placed = !(c.amount > 0);
@@ -228,16 +236,17 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
       const int stampCode = r.vincoli.value(sideP + QStringLiteral("ALQB")).toInt();
       int stampSlot = -1, chargesSlot = -1;
       bool stampPresent = false, headerCodePresent = false;
-      const int headerCode = valueOf(h, "ALIQCOD").toInt();
+      const int headerCode = valueOf(H, "ALIQCOD").toInt();
       db::Recordset& rows = *MyrdOO;
+      Columns R(rows);
       for (rows.MoveFirst(); !rows.eof(); rows.MoveNext()) {
-        if (setOf(rows, "ESCL")) continue;
-        const double price = amountOf(rows, "PREZZ_VEND");
+        if (setOf(R, "ESCL")) continue;
+        const double price = amountOf(R, "PREZZ_VEND");
         const double amount = price * rate;
-        const double rowRate = amountOf(rows, "CODICE_IVA");
-        const double rowInd = amountOf(rows, "PERC_IND");
+        const double rowRate = amountOf(R, "CODICE_IVA");
+        const double rowInd = amountOf(R, "PERC_IND");
         if (price != 0) {
-          const QVariant c = valueOf(rows, "ALIQCOD");
+          const QVariant c = valueOf(R, "ALIQCOD");
           const int code = c.isNull() ? s.IvaCod : c.toInt();
           int at = -1;
           for (int i = 0; i < slots.size() && at < 0; ++i)
@@ -261,7 +270,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
           slotInd[at] = rowInd;
           g.goods += amount;
           if (cause != 9 && tipoCaus != QLatin1String("C") && clfrCaus != QLatin1String("F"))
-            g.conai += amountOf(rows, "PREZZ_CONAI");
+            g.conai += amountOf(R, "PREZZ_CONAI");
         }
         // The accounts summary.
         const double ind = rowInd > 0 ? rnd(amount * rowRate / 100) : 0;
@@ -272,7 +281,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
           if (ind > 0) accounts[0].nonDeductible += ind * rowInd / 100;
           way = Single;
         } else {
-          QString account = textOf(rows, "PCPART");
+          QString account = textOf(R, "PCPART");
           if (account == QLatin1String("0")) account.clear();
           if (own && !headerAccount.isEmpty()) account = headerAccount;
           if (own && headerAccount.isEmpty() && !account.isEmpty()) ownRowFlag = true;
@@ -301,9 +310,9 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
         double placedTotal = 0;
         if (docengine::CalcTotSpese(
                 stampSlot, chargesSlot, stampPresent, headerCodePresent, h, p, slots, nullptr,
-                placedTotal, unplaced, amountOf(h, "BOLLI") * rate, amountOf(h, "INCASSO") * rate,
-                amountOf(h, "VARIE") * rate, amountOf(h, "SPEDIZ") * rate,
-                amountOf(h, "IMBALLO") * rate, purchase ? QStringLiteral("Y") : QString()) != 0)
+                placedTotal, unplaced, amountOf(H, "BOLLI") * rate, amountOf(H, "INCASSO") * rate,
+                amountOf(H, "VARIE") * rate, amountOf(H, "SPEDIZ") * rate,
+                amountOf(H, "IMBALLO") * rate, purchase ? QStringLiteral("Y") : QString()) != 0)
           throw PostingStopped{};
         while (slotInd.size() < slots.size()) slotInd.append(0);
         if (unplaced < 0) unplaced = 0;
@@ -324,18 +333,18 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
         if (g.code != stampCode) {
           g.goods = rnd(g.goods);
           if (cause != 9 && i != stampSlot && i != chargesSlot) {
-            if (amountOf(h, "SCONTO1") > 0) g.goods -= g.goods * amountOf(h, "SCONTO1") / 100;
-            if (!valueOf(h, "SCONTO").isNull() && !valueOf(h, "FATTMAGG").isNull() &&
-                amountOf(h, "FATTMAGG") > 0 &&
-                amountOf(h, "TOTXXX1") * rate -
-                        amountOf(h, "TOTXXX1") * rate * amountOf(h, "SCONTO1") / 100 >
-                    amountOf(h, "FATTMAGG")) {
-              g.goods -= g.goods * amountOf(h, "SCONTO") / 100;
+            if (amountOf(H, "SCONTO1") > 0) g.goods -= g.goods * amountOf(H, "SCONTO1") / 100;
+            if (!valueOf(H, "SCONTO").isNull() && !valueOf(H, "FATTMAGG").isNull() &&
+                amountOf(H, "FATTMAGG") > 0 &&
+                amountOf(H, "TOTXXX1") * rate -
+                        amountOf(H, "TOTXXX1") * rate * amountOf(H, "SCONTO1") / 100 >
+                    amountOf(H, "FATTMAGG")) {
+              g.goods -= g.goods * amountOf(H, "SCONTO") / 100;
               thresholdDiscount = true;
             }
             if (!unplacedDone && unplaced > 0 &&
                 (g.code == r.vincoli.value(sideP + QStringLiteral("ALQI")).toInt() ||
-                 setOf(h, "FORZALIQ"))) {
+                 setOf(H, "FORZALIQ"))) {
               g.goods += unplaced;
               unplacedDone = true;
             }
@@ -355,7 +364,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
           tax = -tax;
         }
         const QString dataReg =
-            cause != 9 ? textOf(h, "DATAREG") : e("DATAREG").toString().trimmed();
+            cause != 9 ? textOf(H, "DATAREG") : e("DATAREG").toString().trimmed();
         for (int copy = 0; copy < (eu ? 2 : 1); ++copy)
           r.cn->Execute(QStringLiteral("INSERT INTO ") + r.tReg +
                             QStringLiteral(" (NUMREG, REGIVA, DATAREG, CODICE_IVA, PERC_IVA, "
@@ -378,7 +387,7 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
 
     // 10. The entry head.
     step = QStringLiteral("Writing registration ...");
-    const QString dataReg = textOf(h, "DATAREG");
+    const QString dataReg = textOf(H, "DATAREG");
     if (cause != 9 && !dataReg.isEmpty()) e("DATAREG") = dataReg;
     if (!e("DATAIVA74TER").toString().trimmed().isEmpty()) e("DATAIVA74TER") = dataReg;
     if (cause != 9) e("DATAREGCMP") = dataReg;
@@ -389,54 +398,54 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
     e("GESTPART") = gestPart ? 1 : 0;
     e("GESTRIT") = ritenuta ? 1 : 0;
     e("CODICE_PAG") = codpag;
-    e("VALUTA") = valueOf(h, "VALUTA");
-    e("CAMBIO") = valueOf(h, "CAMBIO").isNull() ? QVariant(1.0) : valueOf(h, "CAMBIO");
+    e("VALUTA") = valueOf(H, "VALUTA");
+    e("CAMBIO") = valueOf(H, "CAMBIO").isNull() ? QVariant(1.0) : valueOf(H, "CAMBIO");
     e("NUMDEC") = s.NumDec;
     if (cause != 9) {
-      e("CEE") = setOf(h, "CEE") ? 1 : 0;
-      e("ALIQCOD") = valueOf(h, "ALIQCOD");
+      e("CEE") = setOf(H, "CEE") ? 1 : 0;
+      e("ALIQCOD") = valueOf(H, "ALIQCOD");
     }
     if (cause == 1) docengine::ElabRitenuta(e, &h);
     if (purchase) {
-      if (!valueOf(h, "FATTFORN").isNull()) e("NUMDOC") = textOf(h, "FATTFORN");
-      if (setOf(h, "PREFATTURA")) e("PREFATTURA") = 1;
+      if (!valueOf(H, "FATTFORN").isNull()) e("NUMDOC") = textOf(H, "FATTFORN");
+      if (setOf(H, "PREFATTURA")) e("PREFATTURA") = 1;
     }
     if (creditNote) {
       totxxx = -totxxx;
       totiva = -totiva;
     }
     if (sale && cause != 9) {
-      e("CODICE_AG") = valueOf(h, "CODICE_AG");
-      e("CODICE_AG1") = valueOf(h, "CODICE_AG1");
+      e("CODICE_AG") = valueOf(H, "CODICE_AG");
+      e("CODICE_AG1") = valueOf(H, "CODICE_AG1");
     }
     if (cause != 9) {
-      e("CODCAUSINT") = valueOf(h, "CODCAUSINT");
-      e("CODCAUSRIT") = valueOf(h, "CODCAUSRIT");
+      e("CODCAUSINT") = valueOf(H, "CODCAUSINT");
+      e("CODCAUSRIT") = valueOf(H, "CODCAUSRIT");
       e("NUMEROBIS") = series;
-      e("NUMEROFF") = valueOf(h, "NUMEROFF");
-      e("DATAFF") = valueOf(h, "DATAFF");
+      e("NUMEROFF") = valueOf(H, "NUMEROFF");
+      e("DATAFF") = valueOf(H, "DATAFF");
     }
     if (e("DARE").toDouble() > 0 || (e("DARE").toDouble() == 0 && !e("OPERATORE1").isNull())) {
       e("SSMA_TimeStamp1") = QDate::currentDate().toString(Qt::ISODate);
       e("OPERATORE1") = s.NomeUtente.trimmed();
     }
     double dare = totxxx + totiva;
-    e("TOTIND") = valueOf(h, "TOTIND");
+    e("TOTIND") = valueOf(H, "TOTIND");
     e("TOTIVA") = totiva;
-    if (cause == 1 || cause == 8 || cause == 33) e("TIPOCAUSRIT") = valueOf(h, "TIPOCAUSRIT");
-    if (cause == 2 || selfCause) e("FLAG5") = valueOf(h, "AUTOFATT");
+    if (cause == 1 || cause == 8 || cause == 33) e("TIPOCAUSRIT") = valueOf(H, "TIPOCAUSRIT");
+    if (cause == 2 || selfCause) e("FLAG5") = valueOf(H, "AUTOFATT");
 
     // 11. Withholding (cause 1).
     double withholding = 0;
     if (cause == 1) {
       if (totxxx != 0 && ritenuta) {
         r.deleteRows(r.tPNa, QStringLiteral("NUMREG = ? AND PROFESS = 0"), {numreg});
-        const double base = amountOf(h, "TOTXXX");
-        if (amountOf(h, "RITACC") > 0 && amountOf(h, "RITIMP") > 0)
+        const double base = amountOf(H, "TOTXXX");
+        if (amountOf(H, "RITACC") > 0 && amountOf(H, "RITIMP") > 0)
           withholding =
-              rnd(base * amountOf(h, "RITIMP") / 100 * amountOf(h, "RITACC") / 100 * rate);
-        if (amountOf(h, "ENASARCO") > 0)
-          withholding += rnd(base * amountOf(h, "ENASARCO") / 100 * rate);
+              rnd(base * amountOf(H, "RITIMP") / 100 * amountOf(H, "RITACC") / 100 * rate);
+        if (amountOf(H, "ENASARCO") > 0)
+          withholding += rnd(base * amountOf(H, "ENASARCO") / 100 * rate);
       } else if (!ritenuta) {
         r.deleteRows(r.tPNa, QStringLiteral("NUMREG = ? AND PROFESS = 1"), {numreg});
       }
@@ -528,8 +537,8 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
                         QStringLiteral(" SET NUMCONTO = ?, DESCR1 = ?, DESCR2 = ? WHERE SQZ = ?"),
                     {headerAccount, d1, d2, sqz});
       double ind = accounts.isEmpty() ? 0 : accounts[0].nonDeductible;
-      if (amountOf(h, "SCONTO1") > 0) ind -= ind * amountOf(h, "SCONTO1") / 100;
-      if (thresholdDiscount && cause != 9) ind -= ind * amountOf(h, "SCONTO") / 100;
+      if (amountOf(H, "SCONTO1") > 0) ind -= ind * amountOf(H, "SCONTO1") / 100;
+      if (thresholdDiscount && cause != 9) ind -= ind * amountOf(H, "SCONTO") / 100;
       ind = rnd(ind);
       creditSide = lineSet(sqz, totxxx + ind, false);
     } else if (way == PerAccount) {
@@ -598,19 +607,19 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
           if (!purchase && cause != 9 && !r.param("GENCONAI").isEmpty()) {
             conaiSlot = i;
             a.account = r.param("GENCONAI");
-            a.amount = amountOf(h, "TOTCONAI");
-            if (amountOf(h, "PERC_IND") > 0) a.nonDeductible = amountOf(h, "TOTIVACONAI");
+            a.amount = amountOf(H, "TOTCONAI");
+            if (amountOf(H, "PERC_IND") > 0) a.nonDeductible = amountOf(H, "TOTIVACONAI");
           }
           if (a.account.isEmpty() && a.amount == 0) break;
         }
         if (cause != 9 && a.amount > 0 && i != conaiSlot) {
-          if (amountOf(h, "SCONTO1") > 0) {
-            a.amount -= a.amount * amountOf(h, "SCONTO1") / 100;
-            a.nonDeductible -= a.nonDeductible * amountOf(h, "SCONTO1") / 100;
+          if (amountOf(H, "SCONTO1") > 0) {
+            a.amount -= a.amount * amountOf(H, "SCONTO1") / 100;
+            a.nonDeductible -= a.nonDeductible * amountOf(H, "SCONTO1") / 100;
           }
           if (thresholdDiscount) {
-            a.amount -= a.amount * amountOf(h, "SCONTO") / 100;
-            a.nonDeductible -= a.nonDeductible * amountOf(h, "SCONTO") / 100;
+            a.amount -= a.amount * amountOf(H, "SCONTO") / 100;
+            a.nonDeductible -= a.nonDeductible * amountOf(H, "SCONTO") / 100;
           }
         }
         if (!(a.account.isEmpty() && a.amount > 0)) {
@@ -640,12 +649,15 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
           r.cn->Execute(
               QStringLiteral("UPDATE ") + r.tPNa + QStringLiteral(" SET NOTE = NULL WHERE SQZ = ?"),
               {line});
+          if (lineSet(line, a.amount, true)) creditSide = true;
         } else {
+          // A new line of the slot's account starts from 0: it is written with the amount.
           const bool debit = tipoCaus == QLatin1String("C") || (own && !ownRowFlag);
-          line = r.addChartLine(numreg, a.account,
-                                debit ? QStringLiteral("D") : QStringLiteral("A"), 0, QString());
+          line =
+              r.addChartLine(numreg, a.account, debit ? QStringLiteral("D") : QStringLiteral("A"),
+                             rnd(a.amount), QString());
+          if (!debit) creditSide = true;
         }
-        if (lineSet(line, a.amount, true)) creditSide = true;
         if (!firstLine) firstLine = line;
       }
       const double diff = rnd(totxxx - running);
@@ -656,8 +668,8 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
     // 15. The line walk: counterparty, totals, VAT and withholding.
     step = QStringLiteral("Completing rows ...");
     const double conaiTotal = way == Template && cause != 9 && tipoCaus != QLatin1String("C") &&
-                                      clfrCaus != QLatin1String("F") && amountOf(h, "TOTCONAI") > 0
-                                  ? amountOf(h, "TOTCONAI")
+                                      clfrCaus != QLatin1String("F") && amountOf(H, "TOTCONAI") > 0
+                                  ? amountOf(H, "TOTCONAI")
                                   : 0;
     QString partySide;
     qlonglong revenueLine = 0;
@@ -754,17 +766,17 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
       qlonglong number = customer ? e("NUMDOC").toString().trimmed().toLongLong()
                                   : e("FATTFORN").toString().trimmed().toLongLong();
       double amount = e("DARE").toDouble();
-      double second = amountOf(h, "TOTIND");
+      double second = amountOf(H, "TOTIND");
       if (cause != 9)
         for (const char* c : {"ACCONTO", "ABBUONO", "TOTOMAG", "CAPARRA"}) {
-          amount -= amountOf(h, c);
-          second -= amountOf(h, c);
+          amount -= amountOf(H, c);
+          second -= amountOf(H, c);
         }
       auto items = db::Recordset::create();
       items->Open(QStringLiteral("SELECT * FROM ") + r.tPartite + QStringLiteral(" WHERE 1 = 0"),
                   r.cn);
       QString mode = QStringLiteral("1001");
-      QString date = textOf(h, "DATA");
+      QString date = textOf(H, "DATA");
       QString sideText = partySide;
       qlonglong terms = e("CODICE_PAG").toLongLong();
       QString causeText = e("CAUSALE").toString();
@@ -784,8 +796,8 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
 
     // 18. Deposit and rounding-discount lines.
     step = QStringLiteral("Deposit rows ...");
-    if (cause != 9 && (amountOf(h, "ACCONTO") != 0 || amountOf(h, "ABBUONO") != 0 ||
-                       amountOf(h, "TOTOMAG") != 0)) {
+    if (cause != 9 && (amountOf(H, "ACCONTO") != 0 || amountOf(H, "ABBUONO") != 0 ||
+                       amountOf(H, "TOTOMAG") != 0)) {
       struct Extra {
         QString account;
         const char* label;
@@ -793,11 +805,11 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
         int missing;
       };
       QList<Extra> extras;
-      if (amountOf(h, "ACCONTO") != 0)
-        extras.append({r.param("GENCAS"), "Acconto", amountOf(h, "ACCONTO"), 109});
-      if (amountOf(h, "ABBUONO") != 0 || amountOf(h, "TOTOMAG") != 0)
+      if (amountOf(H, "ACCONTO") != 0)
+        extras.append({r.param("GENCAS"), "Acconto", amountOf(H, "ACCONTO"), 109});
+      if (amountOf(H, "ABBUONO") != 0 || amountOf(H, "TOTOMAG") != 0)
         extras.append({r.param(purchase ? "PAABB" : "PVABB"), "Abbuono",
-                       amountOf(h, "ABBUONO") + amountOf(h, "TOTOMAG"), 110});
+                       amountOf(H, "ABBUONO") + amountOf(H, "TOTOMAG"), 110});
       double written = 0;
       bool complete = true;
       for (const Extra& x : extras) {

@@ -1,7 +1,9 @@
 #pragma once
 // The connection, transaction and table names of one posting (inside the engine).
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>
@@ -21,8 +23,8 @@ struct PostingStopped {};
 struct frmCtFV::Run {
   // Opens the posting on the caller's transaction when one reaches ANNI, CONTABPN and CONTAB,
   // else on a connection and transaction of its own (ANNI its main catalog, the two others
-  // attached). `yy` the journal year.
-  explicit Run(const QString& yy);
+  // attached; kept in `own` for the instance's next postings). `yy` the journal year.
+  Run(const QString& yy, db::ConnectionPtr& own);
   ~Run();
 
   QString yy;
@@ -34,6 +36,10 @@ struct frmCtFV::Run {
   QString tConti, tCaus, tCauss, tVinc, tRegistri;    // CONTAB
   QString tPartite, tSosp, tSospA;                    // ANNI
   QVariantMap vincoli;  // the posting parameters (first row of tbVincoli)
+  // The chart's descriptions read so far (an empty entry: not in the chart), and the cursor
+  // new lines are added through.
+  mutable QHash<QString, QStringList> charted;
+  db::RecordsetPtr newLines;
 
   // The document header and the protocol it had before this posting, given back on failure.
   db::RecordsetPtr header;

@@ -112,7 +112,7 @@ qint16 frmCtFV::CambNum(qint32& OldNum, qint32& NewNum, QVariant& OldBis, QVaria
                  ? list(column).Value()
                  : QVariant();
     };
-    run = std::make_unique<Run>(s.AnnoSuff);
+    run = std::make_unique<Run>(s.AnnoSuff, own_);
     Run& r = *run;
     // Rewrites the rows of `where` once they are locked for the transaction.
     auto rewrite = [&](const QString& table, const QString& set, const QVariantList& values,
