@@ -267,6 +267,11 @@ TEST_P(Posting, BlockedPrintedAndKindSixteenEntriesStayAsTheyAre) {
   EXPECT_EQ(post(doc, false), PostingStatus::Unchanged);
   EXPECT_EQ(platform::ui::Dialogs::shown().size(), 1u);
   EXPECT_EQ(everything(), before);
+  // A document of kind 16 (cause 34) posts nothing, silently.
+  platform::ui::Dialogs::clearShown();
+  EXPECT_EQ(post(invoice(8), true, nullptr, 34), PostingStatus::Unchanged);
+  EXPECT_TRUE(platform::ui::Dialogs::shown().empty());
+  EXPECT_EQ(everything(), before);
 }
 
 TEST_P(Posting, WithholdingTakesTheProfessionalLines) {
@@ -389,6 +394,28 @@ TEST_P(Posting, EdgeCasesOfTheLines) {
        {"1/1000/220/0"},
        "220/220",
        true},
+      {"credit note",
+       7,
+       {},
+       {{{"PREZZ_VEND", 1000.0}}},
+       {"3000001234/A/0/1220/", "800001/D/1000/0/", "762001/D/220/0/"},
+       {"1/-1000/-220/0"},
+       "1220/1220"},
+      {"non-deductible VAT on the template way",
+       1,
+       {},
+       {{{"PREZZ_VEND", 1000.0}, {"PERC_IND", 50.0}}},
+       {"3000001234/D/1220/0/", "800001/A/0/1110/", "762001/A/0/220/",
+        "762001/D/110/0/IVA indetraibile *"},
+       {"1/1000/220/0"},
+       "1330/1330"},
+      {"no rows: the caller's totals",
+       1,
+       {},
+       {},
+       {"3000001234/D/1220/0/", "800001/A/0/1000/", "762001/A/0/220/"},
+       {},
+       "1220/1220"},
       {"CONAI on the template way",
        1,
        {{"TOTCONAI", 10.0}},
