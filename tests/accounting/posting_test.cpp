@@ -106,7 +106,8 @@ class Posting : public testsupport::DocumentTest {
                     {1206, "*GEN* Contropartita"},
                     {1207, "Contributo CONAI *"},
                     {1209, "*GEN*"},
-                    {374, "IVA indetraibile"}});
+                    {374, "IVA indetraibile"},
+                    {1015, "Rif."}});
     varie = testsupport::addTwoInstalmentTerms(*inst);
     contab = inst->open(s.PathDitta + "CONTAB.mdf");
     for (const char* t : {"tbPConti", "tbCaus", "tbCauss", "tbVincoli", "tbRegistri"})
@@ -545,6 +546,50 @@ TEST_P(Posting, TheSeriesFindsItsOwnEntry) {
       EXPECT_EQ(rowsOf(*pn, "SELECT DARE FROM tbPNota25 WHERE COALESCE(NUMEROBIS, '') = ''"),
                 QStringList{"1220"});
   }
+}
+
+// A settlement of a customer (cause 3, found by apX 5 from any settlement cause) with a rounding
+// discount puts the amount and the discount on the customer, the amount on the bank line and the
+// discount on its account; the entry is complete when GestPNota returns.
+TEST_P(Posting, ASettlementWithARoundingDiscount) {
+  insertRow(*contab, "tbCaus", {{"NUMERO", 3}, {"CAUSALE", "INCASSO"}, {"GESTPART", 2}});
+  insertRow(*contab, "tbCauss", {{"NUMERO", 3}, {"CODCONTO", "300001"}, {"DAREAVERE", "A"}});
+  insertRow(*contab, "tbCauss", {{"NUMERO", 3}, {"CODCONTO", "420001"}, {"DAREAVERE", "D"}});
+  auto h = docs->header(invoice(7));
+  frmCtFV engine;
+  qint16 apX = 5, cause = 3, adj = 0;
+  qint32 number = 7, party = 1234, terms = 1;
+  double amount = 100;
+  QVariant rounding = 2.0;
+  QString date = "100325", date2 = date, pc, note, year;
+  ASSERT_EQ(engine.GestPNota(apX, number, date, date2, cause, party, terms, amount, rounding, pc,
+                             note, adj, h, year),
+            PostingStatus::Posted);
+  EXPECT_EQ(newestLines(),
+            (QStringList{"3000001234/A/0/102/", "420001/D/100/0/", "600001/D/2/0/"}));
+  EXPECT_EQ(newestTotal(), "102/102");
+}
+
+// The daily takings have one entry per day: a second one for the same day shows message 100
+// with the entry's number and gives back 0.
+TEST_P(Posting, TheSecondTakingsOfADayAreRefused) {
+  ASSERT_EQ(post(invoice(1), true, nullptr, 9), PostingStatus::Posted);
+  auto h = docs->header(invoice(2));
+  frmCtFV engine;
+  qint16 apX = 0, cause = 9, adj = 0;
+  qint32 number = 2, zero = 0, terms = 1;
+  double amount = 0;
+  QVariant rounding = 0;
+  QString date = "100325", date2 = date, pc, note, year;
+  platform::ui::Dialogs::clearShown();
+  EXPECT_EQ(engine.GestPNota(apX, number, date, date2, cause, zero, terms, amount, rounding, pc,
+                             note, adj, h, year),
+            PostingStatus::Unchanged);
+  EXPECT_EQ(amount, 0);
+  ASSERT_EQ(platform::ui::Dialogs::shown().size(), 1u);
+  EXPECT_TRUE(platform::ui::Dialogs::shown()[0].text.endsWith("[Rif. 1]"))
+      << platform::ui::Dialogs::shown()[0].text.toStdString();
+  EXPECT_EQ(rowsOf(*pn, "SELECT COUNT(*) FROM tbPNota25"), QStringList{"1"});
 }
 
 // ---- Renumbering ---------------------------------------------------------------------------
