@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QVariantList>
+#include <functional>
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -14,6 +16,30 @@
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
 #include "platform/fs/fs.h"
+
+// Row `i` of a benchmark's invoice: one of five VAT codes and rates (4, 5, 10, 22 and a
+// code at 0 %) and an amount of up to 1,000.00 with cents.
+struct BenchInvoiceRow {
+  int code;
+  double rate;
+  double amount;
+};
+inline BenchInvoiceRow benchInvoiceRow(int i) {
+  static const int codes[] = {4, 5, 10, 22, 7};
+  static const double rates[] = {4, 5, 10, 22, 0};
+  const int k = (i * 7) % 5;
+  return {codes[k], rates[k], ((i * 3779) % 100000) / 100.0};
+}
+
+// The rows of a benchmark's invoice written in one transaction by `insertSql`, with the values
+// that `values` makes of each row.
+inline void insertBenchInvoiceRows(
+    platform::db::Connection& cn, int rowCount, const QString& insertSql,
+    const std::function<QVariantList(int i, const BenchInvoiceRow& row)>& values) {
+  cn.BeginTrans();
+  for (int i = 0; i < rowCount; ++i) cn.Execute(insertSql, values(i, benchInvoiceRow(i)));
+  cn.CommitTrans();
+}
 
 inline void benchInstallation(const QTemporaryDir& dir) {
   platform::fs::setRoot(dir.path());

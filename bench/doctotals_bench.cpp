@@ -58,17 +58,13 @@ void runTotals(const char* backend, int rowCount) {
   head->field("BOLLI") = 2;
   head->Update();
   const qlonglong id = head->field("NUMERO_DOC").toLongLong();
-  const int codes[] = {4, 5, 10, 22, 7};
-  const double rates[] = {4, 5, 10, 22, 0};
-  cn->BeginTrans();
-  for (int i = 0; i < rowCount; ++i) {
-    const int k = (i * 7) % 5;
-    cn->Execute(
-        "INSERT INTO tbMovvFV25 (NUMERO_DOC, NUMERO, ALIQCOD, CODICE_IVA, QUANTITA, "
-        "PREZZ_ACQU, VALUTA, PREZZ_VEND) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {id, 1, codes[k], rates[k], 1 + i % 4, 1.0, 1.0, ((i * 3779) % 100000) / 100.0});
-  }
-  cn->CommitTrans();
+  insertBenchInvoiceRows(
+      *cn, rowCount,
+      "INSERT INTO tbMovvFV25 (NUMERO_DOC, NUMERO, ALIQCOD, CODICE_IVA, "
+      "QUANTITA, PREZZ_ACQU, VALUTA, PREZZ_VEND) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      [&](int i, const BenchInvoiceRow& row) {
+        return QVariantList{id, 1, row.code, row.rate, 1 + i % 4, 1.0, 1.0, row.amount};
+      });
 
   auto rows = Recordset::create();
   rows->Open("SELECT * FROM tbMovvFV25 WHERE NUMERO_DOC = ? ORDER BY SQZ", cn, adOpenKeyset,

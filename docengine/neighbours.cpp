@@ -178,6 +178,16 @@ void registerNeighbourTables() {
       const bool rate = QLatin1String(what).startsWith(QLatin1String("ALP"));
       vincoli << (code ? integer(name) : rate ? number(name) : text(name, 20));
     }
+  // The accounts the posting writes: VAT, counterparties, cash, default revenue and cost,
+  // CONAI, the further charges and the rounding discounts; FORZCONTRVINC rebuilds the revenue
+  // lines per account under a document-level account.
+  for (const char* n :
+       {"GENIVAV",     "GENIVAA",     "GENIVAVCEE", "GENIVAACEE", "GENIVAC", "GENIVAI",
+        "GENIVAVSOSP", "GENIVAASOSP", "GENCLI",     "GENCLIE",    "GENFOR",  "GENFORE",
+        "GENCAS",      "GENVEN",      "GENACQ",     "GENCONAI",   "PVVAR",   "PVSPED",
+        "PVIMB",       "PAVAR",       "PASPED",     "PAIMB",      "PVABB",   "PAABB"})
+    vincoli << text(QLatin1String(n), 20);
+  vincoli << flag("FORZCONTRVINC");
   t << table("CONTAB", "tbVincoli", vincoli, {"ID"});
   // A counterparty composes the carrier lines of a document (a carrier is a supplier row):
   // name and address of the main address set and of the other one (suffix "1"), VAT number,

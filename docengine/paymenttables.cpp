@@ -41,9 +41,11 @@ QList<Column> openItemColumns() {
 QList<Column> causalColumns() {
   QList<Column> c{integer("NUMERO"), text("CAUSALE"), text("NOTE"), text("TIPODOC"),
                   text("TIPO", 1)};
-  for (const char* n : {"NOTACRED", "REGIVA", "REGIVACEE", "IVASOSP", "IVA74TER", "CONTSEMPL",
-                        "SOGGETTO", "GESTPART", "GESTRIT", "TIPOPAG", "NUMDOC", "NUMPROT",
-                        "AUTONUM", "RETTIFICA", "INSOLUTO", "CAUSANA", "CAUSTES"})
+  // CAUSBANCA marks a bank cause; DISATT a cause no longer offered.
+  for (const char* n :
+       {"NOTACRED", "REGIVA", "REGIVACEE", "IVASOSP", "IVA74TER", "CONTSEMPL", "SOGGETTO",
+        "GESTPART", "GESTRIT", "TIPOPAG", "NUMDOC", "NUMPROT", "AUTONUM", "RETTIFICA", "INSOLUTO",
+        "CAUSANA", "CAUSTES", "CAUSBANCA", "DISATT"})
     c << integer(QLatin1String(n));
   return c;
 }
@@ -52,20 +54,25 @@ QList<Column> causalColumns() {
 // causal and withholding data that the record rules copy into it.
 QList<Column> journalColumns() {
   QList<Column> c{
-      identity("NUMREG"),    integer("NUMCAUS"),    text("NUMDOC"),         text("FATTFORN"),
-      text("NUMEROBIS", 10), dateText("DATAREG"),   dateText("DATAREGCMP"), integer("CODICE_CF"),
-      text("NOMINATIVO"),    integer("CODICE_PAG"), integer("ALIQCOD"),     number("PERC_IVA"),
-      number("PERC_IND"),    text("VALUTA"),        integer("NUMDEC", "2"), number("CAMBIO", "1"),
-      integer("CODICE_AG"),  integer("CODICE_AG1"), text("PCPART"),         text("CODCAUSRIT"),
-      text("OPERATORE"),     text("CAUSALE", 30),   text("NOTE", 30),       number("INTEGRAT"),
-      number("RITACC"),      number("RITIMP"),      number("ENASARCO"),     text("TIPOCAUSRIT")};
+      identity("NUMREG"), integer("NUMCAUS"), text("NUMDOC"), text("FATTFORN"),
+      text("NUMEROBIS", 10), dateText("DATAREG"), dateText("DATAREGCMP"), integer("CODICE_CF"),
+      text("NOMINATIVO"), integer("CODICE_PAG"), integer("ALIQCOD"), number("PERC_IVA"),
+      number("PERC_IND"), text("VALUTA"), integer("NUMDEC", "2"), number("CAMBIO", "1"),
+      integer("CODICE_AG"), integer("CODICE_AG1"), text("PCPART"), text("CODCAUSRIT"),
+      text("OPERATORE"), text("CAUSALE", 30), text("NOTE", 30), number("INTEGRAT"),
+      number("RITACC"), number("RITIMP"), number("ENASARCO"), text("TIPOCAUSRIT"),
+      // The posting: document dates, totals, VAT protocol, the marks that keep an entry from
+      // being posted again (BLOC, STAMPIVA) and the user and date of the last re-posting.
+      dateText("DATADOC"), dateText("DATAIVA74TER"), dateText("DATAFF"), text("NUMEROFF"),
+      text("TIPODOC"), number("DARE"), number("AVERE"), number("TOTIVA"), number("TOTIND"),
+      integer("NUMPROT"), text("OPERATORE1"), text("SSMA_TimeStamp1")};
   for (const char* n :
        {"STAMPATO",   "STAMPLIQ",   "STAMPIVA", "STAMPIVACEE", "ESTERO",    "GESTPART",
         "GESTRIT",    "PREFATTURA", "FLAG8",    "FLAG9",       "NOTACRED",  "CEE",
         "CODCAUSINT", "PA",         "FLAG5",    "REGIVA",      "REGIVACEE", "IVASOSP",
         "IVA74TER",   "CONTSEMPL",  "SOGGETTO", "NOAPRCHIUD",  "NOPAGFATT", "TIPOPAG0",
         "NUMDOC0",    "NUMPROT0",   "AUTONUM",  "RETTIFICA",   "INSOLUTO",  "CAUSANA",
-        "CAUSTES"})
+        "CAUSTES",    "CNTRLFATT",  "BLOC",     "PARTCHIUSA",  "PREFATTOK"})
     c << integer(QLatin1String(n));
   return c;
 }
@@ -82,15 +89,21 @@ void registerPaymentTables() {
       "ANNI", "tbPartite", openItemColumns(), {"SQZ"},
       {Index{QString(), {"NUMREG"}, false}, Index{QString(), {"CODICE_CF", "NUMDOC"}, false}});
   t << table("CONTAB", "tbCaus", causalColumns(), {"NUMERO"});
-  // The accounts each causal moves.
-  t << table("CONTAB", "tbCauss", {identity("SQZ"), integer("NUMERO"), text("CODCONTO", 6)},
+  // The accounts each causal moves: the template lines of its entries, their side, note and
+  // the professional (withholding) variant.
+  t << table("CONTAB", "tbCauss",
+             {identity("SQZ"), integer("NUMERO"), text("CODCONTO", 6), text("DAREAVERE", 1),
+              text("NOTE"), flag("PROFESS")},
              {"SQZ"}, {Index{QString(), {"NUMERO"}, false}});
   t << table("CONTABPN", "tbPNota{suffix}", journalColumns(), {"NUMREG"},
              {Index{QString(), {"NUMCAUS", "NUMDOC"}, false}}, twoDigits);
   // The rows of a registration: account description, debit ("D") or credit ("A") and amounts.
   t << table("CONTABPN", "tbPNotaa{suffix}",
              {identity("SQZ"), bigint("NUMREG"), text("CODCONTO", 6), text("DESCR1"),
-              text("DAREAVERE", 1), number("IMPORTO"), number("IMPORTO1")},
+              text("DAREAVERE", 1), number("IMPORTO"), number("IMPORTO1"),
+              // The posted account (a counterparty's has ten characters), its second
+              // description line, the note that marks a generated line, the template variant.
+              text("NUMCONTO", 10), text("DESCR2"), text("NOTE"), flag("PROFESS")},
              {"SQZ"}, {Index{QString(), {"NUMREG"}, false}}, twoDigits);
   platform::db::schema::declare(t);
 }

@@ -257,6 +257,10 @@ QList<Column> headerColumns() {
     << number("ABBUONO") << number("CAPARRA") << flag("ESTERO") << flag("CEE") << text("BANCAINC")
     << number("RITACC") << number("RITIMP") << number("ENASARCO") << number("INTEGRAT")
     << integer("CODICE_AG") << integer("CODICE_AG1");
+  // Posting to the journal: the registration date, the VAT protocol the posting gives back,
+  // the pro-forma mark, the withholding kind and the supplier's own document reference.
+  c << dateText("DATAREG") << integer("NUMEROPROT") << flag("PREFATTURA") << text("TIPOCAUSRIT")
+    << text("NUMEROFF") << dateText("DATAFF");
   // Conversion of documents.
   c << integer("TIPOBENI") << text("MEZZOTRASP") << text("AUTISTA") << number("FATMLT")
     << flag("RUNCOMM") << text("RIFNSOFF") << text("RIFNSORD") << number("TOTALEPAG")

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <stdexcept>
 
+#include "accounting/installation.h"
 #include "articles/schema.h"
 #include "core/data/dbopen.h"
 #include "core/session/configflags.h"
@@ -146,6 +147,10 @@ void addDefaultRows(const InstallationOptions& o) {
     for (int n = 1; n <= 15; ++n)
       if (!hasRows(*cn, "SELECT SQZ FROM tbRegistri WHERE REGIVA = ?", {n}))
         cn->Execute("INSERT INTO tbRegistri (REGIVA, TIPO) VALUES (?, 'V')", {n});
+    // The chart of accounts, the posting causes, the purchase and takings registers and the
+    // accounts of the posting parameters.
+    const QString accounts = accounting::installAccounting(*cn);
+    if (!accounts.isEmpty()) throw std::runtime_error(accounts.toStdString());
     cn = open(o, company + "BOLLE.mdf", "BOLLE");
     const QString books =
         docengine::deliveryBooksTable(QString::number(year % 100).rightJustified(2, '0'));

@@ -1,5 +1,6 @@
 #include "shell/modules.h"
 
+#include "accounting/module.h"
 #include "articles/module.h"
 #include "core/module.h"
 #include "docdialogs/module.h"
@@ -21,6 +22,7 @@ void registerModules() {
   docdialogs::registerModule();
   parties::registerModule();
   articles::registerModule();
+  accounting::registerModule();
   shell::registerModule();
 }
 

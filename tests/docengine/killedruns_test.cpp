@@ -114,11 +114,7 @@ class KilledRuns : public testsupport::DocumentTest {
     core::registerSchema();
     docengine::registerSchema();
     enterCompany();
-    core::Session& s = core::session();
-    s.CnDizion = inst.open(s.PathAltro + "DIZIONARI.mdf");
-    s.DizionAperto = true;
-    s.ColLingua = QStringLiteral("1");
-    platform::ui::Dialogs::startScript();
+    testsupport::enterChildDictionary(inst);
     const int killAt = given[2].toInt();
     int statements = 0;
     platform::db::setStatementObserver([&](const QString&) {
@@ -193,24 +189,7 @@ class KilledRuns : public testsupport::DocumentTest {
     return child.output.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
   }
 
-  // On PostgreSQL the server ends the killed child's sessions (rolling back the transaction
-  // one held open, giving its record locks up) once it sees their connections close: wait,
-  // bounded, until no session of the database but this process's idle ones is left and no
-  // record lock is held (the catalogs' shared "in use" marks of this process's sessions stay).
-  void waitForTheChildsSessions() {
-    if (GetParam() != platform::db::Backend::PostgreSQL) return;
-    auto cn = inst->open(core::session().PathAltro + "DITTE.mdf");
-    const QString busy =
-        "SELECT (SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-        "pid <> pg_backend_pid() AND state <> 'idle') + (SELECT COUNT(*) FROM pg_locks WHERE "
-        "locktype = 'advisory' AND mode = 'ExclusiveLock' AND database = (SELECT oid FROM "
-        "pg_database WHERE datname = current_database()))";
-    QElapsedTimer waited;
-    waited.start();
-    while (scalar(*cn, busy).toInt() > 0 && waited.elapsed() < testsupport::kChildRunWaitMs)
-      QThread::msleep(5);
-    EXPECT_EQ(scalar(*cn, busy).toInt(), 0);
-  }
+  void waitForTheChildsSessions() { EXPECT_TRUE(testsupport::waitForTheChildsSessions(*inst)); }
 
   // The state of an order: "whole", "gone" or what is wrong with it.
   QString orderState(const platform::db::Connection::Ptr& mov,

@@ -45,15 +45,7 @@ class PostingTxn : public testsupport::DocumentTest {
     s.NoScPgCl = false;
     s.NoScPgFr = false;
     c = std::make_unique<ConversionCompany>(*inst);
-    varie = inst->open(s.PathAltro + "VARIE.mdf");
-    pdb::schema::ensureTable(*varie, "tbPagam");
-    testsupport::insertRow(*varie, "tbPagam",
-                           {{"CODICE_PAG", 1},
-                            {"TIPO", "30/60 FM"},
-                            {"NUMERO_RATE", 2},
-                            {"INIZIO_SCAD", 3},
-                            {"INTERVALLO", 2},
-                            {"TP", 3}});
+    varie = testsupport::addTwoInstalmentTerms(*inst);
     anni = inst->open(s.PathDitta + "ANNI.mdf");
     for (const char* t : {"tbSosp", "tbSospA", "tbCnMateriali", "tbCnCliEsen"})
       pdb::schema::ensureTable(*anni, t);

@@ -138,6 +138,21 @@ TEST(InstallationSqlite, CreatesTreeAndCatalogsAndKeepsDataOnSecondRun) {
   EXPECT_EQ(r.value(1).toInt(), 1);
   EXPECT_EQ(r.value(2).toInt(), 15);
   EXPECT_EQ(r.value(3).toInt(), 15);
+  // The posting's setup: purchases and takings registers, the chart, the document causes
+  // with their templates and the parameter accounts, once each.
+  auto kinds =
+      contab->exec("SELECT REGIVA, TIPO FROM tbRegistri WHERE TIPO <> 'V' ORDER BY REGIVA");
+  QStringList registers;
+  while (kinds.next()) registers << kinds.value(0).toString() + kinds.value(1).toString();
+  EXPECT_EQ(registers, (QStringList{"2A", "3C"}));
+  auto causes = contab->exec(
+      "SELECT (SELECT COUNT(*) FROM tbPConti), (SELECT COUNT(*) FROM tbCaus), (SELECT COUNT(*) "
+      "FROM tbCauss WHERE NUMERO = 1), (SELECT MIN(GENCLI) || MIN(GENIVAV) FROM tbVincoli)");
+  ASSERT_TRUE(causes.next());
+  EXPECT_EQ(causes.value(0).toInt(), 25);
+  EXPECT_EQ(causes.value(1).toInt(), 7);
+  EXPECT_EQ(causes.value(2).toInt(), 7);
+  EXPECT_EQ(causes.value(3).toString(), "300001762001");
   auto bolle = Connection::create();
   bolle->Open(catalogCs("C:\\VADIZA\\DITTE\\DITTA001\\BOLLE.mdf", "BOLLE"));
   const QString yy = QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QThread>
 
+#include "core/session/session.h"
+#include "platform/ui/dialogs.h"
+#include "tests/support/backend.h"
 #include "tests/support/waits.h"
 
 namespace testsupport {
@@ -42,6 +47,35 @@ inline ChildRun runThisTestAsChild(const char* variable, const QString& value) {
   r.code = child.exitCode();
   r.output = QString::fromUtf8(child.readAll());
   return r;
+}
+
+// A child's session reads the installation's dictionary in Italian, as the test that started
+// it does, and its boxes are scripted.
+inline void enterChildDictionary(const TempInstallation& inst) {
+  core::Session& s = core::session();
+  s.CnDizion = inst.open(s.PathAltro + "DIZIONARI.mdf");
+  s.DizionAperto = true;
+  s.ColLingua = QStringLiteral("1");
+  platform::ui::Dialogs::startScript();
+}
+
+// On PostgreSQL the server ends a killed child's sessions (rolling back the transaction one
+// held open, giving its record locks up) once it sees their connections close: waits, bounded,
+// until no session of the database but this process's idle ones is left and no record lock is
+// held (the catalogs' shared "in use" marks of this process's sessions stay). True when so;
+// SQLite has nothing to wait for.
+inline bool waitForTheChildsSessions(const TempInstallation& inst) {
+  if (inst.backend() != platform::db::Backend::PostgreSQL) return true;
+  auto cn = inst.open(core::session().PathAltro + "DITTE.mdf");
+  const QString busy =
+      "SELECT (SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+      "pid <> pg_backend_pid() AND state <> 'idle') + (SELECT COUNT(*) FROM pg_locks WHERE "
+      "locktype = 'advisory' AND mode = 'ExclusiveLock' AND database = (SELECT oid FROM "
+      "pg_database WHERE datname = current_database()))";
+  QElapsedTimer waited;
+  waited.start();
+  while (scalar(*cn, busy).toInt() > 0 && waited.elapsed() < kChildRunWaitMs) QThread::msleep(5);
+  return scalar(*cn, busy).toInt() == 0;
 }
 
 }  // namespace testsupport

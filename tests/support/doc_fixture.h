@@ -37,6 +37,21 @@ inline void insertRow(platform::db::Connection& cn, const QString& table,
       params);
 }
 
+// The terms "30/60 FM" (code 1, two instalments at the end of the month) in VARIE, for the
+// postings that write a payment schedule; the catalog's connection.
+inline platform::db::Connection::Ptr addTwoInstalmentTerms(TempInstallation& inst) {
+  auto varie = inst.open(core::session().PathAltro + "VARIE.mdf");
+  platform::db::schema::ensureTable(*varie, "tbPagam");
+  insertRow(*varie, "tbPagam",
+            {{"CODICE_PAG", 1},
+             {"TIPO", "30/60 FM"},
+             {"NUMERO_RATE", 2},
+             {"INIZIO_SCAD", 3},
+             {"INTERVALLO", 2},
+             {"TP", 3}});
+  return varie;
+}
+
 // A document-rule test on both backends: a fresh installation with the document tables
 // declared (and the core tables they read), message boxes scripted. A fixture that adds its own
 // set-up calls this SetUp first and returns when the case was skipped.
