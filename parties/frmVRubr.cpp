@@ -113,7 +113,9 @@ QString trimmed(const QVariant& v) { return v.isNull() ? QString() : v.toString(
 frmVRubr::frmVRubr(QWidget* parent)
     : core::DesignedWindow(parent, QStringLiteral("frmVRubr"),
                            QStringLiteral("Rubrica Telefonica")) {
-  resize(ui::TwipsToPixelsX(13000, this), ui::TwipsToPixelsY(9300, this));
+  // The designed size is also the least the window keeps; the layout follows its size.
+  setMinimumSize(ui::TwipsToPixelsX(13000, this), ui::TwipsToPixelsY(9300, this));
+  resize(minimumSize());
   auto* layout = new QVBoxLayout(this);
   ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
   ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
@@ -174,12 +176,6 @@ frmVRubr::frmVRubr(QWidget* parent)
     QString file = QStringLiteral("Icon45.gif");
     core::VerifUDF(Image1, folder, file);
   });
-}
-
-void frmVRubr::resizeEvent(QResizeEvent* event) {
-  core::DesignedWindow::resizeEvent(event);
-  core::RidimFinest(this, 13000, 9300, false, GridRubr, DatRubr, 310, 2985, nullptr, nullptr, 980,
-                    0);
 }
 
 frmVRubr::~frmVRubr() = default;

@@ -54,7 +54,6 @@ class frmVRubr : public core::DesignedWindow {
   void activate() override;
   void unload() override;
   void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void toolClick(const QString& tool);
