@@ -4,6 +4,7 @@
 #include "parties/frmAComun.h"
 #include "parties/frmAXXX.h"
 #include "parties/frmBanche.h"
+#include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
 #include "parties/schema.h"
 
@@ -15,6 +16,7 @@ void registerModule() {
   registerCodeTableWindow();
   registerTownsWindow();
   registerBanksWindow();
+  registerSitesWindow();
 }
 
 }  // namespace parties

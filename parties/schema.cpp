@@ -30,6 +30,27 @@ void registerSchema() {
              {identity("CODICE"), text("XXX", 50)}, {"CODICE"});
   t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbStatiLav"),
              {identity("CODICE"), text("TIPO", 4), text("XXX", 50)}, {"CODICE"});
+  // The e-mail and web addresses of the service contracts (CODICE: the contract number), as
+  // the counterparties' own tbEmailC and tbEmailF.
+  t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbEmail"),
+             {identity("SQZ"), integer("CODICE"), text("EMAIL", 100), text("INTERNET", 100),
+              text("REFERENTE"), text("NOTE"), text("INTERCODC", 20), text("INTERPASS", 200),
+              flag("SENDFATMAIL"), flag("SENDFATMAILD"), flag("SPECC"), flag("RIFORDF"),
+              integer("RIFDESSTD")},
+             {"SQZ"});
+  // The services of a contract with their due date and request, listed by the contracts and
+  // mandates windows and by the contract-services panel.
+  t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbElencoServ"),
+             {identity("SQZ"), integer("NUMERO_DOC"), text("DESCRIZIONE"), dateText("DATASCAD"),
+              text("REQNUM"), dateText("REQNUM_DATA"), text("NOTE"), integer("POSIZ")},
+             {"SQZ"});
+  // The advances of the journal registrations of a year.
+  t << table(QStringLiteral("CONTABPN"), QStringLiteral("tbTesorAnt{suffix}"),
+             {identity("SQZ"), integer("NUMREG"), text("NUMCONTO", 10), text("DESCR1"),
+              text("DESCR2"), number("IMPORTO"), text("NOTE"), integer("NUMERO_DOC")},
+             {"SQZ"}, {}, [](const QString& yy) {
+               return yy.size() == 2 && yy.at(0).isDigit() && yy.at(1).isDigit();
+             });
   schema::declare(t);
 }
 
