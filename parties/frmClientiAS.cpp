@@ -12,6 +12,7 @@
 #include "core/data/locks.h"
 #include "core/data/query.h"
 #include "core/devices/email.h"
+#include "core/session/secrets.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
@@ -106,10 +107,13 @@ frmClientiAS::frmClientiAS(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBar21_ = new ui::ToolBands(this, layout, kToolbar);
   ui::Band* band = ActiveBar21_->addBand(core::kBand, ui::BandKind::ToolBar);
+  // "CliFor" is a check tool: a click inverts its checked state.
   for (const SitesTool& t : kSitesTools)
-    band->addTool(
-        QString::fromUtf8(t.name),
-        {.caption = QString::fromUtf8(t.caption), .id = t.id, .toolTip = QString::fromUtf8(t.tip)});
+    band->addTool(QString::fromUtf8(t.name),
+                  {.caption = QString::fromUtf8(t.caption),
+                   .id = t.id,
+                   .type = t.id == 6 ? ui::ToolType::Check : ui::ToolType::Button,
+                   .toolTip = QString::fromUtf8(t.tip)});
   connect(ActiveBar21_, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { toolClick(tool); });
 
@@ -252,7 +256,7 @@ frmClientiAS::frmClientiAS(QWidget* parent)
     return sql;
   };
   hooks.keyField = [] { return QStringLiteral("SQZ"); };
-  hooks.cardTools = [this](bool shown) { SSTab1_Click(shown ? 0 : 1); };
+  hooks.cardTools = [this](bool shown) { cardEntered(shown); };
   hooks.pick = [this] {
     if (use() == Use::Contracts) details();
   };
@@ -307,6 +311,18 @@ frmClientiAS::frmClientiAS(QWidget* parent)
     core::runProcedure(QStringLiteral("Sect. Command22_Click()"), [&] {
       pickers::SeekXXX(QStringLiteral("*Duecento*Tipologie"), this);
       Text22_->setFocus();
+    });
+  });
+  connect(DatSedi_, &db::DataControl::moveComplete, this, [this](int) { showPassword(); });
+  connect(DatSedi_, &db::DataControl::recordsetChanged, this, [this] { showPassword(); });
+  connect(MaskEdBox64_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    core::runProcedure(QStringLiteral("Sect. MaskEdBox64_Change()"), [&] {
+      if (!password_ || !card_->onCard()) return;
+      // The box keeps what is being typed: the write is no new row to show.
+      const bool was = typing_;
+      typing_ = true;
+      DatSedi_->recordset()->field("INTERPASS") = core::sealSecret(text);
+      typing_ = was;
     });
   });
   card_->searchOn(MaskEdBox13_, [this] { search(); });
@@ -443,6 +459,49 @@ void frmClientiAS::toolClick(const QString& tool) {
        {"Uscita", [this] { cancel(); }}});
 }
 
+void frmClientiAS::cardEntered(bool shown) {
+  if (shown && password_) {
+    const db::RecordsetPtr rs = DatSedi_->recordset();
+    const QString stored = rs->field("INTERPASS").Value().toString();
+    if (!stored.isEmpty() && !core::isSealedSecret(stored))
+      rs->field("INTERPASS") = core::sealSecret(stored);
+    showPassword();
+  }
+  SSTab1_Click(shown ? 0 : 1);
+}
+
+void frmClientiAS::usePassword(bool editable) {
+  password_ = true;
+  // Not bound: the box shows the opened value and writes the sealed one itself.
+  delete ui::FieldBinding::of(MaskEdBox64_);
+  ui::SetDataField(MaskEdBox64_, QStringLiteral("INTERPASS"));
+  MaskEdBox64_->setEnabled(editable);
+  MaskEdBox64_->setMask(QString());
+  MaskEdBox64_->setMaxLength(12);
+  MaskEdBox64_->setEchoMode(QLineEdit::Password);
+}
+
+void frmClientiAS::showPassword() {
+  if (!password_ || typing_) return;
+  const db::RecordsetPtr rs = DatSedi_->recordset();
+  QString plain;
+  if (rs && rs->isOpen() && !rs->bof() && !rs->eof())
+    plain = core::openSecret(rs->field("INTERPASS").Value().toString());
+  MaskEdBox64_->setText(plain);
+  MaskEdBox64_->setModified(false);
+}
+
+QList<QWidget*> frmClientiAS::cardFields() const {
+  return {MaskEdBox55_, MaskEdBox56_, MaskEdBox57_, MaskEdBox58_, MaskEdBox59_, MaskEdBox60_,
+          Text16_,      Text18_,      Text21_,      MaskEdBox64_, DBCombo3_,    Text22_,
+          Text4_,       Check16_,     Check166_,    Check1666_,   Check17_};
+}
+
+void frmClientiAS::bind(QWidget* control, const QString& field, bool enabled) {
+  core::SettaDataField(control, field, enabled, DatSedi_);
+  ui::SetDataField(control, field);
+}
+
 void frmClientiAS::NuovaRigaAS() {
   core::runProcedure(QStringLiteral("Sect. NuovaRigaAS()"), [&] {
     const db::RecordsetPtr rs = DatSedi_->recordset();
@@ -512,8 +571,8 @@ void frmClientiAS::Stampa() {
 
 void frmClientiAS::CliFor() {
   ui::Hourglass busy;
+  // The click has inverted the tool's checked state.
   ui::Tool* t = ActiveBar21_->tool(core::kBand, QStringLiteral("CliFor"));
-  t->setChecked(!t->checked());
   t->setCaption(core::DizionMsg(t->checked() ? 773 : 772));
   ActiveBar21_->RecalcLayout();
   SpcTB = t->checked() ? QStringLiteral("F") : QStringLiteral("C");

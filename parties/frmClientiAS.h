@@ -106,6 +106,17 @@ class frmClientiAS : public core::DesignedWindow, public pickers::SitesPicker {
   // the caller shows the window modally when true, and unloads it in any case.
   bool setUpSites(const QString& owner, qlonglong code, bool editable);
 
+  // Binds a card control to `field` of the list (none: unbound and disabled), enabled by
+  // `enabled` (SettaDataField).
+  void bind(QWidget* control, const QString& field, bool enabled);
+
+  // The e-mail use's password box: MaskEdBox64 shows INTERPASS masked and opened, and what
+  // is typed goes into the row sealed (core/session/secrets.h); an older plain value is
+  // sealed when its card is entered, so that the row's next save stores it so.
+  void usePassword(bool editable);
+  // The card's fields that the openers bind or leave unbound.
+  QList<QWidget*> cardFields() const;
+
   // A new row for the window's use (the tool "Nuova Sede" with the caption "New").
   void NuovaRigaAS();
   // The tools by name.
@@ -136,7 +147,12 @@ class frmClientiAS : public core::DesignedWindow, public pickers::SitesPicker {
   void buttonColumn(int column);
   void cellRule(int column, const QVariant& value, bool& cancel);
 
+  void showPassword();
+  void cardEntered(bool shown);
+
   core::ListCard* card_ = nullptr;
+  bool password_ = false;
+  bool typing_ = false;
 };
 
 // Registers the window's factory under "frmClientiAS" (core::registerForm).

@@ -6,6 +6,7 @@
 #include "parties/frmBanche.h"
 #include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
+#include "parties/panels.h"
 #include "parties/schema.h"
 
 namespace parties {
@@ -17,6 +18,7 @@ void registerModule() {
   registerTownsWindow();
   registerBanksWindow();
   registerSitesWindow();
+  registerPanelOpeners();
 }
 
 }  // namespace parties

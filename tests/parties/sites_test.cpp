@@ -26,6 +26,7 @@
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "print/neighbours.h"
+#include "tests/parties/panel_fixture.h"
 #include "tests/support/caller_windows.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/doc_fixture.h"
@@ -40,40 +41,27 @@ using parties::frmClientiAS;
 using testsupport::listed;
 using testsupport::whenPickerShown;
 
-class SitesTest : public testsupport::DocumentTest {
+class SitesTest : public partiestest::PanelTest {
  protected:
   void SetUp() override {
-    DocumentTest::SetUp();
+    PanelTest::SetUp();
     if (IsSkipped()) return;
-    docengine::registerNeighbourTables();
-    pickers::registerNeighbourTables();
-    db::schema::declare(print::neighbourTables());
-    parties::registerModule();
     using namespace docengine::columns;
     QList<Column> c{identity("ID"), integer("CODICE_CF1"), text("NOMIN_CF1"), flag("SEDEALTRA"),
                     flag("SEDEAMM")};
     for (const char* n : {"INDIRIZ_CF1", "LOCALIT_CF1", "PROVINC_CF1", "CAP_CF1", "PARTIVA_CF1"})
       c << text(QString::fromLatin1(n));
     db::schema::declare(table("CLIENTI", "tbSiteTarget", c, {"ID"}));
-    core::Session& s = core::session();
-    s.FastExe = false;
-    s.RicTab = false;
-    s.AutoCda = QStringLiteral("NUOVO");
-    s.NomeUtente = QStringLiteral("MARIO");
-    clienti = inst->open(s.PathDitta + "CLIENTI.mdf");
     db::schema::ensureTable(*clienti, "tbSiteTarget");
     testsupport::insertRow(*clienti, "tbSiteTarget", {{"CODICE_CF1", 0}});
     target = db::Recordset::create();
     target->Open("SELECT * FROM tbSiteTarget", clienti);
   }
   void TearDown() override {
-    core::session().FastExe = false;
     target.reset();
-    clienti.reset();
-    DocumentTest::TearDown();
+    PanelTest::TearDown();
   }
   QString t(const char* column) const { return target->field(column).Value().toString(); }
-  static QStringList boxTexts() { return testsupport::boxTexts(); }
   // Sites of customer 3 and of supplier 3 (two each), one of customer 4, and two agents.
   void addSites() {
     for (const char* side : {"C", "F"})
@@ -92,9 +80,6 @@ class SitesTest : public testsupport::DocumentTest {
           *clienti, "tbAgenti",
           {{"CODICE_AG", i}, {"NOMINATIVO", QStringLiteral("AGENTE %1").arg(i)}});
   }
-  static ui::Tool* tool(frmClientiAS& w, const char* name) {
-    return w.ActiveBar21()->tool("Principale", QLatin1String(name));
-  }
   static QList<QWidget*> cardFields(frmClientiAS& w) {
     return {w.MaskEdBox55_, w.MaskEdBox56_, w.MaskEdBox57_, w.MaskEdBox58_, w.MaskEdBox59_,
             w.MaskEdBox60_, w.Text16_,      w.Text18_,      w.Text21_,      w.MaskEdBox64_,
@@ -106,7 +91,6 @@ class SitesTest : public testsupport::DocumentTest {
     return rs->RecordCount();
   }
 
-  db::Connection::Ptr clienti;
   db::RecordsetPtr target;
 };
 
