@@ -6,6 +6,7 @@
 #include "parties/frmBanche.h"
 #include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
+#include "parties/frmClientiTS.h"
 #include "parties/panels.h"
 #include "parties/schema.h"
 
@@ -19,6 +20,7 @@ void registerModule() {
   registerBanksWindow();
   registerSitesWindow();
   registerPanelOpeners();
+  registerLoyaltyCardsWindow();
 }
 
 }  // namespace parties

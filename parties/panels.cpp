@@ -86,7 +86,8 @@ void ApriEmailCF(frmClientiAS& w, db::DataControl* owner, const QString& databas
                  const QString& ownerTable, bool editable) {
   openPanel(w, [&] {
     const bool withOwner = owner && owner->recordset();
-    const bool contracts = databaseName.compare(QLatin1String("CONTRATTI"), Qt::CaseInsensitive) == 0;
+    const bool contracts =
+        databaseName.compare(QLatin1String("CONTRATTI"), Qt::CaseInsensitive) == 0;
     ui::SetTag(&w, QStringLiteral("E-mail"));
     w.setWindowTitle(core::DizionMsg(961));
     // The list.
@@ -151,9 +152,10 @@ void ApriEmailCF(frmClientiAS& w, db::DataControl* owner, const QString& databas
     cliFor->setCaption(core::DizionMsg(772));
     w.ActiveBar21_->RecalcLayout();
     const QString letter = ownerTable.mid(2, 1).toUpper();
-    w.SpcTB = (customers || ownerTable.compare(QLatin1String("tbFornitori"), Qt::CaseInsensitive) == 0)
-                  ? letter
-                  : QString();
+    w.SpcTB =
+        (customers || ownerTable.compare(QLatin1String("tbFornitori"), Qt::CaseInsensitive) == 0)
+            ? letter
+            : QString();
     QVariant key;
     if (withOwner)
       key = owner->recordset()

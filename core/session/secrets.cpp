@@ -109,8 +109,8 @@ QString sealSecret(const QString& plain) {
                         reinterpret_cast<const unsigned char*>(text.constData()),
                         int(text.size())) == 1 &&
       EVP_EncryptFinal_ex(c.get(), reinterpret_cast<unsigned char*>(out.data()) + n, &tail) == 1 &&
-      EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_GET_TAG, kSealTagBytes,
-                          out.data() + text.size()) == 1;
+      EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_GET_TAG, kSealTagBytes, out.data() + text.size()) ==
+          1;
   forgetBytes(key);
   forgetBytes(text);
   if (!ok) throw std::runtime_error("A secret could not be encrypted");

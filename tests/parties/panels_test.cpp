@@ -2,6 +2,8 @@
 // customer, a supplier and the whole list (the main window's "E-Mail"), the web password kept
 // sealed, and the customers' group discounts.
 
+#include "parties/panels.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include "docengine/schemacolumns.h"
 #include "parties/frmClientiAS.h"
 #include "parties/module.h"
-#include "parties/panels.h"
 #include "pickers/neighbours.h"
 #include "pickers/seeka.h"
 #include "platform/db/connection.h"
@@ -52,10 +53,9 @@ class PanelsTest : public partiestest::PanelTest {
     PanelTest::SetUp();
     if (IsSkipped()) return;
     using namespace docengine::columns;
-    db::schema::declare(table("CLIENTI", "tbPanelOwner",
-                              {identity("ID"), integer("CODICE"), integer("NUMERO_DOC"),
-                               text("NOMINATIVO")},
-                              {"ID"}));
+    db::schema::declare(table(
+        "CLIENTI", "tbPanelOwner",
+        {identity("ID"), integer("CODICE"), integer("NUMERO_DOC"), text("NOMINATIVO")}, {"ID"}));
     const core::Session& s = core::session();
     db::schema::ensureTable(*clienti, "tbPanelOwner");
     testsupport::insertRow(*clienti, "tbPanelOwner",
@@ -107,9 +107,9 @@ TEST_P(PanelsTest, TheWholeListHasTheSearchAndTheNumbersButNoNewRow) {
     EXPECT_EQ(p.GridSedi_->Columns()[3].Caption(), "N° Descr.");
     p.close();
   });
-  core::openWindow("ApriEmailCF",
-                   QVariantList{QVariant::fromValue<QObject*>(nullptr),
-                                QVariant::fromValue<QObject*>(nullptr), "CONTRATTI", "tbEMail", -1});
+  core::openWindow("ApriEmailCF", QVariantList{QVariant::fromValue<QObject*>(nullptr),
+                                               QVariant::fromValue<QObject*>(nullptr), "CONTRATTI",
+                                               "tbEMail", -1});
   EXPECT_TRUE(shown);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
@@ -122,7 +122,8 @@ TEST_P(PanelsTest, AnOwnersPanelListsItsAddressesAndStartsNewRowsAsInvoiceAddres
     const char* rows;
     bool reference;
   };
-  for (const Case& c : {Case{"tbClienti", "tbEmailC", true}, Case{"tbFornitori", "tbEmailF", false}}) {
+  for (const Case& c :
+       {Case{"tbClienti", "tbEmailC", true}, Case{"tbFornitori", "tbEmailF", false}}) {
     SCOPED_TRACE(c.table);
     frmClientiAS panel;
     whenPickerShown<frmClientiAS>([&](frmClientiAS& p) {
@@ -142,9 +143,9 @@ TEST_P(PanelsTest, AnOwnersPanelListsItsAddressesAndStartsNewRowsAsInvoiceAddres
     });
     parties::ApriEmailCF(panel, owner.get(), "CLIENTI", c.table, true);
     auto rs = db::Recordset::create();
-    rs->Open(QStringLiteral("SELECT * FROM %1 WHERE CODICE = 3 ORDER BY SQZ")
-                 .arg(QLatin1String(c.rows)),
-             clienti);
+    rs->Open(
+        QStringLiteral("SELECT * FROM %1 WHERE CODICE = 3 ORDER BY SQZ").arg(QLatin1String(c.rows)),
+        clienti);
     ASSERT_EQ(rs->RecordCount(), 2);
     rs->MoveLast();
     EXPECT_EQ(rs->field("SENDFATMAIL").Value().toInt(), 1);
@@ -234,9 +235,9 @@ TEST_P(PanelsTest, TheWebPasswordIsStoredSealedAndShownMasked) {
 // a number is taken.
 TEST_P(PanelsTest, ALetterInADiscountColumnIsRefusedQuietly) {
   auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
-  testsupport::insertRow(*articoli, "tbListGrp",
-                         {{"CODICE_CF", 3}, {"NOMINATIVO", "ROSSI SPA"}, {"CODICE_MRC", "A1"},
-                          {"SCONTO", 5}});
+  testsupport::insertRow(
+      *articoli, "tbListGrp",
+      {{"CODICE_CF", 3}, {"NOMINATIVO", "ROSSI SPA"}, {"CODICE_MRC", "A1"}, {"SCONTO", 5}});
   frmClientiAS panel;
   whenPickerShown<frmClientiAS>([&](frmClientiAS& p) {
     EXPECT_FALSE(p.SSTab1()->TabVisible(1));
