@@ -58,8 +58,10 @@ struct CardsTool {
   const char* tip;
 };
 const CardsTool kCardsTools[] = {
-    {"Nuovo", 0, "New", "Nuovo"},         {"Cancella", 1, "Delete", "Cancella"},
-    {"Scarica", 4, "Download", "Scarica Tessere"}, {"Stampa", 2, "Print", ""},
+    {"Nuovo", 0, "New", "Nuovo"},
+    {"Cancella", 1, "Delete", "Cancella"},
+    {"Scarica", 4, "Download", "Scarica Tessere"},
+    {"Stampa", 2, "Print", ""},
     {"Uscita", 3, "Exit", "Uscita (Esc)"},
 };
 
@@ -90,10 +92,9 @@ frmClientiTS::frmClientiTS(QWidget* parent)
   ActiveBar31 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
   ui::Band* band = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
   for (const CardsTool& t : kCardsTools)
-    band->addTool(QString::fromUtf8(t.name),
-                  {.caption = QString::fromUtf8(t.caption),
-                   .id = t.id,
-                   .toolTip = QString::fromUtf8(t.tip)});
+    band->addTool(
+        QString::fromUtf8(t.name),
+        {.caption = QString::fromUtf8(t.caption), .id = t.id, .toolTip = QString::fromUtf8(t.tip)});
   connect(ActiveBar31, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { toolClick(tool); });
 
@@ -104,8 +105,10 @@ frmClientiTS::frmClientiTS(QWidget* parent)
   auto* list = new QVBoxLayout(tabs.list);
   auto* searches = new QHBoxLayout;
   Label6 = ui::newLabel(tabs.list, QStringLiteral("Label6"), QStringLiteral("Tessere Cliente"));
-  MaskEdBox13 = cardBox(tabs.list, QStringLiteral("MaskEdBox13"), QStringLiteral(">") + QString(40, '&'));
-  MaskEdBox9 = cardBox(tabs.list, QStringLiteral("MaskEdBox9"), QStringLiteral(">") + QString(15, '&'));
+  MaskEdBox13 =
+      cardBox(tabs.list, QStringLiteral("MaskEdBox13"), QStringLiteral(">") + QString(40, '&'));
+  MaskEdBox9 =
+      cardBox(tabs.list, QStringLiteral("MaskEdBox9"), QStringLiteral(">") + QString(15, '&'));
   MaskEdBox9->setToolTip(QStringLiteral("Ricerca per ..."));
   searches->addWidget(Label6);
   searches->addWidget(MaskEdBox13);
@@ -113,8 +116,9 @@ frmClientiTS::frmClientiTS(QWidget* parent)
   list->addLayout(searches);
   GridMov = new ui::DataGrid(tabs.list, QStringLiteral("GridMov"));
   const std::pair<const char*, const char*> columns[] = {
-      {"SQZ", "Rif."},           {"NUMTESS", "N° Tessera"},  {"DATA", "Emissione"},
-      {"DATADAL", "Validità dal"}, {"DATAAL", "Validità al"}, {"NOMINATIVO", "Cliente"}};
+      {"SQZ", "Rif."},           {"NUMTESS", "N° Tessera"},
+      {"DATA", "Emissione"},     {"DATADAL", "Validità dal"},
+      {"DATAAL", "Validità al"}, {"NOMINATIVO", "Cliente"}};
   for (int i = 0; i < 6; ++i) {
     GridMov->Columns().Add(i).setDataField(QString::fromLatin1(columns[i].first));
     GridMov->Columns()[i].setCaption(QString::fromUtf8(columns[i].second));
@@ -172,8 +176,8 @@ frmClientiTS::frmClientiTS(QWidget* parent)
       {MaskEdBox17, "", "Punti Disponibili"}};
   int row = 0;
   for (const auto& [box, field, caption] : fields) {
-    card->addWidget(ui::newLabel(c, QStringLiteral("LabelT%1").arg(row), QString::fromUtf8(caption)),
-                    row, 0);
+    card->addWidget(
+        ui::newLabel(c, QStringLiteral("LabelT%1").arg(row), QString::fromUtf8(caption)), row, 0);
     card->addWidget(box, row, 1);
     if (*field) {
       ui::FieldBinding::bind(box, DatMov, QString::fromLatin1(field));
@@ -203,7 +207,8 @@ frmClientiTS::frmClientiTS(QWidget* parent)
   for (const auto& [option, value] : options)
     connect(option, &QRadioButton::clicked, this, [this, v = value] {
       core::runProcedure(QStringLiteral("Sect. Option_Click()"), [&] {
-        if (card_->onCard()) core::AggRecAdo(11, DatMov->recordset(), QStringLiteral("TIPOPROM"), v);
+        if (card_->onCard())
+          core::AggRecAdo(11, DatMov->recordset(), QStringLiteral("TIPOPROM"), v);
       });
     });
   for (ui::MaskEdBox* d : {MaskEdBox2, MaskEdBox3, MaskEdBox4}) {
@@ -234,9 +239,11 @@ frmClientiTS::frmClientiTS(QWidget* parent)
         },
         core::FocusRun::AfterMove);
   }
-  core::onLostFocus(MaskEdBox15, [this] { usedPoints(); }, core::FocusRun::AfterMove);
+  core::onLostFocus(
+      MaskEdBox15, [this] { usedPoints(); }, core::FocusRun::AfterMove);
   for (ui::MaskEdBox* points : {MaskEdBox14, MaskEdBox16})
-    core::onLostFocus(points, [this] { available(); }, core::FocusRun::AfterMove);
+    core::onLostFocus(
+        points, [this] { available(); }, core::FocusRun::AfterMove);
 
   card_->searchOn(MaskEdBox13, [this] { ElabMask913(MaskEdBox13, QStringLiteral("NOMINATIVO")); });
   card_->searchOn(MaskEdBox9, [this] { ElabMask913(MaskEdBox9, QStringLiteral("NUMTESS")); });
@@ -272,8 +279,8 @@ void frmClientiTS::cardShown(bool shown) {
     if (kindOf >= 0 && kindOf <= 2) options[kindOf]->setChecked(true);
     available();
     usedStored_ = DatMov->recordset()->field("TOTPUNTIUT").Value().toString();
-    MaskEdBox1->setEnabled(!OnOff &&
-                           DatMov->recordset()->field("NUMTESS").Value().toString().trimmed().isEmpty());
+    MaskEdBox1->setEnabled(
+        !OnOff && DatMov->recordset()->field("NUMTESS").Value().toString().trimmed().isEmpty());
   } else {
     if (!OnOff)
       for (int id : {0, 1, 4}) band->toolById(id)->setEnabled(true);
@@ -296,7 +303,8 @@ void frmClientiTS::usedPoints() {
     const db::RecordsetPtr rs = DatMov->recordset();
     const double used = core::ValNum(MaskEdBox15->text(), nullptr);
     if (MaskEdBox15->text().trimmed() == usedStored_.trimmed()) return;
-    const double total = number(rs->field("TOTPUNTI").Value()) + number(rs->field("TOTPUNTIPR").Value());
+    const double total =
+        number(rs->field("TOTPUNTI").Value()) + number(rs->field("TOTPUNTIPR").Value());
     if (used > total) {
       core::ListCard::showMessage(223);
       // The stored value back, in the box too: its binding writes what it shows.
@@ -346,7 +354,8 @@ void frmClientiTS::NuovaTessera() {
     const core::Session& s = core::session();
     if (SSTab1->isTabVisible(1)) {
       QWidget* customers = core::callerWindow(QStringLiteral("Cinquanta"));
-      const QVariant code = core::callerColumn(customers, QStringLiteral("DatCF"), QStringLiteral("CODICE"));
+      const QVariant code =
+          core::callerColumn(customers, QStringLiteral("DatCF"), QStringLiteral("CODICE"));
       const QVariant name =
           core::callerColumn(customers, QStringLiteral("DatCF"), QStringLiteral("NOMINATIVO"));
       if (!card_->createFilled([&](const db::RecordsetPtr& r) {
@@ -385,9 +394,9 @@ void frmClientiTS::Cancella() {
     db::ConnectionPtr cn;
     db::RecordsetPtr used;
     if (core::ApriDBAdo(nullptr, nullptr, core::session().PathDitta + QStringLiteral("FATTURE.mdf"),
-                        QStringLiteral("SELECT Numero_Doc FROM tbMovSC") + core::session().AnnoSuff +
-                            QStringLiteral(" WHERE NUMTESS = ") + db::sql::quoteText(number) +
-                            QStringLiteral(" LIMIT 1"),
+                        QStringLiteral("SELECT Numero_Doc FROM tbMovSC") +
+                            core::session().AnnoSuff + QStringLiteral(" WHERE NUMTESS = ") +
+                            db::sql::quoteText(number) + QStringLiteral(" LIMIT 1"),
                         cn, used) != 0)
       return false;
     const bool inUse = used && used->RecordCount() > 0;

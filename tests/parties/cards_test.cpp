@@ -42,11 +42,11 @@ class CardsTest : public partiestest::PanelTest {
     s.DataLogin = QStringLiteral("150626");
     s.AnnoSuff = QStringLiteral("26");
     using namespace docengine::columns;
-    db::schema::declare(table("CLIENTI", "tbCardDoc",
-                              {identity("ID"), integer("CODICE_CF"), text("NOMIN_CF"),
-                               text("NUMTESS", 15), text("PREZZ_LIST"), flag("RICARSCON"),
-                               number("SCONTOVAL")},
-                              {"ID"}));
+    db::schema::declare(
+        table("CLIENTI", "tbCardDoc",
+              {identity("ID"), integer("CODICE_CF"), text("NOMIN_CF"), text("NUMTESS", 15),
+               text("PREZZ_LIST"), flag("RICARSCON"), number("SCONTOVAL")},
+              {"ID"}));
     db::schema::ensureTable(*clienti, "tbCardDoc");
     const struct {
       int customer;
