@@ -38,7 +38,8 @@ frmClientiDE::frmClientiDE(QWidget* parent)
   auto* f1 = new QGridLayout(Frame1);
   MaskEdBox19 = box(Frame1, "MaskEdBox19");
   MaskEdBox20 = box(Frame1, "MaskEdBox20");
-  f1->addWidget(ui::newLabel(Frame1, QStringLiteral("Label4"), QStringLiteral("Numero/Data")), 0, 0);
+  f1->addWidget(ui::newLabel(Frame1, QStringLiteral("Label4"), QStringLiteral("Numero/Data")), 0,
+                0);
   f1->addWidget(MaskEdBox19, 0, 1);
   f1->addWidget(MaskEdBox20, 0, 2);
   layout->addWidget(Frame1);
@@ -89,8 +90,7 @@ frmClientiDE::~frmClientiDE() = default;
 void frmClientiDE::cancel() { ui::CloseWindow(this); }
 
 QList<QWidget*> frmClientiDE::fields() const {
-  return {MaskEdBox2, MaskEdBox19, MaskEdBox20, MaskEdBox90, MaskEdBox91, MaskEdBox92,
-          MaskEdBox93};
+  return {MaskEdBox2, MaskEdBox19, MaskEdBox20, MaskEdBox90, MaskEdBox91, MaskEdBox92, MaskEdBox93};
 }
 
 void ApriDocEsclusi(frmClientiDE& d, int mode, const db::RecordsetPtr& record, bool editable,

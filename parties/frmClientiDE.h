@@ -36,8 +36,8 @@ class frmClientiDE : public core::DesignedWindow {
   platform::ui::MaskEdBox* MaskEdBox91;
   platform::ui::MaskEdBox* MaskEdBox92;
   platform::ui::MaskEdBox* MaskEdBox93;
-  QLineEdit* Text1;  // DESCRIZION
-  QLineEdit* vrf;    // the caller's code
+  QLineEdit* Text1;    // DESCRIZION
+  QLineEdit* vrf;      // the caller's code
   QCheckBox* Check1;   // IMPSALD
   QCheckBox* Check2;   // RUN
   QCheckBox* Check11;  // BLOC

@@ -73,7 +73,7 @@ ui::MaskEdBox* cardBox(QWidget* parent, const QString& name, const QString& mask
   return b;
 }
 
-double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+double pointsOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 // A six-digit date text (day, month, two-digit year); null for none.
 QDate sixDigitDate(const QString& text) {
@@ -291,9 +291,9 @@ void frmClientiTS::cardShown(bool shown) {
 void frmClientiTS::available() {
   if (!card_->onCard()) return;
   const db::RecordsetPtr rs = DatMov->recordset();
-  const double points = number(rs->field("TOTPUNTIPR").Value()) +
-                        number(rs->field("TOTPUNTI").Value()) -
-                        number(rs->field("TOTPUNTIUT").Value());
+  const double points = pointsOf(rs->field("TOTPUNTIPR").Value()) +
+                        pointsOf(rs->field("TOTPUNTI").Value()) -
+                        pointsOf(rs->field("TOTPUNTIUT").Value());
   MaskEdBox17->setText(QString::number(points, 'f', 0));
 }
 
@@ -304,7 +304,7 @@ void frmClientiTS::usedPoints() {
     const double used = core::ValNum(MaskEdBox15->text(), nullptr);
     if (MaskEdBox15->text().trimmed() == usedStored_.trimmed()) return;
     const double total =
-        number(rs->field("TOTPUNTI").Value()) + number(rs->field("TOTPUNTIPR").Value());
+        pointsOf(rs->field("TOTPUNTI").Value()) + pointsOf(rs->field("TOTPUNTIPR").Value());
     if (used > total) {
       core::ListCard::showMessage(223);
       // The stored value back, in the box too: its binding writes what it shows.

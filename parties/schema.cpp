@@ -44,6 +44,10 @@ void registerSchema() {
              {identity("SQZ"), integer("NUMERO_DOC"), text("DESCRIZIONE"), dateText("DATASCAD"),
               text("REQNUM"), dateText("REQNUM_DATA"), text("NOTE"), integer("POSIZ")},
              {"SQZ"});
+  // The withholding causals of the company, picked on a counterparty (until the accounting
+  // area keeps them).
+  t << table(QStringLiteral("CONTAB"), QStringLiteral("tbRitAcc"),
+             {identity("NUMERO"), text("CAUSALE", 50)}, {"NUMERO"});
   // The advances of the journal registrations of a year.
   t << table(QStringLiteral("CONTABPN"), QStringLiteral("tbTesorAnt{suffix}"),
              {identity("SQZ"), integer("NUMREG"), text("NUMCONTO", 10), text("DESCR1"),

@@ -30,17 +30,17 @@ class ExcludedTest : public partiestest::PanelTest {
     PanelTest::SetUp();
     if (IsSkipped()) return;
     using namespace docengine::columns;
-    QList<Column> c{identity("ID"), text("NUMCONTO"), text("DESCRIZION"), integer("IMPFLUS"),
-                    flag("IMPSALD"), flag("RUN"), flag("BLOC"), integer("NUMREG"),
-                    dateText("DATAREG"), integer("NUMDOC"), dateText("DATADOC"),
-                    number("RITACC"), number("RITIMP"), number("ENASARCO"), number("INTEGRAT"),
-                    text("TIPOCAUSRIT"), text("TIPOCASSA"), integer("NUMEROFF"),
-                    dateText("DATAFF")};
+    QList<Column> c{
+        identity("ID"),      text("NUMCONTO"),    text("DESCRIZION"),  integer("IMPFLUS"),
+        flag("IMPSALD"),     flag("RUN"),         flag("BLOC"),        integer("NUMREG"),
+        dateText("DATAREG"), integer("NUMDOC"),   dateText("DATADOC"), number("RITACC"),
+        number("RITIMP"),    number("ENASARCO"),  number("INTEGRAT"),  text("TIPOCAUSRIT"),
+        text("TIPOCASSA"),   integer("NUMEROFF"), dateText("DATAFF")};
     db::schema::declare(table("CLIENTI", "tbExclRecord", c, {"ID"}));
     db::schema::ensureTable(*clienti, "tbExclRecord");
-    testsupport::insertRow(*clienti, "tbExclRecord",
-                           {{"NUMCONTO", "  401 "}, {"IMPFLUS", 1}, {"NUMREG", 12},
-                            {"RITACC", 20}, {"NUMEROFF", 7}});
+    testsupport::insertRow(
+        *clienti, "tbExclRecord",
+        {{"NUMCONTO", "  401 "}, {"IMPFLUS", 1}, {"NUMREG", 12}, {"RITACC", 20}, {"NUMEROFF", 7}});
   }
   db::RecordsetPtr record() {
     auto rs = db::Recordset::create();
