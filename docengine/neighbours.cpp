@@ -101,6 +101,8 @@ QList<Column> counterpartyColumns() {
     << flag("SOGGNONRES") << flag("PERS_FIS0") << text("TIPODOC") << text("COGNOME", 25)
     << text("NOME", 25) << dateText("RTDATA") << text("RTCAP", 6) << text("RTLOCAL", 30)
     << text("RTPROV", 4) << text("RTSESSO", 1);
+  // The date of a customer's CONAI exemption letter.
+  c << dateText("DATACONAI");
   return c;
 }
 
@@ -188,7 +190,8 @@ void registerNeighbourTables() {
               integer("CodCondiz")},
              {"CODICE"});
   t << table("ANNI", "tbCnCliEsen",
-             {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI")},
+             {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI"),
+              integer("SQZ")},
              {"ID"});
   t << billTables() << productionSheetTables();
   schema::declare(t);

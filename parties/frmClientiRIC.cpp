@@ -59,12 +59,11 @@ frmClientiRIC::frmClientiRIC(QWidget* parent)
   band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = 0});
   band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Exit"), .id = 1});
   connect(ActiveBar31, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& t) {
-    core::runTool(t, {{"Stampa", [this] { core::PrintWindowImage(this, 3); }},
-                      {"Uscita",
-                       [this] {
-                         ui::restorePointer();
-                         ui::CloseWindow(this);
-                       }}});
+    core::runTool(
+        t, {{"Stampa", [this] { core::PrintWindowImage(this, 3); }}, {"Uscita", [this] {
+                                                                        ui::restorePointer();
+                                                                        ui::CloseWindow(this);
+                                                                      }}});
   });
   DatCF = new db::DataControl(this, QStringLiteral("DatCF"));
   DatCausRit = new db::DataControl(this, QStringLiteral("DatCausRit"));
@@ -96,9 +95,12 @@ frmClientiRIC::frmClientiRIC(QWidget* parent)
   Check4->setToolTip(QStringLiteral("Legge Privacy"));
   MaskEdBox4 = ricBox(this, "MaskEdBox4", ricUpper(10));
   MaskEdBox7 = ricBox(this, "MaskEdBox7", QString());
-  flags->addWidget(ui::newLabel(this, QStringLiteral("Label4"), QStringLiteral("Ufficio Destinazione Fatture")), 4, 0);
+  flags->addWidget(
+      ui::newLabel(this, QStringLiteral("Label4"), QStringLiteral("Ufficio Destinazione Fatture")),
+      4, 0);
   flags->addWidget(MaskEdBox4, 4, 1);
-  flags->addWidget(ui::newLabel(this, QStringLiteral("Label7"), QStringLiteral("Tipo Documento")), 5, 0);
+  flags->addWidget(ui::newLabel(this, QStringLiteral("Label7"), QStringLiteral("Tipo Documento")),
+                   5, 0);
   flags->addWidget(MaskEdBox7, 5, 1);
 
   Frame4 = ui::newControl<QGroupBox>(this, QStringLiteral("Frame4"));
@@ -113,11 +115,16 @@ frmClientiRIC::frmClientiRIC(QWidget* parent)
     ui::FieldBinding::bind(b, DatCF, QString());
   }
   carrier->addWidget(Check14, 0, 0);
-  carrier->addWidget(ui::newLabel(Frame4, QStringLiteral("Label42"), QStringLiteral("Spese fisse di trasporto")), 1, 0);
+  carrier->addWidget(
+      ui::newLabel(Frame4, QStringLiteral("Label42"), QStringLiteral("Spese fisse di trasporto")),
+      1, 0);
   carrier->addWidget(MaskEdBox42, 1, 1);
-  carrier->addWidget(ui::newLabel(Frame4, QStringLiteral("Label43"), QStringLiteral("Spese trasporto in percentuale")), 2, 0);
+  carrier->addWidget(ui::newLabel(Frame4, QStringLiteral("Label43"),
+                                  QStringLiteral("Spese trasporto in percentuale")),
+                     2, 0);
   carrier->addWidget(MaskEdBox43, 2, 1);
-  carrier->addWidget(ui::newLabel(Frame4, QStringLiteral("Label3"), QStringLiteral("Iscrizione Albo")), 3, 0);
+  carrier->addWidget(
+      ui::newLabel(Frame4, QStringLiteral("Label3"), QStringLiteral("Iscrizione Albo")), 3, 0);
   carrier->addWidget(MaskEdBox3, 3, 1);
   layout->addWidget(Frame4);
 
@@ -137,7 +144,7 @@ frmClientiRIC::frmClientiRIC(QWidget* parent)
   Combo7 = ui::newControl<QComboBox>(Frame5, QStringLiteral("Combo7"));
   Combo7->addItems({QStringLiteral("M"), QStringLiteral("F")});
   const std::pair<QWidget*, const char*> bound[] = {
-      {MaskEdBox4, "UFFDESTFAT"}, {MaskEdBox7, "TIPODOC"},   {MaskEdBox3, "ALBO"},
+      {MaskEdBox4, "UFFDESTFAT"}, {MaskEdBox7, "TIPODOC"},  {MaskEdBox3, "ALBO"},
       {Check5, "RITENUTA"},       {Check6, "PREFATTURA"},   {DBCombo2, "CODCAUSRIT"},
       {MaskEdBox1, "COGNOME"},    {MaskEdBox2, "NOME"},     {MaskEdBox29, "RTDATA"},
       {MaskEdBox30, "RTCAP"},     {MaskEdBox31, "RTLOCAL"}, {MaskEdBox32, "RTPROV"},
@@ -148,12 +155,15 @@ frmClientiRIC::frmClientiRIC(QWidget* parent)
   }
   rit->addWidget(Check5, 0, 0);
   rit->addWidget(Check6, 0, 1);
-  rit->addWidget(ui::newLabel(Frame5, QStringLiteral("Label20"), QStringLiteral("Causale Ritenuta")), 1, 0);
+  rit->addWidget(
+      ui::newLabel(Frame5, QStringLiteral("Label20"), QStringLiteral("Causale Ritenuta")), 1, 0);
   rit->addWidget(DBCombo2, 1, 1, 1, 2);
-  rit->addWidget(ui::newLabel(Frame5, QStringLiteral("Label21"), QStringLiteral("Cognome e nome")), 2, 0);
+  rit->addWidget(ui::newLabel(Frame5, QStringLiteral("Label21"), QStringLiteral("Cognome e nome")),
+                 2, 0);
   rit->addWidget(MaskEdBox1, 2, 1);
   rit->addWidget(MaskEdBox2, 2, 2);
-  rit->addWidget(ui::newLabel(Frame5, QStringLiteral("Label22"), QStringLiteral("Data nascita")), 3, 0);
+  rit->addWidget(ui::newLabel(Frame5, QStringLiteral("Label22"), QStringLiteral("Data nascita")), 3,
+                 0);
   rit->addWidget(MaskEdBox29, 3, 1);
   rit->addWidget(ui::newLabel(Frame5, QStringLiteral("Label23"), QStringLiteral("Sesso")), 3, 2);
   rit->addWidget(Combo7, 3, 3);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/windows/designedwindow.h"
+#include "platform/db/fwd.h"
 
 class QCheckBox;
 class QComboBox;

@@ -31,10 +31,12 @@ class WithholdingTest : public partiestest::PanelTest {
     if (IsSkipped()) return;
     core::session().DataLogin = QStringLiteral("150626");
     core::session().AnnoSuff = QStringLiteral("26");
-    testsupport::insertRow(*clienti, "tbClienti",
-                           {{"CODICE", 3}, {"NOMINATIVO", "ROSSI"}, {"GESTPART", 1}, {"RITENUTA", 0}});
-    testsupport::insertRow(*clienti, "tbClienti",
-                           {{"CODICE", 4}, {"NOMINATIVO", "BIANCHI"}, {"GESTPART", 0}, {"RITENUTA", 0}});
+    testsupport::insertRow(
+        *clienti, "tbClienti",
+        {{"CODICE", 3}, {"NOMINATIVO", "ROSSI"}, {"GESTPART", 1}, {"RITENUTA", 0}});
+    testsupport::insertRow(
+        *clienti, "tbClienti",
+        {{"CODICE", 4}, {"NOMINATIVO", "BIANCHI"}, {"GESTPART", 0}, {"RITENUTA", 0}});
     testsupport::insertRow(*clienti, "tbFornitori", {{"CODICE", 5}, {"NOMINATIVO", "VERDI"}});
     auto contab = inst->open(core::session().PathDitta + "CONTAB.mdf");
     testsupport::insertRow(*contab, "tbRitAcc", {{"CAUSALE", "A - Lavoro autonomo"}});
@@ -43,8 +45,9 @@ class WithholdingTest : public partiestest::PanelTest {
   db::RecordsetPtr card(const char* table, int code) {
     cardConnection = inst->open(core::session().PathDitta + "CLIENTI.mdf");
     auto rs = db::Recordset::create();
-    rs->Open(QStringLiteral("SELECT * FROM %1 WHERE CODICE = %2").arg(QLatin1String(table)).arg(code),
-             cardConnection);
+    rs->Open(
+        QStringLiteral("SELECT * FROM %1 WHERE CODICE = %2").arg(QLatin1String(table)).arg(code),
+        cardConnection);
     return rs;
   }
   QVariant stored(const char* column, int code) {
