@@ -56,8 +56,9 @@ frmClientiIC::frmClientiIC(QWidget* parent)
   band->addTool(QStringLiteral("Crea"), {.caption = QStringLiteral("New"), .id = 2});
   band->addTool(QStringLiteral("Cancella"), {.caption = QStringLiteral("Delete"), .id = 3});
   band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = 0});
-  band->addTool(QStringLiteral("Uscita"),
-                {.caption = QStringLiteral("Exit"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
+  band->addTool(
+      QStringLiteral("Uscita"),
+      {.caption = QStringLiteral("Exit"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
   connect(ActiveBar31, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& t) {
     core::runTool(t, {{"Crea",
                        [this] {
@@ -66,8 +67,7 @@ frmClientiIC::frmClientiIC(QWidget* parent)
                        }},
                       {"Cancella", [this] { Cancella(); }},
                       {"Stampa", [this] { core::PrintWindowImage(this, 3); }},
-                      {"Uscita",
-                       [this] {
+                      {"Uscita", [this] {
                          ui::restorePointer();
                          cancel();
                        }}});
@@ -83,7 +83,8 @@ frmClientiIC::frmClientiIC(QWidget* parent)
     b->setMask(QStringLiteral(">") + QString(n, QLatin1Char('&')));
     return b;
   };
-  Label1 = ui::newLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("Provenienza (Codice ISO)"));
+  Label1 =
+      ui::newLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("Provenienza (Codice ISO)"));
   Label3 = ui::newLabel(Frame1, QStringLiteral("Label3"), QStringLiteral("Provincia Destinazione"));
   MaskEdBox1 = upperBox(Frame1, "MaskEdBox1", 3);
   MaskEdBox2 = upperBox(Frame1, "MaskEdBox2", 3);
@@ -95,7 +96,8 @@ frmClientiIC::frmClientiIC(QWidget* parent)
   intra->addWidget(Label1, 0, 0);
   intra->addWidget(MaskEdBox1, 0, 1);
   intra->addWidget(Command17, 0, 2);
-  intra->addWidget(ui::newLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Origine (Codice ISO)")), 1, 0);
+  intra->addWidget(
+      ui::newLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Origine (Codice ISO)")), 1, 0);
   intra->addWidget(MaskEdBox2, 1, 1);
   intra->addWidget(Label3, 2, 0);
   intra->addWidget(MaskEdBox3, 2, 1);
@@ -131,12 +133,9 @@ frmClientiIC::frmClientiIC(QWidget* parent)
   layout->addWidget(Frame2);
 
   // Bound as designed; the CONAI fields only once the opener binds them (customers).
-  const std::pair<QWidget*, const char*> bound[] = {{MaskEdBox1, "ISO"},
-                                                    {MaskEdBox2, "ISO1"},
-                                                    {MaskEdBox3, "PROVINTRA"},
-                                                    {Check1, ""},
-                                                    {MaskEdBox4, ""},
-                                                    {MaskEdBox5, ""}};
+  const std::pair<QWidget*, const char*> bound[] = {{MaskEdBox1, "ISO"},       {MaskEdBox2, "ISO1"},
+                                                    {MaskEdBox3, "PROVINTRA"}, {Check1, ""},
+                                                    {MaskEdBox4, ""},          {MaskEdBox5, ""}};
   for (const auto& [w, field] : bound) {
     ui::FieldBinding::bind(w, DatCF, QString::fromLatin1(field));
     ui::SetDataField(w, QString::fromLatin1(field));
@@ -160,7 +159,8 @@ frmClientiIC::frmClientiIC(QWidget* parent)
       pickers::SeekXXXRs(QStringLiteral("Province"), this, DatCF->recordset());
     });
   });
-  core::onLostFocus(Check1, [this] { Check1_LostFocus(); }, core::FocusRun::AfterMove);
+  core::onLostFocus(
+      Check1, [this] { Check1_LostFocus(); }, core::FocusRun::AfterMove);
   core::onLostFocus(
       MaskEdBox4,
       [this] {
@@ -240,9 +240,9 @@ bool frmClientiIC::setUp(bool customers, bool editable, const db::RecordsetPtr& 
     Label3->setText(core::DizionMsg(831));
   }
   // Every control but the toolbar, the frames and the labels follows the edit flag.
-  for (QWidget* w : std::initializer_list<QWidget*>{MaskEdBox1, MaskEdBox2, MaskEdBox3, MaskEdBox4,
-                                                    MaskEdBox5, Check1, Command17, Command18,
-                                                    GridEsen})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{MaskEdBox1, MaskEdBox2, MaskEdBox3, MaskEdBox4, MaskEdBox5,
+                                       Check1, Command17, Command18, GridEsen})
     w->setEnabled(editable);
   if (!customers) Check1->setEnabled(false);
   GridEsen->setAllowUpdate(editable);

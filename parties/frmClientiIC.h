@@ -50,8 +50,7 @@ class frmClientiIC : public core::DesignedWindow {
   // The set-up of the card's tool "IntraConai": the CONAI fields bound for customers, every
   // control by `editable`, the exemptions of counterparty `code` listed, the card's
   // recordset shown. False when the list did not open (reported).
-  bool setUp(bool customers, bool editable, const platform::db::RecordsetPtr& card,
-             qlonglong code);
+  bool setUp(bool customers, bool editable, const platform::db::RecordsetPtr& card, qlonglong code);
   void commitAndHide();
   void cancel();
 

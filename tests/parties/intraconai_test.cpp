@@ -32,8 +32,9 @@ class IntraConaiTest : public partiestest::PanelTest {
     PanelTest::SetUp();
     if (IsSkipped()) return;
     core::session().DataLogin = QStringLiteral("150626");
-    testsupport::insertRow(*clienti, "tbClienti",
-                           {{"CODICE", 3}, {"NOMINATIVO", "ROSSI"}, {"SOGGCONAI", 0}, {"ESENCONAI", 5}});
+    testsupport::insertRow(
+        *clienti, "tbClienti",
+        {{"CODICE", 3}, {"NOMINATIVO", "ROSSI"}, {"SOGGCONAI", 0}, {"ESENCONAI", 5}});
     testsupport::insertRow(*clienti, "tbFornitori", {{"CODICE", 5}, {"NOMINATIVO", "VERDI"}});
     auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
     testsupport::insertRow(*anni, "tbCnMateriali", {{"CODMAT", 1}, {"MATERIALE", "CARTA"}});
@@ -42,8 +43,9 @@ class IntraConaiTest : public partiestest::PanelTest {
   }
   db::RecordsetPtr card(const char* table, int code) {
     auto rs = db::Recordset::create();
-    rs->Open(QStringLiteral("SELECT * FROM %1 WHERE CODICE = %2").arg(QLatin1String(table)).arg(code),
-             clienti);
+    rs->Open(
+        QStringLiteral("SELECT * FROM %1 WHERE CODICE = %2").arg(QLatin1String(table)).arg(code),
+        clienti);
     return rs;
   }
 };
