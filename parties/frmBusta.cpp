@@ -42,12 +42,10 @@ frmBusta::frmBusta(QWidget* parent)
   band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = 0});
   band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Exit"), .id = 1});
   connect(ActiveBar21, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& t) {
-    core::runTool(t, {{"Stampa", [this] { Stampa(); }},
-                      {"Uscita",
-                       [this] {
-                         ui::restorePointer();
-                         cancel();
-                       }}});
+    core::runTool(t, {{"Stampa", [this] { Stampa(); }}, {"Uscita", [this] {
+                                                           ui::restorePointer();
+                                                           cancel();
+                                                         }}});
   });
   Label2 = ui::newLabel(this, QStringLiteral("Label2"),
                         QStringLiteral("Ditta S.p.A. - Via Roma, 1 - 20100 Milano"));
@@ -70,8 +68,9 @@ frmBusta::frmBusta(QWidget* parent)
     auto* b = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox%1").arg(row));
     if (!mask.isEmpty()) b->setMask(mask);
     if (length > 0) b->setMaxLength(length);
-    grid->addWidget(ui::newLabel(this, QStringLiteral("LabelB%1").arg(row), QString::fromUtf8(caption)),
-                    row, 0);
+    grid->addWidget(
+        ui::newLabel(this, QStringLiteral("LabelB%1").arg(row), QString::fromUtf8(caption)), row,
+        0);
     grid->addWidget(b, row, 1);
     MaskEdBox << b;
     ++row;

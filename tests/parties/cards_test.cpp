@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include "core/windows/formaperti.h"
 #include "docengine/schemacolumns.h"
 #include "parties/frmClientiTS.h"
+#include "pickers/frmSqlXX.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -21,6 +23,8 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "print/frmSttpV.h"
+#include "print/stamprpt.h"
 #include "tests/parties/panel_fixture.h"
 #include "tests/support/listed.h"
 #include "tests/support/record_pickers.h"
@@ -221,6 +225,40 @@ TEST_P(CardsTest, AChosenCardGoesIntoTheDocument) {
     QApplication::processEvents();
     EXPECT_FALSE(shown);
     EXPECT_TRUE(doc->field("NUMTESS").Value().toString().isEmpty());
+  }
+}
+
+// "Stampa" on the list: the print-options dialog of the cards, then the card list or the
+// points situation in the viewer.
+TEST_P(CardsTest, TheCardsPrintShowsTheListOrThePoints) {
+  core::Session& s = core::session();
+  s.PathStampe = "C:\\VADIZA\\CONDIVISA\\STAMPE\\";
+  ASSERT_EQ(print::installReportTemplates("C:\\VADIZA\\CONDIVISA\\"), QString());
+  for (const auto& [option, report] :
+       {std::pair{1, "Tessere.rpt"}, std::pair{2, "TesserePunti.rpt"}}) {
+    SCOPED_TRACE(report);
+    frmClientiTS w;
+    QString shown;
+    whenPickerShown<frmClientiTS>([&, option = option](frmClientiTS& p) {
+      QTimer::singleShot(0, [&shown, option] {
+        auto* d = qobject_cast<pickers::frmSqlXX*>(QApplication::activeModalWidget());
+        if (!d) return;
+        // The modal viewer next: read and closed once it shows.
+        QTimer::singleShot(0, [&shown] {
+          if (auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget())) {
+            shown = v->Text1->text();
+            v->close();
+          }
+        });
+        (option == 1 ? d->Opt1 : d->Opt2)->click();
+        QTest::keyClick(d, Qt::Key_F8);
+      });
+      cardTool(p, "Stampa")->click();
+      p.close();
+    });
+    parties::ApriTessere(w, 0, nullptr, true);
+    EXPECT_TRUE(shown.endsWith(QLatin1String(report), Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
+#include <QTimer>
 
 #include "core/session/secrets.h"
 #include "core/session/session.h"
@@ -31,7 +32,9 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "print/frmSttpV.h"
 #include "print/neighbours.h"
+#include "print/stamprpt.h"
 #include "tests/parties/panel_fixture.h"
 #include "tests/support/caller_windows.h"
 #include "tests/support/doc_fixture.h"
@@ -250,6 +253,32 @@ TEST_P(PanelsTest, ALetterInADiscountColumnIsRefusedQuietly) {
     p.close();
   });
   parties::ApriListGrp(panel, owner.get(), true);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// "Stampa" of the group discounts runs "ListiniGruppi.rpt" in the viewer, for the customer.
+TEST_P(PanelsTest, TheGroupDiscountsPrintShowsTheirReport) {
+  core::Session& s = core::session();
+  s.PathStampe = "C:\\VADIZA\\CONDIVISA\\STAMPE\\";
+  ASSERT_EQ(print::installReportTemplates("C:\\VADIZA\\CONDIVISA\\"), QString());
+  auto articoli = inst->open(s.PathDitta + "ARTICOLI.mdf");
+  testsupport::insertRow(*articoli, "tbListGrp",
+                         {{"CODICE_CF", 3}, {"NOMINATIVO", "ROSSI SPA"}, {"CODICE_MRC", "A1"}});
+  frmClientiAS panel;
+  QString shown;
+  whenPickerShown<frmClientiAS>([&](frmClientiAS& p) {
+    // The viewer is modal: read and closed once it shows.
+    QTimer::singleShot(0, [&] {
+      if (auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget())) {
+        shown = v->Text1->text();
+        v->close();
+      }
+    });
+    tool(p, "Stampa")->click();
+    p.close();
+  });
+  parties::ApriListGrp(panel, owner.get(), true);
+  EXPECT_TRUE(shown.endsWith("ListiniGruppi.rpt", Qt::CaseInsensitive)) << shown.toStdString();
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
