@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/data/dbopen.h"
 #include "core/session/secrets.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -41,6 +42,8 @@
 #include "tests/support/listed.h"
 #include "tests/support/record_pickers.h"
 #include "tests/support/widgets.h"
+
+Q_DECLARE_METATYPE(platform::db::RecordsetPtr)
 
 namespace {
 
@@ -279,6 +282,94 @@ TEST_P(PanelsTest, TheGroupDiscountsPrintShowsTheirReport) {
   });
   parties::ApriListGrp(panel, owner.get(), true);
   EXPECT_TRUE(shown.endsWith("ListiniGruppi.rpt", Qt::CaseInsensitive)) << shown.toStdString();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// The contract services as the contracts' list opens the panel: no card, "Nuova Sede" shows
+// the service's detail through the contracts' detail opener (nothing while none is
+// registered), the personalised captions head the columns.
+TEST_P(PanelsTest, AContractServicesDetailGoesToTheContractsDetailOpener) {
+  core::Session& s = core::session();
+  auto contratti = inst->open(s.PathDitta + "CONTRATTI.mdf");
+  testsupport::insertRow(*contratti, "tbContratti", {{"NUMERO_DOC", 41}, {"CODICE_CF", 3}});
+  testsupport::insertRow(*contratti, "tbElencoServ",
+                         {{"NUMERO_DOC", 41}, {"DESCRIZIONE", "Manutenzione"}, {"POSIZ", 1}});
+  s.CampiContr[0] = QStringLiteral("Impianto");
+  QVariantList seen;
+  for (bool registered : {false, true}) {
+    SCOPED_TRACE(registered);
+    if (registered)
+      core::registerOpener("DettRiga_Mngmt", [&](QVariantList& args) { seen = args; });
+    frmClientiAS panel;
+    ui::SetTag(&panel, "Elenco Contratti");
+    panel.SSTab1()->setTabVisible(1, false);
+    tool(panel, "Nuova Sede")->setCaption("Details");
+    panel.GridSedi_->Columns().Add(4).setDataField("DESCRIZIONE");
+    db::ConnectionPtr cn;
+    db::RecordsetPtr rs;
+    ASSERT_EQ(
+        core::ApriDBAdo(&panel, panel.DatSedi_, s.PathDitta + "CONTRATTI.mdf",
+                        "SELECT tbElencoServ.NUMERO_DOC, tbElencoServ.SQZ, DESCRIZIONE, "
+                        "CODICE_CF FROM tbContratti INNER JOIN tbElencoServ ON "
+                        "tbContratti.NUMERO_DOC = tbElencoServ.NUMERO_DOC WHERE CODICE_CF = 3",
+                        cn, rs),
+        0);
+    whenPickerShown<frmClientiAS>([&](frmClientiAS& p) {
+      QApplication::setActiveWindow(&p);
+      EXPECT_EQ(p.GridSedi_->Columns()[1].Caption(), "Impianto");
+      tool(p, "Nuova Sede")->click();
+      EXPECT_TRUE(p.isVisible());
+      p.close();
+    });
+    panel.exec();
+  }
+  core::unregisterOpener("DettRiga_Mngmt");
+  ASSERT_EQ(seen.size(), 4);
+  const auto row = seen[2].value<db::RecordsetPtr>();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->field("DESCRIZIONE").Value().toString(), "Manutenzione");
+  EXPECT_EQ(seen[3].toInt(), 0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// The advances of a journal registration: a new row belongs to the registration and takes the
+// journal window's account and descriptions.
+TEST_P(PanelsTest, ANewAdvanceTakesTheRegistrationAndTheJournalsAccount) {
+  core::Session& s = core::session();
+  s.AnnoSuff = QStringLiteral("26");
+  using namespace docengine::columns;
+  db::schema::declare(
+      table("CONTABPN", "tbPanelJournal",
+            {identity("ID"), integer("NUMREG"), text("NUMCONTO"), text("DESCR1"), text("DESCR2")},
+            {"ID"}));
+  auto contabpn = inst->open(s.PathDitta + "CONTABPN.mdf");
+  db::schema::ensureTable(*contabpn, "tbPanelJournal");
+  db::schema::ensureTable(*contabpn, "tbTesorAnt26");
+  testsupport::insertRow(
+      *contabpn, "tbPanelJournal",
+      {{"NUMREG", 77}, {"NUMCONTO", "1201"}, {"DESCR1", "CASSA"}, {"DESCR2", "X"}});
+  testsupport::CallerWindow journal(
+      "Trecentodue", {},
+      {{"DatPNN", inst->connectionString(s.PathDitta + "CONTABPN.mdf"),
+        "SELECT * FROM tbPanelJournal"}});
+  auto registration = db::Recordset::create();
+  registration->Open("SELECT * FROM tbPanelJournal", contabpn);
+  frmClientiAS panel;
+  whenPickerShown<frmClientiAS>([&](frmClientiAS& p) {
+    EXPECT_EQ(ui::Tag(&p), "Dettaglio Anticipi");
+    EXPECT_EQ(core::formAperti().find("Duecento"), &p);
+    tool(p, "Nuova Sede")->click();
+    EXPECT_EQ(listed(p.DatSedi(), "NUMCONTO"), QStringList({"1201"}));
+    p.close();
+  });
+  parties::ApriAnticipi(panel, registration, registration, true);
+  auto rows = db::Recordset::create();
+  rows->Open("SELECT * FROM tbTesorAnt26", contabpn);
+  ASSERT_EQ(rows->RecordCount(), 1);
+  EXPECT_EQ(rows->field("NUMREG").Value().toInt(), 77);
+  EXPECT_EQ(rows->field("NUMERO_DOC").Value().toInt(), 0);
+  EXPECT_EQ(rows->field("DESCR1").Value().toString(), "CASSA");
+  EXPECT_FALSE(core::formAperti().contains("Duecento"));
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
