@@ -683,6 +683,10 @@ void frmClientiAS::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!card_->allowClose(event, QString())) return;
+  // The design's Tab keystroke: the field being edited is left first, so its checks run and
+  // its value reaches the row; then the window hides for its opener.
+  if (QWidget* f = focusWidget()) f->clearFocus();
+  hide();
   core::DesignedWindow::closeEvent(event);
 }
 
