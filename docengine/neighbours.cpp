@@ -114,6 +114,15 @@ QList<Column> counterpartyColumns() {
   c << dateText("DATADICHESEN") << flag("RBCUMUL") << text("CIN", 2) << text("VAR3", 20)
     << text("BIC", 11) << text("RN", 20) << text("SWIFT", 20) << flag("ESCLFV") << flag("ESCLFA")
     << flag("ESCLRF") << flag("ESCLDT") << flag("ESCLSF") << text("NOTE", 50) << text("NOTE1");
+  // The withholding and carrier data window: import into the commercial area, privacy,
+  // summary invoices, the statutory lists' flags, the electronic invoice's document type, the
+  // payee's personal data (the haulier register ALBO is among the carrier lines' columns).
+  c << flag("IMPDATIAC") << flag("LP") << flag("FATTRIEPC") << flag("STMPALLEG")
+    << flag("SOGGNONRES") << flag("PERS_FIS0") << text("TIPODOC") << text("COGNOME", 25)
+    << text("NOME", 25) << dateText("RTDATA") << text("RTCAP", 6) << text("RTLOCAL", 30)
+    << text("RTPROV", 4) << text("RTSESSO", 1);
+  // The date of a customer's CONAI exemption letter.
+  c << dateText("DATACONAI");
   return c;
 }
 
@@ -211,7 +220,8 @@ void registerNeighbourTables() {
               integer("CodCondiz")},
              {"CODICE"});
   t << table("ANNI", "tbCnCliEsen",
-             {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI")},
+             {identity("ID"), integer("CODICE_CF"), integer("CODMATCONAI"), number("ESENCONAI"),
+              integer("SQZ")},
              {"ID"});
   t << billTables() << productionSheetTables();
   schema::declare(t);

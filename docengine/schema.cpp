@@ -102,9 +102,15 @@ QList<TableDef> documentTables() {
   out << documentPair(QStringLiteral("CONTRATTI"), QStringLiteral("{suffix}"));
   // The customers' loyalty cards (CLIENTI), deleted by range by their key; a card carries its
   // customer's code and name.
+  // Its number, promotion, dates of issue and validity, the promotion's rules and the
+  // customer's points.
   out << table(QStringLiteral("CLIENTI"), "tbTess",
-               {identity("SQZ"), integer("CODICE"), text("NOMINATIVO")}, {"SQZ"},
-               {Index{"ixTessCodice", {"CODICE"}, false}});
+               {identity("SQZ"), integer("CODICE"), text("NOMINATIVO"), text("NUMTESS", 15),
+                text("CODPROM"), dateText("DATA"), dateText("DATADAL"), dateText("DATAAL"),
+                text("DESCRIZION"), integer("TIPOPROM"), integer("PUNTITOT"), integer("PUNTICON"),
+                number("CONTRIB"), integer("ASSNPUNTI"), number("ASSNPUNTIOGN"),
+                integer("TOTPUNTI"), integer("TOTPUNTIUT"), integer("TOTPUNTIPR")},
+               {"SQZ"}, {Index{"ixTessCodice", {"CODICE"}, false}});
   out << table(QStringLiteral("COMMESSE"), "tbListtNote",
                {identity("ID"), bigint("SQZ"), memo("NOTE")}, {"ID"},
                {Index{"ixListtNoteSqz", {"SQZ"}, false}});
@@ -286,6 +292,8 @@ QList<Column> headerColumns() {
   // The header dialogs: delivery times and validity of the transport data, the free fields
   // and the product of the custom fields.
   c << text("TEMPICONS") << text("VALIDITA");
+  // The customer's loyalty card the document is made on.
+  c << text("NUMTESS", 15);
   numbered(c, "TST", 1, 3, [](const QString& n) { return text(n); });
   numbered(c, "NUM", 1, 3, [](const QString& n) { return number(n); });
   numbered(c, "SN", 1, 6, [](const QString& n) { return flag(n); });

@@ -4,13 +4,16 @@
 #include "parties/frmAComun.h"
 #include "parties/frmAXXX.h"
 #include "parties/frmBanche.h"
+#include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
+#include "parties/frmClientiTS.h"
 #include "parties/frmNCTip.h"
 #include "parties/frmOper.h"
 #include "parties/frmUCon.h"
 #include "parties/frmUSpec.h"
 #include "parties/frmVRubr.h"
 #include "parties/frmVRubr1.h"
+#include "parties/panels.h"
 #include "parties/schema.h"
 
 namespace parties {
@@ -27,6 +30,9 @@ void registerModule() {
   registerSkillsWindow();
   registerPhoneBookWindow();
   registerDiallerWindow();
+  registerSitesWindow();
+  registerPanelOpeners();
+  registerLoyaltyCardsWindow();
 }
 
 }  // namespace parties

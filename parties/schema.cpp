@@ -35,6 +35,31 @@ void registerSchema() {
   for (const char* name : {"tbAgSpec", "tbAgStudi", "tbAgLingue", "tbAgConosc"})
     t << table(QStringLiteral("CONTRATTI"), QLatin1String(name),
                {integer("CODICE"), integer("CODICE1")}, {"CODICE", "CODICE1"});
+  // The e-mail and web addresses of the service contracts (CODICE: the contract number), as
+  // the counterparties' own tbEmailC and tbEmailF.
+  t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbEmail"),
+             {identity("SQZ"), integer("CODICE"), text("EMAIL", 100), text("INTERNET", 100),
+              text("REFERENTE"), text("NOTE"), text("INTERCODC", 20), text("INTERPASS", 200),
+              flag("SENDFATMAIL"), flag("SENDFATMAILD"), flag("SPECC"), flag("RIFORDF"),
+              integer("RIFDESSTD")},
+             {"SQZ"});
+  // The services of a contract with their due date and request, listed by the contracts and
+  // mandates windows and by the contract-services panel.
+  t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbElencoServ"),
+             {identity("SQZ"), integer("NUMERO_DOC"), text("DESCRIZIONE"), dateText("DATASCAD"),
+              text("REQNUM"), dateText("REQNUM_DATA"), text("NOTE"), integer("POSIZ")},
+             {"SQZ"});
+  // The withholding causals of the company, picked on a counterparty (until the accounting
+  // area keeps them).
+  t << table(QStringLiteral("CONTAB"), QStringLiteral("tbRitAcc"),
+             {identity("NUMERO"), text("CAUSALE", 50)}, {"NUMERO"});
+  // The advances of the journal registrations of a year.
+  t << table(QStringLiteral("CONTABPN"), QStringLiteral("tbTesorAnt{suffix}"),
+             {identity("SQZ"), integer("NUMREG"), text("NUMCONTO", 10), text("DESCR1"),
+              text("DESCR2"), number("IMPORTO"), text("NOTE"), integer("NUMERO_DOC")},
+             {"SQZ"}, {}, [](const QString& yy) {
+               return yy.size() == 2 && yy.at(0).isDigit() && yy.at(1).isDigit();
+             });
   schema::declare(t);
 }
 

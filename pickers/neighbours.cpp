@@ -124,15 +124,19 @@ QList<TableDef> companyTables() {
   for (const char* side : {"C", "F"})
     t << table("CLIENTI", QStringLiteral("tbSedi") + QLatin1String(side),
                {identity("SQZ"), integer("CODICE"), text("NOMINATIVO"), text("NOMINATIVOO"),
-                text("INDIRIZZO"), text("LOCALITA"), text("PROVINCIA", 5), text("CAP", 10)},
+                text("INDIRIZZO"), text("LOCALITA"), text("PROVINCIA", 5), text("CAP", 10),
+                text("CODICEPLUS", 10), text("TELEFONO"), text("FAX"), text("PERS_RIF"),
+                integer("CODICE_AG"), text("TIPANA", 10)},
                {"SQZ"});
   // A customer's e-mail addresses with the contact and the other-site block a printed
   // document takes; SENDFATMAIL marks those that receive the invoices, SENDFATMAILD those
   // that receive the other documents.
-  t << table("CLIENTI", "tbEmailC",
-             {identity("SQZ"), integer("CODICE"), text("EMAIL", 100), text("REFERENTE"),
-              integer("RIFDESSTD"), flag("SENDFATMAIL"), flag("SENDFATMAILD")},
-             {"SQZ"}, {Index{"ixEmailCCodice", {"CODICE"}, false}});
+  t << table(
+      "CLIENTI", "tbEmailC",
+      {identity("SQZ"), integer("CODICE"), text("EMAIL", 100), text("REFERENTE"),
+       integer("RIFDESSTD"), flag("SENDFATMAIL"), flag("SENDFATMAILD"), text("INTERNET", 100),
+       text("NOTE"), text("INTERCODC", 20), text("INTERPASS", 200), flag("SPECC"), flag("RIFORDF")},
+      {"SQZ"}, {Index{"ixEmailCCodice", {"CODICE"}, false}});
   // Service contracts (number, reference, date, customer) and the resources that work them;
   // a contract takes its customer (and a second one, suffix "1") with the conditions, contact,
   // currency, payment, brand and costs of the counterparty, and its group customer (IG).

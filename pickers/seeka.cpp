@@ -116,7 +116,9 @@ void registerSelectionTables() {
   // article; the launchers open them empty.
   schema::declare(
       {table("ARTICOLI", "tbListGrp",
-             {identity("SQZ"), integer("CODICE_CF"), text("CODICE_MRC"), number("SCONTO")},
+             {identity("SQZ"), integer("CODICE_CF"), text("CODICE_MRC"), number("SCONTO"),
+              text("NOMINATIVO"), text("TIPO", 10), text("NOTE"), number("SCONTO1"),
+              number("SCONTO2"), text("CODICE_MRC1"), text("GRUPPO_MRC1", 10)},
              {"SQZ"}),
        table("ARTICOLI", "tbCodici",
              {identity("SQZ"), integer("NUMERO"), text("CODICE"), number("QUANTITA")}, {"SQZ"})});

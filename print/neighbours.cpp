@@ -30,7 +30,9 @@ QList<schema::TableDef> neighbourTables() {
   // The suppliers' e-mail addresses (the customers' are the pickers' tbEmailC).
   t << printTable(QStringLiteral("CLIENTI"), QStringLiteral("tbEMailF"),
                   {nIdentity("SQZ"), nInteger("CODICE"), nText("EMAIL"), nText("REFERENTE"),
-                   nInteger("RIFDESSTD"), nInteger("SENDFATMAIL"), nInteger("SENDFATMAILD")},
+                   nInteger("RIFDESSTD"), nInteger("SENDFATMAIL"), nInteger("SENDFATMAILD"),
+                   nText("INTERNET", 100), nText("NOTE"), nText("INTERCODC", 20),
+                   nText("INTERPASS", 200), nInteger("SPECC"), nInteger("RIFORDF")},
                   {QStringLiteral("SQZ")});
   // Article descriptions by language.
   t << printTable(QStringLiteral("ARTICOLI"), QStringLiteral("tbLingArt"),

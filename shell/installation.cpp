@@ -11,6 +11,7 @@
 #include "core/data/dbopen.h"
 #include "core/session/configflags.h"
 #include "core/session/passwords.h"
+#include "core/session/secrets.h"
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "core/text/dictionary_data.h"
@@ -310,6 +311,8 @@ QString createInstallation(const InstallationOptions& options) {
   // The installation's own settings first: the settings file is written with them.
   QString failed = core::writeInstallationSettings();
   if (failed.isEmpty()) failed = writeSettings(o);
+  // The key of the secrets kept in tables, beside the settings file.
+  if (failed.isEmpty()) failed = core::makeInstallationKey();
   if (failed.isEmpty()) failed = linkProgram(o);
   if (!failed.isEmpty()) return failed;
   writeAgencyConfig();

@@ -8,7 +8,6 @@
 namespace shell {
 
 void registerSchema() {
-  using docengine::columns::dateText;
   using docengine::columns::identity;
   using docengine::columns::integer;
   using docengine::columns::table;
@@ -19,14 +18,8 @@ void registerSchema() {
   t << table("XIMPOSTAZ", "tbAllarm", {identity("ID"), integer("MANDFATGG")}, {"ID"});
   // The categories of an agent, filled by the agents window.
   t << table("CLIENTI", "tbAgentiCat", {identity("SQZ"), integer("CODICE_AG")}, {"SQZ"});
-  // The services of a contract with their due date and request, listed by the contracts and
-  // mandates windows.
-  t << table("CONTRATTI", "tbElencoServ",
-             {identity("SQZ"), integer("NUMERO_DOC"), text("DESCRIZIONE"), dateText("DATASCAD"),
-              text("REQNUM"), dateText("REQNUM_DATA"), text("NOTE")},
-             {"SQZ"});
-  // The contacts of the commercial area, the planning's working list of them and the contract
-  // e-mail list: the columns their openers list, kept as texts.
+  // The contacts of the commercial area and the planning's working list of them: the columns
+  // their openers list, kept as texts.
   const auto texts = [](const QStringList& names) {
     QList<platform::db::schema::Column> cols;
     for (const QString& n : names) cols << text(n);
@@ -49,7 +42,6 @@ void registerSchema() {
                        "CNSTNODOPO", "CNSTNOTE",   "FORZORD",   "FORZORD1",      "TIPOTAB"};
   t << table("CONTRATTI", "tbXTemp", texts(planning), {"CODICE"});
   t << table("CONTRATTI", "tbXDati", texts({"CODICE", "DATO"}), {"CODICE"});
-  t << table("CONTRATTI", "tbEMail", {identity("SQZ"), text("EMAIL")}, {"SQZ"});
   // The operators' schedule: per customer and operator, the kind of call, its reference and
   // the morning and afternoon hours of the day. The customer and the operator are their
   // registers' numeric codes, which the mandates window joins them on.

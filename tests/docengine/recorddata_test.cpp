@@ -284,9 +284,9 @@ TEST_P(RecordDataDb, ModeTwoSavesTheNewRowWholeOrNotAtAll) {
   rs->Open("SELECT * FROM " + doc.head + " WHERE 1 = 0", doc.cn);
   docengine::ElabDatiAnagr("801", "C", 2, *rs, *partyRow(), QString());
   EXPECT_TRUE(Dialogs::shown().empty());
-  // Code 600 needs NUMTESS (the loyalty card), which the header table lacks: the row is
-  // given up.
-  docengine::ElabDatiAnagr("600", "C", 2, *rs, *partyRow(), QString());
+  // Code 30 needs TIPO_CF (the counterparty kind of a journal), which the header table
+  // lacks: the row is given up.
+  docengine::ElabDatiAnagr("30", "C", 2, *rs, *partyRow(), QString());
   ASSERT_EQ(Dialogs::shown().size(), 1u);
   EXPECT_EQ(rs->EditMode(), platform::db::adEditNone);
   EXPECT_EQ(rowsOf(*doc.cn, doc.head, {"CODICE_CF", "NOMIN_CF"}, "1 = 1", "NUMERO_DOC"),

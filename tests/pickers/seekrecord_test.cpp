@@ -1,7 +1,6 @@
 // The record-bound launchers on their pickers (small stand-ins of the other areas' list
-// windows) over real tables: the other sites of a document's counterparty, the open job
-// orders and the supplier prices of an article. The bank directory and the towns are the
-// real windows' (tests/parties/townsbanks_test.cpp).
+// windows) over real tables: the open job orders and the supplier prices of an article. The
+// other sites, the bank directory and the towns are the real windows' (tests/parties/).
 
 #include "pickers/seekrecord.h"
 
@@ -76,110 +75,9 @@ class SeekRecord : public coretest::CoreDbTest {
   static QStringList listed(db::DataControl* d, const char* column) {
     return testsupport::listed(d, column);
   }
-  // Sites of customer 3 and of supplier 3 (two each).
-  void addSites() {
-    for (const char* side : {"C", "F"})
-      for (int i = 1; i <= 2; ++i)
-        testsupport::insertRow(
-            *clienti, QStringLiteral("tbSedi") + side,
-            {{"CODICE", 3},
-             {"NOMINATIVO", QStringLiteral("SEDE %1 %2").arg(QLatin1String(side)).arg(i)},
-             {"INDIRIZZO", QStringLiteral("VIA %1").arg(i)},
-             {"LOCALITA", QStringLiteral("CITTA %1").arg(QLatin1String(side))},
-             {"PROVINCIA", "MI"},
-             {"CAP", QString(QStringLiteral("2010") + QString::number(i))}});
-    testsupport::insertRow(*clienti, "tbSediC", {{"CODICE", 4}, {"NOMINATIVO", "ALTRO CLIENTE"}});
-  }
-
   db::Connection::Ptr clienti;
   db::RecordsetPtr target;
 };
-
-TEST_P(SeekRecord, TheSitesListIsTheCounterpartysOfItsKind) {
-  addSites();
-  struct SiteCase {
-    const char* name;
-    const char* kind;
-    bool address;
-    QString site;
-    QString town;
-  };
-  const SiteCase cases[] = {
-      {"SupplierOrder", "F", true, "SEDE F 2", "CITTA F"},
-      {"CustomerOrderWithoutAddress", "C", false, "SEDE C 2", ""},
-  };
-  for (const SiteCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    testsupport::SitesTestPicker picker;
-    whenPickerShown<testsupport::SitesTestPicker>([&](testsupport::SitesTestPicker& p) {
-      EXPECT_EQ(ui::Tag(&p), "Altre Sedi");
-      EXPECT_EQ(p.windowTitle(), core::DizionMsg(1180));
-      EXPECT_EQ(core::formAperti().find("Duecento"), &p);
-      EXPECT_FALSE(p.SSTab1()->TabVisible(1));
-      EXPECT_EQ(p.ActiveBar21()->tool("Band0", "Nuova Sede")->caption(), core::DizionMsg(953));
-      EXPECT_FALSE(p.ActiveBar21()->tool("Band0", "Elimina")->visible());
-      EXPECT_EQ(listed(p.DatSedi(), "NOMINATIVO"),
-                QStringList({QStringLiteral("SEDE %1 1").arg(QLatin1String(c.kind)), c.site}));
-      p.DatSedi()->recordset()->MoveLast();
-      p.confirm();
-    });
-    EXPECT_TRUE(pickers::SeekSEDI(picker, c.kind, 3, c.address, target).isEmpty());
-    EXPECT_EQ(t("NOMIN_CF1"), c.site);
-    EXPECT_EQ(t("SEDEALTRA"), "1");
-    EXPECT_EQ(t("SEDEAMM"), "0");
-    EXPECT_EQ(t("LOCALIT_CF1"), c.town);
-    EXPECT_GT(target->field("CODICE_CF1").Value().toInt(), 0);
-    EXPECT_FALSE(core::formAperti().contains("Duecento"));
-    target->CancelUpdate();
-  }
-  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
-}
-
-TEST_P(SeekRecord, ClosingTheSitesListAsksWhetherToDropTheOtherSite) {
-  addSites();
-  struct CloseCase {
-    const char* name;
-    const char* existing;
-    int answer;  // 0: no question expected
-    QString after;
-  };
-  const CloseCase cases[] = {
-      {"NoKeepsIt", "DEPOSITO", ui::vbNo, "DEPOSITO"},
-      {"YesDropsIt", "DEPOSITO", ui::vbYes, ""},
-      {"NoSiteNoQuestion", "", 0, ""},
-  };
-  for (const CloseCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ui::Dialogs::clearShown();
-    (*target)("NOMIN_CF1") = QString::fromLatin1(c.existing);
-    (*target)("LOCALIT_CF1") = QStringLiteral("LODI");
-    if (c.answer) ui::Dialogs::queueAnswer(c.answer);
-    testsupport::SitesTestPicker picker;
-    whenPickerShown<testsupport::SitesTestPicker>(
-        [](testsupport::SitesTestPicker& p) { p.cancel(); });
-    pickers::SeekSEDI(picker, "C", 3, true, target);
-    EXPECT_EQ(boxTexts(), c.answer ? QStringList({core::DizionMsg(207)}) : QStringList());
-    EXPECT_EQ(t("NOMIN_CF1"), c.after);
-    EXPECT_EQ(t("LOCALIT_CF1"), c.answer == ui::vbYes ? "" : "LODI");
-    target->CancelUpdate();
-  }
-}
-
-TEST_P(SeekRecord, ADestinationSiteComesBackAsCodeAndName) {
-  addSites();
-  testsupport::SitesTestPicker picker;
-  whenPickerShown<testsupport::SitesTestPicker>([](testsupport::SitesTestPicker& p) {
-    EXPECT_EQ(ui::Tag(&p), "Altre Sedi+");
-    EXPECT_EQ(core::formAperti().find("Centocinqua"), &p);
-    p.confirm();
-  });
-  EXPECT_EQ(pickers::SeekSEDI(picker, "A", 4, false, nullptr), "4+ALTRO CLIENTE");
-  // A taken key: the error box, nothing shown.
-  testsupport::CallerWindow other("Centocinqua", {});
-  testsupport::SitesTestPicker second;
-  EXPECT_TRUE(pickers::SeekSEDI(second, "A", 4, false, nullptr).isEmpty());
-  EXPECT_EQ(boxes().size(), 1u);
-}
 
 TEST_P(SeekRecord, TheJobOrderReferenceTakesTheYearShownAtTheConfirm) {
   auto commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");

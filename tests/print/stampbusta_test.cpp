@@ -16,16 +16,19 @@
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
+#include "parties/frmBusta.h"
 #include "pickers/module.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/maskedbox.h"
 #include "print/frmSModST.h"
 #include "print/layout.h"
 #include "print/module.h"
 #include "tests/print/pdf_lines.h"
 #include "tests/print/pdfprint_fixture.h"
-#include "tests/support/envelope_window.h"
+#include "tests/support/record_pickers.h"
 
 namespace {
 
@@ -195,16 +198,62 @@ TEST_P(StampBustaTest, AlternativeAddressPrintsTheSuffixedFields) {
 }
 
 TEST_P(StampBustaTest, EnvelopeWindowGivesTheAddress) {
-  testsupport::EnvelopeWindow window;
-  window.boxes[0]->setText("Att. Verdi");
-  window.boxes[1]->setText("BIANCHI SPA");
-  window.boxes[2]->setText("Piazza Duomo");
-  window.boxes[6]->setText("Francia");
+  parties::frmBusta window;
+  core::formAperti().Add(&window, "Duecento");
+  window.MaskEdBox[0]->setText("Att. Verdi");
+  window.MaskEdBox[1]->setText("BIANCHI SPA");
+  window.MaskEdBox[2]->setText("Piazza Duomo");
+  window.MaskEdBox[6]->setText("Francia");
   printed();
   stamp(2);
   QStringList lines;
   for (const QString& l : printtest::pdfPageLines(paper).value(0)) lines << l;
   EXPECT_EQ(lines, QStringList({"Att. Verdi", "BIANCHI SPA", "Piazza Duomo", "Francia"}));
+}
+
+// The envelope window opened from the suppliers window: a blank name gives message 193 and no
+// print; a print goes through that window's data control and salutation list, empties every
+// box and keeps the salutation until the next activation sets message 1507 again.
+TEST_P(StampBustaTest, TheEnvelopeWindowPrintsForItsCallerAndEmptiesItsBoxes) {
+  QDialog suppliers;
+  auto* dat = new db::DataControl(&suppliers, "DatCF");
+  dat->setRecordset(record());
+  auto* salutations = new QComboBox(&suppliers);
+  salutations->setObjectName("Combo5");
+  salutations->addItems({"Spett.le", "Gentile"});
+  salutations->show();
+  core::formAperti().Add(&suppliers, "Cinquantuno");
+  parties::frmBusta window;
+  testsupport::whenPickerShown<parties::frmBusta>([&](parties::frmBusta& p) {
+    QApplication::setActiveWindow(&p);
+    EXPECT_EQ(core::formAperti().find("Duecento"), &p);
+    EXPECT_EQ(p.Text2->text(), core::DizionMsg(1507));
+    p.MaskEdBox[1]->setText("   ");
+    p.MaskEdBox[2]->setText("Piazza Duomo");
+    p.Stampa();
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(193)}));
+    EXPECT_FALSE(QFile::exists(paper));
+    EXPECT_EQ(p.MaskEdBox[2]->text(), "Piazza Duomo");
+    ui::Dialogs::clearShown();
+    p.MaskEdBox[1]->setText("BIANCHI SPA");
+    p.Text2->setText("Gentili Signori");
+    printed();
+    p.Stampa();
+    QStringList lines;
+    for (const QString& l : printtest::pdfPageLines(paper).value(0)) lines << l;
+    EXPECT_TRUE(lines.contains("BIANCHI SPA")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("Piazza Duomo")) << lines.join('|').toStdString();
+    for (platform::ui::MaskEdBox* b : p.MaskEdBox) EXPECT_TRUE(b->text().isEmpty());
+    EXPECT_EQ(p.Text2->text(), "Gentili Signori");
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(&p, &activated);
+    EXPECT_EQ(p.Text2->text(), core::DizionMsg(1507));
+    p.cancel();
+  });
+  parties::ApriBusta(window, "Stampa Busta (Sede Legale)", "Cinquantuno");
+  EXPECT_EQ(window.windowTitle(), "Stampa Busta (Sede Legale)");
+  EXPECT_FALSE(core::formAperti().contains("Duecento"));
+  core::formAperti().discard("Cinquantuno", &suppliers);
 }
 
 TEST_P(StampBustaTest, BatchRunShowsTheDialogOnceAndACancelStopsIt) {

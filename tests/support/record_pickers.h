@@ -1,8 +1,8 @@
 #pragma once
 // The list windows of other areas that the record-bound launchers show as pickers, as small
-// windows with the members the launchers use: the other sites (frmClientiAS), the job orders
-// (frmSeekComm), the supplier prices (frmSeekAF) and the last sale prices (frmPrdUV); the
-// towns and the bank directory are the real windows of parties/. Each confirms as the real ones do
+// windows with the members the launchers use: the job orders (frmSeekComm), the supplier
+// prices (frmSeekAF) and the last sale prices (frmPrdUV); the other sites, the towns and the
+// bank directory are the real windows of parties/. Each confirms as the real ones do
 // (hidden, its list on the chosen row, its Tag and caller code kept) and cancels by unloading:
 // a reloaded window has its design-time values, so it forgets the Tag and the caller code.
 // A window gives up its registry key when it unloads.
@@ -83,25 +83,6 @@ class TestPickerBase : public QDialog {
     return g;
   }
   QVBoxLayout* layout_;
-};
-
-class SitesTestPicker : public TestPickerBase, public pickers::SitesPicker {
- public:
-  SitesTestPicker() : TestPickerBase(QStringLiteral("frmClientiAS")) {
-    bar_ = bar(QStringLiteral("ActiveBar21"), QStringLiteral("Band0"),
-               {QStringLiteral("Nuova Sede"), QStringLiteral("Elimina")});
-    dat_ = data(QStringLiteral("DatSedi"));
-    tabs_ = tabs();
-  }
-  QDialog* window() override { return this; }
-  tpdb::DataControl* DatSedi() override { return dat_; }
-  tpui::SSTab* SSTab1() override { return tabs_; }
-  tpui::ToolBands* ActiveBar21() override { return bar_; }
-
- private:
-  tpui::ToolBands* bar_;
-  tpdb::DataControl* dat_;
-  tpui::SSTab* tabs_;
 };
 
 // The year combo (tool 2) lists "2024" and "2025"; choosing one re-reads that year's list.
