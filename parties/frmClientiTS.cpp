@@ -228,13 +228,17 @@ frmClientiTS::frmClientiTS(QWidget* parent)
         amount,
         [this, amount] {
           if (SSTab1->Tab() != 1 || !card_->onCard()) return;
-          if (core::VerifCampoNum(amount, usedBefore_) != 0) {
+          const bool refused = core::VerifCampoNum(amount, usedBefore_) != 0;
+          // The box shows the number the regional way (VerifCampoNum): it is read back so. A
+          // refused text reached the row as typed: the row takes the value the box shows again.
+          bool number = false;
+          const double value = core::CDblNum(amount->text(), &number);
+          DatMov->recordset()->field(ui::DataField(amount)) =
+              number ? QVariant(core::Arrotonda(value, core::session().NumDecD)) : QVariant();
+          if (refused) {
             amount->setFocus();
             return;
           }
-          const QString field = ui::DataField(amount);
-          DatMov->recordset()->field(field) =
-              core::Arrotonda(core::ValNum(amount->text(), nullptr), core::session().NumDecD);
           if (auto* b = ui::FieldBinding::of(amount)) b->showValue();
         },
         core::FocusRun::AfterMove);

@@ -11,6 +11,8 @@
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/values/datefield.h"
+#include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "docengine/schemacolumns.h"
 #include "parties/frmClientiTS.h"
@@ -260,6 +262,60 @@ TEST_P(CardsTest, TheCardsPrintShowsTheListOrThePoints) {
     EXPECT_TRUE(shown.endsWith(QLatin1String(report), Qt::CaseInsensitive)) << shown.toStdString();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   }
+}
+
+// The card's checks: an impossible date gives message 222 and keeps the focus in its box; an
+// amount that is no number gives 223 and keeps the one before, a number is stored rounded to
+// the company's decimals.
+TEST_P(CardsTest, TheCardChecksItsDatesAndAmounts) {
+  core::session().NumDecD = 2;
+  core::InstallDisplayFormats();  // the program's number conversions of the bound boxes
+  // Typed the regional way, as the box shows numbers.
+  const QByteArray typedAmount = core::CStrNum(12.345).toLatin1();
+  frmClientiTS w;
+  whenPickerShown<frmClientiTS>([&](frmClientiTS& p) {
+    QApplication::setActiveWindow(&p);
+    p.DatMov->recordset()->MoveFirst();
+    p.SSTab1->setTab(1);
+    ASSERT_EQ(p.SSTab1->Tab(), 1);
+    struct Case {
+      ui::MaskEdBox* box;
+      const char* typed;
+      QStringList boxes;
+      bool keepsFocus;
+      const char* field;
+      const char* stored;  // nullptr: not looked at
+    };
+    const Case cases[] = {
+        {p.MaskEdBox3, "320126", {core::DizionMsg(222)}, true, nullptr, nullptr},
+        {p.MaskEdBox3, "150226", {}, false, "DATADAL", "150226"},
+        {p.MaskEdBox10, typedAmount.constData(), {}, false, "CONTRIB", "12.35"},
+        {p.MaskEdBox10, "x", {core::DizionMsg(223)}, true, "CONTRIB", "12.35"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.box->objectName().toStdString()) + " " + c.typed);
+      ui::Dialogs::clearShown();
+      c.box->setFocus();
+      testsupport::settle();
+      c.box->selectAll();
+      QTest::keyClicks(c.box, QLatin1String(c.typed));
+      p.MaskEdBox16->setFocus();
+      testsupport::settle();
+      EXPECT_EQ(boxTexts(), c.boxes);
+      EXPECT_EQ(c.box->hasFocus(), c.keepsFocus);
+      if (c.stored) {
+        EXPECT_EQ(p.DatMov->recordset()->field(c.field).Value().toString().remove('-'),
+                  QLatin1String(c.stored));
+      }
+    }
+    p.MaskEdBox16->setFocus();
+    p.SSTab1->setTab(0);
+    p.close();
+  });
+  parties::ApriTessere(w, 0, owner("SELECT * FROM tbTess WHERE NUMTESS = 'A120'"), true);
+  EXPECT_EQ(rows("SELECT * FROM tbTess WHERE NUMTESS = 'A120' AND CONTRIB > 12.34 AND "
+                 "CONTRIB < 12.36"),
+            1);
 }
 
 ZUMEL_BOTH_BACKENDS(CardsTest);
