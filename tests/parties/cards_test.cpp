@@ -82,6 +82,13 @@ class CardsTest : public partiestest::PanelTest {
     testsupport::insertRow(*fatture, "tbMovSC26", {{"NUMERO_DOC", 1}, {"NUMTESS", "A120"}});
     testsupport::insertRow(*fatture, "tbMovSC25", {{"NUMERO_DOC", 1}, {"NUMTESS", "D9"}});
   }
+  // The window active on the card of its first row; false when the card is not shown.
+  static bool onFirstCard(frmClientiTS& p) {
+    QApplication::setActiveWindow(&p);
+    p.DatMov->recordset()->MoveFirst();
+    p.SSTab1->setTab(1);
+    return p.SSTab1->Tab() == 1;
+  }
   static ui::Tool* cardTool(frmClientiTS& w, const char* name) {
     return w.ActiveBar31->tool("Principale", QLatin1String(name));
   }
@@ -98,10 +105,7 @@ class CardsTest : public partiestest::PanelTest {
 TEST_P(CardsTest, UsedPointsMayNotExceedTheTotalAndThePrevious) {
   frmClientiTS w;
   whenPickerShown<frmClientiTS>([&](frmClientiTS& p) {
-    QApplication::setActiveWindow(&p);
-    p.DatMov->recordset()->MoveFirst();
-    p.SSTab1->setTab(1);
-    ASSERT_EQ(p.SSTab1->Tab(), 1);
+    ASSERT_TRUE(onFirstCard(p));
     EXPECT_EQ(p.MaskEdBox17->text(), "130");
     EXPECT_FALSE(p.MaskEdBox1->isEnabled());
     for (const char* t : {"Nuovo", "Cancella", "Scarica"}) EXPECT_FALSE(cardTool(p, t)->enabled());
@@ -274,10 +278,7 @@ TEST_P(CardsTest, TheCardChecksItsDatesAndAmounts) {
   const QByteArray typedAmount = core::CStrNum(12.345).toLatin1();
   frmClientiTS w;
   whenPickerShown<frmClientiTS>([&](frmClientiTS& p) {
-    QApplication::setActiveWindow(&p);
-    p.DatMov->recordset()->MoveFirst();
-    p.SSTab1->setTab(1);
-    ASSERT_EQ(p.SSTab1->Tab(), 1);
+    ASSERT_TRUE(onFirstCard(p));
     struct Case {
       ui::MaskEdBox* box;
       const char* typed;
