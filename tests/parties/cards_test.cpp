@@ -29,6 +29,7 @@
 #include "print/stamprpt.h"
 #include "tests/parties/panel_fixture.h"
 #include "tests/support/listed.h"
+#include "tests/support/range_dialog.h"
 #include "tests/support/record_pickers.h"
 
 namespace {
@@ -317,6 +318,29 @@ TEST_P(CardsTest, TheCardChecksItsDatesAndAmounts) {
   EXPECT_EQ(rows("SELECT * FROM tbTess WHERE NUMTESS = 'A120' AND CONTRIB > 12.34 AND "
                  "CONTRIB < 12.36"),
             1);
+}
+
+// "Scarica" unloads the cards numbered within the range the two-field dialog is given (message
+// 43 when done); the others stay.
+TEST_P(CardsTest, ScaricaUnloadsTheCardsOfTheRange) {
+  const QVariant first = owner("SELECT SQZ FROM tbTess ORDER BY SQZ")->field("SQZ").Value();
+  const int from = first.toInt();
+  frmClientiTS w;
+  whenPickerShown<frmClientiTS>([&](frmClientiTS& p) {
+    ASSERT_TRUE(cardTool(p, "Scarica")->enabled());
+    testsupport::whenDialogShown([&](pickers::frmSeekX1& d) {
+      testsupport::typeRange(d, QString::number(from), QString::number(from + 1));
+      d.Conferma_Click();
+    });
+    cardTool(p, "Scarica")->click();
+    p.close();
+  });
+  parties::ApriTessere(w, 0, nullptr, true);
+  QStringList left;
+  for (auto rs = owner("SELECT NUMTESS FROM tbTess ORDER BY SQZ"); !rs->eof(); rs->MoveNext())
+    left << rs->field("NUMTESS").Value().toString().trimmed();
+  EXPECT_EQ(left, (QStringList{"C121", "D9"}));
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43)});
 }
 
 ZUMEL_BOTH_BACKENDS(CardsTest);

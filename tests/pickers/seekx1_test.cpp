@@ -32,6 +32,7 @@
 #include "tests/support/caller_windows.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/range_dialog.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -40,36 +41,8 @@ using pickers::frmSeekX1;
 using testsupport::CallerWindow;
 using testsupport::insertRow;
 using testsupport::scalar;
-
-// Runs `act` on the dialog once its modal show has started; a dialog still shown afterwards
-// is cancelled.
-void whenDialogShown(const std::function<void(frmSeekX1&)>& act, int passes = 20) {
-  QTimer::singleShot(0, [act, passes] {
-    auto* d = qobject_cast<frmSeekX1*>(QApplication::activeModalWidget());
-    if (!d) {
-      if (passes > 0)
-        whenDialogShown(act, passes - 1);
-      else
-        ADD_FAILURE() << "no two-field dialog shown";
-      return;
-    }
-    act(*d);
-    QPointer<frmSeekX1> still(d);
-    QTimer::singleShot(0, [still] {
-      if (still && still->isVisible()) {
-        ADD_FAILURE() << "the dialog stayed open";
-        still->Uscita_Click();
-      }
-    });
-  });
-}
-
-// The range a user types: the first number, left (the second is proposed), then the second.
-void typeRange(frmSeekX1& d, const QString& first, const QString& second) {
-  testsupport::type(d.MaskEdBox1, first);
-  testsupport::leave(d.MaskEdBox1);
-  if (!second.isEmpty()) testsupport::type(d.MaskEdBox2, second);
-}
+using testsupport::typeRange;
+using testsupport::whenDialogShown;
 
 class SeekX1Test : public testsupport::DocumentTest {
  protected:
