@@ -9,6 +9,7 @@
 #include "pickers/module.h"
 #include "print/module.h"
 #include "shell/module.h"
+#include "tickets/module.h"
 
 namespace shell {
 
@@ -21,6 +22,7 @@ void registerModules() {
   docdialogs::registerModule();
   parties::registerModule();
   articles::registerModule();
+  tickets::registerModule();
   shell::registerModule();
 }
 
