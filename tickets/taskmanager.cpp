@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 #include <QVariant>
 #include <QWidget>
 
@@ -16,6 +17,8 @@
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/locks.h"
+#include "platform/db/ops.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -53,6 +56,29 @@ QWidget* roomOf(QWidget* main) {
 }
 
 }  // namespace
+
+int purgeTasks(const db::ConnectionPtr& cn, const QString& where, const QVariantList& params,
+               bool reseed) {
+  const QString condition = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+  QList<qlonglong> keys;
+  QSqlQuery q = cn->exec(QStringLiteral("SELECT SQZ FROM tbTasks") + condition, params);
+  while (q.next()) keys << q.value(0).toLongLong();
+  db::LockRegistryPtr registry = core::lockRegistryFor(cn);
+  int deleted = 0;
+  for (qlonglong key : keys) {
+    const db::LockKey lock{cn->DefaultDatabase(), QStringLiteral("tbTasks"), num(key)};
+    if (registry && registry->holderOf(lock)) continue;
+    deleted += int(cn->Execute(QStringLiteral("DELETE FROM tbTasks WHERE SQZ = ?"), {key}));
+  }
+  if (reseed) {
+    // The server keeps the names in lower case.
+    const bool pg = cn->backend() == db::Backend::PostgreSQL;
+    const QString table = pg ? QStringLiteral("tbtasks") : QStringLiteral("tbTasks");
+    const QString key = pg ? QStringLiteral("sqz") : QStringLiteral("SQZ");
+    db::ops::reseed(*cn, table, key, db::ops::maxValue(*cn, table, key));
+  }
+  return deleted;
+}
 
 frmTasks* openPanel() {
   return qobject_cast<frmTasks*>(core::formAperti().findByName(QStringLiteral("frmTasks")));
@@ -104,9 +130,10 @@ void Tasks_Manager(QWidget* main, int programCode) {
       return;
 
     // The advices of earlier runs of this company and user.
-    QString sql = QStringLiteral("DELETE FROM tbTasks WHERE TIPO_0 = 0 AND TIPO = 6") + ownRows();
-    if (programCode != 1) sql += QStringLiteral(" AND SW = ") + num(programCode);
-    core::EsegueExcRst(panel->DatTasks->ConnectionString(), sql);
+    QString where = QStringLiteral("TIPO_0 = 0 AND TIPO = 6") + ownRows();
+    if (programCode != 1) where += QStringLiteral(" AND SW = ") + num(programCode);
+    purgeTasks(bound->ActiveConnection(), where, {});
+    panel->fillLists();
 
     core::VisFinest(main, panel, 0);
     Tasks_Manager_Dim(0, main);

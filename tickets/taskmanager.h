@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 #include "platform/db/fwd.h"
 
@@ -37,6 +38,13 @@ bool Chk_Task(const platform::db::RecordsetPtr& rs, platform::db::RecordsetPtr& 
 void Tasks_Manager_Dim(int tag, QWidget* main);
 // Closes the panel without asking; always True.
 bool Tasks_Manager_Close();
+
+// Deletes the rows of tbTasks that satisfy `where` (bound to `params`; every row with an
+// empty one) except those another workstation holds in the lock registry, which are skipped,
+// not waited for. With `reseed` the key starts again after the highest remaining one (1 on an
+// empty table), so that a skipped row never meets a new one. Gives the number deleted.
+int purgeTasks(const platform::db::ConnectionPtr& cn, const QString& where,
+               const QVariantList& params, bool reseed = false);
 
 // The open panel, or nullptr.
 frmTasks* openPanel();
