@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,12 +102,6 @@ QString shownDate(const QVariant& v) {
   const QString d = v.toString().trimmed();
   if (d.size() != 6) return d;
   return d.left(2) + QLatin1Char('-') + d.mid(2, 2) + QLatin1Char('-') + d.mid(4, 2);
-}
-
-QString vendorAddress(const QString& key) {
-  QSettings settings;
-  settings.beginGroup(QStringLiteral("Settings"));
-  return settings.value(key).toString().trimmed();
 }
 
 // The system date as six digits, "mmddyy" for users whose dictionary is "English".

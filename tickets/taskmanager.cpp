@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QWidget>
@@ -23,6 +24,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "tickets/frmTasks.h"
+#include "tickets/refreshcycle.h"
 
 namespace tickets {
 
@@ -96,6 +98,12 @@ QString priorityText(int priority) {
   QString text, code;
   int number = priority;
   return core::ElabLingArt(20, text, code, number);
+}
+
+QString vendorAddress(const QString& key) {
+  QSettings settings;
+  settings.beginGroup(QStringLiteral("Settings"));
+  return settings.value(key).toString().trimmed();
 }
 
 QString date6(const QDate& day) {
@@ -198,10 +206,9 @@ bool Chk_Task(const db::RecordsetPtr& rs, db::RecordsetPtr& result, const QStrin
                          QStringLiteral(" AND DESCRIZION = ?"),
                      rs->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic, {desc});
         if (result->eof()) return false;
-        if (deleteRow) {
-          int lock = 0;
-          core::BlockDBAdo(3, result, QString(), lock);
-        }
+        if (deleteRow)
+          purgeTasks(rs->ActiveConnection(), QStringLiteral("SQZ = ?"),
+                     {result->field("SQZ").Value()});
         return true;
       },
       false);
@@ -239,6 +246,7 @@ bool Tasks_Manager_Close() {
 }
 
 void registerTaskManager() {
+  frmTasks::refreshCycle() = [](frmTasks& panel) { return ElabCI(panel); };
   core::registerOpener(QStringLiteral("Tasks_Manager"), [](QVariantList& args) {
     Tasks_Manager(qobject_cast<QWidget*>(args.value(0).value<QObject*>()), args.value(1).toInt());
   });

@@ -56,6 +56,9 @@ QString priorityText(int priority);
 // A day as six digits in the order of FmtData6.
 QString date6(const QDate& day);
 
+// A vendor address of the installation settings (group "Settings"); empty when unset.
+QString vendorAddress(const QString& key);
+
 // Registers the openers above.
 void registerTaskManager();
 

@@ -14,6 +14,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/tickets/tasks_fixture.h"
+#include "tickets/refreshcycle.h"
 
 namespace {
 
@@ -192,6 +193,60 @@ TEST_P(PanelTest, KindsShowTheirPicturesInTheFirstColumn) {
   EXPECT_TRUE(picture(3));
   EXPECT_EQ(p->FGridTsk->item(1, 1)->background().color(), QColor(192, 255, 192));
   EXPECT_EQ(p->FGridTsk->item(3, 3)->background().color(), QColor(230, 237, 255));
+}
+
+TEST_P(PanelTest, TheCycleAddsAlarmsGreetingAndStateOnceAndPurgesExpiredRows) {
+  auto x = inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
+  x->Execute("DELETE FROM tbAllarm1");
+  x->Execute("DELETE FROM tbAllarm");
+  x->Execute("INSERT INTO tbAllarm (ONOFF, RITARDO) VALUES (1, 0)");
+  x->Execute("INSERT INTO tbAllarm1 (ONOFF, RITARDO, DATASCAD) VALUES (1, 400, ?)",
+             {QDate::currentDate().toString("ddMMyy")});
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  const auto expiring = [&](const QString& d, int tipo, int sw, const QString& exp, int bloc) {
+    ditte->Execute(
+        "INSERT INTO tbTasks (TIPO_0, DESCRIZION, TIPO, SW, DITTA, RIF_UT, DATAEXP, BLOC) "
+        "VALUES (0, ?, ?, ?, 2, 3, ?, ?)",
+        {d, tipo, sw, exp, bloc});
+  };
+  expiring("EXPIRED", 2, 5, "140326", 0);
+  expiring("EXPIRED KEPT", 2, 5, "140326", 1);
+  expiring("TOMORROW", 2, 5, "160326", 0);
+  expiring("OLD ALARM", 3, 1, "160326", 0);  // a panel of code 5 leaves alarm rows alone
+  p->tool("Connesso")->setChecked(true);
+  p->connectRequest = true;
+  ASSERT_TRUE(tickets::ElabCI(*p));
+  EXPECT_EQ(count("DESCRIZION = 'EXPIRED'"), 0);
+  EXPECT_EQ(count("DESCRIZION IN ('EXPIRED KEPT', 'TOMORROW', 'OLD ALARM')"), 3);
+  const QString alarm = "(A) " + core::DizionMsgFrm(1650, "tbForm").left(26).trimmed();
+  EXPECT_EQ(
+      count("TIPO = 3 AND SW = 1 AND DITTA = 2 AND RIF_UT = 0 AND DESCRIZION = '" + alarm + "'"),
+      1);
+  EXPECT_EQ(count("TIPO = 11 AND SW = 5 AND FRZORD = 1 AND RIF_UT = 3"), 1);
+  EXPECT_EQ(count("TIPO = 10 AND PRIORITY = 2 AND FRZORD = 2"), 1);
+  EXPECT_TRUE(p->tool("Connesso")->checked());  // the information centre was not reached
+  EXPECT_FALSE(p->connectRequest);
+
+  // Again: no second alarm or greeting; the state row of the same text goes and none comes.
+  p->connectRequest = true;
+  ASSERT_TRUE(tickets::ElabCI(*p));
+  EXPECT_EQ(count("TIPO = 3 AND SW = 1"), 2);
+  EXPECT_EQ(count("TIPO = 11"), 1);
+  EXPECT_EQ(count("TIPO = 10"), 0);
+}
+
+TEST_P(PanelTest, WithoutARequestTheDaysWorkIsNotDoneTwice) {
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  ditte->Execute(
+      "INSERT INTO tbTasks (TIPO_0, DESCRIZION, TIPO, SW, DITTA, RIF_UT, DATA, DATAEXP) VALUES "
+      "(0, 'EXPIRED', 2, 5, 2, 3, '150326', '140326')");
+  p->connectRequest = false;
+  ASSERT_TRUE(tickets::ElabCI(*p));
+  EXPECT_EQ(count("DESCRIZION = 'EXPIRED'"), 1);
+  EXPECT_EQ(count("TIPO = 11"), 0);
+  EXPECT_EQ(count("TIPO = 10"), 1);
 }
 
 ZUMEL_BOTH_BACKENDS(PanelTest);
