@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
+#include "tickets/infocenter.h"
 #include "tickets/taskmanager.h"
 
 namespace tickets {
@@ -278,6 +280,9 @@ QString frmTasks::listQuery() const {
 void frmTasks::activate() { refresh(); }
 
 void frmTasks::refresh() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  const auto done = qScopeGuard([this] { refreshing_ = false; });
   core::runProcedure(QStringLiteral("(AI) Form_Activate()"), [&] {
     if (!DatTasks->recordset()) return;
     ui::Hourglass hourglass;
@@ -635,6 +640,9 @@ void frmTasks::onTool(const QString& name) {
     t->setEnabled(true);
   } else if (name == QLatin1String("Messaggio")) {
     Messaggio();
+  } else if (name == QLatin1String("Simulazione")) {
+    // The tool toggles itself; it keeps its state unless Simulaz allows the change.
+    if (!Simulaz(!t->checked())) t->setChecked(!t->checked());
   } else if (name == QLatin1String("BI")) {
     BI_Tasks();
   } else if (name == QLatin1String("Aiuto")) {

@@ -105,6 +105,8 @@ class frmTasks : public core::DesignedWindow {
   void appendRow(const platform::db::RecordsetPtr& rs);
   QWidget* frame() const;
   bool focusWidening_ = false;
+  // True while a refresh runs: the download's event loop may activate the window again.
+  bool refreshing_ = false;
 };
 
 }  // namespace tickets

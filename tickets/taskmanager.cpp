@@ -24,6 +24,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "tickets/frmTasks.h"
+#include "tickets/infocenter.h"
 #include "tickets/refreshcycle.h"
 
 namespace tickets {
@@ -247,6 +248,7 @@ bool Tasks_Manager_Close() {
 
 void registerTaskManager() {
   frmTasks::refreshCycle() = [](frmTasks& panel) { return ElabCI(panel); };
+  infoCenter() = [](frmTasks& panel, bool skip) { return Info_Center(panel, skip); };
   core::registerOpener(QStringLiteral("Tasks_Manager"), [](QVariantList& args) {
     Tasks_Manager(qobject_cast<QWidget*>(args.value(0).value<QObject*>()), args.value(1).toInt());
   });
