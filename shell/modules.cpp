@@ -10,6 +10,7 @@
 #include "pickers/module.h"
 #include "print/module.h"
 #include "shell/module.h"
+#include "tickets/module.h"
 
 namespace shell {
 
@@ -23,6 +24,7 @@ void registerModules() {
   parties::registerModule();
   articles::registerModule();
   accounting::registerModule();
+  tickets::registerModule();
   shell::registerModule();
 }
 

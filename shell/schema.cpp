@@ -13,9 +13,6 @@ void registerSchema() {
   using docengine::columns::table;
   using docengine::columns::text;
   QList<platform::db::schema::TableDef> t;
-  // The company's alarm settings: one row; MANDFATGG is the number of days after the working
-  // date that ends the range the mandates window proposes.
-  t << table("XIMPOSTAZ", "tbAllarm", {identity("ID"), integer("MANDFATGG")}, {"ID"});
   // The categories of an agent, filled by the agents window.
   t << table("CLIENTI", "tbAgentiCat", {identity("SQZ"), integer("CODICE_AG")}, {"SQZ"});
   // The contacts of the commercial area and the planning's working list of them: the columns

@@ -16,8 +16,7 @@ namespace testsupport {
 
 // Runs `act` on the dialog once its modal show has started; a dialog still shown afterwards
 // is cancelled.
-inline void whenDialogShown(const std::function<void(pickers::frmSeekX1&)>& act,
-                            int passes = 20) {
+inline void whenDialogShown(const std::function<void(pickers::frmSeekX1&)>& act, int passes = 20) {
   QTimer::singleShot(0, [act, passes] {
     auto* d = qobject_cast<pickers::frmSeekX1*>(QApplication::activeModalWidget());
     if (!d) {

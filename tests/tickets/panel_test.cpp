@@ -1,0 +1,254 @@
+// The monitor panel under the offscreen platform: the rows it lists and their order, the
+// message entry, the purge, the administrator's reset, the blink and the kind pictures.
+
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QTimer>
+
+#include "core/text/dizion.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+#include "tests/tickets/tasks_fixture.h"
+#include "tickets/refreshcycle.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+class PanelTest : public ticketstest::TasksTest {
+ protected:
+  // A live row: description, kind, priority, program, company, user, kept, forced order.
+  void row(const QString& d, int tipo, int priority, int sw, int ditta, int user, int bloc = 0,
+           int frzord = 0, int onoff = 1) {
+    ditte->Execute(
+        "INSERT INTO tbTasks (TIPO_0, DESCRIZION, TIPO, PRIORITY, SW, DITTA, RIF_UT, BLOC, "
+        "FRZORD, ONOFF) VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {d, tipo, priority, sw, ditta, user, bloc, frzord, onoff});
+  }
+  QStringList shown(tickets::frmTasks* panel) {
+    QStringList out;
+    for (int r = 1; r < panel->FGridTsk->Rows(); ++r) out << panel->FGridTsk->TextMatrix(r, 1);
+    return out;
+  }
+  tickets::frmTasks* panel() {
+    tickets::frmTasks* p = open();
+    EXPECT_NE(p, nullptr);
+    return p;
+  }
+};
+
+TEST_P(PanelTest, TheListHoldsTheCompanysAndUsersRowsInTheDesignedOrder) {
+  tickets::frmTasks* p = panel();  // before the rows: its start drops the user's advices
+  ASSERT_NE(p, nullptr);
+  row("ADVICE", 6, 2, 5, 2, 3);
+  row("ALARM", 3, 1, 1, 2, 0);  // another program's panel
+  row("OTHER PROGRAM", 2, 2, 7, 2, 3);
+  row("TECH HIGH", 1, 2, 5, 2, 3);
+  row("WEB HIGH", 2, 2, 0, 0, 0);
+  row("FORCED LOW", 0, 0, 5, 2, 3, 0, 2);
+  row("OTHER USER", 5, 2, 5, 2, 4);
+  row("OTHER COMPANY", 5, 2, 5, 1, 3);
+  row("SWITCHED OFF", 5, 2, 5, 2, 3, 0, 0, 0);
+  row("MESSAGE MEDIUM", 5, 1, 0, 2, 0);
+  row("ADVICE MEDIUM", 6, 1, 5, 2, 3);
+  row("COMMERCIAL MEDIUM", 0, 1, 5, 2, 3);
+  p->refresh();
+  const QStringList own{"FORCED LOW",     "WEB HIGH",          "TECH HIGH",    "ADVICE",
+                        "MESSAGE MEDIUM", "COMMERCIAL MEDIUM", "ADVICE MEDIUM"};
+  EXPECT_EQ(shown(p), own);
+
+  ui::Tool* priority = p->tool("Priorità");
+  ASSERT_EQ(priority->listCount(), 4);
+  priority->setListIndex(1);  // medium
+  p->refresh();
+  EXPECT_EQ(shown(p), (QStringList{"MESSAGE MEDIUM", "COMMERCIAL MEDIUM", "ADVICE MEDIUM"}));
+  priority->setListIndex(3);  // the empty entry filters nothing
+  p->refresh();
+  EXPECT_EQ(shown(p), own);
+
+  core::session().NomeUtente = "ADMIN";
+  p->refresh();
+  EXPECT_EQ(shown(p).size(), own.size() + 1);
+  EXPECT_TRUE(shown(p).contains("OTHER USER"));
+}
+
+TEST_P(PanelTest, AMessageIsAddedOnTheSecondPressAndKeptWithItsText) {
+  ditte->Execute("DELETE FROM tbDitte");
+  ditte->Execute("INSERT INTO tbDitte (CODICE, TIPO) VALUES (1, 'PRIMA'), (2, 'SECONDA')");
+  ditte->Execute("DELETE FROM tbUtenti WHERE SW = 4");
+  ditte->Execute(
+      "INSERT INTO tbUtenti (NUMERO, NOMINATIVO, SW) VALUES (3, 'ROSSI', 4), "
+      "(120, 'VERDI', 4)");
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  ui::Tool* users = p->tool("Utenti");
+  ASSERT_EQ(users->listCount(), 2);
+  EXPECT_EQ(users->listItem(0), "( 3) ROSSI");
+  p->tool("Messaggio")->click();
+  EXPECT_TRUE(p->tool("Aziende")->visible());
+  EXPECT_TRUE(users->visible());
+  EXPECT_FALSE(p->tool("Priorità")->visible());
+  EXPECT_EQ(count("TIPO = 5"), 0);
+
+  p->tool("Aziende")->setListIndex(1);
+  users->setListIndex(1);
+  p->tool("Messaggio")->click();
+  EXPECT_EQ(count("TIPO = 5 AND DITTA = 2 AND RIF_UT = 120 AND BLOC = 0"), 1);
+  ASSERT_TRUE(p->MaskEdBox1->isVisible());
+  p->MaskEdBox1->setText("Ciao Verdi");
+  p->MaskEdBox1_LostFocus();
+  EXPECT_FALSE(p->MaskEdBox1->isVisible());
+  EXPECT_EQ(count("TIPO = 5 AND DESCRIZION = 'Ciao Verdi' AND BLOC = 1 AND FRZORD = 2"), 1);
+}
+
+TEST_P(PanelTest, AUsersPurgeLeavesKeptRowsAndOtherUsersRows) {
+  row("MINE", 5, 2, 5, 2, 3);
+  row("MINE KEPT", 5, 2, 5, 2, 3, 1);
+  row("EVERY USER", 2, 0, 0, 2, 0);
+  row("EVERY COMPANY", 2, 0, 0, 0, 3);
+  row("OTHER USER", 5, 2, 5, 2, 4);
+  row("OTHER COMPANY", 5, 2, 5, 1, 3);
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  p->refresh();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  p->tool("Purge")->click();
+  EXPECT_EQ(count("1 = 1"), 5);
+  EXPECT_EQ(count("DESCRIZION = 'MINE'"), 0);
+  EXPECT_TRUE(p->tool("Connesso")->checked());
+  EXPECT_TRUE(p->tool("Purge")->enabled());
+}
+
+TEST_P(PanelTest, TheAdministratorsResetLeavesTheThreeSeedRowsFromKeyOne) {
+  core::session().NomeUtente = "ADMIN";
+  for (int i = 0; i < 5; ++i) row(QString("OLD %1").arg(i), 5, 2, 5, 2, 3);
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  p->tool("AI")->click();
+  auto rs = platform::db::Recordset::create();
+  rs->Open("SELECT SQZ, DESCRIZION, TIPO, BLOC FROM tbTasks ORDER BY SQZ", ditte);
+  QStringList got;
+  for (; !rs->eof(); rs->MoveNext())
+    got << rs->field("SQZ").Value().toString() + " " + rs->field("DESCRIZION").Value().toString() +
+               " " + rs->field("TIPO").Value().toString() + " " +
+               rs->field("BLOC").Value().toString();
+  EXPECT_EQ(got,
+            (QStringList{"1 Benvenuto! 11 0", "2 Sito @/Zumel 2 1", "3 Assistenza tecnica 2 1"}));
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back().text, core::DizionMsg(43));
+
+  core::session().NomeUtente = "ROSSI";
+  ui::Dialogs::clearShown();
+  p->tool("AI")->click();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes().front().text, core::DizionMsg(87));
+  EXPECT_EQ(count("1 = 1"), 3);
+}
+
+TEST_P(PanelTest, TheFirstChangeOfTheListBlinksTwiceAndLaterOnesOnce) {
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  p->refresh();
+  p->Timer1->stop();
+  const auto blinks = [&] {
+    int hidden = 0;
+    for (int tick = 0; tick < 10 && p->Timer1->isActive(); ++tick) {
+      p->Timer1_Timer();
+      if (!p->FGridTsk->isVisible()) ++hidden;
+    }
+    EXPECT_FALSE(p->Timer1->isActive());
+    EXPECT_TRUE(p->FGridTsk->isVisible());
+    return hidden;
+  };
+  p->refresh();
+  EXPECT_FALSE(p->Timer1->isActive());  // nothing changed
+  row("NEW", 5, 2, 5, 2, 3);
+  p->refresh();
+  EXPECT_EQ(blinks(), 2);
+  row("NEWER", 5, 2, 5, 2, 3);
+  p->refresh();
+  EXPECT_EQ(blinks(), 1);
+}
+
+TEST_P(PanelTest, KindsShowTheirPicturesInTheFirstColumn) {
+  row("MESSAGE", 5, 2, 5, 2, 3);
+  row("ALARM", 3, 1, 0, 2, 0);
+  row("WEB", 2, 0, 0, 2, 0);
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  p->refresh();
+  ASSERT_EQ(shown(p), (QStringList{"MESSAGE", "ALARM", "WEB"}));
+  const auto picture = [&](int r) {
+    return p->FGridTsk->item(r, 0) ? p->FGridTsk->item(r, 0)->icon().isNull() : true;
+  };
+  EXPECT_FALSE(picture(1));
+  EXPECT_FALSE(picture(2));
+  EXPECT_TRUE(picture(3));
+  EXPECT_EQ(p->FGridTsk->item(1, 1)->background().color(), QColor(192, 255, 192));
+  EXPECT_EQ(p->FGridTsk->item(3, 3)->background().color(), QColor(230, 237, 255));
+}
+
+TEST_P(PanelTest, TheCycleAddsAlarmsGreetingAndStateOnceAndPurgesExpiredRows) {
+  auto x = inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
+  x->Execute("DELETE FROM tbAllarm1");
+  x->Execute("DELETE FROM tbAllarm");
+  x->Execute("INSERT INTO tbAllarm (ONOFF, RITARDO) VALUES (1, 0)");
+  x->Execute("INSERT INTO tbAllarm1 (ONOFF, RITARDO, DATASCAD) VALUES (1, 400, ?)",
+             {QDate::currentDate().toString("ddMMyy")});
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  const auto expiring = [&](const QString& d, int tipo, int sw, const QString& exp, int bloc) {
+    ditte->Execute(
+        "INSERT INTO tbTasks (TIPO_0, DESCRIZION, TIPO, SW, DITTA, RIF_UT, DATAEXP, BLOC) "
+        "VALUES (0, ?, ?, ?, 2, 3, ?, ?)",
+        {d, tipo, sw, exp, bloc});
+  };
+  expiring("EXPIRED", 2, 5, "140326", 0);
+  expiring("EXPIRED KEPT", 2, 5, "140326", 1);
+  expiring("TOMORROW", 2, 5, "160326", 0);
+  expiring("OLD ALARM", 3, 1, "160326", 0);  // a panel of code 5 leaves alarm rows alone
+  p->tool("Connesso")->setChecked(true);
+  p->connectRequest = true;
+  ASSERT_TRUE(tickets::ElabCI(*p));
+  EXPECT_EQ(count("DESCRIZION = 'EXPIRED'"), 0);
+  EXPECT_EQ(count("DESCRIZION IN ('EXPIRED KEPT', 'TOMORROW', 'OLD ALARM')"), 3);
+  const QString alarm = "(A) " + core::DizionMsgFrm(1650, "tbForm").left(26).trimmed();
+  EXPECT_EQ(
+      count("TIPO = 3 AND SW = 1 AND DITTA = 2 AND RIF_UT = 0 AND DESCRIZION = '" + alarm + "'"),
+      1);
+  EXPECT_EQ(count("TIPO = 11 AND SW = 5 AND FRZORD = 1 AND RIF_UT = 3"), 1);
+  EXPECT_EQ(count("TIPO = 10 AND PRIORITY = 2 AND FRZORD = 2"), 1);
+  EXPECT_TRUE(p->tool("Connesso")->checked());  // the information centre was not reached
+  EXPECT_FALSE(p->connectRequest);
+
+  // Again: no second alarm or greeting; the state row of the same text goes and none comes.
+  p->connectRequest = true;
+  ASSERT_TRUE(tickets::ElabCI(*p));
+  EXPECT_EQ(count("TIPO = 3 AND SW = 1"), 2);
+  EXPECT_EQ(count("TIPO = 11"), 1);
+  EXPECT_EQ(count("TIPO = 10"), 0);
+}
+
+TEST_P(PanelTest, WithoutARequestTheDaysWorkIsNotDoneTwice) {
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  ditte->Execute(
+      "INSERT INTO tbTasks (TIPO_0, DESCRIZION, TIPO, SW, DITTA, RIF_UT, DATA, DATAEXP) VALUES "
+      "(0, 'EXPIRED', 2, 5, 2, 3, '150326', '140326')");
+  p->connectRequest = false;
+  ASSERT_TRUE(tickets::ElabCI(*p));
+  EXPECT_EQ(count("DESCRIZION = 'EXPIRED'"), 1);
+  EXPECT_EQ(count("TIPO = 11"), 0);
+  EXPECT_EQ(count("TIPO = 10"), 1);
+}
+
+ZUMEL_BOTH_BACKENDS(PanelTest);
+
+}  // namespace
