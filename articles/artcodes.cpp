@@ -72,13 +72,6 @@ db::ConnectionPtr articleConnection(const frmPrdArt& w) {
   return cn;
 }
 
-void addStockRows(db::Connection& cn, const QStringList& suffixes, qlonglong number) {
-  for (const QString& sfx : suffixes)
-    cn.Execute(QStringLiteral("INSERT INTO ") + docengine::stockTable(sfx) +
-                   QStringLiteral(" (NUMERO) VALUES (?)"),
-               {number});
-}
-
 bool codeTaken(db::Connection& cn, const QString& code, qlonglong number) {
   return exists(cn,
                 QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE CODICE = ? AND NUMERO <> ?"),
@@ -154,7 +147,7 @@ void frmPrdArt::NewArt() {
       cn->Execute(QStringLiteral("UPDATE tbArticoli SET CODICE = ? WHERE NUMERO = ?"),
                   {code, number});
       step = QStringLiteral("Recordsets Warehouse ...");
-      addStockRows(*cn, suffixes, number);
+      docengine::addStockRows(*cn, suffixes, number);
       step = QStringLiteral("Completing operation ...");
       tx.commit();
     }
@@ -210,7 +203,7 @@ void frmPrdArt::DuplicaArt() {
       number = to->field(QStringLiteral("NUMERO")).Value().toLongLong();
       from->Close();
       to->Close();
-      addStockRows(*cn, depositSuffixes(*this), number);
+      docengine::addStockRows(*cn, depositSuffixes(*this), number);
       cn->Execute(QStringLiteral("INSERT INTO tbLingArt (NUMERO, LINGUA, DESCRIZIONE) SELECT ?, "
                                  "LINGUA, DESCRIZIONE FROM tbLingArt WHERE NUMERO = ?"),
                   {number, source});

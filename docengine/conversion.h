@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,18 @@ class ConversionEngine {
   // failure was reported.
   int ApriSeekA(const QString& suffix, const QString& sql, int mode,
                 const platform::db::RecordsetPtr& rs);
+
+  // Finds the article of code `apcod` or creates it, without showing a window. An empty code
+  // becomes AutoCda + the highest article number + 1 (after the question of message 3). An
+  // existing code: mode 0 false, mode 1 true, mode 2 true after its description became
+  // `apdes`. A new article takes the defaults of the session (message 880 as description when
+  // `apdes` is empty) and a stock row in the deposit of every row of `Myrd` (CODICE), all in
+  // one transaction. `recsetclone` gives the connection (any open recordset on ARTICOLI) and
+  // comes back on the article's row. A simulation writes nothing and is true when the article
+  // exists in modes 1 and 2 or could be created.
+  bool NewArt(int ap0, QString& apcod, const QString& apdes, bool distbase, const QVariant& CodDis,
+              const QVariant& Revis, platform::db::RecordsetPtr& recsetclone,
+              const platform::db::RecordsetPtr& Myrd, bool Simulaz);
 
   // Converts the rows of frmX's document into the target (Myrd1 header, Myrd2 rows of the
   // table TabMyrd2 on Mydb). `ap0` comes back rewritten for modes 3, 4, 5 and 41. Returns 0

@@ -137,6 +137,13 @@ QString stockTable(const QString& suffix) {
   return sql::tableName(QStringLiteral("tbArt"), suffix.trimmed());
 }
 
+void addStockRows(platform::db::Connection& cn, const QStringList& suffixes, qlonglong number) {
+  for (const QString& sfx : suffixes)
+    cn.Execute(
+        QStringLiteral("INSERT INTO ") + stockTable(sfx) + QStringLiteral(" (NUMERO) VALUES (?)"),
+        {number});
+}
+
 QString parcelTable(const QString& suffix) {
   return sql::tableName(QStringLiteral("tbSituaz"), suffix.trimmed());
 }

@@ -9,7 +9,10 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include "platform/db/fwd.h"
 
 namespace docengine {
 
@@ -64,6 +67,8 @@ int depositCode(const QString& suffix);
 QString stockTable(const QString& suffix);
 QString parcelTable(const QString& suffix);
 QString commitmentTable();
+// Gives article `number` its stock row in the stock table of every deposit of `suffixes`.
+void addStockRows(platform::db::Connection& cn, const QStringList& suffixes, qlonglong number);
 QString stockDatabase();  // "ARTICOLI"
 
 // ---- Document references --------------------------------------------------------------

@@ -93,6 +93,16 @@ QList<TableDef> companyTables() {
       number("PREZZ_ACQ2"),  text("DATA"),       text("DATA1"),        number("QUANT_RIOR"),
       text("NOTE"),          text("DATA2"),      number("DISP")};
   supplierPrices << text("CNT", 1);
+  // Levels 3 and 4, the second and third discounts of every level, the end of validity (a
+  // working-date text, or NULL: open-ended), the supplier's offer reference and the delivery
+  // condition.
+  for (const char* level : {"3", "4"})
+    supplierPrices << number(QStringLiteral("ACQ") + QLatin1String(level) + QLatin1Char('B'))
+                   << number(QStringLiteral("PREZZ_LIS") + QLatin1String(level))
+                   << number(QStringLiteral("SCONTO") + QLatin1String(level))
+                   << number(QStringLiteral("PREZZ_ACQ") + QLatin1String(level));
+  for (int i = 200; i <= 207; ++i) supplierPrices << number(QStringLiteral("SCONTO%1").arg(i));
+  supplierPrices << dateText("DATAF") << text("NOTE1") << text("NOTE2") << text("DLVCND");
   t << table("ARTICOLI", "tbArtForn", supplierPrices, {"SQZ"},
              {Index{"ixArtFornNumero", {"NUMERO"}, false}});
   QList<Column> priceLists{identity("SQZ"),      integer("NUMERO"),  text("CODICE"),

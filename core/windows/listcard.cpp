@@ -74,7 +74,9 @@ ListCard::ListCard(QWidget* window, ui::SSTab* tabs, db::DataControl* data, ui::
   });
   onMouseUp(grid_->viewport(), [this](int button, int shift) { AdoGCMouse(data_, button, shift); });
   onRowDoubleClick(grid_, [this] {
-    if (tabs_->isTabVisible(1)) {
+    if (hooks_.doubleClick) {
+      hooks_.doubleClick();
+    } else if (tabs_->isTabVisible(1)) {
       tabs_->setTab(1);
     } else if (hooks_.pick) {
       hooks_.pick();

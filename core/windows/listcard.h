@@ -71,6 +71,9 @@ class ListCard : public QObject {
     std::function<void()> listReport;
     // A double-click while picking (the card tab hidden); none: pickRow().
     std::function<void()> pick;
+    // A double-click on the list of a window whose double-click is its own command (a
+    // confirmation) rather than the card; none: the card, or the pick.
+    std::function<void()> doubleClick;
   };
 
   ListCard(QWidget* window, platform::ui::SSTab* tabs, platform::db::DataControl* data,

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
+#include "articles/frmSeekAF.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
@@ -19,6 +23,8 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
 #include "print/neighbours.h"
 #include "tests/support/caller_windows.h"
 #include "tests/support/core_fixture.h"
@@ -129,8 +135,7 @@ TEST_P(SeekRecord, SupplierPricesAreEditableFromTheArticleWindowOnly) {
   for (const char* name : {"ZETA SRL", "ALFA SPA"})
     testsupport::insertRow(*articoli, "tbArtForn", {{"NUMERO", 9}, {"NOMINATIVO", name}});
   testsupport::insertRow(*articoli, "tbArtForn", {{"NUMERO", 8}, {"NOMINATIVO", "ALTRO"}});
-  core::registerForm(
-      "frmSeekAF", [](QWidget*) -> QDialog* { return new testsupport::SupplierPricesTestPicker; });
+  articles::registerSupplierPricesWindow();
   struct PricesCase {
     const char* name;
     const char* code;
@@ -139,25 +144,28 @@ TEST_P(SeekRecord, SupplierPricesAreEditableFromTheArticleWindowOnly) {
   for (const PricesCase& c :
        {PricesCase{"ArticleWindow", "1", true}, PricesCase{"Document", "3002", false}}) {
     SCOPED_TRACE(c.name);
-    whenPickerShown<testsupport::SupplierPricesTestPicker>(
-        [&](testsupport::SupplierPricesTestPicker& p) {
-          EXPECT_EQ(core::formAperti().find("Duecentoqua"), &p);
-          EXPECT_EQ(p.windowTitle(), core::DizionMsg(940));
-          EXPECT_EQ(p.vrf()->text(), c.code);
-          EXPECT_EQ(p.vrf1()->text(), "9");
-          EXPECT_TRUE(p.RicarScon);
-          EXPECT_EQ(listed(p.DatSeekAF(), "NOMINATIVO"), QStringList({"ALFA SPA", "ZETA SRL"}));
-          EXPECT_EQ(p.editable_, c.editable);
-          EXPECT_EQ(p.MaskEdBox7()->isEnabled(), c.editable);
-          EXPECT_EQ(p.ActiveBar21()->tool("Band0", "Fornitori")->visible(), c.editable);
-          EXPECT_EQ(p.ActiveBar21()->tool("Band0", "Listino Acquisto")->visible(), !c.editable);
-          EXPECT_EQ(p.ActiveBar21()->tool("Band0", "Conferma Listino")->caption() ==
-                        core::DizionMsg(1071),
-                    c.editable);
-          EXPECT_EQ(p.DatCF()->recordset() != nullptr, c.editable);
-          p.cancel();
-        });
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* p = dynamic_cast<articles::frmSeekAF*>(QApplication::activeModalWidget());
+      ASSERT_NE(p, nullptr) << "no supplier prices window shown";
+      shown = true;
+      ui::Band* band = p->ActiveBar21()->band("Principale");
+      EXPECT_EQ(core::formAperti().find("Duecentoqua"), p);
+      EXPECT_EQ(p->windowTitle(), core::DizionMsg(940));
+      EXPECT_EQ(p->vrf()->text(), c.code);
+      EXPECT_EQ(p->vrf1()->text(), "9");
+      EXPECT_TRUE(p->RicarScon);
+      EXPECT_EQ(listed(p->DatSeekAF(), "NOMINATIVO"), QStringList({"ALFA SPA", "ZETA SRL"}));
+      EXPECT_EQ(p->field("PREZZ_LIST")->isEnabled(), c.editable);
+      EXPECT_EQ(p->MaskEdBox7()->isEnabled(), c.editable);
+      EXPECT_EQ(band->toolAt(0)->visible(), c.editable);
+      EXPECT_EQ(band->toolAt(2)->visible(), !c.editable);
+      EXPECT_EQ(band->toolAt(5)->caption() == core::DizionMsg(1071), c.editable);
+      EXPECT_EQ(p->DatCF()->recordset() != nullptr, c.editable);
+      p->hide();
+    });
     pickers::SeekAF(c.code, "", "", 9, 0, true);
+    EXPECT_TRUE(shown);
     EXPECT_FALSE(core::formAperti().contains("Duecentoqua"));
   }
   core::unregisterForm("frmSeekAF");

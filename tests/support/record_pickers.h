@@ -1,8 +1,8 @@
 #pragma once
 // The list windows of other areas that the record-bound launchers show as pickers, as small
-// windows with the members the launchers use: the job orders (frmSeekComm), the supplier
-// prices (frmSeekAF) and the last sale prices (frmPrdUV); the other sites, the towns and the
-// bank directory are the real windows of parties/. Each confirms as the real ones do
+// windows with the members the launchers use: the job orders (frmSeekComm) and the last sale
+// prices (frmPrdUV); the other sites, the supplier prices, the towns and the bank directory are
+// the real windows of parties/ and articles/. Each confirms as the real ones do
 // (hidden, its list on the chosen row, its Tag and caller code kept) and cancels by unloading:
 // a reloaded window has its design-time values, so it forgets the Tag and the caller code.
 // A window gives up its registry key when it unloads.
@@ -129,53 +129,6 @@ class JobOrdersTestPicker : public TestPickerBase, public pickers::JobOrdersPick
   QLabel* vrf_;
   QGroupBox* frame_;
   tpdb::DataControl* dat_;
-};
-
-class SupplierPricesTestPicker : public TestPickerBase, public pickers::SupplierPricesPicker {
- public:
-  SupplierPricesTestPicker() : TestPickerBase(QStringLiteral("frmSeekAF")) {
-    bar_ = new tpui::ToolBands(this, layout_, QStringLiteral("ActiveBar21"));
-    tpui::Band* band = bar_->addBand(QStringLiteral("Band0"), tpui::BandKind::ToolBar);
-    for (const char* t : {"Fornitori", "Cancella"}) band->addTool(QString::fromLatin1(t));
-    tpui::ToolSpec combo;
-    combo.type = tpui::ToolType::Combo;
-    band->addTool(QStringLiteral("Listino Acquisto"), combo)
-        ->setItems({QStringLiteral("Listino 1"), QStringLiteral("Listino 2")});
-    for (const char* t : {"Nota", "Uscita", "Conferma Listino"})
-      band->addTool(QString::fromLatin1(t));
-    vrf_ = new QLabel(this);
-    vrf1_ = new QLabel(this);
-    datAF_ = data(QStringLiteral("DatSeekAF"));
-    datCF_ = data(QStringLiteral("DatCF"));
-    for (const char* n : {"MaskEdBox3", "MaskEdBox4", "MaskEdBox85", "MaskEdBox86", "MaskEdBox87",
-                          "MaskEdBox91", "MaskEdBox92", "MaskEdBox93"})
-      prices_ << box(QString::fromLatin1(n));
-    box7_ = box(QStringLiteral("MaskEdBox7"));
-    box7_->setEnabled(false);
-    grid_ = grid(QStringLiteral("GridSeekAF"), datAF_,
-                 {QStringLiteral("NOMINATIVO"), QStringLiteral("PREZZ_ACQU")});
-  }
-  QDialog* window() override { return this; }
-  QLabel* vrf() override { return vrf_; }
-  QLabel* vrf1() override { return vrf1_; }
-  void SiNoMod(bool editable) override { editable_ = editable; }
-  tpdb::DataControl* DatSeekAF() override { return datAF_; }
-  tpdb::DataControl* DatCF() override { return datCF_; }
-  QList<tpui::MaskEdBox*> priceFields() override { return prices_; }
-  tpui::MaskEdBox* MaskEdBox7() override { return box7_; }
-  tpui::DataGrid* GridSeekAF() override { return grid_; }
-  tpui::ToolBands* ActiveBar21() override { return bar_; }
-  bool editable_ = true;
-
- private:
-  tpui::ToolBands* bar_;
-  QLabel* vrf_;
-  QLabel* vrf1_;
-  tpdb::DataControl* datAF_;
-  tpdb::DataControl* datCF_;
-  QList<tpui::MaskEdBox*> prices_;
-  tpui::MaskEdBox* box7_;
-  tpui::DataGrid* grid_;
 };
 
 // The last sale prices: the grid's sixteen columns (7 to 9 the three factors), the list's
