@@ -15,7 +15,9 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
 #include "tests/parties/panel_fixture.h"
 #include "tests/support/listed.h"
 #include "tests/support/record_pickers.h"
@@ -95,6 +97,16 @@ TEST_P(IntraConaiTest, ASuppliersWindowHasNoConaiFields) {
   EXPECT_FALSE(w.Check1->isEnabled());
   EXPECT_EQ(ui::DataField(w.MaskEdBox1), "ISO");
   EXPECT_TRUE(w.MaskEdBox1->isEnabled());
+  w.close();
+}
+
+// "Stampa" asks message 3 before printing the window's image; No prints nothing.
+TEST_P(IntraConaiTest, StampaAsksBeforePrintingTheWindow) {
+  frmClientiIC w;
+  ASSERT_TRUE(w.setUp(false, true, card("tbFornitori", 5), 5));
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  w.ActiveBar31->tool("Principale", "Stampa")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
   w.close();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
 #include "tests/parties/panel_fixture.h"
 #include "tests/support/record_pickers.h"
 
@@ -138,6 +139,16 @@ TEST_P(WithholdingTest, ABirthDateTooFarBackIsRefused) {
   });
   parties::VisDatiRitenuta(w, "Other", true, true, rs);
   EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(222)}));
+}
+
+// "Stampa" asks message 3 before printing the window's image; No prints nothing.
+TEST_P(WithholdingTest, StampaAsksBeforePrintingTheWindow) {
+  frmClientiRIC w;
+  ASSERT_TRUE(w.setUp("Other", true, true, card("tbClienti", 3)));
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  w.ActiveBar31->tool("Principale", "Stampa")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+  w.close();
 }
 
 ZUMEL_BOTH_BACKENDS(WithholdingTest);
