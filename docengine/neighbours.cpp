@@ -114,6 +114,8 @@ QList<Column> counterpartyColumns() {
   c << dateText("DATADICHESEN") << flag("RBCUMUL") << text("CIN", 2) << text("VAR3", 20)
     << text("BIC", 11) << text("RN", 20) << text("SWIFT", 20) << flag("ESCLFV") << flag("ESCLFA")
     << flag("ESCLRF") << flag("ESCLDT") << flag("ESCLSF") << text("NOTE", 50) << text("NOTE1");
+  // The customer's category, which chooses an agent's commission rate.
+  c << integer("CODICE_CAT");
   return c;
 }
 

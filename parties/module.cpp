@@ -3,6 +3,8 @@
 #include "core/windows/designedwindow.h"
 #include "parties/frmAComun.h"
 #include "parties/frmAXXX.h"
+#include "parties/frmAgenti.h"
+#include "parties/frmAgentiCnd.h"
 #include "parties/frmBanche.h"
 #include "parties/frmClientiSA.h"
 #include "parties/frmNCTip.h"
@@ -27,6 +29,8 @@ void registerModule() {
   registerSkillsWindow();
   registerPhoneBookWindow();
   registerDiallerWindow();
+  registerAgentsWindow();
+  registerAgentConditionsDialog();
 }
 
 }  // namespace parties

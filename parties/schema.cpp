@@ -35,6 +35,12 @@ void registerSchema() {
   for (const char* name : {"tbAgSpec", "tbAgStudi", "tbAgLingue", "tbAgConosc"})
     t << table(QStringLiteral("CONTRATTI"), QLatin1String(name),
                {integer("CODICE"), integer("CODICE1")}, {"CODICE", "CODICE1"});
+  // The commission rates of the sales agents, one row per agent and category: the category's
+  // code and description, the percentage and the "from" and "to" amounts shown with it.
+  t << table(QStringLiteral("CLIENTI"), QStringLiteral("tbAgentiCat"),
+             {identity("SQZ"), integer("CODICE_AG"), integer("CODICE_CAT"), text("XXX", 50),
+              number("PROVVIG"), number("VALIMP1"), number("VALIMP2")},
+             {"SQZ"}, {Index{QStringLiteral("ixAgentiCatAgente"), {"CODICE_AG"}, false}});
   schema::declare(t);
 }
 

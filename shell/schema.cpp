@@ -17,8 +17,6 @@ void registerSchema() {
   // The company's alarm settings: one row; MANDFATGG is the number of days after the working
   // date that ends the range the mandates window proposes.
   t << table("XIMPOSTAZ", "tbAllarm", {identity("ID"), integer("MANDFATGG")}, {"ID"});
-  // The categories of an agent, filled by the agents window.
-  t << table("CLIENTI", "tbAgentiCat", {identity("SQZ"), integer("CODICE_AG")}, {"SQZ"});
   // The services of a contract with their due date and request, listed by the contracts and
   // mandates windows.
   t << table("CONTRATTI", "tbElencoServ",

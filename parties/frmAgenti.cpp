@@ -1,0 +1,482 @@
+#include "parties/frmAgenti.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/data/locks.h"
+#include "core/data/query.h"
+#include "core/session/session.h"
+#include "core/text/procedure.h"
+#include "core/values/numbers.h"
+#include "core/windows/focus.h"
+#include "core/windows/grids.h"
+#include "core/windows/listcard.h"
+#include "core/windows/windows.h"
+#include "docdialogs/addresssets.h"
+#include "docengine/numbering.h"
+#include "parties/boxes.h"
+#include "parties/frmAgentiCnd.h"
+#include "pickers/docnote.h"
+#include "pickers/seekxxx.h"
+#include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/fieldbinding.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/sstab.h"
+#include "platform/ui/toolbands.h"
+
+namespace parties {
+
+namespace ui = platform::ui;
+namespace db = platform::db;
+
+namespace {
+
+enum AgentTool {
+  kAgCrea = 0,
+  kAgCancella = 1,
+  kAgOrdinaCresc = 2,
+  kAgOrdinaDecresc = 3,
+  kAgStampa = 4,
+  kAgUscita = 5,
+  kAgNote = 6,
+  kAgCondizioni = 7
+};
+
+// The type code of agents in the address sets.
+constexpr int kAgentType = 52;
+
+// An option button of a frame: the buttons of one frame exclude each other.
+QRadioButton* agentOption(QGroupBox* frame, const char* name, const char* caption) {
+  auto* b = ui::newControl<QRadioButton>(frame, QLatin1String(name));
+  b->setText(QString::fromUtf8(caption));
+  frame->layout()->addWidget(b);
+  return b;
+}
+
+QGroupBox* agentFrame(QWidget* parent, const char* name, const char* caption) {
+  auto* f = ui::newControl<QGroupBox>(parent, QLatin1String(name));
+  f->setTitle(QString::fromUtf8(caption));
+  new QVBoxLayout(f);
+  return f;
+}
+
+bool flagOf(const db::RecordsetPtr& rs, const char* field) {
+  const QVariant v = rs->field(QLatin1String(field)).Value();
+  return !v.isNull() && v.toBool();
+}
+
+}  // namespace
+
+frmAgenti::frmAgenti(QWidget* parent)
+    : core::DesignedWindow(parent, QStringLiteral("frmAgenti"),
+                           QStringLiteral("Anagrafiche Agenti")) {
+  resize(720, 560);
+  auto* layout = new QVBoxLayout(this);
+
+  ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
+  ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
+  struct ToolDef {
+    const char* name;
+    const char* caption;
+    int id;
+  };
+  const ToolDef tools[] = {
+      {"Crea", "Crea", kAgCrea},
+      {"Cancella", "Cancella", kAgCancella},
+      {"Ordina Cresc.", "Ordine Crescente", kAgOrdinaCresc},
+      {"Ordina Decresc.", "Ordine Decrescente", kAgOrdinaDecresc},
+      {"Stampa", "Stampa Provvigioni", kAgStampa},
+      {"Uscita", "Uscita", kAgUscita},
+      {"Note", "Note", kAgNote},
+      {"Condizioni", "Condizioni", kAgCondizioni},
+  };
+  for (const ToolDef& t : tools)
+    band->addTool(QLatin1String(t.name), {.caption = QString::fromUtf8(t.caption), .id = t.id});
+  core::ActBarIco(ActiveBarPrc, core::kBand,
+                  {QStringLiteral("Crea,New"), QStringLiteral("Cancella,Delete")}, 1);
+  core::ActBarIco(ActiveBarPrc, core::kBand,
+                  {QStringLiteral("Condizioni,Details"), QStringLiteral("Note,Testo"),
+                   QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")},
+                  0);
+  // The body list has no sort pictures: the two sort tools show their captions.
+  connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& tool) { toolClick(tool); });
+
+  DatAgenti = new db::DataControl(this, QStringLiteral("DatAgenti"));
+  DatCat = new db::DataControl(this, QStringLiteral("DatCat"));
+  Image1 = ui::newControl<QLabel>(this, QStringLiteral("Image1"));
+  layout->addWidget(Image1);
+  const core::ListCardTabs tabs = core::addListCardTabs(this, layout);
+  SSTab1 = tabs.tabs;
+
+  auto* list = new QVBoxLayout(tabs.list);
+  auto* searches = new QHBoxLayout;
+  MaskEdBox10 = upperBox(tabs.list, QStringLiteral("MaskEdBox10"), 40);
+  MaskEdBox10->setToolTip(QStringLiteral("Ricerca per ..."));
+  MaskEdBox28 = new ui::MaskEdBox(tabs.list, QStringLiteral("MaskEdBox28"));
+  MaskEdBox28->setMask(QString(11, QLatin1Char('#')));
+  MaskEdBox28->setToolTip(QStringLiteral("Ricerca per P.Iva"));
+  searches->addWidget(MaskEdBox10, 3);
+  searches->addWidget(MaskEdBox28, 1);
+  list->addLayout(searches);
+  GridAgenti = new ui::DataGrid(tabs.list, QStringLiteral("GridAgenti"));
+  const char* const listColumns[][2] = {{"CODICE_AG", "Cod."},
+                                        {"NOMINATIVO", "Nominativo"},
+                                        {"TELEFONO", "Telefono"},
+                                        {"FAX", "Fax"}};
+  for (int i = 0; i < 4; ++i) {
+    GridAgenti->Columns().Add(i).setDataField(QLatin1String(listColumns[i][0]));
+    GridAgenti->Columns()[i].setCaption(QLatin1String(listColumns[i][1]));
+  }
+  GridAgenti->setDataSource(DatAgenti);
+  list->addWidget(GridAgenti, 1);
+  buildCard(tabs.card);
+
+  core::ListCard::Hooks hooks;
+  hooks.lockSql = [this]() -> QString {
+    QString sql = QStringLiteral("SELECT * FROM tbAgenti WHERE CODICE_AG = ");
+    sql += QString::number(DatAgenti->recordset()->field("CODICE_AG").Value().toLongLong());
+    return sql;
+  };
+  hooks.keyField = [] { return QStringLiteral("CODICE_AG"); };
+  hooks.cardTools = [this](bool on) { cardShown(on); };
+  card_ = new core::ListCard(this, SSTab1, DatAgenti, GridAgenti, hooks);
+  const auto search = [this](QLineEdit* box, const char* column) {
+    card_->serverSearch(box, QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM tbAgenti"),
+                        QLatin1String(column), QStringLiteral("NOMINATIVO"));
+  };
+  card_->searchOn(MaskEdBox10, [=, this] { search(MaskEdBox10, "NOMINATIVO"); });
+  core::onLostFocus(MaskEdBox28, [=, this] {
+    if (!MaskEdBox28->text().trimmed().isEmpty()) search(MaskEdBox28, "PART_IVA");
+  });
+}
+
+frmAgenti::~frmAgenti() = default;
+
+void frmAgenti::buildCard(QWidget* tab) {
+  auto* grid = new QGridLayout(tab);
+  Text1 = ui::newControl<QLineEdit>(tab, QStringLiteral("Text1"));
+  Text1->setReadOnly(true);
+  ui::FieldBinding::bind(Text1, DatAgenti, QStringLiteral("CODICE_AG"));
+  TextNom = ui::newControl<QPlainTextEdit>(tab, QStringLiteral("TextNom"));
+  TextNom->setReadOnly(true);
+  TextNom->setFont(QFont(QStringLiteral("Courier New"), 9));
+  TextNom->setToolTip(QStringLiteral("Doppio-click per modifica ..."));
+  TextNom->viewport()->installEventFilter(this);
+  MaskEdBox23 = upperBox(tab, QStringLiteral("MaskEdBox23"), 30);
+  ui::FieldBinding::bind(MaskEdBox23, DatAgenti, QStringLiteral("ZONA"));
+  Command10 = ui::newControl<QPushButton>(tab, QStringLiteral("Command10"));
+  core::ActBarIco(Command10, QString(), {QStringLiteral("Legend")}, 12);
+  connect(Command10, &QPushButton::clicked, this, [this] {
+    pickers::SeekXXX(QStringLiteral("Zone"), this);
+    MaskEdBox23->setFocus();
+  });
+
+  QGroupBox* kindFrame = agentFrame(tab, "Frame1", " Tipo Agente ");
+  Option5 = agentOption(kindFrame, "Option5", "Monomandatario");
+  Option6 = agentOption(kindFrame, "Option6", "Plurimandatario");
+  QGroupBox* paymentFrame = agentFrame(tab, "Frame2", " Pagamento Provvigione ");
+  Option1 = agentOption(paymentFrame, "Option1", "sul Fatturato");
+  Option2 = agentOption(paymentFrame, "Option2", "sull'Incassato");
+  QGroupBox* basisFrame = agentFrame(tab, "Frame3", " Calcola per ... ");
+  Option3 = agentOption(basisFrame, "Option3", "Categ. Cliente");
+  Option4 = agentOption(basisFrame, "Option4", "Categ. Articolo");
+  Check1 = ui::newCheckBox(basisFrame, QStringLiteral("Check1"), QStringLiteral("sull'Utile"));
+  Check1->setToolTip(
+      QStringLiteral("Differenza fra fatturato e spese, dove la gestione cliente deve essere per "
+                     "\"Ricarico\""));
+  ui::TrackChanges(Check1);
+  ui::FieldBinding::bind(Check1, DatAgenti, QStringLiteral("DIFFVA"));
+  basisFrame->layout()->addWidget(Check1);
+
+  connect(Option1, &QRadioButton::clicked, this, [this] {
+    if (!writeFlag("TIPOPAG", false)) return;
+    DatAgenti->recordset()->field("DIFFVA").setValue(0);
+    Check1->setChecked(false);
+    Check1->setEnabled(false);
+  });
+  connect(Option2, &QRadioButton::clicked, this, [this] {
+    if (writeFlag("TIPOPAG", true)) Check1->setEnabled(true);
+  });
+  connect(Option3, &QRadioButton::clicked, this, [this] { writeFlag("TIPOCAT", false); });
+  connect(Option4, &QRadioButton::clicked, this, [this] { writeFlag("TIPOCAT", true); });
+  connect(Option5, &QRadioButton::clicked, this, [this] { writeFlag("TIPOAGENTE", false); });
+  connect(Option6, &QRadioButton::clicked, this, [this] { writeFlag("TIPOAGENTE", true); });
+
+  auto* rateBar = new QVBoxLayout;
+  ActiveBar21 = new ui::ToolBands(tab, rateBar, QStringLiteral("ActiveBar21"));
+  ui::Band* rates = ActiveBar21->addBand(core::kBand, ui::BandKind::ToolBar);
+  rates->addTool(QStringLiteral("Calcola Fatturato"),
+                 {.caption = QStringLiteral("Calcola Fatturato"),
+                  .id = 0,
+                  .toolTip = QStringLiteral("Calcolo del Fatturato Totale")});
+  rates->addTool(QStringLiteral("Categorie"), {.caption = QStringLiteral("Categorie"), .id = 1});
+  rates->addTool(QStringLiteral("Cancella"),
+                 {.caption = QStringLiteral("Cancella Categoria"), .id = 2});
+  connect(ActiveBar21, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& tool) { rateToolClick(tool); });
+
+  GridCat = new ui::DataGrid(tab, QStringLiteral("GridCat"));
+  const char* const rateColumns[][2] = {{"CODICE_CAT", "Cod."},
+                                        {"XXX", "Categoria"},
+                                        {"PROVVIG", "Prov. %"},
+                                        {"VALIMP1", "Dal Valore"},
+                                        {"VALIMP2", "Al Valore"}};
+  for (int i = 0; i < 5; ++i) {
+    GridCat->Columns().Add(i).setDataField(QLatin1String(rateColumns[i][0]));
+    GridCat->Columns()[i].setCaption(QLatin1String(rateColumns[i][1]));
+    if (i < 2) GridCat->Columns()[i].setLocked(true);
+  }
+  GridCat->Columns()[2].setNumberFormat(QStringLiteral("#0.00"));
+  GridCat->Columns()[3].setNumberFormat(QStringLiteral("#,##0.00"));
+  GridCat->Columns()[4].setNumberFormat(QStringLiteral("#,##0.00"));
+  GridCat->setDataSource(DatCat);
+  GridCat->setAllowUpdate(true);
+  // A rate or an amount is kept in its number's text form; a text that is no number leaves the
+  // cell as it was.
+  GridCat->setBeforeColUpdate([](int col, const QVariant&, const QVariant& value, bool& cancel) {
+    if (col < 2) return;
+    bool ok = false;
+    core::CDblNum(value.toString(), &ok);
+    if (!ok && !value.canConvert<double>()) cancel = true;
+  });
+  connect(GridCat, &ui::DataGrid::afterColUpdate, this, [this](int) {
+    core::runProcedure(QStringLiteral("Sect. GridCat_AfterColUpdate()"),
+                       [&] { core::VerifGridEdt(DatCat, GridCat); });
+  });
+  GridCat->setKeyPressHook([this](int& keyAscii) {
+    core::runProcedure(QStringLiteral("Sect. GridCat_KeyPress()"),
+                       [&] { core::VerifGrid(GridCat, keyAscii); });
+  });
+
+  int r = 0;
+  grid->addWidget(ui::newLabel(tab, QStringLiteral("Label1"), QStringLiteral("Codice")), r, 0);
+  grid->addWidget(Text1, r++, 1);
+  grid->addWidget(ui::newLabel(tab, QStringLiteral("Label2"), QStringLiteral("Sede legale")), r,
+                  0);
+  grid->addWidget(TextNom, r++, 1, 1, 3);
+  grid->addWidget(ui::newLabel(tab, QStringLiteral("Label3"), QStringLiteral("Zona")), r, 0);
+  grid->addWidget(MaskEdBox23, r, 1);
+  grid->addWidget(Command10, r++, 2);
+  auto* frames = new QHBoxLayout;
+  frames->addWidget(kindFrame);
+  frames->addWidget(paymentFrame);
+  frames->addWidget(basisFrame);
+  grid->addLayout(frames, r++, 0, 1, 4);
+  grid->addLayout(rateBar, r++, 0, 1, 4);
+  grid->addWidget(GridCat, r++, 0, 1, 4);
+  grid->setRowStretch(r - 1, 1);
+
+  for (QWidget* w : std::initializer_list<QWidget*>{MaskEdBox23, Check1})
+    core::onLostFocus(
+        w, [this, w] { core::VrfSSTab0(2, SSTab1, w); }, core::FocusRun::AfterMove);
+}
+
+bool frmAgenti::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TextNom->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    editAddress();
+    return true;
+  }
+  return core::DesignedWindow::eventFilter(watched, event);
+}
+
+int frmAgenti::lockFlag() const { return card_->lockFlag(); }
+bool frmAgenti::onCard() const { return card_->onCard(); }
+
+void frmAgenti::setTool(int id, bool enabled) {
+  if (ui::Tool* t = ActiveBarPrc->toolById(core::kBand, id)) t->setEnabled(enabled);
+}
+
+bool frmAgenti::writeFlag(const char* field, bool value) {
+  if (!onCard()) return false;
+  const db::RecordsetPtr rs = DatAgenti->recordset();
+  if (flagOf(rs, field) == value) return false;
+  return core::AggRecAdo(11, rs, QLatin1String(field), value ? 1 : 0) == 0;
+}
+
+void frmAgenti::Ridis() {
+  core::runProcedure(QStringLiteral("Sect. Ridis()"), [&] {
+    const db::RecordsetPtr rs = DatAgenti->recordset();
+    (flagOf(rs, "TIPOAGENTE") ? Option6 : Option5)->setChecked(true);
+    Check1->setEnabled(false);
+    if (!flagOf(rs, "TIPOPAG")) {
+      Option1->setChecked(true);
+      Check1->setChecked(false);
+    } else {
+      Option2->setChecked(true);
+      Check1->setEnabled(true);
+    }
+    (flagOf(rs, "TIPOCAT") ? Option4 : Option3)->setChecked(true);
+  });
+}
+
+void frmAgenti::requeryRates() {
+  QString condition = QStringLiteral("CODICE_AG = ") +
+                      QString::number(DatAgenti->recordset()->field("CODICE_AG").Value().toLongLong());
+  QString order = QStringLiteral("SQZ");
+  core::QueryDB2(DatCat, QStringLiteral("tbAgentiCat"), condition, order);
+}
+
+void frmAgenti::showAddress() {
+  docdialogs::VisNominativo(DatAgenti, TextNom, 45, QStringLiteral("*"),
+                            QString::number(kAgentType));
+}
+
+void frmAgenti::cardShown(bool card) {
+  for (int id : {kAgCrea, kAgCancella, kAgOrdinaCresc, kAgOrdinaDecresc}) setTool(id, !card);
+  if (!card) {
+    TextNom->clear();
+    return;
+  }
+  Ridis();
+  requeryRates();
+  showAddress();
+}
+
+void frmAgenti::toolClick(const QString& tool) {
+  ui::Tool* clicked = ActiveBarPrc->tool(core::kBand, tool);
+  const bool wasEnabled = clicked && clicked->enabled();
+  if (tool == QLatin1String("Cancella") && clicked) clicked->setEnabled(false);
+  core::runTool(tool, {{"Crea", [this] { Crea(); }},
+                       {"Condizioni", [this] { Condizioni(); }},
+                       {"Note", [this] { Note(); }},
+                       {"Ordina Cresc.", [this] { Ordina(true); }},
+                       {"Ordina Decresc.", [this] { Ordina(false); }},
+                       {"Uscita", [this] { Uscita(); }}});
+  if (tool != QLatin1String("Crea") && clicked && wasEnabled && !clicked->enabled() &&
+      !onCard())
+    clicked->setEnabled(true);
+}
+
+void frmAgenti::rateToolClick(const QString& tool) {
+  core::runTool(tool, {{"Categorie", [this] { Categorie(); }},
+                       {"Cancella", [this] { CancellaCategoria(); }}});
+}
+
+void frmAgenti::Crea() {
+  const db::RecordsetPtr rs = card_->list();
+  if (!rs || !rs->isOpen()) return;
+  QString key = QStringLiteral("CODICE_AG"), extra, date;
+  int packages = 0;
+  const qlonglong next = docengine::RifRec00(rs->ActiveConnection(), QStringLiteral("tbAgenti"),
+                                             key, extra, packages, date, 0, 0);
+  if (next <= 0) return;
+  if (core::AggRecAdo(2, rs, QStringLiteral("NOMINATIVO"),
+                      QVariant(core::session().AutoCda + QString::number(next))) != 0)
+    return;
+  const QVariant code = rs->field("CODICE_AG").Value();
+  QString statement = QStringLiteral("SELECT ") + StrAdo0 +
+                      QStringLiteral(" FROM tbAgenti WHERE CODICE_AG = ") +
+                      QString::number(code.toLongLong());
+  QString noOrder;
+  core::QueryDB2(DatAgenti, QString(), statement, noOrder);
+  const db::RecordsetPtr found = DatAgenti->recordset();
+  if (!found || found->RecordCount() == 0) return;
+  if (!card_->showCreated()) return;
+  card_->clearBookmark();
+  const db::RecordsetPtr row = DatAgenti->recordset();
+  for (const char* f : {"FATTURATO", "PROVVIGION", "BUDGET"}) row->field(QLatin1String(f)).setValue(0);
+  int type = kAgentType;
+  QString set = QStringLiteral("00");
+  bool enabled = true;
+  docdialogs::VisAltreSedi(type, set, DatAgenti, DatAgenti, enabled);
+  showAddress();
+}
+
+void frmAgenti::editAddress() {
+  if (!DatAgenti->recordset() || !card_->hasRow()) return;
+  int type = kAgentType;
+  QString set = QStringLiteral("0");
+  bool enabled = SSTab1->TabCaption(SSTab1->Tab()) == core::session().CapScheda;
+  docdialogs::VisAltreSedi(type, set, DatAgenti, DatAgenti, enabled);
+  showAddress();
+}
+
+void frmAgenti::Condizioni() {
+  const db::RecordsetPtr rs = DatAgenti->recordset();
+  if (!rs || !card_->hasRow() || rs->AbsolutePosition() == 0) return;
+  if (onCard()) {
+    frmAgentiCnd::open(this, rs, true);
+    return;
+  }
+  // From the list the dialog only shows the agent, whose row is held meanwhile.
+  QString sql = QStringLiteral("SELECT * FROM tbAgenti WHERE CODICE_AG = ");
+  sql += QString::number(rs->field("CODICE_AG").Value().toLongLong());
+  const QVariant bookmark = rs->Bookmark();
+  QString commandText;
+  int flag = 0;
+  if (core::BlockRdAdoTB(conditionsLock_, DatAgenti, commandText, sql, flag, bookmark) != 0 ||
+      flag != -1)
+    return;
+  frmAgentiCnd::open(this, DatAgenti->recordset(), false);
+  QString position;
+  core::SBlockRdAdoTB(conditionsLock_, DatAgenti, commandText, flag, position, bookmark);
+}
+
+void frmAgenti::Note() {
+  const db::RecordsetPtr rs = DatAgenti->recordset();
+  if (!rs || !card_->hasRow()) return;
+  bool editable = onCard();
+  pickers::DocNote(1, rs, QString(), nullptr, editable);
+}
+
+void frmAgenti::Ordina(bool ascending) {
+  card_->requery(QStringLiteral("tbAgenti"), QString(),
+                 ascending ? QStringLiteral("Nominativo ASC") : QStringLiteral("Nominativo DESC"));
+}
+
+void frmAgenti::Categorie() {
+  if (!onCard()) return;
+  pickers::SeekXXX(QStringLiteral("Categorie (Agenti)"), this);
+}
+
+void frmAgenti::CancellaCategoria() {
+  const db::RecordsetPtr rs = DatCat->recordset();
+  if (!rs || rs->bof() || rs->eof()) {
+    core::ListCard::showMessage(5);
+    return;
+  }
+  if (!core::ListCard::askMessage(3)) return;
+  int flag = 0;
+  if (core::BlockDBAdo(3, rs, QString(), flag) != 0) return;
+  requeryRates();
+  const db::RecordsetPtr again = DatCat->recordset();
+  if (again && again->RecordCount() > 0 && !core::session().FastExe) again->MoveLast();
+}
+
+void frmAgenti::Form_Activate() {
+  core::runProcedure(QStringLiteral("Sect. Form_Activate()"), [&] {
+    core::AdoFormAct(0, DatAgenti, card_->onCard());
+    if (!focused_) {
+      focused_ = true;
+      MaskEdBox10->setFocus();
+    }
+  });
+}
+
+void frmAgenti::closeEvent(QCloseEvent* event) {
+  if (card_->allowClose(event, QStringLiteral("Anagrafiche Agenti")))
+    core::DesignedWindow::closeEvent(event);
+}
+
+void frmAgenti::unload() {
+  card_->release();
+  if (conditionsLock_ && conditionsLock_->isOpen()) conditionsLock_->Close();
+}
+
+void registerAgentsWindow() { core::registerWindow<frmAgenti>(QStringLiteral("frmAgenti")); }
+
+}  // namespace parties
