@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "core/data/locks.h"
@@ -30,6 +31,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/fieldbinding.h"
@@ -265,8 +267,7 @@ void frmAgenti::buildCard(QWidget* tab) {
   int r = 0;
   grid->addWidget(ui::newLabel(tab, QStringLiteral("Label1"), QStringLiteral("Codice")), r, 0);
   grid->addWidget(Text1, r++, 1);
-  grid->addWidget(ui::newLabel(tab, QStringLiteral("Label2"), QStringLiteral("Sede legale")), r,
-                  0);
+  grid->addWidget(ui::newLabel(tab, QStringLiteral("Label2"), QStringLiteral("Sede legale")), r, 0);
   grid->addWidget(TextNom, r++, 1, 1, 3);
   grid->addWidget(ui::newLabel(tab, QStringLiteral("Label3"), QStringLiteral("Zona")), r, 0);
   grid->addWidget(MaskEdBox23, r, 1);
@@ -324,8 +325,9 @@ void frmAgenti::Ridis() {
 }
 
 void frmAgenti::requeryRates() {
-  QString condition = QStringLiteral("CODICE_AG = ") +
-                      QString::number(DatAgenti->recordset()->field("CODICE_AG").Value().toLongLong());
+  QString condition =
+      QStringLiteral("CODICE_AG = ") +
+      QString::number(DatAgenti->recordset()->field("CODICE_AG").Value().toLongLong());
   QString order = QStringLiteral("SQZ");
   core::QueryDB2(DatCat, QStringLiteral("tbAgentiCat"), condition, order);
 }
@@ -351,13 +353,13 @@ void frmAgenti::toolClick(const QString& tool) {
   const bool wasEnabled = clicked && clicked->enabled();
   if (tool == QLatin1String("Cancella") && clicked) clicked->setEnabled(false);
   core::runTool(tool, {{"Crea", [this] { Crea(); }},
+                       {"Cancella", [this] { CancAgente(); }},
                        {"Condizioni", [this] { Condizioni(); }},
                        {"Note", [this] { Note(); }},
                        {"Ordina Cresc.", [this] { Ordina(true); }},
                        {"Ordina Decresc.", [this] { Ordina(false); }},
                        {"Uscita", [this] { Uscita(); }}});
-  if (tool != QLatin1String("Crea") && clicked && wasEnabled && !clicked->enabled() &&
-      !onCard())
+  if (tool != QLatin1String("Crea") && clicked && wasEnabled && !clicked->enabled() && !onCard())
     clicked->setEnabled(true);
 }
 
@@ -388,7 +390,8 @@ void frmAgenti::Crea() {
   if (!card_->showCreated()) return;
   card_->clearBookmark();
   const db::RecordsetPtr row = DatAgenti->recordset();
-  for (const char* f : {"FATTURATO", "PROVVIGION", "BUDGET"}) row->field(QLatin1String(f)).setValue(0);
+  for (const char* f : {"FATTURATO", "PROVVIGION", "BUDGET"})
+    row->field(QLatin1String(f)).setValue(0);
   int type = kAgentType;
   QString set = QStringLiteral("00");
   bool enabled = true;
@@ -403,6 +406,45 @@ void frmAgenti::editAddress() {
   bool enabled = SSTab1->TabCaption(SSTab1->Tab()) == core::session().CapScheda;
   docdialogs::VisAltreSedi(type, set, DatAgenti, DatAgenti, enabled);
   showAddress();
+}
+
+bool frmAgenti::CancAgente() {
+  const db::RecordsetPtr rs = DatAgenti->recordset();
+  if (!rs || !card_->hasRow()) {
+    core::ListCard::showMessage(5);
+    return false;
+  }
+  const QVariant agent = rs->field("CODICE_AG").Value();
+  bool deleted = false;
+  core::runProcedure(QStringLiteral("Sect. CancAgente()"), [&] {
+    auto cn = db::Connection::create();
+    cn->Open(DatAgenti->ConnectionString());
+    QSqlQuery customers = cn->exec(
+        QStringLiteral("SELECT CODICE FROM tbClienti WHERE CODICE_AG = ? LIMIT 1"), {agent});
+    const bool assigned = customers.next();
+    customers.finish();
+    if (assigned) {
+      core::ListCard::showMessage(47);
+      return;
+    }
+    if (!core::ListCard::askMessage(3)) return;
+    // The rates and the agent go together: a rate or the agent held by another workstation
+    // stops the deletion before anything is deleted.
+    db::TransactionScope tx(cn);
+    const QString where = QStringLiteral("CODICE_AG = ?");
+    core::writeLockedRows(cn, QStringLiteral("tbAgentiCat"), where, {agent}, [&] {
+      cn->Execute(QStringLiteral("DELETE FROM tbAgentiCat WHERE ") + where, {agent});
+    });
+    core::writeLockedRows(cn, QStringLiteral("tbAgenti"), where, {agent}, [&] {
+      cn->Execute(QStringLiteral("DELETE FROM tbAgenti WHERE ") + where, {agent});
+    });
+    tx.commit();
+    deleted = true;
+  });
+  if (!deleted) return false;
+  rs->Requery();
+  if (rs->RecordCount() > 0 && !core::session().FastExe) rs->MoveLast();
+  return true;
 }
 
 void frmAgenti::Condizioni() {

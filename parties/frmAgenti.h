@@ -18,8 +18,8 @@
 
 #include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
-#include "platform/db/fwd.h"
 #include "parties/listcard_fwd.h"
+#include "platform/db/fwd.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -69,6 +69,9 @@ class frmAgenti : public core::DesignedWindow, public core::ListWindow {
 
   // The tools.
   void Crea();
+  // Deletes the current agent with its rates, unless a customer has the agent (message 47);
+  // true when deleted.
+  bool CancAgente();
   void Condizioni();
   void Note();
   void Ordina(bool ascending);

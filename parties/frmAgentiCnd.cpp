@@ -48,7 +48,7 @@ const ConditionBox kConditionBoxes[] = {
     {&frmAgentiCnd::MaskEdBox18, "MaskEdBox18", "ANTICIPATO", "Anticipato"},
     {&frmAgentiCnd::MaskEdBox12, "MaskEdBox12", "PAGATO", "Pagato"},
 };
-const char* const kConditionLabels[] = {"Label4", "Label3", "Label9", "Label7",
+const char* const kConditionLabels[] = {"Label4",  "Label3",  "Label9",  "Label7",
                                         "Label15", "Label16", "Label17", "Label18"};
 
 }  // namespace
@@ -85,14 +85,15 @@ frmAgentiCnd::frmAgentiCnd(QWidget* parent)
     } else if (box == MaskEdBox15) {
       grid->addWidget(box, row++, 2);
     } else {
-      grid->addWidget(ui::newLabel(this, QLatin1String(kConditionLabels[label++]),
-                                   QString::fromUtf8(c.label)),
-                      row, 0);
+      grid->addWidget(
+          ui::newLabel(this, QLatin1String(kConditionLabels[label++]), QString::fromUtf8(c.label)),
+          row, 0);
       grid->addWidget(box, row++, 1);
     }
     if (box == MaskEdBox1) continue;  // shown; no check of its own
     const QString column = QLatin1String(c.column);
-    core::onGotFocus(box, [this, box] { previous_ = box->text(); }, core::FocusRun::Now);
+    core::onGotFocus(
+        box, [this, box] { previous_ = box->text(); }, core::FocusRun::Now);
     core::onLostFocus(box, [this, box, column] {
       bool cancel = false;
       MaskkCheck(box, column, cancel);

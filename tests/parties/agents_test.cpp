@@ -71,10 +71,10 @@ class AgentsTest : public testsupport::PartiesTest {
     const QString path = core::session().PathDitta + "CLIENTI.mdf";
     db::Connection::Ptr cn;
     db::Recordset::Ptr rs;
-    EXPECT_EQ(core::ApriDBAdo(window.get(), window->DatAgenti, path,
-                              "SELECT " + window->StrAdo0 + " FROM tbAgenti ORDER BY NOMINATIVO",
-                              cn, rs),
-              0);
+    EXPECT_EQ(
+        core::ApriDBAdo(window.get(), window->DatAgenti, path,
+                        "SELECT " + window->StrAdo0 + " FROM tbAgenti ORDER BY NOMINATIVO", cn, rs),
+        0);
     db::Connection::Ptr cn2;
     db::Recordset::Ptr rs2;
     EXPECT_EQ(core::ApriDBAdo(window.get(), window->DatCat, path,
@@ -129,7 +129,8 @@ class AgentsTest : public testsupport::PartiesTest {
   // "Condizioni" with the conditions dialog given to `act`, left with "Uscita".
   bool conditions(const std::function<void(parties::frmAgentiCnd&)>& act) {
     return whenShown<parties::frmAgentiCnd>(
-        [&] { testsupport::click(tool("Condizioni")); }, act, [](parties::frmAgentiCnd& d) {
+        [&] { testsupport::click(tool("Condizioni")); }, act,
+        [](parties::frmAgentiCnd& d) {
           testsupport::click(d.ActiveBar31->tool(core::kBand, "Uscita"));
         });
   }
@@ -206,12 +207,12 @@ TEST_P(AgentsTest, CreaNamesTheAgentByItsCodeAndOpensTheAddressDialog) {
   const qlonglong next = stored(addAgent("VERDI"), "CODICE_AG").toLongLong() + 1;
   frmAgenti* w = open();
   bool nameEditable = false;
-  const bool shown = whenShown<parties::frmClientiSA>(
-      [&] { testsupport::click(tool("Crea")); },
-      [&](parties::frmClientiSA& d) {
-        nameEditable = d.MaskEdBox16->isEnabled() && !d.MaskEdBox16->isReadOnly();
-      },
-      [](parties::frmClientiSA& d) { d.cancel(); });
+  const bool shown = whenShown<parties::frmClientiSA>([&] { testsupport::click(tool("Crea")); },
+                                                      [&](parties::frmClientiSA& d) {
+                                                        nameEditable = d.MaskEdBox16->isEnabled() &&
+                                                                       !d.MaskEdBox16->isReadOnly();
+                                                      },
+                                                      [](parties::frmClientiSA& d) { d.cancel(); });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(nameEditable);
   ASSERT_EQ(w->SSTab1->Tab(), 1);
@@ -348,6 +349,59 @@ TEST_P(AgentsTest, ConditionsRoundTheirAmountsAndAskBeforeTheAccruedCommission) 
   w->SSTab1->setTab(0);
   EXPECT_DOUBLE_EQ(stored(rossi, "BUDGET").toDouble(), 12.35);
   EXPECT_DOUBLE_EQ(stored(rossi, "PROVVIGION").toDouble(), 7.0);
+}
+
+// Deleting an agent: refused with message 47 while a customer has it; a rate row another
+// workstation holds stops it with the holder named and leaves agent and rates; otherwise the
+// agent and its rates are gone together.
+TEST_P(AgentsTest, DeletingAnAgentTakesItsRatesOrNothing) {
+  const qlonglong rossi = addAgent("ROSSI");
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, XXX) VALUES (?, 1, 'A')",
+                   {rossi});
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, XXX) VALUES (?, 2, 'B')",
+                   {rossi});
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_AG) VALUES (1, 'C', ?)",
+                   {rossi});
+  const auto count = [&](const char* table) {
+    QSqlQuery q = clienti->exec(
+        QString("SELECT COUNT(*) FROM %1 WHERE CODICE_AG = ?").arg(QLatin1String(table)), {rossi});
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  frmAgenti* w = open();
+  w->DatAgenti->recordset()->MoveFirst();
+  testsupport::click(tool("Cancella"));
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(47)});
+  EXPECT_EQ(count("tbAgenti"), 1);
+  EXPECT_EQ(count("tbAgentiCat"), 2);
+  EXPECT_TRUE(tool("Cancella")->enabled());
+
+  clienti->Execute("UPDATE tbClienti SET CODICE_AG = 0");
+  auto other = otherWorkstation();
+  auto held = db::Recordset::create();
+  held->Open("SELECT * FROM tbAgentiCat WHERE CODICE_CAT = 2", other, db::adOpenKeyset,
+             db::adLockOptimistic);
+  int flag = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, held, "SQZ", flag), 0);
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->DatAgenti->recordset()->MoveFirst();
+  EXPECT_FALSE(w->CancAgente());
+  ASSERT_EQ(boxTexts().size(), 2);
+  EXPECT_EQ(boxTexts()[0], core::DizionMsg(3));
+  EXPECT_TRUE(boxTexts()[1].contains("ANNA")) << boxTexts()[1].toStdString();
+  EXPECT_EQ(count("tbAgenti"), 1);
+  EXPECT_EQ(count("tbAgentiCat"), 2);
+  int released = -1;
+  core::SBlockDBAdo(held, false, released);
+
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->DatAgenti->recordset()->MoveFirst();
+  EXPECT_TRUE(w->CancAgente());
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_EQ(count("tbAgenti"), 0);
+  EXPECT_EQ(count("tbAgentiCat"), 0);
+  EXPECT_EQ(w->DatAgenti->recordset()->RecordCount(), 0);
 }
 
 ZUMEL_BOTH_BACKENDS(AgentsTest);
