@@ -8,21 +8,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "core/text/procedure.h"
 #include "core/values/numbers.h"
 #include "core/windows/focus.h"
+#include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
 #include "core/windows/windows.h"
 #include "docdialogs/addresssets.h"
+#include "docengine/documents.h"
 #include "docengine/numbering.h"
 #include "parties/boxes.h"
 #include "parties/frmAgentiCnd.h"
@@ -31,9 +37,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -364,7 +372,8 @@ void frmAgenti::toolClick(const QString& tool) {
 }
 
 void frmAgenti::rateToolClick(const QString& tool) {
-  core::runTool(tool, {{"Categorie", [this] { Categorie(); }},
+  core::runTool(tool, {{"Calcola Fatturato", [this] { CalcFatturato(); }},
+                       {"Categorie", [this] { Categorie(); }},
                        {"Cancella", [this] { CancellaCategoria(); }}});
 }
 
@@ -406,6 +415,134 @@ void frmAgenti::editAddress() {
   bool enabled = SSTab1->TabCaption(SSTab1->Tab()) == core::session().CapScheda;
   docdialogs::VisAltreSedi(type, set, DatAgenti, DatAgenti, enabled);
   showAddress();
+}
+
+namespace {
+
+// The main window's progress bar, when there is one.
+QProgressBar* agentsProgress() {
+  QWidget* main = core::formAperti().find(QStringLiteral("Zero"));
+  return main ? main->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")) : nullptr;
+}
+
+// The category of a customer or an article: nothing when the record is missing, 0 when it has
+// none.
+std::optional<qlonglong> categoryOf(const db::ConnectionPtr& cn, const char* table,
+                                    const QVariant& code) {
+  QSqlQuery q = cn->exec(QStringLiteral("SELECT CODICE_CAT FROM ") + QLatin1String(table) +
+                             QStringLiteral(" WHERE CODICE = ?"),
+                         {code});
+  if (!q.next()) return std::nullopt;
+  return q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+}
+
+}  // namespace
+
+void frmAgenti::CalcFatturato() {
+  const db::RecordsetPtr rates = DatCat->recordset();
+  if (!onCard() || !rates || rates->RecordCount() == 0) {
+    core::ListCard::showMessage(173);
+    return;
+  }
+  ui::Hourglass busy;
+  const core::Session& s = core::session();
+  const db::RecordsetPtr agentRow = DatAgenti->recordset();
+  const QVariant agent = agentRow->field("CODICE_AG").Value();
+  const bool byArticle = Option4->isChecked();
+  QProgressBar* bar = agentsProgress();
+  core::runProcedure(QStringLiteral("Sect. CalcFatturato()"), [&] {
+    const auto open = [&](const char* catalog) {
+      auto cn = db::Connection::create();
+      cn->Open(core::connectionStringFor(
+          s.PathDitta + QLatin1String(catalog) + QStringLiteral(".mdf"), QLatin1String(catalog)));
+      return cn;
+    };
+    const db::ConnectionPtr clienti = open("CLIENTI");
+    const db::ConnectionPtr articoli = byArticle ? open("ARTICOLI") : db::ConnectionPtr();
+    const db::ConnectionPtr fatture = open("FATTURE");
+    // The agent's rates by category: the first row of a category gives its rate.
+    QHash<qlonglong, double> rate;
+    QSqlQuery r = clienti->exec(
+        QStringLiteral("SELECT CODICE_CAT, PROVVIG FROM tbAgentiCat WHERE CODICE_AG = ? ORDER BY "
+                       "SQZ"),
+        {agent});
+    while (r.next())
+      if (!rate.contains(r.value(0).toLongLong()))
+        rate.insert(r.value(0).toLongLong(), r.value(1).toDouble());
+    r.finish();
+    double turnover = 0, commission = 0;
+    bool warning = false;
+    QString reference;
+    // Sales invoices, accompanying invoices and credit notes of the working year.
+    for (const int kind : {10, 13, 14}) {
+      const QString head = docengine::docTable(kind, s.AnnoSuff);
+      const QString rows = docengine::docRowTable(kind, s.AnnoSuff);
+      db::schema::ensureTable(*fatture, head);
+      db::schema::ensureTable(*fatture, rows);
+      // By customer category each document counts once: its rows are read together.
+      QString sql = QStringLiteral(
+                        "SELECT h.NUMERO_DOC, h.CODICE_CF, h.TOTXXX, r.CODICE, "
+                        "r.PREZZ_VEND FROM ") +
+                    rows + QStringLiteral(" r INNER JOIN ") + head +
+                    QStringLiteral(
+                        " h ON r.NUMERO_DOC = h.NUMERO_DOC WHERE h.CODICE_AG = ? "
+                        "ORDER BY ");
+      sql += byArticle ? QStringLiteral("r.CODICE, r.NUMERO_DOC")
+                       : QStringLiteral("h.CODICE_CF, h.NUMERO_DOC");
+      QSqlQuery q = fatture->exec(sql, {agent}, false);
+      int count = 0;
+      if (q.last()) count = q.at() + 1;
+      if (bar) {
+        bar->setRange(0, std::max(count, 1));
+        bar->setValue(0);
+      }
+      const double sign = kind == 14 ? -1 : 1;
+      QVariant lastDocument, lastArticle;
+      std::optional<qlonglong> lastCategory;
+      q.seek(-1);
+      while (q.next()) {
+        if (bar) bar->setValue(q.at() + 1);
+        const QVariant document = q.value(0);
+        if (!byArticle && lastDocument.isValid() && document == lastDocument) continue;
+        lastDocument = document;
+        std::optional<qlonglong> category;
+        QString code;
+        if (byArticle) {
+          code = q.value(3).toString().trimmed();
+          if (lastArticle.isValid() && lastArticle.toString() == code) {
+            category = lastCategory;
+          } else {
+            category = categoryOf(articoli, "tbArticoli", code);
+            lastArticle = code;
+            lastCategory = category;
+          }
+        } else {
+          code = q.value(1).toString();
+          category = categoryOf(clienti, "tbClienti", q.value(1));
+        }
+        if (!category) continue;
+        if (*category == 0) {
+          warning = true;
+          reference = QStringLiteral(" (Ref.") + code + QLatin1Char(')');
+          continue;
+        }
+        const auto found = rate.constFind(*category);
+        if (found == rate.constEnd()) {
+          warning = true;
+          continue;
+        }
+        if (found.value() == 0) continue;
+        const double base = byArticle ? q.value(4).toDouble() : q.value(2).toDouble();
+        turnover += sign * base;
+        commission += sign * found.value() * base / 100;
+      }
+    }
+    agentRow->field("FATTURATO").setValue(turnover);
+    agentRow->field("PROVVIGION").setValue(commission);
+    if (warning) ui::Dialogs::msgBox(core::DizionMsg(174) + reference, ui::vbInformation);
+    core::ListCard::showMessage(43);
+  });
+  if (bar) bar->setValue(0);
 }
 
 bool frmAgenti::CancAgente() {

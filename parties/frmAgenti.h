@@ -69,6 +69,10 @@ class frmAgenti : public core::DesignedWindow, public core::ListWindow {
 
   // The tools.
   void Crea();
+  // The agent's turnover and commission over the working year's sales and accompanying
+  // invoices less its credit notes, rated by the category of the customer or the article,
+  // written into the locked row (message 173 without rates, 174 for a category missing).
+  void CalcFatturato();
   // Deletes the current agent with its rates, unless a customer has the agent (message 47);
   // true when deleted.
   bool CancAgente();

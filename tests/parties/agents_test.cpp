@@ -404,6 +404,85 @@ TEST_P(AgentsTest, DeletingAnAgentTakesItsRatesOrNothing) {
   EXPECT_EQ(w->DatAgenti->recordset()->RecordCount(), 0);
 }
 
+// "Calcola Fatturato" over fixture documents of the working year: by customer category each
+// document adds its TotXXX once, also when another document's rows lie between its rows; by
+// article category each row adds its Prezz_Vend; credit notes subtract; receipts do not count;
+// a rate of 0 earns nothing quietly; a category without a rate earns nothing and ends with
+// message 174; no rates gives 173.
+TEST_P(AgentsTest, CalcFatturatoRatesTheYearsInvoicesByCategory) {
+  core::session().AnnoSuff = "25";
+  auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_CAT) VALUES (1, 'C1', 1)");
+  articoli->Execute("INSERT INTO tbArticoli (CODICE, CODICE_CAT) VALUES ('X', 1)");
+  articoli->Execute("INSERT INTO tbArticoli (CODICE, CODICE_CAT) VALUES ('Y', 2)");
+  struct Agent {
+    const char* name;
+    int tipocat;
+    QList<std::pair<int, double>> rates;  // category, percentage
+    double turnover, commission;
+    QStringList boxes;
+  };
+  const QString done = core::DizionMsg(43);
+  const std::vector<Agent> agents = {
+      {"CLIENTE", 0, {{1, 10}}, 120, 12, {done}},
+      {"ARTICOLO", 1, {{1, 10}, {2, 0}}, 50, 5, {done}},
+      {"SENZATASSO", 0, {{9, 10}}, 0, 0, {core::DizionMsg(174), done}},
+      {"NESSUNA", 0, {}, -1, -1, {core::DizionMsg(173)}},
+  };
+  QHash<QString, qlonglong> code;
+  for (const Agent& a : agents) {
+    code[a.name] = addAgent(a.name);
+    clienti->Execute("UPDATE tbAgenti SET TIPOCAT = ? WHERE CODICE_AG = ?",
+                     {a.tipocat, code[a.name]});
+    for (const auto& [cat, perc] : a.rates)
+      clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, PROVVIG) VALUES (?, ?, ?)",
+                       {code[a.name], cat, perc});
+  }
+  testsupport::DocumentFixture invoices(*inst, 10, "25"), credits(*inst, 14, "25"),
+      receipts(*inst, 33, "25");
+  // Two invoices of the same customer with their rows interleaved, a credit note, a receipt.
+  const qlonglong d1 =
+      invoices.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["CLIENTE"]}, {"TOTXXX", 100}});
+  const qlonglong d2 =
+      invoices.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["CLIENTE"]}, {"TOTXXX", 50}});
+  for (qlonglong d : {d1, d2, d1, d1}) invoices.addRow(d, {{"CODICE", "X"}, {"PREZZ_VEND", 1}});
+  const qlonglong nc =
+      credits.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["CLIENTE"]}, {"TOTXXX", 30}});
+  credits.addRow(nc, {{"CODICE", "X"}, {"PREZZ_VEND", 30}});
+  const qlonglong rf =
+      receipts.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["CLIENTE"]}, {"TOTXXX", 1000}});
+  receipts.addRow(rf, {{"CODICE", "X"}, {"PREZZ_VEND", 1000}});
+  // By article: X (category 1) twice, Y (category 2, rate 0) once.
+  const qlonglong d3 =
+      invoices.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["ARTICOLO"]}, {"TOTXXX", 90}});
+  invoices.addRow(d3, {{"CODICE", "X"}, {"PREZZ_VEND", 20}});
+  invoices.addRow(d3, {{"CODICE", "Y"}, {"PREZZ_VEND", 40}});
+  invoices.addRow(d3, {{"CODICE", "X"}, {"PREZZ_VEND", 30}});
+  const qlonglong d4 =
+      invoices.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["SENZATASSO"]}, {"TOTXXX", 100}});
+  invoices.addRow(d4, {{"CODICE", "X"}, {"PREZZ_VEND", 100}});
+
+  frmAgenti* w = open();
+  for (const Agent& a : agents) {
+    SCOPED_TRACE(a.name);
+    toCard(a.name);
+    ui::Dialogs::clearShown();
+    testsupport::click(rateTool("Calcola Fatturato"));
+    QStringList shown = boxTexts();
+    if (shown.size() == a.boxes.size() && a.boxes.size() > 1)
+      shown[0] = shown[0].left(a.boxes[0].size());  // message 174 with the reference
+    EXPECT_EQ(shown, a.boxes);
+    if (a.turnover >= 0) {
+      EXPECT_DOUBLE_EQ(field("FATTURATO").toDouble(), a.turnover);
+      EXPECT_DOUBLE_EQ(field("PROVVIGION").toDouble(), a.commission);
+    }
+    w->SSTab1->setTab(0);
+    if (a.turnover >= 0) {
+      EXPECT_DOUBLE_EQ(stored(code[a.name], "FATTURATO").toDouble(), a.turnover);
+    }
+  }
+}
+
 ZUMEL_BOTH_BACKENDS(AgentsTest);
 
 }  // namespace
