@@ -436,6 +436,28 @@ std::optional<qlonglong> categoryOf(const db::ConnectionPtr& cn, const char* tab
   return q.value(0).isNull() ? 0 : q.value(0).toLongLong();
 }
 
+// A connection to a catalog of the company.
+db::ConnectionPtr agentsCatalog(const char* catalog) {
+  auto cn = db::Connection::create();
+  cn->Open(core::connectionStringFor(
+      core::session().PathDitta + QLatin1String(catalog) + QStringLiteral(".mdf"),
+      QLatin1String(catalog)));
+  return cn;
+}
+
+// An agent's rates by category: the first row of a category gives its rate.
+QHash<qlonglong, double> agentRates(const db::ConnectionPtr& clienti, const QVariant& agent) {
+  QHash<qlonglong, double> rate;
+  QSqlQuery r = clienti->exec(
+      QStringLiteral(
+          "SELECT CODICE_CAT, PROVVIG FROM tbAgentiCat WHERE CODICE_AG = ? ORDER BY SQZ"),
+      {agent});
+  while (r.next())
+    if (!rate.contains(r.value(0).toLongLong()))
+      rate.insert(r.value(0).toLongLong(), r.value(1).toDouble());
+  return rate;
+}
+
 }  // namespace
 
 void frmAgenti::CalcFatturato() {
@@ -451,25 +473,10 @@ void frmAgenti::CalcFatturato() {
   const bool byArticle = Option4->isChecked();
   QProgressBar* bar = agentsProgress();
   core::runProcedure(QStringLiteral("Sect. CalcFatturato()"), [&] {
-    const auto open = [&](const char* catalog) {
-      auto cn = db::Connection::create();
-      cn->Open(core::connectionStringFor(
-          s.PathDitta + QLatin1String(catalog) + QStringLiteral(".mdf"), QLatin1String(catalog)));
-      return cn;
-    };
-    const db::ConnectionPtr clienti = open("CLIENTI");
-    const db::ConnectionPtr articoli = byArticle ? open("ARTICOLI") : db::ConnectionPtr();
-    const db::ConnectionPtr fatture = open("FATTURE");
-    // The agent's rates by category: the first row of a category gives its rate.
-    QHash<qlonglong, double> rate;
-    QSqlQuery r = clienti->exec(
-        QStringLiteral("SELECT CODICE_CAT, PROVVIG FROM tbAgentiCat WHERE CODICE_AG = ? ORDER BY "
-                       "SQZ"),
-        {agent});
-    while (r.next())
-      if (!rate.contains(r.value(0).toLongLong()))
-        rate.insert(r.value(0).toLongLong(), r.value(1).toDouble());
-    r.finish();
+    const db::ConnectionPtr clienti = agentsCatalog("CLIENTI");
+    const db::ConnectionPtr articoli = byArticle ? agentsCatalog("ARTICOLI") : db::ConnectionPtr();
+    const db::ConnectionPtr fatture = agentsCatalog("FATTURE");
+    const QHash<qlonglong, double> rate = agentRates(clienti, agent);
     double turnover = 0, commission = 0;
     bool warning = false;
     QString reference;
@@ -543,6 +550,116 @@ void frmAgenti::CalcFatturato() {
     core::ListCard::showMessage(43);
   });
   if (bar) bar->setValue(0);
+}
+
+bool frmAgenti::agentFlag(const char* field) const {
+  const db::RecordsetPtr rs = DatAgenti->recordset();
+  // The card holds the whole row, with its pending changes; the list only its columns.
+  if (rs->fieldNames().contains(QLatin1String(field), Qt::CaseInsensitive))
+    return flagOf(rs, field);
+  auto cn = db::Connection::create();
+  cn->Open(DatAgenti->ConnectionString());
+  QSqlQuery q = cn->exec(QStringLiteral("SELECT ") + QLatin1String(field) +
+                             QStringLiteral(" FROM tbAgenti WHERE CODICE_AG = ?"),
+                         {rs->field("CODICE_AG").Value()});
+  return q.next() && q.value(0).toBool();
+}
+
+double frmAgenti::CalcProvvDoc(const db::ConnectionPtr& fatture, const db::ConnectionPtr& clienti,
+                               int kind, const QVariant& document) {
+  const core::Session& s = core::session();
+  const db::RecordsetPtr agentRow = DatAgenti->recordset();
+  const QVariant agent = agentRow->field("CODICE_AG").Value();
+  const bool byArticle = agentFlag("TIPOCAT");
+  const bool margin = agentFlag("TIPOPAG") && agentFlag("DIFFVA");
+  const QString head = docengine::docTable(kind, s.AnnoSuff);
+  const QString rows = docengine::docRowTable(kind, s.AnnoSuff);
+  db::schema::ensureTable(*fatture, head);
+  db::schema::ensureTable(*fatture, rows);
+  QSqlQuery q = fatture->exec(
+      QStringLiteral("SELECT h.CODICE_CF, h.TOTXXX, h.TOTACQ, r.CODICE_CAT, r.NOPROV, r.ESCL, "
+                     "r.PREZZ_VEND, r.QUANTITA, r.PREZZ_ACQU FROM ") +
+          rows + QStringLiteral(" r INNER JOIN ") + head +
+          QStringLiteral(" h ON r.NUMERO_DOC = h.NUMERO_DOC WHERE h.CODICE_AG = ? AND h.NUMERO = ? "
+                         "ORDER BY r.NUMERO_DOC, r.SQZ"),
+      {agent, document.toString()});
+  const QHash<qlonglong, double> rate = agentRates(clienti, agent);
+  std::optional<qlonglong> customerCategory;
+  double commission = 0;
+  while (q.next()) {
+    if (!byArticle) {
+      if (!customerCategory) {
+        const QVariant customer = q.value(0);
+        if (customer.isNull() || customer.toLongLong() == 0) break;
+        customerCategory = categoryOf(clienti, "tbClienti", customer);
+        if (!customerCategory || *customerCategory == 0) break;
+      }
+      const auto found = rate.constFind(*customerCategory);
+      if (found == rate.constEnd() || found.value() <= 0) continue;
+      const double base =
+          q.value(1).toDouble() - (margin ? q.value(2).toDouble() : 0.0);  // the document once
+      return found.value() * base / 100;
+    }
+    if (q.value(4).toBool() || q.value(5).toBool()) continue;
+    const qlonglong category = q.value(3).isNull() ? 0 : q.value(3).toLongLong();
+    if (category == 0) continue;
+    const auto found = rate.constFind(category);
+    if (found == rate.constEnd() || found.value() <= 0) continue;
+    const double base =
+        q.value(6).toDouble() - (margin ? q.value(7).toDouble() * q.value(8).toDouble() : 0.0);
+    commission += found.value() * base / 100;
+  }
+  return commission;
+}
+
+void frmAgenti::CalcProvvPartite() {
+  const db::RecordsetPtr agentRow = DatAgenti->recordset();
+  if (!agentRow || !card_->hasRow()) return;
+  const core::Session& s = core::session();
+  const QVariant agent = agentRow->field("CODICE_AG").Value();
+  core::runProcedure(QStringLiteral("Sect. CalcProvvPartite()"), [&] {
+    const db::ConnectionPtr anni = agentsCatalog("ANNI");
+    QString sql =
+        QStringLiteral("SELECT SQZ, INSOLUTO, NUMDOC, NUMCAUS FROM tbPartite WHERE CODICE_AG = ?");
+    if (agentFlag("TIPOPAG")) sql += QStringLiteral(" AND PAGATO = 1");
+    sql += QStringLiteral(" AND SOGGETTO = 0 AND LIQUID = 0 ORDER BY ZDATE(DATA_SCAD, ") +
+           QString::number(s.StileConvert) + QStringLiteral("), SQZ");
+    struct Item {
+      QVariant sqz;
+      bool unpaid;
+      QVariant document;
+      int causal;
+    };
+    QList<Item> items;
+    QSqlQuery q = anni->exec(sql, {agent});
+    while (q.next()) items << Item{q.value(0), q.value(1).toBool(), q.value(2), q.value(3).toInt()};
+    q.finish();
+    if (items.isEmpty()) return;
+    const db::ConnectionPtr clienti = agentsCatalog("CLIENTI");
+    const db::ConnectionPtr fatture = agentsCatalog("FATTURE");
+    // The document kind of an item's causal, and the sign of its commission.
+    const QHash<int, std::pair<int, double>> kinds = {
+        {1, {10, 1}}, {8, {13, 1}}, {33, {33, 1}}, {7, {14, -1}}};
+    // A document's commission goes to its first open item only, whatever lies between its
+    // instalments.
+    QSet<QString> given;
+    for (const Item& item : items) {
+      double commission = 0;
+      const auto kind = kinds.constFind(item.causal);
+      const QString key =
+          QString::number(item.causal) + QLatin1Char('/') + item.document.toString();
+      if (!item.unpaid && kind != kinds.constEnd() && !given.contains(key)) {
+        given.insert(key);
+        commission =
+            kind.value().second * CalcProvvDoc(fatture, clienti, kind.value().first, item.document);
+      }
+      core::writeLockedRows(
+          anni, QStringLiteral("tbPartite"), QStringLiteral("SQZ = ?"), {item.sqz}, [&] {
+            anni->Execute(QStringLiteral("UPDATE tbPartite SET TOTPROV = ? WHERE SQZ = ?"),
+                          {commission, item.sqz});
+          });
+    }
+  });
 }
 
 bool frmAgenti::CancAgente() {

@@ -73,6 +73,10 @@ class frmAgenti : public core::DesignedWindow, public core::ListWindow {
   // invoices less its credit notes, rated by the category of the customer or the article,
   // written into the locked row (message 173 without rates, 174 for a category missing).
   void CalcFatturato();
+  // The commission of each of the agent's open items (only those marked paid for an agent
+  // paid on collection) into its TOTPROV: a document's commission on its first item only,
+  // unpaid items and causals other than invoices, receipts and credit notes 0.
+  void CalcProvvPartite();
   // Deletes the current agent with its rates, unless a customer has the agent (message 47);
   // true when deleted.
   bool CancAgente();
@@ -105,6 +109,12 @@ class frmAgenti : public core::DesignedWindow, public core::ListWindow {
   // Writes a flag of the locked row unsaved, unless it already holds `value`; false when it
   // held it already or the write failed.
   bool writeFlag(const char* field, bool value);
+  // A setting of the current agent.
+  bool agentFlag(const char* field) const;
+  // The agent's commission on one document of `kind` (its visible number).
+  double CalcProvvDoc(const platform::db::ConnectionPtr& fatture,
+                      const platform::db::ConnectionPtr& clienti, int kind,
+                      const QVariant& document);
 
   core::ListCard* card_ = nullptr;
   // The connection that holds the agent's row while "Condizioni" shows it from the list.

@@ -483,6 +483,54 @@ TEST_P(AgentsTest, CalcFatturatoRatesTheYearsInvoicesByCategory) {
   }
 }
 
+// The commissions of the open items of an agent paid on collection: only paid items are read;
+// an unpaid (returned) item gets 0; a document with three instalments interleaved with another
+// document's gets its commission once, on its first instalment.
+TEST_P(AgentsTest, OpenItemsGetTheirDocumentsCommissionOnce) {
+  core::session().AnnoSuff = "25";
+  const qlonglong rossi = addAgent("ROSSI", 1);
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, PROVVIG) VALUES (?, 1, 10)",
+                   {rossi});
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_CAT) VALUES (1, 'C1', 1)");
+  testsupport::DocumentFixture invoices(*inst, 10, "25");
+  for (const auto& [number, total] : {std::pair{"1", 100}, {"2", 50}, {"3", 70}}) {
+    const qlonglong d = invoices.addHeader(
+        {{"NUMERO", number}, {"CODICE_CF", 1}, {"CODICE_AG", rossi}, {"TOTXXX", total}});
+    invoices.addRow(d, {{"CODICE", "X"}, {"PREZZ_VEND", total}});
+  }
+  auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
+  struct Item {
+    const char* due;
+    int document;
+    int paid;
+    int unpaid;
+    double expected;
+  };
+  const std::vector<Item> items = {
+      {"010125", 1, 1, 0, 10}, {"150125", 2, 1, 0, 5},  {"010225", 1, 1, 0, 0},
+      {"010325", 1, 1, 0, 0},  {"010425", 2, 0, 0, 99}, {"010525", 3, 1, 1, 0},
+  };
+  QList<qlonglong> keys;
+  for (const Item& i : items) {
+    anni->Execute(
+        "INSERT INTO tbPartite (CODICE_AG, NUMDOC, NUMCAUS, DATA_SCAD, PAGATO, INSOLUTO, TOTPROV) "
+        "VALUES (?, ?, 1, ?, ?, ?, 99)",
+        {rossi, i.document, i.due, i.paid, i.unpaid});
+    QSqlQuery q = anni->exec("SELECT MAX(SQZ) FROM tbPartite");
+    keys << (q.next() ? q.value(0).toLongLong() : -1);
+  }
+  frmAgenti* w = open();
+  w->DatAgenti->recordset()->MoveFirst();
+  w->CalcProvvPartite();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  for (int n = 0; n < int(items.size()); ++n) {
+    SCOPED_TRACE(items[n].due);
+    QSqlQuery q = anni->exec("SELECT TOTPROV FROM tbPartite WHERE SQZ = ?", {keys[n]});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), items[n].expected);
+  }
+}
+
 ZUMEL_BOTH_BACKENDS(AgentsTest);
 
 }  // namespace
