@@ -123,6 +123,8 @@ QList<Column> counterpartyColumns() {
     << text("RTPROV", 4) << text("RTSESSO", 1);
   // The date of a customer's CONAI exemption letter.
   c << dateText("DATACONAI");
+  // The customer's category, which chooses an agent's commission rate.
+  c << integer("CODICE_CAT");
   return c;
 }
 

@@ -26,6 +26,7 @@ QList<Column> instalmentColumns() {
           number("ABBUONO")};
 }
 
+// TOTPROV: the agent's commission on the item, written by the agents' calculation.
 QList<Column> openItemColumns() {
   return {identity("SQZ"),      integer("NUMREG"),     text("NUMPART", 12),   integer("NUMDOC"),
           dateText("DATADOC"),  integer("SOGGETTO"),   integer("CODICE_CF"),  text("NOMIN_CF"),
@@ -35,7 +36,7 @@ QList<Column> openItemColumns() {
           integer("CODICE_AG"), integer("CODICE_AG1"), text("NUMEROBIS", 10), integer("CODICE_PAG"),
           text("TIPO"),         integer("TP"),         integer("NUMRATA"),    number("CAMBIO", "1"),
           text("VALUTA"),       flag("LIQUID"),        flag("PAGATO"),        flag("SOSPESA"),
-          bigint("RIFSQZ"),     number("ACCONTO"),     number("ABBUONO")};
+          bigint("RIFSQZ"),     number("ACCONTO"),     number("ABBUONO"),     number("TOTPROV")};
 }
 
 QList<Column> causalColumns() {

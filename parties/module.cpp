@@ -3,6 +3,8 @@
 #include "core/windows/designedwindow.h"
 #include "parties/frmAComun.h"
 #include "parties/frmAXXX.h"
+#include "parties/frmAgenti.h"
+#include "parties/frmAgentiCnd.h"
 #include "parties/frmBanche.h"
 #include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
@@ -33,6 +35,8 @@ void registerModule() {
   registerSitesWindow();
   registerPanelOpeners();
   registerLoyaltyCardsWindow();
+  registerAgentsWindow();
+  registerAgentConditionsDialog();
 }
 
 }  // namespace parties

@@ -60,6 +60,12 @@ void registerSchema() {
              {"SQZ"}, {}, [](const QString& yy) {
                return yy.size() == 2 && yy.at(0).isDigit() && yy.at(1).isDigit();
              });
+  // The commission rates of the sales agents, one row per agent and category: the category's
+  // code and description, the percentage and the "from" and "to" amounts shown with it.
+  t << table(QStringLiteral("CLIENTI"), QStringLiteral("tbAgentiCat"),
+             {identity("SQZ"), integer("CODICE_AG"), integer("CODICE_CAT"), text("XXX", 50),
+              number("PROVVIG"), number("VALIMP1"), number("VALIMP2")},
+             {"SQZ"}, {Index{QStringLiteral("ixAgentiCatAgente"), {"CODICE_AG"}, false}});
   schema::declare(t);
 }
 

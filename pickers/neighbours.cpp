@@ -118,9 +118,13 @@ QList<TableDef> companyTables() {
              {identity("SQZ"), integer("NUMERO"), integer("CODICE_CF"), text("NOMINATIVO"),
               text("CODALT", 40)},
              {"SQZ"}, {Index{"ixCodAltNumero", {"NUMERO", "CODICE_CF"}, false}});
-  // Sales agents: code, name, address, additional code and other site as the counterparty
-  // picker lists them, the blocked flag, VAT number, fiscal code, notes, telephone and fax.
-  QList<Column> agents{integer("CODICE_AG"), text("NOMINATIVO")};
+  // Sales agents: code (given by the database), name, address, additional code and other site
+  // as the counterparty picker lists them, the blocked flag, VAT number, fiscal code, notes,
+  // telephone and fax; then the agents window's zone, kind of mandate, commission settings
+  // (paid on invoiced 0 or collected 1, on the margin, rates by customer 0 or article 1
+  // category), turnover, commission, budgets, advances, payments, Enasarco shares and the
+  // minimum and maximum amounts.
+  QList<Column> agents{identity("CODICE_AG"), text("NOMINATIVO")};
   for (const QString& s : {QString(), QStringLiteral("1")}) {
     if (!s.isEmpty()) agents << text(QStringLiteral("NOMINATIVO") + s);
     agents << text(QStringLiteral("INDIRIZZO") + s) << text(QStringLiteral("CAP") + s, 10)
@@ -128,6 +132,11 @@ QList<TableDef> companyTables() {
   }
   agents << text("CODICEPLUS", 20) << flag("SOSP_CF") << text("PART_IVA", 20)
          << text("COD_FISC", 20) << memo("NOTE_VARIE") << text("TELEFONO") << text("FAX");
+  agents << text("ZONA") << flag("TIPOAGENTE") << flag("TIPOPAG") << flag("DIFFVA")
+         << flag("TIPOCAT");
+  for (const char* n : {"FATTURATO", "PROVVIGION", "BUDGET", "BUDGET1", "ANTICIPATO", "PAGATO",
+                        "ENASDIT", "ENASAG", "IMPMIN", "IMPMAX"})
+    agents << number(QLatin1String(n));
   t << table("CLIENTI", "tbAgenti", agents, {"CODICE_AG"});
   // The other sites of customers ("C") and suppliers ("F"), listed by the sites picker, with
   // the address that the other-site block of a document takes.

@@ -13,8 +13,6 @@ void registerSchema() {
   using docengine::columns::table;
   using docengine::columns::text;
   QList<platform::db::schema::TableDef> t;
-  // The categories of an agent, filled by the agents window.
-  t << table("CLIENTI", "tbAgentiCat", {identity("SQZ"), integer("CODICE_AG")}, {"SQZ"});
   // The contacts of the commercial area and the planning's working list of them: the columns
   // their openers list, kept as texts.
   const auto texts = [](const QStringList& names) {

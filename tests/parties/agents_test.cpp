@@ -1,0 +1,537 @@
+// The sales agents window over real tbAgenti and tbAgentiCat rows of either backend: the option
+// buttons writing into the locked row, a new agent with its address dialog, the category rates
+// through their picker.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include "core/data/dbopen.h"
+#include "core/data/locks.h"
+#include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
+#include "parties/frmAgenti.h"
+#include "parties/frmAgentiCnd.h"
+#include "parties/frmClientiSA.h"
+#include "pickers/frmSeekXXX.h"
+#include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/sstab.h"
+#include "platform/ui/toolbands.h"
+#include "tests/parties/parties_fixture.h"
+#include "tests/support/modal_show.h"
+#include "tests/support/widgets.h"
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using parties::frmAgenti;
+
+class AgentsTest : public testsupport::PartiesTest {
+ protected:
+  void SetUp() override {
+    PartiesTest::SetUp();
+    if (IsSkipped()) return;
+    clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
+    varie = inst->open(core::session().PathAltro + "VARIE.mdf");
+  }
+  void TearDown() override {
+    if (window) core::formAperti().discard(QStringLiteral("Cinquantdue"), window.get());
+    window.reset();
+    clienti.reset();
+    varie.reset();
+    PartiesTest::TearDown();
+  }
+
+  qlonglong addAgent(const QString& name, int tipopag = 0, int diffva = 0) {
+    clienti->Execute("INSERT INTO tbAgenti (NOMINATIVO, TIPOPAG, DIFFVA) VALUES (?, ?, ?)",
+                     {name, tipopag, diffva});
+    QSqlQuery q = clienti->exec("SELECT CODICE_AG FROM tbAgenti WHERE NOMINATIVO = ?", {name});
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+  // The window as its opener leaves it: registered under its key, the list of the grid's
+  // fields, the rates empty.
+  frmAgenti* open() {
+    window = std::make_unique<frmAgenti>();
+    ui::SetTag(window.get(), QStringLiteral("Anagrafiche Agenti"));
+    window->StrAdo0 = "CODICE_AG, NOMINATIVO, TELEFONO, FAX";
+    const QString path = core::session().PathDitta + "CLIENTI.mdf";
+    db::Connection::Ptr cn;
+    db::Recordset::Ptr rs;
+    EXPECT_EQ(
+        core::ApriDBAdo(window.get(), window->DatAgenti, path,
+                        "SELECT " + window->StrAdo0 + " FROM tbAgenti ORDER BY NOMINATIVO", cn, rs),
+        0);
+    db::Connection::Ptr cn2;
+    db::Recordset::Ptr rs2;
+    EXPECT_EQ(core::ApriDBAdo(window.get(), window->DatCat, path,
+                              "SELECT CODICE_AG FROM tbAgentiCat LIMIT 0", cn2, rs2),
+              0);
+    core::formAperti().Add(window.get(), QStringLiteral("Cinquantdue"));
+    window->show();
+    window->Form_Activate();
+    return window.get();
+  }
+  void toCard(const QString& name) {
+    db::Recordset::Ptr rs = window->DatAgenti->recordset();
+    rs->MoveFirst();
+    rs->Find("NOMINATIVO = '" + name + "'");
+    ASSERT_FALSE(rs->eof()) << name.toStdString();
+    window->SSTab1->setTab(1);
+    ASSERT_EQ(window->lockFlag(), -1);
+  }
+  ui::Tool* tool(const char* name) { return window->ActiveBarPrc->tool(core::kBand, name); }
+  ui::Tool* rateTool(const char* name) { return window->ActiveBar21->tool(core::kBand, name); }
+  QVariant stored(qlonglong code, const char* column) {
+    QSqlQuery q =
+        clienti->exec(QString("SELECT %1 FROM tbAgenti WHERE CODICE_AG = ?").arg(column), {code});
+    return q.next() ? q.value(0) : QVariant(QStringLiteral("<gone>"));
+  }
+  QVariant field(const char* column) {
+    return window->DatAgenti->recordset()->field(QLatin1String(column)).Value();
+  }
+
+  // Runs `open` and gives `act` the modal dialog of type T once its show runs; false when none
+  // showed. A dialog still shown afterwards is left by `leave`.
+  template <class T>
+  static bool whenShown(const std::function<void()>& open, const std::function<void(T&)>& act,
+                        const std::function<void(T&)>& leave) {
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!d || !d->isVisible()) return;
+      poll.stop();
+      shown = true;
+      QApplication::setActiveWindow(d);
+      act(*d);
+      if (d->isVisible()) leave(*d);
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return shown;
+  }
+  // "Condizioni" with the conditions dialog given to `act`, left with "Uscita".
+  bool conditions(const std::function<void(parties::frmAgentiCnd&)>& act) {
+    return whenShown<parties::frmAgentiCnd>(
+        [&] { testsupport::click(tool("Condizioni")); }, act,
+        [](parties::frmAgentiCnd& d) {
+          testsupport::click(d.ActiveBar31->tool(core::kBand, "Uscita"));
+        });
+  }
+  // A connection of another workstation to CLIENTI.
+  db::Connection::Ptr otherWorkstation() {
+    db::ConnectionInfo info = db::ConnectionInfo::parse(clienti->ConnectionString());
+    info.applicationName = "Zumel/ANNA@WS-B";
+    auto other = db::Connection::create();
+    other->Open(info.toString());
+    return other;
+  }
+
+  db::Connection::Ptr clienti, varie;
+  std::unique_ptr<frmAgenti> window;
+};
+
+// The card shows the record's settings; each option writes its flag into the locked row unsaved
+// (saved when the card is left), and an option that already matches writes nothing.
+TEST_P(AgentsTest, OptionButtonsWriteTheirFlagsIntoTheLockedRow) {
+  const qlonglong rossi = addAgent("ROSSI", 1, 1);
+  frmAgenti* w = open();
+  toCard("ROSSI");
+  EXPECT_TRUE(w->Option2->isChecked());
+  EXPECT_TRUE(w->Check1->isEnabled());
+  EXPECT_TRUE(w->Check1->isChecked());
+  EXPECT_TRUE(w->Option3->isChecked());
+  EXPECT_TRUE(w->Option5->isChecked());
+
+  // "sul Fatturato" clears and disables "sull'Utile", unsaved until the card is left.
+  testsupport::click(w->Option1);
+  EXPECT_EQ(field("TIPOPAG").toInt(), 0);
+  EXPECT_EQ(field("DIFFVA").toInt(), 0);
+  EXPECT_FALSE(w->Check1->isChecked());
+  EXPECT_FALSE(w->Check1->isEnabled());
+  EXPECT_EQ(stored(rossi, "TIPOPAG").toInt(), 1);
+  // "sull'Incassato" enables it without ticking it.
+  testsupport::click(w->Option2);
+  EXPECT_EQ(field("TIPOPAG").toInt(), 1);
+  EXPECT_TRUE(w->Check1->isEnabled());
+  EXPECT_FALSE(w->Check1->isChecked());
+  EXPECT_EQ(field("DIFFVA").toInt(), 0);
+  testsupport::click(w->Option4);
+  testsupport::click(w->Option6);
+  w->SSTab1->setTab(0);
+  ASSERT_EQ(w->lockFlag(), 0);
+  EXPECT_EQ(stored(rossi, "TIPOPAG").toInt(), 1);
+  EXPECT_EQ(stored(rossi, "DIFFVA").toInt(), 0);
+  EXPECT_EQ(stored(rossi, "TIPOCAT").toInt(), 1);
+  EXPECT_EQ(stored(rossi, "TIPOAGENTE").toInt(), 1);
+
+  // Options that match the record write nothing: the row is left without a pending edit.
+  toCard("ROSSI");
+  EXPECT_TRUE(w->Option4->isChecked());
+  EXPECT_TRUE(w->Option6->isChecked());
+  struct Case {
+    const char* name;
+    QRadioButton* button;
+  };
+  for (const Case& c : {Case{"Incassato", w->Option2}, Case{"Articolo", w->Option4},
+                        Case{"Plurimandatario", w->Option6}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::click(c.button);
+    EXPECT_NE(w->DatAgenti->recordset()->EditMode(), db::adEditInProgress);
+  }
+  w->SSTab1->setTab(0);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// "Crea" names the agent AutoCda and its future code, zeroes its turnover, commission and
+// budget and opens the address dialog with the name editable; the close box is refused while
+// it is on the card.
+TEST_P(AgentsTest, CreaNamesTheAgentByItsCodeAndOpensTheAddressDialog) {
+  addAgent("ROSSI");
+  const qlonglong next = stored(addAgent("VERDI"), "CODICE_AG").toLongLong() + 1;
+  frmAgenti* w = open();
+  bool nameEditable = false;
+  const bool shown = whenShown<parties::frmClientiSA>([&] { testsupport::click(tool("Crea")); },
+                                                      [&](parties::frmClientiSA& d) {
+                                                        nameEditable = d.MaskEdBox16->isEnabled() &&
+                                                                       !d.MaskEdBox16->isReadOnly();
+                                                      },
+                                                      [](parties::frmClientiSA& d) { d.cancel(); });
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(nameEditable);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  const QString name = core::session().AutoCda + QString::number(next);
+  EXPECT_EQ(field("NOMINATIVO").toString(), name);
+  EXPECT_EQ(field("CODICE_AG").toLongLong(), next);
+  for (const char* f : {"FATTURATO", "PROVVIGION", "BUDGET"}) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(field(f).toDouble(), 0.0);
+  }
+  EXPECT_FALSE(tool("Crea")->enabled());
+  QCloseEvent close;
+  QApplication::sendEvent(w, &close);
+  EXPECT_FALSE(close.isAccepted());
+  EXPECT_TRUE(w->isVisible());
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(stored(next, "NOMINATIVO").toString(), name);
+}
+
+// "Categorie" appends the picked category with the agent's code; the same category again gives
+// message 159 and adds nothing; "Cancella Categoria" asks and deletes the current rate.
+TEST_P(AgentsTest, CategoriesAreAddedOnceAndDeleted) {
+  varie->Execute("INSERT INTO tbSettori (XXX) VALUES ('ALIMENTARI')");
+  varie->Execute("INSERT INTO tbSettori (XXX) VALUES ('BEVANDE')");
+  const qlonglong rossi = addAgent("ROSSI");
+  frmAgenti* w = open();
+  toCard("ROSSI");
+  const auto pickFirst = [&] {
+    testsupport::whenModalShown<pickers::frmSeekXXX>([](pickers::frmSeekXXX& p) {
+      p.DatXXX->recordset()->setAbsolutePosition(1);
+      QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+    });
+    testsupport::click(rateTool("Categorie"));
+  };
+  const auto rates = [&] {
+    QSqlQuery q = clienti->exec("SELECT XXX FROM tbAgentiCat WHERE CODICE_AG = ?", {rossi});
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  };
+  pickFirst();
+  EXPECT_EQ(rates(), QStringList{"ALIMENTARI"});
+  EXPECT_EQ(w->DatCat->recordset()->RecordCount(), 1);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  pickFirst();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(159)});
+  EXPECT_EQ(rates(), QStringList{"ALIMENTARI"});
+
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(rateTool("Cancella"));
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_TRUE(rates().isEmpty());
+  ui::Dialogs::clearShown();
+  testsupport::click(rateTool("Cancella"));
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(5)});
+  w->SSTab1->setTab(0);
+}
+
+// From the list the conditions dialog shows the agent with every box disabled, under a lock of
+// the row, and opens nothing on an agent another workstation holds; from the card it edits,
+// except the Enasarco shares outside Italy.
+TEST_P(AgentsTest, ConditionsAreReadOnlyFromTheListAndNeedTheRow) {
+  const qlonglong rossi = addAgent("ROSSI");
+  frmAgenti* w = open();
+  const auto moveTo = [&] {
+    db::Recordset::Ptr rs = w->DatAgenti->recordset();
+    rs->MoveFirst();
+  };
+  moveTo();
+  bool anyEnabled = true;
+  EXPECT_TRUE(conditions([&](parties::frmAgentiCnd& d) {
+    anyEnabled = false;
+    for (ui::MaskEdBox* b : d.findChildren<ui::MaskEdBox*>()) anyEnabled |= b->isEnabled();
+    EXPECT_EQ(d.DatAgenti->recordset()->field("CODICE_AG").Value().toLongLong(), rossi);
+  }));
+  EXPECT_FALSE(anyEnabled);
+  EXPECT_EQ(w->DatAgenti->recordset()->RecordCount(), 1);
+  EXPECT_EQ(w->DatAgenti->recordset()->field("NOMINATIVO").toString(), "ROSSI");
+
+  auto other = otherWorkstation();
+  auto held = db::Recordset::create();
+  held->Open("SELECT * FROM tbAgenti WHERE CODICE_AG = " + QString::number(rossi), other,
+             db::adOpenKeyset, db::adLockOptimistic);
+  int flag = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, held, "CODICE_AG", flag), 0);
+  ui::Dialogs::clearShown();
+  moveTo();
+  EXPECT_FALSE(conditions([](parties::frmAgentiCnd&) {}));
+  EXPECT_FALSE(boxTexts().isEmpty());  // the lock conflict is reported
+  int released = -1;
+  core::SBlockDBAdo(held, false, released);
+
+  struct Case {
+    const char* country;
+    bool enasarco;
+  };
+  for (const Case& c : {Case{"IT", true}, Case{"CH", false}}) {
+    SCOPED_TRACE(c.country);
+    core::session().IsoPaese = QLatin1String(c.country);
+    moveTo();
+    toCard("ROSSI");
+    bool enasarco = !c.enasarco, budget = false;
+    EXPECT_TRUE(conditions([&](parties::frmAgentiCnd& d) {
+      enasarco = d.MaskEdBox14->isEnabled() && d.MaskEdBox15->isEnabled();
+      budget = d.MaskEdBox3->isEnabled();
+    }));
+    EXPECT_EQ(enasarco, c.enasarco);
+    EXPECT_TRUE(budget);
+    w->SSTab1->setTab(0);
+  }
+}
+
+// An amount is kept rounded half up to the price decimals, a text that is no number keeps the
+// focus in its box, and No on entering "Maturato" goes on to "Pagato" leaving it unchanged.
+TEST_P(AgentsTest, ConditionsRoundTheirAmountsAndAskBeforeTheAccruedCommission) {
+  const qlonglong rossi = addAgent("ROSSI");
+  clienti->Execute("UPDATE tbAgenti SET PROVVIGION = 7 WHERE CODICE_AG = ?", {rossi});
+  core::session().NumDecD = 2;
+  frmAgenti* w = open();
+  toCard("ROSSI");
+  EXPECT_TRUE(conditions([&](parties::frmAgentiCnd& d) {
+    testsupport::focusAndType(d.MaskEdBox3, "12,345");
+    d.MaskEdBox13->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(d.DatAgenti->recordset()->field("BUDGET").Value().toDouble(), 12.35);
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    d.MaskEdBox2->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxTexts().last(), core::DizionMsg(3));
+    EXPECT_EQ(QApplication::focusWidget(), d.MaskEdBox12);
+  }));
+  w->SSTab1->setTab(0);
+  EXPECT_DOUBLE_EQ(stored(rossi, "BUDGET").toDouble(), 12.35);
+  EXPECT_DOUBLE_EQ(stored(rossi, "PROVVIGION").toDouble(), 7.0);
+}
+
+// Deleting an agent: refused with message 47 while a customer has it; a rate row another
+// workstation holds stops it with the holder named and leaves agent and rates; otherwise the
+// agent and its rates are gone together.
+TEST_P(AgentsTest, DeletingAnAgentTakesItsRatesOrNothing) {
+  const qlonglong rossi = addAgent("ROSSI");
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, XXX) VALUES (?, 1, 'A')",
+                   {rossi});
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, XXX) VALUES (?, 2, 'B')",
+                   {rossi});
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_AG) VALUES (1, 'C', ?)",
+                   {rossi});
+  const auto count = [&](const char* table) {
+    QSqlQuery q = clienti->exec(
+        QString("SELECT COUNT(*) FROM %1 WHERE CODICE_AG = ?").arg(QLatin1String(table)), {rossi});
+    return q.next() ? q.value(0).toInt() : -1;
+  };
+  frmAgenti* w = open();
+  w->DatAgenti->recordset()->MoveFirst();
+  testsupport::click(tool("Cancella"));
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(47)});
+  EXPECT_EQ(count("tbAgenti"), 1);
+  EXPECT_EQ(count("tbAgentiCat"), 2);
+  EXPECT_TRUE(tool("Cancella")->enabled());
+
+  clienti->Execute("UPDATE tbClienti SET CODICE_AG = 0");
+  auto other = otherWorkstation();
+  auto held = db::Recordset::create();
+  held->Open("SELECT * FROM tbAgentiCat WHERE CODICE_CAT = 2", other, db::adOpenKeyset,
+             db::adLockOptimistic);
+  int flag = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, held, "SQZ", flag), 0);
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->DatAgenti->recordset()->MoveFirst();
+  EXPECT_FALSE(w->CancAgente());
+  ASSERT_EQ(boxTexts().size(), 2);
+  EXPECT_EQ(boxTexts()[0], core::DizionMsg(3));
+  EXPECT_TRUE(boxTexts()[1].contains("ANNA")) << boxTexts()[1].toStdString();
+  EXPECT_EQ(count("tbAgenti"), 1);
+  EXPECT_EQ(count("tbAgentiCat"), 2);
+  int released = -1;
+  core::SBlockDBAdo(held, false, released);
+
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->DatAgenti->recordset()->MoveFirst();
+  EXPECT_TRUE(w->CancAgente());
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_EQ(count("tbAgenti"), 0);
+  EXPECT_EQ(count("tbAgentiCat"), 0);
+  EXPECT_EQ(w->DatAgenti->recordset()->RecordCount(), 0);
+}
+
+// "Calcola Fatturato" over fixture documents of the working year: by customer category each
+// document adds its TotXXX once, also when another document's rows lie between its rows; by
+// article category each row adds its Prezz_Vend; credit notes subtract; receipts do not count;
+// a rate of 0 earns nothing quietly; a category without a rate earns nothing and ends with
+// message 174; no rates gives 173.
+TEST_P(AgentsTest, CalcFatturatoRatesTheYearsInvoicesByCategory) {
+  core::session().AnnoSuff = "25";
+  auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_CAT) VALUES (1, 'C1', 1)");
+  articoli->Execute("INSERT INTO tbArticoli (CODICE, CODICE_CAT) VALUES ('X', 1)");
+  articoli->Execute("INSERT INTO tbArticoli (CODICE, CODICE_CAT) VALUES ('Y', 2)");
+  struct Agent {
+    const char* name;
+    int tipocat;
+    QList<std::pair<int, double>> rates;  // category, percentage
+    double turnover, commission;
+    QStringList boxes;
+  };
+  const QString done = core::DizionMsg(43);
+  const std::vector<Agent> agents = {
+      {"CLIENTE", 0, {{1, 10}}, 120, 12, {done}},
+      {"ARTICOLO", 1, {{1, 10}, {2, 0}}, 50, 5, {done}},
+      {"SENZATASSO", 0, {{9, 10}}, 0, 0, {core::DizionMsg(174), done}},
+      {"NESSUNA", 0, {}, -1, -1, {core::DizionMsg(173)}},
+  };
+  QHash<QString, qlonglong> code;
+  for (const Agent& a : agents) {
+    code[a.name] = addAgent(a.name);
+    clienti->Execute("UPDATE tbAgenti SET TIPOCAT = ? WHERE CODICE_AG = ?",
+                     {a.tipocat, code[a.name]});
+    for (const auto& [cat, perc] : a.rates)
+      clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, PROVVIG) VALUES (?, ?, ?)",
+                       {code[a.name], cat, perc});
+  }
+  testsupport::DocumentFixture invoices(*inst, 10, "25"), credits(*inst, 14, "25"),
+      receipts(*inst, 33, "25");
+  // Two invoices of the same customer with their rows interleaved, a credit note, a receipt.
+  const qlonglong d1 =
+      invoices.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["CLIENTE"]}, {"TOTXXX", 100}});
+  const qlonglong d2 =
+      invoices.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["CLIENTE"]}, {"TOTXXX", 50}});
+  for (qlonglong d : {d1, d2, d1, d1}) invoices.addRow(d, {{"CODICE", "X"}, {"PREZZ_VEND", 1}});
+  const qlonglong nc =
+      credits.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["CLIENTE"]}, {"TOTXXX", 30}});
+  credits.addRow(nc, {{"CODICE", "X"}, {"PREZZ_VEND", 30}});
+  const qlonglong rf =
+      receipts.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["CLIENTE"]}, {"TOTXXX", 1000}});
+  receipts.addRow(rf, {{"CODICE", "X"}, {"PREZZ_VEND", 1000}});
+  // By article: X (category 1) twice, Y (category 2, rate 0) once.
+  const qlonglong d3 =
+      invoices.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["ARTICOLO"]}, {"TOTXXX", 90}});
+  invoices.addRow(d3, {{"CODICE", "X"}, {"PREZZ_VEND", 20}});
+  invoices.addRow(d3, {{"CODICE", "Y"}, {"PREZZ_VEND", 40}});
+  invoices.addRow(d3, {{"CODICE", "X"}, {"PREZZ_VEND", 30}});
+  const qlonglong d4 =
+      invoices.addHeader({{"CODICE_CF", 1}, {"CODICE_AG", code["SENZATASSO"]}, {"TOTXXX", 100}});
+  invoices.addRow(d4, {{"CODICE", "X"}, {"PREZZ_VEND", 100}});
+
+  frmAgenti* w = open();
+  for (const Agent& a : agents) {
+    SCOPED_TRACE(a.name);
+    toCard(a.name);
+    ui::Dialogs::clearShown();
+    testsupport::click(rateTool("Calcola Fatturato"));
+    QStringList shown = boxTexts();
+    if (shown.size() == a.boxes.size() && a.boxes.size() > 1)
+      shown[0] = shown[0].left(a.boxes[0].size());  // message 174 with the reference
+    EXPECT_EQ(shown, a.boxes);
+    if (a.turnover >= 0) {
+      EXPECT_DOUBLE_EQ(field("FATTURATO").toDouble(), a.turnover);
+      EXPECT_DOUBLE_EQ(field("PROVVIGION").toDouble(), a.commission);
+    }
+    w->SSTab1->setTab(0);
+    if (a.turnover >= 0) {
+      EXPECT_DOUBLE_EQ(stored(code[a.name], "FATTURATO").toDouble(), a.turnover);
+    }
+  }
+}
+
+// The commissions of the open items of an agent paid on collection: only paid items are read;
+// an unpaid (returned) item gets 0; a document with three instalments interleaved with another
+// document's gets its commission once, on its first instalment.
+TEST_P(AgentsTest, OpenItemsGetTheirDocumentsCommissionOnce) {
+  core::session().AnnoSuff = "25";
+  const qlonglong rossi = addAgent("ROSSI", 1);
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, PROVVIG) VALUES (?, 1, 10)",
+                   {rossi});
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_CAT) VALUES (1, 'C1', 1)");
+  testsupport::DocumentFixture invoices(*inst, 10, "25");
+  for (const auto& [number, total] : {std::pair{"1", 100}, {"2", 50}, {"3", 70}}) {
+    const qlonglong d = invoices.addHeader(
+        {{"NUMERO", number}, {"CODICE_CF", 1}, {"CODICE_AG", rossi}, {"TOTXXX", total}});
+    invoices.addRow(d, {{"CODICE", "X"}, {"PREZZ_VEND", total}});
+  }
+  auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
+  struct Item {
+    const char* due;
+    int document;
+    int paid;
+    int unpaid;
+    double expected;
+  };
+  const std::vector<Item> items = {
+      {"010125", 1, 1, 0, 10}, {"150125", 2, 1, 0, 5},  {"010225", 1, 1, 0, 0},
+      {"010325", 1, 1, 0, 0},  {"010425", 2, 0, 0, 99}, {"010525", 3, 1, 1, 0},
+  };
+  QList<qlonglong> keys;
+  for (const Item& i : items) {
+    anni->Execute(
+        "INSERT INTO tbPartite (CODICE_AG, NUMDOC, NUMCAUS, DATA_SCAD, PAGATO, INSOLUTO, TOTPROV) "
+        "VALUES (?, ?, 1, ?, ?, ?, 99)",
+        {rossi, i.document, i.due, i.paid, i.unpaid});
+    QSqlQuery q = anni->exec("SELECT MAX(SQZ) FROM tbPartite");
+    keys << (q.next() ? q.value(0).toLongLong() : -1);
+  }
+  frmAgenti* w = open();
+  w->DatAgenti->recordset()->MoveFirst();
+  w->CalcProvvPartite();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  for (int n = 0; n < int(items.size()); ++n) {
+    SCOPED_TRACE(items[n].due);
+    QSqlQuery q = anni->exec("SELECT TOTPROV FROM tbPartite WHERE SQZ = ?", {keys[n]});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), items[n].expected);
+  }
+}
+
+ZUMEL_BOTH_BACKENDS(AgentsTest);
+
+}  // namespace
