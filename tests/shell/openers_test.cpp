@@ -39,6 +39,7 @@
 #include "core/windows/forms.h"
 #include "core/windows/listwindow.h"
 #include "core/windows/printimage.h"
+#include "parties/frmAgenti.h"
 #include "parties/frmVRubr.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
@@ -146,13 +147,6 @@ const QHash<QString, Builder>& builders() {
          w.grid("GridTrasp", {"NUMERO", "DATAORD", "DESCRIZIONE"});
          w.data("DatTrasp");
          w.add<QComboBox>("Combo2");
-       }},
-      {"frmAgenti",
-       [](TestWindow& w) {
-         w.grid("GridAgenti", {"CODICE", "NOMINATIVO"});
-         w.data("DatAgenti");
-         w.data("DatCat");
-         w.add<QLabel>("Image1");
        }},
       {"frmPrdCC",
        [](TestWindow& w) {
@@ -316,7 +310,20 @@ QHash<QString, QList<QPointer<QWidget>>>& made() {
 }
 
 // The real windows whose creations the tests count.
-const QStringList kCountedWindows = {QStringLiteral("frmVRubr")};
+template <typename W>
+QDialog* makeCounted(const QString& name, QWidget* parent) {
+  ++created()[name];
+  auto* w = new W(parent);
+  made()[name] << w;
+  return w;
+}
+const QHash<QString, core::FormFactory>& countedWindows() {
+  static const QHash<QString, core::FormFactory> c = {
+      {"frmVRubr", [](QWidget* p) { return makeCounted<parties::frmVRubr>("frmVRubr", p); }},
+      {"frmAgenti", [](QWidget* p) { return makeCounted<parties::frmAgenti>("frmAgenti", p); }},
+  };
+  return c;
+}
 
 void registerTestWindows() {
   for (auto it = builders().constBegin(); it != builders().constEnd(); ++it) {
@@ -330,12 +337,8 @@ void registerTestWindows() {
       return w;
     });
   }
-  core::registerForm(QStringLiteral("frmVRubr"), [](QWidget* parent) -> QDialog* {
-    ++created()[QStringLiteral("frmVRubr")];
-    auto* w = new parties::frmVRubr(parent);
-    made()[QStringLiteral("frmVRubr")] << w;
-    return w;
-  });
+  for (auto it = countedWindows().constBegin(); it != countedWindows().constEnd(); ++it)
+    core::registerForm(it.key(), it.value());
 }
 
 // ---- Tables of the later subsystems that the openers list ---------------------------------
@@ -368,8 +371,6 @@ const char* const kPlanningFieldsText =
 void declareLaterTables() {
   const QList<schema::TableDef> standIns{
       tableDef("BOLLE", "tbTrsp26", {"DATAORD", "CODICE_CF", "DESCRIZIONE"}, {"NUMERO"}),
-      tableDef("CLIENTI", "tbAgenti", {"CODICE", "NOMINATIVO"}),
-      tableDef("CLIENTI", "tbAgentiCat", {"CODICE_AG"}),
       tableDef("ARTICOLI", "tbCC",
                {"CODICE", "DESCRIZIONE", "TIPOLAV1", "COSTOL1", "RETE", "PATHH"}),
       tableDef("ARTICOLI", "tbCCSc", {"CODICE"}),
@@ -520,7 +521,7 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     ui::Dialogs::stopScript();
     for (auto it = builders().constBegin(); it != builders().constEnd(); ++it)
       core::unregisterForm(it.key());
-    for (const QString& name : kCountedWindows) core::unregisterForm(name);
+    for (const QString& name : countedWindows().keys()) core::unregisterForm(name);
     for (const QString& name : core::registeredOpeners()) core::unregisterOpener(name);
     main.reset();
     core::formAperti().clear();
@@ -1000,7 +1001,7 @@ class PlainAgentsWindow : public QDialog {
   explicit PlainAgentsWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAgenti");
     auto* grid = new ui::DataGrid(this, "GridAgenti");
-    grid->Columns().Add(0).setDataField("CODICE");
+    grid->Columns().Add(0).setDataField("CODICE_AG");
     new db::DataControl(this, "DatAgenti");
     new db::DataControl(this, "DatCat");
   }
@@ -1076,10 +1077,10 @@ TEST_P(OpenersTest, UsersWindowOpensForTheBuiltInUsersWithTheProgramsUsers) {
 TEST_P(OpenersTest, AgentsListQueryIsTheGridFieldsAndCategoriesStartEmpty) {
   auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
   clienti->Execute(
-      "INSERT INTO tbAgenti (CODICE_AG, CODICE, NOMINATIVO) VALUES (2, 'A2', 'Verdi')");
+      "INSERT INTO tbAgenti (CODICE_AG, NOMINATIVO, TELEFONO) VALUES (2, 'Verdi', '0471 22')");
   clienti->Execute(
-      "INSERT INTO tbAgenti (CODICE_AG, CODICE, NOMINATIVO) VALUES (1, 'A1', 'Bruni')");
-  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG) VALUES (1)");
+      "INSERT INTO tbAgenti (CODICE_AG, NOMINATIVO, TELEFONO) VALUES (1, 'Bruni', '0471 11')");
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, PROVVIG) VALUES (1, 3, 5)");
   // The picture of the agents window, when the installation has it.
   QPixmap picture(8, 8);
   picture.fill(Qt::red);
@@ -1087,18 +1088,21 @@ TEST_P(OpenersTest, AgentsListQueryIsTheGridFieldsAndCategoriesStartEmpty) {
       picture.save(platform::fs::nativePath(core::session().PathImmagini + "Icon58.jpg"), "JPG"));
 
   ASSERT_EQ(open("ApriAgenti"), 0);
-  QWidget* w = window("frmAgenti");
+  auto* w = qobject_cast<parties::frmAgenti*>(window("frmAgenti"));
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(core::listWindow(w)->StrAdo0, "CODICE, NOMINATIVO");
-  auto* agents = w->findChild<db::DataControl*>("DatAgenti");
+  EXPECT_EQ(w->StrAdo0, "CODICE_AG, NOMINATIVO, TELEFONO, FAX");
+  db::DataControl* agents = w->DatAgenti;
   ASSERT_TRUE(agents->recordset());
-  EXPECT_EQ(agents->RecordSource(), "SELECT CODICE, NOMINATIVO FROM tbAgenti ORDER BY NOMINATIVO");
+  EXPECT_EQ(agents->RecordSource(),
+            "SELECT CODICE_AG, NOMINATIVO, TELEFONO, FAX FROM tbAgenti ORDER BY NOMINATIVO");
   EXPECT_EQ(agents->recordset()->RecordCount(), 2);
   EXPECT_EQ(agents->recordset()->field("NOMINATIVO").toString(), "Bruni");
-  auto* cat = w->findChild<db::DataControl*>("DatCat");
-  ASSERT_TRUE(cat->recordset());
-  EXPECT_EQ(cat->recordset()->RecordCount(), 0);
-  EXPECT_FALSE(w->findChild<QLabel*>("Image1")->pixmap().isNull());
+  EXPECT_EQ(agents->recordset()->field("TELEFONO").toString(), "0471 11");
+  // On the list the rates are not read: the first agent's rate is not there yet.
+  EXPECT_FALSE(w->onCard());
+  ASSERT_TRUE(w->DatCat->recordset());
+  EXPECT_EQ(w->DatCat->recordset()->RecordCount(), 0);
+  EXPECT_FALSE(w->Image1->pixmap().isNull());
 }
 
 TEST_P(OpenersTest, WorkCentresAndOperatorsAndReportsListTheirGridFieldsAndTail) {

@@ -1,6 +1,6 @@
-// The main window's tools of the operators, call types and causes, skills and telephone book,
-// on the program started as a user starts it: each is enabled and opens its own window (a
-// modal one while it is up, the others in the work area).
+// The main window's tools of the sales agents, operators, call types and causes, skills and
+// telephone book, on the program started as a user starts it: each is enabled and opens its own
+// window (a modal one while it is up, the others in the work area).
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,10 @@ TEST_P(PartiesWindowsTest, ToolsOpenTheRealWindows) {
       {"Cause", "parties::frmNCTip"},     {"Specializzazioni", "parties::frmUSpec"},
       {"Studi", "parties::frmUSpec"},     {"Lingue Straniere", "parties::frmUCon"},
       {"Conoscenze", "parties::frmUCon"}, {"Rubrica Telefonica", "parties::frmVRubr"},
+      {"Agenti", "parties::frmAgenti"},
   };
+  // The agents' tool is the one of band "Anagrafiche".
+  ASSERT_EQ(mainTool("Agenti"), main->ActiveBarPrc->tool("Anagrafiche", "Agenti"));
   for (const auto& [tool, window] : cases) {
     SCOPED_TRACE(tool);
     ui::Tool* t = mainTool(QString::fromUtf8(tool));
