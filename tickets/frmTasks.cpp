@@ -1,5 +1,6 @@
 #include "tickets/frmTasks.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFrame>
@@ -211,6 +212,22 @@ frmTasks::frmTasks(QWidget* parent)
             legendFlag = false;
           });
   connect(FGridTsk, &QAbstractItemView::doubleClicked, this, [this] { FGridTsk_DblClick(); });
+  // The panel gets the focus when the user moves it here from another control of the main
+  // window, and loses it when he moves it to one: the activation of the main window, a box
+  // shown over it and the panel's own controls (toolbar lists, message box) are no move.
+  focusWatch_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !now || unloaded()) return;
+        const bool wasHere = isAncestorOf(old);
+        const bool isHere = isAncestorOf(now);
+        if (wasHere == isHere) return;
+        if ((wasHere ? now : old)->window() != window()) return;
+        if (isHere)
+          gotFocus();
+        else
+          lostFocus();
+      });
+  band->widget()->installEventFilter(this);
 
   core::runProcedure(QStringLiteral("(AI) Form_Initialize()"), [&] {
     ui::Tool* priority = tool(QStringLiteral("Priorità"));
@@ -222,7 +239,8 @@ frmTasks::frmTasks(QWidget* parent)
   });
 }
 
-frmTasks::~frmTasks() = default;
+// The controls lose the focus while they are destroyed, after the panel's own members.
+frmTasks::~frmTasks() { disconnect(focusWatch_); }
 
 ui::Tool* frmTasks::tool(const QString& name) const { return ActiveBar31->tool(kBand, name); }
 
@@ -652,8 +670,17 @@ void frmTasks::onTool(const QString& name) {
   }
 }
 
+bool frmTasks::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter && watched == ActiveBar31->band(kBand)->widget() &&
+      !messageFlag)
+    gotFocus();
+  return core::DesignedWindow::eventFilter(watched, event);
+}
+
 void frmTasks::resizeEvent(QResizeEvent* event) {
   core::DesignedWindow::resizeEvent(event);
+  // The grid fills the room under the toolbar through the layout; only the minimums are kept.
+  core::RidimFinest(this, 2500, 4000, false, nullptr, nullptr, 120, 990, nullptr, nullptr, 980, 0);
   if (frame()->isMinimized()) ElabGridImag(false);
 }
 

@@ -97,6 +97,7 @@ class frmTasks : public core::DesignedWindow {
  protected:
   void activate() override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void unload() override;
 
@@ -105,6 +106,7 @@ class frmTasks : public core::DesignedWindow {
   void appendRow(const platform::db::RecordsetPtr& rs);
   QWidget* frame() const;
   bool focusWidening_ = false;
+  QMetaObject::Connection focusWatch_;
   // True while a refresh runs: the download's event loop may activate the window again.
   bool refreshing_ = false;
 };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 #include "core/text/dizion.h"
@@ -13,6 +16,8 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
+#include "tests/support/waits.h"
 #include "tests/tickets/tasks_fixture.h"
 #include "tickets/refreshcycle.h"
 
@@ -247,6 +252,68 @@ TEST_P(PanelTest, WithoutARequestTheDaysWorkIsNotDoneTwice) {
   EXPECT_EQ(count("DESCRIZION = 'EXPIRED'"), 1);
   EXPECT_EQ(count("TIPO = 11"), 0);
   EXPECT_EQ(count("TIPO = 10"), 1);
+}
+
+// The panel widens when its grid gets the focus or the mouse enters its toolbar, narrows
+// again when the focus goes to a control outside it, and minimises then only with TTASKS1
+// above 0; the work area's other window takes the focus as a user's click does.
+TEST_P(PanelTest, TheFocusWidensNarrowsAndMinimisesOnlyWhenConfigured) {
+  for (const int ttasks1 : {0, 1}) {
+    SCOPED_TRACE(ttasks1);
+    setMinimising(ttasks1);
+    tickets::frmTasks* p = panel();
+    ASSERT_NE(p, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(p->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    auto* other = new QLineEdit;
+    QMdiSubWindow* otherSub = main.area->addSubWindow(other);
+    otherSub->show();
+    main.win.activateWindow();
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return main.win.isActiveWindow(); }));
+    other->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return other->hasFocus(); }));
+    if (sub->isMinimized()) sub->showNormal();
+    tickets::Tasks_Manager_Dim(0, &main.win);
+    ASSERT_NEAR(ui::Width(sub), 2500, 15);
+
+    p->FGridTsk->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return p->FGridTsk->hasFocus(); }));
+    EXPECT_NEAR(ui::Width(sub), 5700, 15);
+    QWidget* room = main.area->viewport();
+    EXPECT_NEAR(ui::Left(sub), ui::PixelsToTwipsX(room->width(), room) - ui::Width(sub) - 200, 15);
+
+    other->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(testsupport::runEventsUntil(
+        [&] { return ui::Width(sub) < 3000 && (ttasks1 == 0 || sub->isMinimized()); }, 10000));
+    EXPECT_EQ(sub->isMinimized(), ttasks1 > 0);
+    if (ttasks1 > 0) {
+      EXPECT_FALSE(p->FGridTsk->isVisible());  // the picture stands in for the grid
+      p->refresh();                            // the next fill restores the panel
+      EXPECT_FALSE(sub->isMinimized());
+    } else {
+      // The mouse entering the toolbar widens the panel as the focus does.
+      QEvent enter(QEvent::Enter);
+      QCoreApplication::sendEvent(p->ActiveBar31->band("Principale")->widget(), &enter);
+      EXPECT_NEAR(ui::Width(sub), 5700, 15);
+    }
+    delete otherSub;
+    tickets::Tasks_Manager_Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    core::formAperti().clear();
+  }
+}
+
+// However it is resized, the panel keeps at least its designed 2500 x 4000 twips.
+TEST_P(PanelTest, AResizeKeepsThePanelsMinimumSize) {
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  QWidget* sub = p->parentWidget();
+  sub->resize(40, 40);
+  EXPECT_NEAR(ui::Width(sub), 2500, 15);
+  EXPECT_NEAR(ui::Height(sub), 4000, 15);
+  sub->resize(ui::TwipsToPixelsX(6000, sub), ui::TwipsToPixelsY(5000, sub));
+  EXPECT_NEAR(ui::Width(sub), 6000, 15);
+  EXPECT_NEAR(ui::Height(sub), 5000, 15);
 }
 
 ZUMEL_BOTH_BACKENDS(PanelTest);

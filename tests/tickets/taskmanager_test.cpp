@@ -45,6 +45,7 @@ TEST_P(TaskManagerTest, StartUpShowsThePanelInTheLowerRightCornerAndDropsOwnAdvi
   task(0, 6, 5, 1, 3, "OTHER COMPANY");
   task(0, 6, 7, 2, 3, "OTHER PROGRAM");
   task(0, 5, 5, 2, 3, "A MESSAGE");
+  setMinimising(1);
   tickets::frmTasks* panel = open();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(core::formAperti().find(QStringLiteral("ZeroZero")), panel);

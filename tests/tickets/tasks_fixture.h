@@ -40,9 +40,14 @@ class TasksTest : public coretest::CoreDbTest {
     s.PathDitta = inst->companyPath(QStringLiteral("002"));
     ditte = inst->open(s.PathAltro + "DITTE.mdf");
     ditte->Execute("DELETE FROM tbTasks");
-    auto anni = inst->open(s.PathDitta + "ANNI.mdf");
+    setMinimising(0);
+  }
+  // TTASKS1 of the company: above 0 the panel minimises itself when the focus leaves it. 0
+  // unless a test asks, so that no focus move of a test minimises the panel by accident.
+  void setMinimising(int ttasks1) {
+    auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
     anni->Execute("DELETE FROM tbConf1");
-    anni->Execute("INSERT INTO tbConf1 (TTASKS, TTASKS1) VALUES (2, 1)");
+    anni->Execute("INSERT INTO tbConf1 (TTASKS, TTASKS1) VALUES (2, ?)", {ttasks1});
   }
   void TearDown() override {
     tickets::Tasks_Manager_Close();
