@@ -25,6 +25,7 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
+#include "core/windows/openers.h"
 #include "core/windows/openershape.h"
 #include "core/windows/windows.h"
 #include "docdialogs/dblist.h"
@@ -151,6 +152,9 @@ frmPrdArt::frmPrdArt(QWidget* parent)
                                              : QStringLiteral("Ordina,Uno"));
   for (int list = 0; list < 4; ++list)
     core::ActBarIco(ActiveBarPrc, core::kBand, pictures[list], list);
+  // The mass updates come with their own procedure: until it is there the tool is held off.
+  core::applyOpenerAvailability(band->tool(QStringLiteral("Calcola")),
+                                QStringLiteral("CalcolaArticoli"));
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBarPrc_ToolClick(name); });
   connect(ActiveBarPrc, &ui::ToolBands::toolChange, this,

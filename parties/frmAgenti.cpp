@@ -26,6 +26,7 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
+#include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "docdialogs/addresssets.h"
 #include "docengine/documents.h"
@@ -115,6 +116,8 @@ frmAgenti::frmAgenti(QWidget* parent)
   };
   for (const ToolDef& t : tools)
     band->addTool(QLatin1String(t.name), {.caption = QString::fromUtf8(t.caption), .id = t.id});
+  // The agents' listings come with their own procedure: until it is there "Stampa" is held off.
+  core::applyOpenerAvailability(band->tool(QStringLiteral("Stampa")), QStringLiteral("Stamp1"));
   core::ActBarIco(ActiveBarPrc, core::kBand,
                   {QStringLiteral("Crea,New"), QStringLiteral("Cancella,Delete")}, 1);
   core::ActBarIco(ActiveBarPrc, core::kBand,

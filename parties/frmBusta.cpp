@@ -16,6 +16,7 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/listcard.h"
 #include "core/windows/windows.h"
+#include "parties/showmodal.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -144,17 +145,12 @@ void frmBusta::keyPressEvent(QKeyEvent* event) {
 }
 
 void ApriBusta(frmBusta& w, const QString& caption, const QString& callerKey) {
-  core::ErrObject err;
-  try {
+  showPrepared(w, false, [&] {
     w.setWindowTitle(caption);
     w.Text1->setText(callerKey);
     core::formAperti().Add(&w, kEnvelopeKey);
-    w.exec();
-  } catch (const std::exception& e) {
-    err = core::ErrObject::from(e);
-  }
-  core::MsgErrore(err);
-  w.close();
+    return true;
+  });
 }
 
 }  // namespace parties

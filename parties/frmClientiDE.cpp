@@ -10,6 +10,7 @@
 #include "core/data/query.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "parties/showmodal.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
@@ -95,9 +96,7 @@ QList<QWidget*> frmClientiDE::fields() const {
 
 void ApriDocEsclusi(frmClientiDE& d, int mode, const db::RecordsetPtr& record, bool editable,
                     const QString& callerCode) {
-  core::ErrObject err;
-  try {
-    ui::setHourglass();
+  showPrepared(d, true, [&] {
     d.setWindowTitle(core::DizionMsg(1430));
     auto bind = [&](QWidget* control, const char* field, bool enabled) {
       core::SettaDataField(control, QString::fromLatin1(field), enabled, d.DatMov);
@@ -161,14 +160,8 @@ void ApriDocEsclusi(frmClientiDE& d, int mode, const db::RecordsetPtr& record, b
     // Every other control follows the edit flag: the boxes (MaskEdBox1 has its own).
     for (QWidget* f : d.fields())
       if (!ui::DataField(f).isEmpty()) f->setEnabled(editable);
-    ui::restorePointer();
-    d.exec();
-  } catch (const std::exception& e) {
-    err = core::ErrObject::from(e);
-  }
-  ui::restorePointer();
-  core::MsgErrore(err);
-  d.close();
+    return true;
+  });
 }
 
 }  // namespace parties

@@ -24,6 +24,7 @@
 #include "core/windows/listcard.h"
 #include "core/windows/printimage.h"
 #include "core/windows/windows.h"
+#include "parties/showmodal.h"
 #include "pickers/seekxxxrs.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -293,19 +294,7 @@ void frmClientiIC::closeEvent(QCloseEvent* event) {
 
 void VisIntraConai(frmClientiIC& w, bool customers, bool editable, const db::RecordsetPtr& card,
                    qlonglong code) {
-  core::ErrObject err;
-  try {
-    ui::setHourglass();
-    if (w.setUp(customers, editable, card, code)) {
-      ui::restorePointer();
-      w.exec();
-    }
-  } catch (const std::exception& e) {
-    err = core::ErrObject::from(e);
-  }
-  ui::restorePointer();
-  core::MsgErrore(err);
-  w.close();
+  showPrepared(w, true, [&] { return w.setUp(customers, editable, card, code); });
 }
 
 }  // namespace parties

@@ -24,6 +24,7 @@
 #include "core/windows/printimage.h"
 #include "core/windows/windows.h"
 #include "docdialogs/dblist.h"
+#include "parties/showmodal.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
@@ -306,19 +307,7 @@ void frmClientiRIC::closeEvent(QCloseEvent* event) {
 
 void VisDatiRitenuta(frmClientiRIC& w, const QString& caption, bool customers, bool editable,
                      const db::RecordsetPtr& card) {
-  core::ErrObject err;
-  try {
-    ui::setHourglass();
-    if (w.setUp(caption, customers, editable, card)) {
-      ui::restorePointer();
-      w.exec();
-    }
-  } catch (const std::exception& e) {
-    err = core::ErrObject::from(e);
-  }
-  ui::restorePointer();
-  core::MsgErrore(err);
-  w.close();
+  showPrepared(w, true, [&] { return w.setUp(caption, customers, editable, card); });
 }
 
 }  // namespace parties
