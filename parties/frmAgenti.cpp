@@ -369,6 +369,7 @@ void frmAgenti::toolClick(const QString& tool) {
                        {"Note", [this] { Note(); }},
                        {"Ordina Cresc.", [this] { Ordina(true); }},
                        {"Ordina Decresc.", [this] { Ordina(false); }},
+                       {"Stampa", [this] { Stamp1(); }},
                        {"Uscita", [this] { Uscita(); }}});
   if (tool != QLatin1String("Crea") && clicked && wasEnabled && !clicked->enabled() && !onCard())
     clicked->setEnabled(true);
@@ -776,6 +777,9 @@ void frmAgenti::unload() {
   if (conditionsLock_ && conditionsLock_->isOpen()) conditionsLock_->Close();
 }
 
-void registerAgentsWindow() { core::registerWindow<frmAgenti>(QStringLiteral("frmAgenti")); }
+void registerAgentsWindow() {
+  core::registerWindow<frmAgenti>(QStringLiteral("frmAgenti"));
+  registerAgentListings();
+}
 
 }  // namespace parties

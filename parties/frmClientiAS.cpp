@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
 #include "core/devices/email.h"
