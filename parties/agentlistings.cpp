@@ -29,9 +29,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
-#include "platform/ui/sstab.h"
 #include "print/stamprpt.h"
 
 namespace parties {

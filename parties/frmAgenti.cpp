@@ -116,7 +116,8 @@ frmAgenti::frmAgenti(QWidget* parent)
   };
   for (const ToolDef& t : tools)
     band->addTool(QLatin1String(t.name), {.caption = QString::fromUtf8(t.caption), .id = t.id});
-  // The agents' listings come with their own procedure: until it is there "Stampa" is held off.
+  // "Stampa" runs the agents' listings, registered with the window as the opener "Stamp1": a
+  // program without them keeps the tool held off.
   core::applyOpenerAvailability(band->tool(QStringLiteral("Stampa")), QStringLiteral("Stamp1"));
   core::ActBarIco(ActiveBarPrc, core::kBand,
                   {QStringLiteral("Crea,New"), QStringLiteral("Cancella,Delete")}, 1);

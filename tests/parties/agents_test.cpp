@@ -739,6 +739,16 @@ TEST_P(AgentListingsTest, TheQuestionsOfferTheListingsOfTheTabAndTheAgent) {
             2);
   w->SSTab1->setTab(0);
 
+  // On the card "Stampa Videata" asks before it prints the window's image.
+  toCard("BIANCHI");
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  EXPECT_EQ(print({choose(1)}), 1);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
+  EXPECT_TRUE(printtest::openViewers().isEmpty());
+  w->SSTab1->setTab(0);
+
+  ui::Dialogs::clearShown();
   toCard("VERDI");
   EXPECT_EQ(print({choose(0)}), 1);
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(173)});
