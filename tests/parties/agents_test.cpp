@@ -690,9 +690,14 @@ class AgentListingsTest : public AgentsTest {
 // without rates gets message 173 instead of the second question; with the journal and payment on
 // collection only orders, credit notes and the journal are offered, the journal chosen.
 TEST_P(AgentListingsTest, TheQuestionsOfferTheListingsOfTheTabAndTheAgent) {
+  // Without agents there is nothing to print.
+  frmAgenti* w = open();
+  EXPECT_EQ(print({}), 0);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(4)});
+  ui::Dialogs::clearShown();
   fillAgents();
   addAgent("VERDI");
-  frmAgenti* w = open();
+  w->DatAgenti->recordset()->Requery();
   EXPECT_FALSE(core::heldOffByOpener(tool("Stampa")));
   EXPECT_TRUE(tool("Stampa")->enabled());
   const auto enabled = [](frmSqlXX& d) {
@@ -844,7 +849,7 @@ TEST_P(AgentListingsTest, TheJournalListingShowsTheCommissionsItWorkedOut) {
     const char* customer;
   };
   for (const Item& i : {Item{rossi, 1, "RATA PAGATA"}, Item{rossi, 0, "RATA APERTA"},
-                        Item{bianchi, 1, "ALTRO AGENTE"}})
+                        Item{bianchi, 1, "ALTRO AGENTE"}, Item{bianchi, 0, "ALTRO APERTA"}})
     anni->Execute(
         "INSERT INTO tbPartite (CODICE_AG, NUMDOC, NUMCAUS, DATADOC, DATA_SCAD, PAGATO, "
         "NOMIN_CF, TOTDOC, TOTPROV) VALUES (?, 4, 1, '10022025', '10032025', ?, ?, 400, 0)",
@@ -854,12 +859,24 @@ TEST_P(AgentListingsTest, TheJournalListingShowsTheCommissionsItWorkedOut) {
   EXPECT_EQ(print({choose(0), choose(0)}), 2);
   const auto [report, text] = shown();
   EXPECT_EQ(report, "agentipn");
-  QSqlQuery q = anni->exec("SELECT TOTPROV FROM tbPartite WHERE NOMIN_CF = 'RATA PAGATA'");
-  ASSERT_TRUE(q.next());
-  EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 40);  // 10% of invoice 4's 400
+  {
+    QSqlQuery q = anni->exec("SELECT TOTPROV FROM tbPartite WHERE NOMIN_CF = 'RATA PAGATA'");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 40);  // 10% of invoice 4's 400
+  }
   for (const char* t : {"RATA PAGATA", "40,00", "dal 01/01/25 al 31/12/25"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
   for (const char* t : {"RATA APERTA", "ALTRO AGENTE"}) EXPECT_FALSE(text.contains(t)) << t;
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  window->SSTab1->setTab(0);
+
+  // An agent paid on the invoiced amount: its items paid or not, the journal chosen by hand.
+  toCard("BIANCHI");
+  EXPECT_EQ(print({choose(0), choose(6)}), 2);
+  const QString other = shown().second;
+  for (const char* t : {"ALTRO AGENTE", "ALTRO APERTA"})
+    EXPECT_TRUE(other.contains(t)) << t << "\n" << other.toStdString();
+  EXPECT_FALSE(other.contains("RATA PAGATA"));
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
