@@ -116,7 +116,8 @@ frmAgenti::frmAgenti(QWidget* parent)
   };
   for (const ToolDef& t : tools)
     band->addTool(QLatin1String(t.name), {.caption = QString::fromUtf8(t.caption), .id = t.id});
-  // The agents' listings come with their own procedure: until it is there "Stampa" is held off.
+  // "Stampa" runs the agents' listings, registered with the window as the opener "Stamp1": a
+  // program without them keeps the tool held off.
   core::applyOpenerAvailability(band->tool(QStringLiteral("Stampa")), QStringLiteral("Stamp1"));
   core::ActBarIco(ActiveBarPrc, core::kBand,
                   {QStringLiteral("Crea,New"), QStringLiteral("Cancella,Delete")}, 1);
@@ -369,6 +370,7 @@ void frmAgenti::toolClick(const QString& tool) {
                        {"Note", [this] { Note(); }},
                        {"Ordina Cresc.", [this] { Ordina(true); }},
                        {"Ordina Decresc.", [this] { Ordina(false); }},
+                       {"Stampa", [this] { Stamp1(); }},
                        {"Uscita", [this] { Uscita(); }}});
   if (tool != QLatin1String("Crea") && clicked && wasEnabled && !clicked->enabled() && !onCard())
     clicked->setEnabled(true);
@@ -776,6 +778,9 @@ void frmAgenti::unload() {
   if (conditionsLock_ && conditionsLock_->isOpen()) conditionsLock_->Close();
 }
 
-void registerAgentsWindow() { core::registerWindow<frmAgenti>(QStringLiteral("frmAgenti")); }
+void registerAgentsWindow() {
+  core::registerWindow<frmAgenti>(QStringLiteral("frmAgenti"));
+  registerAgentListings();
+}
 
 }  // namespace parties

@@ -87,6 +87,9 @@ class frmAgenti : public core::DesignedWindow, public core::ListWindow {
   void CancellaCategoria();
   // The address block dialog on the current agent (set "0", editable on the card).
   void editAddress();
+  // The agents' listings ("Stampa"): the list or the card, the agent's documents or open items
+  // with their commissions, the agents' customers, the category rates (parties/agentlistings.cpp).
+  void Stamp1();
 
  protected:
   void unload() override;
@@ -122,7 +125,9 @@ class frmAgenti : public core::DesignedWindow, public core::ListWindow {
   bool focused_ = false;
 };
 
-// Registers the window's factory under "frmAgenti" (core::registerForm).
+// Registers the window's factory under "frmAgenti" (core::registerForm) and the agents'
+// listings under the opener "Stamp1".
 void registerAgentsWindow();
+void registerAgentListings();
 
 }  // namespace parties

@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -18,13 +21,19 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/openers.h"
 #include "parties/frmAgenti.h"
 #include "parties/frmAgentiCnd.h"
 #include "parties/frmClientiSA.h"
 #include "pickers/frmSeekXXX.h"
+#include "pickers/frmSqlXX.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/fs/fs.h"
+#include "platform/report/render.h"
+#include "platform/report/template.h"
+#include "platform/report/viewer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -32,6 +41,8 @@
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "tests/parties/parties_fixture.h"
+#include "tests/print/pdf_lines.h"
+#include "tests/print/report_fixture.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
@@ -533,5 +544,410 @@ TEST_P(AgentsTest, OpenItemsGetTheirDocumentsCommissionOnce) {
 }
 
 ZUMEL_BOTH_BACKENDS(AgentsTest);
+
+// ---- The agents' listings -------------------------------------------------------------------
+
+using pickers::frmSqlXX;
+using DialogAnswer = std::function<void(frmSqlXX&)>;
+
+// The agents' listings over fixture documents of 2025: the print dialog answered show by show,
+// the report the listing showed read back from the PDF its document writes.
+class AgentListingsTest : public AgentsTest {
+ protected:
+  void SetUp() override {
+    AgentsTest::SetUp();
+    if (IsSkipped()) return;
+    core::Session& s = core::session();
+    s.AnnoSuff = "25";
+    s.DataLogin = "311225";
+    s.NomeDitta = "Azienda d'Esempio";
+    s.PNota = false;
+    installReports();
+    ASSERT_TRUE(pdfDir.isValid());
+  }
+  void TearDown() override {
+    printtest::closeViewers();
+    AgentsTest::TearDown();
+  }
+
+  // Runs the listings with `answers` given to the print dialog's shows in turn (a show left
+  // open is cancelled); the number of shows.
+  int print(const QList<DialogAnswer>& answers) {
+    int shows = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<frmSqlXX*>(QApplication::activeModalWidget());
+      if (!d || !d->isVisible()) return;
+      if (shows < answers.size())
+        answers[shows](*d);
+      else
+        ADD_FAILURE() << "a print dialog more than answered";
+      ++shows;
+      if (d->isVisible()) d->cancel();
+    });
+    poll.start();
+    window->Stamp1();
+    poll.stop();
+    return shows;
+  }
+  // An answer: option `option` chosen (0: as the dialog opens), the second agent when `second`,
+  // the period of 2025, then "Anteprima".
+  static DialogAnswer choose(int option, bool second = false) {
+    return [=](frmSqlXX& d) {
+      if (option > 0) d.options()[option - 1]->click();
+      if (second) d.Check1->click();
+      if (d.MaskEdBox1->isEnabled()) {
+        d.MaskEdBox1->setText("010125");
+        d.MaskEdBox2->setText("311225");
+      }
+      QTest::keyClick(&d, Qt::Key_F7);
+    };
+  }
+  // The report shown (its template's name in lower case) and its printed lines; the viewer is
+  // closed.
+  std::pair<QString, QString> shown() {
+    const QList<print::frmSttpV*> viewers = printtest::openViewers();
+    if (viewers.size() != 1) return {QStringLiteral("<%1 viewers>").arg(viewers.size()), {}};
+    const QString name = QFileInfo(viewers[0]->Text1->text().section('\\', -1)).completeBaseName();
+    const QString pdf = pdfDir.filePath("listing.pdf");
+    EXPECT_TRUE(platform::report::writePdf(viewers[0]->CARViewer1->document(), pdf));
+    QStringList lines;
+    for (const printtest::PageLines& page : printtest::pdfPageLines(pdf)) lines << page.values();
+    printtest::closeViewers();
+    return {name, lines.join('\n')};
+  }
+
+  // Agents, their customer and documents: BIANCHI rated by article category, first agent of
+  // every kind's documents and second agent of invoice 1; ROSSI rated by customer category,
+  // paid on collection, first agent of invoice 4.
+  void fillAgents() {
+    rossi = addAgent("ROSSI", 1);
+    bianchi = addAgent("BIANCHI");
+    clienti->Execute("UPDATE tbAgenti SET TIPOCAT = 1 WHERE CODICE_AG = ?", {bianchi});
+    for (const auto& [agent, category, name] :
+         {std::tuple{rossi, 1, "INGROSSO"}, std::tuple{bianchi, 7, "FERRAMENTA"}})
+      clienti->Execute(
+          "INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, XXX, PROVVIG) VALUES (?, ?, ?, 10)",
+          {agent, category, QString::fromLatin1(name)});
+    clienti->Execute(
+        "INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_CAT, CODICE_AG, CODICE_AG1) VALUES "
+        "(1, 'CLIENTE UNO', 1, ?, ?)",
+        {rossi, bianchi});
+    testsupport::DocumentFixture invoices(*inst, 10), credits(*inst, 14), accompanying(*inst, 13),
+        notes(*inst, 12), orders(*inst, 6);
+    const auto head = [&](testsupport::DocumentFixture& f, int number, const char* date,
+                          qlonglong agent, qlonglong second, const char* customer, int run = 0) {
+      return f.addHeader({{"NUMERO", number},
+                          {"DATA", date},
+                          {"CODICE_CF", 1},
+                          {"NOMIN_CF", customer},
+                          {"CODICE_AG", agent},
+                          {"CODICE_AG1", second},
+                          {"TOTXXX", number * 100},
+                          {"RUNDOC", run}});
+    };
+    const auto row = [](testsupport::DocumentFixture& f, qlonglong doc, const char* text,
+                        double price, int escl = 0, int noprov = 0, int run = 0) {
+      f.addRow(doc, {{"CODICE", "X"},
+                     {"DESCRIZION", text},
+                     {"PREZZ_VEND", price},
+                     {"QUANTITA", 1},
+                     {"ESCL", escl},
+                     {"NOPROV", noprov},
+                     {"RUN", run}});
+    };
+    qlonglong d = head(invoices, 1, "15012025", bianchi, rossi, "PRIMO CLIENTE");
+    row(invoices, d, "FV-BUONA", 60);
+    row(invoices, d, "FV-ESCLUSA", 10, 1);
+    row(invoices, d, "FV-NOPROV", 20, 0, 1);
+    row(invoices, d, "FV-ZERO", 0);
+    d = head(invoices, 2, "15062026", bianchi, 0, "FUORI PERIODO");
+    row(invoices, d, "FV-FUORI", 50);
+    d = head(invoices, 4, "10022025", rossi, 0, "QUARTO CLIENTE");
+    row(invoices, d, "FV-QUARTA", 200);
+    d = head(credits, 1, "20032025", bianchi, 0, "NOTA CLIENTE");
+    row(credits, d, "NA-BUONA", 30);
+    row(credits, d, "NA-ESCLUSA", 5, 1);
+    d = head(accompanying, 1, "20042025", bianchi, 0, "ACCOMPAGNATA");
+    row(accompanying, d, "AC-BUONA", 40);
+    row(accompanying, d, "AC-ESCLUSA", 5, 1);
+    d = head(notes, 1, "20052025", bianchi, 0, "BOLLA CLIENTE");
+    row(notes, d, "DDT-BUONA", 45);
+    d = head(orders, 1, "20062025", bianchi, 0, "ORDINE APERTO");
+    row(orders, d, "OC-APERTA", 70);
+    row(orders, d, "OC-EVASA", 70, 0, 0, 1);
+    d = head(orders, 2, "21062025", bianchi, 0, "ORDINE EVASO", 1);
+    row(orders, d, "OC-CHIUSA", 70);
+  }
+
+  QTemporaryDir pdfDir;
+  qlonglong rossi = 0, bianchi = 0;
+};
+
+// "Stampa" is there; the list tab does not offer the commission listing and the card tab not the
+// category listing; cancelling either question prints nothing and leaves no dialog; an agent
+// without rates gets message 173 instead of the second question; with the journal and payment on
+// collection only orders, credit notes and the journal are offered, the journal chosen.
+TEST_P(AgentListingsTest, TheQuestionsOfferTheListingsOfTheTabAndTheAgent) {
+  // Without agents there is nothing to print.
+  frmAgenti* w = open();
+  EXPECT_EQ(print({}), 0);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(4)});
+  ui::Dialogs::clearShown();
+  fillAgents();
+  addAgent("VERDI");
+  w->DatAgenti->recordset()->Requery();
+  EXPECT_FALSE(core::heldOffByOpener(tool("Stampa")));
+  EXPECT_TRUE(tool("Stampa")->enabled());
+  const auto enabled = [](frmSqlXX& d) {
+    QList<int> on;
+    for (int n = 1; n <= 10; ++n)
+      if (d.options()[n - 1]->isEnabled()) on << n;
+    return on;
+  };
+  EXPECT_EQ(print({[&](frmSqlXX& d) {
+              EXPECT_EQ(enabled(d), (QList<int>{1, 3, 4}));
+              EXPECT_EQ(d.windowTitle(), core::DizionMsg(1222));
+              EXPECT_EQ(d.Label3->text(), ".............");
+              d.cancel();
+            }}),
+            1);
+  EXPECT_TRUE(printtest::openViewers().isEmpty());
+  EXPECT_TRUE(w->findChildren<frmSqlXX*>().isEmpty());
+
+  toCard("BIANCHI");
+  EXPECT_EQ(print({[&](frmSqlXX& d) {
+                     EXPECT_EQ(enabled(d), (QList<int>{1, 2, 3}));
+                     EXPECT_TRUE(d.Opt2->isChecked());
+                     QTest::keyClick(&d, Qt::Key_F7);
+                   },
+                   [&](frmSqlXX& d) {
+                     EXPECT_EQ(enabled(d), (QList<int>{1, 2, 3, 4, 5}));
+                     EXPECT_TRUE(d.Opt1->isChecked());
+                     EXPECT_EQ(frmSqlXX::key(d.Opt5), "Note di Accredito");
+                     d.cancel();
+                   }}),
+            2);
+  EXPECT_TRUE(printtest::openViewers().isEmpty());
+  EXPECT_TRUE(w->findChildren<frmSqlXX*>().isEmpty());
+  w->SSTab1->setTab(0);
+
+  core::session().PNota = true;
+  toCard("ROSSI");
+  EXPECT_EQ(print({choose(0),
+                   [&](frmSqlXX& d) {
+                     EXPECT_EQ(enabled(d), (QList<int>{4, 5, 6}));
+                     EXPECT_TRUE(d.Opt6->isChecked());
+                     d.cancel();
+                   }}),
+            2);
+  w->SSTab1->setTab(0);
+
+  // On the card "Stampa Videata" asks before it prints the window's image.
+  toCard("BIANCHI");
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  EXPECT_EQ(print({choose(1)}), 1);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
+  EXPECT_TRUE(printtest::openViewers().isEmpty());
+  w->SSTab1->setTab(0);
+
+  ui::Dialogs::clearShown();
+  toCard("VERDI");
+  EXPECT_EQ(print({choose(0)}), 1);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(173)});
+  EXPECT_TRUE(printtest::openViewers().isEmpty());
+  w->SSTab1->setTab(0);
+}
+
+struct DocumentListingCase {
+  const char* name;
+  const char* agent;
+  int option;
+  bool second;
+  const char* report;
+  QStringList printed, left;
+};
+
+// Each document listing of the card's agent: its template (with the second agent's and the
+// customer category's suffixes), the tables of its kind, the agent's rows of the period that
+// earn commission; excluded rows only in the credit notes.
+TEST_P(AgentListingsTest, DocumentListingsPrintTheAgentsRowsOfThePeriod) {
+  fillAgents();
+  const std::vector<DocumentListingCase> cases = {
+      {"SalesInvoices",
+       "BIANCHI",
+       1,
+       false,
+       "agenti1",
+       {"Fatture di Vendita", "dal 01/01/25 al 31/12/25", "Azienda d’Esempio", "FV-BUONA",
+        "PRIMO CLIENTE", "15/01/2025", "31/12/25"},
+       {"FV-ESCLUSA", "FV-NOPROV", "FV-ZERO", "FV-FUORI", "FV-QUARTA", "NA-BUONA"}},
+      {"CreditNotesKeepExcludedRows",
+       "BIANCHI",
+       5,
+       false,
+       "agenti1",
+       {"Note di Accredito", "NA-BUONA", "NA-ESCLUSA"},
+       {"FV-BUONA"}},
+      {"AccompanyingInvoices",
+       "BIANCHI",
+       2,
+       false,
+       "agenti2",
+       {"Fatture Accompagnatorie", "AC-BUONA"},
+       {"AC-ESCLUSA", "DDT-BUONA"}},
+      {"DeliveryNotes", "BIANCHI", 3, false, "agenti2", {"DDT", "DDT-BUONA"}, {"AC-BUONA"}},
+      {"OpenOrders",
+       "BIANCHI",
+       4,
+       false,
+       "agenti3",
+       {"Ordini Cliente", "OC-APERTA"},
+       {"OC-EVASA", "OC-CHIUSA"}},
+      {"SecondAgentByCustomerCategory",
+       "ROSSI",
+       1,
+       true,
+       "agenti11c",
+       {"PRIMO CLIENTE", "100,00"},
+       {"QUARTO CLIENTE", "FV-BUONA"}},
+      {"FirstAgentByCustomerCategory",
+       "ROSSI",
+       1,
+       false,
+       "agenti1c",
+       {"QUARTO CLIENTE", "400,00"},
+       {"PRIMO CLIENTE"}},
+  };
+  frmAgenti* w = open();
+  for (const DocumentListingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    toCard(c.agent);
+    EXPECT_EQ(print({choose(0), choose(c.option, c.second)}), 2);
+    const auto [report, text] = shown();
+    EXPECT_EQ(report, c.report);
+    for (const QString& t : c.printed)
+      EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+    for (const QString& t : c.left) EXPECT_FALSE(text.contains(t)) << t.toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    w->SSTab1->setTab(0);
+  }
+}
+
+// "dalla Prima Nota" works the commissions of the agent's open items out first, then lists the
+// items paid (the agent is paid on collection) of its documents of the period with them.
+TEST_P(AgentListingsTest, TheJournalListingShowsTheCommissionsItWorkedOut) {
+  fillAgents();
+  core::session().PNota = true;
+  auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
+  struct Item {
+    qlonglong agent;
+    int paid;
+    const char* customer;
+  };
+  for (const Item& i : {Item{rossi, 1, "RATA PAGATA"}, Item{rossi, 0, "RATA APERTA"},
+                        Item{bianchi, 1, "ALTRO AGENTE"}, Item{bianchi, 0, "ALTRO APERTA"}})
+    anni->Execute(
+        "INSERT INTO tbPartite (CODICE_AG, NUMDOC, NUMCAUS, DATADOC, DATA_SCAD, PAGATO, "
+        "NOMIN_CF, TOTDOC, TOTPROV) VALUES (?, 4, 1, '10022025', '10032025', ?, ?, 400, 0)",
+        {i.agent, i.paid, QString::fromLatin1(i.customer)});
+  open();
+  toCard("ROSSI");
+  EXPECT_EQ(print({choose(0), choose(0)}), 2);
+  const auto [report, text] = shown();
+  EXPECT_EQ(report, "agentipn");
+  {
+    QSqlQuery q = anni->exec("SELECT TOTPROV FROM tbPartite WHERE NOMIN_CF = 'RATA PAGATA'");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 40);  // 10% of invoice 4's 400
+  }
+  for (const char* t : {"RATA PAGATA", "40,00", "dal 01/01/25 al 31/12/25"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+  for (const char* t : {"RATA APERTA", "ALTRO AGENTE"}) EXPECT_FALSE(text.contains(t)) << t;
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  window->SSTab1->setTab(0);
+
+  // An agent paid on the invoiced amount: its items paid or not, the journal chosen by hand.
+  toCard("BIANCHI");
+  EXPECT_EQ(print({choose(0), choose(6)}), 2);
+  const QString other = shown().second;
+  for (const char* t : {"ALTRO AGENTE", "ALTRO APERTA"})
+    EXPECT_TRUE(other.contains(t)) << t << "\n" << other.toStdString();
+  EXPECT_FALSE(other.contains("RATA PAGATA"));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+struct AgentsListingCase {
+  const char* name;
+  const char* card;  // nullptr: from the list
+  int option;
+  bool second;
+  const char* report;
+  QStringList printed, left;
+};
+
+// The list as shown, the agents' customers (of the first or the second agent, the report named
+// by the switch's caption) and the category rates.
+TEST_P(AgentListingsTest, ListCustomersAndRatesListings) {
+  fillAgents();
+  clienti->Execute("UPDATE tbAgenti SET FATTURATO = 1234.5 WHERE CODICE_AG = ?", {rossi});
+  const std::vector<AgentsListingCase> cases = {
+      {"TheList", nullptr, 1, false, "agenti", {"ROSSI", "BIANCHI", "1.234,50"}, {}},
+      {"CustomersOfTheFirstAgent",
+       nullptr,
+       3,
+       false,
+       "agenticlienti1",
+       {"ROSSI", "CLIENTE UNO"},
+       {"BIANCHI"}},
+      {"CustomersOfTheCardsSecondAgent",
+       "BIANCHI",
+       3,
+       true,
+       "agenticlienti2° agente",
+       {"BIANCHI", "CLIENTE UNO"},
+       {"ROSSI"}},
+      {"Rates", nullptr, 4, false, "agenticat", {"INGROSSO", "FERRAMENTA", "10,00"}, {}},
+  };
+  frmAgenti* w = open();
+  for (const AgentsListingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.card) toCard(c.card);
+    EXPECT_EQ(print({choose(c.option, c.second)}), 1);
+    const auto [report, text] = shown();
+    EXPECT_EQ(report, QString::fromUtf8(c.report));
+    for (const QString& t : c.printed)
+      EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+    for (const QString& t : c.left) EXPECT_FALSE(text.contains(t)) << t.toStdString();
+    w->SSTab1->setTab(0);
+  }
+  // In English the switch's captions name the English templates.
+  core::Session& s = core::session();
+  s.ColLingua = "2";
+  s.PathStampe = s.PathCondivisa + "STAMPE-US\\";
+  EXPECT_EQ(print({choose(3, true)}), 1);
+  EXPECT_EQ(shown().first, "agenticlienti2nd agent");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// Every agents' template of both reports folders reads.
+TEST_P(AgentListingsTest, EveryAgentsTemplateReads) {
+  const core::Session& s = core::session();
+  int read = 0;
+  for (const char* folder : {"STAMPE", "STAMPE-US"}) {
+    const QDir dir(platform::fs::nativePath(s.PathCondivisa + folder + "\\"));
+    for (const QString& name : dir.entryList({"Agenti*.rpt"}, QDir::Files)) {
+      SCOPED_TRACE(name.toStdString());
+      EXPECT_NO_THROW(platform::report::loadTemplate(dir.filePath(name)));
+      ++read;
+    }
+  }
+  EXPECT_EQ(read, 38);
+}
+
+ZUMEL_BOTH_BACKENDS(AgentListingsTest);
 
 }  // namespace
