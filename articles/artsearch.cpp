@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 #include "articles/articlelist.h"
 #include "articles/frmPrdArt.h"
@@ -22,6 +23,7 @@
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/listcard.h"
+#include "core/windows/windows.h"
 #include "docengine/documents.h"
 #include "pickers/frmSqlA.h"
 #include "platform/db/datacontrol.h"

@@ -10,6 +10,7 @@
 #include "docengine/conversion_run.h"
 #include "docengine/documents.h"
 #include "docengine/stock.h"
+#include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
 
 namespace docengine::conversion {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/session/session.h"
+#include "platform/db/connection.h"
 #include "platform/db/sql.h"
 
 namespace docengine {

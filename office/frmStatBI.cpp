@@ -18,6 +18,7 @@
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
+#include "core/devices/process.h"
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "core/session/userrights.h"
@@ -51,6 +52,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 
 namespace office {
 

@@ -8,6 +8,7 @@
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"

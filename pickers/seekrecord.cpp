@@ -14,6 +14,7 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"
+#include "core/windows/lookups.h"
 #include "core/windows/windows.h"
 #include "docengine/recorddata.h"
 #include "pickers/seekrecord_launch.h"
