@@ -306,6 +306,44 @@ TEST_P(Posting, ACallerRollingBackTakesThePostingBack) {
   EXPECT_EQ(rowsOf(*pn, "SELECT NUMDOC, DARE, NUMPROT FROM tbPNota25"), QStringList{"7/1220/1"});
 }
 
+// A caller whose transaction stands on the documents' catalog (a batch run saving the invoice
+// it posts) has the whole posting in it, the open items of ANNI and the header's protocol
+// included: its rollback leaves nothing of it, its commit keeps all of it.
+TEST_P(Posting, ACallerOnTheDocumentsCatalogHoldsTheWholePosting) {
+  const qlonglong doc = invoice(7);
+  const QStringList before = everything();
+  pdb::Connection::Ptr caller = docs->cn;
+  for (const auto& cn : {anni, pn, contab}) caller->ensureAttached(cn->DefaultDatabase());
+  const auto protocolOf = [&] {
+    return testsupport::scalar(*caller, "SELECT NUMEROPROT FROM " + docs->head +
+                                            " WHERE NUMERO_DOC = " + QString::number(doc));
+  };
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "committed" : "rolled back");
+    {
+      pdb::TransactionScope tx(caller);
+      ASSERT_EQ(post(doc, true), PostingStatus::Posted);
+      // Nothing is committed before the caller decides.
+      EXPECT_EQ(everything(), before);
+      if (keep)
+        tx.commit();
+      else
+        tx.rollback();
+    }
+    if (!keep) {
+      EXPECT_EQ(everything(), before);
+      EXPECT_TRUE(protocolOf().isNull() || protocolOf().toLongLong() == 0);
+    }
+  }
+  EXPECT_EQ(heads().size(), 1);
+  EXPECT_TRUE(heads().value(0).endsWith("/7/1220/1220/1/220/1234"))
+      << heads().value(0).toStdString();
+  EXPECT_EQ(lines(), (QStringList{"3000001234/D/1220/0/", "800001/A/0/1000/", "762001/A/0/220/"}));
+  EXPECT_EQ(rowsOf(*anni, "SELECT NUMDOC, DARE FROM tbPartite ORDER BY SQZ"),
+            (QStringList{"7/610", "7/610"}));
+  EXPECT_EQ(protocolOf().toLongLong(), 1);
+}
+
 // The edge cases of the posting, each a document of its own posted with both calls.
 struct PostingCase {
   const char* name;
