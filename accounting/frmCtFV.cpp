@@ -415,12 +415,13 @@ PostingStatus frmCtFV::GestPNota(qint16& apX, qint32& ap0, QString& ap00, QStrin
           rememberThis = true;
         }
         if (is({"300", "301", "700", "701"})) lineAmount = amount + (rounding > 0 ? rounding : 0);
+        // Only the side is remembered here: the line the caller's account replaces stays the
+        // bank line.
         if (bankCause && !is({"300", "301", "700", "701", "420", "421"}) &&
             side != rememberedSide) {
           stop = !rememberedSide.isEmpty();
           lineAmount = amount;
           rememberedSide = side;
-          rememberThis = true;
         }
         const qlonglong key = r.addLine(numreg, account, side, lineAmount, t("NOTE").toString(), d1,
                                         d2, t("PROFESS").Value());
