@@ -351,6 +351,8 @@ TEST_P(PanelTest, TheToolbarAndTheGridTakeTheFocusAsDesigned) {
   ASSERT_NEAR(narrow(), 2500, 15);
   QWidget* grid = p->FGridTsk->viewport();
   const QPoint middle = grid->rect().center();
+  // The pointer leaves the work area at the end, so that no later panel appears under it.
+  const auto away = qScopeGuard([&] { QTest::mouseMove(&main.win, QPoint(0, 0)); });
 
   // During message entry the mouse over the grid changes nothing.
   p->messageFlag = true;
