@@ -50,11 +50,11 @@ frmCtFV::Run::Run(const QString& year, db::ConnectionPtr& own) : yy(year) {
   const QString anniCs = connectionOf(QStringLiteral("ANNI.mdf"));
   const QStringList reach{anniCs, connectionOf(QStringLiteral("CONTABPN.mdf")),
                           connectionOf(QStringLiteral("CONTAB.mdf"))};
-  // The open items are written by the payment schedule with ANNI's tables named plainly: a
-  // caller's transaction is joined with ANNI as its main catalog, or (SQLite, where a plain
-  // name finds an attached catalog's table) with the catalogs attached.
-  cn = db::TransactionScope::openFor(reach, true);
-  if (!cn) cn = db::TransactionScope::openFor(reach);
+  // A caller's transaction that reaches the three catalogs takes the posting, whatever its
+  // main catalog: every statement of the posting, the payment schedule's open items
+  // included, names each table as that connection names it (CATALOG.table for another
+  // catalog).
+  cn = db::TransactionScope::openFor(reach);
   if (!cn && own && own->isOpen() && own->transactionLevel() == 0) cn = own;
   if (!cn) {
     cn = db::Connection::create();
@@ -415,12 +415,13 @@ PostingStatus frmCtFV::GestPNota(qint16& apX, qint32& ap0, QString& ap00, QStrin
           rememberThis = true;
         }
         if (is({"300", "301", "700", "701"})) lineAmount = amount + (rounding > 0 ? rounding : 0);
+        // Only the side is remembered here: the line the caller's account replaces stays the
+        // bank line.
         if (bankCause && !is({"300", "301", "700", "701", "420", "421"}) &&
             side != rememberedSide) {
           stop = !rememberedSide.isEmpty();
           lineAmount = amount;
           rememberedSide = side;
-          rememberThis = true;
         }
         const qlonglong key = r.addLine(numreg, account, side, lineAmount, t("NOTE").toString(), d1,
                                         d2, t("PROFESS").Value());

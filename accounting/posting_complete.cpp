@@ -570,14 +570,17 @@ PostingStatus frmCtFV::GestPNota1(qint32& ap0, QString& ap00, qint16& ap2, qint3
             {defaultLine});
       }
       // Clearing: every line but the default line, the counterparties', the VAT and cash ones.
+      // The own-account takings clear the lines of the accounts their rows replace instead:
+      // the cash lines (a header account) or the revenue lines (rows' accounts), the default
+      // line kept there too, so that rows without an account still find it.
       QString keep;
       QVariantList ps{numreg};
+      if (needsDefault) keep = QStringLiteral(" AND (NOTE IS NULL OR RTrim(NOTE) <> '<*>')");
       if (own) {
-        keep = ownRowFlag ? QStringLiteral(" AND substr(NUMCONTO, 1, 1) = '8'")
-                          : QStringLiteral(" AND substr(NUMCONTO, 1, 1) = ?");
+        keep += ownRowFlag ? QStringLiteral(" AND substr(NUMCONTO, 1, 1) = '8'")
+                           : QStringLiteral(" AND substr(NUMCONTO, 1, 1) = ?");
         if (!ownRowFlag) ps << r.param("GENCAS").left(1);
       } else {
-        if (needsDefault) keep += QStringLiteral(" AND (NOTE IS NULL OR RTrim(NOTE) <> '<*>')");
         for (const char* c : {"GENCLI", "GENCLIE", "GENFOR", "GENFORE"}) {
           if (r.param(c).isEmpty()) continue;
           keep += QStringLiteral(" AND substr(COALESCE(NUMCONTO, ''), 1, 3) <> ?");

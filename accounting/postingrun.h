@@ -21,9 +21,10 @@ namespace db = platform::db;
 struct PostingStopped {};
 
 struct frmCtFV::Run {
-  // Opens the posting on the caller's transaction when one reaches ANNI, CONTABPN and CONTAB,
-  // else on a connection and transaction of its own (ANNI its main catalog, the two others
-  // attached; kept in `own` for the instance's next postings). `yy` the journal year.
+  // Opens the posting on the caller's transaction when one reaches ANNI, CONTABPN and CONTAB
+  // (whichever catalog is its main one), else on a connection and transaction of its own
+  // (ANNI its main catalog, the two others attached; kept in `own` for the instance's next
+  // postings). `yy` the journal year.
   Run(const QString& yy, db::ConnectionPtr& own);
   ~Run();
 

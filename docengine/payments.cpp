@@ -12,6 +12,7 @@
 #include "core/text/dizion.h"
 #include "core/text/procedure.h"
 #include "core/values/numbers.h"
+#include "docengine/bom.h"
 #include "docengine/documents.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -360,12 +361,19 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
       if (db::ConnectionPtr joined = db::TransactionScope::openFor({cns.anni->ConnectionString()}))
         rowsCn = joined;
     }
+    // A journal's open items are the table of the caller's recordset, named as its connection
+    // names it: a posting's connection of another main catalog (PostgreSQL: its own schema
+    // only on the search path) reaches ANNI's tbPartite by its catalog.
+    const QString partite = journal && !target->updateTable().isEmpty()
+                                ? postingTable(rowsCn, *target)
+                                : QStringLiteral("tbPartite");
     const QString journalWhere =
         QStringLiteral("NUMREG = ?") + yearCondition(QStringLiteral("DATADOC"));
     if (journal && terms > 0) {
       auto settled = db::Recordset::create();
-      settled->Open(QStringLiteral("SELECT * FROM tbPartite WHERE ") + journalWhere, rowsCn,
-                    db::adOpenStatic, db::adLockReadOnly, {number, year});
+      settled->Open(
+          QStringLiteral("SELECT * FROM ") + partite + QStringLiteral(" WHERE ") + journalWhere,
+          rowsCn, db::adOpenStatic, db::adLockReadOnly, {number, year});
       if (!settled->eof() && (settled->field("LIQUID").Value().toInt() != 0 ||
                               settled->field("PAGATO").Value().toInt() != 0)) {
         if (Dialogs::msgBox(core::DizionMsg(211),
@@ -492,11 +500,11 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
       // An old instalment or open item that another workstation holds stops the schedule
       // before anything is written.
       if (journal) {
-        core::writeLockedRows(
-            rowsCn, QStringLiteral("tbPartite"), journalWhere, {number, year}, [&] {
-              rowsCn->Execute(QStringLiteral("DELETE FROM tbPartite WHERE ") + journalWhere,
-                              {number, year});
-            });
+        core::writeLockedRows(rowsCn, partite, journalWhere, {number, year}, [&] {
+          rowsCn->Execute(
+              QStringLiteral("DELETE FROM ") + partite + QStringLiteral(" WHERE ") + journalWhere,
+              {number, year});
+        });
         mode = QStringLiteral("1000");
       } else if (!jobOrder) {
         core::writeLockedRows(rowsCn, table, docWhere, docParams, [&] {
@@ -615,15 +623,15 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
           relinkMessage = 212;
         } else {
           auto prev = db::Recordset::create();
-          prev->Open(
-              QStringLiteral("SELECT SQZ, SOSPESA, INSOLUTO, NUMRATA FROM tbPartite WHERE "
-                             "SOGGETTO = ? AND CODICE_CF = ? AND DATADOC = ? AND NUMDOC = ?") +
-                  series.condition + QStringLiteral(" ORDER BY ") +
-                  dateSql(QStringLiteral("DATA_SCAD")) + QStringLiteral(" DESC"),
-              rowsCn, db::adOpenKeyset, db::adLockOptimistic,
-              QVariantList{supplierJournal ? 1 : 0, std::llabs(previousTerms), date.trimmed(),
-                           party} +
-                  series.params);
+          prev->Open(QStringLiteral("SELECT SQZ, SOSPESA, INSOLUTO, NUMRATA FROM ") + partite +
+                         QStringLiteral(" WHERE SOGGETTO = ? AND CODICE_CF = ? AND DATADOC = ? AND "
+                                        "NUMDOC = ?") +
+                         series.condition + QStringLiteral(" ORDER BY ") +
+                         dateSql(QStringLiteral("DATA_SCAD")) + QStringLiteral(" DESC"),
+                     rowsCn, db::adOpenKeyset, db::adLockOptimistic,
+                     QVariantList{supplierJournal ? 1 : 0, std::llabs(previousTerms),
+                                  date.trimmed(), party} +
+                         series.params);
           bool linked = false;
           for (; !prev->eof(); prev->MoveNext()) {
             if (prev->field("SOSPESA").Value().toInt() == 0 ||
@@ -634,7 +642,8 @@ int CalcPg(QString& mode, qlonglong& number, QString& date, qlonglong& party, QS
             const QVariant rata = prev->field("NUMRATA").Value();
             const qlonglong oldKey = prev->field("SQZ").Value().toLongLong();
             auto item = db::Recordset::create();
-            item->Open(QStringLiteral("SELECT SQZ, NUMRATA, RIFSQZ FROM tbPartite WHERE SQZ = ?"),
+            item->Open(QStringLiteral("SELECT SQZ, NUMRATA, RIFSQZ FROM ") + partite +
+                           QStringLiteral(" WHERE SQZ = ?"),
                        rowsCn, db::adOpenKeyset, db::adLockOptimistic, {newKey});
             item->field("NUMRATA") = rata;
             item->field("RIFSQZ") = oldKey;

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
@@ -204,30 +206,37 @@ frmTasks::frmTasks(QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
   connect(ActiveBar31, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { onTool(name); });
-  connect(ActiveBar31, &ui::ToolBands::toolChange, this,
-          [this](const QString&, const QString& name) {
-            if (name != QLatin1String("Priorità") || tool(name)->listIndex() == -1) return;
-            legendFlag = true;
-            refresh();
-            legendFlag = false;
-          });
   connect(FGridTsk, &QAbstractItemView::doubleClicked, this, [this] { FGridTsk_DblClick(); });
   // The panel gets the focus when the user moves it here from another control of the main
-  // window, and loses it when he moves it to one: the activation of the main window, a box
-  // shown over it and the panel's own controls (toolbar lists, message box) are no move.
+  // window, or from none (a click, a shortcut); it loses it when he moves it to another
+  // control. The activation of the main window, a box shown over it or closed and the panel's
+  // own controls (toolbar lists, message box) are no move.
   focusWatch_ =
       connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (!old || !now || unloaded()) return;
-        const bool wasHere = isAncestorOf(old);
-        const bool isHere = isAncestorOf(now);
+        if (unloaded()) return;
+        const bool wasHere = old && isAncestorOf(old);
+        const bool isHere = now && isAncestorOf(now);
+        QWidget* bar = ActiveBar31->band(kBand)->widget();
+        const auto onBar = [bar](QWidget* w) { return w && (w == bar || bar->isAncestorOf(w)); };
+        // The toolbar's lists lose the focus to the panel itself or to no control of the
+        // active window; a move to another control is the panel's own loss below.
+        if (onBar(old) && !onBar(now) && (isHere || (!now && window()->isActiveWindow())))
+          ActiveBar31_LostFocus();
         if (wasHere == isHere) return;
+        if (!old || !now) {
+          if (isHere && byTheUser(focusReason_)) gotFocus();
+          return;
+        }
         if ((wasHere ? now : old)->window() != window()) return;
         if (isHere)
           gotFocus();
         else
           lostFocus();
       });
-  band->widget()->installEventFilter(this);
+  // The reason of each focus the panel's controls get (read by the focus watch above, which
+  // runs after it), the mouse entering the toolbar and moving over the grid.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  FGridTsk->viewport()->setMouseTracking(true);
 
   core::runProcedure(QStringLiteral("(AI) Form_Initialize()"), [&] {
     ui::Tool* priority = tool(QStringLiteral("Priorità"));
@@ -237,6 +246,11 @@ frmTasks::frmTasks(QWidget* parent)
           {QStringLiteral("Bassa"), QStringLiteral("Media"), QStringLiteral("Alta"), QString()});
     SettaGriglia();
   });
+  // The priority filter changes when the user chooses an entry and when a procedure sets its
+  // position (the purge and the refresh cycle set none: -1, which refreshes nothing).
+  if (auto* filter = qobject_cast<QComboBox*>(tool(QStringLiteral("Priorità"))->widget()))
+    connect(filter, &QComboBox::currentIndexChanged, this,
+            [this](int) { ActiveBar31_ComboSelChange(); });
 }
 
 // The controls lose the focus while they are destroyed, after the panel's own members.
@@ -614,6 +628,12 @@ void frmTasks::Timer1_Timer() {
   if (blinkCount > 1) Timer1->stop();
 }
 
+bool frmTasks::byTheUser(Qt::FocusReason reason) {
+  // A window activated without a focused control gives its first control the focus as a
+  // Tab key would: only a click or a shortcut is surely the user's.
+  return reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 void frmTasks::gotFocus() {
   if (messageFlag) return;
   if (ui::Width(frame()) <= 2510 && !focusWidening_) ZoomInOut();
@@ -631,6 +651,26 @@ void frmTasks::lostFocus() {
   if (SW_TT > 0 && !Timer1->isActive() && !frame()->isMinimized() && FGridTsk->isVisible())
     frame()->showMinimized();
   focusWidening_ = false;
+}
+
+void frmTasks::ActiveBar31_ComboSelChange() {
+  if (tool(QStringLiteral("Priorità"))->listIndex() == -1) return;
+  legendFlag = true;
+  refresh();
+  legendFlag = false;
+}
+
+void frmTasks::ActiveBar31_LostFocus() {
+  if (messageFlag) return;
+  if (FGridTsk->isVisible())
+    FGridTsk->setFocus();
+  else
+    lostFocus();
+}
+
+void frmTasks::FGridTsk_MouseMove() {
+  if (messageFlag || !FGridTsk->isVisible() || FGridTsk->hasFocus()) return;
+  FGridTsk->setFocus(Qt::MouseFocusReason);
 }
 
 void frmTasks::onTool(const QString& name) {
@@ -671,9 +711,19 @@ void frmTasks::onTool(const QString& name) {
 }
 
 bool frmTasks::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter && watched == ActiveBar31->band(kBand)->widget() &&
-      !messageFlag)
-    gotFocus();
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      focusReason_ = static_cast<QFocusEvent*>(event)->reason();
+      break;
+    case QEvent::Enter:
+      if (watched == ActiveBar31->band(kBand)->widget() && !messageFlag) gotFocus();
+      break;
+    case QEvent::MouseMove:
+      if (watched == FGridTsk->viewport()) FGridTsk_MouseMove();
+      break;
+    default:
+      break;
+  }
   return core::DesignedWindow::eventFilter(watched, event);
 }
 

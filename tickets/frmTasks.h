@@ -91,6 +91,13 @@ class frmTasks : public core::DesignedWindow {
   // The window got or lost the focus (also the toolbar's mouse entry and the grid's loss).
   void gotFocus();
   void lostFocus();
+  // The priority filter changed (chosen, or set by a procedure): the list at its new
+  // position, without the blink of a changed list.
+  void ActiveBar31_ComboSelChange();
+  // The toolbar lost the focus: the visible grid takes it, else the window lost it.
+  void ActiveBar31_LostFocus();
+  // The mouse moved over the grid: the visible grid takes the focus.
+  void FGridTsk_MouseMove();
   // The statement of the list (the refresh's step 5).
   QString listQuery() const;
 
@@ -105,7 +112,11 @@ class frmTasks : public core::DesignedWindow {
   void onTool(const QString& name);
   void appendRow(const platform::db::RecordsetPtr& rs);
   QWidget* frame() const;
+  // A focus the user gave (a click, a shortcut), not the activation of a window or a
+  // program's.
+  static bool byTheUser(Qt::FocusReason reason);
   bool focusWidening_ = false;
+  Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
   QMetaObject::Connection focusWatch_;
   // True while a refresh runs: the download's event loop may activate the window again.
   bool refreshing_ = false;

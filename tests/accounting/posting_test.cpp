@@ -60,9 +60,10 @@ void enterCompany() {
 }
 
 // Posts a document as its callers do: GestPNota first for a document without an entry
-// (`first`), then GestPNota1; the header saved afterwards. A stop's boxes fail the test.
+// (`first`), then GestPNota1 (with `completion` when given: 99 completes the takings of cause
+// 9 the own-account way); the header saved afterwards. A stop's boxes fail the test.
 PostingStatus postDocument(frmCtFV& e, const pdb::RecordsetPtr& h, const pdb::RecordsetPtr& rows,
-                           qint16 cause, bool first) {
+                           qint16 cause, bool first, qint16 completion = 0) {
   qint32 number = (*h)("NUMERO").toLongLong();
   QString date = (*h)("DATA").toString();
   qint32 party = (*h)("CODICE_CF").toLongLong();
@@ -84,6 +85,7 @@ PostingStatus postDocument(frmCtFV& e, const pdb::RecordsetPtr& h, const pdb::Re
   QString name = (*h)("NOMIN_CF").toString();
   double tx = (*h)("TOTXXX").toDouble(), tv = (*h)("TOTIVA").toDouble();
   qint16 tag = 0;
+  if (completion != 0) cause = completion;
   const PostingStatus st =
       e.GestPNota1(number, date, cause, party, name, terms, tx, tv, h, rows, tag, year);
   if (h->EditMode() != pdb::adEditNone) h->Update();
@@ -304,6 +306,44 @@ TEST_P(Posting, ACallerRollingBackTakesThePostingBack) {
   // The protocol the rolled-back posting took was given back (PostgreSQL keeps the gap of
   // the entry number, as its identities do).
   EXPECT_EQ(rowsOf(*pn, "SELECT NUMDOC, DARE, NUMPROT FROM tbPNota25"), QStringList{"7/1220/1"});
+}
+
+// A caller whose transaction stands on the documents' catalog (a batch run saving the invoice
+// it posts) has the whole posting in it, the open items of ANNI and the header's protocol
+// included: its rollback leaves nothing of it, its commit keeps all of it.
+TEST_P(Posting, ACallerOnTheDocumentsCatalogHoldsTheWholePosting) {
+  const qlonglong doc = invoice(7);
+  const QStringList before = everything();
+  pdb::Connection::Ptr caller = docs->cn;
+  for (const auto& cn : {anni, pn, contab}) caller->ensureAttached(cn->DefaultDatabase());
+  const auto protocolOf = [&] {
+    return testsupport::scalar(*caller, "SELECT NUMEROPROT FROM " + docs->head +
+                                            " WHERE NUMERO_DOC = " + QString::number(doc));
+  };
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "committed" : "rolled back");
+    {
+      pdb::TransactionScope tx(caller);
+      ASSERT_EQ(post(doc, true), PostingStatus::Posted);
+      // Nothing is committed before the caller decides.
+      EXPECT_EQ(everything(), before);
+      if (keep)
+        tx.commit();
+      else
+        tx.rollback();
+    }
+    if (!keep) {
+      EXPECT_EQ(everything(), before);
+      EXPECT_TRUE(protocolOf().isNull() || protocolOf().toLongLong() == 0);
+    }
+  }
+  EXPECT_EQ(heads().size(), 1);
+  EXPECT_TRUE(heads().value(0).endsWith("/7/1220/1220/1/220/1234"))
+      << heads().value(0).toStdString();
+  EXPECT_EQ(lines(), (QStringList{"3000001234/D/1220/0/", "800001/A/0/1000/", "762001/A/0/220/"}));
+  EXPECT_EQ(rowsOf(*anni, "SELECT NUMDOC, DARE FROM tbPartite ORDER BY SQZ"),
+            (QStringList{"7/610", "7/610"}));
+  EXPECT_EQ(protocolOf().toLongLong(), 1);
 }
 
 // The edge cases of the posting, each a document of its own posted with both calls.
@@ -568,6 +608,136 @@ TEST_P(Posting, ASettlementWithARoundingDiscount) {
   EXPECT_EQ(newestLines(),
             (QStringList{"3000001234/A/0/102/", "420001/D/100/0/", "600001/D/2/0/"}));
   EXPECT_EQ(newestTotal(), "102/102");
+}
+
+// The own-account takings (cause 99, opened as cause 9): a header account goes to every row
+// and takes the place of the template's cash line on the debit side, rows' own accounts take
+// the place of the template's revenue lines, and a takings without accounts posts as plain
+// takings. Posted again, each entry is the same.
+TEST_P(Posting, OwnAccountTakingsPostOnTheHeadersOrTheRowsAccounts) {
+  insertRow(*contab, "tbPConti", {{"CODCONTO", "420002"}, {"DESCR1", "Cassa negozio"}});
+  struct OwnCase {
+    const char* name;
+    QVariant headerAccount;  // a number column of the documents
+    QList<QVariantMap> rows;
+    QStringList lines;
+  };
+  const QVariantMap plain{{"PREZZ_VEND", 61.0}};
+  const QVariantMap ofItsOwn{{"PREZZ_VEND", 61.0}, {"PCPART", "800012"}};
+  const QList<OwnCase> cases{
+      {"a header account for every row, in place of the cash line",
+       420002,
+       {plain, ofItsOwn},
+       {"800001/A/0/100/", "762001/A/0/22/", "420002/D/122/0/"}},
+      {"the rows' account in place of the revenue line",
+       {},
+       {{{"PREZZ_VEND", 122.0}, {"PCPART", "800012"}}},
+       {"420001/D/122/0/", "762001/A/0/22/", "800012/A/0/100/"}},
+      {"rows with and without an account: the default line keeps the others",
+       {},
+       {plain, ofItsOwn},
+       {"420001/D/122/0/", "800001/A/0/50/", "762001/A/0/22/", "800012/A/0/50/"}},
+      {"no accounts: plain takings",
+       {},
+       {{{"PREZZ_VEND", 122.0}}},
+       {"420001/D/122/0/", "800001/A/0/100/", "762001/A/0/22/"}},
+  };
+  int day = 10;
+  for (const OwnCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One entry of takings per day.
+    const QString date = QString::number(++day) + "0325";
+    QVariantMap header{{"DATA", date}};
+    if (c.headerAccount.isValid()) header.insert("PCPART", c.headerAccount);
+    const qlonglong doc = document(day, header, c.rows);
+    for (const bool first : {true, false}) {
+      frmCtFV engine;
+      ASSERT_EQ(postDocument(engine, docs->header(doc), docs->rows(doc), 9, first, 99),
+                PostingStatus::Posted);
+      EXPECT_EQ(newestLines(), c.lines);
+      EXPECT_EQ(newestRegister(), QStringList{"3/100/22/0"});
+      EXPECT_EQ(newestTotal(), "122/122");
+    }
+  }
+}
+
+// A bank cause's entry is complete when GestPNota returns: the template's bank lines take the
+// amount, the first line of another account on a side not met yet takes it too, and the second
+// side met ends the template; the caller's account replaces the bank line, and -1 for the
+// number keeps the entry without series. The head is not one of a document.
+TEST_P(Posting, BankCausesFillTheirTemplatesUpToTheSecondSide) {
+  for (const char* a : {"410001", "410002", "650001", "650002"})
+    insertRow(*contab, "tbPConti", {{"CODCONTO", a}, {"DESCR1", a}});
+  struct BankCase {
+    const char* name;
+    QList<std::pair<const char*, const char*>> tmpl;
+    qint32 number;
+    qint32 party;
+    double amount;
+    QString account;  // cntrlPC
+    QStringList lines;
+    QString head;  // NUMDOC/NUMEROBIS/CNTRLFATT/DARE/AVERE/CODICE_CF
+  };
+  const QList<BankCase> cases{
+      {"a transfer: in a template of two lines both bank lines take the amount",
+       {{"410001", "D"}, {"420001", "A"}},
+       5,
+       0,
+       500,
+       "",
+       {"410001/D/500/0/", "420001/A/0/500/"},
+       "0/B/0/500/500/0"},
+      {"fees: the second side ends the template, the caller's account is the bank's",
+       {{"420001", "A"}, {"650001", "D"}, {"650002", "D"}},
+       -1,
+       0,
+       12.5,
+       "410002",
+       {"410002/A/0/12.5/", "650001/D/12.5/0/"},
+       "0//0/12.5/12.5/0"},
+      {"a side met before the bank line: lines of the same side stay at zero",
+       {{"650001", "D"}, {"650002", "D"}, {"420001", "A"}},
+       -2,
+       0,
+       30,
+       "",
+       {"650001/D/30/0/", "650002/D/0/0/", "420001/A/0/30/"},
+       "0//0/30/30/0"},
+      {"a customer's payment into the bank",
+       {{"410001", "D"}, {"300001", "A"}},
+       5,
+       1234,
+       100,
+       "",
+       {"410001/D/100/0/", "3000001234/A/0/100/"},
+       "0/B/0/100/100/1234"},
+  };
+  qint16 cause = 50;
+  for (const BankCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++cause;
+    insertRow(*contab, "tbCaus",
+              {{"NUMERO", cause}, {"CAUSALE", "BANCA"}, {"CAUSBANCA", 1}, {"NUMDOC", 1}});
+    for (const auto& [account, side] : c.tmpl)
+      insertRow(*contab, "tbCauss",
+                {{"NUMERO", cause}, {"CODCONTO", account}, {"DAREAVERE", side}});
+    auto h = docs->header(invoice(7, {{"NUMEROBIS", "B"}}));
+    frmCtFV engine;
+    qint16 apX = 0, ap2 = cause, adj = 0;
+    qint32 number = c.number, party = c.party, terms = 0;
+    double amount = c.amount;
+    QVariant rounding = 0;
+    QString date = "100325", date2 = date, pc = c.account, note, year;
+    ASSERT_EQ(engine.GestPNota(apX, number, date, date2, ap2, party, terms, amount, rounding, pc,
+                               note, adj, h, year),
+              PostingStatus::Posted);
+    EXPECT_EQ(newestLines(), c.lines);
+    EXPECT_EQ(rowsOf(*pn,
+                     "SELECT NUMDOC, COALESCE(NUMEROBIS, ''), CNTRLFATT, DARE, AVERE, CODICE_CF "
+                     "FROM tbPNota25 ORDER BY NUMREG DESC LIMIT 1")
+                  .value(0),
+              c.head);
+  }
 }
 
 // The daily takings have one entry per day: a second one for the same day shows message 100

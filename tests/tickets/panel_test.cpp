@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 #include "core/text/dizion.h"
@@ -24,6 +27,9 @@
 namespace {
 
 namespace ui = platform::ui;
+
+// The bound of a wait for a focus move that the test made itself.
+constexpr int kFocusWaitMs = 10000;
 
 class PanelTest : public ticketstest::TasksTest {
  protected:
@@ -44,6 +50,28 @@ class PanelTest : public ticketstest::TasksTest {
     tickets::frmTasks* p = open();
     EXPECT_NE(p, nullptr);
     return p;
+  }
+  // The panel and its frame beside another window of the work area, whose box holds the focus
+  // as a user's click leaves it, in the active main window. False when that could not be made.
+  struct Scene {
+    tickets::frmTasks* panel = nullptr;
+    QMdiSubWindow* sub = nullptr;
+    QLineEdit* other = nullptr;
+    QMdiSubWindow* otherSub = nullptr;
+  };
+  bool panelBeside(Scene& s) {
+    s.panel = open();
+    if (!s.panel) return false;
+    s.sub = qobject_cast<QMdiSubWindow*>(s.panel->parentWidget());
+    if (!s.sub) return false;
+    s.other = new QLineEdit;
+    s.otherSub = main.area->addSubWindow(s.other);
+    s.otherSub->show();
+    main.win.activateWindow();
+    if (!testsupport::runEventsUntil([&] { return main.win.isActiveWindow(); }, kFocusWaitMs))
+      return false;
+    s.other->setFocus(Qt::MouseFocusReason);
+    return testsupport::runEventsUntil([&] { return s.other->hasFocus(); }, kFocusWaitMs);
   }
 };
 
@@ -67,13 +95,18 @@ TEST_P(PanelTest, TheListHoldsTheCompanysAndUsersRowsInTheDesignedOrder) {
                         "MESSAGE MEDIUM", "COMMERCIAL MEDIUM", "ADVICE MEDIUM"};
   EXPECT_EQ(shown(p), own);
 
+  // The filter set by a procedure lists its rows at once, without the blink of a changed list;
+  // a filter set to no entry lists nothing again until the next refresh.
   ui::Tool* priority = p->tool("Priorità");
   ASSERT_EQ(priority->listCount(), 4);
+  p->Timer1->stop();
   priority->setListIndex(1);  // medium
-  p->refresh();
-  EXPECT_EQ(shown(p), (QStringList{"MESSAGE MEDIUM", "COMMERCIAL MEDIUM", "ADVICE MEDIUM"}));
+  const QStringList medium{"MESSAGE MEDIUM", "COMMERCIAL MEDIUM", "ADVICE MEDIUM"};
+  EXPECT_EQ(shown(p), medium);
+  EXPECT_FALSE(p->Timer1->isActive());
+  priority->setListIndex(-1);
+  EXPECT_EQ(shown(p), medium);
   priority->setListIndex(3);  // the empty entry filters nothing
-  p->refresh();
   EXPECT_EQ(shown(p), own);
 
   core::session().NomeUtente = "ADMIN";
@@ -261,23 +294,17 @@ TEST_P(PanelTest, TheFocusWidensNarrowsAndMinimisesOnlyWhenConfigured) {
   for (const int ttasks1 : {0, 1}) {
     SCOPED_TRACE(ttasks1);
     setMinimising(ttasks1);
-    tickets::frmTasks* p = panel();
-    ASSERT_NE(p, nullptr);
-    auto* sub = qobject_cast<QMdiSubWindow*>(p->parentWidget());
-    ASSERT_NE(sub, nullptr);
-    auto* other = new QLineEdit;
-    QMdiSubWindow* otherSub = main.area->addSubWindow(other);
-    otherSub->show();
-    main.win.activateWindow();
-    ASSERT_TRUE(testsupport::runEventsUntil([&] { return main.win.isActiveWindow(); }));
-    other->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(testsupport::runEventsUntil([&] { return other->hasFocus(); }));
+    Scene scene;
+    ASSERT_TRUE(panelBeside(scene));
+    tickets::frmTasks* p = scene.panel;
+    QMdiSubWindow* sub = scene.sub;
+    QLineEdit* other = scene.other;
     if (sub->isMinimized()) sub->showNormal();
     tickets::Tasks_Manager_Dim(0, &main.win);
     ASSERT_NEAR(ui::Width(sub), 2500, 15);
 
     p->FGridTsk->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(testsupport::runEventsUntil([&] { return p->FGridTsk->hasFocus(); }));
+    ASSERT_TRUE(testsupport::runEventsUntil([&] { return p->FGridTsk->hasFocus(); }, kFocusWaitMs));
     EXPECT_NEAR(ui::Width(sub), 5700, 15);
     QWidget* room = main.area->viewport();
     EXPECT_NEAR(ui::Left(sub), ui::PixelsToTwipsX(room->width(), room) - ui::Width(sub) - 200, 15);
@@ -296,10 +323,107 @@ TEST_P(PanelTest, TheFocusWidensNarrowsAndMinimisesOnlyWhenConfigured) {
       QCoreApplication::sendEvent(p->ActiveBar31->band("Principale")->widget(), &enter);
       EXPECT_NEAR(ui::Width(sub), 5700, 15);
     }
-    delete otherSub;
+    delete scene.otherSub;
     tickets::Tasks_Manager_Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     core::formAperti().clear();
+  }
+}
+
+// The toolbar's loss of the focus hands it to the visible grid, or, with the grid hidden,
+// narrows the panel as the panel's own loss does; the mouse moving over the grid gives the grid
+// the focus (outside message entry); a focus that comes from no control widens the panel
+// when the user gave it (a click), not when a window's activation did.
+TEST_P(PanelTest, TheToolbarAndTheGridTakeTheFocusAsDesigned) {
+  Scene scene;
+  ASSERT_TRUE(panelBeside(scene));
+  tickets::frmTasks* p = scene.panel;
+  QMdiSubWindow* sub = scene.sub;
+  QLineEdit* other = scene.other;
+  const auto focusOn = [&](QWidget* w, Qt::FocusReason reason) {
+    w->setFocus(reason);
+    return testsupport::runEventsUntil([&] { return w->hasFocus(); }, kFocusWaitMs);
+  };
+  const auto narrow = [&] {
+    tickets::Tasks_Manager_Dim(0, &main.win);
+    return ui::Width(sub);
+  };
+  ASSERT_NEAR(narrow(), 2500, 15);
+  QWidget* grid = p->FGridTsk->viewport();
+  const QPoint middle = grid->rect().center();
+  // The pointer leaves the work area at the end, so that no later panel appears under it.
+  const auto away = qScopeGuard([&] { QTest::mouseMove(&main.win, QPoint(0, 0)); });
+
+  // During message entry the mouse over the grid changes nothing.
+  p->messageFlag = true;
+  QTest::mouseMove(grid, middle);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(other->hasFocus());
+  p->messageFlag = false;
+  QTest::mouseMove(grid, middle + QPoint(1, 1));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return p->FGridTsk->hasFocus(); }, kFocusWaitMs));
+  EXPECT_NEAR(ui::Width(sub), 5700, 15);  // the focus came from another control
+
+  // The toolbar's list loses the focus to no control: the visible grid takes it.
+  QWidget* list = p->tool("Priorità")->widget();
+  ASSERT_TRUE(focusOn(list, Qt::MouseFocusReason));
+  list->clearFocus();
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return p->FGridTsk->hasFocus(); }, kFocusWaitMs));
+  EXPECT_NEAR(ui::Width(sub), 5700, 15);
+  // With the grid hidden the panel narrows as it does when the focus leaves it.
+  p->ElabGridImag(false);
+  ASSERT_TRUE(focusOn(list, Qt::MouseFocusReason));
+  list->clearFocus();
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return ui::Width(sub) < 3000; }, kFocusWaitMs));
+  EXPECT_FALSE(sub->isMinimized());
+  p->ElabGridImag(true);
+
+  // No control had the focus: a window's activation does not widen the panel, a click does.
+  ASSERT_TRUE(focusOn(other, Qt::MouseFocusReason));
+  other->clearFocus();
+  ASSERT_NEAR(narrow(), 2500, 15);
+  ASSERT_TRUE(focusOn(p->FGridTsk, Qt::ActiveWindowFocusReason));
+  EXPECT_NEAR(ui::Width(sub), 2500, 15);
+  p->FGridTsk->clearFocus();
+  ASSERT_TRUE(focusOn(p->FGridTsk, Qt::MouseFocusReason));
+  EXPECT_NEAR(ui::Width(sub), 5700, 15);
+  delete scene.otherSub;
+}
+
+// "Connesso" is switched on again when the last download, kept in the toolbar's Tag as the
+// installation writes dates (month first in the United States, with AM/PM), lies more than
+// three whole hours back; the refresh then runs the refresh cycle.
+TEST_P(PanelTest, TheConnectionIsAskedForAgainThreeHoursAfterTheLastDownload) {
+  tickets::frmTasks* p = panel();
+  ASSERT_NE(p, nullptr);
+  core::Session& s = core::session();
+  auto& cycle = tickets::frmTasks::refreshCycle();
+  const auto restore =
+      qScopeGuard([&, saved = cycle, iso = s.IsoPaese] { cycle = saved, s.IsoPaese = iso; });
+  int runs = 0;
+  cycle = [&](tickets::frmTasks&) { return ++runs > 0; };
+  struct Case {
+    const char* iso;
+    const char* format;
+    int hoursAgo;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"IT", "dd/MM/yy hh:mm", 4, true},     {"IT", "dd/MM/yy hh:mm", 2, false},
+      {"US", "MM/dd/yy hh:mm AP", 4, true},  {"US", "MM/dd/yy hh:mm AP", 2, false},
+      {"US", "MM/dd/yy hh:mm AP", 30, true},
+  };
+  ui::Tool* connected = p->tool("Connesso");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.iso) + " " + std::to_string(c.hoursAgo));
+    s.IsoPaese = c.iso;
+    connected->setChecked(false);
+    runs = 0;
+    const QDateTime then = QDateTime::currentDateTime().addSecs(-3600 * c.hoursAgo);
+    p->ActiveBar31->setProperty("Tag", then.toString(QString::fromLatin1(c.format)));
+    p->refresh();
+    EXPECT_EQ(connected->checked(), c.asked);
+    EXPECT_EQ(runs, c.asked ? 1 : 0);
   }
 }
 
