@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/text/procedure.h"
 #include "core/text/texthelpers.h"
 #include "core/windows/focus.h"
 #include "core/windows/listcard.h"

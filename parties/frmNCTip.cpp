@@ -1,6 +1,7 @@
 #include "parties/frmNCTip.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
