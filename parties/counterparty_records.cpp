@@ -1,6 +1,7 @@
 // Creation, copy into the other table and deletion of the counterparty window's records
-// and the print menu.
+// (the print menu is in counterparty_prints.cpp).
 #include <QSqlQuery>
+#include <QWidget>
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -20,6 +21,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 
 namespace parties {
@@ -232,6 +234,13 @@ bool CancAnag(const CounterpartyKind& kind, db::DataControl* list) {
   const QString table = QLatin1String(kind.table);
   const QString letter = letterOf(kind);
   bool locked = false, deleted = false;
+  // The window's list grid stays disabled, marked "X", while the deletion runs.
+  auto* window = qobject_cast<QWidget*>(list->parent());
+  QWidget* grid = window ? window->findChild<QWidget*>(QStringLiteral("GridCF")) : nullptr;
+  if (grid) {
+    grid->setEnabled(false);
+    ui::SetTag(grid, QStringLiteral("X"));
+  }
   core::runProcedure(QStringLiteral("Sect. CancAnag()"), [&] {
     ui::Hourglass wait;
     const db::ConnectionPtr cn = ownConnection(rs);
@@ -272,21 +281,21 @@ bool CancAnag(const CounterpartyKind& kind, db::DataControl* list) {
     tx.commit();
     deleted = true;
   });
-  if (!locked) return false;
-  core::runProcedure(QStringLiteral("Sect. CancAnag()"), [&] {
-    rs->Requery();
-    if (rs->RecordCount() == 0) return;
-    if (deleted) {
-      if (!s.FastExe) rs->MoveLast();
-    } else {
-      rs->MoveFirst();
-      rs->Find(QStringLiteral("CODICE = ") + QString::number(code.toLongLong()));
-      if (rs->eof()) rs->MoveFirst();
-    }
-  });
+  if (grid) grid->setEnabled(true);
+  if (locked)
+    core::runProcedure(QStringLiteral("Sect. CancAnag()"), [&] {
+      rs->Requery();
+      if (rs->RecordCount() == 0) return;
+      if (deleted) {
+        if (!s.FastExe) rs->MoveLast();
+      } else {
+        rs->MoveFirst();
+        rs->Find(QStringLiteral("CODICE = ") + QString::number(code.toLongLong()));
+        if (rs->eof()) rs->MoveFirst();
+      }
+    });
+  if (grid) ui::SetTag(grid, QString());
   return deleted;
 }
-
-void StampeAnag(QWidget*, const CounterpartyKind&, db::DataControl*, bool) {}
 
 }  // namespace parties

@@ -23,8 +23,10 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "print/neighbours.h"
+#include "tests/parties/counterparty_fixture.h"
 #include "tests/parties/parties_fixture.h"
 
 namespace {
@@ -93,11 +95,7 @@ class CounterpartyRecordsTest : public testsupport::PartiesTest {
     return core::DizionMsg(3) + "\r\n\r\n[" + name + "]";
   }
   qlonglong add(const char* table, const QVariantMap& values) {
-    testsupport::insertRow(*clienti, QLatin1String(table), values);
-    QSqlQuery q = clienti->exec(
-        QStringLiteral("SELECT MAX(CODICE) FROM ") + QLatin1String(table) + " WHERE NOMINATIVO = ?",
-        {values.value("NOMINATIVO")});
-    return q.next() ? q.value(0).toLongLong() : -1;
+    return partiestest::addCounterparty(*clienti, table, values);
   }
   int count(const QString& sql, const QVariantList& params = {}) {
     return count(*clienti, sql, params);
@@ -407,6 +405,8 @@ TEST_P(CounterpartyRecordsTest, ARowHeldElsewhereStopsTheDeletionWhole) {
                    {code, QString("\\DOCUMENTI\\" + file)});
   const QString native = makeFile(file);
   db::DataControl* list = openList('F');
+  auto* grid = new QWidget(host.get());
+  grid->setObjectName(QStringLiteral("GridCF"));
   auto other = otherWorkstation();
   for (const char* held : {"SELECT * FROM tbSediF WHERE NOMINATIVO = 'Sede B'",
                            "SELECT * FROM tbFornitori WHERE NOMINATIVO = 'Tenuto'"}) {
@@ -426,6 +426,9 @@ TEST_P(CounterpartyRecordsTest, ARowHeldElsewhereStopsTheDeletionWhole) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM tbDocc WHERE NUMERO_DOC = ?", {code}), 1);
     EXPECT_TRUE(QFileInfo::exists(native));
     EXPECT_EQ(list->recordset()->field("NOMINATIVO").toString(), "Tenuto");
+    // The window's grid is usable again.
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(ui::Tag(grid), QString());
     int released = -1;
     core::SBlockDBAdo(rs, false, released);
     rs->Close();
