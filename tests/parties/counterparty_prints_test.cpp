@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "core/session/session.h"
+#include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "parties/counterparties.h"
 #include "pickers/frmSqlXX.h"
@@ -20,6 +21,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/report/template.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
@@ -342,6 +344,29 @@ TEST_P(CounterpartyPrintsTest, InvoicedSuppliersListingReadsThePurchaseInvoices)
     EXPECT_TRUE(reports[0].texts.join("\n").contains(core::DizionMsg(10171) + " 26"));
     EXPECT_EQ(reports[0].texts.filter("Bianchi").size(), 1);
     EXPECT_TRUE(reports[0].texts.filter("Rossi").isEmpty());
+  }
+}
+
+// The shipped templates of the menu read in both languages, with the same tables and columns
+// (only their texts differ), and no mail template reads the web password.
+TEST(CounterpartyTemplates, BothLanguagesReadAndNoneReadsTheWebPassword) {
+  for (const char* name :
+       {"Clienti", "ClientiNote", "ClientiElenco", "ClientiSedi", "FornitoriSedi", "Clienti1",
+        "Clienti2", "Clienti3", "ClientiConai", "ClientiMail", "FornitoriMail"}) {
+    SCOPED_TRACE(name);
+    QList<QStringList> columns;
+    for (const char* folder : {"STAMPE", "STAMPE-US"}) {
+      const QString file = core::installationDataFile(
+          QStringLiteral("reports/%1/%2.rpt").arg(QLatin1String(folder), QLatin1String(name)));
+      ASSERT_FALSE(file.isEmpty()) << folder;
+      const platform::report::Template t = platform::report::loadTemplate(file);
+      QStringList read;
+      for (const platform::report::Table& table : t.tables)
+        for (const QString& c : table.columns) read << table.name + "." + c.toUpper();
+      EXPECT_FALSE(read.filter("INTERPASS").size()) << folder;
+      columns << read;
+    }
+    EXPECT_EQ(columns[0], columns[1]);
   }
 }
 
