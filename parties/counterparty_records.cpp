@@ -201,9 +201,9 @@ bool TrasfAnag(const CounterpartyKind& kind, db::DataControl* list) {
     to->Update();
     // The source's columns that the target lacks are left out (CopiaRecord skips them).
     if (core::CopiaRecord(3, to, from, QStringLiteral("CODICE"), 0) != 0) return;
-    const db::Field share = to->field("PCPART");
-    share.Type() == db::FieldType::Text ? to->field("PCPART").setValue(QString())
-                                        : to->field("PCPART").setValue(0);
+    // The payment share is emptied: a blank text, or 0 where the column holds a number.
+    db::Field share = to->field("PCPART");
+    share.setValue(share.Type() == db::FieldType::Text ? QVariant(QString()) : QVariant(0));
     for (const char* reset : {"CODICE_CAUS", "RITENUTA", "PREFATTURA", "CODCAUSRIT"})
       to->field(QLatin1String(reset)).setValue(0);
     to->Update();
