@@ -78,8 +78,10 @@ QList<Column> articleColumns() {
 }
 
 QList<Column> counterpartyColumns() {
+  // CODICE is given by the database when a row is added, so that two workstations creating
+  // a counterparty at the same moment get two codes.
   QList<Column> c{
-      integer("CODICE"),    text("NOMINATIVO"),    integer("MESIESCL1"),  integer("GGSCAD1"),
+      identity("CODICE"),   text("NOMINATIVO"),    integer("MESIESCL1"),  integer("GGSCAD1"),
       integer("MESIESCL2"), integer("GGSCAD2"),    integer("GGPIU"),      integer("ESTERO"),
       integer("GESTPART"),  integer("RITENUTA"),   text("BANCAINC"),      number("FIDO"),
       text("CODCAUSRIT"),   number("FATMLT"),      integer("RICARSCON"),  text("CODICE_MRC"),
@@ -125,6 +127,8 @@ QList<Column> counterpartyColumns() {
   c << dateText("DATACONAI");
   // The customer's category, which chooses an agent's commission rate.
   c << integer("CODICE_CAT");
+  // A record created or changed since the flag was last cleared.
+  c << flag("NUOVO");
   return c;
 }
 
