@@ -22,6 +22,7 @@
 #include "core/windows/openers.h"
 #include "docengine/documents.h"
 #include "parties/frmAgenti.h"
+#include "parties/reportrun.h"
 #include "pickers/frmSqlA.h"
 #include "pickers/frmSqlXX.h"
 #include "platform/db/connection.h"
@@ -72,18 +73,6 @@ void ensureDocumentTables(const QString& catalog, const QStringList& tables) {
   cn->Close();
 }
 
-// Runs a template of the reports folder through the report runner with the session's arrays.
-void runReport(const QString& name, int mode, const print::RptData& given,
-               const QString& condition) {
-  core::Session& s = core::session();
-  int modal = 0, printIt = 0;
-  QString path = s.PathStampe + name + QStringLiteral(".rpt");
-  print::RptData data = given;
-  QString selection = condition;
-  print::StampRpt(modal, mode, printIt, path, data, s.StmpTabelle, s.StmpFormule, selection,
-                  s.StmpSort, s.StmpParam);
-}
-
 }  // namespace
 
 void frmAgenti::Stamp1() {
@@ -124,17 +113,17 @@ void frmAgenti::Stamp1() {
                  rs->ActiveConnection(), db::adOpenStatic, db::adLockReadOnly);
       print::RptData rows;
       rows.recordset = list;
-      runReport(QStringLiteral("Agenti"), 99, rows, QString());
+      runSharedReport(QStringLiteral("Agenti.rpt"), 99, rows, QString());
       return;
     }
     if (chosen == 3) {
       // 5. The customers of the agents: of the card's agent, or of all on the list tab.
-      runReport(QStringLiteral("AgentiClienti") + d.Check1->text(), 0, {},
-                card ? QStringLiteral("{tbAgenti.CODICE_AG} = ") + code : QString());
+      runSharedReport(QStringLiteral("AgentiClienti") + d.Check1->text() + QStringLiteral(".rpt"),
+                      0, {}, card ? QStringLiteral("{tbAgenti.CODICE_AG} = ") + code : QString());
       return;
     }
     if (chosen == 4) {
-      runReport(QStringLiteral("AgentiCat"), 0, {}, QString());
+      runSharedReport(QStringLiteral("AgentiCat.rpt"), 0, {}, QString());
       return;
     }
     if (chosen != 2) return;
@@ -234,7 +223,7 @@ void frmAgenti::Stamp1() {
     selection += QStringLiteral(" AND {@DtDoc} >= ") + dateCall(from) +
                  QStringLiteral(" AND {@DtDoc} <= ") + dateCall(to);
     if (option != 5 && option != 6) selection += QStringLiteral(" AND {tbMovv.Escl} = False");
-    runReport(report, 0, {}, selection);
+    runSharedReport(report + QStringLiteral(".rpt"), 0, {}, selection);
   });
   if (list && list->isOpen()) list->Close();
   // A run stopped before the runner leaves nothing in the arrays for the next print.

@@ -15,6 +15,7 @@
 #include "core/windows/printimage.h"
 #include "docengine/documents.h"
 #include "parties/counterparties.h"
+#include "parties/reportrun.h"
 #include "pickers/frmSqlXX.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -52,15 +53,6 @@ QString screenColumns(const QString& table, bool notes) {
                   "BIC, VAR4");
   if (notes) c += QStringLiteral(", NOTE_VARIE");
   return c;
-}
-
-// One run of the report runner with the session's arrays.
-void runReport(const QString& name, int mode, print::RptData data, QString selection) {
-  core::Session& s = core::session();
-  int modal = 0, printIt = 0;
-  QString path = s.PathStampe + name;
-  print::StampRpt(modal, mode, printIt, path, data, s.StmpTabelle, s.StmpFormule, selection,
-                  s.StmpSort, s.StmpParam);
 }
 
 // The cells of the listing, stored in the user's rows of the text print table.
@@ -237,25 +229,26 @@ void StampeAnag(QWidget* window, const CounterpartyKind& kind, db::DataControl* 
                    db::adOpenKeyset, db::adLockReadOnly);
       print::RptData data;
       data.recordset = screen;
-      runReport(notes ? QStringLiteral("ClientiNote.rpt") : QStringLiteral("Clienti.rpt"), 99, data,
-                QString());
+      runSharedReport(notes ? QStringLiteral("ClientiNote.rpt") : QStringLiteral("Clienti.rpt"), 99,
+                      data, QString());
       screen->Close();
     } else if (is("Stampa Elenco Sint. (Videata)") && (customers || suppliers)) {
       s.StmpTabelle[0] = QStringLiteral("DatCF");
       print::RptData data;
       data.form = window;
-      runReport(QStringLiteral("ClientiElenco.rpt"), 98, data, QString());
+      runSharedReport(QStringLiteral("ClientiElenco.rpt"), 98, data, QString());
     } else if (is("Stampa Sedi")) {
-      runReport(suppliers ? QStringLiteral("FornitoriSedi.rpt") : QStringLiteral("ClientiSedi.rpt"),
-                0, print::RptData(), QString());
+      runSharedReport(
+          suppliers ? QStringLiteral("FornitoriSedi.rpt") : QStringLiteral("ClientiSedi.rpt"), 0,
+          print::RptData(), QString());
     } else if (is("Codici Alternativi") && customers) {
       if (code != 0)
-        runReport(QStringLiteral("Clienti2.rpt"), 0, print::RptData(),
-                  QStringLiteral("{tbClienti.CODICE} = ") + QString::number(code));
+        runSharedReport(QStringLiteral("Clienti2.rpt"), 0, print::RptData(),
+                        QStringLiteral("{tbClienti.CODICE} = ") + QString::number(code));
       else
-        runReport(QStringLiteral("Clienti1.rpt"), 0, print::RptData(), QString());
+        runSharedReport(QStringLiteral("Clienti1.rpt"), 0, print::RptData(), QString());
     } else if (is("Listini Personalizzati")) {
-      runReport(
+      runSharedReport(
           QStringLiteral("Clienti3.rpt"), 0, print::RptData(),
           code != 0 ? QStringLiteral("{tbListP.CODICE_CF} = ") + QString::number(code) : QString());
     } else if (is("Lista Clienti di Fatture") || is("Lista Fornitori di Fatture")) {
@@ -272,7 +265,7 @@ void StampeAnag(QWidget* window, const CounterpartyKind& kind, db::DataControl* 
         selection = QStringLiteral("{") +
                     (suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti")) +
                     QStringLiteral(".CODICE} = ") + QString::number(code);
-      runReport(name + QStringLiteral(".rpt"), 0, print::RptData(), selection);
+      runSharedReport(name + QStringLiteral(".rpt"), 0, print::RptData(), selection);
     }
   });
 }
