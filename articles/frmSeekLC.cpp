@@ -56,7 +56,7 @@ struct LcTool {
 const LcTool kLcTools[] = {
     {"Clienti", "Customers", "Clienti", 0, ui::ToolType::Button},
     {"Gruppi", "Groups", "Gruppi Merc. (associati a Clienti per ..., promozioni)", 3,
-     ui::ToolType::Check},
+     ui::ToolType::Button},
     {"Separatore", "", "", 5, ui::ToolType::Separator},
     {"Elimina Listino", "Delete", "Cancella listino", 1, ui::ToolType::Button},
     {"All", "A l l", "(Elimina tutti i listini con fine validità)", 6, ui::ToolType::Check},

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "articles/frmPrdArt.h"
@@ -24,6 +26,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "print/frmSttpV.h"
+#include "print/stamprpt.h"
 #include "tests/articles/article_window_fixture.h"
 #include "tests/support/widgets.h"
 
@@ -50,6 +54,18 @@ class CustomerPricesTest : public articlestest::ArticleWindowTest {
     QSqlQuery q = articoli->exec(QStringLiteral("SELECT MAX(SQZ) FROM tbListP"));
     q.next();
     return q.value(0).toLongLong();
+  }
+  // Every row of tbListP, each column named with its value, in key order.
+  QStringList allRows() {
+    QStringList out;
+    QSqlQuery q = articoli->exec(QStringLiteral("SELECT * FROM tbListP ORDER BY SQZ"));
+    while (q.next()) {
+      QStringList row;
+      for (int i = 0; i < q.record().count(); ++i)
+        row << q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString();
+      out << row.join(QLatin1Char(';'));
+    }
+    return out;
   }
   QStringList names(const QString& where = QString()) {
     QStringList out;
@@ -164,6 +180,47 @@ TEST_P(CustomerPricesTest, AViewModeCardListsTheRowsReadOnly) {
     for (int id : {0, 1, 3, 6}) EXPECT_FALSE(f.toolById(id)->enabled()) << id;
     EXPECT_TRUE(f.toolById(4)->enabled());
   }));
+}
+
+// The simulation button saves the row's inverted flag at once; a typed date that is no date
+// is refused with message 222; "Stampa" shows "ListiniSpec.rpt" in the viewer.
+TEST_P(CustomerPricesTest, TheGridsButtonsAndChecksAndThePrint) {
+  core::Session& s = core::session();
+  s.PathStampe = QStringLiteral("C:\\VADIZA\\CONDIVISA\\STAMPE\\");
+  ASSERT_EQ(print::installReportTemplates(QStringLiteral("C:\\VADIZA\\CONDIVISA\\")), QString());
+  const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  addRow(a, QStringLiteral("A1"), 1, QStringLiteral("ALFA"));
+  ASSERT_NE(open(), nullptr);
+  enterCard(true);
+  QString report;
+  EXPECT_TRUE(playCard([&](frmSeekLC& f) {
+    db::Recordset& r = *f.DatListP->recordset();
+    r.MoveFirst();
+    Q_EMIT f.GridListP->buttonClick(frmSeekLC::kSimulation);
+    settle();
+    EXPECT_EQ(r.EditMode(), db::adEditNone);
+    ui::Dialogs::clearShown();
+    testsupport::typeIntoCell(f.GridListP, 0, frmSeekLC::kDate2, QStringLiteral("999999"));
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(222)});
+    EXPECT_TRUE(r(QStringLiteral("DATA2")).Value().isNull());
+    testsupport::typeIntoCell(f.GridListP, 0, frmSeekLC::kDate2, QStringLiteral("31-12-49"));
+    EXPECT_EQ(r(QStringLiteral("DATA2")).toString(), QStringLiteral("311249"));
+    r.Update();
+    QTimer::singleShot(0, [&] {
+      if (auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget())) {
+        report = v->Text1->text();
+        v->close();
+      }
+    });
+    tool(f, "Stampa")->click();
+    settle();
+  }));
+  EXPECT_TRUE(report.endsWith(QStringLiteral("ListiniSpec.rpt"), Qt::CaseInsensitive))
+      << report.toStdString();
+  QSqlQuery q = articoli->exec(QStringLiteral("SELECT SIMUL, DATA2 FROM tbListP"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("311249"));
 }
 
 TEST_P(CustomerPricesTest, EveryArticleIsSearchedByANameWithAnApostrophe) {
@@ -347,14 +404,88 @@ TEST_P(CustomerImportTest, ALineThatCannotBeSplitLeavesTheListsAsTheyWere) {
   const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
   addRow(a, QStringLiteral("A1"), 7, QStringLiteral("VECCHIA"));
   addRow(a, QStringLiteral("A1"), 9, QStringLiteral("SIMULATA"), QVariant(), 1, 1);
-  const QStringList before = names();
-  writeFile({QStringLiteral("A1;;7;5;;"), QStringLiteral("A1 WITHOUT SEPARATOR")});
-  import(true, false);
-  EXPECT_EQ(names(), before);
+  const QStringList before = allRows();
+  writeFile({QStringLiteral("A1;;7;5;;"), QStringLiteral("NEW8;;7;5;;"),
+             QStringLiteral("A1 WITHOUT SEPARATOR")});
+  import(true, true);
+  EXPECT_EQ(allRows(), before);
+  EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE CODICE = 'NEW8'")), 0);
   EXPECT_EQ(count(QStringLiteral("tbListP WHERE ELAB <> 0")), 0);
   EXPECT_TRUE(boxTexts().filter(core::DizionMsg(43)).isEmpty());
   EXPECT_FALSE(boxTexts().filter(QStringLiteral("Esegg()")).isEmpty())
       << boxTexts().join(" | ").toStdString();
+}
+
+// Without a layout of two fields, a file path or the file, the import stops before anything is
+// changed.
+TEST_P(CustomerImportTest, ALayoutWithoutFieldsPathOrFileChangesNothing) {
+  const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  addRow(a, QStringLiteral("A1"), 7, QStringLiteral("VECCHIA"));
+  const QStringList before = allRows();
+  struct LayoutCase {
+    const char* name;
+    const char* change;
+    int message;
+  };
+  const LayoutCase cases[] = {
+      {"NoFile", "UPDATE tbImEx SET PATHH = 'C:\\NOWHERE\\LISTINI.TXT'", 581},
+      {"NoPath", "UPDATE tbImEx SET PATHH = ''", 12},
+      {"OneField",
+       "DELETE FROM tbImExx WHERE CAMPO <> 'CODICE' OR SQZ > (SELECT MIN(SQZ) FROM "
+       "tbImExx)",
+       28}};
+  writeFile({QStringLiteral("A1;;7;5;;")});
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    impostaz->Execute(QString::fromLatin1(c.change));
+    import(true, false);
+    EXPECT_EQ(boxTexts().filter(core::DizionMsg(c.message)).size(), 1)
+        << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(allRows(), before);
+  }
+}
+
+// Fixed-width records keyed by code: the second key field is read but the code stands for it,
+// and a start of validity of the file gives way to the working date when asked.
+TEST_P(CustomerImportTest, FixedWidthRecordsByCodeFillTheirRows) {
+  a1 = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  impostaz->Execute(QStringLiteral("UPDATE tbImEx SET SEPCAMP = 0"));
+  impostaz->Execute(QStringLiteral("DELETE FROM tbImExx"));
+  QSqlQuery q = impostaz->exec(QStringLiteral("SELECT NUMERO FROM tbImEx"));
+  ASSERT_TRUE(q.next());
+  const QVariant layout = q.value(0);
+  struct Field {
+    const char* column;
+    int start, length;
+    const char* kind;
+  };
+  for (const Field& f :
+       {Field{"CODICE", 1, 4, "C"}, Field{"CODICE", 5, 4, "C"}, Field{"NOMINATIVO", 9, 6, "C"},
+        Field{"LISTINO", 15, 5, "N"}, Field{"DATA1", 20, 6, "C"}})
+    impostaz->Execute(
+        QStringLiteral("INSERT INTO tbImExx (NUMERO, CAMPO, COLONNA, LUNGHEZZA, "
+                       "TIPOCAMPO) VALUES (?, ?, ?, ?, ?)"),
+        {layout, QString::fromLatin1(f.column), f.start, f.length, QString::fromLatin1(f.kind)});
+  writeFile({QStringLiteral("A1  ZZZZrossi 7,25010125")});
+  ASSERT_NE(open(), nullptr);
+  EXPECT_TRUE(playAll([&](frmSeekLC& f) {
+    tool(f, "Gruppi")->click();
+    for (int answer : {ui::vbYes, ui::vbNo, ui::vbYes}) ui::Dialogs::queueAnswer(answer);
+    tool(f, "Clienti")->click();
+    settle();
+  }));
+  q = articoli->exec(
+      QStringLiteral("SELECT CODICE, NUMERO, NOMINATIVO, LISTINO, DATA1, CODICE_CF FROM tbListP"));
+  ASSERT_TRUE(q.next()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(q.value(0).toString(), QStringLiteral("A1"));
+  EXPECT_EQ(q.value(1).toLongLong(), a1);
+  // The customer found by its name.
+  EXPECT_EQ(q.value(2).toString(), QStringLiteral("ROSSI"));
+  EXPECT_EQ(q.value(5).toLongLong(), 7);
+  EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 7.25);
+  EXPECT_EQ(q.value(4).toString(), core::session().DataLogin);
+  EXPECT_FALSE(q.next());
+  EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE CODICE = 'ZZZZ'")), 0);
 }
 
 ZUMEL_BOTH_BACKENDS(CustomerPricesTest);
