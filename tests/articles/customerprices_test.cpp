@@ -18,6 +18,7 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
+#include "pickers/frmSeekCF.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -29,6 +30,7 @@
 #include "print/frmSttpV.h"
 #include "print/stamprpt.h"
 #include "tests/articles/article_window_fixture.h"
+#include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -221,6 +223,37 @@ TEST_P(CustomerPricesTest, TheGridsButtonsAndChecksAndThePrint) {
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 1);
   EXPECT_EQ(q.value(1).toString(), QStringLiteral("311249"));
+}
+
+// "Clienti" of one article picks a customer with personal price lists and adds its row.
+TEST_P(CustomerPricesTest, TheCustomersToolAddsTheChosenCustomersRow) {
+  auto clienti = inst->open(core::session().PathDitta + QStringLiteral("CLIENTI.mdf"));
+  clienti->Execute(QStringLiteral(
+      "INSERT INTO tbClienti (CODICE, NOMINATIVO, RICARSCON) VALUES (7, 'ROSSI', 1)"));
+  clienti->Close();
+  const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  ASSERT_NE(open(), nullptr);
+  enterCard(true);
+  EXPECT_TRUE(playCard([&](frmSeekLC& f) {
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [](pickers::frmSeekCF& p) {
+          db::Recordset::Ptr rs = p.DatSeekCF->recordset();
+          rs->Find(QStringLiteral("CODICE = 7"), 0, db::adSearchForward, db::adBookmarkFirst);
+          ASSERT_FALSE(rs->eof());
+          QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+        },
+        200);
+    tool(f, "Clienti")->click();
+    settle();
+    EXPECT_EQ(f.DatListP->recordset()->RecordCount(), 1);
+  }));
+  QSqlQuery q =
+      articoli->exec(QStringLiteral("SELECT NUMERO, CODICE, CODICE_CF, NOMINATIVO FROM tbListP"));
+  ASSERT_TRUE(q.next()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(q.value(0).toLongLong(), a);
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("A1"));
+  EXPECT_EQ(q.value(2).toLongLong(), 7);
+  EXPECT_EQ(q.value(3).toString(), QStringLiteral("ROSSI"));
 }
 
 TEST_P(CustomerPricesTest, EveryArticleIsSearchedByANameWithAnApostrophe) {
