@@ -274,6 +274,21 @@ TEST_P(CustomerPricesTest, EveryArticleIsSearchedByANameWithAnApostrophe) {
     EXPECT_EQ(r.RecordCount(), 2);
     for (r.MoveFirst(); !r.eof(); r.MoveNext())
       EXPECT_EQ(r(QStringLiteral("NOMINATIVO")).toString(), QStringLiteral("D'AMICO SRL"));
+    // Nothing to search for: with fast opening and query by selection an empty list stays.
+    core::Session& s = core::session();
+    const bool fast = s.FastExe, selection = s.QrySel;
+    s.FastExe = s.QrySel = true;
+    f.MaskEdBox1->clear();
+    f.DatListP->recordset()->Close();
+    f.DatListP->recordset()->Open(QStringLiteral("SELECT * FROM tbListP LIMIT 0"),
+                                  articoli->ConnectionString());
+    const db::RecordsetPtr empty = f.DatListP->recordset();
+    f.ElabMask12();
+    EXPECT_EQ(f.DatListP->recordset(), empty);
+    s.FastExe = fast;
+    s.QrySel = selection;
+    testsupport::focusAndType(f.MaskEdBox1, QStringLiteral("D'AM"));
+    settle();
     // The article code narrows it to one article.
     testsupport::focusAndType(f.MaskEdBox2, QStringLiteral("B"));
     settle();

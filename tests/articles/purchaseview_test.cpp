@@ -20,6 +20,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/articles/article_window_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -133,6 +134,35 @@ TEST_P(PurchaseViewTest, ACardInViewModeOpensItReadOnlyAndWritesNothing) {
   w->SSTab1->setTab(0);
   settle();
   EXPECT_EQ(storedRow(n), before);
+}
+
+// From the list the band locks the article while the view is open, and a price typed there
+// recomputes its row; going back saves the record and releases the lock.
+TEST_P(PurchaseViewTest, FromTheListTheArticleIsLockedWhileTheViewEditsIt) {
+  core::session().NumDecD = 2;
+  const qlonglong n = article(QString::fromLatin1(kLevels) + QStringLiteral(", VALUTA = 1"));
+  ASSERT_NE(open(), nullptr);
+  enterCard(false);
+  w->SSTab1->setTab(0);
+  settle();
+  ASSERT_EQ(w->SSTab1->TabCaption(1), core::session().CapScheda);
+  EXPECT_TRUE(play([&](frmSeekAQ& f) {
+    EXPECT_EQ(w->Bloccato, -1);
+    EXPECT_FALSE(f.readOnly());
+    testsupport::focusAndType(f.MaskEdBox3, QStringLiteral("20"));
+    testsupport::leave(f.MaskEdBox3);
+    settle();
+    EXPECT_DOUBLE_EQ(f.DatArticol->recordset()->field(QStringLiteral("PREZZ_ACQU")).toDouble(),
+                     19.33);
+  }));
+  EXPECT_EQ(w->Bloccato, 0);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  QSqlQuery q = articoli->exec(
+      QStringLiteral("SELECT PREZZ_LIST, PREZZ_ACQU FROM tbArticoli WHERE NUMERO = ?"), {n});
+  ASSERT_TRUE(q.next());
+  EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 20);
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 19.33);
+  EXPECT_EQ(listed(), QStringList{QStringLiteral("A1")});
 }
 
 ZUMEL_BOTH_BACKENDS(PurchaseViewTest);
