@@ -15,6 +15,7 @@
 // 1 "Elimina Listino", 6 "All", 4 "Stampa", 2 "Uscita".
 
 #include <QString>
+#include <QVariant>
 
 #include "core/windows/designedwindow.h"
 #include "platform/db/fwd.h"
