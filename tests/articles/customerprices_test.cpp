@@ -493,6 +493,26 @@ TEST_P(CustomerImportTest, ALayoutWithoutFieldsPathOrFileChangesNothing) {
   }
 }
 
+// Records keyed by number: a known number finds its article, an unknown one creates the
+// article of the second field's code.
+TEST_P(CustomerImportTest, RecordsByNumberFindOrCreateTheirArticle) {
+  a1 = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  impostaz->Execute(QStringLiteral(
+      "UPDATE tbImExx SET CAMPO = 'NUMERO' WHERE SQZ = (SELECT MIN(SQZ) FROM tbImExx)"));
+  writeFile({QString::number(a1) + QStringLiteral(";X;7;4;;"), QStringLiteral("99999;newn;7;5;;")});
+  import(false, true);
+  QSqlQuery q = articoli->exec(QStringLiteral(
+      "SELECT tbListP.CODICE, LISTINO, tbListP.NUMERO, tbArticoli.NUMERO FROM tbListP INNER JOIN "
+      "tbArticoli ON tbArticoli.NUMERO = tbListP.NUMERO ORDER BY SQZ"));
+  QStringList rows;
+  while (q.next()) {
+    rows << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    EXPECT_EQ(q.value(2), q.value(3));
+  }
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("A1/4"), QStringLiteral("NEWN/5")}));
+  EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE NUMERO = 99999")), 0);
+}
+
 // Fixed-width records keyed by code: the second key field is read but the code stands for it,
 // and a start of validity of the file gives way to the working date when asked.
 TEST_P(CustomerImportTest, FixedWidthRecordsByCodeFillTheirRows) {
