@@ -13,6 +13,8 @@
 
 #include "articles/articlelist.h"
 #include "articles/frmPrdArt.h"
+#include "articles/frmSeekAQ.h"
+#include "articles/frmSeekLC.h"
 #include "articles/priceslots.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
@@ -34,6 +36,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -248,7 +251,8 @@ void frmPrdArt::OnOff(bool enabled) {
 void frmPrdArt::ElabSSTab() {
   core::runProcedure(QStringLiteral("Sect. ElabSSTab()"), [&] {
     const bool list = SSTab1->Tab() == 0;
-    for (int id = 0; id <= 12; ++id) {
+    // The customer price lists of every article (13) belong to the list as well.
+    for (int id = 0; id <= 13; ++id) {
       if (id == 10 || (id == 6 && !list)) continue;
       if (ui::Tool* t = toolById(id)) t->setEnabled(list);
     }
@@ -313,6 +317,71 @@ void frmPrdArt::AzzeraLegame(int message, const QString& kind) {
 }
 
 void frmPrdArt::ApriCodVari() { pickers::ApriSeekCV(this); }
+
+bool frmPrdArt::editableFlag() const {
+  return SSTab1->TabCaption(1) != core::session().CapSchedaDc;
+}
+
+void frmPrdArt::ApriAcquisto() {
+  const db::RecordsetPtr article = DatArticol->recordset();
+  frmSeekAQ w(this);
+  db::RecordsetPtr stock = db::Recordset::create();
+  {
+    ui::Hourglass wait;
+    w.setWindowTitle(core::DizionMsg(1116) + QStringLiteral(" +++"));
+    if (!editableFlag()) ui::SetTag(&w, QStringLiteral("(Sola lettura)"));
+    QString format;
+    for (ui::MaskEdBox* b :
+         {w.MaskEdBox1, w.MaskEdBox3, w.MaskEdBox5, w.MaskEdBox6, w.MaskEdBox8, w.MaskEdBox9,
+          w.MaskEdBox10, w.MaskEdBox11, w.MaskEdBox12, w.MaskEdBox13, w.MaskEdBox14})
+      core::GestNumDecD(b, format);
+    w.DatArticol->setRecordset(article);
+    stock->Open(QStringLiteral("SELECT DATA_ULTCR, DATA_ULTSC FROM ") +
+                    docengine::stockTable(suffix()) + QStringLiteral(" WHERE NUMERO = ") +
+                    db::sql::number(article->field(QStringLiteral("NUMERO")).Value().toLongLong()),
+                article->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic);
+    w.DatArt->setRecordset(stock);
+  }
+  w.exec();
+  stock->Close();
+  w.Form_Unload();
+  activateWindow();
+}
+
+void frmPrdArt::ApriListCli() {
+  frmSeekLC w(this);
+  VisListiniCli(0, &w, DatArticol->recordset(), editableFlag());
+}
+
+void frmPrdArt::ApriListiniClienti() {
+  frmSeekLC w(this);
+  VisListiniCli(1, &w, db::RecordsetPtr(), true);
+}
+
+void frmPrdArt::ActiveBar23_ToolClick(const QString& name) {
+  const db::RecordsetPtr rs = DatArticol->recordset();
+  if (!onRow(rs) || DatArticol->Tag() == QLatin1String("0")) return;
+  const bool list = SSTab1->Tab() == 0;
+  if (list) {
+    // The article is locked for the time its window is open.
+    Segnalibro = rs->Bookmark();
+    TestoCmd.clear();
+    const qlonglong number = rs->field(QStringLiteral("NUMERO")).Value().toLongLong();
+    if (core::BlockRdAdoTB(ConnBlocco, DatArticol, TestoCmd, cardStatement(number), Bloccato,
+                           Segnalibro) != 0)
+      return;
+  }
+  core::runTool(name,
+                {{"Codici Vari", [this] { ApriCodVari(); }},
+                 {"Acquisto +++", [this] { ApriAcquisto(); }},
+                 {"Listini Cliente", [this] { ApriListCli(); }}},
+                QStringLiteral("Sect. ActiveBar23_ToolClick()"));
+  if (list && Bloccato != 0) {
+    QString position;
+    core::SBlockRdAdoTB(ConnBlocco, DatArticol, TestoCmd, Bloccato, position, Segnalibro);
+  }
+  activateWindow();
+}
 
 void frmPrdArt::VScroll2_Change() {
   core::runProcedure(QStringLiteral("Sect. VScroll2_Change()"), [&] {

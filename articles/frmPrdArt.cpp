@@ -151,8 +151,11 @@ frmPrdArt::frmPrdArt(QWidget* parent)
                  .id = 12,
                  .type = ui::ToolType::Check,
                  .toolTip = QStringLiteral("Ordina per Codice/Descrizione")});
+  band->addTool(QStringLiteral("Listini Clienti"),
+                {.caption = core::DizionMsg(9960), .id = 13, .toolTip = core::DizionMsg(9961)});
   pictures[2] << (core::session().OrdCd == 2 ? QStringLiteral("Ordina,Due")
                                              : QStringLiteral("Ordina,Uno"));
+  pictures[1] << QStringLiteral("Listini Clienti,Download");
   for (int list = 0; list < 4; ++list)
     core::ActBarIco(ActiveBarPrc, core::kBand, pictures[list], list);
   // The mass updates come with their own procedure: until it is there the tool is held off.
@@ -164,6 +167,22 @@ frmPrdArt::frmPrdArt(QWidget* parent)
           [this](const QString&, const QString& name) {
             if (name == QLatin1String("Deposito")) ActiveBarPrc_ComboSelChange();
           });
+
+  // The article's own windows.
+  ActiveBar23 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar23"));
+  ui::Band* article = ActiveBar23->addBand(core::kBand, ui::BandKind::ToolBar);
+  const char* const articleTools[][2] = {
+      {"Codici Vari", "Codici Alternativi Cliente, Varianti ..."},
+      {"Acquisto +++", "Listini Acquisto (se nessun Fornitore ...) + Varie ..."},
+      {"Listini Cliente", "Listini personalizzati a Cliente"}};
+  int articleId = 0;
+  for (const auto& t : articleTools)
+    article->addTool(QString::fromUtf8(t[0]), {.caption = QString::fromUtf8(t[0]),
+                                               .id = articleId++,
+                                               .description = QString::fromUtf8(t[1]),
+                                               .toolTip = QString::fromUtf8(t[1])});
+  connect(ActiveBar23, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& name) { ActiveBar23_ToolClick(name); });
 
   DatArticol = new db::DataControl(this, QStringLiteral("DatArticol"));
   DatCateg = new db::DataControl(this, QStringLiteral("DatCateg"));
@@ -492,7 +511,8 @@ void frmPrdArt::ActiveBarPrc_ToolClick(const QString& name) {
                        {"Exp. Excel", [this] { exportList(2); }},
                        {"Exp. Html", [this] { exportList(3); }},
                        {"Uscita", [this] { Uscita(); }},
-                       {"Ordina", [this] { Ordina(); }}});
+                       {"Ordina", [this] { Ordina(); }},
+                       {"Listini Clienti", [&] { guarded([this] { ApriListiniClienti(); }); }}});
 }
 
 void frmPrdArt::exportList(int mode) {

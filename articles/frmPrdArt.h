@@ -8,7 +8,10 @@
 //
 // Main toolbar ActiveBarPrc, band "Principale", tools by id: 0 "Crea", 1 "Cancella",
 // 2 "Duplica", 4 "Ricerca", 5 "Calcola", 6 "Stampa", 7 "Exp. Word", 8 "Exp. Excel",
-// 9 "Exp. Html", 10 "Uscita", 11 "Deposito" (the deposit combo), 12 "Ordina" (sort toggle).
+// 9 "Exp. Html", 10 "Uscita", 11 "Deposito" (the deposit combo), 12 "Ordina" (sort toggle),
+// 13 "Listini Clienti" (every article's customer price lists with their import).
+// The article's band ActiveBar23 (band "Principale") opens the windows of the current article:
+// "Codici Vari", "Acquisto +++", "Listini Cliente".
 // Registered in FormAperti as "Uno" while open.
 
 #include <QString>
@@ -45,6 +48,7 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
 
   // Controls, named as designed.
   platform::ui::ToolBands* ActiveBarPrc;
+  platform::ui::ToolBands* ActiveBar23;
   platform::ui::SSTab* SSTab1;
   platform::db::DataControl* DatArticol;
   platform::db::DataControl* DatCateg;
@@ -119,6 +123,14 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   bool Semaforo_Mngmt(double quantityInProduction);
   void AzzeraLegame(int message, const QString& kind);
   void ApriCodVari();
+  void ApriAcquisto();
+  void ApriListCli();
+  // The customer price lists of every article, where the import runs.
+  void ApriListiniClienti();
+  // The article band's tools: the article locked from the list while its window is open.
+  void ActiveBar23_ToolClick(const QString& tool);
+  // True unless the card tab carries the view-mode caption.
+  bool editableFlag() const;
   void VScroll2_Change();
   void ElabVScroll2(int base);
   void Ridis();

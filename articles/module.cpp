@@ -2,13 +2,19 @@
 
 #include "articles/frmPrdArt.h"
 #include "articles/frmSeekAF.h"
+#include "articles/frmSeekAQ.h"
+#include "articles/frmSeekLC.h"
+#include "articles/schema.h"
 
 namespace articles {
 
 void registerModule() {
+  registerSchema();
   registerArticleWindow();
   registerArticleOpener();
   registerSupplierPricesWindow();
+  registerCustomerPricesWindow();
+  registerPurchaseWindow();
 }
 
 }  // namespace articles

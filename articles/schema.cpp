@@ -2,9 +2,29 @@
 
 #include <QSqlQuery>
 
+#include "docengine/schemacolumns.h"
 #include "platform/db/connection.h"
+#include "platform/db/schema.h"
 
 namespace articles {
+
+void registerSchema() {
+  using namespace docengine::columns;
+  // An import or export layout: its table type ("D" the customer price lists), the file, and
+  // fixed-width records (SEPCAMP 0) or records split by the character SEPCAMPD; its fields in
+  // SQZ order, each with its target column, start and length in a fixed-width line, its kind
+  // ("C" or "M" text) and its value format.
+  QList<TableDef> t;
+  t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbImEx"),
+             {identity("NUMERO"), text("TIPOTABELLA", 1), text("PATHH", 255), integer("SEPCAMP"),
+              text("SEPCAMPD", 1)},
+             {"NUMERO"});
+  t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbImExx"),
+             {identity("SQZ"), integer("NUMERO"), text("CAMPO", 50), integer("COLONNA"),
+              integer("LUNGHEZZA"), text("TIPOCAMPO", 1), text("FORMATO", 50)},
+             {"SQZ"});
+  platform::db::schema::declare(t);
+}
 
 void addMainDeposit(platform::db::Connection& articoli) {
   QSqlQuery q = articoli.exec(QStringLiteral("SELECT CODICE FROM tbDepositi WHERE CODICE = 1"));

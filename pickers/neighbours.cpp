@@ -112,6 +112,9 @@ QList<TableDef> companyTables() {
                            flag("SIMUL"),        number("FATMLT1"),  flag("RICARSCON")};
   priceLists << integer("CODICE_VAR") << text("VAR") << integer("CODICE_VAR1") << text("VAR1")
              << text("CODICE_MRC") << text("GRUPPO_MRC") << number("TOTCONC");
+  // The second and third multiplying factors, the category, and the mark of the rows that a
+  // running import wrote (1 until the import ends, else 0).
+  priceLists << number("FATMLT2") << number("FATMLT3") << integer("CODICE_CAT") << flag("ELAB");
   t << table("ARTICOLI", "tbListP", priceLists, {"SQZ"},
              {Index{"ixListPNumero", {"NUMERO", "CODICE_CF"}, false}});
   t << table("ARTICOLI", "tbCodAlt",

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QTimer>
+#include <functional>
 
 #include "articles/frmPrdArt.h"
 #include "core/session/session.h"
@@ -15,6 +18,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/main_window.h"
 #include "tests/support/widgets.h"
@@ -109,6 +113,33 @@ class ArticleWindowTest : public testsupport::LoggedInMainTest {
     ui::Tool* deposit = w->tool(QStringLiteral("Deposito"));
     deposit->setListIndex(index);
     w->ActiveBarPrc_ComboSelChange();
+  }
+
+  // Runs `act` on the modal window of type T that `trigger` shows, then hides it (the exit).
+  template <class T>
+  static bool playModal(const std::function<void()>& trigger, const std::function<void(T&)>& act) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* f = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!f) {
+        ADD_FAILURE() << "no modal window of the expected kind shown";
+        return;
+      }
+      shown = true;
+      settle();  // the window's activation
+      act(*f);
+      f->hide();
+    });
+    trigger();
+    settle();
+    return shown;
+  }
+  // The card of the current article, in edit mode when `edit` is set.
+  void enterCard(bool edit) {
+    w->SSTab1->setTab(1);
+    settle();
+    if (edit) Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+    settle();
   }
 
   int count(const QString& tableAndCondition) {

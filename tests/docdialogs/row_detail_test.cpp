@@ -1,7 +1,7 @@
 // The row detail dialog opened by its callers on their real rows: no row, a box left as it
 // was, a new net unit price, the multiplying-factor modes, a fulfilled order row, an activity
-// report's row, a text row's supplier price list, and the field being edited when the dialog
-// closes.
+// report's row, a text row's supplier price list, an article row's supplier prices, and the
+// field being edited when the dialog closes.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include "articles/frmSeekAF.h"
 #include "core/data/query.h"
 #include "core/session/session.h"
 #include "core/windows/formaperti.h"
 #include "docdialogs/frmDetRig.h"
 #include "pickers/frmSeekX1.h"
+#include "pickers/neighbours.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
@@ -278,6 +281,41 @@ TEST_P(RowDetailTest, ATextRowHasNoSupplierPriceList) {
   }));
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].text, QStringLiteral("Riga senza articolo: nessun listino fornitori."));
+}
+
+// The supplier button opens the supplier prices of the row's article in line mode: read only,
+// the confirmation held off, registered while it is open.
+TEST_P(RowDetailTest, TheSupplierButtonOpensTheArticlesSupplierPricesInLineMode) {
+  articles::registerSupplierPricesWindow();
+  pickers::registerNeighbourTables();
+  platform::db::schema::ensureTable(
+      *inst->open(core::session().PathDitta + QStringLiteral("ARTICOLI.mdf")),
+      QStringLiteral("tbArtForn"));
+  rowOf(kOrderCaller, {{"NUMERO", 41}, {"CODICE", "A41"}, {"DESCRIZION", "Vite"}});
+  bool shown = false;
+  ASSERT_TRUE(detail(kOrderCaller, [&](frmDetRig& d) {
+    QTimer::singleShot(0, [&] {
+      auto* f = qobject_cast<articles::frmSeekAF*>(QApplication::activeModalWidget());
+      if (!f) {
+        ADD_FAILURE() << "no supplier prices shown";
+        return;
+      }
+      shown = true;
+      EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecentoqua")), f);
+      EXPECT_TRUE(f->lineMode());
+      EXPECT_EQ(f->vrf()->text(), QStringLiteral("6"));
+      EXPECT_EQ(f->vrf1()->text(), QStringLiteral("41"));
+      ui::Band* band = f->ActiveBar21()->band(QStringLiteral("Principale"));
+      EXPECT_FALSE(band->toolAt(0)->visible());
+      EXPECT_FALSE(band->toolAt(5)->enabled());
+      EXPECT_FALSE(f->field(QStringLiteral("PREZZ_LIST"))->isEnabled());
+      f->hide();
+    });
+    d.Command1->click();
+  }));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_FALSE(core::formAperti().contains(QStringLiteral("Duecentoqua")));
 }
 
 TEST_P(RowDetailTest, LeavingTheDialogCommitsTheBoxBeingEdited) {

@@ -102,17 +102,8 @@ class AttachmentsTest : public officetest::OfficeTest {
       out << rs->valueAt(i, rs->fields().indexOf(field)).toString();
     return out;
   }
-  // Empties a cell as a user does: its editor opened, its text deleted, Enter.
   static void clearCell(ui::DataGrid* grid, int row, int col) {
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, col));
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, col)));
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClick(editor, Qt::Key_Return);
-    settle();
+    testsupport::clearCell(grid, row, col);
   }
   static bool exists(const QString& designed) { return fs::fileExists(designed); }
 

@@ -103,18 +103,34 @@ inline QStringList boxTexts() {
   return out;
 }
 
+// Opens a grid cell's editor with F2 (null when none opens).
+inline QLineEdit* openCellEditor(platform::ui::DataGrid* grid, int row, int col) {
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(row, col));
+  QTest::keyClick(grid, Qt::Key_F2);
+  return qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, col)));
+}
+
 // Opens a grid cell's editor with F2, types over its text and confirms with Enter. The commit
 // runs through a queued call and the editor goes with a deferred delete: both are done when
 // this returns.
 inline void typeIntoCell(platform::ui::DataGrid* grid, int row, int col, const QString& text) {
   ASSERT_NE(grid, nullptr);
-  grid->setFocus();
-  grid->setCurrentIndex(grid->model()->index(row, col));
-  QTest::keyClick(grid, Qt::Key_F2);
-  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, col)));
+  QLineEdit* editor = openCellEditor(grid, row, col);
   ASSERT_NE(editor, nullptr) << "no editor on " << row << ", " << col;
   editor->selectAll();
   QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  settle();
+}
+
+// Empties a grid cell as a user does: its editor opened, its text deleted, Enter.
+inline void clearCell(platform::ui::DataGrid* grid, int row, int col) {
+  ASSERT_NE(grid, nullptr);
+  QLineEdit* editor = openCellEditor(grid, row, col);
+  ASSERT_NE(editor, nullptr) << "no editor on " << row << ", " << col;
+  editor->selectAll();
+  QTest::keyClick(editor, Qt::Key_Delete);
   QTest::keyClick(editor, Qt::Key_Return);
   settle();
 }
