@@ -394,17 +394,6 @@ void declareLaterTables() {
                 "DATAINIZ", "DATAFINE"},
                {"NUMERO"}),
       tableDef("CONTRATTI", "tbEMail", {"EMAIL"}, {"SQZ"}),
-      tableDef(
-          "CONTRATTI", "tbXTemp",
-          QString(kPlanningFieldsText).split(", ") + QStringList{"FORZORD", "FORZORD1", "TIPOTAB"}),
-      tableDef(
-          "CONTRATTI", "tbXContacts",
-          {"CODICE",     "NOMINATIVO", "BLOCCATO",  "SENDFAXAUTO", "RESENDFAX",     "SENDMAIL",
-           "CODICE_AG",  "PRIORITA",   "EMAIL",     "EMAIL1",      "EMAIL2",        "INTDIM",
-           "DARISENT",   "DATARICH",   "NOTE",      "FAX",         "TELEFONO",      "INDIRIZZO",
-           "CAP",        "PERS_RIF1",  "PERS_RIF2", "OPERTIME",    "CNSTGIORNESCL", "CNSTNOPRIMA",
-           "CNSTNODOPO", "CNSTNOTE"}),
-      tableDef("CONTRATTI", "tbXDati", {"CODICE", "DATO"}),
   };
   for (const schema::TableDef& standIn : standIns) {
     const schema::TableDef* declared = schema::find(standIn.name, standIn.family);
@@ -1303,8 +1292,7 @@ struct AreaCase {
 TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelection) {
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
   for (const char* name : {"Gamma", "Alfa", "Beta"})
-    cn->Execute("INSERT INTO tbXContacts (CODICE, NOMINATIVO) VALUES (?, ?)",
-                {QString(name).left(1), QString(name)});
+    cn->Execute("INSERT INTO tbXContacts (NOMINATIVO) VALUES (?)", {QString(name)});
   const std::vector<AreaCase> cases = {{false, true, 3}, {true, false, 3}, {true, true, 0}};
   for (const AreaCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "FastExe " << c.fastExe << " QrySelCF " << c.qrySelCF);
@@ -1356,12 +1344,13 @@ TEST_P(OpenersTest, PlanningNamesItsPeriodsAndListsTheTemporaryContacts) {
             393);
   english();
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  int code = 0;
   for (const char* name : {"Rossi", "Bianchi"})
     cn->Execute(
         "INSERT INTO tbXTemp (CODICE, NOMINATIVO, PROVINCIA, LOCALITA) VALUES (?, ?, 'MI', "
         "'Milano')",
-        {QString(name).left(1), QString(name)});
-  cn->Execute("INSERT INTO tbXContacts (CODICE, NOMINATIVO) VALUES ('X', 'Contatto')");
+        {++code, QString(name)});
+  cn->Execute("INSERT INTO tbXContacts (NOMINATIVO) VALUES ('Contatto')");
   const std::vector<PlanningPeriodCase> cases = {
       {2, 3, "Fortnight", "Three days"},
       {6, 5, "Half year", "Five days"},

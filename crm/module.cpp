@@ -1,0 +1,9 @@
+#include "crm/module.h"
+
+#include "crm/schema.h"
+
+namespace crm {
+
+void registerModule() { registerSchema(); }
+
+}  // namespace crm
