@@ -417,6 +417,8 @@ void frmCCArea::NuovoNom() {
     rs->field(QStringLiteral("NOMINATIVO")) =
         QString(s.AutoCda + QString::number(floor >= n ? floor + 1 : n));
     rs->Update();
+    // The list stands on the new contact.
+    DatF_MoveComplete(12);
     Segnalibro = QVariant();
     SSTab1->setTabCaption(1, s.CapScheda + QStringLiteral("..."));
     SSTab1->setTab(1);

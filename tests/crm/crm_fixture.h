@@ -55,11 +55,7 @@ class AreaTest : public DocumentTest {
     contratti = inst->open(s.PathDitta + "CONTRATTI.mdf");
   }
   void TearDown() override {
-    if (window) {
-      window->Form_Unload();
-      core::formAperti().discard(QStringLiteral("Seicentonov"), window.get());
-    }
-    window.reset();
+    close();
     contratti.reset();
     DocumentTest::TearDown();
   }
@@ -85,8 +81,16 @@ class AreaTest : public DocumentTest {
     return q.next() ? q.value(0) : QVariant(QStringLiteral("<gone>"));
   }
 
+  // The window unloaded and gone.
+  void close() {
+    if (!window) return;
+    window->Form_Unload();
+    core::formAperti().discard(QStringLiteral("Seicentonov"), window.get());
+    window.reset();
+  }
   // The window as the opener leaves it.
   crm::frmCCArea* open() {
+    close();
     window = std::make_unique<crm::frmCCArea>();
     platform::ui::SetTag(window.get(), QStringLiteral("tbXContacts"));
     window->StrAdo0 = core::CampiGrid(window->GridF) +
