@@ -337,8 +337,8 @@ void frmCCAreaVR::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCCAreaVR::closeEvent(QCloseEvent* event) {
-  // The close box is refused: the dialog ends by its tool or by Esc.
-  if (!unloaded() && event->spontaneous()) {
+  // The close box is refused: the dialog ends by its tool, by Esc or by its opener.
+  if (!unloaded()) {
     event->ignore();
     return;
   }

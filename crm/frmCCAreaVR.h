@@ -75,6 +75,8 @@ class frmCCAreaVR : public core::DesignedWindow {
   void chooseCountry();
   // The agent lookups into this dialog's contact.
   void chooseAgent(bool second);
+  // "Uscita": the dialog hidden, so that its opener goes on and unloads it.
+  void cancel() { hide(); }
 
  protected:
   void activate() override { Form_Activate(); }
