@@ -10,6 +10,7 @@
 #include "core/data/query.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/text/dizionform.h"
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
@@ -88,6 +89,7 @@ void frmCCArea::RicercaNom() {
     const QString mark = QStringLiteral("Area Commerciale");
     ui::SetTag(dialog.get(), mark);
     dialog->setWindowTitle(core::DizionMsg(1220));
+    core::DizionForm(4, QStringLiteral("frmCCSqlArea"), dialog.get(), QString());
     const auto caption = [this](int col) { return GridF->Columns()[col].Caption(); };
     dialog->Option21->setToolTip(QStringLiteral("Order by ") + caption(2));
     dialog->Option22->setToolTip(QStringLiteral("... ") + caption(5) + QStringLiteral(", ") +

@@ -1,6 +1,7 @@
 #include "crm/frmCCArea.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -138,6 +139,9 @@ frmCCArea::frmCCArea(QWidget* parent)
   bottom->addWidget(OptMem1);
   bottom->addWidget(OptMem2);
   layout->addLayout(bottom);
+  auto* display = new QButtonGroup(this);
+  display->addButton(OptMem1);
+  display->addButton(OptMem2);
   (core::session().CampGrig == 1 ? OptMem2 : OptMem1)->setChecked(true);
   for (QRadioButton* o : {OptMem1, OptMem2})
     connect(o, &QRadioButton::clicked, this, [this] { OptMem12(); });

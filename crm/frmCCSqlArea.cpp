@@ -195,10 +195,14 @@ frmCCSqlArea::frmCCSqlArea(QWidget* parent)
           [this] { pickers::SeekXXXRs(QStringLiteral("Nazioni - Ricerca"), this, nullptr); });
   Combo4 = ui::newControl<QComboBox>(this, QStringLiteral("Combo4"));
   Combo4->setToolTip(QStringLiteral("Priorità di ricerca ..."));
-  Combo4->addItems(
-      {QString(), QStringLiteral("ALTA"), QStringLiteral("MEDIA"), QStringLiteral("BASSA")});
+  Combo4->addItems({QStringLiteral("ALTA"), QStringLiteral("MEDIA"), QStringLiteral("BASSA")});
   Combo1 = ui::newControl<QComboBox>(this, QStringLiteral("Combo1"));
   Combo1->addItems({QStringLiteral("NO"), QStringLiteral("SI")});
+  // The lists in the user's language; no priority is chosen, the blocked choice starts on "NO".
+  core::DizionCmbBx(21, 1, Combo4, false);
+  core::DizionCmbBx(11, 1, Combo1, false);
+  Combo4->setCurrentIndex(-1);
+  Combo1->setCurrentIndex(0);
   MaskEdBox21 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox21"));
   MaskEdBox21->setMask(QStringLiteral("##"));
   MaskEdBox21->setToolTip(QStringLiteral("(99 = per tutti)"));
@@ -267,6 +271,8 @@ frmCCSqlArea::frmCCSqlArea(QWidget* parent)
                {.caption = QStringLiteral("NOT"), .id = 0, .type = ui::ToolType::Check});
     b->addTool(QStringLiteral("Seleziona"), {.caption = QLatin1String(select), .id = 1});
     b->addTool(QStringLiteral("Annulla"), {.caption = QStringLiteral("Annulla"), .id = 2});
+    core::ActBarIco(bar, core::kBand,
+                    {QStringLiteral("Seleziona,Select"), QStringLiteral("Annulla,Delete")}, 1);
     auto* g = new ui::FlexGrid(this, QLatin1String(gridName));
     g->setFormatString(format);
     g->setRows(1);

@@ -8,7 +8,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 
 #include "core/session/session.h"
 #include "crm/schema.h"
@@ -186,6 +189,24 @@ TEST_P(AreaWindowTest, TheCardOpensReadOnlyEditsUnderTheLockAndReturnsToTheSameC
   EXPECT_EQ(list()->RecordCount(), 3);
   EXPECT_TRUE(tool("Nuovo")->enabled());
   EXPECT_EQ(window->SSTab1->TabCaption(1), s.CapScheda);
+}
+
+TEST_P(AreaWindowTest, EnterOpensTheCardEscGoesBackAndTheDisplayOptionSwapsNotesAndHistory) {
+  addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}});
+  open();
+  moveTo("Alfa");
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  EXPECT_EQ(window->SSTab1->Tab(), 1);
+  EXPECT_TRUE(window->OptMem1->isVisibleTo(window.get()));
+  window->OptMem2->click();
+  EXPECT_TRUE(window->Text6->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->GridData->isVisibleTo(window.get()));
+  window->OptMem1->click();
+  EXPECT_FALSE(window->Text6->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->GridData->isVisibleTo(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_EQ(window->SSTab1->Tab(), 0);
+  EXPECT_FALSE(window->OptMem1->isVisibleTo(window.get()));
 }
 
 TEST_P(AreaWindowTest, AnEmptyListOpensNoCard) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <functional>
@@ -127,6 +129,47 @@ TEST_P(CardTest, AHistoryTextIsCutTo100AndTheMarkCyclesWithThePlannedRowOnTop) {
   }
   EXPECT_EQ(marks, (QStringList{"P", "X", ""}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM tbXDati WHERE TIPOREC = 'X'"), 0);
+}
+
+TEST_P(CardTest, ADoubleClickDeletesAHistoryRowAfterNamingIt) {
+  const qlonglong code = addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}});
+  addHistory(0, code, "", "010624", "  Telefonata per il preventivo di giugno, da richiamare");
+  addHistory(0, code, "", "020624", "second");
+  open();
+  editCard("Alfa");
+  const db::Recordset::Ptr h = window->DatData->recordset();
+  h->MoveFirst();
+  h->Find("DESCRIZION LIKE '%preventivo%'");
+  ASSERT_FALSE(h->eof());
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  window->GridData_DblClick();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbXDati"), 2);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  window->DatData->recordset()->MoveFirst();
+  window->DatData->recordset()->Find("DESCRIZION LIKE '%preventivo%'");
+  window->GridData_DblClick();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbXDati"), 1);
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(3) + "\r\n\r\n[Telefonata per il preventivo...]");
+  EXPECT_EQ(window->DatData->recordset()->RecordCount(), 1);
+}
+
+TEST_P(CardTest, EditingAHistoryRowHoldsTheFramesAndTheListTab) {
+  addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}});
+  open();
+  editCard("Alfa");
+  window->GridData->setFocus();
+  QApplication::processEvents();
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{window->Frame2, window->Frame3, window->Frame4,
+                                       window->Frame5, window->Frame6, window->OptMem2})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_FALSE(window->SSTab1->TabEnabled(0));
+  EXPECT_FALSE(window->ActiveBar31->tool("Principale", "Telefono")->enabled());
+  window->TextNom->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(window->Frame2->isEnabled());
+  EXPECT_TRUE(window->SSTab1->TabEnabled(0));
+  EXPECT_TRUE(window->ActiveBar31->tool("Principale", "Telefono")->enabled());
 }
 
 TEST_P(CardTest, AHistoryRowNeedsASavedContact) {
