@@ -261,6 +261,13 @@ void frmCCArea::connectCard() {
     if (on) Check1->setChecked(false);
   });
   for (QCheckBox* c : {Check8, Check20}) core::onLostFocus(c, [this] { Semaforo(); });
+  // Leaving a bound field ends its edit: the list tab opens again unless a change is pending.
+  for (QWidget* w : findChildren<QWidget*>())
+    if (ui::FieldBinding::of(w) && w != Text2 && w != Text7 && w != Text4)
+      core::onLostFocus(
+          w, [this, w] { core::VrfSSTab0(2, SSTab1, w); }, core::FocusRun::AfterMove);
+  connect(DatF, &db::DataControl::recordChangeComplete, this,
+          [this](int) { core::VrfSSTab0(1, SSTab1, nullptr); });
   core::onGotFocus(MaskEdBox18, [this] {
     MaskEdBox18->setSelStart(0);
     MaskEdBox18->setSelLength(8);

@@ -272,6 +272,13 @@ void frmCCArea::buildList(QWidget* tab) {
     cancel = !ok;
   });
 
+  connect(GridF, &ui::DataGrid::afterColUpdate, this, [this](int col) {
+    const db::RecordsetPtr rs = DatF->recordset();
+    if (col == 0 && planTable() && rs && !rs->eof() &&
+        rs->field(QStringLiteral("FORZORD")).isNull())
+      rs->field(QStringLiteral("FORZORD")) = 0;
+  });
+
   auto* under = new QHBoxLayout;
   Text2 = ui::newControl<QLineEdit>(tab, QStringLiteral("Text2"));
   Text2->setReadOnly(true);

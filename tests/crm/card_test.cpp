@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "core/data/dbops.h"
@@ -170,6 +174,36 @@ TEST_P(CardTest, EditingAHistoryRowHoldsTheFramesAndTheListTab) {
   EXPECT_TRUE(window->Frame2->isEnabled());
   EXPECT_TRUE(window->SSTab1->TabEnabled(0));
   EXPECT_TRUE(window->ActiveBar31->tool("Principale", "Telefono")->enabled());
+}
+
+TEST_P(CardTest, TheTelephoneToolDialsTheContactsNumberUnderALockFromTheList) {
+  addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}});
+  addContact("tbXContacts", {{"NOMINATIVO", "Beta"}, {"TELEFONO", " 02 123456 "}});
+  open();
+  moveTo("Alfa");
+  window->ActiveBar31_ToolClick("Telefono");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(165)});
+  EXPECT_EQ(window->lockFlag(), 0);
+  EXPECT_EQ(list()->RecordCount(), 2);
+  moveTo("Beta");
+  QString caption, number;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d || d->objectName() != "frmVRubr1") return;
+    poll.stop();
+    caption = d->windowTitle();
+    number = d->findChild<QLineEdit*>("MaskEdBox1")->text();
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  poll.start();
+  window->ActiveBar31_ToolClick("Telefono");
+  EXPECT_EQ(caption, "Componi Numero Telefonico");
+  EXPECT_TRUE(number.startsWith("02 123456")) << number.toStdString();
+  // The contact was held while the dialler showed and the list is back afterwards.
+  EXPECT_EQ(list()->RecordCount(), 2);
+  EXPECT_EQ(list()->field("NOMINATIVO").Value().toString(), "Beta");
 }
 
 TEST_P(CardTest, AHistoryRowNeedsASavedContact) {
