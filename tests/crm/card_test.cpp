@@ -18,6 +18,7 @@
 #include "core/data/dbops.h"
 #include "core/session/session.h"
 #include "crm/schema.h"
+#include "office/frmGestDocc.h"
 #include "parties/frmClientiSA.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/sstab.h"
@@ -204,6 +205,46 @@ TEST_P(CardTest, TheTelephoneToolDialsTheContactsNumberUnderALockFromTheList) {
   // The contact was held while the dialler showed and the list is back afterwards.
   EXPECT_EQ(list()->RecordCount(), 2);
   EXPECT_EQ(list()->field("NOMINATIVO").Value().toString(), "Beta");
+}
+
+TEST_P(CardTest, AttachmentsOpenOnTheListNumberAndTheContactsCode) {
+  addContact("tbXRetailers", {{"NOMINATIVO", "Alfa"}});
+  const qlonglong code = addContact("tbXRetailers", {{"NOMINATIVO", "Beta"}});
+  open();
+  chooseList(2);
+  editCard("Beta");
+  QString area, tiposql, key;
+  bool editable = false;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<office::frmGestDocc*>(QApplication::activeModalWidget());
+    if (!d) return;
+    poll.stop();
+    area = QString::number(d->areaCode());
+    tiposql = d->RifTabSQL();
+    key = d->TextRif->text();
+    editable = d->editable();
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  poll.start();
+  window->ActiveBar31_ToolClick("Allegati");
+  EXPECT_EQ(area, "609");
+  EXPECT_EQ(tiposql, "CC2");
+  EXPECT_EQ(key.trimmed(), QString::number(code));
+  EXPECT_TRUE(editable);
+}
+
+TEST_P(CardTest, UnloadingTheWindowSavesTheContactBeingEdited) {
+  const qlonglong code = addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}});
+  open();
+  editCard("Alfa");
+  window->Check9->click();
+  close();
+  EXPECT_EQ(stored("tbXContacts", code, "VERIFICA").toInt(), 1);
+  // Nobody holds the contact any more: another window edits it at once.
+  open();
+  editCard("Alfa");
 }
 
 TEST_P(CardTest, AHistoryRowNeedsASavedContact) {
