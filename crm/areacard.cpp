@@ -313,6 +313,15 @@ void frmCCArea::connectCard() {
       GridData->setCol(kDescription);
     });
   });
+  connect(GridData, &ui::DataGrid::rowColChange, this, [this](int lastRow, int) {
+    core::runProcedure(QStringLiteral("Sect. GridData_RowColChange()"), [&] {
+      // Another row is entered at its text, unless the mark is being set.
+      if (ui::Tag(GridData) == QLatin1String("X") || lastRow == GridData->Row()) return;
+      const QString position = DatData->Tag();
+      if (position.isEmpty() || position == QLatin1String("0") || GridData->Col() == 0) return;
+      GridData->setCol(kDescription);
+    });
+  });
   connect(GridData, &ui::DataGrid::buttonClick, this, [this](int) {
     core::runProcedure(QStringLiteral("Sect. GridData_ButtonClick()"),
                        [&] { GridData_ButtonClick(); });

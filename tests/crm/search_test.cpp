@@ -360,6 +360,17 @@ TEST_P(SearchTest, QuickSearchMatchesFromTheStartOrAnywhereAsItsColumnAsks) {
   }
 }
 
+TEST_P(SearchTest, RicercaIncremSwitchesItsCaptionAndEmptiesTheNameBox) {
+  open();
+  window->MaskEdBox12->setText("AL");
+  window->Check17->click();
+  EXPECT_EQ(window->Check17->text(), core::DizionMsg(785));
+  EXPECT_EQ(window->MaskEdBox12->ClipText(), "");
+  EXPECT_TRUE(window->MaskEdBox12->hasFocus());
+  window->Check17->click();
+  EXPECT_EQ(window->Check17->text(), core::DizionMsg(784));
+}
+
 TEST_P(SearchTest, AnEmptiedBoxWithFastOpeningEmptiesTheList) {
   addContact("tbXContacts", {{"NOMINATIVO", "ALFA"}});
   open();
