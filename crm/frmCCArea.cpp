@@ -603,7 +603,6 @@ bool frmCCArea::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmCCArea::ActiveBarPrc_ToolClick(const QString& name) {
-  ui::Tool* clicked = tool(name);
   core::runTool(name, {{"Nuovo", [this] { NuovoNom(); }},
                        {"Cancella", [this] { CancNom(); }},
                        {"Ricerca", [this] { RicercaNom(); }},
@@ -618,7 +617,6 @@ void frmCCArea::ActiveBarPrc_ToolClick(const QString& name) {
                           ui::restorePointer();
                           Uscita();
                         }}});
-  (void)clicked;
 }
 
 void frmCCArea::ActiveBar32_ToolClick(const QString&) {

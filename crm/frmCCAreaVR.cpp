@@ -272,15 +272,16 @@ bool frmCCAreaVR::MaskDal1_LostFocus() {
   const QVariant before = rs->field(field).Value();
   core::CalcolaOre(time, time, QString(), rs.get(), nullptr, field, nullptr, 0, nullptr);
   const QString stored = rs->field(QStringLiteral("OPERTIME")).Value().toString();
+  // The stored text as a date and time: two-digit years by the program's window.
   const QLocale c = QLocale::c();
-  QDateTime at;
-  for (const char* f : {"dd/MM/yy HH:mm:ss", "MM/dd/yyyy hh:mm AP"}) {
-    at = c.toDateTime(stored, QLatin1String(f));
-    if (at.isValid()) break;
-  }
+  QDateTime at = c.toDateTime(stored, QStringLiteral("dd/MM/yy HH:mm:ss"));
+  if (at.isValid())
+    at =
+        QDateTime(QDate(core::FullYear(at.date().year() % 100), at.date().month(), at.date().day()),
+                  at.time());
+  else
+    at = c.toDateTime(stored, QStringLiteral("MM/dd/yyyy hh:mm AP"));
   if (!at.isValid()) return stored == before.toString();
-  if (at.date().year() < 2000 && QLatin1String("dd/MM/yy").size() > 0)
-    at = QDateTime(at.date().addYears(100), at.time());
   const QString iso = at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
   if (iso != before.toString()) rs->field(QStringLiteral("OPERTIME")) = iso;
   return true;

@@ -405,7 +405,6 @@ void frmCCSqlArea::Command2_Click() {
 
 void frmCCSqlArea::CCSqlSekk() {
   core::runProcedure(QStringLiteral("Sect. CCSqlSekk()"), [&] {
-    const core::Session& s = core::session();
     QStringList terms;
     int rangeTerm = -1;
     // 1. Interest.
@@ -531,7 +530,6 @@ void frmCCSqlArea::CCSqlSekk() {
     apsql = terms.join(QStringLiteral(" AND "));
     if (rangeTerm >= 0) terms.removeAt(rangeTerm);
     CndSQL = terms.join(QStringLiteral(" AND "));
-    (void)s;
   });
 }
 
