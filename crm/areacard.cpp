@@ -653,7 +653,7 @@ void frmCCArea::ActiveBar31_ToolClick(const QString& name) {
              {"Vincoli", [&] { DocDatAreaInfo(2, DatF->recordset(), editable); }},
              {"Telefono", [&] { TelefonaNom(QStringLiteral("TELEFONO"), clicked->toolTip()); }}});
   if (fromList) {
-    QString position = QStringLiteral("CODICE");
+    QString position = rowKey();
     loading_ = true;
     core::SBlockRdAdoTB(ConnBlocco, DatF, command, flag, position);
     loading_ = false;

@@ -56,7 +56,7 @@ void frmCCArea::VerSql(QLineEdit* box, const QString& column) {
     auto* masked = qobject_cast<ui::MaskEdBox*>(box);
     const QString text = (masked ? masked->ClipText() : box->text()).trimmed();
     QString sql = QStringLiteral("SELECT ") + StrAdo0;
-    if (planTable()) sql += QStringLiteral(", FORZORD");
+    sql += planColumns(false);
     sql += QStringLiteral(" FROM ") + currentList();
     const bool anywhere = Check17->isChecked() || column.startsWith(QLatin1String("PERS_RIF")) ||
                           column == QLatin1String("EMAIL");
@@ -112,7 +112,7 @@ void frmCCArea::RicercaNom() {
       if (planTable()) order = QStringLiteral("FORZORD, ") + order;
       const QString condition = dialog->apsql;
       QString sql = QStringLiteral("SELECT ") + StrAdo0;
-      if (planTable()) sql += QStringLiteral(", FORZORD");
+      sql += planColumns(false);
       sql += QStringLiteral(" FROM ") + currentList();
       if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
       sql += QStringLiteral(" ORDER BY ") + order;

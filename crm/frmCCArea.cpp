@@ -340,7 +340,7 @@ void frmCCArea::showEvent(QShowEvent* event) {
 
 QString frmCCArea::listStatement(const QString& table, bool fastEmpty, const QString& tail) const {
   QString sql = QStringLiteral("SELECT ") + StrAdo0;
-  if (isPlanTable(table)) sql += QStringLiteral(", FORZORD, FORZORD1");
+  if (isPlanTable(table)) sql += QStringLiteral(", FORZORD, FORZORD1, SQZ");
   sql += QStringLiteral(" FROM ") + table + tail;
   const core::Session& s = core::session();
   if (fastEmpty && s.FastExe && s.QrySelCF) sql += QStringLiteral(" LIMIT 0");
@@ -416,7 +416,7 @@ void frmCCArea::GridF_HeadClick(int column) {
   }
   if (onCard()) return;
   QString sql = QStringLiteral("SELECT ") + StrAdo0;
-  if (planTable()) sql += QStringLiteral(", FORZORD");
+  sql += planColumns(false);
   sql += QStringLiteral(" FROM ") + currentList() + QStringLiteral(" ORDER BY ") + order;
   reopenList(sql);
 }
@@ -457,9 +457,20 @@ void frmCCArea::DatF_MoveComplete(int reason) {
   if (complete) QApplication::clipboard()->setText(parts.join(QLatin1Char(' ')) + "\r\n");
 }
 
+QString frmCCArea::rowKey() const {
+  return planTable() ? QStringLiteral("SQZ") : QStringLiteral("CODICE");
+}
+
+QString frmCCArea::planColumns(bool bothOrders) const {
+  if (!planTable()) return QString();
+  return bothOrders ? QStringLiteral(", FORZORD, FORZORD1, SQZ") : QStringLiteral(", FORZORD, SQZ");
+}
+
 QString frmCCArea::lockStatement() const {
-  return QStringLiteral("SELECT * FROM ") + currentList() + QStringLiteral(" WHERE CODICE = ") +
-         QString::number(DatF->recordset()->field(QStringLiteral("CODICE")).Value().toLongLong());
+  const QString key = rowKey();
+  return QStringLiteral("SELECT * FROM ") + currentList() + QStringLiteral(" WHERE ") + key +
+         QStringLiteral(" = ") +
+         QString::number(DatF->recordset()->field(key).Value().toLongLong());
 }
 
 void frmCCArea::mainTools(bool enabled) {
@@ -514,7 +525,7 @@ void frmCCArea::enterCard() {
 void frmCCArea::leaveCard() {
   core::runProcedure(QStringLiteral("Sect. SSTab1_Click()"), [&] {
     ui::Hourglass wait;
-    QString position = Segnalibro.isValid() ? QString() : QStringLiteral("CODICE");
+    QString position = Segnalibro.isValid() ? QString() : rowKey();
     loading_ = true;
     const int failed =
         core::SBlockRdAdoTB(ConnBlocco, DatF, TestoCmd, Bloccato, position, Segnalibro);

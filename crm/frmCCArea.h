@@ -171,6 +171,11 @@ class frmCCArea : public core::DesignedWindow, public core::ListWindow {
   // The statistics tool and the commands of later areas held off until they are there.
   void holdUnavailable();
   QString lockStatement() const;
+  // The column a row of the current list is found again by: CODICE, or the plan tables' own
+  // key (their copied codes repeat).
+  QString rowKey() const;
+  // What the list queries add for the plan tables: the orders and the row key.
+  QString planColumns(bool bothOrders) const;
   void showName();
   // Writes a flag of the contact when it differs.
   void writeField(const char* field, const QVariant& value);

@@ -20,6 +20,7 @@
 #include "platform/ui/sstab.h"
 #include "tests/crm/crm_fixture.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -207,6 +208,35 @@ TEST_P(AreaWindowTest, EnterOpensTheCardEscGoesBackAndTheDisplayOptionSwapsNotes
   QTest::keyClick(window.get(), Qt::Key_Escape);
   EXPECT_EQ(window->SSTab1->Tab(), 0);
   EXPECT_FALSE(window->OptMem1->isVisibleTo(window.get()));
+}
+
+TEST_P(AreaWindowTest, ThePlanTablesOrderCellTakesNumbersAndAnEmptyCellIsZero) {
+  addContact("tbXTemp", {{"CODICE", 4}, {"NOMINATIVO", "Copia"}, {"FORZORD", 3}});
+  open();
+  chooseList(9);
+  testsupport::typeIntoCell(window->GridF, 0, 0, "7");
+  EXPECT_EQ(list()->field("FORZORD").Value().toInt(), 7);
+  testsupport::typeIntoCell(window->GridF, 0, 0, " ");
+  EXPECT_EQ(list()->field("FORZORD").Value().toInt(), 0);
+  EXPECT_FALSE(list()->field("FORZORD").Value().isNull());
+}
+
+TEST_P(AreaWindowTest, APlanTablesCardShowsItsOwnRowWhenTheCopiedCodesRepeat) {
+  addContact("tbXTemp", {{"CODICE", 5}, {"NOMINATIVO", "Copia A"}, {"TIPOTAB", 0}});
+  addContact("tbXTemp", {{"CODICE", 5}, {"NOMINATIVO", "Copia B"}, {"TIPOTAB", 1}});
+  open();
+  chooseList(9);
+  moveTo("Copia B");
+  window->SSTab1->setTab(1);
+  ASSERT_EQ(window->SSTab1->Tab(), 1);
+  EXPECT_EQ(window->DatF->recordset()->RecordCount(), 1);
+  EXPECT_EQ(window->DatF->recordset()->field("NOMINATIVO").Value().toString(), "Copia B");
+  // A plan table's card stays read-only.
+  window->SSTab1_DblClick();
+  EXPECT_EQ(window->lockFlag(), 0);
+  window->SSTab1->setTab(0);
+  EXPECT_EQ(list()->field("NOMINATIVO").Value().toString(), "Copia B");
+  EXPECT_EQ(list()->RecordCount(), 2);
 }
 
 TEST_P(AreaWindowTest, AnEmptyListOpensNoCard) {
