@@ -24,6 +24,7 @@
 #include "core/windows/listcard.h"
 #include "core/windows/windows.h"
 #include "parties/boxes.h"
+#include "parties/frmVRubr1.h"
 #include "pickers/seekcf.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -349,14 +350,7 @@ void frmVRubr::Telefono() {
     core::ListCard::showMessage(165);
     return;
   }
-  QDialog* dialler = core::createForm(QStringLiteral("frmVRubr1"), this);
-  if (!dialler) return;
-  dialler->setWindowTitle(caption);
-  if (auto* box = dialler->findChild<QLineEdit*>(QStringLiteral("MaskEdBox1")))
-    box->setText(number);
-  dialler->exec();
-  if (auto* w = qobject_cast<core::DesignedWindow*>(dialler)) w->Form_Unload();
-  delete dialler;
+  showDialler(this, caption, number);
 }
 
 void frmVRubr::Stampa() {

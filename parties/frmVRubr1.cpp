@@ -19,6 +19,7 @@
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
+#include "core/windows/forms.h"
 #include "core/windows/listcard.h"
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
@@ -296,5 +297,16 @@ void frmVRubr1::unload() {
 }
 
 void registerDiallerWindow() { core::registerWindow<frmVRubr1>(QStringLiteral("frmVRubr1")); }
+
+void showDialler(QWidget* owner, const QString& caption, const QString& number) {
+  QDialog* dialler = core::createForm(QStringLiteral("frmVRubr1"), owner);
+  if (!dialler) return;
+  dialler->setWindowTitle(caption);
+  if (auto* box = dialler->findChild<QLineEdit*>(QStringLiteral("MaskEdBox1")))
+    box->setText(number);
+  dialler->exec();
+  if (auto* w = qobject_cast<core::DesignedWindow*>(dialler)) w->Form_Unload();
+  delete dialler;
+}
 
 }  // namespace parties

@@ -74,4 +74,8 @@ class frmVRubr1 : public core::DesignedWindow {
 
 void registerDiallerWindow();
 
+// The dialler over `owner` with `caption` and `number` in its number field, shown modally and
+// unloaded afterwards (the window registered as "frmVRubr1").
+void showDialler(QWidget* owner, const QString& caption, const QString& number);
+
 }  // namespace parties

@@ -516,6 +516,11 @@ void SeekXXXRs(const QString& name, QWidget* caller, const db::Recordset::Ptr& t
         (plan.database == QLatin1String("VARIE.mdf") ? s.PathAltro : s.PathDitta) + plan.database;
     launch.sql = plan.sql;
     launch.callerCode = plan.callerCode;
+    // The agents chosen in the contact details dialog go into the contact that dialog edits
+    // (code 610), whichever window opened it, not into the commercial area's current contact.
+    if (plan.callerCode == QLatin1String("609") && caller &&
+        ui::Tag(caller) == QLatin1String("Area Commerciale (Varie)"))
+      launch.callerCode = QStringLiteral("610");
     launch.prepare = [&](PickerWindow& w) {
       auto& p = static_cast<frmSeekXXX&>(w);
       if (!plan.captionText.isEmpty()) p.setWindowTitle(plan.captionText);

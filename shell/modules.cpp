@@ -3,6 +3,7 @@
 #include "accounting/module.h"
 #include "articles/module.h"
 #include "core/module.h"
+#include "crm/module.h"
 #include "docdialogs/module.h"
 #include "docengine/module.h"
 #include "office/module.h"
@@ -25,6 +26,7 @@ void registerModules() {
   articles::registerModule();
   accounting::registerModule();
   tickets::registerModule();
+  crm::registerModule();
   shell::registerModule();
 }
 

@@ -39,6 +39,7 @@
 #include "core/windows/forms.h"
 #include "core/windows/listwindow.h"
 #include "core/windows/printimage.h"
+#include "crm/frmCCArea.h"
 #include "parties/frmAgenti.h"
 #include "parties/frmVRubr.h"
 #include "platform/db/datacontrol.h"
@@ -280,16 +281,6 @@ const QHash<QString, Builder>& builders() {
          for (const char* box : {"MaskEdBox8", "MaskEdBox9", "MaskEdBox12"})
            w.add<ui::MaskEdBox>(box);
        }},
-      {"frmCCArea",
-       [](TestWindow& w) {
-         w.grid("GridF", {"CODICE", "NOMINATIVO"});
-         w.data("DatData");
-         w.data("DatF");
-         w.namedBar("ActiveBarPrc", {"=Tabella"});
-         w.namedBar("ActiveBar31", {"Statistiche"});
-         for (const char* box : {"MaskEdBox12", "MaskEdBox19", "MaskEdBox20"})
-           w.add<ui::MaskEdBox>(box);
-       }},
       {"frmGestDocc",
        [](TestWindow& w) {
          w.grid("GridDocc", {"SQZ"});
@@ -321,6 +312,7 @@ const QHash<QString, core::FormFactory>& countedWindows() {
   static const QHash<QString, core::FormFactory> c = {
       {"frmVRubr", [](QWidget* p) { return makeCounted<parties::frmVRubr>("frmVRubr", p); }},
       {"frmAgenti", [](QWidget* p) { return makeCounted<parties::frmAgenti>("frmAgenti", p); }},
+      {"frmCCArea", [](QWidget* p) { return makeCounted<crm::frmCCArea>("frmCCArea", p); }},
   };
   return c;
 }
@@ -394,17 +386,6 @@ void declareLaterTables() {
                 "DATAINIZ", "DATAFINE"},
                {"NUMERO"}),
       tableDef("CONTRATTI", "tbEMail", {"EMAIL"}, {"SQZ"}),
-      tableDef(
-          "CONTRATTI", "tbXTemp",
-          QString(kPlanningFieldsText).split(", ") + QStringList{"FORZORD", "FORZORD1", "TIPOTAB"}),
-      tableDef(
-          "CONTRATTI", "tbXContacts",
-          {"CODICE",     "NOMINATIVO", "BLOCCATO",  "SENDFAXAUTO", "RESENDFAX",     "SENDMAIL",
-           "CODICE_AG",  "PRIORITA",   "EMAIL",     "EMAIL1",      "EMAIL2",        "INTDIM",
-           "DARISENT",   "DATARICH",   "NOTE",      "FAX",         "TELEFONO",      "INDIRIZZO",
-           "CAP",        "PERS_RIF1",  "PERS_RIF2", "OPERTIME",    "CNSTGIORNESCL", "CNSTNOPRIMA",
-           "CNSTNODOPO", "CNSTNOTE"}),
-      tableDef("CONTRATTI", "tbXDati", {"CODICE", "DATO"}),
   };
   for (const schema::TableDef& standIn : standIns) {
     const schema::TableDef* declared = schema::find(standIn.name, standIn.family);
@@ -1303,8 +1284,7 @@ struct AreaCase {
 TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelection) {
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
   for (const char* name : {"Gamma", "Alfa", "Beta"})
-    cn->Execute("INSERT INTO tbXContacts (CODICE, NOMINATIVO) VALUES (?, ?)",
-                {QString(name).left(1), QString(name)});
+    cn->Execute("INSERT INTO tbXContacts (NOMINATIVO) VALUES (?)", {QString(name)});
   const std::vector<AreaCase> cases = {{false, true, 3}, {true, false, 3}, {true, true, 0}};
   for (const AreaCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "FastExe " << c.fastExe << " QrySelCF " << c.qrySelCF);
@@ -1317,7 +1297,9 @@ TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelecti
     EXPECT_EQ(
         w->findChild<ui::ToolBands*>("ActiveBarPrc")->tool("Principale", "Tabella")->listIndex(),
         0);
-    EXPECT_TRUE(core::listWindow(w)->StrAdo0.startsWith("CODICE, NOMINATIVO, BLOCCATO, "));
+    EXPECT_TRUE(core::listWindow(w)->StrAdo0.startsWith(
+        "CODICE, NOMINATIVO, PERS_RIF, LOCALITA, PROVINCIA, CELLULARE, ULTCONTAT, DATACONT, "
+        "BLOCCATO, "));
     EXPECT_TRUE(core::listWindow(w)->StrAdo0.endsWith(", CNSTNODOPO, CNSTNOTE"));
     const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatF")->recordset();
     ASSERT_TRUE(rs);
@@ -1329,7 +1311,9 @@ TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelecti
     const db::Recordset::Ptr data = w->findChild<db::DataControl*>("DatData")->recordset();
     ASSERT_TRUE(data && data->isOpen());
     EXPECT_EQ(data->RecordCount(), 0);
-    EXPECT_TRUE(
+    // The opener enables the statistics tool; the window holds it off while no statistics
+    // window is there.
+    EXPECT_FALSE(
         w->findChild<ui::ToolBands*>("ActiveBar31")->tool("Principale", "Statistiche")->enabled());
     EXPECT_FALSE(mainTool("Contratti", "Area")->enabled());
     EXPECT_FALSE(mainTool("zToolbar1", "Area")->enabled());
@@ -1356,12 +1340,13 @@ TEST_P(OpenersTest, PlanningNamesItsPeriodsAndListsTheTemporaryContacts) {
             393);
   english();
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  int code = 0;
   for (const char* name : {"Rossi", "Bianchi"})
     cn->Execute(
         "INSERT INTO tbXTemp (CODICE, NOMINATIVO, PROVINCIA, LOCALITA) VALUES (?, ?, 'MI', "
         "'Milano')",
-        {QString(name).left(1), QString(name)});
-  cn->Execute("INSERT INTO tbXContacts (CODICE, NOMINATIVO) VALUES ('X', 'Contatto')");
+        {++code, QString(name)});
+  cn->Execute("INSERT INTO tbXContacts (NOMINATIVO) VALUES ('Contatto')");
   const std::vector<PlanningPeriodCase> cases = {
       {2, 3, "Fortnight", "Three days"},
       {6, 5, "Half year", "Five days"},

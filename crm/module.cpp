@@ -1,0 +1,17 @@
+#include "crm/module.h"
+
+#include "crm/frmCCArea.h"
+#include "crm/frmCCAreaVR.h"
+#include "crm/frmCCSqlArea.h"
+#include "crm/schema.h"
+
+namespace crm {
+
+void registerModule() {
+  registerSchema();
+  registerAreaWindow();
+  registerSearchDialog();
+  registerDetailsDialog();
+}
+
+}  // namespace crm
