@@ -89,17 +89,6 @@ const LcColumn kLcColumns[] = {{"Codice Articolo", "CODICE", ""},
 
 // A date typed into a cell: six digits, or day, month and year split by "-" or "/". The
 // digits alone when it is a date of the installation's order, else empty.
-QString typedDate(const QString& text) {
-  const QString t = text.trimmed();
-  QString digits;
-  for (const QChar c : t)
-    if (c.isDigit()) digits += c;
-  if (digits.size() != 6) return QString();
-  const QDate date = core::ReadDateText(digits.left(2) + QLatin1Char('-') + digits.mid(2, 2) +
-                                        QLatin1Char('-') + digits.mid(4));
-  return date.isValid() ? digits : QString();
-}
-
 bool isEmptyValue(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 }  // namespace
@@ -364,11 +353,7 @@ void frmSeekLC::ElabMask12() {
 
 void frmSeekLC::beforeColUpdate(int column, const QVariant& value, bool& cancel) {
   if (!onRow()) return;
-  if ((column == kDate1 || column == kDate2) && !isEmptyValue(value) &&
-      typedDate(value.toString()).isEmpty()) {
-    ui::Dialogs::msgBox(core::DizionMsg(222), ui::vbInformation);
-    cancel = true;
-  }
+  if ((column == kDate1 || column == kDate2) && !core::VerifGridDate(value)) cancel = true;
 }
 
 void frmSeekLC::afterColUpdate(int column) {
@@ -377,7 +362,8 @@ void frmSeekLC::afterColUpdate(int column) {
   const QVariant v = f.Value();
   if (column == kDate1 || column == kDate2) {
     // Kept as the six digits of the date.
-    if (!isEmptyValue(v) && typedDate(v.toString()) != v.toString()) f = typedDate(v.toString());
+    if (!isEmptyValue(v) && core::DateCellDigits(v.toString()) != v.toString())
+      f = core::DateCellDigits(v.toString());
   } else if ((column >= kPrice && column <= kDiscount3) || column == kQuantity) {
     if (v.isNull()) f = 0;
   } else if (column >= kFactor1 && column <= kFactor3) {

@@ -101,6 +101,7 @@ void historyColumns(ui::DataGrid* grid) {
   grid->Columns()[2].setNumberFormat(QStringLiteral("0#-##-##"));
 }
 
+constexpr int kDate = 2;
 constexpr int kDescription = 4;
 constexpr int kHistoryText = 100;
 
@@ -291,16 +292,19 @@ void frmCCArea::connectCard() {
       b->setEnabled(true);
     });
   // The history grid.
-  GridData->setBeforeColUpdate([this](int col, const QVariant&, const QVariant&, bool& cancel) {
-    core::runProcedure(QStringLiteral("Sect. GridData_BeforeColUpdate()"), [&] {
-      if (ui::Tag(GridData) == QLatin1String("X")) return;
-      const QString position = DatData->Tag();
-      if (position.isEmpty() || position == QLatin1String("0")) {
-        cancel = true;
-        InsRecData(2, col, col == kDescription ? GridData->Columns()[col].Text() : QString());
-      }
-    });
-  });
+  GridData->setBeforeColUpdate(
+      [this](int col, const QVariant&, const QVariant& value, bool& cancel) {
+        core::runProcedure(QStringLiteral("Sect. GridData_BeforeColUpdate()"), [&] {
+          if (ui::Tag(GridData) == QLatin1String("X")) return;
+          const QString position = DatData->Tag();
+          if (position.isEmpty() || position == QLatin1String("0")) {
+            cancel = true;
+            InsRecData(2, col, col == kDescription ? GridData->Columns()[col].Text() : QString());
+          } else if (col == kDate && !core::VerifGridDate(value)) {
+            cancel = true;
+          }
+        });
+      });
   connect(GridData, &ui::DataGrid::afterColUpdate, this, [this](int) {
     core::runProcedure(QStringLiteral("Sect. GridData_AfterColUpdate()"), [&] {
       const db::RecordsetPtr rs = DatData->recordset();
@@ -308,8 +312,11 @@ void frmCCArea::connectCard() {
       const QString text = rs->field(QStringLiteral("DESCRIZION")).Value().toString();
       if (text.size() > kHistoryText || text != text.trimmed())
         rs->field(QStringLiteral("DESCRIZION")) = text.left(kHistoryText).trimmed();
-      if (blankValue(rs->field(QStringLiteral("DATA")).Value()))
+      const QVariant date = rs->field(QStringLiteral("DATA")).Value();
+      if (blankValue(date))
         rs->field(QStringLiteral("DATA")) = core::session().DataLogin;
+      else if (core::DateCellDigits(date.toString()) != date.toString())
+        rs->field(QStringLiteral("DATA")) = core::DateCellDigits(date.toString());
       GridData->setCol(kDescription);
     });
   });

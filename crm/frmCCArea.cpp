@@ -163,6 +163,9 @@ frmCCArea::frmCCArea(QWidget* parent)
   });
   connect(DatData, &db::DataControl::moveComplete, this,
           [this](int reason) { core::AdoNumRec(DatData, reason); });
+  // A history just read stands on its first row, which is then the current one.
+  connect(DatData, &db::DataControl::recordsetChanged, this,
+          [this] { core::AdoNumRec(DatData, db::adRsnMoveFirst); });
   for (db::DataControl* d : {DatF, DatData})
     connect(d, &db::DataControl::error, this,
             [](int number, const QString& description, bool& showBox) {

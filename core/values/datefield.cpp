@@ -153,4 +153,21 @@ void InstallDisplayFormats() {
                                          });
 }
 
+QString DateCellDigits(const QString& text) {
+  QString digits;
+  for (const QChar c : text.trimmed())
+    if (c.isDigit()) digits += c;
+  if (digits.size() != 6) return QString();
+  const QDate date = ReadDateText(digits.left(2) + QLatin1Char('-') + digits.mid(2, 2) +
+                                  QLatin1Char('-') + digits.mid(4));
+  return date.isValid() ? digits : QString();
+}
+
+bool VerifGridDate(const QVariant& value) {
+  if (value.isNull() || value.toString().trimmed().isEmpty()) return true;
+  if (!DateCellDigits(value.toString()).isEmpty()) return true;
+  ui::Dialogs::msgBox(DizionMsg(222), ui::vbInformation);
+  return false;
+}
+
 }  // namespace core

@@ -30,6 +30,13 @@ QDate ReadDateText(const QString& text);
 // flag and the accounting journal, a date on or before the journal's limit warns (221).
 int VerifMaskData(QLineEdit* field, bool yearFlag, int yearOrMode, bool force);
 
+// A grid cell's date as the six digits its "0#-##-##" mask keeps, in the country's order; empty
+// when the text is no such date.
+QString DateCellDigits(const QString& text);
+// Checks a date typed into a grid cell before it is saved: true when blank or a date; false
+// after message 222.
+bool VerifGridDate(const QVariant& value);
+
 // The masked edit box as an entry field: its typed characters, tag, bound field, format.
 class MaskEdBoxField : public EntryField {
  public:

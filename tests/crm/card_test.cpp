@@ -17,13 +17,16 @@
 
 #include "core/data/dbops.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "crm/schema.h"
 #include "office/frmGestDocc.h"
 #include "parties/frmClientiSA.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/sstab.h"
 #include "tests/crm/crm_fixture.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -134,6 +137,24 @@ TEST_P(CardTest, AHistoryTextIsCutTo100AndTheMarkCyclesWithThePlannedRowOnTop) {
   }
   EXPECT_EQ(marks, (QStringList{"P", "X", ""}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM tbXDati WHERE TIPOREC = 'X'"), 0);
+}
+
+TEST_P(CardTest, AHistoryDateThatIsNoDateIsRefusedAndTheRowKeepsItsDate) {
+  const qlonglong code = addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}});
+  addHistory(0, code, "", "010624", "call");
+  open();
+  editCard("Alfa");
+  ui::Dialogs::clearShown();
+  testsupport::typeIntoCell(window->GridData, 0, 2, QStringLiteral("999999"));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(222)});
+  const db::Recordset::Ptr h = window->DatData->recordset();
+  EXPECT_EQ(h->field("DATA").Value().toString(), "010624");
+  ui::Dialogs::clearShown();
+  testsupport::typeIntoCell(window->GridData, 0, 2, QStringLiteral("02-06-24"));
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty());
+  EXPECT_EQ(window->DatData->recordset()->field("DATA").Value().toString(), "020624");
+  // The row shown first was edited: no row was added.
+  EXPECT_EQ(window->DatData->recordset()->RecordCount(), 1);
 }
 
 TEST_P(CardTest, ADoubleClickDeletesAHistoryRowAfterNamingIt) {
