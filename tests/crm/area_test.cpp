@@ -267,6 +267,30 @@ TEST_P(AreaWindowTest, AContactEditedOnAnotherWorkstationOpensReadOnlyAndNamesIt
   EXPECT_EQ(window->SSTab1->Tab(), 0);
 }
 
+TEST_P(AreaWindowTest, AllEmptiesAPlanTablePastARowAnotherWorkstationHolds) {
+  for (int i = 1; i <= 3; ++i)
+    addContact("tbXTemp", {{"CODICE", 5}, {"NOMINATIVO", QString("Copia %1").arg(i)}});
+  QSqlQuery q = contratti->exec("SELECT SQZ FROM tbXTemp WHERE NOMINATIVO = 'Copia 2'");
+  ASSERT_TRUE(q.next());
+  const QString held = q.value(0).toString();
+  q.finish();
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, contratti->ConnectionString(),
+                           "SELECT * FROM tbXTemp WHERE SQZ = " + held, "SQZ"));
+  open();
+  chooseList(9);
+  tool("All")->setChecked(true);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  window->CancNom();
+  QSqlQuery left = contratti->exec("SELECT NOMINATIVO FROM tbXTemp");
+  QStringList names;
+  while (left.next()) names << left.value(0).toString();
+  left.finish();
+  EXPECT_EQ(names, QStringList{"Copia 2"});
+  holder.quit();
+}
+
 ZUMEL_BOTH_BACKENDS(AreaWindowTest);
 
 }  // namespace
