@@ -5,14 +5,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 
 #include "core/data/dbops.h"
@@ -196,6 +199,38 @@ TEST_P(CardTest, EditingAHistoryRowHoldsTheFramesAndTheListTab) {
   EXPECT_TRUE(window->Frame2->isEnabled());
   EXPECT_TRUE(window->SSTab1->TabEnabled(0));
   EXPECT_TRUE(window->ActiveBar31->tool("Principale", "Telefono")->enabled());
+}
+
+// Stands in for the desktop's browser: records the addresses it is asked to open.
+class BrowserRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public Q_SLOTS:
+  void openUrl(const QUrl& url) { opened << url; }
+};
+
+TEST_P(CardTest, TheWebButtonOpensTheContactsAddressAndAnEmptyOneTellsSo) {
+  addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}, {"INTERNET", "www.alfa.example"}});
+  addContact("tbXContacts", {{"NOMINATIVO", "Beta"}});
+  BrowserRecorder browser;
+  for (const char* scheme : {"http", "https"})
+    QDesktopServices::setUrlHandler(scheme, &browser, "openUrl");
+  open();
+  moveTo("Alfa");
+  window->SSTab1->setTab(1);
+  window->Command5->click();
+  ASSERT_EQ(browser.opened.size(), 1);
+  EXPECT_EQ(browser.opened.first().host(), "www.alfa.example");
+  leaveCard();
+  moveTo("Beta");
+  window->SSTab1->setTab(1);
+  ui::Dialogs::clearShown();
+  window->Command5->click();
+  EXPECT_EQ(browser.opened.size(), 1);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(45)});
+  EXPECT_TRUE(window->Command5->isEnabled());
+  for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
 }
 
 TEST_P(CardTest, TheTelephoneToolDialsTheContactsNumberUnderALockFromTheList) {
@@ -413,3 +448,5 @@ TEST_P(CardTest, TheStoplightSumsUpTheFlagsAndTheCampaignStatistics) {
 ZUMEL_BOTH_BACKENDS(CardTest);
 
 }  // namespace
+
+#include "card_test.moc"
