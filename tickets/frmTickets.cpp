@@ -153,10 +153,10 @@ frmTickets::frmTickets(QWidget* parent)
     core::ActBarIco(ActiveBarPrc, kBand, {QStringLiteral("BI,BI")}, 3);
     core::ActBarIco(ActiveBarPrc, kBand,
                     {QStringLiteral("Nuovo,New"), QStringLiteral("Cancella,Delete"),
-                     QStringLiteral("Aggiorna,Refresh")},
+                     QStringLiteral("Aggiorna,Load")},
                     1);
     core::ActBarIco(ActiveBarPrc, kBand,
-                    {QStringLiteral("Apre,Open"), QStringLiteral("Stampa,Print"),
+                    {QStringLiteral("Apre,Select"), QStringLiteral("Stampa,Print"),
                      QStringLiteral("Uscita,Exit")},
                     0);
     core::ActBarIco(ActiveBar31, QString(),
