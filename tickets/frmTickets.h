@@ -197,6 +197,8 @@ class frmTickets : public core::DesignedWindow,
   void buildAlarms(QWidget* page);
   void layoutControls();
   platform::ui::Tool* queueTool(const QString& name) const;
+  // Manage_Colors without its error boundary, for the grid's layout.
+  void paintCell(int row, const QList<LegendEntry>& table, int col);
   // The date column the delay is measured from: DATA at the combo's first entry.
   QString delayColumn(QComboBox* combo) const;
   // Clears every mark and opens the overdue query over `column`.

@@ -65,25 +65,25 @@ QTableWidgetItem* cellItem(ui::FlexGrid* grid, int row, int col) {
 }
 
 void setBold(ui::FlexGrid* grid, QTableWidgetItem* it, bool bold) {
-  QFont f = it->data(Qt::FontRole).isValid() ? it->font() : grid->font();
+  const QVariant font = it->data(Qt::FontRole);
+  if (!bold && !font.isValid()) return;
+  QFont f = font.isValid() ? it->font() : grid->font();
+  if (f.bold() == bold && font.isValid()) return;
   f.setBold(bold);
   it->setFont(f);
 }
 
+// A six-character date as "0#-##-##" shows it.
 QString shownDate(const QString& text) {
-  return text.size() == 6 ? core::Format(QVariant(text), QStringLiteral("0#-##-##")) : text;
+  if (text.size() != 6) return text;
+  return text.left(2) + u'-' + QStringView(text).mid(2, 2) + u'-' + QStringView(text).mid(4, 2);
 }
 
-QString flagPicture(int level) {
-  switch (level) {
-    case 1:
-      return QStringLiteral("Flag_Green");
-    case 2:
-      return QStringLiteral("Flag_Yellow");
-    case 3:
-      return QStringLiteral("Flag_Red");
-  }
-  return QString();
+// The flag picture of a level (1 green, 2 yellow, 3 red) from the alarm pictures.
+QIcon flagIcon(int level) {
+  static const QString names[] = {QStringLiteral("Flag_Green"), QStringLiteral("Flag_Yellow"),
+                                  QStringLiteral("Flag_Red")};
+  return core::mainImageLists().IL_ALA.icon(names[std::clamp(level, 1, 3) - 1]);
 }
 
 }  // namespace
@@ -106,7 +106,13 @@ void frmTickets::MSHFG_Setting() {
     }
     MSHFG->setUpdatesEnabled(false);
     const auto updates = qScopeGuard([&] { MSHFG->setUpdatesEnabled(true); });
-    MSHFG->Clear();
+    // The cells are written with the model quiet and shown once at the end: a list of
+    // thousands of tickets would otherwise signal every cell to the view.
+    QAbstractItemModel* model = MSHFG->model();
+    {
+      const QSignalBlocker quietModel(model);
+      MSHFG->Clear();
+    }
     MSHFG->setCols(kLastColumn + 1);
     MSHFG->setRows(int(rows) + 1);
     if (!headingsSet || session().IsoPaese == QLatin1String("IT")) {
@@ -122,25 +128,46 @@ void frmTickets::MSHFG_Setting() {
       MSHFG->setTextMatrix(0, c, headings.value(c - 1));
     }
     for (int c = 12; c <= kLastColumn; ++c) MSHFG->setColWidth(c, 0);
-    if (rows > 0) {
-      const int fields = rs->fields().Count();
+    if (rows == 0) return;
+    {
+      const QSignalBlocker quietModel(model);
+      QFont bold = MSHFG->font();
+      bold.setBold(true);
+      const int fields = std::min(rs->fields().Count(), kLastColumn);
       int r = 1;
       for (rs->MoveFirst(); !rs->eof() && r <= rows; rs->MoveNext(), ++r) {
-        for (int f = 0; f < fields && f + 1 <= kLastColumn; ++f) {
+        int flagLevel = 0;
+        for (int f = 0; f < fields; ++f) {
           const QVariant v = rs->field(f).Value();
-          if (v.isNull()) continue;
-          QString text = v.toString();
-          if (f + 1 == 3) text = shownDate(text);
-          if (text.isEmpty() && f + 1 != 2) continue;
-          cellItem(MSHFG, r, f + 1)->setText(text);
+          QString text = v.isNull() ? QString() : v.toString();
+          if (f == 2) text = shownDate(text);
+          if (text.isEmpty() && f != 1) continue;
+          auto* it = new QTableWidgetItem(text);
+          it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+          if (f == 1) it->setFont(bold);
+          // The state, priority and expected-time cells take their colours before the grid
+          // holds them (Manage_Colors' rule, without a signal per cell).
+          if (f >= 8 && f <= 10) {
+            if (const LegendEntry* e = TicketLegend::find(legendOf(f + 1), text)) {
+              it->setBackground(e->colour.isValid() ? e->colour : kCellPlain);
+              if (e->colour.isValid()) it->setFont(bold);
+              if (e->flag >= 1 && e->flag <= 3) flagLevel = e->flag;
+            }
+          }
+          MSHFG->setItem(r, f + 1, it);
         }
-        setBold(MSHFG, cellItem(MSHFG, r, 2), true);
-        for (int c = 9; c <= 11; ++c) Manage_Colors(r, legendOf(c), c);
+        if (flagLevel > 0) {
+          auto* flag = new QTableWidgetItem;
+          flag->setFlags(Qt::ItemIsEnabled);
+          flag->setData(Qt::DecorationRole, flagIcon(flagLevel));
+          MSHFG->setItem(r, 0, flag);
+        }
       }
-      rs->MoveFirst();
-      MSHFG->setRow(1);
-      MSHFG->setCol(1);
     }
+    Q_EMIT model->dataChanged(model->index(1, 0), model->index(int(rows), kLastColumn));
+    rs->MoveFirst();
+    MSHFG->setRow(1);
+    MSHFG->setCol(1);
   });
 }
 
@@ -156,18 +183,24 @@ void frmTickets::MSHFG_Setting_Coll() {
 void frmTickets::Manage_Colors(int row, const QList<LegendEntry>& table, int col) {
   core::runProcedure(QStringLiteral("Sect. Manage_Colors()"), [&] {
     if (row < 1 || row >= MSHFG->Rows() || col >= MSHFG->Cols()) return;
-    QTableWidgetItem* it = MSHFG->item(row, col);
-    if (!it || it->text().isEmpty()) return;
-    const LegendEntry* e = TicketLegend::find(table, it->text());
-    if (!e) return;
-    it->setBackground(e->colour.isValid() ? e->colour : kCellPlain);
-    setBold(MSHFG, it, e->colour.isValid());
-    QTableWidgetItem* flag = cellItem(MSHFG, row, 0);
-    if (col == 9) flag->setData(Qt::DecorationRole, QVariant());
-    const QString picture = flagPicture(e->flag);
-    if (!picture.isEmpty())
-      flag->setData(Qt::DecorationRole, core::mainImageLists().IL_ALA.icon(picture));
+    paintCell(row, table, col);
   });
+}
+
+void frmTickets::paintCell(int row, const QList<LegendEntry>& table, int col) {
+  QTableWidgetItem* it = MSHFG->item(row, col);
+  if (!it) return;
+  const QString text = it->text();
+  if (text.isEmpty()) return;
+  const LegendEntry* e = TicketLegend::find(table, text);
+  if (!e) return;
+  it->setBackground(e->colour.isValid() ? e->colour : kCellPlain);
+  setBold(MSHFG, it, e->colour.isValid());
+  QTableWidgetItem* flag = MSHFG->item(row, 0);
+  if (col == 9 && flag) flag->setData(Qt::DecorationRole, QVariant());
+  if (e->flag < 1 || e->flag > 3) return;
+  if (!flag) flag = cellItem(MSHFG, row, 0);
+  flag->setData(Qt::DecorationRole, flagIcon(e->flag));
 }
 
 void frmTickets::MSHFG_EnterCell() {
