@@ -97,11 +97,11 @@ db::RecordsetPtr frmTickets::overdueTickets(const QString& column) {
   core::EsegueExcRst(cs, QStringLiteral("UPDATE tbTickets SET FLAG = 0"));
   const QString date = ticketDateSql(column);
   const db::RecordsetPtr rs = db::Recordset::create();
-  rs->Open(QStringLiteral("SELECT SQZ, ") + column +
+  rs->Open(QStringLiteral("SELECT ") + column +
                QStringLiteral(", PREVISTO, PRIORITA, FLAG FROM tbTickets WHERE ") + kOpen +
                QStringLiteral(" AND ") + column + QStringLiteral(" IS NOT NULL AND RTRIM(") +
                column + QStringLiteral(") <> '' AND ") + date + QStringLiteral(" < ? ORDER BY ") +
-               date + QStringLiteral(", SQZ"),
+               date,
            cs, db::adOpenKeyset, db::adLockOptimistic, {workingDateIso()});
   return rs;
 }

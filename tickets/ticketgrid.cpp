@@ -242,7 +242,7 @@ void frmTickets::Combo123_Data(QComboBox* editor) {
   if (number.isEmpty()) return;
   const QString field = editor->property("Tag").toString();
   const db::RecordsetPtr rs = db::Recordset::create();
-  rs->Open(QStringLiteral("SELECT SQZ, STATO, PRIORITA, PREVISTO FROM tbTickets WHERE SQZ = ?"),
+  rs->Open(QStringLiteral("SELECT STATO, PRIORITA, PREVISTO FROM tbTickets WHERE SQZ = ?"),
            connectionString(), db::adOpenKeyset, db::adLockOptimistic, {number.toLongLong()});
   if (rs->eof()) {
     ui::Dialogs::msgBox(core::DizionMsg(1601) + QStringLiteral(" (") + number + QStringLiteral(")"),
