@@ -16,10 +16,13 @@
 #include <QtCharts/QChartView>
 
 #include "core/data/dbopen.h"
+#include "core/data/query.h"
 #include "core/session/session.h"
 #include "core/session/userrights.h"
 #include "core/text/dizion.h"
+#include "core/text/errbox.h"
 #include "core/text/procedure.h"
+#include "core/windows/focus.h"
 #include "core/windows/openershape.h"
 #include "core/windows/windows.h"
 #include "office/frmStatBI.h"
@@ -216,6 +219,18 @@ frmTickets::frmTickets(QWidget* parent)
   connect(ActiveBar31, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { ActiveBar31_ToolClick(tool); });
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int page) { SSTab1_Click(page); });
+  connect(DatMov, &db::DataControl::error, this,
+          [](int number, const QString& description, bool& showBox) {
+            core::DataErrorBox(number, description, showBox);
+          });
+  connect(DatMov, &db::DataControl::moveComplete, this,
+          [this](int reason) { core::AdoNumRec(DatMov, reason); });
+  // The two search boxes: the name box empties the number box as it takes the focus.
+  core::onGotFocus(MaskEdBox26, [this] {
+    MaskEdBox20->setText(QString());
+    MaskEdBox26->setSelection(0, 20);
+  });
+  core::onGotFocus(MaskEdBox20, [this] { MaskEdBox20->setSelection(0, 6); });
   setMinimumSize(ui::TwipsToPixelsX(15000, this), ui::TwipsToPixelsY(9500, this));
 }
 

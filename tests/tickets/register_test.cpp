@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QIcon>
 
@@ -338,6 +339,45 @@ TEST_P(RegisterTest, CardToolsWaitForTheCard) {
         << t;
   EXPECT_TRUE(tool("Nuovo")->enabled());
   EXPECT_TRUE(window->ActiveBar31->tool("zVerticale/Gestione", "Contratti")->enabled());
+}
+
+TEST_P(RegisterTest, HeadingsTranslatedOutsideItalyStayAfterEveryReload) {
+  ticket({{"REQNUM", "0001"}, {"STATO", "APERTO"}});
+  core::session().IsoPaese = "GB";
+  open();
+  window->MSHFG->setTextMatrix(0, 9, "State");
+  window->MSHFG_Setting_Coll();
+  window->TikChk("Tick_All");
+  EXPECT_EQ(window->MSHFG->TextMatrix(0, 9), "State");
+  // In Italy every layout writes the Italian headings.
+  core::session().IsoPaese = "IT";
+  window->TikChk("Tick_All");
+  EXPECT_EQ(window->MSHFG->TextMatrix(0, 9), "Stato");
+}
+
+TEST_P(RegisterTest, TheFirstToolClickPostsTheRegistersAdviceOnce) {
+  ASSERT_NE(TasksTest::open(), nullptr);
+  task(85, 0, 5, 0, 0, "Consiglio sui tickets");
+  open();
+  tool("Aggiorna")->click();
+  tool("Aggiorna")->click();
+  EXPECT_EQ(count("TIPO_0 = 0 AND TIPO = 6 AND RIF_UT = 3"), 1);
+  EXPECT_EQ(window->ActiveBarPrc->property("Tag").toString(), "*");
+}
+
+TEST_P(RegisterTest, NameBoxEmptiesTheNumberBoxAndRunsTheQueueWhenLeft) {
+  ticket({{"REQNUM", "0001"}, {"NOMIN_CF", "ROSSI SPA"}, {"STATO", "APERTO"}});
+  ticket({{"REQNUM", "0002"}, {"NOMIN_CF", "BIANCHI"}, {"STATO", "APERTO"}});
+  open();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  testsupport::focusAndType(window->MaskEdBox20, "2");
+  testsupport::focusAndType(window->MaskEdBox26, "ROSSI");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->MaskEdBox20->ClipText().trimmed().isEmpty());
+  testsupport::leave(window->MaskEdBox26);
+  EXPECT_EQ(listed().size(), 1);
+  EXPECT_TRUE(queue("Tick_All")->checked());
 }
 
 ZUMEL_BOTH_BACKENDS(RegisterTest);
