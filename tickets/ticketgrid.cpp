@@ -106,13 +106,10 @@ void frmTickets::MSHFG_Setting() {
     }
     MSHFG->setUpdatesEnabled(false);
     const auto updates = qScopeGuard([&] { MSHFG->setUpdatesEnabled(true); });
-    // The cells are written with the model quiet and shown once at the end: a list of
-    // thousands of tickets would otherwise signal every cell to the view.
+    // The cells are written with the model quiet and shown once at the end, into the cells
+    // the grid already has where it can: a list of thousands of tickets would otherwise
+    // signal every cell to the view and make every cell again.
     QAbstractItemModel* model = MSHFG->model();
-    {
-      const QSignalBlocker quietModel(model);
-      MSHFG->Clear();
-    }
     MSHFG->setCols(kLastColumn + 1);
     MSHFG->setRows(int(rows) + 1);
     if (!headingsSet || session().IsoPaese == QLatin1String("IT")) {
@@ -134,6 +131,12 @@ void frmTickets::MSHFG_Setting() {
       QFont bold = MSHFG->font();
       bold.setBold(true);
       const int fields = std::min(rs->fields().Count(), kLastColumn);
+      const auto put = [&](int r, int c, const QTableWidgetItem& cell, bool empty) {
+        if (QTableWidgetItem* it = MSHFG->item(r, c))
+          *it = cell;
+        else if (!empty)
+          MSHFG->setItem(r, c, new QTableWidgetItem(cell));
+      };
       int r = 1;
       for (rs->MoveFirst(); !rs->eof() && r <= rows; rs->MoveNext(), ++r) {
         int flagLevel = 0;
@@ -141,27 +144,24 @@ void frmTickets::MSHFG_Setting() {
           const QVariant v = rs->field(f).Value();
           QString text = v.isNull() ? QString() : v.toString();
           if (f == 2) text = shownDate(text);
-          if (text.isEmpty() && f != 1) continue;
-          auto* it = new QTableWidgetItem(text);
-          it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-          if (f == 1) it->setFont(bold);
-          // The state, priority and expected-time cells take their colours before the grid
-          // holds them (Manage_Colors' rule, without a signal per cell).
-          if (f >= 8 && f <= 10) {
+          QTableWidgetItem cell(text);
+          cell.setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+          if (f == 1) cell.setFont(bold);
+          // The state, priority and expected-time cells take their colours as they are
+          // written (Manage_Colors' rule, without a signal per cell).
+          if (f >= 8 && f <= 10 && !text.isEmpty()) {
             if (const LegendEntry* e = TicketLegend::find(legendOf(f + 1), text)) {
-              it->setBackground(e->colour.isValid() ? e->colour : kCellPlain);
-              if (e->colour.isValid()) it->setFont(bold);
+              cell.setBackground(e->colour.isValid() ? e->colour : kCellPlain);
+              if (e->colour.isValid()) cell.setFont(bold);
               if (e->flag >= 1 && e->flag <= 3) flagLevel = e->flag;
             }
           }
-          MSHFG->setItem(r, f + 1, it);
+          put(r, f + 1, cell, text.isEmpty() && f != 1);
         }
-        if (flagLevel > 0) {
-          auto* flag = new QTableWidgetItem;
-          flag->setFlags(Qt::ItemIsEnabled);
-          flag->setData(Qt::DecorationRole, flagIcon(flagLevel));
-          MSHFG->setItem(r, 0, flag);
-        }
+        QTableWidgetItem flag;
+        flag.setFlags(Qt::ItemIsEnabled);
+        if (flagLevel > 0) flag.setData(Qt::DecorationRole, flagIcon(flagLevel));
+        put(r, 0, flag, flagLevel == 0);
       }
     }
     Q_EMIT model->dataChanged(model->index(1, 0), model->index(int(rows), kLastColumn));

@@ -172,6 +172,25 @@ TEST_P(RegisterTest, AColourChosenInTheConfigurationShowsAfterTheLegendIsRead) {
   EXPECT_TRUE(hasFlag(window->MSHFG, 1, "Flag_Red"));
 }
 
+TEST_P(RegisterTest, AReloadLeavesNothingOfTheRowsShownBefore) {
+  colour(438, 0, 0x0000FF, 3);
+  ticket({{"REQNUM", "0001"}, {"STATO", "APERTO"}, {"NOTA_RICH", "PRIMA"}});
+  ticket({{"REQNUM", "0002"}, {"STATO", "APERTO"}});
+  open();
+  ASSERT_TRUE(hasFlag(window->MSHFG, 1, "Flag_Red"));
+  contratti->Execute(
+      "UPDATE tbTickets SET STATO = 'IN CORSO', NOTA_RICH = NULL WHERE REQNUM = '0001'");
+  contratti->Execute("UPDATE tbTickets SET CHIUSO = 1 WHERE REQNUM = '0002'");
+  window->TikChk("Tick_All");
+  ASSERT_EQ(window->MSHFG->Rows(), 2);
+  EXPECT_EQ(window->MSHFG->TextMatrix(1, 9), "IN CORSO");
+  EXPECT_EQ(window->MSHFG->TextMatrix(1, 7), "");
+  EXPECT_FALSE(cellColour(window->MSHFG, 1, 9).isValid());
+  EXPECT_FALSE(cellBold(window->MSHFG, 1, 9));
+  EXPECT_TRUE(hasFlag(window->MSHFG, 1, QString()));
+  EXPECT_TRUE(cellBold(window->MSHFG, 1, 2));
+}
+
 class InListEditing : public RegisterTest {
  protected:
   // Chooses `text` in the editor of column `col` of grid row 1.
