@@ -316,7 +316,8 @@ int Recordset::CompareBookmarks(const QVariant& a, const QVariant& b) const {
 QStringList Recordset::fieldNames() const {
   QStringList names;
   if (!d->store) return names;
-  for (const FieldMeta& f : d->meta().fields) names.append(f.name);
+  const Meta& m = d->meta();
+  for (int i = 0; i < m.visibleCount(); ++i) names.append(m.fields[i].name);
   return names;
 }
 

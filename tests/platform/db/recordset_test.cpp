@@ -217,6 +217,7 @@ TEST_P(RecordsetTest, ColumnsWithoutTheKeyStayUpdatableThroughTheCarriedKey) {
                  {"B07"});
   ASSERT_TRUE(rs->isUpdatable()) << rs->notUpdatableReason().toStdString();
   EXPECT_EQ(rs->fields().Count(), 2);
+  EXPECT_EQ(rs->fieldNames(), QStringList({"NOME", "QTA"}));
   EXPECT_EQ(rs->fields().indexOf("ID"), -1);
   expectError([&] { rs->field("ID").Value(); }, DbErrorKind::ItemNotFound, err::ItemNotFound,
               "by name");
