@@ -1,5 +1,6 @@
 #include "tickets/module.h"
 
+#include "tickets/frmTickets.h"
 #include "tickets/schema.h"
 #include "tickets/taskmanager.h"
 
@@ -8,6 +9,7 @@ namespace tickets {
 void registerModule() {
   registerSchema();
   registerTaskManager();
+  registerTicketRegister();
 }
 
 }  // namespace tickets

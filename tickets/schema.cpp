@@ -28,6 +28,23 @@ void registerSchema() {
              {"NUMERO_DOC"});
   t << table("ANNI", "tbScadd", {identity("SQZ"), integer("NUMERO_DOC"), text("DATA", 10)},
              {"SQZ"});
+  // The help-desk tickets of the company, one table for every year. The coded columns
+  // (STATO, PRIORITA, PREVISTO, SOURCE) hold the entry's text in the writer's language; the
+  // request number REQNUM is SQZ written with at least four digits.
+  t << table(
+      "CONTRATTI", "tbTickets",
+      {identity("SQZ"),       text("REQNUM", 10),    dateText("DATA"),     dateText("DATA1RISP"),
+       dateText("DATAULTAG"), dateText("DATACHIUS"), dateText("DATASCAD"), integer("CODICE_CF"),
+       text("NOMIN_CF", 40),  text("PERS_RIF"),      text("TELEFONO"),     text("CELL"),
+       text("EMAIL"),         integer("CODICE_CFF"), integer("CODICE_AG"), text("NOMIN_AG"),
+       text("TIPOLOG"),       text("CATEG1", 15),    text("CATEG2", 15),   text("STATO"),
+       text("PRIORITA"),      text("PREVISTO"),      text("SOURCE"),       text("NOTA_RICH", 50),
+       text("NOTA_RISP", 50), memo("NOTE_VARIE"),    flag("CHIUSO"),       flag("RIGETTATO"),
+       flag("APPROVATO"),     flag("RINVIATO"),      flag("FATTURATO"),    flag("MANDATT"),
+       flag("FLAG"),          integer("CODICE_CT"),  integer("CODICE_CH"), text("ANNO_CH", 4),
+       integer("CODICE_AT"),  text("ANNO_AT", 4),    integer("CODICE_JO"), text("ANNO_JO", 4),
+       number("TOTAL_CH"),    number("TOTAL_AT"),    number("TOTAL_JO")},
+      {"SQZ"});
   platform::db::schema::declare(t);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The company's alarm settings and the deadline tables the monitor panel's alarm count reads.
+// The company's alarm settings and the deadline tables the monitor panel's alarm count reads,
+// and the help-desk tickets.
 
 namespace tickets {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/db/recordset_p.h"
+#include "platform/db/sql.h"
 
 namespace platform::db {
 
@@ -25,11 +26,24 @@ QString expandSource(const QString& source) {
 
 namespace detail {
 
+// `sql` with `keys` added at the end of its select list; empty when the statement is not a
+// plain "SELECT columns FROM" (a nested statement, no FROM of its own).
+QString withCarriedKey(const QString& sql, const QStringList& keys) {
+  const qsizetype from = sql::indexOutsideQuotes(sql, u" FROM ", 0, true);
+  if (from < 0) return QString();
+  if (sql::indexOutsideQuotes(QStringView(sql).left(from), u"SELECT", 1, true) >= 0)
+    return QString();
+  for (const QString& k : keys)
+    if (!sql::isIdentifier(k)) return QString();
+  return sql.left(from) + QStringLiteral(", ") + keys.join(QStringLiteral(", ")) + sql.mid(from);
+}
+
 // Runs the statement and reads its first rows (every row when `whole`); the statement stays
 // open for the rest, registered with the connection as a pending reader.
 std::shared_ptr<RowStore> Cursor::read(const QString& sql, const QVariantList& params,
                                        const Connection::Ptr& conn,
-                                       std::shared_ptr<const Meta> meta, bool whole) {
+                                       std::shared_ptr<const Meta> meta, bool whole,
+                                       int carriedKeyFields) {
   auto st = std::make_shared<RowStore>();
   st->conn = conn;
   st->reading = std::make_unique<QSqlQuery>(conn->stream(sql, params));
@@ -54,6 +68,7 @@ std::shared_ptr<RowStore> Cursor::read(const QString& sql, const QVariantList& p
       st->readRest();
       made = analyse(sql, rec, *conn, declared, *st->raw, nullptr);
     }
+    if (carriedKeyFields > 0) made->visible = int(made->fields.size()) - carriedKeyFields;
     meta = std::move(made);
   }
   st->meta = std::move(meta);
@@ -88,10 +103,11 @@ void Cursor::carryIds(RowStore& fresh, const RowStore& old) {
 std::shared_ptr<RowStore> Cursor::readRows(const QString& sql, const QVariantList& values,
                                            const Connection::Ptr& conn,
                                            std::shared_ptr<const Meta> meta, bool whole) {
-  if (!userReader) return read(sql, values, conn, std::move(meta), whole);
+  if (!userReader) return read(sql, values, conn, std::move(meta), whole, carriedKeyFields);
   std::shared_ptr<RowStore> st;
   // Every row is read inside the reader's read: nothing of the statement runs afterwards.
-  userReader->userRead(sql, [&] { st = read(sql, values, userReader, std::move(meta), true); });
+  userReader->userRead(
+      sql, [&] { st = read(sql, values, userReader, std::move(meta), true, carriedKeyFields); });
   st->conn = conn;
   return st;
 }
@@ -102,8 +118,27 @@ void Cursor::open(const QString& src, const Connection::Ptr& conn, int cursor, i
   if (!conn)
     throw DbError(DbErrorKind::Other, err::ObjectClosed,
                   QStringLiteral("The recordset has no connection."), kRecordsetSource);
-  const QString sqlText = expandSource(src);
-  start(readRows(sqlText, p, conn, nullptr, false), sqlText, p, cursor, lock);
+  QString sqlText = expandSource(src);
+  // A statement of one table's columns without its key stays updatable: the key is carried
+  // after the fields it shows.
+  const QStringList carry = keyToCarry(sqlText, *conn);
+  const QString keyed = carry.isEmpty() ? QString() : withCarriedKey(sqlText, carry);
+  std::shared_ptr<RowStore> st;
+  if (!keyed.isEmpty()) {
+    carriedKeyFields = int(carry.size());
+    try {
+      st = readRows(keyed, p, conn, nullptr, false);
+    } catch (const DbError&) {
+      st.reset();  // the statement is read as it was written
+    }
+    carriedKeyFields = 0;
+    if (st && st->meta->readOnlyWhy.isEmpty())
+      sqlText = keyed;
+    else
+      st.reset();
+  }
+  if (!st) st = readRows(sqlText, p, conn, nullptr, false);
+  start(std::move(st), sqlText, p, cursor, lock);
 }
 
 void Cursor::openInMemory() {
@@ -281,7 +316,8 @@ int Recordset::CompareBookmarks(const QVariant& a, const QVariant& b) const {
 QStringList Recordset::fieldNames() const {
   QStringList names;
   if (!d->store) return names;
-  for (const FieldMeta& f : d->meta().fields) names.append(f.name);
+  const Meta& m = d->meta();
+  for (int i = 0; i < m.visibleCount(); ++i) names.append(m.fields[i].name);
   return names;
 }
 
@@ -441,11 +477,11 @@ int Field::DefinedSize() const {
   return rs_->d->meta().fields[col_].size;
 }
 
-int Fields::Count() const { return rs_->d->store ? int(rs_->d->meta().fields.size()) : 0; }
+int Fields::Count() const { return rs_->d->store ? rs_->d->meta().visibleCount() : 0; }
 
 Field Fields::operator[](int index) const {
   rs_->d->requireOpen();
-  if (index < 0 || index >= rs_->d->meta().fields.size())
+  if (index < 0 || index >= rs_->d->meta().visibleCount())
     throw DbError::itemNotFound(QString::number(index), kRecordsetSource);
   return Field(rs_, index);
 }

@@ -235,6 +235,9 @@ struct RowStore : PendingRead {
 
 // A recordset's own state over a row store: its position, the edit under way, its filter and
 // sort. A clone has a cursor of its own over the same store.
+// `sql` with `keys` added at the end of its select list; empty when it cannot take them.
+QString withCarriedKey(const QString& sql, const QStringList& keys);
+
 class Cursor {
  public:
   explicit Cursor(Recordset* q) : q_(q) {}
@@ -262,6 +265,8 @@ class Cursor {
   // Statements a user typed are read through this connection (Connection::userStatements),
   // at every read; the rows are written back through the recordset's own connection.
   Connection::Ptr userReader;
+  // While set, the last fields of the statement read are the key carried for writing back.
+  int carriedKeyFields = 0;
   // Reads the rows of the statement: through userReader when there is one.
   std::shared_ptr<RowStore> readRows(const QString& sql, const QVariantList& values,
                                      const Connection::Ptr& conn, std::shared_ptr<const Meta> meta,
@@ -361,7 +366,8 @@ class Cursor {
   // Opening and reading again (recordset.cpp).
   static std::shared_ptr<RowStore> read(const QString& sql, const QVariantList& params,
                                         const Connection::Ptr& conn,
-                                        std::shared_ptr<const Meta> meta, bool whole);
+                                        std::shared_ptr<const Meta> meta, bool whole,
+                                        int carriedKeyFields = 0);
   static void carryIds(RowStore& fresh, const RowStore& old);
   void open(const QString& src, const Connection::Ptr& conn, int cursor, int lock,
             const QVariantList& p);

@@ -262,6 +262,38 @@ SingleTable analyseStatement(const QString& sql) {
 
 }  // namespace
 
+QStringList keyToCarry(const QString& sql, Connection& conn) {
+  const SingleTable st = analyseStatement(sql);
+  if (!st.why.isEmpty()) return {};
+  const QString family =
+      schema::familyOf(st.catalog.isEmpty() ? conn.DefaultDatabase() : st.catalog);
+  const schema::TableDef* def = schema::find(st.bare, family);
+  if (!def) def = schema::find(st.bare);
+  if (!def || def->key.isEmpty()) return {};
+  // The select list: plain column names only ("a, b", "t.a"), none of them the key.
+  const QVector<SqlToken> toks = tokenizeSql(sql);
+  QStringList columns;
+  bool expectName = true;
+  for (int i = 1; i < toks.size(); ++i) {
+    const SqlToken& t = toks[i];
+    if (isKw(t, "FROM")) break;
+    if (expectName) {
+      if (!t.word || isClauseWord(t) || isKw(t, "TOP") || isKw(t, "ALL")) return {};
+      columns << t.text.section(QLatin1Char('.'), -1);
+      expectName = false;
+    } else if (t.text == QLatin1String(",")) {
+      expectName = true;
+    } else {
+      return {};
+    }
+  }
+  if (expectName || columns.isEmpty()) return {};
+  for (const QString& k : def->key)
+    for (const QString& c : columns)
+      if (c.compare(k, Qt::CaseInsensitive) == 0) return {};
+  return def->key;
+}
+
 QVector<ColumnInfo> introspect(Connection& conn, const QString& catalog, const QString& bare) {
   QVector<ColumnInfo> cols;
   try {
@@ -445,6 +477,7 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
     if (col < 0) {
       meta->readOnlyWhy =
           QStringLiteral("the key field %1 is not among the recordset's fields").arg(k);
+
       pending();
       return meta;
     }

@@ -76,6 +76,10 @@ struct Meta {
   QString readOnlyWhy;   // empty when rows can be written back
   QString returning;     // the writable columns, in field order (Resync)
   QVector<int> returningCols;
+  // How many fields the recordset shows: the key carried for writing back comes after them
+  // and is found neither by name nor by position. -1: every field.
+  int visible = -1;
+  int visibleCount() const { return visible < 0 ? int(fields.size()) : visible; }
 
   template <typename View>
   int indexOf(View name) const {
@@ -87,7 +91,8 @@ struct Meta {
     for (quint32 i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.index < 0) return -1;
-      if (s.hash == h && sameName(fields[s.index].name, name)) return s.index;
+      if (s.hash == h && sameName(fields[s.index].name, name))
+        return s.index < visibleCount() ? s.index : -1;
     }
   }
   int indexOf(const QString& name) const { return indexOf(QStringView(name)); }
@@ -355,6 +360,11 @@ QStringList sqliteDeclaredTypes(const QSqlQuery& q);
 // `declaredTypes` are the SQLite declared types (sqliteDeclaredTypes); `rows` are the rows read,
 // used where SQLite reports no column type; `typesPending` (when given) tells whether a
 // field's type waits for a row with a value there.
+// The declared key of the one table a statement reads when its select list names plain
+// columns of that table and not its key (its rows are writable once the statement carries
+// the key); empty otherwise.
+QStringList keyToCarry(const QString& sql, Connection& conn);
+
 std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connection& conn,
                               const QStringList& declaredTypes, const RawRows& rows,
                               bool* typesPending);

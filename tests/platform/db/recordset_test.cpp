@@ -209,6 +209,36 @@ TEST_P(RecordsetTest, TextWithTheNulCharacterIsRefusedAlikeOnBothBackends) {
   EXPECT_EQ(otherCount("NOME = 'ABCD'"), 1);
 }
 
+// A statement of one table's columns without its key: the key is carried after the fields
+// shown, found neither by name nor by position, and the rows are written back through it.
+TEST_P(RecordsetTest, ColumnsWithoutTheKeyStayUpdatableThroughTheCarriedKey) {
+  const qlonglong id = otherValue("SELECT ID FROM tbRsTest WHERE CODICE = 'B07'").toLongLong();
+  auto rs = open("SELECT NOME, QTA FROM tbRsTest WHERE CODICE = ? ORDER BY NOME", adLockOptimistic,
+                 {"B07"});
+  ASSERT_TRUE(rs->isUpdatable()) << rs->notUpdatableReason().toStdString();
+  EXPECT_EQ(rs->fields().Count(), 2);
+  EXPECT_EQ(rs->fieldNames(), QStringList({"NOME", "QTA"}));
+  EXPECT_EQ(rs->fields().indexOf("ID"), -1);
+  expectError([&] { rs->field("ID").Value(); }, DbErrorKind::ItemNotFound, err::ItemNotFound,
+              "by name");
+  expectError([&] { rs->field(2).Value(); }, DbErrorKind::ItemNotFound, err::ItemNotFound,
+              "by position");
+  rs->field("QTA") = 12;
+  rs->Update();
+  EXPECT_EQ(otherValue("SELECT QTA FROM tbRsTest WHERE ID = ?", {id}).toInt(), 12);
+  EXPECT_EQ(otherCount("QTA = 12"), 1);
+  // Read again, and written again, as before.
+  rs->Requery();
+  EXPECT_EQ(rs->field("QTA").Value().toInt(), 12);
+  EXPECT_EQ(rs->fields().Count(), 2);
+  rs->field("NOME") = QString("Gamma 2");
+  rs->Update();
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsTest WHERE ID = ?", {id}).toString(), "Gamma 2");
+  rs->Delete();
+  EXPECT_EQ(otherCount("ID = " + QString::number(id)), 0);
+  EXPECT_EQ(otherCount(), 4);
+}
+
 TEST_P(RecordsetTest, EditWritesOnlyTheChangedFieldsAndMovingAwaySaves) {
   auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
   const qlonglong id = rs->field("ID").toLongLong();
@@ -337,7 +367,8 @@ TEST_P(RecordsetUpdatable, OnlyOneTableWithItsKeyIsWrittenBack) {
       {"SELECT DISTINCT ID, CODICE FROM tbRsTest", false, "distinct"},
       {"SELECT ID FROM tbRsTest UNION SELECT 0", false, "union"},
       {"SELECT * FROM (SELECT * FROM tbRsTest) x", false, "subquery"},
-      {"SELECT NOME FROM tbRsTest", false, "key field ID"},
+      {"SELECT NOME FROM tbRsTest", true, ""},
+      {"SELECT COUNT(*) AS N FROM tbRsTest", false, "key field ID"},
       {"SELECT * FROM tbRsNoKey", false, "no known key"},
   };
   for (const UpdatableCase& c : cases) {
