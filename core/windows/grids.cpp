@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -332,6 +333,22 @@ void installGridFormats() {
         return d == double(qlonglong(d)) ? QVariant(qlonglong(d)) : QVariant(d);
       });
   DataGrid::setHeaderRoles({ColumnNumberFormatRole, ColumnFalseTextRole, ColumnTrueTextRole});
+}
+
+void applyCompanyGridFonts(platform::ui::DataGrid* grid) {
+  const Session& s = session();
+  if (!s.GridHFontName.isEmpty()) {
+    QFont f = grid->horizontalHeader()->font();
+    f.setFamily(s.GridHFontName);
+    if (s.GridHFontSize > 0) f.setPointSizeF(s.GridHFontSize);
+    grid->horizontalHeader()->setFont(f);
+  }
+  if (!s.GridFontName.isEmpty()) {
+    QFont f = grid->font();
+    f.setFamily(s.GridFontName);
+    if (s.GridFontSize > 0) f.setPointSizeF(s.GridFontSize);
+    grid->setFont(f);
+  }
 }
 
 }  // namespace core
