@@ -103,13 +103,9 @@ const char* const kExportColumns =
     "COD_FISC, PREZZ_LIST, CODICE_AG, VAR1, BIC, VAR4";
 
 // The salutations of the envelope, as designed (coded list 90 translates them).
-const char* const kSalutations[] = {"Alla C.A.",
-                                    "Alla C.A. Amministrazione",
-                                    "FATTURA COMMERCIALE",
-                                    "STAMPE",
-                                    "Egregio",
-                                    "Ufficio Acquisti",
-                                    "* ANAGRAFICA INESISTENTE *"};
+const char* const kSalutations[] = {
+    "Alla C.A.", "Alla C.A. Amministrazione", "FATTURA COMMERCIALE",       "STAMPE",
+    "Egregio",   "Ufficio Acquisti",          "* ANAGRAFICA INESISTENTE *"};
 
 template <size_t N>
 ui::ToolBands* cfToolbar(QWidget* host, QBoxLayout* layout, const char* name,
@@ -201,16 +197,15 @@ void frmClienti::buildList(QWidget* tab) {
   MaskEdBox2 = cfBox(tab, "MaskEdBox2", anyChars(16, true), "Ricerca per Codice Fiscale");
   MaskEdBox16 = cfBox(tab, "MaskEdBox16", anyChars(40, false), "Ricerca per Referente");
   MaskEdBox1 = cfBox(tab, "MaskEdBox1", anyChars(10, true), "Ricerca per Codice Plus");
-  const std::pair<ui::MaskEdBox*, int> boxes[] = {{MaskEdBox11, 1}, {MaskEdBox12, 4},
-                                                  {MaskEdBox9, 2},  {MaskEdBox28, 2},
-                                                  {MaskEdBox2, 2},  {MaskEdBox16, 3},
-                                                  {MaskEdBox1, 1}};
+  const std::pair<ui::MaskEdBox*, int> boxes[] = {
+      {MaskEdBox11, 1}, {MaskEdBox12, 4}, {MaskEdBox9, 2}, {MaskEdBox28, 2},
+      {MaskEdBox2, 2},  {MaskEdBox16, 3}, {MaskEdBox1, 1}};
   for (auto [box, stretch] : boxes) searches->addWidget(box, stretch);
   list->addLayout(searches);
   GridCF = new ui::DataGrid(tab, QStringLiteral("GridCF"));
-  const char* const columns[][2] = {{"CODICE", "Cod."},         {"CODICE_MRC", "Merc."},
-                                    {"NOMINATIVO", "Nominativo"}, {"TELEFONO", "Telefono"},
-                                    {"FAX", "Fax"},               {"PERS_RIF", "Referente"}};
+  const char* const columns[][2] = {
+      {"CODICE", "Cod."},       {"CODICE_MRC", "Merc."}, {"NOMINATIVO", "Nominativo"},
+      {"TELEFONO", "Telefono"}, {"FAX", "Fax"},          {"PERS_RIF", "Referente"}};
   for (int i = 0; i < 6; ++i) {
     GridCF->Columns().Add(i).setDataField(QLatin1String(columns[i][0]));
     GridCF->Columns()[i].setCaption(QLatin1String(columns[i][1]));
@@ -356,7 +351,8 @@ void frmClienti::setKind(const CounterpartyKind& kind) {
   if (customers)
     core::applyOpenerAvailability(ActiveBar21->tool(core::kBand, QStringLiteral("Contratti")),
                                   QStringLiteral("VisElencoContratti"));
-  StrAdo0 = core::CampiGrid(GridCF) + QStringLiteral(", SOSP_CF") + QLatin1String(kind.addedColumns);
+  StrAdo0 =
+      core::CampiGrid(GridCF) + QStringLiteral(", SOSP_CF") + QLatin1String(kind.addedColumns);
 }
 
 QString frmClienti::riftb() const { return QLatin1String(kind_->table); }
@@ -393,9 +389,7 @@ int frmClienti::lockFlag() const { return card_->lockFlag(); }
 
 bool frmClienti::onCard() const { return card_->cardShown(); }
 
-bool frmClienti::hasRecord() const {
-  return card_->hasRow() && DatCF->Tag() != QLatin1String("0");
-}
+bool frmClienti::hasRecord() const { return card_->hasRow() && DatCF->Tag() != QLatin1String("0"); }
 
 db::RecordsetPtr frmClienti::headerRecordset() { return DatCF->recordset(); }
 
@@ -437,8 +431,7 @@ void frmClienti::toolClick(const QString& name) {
                        {"Info", [this] { Info(); }},
                        {"Telefono", [this] { TelefonoCF(QStringLiteral("TELEFONO")); }},
                        {"Fax", [this] { TelefonoCF(QStringLiteral("FAX")); }},
-                       {"Uscita",
-                        [this] {
+                       {"Uscita", [this] {
                           ui::restorePointer();
                           Uscita();
                         }}});
@@ -584,8 +577,9 @@ int ApriAnagCF(const QString& letter) {
 
 void registerCounterpartyWindow() {
   core::registerWindow<frmClienti>(QStringLiteral("frmClienti"));
-  core::registerWindowOpener(QStringLiteral("ApriAnagCF"), QStringLiteral("frmClienti"),
-                             [](QVariantList& args) { return ApriAnagCF(args.value(1).toString()); });
+  core::registerWindowOpener(
+      QStringLiteral("ApriAnagCF"), QStringLiteral("frmClienti"),
+      [](QVariantList& args) { return ApriAnagCF(args.value(1).toString()); });
 }
 
 }  // namespace parties

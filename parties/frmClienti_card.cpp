@@ -68,9 +68,9 @@ bool isBlocked(const db::RecordsetPtr& rs) {
 // A control that an edit switch leaves alone: the tab control and its pages, the toolbars,
 // the list, the salutations, the labels, and the inner parts of composite controls.
 bool keptByOnOff(const QWidget* w) {
-  static const QStringList kept{QStringLiteral("SSTab1"), QStringLiteral("GridCF"),
-                                QStringLiteral("DatCF"),  QStringLiteral("Combo5"),
-                                QStringLiteral("Elenco"), QStringLiteral("Scheda"),
+  static const QStringList kept{QStringLiteral("SSTab1"),   QStringLiteral("GridCF"),
+                                QStringLiteral("DatCF"),    QStringLiteral("Combo5"),
+                                QStringLiteral("Elenco"),   QStringLiteral("Scheda"),
                                 QStringLiteral("Stoplight")};
   const QString name = w->objectName();
   if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || kept.contains(name) ||
@@ -87,15 +87,16 @@ bool keptByOnOff(const QWidget* w) {
 
 void frmClienti::connectCard() {
   connect(SSTab1, &QTabWidget::tabBarDoubleClicked, this, [this](int) {
-    if (SSTab1->Tab() == 1 && SSTab1->TabCaption(1) == core::session().CapSchedaDc &&
-        hasRecord())
+    if (SSTab1->Tab() == 1 && SSTab1->TabCaption(1) == core::session().CapSchedaDc && hasRecord())
       OnOff(-1);
   });
   for (QWidget* w : std::initializer_list<QWidget*>{MaskEdBox8, Combo6, Text27})
     core::onLostFocus(
         w, [this, w] { core::VrfSSTab0(2, SSTab1, w); }, core::FocusRun::AfterMove);
-  const std::pair<QPushButton*, const char*> pickers[] = {
-      {Command22, "Nazioni"}, {Command10, "Zona"}, {Command11, "Categoria"}, {Command9, "Tipologie"}};
+  const std::pair<QPushButton*, const char*> pickers[] = {{Command22, "Nazioni"},
+                                                          {Command10, "Zona"},
+                                                          {Command11, "Categoria"},
+                                                          {Command9, "Tipologie"}};
   for (auto [button, lookup] : pickers) {
     const QString name = QLatin1String(lookup);
     connect(button, &QPushButton::clicked, this, [this, name] { pick(name); });
@@ -215,13 +216,14 @@ void frmClienti::cardToolClick(const QString& name) {
        {"Allegati",
         [&] {
           onRecord([&](bool e) {
-            office::DocAllegati(QString::number(code),
-                                core::session().PathDitta + QStringLiteral("CLIENTI.mdf"),
-                                QStringLiteral("tbDocc"), QString(QLatin1Char(kind().tableLetter())),
-                                record()->field("CODICE").Value(), QVariant(), e);
+            office::DocAllegati(
+                QString::number(code), core::session().PathDitta + QStringLiteral("CLIENTI.mdf"),
+                QStringLiteral("tbDocc"), QString(QLatin1Char(kind().tableLetter())),
+                record()->field("CODICE").Value(), QVariant(), e);
           });
         }},
-       {"Dati Trasp.", [&] { onRecord([&](bool e) { docdialogs::VisDatiTrasp(code, DatCF, e); }); }},
+       {"Dati Trasp.",
+        [&] { onRecord([&](bool e) { docdialogs::VisDatiTrasp(code, DatCF, e); }); }},
        {"Email",
         [&] {
           onRecord([&](bool e) {
@@ -251,8 +253,7 @@ void frmClienti::cardToolClick(const QString& name) {
             ApriListGrp(panel, DatCF, e);
           });
         }},
-       {"Tessere Cliente",
-        [&] {
+       {"Tessere Cliente", [&] {
           onRecord([&](bool e) {
             frmClientiTS cards(this);
             ApriTessere(cards, 0, record(), e);

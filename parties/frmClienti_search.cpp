@@ -78,11 +78,9 @@ void frmClienti::connectSearches() {
     connect(box, &QLineEdit::textEdited, this, [this, box, column, onChange](const QString&) {
       if (onChange()) ElabRic(box, column);
     });
-    core::onLostFocus(
-        box,
-        [this, box, column, onLeave] {
-          if (onLeave()) ElabRic(box, column);
-        });
+    core::onLostFocus(box, [this, box, column, onLeave] {
+      if (onLeave()) ElabRic(box, column);
+    });
   }
   // The code and the additional code start empty when searches move the loaded list as typed.
   for (ui::MaskEdBox* box : {MaskEdBox11, MaskEdBox1})
@@ -102,9 +100,10 @@ void frmClienti::ElabRic(QLineEdit* box, const QString& column) {
     ui::Hourglass busy;
     if (!s.QrySelCF) {
       if (!list || !list->isOpen()) return;
-      core::ElaboraRicerca(list, box,
-                           column + (column == QLatin1String("CODICE") ? QStringLiteral(" = ")
-                                                                       : QStringLiteral(" LIKE '")));
+      core::ElaboraRicerca(
+          list, box,
+          column + (column == QLatin1String("CODICE") ? QStringLiteral(" = ")
+                                                      : QStringLiteral(" LIKE '")));
       return;
     }
     QString text = typed(box);

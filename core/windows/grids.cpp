@@ -3,9 +3,9 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -63,7 +63,7 @@ class CfWindowTest : public testsupport::LoggedInMainTest {
   parties::frmClienti* open(const char* tool) {
     const QString key = QLatin1String(tool) == QLatin1String("Clienti")     ? "Cinquanta"
                         : QLatin1String(tool) == QLatin1String("Fornitori") ? "Cinquantuno"
-                                                                             : "Cinquanttre";
+                                                                            : "Cinquanttre";
     mainTool(tool)->click();
     settle();
     auto* w = qobject_cast<parties::frmClienti*>(core::formAperti().find(key));

@@ -29,7 +29,8 @@ TEST_P(CfWindowTest, MainToolsOpenTheWindowOfTheirKindSideBySide) {
   add("tbClienti", 1, "ROSSI SPA");
   add("tbFornitori", 2, "FORNITORE UNO", {{"VETTORE", 0}});
   add("tbFornitori", 3, "VETTORE TRE", {{"VETTORE", 1}});
-  for (const char* t : {"Clienti", "Fornitori", "Vettori"}) EXPECT_TRUE(mainTool(t)->enabled()) << t;
+  for (const char* t : {"Clienti", "Fornitori", "Vettori"})
+    EXPECT_TRUE(mainTool(t)->enabled()) << t;
 
   parties::frmClienti* customers = open("Clienti");
   ASSERT_NE(customers, nullptr);
@@ -192,14 +193,21 @@ TEST_P(CfWindowTest, ServerSearchesFindWhatTheirBoxesAskFor) {
   const SearchCase cases[] = {
       {"ReferentAnywhere", "MaskEdBox16", "PERS_RIF", "ROSS", {"ALFA", "BETA"}},
       {"ReferentAnchored", "MaskEdBox16", "PERS_RIF", "ROSS%", {"BETA"}},
-      {"NameWithAnApostrophe", "MaskEdBox12", "NOMINATIVO", "L'AR", {QString::fromUtf8("L\u2019ARTE")}},
+      {"NameWithAnApostrophe",
+       "MaskEdBox12",
+       "NOMINATIVO",
+       "L'AR",
+       {QString::fromUtf8("L\u2019ARTE")}},
       {"NameQuoteStaysData", "MaskEdBox12", "NOMINATIVO", "' OR 1=1 --", {}},
       {"Telephone", "MaskEdBox9", "TELEFONO", "02", {"ALFA"}},
       {"VatNumber", "MaskEdBox28", "PART_IVA", "0123", {"BETA"}},
       {"TaxCode", "MaskEdBox2", "COD_FISC", "RSS", {"GAMMA"}},
       {"AdditionalCode", "MaskEdBox1", "CODICEPLUS", "ZX", {"GAMMA"}},
-      {"BlankListsAll", "MaskEdBox12", "NOMINATIVO", "", {"ALFA", "BETA", "GAMMA",
-                                                          QString::fromUtf8("L\u2019ARTE")}},
+      {"BlankListsAll",
+       "MaskEdBox12",
+       "NOMINATIVO",
+       "",
+       {"ALFA", "BETA", "GAMMA", QString::fromUtf8("L\u2019ARTE")}},
   };
   parties::frmClienti* w = open("Clienti");
   ASSERT_NE(w, nullptr);
@@ -225,8 +233,8 @@ TEST_P(CfWindowTest, EverySearchOfACarriersWindowListsCarriersOnly) {
   core::session().QrySelCF = true;
   parties::frmClienti* w = open("Vettori");
   ASSERT_NE(w, nullptr);
-  for (auto [box, column] : {std::pair{w->MaskEdBox12, "NOMINATIVO"},
-                             std::pair{w->MaskEdBox16, "PERS_RIF"}}) {
+  for (auto [box, column] :
+       {std::pair{w->MaskEdBox12, "NOMINATIVO"}, std::pair{w->MaskEdBox16, "PERS_RIF"}}) {
     SCOPED_TRACE(column);
     box->setText(QStringLiteral("ROSSI"));
     w->ElabRic(box, QLatin1String(column));
@@ -266,21 +274,21 @@ TEST_P(CfWindowTest, SearchDialogRebuildsTheListWithItsCondition) {
   add("tbClienti", 2, "BETA", {{"NAZIONE", "FRANCIA"}});
   parties::frmClienti* w = open("Clienti");
   ASSERT_NE(w, nullptr);
-  bool seen = podialogs::whenShown<pickers::frmSqlC>(
-      [&] { w->tool("Ricerca")->click(); },
-      [](pickers::frmSqlC& d) {
-        EXPECT_EQ(d.windowTitle(), core::DizionMsg(772));
-        EXPECT_EQ(ui::Tag(&d), "Clienti");
-        EXPECT_EQ(core::formAperti().find("Duecento"), &d);
-        testsupport::type(d.MaskEdBox2, "FRANCIA");
-        QTest::keyClick(&d, Qt::Key_F2);
-      });
+  bool seen =
+      podialogs::whenShown<pickers::frmSqlC>([&] { w->tool("Ricerca")->click(); },
+                                             [](pickers::frmSqlC& d) {
+                                               EXPECT_EQ(d.windowTitle(), core::DizionMsg(772));
+                                               EXPECT_EQ(ui::Tag(&d), "Clienti");
+                                               EXPECT_EQ(core::formAperti().find("Duecento"), &d);
+                                               testsupport::type(d.MaskEdBox2, "FRANCIA");
+                                               QTest::keyClick(&d, Qt::Key_F2);
+                                             });
   EXPECT_TRUE(seen);
   EXPECT_EQ(listed(w), QStringList{"BETA"});
   EXPECT_FALSE(core::formAperti().contains("Duecento"));
   // A cancelled dialog leaves the list as it was.
   seen = podialogs::whenShown<pickers::frmSqlC>([&] { w->tool("Ricerca")->click(); },
-                                               [](pickers::frmSqlC& d) { d.cancel(); });
+                                                [](pickers::frmSqlC& d) { d.cancel(); });
   EXPECT_TRUE(seen);
   EXPECT_EQ(listed(w), QStringList{"BETA"});
   w->close();
@@ -289,12 +297,12 @@ TEST_P(CfWindowTest, SearchDialogRebuildsTheListWithItsCondition) {
   parties::frmClienti* suppliers = open("Fornitori");
   ASSERT_NE(suppliers, nullptr);
   seen = podialogs::whenShown<pickers::frmSqlC>([&] { suppliers->tool("Ricerca")->click(); },
-                                               [](pickers::frmSqlC& d) {
-                                                 EXPECT_EQ(d.windowTitle(), core::DizionMsg(773));
-                                                 EXPECT_EQ(ui::Tag(&d), "Fornitori");
-                                                 EXPECT_FALSE(d.Command8->isEnabled());
-                                                 d.cancel();
-                                               });
+                                                [](pickers::frmSqlC& d) {
+                                                  EXPECT_EQ(d.windowTitle(), core::DizionMsg(773));
+                                                  EXPECT_EQ(ui::Tag(&d), "Fornitori");
+                                                  EXPECT_FALSE(d.Command8->isEnabled());
+                                                  d.cancel();
+                                                });
   EXPECT_TRUE(seen);
 }
 
