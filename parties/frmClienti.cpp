@@ -148,6 +148,13 @@ frmClienti::frmClienti(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   buildToolbars(layout);
   DatCF = new db::DataControl(this, QStringLiteral("DatCF"));
+  // The salutations of the envelope, over both tabs: the envelope prints from either.
+  Combo5 = ui::newControl<QComboBox>(this, QStringLiteral("Combo5"));
+  for (const char* item : kSalutations) Combo5->addItem(QString::fromUtf8(item));
+  Combo5->setEditable(true);
+  Combo5->setCurrentIndex(-1);
+  Combo5->hide();
+  layout->addWidget(Combo5);
   const core::ListCardTabs tabs = core::addListCardTabs(this, layout);
   SSTab1 = tabs.tabs;
   buildList(tabs.list);
@@ -275,11 +282,6 @@ void frmClienti::buildCard(QWidget* tab) {
   }
   for (QWidget* w : std::initializer_list<QWidget*>{Text27, MaskEdBox3, MaskEdBox4})
     w->installEventFilter(this);
-  Combo5 = ui::newControl<QComboBox>(tab, QStringLiteral("Combo5"));
-  for (const char* item : kSalutations) Combo5->addItem(QString::fromUtf8(item));
-  Combo5->setEditable(true);
-  Combo5->setCurrentIndex(-1);
-  Combo5->hide();
   Label46 = label("Label46", "*** b l o c c a t o ***");
   Label46->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
   Label46->hide();
@@ -327,7 +329,7 @@ void frmClienti::buildCard(QWidget* tab) {
   grid->addWidget(MaskEdBox14, r++, 4);
   grid->addWidget(label("Label13", "Referente"), r, 0);
   grid->addWidget(MaskEdBox15, r, 1);
-  grid->addWidget(Combo5, r++, 3, 1, 2);
+  ++r;
   grid->addWidget(label("Label14", "Partita IVA"), r, 0);
   grid->addWidget(MaskEdBox17, r, 1);
   grid->addWidget(label("Label15", "Codice Fiscale"), r, 3);

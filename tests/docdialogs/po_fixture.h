@@ -33,7 +33,7 @@ using testsupport::insertRow;
 // Runs `open` (a driver call) and gives `act` the dialog of type T once its modal show runs;
 // false when none showed. The drivers let pending events run before they show the dialog, so
 // the dialog is looked for on every pass of the event loop until it shows. A dialog still
-// open after `act` is left with "Uscita".
+// open after `act` is left with "Uscita" (or closed).
 template <class T>
 bool whenShown(const std::function<void()>& open, const std::function<void(T&)>& act) {
   bool shown = false;
@@ -45,7 +45,12 @@ bool whenShown(const std::function<void()>& open, const std::function<void(T&)>&
     poll.stop();
     shown = true;
     act(*d);
-    if (d->isVisible()) d->cancel();
+    if (!d->isVisible()) return;
+    // A window without a cancel of its own is closed.
+    if constexpr (requires { d->cancel(); })
+      d->cancel();
+    else
+      d->close();
   });
   poll.start();
   open();
