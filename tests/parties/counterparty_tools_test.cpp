@@ -8,9 +8,12 @@
 #include <QPlainTextEdit>
 
 #include "core/text/dizion.h"
+#include "core/windows/openers.h"
+#include "docdialogs/headerdialog.h"
 #include "parties/frmBusta.h"
 #include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
+#include "parties/frmClientiTS.h"
 #include "parties/frmVRubr1.h"
 #include "pickers/frmVAgend.h"
 #include "platform/fs/fs.h"
@@ -167,6 +170,84 @@ TEST_P(CfToolsTest, NotesAndTheHtmlExportOfTheList) {
   EXPECT_TRUE(html.contains("ROSSI SPA"));
   EXPECT_TRUE(html.contains("BIANCHI SRL"));
   EXPECT_TRUE(html.contains("01234567890"));
+}
+
+struct ToolWindow {
+  const char* tool;
+  const char* window;  // the class of the modal window the tool opens
+  const char* tag;     // its Tag, when it has one to tell
+};
+
+// Every card tool opens its own window on the customer of the card.
+TEST_P(CfToolsTest, EachCardToolOpensItsWindow) {
+  add("tbClienti", 1, "ROSSI");
+  const ToolWindow cases[] = {
+      {"Other", "parties::frmClientiRIC", ""},
+      {"IntraConai", "parties::frmClientiIC", ""},
+      {"Email", "parties::frmClientiAS", "E-mail"},
+      {"Listini Gruppi", "parties::frmClientiAS", "Listini per Gruppo Merceologico"},
+      {"Tessere Cliente", "parties::frmClientiTS", ""},
+      {"Allegati", "office::frmGestDocc", ""},
+      {"Dati Trasp.", "docdialogs::frmPrdPODT", ""},
+      {"Documenti Esclusi", "docdialogs::frmPrdPODP", ""},
+  };
+  parties::frmClienti* w = open("Clienti");
+  ASSERT_NE(w, nullptr);
+  showCard(w, true);
+  for (const ToolWindow& c : cases) {
+    SCOPED_TRACE(c.tool);
+    QString window, tag;
+    podialogs::whenShown<QDialog>([&] { sideTool(w, c.tool)->click(); },
+                                  [&](QDialog& d) {
+                                    window = QLatin1String(d.metaObject()->className());
+                                    tag = ui::Tag(&d);
+                                    // A header dialog ends its show by its own way out.
+                                    if (auto* h = qobject_cast<docdialogs::HeaderDialog*>(&d))
+                                      h->cancel();
+                                  });
+    EXPECT_EQ(window, c.window) << boxTexts().join(" | ").toStdString();
+    if (*c.tag) {
+      EXPECT_EQ(tag, c.tag);
+    }
+    settle();
+  }
+}
+
+// The loyalty cards reach the customers' window by its key: a new card is the card's
+// customer's.
+TEST_P(CfToolsTest, ANewLoyaltyCardIsTheCardsCustomers) {
+  add("tbClienti", 7, "VERDI SNC");
+  parties::frmClienti* w = open("Clienti");
+  ASSERT_NE(w, nullptr);
+  showCard(w, true);
+  EXPECT_TRUE(podialogs::whenShown<parties::frmClientiTS>(
+      [&] { sideTool(w, "Tessere Cliente")->click(); },
+      [](parties::frmClientiTS& cards) {
+        cards.ActiveBar31->tool("Principale", "Nuovo")->click();
+        cards.SSTab1->setTab(0);
+      }));
+  EXPECT_EQ(
+      stored("SELECT COUNT(*) FROM tbTess WHERE CODICE = 7 AND NOMINATIVO = 'VERDI SNC'").toInt(),
+      1)
+      << boxTexts().join(" | ").toStdString();
+}
+
+// "Contratti" waits for the contracts' opener and hands it the card's code.
+TEST_P(CfToolsTest, TheContractsToolHandsTheCodeToItsOpener) {
+  add("tbClienti", 9, "BIANCHI");
+  parties::frmClienti* w = open("Clienti");
+  ASSERT_NE(w, nullptr);
+  ui::Tool* contracts = sideTool(w, "Contratti");
+  EXPECT_FALSE(contracts->enabled());
+  QVariantList passed;
+  core::registerOpener("VisElencoContratti", [&](QVariantList& args) { passed = args; });
+  EXPECT_TRUE(contracts->enabled());
+  moveTo(w, 9);
+  contracts->click();
+  core::unregisterOpener("VisElencoContratti");
+  ASSERT_EQ(passed.size(), 1);
+  EXPECT_EQ(passed[0].toInt(), 9);
+  EXPECT_FALSE(contracts->enabled());
 }
 
 ZUMEL_BOTH_BACKENDS(CfToolsTest);
