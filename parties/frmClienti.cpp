@@ -407,6 +407,11 @@ void frmClienti::returnFocus() {
 void frmClienti::Form_Activate() {
   core::runProcedure(QStringLiteral("Sect. Form_Activate()"), [&] {
     if (!DatCF->recordset()) return;
+    // The first activation follows the opening, which has just read the list.
+    if (!focused_) {
+      focused_ = true;
+      return;
+    }
     core::AdoFormAct(10, DatCF, card_->lockFlag() != 0);
   });
 }
