@@ -54,10 +54,11 @@ void runCustomers(const char* backend, int rowCount) {
   cf->Execute("DELETE FROM tbClienti");
   cf->BeginTrans();
   for (int i = 1; i <= rowCount; ++i)
-    cf->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, TELEFONO, PERS_RIF, SOSP_CF) "
-                "VALUES (?, ?, ?, ?, 0)",
-                {i, QString("CLIENTE %1").arg((i * 7919) % rowCount, 6, 10, QChar('0')),
-                 QString("02 %1").arg(i), QString("REFERENTE %1").arg(i % 97)});
+    cf->Execute(
+        "INSERT INTO tbClienti (CODICE, NOMINATIVO, TELEFONO, PERS_RIF, SOSP_CF) "
+        "VALUES (?, ?, ?, ?, 0)",
+        {i, QString("CLIENTE %1").arg((i * 7919) % rowCount, 6, 10, QChar('0')),
+         QString("02 %1").arg(i), QString("REFERENTE %1").arg(i % 97)});
   cf->CommitTrans();
 
   const QString search =
