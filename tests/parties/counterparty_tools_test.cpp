@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
@@ -15,11 +16,13 @@
 #include "parties/frmClientiSA.h"
 #include "parties/frmClientiTS.h"
 #include "parties/frmVRubr1.h"
+#include "pickers/frmSeekXXX.h"
 #include "pickers/frmVAgend.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/maskedbox.h"
 #include "print/stamprpt.h"
 #include "tests/parties/counterparty_window_fixture.h"
+#include "tests/support/modal_show.h"
 
 namespace {
 
@@ -170,6 +173,35 @@ TEST_P(CfToolsTest, NotesAndTheHtmlExportOfTheList) {
   EXPECT_TRUE(html.contains("ROSSI SPA"));
   EXPECT_TRUE(html.contains("BIANCHI SRL"));
   EXPECT_TRUE(html.contains("01234567890"));
+}
+
+// The pickers beside the coded fields write into the record of the card, which the release
+// saves: the zone and the category of a customer.
+TEST_P(CfToolsTest, ThePickersWriteIntoTheCardsRecord) {
+  add("tbClienti", 1, "ROSSI");
+  auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");
+  varie->Execute("INSERT INTO tbZone (XXX) VALUES ('NORD')");
+  varie->Execute("INSERT INTO tbSettori (XXX) VALUES ('INGROSSO')");
+  parties::frmClienti* w = open("Clienti");
+  ASSERT_NE(w, nullptr);
+  showCard(w, true);
+  for (QPushButton* button : {w->Command10, w->Command11}) {
+    testsupport::whenModalShown<pickers::frmSeekXXX>([](pickers::frmSeekXXX& p) {
+      p.DatXXX->recordset()->setAbsolutePosition(1);
+      QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+    });
+    testsupport::click(button);
+    settle();
+  }
+  EXPECT_EQ(w->MaskEdBox3->text().trimmed(), "NORD");
+  w->SSTab1->setTab(0);
+  settle();
+  EXPECT_EQ(stored("SELECT ZONA FROM tbClienti WHERE CODICE = 1").toString().trimmed(), "NORD")
+      << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(stored("SELECT SETTORE FROM tbClienti WHERE CODICE = 1").toString().trimmed(),
+            "INGROSSO");
+  EXPECT_GT(stored("SELECT CODICE_CAT FROM tbClienti WHERE CODICE = 1").toInt(), 0);
+  varie->Close();
 }
 
 struct ToolWindow {
