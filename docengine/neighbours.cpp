@@ -127,8 +127,9 @@ QList<Column> counterpartyColumns() {
   c << dateText("DATACONAI");
   // The customer's category, which chooses an agent's commission rate.
   c << integer("CODICE_CAT");
-  // A record created or changed since the flag was last cleared.
-  c << flag("NUOVO");
+  // The counterparty window: the changed-record flag that an edited record gets when its
+  // lock is released, and the code of the record's type (TIPANA).
+  c << flag("NUOVO") << integer("TIPANACOD");
   return c;
 }
 

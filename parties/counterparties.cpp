@@ -4,12 +4,12 @@ namespace parties {
 
 namespace {
 
-// Tag, caption, registry key, table, added columns, kind code.
+// Tag, caption, registry key, table, row condition, added columns, kind code.
 const CounterpartyKind kKinds[] = {
-    {'C', "Anagrafica Clienti", 939, "Cinquanta", "tbClienti", ", FATTRIEPC, ULTVEND", 50},
-    {'F', "Anagrafica Fornitori", 940, "Cinquantuno", "tbFornitori",
+    {'C', "Anagrafica Clienti", 939, "Cinquanta", "tbClienti", nullptr, ", FATTRIEPC, ULTVEND", 50},
+    {'F', "Anagrafica Fornitori", 940, "Cinquantuno", "tbFornitori", nullptr,
      ", VETTORE, VETTSPFIS, VETTSPPER", 51},
-    {'V', "Anagrafica Vettori", 1349, "Cinquanttre", "tbFornitori",
+    {'V', "Anagrafica Vettori", 1349, "Cinquanttre", "tbFornitori", "Vettore = 1",
      ", VETTORE, VETTSPFIS, VETTSPPER", 51},
 };
 

@@ -19,6 +19,7 @@ struct CounterpartyKind {
   int captionMessage;        // 939, 940, 1349
   const char* registryKey;   // "Cinquanta", "Cinquantuno", "Cinquanttre"
   const char* table;         // riftb: "tbClienti" or "tbFornitori"
+  const char* rowCondition;  // carriers "Vettore = 1"; nullptr: QryIntegrCF when set
   const char* addedColumns;  // what the list adds after CampiGrid and ", SOSP_CF"
   int code;                  // 50 for customers, 51 for suppliers and carriers
 

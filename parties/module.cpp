@@ -6,6 +6,7 @@
 #include "parties/frmAgenti.h"
 #include "parties/frmAgentiCnd.h"
 #include "parties/frmBanche.h"
+#include "parties/frmClienti.h"
 #include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
 #include "parties/frmClientiTS.h"
@@ -37,6 +38,7 @@ void registerModule() {
   registerLoyaltyCardsWindow();
   registerAgentsWindow();
   registerAgentConditionsDialog();
+  registerCounterpartyWindow();
 }
 
 }  // namespace parties

@@ -92,12 +92,25 @@ db::RecordsetPtr ListCard::list() const { return data_->recordset(); }
 
 bool ListCard::hasRow() const { return onRow(list()); }
 
-db::ConnectionPtr ListCard::lockConnection() {
+db::ConnectionPtr ListCard::lockConnection() { return connection(); }
+
+db::ConnectionPtr& ListCard::connection() {
   if (!cn_ || !cn_->isOpen()) {
     if (!cn_) cn_ = db::Connection::create();
     cn_->Open(data_->ConnectionString());
   }
   return cn_;
+}
+
+int ListCard::lockCard() {
+  if (lockFlag_ != 0) return 0;
+  if (shownTab_ != 1 || !hasRow()) return -1;
+  QString command;
+  db::ConnectionPtr cn = lockConnection();
+  if (BlockRdAdoTB(cn, data_, command, hooks_.lockSql(), lockFlag_) != 0) return -1;
+  // A card entered with its lock has no list statement of its own yet.
+  if (commandText_.isEmpty()) commandText_ = command;
+  return 0;
 }
 
 void ListCard::tabChanged(int tab) {
@@ -112,6 +125,7 @@ void ListCard::tabChanged(int tab) {
       }
       if (onRow(rs)) bookmark_ = rs->Bookmark();
       commandText_.clear();
+      if (hooks_.enterUnlocked && hooks_.enterUnlocked()) commandText_ = QStringLiteral("*");
       db::ConnectionPtr cn = lockConnection();
       if (BlockRdAdoTB(cn, data_, commandText_, hooks_.lockSql(), lockFlag_, bookmark_) != 0) {
         tabs_->setTab(0);
@@ -121,7 +135,9 @@ void ListCard::tabChanged(int tab) {
       if (hooks_.cardTools) hooks_.cardTools(true);
     } else {
       QString position = bookmark_.isValid() ? QString() : hooks_.keyField();
-      if (lockFlag_ != 0 &&
+      if (lockFlag_ != 0 && hooks_.beforeRelease) hooks_.beforeRelease();
+      // A card shown for viewing holds no lock, but the list is shown again all the same.
+      if ((lockFlag_ != 0 || !commandText_.isEmpty()) &&
           SBlockRdAdoTB(cn_, data_, commandText_, lockFlag_, position, bookmark_) != 0) {
         tabs_->setTab(1);
         return;
@@ -280,6 +296,7 @@ bool ListCard::closeRefused() const {
 void ListCard::release() {
   runProcedure(QStringLiteral("Sect. Form_Unload()"), [&] {
     if (lockFlag_ != 0) {
+      if (hooks_.beforeRelease) hooks_.beforeRelease();
       QString position;
       SBlockRdAdoTB(cn_, data_, commandText_, lockFlag_, position, QVariant());
     }

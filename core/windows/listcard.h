@@ -74,6 +74,12 @@ class ListCard : public QObject {
     // A double-click on the list of a window whose double-click is its own command (a
     // confirmation) rather than the card; none: the card, or the pick.
     std::function<void()> doubleClick;
+    // True when the card is to be entered for viewing: its row read without a lock, which
+    // lockCard() takes later (the edit switch); none: entering the card always locks it.
+    std::function<bool()> enterUnlocked;
+    // Before a held lock is given up by leaving the card or by the unload: the last pending
+    // writes into the card's row, saved with the release.
+    std::function<void()> beforeRelease;
   };
 
   ListCard(QWidget* window, platform::ui::SSTab* tabs, platform::db::DataControl* data,
@@ -83,6 +89,15 @@ class ListCard : public QObject {
   // -1 while the card's row is locked, 0 otherwise.
   int lockFlag() const { return lockFlag_; }
   bool onCard() const { return lockFlag_ != 0; }
+  // The card is shown (locked, or read for viewing).
+  bool cardShown() const { return shownTab_ == 1; }
+  // Takes the lock of the card's row while the card shows it for viewing (BlockRdAdoTB on the
+  // window's connection): 0 when held (or held already), -1 when refused (the lock layer
+  // named the holder) or when no card row is shown.
+  int lockCard();
+  // The window's own connection of the locks, opened on first use from the data control's
+  // connection string and kept until the unload.
+  platform::db::ConnectionPtr& connection();
   // The list has a current row (neither at its beginning nor at its end).
   bool hasRow() const;
   platform::db::RecordsetPtr list() const;

@@ -2,9 +2,8 @@
 // The calling windows and tables of the accounting, bank and commercial-conditions dialogs'
 // tests: an installation on either backend with VAT rates, payment terms, Intra causals,
 // accounting causals, the company's bank accounts, agents and last sale prices; an order host
-// (tests/support/dialog_host.h) on a document of the kind a type code names, and a
-// counterparty host on a customer or supplier record, both implementing the drivers' caller
-// interface.
+// (tests/support/dialog_host.h) on a document of the kind a type code names, and the
+// counterparty window itself on a customer or supplier record, both the drivers' callers.
 
 #include <gtest/gtest.h>
 
@@ -18,11 +17,13 @@
 
 #include "core/session/session.h"
 #include "docdialogs/caller.h"
+#include "parties/frmClienti.h"
 #include "pickers/neighbours.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/ui/controls.h"
 #include "tests/support/dialog_host.h"
 #include "tests/support/doc_fixture.h"
 
@@ -33,7 +34,7 @@ using testsupport::insertRow;
 // Runs `open` (a driver call) and gives `act` the dialog of type T once its modal show runs;
 // false when none showed. The drivers let pending events run before they show the dialog, so
 // the dialog is looked for on every pass of the event loop until it shows. A dialog still
-// open after `act` is left with "Uscita".
+// open after `act` is left with "Uscita" (or closed).
 template <class T>
 bool whenShown(const std::function<void()>& open, const std::function<void(T&)>& act) {
   bool shown = false;
@@ -45,7 +46,12 @@ bool whenShown(const std::function<void()>& open, const std::function<void(T&)>&
     poll.stop();
     shown = true;
     act(*d);
-    if (d->isVisible()) d->cancel();
+    if (!d->isVisible()) return;
+    // A window without a cancel of its own is closed.
+    if constexpr (requires { d->cancel(); })
+      d->cancel();
+    else
+      d->close();
   });
   poll.start();
   open();
@@ -53,33 +59,28 @@ bool whenShown(const std::function<void()>& open, const std::function<void(T&)>&
   return shown;
 }
 
-// A customer (50) or supplier (51) window as the dialogs see it: its record in DatMov, its
-// payment terms, its recalculation box (which the dialogs must leave alone).
-class CounterpartyHost : public QDialog, public docdialogs::DialogCaller {
+// A customer (50) or supplier (51) window as the dialogs see it: the program's own
+// counterparty window on one record in its DatCF (DatMov here), with a recalculation box and
+// a count of the recalculations asked for (which the dialogs must leave alone) and payment
+// terms a test may give it (which the dialogs must not touch).
+class CounterpartyHost : public parties::frmClienti {
  public:
   CounterpartyHost(const QString& connectionString, const QString& table, qlonglong code) {
-    setObjectName(QStringLiteral("frmClienti"));
-    auto* layout = new QVBoxLayout(this);
+    setKind(*parties::counterpartyKind(table == QLatin1String("tbClienti") ? 'C' : 'F'));
+    platform::ui::SetTag(this, QLatin1String(kind().tag));
     Check2 = new QCheckBox(this);
     Check2->setObjectName(QStringLiteral("Check2"));
-    layout->addWidget(Check2);
-    DatMov = new platform::db::DataControl(this, QStringLiteral("DatMov"));
-    DatMov->setConnectionString(connectionString);
-    DatMov->setRecordSource(QStringLiteral("SELECT * FROM ") + table +
-                            QStringLiteral(" WHERE CODICE = ") + QString::number(code));
-    DatMov->Refresh();
+    DatMov = DatCF;
+    DatCF->setConnectionString(connectionString);
+    DatCF->setRecordSource(QStringLiteral("SELECT * FROM ") + table +
+                           QStringLiteral(" WHERE CODICE = ") + QString::number(code));
+    DatCF->Refresh();
   }
   platform::db::Recordset& record() const { return *DatMov->recordset(); }
 
-  QWidget* callerForm() override { return this; }
-  platform::db::RecordsetPtr headerRecordset() override { return DatMov->recordset(); }
-  platform::db::RecordsetPtr rowsRecordset() override { return {}; }
   platform::db::RecordsetPtr paymentTerms() override { return terms; }
-  QString cardTabCaption() const override { return core::session().CapScheda; }
-  QString callerTag() const override { return QStringLiteral("Anagrafiche Clienti"); }
   void setRecalculate() override { ++recalculations; }
   void checkRecalcTool() override { ++recalculations; }
-  void returnFocus() override {}
 
   platform::db::DataControl* DatMov = nullptr;
   QCheckBox* Check2 = nullptr;
