@@ -16,17 +16,20 @@
 #include "accounting/frmCtFVA.h"
 #include "accounting/module.h"
 #include "core/session/session.h"
+#include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "pickers/neighbours.h"
 #include "platform/db/schema.h"
+#include "platform/fs/fs.h"
 #include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "print/layout.h"
 #include "print/module.h"
 #include "tests/print/pdf_lines.h"
 #include "tests/support/doc_fixture.h"
@@ -347,6 +350,47 @@ TEST_P(BatchRunsTest, ABookChosenBeforeTheKindGivesItsDeliveryNotes) {
     w->Combo1->setCurrentIndex(8);
     EXPECT_FALSE(books->visible());
   }
+}
+
+TEST_P(BatchRunsTest, EnvelopesGoOncePerCustomerOfAdjacentNotes) {
+  // Three delivery notes of one customer and one of another.
+  testsupport::DocumentFixture notes(*inst, 12);
+  for (const auto& [customer, name] : {std::pair{7, "Rossi"}, std::pair{7, "Rossi"},
+                                       std::pair{7, "Rossi"}, std::pair{8, "Bianchi"}})
+    notes.addHeader(
+        {{"NUMERO", 1}, {"DATA", "050325"}, {"CODICE_CF", customer}, {"NOMIN_CF", name}});
+  // The envelope module, printed after the question of a direct print.
+  insertRow(
+      *ximpostaz, "tbMConf",
+      {{"MODD", 1}, {"CNT1", "B"}, {"NUMCOPIE", 1}, {"CNT2", -1}, {"PRVW", 0}, {"POLLICI", 12}});
+  insertRow(*ximpostaz, "tbModuli",
+            {{"MODD", 1},
+             {"CNT1", "B"},
+             {"CNT0", 1},
+             {"CNT2", -1},
+             {"CNT3", "E"},
+             {"CAMPO", "NOMINATIVO"},
+             {"INIZIO_RIG", 12},
+             {"INIZIO_COL", 5},
+             {"COLONNE", 40},
+             {"RIGHE", 0},
+             {"COMPRESSO", 0}});
+  ASSERT_TRUE(platform::fs::makePath(print::moduleFolder()));
+  QFile::copy(core::installationDataFile(QStringLiteral("modules/MODBUST.bmp")),
+              platform::fs::nativePath(print::moduleFolder() + QStringLiteral("MODBUST.bmp")));
+  open();
+  w->Option2->click();
+  w->Combo1->setCurrentIndex(2);
+  range(QStringLiteral("01-03-25"), QStringLiteral("31-03-25"), QString(), QString());
+  for (int i = 0; i < 3; ++i) ui::Dialogs::queueAnswer(ui::vbYes);
+  run();
+  const QStringList out = lines();
+  ASSERT_EQ(out.size(), 2) << testsupport::boxTexts().join('|').toStdString();
+  // One envelope of Bianchi, then one of Rossi's three notes, in name order.
+  for (const QString& line : out)
+    EXPECT_EQ(line, QStringLiteral(" D.D.T. N.   1 del 05-03-25  non stampato"));
+  // The run's question, then the direct-print question of each of the two envelopes.
+  EXPECT_EQ(testsupport::boxTexts(), QStringList({"Confermi?", "Confermi?", "Confermi?"}));
 }
 
 ZUMEL_BOTH_BACKENDS(BatchRunsTest);
