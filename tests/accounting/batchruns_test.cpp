@@ -66,6 +66,9 @@ class BatchRunsTest : public testsupport::DocumentTest {
     insertRow(*clienti, "tbClienti", {{"CODICE", 7}, {"NOMINATIVO", "Rossi"}});
     insertRow(*clienti, "tbClienti", {{"CODICE", 8}, {"NOMINATIVO", "Bianchi"}});
     openDictionary({{3, "Confermi?"},
+                    {5, "Nessun record"},
+                    {1086, "Nominativo"},
+                    {1142, "Cod."},
                     {145, "Nessuna riga"},
                     {223, "Valore non valido"},
                     {939, "Elenco Clienti"},
@@ -391,6 +394,40 @@ TEST_P(BatchRunsTest, EnvelopesGoOncePerCustomerOfAdjacentNotes) {
     EXPECT_EQ(line, QStringLiteral(" D.D.T. N.   1 del 05-03-25  non stampato"));
   // The run's question, then the direct-print question of each of the two envelopes.
   EXPECT_EQ(testsupport::boxTexts(), QStringList({"Confermi?", "Confermi?", "Confermi?"}));
+}
+
+TEST_P(BatchRunsTest, AnnullaEmptiesTheCustomerListAfterItsQuestion) {
+  open();
+  w->toolById(1)->click();
+  EXPECT_EQ(testsupport::boxTexts(), QStringList({"Nessun record"}));
+  w->FGridFA->AddItem(QStringLiteral("7\tRossi"));
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  w->toolById(1)->click();
+  EXPECT_EQ(w->FGridFA->Rows(), 2);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->toolById(1)->click();
+  EXPECT_EQ(w->FGridFA->Rows(), 1);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList({"Confermi?", "Confermi?"}));
+  // The headers stay.
+  EXPECT_EQ(w->FGridFA->TextMatrix(0, 0).trimmed(), QStringLiteral("Cod."));
+}
+
+TEST_P(BatchRunsTest, StampaPrintsTheResults) {
+  report(7, "020325", {"Intervento"});
+  open();
+  range(QStringLiteral("01-03-25"), QStringLiteral("31-03-25"), QString(), QString());
+  run();
+  QFile::remove(pdf);
+  // The results tab offers the print of the results.
+  ASSERT_TRUE(w->toolById(6)->enabled());
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->toolById(6)->click();
+  testsupport::settle();
+  QString printed;
+  for (const printtest::PageLines& page : printtest::pdfPageLines(pdf))
+    printed += page.values().join(QLatin1Char(' '));
+  EXPECT_TRUE(printed.contains(QStringLiteral("stampato"))) << printed.toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(BatchRunsTest);
