@@ -1,9 +1,13 @@
 #include "accounting/module.h"
 
+#include "accounting/frmCtFVA.h"
 #include "accounting/schema.h"
 
 namespace accounting {
 
-void registerModule() { registerSchema(); }
+void registerModule() {
+  registerSchema();
+  registerBatchRunsWindow();
+}
 
 }  // namespace accounting

@@ -33,6 +33,7 @@
 #include "docdialogs/dblist.h"
 #include "docengine/controls.h"
 #include "docengine/stock.h"
+#include "docengine/windowcontrols.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -87,22 +88,6 @@ const GridColumnDef kGridColumns[] = {
     {"Ord.to", "ORDINATO", "#,###.#0"},
     {"Impegn.", "IMPEGNATO", "#,###.#0"},
     {"Q.tà Prd.", "QTAPROD", "#,###.#0"},
-};
-
-// The deposit chooser over the combo tool "Deposito".
-class DepositTool : public docengine::Chooser {
- public:
-  explicit DepositTool(ui::Tool* tool) : tool_(tool) {}
-  void clear() override { tool_->clearItems(); }
-  void addItem(const QString& text) override { tool_->addItem(text); }
-  int count() const override { return tool_->listCount(); }
-  int listIndex() const override { return tool_->listIndex(); }
-  void setListIndex(int index) override { tool_->setListIndex(index); }
-  void setEnabled(bool enabled) override { tool_->setEnabled(enabled); }
-  void setVisible(bool visible) override { tool_->setVisible(visible); }
-
- private:
-  ui::Tool* tool_;
 };
 
 ui::MaskEdBox* upperBox(QWidget* parent, const char* name, int length, const char* toolTip = "") {
@@ -212,7 +197,7 @@ frmPrdArt::frmPrdArt(QWidget* parent)
   connectCodes();
 
   // The deposits, the main one chosen.
-  DepositTool deposits(tool(QStringLiteral("Deposito")));
+  docengine::ComboToolChooser deposits(tool(QStringLiteral("Deposito")));
   core::runProcedure(QStringLiteral("Sect. Form_Load()"), [&] {
     docengine::GestDepp(deposits);
     // A catalog without deposits has nothing to choose.

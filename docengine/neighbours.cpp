@@ -91,10 +91,11 @@ QList<Column> counterpartyColumns() {
       integer("CODICE_AG"), integer("CODICE_AG1"), integer("PREFATTURA"), integer("FLAG8"),
       integer("FLAG9"),     number("PCPART"),      text("ISO", 3),        integer("CEE"),
       integer("PA"),        integer("AUTOFATT")};
-  // What a printed document shows of its counterparty.
-  c << text("NAZIONE") << text("DICHESEN") << text("COD_FISC", 20) << integer("OREMINFATT")
-    << text("VAR4", 40) << text("ANNOTAZ1") << text("NOMINATIVOO") << text("NOMINATIVO11")
-    << text("UFFDESTFAT");
+  // What a printed document shows of its counterparty (NAZIONE1: the nation line of its
+  // envelope).
+  c << text("NAZIONE") << text("NAZIONE1") << text("DICHESEN") << text("COD_FISC", 20)
+    << integer("OREMINFATT") << text("VAR4", 40) << text("ANNOTAZ1") << text("NOMINATIVOO")
+    << text("NOMINATIVO11") << text("UFFDESTFAT");
   // What the counterparty picker lists and searches, and what a picked counterparty gives a
   // document header, its address blocks, carrier lines and charges (VETTORE is the carrier
   // flag of a supplier, VETTORE1 to VETTORE3 the carrier lines it proposes).

@@ -99,7 +99,12 @@ QList<TableDef> documentTables() {
                {Index{"ixTraccOrdOFSqz", {"SQZ"}, false}});
   // The activity reports of a year (CONTRATTI), in the shape of the other documents: the
   // deletion by range reads their heads and deletes their rows.
-  out << documentPair(QStringLiteral("CONTRATTI"), QStringLiteral("{suffix}"));
+  // A report also names its contract (NUMERO_DOC1) and its call type and cause (CODICETC,
+  // CODICECC), which its printed module reads.
+  QList<TableDef> activities =
+      documentPair(QStringLiteral("CONTRATTI"), QStringLiteral("{suffix}"));
+  activities[0].columns << integer("NUMERO_DOC1") << integer("CODICETC") << integer("CODICECC");
+  out << activities;
   // The customers' loyalty cards (CLIENTI), deleted by range by their key; a card carries its
   // customer's code and name.
   // Its number, promotion, dates of issue and validity, the promotion's rules and the

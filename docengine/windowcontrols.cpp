@@ -10,6 +10,14 @@ namespace docengine {
 QString MaskedTextBox::text() const { return box_->Text(); }
 void MaskedTextBox::setText(const QString& text) { box_->setText(text); }
 
+void ComboToolChooser::clear() { tool_->clearItems(); }
+void ComboToolChooser::addItem(const QString& text) { tool_->addItem(text); }
+int ComboToolChooser::count() const { return tool_->listCount(); }
+int ComboToolChooser::listIndex() const { return tool_->listIndex(); }
+void ComboToolChooser::setListIndex(int index) { tool_->setListIndex(index); }
+void ComboToolChooser::setEnabled(bool enabled) { tool_->setEnabled(enabled); }
+void ComboToolChooser::setVisible(bool visible) { tool_->setVisible(visible); }
+
 bool BarCheckedTool::pressed() const { return tool_ && tool_->checked(); }
 void BarCheckedTool::setPressed(bool pressed) {
   if (tool_) tool_->setChecked(pressed);

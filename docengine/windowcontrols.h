@@ -1,7 +1,8 @@
 #pragma once
 // The real controls of a document window handed to the document rules: a masked box as a
 // text box, a check tool of a command bar as a checked tool, and the rows command bar with
-// its three row-flag tools ("Eseguito", "Escluso", "FE_Note" in the band "Principale").
+// its three row-flag tools ("Eseguito", "Escluso", "FE_Note" in the band "Principale"), and a
+// combo tool as a chooser.
 
 #include <QString>
 
@@ -32,6 +33,22 @@ class BarCheckedTool : public CheckedTool {
   bool pressed() const override;
   void setPressed(bool pressed) override;
   void setEnabled(bool enabled) override;
+
+ private:
+  platform::ui::Tool* tool_;
+};
+
+// A combo tool of a command bar as a chooser (the deposits, the delivery-note books).
+class ComboToolChooser : public Chooser {
+ public:
+  explicit ComboToolChooser(platform::ui::Tool* tool) : tool_(tool) {}
+  void clear() override;
+  void addItem(const QString& text) override;
+  int count() const override;
+  int listIndex() const override;
+  void setListIndex(int index) override;
+  void setEnabled(bool enabled) override;
+  void setVisible(bool visible) override;
 
  private:
   platform::ui::Tool* tool_;

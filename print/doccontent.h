@@ -37,6 +37,9 @@ class PrintCaller {
   virtual int documentKindIndex() const { return -1; }
   // Checks the window's failure box (Check600): a print of its batch run ended in an error.
   virtual void setPrintFailed() {}
+  // Checks the window's printed box (Check600 of the batch run): a print of its batch run
+  // ended without error.
+  virtual void setPrinted() {}
   // The current tab of the window's tab control (SSTab1): 0 the list, above 0 one document.
   virtual int currentTab() const { return 0; }
   // The counterparty CRM view (registered as "Cinquantcin"), read by letter "WW": whether its

@@ -134,6 +134,7 @@ class ModuleRun {
       font_.restore();
       pp::currentPrinter().EndDoc();
       ui::DoEvents();
+      if (batchLetter_ && caller_) caller_->setPrinted();
     } catch (const RunEnd&) {
       pp::currentPrinter().KillDoc();
     } catch (const pp::PrinterError& e) {

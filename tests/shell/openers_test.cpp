@@ -229,24 +229,6 @@ const QHash<QString, Builder>& builders() {
          for (const char* box : {"MaskEdBoxDT1", "MaskEdBoxDT2"})
            w.add<ui::MaskEdBox>(box)->setMask("##-##-##");
        }},
-      {"frmCtFVA",
-       [](TestWindow& w) {
-         auto* kinds = w.add<QComboBox>("Combo1");
-         kinds->addItems({"K0", "K1", "K2", "K3", "K4"});
-         kinds->hide();
-         for (const char* box : {"MaskEdBox1", "MaskEdBox2", "MaskEdBox5"})
-           w.add<ui::MaskEdBox>(box)->setMask("##-##-##");
-         for (const char* label : {"Label3", "Label6", "Label7"}) w.add<QLabel>(label);
-         w.findChild<QLabel*>("Label7")->hide();
-         w.add<QGroupBox>("Frame2")->setTitle(" Opzioni ");
-         auto* frame3 = w.loose<QGroupBox>("Frame3");
-         frame3->setToolTip("Invoice kinds");
-         frame3->hide();
-         for (const char* option : {"Option1", "Option2", "Option3"})
-           w.add<QRadioButton>(option)->setToolTip("Design tip");
-         w.add<QCheckBox>("Check11");
-         w.bar("ActiveBarPrc", 6);
-       }},
       {"frmIESF",
        [](TestWindow& w) {
          // The direction and the resources to send are two groups of options.
@@ -1560,14 +1542,16 @@ TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast)
     // activity reports, on the activity reports.
     auto* kinds = w->findChild<QComboBox*>("Combo1");
     // (In English the coded list takes the place of the design's kinds.)
-    const QStringList first =
-        c.inEnglish ? activityKinds : QStringList({"K0", "K1", "K2", "K3", "K4"});
+    const QStringList first = c.inEnglish
+                                  ? activityKinds
+                                  : QStringList({"Fattura Vendita", "Accompagnatoria", "D.D.T.",
+                                                 "Nota di Accredito", "Ricevuta Fattura"});
     EXPECT_EQ(items(kinds), first + QStringList({core::DizionMsg(1019), core::DizionMsg(1018),
                                                  core::DizionMsg(860), core::DizionMsg(1407)}));
     EXPECT_EQ(kinds->currentIndex(), 8);
     EXPECT_FALSE(kinds->isHidden());
     EXPECT_EQ(w->findChild<QLabel*>("Label6")->text(), "Data Stampa");
-    EXPECT_EQ(w->findChild<QLabel*>("Label7")->text(), c.inEnglish ? "Kind" : "");
+    EXPECT_EQ(w->findChild<QLabel*>("Label7")->text(), c.inEnglish ? "Kind" : "Tipo Documento");
     EXPECT_FALSE(w->findChild<QWidget*>("Label7")->isHidden());
     EXPECT_TRUE(w->findChild<QWidget*>("Frame2")->isHidden());
     auto* frame3 = w->findChild<QWidget*>("Frame3");
