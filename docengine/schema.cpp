@@ -98,8 +98,13 @@ QList<TableDef> documentTables() {
                {bigint("SQZ"), identity("SQZ1"), bigint("RIFORD"), number("QUANTITA")}, {"SQZ1"},
                {Index{"ixTraccOrdOFSqz", {"SQZ"}, false}});
   // The activity reports of a year (CONTRATTI), in the shape of the other documents: the
-  // deletion by range reads their heads and deletes their rows.
-  out << documentPair(QStringLiteral("CONTRATTI"), QStringLiteral("{suffix}"));
+  // deletion by range reads their heads and deletes their rows. A report names the contract
+  // it was made for (NUMERO_DOC1), whose deletion takes the report with it.
+  QList<TableDef> activities =
+      documentPair(QStringLiteral("CONTRATTI"), QStringLiteral("{suffix}"));
+  activities.first().columns << integer("NUMERO_DOC1");
+  activities.first().indexes << Index{QString(), {"NUMERO_DOC1"}, false};
+  out << activities;
   // The customers' loyalty cards (CLIENTI), deleted by range by their key; a card carries its
   // customer's code and name.
   // Its number, promotion, dates of issue and validity, the promotion's rules and the

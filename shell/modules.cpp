@@ -2,6 +2,7 @@
 
 #include "accounting/module.h"
 #include "articles/module.h"
+#include "contracts/module.h"
 #include "core/module.h"
 #include "docdialogs/module.h"
 #include "docengine/module.h"
@@ -24,6 +25,7 @@ void registerModules() {
   parties::registerModule();
   articles::registerModule();
   accounting::registerModule();
+  contracts::registerModule();
   tickets::registerModule();
   shell::registerModule();
 }

@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -256,6 +257,22 @@ int ElabVHScroll(QScrollBar* bar, Recordset& rs, const QString& field) {
   };
   runProcedure(QStringLiteral("Sect. ElabVHScroll()"), body);
   return 0;
+}
+
+void ApplyGridFonts(DataGrid* grid) {
+  const Session& s = session();
+  if (!s.GridHFontName.isEmpty()) {
+    QFont f = grid->horizontalHeader()->font();
+    f.setFamily(s.GridHFontName);
+    if (s.GridHFontSize > 0) f.setPointSizeF(s.GridHFontSize);
+    grid->horizontalHeader()->setFont(f);
+  }
+  if (!s.GridFontName.isEmpty()) {
+    QFont f = grid->font();
+    f.setFamily(s.GridFontName);
+    if (s.GridFontSize > 0) f.setPointSizeF(s.GridFontSize);
+    grid->setFont(f);
+  }
 }
 
 void SettaColGrid(DataGrid* grid, int index1, int index2, int index3, int index4) {
