@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+#include "contracts/boxes.h"
 #include "contracts/frmCContratti.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -237,7 +238,7 @@ void frmCContratti::OnOff(bool enable) {
     SSTab1->setTabCaption(1, enable || stateOnly ? s.CapScheda : s.CapSchedaDc);
     for (QWidget* w : findChildren<QWidget*>()) {
       const QString name = w->objectName();
-      if (name.isEmpty() || keptByName(name)) continue;
+      if (name.isEmpty() || keptByName(name) || inToolBar(w)) continue;
       if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
           !qobject_cast<QAbstractButton*>(w))
         continue;

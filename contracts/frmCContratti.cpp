@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "contracts/boxes.h"
 #include "core/data/query.h"
 #include "core/devices/process.h"
 #include "core/session/session.h"
@@ -116,8 +117,6 @@ ui::MaskEdBox* searchBox(QWidget* parent, const char* name, const QString& mask,
   return b;
 }
 
-QString upper(int length) { return QStringLiteral(">") + QString(length, QLatin1Char('&')); }
-
 }  // namespace
 
 frmCContratti::frmCContratti(QWidget* parent)
@@ -185,6 +184,7 @@ frmCContratti::frmCContratti(QWidget* parent)
   buildCard(tabs.card);
   connectList();
   connectCard();
+  connectServices();
   // The design size, or what the controls need when that is more.
   relayout();
 
@@ -206,9 +206,9 @@ ui::Tool* frmCContratti::linkTool(const QString& name) const {
 
 void frmCContratti::buildList(QWidget* tab) {
   auto* grid = new QGridLayout(tab);
-  MaskEdBox8 = searchBox(tab, "MaskEdBox8", upper(40), "Ricerca per ...");
-  MaskEdBox9 = searchBox(tab, "MaskEdBox9", upper(40), "Ricerca per ...");
-  MaskEdBox12 = searchBox(tab, "MaskEdBox12", upper(15), "Ricerca per ...");
+  MaskEdBox8 = searchBox(tab, "MaskEdBox8", upperMask(40), "Ricerca per ...");
+  MaskEdBox9 = searchBox(tab, "MaskEdBox9", upperMask(40), "Ricerca per ...");
+  MaskEdBox12 = searchBox(tab, "MaskEdBox12", upperMask(15), "Ricerca per ...");
   MaskEdBox13 =
       searchBox(tab, "MaskEdBox13", QString(30, QLatin1Char('&')), "Ricerca per Telefono");
   MaskEdBox10 = searchBox(tab, "MaskEdBox10", QStringLiteral("######"), "Ricerca per Numero");
@@ -277,7 +277,7 @@ void frmCContratti::buildCard(QWidget* tab) {
   Text1->setReadOnly(true);
   MaskEdBox1 = dateBox("MaskEdBox1", "DATA");
   MaskEdBox2 = new ui::MaskEdBox(tab, QStringLiteral("MaskEdBox2"));
-  MaskEdBox2->setMask(upper(15));
+  MaskEdBox2->setMask(upperMask(15));
   bind(MaskEdBox2, "RIFCONTR");
   Text2 = line("Text2", "DESCRIZIONE");
   MaskEdBox3 = dateBox("MaskEdBox3", "DATADECOR");
@@ -306,7 +306,7 @@ void frmCContratti::buildCard(QWidget* tab) {
   Command2 = picker("Command2", "Customer", 12, "Inserisce Nominativo (Cliente)");
   TextNom1 = block("TextNom1");
   MaskTickk = new ui::MaskEdBox(tab, QStringLiteral("MaskTickk"));
-  MaskTickk->setMask(upper(10));
+  MaskTickk->setMask(upperMask(10));
   bind(MaskTickk, "REQNUM");
   ImageT = ui::newLabel(tab, QStringLiteral("ImageT"), QString());
   ImageT->setToolTip(QStringLiteral("Apre Ticket ..."));

@@ -126,8 +126,13 @@ class frmCContratti : public core::DesignedWindow, public core::ListWindow {
   // The contract deleted with all that hangs on it (contracts/ccdelete.cpp).
   void CancContratto();
 
-  // The service rows of the card (contracts/ccservices.cpp).
+  // The service rows of the card and their band (contracts/ccservices.cpp).
   void ElabRicSA();
+  void NuovoServizio();
+  void CancServizio();
+  // The row detail on the current row, editable while the card is.
+  void DettServizio();
+  bool hasService() const;
 
   int LockContratto = 0;
   QString QueryLista;
@@ -145,6 +150,8 @@ class frmCContratti : public core::DesignedWindow, public core::ListWindow {
   void connectList();
   void connectCard();
   void ActiveBarPrc_ToolClick(const QString& tool);
+  void ActiveBar32_ToolClick(const QString& tool);
+  void connectServices();
   void SSTab1_Click(int tab);
   void relayout();
   void listTools(bool enabled);

@@ -1,6 +1,7 @@
 #include "contracts/module.h"
 
 #include "contracts/captions.h"
+#include "contracts/frmCCDett.h"
 #include "contracts/frmCContratti.h"
 
 namespace contracts {
@@ -8,6 +9,7 @@ namespace contracts {
 void registerModule() {
   registerContractsWindow();
   registerCaptionsOpener();
+  registerRowDetailOpeners();
 }
 
 }  // namespace contracts
