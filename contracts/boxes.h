@@ -1,5 +1,6 @@
 #pragma once
-// The entry masks the contracts' windows share.
+// What the contracts' windows share: entry masks, the statement of one contract, the controls
+// their edit modes leave alone.
 
 #include <QString>
 #include <QToolBar>
@@ -10,6 +11,11 @@ namespace contracts {
 // An upper-case text of at most `length` characters.
 inline QString upperMask(int length) {
   return QStringLiteral(">") + QString(length, QLatin1Char('&'));
+}
+
+// The statement of one contract's whole row (its card, its lock).
+inline QString contractStatement(qlonglong number) {
+  return QStringLiteral("SELECT * FROM tbContratti WHERE NUMERO_DOC = ") + QString::number(number);
 }
 
 // True for a control of a tool bar (the buttons of a toolbar's tools), which the windows'

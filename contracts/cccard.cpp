@@ -51,10 +51,6 @@ namespace db = platform::db;
 
 namespace {
 
-QString cardStatement(qlonglong number) {
-  return QStringLiteral("SELECT * FROM tbContratti WHERE NUMERO_DOC = ") + QString::number(number);
-}
-
 // The names of the controls that the edit mode leaves alone.
 bool keptByName(const QString& name) {
   for (const char* prefix : {"ActiveBar", "Dat", "Grid", "Image", "TextNom", "Label"})
@@ -166,7 +162,7 @@ bool frmCContratti::enterCard() {
     const bool created = justCreated();
     if (!created) {
       QueryLista = QStringLiteral("*");
-      if (core::BlockRdAdoTB(ConnBlocco, DatMov, QueryLista, cardStatement(number),
+      if (core::BlockRdAdoTB(ConnBlocco, DatMov, QueryLista, contractStatement(number),
                              LockContratto) != 0) {
         SSTab1->setTab(0);
         return;
@@ -228,7 +224,7 @@ void frmCContratti::OnOff(bool enable) {
     }
     if ((enable || stateOnly) && LockContratto == 0) {
       QString command;
-      if (core::BlockRdAdoTB(ConnBlocco, DatMov, command, cardStatement(currentNumber()),
+      if (core::BlockRdAdoTB(ConnBlocco, DatMov, command, contractStatement(currentNumber()),
                              LockContratto) != 0) {
         LockContratto = 0;
         return;

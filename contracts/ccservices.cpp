@@ -11,6 +11,7 @@
 #include "core/windows/focus.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
+#include "core/windows/openers.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/datagrid.h"
@@ -128,6 +129,16 @@ void frmCContratti::connectServices() {
           [this](const QString&, const QString& name) { ActiveBar32_ToolClick(name); });
   connect(ActiveBar32, &ui::ToolBands::toolChange, this,
           [this](const QString&, const QString&) { ElabRicSA(); });
+  connect(ActiveBar31, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& name) { ActiveBar31_ToolClick(name); });
+  // The windows of the activity reports and calls, and the contract's invoicing-data and
+  // supply-conditions dialogs, come with their own areas.
+  const std::pair<const char*, const char*> later[] = {{"Attività", "Attivita_Mngmt"},
+                                                       {"Call", "Chiamate_Mngmt"},
+                                                       {"Dati Cont.", "VisDatiContratto"},
+                                                       {"Condizioni", "VisCondContratto"}};
+  for (const auto& [tool, opener] : later)
+    core::applyOpenerAvailability(linkTool(QString::fromUtf8(tool)), QLatin1String(opener));
   core::onRowDoubleClick(GridSer, [this] { DettServizio(); });
   core::onMouseUp(GridSer->viewport(),
                   [this](int button, int shift) { core::AdoGCMouse(DatSer, button, shift); });

@@ -134,6 +134,11 @@ class frmCContratti : public core::DesignedWindow, public core::ListWindow {
   void DettServizio();
   bool hasService() const;
 
+  // The links band (contracts/cclinks.cpp): the ticket list, and the holder's job orders ("C")
+  // or production quotes ("P").
+  void AA_Tickets();
+  void AA_Comm(const QString& kind);
+
   int LockContratto = 0;
   QString QueryLista;
   QVariant Segnalibro;
@@ -151,6 +156,9 @@ class frmCContratti : public core::DesignedWindow, public core::ListWindow {
   void connectCard();
   void ActiveBarPrc_ToolClick(const QString& tool);
   void ActiveBar32_ToolClick(const QString& tool);
+  void ActiveBar31_ToolClick(const QString& tool);
+  static bool mainToolEnabled(const QString& band, const QString& tool);
+  static void setMainToolEnabled(const QString& band, const QString& tool, bool enabled);
   void connectServices();
   void SSTab1_Click(int tab);
   void relayout();

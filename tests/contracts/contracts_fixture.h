@@ -125,10 +125,11 @@ class ContractsTest : public PartiesTest {
   QString caption() const { return window->SSTab1->TabCaption(1); }
 
   // A connection of another workstation to a catalog of the company.
-  platform::db::Connection::Ptr otherWorkstation(const platform::db::Connection::Ptr& like) {
+  platform::db::Connection::Ptr otherWorkstation(const platform::db::Connection::Ptr& like,
+                                                 const QString& workstation = "ANNA@WS-B") {
     platform::db::ConnectionInfo info =
         platform::db::ConnectionInfo::parse(like->ConnectionString());
-    info.applicationName = "Zumel/ANNA@WS-B";
+    info.applicationName = "Zumel/" + workstation;
     auto other = platform::db::Connection::create();
     other->Open(info.toString());
     return other;
