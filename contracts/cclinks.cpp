@@ -21,6 +21,8 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
+#include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 
@@ -141,6 +143,23 @@ void frmCContratti::AA_Comm(const QString& kind) {
       core::openWindow(QStringLiteral("ApriGestComm"), args);
     }
     setMainToolEnabled(QStringLiteral("Contratti"), tool, false);
+  });
+}
+
+void frmCContratti::ApriTicket() {
+  core::runProcedure(QStringLiteral("Sect. ImageT_Click()"), [&] {
+    if (SSTab1->Tab() != 1 || !hasContract()) return;
+    QVariantList args{4, QStringLiteral("600"), QVariant::fromValue<QObject*>(this)};
+    core::openWindow(QStringLiteral("Tickets_Mngmt_Tck"), args);
+  });
+}
+
+void frmCContratti::setTicketRequest(const QString& requestNumber) {
+  core::runProcedure(QStringLiteral("Sect. MaskTickk_Change()"), [&] {
+    // Only a locked contract takes it: it is saved when the card is left.
+    if (LockContratto == 0 || !hasContract()) return;
+    DatMov->recordset()->field("REQNUM") = requestNumber.left(10);
+    if (auto* b = ui::FieldBinding::of(MaskTickk)) b->showValue();
   });
 }
 

@@ -541,6 +541,7 @@ void frmCContratti::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmCContratti::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ImageT && event->type() == QEvent::MouseButtonPress) ApriTicket();
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == Text3 && editing() && !Text3->text().trimmed().isEmpty()) {
       core::runProcedure(QStringLiteral("Sect. Text3_DblClick()"), [&] {

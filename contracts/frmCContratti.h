@@ -35,7 +35,17 @@ class Tool;
 
 namespace contracts {
 
-class frmCContratti : public core::DesignedWindow, public core::ListWindow {
+// A window into which the ticket card writes the request number of the ticket it created for
+// the window's record (the contract card's "Rif. Ticket").
+class TicketRequestTarget {
+ public:
+  virtual ~TicketRequestTarget() = default;
+  virtual void setTicketRequest(const QString& requestNumber) = 0;
+};
+
+class frmCContratti : public core::DesignedWindow,
+                      public core::ListWindow,
+                      public TicketRequestTarget {
   Q_OBJECT
 
  public:
@@ -122,6 +132,11 @@ class frmCContratti : public core::DesignedWindow, public core::ListWindow {
   // The shown contract's number (0 when none).
   qlonglong currentNumber() const;
   bool hasContract() const;
+
+  // The ticket picture: a new ticket for the contract (the ticket card, mode 4), whose request
+  // number comes back into "Rif. Ticket" while the card edits the contract.
+  void ApriTicket();
+  void setTicketRequest(const QString& requestNumber) override;
 
   // The contract deleted with all that hangs on it (contracts/ccdelete.cpp).
   void CancContratto();

@@ -2,10 +2,16 @@
 // from the list locks the contract for its action, the activity and call windows ask the
 // area's right first, and the holder's job orders need a holder.
 
+#include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QSqlQuery>
+#include <QTest>
 
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
+#include "docengine/handover.h"
+#include "platform/ui/maskedbox.h"
 #include "tests/contracts/contracts_fixture.h"
 
 namespace {
@@ -13,6 +19,26 @@ namespace {
 namespace db = platform::db;
 namespace ui = platform::ui;
 using testsupport::ContractsTest;
+
+// An open job-order window as its area will bring it: what the hand-over gives it.
+class JobOrders : public QDialog, public docengine::HandOverWindow {
+ public:
+  explicit JobOrders(const char* name = "frmComm") { setObjectName(QLatin1String(name)); }
+  int tab(const QString&) const override { return 0; }
+  void setTab(const QString&, int) override {}
+  void setTabCaption(const QString&, int, const QString&) override {}
+  void setText(const QString& box, const QString& text) override { texts[box] = text; }
+  void focusText(const QString&, int) override {}
+  void setCheck(const QString&, int, const QString&) override {}
+  void setComboIndex(const QString&, int) override {}
+  void requeryDocuments() override { ++requeries; }
+  void modd(bool) override {}
+  void setCustomer(const QVariant& code) override { customer = code; }
+  void bringToFront() override { ++fronts; }
+  QHash<QString, QString> texts;
+  QVariant customer;
+  int requeries = 0, fronts = 0;
+};
 
 class ContractLinksTest : public ContractsTest {
  protected:
@@ -167,6 +193,66 @@ TEST_P(ContractLinksTest, CardLockIsRefusedAgainOnceHeldElsewhere) {
   window->SSTab1->setTab(1);
   Q_EMIT window->SSTab1->tabBarDoubleClicked(1);
   EXPECT_EQ(window->LockContratto, 0);
+}
+
+// An open job-order window receives the holder's name and code and comes to the front; none
+// is opened.
+TEST_P(ContractLinksTest, OpenJobOrderWindowReceivesTheHolder) {
+  QVariantList opened;
+  standIn("ApriGestComm", opened);
+  const qlonglong n = addContract({{"NOMIN_CF", "VERDI"}, {"CODICE_CF", 12}});
+  JobOrders orders;
+  core::formAperti().Add(&orders, QStringLiteral("Tremila"));
+  open();
+  moveTo(n);
+  testsupport::click(linkTool("Commesse"));
+  core::formAperti().discard(QStringLiteral("Tremila"), &orders);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(orders.texts.value("MaskEdBox11"), "VERDI");
+  EXPECT_EQ(orders.customer.toLongLong(), 12);
+  EXPECT_EQ(orders.fronts, 1);
+}
+
+// The ticket card of a new ticket writes its request number into the edited contract's
+// "Rif. Ticket", which the list saves; a read-only card takes none.
+TEST_P(ContractLinksTest, NewTicketsRequestNumberComesBackIntoTheEditedCard) {
+  QString handed = "0042";
+  QVariantList seen;
+  core::registerOpener("Tickets_Mngmt_Tck", [&](QVariantList& args) {
+    seen = args;
+    auto* target = dynamic_cast<contracts::TicketRequestTarget*>(args.value(2).value<QObject*>());
+    if (target) target->setTicketRequest(handed);
+  });
+  const qlonglong n = addContract({{"NOMIN_CF", "VERDI"}});
+  open();
+  moveTo(n);
+  window->SSTab1->setTab(1);
+  QTest::mouseClick(window->ImageT, Qt::LeftButton);
+  ASSERT_EQ(seen.size(), 3);
+  EXPECT_EQ(seen[0].toInt(), 4);
+  EXPECT_EQ(seen[1].toString(), "600");
+  EXPECT_TRUE(window->MaskTickk->text().trimmed().isEmpty());
+  Q_EMIT window->SSTab1->tabBarDoubleClicked(1);
+  ASSERT_EQ(window->LockContratto, -1);
+  QTest::mouseClick(window->ImageT, Qt::LeftButton);
+  EXPECT_EQ(window->MaskTickk->text().trimmed(), "0042");
+  window->SSTab1->setTab(0);
+  EXPECT_EQ(stored(n, "REQNUM").toString(), "0042");
+}
+
+// "Tickets" hands the contract to an open ticket list: back to its list, read again, in front.
+TEST_P(ContractLinksTest, TicketsHandTheContractToAnOpenTicketList) {
+  const qlonglong n = addContract({{"NOMIN_CF", "VERDI"}});
+  JobOrders tickets("frmTickets");
+  core::formAperti().Add(&tickets, QStringLiteral("Ottocento"));
+  open();
+  moveTo(n);
+  ASSERT_TRUE(linkTool("Tickets")->enabled());
+  testsupport::click(linkTool("Tickets"));
+  core::formAperti().discard(QStringLiteral("Ottocento"), &tickets);
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty());
+  EXPECT_EQ(tickets.requeries, 1);
+  EXPECT_EQ(tickets.fronts, 1);
 }
 
 }  // namespace
