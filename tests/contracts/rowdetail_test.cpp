@@ -2,10 +2,12 @@
 // backend: the net price, the lists and the state, the custom captions, saving the row, new
 // and deleted rows with the band's filters, and a customer's services list.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "contracts/frmCCDett.h"
 #include "core/text/dictionary_data.h"
@@ -282,5 +284,21 @@ TEST_P(RowDetailTest, CustomerServicesListOrdersTheRowsOfAllItsContracts) {
 }
 
 ZUMEL_BOTH_BACKENDS(RowDetailTest);
+
+// A company without the contracts' catalog: message 131 and no list.
+TEST_P(RowDetailTest, CustomerServicesListNeedsTheContractsCatalog) {
+  core::Session& s = core::session();
+  const QString company = s.PathDitta;
+  inst->open(s.PathAltro + "DITTE.mdf");
+  inst->finishCreation();
+  s.PathDitta = inst->companyPath("002");
+  bool shown = false;
+  QTimer::singleShot(0, [&] { shown = QApplication::activeModalWidget() != nullptr; });
+  contracts::VisElencoContratti(7);
+  testsupport::settle();
+  s.PathDitta = company;
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(131)});
+}
 
 }  // namespace
