@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 #include "core/session/secrets.h"
 #include "core/text/dizion.h"
+#include "core/windows/openers.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/contracts/contracts_fixture.h"
 
@@ -344,6 +346,49 @@ TEST_P(ContractsWindowTest, HolderChangeReplacesTheContractsEmailAddresses) {
   EXPECT_EQ(q.value(1).toString(), "Anna");
   EXPECT_EQ(q.value(2).toInt(), 1);
   EXPECT_EQ(count("tbEmail", "CODICE = ?", {other}), 1);
+}
+
+// The services view lists one line per service row with its contract, sorted by holder and
+// row order; the card cannot be reached meanwhile.
+TEST_P(ContractsWindowTest, ServicesViewListsEveryServiceRowWithItsContract) {
+  addFour();
+  for (const auto& [contract, code, posiz] :
+       {std::tuple{rossi, "R2", 2}, std::tuple{rossi, "R1", 1}, std::tuple{mario, "M1", 1}})
+    contratti->Execute(
+        "INSERT INTO tbElencoServ (NUMERO_DOC, CODICE, POSIZ, STATO, STATO0) VALUES (?, ?, ?, "
+        "'Attivo', 0)",
+        {contract, QString::fromLatin1(code), posiz});
+  open();
+  testsupport::click(tool("ContrattiServizi"));
+  ASSERT_TRUE(tool("ContrattiServizi")->checked());
+  EXPECT_FALSE(window->SSTab1->isTabVisible(1));
+  EXPECT_FALSE(tool("Nuovo")->enabled());
+  EXPECT_FALSE(tool("Dettagli")->enabled());
+  EXPECT_EQ(listed("CODICE"), (QStringList{"M1", "R1", "R2"}));
+  EXPECT_EQ(listed("NOMIN_CF"), (QStringList{"D'ANGELO MARIO", "ROSSI", "ROSSI"}));
+  EXPECT_EQ(window->GridMov->Columns()[12].DataField(), "X_STATO");
+  EXPECT_TRUE(window->GridMov->Columns()[7].Visible());
+  testsupport::click(tool("ContrattiServizi"));
+  EXPECT_TRUE(window->SSTab1->isTabVisible(1));
+  EXPECT_TRUE(tool("Nuovo")->enabled());
+  EXPECT_FALSE(window->GridMov->Columns()[7].Visible());
+  EXPECT_EQ(listed().size(), 4);
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty()) << testsupport::boxTexts().join("|").toStdString();
+}
+
+// The monitor panel's advice on the window is asked for at the first tool click only, until it
+// was posted.
+TEST_P(ContractsWindowTest, FirstToolClickPostsTheWindowsAdviceOnce) {
+  QList<int> advices;
+  core::registerOpener("Tasks_Manager_Adv", [&](QVariantList& args) {
+    advices << args.value(0).toInt();
+    args.append(true);
+  });
+  open();
+  testsupport::click(tool("Note"));
+  testsupport::click(tool("Note"));
+  core::unregisterOpener("Tasks_Manager_Adv");
+  EXPECT_EQ(advices, QList<int>{80});
 }
 
 ZUMEL_BOTH_BACKENDS(ContractsWindowTest);
