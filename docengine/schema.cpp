@@ -98,12 +98,14 @@ QList<TableDef> documentTables() {
                {bigint("SQZ"), identity("SQZ1"), bigint("RIFORD"), number("QUANTITA")}, {"SQZ1"},
                {Index{"ixTraccOrdOFSqz", {"SQZ"}, false}});
   // The activity reports of a year (CONTRATTI), in the shape of the other documents: the
-  // deletion by range reads their heads and deletes their rows.
-  // A report also names its contract (NUMERO_DOC1) and its call type and cause (CODICETC,
-  // CODICECC), which its printed module reads.
+  // deletion by range reads their heads and deletes their rows. A report names the contract
+  // it was made for (NUMERO_DOC1), whose deletion takes the report with it, and its call type
+  // and cause (CODICETC, CODICECC), which its printed module reads.
   QList<TableDef> activities =
       documentPair(QStringLiteral("CONTRATTI"), QStringLiteral("{suffix}"));
-  activities[0].columns << integer("NUMERO_DOC1") << integer("CODICETC") << integer("CODICECC");
+  activities.first().columns << integer("NUMERO_DOC1") << integer("CODICETC")
+                             << integer("CODICECC");
+  activities.first().indexes << Index{QString(), {"NUMERO_DOC1"}, false};
   out << activities;
   // The customers' loyalty cards (CLIENTI), deleted by range by their key; a card carries its
   // customer's code and name.

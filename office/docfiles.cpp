@@ -73,6 +73,10 @@ int DocCmdCancC(const QString& area, const QString& databaseFile, const QString&
     }
     // Without any condition the statement would address every row of the table.
     if (conditions.isEmpty()) return 0;
+    // A contract's own attachments are the rows without a kind: those of its activity
+    // reports, of the same catalog, carry their year and may share the number.
+    if (tiposql.isEmpty() && code == 600)
+      conditions.prepend(QStringLiteral("(TIPOSQL IS NULL OR TIPOSQL = '')"));
     if (!db::sql::isIdentifier(table))
       throw core::RuntimeError(5, QStringLiteral("Invalid table name"));
 

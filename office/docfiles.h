@@ -11,7 +11,8 @@ class QWidget;
 namespace office {
 
 // DocCmdCancC: deletes the attachment rows of one record from `table` of the database file:
-// rows of `tiposql` (when not empty) and of the record number (when > 0) or, for areas 5000
+// rows of `tiposql` (when not empty; for area 600, the contracts, an empty one means the rows
+// without a kind) and of the record number (when > 0) or, for areas 5000
 // and 5001, of the text key (NUMERO_DOC1); area 204 narrows to the supplier code given as
 // text key. With no condition at all (no kind code, no record number, no key) nothing is
 // deleted (0). The rows go in one transaction:

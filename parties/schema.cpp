@@ -44,11 +44,30 @@ void registerSchema() {
               integer("RIFDESSTD")},
              {"SQZ"});
   // The services of a contract with their due date and request, listed by the contracts and
-  // mandates windows and by the contract-services panel.
-  t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbElencoServ"),
-             {identity("SQZ"), integer("NUMERO_DOC"), text("DESCRIZIONE"), dateText("DATASCAD"),
-              text("REQNUM"), dateText("REQNUM_DATA"), text("NOTE"), integer("POSIZ")},
-             {"SQZ"});
+  // mandates windows and by the contract-services panel. A row is a service or an article
+  // (LAVORAZ 1: a work item) with its licences, serial numbers, state (code and text), billing
+  // periodicity and period dates, list price, three discounts and net price, billing flags,
+  // categories and counter-account, agent's share, ticket defaults and custom fields.
+  QList<Column> services{identity("SQZ"),    integer("NUMERO_DOC"),   dateText("DATASCAD"),
+                         text("REQNUM", 10), dateText("REQNUM_DATA"), text("NOTE"),
+                         integer("POSIZ")};
+  services << text("CODICE", 15) << text("DESCRIZION") << text("UNITA_MIS1", 4)
+           << number("QUANTITA") << text("VERSIONE") << text("MATRICOLA", 15) << text("NSERIE", 15)
+           << text("RMA", 15) << memo("ANNOTAZ1") << dateText("DATA") << dateText("DATADEC")
+           << dateText("DATAAVV") << dateText("DATASCADFIN") << text("STATO", 15)
+           << integer("STATO0") << text("PERIODO", 15) << number("RATA") << number("PREZZ_ACQU")
+           << number("SCON_RICAR") << number("SCONTO1") << number("SCONTO2") << number("PREZZ_VEND")
+           << text("VALUTA");
+  services << flag("DAFATTUR") << flag("CONTOVEND") << flag("INPROVA") << flag("PERINFATT")
+           << flag("NOTEINFATT") << flag("LAVORAZ") << flag("ATTIVITA") << text("TIPOF0")
+           << integer("CODICE_CAT") << text("PCPART", 6) << number("AGENTTOT")
+           << number("AGENTPERC") << text("TIPOLOG") << text("PRIORITA", 10) << text("PREVISTO", 10)
+           << flag("CNF");
+  numbered(services, "TST", 1, 3, [](const QString& n) { return text(n); });
+  numbered(services, "NUM", 1, 3, [](const QString& n) { return number(n); });
+  numbered(services, "SN", 1, 6, [](const QString& n) { return flag(n); });
+  t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbElencoServ"), services, {"SQZ"},
+             {Index{QStringLiteral("ixElencoServContratto"), {"NUMERO_DOC", "POSIZ"}, false}});
   // The withholding causals of the company, picked on a counterparty (until the accounting
   // area keeps them).
   t << table(QStringLiteral("CONTAB"), QStringLiteral("tbRitAcc"),

@@ -161,9 +161,10 @@ QList<TableDef> companyTables() {
       {"SQZ"}, {Index{"ixEmailCCodice", {"CODICE"}, false}});
   // Service contracts (number, reference, date, customer) and the resources that work them;
   // a contract takes its customer (and a second one, suffix "1") with the conditions, contact,
-  // currency, payment, brand and costs of the counterparty, and its group customer (IG).
-  QList<Column> contract{integer("NUMERO_DOC"), text("RIFCONTR"), dateText("DATA"),
-                         integer("CODICE_CF"),  text("NOMIN_CF"), text("NOMIN_CF1"),
+  // currency, payment, brand and costs of the counterparty, and its group customer (IG). The
+  // contracts window completes the record below: the database numbers the contracts.
+  QList<Column> contract{identity("NUMERO_DOC"), text("RIFCONTR", 15), dateText("DATA"),
+                         integer("CODICE_CF"),   text("NOMIN_CF"),     text("NOMIN_CF1"),
                          text("TELEFONO")};
   contract << text("INDIRIZ_CF") << text("LOCALIT_CF") << text("PROVINC_CF", 5)
            << text("CAP_CF", 10) << text("PARTIVA_CF", 20) << integer("CODICE_CF1")
@@ -175,7 +176,28 @@ QList<TableDef> companyTables() {
            << integer("CODICE_PAG") << text("TIPO") << text("CODICE_MRC") << text("GRUPPO_MRC")
            << number("COSTOORA") << number("COSTOTRASF") << integer("OREMINFATT") << flag("SEDEAMM")
            << integer("IGCODICE_CF") << text("IGNOMIN_CF");
-  t << table("CONTRATTI", "tbContratti", contract, {"NUMERO_DOC"});
+  // The contract itself: description, start and expiry, state (code and text), categories,
+  // contacts, notes, the last ticket's request, the call total flag and the collection
+  // expenses that the payment change writes.
+  contract << text("DESCRIZIONE") << dateText("DATADECOR") << dateText("DATASCAD")
+           << text("STATO", 15) << integer("STATO0") << text("TIPOF0") << text("TIPOF1")
+           << text("TIPOF2") << text("PERS_RIF1") << memo("NOTE") << memo("ANNOTAZ1")
+           << text("REQNUM", 10) << flag("STMPTOTCAL") << number("INCASSO");
+  // Invoicing data: the two invoice-to customers, category of calls, foreign customer, call
+  // costs and minimum hours, the minimum-billing and fixed-cost rows and their accounts, the
+  // flags of what activities, calls and invoices take from the contract.
+  contract << integer("CODICE_CFF1") << integer("CODICE_CFF2") << integer("CODICE_CAT")
+           << flag("ESTERO") << text("NAZIONE") << number("COSTOCHIAM") << integer("OREMINFATT1")
+           << text("DESCRMINFAT", 50) << text("DESCRFIX", 50) << number("COSTOFIX")
+           << text("PCPART", 6) << text("PCPART1", 6) << flag("INSSUATT") << flag("INSSUCH")
+           << flag("INSDATEORE") << flag("INSSUFATT") << flag("INSSUFATT1") << memo("NOTE1");
+  // Supply conditions: what is sent to the customer, the registry type, who manages the
+  // contract (0 owner, 1 reseller, 2 third party), producer and signaller.
+  contract << flag("INVDATI") << flag("INVNEWS") << text("TIPANA", 10) << text("TIPANANOTE", 50)
+           << integer("INGEST") << integer("CODICE_CFRF1") << text("NOMIN_CFRF1", 40)
+           << integer("CODICE_CFRF2") << text("NOMIN_CFRF2", 40) << memo("NOTERF");
+  t << table("CONTRATTI", "tbContratti", contract, {"NUMERO_DOC"},
+             {Index{"ixContrattiCliente", {"CODICE_CF"}, false}});
   t << table("CONTRATTI", "tbAgPers", {identity("NUMERO"), text("COGNOME"), text("NOME")},
              {"NUMERO"});
   // Intrastat nomenclature codes.

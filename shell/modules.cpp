@@ -2,6 +2,7 @@
 
 #include "accounting/module.h"
 #include "articles/module.h"
+#include "contracts/module.h"
 #include "core/module.h"
 #include "crm/module.h"
 #include "docdialogs/module.h"
@@ -25,6 +26,7 @@ void registerModules() {
   parties::registerModule();
   articles::registerModule();
   accounting::registerModule();
+  contracts::registerModule();
   tickets::registerModule();
   crm::registerModule();
   shell::registerModule();

@@ -340,6 +340,13 @@ void CreaTBAdo(const Connection::Ptr& source, const QString& sourceTable,
 
 // ---- CancTBAdo --------------------------------------------------------------------------------
 
+QStringList tablesOfCatalog(const Connection::Ptr& cn) {
+  if (!cn || !cn->isOpen()) throw closedError(QStringLiteral("tablesOfCatalog"));
+  QStringList out;
+  for (const TableName& t : tablesOf(*cn)) out << t.declared;
+  return out;
+}
+
 int CancTBAdo(const Connection::Ptr& cn, const QString& tableName, int mode) {
   auto section = [&]() -> QString { return QStringLiteral("Sect. CancTBAdo() - ") + tableName; };
   auto body = [&] {

@@ -8,6 +8,7 @@
 // shown in the common error box with the procedure's section text.
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/fwd.h"
 
@@ -33,6 +34,9 @@ int CopiaRecord(int mode, const platform::db::RecordsetPtr& target,
 void CreaTBAdo(const platform::db::ConnectionPtr& source, const QString& sourceTable,
                const platform::db::ConnectionPtr& target, const QString& targetTable);
 
+// The names of the tables of the connection's own catalog, as the program spells them (a
+// family's tables with their suffixes: "tbMovv25"). Throws DbError.
+QStringList tablesOfCatalog(const platform::db::ConnectionPtr& cn);
 // Looks for the table of that exact name in the connection's catalog. Mode 0 drops it when it
 // exists (0; -1 after an error); mode 1 only tests (-1 when it exists, else 0).
 int CancTBAdo(const platform::db::ConnectionPtr& cn, const QString& tableName, int mode);

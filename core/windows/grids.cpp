@@ -259,6 +259,22 @@ int ElabVHScroll(QScrollBar* bar, Recordset& rs, const QString& field) {
   return 0;
 }
 
+void ApplyGridFonts(DataGrid* grid) {
+  const Session& s = session();
+  if (!s.GridHFontName.isEmpty()) {
+    QFont f = grid->horizontalHeader()->font();
+    f.setFamily(s.GridHFontName);
+    if (s.GridHFontSize > 0) f.setPointSizeF(s.GridHFontSize);
+    grid->horizontalHeader()->setFont(f);
+  }
+  if (!s.GridFontName.isEmpty()) {
+    QFont f = grid->font();
+    f.setFamily(s.GridFontName);
+    if (s.GridFontSize > 0) f.setPointSizeF(s.GridFontSize);
+    grid->setFont(f);
+  }
+}
+
 void SettaColGrid(DataGrid* grid, int index1, int index2, int index3, int index4) {
   const int choice = session().PrdfCod;
   if (choice < 1 || choice > 4) return;

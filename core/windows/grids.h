@@ -71,6 +71,10 @@ void QryMSFlexGrid(int mode, platform::ui::FlexGrid* grid, bool& exclude, const 
 // one, 1 to the record count (the recordset goes to its last and back to its first record).
 int ElabVHScroll(QScrollBar* bar, platform::db::Recordset& rs, const QString& field);
 
+// The company's grid fonts (GridHFontName and GridHFontSize for the headings, GridFontName and
+// GridFontSize for the cells) on a list grid, where they are set.
+void ApplyGridFonts(platform::ui::DataGrid* grid);
+
 // Scrolls the grid so that the column chosen by the company's PrdfCod (1 to 4: index1 to
 // index4) is its first visible one, when that index is above 0.
 void SettaColGrid(platform::ui::DataGrid* grid, int index1, int index2, int index3, int index4);

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "contracts/frmCContratti.h"
 #include "core/devices/process.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -607,8 +608,7 @@ TEST_P(BiTest, ManualsOpenOncePerMarker) {
 
 // ---- The main toolbar's tools --------------------------------------------------------------
 
-// A main window "Zero" with the toolbar tools the BI window and the dashboard disable, and a
-// contract window whose "BI" tool calls the opener as the other windows do.
+// A main window "Zero" with the toolbar tools the BI window and the dashboard disable.
 struct FakeMain {
   FakeMain() {
     window.setObjectName("PrincCC");
@@ -631,14 +631,8 @@ TEST_P(BiTest, TheBiToolsWaitWhileTheWindowIsOpen) {
   addRow({.bi = "ORDINI"});
   FakeMain main;
   // The contract window's "BI" tool: no owner and the section of this edition.
-  QWidget contracts;
-  auto* layout = new QVBoxLayout(&contracts);
-  ui::ToolBands contractBar(&contracts, layout, "ActiveBarPrc");
-  contractBar.addBand(core::kBand, ui::BandKind::ToolBar)->addTool("BI");
-  QObject::connect(&contractBar, &ui::ToolBands::toolClick, [](const QString&, const QString&) {
-    core::openWindow("Business_Intelligence", QVariantList{QVariant::fromValue<QObject*>(nullptr),
-                                                           "@/ZUMEL QZ", "", "", "SW = 4", ""});
-  });
+  contracts::frmCContratti contracts;
+  ui::ToolBands& contractBar = *contracts.ActiveBarPrc;
   testsupport::click(contractBar.tool(core::kBand, "BI"));
   settle();
   QWidget* w = core::formAperti().find("Milledieci");

@@ -293,7 +293,7 @@ TEST_P(PanelsTest, AContractServicesDetailGoesToTheContractsDetailOpener) {
   auto contratti = inst->open(s.PathDitta + "CONTRATTI.mdf");
   testsupport::insertRow(*contratti, "tbContratti", {{"NUMERO_DOC", 41}, {"CODICE_CF", 3}});
   testsupport::insertRow(*contratti, "tbElencoServ",
-                         {{"NUMERO_DOC", 41}, {"DESCRIZIONE", "Manutenzione"}, {"POSIZ", 1}});
+                         {{"NUMERO_DOC", 41}, {"DESCRIZION", "Manutenzione"}, {"POSIZ", 1}});
   s.CampiContr[0] = QStringLiteral("Impianto");
   QVariantList seen;
   for (bool registered : {false, true}) {
@@ -304,12 +304,12 @@ TEST_P(PanelsTest, AContractServicesDetailGoesToTheContractsDetailOpener) {
     ui::SetTag(&panel, "Elenco Contratti");
     panel.SSTab1()->setTabVisible(1, false);
     tool(panel, "Nuova Sede")->setCaption("Details");
-    panel.GridSedi_->Columns().Add(4).setDataField("DESCRIZIONE");
+    panel.GridSedi_->Columns().Add(4).setDataField("DESCRIZION");
     db::ConnectionPtr cn;
     db::RecordsetPtr rs;
     ASSERT_EQ(
         core::ApriDBAdo(&panel, panel.DatSedi_, s.PathDitta + "CONTRATTI.mdf",
-                        "SELECT tbElencoServ.NUMERO_DOC, tbElencoServ.SQZ, DESCRIZIONE, "
+                        "SELECT tbElencoServ.NUMERO_DOC, tbElencoServ.SQZ, DESCRIZION, "
                         "CODICE_CF FROM tbContratti INNER JOIN tbElencoServ ON "
                         "tbContratti.NUMERO_DOC = tbElencoServ.NUMERO_DOC WHERE CODICE_CF = 3",
                         cn, rs),
@@ -327,7 +327,7 @@ TEST_P(PanelsTest, AContractServicesDetailGoesToTheContractsDetailOpener) {
   ASSERT_EQ(seen.size(), 4);
   const auto row = seen[2].value<db::RecordsetPtr>();
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->field("DESCRIZIONE").Value().toString(), "Manutenzione");
+  EXPECT_EQ(row->field("DESCRIZION").Value().toString(), "Manutenzione");
   EXPECT_EQ(seen[3].toInt(), 0);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }

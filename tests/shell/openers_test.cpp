@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+#include "contracts/frmCContratti.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
@@ -50,6 +51,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/richtextbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
 #include "print/fieldoutput.h"
@@ -91,8 +93,6 @@ class TestWindow : public QDialog, public core::ListWindow {
     layout_->addWidget(g);
   }
   void data(const QString& name) { new db::DataControl(this, name); }
-  // The contract window's notes box, as its tool `tool` of the toolbar shows it.
-  Q_INVOKABLE void ElabNote(const QString& tool) { setProperty("ElabNote", tool); }
   // The billing-run window's binding of its data controls and first selection.
   Q_INVOKABLE void ElabOpt12378(int mode, int flag) {
     setProperty("ElabOpt12378", QString("%1,%2").arg(mode).arg(flag));
@@ -250,19 +250,6 @@ const QHash<QString, Builder>& builders() {
          w.data("DatMail");
          w.bar("ActiveBarPrc", 5);
        }},
-      {"frmCContratti",
-       [](TestWindow& w) {
-         w.grid("GridMov", {"NUMERO_DOC", "NOMINATIVO"});
-         w.grid("GridSer", {"IMPORTO"});
-         w.data("DatMov");
-         w.data("DatSer");
-         w.namedBar("ActiveBarPrc", {"Note", "=Stato"});
-         w.namedBar("ActiveBar31", {"Preventivi Produz.", "Commesse", "Tickets"});
-         w.namedBar("ActiveBar32", {"=Stato", "=ServArt"});
-         w.add<QComboBox>("Combo8");
-         for (const char* box : {"MaskEdBox8", "MaskEdBox9", "MaskEdBox12"})
-           w.add<ui::MaskEdBox>(box);
-       }},
       {"frmGestDocc",
        [](TestWindow& w) {
          w.grid("GridDocc", {"SQZ"});
@@ -295,6 +282,8 @@ const QHash<QString, core::FormFactory>& countedWindows() {
       {"frmVRubr", [](QWidget* p) { return makeCounted<parties::frmVRubr>("frmVRubr", p); }},
       {"frmAgenti", [](QWidget* p) { return makeCounted<parties::frmAgenti>("frmAgenti", p); }},
       {"frmCCArea", [](QWidget* p) { return makeCounted<crm::frmCCArea>("frmCCArea", p); }},
+      {"frmCContratti",
+       [](QWidget* p) { return makeCounted<contracts::frmCContratti>("frmCContratti", p); }},
   };
   return c;
 }
@@ -354,11 +343,6 @@ void declareLaterTables() {
                {"NUMERO", "TIPOSW"}),
       tableDef("XIMPOSTAZ", "tbStampp", {}, {"SQZ"}),
       tableDef("XIMPOSTAZ", "tbRubr", {"CNT0"}),
-      tableDef("CONTRATTI", "tbContratti",
-               {"NOMINATIVO", "CODICE_CF", "NOTE", "STATO0", "TELEFONO", "PERS_RIF"},
-               {"NUMERO_DOC"}),
-      tableDef("CONTRATTI", "tbElencoServ",
-               {"DESCRIZIONE", "DATASCAD", "REQNUM", "REQNUM_DATA", "NOTE"}, {"SQZ", "NUMERO_DOC"}),
       tableDef("PRODUZ", "tbCalendd",
                {"CODICE", "CODICE_CF", "CODICE_OP", "TIPOCTCH", "RIFREC", "DATA", "ORAAM1",
                 "ORAAM2", "ORAPM1", "ORAPM2"}),
@@ -1219,7 +1203,7 @@ struct ContractsCase {
 TEST_P(OpenersTest, ContractsListTheNewestWithFastAccessAndOpenTheNotesWhenAsked) {
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
   for (int n = 1; n <= 30; ++n)
-    cn->Execute("INSERT INTO tbContratti (NUMERO_DOC, NOMINATIVO) VALUES (?, ?)",
+    cn->Execute("INSERT INTO tbContratti (NUMERO_DOC, NOMIN_CF) VALUES (?, ?)",
                 {n, QString("Cliente %1").arg(n)});
   // The job-order documents follow the main toolbar; quotes are not granted here.
   mainTool("Contratti", "Preventivi Produz.")->setEnabled(false);
@@ -1235,7 +1219,8 @@ TEST_P(OpenersTest, ContractsListTheNewestWithFastAccessAndOpenTheNotesWhenAsked
     QWidget* w = window("frmCContratti");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(core::listWindow(w)->StrAdo0,
-              "NUMERO_DOC, NOMINATIVO, NUMERO_DOC, CODICE_CF, NOTE, STATO0, TELEFONO");
+              "DATA, RIFCONTR, NOMIN_CF, NOMIN_CF1, PROVINC_CF, DESCRIZIONE, STATO, NUMERO_DOC, "
+              "CODICE_CF, NOTE, STATO0, TELEFONO");
     const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatMov")->recordset();
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), c.rows);
@@ -1244,7 +1229,10 @@ TEST_P(OpenersTest, ContractsListTheNewestWithFastAccessAndOpenTheNotesWhenAsked
     const db::Recordset::Ptr services = w->findChild<db::DataControl*>("DatSer")->recordset();
     ASSERT_TRUE(services && services->isOpen());
     EXPECT_EQ(services->RecordCount(), 0);
-    EXPECT_EQ(w->property("ElabNote").toString(), c.contrattoNote ? "Note" : "");
+    auto* contract = qobject_cast<contracts::frmCContratti*>(w);
+    ASSERT_NE(contract, nullptr);
+    EXPECT_EQ(contract->tool("Note")->checked(), c.contrattoNote);
+    EXPECT_EQ(contract->RichTextBox1->isVisible(), c.contrattoNote);
     auto* documents = w->findChild<ui::ToolBands*>("ActiveBar31");
     EXPECT_FALSE(documents->tool("Principale", "Preventivi Produz.")->enabled());
     EXPECT_TRUE(documents->tool("Principale", "Commesse")->enabled());

@@ -1,0 +1,25 @@
+#pragma once
+// The custom captions of the contract-row fields: the company's text file ContrattiConfig.ini
+// (ContrattiConfig-US.ini outside Italy) in the company's shared folder names up to eleven
+// captions, which the session keeps in CampiContr (slots 0 to 10) for the windows that show
+// the rows' fields.
+//
+// The file: a line beginning with "#" is a comment; every other line holds "--" and the
+// caption, the 12 characters after the first "--" (a leading blank included); the n-th such
+// line fills slot n-1, and a line with nothing after "--" leaves its slot as it was. A line
+// without "--" ends the reading.
+
+#include <QString>
+
+namespace contracts {
+
+// The file's designed path for the session's company and country.
+QString contrattiConfigPath();
+// Reads the file into the session's CampiContr; a missing file changes nothing. A read error
+// is shown in the common error box with "Sect. ElabCampiCont()".
+void ElabCampiCont();
+
+// Registers the opener "ElabCampiCont" (called at start-up and by the customer sub-window).
+void registerCaptionsOpener();
+
+}  // namespace contracts

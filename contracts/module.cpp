@@ -1,0 +1,15 @@
+#include "contracts/module.h"
+
+#include "contracts/captions.h"
+#include "contracts/frmCCDett.h"
+#include "contracts/frmCContratti.h"
+
+namespace contracts {
+
+void registerModule() {
+  registerContractsWindow();
+  registerCaptionsOpener();
+  registerRowDetailOpeners();
+}
+
+}  // namespace contracts
