@@ -106,11 +106,11 @@ TEST_P(RowDetailTest, ListsAndStateWriteTheirEntriesIntoTheRow) {
   const db::RecordsetPtr rows = rowsOf(n);
   frmCCDett w;
   w.DatMov->setRecordset(rows);
-  // An entry longer than its field is cut: "Questa settimana" into the ten characters.
-  w.Combo2->setCurrentIndex(w.Combo2->findText("Questa settimana"));
+  // An entry longer than its field is cut: "Entro 1 settimana" into the ten characters.
+  w.Combo2->setCurrentIndex(w.Combo2->findText("Entro 1 settimana"));
   ASSERT_GE(w.Combo2->currentIndex(), 0);
   Q_EMIT w.Combo2->activated(w.Combo2->currentIndex());
-  EXPECT_EQ(rows->field("PREVISTO").Value().toString(), "Questa set");
+  EXPECT_EQ(rows->field("PREVISTO").Value().toString(), "Entro 1 se");
   w.Combo3->setCurrentIndex(7);
   Q_EMIT w.Combo3->activated(7);
   EXPECT_EQ(rows->field("PERIODO").Value().toString(), "Anno");

@@ -264,22 +264,23 @@ TEST_P(CfToolsTest, ANewLoyaltyCardIsTheCardsCustomers) {
       << boxTexts().join(" | ").toStdString();
 }
 
-// "Contratti" waits for the contracts' opener and hands it the card's code.
-TEST_P(CfToolsTest, TheContractsToolHandsTheCodeToItsOpener) {
+// "Contratti" opens the contracts' list of the card's customer.
+TEST_P(CfToolsTest, TheContractsToolListsTheCustomersContractServices) {
   add("tbClienti", 9, "BIANCHI");
   parties::frmClienti* w = open("Clienti");
   ASSERT_NE(w, nullptr);
   ui::Tool* contracts = sideTool(w, "Contratti");
-  EXPECT_FALSE(contracts->enabled());
-  QVariantList passed;
-  core::registerOpener("VisElencoContratti", [&](QVariantList& args) { passed = args; });
-  EXPECT_TRUE(contracts->enabled());
+  ASSERT_TRUE(contracts->enabled());
   moveTo(w, 9);
-  contracts->click();
-  core::unregisterOpener("VisElencoContratti");
-  ASSERT_EQ(passed.size(), 1);
-  EXPECT_EQ(passed[0].toInt(), 9);
-  EXPECT_FALSE(contracts->enabled());
+  QString title;
+  ui::Dialogs::clearShown();
+  const bool shown = podialogs::whenShown<parties::frmClientiAS>([&] { contracts->click(); },
+                                                                 [&](parties::frmClientiAS& list) {
+                                                                   title = list.windowTitle();
+                                                                   list.cancel();
+                                                                 });
+  EXPECT_TRUE(shown) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(title, core::DizionMsg(1173));
 }
 
 ZUMEL_BOTH_BACKENDS(CfToolsTest);

@@ -117,11 +117,11 @@ TEST_P(CfWindowTest, EachKindShowsItsToolsAndListsItsColumns) {
     w->close();
     settle();
   }
-  // The contracts' list is not there: its tool waits for its opener.
+  // The contracts register their list of a customer's services: its tool is enabled.
   parties::frmClienti* customers = open("Clienti");
   ASSERT_NE(customers, nullptr);
-  EXPECT_FALSE(core::hasOpener("VisElencoContratti"));
-  EXPECT_FALSE(sideTool(customers, "Contratti")->enabled());
+  EXPECT_TRUE(core::hasOpener("VisElencoContratti"));
+  EXPECT_TRUE(sideTool(customers, "Contratti")->enabled());
 }
 
 TEST_P(CfWindowTest, TheConfiguredConditionAndFastOpeningShapeTheList) {
