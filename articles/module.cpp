@@ -4,6 +4,7 @@
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
 #include "articles/frmSeekLC.h"
+#include "articles/frmSeekSt.h"
 #include "articles/schema.h"
 
 namespace articles {
@@ -15,6 +16,7 @@ void registerModule() {
   registerSupplierPricesWindow();
   registerCustomerPricesWindow();
   registerPurchaseWindow();
+  registerStockLotsWindow();
 }
 
 }  // namespace articles
