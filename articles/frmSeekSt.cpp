@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -22,11 +23,13 @@
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
+#include "core/windows/listcard.h"
 #include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "docengine/documents.h"
 #include "pickers/seekcf.h"
 #include "pickers/seekxxxrs.h"
+#include "pickers/selectionwindow.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -642,7 +645,67 @@ void frmSeekSt::buttonClick(int column) {
   GridSeekST->setFocus();
 }
 
-void frmSeekSt::ElabCarScar() {}
+void frmSeekSt::ElabCarScar() {
+  core::runProcedure(QStringLiteral("Sect. ElabCarScar()"), [&] {
+    const db::RecordsetPtr rs = DatSituaz->recordset();
+    if (!lotOnRow(rs) || blankOrZero(rs->field(QStringLiteral("NUMERO")).Value())) {
+      core::ListCard::showMessage(5);
+      return;
+    }
+    auto* c =
+        qobject_cast<pickers::SelectionWindow*>(core::formAperti().find(QStringLiteral("Cento")));
+    if (!c) return;
+    const core::Session& s = core::session();
+    const QVariant var = rs->field(QStringLiteral("VAR")).Value();
+    const QVariant var1 = rs->field(QStringLiteral("VAR1")).Value();
+    // RicarScon: the selection window prices in discount mode.
+    const bool discounts = c->RicarScon;
+    if (vrf->text().trimmed() == QLatin1String("101")) {
+      const double free = rs->field(QStringLiteral("QUANTITA")).toDouble() -
+                          rs->field(QStringLiteral("IMPEGNATO")).toDouble();
+      bool ok = false;
+      double quantity = core::CDblNum(c->MaskEdBox1->Text().trimmed(), &ok);
+      if (!ok) quantity = 0;
+      const bool shortLot = quantity > free && !blank(var) && s.VarSet > 1 && s.VarSet != 4;
+      bool copy = true;
+      bool cleared = false;
+      if (shortLot && discounts) {
+        ui::Dialogs::msgBox(core::DizionMsg(266), ui::vbInformation);
+        c->MaskEdBox1->setText(core::CStrNum(free));
+        c->Text1->setText(var.toString());
+        if (s.VarSet < 5) c->Text4->setText(var1.toString());
+        copy = false;
+      } else if (shortLot) {
+        if (ui::Dialogs::msgBox(core::DizionMsg(267), ui::vbYesNo | ui::vbQuestion) != ui::vbYes) {
+          copy = false;
+        } else {
+          c->Text1->clear();
+          c->Text4->clear();
+          cleared = s.VarSet == 3;
+        }
+      }
+      if (copy) {
+        const double cost = rs->field(QStringLiteral("PREZZ_ACQU")).toDouble();
+        if (!discounts) {
+          c->Text5->setText(core::CStrNum(cost));
+          c->MaskEdBox2->setText(core::CStrNum(cost));
+        }
+        c->MaskEdBox4->setText(core::CStrNum(rs->field(QStringLiteral("VALUTA")).toDouble()));
+        c->vrf1->setText(rs->field(QStringLiteral("CODICE_CF")).Value().toString());
+        if (!cleared && s.VarSet > 1) {
+          if (!var.isNull()) c->Text1->setText(var.toString());
+          if (!var1.isNull() && s.VarSet < 5) c->Text4->setText(var1.toString());
+        }
+      }
+    }
+    if (!blank(var) && c->Command2->isVisibleTo(c) && s.VarSet < 2) {
+      QString caption = var.toString().trimmed();
+      if (!blank(var1)) caption += QLatin1Char('+') + var1.toString().trimmed();
+      c->Command2->setText(caption);
+    }
+    hide();
+  });
+}
 
 void frmSeekSt::Ricalc() {
   core::runProcedure(QStringLiteral("Sect. Ricalc()"), [&] {

@@ -11,6 +11,7 @@
 #include "articles/frmSeekSt.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
 #include "platform/db/connection.h"
@@ -18,9 +19,11 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/articles/article_window_fixture.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/selection_window.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -212,6 +215,100 @@ TEST_P(StockLotsTest, TheCommitmentTypeIsCheckedAndANewCommitmentBelongsToTheLot
     EXPECT_TRUE(boxTexts().join(" ").contains(core::DizionMsg(276) + " (C-F)!"));
   }));
   EXPECT_EQ(count(QStringLiteral("tbSituaz0 WHERE SQZ = ") + QString::number(lot)), 1);
+}
+
+// The lot choice of the article selection window, through the test selection window.
+struct LotChoiceCase {
+  const char* name;
+  bool discounts;  // the selection window prices in discount mode
+  int varSet;
+  const char* quantity;  // asked on the line; the lot has 5 free (10 less 5 committed)
+  int answer;            // to message 267
+  int message;           // shown, 0 none
+  const char* lineQuantity;
+  const char* cost;      // Text5
+  const char* factor;    // MaskEdBox4
+  const char* supplier;  // vrf1
+  const char* variant;   // Text1
+};
+
+TEST_P(StockLotsTest, ChoosingALotCopiesItIntoTheSelectionWindowByItsFreeQuantity) {
+  const LotChoiceCase cases[] = {
+      {"short in discount mode", true, 2, "8", 0, 266, "5", "", "", "", "ROSSO"},
+      {"short in mark-up mode, No", false, 2, "8", ui::vbNo, 267, "8", "", "", "", ""},
+      {"short in mark-up mode, Yes", false, 2, "8", ui::vbYes, 267, "8", "12.5", "1.5", "7",
+       "ROSSO"},
+      {"within the free quantity", false, 2, "3", 0, 0, "3", "12.5", "1.5", "7", "ROSSO"},
+      {"variants cleared with VarSet 3", false, 3, "8", ui::vbYes, 267, "8", "12.5", "1.5", "7",
+       ""},
+  };
+  const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  articoli->Execute(QStringLiteral("INSERT INTO tbSituaz (NUMERO, CODICE_CF, PREZZ_ACQU, VALUTA, "
+                                   "VAR, VAR1, QUANTITA, IMPEGNATO, DATA) VALUES (?, 7, 12.5, 1.5, "
+                                   "'ROSSO', 'XL', 10, 5, '05-02-24')"),
+                    {a});
+  testsupport::registerTestSelectionWindow();
+  const int varSet = core::session().VarSet;
+  for (const LotChoiceCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    core::session().VarSet = k.varSet;
+    std::unique_ptr<pickers::SelectionWindow> c = pickers::newSelectionWindow();
+    core::formAperti().Add(c.get(), QStringLiteral("Cento"));
+    c->RicarScon = k.discounts;
+    c->MaskEdBox1->setText(QString::fromLatin1(k.quantity));
+    frmSeekSt f;
+    ui::SetTag(&f, QStringLiteral("Situazione Carico (Articolo)"));
+    f.vrf->setText(QStringLiteral("101"));
+    f.openLots(articoli, QString(), a, QStringLiteral(" AND QUANTITA - IMPEGNATO > 0"), {});
+    f.show();
+    settle();
+    ui::Dialogs::clearShown();
+    if (k.answer) ui::Dialogs::queueAnswer(k.answer);
+    f.tool(QStringLiteral("Conferma"))->click();
+    settle();
+    EXPECT_FALSE(f.isVisible());
+    const QStringList shown = boxTexts();
+    if (k.message)
+      EXPECT_EQ(shown, QStringList{core::DizionMsg(k.message)});
+    else
+      EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+    EXPECT_EQ(c->MaskEdBox1->Text().trimmed(), QString::fromLatin1(k.lineQuantity));
+    // Numbers as the installation writes them.
+    auto number = [](const char* text) {
+      return *text ? core::CStrNum(QString::fromLatin1(text).toDouble()) : QString();
+    };
+    EXPECT_EQ(c->Text5->text(), number(k.cost));
+    EXPECT_EQ(c->MaskEdBox4->Text().trimmed(), number(k.factor));
+    EXPECT_EQ(c->vrf1->text(), QString::fromLatin1(k.supplier));
+    EXPECT_EQ(c->Text1->text(), QString::fromLatin1(k.variant));
+    f.Form_Unload();
+    core::formAperti().discard(QStringLiteral("Cento"), c.get());
+  }
+  core::session().VarSet = varSet;
+}
+
+TEST_P(StockLotsTest, ChoosingWithNoLotCurrentShowsMessage5AndKeepsTheWindowOpen) {
+  const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  testsupport::registerTestSelectionWindow();
+  std::unique_ptr<pickers::SelectionWindow> c = pickers::newSelectionWindow();
+  core::formAperti().Add(c.get(), QStringLiteral("Cento"));
+  frmSeekSt f;
+  ui::SetTag(&f, QStringLiteral("Situazione Carico (Articolo)"));
+  f.vrf->setText(QStringLiteral("0"));
+  f.openLots(articoli, QString(), a, QString(), {});
+  f.show();
+  settle();
+  // Only choosing, leaving and the detail are offered.
+  EXPECT_TRUE(f.tool(QStringLiteral("Conferma"))->visible());
+  for (const char* t : {"Load", "Modifica", "Download", "Stampa"})
+    EXPECT_FALSE(f.tool(QString::fromLatin1(t))->visible()) << t;
+  EXPECT_FALSE(f.ActiveBar22->band(core::kBand)->visible());
+  ui::Dialogs::clearShown();
+  f.ElabCarScar();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(5)});
+  EXPECT_TRUE(f.isVisible());
+  f.Form_Unload();
+  core::formAperti().discard(QStringLiteral("Cento"), c.get());
 }
 
 ZUMEL_BOTH_BACKENDS(StockLotsTest);
