@@ -218,19 +218,7 @@ frmPrdArt::frmPrdArt(QWidget* parent)
     // A catalog without deposits has nothing to choose.
     if (deposits.count() > 0) docengine::GestDeppOnOff(deposits, nullptr, nullptr, true);
   });
-  const core::Session& s = core::session();
-  if (!s.GridHFontName.isEmpty()) {
-    QFont f = GridArt->horizontalHeader()->font();
-    f.setFamily(s.GridHFontName);
-    if (s.GridHFontSize > 0) f.setPointSizeF(s.GridHFontSize);
-    GridArt->horizontalHeader()->setFont(f);
-  }
-  if (!s.GridFontName.isEmpty()) {
-    QFont f = GridArt->font();
-    f.setFamily(s.GridFontName);
-    if (s.GridFontSize > 0) f.setPointSizeF(s.GridFontSize);
-    GridArt->setFont(f);
-  }
+  core::applyGridFonts(GridArt);
 }
 
 frmPrdArt::~frmPrdArt() = default;

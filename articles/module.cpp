@@ -1,6 +1,7 @@
 #include "articles/module.h"
 
 #include "articles/frmPrdArt.h"
+#include "articles/frmPrdUV.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
 #include "articles/frmSeekLC.h"
@@ -17,6 +18,7 @@ void registerModule() {
   registerCustomerPricesWindow();
   registerPurchaseWindow();
   registerStockLotsWindow();
+  registerLastSalesWindow();
 }
 
 }  // namespace articles

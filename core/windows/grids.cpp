@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -332,6 +333,22 @@ void installGridFormats() {
         return d == double(qlonglong(d)) ? QVariant(qlonglong(d)) : QVariant(d);
       });
   DataGrid::setHeaderRoles({ColumnNumberFormatRole, ColumnFalseTextRole, ColumnTrueTextRole});
+}
+
+void applyGridFonts(platform::ui::DataGrid* grid) {
+  const Session& s = session();
+  if (!s.GridHFontName.isEmpty()) {
+    QFont f = grid->horizontalHeader()->font();
+    f.setFamily(s.GridHFontName);
+    if (s.GridHFontSize > 0) f.setPointSizeF(s.GridHFontSize);
+    grid->horizontalHeader()->setFont(f);
+  }
+  if (!s.GridFontName.isEmpty()) {
+    QFont f = grid->font();
+    f.setFamily(s.GridFontName);
+    if (s.GridFontSize > 0) f.setPointSizeF(s.GridFontSize);
+    grid->setFont(f);
+  }
 }
 
 }  // namespace core

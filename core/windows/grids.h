@@ -88,4 +88,8 @@ int MSChartScale(QChart* chart, double largest, double smallest);
 // Called once at start-up.
 void installGridFormats();
 
+// The configured fonts of a data grid: its headings GridHFontName / GridHFontSize, its cells
+// GridFontName / GridFontSize, each only when set.
+void applyGridFonts(platform::ui::DataGrid* grid);
+
 }  // namespace core
