@@ -15,6 +15,7 @@
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/values/numbers.h"
+#include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"

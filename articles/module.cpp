@@ -19,6 +19,7 @@ void registerModule() {
   registerPurchaseWindow();
   registerStockLotsWindow();
   registerLastSalesWindow();
+  registerArticleCalculation();
 }
 
 }  // namespace articles
