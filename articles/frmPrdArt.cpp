@@ -479,6 +479,13 @@ void frmPrdArt::ActiveBarPrc_ToolClick(const QString& name) {
                        {"Cancella", [&] { guarded([this] { CancellaArt(); }); }},
                        {"Duplica", [&] { guarded([this] { DuplicaArt(); }); }},
                        {"Ricerca", [&] { marked([this] { CondizArt(); }); }},
+                       {"Calcola",
+                        [&] {
+                          guarded([this] {
+                            QVariantList args{QVariant::fromValue<QObject*>(this)};
+                            core::openWindow(QStringLiteral("CalcolaArticoli"), args);
+                          });
+                        }},
                        {"Stampa", [&] { marked([this] { printImage(); }); }},
                        {"Exp. Word", [this] { exportList(1); }},
                        {"Exp. Excel", [this] { exportList(2); }},

@@ -127,6 +127,9 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   void ApriListCli();
   // The customer price lists of every article, where the import runs.
   void ApriListiniClienti();
+  // The "Calcola" tool: the inventory totals of the list into Label52, or the refresh of every
+  // listed article's goods-group, VAT and brand copies.
+  void CalcolaArticoli();
   // The article band's tools: the article locked from the list while its window is open.
   void ActiveBar23_ToolClick(const QString& tool);
   // True unless the card tab carries the view-mode caption.
@@ -193,6 +196,8 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
 void registerArticleWindow();
 // Registers the opener "ApriArticoli" (caller, window, code, main window).
 void registerArticleOpener();
+// Registers the opener "CalcolaArticoli" of the article window's "Calcola" tool.
+void registerArticleCalculation();
 int ApriArticoli(const QString& code);
 
 }  // namespace articles

@@ -1,9 +1,11 @@
 #include "articles/module.h"
 
 #include "articles/frmPrdArt.h"
+#include "articles/frmPrdUV.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
 #include "articles/frmSeekLC.h"
+#include "articles/frmSeekSt.h"
 #include "articles/schema.h"
 
 namespace articles {
@@ -15,6 +17,9 @@ void registerModule() {
   registerSupplierPricesWindow();
   registerCustomerPricesWindow();
   registerPurchaseWindow();
+  registerStockLotsWindow();
+  registerLastSalesWindow();
+  registerArticleCalculation();
 }
 
 }  // namespace articles

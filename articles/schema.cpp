@@ -23,6 +23,12 @@ void registerSchema() {
              {identity("SQZ"), integer("NUMERO"), text("CAMPO", 50), integer("COLONNA"),
               integer("LUNGHEZZA"), text("TIPOCAMPO", 1), text("FORMATO", 50)},
              {"SQZ"});
+  // The production commitments of an article: launches ("L") and production loads ("C")
+  // with their references, commitment and delivery dates (six-digit date texts) and quantity.
+  t << table(QStringLiteral("ARTICOLI"), QStringLiteral("tbImpProd"),
+             {identity("SQZ"), integer("NUMERO"), text("TIPO", 1), bigint("RIFLANCCAR"),
+              bigint("RIFORDCLI"), number("QTAPROD"), dateText("DATAIMP"), dateText("DATACONS")},
+             {"SQZ"});
   platform::db::schema::declare(t);
 }
 

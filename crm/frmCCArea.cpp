@@ -150,12 +150,7 @@ frmCCArea::frmCCArea(QWidget* parent)
   OptMem2->hide();
   OptMem12();
 
-  const core::Session& s = core::session();
-  for (ui::DataGrid* g : {GridF, GridData}) {
-    if (!s.GridHFontName.isEmpty())
-      g->horizontalHeader()->setFont(QFont(s.GridHFontName, s.GridHFontSize));
-    if (!s.GridFontName.isEmpty()) g->setFont(QFont(s.GridFontName, s.GridFontSize));
-  }
+  for (ui::DataGrid* g : {GridF, GridData}) core::ApplyGridFonts(g);
 
   connect(DatF, &db::DataControl::moveComplete, this, [this](int reason) {
     core::runProcedure(QStringLiteral("Sect. DatF_MoveComplete()"),

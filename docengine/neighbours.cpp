@@ -55,6 +55,9 @@ QList<Column> articleColumns() {
   for (int l = 0; l <= 9; ++l)
     c << unset(QStringLiteral("SCONTO10%1").arg(l)) << unset(QStringLiteral("SCONTO11%1").arg(l));
   c << text("IMMAGINE");
+  // The non-deductible percentages of the purchase and sales VAT codes, copied from the VAT
+  // table by the article mass update.
+  c << number("PERC_IND") << number("PERC_IN1");
   // The article window's card: the first unit, the brand and goods group with their own codes
   // and names, the currency's name, the date of the last purchase, the reorder quantity, the
   // inventory flag and the fixed price with VAT for cash receipts.

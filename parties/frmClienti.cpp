@@ -181,7 +181,7 @@ frmClienti::frmClienti(QWidget* parent)
   connectCard();
 
   const core::Session& s = core::session();
-  core::applyCompanyGridFonts(GridCF);
+  core::ApplyGridFonts(GridCF);
   if (s.IsoPaese == QLatin1String("US"))
     ActiveBar23->tool(core::kBand, QStringLiteral("IntraConai"))->setEnabled(false);
 }

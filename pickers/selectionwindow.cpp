@@ -90,7 +90,10 @@ SelectionWindow::SelectionWindow(QWidget* parent)
   vrf4 = ui::newLabel(this, QStringLiteral("vrf4"), QString());
   vrf7 = ui::newLabel(this, QStringLiteral("vrf7"), QString());
   vrf8 = ui::newLabel(this, QStringLiteral("vrf8"), QString());
-  for (QLabel* hidden : {vrf4, vrf7, vrf8}) hidden->hide();
+  vrf1 = ui::newLabel(this, QStringLiteral("vrf1"), QString());
+  vrf3 = ui::newLabel(this, QStringLiteral("vrf3"), QString());
+  vrfdati = ui::newLabel(this, QStringLiteral("vrfdati"), QString());
+  for (QLabel* hidden : {vrf4, vrf7, vrf8, vrf1, vrf3, vrfdati}) hidden->hide();
 
   // The engine's controls are the window's: a hidden instance is the engine host.
   DatSeekA = engine_->DatSeekA;
@@ -147,6 +150,9 @@ SelectionWindow::SelectionWindow(QWidget* parent)
   fields->addWidget(Text4, 2, 4);
   Cmd1 = ui::newControl<QPushButton>(this, QStringLiteral("Cmd1"));
   fields->addWidget(Cmd1, 2, 5);
+  MaskEdBox4 = selectionBox(this, fields, 3, 0, QStringLiteral("MaskEdBox4"));
+  Text5 = ui::newControl<QLineEdit>(this, QStringLiteral("Text5"));
+  fields->addWidget(Text5, 3, 1);
   // The fields a launcher shows only for some callers.
   for (QWidget* w : std::initializer_list<QWidget*>{LabelDt, MaskEdBoxDT, LabelOrd, MaskEdBoxOrd})
     w->hide();

@@ -81,6 +81,11 @@ class SelectionWindow : public PickerWindow {
   QLabel* vrf4;
   QLabel* vrf7;
   QLabel* vrf8;
+  // Filled by the stock-lot choice: vrf1 the chosen lot's supplier, vrf3 and vrfdati the
+  // line-entry area's own markers of a chosen lot.
+  QLabel* vrf1;
+  QLabel* vrf3;
+  QLabel* vrfdati;
   // The document's price mode: true markup, false discount.
   bool RicarScon = false;
   // Set while the window holds the record lock of DatSeekA's current article row; a writer of
@@ -99,6 +104,7 @@ class SelectionWindow : public PickerWindow {
   platform::ui::MaskEdBox* MaskEdBox1;    // quantity
   platform::ui::MaskEdBox* MaskEdBox2;    // list price
   platform::ui::MaskEdBox* MaskEdBox3;    // discount or markup
+  platform::ui::MaskEdBox* MaskEdBox4;    // exchange factor of the purchase price
   platform::ui::MaskEdBox* MaskEdBox9;    // second discount
   platform::ui::MaskEdBox* MaskEdBox11;   // search by code and variant
   platform::ui::MaskEdBox* MaskEdBox12;   // third discount
@@ -108,6 +114,7 @@ class SelectionWindow : public PickerWindow {
   platform::ui::MaskEdBox* MaskEdBoxOrd;  // order reference
   QLineEdit* Text1;                       // first variant (read-only: locked)
   QLineEdit* Text4;                       // second variant
+  QLineEdit* Text5;                       // cost (purchase price of the line)
   // Buttons: Cmd1 confirms, Command1 "[DB]", Command2 "Variants" (its caption receives the
   // chosen variant codes), Command13.
   QPushButton* Cmd1;

@@ -351,20 +351,4 @@ void installGridFormats() {
   DataGrid::setHeaderRoles({ColumnNumberFormatRole, ColumnFalseTextRole, ColumnTrueTextRole});
 }
 
-void applyCompanyGridFonts(platform::ui::DataGrid* grid) {
-  const Session& s = session();
-  if (!s.GridHFontName.isEmpty()) {
-    QFont f = grid->horizontalHeader()->font();
-    f.setFamily(s.GridHFontName);
-    if (s.GridHFontSize > 0) f.setPointSizeF(s.GridHFontSize);
-    grid->horizontalHeader()->setFont(f);
-  }
-  if (!s.GridFontName.isEmpty()) {
-    QFont f = grid->font();
-    f.setFamily(s.GridFontName);
-    if (s.GridFontSize > 0) f.setPointSizeF(s.GridFontSize);
-    grid->setFont(f);
-  }
-}
-
 }  // namespace core

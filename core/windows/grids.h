@@ -48,10 +48,6 @@ void onRowDoubleClick(platform::ui::DataGrid* grid, std::function<void()> handle
 // content changed.
 void VerifGridEdt(platform::db::DataControl* dat, platform::ui::DataGrid* grid);
 
-// The company's heading font (GridHFontName, GridHFontSize) and cell font (GridFontName,
-// GridFontSize) on a list grid, each where the company sets it.
-void applyCompanyGridFonts(platform::ui::DataGrid* grid);
-
 // The grid's bound field names in column order, joined by ", " (the select list of the
 // grid's query); columns without a field are skipped.
 QString CampiGrid(platform::ui::DataGrid* grid);
