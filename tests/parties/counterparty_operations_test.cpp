@@ -4,6 +4,7 @@
 // list with the usage check of the working year, and "Stampa" on the list and on the card.
 #include <gtest/gtest.h>
 
+#include <QRadioButton>
 #include <QTest>
 
 #include "core/text/dizion.h"
@@ -11,7 +12,9 @@
 #include "pickers/frmSqlXX.h"
 #include "platform/db/ops.h"
 #include "platform/db/schema.h"
+#include "platform/report/viewer.h"
 #include "platform/ui/maskedbox.h"
+#include "print/frmSttpV.h"
 #include "tests/parties/counterparty_window_fixture.h"
 
 namespace {
@@ -128,12 +131,13 @@ TEST_P(CfOperationsTest, CreaOpensTheNewCustomersCardForEditingWithTheNameDialog
                                                  {"ISO", s.IsoPaese}};
   for (const auto& [column, value] : expected) {
     SCOPED_TRACE(column);
-    EXPECT_EQ(stored(QStringLiteral("SELECT %1 FROM tbClienti WHERE CODICE = ?")
-                         .arg(QLatin1String(column)),
-                     {code})
-                  .toString()
-                  .trimmed(),
-              value.toString());
+    EXPECT_EQ(
+        stored(
+            QStringLiteral("SELECT %1 FROM tbClienti WHERE CODICE = ?").arg(QLatin1String(column)),
+            {code})
+            .toString()
+            .trimmed(),
+        value.toString());
   }
   // A second record: the list is read again on the new row alone.
   const Created next = create(w, "tbClienti");
@@ -150,9 +154,9 @@ TEST_P(CfOperationsTest, CreaOpensTheNewCustomersCardForEditingWithTheNameDialog
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
-// A carrier created from the carriers window of an installation outside Italy is a supplier
-// row with VETTORE 1, CEE 0 and the installation's country, and the window's searches list it
-// beside the other carriers but not the plain supplier.
+// A carrier created from the carriers window of an installation outside Italy, its list opened
+// empty (fast opening), is a supplier row with VETTORE 1, CEE 0 and the installation's country,
+// and the window's searches list it beside the other carriers but not the plain supplier.
 TEST_P(CfOperationsTest, ANewCarrierIsWrittenAsASupplierWithVettoreAndListedAmongTheCarriers) {
   add("tbFornitori", 7, "FORNITORE", {{"VETTORE", 0}});
   add("tbFornitori", 8, "CORRIERE", {{"VETTORE", 1}});
@@ -161,8 +165,12 @@ TEST_P(CfOperationsTest, ANewCarrierIsWrittenAsASupplierWithVettoreAndListedAmon
   const QString iso = s.IsoPaese, country = s.Nazione;
   s.IsoPaese = QStringLiteral("DE");
   s.Nazione = QStringLiteral("GERMANIA");
+  // Fast opening: the list opens empty, and the creation works on it all the same.
+  s.FastExe = true;
+  s.QrySelCF = true;
   parties::frmClienti* w = open("Vettori");
   ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(listed(w).isEmpty());
   const Created c = create(w, "tbFornitori");
   EXPECT_TRUE(c.dialog) << boxTexts().join(" | ").toStdString();
   EXPECT_EQ(c.dialogName, "NUOVO9");
@@ -173,6 +181,8 @@ TEST_P(CfOperationsTest, ANewCarrierIsWrittenAsASupplierWithVettoreAndListedAmon
   settle();
   s.IsoPaese = iso;
   s.Nazione = country;
+  s.FastExe = false;
+  EXPECT_EQ(listed(w), QStringList{"NUOVO9"});
   ASSERT_EQ(stored("SELECT COUNT(*) FROM tbFornitori").toInt(), 3);
   const int code = stored("SELECT CODICE FROM tbFornitori WHERE NOMINATIVO = 'NUOVO9'").toInt();
   EXPECT_GT(code, 8);
@@ -182,7 +192,6 @@ TEST_P(CfOperationsTest, ANewCarrierIsWrittenAsASupplierWithVettoreAndListedAmon
   EXPECT_EQ(stored("SELECT NAZIONE FROM tbFornitori WHERE CODICE = ?", {code}).toString(),
             "GERMANIA");
   EXPECT_EQ(stored("SELECT PREZZ_LIST FROM tbFornitori WHERE CODICE = ?", {code}).toInt(), 0);
-  s.QrySelCF = true;
   w->MaskEdBox12->clear();
   w->ElabRic(w->MaskEdBox12, QStringLiteral("NOMINATIVO"));
   s.QrySelCF = false;
@@ -234,7 +243,8 @@ TEST_P(CfOperationsTest, CopiaOfASupplierArrivesAmongTheCustomersOfTheOtherWindo
 // and the list stands on its last row.
 TEST_P(CfOperationsTest, CancellaFromTheListDeletesTheRowAndMovesToTheLastOne) {
   const QString yy = core::session().AnnoSuff;
-  const QString earlier = QStringLiteral("%1").arg(yy.toInt() + 99, 2, 10, QLatin1Char('0')).right(2);
+  const QString earlier =
+      QStringLiteral("%1").arg(yy.toInt() + 99, 2, 10, QLatin1Char('0')).right(2);
   auto fatture = inst->open(core::session().PathDitta + QStringLiteral("FATTURE.mdf"));
   for (const QString& y : {yy, earlier}) db::schema::ensureTable(*fatture, "tbMovFA" + y);
   add("tbFornitori", 1, "ALFA", {{"VETTORE", 0}});
@@ -310,6 +320,44 @@ TEST_P(CfOperationsTest, StampaOpensThePrintDialogOnTheListAndAsks118OnTheCard) 
   ui::Dialogs::queueAnswer(ui::vbNo);
   QTest::keyClick(w, Qt::Key_F8);
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
+}
+
+// The screen list and the summary list of "Stampa" print the window's own list: the names of
+// the searched list, not the others of the table.
+TEST_P(CfOperationsTest, StampaPrintsTheWindowsListAndItsSummary) {
+  add("tbClienti", 1, "ROSSI SPA", {{"INDIRIZZO", "VIA PO 3"}});
+  add("tbClienti", 2, "VERDI SRL");
+  parties::frmClienti* w = open("Clienti");
+  ASSERT_NE(w, nullptr);
+  core::session().QrySelCF = true;
+  w->MaskEdBox12->setText(QStringLiteral("ROS"));
+  w->ElabRic(w->MaskEdBox12, QStringLiteral("NOMINATIVO"));
+  core::session().QrySelCF = false;
+  ASSERT_EQ(listed(w), QStringList{"ROSSI SPA"});
+  for (const auto& [option, report] :
+       {std::pair{1, "clienti.rpt"}, std::pair{6, "clientielenco.rpt"}}) {
+    SCOPED_TRACE(report);
+    EXPECT_TRUE(podialogs::whenShown<pickers::frmSqlXX>([&] { w->tool("Stampa")->click(); },
+                                                        [&](pickers::frmSqlXX& d) {
+                                                          d.options()[option - 1]->click();
+                                                          d.Anteprima();
+                                                        }));
+    settle();
+    QStringList reports, texts;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<print::frmSttpV*>(top); v && v->isVisible()) {
+        reports << v->Text1->text().toLower();
+        for (const auto& page : v->CARViewer1->document().pages)
+          for (const auto& item : page) texts << item.text.trimmed();
+        v->close();
+      }
+    settle();
+    ASSERT_EQ(reports.size(), 1) << boxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(reports[0].endsWith(QLatin1String(report))) << reports[0].toStdString();
+    EXPECT_TRUE(texts.contains("ROSSI SPA"));
+    EXPECT_FALSE(texts.contains("VERDI SRL"));
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(CfOperationsTest);
