@@ -43,6 +43,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "tickets/frmTickets_Cli.h"
 #include "tickets/ticketrules.h"
 
 namespace tickets {
@@ -66,6 +67,18 @@ QString fromCustomer(const db::RecordsetPtr& cf, const char* column) {
 }
 
 }  // namespace
+
+void upperCaseBox(QLineEdit* box, int length) {
+  box->setMaxLength(length);
+  QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+    const QString up = text.toUpper();
+    if (up == text) return;
+    const int at = box->cursorPosition();
+    box->setText(up);
+    box->setCursorPosition(at);
+    Q_EMIT box->textEdited(up);
+  });
+}
 
 QString frmTickets_Ana::customerColumns() {
   return QStringLiteral(
@@ -103,17 +116,6 @@ void frmTickets_Ana::build() {
     auto* e = ui::newControl<QLineEdit>(this, QString::fromLatin1(name));
     if (field) ui::FieldBinding::bind(e, DatMov, QString::fromLatin1(field));
     return e;
-  };
-  auto upper = [](QLineEdit* e, int length) {
-    e->setMaxLength(length);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
-      const QString up = text.toUpper();
-      if (up == text) return;
-      const int at = e->cursorPosition();
-      e->setText(up);
-      e->setCursorPosition(at);
-      Q_EMIT e->textEdited(up);
-    });
   };
   auto date = [this](const char* name, const char* field) {
     auto* d = new ui::MaskEdBox(this, QString::fromLatin1(name));
@@ -158,7 +160,7 @@ void frmTickets_Ana::build() {
   MaskEdBox4 = date("MaskEdBox4", "DATACHIUS");
   MaskEdBox5 = date("MaskEdBox5", "DATASCAD");
   Text1 = line("Text1", "REQNUM");
-  upper(Text1, 10);
+  upperCaseBox(Text1, 10);
   label(g1, 0, 0, QStringLiteral("Numero"));
   g1->addWidget(Text1, 0, 1);
   const QStringList dateLabels{QStringLiteral("Aperto il"), QStringLiteral("1^ Risposta"),
@@ -183,7 +185,7 @@ void frmTickets_Ana::build() {
   TextNom->viewport()->installEventFilter(this);
   MaskEdBox9 = ui::newControl<QLineEdit>(this, QStringLiteral("MaskEdBox9"));
   MaskEdBox9->setToolTip(QStringLiteral("Ricerca Tessera"));
-  upper(MaskEdBox9, 15);
+  upperCaseBox(MaskEdBox9, 15);
   Text2 = line("Text2", "PERS_RIF");
   Text3 = line("Text3", "EMAIL");
   Text4 = line("Text4", "TELEFONO");
@@ -253,9 +255,9 @@ void frmTickets_Ana::build() {
   g3->addWidget(Text10, 5, 1);
   g3->addWidget(Stoplight, 0, 2);
   Text11 = line("Text11", "NOTA_RICH");
-  upper(Text11, 50);
+  upperCaseBox(Text11, 50);
   Text12 = line("Text12", "NOTA_RISP");
-  upper(Text12, 50);
+  upperCaseBox(Text12, 50);
   Text13 = ui::newControl<QPlainTextEdit>(this, QStringLiteral("Text13"));
   ui::FieldBinding::bind(Text13, DatMov, QStringLiteral("NOTE_VARIE"));
   label(g3, 6, 0, QStringLiteral("Dettaglio Richiesta"));
@@ -344,6 +346,9 @@ void frmTickets_Ana::build() {
                            pickers::SeekXXXRs(QStringLiteral("Categoria Tickets-2"), this, ticket(),
                                               pickers::SeekCondition::withSubcategory());
                          });
+  core::connectProcedure(Command2, &QPushButton::clicked, this,
+                         QStringLiteral("Sect. Command2_Click()"),
+                         [this] { ApriTicketsCli(this, Command2->toolTip()); });
   core::onLostFocus(MaskEdBox9, [this] { MaskEdBox9_LostFocus(); });
   connect(DBComboAg1, qOverload<int>(&QComboBox::activated), this,
           [this](int index) { DBComboAg1_Click(index); });

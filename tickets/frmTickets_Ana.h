@@ -127,6 +127,8 @@ class frmTickets_Ana : public core::DesignedWindow {
   int locked() const { return Bloccato; }
   // Ends the modal show.
   void cancel();
+  // DatCF on the customer of `code`; false when there is none.
+  bool reopenCustomer(const QVariant& code);
 
   // The customer picker, the loyalty card, the pickers of the classification.
   void Command1_Click();
@@ -148,7 +150,6 @@ class frmTickets_Ana : public core::DesignedWindow {
   void showChecks();
   // Saves what was typed into a ticket not held under the lock (a new ticket).
   bool saveUnlocked();
-  bool reopenCustomer(const QVariant& code);
   QString lockStatement() const;
 
   int Bloccato = 0;
@@ -156,6 +157,9 @@ class frmTickets_Ana : public core::DesignedWindow {
   QVariant Segnalibro;
   platform::db::ConnectionPtr ConnBlocco;
 };
+
+// A text box typed in upper case, up to `length` characters.
+void upperCaseBox(QLineEdit* box, int length);
 
 // Tickets_Mngmt_Tck(mode, caller list grid, caller code, caller window, ticket SQZ): modes 1
 // (show) and 2 (edit, just created) of the register. 0 when the card was shown, -1 when not.

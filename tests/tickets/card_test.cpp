@@ -16,6 +16,7 @@
 #include "tests/support/modal_show.h"
 #include "tests/tickets/register_fixture.h"
 #include "tickets/frmTickets_Ana.h"
+#include "tickets/frmTickets_Cli.h"
 
 namespace {
 
@@ -288,6 +289,81 @@ TEST_P(TicketCardTest, TheLoyaltyCardFindsItsCustomer) {
   EXPECT_EQ(column(sqz, "NOMIN_CF"), "CLIENTE 2");
   EXPECT_EQ(column(sqz, "CELL"), "333 1");
   EXPECT_EQ(column(sqz, "CATEG1"), "IDRAULICA");
+}
+
+TEST_P(TicketCardTest, ANewCustomerIsMadeAtEachConfirmationAndTheTicketPointsToIt) {
+  open();
+  qlonglong sqz = 0;
+  onCard("Nuovo", [&](frmTickets_Ana& c) {
+    sqz = c.DatMov->recordset()->field("SQZ").Value().toLongLong();
+    type(c.Text11, "NUOVO IMPIANTO");
+    ASSERT_TRUE(c.Command2->isEnabled());
+    testsupport::whenModalShown<tickets::frmTickets_Cli>([&](tickets::frmTickets_Cli& d) {
+      EXPECT_EQ(d.windowTitle(), "Crea Nominativo ...");
+      ui::Tool* conferma = d.ActiveBar31->tool(core::kBand, "Conferma");
+      // A blank name: message 99 and nothing made.
+      conferma->click();
+      EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(99)}));
+      ui::Dialogs::clearShown();
+      type(d.Text1, "d'angelo");
+      type(d.Text2, "SIG. D'ANGELO");
+      type(d.Text3, "info@dangelo.it");
+      type(d.Text4, " 02 9 ");
+      type(d.Text5, " 333 9 ");
+      // No to message 70: nothing made.
+      ui::Dialogs::queueAnswer(ui::vbNo);
+      conferma->click();
+      EXPECT_EQ(value("SELECT COUNT(*) FROM CLIENTI.tbClienti").toInt(), 0);
+      ui::Dialogs::queueAnswer(ui::vbYes);
+      conferma->click();
+      ui::Dialogs::queueAnswer(ui::vbYes);
+      conferma->click();
+      EXPECT_EQ(boxTexts(),
+                QStringList({core::DizionMsg(70), core::DizionMsg(70), core::DizionMsg(299),
+                             core::DizionMsg(70), core::DizionMsg(299)}));
+      d.cancel();
+    });
+    c.Command2->click();
+    EXPECT_TRUE(c.TextNom->toPlainText().startsWith("D'ANGELO"))
+        << c.TextNom->toPlainText().toStdString();
+  });
+  QSqlQuery q = clienti->exec(
+      "SELECT CODICE, NOMINATIVO, PERS_RIF, TELEFONO, TELEFONOO, NOTE_VARIE, NUOVO, PREZZ_LIST, "
+      "RICARSCON, GESTPART, STMPALLEG, VALUTA FROM tbClienti ORDER BY CODICE");
+  QStringList rows;
+  QList<qlonglong> codes;
+  while (q.next()) {
+    codes << q.value(0).toLongLong();
+    QStringList r;
+    for (int i = 1; i < 12; ++i) r << q.value(i).toString();
+    rows << r.join("|");
+  }
+  const QString made = "D'ANGELO|SIG. D'ANGELO|02 9|333 9|NUOVO IMPIANTO|1|1|0|1|1|EURO";
+  EXPECT_EQ(rows, QStringList({made, made}));
+  ASSERT_EQ(codes.size(), 2);
+  EXPECT_EQ(column(sqz, "CODICE_CF").toLongLong(), codes[1]);
+  EXPECT_EQ(column(sqz, "EMAIL"), "info@dangelo.it");
+  // The ticket's customer block is there: no new customer the next time.
+  onCard("Apre", [&](frmTickets_Ana& c) {
+    modifica(c);
+    EXPECT_TRUE(c.Text11->isEnabled());
+    EXPECT_FALSE(c.Command2->isEnabled());
+  });
+  // With the mark-up price lists of new customers the customer gets RICARSCON.
+  core::session().PrdFsc = true;
+  tickets::frmTickets_Cli dialog;
+  const db::RecordsetPtr rs = db::Recordset::create();
+  rs->Open("SELECT * FROM tbTickets WHERE SQZ = " + QString::number(sqz), contratti);
+  dialog.DatMov->setRecordset(rs);
+  type(dialog.Text1, "TERZO");
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  dialog.CreaNominativo();
+  EXPECT_EQ(testsupport::scalar(*clienti,
+                                "SELECT RICARSCON FROM tbClienti WHERE NOMINATIVO = "
+                                "'TERZO'")
+                .toInt(),
+            1);
+  core::session().PrdFsc = false;
 }
 
 }  // namespace
