@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 #include "core/text/dizion.h"
+#include "core/values/format.h"
+#include "pickers/frmSeekCF.h"
+#include "pickers/seekcf.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/tickets/register_fixture.h"
@@ -364,6 +371,64 @@ TEST_P(TicketCardTest, ANewCustomerIsMadeAtEachConfirmationAndTheTicketPointsToI
                 .toInt(),
             1);
   core::session().PrdFsc = false;
+}
+
+// The customer picker of the card: a new customer clears every link, after message 1537.
+TEST_P(TicketCardTest, ANewCustomerFromThePickerClearsTheLinks) {
+  pickers::registerCounterpartyPicker();
+  customer(1, false);
+  customer(2, false);
+  clienti->Execute(
+      "INSERT INTO tbEmailC (CODICE, EMAIL, SENDFATMAIL) VALUES (2, 'info@c2.it', 0), (2, "
+      "'fatture@c2.it', 1)");
+  const qlonglong sqz = ticket({{"REQNUM", "0001"},
+                                {"CODICE_CF", 1},
+                                {"CODICE_CT", 5},
+                                {"CODICE_CH", 3},
+                                {"ANNO_CH", "2024"},
+                                {"TOTAL_CH", 10},
+                                {"CODICE_JO", 4},
+                                {"ANNO_JO", "2025"},
+                                {"TOTAL_JO", 7}});
+  open();
+  bool picked = false;
+  onCard("Apre", [&](frmTickets_Ana& c) {
+    modifica(c);
+    // No to message 1537: no picker, nothing changes.
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    c.Command1->click();
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(1537)}));
+    EXPECT_EQ(c.Text6->text(), "1");
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    std::function<void(int)> pick = [&](int passes) {
+      QTimer::singleShot(0, [&, passes] {
+        auto* w = qobject_cast<pickers::frmSeekCF*>(QApplication::activeModalWidget());
+        if (!w && passes > 0) return pick(passes - 1);
+        ASSERT_NE(w, nullptr);
+        db::RecordsetPtr list = w->DatSeekCF->recordset();
+        list->Find("CODICE = 2", 0, db::adSearchForward, db::adBookmarkFirst);
+        ASSERT_FALSE(list->eof());
+        picked = true;
+        QPointer<pickers::frmSeekCF> still(w);
+        QTest::keyClick(w->MaskEdBox2, Qt::Key_F2);
+        if (still && still->isVisible()) still->cancel();
+      });
+    };
+    pick(200);
+    c.Command1->click();
+    EXPECT_EQ(c.Text6->text(), "2");
+    EXPECT_TRUE(c.TextNom->toPlainText().startsWith("CLIENTE 2"));
+    EXPECT_EQ(c.Text24->text().trimmed(), core::Format(0.0, "#,###.#0").trimmed());
+  });
+  EXPECT_TRUE(picked);
+  QSqlQuery q = contratti->exec(
+      "SELECT CODICE_CF, NOMIN_CF, CELL, TIPOLOG, CATEG1, EMAIL, CODICE_CT, CODICE_CH, ANNO_CH, "
+      "TOTAL_CH, CODICE_JO, ANNO_JO, TOTAL_JO FROM tbTickets WHERE SQZ = ?",
+      {sqz});
+  ASSERT_TRUE(q.next());
+  QStringList got;
+  for (int i = 0; i < 13; ++i) got << q.value(i).toString();
+  EXPECT_EQ(got.join("|"), "2|CLIENTE 2|333 1|T1|IDRAULICA|fatture@c2.it|0|0||0|0||0");
 }
 
 }  // namespace
