@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,6 +372,26 @@ TEST_P(TicketCardTest, ANewCustomerIsMadeAtEachConfirmationAndTheTicketPointsToI
                 .toInt(),
             1);
   core::session().PrdFsc = false;
+}
+
+TEST_P(TicketCardTest, AssigningAnOperatorWritesItsCodeAndName) {
+  auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  articoli->Execute("DELETE FROM tbOperat");
+  articoli->Execute(
+      "INSERT INTO tbOperat (CODICE, NOMINATIVO) VALUES (7, 'VERDI'), (8, 'BIANCHI')");
+  const qlonglong sqz = ticket({{"REQNUM", "0001"}, {"CODICE_AG", 3}, {"NOMIN_AG", "ROSSI"}});
+  open();
+  onCard("Apre", [&](frmTickets_Ana& c) {
+    // In name order.
+    ASSERT_EQ(c.DBComboAg1->count(), 2);
+    EXPECT_EQ(c.DBComboAg1->itemText(0), "BIANCHI");
+    modifica(c);
+    const int verdi = c.DBComboAg1->findText("VERDI");
+    c.DBComboAg1->setCurrentIndex(verdi);
+    Q_EMIT c.DBComboAg1->activated(verdi);
+  });
+  EXPECT_EQ(column(sqz, "CODICE_AG"), "7");
+  EXPECT_EQ(column(sqz, "NOMIN_AG"), "VERDI");
 }
 
 // The customer picker of the card: a new customer clears every link, after message 1537.
