@@ -175,6 +175,8 @@ QList<TableDef> companyTables() {
            << integer("CODICE_PAG") << text("TIPO") << text("CODICE_MRC") << text("GRUPPO_MRC")
            << number("COSTOORA") << number("COSTOTRASF") << integer("OREMINFATT") << flag("SEDEAMM")
            << integer("IGCODICE_CF") << text("IGNOMIN_CF");
+  // The contract's state: 0 while it is in force (the ticket card offers only those).
+  contract << integer("STATO0", "0");
   t << table("CONTRATTI", "tbContratti", contract, {"NUMERO_DOC"});
   t << table("CONTRATTI", "tbAgPers", {identity("NUMERO"), text("COGNOME"), text("NOME")},
              {"NUMERO"});

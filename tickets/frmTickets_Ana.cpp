@@ -295,6 +295,8 @@ void frmTickets_Ana::build() {
   Text24->setToolTip(QStringLiteral("Totale Ticket"));
   label(g6, 0, 0, QStringLiteral("Contratto Cliente"));
   g6->addWidget(Text14, 0, 1);
+  Command6 = button("Command6", QStringLiteral("Contratto Cliente"));
+  g6->addWidget(Command6, 0, 2);
   const QStringList linkLabels{QStringLiteral("Chiamata"), QStringLiteral("Attività"),
                                QStringLiteral("Commessa Lavoro")};
   const QList<QList<QLineEdit*>> links{
@@ -349,6 +351,8 @@ void frmTickets_Ana::build() {
   core::connectProcedure(Command2, &QPushButton::clicked, this,
                          QStringLiteral("Sect. Command2_Click()"),
                          [this] { ApriTicketsCli(this, Command2->toolTip()); });
+  core::connectProcedure(Command6, &QPushButton::clicked, this,
+                         QStringLiteral("Sect. Command6_Click()"), [this] { Command6_Click(); });
   core::onLostFocus(MaskEdBox9, [this] { MaskEdBox9_LostFocus(); });
   connect(DBComboAg1, qOverload<int>(&QComboBox::activated), this,
           [this](int index) { DBComboAg1_Click(index); });
@@ -451,7 +455,7 @@ void frmTickets_Ana::Modd_OnOff(bool on) {
         Command3,   Command4,   Command5,   Combo1,     Combo2,     Combo3, Combo4, DBComboAg1,
         Text10,     Text11,     Text12,     Text13,     Check1,     Check3, Check2, Check5,
         Check6,     Text14,     Text15,     Text16,     Text17,     Text18, Text19, Text20,
-        Text21,     Text22,     Text23};
+        Text21,     Text22,     Text23,     Command6};
     for (QWidget* w : switched) w->setEnabled(on);
     Frame5->setEnabled(session().UtC12);
     if (!session().UtC12)
@@ -533,13 +537,47 @@ void frmTickets_Ana::Command1_Click() {
   pickers::SeekCF(QStringLiteral("C"), QStringLiteral("801"));
   const QVariant after = rs->field(QStringLiteral("CODICE_CF")).Value();
   if (after.toLongLong() == before.toLongLong()) return;
-  for (const char* c : {"CODICE_CT", "CODICE_CH", "CODICE_AT", "CODICE_JO"})
-    rs->field(QLatin1String(c)) = 0;
-  for (const char* c : {"ANNO_CH", "ANNO_AT", "ANNO_JO"}) rs->field(QLatin1String(c)) = QString();
-  for (const char* c : {"TOTAL_CH", "TOTAL_AT", "TOTAL_JO"}) rs->field(QLatin1String(c)) = 0;
+  Modd_AzzDat(false);
   showFields();
   reopenCustomer(after);
   Vis_Dati();
+}
+
+void frmTickets_Ana::Modd_AzzDat(bool keepContract) {
+  core::runProcedure(QStringLiteral("Sect. Modd_AzzDat()"), [&] {
+    const db::RecordsetPtr rs = ticket();
+    if (!hasRow(rs)) return;
+    db::Recordset& r = *rs;
+    if (!keepContract) r("CODICE_CT") = 0;
+    r("CODICE_CH") = 0;
+    r("ANNO_CH") = QString();
+    r("CODICE_AT") = 0;
+    r("ANNO_AT") = QString();
+    if (!keepContract) {
+      r("CODICE_JO") = 0;
+      r("ANNO_JO") = QString();
+      r("TOTAL_JO") = 0;
+    }
+    r("TOTAL_CH") = 0;
+    r("TOTAL_AT") = 0;
+    showFields();
+  });
+}
+
+void frmTickets_Ana::Command6_Click() {
+  const db::RecordsetPtr rs = ticket();
+  if (!hasRow(rs)) return;
+  if ((rs->field(QStringLiteral("CODICE_CH")).Value().toLongLong() > 0 ||
+       rs->field(QStringLiteral("CODICE_AT")).Value().toLongLong() > 0) &&
+      ui::Dialogs::msgBox(core::DizionMsg(1537), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+    return;
+  const qlonglong before = rs->field(QStringLiteral("CODICE_CT")).Value().toLongLong();
+  const qlonglong customer = rs->field(QStringLiteral("CODICE_CF")).Value().toLongLong();
+  pickers::SeekXXXRs(
+      QStringLiteral("Contratti Tickets"), this, rs,
+      customer > 0 ? pickers::SeekCondition::openContractsOf(customer) : pickers::SeekCondition());
+  if (rs->field(QStringLiteral("CODICE_CT")).Value().toLongLong() != before) Modd_AzzDat(true);
+  showFields();
 }
 
 void frmTickets_Ana::MaskEdBox9_LostFocus() {

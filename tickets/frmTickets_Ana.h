@@ -103,17 +103,18 @@ class frmTickets_Ana : public core::DesignedWindow {
   QCheckBox* Check6 = nullptr;  // FATTURATO
   QCheckBox* Check7 = nullptr;  // MANDATT
   // " Materiali e lavorazioni ".
-  QLineEdit* Text14 = nullptr;  // CODICE_CT
-  QLineEdit* Text15 = nullptr;  // CODICE_CH
-  QLineEdit* Text16 = nullptr;  // ANNO_CH
-  QLineEdit* Text17 = nullptr;  // TOTAL_CH
-  QLineEdit* Text18 = nullptr;  // CODICE_AT
-  QLineEdit* Text19 = nullptr;  // ANNO_AT
-  QLineEdit* Text20 = nullptr;  // TOTAL_AT
-  QLineEdit* Text21 = nullptr;  // CODICE_JO
-  QLineEdit* Text22 = nullptr;  // ANNO_JO
-  QLineEdit* Text23 = nullptr;  // TOTAL_JO
-  QLineEdit* Text24 = nullptr;  // the total
+  QLineEdit* Text14 = nullptr;      // CODICE_CT
+  QLineEdit* Text15 = nullptr;      // CODICE_CH
+  QLineEdit* Text16 = nullptr;      // ANNO_CH
+  QLineEdit* Text17 = nullptr;      // TOTAL_CH
+  QLineEdit* Text18 = nullptr;      // CODICE_AT
+  QLineEdit* Text19 = nullptr;      // ANNO_AT
+  QLineEdit* Text20 = nullptr;      // TOTAL_AT
+  QLineEdit* Text21 = nullptr;      // CODICE_JO
+  QLineEdit* Text22 = nullptr;      // ANNO_JO
+  QLineEdit* Text23 = nullptr;      // TOTAL_JO
+  QLineEdit* Text24 = nullptr;      // the total
+  QPushButton* Command6 = nullptr;  // contract picker
 
   // The edit toggle: takes the ticket's lock, or saves and releases it.
   void Modd();
@@ -133,6 +134,10 @@ class frmTickets_Ana : public core::DesignedWindow {
   // The customer picker, the loyalty card, the pickers of the classification.
   void Command1_Click();
   void MaskEdBox9_LostFocus();
+  // The contract button.
+  void Command6_Click();
+  // Clears the links and their amounts; `keepContract` keeps the contract and the job order.
+  void Modd_AzzDat(bool keepContract);
   void DBComboAg1_Click(int index);
   void Check5_Click();
   void Check2_Click();

@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
 
 #include "core/text/dizion.h"
 #include "core/values/format.h"
+#include "pickers/forms.h"
 #include "pickers/frmSeekCF.h"
+#include "pickers/frmSeekXXX.h"
 #include "pickers/seekcf.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/modal_show.h"
@@ -68,6 +71,14 @@ class TicketCardTest : public ticketstest::RegisterTest {
   static void type(QLineEdit* box, const QString& text) {
     box->setText(text);
     Q_EMIT box->textEdited(text);
+  }
+  // The values of `columns` of the ticket, joined by "|".
+  QString joined(qlonglong sqz, const QString& columns) {
+    QSqlQuery q = contratti->exec("SELECT " + columns + " FROM tbTickets WHERE SQZ = ?", {sqz});
+    if (!q.next()) return "<none>";
+    QStringList out;
+    for (int i = 0; i < q.record().count(); ++i) out << q.value(i).toString();
+    return out.join("|");
   }
   QString column(qlonglong sqz, const QString& name) {
     return value("SELECT " + name + " FROM tbTickets WHERE SQZ = ?", {sqz}).toString();
@@ -394,6 +405,54 @@ TEST_P(TicketCardTest, AssigningAnOperatorWritesItsCodeAndName) {
   EXPECT_EQ(column(sqz, "NOMIN_AG"), "VERDI");
 }
 
+// The contract button: the customer's contracts in force; a new contract clears the call and
+// the activity report after message 1537 and keeps the job order.
+TEST_P(TicketCardTest, ANewContractClearsTheCallAndTheActivityAndKeepsTheJobOrder) {
+  pickers::registerForms();
+  customer(1, false);
+  for (const auto& [number, cf, state] : {std::tuple{10, 1, 0}, {11, 1, 1}, {12, 2, 0}})
+    contratti->Execute(
+        "INSERT INTO tbContratti (NUMERO_DOC, RIFCONTR, DATA, CODICE_CF, NOMIN_CF, STATO0) "
+        "VALUES (?, ?, '010124', ?, 'X', ?)",
+        {number, QString("C%1").arg(number), cf, state});
+  const qlonglong sqz = ticket({{"REQNUM", "0001"},
+                                {"CODICE_CF", 1},
+                                {"CODICE_CT", 12},
+                                {"CODICE_CH", 3},
+                                {"ANNO_CH", "2024"},
+                                {"TOTAL_CH", 10},
+                                {"CODICE_AT", 6},
+                                {"ANNO_AT", "2024"},
+                                {"TOTAL_AT", 5},
+                                {"CODICE_JO", 4},
+                                {"ANNO_JO", "2025"},
+                                {"TOTAL_JO", 7}});
+  open();
+  QStringList offered;
+  onCard("Apre", [&](frmTickets_Ana& c) {
+    modifica(c);
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    c.Command6->click();
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(1537)}));
+    EXPECT_EQ(c.Text14->text(), "12");
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    testsupport::whenModalShown<pickers::frmSeekXXX>([&](pickers::frmSeekXXX& p) {
+      db::RecordsetPtr list = p.DatXXX->recordset();
+      for (list->MoveFirst(); !list->eof(); list->MoveNext())
+        offered << list->field("NUMERO_DOC").Value().toString();
+      p.DatXXX->recordset()->setAbsolutePosition(1);
+      QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+    });
+    c.Command6->click();
+    EXPECT_EQ(c.Text14->text(), "10");
+  });
+  EXPECT_EQ(offered, QStringList({"10"}));
+  EXPECT_EQ(joined(sqz,
+                   "CODICE_CT, CODICE_CH, ANNO_CH, TOTAL_CH, CODICE_AT, ANNO_AT, TOTAL_AT, "
+                   "CODICE_JO, ANNO_JO, TOTAL_JO"),
+            "10|0||0|0||0|4|2025|7");
+}
+
 // The customer picker of the card: a new customer clears every link, after message 1537.
 TEST_P(TicketCardTest, ANewCustomerFromThePickerClearsTheLinks) {
   pickers::registerCounterpartyPicker();
@@ -442,14 +501,10 @@ TEST_P(TicketCardTest, ANewCustomerFromThePickerClearsTheLinks) {
     EXPECT_EQ(c.Text24->text().trimmed(), core::Format(0.0, "#,###.#0").trimmed());
   });
   EXPECT_TRUE(picked);
-  QSqlQuery q = contratti->exec(
-      "SELECT CODICE_CF, NOMIN_CF, CELL, TIPOLOG, CATEG1, EMAIL, CODICE_CT, CODICE_CH, ANNO_CH, "
-      "TOTAL_CH, CODICE_JO, ANNO_JO, TOTAL_JO FROM tbTickets WHERE SQZ = ?",
-      {sqz});
-  ASSERT_TRUE(q.next());
-  QStringList got;
-  for (int i = 0; i < 13; ++i) got << q.value(i).toString();
-  EXPECT_EQ(got.join("|"), "2|CLIENTE 2|333 1|T1|IDRAULICA|fatture@c2.it|0|0||0|0||0");
+  EXPECT_EQ(joined(sqz,
+                   "CODICE_CF, NOMIN_CF, CELL, TIPOLOG, CATEG1, EMAIL, CODICE_CT, CODICE_CH, "
+                   "ANNO_CH, TOTAL_CH, CODICE_JO, ANNO_JO, TOTAL_JO"),
+            "2|CLIENTE 2|333 1|T1|IDRAULICA|fatture@c2.it|0|0||0|0||0");
 }
 
 }  // namespace
