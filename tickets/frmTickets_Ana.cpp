@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/data/dbopen.h"
+#include "core/data/dbops.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
 #include "core/session/session.h"
@@ -305,6 +306,10 @@ void frmTickets_Ana::build() {
     label(g6, i + 1, 0, linkLabels[i]);
     for (int j = 0; j < 3; ++j) g6->addWidget(links[i][j], i + 1, j + 1);
   }
+  Check8 = new QCheckBox(this);
+  Check8->setObjectName(QStringLiteral("Check8"));
+  Check8->setToolTip(QStringLiteral("Calcola materiali e lavorazioni"));
+  g6->addWidget(Check8, 4, 2);
   label(g6, 4, 0, QStringLiteral("Ricavi/Costi"));
   g6->addWidget(Text24, 4, 3);
   for (QLineEdit* e :
@@ -353,6 +358,9 @@ void frmTickets_Ana::build() {
                          [this] { ApriTicketsCli(this, Command2->toolTip()); });
   core::connectProcedure(Command6, &QPushButton::clicked, this,
                          QStringLiteral("Sect. Command6_Click()"), [this] { Command6_Click(); });
+  connect(Check8, &QCheckBox::clicked, this, [this](bool on) {
+    if (on) Check8_Click();
+  });
   core::onLostFocus(MaskEdBox9, [this] { MaskEdBox9_LostFocus(); });
   connect(DBComboAg1, qOverload<int>(&QComboBox::activated), this,
           [this](int index) { DBComboAg1_Click(index); });
@@ -475,9 +483,7 @@ void frmTickets_Ana::Vis_Dati() {
     } else if (!rs->field(QStringLiteral("NOMIN_CF")).isNull()) {
       TextNom->setPlainText(rs->field(QStringLiteral("NOMIN_CF")).Value().toString().left(45));
     }
-    const double total =
-        amount(*rs, "TOTAL_CH") + amount(*rs, "TOTAL_AT") + amount(*rs, "TOTAL_JO");
-    Text24->setText(core::Format(total, QStringLiteral("#,###.#0")));
+    showTotal();
   });
 }
 
@@ -562,6 +568,66 @@ void frmTickets_Ana::Modd_AzzDat(bool keepContract) {
     r("TOTAL_AT") = 0;
     showFields();
   });
+}
+
+void frmTickets_Ana::showTotal() {
+  const db::RecordsetPtr rs = ticket();
+  if (!hasRow(rs)) return;
+  const double total = amount(*rs, "TOTAL_CH") + amount(*rs, "TOTAL_AT") + amount(*rs, "TOTAL_JO");
+  Text24->setText(core::Format(total, QStringLiteral("#,###.#0")));
+}
+
+void frmTickets_Ana::Check8_Click() {
+  core::runProcedure(QStringLiteral("Sect. Check8_Click()"), [&] {
+    const ui::Hourglass hourglass;
+    Check8->setEnabled(false);
+    const db::RecordsetPtr rs = ticket();
+    if (Bloccato != 0 && hasRow(rs)) {
+      struct Link {
+        const char* code;
+        const char* year;
+        const char* total;
+        const char* table;
+        const char* key;
+        const char* database;
+      };
+      static const Link links[] = {
+          {"CODICE_CH", "ANNO_CH", "TOTAL_CH", "tbChiam", "SQZ", "CONTRATTI"},
+          {"CODICE_AT", "ANNO_AT", "TOTAL_AT", "tbMov", "NUMERO_DOC", "CONTRATTI"},
+          {"CODICE_JO", "ANNO_JO", "TOTAL_JO", "tbCom", "NUMERO_DOC", "COMMESSE"}};
+      for (const Link& l : links) {
+        const qlonglong code = rs->field(QLatin1String(l.code)).Value().toLongLong();
+        if (code == 0) continue;
+        const QString database = QLatin1String(l.database);
+        if (database == QLatin1String("COMMESSE")) {
+          // Without the company's job-order catalog the job order keeps its amount.
+          QString catalog = QStringLiteral("-COMMESSE");
+          db::ConnectionPtr none;
+          if (core::S10_ConnettiDBs(catalog, session().PathDitta + database, none, true) != 0 ||
+              !catalog.startsWith(QLatin1Char('+')))
+            continue;
+        }
+        const QString year = rs->field(QLatin1String(l.year)).Value().toString().trimmed();
+        db::ConnectionPtr cn;
+        db::RecordsetPtr total;
+        const int opened = core::ApriDBAdo(
+            nullptr, nullptr, session().PathDitta + database + QStringLiteral(".mdf"),
+            QStringLiteral("SELECT TOTXXX FROM ") + QLatin1String(l.table) + year.right(2) +
+                QStringLiteral(" WHERE ") + QLatin1String(l.key) + QStringLiteral(" = ") +
+                QString::number(code),
+            cn, total);
+        if (opened != 0) break;
+        if (hasRow(total) && !total->field(QStringLiteral("TOTXXX")).isNull())
+          rs->field(QLatin1String(l.total)) = total->field(QStringLiteral("TOTXXX")).Value();
+        total->Close();
+        cn->Close();
+      }
+      showFields();
+    }
+    showTotal();
+  });
+  Check8->setChecked(false);
+  Check8->setEnabled(true);
 }
 
 void frmTickets_Ana::Command6_Click() {

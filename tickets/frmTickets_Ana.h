@@ -115,6 +115,7 @@ class frmTickets_Ana : public core::DesignedWindow {
   QLineEdit* Text23 = nullptr;      // TOTAL_JO
   QLineEdit* Text24 = nullptr;      // the total
   QPushButton* Command6 = nullptr;  // contract picker
+  QCheckBox* Check8 = nullptr;      // the recalculation box
 
   // The edit toggle: takes the ticket's lock, or saves and releases it.
   void Modd();
@@ -138,6 +139,9 @@ class frmTickets_Ana : public core::DesignedWindow {
   void Command6_Click();
   // Clears the links and their amounts; `keepContract` keeps the contract and the job order.
   void Modd_AzzDat(bool keepContract);
+  // The recalculation box: the linked documents' totals copied into the ticket while the card
+  // holds its lock, and the total shown again.
+  void Check8_Click();
   void DBComboAg1_Click(int index);
   void Check5_Click();
   void Check2_Click();
@@ -151,6 +155,8 @@ class frmTickets_Ana : public core::DesignedWindow {
   platform::db::RecordsetPtr ticket() const;
   // The bound fields show the ticket's values again (after a change made here).
   void showFields();
+  // The total box: the three linked amounts summed.
+  void showTotal();
   // "Rigettato" and "CHIUSO" show the stored flags.
   void showChecks();
   // Saves what was typed into a ticket not held under the lock (a new ticket).

@@ -23,6 +23,7 @@
 #include "pickers/frmSeekCF.h"
 #include "pickers/frmSeekXXX.h"
 #include "pickers/seekcf.h"
+#include "platform/db/schema.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/tickets/register_fixture.h"
@@ -451,6 +452,33 @@ TEST_P(TicketCardTest, ANewContractClearsTheCallAndTheActivityAndKeepsTheJobOrde
                    "CODICE_CT, CODICE_CH, ANNO_CH, TOTAL_CH, CODICE_AT, ANNO_AT, TOTAL_AT, "
                    "CODICE_JO, ANNO_JO, TOTAL_JO"),
             "10|0||0|0||0|4|2025|7");
+}
+
+// The recalculation box copies the linked call's total of its own year while the card holds the
+// lock; outside the lock it only sums the amounts shown.
+TEST_P(TicketCardTest, TheRecalculationStoresOnlyUnderTheLock) {
+  core::session().AnnoSuff = "25";
+  platform::db::schema::ensureTable(*contratti, "tbChiam24");
+  contratti->Execute("INSERT INTO tbChiam24 (NUMERO_DOC, SQZ, TOTXXX) VALUES (1, 3, 120.5)");
+  const qlonglong sqz = ticket({{"REQNUM", "0001"},
+                                {"CODICE_CH", 3},
+                                {"ANNO_CH", "2024"},
+                                {"TOTAL_CH", 10},
+                                {"TOTAL_JO", 7}});
+  open();
+  onCard("Apre", [&](frmTickets_Ana& c) {
+    EXPECT_EQ(c.Text24->text(), core::Format(17.0, "#,###.#0"));
+    c.Check8->click();
+    EXPECT_EQ(c.Text24->text(), core::Format(17.0, "#,###.#0"));
+    EXPECT_FALSE(c.Check8->isChecked());
+    modifica(c);
+    c.Check8->click();
+    EXPECT_EQ(c.Text17->text().toDouble(), 120.5);
+    EXPECT_EQ(c.Text24->text(), core::Format(127.5, "#,###.#0"));
+  });
+  EXPECT_EQ(column(sqz, "TOTAL_CH").toDouble(), 120.5);
+  EXPECT_EQ(column(sqz, "TOTAL_JO").toDouble(), 7);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join(" | ").toStdString();
 }
 
 // The customer picker of the card: a new customer clears every link, after message 1537.
