@@ -231,11 +231,11 @@ QList<TableDef> attachmentTables() {
 
 // The service calls of a year (tbChiam + yy in CONTRATTI): numbered like the documents, and
 // listed by the mandates window with the contract they belong to (whose customer, name and
-// telephone the list shows).
+// telephone the list shows); a ticket links a call by its SQZ and copies its total TOTXXX.
 QList<TableDef> serviceCallTables() {
   return {table(QStringLiteral("CONTRATTI"), QStringLiteral("tbChiam{suffix}"),
                 {integer("NUMERO_DOC"), dateText("DATA"), dateText("DATA2"), text("PERS_RIF"),
-                 text("REQNUM")},
+                 text("REQNUM"), integer("SQZ"), number("TOTXXX")},
                 {"NUMERO_DOC"}, {}, kYear)};
 }
 

@@ -180,7 +180,7 @@ QList<TableDef> companyTables() {
   // contacts, notes, the last ticket's request, the call total flag and the collection
   // expenses that the payment change writes.
   contract << text("DESCRIZIONE") << dateText("DATADECOR") << dateText("DATASCAD")
-           << text("STATO", 15) << integer("STATO0") << text("TIPOF0") << text("TIPOF1")
+           << text("STATO", 15) << integer("STATO0", "0") << text("TIPOF0") << text("TIPOF1")
            << text("TIPOF2") << text("PERS_RIF1") << memo("NOTE") << memo("ANNOTAZ1")
            << text("REQNUM", 10) << flag("STMPTOTCAL") << number("INCASSO");
   // Invoicing data: the two invoice-to customers, category of calls, foreign customer, call

@@ -480,6 +480,11 @@ SeekCondition SeekCondition::withoutSubcategory() {
   return SeekCondition(QStringLiteral("SOTTOCATEGORIA IS NULL OR RTrim(SOTTOCATEGORIA) = ''"));
 }
 
+SeekCondition SeekCondition::openContractsOf(qlonglong customer) {
+  return SeekCondition(QStringLiteral("CODICE_CF = ") + QString::number(customer) +
+                       QStringLiteral(" AND STATO0 = 0"));
+}
+
 SeekCondition SeekCondition::withSubcategory() {
   return SeekCondition(
       QStringLiteral("SOTTOCATEGORIA IS NOT NULL AND RTrim(SOTTOCATEGORIA) <> ''"));

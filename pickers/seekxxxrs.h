@@ -39,6 +39,8 @@ class SeekCondition {
   // The ticket categories without, and with, a subcategory.
   static SeekCondition withoutSubcategory();
   static SeekCondition withSubcategory();
+  // The contracts of a customer still in force (STATO0 = 0).
+  static SeekCondition openContractsOf(qlonglong customer);
 
   const QString& text() const { return text_; }
   bool isEmpty() const { return text_.isEmpty(); }

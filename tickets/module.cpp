@@ -1,6 +1,7 @@
 #include "tickets/module.h"
 
 #include "tickets/frmTickets.h"
+#include "tickets/frmTickets_Ana.h"
 #include "tickets/schema.h"
 #include "tickets/taskmanager.h"
 
@@ -10,6 +11,7 @@ void registerModule() {
   registerSchema();
   registerTaskManager();
   registerTicketRegister();
+  registerTicketCard();
 }
 
 }  // namespace tickets

@@ -19,6 +19,9 @@
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
+#include "docengine/neighbours.h"
+#include "docengine/schema.h"
+#include "pickers/neighbours.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -40,6 +43,10 @@ class RegisterTest : public TasksTest {
  protected:
   void SetUp() override {
     TasksTest::SetUp();
+    // The ticket card reads the customers and the operators.
+    docengine::registerSchema();
+    docengine::registerNeighbourTables();
+    pickers::registerNeighbourTables();
     core::Session& s = core::session();
     s.UtC12 = true;
     s.FmtData6 = QStringLiteral("ddmmyy");
@@ -151,6 +158,18 @@ class RegisterTest : public TasksTest {
     window->show();
     platform::ui::Dialogs::clearShown();
     return window.get();
+  }
+  // The logged user ROSSI's row, with or without the right of the tickets' area (which the
+  // ticket card asks for).
+  void grantTickets(bool granted) {
+    ditte->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO = 'ROSSI'");
+    ditte->Execute(
+        "INSERT INTO tbUtenti (NOMINATIVO, SW, DIZIONARIO, STAMPE, C11) VALUES ('ROSSI', 4, "
+        "'Default', 'Default', ?)",
+        {granted ? 1 : 0});
+    core::session().NumUtente =
+        testsupport::scalar(*ditte, "SELECT NUMERO FROM tbUtenti WHERE NOMINATIVO = 'ROSSI'")
+            .toInt();
   }
   // The SQZ texts of the grid's data rows, in order.
   QStringList listed() const {

@@ -12,7 +12,9 @@
 #include "core/windows/windows.h"
 #include "platform/db/sql.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/modal_show.h"
 #include "tests/tickets/register_fixture.h"
+#include "tickets/frmTickets_Ana.h"
 #include "tickets/ticketrules.h"
 
 namespace {
@@ -267,8 +269,12 @@ TEST_P(InListEditing, ATicketDeletedMeanwhileGivesItsNumber) {
 }
 
 TEST_P(RegisterTest, NewTicketOnAnEmptyListLaysOutTheHeadingsAndWritesRowOne) {
+  grantTickets(true);
   open();
   ASSERT_EQ(window->MSHFG->Rows(), 1);
+  // Each new ticket opens in its card, left at once.
+  const auto leaveCard = [](tickets::frmTickets_Ana& card) { card.cancel(); };
+  testsupport::whenModalShown<tickets::frmTickets_Ana>(leaveCard);
   tool("Nuovo")->click();
   ASSERT_EQ(window->MSHFG->Rows(), 2);
   const qlonglong sqz = value("SELECT MAX(SQZ) FROM tbTickets").toLongLong();
@@ -279,6 +285,7 @@ TEST_P(RegisterTest, NewTicketOnAnEmptyListLaysOutTheHeadingsAndWritesRowOne) {
   EXPECT_EQ(window->MSHFG->TextMatrix(1, 3), "15-03-26");
   EXPECT_TRUE(cellBold(window->MSHFG, 1, 2));
   // A second one is appended to the rows shown.
+  testsupport::whenModalShown<tickets::frmTickets_Ana>(leaveCard);
   tool("Nuovo")->click();
   ASSERT_EQ(window->MSHFG->Rows(), 3);
   EXPECT_EQ(window->MSHFG->TextMatrix(2, 2), tickets::ReqNum(sqz + 1));
@@ -350,9 +357,9 @@ TEST_P(RegisterTest, SearchByNumberStopsOnTheRowOrTheLast) {
   EXPECT_EQ(window->MSHFG->Row(), 4);
 }
 
-TEST_P(RegisterTest, CardToolsWaitForTheCard) {
+TEST_P(RegisterTest, TheLinkToolsWaitForTheirOpener) {
   open();
-  EXPECT_FALSE(tool("Apre")->enabled());
+  EXPECT_TRUE(tool("Apre")->enabled());
   for (const char* t : {"Attività", "Chiamate", "Commesse"})
     EXPECT_FALSE(window->ActiveBar31->tool("zVerticale/Gestione", QString::fromUtf8(t))->enabled())
         << t;
