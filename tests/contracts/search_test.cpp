@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -283,6 +284,34 @@ TEST_P(ContractSearchTest, TypedApostrophesAndStatementsStayTexts) {
     EXPECT_EQ(count("tbContratti"), contracts);
     EXPECT_EQ(count("tbElencoServ"), rows);
   }
+}
+
+// The dialog's own behaviour: the company's captions of the row fields, a date option taking
+// the working date, the flag groups, and the managing party cleared by a new owner kind.
+TEST_P(ContractSearchTest, DialogCaptionsDateOptionsAndFlagGroups) {
+  core::session().CampiContr[0] = QStringLiteral(" Cod. Serv.");
+  core::session().CampiContr[6] = QStringLiteral(" Seriale");
+  frmCCSql d;
+  EXPECT_EQ(testsupport::child<QLabel>(&d, "Label1")->text(), " Cod. Serv.");
+  EXPECT_EQ(testsupport::child<QLabel>(&d, "Label2")->text(), "Descrizione");
+  EXPECT_EQ(testsupport::child<QLabel>(&d, "Label6")->text(), " Seriale");
+  EXPECT_TRUE(d.Option6->isChecked());
+  d.Option4->click();
+  EXPECT_EQ(d.MaskEdBox92->ClipText(), core::session().DataLogin);
+  EXPECT_FALSE(d.Check3->isEnabled());
+  d.Check1->click();
+  EXPECT_TRUE(d.Check3->isEnabled() && d.Check4->isEnabled());
+  EXPECT_FALSE(d.Check5->isEnabled());
+  d.Text3->setText("12");
+  d.MaskEdBox3->setText("ROSSI");
+  d.Option3->click();
+  EXPECT_EQ(d.Text3->text(), "12");
+  d.Option1->click();
+  EXPECT_EQ(d.Text3->text(), "0");
+  EXPECT_TRUE(d.MaskEdBox3->Text().trimmed().isEmpty());
+  d.clearManagement();
+  EXPECT_FALSE(d.Option1->isChecked() || d.Option2->isChecked() || d.Option3->isChecked());
+  core::session().CampiContr = {};
 }
 
 ZUMEL_BOTH_BACKENDS(ContractSearchTest);
