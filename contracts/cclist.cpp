@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "contracts/frmCContratti.h"
 #include "core/data/query.h"
@@ -71,7 +72,11 @@ void frmCContratti::ElabRic(QString condition, QString order, const QString& joi
     }
     QString sql;
     if (!table.isEmpty() || !join.isEmpty()) {
-      if (!table.isEmpty() && !db::sql::isIdentifier(table))
+      // The customers' table comes as CATALOG.table.
+      const QStringList parts = table.split(QLatin1Char('.'));
+      if (!table.isEmpty() && !std::all_of(parts.begin(), parts.end(), [](const QString& p) {
+            return db::sql::isIdentifier(p);
+          }))
         throw std::invalid_argument("invalid customer table: " + table.toStdString());
       const QString rows = join.isEmpty() ? QString()
                                           : QStringLiteral(

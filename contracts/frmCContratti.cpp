@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "contracts/boxes.h"
+#include "core/data/locks.h"
 #include "core/data/query.h"
 #include "core/devices/process.h"
 #include "core/session/session.h"
@@ -475,6 +476,7 @@ void frmCContratti::ActiveBarPrc_ToolClick(const QString& name) {
   core::runTool(name,
                 {{"Nuovo", [this] { NuovoContratto(); }},
                  {"Cancella", [this] { CancContratto(); }},
+                 {"Ricerca", [this] { RicContratti(); }},
                  {"Dettagli", [this] { SSTab1->setTab(1); }},
                  {"Note",
                   [this] {

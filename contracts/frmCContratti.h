@@ -107,6 +107,8 @@ class frmCContratti : public core::DesignedWindow,
   void ElabRic(QString condition, QString order, const QString& join, const QString& table);
   void RicCampo(QLineEdit* box, const QString& column);
   void ContrattiServizi();
+  // The search dialog; its condition becomes the list's (contracts/ccsearch.cpp).
+  void RicContratti();
   bool servicesView() const;
   // The number box left: the list moves to that contract (message 224 when it is not listed).
   void MaskEdBox10_LostFocus();

@@ -2,6 +2,7 @@
 
 #include "contracts/captions.h"
 #include "contracts/frmCCDett.h"
+#include "contracts/frmCCSql.h"
 #include "contracts/frmCContratti.h"
 
 namespace contracts {
@@ -10,6 +11,7 @@ void registerModule() {
   registerContractsWindow();
   registerCaptionsOpener();
   registerRowDetailOpeners();
+  registerSearchOpener();
 }
 
 }  // namespace contracts

@@ -1,5 +1,6 @@
 #include "docengine/documents.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/session/session.h"
@@ -200,7 +201,10 @@ QDate documentDate(const QString& data) {
 }
 
 QString dateSql(const QString& column) {
-  if (!sql::isIdentifier(column))
+  // A column may be named with its table ("tbContratti.DATA").
+  const QStringList parts = column.split(QLatin1Char('.'));
+  if (!std::all_of(parts.begin(), parts.end(),
+                   [](const QString& p) { return sql::isIdentifier(p); }))
     throw std::invalid_argument("invalid column name: " + column.toStdString());
   return QStringLiteral("ZDATE(%1, '%2')")
       .arg(column, monthFirst() ? QStringLiteral("mdy") : QStringLiteral("dmy"));

@@ -143,6 +143,10 @@ TEST(DateText, YearMaskAndInstallationOrder) {
   EXPECT_FALSE(documentDate("321325").isValid());
   EXPECT_EQ(dateSql("DATA"), "ZDATE(DATA, 'dmy')");
   EXPECT_THROW(dateSql("DATA)--"), std::invalid_argument);
+  // A column named with its table; every part a plain name.
+  EXPECT_EQ(dateSql("tbContratti.DATA"), "ZDATE(tbContratti.DATA, 'dmy')");
+  for (const char* bad : {"tb.DATA)--", "tb..DATA", ".DATA", "tb.", "tb.DA TA"})
+    EXPECT_THROW(dateSql(QLatin1String(bad)), std::invalid_argument) << bad;
 
   s.FmtData6 = "mmddyy";
   EXPECT_EQ(documentDate("031525"), QDate(2025, 3, 15));
