@@ -182,6 +182,37 @@ TEST_P(CrmViewTest, EditingLocksTheCounterpartyAndBlockingIsSavedWhenItEnds) {
   EXPECT_TRUE(mainTool("CRM", "Contratti")->enabled());
 }
 
+TEST_P(CrmViewTest, ACounterpartyLockedElsewhereIsRefusedAtOnceWithItsHolderNamed) {
+  add("tbClienti", 40, "ROSSI SPA");
+  parties::frmCliFor* w = openView();
+  ASSERT_NE(w, nullptr);
+  w->tool("Clienti")->click();
+  settle();
+  ASSERT_EQ(listed(w), QStringList{"ROSSI SPA"});
+  auto elsewhere = db::Connection::create();
+  elsewhere->Open(workstation("ANNA@WS-B"));
+  db::RecordsetPtr held;
+  int flag = 0;
+  ASSERT_EQ(core::BlockRdAdoXX(elsewhere, held,
+                               QStringLiteral("SELECT * FROM tbClienti WHERE CODICE = 40"), flag),
+            0);
+  ui::Dialogs::clearShown();
+  w->tool("Modifica")->click();
+  settle();
+  ASSERT_EQ(boxTexts().size(), 1);
+  EXPECT_TRUE(boxTexts().front().contains("Database Name: CLIENTI"))
+      << boxTexts().front().toStdString();
+  EXPECT_EQ(w->lockFlag(), 0);
+  EXPECT_FALSE(w->tool("Modifica")->checked());
+  EXPECT_TRUE(w->tool("Esegue Query")->enabled());
+  EXPECT_FALSE(w->ActiveBar31->bands().front()->widget()->isEnabled());
+  EXPECT_EQ(listed(w), QStringList{"ROSSI SPA"});
+  db::RecordsetPtr none;
+  core::SBlockRdAdoXX(0, none, held, QString(), flag);
+  held->Close();
+  elsewhere->Close();
+}
+
 ZUMEL_BOTH_BACKENDS(CrmViewTest);
 
 }  // namespace
