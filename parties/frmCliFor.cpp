@@ -16,6 +16,8 @@
 #include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "parties/cftools.h"
+#include "parties/frmClientiAS.h"
+#include "parties/panels.h"
 #include "pickers/seekxxx.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -301,7 +303,20 @@ void frmCliFor::toolClick(const QString& name) {
 }
 
 void frmCliFor::counterpartyToolClick(const QString& name) {
-  core::runTool(name, {{"Anagrafica bloccata", [this] { toggleBlocked(); }}});
+  if (lockFlag_ == 0 || !hasRecord()) return;
+  core::runTool(name, {{"Anagrafica bloccata", [this] { toggleBlocked(); }},
+                       {"Partitario", [] {}},
+                       {"Email",
+                        [this] {
+                          frmClientiAS panel(this);
+                          ApriEmailCF(panel, DatCF, QStringLiteral("CLIENTI"), table(),
+                                      tool(QStringLiteral("Modifica"))->checked());
+                        }},
+                       {"Contratti", [this] {
+                          core::openWindow(
+                              QStringLiteral("VisElencoContratti"),
+                              QVariantList{DatCF->recordset()->field("CODICE").Value()});
+                        }}});
   activateWindow();
 }
 

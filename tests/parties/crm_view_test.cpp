@@ -6,6 +6,7 @@
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "parties/frmCliFor.h"
+#include "parties/frmClientiAS.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/parties/counterparty_window_fixture.h"
 
@@ -171,6 +172,17 @@ TEST_P(CrmViewTest, EditingLocksTheCounterpartyAndBlockingIsSavedWhenItEnds) {
     EXPECT_EQ(stored("SELECT SOSP_CF FROM tbClienti WHERE CODICE = 30").toInt(), block ? 1 : 0);
     EXPECT_EQ(listed(w), QStringList{"ROSSI SPA"});
   }
+
+  // "Email" opens the counterparty's addresses.
+  w->tool("Modifica")->click();
+  settle();
+  QString tag;
+  EXPECT_TRUE(podialogs::whenShown<parties::frmClientiAS>(
+      [&] { w->counterpartyTool("Email")->click(); },
+      [&](parties::frmClientiAS& p) { tag = ui::Tag(&p); }));
+  EXPECT_EQ(tag, "E-mail");
+  w->tool("Modifica")->click();
+  settle();
 
   // A lock held at closing is released, and the main window's tool comes back.
   w->tool("Modifica")->click();
