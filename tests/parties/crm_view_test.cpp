@@ -3,6 +3,8 @@
 // that holds the current counterparty under a row lock while it is blocked or unblocked.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "parties/frmCliFor.h"
@@ -184,12 +186,14 @@ TEST_P(CrmViewTest, EditingLocksTheCounterpartyAndBlockingIsSavedWhenItEnds) {
   w->tool("Modifica")->click();
   settle();
 
-  // A lock held at closing is released, and the main window's tool comes back.
-  w->tool("Modifica")->click();
+  // F2 switches editing on; Esc closes the view, releasing the lock held, and the main
+  // window's tool comes back.
+  QTest::keyClick(w, Qt::Key_F2);
   settle();
   ASSERT_EQ(w->lockFlag(), -1);
-  w->close();
+  QTest::keyClick(w, Qt::Key_Escape);
   settle();
+  EXPECT_EQ(core::formAperti().find("Cinquantcin"), nullptr);
   EXPECT_TRUE(lockableElsewhere("tbClienti", 30));
   EXPECT_TRUE(mainTool("CRM", "Contratti")->enabled());
 }
