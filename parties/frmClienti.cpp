@@ -29,6 +29,7 @@
 #include "core/windows/windows.h"
 #include "docengine/numbering.h"
 #include "parties/boxes.h"
+#include "parties/cftools.h"
 #include "pickers/docnote.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -50,15 +51,10 @@ namespace db = platform::db;
 
 namespace {
 
-struct CfTool {
-  const char* name;
-  int id;
-  const char* caption;
-  const char* toolTip;
-  const char* picture;
-  int list;
-  bool check = false;  // a tool that stays pressed until clicked again
-};
+using cftools::anyChars;
+using cftools::cfBox;
+using cftools::CfTool;
+using cftools::cfToolbar;
 
 const CfTool kMainTools[] = {
     {"Crea", 0, "Crea", "Crea (F4)", "New", 1},
@@ -106,37 +102,6 @@ const char* const kExportColumns =
 const char* const kSalutations[] = {
     "Alla C.A.", "Alla C.A. Amministrazione", "FATTURA COMMERCIALE",       "STAMPE",
     "Egregio",   "Ufficio Acquisti",          "* ANAGRAFICA INESISTENTE *"};
-
-template <size_t N>
-ui::ToolBands* cfToolbar(QWidget* host, QBoxLayout* layout, const char* name,
-                         const CfTool (&tools)[N]) {
-  auto* bar = new ui::ToolBands(host, layout, QLatin1String(name));
-  ui::Band* band = bar->addBand(core::kBand, ui::BandKind::ToolBar);
-  QStringList pictures[4];
-  for (const CfTool& t : tools) {
-    band->addTool(QLatin1String(t.name),
-                  {.caption = QString::fromUtf8(t.caption),
-                   .id = t.id,
-                   .type = t.check ? ui::ToolType::Check : ui::ToolType::Button,
-                   .toolTip = QString::fromUtf8(t.toolTip)});
-    pictures[t.list] << QLatin1String(t.name) + QLatin1Char(',') + QLatin1String(t.picture);
-  }
-  for (int list = 0; list < 4; ++list)
-    if (!pictures[list].isEmpty()) core::ActBarIco(bar, core::kBand, pictures[list], list);
-  return bar;
-}
-
-ui::MaskEdBox* cfBox(QWidget* parent, const char* name, const QString& mask,
-                     const char* toolTip = "") {
-  auto* b = new ui::MaskEdBox(parent, QLatin1String(name));
-  b->setMask(mask);
-  if (*toolTip) b->setToolTip(QString::fromUtf8(toolTip));
-  return b;
-}
-
-QString anyChars(int length, bool upper) {
-  return (upper ? QStringLiteral(">") : QString()) + QString(length, QLatin1Char('&'));
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "parties/frmAgenti.h"
 #include "parties/frmAgentiCnd.h"
 #include "parties/frmBanche.h"
+#include "parties/frmCliFor.h"
 #include "parties/frmClienti.h"
 #include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
@@ -39,6 +40,7 @@ void registerModule() {
   registerAgentsWindow();
   registerAgentConditionsDialog();
   registerCounterpartyWindow();
+  registerCrmView();
 }
 
 }  // namespace parties

@@ -94,8 +94,10 @@ class CfWindowTest : public testsupport::LoggedInMainTest {
     return q.next() ? q.value(0) : QVariant();
   }
 
-  // The names of the list, in its order (the list stays on its first row).
-  static QStringList listed(parties::frmClienti* w) {
+  // The names of the list of a counterparty window, in its order (the list stays on its first
+  // row).
+  template <class Window>
+  static QStringList listed(Window* w) {
     QStringList out;
     const db::RecordsetPtr rs = w->DatCF->recordset();
     if (!rs || !rs->isOpen() || rs->RecordCount() == 0) return out;
