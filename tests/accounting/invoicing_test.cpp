@@ -22,6 +22,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "print/module.h"
+#include "tests/accounting/batch_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/widgets.h"
@@ -32,18 +33,12 @@ namespace ui = platform::ui;
 namespace db = platform::db;
 using testsupport::insertRow;
 
-class DeferredInvoicing : public testsupport::DocumentTest {
+class DeferredInvoicing : public testsupport::BatchWindowTest {
  protected:
   void SetUp() override {
-    testsupport::DocumentTest::SetUp();
+    testsupport::BatchWindowTest::SetUp();
     if (IsSkipped()) return;
-    pickers::registerNeighbourTables();
-    print::registerModule();
-    accounting::registerModule();
     core::Session& s = core::session();
-    s.AnnoSuff = QStringLiteral("25");
-    s.IsoPaese = QStringLiteral("IT");
-    s.DataLogin = QStringLiteral("150325");
     notes = std::make_unique<testsupport::DocumentFixture>(*inst, 12);
     invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
     clienti = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
