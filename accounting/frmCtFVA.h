@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include "core/windows/designedwindow.h"
 #include "platform/db/fwd.h"
@@ -42,6 +43,8 @@ class Tool;
 }  // namespace platform::ui
 
 namespace accounting {
+
+struct InvoicingRun;
 
 // What a Tag means to the window.
 struct BatchMode {
@@ -112,6 +115,13 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   void SSTab1_Click();
   void ActiveBarPrc_ToolClick(const QString& tool);
   void ActiveBarPrc_ComboSelChange(const QString& tool);
+  // One source document (`source`, a header row of the run's selection) of the modes 1 and 4
+  // into the invoice the run has open (`join`) or into a new one; `close` says that the invoice
+  // is complete after it. The invoice is one transaction from its creation (or its reopening
+  // by a joining source) to its close: a failure rolls it back to its last close, and the
+  // next source starts a new invoice.
+  void RunDDT(InvoicingRun& run, const QVariantMap& source, bool join, bool close,
+              int& simulationNumber, int mode);
 
   // The mode code "Esegue" runs by the Tag (and, in the printing modes, by Combo1).
   int modeCode() const;
@@ -146,6 +156,8 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   // The range check of step 1: false after message 223.
   bool rangeAccepted() const;
   void addLine(const QString& line);
+  // Steps 6 to 9 of the run in the invoicing modes.
+  void runInvoicing(int mode, const QString& range);
   void setCommandsEnabled(bool on);
 
   bool running_ = false;

@@ -1,5 +1,6 @@
 #include "accounting/module.h"
 
+#include "accounting/batchopeners.h"
 #include "accounting/frmCtFVA.h"
 #include "accounting/schema.h"
 
@@ -8,6 +9,7 @@ namespace accounting {
 void registerModule() {
   registerSchema();
   registerBatchRunsWindow();
+  registerBatchOpeners();
 }
 
 }  // namespace accounting

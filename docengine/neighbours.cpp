@@ -186,7 +186,7 @@ void registerNeighbourTables() {
   t << table("ARTICOLI", "tbDepositi", {integer("CODICE"), text("TIPO")}, {"CODICE"});
   t << table("VARIE", "tbCausaliMg",
              {integer("CODICE_CAUS"), text("DESC_CAUS"), text("TIPOLOGIA", 1),
-              text("CLIENT_FORN", 1), integer("CNT"), integer("INVENTARIO")},
+              text("CLIENT_FORN", 1), integer("CNT"), integer("INVENTARIO"), integer("CAUSVEND")},
              {"CODICE_CAUS"});
   // Accounting parameters: one row; the stamp-duty and charges VAT of both sides.
   QList<Column> vincoli{identity("ID")};

@@ -31,6 +31,7 @@
 #include "platform/ui/toolbands.h"
 #include "print/layout.h"
 #include "print/module.h"
+#include "tests/accounting/batch_fixture.h"
 #include "tests/print/pdf_lines.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/widgets.h"
@@ -42,18 +43,12 @@ namespace db = platform::db;
 namespace pp = platform::print;
 using testsupport::insertRow;
 
-class BatchRunsTest : public testsupport::DocumentTest {
+class BatchRunsTest : public testsupport::BatchWindowTest {
  protected:
   void SetUp() override {
-    testsupport::DocumentTest::SetUp();
+    testsupport::BatchWindowTest::SetUp();
     if (IsSkipped()) return;
-    pickers::registerNeighbourTables();
-    print::registerModule();
-    accounting::registerModule();
     core::Session& s = core::session();
-    s.AnnoSuff = QStringLiteral("25");
-    s.IsoPaese = QStringLiteral("IT");
-    s.DataLogin = QStringLiteral("150325");
     ASSERT_TRUE(dir.isValid());
     pdf = dir.filePath(QStringLiteral("run.pdf"));
     pp::currentPrinter().setPdfOutput(pdf);

@@ -1,0 +1,518 @@
+// The invoicing modes of the batch runs window: unbilled delivery notes (mode 1) and fiscal
+// receipts (mode 4) become sales invoices of the working year, several sources of one customer
+// and payment optionally in one summary invoice.
+//
+// Every invoice is one transaction on the run's connection (the invoices' catalog, with the
+// sources' catalog and the open items' catalog attached before it begins), from the source
+// that creates it, or reopens it by joining, to its close: its number, header, rows, the
+// sources' marks, totals and payment schedule are kept together or not at all. A source that
+// fails (a row another workstation holds, a copy that fails) rolls the invoice back to its
+// last close; its line keeps the status of the step it reached and the run goes on with a new
+// invoice for the next source.
+
+#include <QCheckBox>
+#include <QSqlQuery>
+#include <memory>
+
+#include "accounting/frmCtFVA.h"
+#include "core/data/dbopen.h"
+#include "core/data/locks.h"
+#include "core/data/records.h"
+#include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/text/procedure.h"
+#include "core/values/format.h"
+#include "docengine/ddtrefs.h"
+#include "docengine/numbering.h"
+#include "docengine/payments.h"
+#include "docengine/prices.h"
+#include "docengine/recorddata.h"
+#include "docengine/totals.h"
+#include "docengine/weights.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+
+namespace accounting {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+
+struct InvoicingRun {
+  db::ConnectionPtr cn;
+  QString srcHead, srcRows;  // the sources' tables as the run's connection names them
+  QString invHead, invRows;  // the year's sales invoices
+  QString kindText;          // the sources' kind in lines and references
+  QString varieCs;           // the causal and currency look-ups
+  QString causalDocKind;     // TIPODOC of accounting causal 1
+  std::unique_ptr<db::TransactionScope> tx;
+  db::RecordsetPtr head;  // the invoice last written, which a joining source reopens
+  bool open = false;      // `head` holds an invoice (false after a failure)
+  qlonglong number = 0;
+  QString series;
+  qlonglong highest = 0;  // the highest invoice number the run wrote
+};
+
+namespace {
+
+const char* const kAmounts[] = {"VARIE", "SPEDIZ", "IMBALLO", "ACCONTO", "ABBUONO", "CAPARRA"};
+
+// Header fields a new invoice takes from its source (beside number, dates and causal).
+const char* const kCopied[] = {
+    "PREZZ_LIST", "CODICE_CF",  "NOMIN_CF",   "INDIRIZ_CF", "LOCALIT_CF", "PROVINC_CF",
+    "CAP_CF",     "PARTIVA_CF", "SEDEAMM",    "MEZZOTRASP", "AUTISTA",    "CODICE_PAG",
+    "TIPO",       "ALIQCOD",    "PERC_IVA",   "VAR1",       "ABI",        "CAB",
+    "BANCAINC",   "CODICE_AG",  "CODICE_AG1", "VALUTA",     "CAMBIO",     "NUMDEC",
+    "COLLPES1",   "ANNOTAZ",    "NOTE",       "NOTE1",      "SCONTO",     "SCONTO1",
+    "FATTMAGG",   "FATMLT",     "ULTVEND",    "LINGUART",   "DEPOSITO",   "RICARSCON",
+    "BOLLI",      "INCASSO",    "VARIE",      "SPEDIZ",     "IMBALLO",    "RESA",
+    "SPEDIZIONE", "PORTO",      "TEMPICONS",  "GARANZIA",   "TRASPMEZZ",  "SOGGCONAI",
+    "ESENCONAI",  "FORZALIQ",   "PCPART",     "ESTERO",     "GESTPART",   "CEE",
+    "CODCAUSINT", "CODCAUSRIT", "CODICE_MRC", "GRUPPO_MRC", "ACCONTO",    "ABBUONO",
+    "CAPARRA",    "DATACAP"};
+const char* const kSecondAddress[] = {"CODICE_CF",  "NOMIN_CF", "INDIRIZ_CF", "LOCALIT_CF",
+                                      "PROVINC_CF", "CAP_CF",   "PARTIVA_CF"};
+
+QString srcText(const QVariantMap& m, const char* name) {
+  const QVariant v = m.value(QLatin1String(name));
+  return v.isNull() ? QString() : v.toString();
+}
+double srcAmount(const QVariantMap& m, const char* name) {
+  return m.value(QLatin1String(name)).toDouble();
+}
+bool hasField(db::Recordset& rs, const QString& name) { return rs.fields().indexOf(name) >= 0; }
+void setField(db::Recordset& rs, const QString& name, const QVariant& v) {
+  if (hasField(rs, name)) rs.field(name) = v;
+}
+double headNumber(db::Recordset& rs, const char* name) {
+  return hasField(rs, QLatin1String(name)) ? rs.field(QLatin1String(name)).Value().toDouble() : 0.0;
+}
+
+db::RecordsetPtr openRs(const db::ConnectionPtr& cn, const QString& sql,
+                        const QVariantList& params = {}) {
+  auto rs = db::Recordset::create();
+  rs->Open(sql, cn, db::adOpenKeyset, db::adLockOptimistic, params);
+  return rs;
+}
+
+QVariantMap rowValues(db::Recordset& rs) {
+  QVariantMap m;
+  const QStringList names = rs.fieldNames();
+  for (const QString& n : names) m.insert(n, rs.field(n).Value());
+  return m;
+}
+
+// The run date as six digits in the order of the working date.
+QString runDateText(const ui::MaskEdBox* box) {
+  return box->ClipText().trimmed().rightJustified(6, QLatin1Char('0'));
+}
+
+// A "ddmmyy" (or "mmddyy") date text as a comparable "yymmdd".
+QString sortableDate(const QString& d) {
+  const QString t = d.trimmed().rightJustified(6, QLatin1Char('0'));
+  const bool us = core::session().IsoPaese == QLatin1String("US");
+  return t.mid(4, 2) + (us ? t.left(2) + t.mid(2, 2) : t.mid(2, 2) + t.left(2));
+}
+
+// The part of a result line after its lead: number, series, date, name and amount.
+QString resultLineBody(const QVariantMap& src) {
+  const double total = srcAmount(src, "TOTXXX") + srcAmount(src, "TOTIVA");
+  return srcText(src, "NUMERO").trimmed().rightJustified(4, QLatin1Char(' ')) +
+         srcText(src, "NUMEROBIS").trimmed() + QStringLiteral(" ") + core::DizionMsg(942) +
+         QStringLiteral(" ") +
+         core::Format(QVariant(srcText(src, "DATA").trimmed()), QStringLiteral("0#-##-##")) +
+         QStringLiteral(" ") +
+         srcText(src, "NOMIN_CF").trimmed().left(13).leftJustified(13, QLatin1Char(' ')) +
+         QStringLiteral(" ") +
+         core::Format(total, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')) +
+         QStringLiteral("  ");
+}
+
+// The delivery note's own note with the new invoice reference. The note keeps within 50
+// characters by losing its oldest invoice reference; the user's own text is never dropped, and
+// when no reference is left to drop the new one is cut to fit.
+QString noteWithReference(const QString& note, const QString& reference) {
+  const QString marker = core::DizionMsg(1283);
+  QString own = note.trimmed();
+  QStringList refs;
+  const int at = marker.isEmpty() ? -1 : own.indexOf(marker);
+  if (at >= 0) {
+    for (const QString& r : own.mid(at).split(QLatin1Char('-'), Qt::SkipEmptyParts))
+      refs << r + QLatin1Char('-');
+    own = own.left(at);
+  }
+  refs << reference;
+  while (refs.size() > 1 && QString(own + refs.join(QString())).size() > 50) refs.removeFirst();
+  QString out = own + refs.join(QString());
+  if (out.size() > 50) out = own.left(50) + refs.join(QString()).left(qMax(0, 50 - own.size()));
+  return out.left(50);
+}
+
+}  // namespace
+
+void frmCtFVA::runInvoicing(int mode, const QString& range) {
+  const core::Session& s = core::session();
+  InvoicingRun run;
+  // Step 6: the run's connection on the invoices, the sources' catalog and the open items'
+  // catalog attached before any transaction begins.
+  db::ConnectionPtr cnInv, cnSrc, cnAnni, cnVarie, cnCli, cnContab;
+  db::RecordsetPtr none;
+  const QString srcDb = mode == 1 ? QStringLiteral("BOLLE") : QStringLiteral("FATTURE");
+  if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("FATTURE.mdf"), QString(),
+                      cnInv, none) != 0 ||
+      core::ApriDBAdo(nullptr, nullptr, s.PathDitta + srcDb + QStringLiteral(".mdf"), QString(),
+                      cnSrc, none) != 0 ||
+      core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("ANNI.mdf"), QString(), cnAnni,
+                      none) != 0 ||
+      core::ApriDBAdo(nullptr, nullptr, s.PathAltro + QStringLiteral("VARIE.mdf"), QString(),
+                      cnVarie, none) != 0 ||
+      core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CLIENTI.mdf"), QString(),
+                      cnCli, none) != 0 ||
+      core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CONTAB.mdf"), QString(),
+                      cnContab, none) != 0)
+    return;
+  run.cn = db::Connection::create();
+  run.cn->Open(cnInv->ConnectionString());
+  for (const db::ConnectionPtr& c : {cnSrc, cnAnni})
+    if (c->DefaultDatabase().compare(run.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
+      run.cn->ensureAttached(c->DefaultDatabase());
+  core::lockRegistryFor(run.cn);
+  run.varieCs = cnVarie->ConnectionString();
+  run.invHead = QStringLiteral("tbMovFV") + s.AnnoSuff;
+  run.invRows = QStringLiteral("tbMovvFV") + s.AnnoSuff;
+  const QString middle = mode == 1 ? SuffBoll + s.AnnoSuff : QStringLiteral("RI") + s.AnnoSuff;
+  run.srcHead = db::TransactionScope::tableOn(*run.cn, cnSrc->DefaultDatabase(),
+                                              QStringLiteral("tbMov") + middle);
+  run.srcRows = db::TransactionScope::tableOn(*run.cn, cnSrc->DefaultDatabase(),
+                                              QStringLiteral("tbMovv") + middle);
+  run.kindText = core::DizionMsg(mode == 1 ? 946 : 1014);
+  {
+    auto caus = openRs(cnContab, QStringLiteral("SELECT TIPODOC FROM tbCaus WHERE NUMERO = 1"));
+    if (!caus->eof())
+      run.causalDocKind = caus->field(QStringLiteral("TIPODOC")).Value().toString().trimmed();
+  }
+  QString sql =
+      QStringLiteral("SELECT * FROM ") + run.srcHead + QStringLiteral(" WHERE RUNDOC = 0");
+  if (mode == 1) sql += QStringLiteral(" AND TIPO_CAUS = 'S' AND CLFR_CAUS = 'C'");
+  sql += QStringLiteral(" AND NOMIN_CF IS NOT NULL AND RTRIM(NOMIN_CF) <> ''") + range;
+  if (mode == 4) sql += QStringLiteral(" AND CORRISPETT = 0");
+  sql += QStringLiteral(" ORDER BY CODICE_CF, CODICE_PAG, NUMERO, NUMEROBIS");
+  QList<QVariantMap> sources;
+  {
+    auto rs = openRs(run.cn, sql);
+    for (; !rs->eof(); rs->MoveNext()) sources << rowValues(*rs);
+    rs->Close();
+  }
+  // Step 7.
+  if (sources.isEmpty()) {
+    ui::Dialogs::msgBox(core::DizionMsg(145), ui::vbInformation);
+    return;
+  }
+  const bool monitor = toolById(10)->checked();
+  const QString date = runDateText(MaskEdBox5);
+  const QString plus = MaskEdBox6->ClipText().trimmed();
+  auto skip = [&](const QVariantMap& src, const QString& reason) {
+    if (monitor)
+      addLine(QStringLiteral("\n ") + core::DizionMsg(770) + resultLineBody(src) +
+              reason.trimmed());
+  };
+  auto causalSells = [&](const QVariantMap& src) {
+    if (mode != 1) return true;
+    auto rs = db::Recordset::create();
+    rs->Open(QStringLiteral("SELECT CAUSVEND FROM tbCausaliMg WHERE CODICE_CAUS = ?"), cnVarie,
+             db::adOpenForwardOnly, db::adLockReadOnly, {src.value(QStringLiteral("CODICE_CAUS"))});
+    if (rs->eof()) return true;
+    const QVariant sells = rs->field(QStringLiteral("CAUSVEND")).Value();
+    return sells.isNull() || sells.toInt() != 0;
+  };
+  // The sources that pass the filters, in their order, with their join flags.
+  struct Item {
+    QVariantMap src;
+    bool join;
+  };
+  QList<Item> items;
+  QString prevCode = QStringLiteral("0"), prevPay = QStringLiteral("0");
+  bool summaryCustomer = false;
+  QString customerPlus;
+  for (const QVariantMap& src : sources) {
+    const QString code = srcText(src, "CODICE_CF").trimmed();
+    if (!listPasses(code)) continue;
+    if (!causalSells(src)) continue;
+    if (code.isEmpty() || code == QLatin1String("0")) {
+      skip(src, core::DizionMsg(338));
+      continue;
+    }
+    const QString pay = srcText(src, "CODICE_PAG").trimmed();
+    if (pay.isEmpty() || pay == QLatin1String("0")) {
+      skip(src, core::DizionMsg(941));
+      continue;
+    }
+    if (sortableDate(date) < sortableDate(srcText(src, "DATA"))) {
+      skip(src, core::DizionMsg(943));
+      continue;
+    }
+    bool join = false;
+    if (code != prevCode) {
+      auto cf = db::Recordset::create();
+      cf->Open(QStringLiteral("SELECT FATTRIEPC, CODICEPLUS FROM tbClienti WHERE CODICE = ?"),
+               cnCli, db::adOpenForwardOnly, db::adLockReadOnly,
+               {src.value(QStringLiteral("CODICE_CF"))});
+      summaryCustomer = !cf->eof() && cf->field(QStringLiteral("FATTRIEPC")).Value().toBool();
+      customerPlus = cf->eof()
+                         ? QString()
+                         : cf->field(QStringLiteral("CODICEPLUS")).Value().toString().trimmed();
+    } else {
+      join = Check1->isChecked() || summaryCustomer;
+    }
+    if (!plus.isEmpty() && !customerPlus.isEmpty() && customerPlus != plus) continue;
+    if (join && pay != prevPay) join = false;
+    items << Item{src, join};
+    prevCode = code;
+    prevPay = pay;
+  }
+  int simulationNumber = 0;
+  double total = 0;
+  qlonglong first = 0;
+  for (int i = 0; i < items.size(); ++i) {
+    const QVariantMap& src = items[i].src;
+    // The invoice closes after this source unless summary invoices are asked for and the next
+    // source continues it (same customer, name and payment, causal and a date not after the
+    // run's).
+    bool close = true;
+    if (Check1->isChecked() && i + 1 < items.size()) {
+      const QVariantMap& next = items[i + 1].src;
+      close = !(srcText(next, "CODICE_CF") == srcText(src, "CODICE_CF") &&
+                srcText(next, "NOMIN_CF") == srcText(src, "NOMIN_CF") &&
+                srcText(next, "CODICE_PAG") == srcText(src, "CODICE_PAG")) ||
+              (mode != 4 && srcText(next, "CODICE_CAUS") != srcText(src, "CODICE_CAUS")) ||
+              sortableDate(date) < sortableDate(srcText(next, "DATA"));
+    }
+    RunDDT(run, src, items[i].join, close, simulationNumber, mode);
+    if (Check2->isChecked() && !first && run.number) first = run.number;
+    total += srcAmount(src, "TOTXXX") + srcAmount(src, "TOTIVA");
+    ui::DoEvents();
+  }
+  // An invoice left open by the last source is closed by it; nothing stays pending.
+  run.tx.reset();
+  if (!items.isEmpty())
+    addLine(QStringLiteral("\n") + (mode == 4 ? QStringLiteral("     ") : QString()) +
+            QString(20, QLatin1Char(' ')) +
+            QString(core::DizionMsg(954) + QString(8, QLatin1Char(' '))).left(24) +
+            core::Format(total, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')));
+}
+
+void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool close,
+                      int& simulationNumber, int mode) {
+  const core::Session& s = core::session();
+  const bool simulating = toolById(4)->checked();
+  const QString start = QStringLiteral(" ") + run.kindText + resultLineBody(src);
+  QString status = core::DizionMsg(948);
+  const bool joining = join && (simulating || run.open);
+  bool ok = false;
+  core::runProcedure(QStringLiteral("Sect. RunDDT()"), [&] {
+    if (!simulating && !run.tx) run.tx = std::make_unique<db::TransactionScope>(run.cn);
+    if (joining && !simulating) {
+      // Step 2: the source's amounts, references and weights join the invoice.
+      db::Recordset& h = *run.head;
+      if (core::lockForTransaction(run.head, QStringLiteral("NUMEROBIS")) != 0)
+        throw std::runtime_error("invoice held");
+      for (const char* f : kAmounts)
+        setField(h, QLatin1String(f), headNumber(h, f) + srcAmount(src, f));
+      setField(h, QStringLiteral("DATACAP"), src.value(QStringLiteral("DATACAP")));
+      if (!srcText(src, "RIFERIM").trimmed().isEmpty())
+        setField(h, QStringLiteral("RIFERIM"),
+                 QString(h.field(QStringLiteral("RIFERIM")).Value().toString().trimmed() +
+                         srcText(src, "RIFERIM").trimmed())
+                     .left(40));
+      auto source = openRs(
+          run.cn,
+          QStringLiteral("SELECT * FROM ") + run.srcHead + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+          {src.value(QStringLiteral("NUMERO_DOC"))});
+      double q = -1;
+      docengine::AggiornaPesoTara(QStringLiteral("+"), h, *source, q);
+      h.Update();
+    } else if (!joining) {
+      // Step 3: a new invoice, numbered inside its transaction.
+      qlonglong n = 0;
+      QString series;
+      if (simulating) {
+        QSqlQuery q = run.cn->exec(QStringLiteral("SELECT NUMERO, NUMEROBIS FROM ") + run.invHead +
+                                   QStringLiteral(" ORDER BY NUMERO DESC, NUMEROBIS DESC LIMIT 1"));
+        n = q.next() ? q.value(0).toLongLong() + 1 : 1;
+        series = q.isValid() ? q.value(1).toString().trimmed() : QString();
+        simulationNumber = simulationNumber == 0 ? int(n) : simulationNumber + 1;
+        n = simulationNumber;
+      } else {
+        QString key = QStringLiteral("NUMERO"), extra = QStringLiteral("NUMEROBIS"), none;
+        int packages = 0;
+        n = docengine::RifRec00(run.cn, run.invHead, key, extra, packages, none, 0, 0);
+        if (n <= 0) throw std::runtime_error("no number");
+        series = extra;
+      }
+      if (!s.NumeroBis.trimmed().isEmpty()) series = s.NumeroBis.trimmed();
+      run.number = n;
+      run.series = series;
+      run.open = false;
+      if (!simulating) {
+        run.head = openRs(run.cn, QStringLiteral("SELECT * FROM ") + run.invHead +
+                                      QStringLiteral(" WHERE 1 = 0"));
+        db::Recordset& h = *run.head;
+        auto source = openRs(run.cn,
+                             QStringLiteral("SELECT * FROM ") + run.srcHead +
+                                 QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                             {src.value(QStringLiteral("NUMERO_DOC"))});
+        h.AddNew();
+        setField(h, QStringLiteral("NUMERO"), n);
+        setField(h, QStringLiteral("NUMEROBIS"), series);
+        const QString date = runDateText(MaskEdBox5);
+        setField(h, QStringLiteral("DATA"), date);
+        setField(h, QStringLiteral("DATAREG"), date);
+        setField(h, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+        setField(h, QStringLiteral("CLFR_CAUS"), QStringLiteral("C"));
+        const bool second = src.value(QStringLiteral("SEDEAMM")).toInt() != 0;
+        for (const char* f : kCopied) {
+          const QString name = QLatin1String(f);
+          if (mode != 1 && name == QLatin1String("MRN")) continue;
+          if (src.contains(name)) setField(h, name, src.value(name));
+        }
+        if (second)
+          for (const char* f : kSecondAddress) {
+            const QString name = QLatin1String(f) + QLatin1Char('1');
+            if (src.contains(name)) setField(h, name, src.value(name));
+          }
+        setField(h, QStringLiteral("RIFERIM"), srcText(src, "RIFERIM"));
+        if (mode == 1 && src.contains(QStringLiteral("MRN")))
+          setField(h, QStringLiteral("MRN"), src.value(QStringLiteral("MRN")));
+        setField(h, QStringLiteral("COLLPES"), srcAmount(src, "COLLPES"));
+        if (mode == 1) setField(h, QStringLiteral("FATTRIEP"), 1);
+        if (!run.causalDocKind.isEmpty()) setField(h, QStringLiteral("TIPODOC"), run.causalDocKind);
+        docengine::ElabRitenuta(h, nullptr);
+        double q = -3;
+        docengine::AggiornaPesoTara(QStringLiteral("+"), h, *source, q);
+        if (s.ValutaCorr &&
+            docengine::GestValuteDoc(srcText(src, "VALUTA").trimmed(), h, run.varieCs))
+          throw std::runtime_error("currency");
+        h.Update();
+        run.open = true;
+      }
+    }
+    status = core::DizionMsg(949);
+    if (simulating) {
+      ok = true;
+      return;
+    }
+    db::Recordset& h = *run.head;
+    const QVariant key = h.field(QStringLiteral("NUMERO_DOC")).Value();
+    // Step 5: the source and its billable rows, held until the invoice closes.
+    auto source = openRs(
+        run.cn,
+        QStringLiteral("SELECT * FROM ") + run.srcHead + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+        {src.value(QStringLiteral("NUMERO_DOC"))});
+    if (source->eof() || core::lockForTransaction(source, QStringLiteral("RUNDOC")) != 0)
+      throw std::runtime_error("source held");
+    QList<QVariant> rowKeys;
+    {
+      QSqlQuery q = run.cn->exec(QStringLiteral("SELECT SQZ FROM ") + run.srcRows +
+                                     QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0"),
+                                 {src.value(QStringLiteral("NUMERO_DOC"))});
+      while (q.next()) rowKeys << q.value(0);
+    }
+    if (!rowKeys.isEmpty() && core::lockKeysForTransaction(run.cn, run.srcRows, rowKeys) != 0)
+      throw std::runtime_error("rows held");
+    auto rows = openRs(run.cn,
+                       QStringLiteral("SELECT * FROM ") + run.srcRows +
+                           QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0 ORDER BY SQZ"),
+                       {src.value(QStringLiteral("NUMERO_DOC"))});
+    auto target = openRs(run.cn,
+                         QStringLiteral("SELECT * FROM ") + run.invRows +
+                             QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                         {key});
+    // Step 6.
+    if (Check3->isChecked()) {
+      auto textRow = [&](const QString& description) {
+        target->AddNew();
+        setField(*target, QStringLiteral("NUMERO_DOC"), key);
+        setField(*target, QStringLiteral("UNITA_MIS1"), QString());
+        setField(*target, QStringLiteral("DESCRIZION"), description);
+        if (mode == 1) docengine::ElabDDTRif(*source, *target);
+        target->Update();
+      };
+      if (!(target->bof() && target->eof())) textRow(QString());
+      textRow(core::DizionMsg(1249) + run.kindText + srcText(src, "NUMERO").trimmed() +
+              srcText(src, "NUMEROBIS").trimmed() + QStringLiteral(" ") + core::DizionMsg(942) +
+              QStringLiteral(" ") +
+              core::Format(QVariant(srcText(src, "DATA").trimmed()), QStringLiteral("0#-##-##")));
+    }
+    for (; !rows->eof(); rows->MoveNext()) {
+      if (core::CopiaRecord(2, target, rows, QStringLiteral("SQZ"), 0) != 0)
+        throw std::runtime_error("copy failed");
+      setField(*target, QStringLiteral("NUMERO_DOC"), key);
+      if (mode == 1) docengine::ElabDDTRif(*source, *target);
+      target->Update();
+    }
+    // Step 8: the source's mark, then the invoice's close.
+    status = core::DizionMsg(950);
+    setField(*source, QStringLiteral("RUNDOC"), 1);
+    if (mode == 1)
+      setField(*source, QStringLiteral("NOTE"),
+               noteWithReference(srcText(src, "NOTE"), core::DizionMsg(1283) +
+                                                           QString::number(run.number) +
+                                                           run.series + QStringLiteral("-")));
+    source->Update();
+    if (close) {
+      auto all = openRs(run.cn,
+                        QStringLiteral("SELECT * FROM ") + run.invRows +
+                            QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                        {key});
+      double modeAcq = 0, conai = -1, iva = 0;
+      if (docengine::CalcTotMov1(
+              h, *all, modeAcq, conai, iva, h.field(QStringLiteral("BOLLI")).Value(),
+              h.field(QStringLiteral("INCASSO")).Value(), h.field(QStringLiteral("VARIE")).Value(),
+              h.field(QStringLiteral("SPEDIZ")).Value(), h.field(QStringLiteral("IMBALLO")).Value(),
+              QStringLiteral("10"), QString()) != 0)
+        throw std::runtime_error("totals");
+      h.Update();
+      const qlonglong pay = h.field(QStringLiteral("CODICE_PAG")).Value().toLongLong();
+      if (pay != 0 && !s.NoScPgCl) {
+        QString kind = QStringLiteral("10"),
+                date = h.field(QStringLiteral("DATA")).Value().toString();
+        qlonglong num = run.number,
+                  party = h.field(QStringLiteral("CODICE_CF")).Value().toLongLong();
+        QString name = h.field(QStringLiteral("NOMIN_CF")).Value().toString();
+        qlonglong terms = pay, previous = pay;
+        QString tipo = h.field(QStringLiteral("TIPO")).Value().toString();
+        double gross = headNumber(h, "TOTXXX") + headNumber(h, "TOTIVA"),
+               vat = headNumber(h, "TOTIVA");
+        QVariant ind = h.field(QStringLiteral("TOTIND")).Value(), protocol = 0;
+        double causal = 0;
+        bool quiet = true, unpaid = false;
+        int purchase = 0;
+        if (docengine::CalcPg(kind, num, date, party, name, terms, previous, tipo, gross, vat, ind,
+                              run.head, run.head, causal, protocol, quiet, unpaid, purchase) != 0)
+          throw std::runtime_error("schedule");
+      }
+      run.tx->commit();
+      run.tx.reset();
+    }
+    if (run.number > run.highest) run.highest = run.number;
+    ok = true;
+  });
+  if (!ok) {
+    // Rolled back to the invoice's last close; the next source starts a new invoice.
+    run.tx.reset();
+    run.open = false;
+    run.head.reset();
+  } else {
+    status = joining ? QStringLiteral(" ''    ''")
+                     : core::DizionMsg(951) + QStringLiteral(" ") + QString::number(run.number) +
+                           run.series;
+  }
+  if (toolById(10)->checked()) addLine(QStringLiteral("\n") + start + status.trimmed());
+}
+
+}  // namespace accounting

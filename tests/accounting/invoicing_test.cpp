@@ -1,0 +1,290 @@
+// Deferred invoicing in the batch runs window, opened by its own opener, on both backends:
+// delivery notes grouped into invoices by customer, payment and the summary options, their
+// rows and reference rows, summed charges, the notes' marks, skipped notes, simulation, and a
+// note held by another workstation in the second invoice of a run.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <memory>
+
+#include "accounting/batchopeners.h"
+#include "accounting/frmCtFVA.h"
+#include "accounting/module.h"
+#include "core/session/session.h"
+#include "core/windows/formaperti.h"
+#include "pickers/neighbours.h"
+#include "platform/db/schema.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
+#include "print/module.h"
+#include "tests/accounting/batch_fixture.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/held_elsewhere.h"
+#include "tests/support/widgets.h"
+
+namespace {
+
+namespace ui = platform::ui;
+namespace db = platform::db;
+using testsupport::insertRow;
+
+class DeferredInvoicing : public testsupport::BatchWindowTest {
+ protected:
+  void SetUp() override {
+    testsupport::BatchWindowTest::SetUp();
+    if (IsSkipped()) return;
+    core::Session& s = core::session();
+    notes = std::make_unique<testsupport::DocumentFixture>(*inst, 12);
+    invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
+    clienti = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
+    insertRow(*clienti, "tbClienti", {{"CODICE", 7}, {"NOMINATIVO", "Rossi"}, {"FATTRIEPC", 0}});
+    insertRow(*clienti, "tbClienti", {{"CODICE", 8}, {"NOMINATIVO", "Bianchi"}, {"FATTRIEPC", 0}});
+    varie = testsupport::addTwoInstalmentTerms(*inst);
+    insertRow(*varie, "tbPagam",
+              {{"CODICE_PAG", 2}, {"TIPO", "RD"}, {"NUMERO_RATE", 1}, {"TP", 1}});
+    db::schema::ensureTable(*varie, "tbCausaliMg");
+    insertRow(*varie, "tbCausaliMg", {{"CODICE_CAUS", 5}, {"CAUSVEND", 0}});
+    auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
+    db::schema::ensureTable(*contab, "tbCaus");
+    anni = inst->open(s.PathDitta + QStringLiteral("ANNI.mdf"));
+    db::schema::ensureTable(*anni, "tbSosp");
+    openDictionary({{3, "Confermi?"},
+                    {145, "Nessuna riga"},
+                    {338, "senza cliente"},
+                    {506, "Simulazione?"},
+                    {507, "Fatturare?"},
+                    {770, "Scartato N."},
+                    {941, "senza pagamento"},
+                    {942, "del"},
+                    {943, "data successiva"},
+                    {946, "DDT N."},
+                    {948, "non creata"},
+                    {949, "senza righe"},
+                    {950, "non chiusa"},
+                    {951, "Fattura N."},
+                    {954, "Totale"},
+                    {1249, "Rif. "},
+                    {1283, " Fatt."}});
+  }
+  void TearDown() override {
+    if (w) ui::CloseWindow(w);
+    testsupport::settle();
+    notes.reset();
+    invoices.reset();
+    clienti.reset();
+    varie.reset();
+    anni.reset();
+    testsupport::DocumentTest::TearDown();
+  }
+
+  // A delivery note with two rows; its NUMERO_DOC.
+  qlonglong note(int number, int customer, int payment, const QVariantMap& extra = {}) {
+    QVariantMap h{{"NUMERO", number},
+                  {"NUMEROBIS", ""},
+                  {"DATA", "100325"},
+                  {"CODICE_CF", customer},
+                  {"NOMIN_CF", customer == 7 ? "Rossi" : "Bianchi"},
+                  {"CODICE_PAG", payment},
+                  {"CODICE_CAUS", 1},
+                  {"TIPO_CAUS", "S"},
+                  {"CLFR_CAUS", "C"},
+                  {"RUNDOC", 0},
+                  {"TOTXXX", 100.0},
+                  {"TOTIVA", 22.0}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) h.insert(it.key(), it.value());
+    const qlonglong doc = notes->addHeader(h);
+    for (int r = 1; r <= 2; ++r)
+      notes->addRow(doc, {{"NUMERO", r},
+                          {"DESCRIZION", QStringLiteral("Art %1-%2").arg(number).arg(r)},
+                          {"QUANTITA", 1.0},
+                          {"PREZZ_VEND", 50.0},
+                          {"CODICE_IVA", 22},
+                          {"NOFATT", 0}});
+    return doc;
+  }
+
+  void open() {
+    ASSERT_EQ(accounting::ApriAutoFattureDiff(), 0);
+    w = qobject_cast<accounting::frmCtFVA*>(core::formAperti().find(QStringLiteral("Diciasette")));
+    ASSERT_NE(w, nullptr);
+    testsupport::settle();
+    ui::Dialogs::clearShown();
+  }
+  void run() {
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    if (!w->toolById(4)->checked()) ui::Dialogs::queueAnswer(ui::vbYes);
+    w->SSTab1->setTab(0);
+    w->toolById(5)->setEnabled(true);
+    w->toolById(5)->click();
+    testsupport::settle();
+  }
+  QStringList lines() const {
+    QStringList out = w->Text1->toPlainText().split(QLatin1Char('\n'));
+    out.removeAll(QString());
+    return out;
+  }
+  // Invoices as "number:rows" in number order.
+  QStringList invoiceShapes() {
+    QStringList out;
+    QSqlQuery q =
+        invoices->cn->exec("SELECT h.NUMERO, COUNT(r.SQZ) FROM " + invoices->head +
+                           " h LEFT JOIN " + invoices->rowsTable +
+                           " r ON r.NUMERO_DOC = h.NUMERO_DOC GROUP BY h.NUMERO ORDER BY h.NUMERO");
+    while (q.next()) out << q.value(0).toString() + ":" + q.value(1).toString();
+    return out;
+  }
+  QVariant noteField(qlonglong doc, const char* f) {
+    return notes->header(doc)->field(QLatin1String(f)).Value();
+  }
+
+  std::unique_ptr<testsupport::DocumentFixture> notes, invoices;
+  db::ConnectionPtr clienti, varie, anni;
+  accounting::frmCtFVA* w = nullptr;
+};
+
+// The grouping of two notes of customer 7 by the summary options and payments.
+TEST_P(DeferredInvoicing, NotesGroupIntoInvoicesByCustomerAndPayment) {
+  struct Case {
+    const char* name;
+    bool summary;
+    bool customerSummary;
+    int secondPayment;
+    QStringList shapes;
+  };
+  const QList<Case> cases = {
+      {"summary ticked", true, false, 1, {"1:4"}},
+      {"customer's summary flag", false, true, 1, {"1:4"}},
+      {"neither", false, false, 1, {"1:2", "2:2"}},
+      {"different payments", true, false, 2, {"1:2", "2:2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    invoices->cn->Execute("DELETE FROM " + invoices->rowsTable);
+    invoices->cn->Execute("DELETE FROM " + invoices->head);
+    notes->cn->Execute("DELETE FROM " + notes->rowsTable);
+    notes->cn->Execute("DELETE FROM " + notes->head);
+    clienti->Execute("UPDATE tbClienti SET FATTRIEPC = ? WHERE CODICE = 7",
+                     {c.customerSummary ? 1 : 0});
+    const qlonglong a = note(1, 7, 1);
+    const qlonglong b = note(2, 7, c.secondPayment);
+    open();
+    w->Check1->setChecked(c.summary);
+    run();
+    EXPECT_EQ(invoiceShapes(), c.shapes) << lines().join("\n").toStdString();
+    for (qlonglong d : {a, b}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 1);
+    if (c.shapes.size() == 1) {
+      EXPECT_TRUE(lines().value(1).endsWith(" ''    ''")) << lines().value(1).toStdString();
+    }
+    ui::CloseWindow(w);
+    w = nullptr;
+    testsupport::settle();
+  }
+}
+
+// With the reference option each note's rows follow its reference row, the second after an
+// empty row; charges are summed; the notes carry the invoice reference after their own text.
+TEST_P(DeferredInvoicing, ReferenceRowsChargesAndNoteMarks) {
+  const QString own = QString(45, QLatin1Char('n'));
+  const qlonglong a = note(1, 7, 1,
+                           {{"VARIE", 1.0},
+                            {"SPEDIZ", 2.0},
+                            {"IMBALLO", 3.0},
+                            {"ACCONTO", 4.0},
+                            {"ABBUONO", 5.0},
+                            {"CAPARRA", 6.0},
+                            {"NOTE", own}});
+  note(2, 7, 1,
+       {{"VARIE", 10.0},
+        {"SPEDIZ", 20.0},
+        {"IMBALLO", 30.0},
+        {"ACCONTO", 40.0},
+        {"ABBUONO", 50.0},
+        {"CAPARRA", 60.0}});
+  open();
+  w->Check1->setChecked(true);
+  w->Check3->setChecked(true);
+  run();
+  QStringList descriptions;
+  QSqlQuery q =
+      invoices->cn->exec("SELECT DESCRIZION FROM " + invoices->rowsTable + " ORDER BY SQZ");
+  while (q.next()) descriptions << q.value(0).toString().trimmed();
+  EXPECT_EQ(descriptions, (QStringList{"Rif. DDT N.1 del 10-03-25", "Art 1-1", "Art 1-2", "",
+                                       "Rif. DDT N.2 del 10-03-25", "Art 2-1", "Art 2-2"}));
+  QSqlQuery h = invoices->cn->exec(
+      "SELECT VARIE, SPEDIZ, IMBALLO, ACCONTO, ABBUONO, CAPARRA FROM " + invoices->head);
+  ASSERT_TRUE(h.next());
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(h.value(i).toDouble(), 11.0 * (i + 1)) << i;
+  const QString marked = noteField(a, "NOTE").toString();
+  EXPECT_TRUE(marked.startsWith(own)) << marked.toStdString();
+  EXPECT_LE(marked.size(), 50);
+}
+
+// A note dated after the run date and one with payment 0 leave their reason; a causal that
+// does not sell leaves no line; simulation writes nothing and numbers as the real run does.
+TEST_P(DeferredInvoicing, SkippedNotesAndSimulation) {
+  note(1, 7, 1, {{"DATA", "140325"}});
+  note(2, 7, 0);
+  note(3, 8, 1, {{"CODICE_CAUS", 5}});
+  note(4, 8, 1);
+  open();
+  w->MaskEdBox5->setText("12-03-25");
+  w->toolById(4)->click();
+  ASSERT_TRUE(w->toolById(4)->checked());
+  run();
+  const QStringList simulated = lines();
+  EXPECT_TRUE(invoiceShapes().isEmpty());
+  ASSERT_EQ(simulated.size(), 4) << simulated.join("\n").toStdString();
+  EXPECT_TRUE(simulated[0].endsWith("senza pagamento"));
+  EXPECT_TRUE(simulated[1].endsWith("data successiva"));
+  EXPECT_TRUE(simulated[2].endsWith("Fattura N. 1")) << simulated[2].toStdString();
+  w->toolById(4)->click();
+  run();
+  EXPECT_EQ(lines(), simulated);
+  EXPECT_EQ(invoiceShapes(), QStringList{"1:2"});
+}
+
+// A row of the second invoice's note held by another workstation: the first invoice is
+// complete, nothing of the second stays, its note stays unbilled, and the third customer's
+// invoice takes the number the second gave back.
+TEST_P(DeferredInvoicing, AHeldRowInTheSecondInvoiceLeavesTheFirstAndGoesOn) {
+  const qlonglong a = note(1, 7, 1);
+  const qlonglong b = note(2, 8, 1);
+  insertRow(*clienti, "tbClienti", {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"FATTRIEPC", 0}});
+  const qlonglong c = note(3, 9, 1, {{"NOMIN_CF", "Verdi"}});
+  QSqlQuery q =
+      notes->cn->exec("SELECT MIN(SQZ) FROM " + notes->rowsTable + " WHERE NUMERO_DOC = ?", {b});
+  ASSERT_TRUE(q.next());
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(
+      ZUMEL_LOCK_HOLDER, *inst, notes->cn->ConnectionString(),
+      "SELECT * FROM " + notes->rowsTable + " WHERE SQZ = " + q.value(0).toString(), "SQZ"));
+  open();
+  run();
+  const QStringList out = lines();
+  ASSERT_EQ(out.size(), 4) << out.join("\n").toStdString();
+  EXPECT_TRUE(out[1].endsWith("senza righe")) << out[1].toStdString();
+  if (GetParam() == testsupport::Backend::SQLite) {
+    // A workstation editing a note holds the write lock of the notes' whole file: no invoice
+    // can mark its notes, so each one rolls back whole and the run still reaches the end.
+    EXPECT_TRUE(invoiceShapes().isEmpty());
+    for (qlonglong d : {a, b, c}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 0);
+    return;
+  }
+  EXPECT_EQ(invoiceShapes(), (QStringList{"1:2", "2:2"})) << out.join("\n").toStdString();
+  EXPECT_EQ(noteField(a, "RUNDOC").toInt(), 1);
+  EXPECT_EQ(noteField(b, "RUNDOC").toInt(), 0);
+  EXPECT_EQ(noteField(c, "RUNDOC").toInt(), 1);
+  EXPECT_TRUE(out[2].endsWith("Fattura N. 2")) << out[2].toStdString();
+  QSqlQuery s = anni->exec("SELECT COUNT(*) FROM tbSosp WHERE NUMERO = 3");
+  ASSERT_TRUE(s.next());
+  EXPECT_EQ(s.value(0).toInt(), 0);
+}
+
+ZUMEL_BOTH_BACKENDS(DeferredInvoicing);
+
+}  // namespace
