@@ -486,7 +486,13 @@ void frmPrdArt::ActiveBarPrc_ToolClick(const QString& name) {
                             core::openWindow(QStringLiteral("CalcolaArticoli"), args);
                           });
                         }},
-                       {"Stampa", [&] { marked([this] { printImage(); }); }},
+                       {"Stampa",
+                        [&] {
+                          marked([this] {
+                            QVariantList args{QVariant::fromValue<QObject*>(this)};
+                            core::openWindow(QStringLiteral("StampaArticoli"), args);
+                          });
+                        }},
                        {"Exp. Word", [this] { exportList(1); }},
                        {"Exp. Excel", [this] { exportList(2); }},
                        {"Exp. Html", [this] { exportList(3); }},

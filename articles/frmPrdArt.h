@@ -130,6 +130,9 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   // The "Calcola" tool: the inventory totals of the list into Label52, or the refresh of every
   // listed article's goods-group, VAT and brand copies.
   void CalcolaArticoli();
+  // The "Stampa" tool: the window's image from the card; from the list, the article listings
+  // of the print dialog, among them the inventory at a date (articles/listings.cpp).
+  void StampaArticoli();
   // The article band's tools: the article locked from the list while its window is open.
   void ActiveBar23_ToolClick(const QString& tool);
   // True unless the card tab carries the view-mode caption.
@@ -198,6 +201,8 @@ void registerArticleWindow();
 void registerArticleOpener();
 // Registers the opener "CalcolaArticoli" of the article window's "Calcola" tool.
 void registerArticleCalculation();
+// Registers the opener "StampaArticoli" of the article window's "Stampa" tool.
+void registerArticleListings();
 int ApriArticoli(const QString& code);
 
 }  // namespace articles

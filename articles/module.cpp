@@ -20,6 +20,7 @@ void registerModule() {
   registerStockLotsWindow();
   registerLastSalesWindow();
   registerArticleCalculation();
+  registerArticleListings();
 }
 
 }  // namespace articles

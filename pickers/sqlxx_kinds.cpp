@@ -10,6 +10,7 @@
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "pickers/frmSqlA.h"
 #include "pickers/frmSqlXX.h"
@@ -32,6 +33,15 @@ int agentOptions(frmSqlXX& d) {
   if (core::session().PNota) d.Opt6->setEnabled(true);
   if (d.Opt1->isEnabled()) return 1;
   return core::session().PNota ? 6 : 0;
+}
+
+// The article listings: the Co.Na.I. listing in Italy only; the sales and movements per
+// article only while the main window's operation "VendSingArt" is registered.
+int articleOptions(frmSqlXX& d) {
+  d.Opt10->setEnabled(core::session().IsoPaese == QLatin1String("IT"));
+  const bool sales = core::hasOpener(QStringLiteral("VendSingArt"));
+  for (QRadioButton* o : {d.Opt6, d.Opt7, d.Opt8}) o->setEnabled(sales);
+  return 0;
 }
 
 // Orders and quotes: the fulfilment level list; orders: the switch for fulfilled orders.
@@ -135,7 +145,8 @@ const std::vector<PrintKind>& printKinds() {
                    {7, "Movimenti per Articolo"},
                    {8, "  ''   ''  per Variante"},
                    {9, "Articoli con carichi negativi"},
-                   {10, "Soggetti a Co.Na.I."}}},
+                   {10, "Soggetti a Co.Na.I."}},
+       .extra = articleOptions},
       {.tag = "Stampa Inventario",
        .caller = "articles, second question after \"Inventario alla data\"",
        .codes = "101",

@@ -34,7 +34,7 @@ bool keyIs(const SetUp& s, const char* key) { return s.key == QString::fromUtf8(
 void fromArticleWindow(SetUp& s) {
   QWidget* articles = core::formAperti().find(QStringLiteral("Uno"));
   if (!articles) return;
-  auto* dat = articles->findChild<platform::db::DataControl*>(QStringLiteral("DatArticoli"));
+  auto* dat = articles->findChild<platform::db::DataControl*>(QStringLiteral("DatArticol"));
   platform::db::RecordsetPtr rs = dat ? dat->recordset() : nullptr;
   if (!rs || !rs->isOpen() || rs->bof() || rs->eof()) return;
   s.d.MaskEdBox5->setText(rs->field("CODICE").Value().toString().trimmed());

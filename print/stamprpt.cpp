@@ -588,4 +588,12 @@ void StampRpt(int& modal, int& mode, int& printIt, QString& path, RptData& data,
   if (calledMode != 97) emptyArrays(tables, formulas, sorts, params);
 }
 
+void runSessionReport(const QString& file, int mode, RptData data, QString selection) {
+  core::Session& s = core::session();
+  int modal = 0, printIt = 0;
+  QString path = s.PathStampe + file;
+  StampRpt(modal, mode, printIt, path, data, s.StmpTabelle, s.StmpFormule, selection, s.StmpSort,
+           s.StmpParam);
+}
+
 }  // namespace print

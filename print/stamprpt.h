@@ -70,4 +70,8 @@ QString reportPdfFolder();
 // template already there is kept. Empty when done, else what failed.
 QString installReportTemplates(const QString& sharedFolder);
 
+// Runs `PathStampe` + `file` in `mode`, modeless and not printed, over `data` with the session's
+// tables, formulas, sort and parameters and the selection `selection`.
+void runSessionReport(const QString& file, int mode, RptData data, QString selection);
+
 }  // namespace print

@@ -243,8 +243,10 @@ TEST_P(SqlXXTest, MovementsPerArticleTakeTheArticleWindowsArticle) {
       "'VITE TESTA')");
   testsupport::CallerWindow uno(
       "Uno", {},
-      {{"DatArticoli", inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"),
+      {{"DatArticol", inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"),
         "SELECT * FROM tbArticoli ORDER BY NUMERO"}});
+  // The movements per article are offered while the main window's operation is registered.
+  core::registerOpener("VendSingArt", [](QVariantList&) {});
   {
     frmSqlXX d;
     prepare(d, "Stampe Articoli", "100", 1293, articleOptions());
@@ -267,6 +269,7 @@ TEST_P(SqlXXTest, MovementsPerArticleTakeTheArticleWindowsArticle) {
     EXPECT_FALSE(d.tool("Anteprima")->enabled()) << "direct print";
     EXPECT_EQ(d.MaskEdBox2->Text(), "31-03-25");
   }
+  core::unregisterOpener("VendSingArt");
 }
 
 TEST_P(SqlXXTest, JobOrderYearPresetsTheDates) {
@@ -484,6 +487,7 @@ TEST_P(SqlXXTest, EachPrintKindShowsItsOwnOptions) {
        {"Stampa Videata", "Situazione Punti Clienti"},
        {1, 2},
        0},
+      // The sales and movements per article wait for the main window's operation.
       {"ArticlesTenListings",
        "Stampe Articoli",
        "100",
@@ -491,7 +495,7 @@ TEST_P(SqlXXTest, EachPrintKindShowsItsOwnOptions) {
        1293,
        "100",
        {"", "", "", "", "", "", "Movimenti per Articolo", "", "", "Soggetti a Co.Na.I."},
-       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       {1, 2, 3, 4, 5, 9, 10},
        0},
       {"InventoryAsksForACodeRange",
        "Stampa Inventario",
@@ -750,6 +754,8 @@ struct KindSetUpCase {
 };
 
 TEST_P(SqlXXTest, KindOptionsFollowTheKindRules) {
+  // The sales and movements per article are offered with the main window's operation.
+  core::registerOpener("VendSingArt", [](QVariantList&) {});
   const KindSetUpCase cases[] = {
       {"SuppliersMailListSearchAndSwitch",
        "Stampe Fornitori",
@@ -941,6 +947,7 @@ TEST_P(SqlXXTest, KindOptionsFollowTheKindRules) {
       QTest::keyClick(&w, Qt::Key_Escape);
     });
   }
+  core::unregisterOpener("VendSingArt");
 }
 
 // A kind that is not in the table, or a code that no row of its kind has, leaves the
