@@ -22,7 +22,6 @@
 #include "core/windows/openers.h"
 #include "docengine/documents.h"
 #include "parties/frmAgenti.h"
-#include "parties/reportrun.h"
 #include "pickers/frmSqlA.h"
 #include "pickers/frmSqlXX.h"
 #include "platform/db/connection.h"
@@ -113,17 +112,18 @@ void frmAgenti::Stamp1() {
                  rs->ActiveConnection(), db::adOpenStatic, db::adLockReadOnly);
       print::RptData rows;
       rows.recordset = list;
-      runSharedReport(QStringLiteral("Agenti.rpt"), 99, rows, QString());
+      print::runSessionReport(QStringLiteral("Agenti.rpt"), 99, rows, QString());
       return;
     }
     if (chosen == 3) {
       // 5. The customers of the agents: of the card's agent, or of all on the list tab.
-      runSharedReport(QStringLiteral("AgentiClienti") + d.Check1->text() + QStringLiteral(".rpt"),
-                      0, {}, card ? QStringLiteral("{tbAgenti.CODICE_AG} = ") + code : QString());
+      print::runSessionReport(
+          QStringLiteral("AgentiClienti") + d.Check1->text() + QStringLiteral(".rpt"), 0, {},
+          card ? QStringLiteral("{tbAgenti.CODICE_AG} = ") + code : QString());
       return;
     }
     if (chosen == 4) {
-      runSharedReport(QStringLiteral("AgentiCat.rpt"), 0, {}, QString());
+      print::runSessionReport(QStringLiteral("AgentiCat.rpt"), 0, {}, QString());
       return;
     }
     if (chosen != 2) return;
@@ -223,7 +223,7 @@ void frmAgenti::Stamp1() {
     selection += QStringLiteral(" AND {@DtDoc} >= ") + dateCall(from) +
                  QStringLiteral(" AND {@DtDoc} <= ") + dateCall(to);
     if (option != 5 && option != 6) selection += QStringLiteral(" AND {tbMovv.Escl} = False");
-    runSharedReport(report + QStringLiteral(".rpt"), 0, {}, selection);
+    print::runSessionReport(report + QStringLiteral(".rpt"), 0, {}, selection);
   });
   if (list && list->isOpen()) list->Close();
   // A run stopped before the runner leaves nothing in the arrays for the next print.

@@ -15,7 +15,6 @@
 #include "core/windows/printimage.h"
 #include "docengine/documents.h"
 #include "parties/counterparties.h"
-#include "parties/reportrun.h"
 #include "pickers/frmSqlXX.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -229,26 +228,27 @@ void StampeAnag(QWidget* window, const CounterpartyKind& kind, db::DataControl* 
                    db::adOpenKeyset, db::adLockReadOnly);
       print::RptData data;
       data.recordset = screen;
-      runSharedReport(notes ? QStringLiteral("ClientiNote.rpt") : QStringLiteral("Clienti.rpt"), 99,
-                      data, QString());
+      print::runSessionReport(
+          notes ? QStringLiteral("ClientiNote.rpt") : QStringLiteral("Clienti.rpt"), 99, data,
+          QString());
       screen->Close();
     } else if (is("Stampa Elenco Sint. (Videata)") && (customers || suppliers)) {
       s.StmpTabelle[0] = QStringLiteral("DatCF");
       print::RptData data;
       data.form = window;
-      runSharedReport(QStringLiteral("ClientiElenco.rpt"), 98, data, QString());
+      print::runSessionReport(QStringLiteral("ClientiElenco.rpt"), 98, data, QString());
     } else if (is("Stampa Sedi")) {
-      runSharedReport(
+      print::runSessionReport(
           suppliers ? QStringLiteral("FornitoriSedi.rpt") : QStringLiteral("ClientiSedi.rpt"), 0,
           print::RptData(), QString());
     } else if (is("Codici Alternativi") && customers) {
       if (code != 0)
-        runSharedReport(QStringLiteral("Clienti2.rpt"), 0, print::RptData(),
-                        QStringLiteral("{tbClienti.CODICE} = ") + QString::number(code));
+        print::runSessionReport(QStringLiteral("Clienti2.rpt"), 0, print::RptData(),
+                                QStringLiteral("{tbClienti.CODICE} = ") + QString::number(code));
       else
-        runSharedReport(QStringLiteral("Clienti1.rpt"), 0, print::RptData(), QString());
+        print::runSessionReport(QStringLiteral("Clienti1.rpt"), 0, print::RptData(), QString());
     } else if (is("Listini Personalizzati")) {
-      runSharedReport(
+      print::runSessionReport(
           QStringLiteral("Clienti3.rpt"), 0, print::RptData(),
           code != 0 ? QStringLiteral("{tbListP.CODICE_CF} = ") + QString::number(code) : QString());
     } else if (is("Lista Clienti di Fatture") || is("Lista Fornitori di Fatture")) {
@@ -265,7 +265,7 @@ void StampeAnag(QWidget* window, const CounterpartyKind& kind, db::DataControl* 
         selection = QStringLiteral("{") +
                     (suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti")) +
                     QStringLiteral(".CODICE} = ") + QString::number(code);
-      runSharedReport(name + QStringLiteral(".rpt"), 0, print::RptData(), selection);
+      print::runSessionReport(name + QStringLiteral(".rpt"), 0, print::RptData(), selection);
     }
   });
 }
