@@ -15,6 +15,7 @@
 #include "articles/frmPrdArt.h"
 #include "articles/frmSeekAQ.h"
 #include "articles/frmSeekLC.h"
+#include "articles/frmSeekSt.h"
 #include "articles/priceslots.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
@@ -353,6 +354,11 @@ void frmPrdArt::ApriListCli() {
   VisListiniCli(0, &w, DatArticol->recordset(), editableFlag());
 }
 
+void frmPrdArt::ApriSituazione() {
+  const db::RecordsetPtr rs = DatArticol->recordset();
+  SeekSt(QString(), suffix(), rs->field(QStringLiteral("NUMERO")).Value().toLongLong(), rs, this);
+}
+
 void frmPrdArt::ApriListiniClienti() {
   frmSeekLC w(this);
   VisListiniCli(1, &w, db::RecordsetPtr(), true);
@@ -374,7 +380,8 @@ void frmPrdArt::ActiveBar23_ToolClick(const QString& name) {
   core::runTool(name,
                 {{"Codici Vari", [this] { ApriCodVari(); }},
                  {"Acquisto +++", [this] { ApriAcquisto(); }},
-                 {"Listini Cliente", [this] { ApriListCli(); }}},
+                 {"Listini Cliente", [this] { ApriListCli(); }},
+                 {"Situazione", [this] { ApriSituazione(); }}},
                 QStringLiteral("Sect. ActiveBar23_ToolClick()"));
   if (list && Bloccato != 0) {
     QString position;

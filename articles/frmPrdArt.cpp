@@ -159,7 +159,8 @@ frmPrdArt::frmPrdArt(QWidget* parent)
   const char* const articleTools[][2] = {
       {"Codici Vari", "Codici Alternativi Cliente, Varianti ..."},
       {"Acquisto +++", "Listini Acquisto (se nessun Fornitore ...) + Varie ..."},
-      {"Listini Cliente", "Listini personalizzati a Cliente"}};
+      {"Listini Cliente", "Listini personalizzati a Cliente"},
+      {"Situazione", "Situazione di Carico"}};
   int articleId = 0;
   for (const auto& t : articleTools)
     article->addTool(QString::fromUtf8(t[0]), {.caption = QString::fromUtf8(t[0]),

@@ -125,6 +125,8 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   void ApriCodVari();
   void ApriAcquisto();
   void ApriListCli();
+  // The article's stock lots in the chosen deposit (frmSeekSt in its situation mode).
+  void ApriSituazione();
   // The customer price lists of every article, where the import runs.
   void ApriListiniClienti();
   // The "Calcola" tool: the inventory totals of the list into Label52, or the refresh of every

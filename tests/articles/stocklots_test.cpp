@@ -94,6 +94,33 @@ class StockLotsTest : public articlestest::ArticleWindowTest {
   }
 };
 
+TEST_P(StockLotsTest, TheArticleWindowsSituazioneShowsTheLotsOfItsArticle) {
+  const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"), 18);
+  const qlonglong second = addArticle(QStringLiteral("B1"), QStringLiteral("SECONDO"), 4);
+  addLot(a, QStringLiteral("05-02-24"), 10);
+  addLot(a, QStringLiteral("28-01-24"), 8);
+  addLot(second, QStringLiteral("01-01-24"), 4);
+  ASSERT_NE(open(), nullptr);
+  w->DatArticol->recordset()->MoveFirst();
+  w->DatArticol->recordset()->Find(QStringLiteral("NUMERO = ") + QString::number(a));
+  ASSERT_FALSE(w->DatArticol->recordset()->eof());
+  enterCard(true);
+  QStringList shown;
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    auto* f = qobject_cast<frmSeekSt*>(QApplication::activeModalWidget());
+    if (!f) return;
+    modal = true;
+    settle();
+    shown = dates(*f);
+    f->tool(QStringLiteral("Uscita"))->click();
+  });
+  w->ActiveBar23->tool(core::kBand, QStringLiteral("Situazione"))->click();
+  settle();
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(shown, (QStringList{"28-01-24", "05-02-24"}));
+}
+
 TEST_P(StockLotsTest, LotsAreListedByTheirDateAndEditingRewritesTheTotalsOnlyWhenTheyDiffer) {
   const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"), 30);
   addLot(a, QStringLiteral("05-02-24"), 10);
