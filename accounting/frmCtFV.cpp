@@ -358,10 +358,12 @@ PostingStatus frmCtFV::GestPNota(qint16& apX, qint32& ap0, QString& ap00, QStrin
                        QStringLiteral(" WHERE TABELLA = ? AND ANNO = ? AND SERIE = ? FOR UPDATE"),
                    key)
             .finish();
+      // The register's highest protocol, not the protocol of its highest entry: entries of
+      // two workstations get their keys in one order and their protocols in the other.
       QSqlQuery q = r.cn->exec(QStringLiteral("SELECT NUMPROT FROM ") + r.tPN +
                                    QStringLiteral(" WHERE (NUMPROT IS NOT NULL AND NUMPROT > 0) "
-                                                  "AND REGIVA = ? AND NUMREG <> ? ORDER BY NUMREG "
-                                                  "DESC LIMIT 1"),
+                                                  "AND REGIVA = ? AND NUMREG <> ? ORDER BY "
+                                                  "NUMPROT DESC LIMIT 1"),
                                {regiva, numreg});
       const qlonglong protocol = q.next() ? q.value(0).toLongLong() + 1 : 1;
       q.finish();
