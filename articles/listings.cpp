@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <cmath>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
+#include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -94,6 +96,11 @@ class InventoryWriter {
     put(value, column, QStringLiteral("Max"), decimals);
   }
   void quantity(double value, int column) { put(value, column, quantityFormat_); }
+  // The next page: in the table the next page number, on the printer also a page break.
+  void newPage() {
+    ++page;
+    if (output_ != print::kStoreOnly) platform::print::currentPrinter().NewPage();
+  }
 
  private:
   db::RecordsetPtr table_;
@@ -149,6 +156,12 @@ int previewFlag(const pickers::frmSqlXX& d) {
 void StampaInventario(frmPrdArt& w, pickers::frmSqlXX& d, int preview, const QString& date,
                       qlonglong group, QString& order) {
   const core::Session& s = core::session();
+  // Without the fiscal warehouse an inventory away from the year's end is only a warning: the
+  // lots are listed whatever the answer.
+  const QString yearEnd =
+      s.IsoPaese == QLatin1String("US") ? QStringLiteral("1231") : QStringLiteral("3112");
+  if (!s.FiscMg && !s.DataLogin.startsWith(yearEnd))
+    ui::Dialogs::msgBox(core::DizionMsg(194), ui::vbExclamation | ui::vbYesNo);
   const bool subtotals = d.Check1->isChecked();
   if (subtotals) order = QStringLiteral("Codice_Mrc, ") + order;
   ui::Hourglass wait;
@@ -227,6 +240,15 @@ void StampaInventario(frmPrdArt& w, pickers::frmSqlXX& d, int preview, const QSt
     std::optional<QString> filterGroup;
     if (group > 0) filterGroup = groupName(varie, group);
 
+    // The printer's font is put back and its document ended, however the listing ends.
+    platform::print::Printer& printer = platform::print::currentPrinter();
+    const QString fontName = printer.FontName();
+    const double fontSize = printer.FontSize();
+    const auto endPrinting = qScopeGuard([&] {
+      printer.setFontName(fontName);
+      printer.setFontSize(fontSize);
+      if (!preview) printer.EndDoc();
+    });
     InventoryWriter out(table, preview, quantityFormat);
     const QString rule(kRuleWidth, QChar(0x2014));
     auto startPage = [&](qlonglong current) {
@@ -267,7 +289,7 @@ void StampaInventario(frmPrdArt& w, pickers::frmSqlXX& d, int preview, const QSt
     auto closing = [&](bool exhausted) {
       const int needed = 1 + (subtotals ? 1 : 0) + (exhausted ? 1 : 0);
       if (out.row + needed - 1 > kLastBodyRow) {
-        ++out.page;
+        out.newPage();
         startPage(current);
       }
       out.putAt(out.row, QString(kClosingRuleWidth, QChar(0x2014)), 96);
@@ -314,12 +336,12 @@ void StampaInventario(frmPrdArt& w, pickers::frmSqlXX& d, int preview, const QSt
         out.row = row + 1;
         closing(exhausted);
         if (!exhausted) {
-          ++out.page;
+          out.newPage();
           current = lots[i].group;
           startPage(current);
         }
       } else if (row > kLastBodyRow - 1) {
-        ++out.page;
+        out.newPage();
         startPage(current);
       } else {
         out.row = row + 1;
@@ -368,7 +390,8 @@ void frmPrdArt::StampaArticoli() {
         const db::RecordsetPtr list = DatArticol->recordset();
         if (!list || !list->isOpen()) break;
         printed = db::Recordset::create();
-        printed->Open(core::QueryAttiva(list, QStringLiteral(", PREZZ_VEN1"), 0),
+        // The stock rows have a PREZZ_VEN1 of their own: the article's is named with its table.
+        printed->Open(core::QueryAttiva(list, QStringLiteral(", tbArticoli.PREZZ_VEN1"), 0),
                       list->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic);
         print::RptData report;
         report.recordset = printed;
@@ -401,13 +424,16 @@ void frmPrdArt::StampaArticoli() {
         break;
       }
       case 9: {
-        const QString sql =
-            QStringLiteral(
-                "SELECT CODICE, DESCRIZION, VAR, VAR1, QUANTITA, ORDINATO, IMPEGNATO, DATA FROM "
-                "tbArticoli INNER JOIN ") +
-            docengine::parcelTable(suffix()) + QStringLiteral(" ON tbArticoli.NUMERO = ") +
-            docengine::parcelTable(suffix()) + QStringLiteral(".NUMERO ORDER BY ") +
-            (s.OrdCd == 1 ? QStringLiteral("CODICE") : QStringLiteral("DESCRIZION"));
+        // The lots carry variants of their own: their columns are named with the lot table, or
+        // the query would be ambiguous beside the article's VAR and VAR1.
+        const QString lots = docengine::parcelTable(suffix());
+        const QString sql = QStringLiteral(
+                                "SELECT tbArticoli.CODICE, tbArticoli.DESCRIZION, %1.VAR, %1.VAR1, "
+                                "%1.QUANTITA, %1.ORDINATO, %1.IMPEGNATO, %1.DATA FROM tbArticoli "
+                                "INNER JOIN %1 ON tbArticoli.NUMERO = %1.NUMERO ORDER BY ")
+                                .arg(lots) +
+                            (s.OrdCd == 1 ? QStringLiteral("tbArticoli.CODICE")
+                                          : QStringLiteral("tbArticoli.DESCRIZION"));
         const db::RecordsetPtr list = DatArticol->recordset();
         if (!list || !list->isOpen()) break;
         printed = db::Recordset::create();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <map>
 
 #include "articles/frmPrdArt.h"
@@ -15,6 +16,8 @@
 #include "core/windows/openers.h"
 #include "pickers/frmSqlXX.h"
 #include "platform/db/connection.h"
+#include "platform/print/printer.h"
+#include "platform/report/viewer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -22,7 +25,9 @@
 #include "print/frmSttpV.h"
 #include "print/stampcalc.h"
 #include "tests/articles/article_window_fixture.h"
+#include "tests/print/pdf_lines.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/shown_reports.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -43,6 +48,13 @@ QString amount(double value, int decimals) {
 
 class ListingsTest : public articlestest::ArticleWindowTest {
  protected:
+  void SetUp() override {
+    articlestest::ArticleWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Inventories at the year's end, where no warning comes first.
+    core::Session& s = core::session();
+    s.DataLogin = QStringLiteral("3112") + s.DataLogin.right(2);
+  }
   void lot(qlonglong article, double quantity, double price, const QString& date,
            double factor = 1) {
     articoli->Execute(QStringLiteral("INSERT INTO tbSituaz (NUMERO, QUANTITA, PREZZ_ACQU, VALUTA, "
@@ -268,6 +280,153 @@ TEST_P(ListingsTest, TheDialogOffersWhatThisInstallationHas) {
   w->tool(QStringLiteral("Stampa"))->click();
   settle();
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
+}
+
+// The reports of the first pass: each option runs its template over its own rows, the code box
+// choosing one customer or supplier; the list's report takes the list as it stands.
+TEST_P(ListingsTest, EachListingRunsItsReportOverItsRows) {
+  const qlonglong a1 = addArticle(QStringLiteral("A1"), QStringLiteral("VITE A1"));
+  const qlonglong a2 = addArticle(QStringLiteral("A2"), QStringLiteral("DADO A2"));
+  addArticle(QStringLiteral("A3"), QStringLiteral("BULLONE A3"));
+  // A1 last moved in 2023, A2 unloaded in June 2024, A3 never moved.
+  articoli->Execute(
+      QStringLiteral("UPDATE tbArt SET DATA_ULTCR = '100123', DATA_ULTSC = '200323' WHERE "
+                     "NUMERO = ?"),
+      {a1});
+  articoli->Execute(QStringLiteral("UPDATE tbArt SET DATA_ULTSC = '150624' WHERE NUMERO = ?"),
+                    {a2});
+  auto clienti = inst->open(core::session().PathDitta + QStringLiteral("CLIENTI.mdf"));
+  clienti->Execute(
+      QStringLiteral("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (7, 'Rossi')"));
+  clienti->Execute(
+      QStringLiteral("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (8, 'Bianchi')"));
+  clienti->Close();
+  for (const auto& [customer, article, price] : {std::tuple{7, a1, 12.5}, std::tuple{8, a2, 9.75}})
+    articoli->Execute(QStringLiteral("INSERT INTO tbUltVend (CODICE_CF, NUMERO, PREZZ_VEND, DATA, "
+                                     "QUANTITA) VALUES (?, ?, ?, '05-02-24', 1)"),
+                      {customer, article, price});
+  for (const auto& [supplier, name, article] :
+       {std::tuple{20, "Fornitore Uno", a1}, std::tuple{21, "Fornitore Due", a2}})
+    articoli->Execute(QStringLiteral("INSERT INTO tbArtForn (CODICE_CF, NOMINATIVO, NUMERO, "
+                                     "PREZZ_LIST) VALUES (?, ?, ?, 4)"),
+                      {supplier, QString::fromLatin1(name), article});
+  lot(a1, -3, 2, QStringLiteral("05-02-24"));
+  lot(a2, 5, 2, QStringLiteral("05-02-24"));
+  set(a2, QStringLiteral("SOGGCONAI"), 1);
+  set(a2, QStringLiteral("CODMATCONAI"), 3);
+  ASSERT_NE(open(), nullptr);
+  const QString deposit = w->tool(QStringLiteral("Deposito"))->text().trimmed();
+
+  struct Case {
+    const char* name;
+    int option;
+    const char* code;
+    const char* report;
+    QStringList shows, hides;
+  };
+  const std::vector<Case> cases{
+      {"TheList", 1, "", "articoli.rpt", {"VITE A1", "DADO A2", "BULLONE A3"}, {}},
+      {"NotMovedSince", 3, "", "artnomov.rpt", {"VITE A1", "BULLONE A3"}, {"DADO A2"}},
+      {"LastPricesOfOneCustomer", 4, "7", "ultpvend.rpt", {"Rossi", "VITE A1"}, {"Bianchi"}},
+      {"LastPricesOfAll", 4, "", "ultpvend.rpt", {"Rossi", "Bianchi", "DADO A2"}, {}},
+      {"OneSupplier", 5, "21", "fornart.rpt", {"Fornitore Due", "DADO A2"}, {"Fornitore Uno"}},
+      {"NegativeLoads", 9, "", "articolicarichi.rpt", {"VITE A1", deposit}, {"DADO A2"}},
+      {"Conai", 10, "", "articoliconai.rpt", {"DADO A2"}, {"VITE A1", "BULLONE A3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    bool shown = false;
+    testsupport::whenModalShown<frmSqlXX>([&](frmSqlXX& d) {
+      shown = true;
+      d.options()[c.option - 1]->click();
+      if (c.option == 3) d.MaskEdBox1->setText(QStringLiteral("01-01-24"));
+      d.MaskEdBox5->setText(QString::fromLatin1(c.code));
+      d.Anteprima();
+    });
+    w->tool(QStringLiteral("Stampa"))->click();
+    settle();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+    const QList<testsupport::ShownReport> reports = testsupport::takeShownReports();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].report.endsWith(QLatin1String(c.report)))
+        << reports[0].report.toStdString();
+    for (const QString& t : c.shows) EXPECT_TRUE(reports[0].texts.contains(t)) << t.toStdString();
+    for (const QString& t : c.hides) EXPECT_FALSE(reports[0].texts.contains(t)) << t.toStdString();
+  }
+}
+
+// Closing the first pass with "Stampa" sends the inventory to the printer: each goods group on a
+// page of its own, nothing in the text print table. Without the fiscal warehouse, away from the
+// year's end, message 194 warns first and the answer changes nothing.
+TEST_P(ListingsTest, TheInventoryGoesToThePrinterAfterTheYearEndWarning) {
+  const qlonglong a = inventoried(QStringLiteral("A1"), 1);
+  const qlonglong b = inventoried(QStringLiteral("B1"), 2);
+  lot(a, 2, 10, QStringLiteral("05-02-24"));
+  lot(b, 3, 4, QStringLiteral("06-02-24"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath(QStringLiteral("inventory.pdf"));
+  namespace pp = platform::print;
+  pp::currentPrinter().setPdfOutput(pdf);
+  pp::currentPrinter().select(pp::PrinterEntry{QStringLiteral("PDFCreator"),
+                                               QStringLiteral("PDFCreator"), true, false, true});
+  ASSERT_NE(open(), nullptr);
+  core::Session& s = core::session();
+  struct Case {
+    const char* name;
+    bool fiscal;
+    const char* working;
+    const char* country;
+    bool warned;
+  };
+  const std::vector<Case> cases{{"MidYear", false, "150624", "IT", true},
+                                {"YearEnd", false, "311224", "IT", false},
+                                {"YearEndInTheUs", false, "123124", "US", false},
+                                {"ItalianYearEndInTheUs", false, "311224", "US", true},
+                                {"FiscalWarehouse", true, "150624", "IT", false}};
+  const bool fiscal = s.FiscMg;
+  const QString working = s.DataLogin, country = s.IsoPaese;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(pdf);
+    ui::Dialogs::clearShown();
+    s.FiscMg = c.fiscal;
+    s.DataLogin = QString::fromLatin1(c.working);
+    s.IsoPaese = QString::fromLatin1(c.country);
+    if (c.warned) ui::Dialogs::queueAnswer(ui::vbNo);
+    testsupport::whenModalShown<frmSqlXX>([&](frmSqlXX& d) {
+      d.Opt2->click();
+      d.MaskEdBox2->setText(QStringLiteral("31-12-24"));
+      d.Check1->setChecked(true);
+      // "Stampa" leaves the preview tool off for the second pass, which "Stampa" closes.
+      testsupport::whenModalShown<frmSqlXX>(
+          [&](frmSqlXX& d2) {
+            EXPECT_FALSE(d2.tool(QStringLiteral("Anteprima"))->enabled());
+            d2.Stampa();
+          },
+          5);
+      d.Stampa();
+    });
+    w->tool(QStringLiteral("Stampa"))->click();
+    settle();
+    EXPECT_EQ(boxTexts(), c.warned ? QStringList{core::DizionMsg(194)} : QStringList{});
+    EXPECT_EQ(closeViewers(), 0);
+    EXPECT_TRUE(cells().empty());
+    const QList<printtest::PageLines> pages = printtest::pdfPageLines(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+      const QString body = QStringList(pages[p].values()).join(QLatin1Char('\n'));
+      EXPECT_TRUE(body.contains(core::DizionMsg(10199))) << p;
+      EXPECT_TRUE(body.contains(p == 0 ? QStringLiteral("ARTA1") : QStringLiteral("ARTB1")))
+          << body.toStdString();
+      EXPECT_FALSE(body.contains(p == 0 ? QStringLiteral("ARTB1") : QStringLiteral("ARTA1")));
+    }
+  }
+  s.FiscMg = fiscal;
+  s.DataLogin = working;
+  s.IsoPaese = country;
 }
 
 ZUMEL_BOTH_BACKENDS(ListingsTest);

@@ -16,6 +16,7 @@
 #include "platform/ui/maskedbox.h"
 #include "print/frmSttpV.h"
 #include "tests/parties/counterparty_window_fixture.h"
+#include "tests/support/shown_reports.h"
 
 namespace {
 
@@ -343,19 +344,13 @@ TEST_P(CfOperationsTest, StampaPrintsTheWindowsListAndItsSummary) {
                                                           d.Anteprima();
                                                         }));
     settle();
-    QStringList reports, texts;
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* v = qobject_cast<print::frmSttpV*>(top); v && v->isVisible()) {
-        reports << v->Text1->text().toLower();
-        for (const auto& page : v->CARViewer1->document().pages)
-          for (const auto& item : page) texts << item.text.trimmed();
-        v->close();
-      }
+    const QList<testsupport::ShownReport> reports = testsupport::takeShownReports();
     settle();
     ASSERT_EQ(reports.size(), 1) << boxTexts().join(" | ").toStdString();
-    EXPECT_TRUE(reports[0].endsWith(QLatin1String(report))) << reports[0].toStdString();
-    EXPECT_TRUE(texts.contains("ROSSI SPA"));
-    EXPECT_FALSE(texts.contains("VERDI SRL"));
+    EXPECT_TRUE(reports[0].report.endsWith(QLatin1String(report)))
+        << reports[0].report.toStdString();
+    EXPECT_TRUE(reports[0].texts.contains("ROSSI SPA"));
+    EXPECT_FALSE(reports[0].texts.contains("VERDI SRL"));
   }
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }

@@ -30,6 +30,7 @@
 #include "tests/parties/counterparty_fixture.h"
 #include "tests/parties/parties_fixture.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/shown_reports.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ using parties::counterpartyKind;
 class CounterpartyPrintsTest : public testsupport::PartiesTest {
  protected:
   // A report the menu showed: its template (lower case) and every text of its pages.
-  struct Shown {
-    QString report;
-    QStringList texts;
-  };
+  using Shown = testsupport::ShownReport;
 
   void SetUp() override {
     PartiesTest::SetUp();
@@ -102,19 +100,7 @@ class CounterpartyPrintsTest : public testsupport::PartiesTest {
     EXPECT_EQ(tag, letter == 'F' ? "Stampe Fornitori" : "Stampe Clienti");
     return shown();
   }
-  static QList<Shown> shown() {
-    QList<Shown> out;
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* v = qobject_cast<print::frmSttpV*>(top); v && v->isVisible()) {
-        Shown s{v->Text1->text().toLower(), {}};
-        for (const auto& page : v->CARViewer1->document().pages)
-          for (const auto& item : page) s.texts << item.text.trimmed();
-        out << s;
-        v->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return out;
-  }
+  static QList<Shown> shown() { return testsupport::takeShownReports(); }
 
   db::ConnectionPtr clienti, articoli, fatture;
   std::unique_ptr<QWidget> window;

@@ -1,0 +1,36 @@
+#pragma once
+// The reports that the report runner shows in its viewers: their template and every text of
+// their pages, read back and the viewers closed.
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "platform/report/viewer.h"
+#include "print/frmSttpV.h"
+
+namespace testsupport {
+
+struct ShownReport {
+  QString report;  // the template's path, lower case
+  QStringList texts;
+};
+
+// Every visible report viewer, closed once read.
+inline QList<ShownReport> takeShownReports() {
+  QList<ShownReport> out;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<print::frmSttpV*>(top); v && v->isVisible()) {
+      ShownReport s{v->Text1->text().toLower(), {}};
+      for (const auto& page : v->CARViewer1->document().pages)
+        for (const auto& item : page) s.texts << item.text.trimmed();
+      out << s;
+      v->close();
+    }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return out;
+}
+
+}  // namespace testsupport
