@@ -4,11 +4,14 @@
 // of the current document read back from its PDF).
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include "core/text/dizion.h"
+#include "docdialogs/headerdialog.h"
 #include "docengine/documents.h"
 #include "office/frmGestDocc.h"
 #include "platform/db/schema.h"
@@ -296,14 +299,14 @@ TEST_P(CrmDocumentsTest, TheDocumentToolsWorkOnTheCounterpartyOrOnItsCurrentDocu
   EXPECT_FALSE(w->documentTool("Ordini")->checked());
   QStringList files;
   QString table;
-  EXPECT_TRUE(podialogs::whenShown<office::frmGestDocc>(
-      [&] { w->documentTool("Allegati")->click(); },
-      [&](office::frmGestDocc& d) {
-        table = d.RifTabDB();
-        const db::RecordsetPtr rs = d.list();
-        for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
-          files << rs->field("PATHH").Value().toString();
-      }));
+  EXPECT_TRUE(
+      podialogs::whenShown<office::frmGestDocc>([&] { w->documentTool("Allegati")->click(); },
+                                                [&](office::frmGestDocc& d) {
+                                                  table = d.RifTabDB();
+                                                  const db::RecordsetPtr rs = d.list();
+                                                  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+                                                    files << rs->field("PATHH").Value().toString();
+                                                }));
   EXPECT_EQ(table, "tbDocc");
   EXPECT_EQ(files, QStringList{"\\DOC\\A.PDF"});
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
@@ -329,16 +332,27 @@ TEST_P(CrmDocumentsTest, TheDocumentToolsWorkOnTheCounterpartyOrOnItsCurrentDocu
     ximpostaz->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t) +
                        QStringLiteral(" WHERE CNT1 = 'Y'"));
   insertRow(*ximpostaz, "tbMConf",
-            {{"MODD", 1}, {"CNT1", "Y"}, {"NUMCOPIE", 1}, {"CNT2", -1}, {"PRVW", 0},
-             {"PIVA", -1}, {"PIVA1", -1}, {"POLLICI", 12}});
+            {{"MODD", 1},
+             {"CNT1", "Y"},
+             {"NUMCOPIE", 1},
+             {"CNT2", -1},
+             {"PRVW", 0},
+             {"PIVA", -1},
+             {"PIVA1", -1},
+             {"POLLICI", 12}});
   const QList<QVariantMap> fields = {
       {{"CNT3", "T"}, {"CAMPO", "Modulo ordini"}, {"INIZIO_RIG", 1}, {"COLONNE", 30}},
       {{"CNT3", "E"}, {"CAMPO", "NUMERO"}, {"INIZIO_RIG", 2}, {"COLONNE", 10}},
       {{"CNT3", "I"}, {"CAMPO", "DESCRIZION"}, {"INIZIO_RIG", 5}, {"COLONNE", 30}, {"RIGHE", 10}}};
   int n = 0;
   for (QVariantMap f : fields) {
-    f.insert({{"MODD", 1}, {"CNT1", "Y"}, {"CNT0", ++n}, {"CNT2", -1}, {"STRINGA1", ""},
-              {"INIZIO_COL", 1}, {"COMPRESSO", 0}});
+    f.insert({{"MODD", 1},
+              {"CNT1", "Y"},
+              {"CNT0", ++n},
+              {"CNT2", -1},
+              {"STRINGA1", ""},
+              {"INIZIO_COL", 1},
+              {"COMPRESSO", 0}});
     insertRow(*ximpostaz, "tbModuli", f);
   }
   QTemporaryDir dir;
@@ -361,6 +375,57 @@ TEST_P(CrmDocumentsTest, TheDocumentToolsWorkOnTheCounterpartyOrOnItsCurrentDocu
   EXPECT_TRUE(lines.contains("Prima riga")) << lines.join(" / ").toStdString();
   EXPECT_TRUE(lines.contains("Seconda riga")) << lines.join(" / ").toStdString();
   EXPECT_EQ(w->DatMovv->recordset()->RecordCount(), 2);
+}
+
+// The header dialogs on the counterparty being edited, read-only, with its kind's type code.
+TEST_P(CrmDocumentsTest, TheCounterpartyDialogsShowItsRecordReadOnly) {
+  parties::frmCliFor* w = openView();
+  ASSERT_NE(w, nullptr);
+  for (const char* side : {"Clienti", "Fornitori"}) {
+    SCOPED_TRACE(side);
+    w->tool(side)->click();
+    settle();
+    w->tool("Modifica")->click();
+    settle();
+    ASSERT_EQ(w->lockFlag(), -1) << boxTexts().join(" | ").toStdString();
+    // The excluded months and days of a counterparty are the dialog's own fields, editable on
+    // a read-only record.
+    const struct {
+      const char* tool;
+      const char* window;
+      QStringList editable;
+    } cases[] = {
+        {"Dati Cont.", "docdialogs::frmPrdPODC", {}},
+        {"Documenti Esclusi",
+         "docdialogs::frmPrdPODP",
+         {"Text7", "MaskEdBox3", "MaskEdBox44", "MaskEdBox45"}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.tool);
+      QString window, type;
+      QStringList editable;
+      podialogs::whenShown<QDialog>([&] { w->counterpartyTool(c.tool)->click(); },
+                                    [&](QDialog& d) {
+                                      window = QLatin1String(d.metaObject()->className());
+                                      auto* h = qobject_cast<docdialogs::HeaderDialog*>(&d);
+                                      ASSERT_NE(h, nullptr);
+                                      type = h->vrf()->text();
+                                      for (QLineEdit* e : d.findChildren<QLineEdit*>())
+                                        if (e->isEnabled() && e != h->vrf() &&
+                                            !e->objectName().isEmpty() &&
+                                            !qobject_cast<QComboBox*>(e->parentWidget()))
+                                          editable << e->objectName();
+                                      h->cancel();
+                                    });
+      EXPECT_EQ(window, c.window) << boxTexts().join(" | ").toStdString();
+      EXPECT_EQ(type, QLatin1String(side) == QLatin1String("Clienti") ? "50" : "51");
+      EXPECT_EQ(editable, c.editable);
+      settle();
+    }
+    w->tool("Modifica")->click();
+    settle();
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(CrmDocumentsTest);
