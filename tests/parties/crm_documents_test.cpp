@@ -14,29 +14,21 @@
 #include "docdialogs/headerdialog.h"
 #include "docengine/documents.h"
 #include "office/frmGestDocc.h"
-#include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/print/printer.h"
 #include "platform/ui/datagrid.h"
 #include "tests/docdialogs/po_fixture.h"
 #include "tests/parties/crm_fixture.h"
 #include "tests/print/pdf_lines.h"
-#include "tests/support/doc_fixture.h"
 
 namespace {
 
-using testsupport::boxTexts;
-using testsupport::insertRow;
-using testsupport::settle;
-namespace ui = platform::ui;
-namespace db = platform::db;
+using namespace crmtest;
 namespace pp = platform::print;
 
 class CrmDocumentsTest : public crmtest::CrmViewTest {
  protected:
-  void SetUp() override {
-    crmtest::CrmViewTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void prepare() override {
     yy = core::session().AnnoSuff;
     core::session().IsoPaese = QStringLiteral("IT");
     add("tbClienti", 30, "ROSSI",
@@ -49,30 +41,6 @@ class CrmDocumentsTest : public crmtest::CrmViewTest {
          {"PART_IVA", "01234567890"},
          {"TELEFONO", "02 1234"}});
     add("tbFornitori", 40, "ACME", {{"VETTORE", 0}});
-  }
-  void TearDown() override {
-    for (auto& [path, cn] : catalogs) cn->Close();
-    catalogs.clear();
-    crmtest::CrmViewTest::TearDown();
-  }
-  db::Connection::Ptr catalog(const char* name) {
-    const QString path = core::session().PathDitta + QLatin1String(name) + QStringLiteral(".mdf");
-    for (auto& [p, cn] : catalogs)
-      if (p == path) return cn;
-    catalogs.push_back({path, inst->open(path)});
-    return catalogs.back().second;
-  }
-  // A document of `table` in catalog `database` for counterparty `cf`.
-  void doc(const char* database, const QString& table, int number, int cf,
-           const QVariantMap& values = {}) {
-    db::Connection::Ptr cn = catalog(database);
-    db::schema::ensureTable(*cn, table);
-    // Its rows table: "tbMov" + "v", "tbCom" + "m", "tbPrv" + "v" before the rest of the name.
-    db::schema::ensureTable(*cn, table.left(5) + table.at(4) + table.mid(5));
-    QVariantMap v{{"NUMERO_DOC", number}, {"NUMERO", number}, {"CODICE_CF", cf},
-                  {"DATA", "15032025"},   {"RUNDOC", 0},      {"NOMIN_CF", "ROSSI"}};
-    for (auto it = values.begin(); it != values.end(); ++it) v.insert(it.key(), it.value());
-    insertRow(*cn, table, v);
   }
   static QList<int> documents(parties::frmCliFor* w) {
     QList<int> out;
@@ -94,7 +62,6 @@ class CrmDocumentsTest : public crmtest::CrmViewTest {
   }
 
   QString yy;
-  std::vector<std::pair<QString, db::Connection::Ptr>> catalogs;
 };
 
 TEST_P(CrmDocumentsTest, TheDocumentsFollowTheKindTheStatusAndTheSide) {
