@@ -90,11 +90,16 @@ frmClientiSC::frmClientiSC(QWidget* parent)
   layout->addWidget(Label1);
   GridScad = new ui::DataGrid(this, QStringLiteral("GridScad"));
   GridScad->setToolTip(QStringLiteral("Pagamenti Sospesi"));
-  const char* const columns[][3] = {
-      {"CNT", "*", ""},           {"NUMERO", "Fatt.", ""},      {"DATA", "Data", "0#-##-##"},
-      {"TIPO", "Tipo", ""},       {"DATA_SCAD", "Scad.", "dd-MM-yy"}, {"CONTROLLO", "*", ""},
-      {"TOTXXX", "", "#,###.#0"}, {"NUMRATA", "Rata", ""},      {"VALUTA", "Valuta", ""},
-      {"TOTVALUTA", "Totale (Valuta)", "#,###.#0"}};
+  const char* const columns[][3] = {{"CNT", "*", ""},
+                                    {"NUMERO", "Fatt.", ""},
+                                    {"DATA", "Data", "0#-##-##"},
+                                    {"TIPO", "Tipo", ""},
+                                    {"DATA_SCAD", "Scad.", "dd-MM-yy"},
+                                    {"CONTROLLO", "*", ""},
+                                    {"TOTXXX", "", "#,###.#0"},
+                                    {"NUMRATA", "Rata", ""},
+                                    {"VALUTA", "Valuta", ""},
+                                    {"TOTVALUTA", "Totale (Valuta)", "#,###.#0"}};
   for (int i = 0; i < 10; ++i) {
     ui::DataGridColumn& c = GridScad->Columns().Add(i);
     c.setDataField(QLatin1String(columns[i][0]));
@@ -140,8 +145,8 @@ frmClientiSC::frmClientiSC(QWidget* parent)
       ui::newLabel(this, QStringLiteral("Label20"), QStringLiteral("Indicatori Fido/Esposizione")),
       0, 0, 1, 2);
   for (QFrame** bar : {&Shape1, &Shape2}) {
-    *bar = ui::newControl<QFrame>(this, bar == &Shape1 ? QStringLiteral("Shape1")
-                                                       : QStringLiteral("Shape2"));
+    *bar = ui::newControl<QFrame>(
+        this, bar == &Shape1 ? QStringLiteral("Shape1") : QStringLiteral("Shape2"));
     (*bar)->setFrameShape(QFrame::Box);
     (*bar)->setAutoFillBackground(true);
     (*bar)->setFixedHeight(8);

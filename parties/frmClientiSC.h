@@ -33,7 +33,7 @@ class frmClientiSC : public core::DesignedWindow {
   platform::db::DataControl* DatCF;    // the caller's counterparty record
   platform::db::DataControl* DatScad;  // the open instalments
   platform::ui::DataGrid* GridScad;
-  QLabel* Label1;  // the summary: the total, and " - " and the overdue part
+  QLabel* Label1;    // the summary: the total, and " - " and the overdue part
   QLineEdit* Text1;  // "Totale:"
   QLineEdit* Text2;  // "DDT (non fatturati)"
   QLineEdit* Text3;  // "Ordini (non evasi)"

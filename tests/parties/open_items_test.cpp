@@ -41,8 +41,13 @@ class OpenItemsTest : public crmtest::CrmViewTest {
   }
   void instalment(const char* table, int cf, double amount, const QString& due) {
     insertRow(*anni, QLatin1String(table),
-              {{"CNT", "F"}, {"NUMERO", 1}, {"CODICE_CF", cf}, {"NOMIN_CF", "ROSSI"},
-               {"TOTXXX", amount}, {"DATA_SCAD", due}, {"NUMRATA", 1}});
+              {{"CNT", "F"},
+               {"NUMERO", 1},
+               {"CODICE_CF", cf},
+               {"NOMIN_CF", "ROSSI"},
+               {"TOTXXX", amount},
+               {"DATA_SCAD", due},
+               {"NUMRATA", 1}});
   }
   // The customer's record as a caller holds it.
   db::RecordsetPtr record(const char* table, int code) {
@@ -85,8 +90,7 @@ TEST_P(OpenItemsTest, TheSummaryShowsTheTotalAndBlinksWithAnOverduePartUntilPrin
     EXPECT_TRUE(w.blinking());
     // The label goes off and on until "Stampa"; the print is refused here.
     const bool before = w.Label1->isVisible();
-    EXPECT_TRUE(testsupport::runEventsUntil([&] { return w.Label1->isVisible() != before; },
-                                            5000));
+    EXPECT_TRUE(testsupport::runEventsUntil([&] { return w.Label1->isVisible() != before; }, 5000));
     ui::Dialogs::queueAnswer(ui::vbNo);
     w.tool("Stampa")->click();
     EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
@@ -94,11 +98,11 @@ TEST_P(OpenItemsTest, TheSummaryShowsTheTotalAndBlinksWithAnOverduePartUntilPrin
     EXPECT_TRUE(w.Label1->isVisible());
   }));
   ui::Dialogs::clearShown();
-  EXPECT_TRUE(withWindow(record("tbFornitori", 1), 1, "Fornitori", 0,
-                         [&](parties::frmClientiSC& w) {
-                           EXPECT_EQ(w.Text1->text(), figure(70));
-                           EXPECT_TRUE(w.blinking());
-                         }));
+  EXPECT_TRUE(
+      withWindow(record("tbFornitori", 1), 1, "Fornitori", 0, [&](parties::frmClientiSC& w) {
+        EXPECT_EQ(w.Text1->text(), figure(70));
+        EXPECT_TRUE(w.blinking());
+      }));
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
@@ -125,22 +129,20 @@ TEST_P(OpenItemsTest, TheLimitAgainstTheExposureGivesTheBarsAndTheLight) {
     SCOPED_TRACE(c.name);
     add("tbClienti", ++code, c.name, {{"FIDO", c.fido}, {"TOTINSOL", c.unpaid}});
     instalment("tbSosp", code, c.instalments, dueIn(10));
-    EXPECT_TRUE(withWindow(record("tbClienti", code), code, "Clienti", 0,
-                           [&](parties::frmClientiSC& w) {
-                             EXPECT_EQ(w.Text5->text(), figure(c.instalments));
-                             EXPECT_EQ(w.Text6->text(),
-                                       c.difference ? figure(QString(c.difference).toDouble())
-                                                    : QString());
-                             EXPECT_DOUBLE_EQ(w.limitBar(), c.limitBar);
-                             EXPECT_DOUBLE_EQ(w.exposureBar(), c.exposureBar);
-                             EXPECT_EQ(ui::Tag(w.Stoplight), c.light);
-                             const QString tip = QLatin1String(c.light) == "SLRed"
-                                                     ? core::DizionMsg(996)
-                                                 : QLatin1String(c.light) == "SLYellow"
-                                                     ? w.Label7->text() + "/" + w.Label8->text()
-                                                     : QString();
-                             EXPECT_EQ(w.Stoplight->toolTip(), tip);
-                           }));
+    EXPECT_TRUE(
+        withWindow(record("tbClienti", code), code, "Clienti", 0, [&](parties::frmClientiSC& w) {
+          EXPECT_EQ(w.Text5->text(), figure(c.instalments));
+          EXPECT_EQ(w.Text6->text(),
+                    c.difference ? figure(QString(c.difference).toDouble()) : QString());
+          EXPECT_DOUBLE_EQ(w.limitBar(), c.limitBar);
+          EXPECT_DOUBLE_EQ(w.exposureBar(), c.exposureBar);
+          EXPECT_EQ(ui::Tag(w.Stoplight), c.light);
+          const QString tip = QLatin1String(c.light) == "SLRed" ? core::DizionMsg(996)
+                              : QLatin1String(c.light) == "SLYellow"
+                                  ? w.Label7->text() + "/" + w.Label8->text()
+                                  : QString();
+          EXPECT_EQ(w.Stoplight->toolTip(), tip);
+        }));
   }
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
@@ -201,14 +203,14 @@ TEST_P(OpenItemsTest, TheCrmViewAndThePickerOpenItReadOnly) {
   v->tool("Modifica")->click();
   settle();
   ASSERT_TRUE(v->counterpartyTool("Scadenz.")->enabled());
-  EXPECT_TRUE(podialogs::whenShown<parties::frmClientiSC>(
-      [&] { v->counterpartyTool("Scadenz.")->click(); },
-      [&](parties::frmClientiSC& w) {
-        EXPECT_EQ(ui::Tag(&w), "Clienti");
-        EXPECT_EQ(w.Text1->text(), figure(60));
-        EXPECT_FALSE(w.tool("Calcola")->enabled());
-        EXPECT_FALSE(w.Text7->isEnabled());
-      }));
+  EXPECT_TRUE(
+      podialogs::whenShown<parties::frmClientiSC>([&] { v->counterpartyTool("Scadenz.")->click(); },
+                                                  [&](parties::frmClientiSC& w) {
+                                                    EXPECT_EQ(ui::Tag(&w), "Clienti");
+                                                    EXPECT_EQ(w.Text1->text(), figure(60));
+                                                    EXPECT_FALSE(w.tool("Calcola")->enabled());
+                                                    EXPECT_FALSE(w.Text7->isEnabled());
+                                                  }));
   v->tool("Modifica")->click();
   settle();
 
