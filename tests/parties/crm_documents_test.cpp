@@ -14,9 +14,12 @@
 #include "docdialogs/headerdialog.h"
 #include "docengine/documents.h"
 #include "office/frmGestDocc.h"
+#include "office/frmStatBI.h"
+#include "pickers/frmVAgend.h"
 #include "platform/db/sql.h"
 #include "platform/print/printer.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/richtextbox.h"
 #include "tests/docdialogs/po_fixture.h"
 #include "tests/parties/crm_fixture.h"
 #include "tests/print/pdf_lines.h"
@@ -392,6 +395,56 @@ TEST_P(CrmDocumentsTest, TheCounterpartyDialogsShowItsRecordReadOnly) {
     w->tool("Modifica")->click();
     settle();
   }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// The notes are the counterparty's own: read-only from the list, editable under the lock;
+// "BI" opens the analyses of the CRM.
+TEST_P(CrmDocumentsTest, NotesAreEditableOnlyUnderTheLockAndBiShowsTheCrmAnalyses) {
+  clienti->Execute("UPDATE tbClienti SET NOTE_VARIE = 'paga a fine mese' WHERE CODICE = 30");
+  auto ditte = inst->open(core::session().PathAltro + "DITTE.mdf");
+  ditte->Execute(
+      "INSERT INTO tbBI (SW, ORD, BI) VALUES (4, '1', 'Vendite CRM'), "
+      "(1, '2', 'Magazzino')");
+  parties::frmCliFor* w = openView();
+  ASSERT_NE(w, nullptr);
+  w->tool("Clienti")->click();
+  settle();
+  for (bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "editing" : "from the list");
+    if (editing) {
+      w->tool("Modifica")->click();
+      settle();
+      ASSERT_EQ(w->lockFlag(), -1);
+    }
+    QString text;
+    bool locked = false;
+    EXPECT_TRUE(podialogs::whenShown<pickers::frmVAgend>([&] { w->documentTool("Note")->click(); },
+                                                         [&](pickers::frmVAgend& e) {
+                                                           text = e.RichTextBox1->Text();
+                                                           locked = e.RichTextBox1->Locked();
+                                                           e.close();
+                                                         }));
+    EXPECT_EQ(text, "paga a fine mese");
+    EXPECT_EQ(locked, !editing);
+  }
+  w->tool("Modifica")->click();
+  settle();
+
+  w->tool("BI")->click();
+  settle();
+  auto* bi = qobject_cast<office::frmStatBI*>(core::formAperti().find("Milledieci"));
+  ASSERT_NE(bi, nullptr) << boxTexts().join(" | ").toStdString();
+  const db::RecordsetPtr analyses = bi->catalogue();
+  QStringList titles;
+  for (int i = 0; i < analyses->visibleRowCount(); ++i)
+    titles << analyses->valueAt(i, analyses->fields().indexOf("BI")).toString().trimmed();
+  // The installation's own analyses of the edition are there too.
+  EXPECT_TRUE(titles.contains("Vendite CRM")) << titles.join(", ").toStdString();
+  EXPECT_FALSE(titles.contains("Magazzino")) << titles.join(", ").toStdString();
+  bi->close();
+  settle();
+  ditte->Close();
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
