@@ -134,6 +134,8 @@ QList<Column> counterpartyColumns() {
   // The counterparty window: the changed-record flag that an edited record gets when its
   // lock is released, and the code of the record's type (TIPANA).
   c << flag("NUOVO") << integer("TIPANACOD");
+  // The open-items window: the total and the number of the counterparty's unpaid instalments.
+  c << number("TOTINSOL") << integer("NUMINSOL");
   return c;
 }
 

@@ -24,6 +24,7 @@ struct CfTool {
   const char* picture;
   int list;
   bool check = false;  // a tool that stays pressed until clicked again
+  bool combo = false;  // a list of items (no picture)
 };
 
 template <size_t N>
@@ -33,12 +34,14 @@ inline ui::ToolBands* cfToolbar(QWidget* host, QBoxLayout* layout, const char* n
   ui::Band* band = bar->addBand(core::kBand, ui::BandKind::ToolBar);
   QStringList pictures[4];
   for (const CfTool& t : tools) {
-    band->addTool(QLatin1String(t.name),
-                  {.caption = QString::fromUtf8(t.caption),
-                   .id = t.id,
-                   .type = t.check ? ui::ToolType::Check : ui::ToolType::Button,
-                   .toolTip = QString::fromUtf8(t.toolTip)});
-    pictures[t.list] << QLatin1String(t.name) + QLatin1Char(',') + QLatin1String(t.picture);
+    band->addTool(QLatin1String(t.name), {.caption = QString::fromUtf8(t.caption),
+                                          .id = t.id,
+                                          .type = t.combo   ? ui::ToolType::Combo
+                                                  : t.check ? ui::ToolType::Check
+                                                            : ui::ToolType::Button,
+                                          .toolTip = QString::fromUtf8(t.toolTip)});
+    if (*t.picture)
+      pictures[t.list] << QLatin1String(t.name) + QLatin1Char(',') + QLatin1String(t.picture);
   }
   for (int list = 0; list < 4; ++list)
     if (!pictures[list].isEmpty()) core::ActBarIco(bar, core::kBand, pictures[list], list);

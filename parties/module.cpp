@@ -10,6 +10,7 @@
 #include "parties/frmClienti.h"
 #include "parties/frmClientiAS.h"
 #include "parties/frmClientiSA.h"
+#include "parties/frmClientiSC.h"
 #include "parties/frmClientiTS.h"
 #include "parties/frmNCTip.h"
 #include "parties/frmOper.h"
@@ -41,6 +42,7 @@ void registerModule() {
   registerAgentConditionsDialog();
   registerCounterpartyWindow();
   registerCrmView();
+  registerOpenItemsWindow();
 }
 
 }  // namespace parties

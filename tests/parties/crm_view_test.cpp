@@ -10,48 +10,15 @@
 #include "parties/frmCliFor.h"
 #include "parties/frmClientiAS.h"
 #include "platform/ui/maskedbox.h"
-#include "tests/parties/counterparty_window_fixture.h"
+#include "tests/parties/crm_fixture.h"
 
 namespace {
 
+using crmtest::CrmViewTest;
 using testsupport::boxTexts;
 using testsupport::settle;
 namespace ui = platform::ui;
 namespace db = platform::db;
-
-class CrmViewTest : public cfwindow::CfWindowTest {
- protected:
-  void TearDown() override {
-    if (view) {
-      view->close();
-      settle();
-    }
-    core::session().FastExe = false;
-    core::session().QrySelCF = false;
-    cfwindow::CfWindowTest::TearDown();
-  }
-  parties::frmCliFor* openView() {
-    ui::Tool* crm = mainTool("CRM", "Contratti");
-    EXPECT_TRUE(crm->enabled());
-    crm->click();
-    settle();
-    view = qobject_cast<parties::frmCliFor*>(core::formAperti().find("Cinquantcin"));
-    EXPECT_NE(view, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
-    if (view) {
-      EXPECT_TRUE(view->isVisible());
-    }
-    return view;
-  }
-  static void filter(parties::frmCliFor* w, const char* category, const char* zone,
-                     const char* type, const char* code, const char* name) {
-    w->MaskEdBox23->setText(QString::fromUtf8(category));
-    w->MaskEdBox24->setText(QString::fromUtf8(zone));
-    w->MaskEdBox1->setText(QString::fromUtf8(type));
-    w->MaskEdBox11->setText(QString::fromUtf8(code));
-    w->MaskEdBox12->setText(QString::fromUtf8(name));
-  }
-  QPointer<parties::frmCliFor> view;
-};
 
 TEST_P(CrmViewTest, FiltersJoinTheirBoundValuesAndFastOpeningListsNothing) {
   add("tbClienti", 10, "ROSSI MARIO", {{"SETTORE", "AB"}, {"ZONA", "NORD"}, {"TIPANA", "T1"}});

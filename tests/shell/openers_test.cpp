@@ -42,6 +42,7 @@
 #include "core/windows/printimage.h"
 #include "crm/frmCCArea.h"
 #include "parties/frmAgenti.h"
+#include "parties/frmCliFor.h"
 #include "parties/frmVRubr.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
@@ -204,16 +205,6 @@ const QHash<QString, Builder>& builders() {
          w.add<QCheckBox>("Check1")->setToolTip("Alarm");
          for (const char* dat : {"DatF", "DatT", "DatData"}) w.data(dat);
        }},
-      // The CRM view shows itself when it loads.
-      {"frmCliFor",
-       [](TestWindow& w) {
-         w.grid("GridCF", {"CODICE", "NOMINATIVO"});
-         w.namedBar("ActiveBar22", {"Clienti"});
-         w.namedBar("ActiveBar31", {"Prev. Produz.", "Commesse"});
-         w.add<ui::MaskEdBox>("MaskEdBox11")->setToolTip("Customer name");
-         w.add<ui::MaskEdBox>("MaskEdBox12");
-         w.show();
-       }},
       {"frmCCMand",
        [](TestWindow& w) {
          w.add<QComboBox>("Combo1")->addItems({"Contratti", "Attivita"});
@@ -282,6 +273,8 @@ const QHash<QString, core::FormFactory>& countedWindows() {
       {"frmVRubr", [](QWidget* p) { return makeCounted<parties::frmVRubr>("frmVRubr", p); }},
       {"frmAgenti", [](QWidget* p) { return makeCounted<parties::frmAgenti>("frmAgenti", p); }},
       {"frmCCArea", [](QWidget* p) { return makeCounted<crm::frmCCArea>("frmCCArea", p); }},
+      // The CRM view shows itself when it loads.
+      {"frmCliFor", [](QWidget* p) { return makeCounted<parties::frmCliFor>("frmCliFor", p); }},
       {"frmCContratti",
        [](QWidget* p) { return makeCounted<contracts::frmCContratti>("frmCContratti", p); }},
   };
@@ -1369,12 +1362,19 @@ TEST_P(OpenersTest, CrmViewKeepsItsJobOrderChoicesOffWithoutTheJobOrderCatalog) 
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->property("NoComm").toBool(), !attached);
     EXPECT_EQ(core::listWindow(w)->StrAdo0,
-              "CODICE, NOMINATIVO, NOMINATIVOO, SOSP_CF, CAP, INDIRIZZO, LOCALITA, PROVINCIA, "
-              "PART_IVA, NOTE_VARIE");
+              "CODICE, CODICE_MRC, NOMINATIVO, TELEFONO, PERS_RIF, NOMINATIVOO, SOSP_CF, CAP, "
+              "INDIRIZZO, LOCALITA, PROVINCIA, PART_IVA, NOTE_VARIE");
     for (const char* name : {"ActiveBar22", "ActiveBar31"})
       for (ui::Band* band : w->findChild<ui::ToolBands*>(name)->bands())
         EXPECT_FALSE(band->widget()->isEnabled()) << name;
-    EXPECT_EQ(w->findChild<QWidget*>("MaskEdBox12")->toolTip(), "Customer name");
+    // The name search takes the code search's tooltip.
+    EXPECT_EQ(w->findChild<QWidget*>("MaskEdBox12")->toolTip(),
+              w->findChild<QWidget*>("MaskEdBox11")->toolTip());
+    // The job-order kinds follow the catalog once a kind of counterparty is listed.
+    auto* crm = qobject_cast<parties::frmCliFor*>(w);
+    ASSERT_NE(crm, nullptr);
+    crm->tool("Clienti")->click();
+    for (int option : {2, 6}) EXPECT_EQ(crm->Option[option]->isEnabled(), attached) << option;
     EXPECT_EQ(core::formAperti().find("Cinquantcin"), w);
     closeWindow(w);
   }
