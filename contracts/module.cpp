@@ -2,6 +2,7 @@
 
 #include "contracts/captions.h"
 #include "contracts/frmCCDett.h"
+#include "contracts/frmCCForn.h"
 #include "contracts/frmCCSql.h"
 #include "contracts/frmCContratti.h"
 
@@ -12,6 +13,7 @@ void registerModule() {
   registerCaptionsOpener();
   registerRowDetailOpeners();
   registerSearchOpener();
+  registerConditionsOpeners();
 }
 
 }  // namespace contracts
