@@ -4,6 +4,7 @@
 #include "contracts/frmCCDett.h"
 #include "contracts/frmCCForn.h"
 #include "contracts/frmCCSql.h"
+#include "contracts/frmCCStmp.h"
 #include "contracts/frmCContratti.h"
 
 namespace contracts {
@@ -14,6 +15,7 @@ void registerModule() {
   registerRowDetailOpeners();
   registerSearchOpener();
   registerConditionsOpeners();
+  registerPrintOpener();
 }
 
 }  // namespace contracts
