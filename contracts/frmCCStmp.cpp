@@ -1,5 +1,6 @@
 #include "contracts/frmCCStmp.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -230,6 +231,12 @@ void frmCCStmp::toolClick(const QString& tool) {
                  {"Stampa", [this] { confirm(); }},
                  {"Uscita", [this] { cancel(); }}},
                 QStringLiteral("Sect. ActiveBar21_ToolClick()"));
+}
+
+void frmCCStmp::closeEvent(QCloseEvent* event) {
+  // Closed otherwise than by confirming, the dialog gives no answer.
+  ui::SetTag(this, QString());
+  core::DesignedWindow::closeEvent(event);
 }
 
 void frmCCStmp::keyPressEvent(QKeyEvent* event) {

@@ -52,6 +52,7 @@ class frmCCStmp : public core::DesignedWindow {
   void activate() override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void unload() override;
 
  private:

@@ -160,6 +160,12 @@ TEST_P(ContractConditionsTest, InvoiceToCustomerBringsItsPaymentTerms) {
       EXPECT_EQ(field(d, "CODICE_CFF1").toLongLong(), c.customer);
       EXPECT_FALSE(d.Text5->text().isEmpty());
       EXPECT_EQ(field(d, "CODICE_PAG").toLongLong(), c.terms);
+      // A double-click on the code asks message 230 first; No keeps the party.
+      ui::Dialogs::clearShown();
+      ui::Dialogs::queueAnswer(ui::vbNo);
+      QTest::mouseDClick(d.Text6, Qt::LeftButton);
+      EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(230)});
+      EXPECT_EQ(field(d, "CODICE_CFF1").toLongLong(), c.customer);
       d.cancel();
     });
     testsupport::click(linkTool("Dati Cont."));
@@ -203,6 +209,14 @@ TEST_P(ContractConditionsTest, NumberChecksAndGoodsGroup) {
     d.DBCombo5->setCurrentIndex(index);
     Q_EMIT d.DBCombo5->activated(index);
     EXPECT_EQ(field(d, "GRUPPO_MRC").toString(), "GR2");
+    // An invoice-to party cleared after message 230: the code 0 and no name shown.
+    d.DatMov->recordset()->field("CODICE_CFF2") = 7;
+    d.ElabClFr(0);
+    EXPECT_EQ(d.Text8->text(), "ROSSI SPA");
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    QTest::mouseDClick(d.Text7, Qt::LeftButton);
+    EXPECT_EQ(field(d, "CODICE_CFF2").toLongLong(), 0);
+    EXPECT_TRUE(d.Text8->text().isEmpty());
     d.cancel();
   });
   testsupport::click(linkTool("Dati Cont."));

@@ -302,10 +302,18 @@ TEST_P(ContractPrintTest, ScreenOptionsPrintTheWindowsLists) {
         "INSERT INTO tbElencoServ (NUMERO_DOC, POSIZ, CODICE, DESCRIZION) VALUES (?, 1, ?, 'X')",
         {n, QLatin1String(code)});
   open();
-  QStringList shown = print([](frmCCStmp& d) { choose(d, 1); });
+  // "Stampa" confirms as "Anteprima" does: the same viewer; the close box prints nothing.
+  QStringList shown = print([](frmCCStmp& d) {
+    choose(d, 1);
+    testsupport::click(d.ActiveBar21->tool(core::kBand, "Stampa"));
+  });
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].startsWith("ccontratti1.rpt")) << shown[0].toStdString();
   for (const char* s : {"R-ALFA", "ALFA", "R-BETA", "BETA"}) EXPECT_TRUE(shown[0].contains(s));
+  EXPECT_TRUE(print([](frmCCStmp& d) {
+                choose(d, 1);
+                d.close();
+              }).isEmpty());
   shown = print([](frmCCStmp& d) { choose(d, 2); });
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].startsWith("ccontratti2.rpt")) << shown[0].toStdString();
