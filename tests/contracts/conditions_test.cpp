@@ -181,7 +181,8 @@ TEST_P(ContractConditionsTest, InvoiceToCustomerBringsItsPaymentTerms) {
 }
 
 // A text that is no number in the hourly cost shows message 223 and the cost keeps its
-// value; a number is taken. A goods group chosen sets its code and its name.
+// value; a number is taken. A goods group chosen sets its code and its name, terms chosen in
+// the list are applied, and an invoice-to party is cleared on a double-click after message 230.
 TEST_P(ContractConditionsTest, NumberChecksAndGoodsGroup) {
   const qlonglong n = addContract({{"NOMIN_CF", "VERDI"}, {"COSTOORA", 25.0}});
   QSqlQuery q = varie->exec("SELECT CODICE_MRC FROM tbGrpMrc WHERE TIPO = 'GR2'");
@@ -209,6 +210,16 @@ TEST_P(ContractConditionsTest, NumberChecksAndGoodsGroup) {
     d.DBCombo5->setCurrentIndex(index);
     Q_EMIT d.DBCombo5->activated(index);
     EXPECT_EQ(field(d, "GRUPPO_MRC").toString(), "GR2");
+    // Terms chosen in the list are applied with their message.
+    ui::Dialogs::clearShown();
+    const int terms = d.DBCombo3->findText("RIBA 3");
+    ASSERT_GE(terms, 0);
+    d.DBCombo3->setCurrentIndex(terms);
+    Q_EMIT d.DBCombo3->activated(terms);
+    EXPECT_EQ(testsupport::boxTexts(),
+              QStringList{core::DizionMsg(539) + " (" + core::DizionMsg(1362) + ")"});
+    EXPECT_EQ(field(d, "CODICE_PAG").toLongLong(), 2);
+    EXPECT_EQ(field(d, "TIPO").toString(), "RIBA 3");
     // An invoice-to party cleared after message 230: the code 0 and no name shown.
     d.DatMov->recordset()->field("CODICE_CFF2") = 7;
     d.ElabClFr(0);
@@ -229,11 +240,18 @@ TEST_P(ContractConditionsTest, NumberChecksAndGoodsGroup) {
 }
 
 // "In gestione a": "Terzi" to "Proprietario" clears the managing party, "Proprietario" to
-// "Terzi" keeps it, the option already set changes nothing. The pickers of code 603 put a
-// customer into the producer's and a supplier into the signaller's fields.
+// "Terzi" keeps it, the option already set changes nothing. An agent chosen in a list is the
+// contract's; the pickers of code 603 put a customer into the producer's and a supplier into
+// the signaller's fields.
 TEST_P(ContractConditionsTest, ManagementOptionsAndSupplyReferences) {
   const qlonglong n = addContract(
       {{"NOMIN_CF", "VERDI"}, {"INGEST", 2}, {"IGCODICE_CF", 5}, {"IGNOMIN_CF", "GESTORE"}});
+  clienti->Execute("DELETE FROM tbAgenti");
+  clienti->Execute("INSERT INTO tbAgenti (NOMINATIVO) VALUES ('AGENTE UNO')");
+  QSqlQuery q = clienti->exec("SELECT CODICE_AG FROM tbAgenti");
+  ASSERT_TRUE(q.next());
+  const qlonglong agentUno = q.value(0).toLongLong();
+  q.finish();
   editCard(n);
   bool shown = false;
   testsupport::whenModalShown<frmCCForn1>([&](frmCCForn1& d) {
@@ -261,6 +279,12 @@ TEST_P(ContractConditionsTest, ManagementOptionsAndSupplyReferences) {
       EXPECT_EQ(rs.field("IGCODICE_CF").Value().toLongLong(), s.party);
       EXPECT_EQ(d.Text7->text(), QString::number(s.party));
     }
+    // An agent chosen in the first list is the contract's first agent.
+    const int agent = d.DBComboAg1->findText("AGENTE UNO");
+    ASSERT_GE(agent, 0);
+    d.DBComboAg1->setCurrentIndex(agent);
+    Q_EMIT d.DBComboAg1->activated(agent);
+    EXPECT_EQ(rs.field("CODICE_AG").Value().toLongLong(), agentUno);
     pickParty(7);
     testsupport::click(d.Cmd1);
     pickParty(4);
@@ -278,6 +302,7 @@ TEST_P(ContractConditionsTest, ManagementOptionsAndSupplyReferences) {
   EXPECT_EQ(stored(n, "NOMIN_CFRF2").toString().trimmed(), "SEGNALA SRL");
   EXPECT_EQ(stored(n, "INGEST").toInt(), 1);
   EXPECT_EQ(stored(n, "IGCODICE_CF").toLongLong(), 5);
+  EXPECT_EQ(stored(n, "CODICE_AG").toLongLong(), agentUno);
 }
 
 ZUMEL_BOTH_BACKENDS(ContractConditionsTest);
