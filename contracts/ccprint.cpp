@@ -14,6 +14,7 @@
 #include "core/data/query.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/texthelpers.h"
 #include "core/windows/formaperti.h"
@@ -50,6 +51,17 @@ QString reportDateFormula(const QString& name, const QDate& date) {
   return name + QStringLiteral("+Date(") + QString::number(date.year()) + QLatin1Char(',') +
          QString::number(date.month()) + QLatin1Char(',') + QString::number(date.day()) +
          QLatin1Char(')');
+}
+
+// A report of ContrattiPrint stays inside the reports folder: a relative name (subfolders
+// allowed) without a drive and without a step up.
+bool customReportInsideFolder(const QString& name) {
+  if (name.trimmed().isEmpty() || name.contains(QLatin1Char(':')) ||
+      name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+    return false;
+  const QStringList steps =
+      QString(name).replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'));
+  return !steps.contains(QStringLiteral(".."));
 }
 
 }  // namespace
@@ -139,9 +151,17 @@ void frmCContratti::StmpContratti() {
       print::runSessionReport(QStringLiteral("CContratti%1.rpt").arg(option), 0, print::RptData(),
                               parts.join(QStringLiteral(" AND ")));
     } else if (option >= 11) {
+      const QString report = dlg->Opt[option - 1]->toolTip();
+      if (!customReportInsideFolder(report)) {
+        ui::restorePointer();
+        ui::Dialogs::msgBox(core::DizionMsg(581) + core::kCrLf + core::kCrLf + QStringLiteral("[") +
+                                report + QStringLiteral("]"),
+                            ui::vbOKOnly + ui::vbInformation);
+        return;
+      }
       print::RptData source;
       source.control = DatMov;
-      print::runSessionReport(dlg->Opt[option - 1]->toolTip(), 0, source, QString());
+      print::runSessionReport(report, 0, source, QString());
     }
   });
   if (dlg) {

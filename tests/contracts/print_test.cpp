@@ -375,7 +375,8 @@ TEST_P(ContractPrintTest, ContrattiPrintConfiguresTheCustomOptions) {
   core::session().IsoPaese = "IT";
 
   // A configured option runs its report over the list; a missing one gives message 581.
-  writePrintFile("Lista - CContratti1.rpt\nManca - Manca.rpt\n");
+  writePrintFile(
+      "Lista - CContratti1.rpt\nManca - Manca.rpt\nFuori - ..\\STAMPE\\CContratti1.rpt\n");
   addContract({{"NOMIN_CF", "ALFA"}, {"RIFCONTR", "R-ALFA"}});
   open();
   QStringList shown = print([](frmCCStmp& d) {
@@ -386,6 +387,12 @@ TEST_P(ContractPrintTest, ContrattiPrintConfiguresTheCustomOptions) {
   EXPECT_TRUE(shown[0].contains("R-ALFA")) << shown[0].toStdString();
   ui::Dialogs::clearShown();
   shown = print([](frmCCStmp& d) { choose(d, 12); });
+  EXPECT_TRUE(shown.isEmpty());
+  ASSERT_EQ(testsupport::boxTexts().size(), 1);
+  EXPECT_TRUE(testsupport::boxTexts()[0].startsWith(core::DizionMsg(581)));
+  // A report outside the reports folder is not run, even where a template lies there.
+  ui::Dialogs::clearShown();
+  shown = print([](frmCCStmp& d) { choose(d, 13); });
   EXPECT_TRUE(shown.isEmpty());
   ASSERT_EQ(testsupport::boxTexts().size(), 1);
   EXPECT_TRUE(testsupport::boxTexts()[0].startsWith(core::DizionMsg(581)));
