@@ -20,29 +20,36 @@ constexpr int kCaptionWidth = 12;
 
 }  // namespace
 
-QString contrattiConfigPath() {
+QString contractsSettingsPath(const QString& base) {
   const core::Session& s = core::session();
-  return s.PathCondivisa + QStringLiteral("DITTA") + s.PathDitta.right(4) +
-         QStringLiteral("ContrattiConfig") +
+  return s.PathCondivisa + QStringLiteral("DITTA") + s.PathDitta.right(4) + base +
          (s.IsoPaese != QLatin1String("IT") ? QStringLiteral("-US") : QString()) +
          QStringLiteral(".ini");
 }
 
+QString contrattiConfigPath() { return contractsSettingsPath(QStringLiteral("ContrattiConfig")); }
+
+bool readContractsSettings(const QString& path, QStringList& lines) {
+  lines.clear();
+  if (!platform::fs::fileExists(path)) return false;
+  QFile file(platform::fs::nativePath(path));
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error(
+        QString("the file " + path + " could not be read: " + file.errorString()).toStdString());
+  lines = core::fromAnsi(file.readAll()).split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  return true;
+}
+
 void ElabCampiCont() {
   core::runProcedure(QStringLiteral("Sect. ElabCampiCont()"), [&] {
-    const QString path = contrattiConfigPath();
-    if (!platform::fs::fileExists(path)) return;
     platform::ui::Hourglass wait;
-    QFile file(platform::fs::nativePath(path));
-    if (!file.open(QIODevice::ReadOnly))
-      throw std::runtime_error(
-          QString("the file " + path + " could not be read: " + file.errorString()).toStdString());
-    const QStringList lines = core::fromAnsi(file.readAll()).split(QLatin1Char('\n'));
-    file.close();
+    QStringList lines;
+    if (!readContractsSettings(contrattiConfigPath(), lines)) return;
     auto& slots = core::session().CampiContr;
     int n = 0;
-    for (QString line : lines) {
-      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    for (const QString& line : lines) {
       if (line.startsWith(QLatin1Char('#'))) continue;
       const int mark = line.indexOf(QLatin1String("--"));
       if (mark < 0) break;

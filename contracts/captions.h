@@ -10,9 +10,16 @@
 // without "--" ends the reading.
 
 #include <QString>
+#include <QStringList>
 
 namespace contracts {
 
+// The path of the company's contracts settings file `base` (ContrattiConfig, ContrattiPrint):
+// in the company's shared folder, with "-US" before ".ini" outside Italy.
+QString contractsSettingsPath(const QString& base);
+// The lines of a settings file (without their line ends, read in the ANSI code page); false and
+// no lines when the file does not exist. A file that cannot be read throws.
+bool readContractsSettings(const QString& path, QStringList& lines);
 // The file's designed path for the session's company and country.
 QString contrattiConfigPath();
 // Reads the file into the session's CampiContr; a missing file changes nothing. A read error

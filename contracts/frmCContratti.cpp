@@ -477,6 +477,10 @@ void frmCContratti::ActiveBarPrc_ToolClick(const QString& name) {
                 {{"Nuovo", [this] { NuovoContratto(); }},
                  {"Cancella", [this] { CancContratto(); }},
                  {"Ricerca", [this] { RicContratti(); }},
+                 {"Stampa", [this] { StmpContratti(); }},
+                 {"Exp. Word", [this] { exportList(1); }},
+                 {"Exp. Excel", [this] { exportList(2); }},
+                 {"Exp. Html", [this] { exportList(3); }},
                  {"Dettagli", [this] { SSTab1->setTab(1); }},
                  {"Note",
                   [this] {

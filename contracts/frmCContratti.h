@@ -140,6 +140,12 @@ class frmCContratti : public core::DesignedWindow,
   void ApriTicket();
   void setTicketRequest(const QString& requestNumber) override;
 
+  // Printing (contracts/ccprint.cpp): on the card the window's image, on the list the print
+  // dialog and the report chosen there; the list exported through CContratti1 (mode 1 Word,
+  // 2 Excel, 3 HTML).
+  void StmpContratti();
+  void exportList(int mode);
+
   // The contract deleted with all that hangs on it (contracts/ccdelete.cpp).
   void CancContratto();
 

@@ -2,7 +2,9 @@
 
 #include "contracts/captions.h"
 #include "contracts/frmCCDett.h"
+#include "contracts/frmCCForn.h"
 #include "contracts/frmCCSql.h"
+#include "contracts/frmCCStmp.h"
 #include "contracts/frmCContratti.h"
 
 namespace contracts {
@@ -12,6 +14,8 @@ void registerModule() {
   registerCaptionsOpener();
   registerRowDetailOpeners();
   registerSearchOpener();
+  registerConditionsOpeners();
+  registerPrintOpener();
 }
 
 }  // namespace contracts

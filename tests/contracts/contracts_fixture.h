@@ -104,6 +104,14 @@ class ContractsTest : public PartiesTest {
     settle();
     return window.get();
   }
+  // The card of contract `contract` in edit mode, under the record lock.
+  void editCard(qlonglong contract) {
+    open();
+    moveTo(contract);
+    window->SSTab1->setTab(1);
+    Q_EMIT window->SSTab1->tabBarDoubleClicked(1);
+    ASSERT_EQ(window->LockContratto, -1);
+  }
   // The list on contract `number`.
   void moveTo(qlonglong number) {
     platform::db::Recordset::Ptr rs = window->DatMov->recordset();

@@ -47,13 +47,6 @@ class RowDetailTest : public ContractsTest {
     return q.next() ? q.value(0) : QVariant(QStringLiteral("<gone>"));
   }
   // The contract's card in edit mode.
-  void editCard(qlonglong contract) {
-    open();
-    moveTo(contract);
-    window->SSTab1->setTab(1);
-    Q_EMIT window->SSTab1->tabBarDoubleClicked(1);
-    ASSERT_EQ(window->LockContratto, -1);
-  }
   ui::Tool* serviceTool(const char* name) { return window->serviceTool(QLatin1String(name)); }
   QStringList codesShown() {
     QStringList out;
