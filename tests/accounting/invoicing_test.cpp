@@ -256,25 +256,20 @@ TEST_P(DeferredInvoicing, AHeldRowInTheSecondInvoiceLeavesTheFirstAndGoesOn) {
   const qlonglong b = note(2, 8, 1);
   insertRow(*clienti, "tbClienti", {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"FATTRIEPC", 0}});
   const qlonglong c = note(3, 9, 1, {{"NOMIN_CF", "Verdi"}});
-  QSqlQuery q =
-      notes->cn->exec("SELECT MIN(SQZ) FROM " + notes->rowsTable + " WHERE NUMERO_DOC = ?", {b});
-  ASSERT_TRUE(q.next());
+  // The query is read and finished at once: on SQLite a statement left open keeps a read lock
+  // on the notes' file, and every invoice's commit would wait for it up to the command time-out.
+  const QString held =
+      testsupport::scalar(*notes->cn,
+                          "SELECT MIN(SQZ) FROM " + notes->rowsTable + " WHERE NUMERO_DOC = ?", {b})
+          .toString();
   testsupport::HeldElsewhere holder;
-  ASSERT_TRUE(holder.start(
-      ZUMEL_LOCK_HOLDER, *inst, notes->cn->ConnectionString(),
-      "SELECT * FROM " + notes->rowsTable + " WHERE SQZ = " + q.value(0).toString(), "SQZ"));
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, notes->cn->ConnectionString(),
+                           "SELECT * FROM " + notes->rowsTable + " WHERE SQZ = " + held, "SQZ"));
   open();
   run();
   const QStringList out = lines();
   ASSERT_EQ(out.size(), 4) << out.join("\n").toStdString();
   EXPECT_TRUE(out[1].endsWith("senza righe")) << out[1].toStdString();
-  if (GetParam() == testsupport::Backend::SQLite) {
-    // A workstation editing a note holds the write lock of the notes' whole file: no invoice
-    // can mark its notes, so each one rolls back whole and the run still reaches the end.
-    EXPECT_TRUE(invoiceShapes().isEmpty());
-    for (qlonglong d : {a, b, c}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 0);
-    return;
-  }
   EXPECT_EQ(invoiceShapes(), (QStringList{"1:2", "2:2"})) << out.join("\n").toStdString();
   EXPECT_EQ(noteField(a, "RUNDOC").toInt(), 1);
   EXPECT_EQ(noteField(b, "RUNDOC").toInt(), 0);
