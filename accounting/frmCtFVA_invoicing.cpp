@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <memory>
 
+#include "accounting/frmCtFV.h"
 #include "accounting/frmCtFVA.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -56,6 +57,9 @@ struct InvoicingRun {
   qlonglong number = 0;
   QString series;
   qlonglong highest = 0;  // the highest invoice number the run wrote
+  // The posting engine of the run (with the company's journal in use): its postings join the
+  // invoice's transaction, which reaches the journal's catalogs.
+  std::unique_ptr<frmCtFV> posting;
 };
 
 namespace {
@@ -178,7 +182,18 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
     return;
   run.cn = db::Connection::create();
   run.cn->Open(cnInv->ConnectionString());
-  for (const db::ConnectionPtr& c : {cnSrc, cnAnni})
+  QList<db::ConnectionPtr> reached{cnSrc, cnAnni};
+  if (s.PNota) {
+    // The journal's catalogs join the invoice's transaction: its posting is kept or rolled
+    // back with it.
+    db::ConnectionPtr cnPN;
+    if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CONTABPN.mdf"), QString(),
+                        cnPN, none) != 0)
+      return;
+    reached << cnPN << cnContab;
+    run.posting = std::make_unique<frmCtFV>();
+  }
+  for (const db::ConnectionPtr& c : reached)
     if (c->DefaultDatabase().compare(run.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
       run.cn->ensureAttached(c->DefaultDatabase());
   core::lockRegistryFor(run.cn);
@@ -455,8 +470,21 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
       if (mode == 1) docengine::ElabDDTRif(*source, *target);
       target->Update();
     }
-    // Step 8: the source's mark, then the invoice's close.
+    // Step 8: the entry's head of a new invoice, the source's mark, then the invoice's close.
     status = core::DizionMsg(950);
+    const qint16 postingCause = Option2->isChecked() ? 8 : 1;
+    if (run.posting && !joining) {
+      qint16 apX = 0, ap2 = postingCause, adjustment = 0;
+      qint32 ap0 = qint32(run.number), party = 0, terms = 0;
+      QString date = s.DataLogin, regDate = s.DataLogin, account, note, year;
+      double amount = 0;
+      QVariant discount = 0;
+      if (run.posting->GestPNota(apX, ap0, date, regDate, ap2, party, terms, amount, discount,
+                                 account, note, adjustment, run.head,
+                                 year) == PostingStatus::Failed)
+        throw std::runtime_error("posting");
+      if (h.EditMode() != db::adEditNone) h.Update();
+    }
     setField(*source, QStringLiteral("RUNDOC"), 1);
     if (mode == 1)
       setField(*source, QStringLiteral("NOTE"),
@@ -496,6 +524,24 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
                               run.head, run.head, causal, protocol, quiet, unpaid, purchase) != 0)
           throw std::runtime_error("schedule");
       }
+      if (run.posting) {
+        qint32 ap0 = qint32(h.field(QStringLiteral("NUMERO")).Value().toLongLong()),
+               party = qint32(h.field(QStringLiteral("CODICE_CF")).Value().toLongLong()),
+               terms = qint32(pay);
+        QString date = h.field(QStringLiteral("DATA")).Value().toString(),
+                name = h.field(QStringLiteral("NOMIN_CF")).Value().toString(), year;
+        qint16 ap2 = postingCause, headerKind = 10;
+        // The invoice's own totals: a summary invoice's are those of all its sources.
+        double taxable = headNumber(h, "TOTXXX"), tax = headNumber(h, "TOTIVA");
+        auto rowsForPosting = openRs(run.cn,
+                                     QStringLiteral("SELECT * FROM ") + run.invRows +
+                                         QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                                     {key});
+        if (run.posting->GestPNota1(ap0, date, ap2, party, name, terms, taxable, tax, run.head,
+                                    rowsForPosting, headerKind, year) == PostingStatus::Failed)
+          throw std::runtime_error("posting");
+        if (h.EditMode() != db::adEditNone) h.Update();
+      }
       run.tx->commit();
       run.tx.reset();
     }
@@ -503,7 +549,9 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     ok = true;
   });
   if (!ok) {
-    // Rolled back to the invoice's last close; the next source starts a new invoice.
+    // Rolled back to the invoice's last close; the next source starts a new invoice. An entry
+    // the posting engine holds open goes with it.
+    if (run.posting) run.posting = std::make_unique<frmCtFV>();
     run.tx.reset();
     run.open = false;
     run.head.reset();

@@ -13,8 +13,10 @@
 #include "accounting/batchopeners.h"
 #include "accounting/frmCtFVA.h"
 #include "accounting/module.h"
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/windows/formaperti.h"
+#include "parties/schema.h"
 #include "pickers/neighbours.h"
 #include "platform/db/schema.h"
 #include "platform/ui/controls.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/toolbands.h"
 #include "print/module.h"
 #include "tests/accounting/batch_fixture.h"
+#include "tests/accounting/journal_setup.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/widgets.h"
@@ -79,7 +82,25 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
     clienti.reset();
     varie.reset();
     anni.reset();
+    pn.reset();
+    core::closeLockRegistries();
     testsupport::DocumentTest::TearDown();
+  }
+
+  // The company's journal in use, set up as a new installation writes it.
+  void useJournal() {
+    core::Session& s = core::session();
+    parties::registerSchema();
+    s.PNota = true;
+    s.NumDec = 2;
+    s.NumDecD = 2;
+    s.FmtData6 = "ddmmyy";
+    s.IvaCod = 22;
+    auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
+    ASSERT_EQ(testsupport::setUpCompanyJournal(*contab), QString());
+    for (const char* t : {"tbSospA", "tbPartite"}) db::schema::ensureTable(*anni, t);
+    pn = inst->open(s.PathDitta + QStringLiteral("CONTABPN.mdf"));
+    for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"}) db::schema::ensureTable(*pn, t);
   }
 
   // A delivery note with two rows; its NUMERO_DOC.
@@ -143,7 +164,7 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
   }
 
   std::unique_ptr<testsupport::DocumentFixture> notes, invoices;
-  db::ConnectionPtr clienti, varie, anni;
+  db::ConnectionPtr clienti, varie, anni, pn;
   accounting::frmCtFVA* w = nullptr;
 };
 
@@ -278,6 +299,58 @@ TEST_P(DeferredInvoicing, AHeldRowInTheSecondInvoiceLeavesTheFirstAndGoesOn) {
   QSqlQuery s = anni->exec("SELECT COUNT(*) FROM tbSosp WHERE NUMERO = 3");
   ASSERT_TRUE(s.next());
   EXPECT_EQ(s.value(0).toInt(), 0);
+}
+
+// With the journal in use each invoice is posted in its own transaction: the entry carries
+// the invoice's number and gives the invoice its protocol. A posting that fails (the cause of
+// sales invoices missing) rolls its invoice back whole: no invoice, no entry, no schedule, the
+// notes unbilled, and the line says how far the invoice got.
+TEST_P(DeferredInvoicing, InvoicesArePostedInTheirTransactionOrNotAtAll) {
+  useJournal();
+  struct Case {
+    const char* name;
+    bool causeMissing;
+    QStringList invoices, entries;
+  };
+  const QList<Case> cases = {
+      {"posted", false, {"1:2", "2:2"}, {"1/1", "2/2"}},
+      {"cause missing", true, {}, {}},
+  };
+  auto contab = inst->open(core::session().PathDitta + QStringLiteral("CONTAB.mdf"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.causeMissing) contab->Execute("DELETE FROM tbCaus WHERE NUMERO = 1");
+    for (testsupport::DocumentFixture* f : {invoices.get(), notes.get()})
+      for (const QString& t : {f->rowsTable, f->head}) f->cn->Execute("DELETE FROM " + t);
+    for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"})
+      pn->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    anni->Execute("DELETE FROM tbSosp");
+    const qlonglong a = note(1, 7, 1);
+    const qlonglong b = note(2, 8, 1);
+    open();
+    run();
+    const QStringList out = lines();
+    EXPECT_EQ(invoiceShapes(), c.invoices) << out.join("\n").toStdString();
+    QStringList entries;
+    QSqlQuery q = pn->exec(
+        "SELECT CAST(NUMDOC AS INTEGER), NUMPROT FROM tbPNota25 ORDER BY CAST(NUMDOC AS INTEGER)");
+    while (q.next()) entries << q.value(0).toString() + "/" + q.value(1).toString();
+    EXPECT_EQ(entries, c.entries);
+    QStringList protocols;
+    QSqlQuery p =
+        invoices->cn->exec("SELECT NUMERO, NUMEROPROT FROM " + invoices->head + " ORDER BY NUMERO");
+    while (p.next()) protocols << p.value(0).toString() + "/" + p.value(1).toString();
+    EXPECT_EQ(protocols, c.entries);
+    for (qlonglong d : {a, b}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), c.causeMissing ? 0 : 1);
+    if (c.causeMissing) {
+      EXPECT_EQ(testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp").toInt(), 0);
+      ASSERT_GE(out.size(), 2) << out.join("\n").toStdString();
+      EXPECT_TRUE(out[0].endsWith("non chiusa")) << out[0].toStdString();
+    }
+    ui::CloseWindow(w);
+    w = nullptr;
+    testsupport::settle();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(DeferredInvoicing);
