@@ -18,6 +18,7 @@
 #include "accounting/frmCtFVA.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
+#include "core/data/query.h"
 #include "core/data/records.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -38,6 +39,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "print/stampmod.h"
 
 namespace accounting {
 
@@ -319,6 +321,46 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
             QString(20, QLatin1Char(' ')) +
             QString(core::DizionMsg(954) + QString(8, QLatin1Char(' '))).left(24) +
             core::Format(total, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')));
+  // Step 9: the run's new invoices printed, from its first up to the highest it wrote.
+  if (Check2->isChecked() && first > 0) printNewInvoices(first, run.highest);
+}
+
+void frmCtFVA::printNewInvoices(qlonglong first, qlonglong last) {
+  const bool monitor = toolById(10)->checked();
+  if (monitor) addLine(QStringLiteral("\n\n") + core::DizionMsg(955));
+  const QString invoices = QStringLiteral("tbMovFV") + core::session().AnnoSuff;
+  for (qlonglong n = first; n <= last; ++n) {
+    QString condition = QStringLiteral("NUMERO = ") + QString::number(n), none;
+    core::QueryDB2(DatMov, invoices, condition, none);
+    const db::RecordsetPtr head = DatMov->recordset();
+    if (!head || head->eof()) continue;
+    QString line =
+        QStringLiteral(" ") + core::DizionMsg(770) + QStringLiteral(" ") +
+        srcText(rowValues(*head), "NUMERO").trimmed().rightJustified(4, QLatin1Char(' ')) +
+        head->field(QStringLiteral("NUMEROBIS")).Value().toString().trimmed() +
+        QStringLiteral(" ") + core::DizionMsg(942) + QStringLiteral(" ") +
+        core::Format(QVariant(head->field(QStringLiteral("DATA")).Value().toString().trimmed()),
+                     QStringLiteral("0#-##-##")) +
+        QStringLiteral("  ");
+    QString rowsCondition =
+                QStringLiteral("NUMERO_DOC = ") +
+                QString::number(head->field(QStringLiteral("NUMERO_DOC")).Value().toLongLong()),
+            order = QStringLiteral("SQZ");
+    core::QueryDB2(DatMovv, TabRighe, rowsCondition, order);
+    const db::RecordsetPtr rows = DatMovv->recordset();
+    if (!rows || rows->eof()) {
+      line += core::DizionMsg(945) + QStringLiteral("!");
+    } else {
+      Check600->setChecked(false);
+      QString letter = QStringLiteral("Z");
+      print::StampMod(letter, QString(), this, head, rows);
+      line += core::DizionMsg(Check600->isChecked() ? 957 : 956);
+    }
+    if (monitor) addLine(QStringLiteral("\n") + line);
+    core::Attendi(2, 0);
+    Check600->setChecked(false);
+    ui::DoEvents();
+  }
 }
 
 void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool close,

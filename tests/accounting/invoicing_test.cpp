@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "accounting/batchopeners.h"
@@ -19,6 +20,7 @@
 #include "parties/schema.h"
 #include "pickers/neighbours.h"
 #include "platform/db/schema.h"
+#include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
@@ -26,6 +28,7 @@
 #include "print/module.h"
 #include "tests/accounting/batch_fixture.h"
 #include "tests/accounting/journal_setup.h"
+#include "tests/print/pdf_lines.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/widgets.h"
@@ -351,6 +354,43 @@ TEST_P(DeferredInvoicing, InvoicesArePostedInTheirTransactionOrNotAtAll) {
     w = nullptr;
     testsupport::settle();
   }
+}
+
+// With "Stampa" the run prints its own new invoices after the total, from its first up to the
+// highest number it wrote, on the sales invoices' module; an invoice written before the run
+// is not printed again.
+TEST_P(DeferredInvoicing, TheRunPrintsItsNewInvoices) {
+  namespace pp = platform::print;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath(QStringLiteral("invoices.pdf"));
+  pp::currentPrinter().setPdfOutput(pdf);
+  pp::currentPrinter().select(pp::PrinterEntry{QStringLiteral("PDFCreator"),
+                                               QStringLiteral("PDFCreator"), true, false, true});
+  invoices->setAccountParams({{"PVALQB", 15}, {"PVALPB", 0.0}, {"PVALQI", 22}, {"PVALPI", 22.0}});
+  auto ximpostaz = inst->open(core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
+  testsupport::definePrintModule(
+      *ximpostaz, "F",
+      {{"T", "Fattura", 1, 10}, {"E", "NUMERO", 2, 10}, {"I", "DESCRIZION", 5, 30}});
+  openDictionary(
+      {{945, "senza righe"}, {955, "Stampa fatture"}, {956, "non stampata"}, {957, "stampata"}});
+  invoices->addHeader({{"NUMERO", 1}, {"NUMEROBIS", ""}, {"DATA", "010325"}});
+  note(1, 7, 1);
+  note(2, 8, 1);
+  open();
+  w->Check2->setChecked(true);
+  run();
+  pp::currentPrinter().KillDoc();
+  const QStringList out = lines();
+  const qsizetype at = out.indexOf(QStringLiteral("Stampa fatture"));
+  ASSERT_GE(at, 0) << out.join("\n").toStdString();
+  EXPECT_EQ(out.mid(at + 1), (QStringList{" Scartato N.    2 del 15-03-25  stampata",
+                                          " Scartato N.    3 del 15-03-25  stampata"}));
+  const QList<printtest::PageLines> pages = printtest::pdfPageLines(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].value(1), QStringLiteral("Fattura"));
+  EXPECT_EQ(pages[0].value(2), QStringLiteral("3"));
+  EXPECT_EQ(pages[0].value(5), QStringLiteral("Art 2-1"));
 }
 
 ZUMEL_BOTH_BACKENDS(DeferredInvoicing);
