@@ -48,6 +48,10 @@ class BatchWindowTest : public DocumentTest {
   void SetUp() override {
     DocumentTest::SetUp();
     if (IsSkipped()) return;
+    enterBatchSession();
+  }
+  // The window's modules and the session of the working year (also in a child process).
+  static void enterBatchSession() {
     pickers::registerNeighbourTables();
     print::registerModule();
     accounting::registerModule();

@@ -7,8 +7,11 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <csignal>
+#include <iostream>
 #include <memory>
 
 #include "accounting/batchopeners.h"
@@ -19,6 +22,7 @@
 #include "core/windows/formaperti.h"
 #include "parties/schema.h"
 #include "pickers/neighbours.h"
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/print/printer.h"
 #include "platform/ui/controls.h"
@@ -29,6 +33,7 @@
 #include "tests/accounting/batch_fixture.h"
 #include "tests/accounting/journal_setup.h"
 #include "tests/print/pdf_lines.h"
+#include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/widgets.h"
@@ -39,26 +44,35 @@ namespace ui = platform::ui;
 namespace db = platform::db;
 using testsupport::insertRow;
 
+// Set in a child: root, PostgreSQL database and the statement of the second invoice to be
+// killed at (0: none); one per line.
+constexpr char kKilledInvoicingVariable[] = "ZUMEL_TEST_KILLED_INVOICING";
+
+bool inKilledChild() { return qEnvironmentVariableIsSet(kKilledInvoicingVariable); }
+
 class DeferredInvoicing : public testsupport::BatchWindowTest {
  protected:
   void SetUp() override {
+    if (inKilledChild()) {
+      // The child enters the installation its parent made.
+      const QStringList given = qEnvironmentVariable(kKilledInvoicingVariable).split(u'\n');
+      inst = std::make_unique<testsupport::TempInstallation>(GetParam(), given.value(0),
+                                                             given.value(1));
+      core::registerSchema();
+      docengine::registerSchema();
+      enterBatchSession();
+      testsupport::enterChildDictionary(*inst);
+      enterTables();
+      return;
+    }
     testsupport::BatchWindowTest::SetUp();
     if (IsSkipped()) return;
-    core::Session& s = core::session();
-    notes = std::make_unique<testsupport::DocumentFixture>(*inst, 12);
-    invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
-    clienti = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
+    enterTables();
     insertRow(*clienti, "tbClienti", {{"CODICE", 7}, {"NOMINATIVO", "Rossi"}, {"FATTRIEPC", 0}});
     insertRow(*clienti, "tbClienti", {{"CODICE", 8}, {"NOMINATIVO", "Bianchi"}, {"FATTRIEPC", 0}});
-    varie = testsupport::addTwoInstalmentTerms(*inst);
     insertRow(*varie, "tbPagam",
               {{"CODICE_PAG", 2}, {"TIPO", "RD"}, {"NUMERO_RATE", 1}, {"TP", 1}});
-    db::schema::ensureTable(*varie, "tbCausaliMg");
     insertRow(*varie, "tbCausaliMg", {{"CODICE_CAUS", 5}, {"CAUSVEND", 0}});
-    auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
-    db::schema::ensureTable(*contab, "tbCaus");
-    anni = inst->open(s.PathDitta + QStringLiteral("ANNI.mdf"));
-    db::schema::ensureTable(*anni, "tbSosp");
     openDictionary({{3, "Confermi?"},
                     {145, "Nessuna riga"},
                     {338, "senza cliente"},
@@ -76,6 +90,20 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
                     {954, "Totale"},
                     {1249, "Rif. "},
                     {1283, " Fatt."}});
+  }
+  // The documents' fixtures and the catalogs the tests read, their tables made.
+  void enterTables() {
+    core::Session& s = core::session();
+    notes = std::make_unique<testsupport::DocumentFixture>(*inst, 12);
+    invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
+    clienti = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
+    varie = inKilledChild() ? inst->open(s.PathAltro + QStringLiteral("VARIE.mdf"))
+                            : testsupport::addTwoInstalmentTerms(*inst);
+    db::schema::ensureTable(*varie, "tbCausaliMg");
+    auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
+    db::schema::ensureTable(*contab, "tbCaus");
+    anni = inst->open(s.PathDitta + QStringLiteral("ANNI.mdf"));
+    db::schema::ensureTable(*anni, "tbSosp");
   }
   void TearDown() override {
     if (w) ui::CloseWindow(w);
@@ -391,6 +419,101 @@ TEST_P(DeferredInvoicing, TheRunPrintsItsNewInvoices) {
   EXPECT_EQ(pages[0].value(1), QStringLiteral("Fattura"));
   EXPECT_EQ(pages[0].value(2), QStringLiteral("3"));
   EXPECT_EQ(pages[0].value(5), QStringLiteral("Art 2-1"));
+}
+
+// A run killed (SIGKILL) inside its second invoice, at points from the new header to its
+// commit and past it: the first invoice stays complete, the second is complete or leaves no
+// trace (no header, rows or instalments, its note unbilled), and the next run bills what was
+// left with the numbers that follow, none skipped.
+TEST_P(DeferredInvoicing, AKilledRunLeavesEachInvoiceCompleteOrNothingOfIt) {
+  if (inKilledChild()) {
+    // The child: the run, killed at the chosen statement counted from the second invoice's
+    // header; it prints how many statements the second invoice took.
+    const int killAt = qEnvironmentVariable(kKilledInvoicingVariable).section(u'\n', 2).toInt();
+    // A new invoice's header is added through a cursor opened empty on the invoices.
+    const QRegularExpression header(
+        QStringLiteral("^SELECT \\* FROM [^\\s]*tbMovFV25 WHERE 1 = 0$"),
+        QRegularExpression::CaseInsensitiveOption);
+    int headers = 0, second = 0;
+    db::setStatementObserver([&](const QString& sql) {
+      if (header.match(sql).hasMatch()) ++headers;
+      if (headers == 2 && ++second == killAt) ::raise(SIGKILL);
+    });
+    open();
+    run();
+    db::setStatementObserver(nullptr);
+    std::cout << "SECOND " << second << std::endl;
+    return;
+  }
+  const qlonglong a = note(1, 7, 1);
+  const qlonglong b = note(2, 8, 1);
+  insertRow(*clienti, "tbClienti", {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"FATTRIEPC", 0}});
+  const qlonglong c = note(3, 9, 1, {{"NOMIN_CF", "Verdi"}});
+  // The other workstation finds the installation made: its shared catalog holds the locks, and
+  // the window reads the printers' set-up.
+  inst->open(core::session().PathAltro + "DITTE.mdf")->Close();
+  inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf")->Close();
+  auto runChild = [&](int killAt) {
+    return testsupport::runThisTestAsChild(
+        kKilledInvoicingVariable,
+        QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(killAt)}.join(u'\n'));
+  };
+  auto unbill = [&] {
+    invoices->cn->Execute("DELETE FROM " + invoices->rowsTable);
+    invoices->cn->Execute("DELETE FROM " + invoices->head);
+    notes->cn->Execute("UPDATE " + notes->head + " SET RUNDOC = 0, NOTE = NULL");
+    anni->Execute("DELETE FROM tbSosp");
+  };
+  auto instalments = [&](int number) {
+    return testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp WHERE NUMERO = ?", {number})
+        .toInt();
+  };
+  // A whole run tells how many statements its second invoice takes (up to the third's header).
+  const testsupport::ChildRun whole = runChild(0);
+  ASSERT_TRUE(whole.finished);
+  ASSERT_EQ(whole.status, QProcess::NormalExit) << whole.output.toStdString();
+  const qsizetype at = whole.output.indexOf(QLatin1String("SECOND "));
+  ASSERT_GE(at, 0) << whole.output.toStdString();
+  const int span = whole.output.mid(at + 7).section(u'\n', 0, 0).trimmed().toInt();
+  ASSERT_GT(span, 8) << whole.output.toStdString();
+  EXPECT_EQ(invoiceShapes(), (QStringList{"1:2", "2:2", "3:2"}));
+  int absent = 0, complete = 0;
+  for (const int killAt : {1, span / 3, 2 * span / 3, span - 1}) {
+    SCOPED_TRACE(killAt);
+    unbill();
+    const testsupport::ChildRun killed = runChild(killAt);
+    ASSERT_TRUE(killed.finished);
+    ASSERT_EQ(killed.status, QProcess::CrashExit) << killed.output.toStdString();
+    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    const QStringList shapes = invoiceShapes();
+    ASSERT_FALSE(shapes.isEmpty());
+    EXPECT_EQ(shapes.first(), QStringLiteral("1:2"));
+    EXPECT_EQ(noteField(a, "RUNDOC").toInt(), 1);
+    EXPECT_GT(instalments(1), 0);
+    EXPECT_EQ(noteField(c, "RUNDOC").toInt(), 0);
+    if (shapes == QStringList{"1:2"}) {
+      ++absent;
+      EXPECT_EQ(noteField(b, "RUNDOC").toInt(), 0);
+      EXPECT_EQ(instalments(2), 0);
+    } else {
+      ++complete;
+      EXPECT_EQ(shapes, (QStringList{"1:2", "2:2"}));
+      EXPECT_EQ(noteField(b, "RUNDOC").toInt(), 1);
+      EXPECT_GT(instalments(2), 0);
+    }
+  }
+  EXPECT_GE(absent, 1);
+  EXPECT_GE(complete, 1);
+  // The last kill came after the second invoice's commit; one before it, and the next run.
+  unbill();
+  ASSERT_EQ(runChild(span / 2).status, QProcess::CrashExit);
+  ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+  ASSERT_EQ(invoiceShapes(), QStringList{"1:2"});
+  open();
+  run();
+  EXPECT_EQ(invoiceShapes(), (QStringList{"1:2", "2:2", "3:2"}))
+      << lines().join("\n").toStdString();
+  for (qlonglong d : {a, b, c}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 1);
 }
 
 ZUMEL_BOTH_BACKENDS(DeferredInvoicing);
