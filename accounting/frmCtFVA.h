@@ -158,6 +158,8 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   void addLine(const QString& line);
   // Steps 6 to 9 of the run in the invoicing modes.
   void runInvoicing(int mode, const QString& range);
+  // Step 9: the invoices numbered first to last printed on the sales invoices' module.
+  void printNewInvoices(qlonglong first, qlonglong last);
   void setCommandsEnabled(bool on);
 
   bool running_ = false;

@@ -14,9 +14,11 @@
 #include <QSqlQuery>
 #include <memory>
 
+#include "accounting/frmCtFV.h"
 #include "accounting/frmCtFVA.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
+#include "core/data/query.h"
 #include "core/data/records.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -37,6 +39,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "print/stampmod.h"
 
 namespace accounting {
 
@@ -56,6 +59,9 @@ struct InvoicingRun {
   qlonglong number = 0;
   QString series;
   qlonglong highest = 0;  // the highest invoice number the run wrote
+  // The posting engine of the run (with the company's journal in use): its postings join the
+  // invoice's transaction, which reaches the journal's catalogs.
+  std::unique_ptr<frmCtFV> posting;
 };
 
 namespace {
@@ -178,7 +184,18 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
     return;
   run.cn = db::Connection::create();
   run.cn->Open(cnInv->ConnectionString());
-  for (const db::ConnectionPtr& c : {cnSrc, cnAnni})
+  QList<db::ConnectionPtr> reached{cnSrc, cnAnni};
+  if (s.PNota) {
+    // The journal's catalogs join the invoice's transaction: its posting is kept or rolled
+    // back with it.
+    db::ConnectionPtr cnPN;
+    if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CONTABPN.mdf"), QString(),
+                        cnPN, none) != 0)
+      return;
+    reached << cnPN << cnContab;
+    run.posting = std::make_unique<frmCtFV>();
+  }
+  for (const db::ConnectionPtr& c : reached)
     if (c->DefaultDatabase().compare(run.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
       run.cn->ensureAttached(c->DefaultDatabase());
   core::lockRegistryFor(run.cn);
@@ -304,6 +321,46 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
             QString(20, QLatin1Char(' ')) +
             QString(core::DizionMsg(954) + QString(8, QLatin1Char(' '))).left(24) +
             core::Format(total, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')));
+  // Step 9: the run's new invoices printed, from its first up to the highest it wrote.
+  if (Check2->isChecked() && first > 0) printNewInvoices(first, run.highest);
+}
+
+void frmCtFVA::printNewInvoices(qlonglong first, qlonglong last) {
+  const bool monitor = toolById(10)->checked();
+  if (monitor) addLine(QStringLiteral("\n\n") + core::DizionMsg(955));
+  const QString invoices = QStringLiteral("tbMovFV") + core::session().AnnoSuff;
+  for (qlonglong n = first; n <= last; ++n) {
+    QString condition = QStringLiteral("NUMERO = ") + QString::number(n), none;
+    core::QueryDB2(DatMov, invoices, condition, none);
+    const db::RecordsetPtr head = DatMov->recordset();
+    if (!head || head->eof()) continue;
+    QString line =
+        QStringLiteral(" ") + core::DizionMsg(770) + QStringLiteral(" ") +
+        srcText(rowValues(*head), "NUMERO").trimmed().rightJustified(4, QLatin1Char(' ')) +
+        head->field(QStringLiteral("NUMEROBIS")).Value().toString().trimmed() +
+        QStringLiteral(" ") + core::DizionMsg(942) + QStringLiteral(" ") +
+        core::Format(QVariant(head->field(QStringLiteral("DATA")).Value().toString().trimmed()),
+                     QStringLiteral("0#-##-##")) +
+        QStringLiteral("  ");
+    QString rowsCondition =
+                QStringLiteral("NUMERO_DOC = ") +
+                QString::number(head->field(QStringLiteral("NUMERO_DOC")).Value().toLongLong()),
+            order = QStringLiteral("SQZ");
+    core::QueryDB2(DatMovv, TabRighe, rowsCondition, order);
+    const db::RecordsetPtr rows = DatMovv->recordset();
+    if (!rows || rows->eof()) {
+      line += core::DizionMsg(945) + QStringLiteral("!");
+    } else {
+      Check600->setChecked(false);
+      QString letter = QStringLiteral("Z");
+      print::StampMod(letter, QString(), this, head, rows);
+      line += core::DizionMsg(Check600->isChecked() ? 957 : 956);
+    }
+    if (monitor) addLine(QStringLiteral("\n") + line);
+    core::Attendi(2, 0);
+    Check600->setChecked(false);
+    ui::DoEvents();
+  }
 }
 
 void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool close,
@@ -455,8 +512,21 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
       if (mode == 1) docengine::ElabDDTRif(*source, *target);
       target->Update();
     }
-    // Step 8: the source's mark, then the invoice's close.
+    // Step 8: the entry's head of a new invoice, the source's mark, then the invoice's close.
     status = core::DizionMsg(950);
+    const qint16 postingCause = Option2->isChecked() ? 8 : 1;
+    if (run.posting && !joining) {
+      qint16 apX = 0, ap2 = postingCause, adjustment = 0;
+      qint32 ap0 = qint32(run.number), party = 0, terms = 0;
+      QString date = s.DataLogin, regDate = s.DataLogin, account, note, year;
+      double amount = 0;
+      QVariant discount = 0;
+      if (run.posting->GestPNota(apX, ap0, date, regDate, ap2, party, terms, amount, discount,
+                                 account, note, adjustment, run.head,
+                                 year) == PostingStatus::Failed)
+        throw std::runtime_error("posting");
+      if (h.EditMode() != db::adEditNone) h.Update();
+    }
     setField(*source, QStringLiteral("RUNDOC"), 1);
     if (mode == 1)
       setField(*source, QStringLiteral("NOTE"),
@@ -496,6 +566,24 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
                               run.head, run.head, causal, protocol, quiet, unpaid, purchase) != 0)
           throw std::runtime_error("schedule");
       }
+      if (run.posting) {
+        qint32 ap0 = qint32(h.field(QStringLiteral("NUMERO")).Value().toLongLong()),
+               party = qint32(h.field(QStringLiteral("CODICE_CF")).Value().toLongLong()),
+               terms = qint32(pay);
+        QString date = h.field(QStringLiteral("DATA")).Value().toString(),
+                name = h.field(QStringLiteral("NOMIN_CF")).Value().toString(), year;
+        qint16 ap2 = postingCause, headerKind = 10;
+        // The invoice's own totals: a summary invoice's are those of all its sources.
+        double taxable = headNumber(h, "TOTXXX"), tax = headNumber(h, "TOTIVA");
+        auto rowsForPosting = openRs(run.cn,
+                                     QStringLiteral("SELECT * FROM ") + run.invRows +
+                                         QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                                     {key});
+        if (run.posting->GestPNota1(ap0, date, ap2, party, name, terms, taxable, tax, run.head,
+                                    rowsForPosting, headerKind, year) == PostingStatus::Failed)
+          throw std::runtime_error("posting");
+        if (h.EditMode() != db::adEditNone) h.Update();
+      }
       run.tx->commit();
       run.tx.reset();
     }
@@ -503,7 +591,9 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     ok = true;
   });
   if (!ok) {
-    // Rolled back to the invoice's last close; the next source starts a new invoice.
+    // Rolled back to the invoice's last close; the next source starts a new invoice. An entry
+    // the posting engine holds open goes with it.
+    if (run.posting) run.posting = std::make_unique<frmCtFV>();
     run.tx.reset();
     run.open = false;
     run.head.reset();

@@ -81,31 +81,9 @@ class BatchRunsTest : public testsupport::BatchWindowTest {
                     {1407, "Rapportini"},
                     {1449, "Auto-Stampe (Attività)"}});
     // The activity reports' module: its name, the report number and the rows.
-    insertRow(*ximpostaz, "tbMConf",
-              {{"MODD", 1},
-               {"CNT1", "O"},
-               {"NUMCOPIE", 1},
-               {"CNT2", -1},
-               {"PRVW", 0},
-               {"PIVA", -1},
-               {"PIVA1", -1},
-               {"POLLICI", 12}});
-    const QList<std::tuple<const char*, const char*, int, int>> fields = {
-        {"T", "Modulo O", 1, 10}, {"E", "NUMERO_DOC", 2, 10}, {"I", "DESCRIZION", 5, 30}};
-    int n = 0;
-    for (const auto& [kind, campo, line, width] : fields)
-      insertRow(*ximpostaz, "tbModuli",
-                {{"MODD", 1},
-                 {"CNT1", "O"},
-                 {"CNT0", ++n},
-                 {"CNT2", -1},
-                 {"CNT3", kind},
-                 {"CAMPO", campo},
-                 {"INIZIO_RIG", line},
-                 {"INIZIO_COL", 1},
-                 {"COLONNE", width},
-                 {"RIGHE", kind == QLatin1String("I") ? 10 : 0},
-                 {"COMPRESSO", 0}});
+    testsupport::definePrintModule(
+        *ximpostaz, "O",
+        {{"T", "Modulo O", 1, 10}, {"E", "NUMERO_DOC", 2, 10}, {"I", "DESCRIZION", 5, 30}});
   }
   void TearDown() override {
     if (w) ui::CloseWindow(w);

@@ -7,22 +7,33 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <csignal>
+#include <iostream>
 #include <memory>
 
 #include "accounting/batchopeners.h"
 #include "accounting/frmCtFVA.h"
 #include "accounting/module.h"
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/windows/formaperti.h"
+#include "parties/schema.h"
 #include "pickers/neighbours.h"
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
+#include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "print/module.h"
 #include "tests/accounting/batch_fixture.h"
+#include "tests/accounting/journal_setup.h"
+#include "tests/print/pdf_lines.h"
+#include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/widgets.h"
@@ -33,26 +44,35 @@ namespace ui = platform::ui;
 namespace db = platform::db;
 using testsupport::insertRow;
 
+// Set in a child: root, PostgreSQL database and the statement of the second invoice to be
+// killed at (0: none); one per line.
+constexpr char kKilledInvoicingVariable[] = "ZUMEL_TEST_KILLED_INVOICING";
+
+bool inKilledChild() { return qEnvironmentVariableIsSet(kKilledInvoicingVariable); }
+
 class DeferredInvoicing : public testsupport::BatchWindowTest {
  protected:
   void SetUp() override {
+    if (inKilledChild()) {
+      // The child enters the installation its parent made.
+      const QStringList given = qEnvironmentVariable(kKilledInvoicingVariable).split(u'\n');
+      inst = std::make_unique<testsupport::TempInstallation>(GetParam(), given.value(0),
+                                                             given.value(1));
+      core::registerSchema();
+      docengine::registerSchema();
+      enterBatchSession();
+      testsupport::enterChildDictionary(*inst);
+      enterTables();
+      return;
+    }
     testsupport::BatchWindowTest::SetUp();
     if (IsSkipped()) return;
-    core::Session& s = core::session();
-    notes = std::make_unique<testsupport::DocumentFixture>(*inst, 12);
-    invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
-    clienti = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
+    enterTables();
     insertRow(*clienti, "tbClienti", {{"CODICE", 7}, {"NOMINATIVO", "Rossi"}, {"FATTRIEPC", 0}});
     insertRow(*clienti, "tbClienti", {{"CODICE", 8}, {"NOMINATIVO", "Bianchi"}, {"FATTRIEPC", 0}});
-    varie = testsupport::addTwoInstalmentTerms(*inst);
     insertRow(*varie, "tbPagam",
               {{"CODICE_PAG", 2}, {"TIPO", "RD"}, {"NUMERO_RATE", 1}, {"TP", 1}});
-    db::schema::ensureTable(*varie, "tbCausaliMg");
     insertRow(*varie, "tbCausaliMg", {{"CODICE_CAUS", 5}, {"CAUSVEND", 0}});
-    auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
-    db::schema::ensureTable(*contab, "tbCaus");
-    anni = inst->open(s.PathDitta + QStringLiteral("ANNI.mdf"));
-    db::schema::ensureTable(*anni, "tbSosp");
     openDictionary({{3, "Confermi?"},
                     {145, "Nessuna riga"},
                     {338, "senza cliente"},
@@ -71,6 +91,20 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
                     {1249, "Rif. "},
                     {1283, " Fatt."}});
   }
+  // The documents' fixtures and the catalogs the tests read, their tables made.
+  void enterTables() {
+    core::Session& s = core::session();
+    notes = std::make_unique<testsupport::DocumentFixture>(*inst, 12);
+    invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
+    clienti = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
+    varie = inKilledChild() ? inst->open(s.PathAltro + QStringLiteral("VARIE.mdf"))
+                            : testsupport::addTwoInstalmentTerms(*inst);
+    db::schema::ensureTable(*varie, "tbCausaliMg");
+    auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
+    db::schema::ensureTable(*contab, "tbCaus");
+    anni = inst->open(s.PathDitta + QStringLiteral("ANNI.mdf"));
+    db::schema::ensureTable(*anni, "tbSosp");
+  }
   void TearDown() override {
     if (w) ui::CloseWindow(w);
     testsupport::settle();
@@ -79,7 +113,25 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
     clienti.reset();
     varie.reset();
     anni.reset();
+    pn.reset();
+    core::closeLockRegistries();
     testsupport::DocumentTest::TearDown();
+  }
+
+  // The company's journal in use, set up as a new installation writes it.
+  void useJournal() {
+    core::Session& s = core::session();
+    parties::registerSchema();
+    s.PNota = true;
+    s.NumDec = 2;
+    s.NumDecD = 2;
+    s.FmtData6 = "ddmmyy";
+    s.IvaCod = 22;
+    auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
+    ASSERT_EQ(testsupport::setUpCompanyJournal(*contab), QString());
+    for (const char* t : {"tbSospA", "tbPartite"}) db::schema::ensureTable(*anni, t);
+    pn = inst->open(s.PathDitta + QStringLiteral("CONTABPN.mdf"));
+    for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"}) db::schema::ensureTable(*pn, t);
   }
 
   // A delivery note with two rows; its NUMERO_DOC.
@@ -143,7 +195,7 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
   }
 
   std::unique_ptr<testsupport::DocumentFixture> notes, invoices;
-  db::ConnectionPtr clienti, varie, anni;
+  db::ConnectionPtr clienti, varie, anni, pn;
   accounting::frmCtFVA* w = nullptr;
 };
 
@@ -256,25 +308,20 @@ TEST_P(DeferredInvoicing, AHeldRowInTheSecondInvoiceLeavesTheFirstAndGoesOn) {
   const qlonglong b = note(2, 8, 1);
   insertRow(*clienti, "tbClienti", {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"FATTRIEPC", 0}});
   const qlonglong c = note(3, 9, 1, {{"NOMIN_CF", "Verdi"}});
-  QSqlQuery q =
-      notes->cn->exec("SELECT MIN(SQZ) FROM " + notes->rowsTable + " WHERE NUMERO_DOC = ?", {b});
-  ASSERT_TRUE(q.next());
+  // The query is read and finished at once: on SQLite a statement left open keeps a read lock
+  // on the notes' file, and every invoice's commit would wait for it up to the command time-out.
+  const QString held =
+      testsupport::scalar(*notes->cn,
+                          "SELECT MIN(SQZ) FROM " + notes->rowsTable + " WHERE NUMERO_DOC = ?", {b})
+          .toString();
   testsupport::HeldElsewhere holder;
-  ASSERT_TRUE(holder.start(
-      ZUMEL_LOCK_HOLDER, *inst, notes->cn->ConnectionString(),
-      "SELECT * FROM " + notes->rowsTable + " WHERE SQZ = " + q.value(0).toString(), "SQZ"));
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, notes->cn->ConnectionString(),
+                           "SELECT * FROM " + notes->rowsTable + " WHERE SQZ = " + held, "SQZ"));
   open();
   run();
   const QStringList out = lines();
   ASSERT_EQ(out.size(), 4) << out.join("\n").toStdString();
   EXPECT_TRUE(out[1].endsWith("senza righe")) << out[1].toStdString();
-  if (GetParam() == testsupport::Backend::SQLite) {
-    // A workstation editing a note holds the write lock of the notes' whole file: no invoice
-    // can mark its notes, so each one rolls back whole and the run still reaches the end.
-    EXPECT_TRUE(invoiceShapes().isEmpty());
-    for (qlonglong d : {a, b, c}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 0);
-    return;
-  }
   EXPECT_EQ(invoiceShapes(), (QStringList{"1:2", "2:2"})) << out.join("\n").toStdString();
   EXPECT_EQ(noteField(a, "RUNDOC").toInt(), 1);
   EXPECT_EQ(noteField(b, "RUNDOC").toInt(), 0);
@@ -283,6 +330,190 @@ TEST_P(DeferredInvoicing, AHeldRowInTheSecondInvoiceLeavesTheFirstAndGoesOn) {
   QSqlQuery s = anni->exec("SELECT COUNT(*) FROM tbSosp WHERE NUMERO = 3");
   ASSERT_TRUE(s.next());
   EXPECT_EQ(s.value(0).toInt(), 0);
+}
+
+// With the journal in use each invoice is posted in its own transaction: the entry carries
+// the invoice's number and gives the invoice its protocol. A posting that fails (the cause of
+// sales invoices missing) rolls its invoice back whole: no invoice, no entry, no schedule, the
+// notes unbilled, and the line says how far the invoice got.
+TEST_P(DeferredInvoicing, InvoicesArePostedInTheirTransactionOrNotAtAll) {
+  useJournal();
+  struct Case {
+    const char* name;
+    bool causeMissing;
+    QStringList invoices, entries;
+  };
+  const QList<Case> cases = {
+      {"posted", false, {"1:2", "2:2"}, {"1/1", "2/2"}},
+      {"cause missing", true, {}, {}},
+  };
+  auto contab = inst->open(core::session().PathDitta + QStringLiteral("CONTAB.mdf"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.causeMissing) contab->Execute("DELETE FROM tbCaus WHERE NUMERO = 1");
+    for (testsupport::DocumentFixture* f : {invoices.get(), notes.get()})
+      for (const QString& t : {f->rowsTable, f->head}) f->cn->Execute("DELETE FROM " + t);
+    for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"})
+      pn->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    anni->Execute("DELETE FROM tbSosp");
+    const qlonglong a = note(1, 7, 1);
+    const qlonglong b = note(2, 8, 1);
+    open();
+    run();
+    const QStringList out = lines();
+    EXPECT_EQ(invoiceShapes(), c.invoices) << out.join("\n").toStdString();
+    QStringList entries;
+    QSqlQuery q = pn->exec(
+        "SELECT CAST(NUMDOC AS INTEGER), NUMPROT FROM tbPNota25 ORDER BY CAST(NUMDOC AS INTEGER)");
+    while (q.next()) entries << q.value(0).toString() + "/" + q.value(1).toString();
+    EXPECT_EQ(entries, c.entries);
+    QStringList protocols;
+    QSqlQuery p =
+        invoices->cn->exec("SELECT NUMERO, NUMEROPROT FROM " + invoices->head + " ORDER BY NUMERO");
+    while (p.next()) protocols << p.value(0).toString() + "/" + p.value(1).toString();
+    EXPECT_EQ(protocols, c.entries);
+    for (qlonglong d : {a, b}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), c.causeMissing ? 0 : 1);
+    if (c.causeMissing) {
+      EXPECT_EQ(testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp").toInt(), 0);
+      ASSERT_GE(out.size(), 2) << out.join("\n").toStdString();
+      EXPECT_TRUE(out[0].endsWith("non chiusa")) << out[0].toStdString();
+    }
+    ui::CloseWindow(w);
+    w = nullptr;
+    testsupport::settle();
+  }
+}
+
+// With "Stampa" the run prints its own new invoices after the total, from its first up to the
+// highest number it wrote, on the sales invoices' module; an invoice written before the run
+// is not printed again.
+TEST_P(DeferredInvoicing, TheRunPrintsItsNewInvoices) {
+  namespace pp = platform::print;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath(QStringLiteral("invoices.pdf"));
+  pp::currentPrinter().setPdfOutput(pdf);
+  pp::currentPrinter().select(pp::PrinterEntry{QStringLiteral("PDFCreator"),
+                                               QStringLiteral("PDFCreator"), true, false, true});
+  invoices->setAccountParams({{"PVALQB", 15}, {"PVALPB", 0.0}, {"PVALQI", 22}, {"PVALPI", 22.0}});
+  auto ximpostaz = inst->open(core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
+  testsupport::definePrintModule(
+      *ximpostaz, "F",
+      {{"T", "Fattura", 1, 10}, {"E", "NUMERO", 2, 10}, {"I", "DESCRIZION", 5, 30}});
+  openDictionary(
+      {{945, "senza righe"}, {955, "Stampa fatture"}, {956, "non stampata"}, {957, "stampata"}});
+  invoices->addHeader({{"NUMERO", 1}, {"NUMEROBIS", ""}, {"DATA", "010325"}});
+  note(1, 7, 1);
+  note(2, 8, 1);
+  open();
+  w->Check2->setChecked(true);
+  run();
+  pp::currentPrinter().KillDoc();
+  const QStringList out = lines();
+  const qsizetype at = out.indexOf(QStringLiteral("Stampa fatture"));
+  ASSERT_GE(at, 0) << out.join("\n").toStdString();
+  EXPECT_EQ(out.mid(at + 1), (QStringList{" Scartato N.    2 del 15-03-25  stampata",
+                                          " Scartato N.    3 del 15-03-25  stampata"}));
+  const QList<printtest::PageLines> pages = printtest::pdfPageLines(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].value(1), QStringLiteral("Fattura"));
+  EXPECT_EQ(pages[0].value(2), QStringLiteral("3"));
+  EXPECT_EQ(pages[0].value(5), QStringLiteral("Art 2-1"));
+}
+
+// A run killed (SIGKILL) inside its second invoice, at points from the new header to its
+// commit and past it: the first invoice stays complete, the second is complete or leaves no
+// trace (no header, rows or instalments, its note unbilled), and the next run bills what was
+// left with the numbers that follow, none skipped.
+TEST_P(DeferredInvoicing, AKilledRunLeavesEachInvoiceCompleteOrNothingOfIt) {
+  if (inKilledChild()) {
+    // The child: the run, killed at the chosen statement counted from the second invoice's
+    // header; it prints how many statements the second invoice took.
+    const int killAt = qEnvironmentVariable(kKilledInvoicingVariable).section(u'\n', 2).toInt();
+    // A new invoice's header is added through a cursor opened empty on the invoices.
+    const QRegularExpression header(
+        QStringLiteral("^SELECT \\* FROM [^\\s]*tbMovFV25 WHERE 1 = 0$"),
+        QRegularExpression::CaseInsensitiveOption);
+    int headers = 0, second = 0;
+    db::setStatementObserver([&](const QString& sql) {
+      if (header.match(sql).hasMatch()) ++headers;
+      if (headers == 2 && ++second == killAt) ::raise(SIGKILL);
+    });
+    open();
+    run();
+    db::setStatementObserver(nullptr);
+    std::cout << "SECOND " << second << std::endl;
+    return;
+  }
+  const qlonglong a = note(1, 7, 1);
+  const qlonglong b = note(2, 8, 1);
+  insertRow(*clienti, "tbClienti", {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"FATTRIEPC", 0}});
+  const qlonglong c = note(3, 9, 1, {{"NOMIN_CF", "Verdi"}});
+  // The other workstation finds the installation made: its shared catalog holds the locks, and
+  // the window reads the printers' set-up.
+  inst->open(core::session().PathAltro + "DITTE.mdf")->Close();
+  inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf")->Close();
+  auto runChild = [&](int killAt) {
+    return testsupport::runThisTestAsChild(
+        kKilledInvoicingVariable,
+        QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(killAt)}.join(u'\n'));
+  };
+  auto unbill = [&] {
+    invoices->cn->Execute("DELETE FROM " + invoices->rowsTable);
+    invoices->cn->Execute("DELETE FROM " + invoices->head);
+    notes->cn->Execute("UPDATE " + notes->head + " SET RUNDOC = 0, NOTE = NULL");
+    anni->Execute("DELETE FROM tbSosp");
+  };
+  auto instalments = [&](int number) {
+    return testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp WHERE NUMERO = ?", {number})
+        .toInt();
+  };
+  // A whole run tells how many statements its second invoice takes (up to the third's header).
+  const testsupport::ChildRun whole = runChild(0);
+  ASSERT_TRUE(whole.finished);
+  ASSERT_EQ(whole.status, QProcess::NormalExit) << whole.output.toStdString();
+  const qsizetype at = whole.output.indexOf(QLatin1String("SECOND "));
+  ASSERT_GE(at, 0) << whole.output.toStdString();
+  const int span = whole.output.mid(at + 7).section(u'\n', 0, 0).trimmed().toInt();
+  ASSERT_GT(span, 8) << whole.output.toStdString();
+  EXPECT_EQ(invoiceShapes(), (QStringList{"1:2", "2:2", "3:2"}));
+  int absent = 0, complete = 0;
+  for (const int killAt : {1, span / 3, 2 * span / 3, span - 1}) {
+    SCOPED_TRACE(killAt);
+    unbill();
+    const testsupport::ChildRun killed = runChild(killAt);
+    ASSERT_TRUE(killed.finished);
+    ASSERT_EQ(killed.status, QProcess::CrashExit) << killed.output.toStdString();
+    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    const QStringList shapes = invoiceShapes();
+    ASSERT_FALSE(shapes.isEmpty());
+    EXPECT_EQ(shapes.first(), QStringLiteral("1:2"));
+    EXPECT_EQ(noteField(a, "RUNDOC").toInt(), 1);
+    EXPECT_GT(instalments(1), 0);
+    EXPECT_EQ(noteField(c, "RUNDOC").toInt(), 0);
+    if (shapes == QStringList{"1:2"}) {
+      ++absent;
+      EXPECT_EQ(noteField(b, "RUNDOC").toInt(), 0);
+      EXPECT_EQ(instalments(2), 0);
+    } else {
+      ++complete;
+      EXPECT_EQ(shapes, (QStringList{"1:2", "2:2"}));
+      EXPECT_EQ(noteField(b, "RUNDOC").toInt(), 1);
+      EXPECT_GT(instalments(2), 0);
+    }
+  }
+  EXPECT_GE(absent, 1);
+  EXPECT_GE(complete, 1);
+  // The last kill came after the second invoice's commit; one before it, and the next run.
+  unbill();
+  ASSERT_EQ(runChild(span / 2).status, QProcess::CrashExit);
+  ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+  ASSERT_EQ(invoiceShapes(), QStringList{"1:2"});
+  open();
+  run();
+  EXPECT_EQ(invoiceShapes(), (QStringList{"1:2", "2:2", "3:2"}))
+      << lines().join("\n").toStdString();
+  for (qlonglong d : {a, b, c}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 1);
 }
 
 ZUMEL_BOTH_BACKENDS(DeferredInvoicing);

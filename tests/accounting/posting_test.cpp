@@ -16,7 +16,6 @@
 #include <tuple>
 
 #include "accounting/frmCtFV.h"
-#include "accounting/installation.h"
 #include "accounting/schema.h"
 #include "core/data/locks.h"
 #include "core/data/schema.h"
@@ -28,6 +27,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
+#include "tests/accounting/journal_setup.h"
 #include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
@@ -112,17 +112,9 @@ class Posting : public testsupport::DocumentTest {
                     {1015, "Rif."}});
     varie = testsupport::addTwoInstalmentTerms(*inst);
     contab = inst->open(s.PathDitta + "CONTAB.mdf");
-    for (const char* t : {"tbPConti", "tbCaus", "tbCauss", "tbVincoli", "tbRegistri"})
-      pdb::schema::ensureTable(*contab, t);
-    // The company's setup as a new installation writes it, over the VAT codes of the stamp
-    // duty and the charges; register 4 keeps the intra-EU purchases on the sales side.
-    QVariantMap vat;
-    for (const QString side : {"PV", "PA"})
-      vat.insert(
-          {{side + "ALQB", 15}, {side + "ALPB", 0.0}, {side + "ALQI", 22}, {side + "ALPI", 22.0}});
-    insertRow(*contab, "tbVincoli", vat);
-    for (int n = 1; n <= 4; ++n) insertRow(*contab, "tbRegistri", {{"REGIVA", n}, {"TIPO", "V"}});
-    ASSERT_EQ(accounting::installAccounting(*contab), QString());
+    // The company's setup as a new installation writes it; register 4 keeps the intra-EU
+    // purchases on the sales side.
+    ASSERT_EQ(testsupport::setUpCompanyJournal(*contab), QString());
     contab->Execute("UPDATE tbCaus SET REGIVACEE = 4 WHERE NUMERO = 2");
     // The self-invoice cause: the VAT on the supplier's account against the sales VAT.
     insertRow(*contab, "tbCaus",
