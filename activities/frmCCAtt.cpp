@@ -257,7 +257,7 @@ void frmCCAtt::buildCard(QWidget* tab) {
   Text5->setReadOnly(true);
   Text5->setToolTip(QStringLiteral("(solo se Attività evasa dai Mandati di Fatturazione)"));
   Command2 = button(tab, "Command2", "Customer", 12, "Inserisce Nominativo (Cliente)");
-  Command1 = button(tab, "Command1", "Item1", 2, "Inserisce Contratto");
+  Command1 = button(tab, "Command1", "Item1", 12, "Inserisce Contratto");
   Check2 = ui::newCheckBox(tab, QStringLiteral("Check2"), QStringLiteral("Forza ricalcolo"));
   Check1 = ui::newCheckBox(tab, QStringLiteral("Check1"),
                            QStringLiteral("Controllo x buttons del Toolbar"));
