@@ -219,7 +219,7 @@ frmCCAtt1::frmCCAtt1(QWidget* parent) : QDialog(parent) {
     core::onLostFocus(MaskOre[n], [this, n] { MaskOre_LostFocus(n); });
     core::onGotFocus(MaskDt[n], [this, n] { MaskDt[n]->setSelection(0, 8); });
     core::onLostFocus(MaskDt[n], [this, n] {
-      if (!MaskDt[n]->ClipText().trimmed().isEmpty() &&
+      if (!dying_ && !MaskDt[n]->ClipText().trimmed().isEmpty() &&
           core::VerifMaskData(MaskDt[n], false, 0, false) != 0)
         MaskDt[n]->setFocus();
     });
@@ -235,8 +235,8 @@ frmCCAtt1::frmCCAtt1(QWidget* parent) : QDialog(parent) {
   for (ui::MaskEdBox* box : {MaskEdBox47, MaskEdBox48, MaskEdBox65, MaskEdBox1}) {
     auto before = std::make_shared<QString>();
     core::onGotFocus(box, [box, before] { *before = box->text(); });
-    core::onLostFocus(box, [box, before] {
-      if (core::VerifCampoNum(box, *before) != 0) box->setFocus();
+    core::onLostFocus(box, [this, box, before] {
+      if (!dying_ && core::VerifCampoNum(box, *before) != 0) box->setFocus();
     });
   }
   connect(Check5, &QCheckBox::clicked, this, [this] { Check5_Click(); });
@@ -269,7 +269,11 @@ frmCCAtt1::frmCCAtt1(QWidget* parent) : QDialog(parent) {
           [this] { chooseCode(DBCombo4, "CODICECC"); });
 }
 
-frmCCAtt1::~frmCCAtt1() = default;
+frmCCAtt1::~frmCCAtt1() {
+  // The focus leaves the boxes while the window is whole: their leaving handlers run no more.
+  dying_ = true;
+  if (QWidget* f = focusWidget()) f->clearFocus();
+}
 
 db::RecordsetPtr frmCCAtt1::head() const {
   const db::RecordsetPtr rs = DatMov->recordset();
@@ -336,6 +340,7 @@ void frmCCAtt1::markChanged() {
 }
 
 void frmCCAtt1::MaskTime_LostFocus(int n) {
+  if (dying_) return;
   const db::RecordsetPtr rs = head();
   if (!rs) return;
   const QString i = QString::number(n + 1);
@@ -347,6 +352,7 @@ void frmCCAtt1::MaskTime_LostFocus(int n) {
 }
 
 void frmCCAtt1::MaskOre_LostFocus(int n) {
+  if (dying_) return;
   if (core::VerifCampoNum(MaskOre[n], hoursBefore_[n]) != 0) return;
   if (MaskOre[n]->text() != hoursBefore_[n]) markChanged();
 }
@@ -360,11 +366,15 @@ void frmCCAtt1::Check5_Click() {
   if (was != Check5->isChecked()) markChanged();
 }
 
+void frmCCAtt1::cancel() {
+  // Leaving with Esc unloads the window: the opener finds no change mark.
+  setWindowTitle(core::DizionMsg(1519));
+  reject();
+}
+
 void frmCCAtt1::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    // Leaving with Esc unloads the window: the opener finds no change mark.
-    setWindowTitle(core::DizionMsg(1519));
-    reject();
+    cancel();
     return;
   }
   QDialog::keyPressEvent(event);

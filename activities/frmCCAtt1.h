@@ -79,6 +79,8 @@ class frmCCAtt1 : public QDialog {
   void Check5_Click();
   // Appends the change mark to the caption, once.
   void markChanged();
+  // Leaves the window as Esc does: no change mark.
+  void cancel();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -90,6 +92,7 @@ class frmCCAtt1 : public QDialog {
   platform::db::RecordsetPtr head() const;
   void chooseCode(QComboBox* combo, const char* field);
   bool shown_ = false;
+  bool dying_ = false;
   QString hoursBefore_[3];
   std::vector<core::MaskEdBoxField> timeFields_;
 };
