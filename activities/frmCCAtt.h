@@ -97,6 +97,8 @@ class frmCCAtt : public core::DesignedWindow,
   QString yearSuffix() const;
   // Fills the "Anno" tool with the years that have report tables, the working year chosen.
   void fillYears();
+  // Leaves the window as "Uscita" does.
+  void cancel() { Uscita(); }
   // The opener's changes for the modes other than 1: the tools that create, delete and
   // convert hidden, the contract reference shown.
   void applyViewMode();
