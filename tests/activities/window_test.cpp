@@ -7,14 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/session/sharedpaths.h"
 #include "core/text/dizion.h"
 #include "office/paths.h"
+#include "pickers/frmSeekCF.h"
+#include "pickers/seekcf.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/activities/activities_fixture.h"
+#include "tests/support/modal_show.h"
 
 namespace {
 
@@ -263,5 +269,54 @@ TEST_P(ActivityWindowTest, YearChangeKeepsTheContractWhileTheTicketSearchTakesTh
 }
 
 ZUMEL_BOTH_BACKENDS(ActivityWindowTest);
+
+}  // namespace
+
+namespace {
+
+using testsupport::ActivitiesTest;
+
+class ActivityPickersTest : public ActivitiesTest {
+ protected:
+  // Picks counterparty `code` in the counterparty picker that `open` shows.
+  void pick(qlonglong code, const std::function<void()>& open) {
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [code](pickers::frmSeekCF& w) {
+          platform::db::Recordset::Ptr rs = w.DatSeekCF->recordset();
+          rs->Find("CODICE = " + QString::number(code), 0, platform::db::adSearchForward,
+                   platform::db::adBookmarkFirst);
+          EXPECT_FALSE(rs->eof()) << code;
+          QTest::keyClick(w.MaskEdBox2, Qt::Key_F2);
+        },
+        200);
+    open();
+    testsupport::settle();
+  }
+};
+
+TEST_P(ActivityPickersTest, CustomerAndInvoiceToPickersWriteIntoTheCard) {
+  clienti->Execute(
+      "INSERT INTO tbClienti (CODICE, NOMINATIVO, LOCALITA) VALUES (41, 'NUOVO "
+      "CLIENTE', 'MILANO')");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (42, 'PAGANTE')");
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"CODICE_CF", 0}});
+  openReports(1, addContract({{"NOMIN_CF", "X"}}));
+  contratti->Execute("UPDATE tbMov25 SET NUMERO_DOC1 = ? WHERE NUMERO_DOC = ?",
+                     {contract->field("NUMERO_DOC").Value(), report});
+  att->DatMov->recordset()->Requery();
+  editReport(report);
+  pick(41, [&] { att->Cmd1->click(); });
+  EXPECT_TRUE(att->TextNom->toPlainText().contains("NUOVO CLIENTE"))
+      << att->TextNom->toPlainText().toStdString();
+  pick(42, [&] { att->Command2->click(); });
+  EXPECT_EQ(att->Text5->text(), "PAGANTE");
+  att->SSTab1->setTab(0);
+  EXPECT_EQ(head(report, "CODICE_CF").toLongLong(), 41);
+  EXPECT_EQ(head(report, "NOMIN_CF").toString(), "NUOVO CLIENTE");
+  EXPECT_EQ(head(report, "CODICE_CFF").toLongLong(), 42);
+  EXPECT_EQ(head(report, "NOMIN_CFF").toString(), "PAGANTE");
+}
+
+ZUMEL_BOTH_BACKENDS(ActivityPickersTest);
 
 }  // namespace
