@@ -216,3 +216,63 @@ TEST_P(ActivityRowsTest, TotalsAddHoursTravelAndFixedCosts) {
 ZUMEL_BOTH_BACKENDS(ActivityRowsTest);
 
 }  // namespace
+
+namespace {
+
+using testsupport::ActivitiesTest;
+
+class ActivityRowBandTest : public ActivitiesTest {};
+
+TEST_P(ActivityRowBandTest, FlagsDeletionAndBlankRowsOfTheRowBand) {
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
+  const qlonglong first = addRow(report, {{"DESCRIZION", "uno"}, {"QUANTITA2", 1}});
+  const qlonglong second = addRow(report, {{"DESCRIZION", "due"}, {"QUANTITA2", 2}});
+  openReports(1, addContract({{"NOMIN_CF", "X"}}));
+  contratti->Execute("UPDATE tbMov25 SET NUMERO_DOC1 = ? WHERE NUMERO_DOC = ?",
+                     {contract->field("NUMERO_DOC").Value(), report});
+  att->DatMov->recordset()->Requery();
+  editReport(report);
+  platform::db::Recordset::Ptr rows = att->DatMovv->recordset();
+  ASSERT_EQ(rows->RecordCount(), 2);
+  rows->MoveFirst();
+  att->Check2->setChecked(false);
+  // "Evasa": message 74, the row done, the tool pressed; No changes nothing.
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  testsupport::click(att->rowTool("Evasa"));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(74)});
+  EXPECT_FALSE(att->rowTool("Evasa")->checked());
+  EXPECT_EQ(rowValue(first, "RUN").toInt(), 0);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(att->rowTool("Evasa"));
+  EXPECT_TRUE(att->rowTool("Evasa")->checked());
+  EXPECT_EQ(rowValue(first, "RUN").toInt(), 1);
+  EXPECT_TRUE(att->Check2->isChecked());
+  // "Esclusa": message 75.
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(att->rowTool("Esclusa"));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(75)});
+  EXPECT_EQ(rowValue(first, "ESCL").toInt(), 1);
+  // "Cancella": message 3, the current row goes and the next one is current.
+  rows->MoveFirst();
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(att->rowTool("Cancella"));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_EQ(rowValue(first, "SQZ").toString(), "<gone>");
+  EXPECT_EQ(rowValue(second, "DESCRIZION").toString(), "due");
+  // "Spazio": a blank row before the current one.
+  rows = att->DatMovv->recordset();
+  rows->MoveFirst();
+  testsupport::click(att->rowTool("Spazio"));
+  EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ?", {report}), 2);
+  EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ? AND COALESCE(DESCRIZION, '') = ''", {report}), 1);
+  EXPECT_TRUE(att->Check2->isChecked());
+  att->SSTab1->setTab(0);
+  EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+}
+
+ZUMEL_BOTH_BACKENDS(ActivityRowBandTest);
+
+}  // namespace
