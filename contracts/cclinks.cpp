@@ -87,7 +87,9 @@ void frmCContratti::ActiveBar31_ToolClick(const QString& name) {
     } else if (name == QString::fromUtf8("Attività") || name == QLatin1String("Call")) {
       // Opened for the contract the windows create, delete and convert: the area's right first.
       if (!core::VerifAreaUt(2)) return;
-      QVariantList args{1, QVariant::fromValue<QObject*>(this), 0, QString()};
+      // (mode, the window the opener makes, the caller, no record, no year)
+      QVariantList args{1, QVariant::fromValue<QObject*>(nullptr),
+                        QVariant::fromValue<QObject*>(this), 0, QString()};
       core::openWindow(name == QLatin1String("Call") ? QStringLiteral("Chiamate_Mngmt")
                                                      : QStringLiteral("Attivita_Mngmt"),
                        args);

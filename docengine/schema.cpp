@@ -62,6 +62,30 @@ QList<TableDef> documentPair(const QString& family, const QString& middle,
             rule)};
 }
 
+// What an activity report keeps besides the document shape: its operator, the ticket, call and
+// job order it belongs to, its contract category and billing notes, the invoice-to customer,
+// and its three intervention periods (date, start and end, hours, travel) with the costs that
+// its totals add. The hourly rate, the travel cost and the costs' switch CALCTOT have no
+// default: a report made from a contract without them leaves them empty, and an empty one
+// means something of its own to the totals.
+void activityColumns(QList<Column>& c) {
+  for (Column& col : c)
+    if (col.name == QLatin1String("COSTOORA") || col.name == QLatin1String("COSTOTRASF"))
+      col.defaultSql.clear();
+  c << text("OPERATORE", 15) << text("REQNUM", 10) << integer("RIFCHIAM") << integer("RIFCOMM")
+    << text("RIFCOMMANN", 4) << text("TIPOF0") << memo("ANNOTAZ1") << integer("CODICE_CFF")
+    << text("NOMIN_CFF");
+  for (const char* n : {"1", "2", "3"}) {
+    c << dateText(QStringLiteral("DATAINT") + QLatin1String(n))
+      << text(QStringLiteral("OREDAL") + QLatin1String(n), 30)
+      << text(QStringLiteral("OREAL") + QLatin1String(n), 30)
+      << number(QStringLiteral("TOTORE") + QLatin1String(n))
+      << flag(QStringLiteral("TRASF") + QLatin1String(n));
+  }
+  c << number("COSTOFIX") << Column{"CALCTOT", ColType::Integer, 0, QString(), false}
+    << number("ORE");
+}
+
 QList<TableDef> documentTables() {
   QList<TableDef> out;
   for (const DocKind& k : docKinds()) {
@@ -106,6 +130,7 @@ QList<TableDef> documentTables() {
   activities.first().columns << integer("NUMERO_DOC1") << integer("CODICETC")
                              << integer("CODICECC");
   activities.first().indexes << Index{QString(), {"NUMERO_DOC1"}, false};
+  activityColumns(activities.first().columns);
   out << activities;
   // The customers' loyalty cards (CLIENTI), deleted by range by their key; a card carries its
   // customer's code and name.

@@ -1,6 +1,7 @@
 #include "shell/modules.h"
 
 #include "accounting/module.h"
+#include "activities/module.h"
 #include "articles/module.h"
 #include "contracts/module.h"
 #include "core/module.h"
@@ -27,6 +28,7 @@ void registerModules() {
   articles::registerModule();
   accounting::registerModule();
   contracts::registerModule();
+  activities::registerModule();
   tickets::registerModule();
   crm::registerModule();
   shell::registerModule();

@@ -122,9 +122,9 @@ TEST_P(ContractLinksTest, ActivitiesAndCallsAskTheAreaRightFirst) {
         QLatin1String(c.opener) == QLatin1String("Attivita_Mngmt") ? activities : calls;
     if (c.opened) {
       EXPECT_TRUE(testsupport::boxTexts().isEmpty());
-      ASSERT_EQ(seen.size(), 4);
+      ASSERT_EQ(seen.size(), 5);
       EXPECT_EQ(seen[0].toInt(), 1);
-      EXPECT_EQ(seen[1].value<QObject*>(), window.get());
+      EXPECT_EQ(seen[2].value<QObject*>(), window.get());
     } else {
       EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(140)});
       EXPECT_TRUE(seen.isEmpty());

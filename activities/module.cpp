@@ -1,0 +1,9 @@
+#include "activities/module.h"
+
+#include "activities/frmCCAtt.h"
+
+namespace activities {
+
+void registerModule() { registerActivityWindow(); }
+
+}  // namespace activities

@@ -1,0 +1,278 @@
+// The rows of an activity report through the real rows grid of the card on either backend: the
+// amounts rule as a table of cases (discount and mark-up pricing, the typed totals worked back,
+// the total with VAT, the quantity rules, the multiplying-factor and second-quantity modes),
+// and the report's totals with its hours and costs.
+
+#include <QCheckBox>
+
+#include "core/text/dizion.h"
+#include "tests/activities/activities_fixture.h"
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using testsupport::ActivitiesTest;
+
+class ActivityRowsTest : public ActivitiesTest {};
+
+struct Typed {
+  int col;
+  const char* text;
+  int answer;  // the answer to the question it asks, 0 none
+};
+
+struct AmountsCase {
+  const char* name;
+  bool discount;  // RICARSCON
+  int noFatMlt;
+  bool dcCalc;
+  QVariantMap row;
+  std::vector<Typed> typed;
+  QVariantMap expected;
+  QStringList boxes;  // message numbers shown, in order
+};
+
+TEST_P(ActivityRowsTest, AmountsRuleThroughTheGrid) {
+  const QVariantMap discountRow{
+      {"PREZZ_ACQU", 100}, {"QUANTITA2", 2}, {"QUANTITA", 2}, {"QUANTITA1", 2}, {"SCON_RICAR", 0},
+      {"SCONTO1", 0},      {"SCONTO2", 0},   {"FATMLT1", 1},  {"VALUTA", 1},    {"CODICE_IVA", 22}};
+  auto with = [](QVariantMap m, const QVariantMap& more) {
+    for (auto it = more.begin(); it != more.end(); ++it) m[it.key()] = it.value();
+    return m;
+  };
+  const std::vector<AmountsCase> cases = {
+      {"DiscountPricing",
+       true,
+       0,
+       false,
+       with(discountRow, {{"SCONTO1", 5}}),
+       {{9, "10", 0}},
+       {{"PREZZ_SCONT", 85.5}, {"PREZZ_VEND", 171.0}, {"PREZZ_IVATO", 208.62}},
+       {}},
+      {"TypedTotalGivesTheDiscountBack",
+       true,
+       0,
+       false,
+       with(discountRow, {{"SCONTO1", 5}}),
+       {{9, "10", 0}, {14, "160", 0}},
+       {{"SCON_RICAR", 20.0},
+        {"PREZZ_SCONT", 80.0},
+        {"SCONTO1", 0.0},
+        {"SCONTO2", 0.0},
+        {"PREZZ_VEND", 160.0}},
+       {}},
+      {"MarkUpPricing",
+       false,
+       0,
+       false,
+       with(discountRow, {{"PREZZ_ACQU", 50}, {"QUANTITA2", 1}, {"QUANTITA", 1}}),
+       {{9, "20", 0}},
+       {{"PREZZ_VEND", 60.0}, {"PREZZ_SCONT", 60.0}},
+       {}},
+      {"MarkUpTotalBelowCostIsNoMarkUp",
+       false,
+       0,
+       false,
+       with(discountRow, {{"PREZZ_ACQU", 50}, {"QUANTITA2", 1}, {"QUANTITA", 1}}),
+       {{9, "20", 0}, {14, "40", 0}},
+       {{"SCON_RICAR", 0.0}, {"PREZZ_VEND", 40.0}},
+       {}},
+      {"TotalWithVatGivesTheTotal",
+       true,
+       0,
+       false,
+       with(discountRow, {{"QUANTITA2", 1}, {"QUANTITA", 1}}),
+       {{16, "122", 0}},
+       {{"PREZZ_VEND", 100.0}, {"PREZZ_IVATO", 122.0}, {"PREZZ_SCONT", 100.0}},
+       {}},
+      {"NoQuantityNoTotals",
+       true,
+       0,
+       false,
+       discountRow,
+       {{5, "0", 0}},
+       {{"PREZZ_VEND", 0.0}, {"PREZZ_SCONT", 0.0}, {"PREZZ_IVATO", 0.0}, {"QUANTITA", 0.0}},
+       {}},
+      {"ArticleQuantityRefused",
+       true,
+       0,
+       false,
+       with(discountRow, {{"NUMERO", 7}}),
+       {{5, "5", ui::vbNo}},
+       {{"QUANTITA2", 2.0}, {"QUANTITA", 2.0}, {"QUANTITA1", 2.0}, {"PREZZ_VEND", 200.0}},
+       {"76"}},
+      {"ArticleQuantityConfirmed",
+       true,
+       0,
+       false,
+       with(discountRow, {{"NUMERO", 7}}),
+       {{5, "5", ui::vbYes}},
+       {{"QUANTITA2", 5.0}, {"QUANTITA", 5.0}, {"QUANTITA1", 5.0}, {"PREZZ_VEND", 500.0}},
+       {"76"}},
+      {"DoneRowRefusesEdits",
+       true,
+       0,
+       false,
+       with(discountRow, {{"RUN", 1}}),
+       {{5, "9", 0}},
+       {{"QUANTITA2", 2.0}},
+       {"73"}},
+      {"FactorOnTheBasePrice",
+       true,
+       6,
+       false,
+       with(discountRow, {{"FATMLT1", 1.2}}),
+       {{5, "3", 0}},
+       {{"PREZZ_SCONT", 120.0}, {"PREZZ_VEND", 360.0}},
+       {}},
+      {"SecondQuantityOnThePrice",
+       true,
+       0,
+       true,
+       discountRow,
+       {{9, "10", 0}},
+       {{"PREZZ_VEND", 180.0}, {"PREZZ_SCONT", 90.0}},
+       {}},
+  };
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
+  openReports(0);
+  for (const AmountsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    contratti->Execute("DELETE FROM tbMovv25");
+    contratti->Execute("UPDATE tbMov25 SET RICARSCON = ? WHERE NUMERO_DOC = ?",
+                       {c.discount ? 1 : 0, report});
+    core::session().NoFatMlt = c.noFatMlt;
+    core::session().DcCalc = c.dcCalc;
+    const qlonglong sqz = addRow(report, c.row);
+    editReport(report);
+    ui::Dialogs::clearShown();
+    for (const Typed& t : c.typed) {
+      if (t.answer) ui::Dialogs::queueAnswer(t.answer);
+      testsupport::typeIntoCell(att->GridMovv, 0, t.col, QString::fromLatin1(t.text));
+    }
+    EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+    QStringList expectedBoxes;
+    for (const QString& m : c.boxes) expectedBoxes << core::DizionMsg(m.toInt());
+    EXPECT_EQ(testsupport::boxTexts(), expectedBoxes);
+    att->SSTab1->setTab(0);
+    ASSERT_EQ(att->SSTab1->Tab(), 0);
+    for (auto it = c.expected.begin(); it != c.expected.end(); ++it)
+      EXPECT_NEAR(rowValue(sqz, it.key().toLatin1().constData()).toDouble(), it.value().toDouble(),
+                  1e-9)
+          << it.key().toStdString();
+  }
+}
+
+TEST_P(ActivityRowsTest, TotalsAddHoursTravelAndFixedCosts) {
+  struct TotalsCase {
+    const char* name;
+    QVariant rate;
+    QVariant costs;  // CALCTOT
+    double added;
+    double hours;
+  };
+  const std::vector<TotalsCase> cases = {
+      {"RateAndCostsSet", 30, 1, 115.0, 2.0},
+      {"NullSwitchCountsAsSet", 30, QVariant(), 115.0, 2.0},
+      {"NoRateAddsNothing", QVariant(), 1, 0.0, 0.0},
+      {"CostsSwitchedOff", 30, 0, 0.0, 0.0},
+  };
+  for (const TotalsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong report = addReport({{"NUMERO", 1},
+                                        {"DATA", "151225"},
+                                        {"PERC_IVA", 22},
+                                        {"COSTOORA", c.rate},
+                                        {"CALCTOT", c.costs},
+                                        {"TOTORE1", 1.5},
+                                        {"TOTORE2", 0.5},
+                                        {"TOTORE3", 0},
+                                        {"OREMINFATT", 3},
+                                        {"TRASF1", 1},
+                                        {"TRASF2", 1},
+                                        {"TRASF3", 0},
+                                        {"COSTOTRASF", 10},
+                                        {"COSTOFIX", 5}});
+    openReports(0);
+    editReport(report);
+    att->Check2->setChecked(true);
+    att->SSTab1->setTab(0);
+    ASSERT_EQ(att->SSTab1->Tab(), 0);
+    EXPECT_FALSE(att->Check2->isChecked());
+    // A report without rows: what the totals hold is what the hours and costs add.
+    for (const char* total : {"TOTXXX1", "TOTACQ", "TOTXXX"})
+      EXPECT_NEAR(head(report, total).toDouble(), c.added, 1e-9) << total;
+    EXPECT_NEAR(head(report, "TOTIVA").toDouble(), c.added * 22 / 100, 1e-9);
+    EXPECT_NEAR(head(report, "ORE").toDouble(), c.hours, 1e-9);
+    att->close();
+    core::formAperti().discard(QStringLiteral("Seicentodue"), att.get());
+    att.reset();
+    contratti->Execute("DELETE FROM tbMovv25");
+    contratti->Execute("DELETE FROM tbMov25");
+  }
+}
+
+ZUMEL_BOTH_BACKENDS(ActivityRowsTest);
+
+}  // namespace
+
+namespace {
+
+using testsupport::ActivitiesTest;
+
+class ActivityRowBandTest : public ActivitiesTest {};
+
+TEST_P(ActivityRowBandTest, FlagsDeletionAndBlankRowsOfTheRowBand) {
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
+  const qlonglong first = addRow(report, {{"DESCRIZION", "uno"}, {"QUANTITA2", 1}});
+  const qlonglong second = addRow(report, {{"DESCRIZION", "due"}, {"QUANTITA2", 2}});
+  openReports(1, addContract({{"NOMIN_CF", "X"}}));
+  contratti->Execute("UPDATE tbMov25 SET NUMERO_DOC1 = ? WHERE NUMERO_DOC = ?",
+                     {contract->field("NUMERO_DOC").Value(), report});
+  att->DatMov->recordset()->Requery();
+  editReport(report);
+  platform::db::Recordset::Ptr rows = att->DatMovv->recordset();
+  ASSERT_EQ(rows->RecordCount(), 2);
+  rows->MoveFirst();
+  att->Check2->setChecked(false);
+  // "Evasa": message 74, the row done, the tool pressed; No changes nothing.
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  testsupport::click(att->rowTool("Evasa"));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(74)});
+  EXPECT_FALSE(att->rowTool("Evasa")->checked());
+  EXPECT_EQ(rowValue(first, "RUN").toInt(), 0);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(att->rowTool("Evasa"));
+  EXPECT_TRUE(att->rowTool("Evasa")->checked());
+  EXPECT_EQ(rowValue(first, "RUN").toInt(), 1);
+  EXPECT_TRUE(att->Check2->isChecked());
+  // "Esclusa": message 75.
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(att->rowTool("Esclusa"));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(75)});
+  EXPECT_EQ(rowValue(first, "ESCL").toInt(), 1);
+  // "Cancella": message 3, the current row goes and the next one is current.
+  rows->MoveFirst();
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(att->rowTool("Cancella"));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(3)});
+  EXPECT_EQ(rowValue(first, "SQZ").toString(), "<gone>");
+  EXPECT_EQ(rowValue(second, "DESCRIZION").toString(), "due");
+  // "Spazio": a blank row before the current one.
+  rows = att->DatMovv->recordset();
+  rows->MoveFirst();
+  testsupport::click(att->rowTool("Spazio"));
+  EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ?", {report}), 2);
+  EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ? AND COALESCE(DESCRIZION, '') = ''", {report}), 1);
+  EXPECT_TRUE(att->Check2->isChecked());
+  att->SSTab1->setTab(0);
+  EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+}
+
+ZUMEL_BOTH_BACKENDS(ActivityRowBandTest);
+
+}  // namespace
