@@ -8,6 +8,7 @@
 #include "docdialogs/module.h"
 #include "docengine/module.h"
 #include "office/module.h"
+#include "orders/module.h"
 #include "parties/module.h"
 #include "pickers/module.h"
 #include "print/module.h"
@@ -29,6 +30,7 @@ void registerModules() {
   contracts::registerModule();
   tickets::registerModule();
   crm::registerModule();
+  orders::registerModule();
   shell::registerModule();
 }
 
