@@ -363,6 +363,64 @@ TEST_P(Evas, ConfirmChecks) {
   }
 }
 
+// What a conversion reads back once the user confirmed: the chosen option, the causal chosen
+// from the list (the current row of DatCaus), the book, the dates and the check boxes.
+TEST_P(Evas, TheCallerReadsTheChoicesBack) {
+  struct ReadBackCase {
+    const char* name;
+    std::function<void(frmEvas&)> choose;
+    int option;
+    int causal;  // 0: the causal list is not used
+    const char* registration;
+  };
+  const std::vector<ReadBackCase> readBackCases = {
+      {"SalesInvoiceWithARegistrationDate",
+       [](frmEvas& d) {
+         d.Opt(1)->click();
+         d.MaskEdBox2()->setText("20-03-25");
+       },
+       1, 0, "20-03-25"},
+      {"DeliveryNoteWithAnotherCausalAndBook",
+       [](frmEvas& d) {
+         d.Opt(2)->click();
+         auto* list = d.DBCombo1();
+         const int entry = list->findText("C/TO LAVORO");
+         ASSERT_GE(entry, 0);
+         list->setCurrentIndex(entry);
+         Q_EMIT list->activated(entry);
+         d.ActiveBarPrc()->band("Principale")->at("Bollettari").setListIndex(1);
+       },
+       2, 26, ""},
+  };
+  for (const ReadBackCase& c : readBackCases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    auto w = prepare(602, {"Fattura Vendita", "D D T"});
+    const bool confirmed = show(w.get(), 602, [&](frmEvas& d) {
+      c.choose(d);
+      d.Check(6)->setChecked(false);
+      d.ConfermaEvas();
+    });
+    ASSERT_TRUE(confirmed);
+    auto& evas = *dynamic_cast<pickers::FulfilmentDialog*>(w.get());
+    EXPECT_TRUE(evas.Opt(c.option)->isChecked());
+    EXPECT_EQ(evas.MaskEdBox16()->Text(), "15-03-25");
+    EXPECT_EQ(evas.MaskEdBox2()->ClipText().isEmpty() ? QString() : evas.MaskEdBox2()->Text(),
+              QString(c.registration));
+    EXPECT_TRUE(evas.Check(4)->isChecked());
+    EXPECT_FALSE(evas.Check(6)->isChecked());
+    if (c.causal) {
+      EXPECT_TRUE(evas.DBCombo1()->isEnabled());
+      EXPECT_EQ(evas.DatCaus()->recordset()->field("CODICE_CAUS").toLongLong(), c.causal);
+      platform::ui::Tool& books = evas.ActiveBarPrc()->band("Principale")->at("Bollettari");
+      EXPECT_TRUE(books.visible());
+      EXPECT_EQ(books.text().trimmed(), "B Conto vision");
+    }
+    EXPECT_TRUE(testsupport::boxTexts().isEmpty())
+        << testsupport::boxTexts().join("|").toStdString();
+  }
+}
+
 // Esc leaves the caller with another vrf: the caller does nothing.
 TEST_P(Evas, EscapeIsACancellation) {
   auto w = prepare(6, {"D D T"});
