@@ -75,18 +75,22 @@ QDate evasDate(const ui::MaskEdBox* box) { return core::ReadDateText(box->Text()
 
 frmEvas::frmEvas(QWidget* parent)
     : core::DesignedWindow(parent, QStringLiteral("frmEvas"),
-                           QStringLiteral("Evasione Movimento")) {
+                           QStringLiteral("Evasione Documento")) {
   auto* layout = new QVBoxLayout(this);
-  ActiveBarPrc_ = addMainToolBar(
-      layout, {{"NoteCampo", "Note    "}, {"Conferma", "Conferma"}, {"Uscita", "Uscita (Esc)"}});
+  ActiveBarPrc_ = addMainToolBar(layout, {});
   ui::Band* band = ActiveBarPrc_->band(core::kBand);
-  band->at(QStringLiteral("NoteCampo"))
-      .setToolTip(QStringLiteral(
-          "Note Integrative di corpo [\\VadizA\\Condivisa\\DittaXXX\\CommesseConfigEvas.ini]"));
-  band->at(QStringLiteral("NoteCampo")).setChecked(false);
+  // "NoteCampo" stays pressed while the notes panel shows.
+  band->addTool(
+      QStringLiteral("NoteCampo"),
+      {.caption = QStringLiteral("Note    "),
+       .type = ui::ToolType::Check,
+       .toolTip = QStringLiteral("Note Integrative di corpo "
+                                 "[\\VadizA\\Condivisa\\DittaXXX\\CommesseConfigEvas.ini]")});
+  band->addTool(QStringLiteral("Conferma"), {.caption = QStringLiteral("Conferma")});
+  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita (Esc)")});
   band->addTool(kEvasBooksTool, {.caption = kEvasBooksTool, .type = ui::ToolType::Combo});
   connect(ActiveBarPrc_, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& t) {
-    core::runTool(t, {{"NoteCampo", [this] { NoteCampo_Click(); }},
+    core::runTool(t, {{"NoteCampo", [this] { showNotes(); }},
                       {"Conferma", [this] { ConfermaEvas(); }},
                       {"Uscita", [this] { cancel(); }}});
   });
@@ -471,10 +475,13 @@ void frmEvas::Command20_Click() {
 }
 
 void frmEvas::NoteCampo_Click() {
-  ui::Tool& tool = ActiveBarPrc_->band(core::kBand)->at(QStringLiteral("NoteCampo"));
-  tool.setChecked(!tool.checked());
-  notes_->setVisible(tool.checked());
-  resize(width(), ui::TwipsToPixelsY(tool.checked() ? kEvasHeightNotes : kEvasHeightPlain, this));
+  ActiveBarPrc_->band(core::kBand)->at(QStringLiteral("NoteCampo")).click();
+}
+
+void frmEvas::showNotes() {
+  const bool on = ActiveBarPrc_->band(core::kBand)->at(QStringLiteral("NoteCampo")).checked();
+  notes_->setVisible(on);
+  resize(width(), ui::TwipsToPixelsY(on ? kEvasHeightNotes : kEvasHeightPlain, this));
 }
 
 void frmEvas::ConfermaEvas() {

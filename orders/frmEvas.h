@@ -78,6 +78,7 @@ class frmEvas : public core::DesignedWindow, public pickers::FulfilmentDialog {
   void MaskEdBox16_LostFocus();
   void MaskEdBox2_LostFocus();
   void Command20_Click();
+  // "NoteCampo" clicked: its pressed state toggles, and the notes panel follows it.
   void NoteCampo_Click();
   // "Conferma" and F2: the checks, then the dialog is hidden for the caller to read.
   void ConfermaEvas();
@@ -91,6 +92,7 @@ class frmEvas : public core::DesignedWindow, public pickers::FulfilmentDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void showNotes();
   int code() const;
   int chosenOption() const;
 

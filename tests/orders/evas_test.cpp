@@ -561,12 +561,16 @@ TEST_P(Evas, TheNotesPanel) {
   show(w.get(), 6, [](frmEvas& d) {
     EXPECT_FALSE(d.notesPanel()->isVisible());
     const int plain = d.height();
-    d.NoteCampo_Click();
+    platform::ui::Tool& note = d.ActiveBarPrc()->band("Principale")->at("NoteCampo");
+    note.click();
+    EXPECT_TRUE(note.checked());
     EXPECT_TRUE(d.notesPanel()->isVisible());
     EXPECT_TRUE(d.Chk(0)->isVisible());
     EXPECT_GT(d.height(), plain);
     d.NoteCampo_Click();
+    EXPECT_FALSE(note.checked());
     EXPECT_FALSE(d.notesPanel()->isVisible());
+    EXPECT_EQ(d.height(), plain);
     d.Chk(0)->setChecked(true);
     d.ConfermaEvas();
   });
