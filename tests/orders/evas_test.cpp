@@ -421,12 +421,31 @@ TEST_P(Evas, TheCallerReadsTheChoicesBack) {
   }
 }
 
-// Esc leaves the caller with another vrf: the caller does nothing.
-TEST_P(Evas, EscapeIsACancellation) {
-  auto w = prepare(6, {"D D T"});
-  const bool confirmed = show(w.get(), 6, [](frmEvas& d) { QTest::keyClick(&d, Qt::Key_Escape); });
-  EXPECT_FALSE(confirmed);
-  EXPECT_TRUE(dynamic_cast<pickers::FulfilmentDialog*>(w.get())->vrf()->text().isEmpty());
+// Esc, "Uscita" and the close box leave the caller with another vrf: the caller does nothing;
+// "Conferma" keeps the caller's code.
+TEST_P(Evas, LeavingTheDialog) {
+  struct LeaveCase {
+    const char* name;
+    std::function<void(frmEvas&)> leave;
+    bool confirmed;
+  };
+  auto tool = [](const char* name) {
+    return [name](frmEvas& d) { d.ActiveBarPrc()->band("Principale")->at(name).click(); };
+  };
+  const std::vector<LeaveCase> leaveCases = {
+      {"Esc", [](frmEvas& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
+      {"Uscita", tool("Uscita"), false},
+      {"CloseBox", [](frmEvas& d) { d.close(); }, false},
+      {"Conferma", tool("Conferma"), true},
+  };
+  for (const LeaveCase& c : leaveCases) {
+    SCOPED_TRACE(c.name);
+    auto w = prepare(6, {"D D T"});
+    EXPECT_EQ(show(w.get(), 6, c.leave), c.confirmed);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(dynamic_cast<pickers::FulfilmentDialog*>(w.get())->vrf()->text().isEmpty(),
+              !c.confirmed);
+  }
 }
 
 TEST_P(Evas, TheYearListAndTheDatesFollowTheChosenYear) {
