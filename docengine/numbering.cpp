@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <stdexcept>
+#include <string>
 
 #include "core/session/session.h"
 #include "core/text/procedure.h"
@@ -327,6 +328,46 @@ qlonglong takeFiscalNumber(const db::ConnectionPtr& cn, const NamedTable& named,
 }  // namespace
 
 QString numberReservationTable() { return QStringLiteral("tbNumRis"); }
+
+OrderNumber newOrderNumber(const QString& connectionString, int vrf) {
+  OrderNumber out;
+  core::runProcedure(QStringLiteral("Sect. RifRec00()"), [&] {
+    const DocKind* kind = docKind(vrf);
+    if (!kind || kind->database != QLatin1String("MOVIMENT") || kind->perYear)
+      throw std::invalid_argument("not an order, quote or request kind: " + std::to_string(vrf));
+    const QString table = docTable(vrf, QString());
+    checkName(table);
+    const QString defaultSeries = core::session().NumeroBis.trimmed();
+    // The newest header of the default series, else the newest header.
+    qlonglong key = 0;
+    QString series;
+    {
+      auto cn = db::Connection::create();
+      cn->Open(connectionString);
+      QSqlQuery q = cn->exec(QStringLiteral("SELECT NUMERO_DOC, NUMEROBIS FROM ") + table +
+                             QStringLiteral(" ORDER BY NUMERO_DOC DESC"));
+      bool newest = true;
+      while (q.next()) {
+        const QString bis = q.value(1).toString().trimmed();
+        if (newest || bis == defaultSeries) {
+          key = q.value(0).toLongLong();
+          series = bis;
+        }
+        newest = false;
+        if (bis == defaultSeries) break;
+      }
+      q.finish();
+      cn->Close();
+    }
+    // An empty series is an empty text, never null: it is a key of the numbers given out.
+    const QString given =
+        !defaultSeries.isEmpty() && vrf != 7 ? defaultSeries : (series.isNull() ? "" : series);
+    // Numbers follow the series the document gets, so two series never share a number.
+    out.number = takeVisibleNumber(connectionString, table, given, true, 0, key + 1);
+    out.series = given;
+  });
+  return out;
+}
 
 qlonglong RifRec00(const QString& connectionString, const QString& table, QString& keyField,
                    QString& extraField, int& packages, QString& date, int gapOption,

@@ -52,6 +52,21 @@ qlonglong RifRec00(const platform::db::ConnectionPtr& connection, const QString&
                    QString& keyField, QString& extraField, int& packages, QString& date,
                    int gapOption, int seriesOption);
 
+// The number and series of a new or duplicated order, quote or request for offer of the
+// window kind `vrf` (5 quote, 6 and 4001 customer order, 7 supplier order, 4000 request for
+// offer), taken in its header table on the connection string of the company's MOVIMENT. The
+// series is the default series NumeroBis when it is set and the kind is not a supplier order;
+// otherwise the series of the newest header of the default series, or of the newest header
+// when none has it (empty for an empty table). The number is the next of the working year in
+// that series, taken as RifRec00 takes it: two workstations numbering at once get different
+// numbers, and a number given out and never saved stays a gap. A failure is reported with
+// "Sect. RifRec00()" and gives number 0.
+struct OrderNumber {
+  qlonglong number = 0;
+  QString series;
+};
+OrderNumber newOrderNumber(const QString& connectionString, int vrf);
+
 // The table of the numbers given out, one row per table, year and series.
 QString numberReservationTable();
 

@@ -118,9 +118,16 @@ QList<TableDef> documentTables() {
   // Rows tied to a document row by its SQZ: the customer orders a supplier-order row serves
   // (SQZ1 their own key and order, RIFORD the customer order's NUMERO_DOC), and the notes of
   // the items of the special lists of job orders.
-  out << table(QStringLiteral("MOVIMENT"), "tbTraccOrdOF",
-               {bigint("SQZ"), identity("SQZ1"), bigint("RIFORD"), number("QUANTITA")}, {"SQZ1"},
-               {Index{"ixTraccOrdOFSqz", {"SQZ"}, false}});
+  // Supplier orders and requests for offers alike: a row's SQZ owns its traceability rows,
+  // with a short note each.
+  for (const char* kind : {"OF", "RC"})
+    out << table(
+        QStringLiteral("MOVIMENT"), QStringLiteral("tbTraccOrd") + QLatin1String(kind),
+        {bigint("SQZ"), identity("SQZ1"), bigint("RIFORD"), number("QUANTITA"), text("NOTE", 25)},
+        {"SQZ1"},
+        {Index{QStringLiteral("ixTraccOrd") + QLatin1String(kind) + QStringLiteral("Sqz"),
+               {"SQZ"},
+               false}});
   // The activity reports of a year (CONTRATTI), in the shape of the other documents: the
   // deletion by range reads their heads and deletes their rows. A report names the contract
   // it was made for (NUMERO_DOC1), whose deletion takes the report with it, and its call type
@@ -338,6 +345,9 @@ QList<Column> headerColumns() {
   // The address dialog: the job order's locked second name line and the second party's
   // telephone.
   c << text("NOMIN_CF0") << text("TELEFONO_CF2");
+  // The telephone or fax of an order or quote, which a fulfilment copies into the order it
+  // makes.
+  c << text("FAX1");
   return c;
 }
 
@@ -404,6 +414,8 @@ QList<Column> rowColumns() {
   // the detail of the cost type and the cost or revenue centre).
   c << text("RMA") << text("ACTN") << flag("CARPROD") << flag("SENDD") << text("CODCONTO")
     << text("TIPOCONTO") << text("TIPOCOSTO") << text("SPECIFCOSTO") << integer("CODCENTROC");
+  // The work state of a customer-order or supplier-order row.
+  c << text("STATOLAV");
   return c;
 }
 

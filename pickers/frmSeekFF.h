@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include "docengine/ddtrefs.h"
+#include "pickers/fulfilmentdialog.h"
 #include "pickers/protocol.h"
 
 class QLineEdit;
@@ -26,15 +27,6 @@ class ToolBands;
 }  // namespace platform::ui
 
 namespace pickers {
-
-// What the document picker writes into the fulfilment dialog: the number of the existing
-// target document and its series.
-class FulfilmentDialog {
- public:
-  virtual ~FulfilmentDialog() = default;
-  virtual platform::ui::MaskEdBox* MaskEdBox19() const = 0;
-  virtual platform::ui::MaskEdBox* MaskEdBox18() const = 0;
-};
 
 class frmSeekFF : public PickerWindow, public docengine::DocumentPicker {
   Q_OBJECT

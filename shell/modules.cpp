@@ -9,6 +9,7 @@
 #include "docdialogs/module.h"
 #include "docengine/module.h"
 #include "office/module.h"
+#include "orders/module.h"
 #include "parties/module.h"
 #include "pickers/module.h"
 #include "print/module.h"
@@ -31,6 +32,7 @@ void registerModules() {
   activities::registerModule();
   tickets::registerModule();
   crm::registerModule();
+  orders::registerModule();
   shell::registerModule();
 }
 

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QStringList>
+#include <memory>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/forms.h"
 #include "docengine/neighbours.h"
 #include "docengine/schema.h"
+#include "orders/module.h"
 #include "pickers/frmSeekFF.h"
+#include "pickers/fulfilmentdialog.h"
 #include "pickers/neighbours.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -19,7 +24,6 @@
 #include "platform/ui/controls.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/doc_fixture.h"
-#include "tests/support/fulfilment_dialog.h"
 #include "tests/support/listed.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
@@ -42,8 +46,18 @@ class SeekFF : public coretest::CoreDbTest {
     s.RicTab = false;
     jobs = inst->open(s.PathDitta + "COMMESSE.mdf");
     db::schema::ensureTable(*jobs, "tbCom24");
+    // The fulfilment dialog that opens the picker, with "Ultimo Documento" checked.
+    orders::registerModule();
+    s.AnnoSuff = "24";
+    db::schema::ensureTable(*inst->open(s.PathDitta + "BOLLE.mdf"), "tbBol24");
+    window.reset(core::createForm("frmEvas"));
+    evas = dynamic_cast<pickers::FulfilmentDialog*>(window.get());
+    ASSERT_NE(evas, nullptr);
+    evas->Check(1)->setChecked(true);
+    evas->Check(3)->setChecked(true);
   }
   void TearDown() override {
+    window.reset();
     core::unregisterForm("frmSeekFF");
     core::session().AccessoRapido = false;
     core::session().RicTab = false;
@@ -80,11 +94,12 @@ class SeekFF : public coretest::CoreDbTest {
   }
   void pick(std::function<void(frmSeekFF&)> act) {
     whenModalShown<frmSeekFF>(std::move(act));
-    pickers::SeekDocEvas(dialog, "CM", 0, "24");
+    pickers::SeekDocEvas(*evas, "CM", 0, "24");
   }
 
   db::Connection::Ptr jobs;
-  testsupport::FulfilmentTestDialog dialog;
+  std::unique_ptr<QDialog> window;
+  pickers::FulfilmentDialog* evas = nullptr;
 };
 
 TEST_P(SeekFF, FastAccessListsTheNewest26AndTheNameSearchTheWholeYear) {
@@ -113,7 +128,7 @@ TEST_P(SeekFF, FastAccessListsTheNewest26AndTheNameSearchTheWholeYear) {
     EXPECT_EQ(listed(p), newest);
     p.cancel();
   });
-  EXPECT_TRUE(dialog.MaskEdBox19()->Text().isEmpty());
+  EXPECT_TRUE(evas->MaskEdBox19()->ClipText().isEmpty());
   EXPECT_TRUE(boxTexts().isEmpty());
 }
 
@@ -168,9 +183,9 @@ TEST_P(SeekFF, TheConfirmFillsTheFulfilmentDialog) {
     p.DatSeekFF->recordset()->MoveLast();
     p.confirm();
   });
-  EXPECT_EQ(dialog.MaskEdBox19()->Text(), "25");
-  EXPECT_EQ(dialog.MaskEdBox18()->Text(), "B25");
-  EXPECT_FALSE(dialog.Check3->isChecked());
+  EXPECT_EQ(evas->MaskEdBox19()->ClipText(), "25");
+  EXPECT_EQ(evas->MaskEdBox18()->ClipText(), "B25");
+  EXPECT_FALSE(evas->Check(3)->isChecked());
   EXPECT_TRUE(boxTexts().isEmpty());
 }
 
@@ -182,8 +197,8 @@ TEST_P(SeekFF, AnEmptyYearOpensEmptyAndTheConfirmGives5) {
     EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(5)}));
     p.cancel();
   });
-  EXPECT_TRUE(dialog.MaskEdBox19()->Text().isEmpty());
-  EXPECT_TRUE(dialog.Check3->isChecked());
+  EXPECT_TRUE(evas->MaskEdBox19()->ClipText().isEmpty());
+  EXPECT_TRUE(evas->Check(3)->isChecked());
 }
 
 ZUMEL_BOTH_BACKENDS(SeekFF);
