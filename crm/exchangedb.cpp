@@ -52,7 +52,7 @@ const QString kExchangeShown = QStringLiteral("Zumel_ScambioAC.mdf");
 // The tables of the exchange database besides the template's: the contact lists and the
 // history.
 const QStringList& exchangeTables() {
-  static const QStringList t{QStringLiteral("tbXContacts"),   QStringLiteral("tbXCustomers"),
+  static const QStringList t{QStringLiteral("tbXContacts"),    QStringLiteral("tbXCustomers"),
                              QStringLiteral("tbXEducational"), QStringLiteral("tbXLocked"),
                              QStringLiteral("tbXOther"),       QStringLiteral("tbXRetailers"),
                              QStringLiteral("tbXSignallers"),  QStringLiteral("tbXContacts_2"),
@@ -91,8 +91,8 @@ QString exchangeColumns(db::Connection& x, const QString& table, const QStringLi
   QSqlQuery kind = x.exec(
       QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {table});
   if (!kind.next() || kind.value(0).toString() != QLatin1String("table"))
-    throw core::RuntimeError(3265, QStringLiteral("The exchange file has no table ") + table +
-                                       QLatin1Char('.'));
+    throw core::RuntimeError(
+        3265, QStringLiteral("The exchange file has no table ") + table + QLatin1Char('.'));
   QStringList present;
   QSqlQuery info = x.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
   while (info.next()) present << info.value(0).toString().toUpper();
@@ -155,8 +155,8 @@ void ExportDB(frmCCArea& area) {
       if (QFile::exists(f) && !QFile::remove(f))
         throw core::RuntimeError(75, QStringLiteral("Path/File access error: ") + designed);
 
-    step = QStringLiteral("Copying, compacting database (") + kExchangeShown +
-           QStringLiteral(") ...");
+    step =
+        QStringLiteral("Copying, compacting database (") + kExchangeShown + QStringLiteral(") ...");
     x = openExchange(designed, true);
     const db::ConnectionPtr company = shown->ActiveConnection();
     // The template's empty structure.
@@ -179,20 +179,19 @@ void ExportDB(frmCCArea& area) {
     const QStringList made = core::tablesOfCatalog(x);
     for (const QString& t : exchangeTables())
       if (!made.contains(t, Qt::CaseInsensitive))
-        throw core::RuntimeError(3265, QStringLiteral("Invalid object name '") + t +
-                                           QStringLiteral("'."));
+        throw core::RuntimeError(
+            3265, QStringLiteral("Invalid object name '") + t + QStringLiteral("'."));
 
     step = QStringLiteral("Opening data tables ...");
     mainProgress(80);
     const QString table = area.currentList();
     const int list = area.listNumber();
     if (!made.contains(table, Qt::CaseInsensitive))
-      throw core::RuntimeError(3265, QStringLiteral("Invalid object name '") + table +
-                                         QStringLiteral("'."));
+      throw core::RuntimeError(
+          3265, QStringLiteral("Invalid object name '") + table + QStringLiteral("'."));
     db::RecordsetPtr xList = openRows(
         QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"), x, {}, true);
-    db::RecordsetPtr xDati =
-        openRows(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"), x, {}, true);
+    db::RecordsetPtr xDati = openRows(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"), x, {}, true);
     db::RecordsetPtr source =
         openRows(core::QueryAttiva(shown, QStringLiteral("*")), company, shown->parameters());
 
@@ -230,9 +229,9 @@ void ExportDB(frmCCArea& area) {
   if (x && x->isOpen()) x->Close();
   mainProgress(0);
   if (done)
-    ui::Dialogs::msgBox(core::DizionMsg(552) + QLatin1Char(':') + kCrLf + kCrLf + folder +
-                            kExchangeShown,
-                        ui::vbInformation);
+    ui::Dialogs::msgBox(
+        core::DizionMsg(552) + QLatin1Char(':') + kCrLf + kCrLf + folder + kExchangeShown,
+        ui::vbInformation);
 }
 
 void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
@@ -280,9 +279,8 @@ void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
     const int list = area.listNumber();
     const QString listColumns =
         exchangeColumns(*x, table, {QStringLiteral("CODICE"), QStringLiteral("NOMINATIVO")});
-    const QString historyColumns =
-        exchangeColumns(*x, QStringLiteral("tbXDati"),
-                        {QStringLiteral("TIPOTAB"), QStringLiteral("CODNOM")});
+    const QString historyColumns = exchangeColumns(
+        *x, QStringLiteral("tbXDati"), {QStringLiteral("TIPOTAB"), QStringLiteral("CODNOM")});
     QString sql = QStringLiteral("SELECT ") + listColumns + QStringLiteral(" FROM ") + table;
     QVariantList params;
     if (!agent.isEmpty()) {
@@ -290,8 +288,8 @@ void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
       params << agent.toUpper();
     }
     sql += QStringLiteral(" ORDER BY NOMINATIVO");
-    if (!agent.isEmpty() && !listColumns.split(QStringLiteral(", ")).contains(
-                                QStringLiteral("REFERENTE"), Qt::CaseInsensitive))
+    if (!agent.isEmpty() && !listColumns.split(QStringLiteral(", "))
+                                 .contains(QStringLiteral("REFERENTE"), Qt::CaseInsensitive))
       throw core::RuntimeError(3265, QStringLiteral("The table ") + table +
                                          QStringLiteral(" of the exchange file has no column "
                                                         "REFERENTE."));
@@ -384,8 +382,8 @@ void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
     x->Close();
     if (report) report->RichTextBox1->setText(text);
     ui::Dialogs::msgBox(core::DizionMsg(43) + kCrLf + kCrLf + core::DizionMsg(158) +
-                              QLatin1Char(' ') + QString::number(processed),
-                          ui::vbInformation);
+                            QLatin1Char(' ') + QString::number(processed),
+                        ui::vbInformation);
     area.busy = false;
     done = true;
   } catch (const ExchangeCopyFailed&) {

@@ -44,8 +44,8 @@ QRadioButton* managementOption(QWidget* parent, QGridLayout* grid, const char* n
   return o;
 }
 
-ui::MaskEdBox* managementBox(QWidget* parent, QGridLayout* grid, const char* name, int row,
-                             int col, int span = 1) {
+ui::MaskEdBox* managementBox(QWidget* parent, QGridLayout* grid, const char* name, int row, int col,
+                             int span = 1) {
   auto* b = new ui::MaskEdBox(parent, QLatin1String(name));
   grid->addWidget(b, row, col, 1, span);
   return b;
@@ -84,8 +84,8 @@ frmCCAreaMnt::frmCCAreaMnt(QWidget* parent)
   grid->addWidget(Label2, 2, 0);
   MaskEdBox1 = managementBox(this, grid, "MaskEdBox1", 2, 1);
   MaskEdBox1->setMask(QStringLiteral("####"));
-  Check1 = ui::newCheckBox(this, QStringLiteral("Check1"),
-                           QStringLiteral("applica query corrente ..."));
+  Check1 =
+      ui::newCheckBox(this, QStringLiteral("Check1"), QStringLiteral("applica query corrente ..."));
   grid->addWidget(Check1, 2, 2, 1, 2);
   Option2 = managementOption(this, grid, "Option2", "Esporta su database esterno (SQL Server)",
                              "(Solo tabella corrente)", 3);
@@ -128,8 +128,7 @@ frmCCAreaMnt::frmCCAreaMnt(QWidget* parent)
   Check5 = ui::newCheckBox(this, QStringLiteral("Check5"),
                            QStringLiteral("Primo record di intestazione"));
   grid->addWidget(Check5, 11, 1, 1, 2);
-  Option6 =
-      managementOption(this, grid, "Option6", "Importa Clienti (da @/Zumel)", nullptr, 12);
+  Option6 = managementOption(this, grid, "Option6", "Importa Clienti (da @/Zumel)", nullptr, 12);
   Option7 = managementOption(this, grid, "Option7", "... Fornitori (da @/Zumel)", nullptr, 13);
   Image1 = ui::newControl<QLabel>(this, QStringLiteral("Image1"));
   grid->addWidget(Image1, 0, 4, 3, 1);
@@ -198,9 +197,9 @@ void frmCCAreaMnt::Option_Click(int option) {
 }
 
 void frmCCAreaMnt::Command13_Click() {
-  const QString path =
-      office::DocApriFile(QStringLiteral("O"), QStringLiteral("Testo (*.txt)|*.txt|CSV (*.csv)|*.csv"),
-                          QStringLiteral("Zumel"), core::session().PathBase, this);
+  const QString path = office::DocApriFile(QStringLiteral("O"),
+                                           QStringLiteral("Testo (*.txt)|*.txt|CSV (*.csv)|*.csv"),
+                                           QStringLiteral("Zumel"), core::session().PathBase, this);
   if (!path.isEmpty()) Text1->setText(path);
 }
 
@@ -210,9 +209,9 @@ void frmCCAreaMnt::Command2_Click() { office::ElabBIGT(4, Command2); }
 
 void frmCCAreaMnt::Conferma() {
   if (Option5->isChecked() && MaskEdBox3->Text().trimmed().isEmpty()) {
-    ui::Dialogs::msgBox(core::DizionMsg(99) + QStringLiteral(" (") + Label3->text() +
-                            QLatin1Char(')'),
-                        ui::vbExclamation);
+    ui::Dialogs::msgBox(
+        core::DizionMsg(99) + QStringLiteral(" (") + Label3->text() + QLatin1Char(')'),
+        ui::vbExclamation);
     return;
   }
   hide();
@@ -256,6 +255,9 @@ void GestMnt(frmCCArea& area) {
       case 3:
         ImportDB(area, d);
         break;
+      case 5:
+        ImportStat(area, d);
+        break;
       default:
         break;
     }
@@ -268,7 +270,8 @@ void registerManagementDialog() {
   core::registerWindow<frmCCAreaMnt>(QStringLiteral("frmCCAreaMnt"));
   // The "Gestione" of the commercial area window that is open.
   core::registerOpener(QStringLiteral("GestMnt"), [](QVariantList&) {
-    if (auto* area = qobject_cast<frmCCArea*>(core::formAperti().find(QStringLiteral("Seicentonov"))))
+    if (auto* area =
+            qobject_cast<frmCCArea*>(core::formAperti().find(QStringLiteral("Seicentonov"))))
       GestMnt(*area);
   });
 }

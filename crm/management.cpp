@@ -14,7 +14,7 @@ namespace crm {
 
 namespace ui = platform::ui;
 
-bool managementOperationBuilt(int option) { return option == 2 || option == 3; }
+bool managementOperationBuilt(int option) { return option == 2 || option == 3 || option == 5; }
 
 void closeOtherWindows() {
   const QList<core::FormAperti::Entry> entries = core::formAperti().entries();

@@ -3,6 +3,8 @@
 // in the shared documents folder written by the export, edited here with the SQLite library
 // as an agent would, and read back by the import.
 
+#include "crm/management.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -20,14 +22,12 @@
 
 #include "core/session/session.h"
 #include "crm/frmCCAreaMnt.h"
-#include "crm/management.h"
 #include "pickers/frmVAgend.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/richtextbox.h"
 #include "print/stamprpt.h"
-#include "tests/crm/crm_fixture.h"
-#include "tests/support/modal_show.h"
+#include "tests/crm/management_fixture.h"
 
 namespace {
 
@@ -64,29 +64,10 @@ class ExchangeFile {
   QString name_;
 };
 
-class ManagementTest : public testsupport::AreaTest {
+class ManagementTest : public testsupport::ManagementFixture {
  protected:
   static QString designedFile() { return print::reportDocumentsFolder() + "ZUMEL_SCAMBIOAC.mdf"; }
   static QString nativeFile() { return platform::fs::nativePath(designedFile()); }
-
-  // "Gestione" clicked; `act` works the dialog while it is shown.
-  void gestione(std::function<void(frmCCAreaMnt&)> act) {
-    bool shown = false;
-    testsupport::whenModalShown<frmCCAreaMnt>([&](frmCCAreaMnt& d) {
-      shown = true;
-      act(d);
-    });
-    window->ActiveBarPrc_ToolClick("Gestione");
-    EXPECT_TRUE(shown);
-  }
-  // The option chosen and confirmed.
-  void run(int option, std::function<void(frmCCAreaMnt&)> fill = {}) {
-    gestione([option, fill](frmCCAreaMnt& d) {
-      d.options()[size_t(option - 1)]->click();
-      if (fill) fill(d);
-      d.Conferma();
-    });
-  }
   QStringList history(const QString& name) {
     QSqlQuery q = contratti->exec(
         "SELECT d.DESCRIZION FROM tbXDati d JOIN tbXContacts c ON c.CODICE = d.CODNOM"
@@ -106,9 +87,9 @@ class ManagementTest : public testsupport::AreaTest {
   void threeContacts() {
     const qlonglong alfa = addContact(
         "tbXContacts", {{"NOMINATIVO", "Alfa"}, {"REFERENTE", "ROSSI"}, {"PROVINCIA", "MI"}});
-    const qlonglong beta = addContact("tbXContacts", {{"NOMINATIVO", "Beta d'Oro"},
-                                                      {"REFERENTE", "ROSSI"},
-                                                      {"TELEFONO", "02 111"}});
+    const qlonglong beta =
+        addContact("tbXContacts",
+                   {{"NOMINATIVO", "Beta d'Oro"}, {"REFERENTE", "ROSSI"}, {"TELEFONO", "02 111"}});
     addContact("tbXContacts", {{"NOMINATIVO", "Gamma"}, {"REFERENTE", "BIANCHI"}});
     addHistory(0, alfa, "", "010624", "Alfa primo");
     addHistory(0, alfa, "", "020624", "Alfa secondo");
@@ -144,10 +125,10 @@ TEST_P(ManagementTest, GestioneOpensTheDialogAndEachOptionEnablesItsOwnFields) {
     EXPECT_EQ(d.Check1->text(), "applica query corrente ... (No Bloccato, No Documenti)");
     EXPECT_EQ(d.Combo1->currentIndex(), 1);
     EXPECT_EQ(d.chosen(), 0);
-    const QList<QWidget*> fields{d.Combo1,      d.Label14, d.MaskEdBox14, d.Label2,   d.MaskEdBox1,
-                                 d.Check1,      d.Label1,  d.MaskEdBox2,  d.Check2,   d.Check3,
-                                 d.Check4,      d.Command1, d.Command2,   d.Label3,   d.MaskEdBox3,
-                                 d.Label4,      d.Text1,   d.Command13,   d.Check5};
+    const QList<QWidget*> fields{d.Combo1, d.Label14,  d.MaskEdBox14, d.Label2, d.MaskEdBox1,
+                                 d.Check1, d.Label1,   d.MaskEdBox2,  d.Check2, d.Check3,
+                                 d.Check4, d.Command1, d.Command2,    d.Label3, d.MaskEdBox3,
+                                 d.Label4, d.Text1,    d.Command13,   d.Check5};
     const std::map<int, QList<QWidget*>> own{
         {1, {d.Combo1, d.Label14, d.MaskEdBox14, d.Label2, d.MaskEdBox1, d.Check1}},
         {2, {}},
@@ -176,7 +157,6 @@ TEST_P(ManagementTest, GestioneOpensTheDialogAndEachOptionEnablesItsOwnFields) {
 TEST_P(ManagementTest, TheStatisticsImportAsksForItsNameBeforeTheDialogConfirms) {
   open();
   gestione([](frmCCAreaMnt& d) {
-    d.Option5->setEnabled(true);
     d.Option5->click();
     d.Conferma();
     EXPECT_TRUE(d.isVisible());
@@ -202,15 +182,16 @@ TEST_P(ManagementTest, ExportAndImportRoundTripThroughTheExchangeFile) {
                        " d.CODNOM WHERE d.TIPOTAB = 0 ORDER BY d.SQZ"),
               (QStringList{"Alfa primo", "Alfa secondo", "Beta unico"}));
     EXPECT_EQ(x.column("SELECT COUNT(*) FROM tbXDati"), QStringList{"3"});
-    for (const char* t : {"tbXCustomers", "tbXEducational", "tbXLocked", "tbXOther",
-                          "tbXRetailers", "tbXSignallers", "tbXContacts_2", "tbXContacts_3"})
+    for (const char* t : {"tbXCustomers", "tbXEducational", "tbXLocked", "tbXOther", "tbXRetailers",
+                          "tbXSignallers", "tbXContacts_2", "tbXContacts_3"})
       EXPECT_EQ(x.column(QString("SELECT COUNT(*) FROM ") + t), QStringList{"0"}) << t;
     // The agent's changes: a history text, a new contact with its history, a new phone.
     x.run("UPDATE tbXDati SET DESCRIZION = 'Alfa cambiato' WHERE DESCRIZION = 'Alfa secondo'");
     x.run("UPDATE tbXContacts SET TELEFONO = '02 999' WHERE NOMINATIVO = 'Beta d''Oro'");
     x.run("INSERT INTO tbXContacts (NOMINATIVO, REFERENTE) VALUES ('Delta', 'Rossi')");
-    x.run("INSERT INTO tbXDati (TIPOTAB, CODNOM, DESCRIZION) SELECT 0, CODICE, 'Delta nuovo'"
-          " FROM tbXContacts WHERE NOMINATIVO = 'Delta'");
+    x.run(
+        "INSERT INTO tbXDati (TIPOTAB, CODNOM, DESCRIZION) SELECT 0, CODICE, 'Delta nuovo'"
+        " FROM tbXContacts WHERE NOMINATIVO = 'Delta'");
     x.run("UPDATE tbXContacts SET TELEFONO = '03 333' WHERE NOMINATIVO = 'Gamma'");
   }
   ui::Dialogs::clearShown();
@@ -248,8 +229,9 @@ TEST_P(ManagementTest, SimulationReportsAndWritesNothing) {
   exportList();
   {
     ExchangeFile x(nativeFile());
-    x.run("INSERT INTO tbXContacts (NOMINATIVO, REFERENTE, PROVINCIA) VALUES ('Delta', 'ROSSI',"
-          " 'TO')");
+    x.run(
+        "INSERT INTO tbXContacts (NOMINATIVO, REFERENTE, PROVINCIA) VALUES ('Delta', 'ROSSI',"
+        " 'TO')");
     x.run("UPDATE tbXContacts SET REFERENTE = 'ROSSI' WHERE NOMINATIVO = 'Gamma'");
     x.run("UPDATE tbXDati SET DESCRIZION = 'cambiato'");
   }
@@ -268,8 +250,9 @@ TEST_P(ManagementTest, SimulationReportsAndWritesNothing) {
   importFor("ROSSI", true);
   poll.stop();
   report.replace("\r\n", "\n").replace('\r', '\n');
-  EXPECT_EQ(report, "\nModify-> Alfa  (MI)\nModify-> Beta d'Oro\nNew   -> Delta  (TO)\n"
-                    "Modify-> Gamma\nReference Not Correspond ...")
+  EXPECT_EQ(report,
+            "\nModify-> Alfa  (MI)\nModify-> Beta d'Oro\nNew   -> Delta  (TO)\n"
+            "Modify-> Gamma\nReference Not Correspond ...")
       << report.toStdString();
   EXPECT_EQ(companyNames(), (QStringList{"Alfa", "Beta d'Oro", "Gamma"}));
   EXPECT_EQ(history("Alfa"), (QStringList{"Alfa primo", "Alfa secondo"}));
@@ -281,10 +264,12 @@ TEST_P(ManagementTest, NamesOnlyAddsTheMissingContactWithoutItsHistory) {
   exportList();
   {
     ExchangeFile x(nativeFile());
-    x.run("INSERT INTO tbXContacts (NOMINATIVO, REFERENTE, TELEFONO) VALUES ('Delta', 'ROSSI',"
-          " '011')");
-    x.run("INSERT INTO tbXDati (TIPOTAB, CODNOM, DESCRIZION) SELECT 0, CODICE, 'Delta nuovo'"
-          " FROM tbXContacts WHERE NOMINATIVO = 'Delta'");
+    x.run(
+        "INSERT INTO tbXContacts (NOMINATIVO, REFERENTE, TELEFONO) VALUES ('Delta', 'ROSSI',"
+        " '011')");
+    x.run(
+        "INSERT INTO tbXDati (TIPOTAB, CODNOM, DESCRIZION) SELECT 0, CODICE, 'Delta nuovo'"
+        " FROM tbXContacts WHERE NOMINATIVO = 'Delta'");
     x.run("UPDATE tbXDati SET DESCRIZION = 'Alfa cambiato' WHERE DESCRIZION = 'Alfa primo'");
   }
   importFor("", false, true);
@@ -328,8 +313,9 @@ struct RefusedCase {
 
 TEST_P(ManagementTest, AReturnedFileWithoutTheExpectedTableIsRefusedBeforeAnythingIsWritten) {
   const RefusedCase cases[] = {
-      {"view", "ALTER TABLE tbXContacts RENAME TO tbXOld; CREATE VIEW tbXContacts AS SELECT *"
-               " FROM tbXOld"},
+      {"view",
+       "ALTER TABLE tbXContacts RENAME TO tbXOld; CREATE VIEW tbXContacts AS SELECT *"
+       " FROM tbXOld"},
       {"no name", "ALTER TABLE tbXContacts DROP COLUMN NOMINATIVO"},
       {"no history", "DROP TABLE tbXDati"}};
   threeContacts();
