@@ -134,7 +134,6 @@ frmCCAreaMnt::frmCCAreaMnt(QWidget* parent)
   grid->addWidget(Image1, 0, 4, 3, 1);
 
   const std::array<QRadioButton*, 7> all = options();
-  for (int i = 0; i < 7; ++i) all[size_t(i)]->setEnabled(managementOperationBuilt(i + 1));
   for (int i = 0; i < 7; ++i)
     core::connectProcedure(all[size_t(i)], &QRadioButton::clicked, this,
                            QStringLiteral("Sect. Option_Click()"),
@@ -249,14 +248,24 @@ void GestMnt(frmCCArea& area) {
     ui::Hourglass wait;
     gestione->setEnabled(false);
     switch (d.chosen()) {
+      case 1:
+        EstrSQL(area, d);
+        break;
       case 2:
         ExportDB(area);
         break;
       case 3:
         ImportDB(area, d);
         break;
+      case 4:
+        EstrMapApp(area, d, area.DatF->recordset());
+        break;
       case 5:
         ImportStat(area, d);
+        break;
+      case 6:
+      case 7:
+        ImportCF(area, d);
         break;
       default:
         break;

@@ -14,8 +14,6 @@ namespace crm {
 
 namespace ui = platform::ui;
 
-bool managementOperationBuilt(int option) { return option == 2 || option == 3 || option == 5; }
-
 void closeOtherWindows() {
   const QList<core::FormAperti::Entry> entries = core::formAperti().entries();
   for (qsizetype i = entries.size() - 1; i >= 1; --i) {

@@ -11,10 +11,6 @@ namespace crm {
 class frmCCArea;
 class frmCCAreaMnt;
 
-// Whether the operation of option `option` (1 to 7) of the dialog is there; the dialog keeps
-// the options of the others disabled.
-bool managementOperationBuilt(int option);
-
 // The mailing-list export (Option1).
 void EstrSQL(frmCCArea& area, frmCCAreaMnt& dialog);
 // The exchange database for an agent (Option2) and its return (Option3).

@@ -10,7 +10,6 @@
 
 #include "articles/schema.h"
 #include "core/session/session.h"
-
 #include "crm/frmCCAreaMnt.h"
 #include "tests/crm/crm_fixture.h"
 #include "tests/support/modal_show.h"

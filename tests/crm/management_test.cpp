@@ -154,6 +154,35 @@ TEST_P(ManagementTest, GestioneOpensTheDialogAndEachOptionEnablesItsOwnFields) {
   EXPECT_TRUE(boxTexts().isEmpty());
 }
 
+TEST_P(ManagementTest, EachOptionRunsItsOperationFromConferma) {
+  open();
+  QFile::remove(nativeFile());
+  // The first box of each operation on an empty list without files; a question is answered No.
+  struct FirstBox {
+    int option;
+    QString text;
+    bool question;
+  };
+  const std::vector<FirstBox> cases{
+      {1, core::DizionMsg(5), false},
+      {2, core::DizionMsg(580) + "\r\n[" + core::DizionMsg(145) + "]", true},
+      {3,
+       core::DizionMsg(32) + "\r\n\r\n[" + print::reportDocumentsFolder() + "Zumel_ScambioAC.mdf]",
+       false},
+      {4, core::DizionMsg(5), false},
+      {5, core::DizionMsg(541), true},
+      {6, core::DizionMsg(541), true},
+      {7, core::DizionMsg(541), true}};
+  for (const FirstBox& c : cases) {
+    ui::Dialogs::clearShown();
+    if (c.question) ui::Dialogs::queueAnswer(ui::vbNo);
+    run(c.option, [](frmCCAreaMnt& d) { d.MaskEdBox3->setText("Campagna"); });
+    EXPECT_EQ(boxTexts(), QStringList{c.text}) << c.option;
+    EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0) << c.option;
+    EXPECT_TRUE(tool("Gestione")->enabled()) << c.option;
+  }
+}
+
 TEST_P(ManagementTest, TheStatisticsImportAsksForItsNameBeforeTheDialogConfirms) {
   open();
   gestione([](frmCCAreaMnt& d) {

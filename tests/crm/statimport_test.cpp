@@ -47,8 +47,8 @@ class StatImportTest : public testsupport::ManagementFixture {
 };
 
 TEST_P(StatImportTest, ADelimitedFileBecomesLinkedRowsAndTheFlagsFollowTheCampaign) {
-  const qlonglong mario =
-      addContact("tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
+  const qlonglong mario = addContact(
+      "tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
   const qlonglong anna =
       addContact("tbXContacts", {{"NOMINATIVO", "Anna"}, {"EMAIL1", "anna@y.it  "}});
   const qlonglong luca = addContact(
@@ -64,22 +64,19 @@ TEST_P(StatImportTest, ADelimitedFileBecomesLinkedRowsAndTheFlagsFollowTheCampai
              {"NOTHING", 0, 0, "X"},
              {"STATNOM"}});
   writeAnsi(platform::fs::nativePath(designedFile()),
-            {"EMAIL;STATUS;OPENS;CLICKS;CLICKED;UNSUB;X;STATNOM",
-             "# a note of the service",
+            {"EMAIL;STATUS;OPENS;CLICKS;CLICKED;UNSUB;X;STATNOM", "# a note of the service",
              "mario@x.it;delivered;2;0;FALSE;FALSE;junk;",
              "anna@y.it;a status longer than twenty characters;0;0,5;false;TRUE;junk;Altra",
-             "d'ar@z.it;opened;0;0;True;FALSE;junk",
-             "nobody@q.it;bounced"});
+             "d'ar@z.it;opened;0;0;True;FALSE;junk", "nobody@q.it;bounced"});
   open();
   importStat(designedFile(), true);
-  EXPECT_EQ(boxTexts().last(),
-            core::DizionMsg(43) + "\r\n\r\n[" + core::DizionMsg(1562) + ": 4]");
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(43) + "\r\n\r\n[" + core::DizionMsg(1562) + ": 4]");
   const QString m = QString::number(mario), a = QString::number(anna), l = QString::number(luca);
-  EXPECT_EQ(statRows(), (QStringList{
-                            "mario@x.it|DELIVERED|2|0|0|0|Giugno|0|150624|" + m + "|0",
-                            "anna@y.it|A STATUS LONGER THAN|0|0.5|0|1|Altra|0|150624|" + a + "|0",
-                            "d’ar@z.it|OPENED|0|0|1|0|Giugno|0|150624|" + l + "|0",
-                            "nobody@q.it|BOUNCED|0|0|0|0|Giugno|0|150624||1"}));
+  EXPECT_EQ(statRows(),
+            (QStringList{"mario@x.it|DELIVERED|2|0|0|0|Giugno|0|150624|" + m + "|0",
+                         "anna@y.it|A STATUS LONGER THAN|0|0.5|0|1|Altra|0|150624|" + a + "|0",
+                         "d’ar@z.it|OPENED|0|0|1|0|Giugno|0|150624|" + l + "|0",
+                         "nobody@q.it|BOUNCED|0|0|0|0|Giugno|0|150624||1"}));
   EXPECT_EQ(newsletter(mario), 1);
   EXPECT_EQ(newsletter(anna), 1);
   EXPECT_EQ(newsletter(luca), 1);
@@ -87,23 +84,24 @@ TEST_P(StatImportTest, ADelimitedFileBecomesLinkedRowsAndTheFlagsFollowTheCampai
 }
 
 TEST_P(StatImportTest, AFixedWidthFileTakesItsDateAndTheLayoutsPath) {
-  const qlonglong mario =
-      addContact("tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
+  const qlonglong mario = addContact(
+      "tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
   addLayout("U", "I", 0, QVariant(), designedFile(), 1,
             {{"EMAIL", 1, 12}, {"CLICKS", 13, 3, "N"}, {"DATE", 16, 6}, {"TIPOTAB", 22, 1, "N"}});
   writeAnsi(platform::fs::nativePath(designedFile()),
             {"mario@x.it  000010124 ", "o'neil@x.it 0033112242"});
   open();
   importStat(QString(), false);
-  EXPECT_EQ(statRows(), (QStringList{"mario@x.it  ||0|0|0|0|Giugno|0|010124|" + QString::number(mario) + "|0",
-                                     "o neil@x.it ||0|3|0|0|Giugno|2|311224||1"}));
+  EXPECT_EQ(statRows(),
+            (QStringList{"mario@x.it  ||0|0|0|0|Giugno|0|010124|" + QString::number(mario) + "|0",
+                         "o neil@x.it ||0|3|0|0|Giugno|2|311224||1"}));
   // Nobody of the list opened or clicked.
   EXPECT_EQ(newsletter(mario), 0);
 }
 
 TEST_P(StatImportTest, AMissingFileOrLayoutLeavesEveryFlagAsItWas) {
-  const qlonglong mario =
-      addContact("tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
+  const qlonglong mario = addContact(
+      "tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
   open();
   importStat(designedFile(), false);
   EXPECT_EQ(boxTexts().last(), core::DizionMsg(608));
@@ -116,10 +114,10 @@ TEST_P(StatImportTest, AMissingFileOrLayoutLeavesEveryFlagAsItWas) {
 }
 
 TEST_P(StatImportTest, ALineThatFailsRollsBackTheRowsAndTheClearedFlags) {
-  const qlonglong mario =
-      addContact("tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
-  const qlonglong anna =
-      addContact("tbXContacts", {{"NOMINATIVO", "Anna"}, {"EMAIL", "anna@y.it"}, {"NEWSLETTER", 1}});
+  const qlonglong mario = addContact(
+      "tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
+  const qlonglong anna = addContact(
+      "tbXContacts", {{"NOMINATIVO", "Anna"}, {"EMAIL", "anna@y.it"}, {"NEWSLETTER", 1}});
   // The second line names a column the statistics do not have.
   addLayout("U", "I", 1, ";", QString(), 0, {{"EMAIL"}, {"OPENS", 0, 0, "N"}, {"STATUS"}});
   writeAnsi(platform::fs::nativePath(designedFile()), {"mario@x.it;0;sent", "anna@y.it;1;sent"});
