@@ -130,7 +130,8 @@ void ExportDB(frmCCArea& area) {
   QString step;
   const core::Session& s = core::session();
   const db::RecordsetPtr shown = area.DatF->recordset();
-  const long count = shown && shown->isOpen() ? shown->RecordCount() : 0;
+  if (!shown || !shown->isOpen()) return;
+  const long count = shown->RecordCount();
   QString question = core::DizionMsg(580);
   if (count == 0) question += kCrLf + QLatin1Char('[') + core::DizionMsg(145) + QLatin1Char(']');
   if (!exchangeAsk(question)) return;

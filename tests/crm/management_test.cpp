@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -22,12 +23,14 @@
 
 #include "core/session/session.h"
 #include "crm/frmCCAreaMnt.h"
+#include "office/docoffice.h"
 #include "pickers/frmVAgend.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/richtextbox.h"
 #include "print/stamprpt.h"
 #include "tests/crm/management_fixture.h"
+#include "tests/support/held_elsewhere.h"
 
 namespace {
 
@@ -154,6 +157,28 @@ TEST_P(ManagementTest, GestioneOpensTheDialogAndEachOptionEnablesItsOwnFields) {
   EXPECT_TRUE(boxTexts().isEmpty());
 }
 
+TEST_P(ManagementTest, TheFileButtonPutsTheChosenPathIntoThePathBox) {
+  QString filter, title, folder;
+  office::setFileDialogChooser([&](const QString&, const QString& f, const QString& t,
+                                   const QString& in) -> std::optional<QString> {
+    filter = f;
+    title = t;
+    folder = in;
+    return platform::fs::nativePath(core::session().PathBase + "stat.txt");
+  });
+  open();
+  gestione([](frmCCAreaMnt& d) {
+    d.Option5->click();
+    d.Command13->click();
+    EXPECT_EQ(d.Text1->text(), core::session().PathBase + "stat.txt");
+    d.Uscita();
+  });
+  office::setFileDialogChooser({});
+  EXPECT_EQ(filter, "Testo (*.txt)|*.txt|CSV (*.csv)|*.csv");
+  EXPECT_EQ(title, "Zumel");
+  EXPECT_EQ(folder, platform::fs::nativePath(core::session().PathBase));
+}
+
 TEST_P(ManagementTest, EachOptionRunsItsOperationFromConferma) {
   open();
   QFile::remove(nativeFile());
@@ -250,6 +275,70 @@ TEST_P(ManagementTest, ExportAndImportRoundTripThroughTheExchangeFile) {
   EXPECT_EQ(history("Alfa"), (QStringList{"Alfa primo", "Alfa cambiato"}));
   EXPECT_EQ(history("Beta d'Oro"), QStringList{"Beta unico"});
   EXPECT_EQ(history("Delta"), QStringList{"Delta nuovo"});
+}
+
+TEST_P(ManagementTest, AContactHeldElsewhereEndsTheImportWithoutTheClosingMessage) {
+  threeContacts();
+  QSqlQuery beta = contratti->exec("SELECT CODICE FROM tbXContacts WHERE NOMINATIVO = ?",
+                                   {QString("Beta d'Oro")});
+  ASSERT_TRUE(beta.next());
+  const QString code = beta.value(0).toString();
+  beta.finish();
+  open();
+  exportList();
+  {
+    ExchangeFile x(nativeFile());
+    x.run("UPDATE tbXContacts SET TELEFONO = 'nuovo'");
+    x.run("UPDATE tbXDati SET DESCRIZION = 'cambiato'");
+  }
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, contratti->ConnectionString(),
+                           "SELECT * FROM tbXContacts WHERE CODICE = " + code, "NOMINATIVO"));
+  ui::Dialogs::clearShown();
+  importFor("ROSSI");
+  const QStringList texts = boxTexts();
+  EXPECT_FALSE(texts.contains(core::DizionMsg(43) + "\r\n\r\n" + core::DizionMsg(158) + " 2"))
+      << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts.last().contains("ANNA")) << texts.join(" | ").toStdString();
+  // The contact before it was copied whole, the held one not at all.
+  EXPECT_EQ(stored("tbXContacts", code.toLongLong(), "TELEFONO").toString(), "02 111");
+  EXPECT_EQ(history("Alfa"), (QStringList{"cambiato", "cambiato"}));
+  EXPECT_EQ(history("Beta d'Oro"), QStringList{"Beta unico"});
+  EXPECT_TRUE(window->busy);
+  holder.quit();
+}
+
+TEST_P(ManagementTest, TheExportClosesTheOtherWindowsButKeepsTheAreaAndTheProgramsOwn) {
+  open();
+  auto other = std::make_unique<core::DesignedWindow>(nullptr, "frmAltro", "Altro");
+  auto own = std::make_unique<core::DesignedWindow>(nullptr, "frmProprio", "Proprio");
+  ui::SetTag(own.get(), "@/ZUMEL QZ");
+  core::formAperti().Add(other.get(), "Altro");
+  core::formAperti().Add(own.get(), "Proprio");
+  other->show();
+  own->show();
+  exportList();
+  EXPECT_TRUE(other->unloaded());
+  EXPECT_FALSE(other->isVisible());
+  EXPECT_FALSE(own->unloaded());
+  EXPECT_FALSE(window->unloaded());
+  core::formAperti().discard("Altro");
+  core::formAperti().discard("Proprio");
+}
+
+TEST_P(ManagementTest, TheMainWindowsProgressBarFollowsTheExportsSteps) {
+  threeContacts();
+  QWidget main;
+  auto* bar = new QProgressBar(&main);
+  bar->setObjectName("ProgressBar1");
+  core::formAperti().Add(&main, "Zero");
+  QList<int> values;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&values](int v) { values << v; });
+  open();
+  exportList();
+  core::formAperti().discard("Zero");
+  EXPECT_EQ(values, (QList<int>{20, 50, 80, 100, 0}));
+  EXPECT_TRUE(boxTexts().last().startsWith(core::DizionMsg(552)));
 }
 
 TEST_P(ManagementTest, SimulationReportsAndWritesNothing) {
