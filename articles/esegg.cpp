@@ -9,12 +9,10 @@
 // to the lists as they were; an ending the user chooses (No to message 514) keeps what was
 // read.
 
-#include <QFile>
-#include <QStringDecoder>
-
 #include "articles/frmSeekLC.h"
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
+#include "core/text/ansilines.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/values/exportformat.h"
@@ -102,20 +100,6 @@ Layout readLayout(const db::ConnectionPtr& cn) {
   return l;
 }
 
-// The lines of the file, Windows-1252 with CR LF (LF accepted); no line after the last end.
-QStringList readLines(const QString& nativePath) {
-  QFile f(nativePath);
-  if (!f.open(QIODevice::ReadOnly))
-    throw core::RuntimeError(53, QStringLiteral("File not found: ") + nativePath);
-  QStringDecoder ansi("windows-1252");
-  const QString all = ansi(f.readAll());
-  QStringList lines = all.split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (QString& l : lines)
-    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-  return lines;
-}
-
 // The fields of a line: the two key fields, then one per further layout row.
 QStringList splitLine(const Layout& l, const QString& line) {
   QStringList fields;
@@ -199,7 +183,7 @@ void frmSeekLC::Esegg() {
                         customers) != 0)
       return;
     status = QStringLiteral("Opening file ascii ... [") + layout.path + QLatin1Char(']');
-    const QStringList lines = readLines(file);
+    const QStringList lines = core::readAnsiLines(file);
     fileOpened = true;
     docengine::ConversionEngine engine;
     const QString keyColumn = layout.rows.at(0).column.toUpper();

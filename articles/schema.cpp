@@ -13,16 +13,19 @@ void registerSchema() {
   // An import or export layout: its table type ("D" the customer price lists), the file, and
   // fixed-width records (SEPCAMP 0) or records split by the character SEPCAMPD; its fields in
   // SQZ order, each with its target column, start and length in a fixed-width line, its kind
-  // ("C" or "M" text) and its value format.
+  // ("C" or "M" text) and its value format. A layout is for import or export (IMPEXP "I" or
+  // "E"); an import may turn the file's apostrophes into blanks (SOSTAPIC); an export field
+  // may put a constant text before its value (INTEGRAT).
   QList<TableDef> t;
   t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbImEx"),
              {identity("NUMERO"), text("TIPOTABELLA", 1), text("PATHH", 255), integer("SEPCAMP"),
-              text("SEPCAMPD", 1)},
+              text("SEPCAMPD", 1), text("IMPEXP", 1), flag("SOSTAPIC")},
              {"NUMERO"});
-  t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbImExx"),
-             {identity("SQZ"), integer("NUMERO"), text("CAMPO", 50), integer("COLONNA"),
-              integer("LUNGHEZZA"), text("TIPOCAMPO", 1), text("FORMATO", 50)},
-             {"SQZ"});
+  t << table(
+      QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbImExx"),
+      {identity("SQZ"), integer("NUMERO"), text("CAMPO", 50), integer("COLONNA"),
+       integer("LUNGHEZZA"), text("TIPOCAMPO", 1), text("FORMATO", 50), text("INTEGRAT", 50)},
+      {"SQZ"});
   // The production commitments of an article: launches ("L") and production loads ("C")
   // with their references, commitment and delivery dates (six-digit date texts) and quantity.
   t << table(QStringLiteral("ARTICOLI"), QStringLiteral("tbImpProd"),

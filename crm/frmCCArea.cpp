@@ -32,6 +32,7 @@
 #include "core/windows/listcard.h"
 #include "core/windows/openers.h"
 #include "core/windows/windows.h"
+#include "crm/frmCCAreaMnt.h"
 #include "crm/schema.h"
 #include "docdialogs/addresssets.h"
 #include "office/frmStatBI.h"
@@ -353,6 +354,10 @@ void frmCCArea::reopenList(const QString& sql) {
   Segnalibro = rs && rs->isOpen() && rs->RecordCount() > 0 ? rs->Bookmark() : QVariant();
 }
 
+void frmCCArea::reloadList() {
+  reopenList(listStatement(currentList(), true, QStringLiteral(" ORDER BY NOMINATIVO")));
+}
+
 void frmCCArea::ActiveBarPrc_ComboSelChange() {
   ui::Tool* combo = tool(QStringLiteral("Tabella"));
   const int index = combo->listIndex();
@@ -616,6 +621,7 @@ void frmCCArea::ActiveBarPrc_ToolClick(const QString& name) {
                        {"Cancella", [this] { CancNom(); }},
                        {"Ricerca", [this] { RicercaNom(); }},
                        {"Vincoli", [this] { ElabVincoli(); }},
+                       {"Gestione", [this] { GestMnt(*this); }},
                        {"BI",
                         [] {
                           office::Business_Intelligence(nullptr, QStringLiteral("@/ZUMEL QZ"),

@@ -122,6 +122,8 @@ class frmCCArea : public core::DesignedWindow, public core::ListWindow {
   void ActiveBarPrc_ToolClick(const QString& tool);
   void ActiveBar32_ToolClick(const QString& tool);
   void OptMem12();
+  // The list read again whole, by name, on its first contact.
+  void reloadList();
   // The history of the current contact read again (planned rows first).
   void requeryHistory();
 

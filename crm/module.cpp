@@ -1,6 +1,7 @@
 #include "crm/module.h"
 
 #include "crm/frmCCArea.h"
+#include "crm/frmCCAreaMnt.h"
 #include "crm/frmCCAreaVR.h"
 #include "crm/frmCCSqlArea.h"
 #include "crm/schema.h"
@@ -12,6 +13,7 @@ void registerModule() {
   registerAreaWindow();
   registerSearchDialog();
   registerDetailsDialog();
+  registerManagementDialog();
 }
 
 }  // namespace crm

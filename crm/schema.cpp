@@ -82,7 +82,7 @@ void registerSchema() {
   // no contact of the list matched.
   t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbXXStatt"),
              {identity("SQZ"), integer("TIPOTAB"), unset("CODNOM"), text("STATNOM", 100),
-              text("EMAIL", 100), text("STATUS", 20), integer("OPENS"), integer("CLICKS"),
+              text("EMAIL", 100), text("STATUS", 20), number("OPENS"), number("CLICKS"),
               flag("CLICKED"), flag("UNSUB"), flag("SPAM"), flag("BLOCKED"), flag("HARD_BOUNCE"),
               dateText("DATE"), integer("FLAG")},
              {"SQZ"}, {Index{"ixXXStattContact", {"TIPOTAB", "CODNOM"}, false}});

@@ -109,8 +109,7 @@ TEST_P(AreaWindowTest, StatisticsAndTheLaterCommandsStayOffWhileTheirProceduresA
   chooseList(0);
   EXPECT_FALSE(window->ActiveBar31->tool("Principale", "Statistiche")->enabled());
   EXPECT_FALSE(window->ActiveBar32->tool("Principale", "SendNom")->enabled());
-  for (const char* t : {"Evasione", "Send", "Stampa", "Gestione"})
-    EXPECT_FALSE(tool(t)->enabled()) << t;
+  for (const char* t : {"Evasione", "Send", "Stampa"}) EXPECT_FALSE(tool(t)->enabled()) << t;
   EXPECT_TRUE(tool("Nuovo")->enabled());
 }
 

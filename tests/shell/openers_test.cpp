@@ -1278,6 +1278,9 @@ TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelecti
     // window is there.
     EXPECT_FALSE(
         w->findChild<ui::ToolBands*>("ActiveBar31")->tool("Principale", "Statistiche")->enabled());
+    // "Gestione" opens the management dialog.
+    EXPECT_TRUE(
+        w->findChild<ui::ToolBands*>("ActiveBarPrc")->tool("Principale", "Gestione")->enabled());
     EXPECT_FALSE(mainTool("Contratti", "Area")->enabled());
     EXPECT_FALSE(mainTool("zToolbar1", "Area")->enabled());
     EXPECT_TRUE(w->findChild<ui::MaskEdBox*>("MaskEdBox12")->hasFocus());
