@@ -135,7 +135,8 @@ void frmPrdArt::buildArticleBands(QBoxLayout* layout) {
 }
 
 bool frmPrdArt::editableFlag() const {
-  return SSTab1->TabCaption(1) != core::session().CapSchedaDc;
+  // From the list the band locks the article first, whatever the card tab last showed.
+  return SSTab1->Tab() == 0 || SSTab1->TabCaption(1) != core::session().CapSchedaDc;
 }
 
 void frmPrdArt::runArticleTool(const QString& name, const QString& section,
@@ -275,7 +276,7 @@ void frmPrdArt::ApriNoteArt() {
     const QString path = articleFilePath(code, QStringLiteral(".txt"));
     if (path.isEmpty()) return;
     if (!QFileInfo::exists(path)) {
-      if (SSTab1->TabCaption(1) != core::session().CapScheda) {
+      if (!editableFlag()) {
         core::ListCard::showMessage(329);
         return;
       }

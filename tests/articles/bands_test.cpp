@@ -96,7 +96,7 @@ const BandWindowCase kBandWindows[] = {
     {"Codici Vari", "pickers::frmSeekCV"},      {"Acquisto +++", "articles::frmSeekAQ"},
     {"Listini Cliente", "articles::frmSeekLC"}, {"Ultimi P.Vendita", "articles::frmPrdUV"},
     {"Fornitori", "articles::frmSeekAF"},       {"Situazione", "articles::frmSeekSt"},
-    {"Allegati", "office::frmGestDocc"},
+    {"Allegati", "office::frmGestDocc"},        {"S.C.", "articles::frmPrdArtC"},
 };
 
 TEST_P(ArticleBandsTest, FromTheListEachToolOpensItsWindowWithTheArticleLockedMeanwhile) {
