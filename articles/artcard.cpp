@@ -319,10 +319,6 @@ void frmPrdArt::AzzeraLegame(int message, const QString& kind) {
 
 void frmPrdArt::ApriCodVari() { pickers::ApriSeekCV(this); }
 
-bool frmPrdArt::editableFlag() const {
-  return SSTab1->TabCaption(1) != core::session().CapSchedaDc;
-}
-
 void frmPrdArt::ApriAcquisto() {
   const db::RecordsetPtr article = DatArticol->recordset();
   frmSeekAQ w(this);
@@ -362,32 +358,6 @@ void frmPrdArt::ApriSituazione() {
 void frmPrdArt::ApriListiniClienti() {
   frmSeekLC w(this);
   VisListiniCli(1, &w, db::RecordsetPtr(), true);
-}
-
-void frmPrdArt::ActiveBar23_ToolClick(const QString& name) {
-  const db::RecordsetPtr rs = DatArticol->recordset();
-  if (!onRow(rs) || DatArticol->Tag() == QLatin1String("0")) return;
-  const bool list = SSTab1->Tab() == 0;
-  if (list) {
-    // The article is locked for the time its window is open.
-    Segnalibro = rs->Bookmark();
-    TestoCmd.clear();
-    const qlonglong number = rs->field(QStringLiteral("NUMERO")).Value().toLongLong();
-    if (core::BlockRdAdoTB(ConnBlocco, DatArticol, TestoCmd, cardStatement(number), Bloccato,
-                           Segnalibro) != 0)
-      return;
-  }
-  core::runTool(name,
-                {{"Codici Vari", [this] { ApriCodVari(); }},
-                 {"Acquisto +++", [this] { ApriAcquisto(); }},
-                 {"Listini Cliente", [this] { ApriListCli(); }},
-                 {"Situazione", [this] { ApriSituazione(); }}},
-                QStringLiteral("Sect. ActiveBar23_ToolClick()"));
-  if (list && Bloccato != 0) {
-    QString position;
-    core::SBlockRdAdoTB(ConnBlocco, DatArticol, TestoCmd, Bloccato, position, Segnalibro);
-  }
-  activateWindow();
 }
 
 void frmPrdArt::VScroll2_Change() {

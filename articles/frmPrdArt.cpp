@@ -154,21 +154,7 @@ frmPrdArt::frmPrdArt(QWidget* parent)
           });
 
   // The article's own windows.
-  ActiveBar23 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar23"));
-  ui::Band* article = ActiveBar23->addBand(core::kBand, ui::BandKind::ToolBar);
-  const char* const articleTools[][2] = {
-      {"Codici Vari", "Codici Alternativi Cliente, Varianti ..."},
-      {"Acquisto +++", "Listini Acquisto (se nessun Fornitore ...) + Varie ..."},
-      {"Listini Cliente", "Listini personalizzati a Cliente"},
-      {"Situazione", "Situazione di Carico"}};
-  int articleId = 0;
-  for (const auto& t : articleTools)
-    article->addTool(QString::fromUtf8(t[0]), {.caption = QString::fromUtf8(t[0]),
-                                               .id = articleId++,
-                                               .description = QString::fromUtf8(t[1]),
-                                               .toolTip = QString::fromUtf8(t[1])});
-  connect(ActiveBar23, &ui::ToolBands::toolClick, this,
-          [this](const QString&, const QString& name) { ActiveBar23_ToolClick(name); });
+  buildArticleBands(layout);
 
   DatArticol = new db::DataControl(this, QStringLiteral("DatArticol"));
   DatCateg = new db::DataControl(this, QStringLiteral("DatCateg"));

@@ -10,18 +10,21 @@
 // 2 "Duplica", 4 "Ricerca", 5 "Calcola", 6 "Stampa", 7 "Exp. Word", 8 "Exp. Excel",
 // 9 "Exp. Html", 10 "Uscita", 11 "Deposito" (the deposit combo), 12 "Ordina" (sort toggle),
 // 13 "Listini Clienti" (every article's customer price lists with their import).
-// The article's band ActiveBar23 (band "Principale") opens the windows of the current article:
-// "Codici Vari", "Acquisto +++", "Listini Cliente".
+// The article's bands ActiveBar23 and ActiveBar24 (band "Principale" each) open the windows of
+// the current article (articles/artbands.cpp), the tools by name.
 // Registered in FormAperti as "Uno" while open.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
+#include <initializer_list>
 
 #include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
 #include "platform/db/fwd.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +52,7 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   // Controls, named as designed.
   platform::ui::ToolBands* ActiveBarPrc;
   platform::ui::ToolBands* ActiveBar23;
+  platform::ui::ToolBands* ActiveBar24;
   platform::ui::SSTab* SSTab1;
   platform::db::DataControl* DatArticol;
   platform::db::DataControl* DatCateg;
@@ -135,10 +139,25 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   // The "Stampa" tool: the window's image from the card; from the list, the article listings
   // of the print dialog, among them the inventory at a date (articles/listings.cpp).
   void StampaArticoli();
-  // The article band's tools: the article locked from the list while its window is open.
+  // The article bands' tools (articles/artbands.cpp): nothing without a current article; from
+  // the list the article is locked while its window is open and saved and released after.
   void ActiveBar23_ToolClick(const QString& tool);
+  void ActiveBar24_ToolClick(const QString& tool);
   // True unless the card tab carries the view-mode caption.
   bool editableFlag() const;
+  // The article's attached documents (area "1", kind "A").
+  void ApriAllegati(bool editable);
+  // The label window over the list's articles, while the main window's label tool is enabled.
+  void ApriEtichette();
+  // The last sale prices of the article, every customer's.
+  void ApriUltimiPrezzi();
+  // The supplier price lists of the article, read-only unless `editable`.
+  void ApriFornitori(bool editable);
+  // The bill-of-materials report of an article that heads one.
+  void StampaDistinta();
+  // The article's notes file in the picture folder, opened with its program; a missing one
+  // is created with its ruler line (message 3) from an editable card, message 329 otherwise.
+  void ApriNoteArt();
   void VScroll2_Change();
   void ElabVScroll2(int base);
   void Ridis();
@@ -178,6 +197,10 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
 
  private:
   void buildList(QWidget* tab);
+  void buildArticleBands(QBoxLayout* layout);
+  void runArticleTool(const QString& name, const QString& section,
+                      std::initializer_list<core::ToolHandler> handlers,
+                      const QStringList& keepFocus);
   void buildCard(QWidget* tab);
   void buildPriceBlock(QWidget* tab);
   void connectSearches();

@@ -202,6 +202,7 @@ frmSeekAF::frmSeekAF(QWidget* parent)
     for (int i : {0, 1}) ActiveBar21_->band(kBand)->toolAt(i)->setEnabled(!card);
     showValues();
   };
+  hooks.enterUnlocked = [this] { return readOnly_; };
   hooks.doubleClick = [this] {
     core::runProcedure(QStringLiteral("Sect. GridSeekAF_DblClick()"), [&] { Conferma(true); });
   };
@@ -325,6 +326,7 @@ bool frmSeekAF::lineMode() const {
 }
 
 void frmSeekAF::SiNoMod(bool editable) {
+  readOnly_ = !editable;
   core::runProcedure(QStringLiteral("Sect. SiNoMod()"), [&] {
     Check1->setEnabled(editable);
     Text1->setEnabled(editable);
@@ -530,6 +532,7 @@ void frmSeekAF::Conferma(bool doubleClick) {
     if (doubleClick && !onRow()) core::ListCard::showMessage(260);
     return;
   }
+  if (readOnly_) return;
   if (!onRow()) {
     core::ListCard::showMessage(260);
     return;
@@ -573,6 +576,7 @@ void frmSeekAF::Conferma(bool doubleClick) {
 void frmSeekAF::newSupplier() {
   const db::RecordsetPtr rs = list();
   if (!rs || !rs->isOpen()) return;
+  if (readOnly_) return;
   const bool first = rs->RecordCount() == 0;
   const core::Session& s = core::session();
   marked_ = true;
@@ -593,7 +597,7 @@ void frmSeekAF::newSupplier() {
 }
 
 void frmSeekAF::deleteRow() {
-  if (!onRow() || !core::ListCard::askMessage(3)) return;
+  if (readOnly_ || !onRow() || !core::ListCard::askMessage(3)) return;
   const db::RecordsetPtr rs = list();
   if (office::DocCmdCancC(kArea, kDatabase, kTable, kKind, vrf1_->text().toLongLong(),
                           rs->field(QStringLiteral("CODICE_CF")).toString()) != 0)

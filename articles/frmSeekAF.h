@@ -115,6 +115,8 @@ class frmSeekAF : public core::DesignedWindow, public pickers::SupplierPricesPic
   QMap<QString, platform::ui::MaskEdBox*> fields_;
   QList<platform::ui::MaskEdBox*> fixedText_;
   bool marked_ = false;
+  // Set by SiNoMod(false): the rows are read, the card without a lock, nothing confirmed.
+  bool readOnly_ = false;
   int comboIndex_ = 0;
   QString filterShown_;
 };

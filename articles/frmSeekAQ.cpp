@@ -33,7 +33,9 @@ namespace {
 
 const QString kReadOnly = QStringLiteral("(Sola lettura)");
 
-bool onRow(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->bof() && !rs->eof(); }
+bool purchaseOnRow(const db::RecordsetPtr& rs) {
+  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
+}
 
 // The degree mark of the row captions ("1°"), a blank for an English installation in the US.
 QString degree() {
@@ -302,7 +304,7 @@ void frmSeekAQ::ElabVScroll1() {
 void frmSeekAQ::Ridis() {
   core::runProcedure(QStringLiteral("Sect. Ridis()"), [&] {
     const db::RecordsetPtr rs = DatArticol->recordset();
-    if (!onRow(rs)) return;
+    if (!purchaseOnRow(rs)) return;
     db::Recordset& r = *rs;
     const core::Session& s = core::session();
     // Opened read-only nothing is written: the rows are computed for the totals alone.

@@ -57,28 +57,28 @@ const QString kChoice = QStringLiteral("Situazione Carico (Articolo)");
 const QString kOnOrder = QStringLiteral("Ordinato a Fornitori");
 const QString kEmptyCaption = QStringLiteral("    Record  0 / 0");
 
-struct GridColumnDef {
+struct StockLotColumnDef {
   const char* field;
   const char* caption;
   const char* format;
 };
-const GridColumnDef kLotColumns[] = {{"NUMERO", "Numero", ""},
-                                     {"CODICE_CF", "For.", ""},
-                                     {"PREZZ_ACQU", "Prez.-Acq.", "#,###.#0"},
-                                     {"VALUTA", "Valuta", "#,###.#0"},
-                                     {"VAR", "Variante 1", ""},
-                                     {"VAR1", "Variante 2", ""},
-                                     {"UNITA_MIS1", "U.M.", ""},
-                                     {"QUANTITA", "Quantità", "#,###.#0"},
-                                     {"ORDINATO", "Ordinato", "#,###.#0"},
-                                     {"IMPEGNATO", "Impegnato", "#,###.#0"},
-                                     {"DATA", "Data", ""},
-                                     {"SQZ", "Rif.", ""}};
-const GridColumnDef kCommitmentColumns[] = {{"TIPO", "Tipo", ""},
-                                            {"RIFORD", "Rif. Ord.", ""},
-                                            {"DATA", "Dt. Cons.", ""},
-                                            {"QUANTITA", "Quantità", "#,###.#0"}};
-const GridColumnDef kProductionColumns[] = {
+const StockLotColumnDef kLotColumns[] = {{"NUMERO", "Numero", ""},
+                                         {"CODICE_CF", "For.", ""},
+                                         {"PREZZ_ACQU", "Prez.-Acq.", "#,###.#0"},
+                                         {"VALUTA", "Valuta", "#,###.#0"},
+                                         {"VAR", "Variante 1", ""},
+                                         {"VAR1", "Variante 2", ""},
+                                         {"UNITA_MIS1", "U.M.", ""},
+                                         {"QUANTITA", "Quantità", "#,###.#0"},
+                                         {"ORDINATO", "Ordinato", "#,###.#0"},
+                                         {"IMPEGNATO", "Impegnato", "#,###.#0"},
+                                         {"DATA", "Data", ""},
+                                         {"SQZ", "Rif.", ""}};
+const StockLotColumnDef kCommitmentColumns[] = {{"TIPO", "Tipo", ""},
+                                                {"RIFORD", "Rif. Ord.", ""},
+                                                {"DATA", "Dt. Cons.", ""},
+                                                {"QUANTITA", "Quantità", "#,###.#0"}};
+const StockLotColumnDef kProductionColumns[] = {
     {"TIPO", "Tipo", ""},           {"RIFLANCCAR", "Lanc./Car.", ""},
     {"DATAIMP", "Dt. Imp.", ""},    {"DATACONS", "Dt. Cons.", ""},
     {"RIFORDCLI", "Ord. Cli.", ""}, {"QTAPROD", "Quantità", "#,###.#0"}};
@@ -248,7 +248,7 @@ void frmSeekSt::buildGrids() {
   GridSeekST = new ui::DataGrid(this, QStringLiteral("GridSeekST"));
   GridDC = new ui::DataGrid(this, QStringLiteral("GridDC"));
   GridImpP = new ui::DataGrid(this, QStringLiteral("GridImpP"));
-  auto columns = [](ui::DataGrid* grid, const GridColumnDef* defs, int count) {
+  auto columns = [](ui::DataGrid* grid, const StockLotColumnDef* defs, int count) {
     for (int i = 0; i < count; ++i) {
       grid->Columns().Add(i).setDataField(QString::fromLatin1(defs[i].field));
       grid->Columns()[i].setCaption(QString::fromUtf8(defs[i].caption));

@@ -1,6 +1,7 @@
 #include "articles/module.h"
 
 #include "articles/frmPrdArt.h"
+#include "articles/frmPrdArtC.h"
 #include "articles/frmPrdUV.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
@@ -21,6 +22,7 @@ void registerModule() {
   registerLastSalesWindow();
   registerArticleCalculation();
   registerArticleListings();
+  registerAccountingSheet();
 }
 
 }  // namespace articles

@@ -32,6 +32,9 @@ void registerSchema() {
              {identity("SQZ"), integer("NUMERO"), text("TIPO", 1), bigint("RIFLANCCAR"),
               bigint("RIFORDCLI"), number("QTAPROD"), dateText("DATAIMP"), dateText("DATACONS")},
              {"SQZ"});
+  // The CONAI packaging types of each material, in their order.
+  t << table(QStringLiteral("ANNI"), QStringLiteral("tbCnTipImb"),
+             {identity("CODTIP"), integer("CODMAT"), text("TIPIMB"), integer("SQZ")}, {"CODTIP"});
   platform::db::schema::declare(t);
 }
 

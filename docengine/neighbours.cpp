@@ -67,8 +67,8 @@ QList<Column> articleColumns() {
   // The accounting and levy sheet, the quantity price lists, the packages and dimensions, the
   // drawing sheet and the purchase data of the article's sub-windows.
   c << integer("NOFATT") << integer("CODICE_REP") << integer("CODTIPCONAI") << text("ANALIT")
-    << integer("LIVELLO");
-  for (int i = 2; i <= 5; ++i)
+    << integer("LIVELLO") << integer("STATO");
+  for (int i = 2; i <= 10; ++i)
     c << integer(QStringLiteral("CODICE_CAT%1").arg(i))
       << number(QStringLiteral("QTALIST%1").arg(i));
   c << flag("ESCLCALCPES") << text("TIPOPACKC") << text("TIPOPACKS") << number("QTAPACKC")

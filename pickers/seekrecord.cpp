@@ -299,7 +299,7 @@ void SeekCommRif(JobOrdersPicker& p, const QString& mode, QWidget* caller,
 }
 
 void SeekAF(const QString& code, const QString&, const QString&, qlonglong article, qlonglong,
-            bool markup) {
+            bool markup, bool editable) {
   std::unique_ptr<QDialog> form(core::createForm(QStringLiteral("frmSeekAF")));
   auto* p = dynamic_cast<SupplierPricesPicker*>(form.get());
   if (!p) return;
@@ -333,6 +333,12 @@ void SeekAF(const QString& code, const QString&, const QString&, qlonglong artic
     if (management) {
       core::callerToolAt(w, QStringLiteral("ActiveBar21"), 5).setCaption(core::DizionMsg(1071));
       core::callerToolAt(w, QStringLiteral("ActiveBar21"), 2).setVisible(false);
+      if (!editable) {
+        // A read-only article: its suppliers are consulted, never added, removed or confirmed.
+        core::callerToolAt(w, QStringLiteral("ActiveBar21"), 0).setVisible(false);
+        core::callerToolAt(w, QStringLiteral("ActiveBar21"), 1).setVisible(false);
+        p->SiNoMod(false);
+      }
       p->MaskEdBox7()->setEnabled(true);
     } else {
       core::callerToolAt(w, QStringLiteral("ActiveBar21"), 0).setVisible(false);

@@ -128,8 +128,9 @@ void SeekCommRif(JobOrdersPicker& picker, const QString& mode, QWidget* caller,
                  const platform::db::RecordsetPtr& target);
 
 // The supplier prices of article `article` for caller code `code` ("1": the article window,
-// editable; any other code read-only). Nothing happens while no frmSeekAF is registered.
+// editable unless `editable` is false, as from a card in view mode; any other code read-only).
+// Nothing happens while no frmSeekAF is registered.
 void SeekAF(const QString& code, const QString& causalType, const QString& causalCF,
-            qlonglong article, qlonglong supplier, bool markup);
+            qlonglong article, qlonglong supplier, bool markup, bool editable = true);
 
 }  // namespace pickers

@@ -142,6 +142,18 @@ class ArticleWindowTest : public testsupport::LoggedInMainTest {
     settle();
   }
 
+  // The connection of another workstation (ANNA@WS-B) to the company's articles, opened once.
+  const db::Connection::Ptr& otherWorkstation() {
+    if (!other) {
+      db::ConnectionInfo info = db::ConnectionInfo::parse(
+          inst->connectionString(core::session().PathDitta + QStringLiteral("ARTICOLI.mdf")));
+      info.applicationName = QStringLiteral("Zumel/ANNA@WS-B");
+      other = db::Connection::create();
+      other->Open(info.toString());
+    }
+    return other;
+  }
+
   int count(const QString& tableAndCondition) {
     QSqlQuery q = articoli->exec(QStringLiteral("SELECT COUNT(*) FROM ") + tableAndCondition);
     return q.next() ? q.value(0).toInt() : -1;
