@@ -1230,6 +1230,12 @@ TEST_P(OpenersTest, ContractsListTheNewestWithFastAccessAndOpenTheNotesWhenAsked
     EXPECT_FALSE(documents->tool("Principale", "Preventivi Produz.")->enabled());
     EXPECT_TRUE(documents->tool("Principale", "Commesse")->enabled());
     EXPECT_TRUE(documents->tool("Principale", "Tickets")->enabled());
+    // The search and print dialogs, the exports and the invoicing-data and supply-conditions
+    // dialogs are there.
+    for (const char* t : {"Ricerca", "Stampa", "Exp. Word", "Exp. Excel", "Exp. Html"})
+      EXPECT_TRUE(contract->tool(QLatin1String(t))->enabled()) << t;
+    for (const char* t : {"Dati Cont.", "Condizioni"})
+      EXPECT_TRUE(documents->tool("Principale", QLatin1String(t))->enabled()) << t;
     EXPECT_FALSE(mainTool("Contratti", "Contratti")->enabled());
     auto* search = w->findChild<ui::MaskEdBox*>("MaskEdBox8");
     EXPECT_TRUE(search->text().isEmpty());
