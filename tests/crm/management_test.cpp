@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
 
@@ -155,6 +156,20 @@ TEST_P(ManagementTest, GestioneOpensTheDialogAndEachOptionEnablesItsOwnFields) {
   });
   EXPECT_TRUE(tool("Gestione")->enabled());
   EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_P(ManagementTest, EscAndTheCloseBoxRunNothing) {
+  open();
+  gestione([](frmCCAreaMnt& d) {
+    d.Option2->click();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  gestione([](frmCCAreaMnt& d) {
+    d.Option2->click();
+    d.close();
+  });
+  EXPECT_TRUE(boxTexts().isEmpty());
+  EXPECT_TRUE(tool("Gestione")->enabled());
 }
 
 TEST_P(ManagementTest, TheFileButtonPutsTheChosenPathIntoThePathBox) {
