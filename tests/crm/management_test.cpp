@@ -475,6 +475,24 @@ TEST_P(ManagementTest, AReturnedFileWithoutTheExpectedTableIsRefusedBeforeAnythi
   }
 }
 
+TEST_P(ManagementTest, APlanTableHasNoTableInTheExchangeFile) {
+  threeContacts();
+  testsupport::insertRow(*contratti, "tbXTemp",
+                         {{"CODICE", 1}, {"NOMINATIVO", "Copia"}, {"TIPOTAB", 0}});
+  open();
+  exportList();
+  chooseList(9);
+  ui::Dialogs::clearShown();
+  exportList();
+  EXPECT_TRUE(boxTexts().last().contains("Sect. ExportDB() - Opening data tables ..."))
+      << boxTexts().join(" | ").toStdString();
+  EXPECT_TRUE(window->busy);
+  ui::Dialogs::clearShown();
+  importFor("");
+  EXPECT_TRUE(boxTexts().last().contains("Sect. ImportDB() - Opening data tables ..."))
+      << boxTexts().join(" | ").toStdString();
+}
+
 TEST_P(ManagementTest, AMissingFileIsNamedAndNothingRuns) {
   threeContacts();
   open();
