@@ -81,7 +81,7 @@ db::ConnectionPtr openExchange(const QString& designedPath, bool create) {
 }
 
 // The company catalog's declaration of `table`.
-const db::schema::TableDef* contactsDeclaration(const QString& table) {
+const db::schema::TableDef* exchangeDeclaration(const QString& table) {
   return db::schema::find(table, QStringLiteral("CONTRATTI"));
 }
 
@@ -96,7 +96,7 @@ QString exchangeColumns(db::Connection& x, const QString& table, const QStringLi
   QStringList present;
   QSqlQuery info = x.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
   while (info.next()) present << info.value(0).toString().toUpper();
-  const db::schema::TableDef* declared = contactsDeclaration(table);
+  const db::schema::TableDef* declared = exchangeDeclaration(table);
   QStringList columns;
   if (declared)
     for (const db::schema::Column& c : declared->columns)
@@ -116,8 +116,8 @@ void exchangeCopy(int result) {
   if (result != 0) throw ExchangeCopyFailed{};
 }
 
-db::RecordsetPtr openRows(const QString& sql, const db::ConnectionPtr& cn,
-                          const QVariantList& params = {}, bool write = false) {
+db::RecordsetPtr exchangeRows(const QString& sql, const db::ConnectionPtr& cn,
+                              const QVariantList& params = {}, bool write = false) {
   auto rs = db::Recordset::create();
   rs->Open(sql, cn, write ? db::adOpenKeyset : db::adOpenForwardOnly,
            write ? db::adLockOptimistic : db::adLockReadOnly, params);
@@ -190,11 +190,12 @@ void ExportDB(frmCCArea& area) {
     if (!made.contains(table, Qt::CaseInsensitive))
       throw core::RuntimeError(
           3265, QStringLiteral("Invalid object name '") + table + QStringLiteral("'."));
-    db::RecordsetPtr xList = openRows(
+    db::RecordsetPtr xList = exchangeRows(
         QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"), x, {}, true);
-    db::RecordsetPtr xDati = openRows(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"), x, {}, true);
+    db::RecordsetPtr xDati =
+        exchangeRows(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"), x, {}, true);
     db::RecordsetPtr source =
-        openRows(core::QueryAttiva(shown, QStringLiteral("*")), company, shown->parameters());
+        exchangeRows(core::QueryAttiva(shown, QStringLiteral("*")), company, shown->parameters());
 
     step = QStringLiteral("Copying data ...");
     {
@@ -204,9 +205,9 @@ void ExportDB(frmCCArea& area) {
         if (s.CampGrig == 1) continue;
         const QVariant newCode = xList->field(QStringLiteral("CODICE")).Value();
         db::RecordsetPtr history =
-            openRows(QStringLiteral("SELECT * FROM tbXDati WHERE TIPOTAB = ? AND CODNOM = ?"
-                                    " ORDER BY SQZ"),
-                     company, {list, source->field(QStringLiteral("CODICE")).Value()});
+            exchangeRows(QStringLiteral("SELECT * FROM tbXDati WHERE TIPOTAB = ? AND CODNOM = ?"
+                                        " ORDER BY SQZ"),
+                         company, {list, source->field(QStringLiteral("CODICE")).Value()});
         for (; !history->eof(); history->MoveNext()) {
           exchangeCopy(core::CopiaRecord(2, xDati, history, QStringLiteral("SQZ"), 0));
           exchangeCopy(core::AggRecAdo(1, xDati, QStringLiteral("CODNOM"), newCode));
@@ -294,7 +295,7 @@ void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
       throw core::RuntimeError(3265, QStringLiteral("The table ") + table +
                                          QStringLiteral(" of the exchange file has no column "
                                                         "REFERENTE."));
-    db::RecordsetPtr rows = openRows(sql, x, params);
+    db::RecordsetPtr rows = exchangeRows(sql, x, params);
     if (rows->eof()) {
       ui::Dialogs::msgBox(core::DizionMsg(145) + kCrLf + kCrLf + QLatin1Char('[') +
                               core::DizionMsg(1001) + QStringLiteral(": ") + agent +
@@ -330,7 +331,7 @@ void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
         province = QStringLiteral("  (") +
                    rows->field(QStringLiteral("PROVINCIA")).Value().toString().trimmed() +
                    QLatin1Char(')');
-      db::RecordsetPtr target = openRows(
+      db::RecordsetPtr target = exchangeRows(
           QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE RTRIM(NOMINATIVO) = ?"),
           company, {name}, !simulation);
       const bool found = !target->eof();
@@ -361,14 +362,14 @@ void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
         company->Execute(QStringLiteral("DELETE FROM tbXDati WHERE TIPOTAB = ? AND CODNOM = ?"),
                          {list, code});
         db::RecordsetPtr history =
-            openRows(QStringLiteral("SELECT ") + historyColumns +
-                         QStringLiteral(" FROM tbXDati WHERE TIPOTAB = ? AND CODNOM = ?") +
-                         (historyColumns.contains(QLatin1String("SQZ"), Qt::CaseInsensitive)
-                              ? QStringLiteral(" ORDER BY SQZ")
-                              : QString()),
-                     x, {list, rows->field(QStringLiteral("CODICE")).Value()});
+            exchangeRows(QStringLiteral("SELECT ") + historyColumns +
+                             QStringLiteral(" FROM tbXDati WHERE TIPOTAB = ? AND CODNOM = ?") +
+                             (historyColumns.contains(QLatin1String("SQZ"), Qt::CaseInsensitive)
+                                  ? QStringLiteral(" ORDER BY SQZ")
+                                  : QString()),
+                         x, {list, rows->field(QStringLiteral("CODICE")).Value()});
         db::RecordsetPtr own =
-            openRows(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"), company, {}, true);
+            exchangeRows(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"), company, {}, true);
         for (; !history->eof(); history->MoveNext()) {
           exchangeCopy(core::CopiaRecord(2, own, history, QStringLiteral("SQZ"), 0));
           exchangeCopy(core::AggRecAdo(1, own, QStringLiteral("CODNOM"), code));

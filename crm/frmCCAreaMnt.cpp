@@ -1,6 +1,7 @@
 #include "crm/frmCCAreaMnt.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -227,6 +228,11 @@ void frmCCAreaMnt::keyPressEvent(QKeyEvent* event) {
     return;
   }
   core::DesignedWindow::keyPressEvent(event);
+}
+
+void frmCCAreaMnt::closeEvent(QCloseEvent* event) {
+  ui::SetTag(this, QString());
+  core::DesignedWindow::closeEvent(event);
 }
 
 void frmCCAreaMnt::unload() { core::ScaricaForm(QStringLiteral("frmCCAreaMnt")); }

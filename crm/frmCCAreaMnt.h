@@ -79,6 +79,8 @@ class frmCCAreaMnt : public core::DesignedWindow {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The close box confirms nothing either.
+  void closeEvent(QCloseEvent* event) override;
   void unload() override;
 };
 

@@ -46,9 +46,9 @@ bool exportAsk(int message) {
 }
 
 // A text file written line by line in the Windows code page.
-class AnsiFile {
+class ExportAnsiFile {
  public:
-  explicit AnsiFile(const QString& native) : file_(native) {
+  explicit ExportAnsiFile(const QString& native) : file_(native) {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
       throw core::RuntimeError(75, QStringLiteral("Path/File access error: ") + native);
   }
@@ -157,7 +157,7 @@ void EstrSQL(frmCCArea& area, frmCCAreaMnt& dialog) {
       if (perFile > 0 && number == 1) removeSplitFiles(nativeFolder, table);
       const QString native = nativeFolder + QLatin1Char('/') + name;
       if (perFile <= 0 && QFile::exists(native)) QFile::remove(native);
-      AnsiFile file(native);
+      ExportAnsiFile file(native);
       file.line(QStringLiteral("Company,First Name,E-mail address"));
       int inFile = 0;
       while (!list->eof() && (perFile <= 0 || inFile < perFile)) {
@@ -240,7 +240,7 @@ void EstrMapApp(frmCCArea&, frmCCAreaMnt& dialog, const db::RecordsetPtr& contac
     const QString native = platform::fs::nativePath(designed);
     QDir().mkpath(QFileInfo(native).absolutePath());
     if (QFile::exists(native)) QFile::remove(native);
-    AnsiFile file(native);
+    ExportAnsiFile file(native);
     step = QStringLiteral("Processing loop ...");
     const QString delimiter =
         layout.separator.trimmed().isEmpty() ? QStringLiteral(";") : layout.separator;

@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
 
@@ -155,6 +156,20 @@ TEST_P(ManagementTest, GestioneOpensTheDialogAndEachOptionEnablesItsOwnFields) {
   });
   EXPECT_TRUE(tool("Gestione")->enabled());
   EXPECT_TRUE(boxTexts().isEmpty());
+}
+
+TEST_P(ManagementTest, EscAndTheCloseBoxRunNothing) {
+  open();
+  gestione([](frmCCAreaMnt& d) {
+    d.Option2->click();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  gestione([](frmCCAreaMnt& d) {
+    d.Option2->click();
+    d.close();
+  });
+  EXPECT_TRUE(boxTexts().isEmpty());
+  EXPECT_TRUE(tool("Gestione")->enabled());
 }
 
 TEST_P(ManagementTest, TheFileButtonPutsTheChosenPathIntoThePathBox) {
@@ -458,6 +473,24 @@ TEST_P(ManagementTest, AReturnedFileWithoutTheExpectedTableIsRefusedBeforeAnythi
     EXPECT_EQ(companyNames(), (QStringList{"Alfa", "Beta d'Oro", "Gamma"})) << c.name;
     EXPECT_EQ(history("Alfa"), (QStringList{"Alfa primo", "Alfa secondo"})) << c.name;
   }
+}
+
+TEST_P(ManagementTest, APlanTableHasNoTableInTheExchangeFile) {
+  threeContacts();
+  testsupport::insertRow(*contratti, "tbXTemp",
+                         {{"CODICE", 1}, {"NOMINATIVO", "Copia"}, {"TIPOTAB", 0}});
+  open();
+  exportList();
+  chooseList(9);
+  ui::Dialogs::clearShown();
+  exportList();
+  EXPECT_TRUE(boxTexts().last().contains("Sect. ExportDB() - Opening data tables ..."))
+      << boxTexts().join(" | ").toStdString();
+  EXPECT_TRUE(window->busy);
+  ui::Dialogs::clearShown();
+  importFor("");
+  EXPECT_TRUE(boxTexts().last().contains("Sect. ImportDB() - Opening data tables ..."))
+      << boxTexts().join(" | ").toStdString();
 }
 
 TEST_P(ManagementTest, AMissingFileIsNamedAndNothingRuns) {
