@@ -10,11 +10,13 @@
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
+#include "core/data/typedsearch.h"
 #include "core/devices/process.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
+#include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
@@ -26,6 +28,7 @@
 #include "docengine/documents.h"
 #include "office/frmGestDocc.h"
 #include "office/frmStatBI.h"
+#include "parties/cfsearch.h"
 #include "parties/cftools.h"
 #include "parties/frmClientiAS.h"
 #include "parties/panels.h"
@@ -294,6 +297,7 @@ frmCliFor::frmCliFor(QWidget* parent)
                                 QStringLiteral("VisElencoContratti"));
   core::applyOpenerAvailability(counterpartyTool(QStringLiteral("Scadenz.")),
                                 QStringLiteral("ApriScadenzario"));
+  connectSearches();
   Form_Initialize();
   // The view shows itself as it loads.
   show();
@@ -378,6 +382,46 @@ void frmCliFor::EsegueQuery() {
     listValues_ = values;
     openList();
     if (DatCF->recordset()->RecordCount() == 0) code_ = QVariant();
+  });
+}
+
+void frmCliFor::connectSearches() {
+  const auto ricTab = [] { return core::session().RicTab; };
+  // The code searches as it is typed while blank, else when left; the name as it is typed,
+  // or when left after a blank code with RicTab.
+  connect(MaskEdBox11, &QLineEdit::textEdited, this, [this, ricTab](const QString&) {
+    if (cfsearch::blank(MaskEdBox11) && !ricTab()) ElabRic(MaskEdBox11, QStringLiteral("CODICE"));
+  });
+  core::onLostFocus(MaskEdBox11, [this, ricTab] {
+    if (!cfsearch::blank(MaskEdBox11) || ricTab()) ElabRic(MaskEdBox11, QStringLiteral("CODICE"));
+  });
+  connect(MaskEdBox12, &QLineEdit::textEdited, this, [this, ricTab](const QString&) {
+    if (!ricTab()) ElabRic(MaskEdBox12, QStringLiteral("NOMINATIVO"));
+  });
+  core::onLostFocus(MaskEdBox12, [this, ricTab] {
+    if (cfsearch::blank(MaskEdBox11) && ricTab())
+      ElabRic(MaskEdBox12, QStringLiteral("NOMINATIVO"));
+  });
+  core::onGotFocus(MaskEdBox11, [this] {
+    const core::Session& s = core::session();
+    if (!s.QrySelCF && !s.RicTab) MaskEdBox11->clear();
+  });
+}
+
+void frmCliFor::ElabRic(QLineEdit* box, const QString& column) {
+  core::runProcedure(QStringLiteral("Sect. ElabRic()"), [&] {
+    if (SSTab1->Tab() == 1 || !hasQuery()) return;
+    const db::RecordsetPtr list = DatCF->recordset();
+    if (cfsearch::skipped(list, box)) return;
+    ui::Hourglass hourglass;
+    if (!core::session().QrySelCF) {
+      core::ElaboraRicerca(list, box, cfsearch::loadedListPrefix(column));
+      return;
+    }
+    // The list's statement is kept, so that the lock's end shows this list again.
+    listSql_ = cfsearch::serverStatement(box, column, StrAdo0, table(), QString(), false);
+    listValues_.clear();
+    openList();
   });
 }
 

@@ -23,6 +23,7 @@
 class QCloseEvent;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 
 namespace platform::ui {
@@ -106,6 +107,9 @@ class frmCliFor : public core::DesignedWindow,
   QString table() const;
   // Rebuilds the list from the filters, each value bound.
   void EsegueQuery();
+  // One search typed into the code or name box: on the server with QrySelCF, else in the
+  // loaded list.
+  void ElabRic(QLineEdit* box, const QString& column);
   // Shows customers (true) or suppliers.
   void showKind(bool customers);
   // The edit switch: takes or releases the current counterparty's row lock.
@@ -124,6 +128,7 @@ class frmCliFor : public core::DesignedWindow,
 
  private:
   void Form_Initialize();
+  void connectSearches();
   void toolClick(const QString& tool);
   void toolChange(const QString& tool);
   void counterpartyToolClick(const QString& tool);

@@ -1,11 +1,7 @@
 // The searches of the counterparty list: the seven search boxes with their change and leave
 // rules, the search-conditions dialog, the sort toggle, and what a move through the list
 // shows (the salutation of the envelope, the blocked mark).
-//
-// A server search rebuilds the list on "column LIKE pattern": the typed text, its apostrophes
-// made typographic as the program stores them, reaches the statement as one literal of the
-// quoting helper (the list's statement is kept as text, to be shown again after the card's
-// lock), and a "%" the user types stays a wildcard.
+// A "%" the user types stays a wildcard of a server search.
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +16,7 @@
 #include "core/text/texthelpers.h"
 #include "core/windows/focus.h"
 #include "core/windows/listcard.h"
+#include "parties/cfsearch.h"
 #include "parties/frmClienti.h"
 #include "pickers/frmSqlA.h"
 #include "pickers/frmSqlC.h"
@@ -37,18 +34,6 @@ namespace parties {
 namespace ui = platform::ui;
 namespace db = platform::db;
 
-namespace {
-
-// What the user typed into a box: a masked box's text without its prompts and literals.
-QString typed(const QLineEdit* box) {
-  if (const auto* masked = qobject_cast<const ui::MaskEdBox*>(box)) return masked->ClipText();
-  return box->text();
-}
-
-bool blank(const QLineEdit* box) { return typed(box).trimmed().isEmpty(); }
-
-}  // namespace
-
 void frmClienti::connectSearches() {
   const auto ricTab = [] { return core::session().RicTab; };
   struct Rule {
@@ -58,16 +43,18 @@ void frmClienti::connectSearches() {
     std::function<bool()> onLeave;
   };
   const Rule rules[] = {
-      {MaskEdBox11, "CODICE", [=, this] { return blank(MaskEdBox11) && !ricTab(); },
-       [=, this] { return !blank(MaskEdBox11) || ricTab(); }},
+      {MaskEdBox11, "CODICE", [=, this] { return cfsearch::blank(MaskEdBox11) && !ricTab(); },
+       [=, this] { return !cfsearch::blank(MaskEdBox11) || ricTab(); }},
       {MaskEdBox12, "NOMINATIVO", [=] { return !ricTab(); },
-       [=, this] { return blank(MaskEdBox11) && ricTab(); }},
-      {MaskEdBox9, "TELEFONO", [=, this] { return blank(MaskEdBox9) || !ricTab(); },
-       [=, this] { return blank(MaskEdBox12) && ricTab(); }},
-      {MaskEdBox28, "PART_IVA", [] { return false; }, [this] { return blank(MaskEdBox12); }},
-      {MaskEdBox2, "COD_FISC", [] { return false; }, [this] { return blank(MaskEdBox12); }},
+       [=, this] { return cfsearch::blank(MaskEdBox11) && ricTab(); }},
+      {MaskEdBox9, "TELEFONO", [=, this] { return cfsearch::blank(MaskEdBox9) || !ricTab(); },
+       [=, this] { return cfsearch::blank(MaskEdBox12) && ricTab(); }},
+      {MaskEdBox28, "PART_IVA", [] { return false; },
+       [this] { return cfsearch::blank(MaskEdBox12); }},
+      {MaskEdBox2, "COD_FISC", [] { return false; },
+       [this] { return cfsearch::blank(MaskEdBox12); }},
       {MaskEdBox16, "PERS_RIF", [=] { return !ricTab(); },
-       [=, this] { return blank(MaskEdBox28) && ricTab(); }},
+       [=, this] { return cfsearch::blank(MaskEdBox28) && ricTab(); }},
       {MaskEdBox1, "CODICEPLUS", [=] { return !ricTab(); }, [] { return false; }},
   };
   for (const Rule& r : rules) {
@@ -92,38 +79,20 @@ void frmClienti::connectSearches() {
 
 void frmClienti::ElabRic(QLineEdit* box, const QString& column) {
   core::runProcedure(QStringLiteral("Sect. ElabRic()"), [&] {
-    const core::Session& s = core::session();
     if (SSTab1->Tab() != 0) return;
     const db::RecordsetPtr list = DatCF->recordset();
-    const bool fast = s.FastExe && s.QrySelCF;
-    if (fast && blank(box) && (!list || !list->isOpen() || list->RecordCount() == 0)) return;
+    if (cfsearch::skipped(list, box)) return;
     ui::Hourglass busy;
-    if (!s.QrySelCF) {
+    if (!core::session().QrySelCF) {
       if (!list || !list->isOpen()) return;
-      core::ElaboraRicerca(
-          list, box,
-          column + (column == QLatin1String("CODICE") ? QStringLiteral(" = ")
-                                                      : QStringLiteral(" LIKE '")));
+      core::ElaboraRicerca(list, box, cfsearch::loadedListPrefix(column));
       return;
     }
-    QString text = typed(box);
-    core::SostApici(text);
-    text = text.trimmed();
-    QString pattern;
-    if (text.isEmpty()) {
-      pattern = QStringLiteral("%");
-    } else {
-      pattern = text + QLatin1Char('%');
-      // The referent is found anywhere in the name, unless the user anchored it with a "%".
-      if (column == QLatin1String("PERS_RIF") && !text.endsWith(QLatin1Char('%')))
-        pattern.prepend(QLatin1Char('%'));
-    }
-    QString condition = column + QStringLiteral(" LIKE ") + db::sql::quoteText(pattern);
-    if (kind().carriers()) condition += QStringLiteral(" AND Vettore = 1");
-    QString statement = QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM ") + riftb() +
-                        QStringLiteral(" WHERE ") + condition + QStringLiteral(" ORDER BY ") +
-                        column;
-    if (text.isEmpty() && fast) statement += QStringLiteral(" LIMIT 0");
+    // The referent is found anywhere in the name; the carriers are suppliers with VETTORE.
+    QString statement = cfsearch::serverStatement(
+        box, column, StrAdo0, riftb(),
+        kind().carriers() ? QStringLiteral(" AND Vettore = 1") : QString(),
+        column == QLatin1String("PERS_RIF"));
     QString none;
     core::QueryDB2(DatCF, QString(), statement, none);
   });

@@ -203,6 +203,8 @@ TEST_P(CfWindowTest, ServerSearchesFindWhatTheirBoxesAskFor) {
       {"VatNumber", "MaskEdBox28", "PART_IVA", "0123", {"BETA"}},
       {"TaxCode", "MaskEdBox2", "COD_FISC", "RSS", {"GAMMA"}},
       {"AdditionalCode", "MaskEdBox1", "CODICEPLUS", "ZX", {"GAMMA"}},
+      // The code is a number, compared as its text.
+      {"Code", "MaskEdBox11", "CODICE", "4", {"GAMMA"}},
       {"BlankListsAll",
        "MaskEdBox12",
        "NOMINATIVO",

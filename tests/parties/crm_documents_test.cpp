@@ -334,6 +334,21 @@ TEST_P(CrmDocumentsTest, TheDocumentToolsWorkOnTheCounterpartyOrOnItsCurrentDocu
   w->tool("Esegue Query")->click();
   settle();
   ASSERT_EQ(documents(w), QList<int>{12});
+  // The order's own attachments, in the orders' catalog.
+  auto moviment = catalog("MOVIMENT");
+  db::schema::ensureTable(*moviment, "tbDocc");
+  insertRow(*moviment, "tbDocc", {{"TIPOSQL", "OC"}, {"NUMERO_DOC", 12}, {"PATHH", "ORD12.PDF"}});
+  insertRow(*moviment, "tbDocc", {{"TIPOSQL", "OC"}, {"NUMERO_DOC", 13}, {"PATHH", "ORD13.PDF"}});
+  insertRow(*moviment, "tbDocc", {{"TIPOSQL", "PR"}, {"NUMERO_DOC", 12}, {"PATHH", "PRV12.PDF"}});
+  files.clear();
+  EXPECT_TRUE(
+      podialogs::whenShown<office::frmGestDocc>([&] { w->documentTool("Allegati")->click(); },
+                                                [&](office::frmGestDocc& d) {
+                                                  const db::RecordsetPtr rs = d.list();
+                                                  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+                                                    files << rs->field("PATHH").Value().toString();
+                                                }));
+  EXPECT_EQ(files, QStringList{"ORD12.PDF"});
   w->documentTool("Anteprima")->click();
   settle();
   pp::currentPrinter().KillDoc();

@@ -11,6 +11,7 @@
 #include "parties/frmClientiAS.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/parties/crm_fixture.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -194,6 +195,56 @@ TEST_P(CrmViewTest, ACounterpartyLockedElsewhereIsRefusedAtOnceWithItsHolderName
   core::SBlockRdAdoXX(0, none, held, QString(), flag);
   held->Close();
   elsewhere->Close();
+}
+
+TEST_P(CrmViewTest, TypedSearchesReadTheListOrMoveInIt) {
+  add("tbClienti", 10, "ROSSI MARIO");
+  add("tbClienti", 11, "ROSSINI");
+  add("tbClienti", 12, "BIANCHI");
+  // The program stores apostrophes as typographic ones.
+  add("tbClienti", 14, QString::fromUtf8("D\u2019ANGELO"));
+  core::Session& s = core::session();
+  s.QrySelCF = true;
+  parties::frmCliFor* w = openView();
+  ASSERT_NE(w, nullptr);
+  w->tool("Clienti")->click();
+  settle();
+  // On the server: the name as it is typed, its apostrophe as the program stores it.
+  testsupport::focusAndType(w->MaskEdBox12, "ROSS");
+  EXPECT_EQ(listed(w), QStringList({"ROSSI MARIO", "ROSSINI"}));
+  w->MaskEdBox12->clear();
+  testsupport::focusAndType(w->MaskEdBox12, "D'A");
+  EXPECT_EQ(listed(w), QStringList{QString::fromUtf8("D\u2019ANGELO")});
+  w->MaskEdBox12->clear();
+  // The code: blank as it is typed (every counterparty), then when it is left.
+  testsupport::focusAndType(w->MaskEdBox11, "12");
+  EXPECT_EQ(listed(w).size(), 4) << boxTexts().join(" | ").toStdString();
+  testsupport::leave(w->MaskEdBox11);
+  EXPECT_EQ(listed(w), QStringList{"BIANCHI"}) << boxTexts().join(" | ").toStdString();
+  // Its documents are the found counterparty's, and the lock's end shows the found list.
+  w->tool("Modifica")->click();
+  settle();
+  ASSERT_EQ(w->lockFlag(), -1);
+  w->tool("Modifica")->click();
+  settle();
+  EXPECT_EQ(listed(w), QStringList{"BIANCHI"});
+  w->MaskEdBox11->clear();
+  // Nothing while the search conditions are shown.
+  w->SSTab1->setTab(1);
+  testsupport::focusAndType(w->MaskEdBox12, "ROSS");
+  EXPECT_EQ(listed(w), QStringList{"BIANCHI"});
+  w->SSTab1->setTab(0);
+  w->MaskEdBox12->clear();
+
+  // In the loaded list the search moves to the first match.
+  s.QrySelCF = false;
+  w->tool("Esegue Query")->click();
+  settle();
+  ASSERT_EQ(listed(w).size(), 4);
+  testsupport::focusAndType(w->MaskEdBox12, "ROSSIN");
+  EXPECT_EQ(w->DatCF->recordset()->field("NOMINATIVO").Value().toString().trimmed(), "ROSSINI");
+  EXPECT_EQ(listed(w).size(), 4);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(CrmViewTest);
