@@ -19,6 +19,11 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QSlider;
+namespace platform::ui {
+class DataGrid;
+class Tool;
+class ToolBands;
+}  // namespace platform::ui
 
 namespace parties {
 
