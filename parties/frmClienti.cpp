@@ -311,9 +311,8 @@ void frmClienti::setKind(const CounterpartyKind& kind) {
   ActiveBar21->tool(core::kBand, QStringLiteral("Contratti"))->setVisible(customers);
   for (const char* t : {"Tessere Cliente", "Listini Gruppi"})
     ActiveBar23->tool(core::kBand, QLatin1String(t))->setVisible(customers);
-  // The open items and the ledger of a counterparty are not part of this window.
-  for (const char* t : {"Scadenzario", "Partitario"})
-    ActiveBar21->tool(core::kBand, QLatin1String(t))->setEnabled(false);
+  // The ledger of a counterparty belongs to the accounting windows, not to this one.
+  ActiveBar21->tool(core::kBand, QStringLiteral("Partitario"))->setEnabled(false);
   // The contracts list comes with the contracts: until its opener is there the tool waits.
   if (customers)
     core::applyOpenerAvailability(ActiveBar21->tool(core::kBand, QStringLiteral("Contratti")),

@@ -32,6 +32,7 @@
 #include "parties/frmClientiAS.h"
 #include "parties/frmClientiIC.h"
 #include "parties/frmClientiRIC.h"
+#include "parties/frmClientiSC.h"
 #include "parties/frmClientiTS.h"
 #include "parties/frmVRubr1.h"
 #include "parties/panels.h"
@@ -211,6 +212,15 @@ void frmClienti::cardToolClick(const QString& name) {
   core::runTool(
       name,
       {{"Altre Sedi", [&] { onRecord([this](bool e) { SediCF(e); }); }},
+       {"Scadenzario",
+        [&] {
+          onRecord([&](bool e) {
+            ApriScadenzario(
+                this, record(), record()->field("CODICE").Value().toLongLong(),
+                kind().customers() ? QStringLiteral("Clienti") : QStringLiteral("Fornitori"),
+                e ? -1 : 0);
+          });
+        }},
        {"Other", [&] { onRecord([this](bool e) { AltriDatiCF(e); }); }},
        {"IntraConai", [&] { onRecord([this](bool e) { IntraConaiCF(e); }); }},
        {"Allegati",

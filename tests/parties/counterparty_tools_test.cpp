@@ -214,6 +214,7 @@ struct ToolWindow {
 TEST_P(CfToolsTest, EachCardToolOpensItsWindow) {
   add("tbClienti", 1, "ROSSI");
   const ToolWindow cases[] = {
+      {"Scadenzario", "parties::frmClientiSC", "Clienti"},
       {"Other", "parties::frmClientiRIC", ""},
       {"IntraConai", "parties::frmClientiIC", ""},
       {"Email", "parties::frmClientiAS", "E-mail"},

@@ -109,7 +109,8 @@ TEST_P(CfWindowTest, EachKindShowsItsToolsAndListsItsColumns) {
     };
     for (const QString& t : c.hidden) EXPECT_FALSE(anyTool(t)->visible()) << t.toStdString();
     for (const QString& t : c.shown) EXPECT_TRUE(anyTool(t)->visible()) << t.toStdString();
-    for (const char* t : {"Scadenzario", "Partitario"}) EXPECT_FALSE(sideTool(w, t)->enabled());
+    EXPECT_TRUE(sideTool(w, "Scadenzario")->enabled());
+    EXPECT_FALSE(sideTool(w, "Partitario")->enabled());
     EXPECT_TRUE(w->StrAdo0.endsWith(QLatin1String(c.added))) << w->StrAdo0.toStdString();
     EXPECT_TRUE(w->StrAdo0.startsWith("CODICE, CODICE_MRC, NOMINATIVO, TELEFONO, FAX, PERS_RIF"));
     EXPECT_EQ(w->Combo5->count(), 7);
