@@ -7,6 +7,7 @@
 #include "crm/module.h"
 #include "docdialogs/module.h"
 #include "docengine/module.h"
+#include "lines/module.h"
 #include "office/module.h"
 #include "parties/module.h"
 #include "pickers/module.h"
@@ -25,6 +26,7 @@ void registerModules() {
   docdialogs::registerModule();
   parties::registerModule();
   articles::registerModule();
+  lines::registerModule();
   accounting::registerModule();
   contracts::registerModule();
   tickets::registerModule();

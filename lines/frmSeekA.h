@@ -1,0 +1,132 @@
+#pragma once
+// The article selection window frmSeekA: the list of the company's articles with their stock
+// in the caller's deposit, its searches, variants, quantity, price and discount fields, and
+// "OK", which hands the chosen article to the caller found by the caller code
+// (pickers/selectionwindow.h for the launchers' side, pickers/selectionhosts.h for the
+// callers').
+//
+// The window is created by newSelectionWindow() (registered as "frmSeekA"), prepared by a
+// launcher (pickers::SeekA, SeekAA, ApriSeekA) and shown modally. Its two phases: browsing
+// (the list has the focus, "OK" disabled for document codes) and line entry (after the
+// quantity was accepted). A hidden instance (Tag "0" or never shown) does nothing of this but
+// its start-up; the stock engine it contains serves the posting runs.
+
+#include <QString>
+#include <QVector>
+
+#include "pickers/selectionhosts.h"
+#include "pickers/selectionwindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTimer;
+
+namespace lines {
+
+class frmSeekA : public pickers::SelectionWindow {
+  Q_OBJECT
+ public:
+  explicit frmSeekA(QWidget* parent = nullptr);
+  ~frmSeekA() override;
+
+  // Captions: Label1 the quantity, Label9 the lot or variant, Label10 the article, Label11
+  // the article's note, Label14 the tare, Label15 the factor.
+  QLabel* Label1;
+  QLabel* Label9;
+  QLabel* Label10;
+  QLabel* Label11;
+  QLabel* Label14;
+  QLabel* Label15;
+  // Search fields: code, description, second code, supplier's code, drawing code (the
+  // composite MaskEdBox11 is the launchers').
+  platform::ui::MaskEdBox* MaskEdBox6;
+  platform::ui::MaskEdBox* MaskEdBox7;
+  platform::ui::MaskEdBox* MaskEdBox10;
+  platform::ui::MaskEdBox* MaskEdBox16;
+  platform::ui::MaskEdBox* MaskEdBox19;
+  // Line results and further fields: net unit price, VAT percentage, category, VAT-inclusive
+  // net price, mark-up over cost; line total and VAT-inclusive line total.
+  platform::ui::MaskEdBox* MaskEdBox5;
+  platform::ui::MaskEdBox* MaskEdBox8;
+  platform::ui::MaskEdBox* MaskEdBox13;
+  platform::ui::MaskEdBox* MaskEdBox14;
+  platform::ui::MaskEdBox* MaskEdBox18;
+  QLineEdit* Text2;
+  QLineEdit* Text3;
+  // The unit list ("ACQ.", "VEND." at design) and the price-list numbers.
+  QComboBox* Combo1;
+  QComboBox* Combo2;
+  // The variant-quantity grid and the load check.
+  QTableView* GridVar;
+  QCheckBox* Check4;
+  QWidget* Frame1;
+  QTimer* Timer1;
+  // Hidden fields: vrf2 "1" when the quantity exceeds the free stock; vrf5 the line's side
+  // ("C" purchase, "S" sale); vrf6 the unit of the price ("1" or "2").
+  QLabel* vrf2;
+  QLabel* vrf5;
+  QLabel* vrf6;
+
+  // The variant matrix: rows of 11 cells, column 0 unused; the rows in use.
+  QVector<QVector<double>> varMatrix;
+  int varRows = 1;
+
+  void MaskEdBox1_GotFocus() override;
+  void MaskEdBox1_LostFocus() override;
+  void CalcTot() override;
+
+  // The minimum billable quantity: true when the quantity was raised to MINFATTQTA (message
+  // 988).
+  bool VerifMinFattQta();
+  // Focuses the search field that FindA names.
+  void PosizRicerca();
+  // The toolbar's click on the tool of index `id` (SelectionTool).
+  void toolClick(int id);
+  // The timer tick: the caption chosen by the interval blinks.
+  void Timer1_Timer();
+  // The unit and price-list choices, the measure bar.
+  void Combo1_Click();
+  void Combo2_Click();
+  void HScroll1_Change();
+  void Command13_Click();
+  void Command1_Click();
+  // The price converted between the article's two units (FATTMOLTP) when the unit chosen in
+  // Combo1 differs from vrf6.
+  void CalcUM();
+  // The price field left: its number checked, the line recomputed.
+  void MaskEdBox2_LostFocus();
+  // The right button released on the list: the search conditions dialog.
+  void GridSeekA_MouseUp();
+
+  // The current article is valid: DatSeekA on a row and its position known.
+  bool articleValid() const;
+  // The registry key of the caller code, empty for none.
+  QString callerKeyOfCode() const;
+
+ protected:
+  void activate() override;
+  void unload() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void deliver(const pickers::PickTarget& target) override;
+
+ private:
+  void Form_Initialize();
+  void Form_Load();
+  void DatSeekA_MoveComplete();
+  void resortList(const QString& order);
+  void buildLineFields();
+  bool variantPhase() const;
+  void writePickFields(QWidget* caller, const QString& code);
+  void syncEngine();
+  void blink(int interval);
+  void connectLineFields();
+  bool sortBusy_ = false;
+};
+
+// Registers the window "frmSeekA" (the factory of newSelectionWindow).
+void registerSelectionWindow();
+
+}  // namespace lines
