@@ -175,6 +175,7 @@ frmSeekA::frmSeekA(QWidget* parent) : pickers::SelectionWindow(parent) {
     if (button == Qt::RightButton) GridSeekA_MouseUp();
   });
   connectLineFields();
+  connectSearches();
 
   Form_Initialize();
   Form_Load();
@@ -412,6 +413,7 @@ void frmSeekA::DatSeekA_MoveComplete() {
     }
     syncEngine();
   });
+  GridSeekA_RowColChange();
 }
 
 void frmSeekA::syncEngine() {

@@ -12,10 +12,12 @@
 // its start-up; the stock engine it contains serves the posting runs.
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include "pickers/selectionhosts.h"
 #include "pickers/selectionwindow.h"
+#include "platform/db/fwd.h"
 
 class QCheckBox;
 class QComboBox;
@@ -100,6 +102,13 @@ class frmSeekA : public pickers::SelectionWindow {
   void MaskEdBox2_LostFocus();
   // The right button released on the list: the search conditions dialog.
   void GridSeekA_MouseUp();
+  // The searches: a search field on its column ("CODICE", "DESCRIZION", "CODICE1" or
+  // "CODDS"), the composite field MaskEdBox11 by FindA, the supplier's code MaskEdBox16.
+  void VerSql(QLineEdit* field, const QString& column);
+  void VerSqlMask11();
+  void MaskEdBox16_LostFocus();
+  // The article the composite search found (0: none).
+  qlonglong compositeArticle() const { return compositeArticle_; }
 
   // The current article is valid: DatSeekA on a row and its position known.
   bool articleValid() const;
@@ -123,7 +132,18 @@ class frmSeekA : public pickers::SelectionWindow {
   void syncEngine();
   void blink(int interval);
   void connectLineFields();
-  bool sortBusy_ = false;
+  void connectSearches();
+  void GridSeekA_RowColChange();
+  void GridSeekA_BeforeColUpdate(int col, const QVariant& oldValue, const QVariant& newValue,
+                                 bool& cancel);
+  // The list's connection; the list reopened on a statement with bound values (it keeps its
+  // rows when the statement fails); rows of a statement on the list's connection.
+  platform::db::ConnectionPtr listConnection() const;
+  void reopenList(const QString& sql, const QVariantList& values);
+  platform::db::RecordsetPtr lookupRows(const QString& sql, const QVariantList& values) const;
+  // A pending edit of the list saved, unless the window holds the article's lock.
+  void saveListEdit();
+  qlonglong compositeArticle_ = 0;
 };
 
 // Registers the window "frmSeekA" (the factory of newSelectionWindow).
