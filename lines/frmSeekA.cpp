@@ -63,11 +63,9 @@ constexpr int kBlinkDiscounts = 610;
 
 // The codes for which a move in the list leaves "OK" enabled while the quantity is disabled.
 bool seekAKeepsOk(const QString& code) {
-  for (const char* c : {"55",   "56",   "57",   "58",   "66",   "67",   "68",   "155",
-                        "156",  "157",  "601",  "606",  "2000", "2001", "2002", "2005",
-                        "2006", "2010", "2100", "3000", "3100", "3500", "8000"})
-    if (code == QLatin1String(c)) return true;
-  return false;
+  return callerCodeIn(code, {"55",   "56",   "57",   "58",   "66",   "67",   "68",   "155",
+                             "156",  "157",  "601",  "606",  "2000", "2001", "2002", "2005",
+                             "2006", "2010", "2100", "3000", "3100", "3500", "8000"});
 }
 
 bool seekAHas(const db::RecordsetPtr& rs, const QString& column) {

@@ -98,8 +98,14 @@ class frmSeekA : public pickers::SelectionWindow {
   // The price converted between the article's two units (FATTMOLTP) when the unit chosen in
   // Combo1 differs from vrf6.
   void CalcUM();
-  // The price field left: its number checked, the line recomputed.
+  // The entry fields: the quantity typed, the price, the exchange factor and the order
+  // reference left.
+  void MaskEdBox1_Change();
   void MaskEdBox2_LostFocus();
+  void MaskEdBox4_LostFocus();
+  void MaskEdBoxOrd_LostFocus();
+  // The variant preparation of the current article.
+  void ElabVariante();
   // The right button released on the list: the search conditions dialog.
   void GridSeekA_MouseUp();
   // The searches: a search field on its column ("CODICE", "DESCRIZION", "CODICE1" or
@@ -132,6 +138,12 @@ class frmSeekA : public pickers::SelectionWindow {
   void syncEngine();
   void blink(int interval);
   void connectLineFields();
+  // The caller's document header on its current row, or nullptr.
+  platform::db::RecordsetPtr documentHeader() const;
+  void enableLinePrices(bool on);
+  // The quantity's evaluation from the stock checks on (MaskEdBox1_LostFocus).
+  void evaluateQuantity(const QString& causal, const QString& side,
+                        const platform::db::RecordsetPtr& head, bool secondUnit);
   void connectSearches();
   void GridSeekA_RowColChange();
   void GridSeekA_BeforeColUpdate(int col, const QVariant& oldValue, const QVariant& newValue,

@@ -1,5 +1,8 @@
 #include "lines/linefields.h"
 
+#include "core/values/numbers.h"
+#include "docengine/prices.h"
+
 namespace lines {
 
 namespace {
@@ -9,6 +12,12 @@ QString linesColumn(const char* base, int number) {
 }
 
 }  // namespace
+
+bool callerCodeIn(const QString& code, std::initializer_list<const char*> codes) {
+  for (const char* c : codes)
+    if (code == QLatin1String(c)) return true;
+  return false;
+}
 
 PriceListChoice priceListColumns(const QString& n, bool purchase, bool discountMode) {
   const int k = n.trimmed() == QLatin1String("0") ? 10 : n.trimmed().toInt();
@@ -50,6 +59,42 @@ PickFields pickFieldsOf(const QString& callerCode) {
   for (const Route& r : routes)
     if (callerCode == QLatin1String(r.code)) return r.fields;
   return {};
+}
+
+LineFigures lineFigures(const LineFields& f) {
+  const double unit = f.price * f.exchange;
+  const bool quantityFirst = f.noFatMlt != 4 && f.dcCalc;
+  double amount = quantityFirst ? unit * f.quantity : unit;
+  double net = unit;
+  if (f.noFatMlt == 6 && f.factor) amount = net = docengine::ElabFatMlt6(unit, *f.factor);
+  auto less = [](double& x, double d) { x -= x * d / 100; };
+  const double d1 = f.first.value_or(0);
+  if (f.discountMode) {
+    less(amount, d1);
+    less(net, d1);
+  } else {
+    amount += amount * d1 / 100;
+    net += net * d1 / 100;
+  }
+  for (const std::optional<double>& d : {f.second, f.third})
+    if (d) {
+      less(amount, *d);
+      less(net, *d);
+    }
+  if ((f.noFatMlt == 1 || f.noFatMlt == 4) && f.factor && *f.factor != 0) {
+    amount *= *f.factor;
+    net *= *f.factor;
+  }
+  amount = core::Arrotonda(amount, f.decimals);
+  net = core::Arrotonda(net, f.decimals);
+  LineFigures out;
+  out.net = net;
+  out.netVat = f.vatRate ? docengine::CalcTotIvato(0, net, *f.vatRate, f.priceDecimals) : net;
+  if (f.noFatMlt != 4 && !f.dcCalc) amount *= f.quantity;
+  out.amount = amount;
+  out.amountVat =
+      f.vatRate ? docengine::CalcTotIvato(0, amount, *f.vatRate, f.priceDecimals) : amount;
+  return out;
 }
 
 }  // namespace lines

@@ -22,6 +22,7 @@
 #include "core/windows/grids.h"
 #include "docengine/documents.h"
 #include "lines/frmSeekA.h"
+#include "lines/linefields.h"
 #include "pickers/frmSqlA.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -41,12 +42,6 @@ namespace {
 
 bool searchListEmpty(const db::RecordsetPtr& rs) {
   return !rs || !rs->isOpen() || (rs->bof() && rs->eof());
-}
-
-bool searchCodeIn(const QString& code, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (code == QLatin1String(c)) return true;
-  return false;
 }
 
 void searchInfo(int message) {
@@ -118,9 +113,9 @@ void frmSeekA::VerSql(QLineEdit* field, const QString& column) {
     }
     const QString code = vrf->text();
     if (s.QrySel) {
-      if (searchCodeIn(code, {"000", "400", "402", "403", "2000", "2003", "2020"}))
+      if (callerCodeIn(code, {"000", "400", "402", "403", "2000", "2003", "2020"}))
         conditions += QStringLiteral(" AND DIST = '1'");
-      else if (searchCodeIn(code, {"3000", "3001"}))
+      else if (callerCodeIn(code, {"3000", "3001"}))
         conditions += QStringLiteral(" AND ASSIEME = 0");
       QString limit;
       if (s.FastExe && typed.isEmpty())
@@ -164,7 +159,7 @@ void frmSeekA::VerSql(QLineEdit* field, const QString& column) {
 
 void frmSeekA::VerSqlMask11() {
   const QString code = vrf->text();
-  if (searchCodeIn(code, {"9", "15", "60", "0", "00"})) return;
+  if (callerCodeIn(code, {"9", "15", "60", "0", "00"})) return;
   int message = 0;
   core::runProcedure(QStringLiteral("Sect. VerSqlMask11()"), [&] {
     const core::Session& s = core::session();

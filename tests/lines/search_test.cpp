@@ -30,12 +30,9 @@ class SelectionSearchTest : public linestest::LinesFixture {
     // 5 and 6 further articles; 6 a placeholder awaiting its code.
     for (auto [n, code, descr] : {std::tuple{5, "AB5", "VITE A TESTA ESAGONALE"},
                                   std::tuple{6, "NUOVO6", "ARTICOLO IMPORTATO"}}) {
-      testsupport::insertRow(*articoli, "tbArticoli",
-                             {{"NUMERO", n},
-                              {"CODICE", code},
-                              {"DESCRIZION", descr},
-                              {"DIST", "0"},
-                              {"ASSIEME", 0}});
+      testsupport::insertRow(
+          *articoli, "tbArticoli",
+          {{"NUMERO", n}, {"CODICE", code}, {"DESCRIZION", descr}, {"DIST", "0"}, {"ASSIEME", 0}});
       testsupport::insertRow(*articoli, "tbArt", {{"NUMERO", n}, {"QUANTITA", 1}});
     }
   }
@@ -146,10 +143,8 @@ TEST_P(SelectionSearchTest, ACodeWithItsVariantShowsThatArticleAlone) {
     QStringList codes;
     int message;
   };
-  const VariantCase cases[] = {{"A17", {"A1"}, 0},
-                               {"A19", {"A1"}, 191},
-                               {"A", {"A1", "AB5"}, 0},
-                               {"Z", {}, 224}};
+  const VariantCase cases[] = {
+      {"A17", {"A1"}, 0}, {"A19", {"A1"}, 191}, {"A", {"A1", "AB5"}, 0}, {"Z", {}, 224}};
   for (const VariantCase& c : cases) {
     SCOPED_TRACE(c.typed);
     onOrder([&](frmSeekA& w) {
