@@ -144,8 +144,9 @@ frmSeekA::frmSeekA(QWidget* parent) : pickers::SelectionWindow(parent) {
   connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
 
   // The data controls report their own errors, 383 excepted.
-  for (db::DataControl* d :
-       {DatSeekA, DatSeekA1, DatSeekA0, DatSeekAL, DatSeekVV, DatSeekCodA, DatListP, DatCodQta})
+  connectVariants();
+  for (db::DataControl* d : {DatSeekA, DatSeekA1, DatSeekA0, DatSeekAL, DatSeekVV, DatSeekVV1,
+                             DatSeekCodA, DatListP, DatCodQta})
     connect(d, &db::DataControl::error, this,
             [](int number, const QString& description, bool& showBox) {
               core::DataErrorBox(number, description, showBox);
@@ -281,6 +282,8 @@ void frmSeekA::Form_Load() {
   core::runProcedure(QStringLiteral("Sect. Form_Load()"), [&] {
     varMatrix = QVector<QVector<double>>(6, QVector<double>(11, 0.0));
     varRows = 1;
+    varFirsts = QStringList(11, QString());
+    varSeconds = QStringList(6, QString());
     const core::Session& s = core::session();
     if (!s.GridHFontName.isEmpty()) {
       QFont f(s.GridHFontName);

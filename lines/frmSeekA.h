@@ -12,6 +12,7 @@
 // its start-up; the stock engine it contains serves the posting runs.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -72,9 +73,15 @@ class frmSeekA : public pickers::SelectionWindow {
   QLabel* vrf5;
   QLabel* vrf6;
 
-  // The variant matrix: rows of 11 cells, column 0 unused; the rows in use.
+  // The variant matrix: a row per second variant, a column per first variant from column 1
+  // on (column 0 unused); the rows in use; the grid's column captions (the first variants,
+  // blank past the article's) and the rows' second variants.
   QVector<QVector<double>> varMatrix;
   int varRows = 1;
+  QStringList varFirsts;
+  QStringList varSeconds;
+  // The second variants of the article (the first are the launchers' DatSeekVV).
+  platform::db::DataControl* DatSeekVV1 = nullptr;
 
   void MaskEdBox1_GotFocus() override;
   void MaskEdBox1_LostFocus() override;
@@ -104,8 +111,13 @@ class frmSeekA : public pickers::SelectionWindow {
   void MaskEdBox2_LostFocus();
   void MaskEdBox4_LostFocus();
   void MaskEdBoxOrd_LostFocus();
-  // The variant preparation of the current article.
+  // The variant preparation of the current article; the acceptance of the variant grid's
+  // quantities; the grid's double click (small or large).
   void ElabVariante();
+  void ElabVarianteOk();
+  void GridVar_DblClick();
+  // "OK": the variant grid's acceptance while it is shown, else the confirmation.
+  void confirm() override;
   // The right button released on the list: the search conditions dialog.
   void GridSeekA_MouseUp();
   // The searches: a search field on its column ("CODICE", "DESCRIZION", "CODICE1" or
@@ -145,6 +157,7 @@ class frmSeekA : public pickers::SelectionWindow {
   void evaluateQuantity(const QString& causal, const QString& side,
                         const platform::db::RecordsetPtr& head, bool secondUnit);
   void connectSearches();
+  void connectVariants();
   void GridSeekA_RowColChange();
   void GridSeekA_BeforeColUpdate(int col, const QVariant& oldValue, const QVariant& newValue,
                                  bool& cancel);

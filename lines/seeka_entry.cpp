@@ -87,8 +87,6 @@ db::RecordsetPtr frmSeekA::documentHeader() const {
   return head;
 }
 
-void frmSeekA::ElabVariante() {}
-
 void frmSeekA::enableLinePrices(bool on) {
   const core::Session& s = core::session();
   const QString code = vrf->text();

@@ -68,16 +68,7 @@ TEST(LineFigures, TheTotalsRoundWhereTheLineSays) {
 
 class LineEntryTest : public linestest::LinesFixture {
  protected:
-  static double number(const QLineEdit* field) {
-    return core::TypedNumber(field->text(), nullptr);
-  }
-  // Runs `look` on the window of a document made by `make` (its header `header`).
-  void onDocument(std::unique_ptr<SelectionHost> host, const char* code,
-                  const std::function<void(frmSeekA&)>& look) {
-    SelectionHost& doc = keep(std::move(host));
-    playSeekA(&doc, code, look);
-    hosts.clear();
-  }
+  static double number(const QLineEdit* field) { return core::TypedNumber(field->text(), nullptr); }
   // Leaves the quantity field with `quantity` typed on the first article (A1, 10 in stock).
   static void leaveQuantity(frmSeekA& w, const QString& quantity) {
     ui::Dialogs::clearShown();
@@ -126,10 +117,10 @@ struct QuantityCase {
   bool noMessaggi;
   const char* tare;
   const char* quantity;
-  int answer;          // the answer queued for a question, 0 for none
-  int message;         // the box shown, 0 for none
+  int answer;   // the answer queued for a question, 0 for none
+  int message;  // the box shown, 0 for none
   const char* vrf2;
-  const char* after;   // the quantity afterwards
+  const char* after;  // the quantity afterwards
 };
 
 TEST_P(LineEntryTest, ASaleChecksTheFreeStockPacksAndMinimums) {

@@ -48,6 +48,15 @@ class LinesFixture : public seekatest::SeekAFixture {
     EXPECT_TRUE(shown) << "no selection window shown";
   }
 
+  // Runs `look` on the window opened for `code` by the test document `host`, which goes
+  // afterwards.
+  void onDocument(std::unique_ptr<testsupport::SelectionHost> host, const char* code,
+                  const std::function<void(lines::frmSeekA&)>& look) {
+    testsupport::SelectionHost& doc = keep(std::move(host));
+    playSeekA(&doc, code, look);
+    hosts.clear();
+  }
+
   // Keeps a test document window open for the test.
   testsupport::SelectionHost& keep(std::unique_ptr<testsupport::SelectionHost> host) {
     hosts.push_back(std::move(host));

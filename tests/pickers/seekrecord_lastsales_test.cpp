@@ -182,6 +182,8 @@ TEST_P(LastSales, TheChosenPriceGoesIntoTheSelectionWindowsLine) {
     articoli->Execute("UPDATE tbArticoli SET VALORE1 = 0, VALORE2 = 0 WHERE NUMERO = 5");
     core::session().NoFatMlt = c.noFatMlt;
     lines::frmSeekA selection;
+    // A pick without a document: no variants are prepared for it.
+    selection.vrf->setText("999");
     selection.DatSeekA->setConnectionString(articoliCs);
     selection.DatSeekA->setRecordSource("SELECT * FROM tbArticoli WHERE NUMERO = 5");
     selection.DatSeekA->Refresh();
