@@ -156,14 +156,16 @@ void frmSeekA::ElabVariante() {
       const QString varie = s.PathAltro + QStringLiteral("VARIE.mdf");
       db::ConnectionPtr cn;
       db::RecordsetPtr rs;
-      for (auto [control, table] : {std::pair{DatSeekVV, "tbVarianti"}, std::pair{DatSeekVV1, "tbVarianti1"}})
+      for (auto [control, table] :
+           {std::pair{DatSeekVV, "tbVarianti"}, std::pair{DatSeekVV1, "tbVarianti1"}})
         if (core::ApriDBAdo(this, control, varie,
                             QStringLiteral("SELECT XXX FROM ") + QLatin1String(table) +
                                 QStringLiteral(" ORDER BY ORD, XXX"),
                             cn, rs) != 0)
           return;
     } else {
-      for (auto [control, table] : {std::pair{DatSeekVV, "tbVarianti"}, std::pair{DatSeekVV1, "tbVarianti1"}}) {
+      for (auto [control, table] :
+           {std::pair{DatSeekVV, "tbVarianti"}, std::pair{DatSeekVV1, "tbVarianti1"}}) {
         db::RecordsetPtr rs = db::Recordset::create();
         rs->Open(QStringLiteral("SELECT VAR FROM ") + QLatin1String(table) +
                      QStringLiteral(" WHERE NUMERO = ? ORDER BY ORD, VAR"),
@@ -180,9 +182,9 @@ void frmSeekA::ElabVariante() {
       if (grid) {
         const bool perLine = docengine::flagValue(variantColumn(art, "VARVARQTA"));
         const QStringList seconds = variantTexts(DatSeekVV1->recordset());
-        const int h = perLine ? kVariantColumnsDesign
-                              : std::clamp(int(firsts.size()) + 1, kVariantColumnsDesign,
-                                           kVariantColumnsMax);
+        const int h =
+            perLine ? kVariantColumnsDesign
+                    : std::clamp(int(firsts.size()) + 1, kVariantColumnsDesign, kVariantColumnsMax);
         const int m = perLine ? 1 : std::clamp(int(seconds.size()), 1, kVariantRowsMax);
         step = QStringLiteral("DataGrid initializing ...");
         varFirsts = QStringList{QString()};
@@ -232,8 +234,8 @@ void frmSeekA::ElabVarianteOk() {
                 rs->field(QStringLiteral("IMPEGNATO")).toDouble();
       return free;
     };
-    const QString base =
-        QStringLiteral("SELECT QUANTITA, IMPEGNATO FROM ") + lots + QStringLiteral(" WHERE NUMERO = ?");
+    const QString base = QStringLiteral("SELECT QUANTITA, IMPEGNATO FROM ") + lots +
+                         QStringLiteral(" WHERE NUMERO = ?");
     double available = perLine ? freeOf(base, {article}) : 0;
     double requested = 0;
     bool any = false;

@@ -28,13 +28,13 @@ class VariantsTest : public linestest::LinesFixture {
     articoli->Execute("DELETE FROM tbVarianti");
     articoli->Execute("DELETE FROM tbVarianti1");
     for (int i = 1; i <= firsts; ++i)
-      testsupport::insertRow(*articoli, "tbVarianti",
-                             {{"NUMERO", 1}, {"CODICE", i}, {"VAR", QStringLiteral("V%1").arg(i)},
-                              {"ORD", i}});
+      testsupport::insertRow(
+          *articoli, "tbVarianti",
+          {{"NUMERO", 1}, {"CODICE", i}, {"VAR", QStringLiteral("V%1").arg(i)}, {"ORD", i}});
     for (int i = 1; i <= seconds; ++i)
-      testsupport::insertRow(*articoli, "tbVarianti1",
-                             {{"NUMERO", 1}, {"CODICE", i}, {"VAR", QStringLiteral("S%1").arg(i)},
-                              {"ORD", i}});
+      testsupport::insertRow(
+          *articoli, "tbVarianti1",
+          {{"NUMERO", 1}, {"CODICE", i}, {"VAR", QStringLiteral("S%1").arg(i)}, {"ORD", i}});
   }
   static QStringList captions(frmSeekA& w) {
     QStringList out;
