@@ -52,15 +52,74 @@ constexpr const char* kSelectionTools[kSelectionToolCount] = {"Ordina Codice",
                                                               "Tool18",
                                                               "Lingua"};
 
-const CallerCodes kSelectionCallers = {
-    {"5", "Cinque"},          {"6", "Sei"},
-    {"7", "Sette"},           {"602", "Seicentodue"},
-    {"3000", "Tremila"},      {"3001", "Tremilauno"},
-    {"3004", "Tremilaquatt"}, {"4000", "Quattromila"},
-    {"40000", "Quattromila"}, {"55", "Duecento"},
-    {"56", "Duecento"},       {"57", "Duecento"},
-    {"58", "Duecento"},       {"606", "Duecento"},
+using Role = SelectionRole;
+const QList<SelectionCallerCode> kSelectionCallerTable = {
+    {"0", "Zero", Role::Document},
+    {"2", "Due", Role::Document},
+    {"8", "Otto", Role::Document},
+    {"9", "Nove", Role::Document},
+    {"10", "Dieci", Role::Document},
+    {"11", "Undici", Role::Document},
+    {"12", "Dodici", Role::Document},
+    {"13", "Tredici", Role::Document},
+    {"14", "Quattordici", Role::Document},
+    {"15", "Quindici", Role::Document},
+    {"16", "Sedici", Role::Document},
+    {"5", "Cinque", Role::Document},
+    {"6", "Sei", Role::Document},
+    {"7", "Sette", Role::Document},
+    {"4000", "Quattromila", Role::Document},
+    {"40000", "Quattromila", Role::Document},
+    {"33", "Trentatre", Role::Document},
+    {"36", "Trentasei", Role::Document},
+    {"37", "Trentasette", Role::Document},
+    {"38", "Trentaotto", Role::Document},
+    {"60", "Sessanta", Role::Document},
+    {"602", "Seicentodue", Role::Document},
+    {"3000", "Tremila", Role::Document},
+    {"3001", "Tremilauno", Role::Document},
+    {"3004", "Tremilaquatt", Role::Fields},
+    {"55", "Duecento", Role::PickOnly},
+    {"56", "Duecento", Role::PickOnly},
+    {"57", "Duecento", Role::Opener},
+    {"58", "Duecento", Role::Opener},
+    {"606", "Duecento", Role::PickOnly},
+    {"2100", "Duecento", Role::Fields},
+    {"66", "Millequattro", Role::PickOnly},
+    {"67", "Millecinque", Role::PickOnly},
+    {"155", "Quindici", Role::PickOnly},
+    {"156", "Ventidue", Role::PickOnly},
+    {"157", "Ventitre", Role::PickOnly},
+    {"400", "Quattrocento", Role::Bill},
+    {"401", "Quattrocento", Role::Bill},
+    {"402", "Quattrocdue", Role::ProductionLoad},
+    {"403", "Quattroctre", Role::BillDocument},
+    {"2000", "Duemila", Role::Fields},
+    {"2001", "Duemilauno", Role::Fields},
+    {"2002", "Duemiladue", Role::Fields},
+    {"2003", "Duemilatre", Role::Opener},
+    {"2005", "Duemilacinq", Role::Fields},
+    {"2006", "Duemilasei", Role::Fields},
+    {"601", "", Role::Opener},
+    {"2010", "", Role::Opener},
+    {"2020", "", Role::Opener},
+    {"3100", "", Role::Opener},
+    {"3500", "", Role::Opener},
+    {"8000", "", Role::Opener},
+    {"68", "", Role::Opener},
+    {"00", "", Role::Opener},
+    {"000", "", Role::Opener},
+    {"999", "", Role::Opener},
 };
+
+CallerCodes selectionKeys() {
+  CallerCodes keys;
+  for (const SelectionCallerCode& c : kSelectionCallerTable)
+    if (*c.key != '\0') keys.push_back({c.code, c.key});
+  return keys;
+}
+
+const CallerCodes kSelectionCallers = selectionKeys();
 
 ui::MaskEdBox* selectionBox(QWidget* parent, QGridLayout* grid, int row, int col,
                             const QString& name) {
@@ -72,12 +131,18 @@ ui::MaskEdBox* selectionBox(QWidget* parent, QGridLayout* grid, int row, int col
 }  // namespace
 
 bool selectionHidesOnConfirm(const QString& code) {
-  for (const char* c : {"57", "58", "601", "8000", "68", "00"})
-    if (code == QLatin1String(c)) return true;
-  return false;
+  return selectionRole(code) == SelectionRole::Opener;
 }
 
 const CallerCodes& selectionCallerCodes() { return kSelectionCallers; }
+
+const QList<SelectionCallerCode>& selectionCallerTable() { return kSelectionCallerTable; }
+
+std::optional<SelectionRole> selectionRole(const QString& code) {
+  for (const SelectionCallerCode& c : kSelectionCallerTable)
+    if (code == QLatin1String(c.code)) return c.role;
+  return std::nullopt;
+}
 
 SelectionWindow::SelectionWindow(QWidget* parent)
     : PickerWindow(parent, QStringLiteral("frmSeekA"), QString()),
@@ -85,7 +150,15 @@ SelectionWindow::SelectionWindow(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBar21 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar21"));
   ui::Band* band = ActiveBar21->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
-  for (const char* name : kSelectionTools) band->addTool(QString::fromUtf8(name));
+  for (int i = 0; i < kSelectionToolCount; ++i) {
+    const QString name = QString::fromUtf8(kSelectionTools[i]);
+    ui::ToolType type = ui::ToolType::Button;
+    if (i == kToolNote || i == kToolMateriali || i == kToolDistintaBase || i == kToolContoLav)
+      type = ui::ToolType::Check;
+    else if (i == kToolLingua)
+      type = ui::ToolType::Combo;
+    band->addTool(name, {.caption = name, .id = i, .type = type});
+  }
 
   vrf4 = ui::newLabel(this, QStringLiteral("vrf4"), QString());
   vrf7 = ui::newLabel(this, QStringLiteral("vrf7"), QString());

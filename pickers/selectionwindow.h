@@ -9,9 +9,10 @@
 // What the launchers rely on:
 //   - a window is created anew for each use (newSelectionWindow), shown modally (pick()) and
 //     discarded by its launcher;
-//   - for the caller codes of selectionHidesOnConfirm ("57", "58", "601", "8000", "68" and
-//     "00") a confirm only hides the window with the chosen article current on DatSeekA, and
-//     the launcher reads it (outcome Confirmed);
+//   - for the caller codes of selectionHidesOnConfirm (the opener codes of the caller table:
+//     "57", "58", "601", "8000", "68", "00", "000", "999", "2003", "2010" ...) a confirm only hides
+//     the window with the chosen article current on DatSeekA, and the launcher reads it (outcome
+//     Confirmed);
 //   - for the other codes the window writes the confirmed article into the caller found by
 //     the code's registry key (selectionCallerCodes) and closes (outcome Delivered), or stays
 //     open for the next article when the setting MagOpen is on;
@@ -20,8 +21,10 @@
 // The window's controls are created here with their designed names, so every implementation
 // offers the same surface; an implementation lays them out and gives them their behaviour.
 
+#include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "pickers/protocol.h"
 #include "platform/db/fwd.h"
@@ -44,9 +47,29 @@ namespace pickers {
 
 // The caller codes whose confirm hides the window for its launcher.
 bool selectionHidesOnConfirm(const QString& code);
-// The registry keys of the window's document callers: 5 "Cinque", 6 "Sei", 7 "Sette", 602
-// "Seicentodue", 3000 "Tremila", 3001 "Tremilauno", 3004 "Tremilaquatt", 4000 and 40000
-// "Quattromila", 55 to 58 and 606 "Duecento".
+
+// What a caller code makes of a confirmed article.
+enum class SelectionRole {
+  Document,        // a line of the caller's document (DatMovv)
+  PickOnly,        // the code into the caller's fields; quantity disabled, "OK" enabled
+  Fields,          // the code (and description) into named fields of a dialog
+  Bill,            // 400 the article of a new bill of materials, 401 a component row
+  ProductionLoad,  // 402 a row of a production load
+  BillDocument,    // 403 a document row of an article with a bill of materials
+  Opener,          // the window hides and its opener reads the chosen row
+};
+
+// One caller code: its text, the registry key of its caller (empty: none) and its role.
+struct SelectionCallerCode {
+  const char* code;
+  const char* key;
+  SelectionRole role;
+};
+// Every caller code the window knows.
+const QList<SelectionCallerCode>& selectionCallerTable();
+// The role of `code`; nullopt for a code the window does not know.
+std::optional<SelectionRole> selectionRole(const QString& code);
+// The registry keys of the callers (the codes of selectionCallerTable that have one).
 const CallerCodes& selectionCallerCodes();
 
 // The indexes of the tools of ActiveBar21 that callers address.

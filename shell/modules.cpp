@@ -8,6 +8,7 @@
 #include "crm/module.h"
 #include "docdialogs/module.h"
 #include "docengine/module.h"
+#include "lines/module.h"
 #include "office/module.h"
 #include "orders/module.h"
 #include "parties/module.h"
@@ -27,6 +28,7 @@ void registerModules() {
   docdialogs::registerModule();
   parties::registerModule();
   articles::registerModule();
+  lines::registerModule();
   accounting::registerModule();
   contracts::registerModule();
   activities::registerModule();

@@ -108,28 +108,41 @@ void ElaboraRicerca(const db::Recordset::Ptr& list, QLineEdit* field, const QStr
   MsgErrore(ErrObject{});
 }
 
+namespace {
+
+// The words of a typed description: the first pattern, and the further word and rest.
+void sekkDescrSplit(QLineEdit* field, QString& first, QStringList& further) {
+  SostApici(field);
+  const QString text = field->text().trimmed();
+  first = QLatin1Char('%') + text;
+  further.clear();
+  const qsizetype blank = text.indexOf(QLatin1Char(' '));
+  if (blank >= 0) first = QLatin1Char('%') + text.left(blank);
+  first.replace(QLatin1Char('*'), QLatin1Char('%'));
+  if (first == QLatin1String("%")) first.clear();
+  if (blank >= 0) {
+    const QString rest = text.mid(blank + 1);
+    const qsizetype next = rest.indexOf(QLatin1Char(' '));
+    further << QLatin1Char('%') + (next < 0 ? rest : rest.left(next)) + QLatin1Char('%');
+    if (next >= 0) further << QLatin1Char('%') + rest.mid(next + 1) + QLatin1Char('%');
+  }
+  for (QString& word : further) word.replace(QLatin1Char('*'), QLatin1Char('%'));
+}
+
+}  // namespace
+
 void SekkDescr(QLineEdit* field, const QString& column, QString& first, QString& extra) {
   runProcedure(QStringLiteral("Sect. SekkDescr()"), [&] {
-    SostApici(field);
-    const QString text = field->text().trimmed();
-    first = QLatin1Char('%') + text;
+    QStringList further;
+    sekkDescrSplit(field, first, further);
     extra.clear();
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    if (blank >= 0) first = QLatin1Char('%') + text.left(blank);
-    first.replace(QLatin1Char('*'), QLatin1Char('%'));
-    if (first == QLatin1String("%")) first.clear();
-    if (blank >= 0) {
-      const QString rest = text.mid(blank + 1);
-      const qsizetype next = rest.indexOf(QLatin1Char(' '));
-      const QString word = next < 0 ? rest : rest.left(next);
-      extra = " AND " + column + " LIKE " +
-              db::sql::quoteText(QLatin1Char('%') + word + QLatin1Char('%'));
-      if (next >= 0)
-        extra += " AND " + column + " LIKE " +
-                 db::sql::quoteText(QLatin1Char('%') + rest.mid(next + 1) + QLatin1Char('%'));
-    }
-    extra.replace(QLatin1Char('*'), QLatin1Char('%'));
+    for (const QString& word : further)
+      extra += " AND " + column + " LIKE " + db::sql::quoteText(word);
   });
+}
+
+void SekkDescrPatterns(QLineEdit* field, QString& first, QStringList& further) {
+  runProcedure(QStringLiteral("Sect. SekkDescr()"), [&] { sekkDescrSplit(field, first, further); });
 }
 
 void QueryDB1(QWidget* window, db::DataControl* list, QString& statement, const QString& order,

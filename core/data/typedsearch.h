@@ -7,6 +7,7 @@
 // searched; SQL texts take the typed values through the one quoting helper.
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/fwd.h"
 
@@ -35,6 +36,9 @@ QString ricercaFilter(QString prefix, QString pattern);
 // conditions " AND column LIKE '%word%'" (the second word, then the whole rest).
 // Errors: "Sect. SekkDescr()".
 void SekkDescr(QLineEdit* field, const QString& column, QString& first, QString& extra);
+// The same split for a statement that binds its values: `first` as above, `further` the
+// patterns of at most two further conditions ("%word%", then "%rest%").
+void SekkDescrPatterns(QLineEdit* field, QString& first, QStringList& further);
 
 // Re-queries the list of a document window on the name typed in `field` ("NOMIN_CF LIKE
 // 'name%'"), ordered by `order`, while the window's SSTab1 shows its list tab; `statement`

@@ -199,7 +199,8 @@ class DataGridModel : public QAbstractTableModel {
     const DataGridColumn* c = column(index.column());
     const Recordset::Ptr rs = grid_->recordset();
     if (c && grid_->allowUpdate_ && !c->locked_ && c->sourceColumn_ >= 0 && rs &&
-        rs->isFieldWritable(c->sourceColumn_))
+        (rs->isFieldWritable(c->sourceColumn_) ||
+         (grid_->hookWritesCells_ && grid_->beforeColUpdate_)))
       f |= Qt::ItemIsEditable;
     return f;
   }

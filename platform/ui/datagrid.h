@@ -194,6 +194,9 @@ class DataGrid : public QTableView {
   static void setHeaderRoles(const HeaderRoles& roles);
   static HeaderRoles headerRoles();
   void setBeforeColUpdate(BeforeColUpdate hook);
+  // The cells of a recordset that cannot be written (a join) are edited anyway: the
+  // BeforeColUpdate hook writes the value itself and cancels the grid's own write.
+  void setHookWritesCells(bool on) { hookWritesCells_ = on; }
   void setKeyPressHook(KeyPress hook);
 
   // A cell's value and the text it shows.
@@ -251,6 +254,7 @@ class DataGrid : public QTableView {
   QList<QMetaObject::Connection> controlLinks_;
   Formatter formatter_;
   BeforeColUpdate beforeColUpdate_;
+  bool hookWritesCells_ = false;
   KeyPress keyHook_;
   bool allowUpdate_ = true;
   bool syncing_ = false;  // the view follows the recordset: no move back

@@ -14,6 +14,7 @@
 #include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
+#include "lines/frmSeekA.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/toolbands.h"
 #include "tests/articles/article_window_fixture.h"
 #include "tests/support/held_elsewhere.h"
-#include "tests/support/selection_window.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -274,7 +274,7 @@ TEST_P(StockLotsTest, ChoosingALotCopiesItIntoTheSelectionWindowByItsFreeQuantit
                                    "VAR, VAR1, QUANTITA, IMPEGNATO, DATA) VALUES (?, 7, 12.5, 1.5, "
                                    "'ROSSO', 'XL', 10, 5, '05-02-24')"),
                     {a});
-  testsupport::registerTestSelectionWindow();
+  lines::registerSelectionWindow();
   const int varSet = core::session().VarSet;
   for (const LotChoiceCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -316,7 +316,7 @@ TEST_P(StockLotsTest, ChoosingALotCopiesItIntoTheSelectionWindowByItsFreeQuantit
 
 TEST_P(StockLotsTest, ChoosingWithNoLotCurrentShowsMessage5AndKeepsTheWindowOpen) {
   const qlonglong a = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
-  testsupport::registerTestSelectionWindow();
+  lines::registerSelectionWindow();
   std::unique_ptr<pickers::SelectionWindow> c = pickers::newSelectionWindow();
   core::formAperti().Add(c.get(), QStringLiteral("Cento"));
   frmSeekSt f;

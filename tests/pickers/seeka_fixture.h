@@ -1,7 +1,8 @@
 #pragma once
 // The article launchers' tests: articles with their stock totals in the company's ARTICOLI
-// (main deposit and deposit 3), the test selection window as the program's frmSeekA, the
-// session's article-list settings back at their defaults, and scripted boxes.
+// (main deposit and deposit 3), the program's selection window frmSeekA, the documents as
+// selection hosts, the session's article-list settings back at their defaults, and scripted
+// boxes.
 
 #include <QApplication>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "core/windows/formaperti.h"
 #include "docengine/neighbours.h"
 #include "docengine/schema.h"
+#include "lines/frmSeekA.h"
 #include "pickers/neighbours.h"
 #include "pickers/seeka.h"
 #include "pickers/selectionwindow.h"
@@ -24,30 +26,15 @@
 #include "tests/support/caller_windows.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/doc_fixture.h"
-#include "tests/support/selection_window.h"
+#include "tests/support/selection_hosts.h"
 
 namespace seekatest {
 
-// The document a calling window shows (CLIENTI): its header tbSkHead with the columns the
-// launcher reads, and its rows tbSkRows.
+// The tables of the pickers' calling windows (CLIENTI): a contract row and the article label
+// list; the documents are those of tests/support/selection_hosts.h.
 inline void declareSeekACallerTables() {
   namespace schema = platform::db::schema;
   using schema::ColType;
-  schema::TableDef head;
-  head.family = QStringLiteral("CLIENTI");
-  head.name = QStringLiteral("tbSkHead");
-  head.columns = {{"ID", ColType::Identity},       {"DEPOSITO", ColType::Integer},
-                  {"RICARSCON", ColType::Integer}, {"CODICE_CF", ColType::Integer},
-                  {"ULTVEND", ColType::Integer},   {"DATA", ColType::Text, 8},
-                  {"DATACONS", ColType::Text, 8},  {"TIPO_CAUS", ColType::Text, 1},
-                  {"CLFR_CAUS", ColType::Text, 1}, {"INSVALART", ColType::Integer}};
-  head.key = {"ID"};
-  schema::TableDef rows;
-  rows.family = QStringLiteral("CLIENTI");
-  rows.name = QStringLiteral("tbSkRows");
-  rows.columns = {{"ID", ColType::Identity}, {"CODICE", ColType::Text, 20}};
-  rows.key = {"ID"};
-  // A contract row and the article label list.
   schema::TableDef contract;
   contract.family = QStringLiteral("CLIENTI");
   contract.name = QStringLiteral("tbSkContract");
@@ -65,7 +52,7 @@ inline void declareSeekACallerTables() {
                     {"QUANTITA", ColType::Double},
                     {"RUN", ColType::Integer}};
   labels.key = {"ID"};
-  schema::declare({head, rows, contract, labels});
+  schema::declare({contract, labels});
 }
 
 // Runs `act` on the selection window once its modal show has started (the launchers let
@@ -98,13 +85,14 @@ class SeekAFixture : public coretest::CoreDbTest {
   void SetUp() override {
     testsupport::declareCallerTables();
     declareSeekACallerTables();
+    testsupport::declareSelectionHostTables();
     CoreDbTest::SetUp();
     if (IsSkipped()) return;
     docengine::registerSchema();
     docengine::registerNeighbourTables();
     pickers::registerNeighbourTables();
     pickers::registerSelectionTables();
-    testsupport::registerTestSelectionWindow();
+    lines::registerSelectionWindow();
     core::Session& s = core::session();
     s.FastExe = false;
     s.QrySel = false;
@@ -166,24 +154,13 @@ class SeekAFixture : public coretest::CoreDbTest {
 
   // A document window under `key` whose header (DatMov) holds these values and whose rows
   // (DatMovv) hold `rows` lines; the rows stand on their first line.
-  testsupport::CallerWindow& openDocument(const QString& key, const QVariantMap& header,
-                                          int rows = 0) {
-    auto cn = inst->open(clientiPath());
-    cn->Execute(QStringLiteral("DELETE FROM tbSkHead"));
-    cn->Execute(QStringLiteral("DELETE FROM tbSkRows"));
-    QVariantMap values = header;
-    if (values.isEmpty()) values.insert(QStringLiteral("DEPOSITO"), 0);
-    testsupport::insertRow(*cn, QStringLiteral("tbSkHead"), values);
-    for (int i = 1; i <= rows; ++i)
-      testsupport::insertRow(*cn, QStringLiteral("tbSkRows"),
-                             QVariantMap{{"CODICE", QStringLiteral("R%1").arg(i)}});
-    const QString cs = inst->connectionString(clientiPath());
-    callers.push_back(std::make_unique<testsupport::CallerWindow>(
-        key, QStringList{"MaskEdBox7"},
-        std::vector<testsupport::CallerData>{
-            {"DatMov", cs, "SELECT * FROM tbSkHead"},
-            {"DatMovv", cs, "SELECT * FROM tbSkRows ORDER BY ID"}}));
-    return *callers.back();
+  testsupport::SelectionHost& openDocument(const QString& key, const QVariantMap& header,
+                                           int rows = 0) {
+    std::unique_ptr<testsupport::SelectionHost> host =
+        testsupport::SelectionHost::document(inst->open(clientiPath()), key, header, rows);
+    testsupport::SelectionHost& document = *host;
+    callers.push_back(std::move(host));
+    return document;
   }
 
   // The values of `column` in the window's article list, in its order.

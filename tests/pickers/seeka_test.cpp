@@ -1,10 +1,11 @@
-// SeekA on both backends, through the test selection window on real calling windows: the
+// SeekA on both backends, through the program's selection window on real calling windows: the
 // deposit's stock table and suffix, the last-sale-prices tool, the alternative codes, the
 // search dialogs, a typed text with an apostrophe, a taken "Cento", and the rows moved to the
 // newest line.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -158,21 +159,26 @@ TEST_P(SeekATest, ATakenCentoShowsTheStepAndNothing) {
   EXPECT_TRUE(boxes().back().text.contains("Sect. SeekA() - Form opening ..."))
       << boxes().back().text.toStdString();
   EXPECT_EQ(core::formAperti().find("Cento"), &other);
-  EXPECT_EQ(testsupport::selectionRecord().created, testsupport::selectionRecord().destroyed);
+  int left = 0;
+  for (QWidget* w : QApplication::allWidgets())
+    if (qobject_cast<SelectionWindow*>(w)) ++left;
+  EXPECT_EQ(left, 0) << "the launcher discarded its window";
   core::formAperti().discard("Cento");
 }
 
 TEST_P(SeekATest, AConfirmedLineLeavesTheRowsOnTheNewest) {
   auto& order = openDocument("Sei", {{"RICARSCON", 1}}, 3);
-  seekatest::whenSelectionShown([](SelectionWindow& w) {
+  pickers::PickOutcome outcome = pickers::PickOutcome::Cancelled;
+  seekatest::whenSelectionShown([&](SelectionWindow& w) {
     EXPECT_EQ(core::formAperti().find("Cento"), &w);
     EXPECT_FALSE(w.Label8->isHidden()) << "markup documents show the second discount";
     w.confirm();
+    outcome = w.outcome();
   });
   order.row("DatMovv").MoveFirst();
   order.dat("DatMovv")->setTag("1");
   pickers::SeekA(&order, "6", "6");
-  EXPECT_EQ(testsupport::selectionRecord().delivered, QStringList({"Sei:A1"}));
+  EXPECT_EQ(outcome, pickers::PickOutcome::Delivered) << boxTexts().join("|").toStdString();
   EXPECT_EQ(order.row("DatMovv").field("CODICE").toString(), "R3");
   EXPECT_FALSE(core::formAperti().contains("Cento")) << "the window left the registry";
 }

@@ -9,6 +9,7 @@
 #include "core/windows/formaperti.h"
 #include "docengine/neighbours.h"
 #include "docengine/schema.h"
+#include "lines/frmSeekA.h"
 #include "pickers/artmgupv.h"
 #include "pickers/neighbours.h"
 #include "platform/db/recordset.h"
@@ -17,7 +18,6 @@
 #include "tests/support/doc_fixture.h"
 #include "tests/support/listed.h"
 #include "tests/support/record_pickers.h"
-#include "tests/support/selection_window.h"
 
 namespace {
 
@@ -156,13 +156,17 @@ TEST_P(LastSales, TheChosenPriceGoesIntoTheSelectionWindowsLine) {
     int noFatMlt;
     QString lineQuantity, listPrice;
     double valore1, valore2;
-    int calcTot;
+    // The line's net price once its totals ran (mark-up mode: 9.5 and 10%), empty when not.
+    QString net;
   };
+  // Without a quantity in the factor modes, the quantity field's got-focus handling proposes 1.
   const WriteCase cases[] = {
-      {"FactorsMultiplyTheQuantity", "2", 0, "12", "9,5", 2, 3, 1},
-      {"EmptyQuantityWritesNothing", "", 1, "", "", 0, 0, 0},
-      {"FactorModeTwoKeepsTheQuantity", "", 2, "", "9,5", 0, 0, 1},
+      {"FactorsMultiplyTheQuantity", "2", 0, "12", "9,5", 2, 3, "10,45"},
+      {"EmptyQuantityWritesNothing", "", 1, "", "", 0, 0, ""},
+      {"FactorModeTwoKeepsTheQuantity", "", 2, "1", "9,5", 0, 0, "10,45"},
   };
+  // The article has no stock row here: the availability stays silent.
+  core::session().NoMessaggi = true;
   testsupport::insertRow(*articoli, "tbUltVend",
                          {{"NUMERO", 5},
                           {"CODICE_CF", 7},
@@ -177,8 +181,9 @@ TEST_P(LastSales, TheChosenPriceGoesIntoTheSelectionWindowsLine) {
     SCOPED_TRACE(c.name);
     articoli->Execute("UPDATE tbArticoli SET VALORE1 = 0, VALORE2 = 0 WHERE NUMERO = 5");
     core::session().NoFatMlt = c.noFatMlt;
-    testsupport::selectionRecord() = testsupport::SelectionRecord{};
-    testsupport::TestSelectionWindow selection;
+    lines::frmSeekA selection;
+    // A pick without a document: no variants are prepared for it.
+    selection.vrf->setText("999");
     selection.DatSeekA->setConnectionString(articoliCs);
     selection.DatSeekA->setRecordSource("SELECT * FROM tbArticoli WHERE NUMERO = 5");
     selection.DatSeekA->Refresh();
@@ -195,7 +200,7 @@ TEST_P(LastSales, TheChosenPriceGoesIntoTheSelectionWindowsLine) {
     pickers::ElabArtMgUPV(picker, mode, &selection, false, lockFlag);
     EXPECT_EQ(selection.MaskEdBox1->Text().trimmed(), c.lineQuantity);
     EXPECT_EQ(selection.MaskEdBox2->Text().trimmed(), c.listPrice);
-    EXPECT_EQ(testsupport::selectionRecord().calcTot, c.calcTot);
+    EXPECT_EQ(selection.MaskEdBox5->Text().trimmed(), c.net);
     auto rs = db::Recordset::create();
     rs->Open("SELECT VALORE1, VALORE2 FROM tbArticoli WHERE NUMERO = 5", articoli);
     EXPECT_EQ(rs->field("VALORE1").Value().toDouble(), c.valore1);

@@ -4,11 +4,11 @@
 // clearing on this workstation's rows only; on both backends.
 
 #include "docengine/neighbours.h"
+#include "lines/frmSeekA.h"
 #include "pickers/frmSeekCF.h"
 #include "pickers/seeka.h"
 #include "platform/ui/dialogs.h"
 #include "tests/print/etich_fixture.h"
-#include "tests/support/selection_window.h"
 
 namespace {
 
@@ -227,7 +227,7 @@ TEST_P(EtichListTest, CounterpartyPickedWithTheOtherSite) {
 TEST_P(EtichListTest, ArticlePickedIntoThisWorkstationsList) {
   docengine::registerNeighbourTables();
   pickers::registerSelectionTables();
-  testsupport::registerTestSelectionWindow();
+  lines::registerSelectionWindow();
   for (const char* t : {"tbArticoli", "tbArt", "tbSituaz"})
     platform::db::schema::ensureTable(*articoli, QLatin1String(t));
   insertRow(*articoli, "tbArt", {{"NUMERO", 1}, {"QUANTITA", 10}});
