@@ -67,8 +67,6 @@ QVariant contractValue(const db::RecordsetPtr& cc, const QString& field) {
 
 }  // namespace
 
-// Adds the head of a new report for contract `contract` in the year table of `yy`: the
-// highest key plus 1 as its number, the working date, the contract's customer. Its key, or 0.
 qlonglong addReportHead(const db::RecordsetPtr& cc, const QString& yy, const QString& suffix) {
   const QString table = QStringLiteral("tbMov") + yy;
   qlonglong key = 0;
