@@ -27,6 +27,7 @@
 #include "docengine/totals.h"
 #include "pickers/docnote.h"
 #include "pickers/seeka.h"
+#include "pickers/seeklookups.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/datagrid.h"
@@ -151,6 +152,14 @@ void frmCCAtt::connectRows() {
   connect(GridMovv, &ui::DataGrid::afterColUpdate, this,
           [this](int col) { GridMovv_AfterColEdit(col); });
   connect(DatMovv, &db::DataControl::moveComplete, this, [this](int) { rowToolsState(); });
+  // The VAT code of the current row from its picker.
+  connect(GridMovv, &ui::DataGrid::buttonClick, this, [this](int col) {
+    const db::RecordsetPtr rows = DatMovv->recordset();
+    if (col != kColVat || !editable() || !rows || rows->eof() || rows->bof()) return;
+    core::runProcedure(QStringLiteral("Sect. GridMovv_ButtonClick()"),
+                       [&] { pickers::ElabCampoDoc(2, this, QString()); });
+    GridMovv->setFocus();
+  });
   core::onRowDoubleClick(GridMovv, [this] {
     core::runProcedure(QStringLiteral("Sect. GridMovv_DblClick()"), [&] {
       const core::Session& s = core::session();
