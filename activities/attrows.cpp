@@ -270,9 +270,20 @@ void frmCCAtt::ActiveBarPP_ToolClick(const QString& name) {
                       core::openWindow(QStringLiteral("VisDettRigaLav"), args);
                       return;
                     }
+                    // The dialog writes into the row: a value it changed asks for the totals.
+                    auto rowNow = [&rows] {
+                      QVariantList values;
+                      const int n = rows->fields().Count();
+                      for (int i = 0; i < n; ++i) values << rows->field(i).Value();
+                      return values;
+                    };
+                    const QVariantList before = rowNow();
                     QString code = QStringLiteral("602");
                     bool editableRow = edit;
                     docdialogs::VisDettRiga(*this, code, DatMovv, editableRow);
+                    const db::RecordsetPtr after = DatMovv->recordset();
+                    if (after == rows && !rows->eof() && !rows->bof() && rowNow() != before)
+                      Check2->setChecked(true);
                   }},
                  {"Varianti",
                   [this] {
