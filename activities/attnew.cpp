@@ -278,6 +278,8 @@ int Attivita_Mngmt(int mode, QWidget* caller, qlonglong number, const QString& y
                             {{QStringLiteral("zToolbar1"), QString::fromUtf8("Attività")}}, false);
   };
   if (mode == 0) s.toolsOff = {{QStringLiteral("zToolbar1"), QString::fromUtf8("Attività")}};
+  // The status list in the user's language (the default one keeps the window's own texts).
+  s.listsBefore = {{10, QStringLiteral("Combo1"), 1, false}};
   s.show = core::ShowMode::Modal;
   s.edition = 4;
   s.section = [](int) -> QString { return QStringLiteral("Sect. Attivita_Mngmt()"); };
