@@ -271,6 +271,8 @@ void frmCCAtt::OnOff(bool on) {
       w->setEnabled(on);
     }
     if (invoiced && requested) CheckEvs->setEnabled(true);
+    // The non-conformity records come with production.
+    Command3->setEnabled(on && core::hasOpener(QStringLiteral("ApriNonConf")));
     for (const char* name : {"Articoli", "Spazio", "Cancella", "Note", "Working"})
       if (ui::Tool* t = rowTool(QLatin1String(name))) t->setEnabled(on);
     GridMovv->setAllowUpdate(on);

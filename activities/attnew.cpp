@@ -67,8 +67,6 @@ QVariant contractValue(const db::RecordsetPtr& cc, const QString& field) {
 
 }  // namespace
 
-// Adds the head of a new report for contract `contract` in the year table of `yy`: the
-// highest key plus 1 as its number, the working date, the contract's customer. Its key, or 0.
 qlonglong addReportHead(const db::RecordsetPtr& cc, const QString& yy, const QString& suffix) {
   const QString table = QStringLiteral("tbMov") + yy;
   qlonglong key = 0;
@@ -280,6 +278,8 @@ int Attivita_Mngmt(int mode, QWidget* caller, qlonglong number, const QString& y
                             {{QStringLiteral("zToolbar1"), QString::fromUtf8("Attività")}}, false);
   };
   if (mode == 0) s.toolsOff = {{QStringLiteral("zToolbar1"), QString::fromUtf8("Attività")}};
+  // The status list in the user's language (the default one keeps the window's own texts).
+  s.listsBefore = {{10, QStringLiteral("Combo1"), 1, false}};
   s.show = core::ShowMode::Modal;
   s.edition = 4;
   s.section = [](int) -> QString { return QStringLiteral("Sect. Attivita_Mngmt()"); };

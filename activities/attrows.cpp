@@ -27,6 +27,7 @@
 #include "docengine/totals.h"
 #include "pickers/docnote.h"
 #include "pickers/seeka.h"
+#include "pickers/seeklookups.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/datagrid.h"
@@ -151,6 +152,14 @@ void frmCCAtt::connectRows() {
   connect(GridMovv, &ui::DataGrid::afterColUpdate, this,
           [this](int col) { GridMovv_AfterColEdit(col); });
   connect(DatMovv, &db::DataControl::moveComplete, this, [this](int) { rowToolsState(); });
+  // The VAT code of the current row from its picker.
+  connect(GridMovv, &ui::DataGrid::buttonClick, this, [this](int col) {
+    const db::RecordsetPtr rows = DatMovv->recordset();
+    if (col != kColVat || !editable() || !rows || rows->eof() || rows->bof()) return;
+    core::runProcedure(QStringLiteral("Sect. GridMovv_ButtonClick()"),
+                       [&] { pickers::ElabCampoDoc(2, this, QString()); });
+    GridMovv->setFocus();
+  });
   core::onRowDoubleClick(GridMovv, [this] {
     core::runProcedure(QStringLiteral("Sect. GridMovv_DblClick()"), [&] {
       const core::Session& s = core::session();
@@ -261,9 +270,20 @@ void frmCCAtt::ActiveBarPP_ToolClick(const QString& name) {
                       core::openWindow(QStringLiteral("VisDettRigaLav"), args);
                       return;
                     }
+                    // The dialog writes into the row: a value it changed asks for the totals.
+                    auto rowNow = [&rows] {
+                      QVariantList values;
+                      const int n = rows->fields().Count();
+                      for (int i = 0; i < n; ++i) values << rows->field(i).Value();
+                      return values;
+                    };
+                    const QVariantList before = rowNow();
                     QString code = QStringLiteral("602");
                     bool editableRow = edit;
                     docdialogs::VisDettRiga(*this, code, DatMovv, editableRow);
+                    const db::RecordsetPtr after = DatMovv->recordset();
+                    if (after == rows && !rows->eof() && !rows->bof() && rowNow() != before)
+                      Check2->setChecked(true);
                   }},
                  {"Varianti",
                   [this] {

@@ -196,6 +196,14 @@ class frmCCAtt : public core::DesignedWindow,
   bool fixPending_ = false;
 };
 
+// Adds the head of a new report of the contract that `contract` is on to the year table of
+// `yy`: its number the highest key of the table plus 1, taken in the transaction that adds the
+// head and holds the year's number row of tbNumRis, the working date, the contract's customer
+// (the columns with `suffix`, "1" for its second party). The new key, or 0 after a failure was
+// reported.
+qlonglong addReportHead(const platform::db::RecordsetPtr& contract, const QString& yy,
+                        const QString& suffix);
+
 // Registers the window's factory "frmCCAtt" and the opener "Attivita_Mngmt".
 void registerActivityWindow();
 

@@ -6,7 +6,10 @@
 #include <QCheckBox>
 
 #include "core/text/dizion.h"
+#include "docdialogs/frmDetRig.h"
+#include "platform/ui/maskedbox.h"
 #include "tests/activities/activities_fixture.h"
+#include "tests/support/modal_show.h"
 
 namespace {
 
@@ -274,5 +277,46 @@ TEST_P(ActivityRowBandTest, FlagsDeletionAndBlankRowsOfTheRowBand) {
 }
 
 ZUMEL_BOTH_BACKENDS(ActivityRowBandTest);
+
+}  // namespace
+
+namespace {
+
+using testsupport::ActivitiesTest;
+
+class ActivityRowDetailTest : public ActivitiesTest {};
+
+TEST_P(ActivityRowDetailTest, TheRowDetailOnTheRealWindowEditsTheRowAndAsksForTheTotals) {
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
+  const qlonglong row = addRow(report, {{"NUMERO", 7},
+                                        {"RMA", "R-17"},
+                                        {"PREZZ_SCONT", 10.0},
+                                        {"QUANTITA", 3.0},
+                                        {"QUANTITA2", 3.0},
+                                        {"CODICE_IVA", 22.0}});
+  openReports(0);
+  editReport(report);
+  att->DatMovv->recordset()->MoveFirst();
+  att->Check2->setChecked(false);
+  QString rma;
+  testsupport::whenModalShown<docdialogs::frmDetRig>(
+      [&](docdialogs::frmDetRig& d) {
+        rma = d.MaskEdBox22->text();
+        d.MaskEdBox37->setFocus();
+        testsupport::type(d.MaskEdBox37, "12,5");
+        testsupport::leave(d.MaskEdBox37);
+        d.cancel();
+      },
+      20);
+  att->ActiveBarPP_ToolClick(QStringLiteral("Dettaglio Riga"));
+  EXPECT_EQ(rma, "R-17");
+  EXPECT_TRUE(att->Check2->isChecked());
+  att->Check2->setChecked(false);
+  att->SSTab1->setTab(0);
+  EXPECT_DOUBLE_EQ(rowValue(row, "PREZZ_ACQU").toDouble(), 12.5);
+  EXPECT_DOUBLE_EQ(rowValue(row, "PREZZ_VEND").toDouble(), 37.5);
+}
+
+ZUMEL_BOTH_BACKENDS(ActivityRowDetailTest);
 
 }  // namespace

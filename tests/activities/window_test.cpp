@@ -16,11 +16,13 @@
 #include "core/text/dizion.h"
 #include "office/paths.h"
 #include "pickers/frmSeekCF.h"
+#include "pickers/frmSeekX1.h"
 #include "pickers/seekcf.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/activities/activities_fixture.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/range_dialog.h"
 
 namespace {
 
@@ -266,6 +268,27 @@ TEST_P(ActivityWindowTest, YearChangeKeepsTheContractWhileTheTicketSearchTakesTh
   EXPECT_EQ(att->DatMov->recordset()->RecordCount(), 2);
   testsupport::type(att->MaskTck, "T0002");
   EXPECT_EQ(att->DatMov->recordset()->RecordCount(), 1);
+}
+
+TEST_P(ActivityWindowTest, ScaricaUnloadsTheReportsOfTheDateRange) {
+  const qlonglong mine = addContract({{"NOMIN_CF", "MIO"}});
+  db::schema::ensureTable(*contratti, "tbDocc");
+  QList<qlonglong> keys;
+  for (const char* date : {"050125", "100225", "280225", "150325"}) {
+    keys << addReport(
+        {{"NUMERO", keys.size() + 1}, {"DATA", date}, {"NUMERO_DOC1", mine}, {"RUNDOC", 1}});
+    addRow(keys.last(), {{"DESCRIZION", "intervento"}});
+  }
+  openReports(1, mine);
+  ASSERT_TRUE(attTool("Scarica")->visible());
+  testsupport::whenDialogShown([](pickers::frmSeekX1& d) {
+    testsupport::type(d.MaskEdBox2, "280225");
+    d.Conferma_Click();
+  });
+  testsupport::click(attTool("Scarica"));
+  EXPECT_EQ(count("tbMov25"), 1);
+  EXPECT_EQ(count("tbMov25", "NUMERO_DOC = ?", {keys.last()}), 1);
+  EXPECT_EQ(count("tbMovv25"), 1);
 }
 
 ZUMEL_BOTH_BACKENDS(ActivityWindowTest);
