@@ -2,6 +2,7 @@
 
 #include "articles/frmPrdArt.h"
 #include "articles/frmPrdArtC.h"
+#include "articles/frmPrdArtL.h"
 #include "articles/frmPrdUV.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
@@ -23,6 +24,7 @@ void registerModule() {
   registerArticleCalculation();
   registerArticleListings();
   registerAccountingSheet();
+  registerQuantityListsWindow();
 }
 
 }  // namespace articles
