@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "articles/articlelist.h"
 #include "articles/frmPrdArt.h"
+#include "articles/subwindows.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
@@ -45,10 +47,6 @@ namespace {
 const QString kQuantityListsKey = QStringLiteral("Duecento");
 constexpr int kCodeColumn = 0;
 constexpr int kQuantityColumn = 1;
-
-bool levelsOnRow(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
-}
 
 // The level marks of a page ("1° 2° 3° 4° 5°"), plain digits for an English US installation.
 QString levelMarks(bool secondPage) {
@@ -92,11 +90,7 @@ frmPrdArtL::frmPrdArtL(QWidget* parent)
   DatArticol = new db::DataControl(this, QStringLiteral("DatArticol"));
   DatCodQta = new db::DataControl(this, QStringLiteral("DatCodQta"));
   DatCateg = new db::DataControl(this, QStringLiteral("DatCateg"));
-  for (db::DataControl* d : {DatArticol, DatCodQta, DatCateg})
-    connect(d, &db::DataControl::error, this,
-            [](int number, const QString& description, bool& showBox) {
-              core::DataErrorBox(number, description, showBox);
-            });
+  reportDataErrors(this, {DatArticol, DatCodQta, DatCateg});
   connect(DatCodQta, &db::DataControl::moveComplete, this,
           [this](int reason) { core::AdoNumRec(DatCodQta, reason); });
 
@@ -195,7 +189,7 @@ void frmPrdArtL::ElabVScroll1(int offset) {
 
 void frmPrdArtL::afterCodeUpdate(int column) {
   const db::RecordsetPtr rs = DatCodQta->recordset();
-  if (!levelsOnRow(rs)) return;
+  if (!onRow(rs)) return;
   if (column == kCodeColumn) {
     const QString code = rs->field(QStringLiteral("CODICE")).Value().toString();
     const QString stored = code.trimmed().toUpper().left(20);
@@ -208,7 +202,7 @@ void frmPrdArtL::afterCodeUpdate(int column) {
 void frmPrdArtL::NuovoCodice() {
   const db::RecordsetPtr rs = DatCodQta->recordset();
   const db::RecordsetPtr article = DatArticol->recordset();
-  if (!editable_ || !rs || !rs->isOpen() || !levelsOnRow(article)) return;
+  if (!editable_ || !rs || !rs->isOpen() || !onRow(article)) return;
   if (core::AggRecAdo(2, rs, QStringLiteral("NUMERO"),
                       article->field(QStringLiteral("NUMERO")).Value()) != 0)
     return;
@@ -222,7 +216,7 @@ void frmPrdArtL::NuovoCodice() {
 void frmPrdArtL::EliminaCodice() {
   const db::RecordsetPtr rs = DatCodQta->recordset();
   if (!editable_) return;
-  if (!levelsOnRow(rs) || DatCodQta->Tag() == QLatin1String("0")) {
+  if (!onRow(rs) || DatCodQta->Tag() == QLatin1String("0")) {
     core::ListCard::showMessage(5);
     return;
   }

@@ -3,6 +3,7 @@
 #include "articles/frmPrdArt.h"
 #include "articles/frmPrdArtC.h"
 #include "articles/frmPrdArtL.h"
+#include "articles/frmPrdArtVR.h"
 #include "articles/frmPrdUV.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
@@ -25,6 +26,7 @@ void registerModule() {
   registerArticleListings();
   registerAccountingSheet();
   registerQuantityListsWindow();
+  registerPropertiesWindow();
 }
 
 }  // namespace articles

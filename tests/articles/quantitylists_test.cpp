@@ -46,13 +46,6 @@ class QuantityListsTest : public articlestest::ArticleWindowTest {
     while (q.next()) out << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
     return out;
   }
-  QStringList row(qlonglong n) {
-    QSqlQuery q = articoli->exec(QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ?"), {n});
-    QStringList out;
-    if (q.next())
-      for (int i = 0; i < q.record().count(); ++i) out << q.value(i).toString();
-    return out;
-  }
 };
 
 TEST_P(QuantityListsTest, LevelOneHasNoQuantityAndPageTwoStartsWithQtalist6) {
@@ -134,7 +127,7 @@ TEST_P(QuantityListsTest, FromACardInViewModeOnlyThePagesAndTheLabelsStayUsable)
   articoli->Execute(QStringLiteral("INSERT INTO tbCodici (NUMERO, CODICE, QUANTITA) VALUES "
                                    "(?, 'BOX', 12)"),
                     {n});
-  const QStringList before = row(n);
+  const QStringList before = rowTexts(n);
   ASSERT_NE(open(), nullptr);
   enterCard(false);
   EXPECT_TRUE(play([&](frmPrdArtL& f) {
@@ -154,7 +147,7 @@ TEST_P(QuantityListsTest, FromACardInViewModeOnlyThePagesAndTheLabelsStayUsable)
   w->SSTab1->setTab(0);
   settle();
   EXPECT_EQ(codes(n), QStringList{"BOX=12"});
-  EXPECT_EQ(row(n), before);
+  EXPECT_EQ(rowTexts(n), before);
 }
 
 ZUMEL_BOTH_BACKENDS(QuantityListsTest);
