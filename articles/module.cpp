@@ -7,6 +7,7 @@
 #include "articles/frmPrdUV.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
+#include "articles/frmSeekImg.h"
 #include "articles/frmSeekLC.h"
 #include "articles/frmSeekSt.h"
 #include "articles/schema.h"
@@ -27,6 +28,7 @@ void registerModule() {
   registerAccountingSheet();
   registerQuantityListsWindow();
   registerPropertiesWindow();
+  registerPictureWindow();
 }
 
 }  // namespace articles
