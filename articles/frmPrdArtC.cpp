@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "articles/articlelist.h"
 #include "articles/frmPrdArt.h"
+#include "articles/subwindows.h"
 #include "core/data/dbopen.h"
 #include "core/data/query.h"
 #include "core/session/session.h"
@@ -43,10 +45,6 @@ namespace ui = platform::ui;
 namespace db = platform::db;
 
 namespace {
-
-bool sheetOnRow(const db::RecordsetPtr& rs) {
-  return rs && rs->isOpen() && !rs->bof() && !rs->eof();
-}
 
 // A CONAI material of the record: present and not 0.
 bool hasMaterial(const QVariant& value) {
@@ -81,11 +79,7 @@ frmPrdArtC::frmPrdArtC(QWidget* parent)
   DatAlq = new db::DataControl(this, QStringLiteral("DatAlq"));
   DatM = new db::DataControl(this, QStringLiteral("DatM"));
   DatTI = new db::DataControl(this, QStringLiteral("DatTI"));
-  for (db::DataControl* d : {DatArticol, DatAlq, DatM, DatTI})
-    connect(d, &db::DataControl::error, this,
-            [](int number, const QString& description, bool& showBox) {
-              core::DataErrorBox(number, description, showBox);
-            });
+  reportDataErrors(this, {DatArticol, DatAlq, DatM, DatTI});
 
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
@@ -197,7 +191,7 @@ frmPrdArtC::~frmPrdArtC() = default;
 void frmPrdArtC::connectFields() {
   connect(Combo2, &QComboBox::activated, this, [this](int index) {
     const db::RecordsetPtr rs = DatArticol->recordset();
-    if (!editable_ || !sheetOnRow(rs)) return;
+    if (!editable_ || !onRow(rs)) return;
     if (rs->field(QStringLiteral("STATO")).Value().toInt() != index ||
         rs->field(QStringLiteral("STATO")).Value().isNull())
       rs->field(QStringLiteral("STATO")) = index;
@@ -211,7 +205,7 @@ void frmPrdArtC::connectFields() {
        {std::pair{DBCombo1, "CODMATCONAI"}, std::pair{DBCombo2, "CODTIPCONAI"}})
     connect(combo, &docdialogs::DBList::doubleClicked, this, [this, combo, column] {
       const db::RecordsetPtr rs = DatArticol->recordset();
-      if (!editable_ || combo->Text().isEmpty() || !sheetOnRow(rs)) return;
+      if (!editable_ || combo->Text().isEmpty() || !onRow(rs)) return;
       core::AzzeraCampo(QString::fromLatin1(column), *rs);
     });
   // The offset accounts from the chart.
@@ -263,24 +257,17 @@ void frmPrdArtC::connectFields() {
 void frmPrdArtC::setEditable(bool editable) {
   editable_ = editable;
   if (editable) return;
-  QWidget* toolbar = ActiveBar31->band(core::kBand)->widget();
-  for (QWidget* w : findChildren<QWidget*>()) {
-    if (toolbar && (w == toolbar || toolbar->isAncestorOf(w))) continue;
-    if (w->objectName().startsWith(QLatin1String("Label"))) continue;
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) ||
-        qobject_cast<QPushButton*>(w))
-      w->setEnabled(false);
-  }
+  closeEditors(this, ActiveBar31->band(core::kBand)->widget());
 }
 
 void frmPrdArtC::activate() {
   core::runProcedure(QStringLiteral("Sect. Form_Activate()"), [&] {
     const db::RecordsetPtr rs = DatArticol->recordset();
     core::DizionCmbBx(43, 1, Combo2);
-    if (Combo2->count() > 0 && sheetOnRow(rs))
+    if (Combo2->count() > 0 && onRow(rs))
       Combo2->setCurrentIndex(rs->field(QStringLiteral("STATO")).Value().toInt());
     if (DBCombo1->Text().isEmpty()) DBCombo2->setEnabled(false);
-    if (sheetOnRow(rs) && hasMaterial(rs->field(QStringLiteral("CODMATCONAI")).Value())) {
+    if (onRow(rs) && hasMaterial(rs->field(QStringLiteral("CODMATCONAI")).Value())) {
       const QVariant material = rs->field(QStringLiteral("CODMATCONAI")).Value();
       const db::RecordsetPtr m = DatM->recordset();
       if (m && m->isOpen() && m->RecordCount() > 0) {
@@ -304,7 +291,7 @@ void frmPrdArtC::ElabDBComboIva(const QString& suffix) {
   core::runProcedure(QStringLiteral("Sect. ElabDBComboIva()"), [&] {
     const db::RecordsetPtr rs = DatArticol->recordset();
     const db::RecordsetPtr vat = DatAlq->recordset();
-    if (!editable_ || !sheetOnRow(rs) || !sheetOnRow(vat)) return;
+    if (!editable_ || !onRow(rs) || !onRow(vat)) return;
     rs->field(QStringLiteral("CODICE_IV") + suffix) =
         vat->field(QStringLiteral("CODICE_IVA")).Value();
     rs->field(QStringLiteral("PERC_IV") + suffix) = vat->field(QStringLiteral("PERC_IVA")).Value();
@@ -320,7 +307,7 @@ void frmPrdArtC::DBCombo1_Click() {
   core::runProcedure(QStringLiteral("Sect. DBCombo1_Click()"), [&] {
     const db::RecordsetPtr rs = DatArticol->recordset();
     const db::RecordsetPtr m = DatM->recordset();
-    if (!editable_ || !sheetOnRow(rs) || !sheetOnRow(m)) return;
+    if (!editable_ || !onRow(rs) || !onRow(m)) return;
     const QVariant material = m->field(QStringLiteral("CODMAT")).Value();
     rs->field(QStringLiteral("CODMATCONAI")) = material;
     rs->field(QStringLiteral("CODTIPCONAI")) = 0;
@@ -381,7 +368,7 @@ int ApriSchedaContab(frmPrdArt* article, bool editable) {
   // Closing: the price totals follow a chosen VAT code; a CONAI article gets its weight unit.
   if (w.windowTitle().endsWith(QLatin1String("+++"))) article->Ridis();
   const db::RecordsetPtr a = article->DatArticol->recordset();
-  if (editable && sheetOnRow(a) && a->field(QStringLiteral("SOGGCONAI")).Value().toInt() != 0 &&
+  if (editable && onRow(a) && a->field(QStringLiteral("SOGGCONAI")).Value().toInt() != 0 &&
       a->field(QStringLiteral("UNITA_MISP")).Value().toString().trimmed().isEmpty())
     a->field(QStringLiteral("UNITA_MISP")) = QStringLiteral("KG.");
   w.Form_Unload();

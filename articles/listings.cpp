@@ -36,6 +36,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
 #include "print/stampcalc.h"

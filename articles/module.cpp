@@ -2,9 +2,12 @@
 
 #include "articles/frmPrdArt.h"
 #include "articles/frmPrdArtC.h"
+#include "articles/frmPrdArtL.h"
+#include "articles/frmPrdArtVR.h"
 #include "articles/frmPrdUV.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
+#include "articles/frmSeekImg.h"
 #include "articles/frmSeekLC.h"
 #include "articles/frmSeekSt.h"
 #include "articles/schema.h"
@@ -23,6 +26,9 @@ void registerModule() {
   registerArticleCalculation();
   registerArticleListings();
   registerAccountingSheet();
+  registerQuantityListsWindow();
+  registerPropertiesWindow();
+  registerPictureWindow();
 }
 
 }  // namespace articles

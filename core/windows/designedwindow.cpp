@@ -89,7 +89,7 @@ bool DesignedWindow::event(QEvent* event) {
 void runTool(const QString& tool, std::initializer_list<ToolHandler> handlers,
              const QString& section) {
   for (const ToolHandler& h : handlers) {
-    if (tool != QLatin1String(h.tool)) continue;
+    if (tool != QString::fromUtf8(h.tool)) continue;
     runProcedure(section, h.run);
     return;
   }

@@ -89,7 +89,7 @@ void registerWindow(const QString& name) {
 
 // A tool of a window's toolbar and what it does.
 struct ToolHandler {
-  const char* tool;
+  const char* tool;  // UTF-8 ("Listini Q.tà")
   std::function<void()> run;
 };
 // The tool-click handler of a toolbar: runs the handler of `tool` through the procedure

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <functional>
 
@@ -152,6 +153,15 @@ class ArticleWindowTest : public testsupport::LoggedInMainTest {
       other->Open(info.toString());
     }
     return other;
+  }
+
+  // The stored article row of `n`, every column as text.
+  QStringList rowTexts(qlonglong n) {
+    QSqlQuery q = articoli->exec(QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ?"), {n});
+    QStringList out;
+    if (q.next())
+      for (int i = 0; i < q.record().count(); ++i) out << q.value(i).toString();
+    return out;
   }
 
   int count(const QString& tableAndCondition) {

@@ -97,6 +97,7 @@ const BandWindowCase kBandWindows[] = {
     {"Listini Cliente", "articles::frmSeekLC"}, {"Ultimi P.Vendita", "articles::frmPrdUV"},
     {"Fornitori", "articles::frmSeekAF"},       {"Situazione", "articles::frmSeekSt"},
     {"Allegati", "office::frmGestDocc"},        {"S.C.", "articles::frmPrdArtC"},
+    {"Listini Q.tà", "articles::frmPrdArtL"},   {"Other", "articles::frmPrdArtVR"},
 };
 
 TEST_P(ArticleBandsTest, FromTheListEachToolOpensItsWindowWithTheArticleLockedMeanwhile) {
