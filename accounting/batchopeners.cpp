@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 
 #include "accounting/frmCtFVA.h"
 #include "core/session/session.h"
@@ -18,43 +19,78 @@ namespace accounting {
 
 namespace ui = platform::ui;
 
-int ApriAutoFattureDiff() {
+namespace {
+
+// The run's period from the first day of the working month to the working date, new documents
+// dated the working date.
+void setBatchOpenerDates(frmCtFVA* w) {
+  const core::Session& session = core::session();
+  const QString country = session.IsoPaese.trimmed().toUpper();
+  if (country == QLatin1String("US"))
+    w->MaskEdBox1->setText(session.DataLogin.left(2) + "-01-" + session.AnnoSuff);
+  else
+    w->MaskEdBox1->setText("01-" + session.DataLogin.mid(2, 2) + "-" + session.AnnoSuff);
+  const QString working = core::Format(QVariant(session.DataLogin), QStringLiteral("0#-##-##"));
+  w->MaskEdBox2->setText(working);
+  w->MaskEdBox5->setText(working);
+  w->Check11->setChecked(session.ValutaCorr);
+}
+
+// An invoicing mode's window: its Tag, key and caption; no document kind, bank or envelope
+// options; the invoices' data controls as the run expects them (the newest invoice of the
+// year). `kinds` keeps the frame of the invoice kinds (job orders: sales or accompanying).
+int openBatchInvoicing(const QString& name, const QString& key, const QString& tag,
+                       const QString& numbersLabel, bool kinds) {
   core::OpenerShape s;
-  s.name = QStringLiteral("ApriAutoFattureDiff");
+  s.name = name;
   s.window = QStringLiteral("frmCtFVA");
-  s.key = QStringLiteral("Diciasette");
-  s.tag = QStringLiteral("Auto-Fatture Diff.");
+  s.key = key;
+  s.tag = tag;
   s.caption.kind = core::CaptionSource::Text;
-  s.caption.text = QStringLiteral("Auto-Fatture Diff.");
-  s.prepare = [](QWidget* window) {
+  s.caption.text = tag;
+  s.prepare = [numbersLabel, kinds](QWidget* window) {
     auto* w = qobject_cast<frmCtFVA*>(window);
     if (!w) return;
-    const core::Session& session = core::session();
-    const QString country = session.IsoPaese.trimmed().toUpper();
-    if (country == QLatin1String("US"))
-      w->MaskEdBox1->setText(session.DataLogin.left(2) + "-01-" + session.AnnoSuff);
-    else
-      w->MaskEdBox1->setText("01-" + session.DataLogin.mid(2, 2) + "-" + session.AnnoSuff);
-    const QString working = core::Format(QVariant(session.DataLogin), QStringLiteral("0#-##-##"));
-    w->MaskEdBox2->setText(working);
-    w->MaskEdBox5->setText(working);
-    // Delivery notes only: no document kind, no bank, no envelope options.
+    setBatchOpenerDates(w);
     w->Label7->hide();
     w->Combo1->hide();
     w->Combo5->hide();
     w->DBCombo1->hide();
-    w->Frame3->hide();
-    w->Check11->setChecked(session.ValutaCorr);
-    // The invoices' data controls as the run expects them: the newest invoice of the year.
+    w->Frame3->setVisible(kinds);
+    w->Option3->hide();
+    if (!numbersLabel.isEmpty()) w->Label3->setText(numbersLabel);
     w->Combo1->setCurrentIndex(-1);
     w->Combo1_Click();
   };
   return core::runOpener(s);
 }
 
+}  // namespace
+
+int ApriAutoFattureDiff() {
+  return openBatchInvoicing(QStringLiteral("ApriAutoFattureDiff"), QStringLiteral("Diciasette"),
+                            QStringLiteral("Auto-Fatture Diff."), QString(), false);
+}
+
+int ApriAutoRicevFiscali() {
+  return openBatchInvoicing(QStringLiteral("ApriAutoRicevFiscali"), QStringLiteral("Ventinove"),
+                            QStringLiteral("Auto-Ricev. Fiscali"),
+                            QStringLiteral("Ric. N° ... al ..."), false);
+}
+
+int ApriAutoCommesse() {
+  return openBatchInvoicing(QStringLiteral("ApriAutoCommesse"), QStringLiteral("Tremiladieci"),
+                            QStringLiteral("Auto-Commesse"),
+                            QStringLiteral("Commesse N° ... al ..."), true);
+}
+
 void registerBatchOpeners() {
   core::registerOpener(QStringLiteral("ApriAutoFattureDiff"),
                        [](QVariantList& args) { args.append(ApriAutoFattureDiff()); });
+  core::registerOpener(QStringLiteral("ApriAutoRicevFiscali"),
+                       [](QVariantList& args) { args.append(ApriAutoRicevFiscali()); });
+  core::registerOpener(QStringLiteral("ApriAutoCommesse"),
+                       [](QVariantList& args) { args.append(ApriAutoCommesse()); });
 }
 
 }  // namespace accounting

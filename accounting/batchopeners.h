@@ -7,6 +7,11 @@ namespace accounting {
 // first day of the working month to the working date, invoices dated the working date.
 // Returns 0 when the window was shown.
 int ApriAutoFattureDiff();
+// "Auto-Ricev. Fiscali": the unbilled fiscal receipts of the period become invoices.
+int ApriAutoRicevFiscali();
+// "Auto-Commesse": the open job-order rows due in the period become sales invoices, or
+// accompanying invoices with "Accompagn.".
+int ApriAutoCommesse();
 
 // Registers the openers by name (core::registerOpener).
 void registerBatchOpeners();

@@ -733,7 +733,7 @@ void frmCtFVA::ElabAutoRun(int mode) {
       SSTab1->setTab(1);
     }
     QString r = rangeCondition(mode);
-    if (mode == 1 || mode == 4) runInvoicing(mode, r);
+    if (mode == 1 || mode == 4 || mode == 3010) runInvoicing(mode, r);
     if (mode == 3) {
       const int position = Combo1->currentIndex();
       if (position <= 8) {
