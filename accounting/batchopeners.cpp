@@ -7,23 +7,30 @@
 #include <QRadioButton>
 
 #include "accounting/frmCtFVA.h"
+#include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "core/values/format.h"
 #include "core/windows/openers.h"
 #include "core/windows/openershape.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 
 namespace accounting {
 
+namespace db = platform::db;
 namespace ui = platform::ui;
 
 namespace {
 
 // The run's period from the first day of the working month to the working date, new documents
-// dated the working date.
-void setBatchOpenerDates(frmCtFVA* w) {
+// dated the working date; no document kind or envelope salutation to choose.
+void setUpBatchOpenerWindow(frmCtFVA* w) {
+  w->Label7->hide();
+  w->Combo1->hide();
+  w->Combo5->hide();
   const core::Session& session = core::session();
   const QString country = session.IsoPaese.trimmed().toUpper();
   if (country == QLatin1String("US"))
@@ -36,11 +43,8 @@ void setBatchOpenerDates(frmCtFVA* w) {
   w->Check11->setChecked(session.ValutaCorr);
 }
 
-// An invoicing mode's window: its Tag, key and caption; no document kind, bank or envelope
-// options; the invoices' data controls as the run expects them (the newest invoice of the
-// year). `kinds` keeps the frame of the invoice kinds (job orders: sales or accompanying).
-int openBatchInvoicing(const QString& name, const QString& key, const QString& tag,
-                       const QString& numbersLabel, bool kinds) {
+// The shape of a mode's opener: the window, its key, Tag and caption.
+core::OpenerShape batchOpenerShape(const QString& name, const QString& key, const QString& tag) {
   core::OpenerShape s;
   s.name = name;
   s.window = QStringLiteral("frmCtFVA");
@@ -48,13 +52,19 @@ int openBatchInvoicing(const QString& name, const QString& key, const QString& t
   s.tag = tag;
   s.caption.kind = core::CaptionSource::Text;
   s.caption.text = tag;
+  return s;
+}
+
+// An invoicing mode's window: its Tag, key and caption; no document kind, bank or envelope
+// options; the invoices' data controls as the run expects them (the newest invoice of the
+// year). `kinds` keeps the frame of the invoice kinds (job orders: sales or accompanying).
+int openBatchInvoicing(const QString& name, const QString& key, const QString& tag,
+                       const QString& numbersLabel, bool kinds) {
+  core::OpenerShape s = batchOpenerShape(name, key, tag);
   s.prepare = [numbersLabel, kinds](QWidget* window) {
     auto* w = qobject_cast<frmCtFVA*>(window);
     if (!w) return;
-    setBatchOpenerDates(w);
-    w->Label7->hide();
-    w->Combo1->hide();
-    w->Combo5->hide();
+    setUpBatchOpenerWindow(w);
     w->DBCombo1->hide();
     w->Frame3->setVisible(kinds);
     w->Option3->hide();
@@ -84,6 +94,39 @@ int ApriAutoCommesse() {
                             QStringLiteral("Commesse N° ... al ..."), true);
 }
 
+int ApriAutoRicevuteBancarie() {
+  core::OpenerShape s =
+      batchOpenerShape(QStringLiteral("ApriAutoRicevuteBancarie"), QStringLiteral("Diciotto"),
+                       QStringLiteral("Auto-Ricevute Bancarie"));
+  s.prepare = [](QWidget* window) {
+    auto* w = qobject_cast<frmCtFVA*>(window);
+    if (!w) return;
+    setUpBatchOpenerWindow(w);
+    // Receipts are not invoices: neither reference rows nor printing.
+    w->Check3->hide();
+    w->Check2->hide();
+    w->Label3->setText(QStringLiteral("Fatt. N° ... al ..."));
+    w->Label6->setText(QStringLiteral("Data Ricevute"));
+    // The company's banks in the bank box, the first one chosen.
+    db::ConnectionPtr cn;
+    db::RecordsetPtr rs;
+    if (core::ApriDBAdo(w, w->DatBanche,
+                        core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
+                        QStringLiteral("SELECT RIFBANCA, NOMINATIVO, VALRB, CSTRB FROM tbBanche "
+                                       "ORDER BY NOMINATIVO"),
+                        cn, rs) != 0 ||
+        !rs)
+      return;
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+      w->DBCombo1->addItem(rs->field(QStringLiteral("NOMINATIVO")).Value().toString().trimmed());
+    if (w->DBCombo1->count() > 0) {
+      w->DBCombo1->setCurrentIndex(0);
+      w->DBCombo1_Click();
+    }
+  };
+  return core::runOpener(s);
+}
+
 void registerBatchOpeners() {
   core::registerOpener(QStringLiteral("ApriAutoFattureDiff"),
                        [](QVariantList& args) { args.append(ApriAutoFattureDiff()); });
@@ -91,6 +134,8 @@ void registerBatchOpeners() {
                        [](QVariantList& args) { args.append(ApriAutoRicevFiscali()); });
   core::registerOpener(QStringLiteral("ApriAutoCommesse"),
                        [](QVariantList& args) { args.append(ApriAutoCommesse()); });
+  core::registerOpener(QStringLiteral("ApriAutoRicevuteBancarie"),
+                       [](QVariantList& args) { args.append(ApriAutoRicevuteBancarie()); });
 }
 
 }  // namespace accounting

@@ -13,6 +13,10 @@ int ApriAutoRicevFiscali();
 // accompanying invoices with "Accompagn.".
 int ApriAutoCommesse();
 
+// "Auto-Ricevute Bancarie": the customers' due instalments become receipts of the bank chosen
+// in the bank box (the company's banks, the first one chosen).
+int ApriAutoRicevuteBancarie();
+
 // Registers the openers by name (core::registerOpener).
 void registerBatchOpeners();
 

@@ -226,7 +226,9 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
   run.srcRows = db::TransactionScope::tableOn(
       *run.cn, cnSrc->DefaultDatabase(),
       mode == 3010 ? QStringLiteral("tbComm") + s.AnnoSuff : QStringLiteral("tbMovv") + middle);
-  run.kindText = core::DizionMsg(mode == 1 ? 946 : mode == 3010 ? 947 : 1014);
+  run.kindText = mode == 1      ? core::DizionMsg(946)
+                 : mode == 3010 ? core::DizionMsg(947)
+                                : core::DizionMsg(1014);
   if (mode == 3010) {
     // Only the rows due in the run's dates, still open, are billed; a run bounded by numbers
     // bills every open row of its job orders.

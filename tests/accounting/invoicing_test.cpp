@@ -557,6 +557,99 @@ TEST_P(DeferredInvoicing, JobOrderRowsDueInThePeriodBecomeInvoices) {
   }
 }
 
+// Bank receipts through their own opener, as a table of cases: grouped instalments of one
+// customer, payment and due date make one receipt of up to five (credit notes netted), each
+// instalment marked in the receipt's transaction, so that a second run writes nothing; the
+// bank's value days move the due date; the run ends without an error box.
+TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
+  openDictionary({{944, "importo zero"}, {953, "scad."}, {1286, "Ricevuta bancaria"}});
+  auto ximpostaz = inst->open(core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
+  db::schema::ensureTable(*ximpostaz, "tbBanche");
+  insertRow(*ximpostaz, "tbBanche",
+            {{"RIFBANCA", "B1"}, {"NOMINATIVO", "Banca Uno"}, {"VALRB", 30}, {"CSTRB", 1.5}});
+  struct Case {
+    const char* name;
+    bool grouped;
+    QList<double> amounts;  // one instalment each, due 31/03/25; a negative one a credit note
+    QStringList receipts;   // NUMERO_RB/TIPO1/IMPORTO
+  };
+  const QList<Case> cases = {
+      {"grouped", true, {100, 200, 300}, {"3/+/600"}},
+      {"ungrouped", false, {100, 200, 300}, {"1//100", "1//200", "1//300"}},
+      {"six grouped", true, {1, 2, 3, 4, 5, 6}, {"5/+/15", "1//6"}},
+      {"credit note netted", true, {1000, -200}, {"2/+/800"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    anni->Execute("DELETE FROM tbSosp");
+    // The bank's receipt table is made when the bank is first chosen.
+    if (&c != &cases.first()) ximpostaz->Execute("DELETE FROM tbBancaB1");
+    int number = 0;
+    for (double amount : c.amounts)
+      insertRow(*anni, "tbSosp",
+                {{"NUMERO", ++number},
+                 {"NUMEROBIS", ""},
+                 {"CNT", amount < 0 ? "N" : "V"},
+                 {"DATA", "050325"},
+                 {"DATA_SCAD", "31/03/25"},
+                 {"TOTXXX", amount},
+                 {"CODICE_CF", 7},
+                 {"NOMIN_CF", "Rossi"},
+                 {"CODICE_PAG", 2},
+                 {"CONTROLLO", ""},
+                 {"SURIBA", 0}});
+    ASSERT_EQ(accounting::ApriAutoRicevuteBancarie(), 0);
+    w = qobject_cast<accounting::frmCtFVA*>(core::formAperti().find(QStringLiteral("Diciotto")));
+    ASSERT_NE(w, nullptr);
+    testsupport::settle();
+    ASSERT_EQ(w->DBCombo1->currentText(), QStringLiteral("Banca Uno"));
+    w->Check1->setChecked(c.grouped);
+    w->Option3->setChecked(true);
+    for (int pass = 0; pass < 2; ++pass) {
+      ui::Dialogs::clearShown();
+      ui::Dialogs::queueAnswer(ui::vbYes);
+      w->SSTab1->setTab(0);
+      w->toolById(5)->setEnabled(true);
+      w->toolById(5)->click();
+      testsupport::settle();
+      // The second run finds nothing left.
+      const QStringList expected =
+          pass == 0 ? QStringList{"Confermi?"} : QStringList{"Confermi?", "Nessuna riga"};
+      EXPECT_EQ(testsupport::boxTexts(), expected);
+      if (pass == 0 && c.grouped) {
+        // The receipt's line: its amount, the due date the bank's value days moved, grouped.
+        ASSERT_FALSE(lines().isEmpty());
+        EXPECT_TRUE(lines()[0].endsWith(" 30-04-25 scad. (RB+)")) << lines()[0].toStdString();
+      }
+    }
+    QStringList receipts;
+    QSqlQuery q = ximpostaz->exec(
+        "SELECT NUMERO_RB, TIPO1, IMPORTO, SCADENZA1, SCADDAT, VALUTA, NUMERO_FATT FROM tbBancaB1 "
+        "ORDER BY SQZ");
+    while (q.next()) {
+      receipts << QStringLiteral("%1/%2/%3")
+                      .arg(q.value(0).toInt())
+                      .arg(q.value(1).toString().trimmed())
+                      .arg(q.value(2).toDouble());
+      EXPECT_EQ(q.value(3).toString(), QStringLiteral("310325"));
+      EXPECT_EQ(q.value(4).toString(), QStringLiteral("300425"));
+      EXPECT_EQ(q.value(5).toInt(), 30);
+      if (c.grouped && c.amounts.size() == 3) {
+        EXPECT_EQ(q.value(6).toString(), QStringLiteral("1-05/03/25 2-05/03/25 3-05/03/25"));
+      }
+      if (!c.grouped && receipts.size() == 1) {
+        EXPECT_EQ(q.value(6).toString(), QStringLiteral("1-5/03/25"));
+      }
+    }
+    EXPECT_EQ(receipts, c.receipts);
+    EXPECT_EQ(testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp WHERE SURIBA = 0").toInt(),
+              0);
+    ui::CloseWindow(w);
+    w = nullptr;
+    testsupport::settle();
+  }
+}
+
 // A run killed (SIGKILL) inside its second invoice, at points from the new header to its
 // commit and past it: the first invoice stays complete, the second is complete or leaves no
 // trace (no header, rows or instalments, its note unbilled), and the next run bills what was
