@@ -9,9 +9,13 @@
 #include "accounting/frmCtFVA.h"
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/text/dizionform.h"
 #include "core/values/format.h"
+#include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
 #include "core/windows/openershape.h"
+#include "core/windows/windows.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
@@ -127,6 +131,56 @@ int ApriAutoRicevuteBancarie() {
   return core::runOpener(s);
 }
 
+int ApriAutoStampeDocumenti() {
+  core::OpenerShape s = batchOpenerShape(QStringLiteral("ApriAutoStampeDocumenti"),
+                                         QStringLiteral("Dicianove"), QString());
+  // The window learns its printing mode once shown, as the activity reports' opener sets it.
+  s.tag.reset();
+  s.caption.text = QStringLiteral("Auto-Stampe");
+  s.prepare = [](QWidget* window) {
+    auto* w = qobject_cast<frmCtFVA*>(window);
+    if (!w) return;
+    // The document kinds: the coded list, then customer orders, supplier orders, quotes and
+    // activity reports.
+    core::DizionCmbBx(120, 1, w->Combo1, false);
+    for (int message : {1019, 1018, 860, 1407}) w->Combo1->addItem(core::DizionMsg(message));
+    setUpBatchOpenerWindow(w);
+  };
+  s.shown = [](QWidget* window) {
+    auto* w = qobject_cast<frmCtFVA*>(window);
+    if (!w) return;
+    ui::SetTag(w, QStringLiteral("Auto-Stampe"));
+    w->Label6->setText(QStringLiteral("Data Stampa"));
+    w->Label7->show();
+    w->Combo1->show();
+    // The sales invoices' tables, also when the list already stood on them.
+    if (w->Combo1->currentIndex() == 0)
+      w->Combo1_Click();
+    else
+      w->Combo1->setCurrentIndex(0);
+    w->Frame2->hide();
+    w->MaskEdBox5->setEnabled(false);
+    w->toolById(4)->setEnabled(false);
+    w->Frame3->show();
+    w->Frame3->setToolTip(QString());
+    w->Option3->hide();
+    w->Option1->setChecked(true);
+    w->Option1->setText(QStringLiteral("Documento"));
+    w->Option2->setText(QStringLiteral("Busta"));
+    w->Option2->setToolTip(QString());
+    w->Check11->hide();
+    w->DBCombo1->hide();
+    w->ActiveBarPrc->RecalcLayout();
+    w->Label3->setText(QStringLiteral("Doc. N° ... al ..."));
+    if (core::VerifUT1(w, 0, 0, nullptr) == -1) {
+      const QString name = core::FormAperti::windowName(w);
+      core::DizionForm(0, name, w);
+      core::DizionForm(0, name, w, QStringLiteral("3"));
+    }
+  };
+  return core::runOpener(s);
+}
+
 void registerBatchOpeners() {
   core::registerOpener(QStringLiteral("ApriAutoFattureDiff"),
                        [](QVariantList& args) { args.append(ApriAutoFattureDiff()); });
@@ -134,6 +188,8 @@ void registerBatchOpeners() {
                        [](QVariantList& args) { args.append(ApriAutoRicevFiscali()); });
   core::registerOpener(QStringLiteral("ApriAutoCommesse"),
                        [](QVariantList& args) { args.append(ApriAutoCommesse()); });
+  core::registerOpener(QStringLiteral("ApriAutoStampeDocumenti"),
+                       [](QVariantList& args) { args.append(ApriAutoStampeDocumenti()); });
   core::registerOpener(QStringLiteral("ApriAutoRicevuteBancarie"),
                        [](QVariantList& args) { args.append(ApriAutoRicevuteBancarie()); });
 }

@@ -17,6 +17,10 @@ int ApriAutoCommesse();
 // in the bank box (the company's banks, the first one chosen).
 int ApriAutoRicevuteBancarie();
 
+// "Auto-Stampe": the batch printing of the documents of the kind chosen in the type box (the
+// sales invoices first), or of envelopes; the period from the first day of the working month.
+int ApriAutoStampeDocumenti();
+
 // Registers the openers by name (core::registerOpener).
 void registerBatchOpeners();
 

@@ -149,7 +149,8 @@ void frmCtFVA::runBankReceipts(const QString& range) {
   // Step 4: the kinds of the options; "Fatture Riepilogative" admits the credit notes.
   const QString notes = Check1->isChecked() ? QStringLiteral(" OR CNT = 'N'") : QString();
   QString kinds;
-  if (Option1->isChecked()) kinds = QStringLiteral(" AND (CNT = 'V'") + notes + QStringLiteral(")");
+  if (Option1->isChecked())
+    kinds = QStringLiteral(" AND (CNT = 'V'") + notes + QStringLiteral(")");
   else if (Option2->isChecked())
     kinds = QStringLiteral(" AND (CNT = 'A' OR CNT = 'R'") + notes + QStringLiteral(")");
   QList<QVariantMap> rows;
@@ -157,7 +158,8 @@ void frmCtFVA::runBankReceipts(const QString& range) {
     QSqlQuery q = run.cn->exec(
         QStringLiteral("SELECT * FROM tbSosp WHERE COALESCE(CONTROLLO, '') <> '*' AND NOMIN_CF "
                        "IS NOT NULL AND RTRIM(NOMIN_CF) <> '' AND SURIBA = 0") +
-        range + kinds + QStringLiteral(" ORDER BY CODICE_CF, NOMIN_CF, CODICE_PAG, DATA_SCAD, SQZ"));
+        range + kinds +
+        QStringLiteral(" ORDER BY CODICE_CF, NOMIN_CF, CODICE_PAG, DATA_SCAD, SQZ"));
     while (q.next()) {
       QVariantMap m;
       for (int i = 0; i < q.record().count(); ++i)
@@ -215,15 +217,16 @@ void frmCtFVA::runBankReceipts(const QString& range) {
     ui::DoEvents();
   }
   if (processed)
-    addLine(QStringLiteral("\n") + QString(7, QLatin1Char(' ')) + QString(20, QLatin1Char(' ')) +
-            QString(core::DizionMsg(954) + QString(8, QLatin1Char(' '))).left(24) +
-            core::Format(run.total, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')));
+    addLine(
+        QStringLiteral("\n") + QString(7, QLatin1Char(' ')) + QString(20, QLatin1Char(' ')) +
+        QString(core::DizionMsg(954) + QString(8, QLatin1Char(' '))).left(24) +
+        core::Format(run.total, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')));
   // Step 10: the main window's bank statement, only when it offers it enabled.
   if (!toolById(4)->checked()) {
     QWidget* main = core::formAperti().find(QStringLiteral("Zero"));
     auto* bar = main ? main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")) : nullptr;
-    ui::Tool* statement = bar ? bar->tool(QStringLiteral("Banca"), QStringLiteral("Estratto C/to"))
-                              : nullptr;
+    ui::Tool* statement =
+        bar ? bar->tool(QStringLiteral("Banca"), QStringLiteral("Estratto C/to")) : nullptr;
     if (statement && statement->enabled()) core::openWindow(QStringLiteral("ElabBanca"));
   }
 }
@@ -306,8 +309,9 @@ int frmCtFVA::RunFAT(ReceiptRun& run, const QList<QVariantMap>& rows, int at,
         });
       }
       auto receipt = db::Recordset::create();
-      receipt->Open(QStringLiteral("SELECT * FROM ") + run.receipts + QStringLiteral(" WHERE 1 = 0"),
-                    run.cn, db::adOpenKeyset, db::adLockOptimistic);
+      receipt->Open(
+          QStringLiteral("SELECT * FROM ") + run.receipts + QStringLiteral(" WHERE 1 = 0"), run.cn,
+          db::adOpenKeyset, db::adLockOptimistic);
       receipt->AddNew();
       db::Recordset& r = *receipt;
       r.field(QStringLiteral("TIPO")) = QStringLiteral("R");
@@ -345,12 +349,13 @@ int frmCtFVA::RunFAT(ReceiptRun& run, const QList<QVariantMap>& rows, int at,
   // Step 6: the line; a written receipt shows its due date moved by the bank's value days.
   if (toolById(10)->checked()) {
     if (ok)
-      addLine(QStringLiteral("\n") + start +
-              core::Format(amount, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')) +
-              QStringLiteral(" ") +
-              receiptDateText(simulating ? due : due.addDays(valueDays), QStringLiteral("-")) +
-              QStringLiteral(" ") + core::DizionMsg(953) +
-              (grouped ? QStringLiteral(" (RB+)") : QString()));
+      addLine(
+          QStringLiteral("\n") + start +
+          core::Format(amount, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')) +
+          QStringLiteral(" ") +
+          receiptDateText(simulating ? due : due.addDays(valueDays), QStringLiteral("-")) +
+          QStringLiteral(" ") + core::DizionMsg(953) +
+          (grouped ? QStringLiteral(" (RB+)") : QString()));
     else
       addLine(QStringLiteral("\n") + start + status.trimmed());
   }
