@@ -572,12 +572,14 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
     bool grouped;
     QList<double> amounts;  // one instalment each, due 31/03/25; a negative one a credit note
     QStringList receipts;   // NUMERO_RB/TIPO1/IMPORTO
+    bool simulated = false;
   };
   const QList<Case> cases = {
       {"grouped", true, {100, 200, 300}, {"3/+/600"}},
       {"ungrouped", false, {100, 200, 300}, {"1//100", "1//200", "1//300"}},
       {"six grouped", true, {1, 2, 3, 4, 5, 6}, {"5/+/15", "1//6"}},
       {"credit note netted", true, {1000, -200}, {"2/+/800"}},
+      {"simulated", true, {100, 200, 300}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -605,6 +607,8 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
     ASSERT_EQ(w->DBCombo1->currentText(), QStringLiteral("Banca Uno"));
     w->Check1->setChecked(c.grouped);
     w->Option3->setChecked(true);
+    if (c.simulated) w->toolById(4)->click();
+    // A simulation writes nothing: each run finds the same instalments again.
     for (int pass = 0; pass < 2; ++pass) {
       ui::Dialogs::clearShown();
       ui::Dialogs::queueAnswer(ui::vbYes);
@@ -613,13 +617,17 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
       w->toolById(5)->click();
       testsupport::settle();
       // The second run finds nothing left.
-      const QStringList expected =
-          pass == 0 ? QStringList{"Confermi?"} : QStringList{"Confermi?", "Nessuna riga"};
+      const QStringList expected = c.simulated ? QStringList{"Simulazione?"}
+                                   : pass == 0 ? QStringList{"Confermi?"}
+                                               : QStringList{"Confermi?", "Nessuna riga"};
       EXPECT_EQ(testsupport::boxTexts(), expected);
-      if (pass == 0 && c.grouped) {
-        // The receipt's line: its amount, the due date the bank's value days moved, grouped.
+      if ((pass == 0 || c.simulated) && c.grouped) {
+        // The receipt's line: its amount, the due date (moved by the bank's value days once
+        // written), grouped.
         ASSERT_FALSE(lines().isEmpty());
-        EXPECT_TRUE(lines()[0].endsWith(" 30-04-25 scad. (RB+)")) << lines()[0].toStdString();
+        EXPECT_TRUE(
+            lines()[0].endsWith(c.simulated ? " 31-03-25 scad. (RB+)" : " 30-04-25 scad. (RB+)"))
+            << lines()[0].toStdString();
       }
     }
     QStringList receipts;
@@ -643,7 +651,7 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
     }
     EXPECT_EQ(receipts, c.receipts);
     EXPECT_EQ(testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp WHERE SURIBA = 0").toInt(),
-              0);
+              c.simulated ? c.amounts.size() : 0);
     ui::CloseWindow(w);
     w = nullptr;
     testsupport::settle();
