@@ -4,50 +4,179 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 
 #include "accounting/frmCtFVA.h"
+#include "core/data/dbopen.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/text/dizionform.h"
 #include "core/values/format.h"
+#include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
 #include "core/windows/openershape.h"
+#include "core/windows/windows.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 
 namespace accounting {
 
+namespace db = platform::db;
 namespace ui = platform::ui;
 
-int ApriAutoFattureDiff() {
+namespace {
+
+// The run's period from the first day of the working month to the working date, new documents
+// dated the working date; no document kind or envelope salutation to choose.
+void setUpBatchOpenerWindow(frmCtFVA* w) {
+  w->Label7->hide();
+  w->Combo1->hide();
+  w->Combo5->hide();
+  const core::Session& session = core::session();
+  const QString country = session.IsoPaese.trimmed().toUpper();
+  if (country == QLatin1String("US"))
+    w->MaskEdBox1->setText(session.DataLogin.left(2) + "-01-" + session.AnnoSuff);
+  else
+    w->MaskEdBox1->setText("01-" + session.DataLogin.mid(2, 2) + "-" + session.AnnoSuff);
+  const QString working = core::Format(QVariant(session.DataLogin), QStringLiteral("0#-##-##"));
+  w->MaskEdBox2->setText(working);
+  w->MaskEdBox5->setText(working);
+  w->Check11->setChecked(session.ValutaCorr);
+}
+
+// The shape of a mode's opener: the window, its key, Tag and caption.
+core::OpenerShape batchOpenerShape(const QString& name, const QString& key, const QString& tag) {
   core::OpenerShape s;
-  s.name = QStringLiteral("ApriAutoFattureDiff");
+  s.name = name;
   s.window = QStringLiteral("frmCtFVA");
-  s.key = QStringLiteral("Diciasette");
-  s.tag = QStringLiteral("Auto-Fatture Diff.");
+  s.key = key;
+  s.tag = tag;
   s.caption.kind = core::CaptionSource::Text;
-  s.caption.text = QStringLiteral("Auto-Fatture Diff.");
+  s.caption.text = tag;
+  return s;
+}
+
+// An invoicing mode's window: its Tag, key and caption; no document kind, bank or envelope
+// options; the invoices' data controls as the run expects them (the newest invoice of the
+// year). `kinds` keeps the frame of the invoice kinds (job orders: sales or accompanying).
+int openBatchInvoicing(const QString& name, const QString& key, const QString& tag,
+                       const QString& numbersLabel, bool kinds) {
+  core::OpenerShape s = batchOpenerShape(name, key, tag);
+  s.prepare = [numbersLabel, kinds](QWidget* window) {
+    auto* w = qobject_cast<frmCtFVA*>(window);
+    if (!w) return;
+    setUpBatchOpenerWindow(w);
+    w->DBCombo1->hide();
+    w->Frame3->setVisible(kinds);
+    w->Option3->hide();
+    if (!numbersLabel.isEmpty()) w->Label3->setText(numbersLabel);
+    w->Combo1->setCurrentIndex(-1);
+    w->Combo1_Click();
+  };
+  return core::runOpener(s);
+}
+
+}  // namespace
+
+int ApriAutoFattureDiff() {
+  return openBatchInvoicing(QStringLiteral("ApriAutoFattureDiff"), QStringLiteral("Diciasette"),
+                            QStringLiteral("Auto-Fatture Diff."), QString(), false);
+}
+
+int ApriAutoRicevFiscali() {
+  return openBatchInvoicing(QStringLiteral("ApriAutoRicevFiscali"), QStringLiteral("Ventinove"),
+                            QStringLiteral("Auto-Ricev. Fiscali"),
+                            QStringLiteral("Ric. N° ... al ..."), false);
+}
+
+int ApriAutoCommesse() {
+  return openBatchInvoicing(QStringLiteral("ApriAutoCommesse"), QStringLiteral("Tremiladieci"),
+                            QStringLiteral("Auto-Commesse"),
+                            QStringLiteral("Commesse N° ... al ..."), true);
+}
+
+int ApriAutoRicevuteBancarie() {
+  core::OpenerShape s =
+      batchOpenerShape(QStringLiteral("ApriAutoRicevuteBancarie"), QStringLiteral("Diciotto"),
+                       QStringLiteral("Auto-Ricevute Bancarie"));
   s.prepare = [](QWidget* window) {
     auto* w = qobject_cast<frmCtFVA*>(window);
     if (!w) return;
-    const core::Session& session = core::session();
-    const QString country = session.IsoPaese.trimmed().toUpper();
-    if (country == QLatin1String("US"))
-      w->MaskEdBox1->setText(session.DataLogin.left(2) + "-01-" + session.AnnoSuff);
+    setUpBatchOpenerWindow(w);
+    // Receipts are not invoices: neither reference rows nor printing.
+    w->Check3->hide();
+    w->Check2->hide();
+    w->Label3->setText(QStringLiteral("Fatt. N° ... al ..."));
+    w->Label6->setText(QStringLiteral("Data Ricevute"));
+    // The company's banks in the bank box, the first one chosen.
+    db::ConnectionPtr cn;
+    db::RecordsetPtr rs;
+    if (core::ApriDBAdo(w, w->DatBanche,
+                        core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
+                        QStringLiteral("SELECT RIFBANCA, NOMINATIVO, VALRB, CSTRB FROM tbBanche "
+                                       "ORDER BY NOMINATIVO"),
+                        cn, rs) != 0 ||
+        !rs)
+      return;
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+      w->DBCombo1->addItem(rs->field(QStringLiteral("NOMINATIVO")).Value().toString().trimmed());
+    if (w->DBCombo1->count() > 0) {
+      w->DBCombo1->setCurrentIndex(0);
+      w->DBCombo1_Click();
+    }
+  };
+  return core::runOpener(s);
+}
+
+int ApriAutoStampeDocumenti() {
+  core::OpenerShape s = batchOpenerShape(QStringLiteral("ApriAutoStampeDocumenti"),
+                                         QStringLiteral("Dicianove"), QString());
+  // The window learns its printing mode once shown, as the activity reports' opener sets it.
+  s.tag.reset();
+  s.caption.text = QStringLiteral("Auto-Stampe");
+  s.prepare = [](QWidget* window) {
+    auto* w = qobject_cast<frmCtFVA*>(window);
+    if (!w) return;
+    // The document kinds: the coded list, then customer orders, supplier orders, quotes and
+    // activity reports.
+    core::DizionCmbBx(120, 1, w->Combo1, false);
+    for (int message : {1019, 1018, 860, 1407}) w->Combo1->addItem(core::DizionMsg(message));
+    setUpBatchOpenerWindow(w);
+  };
+  s.shown = [](QWidget* window) {
+    auto* w = qobject_cast<frmCtFVA*>(window);
+    if (!w) return;
+    ui::SetTag(w, QStringLiteral("Auto-Stampe"));
+    w->Label6->setText(QStringLiteral("Data Stampa"));
+    w->Label7->show();
+    w->Combo1->show();
+    // The sales invoices' tables, also when the list already stood on them.
+    if (w->Combo1->currentIndex() == 0)
+      w->Combo1_Click();
     else
-      w->MaskEdBox1->setText("01-" + session.DataLogin.mid(2, 2) + "-" + session.AnnoSuff);
-    const QString working = core::Format(QVariant(session.DataLogin), QStringLiteral("0#-##-##"));
-    w->MaskEdBox2->setText(working);
-    w->MaskEdBox5->setText(working);
-    // Delivery notes only: no document kind, no bank, no envelope options.
-    w->Label7->hide();
-    w->Combo1->hide();
-    w->Combo5->hide();
+      w->Combo1->setCurrentIndex(0);
+    w->Frame2->hide();
+    w->MaskEdBox5->setEnabled(false);
+    w->toolById(4)->setEnabled(false);
+    w->Frame3->show();
+    w->Frame3->setToolTip(QString());
+    w->Option3->hide();
+    w->Option1->setChecked(true);
+    w->Option1->setText(QStringLiteral("Documento"));
+    w->Option2->setText(QStringLiteral("Busta"));
+    w->Option2->setToolTip(QString());
+    w->Check11->hide();
     w->DBCombo1->hide();
-    w->Frame3->hide();
-    w->Check11->setChecked(session.ValutaCorr);
-    // The invoices' data controls as the run expects them: the newest invoice of the year.
-    w->Combo1->setCurrentIndex(-1);
-    w->Combo1_Click();
+    w->ActiveBarPrc->RecalcLayout();
+    w->Label3->setText(QStringLiteral("Doc. N° ... al ..."));
+    if (core::VerifUT1(w, 0, 0, nullptr) == -1) {
+      const QString name = core::FormAperti::windowName(w);
+      core::DizionForm(0, name, w);
+      core::DizionForm(0, name, w, QStringLiteral("3"));
+    }
   };
   return core::runOpener(s);
 }
@@ -55,6 +184,14 @@ int ApriAutoFattureDiff() {
 void registerBatchOpeners() {
   core::registerOpener(QStringLiteral("ApriAutoFattureDiff"),
                        [](QVariantList& args) { args.append(ApriAutoFattureDiff()); });
+  core::registerOpener(QStringLiteral("ApriAutoRicevFiscali"),
+                       [](QVariantList& args) { args.append(ApriAutoRicevFiscali()); });
+  core::registerOpener(QStringLiteral("ApriAutoCommesse"),
+                       [](QVariantList& args) { args.append(ApriAutoCommesse()); });
+  core::registerOpener(QStringLiteral("ApriAutoStampeDocumenti"),
+                       [](QVariantList& args) { args.append(ApriAutoStampeDocumenti()); });
+  core::registerOpener(QStringLiteral("ApriAutoRicevuteBancarie"),
+                       [](QVariantList& args) { args.append(ApriAutoRicevuteBancarie()); });
 }
 
 }  // namespace accounting

@@ -7,6 +7,19 @@ namespace accounting {
 // first day of the working month to the working date, invoices dated the working date.
 // Returns 0 when the window was shown.
 int ApriAutoFattureDiff();
+// "Auto-Ricev. Fiscali": the unbilled fiscal receipts of the period become invoices.
+int ApriAutoRicevFiscali();
+// "Auto-Commesse": the open job-order rows due in the period become sales invoices, or
+// accompanying invoices with "Accompagn.".
+int ApriAutoCommesse();
+
+// "Auto-Ricevute Bancarie": the customers' due instalments become receipts of the bank chosen
+// in the bank box (the company's banks, the first one chosen).
+int ApriAutoRicevuteBancarie();
+
+// "Auto-Stampe": the batch printing of the documents of the kind chosen in the type box (the
+// sales invoices first), or of envelopes; the period from the first day of the working month.
+int ApriAutoStampeDocumenti();
 
 // Registers the openers by name (core::registerOpener).
 void registerBatchOpeners();

@@ -220,6 +220,7 @@ frmCtFVA::frmCtFVA(QWidget* parent)
   DBCombo1 = new QComboBox(Frame1);
   DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
   selection->addWidget(DBCombo1, 0, 0, 1, 3);
+  connect(DBCombo1, &QComboBox::activated, this, [this](int) { DBCombo1_Click(); });
   Frame3 = new QGroupBox(QStringLiteral(" Tipo Fatture"), Frame1);
   Frame3->setObjectName(QStringLiteral("Frame3"));
   Frame3->setToolTip(
@@ -733,7 +734,8 @@ void frmCtFVA::ElabAutoRun(int mode) {
       SSTab1->setTab(1);
     }
     QString r = rangeCondition(mode);
-    if (mode == 1 || mode == 4) runInvoicing(mode, r);
+    if (mode == 1 || mode == 4 || mode == 3010) runInvoicing(mode, r);
+    if (mode == 2) runBankReceipts(r);
     if (mode == 3) {
       const int position = Combo1->currentIndex();
       if (position <= 8) {

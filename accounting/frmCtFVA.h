@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 #include "core/windows/designedwindow.h"
 #include "platform/db/fwd.h"
@@ -45,6 +46,7 @@ class Tool;
 namespace accounting {
 
 struct InvoicingRun;
+struct ReceiptRun;
 
 // What a Tag means to the window.
 struct BatchMode {
@@ -113,6 +115,8 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   void RunStamp();
   void StampaRisultati();
   void SSTab1_Click();
+  // The bank chosen in the bank box: DatMov on its receipt table.
+  void DBCombo1_Click();
   void ActiveBarPrc_ToolClick(const QString& tool);
   void ActiveBarPrc_ComboSelChange(const QString& tool);
   // One source document (`source`, a header row of the run's selection) of the modes 1 and 4
@@ -158,11 +162,20 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   void addLine(const QString& line);
   // Steps 6 to 9 of the run in the invoicing modes.
   void runInvoicing(int mode, const QString& range);
+  // The bank-receipt mode: the run over the due instalments, and one receipt from the
+  // instalment `at` of `rows` (with "Fatture Riepilogative" the following ones of its group
+  // too); the last instalment the receipt used.
+  void runBankReceipts(const QString& range);
+  int RunFAT(ReceiptRun& run, const QList<QVariantMap>& rows, int at,
+             const std::function<int(const QVariantMap&, bool&)>& paymentKind);
+  // The receipt table of the bank `key`; false when the key cannot name a table.
+  bool bankTable(const QString& key, QString& table) const;
   // Step 9: the invoices numbered first to last printed on the sales invoices' module.
   void printNewInvoices(qlonglong first, qlonglong last);
   void setCommandsEnabled(bool on);
 
   bool running_ = false;
+  QString bankKey_;  // the bank DatMov stands on
   bool printFailed_ = false;
   QList<bool> commandsBefore_;
 };

@@ -33,6 +33,7 @@
 #include "docengine/weights.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -51,6 +52,8 @@ struct InvoicingRun {
   QString srcHead, srcRows;  // the sources' tables as the run's connection names them
   QString invHead, invRows;  // the year's sales invoices
   QString kindText;          // the sources' kind in lines and references
+  QString rowFilter;         // the billable rows' further condition (job orders)
+  QVariantList rowParams;    // its values
   QString varieCs;           // the causal and currency look-ups
   QString causalDocKind;     // TIPODOC of accounting causal 1
   std::unique_ptr<db::TransactionScope> tx;
@@ -81,6 +84,9 @@ const char* const kCopied[] = {
     "ESENCONAI",  "FORZALIQ",   "PCPART",     "ESTERO",     "GESTPART",   "CEE",
     "CODCAUSINT", "CODCAUSRIT", "CODICE_MRC", "GRUPPO_MRC", "ACCONTO",    "ABBUONO",
     "CAPARRA",    "DATACAP"};
+// Header fields a job order does not pass to its invoice.
+const QStringList kNotFromJobOrders = {QStringLiteral("MEZZOTRASP"), QStringLiteral("AUTISTA"),
+                                       QStringLiteral("NOTE"), QStringLiteral("NOTE1")};
 const char* const kSecondAddress[] = {"CODICE_CF",  "NOMIN_CF", "INDIRIZ_CF", "LOCALIT_CF",
                                       "PROVINC_CF", "CAP_CF",   "PARTIVA_CF"};
 
@@ -125,10 +131,18 @@ QString sortableDate(const QString& d) {
   return t.mid(4, 2) + (us ? t.left(2) + t.mid(2, 2) : t.mid(2, 2) + t.left(2));
 }
 
+// A source's amount in the lines and the run total: a job order's includes its labour.
+double sourceTotal(const QVariantMap& src, int mode) {
+  return srcAmount(src, "TOTXXX") + srcAmount(src, "TOTIVA") +
+         (mode == 3010 ? srcAmount(src, "TOTLXXX") : 0.0);
+}
+
 // The part of a result line after its lead: number, series, date, name and amount.
-QString resultLineBody(const QVariantMap& src) {
-  const double total = srcAmount(src, "TOTXXX") + srcAmount(src, "TOTIVA");
-  return srcText(src, "NUMERO").trimmed().rightJustified(4, QLatin1Char(' ')) +
+QString resultLineBody(const QVariantMap& src, int mode) {
+  const double total = sourceTotal(src, mode);
+  return srcText(src, mode == 3010 ? "NUMERO_DOC" : "NUMERO")
+             .trimmed()
+             .rightJustified(4, QLatin1Char(' ')) +
          srcText(src, "NUMEROBIS").trimmed() + QStringLiteral(" ") + core::DizionMsg(942) +
          QStringLiteral(" ") +
          core::Format(QVariant(srcText(src, "DATA").trimmed()), QStringLiteral("0#-##-##")) +
@@ -168,7 +182,9 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
   // catalog attached before any transaction begins.
   db::ConnectionPtr cnInv, cnSrc, cnAnni, cnVarie, cnCli, cnContab;
   db::RecordsetPtr none;
-  const QString srcDb = mode == 1 ? QStringLiteral("BOLLE") : QStringLiteral("FATTURE");
+  const QString srcDb = mode == 1      ? QStringLiteral("BOLLE")
+                        : mode == 3010 ? QStringLiteral("COMMESSE")
+                                       : QStringLiteral("FATTURE");
   if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("FATTURE.mdf"), QString(),
                       cnInv, none) != 0 ||
       core::ApriDBAdo(nullptr, nullptr, s.PathDitta + srcDb + QStringLiteral(".mdf"), QString(),
@@ -200,14 +216,33 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
       run.cn->ensureAttached(c->DefaultDatabase());
   core::lockRegistryFor(run.cn);
   run.varieCs = cnVarie->ConnectionString();
-  run.invHead = QStringLiteral("tbMovFV") + s.AnnoSuff;
-  run.invRows = QStringLiteral("tbMovvFV") + s.AnnoSuff;
+  // Job orders become the sales or accompanying invoices the options chose.
+  run.invHead = mode == 3010 ? TabTesta : QStringLiteral("tbMovFV") + s.AnnoSuff;
+  run.invRows = mode == 3010 ? TabRighe : QStringLiteral("tbMovvFV") + s.AnnoSuff;
   const QString middle = mode == 1 ? SuffBoll + s.AnnoSuff : QStringLiteral("RI") + s.AnnoSuff;
-  run.srcHead = db::TransactionScope::tableOn(*run.cn, cnSrc->DefaultDatabase(),
-                                              QStringLiteral("tbMov") + middle);
-  run.srcRows = db::TransactionScope::tableOn(*run.cn, cnSrc->DefaultDatabase(),
-                                              QStringLiteral("tbMovv") + middle);
-  run.kindText = core::DizionMsg(mode == 1 ? 946 : 1014);
+  run.srcHead = db::TransactionScope::tableOn(
+      *run.cn, cnSrc->DefaultDatabase(),
+      mode == 3010 ? QStringLiteral("tbCom") + s.AnnoSuff : QStringLiteral("tbMov") + middle);
+  run.srcRows = db::TransactionScope::tableOn(
+      *run.cn, cnSrc->DefaultDatabase(),
+      mode == 3010 ? QStringLiteral("tbComm") + s.AnnoSuff : QStringLiteral("tbMovv") + middle);
+  run.kindText = mode == 1      ? core::DizionMsg(946)
+                 : mode == 3010 ? core::DizionMsg(947)
+                                : core::DizionMsg(1014);
+  if (mode == 3010) {
+    // Only the rows due in the run's dates, still open, are billed; a run bounded by numbers
+    // bills every open row of its job orders.
+    run.rowFilter = QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND QUANTITA > 0 AND QUANTITA1 > 0");
+    const bool us = s.IsoPaese == QLatin1String("US");
+    const QDate from = db::sql::zdate(MaskEdBox1->Text(), us),
+                to = db::sql::zdate(MaskEdBox2->Text(), us);
+    if (!MaskEdBox1->ClipText().trimmed().isEmpty() && from.isValid() && to.isValid()) {
+      run.rowFilter += QStringLiteral(" AND ZDATE(DATACONS, ") +
+                       db::sql::quoteText(us ? QStringLiteral("mdy") : QStringLiteral("dmy")) +
+                       QStringLiteral(") BETWEEN ? AND ?");
+      run.rowParams = {from.toString(Qt::ISODate), to.toString(Qt::ISODate)};
+    }
+  }
   {
     auto caus = openRs(cnContab, QStringLiteral("SELECT TIPODOC FROM tbCaus WHERE NUMERO = 1"));
     if (!caus->eof())
@@ -235,11 +270,11 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
   const QString plus = MaskEdBox6->ClipText().trimmed();
   auto skip = [&](const QVariantMap& src, const QString& reason) {
     if (monitor)
-      addLine(QStringLiteral("\n ") + core::DizionMsg(770) + resultLineBody(src) +
+      addLine(QStringLiteral("\n ") + core::DizionMsg(770) + resultLineBody(src, mode) +
               reason.trimmed());
   };
   auto causalSells = [&](const QVariantMap& src) {
-    if (mode != 1) return true;
+    if (mode == 4) return true;
     auto rs = db::Recordset::create();
     rs->Open(QStringLiteral("SELECT CAUSVEND FROM tbCausaliMg WHERE CODICE_CAUS = ?"), cnVarie,
              db::adOpenForwardOnly, db::adLockReadOnly, {src.value(QStringLiteral("CODICE_CAUS"))});
@@ -311,7 +346,7 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
     }
     RunDDT(run, src, items[i].join, close, simulationNumber, mode);
     if (Check2->isChecked() && !first && run.number) first = run.number;
-    total += srcAmount(src, "TOTXXX") + srcAmount(src, "TOTIVA");
+    total += sourceTotal(src, mode);
     ui::DoEvents();
   }
   // An invoice left open by the last source is closed by it; nothing stays pending.
@@ -322,7 +357,7 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
             QString(core::DizionMsg(954) + QString(8, QLatin1Char(' '))).left(24) +
             core::Format(total, QStringLiteral("#,###.#0")).rightJustified(10, QLatin1Char(' ')));
   // Step 9: the run's new invoices printed, from its first up to the highest it wrote.
-  if (Check2->isChecked() && first > 0) printNewInvoices(first, run.highest);
+  if (mode != 3010 && Check2->isChecked() && first > 0) printNewInvoices(first, run.highest);
 }
 
 void frmCtFVA::printNewInvoices(qlonglong first, qlonglong last) {
@@ -367,7 +402,7 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
                       int& simulationNumber, int mode) {
   const core::Session& s = core::session();
   const bool simulating = toolById(4)->checked();
-  const QString start = QStringLiteral(" ") + run.kindText + resultLineBody(src);
+  const QString start = QStringLiteral(" ") + run.kindText + resultLineBody(src, mode);
   QString status = core::DizionMsg(948);
   const bool joining = join && (simulating || run.open);
   bool ok = false;
@@ -381,7 +416,7 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
       for (const char* f : kAmounts)
         setField(h, QLatin1String(f), headNumber(h, f) + srcAmount(src, f));
       setField(h, QStringLiteral("DATACAP"), src.value(QStringLiteral("DATACAP")));
-      if (!srcText(src, "RIFERIM").trimmed().isEmpty())
+      if (mode != 3010 && !srcText(src, "RIFERIM").trimmed().isEmpty())
         setField(h, QStringLiteral("RIFERIM"),
                  QString(h.field(QStringLiteral("RIFERIM")).Value().toString().trimmed() +
                          srcText(src, "RIFERIM").trimmed())
@@ -435,6 +470,7 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
         for (const char* f : kCopied) {
           const QString name = QLatin1String(f);
           if (mode != 1 && name == QLatin1String("MRN")) continue;
+          if (mode == 3010 && kNotFromJobOrders.contains(name)) continue;
           if (src.contains(name)) setField(h, name, src.value(name));
         }
         if (second)
@@ -442,7 +478,7 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
             const QString name = QLatin1String(f) + QLatin1Char('1');
             if (src.contains(name)) setField(h, name, src.value(name));
           }
-        setField(h, QStringLiteral("RIFERIM"), srcText(src, "RIFERIM"));
+        if (mode != 3010) setField(h, QStringLiteral("RIFERIM"), srcText(src, "RIFERIM"));
         if (mode == 1 && src.contains(QStringLiteral("MRN")))
           setField(h, QStringLiteral("MRN"), src.value(QStringLiteral("MRN")));
         setField(h, QStringLiteral("COLLPES"), srcAmount(src, "COLLPES"));
@@ -474,17 +510,19 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
       throw std::runtime_error("source held");
     QList<QVariant> rowKeys;
     {
-      QSqlQuery q = run.cn->exec(QStringLiteral("SELECT SQZ FROM ") + run.srcRows +
-                                     QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0"),
-                                 {src.value(QStringLiteral("NUMERO_DOC"))});
+      QSqlQuery q =
+          run.cn->exec(QStringLiteral("SELECT SQZ FROM ") + run.srcRows +
+                           QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter,
+                       QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams);
       while (q.next()) rowKeys << q.value(0);
     }
     if (!rowKeys.isEmpty() && core::lockKeysForTransaction(run.cn, run.srcRows, rowKeys) != 0)
       throw std::runtime_error("rows held");
     auto rows = openRs(run.cn,
                        QStringLiteral("SELECT * FROM ") + run.srcRows +
-                           QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0 ORDER BY SQZ"),
-                       {src.value(QStringLiteral("NUMERO_DOC"))});
+                           QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter +
+                           QStringLiteral(" ORDER BY SQZ"),
+                       QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams);
     auto target = openRs(run.cn,
                          QStringLiteral("SELECT * FROM ") + run.invRows +
                              QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
@@ -512,6 +550,19 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
       if (mode == 1) docengine::ElabDDTRif(*source, *target);
       target->Update();
     }
+    if (mode == 3010 && !rowKeys.isEmpty()) {
+      // The job-order rows billed: nothing of them left to deliver.
+      const QString where = QStringLiteral("NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter;
+      const QVariantList params =
+          QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams;
+      core::writeLockedRows(run.cn, run.srcRows, where, params, [&] {
+        run.cn->Execute(QStringLiteral("UPDATE ") + run.srcRows +
+                            QStringLiteral(" SET QUANTITA1 = QUANTITA2, QUANTITA = 0, RUN = 1 "
+                                           "WHERE ") +
+                            where,
+                        params);
+      });
+    }
     // Step 8: the entry's head of a new invoice, the source's mark, then the invoice's close.
     status = core::DizionMsg(950);
     const qint16 postingCause = Option2->isChecked() ? 8 : 1;
@@ -527,13 +578,29 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
         throw std::runtime_error("posting");
       if (h.EditMode() != db::adEditNone) h.Update();
     }
-    setField(*source, QStringLiteral("RUNDOC"), 1);
-    if (mode == 1)
-      setField(*source, QStringLiteral("NOTE"),
-               noteWithReference(srcText(src, "NOTE"), core::DizionMsg(1283) +
-                                                           QString::number(run.number) +
-                                                           run.series + QStringLiteral("-")));
-    source->Update();
+    if (mode == 3010) {
+      // A job order none of whose rows is left open is fulfilled, in the invoice's
+      // transaction with the rows that closed it.
+      QSqlQuery open = run.cn->exec(QStringLiteral("SELECT COUNT(*) FROM ") + run.srcRows +
+                                        QStringLiteral(" WHERE NUMERO_DOC = ? AND QUANTITA > 0 "
+                                                       "AND ESCL = 0"),
+                                    {src.value(QStringLiteral("NUMERO_DOC"))});
+      if (open.next() && open.value(0).toInt() == 0) {
+        QString text, codeText;
+        int code = 1;
+        setField(*source, QStringLiteral("RUNDOC"), 1);
+        setField(*source, QStringLiteral("EVASO"), core::ElabLingArt(12, text, codeText, code));
+        source->Update();
+      }
+    } else {
+      setField(*source, QStringLiteral("RUNDOC"), 1);
+      if (mode == 1)
+        setField(*source, QStringLiteral("NOTE"),
+                 noteWithReference(srcText(src, "NOTE"), core::DizionMsg(1283) +
+                                                             QString::number(run.number) +
+                                                             run.series + QStringLiteral("-")));
+      source->Update();
+    }
     if (close) {
       auto all = openRs(run.cn,
                         QStringLiteral("SELECT * FROM ") + run.invRows +

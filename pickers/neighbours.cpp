@@ -222,7 +222,9 @@ QList<TableDef> companyTables() {
               // The balance at the end of each month.
               number("SALDO1"), number("SALDO2"), number("SALDO3"), number("SALDO4"),
               number("SALDO5"), number("SALDO6"), number("SALDO7"), number("SALDO8"),
-              number("SALDO9"), number("SALDO10"), number("SALDO11"), number("SALDO12")},
+              number("SALDO9"), number("SALDO10"), number("SALDO11"), number("SALDO12"),
+              // The value days added to a receipt's due date and the cost of one receipt.
+              integer("VALRB"), number("CSTRB")},
              {"RIFBANCA"});
   t << table("XIMPOSTAZ", "tbMailLoc", {identity("SQZ"), text("OGGETTO"), text("NOTE")}, {"SQZ"});
   // The catalogue of personal print layouts, which the layouts picker lists, and their

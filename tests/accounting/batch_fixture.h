@@ -56,6 +56,7 @@ class BatchWindowTest : public DocumentTest {
     print::registerModule();
     accounting::registerModule();
     core::Session& s = core::session();
+    s.NomeUtente = QStringLiteral("TEST");
     s.AnnoSuff = QStringLiteral("25");
     s.IsoPaese = QStringLiteral("IT");
     s.DataLogin = QStringLiteral("150325");

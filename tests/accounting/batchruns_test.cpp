@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "accounting/batchopeners.h"
 #include "accounting/frmCtFVA.h"
 #include "accounting/module.h"
 #include "core/session/session.h"
@@ -401,6 +402,39 @@ TEST_P(BatchRunsTest, StampaPrintsTheResults) {
   for (const printtest::PageLines& page : printtest::pdfPageLines(pdf))
     printed += page.values().join(QLatin1Char(' '));
   EXPECT_TRUE(printed.contains(QStringLiteral("stampato"))) << printed.toStdString();
+}
+
+// "Auto-Stampe" through its own opener: the printing set-up on the sales invoices, which print
+// by number on their module.
+TEST_P(BatchRunsTest, TheDocumentsOpenerPrintsSalesInvoicesByNumber) {
+  testsupport::definePrintModule(
+      *ximpostaz, "F",
+      {{"T", "Fattura", 1, 10}, {"E", "NUMERO", 2, 10}, {"I", "DESCRIZION", 5, 30}});
+  testsupport::DocumentFixture invoices(*inst, 10);
+  const qlonglong doc = invoices.addHeader({{"NUMERO", 4},
+                                            {"NUMEROBIS", ""},
+                                            {"DATA", "050325"},
+                                            {"CODICE_CF", 7},
+                                            {"NOMIN_CF", "Rossi"}});
+  invoices.addRow(doc, {{"DESCRIZION", "Consulenza"}, {"QUANTITA", 1.0}});
+  ASSERT_EQ(accounting::ApriAutoStampeDocumenti(), 0);
+  w = qobject_cast<accounting::frmCtFVA*>(core::formAperti().find(QStringLiteral("Dicianove")));
+  ASSERT_NE(w, nullptr);
+  testsupport::settle();
+  EXPECT_EQ(ui::Tag(w), QStringLiteral("Auto-Stampe"));
+  EXPECT_EQ(w->Combo1->currentIndex(), 0);
+  EXPECT_EQ(w->Combo1->count(), 9);
+  EXPECT_EQ(w->TabTesta, QStringLiteral("tbMovFV25"));
+  EXPECT_FALSE(w->toolById(4)->enabled());
+  ui::Dialogs::clearShown();
+  range(QString(), QString(), QStringLiteral("4"), QStringLiteral("4"));
+  run();
+  ASSERT_EQ(lines().size(), 1) << lines().join("|").toStdString();
+  EXPECT_TRUE(lines()[0].endsWith("  stampato")) << lines()[0].toStdString();
+  const QList<printtest::PageLines> pages = printtest::pdfPageLines(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].value(1), QStringLiteral("Fattura"));
+  EXPECT_EQ(pages[0].value(5), QStringLiteral("Consulenza"));
 }
 
 ZUMEL_BOTH_BACKENDS(BatchRunsTest);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 #include "accounting/batchopeners.h"
 #include "accounting/frmCtFVA.h"
@@ -419,6 +420,242 @@ TEST_P(DeferredInvoicing, TheRunPrintsItsNewInvoices) {
   EXPECT_EQ(pages[0].value(1), QStringLiteral("Fattura"));
   EXPECT_EQ(pages[0].value(2), QStringLiteral("3"));
   EXPECT_EQ(pages[0].value(5), QStringLiteral("Art 2-1"));
+}
+
+// Fiscal receipts through their own opener: only those not given as daily takings are billed,
+// each marked; the lines name the receipts.
+TEST_P(DeferredInvoicing, FiscalReceiptsBecomeInvoices) {
+  openDictionary({{1014, "Ricevuta N."}});
+  testsupport::DocumentFixture receipts(*inst, 16);
+  auto receipt = [&](int number, int takings) {
+    const qlonglong doc = receipts.addHeader({{"NUMERO", number},
+                                              {"NUMEROBIS", ""},
+                                              {"DATA", "100325"},
+                                              {"CODICE_CF", 7},
+                                              {"NOMIN_CF", "Rossi"},
+                                              {"CODICE_PAG", 1},
+                                              {"RUNDOC", 0},
+                                              {"CORRISPETT", takings}});
+    receipts.addRow(doc, {{"DESCRIZION", QStringLiteral("Scontrino %1").arg(number)},
+                          {"QUANTITA", 1.0},
+                          {"PREZZ_VEND", 10.0},
+                          {"CODICE_IVA", 22},
+                          {"NOFATT", 0}});
+    return doc;
+  };
+  const qlonglong billed = receipt(1, 0);
+  const qlonglong takings = receipt(2, 1);
+  ASSERT_EQ(accounting::ApriAutoRicevFiscali(), 0);
+  w = qobject_cast<accounting::frmCtFVA*>(core::formAperti().find(QStringLiteral("Ventinove")));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ui::Tag(w), QStringLiteral("Auto-Ricev. Fiscali"));
+  testsupport::settle();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  w->toolById(5)->click();
+  testsupport::settle();
+  EXPECT_EQ(invoiceShapes(), QStringList{"1:1"});
+  ASSERT_FALSE(lines().isEmpty());
+  EXPECT_TRUE(lines()[0].startsWith(" Ricevuta N.   1 del 10-03-25 Rossi"))
+      << lines()[0].toStdString();
+  EXPECT_EQ(receipts.header(billed)->field("RUNDOC").Value().toInt(), 1);
+  EXPECT_EQ(receipts.header(takings)->field("RUNDOC").Value().toInt(), 0);
+}
+
+// Job orders through their own opener: a run by dates bills the open rows due in the period
+// (sales invoices, or accompanying ones), marks them billed and closes a job order once none
+// of its rows is open; a run by numbers bills every open row left.
+TEST_P(DeferredInvoicing, JobOrderRowsDueInThePeriodBecomeInvoices) {
+  openDictionary({{947, "Commessa N."}});
+  for (const bool accompanying : {false, true}) {
+    SCOPED_TRACE(accompanying ? "accompanying" : "sales");
+    testsupport::DocumentFixture jobs(*inst, 3000);
+    testsupport::DocumentFixture billedTo(*inst, accompanying ? 13 : 10);
+    for (const QString& t : {jobs.rowsTable, jobs.head}) jobs.cn->Execute("DELETE FROM " + t);
+    auto job = [&](int number, const QList<std::tuple<const char*, int>>& rows) {
+      const qlonglong doc = jobs.addHeader({{"NUMERO", number},
+                                            {"NUMEROBIS", ""},
+                                            {"DATA", "010325"},
+                                            {"CODICE_CF", 7},
+                                            {"NOMIN_CF", "Rossi"},
+                                            {"CODICE_PAG", 1},
+                                            {"CODICE_CAUS", 1},
+                                            {"RUNDOC", 0}});
+      for (const auto& [due, excluded] : rows)
+        jobs.addRow(doc, {{"DESCRIZION", QStringLiteral("Lavoro %1").arg(due)},
+                          {"DATACONS", due},
+                          {"QUANTITA", 2.0},
+                          {"QUANTITA1", 2.0},
+                          {"QUANTITA2", 5.0},
+                          {"PREZZ_VEND", 10.0},
+                          {"CODICE_IVA", 22},
+                          {"RUN", 0},
+                          {"ESCL", excluded},
+                          {"NOFATT", 0}});
+      return doc;
+    };
+    const qlonglong first = job(1, {{"100325", 0}, {"200425", 0}, {"110325", 1}});
+    const qlonglong second = job(2, {{"120325", 0}});
+    auto rowState = [&](qlonglong doc) {
+      QStringList out;
+      QSqlQuery q = jobs.cn->exec("SELECT QUANTITA, QUANTITA1, RUN FROM " + jobs.rowsTable +
+                                      " WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                                  {doc});
+      while (q.next())
+        out << QStringLiteral("%1/%2/%3")
+                   .arg(q.value(0).toDouble())
+                   .arg(q.value(1).toDouble())
+                   .arg(q.value(2).toInt());
+      return out;
+    };
+    auto closed = [&](qlonglong doc) { return jobs.header(doc)->field("RUNDOC").Value().toInt(); };
+    auto shapes = [&] {
+      QStringList out;
+      QSqlQuery q = billedTo.cn->exec("SELECT h.NUMERO, COUNT(r.SQZ) FROM " + billedTo.head +
+                                      " h LEFT JOIN " + billedTo.rowsTable +
+                                      " r ON r.NUMERO_DOC = h.NUMERO_DOC GROUP BY h.NUMERO ORDER "
+                                      "BY h.NUMERO");
+      while (q.next()) out << q.value(0).toString() + ":" + q.value(1).toString();
+      return out;
+    };
+    ASSERT_EQ(accounting::ApriAutoCommesse(), 0);
+    w = qobject_cast<accounting::frmCtFVA*>(
+        core::formAperti().find(QStringLiteral("Tremiladieci")));
+    ASSERT_NE(w, nullptr);
+    testsupport::settle();
+    if (accompanying) {
+      w->Option2->click();
+      testsupport::settle();
+    }
+    auto runOnce = [&] {
+      ui::Dialogs::queueAnswer(ui::vbYes);
+      w->SSTab1->setTab(0);
+      w->toolById(5)->setEnabled(true);
+      w->toolById(5)->click();
+      testsupport::settle();
+    };
+    runOnce();
+    EXPECT_EQ(shapes(), (QStringList{"1:1", "2:1"})) << lines().join("\n").toStdString();
+    EXPECT_EQ(rowState(first), (QStringList{"0/5/1", "2/2/0", "2/2/0"}));
+    EXPECT_EQ(closed(first), 0);
+    EXPECT_EQ(closed(second), 1);
+    ASSERT_FALSE(lines().isEmpty());
+    EXPECT_TRUE(lines()[0].startsWith(QStringLiteral(" Commessa N.") +
+                                      QString::number(first).rightJustified(4, QLatin1Char(' '))))
+        << lines()[0].toStdString();
+    // By numbers: the row due in April too.
+    w->MaskEdBox1->setText(QString());
+    w->MaskEdBox2->setText(QString());
+    w->MaskEdBox3->setText("1");
+    w->MaskEdBox4->setText("1");
+    runOnce();
+    EXPECT_EQ(shapes(), (QStringList{"1:1", "2:1", "3:1"})) << lines().join("\n").toStdString();
+    EXPECT_EQ(rowState(first), (QStringList{"0/5/1", "0/5/1", "2/2/0"}));
+    EXPECT_EQ(closed(first), 1);
+    ui::CloseWindow(w);
+    w = nullptr;
+    testsupport::settle();
+  }
+}
+
+// Bank receipts through their own opener, as a table of cases: grouped instalments of one
+// customer, payment and due date make one receipt of up to five (credit notes netted), each
+// instalment marked in the receipt's transaction, so that a second run writes nothing; the
+// bank's value days move the due date; the run ends without an error box.
+TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
+  openDictionary({{944, "importo zero"}, {953, "scad."}, {1286, "Ricevuta bancaria"}});
+  auto ximpostaz = inst->open(core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
+  db::schema::ensureTable(*ximpostaz, "tbBanche");
+  insertRow(*ximpostaz, "tbBanche",
+            {{"RIFBANCA", "B1"}, {"NOMINATIVO", "Banca Uno"}, {"VALRB", 30}, {"CSTRB", 1.5}});
+  struct Case {
+    const char* name;
+    bool grouped;
+    QList<double> amounts;  // one instalment each, due 31/03/25; a negative one a credit note
+    QStringList receipts;   // NUMERO_RB/TIPO1/IMPORTO
+    bool simulated = false;
+  };
+  const QList<Case> cases = {
+      {"grouped", true, {100, 200, 300}, {"3/+/600"}},
+      {"ungrouped", false, {100, 200, 300}, {"1//100", "1//200", "1//300"}},
+      {"six grouped", true, {1, 2, 3, 4, 5, 6}, {"5/+/15", "1//6"}},
+      {"credit note netted", true, {1000, -200}, {"2/+/800"}},
+      {"simulated", true, {100, 200, 300}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    anni->Execute("DELETE FROM tbSosp");
+    // The bank's receipt table is made when the bank is first chosen.
+    if (&c != &cases.first()) ximpostaz->Execute("DELETE FROM tbBancaB1");
+    int number = 0;
+    for (double amount : c.amounts)
+      insertRow(*anni, "tbSosp",
+                {{"NUMERO", ++number},
+                 {"NUMEROBIS", ""},
+                 {"CNT", amount < 0 ? "N" : "V"},
+                 {"DATA", "050325"},
+                 {"DATA_SCAD", "31/03/25"},
+                 {"TOTXXX", amount},
+                 {"CODICE_CF", 7},
+                 {"NOMIN_CF", "Rossi"},
+                 {"CODICE_PAG", 2},
+                 {"CONTROLLO", ""},
+                 {"SURIBA", 0}});
+    ASSERT_EQ(accounting::ApriAutoRicevuteBancarie(), 0);
+    w = qobject_cast<accounting::frmCtFVA*>(core::formAperti().find(QStringLiteral("Diciotto")));
+    ASSERT_NE(w, nullptr);
+    testsupport::settle();
+    ASSERT_EQ(w->DBCombo1->currentText(), QStringLiteral("Banca Uno"));
+    w->Check1->setChecked(c.grouped);
+    w->Option3->setChecked(true);
+    if (c.simulated) w->toolById(4)->click();
+    // A simulation writes nothing: each run finds the same instalments again.
+    for (int pass = 0; pass < 2; ++pass) {
+      ui::Dialogs::clearShown();
+      ui::Dialogs::queueAnswer(ui::vbYes);
+      w->SSTab1->setTab(0);
+      w->toolById(5)->setEnabled(true);
+      w->toolById(5)->click();
+      testsupport::settle();
+      // The second run finds nothing left.
+      const QStringList expected = c.simulated ? QStringList{"Simulazione?"}
+                                   : pass == 0 ? QStringList{"Confermi?"}
+                                               : QStringList{"Confermi?", "Nessuna riga"};
+      EXPECT_EQ(testsupport::boxTexts(), expected);
+      if ((pass == 0 || c.simulated) && c.grouped) {
+        // The receipt's line: its amount, the due date (moved by the bank's value days once
+        // written), grouped.
+        ASSERT_FALSE(lines().isEmpty());
+        EXPECT_TRUE(
+            lines()[0].endsWith(c.simulated ? " 31-03-25 scad. (RB+)" : " 30-04-25 scad. (RB+)"))
+            << lines()[0].toStdString();
+      }
+    }
+    QStringList receipts;
+    QSqlQuery q = ximpostaz->exec(
+        "SELECT NUMERO_RB, TIPO1, IMPORTO, SCADENZA1, SCADDAT, VALUTA, NUMERO_FATT FROM tbBancaB1 "
+        "ORDER BY SQZ");
+    while (q.next()) {
+      receipts << QStringLiteral("%1/%2/%3")
+                      .arg(q.value(0).toInt())
+                      .arg(q.value(1).toString().trimmed())
+                      .arg(q.value(2).toDouble());
+      EXPECT_EQ(q.value(3).toString(), QStringLiteral("310325"));
+      EXPECT_EQ(q.value(4).toString(), QStringLiteral("300425"));
+      EXPECT_EQ(q.value(5).toInt(), 30);
+      if (c.grouped && c.amounts.size() == 3) {
+        EXPECT_EQ(q.value(6).toString(), QStringLiteral("1-05/03/25 2-05/03/25 3-05/03/25"));
+      }
+      if (!c.grouped && receipts.size() == 1) {
+        EXPECT_EQ(q.value(6).toString(), QStringLiteral("1-5/03/25"));
+      }
+    }
+    EXPECT_EQ(receipts, c.receipts);
+    EXPECT_EQ(testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp WHERE SURIBA = 0").toInt(),
+              c.simulated ? c.amounts.size() : 0);
+    ui::CloseWindow(w);
+    w = nullptr;
+    testsupport::settle();
+  }
 }
 
 // A run killed (SIGKILL) inside its second invoice, at points from the new header to its
