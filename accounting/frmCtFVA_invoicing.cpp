@@ -408,6 +408,13 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
   bool ok = false;
   core::runProcedure(QStringLiteral("Sect. RunDDT()"), [&] {
     if (!simulating && !run.tx) run.tx = std::make_unique<db::TransactionScope>(run.cn);
+    // The source's header, read once for the invoice's header and for its own mark.
+    db::RecordsetPtr source;
+    if (!simulating)
+      source = openRs(
+          run.cn,
+          QStringLiteral("SELECT * FROM ") + run.srcHead + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+          {src.value(QStringLiteral("NUMERO_DOC"))});
     if (joining && !simulating) {
       // Step 2: the source's amounts, references and weights join the invoice.
       db::Recordset& h = *run.head;
@@ -421,10 +428,6 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
                  QString(h.field(QStringLiteral("RIFERIM")).Value().toString().trimmed() +
                          srcText(src, "RIFERIM").trimmed())
                      .left(40));
-      auto source = openRs(
-          run.cn,
-          QStringLiteral("SELECT * FROM ") + run.srcHead + QStringLiteral(" WHERE NUMERO_DOC = ?"),
-          {src.value(QStringLiteral("NUMERO_DOC"))});
       double q = -1;
       docengine::AggiornaPesoTara(QStringLiteral("+"), h, *source, q);
       h.Update();
@@ -454,10 +457,6 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
         run.head = openRs(run.cn, QStringLiteral("SELECT * FROM ") + run.invHead +
                                       QStringLiteral(" WHERE 1 = 0"));
         db::Recordset& h = *run.head;
-        auto source = openRs(run.cn,
-                             QStringLiteral("SELECT * FROM ") + run.srcHead +
-                                 QStringLiteral(" WHERE NUMERO_DOC = ?"),
-                             {src.value(QStringLiteral("NUMERO_DOC"))});
         h.AddNew();
         setField(h, QStringLiteral("NUMERO"), n);
         setField(h, QStringLiteral("NUMEROBIS"), series);
@@ -502,10 +501,6 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     db::Recordset& h = *run.head;
     const QVariant key = h.field(QStringLiteral("NUMERO_DOC")).Value();
     // Step 5: the source and its billable rows, held until the invoice closes.
-    auto source = openRs(
-        run.cn,
-        QStringLiteral("SELECT * FROM ") + run.srcHead + QStringLiteral(" WHERE NUMERO_DOC = ?"),
-        {src.value(QStringLiteral("NUMERO_DOC"))});
     if (source->eof() || core::lockForTransaction(source, QStringLiteral("RUNDOC")) != 0)
       throw std::runtime_error("source held");
     QList<QVariant> rowKeys;
@@ -523,10 +518,9 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
                            QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter +
                            QStringLiteral(" ORDER BY SQZ"),
                        QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams);
-    auto target = openRs(run.cn,
-                         QStringLiteral("SELECT * FROM ") + run.invRows +
-                             QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                         {key});
+    // New rows only: the invoice's own are not read again for every source it takes.
+    auto target = openRs(
+        run.cn, QStringLiteral("SELECT * FROM ") + run.invRows + QStringLiteral(" WHERE 1 = 0"));
     // Step 6.
     if (Check3->isChecked()) {
       auto textRow = [&](const QString& description) {
@@ -537,7 +531,12 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
         if (mode == 1) docengine::ElabDDTRif(*source, *target);
         target->Update();
       };
-      if (!(target->bof() && target->eof())) textRow(QString());
+      QSqlQuery held = run.cn->exec(QStringLiteral("SELECT COUNT(*) FROM ") + run.invRows +
+                                        QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                    {key});
+      const bool hasRows = held.next() && held.value(0).toInt() > 0;
+      held.finish();
+      if (hasRows) textRow(QString());
       textRow(core::DizionMsg(1249) + run.kindText + srcText(src, "NUMERO").trimmed() +
               srcText(src, "NUMEROBIS").trimmed() + QStringLiteral(" ") + core::DizionMsg(942) +
               QStringLiteral(" ") +

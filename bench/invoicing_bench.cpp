@@ -59,16 +59,16 @@ void runInvoicingBench(const char* backend, int noteCount) {
   ConnectionPtr contab = openBenchCatalog(s.PathDitta + "CONTAB.mdf");
   ConnectionPtr varie = openBenchCatalog(s.PathAltro + "VARIE.mdf");
   if (!bolle || !fatture || !anni || !clienti || !contab || !varie) return;
-  for (const auto& [cn, table] : std::vector<std::pair<ConnectionPtr, const char*>>{
-           {bolle, "tbMov25"},
-           {bolle, "tbMovv25"},
-           {fatture, "tbMovFV25"},
-           {fatture, "tbMovvFV25"},
-           {anni, "tbSosp"},
-           {clienti, "tbClienti"},
-           {contab, "tbCaus"},
-           {varie, "tbPagam"},
-           {varie, "tbCausaliMg"}}) {
+  for (const auto& [cn, table] :
+       std::vector<std::pair<ConnectionPtr, const char*>>{{bolle, "tbMov25"},
+                                                          {bolle, "tbMovv25"},
+                                                          {fatture, "tbMovFV25"},
+                                                          {fatture, "tbMovvFV25"},
+                                                          {anni, "tbSosp"},
+                                                          {clienti, "tbClienti"},
+                                                          {contab, "tbCaus"},
+                                                          {varie, "tbPagam"},
+                                                          {varie, "tbCausaliMg"}}) {
     schema::ensureTable(*cn, table);
     cn->Execute(QString("DELETE FROM ") + table);
   }

@@ -2,6 +2,7 @@
 #include "core/data/records.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <cmath>
@@ -94,17 +95,18 @@ QList<TableName> tablesOf(Connection& cn) {
   return out;
 }
 
-// Whether a field of a recordset is a column the database numbers itself, as its table is
-// declared.
-bool isAutoIncrement(const Recordset& rs, const QString& field) {
+// The columns of a recordset's table that the database numbers itself, as the table is
+// declared (upper case).
+QSet<QString> autoIncrementColumns(const Recordset& rs) {
+  QSet<QString> out;
   const QString table = rs.updateTable();
-  if (table.isEmpty()) return false;
+  if (table.isEmpty()) return out;
   const Connection::Ptr cn = rs.ActiveConnection();
   const schema::TableDef* def = declarationOf(table, cn.get());
-  if (!def) return false;
+  if (!def) return out;
   for (const schema::Column& c : def->columns)
-    if (sameName(c.name, field)) return c.type == schema::ColType::Identity;
-  return false;
+    if (c.type == schema::ColType::Identity) out.insert(c.name.toUpper());
+  return out;
 }
 
 // A document number as the key columns take it: whole numbers as integers, so that an
@@ -239,6 +241,8 @@ int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& so
 
     const db::Fields from = source->fields();
     const int count = from.Count();
+    // Looked up once per copy: a batch copies thousands of rows of a few hundred fields.
+    const QSet<QString> numbered = autoIncrementColumns(*source) + autoIncrementColumns(*target);
     for (int i = 0; i < count; ++i) {
       const db::Field f = from[i];
       const QString name = f.Name();
@@ -250,7 +254,7 @@ int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& so
           if (numDoc > 0) target->field(name).setValue(numberValue(numDoc));
           continue;
         }
-        if (isAutoIncrement(*source, name) || isAutoIncrement(*target, name)) continue;
+        if (numbered.contains(name.toUpper())) continue;
         db::Field to = target->field(name);
         if (clear) {
           if (sameName(name, QStringLiteral("VALUTA")) ||

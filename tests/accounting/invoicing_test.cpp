@@ -21,6 +21,7 @@
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/openers.h"
 #include "parties/schema.h"
 #include "pickers/neighbours.h"
 #include "platform/db/connection.h"
@@ -567,6 +568,15 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
   db::schema::ensureTable(*ximpostaz, "tbBanche");
   insertRow(*ximpostaz, "tbBanche",
             {{"RIFBANCA", "B1"}, {"NOMINATIVO", "Banca Uno"}, {"VALRB", 30}, {"CSTRB", 1.5}});
+  // A main window that offers its bank statement: a real run that wrote receipts hands over to
+  // it, a simulation or an empty run does not.
+  QWidget main;
+  auto* bar = new ui::ToolBands(&main, nullptr, QStringLiteral("ActiveBarPrc"));
+  bar->addBand(QStringLiteral("Banca"), ui::BandKind::ToolBar)
+      ->addTool(QStringLiteral("Estratto C/to"), {.enabled = true});
+  core::formAperti().Add(&main, QStringLiteral("Zero"));
+  int statements = 0;
+  core::registerOpener(QStringLiteral("ElabBanca"), [&](QVariantList&) { ++statements; });
   struct Case {
     const char* name;
     bool grouped;
@@ -610,6 +620,7 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
     if (c.simulated) w->toolById(4)->click();
     // A simulation writes nothing: each run finds the same instalments again.
     for (int pass = 0; pass < 2; ++pass) {
+      statements = 0;
       ui::Dialogs::clearShown();
       ui::Dialogs::queueAnswer(ui::vbYes);
       w->SSTab1->setTab(0);
@@ -621,6 +632,7 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
                                    : pass == 0 ? QStringList{"Confermi?"}
                                                : QStringList{"Confermi?", "Nessuna riga"};
       EXPECT_EQ(testsupport::boxTexts(), expected);
+      EXPECT_EQ(statements, pass == 0 && !c.simulated ? 1 : 0);
       if ((pass == 0 || c.simulated) && c.grouped) {
         // The receipt's line: its amount, the due date (moved by the bank's value days once
         // written), grouped.
@@ -656,6 +668,8 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
     w = nullptr;
     testsupport::settle();
   }
+  core::unregisterOpener(QStringLiteral("ElabBanca"));
+  core::formAperti().discard(QStringLiteral("Zero"));
 }
 
 // A run killed (SIGKILL) inside its second invoice, at points from the new header to its
