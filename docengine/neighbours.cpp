@@ -68,11 +68,11 @@ QList<Column> articleColumns() {
   // drawing sheet and the purchase data of the article's sub-windows.
   c << integer("NOFATT") << integer("CODICE_REP") << integer("CODTIPCONAI") << text("ANALIT")
     << integer("LIVELLO") << integer("STATO");
+  // CODICE_CAT2 to CODICE_CAT10 are also the categories of the sale lists, which the line entry
+  // reads with their list.
   for (int i = 2; i <= 10; ++i)
     c << integer(QStringLiteral("CODICE_CAT%1").arg(i))
       << number(QStringLiteral("QTALIST%1").arg(i));
-  // The categories of the sale lists 6 to 10, which the line entry reads with their list.
-  for (int i = 6; i <= 10; ++i) c << integer(QStringLiteral("CODICE_CAT%1").arg(i));
   c << flag("ESCLCALCPES") << text("TIPOPACKC") << text("TIPOPACKS") << number("QTAPACKC")
     << number("QTAPACKS") << number("PROFONDITA") << number("MINFATT") << number("MINFATTQTA")
     << text("UBICAZ") << integer("CODICE_MER") << text("CODSPARE") << text("NATMER");
