@@ -291,6 +291,32 @@ TEST_P(ActivityWindowTest, ScaricaUnloadsTheReportsOfTheDateRange) {
   EXPECT_EQ(count("tbMovv25"), 1);
 }
 
+TEST_P(ActivityWindowTest, ClosingFromTheCardComputesTheTotalsAndGivesTheReportUp) {
+  const qlonglong report = addReport({{"NUMERO", 1},
+                                      {"DATA", "151225"},
+                                      {"PERC_IVA", 22},
+                                      {"COSTOORA", 40},
+                                      {"TOTORE1", 2},
+                                      {"TOTXXX", 999}});
+  openReports(0);
+  // Outside mode 1 F4 creates nothing: there is no contract to create from.
+  QTest::keyClick(att.get(), Qt::Key_F4);
+  EXPECT_EQ(count("tbMov25"), 1);
+  editReport(report);
+  att->Check2->setChecked(true);
+  att->close();
+  core::formAperti().discard(QStringLiteral("Seicentodue"), att.get());
+  att.reset();
+  EXPECT_DOUBLE_EQ(head(report, "TOTXXX").toDouble(), 80.0);
+  EXPECT_DOUBLE_EQ(head(report, "ORE").toDouble(), 2.0);
+  // Given up: another workstation locks it at once.
+  auto other = otherWorkstation(contratti);
+  auto held = holdElsewhere(
+      other, "SELECT * FROM tbMov25 WHERE NUMERO_DOC = " + QString::number(report), "NUMERO_DOC");
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty()) << testsupport::boxTexts().join("|").toStdString();
+  release(held);
+}
+
 ZUMEL_BOTH_BACKENDS(ActivityWindowTest);
 
 }  // namespace
