@@ -317,6 +317,33 @@ TEST_P(ActivityWindowTest, ClosingFromTheCardComputesTheTotalsAndGivesTheReportU
   release(held);
 }
 
+TEST_P(ActivityWindowTest, NameAndNumberSearchesAndEscBetweenCardAndList) {
+  addReport({{"NUMERO", 11}, {"DATA", "101225"}, {"NOMIN_CF", "ROSSI"}});
+  const qlonglong bianchi =
+      addReport({{"NUMERO", 12}, {"DATA", "111225"}, {"NOMIN_CF", "BIANCHI"}});
+  addReport({{"NUMERO", 13}, {"DATA", "121225"}, {"NOMIN_CF", "ROSSETTI"}});
+  openReports(0);
+  testsupport::type(att->MaskEdBox26, "ROS");
+  EXPECT_EQ(att->DatMov->recordset()->RecordCount(), 2);
+  testsupport::type(att->MaskEdBox26, "");
+  EXPECT_EQ(att->DatMov->recordset()->RecordCount(), 3);
+  // The number search moves the list, which stays whole.
+  att->MaskEdBox12->setFocus();
+  testsupport::type(att->MaskEdBox12, "12");
+  att->MaskEdBox12_LostFocus();
+  EXPECT_EQ(att->currentKey(), bianchi);
+  EXPECT_EQ(att->DatMov->recordset()->RecordCount(), 3);
+  // Esc on the card goes back to the list, on the list it closes the window.
+  att->SSTab1->setTab(1);
+  ASSERT_EQ(att->SSTab1->Tab(), 1);
+  QTest::keyClick(att.get(), Qt::Key_Escape);
+  EXPECT_EQ(att->SSTab1->Tab(), 0);
+  EXPECT_EQ(att->currentKey(), bianchi);
+  QTest::keyClick(att.get(), Qt::Key_Escape);
+  testsupport::settle();
+  EXPECT_FALSE(att->isVisible());
+}
+
 ZUMEL_BOTH_BACKENDS(ActivityWindowTest);
 
 }  // namespace
