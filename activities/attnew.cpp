@@ -20,6 +20,7 @@
 #include "core/windows/lookups.h"
 #include "core/windows/openershape.h"
 #include "docdialogs/addresssets.h"
+#include "docengine/documents.h"
 #include "docengine/numbering.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -212,6 +213,8 @@ int Attivita_Mngmt(int mode, QWidget* caller, qlonglong number, const QString& y
   s.tag = QString::fromUtf8("Attività ...");
   s.caption = core::CaptionSource::fromMessage(1407);
   s.prepare = [=](QWidget* w) {
+    // The caller's year text names the tables only as two digits of a year.
+    docengine::docTable(602, yy);
     auto* att = static_cast<frmCCAtt*>(w);
     att->Modo = mode;
     att->TckOnOff = mode == 2 || mode == 3;

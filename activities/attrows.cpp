@@ -151,6 +151,8 @@ void frmCCAtt::connectRows() {
       });
   connect(GridMovv, &ui::DataGrid::afterColUpdate, this,
           [this](int col) { GridMovv_AfterColEdit(col); });
+  // A "." typed in a number column becomes the decimal comma of the default dictionary.
+  GridMovv->setKeyPressHook([this](int& keyAscii) { core::VerifGrid(GridMovv, keyAscii); });
   connect(DatMovv, &db::DataControl::moveComplete, this, [this](int) { rowToolsState(); });
   // The VAT code of the current row from its picker.
   connect(GridMovv, &ui::DataGrid::buttonClick, this, [this](int col) {

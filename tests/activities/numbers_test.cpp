@@ -3,7 +3,6 @@
 // and every report gets a number of its own.
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <iostream>
 
@@ -64,16 +63,9 @@ TEST_P(ActivityNumbersTest, TwoWorkstationsCreatingAtOnceGetDifferentNumbers) {
              db::adLockReadOnly, {key});
   // The other workstation starts creating; this one creates at the same time.
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QString::fromLatin1(kNumbersChildVariable),
-             QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(key)}.join('\n'));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-  child.start(
-      QCoreApplication::applicationFilePath(),
-      {QStringLiteral("--gtest_filter=%1.%2")
-           .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()))});
+  testsupport::startThisTestAsChild(
+      child, kNumbersChildVariable,
+      QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(key)}.join('\n'));
   ASSERT_TRUE(child.waitForStarted(testsupport::kChildRunWaitMs));
   int made = 0;
   for (int i = 0; i < kReportsEach; ++i)

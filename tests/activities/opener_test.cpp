@@ -111,13 +111,17 @@ TEST_P(ActivityOpenerTest, QuickAccessListsTheNewest26NewestFirst) {
 }
 
 TEST_P(ActivityOpenerTest, YearWithoutReportTablesShowsNoWindow) {
-  ui::Dialogs::clearShown();
-  QVariantList args{3, QVariant::fromValue<QObject*>(nullptr), QVariant::fromValue<QObject*>(main),
-                    1, QStringLiteral("2019")};
-  ASSERT_TRUE(core::openWindow(QStringLiteral("Attivita_Mngmt"), args));
-  EXPECT_EQ(args.value(5).toInt(), -1);
-  EXPECT_FALSE(core::formAperti().contains("Seicentodue"));
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // A year text that names no year opens nothing either: it never reaches a table name.
+  for (const char* year : {"2019", "20x'"}) {
+    SCOPED_TRACE(year);
+    ui::Dialogs::clearShown();
+    QVariantList args{3, QVariant::fromValue<QObject*>(nullptr),
+                      QVariant::fromValue<QObject*>(main), 1, QString::fromLatin1(year)};
+    ASSERT_TRUE(core::openWindow(QStringLiteral("Attivita_Mngmt"), args));
+    EXPECT_EQ(args.value(5).toInt(), -1);
+    EXPECT_FALSE(core::formAperti().contains("Seicentodue"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
 }
 
 TEST_P(ActivityOpenerTest, ContractWindowOpensItsContractsReports) {

@@ -17,7 +17,20 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 using testsupport::ActivitiesTest;
 
-class ActivityRowsTest : public ActivitiesTest {};
+// The grid reads and shows numbers as the program does (the decimal comma of the dictionary).
+class ActivityRowsTest : public ActivitiesTest {
+ protected:
+  void SetUp() override {
+    ActivitiesTest::SetUp();
+    if (IsSkipped()) return;
+    core::installGridFormats();
+  }
+  void TearDown() override {
+    ui::DataGrid::setEditConversions(nullptr, nullptr);
+    ui::DataGrid::setDisplayFormatter(nullptr);
+    ActivitiesTest::TearDown();
+  }
+};
 
 struct Typed {
   int col;
@@ -128,6 +141,14 @@ TEST_P(ActivityRowsTest, AmountsRuleThroughTheGrid) {
        with(discountRow, {{"FATMLT1", 1.2}}),
        {{5, "3", 0}},
        {{"PREZZ_SCONT", 120.0}, {"PREZZ_VEND", 360.0}},
+       {}},
+      {"DecimalPointTyped",
+       true,
+       0,
+       false,
+       discountRow,
+       {{9, "12.5", 0}},
+       {{"SCON_RICAR", 12.5}, {"PREZZ_SCONT", 87.5}, {"PREZZ_VEND", 175.0}},
        {}},
       {"SecondQuantityOnThePrice",
        true,

@@ -291,6 +291,59 @@ TEST_P(ActivityWindowTest, ScaricaUnloadsTheReportsOfTheDateRange) {
   EXPECT_EQ(count("tbMovv25"), 1);
 }
 
+TEST_P(ActivityWindowTest, ClosingFromTheCardComputesTheTotalsAndGivesTheReportUp) {
+  const qlonglong report = addReport({{"NUMERO", 1},
+                                      {"DATA", "151225"},
+                                      {"PERC_IVA", 22},
+                                      {"COSTOORA", 40},
+                                      {"TOTORE1", 2},
+                                      {"TOTXXX", 999}});
+  openReports(0);
+  // Outside mode 1 F4 creates nothing: there is no contract to create from.
+  QTest::keyClick(att.get(), Qt::Key_F4);
+  EXPECT_EQ(count("tbMov25"), 1);
+  editReport(report);
+  att->Check2->setChecked(true);
+  att->close();
+  core::formAperti().discard(QStringLiteral("Seicentodue"), att.get());
+  att.reset();
+  EXPECT_DOUBLE_EQ(head(report, "TOTXXX").toDouble(), 80.0);
+  EXPECT_DOUBLE_EQ(head(report, "ORE").toDouble(), 2.0);
+  // Given up: another workstation locks it at once.
+  auto other = otherWorkstation(contratti);
+  auto held = holdElsewhere(
+      other, "SELECT * FROM tbMov25 WHERE NUMERO_DOC = " + QString::number(report), "NUMERO_DOC");
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty()) << testsupport::boxTexts().join("|").toStdString();
+  release(held);
+}
+
+TEST_P(ActivityWindowTest, NameAndNumberSearchesAndEscBetweenCardAndList) {
+  addReport({{"NUMERO", 11}, {"DATA", "101225"}, {"NOMIN_CF", "ROSSI"}});
+  const qlonglong bianchi =
+      addReport({{"NUMERO", 12}, {"DATA", "111225"}, {"NOMIN_CF", "BIANCHI"}});
+  addReport({{"NUMERO", 13}, {"DATA", "121225"}, {"NOMIN_CF", "ROSSETTI"}});
+  openReports(0);
+  testsupport::type(att->MaskEdBox26, "ROS");
+  EXPECT_EQ(att->DatMov->recordset()->RecordCount(), 2);
+  testsupport::type(att->MaskEdBox26, "");
+  EXPECT_EQ(att->DatMov->recordset()->RecordCount(), 3);
+  // The number search moves the list, which stays whole.
+  att->MaskEdBox12->setFocus();
+  testsupport::type(att->MaskEdBox12, "12");
+  att->MaskEdBox12_LostFocus();
+  EXPECT_EQ(att->currentKey(), bianchi);
+  EXPECT_EQ(att->DatMov->recordset()->RecordCount(), 3);
+  // Esc on the card goes back to the list, on the list it closes the window.
+  att->SSTab1->setTab(1);
+  ASSERT_EQ(att->SSTab1->Tab(), 1);
+  QTest::keyClick(att.get(), Qt::Key_Escape);
+  EXPECT_EQ(att->SSTab1->Tab(), 0);
+  EXPECT_EQ(att->currentKey(), bianchi);
+  QTest::keyClick(att.get(), Qt::Key_Escape);
+  testsupport::settle();
+  EXPECT_FALSE(att->isVisible());
+}
+
 ZUMEL_BOTH_BACKENDS(ActivityWindowTest);
 
 }  // namespace

@@ -25,8 +25,9 @@ struct ChildRun {
   QString output;  // standard output and error together
 };
 
-inline ChildRun runThisTestAsChild(const char* variable, const QString& value) {
-  QProcess child;
+// Starts the child without waiting for it (the test works meanwhile, as a second workstation
+// does at the same time).
+inline void startThisTestAsChild(QProcess& child, const char* variable, const QString& value) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(variable), value);
   child.setProcessEnvironment(env);
@@ -36,6 +37,11 @@ inline ChildRun runThisTestAsChild(const char* variable, const QString& value) {
       QCoreApplication::applicationFilePath(),
       {QStringLiteral("--gtest_filter=%1.%2")
            .arg(QString::fromLatin1(self->test_suite_name()), QString::fromLatin1(self->name()))});
+}
+
+inline ChildRun runThisTestAsChild(const char* variable, const QString& value) {
+  QProcess child;
+  startThisTestAsChild(child, variable, value);
   ChildRun r;
   // A bound for a child that hangs, not a measured time.
   r.finished = child.waitForFinished(kChildRunWaitMs);
