@@ -306,6 +306,8 @@ void frmTickets_Ana::build() {
     label(g6, i + 1, 0, linkLabels[i]);
     for (int j = 0; j < 3; ++j) g6->addWidget(links[i][j], i + 1, j + 1);
   }
+  Command8 = button("Command8", QString::fromUtf8("Attività"));
+  g6->addWidget(Command8, 2, 4);
   Check8 = new QCheckBox(this);
   Check8->setObjectName(QStringLiteral("Check8"));
   Check8->setToolTip(QStringLiteral("Calcola materiali e lavorazioni"));
@@ -358,6 +360,7 @@ void frmTickets_Ana::build() {
                          [this] { ApriTicketsCli(this, Command2->toolTip()); });
   core::connectProcedure(Command6, &QPushButton::clicked, this,
                          QStringLiteral("Sect. Command6_Click()"), [this] { Command6_Click(); });
+  connect(Command8, &QPushButton::clicked, this, [this] { CollegaDoc(1); });
   connect(Check8, &QCheckBox::clicked, this, [this](bool on) {
     if (on) Check8_Click();
   });
@@ -463,7 +466,7 @@ void frmTickets_Ana::Modd_OnOff(bool on) {
         Command3,   Command4,   Command5,   Combo1,     Combo2,     Combo3, Combo4, DBComboAg1,
         Text10,     Text11,     Text12,     Text13,     Check1,     Check3, Check2, Check5,
         Check6,     Text14,     Text15,     Text16,     Text17,     Text18, Text19, Text20,
-        Text21,     Text22,     Text23,     Command6};
+        Text21,     Text22,     Text23,     Command6,   Command8};
     for (QWidget* w : switched) w->setEnabled(on);
     Frame5->setEnabled(session().UtC12);
     if (!session().UtC12)

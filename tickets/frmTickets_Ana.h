@@ -115,6 +115,7 @@ class frmTickets_Ana : public core::DesignedWindow {
   QLineEdit* Text23 = nullptr;      // TOTAL_JO
   QLineEdit* Text24 = nullptr;      // the total
   QPushButton* Command6 = nullptr;  // contract picker
+  QPushButton* Command8 = nullptr;  // the activity report
   QCheckBox* Check8 = nullptr;      // the recalculation box
 
   // The edit toggle: takes the ticket's lock, or saves and releases it.
@@ -137,6 +138,9 @@ class frmTickets_Ana : public core::DesignedWindow {
   void MaskEdBox9_LostFocus();
   // The contract button.
   void Command6_Click();
+  // The link button of `kind` (1 the activity report): opens the linked document in the
+  // table of its stored year, or, with none linked, the link picker; then recalculates.
+  void CollegaDoc(int kind);
   // Clears the links and their amounts; `keepContract` keeps the contract and the job order.
   void Modd_AzzDat(bool keepContract);
   // The recalculation box: the linked documents' totals copied into the ticket while the card
