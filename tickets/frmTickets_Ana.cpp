@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "contracts/frmCContratti.h"
 #include "core/data/dbopen.h"
 #include "core/data/dbops.h"
 #include "core/data/locks.h"
@@ -764,19 +765,22 @@ void refreshCallerRow(QObject* grid, db::Recordset& r) {
 
 int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidget* caller,
                       qlonglong sqz) {
-  Q_UNUSED(callerCode);
-  Q_UNUSED(caller);
   int result = -1;
   frmTickets_Ana* card = nullptr;
   db::ConnectionPtr cn;
+  auto* target = dynamic_cast<contracts::TicketRequestTarget*>(caller);
   core::runProcedure(QStringLiteral("Sect. Tickets_Mngmt_Tck()"), [&] {
+    // Tickets are area 11, whichever window opens the card.
     if (!core::VerifAreaUt(11)) return;
+    if (mode == 4 &&
+        ui::Dialogs::msgBox(core::DizionMsg(1602), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+      return;
     std::optional<ui::Hourglass> hourglass(std::in_place);
     card = new frmTickets_Ana;
     card->setAttribute(Qt::WA_DeleteOnClose, false);
     core::formAperti().Add(card, kCardKey);
     card->mode = mode;
-    if (mode == 2) {
+    if (mode == 2 || mode == 4) {
       card->ActiveBar21->tool(core::kBand, QStringLiteral("Modifica"))->setChecked(true);
       card->ModMod = true;
     }
@@ -786,6 +790,40 @@ int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidge
                         QString(), cn, rs) != 0)
       return;
     rs = db::Recordset::create();
+    if (mode == 3) {
+      // The ticket of the caller's request number, read-only.
+      const QString number = target ? target->ticketRequest() : QString();
+      rs->Open(QStringLiteral("SELECT SQZ FROM tbTickets WHERE REQNUM = ?"), cn,
+               db::adOpenForwardOnly, db::adLockReadOnly, {number});
+      if (rs->eof()) {
+        ui::Dialogs::msgBox(
+            core::DizionMsg(1601) + QStringLiteral(" (") + number + QStringLiteral(")"),
+            ui::vbExclamation);
+        return;
+      }
+      sqz = rs->field(QStringLiteral("SQZ")).Value().toLongLong();
+      card->ActiveBar21->tool(core::kBand, QStringLiteral("Modifica"))->setEnabled(false);
+      rs = db::Recordset::create();
+    } else if (mode == 4) {
+      // A new ticket made from the caller's record.
+      const db::RecordsetPtr source = target ? target->ticketSource() : nullptr;
+      rs->Open(QStringLiteral("SELECT * FROM tbTickets WHERE 1 = 0"), cn, db::adOpenKeyset,
+               db::adLockOptimistic);
+      const int made = NuovoTicket(rs, [&](db::Recordset& r) {
+        if (!hasRow(source)) return;
+        db::Recordset& from = *source;
+        r.field(QStringLiteral("CODICE_CF")) = from.field(QStringLiteral("CODICE_CF")).Value();
+        r.field(QStringLiteral("NOMIN_CF")) = from.field(QStringLiteral("NOMIN_CF")).Value();
+        r.field(QStringLiteral("PERS_RIF")) = from.field(QStringLiteral("PERS_RIF")).Value();
+        r.field(QStringLiteral("TIPOLOG")) = from.field(QStringLiteral("TIPANA")).Value();
+        if (callerCode == QLatin1String("600"))
+          r.field(QStringLiteral("CODICE_CT")) = from.field(QStringLiteral("NUMERO_DOC")).Value();
+      });
+      if (made != 0) return;
+      sqz = rs->field(QStringLiteral("SQZ")).Value().toLongLong();
+      if (target) target->setTicketRequest(rs->field(QStringLiteral("REQNUM")).Value().toString());
+      rs = db::Recordset::create();
+    }
     // A statement of its own key, which the lock's release shows again.
     rs->Open(QStringLiteral("SELECT * FROM tbTickets WHERE SQZ = ") + QString::number(sqz), cn,
              db::adOpenKeyset, db::adLockOptimistic);
@@ -821,14 +859,14 @@ int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidge
     card->DatMov->setConnectionString(cn->ConnectionString());
     card->DatMov->setRecordset(rs);
     card->DBComboAg1->setCurrentText(rs->field(QStringLiteral("NOMIN_AG")).Value().toString());
-    card->Modd_OnOff(mode == 2);
+    card->Modd_OnOff(mode == 2 || mode == 4);
     card->Vis_Dati();
     core::DizionForm(4, card->objectName(), card);
     card->Semaforo();
     hourglass.reset();
     if (core::VisFinest(core::mainWindow(), card, 99) != 0) return;
     result = 0;
-    if (card->ModMod) {
+    if (card->ModMod && mode != 4) {
       card->Form_Unload();
       const db::RecordsetPtr shown = card->DatMov->recordset();
       if (hasRow(shown)) {

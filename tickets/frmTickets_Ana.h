@@ -177,7 +177,11 @@ class frmTickets_Ana : public core::DesignedWindow {
 void upperCaseBox(QLineEdit* box, int length);
 
 // Tickets_Mngmt_Tck(mode, caller list grid, caller code, caller window, ticket SQZ): modes 1
-// (show) and 2 (edit, just created) of the register. 0 when the card was shown, -1 when not.
+// (show) and 2 (edit, just created) of the register; 3 the ticket of the request number in the
+// caller's box, read-only; 4 a new ticket made from the caller's record after a confirmation
+// (caller "600": the contract window's contract), whose request number goes into the caller's
+// box. The callers of modes 3 and 4 implement contracts::TicketRequestTarget. The right of
+// area 11 is checked in every mode. 0 when the card was shown, -1 when not.
 int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidget* caller,
                       qlonglong sqz);
 

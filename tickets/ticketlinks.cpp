@@ -215,13 +215,11 @@ void frmTickets::ApriDocTck(int kind, const QString& caption, const QString& cod
         ui::Dialogs::msgBox(core::DizionMsg(24), ui::vbExclamation);
       } else if (kind == 1 || kind == 2) {
         // The document of the year the ticket stores.
-        QVariantList args{3, QVariant::fromValue<QObject*>(nullptr),
-                          QVariant::fromValue<QObject*>(this),
-                          rs->field(codeColumn).Value().toLongLong(),
-                          rs->field(yearColumn).Value().toString()};
-        core::openWindow(kind == 1 ? QStringLiteral("Attivita_Mngmt")
-                                   : QStringLiteral("Chiamate_Mngmt"),
-                         args);
+        QVariantList args{
+            3, QVariant::fromValue<QObject*>(nullptr), QVariant::fromValue<QObject*>(this),
+            rs->field(codeColumn).Value().toLongLong(), rs->field(yearColumn).Value().toString()};
+        core::openWindow(
+            kind == 1 ? QStringLiteral("Attivita_Mngmt") : QStringLiteral("Chiamate_Mngmt"), args);
       }
     }
   } catch (const std::exception& e) {

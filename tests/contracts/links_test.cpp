@@ -220,7 +220,7 @@ TEST_P(ContractLinksTest, NewTicketsRequestNumberComesBackIntoTheEditedCard) {
   QVariantList seen;
   core::registerOpener("Tickets_Mngmt_Tck", [&](QVariantList& args) {
     seen = args;
-    auto* target = dynamic_cast<contracts::TicketRequestTarget*>(args.value(2).value<QObject*>());
+    auto* target = dynamic_cast<contracts::TicketRequestTarget*>(args.value(4).value<QObject*>());
     if (target) target->setTicketRequest(handed);
   });
   const qlonglong n = addContract({{"NOMIN_CF", "VERDI"}});
@@ -228,9 +228,9 @@ TEST_P(ContractLinksTest, NewTicketsRequestNumberComesBackIntoTheEditedCard) {
   moveTo(n);
   window->SSTab1->setTab(1);
   QTest::mouseClick(window->ImageT, Qt::LeftButton);
-  ASSERT_EQ(seen.size(), 3);
+  ASSERT_EQ(seen.size(), 6);
   EXPECT_EQ(seen[0].toInt(), 4);
-  EXPECT_EQ(seen[1].toString(), "600");
+  EXPECT_EQ(seen[3].toString(), "600");
   EXPECT_TRUE(window->MaskTickk->text().trimmed().isEmpty());
   Q_EMIT window->SSTab1->tabBarDoubleClicked(1);
   ASSERT_EQ(window->LockContratto, -1);
