@@ -66,12 +66,8 @@ class TicketCallersTest : public ticketstest::RegisterTest {
   }
   // Tickets_Mngmt_Tck as the other areas' windows call it; its result.
   int openCard(int mode, const QString& code) {
-    QVariantList args{mode,
-                      QVariant::fromValue<QObject*>(nullptr),
-                      QVariant(),
-                      code,
-                      QVariant::fromValue<QObject*>(&caller),
-                      QVariant()};
+    QVariantList args{mode, QVariant::fromValue<QObject*>(nullptr), QVariant(),
+                      code, QVariant::fromValue<QObject*>(&caller), QVariant()};
     EXPECT_TRUE(core::openWindow("Tickets_Mngmt_Tck", args));
     return args.value(6).toInt();
   }
