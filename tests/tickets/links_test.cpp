@@ -11,6 +11,7 @@
 
 #include "activities/frmCCAtt.h"
 #include "activities/module.h"
+#include "core/windows/openers.h"
 #include "pickers/frmSeekXXX.h"
 #include "platform/db/schema.h"
 #include "platform/ui/datagrid.h"
@@ -190,6 +191,27 @@ TEST_P(TicketLinksTest, TheRegistersToolOpensTheStoredYearsReport) {
   window->MSHFG->setRow(2);
   side("Attività")->click();
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(24)});
+}
+
+// Once the call window's opener is there, the register's "Chiamate" comes alive and asks it
+// for the ticket's call in the table of the stored year.
+TEST_P(TicketLinksTest, TheRegistersCallToolAsksForTheStoredYearsCall) {
+  ticket({{"REQNUM", "0001"}, {"CODICE_CH", 5}, {"ANNO_CH", "2024"}});
+  open();
+  ui::Tool* calls = window->ActiveBar31->tool("zVerticale/Gestione", "Chiamate");
+  EXPECT_FALSE(calls->enabled());
+  QVariantList seen;
+  core::registerOpener("Chiamate_Mngmt", [&seen](QVariantList& args) { seen = args; });
+  EXPECT_TRUE(calls->enabled());
+  window->MSHFG->setRow(1);
+  window->MSHFG->setCol(2);
+  calls->click();
+  core::unregisterOpener("Chiamate_Mngmt");
+  ASSERT_EQ(seen.size(), 5);
+  EXPECT_EQ(seen[0].toInt(), 3);
+  EXPECT_EQ(seen[3].toLongLong(), 5);
+  EXPECT_EQ(seen[4].toString(), "2024");
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join(" | ").toStdString();
 }
 
 }  // namespace
