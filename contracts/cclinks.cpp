@@ -151,7 +151,13 @@ void frmCContratti::AA_Comm(const QString& kind) {
 void frmCContratti::ApriTicket() {
   core::runProcedure(QStringLiteral("Sect. ImageT_Click()"), [&] {
     if (SSTab1->Tab() != 1 || !hasContract()) return;
-    QVariantList args{4, QStringLiteral("600"), QVariant::fromValue<QObject*>(this)};
+    // (mode, the card the opener makes, no list grid, the caller code, the caller, no ticket)
+    QVariantList args{4,
+                      QVariant::fromValue<QObject*>(nullptr),
+                      QVariant(),
+                      QStringLiteral("600"),
+                      QVariant::fromValue<QObject*>(this),
+                      QVariant()};
     core::openWindow(QStringLiteral("Tickets_Mngmt_Tck"), args);
   });
 }
@@ -162,7 +168,14 @@ void frmCContratti::setTicketRequest(const QString& requestNumber) {
     if (LockContratto == 0 || !hasContract()) return;
     DatMov->recordset()->field("REQNUM") = requestNumber.left(10);
     if (auto* b = ui::FieldBinding::of(MaskTickk)) b->showValue();
+    MaskTickk->setFocus();
   });
+}
+
+QString frmCContratti::ticketRequest() const { return MaskTickk->text().trimmed(); }
+
+db::RecordsetPtr frmCContratti::ticketSource() {
+  return hasContract() ? DatMov->recordset() : nullptr;
 }
 
 }  // namespace contracts

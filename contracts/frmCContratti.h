@@ -35,12 +35,19 @@ class Tool;
 
 namespace contracts {
 
-// A window into which the ticket card writes the request number of the ticket it created for
-// the window's record (the contract card's "Rif. Ticket").
+// A window that opens the ticket card for its record: the card reads the request number of
+// the window's "Rif. Ticket" (MaskTickk) to look a ticket up, makes a new ticket from the
+// window's record and writes the new ticket's request number back.
 class TicketRequestTarget {
  public:
   virtual ~TicketRequestTarget() = default;
+  // The text of the window's request-number box.
+  virtual QString ticketRequest() const = 0;
+  // Writes a new ticket's request number into the box and gives it the focus.
   virtual void setTicketRequest(const QString& requestNumber) = 0;
+  // The record a new ticket is made from (the contract row for the contract window); null
+  // when there is none.
+  virtual platform::db::RecordsetPtr ticketSource() = 0;
 };
 
 class frmCContratti : public core::DesignedWindow,
@@ -138,7 +145,9 @@ class frmCContratti : public core::DesignedWindow,
   // The ticket picture: a new ticket for the contract (the ticket card, mode 4), whose request
   // number comes back into "Rif. Ticket" while the card edits the contract.
   void ApriTicket();
+  QString ticketRequest() const override;
   void setTicketRequest(const QString& requestNumber) override;
+  platform::db::RecordsetPtr ticketSource() override;
 
   // Printing (contracts/ccprint.cpp): on the card the window's image, on the list the print
   // dialog and the report chosen there; the list exported through CContratti1 (mode 1 Word,

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <utility>
 
 #include "core/data/dbopen.h"
 #include "core/data/query.h"
@@ -52,7 +53,8 @@ const QStringList kQueueTools = {QStringLiteral("Tick_All"), QStringLiteral("Tic
                                  QStringLiteral("Tick_Pnd"), QStringLiteral("Tick_Una")};
 // The openers of the ticket card and of the documents linked to a ticket.
 const QString kCardOpener = QStringLiteral("Tickets_Mngmt_Tck");
-const QString kLinkOpener = QStringLiteral("ApriDocTck");
+const std::pair<const char*, const char*> kLinkOpeners[] = {
+    {"Attività", "Attivita_Mngmt"}, {"Chiamate", "Chiamate_Mngmt"}, {"Commesse", "ApriGestComm"}};
 
 QCheckBox* box(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QCheckBox(caption, parent);
@@ -491,9 +493,9 @@ void frmTickets::setCardToolsAvailability() {
   // The card and the linked documents come with their own windows: until their openers are
   // registered, their tools stay disabled.
   core::applyOpenerAvailability(ActiveBarPrc->tool(kBand, QStringLiteral("Apre")), kCardOpener);
-  for (const char* tool : {"Attività", "Chiamate", "Commesse"})
+  for (const auto& [tool, opener] : kLinkOpeners)
     core::applyOpenerAvailability(ActiveBar31->tool(kGestione, QString::fromUtf8(tool)),
-                                  kLinkOpener);
+                                  QString::fromLatin1(opener));
 }
 
 void frmTickets::SSTab1_Click(int page) {
@@ -581,9 +583,20 @@ void frmTickets::ActiveBar31_ToolClick(const QString& tool) {
         }},
        {"Allarms", [this] { VisAllarmi(); }},
        {"Contratti", [] { ui::Dialogs::msgBox(core::DizionMsg(131), ui::vbInformation); }},
+       {"Chiamate",
+        [this] {
+          ApriDocTck(2, QStringLiteral("Chiamate"), QStringLiteral("CODICE_CH"),
+                     QStringLiteral("ANNO_CH"));
+        }},
        {"Uscita", [this] { Uscita(); }}},
       QStringLiteral("Sect. ActiveBar31_ToolClick()"));
   if (kQueueTools.contains(tool, Qt::CaseInsensitive)) TikChk(tool);
+  // runTool compares Latin-1 names: the accented tool is matched here.
+  if (tool == QString::fromUtf8("Attività"))
+    core::runProcedure(QStringLiteral("Sect. ActiveBar31_ToolClick()"), [this] {
+      ApriDocTck(1, QString::fromUtf8("Attività"), QStringLiteral("CODICE_AT"),
+                 QStringLiteral("ANNO_AT"));
+    });
 }
 
 void frmTickets::MSHFG_Variables() {

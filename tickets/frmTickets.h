@@ -143,6 +143,10 @@ class frmTickets : public core::DesignedWindow,
   void NuovoTck();
   void CancTck();
   void OpenTck(int mode);
+  // The document of `kind` (1 activity report, 2 call, 3 job order) that the current ticket
+  // links to through `codeColumn` and `yearColumn`, opened in the table of its stored year.
+  void ApriDocTck(int kind, const QString& caption, const QString& codeColumn,
+                  const QString& yearColumn);
 
   // Builds and runs the list query of a queue tool ("Tick_All" ...).
   void TikChk(const QString& tool);

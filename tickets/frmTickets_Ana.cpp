@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "contracts/frmCContratti.h"
 #include "core/data/dbopen.h"
 #include "core/data/dbops.h"
 #include "core/data/locks.h"
@@ -306,6 +307,8 @@ void frmTickets_Ana::build() {
     label(g6, i + 1, 0, linkLabels[i]);
     for (int j = 0; j < 3; ++j) g6->addWidget(links[i][j], i + 1, j + 1);
   }
+  Command8 = button("Command8", QString::fromUtf8("Attività"));
+  g6->addWidget(Command8, 2, 4);
   Check8 = new QCheckBox(this);
   Check8->setObjectName(QStringLiteral("Check8"));
   Check8->setToolTip(QStringLiteral("Calcola materiali e lavorazioni"));
@@ -358,6 +361,7 @@ void frmTickets_Ana::build() {
                          [this] { ApriTicketsCli(this, Command2->toolTip()); });
   core::connectProcedure(Command6, &QPushButton::clicked, this,
                          QStringLiteral("Sect. Command6_Click()"), [this] { Command6_Click(); });
+  connect(Command8, &QPushButton::clicked, this, [this] { CollegaDoc(1); });
   connect(Check8, &QCheckBox::clicked, this, [this](bool on) {
     if (on) Check8_Click();
   });
@@ -463,7 +467,7 @@ void frmTickets_Ana::Modd_OnOff(bool on) {
         Command3,   Command4,   Command5,   Combo1,     Combo2,     Combo3, Combo4, DBComboAg1,
         Text10,     Text11,     Text12,     Text13,     Check1,     Check3, Check2, Check5,
         Check6,     Text14,     Text15,     Text16,     Text17,     Text18, Text19, Text20,
-        Text21,     Text22,     Text23,     Command6};
+        Text21,     Text22,     Text23,     Command6,   Command8};
     for (QWidget* w : switched) w->setEnabled(on);
     Frame5->setEnabled(session().UtC12);
     if (!session().UtC12)
@@ -761,19 +765,22 @@ void refreshCallerRow(QObject* grid, db::Recordset& r) {
 
 int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidget* caller,
                       qlonglong sqz) {
-  Q_UNUSED(callerCode);
-  Q_UNUSED(caller);
   int result = -1;
   frmTickets_Ana* card = nullptr;
   db::ConnectionPtr cn;
+  auto* target = dynamic_cast<contracts::TicketRequestTarget*>(caller);
   core::runProcedure(QStringLiteral("Sect. Tickets_Mngmt_Tck()"), [&] {
+    // Tickets are area 11, whichever window opens the card.
     if (!core::VerifAreaUt(11)) return;
+    if (mode == 4 &&
+        ui::Dialogs::msgBox(core::DizionMsg(1602), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
+      return;
     std::optional<ui::Hourglass> hourglass(std::in_place);
     card = new frmTickets_Ana;
     card->setAttribute(Qt::WA_DeleteOnClose, false);
     core::formAperti().Add(card, kCardKey);
     card->mode = mode;
-    if (mode == 2) {
+    if (mode == 2 || mode == 4) {
       card->ActiveBar21->tool(core::kBand, QStringLiteral("Modifica"))->setChecked(true);
       card->ModMod = true;
     }
@@ -783,6 +790,40 @@ int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidge
                         QString(), cn, rs) != 0)
       return;
     rs = db::Recordset::create();
+    if (mode == 3) {
+      // The ticket of the caller's request number, read-only.
+      const QString number = target ? target->ticketRequest() : QString();
+      rs->Open(QStringLiteral("SELECT SQZ FROM tbTickets WHERE REQNUM = ?"), cn,
+               db::adOpenForwardOnly, db::adLockReadOnly, {number});
+      if (rs->eof()) {
+        ui::Dialogs::msgBox(
+            core::DizionMsg(1601) + QStringLiteral(" (") + number + QStringLiteral(")"),
+            ui::vbExclamation);
+        return;
+      }
+      sqz = rs->field(QStringLiteral("SQZ")).Value().toLongLong();
+      card->ActiveBar21->tool(core::kBand, QStringLiteral("Modifica"))->setEnabled(false);
+      rs = db::Recordset::create();
+    } else if (mode == 4) {
+      // A new ticket made from the caller's record.
+      const db::RecordsetPtr source = target ? target->ticketSource() : nullptr;
+      rs->Open(QStringLiteral("SELECT * FROM tbTickets WHERE 1 = 0"), cn, db::adOpenKeyset,
+               db::adLockOptimistic);
+      const int made = NuovoTicket(rs, [&](db::Recordset& r) {
+        if (!hasRow(source)) return;
+        db::Recordset& from = *source;
+        r.field(QStringLiteral("CODICE_CF")) = from.field(QStringLiteral("CODICE_CF")).Value();
+        r.field(QStringLiteral("NOMIN_CF")) = from.field(QStringLiteral("NOMIN_CF")).Value();
+        r.field(QStringLiteral("PERS_RIF")) = from.field(QStringLiteral("PERS_RIF")).Value();
+        r.field(QStringLiteral("TIPOLOG")) = from.field(QStringLiteral("TIPANA")).Value();
+        if (callerCode == QLatin1String("600"))
+          r.field(QStringLiteral("CODICE_CT")) = from.field(QStringLiteral("NUMERO_DOC")).Value();
+      });
+      if (made != 0) return;
+      sqz = rs->field(QStringLiteral("SQZ")).Value().toLongLong();
+      if (target) target->setTicketRequest(rs->field(QStringLiteral("REQNUM")).Value().toString());
+      rs = db::Recordset::create();
+    }
     // A statement of its own key, which the lock's release shows again.
     rs->Open(QStringLiteral("SELECT * FROM tbTickets WHERE SQZ = ") + QString::number(sqz), cn,
              db::adOpenKeyset, db::adLockOptimistic);
@@ -818,14 +859,14 @@ int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidge
     card->DatMov->setConnectionString(cn->ConnectionString());
     card->DatMov->setRecordset(rs);
     card->DBComboAg1->setCurrentText(rs->field(QStringLiteral("NOMIN_AG")).Value().toString());
-    card->Modd_OnOff(mode == 2);
+    card->Modd_OnOff(mode == 2 || mode == 4);
     card->Vis_Dati();
     core::DizionForm(4, card->objectName(), card);
     card->Semaforo();
     hourglass.reset();
     if (core::VisFinest(core::mainWindow(), card, 99) != 0) return;
     result = 0;
-    if (card->ModMod) {
+    if (card->ModMod && mode != 4) {
       card->Form_Unload();
       const db::RecordsetPtr shown = card->DatMov->recordset();
       if (hasRow(shown)) {

@@ -11,8 +11,14 @@
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
 #include "docengine/handover.h"
+#include "docengine/neighbours.h"
+#include "docengine/schema.h"
+#include "pickers/neighbours.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/contracts/contracts_fixture.h"
+#include "tests/support/modal_show.h"
+#include "tickets/frmTickets_Ana.h"
+#include "tickets/module.h"
 
 namespace {
 
@@ -220,7 +226,7 @@ TEST_P(ContractLinksTest, NewTicketsRequestNumberComesBackIntoTheEditedCard) {
   QVariantList seen;
   core::registerOpener("Tickets_Mngmt_Tck", [&](QVariantList& args) {
     seen = args;
-    auto* target = dynamic_cast<contracts::TicketRequestTarget*>(args.value(2).value<QObject*>());
+    auto* target = dynamic_cast<contracts::TicketRequestTarget*>(args.value(4).value<QObject*>());
     if (target) target->setTicketRequest(handed);
   });
   const qlonglong n = addContract({{"NOMIN_CF", "VERDI"}});
@@ -228,9 +234,9 @@ TEST_P(ContractLinksTest, NewTicketsRequestNumberComesBackIntoTheEditedCard) {
   moveTo(n);
   window->SSTab1->setTab(1);
   QTest::mouseClick(window->ImageT, Qt::LeftButton);
-  ASSERT_EQ(seen.size(), 3);
+  ASSERT_EQ(seen.size(), 6);
   EXPECT_EQ(seen[0].toInt(), 4);
-  EXPECT_EQ(seen[1].toString(), "600");
+  EXPECT_EQ(seen[3].toString(), "600");
   EXPECT_TRUE(window->MaskTickk->text().trimmed().isEmpty());
   Q_EMIT window->SSTab1->tabBarDoubleClicked(1);
   ASSERT_EQ(window->LockContratto, -1);
@@ -238,6 +244,47 @@ TEST_P(ContractLinksTest, NewTicketsRequestNumberComesBackIntoTheEditedCard) {
   EXPECT_EQ(window->MaskTickk->text().trimmed(), "0042");
   window->SSTab1->setTab(0);
   EXPECT_EQ(stored(n, "REQNUM").toString(), "0042");
+}
+
+// The same on the real ticket card: after its question the card makes a ticket of the
+// contract, whose request number the edited contract keeps.
+TEST_P(ContractLinksTest, TheTicketPictureMakesATicketOfTheContractOnTheRealCard) {
+  docengine::registerSchema();
+  docengine::registerNeighbourTables();
+  pickers::registerNeighbourTables();
+  tickets::registerModule();
+  auto ditte = inst->open(core::session().PathAltro + "DITTE.mdf");
+  ditte->Execute("INSERT INTO tbUtenti (SW, NOMINATIVO, C11) VALUES (4, 'ANNA', -1)");
+  core::session().NomeUtente = QStringLiteral("ANNA");
+  const qlonglong n =
+      addContract({{"NOMIN_CF", "VERDI"}, {"PERS_RIF", "SIG. NERI"}, {"TIPANA", "T2"}});
+  open();
+  moveTo(n);
+  window->SSTab1->setTab(1);
+  Q_EMIT window->SSTab1->tabBarDoubleClicked(1);
+  ASSERT_EQ(window->LockContratto, -1);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  bool shown = false;
+  testsupport::whenModalShown<tickets::frmTickets_Ana>([&](tickets::frmTickets_Ana& c) {
+    shown = true;
+    c.cancel();
+  });
+  QTest::mouseClick(window->ImageT, Qt::LeftButton);
+  EXPECT_TRUE(shown);
+  QSqlQuery q =
+      contratti->exec("SELECT REQNUM, CODICE_CT, NOMIN_CF, PERS_RIF, TIPOLOG FROM tbTickets");
+  ASSERT_TRUE(q.next()) << testsupport::boxTexts().join(" | ").toStdString();
+  const QString reqnum = q.value(0).toString().trimmed();
+  EXPECT_FALSE(reqnum.isEmpty());
+  EXPECT_EQ(q.value(1).toLongLong(), n);
+  EXPECT_EQ(q.value(2).toString(), "VERDI");
+  EXPECT_EQ(q.value(3).toString(), "SIG. NERI");
+  EXPECT_EQ(q.value(4).toString(), "T2");
+  EXPECT_FALSE(q.next());
+  EXPECT_EQ(window->MaskTickk->text().trimmed(), reqnum);
+  window->SSTab1->setTab(0);
+  EXPECT_EQ(stored(n, "REQNUM").toString().trimmed(), reqnum);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(1602)});
 }
 
 // "Tickets" hands the contract to an open ticket list: back to its list, read again, in front.
