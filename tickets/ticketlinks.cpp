@@ -30,15 +30,19 @@ namespace ui = platform::ui;
 
 namespace {
 
-// A column heading: a message, or a window text of tbForm.
+// A column heading: a window text of tbForm, or (windowText false) the number heading, the one
+// message among the headings.
 struct TicketLinkHeading {
   bool windowText;
   int number;
-  QString text() const {
-    return windowText ? core::DizionMsgFrm(number, QStringLiteral("tbForm"))
-                      : core::DizionMsg(number);
-  }
 };
+
+constexpr int kTicketLinkNumberHeading = 1015;
+
+QString ticketLinkHeadingText(const TicketLinkHeading& heading) {
+  return heading.windowText ? core::DizionMsgFrm(heading.number, QStringLiteral("tbForm"))
+                            : core::DizionMsg(kTicketLinkNumberHeading);
+}
 
 // One lookup of the link picker: the list and the ticket columns a pick writes.
 struct TicketLinkLookup {
@@ -61,7 +65,7 @@ const TicketLinkLookup kTicketLinkLookups[] = {
      "SELECT SQZ, DATA, PERS_RIF, DESCRIZION FROM ",
      "tbChiam",
      {"SQZ", "DATA", "PERS_RIF", "DESCRIZION"},
-     {{false, 1015}, {true, 5431}, {true, 5432}, {true, 5433}},
+     {{false, kTicketLinkNumberHeading}, {true, 5431}, {true, 5432}, {true, 5433}},
      3850,
      "CODICE_CH",
      "ANNO_CH"},
@@ -81,7 +85,7 @@ const TicketLinkLookup kTicketLinkLookups[] = {
      "SELECT NUMERO_DOC, DATA, DESCRIZIONE, NOMIN_CF FROM ",
      "tbCom",
      {"NUMERO_DOC", "DATA", "DESCRIZIONE", "NOMIN_CF"},
-     {{false, 1015}, {true, 6119}, {true, 6123}, {true, 6125}},
+     {{false, kTicketLinkNumberHeading}, {true, 6119}, {true, 6123}, {true, 6125}},
      2200,
      "CODICE_JO",
      "ANNO_JO"},
@@ -134,7 +138,7 @@ void SeekCollTck(const QString& lookup, QWidget* caller, const db::RecordsetPtr&
         if (i >= grid->Columns().Count()) grid->Columns().Add(i);
         ui::DataGridColumn& c = grid->Columns()[i];
         c.setDataField(QLatin1String(l->fields[i]));
-        c.setCaption(l->headings[i].text());
+        c.setCaption(ticketLinkHeadingText(l->headings[i]));
         c.setWidth(widths[i]);
         if (i < 2) c.setAlignment(ui::dbgCenter);
         if (i == 1) c.setNumberFormat(QStringLiteral("0#-##-##"));
