@@ -5,6 +5,7 @@
 #include "articles/frmPrdArtL.h"
 #include "articles/frmPrdArtVR.h"
 #include "articles/frmPrdUV.h"
+#include "articles/frmProdArtDis.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
 #include "articles/frmSeekImg.h"
@@ -29,6 +30,7 @@ void registerModule() {
   registerQuantityListsWindow();
   registerPropertiesWindow();
   registerPictureWindow();
+  registerDrawingSheet();
 }
 
 }  // namespace articles
