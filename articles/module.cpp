@@ -4,6 +4,7 @@
 #include "articles/frmPrdArtC.h"
 #include "articles/frmPrdArtL.h"
 #include "articles/frmPrdArtVR.h"
+#include "articles/frmPrdArtXX.h"
 #include "articles/frmPrdUV.h"
 #include "articles/frmProdArtDis.h"
 #include "articles/frmSeekAF.h"
@@ -31,6 +32,7 @@ void registerModule() {
   registerPropertiesWindow();
   registerPictureWindow();
   registerDrawingSheet();
+  registerUserSheet();
 }
 
 }  // namespace articles
