@@ -54,27 +54,9 @@ bool hasMaterial(const QVariant& value) {
 }  // namespace
 
 frmPrdArtC::frmPrdArtC(QWidget* parent)
-    : core::DesignedWindow(parent, QStringLiteral("frmPrdArtC"),
-                           QStringLiteral("Scheda Contabile")) {
+    : ArticleSheet(parent, QStringLiteral("frmPrdArtC"), QStringLiteral("Scheda Contabile")) {
   auto* layout = new QVBoxLayout(this);
-  ActiveBar31 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
-  ui::Band* band = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = 0});
-  band->addTool(
-      QStringLiteral("Uscita"),
-      {.caption = QStringLiteral("Uscita"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
-  core::ActBarIco(ActiveBar31, core::kBand,
-                  {QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")}, 0);
-  connect(ActiveBar31, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& t) {
-    core::runTool(t,
-                  {{"Stampa", [this] { printImage(); }},
-                   {"Uscita",
-                    [this] {
-                      ui::restorePointer();
-                      hide();
-                    }}},
-                  QStringLiteral("Sect. ActiveBar31_ToolClick()"));
-  });
+  ActiveBar31 = addPrintExitBar(layout, QStringLiteral("ActiveBar31"));
   DatArticol = new db::DataControl(this, QStringLiteral("DatArticol"));
   DatAlq = new db::DataControl(this, QStringLiteral("DatAlq"));
   DatM = new db::DataControl(this, QStringLiteral("DatM"));
@@ -314,26 +296,6 @@ void frmPrdArtC::DBCombo1_Click() {
     DBCombo2->setEnabled(true);
     narrowTypes(material);
   });
-}
-
-void frmPrdArtC::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    hide();
-    return;
-  }
-  core::DesignedWindow::keyPressEvent(event);
-}
-
-void frmPrdArtC::closeEvent(QCloseEvent* event) {
-  // The close box completes the field being edited and hides the sheet.
-  if (isVisible()) {
-    event->ignore();
-    focusNextChild();
-    hide();
-    return;
-  }
-  core::DesignedWindow::closeEvent(event);
 }
 
 int ApriSchedaContab(frmPrdArt* article, bool editable) {

@@ -14,7 +14,7 @@
 
 #include <QString>
 
-#include "core/windows/designedwindow.h"
+#include "articles/subwindows.h"
 #include "platform/db/fwd.h"
 
 class QCheckBox;
@@ -31,7 +31,7 @@ namespace articles {
 
 class frmPrdArt;
 
-class frmPrdArtC : public core::DesignedWindow {
+class frmPrdArtC : public ArticleSheet {
   Q_OBJECT
 
  public:
@@ -76,8 +76,6 @@ class frmPrdArtC : public core::DesignedWindow {
 
  protected:
   void activate() override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void narrowTypes(const QVariant& material);

@@ -68,8 +68,8 @@ void rebind(QWidget* w, const QString& field) {
 }  // namespace
 
 frmPrdArtL::frmPrdArtL(QWidget* parent)
-    : core::DesignedWindow(parent, QStringLiteral("frmPrdArtL"),
-                           QStringLiteral("Listini Q.tà/Categ. + Codici Alternativi Q.tà")) {
+    : ArticleSheet(parent, QStringLiteral("frmPrdArtL"),
+                   QStringLiteral("Listini Q.tà/Categ. + Codici Alternativi Q.tà")) {
   auto* layout = new QVBoxLayout(this);
   ActiveBar21 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar21"));
   ui::Band* band = ActiveBar21->addBand(core::kBand, ui::BandKind::ToolBar);
@@ -244,25 +244,6 @@ bool frmPrdArtL::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return core::DesignedWindow::eventFilter(watched, event);
-}
-
-void frmPrdArtL::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    hide();
-    return;
-  }
-  core::DesignedWindow::keyPressEvent(event);
-}
-
-void frmPrdArtL::closeEvent(QCloseEvent* event) {
-  // The close box hides the window, which ends its modal display.
-  if (isVisible()) {
-    event->ignore();
-    hide();
-    return;
-  }
-  core::DesignedWindow::closeEvent(event);
 }
 
 void frmPrdArtL::unload() { core::formAperti().discard(kQuantityListsKey, this); }

@@ -16,7 +16,7 @@
 #include <QString>
 #include <array>
 
-#include "core/windows/designedwindow.h"
+#include "articles/subwindows.h"
 #include "platform/db/fwd.h"
 
 class QCheckBox;
@@ -31,7 +31,7 @@ namespace articles {
 
 class frmPrdArt;
 
-class frmPrdArtL : public core::DesignedWindow {
+class frmPrdArtL : public ArticleSheet {
   Q_OBJECT
 
  public:
@@ -63,8 +63,6 @@ class frmPrdArtL : public core::DesignedWindow {
   bool editable() const { return editable_; }
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void unload() override;
 

@@ -54,19 +54,10 @@ const char* const kLanguageCodes[] = {"GR", "F", "D", "S"};
 }  // namespace
 
 frmPrdArtVR::frmPrdArtVR(QWidget* parent)
-    : core::DesignedWindow(parent, QStringLiteral("frmPrdArtVR"),
-                           QStringLiteral("Proprietà, Package, U.M.")) {
+    : ArticleSheet(parent, QStringLiteral("frmPrdArtVR"),
+                   QStringLiteral("Proprietà, Package, U.M.")) {
   auto* layout = new QVBoxLayout(this);
-  ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
-  ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = 0});
-  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita"), .id = 1});
-  core::ActBarIco(ActiveBarPrc, core::kBand,
-                  {QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")}, 0);
-  connect(ActiveBarPrc, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& t) {
-    core::runTool(t, {{"Stampa", [this] { printImage(); }}, {"Uscita", [this] { hide(); }}},
-                  QStringLiteral("Sect. ActiveBarPrc_ToolClick()"));
-  });
+  ActiveBarPrc = addPrintExitBar(layout, QStringLiteral("ActiveBarPrc"));
   DatArticol = new db::DataControl(this, QStringLiteral("DatArticol"));
   DatMat = new db::DataControl(this, QStringLiteral("DatMat"));
   DatAspM = new db::DataControl(this, QStringLiteral("DatAspM"));

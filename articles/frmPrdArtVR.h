@@ -16,7 +16,7 @@
 
 #include <QString>
 
-#include "core/windows/designedwindow.h"
+#include "articles/subwindows.h"
 #include "platform/db/fwd.h"
 
 class QCheckBox;
@@ -32,7 +32,7 @@ namespace articles {
 
 class frmPrdArt;
 
-class frmPrdArtVR : public core::DesignedWindow {
+class frmPrdArtVR : public ArticleSheet {
   Q_OBJECT
 
  public:

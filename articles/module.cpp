@@ -4,7 +4,9 @@
 #include "articles/frmPrdArtC.h"
 #include "articles/frmPrdArtL.h"
 #include "articles/frmPrdArtVR.h"
+#include "articles/frmPrdArtXX.h"
 #include "articles/frmPrdUV.h"
+#include "articles/frmProdArtDis.h"
 #include "articles/frmSeekAF.h"
 #include "articles/frmSeekAQ.h"
 #include "articles/frmSeekImg.h"
@@ -29,6 +31,8 @@ void registerModule() {
   registerQuantityListsWindow();
   registerPropertiesWindow();
   registerPictureWindow();
+  registerDrawingSheet();
+  registerUserSheet();
 }
 
 }  // namespace articles

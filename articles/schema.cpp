@@ -35,6 +35,16 @@ void registerSchema() {
   // The CONAI packaging types of each material, in their order.
   t << table(QStringLiteral("ANNI"), QStringLiteral("tbCnTipImb"),
              {identity("CODTIP"), integer("CODMAT"), text("TIPIMB"), integer("SQZ")}, {"CODTIP"});
+  // The layouts of the user-defined sheets: per sheet type (WINTIPO) its caption, size,
+  // picture and column placement (read from its first row), and per field in SQZ order the
+  // bound column, caption, input length, format, width, read-only flag and column.
+  t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbSettWind"),
+             {identity("SQZ"), integer("WINTIPO"), text("WINCAPTION"), integer("WINXX"),
+              integer("WINYY"), text("IMG_FILE", 255), integer("IMG_XX"), integer("IMG_YY"),
+              integer("SETROWX"), integer("SETCOL1"), integer("SETCOL2"), integer("SETCOL3"),
+              text("NOMECAMPO", 50), text("CAPTION"), integer("MAXLUNGH"), text("FORMATO", 50),
+              integer("MAXLARGH"), integer("ONOFF"), integer("COLXX")},
+             {"SQZ"});
   platform::db::schema::declare(t);
 }
 

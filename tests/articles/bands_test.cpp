@@ -93,11 +93,12 @@ struct BandWindowCase {
 };
 
 const BandWindowCase kBandWindows[] = {
-    {"Codici Vari", "pickers::frmSeekCV"},      {"Acquisto +++", "articles::frmSeekAQ"},
-    {"Listini Cliente", "articles::frmSeekLC"}, {"Ultimi P.Vendita", "articles::frmPrdUV"},
-    {"Fornitori", "articles::frmSeekAF"},       {"Situazione", "articles::frmSeekSt"},
-    {"Allegati", "office::frmGestDocc"},        {"S.C.", "articles::frmPrdArtC"},
-    {"Listini Q.tà", "articles::frmPrdArtL"},   {"Other", "articles::frmPrdArtVR"},
+    {"Codici Vari", "pickers::frmSeekCV"},         {"Acquisto +++", "articles::frmSeekAQ"},
+    {"Listini Cliente", "articles::frmSeekLC"},    {"Ultimi P.Vendita", "articles::frmPrdUV"},
+    {"Fornitori", "articles::frmSeekAF"},          {"Situazione", "articles::frmSeekSt"},
+    {"Allegati", "office::frmGestDocc"},           {"S.C.", "articles::frmPrdArtC"},
+    {"Listini Q.tà", "articles::frmPrdArtL"},      {"Other", "articles::frmPrdArtVR"},
+    {"Scheda Disegno", "articles::frmProdArtDis"},
 };
 
 TEST_P(ArticleBandsTest, FromTheListEachToolOpensItsWindowWithTheArticleLockedMeanwhile) {
