@@ -188,6 +188,40 @@ TEST_P(LineEntryTest, TwoChosenVariantsCountOnlyTheirLots) {
   });
 }
 
+TEST_P(LineEntryTest, AVariantsFreeStockIsReadFromTheDocumentsDeposit) {
+  // Deposit 2 keeps its lots in tbSituaz3; the main deposit's lots do not count.
+  articoli->Execute(
+      "INSERT INTO tbSituaz3 (NUMERO, VAR, QUANTITA, IMPEGNATO) VALUES (1, 'RED', 3, 0)");
+  articoli->Execute(
+      "INSERT INTO tbSituaz (NUMERO, VAR, QUANTITA, IMPEGNATO) VALUES (1, 'RED', 50, 0)");
+  onDocument(SelectionHost::customerOrder(clienti, {{"DEPOSITO", 2}}), "6", [&](frmSeekA& w) {
+    w.Command2->setText("RED");
+    w.Command2->show();
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    leaveQuantity(w, "4");
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(744)}));
+    EXPECT_EQ(w.vrf2->text(), "1");
+    w.Command2->hide();
+  });
+}
+
+TEST_P(LineEntryTest, ATracedOrderReferenceTakesTheOrdersCustomer) {
+  core::session().TracOrd = true;
+  auto moviment = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
+  platform::db::schema::ensureTable(*moviment, "tbMovOC");
+  moviment->Execute("INSERT INTO tbMovOC (NUMERO_DOC, CODICE_CF) VALUES (5, 12)");
+  onDocument(SelectionHost::supplierOrder(clienti, {}), "7", [&](frmSeekA& w) {
+    w.MaskEdBoxOrd->setText("5");
+    w.MaskEdBoxOrd_LostFocus();
+    EXPECT_EQ(w.MaskEdBoxOrd->Tag(), "12");
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    w.MaskEdBoxOrd->setText("9");
+    w.MaskEdBoxOrd_LostFocus();
+    EXPECT_TRUE(w.MaskEdBoxOrd->Tag().isEmpty());
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(8) + " (" + core::DizionMsg(1019) + ")"}));
+  });
+}
+
 ZUMEL_BOTH_BACKENDS(LineEntryTest);
 
 }  // namespace
