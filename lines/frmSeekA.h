@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 #include "pickers/selectionhosts.h"
 #include "pickers/selectionwindow.h"
@@ -111,6 +112,9 @@ class frmSeekA : public pickers::SelectionWindow {
   void MaskEdBox2_LostFocus();
   void MaskEdBox4_LostFocus();
   void MaskEdBoxOrd_LostFocus();
+  // The mark-up over the cost gives the price; the cost gives the mark-up over it.
+  void MaskEdBox18_LostFocus();
+  void Text5_LostFocus();
   // The variant preparation of the current article; the acceptance of the variant grid's
   // quantities; the grid's double click (small or large).
   void ElabVariante();
@@ -153,6 +157,7 @@ class frmSeekA : public pickers::SelectionWindow {
   // The caller's document header on its current row, or nullptr.
   platform::db::RecordsetPtr documentHeader() const;
   void enableLinePrices(bool on);
+  std::optional<double> markupOverCost() const;
   // The quantity's evaluation from the stock checks on (MaskEdBox1_LostFocus).
   void evaluateQuantity(const QString& causal, const QString& side,
                         const platform::db::RecordsetPtr& head, bool secondUnit);

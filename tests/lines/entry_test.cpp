@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -186,6 +187,56 @@ TEST_P(LineEntryTest, TwoChosenVariantsCountOnlyTheirLots) {
     EXPECT_EQ(w.vrf2->text(), "1");
     w.Command2->hide();
   });
+}
+
+TEST_P(LineEntryTest, TheMarkupOverTheCostAndThePriceFromIt) {
+  onDocument(SelectionHost::customerOrder(clienti, {{"RICARSCON", 1}}), "6", [&](frmSeekA& w) {
+    w.MaskEdBox1->setText("1");
+    w.MaskEdBox2->setText("100");
+    w.Text5->setText("80");
+    w.CalcTot();
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox18), 25);
+    // A cost of 0 leaves the mark-up as it is.
+    w.Text5->setText("0");
+    w.Text5_LostFocus();
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox18), 25);
+    // The mark-up typed gives the price over the cost.
+    w.Text5->setText("80");
+    w.MaskEdBox18->setText("50");
+    w.MaskEdBox18_LostFocus();
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox2), 120);
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox5), 120);
+  });
+}
+
+TEST_P(LineEntryTest, TheSecondUnitNeedsAFactorOtherThanOne) {
+  struct UnitCase {
+    const char* name;
+    const char* factor;
+    int units;
+  };
+  const UnitCase cases[] = {{"FactorOne", "1", 1}, {"NoFactor", "NULL", 1}, {"FactorTwo", "2", 2}};
+  for (const UnitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    articoli->Execute(QStringLiteral("UPDATE tbArticoli SET UNITA_MIS2 = 'CF', FATTMOLTP = ") +
+                      QLatin1String(c.factor) + QStringLiteral(" WHERE NUMERO = 1"));
+    onDocument(SelectionHost::customerOrder(clienti, {}), "6", [&](frmSeekA& w) {
+      leaveQuantity(w, "1");
+      EXPECT_EQ(w.Combo1->count(), c.units);
+      EXPECT_EQ(w.Combo1->isEnabled(), c.units == 2);
+      EXPECT_EQ(w.vrf6->text(), QString::number(c.units));
+      if (c.units == 2) {
+        // The price is converted when the unit changes.
+        w.vrf6->setText("1");
+        w.MaskEdBox2->setText("10");
+        w.Combo1->setCurrentIndex(1);
+        w.Combo1_Click();
+        EXPECT_DOUBLE_EQ(number(w.MaskEdBox2), 20);
+        EXPECT_EQ(w.vrf6->text(), "2");
+        EXPECT_EQ(w.MaskEdBox1->Text().trimmed(), "1");
+      }
+    });
+  }
 }
 
 TEST_P(LineEntryTest, AVariantsFreeStockIsReadFromTheDocumentsDeposit) {

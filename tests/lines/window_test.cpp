@@ -125,6 +125,21 @@ TEST_P(SelectionWindowTest, EscUnloadsAtOnceAndLeavesTheRegistry) {
   EXPECT_EQ(order.row("DatMovv").RecordCount(), 0) << "nothing written";
 }
 
+TEST_P(SelectionWindowTest, F2EntersTheQuantityAndThenConfirms) {
+  SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
+  playSeekA(&order, "6", [&](frmSeekA& w) {
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    ASSERT_FALSE(w.Cmd1->isEnabled());
+    QApplication::sendEvent(w.GridSeekA, &f2);
+    EXPECT_TRUE(w.isVisible()) << "without OK, F2 prepares the quantity";
+    EXPECT_EQ(w.MaskEdBox1->Text().trimmed(), "1");
+    w.Cmd1->setEnabled(true);
+    QApplication::sendEvent(w.GridSeekA, &f2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.outcome(), pickers::PickOutcome::Delivered);
+  });
+}
+
 TEST_P(SelectionWindowTest, WhileTheVariantGridIsShownOnlyUscitaActs) {
   SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
   playSeekA(&order, "6", [&](frmSeekA& w) {
