@@ -139,6 +139,7 @@ class frmSeekA : public pickers::SelectionWindow {
 
  protected:
   void activate() override;
+  void showEvent(QShowEvent* event) override;
   void unload() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void deliver(const pickers::PickTarget& target) override;
@@ -152,6 +153,9 @@ class frmSeekA : public pickers::SelectionWindow {
   bool variantPhase() const;
   void writePickFields(QWidget* caller, const QString& code);
   void syncEngine();
+  // The layout of caller code 60, applied when the window is first shown.
+  void cashReceiptLayout();
+  bool cashLayout_ = false;
   void blink(int interval);
   void connectLineFields();
   // The caller's document header on its current row, or nullptr.

@@ -112,6 +112,27 @@ TEST_P(SelectionWindowTest, OnlyATracedSupplierOrderShowsTheOrderReference) {
   }
 }
 
+TEST_P(SelectionWindowTest, ACashReceiptSearchesByCodeAndDescriptionOnly) {
+  SelectionHost& receipt = keep(SelectionHost::cashReceipt(clienti, {}));
+  playSeekA(&receipt, "60", [&](frmSeekA& w) {
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{w.MaskEdBox10, w.MaskEdBox11, w.MaskEdBox16, w.Command1})
+      EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_TRUE(w.MaskEdBox6->isVisible());
+    EXPECT_TRUE(w.MaskEdBox7->isVisible());
+    EXPECT_FALSE(w.tool(pickers::kToolContoLav).visible());
+    EXPECT_FALSE(w.tool(pickers::kToolLingua).visible());
+    EXPECT_EQ(w.GridSeekA->font().pointSize(), 12);
+  });
+  // Another document keeps every search field.
+  hosts.clear();
+  SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
+  playSeekA(&order, "6", [&](frmSeekA& w) {
+    EXPECT_TRUE(w.MaskEdBox16->isVisible());
+    EXPECT_TRUE(w.tool(pickers::kToolLingua).visible());
+  });
+}
+
 TEST_P(SelectionWindowTest, EscUnloadsAtOnceAndLeavesTheRegistry) {
   SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
   playSeekA(&order, "6", [&](frmSeekA& w) {
