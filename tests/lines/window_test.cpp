@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "articles/frmPrdUV.h"
+#include "articles/frmSeekSt.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
 #include "platform/ui/controls.h"
@@ -261,6 +262,26 @@ TEST_P(SelectionWindowTest, LastSalePricesOpenTheLastSalesWindowOfTheCustomer) {
   });
   EXPECT_EQ(tag, "Ultimi Prezzi di Vendita (Articoli)");
   EXPECT_EQ(rows, 1);
+}
+
+TEST_P(SelectionWindowTest, OrdinatoFornitoriShowsTheLotsOnOrder) {
+  articoli->Execute(
+      "INSERT INTO tbSituaz (NUMERO, CODICE_CF, QUANTITA, ORDINATO) VALUES (1, 7, 4, 5), "
+      "(1, 8, 9, 0), (2, 7, 1, 3)");
+  SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
+  QString title;
+  long lots = -1;
+  playSeekA(&order, "6", [&](frmSeekA& w) {
+    linestest::whenNextModal<articles::frmSeekSt>([&](articles::frmSeekSt& st) {
+      title = st.windowTitle();
+      lots = st.DatSituaz->recordset()->RecordCount();
+      st.close();
+    });
+    w.tool(pickers::kToolOrdinatoFornitori).first()->click();
+    EXPECT_TRUE(w.isVisible());
+  });
+  EXPECT_EQ(title, core::DizionMsg(1331));
+  EXPECT_EQ(lots, 1) << "the article's lots with a quantity on order";
 }
 
 TEST_P(SelectionWindowTest, ToolsOnAnArticleWantOne) {
