@@ -298,6 +298,31 @@ void frmSeekA::Form_Load() {
   });
 }
 
+void frmSeekA::cashReceiptLayout() {
+  // Cash receipts search by code and description only, in a larger list.
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{MaskEdBox10, MaskEdBox11, MaskEdBox16, Command1})
+    w->hide();
+  for (int t : {pickers::kToolContoLav, pickers::kToolLingua}) tool(t).setVisible(false);
+  ActiveBar21->RecalcLayout();
+  QFont cells = GridSeekA->font();
+  cells.setPointSize(12);
+  GridSeekA->setFont(cells);
+  QFont heads = GridSeekA->horizontalHeader()->font();
+  heads.setPointSize(10);
+  GridSeekA->horizontalHeader()->setFont(heads);
+  GridSeekA->Columns()[0].setWidth(2300);
+  GridSeekA->Columns()[1].setWidth(5860);
+}
+
+void frmSeekA::showEvent(QShowEvent* event) {
+  if (vrf->text() == QLatin1String("60") && !cashLayout_) {
+    cashLayout_ = true;
+    core::runProcedure(QStringLiteral("Sect. Form_Activate()"), [&] { cashReceiptLayout(); });
+  }
+  pickers::SelectionWindow::showEvent(event);
+}
+
 void frmSeekA::activate() {
   if (ui::Tag(this) == QLatin1String("0")) return;
   core::runProcedure(QStringLiteral("Sect. Form_Activate()"), [&] {

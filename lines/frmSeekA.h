@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 #include "pickers/selectionhosts.h"
 #include "pickers/selectionwindow.h"
@@ -111,6 +112,9 @@ class frmSeekA : public pickers::SelectionWindow {
   void MaskEdBox2_LostFocus();
   void MaskEdBox4_LostFocus();
   void MaskEdBoxOrd_LostFocus();
+  // The mark-up over the cost gives the price; the cost gives the mark-up over it.
+  void MaskEdBox18_LostFocus();
+  void Text5_LostFocus();
   // The variant preparation of the current article; the acceptance of the variant grid's
   // quantities; the grid's double click (small or large).
   void ElabVariante();
@@ -135,6 +139,7 @@ class frmSeekA : public pickers::SelectionWindow {
 
  protected:
   void activate() override;
+  void showEvent(QShowEvent* event) override;
   void unload() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void deliver(const pickers::PickTarget& target) override;
@@ -148,11 +153,15 @@ class frmSeekA : public pickers::SelectionWindow {
   bool variantPhase() const;
   void writePickFields(QWidget* caller, const QString& code);
   void syncEngine();
+  // The layout of caller code 60, applied when the window is first shown.
+  void cashReceiptLayout();
+  bool cashLayout_ = false;
   void blink(int interval);
   void connectLineFields();
   // The caller's document header on its current row, or nullptr.
   platform::db::RecordsetPtr documentHeader() const;
   void enableLinePrices(bool on);
+  std::optional<double> markupOverCost() const;
   // The quantity's evaluation from the stock checks on (MaskEdBox1_LostFocus).
   void evaluateQuantity(const QString& causal, const QString& side,
                         const platform::db::RecordsetPtr& head, bool secondUnit);

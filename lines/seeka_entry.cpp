@@ -484,13 +484,9 @@ void frmSeekA::CalcTot() {
     };
     Text2->setText(shown(out.amount, MaskEdBox5));
     Text3->setText(receipt ? Text2->text() : shown(out.amountVat, MaskEdBox14));
-    const QString cost = Text5->text().trimmed();
-    if (!cost.isEmpty() && MaskEdBox18->isVisible() && !cost.startsWith(QLatin1String(",00")) &&
-        !cost.startsWith(QLatin1String(".00"))) {
-      const double c = core::TypedNumber(cost, nullptr);
-      if (c != 0)
-        MaskEdBox18->setText(core::CStrNum(core::Arrotonda((out.net - c) / c * 100, s.NumDecD)));
-    }
+    if (MaskEdBox18->isVisible())
+      if (const std::optional<double> markup = markupOverCost())
+        MaskEdBox18->setText(core::CStrNum(*markup));
   } catch (const std::exception&) {
     ui::Dialogs::msgBox(core::DizionMsg(223), ui::vbOKOnly, ui::Dialogs::programTitle());
   }
@@ -516,6 +512,46 @@ void frmSeekA::MaskEdBox4_LostFocus() {
     return;
   }
   CalcTot();
+}
+
+// The mark-up over the cost as a percentage of the cost; nullopt for no cost.
+std::optional<double> frmSeekA::markupOverCost() const {
+  const QString cost = Text5->text().trimmed();
+  if (cost.isEmpty() || cost.startsWith(QLatin1String(",00")) ||
+      cost.startsWith(QLatin1String(".00")))
+    return std::nullopt;
+  const double c = core::TypedNumber(cost, nullptr);
+  if (c == 0) return std::nullopt;
+  return core::Arrotonda((entryValue(MaskEdBox5) - c) / c * 100, core::session().NumDecD);
+}
+
+void frmSeekA::MaskEdBox18_LostFocus() {
+  core::ErrObject err;
+  try {
+    blink(0);
+    if (MaskEdBox18->text().trimmed().isEmpty()) MaskEdBox18->setText(QStringLiteral("0"));
+    core::VerifCampoNum(MaskEdBox18, QStringLiteral("0"));
+    const double cost = core::TypedNumber(Text5->text(), nullptr);
+    MaskEdBox2->setText(core::CStrNum(
+        docengine::CalcTotIvato(0, cost, entryValue(MaskEdBox18), core::session().NumDecD)));
+    CalcTot();
+  } catch (const std::exception& e) {
+    err = core::ErrObject::from(e);
+  }
+  core::MsgErrore(err);
+}
+
+void frmSeekA::Text5_LostFocus() {
+  core::runProcedure(QStringLiteral("Sect. Text5_LostFocus()"), [&] {
+    if (Text5->isReadOnly()) return;
+    if (Text5->text().trimmed().isEmpty()) Text5->setText(QStringLiteral("0"));
+    const double cost = core::TypedNumber(Text5->text(), nullptr);
+    const QString format = MaskEdBox5->Format();
+    Text5->setText(format.isEmpty() ? core::CStrNum(cost) : core::Format(cost, format));
+    if (MaskEdBox18->isVisible())
+      if (const std::optional<double> markup = markupOverCost())
+        MaskEdBox18->setText(core::CStrNum(*markup));
+  });
 }
 
 void frmSeekA::MaskEdBoxOrd_LostFocus() {
@@ -584,6 +620,8 @@ void frmSeekA::connectLineFields() {
     core::onGotFocus(b, [b] { b->selectAll(); });
   core::onGotFocus(MaskEdBoxOrd, [this] { MaskEdBoxOrd->setSelection(0, 6); });
   core::onLostFocus(MaskEdBoxOrd, [this] { MaskEdBoxOrd_LostFocus(); });
+  core::onLostFocus(MaskEdBox18, [this] { MaskEdBox18_LostFocus(); });
+  core::onLostFocus(Text5, [this] { Text5_LostFocus(); });
   core::onLostFocus(MaskEdBoxDT, [this] { core::VerifMaskData(MaskEdBoxDT, false, 0, true); });
 }
 

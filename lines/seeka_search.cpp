@@ -18,7 +18,6 @@
 #include "core/text/procedure.h"
 #include "core/text/texthelpers.h"
 #include "core/windows/focus.h"
-#include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "docengine/documents.h"
 #include "lines/frmSeekA.h"
@@ -392,8 +391,8 @@ void frmSeekA::GridSeekA_MouseUp() {
   core::runProcedure(QStringLiteral("Sect. GridSeekA_MouseUp()"), [&] {
     const core::Session& s = core::session();
     ui::setHourglass();
+    // The dialog registers itself under "Duecentouno" while it lives.
     dlg = new pickers::frmSqlA(this);
-    core::formAperti().Add(dlg, QStringLiteral("Duecentouno"));
     dlg->setProperty("Tag", QStringLiteral("Condizioni"));
     dlg->setWindowTitle(core::DizionMsg(1220));
     const QString varie = s.PathAltro + QStringLiteral("VARIE.mdf");
@@ -419,10 +418,7 @@ void frmSeekA::GridSeekA_MouseUp() {
                {});
   });
   ui::restorePointer();
-  if (dlg) {
-    core::formAperti().discard(QStringLiteral("Duecentouno"), dlg);
-    delete dlg.data();
-  }
+  if (dlg) delete dlg.data();
 }
 
 }  // namespace lines

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -185,6 +186,90 @@ TEST_P(LineEntryTest, TwoChosenVariantsCountOnlyTheirLots) {
     EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(744)}));
     EXPECT_EQ(w.vrf2->text(), "1");
     w.Command2->hide();
+  });
+}
+
+TEST_P(LineEntryTest, TheMarkupOverTheCostAndThePriceFromIt) {
+  onDocument(SelectionHost::customerOrder(clienti, {{"RICARSCON", 1}}), "6", [&](frmSeekA& w) {
+    w.MaskEdBox1->setText("1");
+    w.MaskEdBox2->setText("100");
+    w.Text5->setText("80");
+    w.CalcTot();
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox18), 25);
+    // A cost of 0 leaves the mark-up as it is.
+    w.Text5->setText("0");
+    w.Text5_LostFocus();
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox18), 25);
+    // The mark-up typed gives the price over the cost.
+    w.Text5->setText("80");
+    w.MaskEdBox18->setText("50");
+    w.MaskEdBox18_LostFocus();
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox2), 120);
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox5), 120);
+  });
+}
+
+TEST_P(LineEntryTest, TheSecondUnitNeedsAFactorOtherThanOne) {
+  struct UnitCase {
+    const char* name;
+    const char* factor;
+    int units;
+  };
+  const UnitCase cases[] = {{"FactorOne", "1", 1}, {"NoFactor", "NULL", 1}, {"FactorTwo", "2", 2}};
+  for (const UnitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    articoli->Execute(QStringLiteral("UPDATE tbArticoli SET UNITA_MIS2 = 'CF', FATTMOLTP = ") +
+                      QLatin1String(c.factor) + QStringLiteral(" WHERE NUMERO = 1"));
+    onDocument(SelectionHost::customerOrder(clienti, {}), "6", [&](frmSeekA& w) {
+      leaveQuantity(w, "1");
+      EXPECT_EQ(w.Combo1->count(), c.units);
+      EXPECT_EQ(w.Combo1->isEnabled(), c.units == 2);
+      EXPECT_EQ(w.vrf6->text(), QString::number(c.units));
+      if (c.units == 2) {
+        // The price is converted when the unit changes.
+        w.vrf6->setText("1");
+        w.MaskEdBox2->setText("10");
+        w.Combo1->setCurrentIndex(1);
+        w.Combo1_Click();
+        EXPECT_DOUBLE_EQ(number(w.MaskEdBox2), 20);
+        EXPECT_EQ(w.vrf6->text(), "2");
+        EXPECT_EQ(w.MaskEdBox1->Text().trimmed(), "1");
+      }
+    });
+  }
+}
+
+TEST_P(LineEntryTest, AVariantsFreeStockIsReadFromTheDocumentsDeposit) {
+  // Deposit 2 keeps its lots in tbSituaz3; the main deposit's lots do not count.
+  articoli->Execute(
+      "INSERT INTO tbSituaz3 (NUMERO, VAR, QUANTITA, IMPEGNATO) VALUES (1, 'RED', 3, 0)");
+  articoli->Execute(
+      "INSERT INTO tbSituaz (NUMERO, VAR, QUANTITA, IMPEGNATO) VALUES (1, 'RED', 50, 0)");
+  onDocument(SelectionHost::customerOrder(clienti, {{"DEPOSITO", 2}}), "6", [&](frmSeekA& w) {
+    w.Command2->setText("RED");
+    w.Command2->show();
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    leaveQuantity(w, "4");
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(744)}));
+    EXPECT_EQ(w.vrf2->text(), "1");
+    w.Command2->hide();
+  });
+}
+
+TEST_P(LineEntryTest, ATracedOrderReferenceTakesTheOrdersCustomer) {
+  core::session().TracOrd = true;
+  auto moviment = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
+  platform::db::schema::ensureTable(*moviment, "tbMovOC");
+  moviment->Execute("INSERT INTO tbMovOC (NUMERO_DOC, CODICE_CF) VALUES (5, 12)");
+  onDocument(SelectionHost::supplierOrder(clienti, {}), "7", [&](frmSeekA& w) {
+    w.MaskEdBoxOrd->setText("5");
+    w.MaskEdBoxOrd_LostFocus();
+    EXPECT_EQ(w.MaskEdBoxOrd->Tag(), "12");
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    w.MaskEdBoxOrd->setText("9");
+    w.MaskEdBoxOrd_LostFocus();
+    EXPECT_TRUE(w.MaskEdBoxOrd->Tag().isEmpty());
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(8) + " (" + core::DizionMsg(1019) + ")"}));
   });
 }
 

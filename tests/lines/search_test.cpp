@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/text/dizion.h"
+#include "pickers/frmSqlA.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/lines/lines_fixture.h"
@@ -248,6 +249,27 @@ TEST_P(SelectionSearchTest, APlaceholderTakesOnlyACodeNoOtherArticleHas) {
     });
     articoli->Execute("UPDATE tbArticoli SET CODICE = 'NUOVO6' WHERE NUMERO = 6");
   }
+}
+
+TEST_P(SelectionSearchTest, TheConditionDialogNarrowsTheList) {
+  auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");
+  for (const char* t : {"tbGrpMrc", "tbMarche", "tbSettori"})
+    platform::db::schema::ensureTable(*varie, QLatin1String(t));
+  onOrder([&](frmSeekA& w) {
+    bool shown = false;
+    linestest::whenNextModal<pickers::frmSqlA>([&](pickers::frmSqlA& dlg) {
+      shown = true;
+      EXPECT_EQ(core::formAperti().find("Duecentouno"), &dlg);
+      EXPECT_FALSE(dlg.Check1->isEnabled());
+      dlg.MaskEdBox5->setText("DADO");
+      dlg.ElabCondizioni();
+    });
+    w.GridSeekA_MouseUp();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(listed(w), QStringList({"B2"}));
+    EXPECT_FALSE(core::formAperti().contains("Duecentouno")) << "the dialog is unloaded";
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  });
 }
 
 ZUMEL_BOTH_BACKENDS(SelectionSearchTest);

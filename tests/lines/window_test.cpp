@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "articles/frmPrdUV.h"
+#include "articles/frmSeekSt.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
 #include "platform/ui/controls.h"
@@ -112,6 +113,27 @@ TEST_P(SelectionWindowTest, OnlyATracedSupplierOrderShowsTheOrderReference) {
   }
 }
 
+TEST_P(SelectionWindowTest, ACashReceiptSearchesByCodeAndDescriptionOnly) {
+  SelectionHost& receipt = keep(SelectionHost::cashReceipt(clienti, {}));
+  playSeekA(&receipt, "60", [&](frmSeekA& w) {
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{w.MaskEdBox10, w.MaskEdBox11, w.MaskEdBox16, w.Command1})
+      EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_TRUE(w.MaskEdBox6->isVisible());
+    EXPECT_TRUE(w.MaskEdBox7->isVisible());
+    EXPECT_FALSE(w.tool(pickers::kToolContoLav).visible());
+    EXPECT_FALSE(w.tool(pickers::kToolLingua).visible());
+    EXPECT_EQ(w.GridSeekA->font().pointSize(), 12);
+  });
+  // Another document keeps every search field.
+  hosts.clear();
+  SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
+  playSeekA(&order, "6", [&](frmSeekA& w) {
+    EXPECT_TRUE(w.MaskEdBox16->isVisible());
+    EXPECT_TRUE(w.tool(pickers::kToolLingua).visible());
+  });
+}
+
 TEST_P(SelectionWindowTest, EscUnloadsAtOnceAndLeavesTheRegistry) {
   SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
   playSeekA(&order, "6", [&](frmSeekA& w) {
@@ -123,6 +145,21 @@ TEST_P(SelectionWindowTest, EscUnloadsAtOnceAndLeavesTheRegistry) {
   });
   EXPECT_FALSE(core::formAperti().contains("Cento"));
   EXPECT_EQ(order.row("DatMovv").RecordCount(), 0) << "nothing written";
+}
+
+TEST_P(SelectionWindowTest, F2EntersTheQuantityAndThenConfirms) {
+  SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
+  playSeekA(&order, "6", [&](frmSeekA& w) {
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    ASSERT_FALSE(w.Cmd1->isEnabled());
+    QApplication::sendEvent(w.GridSeekA, &f2);
+    EXPECT_TRUE(w.isVisible()) << "without OK, F2 prepares the quantity";
+    EXPECT_EQ(w.MaskEdBox1->Text().trimmed(), "1");
+    w.Cmd1->setEnabled(true);
+    QApplication::sendEvent(w.GridSeekA, &f2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.outcome(), pickers::PickOutcome::Delivered);
+  });
 }
 
 TEST_P(SelectionWindowTest, WhileTheVariantGridIsShownOnlyUscitaActs) {
@@ -225,6 +262,26 @@ TEST_P(SelectionWindowTest, LastSalePricesOpenTheLastSalesWindowOfTheCustomer) {
   });
   EXPECT_EQ(tag, "Ultimi Prezzi di Vendita (Articoli)");
   EXPECT_EQ(rows, 1);
+}
+
+TEST_P(SelectionWindowTest, OrdinatoFornitoriShowsTheLotsOnOrder) {
+  articoli->Execute(
+      "INSERT INTO tbSituaz (NUMERO, CODICE_CF, QUANTITA, ORDINATO) VALUES (1, 7, 4, 5), "
+      "(1, 8, 9, 0), (2, 7, 1, 3)");
+  SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {}));
+  QString title;
+  long lots = -1;
+  playSeekA(&order, "6", [&](frmSeekA& w) {
+    linestest::whenNextModal<articles::frmSeekSt>([&](articles::frmSeekSt& st) {
+      title = st.windowTitle();
+      lots = st.DatSituaz->recordset()->RecordCount();
+      st.close();
+    });
+    w.tool(pickers::kToolOrdinatoFornitori).first()->click();
+    EXPECT_TRUE(w.isVisible());
+  });
+  EXPECT_EQ(title, core::DizionMsg(1331));
+  EXPECT_EQ(lots, 1) << "the article's lots with a quantity on order";
 }
 
 TEST_P(SelectionWindowTest, ToolsOnAnArticleWantOne) {
