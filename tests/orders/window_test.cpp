@@ -458,6 +458,23 @@ TEST_P(OrderWindowTest, CancellaDeletesTheDocumentWhole) {
   }
 }
 
+// A rows table that cannot be opened: the error box, no window left under its key, and the
+// next opening works once the table is there.
+TEST_P(OrderWindowTest, ARowsControlThatFailsLeavesNoWindow) {
+  add(6, {{"NUMERO", 1}, {"RUNDOC", 0}});
+  moviment->Execute("ALTER TABLE tbMovvOC RENAME TO tbMovvOCx");
+  ui::Dialogs::clearShown();
+  EXPECT_EQ(open(6), nullptr);
+  EXPECT_FALSE(boxTexts().isEmpty());
+  EXPECT_EQ(core::formAperti().find("Sei"), nullptr);
+  moviment->Execute("ALTER TABLE tbMovvOCx RENAME TO tbMovvOC");
+  ui::Dialogs::clearShown();
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->DatMov->recordset()->RecordCount(), 1);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
 ZUMEL_BOTH_BACKENDS(OrderWindowTest);
 
 }  // namespace
