@@ -1,9 +1,13 @@
 #include "orders/module.h"
 
 #include "orders/frmEvas.h"
+#include "orders/frmPrdPO.h"
 
 namespace orders {
 
-void registerModule() { registerFulfilmentDialog(); }
+void registerModule() {
+  registerFulfilmentDialog();
+  registerOrderWindow();
+}
 
 }  // namespace orders

@@ -1,5 +1,6 @@
 #pragma once
-// Customer and supplier orders and quotations: the fulfilment options dialog.
+// Customer and supplier orders and quotations: the order and quote window frmPrdPO (opener
+// ApriGestOrdini) and the fulfilment options dialog.
 
 namespace orders {
 

@@ -1,0 +1,156 @@
+#pragma once
+// The order and quote window frmPrdPO: one window for the five kinds of commercial documents
+// that share the order tables of MOVIMENT, chosen by the type code its opener passes:
+//
+//   type  kind                         Tag                            key          SpcTB
+//   5     quotation                    "Preventivi"                   "Cinque"     PR
+//   6     customer order               "Ordini Cliente"               "Sei"        OC
+//   4001  customer-order confirmation  "Ordini Cliente - Conferma"    "Sei"        OC
+//   7     supplier order               "Ordini Fornitore"             "Sette"      OF
+//   4000  request for supplier offer   "Rich. Offerta Fornitore"      "Quattromila" RC
+//
+// A confirmation is kept as type 6 (`vrf` reads "6") without the tools that create, delete,
+// fulfil, unload or duplicate documents.
+//
+// Tab "Elenco" lists the open documents of the kind (RUNDOC = 0; with AccessoRapido the newest
+// 26, newest first); the typed searches list fulfilled documents too. Tab "Scheda" shows the
+// current document read-only: a double-click on the tab takes its edit lock (BlockRdAdoTB on
+// the window's own connection, a second workstation refused with the holder named), which
+// leaving the card commits. "Crea" numbers a new document of the kind (the number and series
+// of docengine's numbering, its causal and defaults) and opens its card under the lock;
+// "Cancella" deletes the current document with its stock effects given back, traceability,
+// rows, attachments and header in one transaction.
+//
+// Main toolbar ActiveBarPrc, band "Principale", tools by index (their ids): 0 "Crea",
+// 1 "Cancella", 2 "Evasione", 3 "Scarica", 4 "Duplica", 5 "Ricerca", 6 "Stampa",
+// 7 "Exp. Word", 8 "Exp. Excel", 9 "Exp. Html", 10 "Copia Dominio", 11 "Uscita",
+// 12 "ImpExpDoc", 13 "ImpExpDoc1"; on the band in the order 0 to 6, 10, 12, 13, 7, 8, 9, 11.
+// "Evasione", "Duplica", "Ricerca", "Stampa", the exports, "Copia Dominio" and the two exchange
+// tools are not available yet and stay disabled.
+
+#include <QString>
+
+#include "core/windows/designedwindow.h"
+#include "core/windows/listwindow.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace core {
+class ListCard;
+}
+namespace platform::ui {
+class SSTab;
+}
+
+namespace orders {
+
+// The kinds of the window.
+struct OrderKind {
+  int type;          // the opener's type: 5, 6, 7, 4000 or 4001
+  int vrf;           // the type kept: 4001 becomes 6
+  const char* tag;   // the window's Tag
+  const char* key;   // FormAperti key
+  const char* spc;   // table suffix
+  const char* tool;  // the main window's tool of the kind
+  const char* band;  // its band
+};
+// The kind of a type code, or nullptr.
+const OrderKind* orderKind(int type);
+
+class frmPrdPO : public core::DesignedWindow, public core::ListWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmPrdPO(QWidget* parent = nullptr);
+  ~frmPrdPO() override;
+
+  // The kind, set by the opener before the data controls open.
+  void setKind(const OrderKind& kind);
+  const OrderKind& kind() const { return *kind_; }
+
+  QLineEdit* vrf;  // hidden: the type as text
+  QString RifMem;
+  QString SpcTB;
+
+  platform::ui::ToolBands* ActiveBarPrc;
+  platform::ui::SSTab* SSTab1;
+  platform::db::DataControl* DatMov;
+  platform::db::DataControl* DatMovv;
+  platform::db::DataControl* DatTracc;  // supplier orders and requests for offers only
+  platform::db::DataControl* DatPagam;
+  platform::ui::DataGrid* GridMov;
+  platform::ui::DataGrid* GridMovv;
+
+  // The typed searches of the list.
+  platform::ui::MaskEdBox* MaskEdBox12;  // NUMERO
+  platform::ui::MaskEdBox* MaskEdBox21;  // NUMERO_DOC
+  platform::ui::MaskEdBox* MaskEdBox8;   // RIFERIM
+  platform::ui::MaskEdBox* MaskEdBox7;   // NOTE
+  platform::ui::MaskEdBox* MaskEdBox30;  // NOMIN_CF
+
+  // The card.
+  platform::ui::MaskEdBox* MaskEdBox10;   // NUMERO
+  platform::ui::MaskEdBox* MaskEdBox29;   // NUMEROBIS
+  platform::ui::MaskEdBox* MaskEdBox1;    // DATA
+  platform::ui::MaskEdBox* MaskEdBox18;   // DATACONS
+  QLineEdit* Text11;                      // FAX1
+  QLineEdit* Text6;                       // CODICE_CF
+  QLineEdit* Text1;                       // CODICE_CF1
+  QCheckBox* CheckEvs;                    // RUNDOC
+  QPushButton* Command2;                  // picks the counterparty
+  platform::ui::MaskEdBox* MaskEdBox201;  // SCONTO1
+  platform::ui::MaskEdBox* MaskEdBox5;    // purchase total
+  platform::ui::MaskEdBox* MaskEdBox6;    // taxable total
+  platform::ui::MaskEdBox* MaskEdBox101;  // VAT
+  platform::ui::MaskEdBox* MaskEdBox100;  // document total
+  QCheckBox* Check1;                      // a search with conditions is listed
+  QCheckBox* Check2;                      // the totals are to be recalculated
+
+  QList<platform::db::DataControl*> dataControls() const override;
+  void Form_Activate() override;
+
+  // The list statement of the opening (SqlFAD0): the open documents of the kind, `filter`
+  // appended after "WHERE RUNDOC = 0 ".
+  QString listSql(const QString& filter) const;
+  // -1 while the current document is held under the edit lock.
+  int RecBloccato() const;
+  // The card in edit (true) or view (false); the state really set.
+  bool OnOff(bool edit);
+  // The typed search of the list on one column; the integer NUMERO_DOC is searched as text.
+  void ElabMask2187(platform::ui::MaskEdBox* field, const QString& column);
+
+  void CreaDoc();
+  void CancellaDoc();
+
+ protected:
+  void unload() override;
+  void activate() override { Form_Activate(); }
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void buildList(QWidget* tab);
+  void buildCard(QWidget* tab);
+  void toolClick(const QString& tool);
+  void cardShown(bool card);
+  void setTool(int index, bool enabled);
+  bool hasDocument() const;
+  bool newCaption() const;
+
+  const OrderKind* kind_;
+  core::ListCard* card_ = nullptr;
+  bool ToolInCorso = false;
+  bool focused_ = false;
+};
+
+// ApriGestOrdini: prepares and shows a new frmPrdPO for `type` (5, 6, 7, 4000, 4001) with
+// `filter` appended to its list statement and `caption`; the non-conformity flag shows the
+// button on supplier orders. 0 when shown, -1 otherwise (a failure was reported, the window
+// unloaded).
+int ApriGestOrdini(int type, const QString& filter, const QString& caption, bool nonConformity);
+
+// Registers the window's factory under "frmPrdPO" and the opener "ApriGestOrdini".
+void registerOrderWindow();
+
+}  // namespace orders

@@ -1,0 +1,176 @@
+#include "orders/orderdelete.h"
+
+#include <QSqlQuery>
+#include <memory>
+
+#include "core/data/locks.h"
+#include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
+#include "docengine/bom.h"
+#include "docengine/lineundo.h"
+#include "office/docfiles.h"
+#include "orders/frmPrdPO.h"
+#include "pickers/seeka.h"
+#include "pickers/selectionwindow.h"
+#include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
+
+namespace orders {
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+
+// The hidden article selection window whose stock engine gives back a row's stock effects.
+class OrderStockHost : public pickers::SelectionWindow {
+ public:
+  void MaskEdBox1_GotFocus() override {}
+  void MaskEdBox1_LostFocus() override {}
+  void CalcTot() override {}
+
+ protected:
+  void deliver(const pickers::PickTarget&) override {}
+};
+
+// The key "Cento" held by the hidden window while it exists.
+struct OrderStockHostKey {
+  explicit OrderStockHostKey(QWidget* w) : window(w) { core::formAperti().Add(w, key()); }
+  ~OrderStockHostKey() { core::formAperti().discard(key(), window); }
+  static QString key() { return QStringLiteral("Cento"); }
+  QWidget* window;
+};
+
+QList<QVariant> orderDeleteKeys(const db::ConnectionPtr& cn, const QString& sql,
+                                const QVariantList& params) {
+  QList<QVariant> keys;
+  QSqlQuery q = cn->exec(sql, params);
+  while (q.next()) keys << q.value(0);
+  return keys;
+}
+
+void orderDeleteRows(const db::ConnectionPtr& cn, const QString& table, const QString& where,
+                     const QVariantList& params) {
+  core::writeLockedRows(cn, table, where, params, [&] {
+    cn->Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where, params);
+  });
+}
+
+}  // namespace
+
+bool deleteOrderDocument(const OrderKind& kind, db::DataControl* list, qlonglong key) {
+  const QString spc = QLatin1String(kind.spc);
+  const QString catalog = list->recordset()->ActiveConnection()->DefaultDatabase();
+  auto own = db::Connection::create();
+  own->Open(list->ConnectionString());
+  core::lockRegistryFor(own);
+
+  // The header as stored: its causal type, whether it moves stock, and whether it is there.
+  QString causalType;
+  bool noStock = false;
+  {
+    QSqlQuery q = own->exec(QStringLiteral("SELECT TIPO_CAUS, NOMOVMAG FROM tbMov") + spc +
+                                QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                            {key});
+    if (!q.next()) {
+      ui::Dialogs::msgBox(core::DizionMsg(224), ui::vbInformation, QStringLiteral("Zumel"));
+      return false;
+    }
+    causalType = q.value(0).toString().trimmed();
+    noStock = !q.value(1).isNull() && q.value(1).toDouble() != 0;
+  }
+  if (causalType.isEmpty() &&
+      ui::Dialogs::msgBox(core::DizionMsg(76) + QStringLiteral("\r\n\r\n[") + core::DizionMsg(254) +
+                              QStringLiteral("]"),
+                          ui::vbYesNo + ui::vbExclamation, QStringLiteral("Zumel")) != ui::vbYes)
+    return false;
+
+  // Customer and supplier orders give their open article rows' stock back, on the stock
+  // posting's connection (ARTICOLI with the documents' catalog attached), so that the undo
+  // joins the deletion's transaction.
+  const bool stock =
+      causalType != QLatin1String("P") && (kind.vrf == 6 || kind.vrf == 7) && !noStock;
+  std::unique_ptr<OrderStockHost> host;
+  std::unique_ptr<OrderStockHostKey> hostKey;
+  db::ConnectionPtr cn = own;
+  if (stock) {
+    host = std::make_unique<OrderStockHost>();
+    hostKey = std::make_unique<OrderStockHostKey>(host.get());
+    if (pickers::ApriSeekA(*host, QString(), QString(), 0) != 0) return false;
+    cn = docengine::openStockPosting(host->engine(), {list->recordset()});
+  }
+  const QString head = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMov") + spc);
+  const QString rows = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMovv") + spc);
+  const QString docc = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbDocc"));
+  const QString tracc =
+      db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbTraccOrd") + spc);
+
+  db::TransactionScope tx(cn);
+  try {
+    const QList<QVariant> rowKeys = orderDeleteKeys(
+        cn, QStringLiteral("SELECT SQZ FROM ") + rows + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+        {key});
+    const QList<QVariant> doccKeys =
+        orderDeleteKeys(cn,
+                        QStringLiteral("SELECT SQZ FROM ") + docc +
+                            QStringLiteral(" WHERE TIPOSQL = ? AND NUMERO_DOC = ?"),
+                        {spc, key});
+    if (core::lockKeysForTransaction(cn, head, {key}) != 0 ||
+        core::lockKeysForTransaction(cn, rows, rowKeys) != 0 ||
+        core::lockKeysForTransaction(cn, docc, doccKeys) != 0) {
+      tx.rollback();
+      return false;
+    }
+    auto header = db::Recordset::create();
+    header->Open(QStringLiteral("SELECT * FROM ") + head + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                 cn, db::adOpenKeyset, db::adLockOptimistic, {key});
+    if (header->eof()) {
+      tx.rollback();
+      ui::Dialogs::msgBox(core::DizionMsg(224), ui::vbInformation, QStringLiteral("Zumel"));
+      return false;
+    }
+    if (causalType != QLatin1String("P")) {
+      auto walk = db::Recordset::create();
+      walk->Open(QStringLiteral("SELECT * FROM ") + rows +
+                     QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                 cn, db::adOpenKeyset, db::adLockOptimistic, {key});
+      for (; !walk->eof(); walk->MoveNext()) {
+        if (kind.vrf == 7)
+          orderDeleteRows(cn, tracc, QStringLiteral("SQZ = ?"), {walk->field("SQZ").Value()});
+        if (!stock) continue;
+        const QVariant run = walk->field("RUN").Value();
+        if (walk->field("NUMERO").Value().toLongLong() > 0 && (run.isNull() || run.toInt() == 0) &&
+            walk->field("QUANTITA").Value().toDouble() > 0 &&
+            docengine::CancArtt(host->engine(), QString::number(kind.vrf), header, walk) != -1) {
+          tx.rollback();
+          return false;
+        }
+      }
+    }
+    // The attachment rows join this transaction; their files go once it has committed.
+    if (office::DocCmdCancC(QString::number(kind.vrf),
+                            core::session().PathDitta + QStringLiteral("MOVIMENT.mdf"),
+                            QStringLiteral("tbDocc"), spc, key, QString()) != 0) {
+      if (tx.active()) tx.rollback();
+      return false;
+    }
+    orderDeleteRows(cn, rows, QStringLiteral("NUMERO_DOC = ?"), {key});
+    header->Close();
+    orderDeleteRows(cn, head, QStringLiteral("NUMERO_DOC = ?"), {key});
+    tx.commit();
+  } catch (const db::DbError& e) {
+    if (e.kind() != db::DbErrorKind::LockConflict) throw;
+    // A record locked elsewhere once the document's records were: nothing of it went.
+    if (tx.active()) tx.rollback();
+    ui::Dialogs::msgBox(e.description(), ui::vbOKOnly, QString());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orders

@@ -1,0 +1,27 @@
+#pragma once
+// The deletion of one order, quote or request for offer of the order window ("Cancella").
+//
+// The whole document goes in one transaction or not at all: its header, rows and attachment
+// register rows are locked first (a record another workstation holds stops the deletion with
+// the holder named, before anything is written); then, row by row, a supplier order's
+// traceability goes and a customer or supplier order without NOMOVMAG gives back the stock
+// effects of its open article rows (CancArtt on a hidden article selection window); then the
+// attachment rows, the rows and the header. A row whose stock refuses to be given back, or any
+// error, leaves the document as it was; attachment files are deleted only after the commit.
+
+#include <QtGlobal>
+
+namespace platform::db {
+class DataControl;
+}
+
+namespace orders {
+
+struct OrderKind;
+
+// Deletes the document `key` of the window's list `list` (its connection names the catalog).
+// A header without causal type asks messages 76 and 254 first; a header no longer there gives
+// message 224. True when the document was deleted.
+bool deleteOrderDocument(const OrderKind& kind, platform::db::DataControl* list, qlonglong key);
+
+}  // namespace orders

@@ -1,0 +1,480 @@
+// The order and quote window over real order tables of both backends: opened for each kind by
+// its opener, its list, the typed searches, the card under its edit lock against a second
+// workstation, new documents numbered and defaulted, and the deletion as one write.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "core/data/locks.h"
+#include "core/session/session.h"
+#include "core/windows/formaperti.h"
+#include "core/windows/openers.h"
+#include "docengine/numbering.h"
+#include "orders/frmPrdPO.h"
+#include "orders/module.h"
+#include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/sstab.h"
+#include "platform/ui/toolbands.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/listed.h"
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using orders::frmPrdPO;
+
+class OrderWindowTest : public testsupport::DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    if (IsSkipped()) return;
+    orders::registerModule();
+    core::Session& s = core::session();
+    // This workstation, as the lock registry names it to the others.
+    s.NomeUtente = "ADMIN";
+    s.NomeHost = "WS01";
+    s.AnnoSuff = "25";
+    s.DataLogin = "150325";
+    s.AccessoRapido = false;
+    s.FastExe = false;
+    s.RicTab = false;
+    for (int code : {5, 6, 7, 4000}) tables.emplace_back(*inst, code);
+    moviment = tables.front().cn;
+    for (const char* t : {"tbDocc", "tbTraccOrdOF", "tbTraccOrdRC"})
+      db::schema::ensureTable(*moviment, QLatin1String(t));
+    db::schema::ensureTable(*moviment, docengine::numberReservationTable());
+    varie = inst->open(s.PathAltro + "VARIE.mdf");
+    db::schema::ensureTable(*varie, "tbPagam");
+  }
+  void TearDown() override {
+    closeWindow();
+    core::session().AccessoRapido = false;
+    core::session().FastExe = false;
+    tables.clear();
+    moviment.reset();
+    varie.reset();
+    DocumentTest::TearDown();
+  }
+
+  testsupport::DocumentFixture& of(int type) {
+    const int index = type == 5 ? 0 : type == 7 ? 2 : type == 4000 ? 3 : 1;
+    return tables[size_t(index)];
+  }
+  qlonglong add(int type, const QVariantMap& values) { return of(type).addHeader(values); }
+
+  frmPrdPO* open(int type, const QString& filter = QString()) {
+    closeWindow();
+    QVariantList args{QVariant::fromValue<QObject*>(nullptr),
+                      type,
+                      QVariant::fromValue<QObject*>(nullptr),
+                      filter,
+                      QStringLiteral("Ordini"),
+                      0};
+    core::openWindow(QStringLiteral("ApriGestOrdini"), args);
+    const orders::OrderKind* k = orders::orderKind(type);
+    window = qobject_cast<frmPrdPO*>(core::formAperti().find(QLatin1String(k->key)));
+    return window;
+  }
+  void closeWindow() {
+    if (!window) return;
+    if (window->SSTab1->Tab() == 1) window->SSTab1->setTab(0);
+    window->close();
+    QApplication::processEvents();
+    window = nullptr;
+  }
+  ui::Tool* tool(const char* name) { return window->ActiveBarPrc->tool("Principale", name); }
+  void moveTo(qlonglong key) {
+    db::RecordsetPtr rs = window->DatMov->recordset();
+    rs->MoveFirst();
+    rs->Find("NUMERO_DOC = " + QString::number(key));
+    ASSERT_FALSE(rs->eof()) << key;
+  }
+  db::ConnectionPtr otherWorkstation() {
+    db::ConnectionInfo info = db::ConnectionInfo::parse(moviment->ConnectionString());
+    info.applicationName = "Zumel/ANNA@WS-B";
+    auto other = db::Connection::create();
+    other->Open(info.toString());
+    return other;
+  }
+  // A record of `sql` locked on the other workstation's connection; released by release().
+  db::RecordsetPtr holdElsewhere(const db::ConnectionPtr& other, const QString& sql) {
+    db::RecordsetPtr rs;
+    int flag = 0;
+    EXPECT_EQ(core::BlockRdAdoXX(other, rs, sql, flag), 0) << boxTexts().join("|").toStdString();
+    return rs;
+  }
+  static void release(db::RecordsetPtr& locked) {
+    int flag = -1;
+    db::RecordsetPtr none;
+    core::SBlockRdAdoXX(0, none, locked, QString(), flag);
+    if (locked && locked->isOpen()) locked->Close();
+    locked.reset();
+  }
+  // Whether the other workstation can lock `sql` now (given up again at once).
+  bool lockableElsewhere(const db::ConnectionPtr& other, const QString& sql) {
+    db::RecordsetPtr rs;
+    int flag = 0;
+    const int r = core::BlockRdAdoXX(other, rs, sql, flag);
+    if (r == 0) release(rs);
+    return r == 0;
+  }
+  qlonglong count(const QString& sql, const QVariantList& params = {}) {
+    QSqlQuery q = moviment->exec(sql, params);
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+  QVariant stored(const QString& table, qlonglong key, const char* column) {
+    QSqlQuery q =
+        moviment->exec(QString("SELECT %1 FROM %2 WHERE NUMERO_DOC = ?").arg(column, table), {key});
+    return q.next() ? q.value(0) : QVariant(QStringLiteral("<gone>"));
+  }
+  QStringList boxTexts() {
+    QStringList out;
+    for (const ui::ShownBox& b : ui::Dialogs::shown()) out << b.text;
+    return out;
+  }
+
+  std::vector<testsupport::DocumentFixture> tables;
+  db::ConnectionPtr moviment, varie;
+  frmPrdPO* window = nullptr;
+};
+
+// Each kind opens on its own tables under its key, with its Tag, its tools and the open
+// documents only; a confirmation is a customer-order window without the creating tools, and
+// the kind's tool of the main window is enabled again once the window is gone.
+TEST_P(OrderWindowTest, EachKindOpensOnItsTables) {
+  struct Case {
+    int type;
+    const char* vrf;
+    const char* spc;
+    const char* tag;
+    const char* key;
+    bool creates;
+  };
+  const Case cases[] = {{5, "5", "PR", "Preventivi", "Cinque", true},
+                        {6, "6", "OC", "Ordini Cliente", "Sei", true},
+                        {4001, "6", "OC", "Ordini Cliente - Conferma", "Sei", false},
+                        {7, "7", "OF", "Ordini Fornitore", "Sette", true},
+                        {4000, "4000", "RC", "Rich. Offerta Fornitore", "Quattromila", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const int table = c.type == 4001 ? 6 : c.type;
+    const qlonglong open1 = add(table, {{"NUMERO", 1}, {"NOMIN_CF", "APERTO"}, {"RUNDOC", 0}});
+    add(table, {{"NUMERO", 2}, {"NOMIN_CF", "EVASO"}, {"RUNDOC", 1}});
+    frmPrdPO* w = open(c.type);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->vrf->text(), c.vrf);
+    EXPECT_EQ(w->SpcTB, c.spc);
+    EXPECT_EQ(w->RifMem, c.key);
+    EXPECT_EQ(ui::Tag(w), c.tag);
+    EXPECT_EQ(w->windowTitle(), "Ordini");
+    EXPECT_EQ(w->StrAdo0.contains("INSVALART"), c.type == 4000);
+    EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), QStringList{"APERTO"});
+    EXPECT_EQ(w->DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong(), open1);
+    for (const char* t : {"Crea", "Cancella", "Evasione", "Scarica", "Duplica"})
+      EXPECT_EQ(tool(t)->visible(), c.creates) << t;
+    EXPECT_EQ(tool("Copia Dominio")->visible(), c.type == 5);
+    EXPECT_EQ(tool("ImpExpDoc")->visible(), c.type == 7);
+    EXPECT_FALSE(tool("Evasione")->enabled());
+    closeWindow();
+    EXPECT_EQ(core::formAperti().find(QLatin1String(c.key)), nullptr);
+    moviment->Execute("DELETE FROM tbMov" + QLatin1String(c.spc));
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// With AccessoRapido the list holds the newest 26 open documents, newest first; without
+// FastExe the window opens on the last listed document, with it on the first.
+TEST_P(OrderWindowTest, ListLimitAndOpeningPosition) {
+  QList<qlonglong> keys;
+  for (int i = 1; i <= 30; ++i) keys << add(6, {{"NUMERO", i}, {"RUNDOC", 0}});
+  struct Case {
+    bool fast;
+    bool fastExe;
+    int rows;
+    qlonglong current;
+  };
+  for (const Case& c : {Case{false, false, 30, keys.last()}, Case{false, true, 30, keys.first()},
+                        Case{true, false, 26, keys[4]}, Case{true, true, 26, keys.last()}}) {
+    SCOPED_TRACE(QString("%1 %2").arg(c.fast).arg(c.fastExe).toStdString());
+    core::session().AccessoRapido = c.fast;
+    core::session().FastExe = c.fastExe;
+    frmPrdPO* w = open(6);
+    ASSERT_NE(w, nullptr);
+    db::RecordsetPtr rs = w->DatMov->recordset();
+    EXPECT_EQ(rs->RecordCount(), c.rows);
+    EXPECT_EQ(rs->field("NUMERO_DOC").Value().toLongLong(), c.current);
+    if (c.fast) {
+      rs->MoveFirst();
+      EXPECT_EQ(rs->field("NUMERO_DOC").Value().toLongLong(), keys.last());
+    }
+  }
+}
+
+// The typed searches list fulfilled documents too: the key by its digits, the reference at
+// every key, the notes, a name with an apostrophe.
+TEST_P(OrderWindowTest, TypedSearchesShowFulfilledDocuments) {
+  const qlonglong a = add(6, {{"NUMERO", 1},
+                              {"RUNDOC", 1},
+                              {"NOMIN_CF", "D'AMICO SRL"},
+                              {"RIFERIM", "CANTIERE NORD"},
+                              {"NOTE", "URGENTE"}});
+  const qlonglong b = add(6, {{"NUMERO", 2}, {"RUNDOC", 0}, {"NOMIN_CF", "BIANCHI"}});
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), QStringList{"BIANCHI"});
+  struct Case {
+    ui::MaskEdBox* box;
+    QString text;
+    QStringList names;
+  };
+  const Case cases[] = {
+      {w->MaskEdBox21, QString::number(a), {"D'AMICO SRL"}},
+      {w->MaskEdBox8, "CANTIERE", {"D'AMICO SRL"}},
+      {w->MaskEdBox7, "URGENTE", {"D'AMICO SRL"}},
+      {w->MaskEdBox30, "D'AMICO", {"D'AMICO SRL"}},
+      {w->MaskEdBox30, "", {"D'AMICO SRL", "BIANCHI"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.text.toStdString());
+    c.box->clear();
+    QTest::keyClicks(c.box, c.text);
+    if (c.text.isEmpty()) w->ElabMask2187(c.box, "NOMIN_CF");
+    EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), c.names);
+    c.box->clear();
+  }
+  Q_UNUSED(b);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// The card shows a document read-only and holds no lock; the double-click takes the lock,
+// which a second workstation is refused, and which that workstation's own lock refuses with
+// its holder named while the card stays in view; once released the double-click succeeds.
+TEST_P(OrderWindowTest, EditLockAgainstASecondWorkstation) {
+  const qlonglong key = add(6, {{"NUMERO", 7}, {"RUNDOC", 0}, {"NOMIN_CF", "ROSSI"}});
+  const QString lockSql = "SELECT * FROM tbMovOC WHERE NUMERO_DOC = " + QString::number(key);
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(w->SSTab1->TabCaption(1), core::session().CapSchedaDc);
+  EXPECT_EQ(w->RecBloccato(), 0);
+  EXPECT_FALSE(w->MaskEdBox1->isEnabled());
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  auto other = otherWorkstation();
+  // A card in view holds no lock: the other workstation may take the document.
+  EXPECT_TRUE(lockableElsewhere(other, lockSql));
+  db::RecordsetPtr held = holdElsewhere(other, lockSql);
+  ui::Dialogs::clearShown();
+  Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+  const QStringList boxes = boxTexts();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
+  EXPECT_TRUE(boxes[0].contains("ANNA")) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains("WS-B")) << boxes[0].toStdString();
+  EXPECT_EQ(w->RecBloccato(), 0);
+  EXPECT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(w->SSTab1->TabCaption(1), core::session().CapSchedaDc);
+  EXPECT_FALSE(w->MaskEdBox1->isEnabled());
+  release(held);
+  ui::Dialogs::clearShown();
+  Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+  EXPECT_EQ(w->RecBloccato(), -1);
+  EXPECT_EQ(w->SSTab1->TabCaption(1), core::session().CapScheda);
+  EXPECT_TRUE(w->MaskEdBox1->isEnabled());
+  // Now the other workstation is refused.
+  EXPECT_FALSE(lockableElsewhere(other, lockSql));
+  ui::Dialogs::clearShown();
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_EQ(w->RecBloccato(), 0);
+  // Leaving the card committed the lock: the other workstation gets the document.
+  EXPECT_TRUE(lockableElsewhere(other, lockSql));
+}
+
+// A quotation without a name opens with every field disabled but the counterparty button.
+TEST_P(OrderWindowTest, UnnamedQuotationOffersOnlyTheCounterpartyButton) {
+  add(5, {{"NUMERO", 3}, {"RUNDOC", 0}});
+  frmPrdPO* w = open(5);
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_FALSE(w->OnOff(true));
+  EXPECT_EQ(w->RecBloccato(), -1);
+  for (QWidget* f :
+       std::initializer_list<QWidget*>{w->MaskEdBox10, w->MaskEdBox1, w->Text6, w->CheckEvs})
+    EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
+  EXPECT_TRUE(w->Command2->isEnabled());
+}
+
+// "Crea" writes the number and series of the numbering table, the causal of the kind and the
+// defaults under the lock; leaving the card returns to the opening list on the new document. A
+// new request for offer takes INSVALART of the current one.
+TEST_P(OrderWindowTest, CreaNumbersEachKind) {
+  struct Case {
+    int type;
+    const char* table;
+    QVariant causal;
+    const char* causalType;
+  };
+  const Case cases[] = {{5, "tbMovPR", QVariant(), "P"},
+                        {6, "tbMovOC", 25, "X"},
+                        {7, "tbMovOF", 9, "X"},
+                        {4000, "tbMovRC", QVariant(), "P"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    add(c.type, {{"NUMERO", 4}, {"DATA", "010325"}, {"RUNDOC", 0}, {"INSVALART", 1}});
+    frmPrdPO* w = open(c.type);
+    ASSERT_NE(w, nullptr);
+    w->CreaDoc();
+    ASSERT_EQ(w->SSTab1->Tab(), 1);
+    EXPECT_EQ(w->RecBloccato(), -1);
+    const qlonglong key = w->DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong();
+    w->SSTab1->setTab(0);
+    ASSERT_EQ(w->SSTab1->Tab(), 0) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(w->RecBloccato(), 0);
+    EXPECT_EQ(w->DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong(), key);
+    EXPECT_EQ(w->DatMov->recordset()->RecordCount(), 2);
+    const QString table = QLatin1String(c.table);
+    EXPECT_EQ(stored(table, key, "NUMERO").toInt(), 5);
+    EXPECT_EQ(stored(table, key, "TIPO_CAUS").toString().trimmed(), c.causalType);
+    if (c.causal.isValid()) {
+      EXPECT_EQ(stored(table, key, "CODICE_CAUS").toInt(), c.causal.toInt());
+    }
+    EXPECT_EQ(stored(table, key, "GESTPART").toInt(), 1);
+    if (c.type == 4000) {
+      EXPECT_EQ(stored(table, key, "INSVALART").toInt(), 1);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM " + table), 2);
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// "Cancella": what goes with each kind, what refuses, and that a refusal writes nothing.
+TEST_P(OrderWindowTest, CancellaDeletesTheDocumentWhole) {
+  const QString docs = platform::fs::nativePath(QStringLiteral("C:\\DOCUMENTI"));
+  ASSERT_TRUE(QDir().mkpath(docs));
+  struct Case {
+    const char* name;
+    int type;
+    QVariantMap head;
+    bool deleted;
+    const char* message;  // a text the boxes show, or none
+  };
+  const Case cases[] = {
+      {"quotation", 5, {{"TIPO_CAUS", "P"}, {"RUNDOC", 0}}, true, nullptr},
+      {"fulfilled quotation", 5, {{"TIPO_CAUS", "P"}, {"RUNDOC", 1}}, true, nullptr},
+      {"order without stock",
+       6,
+       {{"TIPO_CAUS", "X"}, {"NOMOVMAG", 1}, {"RUNDOC", 0}},
+       true,
+       nullptr},
+      {"supplier order", 7, {{"TIPO_CAUS", "X"}, {"NOMOVMAG", 1}, {"RUNDOC", 0}}, true, nullptr},
+      {"fulfilled order", 6, {{"TIPO_CAUS", "X"}, {"NOMOVMAG", 1}, {"RUNDOC", 1}}, false, "evaso"},
+      {"row held elsewhere",
+       7,
+       {{"TIPO_CAUS", "X"}, {"NOMOVMAG", 1}, {"RUNDOC", 0}},
+       false,
+       "ANNA"},
+  };
+  openDictionary({{67, "Documento evaso: non può essere cancellato!"}, {985, "Confermi?"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QVariantMap head = c.head;
+    head["NUMERO"] = 9;
+    head["NOMIN_CF"] = "ROSSI";
+    const qlonglong key = add(c.type, head);
+    testsupport::DocumentFixture& t = of(c.type);
+    t.addRow(key, {{"NUMERO", 0}, {"QUANTITA", 1}});
+    t.addRow(key, {{"NUMERO", 0}, {"QUANTITA", 2}});
+    const QString spc = orders::orderKind(c.type)->spc;
+    QList<qlonglong> rowKeys;
+    {
+      QSqlQuery q =
+          moviment->exec("SELECT SQZ FROM " + t.rowsTable + " WHERE NUMERO_DOC = ?", {key});
+      while (q.next()) rowKeys << q.value(0).toLongLong();
+    }
+    if (c.type == 7)
+      for (qlonglong sqz : rowKeys)
+        moviment->Execute("INSERT INTO tbTraccOrdOF (SQZ, RIFORD, QUANTITA) VALUES (?, 1, 1)",
+                          {sqz});
+    // The name the system gives a document's first attachment: the kind's prefix and the key.
+    const QString file = QStringLiteral("%1%2.TXT")
+                             .arg(c.type == 5   ? "CQ"
+                                  : c.type == 6 ? "CO"
+                                                : "SO")
+                             .arg(key, 4, 10, QLatin1Char('0'));
+    QFile f(docs + "/" + file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    moviment->Execute("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES (?, ?, ?)",
+                      {spc, key, QString("\\DOCUMENTI\\" + file)});
+    auto other = otherWorkstation();
+    db::RecordsetPtr held;
+    if (QLatin1String(c.name) == QLatin1String("row held elsewhere"))
+      held = holdElsewhere(other, "SELECT * FROM " + t.rowsTable +
+                                      " WHERE SQZ = " + QString::number(rowKeys.last()));
+    frmPrdPO* w = open(c.type);
+    ASSERT_NE(w, nullptr);
+    w->ElabMask2187(w->MaskEdBox30, "NOMIN_CF");  // fulfilled documents listed too
+    moveTo(key);
+    ui::Dialogs::clearShown();
+    w->CancellaDoc();
+    const QStringList boxes = boxTexts();
+    if (c.message) {
+      EXPECT_TRUE(boxes.join("|").contains(QLatin1String(c.message), Qt::CaseInsensitive))
+          << boxes.join("|").toStdString();
+    }
+    const qlonglong left = c.deleted ? 0 : 1;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tbMov" + spc + " WHERE NUMERO_DOC = ?", {key}), left);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM " + t.rowsTable + " WHERE NUMERO_DOC = ?", {key}),
+              2 * left);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tbDocc WHERE NUMERO_DOC = ? AND TIPOSQL = ?", {key, spc}),
+              left);
+    if (c.type == 7) {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM tbTraccOrdOF WHERE SQZ IN (?, ?)",
+                      {rowKeys.first(), rowKeys.last()}),
+                2 * left);
+    }
+    EXPECT_EQ(QFileInfo::exists(docs + "/" + file), !c.deleted);
+    if (held) release(held);
+    closeWindow();
+  }
+}
+
+// A rows table that cannot be opened: the error box, no window left under its key, and the
+// next opening works once the table is there.
+TEST_P(OrderWindowTest, ARowsControlThatFailsLeavesNoWindow) {
+  add(6, {{"NUMERO", 1}, {"RUNDOC", 0}});
+  moviment->Execute("ALTER TABLE tbMovvOC RENAME TO tbMovvOCx");
+  ui::Dialogs::clearShown();
+  EXPECT_EQ(open(6), nullptr);
+  EXPECT_FALSE(boxTexts().isEmpty());
+  EXPECT_EQ(core::formAperti().find("Sei"), nullptr);
+  moviment->Execute("ALTER TABLE tbMovvOCx RENAME TO tbMovvOC");
+  ui::Dialogs::clearShown();
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->DatMov->recordset()->RecordCount(), 1);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+ZUMEL_BOTH_BACKENDS(OrderWindowTest);
+
+}  // namespace
