@@ -142,6 +142,9 @@ class frmCCAtt : public core::DesignedWindow,
   void toggleRowFlag(const QString& tool);
   void OreLav(bool editable);
   void CalcolaDoc();
+
+  // The conversion of the card's report into a delivery note (activities/attconvert.cpp).
+  void EvasAttivita();
   // The pricing mode of the card's report: true list price less discounts, false cost plus
   // mark-up.
   bool discountPricing() const { return Ricarscon; }
