@@ -238,6 +238,36 @@ TEST_P(ActivityConversionTest, ReportBecomesADeliveryNoteOnce) {
   EXPECT_EQ(everything(), before);
 }
 
+// "Ultimo Documento" adds the report to the table's last note when it has the report's customer
+// and terms: a blank separator, the reference row and the rows, no new note; the report's
+// notes keep at most 60 characters, the oldest reference dropped first.
+TEST_P(ActivityConversionTest, ReportAddedToTheLastNoteOfItsCustomer) {
+  const qlonglong existing = c->newDeliveryNote(ConversionCompany::kCustomer);
+  const qlonglong number =
+      testsupport::scalar(*c->bolle, "SELECT NUMERO FROM tbMov25 WHERE NUMERO_DOC = ?", {existing})
+          .toLongLong();
+  const QString older = "DDT1 Data 01-03-25-DDT2 Data 02-03-25-DDT3 Data 03-03-25-";
+  const qlonglong key = report({{"ANNOTAZ", older}});
+  run(key, [](orders::frmEvas& d) {
+    if (d.Check(1)->isEnabled()) d.Check(1)->click();
+    d.Check(3)->setChecked(true);
+  });
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) +
+                                    QString::number(number) + "]"});
+  EXPECT_EQ(testsupport::scalar(*c->bolle, "SELECT COUNT(*) FROM tbMov25").toInt(), 1);
+  const QStringList rows = noteRows("tbMovv25", "tbMov25", number);
+  ASSERT_EQ(rows.size(), 5) << rows.join(" / ").toStdString();
+  EXPECT_EQ(rows[0], "||0");
+  EXPECT_TRUE(rows[1].startsWith("|" + core::DizionMsg(1008))) << rows[1].toStdString();
+  EXPECT_EQ(rows[2], "VITE8|VITE8|4");
+  const QString reference =
+      core::DizionMsg(946) + QString::number(number) + " " + core::DizionMsg(1101) + " 15-03-25-";
+  const QString notes = head(key, "ANNOTAZ").toString();
+  EXPECT_LE(notes.size(), 60);
+  EXPECT_EQ(notes, QString(older + reference).mid(older.indexOf('-') + 1).left(60));
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+}
+
 // The refusals come before anything is written.
 TEST_P(ActivityConversionTest, RefusalsWriteNothing) {
   struct RefusalCase {
