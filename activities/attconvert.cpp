@@ -169,7 +169,12 @@ void frmCCAtt::EvasAttivita() {
       }
   };
   // The report's own record shows what the run saved (the engine's marks, the reference).
+  const bool userLock = LockAtt != 0;
   auto reread = [&] {
+    if (userLock) {
+      retakeCardLock();
+      return;
+    }
     const db::RecordsetPtr rs = DatMov->recordset();
     if (!rs || !rs->isOpen() || rs->eof() || rs->bof()) return;
     if (rs->EditMode() != db::adEditNone) rs->CancelUpdate();
@@ -246,6 +251,10 @@ void frmCCAtt::EvasAttivita() {
     if (SSTab1->Tab() == 1) core::VerifGridEdt(DatMovv, GridMovv);
     if (Check2->isChecked()) CalcolaDoc();
 
+    // The user's lock on an edited card is given up for the run, whose transaction holds the
+    // report, and taken again at its end.
+    if (userLock && !releaseCardLock()) return;
+
     // 4 and 5. The target and the run's connection, one transaction.
     section = QStringLiteral("Open db(s) ...");
     const QString yy = yearSuffix();
@@ -255,13 +264,13 @@ void frmCCAtt::EvasAttivita() {
       db::RecordsetPtr none;
       if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("BOLLE.mdf"), QString(),
                           target, none) != 0)
-        return;
+        throw AttConvStop{};
     }
     {
       db::RecordsetPtr none;
       if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CLIENTI.mdf"), QString(),
                           customers, none) != 0)
-        return;
+        throw AttConvStop{};
     }
     const QString cliCatalog = customers->DefaultDatabase();
     // The engine's cursors are opened before the run's transaction begins; the run's

@@ -115,6 +115,10 @@ class frmCCAtt : public core::DesignedWindow,
   bool enterCard();
   bool leaveCard();
   void OnOff(bool on);
+  // Saves the card's report and gives up the user's lock on it, the card still showing it;
+  // and takes the lock again, the report read anew. True when done.
+  bool releaseCardLock();
+  bool retakeCardLock();
   void CheckEvs_Click();
   bool hasReport() const;
   qlonglong currentKey() const;

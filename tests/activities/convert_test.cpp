@@ -268,6 +268,26 @@ TEST_P(ActivityConversionTest, ReportAddedToTheLastNoteOfItsCustomer) {
   EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
 }
 
+// On a card the user is editing the report's pending edit is saved, the report converted and
+// the user's lock kept; leaving the card afterwards keeps the conversion's marks.
+TEST_P(ActivityConversionTest, EditedCardKeepsItsLock) {
+  const qlonglong key = report();
+  openReports(1, contractKey);
+  editReport(key);
+  att->DatMov->recordset()->field("NOTE") = "Cambio tubo";
+  ui::Dialogs::clearShown();
+  testsupport::whenModalShown<orders::frmEvas>([](orders::frmEvas& d) { d.ConfermaEvas(); });
+  attTool("Run")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]"});
+  EXPECT_NE(att->LockAtt, 0);
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+  EXPECT_EQ(head(key, "NOTE").toString(), "Cambio tubo");
+  att->SSTab1->setTab(0);
+  EXPECT_EQ(att->LockAtt, 0);
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+  EXPECT_FALSE(head(key, "ANNOTAZ").toString().isEmpty());
+}
+
 // The refusals come before anything is written.
 TEST_P(ActivityConversionTest, RefusalsWriteNothing) {
   struct RefusalCase {
