@@ -280,8 +280,13 @@ void frmCCAtt::EvasAttivita() {
     cn = db::Connection::create();
     cn->Open(engine.DatSeekA->ConnectionString());
     const QString attCatalog = DatMovv->recordset()->ActiveConnection()->DefaultDatabase();
-    for (const QString& catalog : {attCatalog, target->DefaultDatabase(), cliCatalog})
-      cn->ensureAttached(catalog);
+    // The fiscal warehouse's movements (when the company keeps it) are written in the run.
+    const QString fiscalCatalog =
+        s.FiscMg && s.CnFiscMg ? s.CnFiscMg->DefaultDatabase() : QString();
+    for (const QString& catalog :
+         {attCatalog, target->DefaultDatabase(), cliCatalog, fiscalCatalog})
+      if (!catalog.isEmpty() && catalog.compare(cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
+        cn->ensureAttached(catalog);
     auto on = [&](const QString& catalog, const QString& table) {
       return db::TransactionScope::tableOn(*cn, catalog, table);
     };
@@ -451,6 +456,18 @@ void frmCCAtt::EvasAttivita() {
     }
     tgtHead = attConvOpen(cn, QStringLiteral("SELECT * FROM ") + tHead + " WHERE NUMERO_DOC = ?",
                           {tgtDoc});
+    // 9. The fiscal warehouse's mirror of a new note.
+    if (!existing && !fiscalCatalog.isEmpty()) {
+      QString description = attConvValue(*tgtHead, QStringLiteral("DESC_CAUS")).toString();
+      QString fiscal = QStringLiteral("12-") +
+                       attConvValue(*tgtHead, QStringLiteral("NUMERO")).toString().trimmed() +
+                       attConvValue(*tgtHead, QStringLiteral("NUMEROBIS")).toString().trimmed();
+      if (docengine::MagazFiscal(docengine::kFiscalCreate, 5, description,
+                                 attConvValue(*tgtHead, QStringLiteral("TIPO_CAUS")).toString(),
+                                 attConvValue(*tgtHead, QStringLiteral("CLFR_CAUS")).toString(),
+                                 true, fiscal, *tgtHead, *tgtRows, {cn, fiscalCatalog}) != 0)
+        throw AttConvStop{};
+    }
 
     // 10. The target head held for the run.
     section = QStringLiteral("Other operations ...");

@@ -13,6 +13,7 @@
 #include "core/text/dizion.h"
 #include "core/windows/forms.h"
 #include "core/windows/openers.h"
+#include "docengine/fiscal.h"
 #include "docengine/schema.h"
 #include "orders/frmEvas.h"
 #include "orders/module.h"
@@ -286,6 +287,27 @@ TEST_P(ActivityConversionTest, EditedCardKeepsItsLock) {
   EXPECT_EQ(att->LockAtt, 0);
   EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
   EXPECT_FALSE(head(key, "ANNOTAZ").toString().isEmpty());
+}
+
+// A company that keeps the fiscal warehouse gets the note's movement and its article rows with
+// the conversion.
+TEST_P(ActivityConversionTest, FiscalWarehouseMirrorsTheNewNote) {
+  core::Session& s = core::session();
+  c->varie->Execute("UPDATE tbCausaliMg SET INVENTARIO = 1");
+  s.FiscMg = true;
+  s.CnFiscMg = c->moviment;
+  const qlonglong key = report();
+  run(key);
+  s.FiscMg = false;
+  s.CnFiscMg.reset();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]"});
+  QSqlQuery q = c->moviment->exec(
+      "SELECT r.CODICE, r.QUANTITA FROM tbMovv25 r JOIN tbMov25 h ON h.NUMERO_DOC = r.NUMERO_DOC "
+      "WHERE h.FATTFORN = ? AND r.NUMERO > 0 ORDER BY r.SQZ",
+      {docengine::fiscalKey("12-1")});
+  QStringList rows;
+  while (q.next()) rows << q.value(0).toString().trimmed() + "|" + q.value(1).toString();
+  EXPECT_EQ(rows, (QStringList{"VITE8|4", "TUBO20|2"}));
 }
 
 // The refusals come before anything is written.
