@@ -28,6 +28,7 @@
 #include "docengine/conversion.h"
 #include "docengine/fiscal.h"
 #include "docengine/numbering.h"
+#include "docengine/prices.h"
 #include "pickers/fulfilmentdialog.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -358,6 +359,11 @@ void frmCCAtt::EvasAttivita() {
       for (const char* f : {"TOTACQ", "TOTXXX1", "TOTIVA"})
         attConvPut(h, QString::fromLatin1(f), 0);
       attConvCopy(h, *att, kAttConvHeadB);
+      // The company's current rate of the report's currency.
+      if (s.ValutaCorr &&
+          docengine::GestValuteDoc(attConvValue(*att, QStringLiteral("VALUTA")).toString(), h,
+                                   causals->ConnectionString()))
+        throw AttConvStop{};
       const QVariant deposit = attConvValue(*att, QStringLiteral("DEPOSITO"));
       if (!deposit.isNull() && deposit.toDouble() > 0)
         attConvPut(h, QStringLiteral("DEPOSITO"), deposit);

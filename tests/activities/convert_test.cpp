@@ -310,6 +310,21 @@ TEST_P(ActivityConversionTest, FiscalWarehouseMirrorsTheNewNote) {
   EXPECT_EQ(rows, (QStringList{"VITE8|4", "TUBO20|2"}));
 }
 
+// With the current rates the note takes the rate and decimals of the report's currency.
+TEST_P(ActivityConversionTest, CurrentRateOfTheReportsCurrency) {
+  core::Session& s = core::session();
+  db::schema::ensureTable(*c->varie, "tbValute");
+  testsupport::insertRow(*c->varie, "tbValute",
+                         {{"XXX", "Dollaro"}, {"EXTRAEURO", 1.08}, {"DECIMALI", 3}});
+  s.ValutaCorr = true;
+  const qlonglong key = report({{"VALUTA", "Dollaro"}});
+  run(key);
+  s.ValutaCorr = false;
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]"});
+  EXPECT_DOUBLE_EQ(note("tbMov25", "CAMBIO", 1).toDouble(), 1.08);
+  EXPECT_EQ(note("tbMov25", "NUMDEC", 1).toInt(), 3);
+}
+
 // The refusals come before anything is written.
 TEST_P(ActivityConversionTest, RefusalsWriteNothing) {
   struct RefusalCase {
