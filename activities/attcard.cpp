@@ -237,6 +237,22 @@ bool frmCCAtt::leaveCard() {
   return left;
 }
 
+bool frmCCAtt::releaseCardLock() {
+  if (LockAtt == 0) return true;
+  QString command = QStringLiteral("*");
+  QString position;
+  return core::SBlockRdAdoTB(ConnBlocco, DatMov, command, LockAtt, position, QVariant()) == 0;
+}
+
+bool frmCCAtt::retakeCardLock() {
+  if (LockAtt != 0) return true;
+  // The list statement to show again on leaving the card stays the one the card was entered
+  // with.
+  QString command;
+  return core::BlockRdAdoTB(ConnBlocco, DatMov, command, headStatement(yearSuffix(), currentKey()),
+                            LockAtt) == 0;
+}
+
 void frmCCAtt::OnOff(bool on) {
   core::runProcedure(QStringLiteral("Sect. OnOff()"), [&] {
     ui::Hourglass wait;

@@ -19,6 +19,7 @@
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
 #include "core/windows/openers.h"
@@ -118,9 +119,10 @@ frmCCAtt::frmCCAtt(QWidget* parent)
   core::ActBarIco(ActiveBarPrc, core::kBand, {QStringLiteral("Adds,AddOn")}, 2);
   core::ActBarIco(ActiveBarPrc, core::kBand,
                   {QStringLiteral("Exp. Word,Word"), QStringLiteral("Exp. Excel,Excel")}, 3);
-  // The conversion, the printing with the exports and the list's search dialog come with
-  // their own windows.
-  core::applyOpenerAvailability(tool(QStringLiteral("Run")), QStringLiteral("frmEvas"));
+  // The conversion asks in the fulfilment dialog; the printing with the exports and the
+  // list's search dialog come with their own windows.
+  if (!core::isFormRegistered(QStringLiteral("frmEvas")))
+    core::applyOpenerAvailability(tool(QStringLiteral("Run")), QStringLiteral("frmEvas"));
   for (const char* name : {"Stampa", "Exp. Word", "Exp. Excel", "Exp. Html"})
     core::applyOpenerAvailability(tool(QLatin1String(name)), QStringLiteral("frmCCAttStmp"));
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
@@ -366,6 +368,7 @@ void frmCCAtt::ActiveBarPrc_ToolClick(const QString& name) {
                 {{"Nuovo", [this] { Nuovo(); }},
                  {"Cancella", [this] { CancAttivita(); }},
                  {"Scarica", [this] { Scarica(); }},
+                 {"Run", [this] { EvasAttivita(); }},
                  {"Adds",
                   [this] {
                     if (!hasReport()) return;

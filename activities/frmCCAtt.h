@@ -115,6 +115,10 @@ class frmCCAtt : public core::DesignedWindow,
   bool enterCard();
   bool leaveCard();
   void OnOff(bool on);
+  // Saves the card's report and gives up the user's lock on it, the card still showing it;
+  // and takes the lock again, the report read anew. True when done.
+  bool releaseCardLock();
+  bool retakeCardLock();
   void CheckEvs_Click();
   bool hasReport() const;
   qlonglong currentKey() const;
@@ -142,6 +146,9 @@ class frmCCAtt : public core::DesignedWindow,
   void toggleRowFlag(const QString& tool);
   void OreLav(bool editable);
   void CalcolaDoc();
+
+  // The conversion of the card's report into a delivery note (activities/attconvert.cpp).
+  void EvasAttivita();
   // The pricing mode of the card's report: true list price less discounts, false cost plus
   // mark-up.
   bool discountPricing() const { return Ricarscon; }

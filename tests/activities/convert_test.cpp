@@ -1,0 +1,456 @@
+// "Run" of the activity reports window on both backends, with the real fulfilment dialog: a
+// report converted into a delivery note (its head numbered after the table's last note, the
+// reference row, the article rows with their stock, the report's marks), the refusals that
+// write nothing, the book's own tables, the customer found or created by name with its
+// carrier, and a run that fails halfway leaving every catalog as it was.
+
+#include <QCheckBox>
+#include <QSqlQuery>
+#include <functional>
+#include <map>
+
+#include "core/data/locks.h"
+#include "core/text/dizion.h"
+#include "core/windows/forms.h"
+#include "core/windows/openers.h"
+#include "docengine/fiscal.h"
+#include "docengine/schema.h"
+#include "orders/frmEvas.h"
+#include "orders/module.h"
+#include "platform/ui/maskedbox.h"
+#include "tests/activities/activities_fixture.h"
+#include "tests/support/conversion_fixture.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/held_elsewhere.h"
+#include "tests/support/modal_show.h"
+#include "tests/support/widgets.h"
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using testsupport::ConversionCompany;
+
+class ActivityConversionTest : public testsupport::ActivitiesTest {
+ protected:
+  void SetUp() override {
+    ActivitiesTest::SetUp();
+    if (IsSkipped()) return;
+    orders::registerModule();
+    core::registerLockSchema();
+    c = std::make_unique<ConversionCompany>(*inst);
+    core::Session& s = core::session();
+    s.NumeroBis.clear();
+    db::schema::ensureTable(*c->bolle, "tbBol25");
+    testsupport::insertRow(*c->bolle, "tbBol25", {{"CODICE", "1"}, {"TIPO", "Principale"}});
+    s.FiscMg = false;
+    s.NoMessaggi = true;
+    ui::Dialogs::clearShown();
+  }
+  void TearDown() override {
+    ActivitiesTest::TearDown();
+    c.reset();
+    core::unregisterForm("frmEvas");
+  }
+
+  // An open report of customer 120 with two article rows and a text row, in contract 1.
+  qlonglong report(const QVariantMap& changes = {}) {
+    if (!contractKey) contractKey = addContract({{"NOMIN_CF", "Rossi Impianti S.r.l."}});
+    QVariantMap head{{"NUMERO", 7},
+                     {"DATA", "101225"},
+                     {"NUMERO_DOC1", contractKey},
+                     {"CODICE_CF", ConversionCompany::kCustomer},
+                     {"NOMIN_CF", "Rossi Impianti S.r.l."},
+                     {"INDIRIZ_CF", "Via Roma 1"},
+                     {"CAP_CF", "20100"},
+                     {"LOCALIT_CF", "Milano"},
+                     {"PROVINC_CF", "MI"},
+                     {"PARTIVA_CF", "IT01234567890123456"},
+                     {"CODICE_PAG", 1},
+                     {"PREZZ_LIST", "1"},
+                     {"VALUTA", "Euro"},
+                     {"ALIQCOD", 22},
+                     {"CAMBIO", 1},
+                     {"PERC_IVA", 22},
+                     {"NUMDEC", 2},
+                     {"PERC_IND", 0},
+                     {"RUNDOC", 0},
+                     {"CODICE_CAUS", 0},
+                     {"TIPO_CAUS", "P"},
+                     {"CLFR_CAUS", ""},
+                     {"ANNOTAZ", ""}};
+    for (auto it = changes.begin(); it != changes.end(); ++it) head[it.key()] = it.value();
+    const qlonglong key = addReport(head);
+    articleRow(key, ConversionCompany::kScrew, "VITE8", 4, 0.30);
+    articleRow(key, ConversionCompany::kPipe, "TUBO20", 2, 5.00);
+    addRow(key, {{"NUMERO", 0},
+                 {"DESCRIZION", "Sostituzione tubo"},
+                 {"QUANTITA", 0},
+                 {"CODICE_IVA", 22},
+                 {"ALIQCOD", 22}});
+    return key;
+  }
+  void articleRow(qlonglong key, int article, const char* code, double quantity, double price) {
+    addRow(key, {{"NUMERO", article},
+                 {"CODICE", code},
+                 {"DESCRIZION", code},
+                 {"UNITA_MIS1", "PZ"},
+                 {"QUANTITA", quantity},
+                 {"QUANTITA1", quantity},
+                 {"QUANTITA2", quantity},
+                 {"PREZZ_SCONT", price},
+                 {"PREZZ_VEND", price * quantity},
+                 {"VALUTA", 1},
+                 {"CODICE_IVA", 22},
+                 {"ALIQCOD", 22}});
+  }
+
+  // The card of report `key`, read without a lock, from the list shown again.
+  void showCard(qlonglong key) {
+    if (!att) openReports(1, contractKey);
+    if (att->SSTab1->Tab() != 0) att->SSTab1->setTab(0);
+    ASSERT_EQ(att->SSTab1->Tab(), 0);
+    att->DatMov->recordset()->Requery();
+    moveToReport(key);
+    att->SSTab1->setTab(1);
+  }
+  // "Run" on the card of report `key` (read without a lock), the dialog played by `choose`
+  // and confirmed.
+  void run(qlonglong key, const std::function<void(orders::frmEvas&)>& choose = {}) {
+    showCard(key);
+    ASSERT_EQ(att->SSTab1->Tab(), 1);
+    ui::Tool* t = attTool("Run");
+    ASSERT_TRUE(t->enabled());
+    ui::Dialogs::clearShown();
+    testsupport::whenModalShown<orders::frmEvas>([choose](orders::frmEvas& d) {
+      if (choose) choose(d);
+      d.ConfermaEvas();
+    });
+    t->click();
+  }
+  // "Run" that stops before the dialog.
+  void runRefused(qlonglong key) {
+    showCard(key);
+    ui::Dialogs::clearShown();
+    attTool("Run")->click();
+  }
+
+  QVariant note(const QString& table, const char* column, qlonglong number) {
+    QSqlQuery q =
+        c->bolle->exec(QString("SELECT %1 FROM %2 WHERE NUMERO = ?").arg(column, table), {number});
+    return q.next() ? q.value(0) : QVariant(QStringLiteral("<none>"));
+  }
+  QStringList noteRows(const QString& table, const QString& headTable, qlonglong number) {
+    QSqlQuery q = c->bolle->exec(
+        QString("SELECT r.CODICE, r.DESCRIZION, r.QUANTITA FROM %1 r JOIN %2 h ON h.NUMERO_DOC = "
+                "r.NUMERO_DOC WHERE h.NUMERO = ? ORDER BY r.SQZ")
+            .arg(table, headTable),
+        {number});
+    QStringList out;
+    while (q.next())
+      out << q.value(0).toString().trimmed() + "|" + q.value(1).toString().trimmed() + "|" +
+                 QString::number(q.value(2).toDouble());
+    return out;
+  }
+  double onHand(int article) {
+    return testsupport::scalar(*c->articoli, "SELECT QUANTITA FROM tbArt WHERE NUMERO = ?",
+                               {article})
+        .toDouble();
+  }
+  // Every table a conversion may write, with the reports and the customers.
+  std::map<QString, QStringList> everything() {
+    std::map<QString, QStringList> all = c->snapshot();
+    auto dump = [&](const db::Connection::Ptr& cn, const QString& sql, const QString& name) {
+      QSqlQuery q = cn->exec(sql);
+      QStringList& rows = all[name];
+      while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < 6; ++i) values << q.value(i).toString();
+        rows << values.join('/');
+      }
+    };
+    dump(contratti,
+         "SELECT NUMERO_DOC, RUNDOC, EVASO, ANNOTAZ, CODICE_CF, CNT FROM tbMov25 ORDER BY "
+         "NUMERO_DOC",
+         "CONTRATTI.tbMov25");
+    dump(contratti,
+         "SELECT SQZ, QUANTITA, RUN, CODICE, NUMERO_DOC, NUMERO FROM tbMovv25 ORDER BY SQZ",
+         "CONTRATTI.tbMovv25");
+    dump(clienti,
+         "SELECT CODICE, NOMINATIVO, PART_IVA, ALIQCOD, CODVETT, CAP FROM tbClienti ORDER BY "
+         "CODICE",
+         "CLIENTI.tbClienti");
+    return all;
+  }
+  static QString evasoText(int list, int code) {
+    QString text, codeText;
+    int n = code;
+    return core::ElabLingArt(list, text, codeText, n);
+  }
+
+  std::unique_ptr<ConversionCompany> c;
+  qlonglong contractKey = 0;
+};
+
+// A report converted into a new delivery note: numbered after the table's last note, its
+// reference row before the converted rows, the stock moved, the report marked and referenced;
+// a second "Run" is refused with message 664.
+TEST_P(ActivityConversionTest, ReportBecomesADeliveryNoteOnce) {
+  const qlonglong earlier = c->newDeliveryNote(ConversionCompany::kCustomer2);
+  const qlonglong last = testsupport::scalar(*c->bolle,
+                                             "SELECT NUMERO FROM tbMov25 WHERE "
+                                             "NUMERO_DOC = ?",
+                                             {earlier})
+                             .toLongLong();
+  const qlonglong key = report();
+  const double screws = onHand(ConversionCompany::kScrew);
+  const double pipes = onHand(ConversionCompany::kPipe);
+  run(key);
+  const QStringList boxes = boxTexts();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
+  const qlonglong number = last + 1;
+  EXPECT_EQ(boxes[0],
+            core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + QString::number(number) + "]");
+  EXPECT_EQ(note("tbMov25", "CODICE_CF", number).toLongLong(), ConversionCompany::kCustomer);
+  EXPECT_EQ(note("tbMov25", "CODICE_CAUS", number).toLongLong(), 5);
+  EXPECT_EQ(note("tbMov25", "DESC_CAUS", number).toString().trimmed(), "Scarico per vendita");
+  EXPECT_EQ(note("tbMov25", "DATA", number).toString(), "150325");
+  EXPECT_EQ(note("tbMov25", "NOTE", number).toString(),
+            core::DizionMsg(970).mid(1) + QString::number(key));
+  EXPECT_EQ(note("tbMov25", "NOMIN_CF1", number).toString(), core::DizionMsg(974));
+  const QString reference = core::DizionMsg(1008) + " " + core::DizionMsg(952) + "7 " +
+                            core::DizionMsg(942) + " 10-12-25";
+  EXPECT_EQ(noteRows("tbMovv25", "tbMov25", number),
+            (QStringList{"|" + reference + "|0", "VITE8|VITE8|4", "TUBO20|TUBO20|2",
+                         "|Sostituzione tubo|0"}));
+  EXPECT_EQ(onHand(ConversionCompany::kScrew), screws - 4);
+  EXPECT_EQ(onHand(ConversionCompany::kPipe), pipes - 2);
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+  EXPECT_EQ(head(key, "EVASO").toString().trimmed(), evasoText(12, 1).trimmed());
+  EXPECT_EQ(head(key, "ANNOTAZ").toString(), core::DizionMsg(946) + QString::number(number) + " " +
+                                                 core::DizionMsg(1101) + " 15-03-25-");
+  // The card shows the report as saved.
+  EXPECT_TRUE(att->CheckEvs->isChecked());
+  EXPECT_EQ(cardCaption(), core::session().CapSchedaDc);
+
+  const auto before = everything();
+  runRefused(key);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(664)});
+  EXPECT_EQ(everything(), before);
+}
+
+// "Ultimo Documento" adds the report to the table's last note when it has the report's customer
+// and terms: a blank separator, the reference row and the rows, no new note; the report's
+// notes keep at most 60 characters, the oldest reference dropped first.
+TEST_P(ActivityConversionTest, ReportAddedToTheLastNoteOfItsCustomer) {
+  const qlonglong existing = c->newDeliveryNote(ConversionCompany::kCustomer);
+  const qlonglong number =
+      testsupport::scalar(*c->bolle, "SELECT NUMERO FROM tbMov25 WHERE NUMERO_DOC = ?", {existing})
+          .toLongLong();
+  const QString older = "DDT1 Data 01-03-25-DDT2 Data 02-03-25-DDT3 Data 03-03-25-";
+  const qlonglong key = report({{"ANNOTAZ", older}});
+  run(key, [](orders::frmEvas& d) {
+    if (d.Check(1)->isEnabled()) d.Check(1)->click();
+    d.Check(3)->setChecked(true);
+  });
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) +
+                                    QString::number(number) + "]"});
+  EXPECT_EQ(testsupport::scalar(*c->bolle, "SELECT COUNT(*) FROM tbMov25").toInt(), 1);
+  const QStringList rows = noteRows("tbMovv25", "tbMov25", number);
+  ASSERT_EQ(rows.size(), 5) << rows.join(" / ").toStdString();
+  EXPECT_EQ(rows[0], "||0");
+  EXPECT_TRUE(rows[1].startsWith("|" + core::DizionMsg(1008))) << rows[1].toStdString();
+  EXPECT_EQ(rows[2], "VITE8|VITE8|4");
+  const QString reference =
+      core::DizionMsg(946) + QString::number(number) + " " + core::DizionMsg(1101) + " 15-03-25-";
+  const QString notes = head(key, "ANNOTAZ").toString();
+  EXPECT_LE(notes.size(), 60);
+  EXPECT_EQ(notes, QString(older + reference).mid(older.indexOf('-') + 1).left(60));
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+}
+
+// On a card the user is editing the report's pending edit is saved, the report converted and
+// the user's lock kept; leaving the card afterwards keeps the conversion's marks.
+TEST_P(ActivityConversionTest, EditedCardKeepsItsLock) {
+  const qlonglong key = report();
+  openReports(1, contractKey);
+  editReport(key);
+  att->DatMov->recordset()->field("NOTE") = "Cambio tubo";
+  ui::Dialogs::clearShown();
+  testsupport::whenModalShown<orders::frmEvas>([](orders::frmEvas& d) { d.ConfermaEvas(); });
+  attTool("Run")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]"});
+  EXPECT_NE(att->LockAtt, 0);
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+  EXPECT_EQ(head(key, "NOTE").toString(), "Cambio tubo");
+  att->SSTab1->setTab(0);
+  EXPECT_EQ(att->LockAtt, 0);
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+  EXPECT_FALSE(head(key, "ANNOTAZ").toString().isEmpty());
+}
+
+// A company that keeps the fiscal warehouse gets the note's movement and its article rows with
+// the conversion.
+TEST_P(ActivityConversionTest, FiscalWarehouseMirrorsTheNewNote) {
+  core::Session& s = core::session();
+  c->varie->Execute("UPDATE tbCausaliMg SET INVENTARIO = 1");
+  s.FiscMg = true;
+  s.CnFiscMg = c->moviment;
+  const qlonglong key = report();
+  run(key);
+  s.FiscMg = false;
+  s.CnFiscMg.reset();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]"});
+  QSqlQuery q = c->moviment->exec(
+      "SELECT r.CODICE, r.QUANTITA FROM tbMovv25 r JOIN tbMov25 h ON h.NUMERO_DOC = r.NUMERO_DOC "
+      "WHERE h.FATTFORN = ? AND r.NUMERO > 0 ORDER BY r.SQZ",
+      {docengine::fiscalKey("12-1")});
+  QStringList rows;
+  while (q.next()) rows << q.value(0).toString().trimmed() + "|" + q.value(1).toString();
+  EXPECT_EQ(rows, (QStringList{"VITE8|4", "TUBO20|2"}));
+}
+
+// With the current rates the note takes the rate and decimals of the report's currency.
+TEST_P(ActivityConversionTest, CurrentRateOfTheReportsCurrency) {
+  core::Session& s = core::session();
+  db::schema::ensureTable(*c->varie, "tbValute");
+  testsupport::insertRow(*c->varie, "tbValute",
+                         {{"XXX", "Dollaro"}, {"EXTRAEURO", 1.08}, {"DECIMALI", 3}});
+  s.ValutaCorr = true;
+  const qlonglong key = report({{"VALUTA", "Dollaro"}});
+  run(key);
+  s.ValutaCorr = false;
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]"});
+  EXPECT_DOUBLE_EQ(note("tbMov25", "CAMBIO", 1).toDouble(), 1.08);
+  EXPECT_EQ(note("tbMov25", "NUMDEC", 1).toInt(), 3);
+}
+
+// The refusals come before anything is written.
+TEST_P(ActivityConversionTest, RefusalsWriteNothing) {
+  struct RefusalCase {
+    const char* name;
+    QVariantMap changes;
+    int message;
+  };
+  const std::vector<RefusalCase> cases = {
+      {"NoCustomerName", {{"NOMIN_CF", "  "}, {"RUNDOC", 1}}, 89},
+      {"AlreadyConverted", {{"RUNDOC", 1}}, 664},
+      {"ClosedState", {{"EVASO", evasoText(10, 2)}}, 664},
+      {"CancelledState", {{"EVASO", evasoText(10, 3)}}, 664},
+  };
+  for (const RefusalCase& rc : cases) {
+    SCOPED_TRACE(rc.name);
+    const qlonglong key = report(rc.changes);
+    const auto before = everything();
+    runRefused(key);
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(rc.message)});
+    EXPECT_EQ(everything(), before);
+  }
+  // The last note of the table belongs to another customer: adding to it is refused.
+  c->newDeliveryNote(ConversionCompany::kCustomer2);
+  const qlonglong key = report();
+  const auto before = everything();
+  run(key, [](orders::frmEvas& d) {
+    if (d.Check(1)->isEnabled()) d.Check(1)->click();
+    d.Check(3)->setChecked(true);
+  });
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(666)});
+  EXPECT_EQ(everything(), before);
+  // Without payment terms the user is asked; No stops, Yes converts with terms 0.
+  const qlonglong noTerms = report({{"CODICE_PAG", 0}, {"NUMERO", 8}});
+  const auto unasked = everything();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  runRefused(noTerms);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(208) + "\n" + core::DizionMsg(126)});
+  EXPECT_EQ(everything(), unasked);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  run(noTerms);
+  EXPECT_EQ(head(noTerms, "RUNDOC").toInt(), 1);
+  const qlonglong number =
+      testsupport::scalar(*c->bolle, "SELECT MAX(NUMERO) FROM tbMov25").toLongLong();
+  EXPECT_EQ(note("tbMov25", "CODICE_PAG", number).toLongLong(), 0);
+}
+
+// Book 12 writes the book's own tables; a name no customer has becomes a customer on Yes, with
+// the report's address, the company's VAT defaults and 16 characters of the VAT number.
+TEST_P(ActivityConversionTest, BookTablesAndACustomerCreatedByName) {
+  testsupport::insertRow(*c->bolle, "tbBol25", {{"CODICE", "12"}, {"TIPO", "Cantieri"}});
+  docengine::ensureDeliveryNoteTables(*c->bolle, "12", "25");
+  const qlonglong key =
+      report({{"CODICE_CF", 0}, {"NOMIN_CF", "D'ANGELO IMPIANTI"}, {"CODICE_PAG", 1}});
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  run(key, [](orders::frmEvas& d) {
+    ui::Tool& books = d.ActiveBarPrc()->band("Principale")->at("Bollettari");
+    ASSERT_TRUE(books.visible());
+    books.setListIndex(1);
+  });
+  ASSERT_EQ(boxTexts().size(), 2) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(boxTexts()[0], core::DizionMsg(70));
+  QSqlQuery q = clienti->exec(
+      "SELECT CODICE, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PART_IVA, ALIQCOD, PERC_IVA, GESTPART "
+      "FROM tbClienti WHERE NOMINATIVO = ?",
+      {"D'ANGELO IMPIANTI"});
+  ASSERT_TRUE(q.next());
+  const qlonglong code = q.value(0).toLongLong();
+  EXPECT_EQ(q.value(1).toString(), "Via Roma 1");
+  EXPECT_EQ(q.value(2).toString(), "20100");
+  EXPECT_EQ(q.value(3).toString(), "Milano");
+  EXPECT_EQ(q.value(4).toString(), "MI");
+  EXPECT_EQ(q.value(5).toString(), "IT01234567890123");
+  EXPECT_EQ(q.value(6).toLongLong(), 22);
+  EXPECT_EQ(q.value(7).toDouble(), 22);
+  EXPECT_EQ(q.value(8).toInt(), 1);
+  EXPECT_FALSE(q.next());
+  EXPECT_EQ(note("tbMov1225", "CODICE_CF", 1).toLongLong(), code);
+  EXPECT_EQ(noteRows("tbMovv1225", "tbMov1225", 1).size(), 4);
+  EXPECT_EQ(testsupport::scalar(*c->bolle, "SELECT COUNT(*) FROM tbMov25").toInt(), 0);
+  EXPECT_EQ(head(key, "CODICE_CF").toLongLong(), code);
+
+  // The customer is found by name the next time, and its carrier gives the carrier lines.
+  clienti->Execute("UPDATE tbClienti SET CODVETT = ? WHERE CODICE = ?",
+                   {ConversionCompany::kSupplier, code});
+  const qlonglong second =
+      report({{"CODICE_CF", 0}, {"NOMIN_CF", "D'ANGELO IMPIANTI"}, {"NUMERO", 9}});
+  run(second);
+  ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(note("tbMov25", "CODICE_CF", 1).toLongLong(), code);
+  EXPECT_EQ(note("tbMov25", "TRASPMEZZ", 1).toString().trimmed(), "Vettore");
+  EXPECT_TRUE(note("tbMov25", "VETTORE1", 1).toString().contains("Ferramenta Nord"))
+      << note("tbMov25", "VETTORE1", 1).toString().toStdString();
+}
+
+// A stock row held by another workstation stops the engine halfway: the note's head, its
+// reference row, the report's reference and every stock table stay as they were, no message
+// 43; once the row is free the report converts.
+TEST_P(ActivityConversionTest, FailedRunLeavesEveryCatalogAsItWas) {
+  const qlonglong key = report();
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(
+      ZUMEL_LOCK_HOLDER, *inst, inst->connectionString(core::session().PathDitta + "ARTICOLI.mdf"),
+      "SELECT * FROM tbArt WHERE NUMERO = " + QString::number(ConversionCompany::kPipe), "NUMERO"));
+  const auto before = everything();
+  run(key);
+  EXPECT_FALSE(boxTexts().isEmpty());
+  EXPECT_FALSE(boxTexts().contains(core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]"))
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(everything(), before);
+  holder.quit();
+  run(key);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]"});
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+}
+
+// Without a fulfilment dialog "Run" stays disabled and says why.
+TEST_P(ActivityConversionTest, RunWaitsForTheFulfilmentDialog) {
+  core::unregisterForm("frmEvas");
+  report();
+  openReports(1, contractKey);
+  moveToReport(att->currentKey());
+  att->SSTab1->setTab(1);
+  EXPECT_FALSE(attTool("Run")->enabled());
+  EXPECT_EQ(attTool("Run")->toolTip(), core::openerUnavailableText());
+}
+
+ZUMEL_BOTH_BACKENDS(ActivityConversionTest);
+
+}  // namespace
