@@ -208,8 +208,10 @@ qint64 LockRegistry::keyHash(const LockKey& key) {
 
 LockRegistry::LockRegistry(const QString& connectionString, const QString& user,
                            const QString& host)
-    : user_(user.trimmed()),
-      host_(host.trimmed()),
+    // Never a null text: a null value is stored as NULL, which no "UTENTE = ?" matches, so
+    // the locks of a session without a user name would never be given back.
+    : user_(user.isNull() ? QStringLiteral("") : user.trimmed()),
+      host_(host.isNull() ? QStringLiteral("") : host.trimmed()),
       pid_(qint64(::getpid())),
       started_(processStart(pid_)) {
   ConnectionInfo info = ConnectionInfo::parse(connectionString);

@@ -107,6 +107,25 @@ struct BatchCase {
   const char* holder;   // its holder's login
 };
 
+// A workstation whose session has no user name yet gives its locks back like any other.
+TEST_P(LockRegistryTest, AnUnnamedUserReleasesItsLocks) {
+  const LockKey key{"ARTICOLI", "tbArt", "5"};
+  for (const QString& user : {QString(), QStringLiteral("  ")}) {
+    SCOPED_TRACE(user.isNull() ? "null" : "blank");
+    auto a = registry(user, QString());
+    auto b = registry("ANNA", "WS-B");
+    ASSERT_TRUE(a->tryLock(key, 1));
+    EXPECT_FALSE(b->tryLock(key, 1));
+    a->release(key);
+    EXPECT_TRUE(b->tryLock(key, 1));
+    b->releaseOwner(1);
+    ASSERT_TRUE(a->tryLockAll({key}, 2));
+    a->releaseOwner(2);
+    EXPECT_TRUE(b->tryLock(key, 1));
+    b->releaseOwner(1);
+  }
+}
+
 TEST_P(LockRegistryTest, ABatchIsTakenWholeOrNotAtAll) {
   // Past one statement of the lock table's batch, over two tables.
   QStringList many;
