@@ -248,7 +248,7 @@ frmCCAtt1::frmCCAtt1(QWidget* parent) : QDialog(parent) {
   });
   connect(Command4, &QPushButton::clicked, this, [this] {
     core::runProcedure(QString(), [&] {
-      if (MaskTickk->text().trimmed().isEmpty()) {
+      if (ticketRequest().isEmpty()) {
         ui::Dialogs::msgBox(core::DizionMsg(24), ui::vbInformation);
         return;
       }
@@ -398,6 +398,21 @@ bool frmCCAtt1::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
+
+QString frmCCAtt1::ticketRequest() const { return MaskTickk->text().trimmed(); }
+
+void frmCCAtt1::setTicketRequest(const QString& requestNumber) {
+  core::runProcedure(QStringLiteral("Sect. MaskTickk_Change()"), [&] {
+    // Only a report being edited takes it: it is saved or given up with the report.
+    const db::RecordsetPtr rs = head();
+    if (!rs || !MaskTickk->isEnabled()) return;
+    rs->field(QStringLiteral("REQNUM")) = requestNumber.left(10);
+    if (auto* b = ui::FieldBinding::of(MaskTickk)) b->showValue();
+    MaskTickk->setFocus();
+  });
+}
+
+db::RecordsetPtr frmCCAtt1::ticketSource() { return nullptr; }
 
 void frmCCAtt1::closeEvent(QCloseEvent* event) { event->ignore(); }
 

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "contracts/frmCContratti.h"
 #include "core/values/datefield.h"
 #include "platform/db/fwd.h"
 
@@ -27,7 +28,9 @@ class ToolBands;
 
 namespace activities {
 
-class frmCCAtt1 : public QDialog {
+// The ticket button looks up the ticket of the report's request number; a ticket card making a
+// new ticket for this window (caller "602") writes its request number into the report.
+class frmCCAtt1 : public QDialog, public contracts::TicketRequestTarget {
   Q_OBJECT
 
  public:
@@ -81,6 +84,12 @@ class frmCCAtt1 : public QDialog {
   void markChanged();
   // Leaves the window as Esc does: no change mark.
   void cancel();
+
+  // The ticket card's side: the report's request number, written into its REQNUM; a new
+  // ticket takes nothing from the report.
+  QString ticketRequest() const override;
+  void setTicketRequest(const QString& requestNumber) override;
+  platform::db::RecordsetPtr ticketSource() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

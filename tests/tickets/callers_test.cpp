@@ -1,7 +1,8 @@
 // The ticket card opened from the windows of other areas, on either backend, through a test
 // caller window with a request-number box and a contract row: looking a ticket up by its
 // request number (read-only), making a new ticket from the caller's contract after a
-// confirmation, and the right of the tickets' area asked whichever window opens the card.
+// confirmation, and the right of the tickets' area asked whichever window opens the card; the
+// same through the real hours detail of an activity report.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,12 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
+#include "activities/frmCCAtt1.h"
 #include "contracts/frmCContratti.h"
 #include "core/windows/openers.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/schema.h"
+#include "platform/ui/maskedbox.h"
 #include "tests/support/modal_show.h"
 #include "tests/tickets/register_fixture.h"
 #include "tickets/frmTickets_Ana.h"
@@ -65,9 +70,13 @@ class TicketCallersTest : public ticketstest::RegisterTest {
     RegisterTest::TearDown();
   }
   // Tickets_Mngmt_Tck as the other areas' windows call it; its result.
-  int openCard(int mode, const QString& code) {
-    QVariantList args{mode, QVariant::fromValue<QObject*>(nullptr), QVariant(),
-                      code, QVariant::fromValue<QObject*>(&caller), QVariant()};
+  int openCard(int mode, const QString& code, QWidget* from = nullptr) {
+    QVariantList args{mode,
+                      QVariant::fromValue<QObject*>(nullptr),
+                      QVariant(),
+                      code,
+                      QVariant::fromValue<QObject*>(from ? from : &caller),
+                      QVariant()};
     EXPECT_TRUE(core::openWindow("Tickets_Mngmt_Tck", args));
     return args.value(6).toInt();
   }
@@ -155,6 +164,63 @@ TEST_P(TicketCallersTest, WithoutTheTicketsAreaACallerOpensNothing) {
     EXPECT_EQ(tickets(), 1);
     EXPECT_EQ(caller.MaskTickk->text(), "0001");
   }
+}
+
+// The hours detail of an activity report ("602"): its ticket button gives 24 on a blank box and
+// shows the ticket of the typed request number read-only; a new ticket made for it writes its
+// request number into the edited report's REQNUM, which the report saves, and none into a
+// report shown read-only.
+TEST_P(TicketCallersTest, TheActivityHoursWindowLooksUpAndTakesTickets) {
+  db::schema::ensureTable(*contratti, "tbMov25");
+  contratti->Execute("DELETE FROM tbMov25");
+  contratti->Execute("INSERT INTO tbMov25 (NUMERO_DOC, NOMIN_CF) VALUES (7, 'ROSSI')");
+  const db::RecordsetPtr report = db::Recordset::create();
+  report->Open("SELECT * FROM tbMov25 WHERE NUMERO_DOC = 7", contratti, db::adOpenKeyset,
+               db::adLockOptimistic);
+  activities::frmCCAtt1 hours;
+  hours.DatMov->setRecordset(report);
+  hours.setEditable(true);
+
+  hours.Command4->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(24)});
+  EXPECT_FALSE(core::formAperti().contains("Ottocentouno"));
+  ui::Dialogs::clearShown();
+
+  ticket({{"REQNUM", "0001"}, {"NOTA_RICH", "STAMPANTE"}});
+  hours.MaskTickk->setText("0001");
+  bool shown = false;
+  testsupport::whenModalShown<frmTickets_Ana>([&](frmTickets_Ana& c) {
+    shown = true;
+    EXPECT_EQ(c.Text11->text(), "STAMPANTE");
+    EXPECT_FALSE(c.ActiveBar21->tool(core::kBand, "Modifica")->enabled());
+    c.cancel();
+  });
+  hours.Command4->click();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join(" | ").toStdString();
+
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::whenModalShown<frmTickets_Ana>([](frmTickets_Ana& c) { c.cancel(); });
+  EXPECT_EQ(openCard(4, "602", &hours), 0);
+  ASSERT_EQ(tickets(), 2);
+  const QString reqnum =
+      value("SELECT REQNUM FROM tbTickets WHERE SQZ = (SELECT MAX(SQZ) FROM tbTickets)").toString();
+  EXPECT_FALSE(reqnum.trimmed().isEmpty());
+  EXPECT_NE(reqnum, "0001");
+  EXPECT_EQ(hours.MaskTickk->text().trimmed(), reqnum);
+  // A new ticket takes nothing from the report.
+  EXPECT_EQ(value("SELECT NOMIN_CF FROM tbTickets WHERE REQNUM = ?", {reqnum}).toString(), "");
+  report->Update();
+  EXPECT_EQ(testsupport::scalar(*contratti, "SELECT REQNUM FROM tbMov25").toString(), reqnum);
+
+  // A report shown read-only takes no number.
+  hours.setEditable(false);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::whenModalShown<frmTickets_Ana>([](frmTickets_Ana& c) { c.cancel(); });
+  EXPECT_EQ(openCard(4, "602", &hours), 0);
+  EXPECT_EQ(tickets(), 3);
+  EXPECT_EQ(hours.MaskTickk->text().trimmed(), reqnum);
+  EXPECT_EQ(report->field("REQNUM").Value().toString(), reqnum);
 }
 
 }  // namespace
