@@ -22,6 +22,13 @@ QString contrattiCaption(const DispatchClick& c) {
   return t ? t->caption() : c.caption;
 }
 
+// The order window's opener for one document kind: no window, the kind, the main window, no
+// filter, the tool's caption, no non-conformity.
+template <int Kind>
+QVariantList orderArgs(const DispatchClick& c) {
+  return QVariantList{noWindow(), Kind, mainOf(c), QString(), c.caption, 0};
+}
+
 using A = DispatchAction;
 
 }  // namespace
@@ -60,10 +67,11 @@ const std::vector<DispatchRow>& dispatchTable() {
          return QVariantList{0, noWindow(), mainOf(c), c.caption, -1};
        }},
       {"Planning", 0, "ApriPlanning", A::Open, true, nullptr},
-      {"Ordini Cliente", 0, "ApriGestOrdini", A::Open, true,
-       [](const DispatchClick& c) {
-         return QVariantList{noWindow(), 6, mainOf(c), QString(), c.caption, 0};
-       }},
+      {"Ordini Cliente", 0, "ApriGestOrdini", A::Open, true, orderArgs<6>},
+      {"Preventivi", 0, "ApriGestOrdini", A::Open, true, orderArgs<5>},
+      {"Ordini Fornitore", 0, "ApriGestOrdini", A::Open, true, orderArgs<7>},
+      {"Conf. Ord. Cliente", 0, "ApriGestOrdini", A::Open, true, orderArgs<4001>},
+      {"Rich. Off. Fornitore", 0, "ApriGestOrdini", A::Open, true, orderArgs<4000>},
       {"CRM", 0, "ApriCRM", A::Open, true, nullptr},
       {"Mandati", 0, "ApriMandati", A::Open, true, nullptr},
       {"Mandati1", 0, "ApriMandatiAtt", A::Open, true, nullptr},

@@ -1,5 +1,6 @@
-// The order window reached from the started program's main window: "Ordini Cliente" opens the
-// customer orders once, stays disabled while they are open and comes back when they close.
+// The order window reached from the started program's main window: each tool of a document
+// kind opens its kind once, stays disabled while it is open and comes back when it closes; a
+// customer order and a confirmation share their key, so either keeps both tools disabled.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "core/windows/formaperti.h"
 #include "orders/frmPrdPO.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/toolbands.h"
 #include "shell/princcc.h"
 #include "tests/support/main_window.h"
@@ -14,24 +16,73 @@
 
 namespace {
 
-class OrderWindowReach : public testsupport::LoggedInMainTest {};
+class OrderWindowReach : public testsupport::LoggedInMainTest {
+ protected:
+  platform::ui::Tool* mainTool(const char* band, const char* name) const {
+    return main->ActiveBarPrc->tool(QString::fromUtf8(band), QString::fromUtf8(name));
+  }
+  // Clicks the tool and returns the window it registered under `key`.
+  QPointer<orders::frmPrdPO> open(platform::ui::Tool* tool, const char* key) {
+    tool->click();
+    testsupport::settle();
+    return qobject_cast<orders::frmPrdPO*>(core::formAperti().find(QString::fromLatin1(key)));
+  }
+};
 
-TEST_P(OrderWindowReach, OrdiniClienteOpensTheCustomerOrdersOnce) {
-  platform::ui::Tool* tool = main->ActiveBarPrc->tool("Contratti", "Ordini Cliente");
-  ASSERT_NE(tool, nullptr);
-  ASSERT_TRUE(tool->enabled());
-  tool->click();
-  testsupport::settle();
-  QPointer<orders::frmPrdPO> w =
-      qobject_cast<orders::frmPrdPO*>(core::formAperti().find(QStringLiteral("Sei")));
-  ASSERT_FALSE(w.isNull()) << testsupport::boxTexts().join(" | ").toStdString();
-  EXPECT_EQ(w->vrf->text(), "6");
-  EXPECT_EQ(w->SpcTB, "OC");
-  EXPECT_FALSE(tool->enabled());
-  w->close();
-  testsupport::settle();
-  EXPECT_EQ(core::formAperti().find(QStringLiteral("Sei")), nullptr);
-  EXPECT_TRUE(tool->enabled());
+struct KindTool {
+  const char* band;
+  const char* tool;
+  const char* key;
+  const char* vrf;
+  const char* suffix;
+  const char* tag;
+};
+
+const KindTool kKindTools[] = {
+    {"Contratti", "Ordini Cliente", "Sei", "6", "OC", "Ordini Cliente"},
+    {"Contratti", "Preventivi", "Cinque", "5", "PR", "Preventivi"},
+    {"Contratti", "Ordini Fornitore", "Sette", "7", "OF", "Ordini Fornitore"},
+    {"M-4Altro", "Conf. Ord. Cliente", "Sei", "6", "OC", "Ordini Cliente - Conferma"},
+    {"M-4Altro", "Rich. Off. Fornitore", "Quattromila", "4000", "RC", "Rich. Offerta Fornitore"},
+};
+
+TEST_P(OrderWindowReach, EachKindsToolOpensItsKindOnceAndComesBackAfterIt) {
+  for (const KindTool& k : kKindTools) {
+    SCOPED_TRACE(k.tool);
+    platform::ui::Tool* tool = mainTool(k.band, k.tool);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->enabled());
+    QPointer<orders::frmPrdPO> w = open(tool, k.key);
+    ASSERT_FALSE(w.isNull()) << testsupport::boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(w->vrf->text(), k.vrf);
+    EXPECT_EQ(w->SpcTB, k.suffix);
+    EXPECT_EQ(platform::ui::Tag(w), k.tag);
+    EXPECT_FALSE(tool->enabled());
+    w->close();
+    testsupport::settle();
+    EXPECT_EQ(core::formAperti().find(QString::fromLatin1(k.key)), nullptr);
+    EXPECT_TRUE(tool->enabled());
+  }
+}
+
+TEST_P(OrderWindowReach, ACustomerOrderAndAConfirmationKeepEachOthersToolDisabled) {
+  platform::ui::Tool* customerOrders = mainTool("Contratti", "Ordini Cliente");
+  platform::ui::Tool* confirmations = mainTool("M-4Altro", "Conf. Ord. Cliente");
+  ASSERT_NE(customerOrders, nullptr);
+  ASSERT_NE(confirmations, nullptr);
+  for (platform::ui::Tool* clicked : {customerOrders, confirmations}) {
+    SCOPED_TRACE(clicked->name().toStdString());
+    QPointer<orders::frmPrdPO> w = open(clicked, "Sei");
+    ASSERT_FALSE(w.isNull()) << testsupport::boxTexts().join(" | ").toStdString();
+    EXPECT_FALSE(customerOrders->enabled());
+    EXPECT_FALSE(confirmations->enabled());
+    // The other kinds stay reachable meanwhile.
+    EXPECT_TRUE(mainTool("Contratti", "Preventivi")->enabled());
+    w->close();
+    testsupport::settle();
+    EXPECT_TRUE(customerOrders->enabled());
+    EXPECT_TRUE(confirmations->enabled());
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(OrderWindowReach);

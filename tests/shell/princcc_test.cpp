@@ -203,6 +203,12 @@ const CommandCase kCommands[] = {
     {"Contratti", "Statistiche", "DocDatAreaStat", "0|null|main|Statistiche ...|-1", false},
     {"Contratti", "Planning", "ApriPlanning", "", true},
     {"Contratti", "Ordini Cliente", "ApriGestOrdini", "null|6|main||Ordini Cliente|0", true},
+    {"Contratti", "Preventivi", "ApriGestOrdini", "null|5|main||Preventivi|0", true},
+    {"Contratti", "Ordini Fornitore", "ApriGestOrdini", "null|7|main||Ordini Fornitore|0", true},
+    {"M-4Altro", "Conf. Ord. Cliente", "ApriGestOrdini", "null|4001|main||Conf. Ord. Cliente|0",
+     true},
+    {"M-4Altro", "Rich. Off. Fornitore", "ApriGestOrdini", "null|4000|main||Rich. Off. Fornitore|0",
+     true},
     {"Contratti", "CRM", "ApriCRM", "", true},
     {"Contratti", "Mandati", "ApriMandati", "", true},
     {"Contratti", "Mandati1", "ApriMandatiAtt", "", true},
@@ -524,6 +530,8 @@ TEST_F(MainWindowTest, QuickToolbarTagsNamePicturesOfTheImageLists) {
   EXPECT_EQ(main->ActiveBarPrc->toolById("Esporta dati", 109)->name(), "per Filiali");
   EXPECT_EQ(main->ActiveBarPrc->toolById("Agenzia", 102)->name(), "GestPers");
   EXPECT_EQ(main->ActiveBarPrc->toolById("zVerticale/Gestione", 84)->name(), "GestPers");
+  // The band of the confirmations and requests for offers opens from "Contratti".
+  EXPECT_EQ(main->ActiveBarPrc->toolById("Contratti", 48)->subBand(), "M-4Altro");
   EXPECT_EQ(main->ActiveBarPrc->tool("zPrincipale", "PB")->custom(),
             static_cast<QWidget*>(main->ProgressBar));
 }
