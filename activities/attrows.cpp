@@ -3,6 +3,7 @@
 // (articles, blank row, deletion, notes, labour rows, row detail, done and excluded flags,
 // hours detail), and the report's totals with its hours and costs (CalcolaDoc).
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -151,8 +152,15 @@ void frmCCAtt::connectRows() {
       });
   connect(GridMovv, &ui::DataGrid::afterColUpdate, this,
           [this](int col) { GridMovv_AfterColEdit(col); });
-  // A "." typed in a number column becomes the decimal comma of the default dictionary.
-  GridMovv->setKeyPressHook([this](int& keyAscii) { core::VerifGrid(GridMovv, keyAscii); });
+  // A "." typed in a number column becomes the decimal comma of the default dictionary; a key
+  // typed into a description already past its 50 characters beeps (the row keeps 50).
+  GridMovv->setKeyPressHook([this](int& keyAscii) {
+    core::VerifGrid(GridMovv, keyAscii);
+    if (GridMovv->Col() != kColDescription) return;
+    if (auto* editor = GridMovv->findChild<QLineEdit*>();
+        editor && editor->text().trimmed().size() >= kDescriptionChars)
+      QApplication::beep();
+  });
   connect(DatMovv, &db::DataControl::moveComplete, this, [this](int) { rowToolsState(); });
   // The VAT code of the current row from its picker.
   connect(GridMovv, &ui::DataGrid::buttonClick, this, [this](int col) {
@@ -247,8 +255,10 @@ void frmCCAtt::ActiveBarPP_ToolClick(const QString& name) {
                   [this] {
                     if (docengine::Spazz1(QStringLiteral("5"), QStringLiteral("NUMERO_DOC"),
                                           QStringLiteral("SQZ"), DatMov->recordset(),
-                                          DatMovv->recordset(), 4) == 0)
+                                          DatMovv->recordset(), 4) == 0) {
+                      markBlankRowAsService();
                       Check2->setChecked(true);
+                    }
                     GridMovv->setFocus();
                   }},
                  {"Cancella", [this] { CancRiga(); }},
@@ -315,6 +325,17 @@ void frmCCAtt::CancRiga() {
   }
   deletingRow_ = false;
   rowToolsState();
+}
+
+// A report's blank row is a service row: the insertion left it current.
+void frmCCAtt::markBlankRowAsService() {
+  const db::RecordsetPtr rows = DatMovv->recordset();
+  if (!rows || !rows->isOpen() || rows->eof() || rows->bof()) return;
+  int flag = 0;
+  if (core::BlockDBAdo(1, rows, QStringLiteral("SQZ"), flag) != 0) return;
+  rows->field("TIPO") = QStringLiteral("V");
+  rows->Update();
+  core::SBlockDBAdo(rows, false, flag);
 }
 
 void frmCCAtt::toggleRowFlag(const QString& name) {

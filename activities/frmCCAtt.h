@@ -144,6 +144,7 @@ class frmCCAtt : public core::DesignedWindow,
   void rowToolsState();
   void CancRiga();
   void toggleRowFlag(const QString& tool);
+  void markBlankRowAsService();
   void OreLav(bool editable);
   void CalcolaDoc();
 
