@@ -162,6 +162,11 @@ void frmCCAtt::connectRows() {
       QApplication::beep();
   });
   connect(DatMovv, &db::DataControl::moveComplete, this, [this](int) { rowToolsState(); });
+  // While a cell is edited the list tab and the row band are off; the focus going anywhere
+  // but the cell's editor gives them back.
+  editFocusLink_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now) cellEditing(now != GridMovv && GridMovv->isAncestorOf(now));
+  });
   // The VAT code of the current row from its picker.
   connect(GridMovv, &ui::DataGrid::buttonClick, this, [this](int col) {
     const db::RecordsetPtr rows = DatMovv->recordset();
@@ -325,6 +330,14 @@ void frmCCAtt::CancRiga() {
   }
   deletingRow_ = false;
   rowToolsState();
+}
+
+void frmCCAtt::cellEditing(bool on) {
+  if (editingCell_ == on) return;
+  editingCell_ = on;
+  SSTab1->setTabEnabled(0, !on);
+  if (ui::Band* band = ActiveBarPP->band(core::kBand); band && band->widget())
+    band->widget()->setEnabled(!on);
 }
 
 // A report's blank row is a service row: the insertion left it current.

@@ -315,6 +315,27 @@ TEST_P(ActivityRowBandTest, ADescriptionTypedPastFiftyCharactersKeepsFifty) {
   EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
 }
 
+TEST_P(ActivityRowBandTest, TheListTabAndTheRowBandAreOffWhileACellIsEdited) {
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
+  addRow(report, {{"DESCRIZION", "uno"}, {"QUANTITA2", 1}});
+  openReports(0);
+  editReport(report);
+  QWidget* band = att->ActiveBarPP->bandAt(core::kBand).widget();
+  ASSERT_NE(band, nullptr);
+  ASSERT_TRUE(att->SSTab1->TabEnabled(0));
+  ASSERT_TRUE(band->isEnabled());
+  QLineEdit* editor = testsupport::openCellEditor(att->GridMovv, 0, activities::kColDescription);
+  ASSERT_NE(editor, nullptr);
+  testsupport::settle();
+  ASSERT_TRUE(editor->hasFocus());
+  EXPECT_FALSE(att->SSTab1->TabEnabled(0));
+  EXPECT_FALSE(band->isEnabled());
+  QTest::keyClick(editor, Qt::Key_Return);
+  testsupport::settle();
+  EXPECT_TRUE(att->SSTab1->TabEnabled(0));
+  EXPECT_TRUE(band->isEnabled());
+}
+
 ZUMEL_BOTH_BACKENDS(ActivityRowBandTest);
 
 }  // namespace
