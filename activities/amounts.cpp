@@ -70,7 +70,7 @@ void amountsRule(int c, const QVariant& oldValue, RowValues& row, const RowConte
     cut(kColParentCode, 15);
     cut(kColCode, 15);
   }
-  cut(kColDescription, 50);
+  cut(kColDescription, kDescriptionChars);
   cut(kColUnit, 4);
   // Empty amounts count as 0 (the VAT rate and the factor keep their own defaults).
   for (int col = kColQuantity; col <= kColVatTotal; ++col)

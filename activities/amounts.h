@@ -39,6 +39,9 @@ enum RowColumn {
   kRowColumns = 22,
 };
 
+// The characters a row's description holds.
+inline constexpr int kDescriptionChars = 50;
+
 // The field of a column of the rows grid (empty for "Rev.").
 QString rowField(int column);
 

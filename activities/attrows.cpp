@@ -3,6 +3,7 @@
 // (articles, blank row, deletion, notes, labour rows, row detail, done and excluded flags,
 // hours detail), and the report's totals with its hours and costs (CalcolaDoc).
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -151,9 +152,21 @@ void frmCCAtt::connectRows() {
       });
   connect(GridMovv, &ui::DataGrid::afterColUpdate, this,
           [this](int col) { GridMovv_AfterColEdit(col); });
-  // A "." typed in a number column becomes the decimal comma of the default dictionary.
-  GridMovv->setKeyPressHook([this](int& keyAscii) { core::VerifGrid(GridMovv, keyAscii); });
+  // A "." typed in a number column becomes the decimal comma of the default dictionary; a key
+  // typed into a description already past its 50 characters beeps (the row keeps 50).
+  GridMovv->setKeyPressHook([this](int& keyAscii) {
+    core::VerifGrid(GridMovv, keyAscii);
+    if (GridMovv->Col() != kColDescription) return;
+    if (auto* editor = GridMovv->findChild<QLineEdit*>();
+        editor && editor->text().trimmed().size() >= kDescriptionChars)
+      QApplication::beep();
+  });
   connect(DatMovv, &db::DataControl::moveComplete, this, [this](int) { rowToolsState(); });
+  // While a cell is edited the list tab and the row band are off; the focus going anywhere
+  // but the cell's editor gives them back.
+  editFocusLink_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now) cellEditing(now != GridMovv && GridMovv->isAncestorOf(now));
+  });
   // The VAT code of the current row from its picker.
   connect(GridMovv, &ui::DataGrid::buttonClick, this, [this](int col) {
     const db::RecordsetPtr rows = DatMovv->recordset();
@@ -247,8 +260,10 @@ void frmCCAtt::ActiveBarPP_ToolClick(const QString& name) {
                   [this] {
                     if (docengine::Spazz1(QStringLiteral("5"), QStringLiteral("NUMERO_DOC"),
                                           QStringLiteral("SQZ"), DatMov->recordset(),
-                                          DatMovv->recordset(), 4) == 0)
+                                          DatMovv->recordset(), 4) == 0) {
+                      markBlankRowAsService();
                       Check2->setChecked(true);
+                    }
                     GridMovv->setFocus();
                   }},
                  {"Cancella", [this] { CancRiga(); }},
@@ -315,6 +330,25 @@ void frmCCAtt::CancRiga() {
   }
   deletingRow_ = false;
   rowToolsState();
+}
+
+void frmCCAtt::cellEditing(bool on) {
+  if (editingCell_ == on) return;
+  editingCell_ = on;
+  SSTab1->setTabEnabled(0, !on);
+  if (ui::Band* band = ActiveBarPP->band(core::kBand); band && band->widget())
+    band->widget()->setEnabled(!on);
+}
+
+// A report's blank row is a service row: the insertion left it current.
+void frmCCAtt::markBlankRowAsService() {
+  const db::RecordsetPtr rows = DatMovv->recordset();
+  if (!rows || !rows->isOpen() || rows->eof() || rows->bof()) return;
+  int flag = 0;
+  if (core::BlockDBAdo(1, rows, QStringLiteral("SQZ"), flag) != 0) return;
+  rows->field("TIPO") = QStringLiteral("V");
+  rows->Update();
+  core::SBlockDBAdo(rows, false, flag);
 }
 
 void frmCCAtt::toggleRowFlag(const QString& name) {

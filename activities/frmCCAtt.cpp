@@ -158,7 +158,8 @@ frmCCAtt::frmCCAtt(QWidget* parent)
   fillYears();
 }
 
-frmCCAtt::~frmCCAtt() = default;
+// The controls lose the focus while they go: the focus watch of the rows' editor goes first.
+frmCCAtt::~frmCCAtt() { disconnect(editFocusLink_); }
 
 ui::Tool* frmCCAtt::tool(const QString& name) const {
   return ActiveBarPrc->tool(core::kBand, name);

@@ -144,6 +144,8 @@ class frmCCAtt : public core::DesignedWindow,
   void rowToolsState();
   void CancRiga();
   void toggleRowFlag(const QString& tool);
+  void markBlankRowAsService();
+  void cellEditing(bool on);
   void OreLav(bool editable);
   void CalcolaDoc();
 
@@ -201,6 +203,8 @@ class frmCCAtt : public core::DesignedWindow,
   int fixCol_ = -1;
   QVariant fixValue_;
   bool fixPending_ = false;
+  bool editingCell_ = false;  // a rows cell's editor has the focus
+  QMetaObject::Connection editFocusLink_;
 };
 
 // Adds the head of a new report of the contract that `contract` is on to the year table of

@@ -250,7 +250,7 @@ class ActivityRowBandTest : public ActivitiesTest {};
 TEST_P(ActivityRowBandTest, FlagsDeletionAndBlankRowsOfTheRowBand) {
   const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
   const qlonglong first = addRow(report, {{"DESCRIZION", "uno"}, {"QUANTITA2", 1}});
-  const qlonglong second = addRow(report, {{"DESCRIZION", "due"}, {"QUANTITA2", 2}});
+  const qlonglong second = addRow(report, {{"DESCRIZION", "due"}, {"QUANTITA2", 2}, {"TIPO", "A"}});
   openReports(1, addContract({{"NOMIN_CF", "X"}}));
   contratti->Execute("UPDATE tbMov25 SET NUMERO_DOC1 = ? WHERE NUMERO_DOC = ?",
                      {contract->field("NUMERO_DOC").Value(), report});
@@ -292,9 +292,48 @@ TEST_P(ActivityRowBandTest, FlagsDeletionAndBlankRowsOfTheRowBand) {
   testsupport::click(att->rowTool("Spazio"));
   EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ?", {report}), 2);
   EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ? AND COALESCE(DESCRIZION, '') = ''", {report}), 1);
+  // The blank row is a service row; the row moved below it keeps its own type.
+  EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ? AND COALESCE(DESCRIZION, '') = '' AND TIPO = 'V'",
+                  {report}),
+            1);
+  EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ? AND DESCRIZION = 'due' AND TIPO = 'A'", {report}), 1);
   EXPECT_TRUE(att->Check2->isChecked());
   att->SSTab1->setTab(0);
   EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+}
+
+TEST_P(ActivityRowBandTest, ADescriptionTypedPastFiftyCharactersKeepsFifty) {
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
+  const qlonglong sqz = addRow(report, {{"DESCRIZION", "uno"}, {"QUANTITA2", 1}});
+  openReports(0);
+  editReport(report);
+  const QString typed = QString(48, QLatin1Char('A')) + QStringLiteral("BCDEFGH");
+  testsupport::typeIntoCell(att->GridMovv, 0, activities::kColDescription, typed);
+  att->SSTab1->setTab(0);
+  ASSERT_EQ(att->SSTab1->Tab(), 0);
+  EXPECT_EQ(rowValue(sqz, "DESCRIZION").toString(), typed.left(50));
+  EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+}
+
+TEST_P(ActivityRowBandTest, TheListTabAndTheRowBandAreOffWhileACellIsEdited) {
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
+  addRow(report, {{"DESCRIZION", "uno"}, {"QUANTITA2", 1}});
+  openReports(0);
+  editReport(report);
+  QWidget* band = att->ActiveBarPP->bandAt(core::kBand).widget();
+  ASSERT_NE(band, nullptr);
+  ASSERT_TRUE(att->SSTab1->TabEnabled(0));
+  ASSERT_TRUE(band->isEnabled());
+  QLineEdit* editor = testsupport::openCellEditor(att->GridMovv, 0, activities::kColDescription);
+  ASSERT_NE(editor, nullptr);
+  testsupport::settle();
+  ASSERT_TRUE(editor->hasFocus());
+  EXPECT_FALSE(att->SSTab1->TabEnabled(0));
+  EXPECT_FALSE(band->isEnabled());
+  QTest::keyClick(editor, Qt::Key_Return);
+  testsupport::settle();
+  EXPECT_TRUE(att->SSTab1->TabEnabled(0));
+  EXPECT_TRUE(band->isEnabled());
 }
 
 ZUMEL_BOTH_BACKENDS(ActivityRowBandTest);
