@@ -129,13 +129,8 @@ void frmCCAtt::connectCard() {
 }
 
 void frmCCAtt::SSTab1_Click(int tab) {
-  if (switching_ || tab == shownTab_) return;
-  switching_ = true;
-  if (tab == 1)
-    enterCard();
-  else
-    leaveCard();
-  switching_ = false;
+  core::switchListCardTab(
+      tab, shownTab_, switching_, [this] { enterCard(); }, [this] { leaveCard(); });
 }
 
 void frmCCAtt::listTools(bool list) {

@@ -148,13 +148,8 @@ bool frmPrdArt::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmPrdArt::SSTab1_Click(int tab) {
-  if (switching_ || tab == shownTab_) return;
-  switching_ = true;
-  if (tab == 1)
-    enterCard();
-  else
-    leaveCard();
-  switching_ = false;
+  core::switchListCardTab(
+      tab, shownTab_, switching_, [this] { enterCard(); }, [this] { leaveCard(); });
 }
 
 void frmPrdArt::enterCard() {

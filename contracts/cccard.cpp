@@ -116,13 +116,8 @@ void frmCContratti::connectCard() {
 }
 
 void frmCContratti::SSTab1_Click(int tab) {
-  if (switching_ || tab == shownTab_) return;
-  switching_ = true;
-  if (tab == 1)
-    enterCard();
-  else
-    leaveCard();
-  switching_ = false;
+  core::switchListCardTab(
+      tab, shownTab_, switching_, [this] { enterCard(); }, [this] { leaveCard(); });
 }
 
 void frmCContratti::listTools(bool list) {

@@ -314,4 +314,15 @@ bool ListCard::askMessage(int message) {
                              QStringLiteral("Zumel")) == ui::vbYes;
 }
 
+void switchListCardTab(int tab, int shownTab, bool& switching, const std::function<void()>& enter,
+                       const std::function<void()>& leave) {
+  if (switching || tab == shownTab) return;
+  switching = true;
+  if (tab == 1)
+    enter();
+  else
+    leave();
+  switching = false;
+}
+
 }  // namespace core

@@ -182,4 +182,10 @@ class ListCard : public QObject {
   platform::db::ConnectionPtr cn_;
 };
 
+// The tab click of a window with its own list and card: tab 1 enters the card, any other tab
+// leaves it. A click on the tab already shown does nothing, nor does a click that entering or
+// leaving causes itself (a card that sends the user back to the list).
+void switchListCardTab(int tab, int shownTab, bool& switching, const std::function<void()>& enter,
+                       const std::function<void()>& leave);
+
 }  // namespace core
