@@ -261,6 +261,8 @@ void frmCCAtt::buildCard(QWidget* tab) {
   Text5->setToolTip(QStringLiteral("(solo se Attività evasa dai Mandati di Fatturazione)"));
   Command2 = button(tab, "Command2", "Customer", 12, "Inserisce Nominativo (Cliente)");
   Command1 = button(tab, "Command1", "Item1", 12, "Inserisce Contratto");
+  // The button has no action: it stays off (the edit switch leaves it alone).
+  Command1->setEnabled(false);
   Check2 = ui::newCheckBox(tab, QStringLiteral("Check2"), QStringLiteral("Forza ricalcolo"));
   Check1 = ui::newCheckBox(tab, QStringLiteral("Check1"),
                            QStringLiteral("Controllo x buttons del Toolbar"));

@@ -100,6 +100,8 @@ frmTickets::frmTickets(QWidget* parent)
   ui::Band* band = ActiveBarPrc->band(kBand);
   band->tool(QStringLiteral("Apre"))->setToolTip(QStringLiteral(" Open Ticket ---"));
   band->tool(QStringLiteral("Aggiorna"))->setToolTip(QStringLiteral("Aggiorna dati ..."));
+  // The register prints nothing of its own: its "Stampa" stays off.
+  band->tool(QStringLiteral("Stampa"))->setEnabled(false);
   band->addSeparator();
   band->addTool(QStringLiteral("Ordina"), {.caption = QStringLiteral("Ordina"),
                                            .type = ui::ToolType::Combo,
@@ -588,15 +590,14 @@ void frmTickets::ActiveBar31_ToolClick(const QString& tool) {
           ApriDocTck(2, QStringLiteral("Chiamate"), QStringLiteral("CODICE_CH"),
                      QStringLiteral("ANNO_CH"));
         }},
+       {"Attività",
+        [this] {
+          ApriDocTck(1, QString::fromUtf8("Attività"), QStringLiteral("CODICE_AT"),
+                     QStringLiteral("ANNO_AT"));
+        }},
        {"Uscita", [this] { Uscita(); }}},
       QStringLiteral("Sect. ActiveBar31_ToolClick()"));
   if (kQueueTools.contains(tool, Qt::CaseInsensitive)) TikChk(tool);
-  // runTool compares Latin-1 names: the accented tool is matched here.
-  if (tool == QString::fromUtf8("Attività"))
-    core::runProcedure(QStringLiteral("Sect. ActiveBar31_ToolClick()"), [this] {
-      ApriDocTck(1, QString::fromUtf8("Attività"), QStringLiteral("CODICE_AT"),
-                 QStringLiteral("ANNO_AT"));
-    });
 }
 
 void frmTickets::MSHFG_Variables() {
