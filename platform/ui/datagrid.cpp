@@ -90,6 +90,7 @@ class DataGridModel : public QAbstractTableModel {
           << connect(source, &QAbstractItemModel::modelReset, this,
                      [this]() {
                        grid_->followFields(true);
+                       grid_->followAddNewLine(false);
                        endResetModel();
                        grid_->applyColumnLayout();
                        grid_->followRecordset();
@@ -111,11 +112,14 @@ class DataGridModel : public QAbstractTableModel {
                      });
     }
     grid_->followFields(true);
+    grid_->followAddNewLine(false);
     endResetModel();
   }
 
+  // Rows of the recordset read so far; the add-new line follows them.
+  int sourceRows() const { return source_ ? source_->rowCount() : 0; }
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() || !source_ ? 0 : source_->rowCount();
+    return parent.isValid() || !source_ ? 0 : source_->rowCount() + (grid_->addNewLine_ ? 1 : 0);
   }
   int columnCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : int(grid_->cols_.size());
@@ -161,8 +165,10 @@ class DataGridModel : public QAbstractTableModel {
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    // Rows carry no numbers: the record selectors stay narrow.
-    if (orientation == Qt::Vertical) return QVariant();
+    // Rows carry no numbers: the record selectors stay narrow; the add-new line is marked.
+    if (orientation == Qt::Vertical)
+      return role == Qt::DisplayRole && grid_->isAddNewRow(section) ? QVariant(QStringLiteral("*"))
+                                                                    : QVariant();
     const DataGridColumn* c = column(section);
     if (!c) return QVariant();
     const DataGrid::HeaderRoles& r = roles();
@@ -216,6 +222,19 @@ class DataGridModel : public QAbstractTableModel {
   void beginRemove(int at) { beginRemoveColumns(QModelIndex(), at, at); }
   void endRemove() { endRemoveColumns(); }
   void beginReset() { beginResetModel(); }
+  // The add-new line appears or goes at row `at`.
+  void beginLine(bool on, int at) {
+    if (on)
+      beginInsertRows(QModelIndex(), at, at);
+    else
+      beginRemoveRows(QModelIndex(), at, at);
+  }
+  void endLine(bool on) {
+    if (on)
+      endInsertRows();
+    else
+      endRemoveRows();
+  }
   void endReset() { endResetModel(); }
   void columnDataChanged(int col) {
     if (rowCount() > 0) Q_EMIT dataChanged(index(0, col), index(rowCount() - 1, col));
@@ -545,7 +564,9 @@ void DataGrid::applyColumnLayout() {
 void DataGrid::followRecordset() {
   if (syncing_) return;
   const Recordset::Ptr rs = recordset();
-  const int row = rs && rs->isOpen() ? rs->currentVisibleRow() : -1;
+  int row = rs && rs->isOpen() ? rs->currentVisibleRow() : -1;
+  // Past the last row the cursor stands on the add-new line.
+  if (row < 0 && addNewLine_ && rs && rs->isOpen() && rs->eof()) row = model_->sourceRows();
   QScopedValueRollback<bool> guard(syncing_, true);
   if (row < 0 || row >= model_->rowCount() || cols_.empty()) {
     if (currentIndex().isValid()) selectionModel()->clearCurrentIndex();
@@ -564,10 +585,13 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
   if (!syncing_ && current.isValid() && current.row() != previous.row()) {
     const Recordset::Ptr rs = recordset();
     // While rows are being removed the view may name a row the recordset no longer has.
-    if (rs && rs->isOpen() && current.row() < rs->readRowCount()) {
+    if (rs && rs->isOpen() && (current.row() < rs->readRowCount() || isAddNewRow(current.row()))) {
       try {
         QScopedValueRollback<bool> guard(syncing_, true);
-        rs->moveToVisibleRow(current.row());
+        if (isAddNewRow(current.row()))
+          moveRecordsetPastEnd();
+        else
+          rs->moveToVisibleRow(current.row());
       } catch (const DbError& e) {
         // The row could not be left (its pending edit was refused): stay on it.
         reportError(e.number(), e.description());
@@ -588,7 +612,87 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         hint == QAbstractItemDelegate::EditPreviousItem)
       hint = QAbstractItemDelegate::NoHint;
   }
+  if (newRowMade_) {
+    // The editor stood on the add-new line, which moved down past the new row: it closes there,
+    // and the cursor goes onto the new row (then on to the next cell after a Tab).
+    newRowMade_ = false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    moveOntoNewRow();
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem) {
+      const QModelIndex next = moveCursor(
+          hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+      if (next.isValid()) {
+        setCurrentIndex(next);
+        if (next.flags() & Qt::ItemIsEditable) edit(next);
+      }
+    }
+    return;
+  }
   QTableView::closeEditor(editor, hint);
+}
+
+// With the current cell on the add-new line the recordset has no current row.
+void DataGrid::moveRecordsetPastEnd() {
+  const Recordset::Ptr rs = recordset();
+  if (!rs || !rs->isOpen() || rs->eof()) return;
+  rs->MoveLast();
+  if (!rs->eof()) rs->MoveNext();
+}
+
+void DataGrid::moveOntoNewRow() {
+  const Recordset::Ptr rs = recordset();
+  const QModelIndex cur = currentIndex();
+  // The user went to another cell meanwhile: the cursor stays there.
+  if (!rs || !rs->isOpen() || (cur.isValid() && !isAddNewRow(cur.row()))) return;
+  const int row = rs->currentVisibleRow();
+  if (row < 0 || row >= model_->rowCount() || cols_.empty()) return;
+  const int col = std::clamp(cur.isValid() ? cur.column() : col_, 0, int(cols_.size()) - 1);
+  QScopedValueRollback<bool> guard(syncing_, true);
+  setCurrentIndex(model_->index(row, col));
+}
+
+void DataGrid::setAllowAddNew(bool allow) {
+  allowAddNew_ = allow;
+  followAddNewLine(true);
+}
+
+void DataGrid::setAddNewHook(AddNewRow hook) {
+  addNewHook_ = std::move(hook);
+  followAddNewLine(true);
+}
+
+bool DataGrid::isAddNewRow(int row) const {
+  return addNewLine_ && source_ && row >= 0 && row == model_->sourceRows();
+}
+
+int DataGrid::AddNewMode() const {
+  if (writingNew_) return dbgAddNewPending;
+  const int row = Row();
+  if (row < 0) return dbgNoAddNew;
+  if (isAddNewRow(row)) return dbgAddNewCurrent;
+  const Recordset::Ptr rs = recordset();
+  if (addNewLine_ && rs && rs->isOpen() && rs->EditMode() == platform::db::adEditAdd &&
+      rs->currentVisibleRow() == row)
+    return dbgAddNewPending;
+  return dbgNoAddNew;
+}
+
+// The add-new line is shown while new rows can be typed: asked for, updates allowed, and a
+// recordset that takes new rows (or a hook that makes them).
+void DataGrid::followAddNewLine(bool announce) {
+  const Recordset::Ptr rs = recordset();
+  const bool want = allowAddNew_ && allowUpdate_ && source_ && rs && rs->isOpen() &&
+                    (addNewHook_ || rs->isUpdatable());
+  if (want == addNewLine_) return;
+  if (!announce) {
+    addNewLine_ = want;
+    return;
+  }
+  model_->beginLine(want, model_->sourceRows());
+  addNewLine_ = want;
+  model_->endLine(want);
+  if (want) followRecordset();
 }
 
 int DataGrid::Col() const {
@@ -647,6 +751,7 @@ void DataGrid::showEvent(QShowEvent* event) {
 
 void DataGrid::setAllowUpdate(bool allow) {
   allowUpdate_ = allow;
+  followAddNewLine(true);
   viewport()->update();
 }
 
@@ -738,6 +843,30 @@ bool DataGrid::writeCell(int row, int col, const QVariant& edited) {
   DataGridColumn& c = *cols_[size_t(col)];
   const Recordset::Ptr rs = recordset();
   if (c.sourceColumn_ < 0 || !rs || !rs->isOpen()) return false;
+  // A value typed into the add-new line makes its row first. Until the editor has closed the
+  // cursor stays where it is (the editor is still open on the line).
+  const bool fromAddNew = isAddNewRow(row);
+  QScopedValueRollback<bool> pending(writingNew_, fromAddNew);
+  std::optional<QScopedValueRollback<bool>> hold;
+  if (fromAddNew) hold.emplace(syncing_, true);
+  bool ownRow = false;
+  if (fromAddNew) {
+    if (!startNewRow(col, edited, rs, ownRow)) {
+      cancelled_ = true;
+      return false;
+    }
+    row = rs->currentVisibleRow();
+  }
+  // A refused value: a row the grid started for it is dropped again.
+  auto refuse = [&] {
+    cancelled_ = true;
+    if (ownRow && rs->isOpen() && rs->EditMode() == platform::db::adEditAdd) {
+      QScopedValueRollback<bool> guard(syncing_, true);
+      rs->CancelUpdate();
+      newRowMade_ = false;
+    }
+    return false;
+  };
   try {
     {
       QScopedValueRollback<bool> guard(syncing_, true);
@@ -748,27 +877,44 @@ bool DataGrid::writeCell(int row, int col, const QVariant& edited) {
     if (edited.typeId() == QMetaType::QString) {
       const std::optional<QVariant> read = readText(edited.toString(), f.Type());
       if (!read) {
-        cancelled_ = true;
         reportError(kTypeMismatch, QStringLiteral("Type mismatch"));
-        return false;
+        return refuse();
       }
       value = *read;
     }
     const QVariant old = f.Value();
     bool cancel = false;
     if (beforeColUpdate_) beforeColUpdate_(col, old, value, cancel);
-    if (cancel) {
-      cancelled_ = true;
-      return false;
-    }
+    if (cancel) return refuse();
     f.setValue(value);
     setDataChanged(true);
   } catch (const DbError& e) {
-    cancelled_ = true;
     reportError(e.number(), e.description());
-    return false;
+    return refuse();
   }
   Q_EMIT afterColUpdate(col);
+  return true;
+}
+
+// Makes the row for a value typed into the add-new line: the window's hook, or the grid's own
+// AddNew; true with the recordset on the new row.
+bool DataGrid::startNewRow(int col, const QVariant& edited, const Recordset::Ptr& rs,
+                           bool& ownRow) {
+  try {
+    if (addNewHook_) {
+      if (!addNewHook_(col, edited)) return false;
+    } else {
+      rs->AddNew();
+      ownRow = true;
+      Q_EMIT onAddNew();
+    }
+  } catch (const DbError& e) {
+    reportError(e.number(), e.description());
+    if (ownRow && rs->isOpen() && rs->EditMode() == platform::db::adEditAdd) rs->CancelUpdate();
+    return false;
+  }
+  if (!rs->isOpen() || rs->currentVisibleRow() < 0) return false;
+  newRowMade_ = true;
   return true;
 }
 

@@ -25,6 +25,15 @@
 // The horizontal header of the view's model is the columns' captions: setHeaderData on it
 // (as the dictionary's window texts do) sets a column's caption, and, for the roles named by
 // setHeaderRoles, its number format and the texts of a flag column.
+//
+// The add-new line (AllowAddNew, on a grid that allows updates): an empty line after the last
+// row, marked "*". With the current cell on it the recordset stands past its last row (EOF).
+// A value typed into one of its cells makes a new row: the add-new hook, when the window sets
+// one, makes it (its own defaults, locks and save) and leaves the recordset on it; without a
+// hook the grid starts one with the recordset's AddNew (onAddNew lets the window fill it) and
+// it is saved when the grid leaves it. Then the typed value goes into the new row like any
+// edit (BeforeColUpdate, afterColUpdate, with AddNewMode() dbgAddNewPending), and the current
+// cell moves onto it. A cell left as it was makes nothing.
 
 #include <QHash>
 #include <QPointer>
@@ -51,6 +60,10 @@ class DataGridModel;
 
 // A column's alignment: left, right, centred, or by the value (numbers right, the rest left).
 enum ColumnAlignment { dbgLeft = 0, dbgRight = 1, dbgCenter = 2, dbgGeneral = 3 };
+// Where the current cell stands towards the add-new line: elsewhere; on it with nothing
+// typed; a value typed there is being written into the row it made (or the grid's AddNew
+// row is not saved yet).
+enum AddNewModeEnum { dbgNoAddNew = 0, dbgAddNewCurrent = 1, dbgAddNewPending = 2 };
 
 class DataGridColumn {
  public:
@@ -147,6 +160,9 @@ class DataGrid : public QTableView {
   // Called for every character typed into the grid or its cell editor: the code may be
   // changed (another character is typed instead) or set to 0 (the key is dropped).
   using KeyPress = std::function<void(int& keyAscii)>;
+  // Makes the row for a value typed into column `colIndex` of the add-new line and leaves the
+  // recordset on it; false when no row was made (the value is dropped).
+  using AddNewRow = std::function<bool(int colIndex, const QVariant& typed)>;
 
   // Header roles whose data set a column's number format and flag texts; -1: none.
   struct HeaderRoles {
@@ -182,6 +198,13 @@ class DataGrid : public QTableView {
   void setLeftCol(int col);
   bool AllowUpdate() const { return allowUpdate_; }
   void setAllowUpdate(bool allow);
+  // The add-new line after the last row (shown while updates are allowed too).
+  bool AllowAddNew() const { return allowAddNew_; }
+  void setAllowAddNew(bool allow);
+  void setAddNewHook(AddNewRow hook);
+  // Whether `row` is the add-new line, and where the current cell stands towards it.
+  bool isAddNewRow(int row) const;
+  int AddNewMode() const;
   // The changed flag (controls.h DataChanged): the current row holds an edit not yet saved.
   bool DataChanged() const;
   void setDataChanged(bool changed);
@@ -214,6 +237,9 @@ class DataGrid : public QTableView {
   void error(int dataError, const QString& description);
   // The current cell changed; the previous row and column.
   void rowColChange(int lastRow, int lastCol);
+  // The grid started a new row with AddNew for a value typed into the add-new line (no hook
+  // set): the recordset stands on it, the typed value not yet written.
+  void onAddNew();
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -242,6 +268,11 @@ class DataGrid : public QTableView {
   QString editText(const QVariant& value) const;
   std::optional<QVariant> readText(const QString& text, platform::db::FieldType type) const;
   bool writeCell(int row, int col, const QVariant& edited);
+  bool startNewRow(int col, const QVariant& edited, const platform::db::RecordsetPtr& rs,
+                   bool& ownRow);
+  void followAddNewLine(bool announce);
+  void moveOntoNewRow();
+  void moveRecordsetPastEnd();
   void watchEditor(QWidget* editor);
   bool applyKeyHook(QObject* target, QKeyEvent* event);
 
@@ -257,6 +288,11 @@ class DataGrid : public QTableView {
   bool hookWritesCells_ = false;
   KeyPress keyHook_;
   bool allowUpdate_ = true;
+  bool allowAddNew_ = false;
+  bool addNewLine_ = false;  // the model shows the add-new line
+  bool writingNew_ = false;  // a value typed into the add-new line is being written
+  bool newRowMade_ = false;  // the current cell goes onto the new row when the editor closes
+  AddNewRow addNewHook_;
   bool syncing_ = false;  // the view follows the recordset: no move back
   bool applyingLayout_ = false;
   bool cancelled_ = false;  // the last commit was cancelled: the editor stays on its cell

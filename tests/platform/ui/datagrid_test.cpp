@@ -94,6 +94,13 @@ class DataGridTest : public ::testing::TestWithParam<Backend> {
       c.setCaption(captions[i]);
     }
   }
+  // The designed columns with the add-new line, shown.
+  void showWithAddNewLine() {
+    designedColumns();
+    grid->setDataSource(dat.get());
+    grid->setAllowAddNew(true);
+    show();
+  }
   QLineEdit* editor(int row, int col) {
     return qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, col)));
   }
@@ -600,6 +607,218 @@ TEST_P(DataGridTest, TheKeyPressHookMayReplaceOrDropTypedCharacters) {
   ed = editor(1, 2);
   ASSERT_NE(ed, nullptr);
   EXPECT_EQ(ed->text(), ",");
+}
+
+// The add-new line without a hook: the grid starts the row with AddNew, the window may fill
+// it, the typed value goes in through the usual hooks and the row is saved on leaving it.
+TEST_P(DataGridTest, AValueTypedOnTheAddNewLineStartsARowSavedOnLeavingIt) {
+  showWithAddNewLine();
+  Recordset::Ptr rs = dat->recordset();
+  QAbstractItemModel* m = grid->model();
+  ASSERT_EQ(m->rowCount(), 4);
+  EXPECT_TRUE(grid->isAddNewRow(3));
+  EXPECT_FALSE(grid->isAddNewRow(2));
+  EXPECT_EQ(m->headerData(3, Qt::Vertical).toString(), "*");
+  EXPECT_EQ(m->headerData(2, Qt::Vertical).toString(), "");
+  EXPECT_EQ(grid->CellText(3, 2), "");
+  EXPECT_EQ(grid->AddNewMode(), platform::ui::dbgNoAddNew);
+
+  // On the line the recordset has no current row; a pending edit of the row left is saved.
+  testsupport::typeIntoCell(grid, 2, 2, "Gamma bis");
+  grid->setCurrentIndex(m->index(3, 2));
+  EXPECT_TRUE(rs->eof());
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(grid->AddNewMode(), platform::ui::dbgAddNewCurrent);
+  EXPECT_EQ(stored("SELECT NOME FROM tbGridTest WHERE CODICE = 'C'").toString(), "Gamma bis");
+
+  // An editor left as it was makes nothing.
+  testsupport::typeIntoCell(grid, 3, 2, "");
+  EXPECT_EQ(m->rowCount(), 4);
+  EXPECT_TRUE(rs->eof());
+
+  std::vector<int> modes;
+  grid->setBeforeColUpdate([&](int, const QVariant& oldValue, const QVariant&, bool&) {
+    modes.push_back(grid->AddNewMode());
+    EXPECT_TRUE(oldValue.isNull());
+  });
+  int started = 0;
+  QObject::connect(grid, &DataGrid::onAddNew, grid, [&] {
+    ++started;
+    rs->field("PREZZO") = 4.5;  // the window's first value
+  });
+  testsupport::typeIntoCell(grid, 3, 0, "D");
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(modes, (std::vector<int>{platform::ui::dbgAddNewPending}));
+  ASSERT_EQ(m->rowCount(), 5);
+  EXPECT_TRUE(grid->isAddNewRow(4));
+  EXPECT_EQ(grid->currentIndex(), m->index(3, 0));  // the cursor is on the new row
+  EXPECT_EQ(rs->currentVisibleRow(), 3);
+  EXPECT_EQ(rs->EditMode(), adEditAdd);
+  EXPECT_EQ(grid->AddNewMode(), platform::ui::dbgAddNewPending);
+  EXPECT_TRUE(grid->DataChanged());
+  EXPECT_EQ(grid->CellText(3, 0), "D");
+
+  // A second value goes into the same row; moving up saves it.
+  testsupport::typeIntoCell(grid, 3, 2, "Delta");
+  EXPECT_EQ(started, 1);
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_EQ(rs->EditMode(), adEditNone);
+  EXPECT_EQ(stored("SELECT NOME FROM tbGridTest WHERE CODICE = 'D'").toString(), "Delta");
+  EXPECT_DOUBLE_EQ(stored("SELECT PREZZO FROM tbGridTest WHERE CODICE = 'D'").toDouble(), 4.5);
+  EXPECT_EQ(stored("SELECT COUNT(*) FROM tbGridTest").toInt(), 4);
+}
+
+struct RefusedNewRowCase {
+  const char* what;
+  int col;
+  const char* typed;
+  bool cancelInHook;
+  int errors;  // reported through the error signal
+};
+
+// A value refused on the add-new line (a type mismatch, a cancelled update, a row that cannot
+// be saved) leaves no row behind and the cursor on the line.
+TEST_P(DataGridTest, ARefusedValueOnTheAddNewLineLeavesNoRow) {
+  const std::vector<RefusedNewRowCase> cases = {
+      {"letters in a number", 4, "abc", false, 1},
+      {"cancelled by the hook", 2, "Nope", true, 0},
+  };
+  showWithAddNewLine();
+  Recordset::Ptr rs = dat->recordset();
+  QAbstractItemModel* m = grid->model();
+  QSignalSpy errors(grid, &DataGrid::error);
+  bool cancelNext = false;
+  grid->setBeforeColUpdate(
+      [&](int, const QVariant&, const QVariant&, bool& cancel) { cancel = cancelNext; });
+  for (const RefusedNewRowCase& c : cases) {
+    errors.clear();
+    cancelNext = c.cancelInHook;
+    testsupport::typeIntoCell(grid, 3, c.col, c.typed);
+    EXPECT_EQ(errors.count(), c.errors) << c.what;
+    EXPECT_EQ(m->rowCount(), 4) << c.what;
+    EXPECT_EQ(grid->Row(), 3) << c.what;
+    EXPECT_TRUE(rs->eof()) << c.what;
+    EXPECT_EQ(rs->EditMode(), adEditNone) << c.what;
+    EXPECT_EQ(rs->RecordCount(), 3) << c.what;
+    EXPECT_EQ(grid->CellText(3, c.col), "") << c.what;
+  }
+  // A new row the table refuses (a code already used) cannot be left, as any row.
+  cancelNext = false;
+  errors.clear();
+  testsupport::typeIntoCell(grid, 3, 0, "A");
+  ASSERT_EQ(m->rowCount(), 5);
+  QTest::keyClick(grid, Qt::Key_Up);
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors.at(0).at(0).toInt(), err::Integrity);
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(stored("SELECT COUNT(*) FROM tbGridTest").toInt(), 3);
+  rs->CancelUpdate();
+  EXPECT_EQ(m->rowCount(), 4);
+}
+
+// With a hook the window makes the row (its defaults, its save) and the typed value follows;
+// a hook that makes nothing drops the value. Tab goes on to the next cell of the new row.
+TEST_P(DataGridTest, TheAddNewHookMakesTheRowTheTypedValueGoesInto) {
+  designedColumns();
+  grid->setDataSource(dat.get());
+  Recordset::Ptr rs = dat->recordset();
+  QAbstractItemModel* m = grid->model();
+  grid->setAllowAddNew(true);
+  bool make = false;
+  struct Call {
+    int col;
+    QVariant typed;
+    int mode;
+  };
+  std::vector<Call> calls;
+  grid->setAddNewHook([&](int col, const QVariant& typed) {
+    calls.push_back({col, typed, grid->AddNewMode()});
+    if (!make) return false;
+    rs->AddNew();
+    rs->field("CODICE") = QString("N%1").arg(calls.size());
+    rs->field("QTA") = 9;
+    rs->Update();
+    rs->MoveLast();
+    return true;
+  });
+  int ownAddNew = 0;
+  QObject::connect(grid, &DataGrid::onAddNew, grid, [&] { ++ownAddNew; });
+  show();
+
+  testsupport::typeIntoCell(grid, 3, 2, "Refused");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(m->rowCount(), 4);
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(stored("SELECT COUNT(*) FROM tbGridTest").toInt(), 3);
+
+  make = true;
+  QLineEdit* ed = testsupport::openCellEditor(grid, 3, 2);
+  ASSERT_NE(ed, nullptr);
+  QTest::keyClicks(ed, "Nuovo");
+  QTest::keyClick(ed, Qt::Key_Tab);
+  testsupport::settle();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].col, 2);
+  EXPECT_EQ(calls[1].typed.toString(), "Nuovo");
+  EXPECT_EQ(calls[1].mode, platform::ui::dbgAddNewPending);
+  EXPECT_EQ(ownAddNew, 0);
+  ASSERT_EQ(m->rowCount(), 5);
+  EXPECT_EQ(grid->CellText(3, 0), "N2");
+  EXPECT_EQ(grid->CellText(3, 2), "Nuovo");
+  EXPECT_EQ(grid->currentIndex(), m->index(3, 3));
+  EXPECT_NE(editor(3, 3), nullptr);
+  QTest::keyClick(editor(3, 3), Qt::Key_Escape);
+  testsupport::settle();
+  // The hook saved the row; the typed value is the row's pending edit until it is left.
+  EXPECT_EQ(stored("SELECT QTA FROM tbGridTest WHERE CODICE = 'N2'").toInt(), 9);
+  EXPECT_EQ(rs->EditMode(), adEditInProgress);
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_EQ(stored("SELECT NOME FROM tbGridTest WHERE CODICE = 'N2'").toString(), "Nuovo");
+}
+
+// The line is there only while rows can be typed; past the last row the cursor stands on it.
+TEST_P(DataGridTest, TheAddNewLineFollowsUpdatesAndTheRecordset) {
+  designedColumns();
+  grid->setDataSource(dat.get());
+  show();
+  QAbstractItemModel* m = grid->model();
+  EXPECT_EQ(m->rowCount(), 3);  // not asked for
+  grid->setAllowAddNew(true);
+  EXPECT_EQ(m->rowCount(), 4);
+  grid->setAllowUpdate(false);
+  EXPECT_EQ(m->rowCount(), 3);
+  EXPECT_FALSE(grid->isAddNewRow(3));
+  grid->setAllowUpdate(true);
+  EXPECT_EQ(m->rowCount(), 4);
+
+  // The recordset moved past its end by code puts the cursor on the line.
+  Recordset::Ptr rs = dat->recordset();
+  rs->MoveLast();
+  rs->MoveNext();
+  EXPECT_EQ(grid->Row(), 3);
+
+  // An empty recordset shows the line alone, current.
+  dat->setRecordSource("SELECT ID, CODICE, NOME, PREZZO, QTA FROM tbGridTest WHERE ID < 0");
+  dat->Refresh();
+  EXPECT_EQ(m->rowCount(), 1);
+  EXPECT_EQ(grid->Row(), 0);
+  testsupport::typeIntoCell(grid, 0, 0, "E");
+  EXPECT_EQ(m->rowCount(), 2);
+  EXPECT_EQ(grid->Row(), 0);
+  // Undoing the new row gives the line back.
+  dat->recordset()->CancelUpdate();
+  EXPECT_EQ(m->rowCount(), 1);
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_TRUE(grid->isAddNewRow(0));
+
+  // A join takes no new rows: no line, unless a hook makes them.
+  dat->setRecordSource(
+      "SELECT a.CODICE, a.NOME, b.NOME AS ALTRO FROM tbGridTest a JOIN tbGridTest b ON b.ID = "
+      "a.ID");
+  dat->Refresh();
+  EXPECT_EQ(m->rowCount(), 3);
+  grid->setAddNewHook([](int, const QVariant&) { return false; });
+  EXPECT_EQ(m->rowCount(), 4);
 }
 
 ZUMEL_BOTH_BACKENDS(DataGridTest);
