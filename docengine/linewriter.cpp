@@ -311,6 +311,8 @@ class Writer {
       if (r.eof()) r.MoveLast();
     }
     db::Recordset& h = *ln.doc.DatMov;
+    // A header that keeps no packages and weights (COLLPES1) has none to add.
+    if (!h.fields().contains(QStringLiteral("COLLPES1"))) weights_.clear();
     for (double packages : weights_) {
       double p = packages;
       AggiornaPesoTara(QStringLiteral("+"), h, *ln.view, p);
@@ -560,7 +562,9 @@ class Writer {
     if (isOneOf(code, {2, 7, 4000, 40000}) && ln.an("DIST") != 0 && number(h, "DEPOSITO") > 0)
       put(r, "CARPROD", 1);
     if ((code == 6 || code == 7) && s_.FrzMovOrd && part.lot) put(r, "SQZART", part.lot);
-    if (ln.conai) ElabConai(ln.conai, a, h, r);
+    // A document whose rows keep no CONAI data (PREZZ_CONAI) has none to compute.
+    if (ln.conai && r.fields().contains(QStringLiteral("PREZZ_CONAI")))
+      ElabConai(ln.conai, a, h, r);
     if (code == 6 && !blank(text(h, "RIFVSOFF")))
       put(r, "NOTE10", text(h, "RIFVSOFF").left(20).trimmed());
     for (const char* c : {"CODDS", "CODDSSP", "CODDSVR"}) put(r, QLatin1String(c), ln.av(c));
