@@ -17,6 +17,7 @@
 #include <QVector>
 #include <optional>
 
+#include "docengine/linewriter.h"
 #include "pickers/selectionhosts.h"
 #include "pickers/selectionwindow.h"
 #include "platform/db/fwd.h"
@@ -122,6 +123,11 @@ class frmSeekA : public pickers::SelectionWindow {
   void GridVar_DblClick();
   // "OK": the variant grid's acceptance while it is shown, else the confirmation.
   void confirm() override;
+  // The confirmation for the callers that take a line or a row (document line, bill header
+  // and row, production load, document row of an article with a bill), and "Conto Lav.".
+  void Cmd1_Click();
+  // The line as the fields show it, for the engine's line writer.
+  docengine::LineState lineState() const;
   // The right button released on the list: the search conditions dialog.
   void GridSeekA_MouseUp();
   // The searches: a search field on its column ("CODICE", "DESCRIZION", "CODICE1" or

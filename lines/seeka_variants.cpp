@@ -283,6 +283,15 @@ void frmSeekA::confirm() {
     ElabVarianteOk();
     return;
   }
+  const std::optional<pickers::SelectionRole> role = pickers::selectionRole(vrf->text());
+  const bool writes = role == pickers::SelectionRole::Document ||
+                      role == pickers::SelectionRole::Bill ||
+                      role == pickers::SelectionRole::ProductionLoad ||
+                      role == pickers::SelectionRole::BillDocument;
+  if (writes) {
+    Cmd1_Click();
+    return;
+  }
   pickers::SelectionWindow::confirm();
 }
 

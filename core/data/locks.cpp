@@ -44,6 +44,11 @@ struct ConnState {
   // The owner of the locks taken for the connection's open transaction (a posting's cursors):
   // they end when it commits or rolls back.
   std::shared_ptr<db::LockOwner> txOwner;
+  // The transaction took over the owner of a recordset of this workstation (the record a
+  // window locked for the time of a posting): at its end only the locks it took go, the
+  // recordset keeps those it held before.
+  bool adopted = false;
+  QList<LockKey> heldBefore;
 };
 
 struct State {
@@ -234,7 +239,16 @@ void endTransactionLocks(const Connection* raw) {
   if (it == state().conns.end() || !it->txOwner) return;
   const std::shared_ptr<db::LockOwner> o = std::move(it->txOwner);
   it->txOwner.reset();
+  const bool adopted = it->adopted;
+  const QList<LockKey> before = std::move(it->heldBefore);
+  it->adopted = false;
+  it->heldBefore.clear();
   try {
+    if (adopted) {
+      for (const LockKey& key : o->held())
+        if (!before.contains(key)) o->registry()->release(key);
+      return;
+    }
     o->releaseAll();
   } catch (const std::exception&) {
     // The registry's connection is gone: so are its locks (PostgreSQL), or the rows are this
@@ -605,6 +619,35 @@ int lockForTransaction(const Recordset::Ptr& rs, const QString& keyField) {
     if (t.updatable) rs->Resync();
     return 0;
   } catch (const std::exception& e) {
+    report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
+    return -1;
+  }
+}
+
+int takeOverForTransaction(const Recordset::Ptr& holder, const Connection::Ptr& cn) {
+  begin(cn);
+  try {
+    if (!cn || !cn->isOpen()) throw closedError();
+    if (cn->transactionLevel() == 0)
+      throw DbError(DbErrorKind::Other, db::err::ProviderFailure,
+                    QStringLiteral("A record is taken over for a transaction outside of one."),
+                    kSource);
+    const std::shared_ptr<db::LockOwner> from = holder ? holder->lockOwner() : nullptr;
+    if (!from || from->held().isEmpty()) return 0;
+    ConnState& st = stateOf(cn);
+    const LockRegistry::Ptr reg = registryOf(cn, st);
+    if (from->registry() != reg || st.txOwner == from) return 0;
+    // A transaction that holds locks of its own already keeps its owner; its writes of the
+    // holder's records are then refused as any other owner's are.
+    if (st.txOwner && !st.txOwner->held().isEmpty()) return 0;
+    st.txOwner = from;
+    st.adopted = true;
+    st.heldBefore = from->held();
+    const Connection* raw = cn.get();
+    cn->onTransactionEnd([raw](bool) { endTransactionLocks(raw); });
+    return 0;
+  } catch (const std::exception& e) {
+    int lockFlag = 0;
     report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
     return -1;
   }

@@ -94,6 +94,15 @@ int SBlockRdAdoXX(int mode, const platform::db::RecordsetPtr& master,
 // it (the transaction rolls back). Returns 0, or -1 after the error was shown.
 int lockForTransaction(const platform::db::RecordsetPtr& rs, const QString& keyField);
 
+// The open transaction of `cn` takes over the locks that the recordset `holder` of this
+// workstation holds (the record a window locked for the time of a posting): the transaction's
+// writes may change those records without letting the lock go, and `holder` keeps them when
+// the transaction commits or rolls back (the transaction's own locks end then). Called right
+// after the transaction began, before it locks anything; locks of another installation's
+// registry stay where they are. Returns 0, or -1 after the error was shown.
+int takeOverForTransaction(const platform::db::RecordsetPtr& holder,
+                           const platform::db::ConnectionPtr& cn);
+
 // Locks several records of one table for the open transaction of `cn` together, as
 // lockForTransaction locks one, in one short round on the registry: `table` as a statement
 // on `cn` names it ("tbArt2", "MOVIMENT.tbMovvOC"), `keys` the values of its key column.

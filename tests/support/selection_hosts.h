@@ -37,7 +37,9 @@ inline void declareSelectionHostTables() {
                   {"TIPO_CAUS", ColType::Text, 1}, {"CLFR_CAUS", ColType::Text, 1},
                   {"INSVALART", ColType::Integer}, {"FATTFORN", ColType::Text, 20},
                   {"CAMBIO", ColType::Double},     {"FORZALIQ", ColType::Integer},
-                  {"PERC_IVA", ColType::Double},   {"FATMLT", ColType::Double}};
+                  {"PERC_IVA", ColType::Double},   {"FATMLT", ColType::Double},
+                  {"NUMERO", ColType::Text, 10},   {"CODICE_PAG", ColType::Integer},
+                  {"VALUTA", ColType::Text, 10}};
   head.key = {"ID"};
   schema::TableDef rows;
   rows.family = QStringLiteral("CLIENTI");
@@ -46,6 +48,11 @@ inline void declareSelectionHostTables() {
                   {"CODICE", ColType::Text, 20},
                   {"DESCRIZION", ColType::Text, 60},
                   {"QUANTITA", ColType::Double}};
+  // What the line writer writes of a line that the tests read back.
+  rows.columns +=
+      QList<schema::Column>{{"NUMERO_DOC", ColType::Integer}, {"NUMERO", ColType::Integer},
+                            {"PREZZ_ACQU", ColType::Double},  {"PREZZ_VEND", ColType::Double},
+                            {"VAR", ColType::Text, 20},       {"VAR1", ColType::Text, 20}};
   rows.key = {"ID"};
   QList<schema::TableDef> tables{head, rows};
   for (const char* name : {"tbSelDist", "tbSelDistt", "tbSelCarP", "tbSelCarPP"}) {
