@@ -123,9 +123,10 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   // into the invoice the run has open (`join`) or into a new one; `close` says that the invoice
   // is complete after it. The invoice is one transaction from its creation (or its reopening
   // by a joining source) to its close: a failure rolls it back to its last close, and the
-  // next source starts a new invoice.
+  // next source starts a new invoice. `ahead`, for a source that begins a transaction, names
+  // the sources (NUMERO_DOC) the transaction will take up to its close, this one first.
   void RunDDT(InvoicingRun& run, const QVariantMap& source, bool join, bool close,
-              int& simulationNumber, int mode);
+              const QList<QVariant>& ahead, int& simulationNumber, int mode);
 
   // The mode code "Esegue" runs by the Tag (and, in the printing modes, by Combo1).
   int modeCode() const;

@@ -112,6 +112,29 @@ db::RecordsetPtr openRs(const db::ConnectionPtr& cn, const QString& sql,
   return rs;
 }
 
+// At most this many sources of one transaction are locked ahead together (the rest lock their
+// own as they come): their keys are parameters of one statement.
+constexpr int kAheadSources = 200;
+
+// The sources a transaction will hold up to its close and their billable rows, locked for it
+// in one round on the lock registry before the first of them is read: each source then finds
+// its own held. When one of them is held elsewhere nothing is taken here, and each source
+// locks its own as it comes, stopping the invoice at the one held, with its report.
+void lockAhead(const InvoicingRun& run, const QList<QVariant>& sources) {
+  if (sources.isEmpty()) return;
+  QList<QVariant> rowKeys;
+  {
+    const QStringList marks(sources.size(), QStringLiteral("?"));
+    QSqlQuery q = run.cn->exec(QStringLiteral("SELECT SQZ FROM ") + run.srcRows +
+                                   QStringLiteral(" WHERE NUMERO_DOC IN (") +
+                                   marks.join(QStringLiteral(", ")) +
+                                   QStringLiteral(") AND NOFATT = 0") + run.rowFilter,
+                               QVariantList(sources) + run.rowParams);
+    while (q.next()) rowKeys << q.value(0);
+  }
+  core::lockAheadForTransaction(run.cn, {{run.srcHead, sources}, {run.srcRows, rowKeys}});
+}
+
 QVariantMap rowValues(db::Recordset& rs) {
   QVariantMap m;
   const QStringList names = rs.fieldNames();
@@ -330,21 +353,27 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
   int simulationNumber = 0;
   double total = 0;
   qlonglong first = 0;
+  // The invoice closes after a source unless summary invoices are asked for and the next
+  // source continues it (same customer, name and payment, causal and a date not after the
+  // run's).
+  QList<bool> closes(items.size(), true);
+  for (int i = 0; Check1->isChecked() && i + 1 < items.size(); ++i) {
+    const QVariantMap &src = items[i].src, &next = items[i + 1].src;
+    closes[i] = !(srcText(next, "CODICE_CF") == srcText(src, "CODICE_CF") &&
+                  srcText(next, "NOMIN_CF") == srcText(src, "NOMIN_CF") &&
+                  srcText(next, "CODICE_PAG") == srcText(src, "CODICE_PAG")) ||
+                (mode != 4 && srcText(next, "CODICE_CAUS") != srcText(src, "CODICE_CAUS")) ||
+                sortableDate(date) < sortableDate(srcText(next, "DATA"));
+  }
   for (int i = 0; i < items.size(); ++i) {
     const QVariantMap& src = items[i].src;
-    // The invoice closes after this source unless summary invoices are asked for and the next
-    // source continues it (same customer, name and payment, causal and a date not after the
-    // run's).
-    bool close = true;
-    if (Check1->isChecked() && i + 1 < items.size()) {
-      const QVariantMap& next = items[i + 1].src;
-      close = !(srcText(next, "CODICE_CF") == srcText(src, "CODICE_CF") &&
-                srcText(next, "NOMIN_CF") == srcText(src, "NOMIN_CF") &&
-                srcText(next, "CODICE_PAG") == srcText(src, "CODICE_PAG")) ||
-              (mode != 4 && srcText(next, "CODICE_CAUS") != srcText(src, "CODICE_CAUS")) ||
-              sortableDate(date) < sortableDate(srcText(next, "DATA"));
+    // A source that begins a transaction names the sources it will hold up to its close.
+    QList<QVariant> ahead;
+    for (int j = i; !run.tx && j < items.size() && ahead.size() < kAheadSources; ++j) {
+      ahead << items[j].src.value(QStringLiteral("NUMERO_DOC"));
+      if (closes[j]) break;
     }
-    RunDDT(run, src, items[i].join, close, simulationNumber, mode);
+    RunDDT(run, src, items[i].join, closes[i], ahead, simulationNumber, mode);
     if (Check2->isChecked() && !first && run.number) first = run.number;
     total += sourceTotal(src, mode);
     ui::DoEvents();
@@ -399,7 +428,7 @@ void frmCtFVA::printNewInvoices(qlonglong first, qlonglong last) {
 }
 
 void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool close,
-                      int& simulationNumber, int mode) {
+                      const QList<QVariant>& ahead, int& simulationNumber, int mode) {
   const core::Session& s = core::session();
   const bool simulating = toolById(4)->checked();
   const QString start = QStringLiteral(" ") + run.kindText + resultLineBody(src, mode);
@@ -407,7 +436,10 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
   const bool joining = join && (simulating || run.open);
   bool ok = false;
   core::runProcedure(QStringLiteral("Sect. RunDDT()"), [&] {
-    if (!simulating && !run.tx) run.tx = std::make_unique<db::TransactionScope>(run.cn);
+    if (!simulating && !run.tx) {
+      run.tx = std::make_unique<db::TransactionScope>(run.cn);
+      lockAhead(run, ahead);
+    }
     // The source's header, read once for the invoice's header and for its own mark.
     db::RecordsetPtr source;
     if (!simulating)

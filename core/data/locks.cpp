@@ -534,6 +534,16 @@ void releaseAfterSave(const Connection::Ptr& cn, int& lockFlag, const QString& s
   lockFlag = 0;
 }
 
+// The records of a table named by their key values, as the transaction's cursors on the table
+// (a name on `cn`) name them.
+void addTableKeys(const Connection::Ptr& cn, const QString& table, const QList<QVariant>& keys,
+                  QList<LockKey>& batch) {
+  QString catalog, bare;
+  splitTable(table, cn->DefaultDatabase().trimmed(), catalog, bare);
+  batch.reserve(batch.size() + keys.size());
+  for (const QVariant& k : keys) batch << LockKey{catalog, bare, LockKey::keyText({k})};
+}
+
 bool isConflict(const std::exception& e) {
   const auto* d = dynamic_cast<const DbError*>(&e);
   return d && d->kind() == DbErrorKind::LockConflict;
@@ -667,12 +677,8 @@ int lockKeysForTransaction(const Connection::Ptr& cn, const QString& table,
     ConnState& st = stateOf(cn);
     const LockRegistry::Ptr reg = registryOf(cn, st);
     const std::shared_ptr<db::LockOwner> owner = transactionOwner(cn, st, reg);
-    // The records are named as the transaction's cursors on the table name them.
-    Target t;
-    splitTable(table, cn->DefaultDatabase().trimmed(), t.catalog, t.table);
     QList<LockKey> batch;
-    batch.reserve(keys.size());
-    for (const QVariant& k : keys) batch << LockKey{t.catalog, t.table, LockKey::keyText({k})};
+    addTableKeys(cn, table, keys, batch);
     lockFlag = -1;
     LockHolder holder;
     LockKey refused;
@@ -690,6 +696,21 @@ int lockKeysForTransaction(const Connection::Ptr& cn, const QString& table,
   } catch (const std::exception& e) {
     report(cn, e, lockFlag, QStringLiteral("BlockDBAdo()"));
     return -1;
+  }
+}
+
+bool lockAheadForTransaction(const Connection::Ptr& cn, const QList<TableKeys>& records) {
+  if (!cn || !cn->isOpen() || cn->transactionLevel() == 0) return false;
+  QList<LockKey> batch;
+  for (const TableKeys& r : records) addTableKeys(cn, r.table, r.keys, batch);
+  if (batch.isEmpty()) return true;
+  try {
+    ConnState& st = stateOf(cn);
+    const LockRegistry::Ptr reg = registryOf(cn, st);
+    return reg->tryLockAll(batch, transactionOwner(cn, st, reg)->id());
+  } catch (const std::exception&) {
+    // The locks one by one meet the same failure and report it.
+    return false;
   }
 }
 

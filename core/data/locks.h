@@ -113,6 +113,24 @@ int takeOverForTransaction(const platform::db::RecordsetPtr& holder,
 int lockKeysForTransaction(const platform::db::ConnectionPtr& cn, const QString& table,
                            const QList<QVariant>& keys);
 
+// The records of one table by the values of its key column, `table` as a statement on the
+// connection names it.
+struct TableKeys {
+  QString table;
+  QList<QVariant> keys;
+};
+
+// Takes ahead, in one short round on the registry, the locks that lockForTransaction and
+// lockKeysForTransaction are about to take one record or one table at a time for the open
+// transaction of `cn` (a run that locks a document's sources and their rows as it reaches
+// them): true when every record is now locked for the transaction, and those calls then find
+// them held without asking the registry again. False, with none of them taken, nothing shown
+// and no refusal kept for a report, when one is held elsewhere, the registry cannot be reached
+// or no transaction is open: the caller goes on locking as it would have, so that a refusal
+// stops it at the record it always did, with its report.
+bool lockAheadForTransaction(const platform::db::ConnectionPtr& cn,
+                             const QList<TableKeys>& records);
+
 // Runs `write`, a statement of the caller's that rewrites or deletes existing rows of `table`
 // (a name on `cn`: "tbPartite", "MOVIMENT.tbMovvOC"), once the rows that `where` selects with
 // `params` are locked: for the open transaction of `cn`, as lockKeysForTransaction locks them,

@@ -109,7 +109,13 @@ struct Meta {
   void addField(FieldMeta f) {
     const bool known = indexOf(f.name) >= 0;  // the first of equal names is found
     fields.append(std::move(f));
-    if (!known) rehash();
+    if (known) return;
+    // The table grows by doubling, so that a table of a few hundred fields is not hashed
+    // again for each of them; in between the new field takes its slot as a rehash would.
+    if (quint32(fields.size()) * 2 > quint32(slots_.size()))
+      rehash();
+    else
+      place(int(fields.size()) - 1);
   }
 
  private:
@@ -125,18 +131,21 @@ struct Meta {
     while (size < quint32(fields.size()) * 2) size *= 2;
     slots_.fill(Slot(), size);
     mask_ = size - 1;
-    for (int k = 0; k < fields.size(); ++k) {
-      const quint32 h = hashName(QStringView(fields[k].name));
-      quint32 i = h & mask_;
-      bool dup = false;
-      while (slots_[i].index >= 0) {
-        if (slots_[i].hash == h &&
-            sameName(fields[slots_[i].index].name, QStringView(fields[k].name)))
-          dup = true;
-        i = (i + 1) & mask_;
-      }
-      if (!dup) slots_[i] = Slot{h, k};
+    for (int k = 0; k < fields.size(); ++k) place(k);
+  }
+  // Field `k` into the first free slot of its probe, unless an earlier field of the same name
+  // is there (the first of equal names is found).
+  void place(int k) {
+    const quint32 h = hashName(QStringView(fields[k].name));
+    quint32 i = h & mask_;
+    bool dup = false;
+    while (slots_[i].index >= 0) {
+      if (slots_[i].hash == h &&
+          sameName(fields[slots_[i].index].name, QStringView(fields[k].name)))
+        dup = true;
+      i = (i + 1) & mask_;
     }
+    if (!dup) slots_[i] = Slot{h, k};
   }
 };
 

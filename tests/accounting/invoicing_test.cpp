@@ -334,6 +334,31 @@ TEST_P(DeferredInvoicing, AHeldRowInTheSecondInvoiceLeavesTheFirstAndGoesOn) {
   EXPECT_EQ(s.value(0).toInt(), 0);
 }
 
+// A summary invoice whose third note has a row held elsewhere stops at that note, as its lines
+// say, and leaves nothing of itself: the first two notes' lines were written as they joined.
+TEST_P(DeferredInvoicing, ARowHeldInTheLastNoteOfASummaryInvoiceStopsItThere) {
+  const qlonglong a = note(1, 7, 1);
+  const qlonglong b = note(2, 7, 1);
+  const qlonglong c = note(3, 7, 1);
+  const QString held =
+      testsupport::scalar(*notes->cn,
+                          "SELECT MAX(SQZ) FROM " + notes->rowsTable + " WHERE NUMERO_DOC = ?", {c})
+          .toString();
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, notes->cn->ConnectionString(),
+                           "SELECT * FROM " + notes->rowsTable + " WHERE SQZ = " + held, "SQZ"));
+  open();
+  w->Check1->setChecked(true);
+  run();
+  const QStringList out = lines();
+  ASSERT_EQ(out.size(), 4) << out.join("\n").toStdString();
+  EXPECT_TRUE(out[0].endsWith("Fattura N. 1")) << out[0].toStdString();
+  EXPECT_TRUE(out[1].endsWith("''    ''")) << out[1].toStdString();
+  EXPECT_TRUE(out[2].endsWith("senza righe")) << out[2].toStdString();
+  EXPECT_TRUE(invoiceShapes().isEmpty()) << invoiceShapes().join(" ").toStdString();
+  for (const qlonglong doc : {a, b, c}) EXPECT_EQ(noteField(doc, "RUNDOC").toInt(), 0) << doc;
+}
+
 // With the journal in use each invoice is posted in its own transaction: the entry carries
 // the invoice's number and gives the invoice its protocol. A posting that fails (the cause of
 // sales invoices missing) rolls its invoice back whole: no invoice, no entry, no schedule, the

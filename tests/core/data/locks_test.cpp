@@ -590,6 +590,57 @@ TEST_P(LockProcTest, RowsOfAQueryHeldByTheCaller) {
   EXPECT_TRUE(core::heldLocks(a).isEmpty());
 }
 
+// Records locked ahead for a transaction in one round are the transaction's: the locks its
+// cursors take one by one afterwards find them held (the same records, not taken twice), it
+// writes them, and another workstation is refused until the transaction ends.
+TEST_P(LockProcTest, RecordsLockedAheadAreTheTransactionsUntilItEnds) {
+  auto rb = openAll(b);
+  int fb = 0;
+  a->BeginTrans();
+  ASSERT_TRUE(core::lockAheadForTransaction(a, {{"tbClienti", {1, 3}}}));
+  EXPECT_EQ(core::heldLocks(a).size(), 2);
+  auto ra = openAll(a);
+  ASSERT_EQ(core::lockForTransaction(ra, "NOMINATIVO"), 0);
+  ASSERT_EQ(core::lockKeysForTransaction(a, "tbClienti", {3}), 0);
+  EXPECT_EQ(core::heldLocks(a).size(), 2);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+  ra->field("CITTA") = QStringLiteral("PAVIA");
+  ra->Update();
+
+  EXPECT_EQ(core::BlockDBAdo(1, rb, "NOMINATIVO", fb), -1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, conflictText("MARIO", "WS-A"));
+  a->CommitTrans();
+  EXPECT_TRUE(core::heldLocks(a).isEmpty());
+  EXPECT_EQ(valueOf(1, "CITTA").toString(), "PAVIA");
+  ASSERT_EQ(core::BlockDBAdo(1, rb, "NOMINATIVO", fb), 0);
+  ASSERT_EQ(core::SBlockDBAdo(rb, false, fb), 0);
+}
+
+// A lock ahead that cannot be had takes nothing and shows nothing: the lock taken one by one
+// afterwards is refused and reported as ever, naming the holder.
+TEST_P(LockProcTest, ALockAheadRefusedTakesNothingAndLeavesTheReportToTheLockItself) {
+  auto rb = openAll(b);
+  rb->MoveNext();
+  int fb = 0;
+  ASSERT_EQ(core::BlockDBAdo(1, rb, "NOMINATIVO", fb), 0);               // customer 2
+  EXPECT_FALSE(core::lockAheadForTransaction(a, {{"tbClienti", {1}}}));  // no transaction
+  EXPECT_TRUE(core::heldLocks(a).isEmpty());
+
+  a->BeginTrans();
+  ui::Dialogs::clearShown();
+  EXPECT_FALSE(core::lockAheadForTransaction(a, {{"tbClienti", {1, 3}}, {"tbClienti", {2}}}));
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(core::heldLocks(a).isEmpty());
+  ASSERT_EQ(core::lockKeysForTransaction(a, "tbClienti", {1}), 0);
+  EXPECT_EQ(core::lockKeysForTransaction(a, "tbClienti", {2}), -1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].text, conflictText("ANNA", "WS-B"));
+  if (a->transactionLevel() > 0) a->RollbackTrans();
+  EXPECT_TRUE(core::heldLocks(a).isEmpty());
+  ASSERT_EQ(core::SBlockDBAdo(rb, false, fb), 0);
+}
+
 ZUMEL_BOTH_BACKENDS(LockProcTest);
 
 // ---- A second workstation in a process of its own ------------------------------------------
