@@ -1,10 +1,12 @@
-// The conversion of the card's report into a delivery note ("Run", EvasAttivita): the choices
-// asked in the fulfilment dialog "frmEvas", the target's head (new, numbered after the
-// table's last document, or an existing one of the same customer and terms), its reference
-// rows, the report's rows converted with their stock effects by the conversion engine, and
-// the report's marks. The whole conversion is one transaction on one connection (ARTICOLI
-// with the catalogs of the report, the target and the customers attached), which the engine
-// joins: either all of it is committed, or nothing is and the report stays convertible.
+// The conversion of the card's report into a delivery note or a sales invoice ("Run",
+// EvasAttivita): the choices asked in the fulfilment dialog "frmEvas", the target's head (new,
+// numbered after the table's last document, or an existing one of the same customer and
+// terms), its reference rows, the report's rows converted with their stock effects by the
+// conversion engine, an invoice's posting to the journal with its payment schedule, and the
+// report's marks. The whole conversion is one transaction on one connection (ARTICOLI with the
+// catalogs of the report, the target, the customers and, for a posted invoice, the journal's
+// attached), which the engine and the posting join: either all of it is committed, or nothing
+// is and the report stays convertible.
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "accounting/frmCtFV.h"
 #include "activities/frmCCAtt.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -28,11 +31,14 @@
 #include "docengine/conversion.h"
 #include "docengine/fiscal.h"
 #include "docengine/numbering.h"
+#include "docengine/payments.h"
 #include "docengine/prices.h"
+#include "docengine/recorddata.h"
 #include "pickers/fulfilmentdialog.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
@@ -136,9 +142,15 @@ struct AttConvChoice {
   bool lastDocument = false;
   qlonglong number = 0;
   QString series;
-  QString date;  // ddmmyy
+  QString date;     // ddmmyy
+  QString regDate;  // invoices: the registration date
   int notes = 1;
 };
+
+double attConvNumber(db::Recordset& rs, const char* field) {
+  const QVariant v = attConvValue(rs, QString::fromLatin1(field));
+  return v.isNull() ? 0.0 : v.toDouble();
+}
 
 }  // namespace
 
@@ -146,7 +158,7 @@ void frmCCAtt::EvasAttivita() {
   const core::Session& s = core::session();
   QString section = QStringLiteral("Lock record ...");
   std::unique_ptr<QDialog> dialog;
-  db::ConnectionPtr cn, target, customers, causals;
+  db::ConnectionPtr cn, target, customers, causals, contab;
   db::RecordsetPtr tgtHead, tgtRows, found;
   std::unique_ptr<db::TransactionScope> tx;
   qlonglong given = 0;
@@ -160,7 +172,7 @@ void frmCCAtt::EvasAttivita() {
         } catch (const std::exception&) {
         }
       }
-    for (db::ConnectionPtr* c : {&cn, &target, &customers, &causals})
+    for (db::ConnectionPtr* c : {&cn, &target, &customers, &causals, &contab})
       if (*c) {
         try {
           (*c)->Close();
@@ -218,8 +230,6 @@ void frmCCAtt::EvasAttivita() {
     evas->Opt(1)->setText(QStringLiteral("D D T"));
     evas->Opt(1)->setEnabled(false);
     evas->Opt(2)->setText(QStringLiteral("Fattura Vendita"));
-    // The sales invoice comes with its posting to accounting, which this run does not do yet.
-    evas->Opt(2)->setEnabled(false);
     evas->Opt(3)->setText(QStringLiteral("Fattura Accompagnatoria"));
     evas->Opt(3)->setEnabled(false);
     evas->Opt(4)->setEnabled(false);
@@ -234,11 +244,10 @@ void frmCCAtt::EvasAttivita() {
 
     AttConvChoice c;
     c.invoice = evas->Opt(2)->isChecked();
-    if (c.invoice) return;
     c.causalChosen =
         evas->DBCombo1()->isEnabled() && !evas->DBCombo1()->currentText().trimmed().isEmpty();
     ui::Tool& books = evas->ActiveBarPrc()->band(core::kBand)->at(QStringLiteral("Bollettari"));
-    if (books.visible()) {
+    if (!c.invoice && books.visible()) {
       c.book = books.text().left(2).trimmed();
       if (c.book == QLatin1String("1")) c.book.clear();
     }
@@ -246,6 +255,7 @@ void frmCCAtt::EvasAttivita() {
     c.number = core::leadingNumber(evas->MaskEdBox19()->ClipText().trimmed());
     c.series = evas->MaskEdBox18()->ClipText().trimmed();
     c.date = attConvDigits(evas->MaskEdBox16()->ClipText());
+    c.regDate = attConvDigits(evas->MaskEdBox2()->ClipText());
     c.notes = evas->Check(6)->isChecked() ? 1 : 0;
 
     // 3. The report's pending edits first.
@@ -259,14 +269,42 @@ void frmCCAtt::EvasAttivita() {
     // 4 and 5. The target and the run's connection, one transaction.
     section = QStringLiteral("Open db(s) ...");
     const QString yy = yearSuffix();
-    const QString headName = QStringLiteral("tbMov") + c.book + yy;
-    const QString rowsName = QStringLiteral("tbMovv") + c.book + yy;
+    // A sales invoice goes into the invoices' tables of the year, a note into its book's.
+    const QString middle = c.invoice ? QStringLiteral("FV") : c.book;
+    const QString headName = QStringLiteral("tbMov") + middle + yy;
+    const QString rowsName = QStringLiteral("tbMovv") + middle + yy;
+    const QString docCode = c.invoice ? QStringLiteral("10") : QStringLiteral("12");
     {
       db::RecordsetPtr none;
-      if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("BOLLE.mdf"), QString(),
-                          target, none) != 0)
+      if (core::ApriDBAdo(nullptr, nullptr,
+                          s.PathDitta + (c.invoice ? QStringLiteral("FATTURE.mdf")
+                                                   : QStringLiteral("BOLLE.mdf")),
+                          QString(), target, none) != 0)
         throw AttConvStop{};
     }
+    // 6. The invoice's accounting causal (1) gives the head its document type.
+    QVariant docType;
+    if (c.invoice) {
+      db::RecordsetPtr none;
+      if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CONTAB.mdf"), QString(),
+                          contab, none) != 0)
+        throw AttConvStop{};
+      QSqlQuery q = contab->exec(QStringLiteral("SELECT TIPODOC FROM tbCaus WHERE NUMERO = 1"));
+      if (q.next()) docType = q.value(0);
+    }
+    // A posted invoice's journal, open items and causals are written in the run too.
+    const bool posting = c.invoice && s.PNota;
+    QStringList postingCatalogs;
+    if (posting)
+      for (const char* file : {"ANNI.mdf", "CONTABPN.mdf", "CONTAB.mdf"}) {
+        db::ConnectionPtr reach;
+        db::RecordsetPtr none;
+        if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QLatin1String(file), QString(), reach,
+                            none) != 0)
+          throw AttConvStop{};
+        postingCatalogs << reach->DefaultDatabase();
+        reach->Close();
+      }
     {
       db::RecordsetPtr none;
       if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CLIENTI.mdf"), QString(),
@@ -285,7 +323,8 @@ void frmCCAtt::EvasAttivita() {
     const QString fiscalCatalog =
         s.FiscMg && s.CnFiscMg ? s.CnFiscMg->DefaultDatabase() : QString();
     for (const QString& catalog :
-         {attCatalog, target->DefaultDatabase(), cliCatalog, fiscalCatalog})
+         QStringList{attCatalog, target->DefaultDatabase(), cliCatalog, fiscalCatalog} +
+             postingCatalogs)
       if (!catalog.isEmpty() && catalog.compare(cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
         cn->ensureAttached(catalog);
     auto on = [&](const QString& catalog, const QString& table) {
@@ -317,7 +356,7 @@ void frmCCAtt::EvasAttivita() {
       found = attConvOpen(cn, QStringLiteral("SELECT * FROM ") + tHead +
                                   QStringLiteral(" ORDER BY NUMERO DESC, NUMEROBIS DESC LIMIT 1"));
     tgtRows = attConvOpen(cn, QStringLiteral("SELECT * FROM ") + tRows + " WHERE 1 = 0");
-    const QString label = core::DizionMsg(946);
+    const QString label = core::DizionMsg(c.invoice ? 1283 : 946);
 
     // 7. An existing document of the same customer and terms, not processed.
     qlonglong tgtDoc = 0;
@@ -335,6 +374,14 @@ void frmCCAtt::EvasAttivita() {
       // 8. A new head, numbered after the table's last document under the numbering lock.
       section = QStringLiteral("Create document ...");
       const bool empty = found->eof();
+      // An invoice is never dated before the table's last one.
+      if (c.invoice && !empty) {
+        const bool us = s.IsoPaese == QLatin1String("US");
+        const QDate last =
+            db::sql::zdate(attConvValue(*found, QStringLiteral("DATA")).toString(), us);
+        const QDate date = db::sql::zdate(c.date, us);
+        if (last.isValid() && date.isValid() && last > date) attConvSay(69);
+      }
       QString keyField = QStringLiteral("NUMERO"), extra = QStringLiteral("NUMEROBIS"), none;
       int packages = 0;
       given = docengine::RifRec00(cn, tHead, keyField, extra, packages, none, 0, 0);
@@ -347,12 +394,15 @@ void frmCCAtt::EvasAttivita() {
       attConvPut(h, QStringLiteral("NUMERO"), given);
       attConvPut(h, QStringLiteral("NUMEROBIS"), series);
       attConvPut(h, QStringLiteral("DATA"), c.date);
+      if (c.invoice) attConvPut(h, QStringLiteral("DATAREG"), c.regDate);
       attConvCopy(h, *att, kAttConvAddress);
-      for (const char* f : kAttConvAddress) {
-        const QString name = QString::fromLatin1(f);
-        if (attConvHas(*att, name + QLatin1Char('1')))
-          attConvPut(h, name + QLatin1Char('1'), att->field(name + QLatin1Char('1')).Value());
-      }
+      // A sales invoice takes the second address block only for a separate head office.
+      if (!c.invoice || attConvValue(*att, QStringLiteral("SEDEAMM")).toInt() != 0)
+        for (const char* f : kAttConvAddress) {
+          const QString name = QString::fromLatin1(f);
+          if (attConvHas(*att, name + QLatin1Char('1')))
+            attConvPut(h, name + QLatin1Char('1'), att->field(name + QLatin1Char('1')).Value());
+        }
       if (attConvBlank(attConvValue(h, QStringLiteral("NOMIN_CF1"))))
         attConvPut(h, QStringLiteral("NOMIN_CF1"), core::DizionMsg(974));
       attConvCopy(h, *att, kAttConvHeadA);
@@ -378,7 +428,7 @@ void frmCCAtt::EvasAttivita() {
                                {name});
         const bool any = q.next();
         if (customer.toLongLong() == 0 && any) customer = q.value(0);
-        if (customer.toLongLong() == 0 && !any &&
+        if (!c.invoice && customer.toLongLong() == 0 && !any &&
             ui::Dialogs::msgBox(core::DizionMsg(70), ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
           const db::RecordsetPtr cli =
               attConvOpen(cn, QStringLiteral("SELECT * FROM ") + tCustomers + " WHERE 1 = 0");
@@ -416,7 +466,8 @@ void frmCCAtt::EvasAttivita() {
         }
       }
       attConvPut(h, QStringLiteral("CODICE_CF"), customer.isNull() ? QVariant(0) : customer);
-      if (customer.toLongLong() != 0) {
+      // A sales invoice never reads the carrier.
+      if (!c.invoice && customer.toLongLong() != 0) {
         QSqlQuery q = cn->exec(QStringLiteral("SELECT CODVETT FROM ") + tCustomers +
                                    QStringLiteral(" WHERE CODICE = ?"),
                                {customer});
@@ -442,10 +493,14 @@ void frmCCAtt::EvasAttivita() {
       const QString reference =
           core::DizionMsg(970).mid(1) +
           attConvValue(*att, QStringLiteral("NUMERO_DOC")).toString().trimmed();
-      attConvPut(h, QStringLiteral("CNT"), 1);
-      attConvPut(h, QStringLiteral("NOTE"), reference);
-      attConvPut(h, QStringLiteral("CODICE_CAUS"), 5);
-      if (!c.causalChosen) {
+      if (c.invoice) {
+        attConvPut(h, QStringLiteral("RIFERIM"), reference);
+      } else {
+        attConvPut(h, QStringLiteral("CNT"), 1);
+        attConvPut(h, QStringLiteral("NOTE"), reference);
+        attConvPut(h, QStringLiteral("CODICE_CAUS"), 5);
+      }
+      if (!c.invoice && !c.causalChosen) {
         QSqlQuery q = causals->exec(
             QStringLiteral("SELECT DESC_CAUS FROM tbCausaliMg WHERE CODICE_CAUS = 5"));
         if (q.next()) attConvPut(h, QStringLiteral("DESC_CAUS"), q.value(0));
@@ -454,8 +509,12 @@ void frmCCAtt::EvasAttivita() {
       attConvPut(h, QStringLiteral("CLFR_CAUS"), QStringLiteral("C"));
       for (const char* f : {"RIFVSOFF", "RIFVSDDT"})
         attConvPut(h, QString::fromLatin1(f), attConvValue(*att, QString::fromLatin1(f)));
+      if (c.invoice && !docType.isNull())
+        attConvPut(h, QStringLiteral("TIPODOC"), docType.toString().trimmed());
       // The causal chosen in the dialog (its list stands on it).
       if (c.causalChosen) docengine::ElabCausMag(h, *evas->DatCaus()->recordset());
+      // The company's withholding settings.
+      if (c.invoice) docengine::ElabRitenuta(h, nullptr);
       h.Update();
       tgtDoc = h.field(QStringLiteral("NUMERO_DOC")).toLongLong();
       h.Close();
@@ -465,7 +524,7 @@ void frmCCAtt::EvasAttivita() {
     // 9. The fiscal warehouse's mirror of a new note.
     if (!existing && !fiscalCatalog.isEmpty()) {
       QString description = attConvValue(*tgtHead, QStringLiteral("DESC_CAUS")).toString();
-      QString fiscal = QStringLiteral("12-") +
+      QString fiscal = docCode + QLatin1Char('-') +
                        attConvValue(*tgtHead, QStringLiteral("NUMERO")).toString().trimmed() +
                        attConvValue(*tgtHead, QStringLiteral("NUMEROBIS")).toString().trimmed();
       if (docengine::MagazFiscal(docengine::kFiscalCreate, 5, description,
@@ -538,10 +597,61 @@ void frmCCAtt::EvasAttivita() {
     source.vrf = QStringLiteral("602");
     docengine::ConversionSource* frmX = &source;
     int ap0 = 2;
-    if (engine.MovInvv(ap0, frmX, target, tgtHead, tgtRows, rowsName, nullptr, 1, 0,
-                       QStringLiteral("12"), c.notes, 0, 0) != 0)
+    if (engine.MovInvv(ap0, frmX, target, tgtHead, tgtRows, rowsName, nullptr, 1, 0, docCode,
+                       c.notes, 0, 0) != 0)
       throw std::runtime_error(engine.stepText().toStdString());
     if (tgtHead->EditMode() != db::adEditNone) tgtHead->Update();
+
+    // 15. The invoice posted to the journal with its payment schedule, in the same transaction.
+    if (posting) {
+      section = QStringLiteral("Finantial accounting ...");
+      accounting::frmCtFV journal;
+      db::Recordset& inv = *tgtHead;
+      const auto failed = [] { throw std::runtime_error("posting"); };
+      qint16 cause = 1, adjustment = 0;
+      qint32 number = qint32(attConvNumber(inv, "NUMERO"));
+      qint32 party = qint32(attConvNumber(inv, "CODICE_CF"));
+      qint32 terms = qint32(attConvNumber(inv, "CODICE_PAG"));
+      QString date = attConvValue(inv, QStringLiteral("DATA")).toString().trimmed(), year;
+      if (!existing) {
+        qint16 variant = 0;
+        QString regDate = date, account, note;
+        double amount = attConvNumber(inv, "TOTXXX");
+        QVariant discount = 0;
+        if (journal.GestPNota(variant, number, date, regDate, cause, party, terms, amount, discount,
+                              account, note, adjustment, tgtHead,
+                              year) == accounting::PostingStatus::Failed)
+          failed();
+        if (inv.EditMode() != db::adEditNone) inv.Update();
+      }
+      if (!s.NoScPgCl) {
+        QString kind = docCode;
+        qlonglong num = number, customer = party, pay = terms, second = 0;
+        QString name = attConvValue(inv, QStringLiteral("NOMIN_CF")).toString(), none;
+        double gross = attConvNumber(inv, "TOTXXX") + attConvNumber(inv, "TOTIVA");
+        double vat = attConvNumber(inv, "TOTIVA"), causal = 0;
+        QVariant ind = attConvValue(inv, QStringLiteral("TOTIND")), protocol;
+        bool quiet = true, unpaid = false;
+        int purchase = 0;
+        if (docengine::CalcPg(kind, num, date, customer, name, pay, second, none, gross, vat, ind,
+                              tgtHead, tgtHead, causal, protocol, quiet, unpaid, purchase) != 0)
+          failed();
+        if (inv.EditMode() != db::adEditNone) inv.Update();
+      }
+      // The invoice's rows as the posting reads them.
+      db::RecordsetPtr posted =
+          attConvOpen(cn,
+                      QStringLiteral("SELECT * FROM ") + tRows +
+                          QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                      {tgtDoc});
+      QString name = attConvValue(inv, QStringLiteral("NOMIN_CF")).toString();
+      double taxable = attConvNumber(inv, "TOTXXX"), tax = attConvNumber(inv, "TOTIVA");
+      qint16 headerKind = 0;
+      if (journal.GestPNota1(number, date, cause, party, name, terms, taxable, tax, tgtHead, posted,
+                             headerKind, year) == accounting::PostingStatus::Failed)
+        failed();
+      if (inv.EditMode() != db::adEditNone) inv.Update();
+    }
     tx->commit();
     closeAll();
     reread();

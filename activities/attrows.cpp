@@ -1,5 +1,6 @@
 // The rows of an activity report on the card: the grid with its captions by pricing mode,
-// the amounts rule run on every cell about to change, what follows an edit, the row band
+// the amounts rule run on every cell about to change (a value typed on the add-new line
+// first makes its row), what follows an edit, the row band
 // (articles, blank row, deletion, notes, labour rows, row detail, done and excluded flags,
 // hours detail), and the report's totals with its hours and costs (CalcolaDoc).
 
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMap>
 #include <QVBoxLayout>
 
 #include "activities/frmCCAtt.h"
@@ -138,6 +140,7 @@ void frmCCAtt::buildRows(QWidget* tab, QGridLayout* grid, int row) {
     for (int i : {int(kColParentCode), int(kColCode)}) GridMovv->Columns()[i].setWidth(s.DimCod);
   if (s.DimDes > 0) GridMovv->Columns()[kColDescription].setWidth(s.DimDes);
   GridMovv->setAllowUpdate(false);
+  GridMovv->setAllowAddNew(true);
   GridMovv->setDataSource(DatMovv);
   grid->addWidget(GridMovv, row, 0, 1, 10);
   grid->setRowStretch(row, 1);
@@ -152,6 +155,8 @@ void frmCCAtt::connectRows() {
       });
   connect(GridMovv, &ui::DataGrid::afterColUpdate, this,
           [this](int col) { GridMovv_AfterColEdit(col); });
+  GridMovv->setAddNewHook(
+      [this](int col, const QVariant& typed) { return GridMovv_AddNewRow(col, typed); });
   // A "." typed in a number column becomes the decimal comma of the default dictionary; a key
   // typed into a description already past its 50 characters beeps (the row keeps 50).
   GridMovv->setKeyPressHook([this](int& keyAscii) {
@@ -372,19 +377,60 @@ void frmCCAtt::toggleRowFlag(const QString& name) {
   Check2->setChecked(true);
 }
 
+// The row is added through the record-lock protocol with the first values of a row typed into
+// a document (the report, a service row, the VAT and delivery date of the head), the description
+// when one was typed, saved, and the last row made current. The question on the cost price
+// comes first, as when any cell of it is edited: No makes no row.
+bool frmCCAtt::GridMovv_AddNewRow(int c, const QVariant& typed) {
+  if (deletingRow_ || !hasReport()) return false;
+  if (c == kColPrice && !core::session().NoMessaggi && !core::ListCard::askMessage(3)) return false;
+  const db::RecordsetPtr rows = DatMovv->recordset();
+  bool made = false;
+  core::runProcedure(QStringLiteral("Sect. GridMovv_BeforeColUpdate()"), [&] {
+    int flag = 0;
+    if (core::BlockDBAdo(2, rows, QString(), flag) != 0) return;
+    docengine::CalcTotMovRR0(QStringLiteral("602"), QStringLiteral("V"), *DatMov->recordset(),
+                             *rows, nullptr, 0, 0);
+    const QString text = typed.toString();
+    if (c == kColDescription && !text.trimmed().isEmpty())
+      rows->field("DESCRIZION") = text.left(kDescriptionChars);
+    rows->Update();
+    rows->MoveLast();
+    made = true;
+  });
+  // A row that could not be saved is not left pending.
+  if (!made && rows && rows->isOpen() && rows->EditMode() == db::adEditAdd) rows->CancelUpdate();
+  if (made) Check2->setChecked(true);
+  return made;
+}
+
 void frmCCAtt::GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, const QVariant& newValue,
                                         bool& cancel) {
   if (deletingRow_) return;
   fixPending_ = false;
   const db::RecordsetPtr rows = DatMovv->recordset();
   if (!rows || !rows->isOpen()) return;
-  if (rows->field("RUN").Value().toInt() != 0) {
+  if (GridMovv->AddNewMode() == ui::dbgAddNewPending) {
+    // The row was just made for this value: only a quantity goes on through the rule; any other
+    // value goes in as typed, cut to its field.
+    if (c != kColQuantity) {
+      const QMap<int, int> sizes{{kColParentCode, 15},
+                                 {kColCode, 15},
+                                 {kColDescription, kDescriptionChars},
+                                 {kColUnit, 4}};
+      fixCol_ = c;
+      fixValue_ = sizes.contains(c) && !newValue.isNull()
+                      ? QVariant(newValue.toString().left(sizes.value(c)))
+                      : newValue;
+      fixPending_ = true;
+      return;
+    }
+  } else if (rows->field("RUN").Value().toInt() != 0) {
     // A done row is edited no more.
     core::ListCard::showMessage(73);
     cancel = true;
     return;
-  }
-  if (c == kColPrice && !core::session().NoMessaggi && !core::ListCard::askMessage(3)) {
+  } else if (c == kColPrice && !core::session().NoMessaggi && !core::ListCard::askMessage(3)) {
     cancel = true;
     return;
   }

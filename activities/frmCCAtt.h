@@ -194,6 +194,8 @@ class frmCCAtt : public core::DesignedWindow,
   void GridMovv_BeforeColUpdate(int col, const QVariant& oldValue, const QVariant& newValue,
                                 bool& cancel);
   void GridMovv_AfterColEdit(int col);
+  // A value typed on the rows grid's add-new line: the new row of the report it goes into.
+  bool GridMovv_AddNewRow(int col, const QVariant& typed);
   RowContext rowContext() const;
 
   int shownTab_ = 0;

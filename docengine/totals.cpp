@@ -464,6 +464,8 @@ void CalcTotMovRR0(const QString& vrf, const QString& rowKind, db::Recordset& he
       rows("ALIQCOD") = s.IvaCod;
       rows("PERC_IND") = double(s.PercInd);
     }
+    // An activity row is delivered on the report's date.
+    if (vrf.trimmed() == QLatin1String("602")) rows("DATACONS") = header("DATA").Value();
     if (orderLike) {
       const QString data = header("DATA").Value().toString().trimmed();
       const QString cons = header("DATACONS").Value().toString().trimmed();

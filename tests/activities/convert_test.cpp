@@ -5,10 +5,12 @@
 // carrier, and a run that fails halfway leaving every catalog as it was.
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <functional>
 #include <map>
 
+#include "accounting/schema.h"
 #include "core/data/locks.h"
 #include "core/text/dizion.h"
 #include "core/windows/forms.h"
@@ -18,6 +20,7 @@
 #include "orders/frmEvas.h"
 #include "orders/module.h"
 #include "platform/ui/maskedbox.h"
+#include "tests/accounting/journal_setup.h"
 #include "tests/activities/activities_fixture.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
@@ -188,7 +191,44 @@ class ActivityConversionTest : public testsupport::ActivitiesTest {
     return core::ElabLingArt(list, text, codeText, n);
   }
 
+  // The sales invoices of the year and the company's journal in use, set up as a new
+  // installation writes it, with the two-instalment terms 1.
+  void useJournal() {
+    core::Session& s = core::session();
+    accounting::registerSchema();
+    invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
+    s.PNota = true;
+    s.NumDec = 2;
+    s.FmtData6 = "ddmmyy";
+    contab = inst->open(s.PathDitta + "CONTAB.mdf");
+    ASSERT_EQ(testsupport::setUpCompanyJournal(*contab), QString());
+    anni = inst->open(s.PathDitta + "ANNI.mdf");
+    for (const char* t : {"tbSosp", "tbSospA", "tbPartite"}) db::schema::ensureTable(*anni, t);
+    pn = inst->open(s.PathDitta + "CONTABPN.mdf");
+    for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"}) db::schema::ensureTable(*pn, t);
+    testsupport::addTwoInstalmentTerms(*inst);
+  }
+  QVariant invoice(const char* column, qlonglong number) {
+    return testsupport::scalar(
+        *invoices->cn, QString("SELECT %1 FROM tbMovFV25 WHERE NUMERO = ?").arg(column), {number});
+  }
+  // What a posted invoice leaves: invoices, their rows, the journal, the open items.
+  std::map<QString, QStringList> posted() {
+    std::map<QString, QStringList> all = everything();
+    auto count = [&](const db::Connection::Ptr& cn, const QString& table) {
+      all[table] << testsupport::scalar(*cn, "SELECT COUNT(*) FROM " + table).toString();
+    };
+    count(invoices->cn, "tbMovFV25");
+    count(invoices->cn, "tbMovvFV25");
+    for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"}) count(pn, t);
+    for (const char* t : {"tbSosp", "tbPartite"}) count(anni, t);
+    return all;
+  }
+  static void chooseInvoice(orders::frmEvas& d) { d.Opt(2)->click(); }
+
   std::unique_ptr<ConversionCompany> c;
+  std::unique_ptr<testsupport::DocumentFixture> invoices;
+  db::Connection::Ptr contab, anni, pn;
   qlonglong contractKey = 0;
 };
 
@@ -449,6 +489,88 @@ TEST_P(ActivityConversionTest, RunWaitsForTheFulfilmentDialog) {
   att->SSTab1->setTab(1);
   EXPECT_FALSE(attTool("Run")->enabled());
   EXPECT_EQ(attTool("Run")->toolTip(), core::openerUnavailableText());
+}
+
+// A report converted into a sales invoice with the journal in use: numbered after the table's
+// last invoice, its reference before the converted rows, the stock moved, the instalments of
+// its terms, a journal entry with its VAT register rows and open items, all in the run; the
+// report marked and referenced; only the first address block without a separate head office.
+TEST_P(ActivityConversionTest, ReportBecomesAPostedSalesInvoice) {
+  useJournal();
+  invoices->addHeader({{"NUMERO", 4},
+                       {"NUMEROBIS", ""},
+                       {"DATA", "010325"},
+                       {"CODICE_CF", ConversionCompany::kCustomer2},
+                       {"NOMIN_CF", "Altro cliente"}});
+  // The report's totals as the card worked them out (4 x 0.30 + 2 x 5.00, VAT 22 %), for a
+  // customer whose open items are kept.
+  const qlonglong key = report({{"SEDEAMM", 0},
+                                {"NOMIN_CF1", "Sede legale"},
+                                {"TOTXXX", 11.2},
+                                {"TOTIVA", 2.46},
+                                {"TOTXXX1", 13.66},
+                                {"GESTPART", 1}});
+  const double screws = onHand(ConversionCompany::kScrew);
+  run(key, chooseInvoice);
+  const QStringList boxes = boxTexts();
+  ASSERT_FALSE(boxes.isEmpty());
+  EXPECT_EQ(boxes.last(), core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "5]")
+      << boxes.join("|").toStdString();
+  EXPECT_EQ(invoice("CODICE_CF", 5).toLongLong(), ConversionCompany::kCustomer);
+  EXPECT_EQ(invoice("DATA", 5).toString(), "150325");
+  EXPECT_EQ(invoice("RIFERIM", 5).toString(), core::DizionMsg(970).mid(1) + QString::number(key));
+  EXPECT_EQ(invoice("NOMIN_CF1", 5).toString(), core::DizionMsg(974));
+  EXPECT_DOUBLE_EQ(invoice("TOTXXX", 5).toDouble(), 11.2);
+  EXPECT_DOUBLE_EQ(invoice("TOTIVA", 5).toDouble(), 2.46);
+  QSqlQuery rows = invoices->cn->exec(
+      "SELECT r.CODICE, r.DESCRIZION FROM tbMovvFV25 r JOIN tbMovFV25 h ON h.NUMERO_DOC = "
+      "r.NUMERO_DOC WHERE h.NUMERO = 5 ORDER BY r.SQZ");
+  QStringList shown;
+  while (rows.next()) shown << rows.value(0).toString().trimmed() + "|" + rows.value(1).toString();
+  ASSERT_EQ(shown.size(), 4) << shown.join(" / ").toStdString();
+  EXPECT_TRUE(shown[0].startsWith("|" + core::DizionMsg(1008))) << shown[0].toStdString();
+  EXPECT_EQ(shown[1], "VITE8|VITE8");
+  EXPECT_EQ(onHand(ConversionCompany::kScrew), screws - 4);
+  // Two instalments of terms 1, one journal entry of cause 1 with its register and open items.
+  EXPECT_EQ(testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp WHERE NUMERO = 5").toInt(), 2);
+  EXPECT_EQ(testsupport::scalar(*pn,
+                                "SELECT COUNT(*) FROM tbPNota25 WHERE NUMCAUS = 1 AND "
+                                "CAST(NUMDOC AS INTEGER) = 5")
+                .toInt(),
+            1);
+  EXPECT_GT(testsupport::scalar(*pn, "SELECT COUNT(*) FROM tbRegIva25").toInt(), 0);
+  EXPECT_GT(testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbPartite").toInt(), 0);
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+  EXPECT_EQ(head(key, "EVASO").toString().trimmed(), evasoText(12, 1).trimmed());
+  EXPECT_TRUE(head(key, "ANNOTAZ").toString().startsWith(core::DizionMsg(1283) + "5 "))
+      << head(key, "ANNOTAZ").toString().toStdString();
+}
+
+// An invoice dated before the table's last one is refused with message 69 before anything is
+// written; a posting that fails (the sales invoices' cause missing) rolls the whole conversion
+// back: no invoice, no stock moved, no entry or schedule, the report convertible.
+TEST_P(ActivityConversionTest, RefusedOrFailedInvoicesWriteNothing) {
+  useJournal();
+  const qlonglong later = invoices->addHeader({{"NUMERO", 4},
+                                               {"NUMEROBIS", ""},
+                                               {"DATA", "200325"},
+                                               {"CODICE_CF", ConversionCompany::kCustomer},
+                                               {"NOMIN_CF", "Rossi Impianti S.r.l."}});
+  const qlonglong key = report();
+  auto before = posted();
+  run(key, chooseInvoice);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(69)});
+  EXPECT_EQ(posted(), before);
+
+  invoices->cn->Execute("DELETE FROM tbMovFV25 WHERE NUMERO_DOC = ?", {later});
+  contab->Execute("DELETE FROM tbCaus WHERE NUMERO = 1");
+  before = posted();
+  run(key, chooseInvoice);
+  EXPECT_FALSE(boxTexts().isEmpty());
+  EXPECT_FALSE(boxTexts().join("|").contains(core::DizionMsg(43)))
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(posted(), before);
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 0);
 }
 
 ZUMEL_BOTH_BACKENDS(ActivityConversionTest);

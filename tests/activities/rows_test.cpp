@@ -245,7 +245,16 @@ namespace {
 
 using testsupport::ActivitiesTest;
 
-class ActivityRowBandTest : public ActivitiesTest {};
+class ActivityRowBandTest : public ActivitiesTest {
+ protected:
+  qlonglong rowOf(qlonglong report, const char* which) {
+    QSqlQuery q = contratti->exec(
+        QString("SELECT %1(SQZ) FROM tbMovv25 WHERE NUMERO_DOC = ?").arg(which), {report});
+    return q.next() ? q.value(0).toLongLong() : 0;
+  }
+  qlonglong firstRowOf(qlonglong report) { return rowOf(report, "MIN"); }
+  qlonglong lastRowOf(qlonglong report) { return rowOf(report, "MAX"); }
+};
 
 TEST_P(ActivityRowBandTest, FlagsDeletionAndBlankRowsOfTheRowBand) {
   const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
@@ -334,6 +343,125 @@ TEST_P(ActivityRowBandTest, TheListTabAndTheRowBandAreOffWhileACellIsEdited) {
   testsupport::settle();
   EXPECT_TRUE(att->SSTab1->TabEnabled(0));
   EXPECT_TRUE(band->isEnabled());
+}
+
+struct TypedRowCase {
+  const char* name;
+  int col;
+  QString typed;
+  int answer;  // the answer to message 3 (asked for the cost price), 0 none asked
+  bool made;
+  QVariantMap expected;  // the new row's stored values
+};
+
+// A value typed on the rows grid's add-new line makes a row of the report with its first
+// values (the report, a service row, the head's VAT, the report's date as delivery date); only
+// a quantity goes on through the amounts rule, any other value is stored as typed, cut to its
+// field. The row then edits as any other row.
+TEST_P(ActivityRowBandTest, AValueTypedOnTheAddNewLineMakesARowOfTheReport) {
+  const std::vector<TypedRowCase> cases = {
+      {"Description",
+       activities::kColDescription,
+       QStringLiteral("Intervento in sede"),
+       0,
+       true,
+       {{"DESCRIZION", "Intervento in sede"}}},
+      {"DescriptionCutToFifty",
+       activities::kColDescription,
+       QString(QString(48, QLatin1Char('A')) + QStringLiteral("BCDEFGH")),
+       0,
+       true,
+       {{"DESCRIZION", QString(QString(48, QLatin1Char('A')) + QStringLiteral("BC"))}}},
+      {"CodeAsTyped",
+       activities::kColCode,
+       QStringLiteral("ART-1"),
+       0,
+       true,
+       {{"CODICE", "ART-1"}, {"DESCRIZION", QVariant()}}},
+      {"QuantityThroughTheRule",
+       activities::kColQuantity,
+       QStringLiteral("3"),
+       0,
+       true,
+       {{"QUANTITA2", 3.0}, {"QUANTITA", 3.0}, {"QUANTITA1", 3.0}, {"PREZZ_VEND", 0.0}}},
+      {"CostPriceRefused", activities::kColPrice, QStringLiteral("100"), ui::vbNo, false, {}},
+      {"CostPriceConfirmed",
+       activities::kColPrice,
+       QStringLiteral("100"),
+       ui::vbYes,
+       true,
+       {{"PREZZ_ACQU", 100.0}}},
+  };
+  const qlonglong report = addReport(
+      {{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 10}, {"ALIQCOD", 10}, {"PERC_IND", 0}});
+  addRow(report, {{"DESCRIZION", "uno"}, {"QUANTITA2", 1}});
+  openReports(0);
+  moveToReport(report);
+  att->SSTab1->setTab(1);
+  // Read-only, the card has no add-new line.
+  EXPECT_EQ(att->GridMovv->model()->rowCount(), 1);
+  att->SSTab1->setTab(0);
+  for (const TypedRowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    contratti->Execute("DELETE FROM tbMovv25 WHERE NUMERO_DOC = ? AND SQZ > ?",
+                       {report, firstRowOf(report)});
+    core::session().NoMessaggi = c.answer == 0;
+    editReport(report);
+    ui::DataGrid* grid = att->GridMovv;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    ASSERT_TRUE(grid->isAddNewRow(1));
+    att->Check2->setChecked(false);
+    ui::Dialogs::clearShown();
+    if (c.answer) ui::Dialogs::queueAnswer(c.answer);
+    testsupport::typeIntoCell(grid, 1, c.col, c.typed);
+    EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+    EXPECT_EQ(testsupport::boxTexts(), c.answer ? QStringList{core::DizionMsg(3)} : QStringList{});
+    EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ?", {report}), c.made ? 2 : 1);
+    EXPECT_EQ(grid->model()->rowCount(), c.made ? 3 : 2);
+    EXPECT_EQ(grid->Row(), 1);  // on the new row, or still on the line
+    EXPECT_EQ(att->Check2->isChecked(), c.made);
+    att->SSTab1->setTab(0);
+    ASSERT_EQ(att->SSTab1->Tab(), 0);
+    if (!c.made) continue;
+    const qlonglong sqz = lastRowOf(report);
+    EXPECT_EQ(rowValue(sqz, "TIPO").toString(), "V");
+    EXPECT_DOUBLE_EQ(rowValue(sqz, "CODICE_IVA").toDouble(), 10.0);
+    EXPECT_EQ(rowValue(sqz, "ALIQCOD").toInt(), 10);
+    EXPECT_EQ(rowValue(sqz, "DATACONS").toString(), "151225");
+    for (auto it = c.expected.begin(); it != c.expected.end(); ++it) {
+      const QVariant got = rowValue(sqz, it.key().toLatin1().constData());
+      if (it.value().isNull())
+        EXPECT_TRUE(got.isNull() || got.toString().isEmpty()) << it.key().toStdString();
+      else if (it.value().typeId() == QMetaType::Double)
+        EXPECT_NEAR(got.toDouble(), it.value().toDouble(), 1e-9) << it.key().toStdString();
+      else
+        EXPECT_EQ(got.toString(), it.value().toString()) << it.key().toStdString();
+    }
+  }
+}
+
+// The typed row then edits as any other: a cost price on it works out its totals.
+TEST_P(ActivityRowBandTest, ARowTypedOnTheAddNewLineTakesTheAmountsRule) {
+  const qlonglong report = addReport({{"NUMERO", 1}, {"DATA", "151225"}, {"PERC_IVA", 22}});
+  openReports(0);
+  editReport(report);
+  ui::DataGrid* grid = att->GridMovv;
+  ASSERT_EQ(grid->model()->rowCount(), 1);  // a report without rows: the line alone
+  testsupport::typeIntoCell(grid, 0, activities::kColQuantity, "2");
+  ASSERT_EQ(grid->model()->rowCount(), 2);
+  testsupport::typeIntoCell(grid, 0, activities::kColPrice, "50");
+  // A second line typed below the first.
+  testsupport::typeIntoCell(grid, 1, activities::kColDescription, "Trasferta");
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  att->SSTab1->setTab(0);
+  ASSERT_EQ(att->SSTab1->Tab(), 0);
+  const qlonglong first = firstRowOf(report);
+  EXPECT_NEAR(rowValue(first, "PREZZ_VEND").toDouble(), 100.0, 1e-9);
+  EXPECT_NEAR(rowValue(first, "PREZZ_IVATO").toDouble(), 122.0, 1e-9);
+  EXPECT_EQ(count("tbMovv25", "NUMERO_DOC = ? AND DESCRIZION = 'Trasferta'", {report}), 1);
+  // Leaving the card computed the totals of both rows.
+  EXPECT_NEAR(head(report, "TOTXXX").toDouble(), 100.0, 1e-9);
+  EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
 }
 
 ZUMEL_BOTH_BACKENDS(ActivityRowBandTest);
