@@ -109,7 +109,8 @@ void frmCCCh::showBindings() {
     CheckEvs1->setChecked(call && rs->field("RUNDOC").Value().toInt() != 0);
   }
   for (QComboBox* c : {Combo3, Combo2, Combo4, Combo1, Combo5}) {
-    const QString text = call ? rs->field(ui::DataField(c)).Value().toString().trimmed() : QString();
+    const QString text =
+        call ? rs->field(ui::DataField(c)).Value().toString().trimmed() : QString();
     const QSignalBlocker quiet(c);
     const int at = text.isEmpty() ? -1 : c->findText(text, Qt::MatchFixedString);
     if (at >= 0 || text.isEmpty()) {
@@ -178,12 +179,9 @@ void frmCCCh::connectCard() {
   }
   connect(Command10, &QPushButton::clicked, this, [this] { nowInto(MaskDal1); });
   connect(Command1, &QPushButton::clicked, this, [this] { nowInto(MaskAl1); });
-  const std::pair<ui::MaskEdBox*, const char*> typed[] = {{MaskHH1, "DURATA"},
-                                                          {MaskEdBox24, "COSTORIS"},
-                                                          {MaskEdBox3, "COSTOFIX"},
-                                                          {MaskHH2, "TEMPORIS"},
-                                                          {MaskEdBox25, "COSTOMATRIS"},
-                                                          {MaskEdBox1, "TOTXXX"}};
+  const std::pair<ui::MaskEdBox*, const char*> typed[] = {
+      {MaskHH1, "DURATA"},   {MaskEdBox24, "COSTORIS"},    {MaskEdBox3, "COSTOFIX"},
+      {MaskHH2, "TEMPORIS"}, {MaskEdBox25, "COSTOMATRIS"}, {MaskEdBox1, "TOTXXX"}};
   for (const auto& [box, field] : typed) {
     const QString name = QLatin1String(field);
     // The stored value before the user's typing, which the binding writes at once.
@@ -374,8 +372,8 @@ void frmCCCh::Combo3_Click(int index) {
     const db::RecordsetPtr rs = DatCh->recordset();
     const QString chosen = Combo3->itemText(index).trimmed();
     const bool reopened =
-        index == 0 && chosen.compare(rs->field("EVASO").Value().toString().trimmed(),
-                                     Qt::CaseInsensitive) != 0;
+        index == 0 &&
+        chosen.compare(rs->field("EVASO").Value().toString().trimmed(), Qt::CaseInsensitive) != 0;
     rs->field("EVASO") = chosen;
     if (reopened) {
       rs->field("DATA1") = QString();
@@ -498,8 +496,9 @@ void frmCCCh::openTicket() {
   core::runProcedure(QString(), [&] {
     if (!hasCall()) return;
     // (mode, no grid, caller code, the window, no ticket)
-    QVariantList args{ticketRequest().isEmpty() ? 4 : 3,         QVariant(), QVariant(),
-                      QStringLiteral("604"), QVariant::fromValue<QObject*>(this), QVariant()};
+    QVariantList args{
+        ticketRequest().isEmpty() ? 4 : 3,   QVariant(), QVariant(), QStringLiteral("604"),
+        QVariant::fromValue<QObject*>(this), QVariant()};
     core::openWindow(QStringLiteral("Tickets_Mngmt_Tck"), args);
     showBindings();
   });

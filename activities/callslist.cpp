@@ -66,8 +66,7 @@ void frmCCCh::ElabSekk(QString& condition) {
         invoiced->listIndex() <= 1)
       parts << t + QStringLiteral(".RUNDOC = ") + QString::number(invoiced->listIndex());
     const QString state = tool(QStringLiteral("Stato"))->text().trimmed();
-    if (!state.isEmpty())
-      parts << t + QStringLiteral(".EVASO = ") + db::sql::quoteText(state);
+    if (!state.isEmpty()) parts << t + QStringLiteral(".EVASO = ") + db::sql::quoteText(state);
     const QString ticket = MaskTck->ClipText().trimmed();
     if (!ticket.isEmpty())
       parts << QStringLiteral("REQNUM LIKE ") + db::sql::quoteText(ticket + QLatin1Char('%'));
@@ -199,8 +198,7 @@ void frmCCCh::connectList() {
       const qlonglong contract = DatCh->recordset()->field("NUMERO_DOC").Value().toLongLong();
       auto rs = db::Recordset::create();
       rs->Open(QStringLiteral("SELECT NOMIN_CF, OREMINFATT1 FROM tbContratti WHERE NUMERO_DOC = ?"),
-               DatCh->ConnectionString(), db::adOpenStatic,
-               db::adLockReadOnly, {contract});
+               DatCh->ConnectionString(), db::adOpenStatic, db::adLockReadOnly, {contract});
       DatCC->setRecordset(rs);
       LabelNom->setText(rs->eof() ? QString() : rs->field("NOMIN_CF").Value().toString());
     });

@@ -195,10 +195,9 @@ int Chiamate_Mngmt(int mode, QWidget* caller, qlonglong key, const QString& year
     QString filter;
     if (mode == 1) {
       const db::RecordsetPtr contract = contractOf(caller);
-      const qlonglong number =
-          contract && !contract->eof() && !contract->bof()
-              ? contract->field("NUMERO_DOC").Value().toLongLong()
-              : 0;
+      const qlonglong number = contract && !contract->eof() && !contract->bof()
+                                   ? contract->field("NUMERO_DOC").Value().toLongLong()
+                                   : 0;
       filter = QStringLiteral(" WHERE ") + table + QStringLiteral(".NUMERO_DOC = ") +
                QString::number(number);
     } else if (mode == 2 || mode == 3) {
@@ -218,17 +217,18 @@ int Chiamate_Mngmt(int mode, QWidget* caller, qlonglong key, const QString& year
          return QStringLiteral("SELECT CODICE, NOMINATIVO FROM tbOperat ORDER BY NOMINATIVO");
        }},
       {QStringLiteral("DatTipo"), QStringLiteral("CONTRATTI.mdf"), false,
-       [](QWidget*) -> QString { return QStringLiteral("SELECT * FROM tbTipo ORDER BY DESCRIZIONE"); }},
-      {QStringLiteral("DatCaus"), QStringLiteral("CONTRATTI.mdf"), false,
        [](QWidget*) -> QString {
+         return QStringLiteral("SELECT * FROM tbTipo ORDER BY DESCRIZIONE");
+       }},
+      {QStringLiteral("DatCaus"), QStringLiteral("CONTRATTI.mdf"), false, [](QWidget*) -> QString {
          return QStringLiteral("SELECT * FROM tbCause ORDER BY DESCRIZIONE");
        }}};
   if (mode != 1)
-    s.data.insert(1, {QStringLiteral("DatCC"), QStringLiteral("CONTRATTI.mdf"), false,
-                      [](QWidget*) -> QString {
-                        return QStringLiteral(
-                            "SELECT NOMIN_CF, OREMINFATT1 FROM tbContratti LIMIT 0");
-                      }});
+    s.data.insert(
+        1,
+        {QStringLiteral("DatCC"), QStringLiteral("CONTRATTI.mdf"), false, [](QWidget*) -> QString {
+           return QStringLiteral("SELECT NOMIN_CF, OREMINFATT1 FROM tbContratti LIMIT 0");
+         }});
   s.opened = [=](QWidget* w) {
     auto* ch = static_cast<frmCCCh*>(w);
     // The operators of new calls, and the lists of the card.
@@ -240,6 +240,7 @@ int Chiamate_Mngmt(int mode, QWidget* caller, qlonglong key, const QString& year
       op->MoveFirst();
     }
     ch->DBCombo1->setCurrentIndex(-1);
+    ch->fillOperatorTool();
     ch->DBCombo2->reload();
     ch->DBCombo4->reload();
     const db::RecordsetPtr list = ch->DatCh->recordset();

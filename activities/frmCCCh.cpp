@@ -79,14 +79,19 @@ struct ChListColumn {
   const char* format;
 };
 const ChListColumn kChListColumns[] = {
-    {"Aperta il", "DATA", "0#-##-##"},  {"Pers. Rif.", "PERS_RIF", ""},
-    {"Descrizione", "DESCRIZION", ""},  {"Durata (Ore)", "DURATA", "#,###.#0"},
-    {"Stato", "EVASO", ""},             {"Fatturata", "RUNDOC", ""},
-    {"Totale", "TOTXXX", "#,###.#0"},   {"Rif.", "NUMERO_DOC", ""},
+    {"Aperta il", "DATA", "0#-##-##"},
+    {"Pers. Rif.", "PERS_RIF", ""},
+    {"Descrizione", "DESCRIZION", ""},
+    {"Durata (Ore)", "DURATA", "#,###.#0"},
+    {"Stato", "EVASO", ""},
+    {"Fatturata", "RUNDOC", ""},
+    {"Totale", "TOTXXX", "#,###.#0"},
+    {"Rif.", "NUMERO_DOC", ""},
 };
 
-const char* const kMonths[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
-                               "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+const char* const kMonths[] = {"Gennaio",   "Febbraio", "Marzo",    "Aprile",
+                               "Maggio",    "Giugno",   "Luglio",   "Agosto",
+                               "Settembre", "Ottobre",  "Novembre", "Dicembre"};
 
 }  // namespace
 
@@ -155,9 +160,7 @@ frmCCCh::frmCCCh(QWidget* parent)
 
 frmCCCh::~frmCCCh() = default;
 
-ui::Tool* frmCCCh::tool(const QString& name) const {
-  return ActiveBarPrc->tool(core::kBand, name);
-}
+ui::Tool* frmCCCh::tool(const QString& name) const { return ActiveBarPrc->tool(core::kBand, name); }
 ui::Tool* frmCCCh::toolById(int id) const { return ActiveBarPrc->toolById(core::kBand, id); }
 
 QString frmCCCh::yearSuffix() const {
@@ -200,8 +203,8 @@ void frmCCCh::buildHead(QWidget* parent, QGridLayout* grid) {
                   0);
   grid->addWidget(DBCombo1, 0, 1);
   grid->addWidget(LabelNom, 0, 2, 1, 2);
-  grid->addWidget(ui::newLabel(parent, QStringLiteral("Label18"), QStringLiteral("Rif. Contr.")),
-                  1, 0);
+  grid->addWidget(ui::newLabel(parent, QStringLiteral("Label18"), QStringLiteral("Rif. Contr.")), 1,
+                  0);
   grid->addWidget(Text3, 1, 1);
   grid->addWidget(Command3, 1, 2);
   grid->addWidget(MaskTck, 1, 3);
@@ -236,8 +239,7 @@ void frmCCCh::buildCard(QWidget* tab) {
     ui::SetDataField(w, QString::fromLatin1(field));
     ui::FieldBinding::bind(w, DatCh, QString::fromLatin1(field));
   };
-  auto box = [&](const char* name, const char* field, const QString& mask,
-                 const QString& format) {
+  auto box = [&](const char* name, const char* field, const QString& mask, const QString& format) {
     auto* b = new ui::MaskEdBox(tab, QString::fromLatin1(name));
     if (!mask.isEmpty()) b->setMask(mask);
     if (!format.isEmpty()) b->setFormat(format);
@@ -282,8 +284,8 @@ void frmCCCh::buildCard(QWidget* tab) {
                  {QStringLiteral("Bassa"), QStringLiteral("Media"), QStringLiteral("Alta")});
   Combo4 = combo("Combo4", "PRIORITA", {QStringLiteral("Normale"), QStringLiteral("Urgente")});
   Combo1 = combo("Combo1", "PREVISTO", {});
-  Combo5 = combo("Combo5", "ESITO",
-                 {QStringLiteral("Positivo"), QStringLiteral("Negativo"), QString()});
+  Combo5 =
+      combo("Combo5", "ESITO", {QStringLiteral("Positivo"), QStringLiteral("Negativo"), QString()});
   DBCombo2 = new docdialogs::DBList(tab, QStringLiteral("DBCombo2"), DatTipo,
                                     QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICE"));
   bind(DBCombo2, "CODICETC");
@@ -293,13 +295,13 @@ void frmCCCh::buildCard(QWidget* tab) {
   Text4 = ui::newControl<QLineEdit>(tab, QStringLiteral("Text4"));
   bind(Text4, "TIPOLOG");
   Command4 = button("Command4", "...");
-  MaskTickk = box("MaskTickk", "REQNUM", QStringLiteral(">") + QString(10, QLatin1Char('&')),
-                  QString());
+  MaskTickk =
+      box("MaskTickk", "REQNUM", QStringLiteral(">") + QString(10, QLatin1Char('&')), QString());
   Command2 = ui::newControl<QPushButton>(tab, QStringLiteral("Command2"));
   core::ActBarIco(Command2, QString(), {QStringLiteral("Tickets_Princ")}, 16);
   Command2->setToolTip(QStringLiteral("Apre/Modifica Ticket"));
-  MaskEdBox2 = box("MaskEdBox2", "RMA", QStringLiteral(">") + QString(15, QLatin1Char('&')),
-                   QString());
+  MaskEdBox2 =
+      box("MaskEdBox2", "RMA", QStringLiteral(">") + QString(15, QLatin1Char('&')), QString());
   MaskDal1 = box("MaskDal1", "", QStringLiteral("##:##"), QStringLiteral("hh:mm"));
   MaskDal1->setTag(QStringLiteral("OREDAL1"));
   MaskAl1 = box("MaskAl1", "", QStringLiteral("##:##"), QStringLiteral("hh:mm"));
@@ -316,8 +318,7 @@ void frmCCCh::buildCard(QWidget* tab) {
   MaskEdBox25 = box("MaskEdBox25", "COSTOMATRIS", QString(), amount);
   MaskEdBox3 = box("MaskEdBox3", "COSTOFIX", QString(), amount);
   MaskEdBox1 = box("MaskEdBox1", "TOTXXX", QString(), amount);
-  Check5 =
-      ui::newCheckBox(tab, QStringLiteral("Check5"), QStringLiteral("Stampa Totale Chiamata"));
+  Check5 = ui::newCheckBox(tab, QStringLiteral("Check5"), QStringLiteral("Stampa Totale Chiamata"));
   bind(Check5, "STMPTOTCAL");
   CheckEvs1 = ui::newCheckBox(tab, QStringLiteral("CheckEvs1"), QStringLiteral("Fatturata"));
   ui::SetDataField(CheckEvs1, QStringLiteral("RUNDOC"));
@@ -410,7 +411,8 @@ void frmCCCh::applyViewMode() {
   Command3->show();
   GridCh->Columns()[7].setVisible(true);
   Command2->setVisible(false);
-  for (const char* name : {"Nuovo", "Cancella", "Run"}) tool(QLatin1String(name))->setVisible(false);
+  for (const char* name : {"Nuovo", "Cancella", "Run"})
+    tool(QLatin1String(name))->setVisible(false);
 }
 
 void frmCCCh::activate() {
@@ -440,8 +442,8 @@ void frmCCCh::ActiveBarPrc_ToolClick(const QString& name) {
                  {"Stampa", [this] { StmpChiamate(); }},
                  {"Altro",
                   [this] {
-                    const bool edit = SSTab1->Tab() == 1 &&
-                                      SSTab1->TabCaption(1) != core::session().CapSchedaDc;
+                    const bool edit =
+                        SSTab1->Tab() == 1 && SSTab1->TabCaption(1) != core::session().CapSchedaDc;
                     docdialogs::VisDatiAltro(0, DatCh, edit);
                     showBindings();
                   }},
@@ -505,8 +507,8 @@ db::RecordsetPtr frmCCCh::ticketSource() {
   auto rs = db::Recordset::create();
   rs->Open(QStringLiteral("SELECT CODICE_CF, NOMIN_CF, PERS_RIF, TIPANA FROM tbContratti "
                           "WHERE NUMERO_DOC = ?"),
-           DatCh->ConnectionString(), db::adOpenStatic,
-           db::adLockReadOnly, {DatCh->recordset()->field("NUMERO_DOC").Value()});
+           DatCh->ConnectionString(), db::adOpenStatic, db::adLockReadOnly,
+           {DatCh->recordset()->field("NUMERO_DOC").Value()});
   return rs;
 }
 

@@ -106,9 +106,9 @@ class frmCCCh : public core::DesignedWindow,
   platform::ui::MaskEdBox* MaskAl1;     // end time (OREAL1)
   QPushButton* Command10;
   QPushButton* Command1;
-  platform::ui::MaskEdBox* MaskHH1;  // DURATA
-  QCheckBox* Check2;                 // FORZAVAL
-  QCheckBox* Check1;                 // OREMINFATT
+  platform::ui::MaskEdBox* MaskHH1;      // DURATA
+  QCheckBox* Check2;                     // FORZAVAL
+  QCheckBox* Check1;                     // OREMINFATT
   platform::ui::MaskEdBox* MaskHH2;      // TEMPORIS
   platform::ui::MaskEdBox* MaskEdBox24;  // COSTORIS
   platform::ui::MaskEdBox* MaskEdBox25;  // COSTOMATRIS
@@ -189,6 +189,13 @@ class frmCCCh : public core::DesignedWindow,
 
   // The evasion (activities/callsevas.cpp).
   void EvasChiamate();
+  // Adds the header of a new target document to `head` (open on `table` of the run's
+  // connection `cn`, inside its transaction) from the contract and the current call: -1 when
+  // done, 0 when the run must stop.
+  int ElabNewwAtt(const platform::db::RecordsetPtr& contract,
+                  const platform::db::RecordsetPtr& head, const QString& table, bool jobOrQuote,
+                  bool quote, const platform::db::RecordsetPtr& current, bool fromTheCard,
+                  const platform::db::ConnectionPtr& cn);
 
   // docdialogs::DialogCaller
   QWidget* callerForm() override { return this; }

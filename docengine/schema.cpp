@@ -223,8 +223,9 @@ void appendMissing(QList<Column>& cols, const QList<Column>& more) {
 QList<TableDef> jobOrderTables() {
   QList<Column> head = headerColumns();
   // A job order or quote made from a service call keeps the call's description (ANNOTAZ2).
-  appendMissing(head, {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"),
-                       integer("RIFORD"), memo("ANNOTAZ2"), integer("NUMERO_DOC1")});
+  appendMissing(head,
+                {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"), integer("RIFORD"),
+                 memo("ANNOTAZ2"), integer("NUMERO_DOC1"), text("OPERATORE")});
   QList<Column> rows = rowColumns();
   appendMissing(
       rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),

@@ -48,8 +48,9 @@ class CallsTest : public ActivitiesTest {
   // The window of `mode` played by `act` while its modal show runs ("Uscita" afterwards when
   // it is still open); mode 1 on contract `contractKey` through a stand-in of the contract
   // window. The opener's result.
-  int withCalls(int mode, qlonglong contractKey, const std::function<void(activities::frmCCCh&)>& act,
-                qlonglong key = 0, const QString& year = QString()) {
+  int withCalls(int mode, qlonglong contractKey,
+                const std::function<void(activities::frmCCCh&)>& act, qlonglong key = 0,
+                const QString& year = QString()) {
     if (mode == 1) {
       caller = std::make_unique<QWidget>();
       auto* dat = new platform::db::DataControl(caller.get(), QStringLiteral("DatMov"));

@@ -190,8 +190,8 @@ TEST_P(CallWindowTest, CardCostsTheCallFromItsTimesAndTheContractsMinimum) {
 TEST_P(CallWindowTest, UsTimesAndATypedDurationFollowTheSameRules) {
   core::session().IsoPaese = QStringLiteral("US");
   const qlonglong key = costingContract();
-  const qlonglong sqz = addCall(
-      {{"NUMERO_DOC", key}, {"DATA", "121525"}, {"EVASO", "NO"}, {"COSTORIS", 40}});
+  const qlonglong sqz =
+      addCall({{"NUMERO_DOC", key}, {"DATA", "121525"}, {"EVASO", "NO"}, {"COSTORIS", 40}});
   withCalls(1, key, [&](frmCCCh& w) {
     editCall(w, sqz);
     enter(w.MaskDal1, "0900AM");
@@ -294,8 +294,8 @@ TEST_P(CallWindowTest, ACallHeldElsewhereStaysReadOnly) {
   const qlonglong key = costingContract();
   const qlonglong sqz = addCall({{"NUMERO_DOC", key}, {"DATA", "151225"}, {"EVASO", "NO"}});
   auto other = otherWorkstation(contratti);
-  auto held = holdElsewhere(other, "SELECT * FROM tbChiam25 WHERE SQZ = " + QString::number(sqz),
-                            "SQZ");
+  auto held =
+      holdElsewhere(other, "SELECT * FROM tbChiam25 WHERE SQZ = " + QString::number(sqz), "SQZ");
   withCalls(1, key, [&](frmCCCh& w) {
     moveToCall(w, sqz);
     w.SSTab1->setTab(1);
@@ -312,7 +312,8 @@ TEST_P(CallWindowTest, ACallHeldElsewhereStaysReadOnly) {
 TEST_P(CallWindowTest, OtherModesHideCreationDeletionAndEvasionAndFilterTheList) {
   const qlonglong a = costingContract();
   const qlonglong b = addContract({{"NOMIN_CF", "ALTRO"}});
-  const qlonglong first = addCall({{"NUMERO_DOC", a}, {"DATA", "010325"}, {"OPERATORE", "D'ANGELO MARIANNA LU"}});
+  const qlonglong first =
+      addCall({{"NUMERO_DOC", a}, {"DATA", "010325"}, {"OPERATORE", "D'ANGELO MARIANNA LU"}});
   const qlonglong second = addCall(
       {{"NUMERO_DOC", b}, {"DATA", "020325"}, {"OPERATORE", "BIANCHI"}, {"DATA1", "030325"}});
   const qlonglong third = addCall({{"NUMERO_DOC", b}, {"DATA", "010425"}, {"REQNUM", "0042"}});
@@ -325,7 +326,8 @@ TEST_P(CallWindowTest, OtherModesHideCreationDeletionAndEvasionAndFilterTheList)
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(w.SSTab1->Tab(), 0);
     EXPECT_EQ(callCount(), 3);
-    EXPECT_TRUE(testsupport::boxTexts().isEmpty()) << testsupport::boxTexts().join("|").toStdString();
+    EXPECT_TRUE(testsupport::boxTexts().isEmpty())
+        << testsupport::boxTexts().join("|").toStdString();
     // The operator filter, with an apostrophe in the name.
     ui::Tool* op = w.tool("Operatore");
     ASSERT_EQ(op->listItem(1), "D'ANGELO MARIANNA LU");
