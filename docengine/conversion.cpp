@@ -535,6 +535,12 @@ QStringList ConversionEngine::RichTextBox_FrmTxt(const QString& t, int width) {
   return out;
 }
 
+QStringList ConversionEngine::noteLines(const QString& text, int width) {
+  QStringList lines = RichTextBox_FrmTxt(text, width);
+  for (QString& line : lines) line.replace(QLatin1Char('\''), QLatin1Char('`'));
+  return lines;
+}
+
 int ConversionEngine::ApriSeekA(const QString& suffix, const QString& sql, int mode,
                                 const db::RecordsetPtr& rs) {
   Q_UNUSED(mode);

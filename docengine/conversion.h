@@ -103,6 +103,12 @@ class ConversionEngine {
   // The rich text of the window: a long text cut into lines of the given width.
   QString RichTextBox1;
   static QStringList RichTextBox_FrmTxt(const QString& text, int width);
+  // The hidden notes editor "Note Distinta" as a line cutter: the text wrapped as
+  // RichTextBox_FrmTxt wraps it, to the editor's 58 characters (Courier New 8 in a box 5640
+  // twips wide) unless told otherwise, each apostrophe turned into a back-quote, so that no
+  // line carries a quote into the statements and prints that read it.
+  static constexpr int kNoteLineWidth = 58;
+  static QStringList noteLines(const QString& text, int width = kNoteLineWidth);
   // The main window's progress bar (value 0 to 100); not set: no progress shown.
   std::function<void(int)> progress;
   // The step text the run reached (shown by the error box after a failure).

@@ -1,5 +1,6 @@
 #include "docengine/numbering.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 #include <stdexcept>
@@ -328,6 +329,44 @@ qlonglong takeFiscalNumber(const db::ConnectionPtr& cn, const NamedTable& named,
 }  // namespace
 
 QString numberReservationTable() { return QStringLiteral("tbNumRis"); }
+
+qlonglong takeCallNumber(const db::ConnectionPtr& connection, const QString& table) {
+  checkName(table);
+  if (!table.startsWith(QLatin1String("tbChiam"), Qt::CaseInsensitive))
+    throw std::invalid_argument("not a service-call table: " + table.toStdString());
+  return insideDocumentTransaction(connection, [&]() -> qlonglong {
+    db::schema::ensureTable(*connection, numberReservationTable());
+    lockFiscalNumbers(*connection, NamedTable{QString(), table});
+    struct Call {
+      qlonglong sqz;
+      qlonglong number;
+      QString date;
+    };
+    QList<Call> calls;  // newest key first
+    {
+      QSqlQuery q = connection->exec(QStringLiteral("SELECT SQZ, NUMERO, DATA FROM ") + table +
+                                     QStringLiteral(" ORDER BY SQZ DESC"));
+      while (q.next())
+        calls << Call{q.value(0).toLongLong(), leadingNumber(q.value(1).toString().trimmed()),
+                      q.value(2).toString().trimmed()};
+    }
+    if (calls.isEmpty()) return 1;
+    QSet<qlonglong> numbers;
+    for (const Call& c : calls) numbers.insert(c.number);
+    // Between two neighbouring keys every value passed over is a number in use, so the walk
+    // is as long as the list.
+    for (qsizetype i = 0; i + 1 < calls.size(); ++i)
+      for (qlonglong n = calls[i].sqz - 1; n > calls[i + 1].sqz; --n)
+        if (!numbers.contains(n)) return n;
+    const QString year = core::session().AnnoSuff.trimmed();
+    const Call& newest = calls.first();
+    if (!newest.date.isEmpty() && !newest.date.endsWith(year)) return 1;
+    qlonglong highest = 0;
+    for (const Call& c : calls)
+      if (c.date.isEmpty() || c.date.endsWith(year)) highest = qMax(highest, c.number);
+    return highest + 1 > kLeadingDigitsLimit ? newest.sqz + 1 : highest + 1;
+  });
+}
 
 OrderNumber newOrderNumber(const QString& connectionString, int vrf) {
   OrderNumber out;

@@ -67,6 +67,17 @@ struct OrderNumber {
 };
 OrderNumber newOrderNumber(const QString& connectionString, int vrf);
 
+// The visible number of a new service call of `table` (tbChiam + yy), taken inside the
+// transaction open on `connection`, in which the caller then adds the call: the table's number
+// row of tbNumRis is held until that transaction ends, so a second workstation waits for the
+// first one's call and then numbers after it. The number is the highest value missing from the
+// calls' keys SQZ below the largest one (a gap), passing over the values a call already carries
+// as its NUMERO, so two calls never fill one gap; without a gap the highest number of the
+// working year's calls plus one, 1 when the newest call is of another year or there is none.
+// A number past 2147483 gives the newest call's key + 1. Refused (std::logic_error) without an
+// open transaction.
+qlonglong takeCallNumber(const platform::db::ConnectionPtr& connection, const QString& table);
+
 // The table of the numbers given out, one row per table, year and series.
 QString numberReservationTable();
 

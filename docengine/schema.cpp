@@ -222,8 +222,10 @@ void appendMissing(QList<Column>& cols, const QList<Column>& more) {
 // the working times of the planning.
 QList<TableDef> jobOrderTables() {
   QList<Column> head = headerColumns();
+  // A job order or quote made from a service call keeps the call's description (ANNOTAZ2).
   appendMissing(head,
-                {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"), integer("RIFORD")});
+                {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"), integer("RIFORD"),
+                 memo("ANNOTAZ2"), integer("NUMERO_DOC1"), text("OPERATORE")});
   QList<Column> rows = rowColumns();
   appendMissing(
       rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),
@@ -261,14 +263,29 @@ QList<TableDef> attachmentTables() {
   return out;
 }
 
-// The service calls of a year (tbChiam + yy in CONTRATTI): numbered like the documents, and
-// listed by the mandates window with the contract they belong to (whose customer, name and
-// telephone the list shows); a ticket links a call by its SQZ and copies its total TOTXXX.
+// The service calls of a year (tbChiam + yy in CONTRATTI), keyed by the SQZ the database
+// gives: the contract a call belongs to (NUMERO_DOC), its visible number (a text, numbered by
+// its leading digits), the dates opened, closed and planned, the request and the solution, its
+// coded states (stored as the texts of the user's language), the operator, type, cause and
+// ticket it has, its times, duration and costing, the custom fields and the scheduler's mark.
+// The mandates window lists them with their contract; a ticket links a call by its SQZ and
+// copies its total TOTXXX.
 QList<TableDef> serviceCallTables() {
-  return {table(QStringLiteral("CONTRATTI"), QStringLiteral("tbChiam{suffix}"),
-                {integer("NUMERO_DOC"), dateText("DATA"), dateText("DATA2"), text("PERS_RIF"),
-                 text("REQNUM"), integer("SQZ"), number("TOTXXX")},
-                {"NUMERO_DOC"}, {}, kYear)};
+  QList<Column> c{
+      identity("SQZ"),        integer("NUMERO_DOC"), text("NUMERO", 15),  dateText("DATA"),
+      dateText("DATA1"),      dateText("DATA2"),     text("PERS_RIF"),    memo("DESCRIZION"),
+      memo("DESCRIZION1"),    text("GRAVIT"),        text("PRIORITA"),    text("PREVISTO"),
+      text("EVASO"),          text("ESITO"),         flag("RUNDOC"),      integer("CODICE_OP"),
+      text("OPERATORE", 20),  integer("CODICETC"),   integer("CODICECC"), text("TIPOLOG"),
+      text("REQNUM", 10),     text("RMA", 15),       text("OREDAL1", 30), text("OREAL1", 30),
+      number("DURATA"),       flag("FORZAVAL"),      flag("OREMINFATT"),  number("TEMPORIS"),
+      number("COSTORIS"),     number("COSTOMATRIS"), number("COSTOFIX"),  number("TOTXXX"),
+      integer("NUMDEC", "2"), flag("STMPTOTCAL"),    flag("CNF")};
+  numbered(c, "TST", 1, 3, [](const QString& n) { return text(n); });
+  numbered(c, "NUM", 1, 3, [](const QString& n) { return number(n); });
+  numbered(c, "SN", 1, 6, [](const QString& n) { return flag(n); });
+  return {table(QStringLiteral("CONTRATTI"), QStringLiteral("tbChiam{suffix}"), c, {"SQZ"},
+                {Index{QString(), {"NUMERO_DOC"}, false}}, kYear)};
 }
 
 bool declared = false;

@@ -348,6 +348,30 @@ QString ElabLingArt(int category, QString& text, QString& codeText, int& codeNum
   return QString();
 }
 
+QStringList CodedTexts(int category, int code) {
+  QStringList out;
+  if (!dictionaryReadable()) return out;
+  try {
+    const Recordset::Ptr rs = dictionaryQuery(
+        QStringLiteral("SELECT STRINGA1, STRINGA2, STRINGA3, STRINGA4 FROM tbControlli "
+                       "WHERE CATEGORIA = ? AND RIF1 = ? ORDER BY NUMERO"),
+        {category, code});
+    for (; !rs->eof(); rs->MoveNext())
+      for (int c = 0; c < 4; ++c) {
+        const QString t = rs->field(c).Value().toString().trimmed();
+        if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive)) out << t;
+      }
+  } catch (const std::exception& e) {
+    reportFailure(e, QStringLiteral("Sect. ElabLingArt()"));
+  }
+  return out;
+}
+
+bool IsCodedText(int category, int code, const QString& stored) {
+  const QString t = stored.trimmed();
+  return !t.isEmpty() && CodedTexts(category, code).contains(t, Qt::CaseInsensitive);
+}
+
 QString ElabLingMod(const std::shared_ptr<Connection>& connection, int moduleNumber,
                     const QString& moduleLetter, const QString& italianText) {
   if (session().Dizionario == QLatin1String("Default")) return italianText;

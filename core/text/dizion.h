@@ -13,6 +13,7 @@
 // never makes the box and the lookup call each other without end.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,14 @@ void DizionCmbBx(int category, int mode, platform::ui::Tool* tool, bool force = 
 // (unless null) and `codeNumber` to its RIF1; nothing found gives an empty result and leaves
 // the arguments as they were.
 QString ElabLingArt(int category, QString& text, QString& codeText, int& codeNumber);
+
+// The texts of the entry with integer code `code` of coded list `category` in every language
+// of the dictionary, trimmed, blank and repeated ones left out. A status column keeps the
+// text of the language of the user who set it, so a stored value is compared with them all.
+// Empty while the dictionary is closed.
+QStringList CodedTexts(int category, int code);
+// True when `stored` (trimmed, case aside) is the text of that entry in one of the languages.
+bool IsCodedText(int category, int code, const QString& stored);
 
 // A field text of a pre-printed document module (tbModuli of the XIMPOSTAZ database that
 // `connection` is open on) in the user's language; the Italian text itself for "Default".
