@@ -222,8 +222,10 @@ void appendMissing(QList<Column>& cols, const QList<Column>& more) {
 // the working times of the planning.
 QList<TableDef> jobOrderTables() {
   QList<Column> head = headerColumns();
-  appendMissing(head,
-                {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"), integer("RIFORD")});
+  // A production quote made from a commercial-area contact names its operator and keeps the
+  // contact's web and e-mail addresses in a second note.
+  appendMissing(head, {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"),
+                       integer("RIFORD"), text("OPERATORE", 15), memo("ANNOTAZ2")});
   QList<Column> rows = rowColumns();
   appendMissing(
       rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),
