@@ -29,6 +29,7 @@
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
+#include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "crm/frmCCArea.h"
 #include "crm/frmCCAreaVR.h"
@@ -658,7 +659,14 @@ void frmCCArea::ActiveBar31_ToolClick(const QString& name) {
               }},
              {"Other", [&] { DocDatAreaInfo(1, DatF->recordset(), editable); }},
              {"Vincoli", [&] { DocDatAreaInfo(2, DatF->recordset(), editable); }},
-             {"Telefono", [&] { TelefonaNom(QStringLiteral("TELEFONO"), clicked->toolTip()); }}});
+             {"Telefono", [&] { TelefonaNom(QStringLiteral("TELEFONO"), clicked->toolTip()); }},
+             {"Statistiche", [&] {
+                // The rows may be deleted only while the card is in edit mode.
+                core::openWindow(QStringLiteral("DocDatAreaStat"),
+                                 QVariantList{1, QVariant::fromValue<QObject*>(nullptr),
+                                              QVariant::fromValue<QObject*>(this),
+                                              clicked->toolTip(), !fromList && editable ? -1 : 0});
+              }}});
   if (fromList) {
     QString position = rowKey();
     loading_ = true;

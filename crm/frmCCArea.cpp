@@ -32,6 +32,7 @@
 #include "core/windows/listcard.h"
 #include "core/windows/openers.h"
 #include "core/windows/windows.h"
+#include "crm/dataerrors.h"
 #include "crm/frmCCAreaMnt.h"
 #include "crm/schema.h"
 #include "docdialogs/addresssets.h"
@@ -162,15 +163,7 @@ frmCCArea::frmCCArea(QWidget* parent)
   // A history just read stands on its first row, which is then the current one.
   connect(DatData, &db::DataControl::recordsetChanged, this,
           [this] { core::AdoNumRec(DatData, db::adRsnMoveFirst); });
-  for (db::DataControl* d : {DatF, DatData})
-    connect(d, &db::DataControl::error, this,
-            [](int number, const QString& description, bool& showBox) {
-              showBox = false;
-              if (number == 383) return;
-              ui::Dialogs::msgBox(QStringLiteral("[Error] ") + QString::number(number) +
-                                      QStringLiteral(" - ") + description,
-                                  ui::vbOKOnly);
-            });
+  connectDataErrors(this, nullptr, {DatF, DatData});
   connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { SSTab1_Click(tab); });
   connect(SSTab1, &ui::SSTab::tabMouseDown, this,
           [this](int, Qt::MouseButton) { core::VrfSSTab(focusWidget(), SSTab1); });
@@ -254,12 +247,7 @@ void frmCCArea::buildList(QWidget* tab) {
   core::onRowDoubleClick(GridF, [this] {
     if (SSTab1->TabVisible(1)) SSTab1->setTab(1);
   });
-  connect(GridF, &ui::DataGrid::error, this, [](int number, const QString& description) {
-    if (number == 7007) return;
-    ui::Dialogs::msgBox(
-        QStringLiteral("[Error] ") + QString::number(number) + QStringLiteral(" - ") + description,
-        ui::vbOKOnly);
-  });
+  connectDataErrors(this, GridF, {});
   core::onMouseUp(GridF->viewport(),
                   [this](int button, int shift) { core::AdoGCMouse(DatF, button, shift); });
   // The "Ord." cell of the plan tables takes numbers only (an empty cell is 0).
@@ -309,6 +297,11 @@ bool frmCCArea::hasContact() const {
   if (!rs || !rs->isOpen() || rs->bof() || rs->eof()) return false;
   const QString position = DatF->Tag();
   return !position.isEmpty() && position != QLatin1String("0");
+}
+
+qlonglong frmCCArea::statisticsContact() const {
+  if (!hasContact()) return 0;
+  return DatF->recordset()->field(QStringLiteral("CODICE")).Value().toLongLong();
 }
 
 ui::Tool* frmCCArea::tool(const QString& name) const {
@@ -615,6 +608,21 @@ void frmCCArea::ActiveBarPrc_ToolClick(const QString& name) {
   core::runTool(name, {{"Nuovo", [this] { NuovoNom(); }},
                        {"Cancella", [this] { CancNom(); }},
                        {"Ricerca", [this] { RicercaNom(); }},
+                       {"Evasione",
+                        [this] {
+                          ui::Tool* run = tool(QStringLiteral("Evasione"));
+                          run->setEnabled(false);
+                          EvasNom();
+                          setTool(run, onCard());
+                        }},
+                       {"Stampa", [this] { StampaNom(); }},
+                       {"Send",
+                        [this] {
+                          ui::Tool* send = tool(QStringLiteral("Send"));
+                          send->setEnabled(false);
+                          ElabInvio();
+                          setTool(send, true);
+                        }},
                        {"Vincoli", [this] { ElabVincoli(); }},
                        {"Gestione", [this] { GestMnt(*this); }},
                        {"BI",
@@ -629,9 +637,9 @@ void frmCCArea::ActiveBarPrc_ToolClick(const QString& name) {
                         }}});
 }
 
-void frmCCArea::ActiveBar32_ToolClick(const QString&) {
-  // "Google Maps" is a check tool: its state is read on each record move; "SendNom" comes with
-  // the transfer of contacts.
+void frmCCArea::ActiveBar32_ToolClick(const QString& name) {
+  // "Google Maps" is a check tool: its state is read on each record move.
+  if (name == QLatin1String("SendNom")) TrasfNom();
 }
 
 void frmCCArea::OptMem12() {
@@ -668,6 +676,20 @@ void frmCCArea::unload() {
   if (ConnBlocco && ConnBlocco->isOpen()) ConnBlocco->Close();
 }
 
-void registerAreaWindow() { core::registerWindow<frmCCArea>(QStringLiteral("frmCCArea")); }
+void registerAreaWindow() {
+  core::registerWindow<frmCCArea>(QStringLiteral("frmCCArea"));
+  // The commands of the window that is open.
+  const std::pair<const char*, void (frmCCArea::*)()> commands[] = {
+      {"EvasNom", &frmCCArea::EvasNom},
+      {"ElabInvio", &frmCCArea::ElabInvio},
+      {"StampaNom", &frmCCArea::StampaNom},
+      {"TrasfNom", &frmCCArea::TrasfNom}};
+  for (const auto& [name, run] : commands)
+    core::registerOpener(QLatin1String(name), [run](QVariantList&) {
+      if (auto* area =
+              qobject_cast<frmCCArea*>(core::formAperti().find(QStringLiteral("Seicentonov"))))
+        (area->*run)();
+    });
+}
 
 }  // namespace crm

@@ -21,6 +21,7 @@
 
 #include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
+#include "crm/frmCCAreaStat.h"
 #include "platform/db/fwd.h"
 
 class QCheckBox;
@@ -39,7 +40,7 @@ class Tool;
 
 namespace crm {
 
-class frmCCArea : public core::DesignedWindow, public core::ListWindow {
+class frmCCArea : public core::DesignedWindow, public core::ListWindow, public StatisticsCaller {
   Q_OBJECT
 
  public:
@@ -111,6 +112,10 @@ class frmCCArea : public core::DesignedWindow, public core::ListWindow {
   bool hasContact() const;
   platform::ui::Tool* tool(const QString& name) const;
 
+  // StatisticsCaller: the list shown and the current contact's code.
+  int statisticsList() const override { return listNumber(); }
+  qlonglong statisticsContact() const override;
+
   // The frame of the window.
   void ActiveBarPrc_ComboSelChange();
   void GridF_HeadClick(int column);
@@ -148,6 +153,15 @@ class frmCCArea : public core::DesignedWindow, public core::ListWindow {
   void ActiveBar31_ToolClick(const QString& tool);
   void TelefonaNom(const QString& field, const QString& caption);
 
+  // The fulfilment of the current contact (crm/areafulfil.cpp).
+  void EvasNom();
+
+  // The send marking and the transfer of contacts (crm/areasend.cpp).
+  void ElabInvio();
+  void TrasfNom();
+  // The prints of the list, or the window's image on the card (crm/areaprint.cpp).
+  void StampaNom();
+
   // True while the exchange database runs: record moves and the stoplight do nothing.
   bool busy = false;
 
@@ -182,6 +196,11 @@ class frmCCArea : public core::DesignedWindow, public core::ListWindow {
   // Writes a flag of the contact when it differs.
   void writeField(const char* field, const QVariant& value);
   void historyEditing(bool editing);
+  // The targets of EvasNom; `date` is the dialog's six-digit document date.
+  void newCustomer(const platform::db::RecordsetPtr& contact);
+  void newQuote(const platform::db::RecordsetPtr& contact, const QString& date);
+  void newProductionQuote(const platform::db::RecordsetPtr& contact, const QString& date,
+                          const QString& year);
 
   int Bloccato = 0;
   QString TestoCmd;

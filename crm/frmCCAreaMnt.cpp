@@ -23,6 +23,7 @@
 #include "crm/management.h"
 #include "office/docoffice.h"
 #include "office/manuals.h"
+#include "platform/db/datacontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"

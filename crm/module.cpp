@@ -2,6 +2,7 @@
 
 #include "crm/frmCCArea.h"
 #include "crm/frmCCAreaMnt.h"
+#include "crm/frmCCAreaStat.h"
 #include "crm/frmCCAreaVR.h"
 #include "crm/frmCCSqlArea.h"
 #include "crm/schema.h"
@@ -14,6 +15,7 @@ void registerModule() {
   registerSearchDialog();
   registerDetailsDialog();
   registerManagementDialog();
+  registerStatisticsWindow();
 }
 
 }  // namespace crm

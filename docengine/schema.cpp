@@ -222,10 +222,12 @@ void appendMissing(QList<Column>& cols, const QList<Column>& more) {
 // the working times of the planning.
 QList<TableDef> jobOrderTables() {
   QList<Column> head = headerColumns();
-  // A job order or quote made from a service call keeps the call's description (ANNOTAZ2).
+  // A job order or quote made from a service call keeps the call's description (ANNOTAZ2); one
+  // made from a commercial-area contact names its operator and keeps the contact's web and
+  // e-mail addresses there.
   appendMissing(head,
                 {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"), integer("RIFORD"),
-                 memo("ANNOTAZ2"), integer("NUMERO_DOC1"), text("OPERATORE")});
+                 memo("ANNOTAZ2"), integer("NUMERO_DOC1"), text("OPERATORE", 15)});
   QList<Column> rows = rowColumns();
   appendMissing(
       rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),

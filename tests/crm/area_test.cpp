@@ -103,14 +103,22 @@ TEST_P(AreaWindowTest, FastOpeningWithQueryBySelectionOpensTheListEmpty) {
   EXPECT_EQ(names(), QStringList{"Alfa"});
 }
 
-TEST_P(AreaWindowTest, StatisticsAndTheLaterCommandsStayOffWhileTheirProceduresAreMissing) {
+TEST_P(AreaWindowTest, TheAreaCommandsFollowTheListAndFulfilmentWaitsForTheCard) {
+  addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}});
   open();
-  chooseList(1);
-  chooseList(0);
+  chooseList(9);
   EXPECT_FALSE(window->ActiveBar31->tool("Principale", "Statistiche")->enabled());
   EXPECT_FALSE(window->ActiveBar32->tool("Principale", "SendNom")->enabled());
-  for (const char* t : {"Evasione", "Send", "Stampa"}) EXPECT_FALSE(tool(t)->enabled()) << t;
-  EXPECT_TRUE(tool("Nuovo")->enabled());
+  chooseList(0);
+  EXPECT_TRUE(window->ActiveBar31->tool("Principale", "Statistiche")->enabled());
+  EXPECT_TRUE(window->ActiveBar32->tool("Principale", "SendNom")->enabled());
+  for (const char* t : {"Send", "Stampa", "Nuovo"}) EXPECT_TRUE(tool(t)->enabled()) << t;
+  EXPECT_FALSE(tool("Evasione")->enabled());
+  moveTo("Alfa");
+  window->SSTab1->setTab(1);
+  EXPECT_TRUE(tool("Evasione")->enabled());
+  EXPECT_TRUE(tool("Stampa")->enabled());
+  EXPECT_FALSE(tool("Send")->enabled());
 }
 
 TEST_P(AreaWindowTest, HeadingsSortByCodeNameTownAndProvince) {
