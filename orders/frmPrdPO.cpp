@@ -164,6 +164,8 @@ frmPrdPO::frmPrdPO(QWidget* parent)
                    QStringLiteral("ImpExpDoc,Download"), QStringLiteral("ImpExpDoc1,Load"),
                    QStringLiteral("Uscita,Exit")},
                   0);
+  core::ActBarIco(ActiveBarPrc, core::kBand,
+                  {QStringLiteral("Exp. Word,Word"), QStringLiteral("Exp. Excel,Excel")}, 3);
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { toolClick(tool); });
 
