@@ -1,11 +1,13 @@
 #include "orders/frmPrdPO.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,14 +16,19 @@
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
+#include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
 #include "core/windows/lookups.h"
 #include "core/windows/openershape.h"
 #include "core/windows/windows.h"
+#include "docdialogs/frmDetRigVxx.h"
+#include "docdialogs/rowsearch.h"
+#include "docengine/causals.h"
 #include "docengine/ordertables.h"
 #include "orders/orderdelete.h"
 #include "pickers/elabscarica.h"
+#include "pickers/frmSqlABC.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
@@ -95,7 +102,6 @@ bool orderToolPending(int index) {
   switch (index) {
     case kOrdEvasione:
     case kOrdDuplica:
-    case kOrdRicerca:
     case kOrdStampa:
     case kOrdExpWord:
     case kOrdExpExcel:
@@ -158,6 +164,8 @@ frmPrdPO::frmPrdPO(QWidget* parent)
                    QStringLiteral("ImpExpDoc,Download"), QStringLiteral("ImpExpDoc1,Load"),
                    QStringLiteral("Uscita,Exit")},
                   0);
+  core::ActBarIco(ActiveBarPrc, core::kBand,
+                  {QStringLiteral("Exp. Word,Word"), QStringLiteral("Exp. Excel,Excel")}, 3);
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { toolClick(tool); });
 
@@ -179,6 +187,10 @@ frmPrdPO::frmPrdPO(QWidget* parent)
   hooks.cardTools = [this](bool on) { cardShown(on); };
   // The card is read for viewing; a document just created opens for editing under its lock.
   hooks.enterUnlocked = [this] { return !newCaption(); };
+  // Leaving the card brings the totals up to date first, saved with the lock.
+  hooks.beforeRelease = [this] {
+    if (Check2->isChecked() && hasDocument()) CalcolaDoc();
+  };
   card_ = new core::ListCard(this, SSTab1, DatMov, GridMov, hooks);
   connect(SSTab1, &QTabWidget::tabBarDoubleClicked, this, [this](int) {
     if (SSTab1->Tab() == 1 && SSTab1->TabCaption(1) == core::session().CapSchedaDc && hasDocument())
@@ -276,6 +288,30 @@ void frmPrdPO::buildCard(QWidget* tab) {
   Check2 = ui::newCheckBox(tab, QStringLiteral("Check2"), QStringLiteral("Ricalcola"));
   Check1->hide();
   Check2->hide();
+  Text4 = ui::newControl<QLineEdit>(tab, QStringLiteral("Text4"));
+  Text4->setReadOnly(true);
+  Frame1 = new QFrame(tab);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  auto* party = new QGridLayout(Frame1);
+  TextNom = ui::newControl<QPlainTextEdit>(Frame1, QStringLiteral("TextNom"));
+  TextNom->setToolTip(QStringLiteral("Sede legale"));
+  TextNom1 = ui::newControl<QPlainTextEdit>(Frame1, QStringLiteral("TextNom1"));
+  TextNom1->setToolTip(QStringLiteral("Sede amministrativa o destinazione"));
+  for (QPlainTextEdit* t : {TextNom, TextNom1}) t->setReadOnly(true);
+  Stoplight = ui::newLabel(Frame1, QStringLiteral("Stoplight"), QString());
+  Command1 = ui::newControl<QPushButton>(Frame1, QStringLiteral("Command1"));
+  Command1->setToolTip(QStringLiteral("Apre una Non Conformità"));
+  Command1->setEnabled(false);
+  Command1->hide();
+  core::ActBarIco(Command1, QString(), {QStringLiteral("Tickets_Princ")}, 16);
+  party->addWidget(TextNom, 0, 0);
+  party->addWidget(TextNom1, 0, 1);
+  party->addWidget(Stoplight, 0, 2);
+  party->addWidget(Command1, 1, 2);
+  Frame1->hide();
+  Frame100 = new QFrame(tab);
+  Frame100->setObjectName(QStringLiteral("Frame100"));
+  auto* totalsBox = new QGridLayout(Frame100);
 
   struct Row {
     const char* caption;
@@ -295,21 +331,29 @@ void frmPrdPO::buildCard(QWidget* tab) {
     ui::FieldBinding::bind(row.control, DatMov, QLatin1String(row.field));
   }
   grid->addWidget(Command2, 5, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Pagamento"), tab), r, 0);
+  grid->addWidget(Text4, r++, 1);
+  ui::FieldBinding::bind(Text4, DatPagam, QStringLiteral("TIPO"));
+  grid->addWidget(Frame1, 0, 3, 6, 1);
   const std::pair<const char*, ui::MaskEdBox*> totals[] = {{"Listino/Acquisto", MaskEdBox5},
                                                            {"Imponibile", MaskEdBox6},
                                                            {"Totale Iva", MaskEdBox101},
                                                            {"Totale Documento", MaskEdBox100}};
+  int c = 0;
   for (auto [caption, box] : totals) {
-    grid->addWidget(new QLabel(QLatin1String(caption), tab), r, 0);
-    grid->addWidget(box, r++, 1);
+    totalsBox->addWidget(new QLabel(QLatin1String(caption), Frame100), 0, c);
+    totalsBox->addWidget(box, 1, c++);
   }
+  buildBands(tab, grid, r++);
   GridMovv = new ui::DataGrid(tab, QStringLiteral("GridMovv"));
+  buildRowColumns();
   GridMovv->setDataSource(DatMovv);
-  grid->addWidget(GridMovv, r++, 0, 1, 3);
+  grid->addWidget(GridMovv, r++, 0, 1, 4);
   grid->setRowStretch(r - 1, 1);
+  grid->addWidget(Frame100, r++, 0, 1, 4);
 }
 
-void frmPrdPO::setKind(const OrderKind& kind) {
+void frmPrdPO::setKind(const OrderKind& kind, bool nonConformity) {
   kind_ = &kind;
   RifMem = QLatin1String(kind.key);
   SpcTB = QLatin1String(kind.spc);
@@ -333,6 +377,7 @@ void frmPrdPO::setKind(const OrderKind& kind) {
       Command2, QString(),
       {kind.vrf == 5 || kind.vrf == 6 ? QStringLiteral("Customer") : QStringLiteral("Supplier")},
       12);
+  bandLayout(kind, nonConformity);
 }
 
 QString frmPrdPO::listSql(const QString& filter) const {
@@ -420,6 +465,10 @@ bool frmPrdPO::OnOff(bool edit) {
                                DatMovv->recordset()->RecordCount() == 0 || newCaption() ||
                                rs->field("CODICE_CF").Value().toLongLong() == 0 || kind_->vrf != 7);
     Command2->setEnabled(counterparty);
+    // The rows follow the card's state.
+    for (ui::ToolBands* bar : {ActiveBarPP, ActiveBarPP1})
+      if (QWidget* band = bandWidget(bar)) band->setEnabled(edit);
+    GridMovv->setAllowUpdate(edit);
     set = edit;
   });
   return set;
@@ -428,12 +477,25 @@ bool frmPrdPO::OnOff(bool edit) {
 void frmPrdPO::cardShown(bool card) {
   const core::Session& s = core::session();
   if (!card) {
+    Frame1->hide();
     for (int index = kOrdCancella; index <= kOrdUscita; ++index)
       if (index != kOrdRicerca && index != kOrdStampa) setTool(index, true);
+    setTool(kOrdEvasione, false);
     setTool(kOrdCrea, !Check1->isChecked());
     SSTab1->setTabCaption(1, s.CapScheda);
+    RigheFiltrate = false;
+    // A gap in the mandatory fields is only reported.
+    if (hasDocument())
+      core::runProcedure(QStringLiteral("Sect. SSTab1_Click() - Other operations ..."), [&] {
+        db::RecordsetPtr rows = DatMovv->recordset();
+        if (rows)
+          docengine::VrfCampTC0(
+              *DatMov->recordset(), rows, QStringLiteral("tbMovv") + SpcTB,
+              QString::number(DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong()));
+      });
     return;
   }
+  Frame1->show();
   for (int index = kOrdCrea; index < kOrdUscita; ++index)
     if (index != kOrdRicerca && index != kOrdStampa) setTool(index, false);
   core::runProcedure(QStringLiteral("Sect. SSTab1_Click() - List records ..."), [&] {
@@ -450,14 +512,39 @@ void frmPrdPO::cardShown(bool card) {
     MaskEdBox101->setText(QString::number(iva, 'f', 2));
     MaskEdBox100->setText(QString::number(tot + iva, 'f', 2));
   });
+  setTool(kOrdEvasione, true);
   const bool created = newCaption();
   OnOff(created);
+  showCardState();
 }
 
 void frmPrdPO::toolClick(const QString& tool) {
   ToolInCorso = true;
+  // The long commands keep the tabs, the tool and the list away while they run.
+  const bool longCommand = tool == QLatin1String("Cancella") || tool == QLatin1String("Evasione") ||
+                           tool == QLatin1String("Duplica") || tool == QLatin1String("Stampa");
+  ui::Tool* clicked = ActiveBarPrc->tool(core::kBand, tool);
+  const bool toolWasEnabled = clicked && clicked->enabled();
+  if (longCommand) {
+    if (QWidget* band = bandWidget(ActiveBarPrc)) band->setFocus();
+    SSTab1->setEnabled(false);
+    GridMov->setEnabled(false);
+    if (clicked) clicked->setEnabled(false);
+  }
   core::runTool(tool,
                 {{"Crea", [this] { CreaDoc(); }},
+                 {"Ricerca",
+                  [this] {
+                    if (SSTab1->Tab() == 0) {
+                      RicercaDoc();
+                      return;
+                    }
+                    if (!hasDocument()) return;
+                    pickers::frmSqlABC search(this);
+                    RigheFiltrate = docdialogs::SekkSqlABC(
+                        &search, DatMovv, QStringLiteral("tbMovv") + SpcTB,
+                        DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong());
+                  }},
                  {"Cancella", [this] { CancellaDoc(); }},
                  {"Scarica",
                   [this] {
@@ -471,6 +558,11 @@ void frmPrdPO::toolClick(const QString& tool) {
                   }}},
                 QStringLiteral("Sect. ActiveBarPrc_ToolClick()"));
   ToolInCorso = false;
+  if (longCommand) {
+    SSTab1->setEnabled(true);
+    GridMov->setEnabled(true);
+    if (clicked && toolWasEnabled) clicked->setEnabled(true);
+  }
 }
 
 void frmPrdPO::CreaDoc() {
@@ -555,9 +647,17 @@ void frmPrdPO::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool card = SSTab1->Tab() == 1;
   if (key == Qt::Key_Escape) {
-    if (card && SSTab1->isEnabled())
+    // A cell being edited, or a card whose tabs or rows are held, keeps Esc for the rows.
+    QWidget* focus = focusWidget();
+    const bool cellEdited = focus && focus != GridMovv && GridMovv->isAncestorOf(focus);
+    // (Never the dialog's own Esc, which would hide the window.)
+    if (card && (cellEdited || !SSTab1->isEnabled() || !GridMovv->isEnabled())) {
+      event->ignore();
+      return;
+    }
+    if (card)
       SSTab1->setTab(0);
-    else if (!card)
+    else
       Uscita();
     event->accept();
     return;
@@ -578,11 +678,37 @@ void frmPrdPO::keyPressEvent(QKeyEvent* event) {
   ui::Tool* tool = nullptr;
   if (key == Qt::Key_F4) tool = ActiveBarPrc->toolById(core::kBand, kOrdCrea);
   if (key == Qt::Key_F5) tool = ActiveBarPrc->toolById(core::kBand, kOrdCancella);
+  if (key == Qt::Key_F8) tool = ActiveBarPrc->toolById(core::kBand, kOrdStampa);
   if (tool && tool->enabled() && tool->visible()) toolClick(tool->name());
   if (key == Qt::Key_F3 && Command2->isEnabled()) Command2->click();
+  if (key == Qt::Key_F2) articleSearch();
+  if (!card) return;
+  if (key == Qt::Key_F9)
+    core::runProcedure(QStringLiteral("Sect. Form_KeyDown()"), [&] {
+      bool allow = true;
+      docdialogs::VisVariantiRiga(*this, QString::number(kind_->vrf), DatMovv, allow);
+    });
+  if (key == Qt::Key_F12)
+    if (ui::Tool* autoArt = rowTool(QStringLiteral("Auto Art.")); autoArt && autoArt->checked())
+      autoArt->setChecked(false);
+}
+
+void frmPrdPO::resizeEvent(QResizeEvent* event) {
+  core::DesignedWindow::resizeEvent(event);
+  core::RidimFinest(this, 14040, 9000, true, GridMov, DatMov, 390, 2505, GridMovv, DatMovv, 1185,
+                    1620);
 }
 
 void frmPrdPO::unload() {
+  core::runProcedure(QStringLiteral("Sect. Form_Unload()"), [&] {
+    if (Check2->isChecked() && hasDocument()) CalcolaDoc();
+    // A gap in the mandatory fields of the card is only reported.
+    if (SSTab1->Tab() == 1 && hasDocument())
+      if (db::RecordsetPtr rows = DatMovv->recordset())
+        docengine::VrfCampTC0(
+            *DatMov->recordset(), rows, QStringLiteral("tbMovv") + SpcTB,
+            QString::number(DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong()));
+  });
   core::runProcedure(QStringLiteral("Sect. Form_Unload()"), [&] { card_->release(); });
   enableMainTool(QLatin1String(kind_->band), QLatin1String(kind_->tool));
   // A confirmation and a customer order share their key: both tools come back together.
@@ -605,9 +731,8 @@ int ApriGestOrdini(int type, const QString& filter, const QString& caption, bool
   s.caption = core::CaptionSource::passed(caption);
   s.prepare = [kind, filter, nonConformity](QWidget* w) {
     auto* window = static_cast<frmPrdPO*>(w);
-    window->setKind(*kind);
+    window->setKind(*kind, nonConformity);
     window->SqlFAD0 = window->listSql(filter);
-    Q_UNUSED(nonConformity);
     // Supplier orders and requests for offers opened on a filter create nothing.
     if ((kind->vrf == 7 || kind->vrf == 4000) && !filter.isEmpty())
       if (ui::Tool* t = window->ActiveBarPrc->toolById(core::kBand, 0)) t->setEnabled(false);

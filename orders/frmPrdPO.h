@@ -25,16 +25,30 @@
 // 1 "Cancella", 2 "Evasione", 3 "Scarica", 4 "Duplica", 5 "Ricerca", 6 "Stampa",
 // 7 "Exp. Word", 8 "Exp. Excel", 9 "Exp. Html", 10 "Copia Dominio", 11 "Uscita",
 // 12 "ImpExpDoc", 13 "ImpExpDoc1"; on the band in the order 0 to 6, 10, 12, 13, 7, 8, 9, 11.
-// "Evasione", "Duplica", "Ricerca", "Stampa", the exports, "Copia Dominio" and the two exchange
-// tools are not available yet and stay disabled.
+// "Evasione", "Duplica", "Stampa", the exports, "Copia Dominio" and the two exchange tools are
+// not available yet and stay disabled.
+//
+// The card has three more toolbars, each with one band "Principale": the header toolbar
+// ActiveBar21, the row toolbar ActiveBarPP and the availability toolbar ActiveBarPP1; their
+// tools stand by name and identifier, each toolbar's tools whose commands are not built yet stay
+// disabled. The row toolbar's "Articoli" (F2) opens the article search for the document's rows,
+// "Auto Art." (F12 unchecks it) and "Calcola" recalculate the totals (CalcolaDoc).
+//
+// The window is the host of the header and row dialogs (docdialogs::DialogCaller) and, for the
+// article selection window and the conversion engine, a document (pickers::SelectionCaller).
 
 #include <QString>
 
 #include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
+#include "docdialogs/caller.h"
+#include "pickers/selectionhosts.h"
 
 class QCheckBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace core {
@@ -42,9 +56,13 @@ class ListCard;
 }
 namespace platform::ui {
 class SSTab;
-}
+class Tool;
+}  // namespace platform::ui
 
 namespace orders {
+
+// The widget of a toolbar's band "Principale" (its enabled state is the toolbar's).
+QWidget* bandWidget(platform::ui::ToolBands* bar);
 
 // The kinds of the window.
 struct OrderKind {
@@ -59,7 +77,10 @@ struct OrderKind {
 // The kind of a type code, or nullptr.
 const OrderKind* orderKind(int type);
 
-class frmPrdPO : public core::DesignedWindow, public core::ListWindow {
+class frmPrdPO : public core::DesignedWindow,
+                 public core::ListWindow,
+                 public docdialogs::DialogCaller,
+                 public pickers::SelectionCaller {
   Q_OBJECT
 
  public:
@@ -67,7 +88,7 @@ class frmPrdPO : public core::DesignedWindow, public core::ListWindow {
   ~frmPrdPO() override;
 
   // The kind, set by the opener before the data controls open.
-  void setKind(const OrderKind& kind);
+  void setKind(const OrderKind& kind, bool nonConformity = false);
   const OrderKind& kind() const { return *kind_; }
 
   QLineEdit* vrf;  // hidden: the type as text
@@ -75,6 +96,9 @@ class frmPrdPO : public core::DesignedWindow, public core::ListWindow {
   QString SpcTB;
 
   platform::ui::ToolBands* ActiveBarPrc;
+  platform::ui::ToolBands* ActiveBar21;   // header toolbar
+  platform::ui::ToolBands* ActiveBarPP;   // row toolbar
+  platform::ui::ToolBands* ActiveBarPP1;  // availability toolbar
   platform::ui::SSTab* SSTab1;
   platform::db::DataControl* DatMov;
   platform::db::DataControl* DatMovv;
@@ -107,6 +131,18 @@ class frmPrdPO : public core::DesignedWindow, public core::ListWindow {
   platform::ui::MaskEdBox* MaskEdBox100;  // document total
   QCheckBox* Check1;                      // a search with conditions is listed
   QCheckBox* Check2;                      // the totals are to be recalculated
+  QLineEdit* Text4;                       // the payment terms' description
+  QPlainTextEdit* TextNom;                // the counterparty block
+  QPlainTextEdit* TextNom1;               // the destination block
+  QLabel* Stoplight;                      // the delivery stop-light
+  QPushButton* Command1;                  // opens a non-conformity (supplier orders)
+  QFrame* Frame1;                         // the counterparty controls, on the card only
+  QFrame* Frame100;                       // the totals
+
+  // The discount mode of the current document (NomiCol); the rows shown are filtered by a row
+  // search.
+  bool ModoSconto = false;
+  bool RigheFiltrate = false;
 
   QList<platform::db::DataControl*> dataControls() const override;
   void Form_Activate() override;
@@ -121,17 +157,56 @@ class frmPrdPO : public core::DesignedWindow, public core::ListWindow {
   // The typed search of the list on one column; the integer NUMERO_DOC is searched as text.
   void ElabMask2187(platform::ui::MaskEdBox* field, const QString& column);
 
+  // The search with conditions of the list (frmSqlM), tool "Ricerca" on the list tab.
+  void RicercaDoc();
+
   void CreaDoc();
   void CancellaDoc();
+  // Recalculates and stores the totals of the current document into its header (saved with
+  // the card's lock) and shows them on the card.
+  void CalcolaDoc();
+  // The discount mode and the captions and visibility of the price columns 8 to 11.
+  void NomiCol();
+
+  // The tools of the toolbars by name (band "Principale").
+  platform::ui::Tool* headTool(const QString& name) const;
+  platform::ui::Tool* rowTool(const QString& name) const;
+  platform::ui::Tool* availabilityTool(const QString& name) const;
+
+  // docdialogs::DialogCaller
+  QWidget* callerForm() override { return this; }
+  platform::db::RecordsetPtr headerRecordset() override;
+  platform::db::RecordsetPtr rowsRecordset() override;
+  platform::db::RecordsetPtr paymentTerms() override;
+  QString cardTabCaption() const override;
+  QString callerTag() const override;
+  void setRecalculate() override;
+  void checkRecalcTool() override {}
+  void returnFocus() override { setFocus(); }
+
+  // pickers::SelectionCaller: the document of the window, as the article selection window and
+  // the conversion engine read it.
+  pickers::SelectionDocument* selectionDocument() override;
 
  protected:
   void unload() override;
   void activate() override { Form_Activate(); }
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildList(QWidget* tab);
   void buildCard(QWidget* tab);
+  // The three toolbars of the card and the columns of the rows grid (orders/ordbands.cpp).
+  void buildBands(QWidget* tab, class QGridLayout* grid, int row);
+  void buildRowColumns();
+  // What differs by kind on the card's toolbars and rows grid.
+  void bandLayout(const OrderKind& kind, bool nonConformity);
+  void rowToolClick(const QString& tool);
+  // The card's own state after the lock: the stop-light, the address blocks, the columns.
+  void showCardState();
+  void articleSearch();
+  bool cardEditable() const;
   void toolClick(const QString& tool);
   void cardShown(bool card);
   void setTool(int index, bool enabled);
@@ -140,6 +215,7 @@ class frmPrdPO : public core::DesignedWindow, public core::ListWindow {
 
   const OrderKind* kind_;
   core::ListCard* card_ = nullptr;
+  pickers::SelectionDocument document_;
   bool ToolInCorso = false;
   bool focused_ = false;
 };

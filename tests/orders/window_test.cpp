@@ -10,29 +10,40 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
 #include "core/data/locks.h"
+#include "core/data/query.h"
 #include "core/session/session.h"
+#include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
+#include "docdialogs/caller.h"
 #include "docengine/numbering.h"
 #include "orders/frmPrdPO.h"
 #include "orders/module.h"
+#include "pickers/frmSqlM.h"
+#include "pickers/selectionhosts.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
+#include "tests/orders/order_window.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/listed.h"
+#include "tests/support/sql_dialogs.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -81,15 +92,7 @@ class OrderWindowTest : public testsupport::DocumentTest {
 
   frmPrdPO* open(int type, const QString& filter = QString()) {
     closeWindow();
-    QVariantList args{QVariant::fromValue<QObject*>(nullptr),
-                      type,
-                      QVariant::fromValue<QObject*>(nullptr),
-                      filter,
-                      QStringLiteral("Ordini"),
-                      0};
-    core::openWindow(QStringLiteral("ApriGestOrdini"), args);
-    const orders::OrderKind* k = orders::orderKind(type);
-    window = qobject_cast<frmPrdPO*>(core::formAperti().find(QLatin1String(k->key)));
+    window = testsupport::openOrderWindow(type, filter);
     return window;
   }
   void closeWindow() {
@@ -192,6 +195,13 @@ TEST_P(OrderWindowTest, EachKindOpensOnItsTables) {
     EXPECT_EQ(tool("Copia Dominio")->visible(), c.type == 5);
     EXPECT_EQ(tool("ImpExpDoc")->visible(), c.type == 7);
     EXPECT_FALSE(tool("Evasione")->enabled());
+    // The card's toolbars and rows grid by kind.
+    const bool supplier = c.type == 7 || c.type == 4000;
+    EXPECT_EQ(w->rowTool("FatturaElettronica")->visible(), c.type == 6);
+    for (int col : {6, 7}) EXPECT_EQ(w->GridMovv->Columns()[col].Visible(), c.type != 4000) << col;
+    EXPECT_EQ(w->GridMovv->Columns()[18].Visible(), supplier);
+    EXPECT_EQ(w->GridMovv->Columns()[18].DataField(), "REVV");
+    EXPECT_FALSE(w->Command1->isVisible());
     closeWindow();
     EXPECT_EQ(core::formAperti().find(QLatin1String(c.key)), nullptr);
     moviment->Execute("DELETE FROM tbMov" + QLatin1String(c.spc));
@@ -473,6 +483,294 @@ TEST_P(OrderWindowTest, ARowsControlThatFailsLeavesNoWindow) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->DatMov->recordset()->RecordCount(), 1);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// The toolbars of the card stand by name and identifier, in their designed order on the band.
+TEST_P(OrderWindowTest, CardToolbarsByNameAndIdentifier) {
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    ui::ToolBands* bar;
+    int id;
+    const char* name;
+  };
+  const Case cases[] = {
+      {w->ActiveBarPP, 1, "Articoli"},           {w->ActiveBarPP, 0, "Spazio"},
+      {w->ActiveBarPP, 5, "Auto Art."},          {w->ActiveBarPP, 11, "Eseguito"},
+      {w->ActiveBarPP, 17, "Deposito"},          {w->ActiveBarPP, 26, "FatturaElettronica"},
+      {w->ActiveBarPP, 27, "FE_Note"},           {w->ActiveBar21, 0, "Cli."},
+      {w->ActiveBar21, 7, "Altra Destinazione"}, {w->ActiveBar21, 8, "Scadenz."},
+      {w->ActiveBarPP1, 2, "Situazione"},        {w->ActiveBarPP1, 4, "Tracciabilità"},
+      {w->ActiveBarPrc, 13, "ImpExpDoc1"},
+  };
+  for (const Case& c : cases) {
+    ui::Tool* t = c.bar->toolById("Principale", c.id);
+    ASSERT_NE(t, nullptr) << c.name;
+    EXPECT_EQ(t->name(), QString::fromUtf8(c.name));
+  }
+  QStringList rowOrder;
+  for (ui::Tool* t : w->ActiveBarPP->band("Principale")->tools()) rowOrder << t->name();
+  rowOrder.removeAll("Sep1");
+  rowOrder.removeAll("Sep2");
+  EXPECT_EQ(rowOrder.mid(0, 6), (QStringList{"Articoli", "Spazio", "Cancella", "Dettaglio Riga",
+                                             "Auto Art.", "Calcola"}));
+  // The row tools whose commands are built follow the card's edit state.
+  EXPECT_TRUE(w->rowTool("Calcola")->enabled());
+  EXPECT_FALSE(w->rowTool("Spazio")->enabled());
+}
+
+// The totals are those of every row of the document, also while a row search shows only some:
+// "Calcola" shows them on the card, and leaving the card with "Ricalcola" ticked stores them.
+TEST_P(OrderWindowTest, CalcolaDocTotalsEveryRow) {
+  of(6).setAccountParams({{"PVALQB", 15}, {"PVALQI", 22}, {"PVALPI", 22}});
+  const qlonglong key =
+      add(6, {{"NUMERO", 1}, {"RUNDOC", 0}, {"NOMIN_CF", "ROSSI"}, {"NUMDEC", 2}});
+  auto row = [](int aliq, double rate, double qty, double vend) {
+    return QVariantMap{{"NUMERO", 0},       {"ALIQCOD", aliq}, {"CODICE_IVA", rate},
+                       {"QUANTITA", qty},   {"VALUTA", 1.0},   {"PREZZ_VEND", vend},
+                       {"PREZZ_ACQU", 1.0}, {"RUN", 0}};
+  };
+  of(6).addRow(key, row(22, 22, 1, 100));
+  of(6).addRow(key, row(10, 10, 2, 50));
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+  ASSERT_EQ(w->RecBloccato(), -1) << boxTexts().join("|").toStdString();
+  // A row search that left the first row alone.
+  auto filter = [&] {
+    QString condition = "NUMERO_DOC = " + QString::number(key) + " AND ALIQCOD = 22";
+    QString order = "SQZ";
+    core::QueryDB2(w->DatMovv, "tbMovvOC", condition, order);
+    ASSERT_EQ(w->DatMovv->recordset()->RecordCount(), 1);
+    w->RigheFiltrate = true;
+  };
+  filter();
+  w->Check2->setChecked(true);
+  testsupport::click(w->rowTool("Calcola"));
+  EXPECT_EQ(w->DatMovv->recordset()->RecordCount(), 2);
+  EXPECT_FALSE(w->RigheFiltrate);
+  EXPECT_FALSE(w->Check2->isChecked());
+  auto number = [](ui::MaskEdBox* b) { return core::TypedNumber(b->text(), nullptr); };
+  EXPECT_DOUBLE_EQ(number(w->MaskEdBox6), 150);
+  EXPECT_DOUBLE_EQ(number(w->MaskEdBox101), 27);
+  EXPECT_DOUBLE_EQ(number(w->MaskEdBox100), 177);
+  // Leaving the card with "Ricalcola" ticked: the totals of every row are stored with the
+  // lock's save.
+  w->DatMov->recordset()->field("TOTXXX") = 0;
+  filter();
+  w->Check2->setChecked(true);
+  w->SSTab1->setTab(0);
+  ASSERT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_DOUBLE_EQ(stored("tbMovOC", key, "TOTXXX").toDouble(), 150);
+  EXPECT_DOUBLE_EQ(stored("tbMovOC", key, "TOTIVA").toDouble(), 27);
+  // The card shows the stored totals.
+  w->SSTab1->setTab(1);
+  EXPECT_DOUBLE_EQ(number(w->MaskEdBox6), 150);
+  EXPECT_DOUBLE_EQ(number(w->MaskEdBox100), 177);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// The price columns by the document's price mode.
+TEST_P(OrderWindowTest, NomiColLabelsThePriceColumns) {
+  openDictionary(
+      {{1114, "Listino"}, {1115, "Sconto"}, {1116, "Acq."}, {1117, "Ric."}, {1210, "Sc.2"}});
+  struct Case {
+    const char* name;
+    int markUp;  // RICARSCON
+    const char* type;
+    const char* side;
+    bool noDiscounts;
+    const char* price;
+    const char* discount;
+    bool more;  // second and third discount shown
+  };
+  const Case cases[] = {
+      {"list price less discounts", 1, "X", "C", false, "Listino", "Sconto", true},
+      {"a load causal", 0, "C", "C", false, "Listino", "Sconto", false},
+      {"a supplier causal of type X", 0, "X", "F", false, "Listino", "Sconto", true},
+      {"cost plus mark-up", 0, "X", "C", false, "Acq.", "Ric.", false},
+      {"discounts hidden by the company", 1, "X", "C", true, "Listino", "Sconto", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::session().NoSconti = c.noDiscounts;
+    const qlonglong key = add(6, {{"NUMERO", 1},
+                                  {"RUNDOC", 0},
+                                  {"NOMIN_CF", "ROSSI"},
+                                  {"RICARSCON", c.markUp},
+                                  {"TIPO_CAUS", c.type},
+                                  {"CLFR_CAUS", c.side}});
+    frmPrdPO* w = open(6);
+    ASSERT_NE(w, nullptr);
+    moveTo(key);
+    w->SSTab1->setTab(1);
+    ASSERT_EQ(w->SSTab1->Tab(), 1);
+    EXPECT_EQ(w->GridMovv->Columns()[8].Caption(), c.price);
+    EXPECT_EQ(w->GridMovv->Columns()[9].Caption(), c.discount);
+    EXPECT_EQ(w->ModoSconto, QString(c.price) == "Listino");
+    EXPECT_EQ(w->GridMovv->Columns()[10].Visible(), c.more);
+    EXPECT_EQ(w->GridMovv->Columns()[11].Visible(), c.more);
+    if (c.more) {
+      EXPECT_EQ(w->GridMovv->Columns()[10].Caption(), "Sc.2");
+    }
+    closeWindow();
+    moviment->Execute("DELETE FROM tbMovOC");
+  }
+  core::session().NoSconti = false;
+}
+
+// "Ricerca" on the list: a condition lists what it finds, fulfilled documents too, and keeps
+// "Crea" off; a confirmation without conditions lists the open documents and gives "Crea" back.
+TEST_P(OrderWindowTest, RicercaDocListsWhatTheConditionsFind) {
+  auto varieCn = varie;
+  for (const char* t : {"tbGrpMrc", "tbCausaliMg"}) db::schema::ensureTable(*varieCn, t);
+  add(6, {{"NUMERO", 1}, {"RUNDOC", 1}, {"NOMIN_CF", "ROSSI"}, {"NOTE", "URGENTE"}});
+  add(6, {{"NUMERO", 2}, {"RUNDOC", 0}, {"NOMIN_CF", "BIANCHI"}});
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* name;
+    const char* note;  // typed into the head-notes search, empty: none
+    QStringList names;
+    bool filtered;
+  };
+  const Case cases[] = {{"a head note", "URGENTE", {"ROSSI"}, true},
+                        {"no condition", "", {"BIANCHI"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString note = QString::fromUtf8(c.note);
+    sqldialogs::whenShown<pickers::frmSqlM>([note](pickers::frmSqlM& d) {
+      EXPECT_EQ(d.vrf->text(), "6");
+      EXPECT_FALSE(d.Cmd32->isEnabled());
+      if (!note.isEmpty()) {
+        d.Opt6->setChecked(true);
+        testsupport::focusAndType(d.MaskEdBox1, note);
+      }
+      testsupport::click(d.ActiveBarPrc->tool("Principale", "Run"));
+    });
+    testsupport::click(tool("Ricerca"));
+    EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), c.names);
+    EXPECT_EQ(w->Check1->isChecked(), c.filtered);
+    EXPECT_EQ(tool("Crea")->enabled(), !c.filtered);
+    EXPECT_EQ(core::formAperti().find("Duecento"), nullptr);
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// The keys of the window: F2 on the list shows the card, F12 on the card unchecks "Auto Art.",
+// Esc on the card goes back to the list unless the tabs are held; Esc on the list unloads.
+TEST_P(OrderWindowTest, KeysOfTheListAndTheCard) {
+  add(6, {{"NUMERO", 1}, {"RUNDOC", 0}, {"NOMIN_CF", "ROSSI"}});
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, Qt::Key_F2);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  w->rowTool("Auto Art.")->setChecked(true);
+  QTest::keyClick(w, Qt::Key_F12);
+  EXPECT_FALSE(w->rowTool("Auto Art.")->checked());
+  w->SSTab1->setEnabled(false);
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_EQ(w->SSTab1->Tab(), 1);
+  w->SSTab1->setEnabled(true);
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  QTest::keyClick(w, Qt::Key_Escape);
+  testsupport::settle();
+  EXPECT_EQ(core::formAperti().find("Sei"), nullptr);
+  window = nullptr;
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// A mandatory field left empty is reported when the card is left and when the window is
+// unloaded from the card; neither is stopped by it.
+TEST_P(OrderWindowTest, MandatoryFieldsAreReportedOnLeaving) {
+  auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
+  db::schema::ensureTable(*anni, "tbConf1");
+  anni->Execute("INSERT INTO tbConf1 (VRFCAMPTC1) VALUES ('TNOTE')");
+  core::session().VrfCampAttivo = true;
+  add(6, {{"NUMERO", 1}, {"RUNDOC", 0}, {"NOMIN_CF", "ROSSI"}});
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  ui::Dialogs::clearShown();
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  ASSERT_EQ(boxTexts().size(), 1);
+  EXPECT_TRUE(boxTexts()[0].contains("'NOTE'")) << boxTexts()[0].toStdString();
+  w->SSTab1->setTab(1);
+  ui::Dialogs::clearShown();
+  w->close();
+  QApplication::processEvents();
+  window = nullptr;
+  EXPECT_EQ(core::formAperti().find("Sei"), nullptr);
+  ASSERT_EQ(boxTexts().size(), 1);
+  EXPECT_TRUE(boxTexts()[0].contains("'NOTE'")) << boxTexts()[0].toStdString();
+  core::session().VrfCampAttivo = false;
+}
+
+// The delivery stop-light of the card: red for a row overdue, none for quotations.
+TEST_P(OrderWindowTest, TheStoplightShowsOverdueRows) {
+  openDictionary({{1599, "In scadenza"}, {1600, "Scaduto"}});
+  core::session().LivSemaforo = 10;
+  for (int type : {6, 5}) {
+    SCOPED_TRACE(type);
+    const qlonglong key = add(type, {{"NUMERO", 1}, {"RUNDOC", 0}, {"NOMIN_CF", "ROSSI"}});
+    of(type).addRow(key, {{"NUMERO", 0}, {"QUANTITA", 1}, {"DATACONS", "140325"}, {"ESCL", 0}});
+    frmPrdPO* w = open(type);
+    ASSERT_NE(w, nullptr);
+    w->Stoplight->setToolTip("before");
+    w->SSTab1->setTab(1);
+    if (type == 5) {
+      EXPECT_EQ(w->Stoplight->toolTip(), "before");
+      EXPECT_TRUE(w->Stoplight->isHidden());
+    } else {
+      EXPECT_TRUE(w->Stoplight->toolTip().contains("Scaduto"))
+          << w->Stoplight->toolTip().toStdString();
+    }
+  }
+  core::session().LivSemaforo = 0;
+}
+
+// The window as the host of the row and header dialogs and as a document of the article
+// selection window.
+TEST_P(OrderWindowTest, TheWindowOffersItsDocument) {
+  const qlonglong key = add(7, {{"NUMERO", 1}, {"RUNDOC", 0}, {"NOMIN_CF", "ROSSI"}});
+  frmPrdPO* w = open(7);
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  docdialogs::DialogCaller& caller = *w;
+  EXPECT_EQ(caller.headerRecordset()->field("NUMERO_DOC").Value().toLongLong(), key);
+  EXPECT_EQ(caller.rowsRecordset(), w->DatMovv->recordset());
+  EXPECT_EQ(caller.paymentTerms(), w->DatPagam->recordset());
+  EXPECT_EQ(caller.cardTabCaption(), core::session().CapSchedaDc);
+  EXPECT_EQ(caller.callerTag(), "Ordini Fornitore");
+  caller.setRecalculate();
+  EXPECT_TRUE(w->Check2->isChecked());
+  pickers::SelectionCaller* selection =
+      pickers::selectionCallerOf(core::formAperti().find("Sette"));
+  ASSERT_NE(selection, nullptr);
+  pickers::SelectionDocument* doc = selection->selectionDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->DatMov, w->DatMov);
+  EXPECT_EQ(doc->DatTracc, w->DatTracc);
+  EXPECT_EQ(doc->vrf, "7");
+  EXPECT_EQ(doc->Tag, "Ordini Fornitore");
+  EXPECT_EQ(doc->GridMovvCaptions.size(), 22);
+  EXPECT_EQ(doc->Check2, w->Check2);
+}
+
+// Resized below its smallest size the window keeps it.
+TEST_P(OrderWindowTest, ResizedBelowItsSmallestSize) {
+  frmPrdPO* w = open(5);
+  ASSERT_NE(w, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  QWidget* frame = sub ? static_cast<QWidget*>(sub) : static_cast<QWidget*>(w);
+  frame->resize(50, 50);
+  QApplication::processEvents();
+  const double px = ui::TwipsPerPixelX(frame);
+  EXPECT_NEAR(ui::Width(frame), 14040, px);
+  EXPECT_NEAR(ui::Height(frame), 9000, ui::TwipsPerPixelY(frame));
 }
 
 ZUMEL_BOTH_BACKENDS(OrderWindowTest);
