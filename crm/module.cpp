@@ -4,6 +4,7 @@
 #include "crm/frmCCAreaMnt.h"
 #include "crm/frmCCAreaVR.h"
 #include "crm/frmCCSqlArea.h"
+#include "crm/frmConfTDL.h"
 #include "crm/schema.h"
 
 namespace crm {
@@ -14,6 +15,7 @@ void registerModule() {
   registerSearchDialog();
   registerDetailsDialog();
   registerManagementDialog();
+  registerToDoListSetup();
 }
 
 }  // namespace crm
