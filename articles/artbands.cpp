@@ -172,7 +172,11 @@ void frmPrdArt::ActiveBar23_ToolClick(const QString& name) {
       {{"S.C.", [&] { core::openWindow(QStringLiteral("ApriSchedaContab"), card); }},
        {"Listini Q.tà", [&] { core::openWindow(QStringLiteral("ApriListiniQta"), card); }},
        {"Allegati", [&] { ApriAllegati(editable); }},
-       {"DB", [&] { core::openWindow(QStringLiteral("ApriPrdDB"), card); }},
+       {"DB",
+        [&] {
+          QVariantList args{card[0], QVariant::fromValue(DatArticol->recordset()), true, editable};
+          core::openWindow(QStringLiteral("ApriPrdDB"), args);
+        }},
        {"Etichette", [this] { ApriEtichette(); }},
        {"Codici Vari", [this] { ApriCodVari(); }},
        {"Acquisto +++", [this] { ApriAcquisto(); }},

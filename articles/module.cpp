@@ -5,6 +5,7 @@
 #include "articles/frmPrdArtL.h"
 #include "articles/frmPrdArtVR.h"
 #include "articles/frmPrdArtXX.h"
+#include "articles/frmPrdDB.h"
 #include "articles/frmPrdUV.h"
 #include "articles/frmProdArtDis.h"
 #include "articles/frmSeekAF.h"
@@ -33,6 +34,7 @@ void registerModule() {
   registerPictureWindow();
   registerDrawingSheet();
   registerUserSheet();
+  registerExtraDataWindow();
 }
 
 }  // namespace articles

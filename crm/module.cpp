@@ -5,6 +5,7 @@
 #include "crm/frmCCAreaStat.h"
 #include "crm/frmCCAreaVR.h"
 #include "crm/frmCCSqlArea.h"
+#include "crm/frmConfTDL.h"
 #include "crm/schema.h"
 
 namespace crm {
@@ -16,6 +17,7 @@ void registerModule() {
   registerDetailsDialog();
   registerManagementDialog();
   registerStatisticsWindow();
+  registerToDoListSetup();
 }
 
 }  // namespace crm

@@ -756,8 +756,9 @@ bool frmSeekA::VerifMinFattQta() {
 
 void frmSeekA::Command1_Click() {
   if (!articleValid()) return;
-  QVariantList args{QVariant::fromValue<QObject*>(this),
-                    QVariant::fromValue(DatSeekA->recordset())};
+  // The extra data of the article in the choice mode: a chosen cell becomes the line's price.
+  QVariantList args{QVariant::fromValue<QObject*>(this), QVariant::fromValue(DatSeekA->recordset()),
+                    false, true};
   core::openWindow(QStringLiteral("ApriPrdDB"), args);
 }
 

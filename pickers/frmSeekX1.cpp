@@ -83,12 +83,16 @@ bool blankValue(const QVariant& v) { return v.isNull() || v.toString().trimmed()
 
 void registerMeasureTables() {
   using namespace docengine::columns;
-  // Per article (NUMERO): the second measure's column values CAMPO1 to CAMPO100 (tbXConf),
-  // and the rows of the first measure CAMPO0 with their cells (tbXDati). A missing value is
-  // NULL: it ends the columns of a row.
-  QList<Column> conf{integer("NUMERO")};
+  // Per article (NUMERO, 0 for a table all articles share): the layout with its title, the
+  // names of its two dimensions, the width of its value columns, its picture (PATHH with the
+  // drive RETE when that is not the data drive), and the column headings CAMPO1 to CAMPO100,
+  // which are the second measure's values (tbXConf); the rows of the first measure CAMPO0
+  // with their cells (tbXDati). A missing value is NULL: it ends the columns of a row.
+  QList<Column> conf{integer("NUMERO"), text("TITOLO", 50), text("RIGA", 20), text("COLONNA", 20),
+                     integer("COLONNADIM", QStringLiteral("1000"))};
   numbered(conf, QStringLiteral("CAMPO"), 1, kMeasureColumns,
-           [](const QString& n) { return number(n, QString()); });
+           [](const QString& n) { return text(n, 10); });
+  conf << text("PATHH", 255) << text("RETE", 2);
   QList<Column> data{identity("SQZ"), integer("NUMERO"), number("CAMPO0", QString())};
   numbered(data, QStringLiteral("CAMPO"), 1, kMeasureColumns,
            [](const QString& n) { return text(n, 40); });

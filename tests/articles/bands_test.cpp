@@ -98,7 +98,7 @@ const BandWindowCase kBandWindows[] = {
     {"Fornitori", "articles::frmSeekAF"},          {"Situazione", "articles::frmSeekSt"},
     {"Allegati", "office::frmGestDocc"},           {"S.C.", "articles::frmPrdArtC"},
     {"Listini Q.tà", "articles::frmPrdArtL"},      {"Other", "articles::frmPrdArtVR"},
-    {"Scheda Disegno", "articles::frmProdArtDis"},
+    {"Scheda Disegno", "articles::frmProdArtDis"}, {"DB", "articles::frmPrdDB"},
 };
 
 TEST_P(ArticleBandsTest, FromTheListEachToolOpensItsWindowWithTheArticleLockedMeanwhile) {

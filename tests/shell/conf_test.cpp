@@ -1355,55 +1355,79 @@ TEST_P(ConfPagesTest, TheTechnicalSheetOpensInTheNotesEditor) {
   closeWindow(w);
 }
 
-// A stand-in of the commercial area's to-do list set-up with its designed members.
-class StandInConfTDL : public QDialog {
-  Q_OBJECT
- public:
-  explicit StandInConfTDL(QWidget* parent) : QDialog(parent) {
-    setObjectName("frmConfTDL");
-    DatConf = new db::DataControl(this, "DatConf");
-  }
-  Q_INVOKABLE void ElabCmb1x() {
-    ++calls;
-    recordsetAtCall = DatConf->recordset();
-  }
-  db::DataControl* DatConf;
-  static inline int calls = 0;
-  static inline db::Recordset::Ptr recordsetAtCall;
-  static inline bool shownModal = false;
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    QDialog::showEvent(event);
-    shownModal = isModal();
-    QTimer::singleShot(0, this, &QDialog::accept);
-  }
+struct ToDoSetUpCase {
+  const char* name;
+  QVariant periodo;  // stored before the set-up opens
+  int shownIndex;    // Combo1's item shown (-1: none)
+  int chosenIndex;   // the item chosen then
+  QVariant periodoAfter;
 };
 
-TEST_P(ConfPagesTest, TheToDoListToolOpensTheSetUpOnlyWhenItsWindowIsThere) {
-  shell::frmConf* w = openConf();
-  ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(w->ActiveBarPrc->tool("Principale", "ToDoList")->enabled());
-  closeWindow(w);
-
-  core::registerForm("frmConfTDL",
-                     [](QWidget* parent) -> QDialog* { return new StandInConfTDL(parent); });
-  StandInConfTDL::calls = 0;
-  w = openConf();
-  ASSERT_NE(w, nullptr);
-  ui::Tool* tool = w->ActiveBarPrc->tool("Principale", "ToDoList");
-  EXPECT_TRUE(tool->enabled());
-  click(tool);
-  settle();
-  EXPECT_EQ(StandInConfTDL::calls, 1);
-  EXPECT_EQ(StandInConfTDL::recordsetAtCall, w->DatConf->recordset());
-  EXPECT_TRUE(StandInConfTDL::shownModal);
-  EXPECT_EQ(w->findChild<QDialog*>("frmConfTDL"), nullptr) << "not unloaded";
-  StandInConfTDL::recordsetAtCall.reset();
-  core::unregisterForm("frmConfTDL");
-  closeWindow(w);
+TEST_P(ConfPagesTest, TheToDoListToolOpensTheSetUpOnTheConfigurationRow) {
+  const ToDoSetUpCase cases[] = {
+      {"NoPeriodShowsNoItem", 0, -1, 0, 1},
+      {"NullPeriodShowsNoItem", QVariant(), -1, 0, 1},
+      {"StoredPeriod", 4, 3, 5, 6},
+      {"SameItemWritesNothing", 3, 2, 2, 3},
+  };
+  for (const ToDoSetUpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    execute("UPDATE tbConf SET PERIODO = ?, PERIODO1 = 2, CAMPGRIG = 0", {c.periodo});
+    core::session().CampGrig = 0;
+    shell::frmConf* w = openConf();
+    ASSERT_NE(w, nullptr);
+    ui::Tool* tool = w->ActiveBarPrc->tool("Principale", "ToDoList");
+    ASSERT_TRUE(tool->enabled());
+    bool shown = false;
+    int editsBefore = -1;
+    int editsAfter = -1;
+    // The configuration window lets events through before it shows the set-up: wait for it.
+    std::function<void(int)> act = [&](int passes) {
+      auto* page = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!page || page->objectName() != "frmConfTDL") {
+        if (passes > 0)
+          QTimer::singleShot(0, [&act, passes] { act(passes - 1); });
+        else
+          ADD_FAILURE() << "no set-up window shown";
+        return;
+      }
+      shown = true;
+      settle();
+      EXPECT_EQ(page->findChild<db::DataControl*>("DatConf")->recordset(), w->DatConf->recordset());
+      auto* combo1 = page->findChild<QComboBox*>("Combo1");
+      auto* combo2 = page->findChild<QComboBox*>("Combo2");
+      EXPECT_EQ(combo1->count(), 6);
+      EXPECT_EQ(combo2->count(), 5);
+      EXPECT_EQ(combo1->currentIndex(), c.shownIndex);
+      EXPECT_EQ(combo2->currentIndex(), 1);
+      EXPECT_TRUE(page->findChild<QRadioButton*>("OptMem1")->isChecked());
+      editsBefore = w->DatConf->recordset()->EditMode();
+      combo1->setCurrentIndex(c.chosenIndex);
+      Q_EMIT combo1->activated(c.chosenIndex);
+      editsAfter = w->DatConf->recordset()->EditMode();
+      // "Campo" and back to "Griglia": the row and the global follow at once.
+      page->findChild<QRadioButton*>("OptMem2")->click();
+      EXPECT_EQ(w->DatConf->recordset()->field("CAMPGRIG").Value().toInt(), 1);
+      EXPECT_EQ(core::session().CampGrig, 1);
+      page->findChild<QRadioButton*>("OptMem1")->click();
+      EXPECT_EQ(w->DatConf->recordset()->field("CAMPGRIG").Value().toInt(), 0);
+      EXPECT_EQ(core::session().CampGrig, 0);
+      // The close box only hides it.
+      page->close();
+      EXPECT_TRUE(page->isHidden());
+      page->hide();
+    };
+    QTimer::singleShot(0, [&act] { act(50); });
+    click(tool);
+    settle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w->DatConf->recordset()->field("PERIODO").Value(), c.periodoAfter);
+    if (c.periodo == c.periodoAfter) {
+      EXPECT_EQ(editsAfter, editsBefore);
+    }
+    EXPECT_EQ(w->findChild<QDialog*>("frmConfTDL"), nullptr) << "not unloaded";
+    closeWindow(w);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(ConfPagesTest);
-
-#include "conf_test.moc"

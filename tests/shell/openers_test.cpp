@@ -1306,10 +1306,6 @@ struct PlanningPeriodCase {
 
 TEST_P(OpenersTest, PlanningNamesItsPeriodsAndListsTheTemporaryContacts) {
   // The period texts of the dictionary: entries 393 to 398 and 399 to 403.
-  codedList(990,
-            {"Week", "Fortnight", "Month", "Two months", "Quarter", "Half year", "Day", "Two days",
-             "Three days", "Four days", "Five days"},
-            393);
   english();
   auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
   int code = 0;
@@ -1320,8 +1316,8 @@ TEST_P(OpenersTest, PlanningNamesItsPeriodsAndListsTheTemporaryContacts) {
         {++code, QString(name)});
   cn->Execute("INSERT INTO tbXContacts (NOMINATIVO) VALUES ('Contatto')");
   const std::vector<PlanningPeriodCase> cases = {
-      {2, 3, "Fortnight", "Three days"},
-      {6, 5, "Half year", "Five days"},
+      {2, 3, "14 days", "3 days"},
+      {6, 5, "84 days", "14 days"},
       // Values outside the lists leave the brackets empty.
       {7, 0, "", ""},
       {QVariant(), QVariant(), "", ""},
