@@ -21,6 +21,7 @@
 #include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
+#include "core/windows/windows.h"
 #include "docdialogs/caller.h"
 #include "docengine/numbering.h"
 #include "orders/frmPrdPO.h"
@@ -514,6 +515,17 @@ TEST_P(OrderWindowTest, CardToolbarsByNameAndIdentifier) {
   rowOrder.removeAll("Sep2");
   EXPECT_EQ(rowOrder.mid(0, 6), (QStringList{"Articoli", "Spazio", "Cancella", "Dettaglio Riga",
                                              "Auto Art.", "Calcola"}));
+  // Pictures from their image lists, the electronic invoice's among them.
+  const std::tuple<ui::Tool*, const platform::ui::ImageList*, const char*> pictures[] = {
+      {w->rowTool("FatturaElettronica"), &core::mainImageLists().IL_TLB, "FV"},
+      {w->rowTool("Escluso"), &core::mainImageLists().IL_DOC, "New"},
+      {tool("Exp. Word"), &core::mainImageLists().IL_TLB, "Word"},
+      {w->availabilityTool("Disponib."), &core::mainImageLists().IL_BODY, "Item1"}};
+  for (const auto& [t, list, key] : pictures) {
+    const QIcon expected = list->icon(QLatin1String(key));
+    EXPECT_FALSE(expected.isNull()) << key;
+    EXPECT_EQ(t->icon().cacheKey(), expected.cacheKey()) << t->name().toStdString();
+  }
   // The row tools whose commands are built follow the card's edit state.
   EXPECT_TRUE(w->rowTool("Calcola")->enabled());
   EXPECT_FALSE(w->rowTool("Spazio")->enabled());
