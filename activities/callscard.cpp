@@ -212,7 +212,8 @@ void frmCCCh::SSTab1_Click(int tab) {
 }
 
 void frmCCCh::listTools(bool list) {
-  for (int id : {0, 2, 4, 6, 9, 10, 11, 12, 13, 14, 15})
+  // 4, the search, stays off until its dialog comes.
+  for (int id : {0, 2, 6, 9, 10, 11, 12, 13, 14, 15})
     if (ui::Tool* t = toolById(id)) t->setEnabled(list);
   for (QWidget* w : std::initializer_list<QWidget*>{DBCombo1, Option1, Option2, Option3, Command3})
     w->setEnabled(list);

@@ -169,7 +169,8 @@ TEST_P(CallEvasionTest, ListSkipsEvadedCallsAndAppendsDateAndTimesInShortRows) {
   EXPECT_EQ(texts.join(' ').simplified(),
             QString(longText).replace('\'', '`') + " 10-12-25 dalle ore 09:00 alle ore 10:30");
   EXPECT_TRUE(texts.last().isEmpty());
-  EXPECT_TRUE(call(open, "DESCRIZION").toString().endsWith("\r\n10-12-25 dalle ore 09:00 alle ore 10:30"))
+  EXPECT_TRUE(
+      call(open, "DESCRIZION").toString().endsWith("\r\n10-12-25 dalle ore 09:00 alle ore 10:30"))
       << call(open, "DESCRIZION").toString().toStdString();
   EXPECT_EQ(call(done, "DESCRIZION").toString(), "Evasa");
   EXPECT_EQ(call(open, "EVASO").toString(), "SI");
@@ -262,8 +263,8 @@ TEST_P(CallEvasionTest, ACallHeldElsewhereStopsTheRunWithNothingWritten) {
                                     {"DURATA", 1},
                                     {"TOTXXX", 40}});
   auto other = otherWorkstation(contratti);
-  auto held = holdElsewhere(
-      other, "SELECT * FROM tbChiam25 WHERE SQZ = " + QString::number(second), "SQZ");
+  auto held =
+      holdElsewhere(other, "SELECT * FROM tbChiam25 WHERE SQZ = " + QString::number(second), "SQZ");
   run(first, false);
   release(held);
   EXPECT_TRUE(testsupport::boxTexts().join("|").contains("ANNA"))

@@ -178,7 +178,8 @@ TEST_P(TicketLinksTest, TheRegistersToolOpensTheStoredYearsReport) {
     return window->ActiveBar31->tool("zVerticale/Gestione", QString::fromUtf8(name));
   };
   EXPECT_TRUE(side("Attività")->enabled());
-  EXPECT_FALSE(side("Chiamate")->enabled());
+  // The call window's opener is registered with the activities.
+  EXPECT_TRUE(side("Chiamate")->enabled());
   EXPECT_FALSE(side("Commesse")->enabled());
   window->MSHFG->setRow(1);
   window->MSHFG->setCol(2);
@@ -193,13 +194,13 @@ TEST_P(TicketLinksTest, TheRegistersToolOpensTheStoredYearsReport) {
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(24)});
 }
 
-// Once the call window's opener is there, the register's "Chiamate" comes alive and asks it
-// for the ticket's call in the table of the stored year.
+// The call window's opener is there, so the register's "Chiamate" is alive and asks it for
+// the ticket's call in the table of the stored year (a stand-in records what it is asked).
 TEST_P(TicketLinksTest, TheRegistersCallToolAsksForTheStoredYearsCall) {
   ticket({{"REQNUM", "0001"}, {"CODICE_CH", 5}, {"ANNO_CH", "2024"}});
   open();
   ui::Tool* calls = window->ActiveBar31->tool("zVerticale/Gestione", "Chiamate");
-  EXPECT_FALSE(calls->enabled());
+  EXPECT_TRUE(calls->enabled());
   QVariantList seen;
   core::registerOpener("Chiamate_Mngmt", [&seen](QVariantList& args) { seen = args; });
   EXPECT_TRUE(calls->enabled());
