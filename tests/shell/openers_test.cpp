@@ -1280,9 +1280,8 @@ TEST_P(OpenersTest, CommercialAreaOpensItsContactsEmptyOnlyForFastQueryBySelecti
     const db::Recordset::Ptr data = w->findChild<db::DataControl*>("DatData")->recordset();
     ASSERT_TRUE(data && data->isOpen());
     EXPECT_EQ(data->RecordCount(), 0);
-    // The opener enables the statistics tool; the window holds it off while no statistics
-    // window is there.
-    EXPECT_FALSE(
+    // The opener enables the statistics tool, whose window the commercial area registers.
+    EXPECT_TRUE(
         w->findChild<ui::ToolBands*>("ActiveBar31")->tool("Principale", "Statistiche")->enabled());
     // "Gestione" opens the management dialog.
     EXPECT_TRUE(
