@@ -334,8 +334,8 @@ void frmSeekAF::SiNoMod(bool editable) {
       if (!fixedText_.contains(b)) b->setEnabled(editable);
     GridSeekAF_->Columns()[kSupplierColumn].setButton(editable);
     GridSeekAF_->Columns()[kCustomerColumn].setButton(editable);
-    // The supplier price reaches a document line with the line-pricing step.
-    if (!editable) ActiveBar21_->band(kBand)->toolAt(5)->setEnabled(false);
+    // Read-only rows of the article window confirm nothing; line mode confirms a price.
+    if (!editable && !lineMode()) ActiveBar21_->band(kBand)->toolAt(5)->setEnabled(false);
   });
 }
 
@@ -529,7 +529,8 @@ void frmSeekAF::pickCounterparty(int column) {
 
 void frmSeekAF::Conferma(bool doubleClick) {
   if (lineMode()) {
-    if (doubleClick && !onRow()) core::ListCard::showMessage(260);
+    (void)doubleClick;
+    ApplicaListino();
     return;
   }
   if (readOnly_) return;
@@ -650,6 +651,8 @@ void frmSeekAF::comboChanged() {
                        &rs);
     const double last = rs && !rs->eof() ? rs->field(QStringLiteral("PREZZ_VEN1")).toDouble() : 0;
     LabelLast->setText(core::Format(last, QStringLiteral("#,###.###0")));
+    // The value shown, unrounded, for the line-mode confirmation.
+    LabelLast->setProperty("lastPrice", last);
     LabelLast->show();
   });
 }

@@ -80,6 +80,9 @@ class frmSeekAF : public core::DesignedWindow, public pickers::SupplierPricesPic
   void Ricalcola(int level);
   // The confirm tool, the list's double click and the confirmation of a first new row.
   void Conferma(bool doubleClick);
+  // Line mode: the chosen supplier row and price level into the caller (the selection
+  // window's line, or the current row of the calling document); hides the window.
+  void ApplicaListino();
   void newSupplier();
   void deleteRow();
 

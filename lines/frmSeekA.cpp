@@ -35,6 +35,7 @@
 #include "docdialogs/qtaformula.h"
 #include "docengine/conversion.h"
 #include "docengine/documents.h"
+#include "lines/frmIArt.h"
 #include "lines/linefields.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -535,6 +536,9 @@ void frmSeekA::toolClick(int id) {
         if (!articleValid()) break;
         if (QDialog* image = core::createForm(QStringLiteral("frmSeekImg"), this))
           core::VisImmagine(image, rs, 1, false);
+        break;
+      case pickers::kToolImport:
+        busy(id, [&] { ImportArt(*this); });
         break;
       case pickers::kToolUscita:
         cancel();

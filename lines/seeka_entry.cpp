@@ -25,6 +25,7 @@
 #include "docengine/prices.h"
 #include "lines/frmSeekA.h"
 #include "lines/linefields.h"
+#include "lines/pricing.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
@@ -367,7 +368,7 @@ void frmSeekA::evaluateQuantity(const QString& causal, const QString& side,
       Combo1->addItem(entryColumn(art, "UNITA_MIS2").toString());
     vrf6->setText(QString::number(Combo1->count()));
     Combo1->setCurrentIndex(0);
-    // 9. Price-list numbers (the prices themselves come with the line pricing).
+    // 9. Price-list numbers, and the line's price from the supplier rows or the sale lists.
     const QSignalBlocker quietLists(Combo2);
     Combo2->clear();
     const bool purchase =
@@ -377,6 +378,11 @@ void frmSeekA::evaluateQuantity(const QString& causal, const QString& side,
           {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     else
       for (int i = 1; i <= 10; ++i) Combo2->addItem(QString::number(i % 10));
+    if (purchase)
+      PrezCar(*this, article.toLongLong(), entryColumn(head, "CODICE_CF").toLongLong(), causal,
+              side);
+    else
+      PrezScar(*this, article.toLongLong(), causal, side);
     if (code == QLatin1String("4000")) {
       Cmd1->setEnabled(true);
       return;

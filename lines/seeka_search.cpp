@@ -4,6 +4,7 @@
 // Every typed text reaches SQL as a bound value, after its apostrophes became typographic
 // ones as in the program's other search fields; a "%" the user types stays a wildcard.
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>

@@ -14,6 +14,7 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/text/procedure.h"
 #include "core/values/numbers.h"
 #include "docengine/documents.h"
 #include "lines/frmSeekA.h"

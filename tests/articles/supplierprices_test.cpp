@@ -231,7 +231,8 @@ TEST_P(SupplierPricesTest, LineModeLocksThePricesButNotTheOfferReference) {
     EXPECT_FALSE(band->toolAt(0)->visible());
     EXPECT_FALSE(band->toolAt(1)->visible());
     EXPECT_EQ(band->toolAt(2)->listIndex(), 0);
-    EXPECT_FALSE(band->toolAt(5)->enabled());
+    // The confirmation applies the chosen price to the caller's line.
+    EXPECT_TRUE(band->toolAt(5)->enabled());
     for (const char* c : {"PREZZ_LIST", "SCONTO", "SCONTO204", "ACQ2B", "PREZZ_LIS4", "QUANT_RIOR"})
       EXPECT_FALSE(f.field(QString::fromLatin1(c))->isEnabled()) << c;
     EXPECT_FALSE(f.Text1->isEnabled());

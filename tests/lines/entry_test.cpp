@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "articles/frmSeekSt.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
 #include "lines/linefields.h"
@@ -178,10 +179,16 @@ TEST_P(LineEntryTest, TwoChosenVariantsCountOnlyTheirLots) {
   onDocument(SelectionHost::customerOrder(clienti, {}), "6", [&](frmSeekA& w) {
     w.Command2->setText("RED+XL");
     w.Command2->show();
+    // A line priced from its cost offers the lots for a choice, here left without one.
+    auto closeLots = [] {
+      linestest::whenNextModal<articles::frmSeekSt>([](articles::frmSeekSt& st) { st.close(); });
+    };
+    closeLots();
     leaveQuantity(w, "3");
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     EXPECT_EQ(w.vrf2->text(), "0");
     ui::Dialogs::queueAnswer(ui::vbYes);
+    closeLots();
     leaveQuantity(w, "4");
     EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(744)}));
     EXPECT_EQ(w.vrf2->text(), "1");

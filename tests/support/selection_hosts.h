@@ -40,6 +40,8 @@ inline void declareSelectionHostTables() {
                   {"PERC_IVA", ColType::Double},   {"FATMLT", ColType::Double},
                   {"NUMERO", ColType::Text, 10},   {"CODICE_PAG", ColType::Integer},
                   {"VALUTA", ColType::Text, 10}};
+  // The customer's list number and group, which choose the line's sale price.
+  head.columns += {{"PREZZ_LIST", ColType::Integer}, {"CODICE_MRC", ColType::Text, 10}};
   head.key = {"ID"};
   schema::TableDef rows;
   rows.family = QStringLiteral("CLIENTI");
@@ -48,11 +50,15 @@ inline void declareSelectionHostTables() {
                   {"CODICE", ColType::Text, 20},
                   {"DESCRIZION", ColType::Text, 60},
                   {"QUANTITA", ColType::Double}};
-  // What the line writer writes of a line that the tests read back.
-  rows.columns +=
-      QList<schema::Column>{{"NUMERO_DOC", ColType::Integer}, {"NUMERO", ColType::Integer},
-                            {"PREZZ_ACQU", ColType::Double},  {"PREZZ_VEND", ColType::Double},
-                            {"VAR", ColType::Text, 20},       {"VAR1", ColType::Text, 20}};
+  // What the line writer and the article-line import write of a row, read back by the tests.
+  rows.columns += QList<schema::Column>{
+      {"NUMERO_DOC", ColType::Integer}, {"NUMERO", ColType::Integer},
+      {"UNITA_MIS1", ColType::Text, 5}, {"QUANTITA1", ColType::Double},
+      {"VALUTA", ColType::Double},      {"RIFOCF", ColType::Double},
+      {"PREZZ_ACQU", ColType::Double},  {"SCON_RICAR", ColType::Double},
+      {"SCONTO1", ColType::Double},     {"SCONTO2", ColType::Double},
+      {"PREZZ_VEND", ColType::Double},  {"VAR", ColType::Text, 20},
+      {"VAR1", ColType::Text, 20}};
   rows.key = {"ID"};
   QList<schema::TableDef> tables{head, rows};
   for (const char* name : {"tbSelDist", "tbSelDistt", "tbSelCarP", "tbSelCarPP"}) {
