@@ -213,6 +213,12 @@ void registerNeighbourTables() {
     vincoli << text(QLatin1String(n), 20);
   vincoli << flag("FORZCONTRVINC");
   t << table("CONTAB", "tbVincoli", vincoli, {"ID"});
+  // The analytic chart: the cost kinds and centre of each account, which a line's analytic
+  // posting reads.
+  t << table("CONTAB", "tbXPConti",
+             {text("CODCONTO", 6), text("DESCR1"), text("TIPOCONTO"), text("TIPOCOSTO"),
+              text("SPECIFCOSTO"), integer("CODCENTROC")},
+             {"CODCONTO"});
   // A counterparty composes the carrier lines of a document (a carrier is a supplier row):
   // name and address of the main address set and of the other one (suffix "1"), VAT number,
   // telephone and carriers' register.

@@ -35,6 +35,7 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 using pricing::at;
 using pricing::blank;
+using pricing::exchangeRate;
 using pricing::num;
 using pricing::put;
 
@@ -152,7 +153,7 @@ bool customerListPrice(frmSeekA& w, qlonglong article, const db::RecordsetPtr& h
   if (s.NoFatMlt == 1 && !at(row, "FATMLT1").isNull() && docengine::flagValue(at(art, "NOFATMLT")))
     put(w.MaskEdBox15, num(row, "FATMLT1"));
   if (s.NoFatMlt == 2) rowMeasures(w, row, article);
-  put(w.MaskEdBox4, num(art, "VALUTA"));
+  put(w.MaskEdBox4, exchangeRate(art));
   step = QStringLiteral("'Categories'");
   if (!at(art, "CODICE_CAT").isNull()) put(w.MaskEdBox13, num(art, "CODICE_CAT"));
   if (num(row, "CODICE_CAT") > 0) put(w.MaskEdBox13, num(row, "CODICE_CAT"));
@@ -186,7 +187,7 @@ void singleLot(frmSeekA& w, const db::RecordsetPtr& lots, const db::RecordsetPtr
     const double cost = lot ? num(lots, "PREZZ_ACQU") : num(art, "PREZZ_VEN1");
     put(w.Text5, cost);
     put(w.MaskEdBox2, cost);
-    put(w.MaskEdBox4, lot ? num(lots, "VALUTA") : num(art, "VALUTA"));
+    put(w.MaskEdBox4, exchangeRate(lot ? lots : art));
   }
   w.vrf1->setText(lot ? at(lots, "CODICE_CF").toString() : at(art, "CODICE_CF").toString());
   if (lot) {
@@ -285,7 +286,7 @@ void PrezScar1(frmSeekA& w, const db::RecordsetPtr& art, double quantity) {
       if (w.vrf6->text() == QLatin1String("2") && code != QLatin1String("60") &&
           w.Combo1->isEnabled())
         w.CalcUM();
-      put(w.MaskEdBox4, num(art, "VALUTA"));
+      put(w.MaskEdBox4, exchangeRate(art));
       w.Label2->setText(listCaption(c.number.toInt(), 1114));
     } else {
       put(w.MaskEdBox3, value(c.markup).toDouble());

@@ -202,14 +202,10 @@ QList<TableDef> companyTables() {
              {"NUMERO"});
   // Intrastat nomenclature codes.
   t << table("ANNI", "tbItNomencl", {text("CODICE", 8), text("XXX")}, {"CODICE"});
-  // The chart of accounts, the analytic chart with the cost kinds and centre of each
-  // account, the cost centres and the analytic causals.
+  // The chart of accounts, the cost centres and the analytic causals (the analytic chart is
+  // the document engine's).
   t << table("CONTAB", "tbPConti",
              {text("CODCONTO", 6), text("DESCR1"), text("DESCR2"), integer("RIFBANCA")},
-             {"CODCONTO"});
-  t << table("CONTAB", "tbXPConti",
-             {text("CODCONTO", 6), text("DESCR1"), text("TIPOCONTO"), text("TIPOCOSTO"),
-              text("SPECIFCOSTO"), integer("CODCENTROC")},
              {"CODCONTO"});
   t << table("CONTAB", "tbXCdC", {integer("NUMERO"), text("CENTRO")}, {"NUMERO"});
   t << table("CONTAB", "tbXCaus", {integer("NUMERO"), text("CAUSALE"), text("TIPOCAUS")},

@@ -179,7 +179,8 @@ TEST_P(SeekATest, AConfirmedLineLeavesTheRowsOnTheNewest) {
   order.dat("DatMovv")->setTag("1");
   pickers::SeekA(&order, "6", "6");
   EXPECT_EQ(outcome, pickers::PickOutcome::Delivered) << boxTexts().join("|").toStdString();
-  EXPECT_EQ(order.row("DatMovv").field("CODICE").toString(), "R3");
+  // The confirmed line is written as the document's newest row, and the rows stand on it.
+  EXPECT_EQ(order.row("DatMovv").field("CODICE").toString(), "A1");
   EXPECT_FALSE(core::formAperti().contains("Cento")) << "the window left the registry";
 }
 
