@@ -210,10 +210,13 @@ class frmCCCh : public core::DesignedWindow,
 
   // contracts::TicketRequestTarget: the ticket card reads "Rif. Ticket" (MaskTickk) and
   // writes a new ticket's request number into it, and so into the call's REQNUM; a new
-  // ticket takes the customer, person and typology of the call's contract.
+  // ticket takes the customer, person and typology of the call's contract, and links the
+  // current call with the two digits of the "Anno" tool's year.
   QString ticketRequest() const override;
   void setTicketRequest(const QString& requestNumber) override;
   platform::db::RecordsetPtr ticketSource() override;
+  qlonglong ticketCall() const override { return currentKey(); }
+  QString ticketCallYear() const override { return yearSuffix(); }
 
   int LockCh = 0;
   QString QueryLista;

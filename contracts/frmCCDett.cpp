@@ -322,6 +322,16 @@ void frmCCDett::build() {
 
 bool frmCCDett::editable() const { return Command1->isEnabled(); }
 
+QString frmCCDett::ticketRequest() const { return MaskEdBox9->ClipText().trimmed(); }
+
+void frmCCDett::setTicketRequest(const QString& requestNumber) {
+  const db::RecordsetPtr rs = DatMov->recordset();
+  if (!editable() || !rs || rs->eof() || rs->bof()) return;
+  rs->field(QStringLiteral("REQNUM")) = requestNumber.left(10);
+  refresh();
+  MaskEdBox9->setFocus();
+}
+
 void frmCCDett::refresh() {
   for (auto* b : findChildren<ui::FieldBinding*>())
     if (b->control() == DatMov) b->showValue();
@@ -427,7 +437,9 @@ void frmCCDett::connectFields() {
         info(24);
         return;
       }
-      QVariantList args{3, QString(), QVariant::fromValue<QObject*>(this)};
+      // (mode, the card the opener makes, no list grid, no caller code, this window, no ticket)
+      QVariantList args{3,         QVariant::fromValue<QObject*>(nullptr), QVariant(),
+                        QString(), QVariant::fromValue<QObject*>(this),    QVariant()};
       core::openWindow(QStringLiteral("Tickets_Mngmt_Tck"), args);
     });
   });

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "contracts/frmCContratti.h"
 #include "core/windows/designedwindow.h"
 #include "platform/db/fwd.h"
 
@@ -22,7 +23,7 @@ class QPushButton;
 
 namespace contracts {
 
-class frmCCDett : public core::DesignedWindow {
+class frmCCDett : public core::DesignedWindow, public TicketRequestTarget {
   Q_OBJECT
 
  public:
@@ -96,6 +97,12 @@ class frmCCDett : public core::DesignedWindow {
   void cancel();
   // The bound fields and lists show the current row again.
   void refresh();
+
+  // TicketRequestTarget: "Visualizza Ticket" shows the ticket of "Rif. Ticket" (MaskEdBox9);
+  // the row makes no ticket, and a number written back goes into an editable row's REQNUM.
+  QString ticketRequest() const override;
+  void setTicketRequest(const QString& requestNumber) override;
+  platform::db::RecordsetPtr ticketSource() override { return nullptr; }
 
  protected:
   void unload() override;

@@ -48,6 +48,10 @@ class TicketRequestTarget {
   // The record a new ticket is made from (the contract row for the contract window); null
   // when there is none.
   virtual platform::db::RecordsetPtr ticketSource() = 0;
+  // A service-call window's current call, which a new ticket links: its SQZ (0 for the
+  // other windows) and the year of the window's "Anno" tool (its last two digits count).
+  virtual qlonglong ticketCall() const { return 0; }
+  virtual QString ticketCallYear() const { return QString(); }
 };
 
 class frmCContratti : public core::DesignedWindow,

@@ -595,6 +595,11 @@ void frmTickets::ActiveBar31_ToolClick(const QString& tool) {
           ApriDocTck(1, QString::fromUtf8("Attività"), QStringLiteral("CODICE_AT"),
                      QStringLiteral("ANNO_AT"));
         }},
+       {"Commesse",
+        [this] {
+          ApriDocTck(3, ActiveBar31->tool(kGestione, QStringLiteral("Commesse"))->caption(),
+                     QStringLiteral("CODICE_JO"), QStringLiteral("ANNO_JO"));
+        }},
        {"Uscita", [this] { Uscita(); }}},
       QStringLiteral("Sect. ActiveBar31_ToolClick()"));
   if (kQueueTools.contains(tool, Qt::CaseInsensitive)) TikChk(tool);

@@ -70,6 +70,14 @@ QString fromCustomer(const db::RecordsetPtr& cf, const char* column) {
 
 }  // namespace
 
+bool hasJobOrderCatalog() {
+  QString catalog = QStringLiteral("-COMMESSE");
+  db::ConnectionPtr none;
+  return core::S10_ConnettiDBs(catalog, session().PathDitta + QStringLiteral("COMMESSE"), none,
+                               true) == 0 &&
+         catalog.startsWith(QLatin1Char('+'));
+}
+
 void upperCaseBox(QLineEdit* box, int length) {
   box->setMaxLength(length);
   QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
@@ -307,8 +315,11 @@ void frmTickets_Ana::build() {
     label(g6, i + 1, 0, linkLabels[i]);
     for (int j = 0; j < 3; ++j) g6->addWidget(links[i][j], i + 1, j + 1);
   }
+  Command7 = button("Command7", QStringLiteral("Chiamata"));
   Command8 = button("Command8", QString::fromUtf8("Attività"));
-  g6->addWidget(Command8, 2, 4);
+  Command9 = button("Command9", QStringLiteral("Commessa Lavoro"));
+  const QList<QPushButton*> linkButtons{Command7, Command8, Command9};
+  for (int i = 0; i < 3; ++i) g6->addWidget(linkButtons[i], i + 1, 4);
   Check8 = new QCheckBox(this);
   Check8->setObjectName(QStringLiteral("Check8"));
   Check8->setToolTip(QStringLiteral("Calcola materiali e lavorazioni"));
@@ -361,7 +372,9 @@ void frmTickets_Ana::build() {
                          [this] { ApriTicketsCli(this, Command2->toolTip()); });
   core::connectProcedure(Command6, &QPushButton::clicked, this,
                          QStringLiteral("Sect. Command6_Click()"), [this] { Command6_Click(); });
+  connect(Command7, &QPushButton::clicked, this, [this] { CollegaDoc(0); });
   connect(Command8, &QPushButton::clicked, this, [this] { CollegaDoc(1); });
+  connect(Command9, &QPushButton::clicked, this, [this] { CollegaDoc(2); });
   connect(Check8, &QCheckBox::clicked, this, [this](bool on) {
     if (on) Check8_Click();
   });
@@ -462,12 +475,12 @@ void frmTickets_Ana::Modd_OnOff(bool on) {
     // Everything the user edits; the customer code and block, the stoplight, "Mandati di
     // Attività" and the total stay as they are.
     const QList<QWidget*> switched{
-        MaskEdBox1, MaskEdBox2, MaskEdBox3, MaskEdBox4, MaskEdBox5, Text1,  Text2,  Text3,
-        Text4,      Text5,      MaskEdBox9, Command1,   Command2,   Text7,  Text8,  Text9,
-        Command3,   Command4,   Command5,   Combo1,     Combo2,     Combo3, Combo4, DBComboAg1,
-        Text10,     Text11,     Text12,     Text13,     Check1,     Check3, Check2, Check5,
-        Check6,     Text14,     Text15,     Text16,     Text17,     Text18, Text19, Text20,
-        Text21,     Text22,     Text23,     Command6,   Command8};
+        MaskEdBox1, MaskEdBox2, MaskEdBox3, MaskEdBox4, MaskEdBox5, Text1,    Text2,   Text3,
+        Text4,      Text5,      MaskEdBox9, Command1,   Command2,   Text7,    Text8,   Text9,
+        Command3,   Command4,   Command5,   Combo1,     Combo2,     Combo3,   Combo4,  DBComboAg1,
+        Text10,     Text11,     Text12,     Text13,     Check1,     Check3,   Check2,  Check5,
+        Check6,     Text14,     Text15,     Text16,     Text17,     Text18,   Text19,  Text20,
+        Text21,     Text22,     Text23,     Command6,   Command7,   Command8, Command9};
     for (QWidget* w : switched) w->setEnabled(on);
     Frame5->setEnabled(session().UtC12);
     if (!session().UtC12)
@@ -603,14 +616,8 @@ void frmTickets_Ana::Check8_Click() {
         const qlonglong code = rs->field(QLatin1String(l.code)).Value().toLongLong();
         if (code == 0) continue;
         const QString database = QLatin1String(l.database);
-        if (database == QLatin1String("COMMESSE")) {
-          // Without the company's job-order catalog the job order keeps its amount.
-          QString catalog = QStringLiteral("-COMMESSE");
-          db::ConnectionPtr none;
-          if (core::S10_ConnettiDBs(catalog, session().PathDitta + database, none, true) != 0 ||
-              !catalog.startsWith(QLatin1Char('+')))
-            continue;
-        }
+        // Without the company's job-order catalog the job order keeps its amount.
+        if (database == QLatin1String("COMMESSE") && !hasJobOrderCatalog()) continue;
         const QString year = rs->field(QLatin1String(l.year)).Value().toString().trimmed();
         db::ConnectionPtr cn;
         db::RecordsetPtr total;
@@ -810,6 +817,11 @@ int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidge
       rs->Open(QStringLiteral("SELECT * FROM tbTickets WHERE 1 = 0"), cn, db::adOpenKeyset,
                db::adLockOptimistic);
       const int made = NuovoTicket(rs, [&](db::Recordset& r) {
+        if (callerCode == QLatin1String("604") && target) {
+          // The call, with the two digits of the year its window shows.
+          r.field(QStringLiteral("CODICE_CH")) = target->ticketCall();
+          r.field(QStringLiteral("ANNO_CH")) = target->ticketCallYear().trimmed().right(2);
+        }
         if (!hasRow(source)) return;
         db::Recordset& from = *source;
         r.field(QStringLiteral("CODICE_CF")) = from.field(QStringLiteral("CODICE_CF")).Value();

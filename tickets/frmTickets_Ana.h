@@ -115,7 +115,9 @@ class frmTickets_Ana : public core::DesignedWindow {
   QLineEdit* Text23 = nullptr;      // TOTAL_JO
   QLineEdit* Text24 = nullptr;      // the total
   QPushButton* Command6 = nullptr;  // contract picker
+  QPushButton* Command7 = nullptr;  // the service call
   QPushButton* Command8 = nullptr;  // the activity report
+  QPushButton* Command9 = nullptr;  // the job order
   QCheckBox* Check8 = nullptr;      // the recalculation box
 
   // The edit toggle: takes the ticket's lock, or saves and releases it.
@@ -138,8 +140,10 @@ class frmTickets_Ana : public core::DesignedWindow {
   void MaskEdBox9_LostFocus();
   // The contract button.
   void Command6_Click();
-  // The link button of `kind` (1 the activity report): opens the linked document in the
-  // table of its stored year, or, with none linked, the link picker; then recalculates.
+  // The link button of `kind` (0 the service call, 1 the activity report, 2 the job order):
+  // opens the linked call or report in the table of its stored year, or, with none linked,
+  // the link picker (always the picker for a job order, and nothing without the company's
+  // job-order catalog); then recalculates.
   void CollegaDoc(int kind);
   // Clears the links and their amounts; `keepContract` keeps the contract and the job order.
   void Modd_AzzDat(bool keepContract);
@@ -173,13 +177,17 @@ class frmTickets_Ana : public core::DesignedWindow {
   platform::db::ConnectionPtr ConnBlocco;
 };
 
+// The company has its job-order catalog (COMMESSE), which the job-order link reads.
+bool hasJobOrderCatalog();
+
 // A text box typed in upper case, up to `length` characters.
 void upperCaseBox(QLineEdit* box, int length);
 
 // Tickets_Mngmt_Tck(mode, caller list grid, caller code, caller window, ticket SQZ): modes 1
 // (show) and 2 (edit, just created) of the register; 3 the ticket of the request number in the
 // caller's box, read-only; 4 a new ticket made from the caller's record after a confirmation
-// (caller "600": the contract window's contract), whose request number goes into the caller's
+// (caller "600": the contract window's contract; "604": the call window's call with the two
+// digits of its year and the call's contract), whose request number goes into the caller's
 // box. The callers of modes 3 and 4 implement contracts::TicketRequestTarget. The right of
 // area 11 is checked in every mode. 0 when the card was shown, -1 when not.
 int Tickets_Mngmt_Tck(int mode, QObject* grid, const QString& callerCode, QWidget* caller,

@@ -9,6 +9,7 @@
 #include "core/text/errbox.h"
 #include "core/values/datefield.h"
 #include "core/windows/openers.h"
+#include "docengine/handover.h"
 #include "pickers/frmSeekXXX.h"
 #include "pickers/protocol.h"
 #include "pickers/seekxxxrs.h"
@@ -165,32 +166,60 @@ void SeekCollTck(const QString& lookup, QWidget* caller, const db::RecordsetPtr&
   }
 }
 
+namespace {
+
+// A link of the card's link buttons: the ticket's columns, the document's contract column (none
+// for a job order), the list of its processing state, whether a ticket's customer chooses the
+// offered documents, its picker lookup and the opener of the documents the card opens.
+struct TicketLinkKind {
+  const char* code;
+  const char* year;
+  const char* contractColumn;
+  int stateList;
+  bool byCustomer;
+  const char* lookup;
+  const char* opener;
+};
+
+const TicketLinkKind kTicketLinkKinds[] = {
+    {"CODICE_CH", "ANNO_CH", "NUMERO_DOC", 12, false, "Contratti Chiamate", "Chiamate_Mngmt"},
+    {"CODICE_AT", "ANNO_AT", "NUMERO_DOC1", 10, true, "Contratti Attivit\u00e0", "Attivita_Mngmt"},
+    {"CODICE_JO", "ANNO_JO", nullptr, 12, true, "Contratti Commesse", nullptr},
+};
+
+}  // namespace
+
 void frmTickets_Ana::CollegaDoc(int kind) {
   core::ErrObject err;
   try {
     const db::RecordsetPtr rs = ticket();
-    if (kind != 1 || !ticketHasRow(rs)) return;
+    if (kind < 0 || kind > 2 || !ticketHasRow(rs)) return;
+    const TicketLinkKind& k = kTicketLinkKinds[kind];
+    const QString code = QLatin1String(k.code);
     const qlonglong contract = rs->field(QStringLiteral("CODICE_CT")).Value().toLongLong();
     const qlonglong customer = rs->field(QStringLiteral("CODICE_CF")).Value().toLongLong();
     pickers::SeekCondition condition;
-    if (contract > 0) {
-      condition = pickers::SeekCondition::equals(QStringLiteral("NUMERO_DOC1"), contract);
+    if (k.contractColumn && contract > 0) {
+      condition = pickers::SeekCondition::equals(QLatin1String(k.contractColumn), contract);
     } else {
-      if (rs->field(QStringLiteral("CODICE_AT")).Value().toLongLong() == 0)
-        condition = pickers::SeekCondition::equals(QStringLiteral("EVASO"), listText(10, 0));
-      if (customer > 0)
+      if (!k.opener || rs->field(code).Value().toLongLong() == 0)
+        condition =
+            pickers::SeekCondition::equals(QStringLiteral("EVASO"), listText(k.stateList, 0));
+      if (k.byCustomer && customer > 0)
         condition = pickers::SeekCondition::equals(QStringLiteral("CODICE_CF"), customer);
     }
-    const qlonglong linked = rs->field(QStringLiteral("CODICE_AT")).Value().toLongLong();
-    if (linked > 0) {
-      // The report of the year the link stores, not of the working year.
+    const qlonglong linked = rs->field(code).Value().toLongLong();
+    if (k.opener && linked > 0) {
+      // The document of the year the link stores, not of the working year.
       QVariantList args{3, QVariant::fromValue<QObject*>(nullptr),
                         QVariant::fromValue<QObject*>(this), linked,
-                        rs->field(QStringLiteral("ANNO_AT")).Value().toString()};
-      core::openWindow(QStringLiteral("Attivita_Mngmt"), args);
+                        rs->field(QLatin1String(k.year)).Value().toString()};
+      core::openWindow(QLatin1String(k.opener), args);
     }
-    if (rs->field(QStringLiteral("CODICE_AT")).Value().toLongLong() == 0) {
-      SeekCollTck(QString::fromUtf8("Contratti Attivit\u00e0"), this, rs, condition);
+    // A job order is always chosen, and only from the company's job-order catalog.
+    const bool offer = k.opener ? rs->field(code).Value().toLongLong() == 0 : hasJobOrderCatalog();
+    if (offer) {
+      SeekCollTck(QString::fromUtf8(k.lookup), this, rs, condition);
       showFields();
     }
     Check8->setChecked(true);
@@ -203,7 +232,6 @@ void frmTickets_Ana::CollegaDoc(int kind) {
 
 void frmTickets::ApriDocTck(int kind, const QString& caption, const QString& codeColumn,
                             const QString& yearColumn) {
-  Q_UNUSED(caption);
   core::ErrObject err;
   try {
     const ui::Hourglass hourglass;
@@ -224,6 +252,20 @@ void frmTickets::ApriDocTck(int kind, const QString& caption, const QString& cod
             rs->field(codeColumn).Value().toLongLong(), rs->field(yearColumn).Value().toString()};
         core::openWindow(
             kind == 1 ? QStringLiteral("Attivita_Mngmt") : QStringLiteral("Chiamate_Mngmt"), args);
+      } else if (kind == 3) {
+        // An open job-order window takes the number; otherwise one opens on that job order.
+        bool refresh = true;
+        docengine::VrfFormDoc(3800, refresh, *rs);
+        if (!refresh) {
+          // (kind, context, caption, owner, number, year)
+          QVariantList args{QStringLiteral("C"),
+                            23,
+                            caption,
+                            QVariant::fromValue<QObject*>(this),
+                            rs->field(codeColumn).Value(),
+                            rs->field(yearColumn).Value()};
+          core::openWindow(QStringLiteral("ApriGestComm"), args);
+        }
       }
     }
   } catch (const std::exception& e) {

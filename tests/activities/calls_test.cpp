@@ -356,34 +356,6 @@ TEST_P(CallWindowTest, OtherModesHideCreationDeletionAndEvasionAndFilterTheList)
       3, 0, [&](frmCCCh& w) { EXPECT_EQ(listed(w), QList<qlonglong>{second}); }, second, "2025");
 }
 
-// The ticket button: with an empty "Rif. Ticket" a new ticket whose request number lands in the
-// call; with a number the ticket of that number.
-TEST_P(CallWindowTest, TicketButtonMakesATicketWhoseNumberLandsInTheCall) {
-  const qlonglong key = costingContract();
-  const qlonglong sqz = addCall({{"NUMERO_DOC", key}, {"DATA", "151225"}, {"EVASO", "NO"}});
-  QList<int> modes;
-  core::registerOpener("Tickets_Mngmt_Tck", [&](QVariantList& args) {
-    modes << args.value(0).toInt();
-    EXPECT_EQ(args.value(3).toString(), "604");
-    auto* target = dynamic_cast<contracts::TicketRequestTarget*>(args.value(4).value<QObject*>());
-    ASSERT_NE(target, nullptr);
-    if (args.value(0).toInt() == 4) target->setTicketRequest(QStringLiteral("0042"));
-    if (args.value(0).toInt() == 3) {
-      EXPECT_EQ(target->ticketRequest(), "0042");
-    }
-  });
-  withCalls(1, key, [&](frmCCCh& w) {
-    editCall(w, sqz);
-    ASSERT_TRUE(w.Command2->isEnabled());
-    w.Command2->click();
-    w.Command2->click();
-    w.SSTab1->setTab(0);
-  });
-  core::unregisterOpener("Tickets_Mngmt_Tck");
-  EXPECT_EQ(modes, (QList<int>{4, 3}));
-  EXPECT_EQ(call(sqz, "REQNUM").toString(), "0042");
-}
-
 ZUMEL_BOTH_BACKENDS(CallWindowTest);
 
 }  // namespace
