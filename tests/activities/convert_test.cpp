@@ -625,6 +625,24 @@ TEST_P(ActivityConversionTest, ReportBecomesAPostedSalesInvoice) {
       << head(key, "ANNOTAZ").toString().toStdString();
 }
 
+// With a default series the new invoice takes it, numbered after the table's last invoice.
+TEST_P(ActivityConversionTest, InvoiceTakesTheDefaultSeries) {
+  useJournal();
+  invoices->addHeader({{"NUMERO", 4},
+                       {"NUMEROBIS", ""},
+                       {"DATA", "010325"},
+                       {"CODICE_CF", ConversionCompany::kCustomer2},
+                       {"NOMIN_CF", "Altro cliente"}});
+  core::session().NumeroBis = QStringLiteral("B");
+  const qlonglong key = invoicedReport();
+  run(key, chooseInvoice);
+  EXPECT_EQ(boxTexts().value(boxTexts().size() - 1),
+            core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "5]")
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(invoice("NUMEROBIS", 5).toString().trimmed(), "B");
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+}
+
 // An invoice dated before the table's last one is refused with message 69 before anything is
 // written; a posting that fails (the sales invoices' cause missing) rolls the whole conversion
 // back: no invoice, no stock moved, no entry or schedule, the report convertible.
