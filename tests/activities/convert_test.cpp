@@ -235,6 +235,14 @@ class ActivityConversionTest : public testsupport::ActivitiesTest {
     return all;
   }
   static void chooseInvoice(orders::frmEvas& d) { d.Opt(2)->click(); }
+  // The table's last invoice: number 4 of 1 March, of another customer.
+  void lastInvoiceOfAnotherCustomer() {
+    invoices->addHeader({{"NUMERO", 4},
+                         {"NUMEROBIS", ""},
+                         {"DATA", "010325"},
+                         {"CODICE_CF", ConversionCompany::kCustomer2},
+                         {"NOMIN_CF", "Altro cliente"}});
+  }
 
   // The report of the killed runs: as the card worked its totals out.
   qlonglong invoicedReport() {
@@ -576,11 +584,7 @@ TEST_P(ActivityConversionTest, RunWaitsForTheFulfilmentDialog) {
 // report marked and referenced; only the first address block without a separate head office.
 TEST_P(ActivityConversionTest, ReportBecomesAPostedSalesInvoice) {
   useJournal();
-  invoices->addHeader({{"NUMERO", 4},
-                       {"NUMEROBIS", ""},
-                       {"DATA", "010325"},
-                       {"CODICE_CF", ConversionCompany::kCustomer2},
-                       {"NOMIN_CF", "Altro cliente"}});
+  lastInvoiceOfAnotherCustomer();
   // The report's totals as the card worked them out (4 x 0.30 + 2 x 5.00, VAT 22 %), for a
   // customer whose open items are kept.
   const qlonglong key = report({{"SEDEAMM", 0},
@@ -628,11 +632,7 @@ TEST_P(ActivityConversionTest, ReportBecomesAPostedSalesInvoice) {
 // With a default series the new invoice takes it, numbered after the table's last invoice.
 TEST_P(ActivityConversionTest, InvoiceTakesTheDefaultSeries) {
   useJournal();
-  invoices->addHeader({{"NUMERO", 4},
-                       {"NUMEROBIS", ""},
-                       {"DATA", "010325"},
-                       {"CODICE_CF", ConversionCompany::kCustomer2},
-                       {"NOMIN_CF", "Altro cliente"}});
+  lastInvoiceOfAnotherCustomer();
   core::session().NumeroBis = QStringLiteral("B");
   const qlonglong key = invoicedReport();
   run(key, chooseInvoice);
