@@ -119,12 +119,9 @@ frmCCAtt::frmCCAtt(QWidget* parent)
   core::ActBarIco(ActiveBarPrc, core::kBand, {QStringLiteral("Adds,AddOn")}, 2);
   core::ActBarIco(ActiveBarPrc, core::kBand,
                   {QStringLiteral("Exp. Word,Word"), QStringLiteral("Exp. Excel,Excel")}, 3);
-  // The conversion asks in the fulfilment dialog; the printing with the exports and the
-  // list's search dialog come with their own windows.
+  // The conversion asks in the fulfilment dialog, which comes with the orders.
   if (!core::isFormRegistered(QStringLiteral("frmEvas")))
     core::applyOpenerAvailability(tool(QStringLiteral("Run")), QStringLiteral("frmEvas"));
-  for (const char* name : {"Stampa", "Exp. Word", "Exp. Excel", "Exp. Html"})
-    core::applyOpenerAvailability(tool(QLatin1String(name)), QStringLiteral("frmCCAttStmp"));
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBarPrc_ToolClick(name); });
   connect(ActiveBarPrc, &ui::ToolBands::toolChange, this,
@@ -381,9 +378,17 @@ void frmCCAtt::ActiveBarPrc_ToolClick(const QString& name) {
                                         QStringLiteral("tbDocc"), yearSuffix(), currentKey(), 0,
                                         edit);
                   }},
+                 {"Stampa", [this] { StmpAttivita(); }},
+                 {"Exp. Word", [this] { exportList(11); }},
+                 {"Exp. Excel", [this] { exportList(12); }},
+                 {"Exp. Html", [this] { exportList(13); }},
                  {"Ricerca",
                   [this] {
-                    if (SSTab1->Tab() != 1 || !hasReport()) return;
+                    if (SSTab1->Tab() == 0) {
+                      RicAttivita();
+                      return;
+                    }
+                    if (!hasReport()) return;
                     pickers::frmSqlABC search(this);
                     RigheFiltrate = docdialogs::SekkSqlABC(
                         &search, DatMovv, QStringLiteral("tbMovv") + yearSuffix(), currentKey());

@@ -25,6 +25,7 @@
 #include "core/windows/listwindow.h"
 #include "docdialogs/caller.h"
 #include "platform/db/fwd.h"
+#include "print/doccontent.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,7 +45,8 @@ namespace activities {
 
 class frmCCAtt : public core::DesignedWindow,
                  public core::ListWindow,
-                 public docdialogs::DialogCaller {
+                 public docdialogs::DialogCaller,
+                 public print::PrintCaller {
   Q_OBJECT
 
  public:
@@ -148,6 +150,20 @@ class frmCCAtt : public core::DesignedWindow,
   void cellEditing(bool on);
   void OreLav(bool editable);
   void CalcolaDoc();
+
+  // Printing and exports (activities/attprint.cpp): the card's report on its module, the
+  // list in one of the three reports of the print dialog, the list exported to Word (mode 11),
+  // Excel (12) or HTML (13).
+  void StmpAttivita();
+  void exportList(int mode);
+  // The list's search dialog and the list's new statement (activities/attsearch.cpp).
+  void RicAttivita();
+
+  // print::PrintCaller
+  bool batchRun() const override { return false; }
+  bool movementsShowSecondColumn() const override;
+  QVariant contractColumn(const QString& column) const override;
+  int currentTab() const override;
 
   // The conversion of the card's report into a delivery note (activities/attconvert.cpp).
   void EvasAttivita();

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <functional>
 
 #include "platform/db/criteria.h"
@@ -232,6 +233,10 @@ class Parser {
   }
   ExprPtr comparison() {
     ExprPtr e = additive();
+    if (isWord(peek(), "Like")) {
+      const Token op = take();
+      return binary(op, QStringLiteral("LIKE"), e, additive());
+    }
     for (const char* c : {"=", "<>", "<=", ">=", "<", ">"})
       if (isSymbol(peek(), c)) {
         const Token op = take();
@@ -569,6 +574,27 @@ QVariant compare(const Context& c, const ExprNode& n, QVariant a, QVariant b) {
   return order >= 0;
 }
 
+// A text matched against a pattern in which "*" stands for any run of characters and "?" for
+// one character, without regard to case; every other character of the pattern is itself.
+QVariant like(const Context& c, const ExprNode& n, const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return QVariant();
+  if (!isText(a) || !isText(b))
+    evalFail(c, n, QStringLiteral("%1 Like %2 cannot be worked out").arg(kindName(a), kindName(b)));
+  QString pattern;
+  for (const QChar ch : b.toString()) {
+    if (ch == u'*')
+      pattern += QStringLiteral(".*");
+    else if (ch == u'?')
+      pattern += u'.';
+    else
+      pattern += QRegularExpression::escape(QString(ch));
+  }
+  const QRegularExpression re(
+      QRegularExpression::anchoredPattern(pattern),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return re.match(a.toString()).hasMatch();
+}
+
 QVariant arithmetic(const Context& c, const ExprNode& n, const QVariant& a, const QVariant& b) {
   const QString& op = n.op;
   if (op == QLatin1String("&")) return QString(joinText(a) + joinText(b));
@@ -626,6 +652,7 @@ QVariant eval(const Context& c, const ExprNode& n) {
       if (n.op == QLatin1String("OR"))
         return truth(c, n, eval(c, *n.args[0])) || truth(c, n, eval(c, *n.args[1]));
       const QVariant a = eval(c, *n.args[0]), b = eval(c, *n.args[1]);
+      if (n.op == QLatin1String("LIKE")) return like(c, n, a, b);
       if (n.op.size() <= 2 && (n.op.contains(u'=') || n.op.contains(u'<') || n.op.contains(u'>')))
         return compare(c, n, a, b);
       return arithmetic(c, n, a, b);

@@ -2,12 +2,15 @@
 // report converted into a delivery note (its head numbered after the table's last note, the
 // reference row, the article rows with their stock, the report's marks), the refusals that
 // write nothing, the book's own tables, the customer found or created by name with its
-// carrier, and a run that fails halfway leaving every catalog as it was.
+// carrier, a run that fails halfway leaving every catalog as it was, and a run killed in its
+// transaction (a child process of the test) leaving nothing half done.
 
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <csignal>
 #include <functional>
+#include <iostream>
 #include <map>
 
 #include "accounting/schema.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/maskedbox.h"
 #include "tests/accounting/journal_setup.h"
 #include "tests/activities/activities_fixture.h"
+#include "tests/support/child_run.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
@@ -33,6 +37,12 @@ namespace {
 namespace db = platform::db;
 namespace ui = platform::ui;
 using testsupport::ConversionCompany;
+
+// Set in a child that converts a report and kills itself (SIGKILL) when the database layer is
+// about to run statement `killAt` (0: never): root and PostgreSQL database of the installation
+// to enter (none: the child's own, where it writes the report first), killAt, the contract, the
+// report; one per line.
+constexpr char kKilledConversionVariable[] = "ZUMEL_TEST_KILLED_ACTIVITY_CONVERSION";
 
 class ActivityConversionTest : public testsupport::ActivitiesTest {
  protected:
@@ -121,7 +131,7 @@ class ActivityConversionTest : public testsupport::ActivitiesTest {
   // and confirmed.
   void run(qlonglong key, const std::function<void(orders::frmEvas&)>& choose = {}) {
     showCard(key);
-    ASSERT_EQ(att->SSTab1->Tab(), 1);
+    ASSERT_EQ(att->SSTab1->Tab(), 1) << boxTexts().join("|").toStdString();
     ui::Tool* t = attTool("Run");
     ASSERT_TRUE(t->enabled());
     ui::Dialogs::clearShown();
@@ -225,6 +235,83 @@ class ActivityConversionTest : public testsupport::ActivitiesTest {
     return all;
   }
   static void chooseInvoice(orders::frmEvas& d) { d.Opt(2)->click(); }
+  // The table's last invoice: number 4 of 1 March, of another customer.
+  void lastInvoiceOfAnotherCustomer() {
+    invoices->addHeader({{"NUMERO", 4},
+                         {"NUMEROBIS", ""},
+                         {"DATA", "010325"},
+                         {"CODICE_CF", ConversionCompany::kCustomer2},
+                         {"NOMIN_CF", "Altro cliente"}});
+  }
+
+  // The report of the killed runs: as the card worked its totals out.
+  qlonglong invoicedReport() {
+    return report({{"TOTXXX", 11.2}, {"TOTIVA", 2.46}, {"TOTXXX1", 13.66}, {"GESTPART", 1}});
+  }
+  // The child's part: the report converted into a posted sales invoice in the installation the
+  // test made (or, without one, in its own after writing the report), killed at the statement
+  // asked; prints how many statements the run took when it was not killed.
+  void runKilledChild() {
+    const QStringList given =
+        qEnvironmentVariable(kKilledConversionVariable).split(QLatin1Char('\n'));
+    ASSERT_EQ(given.size(), 5);
+    useJournal();
+    qlonglong key = 0;
+    if (given[0].isEmpty()) {
+      key = invoicedReport();
+    } else {
+      // The session stays as this fixture set it; the data and the database are the test's.
+      core::Session fixture = core::session();
+      for (auto* cn : {&fixture.CnDizion, &fixture.CnDitte, &fixture.CnFiscMg}) cn->reset();
+      for (auto* rs : {&fixture.RsDizForm, &fixture.RsDizMsg, &fixture.RsDizMemo}) rs->reset();
+      c.reset();
+      invoices.reset();
+      contab.reset();
+      anni.reset();
+      pn.reset();
+      contratti.reset();
+      clienti.reset();
+      core::closeLockRegistries();
+      ui::Dialogs::stopScript();
+      core::session().CnDizion.reset();
+      inst.reset();
+      inst = std::make_unique<testsupport::TempInstallation>(GetParam(), given[0], given[1]);
+      core::Session& s = core::session();
+      const core::Session entered = s;
+      s = fixture;
+      s.SqlProvider = entered.SqlProvider;
+      s.SqlServer = entered.SqlServer;
+      s.SqlAuth = entered.SqlAuth;
+      s.SqlUser = entered.SqlUser;
+      s.SqlPwd = entered.SqlPwd;
+      s.NomePc = entered.NomePc;
+      s.CnDitte = entered.CnDitte;
+      s.CnFiscMg = entered.CnFiscMg;
+      contratti = inst->open(s.PathDitta + "CONTRATTI.mdf");
+      clienti = inst->open(s.PathDitta + "CLIENTI.mdf");
+      testsupport::enterChildDictionary(*inst);
+      contractKey = given[3].toLongLong();
+      key = given[4].toLongLong();
+    }
+    const int killAt = given[2].toInt();
+    int statements = 0;
+    db::setStatementObserver([&](const QString&) {
+      if (++statements == killAt) ::raise(SIGKILL);
+    });
+    run(key, chooseInvoice);
+    db::setStatementObserver(nullptr);
+    std::cout << "STATEMENTS " << statements << std::endl
+              << boxTexts().join("|").toStdString() << std::endl;
+  }
+  // The child run; its statement count, -1 when it was killed.
+  int runKilledChildAt(int killAt, bool here, qlonglong key) {
+    const testsupport::ChildRun child = testsupport::runThisTestAsChild(
+        kKilledConversionVariable,
+        QStringList{here ? inst->rootDir() : QString(), here ? inst->pgDatabase() : QString(),
+                    QString::number(killAt), QString::number(contractKey), QString::number(key)}
+            .join(QLatin1Char('\n')));
+    return testsupport::childStatementCount(child);
+  }
 
   std::unique_ptr<ConversionCompany> c;
   std::unique_ptr<testsupport::DocumentFixture> invoices;
@@ -497,11 +584,7 @@ TEST_P(ActivityConversionTest, RunWaitsForTheFulfilmentDialog) {
 // report marked and referenced; only the first address block without a separate head office.
 TEST_P(ActivityConversionTest, ReportBecomesAPostedSalesInvoice) {
   useJournal();
-  invoices->addHeader({{"NUMERO", 4},
-                       {"NUMEROBIS", ""},
-                       {"DATA", "010325"},
-                       {"CODICE_CF", ConversionCompany::kCustomer2},
-                       {"NOMIN_CF", "Altro cliente"}});
+  lastInvoiceOfAnotherCustomer();
   // The report's totals as the card worked them out (4 x 0.30 + 2 x 5.00, VAT 22 %), for a
   // customer whose open items are kept.
   const qlonglong key = report({{"SEDEAMM", 0},
@@ -546,6 +629,20 @@ TEST_P(ActivityConversionTest, ReportBecomesAPostedSalesInvoice) {
       << head(key, "ANNOTAZ").toString().toStdString();
 }
 
+// With a default series the new invoice takes it, numbered after the table's last invoice.
+TEST_P(ActivityConversionTest, InvoiceTakesTheDefaultSeries) {
+  useJournal();
+  lastInvoiceOfAnotherCustomer();
+  core::session().NumeroBis = QStringLiteral("B");
+  const qlonglong key = invoicedReport();
+  run(key, chooseInvoice);
+  EXPECT_EQ(boxTexts().value(boxTexts().size() - 1),
+            core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "5]")
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(invoice("NUMEROBIS", 5).toString().trimmed(), "B");
+  EXPECT_EQ(head(key, "RUNDOC").toInt(), 1);
+}
+
 // An invoice dated before the table's last one is refused with message 69 before anything is
 // written; a posting that fails (the sales invoices' cause missing) rolls the whole conversion
 // back: no invoice, no stock moved, no entry or schedule, the report convertible.
@@ -571,6 +668,58 @@ TEST_P(ActivityConversionTest, RefusedOrFailedInvoicesWriteNothing) {
       << boxTexts().join("|").toStdString();
   EXPECT_EQ(posted(), before);
   EXPECT_EQ(head(key, "RUNDOC").toInt(), 0);
+}
+
+// A conversion into a posted invoice whose process is killed (SIGKILL) at points spread over
+// its statements leaves every table exactly as before it, or, killed after its commit, the
+// whole conversion; once the run is no longer killed it converts the report normally.
+TEST_P(ActivityConversionTest, KilledConversionLeavesNothingHalfDone) {
+  if (qEnvironmentVariableIsSet(kKilledConversionVariable)) {
+    runKilledChild();
+    return;
+  }
+  useJournal();
+  const qlonglong key = invoicedReport();
+  // The shared catalog that holds the record locks of SQLite workstations.
+  inst->open(core::session().PathAltro + "DITTE.mdf")->Close();
+  // How many statements a whole run takes, counted on the child's own company.
+  const int statements = runKilledChildAt(0, false, key);
+  ASSERT_GT(statements, 20);
+  const auto before = posted();
+  const auto converted = [&] {
+    return head(key, "RUNDOC").toInt() == 1 &&
+           testsupport::scalar(*invoices->cn, "SELECT COUNT(*) FROM tbMovFV25").toInt() == 1 &&
+           testsupport::scalar(*pn, "SELECT COUNT(*) FROM tbPNota25").toInt() == 1 &&
+           testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp").toInt() == 2;
+  };
+  int untouched = 0;
+  bool done = false;
+  for (int i = 0; i < 12 && !done; ++i) {
+    const int killAt = 1 + i * (statements - 1) / 12;
+    SCOPED_TRACE(killAt);
+    // A run that ends before the statement is a whole run: the report converts normally.
+    if (runKilledChildAt(killAt, true, key) >= 0) {
+      EXPECT_TRUE(converted()) << boxTexts().join("|").toStdString();
+      done = true;
+      break;
+    }
+    EXPECT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    const auto left = posted();
+    if (left == before) {
+      ++untouched;
+    } else {
+      EXPECT_TRUE(converted());
+      done = true;
+    }
+  }
+  EXPECT_GE(untouched, 4);
+  if (!done) {
+    run(key, chooseInvoice);
+    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1),
+              core::DizionMsg(43) + "\n\n" + core::DizionMsg(970) + "1]")
+        << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(converted());
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(ActivityConversionTest);

@@ -181,12 +181,7 @@ class KilledRuns : public testsupport::DocumentTest {
                     QString::number(deletion ? c->roadOrder : c->mainOrder),
                     QString::number(deletion ? third : note)}
             .join(QLatin1Char('\n')));
-    EXPECT_TRUE(child.finished);
-    if (child.status == QProcess::CrashExit) return -1;
-    EXPECT_EQ(child.code, 0) << child.output.toStdString();
-    const qsizetype at = child.output.indexOf(QLatin1String("STATEMENTS "));
-    EXPECT_GE(at, 0) << child.output.toStdString();
-    return child.output.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    return testsupport::childStatementCount(child);
   }
 
   void waitForTheChildsSessions() { EXPECT_TRUE(testsupport::waitForTheChildsSessions(*inst)); }

@@ -91,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"StoredFlagIsTrue", "{tbClienti.ONOFF} = True", true},
         ValueCase{"Comparisons", "1 <> 2 And 2 <= 2 And 3 > 2 And Not (3 < 2) And 'b' >= 'A'",
                   true},
+        ValueCase{"LikeBeginsWith", "{tbClienti.NOMINATIVO} Like 'ros' + '*'", true},
+        ValueCase{"LikeWholeText", "{tbClienti.NOMINATIVO} Like 'Ross'", false},
+        ValueCase{"LikeOneCharacter", "{tbClienti.NOMINATIVO} Like 'R?ss?'", true},
+        ValueCase{"LikeOtherCharactersAreThemselves",
+                  "'R.ssi' Like 'R.*' And Not ('Rossi' Like "
+                  "'R.*')",
+                  true},
+        ValueCase{"LikeParameterIsOneValue",
+                  "({?Titolo} + '*') Like 'Elenco*' And Not ('x' Like "
+                  "{?Titolo} + '*')",
+                  true},
         ValueCase{"Comments", "// the total\n{tbMovFV.TOTALE} // doubled below\n * 2", 25.0},
         ValueCase{"OnlyCommentsIsNull", "// nothing here", QVariant()}),
     [](const auto& c) { return std::string(c.param.name); });

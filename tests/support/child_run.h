@@ -55,6 +55,17 @@ inline ChildRun runThisTestAsChild(const char* variable, const QString& value) {
   return r;
 }
 
+// What a child that counts its run's statements left: the number it printed after
+// "STATEMENTS " when it ran to its end, -1 when it was killed (a crash exit).
+inline int childStatementCount(const ChildRun& child) {
+  EXPECT_TRUE(child.finished);
+  if (child.status == QProcess::CrashExit) return -1;
+  EXPECT_EQ(child.code, 0) << child.output.toStdString();
+  const qsizetype at = child.output.indexOf(QLatin1String("STATEMENTS "));
+  EXPECT_GE(at, 0) << child.output.toStdString();
+  return child.output.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
+
 // A child's session reads the installation's dictionary in Italian, as the test that started
 // it does, and its boxes are scripted.
 inline void enterChildDictionary(const TempInstallation& inst) {
