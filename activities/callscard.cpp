@@ -212,8 +212,7 @@ void frmCCCh::SSTab1_Click(int tab) {
 }
 
 void frmCCCh::listTools(bool list) {
-  // 4, the search, stays off until its dialog comes.
-  for (int id : {0, 2, 6, 9, 10, 11, 12, 13, 14, 15})
+  for (int id : {0, 2, 4, 6, 9, 10, 11, 12, 13, 14, 15})
     if (ui::Tool* t = toolById(id)) t->setEnabled(list);
   for (QWidget* w : std::initializer_list<QWidget*>{DBCombo1, Option1, Option2, Option3, Command3})
     w->setEnabled(list);
@@ -302,9 +301,11 @@ void frmCCCh::OnOff(bool edit) {
     const bool locked = LockCh != 0;
     SSTab1->setTabCaption(1, locked && (edit || closedWish_) ? s.CapScheda : s.CapSchedaDc);
     const bool on = edit && locked;
+    // The toolbar's buttons stay as their tools are: the card prints and leaves read-only too.
+    const QWidget* bar = ActiveBarPrc->band(core::kBand)->widget();
     for (QWidget* w : findChildren<QWidget*>()) {
       const QString name = w->objectName();
-      if (name.isEmpty() || chKeptByName(name)) continue;
+      if (name.isEmpty() || chKeptByName(name) || (bar && bar->isAncestorOf(w))) continue;
       if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
           !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QPlainTextEdit*>(w))
         continue;

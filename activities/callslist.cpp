@@ -69,7 +69,8 @@ void frmCCCh::ElabSekk(QString& condition) {
     if (!state.isEmpty()) parts << t + QStringLiteral(".EVASO = ") + db::sql::quoteText(state);
     const QString ticket = MaskTck->ClipText().trimmed();
     if (!ticket.isEmpty())
-      parts << QStringLiteral("REQNUM LIKE ") + db::sql::quoteText(ticket + QLatin1Char('%'));
+      // Named with its table: the contracts have a request number too, and the prints join them.
+      parts << t + QStringLiteral(".REQNUM LIKE ") + db::sql::quoteText(ticket + QLatin1Char('%'));
     if (Option1->isChecked())
       parts << QStringLiteral("DATA1 IS NOT NULL AND RTRIM(DATA1) <> ''");
     else if (Option2->isChecked())

@@ -11,6 +11,7 @@
 
 #include "activities/atttx.h"
 #include "activities/frmCCCh.h"
+#include "activities/frmCCSqlCh.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/records.h"
@@ -274,6 +275,7 @@ int Chiamate_Mngmt(int mode, QWidget* caller, qlonglong key, const QString& year
 
 void registerCallWindow() {
   core::registerWindow<frmCCCh>(QStringLiteral("frmCCCh"));
+  registerCallSearchDialog();
   core::registerWindowOpener(
       QStringLiteral("Chiamate_Mngmt"), QStringLiteral("frmCCCh"), [](QVariantList& args) {
         // (mode, window, caller, call key, year text)

@@ -124,9 +124,6 @@ frmCCCh::frmCCCh(QWidget* parent)
     for (const char* name : {"Mese", "Operatore", "Fatturato", "Stato"})
       tool(QLatin1String(name))->setListIndex(-1);
   }
-  // The search dialog and the prints come with their own windows: until then their tools
-  // stay off.
-  for (const char* name : {"Ricerca", "Stampa"}) tool(QLatin1String(name))->setEnabled(false);
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBarPrc_ToolClick(name); });
   connect(ActiveBarPrc, &ui::ToolBands::toolChange, this,

@@ -32,6 +32,7 @@
 #include "core/windows/listwindow.h"
 #include "docdialogs/caller.h"
 #include "platform/db/fwd.h"
+#include "print/doccontent.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -56,7 +57,8 @@ namespace activities {
 class frmCCCh : public core::DesignedWindow,
                 public core::ListWindow,
                 public docdialogs::DialogCaller,
-                public contracts::TicketRequestTarget {
+                public contracts::TicketRequestTarget,
+                public print::PrintCaller {
   Q_OBJECT
 
  public:
@@ -186,6 +188,16 @@ class frmCCCh : public core::DesignedWindow,
 
   // Prints (activities/callsprint.cpp).
   void StmpChiamate();
+  // The list's calls with their contracts' customers, and with the contracts' invoice-to
+  // customers: the list's conditions and order after the join.
+  QString detailStatement() const;
+  QString invoiceToStatement() const;
+
+  // print::PrintCaller: the module of a call reads the customer of the window's contract.
+  bool batchRun() const override;
+  bool movementsShowSecondColumn() const override;
+  QVariant contractColumn(const QString& column) const override;
+  int currentTab() const override;
 
   // The evasion (activities/callsevas.cpp).
   void EvasChiamate();

@@ -1,26 +1,40 @@
 // The evasion of service calls from the window opened on a contract, on either backend: the
 // rows and totals of a new activity report from the card and from the list, the calls'
 // marks, a second evasion refused, the contract's last open activity found whatever the
-// language of its state, the job-order target, and a run stopped halfway that leaves nothing
-// written.
+// language of its state, the job-order target, and a run stopped halfway, by a call held
+// elsewhere or by the process killed, that leaves nothing written.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlRecord>
+#include <csignal>
+#include <iostream>
 
 #include "core/text/dizion.h"
 #include "orders/frmEvas.h"
 #include "orders/module.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/activities/calls_fixture.h"
+#include "tests/support/child_run.h"
 
 namespace {
 
 namespace db = platform::db;
 namespace ui = platform::ui;
 using activities::frmCCCh;
+
+// Set in a child that evades and is killed: root, PostgreSQL database, the contract, the call
+// and the statement to be killed at (0: none), one a line.
+constexpr char kKilledEvasionVariable[] = "ZUMEL_TEST_KILLED_CALL_EVASION";
+
+bool inKilledEvasion() { return qEnvironmentVariableIsSet(kKilledEvasionVariable); }
+
+QStringList killedEvasionGiven() {
+  return qEnvironmentVariable(kKilledEvasionVariable).split(QLatin1Char('\n'));
+}
 
 class CallEvasionTest : public testsupport::CallsTest {
  protected:
@@ -39,6 +53,34 @@ class CallEvasionTest : public testsupport::CallsTest {
                                {"CODICE_PAG", 3},
                                {"DESCRFIX", "Diritto fisso"},
                                {"DESCRMINFAT", "Minimo fatturabile"}});
+    if (inKilledEvasion()) enterParentsInstallation();
+  }
+  // The child: the session the fixture set up, in the installation its parent made.
+  void enterParentsInstallation() {
+    const QStringList given = killedEvasionGiven();
+    core::closeLockRegistries();
+    for (db::Connection::Ptr* cn : {&contratti, &clienti, &commesse, &bolle}) cn->reset();
+    core::session().CnDizion.reset();
+    core::Session settings = core::session();
+    inst.reset();
+    inst =
+        std::make_unique<testsupport::TempInstallation>(GetParam(), given.value(0), given.value(1));
+    // The database server of the installation entered, the rest as the fixture set it.
+    const core::Session& entered = core::session();
+    settings.SqlProvider = entered.SqlProvider;
+    settings.SqlServer = entered.SqlServer;
+    settings.SqlAuth = entered.SqlAuth;
+    settings.SqlUser = entered.SqlUser;
+    settings.SqlPwd = entered.SqlPwd;
+    settings.NomePc = entered.NomePc;
+    core::session() = settings;
+    testsupport::enterChildDictionary(*inst);
+    const QString company = core::session().PathDitta;
+    contratti = inst->open(company + "CONTRATTI.mdf");
+    clienti = inst->open(company + "CLIENTI.mdf");
+    commesse = inst->open(company + "COMMESSE.mdf");
+    bolle = inst->open(company + "BOLLE.mdf");
+    contractKey = given.value(2).toLongLong();
   }
   void TearDown() override {
     commesse.reset();
@@ -76,6 +118,40 @@ class CallEvasionTest : public testsupport::CallsTest {
       QVariantMap m;
       for (int i = 0; i < 7; ++i) m[q.record().fieldName(i).toUpper()] = q.value(i);
       out << m;
+    }
+    return out;
+  }
+  // Two open calls of the contract, "Prima" and "Seconda"; their keys.
+  std::pair<qlonglong, qlonglong> twoOpenCalls() {
+    const qlonglong first = addCall({{"NUMERO_DOC", contractKey},
+                                     {"DATA", "101225"},
+                                     {"EVASO", "NO"},
+                                     {"DESCRIZION", "Prima"},
+                                     {"COSTORIS", 40},
+                                     {"DURATA", 1},
+                                     {"TOTXXX", 40}});
+    return {first, addCall({{"NUMERO_DOC", contractKey},
+                            {"DATA", "111225"},
+                            {"EVASO", "NO"},
+                            {"DESCRIZION", "Seconda"},
+                            {"DURATA", 1},
+                            {"TOTXXX", 40}})};
+  }
+  // What the activity reports and the calls of the year hold, row by row.
+  QStringList contents() {
+    QStringList out;
+    for (const char* table : {"tbMov25", "tbMovv25", "tbChiam25"}) {
+      QSqlQuery q = contratti->exec(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+      QStringList rowsOf;
+      while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+          cells << q.record().fieldName(i).toUpper() + "=" + q.value(i).toString();
+        cells.sort();
+        rowsOf << QLatin1String(table) + ": " + cells.join('|');
+      }
+      rowsOf.sort();
+      out << rowsOf;
     }
     return out;
   }
@@ -249,19 +325,8 @@ TEST_P(CallEvasionTest, JobOrderCarriesTheReturnReferenceAndLeavesTheCall) {
 }
 
 TEST_P(CallEvasionTest, ACallHeldElsewhereStopsTheRunWithNothingWritten) {
-  const qlonglong first = addCall({{"NUMERO_DOC", contractKey},
-                                   {"DATA", "101225"},
-                                   {"EVASO", "NO"},
-                                   {"DESCRIZION", "Prima"},
-                                   {"COSTORIS", 40},
-                                   {"DURATA", 1},
-                                   {"TOTXXX", 40}});
-  const qlonglong second = addCall({{"NUMERO_DOC", contractKey},
-                                    {"DATA", "111225"},
-                                    {"EVASO", "NO"},
-                                    {"DESCRIZION", "Seconda"},
-                                    {"DURATA", 1},
-                                    {"TOTXXX", 40}});
+  const std::pair<qlonglong, qlonglong> calls = twoOpenCalls();
+  const qlonglong first = calls.first, second = calls.second;
   auto other = otherWorkstation(contratti);
   auto held =
       holdElsewhere(other, "SELECT * FROM tbChiam25 WHERE SQZ = " + QString::number(second), "SQZ");
@@ -276,6 +341,88 @@ TEST_P(CallEvasionTest, ACallHeldElsewhereStopsTheRunWithNothingWritten) {
     EXPECT_EQ(call(k, "EVASO").toString(), "NO");
     EXPECT_TRUE(call(k, "DATA1").toString().isEmpty());
   }
+}
+
+// The evasion of a list in a process of its own, killed (SIGKILL) at statements from the new
+// header's cursor to the commit: nothing of the new activity report and none of the calls'
+// marks stay, and the calls can be evaded afterwards.
+TEST_P(CallEvasionTest, AnEvasionKilledHalfwayLeavesNothingWritten) {
+  if (inKilledEvasion()) {
+    const QStringList given = killedEvasionGiven();
+    const int killAt = given.value(4).toInt();
+    const QRegularExpression header(QStringLiteral("^SELECT \\* FROM \\S*tbMov25 LIMIT 0$"),
+                                    QRegularExpression::CaseInsensitiveOption);
+    int statements = 0, headerAt = 0, commitAt = 0;
+    withCalls(1, contractKey, [&](frmCCCh& w) {
+      moveToCall(w, given.value(3).toLongLong());
+      testsupport::whenModalShown<orders::frmEvas>([](orders::frmEvas& d) { d.ConfermaEvas(); });
+      db::setStatementObserver([&](const QString& sql) {
+        ++statements;
+        if (headerAt == 0 && header.match(sql.trimmed()).hasMatch()) headerAt = statements;
+        if (headerAt > 0 && commitAt == 0 &&
+            sql.trimmed().startsWith("COMMIT", Qt::CaseInsensitive))
+          commitAt = statements;
+        if (killAt == 0 && commitAt == 0)
+          std::cout << "SQL " << statements << ' ' << sql.left(80).toStdString() << std::endl;
+        if (statements == killAt) ::raise(SIGKILL);
+      });
+      w.tool("Run")->click();
+      db::setStatementObserver(nullptr);
+    });
+    std::cout << "HEADER " << headerAt << " COMMIT " << commitAt << std::endl;
+    return;
+  }
+  const std::pair<qlonglong, qlonglong> calls = twoOpenCalls();
+  const qlonglong first = calls.first, second = calls.second;
+  // The other process finds the installation made, as the window and the run read it: the
+  // shared catalog with the locks, the operators, the settings.
+  const core::Session& s = core::session();
+  for (const char* catalog :
+       {"ALTRO\\DITTE", "ALTRO\\VARIE", "DITTE\\DITTA001\\ARTICOLI", "DITTE\\DITTA001\\MOVIMENT",
+        "DITTE\\DITTA001\\XIMPOSTAZ", "DITTE\\DITTA001\\ANNI"})
+    inst->open(s.PathBase + QLatin1String(catalog) + ".mdf")->Close();
+  const QStringList before = contents();
+  auto runChild = [&](int killAt) {
+    return testsupport::runThisTestAsChild(
+        kKilledEvasionVariable,
+        QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(contractKey),
+                    QString::number(first), QString::number(killAt)}
+            .join('\n'));
+  };
+  // A whole run tells where its header's cursor and its commit come.
+  const testsupport::ChildRun whole = runChild(0);
+  ASSERT_TRUE(whole.finished) << whole.output.toStdString();
+  ASSERT_EQ(whole.status, QProcess::NormalExit) << whole.output.toStdString();
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("HEADER (\\d+) COMMIT (\\d+)")).match(whole.output);
+  ASSERT_TRUE(m.hasMatch()) << whole.output.toStdString();
+  const int headerAt = m.captured(1).toInt(), commitAt = m.captured(2).toInt();
+  ASSERT_GT(headerAt, 0) << whole.output.toStdString();
+  ASSERT_GT(commitAt, headerAt + 2) << whole.output.toStdString();
+  ASSERT_EQ(scalar(contratti, "SELECT COUNT(*) FROM tbMov25").toInt(), 1);
+  EXPECT_EQ(call(second, "EVASO").toString(), "SI");
+  // As before the run.
+  contratti->Execute("DELETE FROM tbMovv25");
+  contratti->Execute("DELETE FROM tbMov25");
+  for (const auto& [key, text] : {std::pair{first, "Prima"}, std::pair{second, "Seconda"}})
+    contratti->Execute(
+        "UPDATE tbChiam25 SET EVASO = 'NO', ESITO = NULL, DATA1 = NULL, DESCRIZION = ? "
+        "WHERE SQZ = ?",
+        {QString::fromLatin1(text), key});
+  ASSERT_EQ(contents(), before);
+  for (const int killAt : {headerAt + 1, (headerAt + commitAt) / 2, commitAt - 1, commitAt}) {
+    SCOPED_TRACE(killAt);
+    const testsupport::ChildRun killed = runChild(killAt);
+    ASSERT_TRUE(killed.finished) << killed.output.toStdString();
+    ASSERT_EQ(killed.status, QProcess::CrashExit) << killed.output.toStdString();
+    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    EXPECT_EQ(contents(), before);
+  }
+  // Nothing is left held: the calls evade here as they would have there.
+  run(first, false);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(43)});
+  EXPECT_EQ(scalar(contratti, "SELECT COUNT(*) FROM tbMov25").toInt(), 1);
+  EXPECT_EQ(call(first, "EVASO").toString(), "SI");
 }
 
 ZUMEL_BOTH_BACKENDS(CallEvasionTest);
