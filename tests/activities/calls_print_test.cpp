@@ -6,6 +6,7 @@
 // card offers only the window's image.
 
 #include <QApplication>
+#include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
