@@ -1,6 +1,7 @@
 #include "orders/frmPrdPO.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,10 +13,13 @@
 #include <QVBoxLayout>
 
 #include "core/data/query.h"
+#include "core/data/typedsearch.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
+#include "core/values/datefield.h"
+#include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
@@ -26,6 +30,7 @@
 #include "docdialogs/rowsearch.h"
 #include "docengine/causals.h"
 #include "docengine/ordertables.h"
+#include "docengine/payments.h"
 #include "orders/orderdelete.h"
 #include "pickers/elabscarica.h"
 #include "pickers/frmSqlABC.h"
@@ -39,6 +44,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 
 namespace orders {
 
@@ -196,14 +202,7 @@ frmPrdPO::frmPrdPO(QWidget* parent)
     if (SSTab1->Tab() == 1 && SSTab1->TabCaption(1) == core::session().CapSchedaDc && hasDocument())
       OnOff(true);
   });
-  const std::pair<ui::MaskEdBox*, const char*> searches[] = {{MaskEdBox21, "NUMERO_DOC"},
-                                                             {MaskEdBox8, "RIFERIM"},
-                                                             {MaskEdBox7, "NOTE"},
-                                                             {MaskEdBox30, "NOMIN_CF"}};
-  for (auto [box, column] : searches) {
-    const QString col = QLatin1String(column);
-    card_->searchOn(box, [this, box, col] { ElabMask2187(box, col); });
-  }
+  connectFields();
   // The number is searched when the box is left with text, at once when it is emptied.
   connect(MaskEdBox12, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (text.trimmed().isEmpty()) ElabMask2187(MaskEdBox12, QStringLiteral("NUMERO"));
@@ -305,9 +304,9 @@ void frmPrdPO::buildCard(QWidget* tab) {
   Command1->hide();
   core::ActBarIco(Command1, QString(), {QStringLiteral("Tickets_Princ")}, 16);
   party->addWidget(TextNom, 0, 0);
-  party->addWidget(TextNom1, 0, 1);
-  party->addWidget(Stoplight, 0, 2);
-  party->addWidget(Command1, 1, 2);
+  party->addWidget(TextNom1, 1, 0);
+  party->addWidget(Stoplight, 0, 1);
+  party->addWidget(Command1, 1, 1);
   Frame1->hide();
   Frame100 = new QFrame(tab);
   Frame100->setObjectName(QStringLiteral("Frame100"));
@@ -334,7 +333,10 @@ void frmPrdPO::buildCard(QWidget* tab) {
   grid->addWidget(new QLabel(QStringLiteral("Pagamento"), tab), r, 0);
   grid->addWidget(Text4, r++, 1);
   ui::FieldBinding::bind(Text4, DatPagam, QStringLiteral("TIPO"));
-  grid->addWidget(Frame1, 0, 3, 6, 1);
+  // Frame1 stands at its designed place, kFrame1Right twips left of the tab control's right
+  // edge (placeFrame1); the header fields keep clear of it.
+  grid->setColumnMinimumWidth(3, ui::TwipsToPixelsX(kFrame1Right, this));
+  tab->installEventFilter(this);
   const std::pair<const char*, ui::MaskEdBox*> totals[] = {{"Listino/Acquisto", MaskEdBox5},
                                                            {"Imponibile", MaskEdBox6},
                                                            {"Totale Iva", MaskEdBox101},
@@ -350,7 +352,21 @@ void frmPrdPO::buildCard(QWidget* tab) {
   GridMovv->setDataSource(DatMovv);
   grid->addWidget(GridMovv, r++, 0, 1, 4);
   grid->setRowStretch(r - 1, 1);
-  grid->addWidget(Frame100, r++, 0, 1, 4);
+  // The totals end on the rows grid's right edge.
+  grid->addWidget(Frame100, r++, 0, 1, 4, Qt::AlignRight);
+}
+
+void frmPrdPO::placeFrame1() {
+  QWidget* page = Frame1->parentWidget();
+  const int right = page->mapFrom(SSTab1, QPoint(SSTab1->width(), 0)).x();
+  ui::Move(Frame1, ui::PixelsToTwipsX(right, page) - kFrame1Right, 60, kFrame1Right - 120, 2400);
+  Frame1->raise();
+}
+
+bool frmPrdPO::eventFilter(QObject* watched, QEvent* event) {
+  // The card follows the tab control's width.
+  if (event->type() == QEvent::Resize && Frame1 && watched == Frame1->parentWidget()) placeFrame1();
+  return core::DesignedWindow::eventFilter(watched, event);
 }
 
 void frmPrdPO::setKind(const OrderKind& kind, bool nonConformity) {
@@ -440,6 +456,56 @@ void frmPrdPO::ElabMask2187(ui::MaskEdBox* field, const QString& column) {
   });
 }
 
+void frmPrdPO::VerSql1() {
+  if (SSTab1->Tab() != 0 || card_->onCard() || ToolInCorso) return;
+  core::runProcedure(QStringLiteral("Sect. VerSql1()"), [&] {
+    const bool fast = core::session().AccessoRapido;
+    QString statement = QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM tbMov") + SpcTB;
+    QString order = QStringLiteral("NUMERO_DOC");
+    if (fast) order += QStringLiteral(" DESC");
+    if (fast && MaskEdBox30->text().trimmed().isEmpty()) order += QStringLiteral(" LIMIT 26");
+    core::QueryDB1(this, DatMov, statement, order, MaskEdBox30);
+  });
+}
+
+void frmPrdPO::connectFields() {
+  // With RicTab a field searches when it is left, otherwise at every change; the name field
+  // also at once when it is emptied.
+  auto ricTab = [] { return core::session().RicTab; };
+  auto filled = [](const QLineEdit* box) { return !box->text().trimmed().isEmpty(); };
+  connect(MaskEdBox21, &QLineEdit::textChanged, this, [this, ricTab] {
+    if (!ricTab()) ElabMask2187(MaskEdBox21, QStringLiteral("NUMERO_DOC"));
+  });
+  core::onLostFocus(MaskEdBox21, [this, ricTab, filled] {
+    if (ricTab() && filled(MaskEdBox21)) ElabMask2187(MaskEdBox21, QStringLiteral("NUMERO_DOC"));
+  });
+  card_->searchOn(MaskEdBox8, [this] { ElabMask2187(MaskEdBox8, QStringLiteral("RIFERIM")); });
+  connect(MaskEdBox7, &QLineEdit::textChanged, this, [this, ricTab] {
+    if (!ricTab()) ElabMask2187(MaskEdBox7, QStringLiteral("NOTE"));
+  });
+  core::onLostFocus(MaskEdBox7, [this, ricTab, filled] {
+    if (ricTab() && !filled(MaskEdBox30)) ElabMask2187(MaskEdBox7, QStringLiteral("NOTE"));
+  });
+  // The name search re-writes its field's apostrophes: only the user's own edits search.
+  connect(MaskEdBox30, &QLineEdit::textEdited, this, [this, ricTab, filled] {
+    if (!ricTab() || !filled(MaskEdBox30)) VerSql1();
+  });
+  core::onGotFocus(MaskEdBox30, [this] { MaskEdBox30->selectAll(); });
+  // Leaving a bound field of the card gives the list tab back; the date stays until it is one.
+  for (QWidget* f : std::initializer_list<QWidget*>{MaskEdBox10, Text11, MaskEdBox29, MaskEdBox1,
+                                                    CheckEvs, MaskEdBox18})
+    core::onLostFocus(
+        f, [this, f] { core::VrfSSTab0(2, SSTab1, f); }, core::FocusRun::AfterMove);
+  core::onLostFocus(MaskEdBox1, [this] {
+    if (SSTab1->Tab() == 1 && MaskEdBox1->isEnabled() &&
+        core::VerifMaskData(MaskEdBox1, false, 1, false) == 0)
+      MaskEdBox1->setFocus();
+  });
+  core::onLostFocus(MaskEdBox30, [this, ricTab, filled] {
+    if (ricTab() && filled(MaskEdBox30) && !filled(MaskEdBox8)) VerSql1();
+  });
+}
+
 bool frmPrdPO::OnOff(bool edit) {
   bool set = false;
   core::runProcedure(QStringLiteral("Sect. OnOff()"), [&] {
@@ -456,6 +522,11 @@ bool frmPrdPO::OnOff(bool edit) {
     const QVariant name = rs->field("NOMIN_CF").Value();
     const bool named = !name.isNull() && !name.toString().trimmed().isEmpty();
     if (!named) edit = false;
+    // The payment terms box shows the header's own terms.
+    if (db::RecordsetPtr terms = DatPagam->recordset()) {
+      docengine::CambioPagam(QStringLiteral("9999"), *rs, terms, nullptr);
+      DatPagam->setRecordset(terms);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{MaskEdBox10, MaskEdBox29, MaskEdBox1,
                                                       MaskEdBox18, Text11, Text6, Text1, CheckEvs})
       w->setEnabled(edit);
@@ -495,6 +566,7 @@ void frmPrdPO::cardShown(bool card) {
       });
     return;
   }
+  placeFrame1();
   Frame1->show();
   for (int index = kOrdCrea; index < kOrdUscita; ++index)
     if (index != kOrdRicerca && index != kOrdStampa) setTool(index, false);

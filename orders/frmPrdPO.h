@@ -77,6 +77,11 @@ struct OrderKind {
 // The kind of a type code, or nullptr.
 const OrderKind* orderKind(int type);
 
+// How far left of the tab control's right edge the counterparty frame Frame1 stands, and the
+// width of the row toolbar of every kind but customer orders (twips).
+constexpr double kFrame1Right = 6120;
+constexpr double kRowToolbarWidth = 8860;
+
 class frmPrdPO : public core::DesignedWindow,
                  public core::ListWindow,
                  public docdialogs::DialogCaller,
@@ -136,7 +141,7 @@ class frmPrdPO : public core::DesignedWindow,
   QPlainTextEdit* TextNom1;               // the destination block
   QLabel* Stoplight;                      // the delivery stop-light
   QPushButton* Command1;                  // opens a non-conformity (supplier orders)
-  QFrame* Frame1;                         // the counterparty controls, on the card only
+  QFrame* Frame1 = nullptr;               // the counterparty controls, on the card only
   QFrame* Frame100;                       // the totals
 
   // The discount mode of the current document (NomiCol); the rows shown are filtered by a row
@@ -156,6 +161,9 @@ class frmPrdPO : public core::DesignedWindow,
   bool OnOff(bool edit);
   // The typed search of the list on one column; the integer NUMERO_DOC is searched as text.
   void ElabMask2187(platform::ui::MaskEdBox* field, const QString& column);
+  // The name search of the list: the documents whose name begins with the text of
+  // MaskEdBox30.
+  void VerSql1();
 
   // The search with conditions of the list (frmSqlM), tool "Ricerca" on the list tab.
   void RicercaDoc();
@@ -193,6 +201,7 @@ class frmPrdPO : public core::DesignedWindow,
   void activate() override { Form_Activate(); }
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildList(QWidget* tab);
@@ -200,6 +209,10 @@ class frmPrdPO : public core::DesignedWindow,
   // The three toolbars of the card and the columns of the rows grid (orders/ordbands.cpp).
   void buildBands(QWidget* tab, class QGridLayout* grid, int row);
   void buildRowColumns();
+  // The typed searches of the list and the focus rules of the card's bound fields.
+  void connectFields();
+  // Frame1 kFrame1Right twips left of the tab control's right edge.
+  void placeFrame1();
   // What differs by kind on the card's toolbars and rows grid.
   void bandLayout(const OrderKind& kind, bool nonConformity);
   void rowToolClick(const QString& tool);

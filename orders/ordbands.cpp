@@ -17,6 +17,7 @@
 #include "orders/frmPrdPO.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 
 namespace orders {
 
@@ -233,6 +234,10 @@ void frmPrdPO::bandLayout(const OrderKind& kind, bool nonConformity) {
     GridMovv->Columns()[18].setDataField(QStringLiteral("REVV"));
   }
   for (int c : {6, 7}) GridMovv->Columns()[c].setVisible(kind.vrf != 4000);
+  // The row toolbar of a customer order holds the electronic-invoice tools; the others have
+  // their designed width.
+  if (QWidget* rows = bandWidget(ActiveBarPP); rows && t != 6)
+    rows->setFixedWidth(ui::TwipsToPixelsX(kRowToolbarWidth, rows));
   Command1->setVisible(kind.vrf == 7 && nonConformity);
   if (ui::Tool* auto_ = rowTool(QStringLiteral("Auto Art."))) auto_->setChecked(s.AutoArtic);
 }

@@ -16,6 +16,7 @@
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/windows/openers.h"
+#include "core/windows/openershape.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/controls.h"
@@ -494,9 +495,13 @@ void PrincCC::ActiveBarPrc_ToolClick(const QString& band, const QString& tool) {
       QVariantList args = row->args ? row->args(click) : QVariantList();
       const QString opener = row->opener ? QString::fromLatin1(row->opener) : QString();
       switch (row->action) {
-        case DispatchAction::Open:
+        case DispatchAction::Open: {
+          // A window that could not be opened leaves its tool enabled for the next try.
+          const int failed = core::failedOpenings();
           core::openWindow(opener, args);
+          if (core::failedOpenings() != failed) skipTail = true;
           break;
+        }
         case DispatchAction::OpenThenEnable:
           core::openWindow(opener, args);
           setClicked(true);

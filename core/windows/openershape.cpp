@@ -68,9 +68,13 @@ void unload(QPointer<QWidget>& window) {
   delete frame;
 }
 
+int failedCount = 0;
+
 }  // namespace
 
 bool windowAvailable(const QString& window) { return isFormRegistered(window); }
+
+int failedOpenings() { return failedCount; }
 
 int placementMode() {
   QCheckBox* box = placementBox();
@@ -131,6 +135,7 @@ int runOpener(const OpenerShape& s) {
       if (ApriDBAdo(window, dat, path, sql, cn, rs) != 0 || !window) {
         ui::restorePointer();
         unload(window);
+        ++failedCount;
         return -1;
       }
     }
@@ -140,7 +145,10 @@ int runOpener(const OpenerShape& s) {
     // 9.-10. Yield and show.
     phase = 3;
     ui::DoEvents();
-    if (!window) return -1;
+    if (!window) {
+      ++failedCount;
+      return -1;
+    }
     ui::restorePointer();
     int shown = 0;
     switch (s.show) {
@@ -190,6 +198,7 @@ int runOpener(const OpenerShape& s) {
   // does not stay behind hidden.
   if (window && (s.show == ShowMode::Modal || !keep) && !(s.show == ShowMode::None && result == 0))
     unload(window);
+  if (result != 0 && phase >= 1) ++failedCount;
   return result;
 }
 

@@ -123,6 +123,10 @@ struct OpenerShape {
 // Runs the sequence of `shape`. 0 when the window was shown (for a modal window: shown and
 // closed again), -1 when nothing was shown (refused, not available, failed).
 int runOpener(const OpenerShape& shape);
+// How many openings runOpener has given up after creating their window (a data control that
+// did not open, an error, a show that failed), the window unloaded again. A caller compares
+// the count before and after an opening to know that no window was left to hold its tool.
+int failedOpenings();
 
 // True when the window of the factory `window` can be created (core::isFormRegistered).
 bool windowAvailable(const QString& window);

@@ -1,14 +1,20 @@
 // The order window reached from the started program's main window: each tool of a document
 // kind opens its kind once, stays disabled while it is open and comes back when it closes; a
-// customer order and a confirmation share their key, so either keeps both tools disabled.
+// customer order and a confirmation share their key, so either keeps both tools disabled; the
+// tools wait for the window's registration, and a failed opening gives the tool back.
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
 
+#include "core/session/session.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
 #include "orders/frmPrdPO.h"
+#include "orders/module.h"
+#include "platform/db/connection.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
 #include "shell/princcc.h"
 #include "tests/support/main_window.h"
@@ -83,6 +89,35 @@ TEST_P(OrderWindowReach, ACustomerOrderAndAConfirmationKeepEachOthersToolDisable
     EXPECT_TRUE(customerOrders->enabled());
     EXPECT_TRUE(confirmations->enabled());
   }
+}
+
+// Without the order window the five tools are held off as not available yet; registering it
+// gives them back.
+TEST_P(OrderWindowReach, TheToolsWaitForTheWindow) {
+  core::unregisterForm(QStringLiteral("frmPrdPO"));
+  for (const KindTool& k : kKindTools) EXPECT_FALSE(mainTool(k.band, k.tool)->enabled()) << k.tool;
+  orders::registerModule();
+  for (const KindTool& k : kKindTools) EXPECT_TRUE(mainTool(k.band, k.tool)->enabled()) << k.tool;
+}
+
+// Rows that cannot be read: the error box, no window, the tool enabled, and the next opening
+// works once they can.
+TEST_P(OrderWindowReach, AFailedOpeningLeavesTheToolEnabled) {
+  auto moviment = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
+  moviment->Execute("ALTER TABLE tbMovvOC RENAME TO tbMovvOCx");
+  platform::ui::Tool* tool = mainTool("Contratti", "Ordini Cliente");
+  platform::ui::Dialogs::clearShown();
+  EXPECT_TRUE(open(tool, "Sei").isNull());
+  EXPECT_FALSE(testsupport::boxTexts().isEmpty());
+  EXPECT_TRUE(tool->enabled());
+  EXPECT_TRUE(mainTool("M-4Altro", "Conf. Ord. Cliente")->enabled());
+  moviment->Execute("ALTER TABLE tbMovvOCx RENAME TO tbMovvOC");
+  platform::ui::Dialogs::clearShown();
+  QPointer<orders::frmPrdPO> w = open(tool, "Sei");
+  ASSERT_FALSE(w.isNull()) << testsupport::boxTexts().join(" | ").toStdString();
+  EXPECT_FALSE(tool->enabled());
+  w->close();
+  testsupport::settle();
 }
 
 ZUMEL_BOTH_BACKENDS(OrderWindowReach);

@@ -239,11 +239,13 @@ TEST_P(OrderWindowTest, ListLimitAndOpeningPosition) {
 }
 
 // The typed searches list fulfilled documents too: the key by its digits, the reference at
-// every key, the notes, a name with an apostrophe.
+// every key, the notes anywhere in them, the name at its beginning with its apostrophe typed
+// as the names are kept; with RicTab a field searches when it is left.
 TEST_P(OrderWindowTest, TypedSearchesShowFulfilledDocuments) {
+  const QString amico = QStringLiteral("D\u2019AMICO SRL");
   const qlonglong a = add(6, {{"NUMERO", 1},
                               {"RUNDOC", 1},
-                              {"NOMIN_CF", "D'AMICO SRL"},
+                              {"NOMIN_CF", amico},
                               {"RIFERIM", "CANTIERE NORD"},
                               {"NOTE", "URGENTE"}});
   const qlonglong b = add(6, {{"NUMERO", 2}, {"RUNDOC", 0}, {"NOMIN_CF", "BIANCHI"}});
@@ -256,20 +258,29 @@ TEST_P(OrderWindowTest, TypedSearchesShowFulfilledDocuments) {
     QStringList names;
   };
   const Case cases[] = {
-      {w->MaskEdBox21, QString::number(a), {"D'AMICO SRL"}},
-      {w->MaskEdBox8, "CANTIERE", {"D'AMICO SRL"}},
-      {w->MaskEdBox7, "URGENTE", {"D'AMICO SRL"}},
-      {w->MaskEdBox30, "D'AMICO", {"D'AMICO SRL"}},
-      {w->MaskEdBox30, "", {"D'AMICO SRL", "BIANCHI"}},
+      {w->MaskEdBox21, QString::number(a), {amico}},
+      {w->MaskEdBox8, "CANTIERE", {amico}},
+      {w->MaskEdBox7, "GENTE", {amico}},
+      {w->MaskEdBox30, "D'AMICO", {amico}},
+      {w->MaskEdBox30, "AMICO", {}},
+      {w->MaskEdBox30, "", {amico, "BIANCHI"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.text.toStdString());
     c.box->clear();
     QTest::keyClicks(c.box, c.text);
-    if (c.text.isEmpty()) w->ElabMask2187(c.box, "NOMIN_CF");
+    if (c.text.isEmpty()) w->VerSql1();
     EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), c.names);
     c.box->clear();
   }
+  // With RicTab the reference is searched once the field is left.
+  core::session().RicTab = true;
+  w->ElabMask2187(w->MaskEdBox8, "RIFERIM");
+  testsupport::focusAndType(w->MaskEdBox8, "NORD");
+  EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), (QStringList{amico, "BIANCHI"}));
+  testsupport::leave(w->MaskEdBox8);
+  EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), QStringList{amico});
+  core::session().RicTab = false;
   Q_UNUSED(b);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
@@ -331,6 +342,31 @@ TEST_P(OrderWindowTest, UnnamedQuotationOffersOnlyTheCounterpartyButton) {
        std::initializer_list<QWidget*>{w->MaskEdBox10, w->MaskEdBox1, w->Text6, w->CheckEvs})
     EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
   EXPECT_TRUE(w->Command2->isEnabled());
+}
+
+// The card's date is checked when it is left: no date is reported and kept for the user to
+// mend; a date passes.
+TEST_P(OrderWindowTest, TheCardsDateIsCheckedWhenLeft) {
+  add(6, {{"NUMERO", 1}, {"RUNDOC", 0}, {"NOMIN_CF", "ROSSI"}, {"DATA", "010325"}});
+  frmPrdPO* w = open(6);
+  ASSERT_NE(w, nullptr);
+  w->SSTab1->setTab(1);
+  Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+  ASSERT_EQ(w->RecBloccato(), -1);
+  struct Case {
+    const char* typed;
+    int boxes;
+  };
+  for (const Case& c : {Case{"321325", 1}, Case{"020325", 0}}) {
+    SCOPED_TRACE(c.typed);
+    ui::Dialogs::clearShown();
+    w->MaskEdBox1->clear();
+    testsupport::focusAndType(w->MaskEdBox1, QLatin1String(c.typed));
+    const QString shown = w->MaskEdBox1->text();
+    testsupport::leave(w->MaskEdBox1);
+    EXPECT_EQ(int(boxTexts().size()), c.boxes) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(w->MaskEdBox1->text(), shown);
+  }
 }
 
 // "Crea" writes the number and series of the numbering table, the causal of the kind and the
@@ -770,6 +806,42 @@ TEST_P(OrderWindowTest, TheWindowOffersItsDocument) {
   EXPECT_EQ(doc->Tag, "Ordini Fornitore");
   EXPECT_EQ(doc->GridMovvCaptions.size(), 22);
   EXPECT_EQ(doc->Check2, w->Check2);
+}
+
+// The card's counterparty frame stands 6120 twips left of the tab control's right edge at
+// every width, and the row toolbar of every kind but customer orders is 8860 twips wide (a
+// customer order's takes the room of its electronic-invoice tools).
+TEST_P(OrderWindowTest, TheCardsDesignedPlaces) {
+  for (int type : {5, 6, 7, 4000, 4001}) {
+    SCOPED_TRACE(type);
+    add(type == 4001 ? 6 : type, {{"NUMERO", 1}, {"RUNDOC", 0}, {"NOMIN_CF", "ROSSI"}});
+    frmPrdPO* w = open(type);
+    ASSERT_NE(w, nullptr);
+    w->SSTab1->setTab(1);
+    ASSERT_TRUE(w->Frame1->isVisible());
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QWidget* frame = sub ? static_cast<QWidget*>(sub) : static_cast<QWidget*>(w);
+    const double px = ui::TwipsPerPixelX(frame);
+    for (int width : {1000, 1300}) {
+      frame->resize(width, 700);
+      QApplication::processEvents();
+      QWidget* page = w->Frame1->parentWidget();
+      const double tabRight =
+          page->mapFrom(w->SSTab1, QPoint(w->SSTab1->width(), 0)).x() * ui::TwipsPerPixelX(page);
+      EXPECT_NEAR(ui::Left(w->Frame1), tabRight - 6120, px) << width;
+    }
+    QWidget* rows = orders::bandWidget(w->ActiveBarPP);
+    ASSERT_NE(rows, nullptr);
+    if (type == 6)
+      EXPECT_NE(rows->minimumWidth(), rows->maximumWidth());
+    else
+      EXPECT_NEAR(ui::Width(rows), 8860, px);
+    w->SSTab1->setTab(0);
+    EXPECT_FALSE(w->Frame1->isVisible());
+    closeWindow();
+    for (const char* t : {"tbMovPR", "tbMovOC", "tbMovOF", "tbMovRC"})
+      moviment->Execute("DELETE FROM " + QLatin1String(t));
+  }
 }
 
 // Resized below its smallest size the window keeps it.
