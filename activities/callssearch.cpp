@@ -46,12 +46,10 @@ void frmCCCh::RicChiamate() {
     }
     core::DizionForm(4, QStringLiteral("frmCCSqlCh"), dlg, QString());
     // The outcome, severity and priority in the user's language.
-    const std::pair<int, QComboBox*> coded[] = {
-        {30, dlg->Combo5}, {20, dlg->Combo2}, {25, dlg->Combo4}};
-    for (const auto& [list, combo] : coded) {
-      core::DizionCmbBx(list, 1, combo, false);
-      combo->setCurrentIndex(-1);
-    }
+    core::DizionCmbBx(30, 1, dlg->Combo5, false);
+    core::DizionCmbBx(20, 1, dlg->Combo2, false);
+    core::DizionCmbBx(25, 1, dlg->Combo4, false);
+    for (QComboBox* combo : {dlg->Combo5, dlg->Combo2, dlg->Combo4}) combo->setCurrentIndex(-1);
     dlg->exec();
     GridCh->setFocus();
     if (!dlg || platform::ui::Tag(dlg) != kCallSearch) return;
