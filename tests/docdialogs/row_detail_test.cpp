@@ -284,7 +284,7 @@ TEST_P(RowDetailTest, ATextRowHasNoSupplierPriceList) {
 }
 
 // The supplier button opens the supplier prices of the row's article in line mode: read only,
-// the confirmation held off, registered while it is open.
+// with the confirmation that applies a price to the row, registered while it is open.
 TEST_P(RowDetailTest, TheSupplierButtonOpensTheArticlesSupplierPricesInLineMode) {
   articles::registerSupplierPricesWindow();
   pickers::registerNeighbourTables();
@@ -307,7 +307,7 @@ TEST_P(RowDetailTest, TheSupplierButtonOpensTheArticlesSupplierPricesInLineMode)
       EXPECT_EQ(f->vrf1()->text(), QStringLiteral("41"));
       ui::Band* band = f->ActiveBar21()->band(QStringLiteral("Principale"));
       EXPECT_FALSE(band->toolAt(0)->visible());
-      EXPECT_FALSE(band->toolAt(5)->enabled());
+      EXPECT_TRUE(band->toolAt(5)->enabled());
       EXPECT_FALSE(f->field(QStringLiteral("PREZZ_LIST"))->isEnabled());
       f->hide();
     });
