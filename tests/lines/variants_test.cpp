@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "articles/frmSeekSt.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
 #include "platform/ui/maskedbox.h"
@@ -143,10 +144,17 @@ TEST_P(VariantsTest, TheGridsQuantitiesAreCheckedAgainstTheirLotsAndBecomeTheLin
     w.confirm();
     EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(238)}));
     EXPECT_TRUE(w.GridVar->isVisible());
-    // Within them: the total becomes the line's quantity.
+    // Within them: the total becomes the line's quantity (the lots offered for the line's
+    // cost are left without a choice).
     setCell(w, 1, 2, "4");
     ui::Dialogs::clearShown();
+    bool lotsOffered = false;
+    linestest::whenNextModal<articles::frmSeekSt>([&](articles::frmSeekSt& st) {
+      lotsOffered = true;
+      st.close();
+    });
     w.confirm();
+    EXPECT_TRUE(lotsOffered);
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     EXPECT_FALSE(w.GridVar->isVisible());
     EXPECT_FALSE(w.Frame1->isHidden());

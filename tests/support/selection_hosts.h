@@ -51,14 +51,17 @@ inline void declareSelectionHostTables() {
                   {"DESCRIZION", ColType::Text, 60},
                   {"QUANTITA", ColType::Double}};
   // What the line writer and the article-line import write of a row, read back by the tests.
+  rows.columns +=
+      QList<schema::Column>{{"NUMERO_DOC", ColType::Integer}, {"NUMERO", ColType::Integer},
+                            {"UNITA_MIS1", ColType::Text, 5}, {"QUANTITA1", ColType::Double},
+                            {"VALUTA", ColType::Double},      {"RIFOCF", ColType::Double},
+                            {"PREZZ_ACQU", ColType::Double},  {"SCON_RICAR", ColType::Double},
+                            {"SCONTO1", ColType::Double},     {"SCONTO2", ColType::Double},
+                            {"PREZZ_VEND", ColType::Double},  {"VAR", ColType::Text, 20},
+                            {"VAR1", ColType::Text, 20}};
+  // The line's factors (under NoFatMlt 2, 3 and 5 the article's measures).
   rows.columns += QList<schema::Column>{
-      {"NUMERO_DOC", ColType::Integer}, {"NUMERO", ColType::Integer},
-      {"UNITA_MIS1", ColType::Text, 5}, {"QUANTITA1", ColType::Double},
-      {"VALUTA", ColType::Double},      {"RIFOCF", ColType::Double},
-      {"PREZZ_ACQU", ColType::Double},  {"SCON_RICAR", ColType::Double},
-      {"SCONTO1", ColType::Double},     {"SCONTO2", ColType::Double},
-      {"PREZZ_VEND", ColType::Double},  {"VAR", ColType::Text, 20},
-      {"VAR1", ColType::Text, 20}};
+      {"FATMLT1", ColType::Double}, {"FATMLT2", ColType::Double}, {"FATMLT3", ColType::Double}};
   rows.key = {"ID"};
   QList<schema::TableDef> tables{head, rows};
   for (const char* name : {"tbSelDist", "tbSelDistt", "tbSelCarP", "tbSelCarPP"}) {
