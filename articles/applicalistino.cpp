@@ -41,11 +41,13 @@ constexpr int kLevelTool = 2;
 constexpr int kLastPriceItem = 4;
 
 // The rows grid's columns of the document path: list price, three discounts, net price,
-// amount, rate and amount with rate.
+// amount, rate and amount with rate. The order window's grid has its parent code, ordered,
+// open and delivered quantities before the prices ("Acquisto" is its column 8); the job-order
+// window's has its type and three quantities ("Acquisto" is its column 6).
 struct RowColumns {
   int list, first, second, third, net, amount, rate, withRate;
 };
-constexpr RowColumns kOrderColumns{7, 8, 9, 10, 12, 13, 14, 15};
+constexpr RowColumns kOrderColumns{8, 9, 10, 11, 13, 14, 15, 16};
 constexpr RowColumns kJobOrderColumns{6, 7, 8, 9, 11, 12, 13, 14};
 
 // What the document path reaches of the calling window: its header and rows, the rows grid,

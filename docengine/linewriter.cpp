@@ -484,7 +484,8 @@ class Writer {
       if (!blank(ln.st.MaskEdBox15) && num(ln.st.MaskEdBox15) != 0)
         put(r, "FATMLT1", num(ln.st.MaskEdBox15));
     } else if (isOneOf(s_.NoFatMlt, {2, 3, 5})) {
-      ElabFatMlt(r, a, QStringLiteral("VALORE1"), QStringLiteral("VALORE2"),
+      // The measures as stored: the line's pricing may have written them after the list was read.
+      ElabFatMlt(r, *ln.article, QStringLiteral("VALORE1"), QStringLiteral("VALORE2"),
                  QStringLiteral("PESONETTO"));
     }
     const double rowBase = discount ? ln.P : base;

@@ -192,8 +192,10 @@ void frmSeekA::buildLineFields() {
   Label9 = ui::newLabel(Frame1, QStringLiteral("Label9"), QStringLiteral("Doc.to Carico"));
   Label14 = ui::newLabel(Frame1, QStringLiteral("Label14"), QStringLiteral("Tara"));
   Label15 = ui::newLabel(Frame1, QStringLiteral("Label15"), QStringLiteral("Fattore Mlt."));
+  Label16 =
+      ui::newLabel(Frame1, QStringLiteral("Label16"), QStringLiteral("Prezzo Acquisto  +  Ric. %"));
   int col = 0;
-  for (QLabel* l : {Label1, Label9, Label14, Label15}) grid->addWidget(l, 0, col++);
+  for (QLabel* l : {Label1, Label9, Label14, Label15, Label16}) grid->addWidget(l, 0, col++);
   MaskEdBox5 = seekABox(Frame1, grid, 1, 0, "MaskEdBox5");
   MaskEdBox14 = seekABox(Frame1, grid, 1, 1, "MaskEdBox14");
   MaskEdBox8 = seekABox(Frame1, grid, 1, 2, "MaskEdBox8");
@@ -538,7 +540,7 @@ void frmSeekA::toolClick(int id) {
           core::VisImmagine(image, rs, 1, false);
         break;
       case pickers::kToolImport:
-        busy(id, [&] { ImportArt(*this); });
+        ImportArt(*this);
         break;
       case pickers::kToolUscita:
         cancel();

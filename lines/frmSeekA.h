@@ -38,13 +38,15 @@ class frmSeekA : public pickers::SelectionWindow {
   ~frmSeekA() override;
 
   // Captions: Label1 the quantity, Label9 the lot or variant, Label10 the article, Label11
-  // the article's note, Label14 the tare, Label15 the factor.
+  // the article's note, Label14 the tare, Label15 the factor, Label16 the purchase cost and
+  // the mark-up over it.
   QLabel* Label1;
   QLabel* Label9;
   QLabel* Label10;
   QLabel* Label11;
   QLabel* Label14;
   QLabel* Label15;
+  QLabel* Label16;
   // Search fields: code, description, second code, supplier's code, drawing code (the
   // composite MaskEdBox11 is the launchers').
   platform::ui::MaskEdBox* MaskEdBox6;

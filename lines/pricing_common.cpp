@@ -35,11 +35,6 @@ double num(const db::RecordsetPtr& rs, const QString& column) {
   return v.isNull() ? 0 : v.toDouble();
 }
 
-double exchangeRate(const db::RecordsetPtr& rs) {
-  const double rate = num(rs, QStringLiteral("VALUTA"));
-  return rate > 0 ? rate : 1;
-}
-
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 void put(QLineEdit* field, double value) { field->setText(core::CStrNum(value)); }

@@ -28,9 +28,6 @@ double num(const platform::db::RecordsetPtr& rs, const QString& column);
 inline double num(const platform::db::RecordsetPtr& rs, const char* column) {
   return num(rs, QString::fromLatin1(column));
 }
-// The exchange rate of a row's `VALUTA`: an article or lot that never had one (null or 0)
-// counts at 1, since a rate of 0 would bring every line's amount to 0.
-double exchangeRate(const platform::db::RecordsetPtr& rs);
 // A null value, or a text that is blank.
 bool blank(const QVariant& v);
 // A number into a field as the window shows numbers.

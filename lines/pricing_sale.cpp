@@ -35,7 +35,6 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 using pricing::at;
 using pricing::blank;
-using pricing::exchangeRate;
 using pricing::num;
 using pricing::put;
 
@@ -122,9 +121,7 @@ void rowMeasures(frmSeekA& w, const db::RecordsetPtr& row, qlonglong article) {
   const db::ConnectionPtr cn = db::Connection::pooled(w.DatSeekA->ConnectionString());
   const QString update = QStringLiteral(
       "UPDATE tbArticoli SET VALORE1 = ?, VALORE2 = ?, PESONETTO = ? WHERE NUMERO = ?");
-  const QVariantList values{f1.isNull() ? QVariant() : QVariant(core::CStrNum(f1.toDouble())),
-                            f2.isNull() ? QVariant() : QVariant(core::CStrNum(f2.toDouble())), f3,
-                            article};
+  const QVariantList values{f1, f2, f3, article};
   // A row another workstation holds refuses the write at once (and ends the pricing).
   core::writeLockedRows(cn, QStringLiteral("tbArticoli"), QStringLiteral("NUMERO = ?"), {article},
                         [&] { cn->Execute(update, values); });
@@ -132,6 +129,15 @@ void rowMeasures(frmSeekA& w, const db::RecordsetPtr& row, qlonglong article) {
   for (const QVariant& f : {f1, f2, f3})
     if (!f.isNull()) q *= f.toDouble();
   put(w.MaskEdBox1, q);
+}
+
+// The exchange factor into the window; a missing or 0 one leaves the field empty (taken as 1
+// later, as the field itself takes a 0), so that an article without a factor keeps its totals.
+void exchange(frmSeekA& w, const QVariant& factor) {
+  if (factor.isNull() || factor.toDouble() == 0)
+    w.MaskEdBox4->clear();
+  else
+    put(w.MaskEdBox4, factor.toDouble());
 }
 
 // The customer list's price into the window; false when the list has none for the line.
@@ -153,7 +159,7 @@ bool customerListPrice(frmSeekA& w, qlonglong article, const db::RecordsetPtr& h
   if (s.NoFatMlt == 1 && !at(row, "FATMLT1").isNull() && docengine::flagValue(at(art, "NOFATMLT")))
     put(w.MaskEdBox15, num(row, "FATMLT1"));
   if (s.NoFatMlt == 2) rowMeasures(w, row, article);
-  put(w.MaskEdBox4, exchangeRate(art));
+  exchange(w, at(art, "VALUTA"));
   step = QStringLiteral("'Categories'");
   if (!at(art, "CODICE_CAT").isNull()) put(w.MaskEdBox13, num(art, "CODICE_CAT"));
   if (num(row, "CODICE_CAT") > 0) put(w.MaskEdBox13, num(row, "CODICE_CAT"));
@@ -187,7 +193,7 @@ void singleLot(frmSeekA& w, const db::RecordsetPtr& lots, const db::RecordsetPtr
     const double cost = lot ? num(lots, "PREZZ_ACQU") : num(art, "PREZZ_VEN1");
     put(w.Text5, cost);
     put(w.MaskEdBox2, cost);
-    put(w.MaskEdBox4, exchangeRate(lot ? lots : art));
+    exchange(w, lot ? at(lots, "VALUTA") : at(art, "VALUTA"));
   }
   w.vrf1->setText(lot ? at(lots, "CODICE_CF").toString() : at(art, "CODICE_CF").toString());
   if (lot) {
@@ -286,7 +292,7 @@ void PrezScar1(frmSeekA& w, const db::RecordsetPtr& art, double quantity) {
       if (w.vrf6->text() == QLatin1String("2") && code != QLatin1String("60") &&
           w.Combo1->isEnabled())
         w.CalcUM();
-      put(w.MaskEdBox4, exchangeRate(art));
+      exchange(w, at(art, "VALUTA"));
       w.Label2->setText(listCaption(c.number.toInt(), 1114));
     } else {
       put(w.MaskEdBox3, value(c.markup).toDouble());
@@ -323,10 +329,9 @@ void SSLstAcqRic(frmSeekA& w, bool show, const QString& causal, const QString& s
     const core::Session& s = core::session();
     if (s.NoFatMlt == 4 || !w.RicarScon || !s.LstVndSpp) return;
     if (!callerCodeIn(causal, {"P", "S", "X"}) && side != QLatin1String("C")) return;
-    QLabel* caption = w.findChild<QLabel*>(QStringLiteral("Label16"));
-    for (QWidget* c : {static_cast<QWidget*>(caption), static_cast<QWidget*>(w.Text5),
+    for (QWidget* c : {static_cast<QWidget*>(w.Label16), static_cast<QWidget*>(w.Text5),
                        static_cast<QWidget*>(w.MaskEdBox18)})
-      if (c) c->setVisible(show);
+      c->setVisible(show);
     w.Text5->clear();
     w.MaskEdBox18->clear();
     if (s.VarSet == 6) w.Text5->setReadOnly(!show);

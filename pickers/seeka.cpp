@@ -254,7 +254,8 @@ void SeekA(QWidget* caller, const QString& code, const QString& pickerCode,
     ui::DoEvents();
 
     step = QStringLiteral("Parameters definition ...");
-    if (seekAIsCode(code, {5}) || code == QLatin1String("4000"))
+    // The documents that receive article lines from a text file.
+    if (seekAIsCode(code, {5, 36, 37}) || code == QLatin1String("4000"))
       w.tool(kToolImport).setEnabled(true);
     if (seekAIsCode(code, {7, 4000})) w.MaskEdBox11->hide();
     if (seekAIsCode(code, {7}) && s.TracOrd) {

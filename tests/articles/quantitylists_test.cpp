@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>

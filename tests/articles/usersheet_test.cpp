@@ -21,6 +21,7 @@
 
 namespace {
 
+namespace db = platform::db;
 namespace ui = platform::ui;
 using articles::frmPrdArtXX;
 using testsupport::boxTexts;

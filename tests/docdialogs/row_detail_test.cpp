@@ -284,7 +284,7 @@ TEST_P(RowDetailTest, ATextRowHasNoSupplierPriceList) {
 }
 
 // The supplier button opens the supplier prices of the row's article in line mode: read only,
-// with the confirmation that carries a chosen price to the row, registered while it is open.
+// with the confirmation that applies a price to the row, registered while it is open.
 TEST_P(RowDetailTest, TheSupplierButtonOpensTheArticlesSupplierPricesInLineMode) {
   articles::registerSupplierPricesWindow();
   pickers::registerNeighbourTables();

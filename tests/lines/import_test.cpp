@@ -133,13 +133,15 @@ class ArticleImportTest : public linestest::LinesFixture {
                  .arg(q.value(3).toString());
     return out;
   }
-  // Runs the tool "Import" on the selection window of a test quote whose header holds
-  // `header`; `confirm` runs on the layout window (which it confirms or closes).
-  void runImport(const QVariantMap& header, const std::function<void(lines::frmIArt&)>& confirm) {
+  // Runs the tool "Import" on the selection window of a test quote (or of the document of
+  // `code` under `key`) whose header holds `header`; `confirm` runs on the layout window
+  // (which it confirms or closes).
+  void runImport(const QVariantMap& header, const std::function<void(lines::frmIArt&)>& confirm,
+                 const char* code = "5", const QString& key = "Cinque") {
     QVariantMap h{{"NUMERO_DOC", 41}, {"DATA", "150325"}};
     for (auto it = header.begin(); it != header.end(); ++it) h.insert(it.key(), it.value());
     ui::Dialogs::clearShown();
-    onDocument(SelectionHost::document(clienti, "Cinque", h), "5", [&](frmSeekA& w) {
+    onDocument(SelectionHost::document(clienti, key, h), code, [&](frmSeekA& w) {
       EXPECT_TRUE(w.tool(pickers::kToolImport).first()->enabled());
       linestest::whenNextModal<lines::frmIArt>(confirm);
       w.toolClick(pickers::kToolImport);
@@ -204,6 +206,72 @@ TEST_P(ArticleImportTest, TheLinesOfTheFileBecomeRows) {
     EXPECT_EQ(scalar(*clienti, "SELECT COUNT(*) FROM tbSelRows").toInt(),
               c.count.section('/', 0, 0).toInt());
   }
+}
+
+// The quotes, the receipts 36 and 37 and the requests for offers import; another document
+// neither offers the tool nor, should it run, writes a row.
+TEST_P(ArticleImportTest, TheDocumentsThatImport) {
+  layout({{"SEPARAT", ";"}, {"INIZCOD", 0}, {"PATHFILEA", file("lines.txt", {"ART01;2"})}});
+  struct Case {
+    const char* code;
+    const char* key;
+  };
+  for (const Case& c :
+       {Case{"36", "Trentasei"}, Case{"37", "Trentasette"}, Case{"4000", "Quattromila"}}) {
+    SCOPED_TRACE(c.code);
+    runImport({}, confirmLayout, c.code, c.key);
+    EXPECT_EQ(testsupport::boxTexts(), QStringList({core::DizionMsg(158) + " 1/1!"}));
+    EXPECT_EQ(rowsWritten(), QStringList({"ART01 2 0 BULLONE"}));
+  }
+  ui::Dialogs::clearShown();
+  onDocument(SelectionHost::customerOrder(clienti, {{"NUMERO_DOC", 41}}), "6", [&](frmSeekA& w) {
+    EXPECT_FALSE(w.tool(pickers::kToolImport).first()->enabled());
+    w.toolClick(pickers::kToolImport);
+    EXPECT_FALSE(w.tool(pickers::kToolImport).first()->enabled());
+  });
+  EXPECT_EQ(testsupport::boxTexts().size(), 1);
+  EXPECT_EQ(scalar(*clienti, "SELECT COUNT(*) FROM tbSelRows").toInt(), 0);
+}
+
+// "Anche Prezzi" and "Cancella File" keep their states with the layout at once (also when the
+// import is then cancelled), "Crea Articoli" asks before it goes on and is off at every
+// opening; with "Cancella File" on, the file goes after a complete import.
+TEST_P(ArticleImportTest, TheToolsAndTheirStoredStates) {
+  const QString path = file("lines.txt", {"ART01;2"});
+  layout({{"SEPARAT", ";"}, {"INIZCOD", 0}, {"PATHFILEA", path}});
+  auto tool = [](lines::frmIArt& f, const char* name) {
+    return f.ActiveBar21->tool("Principale", name);
+  };
+  runImport({}, [&](lines::frmIArt& f) {
+    // The window has taken the stored states once it is active.
+    testsupport::settle();
+    EXPECT_FALSE(tool(f, "Anche Prezzi")->checked());
+    EXPECT_FALSE(tool(f, "Cancella File")->checked());
+    tool(f, "Anche Prezzi")->click();
+    tool(f, "Cancella File")->click();
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    tool(f, "Crea Articoli")->click();
+    EXPECT_EQ(testsupport::boxTexts(), QStringList({core::DizionMsg(3)}));
+    EXPECT_FALSE(tool(f, "Crea Articoli")->checked());
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    tool(f, "Crea Articoli")->click();
+    EXPECT_TRUE(tool(f, "Crea Articoli")->checked());
+    f.close();
+  });
+  EXPECT_EQ(scalar(*anni, "SELECT PREZZI FROM tbConf1").toInt(), 1);
+  EXPECT_EQ(scalar(*anni, "SELECT CANCFILE FROM tbConf1").toInt(), 1);
+  EXPECT_EQ(scalar(*clienti, "SELECT COUNT(*) FROM tbSelRows").toInt(), 0);
+  EXPECT_TRUE(platform::fs::fileExists(path));
+  runImport({}, [&](lines::frmIArt& f) {
+    testsupport::settle();
+    EXPECT_TRUE(tool(f, "Anche Prezzi")->checked());
+    EXPECT_TRUE(tool(f, "Cancella File")->checked());
+    EXPECT_FALSE(tool(f, "Crea Articoli")->checked());
+    confirmLayout(f);
+  });
+  EXPECT_EQ(testsupport::boxTexts(), QStringList({core::DizionMsg(158) + " 1/1!"}));
+  EXPECT_FALSE(platform::fs::fileExists(path));
 }
 
 TEST_P(ArticleImportTest, TheLayoutAndTheFileAreChecked) {

@@ -18,12 +18,14 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/lines/lines_fixture.h"
+#include "tests/support/locked_elsewhere.h"
 
 namespace {
 
 using lines::frmSeekA;
 using testsupport::insertRow;
 using testsupport::SelectionHost;
+namespace db = platform::db;
 namespace ui = platform::ui;
 
 double number(const QLineEdit* field) { return core::TypedNumber(field->text(), nullptr); }
@@ -181,6 +183,81 @@ TEST_P(LinePricingTest, TheCustomersListValidAtTheDocumentDate) {
       EXPECT_EQ(w.Timer1->isActive() ? w.Timer1->interval() : 0, c.interval);
     });
   }
+}
+
+// With the factors kept as the article's measures, the customer row's factors go into the
+// article (where the line writer reads them) and make the quantity; an article row another
+// workstation holds ends the pricing with the report and leaves the article as it was.
+TEST_P(LinePricingTest, TheCustomerRowsFactorsBecomeTheArticlesMeasures) {
+  core::session().NoFatMlt = 2;
+  articoli->Execute(
+      "UPDATE tbArticoli SET VALORE1 = 1, VALORE2 = 1, PESONETTO = 5 WHERE NUMERO = 1");
+  listRow({{"LISTINO", 9}, {"FATMLT1", 2}, {"FATMLT2", 3}, {"FATMLT3", QVariant()}});
+  auto measures = [&] {
+    QSqlQuery q =
+        articoli->exec("SELECT VALORE1, VALORE2, PESONETTO FROM tbArticoli WHERE NUMERO = 1");
+    EXPECT_TRUE(q.next());
+    return QStringList({q.value(0).isNull() ? "-" : QString::number(q.value(0).toDouble()),
+                        q.value(1).isNull() ? "-" : QString::number(q.value(1).toDouble()),
+                        q.value(2).isNull() ? "-" : QString::number(q.value(2).toDouble())});
+  };
+  onDocument(order(), "6", [&](frmSeekA& w) {
+    leaveQuantity(w, "1");
+    EXPECT_EQ(testsupport::boxTexts(), QStringList());
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox2), 9);
+    EXPECT_DOUBLE_EQ(number(w.MaskEdBox1), 6);
+    EXPECT_EQ(measures(), QStringList({"2", "3", "-"}));
+    // The line takes them as its factors (a factor without measure counts 1).
+    w.Cmd1->setEnabled(true);
+    w.confirm();
+  });
+  QSqlQuery line = clienti->exec("SELECT FATMLT1, FATMLT2, FATMLT3 FROM tbSelRows");
+  ASSERT_TRUE(line.next()) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_DOUBLE_EQ(line.value(0).toDouble(), 2);
+  EXPECT_DOUBLE_EQ(line.value(1).toDouble(), 3);
+  EXPECT_DOUBLE_EQ(line.value(2).toDouble(), 1);
+  // Another workstation holds the article's row.
+  articoli->Execute(
+      "UPDATE tbArticoli SET VALORE1 = 1, VALORE2 = 1, PESONETTO = 5 WHERE NUMERO = 1");
+  {
+    testsupport::LockedElsewhere held(articoli, "SELECT * FROM tbArticoli WHERE NUMERO = 1");
+    ASSERT_TRUE(held.locked());
+    onDocument(order(), "6", [&](frmSeekA& w) {
+      leaveQuantity(w, "1");
+      EXPECT_FALSE(testsupport::boxTexts().isEmpty());
+      EXPECT_DOUBLE_EQ(number(w.MaskEdBox1), 1);
+    });
+  }
+  EXPECT_EQ(measures(), QStringList({"1", "1", "5"}));
+}
+
+// With the sale price lists shown against the purchase cost, a customer commitment shows the
+// cost of the supplier row that applies to the customer (the customer's own row first, at the
+// break the quantity reaches) under its caption, takes that supplier and its delivery
+// condition, and the customer's own code of the article.
+TEST_P(LinePricingTest, TheCustomersSupplierCostAndOwnCode) {
+  core::session().LstVndSpp = true;
+  insertRow(*articoli, "tbArtForn",
+            {{"NUMERO", 1}, {"CODICE_CF", 200}, {"CODICE_CFC", 0}, {"PREZZ_ACQU", 2}});
+  insertRow(*articoli, "tbArtForn",
+            {{"NUMERO", 1},
+             {"CODICE_CF", 201},
+             {"CODICE_CFC", 120},
+             {"PREZZ_ACQU", 1.8},
+             {"ACQ2B", 10},
+             {"PREZZ_ACQ2", 1.6},
+             {"DLVCND", "Franco partenza "}});
+  insertRow(*articoli, "tbCodAlt", {{"NUMERO", 1}, {"CODICE_CF", 120}, {"CODALT", "CLI-77"}});
+  onDocument(order(), "6", [&](frmSeekA& w) {
+    leaveQuantity(w, "12");
+    EXPECT_EQ(testsupport::boxTexts(), QStringList());
+    EXPECT_TRUE(w.Label16->isVisibleTo(&w));
+    EXPECT_TRUE(w.Text5->isVisibleTo(&w));
+    EXPECT_DOUBLE_EQ(number(w.Text5), 1.6);
+    EXPECT_EQ(w.vrf1->text(), "201");
+    EXPECT_EQ(w.Text1->text(), "Franco partenza");
+    EXPECT_EQ(w.vrf3->text(), "CLI-77");
+  });
 }
 
 TEST_P(LinePricingTest, AGroupDiscountKeepsTheListPrice) {

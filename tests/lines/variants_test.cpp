@@ -144,14 +144,14 @@ TEST_P(VariantsTest, TheGridsQuantitiesAreCheckedAgainstTheirLotsAndBecomeTheLin
     w.confirm();
     EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(238)}));
     EXPECT_TRUE(w.GridVar->isVisible());
-    // Within them: the total becomes the line's quantity, and the line's price offers the
-    // article's lots, since more than one has free stock.
+    // Within them: the total becomes the line's quantity (the lots offered for the line's
+    // cost are left without a choice).
     setCell(w, 1, 2, "4");
     ui::Dialogs::clearShown();
     bool lotsOffered = false;
-    linestest::whenNextModal<articles::frmSeekSt>([&](articles::frmSeekSt& lots) {
+    linestest::whenNextModal<articles::frmSeekSt>([&](articles::frmSeekSt& st) {
       lotsOffered = true;
-      lots.hide();
+      st.close();
     });
     w.confirm();
     EXPECT_TRUE(lotsOffered);

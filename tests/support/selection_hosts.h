@@ -59,6 +59,9 @@ inline void declareSelectionHostTables() {
                             {"SCONTO1", ColType::Double},     {"SCONTO2", ColType::Double},
                             {"PREZZ_VEND", ColType::Double},  {"VAR", ColType::Text, 20},
                             {"VAR1", ColType::Text, 20}};
+  // The line's factors (under NoFatMlt 2, 3 and 5 the article's measures).
+  rows.columns += QList<schema::Column>{
+      {"FATMLT1", ColType::Double}, {"FATMLT2", ColType::Double}, {"FATMLT3", ColType::Double}};
   rows.key = {"ID"};
   QList<schema::TableDef> tables{head, rows};
   for (const char* name : {"tbSelDist", "tbSelDistt", "tbSelCarP", "tbSelCarPP"}) {
