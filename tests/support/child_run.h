@@ -10,8 +10,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QThread>
+#include <csignal>
+#include <memory>
 
 #include "core/session/session.h"
+#include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/waits.h"
@@ -53,6 +56,37 @@ inline ChildRun runThisTestAsChild(const char* variable, const QString& value) {
   r.code = child.exitCode();
   r.output = QString::fromUtf8(child.readAll());
   return r;
+}
+
+// The installation a child enters: the root and the PostgreSQL database (empty on SQLite)
+// that the test handed it.
+inline std::unique_ptr<TempInstallation> enterChildInstallation(const QString& root,
+                                                                const QString& pgDatabase) {
+  const platform::db::Backend backend =
+      pgDatabase.isEmpty() ? platform::db::Backend::SQLite : platform::db::Backend::PostgreSQL;
+  return std::make_unique<TempInstallation>(backend, root, pgDatabase);
+}
+
+// Counts in `statements` the statements the database layer runs from now on, and kills this
+// process (SIGKILL, no clean-up of its own) before the `killAt`-th one (0: never).
+inline void killBeforeStatement(int killAt, int& statements) {
+  statements = 0;
+  platform::db::setStatementObserver([killAt, &statements](const QString&) {
+    if (++statements == killAt) ::raise(SIGKILL);
+  });
+}
+
+// Runs this test as a child that counts its statements (killBeforeStatement) with `values`,
+// one a line, in `variable`: the count it printed after "STATEMENTS " once its run was
+// whole, or -1 when it was killed.
+inline int runCountingChild(const char* variable, const QStringList& values) {
+  const ChildRun child = runThisTestAsChild(variable, values.join(QLatin1Char('\n')));
+  EXPECT_TRUE(child.finished);
+  if (child.status == QProcess::CrashExit) return -1;
+  EXPECT_EQ(child.code, 0) << child.output.toStdString();
+  const qsizetype at = child.output.indexOf(QLatin1String("STATEMENTS "));
+  EXPECT_GE(at, 0) << child.output.toStdString();
+  return child.output.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
 }
 
 // A child's session reads the installation's dictionary in Italian, as the test that started
