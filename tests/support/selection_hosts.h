@@ -51,16 +51,34 @@ inline void declareSelectionHostTables() {
                   {"DESCRIZION", ColType::Text, 60},
                   {"QUANTITA", ColType::Double}};
   // What the line writer and the article-line import write of a row, read back by the tests.
-  rows.columns += QList<schema::Column>{
-      {"NUMERO_DOC", ColType::Integer}, {"NUMERO", ColType::Integer},
-      {"UNITA_MIS1", ColType::Text, 5}, {"QUANTITA1", ColType::Double},
-      {"VALUTA", ColType::Double},      {"RIFOCF", ColType::Double},
-      {"PREZZ_ACQU", ColType::Double},  {"SCON_RICAR", ColType::Double},
-      {"SCONTO1", ColType::Double},     {"SCONTO2", ColType::Double},
-      {"PREZZ_VEND", ColType::Double},  {"VAR", ColType::Text, 20},
-      {"VAR1", ColType::Text, 20}};
+  rows.columns +=
+      QList<schema::Column>{{"NUMERO_DOC", ColType::Integer}, {"NUMERO", ColType::Integer},
+                            {"UNITA_MIS1", ColType::Text, 5}, {"QUANTITA1", ColType::Double},
+                            {"VALUTA", ColType::Double},      {"RIFOCF", ColType::Double},
+                            {"PREZZ_ACQU", ColType::Double},  {"SCON_RICAR", ColType::Double},
+                            {"SCONTO1", ColType::Double},     {"SCONTO2", ColType::Double},
+                            {"PREZZ_VEND", ColType::Double},  {"VAR", ColType::Text, 20},
+                            {"VAR1", ColType::Text, 20}};
+  // The prices a component posted by "Conto Lav." gets, and the row's VAT rate.
+  rows.columns +=
+      QList<schema::Column>{{"FATMLT1", ColType::Double},     {"PREZZ_SCONT", ColType::Double},
+                            {"PREZZ_IVATO", ColType::Double}, {"PREZZ_SCRC", ColType::Double},
+                            {"PREZZ_ORIG", ColType::Double},  {"CODICE_IVA", ColType::Double}};
   rows.key = {"ID"};
   QList<schema::TableDef> tables{head, rows};
+  // What the selection window writes of a bill's row and of a production load, beyond the
+  // common columns.
+  const QList<schema::Column> extras[] = {
+      {},
+      {{"NUMERO1", ColType::Integer},
+       {"UNITA_MIS1", ColType::Text, 5},
+       {"DATA1", ColType::Text, 8}},
+      {{"LOTTO", ColType::Text, 20}, {"DATACAR", ColType::Text, 8}},
+      {{"CODICED", ColType::Text, 20},
+       {"VAR", ColType::Text, 20},
+       {"ELAB", ColType::Integer},
+       {"DATACONS", ColType::Text, 8}}};
+  int n = 0;
   for (const char* name : {"tbSelDist", "tbSelDistt", "tbSelCarP", "tbSelCarPP"}) {
     schema::TableDef t;
     t.family = QStringLiteral("CLIENTI");
@@ -70,6 +88,7 @@ inline void declareSelectionHostTables() {
                  {"CODICE", ColType::Text, 20},
                  {"DESCRIZION", ColType::Text, 60},
                  {"QUANTITA", ColType::Double}};
+    t.columns += extras[n++];
     t.key = {"ID"};
     tables << t;
   }
