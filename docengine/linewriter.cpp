@@ -185,6 +185,7 @@ class Writer {
     if (ln.N < 0) {
       ui::Dialogs::msgBox(core::DizionMsg(kMsgNegativeNet), ui::vbInformation,
                           ui::Dialogs::programTitle());
+      ln.st.focusPrice = ln.st.RicarScon && ln.st.MaskEdBox2Visible;
       return false;
     }
     if (ln.N == 0 && ln.code != 4000 && !ask(kMsgNetZero)) return false;
@@ -214,6 +215,14 @@ class Writer {
                           QStringLiteral("SELECT CODMAT FROM tbCnMateriali WHERE 1 = 0"), anni,
                           ln.conai) != 0)
         throw RunStopped{};
+    }
+    // A pending edit of the caller's current row is saved first, by the caller's own rows
+    // list, so that reading the list again after the line loses nothing the user typed.
+    db::RecordsetPtr callerRows = ln.doc.DatMovv;
+    if (ln.doc.DatMovvTag > 0 && !callerRows->eof() && !callerRows->bof() &&
+        callerRows->EditMode() != db::adEditNone) {
+      int flag = 0;
+      if (core::BlockDBAdo(1, callerRows, QString(), flag) != 0) throw RunStopped{};
     }
     tx_ = std::make_unique<db::TransactionScope>(ln.cn);
     if (articleLock && core::takeOverForTransaction(articleLock, ln.cn) != 0) throw RunStopped{};

@@ -73,6 +73,9 @@ struct LineState {
   bool Note = false;
   bool Materiali = false;
   bool DistintaBase = false;
+  // Set by the writer: the net price was negative in discount mode with the price field
+  // shown, so the window selects that field's text and gives it the focus.
+  bool focusPrice = false;
 };
 
 // The calling document: its header on the current record, its rows list, its tracking rows

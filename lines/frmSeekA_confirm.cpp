@@ -143,7 +143,7 @@ void frmSeekA::Cmd1_Click() {
   Cmd1->hide();
   db::RecordsetPtr lock;
   int lockFlag = 0;
-  enum class End { Stay, Close, NextLine, Cancel } end = End::Stay;
+  enum class End { Stay, Close, NextLine } end = End::Stay;
   core::ErrObject err;
   try {
     const db::RecordsetPtr rs = DatSeekA->recordset();
@@ -258,7 +258,12 @@ void frmSeekA::Cmd1_Click() {
         const double quantity = core::TypedNumber(MaskEdBox1->Text(), nullptr);
         double cost = 0;
         step = QStringLiteral("Process execution ... [EsegueMg]");
-        if (docengine::EsegueMg(engine(), doc, st, cost, lock) != 0) break;
+        const int written = docengine::EsegueMg(engine(), doc, st, cost, lock);
+        if (st.focusPrice) {
+          MaskEdBox2->selectAll();
+          MaskEdBox2->setFocus();
+        }
+        if (written != 0 || st.focusPrice) break;
         vrf2->setText(st.vrf2);
         MaskEdBox1->setText(st.MaskEdBox1);
         MaskEdBox4->setText(st.MaskEdBox4);
@@ -425,9 +430,10 @@ void frmSeekA::Cmd1_Click() {
   } catch (const Stopped&) {
     // An orderly stop: the user was told; the window stays.
   } catch (const std::exception& e) {
+    // A failed confirmation is reported and leaves the window open with "OK", so the user can
+    // try again or leave it; nothing more is written.
     err = core::ErrObject::from(e);
-    // As for every picker, a confirmation that failed writes nothing more and closes.
-    end = End::Cancel;
+    end = End::Stay;
   }
   if (err.Number != 0 || !err.Description.isEmpty())
     core::MsgErroreSect(err, QStringLiteral("Sect. Cmd1_Click() - ") + step);
@@ -448,9 +454,6 @@ void frmSeekA::Cmd1_Click() {
     case End::NextLine:
       Cmd1->setEnabled(false);
       PosizRicerca();
-      break;
-    case End::Cancel:
-      finish(pickers::PickOutcome::Cancelled);
       break;
     case End::Stay:
       break;

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QThread>
-#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -108,18 +107,15 @@ class KilledRuns : public testsupport::DocumentTest {
   static void runChild() {
     const QStringList given = qEnvironmentVariable(kKilledRunVariable).split(QLatin1Char('\n'));
     ASSERT_EQ(given.size(), 6);
-    const platform::db::Backend backend =
-        given[1].isEmpty() ? platform::db::Backend::SQLite : platform::db::Backend::PostgreSQL;
-    testsupport::TempInstallation inst(backend, given[0], given[1]);
+    const std::unique_ptr<testsupport::TempInstallation> child =
+        testsupport::enterChildInstallation(given[0], given[1]);
+    testsupport::TempInstallation& inst = *child;
     core::registerSchema();
     docengine::registerSchema();
     enterCompany();
     testsupport::enterChildDictionary(inst);
-    const int killAt = given[2].toInt();
     int statements = 0;
-    platform::db::setStatementObserver([&](const QString&) {
-      if (++statements == killAt) ::raise(SIGKILL);
-    });
+    testsupport::killBeforeStatement(given[2].toInt(), statements);
     if (given[3] == QLatin1String("delete"))
       unloadOrders(inst, given[4].toLongLong(), given[5].toLongLong());
     else
@@ -175,13 +171,10 @@ class KilledRuns : public testsupport::DocumentTest {
   // killed.
   int runKilledAt(int killAt, const QString& run = QStringLiteral("delete")) {
     const bool deletion = run == QLatin1String("delete");
-    const testsupport::ChildRun child = testsupport::runThisTestAsChild(
-        kKilledRunVariable,
-        QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(killAt), run,
-                    QString::number(deletion ? c->roadOrder : c->mainOrder),
-                    QString::number(deletion ? third : note)}
-            .join(QLatin1Char('\n')));
-    return testsupport::childStatementCount(child);
+    return testsupport::runCountingChild(
+        kKilledRunVariable, {inst->rootDir(), inst->pgDatabase(), QString::number(killAt), run,
+                             QString::number(deletion ? c->roadOrder : c->mainOrder),
+                             QString::number(deletion ? third : note)});
   }
 
   void waitForTheChildsSessions() { EXPECT_TRUE(testsupport::waitForTheChildsSessions(*inst)); }

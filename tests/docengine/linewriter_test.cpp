@@ -1,20 +1,25 @@
 // The document-line writer on both backends, without a window: the parcels each causal takes
 // and what it does to them, their dated commitments and the article's totals, the rows of the
-// line and their prices, and a line stopped in the middle that leaves everything as it was.
+// line and their prices, and a line stopped in the middle (a parcel held by another
+// workstation, or the writing process killed) that leaves everything as it was.
 
 #include "docengine/linewriter.h"
 
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <iostream>
 #include <memory>
 #include <vector>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "docengine/controls.h"
 #include "docengine/conversion.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/child_run.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
@@ -36,6 +41,24 @@ class WriterBox : public docengine::TextBox {
 
  private:
   QString text_;
+};
+
+// The totals fields of a document window, and its header discount.
+struct Totals {
+  WriterBox t5, t6, t100, t101, t201;
+  // The document of `head` and `rows` with these fields.
+  docengine::LineDocument document(const platform::db::RecordsetPtr& head,
+                                   const platform::db::RecordsetPtr& rows) {
+    docengine::LineDocument d;
+    d.DatMov = head;
+    d.DatMovv = rows;
+    d.MaskEdBox5 = &t5;
+    d.MaskEdBox6 = &t6;
+    d.MaskEdBox100 = &t100;
+    d.MaskEdBox101 = &t101;
+    d.MaskEdBox201 = &t201;
+    return d;
+  }
 };
 
 struct WriterLot {
@@ -140,6 +163,16 @@ const WriterLineCase kWriterLineCases[] = {
      0,
      "",
      {platform::ui::vbYes}},
+    {"a cash receipt on an article without free stock works as one without parcels",
+     "60",
+     "S",
+     "C",
+     false,
+     2,
+     10,
+     {{3, 3, 0, 10}},
+     {"2@10"},
+     {"3/3/0@10", "-2/0/0@10"}},
     {"a receipt that fulfils an order lowers the ordered quantity",
      "33",
      "C",
@@ -187,9 +220,14 @@ const WriterLineCase kWriterLineCases[] = {
      {"5/0/0@10"}},
 };
 
+// Set in the child that writes a line and is killed: root, PostgreSQL database, the statement
+// to be killed at (0: none), the document, the article; one per line.
+constexpr char kKilledLineVariable[] = "ZUMEL_TEST_KILLED_LINE";
+
 class LineWriterTest : public testsupport::DocumentTest {
  protected:
   void SetUp() override {
+    if (qEnvironmentVariableIsSet(kKilledLineVariable)) return;
     DocumentTest::SetUp();
     if (IsSkipped()) return;
     core::session().NomeUtente = "TEST";
@@ -202,7 +240,7 @@ class LineWriterTest : public testsupport::DocumentTest {
   }
   void TearDown() override {
     c.reset();
-    DocumentTest::TearDown();
+    if (!qEnvironmentVariableIsSet(kKilledLineVariable)) DocumentTest::TearDown();
   }
 
   // A new article with its parcels in the main deposit and totals that are their sums.
@@ -246,30 +284,82 @@ class LineWriterTest : public testsupport::DocumentTest {
     return rs->field("NUMERO_DOC").toLongLong();
   }
 
-  void onArticle(int article) {
+  // The article as the selection window's list reads it (the article and its stock).
+  static platform::db::RecordsetPtr articleView(const platform::db::Connection::Ptr& articoli,
+                                                qlonglong article) {
     auto rs = Recordset::create();
     rs->Open(
         "SELECT * FROM tbArticoli INNER JOIN tbArt ON tbArticoli.NUMERO = tbArt.NUMERO "
-        "WHERE tbArticoli.NUMERO = " +
-            QString::number(article),
-        c->articoli);
-    engine.DatSeekA->setRecordset(rs);
+        "WHERE tbArticoli.NUMERO = ?",
+        articoli, platform::db::adOpenStatic, platform::db::adLockReadOnly, {article});
+    return rs;
   }
+  void onArticle(int article) { engine.DatSeekA->setRecordset(articleView(c->articoli, article)); }
 
   // Writes the line; the document's header and rows as a document window holds them.
   int write(qlonglong doc, docengine::LineState& st) {
     head = c->header("tbMovOC", doc);
     rowsRs = c->rows("tbMovvOC", doc);
-    docengine::LineDocument d;
-    d.DatMov = head;
-    d.DatMovv = rowsRs;
-    d.MaskEdBox5 = &t5;
-    d.MaskEdBox6 = &t6;
-    d.MaskEdBox100 = &t100;
-    d.MaskEdBox101 = &t101;
-    d.MaskEdBox201 = &t201;
+    return writeOn(st);
+  }
+  // Writes the line into the header and rows as they stand now; `rowsTag` is the number the
+  // document window keeps in its rows list's Tag.
+  int writeOn(docengine::LineState& st, long rowsTag = 0) {
+    docengine::LineDocument d = totals.document(head, rowsRs);
+    d.DatMovvTag = rowsTag;
     double cost = 0;
     return docengine::EsegueMg(engine, d, st, cost);
+  }
+
+  // The child of the killed line: enters the installation, locks the article's row as the
+  // selection window does and writes the line of 6 pieces (in mark-up mode over two
+  // parcels), killing itself before the chosen statement; prints the number of statements a
+  // whole line took.
+  static void writeKilledLine() {
+    const QStringList given = qEnvironmentVariable(kKilledLineVariable).split(QLatin1Char('\n'));
+    ASSERT_EQ(given.size(), 5);
+    const std::unique_ptr<testsupport::TempInstallation> inst =
+        testsupport::enterChildInstallation(given[0], given[1]);
+    core::registerSchema();
+    docengine::registerSchema();
+    core::registerLockSchema();
+    core::Session& s = core::session();
+    s.NomeUtente = QStringLiteral("TEST");
+    s.DataLogin = QStringLiteral("150325");
+    s.AnnoSuff = QStringLiteral("25");
+    testsupport::enterChildDictionary(*inst);
+    auto articoli = inst->open(s.PathDitta + "ARTICOLI.mdf");
+    auto moviment = inst->open(s.PathDitta + "MOVIMENT.mdf");
+    const qlonglong doc = given[3].toLongLong();
+    const qlonglong article = given[4].toLongLong();
+    docengine::ConversionEngine engine;
+    ASSERT_EQ(engine.ApriSeekA("", "", 0, nullptr), 0);
+    engine.DatSeekA->setRecordset(articleView(articoli, article));
+    auto open = [&](const QString& sql) {
+      auto rs = Recordset::create();
+      rs->Open(sql, moviment, platform::db::adOpenKeyset, platform::db::adLockOptimistic, {doc});
+      return rs;
+    };
+    Totals boxes;
+    docengine::LineDocument d =
+        boxes.document(open("SELECT * FROM tbMovOC WHERE NUMERO_DOC = ?"),
+                       open("SELECT * FROM tbMovvOC WHERE NUMERO_DOC = ? ORDER BY SQZ"));
+    docengine::LineState st = state("12", false, 6, 10);
+    st.MaskEdBox3 = "20";
+    st.MaskEdBox5 = "12";
+    int statements = 0;
+    testsupport::killBeforeStatement(given[2].toInt(), statements);
+    platform::db::RecordsetPtr lock;
+    int flag = 0;
+    ASSERT_EQ(core::BlockRdAdoXX(
+                  articoli, lock,
+                  "SELECT NUMERO FROM tbArticoli WHERE NUMERO = " + QString::number(article), flag),
+              0);
+    double cost = 0;
+    ASSERT_EQ(docengine::EsegueMg(engine, d, st, cost, lock), 0);
+    ASSERT_EQ(core::SBlockRdAdoXX(0, nullptr, lock, QString(), flag), 0);
+    platform::db::setStatementObserver(nullptr);
+    std::cout << "STATEMENTS " << statements << std::endl;
   }
 
   static docengine::LineState state(const char* code, bool discount, double quantity,
@@ -333,7 +423,10 @@ class LineWriterTest : public testsupport::DocumentTest {
   int lastArticle = 500;
   platform::db::RecordsetPtr head;
   platform::db::RecordsetPtr rowsRs;
-  WriterBox t5, t6, t100, t101, t201;
+  Totals totals;
+  WriterBox& t5 = totals.t5;
+  WriterBox& t6 = totals.t6;
+  WriterBox& t201 = totals.t201;
 };
 
 TEST_P(LineWriterTest, EachCausalPlacesTheLineOnItsParcels) {
@@ -392,19 +485,27 @@ TEST_P(LineWriterTest, TheFirstEmptiedParcelGoesWithItsCommitmentsAndTheArticleD
   EXPECT_EQ(t6.text().toDouble(), 66);
 }
 
-TEST_P(LineWriterTest, ACustomerCommitmentIsDatedWithTheDeliveryDate) {
-  const int article = newArticle({{10, 0, 0, 10}});
-  const qlonglong doc = newDocument("X", "C");
-  onArticle(article);
-  docengine::LineState st = state("6", false, 4, 10);
-  EXPECT_EQ(write(doc, st), 0);
-  QSqlQuery q =
-      c->articoli->exec("SELECT TIPO, QUANTITA, DATA FROM tbSituaz0 WHERE RIFORD = ?", {doc});
-  ASSERT_TRUE(q.next());
-  EXPECT_EQ(q.value(0).toString(), "C");
-  EXPECT_EQ(q.value(1).toDouble(), 4);
-  EXPECT_TRUE(q.value(2).toString().startsWith("2025-03-20"))
-      << q.value(2).toString().toStdString();
+// A customer commitment and a supplier order each get their dated commitment of their kind.
+TEST_P(LineWriterTest, ACommitmentIsDatedWithTheDeliveryDate) {
+  struct DatedCase {
+    const char* code;
+    const char* side;
+  };
+  for (const DatedCase& k : {DatedCase{"6", "C"}, DatedCase{"7", "F"}}) {
+    SCOPED_TRACE(k.side);
+    const int article = newArticle({{10, 0, 0, 10}});
+    const qlonglong doc = newDocument("X", k.side);
+    onArticle(article);
+    docengine::LineState st = state(k.code, false, 4, 10);
+    EXPECT_EQ(write(doc, st), 0);
+    QSqlQuery q =
+        c->articoli->exec("SELECT TIPO, QUANTITA, DATA FROM tbSituaz0 WHERE RIFORD = ?", {doc});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), k.side);
+    EXPECT_EQ(q.value(1).toDouble(), 4);
+    EXPECT_TRUE(q.value(2).toString().startsWith("2025-03-20"))
+        << q.value(2).toString().toStdString();
+  }
 }
 
 TEST_P(LineWriterTest, AReceiptFromTheUsualSupplierKeepsItsBreakInTheArticle) {
@@ -550,11 +651,18 @@ TEST_P(LineWriterTest, RowTextsComeFromTheLabelsAndTheSupplierNotes) {
   }
 }
 
-TEST_P(LineWriterTest, ANetPriceOfZeroIsAskedForExceptOnARequestForOffers) {
+TEST_P(LineWriterTest, ANetPriceBelowZeroStopsAndZeroIsAskedForExceptOnARequestForOffers) {
   const int article = newArticle({{10, 0, 0, 10}});
   const qlonglong doc = newDocument("X", "F");
   onArticle(article);
-  docengine::LineState st = state("7", false, 1, 0);
+  // Below zero in discount mode: the price field is to be corrected.
+  docengine::LineState st = state("7", true, 1, -5);
+  Dialogs::clearShown();
+  EXPECT_EQ(write(doc, st), 0);
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{"Netto negativo"});
+  EXPECT_TRUE(st.focusPrice);
+  EXPECT_TRUE(rowsOf(doc).isEmpty());
+  st = state("7", false, 1, 0);
   Dialogs::queueAnswer(platform::ui::vbNo);
   Dialogs::clearShown();
   EXPECT_EQ(write(doc, st), 0);
@@ -565,6 +673,33 @@ TEST_P(LineWriterTest, ANetPriceOfZeroIsAskedForExceptOnARequestForOffers) {
   EXPECT_EQ(write(doc, st), 0);
   EXPECT_TRUE(testsupport::boxTexts().isEmpty());
   EXPECT_EQ(rowsOf(doc).size(), 1);
+}
+
+// A change typed into the caller's current row and not yet saved is saved before the line,
+// so that reading the rows list again after the line loses nothing.
+TEST_P(LineWriterTest, ThePendingEditOfTheCallersRowIsSavedFirst) {
+  const int article = newArticle({{10, 0, 0, 10}});
+  const qlonglong doc = newDocument("S", "C");
+  insertRow(*c->moviment, "tbMovvOC",
+            {{"NUMERO_DOC", doc},
+             {"CODICE", "PRIMA"},
+             {"DESCRIZION", "riga"},
+             {"QUANTITA", 1},
+             {"PREZZ_VEND", 5}});
+  onArticle(article);
+  head = c->header("tbMovOC", doc);
+  rowsRs = c->rows("tbMovvOC", doc);
+  ASSERT_FALSE(rowsRs->eof());
+  rowsRs->field("DESCRIZION") = "riga corretta";
+  docengine::LineState st = state("12", false, 2, 10);
+  EXPECT_EQ(writeOn(st, 1), 0);
+  EXPECT_EQ(
+      scalar(*c->moviment,
+             "SELECT DESCRIZION FROM tbMovvOC WHERE NUMERO_DOC = ? AND CODICE = 'PRIMA'", {doc})
+          .toString()
+          .trimmed(),
+      "riga corretta");
+  EXPECT_EQ(rowsOf(doc), QStringList({"1@0", "2@10"}));
 }
 
 // A parcel held by another workstation stops the line in its middle: nothing of it stays.
@@ -590,6 +725,70 @@ TEST_P(LineWriterTest, ALineStoppedInItsMiddleLeavesEverythingAsItWas) {
   EXPECT_EQ(t6.text(), "50");
   EXPECT_EQ(rowsRs->RecordCount(), 0);
   holder.kill();
+}
+
+// A line whose process is killed (SIGKILL) at statements spread over the line leaves the
+// article's parcels and totals, the commitments and the document's rows either as before the
+// line, every table as it was, or as after the whole line; the article's row lock goes with
+// the process.
+TEST_P(LineWriterTest, ALineKilledInItsMiddleLeavesNothingHalfWritten) {
+  if (qEnvironmentVariableIsSet(kKilledLineVariable)) {
+    writeKilledLine();
+    return;
+  }
+  // The shared catalog that holds the record locks of SQLite workstations, and the CONAI
+  // materials that a delivery note's line reads, made before the child enters.
+  inst->open(core::session().PathAltro + "DITTE.mdf")->Close();
+  platform::db::schema::ensureTable(*inst->open(core::session().PathDitta + "ANNI.mdf"),
+                                    "tbCnMateriali");
+  // What a line's tables hold for its article and document.
+  auto state = [&](int article, qlonglong doc) {
+    return QStringList{
+        rowsOf(doc).join(','), lotsOf(article).join(','), totalsOf(article),
+        scalar(*c->articoli, "SELECT COUNT(*) FROM tbSituaz0 WHERE RIFORD = ?", {doc}).toString()};
+  };
+  auto runKilledAt = [&](int killAt, int article, qlonglong doc) {
+    return testsupport::runCountingChild(
+        kKilledLineVariable, {inst->rootDir(), inst->pgDatabase(), QString::number(killAt),
+                              QString::number(doc), QString::number(article)});
+  };
+  const std::vector<WriterLot> lots{{3, 0, 0, 10}, {5, 0, 0, 12}};
+  int article = newArticle(lots);
+  qlonglong doc = newDocument("S", "C");
+  const QStringList before = state(article, doc);
+  const int statements = runKilledAt(0, article, doc);
+  ASSERT_GT(statements, 10);
+  const QStringList whole = state(article, doc);
+  ASSERT_EQ(whole, QStringList({"3@10,3@12", "2/0/0@12", "2/0/0", "0"}));
+  int written = 0;
+  constexpr int kKills = 12;
+  for (int i = 0; i < kKills; ++i) {
+    const int killAt = 1 + i * (statements - 1) / (kKills - 1);
+    SCOPED_TRACE(killAt);
+    article = newArticle(lots);
+    doc = newDocument("S", "C");
+    const auto tables = c->snapshot();
+    EXPECT_EQ(runKilledAt(killAt, article, doc), -1);
+    EXPECT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    const QStringList left = state(article, doc);
+    if (left == whole) {
+      ++written;
+    } else {
+      EXPECT_EQ(left, before);
+      EXPECT_EQ(c->snapshot(), tables);
+    }
+    // The article's row is free for the next workstation.
+    platform::db::RecordsetPtr lock;
+    int flag = 0;
+    EXPECT_EQ(core::BlockRdAdoXX(
+                  c->articoli, lock,
+                  "SELECT NUMERO FROM tbArticoli WHERE NUMERO = " + QString::number(article), flag),
+              0);
+    EXPECT_EQ(core::SBlockRdAdoXX(0, nullptr, lock, QString(), flag), 0);
+  }
+  // The kills fell before and after the line's commit.
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written, kKills);
 }
 
 ZUMEL_BOTH_BACKENDS(LineWriterTest);

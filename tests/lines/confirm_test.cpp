@@ -1,16 +1,25 @@
 // "OK" of the selection window on both backends, opened by SeekA for the test document
 // windows: the article's status against the causal, assemblies, the tare, the line written
 // through the engine with the customer's last sale price, the window kept open for the next
-// line with MagOpen.
+// line with MagOpen; "Conto Lav." on a kit, the note and component rows after a line, the
+// bill of materials' header and rows and the production-load row.
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
 #include "tests/lines/lines_fixture.h"
 #include "tests/support/widgets.h"
 
@@ -22,13 +31,26 @@ namespace ui = platform::ui;
 
 class ConfirmTest : public linestest::LinesFixture {
  protected:
-  // Puts the window on the article `code` with a quantity and a price, and confirms.
-  static void confirmLine(frmSeekA& w, const QString& code, const QString& quantity,
-                          const QString& price = "10") {
+  void SetUp() override {
+    LinesFixture::SetUp();
+    if (IsSkipped()) return;
+    for (const char* t : {"tbDist", "tbDistt"})
+      platform::db::schema::ensureTable(*articoli, QLatin1String(t));
+  }
+
+  // Puts the window's list on the article `code`.
+  static void choose(frmSeekA& w, const QString& code) {
     auto rs = w.DatSeekA->recordset();
     for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
       if (rs->field("CODICE").toString() == code) break;
     ASSERT_FALSE(rs->eof()) << code.toStdString();
+  }
+  // Puts the window on the article `code` with a quantity and a price, checks `tools`, and
+  // confirms.
+  static void confirmLine(frmSeekA& w, const QString& code, const QString& quantity,
+                          const QString& price = "10", const QList<int>& tools = {}) {
+    choose(w, code);
+    for (int t : tools) w.tool(t).setChecked(true);
     w.MaskEdBox1->setText(quantity);
     w.MaskEdBox2->setText(price);
     w.MaskEdBox5->setText(price);
@@ -41,6 +63,62 @@ class ConfirmTest : public linestest::LinesFixture {
   }
   int lastPrices() {
     return testsupport::scalar(*articoli, "SELECT COUNT(*) FROM tbUltVend").toInt();
+  }
+  // The rows of a test table as "CODICE DESCRIZION QUANTITA", in their order.
+  QStringList rowsOf(const QString& table) {
+    QSqlQuery q =
+        clienti->exec("SELECT CODICE, DESCRIZION, QUANTITA FROM " + table + " ORDER BY ID");
+    QStringList out;
+    while (q.next())
+      out << QStringList{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                         QString::number(q.value(2).toDouble())}
+                 .join(' ');
+    return out;
+  }
+  double onHand(int article) {
+    return testsupport::scalar(*articoli, "SELECT QUANTITA FROM tbArt WHERE NUMERO = ?", {article})
+        .toDouble();
+  }
+  // The bill of materials of DADO (B2): 2 BULLONE (A1) and 1 D'ANGELO STAFFA (C3), with its
+  // note of two lines.
+  void billOfB2() {
+    testsupport::insertRow(*articoli, "tbDist",
+                           {{"NUMERO", 2}, {"CODICE", "B2"}, {"STRINGA1", "Montaggio\nCollaudo"}});
+    struct Part {
+      int number;
+      const char* code;
+      double quantity;
+    };
+    for (const Part& p : {Part{1, "A1", 2}, Part{3, "C3", 1}}) {
+      const QString code = QString::fromLatin1(p.code);
+      testsupport::insertRow(*articoli, "tbDistt",
+                             {{"NUMERO", 2},
+                              {"NUMERO1", p.number},
+                              {"CODICE", code},
+                              {"DESCRIZION", QString(QStringLiteral("Parte ") + code)},
+                              {"UNITA_MIS1", "PZ"},
+                              {"QUANTITA", p.quantity},
+                              {"ASSIEME", 0}});
+    }
+  }
+  // Opens the window for `code` with its opener ApriSeekA, as a bill-of-materials or
+  // production window prepares it (the launchers read a document's header): `look` runs on
+  // the shown window, which is cancelled afterwards unless `look` ended it.
+  static void playApriSeekA(const QString& code, const std::function<void(frmSeekA&)>& look) {
+    std::unique_ptr<pickers::SelectionWindow> w = pickers::newSelectionWindow();
+    // The browse list with the article's columns the window writes.
+    ASSERT_EQ(pickers::ApriSeekA(*w, QString(), QStringLiteral(", UNITA_MIS1, ASSIEME"), -1), 0);
+    w->vrf->setText(code);
+    auto* real = dynamic_cast<frmSeekA*>(w.get());
+    ASSERT_NE(real, nullptr);
+    QTimer::singleShot(0, [&] {
+      look(*real);
+      if (w->isVisible()) w->cancel();
+    });
+    w->pick();
+  }
+  static QString keyOf(const char* code) {
+    return pickers::callerKey(pickers::selectionCallerCodes(), code);
   }
 };
 
@@ -155,6 +233,181 @@ TEST_P(ConfirmTest, WithMagOpenTheWindowStaysForTheNextLineExceptForCallerZero) 
   });
   EXPECT_EQ(rowsWritten(), 1);
   core::session().MagOpen = false;
+}
+
+// "Conto Lav." on a kit posts its components into the delivery note, each taken off its
+// stock, and the window stays for the next article.
+TEST_P(ConfirmTest, ContoLavPostsTheKitsComponentsAndTheWindowStays) {
+  billOfB2();
+  SelectionHost& note = keep(SelectionHost::document(
+      clienti, keyOf("12"),
+      {{"TIPO_CAUS", "S"}, {"CLFR_CAUS", "C"}, {"NUMERO_DOC", 9}, {"DATA", "161226"}}));
+  ui::Dialogs::clearShown();
+  playSeekA(&note, "12", [&](frmSeekA& w) {
+    choose(w, "B2");
+    ASSERT_TRUE(w.tool(pickers::kToolContoLav).enabled());
+    w.tool(pickers::kToolContoLav).setChecked(true);
+    w.MaskEdBox1->setText("3");
+    w.Cmd1->setEnabled(true);
+    w.confirm();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Cmd1->isVisible());
+    EXPECT_TRUE(w.MaskEdBox6->Text().trimmed().isEmpty());
+    // The caller's rows list shows them.
+    EXPECT_EQ(note.row("DatMovv").RecordCount(), 2);
+  });
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty()) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_EQ(rowsOf("tbSelRows"), QStringList({"A1 BULLONE 6", "C3 D'ANGELO STAFFA 3"}));
+  EXPECT_EQ(
+      testsupport::scalar(*clienti, "SELECT COUNT(*) FROM tbSelRows WHERE NUMERO_DOC = 9").toInt(),
+      2);
+  EXPECT_EQ(onHand(1), 10 - 6);
+  EXPECT_EQ(onHand(3), 30 - 3);
+  EXPECT_EQ(onHand(2), 20) << "the kit itself is not moved";
+}
+
+struct BillRowsCase {
+  const char* name;
+  int tool;
+  QStringList rows;
+};
+
+// After the line of a kit, "Note" writes the article's note, "Distinta Base" the lines of the
+// bill's note and "Materiali" the components for the line's quantity, as rows of their own.
+TEST_P(ConfirmTest, TheBillsToolsWriteTheNoteAndComponentRowsAfterTheLine) {
+  billOfB2();
+  articoli->Execute("UPDATE tbArticoli SET NOTE = 'Dado zincato' WHERE NUMERO = 2");
+  const BillRowsCase cases[] = {
+      {"Note", pickers::kToolNote, {"B2 DADO 3", " Dado zincato 0"}},
+      {"Distinta Base", pickers::kToolDistintaBase, {"B2 DADO 3", " Montaggio 0", " Collaudo 0"}},
+      {"Materiali", pickers::kToolMateriali, {"B2 DADO 3", "A1 Parte A1 6", "C3 Parte C3 3"}},
+  };
+  for (const BillRowsCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    hosts.clear();
+    SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {{"NUMERO_DOC", 4}}));
+    ui::Dialogs::clearShown();
+    playSeekA(&order, "6", [&](frmSeekA& w) { confirmLine(w, "B2", "3", "10", {k.tool}); });
+    EXPECT_TRUE(testsupport::boxTexts().isEmpty())
+        << testsupport::boxTexts().join("|").toStdString();
+    EXPECT_EQ(rowsOf("tbSelRows"), k.rows);
+    EXPECT_EQ(testsupport::scalar(*clienti, "SELECT COUNT(*) FROM tbSelRows WHERE NUMERO_DOC = 4")
+                  .toInt(),
+              k.rows.size());
+  }
+}
+
+// A bill's header takes the chosen article unless the article has a bill already.
+TEST_P(ConfirmTest, ABillHeaderTakesAnArticleWithoutABill) {
+  billOfB2();
+  SelectionHost& bills = keep(SelectionHost::bill(clienti));
+  ui::Dialogs::clearShown();
+  playApriSeekA("400", [&](frmSeekA& w) {
+    confirmLine(w, "B2", "1");
+    EXPECT_TRUE(w.isVisible());
+  });
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(240)});
+  EXPECT_EQ(bills.row("DatDist").EditMode(), platform::db::adEditNone);
+  playApriSeekA("400", [&](frmSeekA& w) {
+    confirmLine(w, "C3", "1");
+    EXPECT_FALSE(w.isVisible());
+  });
+  // The bill window saves its record.
+  bills.row("DatDist").Update();
+  EXPECT_EQ(rowsOf("tbSelDist"), QStringList{"C3 D'ANGELO STAFFA 0"});
+  EXPECT_EQ(testsupport::scalar(*clienti, "SELECT NUMERO FROM tbSelDist").toInt(), 3);
+}
+
+struct BillRowCase {
+  const char* name;
+  QStringList before;  // the codes of the bill's rows, "" for a blank one
+  QStringList after;
+};
+
+// A bill row fills the bill's last row while it is blank, and is added otherwise.
+TEST_P(ConfirmTest, ABillRowFillsABlankLastRowOrIsAdded) {
+  const BillRowCase cases[] = {
+      {"an empty bill", {}, {"A1 BULLONE 4"}},
+      {"a blank last row", {"C3", ""}, {"C3  0", "A1 BULLONE 4"}},
+      {"a last row with its code", {"C3"}, {"C3  0", "A1 BULLONE 4"}},
+  };
+  for (const BillRowCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    hosts.clear();
+    SelectionHost& bills = keep(SelectionHost::bill(clienti));
+    testsupport::insertRow(*clienti, "tbSelDist", {{"NUMERO", 2}, {"CODICE", "B2"}});
+    for (const QString& code : k.before)
+      testsupport::insertRow(
+          *clienti, "tbSelDistt",
+          {{"NUMERO", 2}, {"CODICE", code.isEmpty() ? QVariant() : QVariant(code)}});
+    bills.dat("DatDist")->Refresh();
+    bills.dat("DatDistt")->Refresh();
+    // The bill window has no usable current row: the last one is taken.
+    bills.dat("DatDistt")->setProperty("Tag", "0");
+    playApriSeekA("401", [&](frmSeekA& w) {
+      confirmLine(w, "A1", "4");
+      EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(rowsOf("tbSelDistt"), k.after);
+    QSqlQuery q = clienti->exec(
+        "SELECT NUMERO, NUMERO1, UNITA_MIS1, DATA1 FROM tbSelDistt WHERE CODICE = 'A1'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toString().trimmed(), "PZ");
+    EXPECT_EQ(q.value(3).toString(), core::session().DataLogin);
+  }
+}
+
+// A production-load row takes the load's code, lot and date; with MagOpen the window stays
+// for the next one, "OK" off.
+TEST_P(ConfirmTest, AProductionLoadRowTakesTheLoadsLotAndDate) {
+  core::session().MagOpen = true;
+  SelectionHost& load = keep(SelectionHost::productionLoad(clienti));
+  testsupport::insertRow(*clienti, "tbSelCarP",
+                         {{"CODICE", "CP1"}, {"LOTTO", "L25 "}, {"DATACAR", "161226"}});
+  load.dat("DatCarP")->Refresh();
+  playApriSeekA("402", [&](frmSeekA& w) {
+    confirmLine(w, "A1", "4");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.Cmd1->isEnabled());
+    confirmLine(w, "C3", "");
+  });
+  core::session().MagOpen = false;
+  QSqlQuery q = clienti->exec(
+      "SELECT CODICE, NUMERO, CODICED, DESCRIZION, QUANTITA, VAR, ELAB, DATACONS FROM "
+      "tbSelCarPP ORDER BY ID");
+  QStringList got;
+  while (q.next()) {
+    QStringList cells;
+    for (int i = 0; i < 8; ++i) cells << q.value(i).toString().trimmed();
+    got << cells.join('|');
+  }
+  EXPECT_EQ(got, QStringList({"CP1|1|A1|BULLONE|4|L25|1|161226",
+                              "CP1|3|C3|D'ANGELO STAFFA|1|L25|1|161226"}));
+}
+
+// Caller 403 takes an article with a bill as a row of its document: a blank current row is
+// filled, otherwise a row is added; the window closes.
+TEST_P(ConfirmTest, Caller403FillsABlankCurrentRowOrAddsOne) {
+  articoli->Execute("UPDATE tbArticoli SET PERC_IVA = 22 WHERE NUMERO = 2");
+  for (bool blankRow : {false, true}) {
+    SCOPED_TRACE(blankRow ? "a blank current row" : "no rows");
+    hosts.clear();
+    SelectionHost& doc = keep(SelectionHost::document(clienti, keyOf("403"), {{"NUMERO_DOC", 8}}));
+    if (blankRow) {
+      testsupport::insertRow(*clienti, "tbSelRows", {{"NUMERO_DOC", 8}, {"PREZZ_VEND", 0}});
+      doc.dat("DatMovv")->Refresh();
+    }
+    playSeekA(&doc, "403", [&](frmSeekA& w) {
+      confirmLine(w, "B2", "2");
+      EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(rowsOf("tbSelRows"), QStringList{"B2 DADO 2"});
+    EXPECT_EQ(testsupport::scalar(*clienti, "SELECT CODICE_IVA FROM tbSelRows WHERE NUMERO_DOC = 8")
+                  .toDouble(),
+              22);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(ConfirmTest);

@@ -327,13 +327,20 @@ TEST_P(SelectionWindowTest, APickOnlyCodeWritesTheCallersFields) {
   }
 }
 
+// The error is reported and the window stays with "OK", writing nothing.
 TEST_P(SelectionWindowTest, ADocumentCodeWithoutItsHostIsRefused) {
   testsupport::CallerWindow plain("Sei", {"MaskEdBox7"});
   std::unique_ptr<pickers::SelectionWindow> w = pickers::newSelectionWindow();
   ASSERT_EQ(pickers::ApriSeekA(*w, QString(), QString(), -1), 0);
   w->vrf->setText("6");
-  QTimer::singleShot(0, [&] { w->confirm(); });
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    w->confirm();
+    stayed = w->isVisible() && w->Cmd1->isVisible();
+    w->cancel();
+  });
   EXPECT_EQ(w->pick(), pickers::PickOutcome::Cancelled);
+  EXPECT_TRUE(stayed);
   ASSERT_FALSE(boxes().empty());
   EXPECT_TRUE(boxes().back().text.contains("438")) << boxes().back().text.toStdString();
 }

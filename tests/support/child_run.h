@@ -10,8 +10,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QThread>
+#include <csignal>
+#include <memory>
 
 #include "core/session/session.h"
+#include "platform/db/connection.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/waits.h"
@@ -64,6 +67,31 @@ inline int childStatementCount(const ChildRun& child) {
   const qsizetype at = child.output.indexOf(QLatin1String("STATEMENTS "));
   EXPECT_GE(at, 0) << child.output.toStdString();
   return child.output.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
+
+// The installation a child enters: the root and the PostgreSQL database (empty on SQLite)
+// that the test handed it.
+inline std::unique_ptr<TempInstallation> enterChildInstallation(const QString& root,
+                                                                const QString& pgDatabase) {
+  const platform::db::Backend backend =
+      pgDatabase.isEmpty() ? platform::db::Backend::SQLite : platform::db::Backend::PostgreSQL;
+  return std::make_unique<TempInstallation>(backend, root, pgDatabase);
+}
+
+// Counts in `statements` the statements the database layer runs from now on, and kills this
+// process (SIGKILL, no clean-up of its own) before the `killAt`-th one (0: never).
+inline void killBeforeStatement(int killAt, int& statements) {
+  statements = 0;
+  platform::db::setStatementObserver([killAt, &statements](const QString&) {
+    if (++statements == killAt) ::raise(SIGKILL);
+  });
+}
+
+// Runs this test as a child that counts its statements (killBeforeStatement) with `values`,
+// one a line, in `variable`: the count it printed after "STATEMENTS " once its run was
+// whole, or -1 when it was killed.
+inline int runCountingChild(const char* variable, const QStringList& values) {
+  return childStatementCount(runThisTestAsChild(variable, values.join(QLatin1Char('\n'))));
 }
 
 // A child's session reads the installation's dictionary in Italian, as the test that started

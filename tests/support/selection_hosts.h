@@ -59,11 +59,28 @@ inline void declareSelectionHostTables() {
                             {"SCONTO1", ColType::Double},     {"SCONTO2", ColType::Double},
                             {"PREZZ_VEND", ColType::Double},  {"VAR", ColType::Text, 20},
                             {"VAR1", ColType::Text, 20}};
-  // The line's factors (under NoFatMlt 2, 3 and 5 the article's measures).
-  rows.columns += QList<schema::Column>{
-      {"FATMLT1", ColType::Double}, {"FATMLT2", ColType::Double}, {"FATMLT3", ColType::Double}};
+  // The line's factors (under NoFatMlt 2, 3 and 5 the article's measures), the prices a
+  // component posted by "Conto Lav." gets, and the row's VAT rate.
+  rows.columns +=
+      QList<schema::Column>{{"FATMLT1", ColType::Double},     {"FATMLT2", ColType::Double},
+                            {"FATMLT3", ColType::Double},     {"PREZZ_SCONT", ColType::Double},
+                            {"PREZZ_IVATO", ColType::Double}, {"PREZZ_SCRC", ColType::Double},
+                            {"PREZZ_ORIG", ColType::Double},  {"CODICE_IVA", ColType::Double}};
   rows.key = {"ID"};
   QList<schema::TableDef> tables{head, rows};
+  // What the selection window writes of a bill's row and of a production load, beyond the
+  // common columns.
+  const QList<schema::Column> extras[] = {
+      {},
+      {{"NUMERO1", ColType::Integer},
+       {"UNITA_MIS1", ColType::Text, 5},
+       {"DATA1", ColType::Text, 8}},
+      {{"LOTTO", ColType::Text, 20}, {"DATACAR", ColType::Text, 8}},
+      {{"CODICED", ColType::Text, 20},
+       {"VAR", ColType::Text, 20},
+       {"ELAB", ColType::Integer},
+       {"DATACONS", ColType::Text, 8}}};
+  int n = 0;
   for (const char* name : {"tbSelDist", "tbSelDistt", "tbSelCarP", "tbSelCarPP"}) {
     schema::TableDef t;
     t.family = QStringLiteral("CLIENTI");
@@ -73,6 +90,7 @@ inline void declareSelectionHostTables() {
                  {"CODICE", ColType::Text, 20},
                  {"DESCRIZION", ColType::Text, 60},
                  {"QUANTITA", ColType::Double}};
+    t.columns += extras[n++];
     t.key = {"ID"};
     tables << t;
   }
