@@ -10,6 +10,7 @@
 
 #include "activities/atttx.h"
 #include "activities/frmCCAtt.h"
+#include "activities/frmCCSqlAtt.h"
 #include "core/data/dbopen.h"
 #include "core/data/records.h"
 #include "core/session/session.h"
@@ -291,6 +292,7 @@ int Attivita_Mngmt(int mode, QWidget* caller, qlonglong number, const QString& y
 
 void registerActivityWindow() {
   core::registerWindow<frmCCAtt>(QStringLiteral("frmCCAtt"));
+  registerActivitySearchDialog();
   core::registerWindowOpener(
       QStringLiteral("Attivita_Mngmt"), QStringLiteral("frmCCAtt"), [](QVariantList& args) {
         // (mode, window, caller, report key, year text)

@@ -298,4 +298,8 @@ bool frmCCSqlAtt::buildCondition(QString& text) {
   return true;
 }
 
+void registerActivitySearchDialog() {
+  core::registerWindow<frmCCSqlAtt>(QStringLiteral("frmCCSqlAtt"));
+}
+
 }  // namespace activities

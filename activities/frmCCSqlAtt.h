@@ -68,4 +68,7 @@ class frmCCSqlAtt : public pickers::SqlDialog {
   QString rowsHolding(const QString& condition) const;
 };
 
+// The dialog by its name, for the activity window's "Ricerca" and the callers that name it.
+void registerActivitySearchDialog();
+
 }  // namespace activities

@@ -4,9 +4,11 @@
 // and row, the production-load row and the document row of an article with a bill.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/data/locks.h"
 #include "core/session/session.h"
