@@ -623,8 +623,13 @@ db::ConnectionPtr openStockPosting(ConversionEngine& frmX,
   for (const db::RecordsetPtr& rs : documents)
     if (rs && rs->ActiveConnection()) reach << rs->ActiveConnection()->ConnectionString();
   if (db::ConnectionPtr joined = db::TransactionScope::openFor(reach, true)) return joined;
-  auto cn = db::Connection::create();
-  cn->Open(cs);
+  db::ConnectionPtr cn = frmX.postingConnection;
+  if (!cn || !cn->isOpen() || cn->transactionLevel() != 0 || frmX.postingKey != cs) {
+    cn = db::Connection::create();
+    cn->Open(cs);
+    frmX.postingConnection = cn;
+    frmX.postingKey = cs;
+  }
   // Catalogs are attached before a transaction begins (SQLite attaches none inside one).
   for (const db::RecordsetPtr& rs : documents)
     if (rs && rs->ActiveConnection()) cn->ensureAttached(rs->ActiveConnection()->DefaultDatabase());

@@ -113,6 +113,12 @@ class ConversionEngine {
   std::function<void(int)> progress;
   // The step text the run reached (shown by the error box after a failure).
   QString stepText() const;
+  // The connection of this instance's stock postings outside a run (openStockPosting), kept
+  // from one posting to the next with its attached catalogs and its lock-registry session,
+  // so that a window's lines do not open a connection each; `postingKey` is the connection
+  // string it was opened with. A posting that failed drops it.
+  platform::db::ConnectionPtr postingConnection;
+  QString postingKey;
 
  private:
   struct Impl;

@@ -1,6 +1,7 @@
 #include "docengine/linewriter.h"
 
 #include <QPointer>
+#include <QSqlQuery>
 #include <QVector>
 
 #include "core/data/dbopen.h"
@@ -192,6 +193,24 @@ class Writer {
     return true;
   }
 
+  // The article, its stock row and its parcels, locked for the line's transaction in one round
+  // on the lock registry before they are read: the locks one record at a time that follow
+  // find them held. The parcels are all of the article's, since which of them the line draws
+  // on is known only as it goes; whoever else writes one of them locks the article too. When
+  // one is held elsewhere nothing is taken here, and the line stops at that record as always.
+  void lockAhead(const QVariant& number) {
+    Line& ln = ln_;
+    const QString parcels = parcelTable(ln.suffix);
+    QList<QVariant> sqz;
+    QSqlQuery q = ln.cn->exec(
+        QStringLiteral("SELECT SQZ FROM ") + parcels + QStringLiteral(" WHERE NUMERO = ?"),
+        {number});
+    while (q.next()) sqz << q.value(0);
+    core::lockAheadForTransaction(ln.cn, {{QStringLiteral("tbArticoli"), {number}},
+                                          {stockTable(ln.suffix), {number}},
+                                          {parcels, sqz}});
+  }
+
   // The posting's connection, its transaction and the records it writes.
   void open(const db::RecordsetPtr& articleLock) {
     Line& ln = ln_;
@@ -227,6 +246,7 @@ class Writer {
     tx_ = std::make_unique<db::TransactionScope>(ln.cn);
     if (articleLock && core::takeOverForTransaction(articleLock, ln.cn) != 0) throw RunStopped{};
     const QVariant number = ln.av("NUMERO");
+    lockAhead(number);
     ln.article = db::Recordset::create();
     ln.article->Open(QStringLiteral("SELECT * FROM tbArticoli WHERE NUMERO = ?"), ln.cn,
                      db::adOpenKeyset, db::adLockOptimistic, {number});
@@ -342,8 +362,13 @@ class Writer {
     tx_.reset();
   }
 
-  void close() {
-    if (ln_.cn && ln_.cn->transactionLevel() == 0) ln_.cn->Close();
+  // The posting's own connection stays open for the engine's next line, unless the line
+  // failed: the next one then starts on a new connection.
+  void close(bool failed) {
+    if (!ln_.cn || ln_.cn->transactionLevel() != 0) return;
+    if (!failed && ln_.cn == ln_.engine.postingConnection) return;
+    if (ln_.cn == ln_.engine.postingConnection) ln_.engine.postingConnection.reset();
+    ln_.cn->Close();
   }
 
   void progress(int v) {
@@ -728,7 +753,7 @@ int EsegueMg(ConversionEngine& frmX, LineDocument& doc, LineState& st, double& p
   }
   w.progress(0);
   try {
-    w.close();
+    w.close(result != 0);
   } catch (const std::exception&) {
   }
   return result;

@@ -57,7 +57,7 @@ class OrderStockDeleteTest : public testsupport::DocumentTest {
   void TearDown() override {
     if (window) {
       window->close();
-      QApplication::processEvents();
+      testsupport::settle();
     }
     c.reset();
     DocumentTest::TearDown();
@@ -103,7 +103,7 @@ class OrderStockDeleteTest : public testsupport::DocumentTest {
     ui::Dialogs::clearShown();
     w->CancellaDoc();
     w->close();
-    QApplication::processEvents();
+    testsupport::settle();
     window = nullptr;
   }
 
@@ -244,7 +244,7 @@ TEST_P(OrderStockDeleteTest, ScaricaUnloadsARangeOfTheKind) {
           << boxTexts().join("|").toStdString();
     }
     w->close();
-    QApplication::processEvents();
+    testsupport::settle();
     window = nullptr;
   }
 }

@@ -3,7 +3,6 @@
 // window: the kind's window registered under its key, or nullptr when the opening failed; and
 // the same window on its card with the current document under the edit lock.
 
-#include <QApplication>
 #include <QString>
 #include <QVariantList>
 
@@ -11,6 +10,7 @@
 #include "core/windows/openers.h"
 #include "orders/frmPrdPO.h"
 #include "platform/ui/sstab.h"
+#include "tests/support/widgets.h"
 
 namespace testsupport {
 
@@ -41,7 +41,7 @@ inline void closeOrderWindow(orders::frmPrdPO*& w) {
   if (!w) return;
   if (w->SSTab1->Tab() == 1) w->SSTab1->setTab(0);
   w->close();
-  QApplication::processEvents();
+  testsupport::settle();
   w = nullptr;
 }
 

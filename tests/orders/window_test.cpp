@@ -100,7 +100,7 @@ class OrderWindowTest : public testsupport::DocumentTest {
     if (!window) return;
     if (window->SSTab1->Tab() == 1) window->SSTab1->setTab(0);
     window->close();
-    QApplication::processEvents();
+    testsupport::settle();
     window = nullptr;
   }
   ui::Tool* tool(const char* name) { return window->ActiveBarPrc->tool("Principale", name); }
@@ -749,7 +749,7 @@ TEST_P(OrderWindowTest, MandatoryFieldsAreReportedOnLeaving) {
   w->SSTab1->setTab(1);
   ui::Dialogs::clearShown();
   w->close();
-  QApplication::processEvents();
+  testsupport::settle();
   window = nullptr;
   EXPECT_EQ(core::formAperti().find("Sei"), nullptr);
   ASSERT_EQ(boxTexts().size(), 1);
