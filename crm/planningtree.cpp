@@ -103,8 +103,10 @@ void frmCCPlanning::ElabTree(bool log, bool show) {
     write(text);
   };
   const auto build = [&] {
-    const db::RecordsetPtr rs = DatF->recordset();
-    if (!show || !rs || !rs->isOpen() || rs->RecordCount() == 0) return;
+    const db::RecordsetPtr shown = DatF->recordset();
+    if (!show || !shown || !shown->isOpen() || shown->RecordCount() == 0) return;
+    // The rows are walked on a clone: the bound fields follow the window's own cursor only.
+    const db::RecordsetPtr rs = shown->Clone();
     if (log) {
       QString logStep;
       core::LogFile_Open(611, windowTitle(), logStep, 1);
@@ -171,7 +173,7 @@ void frmCCPlanning::ElabTree(bool log, bool show) {
       stepTo(QStringLiteral("Expand node ..."));
       showFirstNode(true, false);
       stepTo(QStringLiteral("Display 1^ company data ..."));
-      rs->MoveFirst();
+      shown->MoveFirst();
       showName();
       GrigliaDati(0, 0);
     }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,8 +16,10 @@
 #include <QTreeWidgetItemIterator>
 
 #include "core/data/query.h"
+#include "core/session/logfile.h"
 #include "crm/frmCCPlann.h"
 #include "crm/frmCCPlanning.h"
+#include "crm/frmCCSqlArea.h"
 #include "office/docoffice.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/datagrid.h"
@@ -25,6 +29,7 @@
 #include "print/stamprpt.h"
 #include "tests/crm/crm_fixture.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/modal_show.h"
 #include "tests/support/shown_reports.h"
 #include "tests/support/widgets.h"
 
@@ -172,6 +177,44 @@ TEST_P(PlanningTest, TheTreeGroupsTheContactsByTownOrPostcodeWithinItsBounds) {
       EXPECT_TRUE(planning->contactTool("Varie")->enabled());
     }
   }
+}
+
+TEST_P(PlanningTest, ASearchWithAConditionBuildsTheTreeAndWritesTheProcessLog) {
+  for (const char* name : {"Alfa", "Beta"})
+    addContact(
+        "tbXContacts",
+        {{"NOMINATIVO", name}, {"LOCALITA", "Milano"}, {"CAP", "20100"}, {"PROVINCIA", "MI"}});
+  addContact("tbXContacts", {{"NOMINATIVO", "Senza citta"}, {"CAP", "20200"}});
+  addContact(
+      "tbXContacts",
+      {{"NOMINATIVO", "Gamma"}, {"LOCALITA", "Roma"}, {"CAP", "00100"}, {"PROVINCIA", "RM"}});
+  openPlanning();
+  bool sortHidden = false;
+  testsupport::whenModalShown<crm::frmCCSqlArea>(
+      [&](crm::frmCCSqlArea& d) {
+        sortHidden = !d.findChild<QGroupBox*>("Frame7")->isVisibleTo(&d);
+        d.MaskEdBox10->setText("2");
+        d.CheckLog->setChecked(true);
+        d.ActiveBar31->tool("Principale", "Seleziona")->click();
+      },
+      2);
+  platform::ui::Dialogs::clearShown();
+  planning->tool("Ricerca")->click();
+  EXPECT_TRUE(sortHidden);
+  EXPECT_EQ(tree(), (QStringList{"Milano", "  Alfa", "  Beta"}));
+  EXPECT_TRUE(planning->DatF->RecordSource().contains(
+      "BLOCCATO = 0 AND (LOCALITA IS NOT NULL AND RTrim(LOCALITA) <> '')"))
+      << planning->DatF->RecordSource().toStdString();
+  EXPECT_FALSE(planning->CndSQL.isEmpty());
+  EXPECT_FALSE(planning->tool("Ricerca")->checked());
+  EXPECT_TRUE(planning->tool("Persi")->enabled());
+  ASSERT_EQ(boxTexts().size(), 1);
+  EXPECT_TRUE(boxTexts().first().startsWith(core::DizionMsg(552) + "!"));
+  QFile log(platform::fs::nativePath(core::LogFilePath()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray text = log.readAll();
+  EXPECT_TRUE(text.contains("Records N\xb0: 2\r\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Primary node: Milano (X  1)\r\n")) << text.toStdString();
 }
 
 TEST_P(PlanningTest, TheHundredthTownStopsTheTreeWithNinetyNineMainNodes) {
