@@ -392,6 +392,15 @@ TEST_P(PlanningTest, ADoubleClickCopiesTheContactIntoThePlanTable) {
   q.finish();
   EXPECT_EQ(tree(), QStringList{"Milano"});
   EXPECT_EQ(planning->DatT->recordset()->RecordCount(), 1);
+  // With the link on, the history follows the plan row: the contact's of list 1.
+  addHistory(1, scalar("SELECT CODICE FROM tbXSignallers").toLongLong(), "", "010624", "Sua");
+  addHistory(0, scalar("SELECT CODICE FROM tbXSignallers").toLongLong(), "", "010624", "Altra");
+  planning->Check3->click();
+  ASSERT_TRUE(planning->DatData->recordset());
+  ASSERT_EQ(planning->DatData->recordset()->RecordCount(), 1);
+  EXPECT_EQ(planning->DatData->recordset()->field("DESCRIZION").Value().toString(), "Sua");
+  EXPECT_FALSE(planning->contactTool("Modifica")->enabled());
+  planning->Check3->click();
   // Both tables joined are only read: a copy is refused, and a second workstation reading the
   // joined table while it is made again finds it.
   auto other = db::Connection::create();
@@ -729,6 +738,19 @@ TEST_P(PlanningListsTest, AListKeepsTheOthersOffUntilItIsTurnedOff) {
   EXPECT_TRUE(tree().isEmpty());
   EXPECT_TRUE(planning->tool("ToDoList")->enabled());
   EXPECT_TRUE(planning->Check1->isEnabled());
+  // The next build reads the configuration as it is then.
+  contratti->Execute("UPDATE tbConf SET PERIODO = 5");
+  planning->tool("Schedulato")->click();
+  EXPECT_TRUE(tree().contains("    Dario")) << tree().join("|").toStdString();
+  planning->tool("Schedulato")->click();
+  // A scheduled contact without a town stops the scheduled tree.
+  addContact("tbXContacts", {{"NOMINATIVO", "Zeta"}, {"PROVINCIA", "AA"}, {"DATARICH", "280225"}});
+  platform::ui::Dialogs::clearShown();
+  planning->tool("Schedulato")->click();
+  EXPECT_EQ(tree(), QStringList{"FEBBRAIO (5)"});
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(341) + "\r\n\r\n[Zeta]"});
+  planning->tool("Schedulato")->click();
+  contratti->Execute("DELETE FROM tbXContacts WHERE NOMINATIVO = 'Zeta'");
   // The lost contacts need a search first.
   platform::ui::Dialogs::clearShown();
   planning->tool("Persi")->click();
