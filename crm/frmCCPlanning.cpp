@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -587,6 +588,16 @@ void frmCCPlanning::resizeEvent(QResizeEvent* event) {
   const int w = ui::TwipsToPixelsX(15300, this);
   const int h = planningTwipsY(10000, this);
   if (minimumWidth() != w || minimumHeight() != h) setMinimumSize(w, h);
+}
+
+void frmCCPlanning::keyPressEvent(QKeyEvent* event) {
+  // Esc is the "Uscita" of the window.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    Uscita();
+    return;
+  }
+  core::DesignedWindow::keyPressEvent(event);
 }
 
 void frmCCPlanning::ActiveBarPrc_ToolClick(const QString& name) {

@@ -169,6 +169,7 @@ class frmCCPlanning : public core::DesignedWindow,
  protected:
   void unload() override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -162,8 +162,14 @@ void frmCCPlanning::connectHistory() {
       [this](int col, const QVariant&, const QVariant& value, bool& cancel) {
         core::runProcedure(QStringLiteral("Sect. GridData_BeforeColUpdate()"), [&] {
           if (ui::Tag(GridData) == QLatin1String("X")) return;
-          if (col == kHistoryDate && !blankValue(value) && !core::VerifGridDate(value))
+          if (col == kHistoryDate && !blankValue(value) && !core::VerifGridDate(value)) {
+            // A date that is no date gives way to the working date.
             cancel = true;
+            const db::RecordsetPtr rs = DatData->recordset();
+            if (!historyOnRow(rs)) return;
+            rs->field(QStringLiteral("DATA")) = core::session().DataLogin;
+            rs->Update();
+          }
         });
       });
   connect(GridData, &ui::DataGrid::afterColUpdate, this, [this](int) {

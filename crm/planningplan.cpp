@@ -98,6 +98,8 @@ void frmCCPlanning::ActiveBarPrc_ComboSelChange(const QString& name) {
     if (name != QLatin1String("Tabella Plan") || StrAdo0.isEmpty()) return;
     const int choice = combo->listIndex();
     paint(GridT, kPlanColours[std::min(choice, kAllPlans)]);
+    // The joined table is only read.
+    GridT->setAllowUpdate(choice != kAllPlans);
     if (choice != kAllPlans) {
       reopenPlan(planStatement(planTable(), QStringLiteral("FORZORD, ") + groupOrder()));
       return;

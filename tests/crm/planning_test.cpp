@@ -265,6 +265,11 @@ TEST_P(PlanningTest, AClickOnAContactShowsItAndItsHistoryOnAMainNodeTheDetailIsB
   EXPECT_TRUE(planning->TextNom->toPlainText().isEmpty());
   EXPECT_EQ(planning->DatData->recordset()->RecordCount(), 0);
   EXPECT_FALSE(planning->contactTool("Varie")->enabled());
+  // Esc closes the window as "Uscita" does.
+  QTest::keyClick(planning.get(), Qt::Key_Escape);
+  testsupport::settle();
+  EXPECT_TRUE(planning->unloaded());
+  EXPECT_EQ(core::formAperti().find("Seicentound"), nullptr);
 }
 
 TEST_P(PlanningTest, TheEditModeLocksTheContactAndWritesItsHistory) {
@@ -322,6 +327,13 @@ TEST_P(PlanningTest, TheEditModeLocksTheContactAndWritesItsHistory) {
   EXPECT_EQ(q.value(6).toString(), typed.left(100));
   EXPECT_FALSE(q.next());
   q.finish();
+  // A typed date is kept; one that is no date gives way to the working date.
+  testsupport::typeIntoCell(planning->GridData, 0, 2, "02-06-24");
+  EXPECT_EQ(scalar("SELECT DATA FROM tbXDati").toString(), "020624");
+  platform::ui::Dialogs::clearShown();
+  testsupport::typeIntoCell(planning->GridData, 0, 2, "999999");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(222)});
+  EXPECT_EQ(scalar("SELECT DATA FROM tbXDati").toString(), "150624");
   // The mark cycles P, X, empty.
   QStringList marks;
   for (int i = 0; i < 3; ++i) {
