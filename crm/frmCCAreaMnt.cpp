@@ -265,7 +265,7 @@ void GestMnt(frmCCArea& area) {
         ImportDB(area, d);
         break;
       case 4:
-        EstrMapApp(area, d, area.DatF->recordset());
+        EstrMapApp(d, area.DatF->recordset());
         break;
       case 5:
         ImportStat(area, d);

@@ -220,7 +220,7 @@ void EstrSQL(frmCCArea& area, frmCCAreaMnt& dialog) {
   mainProgress(0);
 }
 
-void EstrMapApp(frmCCArea&, frmCCAreaMnt& dialog, const db::RecordsetPtr& contacts) {
+void EstrMapApp(frmCCAreaMnt& dialog, const db::RecordsetPtr& contacts) {
   QString step = QStringLiteral("Opening db configuration ...");
   const core::Session& s = core::session();
   ui::Hourglass wait;

@@ -16,8 +16,9 @@ void EstrSQL(frmCCArea& area, frmCCAreaMnt& dialog);
 // The exchange database for an agent (Option2) and its return (Option3).
 void ExportDB(frmCCArea& area);
 void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog);
-// The mapping export of `contacts` (Option4).
-void EstrMapApp(frmCCArea& area, frmCCAreaMnt& dialog, const platform::db::RecordsetPtr& contacts);
+// The mapping export of `contacts` (Option4): the commercial area's list or the planning
+// window's plan rows.
+void EstrMapApp(frmCCAreaMnt& dialog, const platform::db::RecordsetPtr& contacts);
 // The campaign statistics import (Option5).
 void ImportStat(frmCCArea& area, frmCCAreaMnt& dialog);
 // The customers (Option6) or suppliers (Option7) that the master data marks for the area.

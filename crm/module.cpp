@@ -4,6 +4,8 @@
 #include "crm/frmCCAreaMnt.h"
 #include "crm/frmCCAreaStat.h"
 #include "crm/frmCCAreaVR.h"
+#include "crm/frmCCPlann.h"
+#include "crm/frmCCPlanning.h"
 #include "crm/frmCCSqlArea.h"
 #include "crm/frmConfTDL.h"
 #include "crm/schema.h"
@@ -18,6 +20,8 @@ void registerModule() {
   registerManagementDialog();
   registerStatisticsWindow();
   registerToDoListSetup();
+  registerPlanningWindow();
+  registerPlanningDialogs();
 }
 
 }  // namespace crm

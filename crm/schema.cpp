@@ -71,7 +71,7 @@ void registerSchema() {
   for (int i = 9; i < 11; ++i)
     t << table(QStringLiteral("CONTRATTI"), contactLists().at(i),
                QList<Column>{identity("SQZ"), integer("CODICE")} + contactColumns() +
-                   QList<Column>{integer("TIPOTAB"), integer("FORZORD"), integer("FORZORD1")},
+                   QList<Column>{integer("TIPOTAB"), integer("FORZORD"), text("FORZORD1", 3)},
                {"SQZ"});
   // The history of the contacts: a row belongs to the contact CODNOM of the list TIPOTAB.
   t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbXDati"),

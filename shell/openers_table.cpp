@@ -576,7 +576,8 @@ int ApriPlanning() {
             {QStringLiteral("DatF"), QStringLiteral("CONTRATTI.mdf"), false,
              fixed(QStringLiteral("SELECT CODICE FROM tbXContacts LIMIT 0"))},
             {QStringLiteral("DatT"), QStringLiteral("CONTRATTI.mdf"), false,
-             selectStrAdo0(QStringLiteral(", FORZORD, FORZORD1, TIPOTAB FROM tbXTemp"
+             // The plan rows are written through their key SQZ.
+             selectStrAdo0(QStringLiteral(", FORZORD, FORZORD1, TIPOTAB, SQZ FROM tbXTemp"
                                           " ORDER BY PROVINCIA, LOCALITA, NOMINATIVO"))},
             {QStringLiteral("DatData"), QStringLiteral("CONTRATTI.mdf"), false,
              fixed(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"))}};

@@ -41,6 +41,7 @@
 #include "core/windows/listwindow.h"
 #include "core/windows/printimage.h"
 #include "crm/frmCCArea.h"
+#include "crm/frmCCPlanning.h"
 #include "parties/frmAgenti.h"
 #include "parties/frmCliFor.h"
 #include "parties/frmVRubr.h"
@@ -195,16 +196,6 @@ const QHash<QString, Builder>& builders() {
            w.add<ui::MaskEdBox>(box);
          w.findChild<QWidget*>("MaskEdBox1")->setToolTip("Search by name");
        }},
-      {"frmCCPlanning",
-       [](TestWindow& w) {
-         w.namedBar("ActiveBarPrc", {"=Condizione", "=Tabella", "=Tabella Plan", "Schedulato"});
-         auto* bar = w.findChild<ui::ToolBands*>("ActiveBarPrc");
-         for (const char* combo : {"Condizione", "Tabella", "Tabella Plan"})
-           bar->tool("Principale", combo)->setListIndex(1);
-         bar->tool("Principale", "Schedulato")->setDescription("Scheduled");
-         w.add<QCheckBox>("Check1")->setToolTip("Alarm");
-         for (const char* dat : {"DatF", "DatT", "DatData"}) w.data(dat);
-       }},
       {"frmCCMand",
        [](TestWindow& w) {
          w.add<QComboBox>("Combo1")->addItems({"Contratti", "Attivita"});
@@ -273,6 +264,8 @@ const QHash<QString, core::FormFactory>& countedWindows() {
       {"frmVRubr", [](QWidget* p) { return makeCounted<parties::frmVRubr>("frmVRubr", p); }},
       {"frmAgenti", [](QWidget* p) { return makeCounted<parties::frmAgenti>("frmAgenti", p); }},
       {"frmCCArea", [](QWidget* p) { return makeCounted<crm::frmCCArea>("frmCCArea", p); }},
+      {"frmCCPlanning",
+       [](QWidget* p) { return makeCounted<crm::frmCCPlanning>("frmCCPlanning", p); }},
       // The CRM view shows itself when it loads.
       {"frmCliFor", [](QWidget* p) { return makeCounted<parties::frmCliFor>("frmCliFor", p); }},
       {"frmCContratti",
@@ -1334,12 +1327,13 @@ TEST_P(OpenersTest, PlanningNamesItsPeriodsAndListsTheTemporaryContacts) {
     for (const char* combo : {"Condizione", "Tabella", "Tabella Plan"})
       EXPECT_EQ(bar->tool("Principale", combo)->listIndex(), 0) << combo;
     EXPECT_EQ(bar->tool("Principale", "Schedulato")->description(),
-              QString("Scheduled (") + c.planned + ")");
-    EXPECT_EQ(w->findChild<QCheckBox*>("Check1")->toolTip(), QString("Alarm (") + c.alarm + ")");
+              QString(" Pianificato ... (") + c.planned + ")");
+    EXPECT_EQ(w->findChild<QCheckBox*>("Check1")->toolTip(),
+              QString("Allarmi ... Scheduled, To-Do-List (") + c.alarm + ")");
     EXPECT_EQ(core::listWindow(w)->StrAdo0, kPlanningFieldsText);
     auto* temp = w->findChild<db::DataControl*>("DatT");
     EXPECT_EQ(temp->RecordSource(), QString("SELECT ") + kPlanningFieldsText +
-                                        ", FORZORD, FORZORD1, TIPOTAB FROM tbXTemp ORDER BY "
+                                        ", FORZORD, FORZORD1, TIPOTAB, SQZ FROM tbXTemp ORDER BY "
                                         "PROVINCIA, LOCALITA, NOMINATIVO");
     ASSERT_TRUE(temp->recordset());
     EXPECT_EQ(temp->recordset()->RecordCount(), 2);
