@@ -208,5 +208,8 @@ class frmCCPlanning : public core::DesignedWindow,
 
 // Registers the window "frmCCPlanning".
 void registerPlanningWindow();
+// Registers its opener "ApriPlanning" (the main window's "Planning").
+int ApriPlanning();
+void registerPlanningOpener();
 
 }  // namespace crm

@@ -21,6 +21,7 @@ void registerModule() {
   registerStatisticsWindow();
   registerToDoListSetup();
   registerPlanningWindow();
+  registerPlanningOpener();
   registerPlanningDialogs();
 }
 

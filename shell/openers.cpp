@@ -47,7 +47,6 @@ void registerOpeners() {
 
   add(QStringLiteral("ApriContratti"), QStringLiteral("frmCContratti"), &ApriContratti);
   add(QStringLiteral("ApriAreaCom"), QStringLiteral("frmCCArea"), &ApriAreaCom);
-  add(QStringLiteral("ApriPlanning"), QStringLiteral("frmCCPlanning"), &ApriPlanning);
   add(QStringLiteral("ApriCRM"), QStringLiteral("frmCliFor"), &ApriCRM);
   add(QStringLiteral("ApriMandati"), QStringLiteral("frmCCMand"), &ApriMandati);
   add(QStringLiteral("ApriMandatiAtt"), QStringLiteral("frmCCMandA"), &ApriMandatiAtt);

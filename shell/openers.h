@@ -53,7 +53,6 @@ int ApriConfigura(int mode, const QString& caption);
 // printing of activities.
 int ApriContratti();
 int ApriAreaCom();
-int ApriPlanning();
 int ApriCRM();
 int ApriMandati();
 int ApriMandatiAtt();

@@ -130,14 +130,6 @@ QVariantList readOwn(const QString& database, const QString& sql, const QStringL
   return row;
 }
 
-// A planning period's text: entry `base` + value of the dictionary's coded values for the
-// values 1 to `last`, empty for any other value.
-QString periodText(const QVariant& value, int last, int base) {
-  const int n = value.toInt();
-  return n >= 1 && n <= last ? core::DizionMsgFrm(base + n, QStringLiteral("tbControlli"))
-                             : QString();
-}
-
 // Disables or enables every band of a window's command bar.
 void setBarEnabled(ui::ToolBands* bar, bool enabled) {
   for (ui::Band* band : bar->bands())
@@ -541,55 +533,6 @@ int ApriAreaCom() {
   s.tooltips = {{QStringLiteral("MaskEdBox20"), QStringLiteral("MaskEdBox12"),
                  QStringLiteral("MaskEdBox19")}};
   s.focus = QStringLiteral("MaskEdBox12");
-  return runOpener(s);
-}
-
-int ApriPlanning() {
-  OpenerShape s;
-  s.name = QStringLiteral("ApriPlanning");
-  s.right = 4;
-  s.window = QStringLiteral("frmCCPlanning");
-  s.key = QStringLiteral("Seicentound");
-  s.tag = QStringLiteral("tbXContacts");
-  s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Planning"));
-  // The texts of the planned and of the alarm period, read with the preparation and shown
-  // on the window once it is up.
-  auto periods = std::make_shared<std::pair<QString, QString>>();
-  s.prepare = [periods](QWidget* w) {
-    for (const char* name : {"Condizione", "Tabella", "Tabella Plan"})
-      namedTool(w, "ActiveBarPrc", name)->setListIndex(0);
-    const QVariantList row =
-        readOwn(QStringLiteral("CONTRATTI.mdf"),
-                QStringLiteral("SELECT PERIODO, PERIODO1, AREACOMORD FROM tbConf"),
-                {QStringLiteral("PERIODO"), QStringLiteral("PERIODO1")});
-    periods->first = periodText(row.value(0), 6, 392);
-    periods->second = periodText(row.value(1), 5, 398);
-    // A fixed list, not taken from the grid.
-    list(w, "StrAdo0").StrAdo0 = QStringLiteral(
-        "CODICE, NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PART_IVA, COD_FISC, TELEFONO, "
-        "FAX, NOTE, DATARICH, PERS_RIF, PERS_RIF1, PERS_RIF2, INTERNET, EMAIL, EMAIL1, EMAIL2, "
-        "DATA, DATACONT, CODNUM, LEGGEP, GRUPPO_MRC, TIPANA, CODICE_AG, REFERENTE, PRIORITA, "
-        "LINGUART, NAZIONE, ISO, ESTERO, OPERTIME, CNSTGIORNESCL, CNSTNOPRIMA, CNSTNODOPO, "
-        "CNSTNOTE");
-  };
-  s.data = {// Empty: the window lists the contacts when the user searches.
-            {QStringLiteral("DatF"), QStringLiteral("CONTRATTI.mdf"), false,
-             fixed(QStringLiteral("SELECT CODICE FROM tbXContacts LIMIT 0"))},
-            {QStringLiteral("DatT"), QStringLiteral("CONTRATTI.mdf"), false,
-             // The plan rows are written through their key SQZ.
-             selectStrAdo0(QStringLiteral(", FORZORD, FORZORD1, TIPOTAB, SQZ FROM tbXTemp"
-                                          " ORDER BY PROVINCIA, LOCALITA, NOMINATIVO"))},
-            {QStringLiteral("DatData"), QStringLiteral("CONTRATTI.mdf"), false,
-             fixed(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"))}};
-  s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Planning")},
-                {QStringLiteral("zToolbar1"), QStringLiteral("Planning")}};
-  s.edition = 4;
-  s.shown = [periods](QWidget* w) {
-    ui::Tool* planned = namedTool(w, "ActiveBarPrc", "Schedulato");
-    planned->setDescription(planned->description() + " (" + periods->first + ")");
-    QWidget* alarm = control(w, QStringLiteral("Check1"));
-    alarm->setToolTip(alarm->toolTip() + " (" + periods->second + ")");
-  };
   return runOpener(s);
 }
 
