@@ -50,7 +50,6 @@ void registerOpeners() {
   add(QStringLiteral("ApriPlanning"), QStringLiteral("frmCCPlanning"), &ApriPlanning);
   add(QStringLiteral("ApriCRM"), QStringLiteral("frmCliFor"), &ApriCRM);
   add(QStringLiteral("ApriMandati"), QStringLiteral("frmCCMand"), &ApriMandati);
-  add(QStringLiteral("ApriMandatiAtt"), QStringLiteral("frmCCMandA"), &ApriMandatiAtt);
   add(QStringLiteral("ApriAutoStampe"), QStringLiteral("frmCtFVA"), &ApriAutoStampe);
 
   add(QStringLiteral("GestPers"), QStringLiteral("frmPerson"), &GestPers);

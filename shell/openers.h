@@ -56,7 +56,6 @@ int ApriAreaCom();
 int ApriPlanning();
 int ApriCRM();
 int ApriMandati();
-int ApriMandatiAtt();
 int ApriAutoStampe();
 // Agency: resources, head-office/branch export ("S" or "F"), archive update.
 int GestPers();
