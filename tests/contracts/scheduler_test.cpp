@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "contracts/frmCCDett.h"
 #include "contracts/frmCCMandA.h"
 #include "core/data/locks.h"
 #include "core/text/dizion.h"
@@ -25,6 +26,9 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/contracts/contracts_fixture.h"
+#include "tests/support/modal_show.h"
+#include "tickets/frmTickets_Ana.h"
+#include "tickets/module.h"
 
 namespace {
 
@@ -633,6 +637,38 @@ TEST_P(SchedulerTest, TicketRunMakesTheTicketsAndMarksTheSources) {
   EXPECT_TRUE(rows(w->DatChm, "SQZ").isEmpty());
   EXPECT_TRUE(w->tool("Esegui")->checked());
   EXPECT_TRUE(w->tool("Calcola")->checked());
+}
+
+// The row detail's "Visualizza Ticket" finds the ticket the run made for the service, on the
+// real ticket card, by the request number the service recorded.
+TEST_P(SchedulerTest, TheRowDetailShowsTheTicketTheRunMade) {
+  tickets::registerModule();
+  const qlonglong service = addService({{"CNF", 1}, {"DESCRIZION", "Taratura"}});
+  produz->Execute(
+      "INSERT INTO tbCalendd (CODICE, CODICE_CF, CODICE_OP, TIPOCTCH, RIFREC, DATA, ORAAM1, "
+      "ORAAM2, ORAPM1, ORAPM2) VALUES (-1, 12, 1, 1, ?, '12-03-25', '08.30', '.', '.', '.')",
+      {service});
+  ASSERT_TRUE(openScheduler());
+  w->tool("Esegui")->click();
+  testsupport::settle();
+  const QString reqnum =
+      value(contratti, "SELECT REQNUM FROM tbElencoServ WHERE SQZ = ?", {service}).toString();
+  ASSERT_EQ(reqnum, value(contratti, "SELECT REQNUM FROM tbTickets").toString());
+  ui::Dialogs::clearShown();
+  const db::RecordsetPtr rows = db::Recordset::create();
+  rows->Open("SELECT * FROM tbElencoServ WHERE SQZ = " + QString::number(service), contratti);
+  contracts::frmCCDett detail;
+  detail.DatMov->setRecordset(rows);
+  detail.refresh();
+  bool shown = false;
+  testsupport::whenModalShown<tickets::frmTickets_Ana>([&](tickets::frmTickets_Ana& c) {
+    shown = true;
+    EXPECT_EQ(c.Text11->text(), "Taratura");
+    c.cancel();
+  });
+  detail.Command3->click();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
 // A second workstation that starts the run meanwhile is refused with the holder named.
