@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
+#include <iostream>
 
 #include "contracts/frmCCDett.h"
 #include "contracts/frmCCMandA.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/contracts/contracts_fixture.h"
+#include "tests/support/child_run.h"
 #include "tests/support/modal_show.h"
 #include "tickets/frmTickets_Ana.h"
 #include "tickets/module.h"
@@ -36,6 +38,16 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 using contracts::frmCCMandA;
 using testsupport::ContractsTest;
+
+// Set in a child that runs the tickets and is killed: root, PostgreSQL database and the
+// statement to be killed before (0: none), one a line.
+constexpr char kKilledRunVariable[] = "ZUMEL_TEST_KILLED_TICKET_RUN";
+
+bool inKilledRun() { return qEnvironmentVariableIsSet(kKilledRunVariable); }
+
+QStringList killedRunGiven() {
+  return qEnvironmentVariable(kKilledRunVariable).split(QLatin1Char('\n'));
+}
 
 class SchedulerTest : public ContractsTest {
  protected:
@@ -67,6 +79,32 @@ class SchedulerTest : public ContractsTest {
           ->addTool(QStringLiteral("Mandati1"),
                     {.caption = QString::fromUtf8("Mandati di Attività")});
     core::formAperti().Add(mainWindow.get(), QStringLiteral("Zero"));
+    if (inKilledRun()) enterParentsInstallation();
+  }
+  // The child: the session the fixture set up, in the installation its parent made.
+  void enterParentsInstallation() {
+    const QStringList given = killedRunGiven();
+    core::closeLockRegistries();
+    for (db::Connection::Ptr* cn : {&contratti, &clienti, &produz, &articoli}) cn->reset();
+    core::session().CnDizion.reset();
+    core::Session settings = core::session();
+    inst.reset();
+    inst =
+        std::make_unique<testsupport::TempInstallation>(GetParam(), given.value(0), given.value(1));
+    const core::Session& entered = core::session();
+    settings.SqlProvider = entered.SqlProvider;
+    settings.SqlServer = entered.SqlServer;
+    settings.SqlAuth = entered.SqlAuth;
+    settings.SqlUser = entered.SqlUser;
+    settings.SqlPwd = entered.SqlPwd;
+    settings.NomePc = entered.NomePc;
+    core::session() = settings;
+    testsupport::enterChildDictionary(*inst);
+    const QString company = core::session().PathDitta;
+    contratti = inst->open(company + "CONTRATTI.mdf");
+    clienti = inst->open(company + "CLIENTI.mdf");
+    produz = inst->open(company + "PRODUZ.mdf");
+    articoli = inst->open(company + "ARTICOLI.mdf");
   }
   void TearDown() override {
     if (w) {
@@ -697,6 +735,102 @@ TEST_P(SchedulerTest, ASecondWorkstationCannotRunTheTicketsAtTheSameTime) {
   w->tool("Esegui")->click();
   testsupport::settle();
   EXPECT_EQ(value(contratti, "SELECT COUNT(*) FROM tbTickets").toInt(), 1);
+}
+
+// The ticket run in a process of its own, killed (SIGKILL) before statements spread over the
+// run: each placement is either done (its ticket, its service's marks, the placement marked or
+// purged) or untouched, and the next run here makes the tickets still missing, none twice.
+TEST_P(SchedulerTest, ARunKilledHalfwayLeavesEachPlacementDoneOrUntouched) {
+  if (inKilledRun()) {
+    ASSERT_TRUE(openScheduler());
+    int statements = 0;
+    testsupport::killBeforeStatement(killedRunGiven().value(2).toInt(), statements);
+    w->tool("Esegui")->click();
+    db::setStatementObserver(nullptr);
+    std::cout << "STATEMENTS " << statements << std::endl;
+    return;
+  }
+  const QStringList names{"S1", "S2", "S3"};
+  // Three flagged services, each placed once, and no ticket yet.
+  auto prepare = [&] {
+    contratti->Execute("DELETE FROM tbTickets");
+    contratti->Execute("DELETE FROM tbElencoServ");
+    produz->Execute("DELETE FROM tbCalendd");
+    for (const QString& name : names) {
+      const qlonglong sqz = addService({{"CNF", 1}, {"DESCRIZION", name}});
+      produz->Execute(
+          "INSERT INTO tbCalendd (CODICE, CODICE_CF, CODICE_OP, TIPOCTCH, RIFREC, DATA, ORAAM1, "
+          "ORAAM2, ORAPM1, ORAPM2) VALUES (-1, 12, 1, 1, ?, '12-03-25', '08.30', '.', '.', '.')",
+          {sqz});
+    }
+  };
+  // Per service: its tickets, and whether its marks and its placement agree with them.
+  auto expectWholeOrUntouched = [&](int& done) {
+    done = 0;
+    for (const QString& name : names) {
+      SCOPED_TRACE(name.toStdString());
+      QSqlQuery q = contratti->exec(
+          "SELECT SQZ, REQNUM, CNF, REQNUM_DATA FROM tbElencoServ WHERE DESCRIZION = ?", {name});
+      ASSERT_TRUE(q.next());
+      const qlonglong sqz = q.value(0).toLongLong();
+      const QString reqnum = q.value(1).toString(), reqDate = q.value(3).toString();
+      const int flag = q.value(2).toInt();
+      q.finish();
+      const int tickets =
+          value(contratti, "SELECT COUNT(*) FROM tbTickets WHERE NOTA_RICH = ?", {name}).toInt();
+      const QVariant placement =
+          value(produz, "SELECT CODICE FROM tbCalendd WHERE RIFREC = ?", {sqz});
+      if (tickets == 0) {
+        EXPECT_TRUE(reqnum.isEmpty());
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(placement.toInt(), -1);
+      } else {
+        ++done;
+        EXPECT_EQ(tickets, 1);
+        EXPECT_EQ(reqnum,
+                  value(contratti, "SELECT REQNUM FROM tbTickets WHERE NOTA_RICH = ?", {name})
+                      .toString());
+        EXPECT_EQ(reqDate, core::session().DataLogin);
+        EXPECT_EQ(flag, 0);
+        // Marked done, or already purged.
+        EXPECT_TRUE(placement.isNull() || placement.toInt() == -2)
+            << placement.toString().toStdString();
+      }
+    }
+  };
+  const core::Session& s = core::session();
+  for (const char* catalog : {"ALTRO\\DITTE", "ALTRO\\DIZIONARI"})
+    inst->open(s.PathBase + QLatin1String(catalog) + ".mdf")->Close();
+  auto runChild = [&](int killAt) {
+    return testsupport::runCountingChild(
+        kKilledRunVariable, {inst->rootDir(), inst->pgDatabase(), QString::number(killAt)});
+  };
+  prepare();
+  const int whole = runChild(0);
+  ASSERT_GT(whole, 6);
+  int done = 0;
+  expectWholeOrUntouched(done);
+  ASSERT_EQ(done, 3);
+  // At least one of the kills falls between two placements' transactions.
+  bool partial = false;
+  for (const int killAt : {whole / 5, whole / 3, whole / 2, 2 * whole / 3, whole - 2}) {
+    SCOPED_TRACE(killAt);
+    prepare();
+    ASSERT_EQ(runChild(killAt), -1);
+    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    expectWholeOrUntouched(done);
+    partial = partial || (done > 0 && done < 3);
+    // The next run, here, makes what is missing and nothing twice.
+    ASSERT_TRUE(openScheduler());
+    w->tool("Esegui")->click();
+    testsupport::settle();
+    ui::CloseWindow(w);
+    testsupport::settle();
+    expectWholeOrUntouched(done);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(value(produz, "SELECT COUNT(*) FROM tbCalendd").toInt(), 0);
+  }
+  EXPECT_TRUE(partial);
 }
 
 // The year tool moves both range dates into the chosen year and recalculates; a date typed in
