@@ -589,6 +589,115 @@ TEST_P(SchedulerTest, PlacementsListOrders) {
   EXPECT_EQ(rows(w->DatCall, "LOCALITA"), QStringList({"Asti", "Asti", "Como", "Parma"}));
 }
 
+// On the placements tab the days of the operator chosen are marked; a double-click on a
+// placement (or a click on a time heading) opens its times, and the save changes only them.
+TEST_P(SchedulerTest, PlacementsTabMarksTheOperatorsDaysAndChangesTimes) {
+  for (const auto& [op, day] : {std::pair{1, "12-03-25"}, std::pair{2, "14-03-25"}})
+    produz->Execute(
+        "INSERT INTO tbCalendd (CODICE, CODICE_CF, CODICE_OP, TIPOCTCH, RIFREC, DATA, ORAAM1, "
+        "ORAAM2, ORAPM1, ORAPM2) VALUES (-1, 12, ?, 1, 7, ?, '08.30', '12.00', '.', '.')",
+        {op, QLatin1String(day)});
+  ASSERT_TRUE(openScheduler());
+  w->SSTab1->setTab(2);
+  const auto colour = [&](int day) {
+    w->FGridCal->setRow(cellOf(day).first);
+    w->FGridCal->setCol(cellOf(day).second);
+    return w->FGridCal->CellBackColor();
+  };
+  // The operator current at first, Bruni (2): only that operator's day.
+  EXPECT_NE(colour(12), frmCCMandA::placedDay());
+  EXPECT_EQ(colour(14), frmCCMandA::placedDay());
+  EXPECT_FALSE(w->FGridCal->isEnabled());
+  chooseOperator(1);
+  Q_EMIT w->DatOper->moveComplete(0);
+  EXPECT_EQ(colour(12), frmCCMandA::placedDay());
+  EXPECT_NE(colour(14), frmCCMandA::placedDay());
+
+  // The first placement of the list (by date), its times changed.
+  w->DatCall->recordset()->MoveFirst();
+  Q_EMIT w->GridCall->horizontalHeader()->sectionClicked(8);
+  ASSERT_TRUE(w->Frame2->isVisible());
+  EXPECT_EQ(w->MaskDal1->ClipText(), "0830");
+  EXPECT_EQ(w->MaskAl1->ClipText(), "1200");
+  w->MaskAl1->setText("1130");
+  w->MaskDal2->setText("1400");
+  w->MaskAl2->setText("1800");
+  w->DataCorrente(2);
+  EXPECT_EQ(w->LabelPM->text(), core::Format(4.0, "#,###.#0"));
+  EXPECT_TRUE(w->LabelDt->text().endsWith("-2025")) << w->LabelDt->text().toStdString();
+  w->Cmd1->click();
+  EXPECT_FALSE(w->Frame2->isVisible());
+  EXPECT_EQ(placements(),
+            (std::vector<Placed>{{1, 1, 7, "12-03-25", "08.30"}, {2, 1, 7, "14-03-25", "08.30"}}));
+  EXPECT_EQ(value(produz, "SELECT ORAAM2 || ORAPM1 || ORAPM2 FROM tbCalendd WHERE CODICE_OP = 1")
+                .toString(),
+            "11.3014.0018.00");
+}
+
+// "Dettagli" shows the service's row detail read-only, and the call in the call window's
+// one-call mode with the year of the tool; without a current row, message 5.
+TEST_P(SchedulerTest, DetailsOpenTheRowDetailAndTheCallWindow) {
+  const qlonglong service = addService({{"DESCRIZION", "Revisione"}});
+  const qlonglong call = addCall({});
+  QVariantList seen;
+  core::registerOpener(QStringLiteral("Chiamate_Mngmt"), [&](QVariantList& args) { seen = args; });
+  ASSERT_TRUE(openScheduler());
+  w->tool("Dettagli")->click();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(5)});
+  calcola();
+  moveTo(w->DatSer, service);
+  bool shown = false;
+  testsupport::whenModalShown<contracts::frmCCDett>([&](contracts::frmCCDett& d) {
+    shown = true;
+    EXPECT_FALSE(d.editable());
+    EXPECT_EQ(d.Text1->text(), "Revisione");
+    d.cancel();
+  });
+  w->tool("Dettagli")->click();
+  EXPECT_TRUE(shown);
+  w->SSTab1->setTab(1);
+  moveTo(w->DatChm, call);
+  Q_EMIT w->GridChm->doubleClicked(w->GridChm->model()->index(0, 1));
+  core::unregisterOpener(QStringLiteral("Chiamate_Mngmt"));
+  ASSERT_GE(seen.size(), 5);
+  EXPECT_EQ(seen.value(0).toInt(), 3);
+  EXPECT_EQ(seen.value(2).value<QObject*>(), w.data());
+  EXPECT_EQ(seen.value(3).toLongLong(), call);
+  EXPECT_EQ(seen.value(4).toString(), "2025");
+}
+
+// The heading of the month grid: the designed initials for Italy and the United States, the
+// weekday initials of the installation's language elsewhere.
+TEST_P(SchedulerTest, MonthHeadingsByCountry) {
+  ASSERT_TRUE(openScheduler());
+  struct Case {
+    const char* country;
+    const char* language;
+    QStringList initials;
+  };
+  const std::vector<Case> cases = {
+      {"IT", "1", {"L", "M", "M", "G", "V", "S", "D"}},
+      {"US", "2", {"M", "T", "W", "T", "F", "S", "S"}},
+      {"DE", "2", {"M", "T", "W", "T", "F", "S", "S"}},
+      {"FR", "1", {"L", "M", "M", "G", "V", "S", "D"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.country);
+    core::session().IsoPaese = QLatin1String(c.country);
+    core::session().ColLingua = QLatin1String(c.language);
+    core::session().Dizionario = c.language == QLatin1String("1") ? "Default" : "English";
+    w->ElabCalend();
+    QStringList heading;
+    for (int col = 0; col < 7; ++col) heading << w->FGridCal->TextMatrix(0, col).trimmed();
+    EXPECT_EQ(heading, c.initials);
+    // March 2025 begins on a Saturday whatever the country.
+    EXPECT_EQ(cellOf(1), (std::pair<int, int>{1, 5}));
+  }
+  core::session().IsoPaese = QStringLiteral("IT");
+  core::session().ColLingua = QStringLiteral("1");
+  core::session().Dizionario = QStringLiteral("Default");
+}
+
 // The ticket run over a service and a call placed for two operators.
 TEST_P(SchedulerTest, TicketRunMakesTheTicketsAndMarksTheSources) {
   const qlonglong service = addService({{"CNF", 1}, {"NOTE", "Portare ricambi"}, {"PRIORITA", ""}});
