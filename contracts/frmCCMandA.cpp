@@ -39,6 +39,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 
 namespace contracts {
 
@@ -114,6 +115,8 @@ QString frmCCMandA::placementsFrom(const QString& columns) {
 frmCCMandA::frmCCMandA(QWidget* parent)
     : core::DesignedWindow(parent, QStringLiteral("frmCCMandA"),
                            QString::fromUtf8("Mandati di Attività")) {
+  // The designed smallest size; the controls follow the layouts above it.
+  setMinimumSize(ui::TwipsToPixelsX(13850, this), ui::TwipsToPixelsY(9700, this));
   auto* outer = new QVBoxLayout(this);
   buildToolBar(outer);
   buildTabs(outer);
@@ -303,6 +306,7 @@ void frmCCMandA::buildCalendar(QBoxLayout* layout) {
   FGridCal->setRows(7);
   FGridCal->setFixedRows(1);
   FGridCal->verticalHeader()->setMinimumSectionSize(1);
+  FGridCal->setRowHeight(0, ui::TwipsToPixelsY(250, FGridCal));
   grid->addWidget(FGridCal, 1, 0);
   VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
   VScroll1->setObjectName(QStringLiteral("VScroll1"));
@@ -409,6 +413,15 @@ void frmCCMandA::connectEvents() {
     Frame2->hide();
     setFrameMode(QString());
   });
+  // Each list reports its own errors, but for 383 (a read-only value set from code).
+  for (db::DataControl* list : {DatSer, DatChm, DatCall, DatOper})
+    connect(list, &db::DataControl::error, this,
+            [](int number, const QString& description, bool& showBox) {
+              showBox = false;
+              if (number == 383) return;
+              ui::Dialogs::msgBox(QStringLiteral("[Error] ") + QString::number(number) +
+                                  QStringLiteral(" - ") + description);
+            });
   connect(DatOper, &db::DataControl::moveComplete, this, [this] {
     if (moving_) return;
     closeFrame();
