@@ -1,5 +1,6 @@
 #include "contracts/frmCCMandA.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -482,6 +483,12 @@ void frmCCMandA::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCCMandA::ActiveBarPrc_ToolClick(const QString& name) {
+  // "Esegui" and "Calcola" are buttons whose check is a reminder the window sets: the click
+  // that turned it over is undone before the command runs.
+  if (name == QLatin1String("Esegui") || name == QLatin1String("Calcola")) {
+    ui::Tool* t = tool(name);
+    if (t->action() && t->action()->isCheckable()) t->setChecked(!t->checked());
+  }
   core::runTool(name,
                 {{"Esegui", [this] { EsegueTck(); }},
                  {"Calcola", [this] { Calcola(QString()); }},

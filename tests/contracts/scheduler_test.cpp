@@ -967,6 +967,13 @@ TEST_P(SchedulerTest, YearAndRangeFields) {
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(133)});
   EXPECT_EQ(w->MaskEdBoxDT2->ClipText(), "220325");
   EXPECT_TRUE(w->tool("Calcola")->checked());
+  // The reminder stays until a recalculation is made.
+  w->MaskEdBoxDT2->setText("220324");
+  for (const int answer : {ui::vbNo, ui::vbYes}) {
+    ui::Dialogs::queueAnswer(answer);
+    calcola();
+    EXPECT_EQ(w->tool("Calcola")->checked(), answer == ui::vbNo);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(SchedulerTest);
