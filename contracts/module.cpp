@@ -3,19 +3,23 @@
 #include "contracts/captions.h"
 #include "contracts/frmCCDett.h"
 #include "contracts/frmCCForn.h"
+#include "contracts/frmCCMandA.h"
 #include "contracts/frmCCSql.h"
 #include "contracts/frmCCStmp.h"
 #include "contracts/frmCContratti.h"
+#include "contracts/schema.h"
 
 namespace contracts {
 
 void registerModule() {
+  registerSchema();
   registerContractsWindow();
   registerCaptionsOpener();
   registerRowDetailOpeners();
   registerSearchOpener();
   registerConditionsOpeners();
   registerPrintOpener();
+  registerSchedulerWindow();
 }
 
 }  // namespace contracts

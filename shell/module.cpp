@@ -4,12 +4,10 @@
 #include "shell/frmConf.h"
 #include "shell/frmSUTCC.h"
 #include "shell/openers.h"
-#include "shell/schema.h"
 
 namespace shell {
 
 void registerModule() {
-  registerSchema();
   registerUsersWindow();
   registerConfigWindow();
   registerOpeners();

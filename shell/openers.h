@@ -55,7 +55,6 @@ int ApriContratti();
 int ApriAreaCom();
 int ApriCRM();
 int ApriMandati();
-int ApriMandatiAtt();
 int ApriAutoStampe();
 // Agency: resources, head-office/branch export ("S" or "F"), archive update.
 int GestPers();

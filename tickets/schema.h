@@ -1,6 +1,7 @@
 #pragma once
-// The company's alarm settings and the deadline tables the monitor panel's alarm count reads,
-// and the help-desk tickets.
+// The user's alarms and the deadline tables the monitor panel's alarm count reads (the
+// company's alarm settings and the tickets are declared by the contracts, whose scheduler
+// reads and writes them).
 
 namespace tickets {
 

@@ -10,33 +10,22 @@
 #include <QString>
 #include <functional>
 
+#include "contracts/ticketnew.h"
 #include "platform/db/fwd.h"
 
 namespace tickets {
 
-// The coded lists of the tickets (dictionary tbControlli, code in RIF1).
-inline constexpr int kStates = 438;      // STATO: 0 new or reopened, 3 red light, 5 closed
-inline constexpr int kPriorities = 25;   // PRIORITA: 0 new, 1 urgent, 4 high, 3 medium
-inline constexpr int kExpected = 440;    // PREVISTO: 1 new, 0 red light, -1 escalated; RIF2 days
-inline constexpr int kSources = 460;     // SOURCE: 3 new
+// The coded lists, the request number and the new ticket are the contracts area's, whose
+// scheduler writes tickets too.
+using contracts::kExpected;
+using contracts::kPriorities;
+using contracts::kSources;
+using contracts::kStates;
+using contracts::listText;
+using contracts::NuovoTicket;
+using contracts::ReqNum;
 inline constexpr int kSortOrders = 450;  // the register's "Ordina" choices, positions 0 to 7
 inline constexpr int kDelayDates = 455;  // position 0 DATA, else DATAULTAG
-
-// The request number of a ticket: its SQZ with at least four digits, never cut ("0007",
-// "12345").
-QString ReqNum(qlonglong sqz);
-
-// The text, in the user's language, of the entry of `list` whose code is `code`; empty when
-// the list has none.
-QString listText(int list, int code);
-
-// Adds a ticket to `rs` (a recordset over tbTickets): the new-ticket defaults (dates, the
-// logged user as the person in charge, the first state, priority, expected time and source),
-// then `fill` for the caller's own columns, the save, and the request number written as a
-// second saved change. 0 when the ticket has its number; -1 after a reported failure (a
-// ticket whose second save failed stays without its number). The new ticket stays current.
-int NuovoTicket(const platform::db::RecordsetPtr& rs,
-                const std::function<void(platform::db::Recordset&)>& fill = {});
 
 // One coloured entry of a list: its text in the user's language, its background colour
 // (invalid: the default one), its flag level (1 green, 2 yellow, 3 red; 0 none) and, for the

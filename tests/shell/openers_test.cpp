@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+#include "contracts/frmCCMandA.h"
 #include "contracts/frmCContratti.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
@@ -201,16 +202,6 @@ const QHash<QString, Builder>& builders() {
          w.add<QComboBox>("Combo1")->addItems({"Contratti", "Attivita"});
          w.add<QComboBox>("Combo5")->addItems({"Si", "No"});
        }},
-      {"frmCCMandA",
-       [](TestWindow& w) {
-         w.grid("GridSer", {"DESCRIZIONE"});
-         w.grid("GridChm", {"NOMIN_CF"});
-         for (const char* dat : {"DatSer", "DatChm", "DatCall", "DatOper"}) w.data(dat);
-         w.add<QScrollBar>("VScroll1")->setRange(1, 12);
-         w.namedBar("ActiveBarPrc", {"Data1", "Data2"});
-         for (const char* box : {"MaskEdBoxDT1", "MaskEdBoxDT2"})
-           w.add<ui::MaskEdBox>(box)->setMask("##-##-##");
-       }},
       {"frmIESF",
        [](TestWindow& w) {
          // The direction and the resources to send are two groups of options.
@@ -270,6 +261,8 @@ const QHash<QString, core::FormFactory>& countedWindows() {
       {"frmCliFor", [](QWidget* p) { return makeCounted<parties::frmCliFor>("frmCliFor", p); }},
       {"frmCContratti",
        [](QWidget* p) { return makeCounted<contracts::frmCContratti>("frmCContratti", p); }},
+      {"frmCCMandA",
+       [](QWidget* p) { return makeCounted<contracts::frmCCMandA>("frmCCMandA", p); }},
   };
   return c;
 }
@@ -329,9 +322,6 @@ void declareLaterTables() {
                {"NUMERO", "TIPOSW"}),
       tableDef("XIMPOSTAZ", "tbStampp", {}, {"SQZ"}),
       tableDef("XIMPOSTAZ", "tbRubr", {"CNT0"}),
-      tableDef("PRODUZ", "tbCalendd",
-               {"CODICE", "CODICE_CF", "CODICE_OP", "TIPOCTCH", "RIFREC", "DATA", "ORAAM1",
-                "ORAAM2", "ORAPM1", "ORAPM2"}),
       tableDef("CLIENTI", "tbClienti", {"CODICE", "NOMINATIVO", "LOCALITA", "PROVINCIA"}),
       tableDef("CONTRATTI", "tbAgPers",
                {"COGNOME", "NOME", "CODICE", "MATRICOLA", "LOCALITA", "CAMPO50", "CAMPO26",
@@ -1445,15 +1435,20 @@ TEST_P(OpenersTest, SchedulerProposesTheRangeFromTheAlarmSettingsAndListsTheYear
     EXPECT_EQ(w->findChild<ui::DataGrid*>("GridChm")->property("Caption").toString(),
               core::DizionMsg(1517) + " " + yy);
     EXPECT_EQ(w->property("StrAdo1").toString(),
-              "DESCRIZIONE, tbElencoServ.DATASCAD, tbElencoServ.SQZ, tbContratti.NUMERO_DOC, "
-              "tbElencoServ.REQNUM, tbElencoServ.REQNUM_DATA, tbContratti.PERS_RIF, "
-              "tbElencoServ.NOTE, TELEFONO");
+              "CNF, RIFCONTR, CODICE_CF, NOMIN_CF, LOCALIT_CF, PROVINC_CF, CODICE, DESCRIZION, "
+              "QUANTITA, PRIORITA, PREVISTO, TIPOLOG, tbElencoServ.DATASCAD, tbElencoServ.SQZ, "
+              "tbContratti.NUMERO_DOC, tbElencoServ.REQNUM, tbElencoServ.REQNUM_DATA, "
+              "tbContratti.PERS_RIF, tbElencoServ.NOTE, TELEFONO");
     EXPECT_EQ(w->property("StrAdo2").toString(),
-              "NOMIN_CF, tbChiam" + yy + ".NUMERO_DOC, CODICE_CF, NOMIN_CF, tbChiam" + yy +
-                  ".DATA, tbChiam" + yy + ".PERS_RIF, tbChiam" + yy + ".REQNUM, DATA2, TELEFONO");
+              "CNF, SQZ, CODICE_CF, NOMIN_CF, DESCRIZION, DURATA, EVASO, GRAVIT, PRIORITA, "
+              "PREVISTO, TIPOLOG, tbChiam" +
+                  yy + ".NUMERO_DOC, CODICE_CF, NOMIN_CF, tbChiam" + yy + ".DATA, tbChiam" + yy +
+                  ".PERS_RIF, tbChiam" + yy + ".REQNUM, DATA2, TELEFONO");
     auto* services = w->findChild<ui::DataGrid*>("GridSer");
     EXPECT_EQ(services->Columns()[1].DataField(), "NUMERO_DOC");
-    EXPECT_EQ(services->Columns()[12].DataField(), "DATASCAD");
+    // The due date is the last column, after the type: the type keeps its own field.
+    EXPECT_EQ(services->Columns()[12].DataField(), "TIPOLOG");
+    EXPECT_EQ(services->Columns()[13].DataField(), "DATASCAD");
     auto* calls = w->findChild<ui::DataGrid*>("GridChm");
     EXPECT_EQ(calls->Columns()[4].DataField(), "DATA");
     EXPECT_EQ(calls->Columns()[5].DataField(), "PERS_RIF");

@@ -8,6 +8,7 @@
 
 #include <QDate>
 
+#include "contracts/schema.h"
 #include "core/session/session.h"
 #include "docengine/schema.h"
 #include "tests/support/core_fixture.h"
@@ -42,6 +43,8 @@ class AlarmCountTest : public coretest::CoreDbTest {
   void SetUp() override {
     CoreDbTest::SetUp();
     docengine::registerSchema();
+    // The tickets and the alarm settings are the contracts' tables.
+    contracts::registerSchema();
     tickets::registerModule();
     core::session().PathDitta = inst->companyPath(QStringLiteral("001"));
     x = inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 
+#include "contracts/schema.h"
 #include "core/session/session.h"
 #include "core/windows/formaperti.h"
 #include "tests/support/core_fixture.h"
@@ -31,6 +32,8 @@ class TasksTest : public coretest::CoreDbTest {
  protected:
   void SetUp() override {
     CoreDbTest::SetUp();
+    // The tickets and the alarm settings are the contracts' tables.
+    contracts::registerSchema();
     tickets::registerModule();
     core::Session& s = core::session();
     s.NomeUtente = QStringLiteral("ROSSI");
