@@ -109,27 +109,6 @@ ui::Tool* firstBandTool(QWidget* w, int position) {
   return t;
 }
 
-// Ends an opener whose step has already shown why it failed (the open procedures' box):
-// an error without a number shows no second box.
-[[noreturn]] void stopShown() { throw RuntimeError(0, QString()); }
-
-// The values of `fields` in the first row of `sql`, read on a connection of its own on the
-// company's `database` that is closed again at once (empty values without a row). A failed
-// open has shown its box and ends the opener.
-QVariantList readOwn(const QString& database, const QString& sql, const QStringList& fields) {
-  db::Connection::Ptr cn;
-  db::Recordset::Ptr rs;
-  const bool opened =
-      core::ApriDBAdo(nullptr, nullptr, core::session().PathDitta + database, sql, cn, rs) == 0;
-  QVariantList row;
-  if (opened && rs && !rs->eof())
-    for (const QString& f : fields) row << rs->field(f).Value();
-  if (rs && rs->isOpen()) rs->Close();
-  if (cn && cn->isOpen()) cn->Close();
-  if (!opened) stopShown();
-  return row;
-}
-
 // Disables or enables every band of a window's command bar.
 void setBarEnabled(ui::ToolBands* bar, bool enabled) {
   for (ui::Band* band : bar->bands())
