@@ -135,6 +135,13 @@ class OrderRowStockTest : public testsupport::DocumentTest {
     for (const ui::ShownBox& b : ui::Dialogs::shown()) out << b.text;
     return out;
   }
+  // A traceability row for each row of the supplier order.
+  void traceSupplierOrder() {
+    c->moviment->Execute(
+        "INSERT INTO tbTraccOrdOF (SQZ, RIFORD, QUANTITA) SELECT SQZ, 1, 1 FROM tbMovvOF "
+        "WHERE NUMERO_DOC = ?",
+        {c->supplierOrder});
+  }
   // "Cancella" of the row toolbar on the current row, the question answered Yes.
   void removeRow(frmPrdPO* w) {
     ui::Dialogs::clearShown();
@@ -187,10 +194,7 @@ TEST_P(OrderRowStockTest, ACustomerOrderRowGivesBackItsCommitment) {
 // every table stays.
 TEST_P(OrderRowStockTest, RemovalByCase) {
   const QString supplierDoc = QString::number(c->supplierOrder);
-  c->moviment->Execute(
-      "INSERT INTO tbTraccOrdOF (SQZ, RIFORD, QUANTITA) SELECT SQZ, 1, 1 FROM tbMovvOF "
-      "WHERE NUMERO_DOC = " +
-      supplierDoc);
+  traceSupplierOrder();
   {
     SCOPED_TRACE("text row of a supplier order");
     c->moviment->Execute(
@@ -270,6 +274,28 @@ TEST_P(OrderRowStockTest, RemovalByCase) {
                                             QString::number(ConversionCompany::kPipe)),
                      0);
   }
+}
+
+// "Spazio" on a supplier order puts a blank row before the current one: the row's contents
+// move down with their traceability.
+TEST_P(OrderRowStockTest, SpazioMovesTheTraceabilityWithItsRow) {
+  const QString doc = QString::number(c->supplierOrder);
+  traceSupplierOrder();
+  frmPrdPO* w = card(7, c->supplierOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  onRow(w, "CODICE", "TUBO20");
+  const qlonglong before = w->DatMovv->recordset()->field("SQZ").Value().toLongLong();
+  ui::Dialogs::clearShown();
+  testsupport::click(w->rowTool("Spazio"));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOF WHERE NUMERO_DOC = " + doc), 2);
+  const qlonglong moved = count(c->moviment,
+                                "SELECT SQZ FROM tbMovvOF WHERE CODICE = 'TUBO20' "
+                                "AND NUMERO_DOC = " +
+                                    doc);
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(count(c->moviment, "SELECT SQZ FROM tbTraccOrdOF"), moved);
+  EXPECT_TRUE(w->GridMovv->isEnabled());
 }
 
 // F2 opens the real article selection window for the document; the chosen article becomes a
