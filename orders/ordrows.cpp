@@ -15,6 +15,7 @@
 #include "core/text/procedure.h"
 #include "core/values/datefield.h"
 #include "core/values/numbers.h"
+#include "core/windows/focus.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
 #include "docdialogs/frmDetRig.h"
@@ -103,6 +104,9 @@ void frmPrdPO::connectRows() {
     if (GridMovv->Col() <= 0 && lastCol_ > 0) GridMovv->setCol(lastCol_);
   });
   core::onRowDoubleClick(GridMovv, [this] { GridMovv_DblClick(); });
+  // Shift with a mouse button re-reads the rows or edits their saved query.
+  core::onMouseUp(GridMovv->viewport(),
+                  [this](int button, int shift) { core::AdoGCMouse(DatMovv, button, shift); });
   connect(GridMovv, &ui::DataGrid::error, this, [](int number, const QString& description) {
     // A text that is no number keeps the old value without a word; 7007 is never shown.
     if (number == 13 || number == 7007) return;

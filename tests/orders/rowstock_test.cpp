@@ -190,8 +190,8 @@ TEST_P(OrderRowStockTest, ACustomerOrderRowGivesBackItsCommitment) {
 
 // The removal by case: the only row zeroes the four totals boxes and goes with its ordering
 // and traceability; an excluded row leaves the boxes; a supplier order's text row touches
-// neither stock nor traceability; a row held elsewhere is refused with its holder named and
-// every table stays.
+// neither stock nor traceability; a row, or a traceability row, held elsewhere is refused with
+// its holder named and every table stays.
 TEST_P(OrderRowStockTest, RemovalByCase) {
   const QString supplierDoc = QString::number(c->supplierOrder);
   traceSupplierOrder();
@@ -237,6 +237,32 @@ TEST_P(OrderRowStockTest, RemovalByCase) {
     EXPECT_TRUE(boxTexts().join("|").contains("ANNA")) << boxTexts().join("|").toStdString();
     EXPECT_EQ(c->snapshot(), before);
     EXPECT_EQ(w->MaskEdBox6->text(), taxable);
+    int release = -1;
+    db::RecordsetPtr none;
+    core::SBlockRdAdoXX(0, none, held, QString(), release);
+  }
+  {
+    SCOPED_TRACE("traceability held by another workstation");
+    frmPrdPO* w = card(7, c->supplierOrder);
+    ASSERT_NE(w, nullptr);
+    onRow(w, "CODICE", "TUBO20");
+    const qlonglong sqz = w->DatMovv->recordset()->field("SQZ").Value().toLongLong();
+    db::ConnectionInfo info = db::ConnectionInfo::parse(c->moviment->ConnectionString());
+    info.applicationName = "Zumel/ANNA@WS-B";
+    auto other = db::Connection::create();
+    other->Open(info.toString());
+    db::RecordsetPtr held;
+    int flag = 0;
+    ASSERT_EQ(
+        core::BlockRdAdoXX(other, held,
+                           "SELECT * FROM tbTraccOrdOF WHERE SQZ = " + QString::number(sqz), flag),
+        0);
+    const auto before = c->snapshot();
+    const qlonglong traced = count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF");
+    removeRow(w);
+    EXPECT_TRUE(boxTexts().join("|").contains("ANNA")) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(c->snapshot(), before);
+    EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF"), traced);
     int release = -1;
     db::RecordsetPtr none;
     core::SBlockRdAdoXX(0, none, held, QString(), release);
