@@ -95,6 +95,7 @@ class OrderRowStockTest : public testsupport::DocumentTest {
   }
   void TearDown() override {
     testsupport::closeOrderWindow(window);
+    other_.reset();
     c.reset();
     DocumentTest::TearDown();
   }
@@ -135,6 +136,21 @@ class OrderRowStockTest : public testsupport::DocumentTest {
     for (const ui::ShownBox& b : ui::Dialogs::shown()) out << b.text;
     return out;
   }
+  // A record of MOVIMENT locked by the workstation of ANNA (nullptr when it could not be).
+  db::RecordsetPtr holdElsewhere(const QString& sql) {
+    db::ConnectionInfo info = db::ConnectionInfo::parse(c->moviment->ConnectionString());
+    info.applicationName = "Zumel/ANNA@WS-B";
+    other_ = db::Connection::create();
+    other_->Open(info.toString());
+    db::RecordsetPtr held;
+    int flag = 0;
+    return core::BlockRdAdoXX(other_, held, sql, flag) == 0 ? held : nullptr;
+  }
+  static void release(db::RecordsetPtr& held) {
+    int flag = -1;
+    db::RecordsetPtr none;
+    core::SBlockRdAdoXX(0, none, held, QString(), flag);
+  }
   // A traceability row for each row of the supplier order.
   void traceSupplierOrder() {
     c->moviment->Execute(
@@ -151,6 +167,7 @@ class OrderRowStockTest : public testsupport::DocumentTest {
 
   std::unique_ptr<ConversionCompany> c;
   frmPrdPO* window = nullptr;
+  db::ConnectionPtr other_;
 };
 
 // A customer order's row gives back its own commitment exactly; the other row's stays, and the
@@ -222,24 +239,16 @@ TEST_P(OrderRowStockTest, RemovalByCase) {
     ASSERT_NE(w, nullptr);
     onRow(w, "CODICE", "TUBO20");
     const qlonglong sqz = w->DatMovv->recordset()->field("SQZ").Value().toLongLong();
-    db::ConnectionInfo info = db::ConnectionInfo::parse(c->moviment->ConnectionString());
-    info.applicationName = "Zumel/ANNA@WS-B";
-    auto other = db::Connection::create();
-    other->Open(info.toString());
-    db::RecordsetPtr held;
-    int flag = 0;
-    ASSERT_EQ(core::BlockRdAdoXX(
-                  other, held, "SELECT * FROM tbMovvOC WHERE SQZ = " + QString::number(sqz), flag),
-              0);
+    db::RecordsetPtr held =
+        holdElsewhere("SELECT * FROM tbMovvOC WHERE SQZ = " + QString::number(sqz));
+    ASSERT_NE(held, nullptr);
     const auto before = c->snapshot();
     const QString taxable = w->MaskEdBox6->text();
     removeRow(w);
     EXPECT_TRUE(boxTexts().join("|").contains("ANNA")) << boxTexts().join("|").toStdString();
     EXPECT_EQ(c->snapshot(), before);
     EXPECT_EQ(w->MaskEdBox6->text(), taxable);
-    int release = -1;
-    db::RecordsetPtr none;
-    core::SBlockRdAdoXX(0, none, held, QString(), release);
+    release(held);
   }
   {
     SCOPED_TRACE("traceability held by another workstation");
@@ -247,25 +256,16 @@ TEST_P(OrderRowStockTest, RemovalByCase) {
     ASSERT_NE(w, nullptr);
     onRow(w, "CODICE", "TUBO20");
     const qlonglong sqz = w->DatMovv->recordset()->field("SQZ").Value().toLongLong();
-    db::ConnectionInfo info = db::ConnectionInfo::parse(c->moviment->ConnectionString());
-    info.applicationName = "Zumel/ANNA@WS-B";
-    auto other = db::Connection::create();
-    other->Open(info.toString());
-    db::RecordsetPtr held;
-    int flag = 0;
-    ASSERT_EQ(
-        core::BlockRdAdoXX(other, held,
-                           "SELECT * FROM tbTraccOrdOF WHERE SQZ = " + QString::number(sqz), flag),
-        0);
+    db::RecordsetPtr held =
+        holdElsewhere("SELECT * FROM tbTraccOrdOF WHERE SQZ = " + QString::number(sqz));
+    ASSERT_NE(held, nullptr);
     const auto before = c->snapshot();
     const qlonglong traced = count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF");
     removeRow(w);
     EXPECT_TRUE(boxTexts().join("|").contains("ANNA")) << boxTexts().join("|").toStdString();
     EXPECT_EQ(c->snapshot(), before);
     EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF"), traced);
-    int release = -1;
-    db::RecordsetPtr none;
-    core::SBlockRdAdoXX(0, none, held, QString(), release);
+    release(held);
   }
   {
     SCOPED_TRACE("excluded row");
