@@ -77,9 +77,6 @@ const char kNotesRuler[] =
     "01--------10--------20--------30--------40--------50--------60--------70--------80--------"
     "90--------10--------20";
 
-// The index of the main window's label tool in its toolbar's tool collection.
-constexpr int kMainLabelTool = 164;
-
 ui::ToolBands* addArticleBand(QWidget* window, QBoxLayout* layout, const QString& name,
                               const ArticleBandTool* begin, const ArticleBandTool* end) {
   auto* bar = new ui::ToolBands(window, layout, name);
@@ -94,17 +91,6 @@ ui::ToolBands* addArticleBand(QWidget* window, QBoxLayout* layout, const QString
     if (t->opener) core::applyOpenerAvailability(tool, QString::fromLatin1(t->opener));
   }
   return bar;
-}
-
-// The main window's label tool, at `index` of its toolbar's tools: false when the main window
-// is not there or the tool is disabled. A toolbar with no tool at that index has no label
-// tool to withhold the labels.
-bool mainLabelToolEnabled(int index) {
-  QWidget* main = core::formAperti().find(QStringLiteral("Zero"));
-  auto* bar = main ? main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")) : nullptr;
-  if (!bar) return false;
-  const ui::ToolSet tools = bar->toolAt(index);
-  return tools.isEmpty() || tools.enabled();
 }
 
 // The main window's tool `name` of band `band`: false when it is not there or disabled.
@@ -238,7 +224,7 @@ void frmPrdArt::ApriAllegati(bool editable) {
 }
 
 void frmPrdArt::ApriEtichette() {
-  if (!mainLabelToolEnabled(kMainLabelTool)) return;
+  if (!core::DesignedWindow::mainLabelsToolEnabled()) return;
   QVariantList args{3, QVariant::fromValue(DatArticol->recordset()),
                     QVariant::fromValue(core::formAperti().find(QStringLiteral("Zero"))),
                     core::DizionMsg(1281)};

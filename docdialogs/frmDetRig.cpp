@@ -416,6 +416,15 @@ void frmDetRig::Form_Initialize() {
   });
 }
 
+void frmDetRig::showRowState(bool editable) {
+  stateShown_ = true;
+  std::erase_if(numberRules_, [this](const NumberRule& r) { return r.box == MaskEdBox8; });
+  MaskEdBox8->setFormat(QString());
+  bindRow(MaskEdBox8, DatMovv, QStringLiteral("STATOLAV"));
+  if (auto* label8 = findChild<QLabel*>(QStringLiteral("Label8"))) label8->setEnabled(true);
+  MaskEdBox8->setEnabled(editable);
+}
+
 int frmDetRig::typeCode() const { return vrf->text().trimmed().toInt(); }
 
 bool frmDetRig::onRow() const {
@@ -523,7 +532,8 @@ void frmDetRig::CalcTot(int mode) {
         for (const char* column : {"SCON_RICAR", "SCONTO1", "SCONTO2", "PREZZ_SCRC"})
           set(column, 0.0);
       }
-      if (mode != 3 && s.NoFatMlt != 4 && s.NoFatMlt != 6 && MaskEdBox8->isEnabled()) {
+      if (mode != 3 && s.NoFatMlt != 4 && s.NoFatMlt != 6 && MaskEdBox8->isEnabled() &&
+          !stateShown_) {
         double quantity = boxNumber(MaskEdBox5);
         if (!blankBox(MaskEdBox8)) quantity = boxNumber(MaskEdBox8);
         if (!blankBox(MaskEdBox9)) quantity *= boxNumber(MaskEdBox9);
@@ -532,11 +542,12 @@ void frmDetRig::CalcTot(int mode) {
         set("QUANTITA", core::Arrotonda(quantity, s.NumDecQ));
       }
       set("PREZZ_SCONT", round(boxNumber(MaskEdBox37) * boxNumber(MaskEdBox42)));
-      if (s.NoFatMlt == 6 && !blankBox(MaskEdBox8))
+      if (s.NoFatMlt == 6 && !stateShown_ && !blankBox(MaskEdBox8))
         set("PREZZ_SCONT", round(boxNumber(MaskEdBox8) * boxNumber(MaskEdBox37)));
       if (s.NoFatMlt != 4) set("PREZZ_VEND", round(boxNumber(MaskEdBox37) * boxNumber(MaskEdBox5)));
     }
-    if (s.NoFatMlt == 4) set("PREZZ_VEND", round(boxNumber(MaskEdBox37) * boxNumber(MaskEdBox8)));
+    if (s.NoFatMlt == 4 && !stateShown_)
+      set("PREZZ_VEND", round(boxNumber(MaskEdBox37) * boxNumber(MaskEdBox8)));
     set("PREZZ_IVATO", docengine::CalcTotIvato(0, valueOr0(rs->field("PREZZ_VEND").Value()),
                                                boxNumber(MaskEdBox39), s.NumDecD));
     rs->Update();

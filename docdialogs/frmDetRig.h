@@ -63,6 +63,10 @@ class frmDetRig : public core::DesignedWindow {
   DialogCaller* caller() const { return caller_; }
   // The type code in `vrf` (602 counts as written there).
   int typeCode() const;
+  // The row's work state STATOLAV in MaskEdBox8 (with Label8) instead of the factor: the box
+  // is bound to the state as text, enabled by `editable`, and takes no part in the row's
+  // recalculation.
+  void showRowState(bool editable);
   // Ends the show as "Uscita" does.
   void cancel();
   // The driver's unloading (closes the window when it is still open).
@@ -180,6 +184,7 @@ class frmDetRig : public core::DesignedWindow {
   DialogCaller* caller_ = nullptr;
   std::vector<NumberRule> numberRules_;
   bool closingFromCode_ = false;
+  bool stateShown_ = false;  // MaskEdBox8 holds the row's state, not its factor
   // The values of Check1 and Check3 as last shown or clicked: a click that changes nothing is
   // no change.
   bool check1Was_ = false;

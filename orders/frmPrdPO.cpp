@@ -19,6 +19,7 @@
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/values/datefield.h"
+#include "core/values/numbers.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
@@ -183,6 +184,7 @@ frmPrdPO::frmPrdPO(QWidget* parent)
   SSTab1 = tabs.tabs;
   buildList(tabs.list);
   buildCard(tabs.card);
+  connectRows();
 
   core::ListCard::Hooks hooks;
   hooks.lockSql = [this]() -> QString {
@@ -396,6 +398,12 @@ void frmPrdPO::setKind(const OrderKind& kind, bool nonConformity) {
   bandLayout(kind, nonConformity);
 }
 
+QString totalsText(double value) {
+  QString text = QString::number(value, 'f', 2);
+  if (core::DecimalComma()) text.replace(QLatin1Char('.'), QLatin1Char(','));
+  return text;
+}
+
 QString frmPrdPO::listSql(const QString& filter) const {
   const bool fast = core::session().AccessoRapido;
   QString sql = QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM tbMov") + SpcTB +
@@ -495,7 +503,12 @@ void frmPrdPO::connectFields() {
   for (QWidget* f : std::initializer_list<QWidget*>{MaskEdBox10, Text11, MaskEdBox29, MaskEdBox1,
                                                     CheckEvs, MaskEdBox18})
     core::onLostFocus(
-        f, [this, f] { core::VrfSSTab0(2, SSTab1, f); }, core::FocusRun::AfterMove);
+        f,
+        [this, f] {
+          // A rows cell edited meanwhile keeps the focus (and the list tab stays off).
+          if (!editingCell_) core::VrfSSTab0(2, SSTab1, f);
+        },
+        core::FocusRun::AfterMove);
   core::onLostFocus(MaskEdBox1, [this] {
     if (SSTab1->Tab() == 1 && MaskEdBox1->isEnabled() &&
         core::VerifMaskData(MaskEdBox1, false, 1, false) == 0)
@@ -540,8 +553,10 @@ bool frmPrdPO::OnOff(bool edit) {
     for (ui::ToolBands* bar : {ActiveBarPP, ActiveBarPP1})
       if (QWidget* band = bandWidget(bar)) band->setEnabled(edit);
     GridMovv->setAllowUpdate(edit);
+    GridMovv->setAllowAddNew(edit);
     set = edit;
   });
+  rowState();
   return set;
 }
 
@@ -576,13 +591,15 @@ void frmPrdPO::cardShown(bool card) {
     QString condition = QStringLiteral("NUMERO_DOC = ") + key;
     QString order = QStringLiteral("SQZ");
     core::QueryDB2(DatMovv, QStringLiteral("tbMovv") + SpcTB, condition, order);
+    // The record counter of the rows read: their first row is current.
+    core::AdoNumRec(DatMovv, db::adRsnMove);
     const double acq = rs->field("TOTACQ").Value().toDouble();
     const double tot = rs->field("TOTXXX").Value().toDouble();
     const double iva = rs->field("TOTIVA").Value().toDouble();
-    MaskEdBox5->setText(QString::number(acq, 'f', 2));
-    MaskEdBox6->setText(QString::number(tot, 'f', 2));
-    MaskEdBox101->setText(QString::number(iva, 'f', 2));
-    MaskEdBox100->setText(QString::number(tot + iva, 'f', 2));
+    MaskEdBox5->setText(totalsText(acq));
+    MaskEdBox6->setText(totalsText(tot));
+    MaskEdBox101->setText(totalsText(iva));
+    MaskEdBox100->setText(totalsText(tot + iva));
   });
   setTool(kOrdEvasione, true);
   const bool created = newCaption();

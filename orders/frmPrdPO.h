@@ -64,6 +64,10 @@ namespace orders {
 // The widget of a toolbar's band "Principale" (its enabled state is the toolbar's).
 QWidget* bandWidget(platform::ui::ToolBands* bar);
 
+// A figure of the card's totals boxes: two decimals with the regional separator, as the boxes
+// are read back while rows are edited.
+QString totalsText(double value);
+
 // The kinds of the window.
 struct OrderKind {
   int type;          // the opener's type: 5, 6, 7, 4000 or 4001
@@ -176,6 +180,12 @@ class frmPrdPO : public core::DesignedWindow,
   // The discount mode and the captions and visibility of the price columns 8 to 11.
   void NomiCol();
 
+  // The current row removed with its stock effects and traceability ("Cancella" of the row
+  // toolbar), and the totals boxes corrected.
+  void CancRiga();
+  // The row e-invoice data of the current row in the row dialog.
+  void VisDatiFE();
+
   // The tools of the toolbars by name (band "Principale").
   platform::ui::Tool* headTool(const QString& name) const;
   platform::ui::Tool* rowTool(const QString& name) const;
@@ -216,6 +226,32 @@ class frmPrdPO : public core::DesignedWindow,
   // What differs by kind on the card's toolbars and rows grid.
   void bandLayout(const OrderKind& kind, bool nonConformity);
   void rowToolClick(const QString& tool);
+  // The rows grid's events and the rows data control's (orders/ordrows.cpp).
+  void connectRows();
+  bool GridMovv_AddNewRow(int c, const QVariant& typed);
+  void GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, QVariant& value, bool& cancel);
+  void GridMovv_AfterColEdit(int c);
+  void GridMovv_BeforeColEdit(int c, bool& cancel);
+  void GridMovv_ButtonClick(int c);
+  void GridMovv_DblClick();
+  void GridMovv_LostFocus();
+  void DatMovv_MoveComplete(int reason);
+  // What follows the current row: the deposit choice, the counterparty button, the row flags'
+  // tools and the lock of the open quantity.
+  void rowState();
+  // The list tab, the fulfilment tool and the row toolbars while a cell is edited (off) or not.
+  void cellEditing(bool on);
+  // Whether a saved row is current (the rows data control's Tag above 0).
+  bool rowCurrent() const;
+  // The automatic article search for text typed into column c of a text row.
+  void autoArticleSearch(int c, const QString& typed);
+  // The row toolbar's commands (orders/ordrowtools.cpp).
+  void rowDialog();
+  void rowFlag(int mode, const QString& field);
+  void depositChange(int index);
+  void rowLabels();
+  // What the dialogs opened from the rows may edit.
+  bool rowsEditable() const;
   // The card's own state after the lock: the stop-light, the address blocks, the columns.
   void showCardState();
   void articleSearch();
@@ -231,6 +267,9 @@ class frmPrdPO : public core::DesignedWindow,
   pickers::SelectionDocument document_;
   bool ToolInCorso = false;
   bool focused_ = false;
+  bool rowMade_ = false;      // the value being written made its row
+  bool editingCell_ = false;  // a cell editor is open: the list tab and row toolbars are off
+  int lastCol_ = -1;          // the rows grid's column before its last move
 };
 
 // ApriGestOrdini: prepares and shows a new frmPrdPO for `type` (5, 6, 7, 4000, 4001) with

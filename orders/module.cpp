@@ -1,5 +1,6 @@
 #include "orders/module.h"
 
+#include "orders/frmDetPnf.h"
 #include "orders/frmEvas.h"
 #include "orders/frmPrdPO.h"
 
@@ -8,6 +9,7 @@ namespace orders {
 void registerModule() {
   registerFulfilmentDialog();
   registerOrderWindow();
+  registerPlanningDetail();
 }
 
 }  // namespace orders

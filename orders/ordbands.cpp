@@ -51,22 +51,22 @@ constexpr BandTool kHeadTools[] = {
 // The row toolbar, in its order on the band.
 constexpr BandTool kRowTools[] = {
     {1, "Articoli", ui::ToolType::Button, "Articoli (F2)", true, true},
-    {0, "Spazio", ui::ToolType::Button, "Spazio", true, false},
-    {2, "Cancella", ui::ToolType::Button, "Cancella", true, false},
-    {8, "Dettaglio Riga", ui::ToolType::Button, "Dettaglio Riga", true, false},
+    {0, "Spazio", ui::ToolType::Button, "Spazio", true, true},
+    {2, "Cancella", ui::ToolType::Button, "Cancella", true, true},
+    {8, "Dettaglio Riga", ui::ToolType::Button, "Dettaglio Riga", true, true},
     {5, "Auto Art.", ui::ToolType::Check, "Auto Articoli", true, true},
     {6, "Calcola", ui::ToolType::Button, "Calcola Documento", true, true},
     {24, "Sep1", ui::ToolType::Separator, "", true, true},
     {9, "Inverti Q.tà", ui::ToolType::Button,
-     "Inversione Valori di Q.tà Cons. (esclusi record evasi)", true, false},
-    {11, "Eseguito", ui::ToolType::Check, "Riga Evasa", true, false},
-    {12, "Escluso", ui::ToolType::Check, "Riga Esclusa dal Calcolo (Omaggio)", true, false},
+     "Inversione Valori di Q.tà Cons. (esclusi record evasi)", true, true},
+    {11, "Eseguito", ui::ToolType::Check, "Riga Evasa", true, true},
+    {12, "Escluso", ui::ToolType::Check, "Riga Esclusa dal Calcolo (Omaggio)", true, true},
     {25, "Sep2", ui::ToolType::Separator, "", true, true},
     {17, "Deposito", ui::ToolType::Combo, "Deposito", true, true},
-    {18, "Note", ui::ToolType::Button, "Inserisce note formattate", true, false},
-    {19, "Etichette", ui::ToolType::Button, "Stampa Etichette", false, false},
-    {26, "FatturaElettronica", ui::ToolType::Button, "Fattura Elettronica", true, false},
-    {27, "FE_Note", ui::ToolType::Check, "Riga di note (Fattura Elettronica)", true, false},
+    {18, "Note", ui::ToolType::Button, "Inserisce note formattate", true, true},
+    {19, "Etichette", ui::ToolType::Button, "Stampa Etichette", false, true},
+    {26, "FatturaElettronica", ui::ToolType::Button, "Fattura Elettronica", true, true},
+    {27, "FE_Note", ui::ToolType::Check, "Riga di note (Fattura Elettronica)", true, true},
 };
 
 // The availability toolbar.
@@ -185,8 +185,6 @@ void frmPrdPO::buildBands(QWidget* tab, QGridLayout* grid, int row) {
   // The deposits the document may move, the main one first.
   docengine::ComboToolChooser deposits(rowTool(QStringLiteral("Deposito")));
   core::runProcedure(QStringLiteral("Sect. Form_Load()"), [&] { docengine::GestDepp(deposits); });
-  connect(ActiveBarPP, &ui::ToolBands::toolClick, this,
-          [this](const QString&, const QString& tool) { rowToolClick(tool); });
 }
 
 void frmPrdPO::buildRowColumns() {

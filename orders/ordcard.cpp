@@ -44,8 +44,6 @@ namespace {
 
 bool orderFlag(const QVariant& v) { return !v.isNull() && v.toDouble() != 0; }
 
-QString orderTotalText(double value) { return QString::number(value, 'f', 2); }
-
 }  // namespace
 
 void frmPrdPO::CalcolaDoc() {
@@ -59,6 +57,7 @@ void frmPrdPO::CalcolaDoc() {
                           QString::number(head->field("NUMERO_DOC").Value().toLongLong());
       QString order = QStringLiteral("SQZ");
       core::QueryDB2(DatMovv, QStringLiteral("tbMovv") + SpcTB, condition, order);
+      core::AdoNumRec(DatMovv, db::adRsnMove);
       RigheFiltrate = false;
     }
     const db::RecordsetPtr rows = DatMovv->recordset();
@@ -74,11 +73,10 @@ void frmPrdPO::CalcolaDoc() {
     if (SSTab1->Tab() == 1) {
       const QVariant decimals = head->field("NUMDEC").Value();
       const int nd = decimals.isNull() ? core::session().NumDec : decimals.toInt();
-      MaskEdBox5->setText(orderTotalText(purchase));
-      MaskEdBox6->setText(orderTotalText(taxable));
-      MaskEdBox101->setText(orderTotalText(vat));
-      MaskEdBox100->setText(
-          orderTotalText(core::Arrotonda(taxable, nd) + core::Arrotonda(vat, nd)));
+      MaskEdBox5->setText(totalsText(purchase));
+      MaskEdBox6->setText(totalsText(taxable));
+      MaskEdBox101->setText(totalsText(vat));
+      MaskEdBox100->setText(totalsText(core::Arrotonda(taxable, nd) + core::Arrotonda(vat, nd)));
     }
     Check2->setChecked(false);
   });
@@ -192,14 +190,6 @@ void frmPrdPO::articleSearch() {
   });
   rows->setFocus();
   if (GridMovv->isEnabled()) GridMovv->setFocus();
-}
-
-void frmPrdPO::rowToolClick(const QString& tool) {
-  core::runTool(tool,
-                {{"Articoli", [this] { articleSearch(); }},
-                 {"Calcola", [this] { CalcolaDoc(); }},
-                 {"Auto Art.", [] {}}},
-                QStringLiteral("Sect. ActiveBarPP_ToolClick()"));
 }
 
 // ---- The window's roles ----------------------------------------------------------------------

@@ -173,4 +173,74 @@ bool deleteOrderDocument(const OrderKind& kind, db::DataControl* list, qlonglong
   return true;
 }
 
+bool deleteOrderRow(const OrderKind& kind, db::DataControl* header, db::DataControl* rows) {
+  const QString spc = QLatin1String(kind.spc);
+  const db::RecordsetPtr head = header->recordset();
+  const db::RecordsetPtr row = rows->recordset();
+  const QString catalog = row->ActiveConnection()->DefaultDatabase();
+  const QVariant sqz = row->field("SQZ").Value();
+  const QVariant numero = row->field("NUMERO").Value();
+  const QVariant noStock = head->field("NOMOVMAG").Value();
+  const bool article = !numero.isNull() && numero.toLongLong() != 0;
+  const bool tracked = article && (noStock.isNull() || noStock.toDouble() == 0);
+  const bool stock =
+      tracked && (kind.vrf == 6 || kind.vrf == 7) && row->field("QUANTITA").Value().toDouble() > 0;
+
+  // The stock engine's connection when stock is given back, so that the undo joins this
+  // transaction; else a connection of the rows' own.
+  std::unique_ptr<OrderStockHost> host;
+  std::unique_ptr<OrderStockHostKey> hostKey;
+  db::ConnectionPtr cn;
+  if (stock) {
+    host = std::make_unique<OrderStockHost>();
+    hostKey = std::make_unique<OrderStockHostKey>(host.get());
+    if (pickers::ApriSeekA(*host, QString(), QString(), 0) != 0) return false;
+    cn = docengine::openStockPosting(host->engine(), {head});
+  } else {
+    cn = db::Connection::create();
+    cn->Open(rows->ConnectionString());
+    core::lockRegistryFor(cn);
+  }
+  const QString heads = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMov") + spc);
+  const QString table = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMovv") + spc);
+  const QString tracc =
+      db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbTraccOrd") + spc);
+  db::TransactionScope tx(cn);
+  try {
+    if (core::lockKeysForTransaction(cn, table, {sqz}) != 0) {
+      tx.rollback();
+      return false;
+    }
+    auto current = db::Recordset::create();
+    current->Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SQZ = ?"), cn,
+                  db::adOpenKeyset, db::adLockOptimistic, {sqz});
+    if (current->eof()) {
+      tx.rollback();
+      ui::Dialogs::msgBox(core::DizionMsg(224), ui::vbInformation, QStringLiteral("Zumel"));
+      return false;
+    }
+    if (stock) {
+      auto document = db::Recordset::create();
+      document->Open(
+          QStringLiteral("SELECT * FROM ") + heads + QStringLiteral(" WHERE NUMERO_DOC = ?"), cn,
+          db::adOpenKeyset, db::adLockOptimistic, {head->field("NUMERO_DOC").Value()});
+      if (docengine::CancArtt(host->engine(), QString::number(kind.vrf), document, current) != -1) {
+        if (tx.active()) tx.rollback();
+        return false;
+      }
+    }
+    if (tracked && kind.vrf == 7) orderDeleteRows(cn, tracc, QStringLiteral("SQZ = ?"), {sqz});
+    current->Close();
+    orderDeleteRows(cn, table, QStringLiteral("SQZ = ?"), {sqz});
+    tx.commit();
+  } catch (const db::DbError& e) {
+    if (e.kind() != db::DbErrorKind::LockConflict) throw;
+    // A record held elsewhere: nothing of the row went.
+    if (tx.active()) tx.rollback();
+    ui::Dialogs::msgBox(e.description(), ui::vbOKOnly, QString());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace orders

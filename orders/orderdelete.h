@@ -24,4 +24,13 @@ struct OrderKind;
 // message 224. True when the document was deleted.
 bool deleteOrderDocument(const OrderKind& kind, platform::db::DataControl* list, qlonglong key);
 
+// Deletes the current row of the rows data control `rows` of the document current in `header`
+// in one transaction: the row is locked first (held by another workstation: the holder is named
+// and nothing changes); then the stock effects of an open article row of a customer or supplier
+// order without NOMOVMAG are given back, a supplier order's traceability rows of the row are
+// deleted (one held elsewhere stops everything the same way) and the row goes. True when the
+// row was deleted; `rows` is not moved.
+bool deleteOrderRow(const OrderKind& kind, platform::db::DataControl* header,
+                    platform::db::DataControl* rows);
+
 }  // namespace orders

@@ -15,6 +15,7 @@
 #include "core/session/userrights.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/windows/designedwindow.h"
 #include "core/windows/openers.h"
 #include "core/windows/openershape.h"
 #include "platform/db/connection.h"
@@ -301,6 +302,12 @@ void PrincCC::buildToolbar() {
                 {.id = 9, .type = ui::ToolType::Control, .control = ProgressBar});
 
   addTools(ActiveBarPrc->addBand(QStringLiteral("zToolbar1"), ui::BandKind::ToolBar), quickTools());
+  // The labels tool, among the other commands: no command of its own, its enabled state lets
+  // the windows print labels.
+  if (ui::Band* other = ActiveBarPrc->band(QStringLiteral("M-4Altro")))
+    other->addTool(
+        QStringLiteral("Etichette"),
+        {.caption = QStringLiteral("Etichette"), .id = core::kMainLabelsTool, .visible = false});
 
   ui::Band* side = ActiveBarPrc->addBand(QStringLiteral("zVerticale"), ui::BandKind::SideBar,
                                          QString(), ui::DockPosition::Left);

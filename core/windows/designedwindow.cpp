@@ -63,6 +63,15 @@ void DesignedWindow::enableMainTool(const QString& band, const QString& tool) {
       if (ui::Tool* t = bar->tool(band, tool)) t->setEnabled(true);
 }
 
+bool DesignedWindow::mainLabelsToolEnabled() {
+  QWidget* main = formAperti().find(QStringLiteral("Zero"));
+  auto* bar = main ? main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")) : nullptr;
+  if (!bar) return false;
+  const ui::ToolSet tools = bar->toolsById(kMainLabelsTool);
+  // A toolbar without the tool has nothing to withhold the labels with.
+  return tools.isEmpty() || tools.enabled();
+}
+
 void DesignedWindow::closeEvent(QCloseEvent* event) {
   Form_Unload();
   QDialog::closeEvent(event);

@@ -69,6 +69,10 @@ class DesignedWindow : public QDialog {
   // Enables the main window's tool `tool` of `band` again (the tool that opened a window of
   // which one may be open at a time, when it unloads).
   static void enableMainTool(const QString& band, const QString& tool);
+  // Whether the main window's labels tool (identifier kMainLabelsTool) lets a window print
+  // labels: false without the main window or while the tool is disabled (a main toolbar
+  // without the tool withholds nothing).
+  static bool mainLabelsToolEnabled();
 
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -77,6 +81,9 @@ class DesignedWindow : public QDialog {
   bool unloaded_ = false;
   bool overBox_ = false;
 };
+
+// The identifier of the main window's labels tool, whose state gates label printing.
+constexpr int kMainLabelsTool = 164;
 
 // The band of a window's main toolbar.
 inline const QString kBand = QStringLiteral("Principale");

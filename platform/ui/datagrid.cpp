@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -260,6 +261,9 @@ class DataGridDelegate : public QStyledItemDelegate {
     edit->setFrame(false);
     edit->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
     grid_->watchEditor(edit);
+    const int col = index.column();
+    QObject::connect(edit, &QLineEdit::textEdited, grid_,
+                     [grid = grid_, col](const QString& text) { Q_EMIT grid->change(col, text); });
     return edit;
   }
 
@@ -588,6 +592,7 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (rs && rs->isOpen() && (current.row() < rs->readRowCount() || isAddNewRow(current.row()))) {
       try {
         QScopedValueRollback<bool> guard(syncing_, true);
+        if (DataChanged()) Q_EMIT beforeUpdate();
         if (isAddNewRow(current.row()))
           moveRecordsetPastEnd();
         else
@@ -604,7 +609,28 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
   if (current != previous) Q_EMIT rowColChange(previous.row(), previous.column());
 }
 
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // Only the opening of an editor asks the hook (the view also calls here for open editors).
+  const bool opening = index.isValid() && state() != EditingState &&
+                       (model_->flags(index) & Qt::ItemIsEditable) &&
+                       (trigger == AllEditTriggers || (editTriggers() & trigger));
+  if (opening && beforeColEdit_ && trigger != NoEditTriggers) {
+    bool cancel = false;
+    beforeColEdit_(index.column(), cancel);
+    if (cancel) return false;
+  }
+  const bool opened = QTableView::edit(index, trigger, event);
+  if (opening && opened) editingCol_ = index.column();
+  return opened;
+}
+
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  const int edited = editingCol_;
+  editingCol_ = -1;
+  // The signal follows the editor's own closing (and the cursor's moves it asks for).
+  auto announce = qScopeGuard([&] {
+    if (edited >= 0) Q_EMIT afterColEdit(edited);
+  });
   // After a cancelled or refused value the cursor stays on the cell.
   if (cancelled_) {
     cancelled_ = false;
@@ -772,6 +798,7 @@ void DataGrid::setEditConversions(EditText editText, TextReader reader) {
 void DataGrid::setHeaderRoles(const HeaderRoles& r) { roles() = r; }
 DataGrid::HeaderRoles DataGrid::headerRoles() { return roles(); }
 void DataGrid::setBeforeColUpdate(BeforeColUpdate hook) { beforeColUpdate_ = std::move(hook); }
+void DataGrid::setBeforeColEdit(BeforeColEdit hook) { beforeColEdit_ = std::move(hook); }
 void DataGrid::setKeyPressHook(KeyPress hook) { keyHook_ = std::move(hook); }
 
 QVariant DataGrid::CellValue(int row, int col) const { return model_->value(row, col); }

@@ -17,8 +17,11 @@
 // the recordset's current row as a pending change (the changed flag is set, see controls.h
 // DataChanged) and is saved when the grid moves to another row, or by an explicit Update of
 // the recordset; the flag goes back to false when the row is saved or the edit undone.
-// Before a value is written the before-column-update hook may cancel it: the field keeps its
-// old value and the cell shows it again. A write or a row move that the recordset refuses
+// Before a value is written the before-column-update hook may change it or cancel it: the
+// field keeps its old value and the cell shows it again. Before an editor opens on a cell the
+// before-column-edit hook may refuse it; the change signal follows what is typed into the
+// editor, the after-column-edit signal its closing, and the before-update signal comes before
+// the grid saves an edited row as it leaves it. A write or a row move that the recordset refuses
 // is reported through the error signal (the grid shows the description itself when nothing
 // is connected to it).
 //
@@ -153,10 +156,13 @@ class DataGrid : public QTableView {
   using EditText = std::function<QString(const QVariant& value)>;
   using TextReader =
       std::function<std::optional<QVariant>(const QString& text, platform::db::FieldType type)>;
-  // Called before an edited value is written into the field; setting `cancel` keeps the
-  // field's old value.
-  using BeforeColUpdate = std::function<void(int colIndex, const QVariant& oldValue,
-                                             const QVariant& newValue, bool& cancel)>;
+  // Called before an edited value is written into the field; `newValue` is what will be
+  // written (the hook may change it); setting `cancel` keeps the field's old value.
+  using BeforeColUpdate =
+      std::function<void(int colIndex, const QVariant& oldValue, QVariant& newValue, bool& cancel)>;
+  // Called before an editor opens on a cell of column `colIndex`; setting `cancel` keeps it
+  // closed.
+  using BeforeColEdit = std::function<void(int colIndex, bool& cancel)>;
   // Called for every character typed into the grid or its cell editor: the code may be
   // changed (another character is typed instead) or set to 0 (the key is dropped).
   using KeyPress = std::function<void(int& keyAscii)>;
@@ -172,6 +178,7 @@ class DataGrid : public QTableView {
   };
 
   explicit DataGrid(QWidget* parent = nullptr, const QString& name = QStringLiteral("DataGrid1"));
+  using QTableView::edit;
   ~DataGrid() override;
 
   // The data control whose recordset the grid shows (nullptr: none).
@@ -221,6 +228,9 @@ class DataGrid : public QTableView {
   // BeforeColUpdate hook writes the value itself and cancels the grid's own write.
   void setHookWritesCells(bool on) { hookWritesCells_ = on; }
   void setKeyPressHook(KeyPress hook);
+  void setBeforeColEdit(BeforeColEdit hook);
+  // The column whose cell editor is open, -1 when none is.
+  int editingColumn() const { return editingCol_; }
 
   // A cell's value and the text it shows.
   QVariant CellValue(int row, int col) const;
@@ -233,6 +243,13 @@ class DataGrid : public QTableView {
   void buttonClick(int colIndex);
   // A value was written into the field of column `colIndex`.
   void afterColUpdate(int colIndex);
+  // The editor of a cell of column `colIndex` closed (after its value was written, refused or
+  // left as it was).
+  void afterColEdit(int colIndex);
+  // The user changed the text of the open cell editor.
+  void change(int colIndex, const QString& text);
+  // The current row, holding an edit, is about to be saved as the grid leaves it.
+  void beforeUpdate();
   // A write or a move the recordset refused: the designed error number and its text.
   void error(int dataError, const QString& description);
   // The current cell changed; the previous row and column.
@@ -244,6 +261,7 @@ class DataGrid : public QTableView {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -287,6 +305,8 @@ class DataGrid : public QTableView {
   BeforeColUpdate beforeColUpdate_;
   bool hookWritesCells_ = false;
   KeyPress keyHook_;
+  BeforeColEdit beforeColEdit_;
+  int editingCol_ = -1;
   bool allowUpdate_ = true;
   bool allowAddNew_ = false;
   bool addNewLine_ = false;  // the model shows the add-new line

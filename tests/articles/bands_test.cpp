@@ -16,6 +16,7 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/caller.h"
+#include "core/windows/designedwindow.h"
 #include "core/windows/openers.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -297,12 +298,9 @@ TEST_P(ArticleBandsTest, LabelsFollowTheMainWindowsLabelTool) {
 
   QList<QVariantList> runs;
   stubOpener(QStringLiteral("ElabEtcStmp"), runs);
-  // A main toolbar long enough to hold a label tool at its index 164.
+  // The main window's labels tool, by its identifier.
   ui::ToolBands* mainBar = main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc"));
-  ui::Band* extra = mainBar->addBand(QStringLiteral("zProva"), ui::BandKind::Popup);
-  for (int i = mainBar->toolCount(); i <= 164; ++i)
-    extra->addTool(QStringLiteral("Prova%1").arg(i));
-  ui::ToolSet labelTool = mainBar->toolAt(164);
+  ui::ToolSet labelTool = mainBar->toolsById(core::kMainLabelsTool);
   ASSERT_FALSE(labelTool.isEmpty());
   labelTool.setEnabled(false);
   bandTool("Etichette")->click();

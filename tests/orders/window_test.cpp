@@ -562,9 +562,9 @@ TEST_P(OrderWindowTest, CardToolbarsByNameAndIdentifier) {
     EXPECT_FALSE(expected.isNull()) << key;
     EXPECT_EQ(t->icon().cacheKey(), expected.cacheKey()) << t->name().toStdString();
   }
-  // The row tools whose commands are built follow the card's edit state.
+  // The row tools are enabled; their band follows the card's edit state.
   EXPECT_TRUE(w->rowTool("Calcola")->enabled());
-  EXPECT_FALSE(w->rowTool("Spazio")->enabled());
+  EXPECT_TRUE(w->rowTool("Spazio")->enabled());
 }
 
 // The totals are those of every row of the document, also while a row search shows only some:

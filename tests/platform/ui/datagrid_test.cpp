@@ -428,6 +428,41 @@ TEST_P(DataGridTest, BeforeColUpdateSeesBothValuesAndCanCancel) {
   EXPECT_EQ(grid->CellText(1, 2), "Beta");
 }
 
+// The edit events around a cell: the before-column-edit hook may keep the editor closed, the
+// change signal follows the typed text, the before-column-update hook may change the value
+// written, the after-column-edit signal comes once per closed editor, and the before-update
+// signal comes as the grid leaves an edited row.
+TEST_P(DataGridTest, EditEventsAroundACell) {
+  designedColumns();
+  grid->setDataSource(dat.get());
+  show();
+  Recordset::Ptr rs = dat->recordset();
+  bool refuse = true;
+  QList<int> asked, edited;
+  QStringList typed;
+  int updates = 0;
+  grid->setBeforeColEdit([&](int col, bool& cancel) {
+    asked << col;
+    cancel = refuse;
+  });
+  grid->setBeforeColUpdate(
+      [](int, const QVariant&, QVariant& value, bool&) { value = value.toString().toUpper(); });
+  QObject::connect(grid, &DataGrid::change, grid, [&](int, const QString& text) { typed << text; });
+  QObject::connect(grid, &DataGrid::afterColEdit, grid, [&](int col) { edited << col; });
+  QObject::connect(grid, &DataGrid::beforeUpdate, grid, [&] { ++updates; });
+  EXPECT_EQ(testsupport::openCellEditor(grid, 0, 2), nullptr);
+  EXPECT_EQ(asked, QList<int>{2});
+  EXPECT_TRUE(edited.isEmpty());
+  refuse = false;
+  testsupport::typeIntoCell(grid, 0, 2, "ab");
+  EXPECT_EQ(typed, (QStringList{"a", "ab"}));
+  EXPECT_EQ(edited, QList<int>{2});
+  EXPECT_EQ(rs->field("NOME").toString(), "AB");
+  EXPECT_EQ(updates, 0);
+  grid->setCurrentIndex(grid->model()->index(1, 2));
+  EXPECT_EQ(updates, 1);
+}
+
 TEST_P(DataGridTest, RefusedValuesAndRowsAreReportedAndTheCursorStays) {
   designedColumns();
   grid->setDataSource(dat.get());

@@ -1,0 +1,391 @@
+// The rows of orders that move stock, from the real order window on both backends: a row
+// removed gives back exactly its own stock effects and traceability and corrects the totals
+// boxes, a text row or a row held by another workstation leaves every table as it was; "Articoli"
+// (F2) and the automatic article search open the real article selection window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include "core/data/locks.h"
+#include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/values/numbers.h"
+#include "core/windows/formaperti.h"
+#include "lines/frmSeekA.h"
+#include "lines/module.h"
+#include "orders/frmPrdPO.h"
+#include "orders/module.h"
+#include "pickers/neighbours.h"
+#include "pickers/seeka.h"
+#include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/sstab.h"
+#include "platform/ui/toolbands.h"
+#include "tests/orders/order_window.h"
+#include "tests/support/conversion_fixture.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/widgets.h"
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using orders::frmPrdPO;
+using testsupport::ConversionCompany;
+
+// Runs `act` on the article selection window once it is shown (bounded passes of the loop).
+void whenArticlesShown(const std::function<void(lines::frmSeekA&)>& act, bool& shown,
+                       int passes = 40) {
+  QTimer::singleShot(0, [act, &shown, passes] {
+    auto* w = qobject_cast<lines::frmSeekA*>(QApplication::activeModalWidget());
+    if (!w) {
+      if (passes > 0) whenArticlesShown(act, shown, passes - 1);
+      return;
+    }
+    shown = true;
+    act(*w);
+    if (w->isVisible()) w->cancel();
+  });
+}
+
+QStringList listedCodes(lines::frmSeekA& w) {
+  QStringList codes;
+  const db::RecordsetPtr rs = w.DatSeekA->recordset();
+  if (!rs || !rs->isOpen()) return codes;
+  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+    codes << rs->field("CODICE").Value().toString().trimmed();
+  return codes;
+}
+
+class OrderRowStockTest : public testsupport::DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    if (IsSkipped()) return;
+    orders::registerModule();
+    lines::registerModule();
+    core::Session& s = core::session();
+    s.NomeUtente = "ADMIN";
+    s.NomeHost = "WS01";
+    s.FastExe = false;
+    s.AccessoRapido = false;
+    s.NumDecD = 2;
+    s.NoMessaggi = false;
+    s.PrdfCod = 1;
+    pickers::registerSelectionTables();
+    pickers::registerNeighbourTables();
+    c = std::make_unique<ConversionCompany>(*inst);
+    for (const char* t : {"tbDocc", "tbTraccOrdOF"})
+      db::schema::ensureTable(*c->moviment, QLatin1String(t));
+    for (const char* t : {"tbListGrp", "tbCodAlt", "tbListP", "tbVarianti", "tbUltVend",
+                          "tbArtForn", "tbCodici", "tbDepositi"})
+      db::schema::ensureTable(*c->articoli, QLatin1String(t));
+    db::schema::ensureTable(*c->varie, "tbPagam");
+  }
+  void TearDown() override {
+    testsupport::closeOrderWindow(window);
+    other_.reset();
+    c.reset();
+    DocumentTest::TearDown();
+  }
+
+  // The card of document `key` of `type` under its edit lock.
+  frmPrdPO* card(int type, qlonglong key) {
+    testsupport::closeOrderWindow(window);
+    window = testsupport::openOrderWindow(type);
+    if (!window) return nullptr;
+    db::RecordsetPtr rs = window->DatMov->recordset();
+    rs->MoveFirst();
+    rs->Find("NUMERO_DOC = " + QString::number(key));
+    if (rs->eof()) return nullptr;
+    window->SSTab1->setTab(1);
+    window->OnOff(true);
+    return window->RecBloccato() == -1 ? window : nullptr;
+  }
+  // Puts the grid on the row whose `field` is `value`.
+  void onRow(frmPrdPO* w, const char* field, const QVariant& value) {
+    const db::RecordsetPtr rs = w->DatMovv->recordset();
+    int i = 0;
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext(), ++i)
+      if (rs->field(QLatin1String(field)).Value() == value) break;
+    ASSERT_FALSE(rs->eof()) << field;
+    w->GridMovv->setRow(i);
+  }
+  qlonglong count(const db::ConnectionPtr& cn, const QString& sql) {
+    QSqlQuery q = cn->exec(sql);
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+  double value(const db::ConnectionPtr& cn, const QString& sql) {
+    QSqlQuery q = cn->exec(sql);
+    return q.next() ? q.value(0).toDouble() : -1;
+  }
+  double box(ui::MaskEdBox* b) { return core::CDblNum(b->text(), nullptr); }
+  QStringList boxTexts() {
+    QStringList out;
+    for (const ui::ShownBox& b : ui::Dialogs::shown()) out << b.text;
+    return out;
+  }
+  // A record of MOVIMENT locked by the workstation of ANNA (nullptr when it could not be).
+  db::RecordsetPtr holdElsewhere(const QString& sql) {
+    db::ConnectionInfo info = db::ConnectionInfo::parse(c->moviment->ConnectionString());
+    info.applicationName = "Zumel/ANNA@WS-B";
+    other_ = db::Connection::create();
+    other_->Open(info.toString());
+    db::RecordsetPtr held;
+    int flag = 0;
+    return core::BlockRdAdoXX(other_, held, sql, flag) == 0 ? held : nullptr;
+  }
+  static void release(db::RecordsetPtr& held) {
+    int flag = -1;
+    db::RecordsetPtr none;
+    core::SBlockRdAdoXX(0, none, held, QString(), flag);
+  }
+  // A traceability row for each row of the supplier order.
+  void traceSupplierOrder() {
+    c->moviment->Execute(
+        "INSERT INTO tbTraccOrdOF (SQZ, RIFORD, QUANTITA) SELECT SQZ, 1, 1 FROM tbMovvOF "
+        "WHERE NUMERO_DOC = ?",
+        {c->supplierOrder});
+  }
+  // "Cancella" of the row toolbar on the current row, the question answered Yes.
+  void removeRow(frmPrdPO* w) {
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    testsupport::click(w->rowTool("Cancella"));
+  }
+
+  std::unique_ptr<ConversionCompany> c;
+  frmPrdPO* window = nullptr;
+  db::ConnectionPtr other_;
+};
+
+// A customer order's row gives back its own commitment exactly; the other row's stays, and the
+// totals boxes lose the row's share.
+TEST_P(OrderRowStockTest, ACustomerOrderRowGivesBackItsCommitment) {
+  frmPrdPO* w = card(6, c->mainOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  testsupport::click(w->rowTool("Calcola"));
+  const double taxable = box(w->MaskEdBox6);
+  ASSERT_GT(taxable, 0);
+  const QString screw = QString::number(ConversionCompany::kScrew);
+  const QString pipe = QString::number(ConversionCompany::kPipe);
+  const QString doc = QString::number(c->mainOrder);
+  const double pipeCommitted =
+      value(c->articoli, "SELECT IMPEGNATO FROM tbArt WHERE NUMERO = " + pipe);
+  const double screwCommitted =
+      value(c->articoli, "SELECT IMPEGNATO FROM tbArt WHERE NUMERO = " + screw);
+  onRow(w, "CODICE", "VITE8");
+  removeRow(w);
+  EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC = " + doc), 1);
+  EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT IMPEGNATO FROM tbArt WHERE NUMERO = " + screw),
+                   screwCommitted - 10);
+  EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT IMPEGNATO FROM tbArt WHERE NUMERO = " + pipe),
+                   pipeCommitted);
+  EXPECT_EQ(count(c->articoli, "SELECT COUNT(*) FROM tbSituaz0 WHERE TIPO = 'C' AND RIFORD = " +
+                                   doc + " AND NUMERO = " + screw),
+            0);
+  EXPECT_EQ(count(c->articoli, "SELECT COUNT(*) FROM tbSituaz0 WHERE TIPO = 'C' AND RIFORD = " +
+                                   doc + " AND NUMERO = " + pipe),
+            1);
+  // 10 screws at 0.30 went from the taxable amount.
+  EXPECT_DOUBLE_EQ(box(w->MaskEdBox6), core::Arrotonda(taxable - 3, 2));
+  EXPECT_DOUBLE_EQ(box(w->MaskEdBox100),
+                   core::Arrotonda(box(w->MaskEdBox6) + box(w->MaskEdBox101), 2));
+  EXPECT_TRUE(w->Check2->isChecked());
+}
+
+// The removal by case: the only row zeroes the four totals boxes and goes with its ordering
+// and traceability; an excluded row leaves the boxes; a supplier order's text row touches
+// neither stock nor traceability; a row, or a traceability row, held elsewhere is refused with
+// its holder named and every table stays.
+TEST_P(OrderRowStockTest, RemovalByCase) {
+  const QString supplierDoc = QString::number(c->supplierOrder);
+  traceSupplierOrder();
+  {
+    SCOPED_TRACE("text row of a supplier order");
+    c->moviment->Execute(
+        "INSERT INTO tbMovvOF (NUMERO_DOC, NUMERO, DESCRIZION, QUANTITA, RUN, "
+        "ESCL) VALUES (?, 0, 'NOTA', 0, 0, 0)",
+        {c->supplierOrder});
+    frmPrdPO* w = card(7, c->supplierOrder);
+    ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+    const auto before = c->snapshot();
+    const qlonglong traced = count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF");
+    onRow(w, "DESCRIZION", "NOTA");
+    removeRow(w);
+    EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOF WHERE DESCRIZION = 'NOTA'"), 0);
+    auto after = c->snapshot();
+    for (const auto& [table, rows] : before) {
+      if (table != "MOVIMENT.tbMovvOF") {
+        EXPECT_EQ(after[table], rows) << table.toStdString();
+      }
+    }
+    EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF"), traced);
+  }
+  {
+    SCOPED_TRACE("row held by another workstation");
+    frmPrdPO* w = card(6, c->mainOrder);
+    ASSERT_NE(w, nullptr);
+    onRow(w, "CODICE", "TUBO20");
+    const qlonglong sqz = w->DatMovv->recordset()->field("SQZ").Value().toLongLong();
+    db::RecordsetPtr held =
+        holdElsewhere("SELECT * FROM tbMovvOC WHERE SQZ = " + QString::number(sqz));
+    ASSERT_NE(held, nullptr);
+    const auto before = c->snapshot();
+    const QString taxable = w->MaskEdBox6->text();
+    removeRow(w);
+    EXPECT_TRUE(boxTexts().join("|").contains("ANNA")) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(c->snapshot(), before);
+    EXPECT_EQ(w->MaskEdBox6->text(), taxable);
+    release(held);
+  }
+  {
+    SCOPED_TRACE("traceability held by another workstation");
+    frmPrdPO* w = card(7, c->supplierOrder);
+    ASSERT_NE(w, nullptr);
+    onRow(w, "CODICE", "TUBO20");
+    const qlonglong sqz = w->DatMovv->recordset()->field("SQZ").Value().toLongLong();
+    db::RecordsetPtr held =
+        holdElsewhere("SELECT * FROM tbTraccOrdOF WHERE SQZ = " + QString::number(sqz));
+    ASSERT_NE(held, nullptr);
+    const auto before = c->snapshot();
+    const qlonglong traced = count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF");
+    removeRow(w);
+    EXPECT_TRUE(boxTexts().join("|").contains("ANNA")) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(c->snapshot(), before);
+    EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF"), traced);
+    release(held);
+  }
+  {
+    SCOPED_TRACE("excluded row");
+    c->moviment->Execute("UPDATE tbMovvOC SET ESCL = 1 WHERE CODICE = 'VITE8' AND NUMERO_DOC = ?",
+                         {c->mainOrder});
+    frmPrdPO* w = card(6, c->mainOrder);
+    ASSERT_NE(w, nullptr);
+    testsupport::click(w->rowTool("Calcola"));
+    const QStringList boxes{w->MaskEdBox5->text(), w->MaskEdBox6->text(), w->MaskEdBox101->text(),
+                            w->MaskEdBox100->text()};
+    onRow(w, "CODICE", "VITE8");
+    removeRow(w);
+    EXPECT_EQ((QStringList{w->MaskEdBox5->text(), w->MaskEdBox6->text(), w->MaskEdBox101->text(),
+                           w->MaskEdBox100->text()}),
+              boxes);
+  }
+  {
+    SCOPED_TRACE("the only row");
+    c->moviment->Execute("DELETE FROM tbMovvOF WHERE NUMERO = 0");
+    frmPrdPO* w = card(7, c->supplierOrder);
+    ASSERT_NE(w, nullptr);
+    testsupport::click(w->rowTool("Calcola"));
+    ASSERT_GT(box(w->MaskEdBox6), 0);
+    onRow(w, "CODICE", "TUBO20");
+    removeRow(w);
+    for (ui::MaskEdBox* b : {w->MaskEdBox5, w->MaskEdBox6, w->MaskEdBox101, w->MaskEdBox100})
+      EXPECT_DOUBLE_EQ(box(b), 0) << b->objectName().toStdString();
+    EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOF WHERE NUMERO_DOC = " + supplierDoc),
+              0);
+    EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbTraccOrdOF"), 0);
+    EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT ORDINATO FROM tbArt WHERE NUMERO = " +
+                                            QString::number(ConversionCompany::kPipe)),
+                     0);
+  }
+}
+
+// "Spazio" on a supplier order puts a blank row before the current one: the row's contents
+// move down with their traceability.
+TEST_P(OrderRowStockTest, SpazioMovesTheTraceabilityWithItsRow) {
+  const QString doc = QString::number(c->supplierOrder);
+  traceSupplierOrder();
+  frmPrdPO* w = card(7, c->supplierOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  onRow(w, "CODICE", "TUBO20");
+  const qlonglong before = w->DatMovv->recordset()->field("SQZ").Value().toLongLong();
+  ui::Dialogs::clearShown();
+  testsupport::click(w->rowTool("Spazio"));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOF WHERE NUMERO_DOC = " + doc), 2);
+  const qlonglong moved = count(c->moviment,
+                                "SELECT SQZ FROM tbMovvOF WHERE CODICE = 'TUBO20' "
+                                "AND NUMERO_DOC = " +
+                                    doc);
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(count(c->moviment, "SELECT SQZ FROM tbTraccOrdOF"), moved);
+  EXPECT_TRUE(w->GridMovv->isEnabled());
+}
+
+// F2 opens the real article selection window for the document; the chosen article becomes a
+// row (a second one of the pipe). With "Auto Art." a code typed into a text row opens it on the
+// codes that begin with it.
+TEST_P(OrderRowStockTest, ArticlesReachTheSelectionWindow) {
+  // A text row of the main order, which moves the main deposit.
+  c->moviment->Execute(
+      "INSERT INTO tbMovvOC (NUMERO_DOC, NUMERO, DESCRIZION, QUANTITA, RUN, ESCL) "
+      "VALUES (?, 0, 'NOTA', 0, 0, 0)",
+      {c->mainOrder});
+  frmPrdPO* w = card(6, c->mainOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  const QString doc = QString::number(c->mainOrder);
+  const qlonglong rows =
+      count(c->moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC = " + doc);
+  bool shown = false;
+  whenArticlesShown(
+      [](lines::frmSeekA& s) {
+        const db::RecordsetPtr rs = s.DatSeekA->recordset();
+        for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+          if (rs->field("CODICE").Value().toString().trimmed() == "TUBO20") break;
+        ASSERT_FALSE(rs->eof());
+        s.MaskEdBox1->setText("2");
+        s.MaskEdBox2->setText("1,5");
+        s.MaskEdBox5->setText("1,5");
+        s.MaskEdBox4->setText("1");
+        s.Cmd1->setEnabled(true);
+        s.confirm();
+      },
+      shown);
+  QTest::keyClick(w, Qt::Key_F2);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC = " + doc),
+            rows + 1);
+  EXPECT_EQ(count(c->moviment,
+                  "SELECT COUNT(*) FROM tbMovvOC WHERE CODICE = 'TUBO20' AND "
+                  "NUMERO_DOC = " +
+                      doc),
+            2);
+
+  // The automatic search from the text row.
+  w->rowTool("Auto Art.")->setChecked(true);
+  struct Case {
+    const char* typed;
+    QStringList codes;
+  };
+  const Case cases[] = {{"TUBO", {"TUBO20"}}, {"D'AN", {}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    onRow(w, "NUMERO", 0);
+    const int row = w->GridMovv->Row();
+    // A code already typed: the question on another code answered Yes.
+    if (!w->DatMovv->recordset()->field("CODICE").Value().toString().trimmed().isEmpty())
+      ui::Dialogs::queueAnswer(ui::vbYes);
+    QStringList listed;
+    shown = false;
+    whenArticlesShown([&listed](lines::frmSeekA& s) { listed = listedCodes(s); }, shown);
+    testsupport::typeIntoCell(w->GridMovv, row, 2, QLatin1String(k.typed));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(listed, k.codes);
+  }
+}
+
+ZUMEL_BOTH_BACKENDS(OrderRowStockTest);
+
+}  // namespace
