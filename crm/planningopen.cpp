@@ -31,8 +31,8 @@ frmCCPlanning& planning(QWidget* w) {
 }
 
 ui::Tool* tool(QWidget* w, const char* name) {
-  ui::Tool* t = planning(w).ActiveBarPrc->tool(QStringLiteral("Principale"),
-                                               QString::fromUtf8(name));
+  ui::Tool* t =
+      planning(w).ActiveBarPrc->tool(QStringLiteral("Principale"), QString::fromUtf8(name));
   if (!t) core::noMember(QString::fromUtf8(name));
   return t;
 }
