@@ -205,6 +205,7 @@ frmPrdPO::frmPrdPO(QWidget* parent)
       OnOff(true);
   });
   connectFields();
+  connectHeader();
   // The number is searched when the box is left with text, at once when it is emptied.
   connect(MaskEdBox12, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (text.trimmed().isEmpty()) ElabMask2187(MaskEdBox12, QStringLiteral("NUMERO"));

@@ -186,6 +186,18 @@ class frmPrdPO : public core::DesignedWindow,
   // The row e-invoice data of the current row in the row dialog.
   void VisDatiFE();
 
+  // The header of the card (orders/ordheader.cpp): a tool of the header toolbar, from the list
+  // tab under a lock of the listed document; the destination picked among customers ("C") or
+  // suppliers ("F"), or among the counterparty's other sites; the counterparty picked
+  // (Command2, F3); the "Evaso" box ticked or unticked by the user; the delivery date checked
+  // and carried to the open rows and the document's dated commitments.
+  void headToolClick(const QString& name);
+  void SelDestCF(const QString& kindCode);
+  void SelAltraSede();
+  void Command2_Click();
+  void CheckEvs_Click();
+  void MaskEdBox18_Validate();
+
   // The tools of the toolbars by name (band "Principale").
   platform::ui::Tool* headTool(const QString& name) const;
   platform::ui::Tool* rowTool(const QString& name) const;
@@ -226,6 +238,10 @@ class frmPrdPO : public core::DesignedWindow,
   // What differs by kind on the card's toolbars and rows grid.
   void bandLayout(const OrderKind& kind, bool nonConformity);
   void rowToolClick(const QString& tool);
+  void connectHeader();
+  // Every row of the document back to its ordered quantity, open and not excluded, in one
+  // write (a row held elsewhere changes none); true when written.
+  bool reopenRows(bool frozen);
   // The rows grid's events and the rows data control's (orders/ordrows.cpp).
   void connectRows();
   bool GridMovv_AddNewRow(int c, const QVariant& typed);
@@ -270,6 +286,7 @@ class frmPrdPO : public core::DesignedWindow,
   bool rowMade_ = false;      // the value being written made its row
   bool editingCell_ = false;  // a cell editor is open: the list tab and row toolbars are off
   int lastCol_ = -1;          // the rows grid's column before its last move
+  QString deliveryText_;      // the delivery date's text when it got the focus
 };
 
 // ApriGestOrdini: prepares and shows a new frmPrdPO for `type` (5, 6, 7, 4000, 4001) with
