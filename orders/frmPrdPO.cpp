@@ -108,7 +108,6 @@ constexpr OrderToolDef kOrderTools[] = {
 bool orderToolPending(int index) {
   switch (index) {
     case kOrdEvasione:
-    case kOrdDuplica:
     case kOrdStampa:
     case kOrdExpWord:
     case kOrdExpExcel:
@@ -636,6 +635,7 @@ void frmPrdPO::toolClick(const QString& tool) {
                         DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong());
                   }},
                  {"Cancella", [this] { CancellaDoc(); }},
+                 {"Duplica", [this] { DuplicaDoc(); }},
                  {"Scarica",
                   [this] {
                     QString none;

@@ -25,8 +25,8 @@
 // 1 "Cancella", 2 "Evasione", 3 "Scarica", 4 "Duplica", 5 "Ricerca", 6 "Stampa",
 // 7 "Exp. Word", 8 "Exp. Excel", 9 "Exp. Html", 10 "Copia Dominio", 11 "Uscita",
 // 12 "ImpExpDoc", 13 "ImpExpDoc1"; on the band in the order 0 to 6, 10, 12, 13, 7, 8, 9, 11.
-// "Evasione", "Duplica", "Stampa", the exports, "Copia Dominio" and the two exchange tools are
-// not available yet and stay disabled.
+// "Evasione", "Stampa", the exports, "Copia Dominio" and the two exchange tools are not
+// available yet and stay disabled.
 //
 // The card has three more toolbars, each with one band "Principale": the header toolbar
 // ActiveBar21, the row toolbar ActiveBarPP and the availability toolbar ActiveBarPP1; their
@@ -173,6 +173,9 @@ class frmPrdPO : public core::DesignedWindow,
   void RicercaDoc();
 
   void CreaDoc();
+  // A new document of the kind from the current one, header and rows, in one write; it opens
+  // on the card for editing (orders/ordduplicate.cpp).
+  void DuplicaDoc();
   void CancellaDoc();
   // Recalculates and stores the totals of the current document into its header (saved with
   // the card's lock) and shows them on the card.

@@ -2,7 +2,7 @@
 // the list under a lock of the listed document; unticking "Evaso" gives every row back its
 // ordered quantity in one write, or none when a question is refused or a row is held by a second
 // workstation; a new delivery date goes to the open rows and to the document's dated
-// commitments.
+// commitments. "Duplica" makes the copy of a document in one write.
 
 #include <gtest/gtest.h>
 
@@ -44,11 +44,14 @@ class OrderHeaderTest : public podialogs::PoDialogTest {
     s.NomeUtente = QStringLiteral("ADMIN");
     s.NomeHost = QStringLiteral("WS01");
     s.DataLogin = QStringLiteral("150325");
+    s.AnnoSuff = QStringLiteral("25");
     s.FrzMovOrd = false;
     openDictionary({{3, "Confermi?"},
                     {71, "Copio la data di consegna nelle righe?"},
                     {72, "Le righe hanno date diverse: continuo?"},
                     {86, "Riapro l'ordine?"},
+                    {971, "Le righe copiate non saranno collegate agli articoli."},
+                    {989, "Confermi la duplicazione?"},
                     {625, "Le quantità tornano quelle ordinate: continuo?"},
                     {1537, "I lotti assegnati alle righe saranno liberati: continuo?"}});
   }
@@ -336,6 +339,113 @@ TEST_P(OrderHeaderTest, TheDestinationToolsDoNothingInView) {
   EXPECT_FALSE(opened);
   EXPECT_TRUE(testsupport::boxTexts().isEmpty())
       << testsupport::boxTexts().join(" | ").toStdString();
+}
+
+// "Duplica": a fulfilled document gives an open copy dated the working date, without notes,
+// its rows back to their ordered quantity; copies of orders carry no article numbers, copies of
+// quotations keep them; a row the database refuses leaves no copy and the source as it was.
+TEST_P(OrderHeaderTest, DuplicaCopiesTheDocumentInOneWrite) {
+  struct Case {
+    const char* name;
+    int type;
+    bool refused;     // the database refuses the copy of the third row
+    int articleKept;  // NUMERO of the copied first row
+  };
+  const Case cases[] = {
+      {"customer order", 6, false, 0},
+      {"quotation", 5, false, 12},
+      {"customer order, third row refused", 6, true, 0},
+  };
+  const std::vector<QVariantMap> rows = {
+      {{"CODICE", "A"},
+       {"NUMERO", 12},
+       {"QUANTITA2", 5},
+       {"QUANTITA", 0},
+       {"QUANTITA1", 0},
+       {"QUANTITA3", 5},
+       {"RUN", 1}},
+      {{"CODICE", "B"},
+       {"NUMERO", 0},
+       {"QUANTITA2", 0},
+       {"QUANTITA", 2},
+       {"QUANTITA1", 1},
+       {"QUANTITA3", 0},
+       {"RUN", 0}},
+      {{"CODICE", "C"},
+       {"NUMERO", 13},
+       {"QUANTITA2", 4},
+       {"QUANTITA", 1},
+       {"QUANTITA1", 1},
+       {"QUANTITA3", 3},
+       {"RUN", 1}},
+  };
+  const QStringList columns{"NUMERO", "QUANTITA2", "QUANTITA", "QUANTITA1", "QUANTITA3", "RUN"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(list(c.type,
+                   {{"RUNDOC", 1},
+                    {"DATA", "010225"},
+                    {"DATACONS", "010325"},
+                    {"NOTE", "urgente"},
+                    {"CODICE_CF", 4}},
+                   rows),
+              nullptr);
+    const qlonglong source = docNumber;
+    const QStringList sourceRows = rowsAs(columns);
+    const bool sqlite = GetParam() == db::Backend::SQLite;
+    const QString table = doc->rowsTable;
+    if (c.refused) {
+      if (sqlite) {
+        doc->cn->Execute("CREATE TRIGGER ztRefuseRow BEFORE INSERT ON " + table +
+                         " WHEN NEW.CODICE = 'C' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+      } else {
+        doc->cn->Execute(
+            "CREATE FUNCTION ztrefuserow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.codice = 'C' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$");
+        doc->cn->Execute("CREATE TRIGGER ztrefuserow BEFORE INSERT ON " + table.toLower() +
+                         " FOR EACH ROW EXECUTE FUNCTION ztrefuserow()");
+      }
+    }
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    testsupport::click(window->ActiveBarPrc->tool(core::kBand, QStringLiteral("Duplica")));
+    const qlonglong headers = stored("SELECT COUNT(*) FROM " + doc->head, {}).toLongLong();
+    if (c.refused) {
+      EXPECT_EQ(headers, 1);
+      EXPECT_EQ(stored("SELECT COUNT(*) FROM " + table, {}).toInt(), 3);
+      EXPECT_EQ(rowsAs(columns), sourceRows);
+      EXPECT_EQ(testsupport::boxTexts().size(), 2)
+          << testsupport::boxTexts().join(" | ").toStdString();
+      doc->cn->Execute(sqlite ? QStringLiteral("DROP TRIGGER ztRefuseRow")
+                              : "DROP TRIGGER ztrefuserow ON " + table.toLower());
+      if (!sqlite) doc->cn->Execute("DROP FUNCTION ztrefuserow()");
+    } else {
+      ASSERT_EQ(headers, 2) << testsupport::boxTexts().join(" | ").toStdString();
+      EXPECT_EQ(window->SSTab1->Tab(), 1);
+      EXPECT_EQ(window->RecBloccato(), -1);
+      EXPECT_TRUE(window->Check2->isChecked());
+      docNumber = window->DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong();
+      EXPECT_NE(docNumber, source);
+      EXPECT_EQ(header("RUNDOC").toInt(), 0);
+      EXPECT_EQ(header("DATA").toString(), "150325");
+      EXPECT_EQ(header("DATACONS").toString(), "150325");
+      EXPECT_EQ(header("NOTE").toString(), "");
+      EXPECT_EQ(header("CODICE_CF").toInt(), 4);
+      const QString kept = QString::number(c.articleKept);
+      const QString third = c.type == 5 ? QStringLiteral("13") : QStringLiteral("0");
+      EXPECT_EQ(rowsAs(columns),
+                (QStringList{kept + "/5/5/5/0/0", "0/0/2/1/0/0", third + "/4/4/4/0/0"}));
+      window->SSTab1->setTab(0);
+      EXPECT_EQ(window->RecBloccato(), 0);
+      docNumber = source;
+      EXPECT_EQ(rowsAs(columns), sourceRows);
+      EXPECT_EQ(header("RUNDOC").toInt(), 1);
+    }
+    testsupport::closeOrderWindow(window);
+    testsupport::settle();
+    doc->cn->Execute("DELETE FROM " + doc->rowsTable);
+    doc->cn->Execute("DELETE FROM " + doc->head);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(OrderHeaderTest);
