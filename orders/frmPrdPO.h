@@ -195,6 +195,9 @@ class frmPrdPO : public core::DesignedWindow,
   // (Command2, F3); the "Evaso" box ticked or unticked by the user; the delivery date checked
   // and carried to the open rows and the document's dated commitments.
   void headToolClick(const QString& name);
+  // The name-and-address dialog on the counterparty's block (set empty) or the destination's
+  // ("1"), opened by a double-click on the block.
+  void ModNominativo(const QString& set, QPlainTextEdit* box);
   void SelDestCF(const QString& kindCode);
   void SelAltraSede();
   void Command2_Click();

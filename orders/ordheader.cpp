@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <functional>
+#include <utility>
 
 #include "core/data/dbopen.h"
 #include "core/data/lockerror.h"
@@ -64,9 +67,28 @@ bool askWarning(int message) {
                              ui::Dialogs::programTitle()) == ui::vbYes;
 }
 
+// Runs `run` on a double-click of the watched widget.
+class DoubleClick : public QObject {
+ public:
+  DoubleClick(QWidget* watched, std::function<void()> run)
+      : QObject(watched), run_(std::move(run)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonDblClick) return false;
+    run_();
+    return true;
+  }
+
+ private:
+  std::function<void()> run_;
+};
+
 }  // namespace
 
 void frmPrdPO::connectHeader() {
+  new DoubleClick(TextNom->viewport(), [this] { ModNominativo(QString(), TextNom); });
+  new DoubleClick(TextNom1->viewport(), [this] { ModNominativo(QStringLiteral("1"), TextNom1); });
   connect(ActiveBar21, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { headToolClick(tool); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -144,6 +166,21 @@ void frmPrdPO::headToolClick(const QString& name) {
   }
   if (clicked) clicked->setEnabled(true);
   setFocus();
+}
+
+void frmPrdPO::ModNominativo(const QString& set, QPlainTextEdit* box) {
+  if (!hasDocument()) return;
+  core::runProcedure(QStringLiteral("Sect. ModNominativo()"), [&] {
+    int type = kind_->vrf;
+    QString addressSet = set;
+    bool enabled = cardEditable() && SSTab1->Tab() == 1;
+    docdialogs::VisAltreSedi(type, addressSet, DatMov, DatMovv, enabled);
+    // A counterparty named now lets the card edit.
+    if (set.isEmpty() &&
+        !DatMov->recordset()->field("NOMIN_CF").Value().toString().trimmed().isEmpty())
+      OnOff(true);
+    docdialogs::VisNominativo(DatMov, box, 37, set, QString::number(kind_->vrf));
+  });
 }
 
 void frmPrdPO::SelDestCF(const QString& kindCode) {

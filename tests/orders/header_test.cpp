@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "core/data/locks.h"
@@ -16,6 +18,8 @@
 #include "docdialogs/frmPrdPODC.h"
 #include "orders/frmPrdPO.h"
 #include "orders/module.h"
+#include "parties/frmClientiSA.h"
+#include "parties/module.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -445,6 +449,24 @@ TEST_P(OrderHeaderTest, DuplicaCopiesTheDocumentInOneWrite) {
     testsupport::settle();
     doc->cn->Execute("DELETE FROM " + doc->rowsTable);
     doc->cn->Execute("DELETE FROM " + doc->head);
+  }
+}
+
+// A double-click on the counterparty's or the destination's block opens the name-and-address
+// dialog on that block, which is written again afterwards.
+TEST_P(OrderHeaderTest, TheAddressBlocksOpenTheirDialog) {
+  parties::registerModule();
+  ASSERT_NE(card(6, {{"RUNDOC", 0}, {"NOMIN_CF1", "DEPOSITO NORD"}}, {}), nullptr)
+      << testsupport::boxTexts().join(" | ").toStdString();
+  for (QPlainTextEdit* block : {window->TextNom, window->TextNom1}) {
+    SCOPED_TRACE(block->objectName().toStdString());
+    block->clear();
+    EXPECT_TRUE(podialogs::whenShown<parties::frmClientiSA>(
+        [&] { QTest::mouseDClick(block->viewport(), Qt::LeftButton); },
+        [](parties::frmClientiSA&) {}));
+    EXPECT_TRUE(
+        block->toPlainText().startsWith(block == window->TextNom ? "ROSSI" : "DEPOSITO NORD"))
+        << block->toPlainText().toStdString();
   }
 }
 
