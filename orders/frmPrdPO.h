@@ -245,6 +245,8 @@ class frmPrdPO : public core::DesignedWindow,
   void bandLayout(const OrderKind& kind, bool nonConformity);
   void rowToolClick(const QString& tool);
   void connectHeader();
+  // "Altro" on the card of a document not fulfilled.
+  void customFieldsTool();
   // Every row of the document back to its ordered quantity, open and not excluded, in one
   // write (a row held elsewhere changes none); true when written.
   bool reopenRows(bool frozen);

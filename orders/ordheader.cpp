@@ -92,7 +92,12 @@ void frmPrdPO::connectHeader() {
   connect(ActiveBar21, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { headToolClick(tool); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(CheckEvs, &QCheckBox::clicked, this, [this] { CheckEvs_Click(); });
+  connect(CheckEvs, &QCheckBox::clicked, this, [this] {
+    CheckEvs_Click();
+    customFieldsTool();
+  });
+  // The custom fields are edited on the card of an open document.
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this] { customFieldsTool(); });
   // The delivery date is checked when it is left with another text than it had.
   core::onGotFocus(MaskEdBox18, [this] { deliveryText_ = MaskEdBox18->text(); });
   core::onLostFocus(MaskEdBox18, [this] {
@@ -101,6 +106,11 @@ void frmPrdPO::connectHeader() {
     deliveryText_ = MaskEdBox18->text();
     MaskEdBox18_Validate();
   });
+}
+
+void frmPrdPO::customFieldsTool() {
+  if (ui::Tool* t = headTool(QStringLiteral("Altro")))
+    t->setEnabled(SSTab1->Tab() == 1 && !CheckEvs->isChecked());
 }
 
 void frmPrdPO::headToolClick(const QString& name) {

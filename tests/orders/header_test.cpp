@@ -190,6 +190,7 @@ TEST_P(OrderHeaderTest, ReopeningResetsEveryRowOrNone) {
         << testsupport::boxTexts().join(" | ").toStdString();
     ASSERT_TRUE(window->CheckEvs->isChecked());
     ASSERT_TRUE(window->CheckEvs->isEnabled());
+    EXPECT_FALSE(window->headTool(QStringLiteral("Altro"))->enabled());
     db::RecordsetPtr held;
     if (c.held) {
       const QVariant second =
@@ -212,6 +213,7 @@ TEST_P(OrderHeaderTest, ReopeningResetsEveryRowOrNone) {
       release(held);
     }
     EXPECT_EQ(window->CheckEvs->isChecked(), c.fulfilled == 1);
+    EXPECT_EQ(window->headTool(QStringLiteral("Altro"))->enabled(), c.fulfilled == 0);
     window->SSTab1->setTab(0);
     EXPECT_EQ(window->RecBloccato(), 0);
     EXPECT_EQ(header("RUNDOC").toInt(), c.fulfilled);
