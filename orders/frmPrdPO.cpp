@@ -108,7 +108,6 @@ constexpr OrderToolDef kOrderTools[] = {
 bool orderToolPending(int index) {
   switch (index) {
     case kOrdEvasione:
-    case kOrdDuplica:
     case kOrdStampa:
     case kOrdExpWord:
     case kOrdExpExcel:
@@ -205,6 +204,7 @@ frmPrdPO::frmPrdPO(QWidget* parent)
       OnOff(true);
   });
   connectFields();
+  connectHeader();
   // The number is searched when the box is left with text, at once when it is emptied.
   connect(MaskEdBox12, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (text.trimmed().isEmpty()) ElabMask2187(MaskEdBox12, QStringLiteral("NUMERO"));
@@ -635,6 +635,7 @@ void frmPrdPO::toolClick(const QString& tool) {
                         DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong());
                   }},
                  {"Cancella", [this] { CancellaDoc(); }},
+                 {"Duplica", [this] { DuplicaDoc(); }},
                  {"Scarica",
                   [this] {
                     QString none;

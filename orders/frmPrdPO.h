@@ -25,8 +25,8 @@
 // 1 "Cancella", 2 "Evasione", 3 "Scarica", 4 "Duplica", 5 "Ricerca", 6 "Stampa",
 // 7 "Exp. Word", 8 "Exp. Excel", 9 "Exp. Html", 10 "Copia Dominio", 11 "Uscita",
 // 12 "ImpExpDoc", 13 "ImpExpDoc1"; on the band in the order 0 to 6, 10, 12, 13, 7, 8, 9, 11.
-// "Evasione", "Duplica", "Stampa", the exports, "Copia Dominio" and the two exchange tools are
-// not available yet and stay disabled.
+// "Evasione", "Stampa", the exports, "Copia Dominio" and the two exchange tools are not
+// available yet and stay disabled.
 //
 // The card has three more toolbars, each with one band "Principale": the header toolbar
 // ActiveBar21, the row toolbar ActiveBarPP and the availability toolbar ActiveBarPP1; their
@@ -173,6 +173,9 @@ class frmPrdPO : public core::DesignedWindow,
   void RicercaDoc();
 
   void CreaDoc();
+  // A new document of the kind from the current one, header and rows, in one write; it opens
+  // on the card for editing (orders/ordduplicate.cpp).
+  void DuplicaDoc();
   void CancellaDoc();
   // Recalculates and stores the totals of the current document into its header (saved with
   // the card's lock) and shows them on the card.
@@ -185,6 +188,21 @@ class frmPrdPO : public core::DesignedWindow,
   void CancRiga();
   // The row e-invoice data of the current row in the row dialog.
   void VisDatiFE();
+
+  // The header of the card (orders/ordheader.cpp): a tool of the header toolbar, from the list
+  // tab under a lock of the listed document; the destination picked among customers ("C") or
+  // suppliers ("F"), or among the counterparty's other sites; the counterparty picked
+  // (Command2, F3); the "Evaso" box ticked or unticked by the user; the delivery date checked
+  // and carried to the open rows and the document's dated commitments.
+  void headToolClick(const QString& name);
+  // The name-and-address dialog on the counterparty's block (set empty) or the destination's
+  // ("1"), opened by a double-click on the block.
+  void ModNominativo(const QString& set, QPlainTextEdit* box);
+  void SelDestCF(const QString& kindCode);
+  void SelAltraSede();
+  void Command2_Click();
+  void CheckEvs_Click();
+  void MaskEdBox18_Validate();
 
   // The tools of the toolbars by name (band "Principale").
   platform::ui::Tool* headTool(const QString& name) const;
@@ -226,6 +244,12 @@ class frmPrdPO : public core::DesignedWindow,
   // What differs by kind on the card's toolbars and rows grid.
   void bandLayout(const OrderKind& kind, bool nonConformity);
   void rowToolClick(const QString& tool);
+  void connectHeader();
+  // "Altro" on the card of a document not fulfilled.
+  void customFieldsTool();
+  // Every row of the document back to its ordered quantity, open and not excluded, in one
+  // write (a row held elsewhere changes none); true when written.
+  bool reopenRows(bool frozen);
   // The rows grid's events and the rows data control's (orders/ordrows.cpp).
   void connectRows();
   bool GridMovv_AddNewRow(int c, const QVariant& typed);
@@ -270,6 +294,7 @@ class frmPrdPO : public core::DesignedWindow,
   bool rowMade_ = false;      // the value being written made its row
   bool editingCell_ = false;  // a cell editor is open: the list tab and row toolbars are off
   int lastCol_ = -1;          // the rows grid's column before its last move
+  QString deliveryText_;      // the delivery date's text when it got the focus
 };
 
 // ApriGestOrdini: prepares and shows a new frmPrdPO for `type` (5, 6, 7, 4000, 4001) with

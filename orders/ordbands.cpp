@@ -36,15 +36,15 @@ struct BandTool {
 
 // The header toolbar, in index order; its commands come with the header dialogs.
 constexpr BandTool kHeadTools[] = {
-    {0, "Cli.", ui::ToolType::Button, "Clienti", true, false},
-    {1, "Altre Sedi", ui::ToolType::Button, "Altre sedi", true, false},
-    {2, "Dati Trasp.", ui::ToolType::Button, "Dati trasporto", true, false},
-    {3, "Allegati", ui::ToolType::Button, "Documenti Allegati", true, false},
-    {4, "For.", ui::ToolType::Button, "Fornitori", true, false},
-    {5, "Altro", ui::ToolType::Button, "Altro", false, false},
-    {6, "Dati Cont.", ui::ToolType::Button, "Dati contabili", true, false},
-    {7, "Altra Destinazione", ui::ToolType::Button, "Altra Destinazione o Mandante", false, false},
-    {8, "Scadenz.", ui::ToolType::Button, "Scadenzari", true, false},
+    {0, "Cli.", ui::ToolType::Button, "Clienti", true, true},
+    {1, "Altre Sedi", ui::ToolType::Button, "Altre sedi", true, true},
+    {2, "Dati Trasp.", ui::ToolType::Button, "Dati trasporto", true, true},
+    {3, "Allegati", ui::ToolType::Button, "Documenti Allegati", true, true},
+    {4, "For.", ui::ToolType::Button, "Fornitori", true, true},
+    {5, "Altro", ui::ToolType::Button, "Altro", false, true},
+    {6, "Dati Cont.", ui::ToolType::Button, "Dati contabili", true, true},
+    {7, "Altra Destinazione", ui::ToolType::Button, "Altra Destinazione o Mandante", false, true},
+    {8, "Scadenz.", ui::ToolType::Button, "Scadenzari", true, true},
     {9, "Sep1", ui::ToolType::Separator, "", true, true},
 };
 
