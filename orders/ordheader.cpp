@@ -33,6 +33,7 @@
 #include "docengine/stock.h"
 #include "office/frmGestDocc.h"
 #include "orders/frmPrdPO.h"
+#include "orders/ordvalues.h"
 #include "orders/rowprice.h"
 #include "parties/frmClientiAS.h"
 #include "pickers/seekcf.h"
@@ -55,8 +56,6 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 
 namespace {
-
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 // A stored date as its text (the date columns hold the digits the masks show).
 QString dateOf(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }

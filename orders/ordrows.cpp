@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QPushButton>
 #include <utility>
 
 #include "core/data/locks.h"
@@ -25,6 +26,7 @@
 #include "docengine/totals.h"
 #include "docengine/windowcontrols.h"
 #include "orders/frmPrdPO.h"
+#include "orders/ordvalues.h"
 #include "orders/rowprice.h"
 #include "pickers/seeka.h"
 #include "pickers/seeklookups.h"
@@ -48,7 +50,6 @@ constexpr int kColCode1 = 1, kColCode = 2, kColDescription = 3, kColUnit = 4, kC
 constexpr int kDescriptionChars = 50;
 constexpr int kFulfilmentTool = 2;  // "Evasione" of the main toolbar
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 bool flag(const QVariant& v) { return !v.isNull() && v.toDouble() != 0; }
 

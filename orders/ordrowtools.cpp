@@ -28,6 +28,7 @@
 #include "docengine/windowcontrols.h"
 #include "orders/frmPrdPO.h"
 #include "orders/orderdelete.h"
+#include "orders/ordvalues.h"
 #include "pickers/docnote.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -45,7 +46,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 double boxValue(const ui::MaskEdBox* box) {
   const QString t = box->text().trimmed();
   return t.isEmpty() ? 0.0 : core::CDblNum(t, nullptr);
