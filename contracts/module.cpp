@@ -3,6 +3,7 @@
 #include "contracts/captions.h"
 #include "contracts/frmCCDett.h"
 #include "contracts/frmCCForn.h"
+#include "contracts/frmCCMand.h"
 #include "contracts/frmCCSql.h"
 #include "contracts/frmCCStmp.h"
 #include "contracts/frmCContratti.h"
@@ -16,6 +17,7 @@ void registerModule() {
   registerSearchOpener();
   registerConditionsOpeners();
   registerPrintOpener();
+  registerMandatesWindow();
 }
 
 }  // namespace contracts

@@ -49,7 +49,6 @@ void registerOpeners() {
   add(QStringLiteral("ApriAreaCom"), QStringLiteral("frmCCArea"), &ApriAreaCom);
   add(QStringLiteral("ApriPlanning"), QStringLiteral("frmCCPlanning"), &ApriPlanning);
   add(QStringLiteral("ApriCRM"), QStringLiteral("frmCliFor"), &ApriCRM);
-  add(QStringLiteral("ApriMandati"), QStringLiteral("frmCCMand"), &ApriMandati);
   add(QStringLiteral("ApriMandatiAtt"), QStringLiteral("frmCCMandA"), &ApriMandatiAtt);
   add(QStringLiteral("ApriAutoStampe"), QStringLiteral("frmCtFVA"), &ApriAutoStampe);
 

@@ -55,7 +55,6 @@ int ApriContratti();
 int ApriAreaCom();
 int ApriPlanning();
 int ApriCRM();
-int ApriMandati();
 int ApriMandatiAtt();
 int ApriAutoStampe();
 // Agency: resources, head-office/branch export ("S" or "F"), archive update.

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+#include "contracts/frmCCMand.h"
 #include "contracts/frmCContratti.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
@@ -94,10 +95,6 @@ class TestWindow : public QDialog, public core::ListWindow {
     layout_->addWidget(g);
   }
   void data(const QString& name) { new db::DataControl(this, name); }
-  // The billing-run window's binding of its data controls and first selection.
-  Q_INVOKABLE void ElabOpt12378(int mode, int flag) {
-    setProperty("ElabOpt12378", QString("%1,%2").arg(mode).arg(flag));
-  }
   // A command bar with one band "Principale" of the named tools, all disabled; a name
   // beginning with "=" is a combo tool with two entries.
   void namedBar(const QString& name, const QStringList& tools) {
@@ -205,11 +202,6 @@ const QHash<QString, Builder>& builders() {
          w.add<QCheckBox>("Check1")->setToolTip("Alarm");
          for (const char* dat : {"DatF", "DatT", "DatData"}) w.data(dat);
        }},
-      {"frmCCMand",
-       [](TestWindow& w) {
-         w.add<QComboBox>("Combo1")->addItems({"Contratti", "Attivita"});
-         w.add<QComboBox>("Combo5")->addItems({"Si", "No"});
-       }},
       {"frmCCMandA",
        [](TestWindow& w) {
          w.grid("GridSer", {"DESCRIZIONE"});
@@ -277,6 +269,7 @@ const QHash<QString, core::FormFactory>& countedWindows() {
       {"frmCliFor", [](QWidget* p) { return makeCounted<parties::frmCliFor>("frmCliFor", p); }},
       {"frmCContratti",
        [](QWidget* p) { return makeCounted<contracts::frmCContratti>("frmCContratti", p); }},
+      {"frmCCMand", [](QWidget* p) { return makeCounted<contracts::frmCCMand>("frmCCMand", p); }},
   };
   return c;
 }
@@ -1397,11 +1390,17 @@ TEST_P(OpenersTest, BillingRunGetsItsListsTheFirstKindAndItsFirstSelection) {
     auto* second = w->findChild<QComboBox*>("Combo5");
     // The Italian default keeps the design lists.
     EXPECT_EQ(items(kinds), inEnglish ? QStringList({"Contracts", "Activities", "Calls"})
-                                      : QStringList({"Contratti", "Attivita"}));
+                                      : QStringList({"NO", "SI", "AN", "SP", "TE"}));
     EXPECT_EQ(items(second),
-              inEnglish ? QStringList({"Yes", "No", ""}) : QStringList({"Si", "No"}));
+              inEnglish ? QStringList({"Yes", "No", ""}) : QStringList({"NO", "SI", " "}));
     EXPECT_EQ(kinds->currentIndex(), 0);
-    EXPECT_EQ(w->property("ElabOpt12378").toString(), "-1,0");
+    // The first selection ran: the contract services, bound to their grid.
+    auto* mandates = qobject_cast<contracts::frmCCMand*>(w);
+    ASSERT_NE(mandates, nullptr);
+    EXPECT_TRUE(mandates->lastSelection().contains("tbElencoServ"))
+        << mandates->lastSelection().toStdString();
+    EXPECT_TRUE(mandates->GridMov1->isVisible());
+    EXPECT_FALSE(mandates->GridMov2->isVisible());
     EXPECT_EQ(core::formAperti().find("Seicentoott"), w);
     closeWindow(w);
   }
