@@ -418,7 +418,7 @@ bool frmCCMand::simulating() const { return tool(QStringLiteral("Simulaz"))->che
 
 bool frmCCMand::runnable() const {
   const int src = source();
-  return src == 1 || src == 3;
+  return src == 1 || src == 2 || src == 3;
 }
 
 int frmCCMand::source() const {

@@ -37,6 +37,8 @@ class Tool;
 
 namespace contracts {
 
+struct MandateRun;
+
 class frmCCMand : public core::DesignedWindow {
   Q_OBJECT
 
@@ -103,8 +105,8 @@ class frmCCMand : public core::DesignedWindow {
   // The chosen source: 1 contract services, 2 activity reports, 3 calls, 8 job-order mode;
   // 0 when none is chosen.
   int source() const;
-  // Whether the run is available for the chosen source: contract services and calls are
-  // billed; the activity reports' billing and job orders come with the conversion of their rows.
+  // Whether the run is available for the chosen source: contract services, activity reports
+  // and calls are billed; the job-order mode is not available yet.
   bool runnable() const;
   // The two digits of the year of the "Anno" tool (the working year when none is chosen).
   QString yearSuffix() const;
@@ -117,6 +119,9 @@ class frmCCMand : public core::DesignedWindow {
   void ElabMandati();
   // "Stampa": the run log when its tab is shown, else the list report of the source.
   void StampaElenco();
+  // The rows of the activity report `activity` converted into the run's current invoice with
+  // their stock effects, in the invoice's transaction; the report marked as invoiced.
+  void convertActivity(MandateRun& run, const QVariant& activity, int causal);
   // Appends a line to the run log (after a line break unless it is the first).
   void addLog(const QString& line);
 

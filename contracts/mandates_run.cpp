@@ -39,6 +39,7 @@
 #include "docengine/prices.h"
 #include "docengine/recorddata.h"
 #include "docengine/totals.h"
+#include "docengine/weights.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -102,10 +103,11 @@ struct MandStepFailed : std::runtime_error {
 
 // A source of the run with what the checks before the run read of it.
 struct MandSource {
-  QVariantMap row;       // the selection row
-  QVariantMap contract;  // its contract
-  QVariantMap detail;    // the service row or the call
-  QVariantMap party;     // the invoice-to customer
+  QVariantMap row;        // the selection row
+  QVariantMap contract;   // its contract (an activity report's own head)
+  QVariantMap agreement;  // an activity report's contract
+  QVariantMap detail;     // the service row or the call
+  QVariantMap party;      // the invoice-to customer
   qlonglong partyCode = 0;
   QString skipped;  // the step text of a source skipped; empty for a billed one
 };
@@ -114,6 +116,10 @@ struct MandSource {
 
 struct MandateRun {
   db::ConnectionPtr cn;
+  db::ConnectionPtr invoices;  // the target's catalog, for the conversion engine
+  QString rowsName;            // the target rows' table as the engine names it
+  QString activities, activityRows;
+  std::unique_ptr<docengine::ConversionEngine> engine;
   QString heads, rows, contracts, services, calls, customers;
   QString varieCs;
   std::unique_ptr<db::TransactionScope> tx;
@@ -204,16 +210,21 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
     mandSet(h, QLatin1String(f), p.value(QLatin1String(f)));
   for (const char* f : {"TOTACQ", "TOTXXX", "TOTXXX1", "TOTIVA", "TOTIND"})
     mandSet(h, QLatin1String(f), 0);
-  // The commercial conditions of the party.
+  // The commercial conditions of the party, or of the activity report.
+  const QVariantMap& conditions = src == 2 ? c : p;
   for (const char* f :
        {"PREZZ_LIST", "VAR1",     "ALIQCOD",   "ALIQIVA",    "PERC_IVA",   "PERC_IND",
         "BANCAINC",   "SCONTO",   "SCONTO1",   "FATTMAGG",   "RESA",       "SPEDIZIONE",
         "PORTO",      "GARANZIA", "TRASPMEZZ", "SOGGCONAI",  "ESENCONAI",  "FORZALIQ",
         "ESTERO",     "GESTPART", "CEE",       "CODCAUSRIT", "CODICE_MRC", "GRUPPO_MRC"})
-    if (p.contains(QLatin1String(f))) mandSet(h, QLatin1String(f), p.value(QLatin1String(f)));
+    if (conditions.contains(QLatin1String(f)))
+      mandSet(h, QLatin1String(f), conditions.value(QLatin1String(f)));
   for (const char* f : {"BOLLI", "VARIE"})
-    if (!p.value(QLatin1String(f)).isNull())
-      mandSet(h, QLatin1String(f), p.value(QLatin1String(f)));
+    if (!conditions.value(QLatin1String(f)).isNull())
+      mandSet(h, QLatin1String(f), conditions.value(QLatin1String(f)));
+  if (src == 2)
+    for (const char* f : {"SPEDIZ", "IMBALLO", "CODCAUSINT"})
+      mandSet(h, QLatin1String(f), c.value(QLatin1String(f)));
   // The collection charge, once a month for a party that gathers its collections.
   int instalments = 0;
   {
@@ -240,17 +251,34 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
     });
   }
   QString pcpart = mandText(src == 1 ? item.detail : c, "PCPART").trimmed();
-  if (pcpart.isEmpty()) pcpart = mandText(p, "PCPART");
+  if (pcpart.isEmpty() && src != 2) pcpart = mandText(p, "PCPART");
   mandSet(h, QStringLiteral("PCPART"), pcpart);
   if (src == 1) mandSet(h, QStringLiteral("ANNOTAZ"), mandText(c, "NOTE1"));
-  mandSet(h, QStringLiteral("ABI"), mandText(p, "VAR2").left(5));
-  mandSet(h, QStringLiteral("CAB"), mandText(p, "VAR22").left(5));
+  if (src == 2) {
+    mandSet(h, QStringLiteral("ANNOTAZ"), mandText(c, "NOTE"));
+    for (const char* f :
+         {"ABI", "CAB", "DEPOSITO", "ACCONTO", "ABBUONO", "CAPARRA", "DATACAP", "RIFERIM"})
+      mandSet(h, QLatin1String(f), c.value(QLatin1String(f)));
+  } else {
+    mandSet(h, QStringLiteral("ABI"), mandText(p, "VAR2").left(5));
+    mandSet(h, QStringLiteral("CAB"), mandText(p, "VAR22").left(5));
+  }
   mandSet(h, QStringLiteral("TIPODOC"), QStringLiteral("TD01"));
   if (!accompanying) docengine::ElabRitenuta(h, nullptr);
   if (w.Check5->isChecked() &&
       docengine::GestValuteDoc(mandText(c, "VALUTA").trimmed(), h, run.varieCs))
     throw MandStepFailed("currency");
   h.Update();
+  if (src == 2) {
+    // The activity report's packages, weight and tare.
+    auto head = mandOpen(
+        run.cn,
+        QStringLiteral("SELECT * FROM ") + run.activities + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+        {c.value(QStringLiteral("NUMERO_DOC"))});
+    double quantity = -1;
+    if (!head->eof()) docengine::AggiornaPesoTara(QStringLiteral("+"), h, *head, quantity);
+    if (h.EditMode() != db::adEditNone) h.Update();
+  }
   if (run.posting) {
     qint16 apX = 0, ap2 = qint16(accompanying ? 8 : 1), adjustment = 0;
     qint32 ap0 = qint32(n), cf = 0, terms = 0;
@@ -443,7 +471,7 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       mandSet(*target, QStringLiteral("PERC_IND"), h.value(QStringLiteral("PERC_IND")));
     };
     bool separated = false;
-    if (!simulation && src == 1 && !mandText(c, "ANNOTAZ1").trimmed().isEmpty()) {
+    if (!simulation && src != 3 && !mandText(c, "ANNOTAZ1").trimmed().isEmpty()) {
       step = QStringLiteral("Update document (") + num + QStringLiteral(") ...");
       if (continuation) {
         addRow(QString());
@@ -454,11 +482,13 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       for (const QString& l : docengine::ConversionEngine::noteLines(mandText(c, "ANNOTAZ1"))) {
         if (l.trimmed().isEmpty()) break;
         addRow(l);
+        if (src == 2 && !c.value(QStringLiteral("PCPART")).isNull())
+          mandSet(*target, QStringLiteral("PCPART"), c.value(QStringLiteral("PCPART")));
         target->Update();
       }
     }
     step = QStringLiteral("Update contract (") + num + QStringLiteral(") ...");
-    const QString reference = mandText(c, "RIFCONTR").trimmed();
+    const QString reference = src == 2 ? QString() : mandText(c, "RIFCONTR").trimmed();
     if (mandWhole(c, "INSSUFATT") != 0 && !reference.isEmpty() && reference != run.lastReference) {
       run.lastReference = reference;
       QString t = QStringLiteral("  ") + core::DizionMsg(1003) + QLatin1Char(' ') +
@@ -475,7 +505,43 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       }
       lines << t;
     }
-    if (src == 1) {
+    if (src == 2) {
+      step = QStringLiteral("Update activities (") + num + QStringLiteral(") ...");
+      if (simulation) {
+        QSqlQuery q = run.cn->exec(
+            QStringLiteral("SELECT SUM(PREZZ_VEND) AS X_PREZZ_VEND, SUM(PREZZ_IVATO) AS "
+                           "X_PREZZ_IVATO FROM ") +
+                run.activityRows +
+                QStringLiteral(" WHERE NUMERO_DOC = ? AND ESCL = 0 AND NOFATT = 0"),
+            {c.value(QStringLiteral("NUMERO_DOC"))});
+        if (q.next()) {
+          run.taxable += q.value(0).toDouble();
+          run.vat += q.value(1).toDouble() - q.value(0).toDouble();
+        }
+      } else {
+        if (continuation && !separated) {
+          addRow(QString());
+          target->Update();
+        }
+        if (mandWhole(item.agreement, "INSSUFATT1") != 0) {
+          addRow(
+              QString(core::DizionMsg(1009).left(50) + QLatin1Char(' ') + mandText(c, "NOMIN_CF")));
+          target->Update();
+        }
+        step = QStringLiteral("Update details (") + num + QStringLiteral(") ...");
+        if (w.Check3->isChecked() && !c.value(QStringLiteral("NUMERO")).isNull()) {
+          QString t = core::DizionMsg(1008) + QLatin1Char(' ') + core::DizionMsg(952) +
+                      mandText(c, "NUMERO").trimmed();
+          if (!c.value(QStringLiteral("DATA")).isNull())
+            t += QLatin1Char(' ') + core::DizionMsg(942) + QLatin1Char(' ') +
+                 core::Format(QVariant(mandText(c, "DATA").trimmed()), QStringLiteral("0#-##-##"));
+          addRow(t);
+          target->Update();
+        }
+        w.convertActivity(run, c.value(QStringLiteral("NUMERO_DOC")), causal);
+      }
+      lines << activityLogLine(mandText(c, "NUMERO"), mandText(c, "DATA"), mandText(c, "NOMIN_CF"));
+    } else if (src == 1) {
       step = QStringLiteral("Update services (") + num + QStringLiteral(") ...");
       const double price = mandAmount(d, "PREZZ_VEND");
       if (simulation) {
@@ -565,7 +631,7 @@ void frmCCMand::ElabMandati() {
     ui::Dialogs::msgBox(core::DizionMsg(13), ui::vbExclamation);
     return;
   }
-  if (src != 1 && src != 3) return;
+  if (!runnable()) return;
   // The selection again, as it stands now.
   {
     QString statement = selection_, none;
@@ -576,7 +642,7 @@ void frmCCMand::ElabMandati() {
     const db::RecordsetPtr list = DatMov->recordset();
     if (list && list->isOpen() && list->RecordCount() > 0)
       for (list->MoveFirst(); !list->eof(); list->MoveNext())
-        sources << MandSource{mandRow(*list), {}, {}, {}, 0, {}};
+        sources << MandSource{mandRow(*list), {}, {}, {}, {}, 0, {}};
     if (list && list->isOpen() && list->RecordCount() > 0) list->MoveFirst();
   }
   if (sources.isEmpty()) {
@@ -608,9 +674,19 @@ void frmCCMand::ElabMandati() {
             core::ApriDBAdo(nullptr, nullptr, s.PathAltro + QStringLiteral("VARIE.mdf"), QString(),
                             cnVarie, none) != 0)
           return false;
+        QList<db::ConnectionPtr> reached{cnInv, cnCon, cnCli, cnAnni};
+        run.invoices = cnInv;
         run.cn = db::Connection::create();
-        run.cn->Open(cnInv->ConnectionString());
-        QList<db::ConnectionPtr> reached{cnCon, cnCli, cnAnni};
+        if (src == 2) {
+          // The conversion engine's cursors open before any transaction; the activities' rows
+          // and their stock effects are written in the invoice's transaction, on a connection
+          // to the engine's articles with the other catalogs attached.
+          run.engine = std::make_unique<docengine::ConversionEngine>();
+          if (run.engine->ApriSeekA(QString(), QString(), 0, nullptr) != 0) return false;
+          run.cn->Open(run.engine->DatSeekA->ConnectionString());
+        } else {
+          run.cn->Open(cnInv->ConnectionString());
+        }
         if (s.PNota) {
           db::ConnectionPtr cnPN, cnContab;
           if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CONTABPN.mdf"),
@@ -629,8 +705,11 @@ void frmCCMand::ElabMandati() {
         const QString kind = Option101->isChecked() ? QStringLiteral("AC") : QStringLiteral("FV");
         run.heads = QStringLiteral("tbMov") + kind + s.AnnoSuff;
         run.rows = QStringLiteral("tbMovv") + kind + s.AnnoSuff;
-        db::schema::ensureTable(*run.cn, run.heads);
-        db::schema::ensureTable(*run.cn, run.rows);
+        run.rowsName = run.rows;
+        db::schema::ensureTable(*cnInv, run.heads);
+        db::schema::ensureTable(*cnInv, run.rows);
+        run.activities = QStringLiteral("tbMov") + yearSuffix();
+        run.activityRows = QStringLiteral("tbMovv") + yearSuffix();
         auto on = [&](const db::ConnectionPtr& c, const QString& table) {
           return db::TransactionScope::tableOn(*run.cn, c->DefaultDatabase(), table);
         };
@@ -638,6 +717,20 @@ void frmCCMand::ElabMandati() {
         run.services = on(cnCon, QStringLiteral("tbElencoServ"));
         run.calls = on(cnCon, QStringLiteral("tbChiam") + yearSuffix());
         run.customers = on(cnCli, QStringLiteral("tbClienti"));
+        run.heads = on(cnInv, run.heads);
+        run.rows = on(cnInv, run.rows);
+        run.activities = on(cnCon, run.activities);
+        run.activityRows = on(cnCon, run.activityRows);
+        if (src == 2) {
+          // The rows the conversion engine reads, on the window's rows control.
+          db::ConnectionPtr cnRows;
+          db::RecordsetPtr rows;
+          if (core::ApriDBAdo(this, DatMovv, s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
+                              QStringLiteral("SELECT * FROM tbMovv") + yearSuffix() +
+                                  QStringLiteral(" LIMIT 0"),
+                              cnRows, rows) != 0)
+            return false;
+        }
         return true;
       },
       false);
@@ -649,6 +742,42 @@ void frmCCMand::ElabMandati() {
   for (MandSource& item : sources) {
     const QVariant contract = item.row.value(QStringLiteral("NUMERO_DOC"));
     QString step = QStringLiteral("[1] Loop/") + contract.toString();
+    if (src == 2) {
+      // An activity report: its head, its contract and its invoice-to customer.
+      const auto head = mandReadOne(run.cn,
+                                    QStringLiteral("SELECT * FROM ") + run.activities +
+                                        QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                    {contract});
+      if (!head) {
+        item.skipped = step;
+        continue;
+      }
+      item.contract = *head;
+      qlonglong party = mandWhole(*head, "CODICE_CFF");
+      if (party == 0) party = mandWhole(*head, "CODICE_CF");
+      item.partyCode = party;
+      step = QStringLiteral("[2] Customer/") + QString::number(party);
+      const auto p = mandReadOne(
+          run.cn,
+          QStringLiteral("SELECT * FROM ") + run.customers + QStringLiteral(" WHERE CODICE = ?"),
+          {party});
+      if (!p) {
+        item.skipped = step;
+        continue;
+      }
+      item.party = *p;
+      step = QStringLiteral("[3] Contract/") + mandText(*head, "NUMERO_DOC1");
+      const auto agreement = mandReadOne(run.cn,
+                                         QStringLiteral("SELECT INSSUFATT1 FROM ") + run.contracts +
+                                             QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                         {head->value(QStringLiteral("NUMERO_DOC1"))});
+      if (!agreement) {
+        item.skipped = step;
+        continue;
+      }
+      item.agreement = *agreement;
+      continue;
+    }
     const auto c = mandReadOne(
         run.cn,
         QStringLiteral("SELECT * FROM ") + run.contracts + QStringLiteral(" WHERE NUMERO_DOC = ?"),
@@ -731,6 +860,37 @@ void frmCCMand::ElabMandati() {
   }
   core::Attendi(1, 0);
   QApplication::beep();
+}
+
+void frmCCMand::convertActivity(MandateRun& run, const QVariant& activity, int causal) {
+  const db::RecordsetPtr list = DatMov->recordset();
+  const QString key = QString::number(activity.toLongLong());
+  list->MoveFirst();
+  list->Find(QStringLiteral("NUMERO_DOC = ") + key);
+  if (list->eof()) throw MandStepFailed("activity gone from the selection");
+  QString statement = QStringLiteral("SELECT * FROM tbMovv") + yearSuffix() +
+                      QStringLiteral(" WHERE NUMERO_DOC = ") + key +
+                      QStringLiteral(" AND ESCL = 0 ORDER BY SQZ"),
+          none;
+  core::QueryDB2(DatMovv, QString(), statement, none);
+  docengine::ConversionSource source;
+  source.DatMov = DatMov;
+  source.DatMovv = DatMovv;
+  source.Caption = windowTitle();
+  // The engine recognises the billing run by this tag.
+  source.Tag = QStringLiteral("Mandati di fatturazione");
+  source.vrf = QStringLiteral("602");
+  docengine::ConversionSource* frmX = &source;
+  int ap0 = 2;
+  db::RecordsetPtr target = mandOpen(
+      run.cn, QStringLiteral("SELECT * FROM ") + run.rows + QStringLiteral(" WHERE 1 = 0"));
+  if (run.engine->MovInvv(ap0, frmX, run.invoices, run.head, target, run.rowsName, nullptr, 1, 0,
+                          causal == 8 ? QStringLiteral("13") : QStringLiteral("10"), 1, 0, 0) != 0)
+    throw MandStepFailed(run.engine->stepText().toStdString());
+  // The engine shows its marks on the selection's row too: they are written in the invoice's
+  // transaction already, and the selection saves nothing of its own.
+  if (list->EditMode() != db::adEditNone) list->CancelUpdate();
+  if (run.head->EditMode() != db::adEditNone) run.head->Update();
 }
 
 void frmCCMand::StampaElenco() {

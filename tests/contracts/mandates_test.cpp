@@ -466,6 +466,64 @@ TEST_P(MandatesTest, SelectionFollowsTheSourceAndItsFilters) {
   EXPECT_EQ(mand->lastSelection(), statement);
 }
 
+TEST_P(MandatesTest, ActivitiesOfOnePartyAreConvertedIntoOneInvoiceAndMarked) {
+  for (const char* t : {"tbMov25", "tbMovv25"}) db::schema::ensureTable(*contratti, t);
+  // The sale causal of the invoices' stock effects.
+  db::schema::ensureTable(*varie, "tbCausaliMg");
+  insertRow(*varie, "tbCausaliMg",
+            {{"CODICE_CAUS", 5},
+             {"DESC_CAUS", "Vendita"},
+             {"TIPOLOGIA", "S"},
+             {"CLIENT_FORN", "C"},
+             {"INVENTARIO", 0}});
+  const qlonglong k = contract(7, 0, {{"INSSUFATT1", 1}});
+  const QList<std::tuple<int, const char*, double>> activities = {{11, "Intervento A", 40},
+                                                                  {12, "Intervento B", 60}};
+  for (const auto& [number, description, price] : activities) {
+    auto head = db::Recordset::create();
+    head->Open("SELECT * FROM tbMov25 WHERE 1 = 0", contratti);
+    head->AddNew();
+    const QVariantMap values{{"NUMERO", number}, {"DATA", "101225"},    {"NUMERO_DOC1", k},
+                             {"CODICE_CF", 7},   {"NOMIN_CF", "Rossi"}, {"EVASO", "NO"},
+                             {"RUNDOC", 0},      {"CODICE_PAG", 1},     {"PERC_IVA", 22},
+                             {"ALIQCOD", 22},    {"TIPO_CAUS", "P"},    {"CLFR_CAUS", ""},
+                             {"CODICE_CAUS", 0}};
+    for (auto it = values.begin(); it != values.end(); ++it) head->field(it.key()) = it.value();
+    head->Update();
+    insertRow(*contratti, "tbMovv25",
+              {{"NUMERO_DOC", head->field("NUMERO_DOC").Value()},
+               {"NUMERO", 0},
+               {"DESCRIZION", description},
+               {"QUANTITA", 1},
+               {"PREZZ_VEND", price},
+               {"PREZZ_SCONT", price},
+               {"PREZZ_IVATO", price * 1.22},
+               {"CODICE_IVA", 22},
+               {"ALIQCOD", 22},
+               {"ESCL", 0},
+               {"NOFATT", 0}});
+  }
+  openMandates();
+  mand->Option2->click();
+  mand->Check3->setChecked(true);
+  ASSERT_EQ(mand->DatMov->recordset()->RecordCount(), 2);
+  run(true);
+  EXPECT_EQ(rows(contratti, "SELECT RUNDOC, EVASO FROM tbMov25 ORDER BY NUMERO"),
+            QStringList({"0|NO", "0|NO"}));
+  EXPECT_TRUE(headers().isEmpty());
+  const QStringList simulated = logLines();
+  run();
+  EXPECT_EQ(headers(), QStringList({"1|7|Rossi"})) << boxTexts().join('|').toStdString();
+  EXPECT_EQ(invoiceRows(1),
+            QStringList({"Cliente Rossi", "Rif. Attività N°11 del 10-12-25", "Intervento A", "",
+                         "Cliente Rossi", "Rif. Attività N°12 del 10-12-25", "Intervento B"}));
+  EXPECT_EQ(rows(contratti, "SELECT RUNDOC, CNT, EVASO FROM tbMov25 ORDER BY NUMERO"),
+            QStringList({"1|1|SI", "1|1|SI"}));
+  EXPECT_EQ(rows(invoices->cn, "SELECT TOTXXX FROM tbMovFV25"), QStringList({"100"}));
+  // The simulation showed the same document, its activities and its totals.
+  EXPECT_EQ(logLines(), simulated);
+}
+
 ZUMEL_BOTH_BACKENDS(MandatesTest);
 
 }  // namespace
