@@ -619,8 +619,11 @@ void frmCCMand::Mask12(int year, ui::MaskEdBox* box) {
 }
 
 void frmCCMand::addLog(const QString& line) {
-  const QString text = Text3->toPlainText();
-  Text3->setPlainText(text.isEmpty() ? line : text + QStringLiteral("\n") + line);
+  // A log line may hold line breaks of its own: each becomes a line of the log.
+  if (Text3->document()->isEmpty())
+    Text3->setPlainText(line);
+  else
+    Text3->appendPlainText(line);
 }
 
 void frmCCMand::ActiveBar31_ToolClick(const QString& name) {

@@ -45,12 +45,20 @@ MandateTables mandateTables(int source, const QString& yy, bool existingJobOrder
   }
 }
 
-int billingPeriodCode(const QString& periodo) {
-  const QString text = periodo.trimmed();
-  if (text.isEmpty()) return -1;
+QHash<QString, int> billingPeriods() {
+  QHash<QString, int> out;
   for (int code = 0; code < 16; ++code)
-    if (core::IsCodedText(1, code, text)) return code;
-  return -1;
+    for (const QString& t : core::CodedTexts(1, code))
+      if (!out.contains(t.toLower())) out.insert(t.toLower(), code);
+  return out;
+}
+
+int billingPeriodCode(const QString& periodo, const QHash<QString, int>& periods) {
+  return periods.value(periodo.trimmed().toLower(), -1);
+}
+
+int billingPeriodCode(const QString& periodo) {
+  return billingPeriodCode(periodo, billingPeriods());
 }
 
 QString advancePeriod(const QString& date, int code) {

@@ -3,6 +3,7 @@
 // periods of the contract services, and the log lines of a run.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 namespace contracts {
@@ -20,6 +21,10 @@ MandateTables mandateTables(int source, const QString& yy, bool existingJobOrder
 // The code (0 to 15) of the billing period whose text, in any language of the dictionary,
 // is `periodo`; -1 when no period has that text.
 int billingPeriodCode(const QString& periodo);
+// The billing periods' texts in every language (lower case) with their codes, read once for a
+// run of many services, and the code of `periodo` among them.
+QHash<QString, int> billingPeriods();
+int billingPeriodCode(const QString& periodo, const QHash<QString, int>& periods);
 // A six-digit date text (the installation's order) moved one period of `code` forward: days
 // for codes 0 and 1, calendar months for the others (the 31st gives the last day of a shorter
 // month). A code of no period, or a text that is no date, gives the text back unchanged.

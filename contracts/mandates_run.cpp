@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <memory>
 #include <optional>
 
@@ -86,9 +87,13 @@ db::RecordsetPtr mandOpen(const db::ConnectionPtr& cn, const QString& sql,
 }
 std::optional<QVariantMap> mandReadOne(const db::ConnectionPtr& cn, const QString& sql,
                                        const QVariantList& params) {
-  auto rs = mandOpen(cn, sql, params);
-  if (rs->eof()) return std::nullopt;
-  return mandRow(*rs);
+  // A plain read: the run only looks at these rows.
+  QSqlQuery q = cn->exec(sql, params);
+  if (!q.next()) return std::nullopt;
+  QVariantMap m;
+  const QSqlRecord r = q.record();
+  for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
+  return m;
 }
 QString mandCoded(int category, int code) {
   QString t, codeText;
@@ -133,6 +138,9 @@ struct MandateRun {
   double taxable = 0, vat = 0;
   std::unique_ptr<accounting::frmCtFV> posting;
   QString callPcpart;  // the counterpart account of the document's last call's contract
+  // The texts every service reads, once for the run.
+  QHash<QString, int> periods;
+  QString periodFrom, periodTo;
 };
 
 namespace {
@@ -238,9 +246,14 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
   double incasso = mandAmount(p, "INCASSO") * instalments;
   const bool us = s.IsoPaese == QLatin1String("US");
   const QString month = (us ? date.mid(0, 2) : date.mid(2, 2)) + date.mid(4);
-  if (mandWhole(p, "RBCUMUL") != 0 && !p.value(QStringLiteral("MESERIBA")).isNull() &&
-      mandText(p, "MESERIBA").trimmed() == month)
-    incasso = 0;
+  if (mandWhole(p, "RBCUMUL") != 0 && incasso > 0) {
+    // The month as the party's row holds it now: an earlier document of this run may have
+    // taken it.
+    QSqlQuery q = run.cn->exec(QStringLiteral("SELECT MESERIBA FROM ") + run.customers +
+                                   QStringLiteral(" WHERE CODICE = ?"),
+                               {mandWhole(p, "CODICE")});
+    if (q.next() && !q.value(0).isNull() && q.value(0).toString().trimmed() == month) incasso = 0;
+  }
   mandSet(h, QStringLiteral("INCASSO"), incasso);
   if (incasso > 0) {
     const QString where = QStringLiteral("CODICE = ?");
@@ -304,7 +317,7 @@ void mandBillService(MandateRun& run, const MandSource& item, const db::Recordse
   if (!dated) {
     lines << QStringLiteral("  ") + core::DizionMsg(1565);
   } else {
-    const int code = billingPeriodCode(mandText(d, "PERIODO"));
+    const int code = billingPeriodCode(mandText(d, "PERIODO"), run.periods);
     start = advancePeriod(start, code);
     const bool hasDue = !d.value(QStringLiteral("DATASCAD")).isNull();
     if (hasDue) due = advancePeriod(due, code);
@@ -339,9 +352,8 @@ void mandBillService(MandateRun& run, const MandSource& item, const db::Recordse
     mandSet(*target, QStringLiteral("PERC_IND"), h.value(QStringLiteral("PERC_IND")));
   };
   if (dated && mandWhole(d, "PERINFATT") != 0) {
-    QString t = core::DizionMsg(1004) + QLatin1Char(' ') + core::DizionMsg(1005) +
-                QLatin1Char(' ') + core::Format(QVariant(start), QStringLiteral("0#-##-##")) +
-                QLatin1Char(' ') + core::DizionMsg(1006) + QLatin1Char(' ');
+    QString t =
+        run.periodFrom + core::Format(QVariant(start), QStringLiteral("0#-##-##")) + run.periodTo;
     if (!due.isEmpty()) t += core::Format(QVariant(due), QStringLiteral("0#-##-##"));
     row(t);
     target->Update();
@@ -735,10 +747,17 @@ void frmCCMand::ElabMandati() {
       },
       false);
   if (!opened) return;
+  if (src == 1) {
+    run.periods = billingPeriods();
+    run.periodFrom =
+        core::DizionMsg(1004) + QLatin1Char(' ') + core::DizionMsg(1005) + QLatin1Char(' ');
+    run.periodTo = QLatin1Char(' ') + core::DizionMsg(1006) + QLatin1Char(' ');
+  }
 
   // Every source's contract, detail and party, read before anything is written.
   QString refused;
   int refusal = 0;
+  QHash<qlonglong, std::optional<QVariantMap>> contractRows, partyRows;
   for (MandSource& item : sources) {
     const QVariant contract = item.row.value(QStringLiteral("NUMERO_DOC"));
     QString step = QStringLiteral("[1] Loop/") + contract.toString();
@@ -778,10 +797,14 @@ void frmCCMand::ElabMandati() {
       item.agreement = *agreement;
       continue;
     }
-    const auto c = mandReadOne(
-        run.cn,
-        QStringLiteral("SELECT * FROM ") + run.contracts + QStringLiteral(" WHERE NUMERO_DOC = ?"),
-        {contract});
+    // A contract's and a party's row are read once for all their sources.
+    if (!contractRows.contains(contract.toLongLong()))
+      contractRows.insert(contract.toLongLong(),
+                          mandReadOne(run.cn,
+                                      QStringLiteral("SELECT * FROM ") + run.contracts +
+                                          QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                                      {contract}));
+    const std::optional<QVariantMap> c = contractRows.value(contract.toLongLong());
     if (!c) {
       item.skipped = step;
       continue;
@@ -808,10 +831,12 @@ void frmCCMand::ElabMandati() {
     if (party == 0) party = mandWhole(*c, "CODICE_CF");
     item.partyCode = party;
     step = QStringLiteral("[2] Customer/") + QString::number(party);
-    const auto p = mandReadOne(
-        run.cn,
-        QStringLiteral("SELECT * FROM ") + run.customers + QStringLiteral(" WHERE CODICE = ?"),
-        {party});
+    if (!partyRows.contains(party))
+      partyRows.insert(party, mandReadOne(run.cn,
+                                          QStringLiteral("SELECT * FROM ") + run.customers +
+                                              QStringLiteral(" WHERE CODICE = ?"),
+                                          {party}));
+    const std::optional<QVariantMap> p = partyRows.value(party);
     if (!p) {
       item.skipped = step;
       continue;
@@ -850,6 +875,18 @@ void frmCCMand::ElabMandati() {
         closes = sources[j].partyCode != item.partyCode;
         break;
       }
+    if (!simulating() && !run.tx && src != 2) {
+      // A new document's transaction holds its sources' rows from its start: they are locked
+      // together, so that the registry is asked once a document rather than once a source.
+      run.tx = std::make_unique<db::TransactionScope>(run.cn);
+      QList<QVariant> keys;
+      for (int j = i; j < sources.size() && keys.size() < 200; ++j) {
+        if (!sources[j].skipped.isEmpty()) continue;
+        if (sources[j].partyCode != item.partyCode) break;
+        keys << sources[j].detail.value(QStringLiteral("SQZ"));
+      }
+      core::lockAheadForTransaction(run.cn, {{src == 1 ? run.services : run.calls, keys}});
+    }
     Esegui10(*this, run, item, closes, docDate, src);
     ui::DoEvents();
   }

@@ -375,6 +375,18 @@ TEST_P(MandatesTest, CollectionChargeOfAGatheringPartyOncePerMonth) {
   }
   EXPECT_EQ(rows(clienti, "SELECT MESERIBA FROM tbClienti WHERE CODICE = 7"),
             QStringList({"1225"}));
+  // A party billed in two places of one run (holder of one contract, invoice-to party of
+  // another) has the charge on the first of its two invoices of the month only.
+  service(contract(7, 0, {{"CODICE_PAG", 2}}), {{"DATADEC", "021225"}});
+  service(contract(8, 0), {{"DATADEC", "031225"}});
+  service(contract(9, 7, {{"CODICE_PAG", 2}}), {{"DATADEC", "031225"}});
+  clienti->Execute("UPDATE tbClienti SET MESERIBA = NULL WHERE CODICE = 7");
+  mand->MaskEdBox5->setText("151225");
+  run();
+  EXPECT_EQ(
+      rows(invoices->cn,
+           "SELECT NUMERO, CODICE_CF, INCASSO FROM tbMovFV25 WHERE NUMERO > 3 ORDER BY NUMERO"),
+      QStringList({"4|7|2.5", "5|8|0", "6|7|0"}));
 }
 
 TEST_P(MandatesTest, AccompanyingInvoiceCarriesItsCausal) {
