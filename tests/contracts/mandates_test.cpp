@@ -15,8 +15,10 @@
 #include <QSqlRecord>
 #include <memory>
 
+#include "accounting/module.h"
 #include "contracts/frmCCMand.h"
 #include "platform/ui/maskedbox.h"
+#include "tests/accounting/journal_setup.h"
 #include "tests/contracts/contracts_fixture.h"
 #include "tests/support/doc_fixture.h"
 
@@ -534,6 +536,65 @@ TEST_P(MandatesTest, ActivitiesOfOnePartyAreConvertedIntoOneInvoiceAndMarked) {
   EXPECT_EQ(rows(invoices->cn, "SELECT TOTXXX FROM tbMovFV25"), QStringList({"100"}));
   // The simulation showed the same document, its activities and its totals.
   EXPECT_EQ(logLines(), simulated);
+}
+
+TEST_P(MandatesTest, ContractNotesEveryServiceAndItsReferenceOnce) {
+  const qlonglong k = contract(7, 0, {{"ANNOTAZ1", "Canone annuale"}, {"INSSUFATT", 1}});
+  service(k, {{"DESCRIZION", "Primo"}});
+  service(k, {{"DESCRIZION", "Secondo"}});
+  openMandates();
+  run();
+  EXPECT_EQ(invoiceRows(1), QStringList({"Canone annuale", "", "  Contratto N° C-7 del 01-01-25",
+                                         "Primo", "", "Canone annuale", "Secondo"}));
+  EXPECT_TRUE(logLines().contains("  Contratto N° C-7 del 01-01-25"));
+}
+
+TEST_P(MandatesTest, InvoicesArePostedInTheirOwnTransaction) {
+  accounting::registerModule();
+  core::Session& s = core::session();
+  s.PNota = true;
+  s.IvaCod = 22;
+  auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
+  ASSERT_EQ(testsupport::setUpCompanyJournal(*contab), QString());
+  auto anni = inst->open(s.PathDitta + QStringLiteral("ANNI.mdf"));
+  for (const char* t : {"tbSospA", "tbPartite"}) db::schema::ensureTable(*anni, t);
+  auto pn = inst->open(s.PathDitta + QStringLiteral("CONTABPN.mdf"));
+  for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"}) db::schema::ensureTable(*pn, t);
+  struct Case {
+    const char* name;
+    bool causeMissing;
+    QStringList entries;
+  };
+  for (const Case& c : {Case{"posted", false, {"1/1", "2/2"}}, Case{"cause missing", true, {}}}) {
+    SCOPED_TRACE(c.name);
+    if (c.causeMissing) contab->Execute("DELETE FROM tbCaus WHERE NUMERO = 1");
+    contratti->Execute("DELETE FROM tbElencoServ");
+    invoices->cn->Execute("DELETE FROM tbMovvFV25");
+    invoices->cn->Execute("DELETE FROM tbMovFV25");
+    for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"})
+      pn->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    anni->Execute("DELETE FROM tbSosp");
+    service(contract(7, 0));
+    service(contract(8, 0));
+    const QStringList before = servicesState();
+    openMandates();
+    run();
+    QStringList entries;
+    QSqlQuery q = pn->exec(
+        "SELECT CAST(NUMDOC AS INTEGER), NUMPROT FROM tbPNota25 ORDER BY CAST(NUMDOC AS INTEGER)");
+    while (q.next()) entries << q.value(0).toString() + "/" + q.value(1).toString();
+    EXPECT_EQ(entries, c.entries) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(rows(invoices->cn, "SELECT NUMERO, NUMEROPROT FROM tbMovFV25 ORDER BY NUMERO"),
+              QStringList(c.entries).replaceInStrings("/", "|"));
+    if (c.causeMissing) {
+      // Nothing of the invoices stays: their services are due as before.
+      EXPECT_EQ(servicesState(), before);
+      EXPECT_EQ(rows(anni, "SELECT COUNT(*) FROM tbSosp"), QStringList({"0"}));
+    }
+    mand->close();
+    core::formAperti().discard(QStringLiteral("Seicentoott"), mand.get());
+    mand.reset();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(MandatesTest);
