@@ -13,13 +13,16 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "accounting/module.h"
 #include "contracts/frmCCMand.h"
+#include "platform/print/printer.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/accounting/journal_setup.h"
 #include "tests/contracts/contracts_fixture.h"
+#include "tests/print/pdf_lines.h"
 #include "tests/support/doc_fixture.h"
 
 namespace {
@@ -55,6 +58,7 @@ class MandatesTest : public testsupport::ContractsTest {
               {{"CODICE", 8}, {"NOMINATIVO", "Bianchi"}, {"PERC_IVA", 22}, {"ALIQCOD", 22}});
   }
   void TearDown() override {
+    platform::print::currentPrinter().KillDoc();
     if (mand) {
       mand->close();
       core::formAperti().discard(QStringLiteral("Seicentoott"), mand.get());
@@ -182,6 +186,23 @@ TEST_P(MandatesTest, ServicesOfOnePartyMakeOneInvoiceAndTheSimulationShowsItFirs
       << simulated.join('\n').toStdString();
   // Billed services left the selection: their due dates moved a year on.
   EXPECT_EQ(mand->DatMov->recordset()->RecordCount(), 0);
+  // "Stampa" on the log's tab prints the log as it stands, line by line.
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("log.pdf");
+  namespace pp = platform::print;
+  pp::currentPrinter().setPdfOutput(pdf);
+  pp::currentPrinter().select(pp::PrinterEntry{QStringLiteral("PDFCreator"),
+                                               QStringLiteral("PDFCreator"), true, false, true});
+  mand->SSTab1->setTab(1);
+  mand->StampaElenco();
+  const QList<printtest::PageLines> pages = printtest::pdfPageLines(pdf);
+  ASSERT_EQ(pages.size(), 1) << boxTexts().join('|').toStdString();
+  QStringList printed = pages[0].values();
+  QStringList expected;
+  for (const QString& line : simulated)
+    if (!line.trimmed().isEmpty()) expected << line.simplified();
+  for (QString& line : printed) line = line.simplified();
+  EXPECT_EQ(printed, expected);
 }
 
 struct PeriodCase {
