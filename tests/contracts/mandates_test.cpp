@@ -108,6 +108,44 @@ class MandatesTest : public testsupport::ContractsTest {
     rs->Update();
     return rs->field("SQZ").Value().toLongLong();
   }
+  // The year's activity tables and the sale causal of the invoices' stock effects.
+  void activityTables() {
+    for (const char* t : {"tbMov25", "tbMovv25"}) db::schema::ensureTable(*contratti, t);
+    db::schema::ensureTable(*varie, "tbCausaliMg");
+    insertRow(*varie, "tbCausaliMg",
+              {{"CODICE_CAUS", 5},
+               {"DESC_CAUS", "Vendita"},
+               {"TIPOLOGIA", "S"},
+               {"CLIENT_FORN", "C"},
+               {"INVENTARIO", 0}});
+  }
+  // An activity report `number` of `party` on contract `k` with one row; `causalType` is its
+  // causal's kind.
+  void activity(int number, qlonglong k, int party, const char* name, const char* description,
+                double price, const char* causalType = "P") {
+    auto head = db::Recordset::create();
+    head->Open("SELECT * FROM tbMov25 WHERE 1 = 0", contratti);
+    head->AddNew();
+    const QVariantMap values{{"NUMERO", number},   {"DATA", "101225"},        {"NUMERO_DOC1", k},
+                             {"CODICE_CF", party}, {"NOMIN_CF", name},        {"EVASO", "NO"},
+                             {"RUNDOC", 0},        {"CODICE_PAG", 1},         {"PERC_IVA", 22},
+                             {"ALIQCOD", 22},      {"TIPO_CAUS", causalType}, {"CLFR_CAUS", ""},
+                             {"CODICE_CAUS", 0}};
+    for (auto it = values.begin(); it != values.end(); ++it) head->field(it.key()) = it.value();
+    head->Update();
+    insertRow(*contratti, "tbMovv25",
+              {{"NUMERO_DOC", head->field("NUMERO_DOC").Value()},
+               {"NUMERO", 0},
+               {"DESCRIZION", description},
+               {"QUANTITA", 1},
+               {"PREZZ_VEND", price},
+               {"PREZZ_SCONT", price},
+               {"PREZZ_IVATO", price * 1.22},
+               {"CODICE_IVA", 22},
+               {"ALIQCOD", 22},
+               {"ESCL", 0},
+               {"NOFATT", 0}});
+  }
   // Runs the selection as "Esegui" does.
   void run(bool simulation = false) {
     mand->tool("Simulaz")->setChecked(simulation);
@@ -502,42 +540,10 @@ TEST_P(MandatesTest, SelectionFollowsTheSourceAndItsFilters) {
 }
 
 TEST_P(MandatesTest, ActivitiesOfOnePartyAreConvertedIntoOneInvoiceAndMarked) {
-  for (const char* t : {"tbMov25", "tbMovv25"}) db::schema::ensureTable(*contratti, t);
-  // The sale causal of the invoices' stock effects.
-  db::schema::ensureTable(*varie, "tbCausaliMg");
-  insertRow(*varie, "tbCausaliMg",
-            {{"CODICE_CAUS", 5},
-             {"DESC_CAUS", "Vendita"},
-             {"TIPOLOGIA", "S"},
-             {"CLIENT_FORN", "C"},
-             {"INVENTARIO", 0}});
+  activityTables();
   const qlonglong k = contract(7, 0, {{"INSSUFATT1", 1}});
-  const QList<std::tuple<int, const char*, double>> activities = {{11, "Intervento A", 40},
-                                                                  {12, "Intervento B", 60}};
-  for (const auto& [number, description, price] : activities) {
-    auto head = db::Recordset::create();
-    head->Open("SELECT * FROM tbMov25 WHERE 1 = 0", contratti);
-    head->AddNew();
-    const QVariantMap values{{"NUMERO", number}, {"DATA", "101225"},    {"NUMERO_DOC1", k},
-                             {"CODICE_CF", 7},   {"NOMIN_CF", "Rossi"}, {"EVASO", "NO"},
-                             {"RUNDOC", 0},      {"CODICE_PAG", 1},     {"PERC_IVA", 22},
-                             {"ALIQCOD", 22},    {"TIPO_CAUS", "P"},    {"CLFR_CAUS", ""},
-                             {"CODICE_CAUS", 0}};
-    for (auto it = values.begin(); it != values.end(); ++it) head->field(it.key()) = it.value();
-    head->Update();
-    insertRow(*contratti, "tbMovv25",
-              {{"NUMERO_DOC", head->field("NUMERO_DOC").Value()},
-               {"NUMERO", 0},
-               {"DESCRIZION", description},
-               {"QUANTITA", 1},
-               {"PREZZ_VEND", price},
-               {"PREZZ_SCONT", price},
-               {"PREZZ_IVATO", price * 1.22},
-               {"CODICE_IVA", 22},
-               {"ALIQCOD", 22},
-               {"ESCL", 0},
-               {"NOFATT", 0}});
-  }
+  activity(11, k, 7, "Rossi", "Intervento A", 40);
+  activity(12, k, 7, "Rossi", "Intervento B", 60);
   openMandates();
   mand->Option2->click();
   mand->Check3->setChecked(true);
@@ -557,6 +563,32 @@ TEST_P(MandatesTest, ActivitiesOfOnePartyAreConvertedIntoOneInvoiceAndMarked) {
   EXPECT_EQ(rows(invoices->cn, "SELECT TOTXXX FROM tbMovFV25"), QStringList({"100"}));
   // The simulation showed the same document, its activities and its totals.
   EXPECT_EQ(logLines(), simulated);
+}
+
+TEST_P(MandatesTest, ActivityThatCannotBeConvertedTakesItsWholeInvoiceBack) {
+  activityTables();
+  const qlonglong rossi = contract(7, 0, {{"INSSUFATT1", 1}}),
+                  bianchi = contract(8, 0, {{"INSSUFATT1", 1}});
+  activity(11, rossi, 7, "Rossi", "Intervento A", 40);
+  activity(12, rossi, 7, "Rossi", "Intervento B", 60, "");  // no causal: not convertible
+  activity(13, bianchi, 8, "Bianchi", "Intervento C", 30);
+  openMandates();
+  mand->Option2->click();
+  mand->Check3->setChecked(true);
+  ASSERT_EQ(mand->DatMov->recordset()->RecordCount(), 3);
+  run();
+  // Rossi's invoice is gone with the rows and marks of its first activity; Bianchi's has the
+  // number it gave back.
+  EXPECT_EQ(headers(), QStringList({"1|8|Bianchi"})) << boxTexts().join('|').toStdString();
+  EXPECT_EQ(invoiceRows(1),
+            QStringList({"Cliente Bianchi", "Rif. Attività N°13 del 10-12-25", "Intervento C"}));
+  EXPECT_EQ(rows(invoices->cn, "SELECT COUNT(*) FROM tbMovvFV25"), QStringList({"3"}));
+  EXPECT_EQ(rows(contratti, "SELECT NUMERO, RUNDOC, EVASO FROM tbMov25 ORDER BY NUMERO"),
+            QStringList({"11|0|NO", "12|0|NO", "13|1|SI"}));
+  EXPECT_TRUE(boxTexts().contains(core::DizionMsg(60) + "\r\n" + core::DizionMsg(254)))
+      << boxTexts().join('|').toStdString();
+  const QString log = mand->Text3->toPlainText();
+  EXPECT_TRUE(log.contains(core::DizionMsg(1337))) << log.toStdString();
 }
 
 TEST_P(MandatesTest, ContractNotesEveryServiceAndItsReferenceOnce) {
