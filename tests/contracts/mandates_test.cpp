@@ -1,7 +1,8 @@
 // The billing mandates window on real contracts, services, calls and invoices of either
 // backend: the selection's filters, the run that groups the sources of one party into one
 // invoice with its header, rows, period advances and marks, the simulation that writes
-// nothing, the refusals before anything is written, and a document that fails as a whole.
+// nothing, the refusals before anything is written, a document that fails as a whole, and a
+// run killed inside a document.
 
 #include "contracts/mandates.h"
 
@@ -11,9 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <csignal>
+#include <iostream>
 #include <memory>
 
 #include "accounting/module.h"
@@ -23,6 +27,7 @@
 #include "tests/accounting/journal_setup.h"
 #include "tests/contracts/contracts_fixture.h"
 #include "tests/print/pdf_lines.h"
+#include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
 
 namespace {
@@ -31,20 +36,42 @@ namespace db = platform::db;
 namespace ui = platform::ui;
 using testsupport::insertRow;
 
+// Set in a child: root, PostgreSQL database and the statement of the second invoice to be
+// killed at (0: none); one per line.
+constexpr char kKilledMandatesVariable[] = "ZUMEL_TEST_KILLED_MANDATES";
+
+bool inKilledChild() { return qEnvironmentVariableIsSet(kKilledMandatesVariable); }
+
 class MandatesTest : public testsupport::ContractsTest {
  protected:
   void SetUp() override {
+    if (inKilledChild()) {
+      // The child enters the installation and the session its parent made.
+      const QStringList given = qEnvironmentVariable(kKilledMandatesVariable).split(u'\n');
+      inst = std::make_unique<testsupport::TempInstallation>(GetParam(), given.value(0),
+                                                             given.value(1));
+      core::registerSchema();
+      docengine::registerSchema();
+      pickers::registerNeighbourTables();
+      parties::registerModule();
+      contracts::registerModule();
+      core::Session& s = core::session();
+      s.NomeUtente = QStringLiteral("ADMIN").leftJustified(15);
+      s.IsoPaese = QStringLiteral("IT");
+      s.DataLogin = QStringLiteral("151225");
+      s.AnnoSuff = QStringLiteral("25");
+      s.ValutaPrdf = QStringLiteral("EURO");
+      testsupport::enterChildDictionary(*inst);
+      contratti = inst->open(s.PathDitta + "CONTRATTI.mdf");
+      clienti = inst->open(s.PathDitta + "CLIENTI.mdf");
+      enterRunSession();
+      varie = inst->open(s.PathAltro + QStringLiteral("VARIE.mdf"));
+      return;
+    }
     ContractsTest::SetUp();
     if (IsSkipped()) return;
+    enterRunSession();
     core::Session& s = core::session();
-    s.NumDec = 2;
-    s.NumDecD = 2;
-    s.FmtData6 = QStringLiteral("ddmmyy");
-    s.NumeroBis.clear();
-    s.PNota = false;
-    s.NoScPgCl = false;
-    invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
-    accompanying = std::make_unique<testsupport::DocumentFixture>(*inst, 13);
     varie = testsupport::addTwoInstalmentTerms(*inst);
     // Terms of one instalment that carry the collection charge.
     insertRow(*varie, "tbPagam",
@@ -56,6 +83,18 @@ class MandatesTest : public testsupport::ContractsTest {
               {{"CODICE", 7}, {"NOMINATIVO", "Rossi"}, {"PERC_IVA", 22}, {"ALIQCOD", 22}});
     insertRow(*clienti, "tbClienti",
               {{"CODICE", 8}, {"NOMINATIVO", "Bianchi"}, {"PERC_IVA", 22}, {"ALIQCOD", 22}});
+  }
+  // The run's session settings and its invoices' tables (also in a child process).
+  void enterRunSession() {
+    core::Session& s = core::session();
+    s.NumDec = 2;
+    s.NumDecD = 2;
+    s.FmtData6 = QStringLiteral("ddmmyy");
+    s.NumeroBis.clear();
+    s.PNota = false;
+    s.NoScPgCl = false;
+    invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
+    accompanying = std::make_unique<testsupport::DocumentFixture>(*inst, 13);
   }
   void TearDown() override {
     platform::print::currentPrinter().KillDoc();
@@ -648,6 +687,114 @@ TEST_P(MandatesTest, InvoicesArePostedInTheirOwnTransaction) {
     core::formAperti().discard(QStringLiteral("Seicentoott"), mand.get());
     mand.reset();
   }
+}
+
+// A run killed (SIGKILL) inside its second invoice, at points from the new header to its
+// commit and past it: the first invoice stays complete with its services moved on, the second is
+// complete or leaves no trace (no header or rows, its services as they were), and the next run
+// bills what was left with the numbers that follow.
+TEST_P(MandatesTest, AKilledRunLeavesEachInvoiceCompleteOrNothingOfIt) {
+  if (inKilledChild()) {
+    // The child: the run, killed at the chosen statement counted from the second invoice's
+    // header; it prints how many statements the second invoice took.
+    const int killAt = qEnvironmentVariable(kKilledMandatesVariable).section(u'\n', 2).toInt();
+    openMandates();
+    const auto span = testsupport::killInSpan(
+        QRegularExpression(QStringLiteral("^SELECT \\* FROM [^\\s]*tbMovFV25 WHERE 1 = 0$"),
+                           QRegularExpression::CaseInsensitiveOption),
+        2, killAt);
+    run();
+    db::setStatementObserver(nullptr);
+    std::cout << "SECOND " << span->statements << std::endl;
+    return;
+  }
+  insertRow(*clienti, "tbClienti",
+            {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"PERC_IVA", 22}, {"ALIQCOD", 22}});
+  for (int party : {7, 8, 9}) {
+    const qlonglong k = contract(party, 0);
+    service(k, {{"DESCRIZION", "Canone"}});
+    service(k, {{"DESCRIZION", "Backup"}});
+  }
+  const QStringList before = servicesState();
+  auto runChild = [&](int killAt) {
+    return testsupport::runThisTestAsChild(
+        kKilledMandatesVariable,
+        QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(killAt)}.join(u'\n'));
+  };
+  auto unbill = [&] {
+    invoices->cn->Execute("DELETE FROM " + invoices->rowsTable);
+    invoices->cn->Execute("DELETE FROM " + invoices->head);
+    contratti->Execute("UPDATE tbElencoServ SET DATADEC = '010125', DATASCAD = '101225'");
+  };
+  // Each invoice as its number, party and count of rows.
+  auto shapes = [&] {
+    return rows(invoices->cn, "SELECT h.NUMERO, h.CODICE_CF, (SELECT COUNT(*) FROM " +
+                                  invoices->rowsTable +
+                                  " r WHERE r.NUMERO_DOC = h.NUMERO_DOC) FROM " + invoices->head +
+                                  " h ORDER BY h.NUMERO");
+  };
+  // The services of a party's contract moved on (2), as they were (0), or half of them (1).
+  auto moved = [&](int party) {
+    return testsupport::scalar(*contratti,
+                               "SELECT COUNT(*) FROM tbElencoServ s INNER JOIN tbContratti c ON "
+                               "c.NUMERO_DOC = s.NUMERO_DOC WHERE c.CODICE_CF = ? AND "
+                               "s.DATADEC = '010126'",
+                               {party})
+        .toInt();
+  };
+  // The other workstation finds the installation made: the company's VAT settings that the
+  // totals read, and every other catalog the run reads, opened here by a simulation.
+  auto contab = inst->open(core::session().PathDitta + "CONTAB.mdf");
+  db::schema::ensureTable(*contab, "tbVincoli");
+  contab.reset();
+  openMandates();
+  run(true);
+  ASSERT_EQ(shapes(), QStringList());
+  mand->close();
+  core::formAperti().discard(QStringLiteral("Seicentoott"), mand.get());
+  mand.reset();
+  testsupport::settle();
+  const testsupport::ChildRun whole = runChild(0);
+  ASSERT_TRUE(whole.finished);
+  ASSERT_EQ(whole.status, QProcess::NormalExit) << whole.output.toStdString();
+  const int span = testsupport::childPrintedNumber(whole, QStringLiteral("SECOND"));
+  ASSERT_GT(span, 8) << whole.output.toStdString();
+  const QStringList billed{"1|7|2", "2|8|2", "3|9|2"};
+  ASSERT_EQ(shapes(), billed);
+  int absent = 0, complete = 0;
+  for (const int killAt : {1, span / 3, 2 * span / 3, span - 1}) {
+    SCOPED_TRACE(killAt);
+    unbill();
+    ASSERT_EQ(servicesState(), before);
+    const testsupport::ChildRun killed = runChild(killAt);
+    ASSERT_TRUE(killed.finished);
+    ASSERT_EQ(killed.status, QProcess::CrashExit) << killed.output.toStdString();
+    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    const QStringList got = shapes();
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_EQ(got.first(), billed.first());
+    EXPECT_EQ(moved(7), 2);
+    EXPECT_EQ(moved(9), 0);
+    if (got.size() == 1) {
+      ++absent;
+      EXPECT_EQ(moved(8), 0);
+    } else {
+      ++complete;
+      EXPECT_EQ(got, billed.mid(0, 2));
+      EXPECT_EQ(moved(8), 2);
+    }
+  }
+  EXPECT_GE(absent, 1);
+  EXPECT_GE(complete, 1);
+  // Killed before the second invoice's commit, then the next run bills the rest.
+  unbill();
+  ASSERT_EQ(runChild(1).status, QProcess::CrashExit);
+  ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+  ASSERT_EQ(shapes(), billed.mid(0, 1));
+  openMandates();
+  run();
+  EXPECT_EQ(shapes(), billed) << logLines().join('\n').toStdString();
+  for (int party : {7, 8, 9}) EXPECT_EQ(moved(party), 2) << party;
 }
 
 ZUMEL_BOTH_BACKENDS(MandatesTest);
