@@ -4,6 +4,7 @@
 #include "contracts/frmCCDett.h"
 #include "contracts/frmCCForn.h"
 #include "contracts/frmCCMandA.h"
+#include "contracts/frmCCMand.h"
 #include "contracts/frmCCSql.h"
 #include "contracts/frmCCStmp.h"
 #include "contracts/frmCContratti.h"
@@ -20,6 +21,7 @@ void registerModule() {
   registerConditionsOpeners();
   registerPrintOpener();
   registerSchedulerWindow();
+  registerMandatesWindow();
 }
 
 }  // namespace contracts

@@ -118,10 +118,12 @@ QList<Column> counterpartyColumns() {
   // What the header dialogs edit on a counterparty besides: the exemption declaration's
   // date, collection charges on the month's first invoice only, the bank account's codes
   // (CIN, account VAR3, BIC; RN and SWIFT outside Italy), the document kinds left out of the
-  // batch runs and the two note lines.
-  c << dateText("DATADICHESEN") << flag("RBCUMUL") << text("CIN", 2) << text("VAR3", 20)
-    << text("BIC", 11) << text("RN", 20) << text("SWIFT", 20) << flag("ESCLFV") << flag("ESCLFA")
-    << flag("ESCLRF") << flag("ESCLDT") << flag("ESCLSF") << text("NOTE", 50) << text("NOTE1");
+  // batch runs and the two note lines. MESERIBA: the month and two-digit year ("mmyy") of the
+  // last document that carried the collection charge.
+  c << dateText("DATADICHESEN") << flag("RBCUMUL") << text("MESERIBA", 4) << text("CIN", 2)
+    << text("VAR3", 20) << text("BIC", 11) << text("RN", 20) << text("SWIFT", 20) << flag("ESCLFV")
+    << flag("ESCLFA") << flag("ESCLRF") << flag("ESCLDT") << flag("ESCLSF") << text("NOTE", 50)
+    << text("NOTE1");
   // The withholding and carrier data window: import into the commercial area, privacy,
   // summary invoices, the statutory lists' flags, the electronic invoice's document type, the
   // payee's personal data (the haulier register ALBO is among the carrier lines' columns).

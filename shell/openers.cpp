@@ -48,7 +48,6 @@ void registerOpeners() {
   add(QStringLiteral("ApriContratti"), QStringLiteral("frmCContratti"), &ApriContratti);
   add(QStringLiteral("ApriAreaCom"), QStringLiteral("frmCCArea"), &ApriAreaCom);
   add(QStringLiteral("ApriCRM"), QStringLiteral("frmCliFor"), &ApriCRM);
-  add(QStringLiteral("ApriMandati"), QStringLiteral("frmCCMand"), &ApriMandati);
   add(QStringLiteral("ApriAutoStampe"), QStringLiteral("frmCtFVA"), &ApriAutoStampe);
 
   add(QStringLiteral("GestPers"), QStringLiteral("frmPerson"), &GestPers);

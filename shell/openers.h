@@ -54,7 +54,6 @@ int ApriConfigura(int mode, const QString& caption);
 int ApriContratti();
 int ApriAreaCom();
 int ApriCRM();
-int ApriMandati();
 int ApriAutoStampe();
 // Agency: resources, head-office/branch export ("S" or "F"), archive update.
 int GestPers();

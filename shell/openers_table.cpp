@@ -550,30 +550,6 @@ int ApriCRM() {
   return runOpener(s);
 }
 
-int ApriMandati() {
-  OpenerShape s;
-  s.name = QStringLiteral("ApriMandati");
-  s.right = 3;
-  s.window = QStringLiteral("frmCCMand");
-  s.key = QStringLiteral("Seicentoott");
-  s.tag = QStringLiteral("Mandati di fatturazione");
-  s.caption = CaptionSource::fromTool(QStringLiteral("Contratti"), QStringLiteral("Mandati"));
-  s.picture = QStringLiteral("Icon5.jpg");
-  s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Mandati")},
-                {QStringLiteral("zToolbar1"), QStringLiteral("Mandati")}};
-  s.edition = 4;
-  // The billing kinds, and the second choice with an empty entry after the list's.
-  s.lists = {{10, QStringLiteral("Combo1"), 1, false}, {11, QStringLiteral("Combo5"), 10, false}};
-  s.shown = [](QWidget* w) {
-    auto* kinds = child<QComboBox>(w, QStringLiteral("Combo1"));
-    if (kinds->count() > 0) kinds->setCurrentIndex(0);
-    // The window binds its data controls and runs its first selection.
-    if (!QMetaObject::invokeMethod(w, "ElabOpt12378", Q_ARG(int, -1), Q_ARG(int, 0)))
-      noMember(QStringLiteral("ElabOpt12378"));
-  };
-  return runOpener(s);
-}
-
 int ApriAutoStampe() {
   OpenerShape s;
   s.name = QStringLiteral("ApriAutoStampe");

@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "contracts/frmCCMandA.h"
+#include "contracts/frmCCMand.h"
 #include "contracts/frmCContratti.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
@@ -96,10 +97,6 @@ class TestWindow : public QDialog, public core::ListWindow {
     layout_->addWidget(g);
   }
   void data(const QString& name) { new db::DataControl(this, name); }
-  // The billing-run window's binding of its data controls and first selection.
-  Q_INVOKABLE void ElabOpt12378(int mode, int flag) {
-    setProperty("ElabOpt12378", QString("%1,%2").arg(mode).arg(flag));
-  }
   // A command bar with one band "Principale" of the named tools, all disabled; a name
   // beginning with "=" is a combo tool with two entries.
   void namedBar(const QString& name, const QStringList& tools) {
@@ -197,11 +194,6 @@ const QHash<QString, Builder>& builders() {
            w.add<ui::MaskEdBox>(box);
          w.findChild<QWidget*>("MaskEdBox1")->setToolTip("Search by name");
        }},
-      {"frmCCMand",
-       [](TestWindow& w) {
-         w.add<QComboBox>("Combo1")->addItems({"Contratti", "Attivita"});
-         w.add<QComboBox>("Combo5")->addItems({"Si", "No"});
-       }},
       {"frmIESF",
        [](TestWindow& w) {
          // The direction and the resources to send are two groups of options.
@@ -263,6 +255,7 @@ const QHash<QString, core::FormFactory>& countedWindows() {
        [](QWidget* p) { return makeCounted<contracts::frmCContratti>("frmCContratti", p); }},
       {"frmCCMandA",
        [](QWidget* p) { return makeCounted<contracts::frmCCMandA>("frmCCMandA", p); }},
+      {"frmCCMand", [](QWidget* p) { return makeCounted<contracts::frmCCMand>("frmCCMand", p); }},
   };
   return c;
 }
@@ -1381,11 +1374,17 @@ TEST_P(OpenersTest, BillingRunGetsItsListsTheFirstKindAndItsFirstSelection) {
     auto* second = w->findChild<QComboBox*>("Combo5");
     // The Italian default keeps the design lists.
     EXPECT_EQ(items(kinds), inEnglish ? QStringList({"Contracts", "Activities", "Calls"})
-                                      : QStringList({"Contratti", "Attivita"}));
+                                      : QStringList({"NO", "SI", "AN", "SP", "TE"}));
     EXPECT_EQ(items(second),
-              inEnglish ? QStringList({"Yes", "No", ""}) : QStringList({"Si", "No"}));
+              inEnglish ? QStringList({"Yes", "No", ""}) : QStringList({"NO", "SI", " "}));
     EXPECT_EQ(kinds->currentIndex(), 0);
-    EXPECT_EQ(w->property("ElabOpt12378").toString(), "-1,0");
+    // The first selection ran: the contract services, bound to their grid.
+    auto* mandates = qobject_cast<contracts::frmCCMand*>(w);
+    ASSERT_NE(mandates, nullptr);
+    EXPECT_TRUE(mandates->lastSelection().contains("tbElencoServ"))
+        << mandates->lastSelection().toStdString();
+    EXPECT_TRUE(mandates->GridMov1->isVisible());
+    EXPECT_FALSE(mandates->GridMov2->isVisible());
     EXPECT_EQ(core::formAperti().find("Seicentoott"), w);
     closeWindow(w);
   }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QThread>
 #include <csignal>
@@ -85,6 +86,31 @@ inline void killBeforeStatement(int killAt, int& statements) {
   platform::db::setStatementObserver([killAt, &statements](const QString&) {
     if (++statements == killAt) ::raise(SIGKILL);
   });
+}
+
+// Counts the statements the database layer runs from the `nth` one that matches `start` until
+// the next match, and kills this process (SIGKILL) at the `killAt`-th of them (0: never); the
+// count is read back from what is returned.
+struct CountedSpan {
+  int starts = 0;
+  int statements = 0;
+};
+inline std::shared_ptr<CountedSpan> killInSpan(const QRegularExpression& start, int nth,
+                                               int killAt) {
+  auto span = std::make_shared<CountedSpan>();
+  platform::db::setStatementObserver([start, nth, killAt, span](const QString& sql) {
+    if (start.match(sql).hasMatch()) ++span->starts;
+    if (span->starts == nth && ++span->statements == killAt) ::raise(SIGKILL);
+  });
+  return span;
+}
+
+// The number a child that ran to its end printed after `tag` (and a blank); -1 when it printed
+// none.
+inline int childPrintedNumber(const ChildRun& child, const QString& tag) {
+  const qsizetype at = child.output.indexOf(tag + QLatin1Char(' '));
+  if (at < 0) return -1;
+  return child.output.mid(at + tag.size() + 1).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
 }
 
 // Runs this test as a child that counts its statements (killBeforeStatement) with `values`,
