@@ -31,8 +31,8 @@
 #include <functional>
 #include <memory>
 
-#include "contracts/frmCCMandA.h"
 #include "contracts/frmCCMand.h"
+#include "contracts/frmCCMandA.h"
 #include "contracts/frmCContratti.h"
 #include "core/data/schema.h"
 #include "core/session/session.h"
