@@ -34,6 +34,7 @@
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/locked_elsewhere.h"
+#include "tests/support/supplier_prices.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -114,46 +115,14 @@ class ApplySupplierPriceTest : public testsupport::DocumentTest {
     s.VarSet = 0;
     // The grids show and read numbers as the program does.
     core::installGridFormats();
-    openDictionary({{257, "Nessuna partita del fornitore"},
-                    {259, "Scegliere un livello di prezzo!"},
-                    {260, "Nessun fornitore scelto!"},
-                    {261, "Ultimo prezzo non applicabile"},
-                    {262, "Stesso fornitore: spostare comunque?"},
-                    {940, "Fornitori"},
-                    {1114, "Listino"}},
-                   {{176, 0, "Ultimo Prezzo"}});
+    openDictionary(testsupport::supplierPriceMessages(), {{176, 0, "Ultimo Prezzo"}});
     pickers::registerNeighbourTables();
     c = std::make_unique<ConversionCompany>(*inst);
     db::schema::ensureTable(*c->articoli, "tbArtForn");
     articles::registerModule();
     doc = c->mainOrder;
     // Suppliers 200 ("ALFA") and 201 ("BETA") of the pipe.
-    insertRow(*c->articoli, "tbArtForn",
-              {{"NUMERO", 3},
-               {"CODICE_CF", 200},
-               {"NOMINATIVO", "ALFA"},
-               {"CODICE_CFC", 0},
-               {"PREZZ_LIST", 3.5},
-               {"SCONTO", 10},
-               {"PREZZ_ACQU", 3.15},
-               {"ACQ2B", 10},
-               {"PREZZ_LIS2", 3.4},
-               {"PREZZ_ACQ2", 3.0},
-               {"ACQ3B", 50}});
-    insertRow(*c->articoli, "tbArtForn",
-              {{"NUMERO", 3},
-               {"CODICE_CF", 201},
-               {"NOMINATIVO", "BETA"},
-               {"CODICE_CFC", 0},
-               {"PREZZ_LIST", 4},
-               {"SCONTO", 25},
-               {"SCONTO200", 0},
-               {"SCONTO204", 0},
-               {"PREZZ_ACQU", 3.0},
-               {"ACQ2B", 10},
-               {"PREZZ_LIS2", 3.8},
-               {"SCONTO2", 20},
-               {"PREZZ_ACQ2", 3.04}});
+    testsupport::pipeSuppliers(*c->articoli);
   }
   void TearDown() override {
     window.reset();
@@ -166,36 +135,7 @@ class ApplySupplierPriceTest : public testsupport::DocumentTest {
   // The main order's pipe as the company has it: 4 pieces bought from supplier 200 at 3.00
   // and committed on its parcel (the only one of the pipe), sold at 5.00 with a mark-up of 20;
   // the order priced by mark-up.
-  void pipeAsBought() {
-    c->articoli->Execute("DELETE FROM tbSituaz WHERE NUMERO = 3");
-    c->articoli->Execute("DELETE FROM tbSituaz0 WHERE NUMERO = 3");
-    insertRow(*c->articoli, "tbSituaz",
-              {{"NUMERO", 3},
-               {"CODICE_CF", 200},
-               {"PREZZ_ACQU", 3.0},
-               {"VALUTA", 1},
-               {"UNITA_MIS1", "PZ"},
-               {"QUANTITA", 10},
-               {"ORDINATO", 0},
-               {"IMPEGNATO", 4},
-               {"DATA", "010325"},
-               {"VAR", ""},
-               {"VAR1", ""}});
-    insertRow(*c->articoli, "tbSituaz0",
-              {{"RIFMAG", ""},
-               {"NUMERO", 3},
-               {"SQZ", scalar(*c->articoli, "SELECT MAX(SQZ) FROM tbSituaz")},
-               {"TIPO", "C"},
-               {"RIFORD", doc},
-               {"DATA", "2025-03-20T00:00:00"},
-               {"QUANTITA", 4}});
-    c->moviment->Execute(
-        "UPDATE tbMovvOC SET CODICE_CF = 200, SCON_RICAR = 20, SCONTO1 = NULL, SCONTO2 = NULL, "
-        "PREZZ_ACQU = 3, PREZZ_SCONT = 5, PREZZ_VEND = 20, PREZZ_IVATO = NULL, PREZZ_ORIG = 3 "
-        "WHERE NUMERO_DOC = ? AND NUMERO = 3",
-        {doc});
-    c->moviment->Execute("UPDATE tbMovOC SET RICARSCON = 0 WHERE NUMERO_DOC = ?", {doc});
-  }
+  void pipeAsBought() { testsupport::pipeAsBought(*c, doc); }
 
   // The customer order's window on the pipe's row, with the order's totals shown.
   RowsWindow& order() {
@@ -217,23 +157,7 @@ class ApplySupplierPriceTest : public testsupport::DocumentTest {
     ui::Dialogs::clearShown();
     if (answer) ui::Dialogs::queueAnswer(*answer);
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto* f = qobject_cast<articles::frmSeekAF*>(QApplication::activeModalWidget());
-      if (!f) {
-        ADD_FAILURE() << "no supplier prices shown";
-        return;
-      }
-      shown = true;
-      db::Recordset& r = *f->DatSeekAF()->recordset();
-      for (r.MoveFirst(); !r.eof(); r.MoveNext())
-        if (r.field("NOMINATIVO").toString().trimmed() == supplier) break;
-      auto* levels = f->findChild<QComboBox*>();
-      levels->setCurrentIndex(item);
-      Q_EMIT levels->activated(item);
-      f->Conferma(false);
-      EXPECT_TRUE(f->isHidden());
-      if (f->isVisible()) f->hide();
-    });
+    testsupport::whenSupplierPricesShown(supplier, item, shown);
     pickers::SeekAF(code, "X", "C", 3, 0, discounts);
     EXPECT_TRUE(shown);
   }

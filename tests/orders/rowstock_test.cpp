@@ -1,22 +1,28 @@
 // The rows of orders that move stock, from the real order window on both backends: a row
 // removed gives back exactly its own stock effects and traceability and corrects the totals
 // boxes, a text row or a row held by another workstation leaves every table as it was; "Articoli"
-// (F2) and the automatic article search open the real article selection window.
+// (F2) and the automatic article search open the real article selection window; a supplier's
+// price chosen from the row dialog's supplier prices goes into the current row, moving its
+// commitment, or changes nothing when the parcel is held elsewhere.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/grids.h"
+#include "docdialogs/frmDetRig.h"
 #include "lines/frmSeekA.h"
 #include "lines/module.h"
 #include "orders/frmPrdPO.h"
@@ -35,6 +41,9 @@
 #include "tests/orders/order_window.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/locked_elsewhere.h"
+#include "tests/support/modal_show.h"
+#include "tests/support/supplier_prices.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -383,6 +392,102 @@ TEST_P(OrderRowStockTest, ArticlesReachTheSelectionWindow) {
     testsupport::typeIntoCell(w->GridMovv, row, 2, QLatin1String(k.typed));
     EXPECT_TRUE(shown);
     EXPECT_EQ(listed, k.codes);
+  }
+}
+
+// A supplier's price for the pipe's row of the main order, from the real window: "Dettaglio
+// Riga", the dialog's supplier prices, a supplier row and a price level confirmed. The pipe is
+// bought from supplier 200 at 3.00 with its 4 pieces committed on that parcel; BETA (201) sells
+// level 2 at 3.80 less 20%, 3.04 net. The prices go in as the supplier keeps them, the
+// commitment moves to a parcel of BETA at 3.04, the totals follow the row; a parcel held by
+// another workstation refuses the move and the row keeps its supplier, commitment and prices.
+TEST_P(OrderRowStockTest, ASuppliersPriceGoesIntoTheCurrentRow) {
+  // The grids show and read numbers as the program does; the totals read the row's cells.
+  struct GridFormats {
+    GridFormats() { core::installGridFormats(); }
+    ~GridFormats() {
+      ui::DataGrid::setEditConversions(nullptr, nullptr);
+      ui::DataGrid::setDisplayFormatter(nullptr);
+    }
+  } formats;
+  articles::registerSupplierPricesWindow();
+  openDictionary(testsupport::supplierPriceMessages(), {{176, 0, "Ultimo Prezzo"}});
+  const QString pipe = QString::number(ConversionCompany::kPipe);
+  testsupport::pipeSuppliers(*c->articoli);
+  const QString doc = QString::number(c->mainOrder);
+  // The pipe's parcels: "supplier@price:committed/the order's commitment".
+  auto parcels = [&] {
+    QSqlQuery q = c->articoli->exec(
+        "SELECT SQZ, CODICE_CF, PREZZ_ACQU, IMPEGNATO FROM tbSituaz WHERE NUMERO = " + pipe +
+        " ORDER BY SQZ");
+    QStringList out;
+    while (q.next())
+      out << QString("%1@%2:%3/%4")
+                 .arg(q.value(1).toLongLong())
+                 .arg(q.value(2).toDouble())
+                 .arg(q.value(3).toDouble())
+                 .arg(value(c->articoli,
+                            "SELECT COALESCE(SUM(QUANTITA), 0) FROM tbSituaz0 WHERE TIPO = 'C' "
+                            "AND SQZ = " +
+                                q.value(0).toString() + " AND RIFORD = " + doc));
+    return out;
+  };
+  struct Case {
+    const char* name;
+    bool heldElsewhere;
+    qlonglong supplier;
+    QStringList parcels;
+    // List price, three discounts, net price, amount, amount with VAT, delivered quantity.
+    QStringList prices;
+  };
+  const QStringList untouched{"3", "20", "0", "0", "5", "20", "0", "4"};
+  const Case cases[] = {
+      {"another supplier",
+       false,
+       201,
+       {"200@3:0/0", "201@3.04:4/4"},
+       {"3.8", "20", "0", "0", "3.04", "12.16", "14.84", "4"}},
+      {"the parcel held elsewhere", true, 200, {"200@3:4/4"}, untouched},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    testsupport::pipeAsBought(*c, c->mainOrder);
+    std::optional<testsupport::LockedElsewhere> held;
+    if (k.heldElsewhere) {
+      held.emplace(c->articoli, "SELECT * FROM tbSituaz WHERE NUMERO = " + pipe);
+      ASSERT_TRUE(held->locked());
+    }
+    frmPrdPO* w = card(6, c->mainOrder);
+    ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+    onRow(w, "CODICE", "TUBO20");
+    w->MaskEdBox6->setText("23");
+    w->Check2->setChecked(false);
+    ui::Dialogs::clearShown();
+    bool shown = false;
+    testsupport::whenModalShown<docdialogs::frmDetRig>(
+        [&](docdialogs::frmDetRig& d) {
+          testsupport::whenSupplierPricesShown("BETA", 1, shown);
+          d.Command1->click();
+          d.cancel();
+        },
+        40);
+    testsupport::click(w->rowTool("Dettaglio Riga"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxTexts().isEmpty(), !k.heldElsewhere) << boxTexts().join("|").toStdString();
+    db::Recordset& row = *w->DatMovv->recordset();
+    QStringList prices;
+    for (const char* f : {"PREZZ_ACQU", "SCON_RICAR", "SCONTO1", "SCONTO2", "PREZZ_SCONT",
+                          "PREZZ_VEND", "PREZZ_IVATO", "QUANTITA1"})
+      prices << QString::number(row.field(QLatin1String(f)).Value().toDouble());
+    EXPECT_EQ(prices, k.prices);
+    EXPECT_EQ(value(c->moviment, "SELECT CODICE_CF FROM tbMovvOC WHERE NUMERO_DOC = " + doc +
+                                     " AND NUMERO = " + pipe),
+              k.supplier);
+    EXPECT_EQ(parcels(), k.parcels);
+    EXPECT_EQ(w->Check2->isChecked(), !k.heldElsewhere);
+    // The taxable total follows the row: 23 less its 20 before plus its amount now.
+    EXPECT_DOUBLE_EQ(box(w->MaskEdBox6), 23 - 20 + k.prices[5].toDouble());
+    testsupport::closeOrderWindow(window);
   }
 }
 
