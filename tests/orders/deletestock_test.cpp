@@ -56,8 +56,7 @@ class OrderStockDeleteTest : public testsupport::DocumentTest {
   }
   void TearDown() override {
     if (window) {
-      window->close();
-      testsupport::settle();
+      testsupport::closeAndDelete(window);
     }
     c.reset();
     DocumentTest::TearDown();
@@ -102,8 +101,7 @@ class OrderStockDeleteTest : public testsupport::DocumentTest {
     ASSERT_FALSE(rs->eof());
     ui::Dialogs::clearShown();
     w->CancellaDoc();
-    w->close();
-    testsupport::settle();
+    testsupport::closeAndDelete(w);
     window = nullptr;
   }
 
@@ -243,8 +241,7 @@ TEST_P(OrderStockDeleteTest, ScaricaUnloadsARangeOfTheKind) {
       EXPECT_TRUE(boxTexts().join("|").contains("Documento non evaso"))
           << boxTexts().join("|").toStdString();
     }
-    w->close();
-    testsupport::settle();
+    testsupport::closeAndDelete(w);
     window = nullptr;
   }
 }

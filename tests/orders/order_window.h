@@ -40,8 +40,7 @@ inline orders::frmPrdPO* openOrderCard(int type) {
 inline void closeOrderWindow(orders::frmPrdPO*& w) {
   if (!w) return;
   if (w->SSTab1->Tab() == 1) w->SSTab1->setTab(0);
-  w->close();
-  testsupport::settle();
+  testsupport::closeAndDelete(w);
   w = nullptr;
 }
 

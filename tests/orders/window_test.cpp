@@ -99,8 +99,7 @@ class OrderWindowTest : public testsupport::DocumentTest {
   void closeWindow() {
     if (!window) return;
     if (window->SSTab1->Tab() == 1) window->SSTab1->setTab(0);
-    window->close();
-    testsupport::settle();
+    testsupport::closeAndDelete(window);
     window = nullptr;
   }
   ui::Tool* tool(const char* name) { return window->ActiveBarPrc->tool("Principale", name); }
@@ -748,8 +747,7 @@ TEST_P(OrderWindowTest, MandatoryFieldsAreReportedOnLeaving) {
   EXPECT_TRUE(boxTexts()[0].contains("'NOTE'")) << boxTexts()[0].toStdString();
   w->SSTab1->setTab(1);
   ui::Dialogs::clearShown();
-  w->close();
-  testsupport::settle();
+  testsupport::closeAndDelete(w);
   window = nullptr;
   EXPECT_EQ(core::formAperti().find("Sei"), nullptr);
   ASSERT_EQ(boxTexts().size(), 1);

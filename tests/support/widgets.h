@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -30,6 +31,19 @@ inline void settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// Closes a window as the user does and runs the deferred deletes. In the program a window
+// stands in a frame of the main window's MDI area that goes with it; a test's window without
+// a main window is a top-level dialog that its close only hides, so it is deleted here once
+// it has closed (a window that refused to close stays).
+inline void closeAndDelete(QWidget* window) {
+  QPointer<QWidget> w(window);
+  if (!w) return;
+  w->close();
+  settle();
+  if (w && !w->isVisible()) delete w.data();
+  settle();
 }
 
 // The control of type T named `name` (its designed name) under `parent`. A missing control
