@@ -3,10 +3,12 @@
 #include "orders/frmDetPnf.h"
 #include "orders/frmEvas.h"
 #include "orders/frmPrdPO.h"
+#include "orders/schema.h"
 
 namespace orders {
 
 void registerModule() {
+  registerSchema();
   registerFulfilmentDialog();
   registerOrderWindow();
   registerPlanningDetail();
