@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,9 +16,11 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "contracts/mandates.h"
 #include "core/data/dbopen.h"
+#include "core/data/dbops.h"
 #include "core/data/query.h"
 #include "core/data/records.h"
 #include "core/session/session.h"
@@ -34,6 +37,7 @@
 #include "docengine/documents.h"
 #include "office/frmStatBI.h"
 #include "pickers/seekcf.h"
+#include "pickers/seekrecord.h"
 #include "pickers/seekxxxrs.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -406,8 +410,12 @@ void frmCCMand::buildFilters(QWidget* tab, QGridLayout* grid) {
   });
   picked(Command6, "Sect. Command6_Click()",
          [this] { pickers::SeekXXXRs(QStringLiteral("Nazioni (Mandati)"), this, nullptr); });
-  // The job-order picker comes with the job orders: until then the reference is not chosen.
-  Command2->setEnabled(false);
+  // The job order of reference: an open job order of the picker's year.
+  picked(Command2, "Sect. Command2_Click()", [this] {
+    std::unique_ptr<QDialog> form(core::createForm(QStringLiteral("frmSeekComm"), this));
+    if (auto* picker = dynamic_cast<pickers::JobOrdersPicker*>(form.get()))
+      pickers::SeekCommRif(*picker, QStringLiteral("608"), this, nullptr);
+  });
 }
 
 ui::Tool* frmCCMand::tool(const QString& name) const {
@@ -418,7 +426,7 @@ bool frmCCMand::simulating() const { return tool(QStringLiteral("Simulaz"))->che
 
 bool frmCCMand::runnable() const {
   const int src = source();
-  return src == 1 || src == 2 || src == 3;
+  return src == 1 || src == 2 || src == 3 || (src == 8 && jobOrderCatalog_);
 }
 
 int frmCCMand::source() const {
@@ -529,6 +537,15 @@ void frmCCMand::ElabOpt12378(int rebind, int keepList) {
     if (SSTab1->Tab() != 0) SSTab1->setTab(0);
     const int src = source();
     tool(QStringLiteral("Anno"))->setEnabled(src != 1);
+    if (src == 8) {
+      // Job orders are made only in a company that keeps them.
+      QString catalog = QStringLiteral("-COMMESSE");
+      db::ConnectionPtr none;
+      jobOrderCatalog_ =
+          core::S10_ConnettiDBs(catalog, core::session().PathDitta + QStringLiteral("COMMESSE"),
+                                none, true) == 0 &&
+          catalog.startsWith(QLatin1Char('+'));
+    }
     for (const char* t : {"Esegui", "Simulaz"}) tool(QLatin1String(t))->setEnabled(runnable());
     const QString from = MaskEdBox1->ClipText().trimmed(), to = MaskEdBox11->ClipText().trimmed();
     if (!from.isEmpty() && !to.isEmpty() &&
@@ -560,6 +577,7 @@ void frmCCMand::ElabOpt12378(int rebind, int keepList) {
     Check3->setEnabled(src == 2 || src == 8);
     for (QWidget* w : std::initializer_list<QWidget*>{Check33, Label24, Combo5})
       w->setEnabled(src == 8);
+    Command2->setEnabled(src == 8 && core::isFormRegistered(QStringLiteral("frmSeekComm")));
     Label12->setText(core::DizionMsg(src == 8 ? 1486 : 959));
     if (Combo1->isEnabled() && keepList == 0) {
       ui::SetTag(Combo1, QStringLiteral("X"));

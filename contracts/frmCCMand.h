@@ -106,7 +106,7 @@ class frmCCMand : public core::DesignedWindow {
   // 0 when none is chosen.
   int source() const;
   // Whether the run is available for the chosen source: contract services, activity reports
-  // and calls are billed; the job-order mode is not available yet.
+  // and calls are billed; the job-order mode runs where the company has its job-order catalog.
   bool runnable() const;
   // The two digits of the year of the "Anno" tool (the working year when none is chosen).
   QString yearSuffix() const;
@@ -119,9 +119,11 @@ class frmCCMand : public core::DesignedWindow {
   void ElabMandati();
   // "Stampa": the run log when its tab is shown, else the list report of the source.
   void StampaElenco();
-  // The rows of the activity report `activity` converted into the run's current invoice with
-  // their stock effects, in the invoice's transaction; the report marked as invoiced.
-  void convertActivity(MandateRun& run, const QVariant& activity, int causal);
+  // The rows of the activity report `activity` converted into the run's current document (of
+  // the conversion kind `kind`: "10" sales invoice, "13" accompanying invoice, "3000" job
+  // order) with their stock effects, in the document's transaction; the report marked as
+  // invoiced, or as gathered into a job order.
+  void convertActivity(MandateRun& run, const QVariant& activity, const QString& kind);
   // Appends a line to the run log (after a line break unless it is the first).
   void addLog(const QString& line);
 
@@ -137,6 +139,7 @@ class frmCCMand : public core::DesignedWindow {
   QString dateField() const;
   QString condition(int src);
   bool adviceShown_ = false;
+  bool jobOrderCatalog_ = false;  // the company's COMMESSE, as the last selection found it
   QString selection_;
 };
 

@@ -115,6 +115,10 @@ struct MandSource {
   QVariantMap party;      // the invoice-to customer
   qlonglong partyCode = 0;
   QString skipped;  // the step text of a source skipped; empty for a billed one
+  // The existing job order an activity goes into (its RIFCOMM), with its header; 0 for the
+  // other sources and for new job orders.
+  qlonglong jobOrder = 0;
+  QVariantMap jobHead;
 };
 
 }  // namespace
@@ -128,8 +132,11 @@ struct MandateRun {
   QString heads, rows, contracts, services, calls, customers;
   QString varieCs;
   std::unique_ptr<db::TransactionScope> tx;
-  db::RecordsetPtr head;  // the document being built
-  qlonglong party = 0;    // its party; 0 when none is open
+  db::RecordsetPtr head;           // the document being built
+  qlonglong party = 0;             // its party; 0 when none is open
+  qlonglong jobOrder = 0;          // the existing job order it is, when it is one
+  bool existingJobOrders = false;  // activities go into the job orders they name
+  QString docDate;                 // its date, for the log
   qlonglong number = 0;
   QString series;
   qlonglong simulated = 0;
@@ -151,9 +158,42 @@ namespace {
 void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, const QString& date,
                      int src, bool simulation) {
   const core::Session& s = core::session();
+  const bool jobOrder = src == 8;
+  const bool activity = src == 2 || jobOrder;
+  run.docDate = date;
+  if (run.existingJobOrders) {
+    // The activity's own job order receives its rows: nothing of its header is written here.
+    run.number = item.jobOrder;
+    run.series = mandText(item.jobHead, "NUMEROBIS").trimmed();
+    run.docDate = mandText(item.jobHead, "DATA").trimmed();
+    run.jobOrder = item.jobOrder;
+    if (!simulation) {
+      run.head = mandOpen(
+          run.cn,
+          QStringLiteral("SELECT * FROM ") + run.heads + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+          {item.jobOrder});
+      if (run.head->eof()) throw MandStepFailed("job order gone");
+    }
+    return;
+  }
   qlonglong n = 0;
   QString series;
-  if (simulation) {
+  if (simulation && jobOrder) {
+    if (run.simulated == 0) {
+      QSqlQuery q = run.cn->exec(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + run.heads);
+      run.simulated = (q.next() ? q.value(0).toLongLong() : 0) + 1;
+      QSqlQuery b = run.cn->exec(QStringLiteral("SELECT NUMEROBIS FROM ") + run.heads +
+                                 QStringLiteral(" ORDER BY NUMERO DESC, NUMEROBIS DESC LIMIT 1"));
+      run.simSeries = b.next() ? b.value(0).toString().trimmed() : QString();
+    } else {
+      ++run.simulated;
+    }
+    n = run.simulated;
+    series = run.simSeries;
+  } else if (jobOrder) {
+    // Under the job orders' number row, held until the job order is saved or rolled back.
+    n = docengine::takeJobOrderNumber(run.cn, run.heads, series);
+  } else if (simulation) {
     if (run.simulated == 0) {
       QSqlQuery q = run.cn->exec(QStringLiteral("SELECT NUMERO, NUMEROBIS FROM ") + run.heads +
                                  QStringLiteral(" ORDER BY NUMERO DESC, NUMEROBIS DESC LIMIT 1"));
@@ -185,10 +225,20 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
   mandSet(h, QStringLiteral("NUMERO"), n);
   mandSet(h, QStringLiteral("NUMEROBIS"), series);
   mandSet(h, QStringLiteral("DATA"), date);
-  mandSet(h, QStringLiteral("DATAREG"), date);
-  mandSet(h, QStringLiteral("NUMCAUS"), accompanying ? 8 : 1);
-  mandSet(h, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
-  mandSet(h, QStringLiteral("CLFR_CAUS"), QStringLiteral("C"));
+  if (jobOrder) {
+    // A customer job order, still to be worked, of the operator who made it.
+    mandSet(h, QStringLiteral("TIPO_CAUS"), QStringLiteral("P"));
+    mandSet(h, QStringLiteral("CLFR_CAUS"), QString());
+    mandSet(h, QStringLiteral("EVASO"), mandCoded(12, 0));
+    mandSet(h, QStringLiteral("DATACONS"), s.DataLogin);
+    mandSet(h, QStringLiteral("DESCRIZIONE"), QStringLiteral("....."));
+    mandSet(h, QStringLiteral("OPERATORE"), s.NomeUtente.trimmed());
+  } else {
+    mandSet(h, QStringLiteral("DATAREG"), date);
+    mandSet(h, QStringLiteral("NUMCAUS"), accompanying ? 8 : 1);
+    mandSet(h, QStringLiteral("TIPO_CAUS"), QStringLiteral("S"));
+    mandSet(h, QStringLiteral("CLFR_CAUS"), QStringLiteral("C"));
+  }
   if (accompanying) {
     mandSet(h, QStringLiteral("CODICE_CAUS"), 5);
     mandSet(h, QStringLiteral("DESC_CAUS"), core::DizionMsg(795).toUpper());
@@ -219,7 +269,7 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
   for (const char* f : {"TOTACQ", "TOTXXX", "TOTXXX1", "TOTIVA", "TOTIND"})
     mandSet(h, QLatin1String(f), 0);
   // The commercial conditions of the party, or of the activity report.
-  const QVariantMap& conditions = src == 2 ? c : p;
+  const QVariantMap& conditions = activity ? c : p;
   for (const char* f :
        {"PREZZ_LIST", "VAR1",     "ALIQCOD",   "ALIQIVA",    "PERC_IVA",   "PERC_IND",
         "BANCAINC",   "SCONTO",   "SCONTO1",   "FATTMAGG",   "RESA",       "SPEDIZIONE",
@@ -230,7 +280,7 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
   for (const char* f : {"BOLLI", "VARIE"})
     if (!conditions.value(QLatin1String(f)).isNull())
       mandSet(h, QLatin1String(f), conditions.value(QLatin1String(f)));
-  if (src == 2)
+  if (activity)
     for (const char* f : {"SPEDIZ", "IMBALLO", "CODCAUSINT"})
       mandSet(h, QLatin1String(f), c.value(QLatin1String(f)));
   // The collection charge, once a month for a party that gathers its collections.
@@ -264,25 +314,27 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
     });
   }
   QString pcpart = mandText(src == 1 ? item.detail : c, "PCPART").trimmed();
-  if (pcpart.isEmpty() && src != 2) pcpart = mandText(p, "PCPART");
+  if (pcpart.isEmpty() && !activity) pcpart = mandText(p, "PCPART");
   mandSet(h, QStringLiteral("PCPART"), pcpart);
   if (src == 1) mandSet(h, QStringLiteral("ANNOTAZ"), mandText(c, "NOTE1"));
-  if (src == 2) {
+  if (activity) {
     mandSet(h, QStringLiteral("ANNOTAZ"), mandText(c, "NOTE"));
-    for (const char* f :
-         {"ABI", "CAB", "DEPOSITO", "ACCONTO", "ABBUONO", "CAPARRA", "DATACAP", "RIFERIM"})
+    for (const char* f : {"ABI", "CAB", "DEPOSITO", "ACCONTO", "ABBUONO", "CAPARRA", "DATACAP"})
       mandSet(h, QLatin1String(f), c.value(QLatin1String(f)));
+    if (!jobOrder) mandSet(h, QStringLiteral("RIFERIM"), c.value(QStringLiteral("RIFERIM")));
   } else {
     mandSet(h, QStringLiteral("ABI"), mandText(p, "VAR2").left(5));
     mandSet(h, QStringLiteral("CAB"), mandText(p, "VAR22").left(5));
   }
-  mandSet(h, QStringLiteral("TIPODOC"), QStringLiteral("TD01"));
-  if (!accompanying) docengine::ElabRitenuta(h, nullptr);
+  if (!jobOrder) {
+    mandSet(h, QStringLiteral("TIPODOC"), QStringLiteral("TD01"));
+    if (!accompanying) docengine::ElabRitenuta(h, nullptr);
+  }
   if (w.Check5->isChecked() &&
       docengine::GestValuteDoc(mandText(c, "VALUTA").trimmed(), h, run.varieCs))
     throw MandStepFailed("currency");
   h.Update();
-  if (src == 2) {
+  if (activity) {
     // The activity report's packages, weight and tare.
     auto head = mandOpen(
         run.cn,
@@ -381,7 +433,8 @@ void mandBillService(MandateRun& run, const MandSource& item, const db::Recordse
 }
 
 // The closing of an invoice: its totals from its rows, its payment schedule and its posting.
-void mandClose(MandateRun& run, int causal) {
+// A job order gets its totals only.
+void mandClose(MandateRun& run, int causal, bool invoice) {
   const core::Session& s = core::session();
   db::Recordset& h = *run.head;
   const QVariant key = h.field(QStringLiteral("NUMERO_DOC")).Value();
@@ -397,6 +450,7 @@ void mandClose(MandateRun& run, int causal) {
           QStringLiteral("10"), QString()) != 0)
     throw MandStepFailed("totals");
   if (h.EditMode() != db::adEditNone) h.Update();
+  if (!invoice) return;
   const qlonglong pay = h.field(QStringLiteral("CODICE_PAG")).Value().toLongLong();
   if (!s.NoScPgCl) {
     QString kind = causal == 8 ? QStringLiteral("13") : QStringLiteral("10"),
@@ -436,14 +490,17 @@ void mandClose(MandateRun& run, int causal) {
   }
 }
 
-// The per-source step of the run: the document (new, or the one this party's previous source
-// opened), the source's rows and marks, and the closing when the next source does not
-// continue the document. A failure rolls the whole document back.
+// The per-source step of the run: the document (new, the one this party's previous source
+// opened, or the existing job order the activity names), the source's rows and marks, and the
+// closing when the next source does not continue the document. A failure rolls the whole
+// document back.
 void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes,
               const QString& date, int src) {
   const core::Session& s = core::session();
   const bool simulation = w.simulating();
-  const bool continuation = run.party != 0 && run.party == item.partyCode;
+  const bool continuation =
+      run.party != 0 && run.party == item.partyCode && run.jobOrder == item.jobOrder;
+  const bool activity = src == 2 || src == 8;
   const int causal = w.Option101->isChecked() ? 8 : 1;
   QString step = QStringLiteral("Starting [") + QString::number(continuation ? -1 : 0) +
                  QStringLiteral("] ...");
@@ -456,10 +513,11 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       run.callPcpart.clear();
       step = QStringLiteral("Create document (") + QStringLiteral(") ...");
       mandNewDocument(w, run, item, date, src, simulation);
-      lines << documentLogLine(false, run.number, run.series, date,
+      lines << documentLogLine(src == 8, run.number, run.series, run.docDate,
                                mandText(item.party, "NOMINATIVO"));
     }
     run.party = item.partyCode;
+    run.jobOrder = item.jobOrder;
     const QString num = QString::number(run.number) + run.series.trimmed();
     const QVariantMap& c = item.contract;
     const QVariantMap& d = item.detail;
@@ -481,6 +539,8 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       mandSet(*target, QStringLiteral("CODICE_IVA"), h.value(QStringLiteral("PERC_IVA")));
       mandSet(*target, QStringLiteral("ALIQCOD"), h.value(QStringLiteral("ALIQCOD")));
       mandSet(*target, QStringLiteral("PERC_IND"), h.value(QStringLiteral("PERC_IND")));
+      // The rows a job order gets from the run itself are text rows.
+      if (src == 8) mandSet(*target, QStringLiteral("TIPO"), QStringLiteral("V"));
     };
     bool separated = false;
     if (!simulation && src != 3 && !mandText(c, "ANNOTAZ1").trimmed().isEmpty()) {
@@ -494,13 +554,13 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       for (const QString& l : docengine::ConversionEngine::noteLines(mandText(c, "ANNOTAZ1"))) {
         if (l.trimmed().isEmpty()) break;
         addRow(l);
-        if (src == 2 && !c.value(QStringLiteral("PCPART")).isNull())
+        if (activity && !c.value(QStringLiteral("PCPART")).isNull())
           mandSet(*target, QStringLiteral("PCPART"), c.value(QStringLiteral("PCPART")));
         target->Update();
       }
     }
     step = QStringLiteral("Update contract (") + num + QStringLiteral(") ...");
-    const QString reference = src == 2 ? QString() : mandText(c, "RIFCONTR").trimmed();
+    const QString reference = activity ? QString() : mandText(c, "RIFCONTR").trimmed();
     if (mandWhole(c, "INSSUFATT") != 0 && !reference.isEmpty() && reference != run.lastReference) {
       run.lastReference = reference;
       QString t = QStringLiteral("  ") + core::DizionMsg(1003) + QLatin1Char(' ') +
@@ -517,7 +577,7 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       }
       lines << t;
     }
-    if (src == 2) {
+    if (activity) {
       step = QStringLiteral("Update activities (") + num + QStringLiteral(") ...");
       if (simulation) {
         QSqlQuery q = run.cn->exec(
@@ -550,7 +610,10 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
           addRow(t);
           target->Update();
         }
-        w.convertActivity(run, c.value(QStringLiteral("NUMERO_DOC")), causal);
+        w.convertActivity(run, c.value(QStringLiteral("NUMERO_DOC")),
+                          src == 8      ? QStringLiteral("3000")
+                          : causal == 8 ? QStringLiteral("13")
+                                        : QStringLiteral("10"));
       }
       lines << activityLogLine(mandText(c, "NUMERO"), mandText(c, "DATA"), mandText(c, "NOMIN_CF"));
     } else if (src == 1) {
@@ -609,7 +672,7 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       if (simulation) {
         lines << totalsLogLine(run.taxable, run.taxable + run.vat);
       } else {
-        mandClose(run, causal);
+        mandClose(run, causal, src != 8);
         const double taxable = run.head->field(QStringLiteral("TOTXXX")).Value().toDouble();
         const double total = taxable + run.head->field(QStringLiteral("TOTIVA")).Value().toDouble();
         lines << (src == 3 ? totalsLogLine(run.taxable, run.taxable + run.vat)
@@ -618,6 +681,7 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
         run.tx.reset();
       }
       run.party = 0;
+      run.jobOrder = 0;
       run.taxable = run.vat = 0;
     }
     for (const QString& l : lines) w.addLog(l);
@@ -626,6 +690,7 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
     run.tx.reset();
     run.head.reset();
     run.party = 0;
+    run.jobOrder = 0;
     if (run.posting) run.posting = std::make_unique<accounting::frmCtFV>();
     for (const QString& l : lines) w.addLog(l);
     w.addLog(core::DizionMsg(666) + QStringLiteral("\n") + core::DizionMsg(1337) +
@@ -670,13 +735,17 @@ void frmCCMand::ElabMandati() {
   SSTab1->setTab(1);
 
   MandateRun run;
+  const bool jobOrders = src == 8;
+  const bool activities = src == 2 || jobOrders;
+  run.existingJobOrders = jobOrders && Combo1->currentIndex() <= 0;
   bool opened = core::runProcedure(
       QStringLiteral("Sect. ElabMandati()"),
       [&] {
         db::ConnectionPtr cnInv, cnCon, cnCli, cnAnni, cnVarie;
         db::RecordsetPtr none;
-        if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("FATTURE.mdf"),
-                            QString(), cnInv, none) != 0 ||
+        const QString target =
+            jobOrders ? QStringLiteral("COMMESSE.mdf") : QStringLiteral("FATTURE.mdf");
+        if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + target, QString(), cnInv, none) != 0 ||
             core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CONTRATTI.mdf"),
                             QString(), cnCon, none) != 0 ||
             core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CLIENTI.mdf"),
@@ -689,9 +758,9 @@ void frmCCMand::ElabMandati() {
         QList<db::ConnectionPtr> reached{cnInv, cnCon, cnCli, cnAnni};
         run.invoices = cnInv;
         run.cn = db::Connection::create();
-        if (src == 2) {
+        if (activities) {
           // The conversion engine's cursors open before any transaction; the activities' rows
-          // and their stock effects are written in the invoice's transaction, on a connection
+          // and their stock effects are written in the document's transaction, on a connection
           // to the engine's articles with the other catalogs attached.
           run.engine = std::make_unique<docengine::ConversionEngine>();
           if (run.engine->ApriSeekA(QString(), QString(), 0, nullptr) != 0) return false;
@@ -699,7 +768,7 @@ void frmCCMand::ElabMandati() {
         } else {
           run.cn->Open(cnInv->ConnectionString());
         }
-        if (s.PNota) {
+        if (s.PNota && !jobOrders) {
           db::ConnectionPtr cnPN, cnContab;
           if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("CONTABPN.mdf"),
                               QString(), cnPN, none) != 0 ||
@@ -714,9 +783,13 @@ void frmCCMand::ElabMandati() {
             run.cn->ensureAttached(c->DefaultDatabase());
         core::lockRegistryFor(run.cn);
         run.varieCs = cnVarie->ConnectionString();
-        const QString kind = Option101->isChecked() ? QStringLiteral("AC") : QStringLiteral("FV");
-        run.heads = QStringLiteral("tbMov") + kind + s.AnnoSuff;
-        run.rows = QStringLiteral("tbMovv") + kind + s.AnnoSuff;
+        const QString kind = jobOrders                ? QString()
+                             : Option101->isChecked() ? QStringLiteral("AC")
+                                                      : QStringLiteral("FV");
+        run.heads =
+            (jobOrders ? QStringLiteral("tbCom") : QStringLiteral("tbMov")) + kind + s.AnnoSuff;
+        run.rows =
+            (jobOrders ? QStringLiteral("tbComm") : QStringLiteral("tbMovv")) + kind + s.AnnoSuff;
         run.rowsName = run.rows;
         db::schema::ensureTable(*cnInv, run.heads);
         db::schema::ensureTable(*cnInv, run.rows);
@@ -733,7 +806,7 @@ void frmCCMand::ElabMandati() {
         run.rows = on(cnInv, run.rows);
         run.activities = on(cnCon, run.activities);
         run.activityRows = on(cnCon, run.activityRows);
-        if (src == 2) {
+        if (activities) {
           // The rows the conversion engine reads, on the window's rows control.
           db::ConnectionPtr cnRows;
           db::RecordsetPtr rows;
@@ -761,8 +834,9 @@ void frmCCMand::ElabMandati() {
   for (MandSource& item : sources) {
     const QVariant contract = item.row.value(QStringLiteral("NUMERO_DOC"));
     QString step = QStringLiteral("[1] Loop/") + contract.toString();
-    if (src == 2) {
-      // An activity report: its head, its contract and its invoice-to customer.
+    if (activities) {
+      // An activity report: its head, its contract, its invoice-to customer and the existing
+      // job order it goes into.
       const auto head = mandReadOne(run.cn,
                                     QStringLiteral("SELECT * FROM ") + run.activities +
                                         QStringLiteral(" WHERE NUMERO_DOC = ?"),
@@ -795,6 +869,20 @@ void frmCCMand::ElabMandati() {
         continue;
       }
       item.agreement = *agreement;
+      if (run.existingJobOrders) {
+        const QVariant jobOrder = head->value(QStringLiteral("RIFCOMM"));
+        step = QStringLiteral("[4] Job Order/") + jobOrder.toString();
+        const auto job = mandReadOne(
+            run.cn,
+            QStringLiteral("SELECT * FROM ") + run.heads + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+            {jobOrder});
+        if (!job) {
+          item.skipped = step;
+          continue;
+        }
+        item.jobOrder = jobOrder.toLongLong();
+        item.jobHead = *job;
+      }
       continue;
     }
     // A contract's and a party's row are read once for all their sources.
@@ -849,9 +937,9 @@ void frmCCMand::ElabMandati() {
         ui::vbExclamation);
     return;
   }
-  // New documents never precede the year's last one.
+  // New invoices never precede the year's last one.
   const QString docDate = MaskEdBox5->ClipText().trimmed().rightJustified(6, QLatin1Char('0'));
-  {
+  if (!jobOrders) {
     QSqlQuery q = run.cn->exec(QStringLiteral("SELECT DATA FROM ") + run.heads +
                                QStringLiteral(" ORDER BY NUMERO DESC, NUMEROBIS DESC LIMIT 1"));
     if (q.next() &&
@@ -868,14 +956,15 @@ void frmCCMand::ElabMandati() {
              QLatin1Char(' ') + item.skipped);
       continue;
     }
-    // The next source billed continues this document when it has the same party.
+    // The next source billed continues this document when it has the same party (and goes
+    // into the same job order): a job order left is closed with its totals.
     bool closes = true;
     for (int j = i + 1; j < sources.size(); ++j)
       if (sources[j].skipped.isEmpty()) {
-        closes = sources[j].partyCode != item.partyCode;
+        closes = sources[j].partyCode != item.partyCode || sources[j].jobOrder != item.jobOrder;
         break;
       }
-    if (!simulating() && !run.tx && src != 2) {
+    if (!simulating() && !run.tx && !activities) {
       // A new document's transaction holds its sources' rows from its start: they are locked
       // together, so that the registry is asked once a document rather than once a source.
       run.tx = std::make_unique<db::TransactionScope>(run.cn);
@@ -899,7 +988,7 @@ void frmCCMand::ElabMandati() {
   QApplication::beep();
 }
 
-void frmCCMand::convertActivity(MandateRun& run, const QVariant& activity, int causal) {
+void frmCCMand::convertActivity(MandateRun& run, const QVariant& activity, const QString& kind) {
   const db::RecordsetPtr list = DatMov->recordset();
   const QString key = QString::number(activity.toLongLong());
   list->MoveFirst();
@@ -922,7 +1011,7 @@ void frmCCMand::convertActivity(MandateRun& run, const QVariant& activity, int c
   db::RecordsetPtr target = mandOpen(
       run.cn, QStringLiteral("SELECT * FROM ") + run.rows + QStringLiteral(" WHERE 1 = 0"));
   if (run.engine->MovInvv(ap0, frmX, run.invoices, run.head, target, run.rowsName, nullptr, 1, 0,
-                          causal == 8 ? QStringLiteral("13") : QStringLiteral("10"), 1, 0, 0) != 0)
+                          kind, 1, 0, 0) != 0)
     throw MandStepFailed(run.engine->stepText().toStdString());
   // The engine shows its marks on the selection's row too: they are written in the invoice's
   // transaction already, and the selection saves nothing of its own.

@@ -368,6 +368,27 @@ qlonglong takeCallNumber(const db::ConnectionPtr& connection, const QString& tab
   });
 }
 
+qlonglong takeJobOrderNumber(const db::ConnectionPtr& connection, const QString& table,
+                             QString& series) {
+  const NamedTable named = splitCatalog(table);
+  checkName(named.table);
+  if (!named.table.startsWith(QLatin1String("tbCom"), Qt::CaseInsensitive))
+    throw std::invalid_argument("not a job-order table: " + table.toStdString());
+  return insideDocumentTransaction(connection, [&]() -> qlonglong {
+    lockFiscalNumbers(*connection, named);
+    const QString on = named.on(named.table);
+    series.clear();
+    {
+      QSqlQuery q =
+          connection->exec(QStringLiteral("SELECT NUMEROBIS FROM ") + on +
+                           QStringLiteral(" ORDER BY NUMERO DESC, NUMEROBIS DESC LIMIT 1"));
+      if (q.next()) series = q.value(0).toString().trimmed();
+    }
+    QSqlQuery q = connection->exec(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + on);
+    return (q.next() ? q.value(0).toLongLong() : 0) + 1;
+  });
+}
+
 OrderNumber newOrderNumber(const QString& connectionString, int vrf) {
   OrderNumber out;
   core::runProcedure(QStringLiteral("Sect. RifRec00()"), [&] {

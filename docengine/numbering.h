@@ -78,6 +78,17 @@ OrderNumber newOrderNumber(const QString& connectionString, int vrf);
 // open transaction.
 qlonglong takeCallNumber(const platform::db::ConnectionPtr& connection, const QString& table);
 
+// The number of a new job order of `table` (tbCom + yy, "CATALOG.table" for a catalog attached
+// to `connection`): one more than the highest key NUMERO_DOC of the table (1 when it is empty),
+// taken inside the transaction open on `connection`, in which the caller then saves the job
+// order. The table's number row of tbNumRis is held until that transaction ends, so a second
+// workstation waits for the first one's job order and then numbers after it, and a job order
+// rolled back gives its number back. `series` returns the series of the highest-numbered job
+// order (trimmed, empty when there is none). Refused (std::logic_error) without an open
+// transaction.
+qlonglong takeJobOrderNumber(const platform::db::ConnectionPtr& connection, const QString& table,
+                             QString& series);
+
 // The table of the numbers given out, one row per table, year and series.
 QString numberReservationTable();
 

@@ -106,9 +106,10 @@ QList<TableDef> documentTables() {
   out << table(QStringLiteral("BOLLE"), "tbBol{suffix}", {text("CODICE", 10), text("TIPO")},
                {"CODICE"}, {}, kYear);
   // The visible numbers given out per table, working year and series: orders and quotes
-  // (MOVIMENT) and service calls (CONTRATTI); in the invoices' and delivery notes' catalogs
-  // (FATTURE, BOLLE) the rows that a document's transaction locks while it takes its number.
-  for (const char* f : {"MOVIMENT", "CONTRATTI", "FATTURE", "BOLLE"})
+  // (MOVIMENT) and service calls (CONTRATTI); in the invoices', delivery notes' and job orders'
+  // catalogs (FATTURE, BOLLE, COMMESSE) the rows that a document's transaction locks while it
+  // takes its number.
+  for (const char* f : {"MOVIMENT", "CONTRATTI", "FATTURE", "BOLLE", "COMMESSE"})
     out << table(QLatin1String(f), numberReservationTable(),
                  {text("TABELLA", 40), text("ANNO", 2), text("SERIE", 10), integer("ULTIMO")},
                  {"TABELLA", "ANNO", "SERIE"});

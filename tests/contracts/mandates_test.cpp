@@ -29,6 +29,7 @@
 #include "tests/print/pdf_lines.h"
 #include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/record_pickers.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ class MandatesTest : public testsupport::ContractsTest {
     invoices.reset();
     accompanying.reset();
     varie.reset();
+    commesse.reset();
     ContractsTest::TearDown();
   }
 
@@ -159,9 +161,9 @@ class MandatesTest : public testsupport::ContractsTest {
                {"INVENTARIO", 0}});
   }
   // An activity report `number` of `party` on contract `k` with one row; `causalType` is its
-  // causal's kind.
+  // causal's kind; `extra` more values of its head.
   void activity(int number, qlonglong k, int party, const char* name, const char* description,
-                double price, const char* causalType = "P") {
+                double price, const char* causalType = "P", const QVariantMap& extra = {}) {
     auto head = db::Recordset::create();
     head->Open("SELECT * FROM tbMov25 WHERE 1 = 0", contratti);
     head->AddNew();
@@ -171,6 +173,7 @@ class MandatesTest : public testsupport::ContractsTest {
                              {"ALIQCOD", 22},      {"TIPO_CAUS", causalType}, {"CLFR_CAUS", ""},
                              {"CODICE_CAUS", 0}};
     for (auto it = values.begin(); it != values.end(); ++it) head->field(it.key()) = it.value();
+    for (auto it = extra.begin(); it != extra.end(); ++it) head->field(it.key()) = it.value();
     head->Update();
     insertRow(*contratti, "tbMovv25",
               {{"NUMERO_DOC", head->field("NUMERO_DOC").Value()},
@@ -221,9 +224,45 @@ class MandatesTest : public testsupport::ContractsTest {
         "SELECT SQZ, DATADEC, DATASCAD, STATO, STATO0, NOTE FROM tbElencoServ ORDER BY SQZ");
   }
 
+  // The company's job-order catalog with the working year's job orders.
+  void jobOrderCatalog() {
+    commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");
+    for (const char* t : {"tbCom25", "tbComm25"}) db::schema::ensureTable(*commesse, t);
+  }
+  // A job order of party 7 dated `date` holding one row of `amount`; its key.
+  qlonglong jobOrder(int number, const char* date, double amount) {
+    auto head = db::Recordset::create();
+    head->Open("SELECT * FROM tbCom25 WHERE 1 = 0", commesse);
+    head->AddNew();
+    const QVariantMap values{{"NUMERO", number},    {"DATA", date},     {"CODICE_CF", 7},
+                             {"NOMIN_CF", "Rossi"}, {"TIPO_CAUS", "P"}, {"RUNDOC", 0},
+                             {"TOTXXX", amount},    {"PERC_IVA", 22},   {"ALIQCOD", 22}};
+    for (auto it = values.begin(); it != values.end(); ++it) head->field(it.key()) = it.value();
+    head->Update();
+    const QVariant key = head->field("NUMERO_DOC").Value();
+    insertRow(*commesse, "tbComm25",
+              {{"NUMERO_DOC", key},
+               {"DESCRIZION", "Avvio"},
+               {"QUANTITA", 1},
+               {"PREZZ_VEND", amount},
+               {"PREZZ_SCONT", amount},
+               {"PREZZ_IVATO", amount * 1.22},
+               {"CODICE_IVA", 22},
+               {"ALIQCOD", 22},
+               {"ESCL", 0}});
+    return key.toLongLong();
+  }
+  QStringList jobRows(qlonglong key, const QString& columns = "DESCRIZION") {
+    return rows(commesse, "SELECT " + columns + " FROM tbComm25 WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                {key});
+  }
+  QStringList activityMarks() {
+    return rows(contratti, "SELECT NUMERO, RUNCOMM, RUNDOC, EVASO FROM tbMov25 ORDER BY NUMERO");
+  }
+
   std::unique_ptr<contracts::frmCCMand> mand;
   std::unique_ptr<testsupport::DocumentFixture> invoices, accompanying;
-  db::ConnectionPtr varie;
+  db::ConnectionPtr varie, commesse;
   int position = 0;
 };
 
@@ -795,6 +834,126 @@ TEST_P(MandatesTest, AKilledRunLeavesEachInvoiceCompleteOrNothingOfIt) {
   run();
   EXPECT_EQ(shapes(), billed) << logLines().join('\n').toStdString();
   for (int party : {7, 8, 9}) EXPECT_EQ(moved(party), 2) << party;
+}
+
+// New job orders: one per party, numbered after the year's job orders whatever their dates, with
+// the job-order header; the activities are marked as gathered and keep their invoicing state. A
+// job order that fails gives its number to the next party's. Without the company's job-order
+// catalog the mode does not run.
+TEST_P(MandatesTest, ActivitiesOfEachPartyGoIntoOneNewJobOrder) {
+  activityTables();
+  insertRow(*clienti, "tbClienti",
+            {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"PERC_IVA", 22}, {"ALIQCOD", 22}});
+  const qlonglong rossi = contract(7, 0, {{"INSSUFATT1", 1}}), bianchi = contract(8, 0),
+                  verdi = contract(9, 0);
+  activity(11, rossi, 7, "Rossi", "Intervento A", 40);
+  activity(12, rossi, 7, "Rossi", "Intervento B", 60);
+  activity(13, bianchi, 8, "Bianchi", "Intervento C", 20, "");  // no causal: not convertible
+  activity(14, verdi, 9, "Verdi", "Intervento D", 30);
+  openMandates();
+  mand->Option8->click();
+  EXPECT_TRUE(mand->Option102->isChecked());
+  EXPECT_FALSE(mand->Option100->isEnabled());
+  EXPECT_FALSE(mand->tool("Esegui")->enabled());
+  EXPECT_FALSE(mand->tool("Simulaz")->enabled());
+  jobOrderCatalog();
+  jobOrder(1, "311225", 5);  // dated after the job orders made: no refusal
+  mand->Option8->click();
+  EXPECT_TRUE(mand->tool("Esegui")->enabled());
+  EXPECT_TRUE(mand->tool("Simulaz")->enabled());
+  mand->Combo1->setCurrentIndex(1);  // new job orders
+  mand->Check3->setChecked(true);
+  mand->ElabOpt12378(0, -1);
+  ASSERT_EQ(mand->DatMov->recordset()->RecordCount(), 4);
+  run(true);
+  EXPECT_EQ(rows(commesse, "SELECT COUNT(*) FROM tbComm25"), QStringList({"1"}));
+  EXPECT_EQ(activityMarks(), QStringList({"11|0|0|NO", "12|0|0|NO", "13|0|0|NO", "14|0|0|NO"}));
+  const QStringList simulated = logLines();
+  EXPECT_TRUE(simulated.contains(contracts::documentLogLine(true, 2, "", "151225", "Rossi")))
+      << simulated.join('\n').toStdString();
+  ui::Dialogs::clearShown();
+  run();
+  EXPECT_EQ(rows(commesse,
+                 "SELECT NUMERO, CODICE_CF, TIPO_CAUS, CLFR_CAUS, OPERATORE, DATA, DATACONS, "
+                 "EVASO, DESCRIZIONE, TOTXXX FROM tbCom25 ORDER BY NUMERO"),
+            QStringList({"1|7|P|||311225||||5", "2|7|P||ADMIN|151225|151225|NO|.....|100",
+                         "3|9|P||ADMIN|151225|151225|NO|.....|30"}))
+      << boxTexts().join('|').toStdString();
+  const qlonglong second =
+      testsupport::scalar(*commesse, "SELECT NUMERO_DOC FROM tbCom25 WHERE NUMERO = 2")
+          .toLongLong();
+  EXPECT_EQ(
+      jobRows(second, "DESCRIZION, TIPO"),
+      QStringList({"Cliente Rossi|V", "Rif. Attività N°11 del 10-12-25|V", "Intervento A|", "|V",
+                   "Cliente Rossi|V", "Rif. Attività N°12 del 10-12-25|V", "Intervento B|"}));
+  // Gathered, not invoiced; the report that failed as it was.
+  EXPECT_EQ(activityMarks(), QStringList({"11|1|0|NO", "12|1|0|NO", "13|0|0|NO", "14|1|0|NO"}));
+  EXPECT_TRUE(headers().isEmpty());
+  const QStringList log = logLines();
+  EXPECT_TRUE(log.contains(contracts::documentLogLine(true, 3, "", "151225", "Verdi")))
+      << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains(contracts::totalsLogLine(100, 122))) << log.join('\n').toStdString();
+}
+
+// Activities added to the job orders they name: a job order is closed, with its totals, when the
+// next activity of the same party goes into another one; an activity whose job order is missing
+// is skipped.
+TEST_P(MandatesTest, ActivitiesGoIntoTheirExistingJobOrdersAndEachKeepsItsTotals) {
+  activityTables();
+  jobOrderCatalog();
+  const qlonglong first = jobOrder(1, "011225", 10), second = jobOrder(2, "051225", 10);
+  const qlonglong k = contract(7, 0);
+  auto into = [](qlonglong job) { return QVariantMap{{"RIFCOMM", job}, {"RIFCOMMANN", "25"}}; };
+  activity(11, k, 7, "Rossi", "Intervento A", 40, "P", into(first));
+  activity(12, k, 7, "Rossi", "Intervento B", 60, "P", into(second));
+  activity(13, k, 7, "Rossi", "Intervento C", 30, "P", into(first));
+  activity(14, k, 7, "Rossi", "Intervento D", 50, "P", into(99));
+  activity(15, k, 7, "Rossi", "Intervento E", 70);  // no job order: not selected
+  openMandates();
+  mand->Option8->click();
+  ASSERT_EQ(mand->Combo1->currentIndex(), 0);  // the existing job orders
+  ASSERT_EQ(mand->DatMov->recordset()->RecordCount(), 4);
+  run(true);
+  const QStringList simulated = logLines();
+  run();
+  EXPECT_EQ(rows(commesse, "SELECT NUMERO_DOC, TOTXXX FROM tbCom25 ORDER BY NUMERO_DOC"),
+            QStringList({QString("%1|80").arg(first), QString("%1|70").arg(second)}))
+      << boxTexts().join('|').toStdString();
+  EXPECT_EQ(jobRows(first), QStringList({"Avvio", "Intervento A", "", "Intervento C"}));
+  EXPECT_EQ(jobRows(second), QStringList({"Avvio", "Intervento B"}));
+  EXPECT_EQ(activityMarks(),
+            QStringList({"11|1|0|NO", "12|1|0|NO", "13|1|0|NO", "14|0|0|NO", "15|0|0|NO"}));
+  // The simulation shows the same job orders and activities, with the amounts they add.
+  const QStringList log = logLines();
+  ASSERT_EQ(log.size(), simulated.size()) << simulated.join('\n').toStdString();
+  for (int i = 0; i < log.size(); ++i) {
+    if (!log[i].contains("-----")) {
+      EXPECT_EQ(log[i], simulated[i]);
+    }
+  }
+  EXPECT_TRUE(simulated.contains(contracts::totalsLogLine(70, 85.4)));
+  EXPECT_TRUE(simulated.contains(contracts::totalsLogLine(60, 73.2)));
+  EXPECT_TRUE(log.contains(contracts::documentLogLine(true, first, "", "011225", "Rossi")))
+      << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains(contracts::totalsLogLine(80, 97.6))) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains(core::DizionMsg(1337) + " [4] Job Order/99"))
+      << log.join('\n').toStdString();
+  // The reference picker narrows the selection to one job order.
+  core::registerForm("frmSeekComm",
+                     [](QWidget*) -> QDialog* { return new testsupport::JobOrdersTestPicker; });
+  contratti->Execute("UPDATE tbMov25 SET RUNCOMM = 0");
+  mand->ElabOpt12378(0, 0);
+  ASSERT_TRUE(mand->Command2->isEnabled());
+  testsupport::whenPickerShown<testsupport::JobOrdersTestPicker>(
+      [&](testsupport::JobOrdersTestPicker& p) {
+        p.DatCom()->recordset()->MoveLast();
+        p.confirm();
+      });
+  mand->Command2->click();
+  core::unregisterForm("frmSeekComm");
+  EXPECT_EQ(mand->TextRifCom->text(), QString::number(second));
+  EXPECT_EQ(mand->TextRifComAnn->text(), "25");
+  EXPECT_EQ(mand->DatMov->recordset()->RecordCount(), 1);
 }
 
 ZUMEL_BOTH_BACKENDS(MandatesTest);
