@@ -364,6 +364,35 @@ TEST(FiscalNumberChild, SavesInvoices) {
   std::cout << "\nsaved\n" << std::flush;
 }
 
+// A new job order's number, one more than the year's highest key, is held by the job orders'
+// number row until its transaction ends: a second workstation waits for it (past its lock
+// time-out it gets no number), and a job order rolled back gives its number back. Outside a
+// transaction no number is taken.
+TEST_P(FiscalNumbers, JobOrderNumberIsHeldUntilItsJobOrderIsSaved) {
+  documents("COMMESSE", "tbCom25", {{1, "A"}, {2, "B"}});
+  const qlonglong highest =
+      testsupport::scalar(*inst->open(pathOf("COMMESSE")), "SELECT MAX(NUMERO_DOC) FROM tbCom25")
+          .toLongLong();
+  auto first = workstation("COMMESSE", "MARIO");
+  auto second = workstation("COMMESSE", "ANNA");
+  QString series;
+  EXPECT_THROW(docengine::takeJobOrderNumber(first, "tbCom25", series), std::logic_error);
+  first->BeginTrans();
+  EXPECT_EQ(docengine::takeJobOrderNumber(first, "tbCom25", series), highest + 1);
+  EXPECT_EQ(series, "B");
+  save(*first, "tbCom25", highest + 1, "B");
+  if (GetParam() == Backend::PostgreSQL) {
+    second->Execute("SET LOCK_TIMEOUT 0");
+    second->BeginTrans();
+    EXPECT_ANY_THROW(docengine::takeJobOrderNumber(second, "tbCom25", series));
+    second->RollbackTrans();
+  }
+  first->RollbackTrans();
+  second->BeginTrans();
+  EXPECT_EQ(docengine::takeJobOrderNumber(second, "tbCom25", series), highest + 1);
+  second->RollbackTrans();
+}
+
 ZUMEL_BOTH_BACKENDS(FiscalNumbers);
 
 }  // namespace
