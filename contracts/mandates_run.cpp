@@ -1,12 +1,15 @@
-// The billing run of the mandates window over contract services and service calls.
+// The billing run of the mandates window over contract services, service calls and activity
+// reports, and the gathering of activity reports into customer job orders.
 //
 // The selection is walked in its order; consecutive sources of one invoice-to party make one
-// invoice. Every invoice is one transaction on the run's connection (the invoices' catalog,
-// with the contracts', customers' and open items' catalogs attached before it begins, and the
-// journal's when the journal is in use): its number, header, rows, the sources' period
-// advances and marks, the party's collection-charge month, the totals, the payment schedule
-// and the posting are kept together or not at all. A source that fails rolls its invoice back
-// entirely; the log names the step, and the next source begins a new invoice.
+// invoice (or job order). Every document is one transaction on the run's connection (the
+// target's catalog, with the contracts', customers' and open items' catalogs attached before it
+// begins, and the journal's when the journal is in use): its number, header, rows, the sources'
+// period advances and marks, the party's collection-charge month, the totals, the payment
+// schedule and the posting are kept together or not at all. A source that fails rolls its
+// document back entirely; the log names the step, and the next source begins a new document.
+// Activities that go into the job orders they name make one document per job order: a job
+// order is closed with its totals before the next activity goes into another one.
 //
 // Before anything is written every source's contract is checked, so a run is refused as a
 // whole, never half done.
