@@ -24,6 +24,7 @@
 #include "orders/module.h"
 #include "pickers/frmSqlXX.h"
 #include "pickers/neighbours.h"
+#include "pickers/stmpprs.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -226,6 +227,12 @@ TEST_P(OrderPrintTest, ScreenListPrintsEveryDocumentOfTheFilter) {
     EXPECT_TRUE(shown[0].report.endsWith("ordprev.rpt")) << shown[0].report.toStdString();
     EXPECT_EQ(names(shown[0]), searched ? 26 : 30);
   }
+  window->Check1->setChecked(false);
+  const QList<testsupport::ShownReport> byDate =
+      printList([](pickers::frmSqlXX& d) { d.Opt7->click(); });
+  ASSERT_EQ(byDate.size(), 1) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(byDate[0].report.endsWith("ordprevscsd.rpt"));
+  EXPECT_EQ(names(byDate[0]), 30);
   EXPECT_EQ(window->DatMov->recordset()->RecordCount(), 26);
   // A cancelled dialog prints nothing.
   testsupport::whenModalShown<pickers::frmSqlXX>([](pickers::frmSqlXX& d) { d.cancel(); });
@@ -274,6 +281,8 @@ TEST_P(OrderPrintTest, DialogInputsGiveEachReportItsSelection) {
                               {"GRUPPO_MRC", "EDILIZIA"}});
   of(6).addRows(c, {{{"NUMERO", 5}, {"CODICE", "VT"}, {"DESCRIZION", "TASSELLO"}, {"QUANTITA", 1},
                      {"QUANTITA2", 1}, {"RUN", 0}, {"PREZZ_SCONT", 3}}});
+  // What can be ordered from suppliers stands beside the articles' stock.
+  db::schema::ensureTable(*inst->open(core::session().PathDitta + "ARTICOLI.mdf"), "tbArt");
   ASSERT_NE(open(6), nullptr);
   const QStringList rows{"VITE", "DADO", "BULLONE", "NOTA", "RONDELLA", "TASSELLO"};
   struct Case {
@@ -301,6 +310,10 @@ TEST_P(OrderPrintTest, DialogInputsGiveEachReportItsSelection) {
        {"RONDELLA"}},
       {"agent", 3, false, 0, "", "", "7", false, "ordprevcf.rpt", {"TASSELLO", "VITE"}},
       {"destination", 8, true, 0, "", "D'AMICO", "", false, "ordprevdest.rpt", {"DADO", "VITE"}},
+      {"by article and customer", 4, false, 0, "", "", "", false, "ordac.rpt",
+       {"TASSELLO", "VITE"}},
+      {"to order from suppliers", 5, true, 0, "", "", "", false, "ordprevf.rpt",
+       {"TASSELLO", "VITE"}},
       {"margins", 9, false, 0, "", "", "", false, "margine2.rpt", {"BULLONE", "DADO", "NOTA",
                                                                    "TASSELLO", "VITE"}},
       {"margins, articles of a group", 9, false, 0, "", "MECCANICA", "", true, "margine2.rpt",
@@ -397,6 +410,84 @@ TEST_P(OrderPrintTest, ReportPdfAndExportsHoldTheListedDocuments) {
   QTextDocument page;
   page.setHtml(QString::fromUtf8(html.readAll()));
   EXPECT_TRUE(page.toPlainText().contains("D'ANGELO")) << page.toPlainText().toStdString();
+}
+
+// The supplier orders' lists read the supplier orders' own tables; a quote's stock report takes
+// the counterparty but never an agent.
+TEST_P(OrderPrintTest, SupplierListsAndQuotesReadTheirOwnDocuments) {
+  const qlonglong order = add(7, {{"NUMERO", 1}, {"NOMIN_CF", "ACCIAI SPA"}, {"CODICE_CF", 3}});
+  of(7).addRow(order, {{"NUMERO", 9}, {"CODICE", "LAM"}, {"DESCRIZION", "LAMIERA"},
+                       {"QUANTITA", 2}, {"RUN", 0}});
+  const qlonglong other = add(7, {{"NUMERO", 2}, {"NOMIN_CF", "FERRO SRL"}, {"CODICE_CF", 8}});
+  of(7).addRow(other, {{"NUMERO", 9}, {"CODICE", "LAM"}, {"DESCRIZION", "TONDINO"},
+                       {"QUANTITA", 1}, {"RUN", 0}});
+  ASSERT_NE(open(7), nullptr);
+  const QStringList rows{"LAMIERA", "TONDINO"};
+  for (const int option : {2, 3}) {
+    SCOPED_TRACE(option);
+    const QList<testsupport::ShownReport> shown = printList([&](pickers::frmSqlXX& d) {
+      d.options()[option - 1]->click();
+      d.MaskEdBox1->setText("011125");
+      d.MaskEdBox2->setText("311225");
+      if (option == 3) d.MaskEdBox5->setText("3");
+    });
+    ASSERT_EQ(shown.size(), 1) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(among(shown[0], rows),
+              option == 2 ? QStringList({"LAMIERA", "TONDINO"}) : QStringList{"LAMIERA"});
+  }
+  // The stock report of the quotes (its template here shows the quotes' names and takes the
+  // counterparty as its parameter, and no agent).
+  const core::Session& s = core::session();
+  QFile stock(platform::fs::nativePath(s.PathStampe + "PrevDisp.rpt"));
+  ASSERT_TRUE(stock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  stock.write(R"(<report>
+  <tables><table name="tbMov" database="MOVIMENT" location="tbMovPR">
+    <column name="NOMIN_CF"/><column name="CODICE_CF"/><column name="CODICE_AG"/>
+  </table></tables>
+  <formulas><formula name="Form1">Date(1900,1,1)</formula><formula name="Form2">Date(2099,12,31)</formula><formula name="SINO">'SI'</formula></formulas>
+  <parameters><parameter name="CodiceCF" type="number"/></parameters>
+  <areas><area kind="details" height="240"><field source="tbMov.NOMIN_CF" x="0" y="0" width="3000" height="240"/></area></areas>
+</report>)");
+  stock.close();
+  add(5, {{"NUMERO", 1}, {"NOMIN_CF", "QUOTA UNO"}, {"CODICE_CF", 4}, {"CODICE_AG", 1}});
+  add(5, {{"NUMERO", 2}, {"NOMIN_CF", "QUOTA DUE"}, {"CODICE_CF", 4}, {"CODICE_AG", 2}});
+  add(5, {{"NUMERO", 3}, {"NOMIN_CF", "QUOTA TRE"}, {"CODICE_CF", 5}, {"CODICE_AG", 1}});
+  ASSERT_NE(open(5), nullptr);
+  const QList<testsupport::ShownReport> shown = printList([](pickers::frmSqlXX& d) {
+    d.Opt3->click();
+    d.MaskEdBox5->setText("4");
+    d.Text3->setText("1");
+    d.MaskEdBox4->setText("BIANCHI");
+    d.Combo1->setCurrentIndex(1);
+  });
+  ASSERT_EQ(shown.size(), 1) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(among(shown[0], {"QUOTA UNO", "QUOTA DUE", "QUOTA TRE"}),
+            QStringList({"QUOTA DUE", "QUOTA UNO"}));
+}
+
+// A personal print of the user's catalogue runs its own template with its own conditions.
+TEST_P(OrderPrintTest, PersonalPrintRunsItsTemplate) {
+  const core::Session& s = core::session();
+  auto imp = inst->open(s.PathDitta + "XIMPOSTAZ.mdf");
+  imp->Execute(
+      "INSERT INTO tbStamp (NUMERO, NOME, TIPOSW, TIPOMOD, SCHEDA, DATESTAMP, FILERPT) "
+      "VALUES (1, 'ORDINI DI ROSSI', 0, 5, 0, 0, 'STAMPE\\OrdPrevCF.rpt')");
+  imp->Execute(
+      "INSERT INTO tbStampp (NUMERO, SQZ, TIPO, VALORE, VALORE1) "
+      "VALUES (1, 1, 'S', '{tbMov.NOMIN_CF}', 'ROSSI')");
+  const qlonglong a = add(6, {{"NUMERO", 1}, {"NOMIN_CF", "ROSSI"}, {"CODICE_CF", 4}});
+  of(6).addRow(a, {{"NUMERO", 1}, {"CODICE", "VT"}, {"DESCRIZION", "VITE"}, {"QUANTITA", 5}});
+  const qlonglong b = add(6, {{"NUMERO", 2}, {"NOMIN_CF", "VERDI"}, {"CODICE_CF", 5}});
+  of(6).addRow(b, {{"NUMERO", 2}, {"CODICE", "DD"}, {"DESCRIZION", "DADO"}, {"QUANTITA", 5}});
+  ASSERT_NE(open(6), nullptr);
+  const QList<testsupport::ShownReport> shown = printList([](pickers::frmSqlXX& d) {
+    ASSERT_TRUE(d.tool("Stampa Pers.")->visible());
+    d.tool("Stampa Pers.")->setListIndex(1);
+    pickers::StampaPersChosen(d);
+  });
+  ASSERT_EQ(shown.size(), 1) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(shown[0].report.endsWith("ordprevcf.rpt")) << shown[0].report.toStdString();
+  EXPECT_EQ(among(shown[0], {"VITE", "DADO"}), QStringList{"VITE"});
 }
 
 // Every order template of both report folders reads, with the formulas and parameters that the
