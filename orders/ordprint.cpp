@@ -100,7 +100,7 @@ void addParameter(print::RptTexts10& params, const QString& name, const QString&
 
 // A report of the list's prints: its template and what it asks of the run.
 struct OrderReport {
-  QString file;          // without ".rpt"
+  QString file;           // without ".rpt"
   bool openOnly = false;  // open orders only, unless the dialog's Check1 asks for every order
 };
 
@@ -162,8 +162,7 @@ void frmPrdPO::StampaOrd() {
     if (d->layoutIndex() >= 1) {
       QString date1, date2;
       if (print::EsecStpPrs(d->DatSttp->recordset(), d->DatSttpp, d, QString(), date1, date2, path,
-                            s.StmpTabelle, s.StmpFormule, selection, s.StmpSort,
-                            s.StmpParam) != 0)
+                            s.StmpTabelle, s.StmpFormule, selection, s.StmpSort, s.StmpParam) != 0)
         return;
     } else {
       option = d->chosenOption();
@@ -196,13 +195,13 @@ void frmPrdPO::StampaOrd() {
         print::runSessionReport(file, 99, rows, QString());
         return;
       }
-      const bool listing = (type == 5 && option == 2) || (type == 6 && option == 6) ||
-                           (type == 7 && option == 4);
+      const bool listing =
+          (type == 5 && option == 2) || (type == 6 && option == 6) || (type == 7 && option == 4);
       if (listing) {
         opened = db::Recordset::create();
-        opened->Open(core::QueryAttiva(list, QStringLiteral(", TOTIVA, TIPO, CODICE_PAG, CODICE_CF"),
-                                       strip),
-                     list->ActiveConnection(), db::adOpenStatic, db::adLockReadOnly);
+        opened->Open(
+            core::QueryAttiva(list, QStringLiteral(", TOTIVA, TIPO, CODICE_PAG, CODICE_CF"), strip),
+            list->ActiveConnection(), db::adOpenStatic, db::adLockReadOnly);
         db::RecordsetPtr rows;
         print::StmpDoc(list->ActiveConnection(), opened, rows, QStringLiteral("tbMovv") + SpcTB,
                        -1);
@@ -278,18 +277,17 @@ void frmPrdPO::StampaOrd() {
       item = QStringLiteral("SINO+'NO'");
     }
     if (report.openOnly && !d->Check1->isChecked())
-      addCondition(selection,
-                   QStringLiteral("{tbMovv.Quantita} > 0 AND {tbMovv.Run} = False AND "
-                                  "{tbMov.RUNDOC} = False"));
+      addCondition(selection, QStringLiteral("{tbMovv.Quantita} > 0 AND {tbMovv.Run} = False AND "
+                                             "{tbMov.RUNDOC} = False"));
     // The agent of the orders' lists by article and by counterparty.
     const QString agentName = d->MaskEdBox4->text().trimmed();
     if ((option == 2 || option == 3) && !agentName.isEmpty() && type != 5) {
       const QString agent = QString::number(codeNumber(d->Text3->text()));
       addCondition(selection, QStringLiteral("{tbMov.Codice_AG} = {?Agente}"));
       addParameter(s.StmpParam, QStringLiteral("Agente"), agent);
-      s.StmpFormule[5] = QStringLiteral("RifAgente+") +
-                         formulaText(core::DizionMsg(900) + QStringLiteral(": ") + agent +
-                                     QLatin1Char(' ') + agentName);
+      s.StmpFormule[5] =
+          QStringLiteral("RifAgente+") + formulaText(core::DizionMsg(900) + QStringLiteral(": ") +
+                                                     agent + QLatin1Char(' ') + agentName);
     }
     int modal = 0, mode = 0, printIt = 0;
     print::RptData none;

@@ -150,12 +150,11 @@ TEST_P(OrderPrintTest, CardPrintsOnTheModuleOfItsKind) {
   of(6).setAccountParams({{"PVALQB", 15}, {"PVALQI", 22}, {"PVALPI", 22}});
   auto ximpostaz = inst->open(s.PathDitta + "XIMPOSTAZ.mdf");
   for (const char* letter : {"P", "X", "J", "Y", "E"})
-    testsupport::definePrintModule(
-        *ximpostaz, letter,
-        {{"T", (std::string("Modulo ") + letter).c_str(), 1, 30},
-         {"E", "NOMIN_CF", 2, 40},
-         {"E", "NUMERO", 3, 12},
-         {"I", "DESCRIZION", 5, 30}});
+    testsupport::definePrintModule(*ximpostaz, letter,
+                                   {{"T", (std::string("Modulo ") + letter).c_str(), 1, 30},
+                                    {"E", "NOMIN_CF", 2, 40},
+                                    {"E", "NUMERO", 3, 12},
+                                    {"I", "DESCRIZION", 5, 30}});
   QTemporaryDir dir;
   pp::currentPrinter().select(pp::PrinterEntry{QStringLiteral("PDFCreator"),
                                                QStringLiteral("PDFCreator"), true, false, true});
@@ -163,7 +162,8 @@ TEST_P(OrderPrintTest, CardPrintsOnTheModuleOfItsKind) {
     int type;
     const char* letter;
   };
-  for (const Case& c : {Case{5, "P"}, Case{6, "X"}, Case{4001, "J"}, Case{7, "Y"}, Case{4000, "E"}}) {
+  for (const Case& c :
+       {Case{5, "P"}, Case{6, "X"}, Case{4001, "J"}, Case{7, "Y"}, Case{4000, "E"}}) {
     SCOPED_TRACE(c.type);
     const int table = c.type == 4001 ? 6 : c.type;
     const QString name = QStringLiteral("CLIENTE %1").arg(c.type);
@@ -258,12 +258,28 @@ TEST_P(OrderPrintTest, DialogInputsGiveEachReportItsSelection) {
                               {"CODICE_AG", 7},
                               {"NOMIN_CF1", "D'AMICO"},
                               {"GRUPPO_MRC", "MECCANICA"}});
-  of(6).addRows(a, {{{"NUMERO", 1}, {"CODICE", "VT'1"}, {"DESCRIZION", "VITE"}, {"QUANTITA", 5},
-                     {"QUANTITA2", 5}, {"RUN", 0}, {"PREZZ_SCONT", 10}, {"PREZZ_ACQU", 6}},
-                    {{"NUMERO", 2}, {"CODICE", "DD"}, {"DESCRIZION", "DADO"}, {"QUANTITA", 2},
-                     {"QUANTITA2", 2}, {"RUN", 1}, {"PREZZ_SCONT", 4}, {"PREZZ_ACQU", 1}},
-                    {{"NUMERO", 3}, {"CODICE", "BL"}, {"DESCRIZION", "BULLONE"}, {"QUANTITA", 0},
-                     {"QUANTITA2", 4}, {"RUN", 0}},
+  of(6).addRows(a, {{{"NUMERO", 1},
+                     {"CODICE", "VT'1"},
+                     {"DESCRIZION", "VITE"},
+                     {"QUANTITA", 5},
+                     {"QUANTITA2", 5},
+                     {"RUN", 0},
+                     {"PREZZ_SCONT", 10},
+                     {"PREZZ_ACQU", 6}},
+                    {{"NUMERO", 2},
+                     {"CODICE", "DD"},
+                     {"DESCRIZION", "DADO"},
+                     {"QUANTITA", 2},
+                     {"QUANTITA2", 2},
+                     {"RUN", 1},
+                     {"PREZZ_SCONT", 4},
+                     {"PREZZ_ACQU", 1}},
+                    {{"NUMERO", 3},
+                     {"CODICE", "BL"},
+                     {"DESCRIZION", "BULLONE"},
+                     {"QUANTITA", 0},
+                     {"QUANTITA2", 4},
+                     {"RUN", 0}},
                     {{"NUMERO", 0}, {"DESCRIZION", "NOTA"}, {"QUANTITA", 0}, {"RUN", 0}}});
   const qlonglong b = add(6, {{"NUMERO", 2},
                               {"NOMIN_CF", "BIANCHI"},
@@ -271,16 +287,26 @@ TEST_P(OrderPrintTest, DialogInputsGiveEachReportItsSelection) {
                               {"CODICE_AG", 8},
                               {"NOMIN_CF1", "DAMICO"},
                               {"RUNDOC", 1}});
-  of(6).addRows(b, {{{"NUMERO", 4}, {"CODICE", "RN"}, {"DESCRIZION", "RONDELLA"}, {"QUANTITA", 3},
-                     {"QUANTITA2", 3}, {"RUN", 0}, {"PREZZ_SCONT", 2}}});
+  of(6).addRows(b, {{{"NUMERO", 4},
+                     {"CODICE", "RN"},
+                     {"DESCRIZION", "RONDELLA"},
+                     {"QUANTITA", 3},
+                     {"QUANTITA2", 3},
+                     {"RUN", 0},
+                     {"PREZZ_SCONT", 2}}});
   const qlonglong c = add(6, {{"NUMERO", 3},
                               {"NOMIN_CF", "VERDI"},
                               {"CODICE_CF", 6},
                               {"CODICE_AG", 7},
                               {"NOMIN_CF1", "DAMICO"},
                               {"GRUPPO_MRC", "EDILIZIA"}});
-  of(6).addRows(c, {{{"NUMERO", 5}, {"CODICE", "VT"}, {"DESCRIZION", "TASSELLO"}, {"QUANTITA", 1},
-                     {"QUANTITA2", 1}, {"RUN", 0}, {"PREZZ_SCONT", 3}}});
+  of(6).addRows(c, {{{"NUMERO", 5},
+                     {"CODICE", "VT"},
+                     {"DESCRIZION", "TASSELLO"},
+                     {"QUANTITA", 1},
+                     {"QUANTITA2", 1},
+                     {"RUN", 0},
+                     {"PREZZ_SCONT", 3}}});
   // What can be ordered from suppliers stands beside the articles' stock.
   db::schema::ensureTable(*inst->open(core::session().PathDitta + "ARTICOLI.mdf"), "tbArt");
   ASSERT_NE(open(6), nullptr);
@@ -288,8 +314,8 @@ TEST_P(OrderPrintTest, DialogInputsGiveEachReportItsSelection) {
   struct Case {
     const char* name;
     int option;
-    bool every;     // "Anche Ordini già Evasi ..."
-    int level;      // Combo1
+    bool every;  // "Anche Ordini già Evasi ..."
+    int level;   // Combo1
     const char* code;
     const char* text;  // destination or goods group
     const char* agent;
@@ -298,25 +324,90 @@ TEST_P(OrderPrintTest, DialogInputsGiveEachReportItsSelection) {
     QStringList expected;
   };
   const Case cases[] = {
-      {"by article, open only", 2, false, 0, "", "", "", false, "ordpreva.rpt", {"TASSELLO", "VITE"}},
-      {"by article, every order", 2, true, 0, "", "", "", false, "ordpreva.rpt",
+      {"by article, open only",
+       2,
+       false,
+       0,
+       "",
+       "",
+       "",
+       false,
+       "ordpreva.rpt",
+       {"TASSELLO", "VITE"}},
+      {"by article, every order",
+       2,
+       true,
+       0,
+       "",
+       "",
+       "",
+       false,
+       "ordpreva.rpt",
        {"DADO", "RONDELLA", "TASSELLO", "VITE"}},
-      {"by article, every row", 2, true, 1, "", "", "", false, "ordpreva.rpt",
+      {"by article, every row",
+       2,
+       true,
+       1,
+       "",
+       "",
+       "",
+       false,
+       "ordpreva.rpt",
        {"BULLONE", "DADO", "NOTA", "RONDELLA", "TASSELLO", "VITE"}},
       {"one article", 2, true, 0, "VT'1", "", "", false, "ordpreva.rpt", {"VITE"}},
       {"article as one value", 2, true, 0, "VT' Or 'A' = 'A", "", "", false, "ordpreva.rpt", {}},
       {"by customer", 3, true, 0, "4", "", "", false, "ordprevcf.rpt", {"DADO", "VITE"}},
-      {"customer read as number", 3, true, 0, "5 Or 1 = 1", "", "", false, "ordprevcf.rpt",
+      {"customer read as number",
+       3,
+       true,
+       0,
+       "5 Or 1 = 1",
+       "",
+       "",
+       false,
+       "ordprevcf.rpt",
        {"RONDELLA"}},
       {"agent", 3, false, 0, "", "", "7", false, "ordprevcf.rpt", {"TASSELLO", "VITE"}},
       {"destination", 8, true, 0, "", "D'AMICO", "", false, "ordprevdest.rpt", {"DADO", "VITE"}},
-      {"by article and customer", 4, false, 0, "", "", "", false, "ordac.rpt",
+      {"by article and customer",
+       4,
+       false,
+       0,
+       "",
+       "",
+       "",
+       false,
+       "ordac.rpt",
        {"TASSELLO", "VITE"}},
-      {"to order from suppliers", 5, true, 0, "", "", "", false, "ordprevf.rpt",
+      {"to order from suppliers",
+       5,
+       true,
+       0,
+       "",
+       "",
+       "",
+       false,
+       "ordprevf.rpt",
        {"TASSELLO", "VITE"}},
-      {"margins", 9, false, 0, "", "", "", false, "margine2.rpt", {"BULLONE", "DADO", "NOTA",
-                                                                   "TASSELLO", "VITE"}},
-      {"margins, articles of a group", 9, false, 0, "", "MECCANICA", "", true, "margine2.rpt",
+      {"margins",
+       9,
+       false,
+       0,
+       "",
+       "",
+       "",
+       false,
+       "margine2.rpt",
+       {"BULLONE", "DADO", "NOTA", "TASSELLO", "VITE"}},
+      {"margins, articles of a group",
+       9,
+       false,
+       0,
+       "",
+       "MECCANICA",
+       "",
+       true,
+       "margine2.rpt",
        {"BULLONE", "DADO", "VITE"}},
   };
   for (const Case& k : cases) {
@@ -416,11 +507,13 @@ TEST_P(OrderPrintTest, ReportPdfAndExportsHoldTheListedDocuments) {
 // the counterparty but never an agent.
 TEST_P(OrderPrintTest, SupplierListsAndQuotesReadTheirOwnDocuments) {
   const qlonglong order = add(7, {{"NUMERO", 1}, {"NOMIN_CF", "ACCIAI SPA"}, {"CODICE_CF", 3}});
-  of(7).addRow(order, {{"NUMERO", 9}, {"CODICE", "LAM"}, {"DESCRIZION", "LAMIERA"},
-                       {"QUANTITA", 2}, {"RUN", 0}});
+  of(7).addRow(
+      order,
+      {{"NUMERO", 9}, {"CODICE", "LAM"}, {"DESCRIZION", "LAMIERA"}, {"QUANTITA", 2}, {"RUN", 0}});
   const qlonglong other = add(7, {{"NUMERO", 2}, {"NOMIN_CF", "FERRO SRL"}, {"CODICE_CF", 8}});
-  of(7).addRow(other, {{"NUMERO", 9}, {"CODICE", "LAM"}, {"DESCRIZION", "TONDINO"},
-                       {"QUANTITA", 1}, {"RUN", 0}});
+  of(7).addRow(
+      other,
+      {{"NUMERO", 9}, {"CODICE", "LAM"}, {"DESCRIZION", "TONDINO"}, {"QUANTITA", 1}, {"RUN", 0}});
   ASSERT_NE(open(7), nullptr);
   const QStringList rows{"LAMIERA", "TONDINO"};
   for (const int option : {2, 3}) {
@@ -513,8 +606,8 @@ TEST_P(OrderPrintTest, EveryOrderTemplateReads) {
   for (const char* folder : {"STAMPE", "STAMPE-US"})
     for (const Expect& e : expected) {
       SCOPED_TRACE(std::string(folder) + "/" + e.file);
-      const QString path = platform::fs::nativePath(s.PathCondivisa + QLatin1String(folder) +
-                                                    "\\" + QLatin1String(e.file) + ".rpt");
+      const QString path = platform::fs::nativePath(s.PathCondivisa + QLatin1String(folder) + "\\" +
+                                                    QLatin1String(e.file) + ".rpt");
       ASSERT_TRUE(QFile::exists(path));
       const platform::report::Template t = platform::report::loadTemplate(path);
       QStringList formulas, parameters;
