@@ -503,8 +503,9 @@ TEST_P(OrderPrintTest, ReportPdfAndExportsHoldTheListedDocuments) {
   EXPECT_TRUE(page.toPlainText().contains("D'ANGELO")) << page.toPlainText().toStdString();
 }
 
-// The supplier orders' lists read the supplier orders' own tables; a quote's stock report takes
-// the counterparty but never an agent.
+// The supplier orders' lists read the supplier orders' own tables, their traceability report
+// takes the customer orders' counterparty; a quote's stock report takes the counterparty but
+// never an agent.
 TEST_P(OrderPrintTest, SupplierListsAndQuotesReadTheirOwnDocuments) {
   const qlonglong order = add(7, {{"NUMERO", 1}, {"NOMIN_CF", "ACCIAI SPA"}, {"CODICE_CF", 3}});
   of(7).addRow(
@@ -528,20 +529,44 @@ TEST_P(OrderPrintTest, SupplierListsAndQuotesReadTheirOwnDocuments) {
     EXPECT_EQ(among(shown[0], rows),
               option == 2 ? QStringList({"LAMIERA", "TONDINO"}) : QStringList{"LAMIERA"});
   }
-  // The stock report of the quotes (its template here shows the quotes' names and takes the
-  // counterparty as its parameter, and no agent).
+  // The two reports of other prints stand here as templates that show the names of the
+  // documents read and take the counterparty as their parameter, and no agent.
   const core::Session& s = core::session();
-  QFile stock(platform::fs::nativePath(s.PathStampe + "PrevDisp.rpt"));
-  ASSERT_TRUE(stock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  stock.write(R"(<report>
-  <tables><table name="tbMov" database="MOVIMENT" location="tbMovPR">
-    <column name="NOMIN_CF"/><column name="CODICE_CF"/><column name="CODICE_AG"/>
-  </table></tables>
-  <formulas><formula name="Form1">Date(1900,1,1)</formula><formula name="Form2">Date(2099,12,31)</formula><formula name="SINO">'SI'</formula></formulas>
-  <parameters><parameter name="CodiceCF" type="number"/></parameters>
-  <areas><area kind="details" height="240"><field source="tbMov.NOMIN_CF" x="0" y="0" width="3000" height="240"/></area></areas>
-</report>)");
-  stock.close();
+  const auto stand = [&](const char* file, const char* declared, const char* field) {
+    QFile f(platform::fs::nativePath(s.PathStampe + QLatin1String(file)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("<report><tables>%1</tables><formulas>"
+                           "<formula name=\"Form1\">Date(1900,1,1)</formula>"
+                           "<formula name=\"Form2\">Date(2099,12,31)</formula>"
+                           "<formula name=\"SINO\">'SI'</formula></formulas>"
+                           "<parameters><parameter name=\"CodiceCF\" type=\"number\"/>"
+                           "</parameters><areas><area kind=\"details\" height=\"240\">"
+                           "<field source=\"%2\" x=\"0\" y=\"0\" width=\"3000\" "
+                           "height=\"240\"/></area></areas></report>")
+                .arg(QLatin1String(declared), QLatin1String(field))
+                .toUtf8());
+  };
+  // The supplier orders' traceability: the customer orders (tbMov1) the supplier orders serve.
+  stand("Tracciab.rpt",
+        "<table name=\"tbMov\" database=\"MOVIMENT\" location=\"tbMovOF\">"
+        "<column name=\"NUMERO_DOC\"/></table>"
+        "<table name=\"tbMov1\" database=\"MOVIMENT\" location=\"tbMovOC\">"
+        "<column name=\"NOMIN_CF\"/><column name=\"CODICE_CF\"/></table>",
+        "tbMov1.NOMIN_CF");
+  add(6, {{"NUMERO", 1}, {"NOMIN_CF", "CLIENTE SERVITO"}, {"CODICE_CF", 4}});
+  add(6, {{"NUMERO", 2}, {"NOMIN_CF", "ALTRO CLIENTE"}, {"CODICE_CF", 5}});
+  const QList<testsupport::ShownReport> traced = printList([](pickers::frmSqlXX& d) {
+    d.Opt5->click();
+    d.MaskEdBox5->setText("4");
+  });
+  ASSERT_EQ(traced.size(), 1) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(traced[0].report.endsWith("tracciab.rpt"));
+  EXPECT_EQ(among(traced[0], {"CLIENTE SERVITO", "ALTRO CLIENTE"}), QStringList{"CLIENTE SERVITO"});
+  stand("PrevDisp.rpt",
+        "<table name=\"tbMov\" database=\"MOVIMENT\" location=\"tbMovPR\">"
+        "<column name=\"NOMIN_CF\"/><column name=\"CODICE_CF\"/>"
+        "<column name=\"CODICE_AG\"/></table>",
+        "tbMov.NOMIN_CF");
   add(5, {{"NUMERO", 1}, {"NOMIN_CF", "QUOTA UNO"}, {"CODICE_CF", 4}, {"CODICE_AG", 1}});
   add(5, {{"NUMERO", 2}, {"NOMIN_CF", "QUOTA DUE"}, {"CODICE_CF", 4}, {"CODICE_AG", 2}});
   add(5, {{"NUMERO", 3}, {"NOMIN_CF", "QUOTA TRE"}, {"CODICE_CF", 5}, {"CODICE_AG", 1}});
