@@ -108,10 +108,6 @@ constexpr OrderToolDef kOrderTools[] = {
 bool orderToolPending(int index) {
   switch (index) {
     case kOrdEvasione:
-    case kOrdStampa:
-    case kOrdExpWord:
-    case kOrdExpExcel:
-    case kOrdExpHtml:
     case kOrdCopiaDominio:
     case kOrdImpExpDoc:
     case kOrdImpExpDoc1:
@@ -636,6 +632,10 @@ void frmPrdPO::toolClick(const QString& tool) {
                   }},
                  {"Cancella", [this] { CancellaDoc(); }},
                  {"Duplica", [this] { DuplicaDoc(); }},
+                 {"Stampa", [this] { StampaOrd(); }},
+                 {"Exp. Word", [this] { exportList(11); }},
+                 {"Exp. Excel", [this] { exportList(12); }},
+                 {"Exp. Html", [this] { exportList(13); }},
                  {"Scarica",
                   [this] {
                     QString none;

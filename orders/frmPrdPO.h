@@ -25,8 +25,8 @@
 // 1 "Cancella", 2 "Evasione", 3 "Scarica", 4 "Duplica", 5 "Ricerca", 6 "Stampa",
 // 7 "Exp. Word", 8 "Exp. Excel", 9 "Exp. Html", 10 "Copia Dominio", 11 "Uscita",
 // 12 "ImpExpDoc", 13 "ImpExpDoc1"; on the band in the order 0 to 6, 10, 12, 13, 7, 8, 9, 11.
-// "Evasione", "Stampa", the exports, "Copia Dominio" and the two exchange tools are not
-// available yet and stay disabled.
+// "Evasione", "Copia Dominio" and the two exchange tools are not available yet and stay
+// disabled.
 //
 // The card has three more toolbars, each with one band "Principale": the header toolbar
 // ActiveBar21, the row toolbar ActiveBarPP and the availability toolbar ActiveBarPP1; their
@@ -171,6 +171,15 @@ class frmPrdPO : public core::DesignedWindow,
 
   // The search with conditions of the list (frmSqlM), tool "Ricerca" on the list tab.
   void RicercaDoc();
+
+  // "Stampa" (F8): on the card the document on the module of its kind's letter, on the list
+  // the prints asked in the print-options dialog (orders/ordprint.cpp).
+  void StampaOrd();
+  // The module letter of the window's kind: "P" quotes, "X" customer orders ("J" in the
+  // confirmation window, which has no "Crea"), "Y" supplier orders, "E" requests for offers.
+  QString moduleLetter() const;
+  // "Exp. Word", "Exp. Excel", "Exp. Html" (modes 11 to 13): the list through its report.
+  void exportList(int mode);
 
   void CreaDoc();
   // A new document of the kind from the current one, header and rows, in one write; it opens
