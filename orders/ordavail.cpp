@@ -53,6 +53,41 @@ QString documentSuffix(db::DataControl* header) {
   return docengine::depositSuffix(head->field("DEPOSITO").Value());
 }
 
+// The walk of ElabDispp over the rows from the first: each open article row found in the
+// deposit's stock table gets its quantity to deliver; a refused write ends the walk.
+void walkRows(const db::RecordsetPtr& rows, const QString& table, const db::ConnectionPtr& cn,
+              bool commits) {
+  rows->MoveFirst();
+  while (!rows->eof()) {
+    const qlonglong article = rows->field("NUMERO").Value().toLongLong();
+    if (number(rows->field("RUN").Value()) != 0 || number(rows->field("ESCL").Value()) != 0 ||
+        article == 0) {
+      rows->MoveNext();
+      continue;
+    }
+    bool found = false;
+    double stock = 0, committed = 0;
+    {
+      QSqlQuery q = cn->exec(QStringLiteral("SELECT QUANTITA, IMPEGNATO FROM ") + table +
+                                 QStringLiteral(" WHERE NUMERO = ?"),
+                             {article});
+      if (q.next()) {
+        found = true;
+        stock = number(q.value(0));
+        committed = number(q.value(1));
+      }
+    }
+    if (found) {
+      const double open = number(rows->field("QUANTITA").Value());
+      double free = stock - committed + (commits ? open : 0.0);
+      if (free < 0) free = 0;
+      if (free > open) free = open;
+      if (core::AggRecAdo(1, rows, QStringLiteral("QUANTITA1"), free) != 0) break;
+    }
+    rows->MoveNext();
+  }
+}
+
 }  // namespace
 
 void frmPrdPO::availabilityToolClick(const QString& name) {
@@ -127,38 +162,20 @@ void frmPrdPO::ElabDispp() {
         kind_->vrf == 6 &&
         head->field("TIPO_CAUS").Value().toString().trimmed() == QLatin1String("X") &&
         number(noStock) == 0;
-    const auto back = qScopeGuard([&] {
-      if (rows->isOpen() && rows->RecordCount() > 0) rows->MoveFirst();
-    });
-    rows->MoveFirst();
-    while (!rows->eof()) {
-      const qlonglong article = rows->field("NUMERO").Value().toLongLong();
-      if (number(rows->field("RUN").Value()) != 0 || number(rows->field("ESCL").Value()) != 0 ||
-          article == 0) {
-        rows->MoveNext();
-        continue;
-      }
-      bool found = false;
-      double stock = 0, committed = 0;
-      {
-        QSqlQuery q = cn->exec(QStringLiteral("SELECT QUANTITA, IMPEGNATO FROM ") + table +
-                                   QStringLiteral(" WHERE NUMERO = ?"),
-                               {article});
-        if (q.next()) {
-          found = true;
-          stock = number(q.value(0));
-          committed = number(q.value(1));
-        }
-      }
-      if (found) {
-        const double open = number(rows->field("QUANTITA").Value());
-        double free = stock - committed + (commits ? open : 0.0);
-        if (free < 0) free = 0;
-        if (free > open) free = open;
-        if (core::AggRecAdo(1, rows, QStringLiteral("QUANTITA1"), free) != 0) break;
-      }
-      rows->MoveNext();
+    // The rows go back to the first one, also after a failure; a write that was refused is
+    // not left pending on its row.
+    const auto back = [&] {
+      if (!rows->isOpen()) return;
+      if (rows->EditMode() != db::adEditNone) rows->CancelUpdate();
+      if (rows->RecordCount() > 0) rows->MoveFirst();
+    };
+    try {
+      walkRows(rows, table, cn, commits);
+    } catch (...) {
+      back();
+      throw;
     }
+    back();
   });
 }
 

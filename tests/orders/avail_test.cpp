@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include "articles/frmSeekSt.h"
+#include "articles/module.h"
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
@@ -27,6 +30,7 @@
 #include "platform/db/schema.h"
 #include "platform/report/expr.h"
 #include "platform/report/template.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
@@ -34,6 +38,7 @@
 #include "print/stamprpt.h"
 #include "tests/orders/order_window.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/shown_reports.h"
 #include "tests/support/widgets.h"
@@ -186,6 +191,22 @@ TEST_P(OrderAvailabilityTest, QuantitiesToDeliverFromTheFreeStock) {
   ui::Dialogs::queueAnswer(ui::vbNo);
   testsupport::click(tool("Disponib."));
   EXPECT_EQ(toDeliver(6, doc), QList<double>{99});
+
+  // A row held by another workstation stops the walk there; the rows before it keep theirs.
+  const qlonglong held = document(6, {{"TIPO_CAUS", "X"}, {"NOMOVMAG", 0}});
+  of(6).addRows(held, {row(2, 6), row(2, 5), row(2, 4)});
+  db::RecordsetPtr rs = of(6).rows(held);
+  rs->MoveNext();
+  const qlonglong second = rs->field("SQZ").Value().toLongLong();
+  ASSERT_NE(card(6), nullptr);
+  testsupport::LockedElsewhere other(
+      moviment, QStringLiteral("SELECT * FROM tbMovvOC WHERE SQZ = %1").arg(second));
+  ASSERT_TRUE(other.locked());
+  ui::Dialogs::clearShown();
+  testsupport::click(tool("Disponib."));
+  EXPECT_EQ(toDeliver(6, held), (QList<double>{6, 99, 99}));
+  EXPECT_EQ(ui::Dialogs::shown().size(), 3u);  // the two questions and the refusal
+  EXPECT_TRUE(tool("Disponib.")->enabled());
 }
 
 // The tools by kind; "Situazione" and "Tracciabilità" wait for their areas' openers, and then
@@ -235,6 +256,42 @@ TEST_P(OrderAvailabilityTest, ToolsByKindAndTheirOpeners) {
   EXPECT_EQ(tree[3].value<QObject*>(), window->DatTracc);
   EXPECT_EQ(tree[4].toString(), "tbTraccOrdOF");
   EXPECT_TRUE(tool("Tracciabilità")->enabled());
+}
+
+// "Situazione" on the real stock-lot window: the committed lots of the row's article in the
+// document's deposit, for the row of a customer order.
+TEST_P(OrderAvailabilityTest, SituationShowsTheLotsOfTheDocumentsDeposit) {
+  articles::registerModule();
+  auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  db::schema::ensureTable(*clienti, "tbFornitori");
+  const auto lot = [&](const char* suffix, const char* name, double committed) {
+    testsupport::insertRow(*articoli, docengine::parcelTable(QLatin1String(suffix)),
+                           {{"NUMERO", 4},
+                            {"VAR", name},
+                            {"QUANTITA", 10.0},
+                            {"IMPEGNATO", committed},
+                            {"DATA", "010325"}});
+  };
+  lot("3", "LOTTO3", 5);
+  lot("3", "LIBERO3", 0);
+  lot("", "LOTTO1", 5);
+  const qlonglong doc = document(6, {{"DEPOSITO", 2}});
+  of(6).addRows(doc, {row(4, 3)});
+  ASSERT_NE(card(6), nullptr);
+  ASSERT_TRUE(tool("Situazione")->enabled());
+  QStringList lots;
+  QString tag;
+  QTimer::singleShot(0, [&] {
+    auto* f = qobject_cast<articles::frmSeekSt*>(QApplication::activeModalWidget());
+    ASSERT_NE(f, nullptr);
+    tag = ui::Tag(f);
+    const db::RecordsetPtr rs = f->DatSituaz->recordset();
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) lots << rs->field("VAR").Value().toString();
+    f->tool(QStringLiteral("Uscita"))->click();
+  });
+  testsupport::click(tool("Situazione"));
+  EXPECT_EQ(tag, "*4");
+  EXPECT_EQ(lots, QStringList{"LOTTO3"});
 }
 
 // "Modifica" edits the traceability of the current supplier-order row: "Crea" on an empty list
