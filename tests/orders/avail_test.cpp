@@ -441,6 +441,16 @@ TEST_P(OrderAvailabilityPrintTest, TemplatesOfBothFolders) {
       platform::report::Template t;
       ASSERT_NO_THROW(t = platform::report::loadTemplate(path));
       for (const auto& f : t.formulas) declared[k] << f.name;
+      // The conditions that the list prints add to these reports fit them.
+      const QString name8 = QLatin1String(name);
+      QStringList conditions;
+      if (name8 == "PrevDisp.rpt") conditions << "{tbMov.Codice_CF} = 7";
+      if (name8 == "Tracciab.rpt") conditions << "{tbMov1.Codice_CF} = 7";
+      if (name8 != "DispCons.rpt")
+        conditions << "{tbMovv.Quantita} > 0 AND {tbMovv.Run} = False AND {tbMov.RUNDOC} = False"
+                   << "{tbMov.Codice_AG} = 3";
+      for (const QString& c : conditions)
+        EXPECT_NO_THROW(platform::report::parseExpression("Selection", c, t)) << c.toStdString();
       for (const auto& tb : t.tables) declared[k] << tb.name + ":" + tb.columns.join(",");
       ++k;
     }
