@@ -213,6 +213,13 @@ class frmPrdPO : public core::DesignedWindow,
   void CheckEvs_Click();
   void MaskEdBox18_Validate();
 
+  // The availability toolbar (orders/ordavail.cpp): a tool of it on the current row; the
+  // quantities to deliver filled from the stock free now; the traceability dialog of the current
+  // row.
+  void availabilityToolClick(const QString& name);
+  void ElabDispp();
+  void ApriTracc();
+
   // The tools of the toolbars by name (band "Principale").
   platform::ui::Tool* headTool(const QString& name) const;
   platform::ui::Tool* rowTool(const QString& name) const;
@@ -278,6 +285,10 @@ class frmPrdPO : public core::DesignedWindow,
   bool rowCurrent() const;
   // The automatic article search for text typed into column c of a text row.
   void autoArticleSearch(int c, const QString& typed);
+  // The availability toolbar's print, stock situation and traceability tree.
+  void printAvailability();
+  void stockSituation();
+  void traceabilityTree();
   // The row toolbar's commands (orders/ordrowtools.cpp).
   void rowDialog();
   void rowFlag(int mode, const QString& field);

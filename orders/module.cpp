@@ -1,6 +1,7 @@
 #include "orders/module.h"
 
 #include "orders/frmDetPnf.h"
+#include "orders/frmDetRigTrc.h"
 #include "orders/frmEvas.h"
 #include "orders/frmPrdPO.h"
 #include "orders/schema.h"
@@ -12,6 +13,7 @@ void registerModule() {
   registerFulfilmentDialog();
   registerOrderWindow();
   registerPlanningDetail();
+  registerTraceabilityDialog();
 }
 
 }  // namespace orders

@@ -69,17 +69,19 @@ constexpr BandTool kRowTools[] = {
     {27, "FE_Note", ui::ToolType::Check, "Riga di note (Fattura Elettronica)", true, true},
 };
 
-// The availability toolbar.
+// The availability toolbar. "Situazione" opens the stock lots of the articles' area and
+// "Tracciabilità" the planning detail of production engineering: each stays off until its
+// opener is there.
 constexpr BandTool kAvailabilityTools[] = {
     {0, "Stampa Disp.", ui::ToolType::Button, "Stampa disponibilità di consegna (Back-Order)",
-     false, false},
+     false, true},
     {1, "Disponib.", ui::ToolType::Button, "Inserisce disponibilità attuale (Back-Order)", false,
-     false},
-    {2, "Situazione", ui::ToolType::Button, "Situazione di Carico", false, false},
+     true},
+    {2, "Situazione", ui::ToolType::Button, "Situazione di Carico", false, true},
     {3, "Sep1", ui::ToolType::Separator, "", true, true},
     {4, "Tracciabilità", ui::ToolType::Button, "Dettaglio Tracciabilità Ordini Cliente", false,
-     false},
-    {5, "Modifica", ui::ToolType::Button, "", false, false},
+     true},
+    {5, "Modifica", ui::ToolType::Button, "", false, true},
 };
 
 struct RowColumn {
@@ -220,8 +222,13 @@ void frmPrdPO::bandLayout(const OrderKind& kind, bool nonConformity) {
   for (const char* name : {"Stampa Disp.", "Disponib."})
     setBandTool(availabilityTool(QString::fromUtf8(name)), availability, !supplier);
   setBandTool(availabilityTool(QStringLiteral("Situazione")), availability, true);
+  core::applyOpenerAvailability(availabilityTool(QStringLiteral("Situazione")),
+                                QStringLiteral("SeekSt"));
   for (const char* name : {"Tracciabilità", "Modifica"})
     setBandTool(availabilityTool(QString::fromUtf8(name)), availability, supplier);
+  if (supplier)
+    core::applyOpenerAvailability(availabilityTool(QStringLiteral("Tracciabilità")),
+                                  QStringLiteral("DettPianif"));
   setBandTool(headTool(QStringLiteral("Altra Destinazione")), head, t == 6);
 
   const core::Session& s = core::session();

@@ -128,6 +128,8 @@ void frmPrdPO::connectRows() {
           });
   connect(ActiveBarPP, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { rowToolClick(tool); });
+  connect(ActiveBarPP1, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& tool) { availabilityToolClick(tool); });
   for (db::DataControl* control : {DatMovv, DatTracc, DatPagam})
     connect(control, &db::DataControl::error, this,
             [](int number, const QString& description, bool& showBox) {
