@@ -25,6 +25,7 @@
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
 #include "core/windows/lookups.h"
+#include "core/windows/openers.h"
 #include "core/windows/openershape.h"
 #include "core/windows/windows.h"
 #include "docdialogs/frmDetRigVxx.h"
@@ -106,11 +107,12 @@ constexpr OrderToolDef kOrderTools[] = {
 
 // The tools whose commands are not built yet: always disabled.
 bool orderToolPending(int index) {
+  // The document exchange belongs to the import and export area: its tools wait for its
+  // openers.
+  if (index == kOrdImpExpDoc) return !core::hasOpener(QStringLiteral("ElabExpDoc"));
+  if (index == kOrdImpExpDoc1) return !core::hasOpener(QStringLiteral("ApriImpExpDoc"));
   switch (index) {
     case kOrdEvasione:
-    case kOrdCopiaDominio:
-    case kOrdImpExpDoc:
-    case kOrdImpExpDoc1:
       return true;
     default:
       return false;
@@ -387,6 +389,10 @@ void frmPrdPO::setKind(const OrderKind& kind, bool nonConformity) {
     t->setVisible(kind.type == 5);
   for (int index : {kOrdImpExpDoc, kOrdImpExpDoc1})
     if (ui::Tool* t = ActiveBarPrc->toolById(core::kBand, index)) t->setVisible(kind.type == 7);
+  core::applyOpenerAvailability(ActiveBarPrc->toolById(core::kBand, kOrdImpExpDoc),
+                                QStringLiteral("ElabExpDoc"));
+  core::applyOpenerAvailability(ActiveBarPrc->toolById(core::kBand, kOrdImpExpDoc1),
+                                QStringLiteral("ApriImpExpDoc"));
   core::ActBarIco(
       Command2, QString(),
       {kind.vrf == 5 || kind.vrf == 6 ? QStringLiteral("Customer") : QStringLiteral("Supplier")},
@@ -636,6 +642,13 @@ void frmPrdPO::toolClick(const QString& tool) {
                  {"Exp. Word", [this] { exportList(11); }},
                  {"Exp. Excel", [this] { exportList(12); }},
                  {"Exp. Html", [this] { exportList(13); }},
+                 {"Copia Dominio", [this] { CopiaDominio(); }},
+                 {"ImpExpDoc",
+                  [this] {
+                    core::openWindow(QStringLiteral("ElabExpDoc"),
+                                     QVariantList{QVariant::fromValue<QObject*>(this), "6"});
+                  }},
+                 {"ImpExpDoc1", [this] { ImpExpDoc1(); }},
                  {"Scarica",
                   [this] {
                     QString none;

@@ -185,6 +185,12 @@ class frmPrdPO : public core::DesignedWindow,
   // A new document of the kind from the current one, header and rows, in one write; it opens
   // on the card for editing (orders/ordduplicate.cpp).
   void DuplicaDoc();
+  // "Copia Dominio" of quotations (orders/orddomain.cpp): every listed document, header and
+  // rows, into the quotations of another network domain's first company, in one write there.
+  void CopiaDominio();
+  // "ImpExpDoc1" of supplier orders: the document import of the import and export area on the
+  // supplier's confirmation of the current order.
+  void ImpExpDoc1();
   void CancellaDoc();
   // Recalculates and stores the totals of the current document into its header (saved with
   // the card's lock) and shows them on the card.

@@ -218,6 +218,9 @@ int ApriDBAdo(QWidget* owner, db::DataControl* data, QString& path, const QStrin
   OpenStep step = OpenStep::OpenRecordset;
   if (!(cn && cn->State() == db::adStateOpen)) {
     Login login{s.SqlServer, s.SqlAuth, s.SqlUser, s.SqlPwd, s.UnitaRete};
+    // "SLTRMT": another installation's database, opened silently.
+    const bool silentRemote = path.startsWith(QLatin1String("SLTRMT"));
+    if (silentRemote) path = path.mid(3);
     if (path.startsWith(QLatin1String("RMT"))) {
       const RemoteSettingsReader& reader = remoteSettingsReader();
       if (!reader) return -1;
@@ -226,6 +229,7 @@ int ApriDBAdo(QWidget* owner, db::DataControl* data, QString& path, const QStrin
                  login.drive) != -1)
         return -1;
       path = login.drive.left(1) + ":" + path.mid(5);
+      if (silentRemote) path = "SLT" + path;
     }
     if (path.startsWith(QLatin1String("SLT"))) {
       path = path.mid(3);

@@ -22,9 +22,10 @@ namespace core {
 void ElabNomeDB(QString& catalog, const QString& path);
 
 // Opens the database of `path` (prefixes "RMT" + drive + ":" for another installation,
-// "SLT" for a silent open) and, when `sql` is not empty, a recordset for it. An open
-// connection passed in is reused. With an owner window, the recordset is shown by `data`.
-// Returns 0, or -1 after the failure was reported (the owner window may have been closed).
+// "SLT" for a silent open, "SLTRMT" + drive + ":" for both) and, when `sql` is not empty,
+// a recordset for it. An open connection passed in is reused. With an owner window, the
+// recordset is shown by `data`. Returns 0, or -1 after the failure was reported (the owner
+// window may have been closed).
 int ApriDBAdo(QWidget* owner, platform::db::DataControl* data, QString& path, const QString& sql,
               platform::db::ConnectionPtr& cn, platform::db::RecordsetPtr& rs);
 // The same for a path that the caller does not need back.

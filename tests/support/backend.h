@@ -98,6 +98,8 @@ class OtherInstallation {
   OtherInstallation& operator=(const OtherInstallation&) = delete;
 
   QString base() const;  // "<drive>:\VADIZA\"
+  // Its PostgreSQL data source ("host,port\database"); empty on SQLite.
+  QString dataSource() const { return dataSource_; }
   // Connection string for a data-file path of this installation, with the workstation
   // named in the application name when `user` and `host` are given.
   QString connectionString(const QString& designedPath, const QString& user = QString(),
