@@ -573,6 +573,9 @@ void frmSqlXX::Command6_Click() {
     if (layoutIndex() >= 1) return counterparty(2, nullptr, Text3, MaskEdBox4);
     if (Command6->toolTip() == core::DizionMsg(1138))
       return lookup(QStringLiteral("Operatori (Commesse)"));
+    // The orders' lists filter by the agent whose code the print reads from Text3.
+    if (kind() == QLatin1String("Stampe Ordini"))
+      return counterparty(2, nullptr, Text3, MaskEdBox4);
     counterparty(1, nullptr, Text3, MaskEdBox4);
   });
 }

@@ -444,8 +444,8 @@ TEST_P(OrderAvailabilityPrintTest, TemplatesOfBothFolders) {
       // The conditions that the list prints add to these reports fit them.
       const QString name8 = QLatin1String(name);
       QStringList conditions;
-      if (name8 == "PrevDisp.rpt") conditions << "{tbMov.Codice_CF} = 7";
-      if (name8 == "Tracciab.rpt") conditions << "{tbMov1.Codice_CF} = 7";
+      if (name8 == "PrevDisp.rpt") conditions << "{tbMov.Codice_CF} = {?CodiceCF}";
+      if (name8 == "Tracciab.rpt") conditions << "{tbMov1.Codice_CF} = {?CodiceCF}";
       if (name8 != "DispCons.rpt")
         conditions << "{tbMovv.Quantita} > 0 AND {tbMovv.Run} = False AND {tbMov.RUNDOC} = False"
                    << "{tbMov.Codice_AG} = 3";

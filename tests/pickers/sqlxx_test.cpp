@@ -1132,6 +1132,30 @@ TEST_P(SqlLayoutsTest, AgentLayoutPutsTheAgentsCodeIntoText3) {
   });
 }
 
+// The orders' list by customer filters by agent: its second search picks among the agents.
+TEST_P(SqlLayoutsTest, OrdersByCustomerSearchTheAgent) {
+  auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute(
+      "INSERT INTO tbAgenti (CODICE_AG, NOMINATIVO) VALUES (11, 'AGENTE UNO'), (12, "
+      "'AGENTE DUE')");
+  frmSqlXX d;
+  prepare(d, "Stampe Ordini", "6", 1281,
+          {"", "Ordinato per Articolo", " ''    ''  per Cliente", "Ordinato Articolo/Cliente"});
+  playModal<frmSqlXX>(d, [](frmSqlXX& w) {
+    w.Opt3->click();
+    ASSERT_TRUE(w.Command6->isEnabled());
+    sqldialogs::whenShown<pickers::frmSeekCF>([](pickers::frmSeekCF& p) {
+      EXPECT_EQ(p.kind(), "A");
+      p.DatSeekCF->recordset()->Find("CODICE_AG = 12");
+      p.confirm();
+    });
+    w.Command6->click();
+    EXPECT_EQ(w.Text3->text(), "12");
+    EXPECT_EQ(w.MaskEdBox4->Text().trimmed(), "AGENTE DUE");
+    QTest::keyClick(&w, Qt::Key_Escape);
+  });
+}
+
 ZUMEL_BOTH_BACKENDS(SqlXXTest);
 ZUMEL_BOTH_BACKENDS(SqlLayoutsTest);
 
