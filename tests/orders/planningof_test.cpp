@@ -289,11 +289,12 @@ TEST_P(PlanningOrders, OneSupplierOrderPerSection) {
   testsupport::insertRow(
       *c->clienti, "tbEmailC",
       {{"CODICE", ConversionCompany::kCustomer}, {"EMAIL", "acquisti@rossi.it"}, {"RIFORDF", 1}});
-  c->clienti->Execute("UPDATE tbClienti SET ZONA = 'NORD' WHERE CODICE = ?",
-                      {ConversionCompany::kCustomer});
+  // A zone named with an apostrophe: the look-ups take the values bound.
+  c->clienti->Execute("UPDATE tbClienti SET ZONA = ? WHERE CODICE = ?",
+                      {"VALLE D'AOSTA", ConversionCompany::kCustomer});
   auto varie = inst->open(core::session().PathAltro + "VARIE.mdf");
   testsupport::insertRow(*varie, "tbZone", {{"XXX", "SUD"}, {"PREFIX", "S-"}});
-  testsupport::insertRow(*varie, "tbZone", {{"XXX", "NORD"}, {"PREFIX", "N-"}});
+  testsupport::insertRow(*varie, "tbZone", {{"XXX", "VALLE D'AOSTA"}, {"PREFIX", "N-"}});
   const qlonglong screw = propose("VITE8", ConversionCompany::kSupplier, "200325", 10);
   propose("TUBO20", ConversionCompany::kSupplier, "210325", 2);
   propose("GUARN", ConversionCompany::kSupplier2, "220325", 8);
