@@ -334,7 +334,12 @@ void openRun(Run& r) {
   }
   // Catalogs are attached before the transaction begins (SQLite attaches none inside one; a
   // joined transaction reaches them already).
-  for (const QString& c : {srcCatalog, srcHeadCatalog, tgtCatalog, r.fiscalCatalog, r.sheetCatalog})
+  // The catalog of the target's traceability rows too.
+  const QString traceCatalog = r.MyrdT && r.MyrdT->isOpen() && r.MyrdT->ActiveConnection()
+                                   ? r.MyrdT->ActiveConnection()->DefaultDatabase()
+                                   : QString();
+  for (const QString& c :
+       {srcCatalog, srcHeadCatalog, tgtCatalog, r.fiscalCatalog, r.sheetCatalog, traceCatalog})
     if (!c.isEmpty() && c.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
       r.cn->ensureAttached(c);
   if (!r.fiscalCatalog.isEmpty() &&
@@ -349,9 +354,35 @@ void openRun(Run& r) {
   r.tx = std::make_unique<db::TransactionScope>(r.cn);
   QString where = QStringLiteral(" WHERE NUMERO_DOC = ?");
   QVariantList params{r.srcDoc};
+  QString order = QStringLiteral(" ORDER BY SQZ");
+  QVariantList orderParams;
   if (r.singleLine) {
     where += QStringLiteral(" AND SQZ = ?");
     params << value(srcRs, QStringLiteral("SQZ"));
+  }
+  // The proposals of a planning belong to no document: the rows are those the caller lists,
+  // in the caller's order (by delivery date and code, or by proposal).
+  if (r.vrf == QLatin1String("7") &&
+      srcRs.updateTable().compare(QLatin1String("tbOrdForn"), Qt::CaseInsensitive) == 0) {
+    params.clear();
+    QStringList marks;
+    QString cases;
+    if (srcRs.RecordCount() > 0) {
+      const QVariant at = srcRs.eof() || srcRs.bof() ? QVariant() : srcRs.Bookmark();
+      for (srcRs.MoveFirst(); !srcRs.eof(); srcRs.MoveNext()) {
+        params << value(srcRs, QStringLiteral("SQZ"));
+        marks << QStringLiteral("?");
+        cases += QStringLiteral(" WHEN ? THEN ") + QString::number(orderParams.size());
+        orderParams << params.last();
+      }
+      if (at.isValid())
+        srcRs.setBookmark(at);
+      else
+        srcRs.MoveFirst();
+    }
+    where = marks.isEmpty() ? QStringLiteral(" WHERE 1 = 0")
+                            : QStringLiteral(" WHERE SQZ IN (") + marks.join(", ") + ")";
+    if (!cases.isEmpty()) order = QStringLiteral(" ORDER BY CASE SQZ") + cases + " END";
   }
   lockAhead(r, where, params);
   // The source header with the other batches: its remaining totals and fulfilment mark are
@@ -371,9 +402,8 @@ void openRun(Run& r) {
     }
   }
   r.srcRows = db::Recordset::create();
-  r.srcRows->Open(
-      QStringLiteral("SELECT * FROM ") + r.srcRowTable + where + QStringLiteral(" ORDER BY SQZ"),
-      r.cn, db::adOpenKeyset, db::adLockOptimistic, params);
+  r.srcRows->Open(QStringLiteral("SELECT * FROM ") + r.srcRowTable + where + order, r.cn,
+                  db::adOpenKeyset, db::adLockOptimistic, params + orderParams);
   r.tgtRows = db::Recordset::create();
   r.tgtRows->Open(QStringLiteral("SELECT * FROM ") + r.tgtRowTable + " WHERE 1 = 0", r.cn);
   r.parcels = db::Recordset::create();
@@ -405,8 +435,9 @@ void closeRun(Run& r) {
     } catch (const std::exception&) {
     }
   }
-  for (db::RecordsetPtr* rs : {&r.srcRows, &r.tgtRows, &r.article, &r.stock, &r.parcels,
-                               &r.commitments, &r.tgtHeadRun, &r.conaiMaterials, &r.newRows}) {
+  for (db::RecordsetPtr* rs :
+       {&r.srcRows, &r.tgtRows, &r.article, &r.stock, &r.parcels, &r.commitments, &r.tgtHeadRun,
+        &r.conaiMaterials, &r.newRows, &r.tgtTracc}) {
     if (*rs && (*rs)->isOpen()) {
       try {
         if ((*rs)->EditMode() != db::adEditNone) (*rs)->CancelUpdate();

@@ -426,15 +426,24 @@ void Run::traceability() {
                   " WHERE SQZ = ? ORDER BY SQZ1",
               cn, db::adOpenKeyset, db::adLockOptimistic, {value(*srcRows, QStringLiteral("SQZ"))});
   if (tracc->eof()) return;
-  if (!MyrdT) throw std::runtime_error("the target has no traceability rows");
+  if (!MyrdT || !MyrdT->isOpen()) throw std::runtime_error("the target has no traceability rows");
+  // Written with the run's other writes, into the table the caller's recordset shows.
+  if (!tgtTracc) {
+    tgtTracc = db::Recordset::create();
+    tgtTracc->Open(
+        QStringLiteral("SELECT * FROM ") +
+            qualified(MyrdT->ActiveConnection()->DefaultDatabase(), MyrdT->updateTable()) +
+            " WHERE 1 = 0",
+        cn);
+  }
   const QVariant sqz =
       tgtRows->RecordCount() > 0 ? value(*tgtRows, QStringLiteral("SQZ")) : QVariant();
   for (; !tracc->eof(); tracc->MoveNext()) {
-    MyrdT->AddNew();
-    MyrdT->field("SQZ") = sqz;
-    MyrdT->field("RIFORD") = tracc->field("RIFORD").Value();
-    MyrdT->field("QUANTITA") = tracc->field("QUANTITA").Value();
-    MyrdT->Update();
+    tgtTracc->AddNew();
+    tgtTracc->field("SQZ") = sqz;
+    tgtTracc->field("RIFORD") = tracc->field("RIFORD").Value();
+    tgtTracc->field("QUANTITA") = tracc->field("QUANTITA").Value();
+    tgtTracc->Update();
   }
 }
 
@@ -526,6 +535,7 @@ void Run::wholeDocumentTotals() {
 }
 
 void Run::afterCommit() {
+  if (MyrdT && MyrdT->isOpen()) MyrdT->Requery();
   // The caller's rows show what the run wrote.
   db::RecordsetPtr callerRows = src->DatMovv->recordset();
   const QVariant convertedRow = singleLine ? value(*callerRows, QStringLiteral("SQZ")) : QVariant();

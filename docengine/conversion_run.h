@@ -162,6 +162,8 @@ struct Run {
   db::RecordsetPtr parcels;
   db::RecordsetPtr commitments;
   db::RecordsetPtr tgtHeadRun;
+  // The target's traceability rows (the table of MyrdT), written on the run's connection.
+  db::RecordsetPtr tgtTracc;
   // What the end of the run does (decided after the lines, Part of the totals step).
   struct Plan {
     bool remaining = false;  // remaining totals of the source header

@@ -162,7 +162,9 @@ qlonglong takeVisibleNumber(const QString& connectionString, const QString& tabl
   const QString reserved = numberReservationTable();
   db::schema::ensureTable(*cn, reserved);
   const QString year = core::session().AnnoSuff.trimmed();
-  const QString seriesKey = bySeries ? series : QStringLiteral("*");
+  // No series is the empty series, never null: it is a key of the numbers given out.
+  const QString inSeries = series.isNull() ? QStringLiteral("") : series;
+  const QString seriesKey = bySeries ? inSeries : QStringLiteral("*");
   qlonglong next = 1;
   cn->BeginTrans();
   try {
@@ -186,7 +188,7 @@ qlonglong takeVisibleNumber(const QString& connectionString, const QString& tabl
     QVariantList params{QVariant(QString(QLatin1Char('%') + year))};
     if (bySeries) {
       sql += QStringLiteral(" AND COALESCE(NUMEROBIS, '') = ?");
-      params << series;
+      params << inSeries;
     }
     qlonglong highest = 0;
     {

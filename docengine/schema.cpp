@@ -129,6 +129,15 @@ QList<TableDef> documentTables() {
         {Index{QStringLiteral("ixTraccOrd") + QLatin1String(kind) + QStringLiteral("Sqz"),
                {"SQZ"},
                false}});
+  // The customer orders a planning proposal (tbOrdForn) serves: the proposal's SQZ, the
+  // planning it belongs to and the customer order (RIFORD, its NUMERO_DOC) with the quantity
+  // for it; a supplier order made from the proposal carries them over to tbTraccOrdOF.
+  out << table(
+      QStringLiteral("MOVIMENT"), QStringLiteral("tbTracc1"),
+      {bigint("SQZ"), identity("SQZ1"), integer("CODPIAN"), bigint("RIFORD"), number("QUANTITA")},
+      {"SQZ1"},
+      {Index{QStringLiteral("ixTracc1Sqz"), {"SQZ"}, false},
+       Index{QStringLiteral("ixTracc1CodPian"), {"CODPIAN"}, false}});
   // The activity reports of a year (CONTRATTI), in the shape of the other documents: the
   // deletion by range reads their heads and deletes their rows. A report names the contract
   // it was made for (NUMERO_DOC1), whose deletion takes the report with it, and its call type

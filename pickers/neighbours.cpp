@@ -17,8 +17,9 @@ QList<TableDef> sharedCodeTables() {
   const QString f = QStringLiteral("VARIE");
   QList<TableDef> t;
   // Sales zones and product categories (a category with a sub-category is a ticket
-  // sub-category): code and description.
-  t << table(f, "tbZone", {identity("CODICE"), text("XXX", 30)}, {"CODICE"});
+  // sub-category): code and description. A zone may carry the prefix that the visible numbers
+  // of the supplier orders made for its customers begin with.
+  t << table(f, "tbZone", {identity("CODICE"), text("XXX", 30), text("PREFIX", 10)}, {"CODICE"});
   t << table(f, "tbSettori", {identity("CODICE"), text("XXX", 30), text("SOTTOCATEGORIA")},
              {"CODICE"});
   // Materials: code and description.
