@@ -74,9 +74,8 @@ void frmPrdPO::CopiaDominio() {
     return;
   }
   bool ok = false;
-  const QString domain = ui::Dialogs::inputBox(core::DizionMsg(79), QStringLiteral("Zumel"),
-                                               QString(), &ok)
-                             .trimmed();
+  const QString domain =
+      ui::Dialogs::inputBox(core::DizionMsg(79), QStringLiteral("Zumel"), QString(), &ok).trimmed();
   if (!ok || domain.isEmpty()) return;
   core::runProcedure(QStringLiteral("Sect. CopiaDominio()"), [&] {
     const core::Session& s = core::session();
@@ -217,8 +216,9 @@ void frmPrdPO::ImpExpDoc1() {
       return;
     }
     const QVariant number = DatMov->recordset()->field("NUMERO").Value();
-    QVariantList args{0, 11, number.isNull() ? QString() : number.toString().trimmed(),
-                      QVariant::fromValue<QObject*>(core::formAperti().find(QStringLiteral("Zero")))};
+    QVariantList args{
+        0, 11, number.isNull() ? QString() : number.toString().trimmed(),
+        QVariant::fromValue<QObject*>(core::formAperti().find(QStringLiteral("Zero")))};
     core::openWindow(QStringLiteral("ApriImpExpDoc"), args);
   });
 }

@@ -137,9 +137,11 @@ TEST_P(OrderDomainTest, TheListedQuotationsArriveInTheOtherDomain) {
     QStringList arrived;
   };
   const Case cases[] = {
-      {"listed by number", false,
+      {"listed by number",
+       false,
        {"1:A1,B1:consegna rapida", "2:A2,B2:consegna rapida", "3:A3,B3:consegna rapida"}},
-      {"newest first", true,
+      {"newest first",
+       true,
        {"3:A3,B3:consegna rapida", "2:A2,B2:consegna rapida", "1:A1,B1:consegna rapida"}},
   };
   for (const Case& c : cases) {
