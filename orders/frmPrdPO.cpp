@@ -32,6 +32,7 @@
 #include "docengine/causals.h"
 #include "docengine/ordertables.h"
 #include "docengine/payments.h"
+#include "orders/evasordini.h"
 #include "orders/orderdelete.h"
 #include "pickers/elabscarica.h"
 #include "pickers/frmSqlABC.h"
@@ -107,7 +108,6 @@ constexpr OrderToolDef kOrderTools[] = {
 // The tools whose commands are not built yet: always disabled.
 bool orderToolPending(int index) {
   switch (index) {
-    case kOrdEvasione:
     case kOrdStampa:
     case kOrdExpWord:
     case kOrdExpExcel:
@@ -635,6 +635,7 @@ void frmPrdPO::toolClick(const QString& tool) {
                         DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong());
                   }},
                  {"Cancella", [this] { CancellaDoc(); }},
+                 {"Evasione", [this] { EvasOrdini(*this).run(); }},
                  {"Duplica", [this] { DuplicaDoc(); }},
                  {"Scarica",
                   [this] {
