@@ -100,6 +100,10 @@ class EvasOrdiniTest : public testsupport::DocumentTest {
     // The road order has no text row; the orders carry the causal their window gives them.
     c->moviment->Execute("DELETE FROM tbMovvOC WHERE NUMERO = 0");
     c->moviment->Execute("UPDATE tbMovOC SET CODICE_CAUS = 25");
+    // The main order's totals as its card worked them out: TUBO20 4 at 5.00, VITE8 10 at 0.30.
+    c->moviment->Execute(
+        "UPDATE tbMovOC SET TOTXXX = 23, TOTIVA = 5.06, TOTIND = 28.06 WHERE NUMERO_DOC = ?",
+        {c->mainOrder});
     // Payment terms 1 in two instalments, which the invoices' schedules read.
     testsupport::addTwoInstalmentTerms(*inst);
     ui::Dialogs::clearShown();
@@ -563,6 +567,81 @@ TEST_P(EvasOrdiniTest, JobOrderWithoutRows) {
   EXPECT_EQ(count(commesse, "tbCom25"), 1);
   EXPECT_EQ(count(commesse, "tbComm25"), 0);
   EXPECT_EQ(scalar(commesse, "SELECT RIFNSORD FROM tbCom25").toLongLong(), c->roadOrder);
+}
+
+// Rows added to the last note of the order's customer: the note's own number is shown; a note
+// that a second workstation holds stops the run with the holder named, nothing written.
+TEST_P(EvasOrdiniTest, RowsAddedToTheLastNote) {
+  const qlonglong note = c->newDeliveryNote(ConversionCompany::kCustomer);
+  const qlonglong number =
+      scalar(c->bolle, "SELECT NUMERO FROM tbMov25 WHERE NUMERO_DOC = ?", {note}).toLongLong();
+  auto lastNote = [](frmEvas& d) {
+    d.Check(1)->click();
+    d.Check(3)->click();
+  };
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(
+      ZUMEL_LOCK_HOLDER, *inst, inst->connectionString(core::session().PathDitta + "BOLLE.mdf"),
+      "SELECT * FROM tbMov25 WHERE NUMERO_DOC = " + QString::number(note), "CODICE_CF"));
+  const auto before = everything();
+  run(6, c->roadOrder, lastNote);
+  EXPECT_TRUE(boxes().contains("ANNA")) << boxes().toStdString();
+  EXPECT_EQ(everything(), before);
+  holder.quit();
+  run(6, c->roadOrder, lastNote);
+  ASSERT_TRUE(boxTexts().contains(closing(number))) << boxes().toStdString();
+  EXPECT_EQ(rowsOf(c->bolle, "tbMov25", "tbMovv25", number),
+            QStringList{"VITE8|VITE TE M8X20 ZINCATA|5"});
+  EXPECT_EQ(count(c->bolle, "tbMov25"), 1);
+}
+
+// A note from a quotation takes two address blocks; a cash receipt the first one only, without
+// the series or the bank.
+TEST_P(EvasOrdiniTest, AddressBlocksOfANoteFromAQuoteAndOfACashReceipt) {
+  core::session().NumeroBis = "A";
+  for (const qlonglong key : {c->quote, c->roadOrder})
+    c->moviment->Execute(QString("UPDATE %1 SET NOMIN_CF1 = 'Dest 1', NOMIN_CF2 = 'Dest 2', "
+                                 "ABI = '03069' WHERE NUMERO_DOC = ?")
+                             .arg(key == c->quote ? "tbMovPR" : "tbMovOC"),
+                         {key});
+  run(5, c->quote, [](frmEvas& d) { d.chooseOption(2); });
+  ASSERT_TRUE(boxTexts().contains(closing(1))) << boxes().toStdString();
+  QSqlQuery q = c->bolle->exec("SELECT NOMIN_CF1, NOMIN_CF2, NUMEROBIS FROM tbMov25");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "Dest 1");
+  EXPECT_TRUE(q.value(1).toString().isEmpty());
+  EXPECT_EQ(q.value(2).toString(), "A");
+
+  auto fatture = inst->open(core::session().PathDitta + "FATTURE.mdf");
+  run(6, c->roadOrder, [](frmEvas& d) { d.chooseOption(6); });
+  ASSERT_TRUE(boxTexts().contains(closing(1))) << boxes().toStdString();
+  QSqlQuery r = fatture->exec("SELECT NOMIN_CF, NOMIN_CF1, NUMEROBIS, ABI FROM tbMovSC25");
+  ASSERT_TRUE(r.next());
+  EXPECT_EQ(r.value(0).toString(), "Rossi Impianti S.r.l.");
+  EXPECT_TRUE(r.value(1).toString().isEmpty());
+  EXPECT_TRUE(r.value(2).toString().isEmpty());
+  EXPECT_TRUE(r.value(3).toString().isEmpty());
+  core::session().NumeroBis.clear();
+}
+
+// Cumulative bank receipts: an invoice of the month the customer was last charged in has no
+// collection costs; the payment schedule is written without the journal.
+TEST_P(EvasOrdiniTest, MonthlyCollectionCostsAndTheScheduleWithoutJournal) {
+  auto fatture = inst->open(core::session().PathDitta + "FATTURE.mdf");
+  c->clienti->Execute("UPDATE tbClienti SET RBCUMUL = 1, MESERIBA = '0325' WHERE CODICE = ?",
+                      {ConversionCompany::kCustomer2});
+  c->moviment->Execute("UPDATE tbMovOC SET INCASSO = 2.5 WHERE NUMERO_DOC = ?", {c->mainOrder});
+  run(6, c->mainOrder, [](frmEvas& d) { d.chooseOption(2); });
+  ASSERT_TRUE(boxTexts().contains(closing(1))) << boxes().toStdString();
+  QSqlQuery q = fatture->exec("SELECT INCASSO, SCADDAT1, SCADTOT1 FROM tbMovFV25");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toDouble(), 0);
+  EXPECT_FALSE(q.value(1).toString().trimmed().isEmpty());
+  EXPECT_GT(q.value(2).toDouble(), 0);
+  EXPECT_EQ(scalar(c->clienti, "SELECT MESERIBA FROM tbClienti WHERE CODICE = ?",
+                   {ConversionCompany::kCustomer2})
+                .toString(),
+            "0325");
 }
 
 ZUMEL_BOTH_BACKENDS(EvasOrdiniTest);
