@@ -156,7 +156,8 @@ frmPrdPO::frmPrdPO(QWidget* parent)
                    .id = t.index,
                    .description = QString::fromUtf8(t.description),
                    .toolTip = QString::fromUtf8(t.description),
-                   .enabled = !orderToolPending(t.index),
+                   // "Evasione" follows the card.
+                   .enabled = !orderToolPending(t.index) && t.index != kOrdEvasione,
                    .visible = t.index != kOrdCopiaDominio && t.index != kOrdImpExpDoc &&
                               t.index != kOrdImpExpDoc1});
   core::ActBarIco(ActiveBarPrc, core::kBand,

@@ -644,6 +644,25 @@ TEST_P(EvasOrdiniTest, MonthlyCollectionCostsAndTheScheduleWithoutJournal) {
             "0325");
 }
 
+// A job order of a customer order: its rows converted without fulfilling the order (mode 102),
+// with the production sheets too (mode 105), which the job-order catalog's run reaches.
+TEST_P(EvasOrdiniTest, JobOrderRowsWithAndWithoutProductionSheets) {
+  auto commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");
+  inst->open(core::session().PathDitta + "PRODUZ.mdf");
+  for (bool sheets : {false, true}) {
+    SCOPED_TRACE(sheets ? "with production sheets" : "rows only");
+    run(6, c->roadOrder, [sheets](frmEvas& d) {
+      d.chooseOption(5);
+      d.Check(888)->setChecked(sheets);
+    });
+    ASSERT_TRUE(boxes().contains(core::DizionMsg(43))) << boxes().toStdString();
+    const qlonglong job = scalar(commesse, "SELECT MAX(NUMERO_DOC) FROM tbCom25").toLongLong();
+    EXPECT_EQ(
+        scalar(commesse, "SELECT COUNT(*) FROM tbComm25 WHERE NUMERO_DOC = ?", {job}).toInt(), 1);
+    EXPECT_EQ(order("RUNDOC", c->roadOrder).toInt(), 0);
+  }
+}
+
 ZUMEL_BOTH_BACKENDS(EvasOrdiniTest);
 
 }  // namespace
