@@ -657,8 +657,8 @@ TEST_P(EvasOrdiniTest, JobOrderRowsWithAndWithoutProductionSheets) {
     });
     ASSERT_TRUE(boxes().contains(core::DizionMsg(43))) << boxes().toStdString();
     const qlonglong job = scalar(commesse, "SELECT MAX(NUMERO_DOC) FROM tbCom25").toLongLong();
-    EXPECT_EQ(
-        scalar(commesse, "SELECT COUNT(*) FROM tbComm25 WHERE NUMERO_DOC = ?", {job}).toInt(), 1);
+    EXPECT_EQ(scalar(commesse, "SELECT COUNT(*) FROM tbComm25 WHERE NUMERO_DOC = ?", {job}).toInt(),
+              1);
     EXPECT_EQ(order("RUNDOC", c->roadOrder).toInt(), 0);
   }
 }
