@@ -2,26 +2,19 @@
 // The state of one fulfilment run of the order window, shared by its files: the run itself
 // (orders/evasordini.cpp) and the new target's header (orders/evasheader.cpp).
 
+#include <QDialog>
 #include <QString>
 #include <QVariant>
 #include <memory>
 
+#include "accounting/frmCtFV.h"
+#include "docengine/conversion.h"
 #include "orders/evasordini.h"
 #include "platform/db/fwd.h"
+#include "platform/db/transaction.h"
 
-class QDialog;
-
-namespace docengine {
-class ConversionEngine;
-}
-namespace accounting {
-class frmCtFV;
-}
 namespace pickers {
 class FulfilmentDialog;
-}
-namespace platform::db {
-class TransactionScope;
 }
 
 namespace orders {
