@@ -20,6 +20,7 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/forms.h"
+#include "docengine/numbering.h"
 #include "docengine/schema.h"
 #include "orders/frmEvas.h"
 #include "orders/frmPrdPO.h"
@@ -30,6 +31,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -661,6 +663,40 @@ TEST_P(EvasOrdiniTest, JobOrderRowsWithAndWithoutProductionSheets) {
               1);
     EXPECT_EQ(order("RUNDOC", c->roadOrder).toInt(), 0);
   }
+}
+
+// A second workstation numbering a sales invoice at the same moment: while its transaction
+// holds the number, the run stops with the error box and writes nothing; once it committed,
+// the run's invoice takes the next number.
+TEST_P(EvasOrdiniTest, TwoWorkstationsNeverShareAnInvoiceNumber) {
+  if (GetParam() == testsupport::Backend::SQLite)
+    GTEST_SKIP() << "one workstation: the catalog's write lock is the wait";
+  auto fatture = inst->open(core::session().PathDitta + "FATTURE.mdf");
+  db::schema::ensureTable(*fatture, "tbMovFV25");
+  db::schema::ensureTable(*fatture, "tbMovvFV25");
+  db::schema::ensureTable(*fatture, docengine::numberReservationTable());
+  auto other = db::Connection::create();
+  other->Open(fatture->ConnectionString());
+  qlonglong given = 0;
+  {
+    db::TransactionScope tx(other);
+    QString key = "NUMERO", extra = "NUMEROBIS", none;
+    int packages = 0;
+    given = docengine::RifRec00(other, "tbMovFV25", key, extra, packages, none, 0, 0);
+    ASSERT_EQ(given, 1);
+    other->Execute(
+        "INSERT INTO tbMovFV25 (NUMERO, NUMEROBIS, DATA, CODICE_CF) VALUES (?, '', "
+        "'150325', ?)",
+        {given, ConversionCompany::kCustomer});
+    const auto before = everything();
+    run(6, c->mainOrder, [](frmEvas& d) { d.chooseOption(2); });
+    EXPECT_FALSE(boxes().contains(core::DizionMsg(43))) << boxes().toStdString();
+    EXPECT_EQ(everything(), before);
+    tx.commit();
+  }
+  run(6, c->mainOrder, [](frmEvas& d) { d.chooseOption(2); });
+  ASSERT_TRUE(boxTexts().contains(closing(2))) << boxes().toStdString();
+  EXPECT_EQ(count(fatture, "tbMovFV25"), 2);
 }
 
 ZUMEL_BOTH_BACKENDS(EvasOrdiniTest);
