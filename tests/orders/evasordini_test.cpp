@@ -699,6 +699,26 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsNeverShareAnInvoiceNumber) {
   EXPECT_EQ(count(fatture, "tbMovFV25"), 2);
 }
 
+// The counterparty's references of the order as text rows of the note, the order reference
+// first, each whole text within the 50 characters of the row's description.
+TEST_P(EvasOrdiniTest, ReferenceRowsOfTheOrder) {
+  const QString offer = QString(QStringLiteral("Offerta ") + QString(50, QLatin1Char('9')));
+  c->moviment->Execute("UPDATE tbMovOC SET RIFVSOFF = ?, RIFVSDDT = 'DDT 77' WHERE NUMERO_DOC = ?",
+                       {offer, c->roadOrder});
+  QString first, second;
+  run(6, c->roadOrder, [&](frmEvas& d) {
+    first = d.Check(2)->text();
+    second = d.Check(5)->text();
+    EXPECT_TRUE(d.Check(2)->isChecked());
+    EXPECT_TRUE(d.Check(5)->isChecked());
+  });
+  ASSERT_TRUE(boxTexts().contains(closing(1))) << boxes().toStdString();
+  EXPECT_EQ(rowsOf(c->bolle, "tbMov25", "tbMovv25", 1),
+            (QStringList{"VITE8|VITE TE M8X20 ZINCATA|5",
+                         "|" + QString(first.left(50) + " " + offer).left(50) + "|0",
+                         "|" + second.left(50) + " DDT 77|0"}));
+}
+
 ZUMEL_BOTH_BACKENDS(EvasOrdiniTest);
 
 }  // namespace
