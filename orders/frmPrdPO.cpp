@@ -33,6 +33,7 @@
 #include "docengine/causals.h"
 #include "docengine/ordertables.h"
 #include "docengine/payments.h"
+#include "orders/evasordini.h"
 #include "orders/orderdelete.h"
 #include "pickers/elabscarica.h"
 #include "pickers/frmSqlABC.h"
@@ -105,18 +106,13 @@ constexpr OrderToolDef kOrderTools[] = {
     {kOrdUscita, "Uscita", "Uscita (Esc)"},
 };
 
-// The tools whose commands are not built yet: always disabled.
+// The tools whose commands belong to an area that may not be there: disabled until it
+// registers its openers.
 bool orderToolPending(int index) {
-  // The document exchange belongs to the import and export area: its tools wait for its
-  // openers.
+  // The document exchange belongs to the import and export area.
   if (index == kOrdImpExpDoc) return !core::hasOpener(QStringLiteral("ElabExpDoc"));
   if (index == kOrdImpExpDoc1) return !core::hasOpener(QStringLiteral("ApriImpExpDoc"));
-  switch (index) {
-    case kOrdEvasione:
-      return true;
-    default:
-      return false;
-  }
+  return false;
 }
 
 ui::MaskEdBox* orderBox(QWidget* parent, const char* name, const QString& mask = QString()) {
@@ -154,7 +150,8 @@ frmPrdPO::frmPrdPO(QWidget* parent)
                    .id = t.index,
                    .description = QString::fromUtf8(t.description),
                    .toolTip = QString::fromUtf8(t.description),
-                   .enabled = !orderToolPending(t.index),
+                   // "Evasione" follows the card.
+                   .enabled = !orderToolPending(t.index) && t.index != kOrdEvasione,
                    .visible = t.index != kOrdCopiaDominio && t.index != kOrdImpExpDoc &&
                               t.index != kOrdImpExpDoc1});
   core::ActBarIco(ActiveBarPrc, core::kBand,
@@ -637,6 +634,7 @@ void frmPrdPO::toolClick(const QString& tool) {
                         DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong());
                   }},
                  {"Cancella", [this] { CancellaDoc(); }},
+                 {"Evasione", [this] { EvasOrdini(*this).run(); }},
                  {"Duplica", [this] { DuplicaDoc(); }},
                  {"Stampa", [this] { StampaOrd(); }},
                  {"Exp. Word", [this] { exportList(11); }},

@@ -25,8 +25,8 @@
 // 1 "Cancella", 2 "Evasione", 3 "Scarica", 4 "Duplica", 5 "Ricerca", 6 "Stampa",
 // 7 "Exp. Word", 8 "Exp. Excel", 9 "Exp. Html", 10 "Copia Dominio", 11 "Uscita",
 // 12 "ImpExpDoc", 13 "ImpExpDoc1"; on the band in the order 0 to 6, 10, 12, 13, 7, 8, 9, 11.
-// "Evasione", "Copia Dominio" and the two exchange tools are not available yet and stay
-// disabled.
+// The two exchange tools stay disabled until the import and export area registers their
+// openers; "Evasione" fulfils the document of the card (orders/evasordini.h).
 //
 // The card has three more toolbars, each with one band "Principale": the header toolbar
 // ActiveBar21, the row toolbar ActiveBarPP and the availability toolbar ActiveBarPP1; their
@@ -254,6 +254,7 @@ class frmPrdPO : public core::DesignedWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class EvasOrdini;
   void buildList(QWidget* tab);
   void buildCard(QWidget* tab);
   // The three toolbars of the card and the columns of the rows grid (orders/ordbands.cpp).

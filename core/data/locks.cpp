@@ -245,8 +245,12 @@ void endTransactionLocks(const Connection* raw) {
   it->heldBefore.clear();
   try {
     if (adopted) {
+      // The transaction's own locks go together (a run may hold thousands); those it took
+      // over stay with their recordset.
+      QList<LockKey> own;
       for (const LockKey& key : o->held())
-        if (!before.contains(key)) o->registry()->release(key);
+        if (!before.contains(key)) own << key;
+      o->registry()->release(own);
       return;
     }
     o->releaseAll();

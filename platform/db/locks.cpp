@@ -921,6 +921,8 @@ bool LockRegistry::release(const LockKey& key) {
   return true;
 }
 
+void LockRegistry::release(const QList<LockKey>& keys) { releaseKeys(keys); }
+
 void LockRegistry::releaseKeys(const QList<LockKey>& keys) {
   QList<LockKey> held;
   held.reserve(keys.size());

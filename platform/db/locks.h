@@ -115,6 +115,10 @@ class LockRegistry {
   // Releases one lock of this registry, whoever of its owners holds it; false when it was
   // not held here.
   bool release(const LockKey& key);
+  // Releases several locks of this registry together, whoever of its owners holds them, in one
+  // statement (PostgreSQL) or one short transaction (SQLite); keys not held here are passed
+  // over.
+  void release(const QList<LockKey>& keys);
   // Releases every lock of one owner, or of the whole registry (this workstation), in one
   // statement (PostgreSQL) or one short transaction (SQLite).
   void releaseOwner(Owner owner);
