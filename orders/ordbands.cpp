@@ -8,6 +8,7 @@
 #include <span>
 
 #include "core/session/session.h"
+#include "core/text/procedure.h"
 #include "core/values/numbers.h"
 #include "core/windows/grids.h"
 #include "core/windows/openers.h"
