@@ -342,10 +342,12 @@ int AdoNumRec(db::DataControl* data, int reason) {
       if (reason == db::adRsnMovePrevious) {
         rs->MoveFirst();
         position = 1;
-      } else if (reason == db::adRsnMove) {
+      } else if (reason == db::adRsnMove && !rs->eof()) {
         rs->MoveNext();
         data->setTag(QStringLiteral("*"));
-      } else if (reason == db::adRsnMoveNext) {
+      } else if (reason == db::adRsnMove || reason == db::adRsnMoveNext) {
+        // Past the last record (a list re-read without the record it was on) there is no
+        // next one: the counter shows 0.
         position = 0;
       }
     }

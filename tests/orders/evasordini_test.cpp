@@ -323,6 +323,13 @@ TEST_P(EvasOrdiniTest, CustomerOrderDeliveredInTwoNotes) {
   ui::Dialogs::clearShown();
   evasione()->click();
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(67)});
+  // Leaving the card: the list holds open documents only, the fulfilled order is no longer
+  // among them, and nothing is reported.
+  ui::Dialogs::clearShown();
+  window->SSTab1->setTab(0);
+  EXPECT_EQ(window->SSTab1->Tab(), 0);
+  EXPECT_EQ(boxes(), "");
+  EXPECT_EQ(window->RecBloccato(), 0);
 }
 
 // Where each source, option and book writes its target, with its type code, causal and note.

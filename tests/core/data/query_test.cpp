@@ -402,6 +402,13 @@ TEST_P(QueryTest, AdoNumRecCounter) {
   EXPECT_EQ(core::AdoNumRec(&dat, db::adRsnMovePrevious), 0);
   EXPECT_EQ(dat.Caption(), "    Record 1 / 3");
   EXPECT_FALSE(rs->bof());
+  // A plain move past the last record (a list re-read without the record it stood on) has no
+  // next record to move to: it shows 0 and reports nothing.
+  rs->MoveLast();
+  rs->MoveNext();
+  EXPECT_EQ(core::AdoNumRec(&dat, db::adRsnMove), 0);
+  EXPECT_EQ(dat.Caption(), "    Record 0 / 3");
+  EXPECT_TRUE(boxes().empty());
 
   // Other reasons leave the caption alone.
   dat.setCaption("x");
