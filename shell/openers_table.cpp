@@ -4,9 +4,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QRegularExpression>
 #include <memory>
 
 #include "core/data/dbopen.h"
@@ -19,7 +16,6 @@
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
 #include "core/values/datefield.h"
-#include "core/values/format.h"
 #include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/grids.h"
@@ -29,10 +25,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
-#include "platform/ui/twips.h"
 #include "shell/frmConf.h"
 #include "shell/openers.h"
 #include "shell/openers_detail.h"
