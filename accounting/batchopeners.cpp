@@ -1,5 +1,6 @@
 #include "accounting/batchopeners.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +14,8 @@
 #include "core/text/dizionform.h"
 #include "core/values/format.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/lookups.h"
+#include "core/windows/openerparts.h"
 #include "core/windows/openers.h"
 #include "core/windows/openershape.h"
 #include "core/windows/windows.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 
 namespace accounting {
 
@@ -181,6 +185,67 @@ int ApriAutoStampeDocumenti() {
   return core::runOpener(s);
 }
 
+int ApriAutoStampe() {
+  core::OpenerShape s;
+  s.name = QStringLiteral("ApriAutoStampe");
+  s.window = QStringLiteral("frmCtFVA");
+  s.key = QStringLiteral("Dicianove");
+  s.prepare = [](QWidget* w) {
+    // The document kinds: the coded list, then customer orders, supplier orders, quotes and
+    // activity reports.
+    auto* kinds = core::child<QComboBox>(w, QStringLiteral("Combo1"));
+    core::DizionCmbBx(120, 1, kinds, false);
+    for (int message : {1019, 1018, 860, 1407}) kinds->addItem(core::DizionMsg(message));
+    // From the first day of the working month to the working date.
+    const core::Session& session = core::session();
+    const QString country = session.IsoPaese.trimmed().toUpper();
+    auto* from = core::child<ui::MaskEdBox>(w, QStringLiteral("MaskEdBox1"));
+    if (country == QLatin1String("IT"))
+      from->setText("01-" + session.DataLogin.mid(2, 2) + "-" + session.AnnoSuff);
+    else if (country == QLatin1String("US"))
+      from->setText(session.DataLogin.left(2) + "-01-" + session.AnnoSuff);
+    const QString working = core::Format(QVariant(session.DataLogin), QStringLiteral("0#-##-##"));
+    core::child<ui::MaskEdBox>(w, QStringLiteral("MaskEdBox2"))->setText(working);
+    core::child<ui::MaskEdBox>(w, QStringLiteral("MaskEdBox5"))->setText(working);
+  };
+  // The batch window learns its print mode from the Tag given once it is shown; its texts
+  // come last, after the reduced-mode check.
+  s.shown = [](QWidget* w) {
+    ui::SetTag(w, QStringLiteral("Auto-Stampe (Attività)"));
+    w->setWindowTitle(core::DizionMsg(1449));
+    core::control(w, QStringLiteral("Label6"))->setProperty("text", QStringLiteral("Data Stampa"));
+    core::control(w, QStringLiteral("Label7"))->show();
+    auto* kinds = core::child<QComboBox>(w, QStringLiteral("Combo1"));
+    kinds->show();
+    kinds->setCurrentIndex(8);
+    core::control(w, QStringLiteral("Frame2"))->hide();
+    core::control(w, QStringLiteral("MaskEdBox5"))->setEnabled(false);
+    core::toolAt(w, QStringLiteral("ActiveBarPrc"), 4)->setEnabled(false);
+    QWidget* kind = core::control(w, QStringLiteral("Frame3"));
+    kind->show();
+    ui::SetHeight(kind, 1000);
+    kind->setToolTip(QString());
+    core::control(w, QStringLiteral("Option3"))->hide();
+    auto* document = core::child<QAbstractButton>(w, QStringLiteral("Option1"));
+    document->setChecked(true);
+    document->setText(QStringLiteral("Documento"));
+    auto* envelope = core::child<QAbstractButton>(w, QStringLiteral("Option2"));
+    envelope->setText(QStringLiteral("Busta"));
+    envelope->setToolTip(QString());
+    core::control(w, QStringLiteral("Check11"))->hide();
+    core::child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))->RecalcLayout();
+    core::control(w, QStringLiteral("Label3"))
+        ->setProperty("text", QStringLiteral("Doc. N° ... al ..."));
+    // The command bar stays usable: the window runs its batch from it.
+    if (core::VerifUT1(w, 0, 0, nullptr) == -1) {
+      const QString name = core::FormAperti::windowName(w);
+      core::DizionForm(0, name, w);
+      core::DizionForm(0, name, w, QStringLiteral("3"));
+    }
+  };
+  return core::runOpener(s);
+}
+
 void registerBatchOpeners() {
   core::registerOpener(QStringLiteral("ApriAutoFattureDiff"),
                        [](QVariantList& args) { args.append(ApriAutoFattureDiff()); });
@@ -192,6 +257,9 @@ void registerBatchOpeners() {
                        [](QVariantList& args) { args.append(ApriAutoStampeDocumenti()); });
   core::registerOpener(QStringLiteral("ApriAutoRicevuteBancarie"),
                        [](QVariantList& args) { args.append(ApriAutoRicevuteBancarie()); });
+  // The main window's "Auto-Stampe" (activity reports) is there while the window is.
+  core::registerWindowOpener(QStringLiteral("ApriAutoStampe"), QStringLiteral("frmCtFVA"),
+                             &ApriAutoStampe);
 }
 
 }  // namespace accounting

@@ -20,6 +20,10 @@ int ApriAutoRicevuteBancarie();
 // "Auto-Stampe": the batch printing of the documents of the kind chosen in the type box (the
 // sales invoices first), or of envelopes; the period from the first day of the working month.
 int ApriAutoStampeDocumenti();
+// The main window's "Auto-Stampe": the batch printing of activity reports (the Tag
+// "Auto-Stampe (Attività)" given once the window is shown, caption message 1449), the period
+// from the first day of the working month.
+int ApriAutoStampe();
 
 // Registers the openers by name (core::registerOpener).
 void registerBatchOpeners();

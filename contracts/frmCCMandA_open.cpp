@@ -1,5 +1,6 @@
 // The opener of the activity-mandate scheduler, from the main window's tools "Mandati1".
 
+#include <QScrollBar>
 #include <QVariant>
 
 #include "contracts/frmCCMandA.h"

@@ -211,4 +211,10 @@ class frmCContratti : public core::DesignedWindow,
 // Registers the window's factory "frmCContratti".
 void registerContractsWindow();
 
+// The opener "ApriContratti" of the main window's "Contratti" (contracts/contractsopener.cpp):
+// 0 when the window was shown, -1 when not. registerContractsOpener registers it by name; it
+// counts as registered only while the window's factory is.
+int ApriContratti();
+void registerContractsOpener();
+
 }  // namespace contracts

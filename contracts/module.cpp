@@ -15,6 +15,7 @@ namespace contracts {
 void registerModule() {
   registerSchema();
   registerContractsWindow();
+  registerContractsOpener();
   registerCaptionsOpener();
   registerRowDetailOpeners();
   registerSearchOpener();

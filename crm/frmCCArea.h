@@ -214,4 +214,10 @@ class frmCCArea : public core::DesignedWindow, public core::ListWindow, public S
 // Registers the window "frmCCArea".
 void registerAreaWindow();
 
+// The opener "ApriAreaCom" of the main window's "Area" (crm/areaopen.cpp): 0 when the window
+// was shown, -1 when not. registerAreaOpener registers it by name; it counts as registered only
+// while the window's factory is.
+int ApriAreaCom();
+void registerAreaOpener();
+
 }  // namespace crm

@@ -15,6 +15,7 @@ namespace crm {
 void registerModule() {
   registerSchema();
   registerAreaWindow();
+  registerAreaOpener();
   registerSearchDialog();
   registerDetailsDialog();
   registerManagementDialog();

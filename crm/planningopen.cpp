@@ -8,8 +8,11 @@
 
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "core/text/dizionform.h"
 #include "core/text/errbox.h"
+#include "core/windows/lookups.h"
+#include "core/windows/openerparts.h"
 #include "core/windows/openers.h"
 #include "core/windows/openershape.h"
 #include "crm/frmCCPlanning.h"
@@ -64,10 +67,6 @@ std::pair<QVariant, QVariant> periods() {
   return out;
 }
 
-std::function<QString(QWidget*)> fixed(const QString& sql) {
-  return [sql](QWidget*) { return sql; };
-}
-
 }  // namespace
 
 int ApriPlanning() {
@@ -98,7 +97,7 @@ int ApriPlanning() {
   };
   s.data = {// Empty: the window lists the contacts when the user searches.
             {QStringLiteral("DatF"), QStringLiteral("CONTRATTI.mdf"), false,
-             fixed(QStringLiteral("SELECT CODICE FROM tbXContacts LIMIT 0"))},
+             core::fixedSql(QStringLiteral("SELECT CODICE FROM tbXContacts LIMIT 0"))},
             {QStringLiteral("DatT"), QStringLiteral("CONTRATTI.mdf"), false,
              // The plan rows are written through their key SQZ.
              [](QWidget* w) -> QString {
@@ -107,7 +106,7 @@ int ApriPlanning() {
                       " ORDER BY PROVINCIA, LOCALITA, NOMINATIVO";
              }},
             {QStringLiteral("DatData"), QStringLiteral("CONTRATTI.mdf"), false,
-             fixed(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"))}};
+             core::fixedSql(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"))}};
   s.toolsOff = {{QStringLiteral("Contratti"), QStringLiteral("Planning")},
                 {QStringLiteral("zToolbar1"), QStringLiteral("Planning")}};
   s.edition = 4;

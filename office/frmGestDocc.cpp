@@ -30,7 +30,10 @@
 #include "core/values/numbers.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/lookups.h"
+#include "core/windows/openerparts.h"
 #include "core/windows/openers.h"
+#include "core/windows/openershape.h"
 #include "core/windows/windows.h"
 #include "office/docfiles.h"
 #include "office/docoffice.h"
@@ -914,6 +917,29 @@ void DocAllegati(const QString& area, const QString& databaseFile, const QString
   if (w) w->Form_Unload();
 }
 
+// The resource models: the attached documents of the agency kept under TIPOSQL "AGMD".
+int ApriModelliRis() {
+  core::OpenerShape s;
+  s.name = QStringLiteral("ApriModelliRis");
+  s.right = 6;
+  s.window = QStringLiteral("frmGestDocc");
+  s.key = QStringLiteral("Duecento");
+  s.tag = QStringLiteral("Documenti Allegati");
+  s.caption = core::CaptionSource::fromMessage(1439);
+  s.data = {
+      core::dataOn(QStringLiteral("DatDocc"), QStringLiteral("CONTRATTI.mdf"),
+                   QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"))};
+  s.opened = [](QWidget* w) {
+    w->setProperty("RifTabDB", QStringLiteral("tbDocc"));
+    w->setProperty("RifTabSQL", QStringLiteral("AGMD"));
+    ui::SetTag(core::child<ui::DataGrid>(w, QStringLiteral("GridDocc")),
+               core::session().PathDitta + QStringLiteral("CONTRATTI.mdf"));
+    ui::SetHeight(w, 10000);
+  };
+  s.show = core::ShowMode::Modal;
+  return core::runOpener(s);
+}
+
 void registerAttachmentsWindow() {
   core::registerWindow<frmGestDocc>(QStringLiteral("frmGestDocc"));
   core::registerOpener(QStringLiteral("DocAllegati"), [](QVariantList& args) {
@@ -923,6 +949,8 @@ void registerAttachmentsWindow() {
                 args[4], args[5], editable);
     args[6] = editable;
   });
+  core::registerWindowOpener(QStringLiteral("ApriModelliRis"), QStringLiteral("frmGestDocc"),
+                             &ApriModelliRis);
 }
 
 }  // namespace office

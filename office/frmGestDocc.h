@@ -127,7 +127,12 @@ class frmGestDocc : public core::DesignedWindow {
 void DocAllegati(const QString& area, const QString& databaseFile, const QString& table,
                  const QString& tiposql, const QVariant& key, const QVariant& key2, bool& editable);
 
-// Registers the window "frmGestDocc" and the opener "DocAllegati" (arguments as above).
+// ApriModelliRis: the main window's "Modelli Risorse", the resource models of CONTRATTI on
+// this window, modal. 0 when the window was shown, -1 when not.
+int ApriModelliRis();
+
+// Registers the window "frmGestDocc", the opener "DocAllegati" (arguments as above) and the
+// opener "ApriModelliRis".
 void registerAttachmentsWindow();
 
 }  // namespace office

@@ -18,6 +18,7 @@
 #include "parties/frmUSpec.h"
 #include "parties/frmVRubr.h"
 #include "parties/frmVRubr1.h"
+#include "parties/openers.h"
 #include "parties/panels.h"
 #include "parties/schema.h"
 
@@ -43,6 +44,7 @@ void registerModule() {
   registerCounterpartyWindow();
   registerCrmView();
   registerOpenItemsWindow();
+  registerOpeners();
 }
 
 }  // namespace parties

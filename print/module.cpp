@@ -11,6 +11,7 @@
 #include "print/labeltables.h"
 #include "print/layout.h"
 #include "print/neighbours.h"
+#include "print/openers.h"
 #include "print/printpdfs.h"
 #include "print/stampbusta.h"
 #include "print/stampvid.h"
@@ -35,6 +36,8 @@ void registerModule() {
   registerLabelWindows();
   // The reports catalogue.
   registerReportsCatalogue();
+  // The openers of the catalogue and of the module designer.
+  registerOpeners();
 }
 
 }  // namespace print

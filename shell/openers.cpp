@@ -33,29 +33,17 @@ int ElabStampante() {
 
 void registerOpeners() {
   add(QStringLiteral("ApriTrasporti"), QStringLiteral("frmTRTrasporti"), &ApriTrasporti);
-  add(QStringLiteral("ApriAgenti"), QStringLiteral("frmAgenti"), &ApriAgenti);
   add(QStringLiteral("ApriCentriLav"), QStringLiteral("frmPrdCC"), &ApriCentriLav);
-  add(QStringLiteral("ApriOperatori"), QStringLiteral("frmOper"), &ApriOperatori);
-  add(QStringLiteral("ApriStampeVarie"), QStringLiteral("frmSttp"), &ApriStampeVarie);
-  add(QStringLiteral("ApriRubrica"), QStringLiteral("frmVRubr"), &ApriRubrica);
   add(QStringLiteral("ApriSistemazioni"), QStringLiteral("frmSistmz"), &ApriSistemazioni);
   add(QStringLiteral("ApriUtenti"), QStringLiteral("frmSUTCC"), &ApriUtenti);
-  add(QStringLiteral("ApriModuli"), QStringLiteral("frmSModuli"), &ApriModuli);
   add(QStringLiteral("ApriConfigura"), QStringLiteral("frmConf"),
       [](QVariantList& a) { return ApriConfigura(intArg(a, 0), textArg(a, 1)); });
   add(QStringLiteral("ElabStampante"), QString(), &ElabStampante);
-
-  add(QStringLiteral("ApriContratti"), QStringLiteral("frmCContratti"), &ApriContratti);
-  add(QStringLiteral("ApriAreaCom"), QStringLiteral("frmCCArea"), &ApriAreaCom);
-  add(QStringLiteral("ApriCRM"), QStringLiteral("frmCliFor"), &ApriCRM);
-  add(QStringLiteral("ApriAutoStampe"), QStringLiteral("frmCtFVA"), &ApriAutoStampe);
 
   add(QStringLiteral("GestPers"), QStringLiteral("frmPerson"), &GestPers);
   add(QStringLiteral("ApriEsportaDati"), QStringLiteral("frmIESF"),
       [](QVariantList& a) { return ApriEsportaDati(textArg(a, 0)); });
   add(QStringLiteral("ApriAggArchivi"), QStringLiteral("frmIESF"), &ApriAggArchivi);
-
-  registerCodeTableOpeners();
 }
 
 }  // namespace shell

@@ -1,13 +1,12 @@
 #pragma once
-// The openers of the main window: every tool of the main toolbar that opens a window is
-// served by one opener, declared as the shape of core::runOpener (core/windows/openershape.h)
-// and registered by name. The windows of later subsystems are reached by their factories'
-// names; an opener whose window's factory is not registered is not available.
+// The shell's openers of the main window: the tools of the main toolbar whose window is the
+// shell's own (users, configuration) or that no area builds yet (transport register, work
+// centres, database maintenance, resources and the agency's exchanges), declared as the shape
+// of core::runOpener (core/windows/openershape.h) and registered by name; an opener whose
+// window's factory is not registered is not available. The openers of the areas' windows are
+// registered by their areas' registerModule().
 //
 // Arguments of the registered openers (core::openWindow(name, args)), in order:
-//   ApriTipiCause        table word ("Chiamate-Tipo" / "Chiamate-Cause"), caption
-//   ApriSpecializz/Studi caption, tool number
-//   ApriLingue/Conoscenze caption
 //   ApriEsportaDati      direction "S" or "F"
 //   ApriConfigura        mode (0 tool "Configura", 2 status pane "SB2"), caption
 //   every other opener   none
@@ -29,49 +28,23 @@ namespace shell {
 
 // ---- The openers -------------------------------------------------------------------------
 
-// Registers every opener of the main toolbar with core::registerOpener under its designed
-// name; an opener of a window counts as registered only while the window's factory is.
+// Registers the shell's openers with core::registerOpener under their designed names; an
+// opener of a window counts as registered only while the window's factory is.
 void registerOpeners();
-// The openers of the code tables (shell/openers_codetables.cpp); called by registerOpeners.
-void registerCodeTableOpeners();
 
-// Transport register, agents, work centres, operators, user reports, phone book.
+// Transport register, work centres.
 int ApriTrasporti();
-int ApriAgenti();
 int ApriCentriLav();
-int ApriOperatori();
-int ApriStampeVarie();
-int ApriRubrica();
-// Database maintenance, users and passwords, module layouts.
+// Database maintenance, users and passwords.
 int ApriSistemazioni();
 int ApriUtenti();
-int ApriModuli();
 // Configuration window: mode 0 from the tool "Configura", 2 from the status pane "SB2".
 int ApriConfigura(int mode, const QString& caption);
 
-// Contracts, commercial area, planning, CRM, billing mandates, activity mandates, batch
-// printing of activities.
-int ApriContratti();
-int ApriAreaCom();
-int ApriCRM();
-int ApriAutoStampe();
 // Agency: resources, head-office/branch export ("S" or "F"), archive update.
 int GestPers();
 int ApriEsportaDati(const QString& direction);
 int ApriAggArchivi();
-// Code tables.
-int ApriAspettoMerci();
-int ApriCategorie();
-int ApriTipologie();
-int ApriGruppiMerc();
-int ApriMarche();
-int ApriValute();
-int ApriTipiCause(const QString& word, const QString& caption);
-int ApriSpecializz(const QString& caption, int toolNumber);
-int ApriStudi(const QString& caption, int toolNumber);
-int ApriLingue(const QString& caption);
-int ApriConoscenze(const QString& caption);
-int ApriModelliRis();
 
 // ---- Printer set-up ----------------------------------------------------------------------
 

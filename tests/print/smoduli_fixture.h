@@ -18,7 +18,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
 #include "print/frmSModuli.h"
-#include "shell/openers.h"
+#include "print/openers.h"
 #include "tests/support/main_window.h"
 #include "tests/support/widgets.h"
 
@@ -87,7 +87,7 @@ class DesignerTest : public testsupport::LoggedInMainTest {
 
   // Opens the designer as the main window's tool does.
   print::frmSModuli* open() {
-    EXPECT_EQ(shell::ApriModuli(), 0) << testsupport::boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(print::ApriModuli(), 0) << testsupport::boxTexts().join(" | ").toStdString();
     testsupport::settle();
     w = main->findChild<print::frmSModuli*>("frmSModuli");
     EXPECT_NE(w, nullptr);

@@ -1,9 +1,8 @@
 // The openers of the small code tables. They have no windows of their own: the generic
 // code-table window frmAXXX serves six tables, frmNCTip the call types and causes, frmUSpec
-// the specialisations and studies, frmUCon the foreign languages and IT skills, and the
-// attached-documents window the resource models. Each opener configures the window for its
-// table (Tag, bindings, masks, sizes, visibility, captions) around the shared sequence of
-// core::runOpener (core/windows/openershape.h).
+// the specialisations and studies, frmUCon the foreign languages and IT skills. Each opener
+// configures the window for its table (Tag, bindings, masks, sizes, visibility, captions)
+// around the shared sequence of core::runOpener (core/windows/openershape.h).
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -12,7 +11,11 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/windows/lookups.h"
+#include "core/windows/openerparts.h"
 #include "core/windows/openers.h"
+#include "core/windows/openershape.h"
+#include "parties/openers.h"
 #include "platform/db/datacontrol.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
@@ -20,14 +23,11 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
-#include "shell/openers.h"
-#include "shell/openers_detail.h"
 
-namespace shell {
+namespace parties {
 
 namespace ui = platform::ui;
 namespace db = platform::db;
-using namespace detail;
 
 namespace {
 
@@ -36,33 +36,41 @@ namespace {
 // A mask of n "&" (upper-case, any character).
 QString upperMask(int n) { return QStringLiteral(">") + QString(n, QLatin1Char('&')); }
 
-ui::MaskEdBox* box(QWidget* w, const QString& name) { return child<ui::MaskEdBox>(w, name); }
+ui::MaskEdBox* box(QWidget* w, const QString& name) { return core::child<ui::MaskEdBox>(w, name); }
 
 // Binds a control of the window to a field of the data control `dat`: its DataField, and the
 // binding that shows the field of the current row (made when the window has none yet).
 void bindTo(QWidget* w, const QString& name, const QString& dat, const QString& field) {
-  QWidget* c = control(w, name);
+  QWidget* c = core::control(w, name);
   ui::SetDataField(c, field);
   if (ui::FieldBinding* b = ui::FieldBinding::of(c))
     b->setDataField(field);
   else
-    ui::FieldBinding::bind(c, dataControl(w, dat), field);
+    ui::FieldBinding::bind(c, core::dataControl(w, dat), field);
 }
 
-void show(QWidget* w, const QString& name) { control(w, name)->show(); }
-void hide(QWidget* w, const QString& name) { control(w, name)->hide(); }
+// Column `index` of a grid of the window (added when the grid has fewer columns).
+ui::DataGridColumn& gridColumnAt(QWidget* w, const QString& grid, int index) {
+  auto* g = core::child<ui::DataGrid>(w, grid);
+  for (int i = g->Columns().Count(); i <= index; ++i) g->Columns().Add(i);
+  return g->Columns()[index];
+}
+
+void gridColumn(QWidget* w, const QString& grid, int index, const QString& field,
+                const QString& caption = QString(), double width = -1) {
+  ui::DataGridColumn& c = gridColumnAt(w, grid, index);
+  c.setDataField(field);
+  if (!caption.isNull()) c.setCaption(caption);
+  if (width >= 0) c.setWidth(width);
+}
+
+void show(QWidget* w, const QString& name) { core::control(w, name)->show(); }
+void hide(QWidget* w, const QString& name) { core::control(w, name)->hide(); }
 void setCaption(QWidget* w, const QString& name, int message) {
-  control(w, name)->setProperty("text", core::DizionMsg(message));
+  core::control(w, name)->setProperty("text", core::DizionMsg(message));
 }
 void setToolTip(QWidget* w, const QString& name, int message) {
-  control(w, name)->setToolTip(core::DizionMsg(message));
-}
-
-// A data control opened on a catalog with a fixed SQL text.
-DataOpen dataOn(const QString& control, const QString& database, const QString& sql) {
-  // VARIE is the installation's catalog (PathAltro); the others are the company's.
-  const bool installation = database.compare(QLatin1String("VARIE.mdf"), Qt::CaseInsensitive) == 0;
-  return DataOpen{control, database, installation, [sql](QWidget*) { return sql; }};
+  core::control(w, name)->setToolTip(core::DizionMsg(message));
 }
 
 // ---- The generic code-table window --------------------------------------------------------
@@ -75,15 +83,16 @@ void bind(QWidget* w, const QString& name, const QString& field) { bindTo(w, nam
 // The common steps of the six code tables: area right 5, Tag, caption message, DatXXX on
 // the table's catalog, texts with edition 0 (and the table's variant), Label2 "Descrizione"
 // from message 787; the window gives its "Anagrafiche" tool back when it closes.
-OpenerShape codeTable(const QString& name, const QString& tag, int caption, const QString& tool,
-                      const QString& database, const QString& sql, const QString& variant) {
-  OpenerShape s;
+core::OpenerShape codeTable(const QString& name, const QString& tag, int caption,
+                            const QString& tool, const QString& database, const QString& sql,
+                            const QString& variant) {
+  core::OpenerShape s;
   s.name = name;
   s.right = 5;
   s.window = QStringLiteral("frmAXXX");
   s.tag = tag;
-  s.caption = CaptionSource::fromMessage(caption);
-  s.data = {dataOn(kDat, database, sql)};
+  s.caption = core::CaptionSource::fromMessage(caption);
+  s.data = {core::dataOn(kDat, database, sql)};
   s.toolsBack = {{QStringLiteral("Anagrafiche"), tool}};
   s.edition = 0;
   s.textVariants = {QString()};
@@ -92,7 +101,7 @@ OpenerShape codeTable(const QString& name, const QString& tag, int caption, cons
 }
 
 // The captions set once the window is shown: Label2 first, then the table's own.
-void afterShow(OpenerShape& s, std::function<void(QWidget*)> more = {}) {
+void afterShow(core::OpenerShape& s, std::function<void(QWidget*)> more = {}) {
   s.shown = [more](QWidget* w) {
     setCaption(w, QStringLiteral("Label2"), 787);
     if (more) more(w);
@@ -129,33 +138,33 @@ void searchBoxes(QWidget* w, double codeLeft, double textLeft) {
 
 // ---- The windows of the other code tables -------------------------------------------------
 
-OpenerShape specialisations(const QString& name, const QString& tag, const QString& caption,
-                            int toolNumber) {
-  OpenerShape s;
+core::OpenerShape specialisations(const QString& name, const QString& tag, const QString& caption,
+                                  int toolNumber) {
+  core::OpenerShape s;
   s.name = name;
   s.right = 6;
   s.window = QStringLiteral("frmUSpec");
   s.tag = tag;
-  s.caption = CaptionSource::passed(caption);
-  s.show = ShowMode::Modal;
+  s.caption = core::CaptionSource::passed(caption);
+  s.show = core::ShowMode::Modal;
   s.prepare = [toolNumber](QWidget* w) {
     // The hidden box tells the window which tool opened it.
-    child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QString::number(toolNumber));
+    core::child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QString::number(toolNumber));
   };
   return s;
 }
 
-OpenerShape skills(const QString& name, const QString& tag, const QString& caption,
-                   const QString& table, const QString& sql) {
-  OpenerShape s;
+core::OpenerShape skills(const QString& name, const QString& tag, const QString& caption,
+                         const QString& table, const QString& sql) {
+  core::OpenerShape s;
   s.name = name;
   s.right = 6;
   s.window = QStringLiteral("frmUCon");
   s.tag = tag;
-  s.caption = CaptionSource::passed(caption);
-  s.show = ShowMode::Modal;
+  s.caption = core::CaptionSource::passed(caption);
+  s.show = core::ShowMode::Modal;
   s.prepare = [table](QWidget* w) { w->setProperty("riftb", table); };
-  s.data = {dataOn(QStringLiteral("DatCon"), QStringLiteral("VARIE.mdf"), sql)};
+  s.data = {core::dataOn(QStringLiteral("DatCon"), QStringLiteral("VARIE.mdf"), sql)};
   return s;
 }
 
@@ -164,7 +173,7 @@ OpenerShape skills(const QString& name, const QString& tag, const QString& capti
 // ---- Code tables on frmAXXX ----------------------------------------------------------------
 
 int ApriAspettoMerci() {
-  OpenerShape s =
+  core::OpenerShape s =
       codeTable(QStringLiteral("ApriAspettoMerci"), QStringLiteral("Aspetto Merci"), 1223,
                 QStringLiteral("Aspetto Merci"), QStringLiteral("VARIE.mdf"),
                 QStringLiteral("SELECT * FROM tbAspMerc ORDER BY CODICE_MER"), QString());
@@ -176,12 +185,12 @@ int ApriAspettoMerci() {
     gridColumn(w, kGrid, 1, QStringLiteral("TIPO"));
   };
   afterShow(s);
-  return runOpener(s);
+  return core::runOpener(s);
 }
 
 int ApriCategorie() {
   // The contract categories are the company's own: the only code table of CONTRATTI.
-  OpenerShape s =
+  core::OpenerShape s =
       codeTable(QStringLiteral("ApriCategorie"), QStringLiteral("Categorie Contratti"), 1159,
                 QStringLiteral("Categorie"), QStringLiteral("CONTRATTI.mdf"),
                 QStringLiteral("SELECT * FROM tbCategoria ORDER BY TIPO"), QStringLiteral("50"));
@@ -191,11 +200,11 @@ int ApriCategorie() {
   };
   s.opened = [](QWidget* w) { searchBoxes(w, 1780, 2430); };
   afterShow(s);
-  return runOpener(s);
+  return core::runOpener(s);
 }
 
 int ApriTipologie() {
-  OpenerShape s =
+  core::OpenerShape s =
       codeTable(QStringLiteral("ApriTipologie"), QStringLiteral("Tipologie"), 1134,
                 QStringLiteral("Tipologie Anagr."), QStringLiteral("VARIE.mdf"),
                 QStringLiteral("SELECT * FROM tbTipologie ORDER BY TIPANA"), QStringLiteral("30"));
@@ -220,11 +229,11 @@ int ApriTipologie() {
     gridColumn(w, kGrid, 2, QStringLiteral("XXX"), QStringLiteral("Note"), 4000);
   };
   afterShow(s);
-  return runOpener(s);
+  return core::runOpener(s);
 }
 
 int ApriGruppiMerc() {
-  OpenerShape s =
+  core::OpenerShape s =
       codeTable(QStringLiteral("ApriGruppiMerc"), QStringLiteral("Gruppi Merceologici"), 1229,
                 QStringLiteral("Gruppi Merc."), QStringLiteral("VARIE.mdf"),
                 QStringLiteral("SELECT * FROM tbGrpMrc ORDER BY TIPO"), QStringLiteral("50"));
@@ -240,11 +249,11 @@ int ApriGruppiMerc() {
     setCaption(w, QStringLiteral("Check1"), 811);
     setToolTip(w, QStringLiteral("Check1"), 812);
   });
-  return runOpener(s);
+  return core::runOpener(s);
 }
 
 int ApriMarche() {
-  OpenerShape s =
+  core::OpenerShape s =
       codeTable(QStringLiteral("ApriMarche"), QStringLiteral("Marche Articoli"), 1231,
                 QStringLiteral("Marche"), QStringLiteral("VARIE.mdf"),
                 QStringLiteral("SELECT * FROM tbMarche ORDER BY MARCA"), QStringLiteral("80"));
@@ -266,15 +275,15 @@ int ApriMarche() {
     show(w, QStringLiteral("MaskEdBox7"));
     bind(w, QStringLiteral("MaskEdBox7"), QStringLiteral("CODICE_CF"));
     show(w, QStringLiteral("Command1"));
-    toolAt(w, QStringLiteral("ActiveBarPrc"), 2)->setEnabled(false);
-    toolAt(w, QStringLiteral("ActiveBarPrc"), 3)->setEnabled(false);
+    core::toolAt(w, QStringLiteral("ActiveBarPrc"), 2)->setEnabled(false);
+    core::toolAt(w, QStringLiteral("ActiveBarPrc"), 3)->setEnabled(false);
   };
   s.opened = [](QWidget* w) {
-    column(w, kGrid, 0).setWidth(800);
+    gridColumnAt(w, kGrid, 0).setWidth(800);
     gridColumn(w, kGrid, 1, QStringLiteral("CODICE_MARC"), QStringLiteral("Tipo"), 800);
     gridColumn(w, kGrid, 2, QStringLiteral("MARCA"), QStringLiteral("Descrizione"), 3300);
-    auto* grid = child<ui::DataGrid>(w, kGrid);
-    grid->setDataSource(dataControl(w, kDat));
+    auto* grid = core::child<ui::DataGrid>(w, kGrid);
+    grid->setDataSource(core::dataControl(w, kDat));
     ui::MaskEdBox* code = box(w, QStringLiteral("MaskEdBox8"));
     ui::SetWidth(code, 760);
     ui::SetLeft(code, 1890);
@@ -285,13 +294,13 @@ int ApriMarche() {
     text->show();
   };
   afterShow(s, [](QWidget* w) { setCaption(w, QStringLiteral("Label5"), 773); });
-  return runOpener(s);
+  return core::runOpener(s);
 }
 
 int ApriValute() {
-  OpenerShape s = codeTable(QStringLiteral("ApriValute"), QStringLiteral("Valute"), 1124,
-                            QStringLiteral("Valute"), QStringLiteral("VARIE.mdf"),
-                            QStringLiteral("tbValute"), QString());
+  core::OpenerShape s = codeTable(QStringLiteral("ApriValute"), QStringLiteral("Valute"), 1124,
+                                  QStringLiteral("Valute"), QStringLiteral("VARIE.mdf"),
+                                  QStringLiteral("tbValute"), QString());
   s.opened = [](QWidget* w) {
     show(w, QStringLiteral("Label3"));
     show(w, QStringLiteral("Label8"));
@@ -312,44 +321,46 @@ int ApriValute() {
     setToolTip(w, QStringLiteral("MaskEdBox4"), 817);
     setToolTip(w, QStringLiteral("MaskEdBox5"), 818);
   });
-  return runOpener(s);
+  return core::runOpener(s);
 }
 
 // ---- Call types and causes, specialisations and studies, languages and skills -------------
 
 int ApriTipiCause(const QString& word, const QString& caption) {
   const bool causes = word == QLatin1String("Chiamate-Cause");
-  OpenerShape s;
+  core::OpenerShape s;
   s.name = QStringLiteral("ApriTipiCause");
   s.right = 5;
   s.window = QStringLiteral("frmNCTip");
   s.tag = word;
-  s.caption = CaptionSource::passed(caption);
-  s.prepare = [](QWidget* w) { toolAt(w, QStringLiteral("ActiveBar21"), 2)->setVisible(false); };
+  s.caption = core::CaptionSource::passed(caption);
+  s.prepare = [](QWidget* w) {
+    core::toolAt(w, QStringLiteral("ActiveBar21"), 2)->setVisible(false);
+  };
   const QString table = causes ? QStringLiteral("tbCause") : QStringLiteral("tbTipo");
-  s.data = {dataOn(QStringLiteral("DatNC"), QStringLiteral("CONTRATTI.mdf"),
-                   "SELECT * FROM " + table + " ORDER BY DESCRIZIONE")};
+  s.data = {core::dataOn(QStringLiteral("DatNC"), QStringLiteral("CONTRATTI.mdf"),
+                         "SELECT * FROM " + table + " ORDER BY DESCRIZIONE")};
   s.toolsBack = {{QStringLiteral("Anagrafiche"),
                   causes ? QStringLiteral("Cause") : QStringLiteral("Tipo Chiamate")}};
   s.edition = 1;
-  return runOpener(s);
+  return core::runOpener(s);
 }
 
 int ApriSpecializz(const QString& caption, int toolNumber) {
-  OpenerShape s = specialisations(QStringLiteral("ApriSpecializz"),
-                                  QStringLiteral("Specializzazioni"), caption, toolNumber);
-  s.data = {dataOn(QStringLiteral("DatSpec"), QStringLiteral("VARIE.mdf"),
-                   QStringLiteral("SELECT * FROM tbSpec ORDER BY SPECIAL"))};
-  return runOpener(s);
+  core::OpenerShape s = specialisations(QStringLiteral("ApriSpecializz"),
+                                        QStringLiteral("Specializzazioni"), caption, toolNumber);
+  s.data = {core::dataOn(QStringLiteral("DatSpec"), QStringLiteral("VARIE.mdf"),
+                         QStringLiteral("SELECT * FROM tbSpec ORDER BY SPECIAL"))};
+  return core::runOpener(s);
 }
 
 int ApriStudi(const QString& caption, int toolNumber) {
-  OpenerShape s =
+  core::OpenerShape s =
       specialisations(QStringLiteral("ApriStudi"), QStringLiteral("Studi"), caption, toolNumber);
   const auto text4 = s.prepare;
   s.prepare = [text4](QWidget* w) {
-    toolAt(w, QStringLiteral("ActiveBarPrc"), 0)->setVisible(false);
-    toolAt(w, QStringLiteral("ActiveBarPrc"), 1)->setVisible(false);
+    core::toolAt(w, QStringLiteral("ActiveBarPrc"), 0)->setVisible(false);
+    core::toolAt(w, QStringLiteral("ActiveBarPrc"), 1)->setVisible(false);
     text4(w);
     const QString dat = QStringLiteral("DatSpec");
     const QString grid = QStringLiteral("GridSpec");
@@ -364,17 +375,18 @@ int ApriStudi(const QString& caption, int toolNumber) {
     show(w, QStringLiteral("Text3"));
     bindTo(w, QStringLiteral("Text3"), dat, QStringLiteral("GRUPPO"));
     // Only the built-in service user may change a study's title.
-    if (!core::session().UtService) control(w, QStringLiteral("MaskEdBox1"))->setEnabled(false);
-    control(w, QStringLiteral("DBCombo1"))->setEnabled(true);
-    control(w, QStringLiteral("DBCombo2"))->setEnabled(true);
+    if (!core::session().UtService)
+      core::control(w, QStringLiteral("MaskEdBox1"))->setEnabled(false);
+    core::control(w, QStringLiteral("DBCombo1"))->setEnabled(true);
+    core::control(w, QStringLiteral("DBCombo2"))->setEnabled(true);
   };
-  s.data = {dataOn(QStringLiteral("DatSpec"), QStringLiteral("VARIE.mdf"),
-                   QStringLiteral("SELECT * FROM tbStudi ORDER BY CODICE"))};
-  return runOpener(s);
+  s.data = {core::dataOn(QStringLiteral("DatSpec"), QStringLiteral("VARIE.mdf"),
+                         QStringLiteral("SELECT * FROM tbStudi ORDER BY CODICE"))};
+  return core::runOpener(s);
 }
 
 int ApriLingue(const QString& caption) {
-  OpenerShape s =
+  core::OpenerShape s =
       skills(QStringLiteral("ApriLingue"), QStringLiteral("Lingue Straniere"), caption,
              QStringLiteral("tbLingue"), QStringLiteral("SELECT * FROM tbLingue ORDER BY Lingua"));
   const auto riftb = s.prepare;
@@ -390,59 +402,38 @@ int ApriLingue(const QString& caption) {
     second->setMaxLength(25);
     ui::SetWidth(second, 3450);
   };
-  return runOpener(s);
+  return core::runOpener(s);
 }
 
 int ApriConoscenze(const QString& caption) {
-  return runOpener(skills(QStringLiteral("ApriConoscenze"), QStringLiteral("Conoscenze"), caption,
-                          QStringLiteral("tbConosc"),
-                          QStringLiteral("SELECT * FROM tbConosc ORDER BY CONOSC")));
-}
-
-// ---- Resource models on the attached-documents window --------------------------------------
-
-int ApriModelliRis() {
-  OpenerShape s;
-  s.name = QStringLiteral("ApriModelliRis");
-  s.right = 6;
-  s.window = QStringLiteral("frmGestDocc");
-  s.key = QStringLiteral("Duecento");
-  s.tag = QStringLiteral("Documenti Allegati");
-  s.caption = CaptionSource::fromMessage(1439);
-  s.data = {dataOn(QStringLiteral("DatDocc"), QStringLiteral("CONTRATTI.mdf"),
-                   QStringLiteral("SELECT * FROM tbDocc WHERE TIPOSQL = 'AGMD' ORDER BY SQZ"))};
-  s.opened = [](QWidget* w) {
-    w->setProperty("RifTabDB", QStringLiteral("tbDocc"));
-    w->setProperty("RifTabSQL", QStringLiteral("AGMD"));
-    ui::SetTag(child<ui::DataGrid>(w, QStringLiteral("GridDocc")),
-               core::session().PathDitta + QStringLiteral("CONTRATTI.mdf"));
-    ui::SetHeight(w, 10000);
-  };
-  s.show = ShowMode::Modal;
-  return runOpener(s);
+  return core::runOpener(skills(QStringLiteral("ApriConoscenze"), QStringLiteral("Conoscenze"),
+                                caption, QStringLiteral("tbConosc"),
+                                QStringLiteral("SELECT * FROM tbConosc ORDER BY CONOSC")));
 }
 
 // ---- Registration ------------------------------------------------------------------------
 
 void registerCodeTableOpeners() {
   const QString axxx = QStringLiteral("frmAXXX");
-  add(QStringLiteral("ApriAspettoMerci"), axxx, &ApriAspettoMerci);
-  add(QStringLiteral("ApriCategorie"), axxx, &ApriCategorie);
-  add(QStringLiteral("ApriTipologie"), axxx, &ApriTipologie);
-  add(QStringLiteral("ApriGruppiMerc"), axxx, &ApriGruppiMerc);
-  add(QStringLiteral("ApriMarche"), axxx, &ApriMarche);
-  add(QStringLiteral("ApriValute"), axxx, &ApriValute);
-  add(QStringLiteral("ApriTipiCause"), QStringLiteral("frmNCTip"),
-      [](QVariantList& a) { return ApriTipiCause(textArg(a, 0), textArg(a, 1)); });
-  add(QStringLiteral("ApriSpecializz"), QStringLiteral("frmUSpec"),
-      [](QVariantList& a) { return ApriSpecializz(textArg(a, 0), intArg(a, 1)); });
-  add(QStringLiteral("ApriStudi"), QStringLiteral("frmUSpec"),
-      [](QVariantList& a) { return ApriStudi(textArg(a, 0), intArg(a, 1)); });
-  add(QStringLiteral("ApriLingue"), QStringLiteral("frmUCon"),
-      [](QVariantList& a) { return ApriLingue(textArg(a, 0)); });
-  add(QStringLiteral("ApriConoscenze"), QStringLiteral("frmUCon"),
-      [](QVariantList& a) { return ApriConoscenze(textArg(a, 0)); });
-  add(QStringLiteral("ApriModelliRis"), QStringLiteral("frmGestDocc"), &ApriModelliRis);
+  core::registerWindowOpener(QStringLiteral("ApriAspettoMerci"), axxx, &ApriAspettoMerci);
+  core::registerWindowOpener(QStringLiteral("ApriCategorie"), axxx, &ApriCategorie);
+  core::registerWindowOpener(QStringLiteral("ApriTipologie"), axxx, &ApriTipologie);
+  core::registerWindowOpener(QStringLiteral("ApriGruppiMerc"), axxx, &ApriGruppiMerc);
+  core::registerWindowOpener(QStringLiteral("ApriMarche"), axxx, &ApriMarche);
+  core::registerWindowOpener(QStringLiteral("ApriValute"), axxx, &ApriValute);
+  core::registerWindowOpener(
+      QStringLiteral("ApriTipiCause"), QStringLiteral("frmNCTip"),
+      [](QVariantList& a) { return ApriTipiCause(core::textArg(a, 0), core::textArg(a, 1)); });
+  core::registerWindowOpener(
+      QStringLiteral("ApriSpecializz"), QStringLiteral("frmUSpec"),
+      [](QVariantList& a) { return ApriSpecializz(core::textArg(a, 0), core::intArg(a, 1)); });
+  core::registerWindowOpener(
+      QStringLiteral("ApriStudi"), QStringLiteral("frmUSpec"),
+      [](QVariantList& a) { return ApriStudi(core::textArg(a, 0), core::intArg(a, 1)); });
+  core::registerWindowOpener(QStringLiteral("ApriLingue"), QStringLiteral("frmUCon"),
+                             [](QVariantList& a) { return ApriLingue(core::textArg(a, 0)); });
+  core::registerWindowOpener(QStringLiteral("ApriConoscenze"), QStringLiteral("frmUCon"),
+                             [](QVariantList& a) { return ApriConoscenze(core::textArg(a, 0)); });
 }
 
-}  // namespace shell
+}  // namespace parties
