@@ -224,7 +224,10 @@ void EvasOrdini::Run::fillHeader() {
     evasPut(h, QStringLiteral("DESCRIZIONE"),
             QString(core::DizionMsg(vrf == 5 ? 1322 : 1323).mid(1) + orderNumber));
     evasPut(h, QStringLiteral("DATACONS"), evasValue(o, QStringLiteral("DATACONS")));
-    refMessage = is(K::JobOrder) ? 1318 : 1324;
+    if (is(K::JobOrder))
+      this->refMessage = 1318;
+    else
+      this->refMessage = 1324;
     evasPut(h, QStringLiteral("TIPO_CAUS"), QStringLiteral("P"));
     evasPut(h, QStringLiteral("CLFR_CAUS"), QString());
     evasPut(h, QStringLiteral("PREVENTIVO"), evasValue(o, QStringLiteral("TOTXXX")));
@@ -251,12 +254,12 @@ void EvasOrdini::Run::fillHeader() {
         causal(25, "X", "C");
         description(25);
         note = 1322;
-        refMessage = 1326;
+        this->refMessage = 1326;
       } else {
         causal(-1, nullptr, "F");
         description(9);
         note = 1325;
-        refMessage = 1327;
+        this->refMessage = 1327;
       }
       evasPut(h, QStringLiteral("DATACONS"), date);
       evasCopy(h, o, kEvasOrderCopies);
@@ -284,7 +287,10 @@ void EvasOrdini::Run::fillHeader() {
       note = vrf == 5 ? 1322 : 1323;
       if (evasBlank(evasValue(h, QStringLiteral("NOMIN_CF1"))))
         evasPut(h, QStringLiteral("NOMIN_CF1"), core::DizionMsg(974));
-      refMessage = is(K::AccompanyingInvoice) ? 1284 : 946;
+      if (is(K::AccompanyingInvoice))
+        this->refMessage = 1284;
+      else
+        this->refMessage = 946;
       if (is(K::AccompanyingInvoice)) {
         accCausal = 8;
         accKind = QStringLiteral("13");
@@ -292,7 +298,7 @@ void EvasOrdini::Run::fillHeader() {
       break;
     case K::SalesInvoice:
       causal(0, "S", "C");
-      refMessage = 1283;
+      this->refMessage = 1283;
       accCausal = 1;
       accKind = QStringLiteral("10");
       break;
@@ -309,7 +315,7 @@ void EvasOrdini::Run::fillHeader() {
         description(5);
       }
       note = vrf == 5 ? 1322 : 1323;
-      refMessage = 1328;
+      this->refMessage = 1328;
       break;
     case K::ReceivingNote:
       causal(3, "C", "F");
@@ -317,11 +323,11 @@ void EvasOrdini::Run::fillHeader() {
       note = 1323;
       if (evasBlank(evasValue(h, QStringLiteral("NOMIN_CF1"))))
         evasPut(h, QStringLiteral("NOMIN_CF1"), core::DizionMsg(974));
-      refMessage = 946;
+      this->refMessage = 946;
       break;
     case K::PurchaseInvoice:
       causal(0, "C", "F");
-      refMessage = 1319;
+      this->refMessage = 1319;
       accCausal = 2;
       accKind = QStringLiteral("11");
       break;

@@ -668,6 +668,9 @@ TEST_P(EvasOrdiniTest, JobOrderRowsWithAndWithoutProductionSheets) {
     const qlonglong job = scalar(commesse, "SELECT MAX(NUMERO_DOC) FROM tbCom25").toLongLong();
     EXPECT_EQ(scalar(commesse, "SELECT COUNT(*) FROM tbComm25 WHERE NUMERO_DOC = ?", {job}).toInt(),
               1);
+    // The conversion with production sheets (a mode of its own) writes the rows excluded.
+    EXPECT_EQ(scalar(commesse, "SELECT ESCL FROM tbComm25 WHERE NUMERO_DOC = ?", {job}).toInt(),
+              sheets ? 1 : 0);
     EXPECT_EQ(order("RUNDOC", c->roadOrder).toInt(), 0);
   }
 }
