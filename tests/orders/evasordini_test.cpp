@@ -547,6 +547,8 @@ TEST_P(EvasOrdiniTest, FailureAtEachStepLeavesEverythingAsItWas) {
     EXPECT_FALSE(boxes().contains(core::DizionMsg(43)));
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(window->RecBloccato(), -1);
+    // No transaction of the run is left open on any connection.
+    EXPECT_TRUE(db::Connection::openTransactions().isEmpty());
   }
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<frmEvas*>(w), nullptr);
   run(6, c->roadOrder);
