@@ -683,34 +683,42 @@ void frmPrdPO::CreaDoc() {
     head->AddNew();
     docengine::writeNewOrderHead(*head, kind_->vrf, number);
     head->Update();
-    const QString key = QString::number(head->field("NUMERO_DOC").Value().toLongLong());
+    const qlonglong key = head->field("NUMERO_DOC").Value().toLongLong();
     head->Close();
-    QString statement = SqlFAD0;
-    QString none;
-    core::QueryDB2(DatMov, QString(), statement, none);
-    db::RecordsetPtr list = DatMov->recordset();
-    if (list->RecordCount() > 0) {
-      list->MoveFirst();
-      list->Find(QStringLiteral("NUMERO_DOC = ") + key);
-    }
-    if (list->eof()) {
-      statement = QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM tbMov") + SpcTB +
-                  QStringLiteral(" WHERE NUMERO_DOC = ") + key;
-      core::QueryDB2(DatMov, QString(), statement, none);
-    }
-    const QString caption = SSTab1->TabCaption(1);
-    SSTab1->setTabCaption(1, core::session().CapScheda + QStringLiteral("..."));
-    SSTab1->setTab(1);
-    if (!card_->onCard()) {
-      SSTab1->setTabCaption(1, caption);
-      return;
-    }
-    card_->clearBookmark();
+    if (!openNewOnCard(key)) return;
     docengine::writeNewOrderDefaults(*DatMov->recordset(), kind_->vrf, insValArt);
     MaskEdBox1->setEnabled(true);
     MaskEdBox1->setFocus();
     MaskEdBox1->setSelection(0, 8);
   });
+}
+
+bool frmPrdPO::openNewOnCard(qlonglong key) {
+  // The list shows its opening statement again, on the new document (or that document alone
+  // when the statement does not list it), whose card opens for editing.
+  QString statement = SqlFAD0;
+  QString none;
+  core::QueryDB2(DatMov, QString(), statement, none);
+  db::RecordsetPtr list = DatMov->recordset();
+  const QString number = QString::number(key);
+  if (list->RecordCount() > 0) {
+    list->MoveFirst();
+    list->Find(QStringLiteral("NUMERO_DOC = ") + number);
+  }
+  if (list->eof()) {
+    statement = QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM tbMov") + SpcTB +
+                QStringLiteral(" WHERE NUMERO_DOC = ") + number;
+    core::QueryDB2(DatMov, QString(), statement, none);
+  }
+  const QString caption = SSTab1->TabCaption(1);
+  SSTab1->setTabCaption(1, core::session().CapScheda + QStringLiteral("..."));
+  SSTab1->setTab(1);
+  if (!card_->onCard()) {
+    SSTab1->setTabCaption(1, caption);
+    return false;
+  }
+  card_->clearBookmark();
+  return true;
 }
 
 void frmPrdPO::CancellaDoc() {

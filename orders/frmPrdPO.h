@@ -182,6 +182,9 @@ class frmPrdPO : public core::DesignedWindow,
   void exportList(int mode);
 
   void CreaDoc();
+  // The list re-read on a document just made (`key`) and its card opened for editing under
+  // the "..." caption of a new document; false when the card could not be entered.
+  bool openNewOnCard(qlonglong key);
   // A new document of the kind from the current one, header and rows, in one write; it opens
   // on the card for editing (orders/ordduplicate.cpp).
   void DuplicaDoc();

@@ -157,29 +157,7 @@ void frmPrdPO::DuplicaDoc() {
   });
   if (copy == 0) return;
   core::runProcedure(QStringLiteral("Sect. DuplicaDoc()"), [&] {
-    // The list shows its opening statement again, on the copy, whose card opens for editing.
-    QString statement = SqlFAD0;
-    QString none;
-    core::QueryDB2(DatMov, QString(), statement, none);
-    db::RecordsetPtr list = DatMov->recordset();
-    const QString key = QString::number(copy);
-    if (list->RecordCount() > 0) {
-      list->MoveFirst();
-      list->Find(QStringLiteral("NUMERO_DOC = ") + key);
-    }
-    if (list->eof()) {
-      statement = QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM tbMov") + SpcTB +
-                  QStringLiteral(" WHERE NUMERO_DOC = ") + key;
-      core::QueryDB2(DatMov, QString(), statement, none);
-    }
-    const QString caption = SSTab1->TabCaption(1);
-    SSTab1->setTabCaption(1, core::session().CapScheda + QStringLiteral("..."));
-    SSTab1->setTab(1);
-    if (!card_->onCard()) {
-      SSTab1->setTabCaption(1, caption);
-      return;
-    }
-    card_->clearBookmark();
+    if (!openNewOnCard(copy)) return;
     Check2->setChecked(true);
     NomiCol();
     if (MaskEdBox1->isEnabled()) {
