@@ -119,6 +119,10 @@ class ConversionEngine {
   // string it was opened with. A posting that failed drops it.
   platform::db::ConnectionPtr postingConnection;
   QString postingKey;
+  // The company's ANNI catalog, where a line reads the CONAI materials, kept in the same way;
+  // `anniPath` is the file it was opened on.
+  platform::db::ConnectionPtr anniConnection;
+  QString anniPath;
 
  private:
   struct Impl;

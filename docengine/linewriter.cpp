@@ -229,11 +229,16 @@ class Writer {
         throw RunStopped{};
     }
     if (!isOneOf(ln.code, {0, 7, 8, 9, 11, 15, 4000, 40000})) {
-      db::ConnectionPtr anni;
-      if (core::ApriDBAdo(nullptr, nullptr, s_.PathDitta + QStringLiteral("ANNI.mdf"),
+      const QString path = s_.PathDitta + QStringLiteral("ANNI.mdf");
+      db::ConnectionPtr& anni = ln.engine.anniConnection;
+      if (ln.engine.anniPath != path || (anni && !anni->isOpen())) anni.reset();
+      ln.engine.anniPath = path;
+      if (core::ApriDBAdo(nullptr, nullptr, path,
                           QStringLiteral("SELECT CODMAT FROM tbCnMateriali WHERE 1 = 0"), anni,
-                          ln.conai) != 0)
+                          ln.conai) != 0) {
+        anni.reset();
         throw RunStopped{};
+      }
     }
     // A pending edit of the caller's current row is saved first, by the caller's own rows
     // list, so that reading the list again after the line loses nothing the user typed.
@@ -331,7 +336,7 @@ class Writer {
   void show() {
     Line& ln = ln_;
     db::Recordset& r = *ln.doc.DatMovv;
-    r.Requery();
+    if (!refreshWritten(r)) r.Requery();
     if (r.RecordCount() > 0) {
       r.MoveLast();
       if (reused_.isValid())
@@ -355,6 +360,17 @@ class Writer {
     if (ln.doc.MaskEdBox100 && ln.doc.MaskEdBox6 && ln.doc.MaskEdBox101)
       ln.doc.MaskEdBox100->setText(
           core::CStrNum(num(ln.doc.MaskEdBox6->text()) + num(ln.doc.MaskEdBox101->text())));
+  }
+
+  // The rows the line wrote, read into the caller's list without reading every row again: the
+  // list is ordered by its key, which the database gives new rows in increasing order, so they
+  // come after the rows listed, and a reused row stays where it is. When other procedures of
+  // the line wrote rows (notes, materials, production) the list is read again whole.
+  bool refreshWritten(db::Recordset& r) {
+    if (othersWrote_ || written_.isEmpty() || rowKey_.isEmpty()) return false;
+    const QString source = r.Source().simplified();
+    if (!source.endsWith(QStringLiteral(" ORDER BY ") + rowKey_, Qt::CaseInsensitive)) return false;
+    return r.RefreshRows(written_);
   }
 
   void abandon() {
@@ -457,9 +473,9 @@ class Writer {
     const double base = part.base * ln.f;
     ln.C = part.cost;
     ln.step = QStringLiteral("(L%1) Record document(1) ...").arg(n);
-    ln.rows = db::Recordset::create();
     const bool reuse = firstOfCall && n == 0 && reused_.isValid();
     if (reuse) {
+      ln.rows = db::Recordset::create();
       ln.rows->Open(QStringLiteral("SELECT * FROM ") + rowTable_ + QStringLiteral(" WHERE ") +
                         rowKey_ + QStringLiteral(" = ?"),
                     ln.cn, db::adOpenKeyset, db::adLockOptimistic, {reused_});
@@ -467,8 +483,14 @@ class Writer {
       if (core::lockForTransaction(ln.rows, rowKey_) != 0) throw RunStopped{};
     } else {
       reused_ = QVariant();
-      ln.rows->Open(QStringLiteral("SELECT * FROM ") + rowTable_ + QStringLiteral(" WHERE 1 = 0"),
-                    ln.cn, db::adOpenKeyset, db::adLockOptimistic);
+      // One recordset takes every new row of the line.
+      if (!newRows_) {
+        newRows_ = db::Recordset::create();
+        newRows_->Open(
+            QStringLiteral("SELECT * FROM ") + rowTable_ + QStringLiteral(" WHERE 1 = 0"), ln.cn,
+            db::adOpenKeyset, db::adLockOptimistic);
+      }
+      ln.rows = newRows_;
       ln.rows->AddNew();
     }
     db::Recordset& r = *ln.rows;
@@ -605,6 +627,7 @@ class Writer {
     for (const char* c : {"CODDS", "CODDSSP", "CODDSVR"}) put(r, QLatin1String(c), ln.av(c));
     analytic(r);
     r.Update();
+    written_ << value(r, rowKey_);
     ln.step = QStringLiteral("(L%1) Record document(5) ...").arg(n);
     dependents(r, p, amount, reuse);
   }
@@ -695,10 +718,12 @@ class Writer {
       tracc->Update();
     }
     if (code == 3000) {
+      othersWrote_ = true;
       QVariantList args{QStringLiteral("C"), value(h, "NUMERO_DOC"), value(r, "NUMERO"),
                         value(r, "QUANTITA2"), 0};
       core::openWindow(QStringLiteral("ElabSitProdDC"), args);
     }
+    if (ln.st.Note || ln.st.DistintaBase || ln.st.Materiali) othersWrote_ = true;
     if (ln.st.Note || ln.st.DistintaBase) {
       ln.engine.Note = ln.st.Note;
       ln.engine.DistintaBase = ln.st.DistintaBase;
@@ -715,6 +740,9 @@ class Writer {
   int gridRow_ = 0;
   bool recordedOne_ = false;
   QVariant reused_;
+  db::RecordsetPtr newRows_;  // the rows the line adds
+  QVariantList written_;      // the keys of the rows the line saved
+  bool othersWrote_ = false;  // rows of the document written by other procedures
   QString rowTable_;
   QString rowKey_;
   bool fiscal_ = false;

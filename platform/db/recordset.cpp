@@ -233,6 +233,119 @@ void Cursor::resync() {
     if (c != this) c->otherChanged(idx);
 }
 
+namespace {
+
+// A key value to look for among a store's rows: a number compares as a number.
+struct KeyValue {
+  QVariant value;
+  qlonglong number = 0;
+  bool isNumber = false;
+};
+
+bool sameKey(const QVariant& v, const KeyValue& k) {
+  if (v.isNull() || k.value.isNull()) return false;
+  bool ok = false;
+  const qlonglong x = v.toLongLong(&ok);
+  if (ok && k.isNumber) return x == k.number;
+  return v.toString().compare(k.value.toString(), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool Cursor::refreshRows(const QVariantList& keys) {
+  requireOpen();
+  if (!store->conn || userReader) return false;
+  const Meta& m = meta();
+  if (!m.readOnlyWhy.isEmpty() || m.table.isEmpty() || m.keyCols.size() != 1 || m.visible >= 0)
+    return false;
+  if (editMode != adEditNone) update();
+  if (store->more()) store->readRest();
+  if (store->failure) return false;  // read again whole by Requery
+  const int keyCol = m.keyCols.first();
+  // Where each key's row is in the store (-1: not listed), in one pass from the newest rows.
+  QVector<KeyValue> wanted;
+  for (const QVariant& k : keys) {
+    KeyValue w{k};
+    w.number = k.toLongLong(&w.isNumber);
+    wanted.append(w);
+  }
+  QVector<int> at(keys.size(), -1);
+  int missing = int(keys.size());
+  for (int idx = int(store->rows.size()) - 1; idx >= 0 && missing > 0; --idx) {
+    if (store->rows[size_t(idx)].state != RowState::Live) continue;
+    const QVariant k = store->value(idx, keyCol);
+    for (int i = 0; i < keys.size(); ++i)
+      if (at[i] < 0 && sameKey(k, wanted[i])) {
+        at[i] = idx;
+        --missing;
+        break;
+      }
+  }
+  // Each row through the recordset's own statement, so that a row it would no longer list
+  // (or never listed) is treated as Requery would; without its closing order, as one row is
+  // read by key and an order there would have the database read every row of it first.
+  QString statement = source;
+  if (sql::splitRowLimit(source).limit.isEmpty()) {
+    qsizetype order = -1;
+    for (qsizetype i = sql::indexOutsideQuotes(source, u" ORDER BY ", 0, true); i >= 0;
+         i = sql::indexOutsideQuotes(source, u" ORDER BY ", i + 1, true))
+      order = i;
+    if (order >= 0 && !QStringView(source).mid(order).contains(QLatin1Char(')')))
+      statement = source.left(order);
+  }
+  const QString sql = QStringLiteral("SELECT * FROM (") + statement +
+                      QStringLiteral(") AS zumel_rows WHERE zumel_rows.") +
+                      m.fields[keyCol].sqlColumn + QStringLiteral(" = ?");
+  // Prepared once for the store, as its writes are.
+  store->useSession();
+  if (store->refreshSql != sql) store->refresh.reset();
+  store->refreshSql = sql;
+  if (!m.catalog.isEmpty()) store->conn->ensureAttached(m.catalog);
+  if (!store->refresh) {
+    auto made = std::make_unique<QSqlQuery>(store->conn->qdb());
+    made->setForwardOnly(true);
+    made->setNumericalPrecisionPolicy(store->precision);
+    if (!made->prepare(sql)) throw store->conn->translate(made->lastError(), sql);
+    store->refresh = std::move(made);
+  }
+  QSqlQuery& q = *store->refresh;
+  const int n = int(m.fields.size());
+  for (int i = 0; i < keys.size(); ++i) {
+    int b = 0;
+    for (const QVariant& p : params) q.bindValue(b++, p);
+    q.bindValue(b, keys[i]);
+    if (!q.exec()) throw store->conn->translate(q.lastError(), sql);
+    const int idx = at[i];
+    if (!q.next()) {
+      q.finish();
+      if (idx < 0) continue;
+      store->rows[size_t(idx)].state = RowState::Dead;
+      for (Cursor* c : store->cursors)
+        if (c != this) c->otherDeleted(idx);
+      continue;
+    }
+    QVector<QVariant> v(n);
+    for (int j = 0; j < n; ++j) v[j] = q.value(j);
+    q.finish();
+    if (idx >= 0) {
+      store->rows[size_t(idx)].v = std::move(v);
+      for (Cursor* c : store->cursors)
+        if (c != this) c->otherChanged(idx);
+    } else {
+      Row row;
+      row.v = std::move(v);
+      const int added = store->append(std::move(row));
+      for (Cursor* c : store->cursors)
+        if (c != this) c->otherAdded(added);
+    }
+  }
+  rebuildView();
+  pos = 0;
+  Q_EMIT q_->rowsReset();
+  Q_EMIT q_->moveComplete(adRsnRequery);
+  return true;
+}
+
 }  // namespace detail
 
 struct Recordset::Impl : Cursor {
@@ -355,6 +468,7 @@ QString Recordset::notUpdatableReason() const {
 
 void Recordset::Requery() { d->requery(); }
 void Recordset::Resync() { d->resync(); }
+bool Recordset::RefreshRows(const QVariantList& keys) { return d->refreshRows(keys); }
 
 void Recordset::Find(const QString& criteria, long skipRecords, int direction,
                      const QVariant& start) {

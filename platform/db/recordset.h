@@ -219,6 +219,14 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   void Requery();
   // Re-reads the current row from the database (throws RecordGone when it was deleted).
   void Resync();
+  // Reads the rows of the given keys again through the recordset's statement: a row it lists
+  // takes the database's values, a row of the statement it does not list yet is added after its
+  // rows (as a row added through it would be), a row the statement no longer gives leaves it.
+  // The position goes to the first row, as after Requery. For a caller that knows which rows it
+  // wrote and where the statement's order puts them, so that it need not read every row again;
+  // false (nothing done) when the recordset cannot be read so: read-only, disconnected, a typed
+  // statement, a key of several columns or one carried after the fields.
+  bool RefreshRows(const QVariantList& keys);
 
   // Search and views.
   void Find(const QString& criteria, long skipRecords = 0, int direction = adSearchForward,

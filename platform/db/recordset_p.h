@@ -106,6 +106,8 @@ struct RowStore : PendingRead {
   QString delSql;
   std::unique_ptr<QSqlQuery> checkedDel;  // the delete that also checks a record lock
   QString checkedDelSql;
+  std::unique_ptr<QSqlQuery> refresh;  // a row of the statement by key (RefreshRows)
+  QString refreshSql;
   quint64 session = 0;  // the connection's session the statements are prepared on
 
   // The statement whose rows are still read; null once every row is in `raw`.
@@ -191,6 +193,7 @@ struct RowStore : PendingRead {
     updates.clear();
     del.reset();
     checkedDel.reset();
+    refresh.reset();
   }
   int indexOfId(qint64 id) const {
     if (identityIds) {
@@ -377,6 +380,7 @@ class Cursor {
   void close();
   void requery();
   void resync();
+  bool refreshRows(const QVariantList& keys);
 };
 
 }  // namespace platform::db::detail

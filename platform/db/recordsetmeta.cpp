@@ -1,5 +1,6 @@
 #include "platform/db/recordsetmeta.h"
 
+#include <QHash>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -426,11 +427,18 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
   if (!def) def = schema::find(st.bare);
   QStringList key = def ? def->key : QStringList();
 
+  // The fields by name without regard to case, so that each column finds its own at once.
+  QHash<QString, QVector<int>> byName;
+  byName.reserve(meta->fields.size());
+  for (int i = 0; i < meta->fields.size(); ++i)
+    byName[meta->fields[i].name.toCaseFolded()].append(i);
   auto resolve = [&](const QString& column, const QString& spelling, FieldType type, int size,
                      const schema::Column* declared) {
-    for (int i = 0; i < meta->fields.size(); ++i) {
+    const auto named = byName.constFind(column.toCaseFolded());
+    if (named == byName.constEnd()) return;
+    for (int i : *named) {
       FieldMeta& f = meta->fields[i];
-      if (!f.baseColumn.isEmpty() || f.name.compare(column, Qt::CaseInsensitive) != 0) continue;
+      if (!f.baseColumn.isEmpty()) continue;
       f.baseColumn = column;
       f.sqlColumn = quoteIdent(spelling);
       if (type != FieldType::Unknown) {

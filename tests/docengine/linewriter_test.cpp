@@ -702,6 +702,66 @@ TEST_P(LineWriterTest, ThePendingEditOfTheCallersRowIsSavedFirst) {
   EXPECT_EQ(rowsOf(doc), QStringList({"1@0", "2@10"}));
 }
 
+// After each line the caller's rows list shows what the document holds, on the row written last
+// or on the blank row the line filled: the rows the line wrote are read by key, and the list is
+// read again whole when the article's note wrote a row of its own.
+TEST_P(LineWriterTest, TheCallersListShowsTheDocumentAfterEachLine) {
+  const int article = newArticle({{20, 0, 0, 10}});
+  c->articoli->Execute("UPDATE tbArticoli SET NOTE = 'nota articolo' WHERE NUMERO = ?", {article});
+  const qlonglong doc = newDocument("S", "C");
+  insertRow(*c->moviment, "tbMovvOC",
+            {{"NUMERO_DOC", doc},
+             {"CODICE", "PRIMA"},
+             {"DESCRIZION", "riga"},
+             {"QUANTITA", 1},
+             {"PREZZ_VEND", 5}});
+  insertRow(*c->moviment, "tbMovvOC", {{"NUMERO_DOC", doc}, {"QUANTITA", 0}});
+  const qlonglong blank =
+      scalar(*c->moviment, "SELECT MAX(SQZ) FROM tbMovvOC WHERE NUMERO_DOC = ?", {doc})
+          .toLongLong();
+  onArticle(article);
+  head = c->header("tbMovOC", doc);
+  rowsRs = c->rows("tbMovvOC", doc);
+  const auto shown = [](platform::db::Recordset& rs) {
+    QStringList out;
+    const auto& f = rs.fields();
+    for (int i = 0; i < rs.visibleRowCount(); ++i)
+      out << QString("%1 %2 %3 %4")
+                 .arg(rs.valueAt(i, f.indexOf("SQZ")).toLongLong())
+                 .arg(rs.valueAt(i, f.indexOf("CODICE")).toString().trimmed())
+                 .arg(rs.valueAt(i, f.indexOf("DESCRIZION")).toString().trimmed())
+                 .arg(rs.valueAt(i, f.indexOf("QUANTITA")).toDouble());
+    return out;
+  };
+  struct ListCase {
+    const char* what;
+    double quantity;
+    bool note;
+    int rowsAfter;
+    bool onTheBlankRow;
+  };
+  for (const ListCase& k : {ListCase{"fills the blank row", 2, false, 2, true},
+                            ListCase{"adds a row", 3, false, 3, false},
+                            ListCase{"adds a row and the note's", 4, true, 5, false},
+                            ListCase{"adds a row again", 5, false, 6, false}}) {
+    SCOPED_TRACE(k.what);
+    docengine::LineState st = state("12", false, k.quantity, 10);
+    st.Note = k.note;
+    ASSERT_EQ(writeOn(st), 0);
+    EXPECT_EQ(shown(*rowsRs), shown(*c->rows("tbMovvOC", doc)));
+    EXPECT_EQ(rowsRs->RecordCount(), k.rowsAfter);
+    ASSERT_FALSE(rowsRs->eof());
+    const qlonglong last =
+        scalar(*c->moviment, "SELECT MAX(SQZ) FROM tbMovvOC WHERE NUMERO_DOC = ?", {doc})
+            .toLongLong();
+    EXPECT_EQ(rowsRs->field("SQZ").toLongLong(), k.onTheBlankRow ? blank : last);
+    if (k.note)
+      EXPECT_EQ(rowsRs->field("DESCRIZION").toString().trimmed(), "nota articolo");
+    else
+      EXPECT_EQ(rowsRs->field("QUANTITA").toDouble(), k.quantity);
+  }
+}
+
 // A parcel held by another workstation stops the line in its middle: nothing of it stays.
 TEST_P(LineWriterTest, ALineStoppedInItsMiddleLeavesEverythingAsItWas) {
   const int article = newArticle({{3, 0, 0, 10}, {5, 0, 0, 12}});

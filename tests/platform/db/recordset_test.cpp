@@ -720,6 +720,56 @@ TEST_P(RecordsetTest, RequeryAndResyncReadTheDatabaseAgain) {
   EXPECT_EQ(rs->AbsolutePosition(), 1);
 }
 
+// The rows a caller wrote, read again by key through the recordset's statement: each one as
+// Requery would show it, without reading the others.
+TEST_P(RecordsetTest, RefreshRowsReadsTheGivenRowsThroughTheStatement) {
+  auto rs = open("SELECT * FROM tbRsTest WHERE QTA < ? ORDER BY ID", adLockOptimistic, {9});
+  auto clone = rs->Clone();
+  const auto idOf = [&](const char* code) {
+    return otherValue("SELECT ID FROM tbRsTest WHERE CODICE = ?", {code});
+  };
+  other->Execute("INSERT INTO tbRsTest (CODICE, NOME, QTA) VALUES ('N1', 'new', 1)");
+  other->Execute("INSERT INTO tbRsTest (CODICE, NOME, QTA) VALUES ('N2', 'not listed', 50)");
+  other->Execute("UPDATE tbRsTest SET NOME = 'Alfa bis' WHERE CODICE = 'A01'");
+  other->Execute("UPDATE tbRsTest SET QTA = 20 WHERE CODICE = 'b02'");  // leaves the statement
+  other->Execute("UPDATE tbRsTest SET NOME = 'not asked' WHERE CODICE = 'C10'");
+  const QVariant gone = idOf("ABC");
+  other->Execute("DELETE FROM tbRsTest WHERE CODICE = 'ABC'");
+  rs->MoveLast();
+  ASSERT_TRUE(rs->RefreshRows({idOf("A01"), idOf("N1"), idOf("N2"), idOf("b02"), gone}));
+  EXPECT_EQ(column(*rs, "CODICE"), QStringList({"A01", "C10", "N1"}));
+  EXPECT_EQ(column(*rs, "NOME"), QStringList({"Alfa bis", "epsilon", "new"}));
+  EXPECT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->AbsolutePosition(), 1);
+  // The new row is a row like the others: written back through its key, seen by the clone.
+  rs->MoveLast();
+  EXPECT_EQ(rs->field("QTA").toLongLong(), 1);
+  rs->field("NOME") = QString("changed");
+  rs->Update();
+  EXPECT_EQ(otherCount("CODICE = 'N1' AND NOME = 'changed'"), 1);
+  EXPECT_EQ(clone->RecordCount(), 3);
+  clone->MoveLast();
+  EXPECT_EQ(clone->field("CODICE").toString(), "N1");
+  // Then Requery agrees.
+  rs->Requery();
+  EXPECT_EQ(column(*rs, "CODICE"), QStringList({"A01", "C10", "N1"}));
+  EXPECT_EQ(column(*rs, "NOME"), QStringList({"Alfa bis", "not asked", "changed"}));
+}
+
+TEST_P(RecordsetTest, RefreshRowsRefusesWhatItCannotReadByKey) {
+  const QVariant id = otherValue("SELECT ID FROM tbRsTest WHERE CODICE = 'A01'");
+  auto join = open(
+      "SELECT tbRsTest.CODICE, DESCR FROM tbRsTest INNER JOIN tbRsJoin ON tbRsTest.CODICE = "
+      "tbRsJoin.CODICE");
+  EXPECT_FALSE(join->RefreshRows({"A01"}));
+  EXPECT_EQ(join->RecordCount(), 2);
+  auto noKey = open("SELECT * FROM tbRsNoKey");
+  EXPECT_FALSE(noKey->RefreshRows({"x"}));
+  auto copy = open("SELECT * FROM tbRsTest ORDER BY ID")->disconnectedCopy();
+  EXPECT_FALSE(copy->RefreshRows({id}));
+  EXPECT_EQ(copy->RecordCount(), 5);
+}
+
 TEST_P(RecordsetTest, DisconnectedCopiesKeepChangesInMemory) {
   auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
   rs->MoveNext();
