@@ -59,6 +59,10 @@ struct InvoicingRun {
   std::unique_ptr<db::TransactionScope> tx;
   db::RecordsetPtr head;  // the invoice last written, which a joining source reopens
   bool open = false;      // `head` holds an invoice (false after a failure)
+  // `head` was written by the open transaction: no other workstation sees the invoice before
+  // the commit, so it has nothing to lock.
+  bool headNew = false;
+  db::RecordsetPtr target;  // the rows the transaction adds to the invoice
   qlonglong number = 0;
   QString series;
   qlonglong highest = 0;  // the highest invoice number the run wrote
@@ -450,7 +454,10 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     if (joining && !simulating) {
       // Step 2: the source's amounts, references and weights join the invoice.
       db::Recordset& h = *run.head;
-      if (core::lockForTransaction(run.head, QStringLiteral("NUMEROBIS")) != 0)
+      if (run.headNew) {
+        if (h.EditMode() != db::adEditNone) h.Update();
+        h.Resync();  // as the transaction left it
+      } else if (core::lockForTransaction(run.head, QStringLiteral("NUMEROBIS")) != 0)
         throw std::runtime_error("invoice held");
       for (const char* f : kAmounts)
         setField(h, QLatin1String(f), headNumber(h, f) + srcAmount(src, f));
@@ -523,6 +530,7 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
           throw std::runtime_error("currency");
         h.Update();
         run.open = true;
+        run.headNew = true;
       }
     }
     status = core::DizionMsg(949);
@@ -550,9 +558,12 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
                            QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter +
                            QStringLiteral(" ORDER BY SQZ"),
                        QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams);
-    // New rows only: the invoice's own are not read again for every source it takes.
-    auto target = openRs(
-        run.cn, QStringLiteral("SELECT * FROM ") + run.invRows + QStringLiteral(" WHERE 1 = 0"));
+    // New rows only: the invoice's own are not read again for every source it takes, and one
+    // recordset takes the rows of every source of the transaction.
+    if (!run.target)
+      run.target = openRs(
+          run.cn, QStringLiteral("SELECT * FROM ") + run.invRows + QStringLiteral(" WHERE 1 = 0"));
+    const db::RecordsetPtr target = run.target;
     // Step 6.
     if (Check3->isChecked()) {
       auto textRow = [&](const QString& description) {
@@ -684,6 +695,8 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
       }
       run.tx->commit();
       run.tx.reset();
+      run.headNew = false;
+      run.target.reset();
     }
     if (run.number > run.highest) run.highest = run.number;
     ok = true;
@@ -694,6 +707,8 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     if (run.posting) run.posting = std::make_unique<frmCtFV>();
     run.tx.reset();
     run.open = false;
+    run.headNew = false;
+    run.target.reset();
     run.head.reset();
   } else {
     status = joining ? QStringLiteral(" ''    ''")

@@ -243,11 +243,14 @@ int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& so
     const int count = from.Count();
     // Looked up once per copy: a batch copies thousands of rows of a few hundred fields.
     const QSet<QString> numbered = autoIncrementColumns(*source) + autoIncrementColumns(*target);
+    const auto fieldStep = [&](const QString& name) -> QString {
+      return sect + QStringLiteral("Field name [") + name + QStringLiteral(" / ") + keyValue +
+             QStringLiteral("] ...");
+    };
     for (int i = 0; i < count; ++i) {
       const db::Field f = from[i];
       const QString name = f.Name();
-      step = sect + QStringLiteral("Field name [") + name + QStringLiteral(" / ") + keyValue +
-             QStringLiteral("] ...");
+      // The step names the field only when the copy stops there.
       try {
         if (sameName(name, QStringLiteral("SSMA_TimeStamp"))) continue;
         if (isKeyField(name)) {
@@ -268,7 +271,13 @@ int CopiaRecord(int mode, const Recordset::Ptr& target, const Recordset::Ptr& so
       } catch (const DbError& e) {
         // A field the target lacks is skipped: that is how tables of slightly different
         // shapes are copied.
-        if (e.number() != db::err::ItemNotFound) throw;
+        if (e.number() != db::err::ItemNotFound) {
+          step = fieldStep(name);
+          throw;
+        }
+      } catch (...) {
+        step = fieldStep(name);
+        throw;
       }
     }
 
