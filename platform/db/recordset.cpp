@@ -1,7 +1,9 @@
 #include "platform/db/recordset.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/db/recordset_p.h"
 #include "platform/db/sql.h"
@@ -25,6 +27,64 @@ QString expandSource(const QString& source) {
 }  // namespace
 
 namespace detail {
+
+extern std::atomic<int> catalogNamesGeneration;
+
+namespace {
+
+// The analyses of statements over declared tables, by connection kind, catalog and text: a
+// statement opened again (a row by key, a line's records) is not analysed again. An analysis
+// holds while the declarations and catalogs stay as they were and the statement gives the same
+// columns.
+struct MetaCache {
+  struct Entry {
+    std::shared_ptr<const Meta> meta;
+    QStringList columns;
+    int generation = 0;
+  };
+  QMutex mutex;
+  QHash<QString, Entry> entries;
+};
+constexpr qsizetype kCachedMetas = 512;
+
+MetaCache& metaCache() {
+  static MetaCache c;
+  return c;
+}
+
+QString metaKey(const QString& sql, const Connection& conn, int carriedKeyFields) {
+  return QString::number(int(conn.backend())) + QChar(0x1f) + conn.DefaultDatabase() + QChar(0x1f) +
+         QString::number(carriedKeyFields) + QChar(0x1f) + sql;
+}
+
+QStringList columnsOf(const QSqlRecord& rec) {
+  QStringList names;
+  names.reserve(rec.count());
+  for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+  return names;
+}
+
+std::shared_ptr<const Meta> cachedMeta(const QString& key, const QSqlRecord& rec) {
+  MetaCache& c = metaCache();
+  QMutexLocker lock(&c.mutex);
+  const auto it = c.entries.constFind(key);
+  if (it == c.entries.constEnd() || it->generation != catalogNamesGeneration.load() ||
+      it->columns.size() != rec.count())
+    return nullptr;
+  for (int i = 0; i < rec.count(); ++i)
+    if (it->columns[i] != rec.fieldName(i)) return nullptr;
+  return it->meta;
+}
+
+void keepMeta(const QString& key, const QSqlRecord& rec, std::shared_ptr<const Meta> meta,
+              int generation) {
+  MetaCache& c = metaCache();
+  QMutexLocker lock(&c.mutex);
+  if (c.entries.size() >= kCachedMetas) c.entries.clear();
+  c.entries.insert(key, MetaCache::Entry{std::move(meta), columnsOf(rec), generation});
+}
+
+}  // namespace
 
 // `sql` with `keys` added at the end of its select list; empty when the statement is not a
 // plain "SELECT columns FROM" (a nested statement, no FROM of its own).
@@ -60,7 +120,13 @@ std::shared_ptr<RowStore> Cursor::read(const QString& sql, const QVariantList& p
   st->readUpTo(whole ? SIZE_MAX : kFirstRows);
   // Anything the analysis runs on the connection reads the rest first.
   if (st->more()) conn->keepPending(st);
+  QString key;
   if (!meta) {
+    key = metaKey(sql, *conn, carriedKeyFields);
+    meta = cachedMeta(key, rec);
+  }
+  if (!meta) {
+    const int generation = catalogNamesGeneration.load();
     bool typesPending = false;
     auto made = analyse(sql, rec, *conn, declared, *st->raw, &typesPending);
     if (typesPending && st->more()) {
@@ -69,6 +135,7 @@ std::shared_ptr<RowStore> Cursor::read(const QString& sql, const QVariantList& p
       made = analyse(sql, rec, *conn, declared, *st->raw, nullptr);
     }
     if (carriedKeyFields > 0) made->visible = int(made->fields.size()) - carriedKeyFields;
+    if (made->fromDeclaration && made->readOnlyWhy.isEmpty()) keepMeta(key, rec, made, generation);
     meta = std::move(made);
   }
   st->meta = std::move(meta);

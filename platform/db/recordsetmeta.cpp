@@ -460,6 +460,7 @@ std::shared_ptr<Meta> analyse(const QString& sql, const QSqlRecord& rec, Connect
   }
   const bool allResolved = std::all_of(meta->fields.begin(), meta->fields.end(),
                                        [](const FieldMeta& f) { return !f.baseColumn.isEmpty(); });
+  meta->fromDeclaration = def && allResolved && !key.isEmpty();
   if (!allResolved || key.isEmpty()) {
     const QVector<ColumnInfo> cols = introspect(conn, st.catalog, st.bare);
     QStringList pk;

@@ -79,6 +79,9 @@ struct Meta {
   // How many fields the recordset shows: the key carried for writing back comes after them
   // and is found neither by name nor by position. -1: every field.
   int visible = -1;
+  // Every field is a column of the table's declaration, found without asking the database:
+  // the analysis depends on the statement and the declarations only.
+  bool fromDeclaration = false;
   int visibleCount() const { return visible < 0 ? int(fields.size()) : visible; }
 
   template <typename View>

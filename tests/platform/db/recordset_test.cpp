@@ -770,6 +770,34 @@ TEST_P(RecordsetTest, RefreshRowsRefusesWhatItCannotReadByKey) {
   EXPECT_EQ(copy->RecordCount(), 5);
 }
 
+// A statement opened again reads the table as it is now: a column added to the table and its
+// declaration is a field of the next open, written back like the others.
+TEST_P(RecordsetTest, AStatementOpenedAgainSeesAColumnAddedSince) {
+  using schema::ColType;
+  schema::TableDef t;
+  t.family = "ARTICOLI";
+  t.name = "tbRsGrows";
+  t.columns = {{"ID", ColType::Identity}, {"CODICE", ColType::Text, 20}};
+  t.key = {"ID"};
+  schema::redeclareForTests(t);
+  schema::ensureTable(*conn, "tbRsGrows");
+  conn->Execute("INSERT INTO tbRsGrows (CODICE) VALUES ('A')");
+  const QString sql = "SELECT * FROM tbRsGrows ORDER BY ID";
+  EXPECT_EQ(open(sql)->fieldNames(), QStringList({"ID", "CODICE"}));
+  EXPECT_EQ(open(sql)->fieldNames(), QStringList({"ID", "CODICE"}));
+  t.columns.append({"NOME", ColType::Text, 40});
+  schema::redeclareForTests(t);
+  conn->Execute(GetParam() == Backend::SQLite
+                    ? "ALTER TABLE tbRsGrows ADD COLUMN NOME TEXT COLLATE NOCASE"
+                    : "ALTER TABLE tbRsGrows ADD COLUMN NOME citext");
+  auto rs = open(sql);
+  ASSERT_EQ(rs->fieldNames(), QStringList({"ID", "CODICE", "NOME"}));
+  EXPECT_TRUE(rs->isFieldWritable(2));
+  rs->field("NOME") = QString("nuovo");
+  rs->Update();
+  EXPECT_EQ(otherValue("SELECT NOME FROM tbRsGrows WHERE CODICE = 'A'").toString(), "nuovo");
+}
+
 TEST_P(RecordsetTest, DisconnectedCopiesKeepChangesInMemory) {
   auto rs = open("SELECT * FROM tbRsTest ORDER BY ID");
   rs->MoveNext();
