@@ -46,6 +46,18 @@ bool confirmTool(const ui::Tool* tool) {
                              ui::vbYesNo + ui::vbQuestion, QStringLiteral("Zumel")) == ui::vbYes;
 }
 
+// The company's ARTICOLI with the deposit's table `table` made sure of (it exists once the
+// deposit is used); null after the opening failed and was reported.
+db::ConnectionPtr articoliWith(const QString& table) {
+  db::ConnectionPtr cn;
+  db::RecordsetPtr none;
+  if (core::ApriDBAdo(nullptr, nullptr, core::session().PathDitta + QStringLiteral("ARTICOLI.mdf"),
+                      QString(), cn, none) != 0)
+    return nullptr;
+  db::schema::ensureTable(*cn, table);
+  return cn;
+}
+
 // The deposit suffix of the current document.
 QString documentSuffix(db::DataControl* header) {
   const db::RecordsetPtr head = header->recordset();
@@ -118,16 +130,8 @@ void frmPrdPO::printAvailability() {
   const db::RecordsetPtr head = DatMov->recordset();
   const qlonglong key = head->field("NUMERO_DOC").Value().toLongLong();
   const QString suffix = documentSuffix(DatMov);
-  {
-    // The deposit's lot table exists once a deposit is used; the report reads it.
-    db::ConnectionPtr cn;
-    db::RecordsetPtr none;
-    if (core::ApriDBAdo(nullptr, nullptr,
-                        core::session().PathDitta + QStringLiteral("ARTICOLI.mdf"), QString(), cn,
-                        none) != 0)
-      return;
-    db::schema::ensureTable(*cn, docengine::parcelTable(suffix));
-  }
+  // The report reads the deposit's lot table.
+  if (!articoliWith(docengine::parcelTable(suffix))) return;
   core::Session& s = core::session();
   s.StmpTabelle[1] = QStringLiteral("ARTICOLI+tbSituaz+tbSituaz") + suffix;
   s.StmpTabelle[2] = QStringLiteral("MOVIMENT+tbMovOC+tbMov") + SpcTB;
@@ -150,13 +154,8 @@ void frmPrdPO::ElabDispp() {
     const db::RecordsetPtr rows = DatMovv->recordset();
     const QString suffix = documentSuffix(DatMov);
     const QString table = docengine::stockTable(suffix);
-    db::ConnectionPtr cn;
-    db::RecordsetPtr none;
-    if (core::ApriDBAdo(nullptr, nullptr,
-                        core::session().PathDitta + QStringLiteral("ARTICOLI.mdf"), QString(), cn,
-                        none) != 0)
-      return;
-    db::schema::ensureTable(*cn, table);
+    const db::ConnectionPtr cn = articoliWith(table);
+    if (!cn) return;
     const QVariant noStock = head->field("NOMOVMAG").Value();
     const bool commits =
         kind_->vrf == 6 &&
