@@ -11,6 +11,7 @@
 // invoice for the next source.
 
 #include <QCheckBox>
+#include <QHash>
 #include <QSqlQuery>
 #include <memory>
 
@@ -63,6 +64,12 @@ struct InvoicingRun {
   // the commit, so it has nothing to lock.
   bool headNew = false;
   db::RecordsetPtr target;  // the rows the transaction adds to the invoice
+  // The transaction's sources and their billable rows, read once after they were all locked
+  // ahead together, with each source's header and rows by its key (null when each source
+  // locks and reads its own).
+  db::RecordsetPtr aheadHeads, aheadRows;
+  QHash<QString, QVariant> headMarks;        // the header's bookmark
+  QHash<QString, QList<QVariant>> rowMarks;  // the rows' bookmarks, in their order
   qlonglong number = 0;
   QString series;
   qlonglong highest = 0;  // the highest invoice number the run wrote
@@ -124,19 +131,45 @@ constexpr int kAheadSources = 200;
 // in one round on the lock registry before the first of them is read: each source then finds
 // its own held. When one of them is held elsewhere nothing is taken here, and each source
 // locks its own as it comes, stopping the invoice at the one held, with its report.
-void lockAhead(const InvoicingRun& run, const QList<QVariant>& sources) {
+// Once they are all held, their headers and rows are read in one statement each.
+void lockAhead(InvoicingRun& run, const QList<QVariant>& sources) {
   if (sources.isEmpty()) return;
+  const QString marks = QStringList(sources.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+  const QString rowsWhere = QStringLiteral(" WHERE NUMERO_DOC IN (") + marks +
+                            QStringLiteral(") AND NOFATT = 0") + run.rowFilter;
+  const QVariantList rowsParams = QVariantList(sources) + run.rowParams;
   QList<QVariant> rowKeys;
   {
-    const QStringList marks(sources.size(), QStringLiteral("?"));
-    QSqlQuery q = run.cn->exec(QStringLiteral("SELECT SQZ FROM ") + run.srcRows +
-                                   QStringLiteral(" WHERE NUMERO_DOC IN (") +
-                                   marks.join(QStringLiteral(", ")) +
-                                   QStringLiteral(") AND NOFATT = 0") + run.rowFilter,
-                               QVariantList(sources) + run.rowParams);
+    QSqlQuery q =
+        run.cn->exec(QStringLiteral("SELECT SQZ FROM ") + run.srcRows + rowsWhere, rowsParams);
     while (q.next()) rowKeys << q.value(0);
   }
-  core::lockAheadForTransaction(run.cn, {{run.srcHead, sources}, {run.srcRows, rowKeys}});
+  if (!core::lockAheadForTransaction(run.cn, {{run.srcHead, sources}, {run.srcRows, rowKeys}}))
+    return;
+  const QString key = QStringLiteral("NUMERO_DOC");
+  run.aheadHeads = openRs(run.cn,
+                          QStringLiteral("SELECT * FROM ") + run.srcHead +
+                              QStringLiteral(" WHERE NUMERO_DOC IN (") + marks + QLatin1Char(')'),
+                          sources);
+  for (db::Recordset& h = *run.aheadHeads; !h.eof(); h.MoveNext())
+    run.headMarks.insert(h.field(key).Value().toString(), h.Bookmark());
+  run.aheadRows = openRs(
+      run.cn,
+      QStringLiteral("SELECT * FROM ") + run.srcRows + rowsWhere + QStringLiteral(" ORDER BY SQZ"),
+      rowsParams);
+  for (db::Recordset& r = *run.aheadRows; !r.eof(); r.MoveNext())
+    run.rowMarks[r.field(key).Value().toString()] << r.Bookmark();
+}
+
+// What the transaction read and wrote through its recordsets, given up at its end.
+void endTransaction(InvoicingRun& run) {
+  run.tx.reset();
+  run.headNew = false;
+  run.target.reset();
+  run.aheadHeads.reset();
+  run.aheadRows.reset();
+  run.headMarks.clear();
+  run.rowMarks.clear();
 }
 
 QVariantMap rowValues(db::Recordset& rs) {
@@ -383,7 +416,7 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
     ui::DoEvents();
   }
   // An invoice left open by the last source is closed by it; nothing stays pending.
-  run.tx.reset();
+  endTransaction(run);
   if (!items.isEmpty())
     addLine(QStringLiteral("\n") + (mode == 4 ? QStringLiteral("     ") : QString()) +
             QString(20, QLatin1Char(' ')) +
@@ -445,18 +478,24 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
       lockAhead(run, ahead);
     }
     // The source's header, read once for the invoice's header and for its own mark.
+    const QString srcKey = src.value(QStringLiteral("NUMERO_DOC")).toString();
+    const bool readAhead = !simulating && run.aheadHeads && run.headMarks.contains(srcKey);
     db::RecordsetPtr source;
-    if (!simulating)
+    if (readAhead) {
+      source = run.aheadHeads;
+      source->setBookmark(run.headMarks.value(srcKey));
+    } else if (!simulating) {
       source = openRs(
           run.cn,
           QStringLiteral("SELECT * FROM ") + run.srcHead + QStringLiteral(" WHERE NUMERO_DOC = ?"),
           {src.value(QStringLiteral("NUMERO_DOC"))});
+    }
     if (joining && !simulating) {
       // Step 2: the source's amounts, references and weights join the invoice.
       db::Recordset& h = *run.head;
+      // An invoice the transaction made is as its recordset left it: nothing else writes it.
       if (run.headNew) {
         if (h.EditMode() != db::adEditNone) h.Update();
-        h.Resync();  // as the transaction left it
       } else if (core::lockForTransaction(run.head, QStringLiteral("NUMEROBIS")) != 0)
         throw std::runtime_error("invoice held");
       for (const char* f : kAmounts)
@@ -543,21 +582,29 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     // Step 5: the source and its billable rows, held until the invoice closes.
     if (source->eof() || core::lockForTransaction(source, QStringLiteral("RUNDOC")) != 0)
       throw std::runtime_error("source held");
-    QList<QVariant> rowKeys;
-    {
-      QSqlQuery q =
-          run.cn->exec(QStringLiteral("SELECT SQZ FROM ") + run.srcRows +
-                           QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter,
-                       QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams);
-      while (q.next()) rowKeys << q.value(0);
+    db::RecordsetPtr rows;
+    const QList<QVariant> rowMarks = readAhead ? run.rowMarks.value(srcKey) : QList<QVariant>();
+    bool anyRows = !rowMarks.isEmpty();
+    if (readAhead) {
+      rows = run.aheadRows;
+    } else {
+      QList<QVariant> rowKeys;
+      {
+        QSqlQuery q =
+            run.cn->exec(QStringLiteral("SELECT SQZ FROM ") + run.srcRows +
+                             QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter,
+                         QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams);
+        while (q.next()) rowKeys << q.value(0);
+      }
+      if (!rowKeys.isEmpty() && core::lockKeysForTransaction(run.cn, run.srcRows, rowKeys) != 0)
+        throw std::runtime_error("rows held");
+      anyRows = !rowKeys.isEmpty();
+      rows = openRs(run.cn,
+                    QStringLiteral("SELECT * FROM ") + run.srcRows +
+                        QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter +
+                        QStringLiteral(" ORDER BY SQZ"),
+                    QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams);
     }
-    if (!rowKeys.isEmpty() && core::lockKeysForTransaction(run.cn, run.srcRows, rowKeys) != 0)
-      throw std::runtime_error("rows held");
-    auto rows = openRs(run.cn,
-                       QStringLiteral("SELECT * FROM ") + run.srcRows +
-                           QStringLiteral(" WHERE NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter +
-                           QStringLiteral(" ORDER BY SQZ"),
-                       QVariantList{src.value(QStringLiteral("NUMERO_DOC"))} + run.rowParams);
     // New rows only: the invoice's own are not read again for every source it takes, and one
     // recordset takes the rows of every source of the transaction.
     if (!run.target)
@@ -585,14 +632,22 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
               QStringLiteral(" ") +
               core::Format(QVariant(srcText(src, "DATA").trimmed()), QStringLiteral("0#-##-##")));
     }
-    for (; !rows->eof(); rows->MoveNext()) {
+    const auto copyRow = [&] {
       if (core::CopiaRecord(2, target, rows, QStringLiteral("SQZ"), 0) != 0)
         throw std::runtime_error("copy failed");
       setField(*target, QStringLiteral("NUMERO_DOC"), key);
       if (mode == 1) docengine::ElabDDTRif(*source, *target);
       target->Update();
+    };
+    if (readAhead) {
+      for (const QVariant& mark : rowMarks) {
+        rows->setBookmark(mark);
+        copyRow();
+      }
+    } else {
+      for (; !rows->eof(); rows->MoveNext()) copyRow();
     }
-    if (mode == 3010 && !rowKeys.isEmpty()) {
+    if (mode == 3010 && anyRows) {
       // The job-order rows billed: nothing of them left to deliver.
       const QString where = QStringLiteral("NUMERO_DOC = ? AND NOFATT = 0") + run.rowFilter;
       const QVariantList params =
@@ -694,9 +749,7 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
         if (h.EditMode() != db::adEditNone) h.Update();
       }
       run.tx->commit();
-      run.tx.reset();
-      run.headNew = false;
-      run.target.reset();
+      endTransaction(run);
     }
     if (run.number > run.highest) run.highest = run.number;
     ok = true;
@@ -705,10 +758,8 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     // Rolled back to the invoice's last close; the next source starts a new invoice. An entry
     // the posting engine holds open goes with it.
     if (run.posting) run.posting = std::make_unique<frmCtFV>();
-    run.tx.reset();
+    endTransaction(run);
     run.open = false;
-    run.headNew = false;
-    run.target.reset();
     run.head.reset();
   } else {
     status = joining ? QStringLiteral(" ''    ''")

@@ -278,6 +278,45 @@ TEST_P(DeferredInvoicing, ReferenceRowsChargesAndNoteMarks) {
   EXPECT_LE(marked.size(), 50);
 }
 
+// A summary invoice takes each note's billable rows in their order, after those of the note
+// before it, however the rows of the notes were entered; the next customer's invoice takes only
+// its own.
+TEST_P(DeferredInvoicing, EachNoteGivesItsOwnBillableRowsInTheirOrder) {
+  const qlonglong second = note(2, 7, 1);
+  const qlonglong first = note(1, 7, 1);
+  const qlonglong other = note(3, 8, 1);
+  const auto row = [&](qlonglong doc, const QString& description, int notBilled) {
+    notes->addRow(doc, {{"NUMERO", 3},
+                        {"DESCRIZION", description},
+                        {"QUANTITA", 1.0},
+                        {"PREZZ_VEND", 50.0},
+                        {"CODICE_IVA", 22},
+                        {"NOFATT", notBilled}});
+  };
+  row(second, "Art 2-3", 0);
+  row(first, "Art 1-3", 0);
+  row(second, "Not billed", 1);
+  row(other, "Art 3-3", 0);
+  open();
+  w->Check1->setChecked(true);
+  run();
+  const auto rowsOf = [&](int number) {
+    QStringList out;
+    QSqlQuery q = invoices->cn->exec("SELECT r.DESCRIZION FROM " + invoices->rowsTable +
+                                         " r JOIN " + invoices->head +
+                                         " h ON h.NUMERO_DOC = r.NUMERO_DOC WHERE h.NUMERO = ? "
+                                         "ORDER BY r.SQZ",
+                                     {number});
+    while (q.next()) out << q.value(0).toString().trimmed();
+    return out;
+  };
+  EXPECT_EQ(rowsOf(1),
+            (QStringList{"Art 1-1", "Art 1-2", "Art 1-3", "Art 2-1", "Art 2-2", "Art 2-3"}))
+      << lines().join("\n").toStdString();
+  EXPECT_EQ(rowsOf(2), (QStringList{"Art 3-1", "Art 3-2", "Art 3-3"}));
+  for (qlonglong d : {first, second, other}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 1);
+}
+
 // A note dated after the run date and one with payment 0 leave their reason; a causal that
 // does not sell leaves no line; simulation writes nothing and numbers as the real run does.
 TEST_P(DeferredInvoicing, SkippedNotesAndSimulation) {
