@@ -333,14 +333,19 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
       addLine(QStringLiteral("\n ") + core::DizionMsg(770) + resultLineBody(src, mode) +
               reason.trimmed());
   };
+  QHash<QString, bool> sellingCausals;  // by causal code, looked up once a run
   auto causalSells = [&](const QVariantMap& src) {
     if (mode == 4) return true;
+    const QVariant causal = src.value(QStringLiteral("CODICE_CAUS"));
+    const auto known = sellingCausals.constFind(causal.toString());
+    if (known != sellingCausals.cend()) return *known;
     auto rs = db::Recordset::create();
     rs->Open(QStringLiteral("SELECT CAUSVEND FROM tbCausaliMg WHERE CODICE_CAUS = ?"), cnVarie,
-             db::adOpenForwardOnly, db::adLockReadOnly, {src.value(QStringLiteral("CODICE_CAUS"))});
-    if (rs->eof()) return true;
-    const QVariant sells = rs->field(QStringLiteral("CAUSVEND")).Value();
-    return sells.isNull() || sells.toInt() != 0;
+             db::adOpenForwardOnly, db::adLockReadOnly, {causal});
+    const QVariant sells = rs->eof() ? QVariant() : rs->field(QStringLiteral("CAUSVEND")).Value();
+    const bool yes = sells.isNull() || sells.toInt() != 0;
+    sellingCausals.insert(causal.toString(), yes);
+    return yes;
   };
   // The sources that pass the filters, in their order, with their join flags.
   struct Item {
@@ -632,8 +637,12 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
               QStringLiteral(" ") +
               core::Format(QVariant(srcText(src, "DATA").trimmed()), QStringLiteral("0#-##-##")));
     }
+    // Each row is copied into a new invoice row that takes the invoice's key and references
+    // before its one save.
     const auto copyRow = [&] {
-      if (core::CopiaRecord(2, target, rows, QStringLiteral("SQZ"), 0) != 0)
+      int lockFlag = 0;
+      if (core::BlockDBAdo(2, target, QString(), lockFlag) != 0 ||
+          core::CopiaRecord(10, target, rows, QStringLiteral("SQZ"), 0) != 0)
         throw std::runtime_error("copy failed");
       setField(*target, QStringLiteral("NUMERO_DOC"), key);
       if (mode == 1) docengine::ElabDDTRif(*source, *target);
