@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -98,6 +99,30 @@ std::optional<QVariantMap> mandReadOne(const db::ConnectionPtr& cn, const QStrin
   for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
   return m;
 }
+// The rows of `table` whose `column` is one of `keys`, by that value as text, read a few
+// hundred keys to a statement.
+QHash<QString, QVariantMap> mandReadByKeys(const db::ConnectionPtr& cn, const QString& table,
+                                           const QString& column, const QList<QVariant>& keys) {
+  constexpr int kPerStatement = 200;
+  QHash<QString, QVariantMap> out;
+  for (qsizetype at = 0; at < keys.size(); at += kPerStatement) {
+    const QList<QVariant> part = keys.mid(at, kPerStatement);
+    QSqlQuery q =
+        cn->exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + column +
+                     QStringLiteral(" IN (") +
+                     QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                     QLatin1Char(')'),
+                 part);
+    const QSqlRecord r = q.record();
+    const int keyAt = r.indexOf(column);
+    while (q.next()) {
+      QVariantMap m;
+      for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
+      out.insert(q.value(keyAt).toString(), m);
+    }
+  }
+  return out;
+}
 QString mandCoded(int category, int code) {
   QString t, codeText;
   int n = code;
@@ -136,6 +161,7 @@ struct MandateRun {
   QString varieCs;
   std::unique_ptr<db::TransactionScope> tx;
   db::RecordsetPtr head;           // the document being built
+  db::RecordsetPtr target;         // the rows the document's transaction adds, in one recordset
   qlonglong party = 0;             // its party; 0 when none is open
   qlonglong jobOrder = 0;          // the existing job order it is, when it is one
   bool existingJobOrders = false;  // activities go into the job orders they name
@@ -530,8 +556,10 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
     if (!simulation) {
       key = run.head->field(QStringLiteral("NUMERO_DOC")).Value();
       h = mandRow(*run.head);
-      target = mandOpen(
-          run.cn, QStringLiteral("SELECT * FROM ") + run.rows + QStringLiteral(" WHERE 1 = 0"));
+      if (!run.target)
+        run.target = mandOpen(
+            run.cn, QStringLiteral("SELECT * FROM ") + run.rows + QStringLiteral(" WHERE 1 = 0"));
+      target = run.target;
     }
     // A new row of the document with its number and the header's VAT fields.
     auto addRow = [&](const QString& description) {
@@ -682,6 +710,7 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
                            : totalsLogLine(taxable, total));
         run.tx->commit();
         run.tx.reset();
+        run.target.reset();
       }
       run.party = 0;
       run.jobOrder = 0;
@@ -691,6 +720,7 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
   } catch (const std::exception& e) {
     // The whole document goes: the next source begins a new one.
     run.tx.reset();
+    run.target.reset();
     run.head.reset();
     run.party = 0;
     run.jobOrder = 0;
@@ -834,6 +864,14 @@ void frmCCMand::ElabMandati() {
   QString refused;
   int refusal = 0;
   QHash<qlonglong, std::optional<QVariantMap>> contractRows, partyRows;
+  // The services or calls of the selection, read together.
+  QHash<QString, QVariantMap> details;
+  if (!activities) {
+    QList<QVariant> keys;
+    for (const MandSource& item : sources) keys << item.row.value(QStringLiteral("SQZ"));
+    details =
+        mandReadByKeys(run.cn, src == 1 ? run.services : run.calls, QStringLiteral("SQZ"), keys);
+  }
   for (MandSource& item : sources) {
     const QVariant contract = item.row.value(QStringLiteral("NUMERO_DOC"));
     QString step = QStringLiteral("[1] Loop/") + contract.toString();
@@ -908,12 +946,8 @@ void frmCCMand::ElabMandati() {
         refusal = 208;
       if (refusal) refused = mandText(*c, "RIFCONTR").trimmed();
     }
-    const auto d =
-        mandReadOne(run.cn,
-                    QStringLiteral("SELECT * FROM ") + (src == 1 ? run.services : run.calls) +
-                        QStringLiteral(" WHERE SQZ = ?"),
-                    {item.row.value(QStringLiteral("SQZ"))});
-    if (!d) {
+    const auto d = details.constFind(item.row.value(QStringLiteral("SQZ")).toString());
+    if (d == details.cend()) {
       item.skipped = step;
       continue;
     }
