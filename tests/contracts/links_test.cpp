@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QSqlQuery>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
@@ -15,6 +16,7 @@
 #include "docengine/schema.h"
 #include "pickers/neighbours.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/toolbands.h"
 #include "tests/contracts/contracts_fixture.h"
 #include "tests/support/modal_show.h"
 #include "tickets/frmTickets_Ana.h"
@@ -285,6 +287,10 @@ TEST_P(ContractLinksTest, TheTicketPictureMakesATicketOfTheContractOnTheRealCard
   window->SSTab1->setTab(0);
   EXPECT_EQ(stored(n, "REQNUM").toString().trimmed(), reqnum);
   EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(1602)});
+  // The ticket card the picture opened goes with the test.
+  if (QWidget* card = core::formAperti().find(QStringLiteral("Ottocento"))) ui::CloseWindow(card);
+  testsupport::settle();
+  EXPECT_FALSE(core::formAperti().contains(QStringLiteral("Ottocento")));
 }
 
 // "Tickets" hands the contract to an open ticket list: back to its list, read again, in front.
@@ -292,12 +298,23 @@ TEST_P(ContractLinksTest, TicketsHandTheContractToAnOpenTicketList) {
   const qlonglong n = addContract({{"NOMIN_CF", "VERDI"}});
   JobOrders tickets("frmTickets");
   core::formAperti().Add(&tickets, QStringLiteral("Ottocento"));
+  // The open list has the main window's "Tickets" off, as its opener leaves it: the link does
+  // not open a second list, whatever earlier tests of the process registered.
+  QWidget main;
+  auto* layout = new QVBoxLayout(&main);
+  auto* bar = new ui::ToolBands(&main, layout, QStringLiteral("ActiveBarPrc"));
+  bar->addBand(QStringLiteral("Contratti"), ui::BandKind::ToolBar)
+      ->addTool(QStringLiteral("Tickets"))
+      ->setEnabled(false);
+  core::formAperti().Add(&main, QStringLiteral("Zero"));
   open();
   moveTo(n);
   ASSERT_TRUE(linkTool("Tickets")->enabled());
   testsupport::click(linkTool("Tickets"));
   core::formAperti().discard(QStringLiteral("Ottocento"), &tickets);
-  EXPECT_TRUE(testsupport::boxTexts().isEmpty());
+  core::formAperti().discard(QStringLiteral("Zero"), &main);
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty())
+      << testsupport::boxTexts().join(" | ").toStdString();
   EXPECT_EQ(tickets.requeries, 1);
   EXPECT_EQ(tickets.fronts, 1);
 }
