@@ -114,6 +114,8 @@ TEST_P(CoreSchemaCatalogs, OpeningCreatesTablesThatTakeKeyOnlyRows) {
     Connection::Ptr cn = inst_->open(catalogPath(family));
     ASSERT_TRUE(cn && cn->isOpen()) << family.toStdString();
     for (const auto& t : schema::tablesOf(family)) {
+      // A family of tables (a year's, a bank's) is made when one of them is named.
+      if (t.isPattern()) continue;
       SCOPED_TRACE(QString(family + "." + t.name).toStdString());
       QStringList names;
       for (const auto& c : t.columns) names << c.name;
@@ -148,7 +150,8 @@ TEST_P(CoreSchemaCatalogs, OpeningCreatesTablesThatTakeKeyOnlyRows) {
                 : cn->exec("SELECT * FROM " + t.name + " WHERE " + where.join(" AND "), values);
         ASSERT_TRUE(q.next());
         for (const auto& c : t.columns) {
-          if (c.defaultSql.isEmpty()) continue;
+          // A key column given its value keeps it, whatever its default.
+          if (c.defaultSql.isEmpty() || keyCols.contains(c.name)) continue;
           const QVariant v = q.value(c.name);
           ASSERT_FALSE(v.isNull()) << c.name.toStdString() << " has no default";
           if (c.defaultSql.startsWith('\''))
