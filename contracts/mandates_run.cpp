@@ -89,15 +89,18 @@ db::RecordsetPtr mandOpen(const db::ConnectionPtr& cn, const QString& sql,
   rs->Open(sql, cn, db::adOpenKeyset, db::adLockOptimistic, params);
   return rs;
 }
+// The current row of a plain read by upper-case column name.
+QVariantMap mandValues(const QSqlQuery& q, const QSqlRecord& r) {
+  QVariantMap m;
+  for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
+  return m;
+}
 std::optional<QVariantMap> mandReadOne(const db::ConnectionPtr& cn, const QString& sql,
                                        const QVariantList& params) {
   // A plain read: the run only looks at these rows.
   QSqlQuery q = cn->exec(sql, params);
   if (!q.next()) return std::nullopt;
-  QVariantMap m;
-  const QSqlRecord r = q.record();
-  for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
-  return m;
+  return mandValues(q, q.record());
 }
 // The rows of `table` whose `column` is one of `keys`, by that value as text, read a few
 // hundred keys to a statement.
@@ -115,11 +118,7 @@ QHash<QString, QVariantMap> mandReadByKeys(const db::ConnectionPtr& cn, const QS
                  part);
     const QSqlRecord r = q.record();
     const int keyAt = r.indexOf(column);
-    while (q.next()) {
-      QVariantMap m;
-      for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
-      out.insert(q.value(keyAt).toString(), m);
-    }
+    while (q.next()) out.insert(q.value(keyAt).toString(), mandValues(q, r));
   }
   return out;
 }

@@ -283,6 +283,15 @@ class LineWriterTest : public testsupport::DocumentTest {
     rs->Update();
     return rs->field("NUMERO_DOC").toLongLong();
   }
+  // A row the document holds before the line: code "PRIMA", one piece at 5.
+  void addFirstRow(qlonglong doc) {
+    insertRow(*c->moviment, "tbMovvOC",
+              {{"NUMERO_DOC", doc},
+               {"CODICE", "PRIMA"},
+               {"DESCRIZION", "riga"},
+               {"QUANTITA", 1},
+               {"PREZZ_VEND", 5}});
+  }
 
   // The article as the selection window's list reads it (the article and its stock).
   static platform::db::RecordsetPtr articleView(const platform::db::Connection::Ptr& articoli,
@@ -680,12 +689,7 @@ TEST_P(LineWriterTest, ANetPriceBelowZeroStopsAndZeroIsAskedForExceptOnARequestF
 TEST_P(LineWriterTest, ThePendingEditOfTheCallersRowIsSavedFirst) {
   const int article = newArticle({{10, 0, 0, 10}});
   const qlonglong doc = newDocument("S", "C");
-  insertRow(*c->moviment, "tbMovvOC",
-            {{"NUMERO_DOC", doc},
-             {"CODICE", "PRIMA"},
-             {"DESCRIZION", "riga"},
-             {"QUANTITA", 1},
-             {"PREZZ_VEND", 5}});
+  addFirstRow(doc);
   onArticle(article);
   head = c->header("tbMovOC", doc);
   rowsRs = c->rows("tbMovvOC", doc);
@@ -709,12 +713,7 @@ TEST_P(LineWriterTest, TheCallersListShowsTheDocumentAfterEachLine) {
   const int article = newArticle({{20, 0, 0, 10}});
   c->articoli->Execute("UPDATE tbArticoli SET NOTE = 'nota articolo' WHERE NUMERO = ?", {article});
   const qlonglong doc = newDocument("S", "C");
-  insertRow(*c->moviment, "tbMovvOC",
-            {{"NUMERO_DOC", doc},
-             {"CODICE", "PRIMA"},
-             {"DESCRIZION", "riga"},
-             {"QUANTITA", 1},
-             {"PREZZ_VEND", 5}});
+  addFirstRow(doc);
   insertRow(*c->moviment, "tbMovvOC", {{"NUMERO_DOC", doc}, {"QUANTITA", 0}});
   const qlonglong blank =
       scalar(*c->moviment, "SELECT MAX(SQZ) FROM tbMovvOC WHERE NUMERO_DOC = ?", {doc})
