@@ -77,10 +77,12 @@ TEST_P(DemoFirmOrder, TheOpenOrderIsDeliveredWithItsStock) {
   EXPECT_TRUE(testsupport::boxTexts().join(" | ").startsWith(core::DizionMsg(43)))
       << testsupport::boxTexts().join(" | ").toStdString();
   const QString yy = QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');
-  EXPECT_EQ(rows("BOLLE.mdf", "SELECT h.CODICE_CAUS, h.CODICE_CF, h.NOMIN_CF FROM tbMov" + yy + " h"),
-            QStringList{"5|1|ROSSI IMPIANTI S.R.L."});
-  EXPECT_EQ(rows("BOLLE.mdf", "SELECT CODICE, QUANTITA, RIFOCF FROM tbMovv" + yy + " WHERE NUMERO > 0 ORDER BY "
-                 "SQZ"),
+  EXPECT_EQ(
+      rows("BOLLE.mdf", "SELECT h.CODICE_CAUS, h.CODICE_CF, h.NOMIN_CF FROM tbMov" + yy + " h"),
+      QStringList{"5|1|ROSSI IMPIANTI S.R.L."});
+  EXPECT_EQ(rows("BOLLE.mdf", "SELECT CODICE, QUANTITA, RIFOCF FROM tbMovv" + yy +
+                                  " WHERE NUMERO > 0 ORDER BY "
+                                  "SQZ"),
             (QStringList{"CAVO-3G15|100|1", "INT-10A|10|1"}));
   EXPECT_EQ(rows("ARTICOLI.mdf", "SELECT NUMERO, QUANTITA, IMPEGNATO FROM tbArt ORDER BY NUMERO"),
             (QStringList{"1|400|0", "2|70|0", "3|40|0"}));
