@@ -87,8 +87,7 @@ class BatchToolsTest : public testsupport::LoggedInMainTest {
     ui::Dialogs::clearShown();
     testsupport::click(tool(name));
     testsupport::settle();
-    return qobject_cast<accounting::frmCtFVA*>(
-        core::formAperti().find(QString::fromLatin1(key)));
+    return qobject_cast<accounting::frmCtFVA*>(core::formAperti().find(QString::fromLatin1(key)));
   }
   static void close(QPointer<accounting::frmCtFVA>& w) {
     ui::CloseWindow(w);
@@ -217,12 +216,11 @@ class DeferredInvoicingFromTheMainWindow : public BatchToolsTest {
     h->Open("SELECT * FROM " + noteTable + " WHERE 1 = 0", bolle, db::adOpenKeyset,
             db::adLockOptimistic);
     h->AddNew();
-    const QVariantMap values{{"NUMERO", number},      {"NUMEROBIS", ""},
-                             {"DATA", date},          {"CODICE_CF", code},
-                             {"NOMIN_CF", name},      {"CODICE_PAG", payment},
-                             {"CODICE_CAUS", causal}, {"TIPO_CAUS", "S"},
-                             {"CLFR_CAUS", "C"},      {"RUNDOC", 0},
-                             {"TOTXXX", amount},      {"TOTIVA", amount * 0.22}};
+    const QVariantMap values{
+        {"NUMERO", number},      {"NUMEROBIS", ""},  {"DATA", date},
+        {"CODICE_CF", code},     {"NOMIN_CF", name}, {"CODICE_PAG", payment},
+        {"CODICE_CAUS", causal}, {"TIPO_CAUS", "S"}, {"CLFR_CAUS", "C"},
+        {"RUNDOC", 0},           {"TOTXXX", amount}, {"TOTIVA", amount * 0.22}};
     for (auto it = values.begin(); it != values.end(); ++it) h->field(it.key()) = it.value();
     h->Update();
     const qlonglong doc = h->field("NUMERO_DOC").Value().toLongLong();
@@ -243,8 +241,8 @@ TEST_P(DeferredInvoicingFromTheMainWindow, TwoCustomersNotesBecomeAnInvoiceEach)
   date = s.DataLogin;
   auto varie = inst->open(s.PathAltro + "VARIE.mdf");
   // What a new installation holds: payment terms and the sale causal of delivery notes.
-  const QVariant payment = scalar(
-      varie, "SELECT MIN(CODICE_PAG) FROM tbPagam WHERE NUMERO_RATE > 0 AND CODICE_PAG > 0");
+  const QVariant payment =
+      scalar(varie, "SELECT MIN(CODICE_PAG) FROM tbPagam WHERE NUMERO_RATE > 0 AND CODICE_PAG > 0");
   ASSERT_FALSE(payment.isNull()) << "a new installation holds payment terms";
   const QVariant causal = scalar(varie,
                                  "SELECT MIN(CODICE_CAUS) FROM tbCausaliMg WHERE TIPOLOGIA = 'S' "
@@ -277,23 +275,31 @@ TEST_P(DeferredInvoicingFromTheMainWindow, TwoCustomersNotesBecomeAnInvoiceEach)
   EXPECT_EQ(testsupport::boxTexts().size(), 2) << testsupport::boxTexts().join(" | ").toStdString();
 
   auto fatture = inst->open(s.PathDitta + "FATTURE.mdf");
-  QSqlQuery q = fatture->exec("SELECT CODICE_CF, NOMIN_CF, TOTXXX, TOTIVA FROM tbMovFV" + yy +
-                              " ORDER BY NUMERO");
+  QSqlQuery q =
+      fatture->exec("SELECT CODICE_CF, NOMIN_CF, CODICE_PAG, TOTXXX, TOTIVA FROM tbMovFV" + yy +
+                    " ORDER BY NUMERO");
   QStringList invoices;
   while (q.next())
     invoices << q.value(0).toString() + "|" + q.value(1).toString().trimmed() + "|" +
-                    QString::number(q.value(2).toDouble()) + "|" +
-                    QString::number(q.value(3).toDouble());
-  EXPECT_EQ(invoices, (QStringList{"7|Rossi Srl|100|22", "8|Bianchi Spa|200|44"}))
+                    QString::number(q.value(2).toInt() == payment.toInt()) + "|" +
+                    QString::number(q.value(3).toDouble()) + "|" +
+                    QString::number(q.value(4).toDouble());
+  EXPECT_EQ(invoices, (QStringList{"7|Rossi Srl|1|100|22", "8|Bianchi Spa|1|200|44"}))
       << w->Text1->toPlainText().toStdString();
+  // The results: a line per note, each with its customer, and the run's total.
+  const QStringList lines = w->Text1->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << w->Text1->toPlainText().toStdString();
+  EXPECT_TRUE(lines[0].contains("Rossi Srl")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].contains("Bianchi Spa")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].endsWith("366,00")) << lines[2].toStdString();
   EXPECT_EQ(scalar(fatture, "SELECT COUNT(*) FROM tbMovvFV" + yy + " WHERE DESCRIZION LIKE ?",
                    {"Servizio %"})
                 .toInt(),
             2);
   for (qlonglong doc : {rossi, bianchi})
-    EXPECT_EQ(scalar(bolle, "SELECT RUNDOC FROM " + noteTable + " WHERE NUMERO_DOC = ?", {doc})
-                  .toInt(),
-              1)
+    EXPECT_EQ(
+        scalar(bolle, "SELECT RUNDOC FROM " + noteTable + " WHERE NUMERO_DOC = ?", {doc}).toInt(),
+        1)
         << doc;
   close(w);
 }
