@@ -37,7 +37,14 @@ void registerYearFamily(const YearFamily& family) {
   if (!family.pattern.contains(kSuffixMark) || family.catalog.trimmed().isEmpty())
     throw std::logic_error("not a year family: " + family.catalog.toStdString() + " " +
                            family.pattern.toStdString());
-  if (!families().contains(family)) families() << family;
+  for (const YearFamily& known : families()) {
+    if (known == family) return;
+    if (known.catalog.compare(family.catalog, Qt::CaseInsensitive) == 0 &&
+        known.pattern.compare(family.pattern, Qt::CaseInsensitive) == 0)
+      throw std::logic_error("year family registered with another suffix: " +
+                             family.pattern.toStdString());
+  }
+  families() << family;
 }
 
 void registerYearFamilies(const QList<YearFamily>& list) {

@@ -31,7 +31,8 @@ struct YearFamily {
 };
 
 // Registers a family; registering the same family again changes nothing. Throws
-// std::logic_error for a name without "{suffix}" or an empty catalog.
+// std::logic_error for a name without "{suffix}", an empty catalog, or a family registered
+// before with another suffix.
 void registerYearFamily(const YearFamily& family);
 void registerYearFamilies(const QList<YearFamily>& families);
 // Every registered family, in the order registered.

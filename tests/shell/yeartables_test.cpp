@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSqlQuery>
+#include <stdexcept>
 
 #include "activities/frmCCAtt.h"
 #include "activities/frmCCCh.h"
@@ -99,6 +100,12 @@ TEST(YearFamilies, EveryYearFamilyTheProgramDeclaresIsRegisteredWithItsSuffix) {
                         f.tableName("26") == QLatin1String(r.table));
     EXPECT_TRUE(found);
   }
+  // A family is registered with one suffix, and only a pattern is a family.
+  EXPECT_THROW(core::registerYearFamily(
+                   {QStringLiteral("CONTRATTI"), "tbChiam{suffix}", YearSuffix::BookAndYear}),
+               std::logic_error);
+  EXPECT_THROW(core::registerYearFamily({QStringLiteral("CONTRATTI"), "tbChiam"}),
+               std::logic_error);
 }
 
 // The tables of year `yy` of the registered families that the company's catalogs lack.
