@@ -9,11 +9,11 @@ namespace accounting {
 
 void registerModule() {
   registerSchema();
-  // The journal of the working year (registrations, their rows and advances), its VAT
-  // register, withholding and Intrastat records.
+  // The journal of the working year (registrations and their rows), its VAT register,
+  // withholding and Intrastat records.
   QList<core::YearFamily> journal;
-  for (const char* t : {"tbPNota{suffix}", "tbPNotaa{suffix}", "tbTesorAnt{suffix}",
-                        "tbRegIva{suffix}", "tbRitAcc{suffix}", "tbIntra{suffix}"})
+  for (const char* t : {"tbPNota{suffix}", "tbPNotaa{suffix}", "tbRegIva{suffix}",
+                        "tbRitAcc{suffix}", "tbIntra{suffix}"})
     journal << core::YearFamily{QStringLiteral("CONTABPN"), QLatin1String(t)};
   core::registerYearFamilies(journal);
   registerBatchRunsWindow();
