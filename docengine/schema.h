@@ -1,7 +1,7 @@
 #pragma once
 // Tables of the documents and of the stock: the header and row tables of every document
-// kind (per-year and per-book families as patterns, created on demand), the per-deposit
-// stock totals and parcels, and the dated commitments of all deposits.
+// kind (per-year and per-book families as patterns, made with their year or book), the
+// per-deposit stock totals and parcels, and the dated commitments of all deposits.
 
 #include <QList>
 #include <QStringList>
@@ -13,6 +13,9 @@ namespace docengine {
 // Declares the tables with platform::db::schema::declare. Safe to call more than once: later
 // calls do nothing while the declarations are in the registry.
 void registerSchema();
+// Registers the year families of the documents (core/data/yeartables.h): the invoices' kinds,
+// the main delivery-note book, the receiving notes, the warehouse movements and the job orders.
+void registerYearTables();
 
 // The columns shared by every document header and by every document row.
 QList<platform::db::schema::Column> headerColumns();

@@ -1,5 +1,6 @@
 #include "parties/module.h"
 
+#include "core/data/yeartables.h"
 #include "core/windows/designedwindow.h"
 #include "parties/frmAComun.h"
 #include "parties/frmAXXX.h"
@@ -26,6 +27,8 @@ namespace parties {
 
 void registerModule() {
   registerSchema();
+  // The advances of the journal registrations of the working year, declared here.
+  core::registerYearFamily({QStringLiteral("CONTABPN"), QStringLiteral("tbTesorAnt{suffix}")});
   core::registerWindow<frmClientiSA>(QStringLiteral("frmClientiSA"));
   registerCodeTableWindow();
   registerTownsWindow();
