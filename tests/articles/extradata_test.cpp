@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include "articles/frmPrdDB.h"
 #include "core/session/session.h"
@@ -212,10 +213,9 @@ struct PictureCase {
 };
 
 TEST_P(ExtraDataTest, ThePictureKeepsItsDriveOnlyWhenItIsNotTheDataDrive) {
-  const QString driveD =
-      QDir(QDir::tempPath())
-          .filePath(QStringLiteral("zumel-db-drive-%1").arg(QCoreApplication::applicationPid()));
-  QDir(driveD).removeRecursively();
+  const QTemporaryDir driveDir;
+  ASSERT_TRUE(driveDir.isValid());
+  const QString driveD = driveDir.path();
   ASSERT_TRUE(QDir().mkpath(driveD + QStringLiteral("/FOTO")));
   fs::mapDrive(QLatin1Char('D'), driveD);
   QImage image(8, 6, QImage::Format_RGB32);
@@ -263,7 +263,6 @@ TEST_P(ExtraDataTest, ThePictureKeepsItsDriveOnlyWhenItIsNotTheDataDrive) {
       EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
     }
   }
-  QDir(driveD).removeRecursively();
 }
 
 TEST_P(ExtraDataTest, AboveFourOneTableServesEveryArticleAndOffersNoChoice) {

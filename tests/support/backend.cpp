@@ -5,12 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <atomic>
+#include <cstdio>
 #include <stdexcept>
 
 #include "core/session/session.h"
@@ -26,7 +27,13 @@ namespace {
 using platform::db::Connection;
 using platform::db::ConnectionInfo;
 
-std::atomic<int> installationCounter{0};
+// 64 random bits as 16 lower-case hex digits: the part of a test name that no other process
+// of the run, and no leftover of an earlier run, has (process numbers come round again, on a
+// cluster that lives as long as the run).
+QString randomPart() {
+  return QString::number(QRandomGenerator::system()->generate64(), 16)
+      .rightJustified(16, QLatin1Char('0'));
+}
 
 // A maintenance connection to the cluster's own database, for CREATE/DROP DATABASE.
 // TCP on 127.0.0.1 first (with the password), the socket folder of PGHOST otherwise.
@@ -36,7 +43,7 @@ class Maintenance {
   // given.
   explicit Maintenance(const QString& user = QString(), const QString& password = QString(),
                        const QString& database = QString())
-      : name_(QStringLiteral("zumel_test_maint_%1").arg(++installationCounter)) {
+      : name_(QStringLiteral("zumel_test_maint_") + randomPart()) {
     for (const QString& host : {QStringLiteral("127.0.0.1"), qEnvironmentVariable("PGHOST")}) {
       if (host.isEmpty()) continue;
       {
@@ -80,7 +87,80 @@ class Maintenance {
   QString error_;
 };
 
+// The variable that hands a test process's list of its children's databases down to them.
+constexpr const char* kChildDatabasesVariable = "ZUMEL_TEST_CHILD_DATABASES";
+
+// In a child process: the list it writes the names of its databases to. Empty in the test
+// process that ctest started.
+QString& childDatabasesFile() {
+  static QString file;
+  return file;
+}
+
+// A child may be killed before its tear-down: the process that started it finds the name in
+// the list and drops the database at its end. Written before the database is made.
+void listForTheParent(const QString& name) {
+  if (childDatabasesFile().isEmpty()) return;
+  QFile list(childDatabasesFile());
+  if (list.open(QIODevice::WriteOnly | QIODevice::Append)) list.write(name.toUtf8() + '\n');
+}
+
+// Drops a test database with the sessions still in it. As the cluster's superuser when the
+// test command names one: the sessions of the reader role (the statements users type) may
+// still be closing, and only a member of that role may end them. What went wrong is said on
+// the error output; the database's name is never used again.
+void dropTestDatabase(const QString& name) {
+  const QString super = qEnvironmentVariable("ZUMEL_TEST_PG_SUPER_USER");
+  Maintenance m(super,
+                super.isEmpty() ? QString() : qEnvironmentVariable("ZUMEL_TEST_PG_SUPER_PASSWORD"));
+  if (!m.ok() || !m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)))
+    std::fprintf(stderr, "the test database %s stays: %s\n", qPrintable(name),
+                 qPrintable(m.error()));
+}
+
 }  // namespace
+
+ChildDatabases::ChildDatabases(const QString& folder) {
+  const QString inherited = qEnvironmentVariable(kChildDatabasesVariable);
+  if (!inherited.isEmpty()) {
+    childDatabasesFile() = inherited;
+    return;
+  }
+  if (folder.isEmpty()) return;
+  list_ = folder + QStringLiteral("/child-databases");
+  qputenv(kChildDatabasesVariable, list_.toLocal8Bit());
+}
+
+ChildDatabases::~ChildDatabases() {
+  if (list_.isEmpty()) return;
+  QFile list(list_);
+  if (!list.open(QIODevice::ReadOnly)) return;  // no child made one
+  const QStringList names =
+      QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (const QString& name : names) dropTestDatabase(name);
+}
+
+TestDatabase::~TestDatabase() {
+  if (!name_.isEmpty()) dropTestDatabase(name_);
+}
+
+QString TestDatabase::create(const QString& prefix) {
+  if (!name_.isEmpty()) throw std::logic_error("the test database is made already");
+  Maintenance m;
+  if (!m.ok())
+    throw std::runtime_error("cannot reach the test cluster: " + m.error().toStdString());
+  // Named before it is made: a CREATE that reached the server but reported an error is still
+  // dropped at the end. A leftover of the name would be an earlier run's, gone before its
+  // tear-down: it goes first.
+  name_ = prefix + randomPart();
+  listForTheParent(name_);
+  if (!m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_)) ||
+      !m.exec(QStringLiteral("CREATE DATABASE %1").arg(name_)))
+    throw std::runtime_error("cannot create the test database " + name_.toStdString() + ": " +
+                             m.error().toStdString());
+  host_ = m.host();
+  return name_;
+}
 
 QString pgSuperuserExec(const QString& database, const QStringList& statements) {
   const QString user = qEnvironmentVariable("ZUMEL_TEST_PG_SUPER_USER");
@@ -179,33 +259,30 @@ void TempInstallation::enter() {
 
   if (!pgAvailable())
     throw std::runtime_error("PostgreSQL test cluster not available (PGPORT/PGUSER unset)");
-  Maintenance m;
-  if (!m.ok())
-    throw std::runtime_error("cannot reach the test cluster: " + m.error().toStdString());
-  if (!adopted_) {
-    pgDb_ = QStringLiteral("zt_%1_%2")
-                .arg(QCoreApplication::applicationPid())
-                .arg(++installationCounter);
-    if (!m.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDb_)))
-      throw std::runtime_error("cannot create the test database: " + m.error().toStdString());
+  QString host;
+  if (adopted_) {
+    const Maintenance m;
+    if (!m.ok())
+      throw std::runtime_error("cannot reach the test cluster: " + m.error().toStdString());
+    host = m.host();
+  } else {
+    pgDb_ = own_.create(QStringLiteral("zt_"));
+    host = own_.host();
   }
   s.SqlProvider = QStringLiteral("QPSQL");
   s.SqlServer =
-      m.host() + QLatin1Char(',') + qEnvironmentVariable("PGPORT") + QLatin1Char('\\') + pgDb_;
+      host + QLatin1Char(',') + qEnvironmentVariable("PGPORT") + QLatin1Char('\\') + pgDb_;
   s.SqlAuth = QStringLiteral("S");
   s.SqlUser = qEnvironmentVariable("PGUSER");
   s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
-  s.NomePc = m.host();
+  s.NomePc = host;
   platform::db::Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
 }
 
+// The database itself is dropped by own_, after this.
 TempInstallation::~TempInstallation() {
   platform::db::Connection::clearPool();
   platform::db::CatalogDirectory::clear();
-  if (!pgDb_.isEmpty() && !adopted_) {
-    Maintenance m;
-    if (m.ok()) m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDb_));
-  }
 }
 
 void TempInstallation::finishCreation() { making_.reset(); }
@@ -250,31 +327,23 @@ QString TempInstallation::companyPath(const QString& code) const {
 OtherInstallation::OtherInstallation(Backend backend, QChar drive)
     : backend_(backend), drive_(drive) {
   if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
+  // The database first: when it cannot be made, no drive stays mapped.
+  if (backend_ == Backend::PostgreSQL) {
+    const QString name = db_.create(QStringLiteral("zt_other_"));
+    dataSource_ =
+        db_.host() + QLatin1Char(',') + qEnvironmentVariable("PGPORT") + QLatin1Char('\\') + name;
+    platform::db::Credentials::set(dataSource_, qEnvironmentVariable("PGUSER"),
+                                   qEnvironmentVariable("PGPASSWORD"));
+  }
   platform::fs::mapDrive(drive_, dir_.path());
   for (const char* folder : {"VADIZA\\ALTRO", "VADIZA\\DITTE\\DITTA001", "VADIZA\\CONDIVISA\\Temp"})
     platform::fs::makePath(base().left(3) + QString::fromLatin1(folder));
-  if (backend_ != Backend::PostgreSQL) return;
-  Maintenance m;
-  if (!m.ok())
-    throw std::runtime_error("cannot reach the test cluster: " + m.error().toStdString());
-  pgDb_ = QStringLiteral("zt_%1_%2_other")
-              .arg(QCoreApplication::applicationPid())
-              .arg(++installationCounter);
-  if (!m.exec(QStringLiteral("CREATE DATABASE %1").arg(pgDb_)))
-    throw std::runtime_error("cannot create the test database: " + m.error().toStdString());
-  dataSource_ =
-      m.host() + QLatin1Char(',') + qEnvironmentVariable("PGPORT") + QLatin1Char('\\') + pgDb_;
-  platform::db::Credentials::set(dataSource_, qEnvironmentVariable("PGUSER"),
-                                 qEnvironmentVariable("PGPASSWORD"));
 }
 
+// The database itself is dropped by db_, after this.
 OtherInstallation::~OtherInstallation() {
   platform::db::Connection::clearPool();
   platform::fs::unmapDrive(drive_);
-  if (!pgDb_.isEmpty()) {
-    Maintenance m;
-    if (m.ok()) m.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDb_));
-  }
 }
 
 QString OtherInstallation::base() const { return QString(drive_) + QStringLiteral(":\\VADIZA\\"); }

@@ -46,6 +46,42 @@ QVariant scalar(platform::db::Connection& c, const QString& sqlText,
 // Empty when they ran, else why not.
 QString pgSuperuserExec(const QString& database, const QStringList& statements);
 
+// A database of its own on the test cluster, named with a prefix and a random part, so that
+// no other process of the run and no leftover of an earlier run shares it; dropped when the
+// object ends, also when the fixture that holds it throws in its constructor after making it.
+class TestDatabase {
+ public:
+  TestDatabase() = default;
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+  // Makes "<prefix><16 hex digits>" (lower case, as PostgreSQL keeps unquoted names) and
+  // returns its name; throws when the cluster cannot be reached or refuses.
+  QString create(const QString& prefix);
+  const QString& name() const { return name_; }
+  // The host the cluster was reached on: 127.0.0.1, else the socket folder of PGHOST.
+  const QString& host() const { return host_; }
+
+ private:
+  QString name_;
+  QString host_;
+};
+
+// The databases the child processes of a test process make are dropped when the test process
+// ends: a child (the test binary run again as a second workstation) may be killed on purpose
+// before its tear-down. The tests' main holds one around the run; `folder` is that process's
+// private temporary folder, which holds the list of the names.
+class ChildDatabases {
+ public:
+  explicit ChildDatabases(const QString& folder);
+  ~ChildDatabases();
+  ChildDatabases(const ChildDatabases&) = delete;
+  ChildDatabases& operator=(const ChildDatabases&) = delete;
+
+ private:
+  QString list_;  // empty in a child: its parent drops them
+};
+
 class TempInstallation {
  public:
   explicit TempInstallation(Backend backend);
@@ -81,6 +117,7 @@ class TempInstallation {
   Backend backend_;
   QTemporaryDir dir_;
   QString root_;
+  TestDatabase own_;  // the database it made (not an adopted one)
   QString pgDb_;
   bool adopted_ = false;
   std::unique_ptr<platform::db::CatalogCreation> making_;
@@ -112,7 +149,7 @@ class OtherInstallation {
   Backend backend_;
   QChar drive_;
   QTemporaryDir dir_;
-  QString pgDb_;
+  TestDatabase db_;
   QString dataSource_;
 };
 
