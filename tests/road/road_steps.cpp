@@ -1,0 +1,257 @@
+// The steps of the road (tests/road/road.h), each walked through the real windows.
+
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include "articles/frmPrdArt.h"
+#include "docdialogs/dblist.h"
+#include "docdialogs/frmPrdPODP.h"
+#include "lines/frmSeekA.h"
+#include "orders/frmEvas.h"
+#include "orders/frmPrdPO.h"
+#include "pickers/frmSeekCF.h"
+#include "parties/frmClienti.h"
+#include "parties/frmClientiSA.h"
+#include "tests/road/road.h"
+
+namespace road {
+
+QString RoadTest::paymentTerm() {
+  const QString transfer =
+      value(shared("VARIE.mdf"),
+            QStringLiteral("SELECT TIPO FROM tbPagam WHERE UPPER(TIPO) LIKE '%BONIFICO%' "
+                           "ORDER BY CODICE_PAG"))
+          .toString()
+          .trimmed();
+  if (!transfer.isEmpty()) return transfer;
+  return value(shared("VARIE.mdf"), QStringLiteral("SELECT TIPO FROM tbPagam ORDER BY CODICE_PAG"))
+      .toString()
+      .trimmed();
+}
+
+qlonglong RoadTest::addCounterparty(const char* kind, const Party& p, const QString& payment) {
+  const bool customers = QLatin1String(kind) == QLatin1String("Clienti");
+  const QString table = customers ? QStringLiteral("tbClienti") : QStringLiteral("tbFornitori");
+  if (!shown<parties::frmClienti>() ||
+      shown<parties::frmClienti>()->kind().customers() != customers)
+    mainTool("Anagrafiche", kind);
+  if (::testing::Test::HasFatalFailure()) return 0;
+  parties::frmClienti* w = nullptr;
+  for (QMdiArea* area : main->findChildren<QMdiArea*>())
+    for (QMdiSubWindow* sub : area->subWindowList())
+      if (auto* c = qobject_cast<parties::frmClienti*>(sub->widget()))
+        if (c->kind().customers() == customers) w = c;
+  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  if (!w) return 0;
+  noBoxes("the counterparty window opens");
+
+  // "Crea": the new record's name and address, typed into the dialog that comes up.
+  bool typed = false;
+  whenShown<parties::frmClientiSA>([&](parties::frmClientiSA& d) {
+    fill(d.MaskEdBox16, p.name);
+    fill(d.MaskEdBox17, p.address);
+    fill(d.MaskEdBox20, p.postcode);
+    fill(d.MaskEdBox18, p.town);
+    fill(d.MaskEdBox19, p.province);
+    fill(d.MaskEdBox8, p.vat);
+    fill(d.MaskEdBox5, p.taxCode);
+    tool(d.ActiveBar31(), "Uscita");
+    typed = true;
+  });
+  tool(w->ActiveBarPrc, "Crea");
+  EXPECT_TRUE(typed);
+  noBoxes("the name and address of a new counterparty");
+  EXPECT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_TRUE(w->TextNom->toPlainText().startsWith(p.name + QStringLiteral("\n") + p.address))
+      << w->TextNom->toPlainText().toStdString();
+  const qlonglong code = w->Text1->text().toLongLong();
+  EXPECT_GT(code, 0);
+
+  // The payment term and, for a customer, the sale lists priced by discounts, in the
+  // commercial conditions of the card.
+  bool chosen = false;
+  whenShown<docdialogs::frmPrdPODP>([&](docdialogs::frmPrdPODP& d) {
+    if (!payment.isEmpty()) {
+      choose(d.DBCombo2, payment);
+      EXPECT_EQ(d.DBCombo2->Text(), payment);
+    }
+    if (customers) {
+      testsupport::click(d.Option2);
+      EXPECT_TRUE(d.Option2->isChecked());
+    }
+    tool(d.ActiveBar31(), "Uscita");
+    chosen = true;
+  });
+  tool(w->ActiveBar23, "Documenti Esclusi");
+  EXPECT_TRUE(chosen);
+  noBoxes("the payment term of a new counterparty");
+
+  // Back to the list: the card is saved and the list shows it.
+  clickTab(w->SSTab1, 0);
+  noBoxes("the card of a new counterparty saved");
+  EXPECT_TRUE(column(w->GridCF, 2).contains(p.name)) << column(w->GridCF, 2).join("|").toStdString();
+  const QVariantMap stored = row(company("CLIENTI.mdf"),
+                                 QStringLiteral("SELECT NOMINATIVO, INDIRIZZO, CAP, LOCALITA, "
+                                                "PROVINCIA, PART_IVA, COD_FISC, CODICE_PAG, "
+                                                "RICARSCON FROM ") +
+                                     table + QStringLiteral(" WHERE CODICE = ?"),
+                                 {code});
+  EXPECT_EQ(stored.value("NOMINATIVO").toString().trimmed(), p.name);
+  EXPECT_EQ(stored.value("INDIRIZZO").toString().trimmed(), p.address);
+  EXPECT_EQ(stored.value("CAP").toString().trimmed(), p.postcode);
+  EXPECT_EQ(stored.value("LOCALITA").toString().trimmed(), p.town);
+  EXPECT_EQ(stored.value("PROVINCIA").toString().trimmed(), p.province);
+  EXPECT_EQ(stored.value("PART_IVA").toString().trimmed(), p.vat);
+  EXPECT_EQ(stored.value("COD_FISC").toString().trimmed(), p.taxCode);
+  EXPECT_EQ(stored.value("RICARSCON").toInt(), customers ? 1 : 0);
+  EXPECT_EQ(stored.value("CODICE_PAG"),
+            value(shared("VARIE.mdf"),
+                  QStringLiteral("SELECT CODICE_PAG FROM tbPagam WHERE TIPO = ?"), {payment}));
+  return code;
+}
+
+void RoadTest::addArticles() {
+  mainTool("Anagrafiche", "Articoli");
+  if (::testing::Test::HasFatalFailure()) return;
+  auto* w = shown<articles::frmPrdArt>();
+  ASSERT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  noBoxes("the articles window opens");
+  for (const Article& a : articles()) {
+    SCOPED_TRACE(a.code.toStdString());
+    tool(w->ActiveBarPrc, "Crea");
+    noBoxes("a new article");
+    ASSERT_EQ(w->SSTab1->Tab(), 1);
+    fill(w->MaskEdBox36, a.code);
+    fill(w->MaskEdBox38, a.description);
+    // The sale lists in their discount view, list 1's price typed.
+    if (!w->Option2->isChecked()) testsupport::click(w->Option2);
+    ASSERT_TRUE(w->Option2->isChecked());
+    fill(w->priceBox[0], a.price);
+    noBoxes("the card of a new article typed");
+    clickTab(w->SSTab1, 0);
+    noBoxes("the card of a new article saved");
+    const QVariantMap stored =
+        row(company("ARTICOLI.mdf"),
+            QStringLiteral("SELECT DESCRIZION, PREZZ_VEN10 FROM tbArticoli WHERE CODICE = ?"),
+            {a.code});
+    EXPECT_EQ(stored.value("DESCRIZION").toString().trimmed(), a.description);
+    EXPECT_DOUBLE_EQ(stored.value("PREZZ_VEN10").toDouble(), a.priceValue);
+    // The list shows the article just made.
+    EXPECT_TRUE(column(w->GridArt, QStringLiteral("Codice")).contains(a.code));
+    EXPECT_TRUE(column(w->GridArt, QStringLiteral("Descrizione")).contains(a.description));
+  }
+}
+
+qlonglong RoadTest::addOrder(const char* which, const QString& party, const std::vector<Line>& rows) {
+  mainTool("Contratti", which);
+  if (::testing::Test::HasFatalFailure()) return 0;
+  auto* w = shown<orders::frmPrdPO>();
+  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  if (!w) return 0;
+  noBoxes("the orders window opens");
+  tool(w->ActiveBarPrc, "Crea");
+  noBoxes("a new order");
+  EXPECT_EQ(w->SSTab1->Tab(), 1);
+  const qlonglong key = w->DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong();
+
+  // F3: the counterparty found by its name and confirmed with F2.
+  bool picked = false;
+  whenShown<pickers::frmSeekCF>([&](pickers::frmSeekCF& p) {
+    fill(p.MaskEdBox2, party);
+    EXPECT_EQ(p.col(1), party);
+    p.GridSeekCF->setFocus();
+    QTest::keyClick(p.GridSeekCF, Qt::Key_F2);
+    picked = true;
+  });
+  press(w, Qt::Key_F3);
+  EXPECT_TRUE(picked);
+  noBoxes("the order's counterparty");
+  EXPECT_TRUE(w->TextNom->toPlainText().startsWith(party)) << w->TextNom->toPlainText().toStdString();
+
+  // F2: the article selection, one row after the other.
+  for (const Line& l : rows) {
+    SCOPED_TRACE(l.code.toStdString());
+    bool entered = false;
+    whenShown<lines::frmSeekA>([&](lines::frmSeekA& a) {
+      fill(a.MaskEdBox6, l.code);
+      ASSERT_TRUE(a.DatSeekA->recordset() && !a.DatSeekA->recordset()->eof());
+      EXPECT_EQ(a.DatSeekA->recordset()->field("CODICE").Value().toString().trimmed(), l.code);
+      fill(a.MaskEdBox1, l.quantity);
+      if (!l.price.isEmpty()) fill(a.MaskEdBox2, l.price);
+      press(&a, Qt::Key_F2);
+      entered = true;
+      if (a.isVisible()) press(&a, Qt::Key_Escape);
+    });
+    press(w, Qt::Key_F2);
+    EXPECT_TRUE(entered);
+    noBoxes("an order row");
+  }
+  const QStringList codes = column(w->GridMovv, QStringLiteral("Codice"));
+  for (const Line& l : rows) EXPECT_TRUE(codes.contains(l.code)) << codes.join("|").toStdString();
+
+  // Back to the list: the order is saved.
+  clickTab(w->SSTab1, 0);
+  noBoxes("the order saved");
+  const QString spc = w->SpcTB;
+  for (const Line& l : rows)
+    EXPECT_DOUBLE_EQ(value(company("MOVIMENT.mdf"),
+                           QStringLiteral("SELECT SUM(QUANTITA) FROM tbMovv") + spc +
+                               QStringLiteral(" WHERE NUMERO_DOC = ? AND CODICE = ?"),
+                           {key, l.code})
+                         .toDouble(),
+                     l.quantityValue)
+        << l.code.toStdString();
+  return key;
+}
+
+QStringList RoadTest::fulfil(const QString& target) {
+  auto* w = shown<orders::frmPrdPO>();
+  EXPECT_NE(w, nullptr);
+  if (!w) return {};
+  bool confirmed = false;
+  whenShown<orders::frmEvas>([&](orders::frmEvas& d) {
+    QRadioButton* option = nullptr;
+    for (int n = 1; n <= 8; ++n)
+      if (d.Opt(n) && d.Opt(n)->isEnabled() && d.Opt(n)->text().trimmed() == target)
+        option = d.Opt(n);
+    ASSERT_NE(option, nullptr) << "no option " << target.toStdString();
+    testsupport::click(option);
+    EXPECT_TRUE(option->isChecked());
+    tool(d.ActiveBarPrc(), "Conferma");
+    confirmed = true;
+  });
+  tool(w->ActiveBarPrc, "Evasione");
+  EXPECT_TRUE(confirmed);
+  const QStringList boxes = boxTexts();
+  ui::Dialogs::clearShown();
+  return boxes;
+}
+
+void RoadTest::receiveGoods() {
+  const qlonglong order = addOrder("Ordini Fornitore", supplier().name,
+                                   {{QStringLiteral("VITE8"), QStringLiteral("100"), 100,
+                                     QStringLiteral("1,10")},
+                                    {QStringLiteral("DADO8"), QStringLiteral("100"), 100,
+                                     QStringLiteral("0,40")}});
+  ASSERT_GT(order, 0);
+  auto* w = shown<orders::frmPrdPO>();
+  ASSERT_NE(w, nullptr);
+  clickTab(w->SSTab1, 1);
+  const QStringList boxes = fulfil(QStringLiteral("D D T di Carico"));
+  EXPECT_TRUE(boxes.size() <= 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_DOUBLE_EQ(stock(QStringLiteral("VITE8")), 100);
+  EXPECT_DOUBLE_EQ(stock(QStringLiteral("DADO8")), 100);
+  const QString yy = core::session().AnnoSuff;
+  EXPECT_EQ(value(company("BOLLE.mdf"),
+                  QStringLiteral("SELECT COUNT(*) FROM tbMovvCar") + yy +
+                      QStringLiteral(" WHERE CODICE IN ('VITE8', 'DADO8')"))
+                .toInt(),
+            2);
+  EXPECT_EQ(value(company("MOVIMENT.mdf"),
+                  QStringLiteral("SELECT RUNDOC FROM tbMovOF WHERE NUMERO_DOC = ?"), {order})
+                .toInt(),
+            1);
+  closeWindows();
+}
+
+}  // namespace road

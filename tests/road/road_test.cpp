@@ -1,0 +1,48 @@
+// The firm's main road, stretch by stretch, each from a new installation: master data, then
+// what the later stretches walk on top of it.
+
+#include <gtest/gtest.h>
+
+#include "tests/road/road.h"
+
+namespace road {
+namespace {
+
+// The customer and the supplier with address, VAT number, tax code and payment term, and two
+// articles with their list prices.
+TEST_P(RoadTest, MasterData) {
+  EXPECT_FALSE(paymentTerm().isEmpty()) << "the installation holds no payment term";
+  const qlonglong customerCode = addCustomer();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(customerCode, 0);
+  const qlonglong supplierCode = addSupplier();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(supplierCode, 0);
+  addArticles();
+}
+
+// A supplier order fulfilled into a receiving delivery note loads the stock.
+TEST_P(RoadTest, Purchasing) {
+  addSupplier();
+  ASSERT_FALSE(HasFatalFailure());
+  addArticles();
+  ASSERT_FALSE(HasFatalFailure());
+  receiveGoods();
+}
+
+// A customer order whose two rows come from the article selection with typed quantities.
+TEST_P(RoadTest, Sales) {
+  addCustomer();
+  ASSERT_FALSE(HasFatalFailure());
+  addArticles();
+  ASSERT_FALSE(HasFatalFailure());
+  const qlonglong order = addOrder("Ordini Cliente", customer().name,
+                                   {{QStringLiteral("VITE8"), QStringLiteral("10"), 10},
+                                    {QStringLiteral("DADO8"), QStringLiteral("20"), 20}});
+  EXPECT_GT(order, 0);
+}
+
+ZUMEL_BOTH_BACKENDS(RoadTest);
+
+}  // namespace
+}  // namespace road
