@@ -27,6 +27,7 @@
 #include "print/labeltables.h"
 #include "print/moduledata.h"
 #include "print/stamprpt.h"
+#include "shell/designedrows.h"
 
 namespace shell {
 
@@ -108,22 +109,28 @@ void addDefaultRows(const InstallationOptions& o) {
       const QString code = pg ? QStringLiteral("codice") : QStringLiteral("CODICE");
       platform::db::ops::reseed(*cn, table, code, platform::db::ops::maxValue(*cn, table, code));
     }
-    if (!hasRows(*cn, "SELECT CODICE_IVA FROM tbAlqIva"))
-      cn->Execute(
-          "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "
-          "VALUES (22, 'IVA 22%', 22, 0)");
-    // The VAT code of the stamp duty, which the printed totals keep apart.
-    if (!hasRows(*cn, "SELECT CODICE_IVA FROM tbAlqIva WHERE CODICE_IVA = 15"))
-      cn->Execute(
-          "INSERT INTO tbAlqIva (CODICE_IVA, TIPO, PERC_IVA, PERC_IND) "
-          "VALUES (15, 'Esente art. 15', 0, 0)");
   }
   const QString company = kBase + "DITTE\\DITTA001\\";
+  // The code tables that no window edits but the engines stop on when they are empty (the
+  // warehouse causals, the payment terms, the VAT codes with the stamp duty's code 15), and a
+  // demo installation's sample firm; a row a firm changed stays as it is.
+  const auto catalog = [&](const QString& family) {
+    const QString folder = sharedCatalogs().contains(family) ? QString(kBase + "ALTRO\\") : company;
+    return open(o, folder + family + ".mdf", family);
+  };
+  for (const QString& folder : o.demo ? QStringList{defaultRowsFolder(), demoRowsFolder()}
+                                      : QStringList{defaultRowsFolder()}) {
+    const QString failed = writeDesignedRows(folder, catalog);
+    if (!failed.isEmpty()) throw std::runtime_error(failed.toStdString());
+  }
   {
     auto cn = open(o, company + "ANNI.mdf", "ANNI");
     if (!hasRows(*cn, "SELECT ANNO FROM tbAnni"))
       cn->Execute("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')", {year});
+    // A new company's rows take the VAT of its articles, else the 22 per cent code.
+    const bool configured = hasRows(*cn, "SELECT IVACOD FROM tbConf");
     core::insertDefaultConfigRows(*cn);
+    if (!configured) cn->Execute("UPDATE tbConf SET IVACOD = 22, IVAART = -1");
   }
   {
     auto cn = open(o, company + "CONTRATTI.mdf", "CONTRATTI");

@@ -3,7 +3,8 @@
 // (the designed values of the installation data, where the user's settings lack them), the
 // settings file, the catalogs of the shared folder and of company 001 with their tables and
 // default rows, the
-// dictionary's texts, the users "ADMIN" and "SERVICE" and the demo company.
+// dictionary's texts, the users "ADMIN" and "SERVICE", company 001 and, in a demo
+// installation, its sample firm.
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,9 @@ struct InstallationOptions {
   QString companyName = QStringLiteral("Azienda Demo S.r.l.");
   QString isoPaese = QStringLiteral("IT");
   QString programFile;  // the executable linked as the program file "C:\VadizA\ZumelQZ"
+  // A demo installation also holds a small sample firm (customers, suppliers, articles, an
+  // order, a contract, a call and a ticket); a real one only the designed code tables.
+  bool demo = false;
 
   // ZUMEL_DB_PROVIDER, ZUMEL_DB_HOST, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD,
   // ZUMEL_ADMIN_PASSWORD, ZUMEL_SERVICE_PASSWORD, ZUMEL_COUNTRY; the running executable.

@@ -1,8 +1,9 @@
 // ZumelQZ: the program. Options:
 //   --root DIR       root folder of drive C (else ZUMEL_ROOT, else ~/.local/share/zumel/C)
-//   --create-demo    create the installation when it does not exist yet (first passwords
+//   --create         create the installation when it does not exist yet (first passwords
 //                    and database from ZUMEL_ADMIN_PASSWORD, ZUMEL_SERVICE_PASSWORD,
 //                    ZUMEL_DB_PROVIDER, ZUMEL_DB_SOURCE, ZUMEL_DB_USER, ZUMEL_DB_PASSWORD)
+//   --create-demo    the same, with a small sample firm to look at
 #include <QApplication>
 #include <QCommandLineParser>
 #include <csignal>
@@ -28,8 +29,11 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addVersionOption();
   QCommandLineOption rootOpt("root", "Root folder of drive C.", "DIR");
-  QCommandLineOption demoOpt("create-demo", "Create the installation when it is missing.");
+  QCommandLineOption createOpt("create", "Create the installation when it is missing.");
+  QCommandLineOption demoOpt("create-demo",
+                             "Create the installation when it is missing, with a sample firm.");
   parser.addOption(rootOpt);
+  parser.addOption(createOpt);
   parser.addOption(demoOpt);
   parser.process(app);
   if (parser.isSet(rootOpt)) platform::fs::setRoot(parser.value(rootOpt));
@@ -38,8 +42,10 @@ int main(int argc, char** argv) {
   // first catalog is opened.
   shell::registerModules();
 
-  if (parser.isSet(demoOpt) && !shell::installationExists()) {
-    const QString failed = shell::createInstallation();
+  if ((parser.isSet(createOpt) || parser.isSet(demoOpt)) && !shell::installationExists()) {
+    shell::InstallationOptions options = shell::InstallationOptions::fromEnvironment();
+    options.demo = parser.isSet(demoOpt);
+    const QString failed = shell::createInstallation(options);
     if (!failed.isEmpty()) {
       platform::ui::Dialogs::msgBox(failed, platform::ui::vbCritical);
       return 1;

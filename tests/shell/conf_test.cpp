@@ -456,12 +456,13 @@ TEST_P(ConfTest, SwitchingCompanySetsTheHeadOfficeAndBranchToolsBothWays) {
 // previous company's.
 TEST_P(ConfTest, SwitchingCompanyLoadsEveryGlobalOfTheNewCompanyAndItsYear) {
   companyrows::addCurrency(*inst, 50, "YEN", 0);
-  companyrows::addVatCode(*inst, 10, "IVA 10%", 10, 40);
+  // A code of the firm beside the installation's own 10 per cent one.
+  companyrows::addVatCode(*inst, 77, "IVA 10%", 10, 40);
   const QString demo = core::session().PathDitta;
   const QString beta = companyrows::addCompany(*inst, "C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
   const companyrows::CompanyGlobals demoRows{22,          false, 20, 40,    "ZONA = 1",
                                              "Contratti", 4,     6,  "EURO"};
-  const companyrows::CompanyGlobals betaRows{10,         true, 12, 35,   "CODICE > 100",
+  const companyrows::CompanyGlobals betaRows{77,         true, 12, 35,   "CODICE > 100",
                                              "Commesse", 7,    50, "YEN"};
   companyrows::CompanyGlobals betaWithoutRate = betaRows;
   betaWithoutRate.ivaCod = 99;

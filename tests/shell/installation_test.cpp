@@ -21,6 +21,7 @@
 #include "core/session/session.h"
 #include "core/session/settingsfile.h"
 #include "docengine/documents.h"
+#include "docengine/payments.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/modules.h"
 #include "tests/support/backend.h"
+#include "tests/support/main_window.h"
 
 using platform::db::Backend;
 using platform::db::Connection;
@@ -306,23 +308,26 @@ QSet<QString> tablesIn(const testsupport::TempInstallation& inst, const QString&
 // The program's registration, then a new installation: every table that a registered
 // subsystem declares (but the families made on demand: years, deposits, books) is in its
 // catalog, the installation-wide ones in ALTRO and the company's in its folder.
-class NewInstallation : public ::testing::TestWithParam<Backend> {};
+class NewInstallation : public ::testing::TestWithParam<Backend> {
+ protected:
+  // A new installation made by the set-up on the test's backend, a demo one or a real one.
+  void make(bool demo) {
+    inst = std::make_unique<testsupport::TempInstallation>(GetParam());
+    shell::InstallationOptions o = testsupport::installationOptions(GetParam());
+    o.demo = demo;
+    ASSERT_EQ(shell::createInstallation(o), QString());
+    Connection::clearPool();
+  }
+  std::unique_ptr<testsupport::TempInstallation> inst;
+};
 
 TEST_P(NewInstallation, HoldsEveryTableOfEverySubsystem) {
   ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
   // A new run: only what the executable's registration declares.
   platform::db::schema::clearForTests();
   shell::registerModules();
-  testsupport::TempInstallation inst(GetParam());
-  shell::InstallationOptions o;
-  const core::Session& s = core::session();
-  o.provider = s.SqlProvider.isEmpty() ? QStringLiteral("QSQLITE") : s.SqlProvider;
-  o.dataSource = s.SqlServer;
-  o.auth = s.SqlAuth;
-  o.user = s.SqlUser;
-  o.password = s.SqlPwd;
-  ASSERT_EQ(shell::createInstallation(o), QString());
-  Connection::clearPool();
+  make(false);
+  if (HasFatalFailure()) return;
 
   // The document engine's tables are among them: the installation's catalogs are made with
   // every subsystem's tables, not only the core's.
@@ -337,7 +342,7 @@ TEST_P(NewInstallation, HoldsEveryTableOfEverySubsystem) {
     const bool shared = shell::sharedCatalogs().contains(t.family);
     EXPECT_TRUE(shared || shell::companyCatalogs().contains(t.family))
         << "no catalog " << t.family.toStdString() << " in a new installation";
-    if (!found.contains(t.family)) found.insert(t.family, tablesIn(inst, t.family, shared));
+    if (!found.contains(t.family)) found.insert(t.family, tablesIn(*inst, t.family, shared));
     EXPECT_TRUE(found[t.family].contains(t.name.toLower()))
         << t.family.toStdString() << "." << t.name.toStdString();
     ++checked;
@@ -345,11 +350,246 @@ TEST_P(NewInstallation, HoldsEveryTableOfEverySubsystem) {
   EXPECT_GT(checked, 0);
 
   // A currency added after the euro (code 6) is numbered after it.
-  auto varie = inst.open("C:\\VADIZA\\ALTRO\\VARIE.mdf");
+  auto varie = inst->open("C:\\VADIZA\\ALTRO\\VARIE.mdf");
   varie->Execute("INSERT INTO tbValute (XXX) VALUES ('DOLLARO')");
   auto q = varie->exec("SELECT CODICE FROM tbValute WHERE XXX = 'DOLLARO'");
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 7);
+}
+
+QVariant stored(const testsupport::TempInstallation& inst, const QString& catalog,
+                const QString& sql, const QVariantList& values = {}) {
+  auto cn = inst.open(catalog);
+  return testsupport::scalar(*cn, sql, values);
+}
+
+const QString kVarie = QStringLiteral("C:\\VADIZA\\ALTRO\\VARIE.mdf");
+QString companyCatalog(const char* name) {
+  return QStringLiteral("C:\\VADIZA\\DITTE\\DITTA001\\") + QLatin1String(name) +
+         QStringLiteral(".mdf");
+}
+
+// The warehouse causals the engines read by code, with the kind and side their uses need:
+// the conversion's warehouse causals, the fulfilment's targets (5 delivery notes and sales,
+// 3 receiving notes and purchases, 25 customer orders, 9 supplier orders, 26 the work-account
+// delivery note among the sale causals), production (11 unload, 12 load) and the deferred
+// invoicing, which invoices the delivery notes of a selling causal only.
+struct DesignedCausal {
+  int code;
+  const char* type;
+  const char* side;
+  bool sells;
+};
+const DesignedCausal kDesignedCausals[] = {
+    {2, "C", "C", false},  {3, "C", "F", false},  {5, "S", "C", true},   {8, "S", "F", false},
+    {9, "X", "F", false},  {10, "X", "C", false}, {11, "S", "", false},  {12, "C", "", false},
+    {14, "S", "C", false}, {16, "C", "C", false}, {18, "S", "C", false}, {20, "C", "F", false},
+    {25, "X", "C", false}, {26, "S", "F", false}, {27, "C", "F", false}};
+
+// A demo firm's tables, empty in a real installation.
+const char* const kDemoTables[][2] = {{"CLIENTI", "tbClienti"},      {"CLIENTI", "tbFornitori"},
+                                      {"ARTICOLI", "tbArticoli"},    {"ARTICOLI", "tbArt"},
+                                      {"MOVIMENT", "tbMovOC"},       {"CONTRATTI", "tbContratti"},
+                                      {"CONTRATTI", "tbElencoServ"}, {"CONTRATTI", "tbTickets"}};
+
+// A new real installation holds the code tables the engines stop on when they are empty:
+// every warehouse causal they name with its kind and side, the payment terms with their
+// instalments, the VAT codes, and 22 per cent as the company's VAT of rows; none of the demo
+// firm.
+TEST_P(NewInstallation, ARealOneHoldsTheDesignedCodeTablesAndNoSampleFirm) {
+  ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+  make(false);
+  if (HasFatalFailure()) return;
+
+  auto varie = inst->open(kVarie);
+  for (const DesignedCausal& c : kDesignedCausals) {
+    SCOPED_TRACE(c.code);
+    auto q = varie->exec(
+        "SELECT TIPOLOGIA, CLIENT_FORN, DESC_CAUS, CAUSVEND FROM tbCausaliMg WHERE CODICE_CAUS = ?",
+        {c.code});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), c.type);
+    EXPECT_EQ(q.value(1).toString().trimmed(), c.side);
+    EXPECT_FALSE(q.value(2).toString().trimmed().isEmpty());
+    EXPECT_EQ(q.value(3).toInt() != 0, c.sells);
+  }
+  EXPECT_EQ(testsupport::scalar(*varie, "SELECT COUNT(*) FROM tbCausaliMg").toInt(),
+            int(std::size(kDesignedCausals)));
+  // Every term gives instalments; the bank receipts are the terms of kind 1.
+  auto terms = varie->exec(
+      "SELECT COUNT(*), MIN(NUMERO_RATE), SUM(CASE WHEN TP = 1 THEN 1 ELSE 0 END) FROM tbPagam");
+  ASSERT_TRUE(terms.next());
+  EXPECT_EQ(terms.value(0).toInt(), 6);
+  EXPECT_GE(terms.value(1).toInt(), 1);
+  EXPECT_EQ(terms.value(2).toInt(), 4);
+  for (const auto& [code, rate] : {std::pair{22, 22.0},
+                                   {10, 10.0},
+                                   {5, 5.0},
+                                   {4, 4.0},
+                                   {15, 0.0},
+                                   {1, 0.0},
+                                   {8, 0.0},
+                                   {41, 0.0}}) {
+    SCOPED_TRACE(code);
+    auto q = varie->exec("SELECT PERC_IVA FROM tbAlqIva WHERE CODICE_IVA = ?", {code});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), rate);
+  }
+  auto conf = inst->open(companyCatalog("ANNI"))->exec("SELECT IVACOD, IVAART FROM tbConf");
+  ASSERT_TRUE(conf.next());
+  EXPECT_EQ(conf.value(0).toInt(), 22);
+  EXPECT_NE(conf.value(1).toInt(), 0);
+
+  for (const auto& t : kDemoTables) {
+    SCOPED_TRACE(t[1]);
+    EXPECT_EQ(
+        stored(*inst, companyCatalog(t[0]), QStringLiteral("SELECT COUNT(*) FROM ") + t[1]).toInt(),
+        0);
+  }
+}
+
+// A demo installation holds the sample firm: customers and suppliers on terms that exist,
+// articles with price lists, stock and lots, an open order of two rows, a contract with a due
+// service, an open call of the working year and an open ticket; what the database numbers
+// next follows the sample's rows.
+TEST_P(NewInstallation, ADemoOneHoldsTheSampleFirm) {
+  ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+  make(true);
+  if (HasFatalFailure()) return;
+  const QString yy = QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');
+  auto clienti = inst->open(companyCatalog("CLIENTI"));
+  for (const char* table : {"tbClienti", "tbFornitori"}) {
+    SCOPED_TRACE(table);
+    auto q = clienti->exec(QStringLiteral("SELECT CODICE_PAG FROM ") + table);
+    int parties = 0;
+    while (q.next()) {
+      ++parties;
+      EXPECT_EQ(
+          stored(*inst, kVarie, "SELECT COUNT(*) FROM tbPagam WHERE CODICE_PAG = ?", {q.value(0)})
+              .toInt(),
+          1);
+    }
+    EXPECT_GE(parties, 2);
+  }
+  auto articoli = inst->open(companyCatalog("ARTICOLI"));
+  EXPECT_EQ(testsupport::scalar(*articoli,
+                                "SELECT COUNT(*) FROM tbArticoli a JOIN tbArt s ON s.NUMERO = "
+                                "a.NUMERO WHERE a.PREZZ_LIST > 0 AND s.QUANTITA > 0 AND "
+                                "EXISTS (SELECT 1 FROM tbSituaz l WHERE l.NUMERO = a.NUMERO)")
+                .toInt(),
+            3);
+  auto moviment = inst->open(companyCatalog("MOVIMENT"));
+  EXPECT_EQ(testsupport::scalar(*moviment,
+                                "SELECT COUNT(*) FROM tbMovOC h JOIN tbMovvOC r ON r.NUMERO_DOC = "
+                                "h.NUMERO_DOC WHERE h.RUNDOC = 0 AND h.CODICE_CAUS = 25 AND "
+                                "r.QUANTITA1 > 0")
+                .toInt(),
+            2);
+  auto contratti = inst->open(companyCatalog("CONTRATTI"));
+  EXPECT_EQ(testsupport::scalar(*contratti,
+                                "SELECT COUNT(*) FROM tbContratti c JOIN tbElencoServ e ON "
+                                "e.NUMERO_DOC = c.NUMERO_DOC WHERE e.DAFATTUR = 1 AND "
+                                "e.DATASCAD <> ''")
+                .toInt(),
+            1);
+  EXPECT_EQ(testsupport::scalar(*contratti, "SELECT COUNT(*) FROM tbChiam" + yy +
+                                                " WHERE EVASO = 'NO' AND NUMERO_DOC = 1")
+                .toInt(),
+            1);
+  EXPECT_EQ(testsupport::scalar(*contratti,
+                                "SELECT COUNT(*) FROM tbTickets WHERE CHIUSO = 0 AND RIGETTATO = 0")
+                .toInt(),
+            1);
+  // The rows a user adds next are numbered after the sample's.
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO) VALUES ('NUOVO CLIENTE')");
+  EXPECT_EQ(testsupport::scalar(*clienti,
+                                "SELECT CODICE FROM tbClienti WHERE NOMINATIVO = 'NUOVO CLIENTE'")
+                .toInt(),
+            4);
+  moviment->Execute("INSERT INTO tbMovvOC (NUMERO_DOC, DESCRIZION) VALUES (1, 'NOTA')");
+  EXPECT_EQ(
+      testsupport::scalar(*moviment, "SELECT SQZ FROM tbMovvOC WHERE DESCRIZION = 'NOTA'").toInt(),
+      3);
+}
+
+// The installation run again over a firm's changes keeps them and adds only what is missing:
+// a renamed term, a causal deleted and made again with the firm's own text, a changed demo
+// customer, another default VAT; a VAT code the firm deleted comes back.
+TEST_P(NewInstallation, RunningAgainKeepsTheFirmsRowsAndAddsWhatIsMissing) {
+  ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+  make(true);
+  if (HasFatalFailure()) return;
+  {
+    auto varie = inst->open(kVarie);
+    varie->Execute("UPDATE tbPagam SET TIPO = 'RIBA 30 FINE MESE' WHERE CODICE_PAG = 3");
+    varie->Execute("DELETE FROM tbCausaliMg WHERE CODICE_CAUS = 5");
+    varie->Execute(
+        "INSERT INTO tbCausaliMg (CODICE_CAUS, DESC_CAUS, TIPOLOGIA, CLIENT_FORN, CAUSVEND) VALUES "
+        "(5, 'VENDITE AL BANCO', 'S', 'C', 1)");
+    varie->Execute("DELETE FROM tbAlqIva WHERE CODICE_IVA = 4");
+    inst->open(companyCatalog("ANNI"))->Execute("UPDATE tbConf SET IVACOD = 10");
+    inst->open(companyCatalog("CLIENTI"))
+        ->Execute("UPDATE tbClienti SET NOMINATIVO = 'ROSSI IMPIANTI SPA' WHERE CODICE = 1");
+  }
+  Connection::clearPool();
+  ASSERT_EQ(shell::createInstallation(testsupport::installationOptions(GetParam())), QString());
+  Connection::clearPool();
+  EXPECT_EQ(stored(*inst, kVarie, "SELECT TIPO FROM tbPagam WHERE CODICE_PAG = 3").toString(),
+            "RIBA 30 FINE MESE");
+  EXPECT_EQ(stored(*inst, kVarie, "SELECT COUNT(*) FROM tbPagam").toInt(), 6);
+  EXPECT_EQ(
+      stored(*inst, kVarie, "SELECT DESC_CAUS FROM tbCausaliMg WHERE CODICE_CAUS = 5").toString(),
+      "VENDITE AL BANCO");
+  EXPECT_EQ(stored(*inst, kVarie, "SELECT COUNT(*) FROM tbCausaliMg").toInt(),
+            int(std::size(kDesignedCausals)));
+  EXPECT_DOUBLE_EQ(
+      stored(*inst, kVarie, "SELECT PERC_IVA FROM tbAlqIva WHERE CODICE_IVA = 4").toDouble(), 4);
+  EXPECT_EQ(stored(*inst, companyCatalog("ANNI"), "SELECT IVACOD FROM tbConf").toInt(), 10);
+  EXPECT_EQ(
+      stored(*inst, companyCatalog("CLIENTI"), "SELECT NOMINATIVO FROM tbClienti WHERE CODICE = 1")
+          .toString(),
+      "ROSSI IMPIANTI SPA");
+  EXPECT_EQ(stored(*inst, companyCatalog("CLIENTI"), "SELECT COUNT(*) FROM tbClienti").toInt(), 3);
+  EXPECT_EQ(stored(*inst, companyCatalog("MOVIMENT"), "SELECT COUNT(*) FROM tbMovvOC").toInt(), 2);
+}
+
+// The payment terms of a new installation give the due dates their names say, through the
+// payment schedule's date rules, for an invoice of mid-January: cash on the day, a transfer
+// 30 days on, bank receipts at the end of the month 30, 60 and 90 days on.
+TEST_P(NewInstallation, PaymentTermsGiveTheDueDatesTheirNamesSay) {
+  ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+  make(false);
+  if (HasFatalFailure()) return;
+  struct Case {
+    int code;
+    QList<QDate> due;
+  };
+  const QList<Case> cases{
+      {1, {QDate(2025, 1, 15)}},
+      {2, {QDate(2025, 2, 14)}},
+      {3, {QDate(2025, 2, 28)}},
+      {4, {QDate(2025, 3, 31)}},
+      {5, {QDate(2025, 2, 28), QDate(2025, 3, 31)}},
+      {6, {QDate(2025, 2, 28), QDate(2025, 3, 31), QDate(2025, 4, 30)}},
+  };
+  auto varie = inst->open(kVarie);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto terms = platform::db::Recordset::create();
+    terms->Open("SELECT * FROM tbPagam WHERE CODICE_PAG = ?", varie, platform::db::adOpenStatic,
+                platform::db::adLockReadOnly, {c.code});
+    ASSERT_FALSE(terms->eof());
+    ASSERT_EQ(terms->field("NUMERO_RATE").Value().toInt(), c.due.size());
+    QDate due(2025, 1, 15), unshifted;
+    QList<QDate> dates;
+    docengine::CalcolaDtScad1(*terms, due, unshifted, {});
+    dates << due;
+    while (dates.size() < c.due.size()) {
+      docengine::CalcolaDtScad2(*terms, due, unshifted, {});
+      dates << due;
+    }
+    EXPECT_EQ(dates, c.due);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(NewInstallation);

@@ -262,9 +262,10 @@ TEST_P(StartupTest, ALogInToAnotherCompanyLoadsThatCompanysGlobals) {
   s.SqlAuth = options.auth;
   s.SqlUser = options.user;
   companyrows::addCurrency(*inst, 50, "YEN", 0);
-  companyrows::addVatCode(*inst, 10, "IVA 10%", 10, 40);
+  // A code of the firm beside the installation's own 10 per cent one.
+  companyrows::addVatCode(*inst, 77, "IVA 10%", 10, 40);
   const QString beta = companyrows::addCompany(*inst, "C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
-  const companyrows::CompanyGlobals betaRows{10,         true, 12, 35,   "CODICE > 100",
+  const companyrows::CompanyGlobals betaRows{77,         true, 12, 35,   "CODICE > 100",
                                              "Commesse", 7,    50, "YEN"};
   companyrows::writeCompanyGlobals(*inst, "C:\\VADIZA\\DITTE\\DITTA001\\",
                                    {22, false, 20, 40, "ZONA = 1", "Contratti", 4, 6, "EURO"});
