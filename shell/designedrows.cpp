@@ -39,7 +39,8 @@ QVariant cellValue(const QString& cell, const schema::Column& column) {
     case schema::ColType::Integer:
     case schema::ColType::BigInt:
     case schema::ColType::Identity:
-      return cell.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(cell.toLongLong());
+      return cell.isEmpty() ? QVariant(QMetaType(QMetaType::LongLong))
+                            : QVariant(cell.toLongLong());
     case schema::ColType::Double:
       return cell.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(cell.toDouble());
     default:
@@ -142,8 +143,7 @@ QString writeDesignedRows(const QString& folder,
                           const QDate& workingDate) {
   const QString dir = core::installationDataFile(folder);
   if (dir.isEmpty()) return QStringLiteral("The data of the program are missing (") + folder + u')';
-  const QStringList files =
-      QDir(dir).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+  const QStringList files = QDir(dir).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
   for (const QString& name : files) {
     const QString path = dir + QLatin1Char('/') + name;
     RowsFile file;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -65,7 +66,7 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
  protected:
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    started.start(GetParam());
+    started.start(GetParam(), {}, [](shell::InstallationOptions& o) { o.demo = true; });
     if (HasFatalFailure()) return;
     main = started.main;
     ui::Dialogs::clearShown();
@@ -115,16 +116,22 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
     QTest::keyClick(box, Qt::Key_Tab);
     settle();
   }
-  // The entry of a list box whose text starts with `text`, chosen with the keyboard.
+  // The entry of a list box whose text starts with `text`, clicked in its open list.
   static void choose(QComboBox* list, const QString& text) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled()) << list->objectName().toStdString();
-    list->setFocus();
     const int at = list->findText(text, Qt::MatchStartsWith);
     ASSERT_GE(at, 0) << "no entry \"" << text.toStdString() << "\" in "
                      << list->objectName().toStdString();
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = list->currentIndex(); i < at; ++i) QTest::keyClick(list, Qt::Key_Down);
+    // Alt+Down opens the list, the arrows walk it, Enter takes the entry.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    settle();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < at; ++i) QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
     settle();
     ASSERT_EQ(list->currentIndex(), at);
   }
@@ -137,8 +144,8 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
       auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
       if (!w && passes > 0) return whenShown<T>(act, passes - 1);
       if (!w) {
-        ADD_FAILURE() << "no " << T::staticMetaObject.className() << " shown; boxes: "
-                      << boxTexts().join(QStringLiteral(" | ")).toStdString();
+        ADD_FAILURE() << "no " << T::staticMetaObject.className()
+                      << " shown; boxes: " << boxTexts().join(QStringLiteral(" | ")).toStdString();
         return;
       }
       act(*w);
@@ -194,8 +201,11 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // The texts of a grid's column of that heading.
   static QStringList column(const ui::DataGrid* grid, const QString& heading) {
     for (int c = 0; c < grid->model()->columnCount(); ++c)
-      if (grid->model()->headerData(c, Qt::Horizontal).toString().trimmed().compare(
-              heading, Qt::CaseInsensitive) == 0)
+      if (grid->model()
+              ->headerData(c, Qt::Horizontal)
+              .toString()
+              .trimmed()
+              .compare(heading, Qt::CaseInsensitive) == 0)
         return column(grid, c);
     ADD_FAILURE() << "no column " << heading.toStdString();
     return {};
@@ -210,22 +220,27 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // ---- The steps of the road ------------------------------------------------------------
 
   static Party customer() {
-    return {QStringLiteral("ROSSI FORNITURE SRL"), QStringLiteral("VIA ROMA 10"),
-            QStringLiteral("20121"),               QStringLiteral("MILANO"),
-            QStringLiteral("MI"),                  QStringLiteral("01234567897"),
+    return {QStringLiteral("ROSSI FORNITURE SRL"),
+            QStringLiteral("VIA ROMA 10"),
+            QStringLiteral("20121"),
+            QStringLiteral("MILANO"),
+            QStringLiteral("MI"),
+            QStringLiteral("01234567897"),
             QStringLiteral("01234567897")};
   }
   static Party supplier() {
-    return {QStringLiteral("BIANCHI INGROSSO SPA"), QStringLiteral("CORSO FRANCIA 5"),
-            QStringLiteral("10138"),                QStringLiteral("TORINO"),
-            QStringLiteral("TO"),                   QStringLiteral("07654321004"),
+    return {QStringLiteral("BIANCHI INGROSSO SPA"),
+            QStringLiteral("CORSO FRANCIA 5"),
+            QStringLiteral("10138"),
+            QStringLiteral("TORINO"),
+            QStringLiteral("TO"),
+            QStringLiteral("07654321004"),
             QStringLiteral("07654321004")};
   }
   static std::vector<Article> articles() {
-    return {{QStringLiteral("VITE8"), QStringLiteral("VITE ACCIAIO M8"), QStringLiteral("2,50"),
-             2.5},
-            {QStringLiteral("DADO8"), QStringLiteral("DADO ACCIAIO M8"), QStringLiteral("1,20"),
-             1.2}};
+    return {
+        {QStringLiteral("VITE8"), QStringLiteral("VITE ACCIAIO M8"), QStringLiteral("2,50"), 2.5},
+        {QStringLiteral("DADO8"), QStringLiteral("DADO ACCIAIO M8"), QStringLiteral("1,20"), 1.2}};
   }
 
   // A counterparty created in the window of the main tool `kind` ("Clienti", "Fornitori"): "Crea",
@@ -233,11 +248,16 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // commercial conditions ("Documenti Esclusi"), the card left for the list. Its code.
   qlonglong addCounterparty(const char* kind, const Party& p, const QString& payment);
   // The customer and the supplier of the road, with their payment terms.
-  qlonglong addCustomer() { return addCounterparty("Clienti", customer(), paymentTerm()); }
-  qlonglong addSupplier() { return addCounterparty("Fornitori", supplier(), paymentTerm()); }
-  // The payment term the road's counterparties get: the first of the installation's list that
-  // pays by bank transfer, or the first of all.
-  QString paymentTerm();
+  // The customer pays by bank receipts at 30 and 60 days end of month, the supplier by bank
+  // transfer.
+  qlonglong addCustomer() {
+    return addCounterparty("Clienti", customer(), paymentTerm("RI.BA. 30/60%"));
+  }
+  qlonglong addSupplier() {
+    return addCounterparty("Fornitori", supplier(), paymentTerm("BONIFICO%"));
+  }
+  // The first payment term of the installation's list whose description is like `pattern`.
+  QString paymentTerm(const char* pattern);
   // The road's articles created in the articles window, each with its list-1 price.
   void addArticles();
 
@@ -254,9 +274,10 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // order's NUMERO_DOC.
   qlonglong addOrder(const char* tool, const QString& party, const std::vector<Line>& rows);
   // The current order of the orders window fulfilled with "Evasione" into the target whose
-  // option caption is `target` ("D D T", "D D T di Carico"), confirmed with "Conferma". The
-  // boxes the run showed.
-  QStringList fulfil(const QString& target);
+  // option caption is `target` ("D D T", "D D T di Carico"), with the counterparty's document
+  // reference typed where the target asks for one, confirmed with "Conferma". The boxes the
+  // run showed.
+  QStringList fulfil(const QString& target, const QString& reference = QString());
   // The supplier order of the road (10 of each article from the supplier) fulfilled into a
   // receiving delivery note: the articles' stock is loaded.
   void receiveGoods();

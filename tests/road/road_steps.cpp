@@ -9,22 +9,17 @@
 #include "lines/frmSeekA.h"
 #include "orders/frmEvas.h"
 #include "orders/frmPrdPO.h"
-#include "pickers/frmSeekCF.h"
 #include "parties/frmClienti.h"
 #include "parties/frmClientiSA.h"
+#include "pickers/frmSeekCF.h"
 #include "tests/road/road.h"
 
 namespace road {
 
-QString RoadTest::paymentTerm() {
-  const QString transfer =
-      value(shared("VARIE.mdf"),
-            QStringLiteral("SELECT TIPO FROM tbPagam WHERE UPPER(TIPO) LIKE '%BONIFICO%' "
-                           "ORDER BY CODICE_PAG"))
-          .toString()
-          .trimmed();
-  if (!transfer.isEmpty()) return transfer;
-  return value(shared("VARIE.mdf"), QStringLiteral("SELECT TIPO FROM tbPagam ORDER BY CODICE_PAG"))
+QString RoadTest::paymentTerm(const char* pattern) {
+  return value(shared("VARIE.mdf"),
+               QStringLiteral("SELECT TIPO FROM tbPagam WHERE TIPO LIKE ? ORDER BY CODICE_PAG"),
+               {QString::fromLatin1(pattern)})
       .toString()
       .trimmed();
 }
@@ -84,12 +79,16 @@ qlonglong RoadTest::addCounterparty(const char* kind, const Party& p, const QStr
   });
   tool(w->ActiveBar23, "Documenti Esclusi");
   EXPECT_TRUE(chosen);
-  noBoxes("the payment term of a new counterparty");
+  // The term chosen is told whether it brings collection charges.
+  EXPECT_EQ(boxTexts().size(), 1) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(boxTexts().value(0).contains(QStringLiteral("spese di incasso")));
+  ui::Dialogs::clearShown();
 
   // Back to the list: the card is saved and the list shows it.
   clickTab(w->SSTab1, 0);
   noBoxes("the card of a new counterparty saved");
-  EXPECT_TRUE(column(w->GridCF, 2).contains(p.name)) << column(w->GridCF, 2).join("|").toStdString();
+  EXPECT_TRUE(column(w->GridCF, 2).contains(p.name))
+      << column(w->GridCF, 2).join("|").toStdString();
   const QVariantMap stored = row(company("CLIENTI.mdf"),
                                  QStringLiteral("SELECT NOMINATIVO, INDIRIZZO, CAP, LOCALITA, "
                                                 "PROVINCIA, PART_IVA, COD_FISC, CODICE_PAG, "
@@ -142,7 +141,8 @@ void RoadTest::addArticles() {
   }
 }
 
-qlonglong RoadTest::addOrder(const char* which, const QString& party, const std::vector<Line>& rows) {
+qlonglong RoadTest::addOrder(const char* which, const QString& party,
+                             const std::vector<Line>& rows) {
   mainTool("Contratti", which);
   if (::testing::Test::HasFatalFailure()) return 0;
   auto* w = shown<orders::frmPrdPO>();
@@ -166,7 +166,8 @@ qlonglong RoadTest::addOrder(const char* which, const QString& party, const std:
   press(w, Qt::Key_F3);
   EXPECT_TRUE(picked);
   noBoxes("the order's counterparty");
-  EXPECT_TRUE(w->TextNom->toPlainText().startsWith(party)) << w->TextNom->toPlainText().toStdString();
+  EXPECT_TRUE(w->TextNom->toPlainText().startsWith(party))
+      << w->TextNom->toPlainText().toStdString();
 
   // F2: the article selection, one row after the other.
   for (const Line& l : rows) {
@@ -204,7 +205,7 @@ qlonglong RoadTest::addOrder(const char* which, const QString& party, const std:
   return key;
 }
 
-QStringList RoadTest::fulfil(const QString& target) {
+QStringList RoadTest::fulfil(const QString& target, const QString& reference) {
   auto* w = shown<orders::frmPrdPO>();
   EXPECT_NE(w, nullptr);
   if (!w) return {};
@@ -217,6 +218,7 @@ QStringList RoadTest::fulfil(const QString& target) {
     ASSERT_NE(option, nullptr) << "no option " << target.toStdString();
     testsupport::click(option);
     EXPECT_TRUE(option->isChecked());
+    if (d.MaskEdBox3()->isEnabled()) fill(d.MaskEdBox3(), reference);
     tool(d.ActiveBarPrc(), "Conferma");
     confirmed = true;
   });
@@ -228,23 +230,21 @@ QStringList RoadTest::fulfil(const QString& target) {
 }
 
 void RoadTest::receiveGoods() {
-  const qlonglong order = addOrder("Ordini Fornitore", supplier().name,
-                                   {{QStringLiteral("VITE8"), QStringLiteral("100"), 100,
-                                     QStringLiteral("1,10")},
-                                    {QStringLiteral("DADO8"), QStringLiteral("100"), 100,
-                                     QStringLiteral("0,40")}});
+  const qlonglong order =
+      addOrder("Ordini Fornitore", supplier().name,
+               {{QStringLiteral("VITE8"), QStringLiteral("100"), 100, QStringLiteral("1,10")},
+                {QStringLiteral("DADO8"), QStringLiteral("100"), 100, QStringLiteral("0,40")}});
   ASSERT_GT(order, 0);
   auto* w = shown<orders::frmPrdPO>();
   ASSERT_NE(w, nullptr);
   clickTab(w->SSTab1, 1);
-  const QStringList boxes = fulfil(QStringLiteral("D D T di Carico"));
+  const QStringList boxes = fulfil(QStringLiteral("D D T di Carico"), QStringLiteral("B4711"));
   EXPECT_TRUE(boxes.size() <= 1) << boxes.join(QStringLiteral(" | ")).toStdString();
   EXPECT_DOUBLE_EQ(stock(QStringLiteral("VITE8")), 100);
   EXPECT_DOUBLE_EQ(stock(QStringLiteral("DADO8")), 100);
   const QString yy = core::session().AnnoSuff;
-  EXPECT_EQ(value(company("BOLLE.mdf"),
-                  QStringLiteral("SELECT COUNT(*) FROM tbMovvCar") + yy +
-                      QStringLiteral(" WHERE CODICE IN ('VITE8', 'DADO8')"))
+  EXPECT_EQ(value(company("BOLLE.mdf"), QStringLiteral("SELECT COUNT(*) FROM tbMovvCar") + yy +
+                                            QStringLiteral(" WHERE CODICE IN ('VITE8', 'DADO8')"))
                 .toInt(),
             2);
   EXPECT_EQ(value(company("MOVIMENT.mdf"),

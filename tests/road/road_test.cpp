@@ -1,9 +1,9 @@
 // The firm's main road, stretch by stretch, each from a new installation: master data, then
 // what the later stretches walk on top of it.
 
-#include <gtest/gtest.h>
-
 #include "tests/road/road.h"
+
+#include <gtest/gtest.h>
 
 namespace road {
 namespace {
@@ -11,7 +11,6 @@ namespace {
 // The customer and the supplier with address, VAT number, tax code and payment term, and two
 // articles with their list prices.
 TEST_P(RoadTest, MasterData) {
-  EXPECT_FALSE(paymentTerm().isEmpty()) << "the installation holds no payment term";
   const qlonglong customerCode = addCustomer();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GT(customerCode, 0);
@@ -33,8 +32,11 @@ TEST_P(RoadTest, Purchasing) {
 // A customer order whose two rows come from the article selection with typed quantities.
 TEST_P(RoadTest, Sales) {
   addCustomer();
+  addSupplier();
   ASSERT_FALSE(HasFatalFailure());
   addArticles();
+  ASSERT_FALSE(HasFatalFailure());
+  receiveGoods();
   ASSERT_FALSE(HasFatalFailure());
   const qlonglong order = addOrder("Ordini Cliente", customer().name,
                                    {{QStringLiteral("VITE8"), QStringLiteral("10"), 10},
