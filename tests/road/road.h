@@ -54,12 +54,15 @@ struct Party {
   QString taxCode;
 };
 
-// An article as typed into its card: code, description and the price of sale list 1.
+// An article as typed into its card: code, description, the price of sale list 1 and, when
+// not the company's, the sale VAT chosen in its accounting sheet.
 struct Article {
   QString code;
   QString description;
   QString price;  // as typed, in the installation's notation
   double priceValue;
+  QString vat;  // the VAT code's description; empty: the company's default
+  int vatCode;
 };
 
 class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
@@ -238,9 +241,10 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
             QStringLiteral("07654321004")};
   }
   static std::vector<Article> articles() {
-    return {
-        {QStringLiteral("VITE8"), QStringLiteral("VITE ACCIAIO M8"), QStringLiteral("2,50"), 2.5},
-        {QStringLiteral("DADO8"), QStringLiteral("DADO ACCIAIO M8"), QStringLiteral("1,20"), 1.2}};
+    return {{QStringLiteral("VITE8"), QStringLiteral("VITE ACCIAIO M8"), QStringLiteral("2,50"),
+             2.5, QString(), 22},
+            {QStringLiteral("DADO8"), QStringLiteral("DADO ACCIAIO M8"), QStringLiteral("1,20"),
+             1.2, QStringLiteral("IVA 10%"), 10}};
   }
 
   // A counterparty created in the window of the main tool `kind` ("Clienti", "Fornitori"): "Crea",
@@ -281,6 +285,9 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // The supplier order of the road (10 of each article from the supplier) fulfilled into a
   // receiving delivery note: the articles' stock is loaded.
   void receiveGoods();
+  // The road's customer order (10 VITE8, 20 DADO8) fulfilled into a delivery note: the stock
+  // the receiving note loaded goes down. The delivery note's NUMERO_DOC.
+  qlonglong deliverOrder();
   // The stock of an article in the main deposit.
   double stock(const QString& code) {
     return value(company("ARTICOLI.mdf"),

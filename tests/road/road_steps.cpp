@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "articles/frmPrdArt.h"
+#include "articles/frmPrdArtC.h"
 #include "docdialogs/dblist.h"
 #include "docdialogs/frmPrdPODP.h"
 #include "lines/frmSeekA.h"
@@ -127,14 +128,27 @@ void RoadTest::addArticles() {
     ASSERT_TRUE(w->Option2->isChecked());
     fill(w->priceBox[0], a.price);
     noBoxes("the card of a new article typed");
+    if (!a.vat.isEmpty()) {
+      bool chosen = false;
+      whenShown<articles::frmPrdArtC>([&](articles::frmPrdArtC& sheet) {
+        choose(sheet.DBCombo3, a.vat);
+        tool(sheet.ActiveBar31, "Uscita");
+        chosen = true;
+      });
+      tool(w->ActiveBar23, "S.C.");
+      EXPECT_TRUE(chosen);
+      noBoxes("the sale VAT of a new article");
+    }
     clickTab(w->SSTab1, 0);
     noBoxes("the card of a new article saved");
     const QVariantMap stored =
         row(company("ARTICOLI.mdf"),
-            QStringLiteral("SELECT DESCRIZION, PREZZ_VEN10 FROM tbArticoli WHERE CODICE = ?"),
+            QStringLiteral("SELECT DESCRIZION, PREZZ_VEN10, CODICE_IV1 FROM tbArticoli "
+                           "WHERE CODICE = ?"),
             {a.code});
     EXPECT_EQ(stored.value("DESCRIZION").toString().trimmed(), a.description);
     EXPECT_DOUBLE_EQ(stored.value("PREZZ_VEN10").toDouble(), a.priceValue);
+    EXPECT_EQ(stored.value("CODICE_IV1").toInt(), a.vatCode);
     // The list shows the article just made.
     EXPECT_TRUE(column(w->GridArt, QStringLiteral("Codice")).contains(a.code));
     EXPECT_TRUE(column(w->GridArt, QStringLiteral("Descrizione")).contains(a.description));
@@ -252,6 +266,51 @@ void RoadTest::receiveGoods() {
                 .toInt(),
             1);
   closeWindows();
+}
+
+qlonglong RoadTest::deliverOrder() {
+  const qlonglong order = addOrder("Ordini Cliente", customer().name,
+                                   {{QStringLiteral("VITE8"), QStringLiteral("10"), 10},
+                                    {QStringLiteral("DADO8"), QStringLiteral("20"), 20}});
+  EXPECT_GT(order, 0);
+  if (order <= 0) return 0;
+  auto* w = shown<orders::frmPrdPO>();
+  EXPECT_NE(w, nullptr);
+  if (!w) return 0;
+  const double before[] = {stock(QStringLiteral("VITE8")), stock(QStringLiteral("DADO8"))};
+  clickTab(w->SSTab1, 1);
+  const QStringList boxes = fulfil(QStringLiteral("D D T"));
+  EXPECT_TRUE(boxes.size() <= 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_DOUBLE_EQ(stock(QStringLiteral("VITE8")), before[0] - 10);
+  EXPECT_DOUBLE_EQ(stock(QStringLiteral("DADO8")), before[1] - 20);
+  EXPECT_EQ(value(company("MOVIMENT.mdf"),
+                  QStringLiteral("SELECT RUNDOC FROM tbMovOC WHERE NUMERO_DOC = ?"), {order})
+                .toInt(),
+            1);
+  const QString yy = core::session().AnnoSuff;
+  const QVariantMap note = row(company("BOLLE.mdf"),
+                               QStringLiteral("SELECT NUMERO_DOC, NOMIN_CF FROM tbMov") + yy +
+                                   QStringLiteral(" WHERE NOMIN_CF = ? ORDER BY NUMERO_DOC DESC"),
+                               {customer().name});
+  EXPECT_FALSE(note.isEmpty());
+  const qlonglong key = note.value("NUMERO_DOC").toLongLong();
+  struct NoteRow {
+    const char* code;
+    double quantity, price;
+    int vat;
+  };
+  for (const NoteRow& r : {NoteRow{"VITE8", 10, 2.5, 22}, NoteRow{"DADO8", 20, 1.2, 10}}) {
+    const QVariantMap stored =
+        row(company("BOLLE.mdf"),
+            QStringLiteral("SELECT QUANTITA, PREZZ_VEND, CODICE_IVA FROM tbMovv") + yy +
+                QStringLiteral(" WHERE NUMERO_DOC = ? AND CODICE = ?"),
+            {key, QString::fromLatin1(r.code)});
+    EXPECT_DOUBLE_EQ(stored.value("QUANTITA").toDouble(), r.quantity) << r.code;
+    EXPECT_DOUBLE_EQ(stored.value("PREZZ_VEND").toDouble(), r.quantity * r.price) << r.code;
+    EXPECT_EQ(stored.value("CODICE_IVA").toInt(), r.vat) << r.code;
+  }
+  closeWindows();
+  return key;
 }
 
 }  // namespace road

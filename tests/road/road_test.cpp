@@ -38,10 +38,8 @@ TEST_P(RoadTest, Sales) {
   ASSERT_FALSE(HasFatalFailure());
   receiveGoods();
   ASSERT_FALSE(HasFatalFailure());
-  const qlonglong order = addOrder("Ordini Cliente", customer().name,
-                                   {{QStringLiteral("VITE8"), QStringLiteral("10"), 10},
-                                    {QStringLiteral("DADO8"), QStringLiteral("20"), 20}});
-  EXPECT_GT(order, 0);
+  const qlonglong note = deliverOrder();
+  ASSERT_GT(note, 0);
 }
 
 ZUMEL_BOTH_BACKENDS(RoadTest);
