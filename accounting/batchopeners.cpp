@@ -51,24 +51,36 @@ void setUpBatchOpenerWindow(frmCtFVA* w) {
   w->Check11->setChecked(session.ValutaCorr);
 }
 
-// The shape of a mode's opener: the window, its key, Tag and caption.
-core::OpenerShape batchOpenerShape(const QString& name, const QString& key, const QString& tag) {
+// The main window's tools of the two printing modes: they share the window's key, so either
+// window keeps both tools disabled while it is open.
+const QList<core::ToolRef>& printingTools() {
+  static const QList<core::ToolRef> tools = {
+      {QStringLiteral("Contratti"), QStringLiteral("Auto-Stampe")},
+      {QStringLiteral("Contratti"), QStringLiteral("Auto-Stampe Documenti")}};
+  return tools;
+}
+
+// The shape of a mode's opener: the window, its key, Tag and caption (a dictionary message).
+core::OpenerShape batchOpenerShape(const QString& name, const QString& key, const QString& tag,
+                                   int caption) {
   core::OpenerShape s;
   s.name = name;
   s.window = QStringLiteral("frmCtFVA");
   s.key = key;
   s.tag = tag;
-  s.caption.kind = core::CaptionSource::Text;
-  s.caption.text = tag;
+  s.caption = core::CaptionSource::fromMessage(caption);
   return s;
 }
+
+// The job-order area: its window's opener is there.
+bool jobOrdersAvailable() { return core::hasOpener(QStringLiteral("ApriGestComm")); }
 
 // An invoicing mode's window: its Tag, key and caption; no document kind, bank or envelope
 // options; the invoices' data controls as the run expects them (the newest invoice of the
 // year). `kinds` keeps the frame of the invoice kinds (job orders: sales or accompanying).
-int openBatchInvoicing(const QString& name, const QString& key, const QString& tag,
+int openBatchInvoicing(const QString& name, const QString& key, const QString& tag, int caption,
                        const QString& numbersLabel, bool kinds) {
-  core::OpenerShape s = batchOpenerShape(name, key, tag);
+  core::OpenerShape s = batchOpenerShape(name, key, tag, caption);
   s.prepare = [numbersLabel, kinds](QWidget* window) {
     auto* w = qobject_cast<frmCtFVA*>(window);
     if (!w) return;
@@ -87,25 +99,25 @@ int openBatchInvoicing(const QString& name, const QString& key, const QString& t
 
 int ApriAutoFattureDiff() {
   return openBatchInvoicing(QStringLiteral("ApriAutoFattureDiff"), QStringLiteral("Diciasette"),
-                            QStringLiteral("Auto-Fatture Diff."), QString(), false);
+                            QStringLiteral("Auto-Fatture Diff."), 9980, QString(), false);
 }
 
 int ApriAutoRicevFiscali() {
   return openBatchInvoicing(QStringLiteral("ApriAutoRicevFiscali"), QStringLiteral("Ventinove"),
-                            QStringLiteral("Auto-Ricev. Fiscali"),
+                            QStringLiteral("Auto-Ricev. Fiscali"), 9982,
                             QStringLiteral("Ric. N° ... al ..."), false);
 }
 
 int ApriAutoCommesse() {
   return openBatchInvoicing(QStringLiteral("ApriAutoCommesse"), QStringLiteral("Tremiladieci"),
-                            QStringLiteral("Auto-Commesse"),
+                            QStringLiteral("Auto-Commesse"), 9983,
                             QStringLiteral("Commesse N° ... al ..."), true);
 }
 
 int ApriAutoRicevuteBancarie() {
   core::OpenerShape s =
       batchOpenerShape(QStringLiteral("ApriAutoRicevuteBancarie"), QStringLiteral("Diciotto"),
-                       QStringLiteral("Auto-Ricevute Bancarie"));
+                       QStringLiteral("Auto-Ricevute Bancarie"), 9981);
   s.prepare = [](QWidget* window) {
     auto* w = qobject_cast<frmCtFVA*>(window);
     if (!w) return;
@@ -137,10 +149,10 @@ int ApriAutoRicevuteBancarie() {
 
 int ApriAutoStampeDocumenti() {
   core::OpenerShape s = batchOpenerShape(QStringLiteral("ApriAutoStampeDocumenti"),
-                                         QStringLiteral("Dicianove"), QString());
+                                         QStringLiteral("Dicianove"), QString(), 9984);
   // The window learns its printing mode once shown, as the activity reports' opener sets it.
   s.tag.reset();
-  s.caption.text = QStringLiteral("Auto-Stampe");
+  s.toolsOff = printingTools();
   s.prepare = [](QWidget* window) {
     auto* w = qobject_cast<frmCtFVA*>(window);
     if (!w) return;
@@ -190,6 +202,7 @@ int ApriAutoStampe() {
   s.name = QStringLiteral("ApriAutoStampe");
   s.window = QStringLiteral("frmCtFVA");
   s.key = QStringLiteral("Dicianove");
+  s.toolsOff = printingTools();
   s.prepare = [](QWidget* w) {
     // The document kinds: the coded list, then customer orders, supplier orders, quotes and
     // activity reports.
@@ -251,8 +264,11 @@ void registerBatchOpeners() {
                        [](QVariantList& args) { args.append(ApriAutoFattureDiff()); });
   core::registerOpener(QStringLiteral("ApriAutoRicevFiscali"),
                        [](QVariantList& args) { args.append(ApriAutoRicevFiscali()); });
-  core::registerOpener(QStringLiteral("ApriAutoCommesse"),
-                       [](QVariantList& args) { args.append(ApriAutoCommesse()); });
+  // The job orders' run waits for the job-order area: until then its tool is held off with
+  // message 9985 as its tooltip.
+  core::registerOpener(
+      QStringLiteral("ApriAutoCommesse"),
+      [](QVariantList& args) { args.append(ApriAutoCommesse()); }, &jobOrdersAvailable, 9985);
   core::registerOpener(QStringLiteral("ApriAutoStampeDocumenti"),
                        [](QVariantList& args) { args.append(ApriAutoStampeDocumenti()); });
   core::registerOpener(QStringLiteral("ApriAutoRicevuteBancarie"),

@@ -97,33 +97,30 @@ int boxNumber(const ui::MaskEdBox* box) { return box->ClipText().trimmed().toInt
 }  // namespace
 
 BatchMode batchMode(const QString& tag) {
+  // Every mode has its tool in the main window's band "Contratti".
+  const QString band = QStringLiteral("Contratti");
   BatchMode m;
-  const QString auto1 = QStringLiteral("D-1Auto ...");
   if (tag == QLatin1String("Auto-Fatture Diff."))
-    m = {1,     QStringLiteral("Diciasette"),         QStringLiteral("17"),
-         auto1, QStringLiteral("Auto-Fatture Diff."), 3};
+    m = {1,    QStringLiteral("Diciasette"),         QStringLiteral("17"),
+         band, QStringLiteral("Auto-Fatture Diff."), 3};
   else if (tag == QLatin1String("Auto-Ricevute Bancarie"))
-    m = {2,     QStringLiteral("Diciotto"),        QStringLiteral("18"),
-         auto1, QStringLiteral("Auto-Ric. Banc."), 4};
+    m = {2,    QStringLiteral("Diciotto"),        QStringLiteral("18"),
+         band, QStringLiteral("Auto-Ric. Banc."), 4};
   else if (tag == kPrintTag)
-    m = {3, QStringLiteral("Dicianove"), QStringLiteral("19"), auto1, kPrintTag, 0};
-  else if (tag == QStringLiteral("Auto-Stampe (Attività)"))
     m = {3,
          QStringLiteral("Dicianove"),
          QStringLiteral("19"),
-         QStringLiteral("Contratti"),
-         kPrintTag,
+         band,
+         QStringLiteral("Auto-Stampe Documenti"),
          0};
+  else if (tag == QStringLiteral("Auto-Stampe (Attività)"))
+    m = {3, QStringLiteral("Dicianove"), QStringLiteral("19"), band, kPrintTag, 0};
   else if (tag == QLatin1String("Auto-Ricev. Fiscali"))
-    m = {4,     QStringLiteral("Ventinove"),           QStringLiteral("29"),
-         auto1, QStringLiteral("Auto-Ricev. Fiscali"), 3};
+    m = {4,    QStringLiteral("Ventinove"),           QStringLiteral("29"),
+         band, QStringLiteral("Auto-Ricev. Fiscali"), 3};
   else if (tag == QLatin1String("Auto-Commesse"))
-    m = {3010,
-         QStringLiteral("Tremiladieci"),
-         QStringLiteral("3010"),
-         QStringLiteral("Zumel"),
-         QStringLiteral("Auto-Fatture"),
-         0};
+    m = {3010, QStringLiteral("Tremiladieci"),  QStringLiteral("3010"),
+         band, QStringLiteral("Auto-Commesse"), 0};
   else
     m = {1, QString(), QStringLiteral("17"), QString(), QString(), 0};
   return m;

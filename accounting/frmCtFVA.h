@@ -3,13 +3,13 @@
 // window's Tag (its mode), over a period or a number range and an optional list of customers,
 // one result line per record in the results text (tab 1, Courier New) and a total.
 //
-//   Tag                        mode  FormAperti key   picker  main tool re-enabled at unload
-//   "Auto-Fatture Diff."        1    "Diciasette"      17     "D-1Auto ..." / "Auto-Fatture Diff."
-//   "Auto-Ricevute Bancarie"    2    "Diciotto"        18     "D-1Auto ..." / "Auto-Ric. Banc."
-//   "Auto-Stampe"               3    "Dicianove"       19     "D-1Auto ..." / "Auto-Stampe"
-//   "Auto-Stampe (Attività)"    3    "Dicianove"       19     "Contratti" / "Auto-Stampe"
-//   "Auto-Ricev. Fiscali"       4    "Ventinove"       29     "D-1Auto ..." / "Auto-Ricev. Fiscali"
-//   "Auto-Commesse"          3010    "Tremiladieci"  3010     "Zumel" / "Auto-Fatture"
+//   Tag                        mode  FormAperti key   picker  tool of band "Contratti" re-enabled
+//   "Auto-Fatture Diff."        1    "Diciasette"      17     "Auto-Fatture Diff."
+//   "Auto-Ricevute Bancarie"    2    "Diciotto"        18     "Auto-Ric. Banc."
+//   "Auto-Stampe"               3    "Dicianove"       19     "Auto-Stampe Documenti"
+//   "Auto-Stampe (Attività)"    3    "Dicianove"       19     "Auto-Stampe"
+//   "Auto-Ricev. Fiscali"       4    "Ventinove"       29     "Auto-Ricev. Fiscali"
+//   "Auto-Commesse"          3010    "Tremiladieci"  3010     "Auto-Commesse"
 //   any other text              1    none              17     none
 //
 // The printing modes print the documents of the kind chosen in Combo1 (or one envelope per

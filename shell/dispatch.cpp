@@ -76,6 +76,13 @@ const std::vector<DispatchRow>& dispatchTable() {
       {"Mandati", 0, "ApriMandati", A::Open, true, nullptr},
       {"Mandati1", 0, "ApriMandatiAtt", A::Open, true, nullptr},
       {"Auto-Stampe", 0, "ApriAutoStampe", A::Open, true, nullptr},
+      // The batch runs window's other modes bill, collect and print the company's documents:
+      // they need the billing right (C3), as the billing mandates do.
+      {"Auto-Fatture Diff.", 3, "ApriAutoFattureDiff", A::Open, true, nullptr},
+      {"Auto-Ric. Banc.", 3, "ApriAutoRicevuteBancarie", A::Open, true, nullptr},
+      {"Auto-Ricev. Fiscali", 3, "ApriAutoRicevFiscali", A::Open, true, nullptr},
+      {"Auto-Commesse", 3, "ApriAutoCommesse", A::Open, true, nullptr},
+      {"Auto-Stampe Documenti", 3, "ApriAutoStampeDocumenti", A::Open, true, nullptr},
       {"BI", 1, "Business_Intelligence", A::Open, true,
        [](const DispatchClick& c) {
          return QVariantList{

@@ -334,6 +334,8 @@ bool Main() {
 
       step() = QStringLiteral("Loading Dictionaries ...");
       core::DizionTraduz(QStringLiteral("4"), main->ActiveBarPrc);
+      // The tooltips of the tools whose command is not available, in the user's language.
+      core::refreshOpenerAvailability();
 
       step() = QStringLiteral("Loading AgenziaConfig.ini ...");
       {

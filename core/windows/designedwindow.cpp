@@ -13,6 +13,7 @@
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/openers.h"
 #include "core/windows/printimage.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -60,7 +61,8 @@ void DesignedWindow::printImage() { PrintWindowImage(this); }
 void DesignedWindow::enableMainTool(const QString& band, const QString& tool) {
   if (QWidget* main = formAperti().find(QStringLiteral("Zero")))
     if (auto* bar = main->findChild<ui::ToolBands*>(QStringLiteral("ActiveBarPrc")))
-      if (ui::Tool* t = bar->tool(band, tool)) t->setEnabled(true);
+      // A tool held off because its command is not available stays so.
+      if (ui::Tool* t = bar->tool(band, tool); t && !heldOffByOpener(t)) t->setEnabled(true);
 }
 
 bool DesignedWindow::mainLabelsToolEnabled() {

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/windows.h"
@@ -21,6 +22,7 @@ namespace {
 struct Registered {
   Opener opener;
   std::function<bool()> available;  // empty: always available
+  int reason = 0;                   // message telling why it is not available; 0: the general text
 };
 
 QHash<QString, Registered>& openers() {
@@ -29,6 +31,13 @@ QHash<QString, Registered>& openers() {
 }
 
 bool isAvailable(const Registered& r) { return r.opener && (!r.available || r.available()); }
+
+// The tooltip of a tool whose opener `name` is not available.
+QString unavailableText(const QString& name) {
+  auto it = openers().constFind(name.toLower());
+  if (it != openers().constEnd() && it->reason > 0) return DizionMsg(it->reason);
+  return openerUnavailableText();
+}
 
 // A tool watched by applyOpenerAvailability.
 struct Watched {
@@ -53,23 +62,15 @@ void applyWatched(Watched& w) {
   if (!available && !w.markedOff) {
     w.ownToolTip = tool->toolTip();
     tool->setEnabled(false);
-    tool->setToolTip(openerUnavailableText());
+    tool->setToolTip(unavailableText(w.opener));
     w.markedOff = true;
+  } else if (!available) {
+    // Held off already: the text again, in the language of the user logged in meanwhile.
+    tool->setToolTip(unavailableText(w.opener));
   } else if (available && w.markedOff) {
     tool->setToolTip(w.ownToolTip);
     tool->setEnabled(true);
     w.markedOff = false;
-  }
-}
-
-void refreshWatched(const QString& opener) {
-  QList<Watched>& list = watched();
-  for (int i = int(list.size()) - 1; i >= 0; --i) {
-    if (!list[i].toolbar) {
-      list.removeAt(i);
-      continue;
-    }
-    if (list[i].opener.compare(opener, Qt::CaseInsensitive) == 0) applyWatched(list[i]);
   }
 }
 
@@ -134,12 +135,21 @@ void registerOpener(const QString& name, Opener opener) {
 
 void registerOpener(const QString& name, Opener opener, std::function<bool()> available) {
   openers().insert(name.toLower(), Registered{std::move(opener), std::move(available)});
-  refreshWatched(name);
+  // Every watched tool: an opener's availability may follow another one's.
+  refreshOpenerAvailability();
+}
+
+void registerOpener(const QString& name, Opener opener, std::function<bool()> available,
+                    int reasonMessage) {
+  Registered entry{std::move(opener), std::move(available)};
+  entry.reason = reasonMessage;
+  openers().insert(name.toLower(), std::move(entry));
+  refreshOpenerAvailability();
 }
 
 void unregisterOpener(const QString& name) {
   openers().remove(name.toLower());
-  refreshWatched(name);
+  refreshOpenerAvailability();
 }
 
 bool hasOpener(const QString& name) {

@@ -39,6 +39,10 @@ void registerOpener(const QString& name, Opener opener);
 // opener of a window that a later subsystem registers with core::registerForm): until then
 // hasOpener and openWindow treat it as not registered, so its tools stay disabled.
 void registerOpener(const QString& name, Opener opener, std::function<bool()> available);
+// The same, the tools held off with the text of dictionary message `reasonMessage` as their
+// tooltip (what the command waits for) instead of the general one.
+void registerOpener(const QString& name, Opener opener, std::function<bool()> available,
+                    int reasonMessage);
 void unregisterOpener(const QString& name);
 bool hasOpener(const QString& name);
 QStringList registeredOpeners();
@@ -61,7 +65,8 @@ void applyOpenerAvailability(platform::ui::ToolBands* toolbar, const QString& to
 // True while `tool` is held disabled by applyOpenerAvailability (its opener is not there).
 bool heldOffByOpener(const platform::ui::Tool* tool);
 // Applies the availability of every watched tool again (an opener's window was registered
-// or unregistered meanwhile; core::registerForm calls it).
+// or unregistered meanwhile; core::registerForm calls it); the tooltips of the tools held off
+// are written again, so that they follow the language of the user who logged in since.
 void refreshOpenerAvailability();
 
 // ---- Single-instance windows --------------------------------------------------------------

@@ -213,6 +213,11 @@ const CommandCase kCommands[] = {
     {"Contratti", "Mandati", "ApriMandati", "", true},
     {"Contratti", "Mandati1", "ApriMandatiAtt", "", true},
     {"Contratti", "Auto-Stampe", "ApriAutoStampe", "", true},
+    {"Contratti", "Auto-Fatture Diff.", "ApriAutoFattureDiff", "", true},
+    {"Contratti", "Auto-Ric. Banc.", "ApriAutoRicevuteBancarie", "", true},
+    {"Contratti", "Auto-Ricev. Fiscali", "ApriAutoRicevFiscali", "", true},
+    {"Contratti", "Auto-Commesse", "ApriAutoCommesse", "", true},
+    {"Contratti", "Auto-Stampe Documenti", "ApriAutoStampeDocumenti", "", true},
     {"Contratti", "BI", "Business_Intelligence", "main|@/ZUMEL QZ||||", true},
     {"Agenzia", "GestPers", "GestPers", "", true},
     {"zVerticale/Gestione", "GestPers", "GestPers", "", true},
@@ -599,12 +604,23 @@ struct RightCase {
 
 TEST_P(MainWindowDbTest, RefusedAreaRightsShowTheirMessageAndOpenNothing) {
   const RightCase cases[] = {
-      {"Contratti", "Attività", 2, false}, {"zToolbar1", "Chiamate", 2, false},
-      {"Contratti", "Tickets", 11, true},  {"zToolbar1", "BI", 1, true},
-      {"Agenzia", "Work", 9, false},       {"zVerticale/Gestione", "Conditions", 9, false},
-      {"Anagrafiche", "Clienti", 5, true}, {"zToolbar1", "Fornitori", 5, true},
-      {"Anagrafiche", "Vettori", 5, true}, {"Anagrafiche", "Articoli", 5, true},
-      {"zToolbar1", "E-Mail", 6, false},   {"Impostazioni", "Import/Export", 7, true},
+      {"Contratti", "Attività", 2, false},
+      {"zToolbar1", "Chiamate", 2, false},
+      {"Contratti", "Tickets", 11, true},
+      {"zToolbar1", "BI", 1, true},
+      {"Agenzia", "Work", 9, false},
+      {"zVerticale/Gestione", "Conditions", 9, false},
+      {"Anagrafiche", "Clienti", 5, true},
+      {"zToolbar1", "Fornitori", 5, true},
+      {"Anagrafiche", "Vettori", 5, true},
+      {"Anagrafiche", "Articoli", 5, true},
+      {"zToolbar1", "E-Mail", 6, false},
+      {"Impostazioni", "Import/Export", 7, true},
+      {"Contratti", "Auto-Fatture Diff.", 3, true},
+      {"Contratti", "Auto-Ric. Banc.", 3, true},
+      {"Contratti", "Auto-Ricev. Fiscali", 3, true},
+      {"Contratti", "Auto-Commesse", 3, true},
+      {"Contratti", "Auto-Stampe Documenti", 3, true},
   };
   addUser("MARIO", "000000000000");
   logIn("MARIO");

@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/windows/designedwindow.h"
 #include "core/windows/openers.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -813,6 +815,30 @@ TEST_F(WindowsTest, AToolWithoutItsOpenerIsDisabledUntilTheOpenerIsRegistered) {
   core::applyOpenerAvailability(bar->tool("Varie", "Stampe Varie"), "ApriStampeVarie");
   EXPECT_TRUE(bar->tool("Varie", "Stampe Varie")->enabled());
   core::unregisterOpener("ApriStampeVarie");
+}
+
+// A window's unload giving back the main window's tool that opened it.
+struct UnloadingWindow : core::DesignedWindow {
+  using core::DesignedWindow::enableMainTool;
+};
+
+// An opener that waits for another area: its tool is held off with the reason's message as
+// tooltip, a window's unload does not enable it, and it comes when the other opener does.
+TEST_F(WindowsTest, AToolWaitingForAnotherAreaShowsWhyAndNoUnloadEnablesIt) {
+  ToolBands* bar = main->bar;
+  core::registerOpener(
+      "ApriStampeVarie", [](QVariantList&) {}, [] { return core::hasOpener("ApriAltraArea"); },
+      1449);
+  core::applyOpenerAvailability(bar->tool("Varie", "Stampe Varie"), "ApriStampeVarie");
+  Tool* t = bar->tool("Varie", "Stampe Varie");
+  EXPECT_FALSE(t->enabled());
+  EXPECT_EQ(t->toolTip(), core::DizionMsg(1449));
+  EXPECT_NE(t->toolTip(), core::openerUnavailableText());
+  UnloadingWindow::enableMainTool("Varie", "Stampe Varie");
+  EXPECT_FALSE(t->enabled());
+  core::registerOpener("ApriAltraArea", [](QVariantList&) {});
+  EXPECT_TRUE(t->enabled());
+  EXPECT_EQ(t->toolTip(), "");
 }
 
 // ---- Single-instance windows --------------------------------------------------------------
