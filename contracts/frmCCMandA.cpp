@@ -31,7 +31,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
@@ -136,18 +135,7 @@ frmCCMandA::frmCCMandA(QWidget* parent)
     QString folder = QStringLiteral("#") + session().PathImmagini;
     QString file = QStringLiteral("Icon4.jpg");
     core::VerifUDF(Picture1, folder, file);
-    // The years of the call tables, the working one chosen; the working year's table is made
-    // on its first use, like every year's table.
-    {
-      db::ConnectionPtr cn;
-      db::RecordsetPtr none;
-      if (core::ApriDBAdo(nullptr, nullptr, session().PathDitta + "CONTRATTI.mdf", QString(), cn,
-                          none) == 0) {
-        if (session().AnnoSuff.size() == 2 && db::sql::isIdentifier("tbChiam" + session().AnnoSuff))
-          db::schema::ensureTable(*cn, "tbChiam" + session().AnnoSuff);
-        cn->Close();
-      }
-    }
+    // The years of the call tables, the working one chosen (its table was made with the year).
     core::ELabAnnTbs(QStringLiteral("CONTRATTI"),
                      QStringLiteral("SubString(Name, 1, 7) = 'tbChiam'"));
     const QSignalBlocker quiet(ActiveBarPrc);

@@ -4,6 +4,9 @@
 
 namespace docengine {
 
-void registerModule() { registerSchema(); }
+void registerModule() {
+  registerSchema();
+  registerYearTables();
+}
 
 }  // namespace docengine

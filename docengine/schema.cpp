@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/data/yeartables.h"
 #include "docengine/documents.h"
 #include "docengine/neighbours.h"
 #include "docengine/numbering.h"
@@ -461,6 +462,33 @@ void registerSchema() {
   registerNeighbourTables();
   registerPaymentTables();
   declared = true;
+}
+
+void registerYearTables() {
+  using core::YearFamily;
+  using core::YearSuffix;
+  QList<YearFamily> out;
+  auto pair = [&out](const QString& catalog, const QString& middle, YearSuffix suffix) {
+    for (const char* base : {"tbMov", "tbMovv"})
+      out << YearFamily{catalog, QLatin1String(base) + middle, suffix};
+  };
+  // The invoices' kinds of a year; the activity reports belong to the activities' area.
+  for (const DocKind& k : docKinds())
+    if (k.perYear && !k.letters.isEmpty() && k.database != QLatin1String("CONTRATTI"))
+      pair(k.database, k.letters + QStringLiteral("{suffix}"), YearSuffix::Year);
+  // The main delivery-note book of the year with its attachments and the year's list of books;
+  // the receiving notes; the warehouse movements.
+  pair(QStringLiteral("BOLLE"), QStringLiteral("{suffix}"), YearSuffix::BookAndYear);
+  out << YearFamily{QStringLiteral("BOLLE"), QStringLiteral("tbDocc{suffix}"),
+                    YearSuffix::BookAndYear};
+  out << YearFamily{QStringLiteral("BOLLE"), QStringLiteral("tbBol{suffix}")};
+  pair(QStringLiteral("BOLLE"), QStringLiteral("Car{suffix}"), YearSuffix::Year);
+  pair(QStringLiteral("MOVIMENT"), QStringLiteral("{suffix}"), YearSuffix::Year);
+  // The job orders and their quotes of a year, with the job orders' attachments.
+  for (const char* t :
+       {"tbCom{suffix}", "tbComm{suffix}", "tbPrv{suffix}", "tbPrvv{suffix}", "tbDocc{suffix}"})
+    out << YearFamily{QStringLiteral("COMMESSE"), QLatin1String(t)};
+  core::registerYearFamilies(out);
 }
 
 }  // namespace docengine

@@ -13,6 +13,9 @@ namespace docengine {
 // Declares the tables with platform::db::schema::declare. Safe to call more than once: later
 // calls do nothing while the declarations are in the registry.
 void registerSchema();
+// Registers the year families of the documents (core/data/yeartables.h): the invoices' kinds,
+// the main delivery-note book, the receiving notes, the warehouse movements and the job orders.
+void registerYearTables();
 
 // The columns shared by every document header and by every document row.
 QList<platform::db::schema::Column> headerColumns();

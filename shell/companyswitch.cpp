@@ -17,6 +17,7 @@
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
+#include "core/data/yeartables.h"
 #include "core/session/configflags.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -292,6 +293,10 @@ void frmConf::switchCompany(const QString& code, const QString& rete, QString& s
   years->MoveLast();
   s.DataLogin = workingDateInYear(s.DataLogin, int(years->field("ANNO").toLongLong()), s.FmtData6);
   s.AnnoSuff = s.DataLogin.right(2);
+  // The new company's working year gets the tables of every area before anything reads them;
+  // a failure undoes the whole switch (the caller restores the session).
+  if (const QString failed = core::makeYearTables(s.AnnoSuff); !failed.isEmpty())
+    throw std::runtime_error(failed.toStdString());
   core::EserciziAzienda(*years, false);
   PrincCC* m = princ();
   std::unique_ptr<core::ToolBandsMainWindowView> view;
@@ -327,6 +332,7 @@ void frmConf::VScroll1_Change() {
     closeOtherWindows();
     ui::DoEvents();
     // One row whatever the jump: the next year when the bar went up, the previous one else.
+    const QVariant inUse = years->Bookmark();
     if (shown < VScroll1->value()) {
       years->MoveNext();
       if (years->eof()) years->MoveLast();
@@ -336,6 +342,16 @@ void frmConf::VScroll1_Change() {
     }
     core::Session& s = session();
     const int year = int(years->field("ANNO").toLongLong());
+    // The year's tables of every area first: a year whose tables could not all be made is not
+    // switched into (the list and the bar go back to the year in use).
+    if (const QString failed =
+            core::makeYearTables(QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0')));
+        !failed.isEmpty()) {
+      years->setBookmark(inUse);
+      const QSignalBlocker block(VScroll1);
+      VScroll1->setValue(shown);
+      throw std::runtime_error(failed.toStdString());
+    }
     {
       const QSignalBlocker block(VScroll1);
       VScroll1->setValue(year);

@@ -9,6 +9,7 @@
 #include "accounting/installation.h"
 #include "articles/schema.h"
 #include "core/data/dbopen.h"
+#include "core/data/yeartables.h"
 #include "core/session/configflags.h"
 #include "core/session/passwords.h"
 #include "core/session/secrets.h"
@@ -312,6 +313,21 @@ QString createInstallation(const InstallationOptions& options) {
     for (const QString& name : companyCatalogs())
       open(o, kBase + "DITTE\\DITTA001\\" + name + ".mdf", name);
     addDefaultRows(o);
+    {
+      // The tables of the year the log-in proposes (the latest of the company's years), of every
+      // area's year families.
+      const QString company = kBase + "DITTE\\DITTA001\\";
+      int year = QDate::currentDate().year();
+      {
+        auto anni = open(o, company + "ANNI.mdf", "ANNI");
+        QSqlQuery latest = anni->exec("SELECT MAX(ANNO) FROM tbAnni");
+        if (latest.next() && !latest.value(0).isNull()) year = latest.value(0).toInt();
+      }
+      const QString failed = core::makeYearTables(
+          QString::number(year % 100).rightJustified(2, u'0'),
+          [&](const QString& catalog) { return open(o, company + catalog + ".mdf", catalog); });
+      if (!failed.isEmpty()) return failed;
+    }
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   }

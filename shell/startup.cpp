@@ -10,6 +10,7 @@
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
+#include "core/data/yeartables.h"
 #include "core/devices/process.h"
 #include "core/session/configflags.h"
 #include "core/session/logfile.h"
@@ -323,6 +324,10 @@ bool Main() {
         s.PathAltro = s.UnitaRete + QLatin1Char(':') + s.PathAltro.mid(2);
         s.PathDitta = s.UnitaRete + QLatin1Char(':') + s.PathDitta;
       }
+      // The working year's tables of every area, before any window can need them; the start-up
+      // does not go on with a year whose tables could not all be made.
+      if (const QString failed = core::makeYearTables(s.AnnoSuff); !failed.isEmpty())
+        throw std::runtime_error(failed.toStdString());
 
       step() = QStringLiteral("Loading Image ...");
       if (background.isEmpty())

@@ -14,7 +14,6 @@
 #include "core/windows/openers.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/ui/sstab.h"
 #include "shell/princcc.h"
 #include "tests/support/main_window.h"
@@ -30,8 +29,8 @@ class CallOpenerTest : public testsupport::LoggedInMainTest {
     LoggedInMainTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     contratti = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+    // The log-in made the working year's call table.
     yy = core::session().AnnoSuff;
-    platform::db::schema::ensureTable(*contratti, "tbChiam" + yy);
   }
   void TearDown() override {
     contratti.reset();

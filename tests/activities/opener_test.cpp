@@ -16,7 +16,6 @@
 #include "core/windows/openers.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/ui/sstab.h"
 #include "shell/princcc.h"
 #include "tests/support/main_window.h"
@@ -34,9 +33,8 @@ class ActivityOpenerTest : public testsupport::LoggedInMainTest {
     LoggedInMainTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     contratti = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+    // The log-in made the working year's report tables.
     yy = core::session().AnnoSuff;
-    for (const char* t : {"tbMov", "tbMovv"})
-      db::schema::ensureTable(*contratti, QLatin1String(t) + yy);
   }
   void TearDown() override {
     contratti.reset();
