@@ -87,8 +87,7 @@ class BatchToolsTest : public testsupport::LoggedInMainTest {
     ui::Dialogs::clearShown();
     testsupport::click(tool(name));
     testsupport::settle();
-    return qobject_cast<accounting::frmCtFVA*>(
-        core::formAperti().find(QString::fromLatin1(key)));
+    return qobject_cast<accounting::frmCtFVA*>(core::formAperti().find(QString::fromLatin1(key)));
   }
   static void close(QPointer<accounting::frmCtFVA>& w) {
     ui::CloseWindow(w);
@@ -217,12 +216,11 @@ class DeferredInvoicingFromTheMainWindow : public BatchToolsTest {
     h->Open("SELECT * FROM " + noteTable + " WHERE 1 = 0", bolle, db::adOpenKeyset,
             db::adLockOptimistic);
     h->AddNew();
-    const QVariantMap values{{"NUMERO", number},      {"NUMEROBIS", ""},
-                             {"DATA", date},          {"CODICE_CF", code},
-                             {"NOMIN_CF", name},      {"CODICE_PAG", payment},
-                             {"CODICE_CAUS", causal}, {"TIPO_CAUS", "S"},
-                             {"CLFR_CAUS", "C"},      {"RUNDOC", 0},
-                             {"TOTXXX", amount},      {"TOTIVA", amount * 0.22}};
+    const QVariantMap values{
+        {"NUMERO", number},      {"NUMEROBIS", ""},  {"DATA", date},
+        {"CODICE_CF", code},     {"NOMIN_CF", name}, {"CODICE_PAG", payment},
+        {"CODICE_CAUS", causal}, {"TIPO_CAUS", "S"}, {"CLFR_CAUS", "C"},
+        {"RUNDOC", 0},           {"TOTXXX", amount}, {"TOTIVA", amount * 0.22}};
     for (auto it = values.begin(); it != values.end(); ++it) h->field(it.key()) = it.value();
     h->Update();
     const qlonglong doc = h->field("NUMERO_DOC").Value().toLongLong();
@@ -243,8 +241,8 @@ TEST_P(DeferredInvoicingFromTheMainWindow, TwoCustomersNotesBecomeAnInvoiceEach)
   date = s.DataLogin;
   auto varie = inst->open(s.PathAltro + "VARIE.mdf");
   // What a new installation holds: payment terms and the sale causal of delivery notes.
-  const QVariant payment = scalar(
-      varie, "SELECT MIN(CODICE_PAG) FROM tbPagam WHERE NUMERO_RATE > 0 AND CODICE_PAG > 0");
+  const QVariant payment =
+      scalar(varie, "SELECT MIN(CODICE_PAG) FROM tbPagam WHERE NUMERO_RATE > 0 AND CODICE_PAG > 0");
   ASSERT_FALSE(payment.isNull()) << "a new installation holds payment terms";
   const QVariant causal = scalar(varie,
                                  "SELECT MIN(CODICE_CAUS) FROM tbCausaliMg WHERE TIPOLOGIA = 'S' "
@@ -291,9 +289,9 @@ TEST_P(DeferredInvoicingFromTheMainWindow, TwoCustomersNotesBecomeAnInvoiceEach)
                 .toInt(),
             2);
   for (qlonglong doc : {rossi, bianchi})
-    EXPECT_EQ(scalar(bolle, "SELECT RUNDOC FROM " + noteTable + " WHERE NUMERO_DOC = ?", {doc})
-                  .toInt(),
-              1)
+    EXPECT_EQ(
+        scalar(bolle, "SELECT RUNDOC FROM " + noteTable + " WHERE NUMERO_DOC = ?", {doc}).toInt(),
+        1)
         << doc;
   close(w);
 }

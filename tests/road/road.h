@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -288,6 +289,18 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // The road's customer order (10 VITE8, 20 DADO8) fulfilled into a delivery note: the stock
   // the receiving note loaded goes down. The delivery note's NUMERO_DOC.
   qlonglong deliverOrder();
+  // The printer set-up of the main window ("Imposta Stampante"), the system's printer dialog
+  // answered with the PDF writer printing into `pdf`.
+  void printInto(const QString& pdf);
+  // The delivery notes of the period invoiced by the main window's "Auto-Fatture Diff.", the
+  // new invoices printed ("Stampa" ticked) on the current printer. The invoice's NUMERO_DOC.
+  qlonglong invoiceNotes();
+  // What the road's invoice shows, each a piece of a line of its text with the spaces
+  // between the columns taken as one: the customer's name and address, the payment, the rows,
+  // the VAT of each rate, the totals and the due dates (the end of the next two months).
+  static QStringList invoiceLines();
+  // The text of a PDF as pdftotext reads it, in its layout.
+  static QString pdfText(const QString& pdf);
   // The stock of an article in the main deposit.
   double stock(const QString& code) {
     return value(company("ARTICOLI.mdf"),
@@ -313,6 +326,8 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
       }
   }
 
+  // The folder of the files the road makes (the printed PDF).
+  QTemporaryDir files;
   testsupport::LoggedInMain started;
   shell::PrincCC* main = nullptr;
 

@@ -1,8 +1,12 @@
 // The steps of the road (tests/road/road.h), each walked through the real windows.
 
+#include <QCheckBox>
+#include <QDate>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 
+#include "accounting/frmCtFVA.h"
 #include "articles/frmPrdArt.h"
 #include "articles/frmPrdArtC.h"
 #include "docdialogs/dblist.h"
@@ -13,6 +17,7 @@
 #include "parties/frmClienti.h"
 #include "parties/frmClientiSA.h"
 #include "pickers/frmSeekCF.h"
+#include "platform/print/printer.h"
 #include "tests/road/road.h"
 
 namespace road {
@@ -311,6 +316,98 @@ qlonglong RoadTest::deliverOrder() {
   }
   closeWindows();
   return key;
+}
+
+void RoadTest::printInto(const QString& pdf) {
+  namespace pp = platform::print;
+  bool asked = false;
+  pp::setSetUpAnswer([&](pp::Printer& printer) {
+    asked = true;
+    printer.setPdfOutput(pdf);
+    printer.select(pp::PrinterEntry{QString::fromLatin1(pp::kPdfDriverName),
+                                    QString::fromLatin1(pp::kPdfDriverName), true, false, true});
+    return true;
+  });
+  mainTool("Impostazioni", "Imposta Stampante");
+  pp::setSetUpAnswer(nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(pp::currentPrinter().pdfOutput(), pdf);
+  noBoxes("the printer set-up");
+}
+
+qlonglong RoadTest::invoiceNotes() {
+  mainTool("Contratti", "Auto-Fatture Diff.");
+  if (::testing::Test::HasFatalFailure()) return 0;
+  auto* w = shown<accounting::frmCtFVA>();
+  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  if (!w) return 0;
+  noBoxes("the deferred invoicing window opens");
+  // The period and the invoices' date are the working date's: the person ticks "Stampa" and
+  // runs it, answering its questions with their first button.
+  testsupport::click(w->Check2);
+  EXPECT_TRUE(w->Check2->isChecked());
+  tool(w->ActiveBarPrc, "Esegue");
+  const QString results = w->Text1->toPlainText();
+  const QStringList boxes = boxTexts();
+  ui::Dialogs::clearShown();
+  const QString yy = core::session().AnnoSuff;
+  const QVariantMap invoice =
+      row(company("FATTURE.mdf"),
+          QStringLiteral("SELECT NUMERO_DOC, NUMERO, TOTXXX, TOTIVA FROM tbMovFV") + yy +
+              QStringLiteral(" WHERE NOMIN_CF = ?"),
+          {customer().name});
+  EXPECT_FALSE(invoice.isEmpty()) << results.toStdString()
+                                  << "\nboxes: " << boxes.join(QStringLiteral(" | ")).toStdString();
+  const qlonglong key = invoice.value("NUMERO_DOC").toLongLong();
+  EXPECT_EQ(value(company("FATTURE.mdf"),
+                  QStringLiteral("SELECT COUNT(*) FROM tbMovvFV") + yy +
+                      QStringLiteral(" WHERE NUMERO_DOC = ? AND CODICE IN ('VITE8', 'DADO8')"),
+                  {key})
+                .toInt(),
+            2);
+  EXPECT_EQ(
+      value(company("BOLLE.mdf"),
+            QStringLiteral("SELECT RUNDOC FROM tbMov") + yy + QStringLiteral(" WHERE NOMIN_CF = ?"),
+            {customer().name})
+          .toInt(),
+      1);
+  // The window lists the invoice it made.
+  EXPECT_TRUE(results.contains(QStringLiteral("Fattura ") + invoice.value("NUMERO").toString()))
+      << results.toStdString();
+  EXPECT_DOUBLE_EQ(invoice.value("TOTXXX").toDouble(), 49.0);
+  EXPECT_DOUBLE_EQ(invoice.value("TOTIVA").toDouble(), 7.9);
+  closeWindows();
+  return key;
+}
+
+QStringList RoadTest::invoiceLines() {
+  const QDate date = QDate::currentDate();
+  auto endOfMonth = [&](int months) -> QString {
+    const QDate d = date.addMonths(months);
+    return QDate(d.year(), d.month(), d.daysInMonth()).toString(QStringLiteral("dd/MM/yy"));
+  };
+  const Party c = customer();
+  return {c.name,
+          c.address,
+          c.postcode + QStringLiteral(" ") + c.town + QStringLiteral(" ") + c.province,
+          QStringLiteral("P.IVA ") + c.vat,
+          QStringLiteral("Pagamento RI.BA. 30/60 GG F.M."),
+          QStringLiteral("VITE8 VITE ACCIAIO M8 10,00 2,50 25,00 22"),
+          QStringLiteral("DADO8 DADO ACCIAIO M8 20,00 1,20 24,00 10"),
+          QStringLiteral("25,00 22 5,50 IVA 22%"),
+          QStringLiteral("24,00 10 2,40 IVA 10%"),
+          QStringLiteral("Totale imponibile 49,00"),
+          QStringLiteral("Totale IVA 7,90"),
+          QStringLiteral("Totale documento 56,90"),
+          QStringLiteral("28,45 ") + endOfMonth(1),
+          QStringLiteral("28,45 ") + endOfMonth(2)};
+}
+
+QString RoadTest::pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(testsupport::kChildWaitMs)) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace road

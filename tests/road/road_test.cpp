@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/print/printer.h"
+
 namespace road {
 namespace {
 
@@ -40,6 +42,22 @@ TEST_P(RoadTest, Sales) {
   ASSERT_FALSE(HasFatalFailure());
   const qlonglong note = deliverOrder();
   ASSERT_GT(note, 0);
+  const QString pdf = files.filePath(QStringLiteral("invoice.pdf"));
+  printInto(pdf);
+  const qlonglong invoice = invoiceNotes();
+  ASSERT_GT(invoice, 0);
+  platform::print::currentPrinter().EndDoc();
+  // The invoice read back from the PDF.
+  const QString text = pdfText(pdf);
+  ASSERT_FALSE(text.isEmpty()) << "no PDF at " << pdf.toStdString();
+  QStringList lines;
+  for (const QString& line : text.split(QLatin1Char('\n'))) lines << line.simplified();
+  for (const QString& expected : invoiceLines()) {
+    bool found = false;
+    for (const QString& line : lines) found = found || line.contains(expected);
+    EXPECT_TRUE(found) << "\"" << expected.toStdString() << "\" is not on the invoice:\n"
+                       << text.toStdString();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(RoadTest);

@@ -3,6 +3,8 @@
 // company make that year's table of every family, inside the step; a table that cannot be made
 // stops the step with the table's name; the windows that read the year's tables open on a new
 // installation and after a switch, on either backend.
+#include "core/data/yeartables.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include "activities/frmCCAtt.h"
 #include "activities/frmCCCh.h"
 #include "core/data/records.h"
-#include "core/data/yeartables.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
@@ -87,8 +88,8 @@ TEST(YearFamilies, EveryYearFamilyTheProgramDeclaresIsRegisteredWithItsSuffix) {
     const char* catalog;
     const char* table;
   } read[] = {{"CONTRATTI", "tbMov26"}, {"CONTRATTI", "tbMovv26"}, {"CONTRATTI", "tbChiam26"},
-              {"FATTURE", "tbMovSC26"}, {"FATTURE", "tbMovFV26"}, {"BOLLE", "tbMov26"},
-              {"BOLLE", "tbBol26"},     {"MOVIMENT", "tbMov26"},  {"CONTABPN", "tbPNota26"},
+              {"FATTURE", "tbMovSC26"}, {"FATTURE", "tbMovFV26"},  {"BOLLE", "tbMov26"},
+              {"BOLLE", "tbBol26"},     {"MOVIMENT", "tbMov26"},   {"CONTABPN", "tbPNota26"},
               {"COMMESSE", "tbCom26"}};
   for (const auto& r : read) {
     SCOPED_TRACE(r.table);
@@ -199,8 +200,8 @@ class YearTablesTest : public testsupport::LoggedInMainTest {
     });
     parties::ApriTessere(w, 0, nullptr, true);
     EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
-    QSqlQuery left = clienti->exec("SELECT SQZ FROM tbTess WHERE NUMTESS = ?",
-                                   {QString::fromLatin1(number)});
+    QSqlQuery left =
+        clienti->exec("SELECT SQZ FROM tbTess WHERE NUMTESS = ?", {QString::fromLatin1(number)});
     EXPECT_FALSE(left.next());
   }
 
@@ -231,7 +232,8 @@ TEST_P(YearTablesTest, ASwitchIntoAnotherYearMakesItsTablesAndTheListsShowOnlyYe
   opensActivitiesAndCalls();
   deletesAnUnusedCard("T2");
   // The calls' year list: the two years whose tables exist, not the year before, never entered.
-  core::ELabAnnTbs(QStringLiteral("CONTRATTI"), QStringLiteral("SubString(Name, 1, 7) = 'tbChiam'"));
+  core::ELabAnnTbs(QStringLiteral("CONTRATTI"),
+                   QStringLiteral("SubString(Name, 1, 7) = 'tbChiam'"));
   EXPECT_EQ(core::session().AnniTab.mid(0, 3),
             (QStringList{QString::number(year + 1), QString::number(year), QString()}));
 }
