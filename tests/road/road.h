@@ -301,6 +301,20 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   static QStringList invoiceLines();
   // The text of a PDF as pdftotext reads it, in its layout.
   static QString pdfText(const QString& pdf);
+  // The counterparty picker that `click` opens: the name typed into its name search and the
+  // row confirmed with F2.
+  void pickCounterparty(const QString& name, const std::function<void()>& click);
+  // The working year's open call of the firm opened from the main window's "Chiamate", its
+  // card taken for editing with a double-click, the answer typed, the card left for the list
+  // (saved) and the window left with "Uscita".
+  void answerCall(const QString& answer);
+  // A new activity report of the working year on the firm's service contract: the main
+  // window's "Contratti", the contract's "Attività" link, "Nuovo", the new card left for the
+  // list (saved) and the window left with "Uscita". Its NUMERO_DOC.
+  qlonglong addActivityReport();
+  // A new ticket from the main window's "Tickets": "Nuovo", the customer picked, the
+  // requester and the request typed into its card, the card left with "Uscita". Its SQZ.
+  qlonglong addTicket(const QString& requester, const QString& request);
   // The stock of an article in the main deposit.
   double stock(const QString& code) {
     return value(company("ARTICOLI.mdf"),

@@ -4,11 +4,15 @@
 #include <QDate>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "accounting/frmCtFVA.h"
+#include "activities/frmCCAtt.h"
+#include "activities/frmCCCh.h"
 #include "articles/frmPrdArt.h"
 #include "articles/frmPrdArtC.h"
+#include "contracts/frmCContratti.h"
 #include "docdialogs/dblist.h"
 #include "docdialogs/frmPrdPODP.h"
 #include "lines/frmSeekA.h"
@@ -18,7 +22,10 @@
 #include "parties/frmClientiSA.h"
 #include "pickers/frmSeekCF.h"
 #include "platform/print/printer.h"
+#include "platform/ui/flexgrid.h"
 #include "tests/road/road.h"
+#include "tickets/frmTickets.h"
+#include "tickets/frmTickets_Ana.h"
 
 namespace road {
 
@@ -174,16 +181,7 @@ qlonglong RoadTest::addOrder(const char* which, const QString& party,
   const qlonglong key = w->DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong();
 
   // F3: the counterparty found by its name and confirmed with F2.
-  bool picked = false;
-  whenShown<pickers::frmSeekCF>([&](pickers::frmSeekCF& p) {
-    fill(p.MaskEdBox2, party);
-    EXPECT_EQ(p.col(1), party);
-    p.GridSeekCF->setFocus();
-    QTest::keyClick(p.GridSeekCF, Qt::Key_F2);
-    picked = true;
-  });
-  press(w, Qt::Key_F3);
-  EXPECT_TRUE(picked);
+  pickCounterparty(party, [&] { press(w, Qt::Key_F3); });
   noBoxes("the order's counterparty");
   EXPECT_TRUE(w->TextNom->toPlainText().startsWith(party))
       << w->TextNom->toPlainText().toStdString();
@@ -222,6 +220,19 @@ qlonglong RoadTest::addOrder(const char* which, const QString& party,
                      l.quantityValue)
         << l.code.toStdString();
   return key;
+}
+
+void RoadTest::pickCounterparty(const QString& name, const std::function<void()>& click) {
+  bool picked = false;
+  whenShown<pickers::frmSeekCF>([&](pickers::frmSeekCF& p) {
+    fill(p.MaskEdBox2, name);
+    EXPECT_EQ(p.col(1), name);
+    p.GridSeekCF->setFocus();
+    QTest::keyClick(p.GridSeekCF, Qt::Key_F2);
+    picked = true;
+  });
+  click();
+  EXPECT_TRUE(picked);
 }
 
 QStringList RoadTest::fulfil(const QString& target, const QString& reference) {
@@ -408,6 +419,131 @@ QString RoadTest::pdfText(const QString& pdf) {
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   if (!p.waitForFinished(testsupport::kChildWaitMs)) return QString();
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void RoadTest::answerCall(const QString& answer) {
+  const QString yy = core::session().AnnoSuff;
+  const QVariantMap call =
+      row(company("CONTRATTI.mdf"), QStringLiteral("SELECT SQZ, DESCRIZION FROM tbChiam") + yy +
+                                        QStringLiteral(" WHERE RUNDOC = 0 ORDER BY SQZ"));
+  ASSERT_FALSE(call.isEmpty()) << "the firm has no open call";
+  bool done = false;
+  whenShown<activities::frmCCCh>([&](activities::frmCCCh& w) {
+    noBoxes("the calls window opens");
+    ASSERT_GE(w.GridCh->model()->rowCount(), 1);
+    EXPECT_TRUE(column(w.GridCh, QStringLiteral("Descrizione"))
+                    .contains(call.value("DESCRIZION").toString().trimmed()))
+        << column(w.GridCh, QStringLiteral("Descrizione")).join("|").toStdString();
+    clickTab(w.SSTab1, 1, true);
+    noBoxes("the call's card taken for editing");
+    EXPECT_EQ(w.Text2->text().toLongLong(), call.value("SQZ").toLongLong());
+    ASSERT_TRUE(w.Text11->isEnabled());
+    testsupport::click(w.Text11->viewport());
+    QTest::keyClicks(w.Text11, answer);
+    testsupport::leave(w.Text11);
+    clickTab(w.SSTab1, 0);
+    noBoxes("the call saved");
+    tool(w.ActiveBarPrc, "Uscita");
+    done = true;
+  });
+  mainTool("Contratti", "Chiamate");
+  EXPECT_TRUE(done);
+  EXPECT_EQ(value(company("CONTRATTI.mdf"),
+                  QStringLiteral("SELECT DESCRIZION1 FROM tbChiam") + yy +
+                      QStringLiteral(" WHERE SQZ = ?"),
+                  {call.value("SQZ")})
+                .toString()
+                .trimmed(),
+            answer);
+}
+
+qlonglong RoadTest::addActivityReport() {
+  const QString yy = core::session().AnnoSuff;
+  const QVariantMap contract =
+      row(company("CONTRATTI.mdf"),
+          QStringLiteral("SELECT NUMERO_DOC, NOMIN_CF FROM tbContratti ORDER BY NUMERO_DOC"));
+  EXPECT_FALSE(contract.isEmpty()) << "the firm has no contract";
+  if (contract.isEmpty()) return 0;
+  const QString name = contract.value("NOMIN_CF").toString().trimmed();
+  mainTool("Contratti", "Contratti");
+  if (::testing::Test::HasFatalFailure()) return 0;
+  auto* w = shown<contracts::frmCContratti>();
+  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  if (!w) return 0;
+  noBoxes("the contracts window opens");
+  EXPECT_TRUE(column(w->GridMov, 2).contains(name) || column(w->GridMov, 3).contains(name) ||
+              column(w->GridMov, 1).contains(name));
+  const int before =
+      value(company("CONTRATTI.mdf"), QStringLiteral("SELECT COUNT(*) FROM tbMov") + yy).toInt();
+  bool made = false;
+  whenShown<activities::frmCCAtt>([&](activities::frmCCAtt& a) {
+    noBoxes("the contract's activity reports open");
+    tool(a.ActiveBarPrc, "Nuovo");
+    noBoxes("a new activity report");
+    EXPECT_EQ(a.SSTab1->Tab(), 1);
+    EXPECT_TRUE(a.TextNom->toPlainText().startsWith(name))
+        << a.TextNom->toPlainText().toStdString();
+    clickTab(a.SSTab1, 0);
+    noBoxes("the activity report saved");
+    tool(a.ActiveBarPrc, "Uscita");
+    made = true;
+  });
+  tool(w->ActiveBar31, "Attività");
+  EXPECT_TRUE(made);
+  EXPECT_EQ(
+      value(company("CONTRATTI.mdf"), QStringLiteral("SELECT COUNT(*) FROM tbMov") + yy).toInt(),
+      before + 1);
+  const QVariantMap report =
+      row(company("CONTRATTI.mdf"),
+          QStringLiteral("SELECT NUMERO_DOC, NOMIN_CF, NUMERO_DOC1 FROM tbMov") + yy +
+              QStringLiteral(" ORDER BY NUMERO_DOC DESC"));
+  EXPECT_EQ(report.value("NOMIN_CF").toString().trimmed(), name);
+  closeWindows();
+  return report.value("NUMERO_DOC").toLongLong();
+}
+
+qlonglong RoadTest::addTicket(const QString& requester, const QString& request) {
+  mainTool("Contratti", "Tickets");
+  if (::testing::Test::HasFatalFailure()) return 0;
+  auto* w = shown<tickets::frmTickets>();
+  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  if (!w) return 0;
+  noBoxes("the tickets window opens");
+  const int before = w->MSHFG->Rows();
+  bool typed = false;
+  whenShown<tickets::frmTickets_Ana>([&](tickets::frmTickets_Ana& card) {
+    pickCounterparty(customer().name,
+                     [&] { testsupport::click(static_cast<QWidget*>(card.Command1)); });
+    EXPECT_TRUE(card.TextNom->toPlainText().startsWith(customer().name))
+        << card.TextNom->toPlainText().toStdString();
+    fill(card.Text2, requester);
+    fill(card.Text11, request);
+    tool(card.ActiveBar21, "Uscita");
+    typed = true;
+  });
+  tool(w->ActiveBarPrc, "Nuovo");
+  EXPECT_TRUE(typed);
+  noBoxes("a new ticket");
+  EXPECT_EQ(w->MSHFG->Rows(), before + 1);
+  const QVariantMap stored =
+      row(company("CONTRATTI.mdf"),
+          QStringLiteral("SELECT SQZ, REQNUM, CODICE_CF, PERS_RIF, NOTA_RICH FROM tbTickets "
+                         "ORDER BY SQZ DESC"));
+  EXPECT_EQ(
+      stored.value("CODICE_CF").toString(),
+      value(company("CLIENTI.mdf"),
+            QStringLiteral("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = ?"), {customer().name})
+          .toString());
+  EXPECT_EQ(stored.value("PERS_RIF").toString().trimmed(), requester);
+  EXPECT_EQ(stored.value("NOTA_RICH").toString().trimmed(), request);
+  // The list shows the new ticket's request number.
+  bool listed = false;
+  for (int r = 1; r < w->MSHFG->Rows(); ++r)
+    listed = listed ||
+             w->MSHFG->TextMatrix(r, 2).trimmed() == stored.value("REQNUM").toString().trimmed();
+  EXPECT_TRUE(listed);
+  closeWindows();
+  return stored.value("SQZ").toLongLong();
 }
 
 }  // namespace road

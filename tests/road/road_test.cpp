@@ -60,6 +60,18 @@ TEST_P(RoadTest, Sales) {
   }
 }
 
+// The firm's open service call answered, an activity report on its contract, and a ticket of
+// the new customer.
+TEST_P(RoadTest, Service) {
+  addCustomer();
+  ASSERT_FALSE(HasFatalFailure());
+  answerCall(QStringLiteral("SOSTITUITA LA SCHEDA DI ACCENSIONE"));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(addActivityReport(), 0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(addTicket(QStringLiteral("MARIO ROSSI"), QStringLiteral("STAMPANTE NON RISPONDE")), 0);
+}
+
 ZUMEL_BOTH_BACKENDS(RoadTest);
 
 }  // namespace
