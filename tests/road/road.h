@@ -173,6 +173,17 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
         if (auto* w = qobject_cast<T*>(sub->widget())) return w;
     return nullptr;
   }
+  // The window of type T that the main window's tool opens in its work area, with no box
+  // shown (null, and the step failed, when none opened).
+  template <class T>
+  T* openFromMain(const char* band, const char* name) {
+    mainTool(band, name);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    T* w = shown<T>();
+    EXPECT_NE(w, nullptr) << name << ": " << boxTexts().join(QStringLiteral(" | ")).toStdString();
+    noBoxes(name);
+    return w;
+  }
   // The designed path of the company's catalog `file` ("CLIENTI.mdf") and of the shared one.
   static QString company(const char* file) { return core::session().PathDitta + file; }
   static QString shared(const char* file) { return core::session().PathAltro + file; }

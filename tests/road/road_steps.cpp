@@ -123,11 +123,8 @@ qlonglong RoadTest::addCounterparty(const char* kind, const Party& p, const QStr
 }
 
 void RoadTest::addArticles() {
-  mainTool("Anagrafiche", "Articoli");
-  if (::testing::Test::HasFatalFailure()) return;
-  auto* w = shown<articles::frmPrdArt>();
-  ASSERT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
-  noBoxes("the articles window opens");
+  auto* w = openFromMain<articles::frmPrdArt>("Anagrafiche", "Articoli");
+  ASSERT_NE(w, nullptr);
   for (const Article& a : articles()) {
     SCOPED_TRACE(a.code.toStdString());
     tool(w->ActiveBarPrc, "Crea");
@@ -169,12 +166,8 @@ void RoadTest::addArticles() {
 
 qlonglong RoadTest::addOrder(const char* which, const QString& party,
                              const std::vector<Line>& rows) {
-  mainTool("Contratti", which);
-  if (::testing::Test::HasFatalFailure()) return 0;
-  auto* w = shown<orders::frmPrdPO>();
-  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  auto* w = openFromMain<orders::frmPrdPO>("Contratti", which);
   if (!w) return 0;
-  noBoxes("the orders window opens");
   tool(w->ActiveBarPrc, "Crea");
   noBoxes("a new order");
   EXPECT_EQ(w->SSTab1->Tab(), 1);
@@ -347,12 +340,8 @@ void RoadTest::printInto(const QString& pdf) {
 }
 
 qlonglong RoadTest::invoiceNotes() {
-  mainTool("Contratti", "Auto-Fatture Diff.");
-  if (::testing::Test::HasFatalFailure()) return 0;
-  auto* w = shown<accounting::frmCtFVA>();
-  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  auto* w = openFromMain<accounting::frmCtFVA>("Contratti", "Auto-Fatture Diff.");
   if (!w) return 0;
-  noBoxes("the deferred invoicing window opens");
   // The period and the invoices' date are the working date's: the person ticks "Stampa" and
   // runs it, answering its questions with their first button.
   testsupport::click(w->Check2);
@@ -465,12 +454,8 @@ qlonglong RoadTest::addActivityReport() {
   EXPECT_FALSE(contract.isEmpty()) << "the firm has no contract";
   if (contract.isEmpty()) return 0;
   const QString name = contract.value("NOMIN_CF").toString().trimmed();
-  mainTool("Contratti", "Contratti");
-  if (::testing::Test::HasFatalFailure()) return 0;
-  auto* w = shown<contracts::frmCContratti>();
-  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  auto* w = openFromMain<contracts::frmCContratti>("Contratti", "Contratti");
   if (!w) return 0;
-  noBoxes("the contracts window opens");
   EXPECT_TRUE(column(w->GridMov, 2).contains(name) || column(w->GridMov, 3).contains(name) ||
               column(w->GridMov, 1).contains(name));
   const int before =
@@ -503,12 +488,8 @@ qlonglong RoadTest::addActivityReport() {
 }
 
 qlonglong RoadTest::addTicket(const QString& requester, const QString& request) {
-  mainTool("Contratti", "Tickets");
-  if (::testing::Test::HasFatalFailure()) return 0;
-  auto* w = shown<tickets::frmTickets>();
-  EXPECT_NE(w, nullptr) << boxTexts().join(QStringLiteral(" | ")).toStdString();
+  auto* w = openFromMain<tickets::frmTickets>("Contratti", "Tickets");
   if (!w) return 0;
-  noBoxes("the tickets window opens");
   const int before = w->MSHFG->Rows();
   bool typed = false;
   whenShown<tickets::frmTickets_Ana>([&](tickets::frmTickets_Ana& card) {
