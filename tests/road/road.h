@@ -291,9 +291,8 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   qlonglong addOrder(const char* tool, const QString& party, const std::vector<Line>& rows);
   // The current order of the orders window fulfilled with "Evasione" into the target whose
   // option caption is `target` ("D D T", "D D T di Carico"), with the counterparty's document
-  // reference typed where the target asks for one, confirmed with "Conferma". The boxes the
-  // run showed.
-  QStringList fulfil(const QString& target, const QString& reference = QString());
+  // reference typed where the target asks for one, confirmed with "Conferma".
+  void fulfil(const QString& target, const QString& reference = QString());
   // The supplier order of the road (10 of each article from the supplier) fulfilled into a
   // receiving delivery note: the articles' stock is loaded.
   void receiveGoods();

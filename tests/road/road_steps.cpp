@@ -228,10 +228,9 @@ void RoadTest::pickCounterparty(const QString& name, const std::function<void()>
   EXPECT_TRUE(picked);
 }
 
-QStringList RoadTest::fulfil(const QString& target, const QString& reference) {
+void RoadTest::fulfil(const QString& target, const QString& reference) {
   auto* w = shown<orders::frmPrdPO>();
-  EXPECT_NE(w, nullptr);
-  if (!w) return {};
+  ASSERT_NE(w, nullptr);
   bool confirmed = false;
   whenShown<orders::frmEvas>([&](orders::frmEvas& d) {
     QRadioButton* option = nullptr;
@@ -247,9 +246,12 @@ QStringList RoadTest::fulfil(const QString& target, const QString& reference) {
   });
   tool(w->ActiveBarPrc, "Evasione");
   EXPECT_TRUE(confirmed);
+  // The run ends with its closing message, which names the new document.
   const QStringList boxes = boxTexts();
+  EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("Dati salvati.")))
+      << boxes.join(QStringLiteral(" | ")).toStdString();
   ui::Dialogs::clearShown();
-  return boxes;
 }
 
 void RoadTest::receiveGoods() {
@@ -261,8 +263,7 @@ void RoadTest::receiveGoods() {
   auto* w = shown<orders::frmPrdPO>();
   ASSERT_NE(w, nullptr);
   clickTab(w->SSTab1, 1);
-  const QStringList boxes = fulfil(QStringLiteral("D D T di Carico"), QStringLiteral("B4711"));
-  EXPECT_TRUE(boxes.size() <= 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+  fulfil(QStringLiteral("D D T di Carico"), QStringLiteral("B4711"));
   EXPECT_DOUBLE_EQ(stock(QStringLiteral("VITE8")), 100);
   EXPECT_DOUBLE_EQ(stock(QStringLiteral("DADO8")), 100);
   const QString yy = core::session().AnnoSuff;
@@ -288,8 +289,7 @@ qlonglong RoadTest::deliverOrder() {
   if (!w) return 0;
   const double before[] = {stock(QStringLiteral("VITE8")), stock(QStringLiteral("DADO8"))};
   clickTab(w->SSTab1, 1);
-  const QStringList boxes = fulfil(QStringLiteral("D D T"));
-  EXPECT_TRUE(boxes.size() <= 1) << boxes.join(QStringLiteral(" | ")).toStdString();
+  fulfil(QStringLiteral("D D T"));
   EXPECT_DOUBLE_EQ(stock(QStringLiteral("VITE8")), before[0] - 10);
   EXPECT_DOUBLE_EQ(stock(QStringLiteral("DADO8")), before[1] - 20);
   EXPECT_EQ(value(company("MOVIMENT.mdf"),
@@ -343,12 +343,19 @@ qlonglong RoadTest::invoiceNotes() {
   auto* w = openFromMain<accounting::frmCtFVA>("Contratti", "Auto-Fatture Diff.");
   if (!w) return 0;
   // The period and the invoices' date are the working date's: the person ticks "Stampa" and
-  // runs it, answering its questions with their first button.
+  // runs it.
   testsupport::click(w->Check2);
   EXPECT_TRUE(w->Check2->isChecked());
+  // The run asks whether to print, to go on and to make the invoices for good: Yes to each.
+  for (int i = 0; i < 3; ++i) ui::Dialogs::queueAnswer(ui::vbYes);
   tool(w->ActiveBarPrc, "Esegue");
   const QString results = w->Text1->toPlainText();
   const QStringList boxes = boxTexts();
+  EXPECT_EQ(boxes, (QStringList{QStringLiteral("Stampare le fatture al termine dell'elaborazione?"),
+                                QStringLiteral("Confermi l'operazione?"),
+                                QStringLiteral("Le fatture saranno generate definitivamente: "
+                                               "proseguire?")}));
+  for (const auto& b : ui::Dialogs::shown()) EXPECT_EQ(b.answer, ui::vbYes) << b.text.toStdString();
   ui::Dialogs::clearShown();
   const QString yy = core::session().AnnoSuff;
   const QVariantMap invoice =
