@@ -86,10 +86,11 @@ TEST_P(LastSalesWindowTest, FromTheArticleWindowEachRowShowsItsDetailsAndItsMode
                      "'20100', 'VIA ROMA 1', 'MILANO', 'MI', 'MARIO', '02123')"));
   clienti->Close();
   auto varie = inst->open(core::session().PathAltro + QStringLiteral("VARIE.mdf"));
-  varie->Execute(QStringLiteral("INSERT INTO tbPagam (CODICE_PAG, TIPO) VALUES (4, 'RIBA 30')"));
+  // A term of the firm's own, beside the installation's.
+  varie->Execute(QStringLiteral("INSERT INTO tbPagam (CODICE_PAG, TIPO) VALUES (40, 'RIBA 30')"));
   varie->Close();
   sale(a, 3, 1, QStringLiteral("FV"), QVariant(QStringLiteral("ANNA")));
-  sale(a, 0, 0, QStringLiteral("BC"), QVariant(), 4);
+  sale(a, 0, 0, QStringLiteral("BC"), QVariant(), 40);
   sale(a, 0, 0, QString(), QVariant(QStringLiteral("LUCA")));
   ASSERT_NE(open(), nullptr);
   play({98, QVariant::fromValue<QObject*>(w.data()), true, 0}, [&](frmPrdUV& f) {

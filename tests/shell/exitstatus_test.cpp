@@ -19,6 +19,7 @@
 #include <random>
 
 #include "core/session/session.h"
+#include "platform/db/connection.h"
 #include "platform/fs/fs.h"
 #include "tests/support/backend.h"
 
@@ -121,6 +122,35 @@ TEST_F(ProgramProcess, FileSizeLimitFailsTheWriteAndEndsNormally) {
   EXPECT_EQ(r.code, 1) << r.closed.join(" | ").toStdString();
   ASSERT_FALSE(r.closed.isEmpty());
   EXPECT_TRUE(r.closed.front().startsWith("box ")) << r.closed.front().toStdString();
+}
+
+// "--create" makes a real installation, with the code tables and no sample firm;
+// "--create-demo" also the demo firm. The first run ends at the cancelled log-in.
+TEST_F(ExitStatusSqlite, CreateMakesARealInstallationAndCreateDemoAlsoTheSampleFirm) {
+  for (const auto& [option, customers] :
+       {std::pair{"--create", 0}, std::pair{"--create-demo", 3}}) {
+    SCOPED_TRACE(option);
+    clean();
+    const ProgramRun r = run({QString::fromLatin1(option)});
+    ASSERT_TRUE(r.finished);
+    ASSERT_EQ(r.code, 0) << r.closed.join(" | ").toStdString();
+    fs::setRoot(root_.path());
+    const auto count = [](const QString& catalog, const QString& table) {
+      platform::db::ConnectionInfo info;
+      info.provider = QStringLiteral("QSQLITE");
+      info.fileName = catalog;
+      QString family = fs::fileName(catalog).toUpper();
+      family.chop(4);
+      info.catalog = family;
+      auto cn = platform::db::Connection::create();
+      cn->Open(info.toString());
+      return testsupport::scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    };
+    EXPECT_EQ(count("C:\\VADIZA\\DITTE\\DITTA001\\CLIENTI.mdf", "tbClienti"), customers);
+    EXPECT_GT(count("C:\\VADIZA\\ALTRO\\VARIE.mdf", "tbCausaliMg"), 0);
+    EXPECT_GT(count("C:\\VADIZA\\ALTRO\\VARIE.mdf", "tbPagam"), 0);
+    platform::db::Connection::clearPool();
+  }
 }
 
 struct ExitStatusCase {

@@ -389,7 +389,8 @@ const DesignedCausal kDesignedCausals[] = {
 // A demo firm's tables, empty in a real installation.
 const char* const kDemoTables[][2] = {{"CLIENTI", "tbClienti"},      {"CLIENTI", "tbFornitori"},
                                       {"ARTICOLI", "tbArticoli"},    {"ARTICOLI", "tbArt"},
-                                      {"MOVIMENT", "tbMovOC"},       {"CONTRATTI", "tbContratti"},
+                                      {"ARTICOLI", "tbSituaz"},      {"MOVIMENT", "tbMovOC"},
+                                      {"MOVIMENT", "tbMovvOC"},      {"CONTRATTI", "tbContratti"},
                                       {"CONTRATTI", "tbElencoServ"}, {"CONTRATTI", "tbTickets"}};
 
 // A new real installation holds the code tables the engines stop on when they are empty:
@@ -440,6 +441,13 @@ TEST_P(NewInstallation, ARealOneHoldsTheDesignedCodeTablesAndNoSampleFirm) {
   EXPECT_EQ(conf.value(0).toInt(), 22);
   EXPECT_NE(conf.value(1).toInt(), 0);
 
+  // The working year's calls, where the year's tables are made: none.
+  const QString calls =
+      "tbChiam" + QString::number(QDate::currentDate().year() % 100).rightJustified(2, '0');
+  if (tablesIn(*inst, "CONTRATTI", false).contains(calls.toLower())) {
+    EXPECT_EQ(stored(*inst, companyCatalog("CONTRATTI"), "SELECT COUNT(*) FROM " + calls).toInt(),
+              0);
+  }
   for (const auto& t : kDemoTables) {
     SCOPED_TRACE(t[1]);
     EXPECT_EQ(

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   shell::registerModules();  // as the executable does before it starts
   shell::InstallationOptions o;
   o.programFile = QCoreApplication::applicationFilePath();
+  o.demo = true;  // the demo installation of a first run
   const QString failed = shell::createInstallation(o);
   if (!failed.isEmpty()) {
     std::fprintf(stderr, "installation failed: %s\n", qPrintable(failed));
