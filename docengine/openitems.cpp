@@ -14,7 +14,6 @@
 #include "docengine/payments.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/ui/dialogs.h"
 
@@ -76,7 +75,6 @@ db::ConnectionPtr openItemsCatalog(const QString& name) {
 
 double sumOf(db::Connection& cn, const QString& table, const QString& where,
              const QVariantList& params) {
-  db::schema::ensureTable(cn, table);
   QSqlQuery q = cn.exec(QStringLiteral("SELECT COALESCE(SUM(TOTXXX), 0) FROM ") + table +
                             QStringLiteral(" WHERE ") + where,
                         params);
@@ -186,7 +184,6 @@ void CalcPartScad(int& mode, InstalmentDialog& dialog, const QString& table, int
     const db::ConnectionPtr fatture = openItemsCatalog(QStringLiteral("FATTURE.mdf"));
     if (!fatture) return;
     const QString head = docTable(code, s.AnnoSuff);
-    db::schema::ensureTable(*fatture, head);
     auto invoice = db::Recordset::create();
     invoice->Open(QStringLiteral("SELECT NUMERO_DOC, SCADTOT") + n + QStringLiteral(", SCADDAT") +
                       n + QStringLiteral(" FROM ") + head + QStringLiteral(" WHERE NUMERO = ?"),

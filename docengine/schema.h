@@ -1,7 +1,7 @@
 #pragma once
 // Tables of the documents and of the stock: the header and row tables of every document
-// kind (per-year and per-book families as patterns, created on demand), the per-deposit
-// stock totals and parcels, and the dated commitments of all deposits.
+// kind (per-year and per-book families as patterns, made with their year or book), the
+// per-deposit stock totals and parcels, and the dated commitments of all deposits.
 
 #include <QList>
 #include <QStringList>

@@ -20,14 +20,12 @@
 #include "core/windows/formaperti.h"
 #include "core/windows/listcard.h"
 #include "core/windows/openers.h"
-#include "docengine/documents.h"
 #include "parties/frmAgenti.h"
 #include "pickers/frmSqlA.h"
 #include "pickers/frmSqlXX.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/maskedbox.h"
 #include "print/stamprpt.h"
@@ -60,16 +58,6 @@ QDate periodDate(const QLineEdit* box) {
 
 QString dateCall(const QDate& d) {
   return QStringLiteral("Date(%1,%2,%3)").arg(d.year()).arg(d.month()).arg(d.day());
-}
-
-// Makes sure that the head and rows tables a listing reads exist in their catalog (year
-// tables are made when first needed).
-void ensureDocumentTables(const QString& catalog, const QStringList& tables) {
-  auto cn = db::Connection::create();
-  cn->Open(core::connectionStringFor(core::session().PathDitta + catalog + QStringLiteral(".mdf"),
-                                     catalog));
-  for (const QString& t : tables) db::schema::ensureTable(*cn, t);
-  cn->Close();
 }
 
 }  // namespace
@@ -169,9 +157,6 @@ void frmAgenti::Stamp1() {
         selection = byAgent + rowRule;
         s.StmpTabelle[1] = QStringLiteral("FATTURE+tbMovFV+tbMov") + kind;
         s.StmpTabelle[2] = QStringLiteral("FATTURE+tbMovvFV+tbMovv") + kind;
-        const int type = option == 1 ? 10 : 14;
-        ensureDocumentTables(QStringLiteral("FATTURE"), {docengine::docTable(type, s.AnnoSuff),
-                                                         docengine::docRowTable(type, s.AnnoSuff)});
         break;
       }
       case 2:
@@ -181,14 +166,9 @@ void frmAgenti::Stamp1() {
         if (option == 2) {
           s.StmpTabelle[1] = QStringLiteral("FATTURE+tbMovAC+tbMovAC");
           s.StmpTabelle[2] = QStringLiteral("FATTURE+tbMovvAC+tbMovvAC");
-          ensureDocumentTables(QStringLiteral("FATTURE"), {docengine::docTable(13, s.AnnoSuff),
-                                                           docengine::docRowTable(13, s.AnnoSuff)});
         } else {
           s.StmpTabelle[1] = QStringLiteral("-FATTURE+BOLLE+tbMovAC+tbMov");
           s.StmpTabelle[2] = QStringLiteral("-FATTURE+BOLLE+tbMovvAC+tbMovv");
-          ensureDocumentTables(QStringLiteral("BOLLE"),
-                               {docengine::deliveryNoteTable(QString(), s.AnnoSuff),
-                                docengine::deliveryNoteRowTable(QString(), s.AnnoSuff)});
         }
         break;
       case 4:

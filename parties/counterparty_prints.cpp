@@ -19,7 +19,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
@@ -101,13 +100,11 @@ void invoicedListing(const CounterpartyKind& kind, const db::RecordsetPtr& list)
   QString sql;
   if (kind.customers()) {
     const QString sales = docengine::docTable(10, yy), accompanying = docengine::docTable(13, yy);
-    for (const QString& t : {sales, accompanying}) db::schema::ensureTable(*fatture, t);
     sql = QStringLiteral("SELECT Codice_CF, Nomin_CF FROM ") + sales +
           QStringLiteral(" WHERE Codice_CF > 0 UNION SELECT Codice_CF, Nomin_CF FROM ") +
           accompanying + QStringLiteral(" WHERE Codice_CF > 0 ORDER BY Nomin_CF");
   } else {
     const QString purchases = docengine::docTable(11, yy);
-    db::schema::ensureTable(*fatture, purchases);
     sql = QStringLiteral("SELECT Codice_CF, Nomin_CF FROM ") + purchases +
           QStringLiteral(" WHERE Codice_CF > 0 GROUP BY Codice_CF, Nomin_CF ORDER BY Nomin_CF");
   }

@@ -1,8 +1,10 @@
 #pragma once
 // The schema registry. Every table is declared once, in the lowest subsystem that reads or
 // writes it, with portable column types and its key. Families with a suffix (a year
-// "tbMovFV25", a deposit "tbArt2") are declared as patterns and created on demand. Opening a
-// catalog brings it up to date: missing tables and columns are added, nothing is dropped.
+// "tbMovFV25", a deposit "tbArt2") are declared as patterns; their tables are made by
+// ensureTable when their year, deposit or book comes to be.
+// Opening a catalog brings it up to date: missing tables and columns are added, nothing is
+// dropped.
 //
 // Text columns are COLLATE NOCASE on SQLite and citext on PostgreSQL, so that comparisons
 // ignore case on both.
