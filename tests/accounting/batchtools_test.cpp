@@ -275,15 +275,23 @@ TEST_P(DeferredInvoicingFromTheMainWindow, TwoCustomersNotesBecomeAnInvoiceEach)
   EXPECT_EQ(testsupport::boxTexts().size(), 2) << testsupport::boxTexts().join(" | ").toStdString();
 
   auto fatture = inst->open(s.PathDitta + "FATTURE.mdf");
-  QSqlQuery q = fatture->exec("SELECT CODICE_CF, NOMIN_CF, TOTXXX, TOTIVA FROM tbMovFV" + yy +
-                              " ORDER BY NUMERO");
+  QSqlQuery q =
+      fatture->exec("SELECT CODICE_CF, NOMIN_CF, CODICE_PAG, TOTXXX, TOTIVA FROM tbMovFV" + yy +
+                    " ORDER BY NUMERO");
   QStringList invoices;
   while (q.next())
     invoices << q.value(0).toString() + "|" + q.value(1).toString().trimmed() + "|" +
-                    QString::number(q.value(2).toDouble()) + "|" +
-                    QString::number(q.value(3).toDouble());
-  EXPECT_EQ(invoices, (QStringList{"7|Rossi Srl|100|22", "8|Bianchi Spa|200|44"}))
+                    QString::number(q.value(2).toInt() == payment.toInt()) + "|" +
+                    QString::number(q.value(3).toDouble()) + "|" +
+                    QString::number(q.value(4).toDouble());
+  EXPECT_EQ(invoices, (QStringList{"7|Rossi Srl|1|100|22", "8|Bianchi Spa|1|200|44"}))
       << w->Text1->toPlainText().toStdString();
+  // The results: a line per note, each with its customer, and the run's total.
+  const QStringList lines = w->Text1->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << w->Text1->toPlainText().toStdString();
+  EXPECT_TRUE(lines[0].contains("Rossi Srl")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].contains("Bianchi Spa")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].endsWith("366,00")) << lines[2].toStdString();
   EXPECT_EQ(scalar(fatture, "SELECT COUNT(*) FROM tbMovvFV" + yy + " WHERE DESCRIZION LIKE ?",
                    {"Servizio %"})
                 .toInt(),
