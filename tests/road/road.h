@@ -120,7 +120,7 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
     QTest::keyClick(box, Qt::Key_Tab);
     settle();
   }
-  // The entry of a list box whose text starts with `text`, clicked in its open list.
+  // The entry of a list box whose text starts with `text`, taken in its open list.
   static void choose(QComboBox* list, const QString& text) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled()) << list->objectName().toStdString();
