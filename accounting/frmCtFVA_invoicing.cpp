@@ -738,6 +738,9 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
         if (docengine::CalcPg(kind, num, date, party, name, terms, previous, tipo, gross, vat, ind,
                               run.head, run.head, causal, protocol, quiet, unpaid, purchase) != 0)
           throw std::runtime_error("schedule");
+        // The schedule wrote the invoice's instalment columns into its header, which the
+        // printed invoice shows: they are saved with the invoice, posted or not.
+        if (h.EditMode() != db::adEditNone) h.Update();
       }
       if (run.posting) {
         qint32 ap0 = qint32(h.field(QStringLiteral("NUMERO")).Value().toLongLong()),

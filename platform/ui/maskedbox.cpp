@@ -28,6 +28,14 @@ MaskEdBox::MaskEdBox(QWidget* parent, const QString& name) : QLineEdit(parent) {
     formatted_ = false;
     Q_EMIT boundTextEdited();
   });
+  // A text set through QLineEdit's own setText (the box handled as a plain line edit, whose
+  // setText is not virtual) replaces the shown format too: the box must not bring the older
+  // raw text back when it gets the focus.
+  connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
+    if (formatting_ || !formatted_) return;
+    formatted_ = false;
+    if (!hasFocus()) applyFormat();
+  });
 }
 
 void MaskEdBox::setMask(const QString& mask) {
@@ -204,7 +212,9 @@ void MaskEdBox::applyFormat() {
   raw_ = raw;
   formatted_ = true;
   const bool modified = isModified();
+  formatting_ = true;
   QLineEdit::setText(shown);
+  formatting_ = false;
   setModified(modified);
 }
 
@@ -212,7 +222,9 @@ void MaskEdBox::focusInEvent(QFocusEvent* event) {
   if (formatted_) {
     const bool modified = isModified();
     formatted_ = false;
+    formatting_ = true;
     QLineEdit::setText(raw_);
+    formatting_ = false;
     setModified(modified);
   }
   QLineEdit::focusInEvent(event);

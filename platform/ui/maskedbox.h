@@ -92,6 +92,7 @@ class MaskEdBox : public QLineEdit {
   QString format_;
   QString raw_;  // unformatted text of a box without mask while a format is shown
   bool formatted_ = false;
+  bool formatting_ = false;  // the box itself is showing or removing its format
   std::vector<Slot> slots_;
   int maxLength_ = 0;
 };

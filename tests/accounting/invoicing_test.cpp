@@ -487,6 +487,23 @@ TEST_P(DeferredInvoicing, TheRunPrintsItsNewInvoices) {
   EXPECT_EQ(pages[0].value(5), QStringLiteral("Art 2-1"));
 }
 
+// Without a journal the invoice's header keeps the instalments its schedule made, which its
+// printed module shows under "Scadenze".
+TEST_P(DeferredInvoicing, AnInvoiceKeepsItsInstalmentsWithoutAJournal) {
+  note(1, 7, 2);
+  open();
+  run();
+  QSqlQuery q =
+      invoices->cn->exec("SELECT SCADTOT1, SCADDAT1, TOTXXX + TOTIVA FROM " + invoices->head);
+  ASSERT_TRUE(q.next()) << lines().join("\n").toStdString();
+  EXPECT_GT(q.value(0).toDouble(), 0.0);
+  EXPECT_DOUBLE_EQ(q.value(0).toDouble(), q.value(2).toDouble());
+  QSqlQuery due = anni->exec("SELECT DATA_SCAD FROM tbSosp WHERE CODICE_CF = 7");
+  ASSERT_TRUE(due.next());
+  EXPECT_EQ(q.value(1).toString().trimmed(), due.value(0).toString().trimmed());
+  EXPECT_FALSE(q.value(1).toString().trimmed().isEmpty());
+}
+
 // Fiscal receipts through their own opener: only those not given as daily takings are billed,
 // each marked; the lines name the receipts.
 TEST_P(DeferredInvoicing, FiscalReceiptsBecomeInvoices) {

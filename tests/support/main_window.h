@@ -67,10 +67,13 @@ inline void confirmLogin(shell::Login& w) { w.ActiveBar31->tool("Principale", "O
 // of the installation finds there).
 class LoggedInMain {
  public:
-  void start(Backend backend, const std::function<void()>& prepare = {}) {
+  // `adjust` changes the set-up's options first (a demo installation, another country).
+  void start(Backend backend, const std::function<void()>& prepare = {},
+             const std::function<void(shell::InstallationOptions&)>& adjust = {}) {
     shell::registerModules();  // as the executable does before it starts
     inst = std::make_unique<TempInstallation>(backend);
-    const shell::InstallationOptions options = installationOptions(backend);
+    shell::InstallationOptions options = installationOptions(backend);
+    if (adjust) adjust(options);
     platform::ui::Dialogs::startScript();
     ASSERT_EQ(shell::createInstallation(options), QString());
     if (prepare) prepare();

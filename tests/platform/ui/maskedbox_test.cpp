@@ -113,4 +113,24 @@ TEST(MaskEdBox, DisplayFormatIsShownOutsideTheFocusOnly) {
   EXPECT_EQ(box.Text(), "08:30");
 }
 
+// A text set through the line edit's own setText while the format is shown (a caller that
+// holds the box as a QLineEdit) is the box's text from then on: the focus does not bring the
+// older value back.
+TEST(MaskEdBox, ATextSetAsALineEditReplacesTheFormattedOne) {
+  testsupport::ScopedHook programFormat(
+      MaskEdBox::setDisplayFormatter,
+      [](const QString& text, const QString& format) -> QString { return format + ":" + text; });
+  MaskEdBox box;
+  box.setFormat("#0.00");
+  box.setText("0");
+  ASSERT_EQ(box.Text(), "#0.00:0");
+  QLineEdit& plain = box;
+  plain.setText("2.5");
+  EXPECT_EQ(box.Text(), "#0.00:2.5");
+  QFocusEvent in(QEvent::FocusIn);
+  QCoreApplication::sendEvent(&box, &in);
+  EXPECT_EQ(box.Text(), "2.5");
+  EXPECT_EQ(box.ClipText(), "2.5");
+}
+
 }  // namespace

@@ -1,0 +1,78 @@
+// The firm's main road, stretch by stretch, each from a new installation: master data, then
+// what the later stretches walk on top of it.
+
+#include "tests/road/road.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/print/printer.h"
+
+namespace road {
+namespace {
+
+// The customer and the supplier with address, VAT number, tax code and payment term, and two
+// articles with their list prices.
+TEST_P(RoadTest, MasterData) {
+  const qlonglong customerCode = addCustomer();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(customerCode, 0);
+  const qlonglong supplierCode = addSupplier();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(supplierCode, 0);
+  addArticles();
+}
+
+// A supplier order fulfilled into a receiving delivery note loads the stock.
+TEST_P(RoadTest, Purchasing) {
+  addSupplier();
+  ASSERT_FALSE(HasFatalFailure());
+  addArticles();
+  ASSERT_FALSE(HasFatalFailure());
+  receiveGoods();
+}
+
+// A customer order whose two rows come from the article selection with typed quantities.
+TEST_P(RoadTest, Sales) {
+  addCustomer();
+  addSupplier();
+  ASSERT_FALSE(HasFatalFailure());
+  addArticles();
+  ASSERT_FALSE(HasFatalFailure());
+  receiveGoods();
+  ASSERT_FALSE(HasFatalFailure());
+  const qlonglong note = deliverOrder();
+  ASSERT_GT(note, 0);
+  const QString pdf = files.filePath(QStringLiteral("invoice.pdf"));
+  printInto(pdf);
+  const qlonglong invoice = invoiceNotes();
+  ASSERT_GT(invoice, 0);
+  platform::print::currentPrinter().EndDoc();
+  // The invoice read back from the PDF.
+  const QString text = pdfText(pdf);
+  ASSERT_FALSE(text.isEmpty()) << "no PDF at " << pdf.toStdString();
+  QStringList lines;
+  for (const QString& line : text.split(QLatin1Char('\n'))) lines << line.simplified();
+  for (const QString& expected : invoiceLines()) {
+    bool found = false;
+    for (const QString& line : lines) found = found || line.contains(expected);
+    EXPECT_TRUE(found) << "\"" << expected.toStdString() << "\" is not on the invoice:\n"
+                       << text.toStdString();
+  }
+}
+
+// The firm's open service call answered, an activity report on its contract, and a ticket of
+// the new customer.
+TEST_P(RoadTest, Service) {
+  addCustomer();
+  ASSERT_FALSE(HasFatalFailure());
+  answerCall(QStringLiteral("SOSTITUITA LA SCHEDA DI ACCENSIONE"));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(addActivityReport(), 0);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(addTicket(QStringLiteral("MARIO ROSSI"), QStringLiteral("STAMPANTE NON RISPONDE")), 0);
+}
+
+ZUMEL_BOTH_BACKENDS(RoadTest);
+
+}  // namespace
+}  // namespace road
