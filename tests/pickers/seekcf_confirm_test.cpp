@@ -8,7 +8,9 @@
 
 #include <QVariantMap>
 
+#include "core/data/yeartables.h"
 #include "docengine/documents.h"
+#include "docengine/schema.h"
 #include "pickers/frmSeekCF.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -456,6 +458,9 @@ TEST_P(SeekCFConfirmTest, ACustomerInAnotherCurrencyGivesItsRateAndDecimals) {
 }
 
 TEST_P(SeekCFConfirmTest, AnExposureAboveTheCreditLimitAsksBeforeTheDelivery) {
+  // The exposure adds the working year's delivery notes, whose tables the log-in makes.
+  docengine::registerYearTables();
+  ASSERT_EQ(core::makeYearTables(core::session().AnnoSuff), QString());
   auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
   db::schema::ensureTable(*anni, "tbSosp");
   anni->Execute("INSERT INTO tbSosp (CODICE_CF, TOTXXX) VALUES (12, 900), (12, 600), (13, 100)");
