@@ -4,6 +4,7 @@
 // and row, the production-load row and the document row of an article with a bill.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,6 +267,9 @@ void frmSeekA::Cmd1_Click() {
           MaskEdBox2->setFocus();
         }
         if (written != 0 || st.focusPrice) break;
+        // A row written into a document leaves its stored totals behind: the document window
+        // brings them up to date when its card is left, as after a row typed into its grid.
+        if (document->Check2) document->Check2->setChecked(true);
         vrf2->setText(st.vrf2);
         MaskEdBox1->setText(st.MaskEdBox1);
         MaskEdBox4->setText(st.MaskEdBox4);

@@ -361,6 +361,57 @@ TEST_P(EvasOrdiniTest, TargetsByKindOptionAndBook) {
   EXPECT_EQ(scalar(fatture, "SELECT TIPO_CAUS || CLFR_CAUS FROM tbMovFV25").toString(), "SC");
 }
 
+// Each whole fulfilment leaves the target's header with its totals: the delivery note and the
+// invoice of a customer order, the receiving note of a supplier order, each source with the
+// totals its card worked out from its rows.
+TEST_P(EvasOrdiniTest, TheTargetsHeaderCarriesTheTotals) {
+  inst->open(core::session().PathDitta + "FATTURE.mdf");
+  // The road order whole: 30 screws at 0.25 and 5 nuts at 4.00.
+  c->moviment->Execute(
+      "UPDATE tbMovvOC SET QUANTITA = QUANTITA2, QUANTITA1 = QUANTITA2 WHERE NUMERO_DOC = ?",
+      {c->roadOrder});
+  c->moviment->Execute(
+      "UPDATE tbMovvOC SET QUANTITA = 30, QUANTITA1 = 30, QUANTITA2 = 30 WHERE NUMERO_DOC = ? "
+      "AND NUMERO = ?",
+      {c->roadOrder, ConversionCompany::kScrew});
+  c->moviment->Execute(
+      "UPDATE tbMovOC SET TOTXXX = 27.5, TOTIVA = 6.05, TOTIND = 33.55 WHERE NUMERO_DOC = ?",
+      {c->roadOrder});
+  // The supplier order: 25 pipes at 3.00.
+  c->moviment->Execute(
+      "UPDATE tbMovOF SET TOTXXX = 75, TOTIVA = 16.5, TOTIND = 91.5 WHERE NUMERO_DOC = ?",
+      {c->supplierOrder});
+  struct Case {
+    const char* target;
+    int type;
+    qlonglong source;
+    int option;
+    const char* file;
+    const char* head;
+    double taxable, vat, total;
+  };
+  const Case cases[] = {
+      {"delivery note", 6, c->mainOrder, 1, "BOLLE.mdf", "tbMov25", 23, 5.06, 28.06},
+      {"sales invoice", 6, c->roadOrder, 2, "FATTURE.mdf", "tbMovFV25", 27.5, 6.05, 33.55},
+      {"receiving note", 7, c->supplierOrder, 3, "BOLLE.mdf", "tbMovCar25", 75, 16.5, 91.5}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.target);
+    run(k.type, k.source, [&k](frmEvas& d) {
+      d.chooseOption(k.option);
+      // The supplier's own number of the note received.
+      if (k.type == 7) d.MaskEdBox3()->setText("B4711");
+    });
+    ASSERT_TRUE(boxTexts().contains(closing(1))) << boxes().toStdString();
+    auto cn = inst->open(core::session().PathDitta + k.file);
+    QSqlQuery q =
+        cn->exec(QString("SELECT TOTXXX, TOTIVA, TOTIND FROM %1 WHERE NUMERO = 1").arg(k.head));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), k.taxable);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), k.vat);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), k.total);
+  }
+}
+
 // A request for offer becomes a supplier order with causal -1, the description of causal 9 and
 // the note of the request; the request is marked as ordered.
 TEST_P(EvasOrdiniTest, RequestBecomesASupplierOrder) {

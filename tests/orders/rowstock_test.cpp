@@ -68,6 +68,20 @@ void whenArticlesShown(const std::function<void(lines::frmSeekA&)>& act, bool& s
   });
 }
 
+// The pipe chosen in the article selection window: 2 at 1,50.
+void pickTwoPipes(lines::frmSeekA& s) {
+  const db::RecordsetPtr rs = s.DatSeekA->recordset();
+  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+    if (rs->field("CODICE").Value().toString().trimmed() == "TUBO20") break;
+  ASSERT_FALSE(rs->eof());
+  s.MaskEdBox1->setText("2");
+  s.MaskEdBox2->setText("1,5");
+  s.MaskEdBox5->setText("1,5");
+  s.MaskEdBox4->setText("1");
+  s.Cmd1->setEnabled(true);
+  s.confirm();
+}
+
 QStringList listedCodes(lines::frmSeekA& w) {
   QStringList codes;
   const db::RecordsetPtr rs = w.DatSeekA->recordset();
@@ -348,20 +362,7 @@ TEST_P(OrderRowStockTest, ArticlesReachTheSelectionWindow) {
   const qlonglong rows =
       count(c->moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC = " + doc);
   bool shown = false;
-  whenArticlesShown(
-      [](lines::frmSeekA& s) {
-        const db::RecordsetPtr rs = s.DatSeekA->recordset();
-        for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
-          if (rs->field("CODICE").Value().toString().trimmed() == "TUBO20") break;
-        ASSERT_FALSE(rs->eof());
-        s.MaskEdBox1->setText("2");
-        s.MaskEdBox2->setText("1,5");
-        s.MaskEdBox5->setText("1,5");
-        s.MaskEdBox4->setText("1");
-        s.Cmd1->setEnabled(true);
-        s.confirm();
-      },
-      shown);
+  whenArticlesShown(pickTwoPipes, shown);
   QTest::keyClick(w, Qt::Key_F2);
   EXPECT_TRUE(shown);
   EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC = " + doc),
@@ -393,6 +394,28 @@ TEST_P(OrderRowStockTest, ArticlesReachTheSelectionWindow) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(listed, k.codes);
   }
+}
+
+// A row the article selection window writes into the order counts in the order's stored
+// totals: the card marks them for recalculation, and leaving the card saves them with the
+// rows the order had (4 pipes at 5,00 and 10 screws at 0,30) and the new one (2 at 1,50),
+// all at 22%.
+TEST_P(OrderRowStockTest, ARowFromTheSelectionWindowCountsInTheSavedTotals) {
+  frmPrdPO* w = card(6, c->mainOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  w->Check2->setChecked(false);
+  bool shown = false;
+  whenArticlesShown(pickTwoPipes, shown);
+  QTest::keyClick(w, Qt::Key_F2);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(w->Check2->isChecked());
+  w->SSTab1->setTab(0);
+  EXPECT_EQ(w->SSTab1->Tab(), 0) << boxTexts().join("|").toStdString();
+  QSqlQuery q =
+      c->moviment->exec("SELECT TOTXXX, TOTIVA FROM tbMovOC WHERE NUMERO_DOC = ?", {c->mainOrder});
+  ASSERT_TRUE(q.next());
+  EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 26.0);
+  EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 5.72);
 }
 
 // A supplier's price for the pipe's row of the main order, from the real window: "Dettaglio

@@ -299,6 +299,11 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // The road's customer order (10 VITE8, 20 DADO8) fulfilled into a delivery note: the stock
   // the receiving note loaded goes down. The delivery note's NUMERO_DOC.
   qlonglong deliverOrder();
+  // What a delivery note's header holds as its totals, beside the rows that make them.
+  struct HeaderTotals {
+    double taxable, vat, total;
+  };
+  void expectHeaderTotals(const QString& table, qlonglong key, const HeaderTotals& want);
   // The printer set-up of the main window ("Imposta Stampante"), the system's printer dialog
   // answered with the PDF writer printing into `pdf`.
   void printInto(const QString& pdf);

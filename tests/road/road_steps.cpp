@@ -29,6 +29,17 @@
 
 namespace road {
 
+void RoadTest::expectHeaderTotals(const QString& table, qlonglong key, const HeaderTotals& want) {
+  const QVariantMap head = row(company("BOLLE.mdf"),
+                               QStringLiteral("SELECT TOTXXX, TOTIVA, TOTIND FROM ") + table +
+                                   QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                               {key});
+  ASSERT_FALSE(head.isEmpty()) << table.toStdString();
+  EXPECT_DOUBLE_EQ(head.value("TOTXXX").toDouble(), want.taxable) << table.toStdString();
+  EXPECT_DOUBLE_EQ(head.value("TOTIVA").toDouble(), want.vat) << table.toStdString();
+  EXPECT_DOUBLE_EQ(head.value("TOTIND").toDouble(), want.total) << table.toStdString();
+}
+
 QString RoadTest::paymentTerm(const char* pattern) {
   return value(shared("VARIE.mdf"),
                QStringLiteral("SELECT TIPO FROM tbPagam WHERE TIPO LIKE ? ORDER BY CODICE_PAG"),
@@ -271,6 +282,13 @@ void RoadTest::receiveGoods() {
                                             QStringLiteral(" WHERE CODICE IN ('VITE8', 'DADO8')"))
                 .toInt(),
             2);
+  // The receiving note's header carries the totals of its rows: 110,00 and 40,00, both at the
+  // 22% the articles' purchase VAT code leaves to the company's default.
+  const qlonglong note =
+      value(company("BOLLE.mdf"), QStringLiteral("SELECT MAX(NUMERO_DOC) FROM tbMovvCar") + yy +
+                                      QStringLiteral(" WHERE CODICE = 'VITE8'"))
+          .toLongLong();
+  expectHeaderTotals(QStringLiteral("tbMovCar") + yy, note, {150.0, 33.0, 183.0});
   EXPECT_EQ(value(company("MOVIMENT.mdf"),
                   QStringLiteral("SELECT RUNDOC FROM tbMovOF WHERE NUMERO_DOC = ?"), {order})
                 .toInt(),
@@ -318,6 +336,8 @@ qlonglong RoadTest::deliverOrder() {
     EXPECT_DOUBLE_EQ(stored.value("PREZZ_VEND").toDouble(), r.quantity * r.price) << r.code;
     EXPECT_EQ(stored.value("CODICE_IVA").toInt(), r.vat) << r.code;
   }
+  // The header carries the rows' totals: 25,00 at 22% and 24,00 at 10%.
+  expectHeaderTotals(QStringLiteral("tbMov") + yy, key, {49.0, 7.9, 56.9});
   closeWindows();
   return key;
 }
@@ -380,6 +400,9 @@ qlonglong RoadTest::invoiceNotes() {
       1);
   // The window lists the invoice it made.
   EXPECT_TRUE(results.contains(QStringLiteral("Fattura ") + invoice.value("NUMERO").toString()))
+      << results.toStdString();
+  // The run's line for the delivery note and its total give the note's amount with VAT.
+  EXPECT_TRUE(results.simplified().contains(QStringLiteral("Totale elaborato 56,90")))
       << results.toStdString();
   EXPECT_DOUBLE_EQ(invoice.value("TOTXXX").toDouble(), 49.0);
   EXPECT_DOUBLE_EQ(invoice.value("TOTIVA").toDouble(), 7.9);
