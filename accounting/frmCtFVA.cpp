@@ -32,7 +32,6 @@
 #include "pickers/seekcf.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/db/sql.h"
 #include "platform/print/printer.h"
 #include "platform/ui/controls.h"
@@ -565,9 +564,6 @@ void frmCtFVA::Combo1_Click() {
     db::ConnectionPtr cn;
     db::RecordsetPtr rs;
     if (core::ApriDBAdo(nullptr, nullptr, path, QString(), cn, rs) != 0 || !cn) return;
-    // A year's tables of the kind are made when first chosen.
-    if (!registerKind)
-      for (const QString& t : {head, rows}) db::schema::ensureTable(*cn, t);
     if (!rows.isEmpty() && core::ApriDBAdo(this, DatMovv, path,
                                            QStringLiteral("SELECT NUMERO_DOC FROM ") + rows +
                                                QStringLiteral(" LIMIT 0"),

@@ -19,7 +19,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -82,8 +81,6 @@ bool unused(const CounterpartyKind& kind, const QVariant& code) {
             core::session().PathDitta + QLatin1String(c.catalog) + QStringLiteral(".mdf"),
             QString(), cn, none) != 0)
       return false;
-    // The working year's tables are made when the year first needs them.
-    db::schema::ensureTable(*cn, c.table);
     QSqlQuery q = cn->exec(QStringLiteral("SELECT NUMERO FROM ") + c.table +
                                QStringLiteral(" WHERE CODICE_CF = ?") + QLatin1String(c.extra) +
                                QStringLiteral(" LIMIT 1"),

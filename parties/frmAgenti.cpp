@@ -38,7 +38,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
@@ -489,8 +488,6 @@ void frmAgenti::CalcFatturato() {
     for (const int kind : {10, 13, 14}) {
       const QString head = docengine::docTable(kind, s.AnnoSuff);
       const QString rows = docengine::docRowTable(kind, s.AnnoSuff);
-      db::schema::ensureTable(*fatture, head);
-      db::schema::ensureTable(*fatture, rows);
       // By customer category each document counts once: its rows are read together.
       QString sql = QStringLiteral(
                         "SELECT h.NUMERO_DOC, h.CODICE_CF, h.TOTXXX, r.CODICE, "
@@ -579,8 +576,6 @@ double frmAgenti::CalcProvvDoc(const db::ConnectionPtr& fatture, const db::Conne
   const bool margin = agentFlag("TIPOPAG") && agentFlag("DIFFVA");
   const QString head = docengine::docTable(kind, s.AnnoSuff);
   const QString rows = docengine::docRowTable(kind, s.AnnoSuff);
-  db::schema::ensureTable(*fatture, head);
-  db::schema::ensureTable(*fatture, rows);
   QSqlQuery q = fatture->exec(
       QStringLiteral("SELECT h.CODICE_CF, h.TOTXXX, h.TOTACQ, r.CODICE_CAT, r.NOPROV, r.ESCL, "
                      "r.PREZZ_VEND, r.QUANTITA, r.PREZZ_ACQU FROM ") +

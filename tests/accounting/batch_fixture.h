@@ -6,7 +6,9 @@
 #include <tuple>
 
 #include "accounting/module.h"
+#include "core/data/yeartables.h"
 #include "core/session/session.h"
+#include "docengine/schema.h"
 #include "pickers/neighbours.h"
 #include "print/module.h"
 #include "tests/support/doc_fixture.h"
@@ -49,6 +51,9 @@ class BatchWindowTest : public DocumentTest {
     DocumentTest::SetUp();
     if (IsSkipped()) return;
     enterBatchSession();
+    // The working year's tables, as the log-in makes them.
+    docengine::registerYearTables();
+    ASSERT_EQ(core::makeYearTables(core::session().AnnoSuff), QString());
   }
   // The window's modules and the session of the working year (also in a child process).
   static void enterBatchSession() {

@@ -18,10 +18,12 @@
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
+#include "core/data/yeartables.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
+#include "docengine/schema.h"
 #include "parties/frmAgenti.h"
 #include "parties/frmAgentiCnd.h"
 #include "parties/frmClientiSA.h"
@@ -423,6 +425,9 @@ TEST_P(AgentsTest, DeletingAnAgentTakesItsRatesOrNothing) {
 // message 174; no rates gives 173.
 TEST_P(AgentsTest, CalcFatturatoRatesTheYearsInvoicesByCategory) {
   core::session().AnnoSuff = "25";
+  // The working year's tables, as the log-in makes them.
+  docengine::registerYearTables();
+  ASSERT_EQ(core::makeYearTables(core::session().AnnoSuff), QString());
   auto articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
   clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_CAT) VALUES (1, 'C1', 1)");
   articoli->Execute("INSERT INTO tbArticoli (CODICE, CODICE_CAT) VALUES ('X', 1)");

@@ -14,9 +14,11 @@
 
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
+#include "core/data/yeartables.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "docengine/documents.h"
+#include "docengine/schema.h"
 #include "parties/counterparties.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -48,6 +50,9 @@ class CounterpartyRecordsTest : public testsupport::PartiesTest {
     core::Session& s = core::session();
     s.AnnoSuff = QStringLiteral("26");
     s.UtService = false;
+    // The working year's tables, as the log-in makes them.
+    docengine::registerYearTables();
+    ASSERT_EQ(core::makeYearTables(s.AnnoSuff), QString());
     clienti = inst->open(s.PathDitta + "CLIENTI.mdf");
   }
   void TearDown() override {

@@ -35,6 +35,7 @@
 #include "contracts/frmCCMandA.h"
 #include "contracts/frmCContratti.h"
 #include "core/data/schema.h"
+#include "core/data/yeartables.h"
 #include "core/session/session.h"
 #include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
@@ -1483,6 +1484,8 @@ struct BatchPrintCase {
 };
 
 TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast) {
+  // The working year's tables, as the log-in makes them (the modules registered their families).
+  ASSERT_EQ(core::makeYearTables(core::session().AnnoSuff), QString());
   auto dict = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
   core::session().CnDizion = dict;
   core::session().DizionAperto = true;
