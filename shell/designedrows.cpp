@@ -20,13 +20,13 @@ namespace schema = platform::db::schema;
 namespace {
 
 // The placeholders of a file's table name and values.
-QString expandPlaceholders(QString text, const QDate& day) {
+QString expandPlaceholders(QString text, const QDate& day, const QString& dateFormat) {
   if (!text.contains(QLatin1Char('{'))) return text;
   static const QRegularExpression dated(QStringLiteral("\\{date([+-]\\d+)?\\}"));
   QRegularExpressionMatch m;
   while ((m = dated.match(text)).hasMatch()) {
     const QDate d = day.addDays(m.captured(1).toInt());
-    text.replace(m.capturedStart(), m.capturedLength(), d.toString(QStringLiteral("ddMMyy")));
+    text.replace(m.capturedStart(), m.capturedLength(), d.toString(dateFormat));
   }
   text.replace(QLatin1String("{yyyy}"), QString::number(day.year()));
   text.replace(QLatin1String("{yy}"), QString::number(day.year() % 100).rightJustified(2, u'0'));
@@ -55,12 +55,13 @@ struct RowsFile {
   QList<QStringList> rows;
 };
 
-QString readRowsFile(const QString& path, const QDate& day, RowsFile& out) {
+QString readRowsFile(const QString& path, const QDate& day, const QString& dateFormat,
+                     RowsFile& out) {
   const QString name = QFileInfo(path).completeBaseName();  // "VARIE.tbCausaliMg"
   const qsizetype dot = name.indexOf(QLatin1Char('.'));
   if (dot <= 0) return path + QStringLiteral(": the file name does not name a catalog");
   out.family = name.left(dot);
-  out.table = expandPlaceholders(name.mid(dot + 1), day);
+  out.table = expandPlaceholders(name.mid(dot + 1), day, dateFormat);
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return path + QStringLiteral(": cannot be read");
   for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
@@ -74,7 +75,7 @@ QString readRowsFile(const QString& path, const QDate& day, RowsFile& out) {
     if (cells.size() > out.columns.size())
       return path + QStringLiteral(": a row has more cells than the file has columns: ") + l;
     while (cells.size() < out.columns.size()) cells << QString();
-    for (QString& c : cells) c = expandPlaceholders(c, day);
+    for (QString& c : cells) c = expandPlaceholders(c, day, dateFormat);
     out.rows << cells;
   }
   return QString();
@@ -140,14 +141,18 @@ QString demoRowsFolder() { return QStringLiteral("installation/demo"); }
 
 QString writeDesignedRows(const QString& folder,
                           const std::function<db::ConnectionPtr(const QString&)>& open,
-                          const QDate& workingDate) {
+                          const QDate& workingDate, const QString& dateOrder) {
+  // The date texts of documents follow the installation's order of day and month.
+  const QString dateFormat = dateOrder.startsWith(QLatin1String("mm"), Qt::CaseInsensitive)
+                                 ? QStringLiteral("MMddyy")
+                                 : QStringLiteral("ddMMyy");
   const QString dir = core::installationDataFile(folder);
   if (dir.isEmpty()) return QStringLiteral("The data of the program are missing (") + folder + u')';
   const QStringList files = QDir(dir).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
   for (const QString& name : files) {
     const QString path = dir + QLatin1Char('/') + name;
     RowsFile file;
-    QString failed = readRowsFile(path, workingDate, file);
+    QString failed = readRowsFile(path, workingDate, dateFormat, file);
     if (!failed.isEmpty()) return failed;
     try {
       const db::ConnectionPtr cn = open(file.family);

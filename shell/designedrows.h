@@ -22,14 +22,16 @@ QString demoRowsFolder();     // "installation/demo"
 // names the columns (the table's key among them), each further line is a row, tab-separated.
 // An empty cell is a null. In the table's name and in the values, "{yy}" is the working
 // year's two digits, "{yyyy}" its four, "{date}" the working date as a document keeps it
-// (ddmmyy) and "{date+N}" / "{date-N}" that date N days later or earlier. A table of a
-// declared family with a suffix (a year's table) is made before its rows are written.
+// (in `dateOrder`, "ddmmyy" or a US installation's "mmddyy") and "{date+N}" / "{date-N}" that date
+// N days later or earlier. A table of a declared family with a suffix (a year's table) is made
+// before its rows are written.
 //
 // `open` gives the connection of a catalog family ("VARIE", "CLIENTI" ...). Returns an empty
 // text on success, else what failed.
 QString writeDesignedRows(
     const QString& folder,
     const std::function<platform::db::ConnectionPtr(const QString& family)>& open,
-    const QDate& workingDate = QDate::currentDate());
+    const QDate& workingDate = QDate::currentDate(),
+    const QString& dateOrder = QStringLiteral("ddmmyy"));
 
 }  // namespace shell

@@ -121,7 +121,10 @@ void addDefaultRows(const InstallationOptions& o) {
   };
   for (const QString& folder : o.demo ? QStringList{defaultRowsFolder(), demoRowsFolder()}
                                       : QStringList{defaultRowsFolder()}) {
-    const QString failed = writeDesignedRows(folder, catalog);
+    // A US installation keeps its document dates month first.
+    const QString failed = writeDesignedRows(
+        folder, catalog, QDate::currentDate(),
+        o.isoPaese == QLatin1String("US") ? QStringLiteral("mmddyy") : QStringLiteral("ddmmyy"));
     if (!failed.isEmpty()) throw std::runtime_error(failed.toStdString());
   }
   {

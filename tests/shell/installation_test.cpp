@@ -311,10 +311,11 @@ QSet<QString> tablesIn(const testsupport::TempInstallation& inst, const QString&
 class NewInstallation : public ::testing::TestWithParam<Backend> {
  protected:
   // A new installation made by the set-up on the test's backend, a demo one or a real one.
-  void make(bool demo) {
+  void make(bool demo, const QString& country = QStringLiteral("IT")) {
     inst = std::make_unique<testsupport::TempInstallation>(GetParam());
     shell::InstallationOptions o = testsupport::installationOptions(GetParam());
     o.demo = demo;
+    o.isoPaese = country;
     ASSERT_EQ(shell::createInstallation(o), QString());
     Connection::clearPool();
   }
@@ -518,6 +519,27 @@ TEST_P(NewInstallation, ADemoOneHoldsTheSampleFirm) {
   EXPECT_EQ(
       testsupport::scalar(*moviment, "SELECT SQZ FROM tbMovvOC WHERE DESCRIZION = 'NOTA'").toInt(),
       3);
+}
+
+// The sample firm's dates are written in the installation's order of day and month: the
+// open call is dated today for an Italian and for a US installation alike.
+TEST_P(NewInstallation, TheSampleFirmsDatesFollowTheCountrysDateOrder) {
+  ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+  const QDate today = QDate::currentDate();
+  const QString yy = QString::number(today.year() % 100).rightJustified(2, '0');
+  for (const auto& [country, format] : {std::pair{"IT", "ddMMyy"}, std::pair{"US", "MMddyy"}}) {
+    SCOPED_TRACE(country);
+    make(true, QString::fromLatin1(country));
+    if (HasFatalFailure()) return;
+    auto contratti = inst->open(companyCatalog("CONTRATTI"));
+    EXPECT_EQ(
+        testsupport::scalar(*contratti, "SELECT DATA FROM tbChiam" + yy + " WHERE NUMERO_DOC = 1")
+            .toString(),
+        today.toString(QString::fromLatin1(format)));
+    contratti.reset();
+    inst.reset();
+    Connection::clearPool();
+  }
 }
 
 // The installation run again over a firm's changes keeps them and adds only what is missing:
