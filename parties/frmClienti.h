@@ -23,6 +23,7 @@
 // (suppliers and carriers).
 
 #include <QString>
+#include <QStringList>
 
 #include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
@@ -182,6 +183,8 @@ class frmClienti : public core::DesignedWindow,
   void onRecord(const std::function<void(bool editable)>& run);
 
   const CounterpartyKind* kind_;
+  // The columns of the seven search boxes, in the boxes' order (connectSearches).
+  QStringList searchedColumns_;
   core::ListCard* card_ = nullptr;
   bool focused_ = false;
 };
