@@ -101,7 +101,8 @@ class frmClienti : public core::DesignedWindow,
   void setKind(const CounterpartyKind& kind);
   // riftb: the table the window edits.
   QString riftb() const;
-  // The opener's list statement (StrAdo0 built from the grid's columns and the kind's).
+  // The opener's list statement (StrAdo0 built from the grid's columns, the searched ones and
+  // the kind's).
   QString listSql() const;
   // Once shown: the tooltips of the search boxes, the focus on the name search.
   void shown();
