@@ -317,8 +317,15 @@ void frmClienti::setKind(const CounterpartyKind& kind) {
   if (customers)
     core::applyOpenerAvailability(ActiveBar21->tool(core::kBand, QStringLiteral("Contratti")),
                                   QStringLiteral("VisElencoContratti"));
-  StrAdo0 =
-      core::CampiGrid(GridCF) + QStringLiteral(", SOSP_CF") + QLatin1String(kind.addedColumns);
+  // A search on the loaded list filters the list's own rows: the list reads every searched
+  // column, also those the grid does not show (the VAT number, the tax code, the additional
+  // code).
+  StrAdo0 = core::CampiGrid(GridCF);
+  const QStringList gridColumns = StrAdo0.split(QStringLiteral(", "));
+  for (const QString& column : searchedColumns_)
+    if (!gridColumns.contains(column, Qt::CaseInsensitive))
+      StrAdo0 += QStringLiteral(", ") + column;
+  StrAdo0 += QStringLiteral(", SOSP_CF") + QLatin1String(kind.addedColumns);
 }
 
 QString frmClienti::riftb() const { return QLatin1String(kind_->table); }

@@ -23,6 +23,7 @@
 // (suppliers and carriers).
 
 #include <QString>
+#include <QStringList>
 
 #include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
@@ -100,7 +101,8 @@ class frmClienti : public core::DesignedWindow,
   void setKind(const CounterpartyKind& kind);
   // riftb: the table the window edits.
   QString riftb() const;
-  // The opener's list statement (StrAdo0 built from the grid's columns and the kind's).
+  // The opener's list statement (StrAdo0 built from the grid's columns, the searched ones and
+  // the kind's).
   QString listSql() const;
   // Once shown: the tooltips of the search boxes, the focus on the name search.
   void shown();
@@ -182,6 +184,8 @@ class frmClienti : public core::DesignedWindow,
   void onRecord(const std::function<void(bool editable)>& run);
 
   const CounterpartyKind* kind_;
+  // The columns of the seven search boxes, in the boxes' order (connectSearches).
+  QStringList searchedColumns_;
   core::ListCard* card_ = nullptr;
   bool focused_ = false;
 };

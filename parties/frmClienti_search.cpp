@@ -60,6 +60,7 @@ void frmClienti::connectSearches() {
   for (const Rule& r : rules) {
     ui::MaskEdBox* box = r.box;
     const QString column = QLatin1String(r.column);
+    searchedColumns_ << column;
     const std::function<bool()> onChange = r.onChange;
     const std::function<bool()> onLeave = r.onLeave;
     connect(box, &QLineEdit::textEdited, this, [this, box, column, onChange](const QString&) {

@@ -22,6 +22,7 @@ using cfwindow::CfWindowTest;
 using testsupport::boxTexts;
 using testsupport::settle;
 namespace ui = platform::ui;
+namespace db = platform::db;
 
 // ---- Opening --------------------------------------------------------------------------------
 
@@ -228,6 +229,83 @@ TEST_P(CfWindowTest, ServerSearchesFindWhatTheirBoxesAskFor) {
   EXPECT_EQ(stored("SELECT COUNT(*) FROM tbClienti").toInt(), 4);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
   s.QrySelCF = false;
+}
+
+// Each search box typed into as a user does, then left with Tab, on the list the window
+// loaded (the current row moves to the first match, the list stays whole) and on the server
+// (the list holds the matches only), with and without the search on leaving (RicTab).
+struct TypedSearchCase {
+  const char* box;
+  const char* typed;
+  int code;  // the counterparty the box finds
+};
+
+TEST_P(CfWindowTest, EachSearchBoxFindsItsRowOnTheLoadedListAndOnTheServer) {
+  // Name, telephone, VAT number, tax code, referent, additional code; the name dialog stores
+  // the apostrophe typographic.
+  const char* const rows[][6] = {
+      {"ALFA", "02 1234", "01111111111", "BNCMRA70A01L219K", "MARIO BIANCHI", "AB1"},
+      {"BETA", "0115 2233", "02222222222", "NRENNA75B41F205Z", "ANNA NERI", "ZX9"},
+      {"GAMMA", "06 999", "03333333333", "RSSLCU80A01H501U", "LUCA ROSSI", "CD2"},
+      {"L\u2019ARTE", "0331 77", "04444444444", "VRDPLA85C41D969W", "PAOLA VERDI", "EF3"},
+  };
+  int code = 0;
+  for (const auto& r : rows)
+    add("tbClienti", ++code, QString::fromUtf8(r[0]),
+        {{"TELEFONO", r[1]},
+         {"PART_IVA", r[2]},
+         {"COD_FISC", r[3]},
+         {"PERS_RIF", r[4]},
+         {"CODICEPLUS", r[5]}});
+  // A counterparty with its name only: the searches pass over its empty columns.
+  add("tbClienti", 5, "ZETA");
+  const TypedSearchCase cases[] = {
+      {"MaskEdBox11", "3", 3},    {"MaskEdBox12", "L'AR", 4},  {"MaskEdBox9", "0115", 2},
+      {"MaskEdBox28", "0333", 3}, {"MaskEdBox2", "VRDPLA", 4}, {"MaskEdBox16", "ROSS", 3},
+      {"MaskEdBox1", "ZX9", 2},
+  };
+  core::Session& s = core::session();
+  // With RicTab a box searches when it is left; the additional code searches only as typed,
+  // so with RicTab it leaves the list on its first row.
+  for (const bool ricTab : {false, true}) {
+    for (const bool server : {false, true}) {
+      for (const TypedSearchCase& c : cases) {
+        SCOPED_TRACE(std::string(server ? "QrySelCF 1 " : "QrySelCF 0 ") +
+                     (ricTab ? "RicTab 1 " : "RicTab 0 ") + c.box);
+        s.QrySelCF = server;
+        s.RicTab = ricTab;
+        const bool searches = !(ricTab && QLatin1String(c.box) == QLatin1String("MaskEdBox1"));
+        parties::frmClienti* w = open("Clienti");
+        ASSERT_NE(w, nullptr);
+        auto* box = testsupport::child<ui::MaskEdBox>(w, QLatin1String(c.box));
+        ASSERT_NE(box, nullptr);
+        testsupport::focusAndType(box, QString::fromUtf8(c.typed));
+        // With RicTab nothing is found before the box is left.
+        if (ricTab) {
+          const db::RecordsetPtr before = w->DatCF->recordset();
+          if (server) {
+            EXPECT_GT(before->RecordCount(), 1);
+          } else {
+            EXPECT_EQ(before->field("CODICE").Value().toInt(), 1);
+          }
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+        const db::RecordsetPtr rs = w->DatCF->recordset();
+        ASSERT_TRUE(rs && rs->isOpen());
+        EXPECT_EQ(rs->RecordCount(), server && searches ? 1 : 5);
+        ASSERT_FALSE(rs->eof() || rs->bof());
+        EXPECT_EQ(rs->field("CODICE").Value().toInt(), searches ? c.code : 1);
+        ui::Dialogs::clearShown();
+        w->close();
+        settle();
+      }
+    }
+  }
+  s.QrySelCF = false;
+  s.RicTab = false;
 }
 
 TEST_P(CfWindowTest, EverySearchOfACarriersWindowListsCarriersOnly) {
