@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
@@ -187,6 +188,15 @@ class CaptionsTest : public RoadTest {
     ASSERT_EQ(w->SSTab1->Tab(), 1);
     noBoxes("the article's card");
     expectCaptionedFields(w->SSTab1->widget(1), kCardCaptions, std::size(kCardCaptions), english());
+    // The other view of the price lists: its headings (the discount one is longer in English)
+    // are whole too.
+    QRadioButton* other = w->Option1->isChecked() ? w->Option2 : w->Option1;
+    testsupport::click(other);
+    settle();
+    ASSERT_TRUE(other->isChecked());
+    EXPECT_EQ(w->Label17->text().contains(QLatin1String("...")), w->Option2->isChecked())
+        << w->Label17->text().toStdString();
+    expectCaptionedFields(w->SSTab1->widget(1), nullptr, 0, english());
   }
 };
 
