@@ -38,6 +38,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
+#include "platform/ui/captions.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -271,7 +272,6 @@ void frmPrdArt::buildCard(QWidget* tab) {
     ui::SetDataField(b, QString::fromLatin1(field));
     ui::FieldBinding::bind(b, DatArticol, QString::fromLatin1(field));
   };
-  ui::newLabel(tab, QStringLiteral("Label36"), QStringLiteral("Codice ..... 2° Codice"));
   MaskEdBox36 = upperBox(tab, "MaskEdBox36", 15);
   MaskEdBox37 = upperBox(tab, "MaskEdBox37", 15);
   MaskEdBox38 = upperBox(tab, "MaskEdBox38", 50);
@@ -281,14 +281,14 @@ void frmPrdArt::buildCard(QWidget* tab) {
   bound(MaskEdBox38, "DESCRIZION");
   bound(MaskEdBox3, "CODDS");
   MaskEdBox36->setEnabled(false);
-  ui::Move(MaskEdBox36, 1700, 120, 1700, 315);
-  ui::Move(MaskEdBox37, 3500, 120, 1700, 315);
-  ui::Move(MaskEdBox38, 1700, 500, 5000, 315);
-  ui::Move(MaskEdBox3, 6800, 500, 1700, 315);
+  ui::Move(MaskEdBox36, 2400, 120, 1700, 315);
+  ui::Move(MaskEdBox37, 4200, 120, 1700, 315);
+  ui::Move(MaskEdBox38, 2400, 500, 4300, 315);
+  ui::Move(MaskEdBox3, 8100, 500, 1700, 315);
   Text5 = ui::newControl<QLineEdit>(tab, QStringLiteral("Text5"));
   ui::SetDataField(Text5, QStringLiteral("NOTE"));
   ui::FieldBinding::bind(Text5, DatArticol, QStringLiteral("NOTE"));
-  ui::Move(Text5, 1700, 880, 6800, 315);
+  ui::Move(Text5, 2400, 880, 7400, 315);
   DBCombo5 = new docdialogs::DBList(tab, QStringLiteral("DBCombo5"), DatCateg,
                                     QStringLiteral("XXX"), QStringLiteral("CODICE"));
   DBCombo6 = new docdialogs::DBList(tab, QStringLiteral("DBCombo6"), DatMarche,
@@ -299,16 +299,16 @@ void frmPrdArt::buildCard(QWidget* tab) {
     ui::FieldBinding::bind(combo, DatArticol, QString::fromLatin1(field));
     combo->setToolTip(QStringLiteral("Doppio-Click per eliminare ..."));
   }
-  ui::Move(DBCombo5, 1700, 1260, 2500, 315);
-  ui::Move(DBCombo6, 4300, 1260, 2500, 315);
+  ui::Move(DBCombo5, 2400, 1260, 2500, 315);
+  ui::Move(DBCombo6, 5900, 1260, 2500, 315);
   Text3 = ui::newControl<QLineEdit>(tab, QStringLiteral("Text3"));
   ui::SetDataField(Text3, QStringLiteral("CODICE_MRC1"));
   ui::FieldBinding::bind(Text3, DatArticol, QStringLiteral("CODICE_MRC1"));
   Text3->setReadOnly(true);
   Text3->setToolTip(QStringLiteral("Doppio-Click per eliminare ..."));
-  ui::Move(Text3, 1700, 1640, 2500, 315);
+  ui::Move(Text3, 2400, 1640, 2500, 315);
   Command13 = ui::newControl<QPushButton>(tab, QStringLiteral("Command13"));
-  ui::Move(Command13, 4250, 1640, 400, 315);
+  ui::Move(Command13, 4950, 1640, 400, 315);
   core::ActBarIco(Command13, QString(), {QStringLiteral("Legend")}, 10);
 
   buildPriceBlock(tab);
@@ -316,19 +316,47 @@ void frmPrdArt::buildCard(QWidget* tab) {
   bound(MaskEdBox33, "FISSOIVATO");
   MaskEdBox33->setToolTip(QStringLiteral("(per Vendita con Scontrini)"));
   MaskEdBox33->setFormat(QStringLiteral("#,##0.00"));
-  ui::Move(MaskEdBox33, 10500, 2400, 1300, 315);
+  ui::Move(MaskEdBox33, 10500, 2700, 1300, 315);
 
   Check1 = ui::newCheckBox(tab, QStringLiteral("Check1"), QStringLiteral("Auto"));
   Check1->setToolTip(QStringLiteral("Attiva autocodifica ..."));
-  ui::Move(Check1, 120, 120, 1000, 330);
+  ui::Move(Check1, 6000, 120, 1000, 330);
   MaskEdBox2 = ui::newNumberBox(tab, QStringLiteral("MaskEdBox2"), 2);
-  ui::Move(MaskEdBox2, 1100, 120, 500, 315);
+  ui::Move(MaskEdBox2, 7000, 120, 500, 315);
   MaskEdBox2->hide();
   const QString autoCda = core::session().AutoCda;
   if (!autoCda.mid(5, 10).trimmed().isEmpty()) Check1->hide();
   Stoplight = ui::newLabel(tab, QStringLiteral("Stoplight"), QString());
   ui::Move(Stoplight, 12500, 120, 500, 500);
   Stoplight->hide();
+
+  // Each field's caption on its line before it; the totals and the fixed price under their
+  // headings.
+  struct Beside {
+    const char* name;
+    const char* caption;
+    std::initializer_list<QWidget*> fields;
+  };
+  const Beside beside[] = {{"Label36", "Codice ..... 2° Codice", {MaskEdBox36, MaskEdBox37}},
+                           {"Label38", "Descrizione", {MaskEdBox38}},
+                           {"Label39", "Cod. Disegno", {MaskEdBox3}},
+                           {"Label40", "Note", {Text5}},
+                           {"Label41", "Categoria", {DBCombo5}},
+                           {"Label42", "Marca", {DBCombo6}},
+                           {"Label43", "Gruppo Mrc.", {Text3}}};
+  for (const Beside& b : beside)
+    ui::PlaceBeside(
+        ui::newCaption(tab, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), b.fields),
+        *b.fields.begin());
+  QLabel* total = ui::newCaption(tab, QStringLiteral("Label84"), QStringLiteral("Totale"),
+                                 {netBox[0], netBox[1], netBox[2], netBox[3], netBox[4]});
+  QLabel* withVat = ui::newCaption(tab, QStringLiteral("Label85"), QStringLiteral("Totale Ivato"),
+                                   {vatBox[0], vatBox[1], vatBox[2], vatBox[3], vatBox[4]});
+  QLabel* fixed =
+      ui::newCaption(tab, QStringLiteral("Label86"), QStringLiteral("Fisso Ivato"), {MaskEdBox33});
+  ui::PlaceAbove(total, netBox[0]);
+  ui::PlaceAbove(withVat, vatBox[0]);
+  ui::PlaceAbove(fixed, MaskEdBox33);
 }
 
 void frmPrdArt::buildPriceBlock(QWidget* tab) {
@@ -343,19 +371,20 @@ void frmPrdArt::buildPriceBlock(QWidget* tab) {
   const char* nets[] = {"MaskEdBox81", "MaskEdBox80", "MaskEdBox79", "MaskEdBox78", "MaskEdBox77"};
   const char* vats[] = {"MaskEdBox76", "MaskEdBox75", "MaskEdBox74", "MaskEdBox73", "MaskEdBox72"};
   for (size_t r = 0; r < 5; ++r) {
-    const double top = 2400 + 360.0 * double(r);
+    const double top = 2700 + 360.0 * double(r);
     auto make = [&](const char* name, double left, double width, const char* format) {
       auto* b = new ui::MaskEdBox(tab, QString::fromLatin1(name));
       b->setFormat(QString::fromLatin1(format));
       ui::Move(b, left, top, width, 315);
       return b;
     };
-    priceBox[r] = make(prices[r], 1700, 1300, "#,##0.00");
-    firstBox[r] = make(firsts[r], 3100, 800, "##.00");
-    secondBox[r] = make(seconds[r], 4000, 800, "##.00");
-    fourthBox[r] = make(fourths[r], 4900, 800, "##.00");
-    netBox[r] = make(nets[r], 6000, 1300, "#,##0.00");
-    vatBox[r] = make(vats[r], 7400, 1300, "#,##0.00");
+    // The discount and mark-up columns start where their heading stands in each view.
+    priceBox[r] = make(prices[r], 2900, 1400, "#,##0.00");
+    firstBox[r] = make(firsts[r], 4365, 750, "##.00");
+    secondBox[r] = make(seconds[r], 5160, 750, "##.00");
+    fourthBox[r] = make(fourths[r], 5960, 750, "##.00");
+    netBox[r] = make(nets[r], 7250, 1300, "#,##0.00");
+    vatBox[r] = make(vats[r], 8600, 1300, "#,##0.00");
     for (ui::MaskEdBox* b : {priceBox[r], firstBox[r], secondBox[r], fourthBox[r]})
       ui::FieldBinding::bind(b, DatArticol, QString());
     netBox[r]->setReadOnly(true);
@@ -365,21 +394,28 @@ void frmPrdArt::buildPriceBlock(QWidget* tab) {
   VScroll2->setOrientation(Qt::Vertical);
   VScroll2->setRange(1, 2);
   VScroll2->setValue(1);
-  ui::Move(VScroll2, 8800, 2400, 255, 1800);
+  ui::Move(VScroll2, 9950, 2700, 255, 1800);
   Option2 = ui::newControl<QRadioButton>(tab, QStringLiteral("Option2"));
   Option2->setText(QStringLiteral("Listini Vendita (Sc.%)"));
   Option2->setChecked(true);
   Option1 = ui::newControl<QRadioButton>(tab, QStringLiteral("Option1"));
   Option1->setText(QStringLiteral("Listini Vendita (Ric.%)"));
-  ui::Move(Option2, 1700, 1950, 2500, 315);
-  ui::Move(Option1, 4300, 1950, 2500, 315);
-  Label83 = ui::newLabel(tab, QStringLiteral("Label83"), QStringLiteral("Listino"));
+  ui::Move(Option2, 2400, 2030, 2500, 315);
+  ui::Move(Option1, 5000, 2030, 2500, 315);
+  // The headings of the price and discount columns, and the list numbers of the page beside
+  // the rows, one a line.
+  Label83 = ui::newCaption(tab, QStringLiteral("Label83"), QStringLiteral("Listino"),
+                           {priceBox[0], priceBox[1], priceBox[2], priceBox[3], priceBox[4]});
   Label17 =
-      ui::newLabel(tab, QStringLiteral("Label17"), QStringLiteral("Sc.% ... 2°Sc. ... 3°Sc."));
-  Label3 = ui::newLabel(tab, QStringLiteral("Label3"), QStringLiteral("1 2 3 4 5"));
-  ui::Move(Label83, 1700, 2150, 1300, 255);
-  ui::Move(Label17, 4365, 2150, 2500, 255);
-  ui::Move(Label3, 1200, 2400, 400, 1800);
+      ui::newCaption(tab, QStringLiteral("Label17"), QStringLiteral("Sc.% ... 2°Sc. ... 3°Sc."),
+                     {firstBox[0], firstBox[1], firstBox[2], firstBox[3], firstBox[4]});
+  ui::SetCaption(Label17, {secondBox[0], secondBox[1], secondBox[2], secondBox[3], secondBox[4]});
+  ui::SetCaption(Label17, {fourthBox[0], fourthBox[1], fourthBox[2], fourthBox[3], fourthBox[4]});
+  Label3 = ui::newCaption(tab, QStringLiteral("Label3"), QStringLiteral("1 2 3 4 5"),
+                          {priceBox[0], priceBox[1], priceBox[2], priceBox[3], priceBox[4]});
+  ui::Move(Label83, 2900, 2420, 1400, 255);
+  ui::Move(Label17, 4365, 2420, 2500, 255);
+  ui::Move(Label3, 2600, 2700, 250, 1800);
 }
 
 void frmPrdArt::prepareList(const QString& code) {

@@ -39,6 +39,7 @@
 #include "lines/linefields.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/captions.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -84,7 +85,7 @@ ui::MaskEdBox* seekABox(QWidget* parent, QGridLayout* grid, int row, int col, co
 frmSeekA::frmSeekA(QWidget* parent) : pickers::SelectionWindow(parent) {
   auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
   // The search fields above the list.
-  auto* searches = new QHBoxLayout;
+  auto* searches = new QGridLayout;
   MaskEdBox6 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox6"));
   MaskEdBox6->setToolTip(QStringLiteral("Ricerca per Codice"));
   MaskEdBox7 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox7"));
@@ -95,8 +96,19 @@ frmSeekA::frmSeekA(QWidget* parent) : pickers::SelectionWindow(parent) {
   MaskEdBox16->setToolTip(QStringLiteral("Ricerca per Codice Fornitore"));
   MaskEdBox19 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox19"));
   MaskEdBox19->setToolTip(QStringLiteral("Ricerca per Codice Disegno"));
-  for (ui::MaskEdBox* b : {MaskEdBox6, MaskEdBox10, MaskEdBox7, MaskEdBox16, MaskEdBox19})
-    searches->addWidget(b);
+  // Each search field under the caption saying what it searches.
+  const std::pair<ui::MaskEdBox*, const char*> searchCaptions[] = {{MaskEdBox6, "Codice"},
+                                                                   {MaskEdBox10, "2°Codice"},
+                                                                   {MaskEdBox7, "Descrizione"},
+                                                                   {MaskEdBox16, "Cod. Fornitore"},
+                                                                   {MaskEdBox19, "Cod. Disegno"}};
+  int searchColumn = 0;
+  for (const auto& [box, caption] : searchCaptions) {
+    searches->addWidget(ui::newCaption(this, "LabelRic" + box->objectName().mid(9),
+                                       QString::fromUtf8(caption), {box}),
+                        0, searchColumn);
+    searches->addWidget(box, 1, searchColumn++);
+  }
   layout->insertLayout(1, searches);
   Label10 = ui::newLabel(this, QStringLiteral("Label10"), QString());
   Label11 = ui::newLabel(this, QStringLiteral("Label11"), QString());
@@ -188,32 +200,59 @@ void frmSeekA::buildLineFields() {
   Frame1->setObjectName(QStringLiteral("Frame1"));
   auto* grid = new QGridLayout(Frame1);
   grid->setContentsMargins(0, 0, 0, 0);
-  Label1 = ui::newLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("Q.tà"));
-  Label9 = ui::newLabel(Frame1, QStringLiteral("Label9"), QStringLiteral("Doc.to Carico"));
-  Label14 = ui::newLabel(Frame1, QStringLiteral("Label14"), QStringLiteral("Tara"));
-  Label15 = ui::newLabel(Frame1, QStringLiteral("Label15"), QStringLiteral("Fattore Mlt."));
-  Label16 =
-      ui::newLabel(Frame1, QStringLiteral("Label16"), QStringLiteral("Prezzo Acquisto  +  Ric. %"));
-  int col = 0;
-  for (QLabel* l : {Label1, Label9, Label14, Label15, Label16}) grid->addWidget(l, 0, col++);
   MaskEdBox5 = seekABox(Frame1, grid, 1, 0, "MaskEdBox5");
   MaskEdBox14 = seekABox(Frame1, grid, 1, 1, "MaskEdBox14");
   MaskEdBox8 = seekABox(Frame1, grid, 1, 2, "MaskEdBox8");
   MaskEdBox13 = seekABox(Frame1, grid, 1, 3, "MaskEdBox13");
-  MaskEdBox18 = seekABox(Frame1, grid, 1, 4, "MaskEdBox18");
+  MaskEdBox18 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox18"));
   Text2 = ui::newControl<QLineEdit>(Frame1, QStringLiteral("Text2"));
   Text3 = ui::newControl<QLineEdit>(Frame1, QStringLiteral("Text3"));
   for (QLineEdit* t : {Text2, Text3}) t->setReadOnly(true);
-  grid->addWidget(Text2, 1, 5);
-  grid->addWidget(Text3, 1, 6);
+  grid->addWidget(Text2, 1, 4);
+  grid->addWidget(Text3, 1, 5);
   Combo1 = ui::newControl<QComboBox>(Frame1, QStringLiteral("Combo1"));
   Combo1->addItems({QStringLiteral("ACQ."), QStringLiteral("VEND.")});
   Combo2 = ui::newControl<QComboBox>(Frame1, QStringLiteral("Combo2"));
-  grid->addWidget(Combo1, 2, 0);
-  grid->addWidget(Combo2, 2, 1);
+  grid->addWidget(Combo1, 3, 0);
+  grid->addWidget(Combo2, 3, 1);
   Check4 = new QCheckBox(Frame1);
   Check4->setObjectName(QStringLiteral("Check4"));
-  grid->addWidget(Check4, 2, 2);
+  grid->addWidget(Check4, 3, 2);
+  // The captions of the frame's fields, each over its field.
+  struct FrameCaption {
+    const char* name;
+    const char* caption;
+    QWidget* field;
+    int row, column;
+  };
+  const FrameCaption captions[] = {
+      {"Label4", "Netto", MaskEdBox5, 0, 0},  {"Label5", "Netto Ivato", MaskEdBox14, 0, 1},
+      {"Label13", "% Iva", MaskEdBox8, 0, 2}, {"Label17", "Cat.", MaskEdBox13, 0, 3},
+      {"Label6", "Totale", Text2, 0, 4},      {"Label7", "Totale Ivato", Text3, 0, 5},
+      {"Label18", "U.M.", Combo1, 2, 0},      {"Label19", "N° Listino", Combo2, 2, 1}};
+  for (const FrameCaption& c : captions)
+    grid->addWidget(ui::newCaption(Frame1, QString::fromLatin1(c.name),
+                                   QString::fromUtf8(c.caption), {c.field}),
+                    c.row, c.column);
+  // The captions of the line fields the selection window lays out, over their fields; the
+  // cost and the mark-up over it stand together under one caption.
+  Label1 = ui::newCaption(this, QStringLiteral("Label1"), QStringLiteral("Q.tà"), {MaskEdBox1});
+  Label15 = ui::newCaption(this, QStringLiteral("Label15"), QStringLiteral("Fattore Mlt."),
+                           {MaskEdBox15});
+  Label14 = ui::newCaption(this, QStringLiteral("Label14"), QStringLiteral("Tara"), {MaskEdBox17});
+  Label9 = ui::newCaption(this, QStringLiteral("Label9"), QStringLiteral("Doc.to Carico"),
+                          {Text1, Text4});
+  Label16 = ui::newCaption(this, QStringLiteral("Label16"),
+                           QStringLiteral("Prezzo Acquisto  +  Ric. %"), {Text5, MaskEdBox18});
+  lineFields->addWidget(Label1, 2, 0);
+  lineFields->addWidget(Label15, 2, 1);
+  lineFields->addWidget(Label14, 2, 2);
+  lineFields->addWidget(Label9, 2, 3, 1, 2);
+  lineFields->addWidget(
+      ui::newCaption(this, QStringLiteral("Label20"), QStringLiteral("Cambio"), {MaskEdBox4}), 4,
+      0);
+  lineFields->addWidget(Label16, 4, 1, 1, 2);
+  lineFields->addWidget(MaskEdBox18, 5, 2);
   GridVar = new QTableView(this);
   GridVar->setObjectName(QStringLiteral("GridVar"));
   GridVar->setToolTip(QStringLiteral("Inserire per ogni Variante la quantità corrispondente"));
@@ -260,7 +299,6 @@ void frmSeekA::Form_Initialize() {
         lingua->setListIndex(s.IsoPaese == QLatin1String("US") && lingua->listCount() > 1 ? 1 : 0);
     }
     const bool lots = s.VarSet >= 3 && s.VarSet <= 6;
-    Label9->setVisible(lots);
     Text4->setVisible(s.VarSet == 3 || s.VarSet == 4);
     if (lots) {
       Label9->setText(core::DizionMsg(s.VarSet == 6 ? 1406 : 980));

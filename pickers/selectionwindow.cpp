@@ -17,6 +17,7 @@
 #include "docengine/rangedelete.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/captions.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -29,28 +30,34 @@ namespace ui = platform::ui;
 
 namespace {
 
-// The tools of ActiveBar21 in their fixed order; the launchers address them by index. The
-// tools without a name of their own are never addressed by name.
-constexpr const char* kSelectionTools[kSelectionToolCount] = {"Ordina Codice",
-                                                              "Ordina Descrizione",
-                                                              "Giù",
-                                                              "Su",
-                                                              "Ordinato Fornitori",
-                                                              "Immagine",
-                                                              "Import",
-                                                              "Tool7",
-                                                              "Uscita",
-                                                              "Tool9",
-                                                              "Tool10",
-                                                              "Ultimi P. Vend.",
-                                                              "Tool12",
-                                                              "Note",
-                                                              "Materiali",
-                                                              "Distinta Base",
-                                                              "Conto Lav.",
-                                                              "Allegati",
-                                                              "Tool18",
-                                                              "Lingua"};
+// The tools of ActiveBar21 as the band shows them, with their designed tooltips; id -1 is a
+// separator. The launchers and the window address a tool by its id (SelectionTool); the ids
+// that no tool carries (7, 9, 10, 12, 18) stand for nothing on the band.
+struct SelectionToolDef {
+  int id;
+  const char* name;
+  const char* toolTip;
+};
+constexpr SelectionToolDef kSelectionTools[] = {
+    {kToolOrdinaCodice, "Ordina Codice", "Ordina per Codice"},
+    {kToolOrdinaDescrizione, "Ordina Descrizione", "Ordina per Descrizione"},
+    {kToolGiu, "Giù", ""},
+    {kToolSu, "Su", ""},
+    {-1, "", ""},
+    {kToolOrdinatoFornitori, "Ordinato Fornitori", "Ordinato a Fornitori (Articolo corrente)"},
+    {kToolUltimiPVend, "Ultimi P. Vend.", "Ultimo Prezzo Vendita"},
+    {kToolImmagine, "Immagine", "Immagine Articolo"},
+    {kToolAllegati, "Allegati", "Documenti Allegati"},
+    {kToolImport, "Import", "Importa Articoli da file esterno"},
+    {-1, "", ""},
+    {kToolUscita, "Uscita", "Uscita senza conferma (Esc)"},
+    {-1, "", ""},
+    {kToolNote, "Note", "Inserisce 2° riga di descrizione Articolo"},
+    {kToolMateriali, "Materiali", "Inserisce Componenti Distinta Base (senza movim. magazzino)"},
+    {kToolDistintaBase, "Distinta Base", "Inserisce Note della Distinta Base"},
+    {kToolLingua, "Lingua", ""},
+    {kToolContoLav, "Conto Lav.", "Inserisce Componenti Distinta Base (C/to Lavoro)"},
+};
 
 using Role = SelectionRole;
 const QList<SelectionCallerCode> kSelectionCallerTable = {
@@ -150,14 +157,20 @@ SelectionWindow::SelectionWindow(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBar21 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar21"));
   ui::Band* band = ActiveBar21->addBand(QStringLiteral("Principale"), ui::BandKind::ToolBar);
-  for (int i = 0; i < kSelectionToolCount; ++i) {
-    const QString name = QString::fromUtf8(kSelectionTools[i]);
+  for (const SelectionToolDef& t : kSelectionTools) {
+    if (t.id < 0) {
+      band->addSeparator();
+      continue;
+    }
+    const QString name = QString::fromUtf8(t.name);
     ui::ToolType type = ui::ToolType::Button;
-    if (i == kToolNote || i == kToolMateriali || i == kToolDistintaBase || i == kToolContoLav)
+    if (t.id == kToolNote || t.id == kToolMateriali || t.id == kToolDistintaBase ||
+        t.id == kToolContoLav)
       type = ui::ToolType::Check;
-    else if (i == kToolLingua)
+    else if (t.id == kToolLingua)
       type = ui::ToolType::Combo;
-    band->addTool(name, {.caption = name, .id = i, .type = type});
+    band->addTool(
+        name, {.caption = name, .id = t.id, .type = type, .toolTip = QString::fromUtf8(t.toolTip)});
   }
 
   vrf4 = ui::newLabel(this, QStringLiteral("vrf4"), QString());
@@ -182,6 +195,9 @@ SelectionWindow::SelectionWindow(QWidget* parent)
   auto* search = new QHBoxLayout;
   layout->addLayout(search);
   MaskEdBox11 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox11"));
+  MaskEdBox11->setToolTip(QStringLiteral("Ricerca composta per Codice + Variante"));
+  search->addWidget(ui::newCaption(this, QStringLiteral("LabelRic11"),
+                                   QStringLiteral("Cod. + Var."), {MaskEdBox11}));
   search->addWidget(MaskEdBox11);
   Command1 = ui::newControl<QPushButton>(this, QStringLiteral("Command1"));
   Command1->setText(QStringLiteral("[DB]"));
@@ -197,35 +213,39 @@ SelectionWindow::SelectionWindow(QWidget* parent)
   HScroll1->setOrientation(Qt::Horizontal);
   layout->addWidget(HScroll1);
 
-  auto* fields = new QGridLayout;
-  layout->addLayout(fields);
-  Label2 = ui::newLabel(this, QStringLiteral("Label2"), QString());
-  Label3 = ui::newLabel(this, QStringLiteral("Label3"), QString());
-  Label8 = ui::newLabel(this, QStringLiteral("Label8"), QString());
-  Label12 = ui::newLabel(this, QStringLiteral("Label12"), QString());
-  LabelDt = ui::newLabel(this, QStringLiteral("LabelDt"), QString());
-  LabelOrd = ui::newLabel(this, QStringLiteral("LabelOrd"), QString());
+  // The line fields, each under its caption: captions on the even rows of the grid, fields on
+  // the odd ones; the implementation puts its own captions over the fields of rows 3 and 5.
+  lineFields = new QGridLayout;
+  layout->addLayout(lineFields);
+  MaskEdBox2 = selectionBox(this, lineFields, 1, 0, QStringLiteral("MaskEdBox2"));
+  MaskEdBox3 = selectionBox(this, lineFields, 1, 1, QStringLiteral("MaskEdBox3"));
+  MaskEdBox9 = selectionBox(this, lineFields, 1, 2, QStringLiteral("MaskEdBox9"));
+  MaskEdBox12 = selectionBox(this, lineFields, 1, 3, QStringLiteral("MaskEdBox12"));
+  MaskEdBoxDT = selectionBox(this, lineFields, 1, 4, QStringLiteral("MaskEdBoxDT"));
+  MaskEdBoxOrd = selectionBox(this, lineFields, 1, 5, QStringLiteral("MaskEdBoxOrd"));
+  Label2 = ui::newCaption(this, QStringLiteral("Label2"), QStringLiteral("Listino"), {MaskEdBox2});
+  Label3 = ui::newCaption(this, QStringLiteral("Label3"), QStringLiteral("Ric.%"), {MaskEdBox3});
+  Label8 = ui::newCaption(this, QStringLiteral("Label8"), QStringLiteral("2°Sc."), {MaskEdBox9});
+  Label12 = ui::newCaption(this, QStringLiteral("Label12"), QStringLiteral("3°Sc."), {MaskEdBox12});
+  LabelDt =
+      ui::newCaption(this, QStringLiteral("LabelDt"), QStringLiteral("Data Cons."), {MaskEdBoxDT});
+  LabelOrd =
+      ui::newCaption(this, QStringLiteral("LabelOrd"), QStringLiteral("Rif. Ord."), {MaskEdBoxOrd});
   int column = 0;
   for (QLabel* l : {Label2, Label3, Label8, Label12, LabelDt, LabelOrd})
-    fields->addWidget(l, 0, column++);
-  MaskEdBox2 = selectionBox(this, fields, 1, 0, QStringLiteral("MaskEdBox2"));
-  MaskEdBox3 = selectionBox(this, fields, 1, 1, QStringLiteral("MaskEdBox3"));
-  MaskEdBox9 = selectionBox(this, fields, 1, 2, QStringLiteral("MaskEdBox9"));
-  MaskEdBox12 = selectionBox(this, fields, 1, 3, QStringLiteral("MaskEdBox12"));
-  MaskEdBoxDT = selectionBox(this, fields, 1, 4, QStringLiteral("MaskEdBoxDT"));
-  MaskEdBoxOrd = selectionBox(this, fields, 1, 5, QStringLiteral("MaskEdBoxOrd"));
-  MaskEdBox1 = selectionBox(this, fields, 2, 0, QStringLiteral("MaskEdBox1"));
-  MaskEdBox15 = selectionBox(this, fields, 2, 1, QStringLiteral("MaskEdBox15"));
-  MaskEdBox17 = selectionBox(this, fields, 2, 2, QStringLiteral("MaskEdBox17"));
+    lineFields->addWidget(l, 0, column++);
+  MaskEdBox1 = selectionBox(this, lineFields, 3, 0, QStringLiteral("MaskEdBox1"));
+  MaskEdBox15 = selectionBox(this, lineFields, 3, 1, QStringLiteral("MaskEdBox15"));
+  MaskEdBox17 = selectionBox(this, lineFields, 3, 2, QStringLiteral("MaskEdBox17"));
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   Text4 = ui::newControl<QLineEdit>(this, QStringLiteral("Text4"));
-  fields->addWidget(Text1, 2, 3);
-  fields->addWidget(Text4, 2, 4);
+  lineFields->addWidget(Text1, 3, 3);
+  lineFields->addWidget(Text4, 3, 4);
   Cmd1 = ui::newControl<QPushButton>(this, QStringLiteral("Cmd1"));
-  fields->addWidget(Cmd1, 2, 5);
-  MaskEdBox4 = selectionBox(this, fields, 3, 0, QStringLiteral("MaskEdBox4"));
+  lineFields->addWidget(Cmd1, 3, 5);
+  MaskEdBox4 = selectionBox(this, lineFields, 5, 0, QStringLiteral("MaskEdBox4"));
   Text5 = ui::newControl<QLineEdit>(this, QStringLiteral("Text5"));
-  fields->addWidget(Text5, 3, 1);
+  lineFields->addWidget(Text5, 5, 1);
   // The fields a launcher shows only for some callers.
   for (QWidget* w : std::initializer_list<QWidget*>{LabelDt, MaskEdBoxDT, LabelOrd, MaskEdBoxOrd})
     w->hide();
@@ -242,7 +262,7 @@ SelectionWindow::~SelectionWindow() {
   engine_.reset();
 }
 
-ui::ToolSet SelectionWindow::tool(int index) const { return ActiveBar21->toolAt(index); }
+ui::ToolSet SelectionWindow::tool(int index) const { return ActiveBar21->toolsById(index); }
 
 const CallerCodes& SelectionWindow::callerCodes() const { return kSelectionCallers; }
 

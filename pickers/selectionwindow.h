@@ -30,6 +30,7 @@
 #include "platform/db/fwd.h"
 #include "platform/ui/toolbands.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -72,7 +73,7 @@ std::optional<SelectionRole> selectionRole(const QString& code);
 // The registry keys of the callers (the codes of selectionCallerTable that have one).
 const CallerCodes& selectionCallerCodes();
 
-// The indexes of the tools of ActiveBar21 that callers address.
+// The ids of the tools of ActiveBar21 that callers address.
 enum SelectionTool : int {
   kToolOrdinaCodice = 0,
   kToolOrdinaDescrizione = 1,
@@ -145,7 +146,8 @@ class SelectionWindow : public PickerWindow {
   QPushButton* Command2;
   QPushButton* Command13;
   QScrollBar* HScroll1;
-  // The toolbar, one band "Principale" with the tools addressed by index (SelectionTool).
+  // The toolbar, one band "Principale" with the tools addressed by id (SelectionTool); an id
+  // that no tool carries gives an empty set.
   platform::ui::ToolBands* ActiveBar21;
   platform::ui::ToolSet tool(int index) const;
   // The article list; its sixth column (index 5) is unbound and hidden when article lists
@@ -185,6 +187,9 @@ class SelectionWindow : public PickerWindow {
   void confirm() override;
 
  protected:
+  // The line fields' grid: captions on rows 0, 2 and 4 over the fields of rows 1, 3 and 5.
+  QGridLayout* lineFields = nullptr;
+
   const CallerCodes& callerCodes() const override;
   bool closesOnEmptyConfirm() const override { return false; }
 

@@ -18,6 +18,7 @@
 #include "articles/frmSeekSt.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
+#include "platform/ui/captions.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
@@ -119,6 +120,11 @@ TEST_P(SelectionWindowTest, ACashReceiptSearchesByCodeAndDescriptionOnly) {
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{w.MaskEdBox10, w.MaskEdBox11, w.MaskEdBox16, w.Command1})
       EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    // A hidden search field takes its caption with it.
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{w.MaskEdBox10, w.MaskEdBox11, w.MaskEdBox16})
+      EXPECT_TRUE(platform::ui::CaptionOf(hidden) && platform::ui::CaptionOf(hidden)->isHidden())
+          << hidden->objectName().toStdString();
     EXPECT_TRUE(w.MaskEdBox6->isVisible());
     EXPECT_TRUE(w.MaskEdBox7->isVisible());
     EXPECT_FALSE(w.tool(pickers::kToolContoLav).visible());
