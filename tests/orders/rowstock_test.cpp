@@ -82,6 +82,15 @@ void pickTwoPipes(lines::frmSeekA& s) {
   s.confirm();
 }
 
+// The grids show and read numbers as the program does; the totals read the row's cells.
+struct GridFormats {
+  GridFormats() { core::installGridFormats(); }
+  ~GridFormats() {
+    ui::DataGrid::setEditConversions(nullptr, nullptr);
+    ui::DataGrid::setDisplayFormatter(nullptr);
+  }
+};
+
 QStringList listedCodes(lines::frmSeekA& w) {
   QStringList codes;
   const db::RecordsetPtr rs = w.DatSeekA->recordset();
@@ -425,14 +434,7 @@ TEST_P(OrderRowStockTest, ARowFromTheSelectionWindowCountsInTheSavedTotals) {
 // commitment moves to a parcel of BETA at 3.04, the totals follow the row; a parcel held by
 // another workstation refuses the move and the row keeps its supplier, commitment and prices.
 TEST_P(OrderRowStockTest, ASuppliersPriceGoesIntoTheCurrentRow) {
-  // The grids show and read numbers as the program does; the totals read the row's cells.
-  struct GridFormats {
-    GridFormats() { core::installGridFormats(); }
-    ~GridFormats() {
-      ui::DataGrid::setEditConversions(nullptr, nullptr);
-      ui::DataGrid::setDisplayFormatter(nullptr);
-    }
-  } formats;
+  const GridFormats formats;
   articles::registerSupplierPricesWindow();
   openDictionary(testsupport::supplierPriceMessages(), {{176, 0, "Ultimo Prezzo"}});
   const QString pipe = QString::number(ConversionCompany::kPipe);
@@ -512,6 +514,104 @@ TEST_P(OrderRowStockTest, ASuppliersPriceGoesIntoTheCurrentRow) {
     EXPECT_DOUBLE_EQ(box(w->MaskEdBox6), 23 - 20 + k.prices[5].toDouble());
     testsupport::closeOrderWindow(window);
   }
+}
+
+// The nuts of the road order (deposit 2): 5 committed on their parcel B1, with the dated
+// commitment of the order. A quantity typed into "Q.tà-Ord" and confirmed takes the
+// commitments with it in the same write: the deposit's total, the parcel's and the dated one
+// follow the row; a No, or a parcel another workstation holds, leaves the row and the stock as
+// they were.
+TEST_P(OrderRowStockTest, ATypedQuantityTakesTheCommitmentsWithIt) {
+  const GridFormats formats;
+  const QString nut = QString::number(ConversionCompany::kNut);
+  const QString doc = QString::number(c->roadOrder);
+  // Row quantities, the deposit's commitment, the parcel's, the dated commitment.
+  auto state = [&] {
+    QSqlQuery q = c->moviment->exec(
+        "SELECT QUANTITA2, QUANTITA, QUANTITA1 FROM tbMovvOC WHERE NUMERO_DOC = " + doc +
+        " AND NUMERO = " + nut);
+    QStringList out;
+    if (q.next())
+      for (int i = 0; i < 3; ++i) out << QString::number(q.value(i).toDouble());
+    out << QString::number(value(c->articoli, "SELECT IMPEGNATO FROM tbArt2 WHERE NUMERO = " + nut))
+        << QString::number(value(c->articoli, "SELECT IMPEGNATO FROM tbSituaz2 WHERE SQZ = " +
+                                                  QString::number(c->parcel("B1"))))
+        << QString::number(
+               value(c->articoli,
+                     "SELECT COALESCE(SUM(QUANTITA), 0) FROM tbSituaz0 WHERE TIPO = 'C' "
+                     "AND RIFMAG = '2' AND RIFORD = " +
+                         doc + " AND NUMERO = " + nut));
+    return out;
+  };
+  const QStringList untouched{"5", "5", "5", "5", "5", "5"};
+  ASSERT_EQ(state(), untouched);
+  struct Case {
+    const char* name;
+    const char* typed;
+    int answer;
+    bool heldElsewhere;
+    QStringList after;
+  };
+  const Case cases[] = {
+      {"more", "8", ui::vbYes, false, {"8", "8", "8", "8", "8", "8"}},
+      {"answered No", "8", ui::vbNo, false, untouched},
+      {"the parcel held elsewhere", "8", ui::vbYes, true, untouched},
+      {"less", "2", ui::vbYes, false, {"2", "2", "2", "2", "2", "2"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Each case starts from the order's 5 nuts.
+    if (state() != untouched) {
+      testsupport::closeOrderWindow(window);
+      frmPrdPO* back = card(6, c->roadOrder);
+      ASSERT_NE(back, nullptr);
+      onRow(back, "CODICE", "DADO8");
+      ui::Dialogs::queueAnswer(ui::vbYes);
+      testsupport::typeIntoCell(back->GridMovv, back->GridMovv->Row(), 5, "5");
+      ASSERT_EQ(state(), untouched) << boxTexts().join("|").toStdString();
+    }
+    std::optional<testsupport::LockedElsewhere> held;
+    if (k.heldElsewhere) {
+      held.emplace(c->articoli, "SELECT * FROM tbSituaz2 WHERE NUMERO = " + nut);
+      ASSERT_TRUE(held->locked());
+    }
+    frmPrdPO* w = card(6, c->roadOrder);
+    ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+    onRow(w, "CODICE", "DADO8");
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(k.answer);
+    testsupport::typeIntoCell(w->GridMovv, w->GridMovv->Row(), 5, QLatin1String(k.typed));
+    const QStringList shown = boxTexts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), core::DizionMsg(76));
+    if (k.heldElsewhere)
+      EXPECT_TRUE(shown.join("|").contains("ANNA")) << shown.join("|").toStdString();
+    else
+      EXPECT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+    EXPECT_EQ(state(), k.after);
+    // The grid shows the quantity the row keeps.
+    EXPECT_DOUBLE_EQ(w->DatMovv->recordset()->field("QUANTITA2").Value().toDouble(),
+                     k.after[0].toDouble());
+    testsupport::closeOrderWindow(window);
+  }
+}
+
+// Where a quantity moves no stock (the order keeps its stock out), it is taken without a
+// question.
+TEST_P(OrderRowStockTest, AQuantityThatMovesNoStockAsksNothing) {
+  const GridFormats formats;
+  c->moviment->Execute("UPDATE tbMovOC SET NOMOVMAG = 1 WHERE NUMERO_DOC = ?", {c->roadOrder});
+  const QString nut = QString::number(ConversionCompany::kNut);
+  frmPrdPO* w = card(6, c->roadOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  onRow(w, "CODICE", "DADO8");
+  ui::Dialogs::clearShown();
+  testsupport::typeIntoCell(w->GridMovv, w->GridMovv->Row(), 5, "8");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_DOUBLE_EQ(value(c->moviment, "SELECT QUANTITA2 FROM tbMovvOC WHERE NUMERO_DOC = " +
+                                          QString::number(c->roadOrder) + " AND NUMERO = " + nut),
+                   8);
+  EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT IMPEGNATO FROM tbArt2 WHERE NUMERO = " + nut), 5);
 }
 
 ZUMEL_BOTH_BACKENDS(OrderRowStockTest);
