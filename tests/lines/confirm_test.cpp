@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -21,6 +22,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/lines/lines_fixture.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -232,6 +234,67 @@ TEST_P(ConfirmTest, WithMagOpenTheWindowStaysForTheNextLineExceptForCallerZero) 
     EXPECT_FALSE(w.isVisible());
   });
   EXPECT_EQ(rowsWritten(), 1);
+  core::session().MagOpen = false;
+}
+
+// Two lines of one article with the window kept open between them: the list shows the stock
+// the first line left, so the second one, beyond it, is warned of (744). Refused, it writes
+// nothing and the stock stays at what the first line left; taken, it issues the whole 8 from
+// the parcel, which goes below zero with the article.
+TEST_P(ConfirmTest, TheSecondLineOfAnArticleSeesTheStockTheFirstLeft) {
+  core::session().MagOpen = true;
+  articoli->Execute("DELETE FROM tbSituaz WHERE NUMERO = 1");
+  testsupport::insertRow(*articoli, "tbSituaz",
+                         {{"NUMERO", 1},
+                          {"QUANTITA", 10},
+                          {"IMPEGNATO", 0},
+                          {"ORDINATO", 0},
+                          {"PREZZ_ACQU", 4},
+                          {"VALUTA", 1},
+                          {"CODICE_CF", 0}});
+  auto lots = [&] {
+    return testsupport::scalar(*articoli, "SELECT SUM(QUANTITA) FROM tbSituaz WHERE NUMERO = 1")
+        .toDouble();
+  };
+  struct Case {
+    const char* name;
+    int answer;
+    int rows;
+    double stock;
+  };
+  for (const Case& k : {Case{"refused", ui::vbNo, 1, 2}, Case{"taken", ui::vbYes, 2, -6}}) {
+    SCOPED_TRACE(k.name);
+    hosts.clear();
+    articoli->Execute("UPDATE tbArt SET QUANTITA = 10 WHERE NUMERO = 1");
+    articoli->Execute("UPDATE tbSituaz SET QUANTITA = 10 WHERE NUMERO = 1");
+    SelectionHost& note = keep(SelectionHost::document(
+        clienti, keyOf("12"), {{"TIPO_CAUS", "S"}, {"CLFR_CAUS", "C"}, {"NUMERO_DOC", 9}}));
+    ui::Dialogs::clearShown();
+    playSeekA(&note, "12", [&](frmSeekA& w) {
+      testsupport::typeLine(w, "A1", "8", "10");
+      ASSERT_TRUE(w.isVisible());
+      EXPECT_TRUE(testsupport::boxTexts().isEmpty())
+          << testsupport::boxTexts().join("|").toStdString();
+      // The list shows what the line left.
+      EXPECT_EQ(w.DatSeekA->recordset()->field("CODICE").toString().trimmed(), "A1");
+      EXPECT_DOUBLE_EQ(w.DatSeekA->recordset()->field("QUANTITA").toDouble(), 2);
+      ui::Dialogs::queueAnswer(k.answer);
+      testsupport::pickArticle(w, "A1");
+      testsupport::typeQuantity(w, "8");
+      EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(744)});
+      if (k.answer == ui::vbYes) {
+        if (w.MaskEdBox2->isEnabled()) testsupport::typeAndTab(w.MaskEdBox2, "10");
+        testsupport::clickOk(w);
+      } else {
+        // The quantity is to be typed again.
+        EXPECT_EQ(QApplication::focusWidget(), w.MaskEdBox1);
+        testsupport::clickOk(w);
+      }
+    });
+    EXPECT_EQ(rowsWritten(), k.rows) << testsupport::boxTexts().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(onHand(1), k.stock);
+    EXPECT_DOUBLE_EQ(lots(), k.stock);
+  }
   core::session().MagOpen = false;
 }
 
