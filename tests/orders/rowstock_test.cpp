@@ -41,6 +41,7 @@
 #include "tests/orders/order_window.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/supplier_prices.h"
@@ -594,6 +595,55 @@ TEST_P(OrderRowStockTest, ATypedQuantityTakesTheCommitmentsWithIt) {
                      k.after[0].toDouble());
     testsupport::closeOrderWindow(window);
   }
+}
+
+// Lines of the nuts taken into the road order (deposit 2: 20 on hand, 5 committed) with the
+// selection window kept open: the first of 8 leaves 7 free, so the second of 8 is warned of
+// (744); No writes nothing, and Yes takes it on the parcel the first went to.
+TEST_P(OrderRowStockTest, TheNextLineOfAnArticleSeesWhatTheLineBeforeCommitted) {
+  core::session().MagOpen = true;
+  const QString nut = QString::number(ConversionCompany::kNut);
+  const QString doc = QString::number(c->roadOrder);
+  frmPrdPO* w = card(6, c->roadOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  ui::Dialogs::clearShown();
+  bool shown = false;
+  QStringList warned;
+  whenArticlesShown(
+      [&](lines::frmSeekA& s) {
+        testsupport::typeLine(s, "DADO8", "8");
+        EXPECT_TRUE(s.isVisible());
+        warned << boxTexts().join("|");
+        // Refused: the quantity is to be typed again and nothing is written.
+        ui::Dialogs::queueAnswer(ui::vbNo);
+        testsupport::pickArticle(s, "DADO8");
+        testsupport::typeQuantity(s, "8");
+        warned << boxTexts().join("|");
+        EXPECT_FALSE(s.Cmd1->isEnabled());
+        // Taken.
+        ui::Dialogs::clearShown();
+        ui::Dialogs::queueAnswer(ui::vbYes);
+        testsupport::pickArticle(s, "DADO8");
+        testsupport::typeQuantity(s, "8");
+        warned << boxTexts().join("|");
+        testsupport::clickOk(s);
+      },
+      shown);
+  QTest::keyClick(w, Qt::Key_F2);
+  core::session().MagOpen = false;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(warned, QStringList({"", core::DizionMsg(744), core::DizionMsg(744)}));
+  EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC = " + doc +
+                                   " AND NUMERO = " + nut),
+            3);
+  EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT IMPEGNATO FROM tbArt2 WHERE NUMERO = " + nut), 21);
+  EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT SUM(IMPEGNATO) FROM tbSituaz2 WHERE NUMERO = " + nut),
+                   21);
+  EXPECT_DOUBLE_EQ(value(c->articoli,
+                         "SELECT SUM(QUANTITA) FROM tbSituaz0 WHERE TIPO = 'C' AND "
+                         "RIFMAG = '2' AND RIFORD = " +
+                             doc + " AND NUMERO = " + nut),
+                   21);
 }
 
 // Where a quantity moves no stock (the order keeps its stock out), it is taken without a
