@@ -47,18 +47,20 @@ class ConfirmTest : public linestest::LinesFixture {
       if (rs->field("CODICE").toString() == code) break;
     ASSERT_FALSE(rs->eof()) << code.toStdString();
   }
-  // Puts the window on the article `code` with a quantity and a price, checks `tools`, and
-  // confirms.
+  // Puts the window on the article `code`, checks `tools`, types the quantity and leaves it,
+  // types the price over the one proposed where the line takes one, and clicks "OK". The
+  // browse list that ApriSeekA prepares for the bill and production windows keeps its quantity
+  // field disabled, with "OK" on: there the quantity stands for the one the caller gives.
   static void confirmLine(frmSeekA& w, const QString& code, const QString& quantity,
                           const QString& price = "10", const QList<int>& tools = {}) {
     choose(w, code);
     for (int t : tools) w.tool(t).setChecked(true);
-    w.MaskEdBox1->setText(quantity);
-    w.MaskEdBox2->setText(price);
-    w.MaskEdBox5->setText(price);
-    w.MaskEdBox4->setText("1");
-    w.Cmd1->setEnabled(true);
-    w.confirm();
+    if (w.MaskEdBox1->isEnabled())
+      testsupport::typeQuantity(w, quantity);
+    else
+      w.MaskEdBox1->setText(quantity);
+    if (w.MaskEdBox2->isEnabled()) testsupport::typeAndTab(w.MaskEdBox2, price);
+    testsupport::clickOk(w);
   }
   int rowsWritten() {
     return testsupport::scalar(*clienti, "SELECT COUNT(*) FROM tbSelRows").toInt();
@@ -310,9 +312,8 @@ TEST_P(ConfirmTest, ContoLavPostsTheKitsComponentsAndTheWindowStays) {
     choose(w, "B2");
     ASSERT_TRUE(w.tool(pickers::kToolContoLav).enabled());
     w.tool(pickers::kToolContoLav).setChecked(true);
-    w.MaskEdBox1->setText("3");
-    w.Cmd1->setEnabled(true);
-    w.confirm();
+    testsupport::typeQuantity(w, "3");
+    testsupport::clickOk(w);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.Cmd1->isVisible());
     EXPECT_TRUE(w.MaskEdBox6->Text().trimmed().isEmpty());
@@ -434,8 +435,10 @@ TEST_P(ConfirmTest, AProductionLoadRowTakesTheLoadsLotAndDate) {
     confirmLine(w, "A1", "4");
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.Cmd1->isEnabled());
-    confirmLine(w, "C3", "");
   });
+  // The browse list has no quantity entry that would switch "OK" on again: the next row is
+  // taken in the window opened anew.
+  playApriSeekA("402", [&](frmSeekA& w) { confirmLine(w, "C3", ""); });
   core::session().MagOpen = false;
   QSqlQuery q = clienti->exec(
       "SELECT CODICE, NUMERO, CODICED, DESCRIZION, QUANTITA, VAR, ELAB, DATACONS FROM "

@@ -69,18 +69,14 @@ void whenArticlesShown(const std::function<void(lines::frmSeekA&)>& act, bool& s
   });
 }
 
-// The pipe chosen in the article selection window: 2 at 1,50.
+// The pipe taken in the article selection window as a person takes it: 2 at 1,50.
 void pickTwoPipes(lines::frmSeekA& s) {
-  const db::RecordsetPtr rs = s.DatSeekA->recordset();
-  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
-    if (rs->field("CODICE").Value().toString().trimmed() == "TUBO20") break;
-  ASSERT_FALSE(rs->eof());
-  s.MaskEdBox1->setText("2");
-  s.MaskEdBox2->setText("1,5");
-  s.MaskEdBox5->setText("1,5");
-  s.MaskEdBox4->setText("1");
-  s.Cmd1->setEnabled(true);
-  s.confirm();
+  testsupport::pickArticle(s, "TUBO20");
+  testsupport::typeQuantity(s, "2");
+  // The order is in mark-up mode: the pipe's cost 3,00 less 50%.
+  ASSERT_EQ(QApplication::focusWidget(), s.MaskEdBox3);
+  testsupport::typeAndTab(s.MaskEdBox3, "-50");
+  testsupport::clickOk(s);
 }
 
 // The grids show and read numbers as the program does; the totals read the row's cells.
