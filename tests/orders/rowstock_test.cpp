@@ -593,6 +593,40 @@ TEST_P(OrderRowStockTest, ATypedQuantityTakesTheCommitmentsWithIt) {
   }
 }
 
+// A supplier order's row: the pipes ordered (25 on parcel C1) follow a typed quantity, up and
+// down, with the deposit's total and the dated order.
+TEST_P(OrderRowStockTest, ASupplierOrderRowsTypedQuantityTakesItsOrderWithIt) {
+  const GridFormats formats;
+  const QString pipe = QString::number(ConversionCompany::kPipe);
+  const QString doc = QString::number(c->supplierOrder);
+  auto ordered = [&] {
+    return QStringList{
+        QString::number(value(c->moviment, "SELECT QUANTITA2 FROM tbMovvOF WHERE NUMERO_DOC = " +
+                                               doc + " AND NUMERO = " + pipe)),
+        QString::number(value(c->articoli, "SELECT ORDINATO FROM tbArt WHERE NUMERO = " + pipe)),
+        QString::number(value(c->articoli, "SELECT ORDINATO FROM tbSituaz WHERE SQZ = " +
+                                               QString::number(c->parcel("C1")))),
+        QString::number(value(c->articoli,
+                              "SELECT COALESCE(SUM(QUANTITA), 0) FROM tbSituaz0 WHERE TIPO = 'F' "
+                              "AND RIFORD = " +
+                                  doc + " AND NUMERO = " + pipe))};
+  };
+  ASSERT_EQ(ordered(), QStringList({"25", "25", "25", "25"}));
+  for (const char* typed : {"30", "12"}) {
+    SCOPED_TRACE(typed);
+    frmPrdPO* w = card(7, c->supplierOrder);
+    ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+    onRow(w, "CODICE", "TUBO20");
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    testsupport::typeIntoCell(w->GridMovv, w->GridMovv->Row(), 5, QLatin1String(typed));
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(76)});
+    const QString q = QLatin1String(typed);
+    EXPECT_EQ(ordered(), QStringList({q, q, q, q}));
+    testsupport::closeOrderWindow(window);
+  }
+}
+
 // Lines of the nuts taken into the road order (deposit 2: 20 on hand, 5 committed) with the
 // selection window kept open: the first of 8 leaves 7 free, so the second of 8 is warned of
 // (744); No writes nothing, and Yes takes it on the parcel the first went to.
