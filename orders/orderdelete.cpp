@@ -289,24 +289,16 @@ bool changeOrderRowQuantity(const OrderKind& kind, db::DataControl* header, db::
   const db::ConnectionPtr cn = docengine::openStockPosting(host->engine(), {head, row});
   const QString heads = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMov") + spc);
   const QString table = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMovv") + spc);
-  const bool written =
-      writeOrderRow(cn, table, sqz, heads, head->field("NUMERO_DOC").Value(), true,
-                    [&](const db::RecordsetPtr& current, const db::RecordsetPtr& document) {
-                      if (docengine::followRowQuantity(host->engine(), QString::number(kind.vrf),
-                                                       document, current, quantity) != -1)
-                        return false;
-                      for (const char* f : {"QUANTITA2", "QUANTITA", "QUANTITA1"})
-                        current->field(f) = quantity;
-                      current->Update();
-                      return true;
-                    });
-  if (!written) return false;
-  // The window's head shows the weights the change saved.
-  try {
-    head->Resync();
-  } catch (const std::exception&) {
-  }
-  return true;
+  return writeOrderRow(cn, table, sqz, heads, head->field("NUMERO_DOC").Value(), true,
+                       [&](const db::RecordsetPtr& current, const db::RecordsetPtr& document) {
+                         if (docengine::followRowQuantity(host->engine(), QString::number(kind.vrf),
+                                                          document, current, quantity) != -1)
+                           return false;
+                         for (const char* f : {"QUANTITA2", "QUANTITA", "QUANTITA1"})
+                           current->field(f) = quantity;
+                         current->Update();
+                         return true;
+                       });
 }
 
 }  // namespace orders
