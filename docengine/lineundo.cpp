@@ -1,6 +1,8 @@
 #include "docengine/lineundo.h"
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/data/locks.h"
 #include "core/session/session.h"
@@ -62,6 +64,49 @@ class LineUndo {
 
   // Steps 4 to 10; false when the article is missing (message 250 shown).
   bool run(db::Recordset& head) {
+    if (!openArticle()) return false;
+    stockTotals(ln_.quantity);
+    readParcels();
+    if (parcels_->eof())
+      firstParcel();
+    else
+      passes();
+    double q = ln_.quantity;
+    AggiornaPesoTara(QStringLiteral("-"), head, *article_, q);
+    return true;
+  }
+
+  // The opposite of a take-back, for a row whose committed or ordered quantity grows: the
+  // deposit's total, the parcel the take-back would draw on (a new one when there is none)
+  // and the row's dated commitment grow by the line's quantity; false when the article is
+  // missing (message 250 shown).
+  bool grow(db::Recordset& head) {
+    if (!openArticle()) return false;
+    stockTotals(-ln_.quantity);
+    readParcels();
+    db::Recordset& p = *parcels_;
+    if (ln_.parcelPrice == 0 && p.RecordCount() > 0) {
+      p.MoveFirst();
+      ln_.parcelPrice = conversion::number(p, "PREZZ_ACQU");
+    }
+    const qlonglong sqz = p.RecordCount() > 0 ? choose(0, 0) : 0;
+    parcelWarning = false;
+    if (sqz == 0 || !goTo(sqz)) {
+      newParcel(true);
+      p.Update();
+    }
+    const char* column = ln_.committing() ? "IMPEGNATO" : "ORDINATO";
+    p.field(column) = conversion::number(p, column) + ln_.quantity;
+    p.field("DATA") = ln_.docDate;
+    p.Update();
+    commitment(ln_.committing() ? QStringLiteral("C") : QStringLiteral("F"), ln_.quantity);
+    double q = ln_.quantity;
+    AggiornaPesoTara(QStringLiteral("+"), head, *article_, q);
+    return true;
+  }
+
+ private:
+  bool openArticle() {
     article_ = db::Recordset::create();
     article_->Open(
         QStringLiteral("SELECT a.NUMERO, a.VARVAR, a.DIST, a.PERC_IV1, a.PESONETTO, a.TARA, "
@@ -76,20 +121,12 @@ class LineUndo {
       return false;
     }
     articleNumber_ = conversion::value(*article_, "NUMERO").toLongLong();
-    stockTotals();
-    readParcels();
-    if (parcels_->eof())
-      firstParcel();
-    else
-      passes();
-    double q = ln_.quantity;
-    AggiornaPesoTara(QStringLiteral("-"), head, *article_, q);
     return true;
   }
 
- private:
-  // The article's stock row, held against other workstations until it is saved.
-  void stockTotals() {
+  // The article's stock row, held against other workstations until it is saved; `q` is the
+  // quantity taken back (negative: the row's effect grows).
+  void stockTotals(double q) {
     auto st = db::Recordset::create();
     st->Open(QStringLiteral("SELECT * FROM ") + stockTable(ln_.suffix) + " WHERE NUMERO = ?", cn_,
              db::adOpenKeyset, db::adLockOptimistic, {articleNumber_});
@@ -97,7 +134,6 @@ class LineUndo {
     int flag = 0;
     if (core::BlockDBAdo(1, st, QStringLiteral("NUMERO"), flag) != 0)
       throw conversion::RunStopped{};
-    const double q = ln_.quantity;
     const auto grow = [&](const char* f, double by) {
       st->field(f) = conversion::number(*st, f) + by;
     };
@@ -305,10 +341,10 @@ class LineUndo {
   db::RecordsetPtr commitments_;
 };
 
-}  // namespace
-
-int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr& MyrdM1,
-             const db::RecordsetPtr& MyrdM2) {
+// The undo of a row's stock effects: the whole row (no `newQuantity`), or the difference to a
+// new open quantity of the row, taken back or, for a larger one, added.
+int undoRow(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr& MyrdM1,
+            const db::RecordsetPtr& MyrdM2, const std::optional<double>& newQuantity) {
   const core::Session& s = core::session();
   ui::Hourglass hourglass;
   frmX.Tag = QStringLiteral("0");
@@ -328,6 +364,11 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
     UndoLine ln;
     ln.type = conversion::text(h, "TIPO_CAUS").trimmed();
     ln.side = conversion::text(h, "CLFR_CAUS").trimmed();
+    // A new quantity moves only what a causal commits or orders.
+    if (newQuantity && !ln.committing() && !ln.ordering()) {
+      frmX.Tag.clear();
+      return -1;
+    }
     if (ln.type.isEmpty()) {
       const int answer =
           ui::Dialogs::msgBox(core::DizionMsg(76) + "\r\n\r\n[" + core::DizionMsg(254) + "]",
@@ -372,6 +413,11 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
     ln.docDate = conversion::value(h, "DATA");
     ln.document = conversion::value(h, "NUMERO_DOC").toLongLong();
     ln.deliveryDate = conversion::text(h, "DATACONS");
+    bool growing = false;
+    if (newQuantity) {
+      growing = *newQuantity > ln.quantity;
+      ln.quantity = std::fabs(*newQuantity - ln.quantity);
+    }
     if (ln.quantity == 0 || conversion::text(m, "CODICE").trimmed().isEmpty()) {
       frmX.Tag.clear();
       return -1;
@@ -385,7 +431,7 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
     tx = std::make_unique<db::TransactionScope>(cn);
     LineUndo undo(frmX, cn, ln, m);
     try {
-      const bool found = undo.run(*head);
+      const bool found = growing ? undo.grow(*head) : undo.run(*head);
       if (head->EditMode() != db::adEditNone) head->Update();
       tx->commit();
       result = -1;
@@ -401,7 +447,9 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
     result = 0;
   } catch (const std::exception& e) {
     if (tx) tx->rollback();
-    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. CancArtt()"));
+    core::MsgErroreSect(core::ErrObject::from(e), newQuantity
+                                                      ? QStringLiteral("Sect. followRowQuantity()")
+                                                      : QStringLiteral("Sect. CancArtt()"));
     result = 0;
   }
   // A caller's connection (a joined transaction) stays open for the caller.
@@ -421,6 +469,18 @@ int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr&
   if (shortage && result == -1)
     ui::Dialogs::msgBox(core::DizionMsg(252), ui::vbInformation, QStringLiteral("Zumel"));
   return result;
+}
+
+}  // namespace
+
+int CancArtt(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr& MyrdM1,
+             const db::RecordsetPtr& MyrdM2) {
+  return undoRow(frmX, vrf, MyrdM1, MyrdM2, std::nullopt);
+}
+
+int followRowQuantity(ConversionEngine& frmX, const QString& vrf, const db::RecordsetPtr& MyrdM1,
+                      const db::RecordsetPtr& MyrdM2, double quantity) {
+  return undoRow(frmX, vrf, MyrdM1, MyrdM2, quantity);
 }
 
 }  // namespace docengine

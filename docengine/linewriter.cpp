@@ -20,6 +20,7 @@
 #include "docengine/prices.h"
 #include "docengine/weights.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/sql.h"
 #include "platform/ui/dialogs.h"
 
 namespace docengine {
@@ -335,6 +336,7 @@ class Writer {
   // and its totals fields.
   void show() {
     Line& ln = ln_;
+    refreshArticle();
     db::Recordset& r = *ln.doc.DatMovv;
     if (!refreshWritten(r)) r.Requery();
     if (r.RecordCount() > 0) {
@@ -360,6 +362,22 @@ class Writer {
     if (ln.doc.MaskEdBox100 && ln.doc.MaskEdBox6 && ln.doc.MaskEdBox101)
       ln.doc.MaskEdBox100->setText(
           core::CStrNum(num(ln.doc.MaskEdBox6->text()) + num(ln.doc.MaskEdBox101->text())));
+  }
+
+  // The article list shows the stock the line left, back on the article: the line wrote the
+  // stock through records of its own, and the next line of the same article (the window kept
+  // open for it) checks its availability on what the list shows. The line is committed
+  // whatever the reading does; a list that cannot be read again shows what it showed.
+  void refreshArticle() {
+    db::Recordset& v = *ln_.view;
+    const QVariant number = ln_.av("NUMERO");
+    try {
+      v.Requery();
+      if (v.RecordCount() <= 0) return;
+      v.MoveFirst();
+      v.Find(QStringLiteral("NUMERO = ") + db::sql::quote(number));
+    } catch (const std::exception&) {
+    }
   }
 
   // The rows the line wrote, read into the caller's list without reading every row again: the

@@ -1,6 +1,7 @@
 #include "orders/orderdelete.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 
 #include "core/data/locks.h"
@@ -59,6 +60,50 @@ void orderDeleteRows(const db::ConnectionPtr& cn, const QString& table, const QS
   core::writeLockedRows(cn, table, where, params, [&] {
     cn->Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where, params);
   });
+}
+
+// The current row of an order (`sqz` in `table` on `cn`) written with what follows it, in one
+// transaction: the row is locked for it and read again on `cn`, with its document's header
+// (`heads`, NUMERO_DOC `document`) when `withHead`; then `work` writes (false: it stopped, and
+// was told). A record held elsewhere stops everything with its holder named, and whatever
+// stops it leaves every table as it was. True when the transaction was committed.
+bool writeOrderRow(
+    const db::ConnectionPtr& cn, const QString& table, const QVariant& sqz, const QString& heads,
+    const QVariant& document, bool withHead,
+    const std::function<bool(const db::RecordsetPtr& row, const db::RecordsetPtr& head)>& work) {
+  db::TransactionScope tx(cn);
+  try {
+    if (core::lockKeysForTransaction(cn, table, {sqz}) != 0) {
+      tx.rollback();
+      return false;
+    }
+    auto current = db::Recordset::create();
+    current->Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SQZ = ?"), cn,
+                  db::adOpenKeyset, db::adLockOptimistic, {sqz});
+    if (current->eof()) {
+      tx.rollback();
+      ui::Dialogs::msgBox(core::DizionMsg(224), ui::vbInformation, QStringLiteral("Zumel"));
+      return false;
+    }
+    db::RecordsetPtr head;
+    if (withHead) {
+      head = db::Recordset::create();
+      head->Open(QStringLiteral("SELECT * FROM ") + heads + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                 cn, db::adOpenKeyset, db::adLockOptimistic, {document});
+    }
+    if (!work(current, head)) {
+      if (tx.active()) tx.rollback();
+      return false;
+    }
+    tx.commit();
+  } catch (const db::DbError& e) {
+    if (e.kind() != db::DbErrorKind::LockConflict) throw;
+    // A record held elsewhere: nothing of the row changed.
+    if (tx.active()) tx.rollback();
+    ui::Dialogs::msgBox(e.description(), ui::vbOKOnly, QString());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -205,42 +250,55 @@ bool deleteOrderRow(const OrderKind& kind, db::DataControl* header, db::DataCont
   const QString table = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMovv") + spc);
   const QString tracc =
       db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbTraccOrd") + spc);
-  db::TransactionScope tx(cn);
-  try {
-    if (core::lockKeysForTransaction(cn, table, {sqz}) != 0) {
-      tx.rollback();
-      return false;
-    }
-    auto current = db::Recordset::create();
-    current->Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE SQZ = ?"), cn,
-                  db::adOpenKeyset, db::adLockOptimistic, {sqz});
-    if (current->eof()) {
-      tx.rollback();
-      ui::Dialogs::msgBox(core::DizionMsg(224), ui::vbInformation, QStringLiteral("Zumel"));
-      return false;
-    }
-    if (stock) {
-      auto document = db::Recordset::create();
-      document->Open(
-          QStringLiteral("SELECT * FROM ") + heads + QStringLiteral(" WHERE NUMERO_DOC = ?"), cn,
-          db::adOpenKeyset, db::adLockOptimistic, {head->field("NUMERO_DOC").Value()});
-      if (docengine::CancArtt(host->engine(), QString::number(kind.vrf), document, current) != -1) {
-        if (tx.active()) tx.rollback();
-        return false;
-      }
-    }
-    if (tracked && kind.vrf == 7) orderDeleteRows(cn, tracc, QStringLiteral("SQZ = ?"), {sqz});
-    current->Close();
-    orderDeleteRows(cn, table, QStringLiteral("SQZ = ?"), {sqz});
-    tx.commit();
-  } catch (const db::DbError& e) {
-    if (e.kind() != db::DbErrorKind::LockConflict) throw;
-    // A record held elsewhere: nothing of the row went.
-    if (tx.active()) tx.rollback();
-    ui::Dialogs::msgBox(e.description(), ui::vbOKOnly, QString());
-    return false;
-  }
-  return true;
+  return writeOrderRow(cn, table, sqz, heads, head->field("NUMERO_DOC").Value(), stock,
+                       [&](const db::RecordsetPtr& current, const db::RecordsetPtr& document) {
+                         if (stock && docengine::CancArtt(host->engine(), QString::number(kind.vrf),
+                                                          document, current) != -1)
+                           return false;
+                         if (tracked && kind.vrf == 7)
+                           orderDeleteRows(cn, tracc, QStringLiteral("SQZ = ?"), {sqz});
+                         current->Close();
+                         orderDeleteRows(cn, table, QStringLiteral("SQZ = ?"), {sqz});
+                         return true;
+                       });
+}
+
+bool orderRowMovesStock(const OrderKind& kind, db::Recordset& head, db::Recordset& row) {
+  if (kind.vrf != 6 && kind.vrf != 7) return false;
+  const QVariant numero = row.field("NUMERO").Value();
+  const QVariant noStock = head.field("NOMOVMAG").Value();
+  if (numero.isNull() || numero.toDouble() <= 0) return false;
+  if (!noStock.isNull() && noStock.toDouble() != 0) return false;
+  const QString type = head.field("TIPO_CAUS").Value().toString().trimmed();
+  const QString side = head.field("CLFR_CAUS").Value().toString().trimmed();
+  return type == QLatin1String("X") && (side == QLatin1String("C") || side == QLatin1String("F"));
+}
+
+bool changeOrderRowQuantity(const OrderKind& kind, db::DataControl* header, db::DataControl* rows,
+                            double quantity) {
+  const QString spc = QLatin1String(kind.spc);
+  const db::RecordsetPtr head = header->recordset();
+  const db::RecordsetPtr row = rows->recordset();
+  const QString catalog = row->ActiveConnection()->DefaultDatabase();
+  const QVariant sqz = row->field("SQZ").Value();
+  auto host = std::make_unique<OrderStockHost>();
+  const OrderStockHostKey hostKey(host.get());
+  if (pickers::ApriSeekA(*host, QString(), QString(), 0) != 0) return false;
+  // The stock posting's connection (ARTICOLI with the documents' catalog attached), so that
+  // the row's quantity and its stock effects are written in one transaction.
+  const db::ConnectionPtr cn = docengine::openStockPosting(host->engine(), {head, row});
+  const QString heads = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMov") + spc);
+  const QString table = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMovv") + spc);
+  return writeOrderRow(cn, table, sqz, heads, head->field("NUMERO_DOC").Value(), true,
+                       [&](const db::RecordsetPtr& current, const db::RecordsetPtr& document) {
+                         if (docengine::followRowQuantity(host->engine(), QString::number(kind.vrf),
+                                                          document, current, quantity) != -1)
+                           return false;
+                         for (const char* f : {"QUANTITA2", "QUANTITA", "QUANTITA1"})
+                           current->field(f) = quantity;
+                         current->Update();
+                         return true;
+                       });
 }
 
 }  // namespace orders

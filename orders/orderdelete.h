@@ -8,12 +8,14 @@
 // effects of its open article rows (CancArtt on a hidden article selection window); then the
 // attachment rows, the rows and the header. A row whose stock refuses to be given back, or any
 // error, leaves the document as it was; attachment files are deleted only after the commit.
+// A row's new quantity is written the same way, with the stock effects that follow it.
 
 #include <QtGlobal>
 
 namespace platform::db {
 class DataControl;
-}
+class Recordset;
+}  // namespace platform::db
 
 namespace orders {
 
@@ -32,5 +34,20 @@ bool deleteOrderDocument(const OrderKind& kind, platform::db::DataControl* list,
 // row was deleted; `rows` is not moved.
 bool deleteOrderRow(const OrderKind& kind, platform::db::DataControl* header,
                     platform::db::DataControl* rows);
+
+// Whether a change of the quantity of the current row of `row`'s document `head` moves stock:
+// an article row of a customer or supplier order without NOMOVMAG whose causal commits or
+// orders.
+bool orderRowMovesStock(const OrderKind& kind, platform::db::Recordset& head,
+                        platform::db::Recordset& row);
+
+// Writes `quantity` as the ordered, open and delivered quantity of the current row of `rows`
+// together with its stock effects, which follow it (the commitment or order of the deposit,
+// its parcel and the dated commitment), in one transaction: the row is locked first (held by
+// another workstation: the holder is named), and a stock record held elsewhere or a failure
+// leaves the row and the stock as they were. True when both were written; `rows` keeps its
+// pending edit, which holds the same quantities.
+bool changeOrderRowQuantity(const OrderKind& kind, platform::db::DataControl* header,
+                            platform::db::DataControl* rows, double quantity);
 
 }  // namespace orders

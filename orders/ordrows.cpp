@@ -26,6 +26,7 @@
 #include "docengine/totals.h"
 #include "docengine/windowcontrols.h"
 #include "orders/frmPrdPO.h"
+#include "orders/orderdelete.h"
 #include "orders/ordvalues.h"
 #include "orders/rowprice.h"
 #include "pickers/seeka.h"
@@ -247,8 +248,13 @@ void frmPrdPO::GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, QVarian
     // 8. The ordered quantity; the open and delivered quantities follow it.
     if (c == kRowOrdered) {
       if (!flag(rows->field("RUN").Value())) {
-        if (num(oldValue) != 0 && num(rows->field("NUMERO").Value()) > 0 && kind_->vrf != 5 &&
-            !core::ListCard::askMessage(76))
+        // A row whose stock effects follow its quantity asks first; they are written with the
+        // quantity, and what cannot move keeps the old quantity. Where nothing moves, nothing
+        // is asked.
+        if (num(oldValue) != 0 && num(value) != num(oldValue) && kind_->vrf != 5 &&
+            orderRowMovesStock(*kind_, *head, *rows) &&
+            (!core::ListCard::askMessage(76) ||
+             !changeOrderRowQuantity(*kind_, DatMov, DatMovv, num(value))))
           value = oldValue;
       } else {
         value = rows->field("QUANTITA2").Value();

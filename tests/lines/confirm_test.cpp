@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -21,6 +22,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/lines/lines_fixture.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -45,18 +47,20 @@ class ConfirmTest : public linestest::LinesFixture {
       if (rs->field("CODICE").toString() == code) break;
     ASSERT_FALSE(rs->eof()) << code.toStdString();
   }
-  // Puts the window on the article `code` with a quantity and a price, checks `tools`, and
-  // confirms.
+  // Puts the window on the article `code`, checks `tools`, types the quantity and leaves it,
+  // types the price over the one proposed where the line takes one, and clicks "OK". The
+  // browse list that ApriSeekA prepares for the bill and production windows keeps its quantity
+  // field disabled, with "OK" on: there the quantity stands for the one the caller gives.
   static void confirmLine(frmSeekA& w, const QString& code, const QString& quantity,
                           const QString& price = "10", const QList<int>& tools = {}) {
     choose(w, code);
     for (int t : tools) w.tool(t).setChecked(true);
-    w.MaskEdBox1->setText(quantity);
-    w.MaskEdBox2->setText(price);
-    w.MaskEdBox5->setText(price);
-    w.MaskEdBox4->setText("1");
-    w.Cmd1->setEnabled(true);
-    w.confirm();
+    if (w.MaskEdBox1->isEnabled())
+      testsupport::typeQuantity(w, quantity);
+    else
+      w.MaskEdBox1->setText(quantity);
+    if (w.MaskEdBox2->isEnabled()) testsupport::typeAndTab(w.MaskEdBox2, price);
+    testsupport::clickOk(w);
   }
   int rowsWritten() {
     return testsupport::scalar(*clienti, "SELECT COUNT(*) FROM tbSelRows").toInt();
@@ -235,6 +239,67 @@ TEST_P(ConfirmTest, WithMagOpenTheWindowStaysForTheNextLineExceptForCallerZero) 
   core::session().MagOpen = false;
 }
 
+// Two lines of one article with the window kept open between them: the list shows the stock
+// the first line left, so the second one, beyond it, is warned of (744). Refused, it writes
+// nothing and the stock stays at what the first line left; taken, it issues the whole 8 from
+// the parcel, which goes below zero with the article.
+TEST_P(ConfirmTest, TheSecondLineOfAnArticleSeesTheStockTheFirstLeft) {
+  core::session().MagOpen = true;
+  articoli->Execute("DELETE FROM tbSituaz WHERE NUMERO = 1");
+  testsupport::insertRow(*articoli, "tbSituaz",
+                         {{"NUMERO", 1},
+                          {"QUANTITA", 10},
+                          {"IMPEGNATO", 0},
+                          {"ORDINATO", 0},
+                          {"PREZZ_ACQU", 4},
+                          {"VALUTA", 1},
+                          {"CODICE_CF", 0}});
+  auto lots = [&] {
+    return testsupport::scalar(*articoli, "SELECT SUM(QUANTITA) FROM tbSituaz WHERE NUMERO = 1")
+        .toDouble();
+  };
+  struct Case {
+    const char* name;
+    int answer;
+    int rows;
+    double stock;
+  };
+  for (const Case& k : {Case{"refused", ui::vbNo, 1, 2}, Case{"taken", ui::vbYes, 2, -6}}) {
+    SCOPED_TRACE(k.name);
+    hosts.clear();
+    articoli->Execute("UPDATE tbArt SET QUANTITA = 10 WHERE NUMERO = 1");
+    articoli->Execute("UPDATE tbSituaz SET QUANTITA = 10 WHERE NUMERO = 1");
+    SelectionHost& note = keep(SelectionHost::document(
+        clienti, keyOf("12"), {{"TIPO_CAUS", "S"}, {"CLFR_CAUS", "C"}, {"NUMERO_DOC", 9}}));
+    ui::Dialogs::clearShown();
+    playSeekA(&note, "12", [&](frmSeekA& w) {
+      testsupport::typeLine(w, "A1", "8", "10");
+      ASSERT_TRUE(w.isVisible());
+      EXPECT_TRUE(testsupport::boxTexts().isEmpty())
+          << testsupport::boxTexts().join("|").toStdString();
+      // The list shows what the line left.
+      EXPECT_EQ(w.DatSeekA->recordset()->field("CODICE").toString().trimmed(), "A1");
+      EXPECT_DOUBLE_EQ(w.DatSeekA->recordset()->field("QUANTITA").toDouble(), 2);
+      ui::Dialogs::queueAnswer(k.answer);
+      testsupport::pickArticle(w, "A1");
+      testsupport::typeQuantity(w, "8");
+      EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(744)});
+      if (k.answer == ui::vbYes) {
+        if (w.MaskEdBox2->isEnabled()) testsupport::typeAndTab(w.MaskEdBox2, "10");
+        testsupport::clickOk(w);
+      } else {
+        // The quantity is to be typed again.
+        EXPECT_EQ(QApplication::focusWidget(), w.MaskEdBox1);
+        testsupport::clickOk(w);
+      }
+    });
+    EXPECT_EQ(rowsWritten(), k.rows) << testsupport::boxTexts().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(onHand(1), k.stock);
+    EXPECT_DOUBLE_EQ(lots(), k.stock);
+  }
+  core::session().MagOpen = false;
+}
+
 // "Conto Lav." on a kit posts its components into the delivery note, each taken off its
 // stock, and the window stays for the next article.
 TEST_P(ConfirmTest, ContoLavPostsTheKitsComponentsAndTheWindowStays) {
@@ -247,9 +312,8 @@ TEST_P(ConfirmTest, ContoLavPostsTheKitsComponentsAndTheWindowStays) {
     choose(w, "B2");
     ASSERT_TRUE(w.tool(pickers::kToolContoLav).enabled());
     w.tool(pickers::kToolContoLav).setChecked(true);
-    w.MaskEdBox1->setText("3");
-    w.Cmd1->setEnabled(true);
-    w.confirm();
+    testsupport::typeQuantity(w, "3");
+    testsupport::clickOk(w);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.Cmd1->isVisible());
     EXPECT_TRUE(w.MaskEdBox6->Text().trimmed().isEmpty());
@@ -371,8 +435,10 @@ TEST_P(ConfirmTest, AProductionLoadRowTakesTheLoadsLotAndDate) {
     confirmLine(w, "A1", "4");
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.Cmd1->isEnabled());
-    confirmLine(w, "C3", "");
   });
+  // The browse list has no quantity entry that would switch "OK" on again: the next row is
+  // taken in the window opened anew.
+  playApriSeekA("402", [&](frmSeekA& w) { confirmLine(w, "C3", ""); });
   core::session().MagOpen = false;
   QSqlQuery q = clienti->exec(
       "SELECT CODICE, NUMERO, CODICED, DESCRIZION, QUANTITA, VAR, ELAB, DATACONS FROM "

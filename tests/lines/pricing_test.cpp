@@ -18,6 +18,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/lines/lines_fixture.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/locked_elsewhere.h"
 
 namespace {
@@ -97,10 +98,10 @@ class LinePricingTest : public linestest::LinesFixture {
         "30, PREZZ_VEN34 = 7, SCONTO34 = 8, PREZZ_VEN1 = 2.5, VALUTA = 1 WHERE NUMERO = 1");
     articoli->Execute("UPDATE tbArt SET QUANTITA = 1000 WHERE NUMERO = 1");
   }
+  // The quantity typed into its field and left with Tab, as a person does.
   static void leaveQuantity(frmSeekA& w, const QString& quantity) {
     ui::Dialogs::clearShown();
-    w.MaskEdBox1->setText(quantity);
-    w.MaskEdBox1_LostFocus();
+    testsupport::typeQuantity(w, quantity);
   }
   void listRow(const QVariantMap& values) {
     QVariantMap row{{"NUMERO", 1}, {"CODICE_CF", 120}, {"DATA1", "010125"}, {"SIMUL", 0}};
@@ -208,8 +209,7 @@ TEST_P(LinePricingTest, TheCustomerRowsFactorsBecomeTheArticlesMeasures) {
     EXPECT_DOUBLE_EQ(number(w.MaskEdBox1), 6);
     EXPECT_EQ(measures(), QStringList({"2", "3", "-"}));
     // The line takes them as its factors (a factor without measure counts 1).
-    w.Cmd1->setEnabled(true);
-    w.confirm();
+    testsupport::clickOk(w);
   });
   QSqlQuery line = clienti->exec("SELECT FATMLT1, FATMLT2, FATMLT3 FROM tbSelRows");
   ASSERT_TRUE(line.next()) << testsupport::boxTexts().join("|").toStdString();
@@ -410,6 +410,8 @@ TEST_P(PurchasePricingTest, TwoSuppliersAreOfferedForAChoice) {
   supplierRow({{"CODICE_CF", 201}, {"PREZZ_LIST", 11}});
   int offered = 0;
   onDocument(supplierOrder(0), "7", [&](frmSeekA& w) {
+    // The window is the active one before the supplier rows are awaited.
+    testsupport::activate(w.MaskEdBox1);
     linestest::whenNextModal<articles::frmSeekAF>([&](articles::frmSeekAF& af) {
       offered = af.DatSeekAF()->recordset()->RecordCount();
       af.hide();
@@ -447,6 +449,8 @@ TEST_P(PurchasePricingTest, TheChosenSupplierAndLevelPriceTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     onDocument(supplierOrder(0), "7", [&](frmSeekA& w) {
+      // The window is the active one before the supplier rows are awaited.
+      testsupport::activate(w.MaskEdBox1);
       linestest::whenNextModal<articles::frmSeekAF>([&](articles::frmSeekAF& af) {
         af.DatSeekAF()->recordset()->MoveLast();
         auto* levels = af.findChild<QComboBox*>();
@@ -472,6 +476,8 @@ TEST_P(PurchasePricingTest, TheChosenSupplierAndLevelPriceTheLine) {
   }
   // Without a level chosen the confirmation asks for one and stays open.
   onDocument(supplierOrder(0), "7", [&](frmSeekA& w) {
+    // The window is the active one before the supplier rows are awaited.
+    testsupport::activate(w.MaskEdBox1);
     linestest::whenNextModal<articles::frmSeekAF>([&](articles::frmSeekAF& af) {
       af.findChild<QComboBox*>()->setCurrentIndex(-1);
       ui::Dialogs::clearShown();

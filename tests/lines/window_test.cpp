@@ -23,6 +23,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/lines/lines_fixture.h"
+#include "tests/support/line_entry.h"
 
 namespace {
 
@@ -161,7 +162,9 @@ TEST_P(SelectionWindowTest, F2EntersTheQuantityAndThenConfirms) {
     QApplication::sendEvent(w.GridSeekA, &f2);
     EXPECT_TRUE(w.isVisible()) << "without OK, F2 prepares the quantity";
     EXPECT_EQ(w.MaskEdBox1->Text().trimmed(), "1");
-    w.Cmd1->setEnabled(true);
+    // The quantity typed and left makes the line; F2 then confirms it.
+    testsupport::typeQuantity(w, "2");
+    ASSERT_TRUE(w.Cmd1->isEnabled());
     QApplication::sendEvent(w.GridSeekA, &f2);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.outcome(), pickers::PickOutcome::Delivered);
@@ -203,10 +206,16 @@ TEST_P(SelectionWindowTest, TheSortToolsReorderTheListAndKeepTheCallersCondition
 TEST_P(SelectionWindowTest, AMoveDisablesOkForDocumentsAndTheToolsFollowTheBill) {
   SelectionHost& order = keep(SelectionHost::document(clienti, "Otto", {}));
   playSeekA(&order, "8", [&](frmSeekA& w) {
-    db::RecordsetPtr rs = w.DatSeekA->recordset();
-    w.Cmd1->setEnabled(true);
-    rs->MoveNext();  // C3, no bill
+    // A line being entered: its "OK" goes with a move.
+    testsupport::typeQuantity(w, "1");
+    ASSERT_TRUE(w.Cmd1->isEnabled());
+    w.DatSeekA->recordset()->MoveNext();
     EXPECT_FALSE(w.Cmd1->isEnabled());
+  });
+  // Browsing, the bill's tools follow the article.
+  playSeekA(&order, "8", [&](frmSeekA& w) {
+    db::RecordsetPtr rs = w.DatSeekA->recordset();
+    rs->MoveNext();  // C3, no bill
     EXPECT_FALSE(w.tool(pickers::kToolContoLav).enabled());
     EXPECT_FALSE(w.tool(pickers::kToolMateriali).enabled());
     rs->MoveNext();  // B2, a bill of materials

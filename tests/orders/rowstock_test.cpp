@@ -41,6 +41,7 @@
 #include "tests/orders/order_window.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/supplier_prices.h"
@@ -68,19 +69,24 @@ void whenArticlesShown(const std::function<void(lines::frmSeekA&)>& act, bool& s
   });
 }
 
-// The pipe chosen in the article selection window: 2 at 1,50.
+// The pipe taken in the article selection window as a person takes it: 2 at 1,50.
 void pickTwoPipes(lines::frmSeekA& s) {
-  const db::RecordsetPtr rs = s.DatSeekA->recordset();
-  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
-    if (rs->field("CODICE").Value().toString().trimmed() == "TUBO20") break;
-  ASSERT_FALSE(rs->eof());
-  s.MaskEdBox1->setText("2");
-  s.MaskEdBox2->setText("1,5");
-  s.MaskEdBox5->setText("1,5");
-  s.MaskEdBox4->setText("1");
-  s.Cmd1->setEnabled(true);
-  s.confirm();
+  testsupport::pickArticle(s, "TUBO20");
+  testsupport::typeQuantity(s, "2");
+  // The order is in mark-up mode: the pipe's cost 3,00 less 50%.
+  ASSERT_EQ(QApplication::focusWidget(), s.MaskEdBox3);
+  testsupport::typeAndTab(s.MaskEdBox3, "-50");
+  testsupport::clickOk(s);
 }
+
+// The grids show and read numbers as the program does; the totals read the row's cells.
+struct GridFormats {
+  GridFormats() { core::installGridFormats(); }
+  ~GridFormats() {
+    ui::DataGrid::setEditConversions(nullptr, nullptr);
+    ui::DataGrid::setDisplayFormatter(nullptr);
+  }
+};
 
 QStringList listedCodes(lines::frmSeekA& w) {
   QStringList codes;
@@ -425,14 +431,7 @@ TEST_P(OrderRowStockTest, ARowFromTheSelectionWindowCountsInTheSavedTotals) {
 // commitment moves to a parcel of BETA at 3.04, the totals follow the row; a parcel held by
 // another workstation refuses the move and the row keeps its supplier, commitment and prices.
 TEST_P(OrderRowStockTest, ASuppliersPriceGoesIntoTheCurrentRow) {
-  // The grids show and read numbers as the program does; the totals read the row's cells.
-  struct GridFormats {
-    GridFormats() { core::installGridFormats(); }
-    ~GridFormats() {
-      ui::DataGrid::setEditConversions(nullptr, nullptr);
-      ui::DataGrid::setDisplayFormatter(nullptr);
-    }
-  } formats;
+  const GridFormats formats;
   articles::registerSupplierPricesWindow();
   openDictionary(testsupport::supplierPriceMessages(), {{176, 0, "Ultimo Prezzo"}});
   const QString pipe = QString::number(ConversionCompany::kPipe);
@@ -512,6 +511,187 @@ TEST_P(OrderRowStockTest, ASuppliersPriceGoesIntoTheCurrentRow) {
     EXPECT_DOUBLE_EQ(box(w->MaskEdBox6), 23 - 20 + k.prices[5].toDouble());
     testsupport::closeOrderWindow(window);
   }
+}
+
+// The nuts of the road order (deposit 2): 5 committed on their parcel B1, with the dated
+// commitment of the order. A quantity typed into "Q.tà-Ord" and confirmed takes the
+// commitments with it in the same write: the deposit's total, the parcel's and the dated one
+// follow the row; a No, or a parcel another workstation holds, leaves the row and the stock as
+// they were.
+TEST_P(OrderRowStockTest, ATypedQuantityTakesTheCommitmentsWithIt) {
+  const GridFormats formats;
+  const QString nut = QString::number(ConversionCompany::kNut);
+  const QString doc = QString::number(c->roadOrder);
+  // Row quantities, the deposit's commitment, the parcel's, the dated commitment.
+  auto state = [&] {
+    QSqlQuery q = c->moviment->exec(
+        "SELECT QUANTITA2, QUANTITA, QUANTITA1 FROM tbMovvOC WHERE NUMERO_DOC = " + doc +
+        " AND NUMERO = " + nut);
+    QStringList out;
+    if (q.next())
+      for (int i = 0; i < 3; ++i) out << QString::number(q.value(i).toDouble());
+    out << QString::number(value(c->articoli, "SELECT IMPEGNATO FROM tbArt2 WHERE NUMERO = " + nut))
+        << QString::number(value(c->articoli, "SELECT IMPEGNATO FROM tbSituaz2 WHERE SQZ = " +
+                                                  QString::number(c->parcel("B1"))))
+        << QString::number(
+               value(c->articoli,
+                     "SELECT COALESCE(SUM(QUANTITA), 0) FROM tbSituaz0 WHERE TIPO = 'C' "
+                     "AND RIFMAG = '2' AND RIFORD = " +
+                         doc + " AND NUMERO = " + nut));
+    return out;
+  };
+  const QStringList untouched{"5", "5", "5", "5", "5", "5"};
+  ASSERT_EQ(state(), untouched);
+  struct Case {
+    const char* name;
+    const char* typed;
+    int answer;
+    bool heldElsewhere;
+    QStringList after;
+  };
+  const Case cases[] = {
+      {"more", "8", ui::vbYes, false, {"8", "8", "8", "8", "8", "8"}},
+      {"answered No", "8", ui::vbNo, false, untouched},
+      {"the parcel held elsewhere", "8", ui::vbYes, true, untouched},
+      {"less", "2", ui::vbYes, false, {"2", "2", "2", "2", "2", "2"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Each case starts from the order's 5 nuts.
+    if (state() != untouched) {
+      testsupport::closeOrderWindow(window);
+      frmPrdPO* back = card(6, c->roadOrder);
+      ASSERT_NE(back, nullptr);
+      onRow(back, "CODICE", "DADO8");
+      ui::Dialogs::queueAnswer(ui::vbYes);
+      testsupport::typeIntoCell(back->GridMovv, back->GridMovv->Row(), 5, "5");
+      ASSERT_EQ(state(), untouched) << boxTexts().join("|").toStdString();
+    }
+    std::optional<testsupport::LockedElsewhere> held;
+    if (k.heldElsewhere) {
+      held.emplace(c->articoli, "SELECT * FROM tbSituaz2 WHERE NUMERO = " + nut);
+      ASSERT_TRUE(held->locked());
+    }
+    frmPrdPO* w = card(6, c->roadOrder);
+    ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+    onRow(w, "CODICE", "DADO8");
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(k.answer);
+    testsupport::typeIntoCell(w->GridMovv, w->GridMovv->Row(), 5, QLatin1String(k.typed));
+    const QStringList shown = boxTexts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), core::DizionMsg(76));
+    if (k.heldElsewhere)
+      EXPECT_TRUE(shown.join("|").contains("ANNA")) << shown.join("|").toStdString();
+    else
+      EXPECT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+    EXPECT_EQ(state(), k.after);
+    // The grid shows the quantity the row keeps.
+    EXPECT_DOUBLE_EQ(w->DatMovv->recordset()->field("QUANTITA2").Value().toDouble(),
+                     k.after[0].toDouble());
+    testsupport::closeOrderWindow(window);
+  }
+}
+
+// A supplier order's row: the pipes ordered (25 on parcel C1) follow a typed quantity, up and
+// down, with the deposit's total and the dated order.
+TEST_P(OrderRowStockTest, ASupplierOrderRowsTypedQuantityTakesItsOrderWithIt) {
+  const GridFormats formats;
+  const QString pipe = QString::number(ConversionCompany::kPipe);
+  const QString doc = QString::number(c->supplierOrder);
+  auto ordered = [&] {
+    return QStringList{
+        QString::number(value(c->moviment, "SELECT QUANTITA2 FROM tbMovvOF WHERE NUMERO_DOC = " +
+                                               doc + " AND NUMERO = " + pipe)),
+        QString::number(value(c->articoli, "SELECT ORDINATO FROM tbArt WHERE NUMERO = " + pipe)),
+        QString::number(value(c->articoli, "SELECT ORDINATO FROM tbSituaz WHERE SQZ = " +
+                                               QString::number(c->parcel("C1")))),
+        QString::number(value(c->articoli,
+                              "SELECT COALESCE(SUM(QUANTITA), 0) FROM tbSituaz0 WHERE TIPO = 'F' "
+                              "AND RIFORD = " +
+                                  doc + " AND NUMERO = " + pipe))};
+  };
+  ASSERT_EQ(ordered(), QStringList({"25", "25", "25", "25"}));
+  for (const char* typed : {"30", "12"}) {
+    SCOPED_TRACE(typed);
+    frmPrdPO* w = card(7, c->supplierOrder);
+    ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+    onRow(w, "CODICE", "TUBO20");
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    testsupport::typeIntoCell(w->GridMovv, w->GridMovv->Row(), 5, QLatin1String(typed));
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(76)});
+    const QString q = QLatin1String(typed);
+    EXPECT_EQ(ordered(), QStringList({q, q, q, q}));
+    testsupport::closeOrderWindow(window);
+  }
+}
+
+// Lines of the nuts taken into the road order (deposit 2: 20 on hand, 5 committed) with the
+// selection window kept open: the first of 8 leaves 7 free, so the second of 8 is warned of
+// (744); No writes nothing, and Yes takes it on the parcel the first went to.
+TEST_P(OrderRowStockTest, TheNextLineOfAnArticleSeesWhatTheLineBeforeCommitted) {
+  core::session().MagOpen = true;
+  const QString nut = QString::number(ConversionCompany::kNut);
+  const QString doc = QString::number(c->roadOrder);
+  frmPrdPO* w = card(6, c->roadOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  ui::Dialogs::clearShown();
+  bool shown = false;
+  QStringList warned;
+  whenArticlesShown(
+      [&](lines::frmSeekA& s) {
+        testsupport::typeLine(s, "DADO8", "8");
+        EXPECT_TRUE(s.isVisible());
+        warned << boxTexts().join("|");
+        // Refused: the quantity is to be typed again and nothing is written.
+        ui::Dialogs::queueAnswer(ui::vbNo);
+        testsupport::pickArticle(s, "DADO8");
+        testsupport::typeQuantity(s, "8");
+        warned << boxTexts().join("|");
+        EXPECT_FALSE(s.Cmd1->isEnabled());
+        // Taken.
+        ui::Dialogs::clearShown();
+        ui::Dialogs::queueAnswer(ui::vbYes);
+        testsupport::pickArticle(s, "DADO8");
+        testsupport::typeQuantity(s, "8");
+        warned << boxTexts().join("|");
+        testsupport::clickOk(s);
+      },
+      shown);
+  QTest::keyClick(w, Qt::Key_F2);
+  core::session().MagOpen = false;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(warned, QStringList({"", core::DizionMsg(744), core::DizionMsg(744)}));
+  EXPECT_EQ(count(c->moviment, "SELECT COUNT(*) FROM tbMovvOC WHERE NUMERO_DOC = " + doc +
+                                   " AND NUMERO = " + nut),
+            3);
+  EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT IMPEGNATO FROM tbArt2 WHERE NUMERO = " + nut), 21);
+  EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT SUM(IMPEGNATO) FROM tbSituaz2 WHERE NUMERO = " + nut),
+                   21);
+  EXPECT_DOUBLE_EQ(value(c->articoli,
+                         "SELECT SUM(QUANTITA) FROM tbSituaz0 WHERE TIPO = 'C' AND "
+                         "RIFMAG = '2' AND RIFORD = " +
+                             doc + " AND NUMERO = " + nut),
+                   21);
+}
+
+// Where a quantity moves no stock (the order keeps its stock out), it is taken without a
+// question.
+TEST_P(OrderRowStockTest, AQuantityThatMovesNoStockAsksNothing) {
+  const GridFormats formats;
+  c->moviment->Execute("UPDATE tbMovOC SET NOMOVMAG = 1 WHERE NUMERO_DOC = ?", {c->roadOrder});
+  const QString nut = QString::number(ConversionCompany::kNut);
+  frmPrdPO* w = card(6, c->roadOrder);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  onRow(w, "CODICE", "DADO8");
+  ui::Dialogs::clearShown();
+  testsupport::typeIntoCell(w->GridMovv, w->GridMovv->Row(), 5, "8");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_DOUBLE_EQ(value(c->moviment, "SELECT QUANTITA2 FROM tbMovvOC WHERE NUMERO_DOC = " +
+                                          QString::number(c->roadOrder) + " AND NUMERO = " + nut),
+                   8);
+  EXPECT_DOUBLE_EQ(value(c->articoli, "SELECT IMPEGNATO FROM tbArt2 WHERE NUMERO = " + nut), 5);
 }
 
 ZUMEL_BOTH_BACKENDS(OrderRowStockTest);
