@@ -449,7 +449,7 @@ void frmCCAtt::GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, const Q
     // A typed VAT rate brings the code of that rate; a rate no code has is refused.
     if (c == kColVat) {
       docengine::RowVat vat;
-      if (!docengine::typedRowVat(newValue, rows->field("ALIQCOD").Value(), vat)) {
+      if (!docengine::typedRowVat(attNumber(newValue), rows->field("ALIQCOD").Value(), vat)) {
         cancel = true;
         return;
       }

@@ -54,8 +54,7 @@ std::optional<RowVat> vatCodeOfRate(double rate, const QVariant& current) {
   return found;
 }
 
-bool typedRowVat(const QVariant& typed, const QVariant& current, RowVat& vat) {
-  const double rate = typed.isNull() ? 0 : typed.toDouble();
+bool typedRowVat(double rate, const QVariant& current, RowVat& vat) {
   const std::optional<RowVat> found = vatCodeOfRate(rate, current);
   if (!found) {
     ui::Dialogs::msgBox(core::DizionMsg(kMsgNotFound) + QStringLiteral(" (") +

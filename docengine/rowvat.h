@@ -6,7 +6,7 @@
 // that moment (a header edited but not saved yet included).
 //
 //   docengine::RowVat vat;
-//   if (!docengine::typedRowVat(typed, rows("ALIQCOD").Value(), vat)) cancel = true;
+//   if (!docengine::typedRowVat(rate, rows("ALIQCOD").Value(), vat)) cancel = true;
 
 #include <QVariant>
 #include <functional>
@@ -29,7 +29,7 @@ std::optional<RowVat> vatCodeOfRate(double rate, const QVariant& current);
 
 // The code of a rate typed into a row whose code is `current`. A rate that no code has is
 // refused with the "not found" message naming the rate, and false comes back.
-bool typedRowVat(const QVariant& typed, const QVariant& current, RowVat& vat);
+bool typedRowVat(double rate, const QVariant& current, RowVat& vat);
 
 // The VAT of a line the selection window writes for caller code `code`: the company's default,
 // the article's sale (or, on a purchase line, purchase) VAT when the company takes the VAT from

@@ -279,7 +279,7 @@ void frmPrdPO::GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, QVarian
     // A typed VAT rate brings the code of that rate; a rate no code has is refused.
     if (c == kColVat) {
       docengine::RowVat vat;
-      if (!docengine::typedRowVat(value, rows->field("ALIQCOD").Value(), vat)) {
+      if (!docengine::typedRowVat(num(value), rows->field("ALIQCOD").Value(), vat)) {
         value = oldValue;
         cancel = true;
         return;
