@@ -46,6 +46,9 @@ const VatCase kVatCases[] = {
     {"TypedRate", {{false, "4"}}, 4, 4, 1.04, nullptr},
     // The row keeps the VAT it had.
     {"TypedRateOfNoCode", {{false, "7"}}, 0, 0, 0, "Record non trovato. (% Iva: 7)"},
+    // Several codes have no VAT: a typed 0 takes the first of them, or keeps the row's own.
+    {"TypedZero", {{false, "0"}}, 0, 1, 1, nullptr},
+    {"TypedZeroKeepsTheRowsCode", {{true, "NON IMP. ART. 8"}, {false, "0"}}, 0, 8, 1, nullptr},
 };
 
 class RowVatTest : public RoadTest {
@@ -63,7 +66,8 @@ class RowVatTest : public RoadTest {
     bool picked = false;
     whenShown<pickers::frmSeekXXX>([&](pickers::frmSeekXXX& p) {
       fill(p.MaskEdBox1, description);
-      EXPECT_TRUE(p.DatXXX->recordset()->field("TIPO").Value().toString().startsWith(description));
+      EXPECT_TRUE(p.DatXXX->recordset()->field("TIPO").Value().toString().startsWith(
+          description, Qt::CaseInsensitive));
       tool(p.ActiveBar21, "Conferma");
       picked = true;
     });
