@@ -5,6 +5,7 @@
 #include "core/values/datefield.h"
 #include "core/values/numbers.h"
 #include "docengine/prices.h"
+#include "docengine/rowprice.h"
 
 namespace activities {
 
@@ -147,6 +148,17 @@ void amountsRule(int c, const QVariant& oldValue, RowValues& row, const RowConte
   if (c == kColUnitTotal || c == kColTotal) {
     backFromTotal(c, row, ctx);
     vatTotal(row, ctx);
+  }
+  // A new VAT rate: the VAT-inclusive total follows by the rows' price rule.
+  if (c == kColVat) {
+    docengine::RowPrices prices;
+    prices.T = num(cell[kColTotal]);
+    prices.vatRate = num(cell[kColVat]);
+    cell[kColVatTotal] =
+        docengine::rowPrice(
+            prices, docengine::kRowVat,
+            {.noFatMlt = ctx.noFatMlt, .dcCalc = ctx.dcCalc, .decimals = ctx.decimals})
+            .vatTotal;
   }
 }
 

@@ -27,6 +27,7 @@
 #include "docdialogs/frmDetRigVxx.h"
 #include "docdialogs/labourrows.h"
 #include "docengine/lines.h"
+#include "docengine/rowvat.h"
 #include "docengine/totals.h"
 #include "pickers/docnote.h"
 #include "pickers/seeka.h"
@@ -177,7 +178,7 @@ void frmCCAtt::connectRows() {
     const db::RecordsetPtr rows = DatMovv->recordset();
     if (col != kColVat || !editable() || !rows || rows->eof() || rows->bof()) return;
     core::runProcedure(QStringLiteral("Sect. GridMovv_ButtonClick()"),
-                       [&] { pickers::ElabCampoDoc(2, this, QString()); });
+                       [&] { pickers::ElabCampoDoc(2, this, QStringLiteral("*")); });
     GridMovv->setFocus();
   });
   core::onRowDoubleClick(GridMovv, [this] {
@@ -445,6 +446,16 @@ void frmCCAtt::GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, const Q
     row.done = false;
     row.storedQuantity = attNumber(rows->field("QUANTITA2").Value());
     row.storedCode = rows->field("CODICE").Value().toString();
+    // A typed VAT rate brings the code of that rate; a rate no code has is refused.
+    if (c == kColVat) {
+      docengine::RowVat vat;
+      if (!docengine::typedRowVat(attNumber(newValue), rows->field("ALIQCOD").Value(), vat)) {
+        cancel = true;
+        return;
+      }
+      row.cell[kColVatCode] = vat.code;
+      row.cell[kColNonDeductible] = vat.nonDeductible;
+    }
     amountsRule(c, oldValue, row, rowContext(),
                 [](int message) { return core::ListCard::askMessage(message); });
     for (int i = 1; i < kRowColumns; ++i)

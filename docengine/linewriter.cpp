@@ -18,6 +18,7 @@
 #include "docengine/fiscal.h"
 #include "docengine/linewriter_run.h"
 #include "docengine/prices.h"
+#include "docengine/rowvat.h"
 #include "docengine/weights.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"
@@ -650,29 +651,17 @@ class Writer {
     dependents(r, p, amount, reuse);
   }
 
+  // The row's VAT from the caller's header as its window holds it: a counterparty picked (or
+  // a forced VAT ticked) on a header not saved yet gives its VAT to the row.
   void vat(db::Recordset& r) {
     Line& ln = ln_;
-    const int code = ln.code;
-    const bool full = code != 15;
-    put(r, "CODICE_IVA", s_.PercIva);
-    if (full) put(r, "ALIQCOD", s_.IvaCod);
-    const char* rate = ln.purchase ? "PERC_IVA" : "PERC_IV1";
-    const char* vatCode = ln.purchase ? "CODICE_IVA" : "CODICE_IV1";
-    const char* deductible = ln.purchase ? "PERC_IND" : "PERC_IN1";
-    if (!ln.av(vatCode).isNull() && !ln.av(rate).isNull() && (s_.IvaArt || code == 60)) {
-      put(r, "CODICE_IVA", ln.av(rate));
-      if (full) {
-        put(r, "ALIQCOD", ln.av(vatCode));
-        put(r, "PERC_IND", ln.av(deductible));
-      }
-    }
-    db::Recordset& h = *ln.head;
-    if (full && code != 60 && !value(h, "PERC_IVA").isNull() &&
-        (number(h, "FORZALIQ") != 0 || !s_.IvaArt)) {
-      put(r, "CODICE_IVA", value(h, "PERC_IVA"));
-      put(r, "ALIQCOD", value(h, "ALIQCOD"));
-      put(r, "PERC_IND", value(h, "PERC_IND"));
-    }
+    const RowVat v = lineVat(
+        ln.code, ln.purchase, [&ln](const char* c) { return ln.av(QLatin1String(c)); },
+        *ln.doc.DatMov);
+    put(r, "CODICE_IVA", v.rate);
+    if (!v.codeSet) return;
+    put(r, "ALIQCOD", v.code);
+    put(r, "PERC_IND", v.nonDeductible);
   }
 
   // The analytic account of the row, set before it is saved.

@@ -23,6 +23,7 @@
 #include "core/windows/formaperti.h"
 #include "docengine/documents.h"
 #include "docengine/prices.h"
+#include "docengine/rowvat.h"
 #include "lines/frmSeekA.h"
 #include "lines/linefields.h"
 #include "lines/pricing.h"
@@ -387,9 +388,14 @@ void frmSeekA::evaluateQuantity(const QString& causal, const QString& side,
       Cmd1->setEnabled(true);
       return;
     }
-    // 10. VAT.
+    // 10. VAT: on a document, the rate its row takes.
     const QVariant vatCode = entryColumn(art, purchase ? "CODICE_IVA" : "CODICE_IV1");
-    if (!vatCode.isNull())
+    if (head)
+      MaskEdBox8->setText(core::CStrNum(
+          docengine::lineVat(
+              code.toInt(), purchase, [&art](const char* c) { return entryColumn(art, c); }, *head)
+              .rate.toDouble()));
+    else if (!vatCode.isNull())
       MaskEdBox8->setText(
           core::CStrNum(entryColumn(art, purchase ? "PERC_IVA" : "PERC_IV1").toDouble()));
     // 11. The price list of the caption.

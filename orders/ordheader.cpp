@@ -30,11 +30,11 @@
 #include "docdialogs/frmPrdPODC.h"
 #include "docdialogs/frmPrdPODP.h"
 #include "docdialogs/frmPrdPODT.h"
+#include "docengine/rowprice.h"
 #include "docengine/stock.h"
 #include "office/frmGestDocc.h"
 #include "orders/frmPrdPO.h"
 #include "orders/ordvalues.h"
-#include "orders/rowprice.h"
 #include "parties/frmClientiAS.h"
 #include "pickers/seekcf.h"
 #include "pickers/seekrecord.h"
@@ -51,6 +51,11 @@
 #include "platform/ui/toolbands.h"
 
 namespace orders {
+
+// The row prices are the document engine's, the same for every rows grid.
+using docengine::kRowOrdered;
+using docengine::rowPrice;
+using docengine::RowPrices;
 
 namespace db = platform::db;
 namespace ui = platform::ui;

@@ -22,13 +22,14 @@
 #include "docdialogs/frmDetRig.h"
 #include "docengine/controls.h"
 #include "docengine/rowflags.h"
+#include "docengine/rowprice.h"
+#include "docengine/rowvat.h"
 #include "docengine/stock.h"
 #include "docengine/totals.h"
 #include "docengine/windowcontrols.h"
 #include "orders/frmPrdPO.h"
 #include "orders/orderdelete.h"
 #include "orders/ordvalues.h"
-#include "orders/rowprice.h"
 #include "pickers/seeka.h"
 #include "pickers/seeklookups.h"
 #include "platform/db/datacontrol.h"
@@ -40,6 +41,20 @@
 #include "platform/ui/toolbands.h"
 
 namespace orders {
+
+// The row prices are the document engine's, the same for every rows grid.
+using docengine::kRowDiscount;
+using docengine::kRowDiscount2;
+using docengine::kRowDiscount3;
+using docengine::kRowFactor;
+using docengine::kRowOpen;
+using docengine::kRowOrdered;
+using docengine::kRowPrice;
+using docengine::kRowTotal;
+using docengine::kRowUnit;
+using docengine::kRowVatTotal;
+using docengine::rowPrice;
+using docengine::RowPrices;
 
 namespace db = platform::db;
 namespace ui = platform::ui;
@@ -267,8 +282,19 @@ void frmPrdPO::GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, QVarian
       value = rows->field("CODICE").Value();
       return;
     }
-    // 10 to 12. The prices.
-    if (c >= kRowOrdered && c <= kRowVatTotal && c != 7 && c != kColVat) {
+    // A typed VAT rate brings the code of that rate; a rate no code has is refused.
+    if (c == kColVat) {
+      docengine::RowVat vat;
+      if (!docengine::typedRowVat(num(value), rows->field("ALIQCOD").Value(), vat)) {
+        value = oldValue;
+        cancel = true;
+        return;
+      }
+      rows->field("ALIQCOD") = vat.code;
+      rows->field("PERC_IND") = vat.nonDeductible;
+    }
+    // 10 to 12. The prices; a new VAT rate changes only the VAT-inclusive total.
+    if (c >= kRowOrdered && c <= kRowVatTotal && c != 7) {
       RowPrices r;
       r.discountMode = ModoSconto;
       r.Q = num(cell(kRowOpen));
@@ -291,7 +317,9 @@ void frmPrdPO::GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, QVarian
           {kRowFactor, after.F},         {kRowUnit, after.U},       {kRowTotal, after.T},
           {kRowVatTotal, after.vatTotal}};
       for (const auto& [column, v] : results)
-        if (column == c || num(cell(column)) != v || cell(column).isNull()) setCell(column, v);
+        if ((c != kColVat || column == kRowVatTotal) &&
+            (column == c || num(cell(column)) != v || cell(column).isNull()))
+          setCell(column, v);
     }
     // 13. The totals boxes follow the row.
     docengine::MaskedTextBox acq(MaskEdBox5), taxable(MaskEdBox6), vat(MaskEdBox101),
@@ -378,7 +406,8 @@ void frmPrdPO::GridMovv_ButtonClick(int c) {
       return;
     }
     if (flag(DatMovv->recordset()->field("RUN").Value()) || !GridMovv->AllowUpdate()) return;
-    if (c == kColVat) pickers::ElabCampoDoc(2, this, QString());
+    // "*": the grid's VAT-inclusive total is column 16.
+    if (c == kColVat) pickers::ElabCampoDoc(2, this, QStringLiteral("*"));
     GridMovv->setFocus();
   });
 }

@@ -17,7 +17,7 @@
 #include "core/text/texthelpers.h"
 #include "core/windows/caller.h"
 #include "core/windows/lookups.h"
-#include "docengine/prices.h"
+#include "docengine/rowprice.h"
 #include "pickers/frmSeekXXX.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -193,12 +193,17 @@ void pickRowRate(QWidget* caller, const QString& option) {
     return;
   }
   if (after.toLongLong() == was || option == QLatin1String("**")) return;
+  // The VAT-inclusive total (column k) follows the new rate (k - 1) from the row's total
+  // (k - 2) by the rows' own price rule; the total and the unit prices stay.
   const int k = option == QLatin1String("*") ? 16 : 14;
   ui::DataGridColumns& cols = grid->Columns();
-  const double amount = cols[k - 2].Value().toDouble();
-  const double rate = cols[k - 1].Value().toDouble();
-  rows->field(cols[k].DataField())
-      .setValue(docengine::CalcTotIvato(0, amount, rate, core::session().NumDecD));
+  docengine::RowPrices prices;
+  prices.T = cols[k - 2].Value().toDouble();
+  prices.vatRate = cols[k - 1].Value().toDouble();
+  const core::Session& s = core::session();
+  prices = docengine::rowPrice(prices, docengine::kRowVat,
+                               {.noFatMlt = s.NoFatMlt, .dcCalc = s.DcCalc, .decimals = s.NumDecD});
+  rows->field(cols[k].DataField()).setValue(prices.vatTotal);
   // The grid commits the row and moves on, as after the user's own Down arrow.
   grid->setFocus();
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);

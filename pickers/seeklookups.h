@@ -54,9 +54,10 @@ void SeekCdC(int mode, platform::db::DataControl* rows, QWidget* caller);
 void SeekXCaus(int mode, QWidget* caller);
 
 // A field of a document row: modes 1 and 11 toggle the boolean column of DatMovv / DatMov;
-// mode 2 picks the VAT code of the DatMovv row (`column` is the price option: "*" column 16,
-// "**" no price, else column 14); modes 3 to 6 pick a category into the column of DatMovv,
-// DatListP, DatArticol or DatMov.
+// mode 2 picks the VAT code of the DatMovv row, with its rate, and recomputes the row's
+// VAT-inclusive total from its total (`column` is the price option: "*" the total in column 14
+// and the VAT-inclusive one in 16, "**" no price, else 12 and 14); modes 3 to 6 pick a
+// category into the column of DatMovv, DatListP, DatArticol or DatMov.
 void ElabCampoDoc(int mode, QWidget* caller, const QString& column);
 
 // The company bank account of the header (none for the due-date search).

@@ -3,7 +3,7 @@
 // total or unit total, the total from a VAT-inclusive total, the multiplying-factor modes and
 // the quantity-first calculation (a row without quantity has no unit total and no failure).
 
-#include "orders/rowprice.h"
+#include "docengine/rowprice.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using orders::RowPriceRules;
-using orders::RowPrices;
+using docengine::RowPriceRules;
+using docengine::RowPrices;
 
 struct PriceCase {
   const char* name;
@@ -184,6 +184,15 @@ TEST(OrderRowPrice, CasesWorkedOutByHand) {
        0,
        0,
        nullptr},
+      {"a new VAT rate changes only the VAT-inclusive total", 15, plain,
+       [](RowPrices& r) {
+         r.T = 150;
+         r.U = 1.5;
+         r.D1 = 5;
+         r.vatRate = 10;
+         r.vatTotal = 183;
+       },
+       150, 1.5, 5, [](const RowPrices& r) { EXPECT_DOUBLE_EQ(r.vatTotal, 165); }},
       {"a column outside the prices changes nothing", 3, plain,
        [](RowPrices& r) {
          r.T = 7;
@@ -195,7 +204,7 @@ TEST(OrderRowPrice, CasesWorkedOutByHand) {
     SCOPED_TRACE(c.name);
     RowPrices r = base();
     c.row(r);
-    const RowPrices out = orders::rowPrice(r, c.column, c.rules);
+    const RowPrices out = docengine::rowPrice(r, c.column, c.rules);
     EXPECT_DOUBLE_EQ(out.T, c.T);
     EXPECT_DOUBLE_EQ(out.U, c.U);
     EXPECT_DOUBLE_EQ(out.D1, c.D1);

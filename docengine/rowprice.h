@@ -1,11 +1,12 @@
 #pragma once
-// The prices of one order row when one of its cells is committed: the recalculation from the
+// The prices of one document row when one of its cells is committed: the recalculation from the
 // list or purchase price, the discounts or mark-up and the multiplying factor; the
-// back-calculation of the first discount (or mark-up) from a typed unit total or total; and the
-// total taken from a typed VAT-inclusive total. It works on the row's numbers alone, so the
-// rows grid and the tests run the same steps.
+// back-calculation of the first discount (or mark-up) from a typed unit total or total; the
+// total taken from a typed VAT-inclusive total; and the VAT-inclusive total of a row whose VAT
+// changed (typed or picked). It works on the row's numbers alone, so every rows grid, the VAT
+// picker and the tests run the same steps.
 
-namespace orders {
+namespace docengine {
 
 // The columns of the rows grid that take part.
 enum RowPriceColumn {
@@ -18,6 +19,7 @@ enum RowPriceColumn {
   kRowFactor = 12,     // "F.M.": F
   kRowUnit = 13,       // "Totale Unit.": U
   kRowTotal = 14,      // "Totale": T
+  kRowVat = 15,        // "Iva": the VAT rate
   kRowVatTotal = 16,   // "Totale Ivato"
 };
 
@@ -40,7 +42,8 @@ struct RowPriceRules {
 
 // The row after column `column` was committed (the typed value already in `row`): prices
 // recomputed for 5, 6, 8 to 12; the discount back-calculated for 13 and 14; the total from the
-// VAT-inclusive total for 16. Other columns leave the row as it is.
+// VAT-inclusive total for 16; the VAT-inclusive total from the total for a new rate (15). Other
+// columns leave the row as it is.
 RowPrices rowPrice(RowPrices row, int column, const RowPriceRules& rules);
 
-}  // namespace orders
+}  // namespace docengine

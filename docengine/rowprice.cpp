@@ -1,11 +1,11 @@
-#include "orders/rowprice.h"
+#include "docengine/rowprice.h"
 
 #include <cmath>
 
 #include "core/values/numbers.h"
 #include "docengine/prices.h"
 
-namespace orders {
+namespace docengine {
 
 namespace {
 
@@ -94,10 +94,13 @@ RowPrices rowPrice(RowPrices row, int column, const RowPriceRules& rules) {
     case kRowTotal:
       backCalculate(row, column, rules);
       break;
+    case kRowVat:
+      vatInclusive(row, rules);
+      break;
     default:
       break;
   }
   return row;
 }
 
-}  // namespace orders
+}  // namespace docengine
