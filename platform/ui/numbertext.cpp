@@ -19,7 +19,9 @@ bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9')
 
 void setNumberSeparators(std::function<NumberSeparators()> s) { separatorSource() = std::move(s); }
 
-NumberSeparators numberSeparators() { return separatorSource() ? separatorSource()() : NumberSeparators(); }
+NumberSeparators numberSeparators() {
+  return separatorSource() ? separatorSource()() : NumberSeparators();
+}
 
 std::optional<double> ReadNumber(const QString& text, int decimals) {
   return ReadNumber(text, numberSeparators(), decimals);
@@ -46,8 +48,8 @@ std::optional<double> ReadNumber(const QString& text, NumberSeparators sep, int 
     // A lone thousands separator: grouping only where a shown number would have it.
     const qsizetype at = body.indexOf(sep.group);
     const QString after = body.mid(at + 1);
-    const bool groups = at >= 1 && at <= 3 && after.size() == 3 && body[0] != QLatin1Char('0') &&
-                        decimals < 3;
+    const bool groups =
+        at >= 1 && at <= 3 && after.size() == 3 && body[0] != QLatin1Char('0') && decimals < 3;
     if (!groups) {
       whole = body.left(at);
       fraction = after;
