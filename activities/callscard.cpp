@@ -59,7 +59,7 @@ bool chKeptByName(const QString& name) {
 
 double boxNumber(const ui::MaskEdBox* box) {
   bool ok = false;
-  const double v = core::TypedNumber(box->text().trimmed(), &ok);
+  const double v = core::CDblNum(box->text().trimmed(), &ok);
   return ok ? v : 0;
 }
 
@@ -451,7 +451,7 @@ void frmCCCh::typedValue(ui::MaskEdBox* box, const QString& field) {
     const QVariant held = box->property("zHeld");
     if (core::VerifCampoNum(box, held.toString()) != 0) return;
     bool ok = false;
-    const double typed = core::TypedNumber(box->text().trimmed(), &ok);
+    const double typed = core::CDblNum(box->text().trimmed(), &ok);
     if (!ok && !box->text().trimmed().isEmpty()) return;
     const bool changed = held.isNull() || held.toDouble() != typed || !ok;
     if (!changed) return;

@@ -285,7 +285,7 @@ bool frmCCSqlAtt::buildCondition(QString& text) {
     p.add(beginsWith(QStringLiteral("TST1"), t));
   if (const QString t = fieldText(MaskEdBox9); !t.isEmpty()) {
     bool ok = false;
-    const double n = core::TypedNumber(t, &ok);
+    const double n = core::CDblNum(t, &ok);
     if (ok) p.add(QStringLiteral("NUM1 = ") + core::ShortestDecimal(n));
   }
   QStringList flags;

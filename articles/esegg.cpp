@@ -263,8 +263,7 @@ void frmSeekLC::Esegg() {
           else if (v == QLatin1String("F") || v == QLatin1String("0"))
             r(row.column) = 0;
         } else {
-          value.replace(QLatin1Char(','), QLatin1Char('.'));
-          r(row.column) = core::ValNum(value, nullptr);
+          r(row.column) = core::FileNumber(value);
         }
       }
       const QVariant start = r(QStringLiteral("DATA1")).Value();

@@ -77,7 +77,7 @@ QString valueFormat(int decimals) {
 bool sameKey(const QVariant& stored, const QString& typed) {
   if (stored.isNull()) return false;
   bool typedNumber = false;
-  const double value = core::TypedNumber(typed, &typedNumber);
+  const double value = core::CDblNum(typed, &typedNumber);
   bool storedNumber = false;
   const double key = stored.toDouble(&storedNumber);
   if (typedNumber && storedNumber && stored.typeId() != QMetaType::QString) return key == value;
@@ -353,7 +353,7 @@ void frmPrdDB::rowChanged(int column) {
   if (value.isNull()) return;
   if (core::session().NoFatMlt == 5) {
     bool ok = false;
-    const double number = core::TypedNumber(value.toString().trimmed(), &ok);
+    const double number = core::CDblNum(value.toString().trimmed(), &ok);
     rs->field(field) = ok ? QVariant(number) : QVariant();
   } else if (value.toString().size() > kHeadingLength) {
     rs->field(field) = value.toString().left(kHeadingLength);

@@ -151,8 +151,7 @@ void ImportStat(frmCCArea& area, frmCCAreaMnt& dialog) {
           r(f.column) = word == QLatin1String("TRUE") ? 1 : 0;
           continue;
         }
-        value.replace(QLatin1Char(','), QLatin1Char('.'));
-        r(f.column) = core::ValNum(value, nullptr);
+        r(f.column) = core::FileNumber(value);
       }
       if (blankValue(r(QStringLiteral("STATNOM")).Value())) r(QStringLiteral("STATNOM")) = campaign;
       if (r(QStringLiteral("TIPOTAB")).Value().toInt() == 0) r(QStringLiteral("TIPOTAB")) = list;

@@ -67,7 +67,7 @@ void CustomSearchFields::addConditions(pickers::sqlcond::Pieces& pieces) const {
   if (const QString t = cond::fieldText(MaskEdBox8); !t.isEmpty())
     pieces.add(cond::beginsWith(QStringLiteral("TST1"), t));
   bool ok = false;
-  const double n = core::TypedNumber(cond::fieldText(MaskEdBox9), &ok);
+  const double n = core::CDblNum(cond::fieldText(MaskEdBox9), &ok);
   if (ok) pieces.add(QStringLiteral("NUM1 = ") + core::ShortestDecimal(n));
   QStringList flags;
   for (size_t i = 0; i < Check.size(); ++i)

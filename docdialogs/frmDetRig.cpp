@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -87,15 +86,10 @@ void bindRow(QWidget* w, db::DataControl* rows, const QString& column) {
   ui::SetDataField(w, column);
 }
 
-// A number box's value: a value shown from the row is written with ".", a value the user
-// typed the regional way.
+// A number box's value, shown from the row or typed, both the regional way.
 double boxNumber(const ui::MaskEdBox* box) {
   const QString t = box->boundText().trimmed();
-  if (t.isEmpty()) return 0;
-  bool ok = false;
-  if (t.contains(QLatin1Char(','))) return core::CDblNum(t, &ok);
-  const double v = QLocale::c().toDouble(t, &ok);
-  return ok ? v : core::CDblNum(t, &ok);
+  return t.isEmpty() ? 0 : core::CDblNum(t, nullptr, core::FormatDecimals(box->Format()));
 }
 
 bool blankBox(const ui::MaskEdBox* box) { return box->boundText().trimmed().isEmpty(); }

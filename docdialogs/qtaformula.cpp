@@ -39,7 +39,7 @@ QString qtaText(const ui::MaskEdBox* box) { return box->boundText().trimmed(); }
 double qtaNumber(const ui::MaskEdBox* box) {
   const QString text = qtaText(box);
   bool ok = false;
-  const double v = core::TypedNumber(text, &ok);
+  const double v = core::CDblNum(text, &ok);
   return ok ? v : 0;
 }
 

@@ -51,7 +51,7 @@ constexpr int kMsgNegativeNet = 247;
 constexpr int kMsgNetZero = 248;
 constexpr int kMsgManyParcels = 249;
 
-double num(const QString& t) { return core::TypedNumber(t, nullptr); }
+double num(const QString& t) { return core::CDblNum(t, nullptr); }
 bool blank(const QString& t) { return t.trimmed().isEmpty(); }
 
 bool ask(int message) {

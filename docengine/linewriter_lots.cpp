@@ -113,12 +113,12 @@ Part Line::pass() {
 
 void Line::purchaseConditions() {
   const QString supplierText = st.vrf1.trimmed();
-  const bool usual = value(*article, "CODICE_CF").toLongLong() ==
-                     qlonglong(core::TypedNumber(supplierText, nullptr));
+  const bool usual =
+      value(*article, "CODICE_CF").toLongLong() == qlonglong(core::CDblNum(supplierText, nullptr));
   if (K != QLatin1String("C") && (usual || supplierText.endsWith(QLatin1Char('*')))) {
-    const QVariant d1 = core::TypedNumber(st.MaskEdBox3, nullptr);
-    const QVariant d2 = core::TypedNumber(st.MaskEdBox9, nullptr);
-    const QVariant d3 = core::TypedNumber(st.MaskEdBox12, nullptr);
+    const QVariant d1 = core::CDblNum(st.MaskEdBox3, nullptr);
+    const QVariant d2 = core::CDblNum(st.MaskEdBox9, nullptr);
+    const QVariant d3 = core::CDblNum(st.MaskEdBox12, nullptr);
     if (st.Label2.startsWith(QLatin1String("(1°)"))) {
       articleSet("PREZZ_LIST", B);
       articleSet("SCONTO", d1);
@@ -471,10 +471,10 @@ void Line::nextPart(const Part& part) {
   db::Recordset& p = *parcels;
   double partQty = R;
   if (!p.isOpen() || p.RecordCount() <= 0 || !onLot(p)) return;
-  double net = core::TypedNumber(st.MaskEdBox5, nullptr);
+  double net = core::CDblNum(st.MaskEdBox5, nullptr);
   if (!discountMode()) {
     const double cost = number(p, "PREZZ_ACQU");
-    net = cost + cost * core::TypedNumber(st.MaskEdBox3, nullptr) / 100;
+    net = cost + cost * core::CDblNum(st.MaskEdBox3, nullptr) / 100;
   }
   if (f >= 1) {
     partQty /= f;

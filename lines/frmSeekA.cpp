@@ -445,7 +445,7 @@ void frmSeekA::DatSeekA_MoveComplete() {
         valid && seekAHas(rs, QStringLiteral("DIST")) &&
         rs->field(QStringLiteral("DIST")).Value().toString().trimmed() == QLatin1String("1");
     if (valid) {
-      if (core::TypedNumber(MaskEdBox1->Text(), nullptr) > 1 && MaskEdBox1->isEnabled() &&
+      if (core::CDblNum(MaskEdBox1->Text(), nullptr) > 1 && MaskEdBox1->isEnabled() &&
           HScroll1->isEnabled())
         MaskEdBox1->setText(QStringLiteral("1"));
       Timer1->stop();
@@ -698,7 +698,7 @@ void frmSeekA::Timer1_Timer() {
 void frmSeekA::Combo1_Click() {
   core::runProcedure(QStringLiteral("Sect. Combo1_Click()"), [&] {
     if (QString::number(Combo1->currentIndex() + 1) == vrf6->text()) return;
-    if (core::TypedNumber(MaskEdBox1->Text(), nullptr) == 0) return;
+    if (core::CDblNum(MaskEdBox1->Text(), nullptr) == 0) return;
     CalcUM();
     vrf6->setText(QString::number(Combo1->currentIndex() + 1));
     MaskEdBox1->setText(QStringLiteral("1"));
@@ -783,7 +783,7 @@ bool frmSeekA::VerifMinFattQta() {
     if (!seekAHas(rs, QStringLiteral("MINFATTQTA"))) return false;
     const QVariant min = rs->field(QStringLiteral("MINFATTQTA")).Value();
     if (min.isNull() || min.toDouble() == 0) return false;
-    if (core::TypedNumber(MaskEdBox1->Text(), nullptr) < min.toDouble()) {
+    if (core::CDblNum(MaskEdBox1->Text(), nullptr) < min.toDouble()) {
       ui::Dialogs::msgBox(core::DizionMsg(988), ui::vbInformation, ui::Dialogs::programTitle());
       blink(kBlinkQuantity);
       if (MaskEdBox2->Text().trimmed().isEmpty()) MaskEdBox2->setText(QStringLiteral("0"));

@@ -226,7 +226,7 @@ void ImportArt(frmSeekA& w) {
       step = QStringLiteral("Entry item (") +
              col(found, QStringLiteral("CODICE")).toString().trimmed() + QStringLiteral(") ...");
       bool ok = false;
-      const double q = core::TypedNumber(f.quantity.trimmed(), &ok);
+      const double q = core::CDblNum(f.quantity.trimmed(), &ok);
       if (!ok) throw core::RuntimeError(13, QStringLiteral("Type mismatch"));
       int flag = 0;
       if (core::BlockDBAdo(2, rows, QString(), flag) != 0) {

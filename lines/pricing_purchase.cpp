@@ -128,7 +128,7 @@ void PrezCar(frmSeekA& w, qlonglong article, qlonglong supplier, const QString& 
     } else {
       const bool any = !rows->eof();
       if (any) rows->MoveFirst();
-      const double quantity = core::TypedNumber(w.MaskEdBox1->text(), nullptr);
+      const double quantity = core::CDblNum(w.MaskEdBox1->text(), nullptr);
       const double reorder = num(rows, "QUANT_RIOR");
       if (any && reorder > 0 && reorder != num(art, "QUANT_RIOR") && reorder > quantity)
         put(w.MaskEdBox1, reorder);
@@ -141,7 +141,7 @@ void PrezCar(frmSeekA& w, qlonglong article, qlonglong supplier, const QString& 
         list.exec();
       } else if (causal != QLatin1String("P")) {
         w.Label2->setText(breakCaption(1));
-        const double q = core::TypedNumber(w.MaskEdBox1->text(), nullptr);
+        const double q = core::CDblNum(w.MaskEdBox1->text(), nullptr);
         const db::RecordsetPtr limits = any ? rows : art;
         // A supplier row without its own list price takes the prices of the article.
         const db::RecordsetPtr prices = any && num(rows, "PREZZ_LIST") != 0 ? rows : art;

@@ -145,7 +145,7 @@ bool customerListPrice(frmSeekA& w, qlonglong article, const db::RecordsetPtr& h
                        const db::RecordsetPtr& art, QString& step) {
   const core::Session& s = core::session();
   const db::RecordsetPtr row =
-      customerRow(w, article, head, core::TypedNumber(w.MaskEdBox1->text(), nullptr));
+      customerRow(w, article, head, core::CDblNum(w.MaskEdBox1->text(), nullptr));
   if (!row) return false;
   step = QStringLiteral("Fields Inizialization ...(1)");
   if (w.Combo2->count() > 0) w.Combo2->setCurrentIndex(0);
@@ -222,7 +222,7 @@ bool supplierForCustomer(frmSeekA& w, qlonglong article, const db::RecordsetPtr&
       {article, at(head, "CODICE_CF").toLongLong()});
   if (rs->eof()) return true;
   w.vrf1->setText(at(rs, "CODICE_CF").toString());
-  const double quantity = core::TypedNumber(w.MaskEdBox1->text(), nullptr);
+  const double quantity = core::CDblNum(w.MaskEdBox1->text(), nullptr);
   const double acq2 = num(rs, "ACQ2B");
   const int k = purchaseBreak(quantity, acq2, num(rs, "ACQ3B"), num(rs, "ACQ4B"));
   if (k == 1) {
@@ -316,7 +316,7 @@ void PrezScar2(frmSeekA& w, const db::RecordsetPtr& art, QLineEdit* price, bool 
     }
     if (price->text().trimmed().isEmpty()) put(price, 0);
     if (!at(art, "CODICE_IV1").isNull() && !at(art, "PERC_IV1").isNull()) {
-      const double p = core::TypedNumber(price->text(), nullptr);
+      const double p = core::CDblNum(price->text(), nullptr);
       put(price, core::Arrotonda(p + p * num(art, "PERC_IV1") / 100, s.NumDecD));
     }
   } catch (const std::exception& e) {
@@ -369,7 +369,7 @@ void PrezScar(frmSeekA& w, qlonglong article, const QString& causal, const QStri
       customerSpecific = fromCustomerList;
     }
     if (!fromCustomerList) {
-      PrezScar1(w, art, core::TypedNumber(w.MaskEdBox1->text(), nullptr));
+      PrezScar1(w, art, core::CDblNum(w.MaskEdBox1->text(), nullptr));
       if (w.RicarScon && !code.startsWith(QLatin1Char('0')) &&
           !callerCodeIn(code, {"9", "16", "60"})) {
         step = QStringLiteral("'Product Group'");

@@ -164,8 +164,8 @@ void frmSeekA::Cmd1_Click() {
     db::Recordset& a = *rs;
     step = QStringLiteral("Tare/Waste definitions ...");
     if (s.PesiArt && !MaskEdBox17->Text().trimmed().isEmpty()) {
-      const double qty = core::TypedNumber(MaskEdBox1->Text(), nullptr);
-      const double tare = core::TypedNumber(MaskEdBox17->Text(), nullptr);
+      const double qty = core::CDblNum(MaskEdBox1->Text(), nullptr);
+      const double tare = core::CDblNum(MaskEdBox17->Text(), nullptr);
       if (qty <= tare) {
         ui::Dialogs::msgBox(core::DizionMsg(10) + QStringLiteral("\r\n\r\n[") +
                                 core::DizionMsg(984) + QStringLiteral("]"),
@@ -200,7 +200,7 @@ void frmSeekA::Cmd1_Click() {
                  cn);
       db::RecordsetPtr clone;
       docengine::EsegueDist(engine(), 2, rowValue(*headRs, "TIPO_CAUS").toString().trimmed(),
-                            QString(), core::TypedNumber(MaskEdBox1->Text(), nullptr),
+                            QString(), core::CDblNum(MaskEdBox1->Text(), nullptr),
                             a.field(QStringLiteral("NUMERO")).Value(), nullptr, head, rows, clone,
                             cn);
       if (cn->transactionLevel() == 0) cn->Close();
@@ -242,8 +242,7 @@ void frmSeekA::Cmd1_Click() {
           break;
         articleLocked = true;
         if (MaskEdBox5->Text().trimmed().isEmpty()) CalcTot();
-        const double net =
-            core::Arrotonda(core::TypedNumber(MaskEdBox5->Text(), nullptr), s.NumDecD);
+        const double net = core::Arrotonda(core::CDblNum(MaskEdBox5->Text(), nullptr), s.NumDecD);
         docengine::LineState st = lineState();
         BoxText t5(document->MaskEdBox5), t6(document->MaskEdBox6), t100(document->MaskEdBox100),
             t101(document->MaskEdBox101), t201(document->MaskEdBox201);
@@ -258,7 +257,7 @@ void frmSeekA::Cmd1_Click() {
         doc.MaskEdBox100 = &t100;
         doc.MaskEdBox101 = &t101;
         doc.MaskEdBox201 = &t201;
-        const double quantity = core::TypedNumber(MaskEdBox1->Text(), nullptr);
+        const double quantity = core::CDblNum(MaskEdBox1->Text(), nullptr);
         double cost = 0;
         step = QStringLiteral("Process execution ... [EsegueMg]");
         const int written = docengine::EsegueMg(engine(), doc, st, cost, lock);
@@ -286,8 +285,8 @@ void frmSeekA::Cmd1_Click() {
           const bool same = onRecord(last) && rowValue(*last, "PREZZ_VEND").toDouble() == net;
           if (!same) {
             docengine::LastSaleWindows windows{rs, vrf7->text(), headRs, doc.DatMovv};
-            docengine::ElabUltPVend(2, core::TypedNumber(MaskEdBox2->Text(), nullptr),
-                                    float(core::TypedNumber(MaskEdBox3->Text(), nullptr)),
+            docengine::ElabUltPVend(2, core::CDblNum(MaskEdBox2->Text(), nullptr),
+                                    float(core::CDblNum(MaskEdBox3->Text(), nullptr)),
                                     MaskEdBox9->Text(), MaskEdBox12->Text(), MaskEdBox15->Text(),
                                     net, cost, RicarScon ? 1 : 0, quantity, lastSaleKind(code),
                                     QStringLiteral("NUMERO"), windows, vrf3->text(), QString(),
@@ -343,7 +342,7 @@ void frmSeekA::Cmd1_Click() {
           rowPut(r, "DESCRIZION", description);
           rowPut(r, "QUANTITA", 0);
           if (!MaskEdBox1->Text().trimmed().isEmpty())
-            rowPut(r, "QUANTITA", core::TypedNumber(MaskEdBox1->Text(), nullptr));
+            rowPut(r, "QUANTITA", core::CDblNum(MaskEdBox1->Text(), nullptr));
           for (const char* c : {"UNITA_MIS1", "DIST", "ASSIEME"}) rowPut(r, c, rowValue(a, c));
           rowPut(r, "DATA1", s.DataLogin);
           variantChoice(r);
@@ -378,7 +377,7 @@ void frmSeekA::Cmd1_Click() {
         rowPut(r, "DESCRIZION", description);
         rowPut(r, "QUANTITA", 1);
         if (!MaskEdBox1->Text().trimmed().isEmpty())
-          rowPut(r, "QUANTITA", core::TypedNumber(MaskEdBox1->Text(), nullptr));
+          rowPut(r, "QUANTITA", core::CDblNum(MaskEdBox1->Text(), nullptr));
         variantChoice(r);
         if (!Text1->text().trimmed().isEmpty()) rowPut(r, "VAR", Text1->text().trimmed());
         if (!Text4->text().trimmed().isEmpty()) rowPut(r, "VAR1", Text4->text().trimmed());
@@ -412,7 +411,7 @@ void frmSeekA::Cmd1_Click() {
         rowPut(r, "CODICE", article);
         rowPut(r, "DESCRIZION", description);
         if (!MaskEdBox1->Text().trimmed().isEmpty())
-          rowPut(r, "QUANTITA", core::TypedNumber(MaskEdBox1->Text(), nullptr));
+          rowPut(r, "QUANTITA", core::CDblNum(MaskEdBox1->Text(), nullptr));
         rowPut(r, "UNITA_MIS1", rowValue(a, "UNITA_MIS1"));
         rowPut(r, "CODICE_IVA", rowValue(a, "PERC_IVA"));
         rowPut(r, "ALIQCOD", rowValue(a, "CODICE_IVA"));

@@ -46,7 +46,7 @@ std::optional<double> entryNumber(const QLineEdit* field) {
   const QString text = field->text().trimmed();
   if (text.isEmpty()) return std::nullopt;
   bool ok = false;
-  const double v = core::TypedNumber(text, &ok);
+  const double v = core::CDblNum(text, &ok);
   if (!ok) throw core::RuntimeError(13, QStringLiteral("Type mismatch"));
   return v;
 }
@@ -514,7 +514,7 @@ void frmSeekA::MaskEdBox2_LostFocus() {
 void frmSeekA::MaskEdBox4_LostFocus() {
   const QString text = MaskEdBox4->text().trimmed();
   bool ok = false;
-  const double v = core::TypedNumber(text, &ok);
+  const double v = core::CDblNum(text, &ok);
   if (text.isEmpty() || (ok && v == 0)) MaskEdBox4->setText(QStringLiteral("1"));
   core::VerifCampoNum(MaskEdBox4, QStringLiteral("1"));
   if (entryValue(MaskEdBox4) < 0) {
@@ -532,7 +532,7 @@ std::optional<double> frmSeekA::markupOverCost() const {
   if (cost.isEmpty() || cost.startsWith(QLatin1String(",00")) ||
       cost.startsWith(QLatin1String(".00")))
     return std::nullopt;
-  const double c = core::TypedNumber(cost, nullptr);
+  const double c = core::CDblNum(cost, nullptr);
   if (c == 0) return std::nullopt;
   return core::Arrotonda((entryValue(MaskEdBox5) - c) / c * 100, core::session().NumDecD);
 }
@@ -543,7 +543,7 @@ void frmSeekA::MaskEdBox18_LostFocus() {
     blink(0);
     if (MaskEdBox18->text().trimmed().isEmpty()) MaskEdBox18->setText(QStringLiteral("0"));
     core::VerifCampoNum(MaskEdBox18, QStringLiteral("0"));
-    const double cost = core::TypedNumber(Text5->text(), nullptr);
+    const double cost = core::CDblNum(Text5->text(), nullptr);
     MaskEdBox2->setText(core::CStrNum(
         docengine::CalcTotIvato(0, cost, entryValue(MaskEdBox18), core::session().NumDecD)));
     CalcTot();
@@ -557,7 +557,7 @@ void frmSeekA::Text5_LostFocus() {
   core::runProcedure(QStringLiteral("Sect. Text5_LostFocus()"), [&] {
     if (Text5->isReadOnly()) return;
     if (Text5->text().trimmed().isEmpty()) Text5->setText(QStringLiteral("0"));
-    const double cost = core::TypedNumber(Text5->text(), nullptr);
+    const double cost = core::CDblNum(Text5->text(), nullptr);
     const QString format = MaskEdBox5->Format();
     Text5->setText(format.isEmpty() ? core::CStrNum(cost) : core::Format(cost, format));
     if (MaskEdBox18->isVisible())

@@ -75,7 +75,7 @@ class SeekAVariantModel : public QAbstractTableModel {
         ui::Dialogs::msgBox(core::DizionMsg(236), ui::vbInformation, ui::Dialogs::programTitle());
     } else {
       bool ok = false;
-      quantity = core::TypedNumber(text, &ok);
+      quantity = core::CDblNum(text, &ok);
       if (!ok) quantity = 0;
     }
     w_->varMatrix[index.row()][index.column()] = quantity;

@@ -17,6 +17,7 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
+#include "core/values/numbers.h"
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
@@ -242,7 +243,7 @@ void EvasOrdini::run() {
     if (productQuantity) {
       if (auto* label = r.dialog->findChild<QLabel*>(QStringLiteral("Label2")))
         label->setEnabled(true);
-      d.MaskEdBox1()->setText(QString::number(qtaProd.toDouble()));
+      d.MaskEdBox1()->setText(core::CStrNum(qtaProd.toDouble()));
     }
     // 7.
     if (r.vrf == 6 || r.vrf == 7 || r.vrf == 4000) {
@@ -554,7 +555,7 @@ void EvasOrdini::run() {
     // 6. The rows.
     r.setStep(QStringLiteral("Moviment store ..."));
     if (!r.cash && d.MaskEdBox1()->isEnabled()) {
-      const double made = d.MaskEdBox1()->text().trimmed().toDouble();
+      const double made = core::CDblNum(d.MaskEdBox1()->text(), nullptr);
       const double whole = evasValue(o, QStringLiteral("QTAPROD")).toDouble();
       if (whole > 0) {
         QList<std::pair<QVariant, double>> partial;

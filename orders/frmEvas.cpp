@@ -21,6 +21,7 @@
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/values/datefield.h"
+#include "core/values/numbers.h"
 #include "core/windows/caller.h"
 #include "core/windows/focus.h"
 #include "core/windows/windows.h"
@@ -454,9 +455,9 @@ void frmEvas::MaskEdBox1_Change() {
     QWidget* order = core::callerWindow(QStringLiteral("Sei"));
     const double ordered =
         core::callerColumn(order, QStringLiteral("DatMov"), QStringLiteral("QTAPROD")).toDouble();
-    const double typed = MaskEdBox1_->ClipText().trimmed().toDouble();
+    const double typed = core::CDblNum(MaskEdBox1_->ClipText(), nullptr);
     if (typed > ordered) ui::Dialogs::msgBox(core::DizionMsg(508));
-    if (typed > ordered || typed == 0) MaskEdBox1_->setText(QString::number(ordered));
+    if (typed > ordered || typed == 0) MaskEdBox1_->setText(core::CStrNum(ordered));
   });
 }
 

@@ -171,7 +171,7 @@ frmClientiIC::frmClientiIC(QWidget* parent)
           return;
         }
         DatCF->recordset()->field("ESENCONAI") =
-            core::Arrotonda(core::ValNum(MaskEdBox4->text(), nullptr), core::session().NumDecD);
+            core::Arrotonda(core::CDblNum(MaskEdBox4->text(), nullptr), core::session().NumDecD);
         if (auto* b = ui::FieldBinding::of(MaskEdBox4)) b->showValue();
       },
       core::FocusRun::AfterMove);

@@ -327,7 +327,7 @@ void frmClientiSC::Semaforo() {
       }
       const QVariant fido = rs->field("FIDO").Value();
       bool ok = false;
-      const double difference = core::TypedNumber(Text6->text(), &ok);
+      const double difference = core::CDblNum(Text6->text(), &ok);
       if (!fido.isNull() && fido.toDouble() > 0 && ok && difference < 0) {
         picture = QStringLiteral("SLRed");
         tip = core::DizionMsg(996);

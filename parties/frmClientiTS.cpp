@@ -305,7 +305,7 @@ void frmClientiTS::usedPoints() {
   core::runProcedure(QStringLiteral("Sect. MaskEdBox15_LostFocus()"), [&] {
     if (!card_->onCard()) return;
     const db::RecordsetPtr rs = DatMov->recordset();
-    const double used = core::ValNum(MaskEdBox15->text(), nullptr);
+    const double used = core::CDblNum(MaskEdBox15->text(), nullptr);
     if (MaskEdBox15->text().trimmed() == usedStored_.trimmed()) return;
     const double total =
         pointsOf(rs->field("TOTPUNTI").Value()) + pointsOf(rs->field("TOTPUNTIPR").Value());

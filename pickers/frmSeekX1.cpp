@@ -46,7 +46,7 @@ constexpr int kMeasureColumns = 100;
 double x1Value(const ui::MaskEdBox* field) {
   const QString text = field->Text().trimmed();
   bool ok = false;
-  const double v = core::TypedNumber(text, &ok);
+  const double v = core::CDblNum(text, &ok);
   return ok ? v : core::ValNum(text, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/numbertext.h"
 
 namespace core {
 
@@ -139,18 +140,20 @@ void MaskEdBoxField::setMaxLength(int length) { box_->setMaxLength(length); }
 void MaskEdBoxField::setFocus() { box_->setFocus(); }
 
 void InstallDisplayFormats() {
+  ui::setNumberSeparators([] { return NumberSeparatorsOfSession(); });
   ui::MaskEdBox::setDisplayFormatter([](const QString& text, const QString& format) {
     bool ok = false;
-    const double v =
-        text.contains(QLatin1Char('.')) && !DecimalComma() ? ValNum(text, &ok) : CDblNum(text, &ok);
+    const double v = CDblNum(text, &ok, FormatDecimals(format));
     return ok ? Format(v, format) : text;
   });
-  ui::FieldBinding::setNumberConversions([](double value) { return CStrNum(value); },
-                                         [](const QString& text) -> std::optional<double> {
-                                           bool ok = false;
-                                           const double v = TypedNumber(text.trimmed(), &ok);
-                                           return ok ? std::optional<double>(v) : std::nullopt;
-                                         });
+  ui::FieldBinding::setNumberConversions(
+      [](double value) { return CStrNum(value); },
+      [](const QString& text, const QWidget* widget) -> std::optional<double> {
+        const int decimals = widget ? FormatDecimals(widget->property("Format").toString()) : -1;
+        bool ok = false;
+        const double v = CDblNum(text, &ok, decimals);
+        return ok ? std::optional<double>(v) : std::nullopt;
+      });
 }
 
 QString DateCellDigits(const QString& text) {

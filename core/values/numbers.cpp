@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/session/session.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/numbertext.h"
 
 namespace core {
 
@@ -101,22 +103,32 @@ QString CStrNum(double value) {
   return t;
 }
 
-double CDblNum(const QString& text, bool* ok) {
-  QString t = text.trimmed();
-  if (DecimalComma()) {
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-  } else {
-    t.remove(QLatin1Char(','));
-  }
-  bool good = false;
-  const double v = t.isEmpty() ? 0 : QLocale::c().toDouble(t, &good);
-  if (ok) *ok = good;
-  return good ? v : 0;
+ui::NumberSeparators NumberSeparatorsOfSession() {
+  if (DecimalComma()) return {QLatin1Char(','), QLatin1Char('.')};
+  return {QLatin1Char('.'), QLatin1Char(',')};
 }
 
-double TypedNumber(const QString& text, bool* ok) {
-  return text.contains(QLatin1Char('.')) ? ValNum(text, ok) : CDblNum(text, ok);
+double CDblNum(const QString& text, bool* ok, int decimals) {
+  const std::optional<double> v = ui::ReadNumber(text, NumberSeparatorsOfSession(), decimals);
+  if (ok) *ok = v.has_value();
+  return v.value_or(0);
+}
+
+double FileNumber(const QString& text) {
+  bool ok = false;
+  const double v = CDblNum(text, &ok);
+  if (ok) return v;
+  return ValNum(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), nullptr);
+}
+
+int FormatDecimals(const QString& format) {
+  const QString f = format.section(QLatin1Char(';'), 0, 0);
+  const qsizetype point = f.indexOf(QLatin1Char('.'));
+  if (point < 0) return -1;
+  int n = 0;
+  for (qsizetype i = point + 1; i < f.size(); ++i)
+    if (f[i] == QLatin1Char('0') || f[i] == QLatin1Char('#')) ++n;
+  return n;
 }
 
 double ValNum(const QString& text, bool* ok) {
@@ -236,12 +248,7 @@ int VerifCampoNum(QLineEdit* field, const QString& previousValue) {
   if (!field->property("DataField").toString().isEmpty() && !field->isModified()) return 0;
   const QString text = field->text();
   bool ok = false;
-  double v = 0;
-  try {
-    v = TypedNumber(text, &ok);
-  } catch (const std::exception&) {
-    ok = false;
-  }
+  const double v = CDblNum(text, &ok, FormatDecimals(field->property("Format").toString()));
   if (!ok) {
     ui::Dialogs::msgBox(DizionMsg(223), ui::vbInformation);
     field->setText(previousValue);

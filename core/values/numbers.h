@@ -12,6 +12,9 @@ class QWidget;
 namespace platform::db {
 class Recordset;
 }
+namespace platform::ui {
+struct NumberSeparators;
+}
 
 namespace core {
 
@@ -29,16 +32,22 @@ bool DecimalComma();
 // A number as the regional conversion writes it: shortest form, no grouping, the regional
 // decimal separator (1,5 in Italy, 1.5 elsewhere).
 QString CStrNum(double value);
-// Reads a number the regional way ("1,5" in Italy, thousands separators allowed); `ok`
-// false when the text is no number (an empty text included).
-double CDblNum(const QString& text, bool* ok);
-// Reads the leading number of a text with "." as the decimal separator ("1.5kg" is 1.5);
-// `ok` false when no digit is read.
+// Reads a shown or typed number the regional way: the one reading of the program, with the
+// separators of the country (platform/ui/numbertext.h tells how "2.280,00", "1.050", "1.5"
+// and "0,5" read). `decimals` is the field's number of decimals (-1 when it has none of its
+// own). `ok` false when the text is no number (an empty text included); the value is then 0.
+double CDblNum(const QString& text, bool* ok, int decimals = -1);
+// The separators of the country, as the controls read and write numbers.
+platform::ui::NumberSeparators NumberSeparatorsOfSession();
+// Val: the leading number of a stored text with "." as the decimal separator ("1.5kg" is
+// 1.5); `ok` false when no digit is read. Never for a text a person typed or a control shows.
 double ValNum(const QString& text, bool* ok);
-// Reads the text of a number box as the number check of the boxes does: a text with a point
-// by its leading number with the point as decimal separator ("1.5"), any other the regional
-// way ("1,5" in Italy); `ok` false when it holds no number.
-double TypedNumber(const QString& text, bool* ok);
+// A number of an imported text file, written as the program shows numbers ("1.234,50" in
+// Italy) or with a decimal comma anywhere ("12,5"); a text that is no such number gives its
+// leading number with "," read as "." (Val), 0 when it has none.
+double FileNumber(const QString& text);
+// The decimals of a display format ("#,###.##0" has 3, "#,##0.00" 2); -1 without any.
+int FormatDecimals(const QString& format);
 
 // Formats of the display controls for the company's decimals.
 QString FormatoPrezzi(int numDecD);  // "#,###.#0", "#,###.##0" ...

@@ -61,7 +61,7 @@ QDateTime readStored(const QVariant& v) {
 
 double numberOf(const QString& text) {
   bool ok = false;
-  const double v = TypedNumber(text, &ok);
+  const double v = CDblNum(text, &ok);
   return ok ? v : 0;
 }
 
@@ -133,7 +133,7 @@ void CalcolaOre(EntryField& start, EntryField& end, const QString& dateText,
         if (!held.isNull() && held.toDouble() == boxValue) return;
       }
       if (!forzaVal && minHours > boxValue && boxValue > 0) {
-        start.setText(QString::number(minHours));
+        start.setText(CStrNum(minHours));
         minimumApplied = true;
       }
       hours = numberOf(start.text());

@@ -114,8 +114,7 @@ QString literal(const QString& value, const QString& quote) {
   bool ok = false;
   const qlonglong whole = t.toLongLong(&ok);
   if (ok) return sql::number(whole);
-  double d = QLocale::c().toDouble(t, &ok);
-  if (!ok) d = CDblNum(t, &ok);
+  const double d = CDblNum(t, &ok);
   if (!ok || t.isEmpty())
     throw RuntimeError(13,
                        QStringLiteral("Type mismatch: ") + value + QStringLiteral(" is no number"));
@@ -298,6 +297,9 @@ void VerifGrid(DataGrid* grid, int& keyAscii) {
     if (!grid) notSet(QStringLiteral("grid"));
     const int col = grid->Col();
     if (col < 0) return;
+    // Only the keypad's point: the point of the keyboard is the thousands point of an
+    // Italian amount ("1.050"), which the number reading takes as such.
+    if (!grid->KeyFromKeypad()) return;
     if (grid->Columns()[col].NumberFormat().startsWith(QLatin1Char('#'))) keyAscii = 44;
   };
   runProcedureAt(section, body);
@@ -337,12 +339,13 @@ void installGridFormats() {
           return CStrNum(value.toDouble());
         return value.toString();
       },
-      [](const QString& text, FieldType type) -> std::optional<QVariant> {
+      [](const QString& text, FieldType type,
+         const QString& numberFormat) -> std::optional<QVariant> {
         if (type != FieldType::Integer && type != FieldType::Double && type != FieldType::Bool)
           return type == FieldType::Date && text.trimmed().isEmpty() ? QVariant() : QVariant(text);
         if (text.trimmed().isEmpty()) return QVariant();
         bool ok = false;
-        const double d = CDblNum(text, &ok);
+        const double d = CDblNum(text, &ok, FormatDecimals(numberFormat));
         if (!ok) return std::nullopt;
         if (type == FieldType::Double) return QVariant(d);
         if (type == FieldType::Bool) return QVariant(d != 0);

@@ -76,8 +76,9 @@ void ApplyGridFonts(platform::ui::DataGrid* grid);
 void SettaColGrid(platform::ui::DataGrid* grid, int index1, int index2, int index3, int index4);
 
 // Key filter of grids with number columns: for Italian users (Dizionario other than
-// "English", "Spanish" and "Arabic") the "." key (46) typed in a column whose number format
-// begins with "#" becomes "," (44).
+// "English", "Spanish" and "Arabic") the "." (46) of the numeric keypad typed in a column
+// whose number format begins with "#" becomes "," (44); the keyboard's own "." stays, the
+// thousands point of an amount.
 void VerifGrid(platform::ui::DataGrid* grid, int& keyAscii);
 
 // Sets the chart's value axis: the largest value gives the maximum (up to 1000: 1, 5000: 5,

@@ -21,6 +21,7 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/numbertext.h"
 #include "platform/ui/twips.h"
 
 namespace platform::ui {
@@ -837,22 +838,26 @@ QString DataGrid::displayText(const DataGridColumn& column, const QVariant& valu
 QString DataGrid::editText(const QVariant& value) const {
   if (value.isNull()) return QString();
   if (const EditText& f = defaultEditText()) return f(value);
+  // Written as the grid reads it back: no grouping, the installed decimal separator.
   if (value.typeId() == QMetaType::Double)
-    return QLocale().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return QLocale::c()
+        .toString(value.toDouble(), 'f', QLocale::FloatingPointShortest)
+        .replace(QLatin1Char('.'), numberSeparators().decimal);
   return value.toString();
 }
 
-std::optional<QVariant> DataGrid::readText(const QString& text, FieldType type) const {
-  if (const TextReader& f = defaultReader()) return f(text, type);
+std::optional<QVariant> DataGrid::readText(const QString& text, FieldType type,
+                                           const QString& numberFormat) const {
+  if (const TextReader& f = defaultReader()) return f(text, type, numberFormat);
   const QString t = text.trimmed();
-  bool ok = false;
   switch (type) {
     case FieldType::Integer:
     case FieldType::Double:
     case FieldType::Bool: {
       if (t.isEmpty()) return QVariant();
-      const double d = QLocale().toDouble(t, &ok);
-      if (!ok) return std::nullopt;
+      const std::optional<double> read = ReadNumber(t);
+      if (!read) return std::nullopt;
+      const double d = *read;
       if (type == FieldType::Double) return QVariant(d);
       if (type == FieldType::Bool) return QVariant(d != 0);
       return d == double(qlonglong(d)) ? QVariant(qlonglong(d)) : QVariant(d);
@@ -902,7 +907,7 @@ bool DataGrid::writeCell(int row, int col, const QVariant& edited) {
     platform::db::Field f = rs->field(c.sourceColumn_);
     QVariant value = edited;
     if (edited.typeId() == QMetaType::QString) {
-      const std::optional<QVariant> read = readText(edited.toString(), f.Type());
+      const std::optional<QVariant> read = readText(edited.toString(), f.Type(), c.format_);
       if (!read) {
         reportError(kTypeMismatch, QStringLiteral("Type mismatch"));
         return refuse();
@@ -959,7 +964,10 @@ bool DataGrid::applyKeyHook(QObject* target, QKeyEvent* event) {
   if (!keyHook_ || inKeyHook_ || event->text().size() != 1) return false;
   const int typed = event->text().at(0).unicode();
   int key = typed;
-  keyHook_(key);
+  {
+    QScopedValueRollback<bool> keypad(keypadKey_, event->modifiers().testFlag(Qt::KeypadModifier));
+    keyHook_(key);
+  }
   if (key == typed) return false;
   event->accept();
   if (key == 0) return true;

@@ -152,10 +152,11 @@ class DataGrid : public QTableView {
   // Display text of a value through a number format (the format may be empty).
   using Formatter = std::function<QString(const QVariant& value, const QString& format)>;
   // The text an editor starts with for a value, and the value read back from an edited text
-  // for a field of a type; std::nullopt when the text does not fit the type.
+  // for a field of a type in a column of a number format (which tells the field's decimals);
+  // std::nullopt when the text does not fit the type.
   using EditText = std::function<QString(const QVariant& value)>;
-  using TextReader =
-      std::function<std::optional<QVariant>(const QString& text, platform::db::FieldType type)>;
+  using TextReader = std::function<std::optional<QVariant>(
+      const QString& text, platform::db::FieldType type, const QString& numberFormat)>;
   // Called before an edited value is written into the field; `newValue` is what will be
   // written (the hook may change it); setting `cancel` keeps the field's old value.
   using BeforeColUpdate =
@@ -228,6 +229,8 @@ class DataGrid : public QTableView {
   // BeforeColUpdate hook writes the value itself and cancels the grid's own write.
   void setHookWritesCells(bool on) { hookWritesCells_ = on; }
   void setKeyPressHook(KeyPress hook);
+  // While the key-press hook runs: whether the character came from the numeric keypad.
+  bool KeyFromKeypad() const { return keypadKey_; }
   void setBeforeColEdit(BeforeColEdit hook);
   // The column whose cell editor is open, -1 when none is.
   int editingColumn() const { return editingCol_; }
@@ -284,7 +287,8 @@ class DataGrid : public QTableView {
   void reportError(int number, const QString& description);
   QString displayText(const DataGridColumn& column, const QVariant& value) const;
   QString editText(const QVariant& value) const;
-  std::optional<QVariant> readText(const QString& text, platform::db::FieldType type) const;
+  std::optional<QVariant> readText(const QString& text, platform::db::FieldType type,
+                                   const QString& numberFormat) const;
   bool writeCell(int row, int col, const QVariant& edited);
   bool startNewRow(int col, const QVariant& edited, const platform::db::RecordsetPtr& rs,
                    bool& ownRow);
@@ -305,6 +309,7 @@ class DataGrid : public QTableView {
   BeforeColUpdate beforeColUpdate_;
   bool hookWritesCells_ = false;
   KeyPress keyHook_;
+  bool keypadKey_ = false;
   BeforeColEdit beforeColEdit_;
   int editingCol_ = -1;
   bool allowUpdate_ = true;

@@ -183,7 +183,7 @@ void FieldBinding::writeBack() {
     else if (v.typeId() == QMetaType::QString && numeric && numberConversions().read) {
       // A number typed the regional way ("1,5" in Italy) goes in as the number; an integer
       // column takes only a whole one.
-      if (const std::optional<double> d = numberConversions().read(v.toString())) {
+      if (const std::optional<double> d = numberConversions().read(v.toString(), widget_)) {
         if (type == db::FieldType::Double)
           v = *d;
         else if (*d == double(qlonglong(*d)))

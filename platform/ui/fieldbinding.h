@@ -31,10 +31,12 @@ class FieldBinding : public QObject {
 
   // The program's conversions of numbers in text boxes (the regional decimal separator):
   // `show` writes a decimal value as a box shows it, `read` reads a typed text back (nothing
-  // when the text is no number, which then goes to the field as typed). Without them a box
-  // shows a number as its C text and a typed text goes to the field as it is.
+  // when the text is no number, which then goes to the field as typed), given the box (whose
+  // display format tells the field's decimals). Without them a box shows a number as its C
+  // text and a typed text goes to the field as it is.
   using NumberText = std::function<QString(double value)>;
-  using NumberReader = std::function<std::optional<double>(const QString& text)>;
+  using NumberReader =
+      std::function<std::optional<double>(const QString& text, const QWidget* widget)>;
   static void setNumberConversions(NumberText show, NumberReader read);
 
  private:

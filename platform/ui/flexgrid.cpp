@@ -1,13 +1,13 @@
 #include "platform/ui/flexgrid.h"
 
 #include <QHeaderView>
-#include <QLocale>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/ui/numbertext.h"
 #include "platform/ui/twips.h"
 
 namespace platform::ui {
@@ -27,10 +27,7 @@ Qt::Alignment toQt(int flex) {
 bool looksNumeric(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return false;
-  bool ok = false;
-  QLocale::c().toDouble(t, &ok);
-  if (!ok) QLocale().toDouble(t, &ok);
-  return ok;
+  return ReadNumber(t).has_value();
 }
 
 // Fixed cells are drawn like buttons; cells without an alignment of their own take their

@@ -288,7 +288,7 @@ TEST_P(ApplySupplierPriceTest, OnACustomerOrder) {
     EXPECT_EQ(w.changed()->isChecked(), !k.pricesAfter.isEmpty());
     if (!k.pricesAfter.isEmpty()) {
       // The taxable total follows the row: 23 less its 20 before plus its amount now.
-      EXPECT_DOUBLE_EQ(core::TypedNumber(w.box("MaskEdBox6")->text(), nullptr),
+      EXPECT_DOUBLE_EQ(core::CDblNum(w.box("MaskEdBox6")->text(), nullptr),
                        23 - 20 + k.pricesAfter[5].toDouble());
     }
   }

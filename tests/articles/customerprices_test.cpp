@@ -556,6 +556,36 @@ TEST_P(CustomerImportTest, FixedWidthRecordsByCodeFillTheirRows) {
   EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE CODICE = 'ZZZZ'")), 0);
 }
 
+// Amounts and quantities of the file are read as the installation writes numbers, thousands
+// separator included, and with a decimal comma anywhere.
+TEST_P(CustomerImportTest, AmountsWithAThousandsSeparatorKeepTheirValue) {
+  a1 = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  core::Session& s = core::session();
+  const QString country = s.IsoPaese;
+  const struct {
+    const char* country;
+    const char* line;
+    double price, quantity;
+  } cases[] = {{"IT", "A1;;7;1.234,50;;1.000", 1234.5, 1000},
+               {"IT", "A1;;7;12,5;;2,5", 12.5, 2.5},
+               {"US", "A1;;7;1,234.50;;1,000", 1234.5, 1000},
+               {"US", "A1;;7;12,5;;2.5", 12.5, 2.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    s.IsoPaese = QString::fromLatin1(c.country);
+    articoli->Execute(QStringLiteral("DELETE FROM tbListP"));
+    writeFile({QString::fromLatin1(c.line)});
+    import(false, false);
+    QSqlQuery q =
+        articoli->exec(QStringLiteral("SELECT LISTINO, QUANTITA FROM tbListP WHERE CODICE_CF = 7"));
+    ASSERT_TRUE(q.next()) << boxTexts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.price);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), c.quantity);
+    EXPECT_FALSE(q.next());
+  }
+  s.IsoPaese = country;
+}
+
 ZUMEL_BOTH_BACKENDS(CustomerPricesTest);
 ZUMEL_BOTH_BACKENDS(CustomerImportTest);
 

@@ -45,7 +45,7 @@ class ExtraDataChoiceTest : public linestest::LinesFixture {
                                          {"CAMPO1", QString::fromLatin1(first)},
                                          {"CAMPO2", QString::fromLatin1(second)}});
   }
-  static double number(const QLineEdit* field) { return core::TypedNumber(field->text(), nullptr); }
+  static double number(const QLineEdit* field) { return core::CDblNum(field->text(), nullptr); }
 };
 
 struct ChoiceCase {

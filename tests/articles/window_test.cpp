@@ -322,6 +322,48 @@ TEST_P(ArticleWindowTest, DiscountsTypedWithCommaOrPointStoreTheSameNumber) {
   s.IsoPaese = country;
 }
 
+// In an Italian installation a base price typed into the card, with or without its thousands
+// point, shows its amount formatted when left and as typed when the box is entered again, and
+// is saved with it.
+TEST_P(ArticleWindowTest, ABasePriceOfAThousandShowsAndSavesAsTyped) {
+  const qlonglong n = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  core::Session& s = core::session();
+  const QString country = s.IsoPaese;
+  s.IsoPaese = QStringLiteral("IT");
+  ASSERT_NE(open(), nullptr);
+  const struct {
+    const char* typed;
+    const char* left;
+    const char* again;
+    double stored;
+  } cases[] = {{"1000", "1.000,00", "1000", 1000}, {"1.234,5", "1.234,50", "1234,5", 1234.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w->SSTab1->setTab(1);
+    settle();
+    Q_EMIT w->SSTab1->tabBarDoubleClicked(1);
+    ASSERT_EQ(w->Bloccato, -1);
+    ui::MaskEdBox* price = w->priceBox[0];
+    ASSERT_EQ(ui::DataField(price), QStringLiteral("PREZZ_VEN1"));
+    testsupport::focusAndType(price, QString::fromLatin1(c.typed));
+    QTest::keyClick(price, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(price->text(), QLatin1String(c.left));
+    price->setFocus();
+    settle();
+    EXPECT_EQ(price->text(), QLatin1String(c.again));
+    QTest::keyClick(price, Qt::Key_Tab);
+    settle();
+    w->SSTab1->setTab(0);
+    settle();
+    QSqlQuery q =
+        articoli->exec(QStringLiteral("SELECT PREZZ_VEN1 FROM tbArticoli WHERE NUMERO = ?"), {n});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.stored);
+  }
+  s.IsoPaese = country;
+}
+
 TEST_P(ArticleWindowTest, VariantsWindowOpensOnTheCardsArticle) {
   const qlonglong n = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
   addArticle(QStringLiteral("B1"), QStringLiteral("SECONDO"));

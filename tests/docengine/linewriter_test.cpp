@@ -14,6 +14,7 @@
 
 #include "core/data/locks.h"
 #include "core/session/session.h"
+#include "core/values/numbers.h"
 #include "docengine/controls.h"
 #include "docengine/conversion.h"
 #include "platform/db/recordset.h"
@@ -631,6 +632,30 @@ TEST_P(LineWriterTest, RowPricesFollowTheModeAndTheSettings) {
     EXPECT_DOUBLE_EQ(t6.text().toDouble(), k.totalAdded);
   }
   core::session().DcCalc = false;
+}
+
+// The totals boxes of an Italian document window show their amounts with the thousands
+// point: a line adds its amount to what they show, not to the figure before the point.
+TEST_P(LineWriterTest, TotalsBoxesShownWithAThousandsPointTakeTheLinesAmount) {
+  core::Session& s = core::session();
+  const QString country = s.IsoPaese;
+  s.IsoPaese = QStringLiteral("IT");
+  const int article = newArticle({{100, 0, 0, 10}});
+  const qlonglong doc = newDocument("P", "");
+  onArticle(article);
+  docengine::LineState st = state("12", true, 10, 18);
+  totals.t5.setText(QStringLiteral("0,00"));
+  t6.setText(QStringLiteral("2.100,00"));
+  totals.t101.setText(QStringLiteral("462,00"));
+  t201.setText(QStringLiteral("0"));
+  EXPECT_EQ(write(doc, st), 0);
+  bool ok = false;
+  EXPECT_DOUBLE_EQ(core::CDblNum(t6.text(), &ok), 2280) << t6.text().toStdString();
+  EXPECT_TRUE(ok);
+  const double vat = core::CDblNum(totals.t101.text(), nullptr);
+  EXPECT_GE(vat, 462);
+  EXPECT_DOUBLE_EQ(core::CDblNum(totals.t100.text(), nullptr), 2280 + vat);
+  s.IsoPaese = country;
 }
 
 TEST_P(LineWriterTest, RowTextsComeFromTheLabelsAndTheSupplierNotes) {

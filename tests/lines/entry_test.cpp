@@ -70,7 +70,7 @@ TEST(LineFigures, TheTotalsRoundWhereTheLineSays) {
 
 class LineEntryTest : public linestest::LinesFixture {
  protected:
-  static double number(const QLineEdit* field) { return core::TypedNumber(field->text(), nullptr); }
+  static double number(const QLineEdit* field) { return core::CDblNum(field->text(), nullptr); }
   // Leaves the quantity field with `quantity` typed on the first article (A1, 10 in stock).
   static void leaveQuantity(frmSeekA& w, const QString& quantity) {
     ui::Dialogs::clearShown();

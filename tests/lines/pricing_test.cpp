@@ -29,7 +29,7 @@ using testsupport::SelectionHost;
 namespace db = platform::db;
 namespace ui = platform::ui;
 
-double number(const QLineEdit* field) { return core::TypedNumber(field->text(), nullptr); }
+double number(const QLineEdit* field) { return core::CDblNum(field->text(), nullptr); }
 
 QString caption(int n, int message) {
   return QStringLiteral("(%1°) ").arg(n) + core::DizionMsg(message);

@@ -101,7 +101,7 @@ TEST_P(VariantsTest, ASaleShowsTheVariantsButtonAndWithoutVariantsThePack) {
   onDocument(SelectionHost::customerOrder(clienti, {}), "6", [&](frmSeekA& w) {
     w.MaskEdBox1_GotFocus();
     EXPECT_FALSE(w.Command2->isVisible());
-    EXPECT_EQ(core::TypedNumber(w.MaskEdBox1->Text(), nullptr), 12);
+    EXPECT_EQ(core::CDblNum(w.MaskEdBox1->Text(), nullptr), 12);
   });
 }
 
@@ -158,7 +158,7 @@ TEST_P(VariantsTest, TheGridsQuantitiesAreCheckedAgainstTheirLotsAndBecomeTheLin
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     EXPECT_FALSE(w.GridVar->isVisible());
     EXPECT_FALSE(w.Frame1->isHidden());
-    EXPECT_EQ(core::TypedNumber(w.MaskEdBox1->Text(), nullptr), 6);
+    EXPECT_EQ(core::CDblNum(w.MaskEdBox1->Text(), nullptr), 6);
     EXPECT_TRUE(w.isVisible()) << "the acceptance does not confirm the line";
   });
 }

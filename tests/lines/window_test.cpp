@@ -373,7 +373,7 @@ TEST_P(SelectionWindowTest, ChoosingAPriceListReadsItsColumnsOnce) {
     w.Combo2_Click();
     EXPECT_TRUE(w.Label2->text().startsWith(QStringLiteral("(10°) ")))
         << w.Label2->text().toStdString();
-    auto number = [](ui::MaskEdBox* b) { return core::TypedNumber(b->Text(), nullptr); };
+    auto number = [](ui::MaskEdBox* b) { return core::CDblNum(b->Text(), nullptr); };
     EXPECT_EQ(number(w.MaskEdBox2), 44);
     EXPECT_EQ(number(w.MaskEdBox3), 4);
     EXPECT_EQ(number(w.MaskEdBox9), 9);
@@ -398,7 +398,7 @@ TEST_P(SelectionWindowTest, TheMinimumBillableQuantityRaisesTheQuantity) {
   playSeekA(&order, "6", [&](frmSeekA& w) {
     w.MaskEdBox1->setText("2");
     EXPECT_TRUE(w.VerifMinFattQta());
-    EXPECT_EQ(core::TypedNumber(w.MaskEdBox1->Text(), nullptr), 5);
+    EXPECT_EQ(core::CDblNum(w.MaskEdBox1->Text(), nullptr), 5);
     EXPECT_EQ(w.MaskEdBox2->Text().trimmed(), "0");
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_EQ(w.Timer1->interval(), 500);

@@ -16,10 +16,12 @@
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/values/datefield.h"
 #include "core/values/numbers.h"
 #include "core/windows/designedwindow.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/forms.h"
+#include "core/windows/grids.h"
 #include "core/windows/openers.h"
 #include "docdialogs/frmDetRig.h"
 #include "docengine/numbering.h"
@@ -32,7 +34,9 @@
 #include "platform/db/schema.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/numbertext.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
@@ -455,6 +459,72 @@ TEST_P(OrderRowsTest, PlanningDetailWindow) {
   QTest::keyClick(w, Qt::Key_Escape);
   testsupport::settle();
   EXPECT_FALSE(w->isVisible());
+}
+
+// The program's number conversions of the boxes and grids, as the installation runs them, for
+// as long as a test needs them.
+struct ProgramNumbers {
+  ProgramNumbers() {
+    core::InstallDisplayFormats();
+    core::installGridFormats();
+  }
+  ~ProgramNumbers() {
+    ui::MaskEdBox::setDisplayFormatter(nullptr);
+    ui::FieldBinding::setNumberConversions(nullptr, nullptr);
+    ui::DataGrid::setDisplayFormatter(nullptr);
+    ui::DataGrid::setEditConversions(nullptr, nullptr);
+    ui::DataGrid::setHeaderRoles({});
+    ui::setNumberSeparators(nullptr);
+  }
+};
+
+// Types a price into a cell as a person does, the decimal point from the numeric keypad.
+void typeKeypadDecimal(ui::DataGrid* grid, int row, int col, const QString& whole,
+                       const QString& fraction) {
+  QLineEdit* editor = testsupport::openCellEditor(grid, row, col);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, whole);
+  QTest::keyClick(editor, '.', Qt::KeypadModifier);
+  QTest::keyClicks(editor, fraction);
+  QTest::keyClick(editor, Qt::Key_Return);
+  testsupport::settle();
+}
+
+// In an Italian installation the rows typed into the grid move the totals boxes by their
+// amounts while the user types: a price of a thousand and fifty typed with its thousands
+// point, the boxes read back with theirs, and the keypad's point a decimal comma.
+TEST_P(OrderRowsTest, TotalsBoxesFollowAmountsWithThousandsWhileTyping) {
+  ProgramNumbers numbers;
+  core::Session& s = core::session();
+  const QString country = s.IsoPaese, dictionary = s.Dizionario;
+  s.IsoPaese = "IT";
+  s.Dizionario = "Default";
+  of(6).setAccountParams({{"PVALQB", 15}, {"PVALQI", 22}, {"PVALPI", 22}});
+  const qlonglong doc = document(6);
+  frmPrdPO* w = card(6);
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  ui::DataGrid* grid = w->GridMovv;
+  const auto shown = [&] {
+    return QStringList{w->MaskEdBox6->text(), w->MaskEdBox101->text(), w->MaskEdBox100->text()};
+  };
+  typeIntoCell(grid, 0, 5, "2");
+  typeIntoCell(grid, 0, 8, "1.050");
+  EXPECT_EQ(shown(), (QStringList{"2.100,00", "462,00", "2.562,00"}));
+  typeIntoCell(grid, 1, 5, "10");
+  typeIntoCell(grid, 1, 8, "18");
+  EXPECT_EQ(shown(), (QStringList{"2.280,00", "501,60", "2.781,60"}));
+  typeIntoCell(grid, 2, 5, "1");
+  typeKeypadDecimal(grid, 2, 8, "2", "5");
+  EXPECT_EQ(shown(), (QStringList{"2.282,50", "502,15", "2.784,65"}));
+  EXPECT_DOUBLE_EQ(stored(6, doc, 0, "PREZZ_ACQU").toDouble(), 1050);
+  EXPECT_DOUBLE_EQ(stored(6, doc, 0, "PREZZ_VEND").toDouble(), 2100);
+  EXPECT_DOUBLE_EQ(stored(6, doc, 2, "PREZZ_ACQU").toDouble(), 2.5);
+  // The document's recalculation agrees with what the boxes showed.
+  testsupport::click(w->rowTool("Calcola"));
+  EXPECT_EQ(shown(), (QStringList{"2.282,50", "502,15", "2.784,65"}));
+  s.IsoPaese = country;
+  s.Dizionario = dictionary;
 }
 
 ZUMEL_BOTH_BACKENDS(OrderRowsTest);

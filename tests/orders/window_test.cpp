@@ -598,7 +598,7 @@ TEST_P(OrderWindowTest, CalcolaDocTotalsEveryRow) {
   EXPECT_EQ(w->DatMovv->recordset()->RecordCount(), 2);
   EXPECT_FALSE(w->RigheFiltrate);
   EXPECT_FALSE(w->Check2->isChecked());
-  auto number = [](ui::MaskEdBox* b) { return core::TypedNumber(b->text(), nullptr); };
+  auto number = [](ui::MaskEdBox* b) { return core::CDblNum(b->text(), nullptr); };
   EXPECT_DOUBLE_EQ(number(w->MaskEdBox6), 150);
   EXPECT_DOUBLE_EQ(number(w->MaskEdBox101), 27);
   EXPECT_DOUBLE_EQ(number(w->MaskEdBox100), 177);

@@ -156,6 +156,63 @@ class BoxesTest : public ::testing::Test {
   }
 };
 
+// The one reading of shown and typed numbers, for an Italian and a US installation: the shown
+// forms with their grouping, the keypad's point typed in Italy, the decimal comma typed in the
+// US, and the texts that are no number. A field of three decimals takes a lone point before
+// three digits as its decimal point.
+struct ReadCase {
+  const char* country;
+  const char* text;
+  int decimals;
+  bool number;
+  double value;
+};
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.country << " '" << c.text << "' decimals " << c.decimals;
+}
+
+class ReadNumberTest : public ::testing::TestWithParam<ReadCase> {
+ protected:
+  void TearDown() override { core::resetSession(); }
+};
+
+TEST_P(ReadNumberTest, ReadsTheShownAndTypedForms) {
+  const ReadCase& c = GetParam();
+  core::session().IsoPaese = c.country;
+  bool ok = !c.number;
+  const double v = core::CDblNum(c.text, &ok, c.decimals);
+  EXPECT_EQ(ok, c.number);
+  EXPECT_DOUBLE_EQ(v, c.number ? c.value : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Italian, ReadNumberTest,
+    ::testing::Values(
+        ReadCase{"IT", "1.050", -1, true, 1050}, ReadCase{"IT", "1.050,5", -1, true, 1050.5},
+        ReadCase{"IT", "1050,50", -1, true, 1050.5}, ReadCase{"IT", "0,5", -1, true, 0.5},
+        ReadCase{"IT", "-1.000", -1, true, -1000}, ReadCase{"IT", "2.280,00", 2, true, 2280},
+        ReadCase{"IT", "1.234.567,89", 2, true, 1234567.89}, ReadCase{"IT", ",50", 2, true, 0.5},
+        ReadCase{"IT", " 18 ", -1, true, 18}, ReadCase{"IT", "+3", -1, true, 3},
+        ReadCase{"IT", "1.5", -1, true, 1.5}, ReadCase{"IT", "1050.50", -1, true, 1050.5},
+        ReadCase{"IT", "0.500", -1, true, 0.5}, ReadCase{"IT", "1234.567", -1, true, 1234.567},
+        ReadCase{"IT", "1.050", 3, true, 1.05}, ReadCase{"IT", "1.050,000", 3, true, 1050},
+        ReadCase{"IT", "1,050", -1, true, 1.05}, ReadCase{"IT", "10.50,5", -1, false, 0},
+        ReadCase{"IT", "1.2.3", -1, false, 0}, ReadCase{"IT", "1,5,0", -1, false, 0},
+        ReadCase{"IT", "1,5.0", -1, false, 0}, ReadCase{"IT", "2.5kg", -1, false, 0},
+        ReadCase{"IT", "1e3", -1, false, 0}, ReadCase{"IT", "", -1, false, 0},
+        ReadCase{"IT", "-", -1, false, 0}, ReadCase{"IT", ",", -1, false, 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    American, ReadNumberTest,
+    ::testing::Values(
+        ReadCase{"US", "1,050", -1, true, 1050}, ReadCase{"US", "1,050.5", -1, true, 1050.5},
+        ReadCase{"US", "1050.50", -1, true, 1050.5}, ReadCase{"US", "0.5", -1, true, 0.5},
+        ReadCase{"US", "-1,000", -1, true, -1000}, ReadCase{"US", "2,280.00", 2, true, 2280},
+        ReadCase{"US", "1.050", -1, true, 1.05}, ReadCase{"US", "0,5", -1, true, 0.5},
+        ReadCase{"US", "1050,50", -1, true, 1050.5}, ReadCase{"US", "1,050", 3, true, 1.05},
+        ReadCase{"US", "1.050,5", -1, false, 0}, ReadCase{"US", "2.280,00", -1, false, 0},
+        ReadCase{"US", "abc", -1, false, 0}));
+
 struct NumBoxCase {
   const char* country;
   const char* typed;
@@ -181,10 +238,10 @@ TEST_P(VerifCampoNumTest, RewritesOrRestores) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerifCampoNumTest,
     ::testing::Values(NumBoxCase{"IT", "1.5", 0, "1,5"}, NumBoxCase{"IT", "1,5", 0, "1,5"},
-                      NumBoxCase{"IT", "2.5kg", 0, "2,5"}, NumBoxCase{"IT", "1.234,5", 0, "1,234"},
-                      NumBoxCase{"IT", "abc", -1, "7"}, NumBoxCase{"IT", "", -1, "7"},
-                      NumBoxCase{"US", "1.5", 0, "1.5"}, NumBoxCase{"US", "1,234", 0, "1234"},
-                      NumBoxCase{"IT", "-3", 0, "-3"}));
+                      NumBoxCase{"IT", "2.5kg", -1, "7"}, NumBoxCase{"IT", "1.234,5", 0, "1234,5"},
+                      NumBoxCase{"IT", "1.050", 0, "1050"}, NumBoxCase{"IT", "abc", -1, "7"},
+                      NumBoxCase{"IT", "", -1, "7"}, NumBoxCase{"US", "1.5", 0, "1.5"},
+                      NumBoxCase{"US", "1,234", 0, "1234"}, NumBoxCase{"IT", "-3", 0, "-3"}));
 
 TEST_F(BoxesTest, VerifCampoNumLeavesAnUnchangedBoundBoxAlone) {
   QLineEdit box;

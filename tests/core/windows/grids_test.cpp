@@ -299,17 +299,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettaColGridTest,
 
 struct KeyCase {
   const char* dictionary;
-  int key;
+  char key;
+  bool keypad;
   const char* format;
-  int expected;
+  char expected;
 };
 void PrintTo(const KeyCase& c, std::ostream* os) {
-  *os << c.dictionary << " key " << c.key << " '" << c.format << "'";
+  *os << c.dictionary << " key " << c.key << (c.keypad ? " keypad" : "") << " '" << c.format << "'";
 }
 
 class VerifGridTest : public GridsTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(VerifGridTest, TurnsThePointIntoACommaInItalianNumberColumns) {
+// The key pressed on the grid as a person does, from the keyboard or the numeric keypad.
+TEST_P(VerifGridTest, TurnsTheKeypadPointIntoACommaInItalianNumberColumns) {
   const KeyCase& c = GetParam();
   core::session().Dizionario = c.dictionary;
   ui::DataGrid grid(nullptr, "GridMovv");
@@ -317,19 +319,24 @@ TEST_P(VerifGridTest, TurnsThePointIntoACommaInItalianNumberColumns) {
   grid.Columns().Add(1).setDataField("PREZZO");
   grid.Columns()[1].setNumberFormat(c.format);
   grid.setCol(1);
-  int key = c.key;
-  core::VerifGrid(&grid, key);
-  EXPECT_EQ(key, c.expected) << c.dictionary << " " << c.format;
+  int seen = 0;
+  grid.setKeyPressHook([&](int& key) {
+    core::VerifGrid(&grid, key);
+    seen = key;
+  });
+  QTest::keyClick(&grid, c.key, c.keypad ? Qt::KeypadModifier : Qt::NoModifier);
+  EXPECT_EQ(seen, int(c.expected)) << c.dictionary << " " << c.format;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VerifGridTest,
-                         ::testing::Values(KeyCase{"Default", 46, "#,###.#0", 44},
-                                           KeyCase{"Default", 46, "0.00", 46},
-                                           KeyCase{"Default", 46, "", 46},
-                                           KeyCase{"Default", 47, "#,###.#0", 47},
-                                           KeyCase{"English", 46, "#,###.#0", 46},
-                                           KeyCase{"Spanish", 46, "#,###.#0", 46},
-                                           KeyCase{"Arabic", 46, "#,###.#0", 46}));
+                         ::testing::Values(KeyCase{"Default", '.', true, "#,###.#0", ','},
+                                           KeyCase{"Default", '.', false, "#,###.#0", '.'},
+                                           KeyCase{"Default", '.', true, "0.00", '.'},
+                                           KeyCase{"Default", '.', true, "", '.'},
+                                           KeyCase{"Default", '/', true, "#,###.#0", '/'},
+                                           KeyCase{"English", '.', true, "#,###.#0", '.'},
+                                           KeyCase{"Spanish", '.', true, "#,###.#0", '.'},
+                                           KeyCase{"Arabic", '.', true, "#,###.#0", '.'}));
 
 TEST_F(GridsTest, VerifGridWithoutColumnsLeavesTheKey) {
   ui::DataGrid grid(nullptr, "GridMovv");
@@ -526,7 +533,8 @@ TEST_F(GridsTest, ProgramFormatsShowAndReadNumbersTheRegionalWay) {
   grid.model()->setHeaderData(2, Qt::Horizontal, "#,##0", core::ColumnNumberFormatRole);
   EXPECT_EQ(grid.Columns()[2].NumberFormat(), "#,##0");
 
-  // The user types "2.75" in the amount: the point becomes a comma, read as 2.75.
+  // The user types "2.75" in the amount, the point on the numeric keypad: it becomes a comma,
+  // read as 2.75.
   window.show();
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -535,7 +543,8 @@ TEST_F(GridsTest, ProgramFormatsShowAndReadNumbersTheRegionalWay) {
   QTest::keyClick(&grid, '2');
   auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(0, 1)));
   ASSERT_NE(editor, nullptr);
-  QTest::keyClicks(editor, ".75");
+  QTest::keyClick(editor, '.', Qt::KeypadModifier);
+  QTest::keyClicks(editor, "75");
   EXPECT_EQ(editor->text(), "2,75");
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();

@@ -132,7 +132,7 @@ TEST_P(DataControlTest, MaskedBoxBindsItsTypedCharacters) {
 TEST_P(DataControlTest, TypedNumbersGoThroughTheProgramsReader) {
   FieldBinding::setNumberConversions(
       [](double value) { return QString::number(value).replace('.', ','); },
-      [](const QString& text) -> std::optional<double> {
+      [](const QString& text, const QWidget*) -> std::optional<double> {
         bool ok = false;
         const double v = QString(text).replace(',', '.').toDouble(&ok);
         return ok ? std::optional<double>(v) : std::nullopt;
