@@ -213,6 +213,7 @@ SelectionWindow::SelectionWindow(QWidget* parent)
   MaskEdBox9 = selectionBox(this, fields, 1, 2, QStringLiteral("MaskEdBox9"));
   MaskEdBox12 = selectionBox(this, fields, 1, 3, QStringLiteral("MaskEdBox12"));
   MaskEdBoxDT = selectionBox(this, fields, 1, 4, QStringLiteral("MaskEdBoxDT"));
+  MaskEdBoxDT->setMask(QStringLiteral("##-##-##"));  // a document date, shown as a date
   MaskEdBoxOrd = selectionBox(this, fields, 1, 5, QStringLiteral("MaskEdBoxOrd"));
   MaskEdBox1 = selectionBox(this, fields, 2, 0, QStringLiteral("MaskEdBox1"));
   MaskEdBox15 = selectionBox(this, fields, 2, 1, QStringLiteral("MaskEdBox15"));
