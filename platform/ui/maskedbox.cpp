@@ -300,9 +300,11 @@ void MaskEdBox::removeSpan(int from, int to) {
   }
 }
 
-void MaskEdBox::finishEdit(const QString& before, int cursor) {
+// As the line edit does, an edit that replaced a selection counts even when the text stays
+// the same (the selected empty positions of a box deleted).
+void MaskEdBox::finishEdit(const QString& before, int cursor, bool replacedSelection) {
   render(cursor);
-  if (displayText() == before) return;
+  if (displayText() == before && !replacedSelection) return;
   setModified(true);
   Q_EMIT textEdited(QLineEdit::text());
 }
@@ -317,7 +319,8 @@ void MaskEdBox::userInsert(const QString& text) {
   }
   const QString before = displayText();
   int pos = cursorPosition();
-  if (hasSelectedText()) {
+  const bool replaced = hasSelectedText();
+  if (replaced) {
     pos = selectionStart();
     removeSpan(pos, pos + int(selectedText().size()));
   }
@@ -351,14 +354,15 @@ void MaskEdBox::userInsert(const QString& text) {
     typed_[size_t(p)] = cased(s, c);
     pos = p + 1;
   }
-  finishEdit(before, pos);
+  finishEdit(before, pos, replaced);
 }
 
 void MaskEdBox::userRemove(int direction) {
   if (isReadOnly()) return;
   const QString before = displayText();
   int pos = cursorPosition();
-  if (hasSelectedText()) {
+  const bool replaced = hasSelectedText();
+  if (replaced) {
     pos = selectionStart();
     removeSpan(pos, pos + int(selectedText().size()));
   } else if (direction < 0) {
@@ -373,7 +377,7 @@ void MaskEdBox::userRemove(int direction) {
     if (p >= int(slots_.size())) return;
     removeSpan(p, p + 1);
   }
-  finishEdit(before, qMin(pos, textEnd()));
+  finishEdit(before, qMin(pos, textEnd()), replaced);
 }
 
 void MaskEdBox::userCut() {

@@ -127,7 +127,7 @@ class MaskEdBox : public QLineEdit {
   void userInsert(const QString& text);
   void userRemove(int direction);  // -1 Backspace, 1 Delete, 0 the selection only
   void userCut();
-  void finishEdit(const QString& before, int cursor);
+  void finishEdit(const QString& before, int cursor, bool replacedSelection);
 
   QString mask_;
   QString qtMask_;
