@@ -100,7 +100,7 @@ docengine::LineState frmSeekA::lineState() const {
   st.MaskEdBox12 = MaskEdBox12->Text();
   st.MaskEdBox13 = MaskEdBox13->Text();
   st.MaskEdBox15 = MaskEdBox15->Text();
-  st.MaskEdBoxDT = MaskEdBoxDT->Text();
+  st.MaskEdBoxDT = MaskEdBoxDT->ClipText();  // the six digits of a date text, not the shown date
   st.MaskEdBoxDTVisible = MaskEdBoxDT->isVisible();
   st.MaskEdBoxOrd = MaskEdBoxOrd->Text();
   st.MaskEdBoxOrdTag = MaskEdBoxOrd->Tag().toLongLong();

@@ -76,15 +76,7 @@ frmClientiSA::frmClientiSA(QWidget* parent)
   auto masked = [&](const char* name, int length, bool upper, int column, int span = 1) {
     auto* m = new ui::MaskEdBox(this, QLatin1String(name));
     m->setMaxLength(length);
-    if (upper)
-      connect(m, &QLineEdit::textEdited, m, [m](const QString& text) {
-        const QString up = text.toUpper();
-        if (up == text) return;
-        const int at = m->cursorPosition();
-        m->setText(up);
-        m->setModified(true);
-        m->setCursorPosition(at);
-      });
+    m->setUpperCase(upper);
     grid->addWidget(m, row, column, 1, span);
     return m;
   };

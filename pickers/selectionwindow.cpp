@@ -222,6 +222,7 @@ SelectionWindow::SelectionWindow(QWidget* parent)
   MaskEdBox9 = selectionBox(this, lineFields, 1, 2, QStringLiteral("MaskEdBox9"));
   MaskEdBox12 = selectionBox(this, lineFields, 1, 3, QStringLiteral("MaskEdBox12"));
   MaskEdBoxDT = selectionBox(this, lineFields, 1, 4, QStringLiteral("MaskEdBoxDT"));
+  MaskEdBoxDT->setMask(QStringLiteral("##-##-##"));  // a document date, shown as a date
   MaskEdBoxOrd = selectionBox(this, lineFields, 1, 5, QStringLiteral("MaskEdBoxOrd"));
   Label2 = ui::newCaption(this, QStringLiteral("Label2"), QStringLiteral("Listino"), {MaskEdBox2});
   Label3 = ui::newCaption(this, QStringLiteral("Label3"), QStringLiteral("Ric.%"), {MaskEdBox3});

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -211,6 +212,55 @@ TEST_P(ConfirmTest, ALineRecordsTheCustomersLastSalePriceOnlyWhenItChanged) {
         {{"TIPO_CAUS", "S"}, {"CLFR_CAUS", "C"}, {"CODICE_CF", 12}, {"ULTVEND", 1}}));
     playSeekA(&doc, k.code, [&](frmSeekA& w) { confirmLine(w, "A1", "1", k.price); });
     EXPECT_EQ(lastPrices(), k.after) << testsupport::boxTexts().join("|").toStdString();
+  }
+}
+
+// The order's delivery date shows as a date in the window; the line takes it as its six
+// digits, or the date the user typed over it.
+TEST_P(ConfirmTest, TheDeliveryDateShowsAsADateAndTheLineTakesTheTypedOne) {
+  struct DateCase {
+    const char* name;
+    const char* typed;  // nothing: the date is left as shown
+    const char* stored;
+  };
+  for (const DateCase& c :
+       {DateCase{"AsShown", "", "181226"}, DateCase{"Retyped", "200127", "200127"},
+        DateCase{"DigitCorrected", "", "181126"}}) {
+    SCOPED_TRACE(c.name);
+    hosts.clear();
+    clienti->Execute("DELETE FROM tbSelRows");
+    SelectionHost& order = keep(SelectionHost::customerOrder(clienti, {{"DATACONS", "181226"}}));
+    QString shown;
+    playSeekA(&order, "6", [&](frmSeekA& w) {
+      shown = w.MaskEdBoxDT->Text();
+      choose(w, "A1");
+      w.MaskEdBox1->setText("1");
+      QApplication::setActiveWindow(&w);
+      ui::MaskEdBox* date = w.MaskEdBoxDT;
+      if (*c.typed) {
+        QTest::mouseClick(date, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      } else if (QLatin1String(c.name) == QLatin1String("DigitCorrected")) {
+        // The cursor moved after the month's "12", Backspace and the new digit.
+        QTest::mouseClick(date, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), "1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      }
+      w.MaskEdBox2->setText("10");
+      w.MaskEdBox5->setText("10");
+      w.MaskEdBox4->setText("1");
+      w.Cmd1->setEnabled(true);
+      w.confirm();
+    });
+    EXPECT_EQ(shown, "18-12-26");
+    EXPECT_EQ(testsupport::scalar(*clienti, "SELECT DATACONS FROM tbSelRows").toString().trimmed(),
+              QLatin1String(c.stored))
+        << testsupport::boxTexts().join("|").toStdString();
   }
 }
 

@@ -213,6 +213,25 @@ TEST_P(AgentsTest, OptionButtonsWriteTheirFlagsIntoTheLockedRow) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
+// The agent's zone is an upper-case box of 30 characters: clicked in its empty part, typed,
+// left with Tab, it shows and stores the whole text in upper case.
+TEST_P(AgentsTest, TheZoneStoresTheTypedTextInUpperCase) {
+  const qlonglong rossi = addAgent("ROSSI");
+  frmAgenti* w = open();
+  toCard("ROSSI");
+  QApplication::setActiveWindow(w);
+  QTest::mouseClick(w->MaskEdBox23, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(w->MaskEdBox23->width() - 4, w->MaskEdBox23->height() / 2));
+  ASSERT_EQ(QApplication::focusWidget(), w->MaskEdBox23);
+  QTest::keyClicks(QApplication::focusWidget(), "nord est 2");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(w->MaskEdBox23->ClipText(), "NORD EST 2");
+  EXPECT_EQ(field("ZONA").toString(), "NORD EST 2");
+  w->SSTab1->setTab(0);
+  ASSERT_EQ(w->lockFlag(), 0);
+  EXPECT_EQ(stored(rossi, "ZONA").toString().trimmed(), "NORD EST 2");
+}
+
 // "Crea" names the agent AutoCda and its future code, zeroes its turnover, commission and
 // budget and opens the address dialog with the name editable; the close box is refused while
 // it is on the card.

@@ -3,13 +3,16 @@
 // notes and the export of the list.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <map>
 
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
+#include "docdialogs/addressdialog.h"
 #include "docdialogs/headerdialog.h"
 #include "parties/frmBusta.h"
 #include "parties/frmClientiAS.h"
@@ -19,6 +22,7 @@
 #include "pickers/frmSeekXXX.h"
 #include "pickers/frmVAgend.h"
 #include "platform/fs/fs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "print/stamprpt.h"
 #include "tests/parties/counterparty_window_fixture.h"
@@ -127,6 +131,59 @@ TEST_P(CfToolsTest, TheAddressBlockOpensTheNameDialog) {
       [](parties::frmClientiSA&) {});
   EXPECT_TRUE(shown);
   EXPECT_TRUE(w->TextNom->toPlainText().contains("VIA ROMA"));
+}
+
+// The upper-case boxes of the name dialog store what they show: each box clicked, its text
+// selected and typed over, left with Tab; the card saves the record when it is left.
+TEST_P(CfToolsTest, TheNameDialogStoresTheUpperCaseTextItShows) {
+  add("tbClienti", 1, "ROSSI", {{"INDIRIZZO", "VIA ROMA"}, {"LOCALITA", "MILANO"}});
+  parties::frmClienti* w = open("Clienti");
+  ASSERT_NE(w, nullptr);
+  showCard(w, true);
+  struct Typed {
+    const char* box;
+    const char* keys;
+    const char* shown;
+  };
+  const Typed typed[] = {{"MaskEdBox16", "Bar Sport Srl", "BAR SPORT SRL"},
+                         {"MaskEdBox18", "Torino", "TORINO"},
+                         {"MaskEdBox19", "to", "TO"},
+                         {"MaskEdBox53", "Snc", "SNC"}};
+  std::map<QString, QString> columns, shown;
+  ui::Dialogs::queueAnswer(ui::vbYes);  // "Modif. Nom.": the name may change
+  const bool opened = podialogs::whenShown<parties::frmClientiSA>(
+      [&] { QTest::mouseDClick(w->TextNom->viewport(), Qt::LeftButton); },
+      [&](parties::frmClientiSA& d) {
+        QApplication::setActiveWindow(&d);
+        testsupport::click(d.toolBand()->tool(docdialogs::kNameChangeTool));
+        for (const Typed& t : typed) {
+          auto* box = testsupport::child<ui::MaskEdBox>(&d, QLatin1String(t.box));
+          if (!box || !box->isEnabled()) continue;
+          QTest::mouseClick(box, Qt::LeftButton);
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(QApplication::focusWidget(), QLatin1String(t.keys));
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          settle();
+          if (ui::FieldBinding* b = ui::FieldBinding::of(box))
+            columns[QLatin1String(t.box)] = b->DataField();
+          shown[QLatin1String(t.box)] = box->Text();
+        }
+        testsupport::click(d.toolBand()->tool(QStringLiteral("Uscita")));
+      });
+  ASSERT_TRUE(opened);
+  w->SSTab1->setTab(0);
+  settle();
+  int checked = 0;
+  for (const Typed& t : typed) {
+    const QString column = columns[QLatin1String(t.box)];
+    if (column.isEmpty()) continue;
+    SCOPED_TRACE(t.box);
+    ++checked;
+    EXPECT_EQ(shown[QLatin1String(t.box)], QLatin1String(t.shown));
+    EXPECT_EQ(stored("SELECT " + column + " FROM tbClienti WHERE CODICE = 1").toString().trimmed(),
+              QLatin1String(t.shown));
+  }
+  EXPECT_GE(checked, 3) << "the name, the town and the province are the customer's columns";
 }
 
 // "Busta" first shows the salutations; the salutation of an address not in the master data

@@ -66,6 +66,8 @@ inline void declareSelectionHostTables() {
                             {"FATMLT3", ColType::Double},     {"PREZZ_SCONT", ColType::Double},
                             {"PREZZ_IVATO", ColType::Double}, {"PREZZ_SCRC", ColType::Double},
                             {"PREZZ_ORIG", ColType::Double},  {"CODICE_IVA", ColType::Double}};
+  // The delivery date of an order's row.
+  rows.columns += schema::Column{"DATACONS", ColType::Text, 8};
   rows.key = {"ID"};
   QList<schema::TableDef> tables{head, rows};
   // What the selection window writes of a bill's row and of a production load, beyond the
