@@ -293,9 +293,17 @@ void Tool::setToolTip(const QString& text) {
 }
 
 void Tool::setEnabled(bool on) {
-  enabled_ = on;
-  if (action_) action_->setEnabled(on);
-  if (widget_) widget_->setEnabled(on);
+  wanted_ = on;
+  enabled_ = on && !heldOff_;
+  if (action_) action_->setEnabled(enabled_);
+  if (widget_) widget_->setEnabled(enabled_);
+}
+
+void Tool::setHeldOff(bool held) {
+  if (held == heldOff_) return;
+  if (held) wanted_ = enabled_;
+  heldOff_ = held;
+  setEnabled(wanted_);
 }
 
 void Tool::setVisible(bool on) {
