@@ -301,7 +301,8 @@ void Tool::setEnabled(bool on) {
 
 void Tool::setHeldOff(bool held) {
   if (held == heldOff_) return;
-  if (held) wanted_ = enabled_;
+  // Once its command is there the tool is on, unless its window turns it off meanwhile.
+  if (held) wanted_ = true;
   heldOff_ = held;
   setEnabled(wanted_);
 }

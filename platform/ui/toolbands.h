@@ -122,7 +122,7 @@ class Tool {
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   // A tool held off stays disabled whatever its window enables meanwhile (its command is not
-  // there); released, it takes the state its window last gave it.
+  // there); released, it is enabled, unless its window disabled it while it was held.
   void setHeldOff(bool held);
   bool heldOff() const { return heldOff_; }
   bool visible() const { return visible_; }
