@@ -19,7 +19,6 @@
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
-#include "core/windows/forms.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
 #include "core/windows/openers.h"
@@ -120,8 +119,7 @@ frmCCAtt::frmCCAtt(QWidget* parent)
   core::ActBarIco(ActiveBarPrc, core::kBand,
                   {QStringLiteral("Exp. Word,Word"), QStringLiteral("Exp. Excel,Excel")}, 3);
   // The conversion asks in the fulfilment dialog, which comes with the orders.
-  if (!core::isFormRegistered(QStringLiteral("frmEvas")))
-    core::applyOpenerAvailability(tool(QStringLiteral("Run")), QStringLiteral("frmEvas"));
+  core::applyOpenerAvailability(tool(QStringLiteral("Run")), QStringLiteral("frmEvas"));
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBarPrc_ToolClick(name); });
   connect(ActiveBarPrc, &ui::ToolBands::toolChange, this,
@@ -453,6 +451,22 @@ QString frmCCAtt::cardTabCaption() const { return SSTab1->TabCaption(1); }
 QString frmCCAtt::callerTag() const { return ui::Tag(this); }
 void frmCCAtt::setRecalculate() { Check2->setChecked(true); }
 void frmCCAtt::returnFocus() { setFocus(); }
+
+// The report has no totals boxes on its card: its totals are computed when the card is left
+// ("Forza ricalcolo"), which a written row ticks.
+pickers::SelectionDocument* frmCCAtt::selectionDocument() {
+  document_.DatMov = DatMov;
+  document_.DatMovv = DatMovv;
+  document_.Caption = windowTitle();
+  document_.Tag = ui::Tag(this);
+  document_.vrf = QStringLiteral("602");
+  document_.GridMovvCaptions.clear();
+  for (int i = 0; i < GridMovv->Columns().Count(); ++i)
+    document_.GridMovvCaptions << GridMovv->Columns()[i].Caption();
+  document_.GridMovv = GridMovv;
+  document_.Check2 = Check2;
+  return &document_;
+}
 
 void frmCCAtt::unload() {
   // The totals follow the rows before the report is given up.

@@ -24,6 +24,7 @@
 #include "core/windows/designedwindow.h"
 #include "core/windows/listwindow.h"
 #include "docdialogs/caller.h"
+#include "pickers/selectionhosts.h"
 #include "platform/db/fwd.h"
 #include "print/doccontent.h"
 
@@ -46,7 +47,8 @@ namespace activities {
 class frmCCAtt : public core::DesignedWindow,
                  public core::ListWindow,
                  public docdialogs::DialogCaller,
-                 public print::PrintCaller {
+                 public print::PrintCaller,
+                 public pickers::SelectionCaller {
   Q_OBJECT
 
  public:
@@ -181,6 +183,9 @@ class frmCCAtt : public core::DesignedWindow,
   void setRecalculate() override;
   void checkRecalcTool() override {}
   void returnFocus() override;
+  // pickers::SelectionCaller: the card's report and its rows, into which the article
+  // selection writes the material rows (caller code 602).
+  pickers::SelectionDocument* selectionDocument() override;
 
   int LockAtt = 0;
   QString QueryLista;
@@ -223,6 +228,7 @@ class frmCCAtt : public core::DesignedWindow,
   bool fixPending_ = false;
   bool editingCell_ = false;  // a rows cell's editor has the focus
   QMetaObject::Connection editFocusLink_;
+  pickers::SelectionDocument document_;
 };
 
 // Adds the head of a new report of the contract that `contract` is on to the year table of

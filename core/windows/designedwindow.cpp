@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 #include "core/text/dizion.h"
 #include "core/text/procedure.h"
@@ -88,6 +89,13 @@ bool DesignedWindow::event(QEvent* event) {
     overBox_ = qobject_cast<const QMessageBox*>(now) || qobject_cast<const QInputDialog*>(now) ||
                qobject_cast<const QColorDialog*>(now) || qobject_cast<const QFileDialog*>(now);
   }
+  // A designed window's buttons answer Enter only when they are designed as its default: the
+  // dialog would otherwise take the first button of its focus chain as the default one once it
+  // is shown, and Enter typed to leave a field would press it (the row detail's chart of
+  // accounts). The choice is made as the window shows, after this event.
+  if (event->type() == QEvent::Show)
+    for (QPushButton* button : findChildren<QPushButton*>())
+      if (!button->isDefault()) button->setAutoDefault(false);
   const bool r = QDialog::event(event);
   if (event->type() == QEvent::WindowActivate) {
     const bool fromBox = overBox_;

@@ -10,6 +10,7 @@
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
 #include "core/windows/windows.h"
 #include "platform/ui/toolbands.h"
 
@@ -58,10 +59,14 @@ void applyWatched(Watched& w) {
   if (!w.toolbar) return;
   ui::Tool* tool = w.toolbar->tool(w.band, w.tool);
   if (!tool) return;
-  const bool available = hasOpener(w.opener);
+  // A tool may wait for a launcher (an opener) or for the window its command creates (a form
+  // an area registers, as the article selection "frmSeekA"): either one registered serves it.
+  const bool available = hasOpener(w.opener) || isFormRegistered(w.opener);
   if (!available && !w.markedOff) {
     w.ownToolTip = tool->toolTip();
-    tool->setEnabled(false);
+    // Held rather than disabled: the window's own enabling (its card switched on) must not
+    // give the tool back while its command is not there.
+    tool->setHeldOff(true);
     tool->setToolTip(unavailableText(w.opener));
     w.markedOff = true;
   } else if (!available) {
@@ -69,7 +74,7 @@ void applyWatched(Watched& w) {
     tool->setToolTip(unavailableText(w.opener));
   } else if (available && w.markedOff) {
     tool->setToolTip(w.ownToolTip);
-    tool->setEnabled(true);
+    tool->setHeldOff(false);
     w.markedOff = false;
   }
 }

@@ -57,7 +57,11 @@ QString openerUnavailableText();
 // Disables `tool` (with the tooltip above) when `opener` is not registered, and keeps
 // watching it: when the opener is registered later, the tool is enabled again with its own
 // tooltip; when it is unregistered, the tool is disabled again. A tool whose opener is
-// registered is left as it is.
+// registered is left as it is. `opener` names an opener or a window that its command creates
+// (core::registerForm): a tool waits for whichever of the two its area registers. While it
+// waits the tool is held off (platform::ui::Tool::setHeldOff): its window enabling it changes
+// nothing until the opener is there; then the tool is enabled unless its window disabled it
+// meanwhile.
 void applyOpenerAvailability(platform::ui::Tool* tool, const QString& opener);
 // The same for every tool of that name in the toolbar (its twins in all bands).
 void applyOpenerAvailability(platform::ui::ToolBands* toolbar, const QString& toolName,

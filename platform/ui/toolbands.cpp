@@ -293,9 +293,18 @@ void Tool::setToolTip(const QString& text) {
 }
 
 void Tool::setEnabled(bool on) {
-  enabled_ = on;
-  if (action_) action_->setEnabled(on);
-  if (widget_) widget_->setEnabled(on);
+  wanted_ = on;
+  enabled_ = on && !heldOff_;
+  if (action_) action_->setEnabled(enabled_);
+  if (widget_) widget_->setEnabled(enabled_);
+}
+
+void Tool::setHeldOff(bool held) {
+  if (held == heldOff_) return;
+  // Once its command is there the tool is on, unless its window turns it off meanwhile.
+  if (held) wanted_ = true;
+  heldOff_ = held;
+  setEnabled(wanted_);
 }
 
 void Tool::setVisible(bool on) {

@@ -121,6 +121,10 @@ class Tool {
   void setToolTip(const QString& text);
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
+  // A tool held off stays disabled whatever its window enables meanwhile (its command is not
+  // there); released, it is enabled, unless its window disabled it while it was held.
+  void setHeldOff(bool held);
+  bool heldOff() const { return heldOff_; }
   bool visible() const { return visible_; }
   void setVisible(bool on);
   bool checked() const { return checked_; }
@@ -186,6 +190,8 @@ class Tool {
   QPointer<QAction> action_;
   QPointer<QWidget> widget_;
   bool ownWidget_ = false;  // the widget stands directly in a menu bar or status bar
+  bool heldOff_ = false;
+  bool wanted_ = true;  // the state the window gave, shown once the tool is not held off
 };
 
 // Several tool objects addressed together: the twins of one name in every band, the tool at

@@ -5,6 +5,7 @@
 // VAT-inclusive total follows its total, and a rate no VAT code has is refused with a message.
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 
 #include "activities/amounts.h"

@@ -643,12 +643,19 @@ TEST_P(OpenersTest, RefusedRightOpensNothingAndLeavesTheToolsAlone) {
     core::session().NomePc = c.remote ? "DBSERVER" : "localhost";
     core::session().NomeHost = "WORKSTATION7";
     ui::Dialogs::clearShown();
-    for (const MainTool& t : kMainTools) mainTool(t.band, t.tool)->setEnabled(true);
+    // Every tool on, but those whose area is not built (they stay held off).
+    QList<bool> states;
+    for (const MainTool& t : kMainTools) {
+      mainTool(t.band, t.tool)->setEnabled(true);
+      states << mainTool(t.band, t.tool)->enabled();
+    }
     const int entries = core::formAperti().Count();
     EXPECT_EQ(open(c.opener, c.args), -1);
     EXPECT_EQ(created().value(c.window), 0);
     EXPECT_EQ(core::formAperti().Count(), entries);
-    for (const MainTool& t : kMainTools) EXPECT_TRUE(mainTool(t.band, t.tool)->enabled()) << t.tool;
+    for (int i = 0; i < int(std::size(kMainTools)); ++i)
+      EXPECT_EQ(mainTool(kMainTools[i].band, kMainTools[i].tool)->enabled(), states.at(i))
+          << kMainTools[i].tool;
     const QStringList texts = boxTexts();
     ASSERT_EQ(texts.size(), 1) << texts.join("|").toStdString();
     if (c.areaRight)
@@ -1175,7 +1182,9 @@ TEST_P(OpenersTest, ContractsListTheNewestWithFastAccessAndOpenTheNotesWhenAsked
   for (int n = 1; n <= 30; ++n)
     cn->Execute("INSERT INTO tbContratti (NUMERO_DOC, NOMIN_CF) VALUES (?, ?)",
                 {n, QString("Cliente %1").arg(n)});
-  // The job-order documents follow the main toolbar; quotes are not granted here.
+  // The job-order documents follow the main toolbar; quotes are not granted here. The job
+  // orders' area stands in for itself, without which both tools wait for it.
+  testsupport::ScopedOpener jobOrders("ApriGestComm", [](QVariantList&) {});
   mainTool("Contratti", "Preventivi Produz.")->setEnabled(false);
   mainTool("Contratti", "Commesse")->setEnabled(true);
   const std::vector<ContractsCase> cases = {{false, false, 30, 1}, {true, true, 26, 30}};
