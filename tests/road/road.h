@@ -25,6 +25,7 @@
 
 #include "core/session/session.h"
 #include "core/windows/formaperti.h"
+#include "orders/frmPrdPO.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -289,6 +290,15 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // article selection opened with F2 and its quantity typed, the card left for the list. The
   // order's NUMERO_DOC.
   qlonglong addOrder(const char* tool, const QString& party, const std::vector<Line>& rows);
+  // A customer order typed as a person types it: a row of VITE8 from the article selection
+  // that the row toolbar's "Articoli" opens, its price typed over the list's with a thousands
+  // separator, then a labour row typed into the rows grid's new line (description, quantity,
+  // price and VAT rate, each cell left with Enter) and its quantity typed again. After each
+  // row the card's totals boxes show the order's taxable amount, VAT and total; leaving the
+  // card saves the same figures in the header. The order's NUMERO_DOC.
+  qlonglong typeOrder();
+  // The texts of the order card's totals boxes: taxable amount, VAT, document total.
+  static QStringList totalsShown(const orders::frmPrdPO& w);
   // The current order of the orders window fulfilled with "Evasione" into the target whose
   // option caption is `target` ("D D T", "D D T di Carico"), with the counterparty's document
   // reference typed where the target asks for one, confirmed with "Conferma".

@@ -226,6 +226,92 @@ qlonglong RoadTest::addOrder(const char* which, const QString& party,
   return key;
 }
 
+QStringList RoadTest::totalsShown(const orders::frmPrdPO& w) {
+  return {w.MaskEdBox6->text().trimmed(), w.MaskEdBox101->text().trimmed(),
+          w.MaskEdBox100->text().trimmed()};
+}
+
+qlonglong RoadTest::typeOrder() {
+  auto* w = openFromMain<orders::frmPrdPO>("Contratti", "Ordini Cliente");
+  if (!w) return 0;
+  tool(w->ActiveBarPrc, "Crea");
+  noBoxes("a new order");
+  EXPECT_EQ(w->SSTab1->Tab(), 1);
+  const qlonglong key = w->DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong();
+  pickCounterparty(customer().name, [&] { press(w, Qt::Key_F3); });
+  noBoxes("the order's counterparty");
+
+  // "Articoli": two VITE8 at 1.050,00 each, confirmed with F2.
+  bool entered = false;
+  whenShown<lines::frmSeekA>([&](lines::frmSeekA& a) {
+    fill(a.MaskEdBox6, QStringLiteral("VITE8"));
+    ASSERT_TRUE(a.DatSeekA->recordset() && !a.DatSeekA->recordset()->eof());
+    EXPECT_EQ(a.DatSeekA->recordset()->field("CODICE").Value().toString().trimmed(), "VITE8");
+    fill(a.MaskEdBox1, QStringLiteral("2"));
+    fill(a.MaskEdBox2, QStringLiteral("1.050,00"));
+    press(&a, Qt::Key_F2);
+    entered = true;
+    if (a.isVisible()) press(&a, Qt::Key_Escape);
+  });
+  tool(w->ActiveBarPP, "Articoli");
+  EXPECT_TRUE(entered);
+  noBoxes("a row from the article selection");
+  ui::DataGrid* grid = w->GridMovv;
+  EXPECT_EQ(grid->model()->rowCount(), 2) << "the row and the new line";
+  if (grid->model()->rowCount() != 2) return 0;
+  EXPECT_EQ(column(grid, 2).value(0), QStringLiteral("VITE8"));
+  EXPECT_EQ(totalsShown(*w), (QStringList{"2.100,00", "462,00", "2.562,00"}));
+
+  // The labour row typed into the new line: description, ordered quantity, price, VAT rate.
+  enum { kDescription = 3, kOrdered = 5, kPrice = 8, kVat = 15 };
+  testsupport::typeIntoCell(grid, 1, kDescription, QStringLiteral("MANODOPERA"));
+  testsupport::typeIntoCell(grid, 1, kOrdered, QStringLiteral("10"));
+  noBoxes("a quantity typed into the grid");
+  // The price cell asks before it is edited.
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::typeIntoCell(grid, 1, kPrice, QStringLiteral("18"));
+  EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Confermi l'operazione?")});
+  ui::Dialogs::clearShown();
+  testsupport::typeIntoCell(grid, 1, kVat, QStringLiteral("10"));
+  noBoxes("a VAT rate typed into the grid");
+  EXPECT_EQ(totalsShown(*w), (QStringList{"2.280,00", "480,00", "2.760,00"}));
+  // Its quantity typed again.
+  testsupport::typeIntoCell(grid, 1, kOrdered, QStringLiteral("12"));
+  noBoxes("a quantity typed again");
+  const QStringList shownBeforeSaving = totalsShown(*w);
+  EXPECT_EQ(shownBeforeSaving, (QStringList{"2.316,00", "483,60", "2.799,60"}));
+
+  // Back to the list: the header holds what the boxes showed, the labour row its VAT code.
+  clickTab(w->SSTab1, 0);
+  noBoxes("the order saved");
+  const QVariantMap head = row(company("MOVIMENT.mdf"),
+                               QStringLiteral("SELECT TOTXXX, TOTIVA, TOTIND FROM tbMovOC "
+                                              "WHERE NUMERO_DOC = ?"),
+                               {key});
+  EXPECT_DOUBLE_EQ(head.value("TOTXXX").toDouble(), 2316.0);
+  EXPECT_DOUBLE_EQ(head.value("TOTIVA").toDouble(), 483.6);
+  EXPECT_DOUBLE_EQ(head.value("TOTIND").toDouble(), 2799.6);
+  const QVariantMap labour = row(company("MOVIMENT.mdf"),
+                                 QStringLiteral("SELECT QUANTITA2, QUANTITA, PREZZ_VEND, "
+                                                "CODICE_IVA, ALIQCOD, PREZZ_IVATO FROM tbMovvOC "
+                                                "WHERE NUMERO_DOC = ? AND DESCRIZION = ?"),
+                                 {key, QStringLiteral("MANODOPERA")});
+  EXPECT_DOUBLE_EQ(labour.value("QUANTITA2").toDouble(), 12);
+  EXPECT_DOUBLE_EQ(labour.value("QUANTITA").toDouble(), 12);
+  EXPECT_DOUBLE_EQ(labour.value("PREZZ_VEND").toDouble(), 216);
+  EXPECT_DOUBLE_EQ(labour.value("CODICE_IVA").toDouble(), 10);
+  EXPECT_EQ(labour.value("ALIQCOD").toInt(), 10);
+  EXPECT_DOUBLE_EQ(labour.value("PREZZ_IVATO").toDouble(), 237.6);
+  const QVariantMap screws = row(company("MOVIMENT.mdf"),
+                                 QStringLiteral("SELECT PREZZ_VEND, CODICE_IVA, ALIQCOD FROM "
+                                                "tbMovvOC WHERE NUMERO_DOC = ? AND CODICE = ?"),
+                                 {key, QStringLiteral("VITE8")});
+  EXPECT_DOUBLE_EQ(screws.value("PREZZ_VEND").toDouble(), 2100);
+  EXPECT_DOUBLE_EQ(screws.value("CODICE_IVA").toDouble(), 22);
+  EXPECT_EQ(screws.value("ALIQCOD").toInt(), 22);
+  return key;
+}
+
 void RoadTest::pickCounterparty(const QString& name, const std::function<void()>& click) {
   bool picked = false;
   whenShown<pickers::frmSeekCF>([&](pickers::frmSeekCF& p) {

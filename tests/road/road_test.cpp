@@ -60,6 +60,20 @@ TEST_P(RoadTest, Sales) {
   }
 }
 
+// A customer order whose rows are typed, on stock the supplier delivered: one through the row
+// toolbar's "Articoli", one into the rows grid, cell by cell; the totals boxes follow each cell
+// and the order saves them.
+TEST_P(RoadTest, TypedOrder) {
+  addCustomer();
+  addSupplier();
+  ASSERT_FALSE(HasFatalFailure());
+  addArticles();
+  ASSERT_FALSE(HasFatalFailure());
+  receiveGoods();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(typeOrder(), 0);
+}
+
 // The firm's open service call answered, an activity report on its contract, and a ticket of
 // the new customer.
 TEST_P(RoadTest, Service) {
