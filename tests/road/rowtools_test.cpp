@@ -310,13 +310,16 @@ TEST_P(RowToolsTest, AnActivityReportTakesMaterialRowsAndShowsTheirDetail) {
   ASSERT_GT(report, 0);
   const QVariantMap row =
       this->row(company("CONTRATTI.mdf"),
-                QStringLiteral("SELECT TIPO, QUANTITA, RMA FROM tbMovv") + yy() +
-                    QStringLiteral(" WHERE NUMERO_DOC = ? AND CODICE = 'DADO8'"),
+                QStringLiteral("SELECT TIPO, QUANTITA, RMA, CODICE_IVA, ALIQCOD FROM tbMovv") +
+                    yy() + QStringLiteral(" WHERE NUMERO_DOC = ? AND CODICE = 'DADO8'"),
                 {report});
   ASSERT_FALSE(row.isEmpty());
   EXPECT_EQ(row.value("TIPO").toString().trimmed(), "A");
   EXPECT_DOUBLE_EQ(row.value("QUANTITA").toDouble(), 4);
   EXPECT_EQ(row.value("RMA").toString().trimmed(), "R-17");
+  // The article's sale VAT, 10 per cent, as the company's rows take the article's.
+  EXPECT_DOUBLE_EQ(row.value("CODICE_IVA").toDouble(), 10);
+  EXPECT_EQ(row.value("ALIQCOD").toInt(), 10);
 }
 
 // Every tool of the row toolbars of the order card (a customer order and a supplier order, its
