@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 
 namespace testsupport {
 
@@ -31,6 +33,16 @@ inline void settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A window's designed width (twips) in pixels as it opens on the test's screen: a window of
+// its own is never wider than the screen's available area, less its frame.
+inline int widthOnScreen(const QWidget* window, double twips) {
+  const int designed = platform::ui::TwipsToPixelsX(twips, window);
+  const QScreen* screen = window->screen();
+  if (!screen || !window->isWindow()) return designed;
+  const int frame = window->frameGeometry().width() - window->width();
+  return qMin(designed, screen->availableGeometry().width() - frame);
 }
 
 // Closes a window as the user does and runs the deferred deletes. In the program a window
