@@ -1,5 +1,6 @@
 #include "core/windows/fit.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QRect>
@@ -13,6 +14,7 @@ namespace core {
 namespace {
 
 const char* const kScrolled = "zumelScrolled";
+const char* const kKeeping = "zumelKeepingOnScreen";
 // The scrolled area and the widget that holds the controls: names of the toolkit's kind, which
 // the windows' sweeps over their named controls pass by.
 const QString kScrollName = QStringLiteral("qt_fit_scroll");
@@ -65,6 +67,10 @@ void scrollContents(QWidget* window) {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setWidget(content);
+  // The field that takes the focus (by Tab, Enter or a click) is scrolled into sight.
+  QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
+    if (now && area->widget() && area->widget()->isAncestorOf(now)) area->ensureWidgetVisible(now);
+  });
   auto* outer = new QVBoxLayout(window);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(area);
@@ -107,8 +113,20 @@ void fitInto(QWidget* frame, QWidget* window, const QRect& room, const QSize& pr
   const QSize space = room.size() - extra;
   const QSize wanted = wantedSize(window, preferred);
   const QSize floor = openingMinimum(window);
-  if (floor.width() > space.width() || floor.height() > space.height()) scrollContents(window);
-  const QSize size = wanted.boundedTo(space);
+  if (floor.width() > space.width() || floor.height() > space.height()) {
+    // The minimum the window gave itself holds as far as the room goes.
+    const QSize own = window->minimumSize();
+    scrollContents(window);
+    window->setMinimumSize(own.boundedTo(space));
+  }
+  QSize size = wanted.boundedTo(space);
+  // Where the window fits at its placed position with no less than its floor, it keeps the
+  // position and gives up size (a window placed to the right of another stays there).
+  const QPoint placed = frame->pos();
+  const int right = room.right() + 1 - placed.x() - extra.width();
+  const int bottom = room.bottom() + 1 - placed.y() - extra.height();
+  if (size.width() > right && floor.width() <= right) size.setWidth(right);
+  if (size.height() > bottom && floor.height() <= bottom) size.setHeight(bottom);
   if (frame == window)
     window->resize(size);
   else
@@ -140,16 +158,21 @@ void fitToScreen(QWidget* window) {
 void keepOnScreen(QWidget* window) {
   if (!window || !window->isWindow() || !window->isVisible()) return;
   if (window->isMinimized() || window->isMaximized() || window->isFullScreen()) return;
+  // A window that enlarges itself again while it is being brought inside (a designed minimum
+  // it keeps on each resize) keeps that size: the inner resizes are left alone.
+  if (window->property(kKeeping).toBool()) return;
   const QRect room = screenRoom(window);
   if (room.isEmpty() || room.contains(window->frameGeometry())) return;
+  window->setProperty(kKeeping, true);
   const QSize extra = (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0));
   const QSize size = window->size().boundedTo(room.size() - extra);
   if (size != window->size()) window->resize(size);
-  const QSize outside = size + extra;
+  const QRect outside = window->frameGeometry();
   QPoint at = window->pos();
   at.setX(qMax(room.left(), qMin(at.x(), room.right() + 1 - outside.width())));
   at.setY(qMax(room.top(), qMin(at.y(), room.bottom() + 1 - outside.height())));
   if (at != window->pos()) window->move(at);
+  window->setProperty(kKeeping, false);
 }
 
 }  // namespace core

@@ -25,7 +25,8 @@ QSize openingMinimum(const QWidget* window);
 void fitToScreen(QWidget* window);
 
 // Keeps a shown window of its own inside the available area of its screen when it changed its
-// size itself: smaller where it grew past the area, moved back where it stands out of it.
+// size itself: no larger than the area where the window lets itself be made smaller, and
+// moved back where it stands out of it (its top left first).
 void keepOnScreen(QWidget* window);
 
 // Sizes `frame`, which holds `window` (an MDI sub-window and its widget, or a window and

@@ -7,13 +7,16 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -43,6 +46,14 @@ inline int widthOnScreen(const QWidget* window, double twips) {
   if (!screen || !window->isWindow()) return designed;
   const int frame = window->frameGeometry().width() - window->width();
   return qMin(designed, screen->availableGeometry().width() - frame);
+}
+// The same for a designed height.
+inline int heightOnScreen(const QWidget* window, double twips) {
+  const int designed = platform::ui::TwipsToPixelsY(twips, window);
+  const QScreen* screen = window->screen();
+  if (!screen || !window->isWindow()) return designed;
+  const int frame = window->frameGeometry().height() - window->height();
+  return qMin(designed, screen->availableGeometry().height() - frame);
 }
 
 // Closes a window as the user does and runs the deferred deletes. In the program a window
@@ -105,6 +116,16 @@ inline void leave(QWidget* box) {
 // A left click in the middle of a widget.
 inline void click(QWidget* widget) {
   ASSERT_NE(widget, nullptr);
+  // A control in a scrolled part of a window is first scrolled into sight, as the user does.
+  for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(widget);
+  // A check box or option wider than its box and text is clicked on them, where a click
+  // takes, not in the empty room its layout gave it.
+  if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+    const int x = qMin(widget->width(), widget->sizeHint().width()) / 2;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, widget->height() / 2));
+    return;
+  }
   QTest::mouseClick(widget, Qt::LeftButton);
 }
 // A tool clicked as a user does: the button of a tool-bar or status tool, the menu item of a
