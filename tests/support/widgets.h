@@ -38,22 +38,21 @@ inline void settle() {
   }
 }
 
-// A window's designed width (twips) in pixels as it opens on the test's screen: a window of
-// its own is never wider than the screen's available area, less its frame.
-inline int widthOnScreen(const QWidget* window, double twips) {
-  const int designed = platform::ui::TwipsToPixelsX(twips, window);
+// A window's designed size (twips) in pixels as it opens on the test's screen: a window of
+// its own is never larger than the screen's available area, less its frame.
+inline QSize sizeOnScreen(const QWidget* window, double widthTwips, double heightTwips) {
+  const QSize designed(platform::ui::TwipsToPixelsX(widthTwips, window),
+                       platform::ui::TwipsToPixelsY(heightTwips, window));
   const QScreen* screen = window->screen();
   if (!screen || !window->isWindow()) return designed;
-  const int frame = window->frameGeometry().width() - window->width();
-  return qMin(designed, screen->availableGeometry().width() - frame);
+  const QSize frame = window->frameGeometry().size() - window->size();
+  return designed.boundedTo(screen->availableGeometry().size() - frame);
 }
-// The same for a designed height.
+inline int widthOnScreen(const QWidget* window, double twips) {
+  return sizeOnScreen(window, twips, 0).width();
+}
 inline int heightOnScreen(const QWidget* window, double twips) {
-  const int designed = platform::ui::TwipsToPixelsY(twips, window);
-  const QScreen* screen = window->screen();
-  if (!screen || !window->isWindow()) return designed;
-  const int frame = window->frameGeometry().height() - window->height();
-  return qMin(designed, screen->availableGeometry().height() - frame);
+  return sizeOnScreen(window, 0, twips).height();
 }
 
 // Closes a window as the user does and runs the deferred deletes. In the program a window
