@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <exception>
 
@@ -230,9 +232,10 @@ QSettings placementSettings() {
 const QString kSection = QStringLiteral("Settings");
 
 // A stored placement value in twips; a value that is missing or no number gives `fallback`.
-double storedTwips(QSettings& settings, const QString& key, int fallback) {
+double storedTwips(QSettings& settings, const QString& key, int fallback, bool* stored = nullptr) {
   bool ok = false;
   const double v = settings.value(key).toString().trimmed().toDouble(&ok);
+  if (stored) *stored = ok;
   return ok ? v : double(fallback);
 }
 
@@ -351,12 +354,24 @@ void PrincCC::setPicture(const QString& nativePath) {
 void PrincCC::Form_Load() {
   QSettings settings = placementSettings();
   settings.beginGroup(kSection);
-  const double left = storedTwips(settings, QStringLiteral("MainLeft"), kDefaultLeft);
-  const double top = storedTwips(settings, QStringLiteral("MainTop"), kDefaultTop);
-  const double width = storedTwips(settings, QStringLiteral("MainWidth"), kDefaultWidth);
-  const double height = storedTwips(settings, QStringLiteral("MainHeight"), kDefaultHeight);
-  move(ui::TwipsToPixelsX(left, this), ui::TwipsToPixelsY(top, this));
-  resize(qMax(1, ui::TwipsToPixelsX(width, this)), qMax(1, ui::TwipsToPixelsY(height, this)));
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect();
+  bool placed = false;
+  storedTwips(settings, QStringLiteral("MainWidth"), 0, &placed);
+  if (!placed && !room.isEmpty()) {
+    // No placement kept yet (the first start): the window fills the screen's available
+    // area, as a program opened for the first time does; the designed defaults would give
+    // a window too small for its own toolbar.
+    setGeometry(room);
+    setWindowState(windowState() | Qt::WindowMaximized);
+  } else {
+    const double left = storedTwips(settings, QStringLiteral("MainLeft"), kDefaultLeft);
+    const double top = storedTwips(settings, QStringLiteral("MainTop"), kDefaultTop);
+    const double width = storedTwips(settings, QStringLiteral("MainWidth"), kDefaultWidth);
+    const double height = storedTwips(settings, QStringLiteral("MainHeight"), kDefaultHeight);
+    move(ui::TwipsToPixelsX(left, this), ui::TwipsToPixelsY(top, this));
+    resize(qMax(1, ui::TwipsToPixelsX(width, this)), qMax(1, ui::TwipsToPixelsY(height, this)));
+  }
   if (ui::Tool* pb = ActiveBarPrc->tool(QStringLiteral("zPrincipale"), QStringLiteral("PB")))
     pb->setCustom(ProgressBar);
 }

@@ -6,6 +6,7 @@
 // Placement: section "Settings" of the user's settings of the program (QSettings of the
 // application), values "MainLeft", "MainTop", "MainWidth", "MainHeight" in twips written as
 // text; read when the window is created, written when it is unloaded while not minimised.
+// Without a kept placement (the first start) the window fills its screen's available area.
 //
 // Exit: the close box asks message 129 first (Form_QueryUnload); the tool "Uscita" asks
 // VerifUscita and then unloads from code (Unload) without a second question. The unload

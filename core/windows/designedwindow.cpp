@@ -12,6 +12,7 @@
 
 #include "core/text/dizion.h"
 #include "core/text/procedure.h"
+#include "core/windows/fit.h"
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
@@ -40,6 +41,11 @@ ui::ToolBands* DesignedWindow::addMainToolBar(QBoxLayout* layout,
     band->addTool(QString::fromUtf8(t.name),
                   {.caption = QString::fromUtf8(t.caption ? t.caption : t.name)});
   return bar;
+}
+
+void DesignedWindow::setVisible(bool visible) {
+  if (visible && isWindow() && !isVisible()) fitToScreen(this);
+  QDialog::setVisible(visible);
 }
 
 // The derived window has ended; its controls are destroyed next and must not run its focus
@@ -73,6 +79,11 @@ bool DesignedWindow::mainLabelsToolEnabled() {
   const ui::ToolSet tools = bar->toolsById(kMainLabelsTool);
   // A toolbar without the tool has nothing to withhold the labels with.
   return tools.isEmpty() || tools.enabled();
+}
+
+void DesignedWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  keepOnScreen(this);
 }
 
 void DesignedWindow::closeEvent(QCloseEvent* event) {

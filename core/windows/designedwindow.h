@@ -5,6 +5,8 @@
 //   - an activation handed back by a box shown over the window (a message, an input, a
 //     colour or file chooser) is no new activation;
 //   - "Stampa" prints the window's image, after the question of message 118.
+//   - a window of its own opens at least at the size its controls need and never larger
+//     than its screen's available area (scrolled when its controls need more).
 // And the range checks of bound number boxes, as a table of rules.
 
 #include <QDialog>
@@ -46,6 +48,9 @@ class DesignedWindow : public QDialog {
   DesignedWindow(QWidget* parent, const QString& name, const QString& caption);
   ~DesignedWindow() override;
 
+  // A window of its own opens fitted to its screen (core/windows/fit.h).
+  void setVisible(bool visible) override;
+
   // Unloads the window: unload() runs the first time only.
   void Form_Unload();
   // True once the window was unloaded.
@@ -76,6 +81,8 @@ class DesignedWindow : public QDialog {
 
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // A shown window of its own that changes its size stays inside its screen.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   bool unloaded_ = false;

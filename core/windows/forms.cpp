@@ -8,15 +8,19 @@
 namespace core {
 
 namespace {
-QHash<QString, FormFactory>& registry() {
-  static QHash<QString, FormFactory> r;
+struct Registered {
+  QString name;
+  FormFactory factory;
+};
+QHash<QString, Registered>& registry() {
+  static QHash<QString, Registered> r;
   return r;
 }
 }  // namespace
 
 // An opener may wait for its window (core/windows/openers.h): its tools follow the registry.
 void registerForm(const QString& name, FormFactory factory) {
-  registry().insert(name.toLower(), std::move(factory));
+  registry().insert(name.toLower(), {name, std::move(factory)});
   refreshOpenerAvailability();
 }
 
@@ -27,13 +31,21 @@ void unregisterForm(const QString& name) {
 
 bool isFormRegistered(const QString& name) {
   auto it = registry().constFind(name.toLower());
-  return it != registry().constEnd() && *it;
+  return it != registry().constEnd() && it->factory;
+}
+
+QStringList registeredForms() {
+  QStringList names;
+  for (const Registered& r : std::as_const(registry()))
+    if (r.factory) names << r.name;
+  names.sort(Qt::CaseInsensitive);
+  return names;
 }
 
 QDialog* createForm(const QString& name, QWidget* parent) {
   auto it = registry().constFind(name.toLower());
-  if (it == registry().constEnd() || !*it) return nullptr;
-  return (*it)(parent);
+  if (it == registry().constEnd() || !it->factory) return nullptr;
+  return it->factory(parent);
 }
 
 }  // namespace core

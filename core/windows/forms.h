@@ -5,6 +5,7 @@
 // is not available.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -17,6 +18,8 @@ using FormFactory = std::function<QDialog*(QWidget* parent)>;
 void registerForm(const QString& name, FormFactory factory);
 void unregisterForm(const QString& name);
 bool isFormRegistered(const QString& name);
+// The names of the registered windows, as they were registered, in alphabetical order.
+QStringList registeredForms();
 // A new instance of the named window (owned by the caller, or by `parent`), or nullptr.
 QDialog* createForm(const QString& name, QWidget* parent = nullptr);
 

@@ -32,6 +32,7 @@
 #include "core/text/procedure_extra.h"
 #include "core/values/datefield.h"
 #include "core/values/format.h"
+#include "core/windows/fit.h"
 #include "core/windows/openers.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -483,6 +484,7 @@ int VisFinest(QWidget* main, QWidget* window, int position, const QString& pictu
       QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
       const int top = screen ? screen->availableGeometry().top() : 0;
       window->move(window->x(), top);
+      fitToScreen(window);
       if (auto* dialog = qobject_cast<QDialog*>(window)) {
         dialog->exec();
       } else {
@@ -496,6 +498,9 @@ int VisFinest(QWidget* main, QWidget* window, int position, const QString& pictu
 
     QWidget* frame = window;
     QRect room;
+    // The size the window gave itself (or would take) before a frame of the work area holds it.
+    const QSize preferred =
+        window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     if (area) {
       auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
       if (!sub || sub->mdiArea() != area) sub = area->addSubWindow(window);
@@ -513,11 +518,19 @@ int VisFinest(QWidget* main, QWidget* window, int position, const QString& pictu
     else if (position != 0)
       left = room.left() + ui::TwipsToPixelsX(position, frame);
     if (!maximised) frame->move(left, room.top());
+    // A window of its own is fitted to its screen before it shows; a frame in the work area
+    // once it has laid out the window, so that its title and borders are known.
+    if (!maximised && frame == window) fitInto(frame, window, room, QSize());
     if (maximised)
       frame->showMaximized();
     else
       frame->show();
     if (frame != window) window->show();
+    if (!maximised && frame != window) {
+      fitInto(frame, window, room, preferred);
+      if (position == 1)
+        frame->move(room.left() + qMax(0, (room.width() - frame->width()) / 2), frame->y());
+    }
     return 0;
   };
   return runProcedure(QStringLiteral("Sect. VisFinest()"), body, -1);

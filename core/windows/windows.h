@@ -123,7 +123,9 @@ void RidimFinest(QWidget* window, int minWidth, int minHeight, bool tabFlag, QWi
 // - the window's top becomes 0 and its left 0 (position 0), centred in the MDI area
 //   (position 1), or the position in twips (any other position); 99 shows it modally (the
 //   call returns when the window is closed or hidden), its left unchanged, at the top of the
-//   screen's available area.
+//   screen's available area;
+// - the window is fitted to the room it opens in (core/windows/fit.h): the MDI area's
+//   viewport, or its screen's available area.
 // Without a main window with an MDI area the window is shown as a window of its own, placed
 // the same way on its screen. 0 shown, -1 after an error ("Sect. VisFinest()").
 int VisFinest(QWidget* main, QWidget* window, int position, const QString& picture = QString());

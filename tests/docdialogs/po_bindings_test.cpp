@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolBar>
 
+#include "core/windows/fit.h"
 #include "docdialogs/dialogdriver.h"
 #include "docdialogs/frmPrdPOBK.h"
 #include "docdialogs/frmPrdPODC.h"
@@ -41,7 +42,9 @@ Seen lookAt(HeaderDialog& d) {
   Seen seen;
   for (QWidget* w : d.findChildren<QWidget*>()) {
     const QString name = w->objectName();
-    const bool own = w->parentWidget() == &d || qobject_cast<QGroupBox*>(w->parentWidget());
+    // A dialog taller than the test's screen holds its controls in a scrolled area.
+    const bool own =
+        w->parentWidget() == core::contentsOf(&d) || qobject_cast<QGroupBox*>(w->parentWidget());
     if (!own || name.isEmpty() || name.startsWith(QLatin1String("Label")) ||
         name == QLatin1String("vrf") || qobject_cast<QToolBar*>(w) || qobject_cast<QLabel*>(w) ||
         !w->isVisibleTo(&d))

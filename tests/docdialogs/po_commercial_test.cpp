@@ -256,7 +256,9 @@ TEST_P(PoCommercial, ThePriceModeOfPurchasesAndOfDocumentsWithRowsIsTheServiceUs
 TEST_P(PoCommercial, AnnotazWidensTheWindowAndNarrowsItBack) {
   documentHost(6, {{"RICARSCON", 1}});
   QList<int> widths;
+  QList<int> designed;
   ASSERT_TRUE(onDocument(6, true, [&](frmPrdPODP& d) {
+    designed << testsupport::widthOnScreen(&d, 10260) << testsupport::widthOnScreen(&d, 15000);
     ui::Tool* annotaz =
         d.ActiveBar31()->tool(QStringLiteral("Principale"), QStringLiteral("Annotaz"));
     // The narrow window's toolbar may keep the tool in its overflow menu: chosen from there.
@@ -267,8 +269,8 @@ TEST_P(PoCommercial, AnnotazWidensTheWindowAndNarrowsItBack) {
     widths << d.width();
   }));
   ASSERT_EQ(widths.size(), 3);
-  EXPECT_EQ(widths[0], ui::TwipsToPixelsX(10260));
-  EXPECT_EQ(widths[1], ui::TwipsToPixelsX(15000));
+  EXPECT_EQ(widths[0], designed[0]);
+  EXPECT_EQ(widths[1], designed[1]);
   EXPECT_EQ(widths[2], widths[0]);
 }
 

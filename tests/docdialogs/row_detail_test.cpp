@@ -464,7 +464,7 @@ TEST_P(RowDetailTest, EachDocumentKindGetsItsOwnFields) {
       check4Tip = d.Check4->toolTip();
       accounting = d.ActiveBarPrc->tool(core::kBand, QStringLiteral("Accounting"))->checked();
       width = d.width();
-      expectedWidth = ui::TwipsToPixelsX(c.wide ? 15000 : 8100, &d);
+      expectedWidth = testsupport::widthOnScreen(&d, c.wide ? 15000 : 8100);
     }));
     const QString check4 = QLatin1String(c.check4);
     EXPECT_EQ(check4Shown, !check4.isEmpty());

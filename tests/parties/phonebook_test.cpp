@@ -33,6 +33,7 @@
 #include "platform/ui/twips.h"
 #include "tests/parties/parties_fixture.h"
 #include "tests/support/listed.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -309,8 +310,9 @@ TEST_P(PhoneBookTest, PictureAndMinimumSize) {
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
     w->resize(200, 150);
     QApplication::processEvents();
-    EXPECT_EQ(w->width(), ui::TwipsToPixelsX(13000, w));
-    EXPECT_EQ(w->height(), ui::TwipsToPixelsY(9300, w));
+    // As far as the test's screen has the room.
+    EXPECT_EQ(w->width(), testsupport::widthOnScreen(w, 13000));
+    EXPECT_EQ(w->height(), testsupport::heightOnScreen(w, 9300));
     window.reset();
   }
   s.PathImmagini = kept;

@@ -426,6 +426,8 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     main = std::make_unique<shell::PrincCC>();
     if (!core::formAperti().contains("Zero")) core::formAperti().Add(main.get(), "Zero");
     for (const MainTool& t : kMainTools) ensureTool(t.band, t.tool, t.id);
+    // A window of its own size, not the first start's maximised one.
+    main->setWindowState(Qt::WindowNoState);
     main->resize(1200, 800);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));

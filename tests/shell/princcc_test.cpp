@@ -138,6 +138,10 @@ class MainWindowTest : public ::testing::Test {
   void build() {
     main = std::make_unique<PrincCC>();
     main->show();
+    // The first start's window fills the screen as it shows; its resize places the monitor
+    // panel, which is no call of what a test then does.
+    testsupport::settle();
+    calls.clear();
   }
   ui::Tool* tool(const QString& band, const QString& name) const {
     return main->ActiveBarPrc->tool(band, name);
@@ -472,12 +476,11 @@ TEST_F(MainWindowTest, WhileMinimisedTheMonitorPanelIsNotPlaced) {
 
 // ---- Placement ----------------------------------------------------------------------------
 
-TEST_F(MainWindowTest, AFirstStartPlacesTheWindowAtTheDefaults) {
+// Without a kept placement the window fills the screen's available area (its size on a
+// screen of the program's size: tests/shell/window_sizes_test.cpp).
+TEST_F(MainWindowTest, AFirstStartFillsTheScreen) {
   main = std::make_unique<PrincCC>();
-  EXPECT_EQ(main->pos(),
-            QPoint(ui::TwipsToPixelsX(1000, main.get()), ui::TwipsToPixelsY(1000, main.get())));
-  EXPECT_EQ(main->size(),
-            QSize(ui::TwipsToPixelsX(6500, main.get()), ui::TwipsToPixelsY(6500, main.get())));
+  EXPECT_TRUE(main->isMaximized());
 }
 
 TEST_F(MainWindowTest, ThePlacementSurvivesARestart) {

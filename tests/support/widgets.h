@@ -7,12 +7,16 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -20,6 +24,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 
 namespace testsupport {
 
@@ -31,6 +36,23 @@ inline void settle() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A window's designed size (twips) in pixels as it opens on the test's screen: a window of
+// its own is never larger than the screen's available area, less its frame.
+inline QSize sizeOnScreen(const QWidget* window, double widthTwips, double heightTwips) {
+  const QSize designed(platform::ui::TwipsToPixelsX(widthTwips, window),
+                       platform::ui::TwipsToPixelsY(heightTwips, window));
+  const QScreen* screen = window->screen();
+  if (!screen || !window->isWindow()) return designed;
+  const QSize frame = window->frameGeometry().size() - window->size();
+  return designed.boundedTo(screen->availableGeometry().size() - frame);
+}
+inline int widthOnScreen(const QWidget* window, double twips) {
+  return sizeOnScreen(window, twips, 0).width();
+}
+inline int heightOnScreen(const QWidget* window, double twips) {
+  return sizeOnScreen(window, 0, twips).height();
 }
 
 // Closes a window as the user does and runs the deferred deletes. In the program a window
@@ -93,6 +115,16 @@ inline void leave(QWidget* box) {
 // A left click in the middle of a widget.
 inline void click(QWidget* widget) {
   ASSERT_NE(widget, nullptr);
+  // A control in a scrolled part of a window is first scrolled into sight, as the user does.
+  for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(widget);
+  // A check box or option wider than its box and text is clicked on them, where a click
+  // takes, not in the empty room its layout gave it.
+  if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+    const int x = qMin(widget->width(), widget->sizeHint().width()) / 2;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, widget->height() / 2));
+    return;
+  }
   QTest::mouseClick(widget, Qt::LeftButton);
 }
 // A tool clicked as a user does: the button of a tool-bar or status tool, the menu item of a
