@@ -159,7 +159,10 @@ TEST_P(CfToolsTest, TheNameDialogStoresTheUpperCaseTextItShows) {
         for (const Typed& t : typed) {
           auto* box = testsupport::child<ui::MaskEdBox>(&d, QLatin1String(t.box));
           if (!box || !box->isEnabled()) continue;
-          QTest::mouseClick(box, Qt::LeftButton);
+          // A click into a box of the dialog makes the dialog the active window, as the
+          // window system does whatever window the program activated meanwhile.
+          QApplication::setActiveWindow(&d);
+          testsupport::click(box);
           QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
           QTest::keyClicks(QApplication::focusWidget(), QLatin1String(t.keys));
           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
