@@ -306,6 +306,16 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   // The supplier order of the road (10 of each article from the supplier) fulfilled into a
   // receiving delivery note: the articles' stock is loaded.
   void receiveGoods();
+  // The customer, the supplier and the articles made, and the supplier's goods received: the
+  // firm ready to sell from stock.
+  void stockTheFirm() {
+    addCustomer();
+    addSupplier();
+    if (::testing::Test::HasFatalFailure()) return;
+    addArticles();
+    if (::testing::Test::HasFatalFailure()) return;
+    receiveGoods();
+  }
   // The road's customer order (10 VITE8, 20 DADO8) fulfilled into a delivery note: the stock
   // the receiving note loaded goes down. The delivery note's NUMERO_DOC.
   qlonglong deliverOrder();

@@ -33,12 +33,7 @@ TEST_P(RoadTest, Purchasing) {
 
 // A customer order whose two rows come from the article selection with typed quantities.
 TEST_P(RoadTest, Sales) {
-  addCustomer();
-  addSupplier();
-  ASSERT_FALSE(HasFatalFailure());
-  addArticles();
-  ASSERT_FALSE(HasFatalFailure());
-  receiveGoods();
+  stockTheFirm();
   ASSERT_FALSE(HasFatalFailure());
   const qlonglong note = deliverOrder();
   ASSERT_GT(note, 0);
@@ -64,12 +59,7 @@ TEST_P(RoadTest, Sales) {
 // toolbar's "Articoli", one into the rows grid, cell by cell; the totals boxes follow each cell
 // and the order saves them.
 TEST_P(RoadTest, TypedOrder) {
-  addCustomer();
-  addSupplier();
-  ASSERT_FALSE(HasFatalFailure());
-  addArticles();
-  ASSERT_FALSE(HasFatalFailure());
-  receiveGoods();
+  stockTheFirm();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GT(typeOrder(), 0);
 }
