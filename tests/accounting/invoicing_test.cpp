@@ -108,7 +108,7 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
     db::schema::ensureTable(*anni, "tbSosp");
   }
   void TearDown() override {
-    if (w) ui::CloseWindow(w);
+    closeWindow();
     testsupport::settle();
     notes.reset();
     invoices.reset();
@@ -198,6 +198,14 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
 
   std::unique_ptr<testsupport::DocumentFixture> notes, invoices;
   db::ConnectionPtr clienti, varie, anni, pn;
+  // The window closed as the person closes it, and gone as the main window's work area takes a
+  // closed window away (these tests open it without one).
+  void closeWindow() {
+    if (!w) return;
+    ui::CloseWindow(w);
+    w->deleteLater();
+    w = nullptr;
+  }
   accounting::frmCtFVA* w = nullptr;
 };
 
@@ -234,8 +242,7 @@ TEST_P(DeferredInvoicing, NotesGroupIntoInvoicesByCustomerAndPayment) {
     if (c.shapes.size() == 1) {
       EXPECT_TRUE(lines().value(1).endsWith(" ''    ''")) << lines().value(1).toStdString();
     }
-    ui::CloseWindow(w);
-    w = nullptr;
+    closeWindow();
     testsupport::settle();
   }
 }
@@ -444,8 +451,7 @@ TEST_P(DeferredInvoicing, InvoicesArePostedInTheirTransactionOrNotAtAll) {
       ASSERT_GE(out.size(), 2) << out.join("\n").toStdString();
       EXPECT_TRUE(out[0].endsWith("non chiusa")) << out[0].toStdString();
     }
-    ui::CloseWindow(w);
-    w = nullptr;
+    closeWindow();
     testsupport::settle();
   }
 }
@@ -633,8 +639,7 @@ TEST_P(DeferredInvoicing, JobOrderRowsDueInThePeriodBecomeInvoices) {
     EXPECT_EQ(shapes(), (QStringList{"1:1", "2:1", "3:1"})) << lines().join("\n").toStdString();
     EXPECT_EQ(rowState(first), (QStringList{"0/5/1", "0/5/1", "2/2/0"}));
     EXPECT_EQ(closed(first), 1);
-    ui::CloseWindow(w);
-    w = nullptr;
+    closeWindow();
     testsupport::settle();
   }
 }
@@ -745,8 +750,7 @@ TEST_P(DeferredInvoicing, DueInstalmentsBecomeBankReceipts) {
     EXPECT_EQ(receipts, c.receipts);
     EXPECT_EQ(testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp WHERE SURIBA = 0").toInt(),
               c.simulated ? c.amounts.size() : 0);
-    ui::CloseWindow(w);
-    w = nullptr;
+    closeWindow();
     testsupport::settle();
   }
   core::unregisterOpener(QStringLiteral("ElabBanca"));
