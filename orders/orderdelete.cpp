@@ -25,6 +25,15 @@ namespace orders {
 
 namespace {
 
+// A write that met a record held by another workstation: rolled back, the holder's report
+// shown, false. Any other failure goes on to the caller's handler.
+bool refusedHeldElsewhere(const db::DbError& e, db::TransactionScope& tx) {
+  if (e.kind() != db::DbErrorKind::LockConflict) throw;  // the exception being handled
+  if (tx.active()) tx.rollback();
+  ui::Dialogs::msgBox(e.description(), ui::vbOKOnly, QString());
+  return false;
+}
+
 namespace db = platform::db;
 namespace ui = platform::ui;
 
@@ -97,11 +106,8 @@ bool writeOrderRow(
     }
     tx.commit();
   } catch (const db::DbError& e) {
-    if (e.kind() != db::DbErrorKind::LockConflict) throw;
     // A record held elsewhere: nothing of the row changed.
-    if (tx.active()) tx.rollback();
-    ui::Dialogs::msgBox(e.description(), ui::vbOKOnly, QString());
-    return false;
+    return refusedHeldElsewhere(e, tx);
   }
   return true;
 }
@@ -209,11 +215,8 @@ bool deleteOrderDocument(const OrderKind& kind, db::DataControl* list, qlonglong
     orderDeleteRows(cn, head, QStringLiteral("NUMERO_DOC = ?"), {key});
     tx.commit();
   } catch (const db::DbError& e) {
-    if (e.kind() != db::DbErrorKind::LockConflict) throw;
     // A record locked elsewhere once the document's records were: nothing of it went.
-    if (tx.active()) tx.rollback();
-    ui::Dialogs::msgBox(e.description(), ui::vbOKOnly, QString());
-    return false;
+    return refusedHeldElsewhere(e, tx);
   }
   return true;
 }
