@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include "platform/db/connection.h"
@@ -174,6 +175,50 @@ DictionaryFile readDictionaryFile(const QString& filePath, const schema::TableDe
   return out;
 }
 
+QStringList dictionaryFilesOf(const QString& dataDir, const QString& table) {
+  QStringList out;
+  const QDir dir(dataDir);
+  const QString whole = table + QStringLiteral(".tsv");
+  QStringList parts;
+  for (const QString& name : dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
+    if (name.compare(whole, Qt::CaseInsensitive) == 0)
+      out.prepend(dir.filePath(name));
+    else if (name.section(QLatin1Char('.'), 0, 0).compare(table, Qt::CaseInsensitive) == 0)
+      parts << dir.filePath(name);
+  }
+  return out + parts;
+}
+
+DictionaryFile readDictionaryTable(const QString& dataDir, const schema::TableDef& table) {
+  DictionaryFile out;
+  out.table = table.name;
+  QList<int> keyColumns;
+  for (int c = 0; c < table.columns.size(); ++c)
+    if (table.key.contains(table.columns[c].name, Qt::CaseInsensitive)) keyColumns << c;
+  QHash<QString, QString> keyFile;  // where each key stands
+  for (const QString& path : dictionaryFilesOf(dataDir, table.name)) {
+    const DictionaryFile file = readDictionaryFile(path, table);
+    const QString name = QFileInfo(path).fileName();
+    out.problems << file.problems;
+    for (qsizetype i = 0; i < file.rows.size(); ++i) {
+      QStringList key;
+      for (int c : keyColumns) key << file.rows[i].value(c).toString();
+      const QString k = key.join(QLatin1Char('\t'));
+      if (const QString other = keyFile.value(k); !other.isEmpty() && other != name) {
+        out.problems << QStringLiteral("%1 line %2: the key %3 is given in %4 too")
+                            .arg(name)
+                            .arg(file.lines[i])
+                            .arg(key.join(QStringLiteral(", ")), other);
+        continue;
+      }
+      keyFile.insert(k, name);
+      out.rows << file.rows[i];
+      out.lines << file.lines[i];
+    }
+  }
+  return out;
+}
+
 QString loadDictionary(platform::db::Connection& connection, const QString& dataDir,
                        int* rowsLoaded) {
   if (rowsLoaded) *rowsLoaded = 0;
@@ -181,9 +226,10 @@ QString loadDictionary(platform::db::Connection& connection, const QString& data
     return QStringLiteral("The dictionary data folder was not found (data/dictionary)");
   int written = 0;
   for (const schema::TableDef& table : schema::tablesOf(QStringLiteral("DIZIONARI"))) {
-    const QString path = dataDir + QLatin1Char('/') + table.name + QStringLiteral(".tsv");
-    if (!QFileInfo::exists(path)) continue;
-    const DictionaryFile file = readDictionaryFile(path, table);
+    const QStringList paths = dictionaryFilesOf(dataDir, table.name);
+    if (paths.isEmpty()) continue;
+    const QString path = paths.join(QStringLiteral(", "));
+    const DictionaryFile file = readDictionaryTable(dataDir, table);
     if (!file.problems.isEmpty()) return file.problems.join(QLatin1Char('\n'));
 
     QStringList keyCondition;

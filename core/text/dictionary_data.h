@@ -1,7 +1,9 @@
 #pragma once
-// The dictionary's installation data: one text file per table of DIZIONARI
-// ("tbMessage.tsv", "tbControlli.tsv" ...) in the folder data/dictionary, loaded into the
-// installation's DIZIONARI catalog when the installation is created.
+// The dictionary's installation data: text files per table of DIZIONARI in the folder
+// data/dictionary, loaded into the installation's DIZIONARI catalog when the installation is
+// created. A table's rows are in "<table>.tsv" ("tbMessage.tsv", "tbControlli.tsv" ...) and
+// in any number of files "<table>.<part>.tsv" ("tbForm.contracts.tsv"), read in name order;
+// a key may stand in one file only.
 //
 // File format: UTF-8; lines beginning with "#" and blank lines are comments; every other
 // line is one row, its fields separated by tabs in the order of the table's declared
@@ -49,6 +51,15 @@ struct DictionaryFile {
 };
 DictionaryFile readDictionaryFile(const QString& filePath,
                                   const platform::db::schema::TableDef& table);
+
+// The data files of `table` in `dataDir`, as full paths: "<table>.tsv" first, then the
+// "<table>.<part>.tsv" files in name order (the table name without regard to case).
+QStringList dictionaryFilesOf(const QString& dataDir, const QString& table);
+
+// The rows of all the data files of `table`: the files' rows in order, with the problems of
+// each file and a key that two files give.
+DictionaryFile readDictionaryTable(const QString& dataDir,
+                                   const platform::db::schema::TableDef& table);
 
 // Fills the DIZIONARI catalog that `connection` is open on from the data files of
 // `dataDir`: every row replaces the table's row of the same key (rows not in the files are

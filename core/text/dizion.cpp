@@ -11,6 +11,7 @@
 
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
+#include "core/text/dizionform.h"
 #include "core/text/dizionlang.h"
 #include "core/text/errbox.h"
 #include "core/windows/forms.h"
@@ -163,6 +164,7 @@ int DizionAC(int mode) {
         if (*o.holder) (*o.holder)->disconnect();
       }
       s.DizionAperto = true;
+      applyWindowTextsAtFirstShow();
       ui::DoEvents();
       if (s.ColLingua.isEmpty()) {
         const QString iso = s.IsoPaese.trimmed().toUpper();

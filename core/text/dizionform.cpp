@@ -5,8 +5,11 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QDockWidget>
+#include <QEvent>
 #include <QGraphicsObject>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -29,6 +33,7 @@
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
+#include "core/windows/formaperti.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
 #include "platform/ui/dialogs.h"
@@ -258,11 +263,43 @@ QString editionLiteral(const QString& edition) {
   return ok ? db::sql::number(n) : db::sql::quote(edition);
 }
 
+// Set on a window once its ordinary texts of the program's edition were applied.
+constexpr char kTextsApplied[] = "zumelWindowTexts";
+
+// Gives a window its texts as it first shows (applyWindowTextsAtFirstShow).
+class WindowTextsAtShow : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* window = qobject_cast<QDialog*>(watched);
+    if (!window || window->property(kTextsApplied).toBool()) return false;
+    const QString name = window->objectName();
+    // Qt's own dialogs (message boxes, file choosers) have no window texts of the program.
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) return false;
+    DizionForm(kWindowTextsEdition, FormAperti::windowName(window), window);
+    return false;
+  }
+};
+
 }  // namespace
+
+void applyWindowTextsAtFirstShow() {
+  // One filter per application object (a test may make the application again).
+  static QPointer<QObject> installed;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || (installed && installed->parent() == app)) return;
+  installed = new WindowTextsAtShow(app);
+  app->installEventFilter(installed);
+}
 
 void DizionForm(int edition, const QString& windowName, QWidget* window, const QString& variant) {
   Session& s = session();
   if (!window || !s.DizionAperto || isDefaultDictionary()) return;
+  if (edition == kWindowTextsEdition && variant.trimmed().isEmpty())
+    window->setProperty(kTextsApplied, true);
   // The hourglass only when nothing else shows one: a caller's hourglass stays after this.
   std::optional<ui::Hourglass> busy;
   if (pointerIsArrow()) busy.emplace();

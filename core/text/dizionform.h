@@ -48,6 +48,14 @@ enum GridColumnRole {
 void DizionForm(int edition, const QString& windowName, QWidget* window,
                 const QString& variant = QString());
 
+// Every window of the program (a dialog with its designed name) takes the texts of its
+// ordinary rows of this program's edition (4) when it first shows, unless its initialisation
+// applied them already: a window that a caller opens by itself, without its opener, is in the
+// user's language too. Installed on the application once, when the dictionary opens.
+void applyWindowTextsAtFirstShow();
+// The program's edition code of the window texts.
+constexpr int kWindowTextsEdition = 4;
+
 // The main toolbar's texts for edition `edition` ("4"): each tbMenu row gives the caption of
 // the tool numbered ID (the tool's identifier, Tool::id) of band MENU, each tbToolbar row
 // that tool's description text; then the bands are laid out again. Opens the dictionary

@@ -38,16 +38,14 @@ struct Dictionary {
       tables.insert(t.name.toLower(), schema::find(t.name, QStringLiteral("DIZIONARI")));
     const QStringList files = QDir(kData).entryList({"*.tsv"}, QDir::Files);
     if (files.isEmpty()) problems << "no data files in " + kData;
-    for (const QString& file : files) {
-      const QString table = QFileInfo(file).completeBaseName().toLower();
-      const schema::TableDef* def = tables.value(table);
-      if (!def) {
+    // A table's rows may stand in several files ("tbForm.tsv", "tbForm.contracts.tsv").
+    for (const QString& file : files)
+      if (!tables.contains(file.section(u'.', 0, 0).toLower()))
         problems << file + " does not name a table of the dictionary";
-        continue;
-      }
-      const core::DictionaryFile f = core::readDictionaryFile(kData + "/" + file, *def);
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+      const core::DictionaryFile f = core::readDictionaryTable(kData, *it.value());
       problems << f.problems;
-      rows.insert(table, f.rows);
+      rows.insert(it.key(), f.rows);
     }
   }
 

@@ -619,6 +619,29 @@ TEST_P(DizionTest, LoaderRefusesMalformedFiles) {
   EXPECT_FALSE(core::loadDictionary(*cn, data.path() + "/none").isEmpty());
 }
 
+TEST_P(DizionTest, ATablesRowsMayStandInSeveralFiles) {
+  // The window texts of one area stand in a file of their own beside the table's file.
+  write("tbForm.uno", "30\t4\tfrmUno\t\tLabel1\tEtichetta\tLabel\n");
+  write("tbForm.due", "31\t4\tfrmDue\t\tLabel1\tAltra\tOther\n");
+  int rows = 0;
+  ASSERT_EQ(load(&rows), QString());
+  auto cn = dictionary();
+  auto q = cn->exec("SELECT NUMERO, STRINGA2 FROM tbForm WHERE NUMERO >= ? ORDER BY NUMERO", {12});
+  QStringList got;
+  while (q.next()) got << q.value(0).toString() + u' ' + q.value(1).toString();
+  EXPECT_EQ(got, QStringList({"12 Label & co", "30 Label", "31 Other"}));
+
+  // A key two files give is refused, naming both files, and nothing of the table is written.
+  write("tbForm.due", "30\t4\tfrmDue\t\tLabel1\tAltra\tOther\n");
+  const QString failed = load();
+  EXPECT_TRUE(failed.contains("tbForm.uno.tsv line 1: the key 30 is given in tbForm.due.tsv") ||
+              failed.contains("tbForm.due.tsv line 1: the key 30 is given in tbForm.uno.tsv"))
+      << failed.toStdString();
+  q = cn->exec("SELECT STRINGA1 FROM tbForm WHERE NUMERO = ?", {30});
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "Etichetta");
+}
+
 TEST_P(DizionTest, InstallationDataLoads) {
   const QString dir = core::dictionaryDataDir();
   ASSERT_FALSE(dir.isEmpty());

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,7 +33,7 @@ namespace ui = platform::ui;
 
 // A small window as designed: Italian texts everywhere.
 struct TestWindow {
-  QWidget win;
+  QDialog win;  // the windows of the program are dialogs
   QLabel* label1 = new QLabel("Cliente", &win);
   QLabel* label2 = new QLabel("Nota", &win);
   QPushButton* command1 = new QPushButton("Salva", &win);
@@ -199,6 +200,46 @@ TEST_P(DizionFormTest, EnglishUserGetsEveryCaptionItalianKeepsTheDesign) {
   EXPECT_EQ(w.texts(), expected);
   EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
   EXPECT_EQ(w.bar->at("Principale", "Salva").action()->toolTip(), "Save the record");
+}
+
+TEST_P(DizionFormTest, AWindowTakesItsTextsWhenItFirstShows) {
+  windowRows();
+  core::applyWindowTextsAtFirstShow();
+  core::applyWindowTextsAtFirstShow();  // installed once
+  english();
+  {
+    // A window shown without its opener: its texts as it shows, the first time only.
+    TestWindow w;
+    w.win.show();
+    EXPECT_EQ(w.label1->text(), "Customer");
+    EXPECT_EQ(w.bar->at("Principale", "Nuovo").caption(), "New");
+    w.label1->setText("Cliente");
+    w.win.hide();
+    w.win.show();
+    EXPECT_EQ(w.label1->text(), "Cliente");
+  }
+  {
+    // A window whose initialisation applied its texts gets no second pass.
+    TestWindow w;
+    core::DizionForm(4, "frmProva", &w.win);
+    w.label1->setText("Dopo");
+    w.win.show();
+    EXPECT_EQ(w.label1->text(), "Dopo");
+  }
+  {
+    // Another edition's pass leaves the program's own rows to the first show.
+    TestWindow w;
+    core::DizionForm(0, "frmProva", &w.win);
+    EXPECT_EQ(w.label1->text(), "Other edition");
+    w.win.show();
+    EXPECT_EQ(w.label1->text(), "Customer");
+  }
+  core::session().Dizionario = "Default";
+  core::session().ColLingua = "1";
+  TestWindow w;
+  w.win.show();
+  EXPECT_EQ(w.texts(), kItalian);
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join("\n").toStdString();
 }
 
 TEST_P(DizionFormTest, VariantGetsOnlyItsRows) {
