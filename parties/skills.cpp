@@ -11,7 +11,6 @@
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
-#include "core/text/dizionform.h"
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/grids.h"
@@ -112,7 +111,7 @@ SkillsWindow::SkillsWindow(QWidget* parent, const QString& name, const QString& 
   core::onGotFocus(MaskEdBox3, [this] {
     if (!MaskEdBox3->text().isEmpty()) MaskEdBox3->setText(QString());
   });
-  core::DizionForm(4, name, this);
+  // The texts come as the window first shows, once the subclass has made its own controls.
 }
 
 int SkillsWindow::lockFlag() const { return card_->lockFlag(); }

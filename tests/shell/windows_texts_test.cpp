@@ -160,8 +160,10 @@ class WindowsTextsTest : public ::testing::TestWithParam<WalkParam> {
       (frame ? static_cast<QWidget*>(frame) : w)->close();
       testsupport::settle();
     }
+    // A window text that names a control the window lacks shows the texts' error box.
     for (const QString& box : shownBoxes())
-      if (notFound(box)) problems << name + QStringLiteral(" > box ") + box;
+      if (notFound(box) || box.contains(QLatin1String("DizionForm")))
+        problems << name + QStringLiteral(" > box ") + box;
   }
 
   testsupport::StandIns standIns{testsupport::StandIns::OnPath::Only};
