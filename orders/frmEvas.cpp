@@ -77,6 +77,8 @@ QDate evasDate(const ui::MaskEdBox* box) { return core::ReadDateText(box->Text()
 frmEvas::frmEvas(QWidget* parent)
     : core::DesignedWindow(parent, QStringLiteral("frmEvas"),
                            QStringLiteral("Evasione Documento")) {
+  // Its activation keeps the caller's captions before it applies its texts (Form_Activate).
+  core::windowAppliesItsOwnTexts(this);
   auto* layout = new QVBoxLayout(this);
   ActiveBarPrc_ = addMainToolBar(layout, {});
   ui::Band* band = ActiveBarPrc_->band(core::kBand);

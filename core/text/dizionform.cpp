@@ -295,6 +295,10 @@ void applyWindowTextsAtFirstShow() {
   app->installEventFilter(installed);
 }
 
+void windowAppliesItsOwnTexts(QWidget* window) {
+  if (window) window->setProperty(kTextsApplied, true);
+}
+
 void DizionForm(int edition, const QString& windowName, QWidget* window, const QString& variant) {
   Session& s = session();
   if (!window || !s.DizionAperto || isDefaultDictionary()) return;

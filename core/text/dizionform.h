@@ -53,6 +53,9 @@ void DizionForm(int edition, const QString& windowName, QWidget* window,
 // applied them already: a window that a caller opens by itself, without its opener, is in the
 // user's language too. Installed on the application once, when the dictionary opens.
 void applyWindowTextsAtFirstShow();
+// Leaves `window` out of the texts at first show: a window that keeps its designed captions
+// before it applies its texts itself (as it activates) calls this as it is made.
+void windowAppliesItsOwnTexts(QWidget* window);
 // The program's edition code of the window texts.
 constexpr int kWindowTextsEdition = 4;
 

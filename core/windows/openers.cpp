@@ -182,11 +182,13 @@ bool openWindow(const QString& name, const QVariantList& args) {
 }
 
 QString openerUnavailableText() {
-  // Fixed texts: the tooltip is set while the toolbar is built, before the dictionary may be
-  // used, and it names a state of this installation rather than a designed message.
-  return session().IsoPaese == QLatin1String("IT")
-             ? QStringLiteral("Finestra non ancora disponibile")
-             : QStringLiteral("This window is not available yet");
+  // The tooltip is set while the toolbar is built, before the log-in knows the user's
+  // language: the installation's language until then, the user's once the dictionary is open
+  // (the start-up sets the tooltips again after the log-in).
+  const Session& s = session();
+  if (s.DizionAperto && !s.ColLingua.isEmpty()) return DizionMsg(kOpenerUnavailableMessage);
+  return s.IsoPaese == QLatin1String("IT") ? QStringLiteral("Finestra non ancora disponibile")
+                                           : QStringLiteral("This window is not available yet");
 }
 
 void applyOpenerAvailability(ui::Tool* tool, const QString& opener) {

@@ -52,8 +52,10 @@ bool openWindow(const QString& name, const QVariantList& args = {});
 
 // ---- Tools of openers that are not there --------------------------------------------------
 
-// The tooltip of a tool whose window is not available yet.
+// The tooltip of a tool whose window is not available yet, in the user's language once the
+// dictionary is open (message kOpenerUnavailableMessage).
 QString openerUnavailableText();
+constexpr int kOpenerUnavailableMessage = 9890;
 // Disables `tool` (with the tooltip above) when `opener` is not registered, and keeps
 // watching it: when the opener is registered later, the tool is enabled again with its own
 // tooltip; when it is unregistered, the tool is disabled again. A tool whose opener is

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -26,6 +28,7 @@
 #include "pickers/frmSqlC.h"
 #include "pickers/frmSqlM.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/toolbands.h"
 #include "tests/support/main_window.h"
 #include "tests/support/shown_texts.h"
 #include "tests/support/waits.h"
@@ -33,6 +36,7 @@
 namespace window_language {
 
 using platform::db::Backend;
+namespace ui = platform::ui;
 using testsupport::ShownText;
 
 // Registered windows that open only over their caller's record, which a window opened by
@@ -437,6 +441,116 @@ TEST_F(WindowLanguageTest, EveryWindowShowsTheUsersLanguage) {
   for (const auto& s : searches)
     if (only.isEmpty() || only.split(u',').contains(QLatin1String(s.name)))
       check(QString::fromLatin1(s.name), s.make, problems, dump.get());
+  EXPECT_TRUE(problems.isEmpty()) << problems.size() << " texts:\n"
+                                  << problems.join("\n").toStdString();
+}
+
+// The texts of the main window and of every window its tools open, for a user logged in in
+// `language`, by the tool's path, the window and the place.
+class MainWindowLanguageTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (started) program.stop();
+  }
+
+  // The windows open now: the top-level ones and the main window's children.
+  QList<QWidget*> openWindows() const {
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != program.main) out << w;
+    for (QMdiArea* area : program.main->findChildren<QMdiArea*>())
+      for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->widget()) out << sub->widget();
+    return out;
+  }
+
+  Texts walk(const char* language) {
+    program.start(Backend::SQLite, [&] {
+      auto ditte = program.inst->open(core::session().PathAltro + "DITTE.mdf");
+      ditte->Execute("UPDATE tbUtenti SET DIZIONARIO = ?", {QString::fromLatin1(language)});
+    });
+    started = true;
+    Texts out;
+    const auto note = [&](const QString& where, QWidget* w) {
+      for (ShownText t : testsupport::shownTexts(w)) {
+        t.place = where + QStringLiteral(" > ") + w->objectName() + u' ' + t.place;
+        out.insert(t.place, t);
+      }
+    };
+    note(QStringLiteral("main window"), program.main);
+    const QSet<QString> leaves = {QStringLiteral("Uscita"), QStringLiteral("Cambio Azienda")};
+    QList<ui::Band*> bands = program.main->ActiveBarPrc->bands();
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+      bands << bands[i]->childBands();
+      for (ui::Tool* tool : bands[i]->tools()) {
+        if (!tool->enabled() || !tool->visible() || !tool->subBand().isEmpty() ||
+            leaves.contains(tool->name()))
+          continue;
+        const QString where = tool->band()->path() + u'/' + tool->name();
+        QSet<QWidget*> before;
+        for (QWidget* w : openWindows()) before.insert(w);
+        QTimer modal;
+        modal.setInterval(20);
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+          QWidget* m = QApplication::activeModalWidget();
+          if (!m) return;
+          note(where, m);
+          if (auto* d = qobject_cast<QDialog*>(m))
+            d->reject();
+          else
+            m->close();
+        });
+        modal.start();
+        tool->click();
+        testsupport::settle();
+        modal.stop();
+        for (QWidget* w : openWindows()) {
+          if (before.contains(w)) continue;
+          note(where, w);
+          auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+          (frame ? static_cast<QWidget*>(frame) : w)->close();
+          testsupport::settle();
+        }
+      }
+    }
+    program.stop();
+    started = false;
+    return out;
+  }
+
+  testsupport::LoggedInMain program;
+  bool started = false;
+};
+
+TEST_F(MainWindowLanguageTest, TheMainWindowAndTheWindowsItOpensShowTheUsersLanguage) {
+  const Texts italian = walk("Default");
+  const Texts english = walk("English");
+  ASSERT_GT(italian.size(), 100);
+  QStringList problems;
+  QStringList places = italian.keys();
+  places.sort();
+  QFile dumpFile(qEnvironmentVariable("ZUMEL_MAIN_WINDOW_TEXTS"));
+  std::unique_ptr<QTextStream> dump;
+  if (!dumpFile.fileName().isEmpty() && dumpFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    dump = std::make_unique<QTextStream>(&dumpFile);
+  for (const QString& place : places) {
+    const ShownText& it = italian[place];
+    const QString en = english.value(place).text;
+    for (const QString& shown : {it.text, en})
+      if (shown.contains(QLatin1String("@/")))
+        problems << place + QStringLiteral(" shows the marker: ") + shown;
+    // A band's caption titles a menu the bar shows by its tool's caption; the status bar shows
+    // the installation's data.
+    const bool notCompared = it.kind == ShownText::Item || it.kind == ShownText::ToolItem ||
+                             it.kind == ShownText::BandCaption ||
+                             it.band == QLatin1String("zStatusBar");
+    const bool same =
+        !notCompared && english.contains(place) && en == it.text && translatable(it.text);
+    if (same) problems << place + QStringLiteral(": ") + it.text;
+    if (dump)
+      *dump << (same ? "SAME" : "ok") << '\t' << place << '\t' << kindName(it.kind) << '\t'
+            << it.text << '\t' << en << '\n';
+  }
   EXPECT_TRUE(problems.isEmpty()) << problems.size() << " texts:\n"
                                   << problems.join("\n").toStdString();
 }
