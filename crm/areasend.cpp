@@ -17,6 +17,7 @@
 #include "core/text/dizion.h"
 #include "core/text/procedure.h"
 #include "crm/frmCCArea.h"
+#include "crm/listnames.h"
 #include "crm/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -92,12 +93,14 @@ void frmCCArea::TrasfNom() {
     if (Combo2->isHidden()) {
       Combo2->clear();
       Combo2->addItem(QString());
-      Combo2->addItems(contactLists());
+      Combo2->addItems(contactListNames());
       Combo2->setCurrentIndex(0);
       Combo2->show();
       return;
     }
-    const QString target = Combo2->currentText().trimmed();
+    // The combo shows the lists' names after an empty entry; the target is the table of the
+    // list chosen.
+    const QString target = contactLists().value(Combo2->currentIndex() - 1);
     if (target.isEmpty()) {
       ui::Dialogs::msgBox(core::DizionMsg(13), ui::vbInformation);
       Combo2->setFocus();
@@ -108,8 +111,6 @@ void frmCCArea::TrasfNom() {
       ui::Dialogs::msgBox(core::DizionMsg(692), ui::vbInformation);
       return;
     }
-    // The target is a name of the combo's own list of tables, never a typed text.
-    if (crm::listNumber(target) < 0) return;
     const bool plan = isPlanTable(target);
     const db::RecordsetPtr list = DatF->recordset();
     if (plan) {

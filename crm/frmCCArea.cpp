@@ -34,6 +34,7 @@
 #include "core/windows/windows.h"
 #include "crm/dataerrors.h"
 #include "crm/frmCCAreaMnt.h"
+#include "crm/listnames.h"
 #include "crm/schema.h"
 #include "docdialogs/addresssets.h"
 #include "office/frmStatBI.h"
@@ -93,7 +94,7 @@ frmCCArea::frmCCArea(QWidget* parent)
   band->addTool(QStringLiteral("Send"), {.id = 3, .toolTip = QStringLiteral("Attiva Flag Send")});
   band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = 4});
   band->addTool(QStringLiteral("Tabella"),
-                {.id = 5, .type = ui::ToolType::Combo, .items = contactLists()});
+                {.id = 5, .type = ui::ToolType::Combo, .items = contactListNames()});
   band->addTool(QStringLiteral("NomeTabella"), {.id = 17, .type = ui::ToolType::Label});
   band->addTool(QStringLiteral("Gestione"), {.caption = QStringLiteral("Gestione"), .id = 6});
   band->addTool(
@@ -228,7 +229,7 @@ void frmCCArea::buildList(QWidget* tab) {
                                     {"PROVINCIA", "Prov."},
                                     {"CELLULARE", "CELLULARE"},
                                     {"ULTCONTAT", "Ult. Cont."},
-                                    {"DATACONT", "Ult. Cont."}};
+                                    {"DATACONT", "Data Ultimo Contatto"}};
   for (int i = 0; i < 9; ++i) {
     GridF->Columns().Add(i).setDataField(QLatin1String(columns[i][0]));
     GridF->Columns()[i].setCaption(QString::fromUtf8(columns[i][1]));

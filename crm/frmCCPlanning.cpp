@@ -36,6 +36,7 @@
 #include "core/windows/windows.h"
 #include "crm/dataerrors.h"
 #include "crm/frmCCAreaVR.h"
+#include "crm/listnames.h"
 #include "crm/schema.h"
 #include "docdialogs/addresssets.h"
 #include "platform/db/connection.h"
@@ -89,7 +90,7 @@ frmCCPlanning::frmCCPlanning(QWidget* parent)
                  .items = {QStringLiteral("per Città"), QStringLiteral("per CAP")}});
   band->addTool(QStringLiteral("Tabella"), {.caption = QStringLiteral("  Table  "),
                                             .type = ui::ToolType::Combo,
-                                            .items = contactLists().mid(0, 9)});
+                                            .items = contactListNames(9)});
   band->addTool(QStringLiteral("Ricerca"),
                 {.caption = QStringLiteral("S.C. "),
                  .type = ui::ToolType::Check,
@@ -142,11 +143,12 @@ frmCCPlanning::frmCCPlanning(QWidget* parent)
   auto* plan = new QVBoxLayout;
   GridT = new ui::DataGrid(this, QStringLiteral("GridT"));
   GridT->setToolTip(QStringLiteral("Doppio-click per ..."));
-  const char* const planColumns[][2] = {{"CODICE", "Cod."},           {"FORZORD", "Ord."},
-                                        {"FORZORD1", "Map"},          {"NOMINATIVO", "Nominativo"},
-                                        {"PERS_RIF", "Persona Rif."}, {"LOCALITA", "Località"},
-                                        {"PROVINCIA", "Prov."},       {"CELLULARE", "CELLULARE"},
-                                        {"ULTCONTAT", "Ult. Cont."},  {"DATACONT", "Ult. Cont."}};
+  const char* const planColumns[][2] = {
+      {"CODICE", "Cod."},           {"FORZORD", "Ord."},
+      {"FORZORD1", "Map"},          {"NOMINATIVO", "Nominativo"},
+      {"PERS_RIF", "Persona Rif."}, {"LOCALITA", "Località"},
+      {"PROVINCIA", "Prov."},       {"CELLULARE", "CELLULARE"},
+      {"ULTCONTAT", "Ult. Cont."},  {"DATACONT", "Data Ultimo Contatto"}};
   for (int i = 0; i < 10; ++i) {
     GridT->Columns().Add(i).setDataField(QLatin1String(planColumns[i][0]));
     GridT->Columns()[i].setCaption(QString::fromUtf8(planColumns[i][1]));

@@ -21,6 +21,7 @@
 #include "crm/frmCCAreaMnt.h"
 #include "crm/frmCCPlanning.h"
 #include "crm/management.h"
+#include "crm/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
@@ -82,9 +83,11 @@ void frmCCPlanning::reopenPlan(const QString& sql) {
 
 void frmCCPlanning::ActiveBarPrc_ComboSelChange(const QString& name) {
   ui::Tool* combo = tool(name);
-  if (!combo || combo->listIndex() < 0 ||
-      combo->listItem(combo->listIndex()).compare(currentList(), Qt::CaseInsensitive) == 0)
-    return;
+  if (!combo || combo->listIndex() < 0) return;
+  // The Tabella choice shows the lists' names; the window works on the list's table.
+  const QString chosen = name == QLatin1String("Tabella") ? contactLists().value(combo->listIndex())
+                                                          : combo->listItem(combo->listIndex());
+  if (chosen.compare(currentList(), Qt::CaseInsensitive) == 0) return;
   ui::Hourglass wait;
   QString step;
   try {
@@ -92,7 +95,7 @@ void frmCCPlanning::ActiveBarPrc_ComboSelChange(const QString& name) {
       // Both choices are off in the edit mode: no lock is involved.
       tool(QStringLiteral("Ricerca"))->setChecked(true);
       contactTool(QStringLiteral("Modifica"))->setChecked(false);
-      if (name == QLatin1String("Tabella")) ui::SetTag(this, combo->listItem(combo->listIndex()));
+      if (name == QLatin1String("Tabella")) ui::SetTag(this, chosen);
       return;
     }
     if (name != QLatin1String("Tabella Plan") || StrAdo0.isEmpty()) return;

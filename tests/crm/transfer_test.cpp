@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "crm/listnames.h"
+#include "crm/schema.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/crm/crm_fixture.h"
 #include "tests/support/held_elsewhere.h"
@@ -47,9 +49,13 @@ class TransferTest : public testsupport::AreaTest {
     window->ActiveBar32->tool("Principale", "SendNom")->click();
     QApplication::processEvents();
   }
+  // The list of `table` chosen in the list chooser, which shows the lists' names after an
+  // empty entry.
   void chooseTarget(const QString& table) {
-    window->Combo2->setCurrentIndex(window->Combo2->findText(table));
-    ASSERT_EQ(window->Combo2->currentText(), table);
+    const int list = crm::listNumber(table);
+    ASSERT_GE(list, 0) << table.toStdString();
+    window->Combo2->setCurrentIndex(list + 1);
+    ASSERT_EQ(window->Combo2->currentText(), crm::contactListName(list));
   }
 };
 

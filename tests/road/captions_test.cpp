@@ -137,23 +137,8 @@ void expectCaptionedFields(QWidget* area, const NamedCaption* named, size_t coun
   }
 }
 
-// The road's installation for an Italian user, or for an English one (a US installation, whose
-// users work with the English dictionary).
-class CaptionsTest : public RoadTest {
+class CaptionsTest : public LanguageRoadTest {
  protected:
-  virtual bool english() const = 0;
-  void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    const bool us = english();
-    started.start(GetParam(), {}, [us](shell::InstallationOptions& o) {
-      o.demo = true;
-      if (us) o.isoPaese = QStringLiteral("US");
-    });
-    if (HasFatalFailure()) return;
-    main = started.main;
-    ui::Dialogs::clearShown();
-  }
-
   // A new customer order with the demo firm's first customer, and its article selection opened
   // with F2 as for its first row.
   void selectionWindow() {

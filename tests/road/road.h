@@ -384,4 +384,22 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   std::map<QString, db::Connection::Ptr> catalogs_;
 };
 
+// The road's installation for an Italian user, or for an English one (a US installation, whose
+// users work with the English dictionary).
+class LanguageRoadTest : public RoadTest {
+ protected:
+  virtual bool english() const = 0;
+  void SetUp() override {
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    const bool us = english();
+    started.start(GetParam(), {}, [us](shell::InstallationOptions& o) {
+      o.demo = true;
+      if (us) o.isoPaese = QStringLiteral("US");
+    });
+    if (HasFatalFailure()) return;
+    main = started.main;
+    ui::Dialogs::clearShown();
+  }
+};
+
 }  // namespace road
