@@ -69,9 +69,27 @@ struct Article {
 
 class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
  protected:
+  // The language the firm's user works in: ADMIN's dictionary language, as the users window
+  // stores it ("Default" is Italian).
+  virtual const char* language() const { return "Default"; }
+
+  // A text the road reads on a window or in a box, as the user's language gives it.
+  QString said(const char* italian, const char* english) const {
+    return QString::fromUtf8(QLatin1String(language()) == QLatin1String("English") ? english
+                                                                                   : italian);
+  }
+
   void SetUp() override {
     ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    started.start(GetParam(), {}, [](shell::InstallationOptions& o) { o.demo = true; });
+    const QString dictionary = QString::fromLatin1(language());
+    started.start(
+        GetParam(),
+        [this, dictionary] {
+          if (dictionary == QLatin1String("Default")) return;
+          auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+          ditte->Execute("UPDATE tbUtenti SET DIZIONARIO = ? WHERE SW = 4", {dictionary});
+        },
+        [](shell::InstallationOptions& o) { o.demo = true; });
     if (HasFatalFailure()) return;
     main = started.main;
     ui::Dialogs::clearShown();

@@ -105,7 +105,7 @@ qlonglong RoadTest::addCounterparty(const char* kind, const Party& p, const QStr
   EXPECT_TRUE(chosen);
   // The term chosen is told whether it brings collection charges.
   EXPECT_EQ(boxTexts().size(), 1) << boxTexts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_TRUE(boxTexts().value(0).contains(QStringLiteral("spese di incasso")));
+  EXPECT_TRUE(boxTexts().value(0).contains(said("spese di incasso", "collection expenses")));
   ui::Dialogs::clearShown();
 
   // Back to the list: the card is saved and the list shows it.
@@ -170,8 +170,8 @@ void RoadTest::addArticles() {
     EXPECT_DOUBLE_EQ(stored.value("PREZZ_VEN10").toDouble(), a.priceValue);
     EXPECT_EQ(stored.value("CODICE_IV1").toInt(), a.vatCode);
     // The list shows the article just made.
-    EXPECT_TRUE(column(w->GridArt, QStringLiteral("Codice")).contains(a.code));
-    EXPECT_TRUE(column(w->GridArt, QStringLiteral("Descrizione")).contains(a.description));
+    EXPECT_TRUE(column(w->GridArt, said("Codice", "Code")).contains(a.code));
+    EXPECT_TRUE(column(w->GridArt, said("Descrizione", "Description")).contains(a.description));
   }
 }
 
@@ -208,7 +208,7 @@ qlonglong RoadTest::addOrder(const char* which, const QString& party,
     EXPECT_TRUE(entered);
     noBoxes("an order row");
   }
-  const QStringList codes = column(w->GridMovv, QStringLiteral("Codice"));
+  const QStringList codes = column(w->GridMovv, said("Codice", "Code"));
   for (const Line& l : rows) EXPECT_TRUE(codes.contains(l.code)) << codes.join("|").toStdString();
 
   // Back to the list: the order is saved.
@@ -270,7 +270,8 @@ qlonglong RoadTest::typeOrder() {
   // The price cell asks before it is edited.
   ui::Dialogs::queueAnswer(ui::vbYes);
   testsupport::typeIntoCell(grid, 1, kPrice, QStringLiteral("18"));
-  EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Confermi l'operazione?")});
+  EXPECT_EQ(boxTexts(),
+            QStringList{said("Confermi l'operazione?", "Do you confirm the operation?")});
   ui::Dialogs::clearShown();
   testsupport::typeIntoCell(grid, 1, kVat, QStringLiteral("10"));
   noBoxes("a VAT rate typed into the grid");
@@ -346,7 +347,7 @@ void RoadTest::fulfil(const QString& target, const QString& reference) {
   // The run ends with its closing message, which names the new document.
   const QStringList boxes = boxTexts();
   EXPECT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral(" | ")).toStdString();
-  EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("Dati salvati.")))
+  EXPECT_TRUE(boxes.value(0).startsWith(said("Dati salvati.", "Data saved.")))
       << boxes.join(QStringLiteral(" | ")).toStdString();
   ui::Dialogs::clearShown();
 }
@@ -457,10 +458,11 @@ qlonglong RoadTest::invoiceNotes() {
   tool(w->ActiveBarPrc, "Esegue");
   const QString results = w->Text1->toPlainText();
   const QStringList boxes = boxTexts();
-  EXPECT_EQ(boxes, (QStringList{QStringLiteral("Stampare le fatture al termine dell'elaborazione?"),
-                                QStringLiteral("Confermi l'operazione?"),
-                                QStringLiteral("Le fatture saranno generate definitivamente: "
-                                               "proseguire?")}));
+  EXPECT_EQ(boxes, (QStringList{said("Stampare le fatture al termine dell'elaborazione?",
+                                     "Print the invoices when the run ends?"),
+                                said("Confermi l'operazione?", "Do you confirm the operation?"),
+                                said("Le fatture saranno generate definitivamente: proseguire?",
+                                     "The invoices will be written for good: go on?")}));
   for (const auto& b : ui::Dialogs::shown()) EXPECT_EQ(b.answer, ui::vbYes) << b.text.toStdString();
   ui::Dialogs::clearShown();
   const QString yy = core::session().AnnoSuff;
@@ -485,10 +487,10 @@ qlonglong RoadTest::invoiceNotes() {
           .toInt(),
       1);
   // The window lists the invoice it made.
-  EXPECT_TRUE(results.contains(QStringLiteral("Fattura ") + invoice.value("NUMERO").toString()))
+  EXPECT_TRUE(results.contains(said("Fattura ", "Invoice ") + invoice.value("NUMERO").toString()))
       << results.toStdString();
   // The run's line for the delivery note and its total give the note's amount with VAT.
-  EXPECT_TRUE(results.simplified().contains(QStringLiteral("Totale elaborato 56,90")))
+  EXPECT_TRUE(results.simplified().contains(said("Totale elaborato 56,90", "Run total 56,90")))
       << results.toStdString();
   EXPECT_DOUBLE_EQ(invoice.value("TOTXXX").toDouble(), 49.0);
   EXPECT_DOUBLE_EQ(invoice.value("TOTIVA").toDouble(), 7.9);
@@ -536,9 +538,9 @@ void RoadTest::answerCall(const QString& answer) {
   whenShown<activities::frmCCCh>([&](activities::frmCCCh& w) {
     noBoxes("the calls window opens");
     ASSERT_GE(w.GridCh->model()->rowCount(), 1);
-    EXPECT_TRUE(column(w.GridCh, QStringLiteral("Descrizione"))
+    EXPECT_TRUE(column(w.GridCh, said("Descrizione", "Description"))
                     .contains(call.value("DESCRIZION").toString().trimmed()))
-        << column(w.GridCh, QStringLiteral("Descrizione")).join("|").toStdString();
+        << column(w.GridCh, said("Descrizione", "Description")).join("|").toStdString();
     clickTab(w.SSTab1, 1, true);
     noBoxes("the call's card taken for editing");
     EXPECT_EQ(w.Text2->text().toLongLong(), call.value("SQZ").toLongLong());

@@ -10,9 +10,27 @@
 namespace road {
 namespace {
 
+// The road's stretches, each walked by an Italian and by an English user.
+class Road : public RoadTest {
+ protected:
+  void masterData();
+  void purchasing();
+  void sales();
+  void typedOrder();
+  void service();
+};
+class ItalianRoad : public Road {};
+class EnglishRoad : public Road {
+  const char* language() const override { return "English"; }
+};
+
+#define ROAD_STRETCH(Name, stretch)        \
+  TEST_P(ItalianRoad, Name) { stretch(); } \
+  TEST_P(EnglishRoad, Name) { stretch(); }
+
 // The customer and the supplier with address, VAT number, tax code and payment term, and two
 // articles with their list prices.
-TEST_P(RoadTest, MasterData) {
+void Road::masterData() {
   const qlonglong customerCode = addCustomer();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GT(customerCode, 0);
@@ -23,7 +41,7 @@ TEST_P(RoadTest, MasterData) {
 }
 
 // A supplier order fulfilled into a receiving delivery note loads the stock.
-TEST_P(RoadTest, Purchasing) {
+void Road::purchasing() {
   addSupplier();
   ASSERT_FALSE(HasFatalFailure());
   addArticles();
@@ -32,7 +50,7 @@ TEST_P(RoadTest, Purchasing) {
 }
 
 // A customer order whose two rows come from the article selection with typed quantities.
-TEST_P(RoadTest, Sales) {
+void Road::sales() {
   stockTheFirm();
   ASSERT_FALSE(HasFatalFailure());
   const qlonglong note = deliverOrder();
@@ -58,7 +76,7 @@ TEST_P(RoadTest, Sales) {
 // A customer order whose rows are typed, on stock the supplier delivered: one through the row
 // toolbar's "Articoli", one into the rows grid, cell by cell; the totals boxes follow each cell
 // and the order saves them.
-TEST_P(RoadTest, TypedOrder) {
+void Road::typedOrder() {
   stockTheFirm();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GT(typeOrder(), 0);
@@ -66,7 +84,7 @@ TEST_P(RoadTest, TypedOrder) {
 
 // The firm's open service call answered, an activity report on its contract, and a ticket of
 // the new customer.
-TEST_P(RoadTest, Service) {
+void Road::service() {
   addCustomer();
   ASSERT_FALSE(HasFatalFailure());
   answerCall(QStringLiteral("SOSTITUITA LA SCHEDA DI ACCENSIONE"));
@@ -76,7 +94,14 @@ TEST_P(RoadTest, Service) {
   EXPECT_GT(addTicket(QStringLiteral("MARIO ROSSI"), QStringLiteral("STAMPANTE NON RISPONDE")), 0);
 }
 
-ZUMEL_BOTH_BACKENDS(RoadTest);
+ROAD_STRETCH(MasterData, masterData)
+ROAD_STRETCH(Purchasing, purchasing)
+ROAD_STRETCH(Sales, sales)
+ROAD_STRETCH(TypedOrder, typedOrder)
+ROAD_STRETCH(Service, service)
+
+ZUMEL_BOTH_BACKENDS(ItalianRoad);
+ZUMEL_BOTH_BACKENDS(EnglishRoad);
 
 }  // namespace
 }  // namespace road
