@@ -41,6 +41,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
 
 namespace shell {
@@ -612,7 +613,7 @@ int ElabInfoZumel(QString& caption, QString& year, QString& companyCode, int inp
 
       if (window->OK) result = 0;
       if (!window->unloaded() && input && users && !users->eof() && !users->bof() &&
-          window->windowTitle() == caption) {
+          ui::Caption(window.get()) == caption) {
         QString dict = s.Dizionario;
         if (dict.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 && us())
           s.Dizionario = QStringLiteral("English");
