@@ -342,6 +342,7 @@ bool Main() {
 
       step() = QStringLiteral("Loading Dictionaries ...");
       core::DizionTraduz(QStringLiteral("4"), main->ActiveBarPrc);
+      main->SideBarTexts();
       // The tooltips of the tools whose command is not available, in the user's language.
       core::refreshOpenerAvailability();
 
