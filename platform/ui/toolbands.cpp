@@ -348,8 +348,12 @@ void Tool::setSubBand(const QString& band) {
 
 namespace {
 QComboBox* comboOf(const QPointer<QWidget>& w) { return qobject_cast<QComboBox*>(w.data()); }
-// Item `index` as the window gave it (the list shows it without the product marker).
-QString designedItem(const QComboBox* cb, int index) { return cb->itemData(index).toString(); }
+// Item `index` as the window gave it (the list shows it without the product marker); an item
+// put straight into the list is its own text.
+QString designedItem(const QComboBox* cb, int index) {
+  const QVariant given = cb->itemData(index);
+  return given.isValid() ? given.toString() : cb->itemText(index);
+}
 }  // namespace
 
 QStringList Tool::items() const {
@@ -416,7 +420,8 @@ QString Tool::text() const {
 
 void Tool::setText(const QString& text) {
   if (QComboBox* cb = comboOf(widget_)) {
-    cb->setCurrentIndex(cb->findData(text, Qt::UserRole, Qt::MatchFixedString));
+    const int given = cb->findData(text, Qt::UserRole, Qt::MatchFixedString);
+    cb->setCurrentIndex(given >= 0 ? given : cb->findText(text, Qt::MatchFixedString));
   } else if (auto* le = qobject_cast<QLineEdit*>(widget_.data())) {
     le->setText(text);
   } else {

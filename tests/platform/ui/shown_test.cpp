@@ -68,6 +68,11 @@ TEST(ProductMarker, ToolsShowTheirCaptionsAndItemsWithoutItAndKeepThemForTheCode
   sw->addItem("@/Zumel VJ");
   EXPECT_EQ(combo->itemText(2), "Zumel VJ");
   EXPECT_EQ(sw->listIndex(), 1);
+  // An item a window puts straight into the list is its own text.
+  combo->addItem("Diretto");
+  EXPECT_EQ(sw->listItem(3), "Diretto");
+  sw->setText("diretto");
+  EXPECT_EQ(sw->text(), "Diretto");
 }
 
 TEST(ProductMarker, BoxesShowTheirTextAndTitleWithoutIt) {
