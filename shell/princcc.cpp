@@ -185,36 +185,36 @@ const std::vector<ToolDef>& quickTools() {
   return tools;
 }
 
-// The side bar's child bands: name, design caption, the dictionary number of the caption in
-// the user's language, tools. The design gives the side bar English captions and leaves it out
-// of the toolbar's translation: its texts are read by number for every language.
+// The side bar's child bands: name, the dictionary number of the caption in the user's
+// language, design caption, tools. The design gives the side bar English captions and leaves
+// it out of the toolbar's translation: its texts are read by number for every language.
 struct SideTool {
   const char* name;
   const char* caption;
   int id;
-  int text;
+  int captionMessage;
 };
 
 struct SideSection {
   const char* name;
+  int captionMessage;
   const char* caption;
-  int text;
   std::vector<SideTool> tools;
 };
 
 const std::vector<SideSection>& sideSections() {
   static const std::vector<SideSection> sections = {
       {"Gestione",
-       "Agency",
        24077,
+       "Agency",
        {{"GestPers", "Resources", 84, 24078},
         {"E-Mail", "E-Mail", 85, 24079},
         {"Modelli Risorse", "Models", 86, 24080},
         {"Work", "Work", 87, 24081},
         {"Conditions", "Conditions", 88, 24082}}},
       {"Impostazioni",
-       "Settings",
        24083,
+       "Settings",
        {{"Imposta Stampante", "Printer", 89, 24084}, {"Sistemazioni", "Arrange", 90, 24085}}},
   };
   return sections;
@@ -353,10 +353,10 @@ void PrincCC::SideBarTexts() {
   for (const SideSection& section : sideSections()) {
     ui::Band* band = side->childBand(QString::fromUtf8(section.name));
     if (!band) continue;
-    band->setCaption(core::DizionMsg(section.text));
+    band->setCaption(core::DizionMsg(section.captionMessage));
     for (const SideTool& t : section.tools)
       if (ui::Tool* tool = band->tool(QString::fromUtf8(t.name)))
-        tool->setCaption(core::DizionMsg(t.text));
+        tool->setCaption(core::DizionMsg(t.captionMessage));
   }
   ActiveBarPrc->RecalcLayout();
 }
