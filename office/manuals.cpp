@@ -21,6 +21,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
 
 namespace office {
@@ -172,7 +173,7 @@ QString supportRequestBody(const QString& mainCaption) {
 void ElabRichAssist() {
   try {
     QWidget* main = core::formAperti().Item(QStringLiteral("Zero"));
-    const QString body = supportRequestBody(main ? main->windowTitle() : QString());
+    const QString body = supportRequestBody(main ? ui::Caption(main) : QString());
     // The mail body is an HTML fragment: the text with its line breaks kept.
     QString html = body.toHtmlEscaped();
     html.replace(core::kCrLf, QStringLiteral("<br>"));

@@ -47,6 +47,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
 #include "shell/frmConf.h"
 #include "shell/openers.h"
@@ -446,7 +447,7 @@ void frmConf::ApriAltro() {
     if (ui::Tool* t = ActiveBarPrc->tool(core::kBand, QStringLiteral("Other")))
       page->setWindowTitle(t->caption());
     QWidget* main = core::formAperti().find(QStringLiteral("Zero"));
-    if (main && main->windowTitle().startsWith(QLatin1String("@/ZUMEL QZ"), Qt::CaseInsensitive))
+    if (main && ui::Caption(main).startsWith(QLatin1String("@/ZUMEL QZ"), Qt::CaseInsensitive))
       for (ui::MaskEdBox* box : page->MaskEdBox)
         core::SettaDataField(box, QString(), false, page->DatConf1);
     // The page edits the row this window holds: its edits are saved with it.
@@ -494,7 +495,8 @@ QString frmConf::InfoTecnicheText() {
   QStringList version = core::programVersion().split(QLatin1Char('.'));
   while (version.size() < 3) version << QStringLiteral("0");
   QWidget* main = core::formAperti().find(QStringLiteral("Zero"));
-  const QString caption = main ? main->windowTitle().left(10).trimmed() : QString();
+  // The product's name as the designed caption begins, shown without its marker.
+  const QString caption = main ? ui::ShownText(ui::Caption(main).left(10).trimmed()) : QString();
   const QStringList lines{
       QStringLiteral("- Fonts used for then prints:"),
       QStringLiteral("  normal -> Courier New - compressed -> Orator BT"),

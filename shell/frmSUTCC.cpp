@@ -70,14 +70,11 @@ const std::array<Right, 6> kModules = {{{11, "@/Zumel QZ Contratti"},
                                         {15, "Foglio Lavoro"},
                                         {18, "Tickets"}}};
 
-// The language values the grid's buttons cycle through.
-QString nextLanguage(const QString& current) {
-  static const QStringList order = {QStringLiteral("Default"), QStringLiteral("English"),
-                                    QStringLiteral("Spanish"), QStringLiteral("Arabic")};
-  for (int i = 0; i < order.size(); ++i)
-    if (order[i].compare(current.trimmed(), Qt::CaseInsensitive) == 0)
-      return order[(i + 1) % order.size()];
-  return order.first();
+// The language values the grid's buttons offer, in the order of the dictionary's columns.
+const QStringList& languages() {
+  static const QStringList list = {QStringLiteral("Default"), QStringLiteral("English"),
+                                   QStringLiteral("Spanish"), QStringLiteral("Arabic")};
+  return list;
 }
 
 bool builtInName(const QString& name) {
@@ -619,13 +616,20 @@ void frmSUTCC::GridSUT_ButtonClick(int colIndex) {
       ui::Dialogs::msgBox(core::DizionMsg(5), ui::vbInformation, QStringLiteral("Zumel"));
       return;
     }
-    if (ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbYesNo + ui::vbQuestion,
-                            QStringLiteral("Zumel")) == ui::vbYes) {
-      const QString field = colIndex == 2   ? QStringLiteral("DIZIONARIO")
-                            : colIndex == 3 ? QStringLiteral("STAMPE")
-                                            : QString();
-      if (!field.isEmpty())
-        core::AggRecAdo(1, rs, field, nextLanguage(rs->field(field).Value().toString()));
+    const QString field = colIndex == 2   ? QStringLiteral("DIZIONARIO")
+                          : colIndex == 3 ? QStringLiteral("STAMPE")
+                                          : QString();
+    if (!field.isEmpty()) {
+      // The languages open as a list under the cell; the one picked is saved after one
+      // confirmation.
+      const QRect cell = GridSUT->visualRect(GridSUT->currentIndex());
+      const QPoint at = GridSUT->viewport()->mapToGlobal(
+          cell.isValid() ? cell.bottomLeft() : GridSUT->viewport()->rect().center());
+      const QString picked =
+          ui::PickFromList(this, at, languages(), rs->field(field).Value().toString());
+      if (!picked.isEmpty() && ui::Dialogs::msgBox(core::DizionMsg(3), ui::vbYesNo + ui::vbQuestion,
+                                                   QStringLiteral("Zumel")) == ui::vbYes)
+        core::AggRecAdo(1, rs, field, picked);
     }
     GridSUT->setFocus();
   });

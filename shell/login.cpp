@@ -41,6 +41,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/qtlanguage.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
 
 namespace shell {
@@ -76,6 +78,16 @@ QVariant firstValue(const QString& path, const QString& sql, bool* opened = null
   if (!rs->eof()) v = rs->field(0).Value();
   rs->Close();
   return v;
+}
+
+// Qt's own buttons and dialogs in the language of the user who logged in: the dictionary's
+// Default is Italian.
+void qtTextsInUserLanguage() {
+  const QString d = session().Dizionario.trimmed().toLower();
+  ui::UseQtLanguage(d == QLatin1String("english")   ? QStringLiteral("en")
+                    : d == QLatin1String("spanish") ? QStringLiteral("es")
+                    : d == QLatin1String("arabic")  ? QStringLiteral("ar")
+                                                    : QStringLiteral("it"));
 }
 
 }  // namespace
@@ -612,10 +624,11 @@ int ElabInfoZumel(QString& caption, QString& year, QString& companyCode, int inp
 
       if (window->OK) result = 0;
       if (!window->unloaded() && input && users && !users->eof() && !users->bof() &&
-          window->windowTitle() == caption) {
+          ui::Caption(window.get()) == caption) {
         QString dict = s.Dizionario;
         if (dict.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 && us())
           s.Dizionario = QStringLiteral("English");
+        qtTextsInUserLanguage();
         s.DataLogin = window->MaskEdBox1->ClipText().trimmed();
         s.AnnoSuff = s.DataLogin.right(2);
         year = QString::number(core::FullYear(s.DataLogin.mid(4, 2).toInt()));

@@ -185,25 +185,37 @@ const std::vector<ToolDef>& quickTools() {
   return tools;
 }
 
-// The side bar's child bands: name, caption, tools.
-struct SideSection {
+// The side bar's child bands: name, the dictionary number of the caption in the user's
+// language, design caption, tools. The design gives the side bar English captions and leaves
+// it out of the toolbar's translation: its texts are read by number for every language.
+struct SideTool {
   const char* name;
   const char* caption;
-  std::vector<ToolDef> tools;
+  int id;
+  int captionMessage;
+};
+
+struct SideSection {
+  const char* name;
+  int captionMessage;
+  const char* caption;
+  std::vector<SideTool> tools;
 };
 
 const std::vector<SideSection>& sideSections() {
   static const std::vector<SideSection> sections = {
       {"Gestione",
+       24077,
        "Agency",
-       {{"GestPers", "Resources", 84},
-        {"E-Mail", nullptr, 85},
-        {"Modelli Risorse", "Models", 86},
-        {"Work", nullptr, 87},
-        {"Conditions", nullptr, 88}}},
+       {{"GestPers", "Resources", 84, 24078},
+        {"E-Mail", "E-Mail", 85, 24079},
+        {"Modelli Risorse", "Models", 86, 24080},
+        {"Work", "Work", 87, 24081},
+        {"Conditions", "Conditions", 88, 24082}}},
       {"Impostazioni",
+       24083,
        "Settings",
-       {{"Imposta Stampante", "Printer", 89}, {"Sistemazioni", "Arrange", 90}}},
+       {{"Imposta Stampante", "Printer", 89, 24084}, {"Sistemazioni", "Arrange", 90, 24085}}},
   };
   return sections;
 }
@@ -319,10 +331,13 @@ void PrincCC::buildToolbar() {
 
   ui::Band* side = ActiveBarPrc->addBand(QStringLiteral("zVerticale"), ui::BandKind::SideBar,
                                          QString(), ui::DockPosition::Left);
-  for (const SideSection& section : sideSections())
-    addTools(
-        side->addChildBand(QString::fromUtf8(section.name), QString::fromUtf8(section.caption)),
-        section.tools);
+  for (const SideSection& section : sideSections()) {
+    ui::Band* band =
+        side->addChildBand(QString::fromUtf8(section.name), QString::fromUtf8(section.caption));
+    for (const SideTool& t : section.tools)
+      band->addTool(QString::fromUtf8(t.name),
+                    {.caption = QString::fromUtf8(t.caption), .id = t.id});
+  }
 
   ui::Band* status = ActiveBarPrc->addBand(QStringLiteral("zStatusBar"), ui::BandKind::StatusBar);
   int id = 121;
@@ -330,6 +345,20 @@ void PrincCC::buildToolbar() {
     status->addTool(QString::fromLatin1(pane), {.id = id++});
   status->addTool(QStringLiteral("Check1"),
                   {.id = id, .type = ui::ToolType::Control, .control = Check1});
+}
+
+void PrincCC::SideBarTexts() {
+  ui::Band* side = ActiveBarPrc->band(QStringLiteral("zVerticale"));
+  if (!side) return;
+  for (const SideSection& section : sideSections()) {
+    ui::Band* band = side->childBand(QString::fromUtf8(section.name));
+    if (!band) continue;
+    band->setCaption(core::DizionMsg(section.captionMessage));
+    for (const SideTool& t : section.tools)
+      if (ui::Tool* tool = band->tool(QString::fromUtf8(t.name)))
+        tool->setCaption(core::DizionMsg(t.captionMessage));
+  }
+  ActiveBarPrc->RecalcLayout();
 }
 
 void PrincCC::applyOpenerAvailability() {

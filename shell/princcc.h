@@ -46,6 +46,8 @@ class PrincCC : public QMainWindow {
 
   // The window's picture (the background of the child-window area); empty removes it.
   void setPicture(const QString& nativePath);
+  // The side bar's captions in the logged user's language (after the log-in).
+  void SideBarTexts();
   QString picture() const { return picture_; }
 
   // The tool-click handler of ActiveBarPrc: the command dispatcher (shell/dispatch.h).

@@ -30,6 +30,7 @@
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
 #include "shell/companyload.h"
 #include "shell/login.h"
@@ -218,6 +219,8 @@ bool Main() {
   try {
     // Starting: program drive, settings file, folders, dictionary, program files.
     step() = QStringLiteral("Starting ...");
+    // The product marker of the designed captions stays off the screen for every window.
+    ui::KeepMarkerOffScreen();
     // The tables of every subsystem were declared by the program's registration
     // (shell::registerModules) before this, so each catalog is brought up to date when the
     // run first opens it.
@@ -339,6 +342,7 @@ bool Main() {
 
       step() = QStringLiteral("Loading Dictionaries ...");
       core::DizionTraduz(QStringLiteral("4"), main->ActiveBarPrc);
+      main->SideBarTexts();
       // The tooltips of the tools whose command is not available, in the user's language.
       core::refreshOpenerAvailability();
 

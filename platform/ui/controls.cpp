@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QVariant>
 
@@ -24,6 +25,25 @@ QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& capt
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(name);
   return box;
+}
+
+QString PickFromList(QWidget* parent, const QPoint& globalPos, const QStringList& items,
+                     const QString& current) {
+  QMenu list(parent);
+  list.setObjectName(QStringLiteral("PickList"));
+  QAction* ticked = nullptr;
+  for (const QString& item : items) {
+    QAction* a = list.addAction(item);
+    a->setCheckable(true);
+    if (!ticked && item.compare(current.trimmed(), Qt::CaseInsensitive) == 0) {
+      a->setChecked(true);
+      ticked = a;
+    }
+  }
+  // Opened on the current value, so that Enter keeps it and the arrows move from it.
+  if (ticked) list.setActiveAction(ticked);
+  const QAction* picked = list.exec(globalPos, ticked);
+  return picked ? picked->text() : QString();
 }
 
 MaskEdBox* newNumberBox(QWidget* parent, const QString& name, int length, const QString& toolTip) {

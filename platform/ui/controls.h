@@ -8,11 +8,13 @@
 //                 modified flag, which DataChanged() reads for them.
 
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
 class QMouseEvent;
 class QObject;
+class QPoint;
 class QWidget;
 
 namespace platform::ui {
@@ -33,6 +35,12 @@ Control* newControl(QWidget* parent, const QString& name) {
 // A number box: at most `length` characters (0: no limit), with its tool tip.
 MaskEdBox* newNumberBox(QWidget* parent, const QString& name, int length,
                         const QString& toolTip = QString());
+
+// A short list to pick one value from, opened as a popup list (named "PickList") at
+// `globalPos` with `current` ticked: the value picked, or an empty text when the user left the
+// list without picking (Esc, a click outside).
+QString PickFromList(QWidget* parent, const QPoint& globalPos, const QStringList& items,
+                     const QString& current = QString());
 
 QString DataField(const QObject* control);
 void SetDataField(QObject* control, const QString& field);

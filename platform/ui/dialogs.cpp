@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/ui/shown.h"
+
 namespace platform::ui {
 
 namespace {
@@ -35,8 +37,9 @@ ScriptState& script() {
 
 bool hourglassSet = false;
 
+// Boxes show their titles and texts without the product marker (shown.h).
 QString resolvedTitle(const QString& title) {
-  return title.isEmpty() ? Dialogs::programTitle() : title;
+  return ShownText(title.isEmpty() ? Dialogs::programTitle() : title);
 }
 
 // The answers of a box's buttons, left to right.
@@ -183,8 +186,9 @@ int showMessageBox(const QString& text, int style, const QString& title) {
 
 QString Dialogs::programTitle() { return QStringLiteral("Zumel"); }
 
-int Dialogs::msgBox(const QString& text, int style, const QString& title) {
+int Dialogs::msgBox(const QString& designedText, int style, const QString& title) {
   const QString t = resolvedTitle(title);
+  const QString text = ShownText(designedText);
   ScriptState& s = script();
   if (s.scripted) {
     int answer = defaultAnswer(style);
@@ -212,9 +216,10 @@ int Dialogs::msgBox(const QString& text, int style, const QString& title) {
   return showMessageBox(text, style, t);
 }
 
-QString Dialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                          bool* ok) {
+QString Dialogs::inputBox(const QString& designedPrompt, const QString& title,
+                          const QString& defaultText, bool* ok) {
   const QString t = resolvedTitle(title);
+  const QString prompt = ShownText(designedPrompt);
   ScriptState& s = script();
   QString result = defaultText;
   bool accepted = true;

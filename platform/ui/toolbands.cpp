@@ -19,9 +19,16 @@
 #include <QWidgetAction>
 #include <stdexcept>
 
+#include "platform/ui/shown.h"
+
 namespace platform::ui {
 
 namespace {
+
+// A combo tool's items: shown without the product marker, each keeping its text as given.
+void addItems(QComboBox* cb, const QStringList& items) {
+  for (const QString& item : items) cb->addItem(ShownText(item), item);
+}
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -104,7 +111,7 @@ void Tool::build(QAction* before) {
   switch (type_) {
     case ToolType::Combo: {
       auto* cb = new QComboBox;
-      cb->addItems(pendingItems_);
+      addItems(cb, pendingItems_);
       cb->setCurrentIndex(-1);
       QObject::connect(cb, &QComboBox::activated, owner, [this](int) { emitChange(); });
       w = cb;
@@ -117,7 +124,7 @@ void Tool::build(QAction* before) {
       break;
     }
     case ToolType::Label:
-      w = new QLabel(caption_);
+      w = new QLabel(ShownText(caption_));
       break;
     case ToolType::Control: {
       w = new QWidget;
@@ -199,9 +206,9 @@ void Tool::build(QAction* before) {
   if (type_ == ToolType::Separator) {
     action_->setSeparator(true);
   } else {
-    action_->setText(caption_);
-    action_->setIconText(caption_);
-    if (!toolTip_.isEmpty()) action_->setToolTip(toolTip_);
+    action_->setText(ShownText(caption_));
+    action_->setIconText(ShownText(caption_));
+    if (!toolTip_.isEmpty()) action_->setToolTip(ShownText(toolTip_));
     action_->setIcon(icon_);
     action_->setCheckable(type_ == ToolType::Check || checked_);
     action_->setChecked(checked_);
@@ -231,7 +238,7 @@ void Tool::unbuild() {
 void Tool::applyWidgetState() {
   if (!widget_) return;
   widget_->setEnabled(enabled_);
-  if (!toolTip_.isEmpty() || type_ != ToolType::Button) widget_->setToolTip(toolTip_);
+  if (!toolTip_.isEmpty() || type_ != ToolType::Button) widget_->setToolTip(ShownText(toolTip_));
   // Widgets standing directly in a menu bar or status bar follow the tool's visibility
   // here; in menus and tool bars the action hides them.
   if (ownWidget_) widget_->setVisible(visible_);
@@ -281,15 +288,15 @@ void Tool::emitChange() { Q_EMIT band_->owner_->toolChange(band_->path(), name_)
 void Tool::setCaption(const QString& caption) {
   caption_ = caption;
   if (!action_ || type_ == ToolType::Separator) return;
-  action_->setText(caption);
-  action_->setIconText(caption);
-  if (auto* l = qobject_cast<QLabel*>(widget_.data())) l->setText(caption);
+  action_->setText(ShownText(caption));
+  action_->setIconText(ShownText(caption));
+  if (auto* l = qobject_cast<QLabel*>(widget_.data())) l->setText(ShownText(caption));
 }
 
 void Tool::setToolTip(const QString& text) {
   toolTip_ = text;
-  if (action_) action_->setToolTip(text);
-  if (widget_) widget_->setToolTip(text);
+  if (action_) action_->setToolTip(ShownText(text));
+  if (widget_) widget_->setToolTip(ShownText(text));
 }
 
 void Tool::setEnabled(bool on) {
@@ -341,19 +348,25 @@ void Tool::setSubBand(const QString& band) {
 
 namespace {
 QComboBox* comboOf(const QPointer<QWidget>& w) { return qobject_cast<QComboBox*>(w.data()); }
+// Item `index` as the window gave it (the list shows it without the product marker); an item
+// put straight into the list is its own text.
+QString designedItem(const QComboBox* cb, int index) {
+  const QVariant given = cb->itemData(index);
+  return given.isValid() ? given.toString() : cb->itemText(index);
+}
 }  // namespace
 
 QStringList Tool::items() const {
   QStringList out;
   if (QComboBox* cb = comboOf(widget_))
-    for (int i = 0; i < cb->count(); ++i) out << cb->itemText(i);
+    for (int i = 0; i < cb->count(); ++i) out << designedItem(cb, i);
   return out;
 }
 
 void Tool::setItems(const QStringList& items) {
   if (QComboBox* cb = comboOf(widget_)) {
     cb->clear();
-    cb->addItems(items);
+    addItems(cb, items);
     cb->setCurrentIndex(-1);
   }
 }
@@ -361,7 +374,7 @@ void Tool::setItems(const QStringList& items) {
 void Tool::addItem(const QString& item) {
   if (QComboBox* cb = comboOf(widget_)) {
     const int index = cb->currentIndex();
-    cb->addItem(item);
+    cb->addItem(ShownText(item), item);
     cb->setCurrentIndex(index);  // adding never selects
   }
 }
@@ -379,7 +392,7 @@ QString Tool::listItem(int index) const {
   QComboBox* cb = comboOf(widget_);
   if (!cb || index < 0 || index >= cb->count())
     throw missing("List index " + QString::number(index) + " out of range in tool " + objectName());
-  return cb->itemText(index);
+  return designedItem(cb, index);
 }
 
 int Tool::listIndex() const {
@@ -396,14 +409,19 @@ void Tool::setListIndex(int index) {
 }
 
 QString Tool::text() const {
-  if (QComboBox* cb = comboOf(widget_)) return cb->currentText();
+  if (QComboBox* cb = comboOf(widget_)) {
+    const int index = cb->currentIndex();
+    return index >= 0 && cb->currentText() == cb->itemText(index) ? designedItem(cb, index)
+                                                                  : cb->currentText();
+  }
   if (auto* le = qobject_cast<QLineEdit*>(widget_.data())) return le->text();
   return caption_;
 }
 
 void Tool::setText(const QString& text) {
   if (QComboBox* cb = comboOf(widget_)) {
-    cb->setCurrentIndex(cb->findText(text, Qt::MatchFixedString));
+    const int given = cb->findData(text, Qt::UserRole, Qt::MatchFixedString);
+    cb->setCurrentIndex(given >= 0 ? given : cb->findText(text, Qt::MatchFixedString));
   } else if (auto* le = qobject_cast<QLineEdit*>(widget_.data())) {
     le->setText(text);
   } else {
@@ -480,13 +498,13 @@ void Band::build() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     header_ = new QToolButton(section);
-    header_->setText(caption_);
+    header_->setText(ShownText(caption_));
     header_->setCheckable(true);
     header_->setChecked(true);
     header_->setAutoRaise(true);
     header_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    toolBar_ = new QToolBar(caption_, section);
+    toolBar_ = new QToolBar(ShownText(caption_), section);
     toolBar_->setOrientation(Qt::Vertical);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar_->setMovable(false);
@@ -497,7 +515,7 @@ void Band::build() {
     outer_ = section;
     host_ = Host::ToolBar;
   } else if (parent_ || kind_ == BandKind::Popup) {
-    menu_ = new QMenu(caption_, host);
+    menu_ = new QMenu(ShownText(caption_), host);
     outer_ = menu_;
     host_ = Host::Menu;
   } else {
@@ -508,7 +526,7 @@ void Band::build() {
         host_ = Host::MenuBar;
         break;
       case BandKind::ToolBar:
-        toolBar_ = new QToolBar(caption_, host);
+        toolBar_ = new QToolBar(ShownText(caption_), host);
         toolBar_->setOrientation(orientationOf(dock_));
         outer_ = toolBar_;
         host_ = Host::ToolBar;
@@ -518,16 +536,16 @@ void Band::build() {
         column_ = new QVBoxLayout(content);
         column_->setContentsMargins(0, 0, 0, 0);
         column_->setSpacing(0);
-        toolBar_ = new QToolBar(caption_, content);
+        toolBar_ = new QToolBar(ShownText(caption_), content);
         toolBar_->setOrientation(Qt::Vertical);
         toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         toolBar_->setMovable(false);
         toolBar_->hide();  // shown with its first tool
         column_->addWidget(toolBar_);
         column_->addStretch(1);
-        content->setWindowTitle(caption_);
+        content->setWindowTitle(ShownText(caption_));
         if (QMainWindow* mw = owner_->mainWindow()) {
-          auto* dock = new QDockWidget(caption_, mw);
+          auto* dock = new QDockWidget(ShownText(caption_), mw);
           dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
           dock->setWidget(content);
           content->setObjectName(objName + QStringLiteral(".content"));
@@ -578,13 +596,14 @@ int Band::widgetIndexOf(const Tool* tool) const {
 
 void Band::setCaption(const QString& caption) {
   caption_ = caption;
-  if (header_) header_->setText(caption);
-  if (menu_) menu_->setTitle(caption);
-  if (toolBar_ && !header_) toolBar_->setWindowTitle(caption);
+  const QString shown = ShownText(caption);
+  if (header_) header_->setText(shown);
+  if (menu_) menu_->setTitle(shown);
+  if (toolBar_ && !header_) toolBar_->setWindowTitle(shown);
   if (kind_ == BandKind::SideBar && outer_) {
-    outer_->setWindowTitle(caption);
+    outer_->setWindowTitle(shown);
     if (auto* dock = qobject_cast<QDockWidget*>(outer_.data()))
-      if (dock->widget()) dock->widget()->setWindowTitle(caption);
+      if (dock->widget()) dock->widget()->setWindowTitle(shown);
   }
 }
 

@@ -26,6 +26,9 @@
 // (tool-bar button, status pane, combo box, edit box, label, host box of a control) by
 // "<band path>.<tool name>".
 //
+// Captions and tooltips are kept as the window gives them (caption() reads them back) and shown
+// without the product marker "@/" (platform/ui/shown.h).
+//
 // ToolBands belongs to its host window: create it as the window's child (the constructors
 // do) and let it go with the window.
 

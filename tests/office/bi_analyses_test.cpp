@@ -737,7 +737,7 @@ TEST_P(BiAnalysesTest, BankRegisterWithOpeningRowsJournalAndTotals) {
 }
 
 TEST_P(BiAnalysesTest, BankRegisterFailures) {
-  const QString tag = "\r\n\r\n[@/Zumel VJ]";
+  const QString tag = "\r\n\r\n[Zumel VJ]";  // the box shows the product without its marker
   // No bank account.
   company->bankRegister({}, {}, 0);
   office::frmStatBI* w = open(2);

@@ -1305,7 +1305,7 @@ TEST_P(ConfPagesTest, TheTechnicalSheetShowsPathsAndTheProgramFileDate) {
     EXPECT_EQ(lines[6], "  main -> " + s.PathBase);
     EXPECT_EQ(lines[8], "  companies -> " + s.PathDitta);
     EXPECT_EQ(lines[11], QString("  language definition -> ") + c.iso);
-    EXPECT_EQ(lines[13], "- @/ZUMEL QZ:");
+    EXPECT_EQ(lines[13], "- ZUMEL QZ:");  // the product's name, shown without its marker
     EXPECT_EQ(lines[17], "  creation date -> " + program.lastModified().toString(c.datePattern));
     EXPECT_EQ(lines[23], "  Microsoft Sql Server 2008 r2");
   }

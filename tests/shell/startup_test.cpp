@@ -26,6 +26,7 @@
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
 #include "shell/installation.h"
 #include "shell/login.h"
@@ -103,9 +104,12 @@ TEST_P(StartupTest, AdminLogsInAndTheMainWindowComesUp) {
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->isVisible());
   EXPECT_EQ(core::formAperti().find("Zero"), main);
-  EXPECT_TRUE(main->windowTitle().startsWith("@/ZUMEL QZ ver. " + core::programVersion().left(3) +
-                                             QString(20, ' ') + core::DizionMsg(10286) + "   "))
-      << main->windowTitle().toStdString();
+  // The designed caption, which the code reads, carries the product marker; the title shows
+  // it without.
+  EXPECT_TRUE(ui::Caption(main).startsWith("@/ZUMEL QZ ver. " + core::programVersion().left(3) +
+                                           QString(20, ' ') + core::DizionMsg(10286) + "   "))
+      << ui::Caption(main).toStdString();
+  EXPECT_EQ(main->windowTitle(), ui::ShownText(ui::Caption(main)));
   EXPECT_TRUE(main->windowTitle().endsWith("Azienda Demo S.r.l."))
       << main->windowTitle().toStdString();
   // The panes: dealer reference (none in the demo), server and user, company, date.

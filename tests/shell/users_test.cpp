@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -792,35 +793,75 @@ TEST_P(UsersTest, DeletedUserDisappearsAndBuiltInUsersStay) {
   }
 }
 
-TEST_P(UsersTest, GridButtonsCycleTheLanguages) {
+TEST_P(UsersTest, GridButtonsOfferTheLanguagesAsAListWithOneConfirmation) {
   addUser("ROSSI", "");
   frmSUTCC& w = openWindow();
   selectUser("ROSSI");
   const int row = int(users()->AbsolutePosition()) - 1;
-  auto press = [&](int col, int answer) {
-    w.GridSUT->setCurrentIndex(w.GridSUT->model()->index(row, col));
+  // The column's button clicked as the user does; in the list it opens the user picks an item
+  // with the mouse or leaves the list with Esc, then answers the confirmation.
+  struct Press {
+    int col;
+    const char* pick;  // nullptr: the list is left with Esc
+    int answer;        // the answer to the confirmation, when one is asked
+    const char* dizionario;
+    const char* stampe;
+    int boxes;  // confirmations asked
+  };
+  const Press presses[] = {
+      {2, "English", ui::vbYes, "English", "Default", 1},
+      {2, "Arabic", ui::vbNo, "English", "Default", 1},
+      {2, nullptr, 0, "English", "Default", 0},
+      {3, "Spanish", ui::vbYes, "English", "Spanish", 1},
+      {2, "Default", ui::vbYes, "Default", "Spanish", 1},
+  };
+  for (const Press& p : presses) {
+    const std::string what = std::to_string(p.col) + " " + (p.pick ? p.pick : "Esc");
+    w.GridSUT->setCurrentIndex(w.GridSUT->model()->index(row, p.col));
     settle();
-    const QRect button = w.GridSUT->buttonRect(row, col);
-    ASSERT_FALSE(button.isEmpty()) << col;
-    ui::Dialogs::queueAnswer(answer);
+    const QRect button = w.GridSUT->buttonRect(row, p.col);
+    ASSERT_FALSE(button.isEmpty()) << what;
+    ui::Dialogs::clearShown();
+    if (p.boxes > 0) ui::Dialogs::queueAnswer(p.answer);
+    QStringList offered;
+    QString ticked;
+    QTimer::singleShot(0, &w, [&] {
+      auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!list) return;
+      for (QAction* a : list->actions()) {
+        offered << a->text();
+        if (a->isChecked()) ticked = a->text();
+      }
+      if (!p.pick) {
+        QTest::keyClick(list, Qt::Key_Escape);
+        return;
+      }
+      for (QAction* a : list->actions())
+        if (a->text() == QLatin1String(p.pick))
+          QTest::mouseClick(list, Qt::LeftButton, {}, list->actionGeometry(a).center());
+    });
     QTest::mouseClick(w.GridSUT->viewport(), Qt::LeftButton, {}, button.center());
     settle();
-  };
-  const QStringList cycle = {"English", "Spanish", "Arabic", "Default"};
-  for (const QString& expected : cycle) {
-    press(2, ui::vbYes);
-    EXPECT_EQ(column("ROSSI", "DIZIONARIO").toString(), expected);
+    EXPECT_EQ(offered, (QStringList{"Default", "English", "Spanish", "Arabic"})) << what;
+    EXPECT_FALSE(ticked.isEmpty()) << what;
+    EXPECT_EQ(boxTexts(), QStringList(p.boxes, core::DizionMsg(3))) << what;
+    EXPECT_EQ(column("ROSSI", "DIZIONARIO").toString(), p.dizionario) << what;
+    EXPECT_EQ(column("ROSSI", "STAMPE").toString(), p.stampe) << what;
   }
-  press(3, ui::vbYes);
-  EXPECT_EQ(column("ROSSI", "STAMPE").toString(), "English");
-  press(3, ui::vbNo);
-  EXPECT_EQ(column("ROSSI", "STAMPE").toString(), "English");
-  EXPECT_EQ(column("ROSSI", "DIZIONARIO").toString(), "Default");
-  // Without a current record: message 5, nothing asked.
+  // Without a current record: message 5, no list and nothing asked.
   users()->MoveLast();
   users()->MoveNext();
   ui::Dialogs::clearShown();
+  bool listed = false;
+  QTimer::singleShot(0, &w, [&] {
+    if (QWidget* list = QApplication::activePopupWidget()) {
+      listed = true;
+      list->close();
+    }
+  });
   w.GridSUT_ButtonClick(2);
+  settle();
+  EXPECT_FALSE(listed);
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(5)});
 }
 

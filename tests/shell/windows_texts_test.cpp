@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -20,8 +21,10 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 
 #include "platform/db/connection.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/main_window.h"
 #include "tests/support/stand_in.h"
@@ -43,10 +46,12 @@ std::string walkName(const ::testing::TestParamInfo<WalkParam>& info) {
 }
 
 bool notFound(const QString& text) { return text.contains(QLatin1String("not found - Ref.")); }
+// The product marker of the designed captions, which is never shown.
+bool marked(const QString& text) { return text.contains(QLatin1String("@/")); }
 
-// The texts a window shows: its title, its controls' captions, tooltips, list items, tab
-// titles and column headings, and the tools of its command bars.
-QStringList textsOf(QWidget* window) {
+// The texts a window shows on its widgets: its title, its controls' captions, tooltips, list
+// items, tab titles and column headings, and the items of its menus and tool bars.
+QStringList shownTextsOf(QWidget* window) {
   QStringList out;
   QList<QWidget*> widgets = window->findChildren<QWidget*>();
   widgets.prepend(window);
@@ -72,7 +77,17 @@ QStringList textsOf(QWidget* window) {
       if (qobject_cast<QListWidget*>(w))
         for (int r = 0; r < m->rowCount(); ++r) add(m->index(r, 0).data().toString());
     }
+    for (const QAction* a : w->actions()) {
+      add(a->text());
+      add(a->toolTip());
+    }
   }
+  return out;
+}
+
+// The texts of a window and the tools of its command bars as they hold them.
+QStringList textsOf(QWidget* window) {
+  QStringList out = shownTextsOf(window);
   for (ui::ToolBands* bar : window->findChildren<ui::ToolBands*>()) {
     QList<ui::Band*> bands = bar->bands();
     for (qsizetype i = 0; i < bands.size(); ++i) {
@@ -125,18 +140,17 @@ class WindowsTextsTest : public ::testing::TestWithParam<WalkParam> {
     return out;
   }
 
-  // Clicks `tool` as the user does; notes the texts of every window it opens (a modal one
-  // while it is up, then closed as the user closes it) and of every box it shows, and closes
-  // what stayed open.
+  // Clicks `tool` as the user does; notes the texts (`texts`) of every window it opens (a modal
+  // one while it is up, then closed as the user closes it) and of every box it shows that are
+  // `bad`, and closes what stayed open.
   void open(ui::Tool* tool, QStringList& problems) {
     const QString name = tool->band()->path() + u'/' + tool->name();
     QSet<QWidget*> before;
     for (QWidget* w : openWindows()) before.insert(w);
     ui::Dialogs::clearShown();
     const auto note = [&](QWidget* w) {
-      for (const QString& text : textsOf(w))
-        if (notFound(text))
-          problems << name + QStringLiteral(" > ") + w->objectName() + u' ' + text;
+      for (const QString& text : texts(w))
+        if (bad(text)) problems << name + QStringLiteral(" > ") + w->objectName() + u' ' + text;
     };
     QTimer modal;
     modal.setInterval(20);
@@ -162,9 +176,37 @@ class WindowsTextsTest : public ::testing::TestWithParam<WalkParam> {
     }
     // A window text that names a control the window lacks shows the texts' error box.
     for (const QString& box : shownBoxes())
-      if (notFound(box) || box.contains(QLatin1String("DizionForm")))
+      if (bad(box) || box.contains(QLatin1String("DizionForm")))
         problems << name + QStringLiteral(" > box ") + box;
   }
+
+  // Every tool of the main window that opens something today, clicked in turn, with the
+  // problems found; the exit and the change of company end the session rather than open a
+  // window.
+  QStringList walk() {
+    QStringList problems;
+    for (const QString& text : texts(main))
+      if (bad(text)) problems << QStringLiteral("main window > ") + text;
+    for (const QString& box : shownBoxes())
+      if (bad(box)) problems << QStringLiteral("start-up > box ") + box;
+    const QSet<QString> leaves = {"Uscita", "Cambio Azienda"};
+    int opened = 0;
+    QList<ui::Band*> bands = main->ActiveBarPrc->bands();
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+      bands << bands[i]->childBands();
+      for (ui::Tool* t : bands[i]->tools()) {
+        if (!t->enabled() || !t->visible() || !t->subBand().isEmpty() || leaves.contains(t->name()))
+          continue;
+        open(t, problems);
+        ++opened;
+      }
+    }
+    EXPECT_GT(opened, 10);
+    return problems;
+  }
+
+  std::function<QStringList(QWidget*)> texts = textsOf;
+  std::function<bool(const QString&)> bad = notFound;
 
   testsupport::StandIns standIns{testsupport::StandIns::OnPath::Only};
   testsupport::LoggedInMain program;
@@ -172,28 +214,23 @@ class WindowsTextsTest : public ::testing::TestWithParam<WalkParam> {
 };
 
 TEST_P(WindowsTextsTest, NoWindowTheMainWindowOpensReadsNotFound) {
-  QStringList problems;
-  for (const QString& text : textsOf(main))
-    if (notFound(text)) problems << QStringLiteral("main window > ") + text;
-  for (const QString& box : shownBoxes())
-    if (notFound(box)) problems << QStringLiteral("start-up > box ") + box;
-
-  // Every tool that opens something today; the exit and the change of company end the
-  // session rather than open a window.
-  const QSet<QString> leaves = {"Uscita", "Cambio Azienda"};
-  int opened = 0;
-  QList<ui::Band*> bands = main->ActiveBarPrc->bands();
-  for (qsizetype i = 0; i < bands.size(); ++i) {
-    bands << bands[i]->childBands();
-    for (ui::Tool* t : bands[i]->tools()) {
-      if (!t->enabled() || !t->visible() || !t->subBand().isEmpty() || leaves.contains(t->name()))
-        continue;
-      open(t, problems);
-      ++opened;
-    }
-  }
-  EXPECT_GT(opened, 10);
+  const QStringList problems = walk();
   EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+// The captions that carry the product's name ("@/ZUMEL QZ", "@/Contratti ", "Info su @/Zumel
+// ...") are shown without the marker, wherever it stands in them: on the main window, on every
+// window its tools open and in every box.
+TEST_P(WindowsTextsTest, NoWindowTheMainWindowOpensShowsTheProductMarker) {
+  texts = shownTextsOf;
+  bad = marked;
+  const QStringList problems = walk();
+  EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+  // The designed captions are still what the code compares.
+  EXPECT_TRUE(ui::Caption(main).startsWith("@/ZUMEL QZ ver. ")) << ui::Caption(main).toStdString();
+  EXPECT_TRUE(main->windowTitle().startsWith("ZUMEL QZ ver. "))
+      << main->windowTitle().toStdString();
+  EXPECT_EQ(main->ActiveBarPrc->tool("zPrincipale", "Contratti")->caption().left(2), "@/");
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, WindowsTextsTest,
