@@ -169,7 +169,8 @@ const std::vector<ToolDef>& quickTools() {
       {"Planning", nullptr, 16, "Calculate--0"},
       kSeparator,
       {"Mandati", "Mandati di Fatturazione", 17, "Run--0"},
-      {"Mandati1", nullptr, 18, "Run1--0"},
+      // The design names no caption; the twin of band "Contratti" gives it.
+      {"Mandati1", "Mandati di Attività", 18, "Run1--0"},
       kSeparator,
       {"Trasporti", nullptr, 19, "Transport--1"},
       kSeparator,

@@ -101,6 +101,10 @@ const QSet<QString> kSameInBoth = {
     QStringLiteral("Km"),
     QStringLiteral("Nr."),
     QStringLiteral("Prov."),
+    // The agency's work sheet and the data exchange keep their names in Italian too.
+    QStringLiteral("Work"),
+    QStringLiteral("Work ..."),
+    QStringLiteral("Import/Export"),
     QStringLiteral("No"),
     QStringLiteral("Fine"),
     QStringLiteral("    Record  0 / 0"),

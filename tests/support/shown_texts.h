@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
 
 namespace testsupport {
@@ -153,7 +154,7 @@ inline QList<ShownText> shownTexts(QWidget* window) {
         t.band = band->path();
         t.tool = tool;
         t.index = index;
-        t.text = text;
+        t.text = platform::ui::ShownText(text);  // as the bar shows it
         out << t;
       };
       addTool(ShownText::BandCaption, band->caption(), QString(), QStringLiteral(":band"));
