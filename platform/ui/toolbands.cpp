@@ -19,6 +19,8 @@
 #include <QWidgetAction>
 #include <stdexcept>
 
+#include "platform/ui/storeditems.h"
+
 namespace platform::ui {
 
 namespace {
@@ -366,6 +368,14 @@ void Tool::addItem(const QString& item) {
   }
 }
 
+void Tool::addItem(const QString& item, const QString& stored) {
+  if (QComboBox* cb = comboOf(widget_)) {
+    const int index = cb->currentIndex();
+    addStoredItem(cb, item, stored);
+    cb->setCurrentIndex(index);
+  }
+}
+
 void Tool::clearItems() {
   if (QComboBox* cb = comboOf(widget_)) cb->clear();
 }
@@ -408,6 +418,26 @@ void Tool::setText(const QString& text) {
     le->setText(text);
   } else {
     setCaption(text);
+  }
+}
+
+QString Tool::listStored(int index) const {
+  QComboBox* cb = comboOf(widget_);
+  if (!cb || index < 0 || index >= cb->count())
+    throw missing("List index " + QString::number(index) + " out of range in tool " + objectName());
+  return platform::ui::storedText(cb, index);
+}
+
+QString Tool::storedText() const {
+  if (QComboBox* cb = comboOf(widget_)) return currentStored(cb);
+  return text();
+}
+
+void Tool::setStoredText(const QString& stored) {
+  if (QComboBox* cb = comboOf(widget_)) {
+    if (!selectStored(cb, stored)) cb->setCurrentIndex(-1);
+  } else {
+    setText(stored);
   }
 }
 
