@@ -23,6 +23,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/storeditems.h"
@@ -490,9 +491,13 @@ QString CodedCondition(const QString& column, int category, const QString& text)
   return column + QStringLiteral(" IN (") + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-bool SelectCoded(ui::Tool* tool, int category, const QString& stored) {
-  auto* combo = tool ? qobject_cast<QComboBox*>(tool->widget()) : nullptr;
-  return SelectCoded(combo, category, stored);
+void ShowCodedColumn(ui::DataGridColumn* column, int category) {
+  if (!column) return;
+  QHash<QString, QString> shown;
+  for (const CodedEntry& e : codedEntries(category))
+    for (const QString& t : e.texts)
+      if (!t.isEmpty() && !shown.contains(t.toUpper())) shown.insert(t.toUpper(), e.shown());
+  column->setShownTexts(shown);
 }
 
 QString ElabLingMod(const std::shared_ptr<Connection>& connection, int moduleNumber,

@@ -24,8 +24,9 @@ namespace platform::db {
 class Connection;
 }
 namespace platform::ui {
+class DataGridColumn;
 class Tool;
-}
+}  // namespace platform::ui
 
 namespace core {
 
@@ -113,7 +114,10 @@ int FindCoded(const QComboBox* combo, int category, const QString& stored);
 // stored text and, for rows an earlier version wrote in another language, its other texts,
 // as quoted literals; "column = text" when the text names no entry.
 QString CodedCondition(const QString& column, int category, const QString& text);
-bool SelectCoded(platform::ui::Tool* tool, int category, const QString& stored);
+// A grid column over a coded column shows each stored value (and a text of the same entry in
+// another language) as the entry's text in the user's language; read once, when the grid is
+// laid out, as the list controls are filled.
+void ShowCodedColumn(platform::ui::DataGridColumn* column, int category);
 
 // A field text of a pre-printed document module (tbModuli of the XIMPOSTAZ database that
 // `connection` is open on) in the user's language; the Italian text itself for "Default".

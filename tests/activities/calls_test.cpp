@@ -392,6 +392,7 @@ TEST_P(CallWindowTest, StateChosenInOneLanguageIsShownAndFoundInTheOther) {
       for (const auto& [callKey, shown] :
            {std::pair{sqz, QString::fromLatin1(c.shown)}, std::pair{old, oldShown}}) {
         moveToCall(w, callKey);
+        EXPECT_EQ(w.GridCh->Columns()[4].Text(), shown) << callKey;
         w.SSTab1->setTab(1);
         EXPECT_EQ(w.Combo3->currentText(), shown) << callKey;
         w.SSTab1->setTab(0);

@@ -14,6 +14,7 @@
 #include "core/session/secrets.h"
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/contracts/contracts_fixture.h"
 #include "tests/support/user_language.h"
@@ -435,6 +436,7 @@ TEST_P(ContractsWindowTest, StateChosenInOneLanguageIsShownAndFoundInTheOther) {
     testsupport::chooseShown(tool("Stato"), QString::fromLatin1(c.shown));
     EXPECT_EQ(listed(), QStringList{"VERDI"});
     moveTo(n);
+    EXPECT_EQ(window->GridMov->Columns()[6].Text(), QString::fromLatin1(c.shown));
     window->SSTab1->setTab(1);
     EXPECT_EQ(window->Combo8->currentText(), QString::fromLatin1(c.shown));
     window->SSTab1->setTab(0);
