@@ -134,6 +134,7 @@ TEST_P(LayoutDbTest, RowOrderWithoutAListEntryIsTheEntryOrder) {
 // column and language code.
 TEST_P(LayoutDbTest, CodedSettingsReadTheSameInEveryLanguage) {
   core::Session& s = core::session();
+  const QString column = s.ColLingua, language = s.Dizionario;
   auto dict = inst->open(s.PathAltro + "DIZIONARI.mdf");
   ASSERT_TRUE(core::loadDictionary(*dict, core::dictionaryDataDir(), nullptr).isEmpty());
   ASSERT_EQ(core::DizionAC(1), 0);
@@ -164,6 +165,8 @@ TEST_P(LayoutDbTest, CodedSettingsReadTheSameInEveryLanguage) {
         << c.column << c.stored;
   }
   core::DizionAC(0);
+  s.ColLingua = column;
+  s.Dizionario = language;
 }
 
 ZUMEL_BOTH_BACKENDS(LayoutDbTest);
