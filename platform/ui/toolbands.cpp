@@ -368,6 +368,15 @@ void Tool::addItem(const QString& item) {
   }
 }
 
+void Tool::clearItems() {
+  if (QComboBox* cb = comboOf(widget_)) cb->clear();
+}
+
+int Tool::listCount() const {
+  QComboBox* cb = comboOf(widget_);
+  return cb ? cb->count() : 0;
+}
+
 void Tool::addItem(const QString& item, const QString& stored) {
   if (QComboBox* cb = comboOf(widget_)) {
     const int index = cb->currentIndex();
@@ -376,13 +385,24 @@ void Tool::addItem(const QString& item, const QString& stored) {
   }
 }
 
-void Tool::clearItems() {
-  if (QComboBox* cb = comboOf(widget_)) cb->clear();
+QString Tool::listStored(int index) const {
+  QComboBox* cb = comboOf(widget_);
+  if (!cb || index < 0 || index >= cb->count())
+    throw missing("List index " + QString::number(index) + " out of range in tool " + objectName());
+  return platform::ui::storedText(cb, index);
 }
 
-int Tool::listCount() const {
-  QComboBox* cb = comboOf(widget_);
-  return cb ? cb->count() : 0;
+QString Tool::storedText() const {
+  if (QComboBox* cb = comboOf(widget_)) return currentStored(cb);
+  return text();
+}
+
+void Tool::setStoredText(const QString& stored) {
+  if (QComboBox* cb = comboOf(widget_)) {
+    if (!selectStored(cb, stored)) cb->setCurrentIndex(-1);
+  } else {
+    setText(stored);
+  }
 }
 
 QString Tool::listItem(int index) const {
@@ -418,26 +438,6 @@ void Tool::setText(const QString& text) {
     le->setText(text);
   } else {
     setCaption(text);
-  }
-}
-
-QString Tool::listStored(int index) const {
-  QComboBox* cb = comboOf(widget_);
-  if (!cb || index < 0 || index >= cb->count())
-    throw missing("List index " + QString::number(index) + " out of range in tool " + objectName());
-  return platform::ui::storedText(cb, index);
-}
-
-QString Tool::storedText() const {
-  if (QComboBox* cb = comboOf(widget_)) return currentStored(cb);
-  return text();
-}
-
-void Tool::setStoredText(const QString& stored) {
-  if (QComboBox* cb = comboOf(widget_)) {
-    if (!selectStored(cb, stored)) cb->setCurrentIndex(-1);
-  } else {
-    setText(stored);
   }
 }
 
