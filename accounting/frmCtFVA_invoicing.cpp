@@ -692,10 +692,8 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
                                                        "AND ESCL = 0"),
                                     {src.value(QStringLiteral("NUMERO_DOC"))});
       if (open.next() && open.value(0).toInt() == 0) {
-        QString text, codeText;
-        int code = 1;
         setField(*source, QStringLiteral("RUNDOC"), 1);
-        setField(*source, QStringLiteral("EVASO"), core::ElabLingArt(12, text, codeText, code));
+        setField(*source, QStringLiteral("EVASO"), core::CodedStored(12, 1));
         source->Update();
       }
     } else {

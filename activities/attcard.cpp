@@ -45,6 +45,7 @@
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace activities {
@@ -109,7 +110,7 @@ void frmCCAtt::connectCard() {
       core::FocusRun::AfterMove);
   connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int index) {
     if (!editing() || !hasReport()) return;
-    DatMov->recordset()->field("EVASO") = Combo1->itemText(index);
+    DatMov->recordset()->field("EVASO") = ui::storedText(Combo1, index);
   });
   connect(CheckEvs, &QCheckBox::clicked, this, [this](bool) { CheckEvs_Click(); });
   connect(Cmd1, &QPushButton::clicked, this, [this] { pickCustomer(QStringLiteral("C")); });
@@ -153,7 +154,7 @@ void frmCCAtt::showBindings() {
     CheckEvs->setChecked(report && rs->field("RUNDOC").Value().toInt() != 0);
   }
   const QString state = report ? rs->field("EVASO").Value().toString().trimmed() : QString();
-  Combo1->setCurrentIndex(Combo1->findText(state, Qt::MatchFixedString));
+  Combo1->setCurrentIndex(core::FindCoded(Combo1, 10, state));
 }
 
 void frmCCAtt::refreshHead() {
@@ -304,9 +305,7 @@ void frmCCAtt::CheckEvs_Click() {
     }
     // The box's value goes into the head at once.
     head->field("RUNDOC") = ticked ? 1 : 0;
-    QString text, codeText;
-    int code = ticked ? 1 : 0;
-    head->field("EVASO") = core::ElabLingArt(12, text, codeText, code);
+    head->field("EVASO") = core::CodedStored(12, ticked ? 1 : 0);
     showBindings();
     const db::RecordsetPtr rows = DatMovv->recordset();
     if (!ticked && rows && rows->RecordCount() > 0 &&

@@ -200,12 +200,8 @@ void frmCCAtt::EvasAttivita() {
     if (attConvBlank(attConvValue(*mov, QStringLiteral("NOMIN_CF")))) attConvSay(89);
     const QString state = attConvValue(*mov, QStringLiteral("EVASO")).toString().trimmed();
     bool done = attConvValue(*mov, QStringLiteral("RUNDOC")).toInt() != 0;
-    for (int code : {2, 3}) {
-      QString text, codeText;
-      int n = code;
-      const QString listed = core::ElabLingArt(10, text, codeText, n).trimmed();
-      if (!listed.isEmpty() && listed.compare(state, Qt::CaseInsensitive) == 0) done = true;
-    }
+    for (int code : {2, 3})
+      if (core::IsCodedText(10, code, state)) done = true;
     if (done) attConvSay(664);
     if (attConvValue(*mov, QStringLiteral("CODICE_PAG")).toLongLong() == 0 &&
         ui::Dialogs::msgBox(core::DizionMsg(208) + QLatin1Char('\n') + core::DizionMsg(126),

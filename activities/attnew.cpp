@@ -121,9 +121,7 @@ bool frmCCAtt::ElabNewwAtt() {
     auto from = [&](const char* field, const QString& ccField) {
       head->field(QLatin1String(field)) = contractValue(cc, ccField);
     };
-    QString text, codeText;
-    int code = 0;
-    head->field("EVASO") = core::ElabLingArt(10, text, codeText, code);
+    head->field("EVASO") = core::CodedStored(10, 0);
     for (const char* f : {"INDIRIZ_CF", "LOCALIT_CF", "PROVINC_CF", "CAP_CF", "PARTIVA_CF"})
       from(f, QLatin1String(f) + suffix);
     for (const char* f :

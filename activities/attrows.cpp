@@ -186,7 +186,7 @@ void frmCCAtt::connectRows() {
       const core::Session& s = core::session();
       const QString caption = SSTab1->TabCaption(1);
       bool edit = (caption == s.CapScheda || caption == s.CapScheda + QStringLiteral("...")) &&
-                  DatMov->recordset()->field("EVASO").Value().toString() != QLatin1String("SI");
+                  !core::IsCodedText(12, 1, DatMov->recordset()->field("EVASO").Value().toString());
       QString code = QStringLiteral("602");
       docdialogs::VisDettRiga(*this, code, DatMovv, edit);
     });

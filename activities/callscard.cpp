@@ -39,6 +39,7 @@
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace activities {
@@ -81,9 +82,12 @@ bool frmCCCh::editing() const {
 
 bool frmCCCh::closedState() const {
   if (!hasCall()) return false;
-  const int at = Combo3->findText(DatCh->recordset()->field("EVASO").Value().toString().trimmed(),
-                                  Qt::MatchFixedString);
+  const int at = core::FindCoded(Combo3, 10, DatCh->recordset()->field("EVASO").Value().toString());
   return at == 1 || at == 4;
+}
+
+QList<std::pair<QComboBox*, int>> frmCCCh::codedCombos() const {
+  return {{Combo3, 10}, {Combo2, 20}, {Combo4, 25}, {Combo1, 440}, {Combo5, 30}};
 }
 
 long frmCCCh::minimumHours() const {
@@ -108,16 +112,16 @@ void frmCCCh::showBindings() {
     const QSignalBlocker quiet(CheckEvs1);
     CheckEvs1->setChecked(call && rs->field("RUNDOC").Value().toInt() != 0);
   }
-  for (QComboBox* c : {Combo3, Combo2, Combo4, Combo1, Combo5}) {
+  for (const auto& [c, list] : codedCombos()) {
     const QString text =
         call ? rs->field(ui::DataField(c)).Value().toString().trimmed() : QString();
     const QSignalBlocker quiet(c);
-    const int at = text.isEmpty() ? -1 : c->findText(text, Qt::MatchFixedString);
+    const int at = text.isEmpty() ? -1 : core::FindCoded(c, list, text);
     if (at >= 0 || text.isEmpty()) {
       c->setCurrentIndex(at);
     } else {
-      // A text of another language stays shown as stored.
-      c->addItem(text);
+      // A text that is no entry of the list stays shown as stored.
+      ui::addStoredItem(c, text, text);
       c->setCurrentIndex(c->count() - 1);
     }
   }
@@ -140,12 +144,12 @@ void frmCCCh::connectCard() {
   for (QComboBox* c : {Combo2, Combo4, Combo1})
     connect(c, qOverload<int>(&QComboBox::activated), this, [this, c](int index) {
       if (!editing()) return;
-      DatCh->recordset()->field(ui::DataField(c)) = c->itemText(index).trimmed();
+      DatCh->recordset()->field(ui::DataField(c)) = ui::storedText(c, index).trimmed();
     });
   connect(Combo5, qOverload<int>(&QComboBox::activated), this, [this](int index) {
     core::runProcedure(QStringLiteral("Sect. Combo5_Click()"), [&] {
       if (!editing()) return;
-      DatCh->recordset()->field("ESITO") = Combo5->itemText(index).trimmed();
+      DatCh->recordset()->field("ESITO") = ui::storedText(Combo5, index).trimmed();
       OnOffPrz();
     });
   });
@@ -372,7 +376,7 @@ void frmCCCh::Combo3_Click(int index) {
   core::runProcedure(QStringLiteral("Sect. Combo3_Click()"), [&] {
     if (!editing() || index < 0) return;
     const db::RecordsetPtr rs = DatCh->recordset();
-    const QString chosen = Combo3->itemText(index).trimmed();
+    const QString chosen = ui::storedText(Combo3, index).trimmed();
     const bool reopened =
         index == 0 &&
         chosen.compare(rs->field("EVASO").Value().toString().trimmed(), Qt::CaseInsensitive) != 0;
@@ -393,9 +397,7 @@ void frmCCCh::CheckEvs1_Click() {
     if (core::VrfCheckBox(CheckEvs1, QStringLiteral("RUNDOC"), 3, *rs) != -1) return;
     const bool ticked = CheckEvs1->isChecked();
     rs->field("RUNDOC") = ticked ? 1 : 0;
-    QString text, codeText;
-    int code = ticked ? 1 : 0;
-    rs->field("EVASO") = core::ElabLingArt(12, text, codeText, code);
+    rs->field("EVASO") = core::CodedStored(12, ticked ? 1 : 0);
     if (!ticked) {
       rs->field("DATA1") = QString();
       rs->field("ESITO") = QString();

@@ -74,12 +74,8 @@ EvasTarget evasTarget(EvasKind kind) {
 double num(const QVariant& v) { return v.isNull() ? 0 : v.toDouble(); }
 QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// The text of the entry with `code` of coded list `list` in the user's language.
-QString codedText(int list, int code) {
-  QString text, codeText;
-  int c = code;
-  return core::ElabLingArt(list, text, codeText, c);
-}
+// The stored text of the entry with `code` of coded list `list`, whoever evades.
+QString codedText(int list, int code) { return core::CodedStored(list, code); }
 
 // The open state of a target header: empty, or the text of list 10 code 0 in any language.
 QString openCondition(QVariantList& params) {

@@ -12,6 +12,7 @@
 #include "core/data/query.h"
 #include "core/data/records.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/grids.h"
@@ -65,8 +66,9 @@ void frmCCCh::ElabSekk(QString& condition) {
     if (!invoiced->text().trimmed().isEmpty() && invoiced->listIndex() >= 0 &&
         invoiced->listIndex() <= 1)
       parts << t + QStringLiteral(".RUNDOC = ") + QString::number(invoiced->listIndex());
-    const QString state = tool(QStringLiteral("Stato"))->text().trimmed();
-    if (!state.isEmpty()) parts << t + QStringLiteral(".EVASO = ") + db::sql::quoteText(state);
+    // The state is compared in its stored form, whoever wrote it.
+    const QString state = tool(QStringLiteral("Stato"))->storedText().trimmed();
+    if (!state.isEmpty()) parts << core::CodedCondition(t + QStringLiteral(".EVASO"), 10, state);
     const QString ticket = MaskTck->ClipText().trimmed();
     if (!ticket.isEmpty())
       // Named with its table: the contracts have a request number too, and the prints join them.

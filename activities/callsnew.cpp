@@ -72,9 +72,7 @@ db::RecordsetPtr contractOf(QWidget* caller) {
 
 qlonglong addCall(const db::RecordsetPtr& contract, const QString& yy) {
   const QString table = QStringLiteral("tbChiam") + yy;
-  QString state, codeText;
-  int code = 0;
-  const QString open = core::ElabLingArt(10, state, codeText, code);
+  const QString open = core::CodedStored(10, 0);
   qlonglong key = 0;
   runReportTransaction(QStringLiteral("New call"), [&](const db::ConnectionPtr& cn) {
     const qlonglong number = docengine::takeCallNumber(cn, table);

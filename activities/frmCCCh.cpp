@@ -224,6 +224,7 @@ void frmCCCh::buildList(QWidget* tab) {
     GridCh->Columns()[i].setCaption(QString::fromUtf8(d.caption));
     if (*d.format) GridCh->Columns()[i].setNumberFormat(QString::fromLatin1(d.format));
   }
+  core::ShowCodedColumn(&GridCh->Columns()[4], 10);  // the state in the user's language
   GridCh->Columns()[5].setFalseText(QStringLiteral("NO"));
   GridCh->Columns()[5].setTrueText(QStringLiteral("SI"));
   // The contract is shown only where the list is not that of one contract.

@@ -24,8 +24,10 @@
 // 2 "Cancella", 3 "Stampa", 4 "Ricerca", 6 "Anno", 8 "Run", 12 "Operatore", 13 "Mese",
 // 14 "Fatturato", 15 "Stato", 16 "Altro".
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 #include "contracts/frmCContratti.h"
 #include "core/windows/designedwindow.h"
@@ -177,6 +179,8 @@ class frmCCCh : public core::DesignedWindow,
   bool editing() const;
   // The state of the card's call stands at position 1 or 4 of its list.
   bool closedState() const;
+  // The card's lists of coded columns, each with its coded list.
+  QList<std::pair<QComboBox*, int>> codedCombos() const;
   // The contract's minimum billable hours as a whole number, a half to the even one.
   long minimumHours() const;
   void showBindings();

@@ -30,6 +30,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace activities {
@@ -240,8 +241,9 @@ bool frmCCSqlAtt::buildCondition(QString& text) {
   }
   const auto typedOf = [](const QLineEdit* box) { return typed(fieldText(box)); };
   Pieces p;
+  // The state in its stored form, and as rows of another language hold it.
   if (Combo1->currentIndex() >= 0 && !Combo1->currentText().trimmed().isEmpty())
-    p.add(equalsText(QStringLiteral("EVASO"), typed(Combo1->currentText())));
+    p.add(core::CodedCondition(QStringLiteral("EVASO"), 10, ui::currentStored(Combo1)));
   if (const QString k = chosenKey(DBCombo2, QStringLiteral("CODICE_MRC")); !k.isEmpty())
     p.add(QStringLiteral("CODICE_MRC = ") + k);
   if (const QString t = typedOf(MaskEdBox3); !t.isEmpty())

@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace activities {
@@ -113,18 +114,19 @@ bool frmCCSqlCh::buildCondition(QString& text) {
     p.add(dateBetween(
         table + (Option2->isChecked() ? QStringLiteral(".DATA1") : QStringLiteral(".DATA")), from,
         to));
-  // A coded state compares with the text of the list chosen.
-  const auto state = [&](const char* column, const QComboBox* combo) {
-    const QString chosen = combo->currentText().trimmed();
+  // A coded state compares with the stored form of the entry chosen (and the texts of that
+  // entry that rows of another language hold).
+  const auto state = [&](const char* column, const QComboBox* combo, int list) {
+    const QString chosen = ui::currentStored(combo).trimmed();
     if (combo->currentIndex() < 0 || chosen.isEmpty()) return;
     p.add(QLatin1Char('(') + QLatin1String(column) + QStringLiteral(" IS NOT NULL AND ") +
-          equalsText(QLatin1String(column), chosen) + QLatin1Char(')'));
+          core::CodedCondition(QLatin1String(column), list, chosen) + QLatin1Char(')'));
   };
-  state("ESITO", Combo5);
+  state("ESITO", Combo5, 30);
   if (const QString t = fieldText(MaskEdBox1); !t.isEmpty())
     p.add(equalsText(QStringLiteral("RMA"), t));
-  state("GRAVIT", Combo2);
-  state("PRIORITA", Combo4);
+  state("GRAVIT", Combo2, 20);
+  state("PRIORITA", Combo4, 25);
   if (!DBCombo2->Text().isEmpty())
     p.add(QStringLiteral("CODICETC = ") + currentValue(DatTipo, QStringLiteral("CODICE")));
   if (!DBCombo4->Text().isEmpty())

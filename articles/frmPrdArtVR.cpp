@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "articles/articlelist.h"
 #include "articles/frmPrdArt.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace articles {
@@ -178,7 +180,7 @@ frmPrdArtVR::frmPrdArtVR(QWidget* parent)
     connect(list, &QComboBox::activated, this, [this, list, field](int) {
       const db::RecordsetPtr rs = DatArticol->recordset();
       if (editable_ && onRow(rs))
-        rs->field(QString::fromLatin1(field)) = list->currentText().trimmed();
+        rs->field(QString::fromLatin1(field)) = ui::currentStored(list).trimmed();
     });
   connect(DBCombo3, &docdialogs::DBList::entryClicked, this, [this](int) {
     const db::RecordsetPtr rs = DatArticol->recordset();
@@ -307,12 +309,13 @@ void frmPrdArtVR::activate() {
   core::runProcedure(QStringLiteral("Sect. Form_Activate()"), [&] {
     const db::RecordsetPtr rs = DatArticol->recordset();
     if (!onRow(rs)) return;
-    for (auto [list, field] : {std::pair{Combo1, "TIPOPACKC"}, std::pair{Combo2, "TIPOPACKS"},
-                               std::pair{Combo3, "UNITA_MISP"}}) {
+    for (auto [list, field, category] :
+         {std::tuple{Combo1, "TIPOPACKC", 155}, std::tuple{Combo2, "TIPOPACKS", 155},
+          std::tuple{Combo3, "UNITA_MISP", 150}}) {
       const QString value = rs->field(QString::fromLatin1(field)).Value().toString().trimmed();
-      int index = list->findText(value);
+      int index = core::FindCoded(list, category, value);
       if (index < 0 && !value.isEmpty()) {
-        list->addItem(value);
+        ui::addStoredItem(list, value, value);
         index = list->count() - 1;
       }
       list->setCurrentIndex(index);

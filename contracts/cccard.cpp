@@ -42,6 +42,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/richtextbox.h"
 #include "platform/ui/sstab.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace contracts {
@@ -133,7 +134,7 @@ void frmCContratti::listTools(bool list) {
 void frmCContratti::showState() {
   const db::RecordsetPtr rs = DatMov->recordset();
   const QString state = hasContract() ? rs->field("STATO").Value().toString().trimmed() : QString();
-  Combo8->setCurrentIndex(Combo8->findText(state, Qt::MatchFixedString));
+  Combo8->setCurrentIndex(core::FindCoded(Combo8, 3, state));
 }
 
 void frmCContratti::showStoplight() {
@@ -249,14 +250,15 @@ void frmCContratti::Combo8_Click(int index) {
   core::runProcedure(QStringLiteral("Sect. Combo8_Click()"), [&] {
     const db::RecordsetPtr rs = DatMov->recordset();
     if (!hasContract() || LockContratto == 0) return;
-    const QString chosen = Combo8->itemText(index);
+    // The state is stored in its one form, whatever language the list shows.
+    const QString chosen = ui::storedText(Combo8, index);
     if (chosen == rs->field("STATO").Value().toString()) return;
     rs->field("STATO0") = index < 0 ? 0 : index;
     rs->field("STATO") = chosen;
     if (index == 0 && !core::ListCard::askMessage(3)) {
       Combo8->setCurrentIndex(1);
       rs->field("STATO0") = 1;
-      rs->field("STATO") = Combo8->itemText(1);
+      rs->field("STATO") = ui::storedText(Combo8, 1);
       return;
     }
     OnOff(true);
@@ -370,10 +372,8 @@ void frmCContratti::NuovoContratto() {
     const db::RecordsetPtr rs = DatMov->recordset();
     int flag = 0;
     if (core::BlockDBAdo(2, rs, QString(), flag) != 0) return;
-    QString text, codeText;
-    int code = 0;
     rs->field("DATA") = s.DataLogin;
-    rs->field("STATO") = core::ElabLingArt(3, text, codeText, code);
+    rs->field("STATO") = core::CodedStored(3, 0);
     rs->Update();
     rs->MoveLast();
     SSTab1->setTabCaption(1, s.CapScheda + QStringLiteral("..."));

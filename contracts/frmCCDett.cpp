@@ -45,6 +45,7 @@
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace contracts {
@@ -337,13 +338,13 @@ void frmCCDett::refresh() {
     if (b->control() == DatMov) b->showValue();
   const db::RecordsetPtr rs = DatMov->recordset();
   if (!rs || rs->eof() || rs->bof()) return;
-  auto select = [](QComboBox* c, const QString& text) {
-    c->setCurrentIndex(c->findText(text.trimmed(), Qt::MatchFixedString));
+  auto select = [](QComboBox* c, int list, const QString& text) {
+    c->setCurrentIndex(core::FindCoded(c, list, text.trimmed()));
   };
-  select(Combo1, rs->field("PRIORITA").Value().toString());
-  select(Combo2, rs->field("PREVISTO").Value().toString());
-  select(Combo3, rs->field("PERIODO").Value().toString());
-  select(Combo8, rs->field("STATO").Value().toString());
+  select(Combo1, 25, rs->field("PRIORITA").Value().toString());
+  select(Combo2, 440, rs->field("PREVISTO").Value().toString());
+  select(Combo3, 1, rs->field("PERIODO").Value().toString());
+  select(Combo8, 3, rs->field("STATO").Value().toString());
 }
 
 void frmCCDett::connectFields() {
@@ -463,7 +464,8 @@ void frmCCDett::ChkCmbBox(QComboBox* list, const QString& field, int width) {
   core::runProcedure(QStringLiteral("Sect. ChkCmbBox()"), [&] {
     const db::RecordsetPtr rs = DatMov->recordset();
     if (!editable() || !rs || rs->eof() || rs->bof() || list->currentIndex() < 0) return;
-    const QString text = list->currentText();
+    // The entry's stored form, whatever language the list shows.
+    const QString text = ui::currentStored(list);
     if (text == rs->field(field).Value().toString()) return;
     rs->field(field) = text.left(width).trimmed();
   });
@@ -474,11 +476,11 @@ void frmCCDett::Combo8_Click(int index) {
     const db::RecordsetPtr rs = DatMov->recordset();
     if (!editable() || !rs || rs->eof() || rs->bof()) return;
     rs->field("STATO0") = index < 0 ? 0 : index;
-    rs->field("STATO") = Combo8->itemText(index).left(15).trimmed();
+    rs->field("STATO") = ui::storedText(Combo8, index).left(15).trimmed();
     if (index == 0 && !core::ListCard::askMessage(3)) {
       Combo8->setCurrentIndex(1);
       rs->field("STATO0") = 1;
-      rs->field("STATO") = Combo8->itemText(1).left(15).trimmed();
+      rs->field("STATO") = ui::storedText(Combo8, 1).left(15).trimmed();
     }
   });
 }

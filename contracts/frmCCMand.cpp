@@ -49,6 +49,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
 #include "print/printers.h"
@@ -133,20 +134,6 @@ ui::MaskEdBox* mandDateBox(QWidget* parent, const char* name) {
 }
 
 QString mandQuoted(const QString& s) { return db::sql::quoteText(s); }
-
-// `column IN (...)` over the texts of an entry of a coded list in every language, or equal to
-// `shown` when the dictionary has none: a state saved by a user of another language is found.
-QString mandAnyLanguage(const QString& column, int category, const QString& shown) {
-  QString text = shown, codeText;
-  int code = 0;
-  QStringList texts;
-  if (!shown.trimmed().isEmpty() && !core::ElabLingArt(category, text, codeText, code).isEmpty())
-    texts = core::CodedTexts(category, code);
-  if (!texts.contains(shown.trimmed(), Qt::CaseInsensitive)) texts << shown.trimmed();
-  QStringList q;
-  for (const QString& t : texts) q << mandQuoted(t);
-  return column + QStringLiteral(" IN (") + q.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
 
 }  // namespace
 
@@ -495,17 +482,16 @@ QString frmCCMand::condition(int src) {
   }
   const QString category = Text6->text().trimmed();
   if (src == 1) {
-    QString text, codeText;
-    int code = 0;
-    const QString active = core::ElabLingArt(3, text, codeText, code);
-    c = mandAnyLanguage(QStringLiteral("tbElencoServ.STATO"), 3,
-                        active.isEmpty() ? QStringLiteral("Attivo") : active) +
+    // The active state in its stored form, and as services of another language hold it.
+    const QString active = core::CodedStored(3, 0);
+    c = core::CodedCondition(QStringLiteral("tbElencoServ.STATO"), 3,
+                             active.isEmpty() ? QStringLiteral("Attivo") : active) +
         QStringLiteral(" AND tbElencoServ.DAFATTUR = 1 AND ") + c;
     if (!category.isEmpty())
       c = QStringLiteral("tbElencoServ.TIPOF0 = ") + mandQuoted(category) + " AND " + c;
   }
   if (src == 2)
-    c = mandAnyLanguage(QStringLiteral("EVASO"), 10, Combo1->currentText()) + " AND " + c;
+    c = core::CodedCondition(QStringLiteral("EVASO"), 10, ui::currentStored(Combo1)) + " AND " + c;
   if (src == 8) {
     if (Combo5->currentIndex() <= 0)
       c = QStringLiteral("RUNCOMM = 0 AND ") + c;
@@ -526,7 +512,7 @@ QString frmCCMand::condition(int src) {
   if ((src == 2 || src == 8) && !category.isEmpty())
     c = QStringLiteral("TIPOF0 = ") + mandQuoted(category) + " AND " + c;
   if (src == 3)
-    c = mandAnyLanguage(QStringLiteral("EVASO"), 10, Combo1->currentText()) + " AND " + c;
+    c = core::CodedCondition(QStringLiteral("EVASO"), 10, ui::currentStored(Combo1)) + " AND " + c;
   return c;
 }
 

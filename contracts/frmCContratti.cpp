@@ -17,6 +17,7 @@
 #include "core/data/query.h"
 #include "core/devices/process.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/values/numbers.h"
@@ -229,6 +230,8 @@ void frmCContratti::buildList(QWidget* tab) {
     if (*d.format) GridMov->Columns()[i].setNumberFormat(QString::fromLatin1(d.format));
     if (i >= 7) GridMov->Columns()[i].setVisible(false);
   }
+  // The contract's and the service's states in the user's language.
+  for (int i : {6, 12}) core::ShowCodedColumn(&GridMov->Columns()[i], 3);
   GridMov->setDataSource(DatMov);
   grid->addWidget(GridMov, 1, 0, 1, c);
   grid->setRowStretch(1, 1);
@@ -437,6 +440,7 @@ void frmCContratti::buildCard(QWidget* tab) {
     GridSer->Columns()[i].setCaption(QString::fromUtf8(d.caption));
     if (*d.format) GridSer->Columns()[i].setNumberFormat(QString::fromLatin1(d.format));
   }
+  core::ShowCodedColumn(&GridSer->Columns()[8], 3);
   GridSer->setDataSource(DatSer);
   grid->addWidget(GridSer, r, 0, 1, 8);
   grid->setRowStretch(r, 1);

@@ -122,11 +122,8 @@ QHash<QString, QVariantMap> mandReadByKeys(const db::ConnectionPtr& cn, const QS
   }
   return out;
 }
-QString mandCoded(int category, int code) {
-  QString t, codeText;
-  int n = code;
-  return core::ElabLingArt(category, t, codeText, n);
-}
+// The stored form of a coded value, the same whoever runs the mandate.
+QString mandCoded(int category, int code) { return core::CodedStored(category, code); }
 
 // A failure of a step of a document: the step's text goes to the log.
 struct MandStepFailed : std::runtime_error {

@@ -14,11 +14,7 @@ using core::session;
 
 QString ReqNum(qlonglong sqz) { return QString::number(sqz).rightJustified(4, QLatin1Char('0')); }
 
-QString listText(int list, int code) {
-  QString text, codeText;
-  int number = code;
-  return core::ElabLingArt(list, text, codeText, number);
-}
+QString listText(int list, int code) { return core::CodedStored(list, code); }
 
 int NuovoTicket(const db::RecordsetPtr& rs, const std::function<void(db::Recordset&)>& fill) {
   int lockFlag = 0;

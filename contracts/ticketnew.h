@@ -20,8 +20,8 @@ inline constexpr int kSources = 460;    // SOURCE: 3 new, 5 a contract service
 // "12345").
 QString ReqNum(qlonglong sqz);
 
-// The text, in the user's language, of the entry of `list` whose code is `code`; empty when
-// the list has none.
+// The stored text of the entry of `list` whose code is `code` (the one form the tickets'
+// columns hold it in, whatever the user's language); empty when the list has none.
 QString listText(int list, int code);
 
 // Adds a ticket to `rs` (a recordset over tbTickets): the new-ticket defaults (dates, the

@@ -217,9 +217,7 @@ void frmCCArea::newProductionQuote(const db::RecordsetPtr& contact, const QStrin
   db::Recordset& c = *contact;
   h.field(QStringLiteral("NUMERO")) = next;
   h.field(QStringLiteral("NUMEROBIS")) = series;
-  QString text, codeText;
-  int entry = 0;
-  h.field(QStringLiteral("EVASO")) = core::ElabLingArt(12, text, codeText, entry).trimmed();
+  h.field(QStringLiteral("EVASO")) = core::CodedStored(12, 0);
   h.field(QStringLiteral("DATACONS")) = date;
   h.field(QStringLiteral("TIPO_CAUS")) = QStringLiteral("P");
   h.field(QStringLiteral("CLFR_CAUS")) = QStringLiteral("P");

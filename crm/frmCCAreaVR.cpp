@@ -34,6 +34,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
 
@@ -312,7 +313,8 @@ void frmCCAreaVR::Command2_Click() {
 }
 
 void frmCCAreaVR::Combo2_LostFocus() {
-  const QString text = Combo2->currentText();
+  // An entry of the list goes in its stored form; a longer typed text is cut to the column.
+  const QString text = ui::currentStored(Combo2);
   if (text.size() < 6) return;
   Combo2->setEditText(text.left(5));
   const db::RecordsetPtr rs = DatF->recordset();

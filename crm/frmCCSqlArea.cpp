@@ -32,6 +32,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace crm {
@@ -472,9 +473,10 @@ void frmCCSqlArea::CCSqlSekk() {
     // 10. Country; 11. priority.
     if (const QString v = typed(MaskEdBox2); !v.isEmpty())
       terms << QStringLiteral("NAZIONE LIKE ") + sql::quoteText(v + QLatin1Char('%'));
-    if (const QString v = Combo4->currentText().trimmed(); !v.isEmpty())
-      terms << QStringLiteral("(PRIORITA IS NOT NULL AND PRIORITA = ") + sql::quoteText(v) +
-                   QLatin1Char(')');
+    // The priority in its stored form, and as contacts of another language hold it.
+    if (const QString v = ui::currentStored(Combo4).trimmed(); !v.isEmpty())
+      terms << QStringLiteral("(PRIORITA IS NOT NULL AND ") +
+                   core::CodedCondition(QStringLiteral("PRIORITA"), 21, v) + QLatin1Char(')');
     // 12. The numeric flag: 99 for any.
     const int flag = typed(MaskEdBox21).isEmpty() ? 0 : typed(MaskEdBox21).toInt();
     terms << (flag == 99 ? QStringLiteral("CODNUM >= 0")

@@ -619,10 +619,7 @@ void Run::sourceHeadWrites() {
       if (jobRun || src->Tag.startsWith(QLatin1String("Attivit")) ||
           src->Tag == QLatin1String("Mandati di fatturazione") ||
           (src->Tag == QLatin1String("Gestione Commesse") && mode == 9)) {
-        QString empty;
-        QString codeText;
-        int code = 1;
-        w.insert(QStringLiteral("EVASO"), core::ElabLingArt(12, empty, codeText, code));
+        w.insert(QStringLiteral("EVASO"), core::CodedStored(12, 1));
       }
       w.insert(QStringLiteral("CNT"), 1);
       if (cc == -5) {

@@ -162,9 +162,7 @@ void EvasOrdTesta(const QVariant& numeroDoc, const QString& rowsTable,
     const bool order = table.compare(QLatin1String("tbMovvOC"), Qt::CaseInsensitive) == 0 ||
                        table.compare(QLatin1String("tbMovvOF"), Qt::CaseInsensitive) == 0;
     if (!order) {
-      QString text, codeText;
-      int code = 1;
-      header->field(QStringLiteral("EVASO")) = core::ElabLingArt(12, text, codeText, code);
+      header->field(QStringLiteral("EVASO")) = core::CodedStored(12, 1);
     }
     if (core::BlockDBAdo(1, header, QString(), lockFlag) != 0) header->CancelUpdate();
   } catch (const std::exception& e) {

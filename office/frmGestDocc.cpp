@@ -328,7 +328,8 @@ ui::Tool* frmGestDocc::tool(const QString& name) const {
   return ActiveBarDocc->tool(core::kBand, name);
 }
 int frmGestDocc::kindIndex() const { return tool(QStringLiteral("Tipo Doc."))->listIndex(); }
-QString frmGestDocc::kindText() const { return tool(QStringLiteral("Tipo Doc."))->text(); }
+// The kind in its stored form, whatever language the tool shows.
+QString frmGestDocc::kindText() const { return tool(QStringLiteral("Tipo Doc."))->storedText(); }
 QString frmGestDocc::typeText() const { return tool(QStringLiteral("Tipo Alleg."))->text(); }
 
 void frmGestDocc::setRecord(int area, const QString& table, const QString& tiposql,
@@ -383,9 +384,7 @@ void frmGestDocc::ElabVis(const QString& order) {
       if (areaCode() == 3102) {
         text = typeText();
       } else {
-        QString none, codeText;
-        int code = n;
-        text = core::ElabLingArt(130, none, codeText, code);
+        text = core::CodedStored(130, n);
         if (text.isEmpty()) text = kKinds[n];
       }
       condition += QStringLiteral(" AND TIPODOC LIKE ") + db::sql::quoteText(text + u'%');

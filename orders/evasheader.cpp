@@ -333,9 +333,7 @@ void EvasOrdini::Run::fillHeader() {
       break;
     case K::JobOrder:
     case K::ProductionQuote: {
-      QString text, codeText;
-      int entry = 0;
-      evasPut(h, QStringLiteral("EVASO"), core::ElabLingArt(12, text, codeText, entry).trimmed());
+      evasPut(h, QStringLiteral("EVASO"), core::CodedStored(12, 0));
       if (vrf == 5 || is(K::JobOrder)) evasCopy(h, o, kEvasJobCopies);
       break;
     }

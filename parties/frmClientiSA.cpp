@@ -36,6 +36,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace parties {
@@ -338,7 +339,8 @@ void frmClientiSA::MaskEdBox53_Validate() {
 }
 
 void frmClientiSA::Combo4_Validate() {
-  const QString text = Combo4->currentText();
+  // An entry of the list goes in its stored form; only a longer typed text is cut.
+  const QString text = ui::currentStored(Combo4);
   if (text.size() <= 20) return;
   Combo4->setEditText(text.left(20));
   writeBound(Combo4, text.left(20));

@@ -183,12 +183,9 @@ void headerBrand(HeaderPick& x) {
 bool cfSedeAmm(db::Recordset& header, db::Recordset& party) {
   header("SEDEAMM") = 0;
   if (!cfHasText(party("NOMINATIVO1").Value())) return false;
-  QString text, codeText;
-  int code = 1;
-  const QString seat = core::ElabLingArt(100, text, codeText, code).trimmed();
-  // Without the list's entry no site is the administrative seat (a blank type would match).
-  if (!seat.isEmpty() && party("TIPOSEDE").Value().toString().trimmed() == seat)
-    header("SEDEAMM") = true;
+  // The site type is the entry of list 100 in whatever language it was set; without the
+  // list's entry no site is the administrative seat.
+  if (core::IsCodedText(100, 1, party("TIPOSEDE").Value().toString())) header("SEDEAMM") = true;
   return true;
 }
 

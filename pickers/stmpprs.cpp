@@ -38,18 +38,12 @@ bool open(frmSqlXX& d, db::DataControl* data, const QString& sql) {
 
 bool hasRow(const db::RecordsetPtr& rs) { return rs && rs->isOpen() && !rs->bof() && !rs->eof(); }
 
+// The layout's flag holds the yes entry of list 11, in whatever language it was set.
 bool isYes(const db::RecordsetPtr& rs, const char* column) {
-  const QString yes = yesWord();
-  return !yes.isEmpty() && rs->field(column).Value().toString().trimmed() == yes;
+  return core::IsCodedText(11, 1, rs->field(column).Value().toString());
 }
 
 }  // namespace
-
-QString yesWord() {
-  QString text, codeText;
-  int code = 1;
-  return core::ElabLingArt(11, text, codeText, code).trimmed();
-}
 
 void ElabStmpPrs(frmSqlXX& d, int& TIPOSW, int& TIPOMOD, int& SCHEDA) {
   core::runProcedure(QStringLiteral("Sect. ElabStmpPrs()"), [&] {

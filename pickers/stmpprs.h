@@ -19,7 +19,5 @@ class frmSqlXX;
 void ElabStmpPrs(frmSqlXX& dialog, int& TIPOSW, int& TIPOMOD, int& SCHEDA);
 // The combo tool's choice (ActiveBar21_ComboSelChange).
 void StampaPersChosen(frmSqlXX& dialog);
-// The yes word of the yes/no list 11 in the user's language (its entry of code 1).
-QString yesWord();
 
 }  // namespace pickers

@@ -14,6 +14,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/storeditems.h"
 
 namespace print {
 
@@ -103,7 +104,9 @@ void dialogConditions(pickers::frmSqlXX& d, QString& selection) {
   if (type == QLatin1String("5") || type == QLatin1String("6"))
     addCondition(selection, field + QStringLiteral("RUNDOC} = ") + QString::number(status));
   else if (type == QLatin1String("3000") || type == QLatin1String("3001"))
-    addCondition(selection, field + QStringLiteral("EVASO} = ") + quoted(d.Combo1->currentText()));
+    // The state in its stored form, whatever language the list shows.
+    addCondition(selection,
+                 field + QStringLiteral("EVASO} = ") + quoted(ui::currentStored(d.Combo1)));
 }
 
 void information(int message) {

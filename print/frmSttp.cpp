@@ -31,6 +31,7 @@
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
 
@@ -411,7 +412,7 @@ void frmSttp::Combo1234() {
         {Combo1, "RICNOM"}, {Combo3, "RICAG"}, {Combo4, "RICEST"}};
     for (const auto& [combo, field] : texts) {
       const QString text = rs->field(field).Value().toString().trimmed();
-      if (!text.isEmpty()) combo->setCurrentIndex(combo->findText(text));
+      if (!text.isEmpty()) combo->setCurrentIndex(core::FindCoded(combo, 11, text));
     }
   });
 }
@@ -421,8 +422,9 @@ void frmSttp::Combo1234_CC(QComboBox* combo, const QString& field) {
     if (SSTab1->Tab() != 1 || combo->currentIndex() < 0) return;
     const db::RecordsetPtr rs = reports();
     if (!onRow(rs)) return;
-    if (rs->field(field).Value().toString() != combo->currentText())
-      rs->field(field) = combo->currentText();
+    // The yes/no entry in its stored form, whatever language the list shows.
+    const QString chosen = ui::currentStored(combo);
+    if (rs->field(field).Value().toString() != chosen) rs->field(field) = chosen;
   });
 }
 

@@ -178,11 +178,8 @@ BoundStatement digitLetterStatement(int digit) {
 
 QString rowOrderColumn(const QString& ordd) {
   if (ordd.trimmed().isEmpty()) return QStringLiteral("SQZ");
-  QString text = ordd.trimmed();
-  QString codeText;
-  int codeNumber = 0;
-  if (core::ElabLingArt(87, text, codeText, codeNumber).isEmpty()) return QStringLiteral("SQZ");
-  switch (codeNumber) {
+  // The stored entry, in whatever language the settings were written.
+  switch (core::CodedCode(87, ordd)) {
     case 1:
       return QStringLiteral("CODICE");
     case 2:
@@ -195,11 +192,12 @@ QString rowOrderColumn(const QString& ordd) {
 }
 
 QString printLanguageCode(const QString& caption) {
-  QString text = caption.trimmed();
-  QString codeText;
-  int codeNumber = 0;
-  if (text.isEmpty() || core::ElabLingArt(91, text, codeText, codeNumber).isEmpty())
-    return QString();
+  // The document's language is stored as the entry's text of whoever wrote it: the entry is
+  // found by its code, and its text code read from that.
+  int codeNumber = caption.trimmed().isEmpty() ? -1 : core::CodedCode(91, caption);
+  if (codeNumber < 0) return QString();
+  QString text, codeText;
+  if (core::ElabLingArt(91, text, codeText, codeNumber).isEmpty()) return QString();
   return codeText;
 }
 

@@ -120,10 +120,8 @@ class EnvelopeRun {
     const QString seat = envelopeValue(record_, QStringLiteral("TIPOSEDE")).toString().trimmed();
     const QString name = envelopeValue(record_, QStringLiteral("NOMINATIVO1")).toString().trimmed();
     if (name.isEmpty() || seat.isEmpty()) return QString();
-    QString text, codeText;
-    int code = 1;
-    return seat == core::ElabLingArt(100, text, codeText, code).trimmed() ? QStringLiteral("1")
-                                                                          : QString();
+    // The entry of list 100 in whatever language the site type was set.
+    return core::IsCodedText(100, 1, seat) ? QStringLiteral("1") : QString();
   }
 
   bool alternativeAddress() const { return !suffixOf().isEmpty(); }

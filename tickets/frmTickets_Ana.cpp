@@ -44,6 +44,7 @@
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 #include "tickets/frmTickets_Cli.h"
 #include "tickets/ticketrules.h"
@@ -515,9 +516,9 @@ void frmTickets_Ana::Semaforo() {
         picture = QStringLiteral("SLRed");
         message = core::DizionMsg(203);
       } else {
-        const QString state = Combo1->currentText();
-        const QString priority = Combo2->currentText();
-        const QString expected = Combo3->currentText();
+        const QString state = ui::currentStored(Combo1);
+        const QString priority = ui::currentStored(Combo2);
+        const QString expected = ui::currentStored(Combo3);
         if (!state.isEmpty() || !priority.isEmpty() || !expected.isEmpty()) {
           picture = QStringLiteral("SLYellow");
           message = core::DizionMsg(1454) + QStringLiteral(" (") + Frame3->title().trimmed() +

@@ -18,6 +18,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
+#include "platform/ui/storeditems.h"
 #include "tickets/frmTickets.h"
 
 namespace tickets {
@@ -214,7 +215,7 @@ void frmTickets::MSHFG_EnterCell() {
   const QString text = MSHFG->TextMatrix(row, col);
   if (!text.isEmpty()) {
     const QSignalBlocker block(editor);
-    editor->setCurrentIndex(editor->findText(text));
+    editor->setCurrentIndex(ui::findStored(editor, text));
   }
   editor->setVisible(true);
   editor->raise();
@@ -236,7 +237,8 @@ void frmTickets::LasciaCella() {
 void frmTickets::Combo123_Data(QComboBox* editor) {
   const int row = MSHFG->Row();
   const int col = editor == Combo1 ? 9 : editor == Combo2 ? 10 : 11;
-  const QString text = editor->currentText();
+  // The entry's stored form, whatever language the list shows.
+  const QString text = ui::currentStored(editor);
   if (row < 1 || text.isEmpty() || text == MSHFG->TextMatrix(row, col)) return;
   const QString number = MSHFG->TextMatrix(row, 1);
   if (number.isEmpty()) return;

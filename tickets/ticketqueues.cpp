@@ -75,8 +75,9 @@ void frmTickets::TikChk(const QString& toolName) {
                     ticketDateSql(QStringLiteral("DATAULTAG")) + QStringLiteral(" = ?"),
                 {workingDateIso()});
     } else if (name == QLatin1String("tick_pnd")) {
-      c.replace(QStringLiteral("STATO = ?"),
-                {core::DizionMsgFrm(416, QStringLiteral("tbControlli"))});
+      c.replace(
+          QStringLiteral("STATO = ?"),
+          {core::CodedStoredOf(kStates, core::DizionMsgFrm(416, QStringLiteral("tbControlli")))});
     } else if (name == QLatin1String("tick_una")) {
       c.replace(QStringLiteral("CODICE_AG = 0"));
     }

@@ -8,7 +8,6 @@
 #include "core/session/configflags.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
-#include "core/text/dizionlang.h"
 #include "core/text/procedure.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -31,8 +30,8 @@ int MSHFG_Variables(const db::ConnectionPtr& cn, TicketLegend& legend) {
     QString dictionary = QStringLiteral("DIZIONARI");
     core::ElabNomeDB(dictionary, session().PathAltro);
     QSqlQuery q = cn->exec(
-        QStringLiteral("SELECT d.") + core::dizionlang::languageColumn() +
-            QStringLiteral(", t.COLORE, t.LIVSEMAF, d.RIF2, d.CATEGORIA FROM ") + dictionary +
+        QStringLiteral("SELECT d.STRINGA1, t.COLORE, t.LIVSEMAF, d.RIF2, d.CATEGORIA FROM ") +
+            dictionary +
             QStringLiteral(".tbControlli d INNER JOIN tbTicketsColors t ON d.CATEGORIA = "
                            "t.CATEGORIA AND d.RIF1 = t.RIF1 WHERE d.CATEGORIA IN (?, ?, ?) "
                            "ORDER BY d.CATEGORIA, d.RIF1"),

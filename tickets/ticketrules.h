@@ -27,7 +27,8 @@ using contracts::ReqNum;
 inline constexpr int kSortOrders = 450;  // the register's "Ordina" choices, positions 0 to 7
 inline constexpr int kDelayDates = 455;  // position 0 DATA, else DATAULTAG
 
-// One coloured entry of a list: its text in the user's language, its background colour
+// One coloured entry of a list: its stored text (the form a ticket's column holds it in,
+// whatever the language of who wrote it), its background colour
 // (invalid: the default one), its flag level (1 green, 2 yellow, 3 red; 0 none) and, for the
 // expected times, the days allowed (RIF2).
 struct LegendEntry {

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
@@ -22,8 +23,11 @@
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/db/sql.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 
 namespace core {
@@ -261,15 +265,24 @@ QString DizionMsgFrm(int number, const QString& tableName) {
 
 ListFill listFillOf(QWidget* control) {
   if (auto* combo = qobject_cast<QComboBox*>(control))
-    return ListFill{[combo] { combo->clear(); }, [combo](const QString& t) { combo->addItem(t); }};
+    return ListFill{[combo] { combo->clear(); }, [combo](const QString& t) { combo->addItem(t); },
+                    [combo](const QString& shown, const QString& stored) {
+                      ui::addStoredItem(combo, shown, stored);
+                    }};
   if (auto* list = qobject_cast<QListWidget*>(control))
-    return ListFill{[list] { list->clear(); }, [list](const QString& t) { list->addItem(t); }};
+    return ListFill{[list] { list->clear(); }, [list](const QString& t) { list->addItem(t); },
+                    [list](const QString& shown, const QString& stored) {
+                      auto* item = new QListWidgetItem(shown, list);
+                      item->setData(ui::StoredTextRole, stored);
+                    }};
   return ListFill{};
 }
 
 ListFill listFillOf(ui::Tool* tool) {
   if (!tool) return ListFill{};
-  return ListFill{[tool] { tool->clearItems(); }, [tool](const QString& t) { tool->addItem(t); }};
+  return ListFill{
+      [tool] { tool->clearItems(); }, [tool](const QString& t) { tool->addItem(t); },
+      [tool](const QString& shown, const QString& stored) { tool->addItem(shown, stored); }};
 }
 
 void DizionCmbBx(int category, int mode, ui::Tool* tool, bool force) {
@@ -288,9 +301,10 @@ void DizionCmbBx(int category, int mode, const ListFill& control, bool force) {
   std::optional<ui::Hourglass> busy;
   if (pointerIsArrow()) busy.emplace();
   try {
-    s.RsDizForm = dictionaryQuery(
-        "SELECT " + languageColumn() + " FROM tbControlli WHERE CATEGORIA = ? ORDER BY NUMERO",
-        {category});
+    s.RsDizForm = dictionaryQuery("SELECT " + languageColumn() +
+                                      ", STRINGA1 FROM tbControlli WHERE CATEGORIA = ? ORDER BY "
+                                      "NUMERO",
+                                  {category});
     const bool fill = mode == 1 || mode == 10 || mode == 2 || mode == 20;
     if (fill) {
       if (!control)
@@ -302,9 +316,18 @@ void DizionCmbBx(int category, int mode, const ListFill& control, bool force) {
         const QVariant v = rs->field(0).Value();
         if (v.isNull()) continue;
         const QString item = v.toString().trimmed();
-        if (!item.isEmpty()) control.addItem(item);
+        if (item.isEmpty()) continue;
+        if (control.addStored)
+          control.addStored(item, rs->field(1).Value().toString().trimmed());
+        else
+          control.addItem(item);
       }
-      if (mode == 10 || mode == 20) control.addItem(QString());
+      if (mode == 10 || mode == 20) {
+        if (control.addStored)
+          control.addStored(QString(), QString());
+        else
+          control.addItem(QString());
+      }
     }
   } catch (const std::exception& e) {
     reportFailure(e, QStringLiteral("Sect. DizionCmbBx()"));
@@ -372,6 +395,111 @@ QStringList CodedTexts(int category, int code) {
 bool IsCodedText(int category, int code, const QString& stored) {
   const QString t = stored.trimmed();
   return !t.isEmpty() && CodedTexts(category, code).contains(t, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// One entry of a coded list: its integer code and its texts, Italian first, trimmed.
+struct CodedEntry {
+  int code = 0;
+  QString texts[4];
+  bool names(const QString& text) const {
+    for (const QString& t : texts)
+      if (!t.isEmpty() && t.compare(text, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  }
+  // The text in the user's language, the Italian one where that language has none.
+  QString shown() const {
+    const QString column = languageColumn();
+    const int at = column.right(1).toInt() - 1;
+    return at > 0 && at < 4 && !texts[at].isEmpty() ? texts[at] : texts[0];
+  }
+};
+
+std::vector<CodedEntry> codedEntries(int category) {
+  std::vector<CodedEntry> out;
+  if (!dictionaryReadable()) return out;
+  try {
+    const Recordset::Ptr rs =
+        dictionaryQuery(QStringLiteral("SELECT RIF1, STRINGA1, STRINGA2, STRINGA3, STRINGA4 "
+                                       "FROM tbControlli WHERE CATEGORIA = ? ORDER BY NUMERO"),
+                        {category});
+    for (; !rs->eof(); rs->MoveNext()) {
+      CodedEntry e;
+      e.code = rs->field(0).Value().toInt();
+      for (int c = 0; c < 4; ++c) e.texts[c] = rs->field(c + 1).Value().toString().trimmed();
+      if (!e.texts[0].isEmpty()) out.push_back(e);
+    }
+  } catch (const std::exception& e) {
+    reportFailure(e, QStringLiteral("Sect. ElabLingArt()"));
+  }
+  return out;
+}
+
+std::optional<CodedEntry> codedEntryNamed(int category, const QString& text) {
+  const QString wanted = text.trimmed();
+  if (wanted.isEmpty()) return std::nullopt;
+  for (const CodedEntry& e : codedEntries(category))
+    if (e.names(wanted)) return e;
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString CodedStored(int category, int code) {
+  for (const CodedEntry& e : codedEntries(category))
+    if (e.code == code) return e.texts[0];
+  return QString();
+}
+
+QString CodedStoredOf(int category, const QString& text) {
+  const std::optional<CodedEntry> e = codedEntryNamed(category, text);
+  return e ? e->texts[0] : text.trimmed();
+}
+
+QString CodedShown(int category, const QString& stored) {
+  const std::optional<CodedEntry> e = codedEntryNamed(category, stored);
+  return e ? e->shown() : stored;
+}
+
+int CodedCode(int category, const QString& text) {
+  const std::optional<CodedEntry> e = codedEntryNamed(category, text);
+  return e ? e->code : -1;
+}
+
+int FindCoded(const QComboBox* combo, int category, const QString& stored) {
+  if (!combo) return -1;
+  const int at = ui::findStored(combo, stored);
+  if (at >= 0 || stored.trimmed().isEmpty()) return at;
+  // Written in another language: the item of the entry it names.
+  const std::optional<CodedEntry> e = codedEntryNamed(category, stored);
+  return e ? ui::findStored(combo, e->texts[0]) : -1;
+}
+
+bool SelectCoded(QComboBox* combo, int category, const QString& stored) {
+  const int at = FindCoded(combo, category, stored);
+  if (at < 0) return false;
+  combo->setCurrentIndex(at);
+  return true;
+}
+
+QString CodedCondition(const QString& column, int category, const QString& text) {
+  const std::optional<CodedEntry> e = codedEntryNamed(category, text);
+  if (!e) return column + QStringLiteral(" = ") + db::sql::quoteText(text.trimmed());
+  QStringList texts;
+  for (const QString& t : e->texts)
+    if (!t.isEmpty()) texts << db::sql::quoteText(t);
+  texts.removeDuplicates();
+  return column + QStringLiteral(" IN (") + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void ShowCodedColumn(ui::DataGridColumn* column, int category) {
+  if (!column) return;
+  QHash<QString, QString> shown;
+  for (const CodedEntry& e : codedEntries(category))
+    for (const QString& t : e.texts)
+      if (!t.isEmpty() && !shown.contains(t.toUpper())) shown.insert(t.toUpper(), e.shown());
+  column->setShownTexts(shown);
 }
 
 QString ElabLingMod(const std::shared_ptr<Connection>& connection, int moduleNumber,

@@ -17,14 +17,16 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QWidget;
 
 namespace platform::db {
 class Connection;
 }
 namespace platform::ui {
+class DataGridColumn;
 class Tool;
-}
+}  // namespace platform::ui
 
 namespace core {
 
@@ -48,10 +50,13 @@ QString DizionMsgFrm(int number, const QString& tableName);
 
 // The list operations that DizionCmbBx needs from a control: a list box, a combo box or a
 // combo tool of a toolbar band (which the caller wraps in two functions).
+// A control that can carry what an item stands for takes the entry's stored text with it
+// (addStored, shown text and stored text); the others are given the shown text alone.
 struct ListFill {
   std::function<void()> clear;
   std::function<void(const QString&)> addItem;
-  explicit operator bool() const { return clear && addItem; }
+  std::function<void(const QString& shown, const QString& stored)> addStored = {};
+  explicit operator bool() const { return clear && (addItem || addStored); }
 };
 // The list operations of a QComboBox or a QListWidget; empty for any other widget.
 ListFill listFillOf(QWidget* control);
@@ -62,7 +67,9 @@ ListFill listFillOf(platform::ui::Tool* tool);
 // blank rows skipped. Only when the dictionary is open and the user's language is not
 // "Default" or `force` is set; otherwise the control keeps its design-time (Italian) items.
 // Modes 1 and 10: a list or combo box; 2 and 20: a combo tool of a toolbar; 10 and 20 add
-// one empty item after the rows; other modes leave the control as it is.
+// one empty item after the rows; other modes leave the control as it is. Each item stands for
+// the entry's stored text (see CodedStored), so a control bound to a coded column shows the
+// user's language and writes the stored form.
 void DizionCmbBx(int category, int mode, QWidget* control, bool force = false);
 void DizionCmbBx(int category, int mode, const ListFill& control, bool force = false);
 void DizionCmbBx(int category, int mode, platform::ui::Tool* tool, bool force = false);
@@ -81,6 +88,36 @@ QString ElabLingArt(int category, QString& text, QString& codeText, int& codeNum
 QStringList CodedTexts(int category, int code);
 // True when `stored` (trimmed, case aside) is the text of that entry in one of the languages.
 bool IsCodedText(int category, int code, const QString& stored);
+
+// A column that holds an entry of a coded list stores it in one form whatever the language of
+// the user who wrote it: the entry's Italian text (STRINGA1), trimmed. It is shown in the
+// user's language and compared in that stored form; a text that an earlier version wrote in
+// another language is still recognised by the entry it names. Each call reads the list once.
+//
+// The stored text of the entry with integer code `code` (RIF1); empty when there is none.
+QString CodedStored(int category, int code);
+// The stored text of the entry that `text` names in any language (trimmed, case aside); the
+// trimmed text itself when it names none.
+QString CodedStoredOf(int category, const QString& text);
+// The text in the user's language of the entry that a stored text names (in any language);
+// the stored text itself when it names none.
+QString CodedShown(int category, const QString& stored);
+// The integer code (RIF1) of the entry that `text` names in any language; -1 when none.
+int CodedCode(int category, const QString& text);
+// Selects in a list filled with the entries of `category` the item of the entry that a stored
+// text names: the item standing for it, else the one of the same entry when the stored text
+// is in another language. False, the list unchanged, when no item is that entry.
+bool SelectCoded(QComboBox* combo, int category, const QString& stored);
+// The position of that item, or -1.
+int FindCoded(const QComboBox* combo, int category, const QString& stored);
+// The condition "column IN (...)" that finds the rows holding the entry a text names: its
+// stored text and, for rows an earlier version wrote in another language, its other texts,
+// as quoted literals; "column = text" when the text names no entry.
+QString CodedCondition(const QString& column, int category, const QString& text);
+// A grid column over a coded column shows each stored value (and a text of the same entry in
+// another language) as the entry's text in the user's language; read once, when the grid is
+// laid out, as the list controls are filled.
+void ShowCodedColumn(platform::ui::DataGridColumn* column, int category);
 
 // A field text of a pre-printed document module (tbModuli of the XIMPOSTAZ database that
 // `connection` is open on) in the user's language; the Italian text itself for "Default".

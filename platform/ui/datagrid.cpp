@@ -361,6 +361,10 @@ void DataGridColumn::setTrueText(const QString& text) {
   trueText_ = text;
   changed();
 }
+void DataGridColumn::setShownTexts(const QHash<QString, QString>& texts) {
+  shownTexts_ = texts;
+  changed();
+}
 int DataGridColumn::WidthPixels() const {
   return widthPx_ >= 0 ? widthPx_ : grid_->horizontalHeader()->defaultSectionSize();
 }
@@ -830,7 +834,11 @@ QString DataGrid::displayText(const DataGridColumn& column, const QVariant& valu
     return value.typeId() == QMetaType::Double ? QLocale().toString(value.toDouble(), 'g', 15)
                                                : value.toString();
   }
-  // Texts are shown as they are, unless the column formats them.
+  // Texts are shown as they are, unless the column formats them or shows them by its table.
+  if (!column.shownTexts_.isEmpty()) {
+    const auto shown = column.shownTexts_.constFind(value.toString().trimmed().toUpper());
+    if (shown != column.shownTexts_.constEnd()) return *shown;
+  }
   if (f && !column.format_.isEmpty()) return f(value, column.format_);
   return value.toString();
 }

@@ -84,6 +84,11 @@ class DataGridColumn {
   void setFalseText(const QString& text);
   QString TrueText() const { return trueText_; }
   void setTrueText(const QString& text);
+  // The texts a text column shows for its stored values, by the stored value trimmed and in
+  // upper case (the entries of a coded list shown in the user's language); any other value
+  // shows as it is.
+  QHash<QString, QString> ShownTexts() const { return shownTexts_; }
+  void setShownTexts(const QHash<QString, QString>& texts);
   // Width in twips, and in pixels of the grid's screen.
   double Width() const;
   void setWidth(double twips);
@@ -118,6 +123,7 @@ class DataGridColumn {
   QString format_;
   QString falseText_;
   QString trueText_;
+  QHash<QString, QString> shownTexts_;
   int widthPx_ = -1;  // -1: the header's default section size
   bool visible_ = true;
   ColumnAlignment alignment_ = dbgGeneral;

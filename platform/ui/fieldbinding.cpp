@@ -1,5 +1,6 @@
 #include "platform/ui/fieldbinding.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -10,6 +11,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/storeditems.h"
 
 namespace platform::ui {
 
@@ -58,6 +60,8 @@ QVariant widgetValue(QWidget* w) {
   if (auto* le = qobject_cast<QLineEdit*>(w)) return le->text();
   if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return pe->toPlainText();
   if (auto* te = qobject_cast<QTextEdit*>(w)) return te->toPlainText();
+  // A list of coded entries writes the value its item stands for, not the shown text.
+  if (auto* cb = qobject_cast<QComboBox*>(w)) return currentStored(cb);
   const QMetaProperty p = w->metaObject()->userProperty();
   return p.isValid() ? p.read(w) : QVariant();
 }
@@ -81,6 +85,9 @@ void setWidgetValue(QWidget* w, const QVariant& v) {
     const QString text = v.toString();
     if (te->toPlainText() != text) te->setPlainText(text);
     return;
+  }
+  if (auto* cb = qobject_cast<QComboBox*>(w)) {
+    if (selectStored(cb, v.toString())) return;
   }
   const QMetaProperty p = w->metaObject()->userProperty();
   if (!p.isValid() || !p.isWritable()) return;

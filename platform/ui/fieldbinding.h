@@ -16,7 +16,8 @@ namespace platform::ui {
 // Binds one widget's value to a field of a data control's current row: the widget shows the
 // value on every move; the user's change is written into the field (a pending edit that the
 // recordset saves on Update or on the next move). The value is the widget's user property
-// (QLineEdit::text, QCheckBox::checked, QComboBox::currentText, QPlainTextEdit::plainText...).
+// (QLineEdit::text, QCheckBox::checked, QPlainTextEdit::plainText...); a combo box shows and
+// writes the value its items stand for (storeditems.h).
 class FieldBinding : public QObject {
   Q_OBJECT
  public:

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "platform/ui/shown.h"
+#include "platform/ui/storeditems.h"
 
 namespace platform::ui {
 
@@ -386,6 +387,34 @@ void Tool::clearItems() {
 int Tool::listCount() const {
   QComboBox* cb = comboOf(widget_);
   return cb ? cb->count() : 0;
+}
+
+void Tool::addItem(const QString& item, const QString& stored) {
+  if (QComboBox* cb = comboOf(widget_)) {
+    const int index = cb->currentIndex();
+    addStoredItem(cb, item, stored);
+    cb->setCurrentIndex(index);
+  }
+}
+
+QString Tool::listStored(int index) const {
+  QComboBox* cb = comboOf(widget_);
+  if (!cb || index < 0 || index >= cb->count())
+    throw missing("List index " + QString::number(index) + " out of range in tool " + objectName());
+  return platform::ui::storedText(cb, index);
+}
+
+QString Tool::storedText() const {
+  if (QComboBox* cb = comboOf(widget_)) return currentStored(cb);
+  return text();
+}
+
+void Tool::setStoredText(const QString& stored) {
+  if (QComboBox* cb = comboOf(widget_)) {
+    if (!selectStored(cb, stored)) cb->setCurrentIndex(-1);
+  } else {
+    setText(stored);
+  }
 }
 
 QString Tool::listItem(int index) const {

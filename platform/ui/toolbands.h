@@ -143,6 +143,8 @@ class Tool {
   QStringList items() const;
   void setItems(const QStringList& items);
   void addItem(const QString& item);
+  // An item shown as `item` that stands for `stored` (a coded list's entry, storeditems.h).
+  void addItem(const QString& item, const QString& stored);
   void clearItems();
   int listCount() const;
   QString listItem(int index) const;
@@ -152,6 +154,11 @@ class Tool {
   // edit: the box's text; label and others: the caption.
   QString text() const;
   void setText(const QString& text);
+  // Combo: the value the item at `index` or the selected item stands for (its stored text,
+  // else its own text), and the selection of the item standing for a value (or none).
+  QString listStored(int index) const;
+  QString storedText() const;
+  void setStoredText(const QString& stored);
 
   // Control tools: the hosted widget, shown inside the tool. Assigning a widget makes any
   // tool a control tool; a widget taken out again (another widget, nullptr, the tool

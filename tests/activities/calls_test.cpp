@@ -19,6 +19,7 @@
 #include "docengine/numbering.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/activities/calls_fixture.h"
+#include "tests/support/user_language.h"
 
 namespace {
 
@@ -354,6 +355,55 @@ TEST_P(CallWindowTest, OtherModesHideCreationDeletionAndEvasionAndFilterTheList)
   // Mode 3: the one call of the given year.
   withCalls(
       3, 0, [&](frmCCCh& w) { EXPECT_EQ(listed(w), QList<qlonglong>{second}); }, second, "2025");
+}
+
+// A call's state is stored in one form whoever chooses it: a user of the other language sees
+// it in theirs on the card and finds it with the state filter of the list, as a call that an
+// earlier version stored in English.
+TEST_P(CallWindowTest, StateChosenInOneLanguageIsShownAndFoundInTheOther) {
+  struct Case {
+    const char* writer;
+    const char* reader;
+    const char* chosen;  // the entry the writer chooses on the card
+    const char* shown;   // what the reader's card and filter show of it
+  };
+  const Case cases[] = {{"English", "Default", "YES", "SI"},
+                        {"Default", "English", "SI", "YES"},
+                        {"English", "Default", "CN", "AN"}};
+  const qlonglong key = costingContract();
+  // Written by an earlier version in English.
+  const qlonglong old = addCall({{"NUMERO_DOC", key}, {"DATA", "101225"}, {"EVASO", "YES"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.writer) + " > " + c.reader + " " + c.chosen);
+    const qlonglong sqz = addCall({{"NUMERO_DOC", key}, {"DATA", "101225"}, {"EVASO", "NO"}});
+    testsupport::asUserOf(c.writer);
+    withCalls(1, key, [&](frmCCCh& w) {
+      editCall(w, sqz);
+      testsupport::chooseShown(w.Combo3, QString::fromLatin1(c.chosen));
+      w.SSTab1->setTab(0);
+    });
+    const QString stored = call(sqz, "EVASO").toString();
+    EXPECT_EQ(stored, c.shown == QLatin1String("AN") ? "AN" : "SI");
+    testsupport::asUserOf(c.reader);
+    withCalls(0, 0, [&](frmCCCh& w) {
+      const QString oldShown = QLatin1String(c.reader) == QLatin1String("English")
+                                   ? QStringLiteral("YES")
+                                   : QStringLiteral("SI");
+      for (const auto& [callKey, shown] :
+           {std::pair{sqz, QString::fromLatin1(c.shown)}, std::pair{old, oldShown}}) {
+        moveToCall(w, callKey);
+        EXPECT_EQ(w.GridCh->Columns()[4].Text(), shown) << callKey;
+        w.SSTab1->setTab(1);
+        EXPECT_EQ(w.Combo3->currentText(), shown) << callKey;
+        w.SSTab1->setTab(0);
+      }
+      testsupport::chooseShown(w.tool("Stato"), QString::fromLatin1(c.shown));
+      const QList<qlonglong> found = listed(w);
+      EXPECT_TRUE(found.contains(sqz)) << stored.toStdString();
+      EXPECT_EQ(found.contains(old), stored == QLatin1String("SI"));
+    });
+  }
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty()) << testsupport::boxTexts().join("|").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(CallWindowTest);

@@ -30,6 +30,7 @@
 #include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/record_pickers.h"
+#include "tests/support/user_language.h"
 
 namespace {
 
@@ -256,6 +257,18 @@ class MandatesTest : public testsupport::ContractsTest {
     return rows(commesse, "SELECT " + columns + " FROM tbComm25 WHERE NUMERO_DOC = ? ORDER BY SQZ",
                 {key});
   }
+  // An open call of contract `c` dated 10-12-25; its key.
+  qlonglong addCall(qlonglong c) {
+    auto rs = db::Recordset::create();
+    rs->Open("SELECT * FROM tbChiam25 WHERE 1 = 0", contratti);
+    rs->AddNew();
+    const QVariantMap values{{"NUMERO_DOC", c}, {"DATA", "101225"}, {"DESCRIZION", "Chiamata"},
+                             {"DURATA", 1},     {"EVASO", "NO"},    {"RUNDOC", 0},
+                             {"TOTXXX", 10}};
+    for (auto it = values.begin(); it != values.end(); ++it) rs->field(it.key()) = it.value();
+    rs->Update();
+    return rs->field("SQZ").Value().toLongLong();
+  }
   QStringList activityMarks() {
     return rows(contratti, "SELECT NUMERO, RUNCOMM, RUNDOC, EVASO FROM tbMov25 ORDER BY NUMERO");
   }
@@ -417,6 +430,32 @@ TEST_P(MandatesTest, CallsOfOnePartyMakeOneInvoiceWithOneCostRowAndAreMarked) {
                          "Chiamata 30|1.5|ORE|0|0", "Totale elaborato|1|NR|60|73.2"}));
   EXPECT_EQ(rows(contratti, "SELECT RUNDOC, EVASO FROM tbChiam25"),
             QStringList({"1|SI", "1|SI", "1|SI"}));
+}
+
+// What a run writes of the coded lists is their one stored form, whatever the language of the
+// user who bills: the call's evaded mark and the state of a service that expires.
+TEST_P(MandatesTest, MarksOfARunByAnEnglishUserAreStoredInTheirOneForm) {
+  testsupport::asUserOf("English");
+  const qlonglong c = contract(7, 0, {{"CODICE_CFF2", 0}, {"INSSUCH", 0}});
+  const qlonglong sqz = addCall(c);
+  const qlonglong expiring = service(c, {{"PERIODO", "Year"},
+                                         {"DATADEC", "010125"},
+                                         {"DATASCAD", "101225"},
+                                         {"DATASCADFIN", "101226"}});
+  openMandates();
+  mand->Option3->click();
+  ASSERT_EQ(mand->DatMov->recordset()->RecordCount(), 1);
+  run();
+  EXPECT_EQ(rows(contratti, "SELECT RUNDOC, EVASO FROM tbChiam25 WHERE SQZ = ?", {sqz}),
+            QStringList({"1|SI"}));
+  mand->Option1->click();
+  mand->Option5->click();  // the range by start date
+  ASSERT_EQ(mand->DatMov->recordset()->RecordCount(), 1)
+      << testsupport::boxTexts().join("|").toStdString();
+  run();
+  EXPECT_EQ(rows(contratti, "SELECT STATO0, STATO FROM tbElencoServ WHERE SQZ = ?", {expiring}),
+            QStringList({"1|Disattivo"}));
+  EXPECT_EQ(headers().size(), 2);
 }
 
 TEST_P(MandatesTest, RunIsRefusedBeforeAnyWrite) {

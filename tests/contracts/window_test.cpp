@@ -14,8 +14,10 @@
 #include "core/session/secrets.h"
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/contracts/contracts_fixture.h"
+#include "tests/support/user_language.h"
 
 namespace {
 
@@ -389,6 +391,58 @@ TEST_P(ContractsWindowTest, FirstToolClickPostsTheWindowsAdviceOnce) {
   testsupport::click(tool("Note"));
   core::unregisterOpener("Tasks_Manager_Adv");
   EXPECT_EQ(advices, QList<int>{80});
+}
+
+// A contract's state is stored in one form whoever chooses it on the card: a user of the
+// other language sees it in theirs on the card and finds it with the list's state filter.
+TEST_P(ContractsWindowTest, StateChosenInOneLanguageIsShownAndFoundInTheOther) {
+  struct Case {
+    const char* writer;
+    const char* reader;
+    const char* before;  // the state the writer's card shows first
+    const char* chosen;
+    const char* stored;
+    const char* shown;  // what the reader's card and filter show
+  };
+  const Case cases[] = {{"English", "Default", "Active", "Inactive", "Disattivo", "Disattivo"},
+                        {"Default", "English", "Disattivo", "Sospeso", "Sospeso", "Suspended"}};
+  const qlonglong n = addContract({{"NOMIN_CF", "VERDI"}, {"STATO0", 0}, {"STATO", "Attivo"}});
+  // The window with the coded lists of the user's language, as its opener fills them.
+  const auto openAs = [&](const char* language) {
+    testsupport::asUserOf(language);
+    open();
+    core::DizionCmbBx(2, 1, tool("Stato"), false);
+    core::DizionCmbBx(3, 1, window->Combo8, false);
+  };
+  const auto closeWindow = [&] {
+    window->close();
+    core::formAperti().discard(QStringLiteral("Seicento"), window.get());
+    window.reset();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.writer) + " > " + c.reader);
+    openAs(c.writer);
+    moveTo(n);
+    window->SSTab1->setTab(1);
+    doubleClickTab();
+    ASSERT_EQ(window->LockContratto, -1);
+    EXPECT_EQ(window->Combo8->currentText(), QString::fromLatin1(c.before));
+    testsupport::chooseShown(window->Combo8, QString::fromLatin1(c.chosen));
+    window->SSTab1->setTab(0);
+    EXPECT_EQ(stored(n, "STATO").toString(), QString::fromLatin1(c.stored));
+    closeWindow();
+
+    openAs(c.reader);
+    testsupport::chooseShown(tool("Stato"), QString::fromLatin1(c.shown));
+    EXPECT_EQ(listed(), QStringList{"VERDI"});
+    moveTo(n);
+    EXPECT_EQ(window->GridMov->Columns()[6].Text(), QString::fromLatin1(c.shown));
+    window->SSTab1->setTab(1);
+    EXPECT_EQ(window->Combo8->currentText(), QString::fromLatin1(c.shown));
+    window->SSTab1->setTab(0);
+    closeWindow();
+  }
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty()) << testsupport::boxTexts().join("|").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(ContractsWindowTest);

@@ -139,7 +139,7 @@ std::vector<ConditionCase> conditionCases() {
        {"DELTA"}},
       {"Priority",
        [](frmCCSqlArea& d) { d.Combo4->setCurrentIndex(1); },
-       any("(PRIORITA IS NOT NULL AND PRIORITA = 'MEDIA')"),
+       any("(PRIORITA IS NOT NULL AND PRIORITA IN ('MEDIA', 'MEDIUM'))"),
        {},
        {"BETA"}},
       {"BlockedComboYes",

@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 
 #include "core/session/session.h"
+#include "core/text/dictionary_data.h"
+#include "core/text/dizion.h"
 #include "print/module.h"
 #include "tests/support/core_fixture.h"
 
@@ -125,6 +127,46 @@ TEST_P(LayoutDbTest, StatementsReadTheirRowsWithValuesBound) {
 TEST_P(LayoutDbTest, RowOrderWithoutAListEntryIsTheEntryOrder) {
   EXPECT_EQ(print::rowOrderColumn(QString()), QStringLiteral("SQZ"));
   EXPECT_EQ(print::rowOrderColumn(QStringLiteral("Codice di altra lingua")), QStringLiteral("SQZ"));
+}
+
+// The row order and the document language of the print settings are coded entries stored in
+// one form; whichever language they were written in, a user of either language gets the same
+// column and language code.
+TEST_P(LayoutDbTest, CodedSettingsReadTheSameInEveryLanguage) {
+  core::Session& s = core::session();
+  const QString column = s.ColLingua, language = s.Dizionario;
+  auto dict = inst->open(s.PathAltro + "DIZIONARI.mdf");
+  ASSERT_TRUE(core::loadDictionary(*dict, core::dictionaryDataDir(), nullptr).isEmpty());
+  ASSERT_EQ(core::DizionAC(1), 0);
+  struct Case {
+    const char* column;  // the reader's language column
+    const char* stored;
+    const char* order;     // rowOrderColumn
+    const char* language;  // printLanguageCode
+  };
+  const Case cases[] = {
+      {"1", "Codice", "CODICE", ""},
+      {"1", "CODICE", "CODICE", ""},  // the print settings pass it in upper case
+      {"2", "Descrizione", "DESCRIZION", ""},
+      {"2", "Description", "DESCRIZION", ""},
+      {"1", "Alternate code", "CODICE1", ""},
+      {"2", "Inglese", "SQZ", "EN"},
+      {"1", "English", "SQZ", "EN"},
+      {"2", "Tedesco", "SQZ", "DE"},
+      {"2", "Default", "SQZ", ""},
+  };
+  for (const Case& c : cases) {
+    s.ColLingua = QString::fromLatin1(c.column);
+    s.Dizionario =
+        c.column == QLatin1String("2") ? QStringLiteral("English") : QStringLiteral("Default");
+    const QString stored = QString::fromLatin1(c.stored);
+    EXPECT_EQ(print::rowOrderColumn(stored), QString::fromLatin1(c.order)) << c.column << c.stored;
+    EXPECT_EQ(print::printLanguageCode(stored), QString::fromLatin1(c.language))
+        << c.column << c.stored;
+  }
+  core::DizionAC(0);
+  s.ColLingua = column;
+  s.Dizionario = language;
 }
 
 ZUMEL_BOTH_BACKENDS(LayoutDbTest);

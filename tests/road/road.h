@@ -141,22 +141,7 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   }
   // The entry of a list box whose text starts with `text`, taken in its open list.
   static void choose(QComboBox* list, const QString& text) {
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->isEnabled()) << list->objectName().toStdString();
-    const int at = list->findText(text, Qt::MatchStartsWith);
-    ASSERT_GE(at, 0) << "no entry \"" << text.toStdString() << "\" in "
-                     << list->objectName().toStdString();
-    // Alt+Down opens the list, the arrows walk it, Enter takes the entry.
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
-    settle();
-    QAbstractItemView* view = list->view();
-    ASSERT_TRUE(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < at; ++i) QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    settle();
-    ASSERT_EQ(list->currentIndex(), at);
+    testsupport::chooseShown(list, text, Qt::MatchStartsWith);
   }
 
   // Plays the modal window of type T that the next action opens: `act` runs on it once its

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -135,6 +137,32 @@ inline void click(platform::ui::Tool* tool) {
     QTest::mouseClick(button, Qt::LeftButton);
   else
     tool->click();
+}
+// The entry of a list box shown as `text` (or, with Qt::MatchStartsWith, beginning with it)
+// taken in its open list, as a user does: Alt+Down opens the list, the arrows walk it, Enter
+// takes the entry.
+inline void chooseShown(QComboBox* list, const QString& text,
+                        Qt::MatchFlags match = Qt::MatchExactly | Qt::MatchCaseSensitive) {
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->isEnabled()) << list->objectName().toStdString();
+  const int at = list->findText(text, match);
+  ASSERT_GE(at, 0) << "no entry \"" << text.toStdString() << "\" in "
+                   << list->objectName().toStdString();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+  settle();
+  QAbstractItemView* view = list->view();
+  ASSERT_TRUE(view->isVisible());
+  QTest::keyClick(view, Qt::Key_Home);
+  for (int i = 0; i < at; ++i) QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(list->currentIndex(), at);
+}
+// The same in a combo tool of a tool band.
+inline void chooseShown(platform::ui::Tool* tool, const QString& text) {
+  ASSERT_NE(tool, nullptr);
+  chooseShown(qobject_cast<QComboBox*>(tool->widget()), text);
 }
 // A command of a plain tool bar or menu.
 inline void click(QAction* action) {

@@ -13,6 +13,7 @@
 #include "platform/db/sql.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/user_language.h"
 #include "tests/tickets/register_fixture.h"
 #include "tickets/frmTickets_Ana.h"
 #include "tickets/ticketrules.h"
@@ -84,6 +85,35 @@ TEST_P(RegisterTest, NewTicketTakesTheDefaultsAndItsRequestNumber) {
   EXPECT_EQ(q.value("MANDATT").toInt(), 1);
   for (const char* flag : {"CHIUSO", "RIGETTATO", "APPROVATO", "RINVIATO", "FATTURATO", "FLAG"})
     EXPECT_EQ(q.value(flag).toInt(), 0) << flag;
+  EXPECT_TRUE(boxes().empty()) << boxTexts().join(" | ").toStdString();
+}
+
+// An English user's new ticket holds the lists' entries in their one stored form, and the
+// legend that colours the grid knows them in that form.
+TEST_P(RegisterTest, AnEnglishUsersTicketHoldsTheStoredFormOfItsStates) {
+  auto dict = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
+  const struct {
+    int list, code;
+    const char* english;
+  } english[] = {{438, 0, "OPEN"}, {25, 0, "NORMAL"}, {440, 1, "ONE DAY"}, {460, 3, "PHONE"}};
+  for (const auto& e : english)
+    dict->Execute("UPDATE tbControlli SET STRINGA2 = ? WHERE CATEGORIA = ? AND RIF1 = ?",
+                  {QString::fromLatin1(e.english), e.list, e.code});
+  colour(438, 0, 0x0000FF, 3);
+  testsupport::asUserOf("English");
+  const db::RecordsetPtr rs = db::Recordset::create();
+  rs->Open("SELECT * FROM tbTickets WHERE SQZ = 0", contratti);
+  ASSERT_EQ(tickets::NuovoTicket(rs, {}), 0);
+  QSqlQuery q = contratti->exec("SELECT STATO, PRIORITA, PREVISTO, SOURCE FROM tbTickets");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "APERTO");
+  EXPECT_EQ(q.value(1).toString(), "NORMALE");
+  EXPECT_EQ(q.value(2).toString(), "UN GIORNO");
+  EXPECT_EQ(q.value(3).toString(), "TELEFONO");
+  tickets::TicketLegend legend;
+  ASSERT_EQ(tickets::MSHFG_Variables(contratti, legend), 0);
+  ASSERT_EQ(legend.states.size(), 1);
+  EXPECT_EQ(legend.states[0].text, "APERTO");
   EXPECT_TRUE(boxes().empty()) << boxTexts().join(" | ").toStdString();
 }
 

@@ -21,6 +21,7 @@
 #include "core/windows/forms.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/toolbands.h"
 #include "tests/support/core_fixture.h"
 
@@ -375,6 +376,96 @@ TEST_P(DizionTest, CodedListEntry) {
   int codeNumber = 0;
   EXPECT_EQ(core::ElabLingArt(50, text, codeText, codeNumber), "Suspended");
   EXPECT_EQ(codeNumber, 3);
+  EXPECT_TRUE(boxes().empty());
+}
+
+// ---- Coded values ----------------------------------------------------------------------------
+
+// A coded value is stored as the entry's Italian text whatever the writer's language, shown in
+// the reader's, and a text an earlier version stored in another language still names its entry.
+TEST_P(DizionTest, CodedValuesHaveOneStoredFormInEveryLanguage) {
+  struct Case {
+    const char* column;  // the user's language column
+    const char* text;    // a stored or shown text
+    const char* stored;  // CodedStoredOf
+    const char* shown;   // CodedShown
+    int code;            // CodedCode
+    const char* condition;
+  };
+  const std::vector<Case> cases = {
+      {"1", "Sospeso", "Sospeso", "Sospeso", 3, "STATO IN ('Sospeso', 'Suspended')"},
+      {"2", "Sospeso", "Sospeso", "Suspended", 3, "STATO IN ('Sospeso', 'Suspended')"},
+      {"1", "Suspended", "Sospeso", "Sospeso", 3, "STATO IN ('Sospeso', 'Suspended')"},
+      {"2", "  closed ", "Chiuso", "Closed", 2, "STATO IN ('Chiuso', 'Closed')"},
+      // An entry without a text in the user's language shows the Italian one.
+      {"3", "Open", "Aperto", "Aperto", 1, "STATO IN ('Aperto', 'Open')"},
+      // A text that is no entry stays as it is and compares as it is.
+      {"2", "Nessuno", "Nessuno", "Nessuno", -1, "STATO = 'Nessuno'"},
+      {"2", "L'altro", "L'altro", "The other", 4, "STATO IN ('L''altro', 'The other')"},
+  };
+  for (const auto& c : cases) {
+    openAs(c.column);
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(core::CodedStoredOf(50, text), QString::fromUtf8(c.stored)) << c.column << c.text;
+    EXPECT_EQ(core::CodedShown(50, text).trimmed(), QString::fromUtf8(c.shown))
+        << c.column << c.text;
+    EXPECT_EQ(core::CodedCode(50, text), c.code) << c.column << c.text;
+    EXPECT_EQ(core::CodedCondition("STATO", 50, text), QString::fromUtf8(c.condition))
+        << c.column << c.text;
+  }
+  // The stored text by code is the same for every writer.
+  for (const char* column : {"1", "2", "3"}) {
+    openAs(column);
+    EXPECT_EQ(core::CodedStored(50, 2), "Chiuso") << column;
+    EXPECT_EQ(core::CodedStored(50, 9), QString()) << column;
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+// A list filled with a coded list shows the user's texts and stands for the stored ones: a
+// bound list writes and shows the stored form, and finds a row written in another language.
+TEST_P(DizionTest, CodedListItemsStandForTheStoredText) {
+  for (const char* language : {"English", "Default"}) {
+    core::session().DizionAperto = false;
+    openAs(language == QLatin1String("English") ? "2" : "1", language);
+    QWidget window;
+    auto* combo = new QComboBox(&window);
+    combo->addItems({"Aperto", "Chiuso", "Sospeso", "L'altro"});  // the design-time items
+    core::DizionCmbBx(50, 1, combo);
+    auto rs = platform::db::Recordset::create();
+    rs->Open("SELECT NUMERO, STRINGA1 FROM tbMessage WHERE NUMERO = 7", dictionary(),
+             platform::db::adOpenKeyset, platform::db::adLockOptimistic);
+    platform::db::DataControl bound;
+    bound.setRecordset(rs);
+    platform::ui::FieldBinding::bind(combo, &bound, QStringLiteral("STRINGA1"));
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(rs->field("STRINGA1").Value().toString(), "Chiuso") << language;
+    rs->field("STRINGA1") = QStringLiteral("Sospeso");
+    platform::ui::FieldBinding::of(combo)->showValue();
+    EXPECT_EQ(combo->currentText(), language == QLatin1String("English") ? "Suspended" : "Sospeso");
+    // Written in another language by an earlier version: the entry is still found.
+    EXPECT_TRUE(
+        core::SelectCoded(combo, 50, language == QLatin1String("English") ? "Aperto" : "Open"));
+    EXPECT_EQ(combo->currentIndex(), 0) << language;
+    EXPECT_FALSE(core::SelectCoded(combo, 50, "Nessuno"));
+    EXPECT_EQ(combo->currentIndex(), 0) << "a text of no entry leaves the list as it is";
+    rs->CancelUpdate();
+  }
+
+  // A combo tool of a toolbar band gives the stored text of its choice.
+  QWidget window;
+  auto* bands =
+      new ui::ToolBands(&window, new QVBoxLayout(&window), QStringLiteral("ActiveBarPrc"));
+  ui::Tool* state = bands->addBand(QStringLiteral("Strumenti"), ui::BandKind::ToolBar)
+                        ->addTool(QStringLiteral("Stato"), {.type = ui::ToolType::Combo});
+  openAs("2");
+  core::DizionCmbBx(50, 20, state, true);
+  state->setListIndex(2);
+  EXPECT_EQ(state->text(), "Suspended");
+  EXPECT_EQ(state->storedText(), "Sospeso");
+  state->setStoredText(QStringLiteral("Chiuso"));
+  EXPECT_EQ(state->text(), "Closed");
+  EXPECT_EQ(state->storedText(), "Chiuso");
   EXPECT_TRUE(boxes().empty());
 }
 
