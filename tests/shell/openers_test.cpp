@@ -1324,7 +1324,7 @@ TEST_P(OpenersTest, PlanningNamesItsPeriodsAndListsTheTemporaryContacts) {
     EXPECT_EQ(bar->tool("Principale", "Schedulato")->description(),
               QString(" Pianificato ... (") + c.planned + ")");
     EXPECT_EQ(w->findChild<QCheckBox*>("Check1")->toolTip(),
-              QString("Allarmi ... Scheduled, To-Do-List (") + c.alarm + ")");
+              QString("Alarms ... Scheduled, To-Do-List (") + c.alarm + ")");
     EXPECT_EQ(core::listWindow(w)->StrAdo0, kPlanningFieldsText);
     auto* temp = w->findChild<db::DataControl*>("DatT");
     EXPECT_EQ(temp->RecordSource(), QString("SELECT ") + kPlanningFieldsText +
