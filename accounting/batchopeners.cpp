@@ -105,13 +105,13 @@ int ApriAutoFattureDiff() {
 int ApriAutoRicevFiscali() {
   return openBatchInvoicing(QStringLiteral("ApriAutoRicevFiscali"), QStringLiteral("Ventinove"),
                             QStringLiteral("Auto-Ricev. Fiscali"), 9982,
-                            QStringLiteral("Ric. N° ... al ..."), false);
+                            core::DizionMsgFrm(200042, QStringLiteral("tbForm")), false);
 }
 
 int ApriAutoCommesse() {
   return openBatchInvoicing(QStringLiteral("ApriAutoCommesse"), QStringLiteral("Tremiladieci"),
                             QStringLiteral("Auto-Commesse"), 9983,
-                            QStringLiteral("Commesse N° ... al ..."), true);
+                            core::DizionMsgFrm(200043, QStringLiteral("tbForm")), true);
 }
 
 int ApriAutoRicevuteBancarie() {
@@ -125,8 +125,8 @@ int ApriAutoRicevuteBancarie() {
     // Receipts are not invoices: neither reference rows nor printing.
     w->Check3->hide();
     w->Check2->hide();
-    w->Label3->setText(QStringLiteral("Fatt. N° ... al ..."));
-    w->Label6->setText(QStringLiteral("Data Ricevute"));
+    w->Label3->setText(core::DizionMsgFrm(200036, QStringLiteral("tbForm")));
+    w->Label6->setText(core::DizionMsgFrm(200037, QStringLiteral("tbForm")));
     // The company's banks in the bank box, the first one chosen.
     db::ConnectionPtr cn;
     db::RecordsetPtr rs;
@@ -166,7 +166,7 @@ int ApriAutoStampeDocumenti() {
     auto* w = qobject_cast<frmCtFVA*>(window);
     if (!w) return;
     ui::SetTag(w, QStringLiteral("Auto-Stampe"));
-    w->Label6->setText(QStringLiteral("Data Stampa"));
+    w->Label6->setText(core::DizionMsgFrm(200038, QStringLiteral("tbForm")));
     w->Label7->show();
     w->Combo1->show();
     // The sales invoices' tables, also when the list already stood on them.
@@ -181,13 +181,13 @@ int ApriAutoStampeDocumenti() {
     w->Frame3->setToolTip(QString());
     w->Option3->hide();
     w->Option1->setChecked(true);
-    w->Option1->setText(QStringLiteral("Documento"));
-    w->Option2->setText(QStringLiteral("Busta"));
+    w->Option1->setText(core::DizionMsgFrm(200039, QStringLiteral("tbForm")));
+    w->Option2->setText(core::DizionMsgFrm(200040, QStringLiteral("tbForm")));
     w->Option2->setToolTip(QString());
     w->Check11->hide();
     w->DBCombo1->hide();
     w->ActiveBarPrc->RecalcLayout();
-    w->Label3->setText(QStringLiteral("Doc. N° ... al ..."));
+    w->Label3->setText(core::DizionMsgFrm(200041, QStringLiteral("tbForm")));
     if (core::VerifUT1(w, 0, 0, nullptr) == -1) {
       const QString name = core::FormAperti::windowName(w);
       core::DizionForm(0, name, w);
@@ -226,7 +226,8 @@ int ApriAutoStampe() {
   s.shown = [](QWidget* w) {
     ui::SetTag(w, QStringLiteral("Auto-Stampe (Attività)"));
     w->setWindowTitle(core::DizionMsg(1449));
-    core::control(w, QStringLiteral("Label6"))->setProperty("text", QStringLiteral("Data Stampa"));
+    core::control(w, QStringLiteral("Label6"))
+        ->setProperty("text", core::DizionMsgFrm(200038, QStringLiteral("tbForm")));
     core::control(w, QStringLiteral("Label7"))->show();
     auto* kinds = core::child<QComboBox>(w, QStringLiteral("Combo1"));
     kinds->show();
@@ -241,14 +242,14 @@ int ApriAutoStampe() {
     core::control(w, QStringLiteral("Option3"))->hide();
     auto* document = core::child<QAbstractButton>(w, QStringLiteral("Option1"));
     document->setChecked(true);
-    document->setText(QStringLiteral("Documento"));
+    document->setText(core::DizionMsgFrm(200039, QStringLiteral("tbForm")));
     auto* envelope = core::child<QAbstractButton>(w, QStringLiteral("Option2"));
-    envelope->setText(QStringLiteral("Busta"));
+    envelope->setText(core::DizionMsgFrm(200040, QStringLiteral("tbForm")));
     envelope->setToolTip(QString());
     core::control(w, QStringLiteral("Check11"))->hide();
     core::child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))->RecalcLayout();
     core::control(w, QStringLiteral("Label3"))
-        ->setProperty("text", QStringLiteral("Doc. N° ... al ..."));
+        ->setProperty("text", core::DizionMsgFrm(200041, QStringLiteral("tbForm")));
     // The command bar stays usable: the window runs its batch from it.
     if (core::VerifUT1(w, 0, 0, nullptr) == -1) {
       const QString name = core::FormAperti::windowName(w);

@@ -138,7 +138,7 @@ frmCtFVA::frmCtFVA(QWidget* parent)
                                             .id = kAnnulla,
                                             .toolTip = QStringLiteral("Annulla selezioni")});
   band->addTool(QStringLiteral("Not"),
-                {.caption = QStringLiteral("Not"),
+                {.caption = QStringLiteral("Non"),
                  .id = kNot,
                  .type = ui::ToolType::Check,
                  .toolTip = QStringLiteral("Esclude/Include anagrafiche inserite")});

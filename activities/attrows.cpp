@@ -79,14 +79,16 @@ struct AttRowTool {
   const char* name;
   ui::ToolType type;
   const char* toolTip;
+  // The caption where it is not the name (the name is what the code addresses).
+  const char* caption = nullptr;
 };
 const AttRowTool kAttRowTools[] = {
     {"Articoli", ui::ToolType::Button, "Articoli (F2)"},
     {"Spazio", ui::ToolType::Button, ""},
     {"Cancella", ui::ToolType::Button, ""},
     {"Note", ui::ToolType::Button, "Inserisce note formattate"},
-    {"Working", ui::ToolType::Button, "Lavorazioni (F3)"},
-    {"Dettaglio Riga", ui::ToolType::Button, "Details"},
+    {"Working", ui::ToolType::Button, "Lavorazioni (F3)", "Lavorazione"},
+    {"Dettaglio Riga", ui::ToolType::Button, "Dettagli"},
     {"Evasa", ui::ToolType::Check, "Riga Evasa"},
     {"Esclusa", ui::ToolType::Check, "Riga Esclusa dal Calcolo (Omaggio)"},
     {"OreLav", ui::ToolType::Button, "Dettaglio ore + ..."},
@@ -105,9 +107,10 @@ void frmCCAtt::buildRows(QWidget* tab, QGridLayout* grid, int row) {
   int id = 0;
   for (const AttRowTool& t : kAttRowTools) {
     const QString name = QString::fromUtf8(t.name);
-    band->addTool(
-        name,
-        {.caption = name, .id = id++, .type = t.type, .toolTip = QString::fromUtf8(t.toolTip)});
+    band->addTool(name, {.caption = t.caption ? QString::fromUtf8(t.caption) : name,
+                         .id = id++,
+                         .type = t.type,
+                         .toolTip = QString::fromUtf8(t.toolTip)});
   }
   core::ActBarIco(ActiveBarPP, core::kBand, {QStringLiteral("OreLav,Pilot")}, 3);
   core::ActBarIco(ActiveBarPP, core::kBand,

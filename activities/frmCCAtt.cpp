@@ -51,6 +51,8 @@ struct AttMainTool {
   ui::ToolType type;
   const char* toolTip;
   bool shown;
+  // The caption where it is not the name (the name is what the code addresses).
+  const char* caption = nullptr;
 };
 // By id: the mode and tab rules address the tools by their place; 8 and 12 to 14 are not shown.
 const AttMainTool kAttMainTools[] = {
@@ -61,7 +63,7 @@ const AttMainTool kAttMainTools[] = {
     {4, "Ricerca", ui::ToolType::Button, "Condizioni di Ricerca", true},
     {5, "Scarica", ui::ToolType::Button, "Scarica Movimenti", true},
     {6, "Anno", ui::ToolType::Combo, "Anno", true},
-    {7, "Adds", ui::ToolType::Button, "Documenti Allegati", true},
+    {7, "Adds", ui::ToolType::Button, "Documenti Allegati", true, "Aggiunte"},
     {8, "Tool8", ui::ToolType::Button, "", false},
     {9, "Exp. Word", ui::ToolType::Button, "Esporta in formato Word", true},
     {10, "Exp. Excel", ui::ToolType::Button, "Esporta in formato Excel", true},
@@ -69,7 +71,7 @@ const AttMainTool kAttMainTools[] = {
     {12, "Tool12", ui::ToolType::Button, "", false},
     {13, "Tool13", ui::ToolType::Button, "", false},
     {14, "Tool14", ui::ToolType::Button, "", false},
-    {15, "Run", ui::ToolType::Button, "Evasione Movimento", true},
+    {15, "Run", ui::ToolType::Button, "Evasione Movimento", true, "Esegui"},
 };
 
 struct AttListColumn {
@@ -101,9 +103,10 @@ frmCCAtt::frmCCAtt(QWidget* parent)
   ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
   for (const AttMainTool& t : kAttMainTools) {
     const QString name = QString::fromUtf8(t.name);
-    band->addTool(
-        name,
-        {.caption = name, .id = t.id, .type = t.type, .toolTip = QString::fromUtf8(t.toolTip)});
+    band->addTool(name, {.caption = t.caption ? QString::fromUtf8(t.caption) : name,
+                         .id = t.id,
+                         .type = t.type,
+                         .toolTip = QString::fromUtf8(t.toolTip)});
     if (!t.shown) ActiveBarPrc->tool(core::kBand, name)->setVisible(false);
   }
   core::ActBarIco(ActiveBarPrc, core::kBand,

@@ -60,6 +60,7 @@ frmCCSqlAtt::frmCCSqlAtt(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBarPrc = addBar(layout, QStringLiteral("ActiveBarPrc"), QStringLiteral("Run"),
                         {QStringLiteral("Run"), QStringLiteral("Uscita")});
+  ActiveBarPrc->tool(core::kBand, QStringLiteral("Run"))->setCaption(QStringLiteral("Esegui"));
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
   int row = 0;

@@ -40,6 +40,7 @@ frmCCSqlCh::frmCCSqlCh(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBarPrc = addBar(layout, QStringLiteral("ActiveBarPrc"), QStringLiteral("Run"),
                         {QStringLiteral("Run"), QStringLiteral("Uscita")});
+  ActiveBarPrc->tool(core::kBand, QStringLiteral("Run"))->setCaption(QStringLiteral("Esegui"));
   core::ActBarIco(ActiveBarPrc, core::kBand,
                   {QStringLiteral("Run,Run"), QStringLiteral("Uscita,Exit")}, 0);
   auto* grid = new QGridLayout;

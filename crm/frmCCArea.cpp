@@ -207,7 +207,7 @@ void frmCCArea::buildList(QWidget* tab) {
       QStringLiteral("Google Maps"),
       {.id = 0, .type = ui::ToolType::Check, .toolTip = QStringLiteral("Copia su clipboard ...")});
   band->addTool(QStringLiteral("SendNom"),
-                {.caption = QStringLiteral("Send"),
+                {.caption = QStringLiteral("Invia"),
                  .id = 1,
                  .toolTip = QStringLiteral("Trasferisce il Nominativo nella tabella ...")});
   core::ActBarIco(ActiveBar32, core::kBand,

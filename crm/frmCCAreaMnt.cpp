@@ -56,14 +56,14 @@ ui::MaskEdBox* managementBox(QWidget* parent, QGridLayout* grid, const char* nam
 }  // namespace
 
 frmCCAreaMnt::frmCCAreaMnt(QWidget* parent)
-    : core::DesignedWindow(parent, QStringLiteral("frmCCAreaMnt"), QStringLiteral("Management")) {
+    : core::DesignedWindow(parent, QStringLiteral("frmCCAreaMnt"), QStringLiteral("Gestione")) {
   auto* layout = new QVBoxLayout(this);
   ActiveBar31 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
   ui::Band* band = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
   band->addTool(QStringLiteral("Conferma"), {.caption = QStringLiteral("OK"), .id = 0});
   band->addTool(
       QStringLiteral("Uscita"),
-      {.caption = QStringLiteral("Exit"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
+      {.caption = QStringLiteral("Uscita"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
   core::ActBarIco(ActiveBar31, core::kBand,
                   {QStringLiteral("Conferma,Select"), QStringLiteral("Uscita,Exit")}, 0);
   connect(ActiveBar31, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& t) {

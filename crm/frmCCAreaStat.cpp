@@ -71,7 +71,7 @@ constexpr StatColumn kColumns[] = {{"Tipo Tab.", "TIPOTAB", false},
                                    {"Aperta", "OPENS", false},
                                    {"Cliccata", "CLICKED", true},
                                    {"Num.Click", "CLICKS", false},
-                                   {"Unsubsc.", "UNSUB", true},
+                                   {"Disiscr.", "UNSUB", true},
                                    {"Spam", "SPAM", true},
                                    {"Bloccato", "BLOCKED", true},
                                    {"Hard Boun.", "HARD_BOUNCE", true},
@@ -120,13 +120,13 @@ frmCCAreaStat::frmCCAreaStat(QWidget* parent)
   }
   ActiveBar31 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
   ui::Band* band = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Statistica"), {.caption = QStringLiteral("Statistics   ")});
-  band->addTool(QStringLiteral("Tabella"), {.caption = QStringLiteral("Table  "),
+  band->addTool(QStringLiteral("Statistica"), {.caption = QStringLiteral("Statistiche   ")});
+  band->addTool(QStringLiteral("Tabella"), {.caption = QStringLiteral("Tabella  "),
                                             .type = ui::ToolType::Combo,
                                             .toolTip = QStringLiteral("Tabellla"),
                                             .items = statLists()});
   band->addTool(QStringLiteral("Tool4"), {.type = ui::ToolType::Label});
-  band->addTool(QStringLiteral("Cancella"), {.caption = QStringLiteral("Unload"),
+  band->addTool(QStringLiteral("Cancella"), {.caption = QStringLiteral("Scarica"),
                                              .toolTip = QStringLiteral("Cancella Statistica")});
   band->addTool(QStringLiteral("Date"),
                 {.caption = QStringLiteral("  Date "), .type = ui::ToolType::Label});
@@ -138,12 +138,12 @@ frmCCAreaStat::frmCCAreaStat(QWidget* parent)
       {.caption = QStringLiteral("To"), .type = ui::ToolType::Control, .control = MaskEdBoxDT2});
   QStringList activities;
   for (const char* a : kActivityTexts) activities << QLatin1String(a);
-  band->addTool(QStringLiteral("Condizioni"), {.caption = QStringLiteral("Conditions  "),
+  band->addTool(QStringLiteral("Condizioni"), {.caption = QStringLiteral("Condizioni  "),
                                                .type = ui::ToolType::Combo,
                                                .items = activities});
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print")});
+  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa")});
   band->addTool(QStringLiteral("Uscita"),
-                {.caption = QStringLiteral("Exit"), .toolTip = QStringLiteral("Uscita (Esc)")});
+                {.caption = QStringLiteral("Uscita"), .toolTip = QStringLiteral("Uscita (Esc)")});
   tool(QStringLiteral("Tabella"))->setListIndex(-1);
   tool(QStringLiteral("Condizioni"))->setListIndex(-1);
   OnOffDate(false);

@@ -102,10 +102,10 @@ frmCCAreaVR::frmCCAreaVR(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBar31 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
   ui::Band* band = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = 0});
+  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = 0});
   band->addTool(
       QStringLiteral("Uscita"),
-      {.caption = QStringLiteral("Exit"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
+      {.caption = QStringLiteral("Uscita"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
   core::ActBarIco(ActiveBar31, core::kBand,
                   {QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")}, 0);
   connect(ActiveBar31, &ui::ToolBands::toolClick, this, [this](const QString&, const QString& t) {

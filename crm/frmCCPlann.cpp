@@ -243,7 +243,7 @@ frmCCPlann0::frmCCPlann0(QWidget* parent)
                          QStringLiteral("Condizioni Commerciali"), true) {}
 
 frmCCPlann1::frmCCPlann1(QWidget* parent)
-    : PlanningConditions(parent, QStringLiteral("frmCCPlann1"), QStringLiteral("Meeting ..."),
+    : PlanningConditions(parent, QStringLiteral("frmCCPlann1"), QStringLiteral("Incontro ..."),
                          false) {
   DatData = new db::DataControl(this, QStringLiteral("DatData"));
   auto* main = static_cast<QVBoxLayout*>(layout());

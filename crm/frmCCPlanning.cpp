@@ -85,10 +85,10 @@ frmCCPlanning::frmCCPlanning(QWidget* parent)
   ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
   ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
   band->addTool(QStringLiteral("Condizione"),
-                {.caption = QStringLiteral("Condition  "),
+                {.caption = QStringLiteral("Condizione  "),
                  .type = ui::ToolType::Combo,
                  .items = {QStringLiteral("per Città"), QStringLiteral("per CAP")}});
-  band->addTool(QStringLiteral("Tabella"), {.caption = QStringLiteral("  Table  "),
+  band->addTool(QStringLiteral("Tabella"), {.caption = QStringLiteral("  Tabella  "),
                                             .type = ui::ToolType::Combo,
                                             .items = contactListNames(9)});
   band->addTool(QStringLiteral("Ricerca"),
@@ -96,7 +96,7 @@ frmCCPlanning::frmCCPlanning(QWidget* parent)
                  .type = ui::ToolType::Check,
                  .description = QStringLiteral("Condizioni di Ricerca")});
   band->addTool(QStringLiteral("Persi"),
-                {.caption = QStringLiteral("LOST"),
+                {.caption = QStringLiteral("PERSI"),
                  .type = ui::ToolType::Check,
                  .description = QStringLiteral("Data schedulata antecedente la data odierna")});
   band->addTool(QStringLiteral("ToDoList"),
@@ -106,11 +106,11 @@ frmCCPlanning::frmCCPlanning(QWidget* parent)
                                                .description = QStringLiteral(" Pianificato ...")});
   band->addTool(
       QStringLiteral("Tabella Plan"),
-      {.caption = QStringLiteral("Plan.Table  "),
+      {.caption = QStringLiteral("Tab.Pian.  "),
        .type = ui::ToolType::Combo,
        .items = {QStringLiteral("tbXTemp"), QStringLiteral("tbXTempp"), QStringLiteral("<ALL>")}});
-  band->addTool(QStringLiteral("Uscita"),
-                {.caption = QStringLiteral("Exit"), .description = QStringLiteral("Uscita (Esc)")});
+  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita"),
+                                           .description = QStringLiteral("Uscita (Esc)")});
   for (const char* t : {"Ricerca", "Persi", "ToDoList", "Schedulato", "Uscita"}) {
     ui::Tool* tl = band->tool(QLatin1String(t));
     if (tl->toolTip().isEmpty() && !tl->description().isEmpty()) tl->setToolTip(tl->description());
@@ -145,7 +145,7 @@ frmCCPlanning::frmCCPlanning(QWidget* parent)
   GridT->setToolTip(QStringLiteral("Doppio-click per ..."));
   const char* const planColumns[][2] = {
       {"CODICE", "Cod."},           {"FORZORD", "Ord."},
-      {"FORZORD1", "Map"},          {"NOMINATIVO", "Nominativo"},
+      {"FORZORD1", "Mappa"},        {"NOMINATIVO", "Nominativo"},
       {"PERS_RIF", "Persona Rif."}, {"LOCALITA", "Località"},
       {"PROVINCIA", "Prov."},       {"CELLULARE", "CELLULARE"},
       {"ULTCONTAT", "Ult. Cont."},  {"DATACONT", "Data Ultimo Contatto"}};
@@ -257,7 +257,7 @@ void frmCCPlanning::buildDetail(QWidget* detail) {
   info->addWidget(Text2, 2, 1);
   info->addWidget(Text3, 2, 2);
   info->addWidget(Text5, 2, 3);
-  info->addWidget(ui::newLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Emails")), 3, 0);
+  info->addWidget(ui::newLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Email")), 3, 0);
   Text6 = planningLine(Frame1, "Text6", "EMAIL", DatF);
   Text7 = planningLine(Frame1, "Text7", "EMAIL1", DatF);
   Text8 = planningLine(Frame1, "Text8", "EMAIL2", DatF);

@@ -292,7 +292,7 @@ frmCCSqlArea::frmCCSqlArea(QWidget* parent)
   };
   FGridFA = conditionGrid("FGridFA", "ActiveBar22", "Tipol.",
                           QStringLiteral("Tipologie (Area Commerciale)"), 0);
-  FGridFB = conditionGrid("FGridFB", "ActiveBar23", "Group",
+  FGridFB = conditionGrid("FGridFB", "ActiveBar23", "Gruppo",
                           QStringLiteral("Gruppi (Area Commerciale)"), 1);
 
   auto* categories = new QVBoxLayout;
@@ -317,7 +317,7 @@ frmCCSqlArea::frmCCSqlArea(QWidget* parent)
   Option12 = searchOption(order, "Option12", "CAP");
   Option30->setChecked(true);
   categories->addWidget(order);
-  CheckLog = searchCheck(this, categories, "CheckLog", "Process log file");
+  CheckLog = searchCheck(this, categories, "CheckLog", "File di log del processo");
   CheckLog->setToolTip(QStringLiteral("(...\\VadizA\\Condivisa\\Temp\\LogFile_Process.txt)"));
   grid->addLayout(categories, 2, 2);
 

@@ -228,7 +228,7 @@ void frmCCPlanning::ToDoList(bool on) {
     ElabNom();
     step = QStringLiteral("Enable/Disable controls ...");
     Label3->setVisible(on);
-    Label3->setText(QStringLiteral("Main nodes, secondary nodes definition ..."));
+    Label3->setText(core::DizionMsgFrm(240327, QStringLiteral("tbForm")));
     TreeView1->clear();
     ElabOnOff(6, on);
     if (!on) {
@@ -307,7 +307,7 @@ void frmCCPlanning::Scheduled(bool on) {
     ElabNom();
     step = QStringLiteral("Enable/Disable controls ...");
     Label3->setVisible(on);
-    Label3->setText(QStringLiteral("Main nodes, secondary nodes definition ..."));
+    Label3->setText(core::DizionMsgFrm(240327, QStringLiteral("tbForm")));
     TreeView1->clear();
     ElabOnOff(7, on);
     if (!on) {

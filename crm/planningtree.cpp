@@ -43,8 +43,10 @@ QString frmCCPlanning::mainKey(int number) {
 }
 
 QString frmCCPlanning::counts(int mainNodes, int secondary) {
-  return QStringLiteral("Main nodes (") + QString::number(mainNodes) +
-         QStringLiteral("), secondary nodes (") + QString::number(secondary) + QLatin1Char(')');
+  return core::DizionMsgFrm(240333, QStringLiteral("tbForm")) + QStringLiteral(" (") +
+         QString::number(mainNodes) + QStringLiteral("), ") +
+         core::DizionMsgFrm(240334, QStringLiteral("tbForm")) + QStringLiteral(" (") +
+         QString::number(secondary) + QLatin1Char(')');
 }
 
 void frmCCPlanning::boundReached(int mainNodes, int secondary) {
@@ -90,7 +92,7 @@ void frmCCPlanning::ElabTree(bool log, bool show) {
   QString step = QStringLiteral("Inizialization ...");
   int mainNodes = 0;
   int contacts = 0;
-  Label3->setText(QStringLiteral("Main nodes, secondary nodes definition ..."));
+  Label3->setText(core::DizionMsgFrm(240327, QStringLiteral("tbForm")));
   Label3->show();
   TreeView1->clear();
   lastContactKey_.clear();

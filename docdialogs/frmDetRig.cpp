@@ -104,7 +104,7 @@ frmDetRig::frmDetRig(QWidget* parent)
   DatMovv = new db::DataControl(this, QStringLiteral("DatMovv"));
   showDataErrors(DatMovv);
   auto* layout = new QVBoxLayout(this);
-  ActiveBarPrc = addMainToolBar(layout, {{"Stampa"}, {"Accounting"}, {"Uscita"}});
+  ActiveBarPrc = addMainToolBar(layout, {{"Stampa"}, {"Accounting", "Contabilità"}, {"Uscita"}});
   ui::Tool* accounting = ActiveBarPrc->tool(core::kBand, QStringLiteral("Accounting"));
   accounting->setChecked(true);
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this, &frmDetRig::onTool);

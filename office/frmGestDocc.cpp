@@ -94,7 +94,7 @@ struct DoccColumn {
   const char* field;
 };
 constexpr DoccColumn kDoccColumns[] = {
-    {"Run", "RUN"},          {"Tipo Doc.", "TIPODOC"}, {"...", "RETE"},
+    {"Esegui", "RUN"},       {"Tipo Doc.", "TIPODOC"}, {"...", "RETE"},
     {"Nome File", "PATHH"},  {"Note", "NOTE"},         {"Rif. 1", "CODRIF1"},
     {"Rif. 2", "CODRIF2"},   {"Data", "DATARIF1"},     {"Prot.", "SQZ"},
     {"Sch. Prod.", "RIFSP"}, {"Rif. Ord.", "RIFOCF"},  {"C/NC", "CNC"},

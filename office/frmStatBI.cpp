@@ -74,15 +74,15 @@ struct BiTool {
   int id;
 };
 constexpr BiTool kBiTools[] = {
-    {"Run", "Run", "Estrae dati su file Microsoft Excel", ui::ToolType::Button, 4},
+    {"Run", "Esegui", "Estrae dati su file Microsoft Excel", ui::ToolType::Button, 4},
     {"Simulazione", "Simul.", "Esclude istanza Excel® ...", ui::ToolType::Check, 8},
     {"SQL", "SQL", "Anche query ... (su Monitor)", ui::ToolType::Check, 7},
     {"Demo", "Demo", "Alcuni esempi di Business Intelligence", ui::ToolType::Button, 9},
-    {"Anteprima", "Preview   ", "", ui::ToolType::Button, 1},
+    {"Anteprima", "Anteprima   ", "", ui::ToolType::Button, 1},
     {"Sw", "Sw", "", ui::ToolType::Combo, 6},
-    {"Stampa", "Print", "", ui::ToolType::Button, 2},
+    {"Stampa", "Stampa", "", ui::ToolType::Button, 2},
     {"Config.", "Config.", "Configura programmi per aprire gli Allegati", ui::ToolType::Button, 5},
-    {"Uscita", "Exit", "Uscita (Esc)", ui::ToolType::Button, 0},
+    {"Uscita", "Uscita", "Uscita (Esc)", ui::ToolType::Button, 0},
 };
 
 // The catalogue sections of "Sw": entry 4 is this edition's.
@@ -361,7 +361,7 @@ frmStatBI::frmStatBI(QWidget* parent)
   Command1 = ui::newControl<QPushButton>(filters, QStringLiteral("Command1"));
   Command1->setToolTip(QStringLiteral("Apre file con dati esportati (Excel®)"));
   Command2 = ui::newControl<QPushButton>(filters, QStringLiteral("Command2"));
-  Command2->setToolTip(QStringLiteral("Business Intelligence Demos"));
+  Command2->setToolTip(QStringLiteral("Demo di Business Intelligence"));
   grid->addWidget(label("Label9", QStringLiteral("Percorso file (.xls, .xlsx)")), row, 0);
   grid->addWidget(PathNameFile, row, 1, 1, 2);
   grid->addWidget(Command1, row, 3);

@@ -59,31 +59,31 @@ using cftools::CfTool;
 using cftools::cfToolbar;
 
 const CfTool kCrmMainTools[] = {
-    {"Clienti", 0, "Customers", "Clienti", "Customer", 2, true},
-    {"Fornitori", 1, "Suppliers", "Fornitori", "Supplier", 2, true},
-    {"Modifica", 3, "Modify   ", "Attiva Anagrafica selezionata (F2)", "Edit", 0, true},
-    {"Anno", 6, "Year  ", "Anno", "", 0, false, true},
-    {"Evaso", 7, "  Status  ", "Evaso", "", 0, false, true},
+    {"Clienti", 0, "Clienti", "Clienti", "Customer", 2, true},
+    {"Fornitori", 1, "Fornitori", "Fornitori", "Supplier", 2, true},
+    {"Modifica", 3, "Modifica   ", "Attiva Anagrafica selezionata (F2)", "Edit", 0, true},
+    {"Anno", 6, "Anno  ", "Anno", "", 0, false, true},
+    {"Evaso", 7, "  Stato  ", "Evaso", "", 0, false, true},
     {"Esegue Query", 4, "  Query  ", "", "Run", 0},
     {"BI", 8, "BI", "Business Intelligence", "BI", 3},
-    {"Uscita", 5, "Exit", "", "Exit", 0},
+    {"Uscita", 5, "Uscita", "", "Exit", 0},
 };
 
 const CfTool kCrmCounterpartyTools[] = {
-    {"Documenti Esclusi", 5, "Effects", "Gestione riservata al Nardel Doc.ti", "File", 0},
+    {"Documenti Esclusi", 5, "Effetti", "Gestione riservata al Nardel Doc.ti", "File", 0},
     {"Dati Cont.", 0, "A.D.", "Dati contabili", "Data", 0},
-    {"Scadenz.", 3, "Payments", "", "Bank", 0},
-    {"Partitario", 6, "Accounting Payments", "Partitario", "AddMinus", 0},
+    {"Scadenz.", 3, "Pagamenti", "", "Bank", 0},
+    {"Partitario", 6, "Pagamenti Contabili", "Partitario", "AddMinus", 0},
     {"Email", 4, "E-mail", "E-mail", "Email", 0},
-    {"Contratti", 7, "Contracts", "Gestione Contratti", "Work", 0},
-    {"Anagrafica bloccata", 1, "Lock", "", "Locked", 0, true},
+    {"Contratti", 7, "Contratti", "Gestione Contratti", "Work", 0},
+    {"Anagrafica bloccata", 1, "Blocca", "", "Locked", 0, true},
 };
 
 const CfTool kCrmDocumentTools[] = {
     {"Allegati", 0, "Add-On", "Documenti allegati", "AddOn", 2},
-    {"Ordini", 1, "Orders, Quotes", "", "Item1", 2, true},
-    {"Clienti", 2, "Customers", "", "Customer", 2, true},
-    {"Anteprima", 3, "Preview", "Anteprima", "Preview", 0},
+    {"Ordini", 1, "Ordini, Preventivi", "", "Item1", 2, true},
+    {"Clienti", 2, "Clienti", "", "Customer", 2, true},
+    {"Anteprima", 3, "Anteprima", "Anteprima", "Preview", 0},
     {"Note", 5, "Note", "Note Cliente/Fornitore", "Default", 0},
 };
 
@@ -442,7 +442,7 @@ void frmCliFor::showKind(bool customers) {
   documentTool(QStringLiteral("Ordini"))->setChecked(true);
   ui::Tool* side = documentTool(QStringLiteral("Clienti"));
   side->setChecked(false);
-  side->setCaption(customers ? QStringLiteral("Customers") : QStringLiteral("Suppliers"));
+  side->setCaption(core::DizionMsg(customers ? 772 : 773));
   core::ActBarIco(
       ActiveBar22, core::kBand,
       QStringList{QStringLiteral("Clienti,") +
@@ -819,8 +819,7 @@ void frmCliFor::documentToolClick(const QString& name) {
                 QString kindKey = attachKey_;
                 if (area == QLatin1String("50") || area == QLatin1String("51")) {
                   file = core::session().PathDitta + QStringLiteral("CLIENTI.mdf");
-                  kindKey = side->caption() == QLatin1String("Suppliers") ? QStringLiteral("F")
-                                                                          : QStringLiteral("C");
+                  kindKey = suppliersShown() ? QStringLiteral("F") : QStringLiteral("C");
                 }
                 bool editable = true;
                 office::DocAllegati(area, file, QStringLiteral("tbDoccx"), kindKey, key, QVariant(),

@@ -61,35 +61,35 @@ const CfTool kMainTools[] = {
     {"Cancella", 1, "Cancella", "Cancella", "Delete", 1},
     {"Ordina", 2, "Ordina", "Ordina per Codice/Nominativo", "File", 0, true},
     {"Ricerca", 3, "Ricerca", "Condizioni di Ricerca", "Search", 1},
-    {"Stampa", 4, "Print", "Stampa (F8)", "Print", 0},
-    {"Busta", 5, "Envelope", "Stampa Busta (Sede Legale)", "Testo", 0},
+    {"Stampa", 4, "Stampa", "Stampa (F8)", "Print", 0},
+    {"Busta", 5, "Busta", "Stampa Busta (Sede Legale)", "Testo", 0},
     {"Copia", 6, "Copia", "Trasferisci Anagrafica ...", "Duplicate", 1},
     {"Exp. Word", 7, "Exp. Word", "Esporta in formato Word", "Word", 3},
     {"Exp. Excel", 8, "Exp. Excel", "Esporta in formato Excel", "Excel", 3},
     {"Exp. Html", 9, "Exp. Html", "Esporta in formato Html", "Internet", 1},
     {"Info", 13, "Note", "Note", "Default", 0},
-    {"Telefono", 11, "Call", "Componi Numero Telefonico", "Call", 2},
+    {"Telefono", 11, "Chiama", "Componi Numero Telefonico", "Call", 2},
     {"Fax", 12, "Fax", "Componi Numero Fax", "Print", 0},
-    {"Uscita", 10, "Exit", "", "Exit", 0},
+    {"Uscita", 10, "Uscita", "", "Exit", 0},
 };
 
 const CfTool kFirstSideTools[] = {
-    {"Altre Sedi", 2, "Branches", "Altre sedi", "File", 0},
-    {"Scadenzario", 3, "Payments", "Scadenzario", "Bank", 0},
-    {"Partitario", 10, "Acc. Paym.", "Partitario", "Item1", 2},
+    {"Altre Sedi", 2, "Filiali", "Altre sedi", "File", 0},
+    {"Scadenzario", 3, "Pagamenti", "Scadenzario", "Bank", 0},
+    {"Partitario", 10, "Pag. Cont.", "Partitario", "Item1", 2},
     {"Allegati", 4, "Add-On", "Documenti Allegati", "AddOn", 2},
-    {"Dati Trasp.", 7, "Transport", "Dati trasporto", "Transport", 1},
+    {"Dati Trasp.", 7, "Trasporto", "Dati trasporto", "Transport", 1},
     {"Email", 8, "E-mail", "E-mail", "Email", 1},
-    {"Contratti", 9, "Contracts", "Gestione Contratti", "Legend", 0},
+    {"Contratti", 9, "Contratti", "Gestione Contratti", "Legend", 0},
 };
 
 const CfTool kSecondSideTools[] = {
-    {"Other", 0, "Other ", "", "Legend", 0},
-    {"Documenti Esclusi", 1, "Effects", "Gestione riservata al Ruvizi Doc.ti", "AddMinus", 2},
+    {"Other", 0, "Altro ", "", "Legend", 0},
+    {"Documenti Esclusi", 1, "Effetti", "Gestione riservata al Ruvizi Doc.ti", "AddMinus", 2},
     {"Dati Cont.", 2, "A.D.", "IVA + Vend.-Acq. + ...", "Data", 0},
     {"IntraConai", 6, "In/Co", "Intrastat, Co.Na.I.", "Other", 2},
-    {"Banca", 5, "Banks", "", "Bank", 0},
-    {"Listini Gruppi", 4, "Lists", "Listini per Gruppi Merc.", "Item1", 2},
+    {"Banca", 5, "Banche", "", "Bank", 0},
+    {"Listini Gruppi", 4, "Listini", "Listini per Gruppi Merc.", "Item1", 2},
     {"Tessere Cliente", 3, "Fidelity Card", "Tessere Cliente (Fidelity Card)", "Operators", 1},
 };
 

@@ -67,13 +67,13 @@ struct SitesTool {
   const char* tip;
 };
 const SitesTool kSitesTools[] = {
-    {"Nuova Sede", 0, "New", "Crea"},
-    {"Elimina", 1, "Delete", "Cancella"},
-    {"Stampa", 5, "Print", "Stampa"},
+    {"Nuova Sede", 0, "Nuovo", "Crea"},
+    {"Elimina", 1, "Cancella", "Cancella"},
+    {"Stampa", 5, "Stampa", "Stampa"},
     {"Email", 3, "E-mail", "Spedizione E-mail"},
     {"Internet", 4, "www.sito.it", "Connessione a Internet"},
-    {"CliFor", 6, "Customer", ""},
-    {"Uscita", 2, "Exit", "Uscita (Esc)"},
+    {"CliFor", 6, "Cliente", ""},
+    {"Uscita", 2, "Uscita", "Uscita (Esc)"},
 };
 
 ui::MaskEdBox* sitesUpperBox(QWidget* parent, const QString& name, int length) {
@@ -430,14 +430,17 @@ void frmClientiAS::toolClick(const QString& tool) {
       tool,
       {{"Nuova Sede",
         [this] {
+          // A picker turns the tool into its select tool and the contract services into
+          // the row's detail; the caption is in the user's language, so the select tool is
+          // known by its message and the detail by the window's use.
           const QString caption =
               ActiveBar21_->tool(core::kBand, QStringLiteral("Nuova Sede"))->caption();
-          if (caption == QLatin1String("New"))
-            NuovaRigaAS();
-          else if (caption == QLatin1String("Details"))
+          if (caption == core::DizionMsg(953))
+            hide();
+          else if (use() == Use::Contracts)
             details();
           else
-            hide();
+            NuovaRigaAS();
         }},
        {"Elimina", [this] { Elimina(); }},
        {"Stampa", [this] { Stampa(); }},

@@ -18,9 +18,10 @@
 // (1), "Stampa" (5), "Email" (3), "Internet" (4), "CliFor" (6), "Uscita" (2).
 //
 // The card's row is locked by SQZ on the mode's table while the card is shown. "Nuova Sede"
-// acts by its caption: "New" adds a row (NuovaRigaAS), "Details" shows the contract row's
-// detail, any other caption (a picker's select tool) confirms: the window hides with its
-// list on the chosen row and its Tag kept; a cancel unloads it and the Tag goes.
+// adds a row (NuovaRigaAS) as designed; as a picker's select tool (caption message 953) it
+// confirms: the window hides with its list on the chosen row and its Tag kept (a cancel
+// unloads it and the Tag goes); on the contract services ("Details") it shows the row's
+// detail.
 
 #include <QString>
 
@@ -117,7 +118,7 @@ class frmClientiAS : public core::DesignedWindow, public pickers::SitesPicker {
   // The card's fields that the openers bind or leave unbound.
   QList<QWidget*> cardFields() const;
 
-  // A new row for the window's use (the tool "Nuova Sede" with the caption "New").
+  // A new row for the window's use (the tool "Nuova Sede" as designed).
   void NuovaRigaAS();
   // The tools by name.
   void toolClick(const QString& tool);

@@ -67,14 +67,14 @@ frmClientiSC::frmClientiSC(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBar31 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
   ui::Band* band = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = 0});
+  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = 0});
   band->addTool(QStringLiteral("Calcola"),
-                {.caption = QStringLiteral("Calculate"),
+                {.caption = QStringLiteral("Calcola"),
                  .id = 2,
                  .toolTip = QStringLiteral("Calcola DDT, Ordini, Mov.ti, Esposizioni ...")});
   band->addTool(
       QStringLiteral("Uscita"),
-      {.caption = QStringLiteral("Exit"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
+      {.caption = QStringLiteral("Uscita"), .id = 1, .toolTip = QStringLiteral("Uscita (Esc)")});
   core::ActBarIco(ActiveBar31, core::kBand,
                   QStringList{QStringLiteral("Stampa,Print"), QStringLiteral("Calcola,Run"),
                               QStringLiteral("Uscita,Exit")},

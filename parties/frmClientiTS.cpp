@@ -58,11 +58,11 @@ struct CardsTool {
   const char* tip;
 };
 const CardsTool kCardsTools[] = {
-    {"Nuovo", 0, "New", "Nuovo"},
-    {"Cancella", 1, "Delete", "Cancella"},
+    {"Nuovo", 0, "Nuovo", "Nuovo"},
+    {"Cancella", 1, "Cancella", "Cancella"},
     {"Scarica", 4, "Download", "Scarica Tessere"},
-    {"Stampa", 2, "Print", ""},
-    {"Uscita", 3, "Exit", "Uscita (Esc)"},
+    {"Stampa", 2, "Stampa", ""},
+    {"Uscita", 3, "Uscita", "Uscita (Esc)"},
 };
 
 ui::MaskEdBox* cardBox(QWidget* parent, const QString& name, const QString& mask = QString(),

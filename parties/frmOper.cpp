@@ -84,8 +84,8 @@ frmOper::frmOper(QWidget* parent)
                                          .id = kFoto,
                                          .toolTip = QStringLiteral("Selezione della foto ..."),
                                          .enabled = false});
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = kStampa});
-  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Exit"), .id = kUscita});
+  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = kStampa});
+  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita"), .id = kUscita});
   core::ActBarIco(
       ActiveBarPrc, core::kBand,
       {QStringLiteral("Crea,New"), QStringLiteral("Cancella,Delete"), QStringLiteral("Foto,Image")},

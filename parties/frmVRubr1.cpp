@@ -88,9 +88,9 @@ frmVRubr1::frmVRubr1(QWidget* parent)
   ui::Band* band = ActiveBar21->addBand(core::kBand, ui::BandKind::ToolBar);
   band->addTool(
       QStringLiteral("Componi"),
-      {.caption = QStringLiteral("Call"), .id = kComponi, .toolTip = QStringLiteral("Call")});
+      {.caption = QStringLiteral("Chiama"), .id = kComponi, .toolTip = QStringLiteral("Chiama")});
   band->addTool(QStringLiteral("Annulla"),
-                {.caption = QStringLiteral("Cancel"), .id = kAnnulla, .enabled = false});
+                {.caption = QStringLiteral("Annulla"), .id = kAnnulla, .enabled = false});
   band->addTool(
       QStringLiteral("Uscita"),
       {.caption = QStringLiteral("Uscita"), .id = 2, .toolTip = QStringLiteral("Uscita (Esc)")});

@@ -73,6 +73,8 @@ void openPanel(frmClientiAS& w, Setup setup) {
   bool opened = false;
   try {
     ui::setHourglass();
+    // The window's own texts first: the panel's texts of its use stay over them.
+    core::DizionForm(core::kWindowTextsEdition, QStringLiteral("frmClientiAS"), &w);
     opened = setup();
   } catch (const std::exception& e) {
     err = core::ErrObject::from(e);
@@ -92,10 +94,12 @@ void ApriEmailCF(frmClientiAS& w, db::DataControl* owner, const QString& databas
     w.setWindowTitle(core::DizionMsg(961));
     // The list.
     column(w, 0, "EMAIL", 4200, QStringLiteral("E-mail"));
-    column(w, 1, "INTERNET", 4200, QStringLiteral("Indirizzo internet"));
-    column(w, 2, "REFERENTE", withOwner ? 2600 : 1600, QStringLiteral("Persona Rif."))
+    column(w, 1, "INTERNET", 4200, core::DizionMsgFrm(170440, QStringLiteral("tbForm")));
+    column(w, 2, "REFERENTE", withOwner ? 2600 : 1600,
+           core::DizionMsgFrm(170441, QStringLiteral("tbForm")))
         .setAlignment(ui::dbgLeft);
-    ui::DataGridColumn& number = column(w, 3, "RIFDESSTD", 1050, QStringLiteral("N° Descr."));
+    ui::DataGridColumn& number =
+        column(w, 3, "RIFDESSTD", 1050, core::DizionMsgFrm(170442, QStringLiteral("tbForm")));
     number.setAlignment(ui::dbgCenter);
     number.setVisible(!withOwner);
     column(w, 4, "SQZ", 0, QString()).setVisible(false);
@@ -111,16 +115,16 @@ void ApriEmailCF(frmClientiAS& w, db::DataControl* owner, const QString& databas
       w.bind(b, QString(), editable);
       b->hide();
     }
-    w.Label18_->setText(QStringLiteral("Indirizzo internet"));
+    w.Label18_->setText(core::DizionMsgFrm(170440, QStringLiteral("tbForm")));
     w.bind(w.MaskEdBox57_, QStringLiteral("INTERNET"), editable);
     w.Command5_->hide();
-    w.Label2_->setText(QStringLiteral("Persona Riferim./Note"));
+    w.Label2_->setText(core::DizionMsgFrm(170443, QStringLiteral("tbForm")));
     w.Text18_->setMaxLength(50);
     w.bind(w.Text18_, QStringLiteral("REFERENTE"), editable);
     if (auto* note = qobject_cast<ui::MaskEdBox*>(w.Text16_)) note->setMask(QString());
     w.Text16_->setMaxLength(50);
     w.bind(w.Text16_, QStringLiteral("NOTE"), editable);
-    w.Label1_->setText(QStringLiteral("Codice Utente/Password"));
+    w.Label1_->setText(core::DizionMsgFrm(170444, QStringLiteral("tbForm")));
     w.Text21_->setMaxLength(20);
     w.bind(w.Text21_, QStringLiteral("INTERCODC"), editable);
     w.usePassword(editable);
@@ -191,30 +195,33 @@ void ApriListGrp(frmClientiAS& w, db::DataControl* owner, bool editable) {
     tool(w, "Stampa")->setEnabled(true);
     ui::Tool* groups = tool(w, "Internet");
     groups->setVisible(true);
-    groups->setCaption(QStringLiteral("Client Groups"));
+    groups->setCaption(core::DizionMsgFrm(170445, QStringLiteral("tbForm")));
     groups->setToolTip(core::DizionMsg(1434));
     ui::Tool* articles = tool(w, "CliFor");
     articles->setVisible(true);
-    articles->setCaption(QStringLiteral("Article Groups"));
+    articles->setCaption(core::DizionMsgFrm(170446, QStringLiteral("tbForm")));
     articles->setToolTip(core::DizionMsg(1435));
     w.ActiveBar21_->RecalcLayout();
     w.GridSedi_->setAllowUpdate(editable);
-    column(w, 0, "NOMINATIVO", 3500, QStringLiteral("Nominativo"));
-    ui::DataGridColumn& group = column(w, 1, "CODICE_MRC", 1200, QStringLiteral("Cod. Mrc."));
+    column(w, 0, "NOMINATIVO", 3500, core::DizionMsg(1086));
+    ui::DataGridColumn& group =
+        column(w, 1, "CODICE_MRC", 1200, core::DizionMsgFrm(170447, QStringLiteral("tbForm")));
     group.setAlignment(ui::dbgCenter);
     group.setButton(true);
-    column(w, 2, "TIPO", 800, QStringLiteral("Tipo"));
-    column(w, 3, "NOTE", 3100, QStringLiteral("Note (Gruppo Articolo)"));
-    const std::pair<const char*, const char*> discounts[] = {
-        {"SCONTO", "Sc.%"}, {"SCONTO1", "2°Sc."}, {"SCONTO2", "3°Sc."}};
+    column(w, 2, "TIPO", 800, core::DizionMsg(1143));
+    column(w, 3, "NOTE", 3100, core::DizionMsgFrm(170448, QStringLiteral("tbForm")));
+    const std::pair<const char*, QString> discounts[] = {
+        {"SCONTO", core::DizionMsgFrm(170449, QStringLiteral("tbForm"))},
+        {"SCONTO1", core::DizionMsgFrm(170450, QStringLiteral("tbForm"))},
+        {"SCONTO2", core::DizionMsgFrm(170451, QStringLiteral("tbForm"))}};
     for (int i = 0; i < 3; ++i) {
-      ui::DataGridColumn& c =
-          column(w, 4 + i, discounts[i].first, 800, QString::fromUtf8(discounts[i].second));
+      ui::DataGridColumn& c = column(w, 4 + i, discounts[i].first, 800, discounts[i].second);
       c.setAlignment(ui::dbgRight);
       c.setNumberFormat(QStringLiteral("#,###.#0"));
       c.setLocked(!editable);
     }
-    column(w, 7, "GRUPPO_MRC1", 1200, QStringLiteral("Gruppo Cli.")).setNumberFormat(QString());
+    column(w, 7, "GRUPPO_MRC1", 1200, core::DizionMsgFrm(170452, QStringLiteral("tbForm")))
+        .setNumberFormat(QString());
     for (int i = 0; i <= 3; ++i) w.GridSedi_->Columns()[i].setLocked(true);
     core::DizionForm(0, w.objectName(), &w, QStringLiteral("01182"));
     QString condition;
@@ -252,14 +259,16 @@ void ApriAnticipi(frmClientiAS& w, const db::RecordsetPtr& journal, const db::Re
                             : QStringLiteral("Dettaglio Anticipi"));
     w.setWindowTitle(core::DizionMsg(treasury ? 1179 : 1178));
     w.SSTab1_->setTabVisible(1, false);
-    ui::DataGridColumn& account = column(w, 0, "NUMCONTO", 1250, QStringLiteral("Conto"));
+    ui::DataGridColumn& account =
+        column(w, 0, "NUMCONTO", 1250, core::DizionMsgFrm(170453, QStringLiteral("tbForm")));
     account.setLocked(true);
     account.setButton(editable);
-    column(w, 1, "DESCR1", 3300, QStringLiteral("Descrizione"));
-    ui::DataGridColumn& amount = column(w, 2, "IMPORTO", 1500, QStringLiteral("Importo"));
+    column(w, 1, "DESCR1", 3300, core::DizionMsg(787));
+    ui::DataGridColumn& amount =
+        column(w, 2, "IMPORTO", 1500, core::DizionMsgFrm(170454, QStringLiteral("tbForm")));
     amount.setAlignment(ui::dbgRight);
     amount.setNumberFormat(QStringLiteral("#,###.#0"));
-    column(w, 3, "NOTE", 4950, QStringLiteral("Descrizione Documenti"));
+    column(w, 3, "NOTE", 4950, core::DizionMsgFrm(170455, QStringLiteral("tbForm")));
     column(w, 4, "SQZ", 0, QString()).setVisible(false);
     core::DizionForm(0, w.objectName(), &w);
     core::DizionForm(0, w.objectName(), &w, QStringLiteral("01178"));

@@ -106,11 +106,11 @@ std::optional<QColor> frmConf::chooseColor(const QColor& initial) {
 frmConf::frmConf(QWidget* parent)
     : core::DesignedWindow(parent, QStringLiteral("frmConf"), QStringLiteral("Configurazione")) {
   auto* outer = new QVBoxLayout(this);
-  ActiveBarPrc = addMainToolBar(outer, {{"Other"},
+  ActiveBarPrc = addMainToolBar(outer, {{"Other", "Altro"},
                                         {"ToDoList", "To Do List ..."},
-                                        {"Stampa", "Print"},
+                                        {"Stampa", "Stampa"},
                                         {"Info Tecniche", "Info"},
-                                        {"Uscita", "Exit"}});
+                                        {"Uscita", "Uscita"}});
 
   DatAz = new db::DataControl(this, QStringLiteral("DatAz"));
   DatMail = new db::DataControl(this, QStringLiteral("DatMail"));

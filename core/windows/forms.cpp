@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include "core/text/dizionform.h"
+#include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
 
 namespace core {
@@ -45,7 +47,11 @@ QStringList registeredForms() {
 QDialog* createForm(const QString& name, QWidget* parent) {
   auto it = registry().constFind(name.toLower());
   if (it == registry().constEnd() || !it->factory) return nullptr;
-  return it->factory(parent);
+  QDialog* window = it->factory(parent);
+  // The window's own texts in the user's language now, before its opener sets the texts of
+  // its use (a caption, a label of the variant): at its first show they would replace them.
+  if (window) DizionForm(kWindowTextsEdition, FormAperti::windowName(window), window);
+  return window;
 }
 
 }  // namespace core

@@ -324,6 +324,33 @@ TEST_P(CallEvasionTest, JobOrderCarriesTheReturnReferenceAndLeavesTheCall) {
   EXPECT_TRUE(call(sqz, "DATA1").toString().isEmpty());
 }
 
+// An English user is asked in English, over the dialog's own texts, and the chosen job order
+// is made as for an Italian user.
+TEST_P(CallEvasionTest, AnEnglishUserIsAskedInEnglish) {
+  const qlonglong sqz = addCall({{"NUMERO_DOC", contractKey},
+                                 {"DATA", "101225"},
+                                 {"EVASO", "NO"},
+                                 {"DESCRIZION", "Ricambio"},
+                                 {"COSTORIS", 50},
+                                 {"DURATA", 2},
+                                 {"TOTXXX", 100}});
+  core::session().ColLingua = "2";
+  core::session().Dizionario = "English";
+  QStringList asked;
+  run(sqz, true, [&](orders::frmEvas& d) {
+    asked << d.Label1()->text();
+    for (int n = 1; n <= 4; ++n) asked << d.Opt(n)->text();
+    d.Opt(3)->click();
+  });
+  const QString saved = core::DizionMsg(43);
+  core::session().ColLingua = "1";
+  core::session().Dizionario = "Default";
+  EXPECT_EQ(asked, QStringList({"Fulfil calls?", "Activities (contracts)", "Transport", "Job order",
+                                "Production quotes"}));
+  EXPECT_EQ(testsupport::boxTexts(), QStringList{saved});
+  EXPECT_EQ(rows(commesse, "tbComm25").size(), 1);
+}
+
 TEST_P(CallEvasionTest, ACallHeldElsewhereStopsTheRunWithNothingWritten) {
   const std::pair<qlonglong, qlonglong> calls = twoOpenCalls();
   const qlonglong first = calls.first, second = calls.second;

@@ -228,9 +228,9 @@ TEST_P(PlanningTest, TheHundredthTownStopsTheTreeWithNinetyNineMainNodes) {
   planning->ElabTree(false, true);
   EXPECT_EQ(planning->TreeView1->topLevelItemCount(), 99);
   EXPECT_EQ(keys().at(keys().size() - 2), "X 99");
-  EXPECT_EQ(boxTexts(),
-            QStringList{core::DizionMsg(9) + "\r\n\r\n[Main nodes (100), secondary nodes (99)]"});
-  EXPECT_EQ(planning->Label3->text(), "Main nodes (100), secondary nodes (99)");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(9) +
+                                    "\r\n\r\n[Nodi principali (100), nodi secondari (99)]"});
+  EXPECT_EQ(planning->Label3->text(), "Nodi principali (100), nodi secondari (99)");
 }
 
 TEST_P(PlanningTest, AClickOnAContactShowsItAndItsHistoryOnAMainNodeTheDetailIsBlank) {
@@ -436,7 +436,7 @@ TEST_P(PlanningTest, ADoubleClickCopiesTheContactIntoThePlanTable) {
   contact = planning->TreeView1->topLevelItem(0)->child(0);
   planning->TreeView1_NodeClick(contact);
   planning->TreeView1_DblClick(contact);
-  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(87) + " [Plan.Table  <ALL>]"});
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(87) + " [Tab.Pian.  <ALL>]"});
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM tbXTemp").toInt(), 1);
 }
 
@@ -774,7 +774,7 @@ TEST_P(PlanningListsTest, AListKeepsTheOthersOffUntilItIsTurnedOff) {
   EXPECT_FALSE(tree().isEmpty());
   planning->tool("Persi")->click();
   EXPECT_TRUE(tree().isEmpty());
-  EXPECT_EQ(planning->Label3->text(), "Main nodes (0), secondary nodes (0)");
+  EXPECT_EQ(planning->Label3->text(), "Nodi principali (0), nodi secondari (0)");
 }
 
 ZUMEL_BOTH_BACKENDS(PlanningTest);

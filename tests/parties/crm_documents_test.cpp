@@ -164,7 +164,7 @@ TEST_P(CrmDocumentsTest, TheDocumentsFollowTheKindTheStatusAndTheSide) {
   EXPECT_TRUE(w->Option[3]->isChecked());
   for (int o : {3, 5, 1}) EXPECT_TRUE(w->Option[o]->isEnabled()) << o;
   for (int o : {4, 2, 6, 8, 7}) EXPECT_FALSE(w->Option[o]->isEnabled()) << o;
-  EXPECT_EQ(w->documentTool("Clienti")->caption(), "Suppliers");
+  EXPECT_EQ(w->documentTool("Clienti")->caption(), core::DizionMsg(773));
   EXPECT_EQ(w->Label1->text(), "ACME");
   EXPECT_FALSE(w->Label1->styleSheet().contains("red"));
   EXPECT_FALSE(w->counterpartyTool("Anagrafica bloccata")->checked());

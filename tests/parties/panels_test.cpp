@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "core/data/dbopen.h"
 #include "core/session/secrets.h"
 #include "core/session/session.h"
+#include "core/text/dictionary_data.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
@@ -58,6 +61,14 @@ class PanelsTest : public partiestest::PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     if (IsSkipped()) return;
+    // The installation's dictionary, from the program's data: the panels take texts of it.
+    core::Session& session = core::session();
+    session.ColLingua = QStringLiteral("1");
+    session.Dizionario = QStringLiteral("Default");
+    ASSERT_TRUE(core::loadDictionary(*inst->open(session.PathAltro + "DIZIONARI.mdf"),
+                                     core::dictionaryDataDir(), nullptr)
+                    .isEmpty());
+    ASSERT_EQ(core::DizionAC(1), 0);
     using namespace docengine::columns;
     db::schema::declare(table(
         "CLIENTI", "tbPanelOwner",
@@ -247,8 +258,8 @@ TEST_P(PanelsTest, ALetterInADiscountColumnIsRefusedQuietly) {
   frmClientiAS panel;
   whenPickerShown<frmClientiAS>([&](frmClientiAS& p) {
     EXPECT_FALSE(p.SSTab1()->TabVisible(1));
-    EXPECT_EQ(tool(p, "Internet")->caption(), "Client Groups");
-    EXPECT_EQ(tool(p, "CliFor")->caption(), "Article Groups");
+    EXPECT_EQ(tool(p, "Internet")->caption(), "Gruppi Clienti");
+    EXPECT_EQ(tool(p, "CliFor")->caption(), "Gruppi Articoli");
     testsupport::typeIntoCell(p.GridSedi_, 0, 4, "x");
     EXPECT_DOUBLE_EQ(p.DatSedi()->recordset()->field("SCONTO").Value().toDouble(), 5.0);
     testsupport::typeIntoCell(p.GridSedi_, 0, 5, "7");
@@ -370,6 +381,59 @@ TEST_P(PanelsTest, ANewAdvanceTakesTheRegistrationAndTheJournalsAccount) {
   EXPECT_EQ(rows->field("NUMERO_DOC").Value().toInt(), 0);
   EXPECT_EQ(rows->field("DESCR1").Value().toString(), "CASSA");
   EXPECT_FALSE(core::formAperti().contains("Duecento"));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+}
+
+// An English user: the texts a panel's use gives stay over the window's own texts and are in
+// English, as are those of the window that the use leaves.
+TEST_P(PanelsTest, AnEnglishUserSeesThePanelsTextsOfItsUseInEnglish) {
+  struct Case {
+    const char* name;
+    std::function<void(frmClientiAS&)> open;
+    int title;
+    QList<std::pair<QString, QString>> labels;  // label, text
+    QList<std::pair<int, QString>> columns;     // column, heading
+    QList<std::pair<QString, QString>> tools;   // tool, caption
+  };
+  const Case cases[] = {
+      {"e-mail",
+       [&](frmClientiAS& w) { parties::ApriEmailCF(w, owner.get(), "CLIENTI", "tbClienti", true); },
+       961,
+       {{"Label18", "Internet address"},
+        {"Label2", "Contact person/Notes"},
+        {"Label1", "User code/Password"}},
+       {{1, "Internet address"}, {2, "Contact person"}},
+       {{"Stampa", "Print"}}},
+      {"group discounts",
+       [&](frmClientiAS& w) { parties::ApriListGrp(w, owner.get(), true); },
+       1182,
+       {},
+       {{0, "Name"}, {1, "Group code"}, {2, "Type"}, {4, "Disc.%"}, {7, "Client group"}},
+       {{"Internet", "Client Groups"}, {"CliFor", "Article Groups"}}},
+  };
+  core::Session& s = core::session();
+  s.Dizionario = QStringLiteral("English");
+  s.ColLingua = QStringLiteral("2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmClientiAS panel;
+    bool shown = false;
+    whenPickerShown<frmClientiAS>([&](frmClientiAS& p) {
+      shown = true;
+      EXPECT_EQ(p.windowTitle(), core::DizionMsg(c.title));
+      for (const auto& [label, text] : c.labels)
+        EXPECT_EQ(p.findChild<QLabel*>(label)->text(), text) << label.toStdString();
+      for (const auto& [column, heading] : c.columns)
+        EXPECT_EQ(p.GridSedi_->Columns()[column].Caption(), heading) << column;
+      for (const auto& [name, caption] : c.tools)
+        EXPECT_EQ(tool(p, name.toUtf8().constData())->caption(), caption) << name.toStdString();
+      p.close();
+    });
+    c.open(panel);
+    EXPECT_TRUE(shown);
+  }
+  s.Dizionario = QStringLiteral("Default");
+  s.ColLingua = QStringLiteral("1");
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 

@@ -1134,7 +1134,7 @@ TEST_P(ConfPagesTest, EscapeKeepsThePageAltroAndItsEditsAreSavedWithTheRow) {
   shell::frmConf* w = openConf();
   ASSERT_NE(w, nullptr);
   withAltro(w, [&](shell::frmCtConfA* page) {
-    EXPECT_EQ(page->windowTitle(), "Other");
+    EXPECT_EQ(page->windowTitle(), "Altro");
     EXPECT_EQ(page->DatConf1->recordset(), w->DatConf->recordset());
     for (ui::MaskEdBox* box : page->MaskEdBox) EXPECT_FALSE(box->isEnabled());
     QTest::keyClick(page, Qt::Key_Escape);

@@ -1545,7 +1545,7 @@ TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast)
                                                  core::DizionMsg(860), core::DizionMsg(1407)}));
     EXPECT_EQ(kinds->currentIndex(), 8);
     EXPECT_FALSE(kinds->isHidden());
-    EXPECT_EQ(w->findChild<QLabel*>("Label6")->text(), "Data Stampa");
+    EXPECT_EQ(w->findChild<QLabel*>("Label6")->text(), c.inEnglish ? "Print date" : "Data Stampa");
     EXPECT_EQ(w->findChild<QLabel*>("Label7")->text(), c.inEnglish ? "Kind" : "Tipo Documento");
     EXPECT_FALSE(w->findChild<QWidget*>("Label7")->isHidden());
     EXPECT_TRUE(w->findChild<QWidget*>("Frame2")->isHidden());
@@ -1556,9 +1556,9 @@ TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast)
     EXPECT_TRUE(w->findChild<QWidget*>("Option3")->isHidden());
     auto* document = w->findChild<QRadioButton*>("Option1");
     EXPECT_TRUE(document->isChecked());
-    EXPECT_EQ(document->text(), "Documento");
+    EXPECT_EQ(document->text(), c.inEnglish ? "Document" : "Documento");
     auto* envelope = w->findChild<QRadioButton*>("Option2");
-    EXPECT_EQ(envelope->text(), "Busta");
+    EXPECT_EQ(envelope->text(), c.inEnglish ? "Envelope" : "Busta");
     EXPECT_TRUE(envelope->toolTip().isEmpty());
     EXPECT_TRUE(w->findChild<QWidget*>("Check11")->isHidden());
     EXPECT_EQ(w->findChild<QLabel*>("Label3")->text(), c.label3);
@@ -1568,6 +1568,37 @@ TEST_P(OpenersTest, BatchPrintModeSetsItsDatesAndControlsAndAppliesItsTextsLast)
     EXPECT_FALSE(bar->toolAt(4).first()->enabled());
     closeWindow(w);
     EXPECT_FALSE(core::formAperti().contains("Dicianove"));
+  }
+}
+
+// An English user's batch runs: the caption and the labels the opener gives before the window
+// shows stay over the window's own texts, in English.
+TEST_P(OpenersTest, AnEnglishUsersBatchRunKeepsTheTextsOfItsOpener) {
+  ASSERT_EQ(core::makeYearTables(core::session().AnnoSuff), QString());
+  core::session().CnDizion = inst->open(core::session().PathAltro + "DIZIONARI.mdf");
+  core::session().DizionAperto = true;
+  struct Case {
+    const char* opener;
+    const char* key;
+    int caption;
+    const char* label3;
+    const char* label6;
+  };
+  const Case cases[] = {
+      {"ApriAutoRicevuteBancarie", "Diciotto", 9981, "Inv. No. ... to ...", "Receipts date"},
+      {"ApriAutoRicevFiscali", "Ventinove", 9982, "Rec. No. ... to ...", "Invoice date"},
+  };
+  english();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    ASSERT_EQ(open(c.opener), 0) << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    QWidget* w = core::formAperti().find(c.key);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), core::DizionMsg(c.caption));
+    EXPECT_EQ(w->findChild<QLabel*>("Label3")->text(), c.label3);
+    EXPECT_EQ(w->findChild<QLabel*>("Label6")->text(), c.label6);
+    closeWindow(w);
   }
 }
 
