@@ -228,7 +228,7 @@ TEST_P(QueuesTest, EverySortPositionGivesItsOrder) {
     QStringList expected;
     for (qlonglong s : orders[size_t(position)].first) expected << QString::number(s);
     EXPECT_EQ(listed(), expected);
-    EXPECT_EQ(window->Image1->toolTip(), "Order by " + QString(orders[size_t(position)].second));
+    EXPECT_EQ(window->Image1->toolTip(), "Ordina per " + QString(orders[size_t(position)].second));
     EXPECT_FALSE(tool("Aggiorna")->checked());
   }
 }
@@ -239,7 +239,7 @@ TEST_P(QueuesTest, ASortChosenAloneReloadsNothing) {
   sortBy(2);
   EXPECT_EQ(listed(), before);
   EXPECT_TRUE(tool("Aggiorna")->checked());
-  EXPECT_EQ(window->Image1->toolTip(), "Order by REQNUM");
+  EXPECT_EQ(window->Image1->toolTip(), "Ordina per REQNUM");
 }
 
 ZUMEL_BOTH_BACKENDS(QueuesTest);
