@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 
+#include "tests/support/user_language.h"
 #include "tests/tickets/register_fixture.h"
 
 namespace {
@@ -240,6 +241,28 @@ TEST_P(QueuesTest, ASortChosenAloneReloadsNothing) {
   EXPECT_EQ(listed(), before);
   EXPECT_TRUE(tool("Aggiorna")->checked());
   EXPECT_EQ(window->Image1->toolTip(), "Ordina per REQNUM");
+}
+
+// The sort's tooltip and the logged user's label read in the user's language.
+TEST_P(QueuesTest, TheSortAndTheUserReadInTheUsersLanguage) {
+  struct Case {
+    const char* dictionary;
+    const char* sorted;
+    const char* user;
+  };
+  const Case cases[] = {{"Default", "Ordina per NOMIN_AG, NOMIN_CF, REQNUM", " UTENTE ("},
+                        {"English", "Sort by NOMIN_AG, NOMIN_CF, REQNUM", " USER ("}};
+  const testsupport::UserLanguage restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dictionary);
+    testsupport::UserLanguage::speak(QString::fromLatin1(c.dictionary));
+    open();
+    sortBy(2);
+    tool("Aggiorna")->click();
+    EXPECT_EQ(window->Image1->toolTip(), QString::fromLatin1(c.sorted));
+    EXPECT_TRUE(tool("User_Name")->caption().startsWith(QString::fromLatin1(c.user)))
+        << tool("User_Name")->caption().toStdString();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(QueuesTest);
