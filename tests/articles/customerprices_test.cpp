@@ -30,8 +30,8 @@
 #include "print/frmSttpV.h"
 #include "print/stamprpt.h"
 #include "tests/articles/article_window_fixture.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/modal_show.h"
-#include "tests/support/user_language.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -459,13 +459,13 @@ TEST_P(CustomerImportTest, EveryArticleCaptionsItsImportInTheUsersLanguage) {
   };
   const Case cases[] = {{"Default", " Importa ... ", "Articoli"},
                         {"English", " Import ... ", "Articles"}};
-  const testsupport::UserLanguage restore;
+  const testsupport::LanguageGuard restore;
   a1 = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
   writeFile({QStringLiteral("A1;;7;4,5;;")});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dictionary);
     articoli->Execute(QStringLiteral("DELETE FROM tbListP"));
-    testsupport::UserLanguage::speak(QString::fromLatin1(c.dictionary));
+    testsupport::asUserOf(c.dictionary);
     ASSERT_EQ(core::DizionAC(1), 0);
     ASSERT_NE(w ? w.data() : open(), nullptr);
     EXPECT_TRUE(playAll([&](frmSeekLC& f) {

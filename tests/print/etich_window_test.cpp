@@ -20,7 +20,7 @@
 #include "platform/ui/richtextbox.h"
 #include "print/elabprvw.h"
 #include "tests/print/etich_fixture.h"
-#include "tests/support/user_language.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -445,7 +445,7 @@ TEST_P(EtichWindowTest, TheCounterpartyListsColumnsSpeakTheUsersLanguage) {
   addLayout(20, 0, {{"NOMINATIVO", {}}});
   print::EtichSTMP& w = open(0, supplierOrder({}));
   core::Session& s = core::session();
-  const testsupport::UserLanguage restore;
+  const testsupport::LanguageGuard restore;
   // The dictionary's texts, as the installation has them.
   auto dictionary = inst->open(s.PathAltro + "DIZIONARI.mdf");
   ASSERT_TRUE(core::loadDictionary(*dictionary, core::dictionaryDataDir(), nullptr).isEmpty());
@@ -459,7 +459,7 @@ TEST_P(EtichWindowTest, TheCounterpartyListsColumnsSpeakTheUsersLanguage) {
   };
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(c.dictionary);
-    testsupport::UserLanguage::speak(QString::fromLatin1(c.dictionary));
+    testsupport::asUserOf(c.dictionary);
     ASSERT_EQ(core::DizionAC(1), 0);
     w.Text1->setText("SELECT * FROM tbClienti");
     QStringList shown;

@@ -1,6 +1,7 @@
-// The language the logged user works in, switched within a test as the log-in sets it, and
-// given back as it was when the test ends.
 #pragma once
+// The session of a user of another dictionary language: what the log-in sets for a user whose
+// "Dizionario" in the users window is `dictionary` ("Default", "English", "Spanish", "Arabic"),
+// so that one test plays a user of each language on the same installation.
 
 #include <QString>
 
@@ -8,33 +9,14 @@
 
 namespace testsupport {
 
-class UserLanguage {
- public:
-  UserLanguage()
-      : dictionary_(core::session().Dizionario),
-        column_(core::session().ColLingua),
-        open_(core::session().DizionAperto) {}
-  ~UserLanguage() {
-    core::Session& s = core::session();
-    s.Dizionario = dictionary_;
-    s.ColLingua = column_;
-    s.DizionAperto = open_;
-  }
-  UserLanguage(const UserLanguage&) = delete;
-  UserLanguage& operator=(const UserLanguage&) = delete;
-
-  // "Default" (Italian) or "English".
-  static void speak(const QString& dictionary) {
-    core::Session& s = core::session();
-    s.Dizionario = dictionary;
-    s.ColLingua =
-        dictionary == QLatin1String("English") ? QStringLiteral("2") : QStringLiteral("1");
-  }
-
- private:
-  QString dictionary_;
-  QString column_;
-  bool open_;
-};
+inline void asUserOf(const char* dictionary) {
+  core::Session& s = core::session();
+  s.Dizionario = QString::fromLatin1(dictionary);
+  const QString d = s.Dizionario.toLower();
+  s.ColLingua = d == QLatin1String("english")   ? QStringLiteral("2")
+                : d == QLatin1String("spanish") ? QStringLiteral("3")
+                : d == QLatin1String("arabic")  ? QStringLiteral("4")
+                                                : QStringLiteral("1");
+}
 
 }  // namespace testsupport

@@ -6,7 +6,7 @@
 
 #include <QComboBox>
 
-#include "tests/support/user_language.h"
+#include "tests/support/language_guard.h"
 #include "tests/tickets/register_fixture.h"
 
 namespace {
@@ -252,10 +252,10 @@ TEST_P(QueuesTest, TheSortAndTheUserReadInTheUsersLanguage) {
   };
   const Case cases[] = {{"Default", "Ordina per NOMIN_AG, NOMIN_CF, REQNUM", " UTENTE ("},
                         {"English", "Sort by NOMIN_AG, NOMIN_CF, REQNUM", " USER ("}};
-  const testsupport::UserLanguage restore;
+  const testsupport::LanguageGuard restore;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dictionary);
-    testsupport::UserLanguage::speak(QString::fromLatin1(c.dictionary));
+    testsupport::asUserOf(c.dictionary);
     open();
     sortBy(2);
     tool("Aggiorna")->click();
