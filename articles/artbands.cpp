@@ -45,6 +45,8 @@ struct ArticleBandTool {
   const char* description;
   // The opener the tool waits for while another part of the program has not registered it.
   const char* opener;
+  // The caption, when it is not the name.
+  const char* caption = nullptr;
 };
 
 const ArticleBandTool kBand23Tools[] = {
@@ -68,7 +70,7 @@ const ArticleBandTool kBand24Tools[] = {
     {"Scheda Disegno", "Scheda Disegno", "ApriProdArtDis"},
     {"Immagine", "Immagine Articolo (Bmp, Tif, JPeg, ...)", nullptr},
     {"Note", "Note Articolo (file esterno collegato)", nullptr},
-    {"Other", "Proprietà, Package, U.M. ...", "ApriPrdArtVR"},
+    {"Other", "Proprietà, Package, U.M. ...", "ApriPrdArtVR", "Altro"},
     {"CP", "Campi personalizzabili ...", "CP_CP"},
 };
 
@@ -84,10 +86,11 @@ ui::ToolBands* addArticleBand(QWidget* window, QBoxLayout* layout, const QString
   int id = 0;
   for (const ArticleBandTool* t = begin; t != end; ++t) {
     const QString text = QString::fromUtf8(t->name);
-    ui::Tool* tool = band->addTool(text, {.caption = text,
-                                          .id = id++,
-                                          .description = QString::fromUtf8(t->description),
-                                          .toolTip = QString::fromUtf8(t->description)});
+    ui::Tool* tool =
+        band->addTool(text, {.caption = t->caption ? QString::fromUtf8(t->caption) : text,
+                             .id = id++,
+                             .description = QString::fromUtf8(t->description),
+                             .toolTip = QString::fromUtf8(t->description)});
     if (t->opener) core::applyOpenerAvailability(tool, QString::fromLatin1(t->opener));
   }
   return bar;

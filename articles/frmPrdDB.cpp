@@ -91,14 +91,18 @@ frmPrdDB::frmPrdDB(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
   ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
-  const char* const tools[][2] = {
-      {"Crea", ""},   {"Cancella", ""},         {"Apre File", "Allega Immagine"},
-      {"Stampa", ""}, {"Run", "Conferma (F2)"}, {"Uscita", "Uscita (Esc)"}};
+  // Name, caption, tooltip.
+  const char* const tools[][3] = {{"Crea", "Crea", ""},
+                                  {"Cancella", "Cancella", ""},
+                                  {"Apre File", "Apre File", "Allega Immagine"},
+                                  {"Stampa", "Stampa", ""},
+                                  {"Run", "Esegui", "Conferma (F2)"},
+                                  {"Uscita", "Uscita", "Uscita (Esc)"}};
   int id = 0;
   for (const auto& t : tools)
     band->addTool(
         QString::fromLatin1(t[0]),
-        {.caption = QString::fromLatin1(t[0]), .id = id++, .toolTip = QString::fromLatin1(t[1])});
+        {.caption = QString::fromLatin1(t[1]), .id = id++, .toolTip = QString::fromLatin1(t[2])});
   core::ActBarIco(ActiveBarPrc, core::kBand,
                   {QStringLiteral("Crea,New"), QStringLiteral("Cancella,Delete"),
                    QStringLiteral("Apre File,File"), QStringLiteral("Stampa,Print"),

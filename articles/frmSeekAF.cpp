@@ -59,13 +59,13 @@ struct AfTool {
   const char* caption;
   const char* toolTip;
 };
-const AfTool kTools[] = {{"Fornitori", "Supplier", "Fornitori"},
+const AfTool kTools[] = {{"Fornitori", "Fornitore", "Fornitori"},
                          {"Cancella", "Cancella", "Cancella"},
                          {"Listino Acquisto", "Listino Acquisto", "Listino di acquisto"},
                          {"Allegati", "Add-On", "&Documenti Allegati"},
                          {"Note", "Note", "Note"},
                          {"Conferma Listino", "Ok", "Conferma"},
-                         {"Uscita", "Exit", "Uscita (Esc)"}};
+                         {"Uscita", "Uscita", "Uscita (Esc)"}};
 
 struct AfColumn {
   const char* caption;

@@ -43,7 +43,7 @@ namespace db = platform::db;
 namespace {
 
 const QString kKey = QStringLiteral("Duecento");
-const QString kImport = QStringLiteral(" Import ... ");
+const QString kImport = QStringLiteral(" Importa ... ");
 const QString kListOrder = QStringLiteral("SIMUL DESC, QUANTITA, VAR, VAR1");
 
 struct LcTool {
@@ -54,14 +54,14 @@ struct LcTool {
   ui::ToolType type;
 };
 const LcTool kLcTools[] = {
-    {"Clienti", "Customers", "Clienti", 0, ui::ToolType::Button},
-    {"Gruppi", "Groups", "Gruppi Merc. (associati a Clienti per ..., promozioni)", 3,
+    {"Clienti", "Clienti", "Clienti", 0, ui::ToolType::Button},
+    {"Gruppi", "Gruppi", "Gruppi Merc. (associati a Clienti per ..., promozioni)", 3,
      ui::ToolType::Button},
     {"Separatore", "", "", 5, ui::ToolType::Separator},
-    {"Elimina Listino", "Delete", "Cancella listino", 1, ui::ToolType::Button},
+    {"Elimina Listino", "Cancella", "Cancella listino", 1, ui::ToolType::Button},
     {"All", "A l l", "(Elimina tutti i listini con fine validità)", 6, ui::ToolType::Check},
-    {"Stampa", "Print", "Stampa", 4, ui::ToolType::Button},
-    {"Uscita", "Exit", "Uscita (Esc)", 2, ui::ToolType::Button}};
+    {"Stampa", "Stampa", "Stampa", 4, ui::ToolType::Button},
+    {"Uscita", "Uscita", "Uscita (Esc)", 2, ui::ToolType::Button}};
 
 struct LcColumn {
   const char* caption;
@@ -243,6 +243,8 @@ void frmSeekLC::prepare(int mode, const db::RecordsetPtr& article) {
 }
 
 void frmSeekLC::opened(int mode, bool editable) {
+  // The window's texts before the all-articles captions, which the texts of variant 1 give.
+  core::DizionForm(core::kWindowTextsEdition, QStringLiteral("frmSeekLC"), this);
   if (mode == 1) {
     resize(width(), ui::TwipsToPixelsY(9000, this));
     ui::Tool* clienti = tool(QStringLiteral("Clienti"));
@@ -253,10 +255,12 @@ void frmSeekLC::opened(int mode, bool editable) {
     clienti->setToolTip(tip);
     core::ActBarIco(ActiveBar21, core::kBand, {QStringLiteral("Clienti,Download")}, 1);
     ui::Tool* gruppi = tool(QStringLiteral("Gruppi"));
-    gruppi->setCaption(QStringLiteral("Articles"));
+    gruppi->setCaption(QStringLiteral("Articoli"));
     gruppi->setChecked(true);
     gruppi->setToolTip(core::DizionMsg(1089));
     core::ActBarIco(ActiveBar21, core::kBand, {QStringLiteral("Gruppi,Articles")}, 0);
+    core::DizionForm(core::kWindowTextsEdition, QStringLiteral("frmSeekLC"), this,
+                     QStringLiteral("1"));
     GridListP->setAllowUpdate(true);
   } else {
     GridListP->setAllowUpdate(editable);
@@ -389,8 +393,7 @@ void frmSeekLC::buttonClick(int column) {
 
 void frmSeekLC::toolClick(const QString& name) {
   const bool needsRow = name == QLatin1String("Elimina Listino") ||
-                        (name == QLatin1String("Gruppi") &&
-                         tool(QStringLiteral("Gruppi"))->caption() == QLatin1String("Groups"));
+                        (name == QLatin1String("Gruppi") && !allArticles());
   if (needsRow && !onRow()) {
     core::ListCard::showMessage(5);
     return;
@@ -405,15 +408,15 @@ void frmSeekLC::toolClick(const QString& name) {
   core::runTool(name,
                 {{"Clienti",
                   [this] {
-                    if (tool(QStringLiteral("Clienti"))->caption() == kImport)
+                    if (allArticles())
                       Esegg();
                     else
                       pickers::SeekCF(QStringLiteral("C"), QStringLiteral("211"));
                   }},
                  {"Gruppi",
                   [this] {
-                    // "Articles" is a check tool that the import reads.
-                    if (tool(QStringLiteral("Gruppi"))->caption() == QLatin1String("Groups"))
+                    // With every article listed it is a check tool that the import reads.
+                    if (!allArticles())
                       pickers::SeekXXXRs(QStringLiteral("Gruppi (Articoli)"), this, list());
                   }},
                  {"Elimina Listino", [this] { CancListini(); }},

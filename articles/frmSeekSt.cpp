@@ -135,7 +135,8 @@ frmSeekSt::frmSeekSt(QWidget* parent)
   int id = 0;
   for (const auto& t : mainTools) {
     const QString name = QString::fromUtf8(t[0]);
-    band->addTool(name, {.caption = name,
+    // "Load" is captioned in Italian; the others' captions are their names.
+    band->addTool(name, {.caption = name == QLatin1String("Load") ? QStringLiteral("Carica") : name,
                          .id = id++,
                          .type = name == QLatin1String("Dettaglio Riga") ? ui::ToolType::Check
                                                                          : ui::ToolType::Button,
@@ -195,15 +196,16 @@ frmSeekSt::frmSeekSt(QWidget* parent)
   detailLayout->addWidget(GridDC, 1);
   ActiveBar22 = new ui::ToolBands(detail, detailLayout, QStringLiteral("ActiveBar22"));
   ui::Band* second = ActiveBar22->addBand(core::kBand, ui::BandKind::ToolBar);
-  const char* const secondTools[][2] = {{"Load", "Carico"},
-                                        {"Modify", "Attiva modifica dati di carico"},
-                                        {"Download", "Scarico"},
-                                        {"Stampa", "Stampa"}};
+  // Name, tooltip, caption.
+  const char* const secondTools[][3] = {{"Load", "Carico", "Carica"},
+                                        {"Modify", "Attiva modifica dati di carico", "Modifica"},
+                                        {"Download", "Scarico", "Download"},
+                                        {"Stampa", "Stampa", "Stampa"}};
   id = 0;
   for (const auto& t : secondTools)
     second->addTool(
         QString::fromUtf8(t[0]),
-        {.caption = QString::fromUtf8(t[0]), .id = id++, .toolTip = QString::fromUtf8(t[1])});
+        {.caption = QString::fromUtf8(t[2]), .id = id++, .toolTip = QString::fromUtf8(t[1])});
   connect(ActiveBar22, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { tool22Click(name); });
   detailLayout->addWidget(ui::newLabel(detail, QStringLiteral("LabelImpP"),

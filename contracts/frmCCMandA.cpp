@@ -150,25 +150,25 @@ frmCCMandA::~frmCCMandA() = default;
 void frmCCMandA::buildToolBar(QBoxLayout* layout) {
   ActiveBarPrc = new ui::ToolBands(this, layout, QStringLiteral("ActiveBarPrc"));
   ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(
-      QStringLiteral("Esegui"),
-      {.caption = QStringLiteral("Run"), .id = 4, .toolTip = QStringLiteral("Genera Tickets ...")});
+  band->addTool(QStringLiteral("Esegui"), {.caption = QStringLiteral("Esegui"),
+                                           .id = 4,
+                                           .toolTip = QStringLiteral("Genera Tickets ...")});
   band->addTool(QStringLiteral("Calcola"),
                 {.caption = QStringLiteral("Calc."),
                  .id = 3,
                  .toolTip = QStringLiteral("Ricarica dati dai Contratti, Chiamate")});
   band->addTool(QStringLiteral("Purge"),
-                {.caption = QStringLiteral("Purge"),
+                {.caption = QStringLiteral("Pulisci"),
                  .id = 12,
                  .type = ui::ToolType::Check,
                  .toolTip = QStringLiteral("Se attivo, cancella anche dati di schedulazione")});
   band->addSeparator();
-  band->addTool(QStringLiteral("Anno"), {.caption = QStringLiteral("  Year "),
+  band->addTool(QStringLiteral("Anno"), {.caption = QStringLiteral("  Anno "),
                                          .id = 9,
                                          .type = ui::ToolType::Combo,
                                          .toolTip = QStringLiteral("Anno di riferimento")});
   band->addTool(QStringLiteral("Tool5"),
-                {.caption = QStringLiteral("   Date "), .id = 5, .type = ui::ToolType::Label});
+                {.caption = QStringLiteral("   Data "), .id = 5, .type = ui::ToolType::Label});
   MaskEdBoxDT1 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBoxDT1"));
   MaskEdBoxDT2 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBoxDT2"));
   MaskEdBoxDT1->setToolTip(QStringLiteral("da data"));
@@ -178,19 +178,19 @@ void frmCCMandA::buildToolBar(QBoxLayout* layout) {
     box->setFormat(QStringLiteral("0#-##-##"));
   }
   band->addTool(QStringLiteral("Data1"),
-                {.caption = QStringLiteral("From"), .id = 6, .type = ui::ToolType::Control});
+                {.caption = QStringLiteral("Da"), .id = 6, .type = ui::ToolType::Control});
   band->addTool(QStringLiteral("Data2"),
-                {.caption = QStringLiteral("To"), .id = 7, .type = ui::ToolType::Control});
+                {.caption = QStringLiteral("A"), .id = 7, .type = ui::ToolType::Control});
   band->addTool(QStringLiteral("Tool8"), {.id = 8, .type = ui::ToolType::Label});
   band->addSeparator();
   band->addTool(QStringLiteral("BI"), {.caption = QStringLiteral("BI"),
                                        .id = 13,
                                        .toolTip = QStringLiteral("Business Intelligence")});
-  band->addTool(QStringLiteral("Dettagli"), {.caption = QStringLiteral("Details"),
+  band->addTool(QStringLiteral("Dettagli"), {.caption = QStringLiteral("Dettagli"),
                                              .id = 11,
                                              .toolTip = QStringLiteral("Dettaglio riga")});
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = 2});
-  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Exit"), .id = 1});
+  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = 2});
+  band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita"), .id = 1});
 }
 
 void frmCCMandA::buildTabs(QBoxLayout* layout) {
@@ -211,7 +211,7 @@ void frmCCMandA::buildTabs(QBoxLayout* layout) {
   // The opener binds the contract number (column 1) and the due date (column 13).
   GridSer =
       newGrid(services, QStringLiteral("GridSer"), QStringLiteral("Contratti (Servizi e Articoli)"),
-              {{"Run", "CNF"},
+              {{"Esegui", "CNF"},
                {"Rifer.", nullptr},
                {"Rif. Contratto", "RIFCONTR"},
                {"Cod.", "CODICE_CF"},
@@ -227,7 +227,7 @@ void frmCCMandA::buildTabs(QBoxLayout* layout) {
                {"Scadenza", nullptr, "0#-##-##"}});
   // The opener binds the opening date (column 4) and the contact (column 5), and captions it.
   GridChm = newGrid(calls, QStringLiteral("GridChm"), QString(),
-                    {{"Run", "CNF"},
+                    {{"Esegui", "CNF"},
                      {"Rif. Ch.", "SQZ"},
                      {"Cod.", "CODICE_CF"},
                      {"Cliente", "NOMIN_CF"},

@@ -65,7 +65,7 @@ const MainTool kMainTools[] = {
     {"Exp. Word", ui::ToolType::Button, "Esporta in formato Word"},
     {"Exp. Excel", ui::ToolType::Button, "Esporta in formato Excel"},
     {"Exp. Html", ui::ToolType::Button, "Esporta in formato Html"},
-    {"ContrattiServizi", ui::ToolType::Check, "Contracts - Services"},
+    {"ContrattiServizi", ui::ToolType::Check, "Contratti - Servizi"},
     {"BI", ui::ToolType::Button, "Business Intelligence"},
 };
 
@@ -400,23 +400,26 @@ void frmCContratti::buildCard(QWidget* tab) {
 
   ActiveBar31 = new ui::ToolBands(tab, bands, QStringLiteral("ActiveBar31"));
   ui::Band* links = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
-  const char* const linkTools[][2] = {
-      {"E-Mail", "E-Mail"},
-      {"Adds", "Documenti Allegati"},
-      {"Note", "Note"},
-      {"Note Fatt.", "Note di fatturazione"},
-      {"Dati Cont.", "Dati contabili"},
-      {"Condizioni", "Condizioni di fornitura"},
-      {"Attività", "Attività ... (F3)"},
-      {"Call", "Chiamate ..."},
-      {"Tickets", "Tickets Management"},
-      {"Commesse", "Commesse Cliente"},
-      {"Preventivi Produz.", "Preventivi Produzione"},
+  // Name (what the link code dispatches on), caption, tooltip.
+  const char* const linkTools[][3] = {
+      {"E-Mail", "E-Mail", "E-Mail"},
+      {"Adds", "Aggiunte", "Documenti Allegati"},
+      {"Note", "Note", "Note"},
+      {"Note Fatt.", "Note Fatt.", "Note di fatturazione"},
+      {"Dati Cont.", "Dati Cont.", "Dati contabili"},
+      {"Condizioni", "Condizioni", "Condizioni di fornitura"},
+      {"Attività", "Attività", "Attività ... (F3)"},
+      {"Call", "Chiamate", "Chiamate ..."},
+      {"Tickets", "Tickets", "Gestione Ticket"},
+      {"Commesse", "Commesse", "Commesse Cliente"},
+      {"Preventivi Produz.", "Preventivi Produz.", "Preventivi Produzione"},
   };
   int linkId = 0;
   for (const auto& t : linkTools) {
     const QString name = QString::fromUtf8(t[0]);
-    links->addTool(name, {.caption = name, .id = linkId++, .toolTip = QString::fromUtf8(t[1])});
+    links->addTool(
+        name,
+        {.caption = QString::fromUtf8(t[1]), .id = linkId++, .toolTip = QString::fromUtf8(t[2])});
   }
   core::ActBarIco(ActiveBar31, core::kBand,
                   {QStringLiteral("E-Mail,Email"), QStringLiteral("Condizioni,PA")}, 1);

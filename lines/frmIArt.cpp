@@ -151,12 +151,14 @@ frmIArt::frmIArt(QWidget* parent)
                                 ui::vbOKOnly, ui::Dialogs::programTitle());
           });
   auto* path = new QHBoxLayout;
-  path->addWidget(new QLabel(QStringLiteral("Percorso del file"), this));
+  path->addWidget(
+      ui::newLabel(this, QStringLiteral("Label2"), QStringLiteral("Percorso del file")));
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   ui::FieldBinding::bind(Text1, DatConf1, QStringLiteral("PATHFILEA"));
   path->addWidget(Text1, 1);
   layout->addLayout(path);
   auto* frame = new QGroupBox(QStringLiteral(" Parametri "), this);
+  frame->setObjectName(QStringLiteral("Frame1"));
   auto* grid = new QGridLayout(frame);
   Label1 = ui::newLabel(frame, QStringLiteral("Label1"),
                         QStringLiteral("Parametri: inizio rif.ord., inizio codice, inizio q.tà, "

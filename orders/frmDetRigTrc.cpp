@@ -54,11 +54,11 @@ frmDetRigTrc::frmDetRigTrc(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBar31 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
   ui::Band* band = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Crea"), {.caption = QStringLiteral("New"), .id = 0});
-  band->addTool(QStringLiteral("Cancella"), {.caption = QStringLiteral("Delete"), .id = 1});
+  band->addTool(QStringLiteral("Crea"), {.caption = QStringLiteral("Nuovo"), .id = 0});
+  band->addTool(QStringLiteral("Cancella"), {.caption = QStringLiteral("Cancella"), .id = 1});
   band->addTool(
       QStringLiteral("Uscita"),
-      {.caption = QStringLiteral("Exit"), .id = 2, .toolTip = QStringLiteral("Uscita (Esc)")});
+      {.caption = QStringLiteral("Uscita"), .id = 2, .toolTip = QStringLiteral("Uscita (Esc)")});
   core::ActBarIco(ActiveBar31, core::kBand,
                   {QStringLiteral("Crea,New"), QStringLiteral("Cancella,Delete")}, 1);
   core::ActBarIco(ActiveBar31, core::kBand, {QStringLiteral("Uscita,Exit")}, 0);

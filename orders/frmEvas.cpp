@@ -170,7 +170,7 @@ frmEvas::frmEvas(QWidget* parent)
   Check88_ = evasCheck(this, grid, "Check88", "Forza righe 'Escluse'", "(dal calcolo)", 7, 1);
   Check888_ = evasCheck(this, grid, "Check888", "+++ Schede Produzione",
                         "(costi vari e lavorazioni)", 7, 2);
-  CheckLog_ = evasCheck(this, grid, "CheckLog", "Process log file",
+  CheckLog_ = evasCheck(this, grid, "CheckLog", "File di log del processo",
                         "(...\\VadizA\\Condivisa\\Temp\\LogFile_Process.txt)", 8, 0);
 
   Label6_ = ui::newLabel(this, QStringLiteral("Label6"), QStringLiteral("Anno"));

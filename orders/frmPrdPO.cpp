@@ -320,14 +320,19 @@ void frmPrdPO::buildCard(QWidget* tab) {
       {"Telefono o Fax", Text11, "FAX1"},    {"Cliente/Fornitore", Text6, "CODICE_CF"},
       {"Destinazione", Text1, "CODICE_CF1"}, {nullptr, CheckEvs, "RUNDOC"},
       {"Sconto %", MaskEdBox201, "SCONTO1"}};
+  // Each label has a name of its own, so that its window text row finds it.
   int r = 0;
+  int label = 0;
   for (const Row& row : rows) {
-    if (row.caption) grid->addWidget(new QLabel(QString::fromUtf8(row.caption), tab), r, 0);
+    if (row.caption)
+      grid->addWidget(ui::newLabel(tab, QStringLiteral("Label") + QString::number(++label),
+                                   QString::fromUtf8(row.caption)),
+                      r, 0);
     grid->addWidget(row.control, r++, 1);
     ui::FieldBinding::bind(row.control, DatMov, QLatin1String(row.field));
   }
   grid->addWidget(Command2, 5, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Pagamento"), tab), r, 0);
+  grid->addWidget(ui::newLabel(tab, QStringLiteral("Label9"), QStringLiteral("Pagamento")), r, 0);
   grid->addWidget(Text4, r++, 1);
   ui::FieldBinding::bind(Text4, DatPagam, QStringLiteral("TIPO"));
   // Frame1 stands at its designed place, kFrame1Right twips left of the tab control's right
@@ -340,7 +345,9 @@ void frmPrdPO::buildCard(QWidget* tab) {
                                                            {"Totale Documento", MaskEdBox100}};
   int c = 0;
   for (auto [caption, box] : totals) {
-    totalsBox->addWidget(new QLabel(QLatin1String(caption), Frame100), 0, c);
+    totalsBox->addWidget(ui::newLabel(Frame100, QStringLiteral("Label") + QString::number(10 + c),
+                                      QLatin1String(caption)),
+                         0, c);
     totalsBox->addWidget(box, 1, c++);
   }
   buildBands(tab, grid, r++);

@@ -58,9 +58,9 @@ struct CfTool {
 };
 const CfTool kCfTools[] = {{"Altra Sede", "Altra Sede", "Sede legale o altra sede", true, true},
                            {"Note", "Info", "", false, true},
-                           {"Scadenzario", "Effects", "Scadenzario", false, false},
+                           {"Scadenzario", "Effetti", "Scadenzario", false, false},
                            {"Conferma", "Ok", "Conferma (F2)", false, true},
-                           {"Uscita", "Exit", "Uscita (Esc)", false, true}};
+                           {"Uscita", "Uscita", "Uscita (Esc)", false, true}};
 
 const CallerCodes kNoCodes;
 

@@ -79,7 +79,7 @@ frmSeekFF::frmSeekFF(QWidget* parent)
     ok.toolTip = QStringLiteral("Conferma (F2)");
     band->addTool(QStringLiteral("Conferma"), ok);
     ui::ToolSpec exit;
-    exit.caption = QStringLiteral("Exit");
+    exit.caption = QStringLiteral("Uscita");
     exit.toolTip = QStringLiteral("Uscita (Esc)");
     band->addTool(QStringLiteral("Uscita"), exit);
   }

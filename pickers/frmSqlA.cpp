@@ -150,7 +150,9 @@ ui::ToolBands* SqlDialog::addBar(QBoxLayout* layout, const QString& barName, con
                                  const QStringList& tools) {
   bar_ = new ui::ToolBands(this, layout, barName);
   ui::Band* band = bar_->addBand(core::kBand, ui::BandKind::ToolBar);
-  for (const QString& t : tools) band->addTool(t, {.caption = t});
+  // A tool's caption is its name, but the run tool's: "Esegui".
+  for (const QString& t : tools)
+    band->addTool(t, {.caption = t == QLatin1String("Run") ? QStringLiteral("Esegui") : t});
   connect(bar_, &ui::ToolBands::toolClick, this,
           [this, runTool](const QString&, const QString& tool) {
             if (tool == runTool)

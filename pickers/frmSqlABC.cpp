@@ -102,11 +102,11 @@ frmSqlABC::frmSqlABC(QWidget* parent)
        {MaskEdBox9, MaskEdBox10, MaskEdBox3, MaskEdBox4, MaskEdBox5, MaskEdBox7, MaskEdBox8})
     b->setEnabled(false);
   Option1 = ui::newControl<QRadioButton>(this, QStringLiteral("Option1"));
-  Option1->setText(QStringLiteral("Executed"));
+  Option1->setText(QStringLiteral("Eseguito"));
   Option2 = ui::newControl<QRadioButton>(this, QStringLiteral("Option2"));
-  Option2->setText(QStringLiteral("Not Exec."));
+  Option2->setText(QStringLiteral("Non eseg."));
   Option3 = ui::newControl<QRadioButton>(this, QStringLiteral("Option3"));
-  Option3->setText(QStringLiteral("All"));
+  Option3->setText(QStringLiteral("Tutti"));
   Option3->setChecked(true);
   for (QRadioButton* o : {Option1, Option2, Option3}) grid->addWidget(o, row++, 1);
   Image1 = ui::newLabel(this, QStringLiteral("Image1"), QString());

@@ -124,7 +124,7 @@ frmSqlC::frmSqlC(QWidget* parent)
   Check1 = ui::newCheckBox(this, QStringLiteral("Check1"), QStringLiteral("Estero"));
   Check2 = ui::newCheckBox(this, QStringLiteral("Check2"), QStringLiteral("Anagrafica bloccata"));
   Check3 = ui::newCheckBox(this, QStringLiteral("Check3"), QStringLiteral("Legge Privacy"));
-  Check4 = ui::newCheckBox(this, QStringLiteral("Check4"), QStringLiteral("Not"));
+  Check4 = ui::newCheckBox(this, QStringLiteral("Check4"), QStringLiteral("Non"));
   Check5 = ui::newCheckBox(this, QStringLiteral("Check5"), QStringLiteral("Soggetto Co.Na.I."));
   Check6 = ui::newCheckBox(this, QStringLiteral("Check6"), QString());
   for (QCheckBox* c : {Check1, Check2, Check3}) c->setToolTip(QString::fromUtf8(kAllRows));

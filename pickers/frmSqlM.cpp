@@ -196,7 +196,7 @@ frmSqlM::frmSqlM(QWidget* parent)
   Check2 = ui::newCheckBox(this, QStringLiteral("Check2"), QStringLiteral("C.P."));
   Check3 = ui::newCheckBox(this, QStringLiteral("Check3"),
                            QStringLiteral("Soggetto Privato/Ente/Associazione"));
-  Check4 = ui::newCheckBox(this, QStringLiteral("Check4"), QStringLiteral("Not"));
+  Check4 = ui::newCheckBox(this, QStringLiteral("Check4"), QStringLiteral("Non"));
   Check7 = ui::newCheckBox(this, QStringLiteral("Check7"), QStringLiteral("Persona fisica"));
   for (QCheckBox* c : {Check1, Check2, Check3, Check4, Check7}) grid->addWidget(c, row++, 1);
   connect(Check1, &QCheckBox::clicked, this, [this] {

@@ -169,8 +169,11 @@ SelectionWindow::SelectionWindow(QWidget* parent)
       type = ui::ToolType::Check;
     else if (t.id == kToolLingua)
       type = ui::ToolType::Combo;
+    // The tools' captions are their names, but the import's.
+    const QString caption = t.id == kToolImport ? QStringLiteral("Importa") : name;
     band->addTool(
-        name, {.caption = name, .id = t.id, .type = type, .toolTip = QString::fromUtf8(t.toolTip)});
+        name,
+        {.caption = caption, .id = t.id, .type = type, .toolTip = QString::fromUtf8(t.toolTip)});
   }
 
   vrf4 = ui::newLabel(this, QStringLiteral("vrf4"), QString());

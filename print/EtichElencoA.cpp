@@ -108,25 +108,25 @@ EtichElencoA::EtichElencoA(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   ActiveBar21 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar21"));
   ui::Band* band = ActiveBar21->addBand(core::kBand, ui::BandKind::ToolBar);
-  band->addTool(QStringLiteral("Carica"), {.caption = QStringLiteral("Load"), .id = 0});
+  band->addTool(QStringLiteral("Carica"), {.caption = QStringLiteral("Carica"), .id = 0});
   band->addTool(QStringLiteral("Elimina"), {.id = 1, .toolTip = QStringLiteral("Cancella")});
   band->addTool(QStringLiteral("Azzera Tutto"),
                 {.id = 2, .toolTip = QStringLiteral("Azzera tutto")});
   band->addTool(QStringLiteral("OK"), {.caption = QStringLiteral("Ok"), .id = 3});
   band->addTool(QStringLiteral("Carica Articoli"),
-                {.caption = QStringLiteral("Articles"),
+                {.caption = QStringLiteral("Articoli"),
                  .id = 4,
                  .toolTip = QStringLiteral("Carica Articoli da Doc.ti esterni")});
   band->addTool(QStringLiteral("InsDoc"),
                 {.id = 5,
                  .type = ui::ToolType::Edit,
                  .toolTip = QStringLiteral("Inserire N° Doc.to da caricare ...")});
-  band->addTool(QStringLiteral("Spazio"), {.caption = QStringLiteral("SPACE"),
+  band->addTool(QStringLiteral("Spazio"), {.caption = QStringLiteral("SPAZIO"),
                                            .id = 6,
                                            .toolTip = QStringLiteral("Inserisce riga di spazio")});
   band->addTool(
       QStringLiteral("Setta Q.tà"),
-      {.caption = QStringLiteral("Q.ty=1"), .id = 7, .toolTip = QStringLiteral("Forza Q.tà=1")});
+      {.caption = QString::fromUtf8("Q.tà=1"), .id = 7, .toolTip = QStringLiteral("Forza Q.tà=1")});
   band->addTool(QStringLiteral("InsTab"),
                 {.id = 8,
                  .type = ui::ToolType::Edit,
@@ -155,7 +155,7 @@ EtichElencoA::EtichElencoA(QWidget* parent)
   ui::DataGridColumns& cols = GridElenco->Columns();
   cols.Clear();
   const char* fields[] = {"CODICE", "DESCRIZION", "QUANTITA", "RUN"};
-  const char* captions[] = {"Codice", "Descrizione", "Q.tà", "Run"};
+  const char* captions[] = {"Codice", "Descrizione", "Q.tà", "Esegui"};
   for (int i = 0; i < 4; ++i) {
     ui::DataGridColumn& c = cols.Add(i);
     c.setDataField(QLatin1String(fields[i]));

@@ -99,18 +99,18 @@ EtichSTMP::EtichSTMP(QWidget* parent)
                 {.id = 0,
                  .type = ui::ToolType::Check,
                  .toolTip = QStringLiteral("Stampa verticale/orrizzontale")});
-  band->addTool(QStringLiteral("RC"), {.caption = QStringLiteral("Rw/Cl"),
+  band->addTool(QStringLiteral("RC"), {.caption = QStringLiteral("Rg/Col"),
                                        .id = 4,
                                        .toolTip = QStringLiteral("Stampa da Riga/Colonna")});
-  band->addTool(QStringLiteral("Proprietà"), {.caption = QStringLiteral("Properties"),
+  band->addTool(QStringLiteral("Proprietà"), {.caption = QString::fromUtf8("Proprietà"),
                                               .id = 3,
                                               .toolTip = QStringLiteral("Proprietà periferica")});
   band->addTool(QStringLiteral("Info Etichetta"), {.id = 6});
-  band->addTool(QStringLiteral("Anteprima"), {.caption = QStringLiteral("Preview"), .id = 1});
-  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Print"), .id = 2});
+  band->addTool(QStringLiteral("Anteprima"), {.caption = QStringLiteral("Anteprima"), .id = 1});
+  band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = 2});
   band->addTool(
       QStringLiteral("Uscita"),
-      {.caption = QStringLiteral("Exit"), .id = 5, .toolTip = QStringLiteral("Uscita (Esc)")});
+      {.caption = QStringLiteral("Uscita"), .id = 5, .toolTip = QStringLiteral("Uscita (Esc)")});
   connect(ActiveBarPrc, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { runTool(name); });
 
@@ -650,6 +650,9 @@ void EtichSTMP::Command4_Click() {
       ~Forget() { list = nullptr; }
     } forget{list_};
     const bool parties = kind <= 2;
+    // The list's own texts first: the counterparties' columns below take theirs from the
+    // texts of variant 01213, which the list's ordinary texts would overwrite as it shows.
+    core::DizionForm(core::kWindowTextsEdition, list->objectName(), list.get());
     if (parties) {
       list->setTag(kind == 2 ? QStringLiteral("Fornitori") : QStringLiteral("Clienti"));
       for (int t = 4; t <= 8; ++t) list->toolAt(t)->setVisible(false);
@@ -668,7 +671,11 @@ void EtichSTMP::Command4_Click() {
       list->setTag(QStringLiteral("Anagrafiche"));
     }
     core::DizionForm(0, list->objectName(), list.get());
-    if (parties) core::DizionForm(0, list->objectName(), list.get(), QStringLiteral("01213"));
+    if (parties) {
+      core::DizionForm(0, list->objectName(), list.get(), QStringLiteral("01213"));
+      core::DizionForm(core::kWindowTextsEdition, list->objectName(), list.get(),
+                       QStringLiteral("01213"));
+    }
     list->setWindowTitle(core::DizionMsg(1213));
     if (kind == 4) {
       QString table = QStringLiteral("tbMovv") + core::session().AnnoSuff;

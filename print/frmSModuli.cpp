@@ -71,14 +71,14 @@ struct DesignerTool {
 constexpr DesignerTool kDesignerTools[] = {
     {"Nuovo", "Nuovo", "Nuovo Modulo", "New", 1},
     {"Cancella", "Cancella", " Cancella Modulo", "Delete", 1},
-    {"Modulo", "Module   ", "Modulo Grafico", "Image", 1},
+    {"Modulo", "Modulo   ", "Modulo Grafico", "Image", 1},
     {"Sistema", "Sistema", "Sistema numerazione progressiva dei campi", "Calculate", 0},
     {"Settaggi", "Settaggi", "In Stampa Modulo compare la finestra Preview ...", "Edit", 0},
-    {"Stampa", "Preview  ", "Anteprima impostazioni", "Preview", 0},
+    {"Stampa", "Anteprima  ", "Anteprima impostazioni", "Preview", 0},
     {"Selezione File", "File", "Selezione del file", "File", 0},
     {"Tipo Carattere", "Tipo Carattere", "Tipo Carattere", "Legend", 0},
-    {"AiutoF", "Help", "Aiuto", "Help", 0},
-    {"Uscita", "Exit", nullptr, "Exit", 0},
+    {"AiutoF", "Aiuto", "Aiuto", "Help", 0},
+    {"Uscita", "Uscita", nullptr, "Exit", 0},
 };
 
 FontChooser& fontChooser() {

@@ -54,20 +54,20 @@ struct CatalogueTool {
 const CatalogueTool kWindowTools[] = {
     {"Nuova Stampa", "Nuova Stampa", "Crea", "New", 1},
     {"Cancella", "Cancella", "Cancella", "Delete", 1},
-    {"Duplica", "Duplicate", "Duplica", "Duplicate", 1},
-    {"Stampa", "Print", "Esegue Stampa Personalizzata", "Print", 0},
+    {"Duplica", "Duplica", "Duplica", "Duplicate", 1},
+    {"Stampa", "Stampa", "Esegue Stampa Personalizzata", "Print", 0},
     {"BI", "BI", "Business Intelligence", "BI", 3},
-    {"Uscita", "Exit", "Uscita (Esc)", "Exit", 0},
+    {"Uscita", "Uscita", "Uscita (Esc)", "Exit", 0},
 };
 
 const CatalogueTool kCardTools[] = {
     {"D", "D ...", "CrystalReport.DataFiles()", "", 0},
     {"F", "F ...", "CrystalReport.Formulas()", "", 0},
-    {"S", "S ...", "CrystalReport (Selection formula)", "", 0},
-    {"P", "P ...", "CrystalReport (Parameters)", "", 0},
-    {"Modify", "Modify", "", "Edit", 0},
+    {"S", "S ...", "CrystalReport (Formula di selezione)", "", 0},
+    {"P", "P ...", "CrystalReport (Parametri)", "", 0},
+    {"Modify", "Modifica", "", "Edit", 0},
     {"Cancella", "Cancella", "", "Delete", 0},
-    {"Articoli", "Articles", "Inserisce Codice Articolo", "Articles", 0},
+    {"Articoli", "Articoli", "Inserisce Codice Articolo", "Articles", 0},
     {"File Report", "File", "Selezione del file .Rpt", "File", 0},
     {"Aiuto", "Aiuto", "", "Help", 0},
 };
@@ -190,8 +190,11 @@ void frmSttp::buildList(QWidget* tab) {
 void frmSttp::buildCard(QWidget* tab) {
   auto* grid = new QGridLayout(tab);
   int row = 0;
+  // Each caption has a name of its own, so that its window text row finds it.
+  int label = 0;
   auto add = [&](const QString& caption, QWidget* w, int col = 0) {
-    grid->addWidget(ui::newLabel(tab, QString(), caption), row, col * 2);
+    grid->addWidget(ui::newLabel(tab, QStringLiteral("Label") + QString::number(++label), caption),
+                    row, col * 2);
     grid->addWidget(w, row, col * 2 + 1);
   };
   MaskEdBox1 = nameBox(tab, QStringLiteral("MaskEdBox1"));
@@ -259,7 +262,9 @@ void frmSttp::buildCard(QWidget* tab) {
   GridSttpp->Columns()[kLastColumn].setButton(true);
   GridSttpp->setAllowUpdate(false);
   GridSttpp->setDataSource(DatSttpp);
-  grid->addWidget(new QLabel(QStringLiteral("Parametri di Stampa"), tab), row++, 0, 1, 4);
+  grid->addWidget(
+      ui::newLabel(tab, QStringLiteral("Label9"), QStringLiteral("Parametri di Stampa")), row++, 0,
+      1, 4);
   grid->addWidget(GridSttpp, row, 0, 1, 4);
   grid->setRowStretch(row, 1);
 

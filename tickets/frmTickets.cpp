@@ -98,14 +98,14 @@ frmTickets::frmTickets(QWidget* parent)
   ActiveBarPrc =
       addMainToolBar(outer, {{"Nuovo"}, {"Cancella"}, {"Apre"}, {"Aggiorna"}, {"Stampa"}});
   ui::Band* band = ActiveBarPrc->band(kBand);
-  band->tool(QStringLiteral("Apre"))->setToolTip(QStringLiteral(" Open Ticket ---"));
+  band->tool(QStringLiteral("Apre"))->setToolTip(QStringLiteral(" Apri ticket ---"));
   band->tool(QStringLiteral("Aggiorna"))->setToolTip(QStringLiteral("Aggiorna dati ..."));
   // The register prints nothing of its own: its "Stampa" stays off.
   band->tool(QStringLiteral("Stampa"))->setEnabled(false);
   band->addSeparator();
   band->addTool(QStringLiteral("Ordina"), {.caption = QStringLiteral("Ordina"),
                                            .type = ui::ToolType::Combo,
-                                           .toolTip = QStringLiteral("Sort by")});
+                                           .toolTip = QStringLiteral("Ordina per")});
   band->addSeparator();
   band->addTool(QStringLiteral("BI"), {.caption = QStringLiteral("BI"),
                                        .toolTip = QStringLiteral("Business Intelligence")});
@@ -122,21 +122,21 @@ frmTickets::frmTickets(QWidget* parent)
   ui::Band* gestione = vertical->addChildBand(QStringLiteral("Gestione"));
   gestione->addTool(QStringLiteral("Dashboard"), {.caption = QStringLiteral("Dashboard")});
   gestione->addTool(QStringLiteral("Tickets"), {.caption = QStringLiteral("Tickets")});
-  gestione->addTool(QStringLiteral("Allarms"), {.caption = QStringLiteral("Alarms")});
+  gestione->addTool(QStringLiteral("Allarms"), {.caption = QStringLiteral("Allarmi")});
   gestione->addSeparator();
   gestione->addTool(QStringLiteral("Contratti"), {.caption = QStringLiteral("Contratti")});
   gestione->addTool(QStringLiteral("Attività"), {.caption = QStringLiteral("Attività")});
   gestione->addTool(QStringLiteral("Chiamate"), {.caption = QStringLiteral("Chiamate")});
-  gestione->addTool(QStringLiteral("Commesse"), {.caption = QStringLiteral("Job-Orders")});
+  gestione->addTool(QStringLiteral("Commesse"), {.caption = QStringLiteral("Commesse")});
   gestione->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita")});
   ui::Band* queues = vertical->addChildBand(QStringLiteral("Tickets"));
-  queues->addTool(QStringLiteral("Tick_All"), {.caption = QStringLiteral("All Tickets")});
-  queues->addTool(QStringLiteral("Tick_My"), {.caption = QStringLiteral("My Tickets")});
+  queues->addTool(QStringLiteral("Tick_All"), {.caption = QStringLiteral("Tutti i ticket")});
+  queues->addTool(QStringLiteral("Tick_My"), {.caption = QStringLiteral("I miei ticket")});
   queues->addSeparator();
-  queues->addTool(QStringLiteral("Tick_Pry"), {.caption = QStringLiteral("Priority")});
-  queues->addTool(QStringLiteral("Tick_Rec"), {.caption = QStringLiteral("Recent")});
-  queues->addTool(QStringLiteral("Tick_Pnd"), {.caption = QStringLiteral("Pending")});
-  queues->addTool(QStringLiteral("Tick_Una"), {.caption = QStringLiteral("Unassign.")});
+  queues->addTool(QStringLiteral("Tick_Pry"), {.caption = QString::fromUtf8("Priorità")});
+  queues->addTool(QStringLiteral("Tick_Rec"), {.caption = QStringLiteral("Recenti")});
+  queues->addTool(QStringLiteral("Tick_Pnd"), {.caption = QStringLiteral("In sospeso")});
+  queues->addTool(QStringLiteral("Tick_Una"), {.caption = QStringLiteral("Non assegn.")});
   side->addStretch(1);
   body->addLayout(side);
 
@@ -204,8 +204,8 @@ frmTickets::frmTickets(QWidget* parent)
     MSHFG->verticalHeader()->setMinimumSectionSize(Combo1->sizeHint().height());
     MSHFG->verticalHeader()->setDefaultSectionSize(Combo1->sizeHint().height());
     ActiveBarPrc->tool(kBand, QStringLiteral("User_Name"))
-        ->setCaption(QStringLiteral(" USER (") + session().NomeUtente.trimmed() +
-                     QStringLiteral(") "));
+        ->setCaption(QLatin1Char(' ') + core::DizionMsg(1154).toUpper() + QStringLiteral(" (") +
+                     session().NomeUtente.trimmed() + QStringLiteral(") "));
   });
   setCardToolsAvailability();
   SSTab1_Click(0);
@@ -249,7 +249,7 @@ void frmTickets::buildList(QWidget* page) {
   MaskEdBox20->setMask(QStringLiteral("######"));
   MaskEdBox20->setToolTip(QStringLiteral("Ricerca per ..."));
   Image1 = label(page, QStringLiteral("Image1"), QString());
-  Image1->setToolTip(QStringLiteral("Order by REQNUM"));
+  Image1->setToolTip(QStringLiteral("Ordina per REQNUM"));
   Frame1 = frame(page, "Frame1", QStringLiteral(" Visti ... "));
   auto* visti = new QHBoxLayout(Frame1);
   Check1 = box(Frame1, "Check1", QStringLiteral("Approvato"));
@@ -400,10 +400,10 @@ void frmTickets::buildAlarms(QWidget* page) {
   grid->addWidget(MSChart3, 0, 0, 1, 3);
   auto* period = frame(page, "Frame7", QString());
   auto* periodRow = new QHBoxLayout(period);
-  Option4 = option(period, "Option4", QStringLiteral("TODAY"));
-  Option5 = option(period, "Option5", QStringLiteral("TOMORROW"));
-  Option6 = option(period, "Option6", QStringLiteral("2-3-5 DAYS"));
-  Option7 = option(period, "Option7", QStringLiteral("1 WEEK"));
+  Option4 = option(period, "Option4", QStringLiteral("OGGI"));
+  Option5 = option(period, "Option5", QStringLiteral("DOMANI"));
+  Option6 = option(period, "Option6", QStringLiteral("2-3-5 GIORNI"));
+  Option7 = option(period, "Option7", QStringLiteral("1 SETTIMANA"));
   Option4->setChecked(true);
   for (QRadioButton* o : {Option4, Option5, Option6, Option7}) {
     periodRow->addWidget(o);
@@ -422,7 +422,7 @@ void frmTickets::buildAlarms(QWidget* page) {
   connect(Combo5, &QComboBox::activated, this, [this](int) {
     if (SSTab1->Tab() == 2) setAggiorna(true);
   });
-  Command5 = new QPushButton(QStringLiteral("Run"), page);
+  Command5 = new QPushButton(QStringLiteral("Esegui"), page);
   Command5->setObjectName(QStringLiteral("Command5"));
   Command5->setEnabled(false);
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });

@@ -102,10 +102,10 @@ class frmTickets : public core::DesignedWindow,
 
   // Page 2: the alarms.
   QChartView* MSChart3 = nullptr;
-  QRadioButton* Option4 = nullptr;  // "TODAY"
-  QRadioButton* Option5 = nullptr;  // "TOMORROW"
-  QRadioButton* Option6 = nullptr;  // "2-3-5 DAYS"
-  QRadioButton* Option7 = nullptr;  // "1 WEEK"
+  QRadioButton* Option4 = nullptr;  // "OGGI"
+  QRadioButton* Option5 = nullptr;  // "DOMANI"
+  QRadioButton* Option6 = nullptr;  // "2-3-5 GIORNI"
+  QRadioButton* Option7 = nullptr;  // "1 SETTIMANA"
   QLabel* Label6 = nullptr;         // overdue count
   QLabel* Label7 = nullptr;         // "Tot. Scaduti ..."
   QLabel* Label8 = nullptr;         // urgent count
@@ -116,7 +116,7 @@ class frmTickets : public core::DesignedWindow,
   QCheckBox* Check13 = nullptr;     // "High"
   QCheckBox* Check15 = nullptr;     // "Medium"
   QComboBox* Combo5 = nullptr;      // delay date of the alarms (list 455)
-  QPushButton* Command5 = nullptr;  // "Run": escalate the overdue tickets now
+  QPushButton* Command5 = nullptr;  // "Esegui": escalate the overdue tickets now
   QGroupBox* FrameOverdue = nullptr;
   QGroupBox* FramePriority = nullptr;  // " PRIORITA' "
 

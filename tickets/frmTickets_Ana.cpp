@@ -155,9 +155,15 @@ void frmTickets_Ana::build() {
     ui::FieldBinding::bind(c, DatMov, QString::fromLatin1(field));
     return c;
   };
+  // A label is named by its place: 100 times the number of its frame "FrameN" (none above
+  // the frames), plus ten times its row, plus its column; so each has a name of its own that
+  // its window text row finds.
   auto label = [this](QGridLayout* g, int row, int col, const QString& text) {
     auto* l = new QLabel(text, this);
-    l->setObjectName(QStringLiteral("Label") + QString::number(row * 10 + col));
+    int frame = 0;
+    if (QWidget* host = g->parentWidget())
+      frame = host->objectName().mid(QLatin1String("Frame").size()).toInt();
+    l->setObjectName(QStringLiteral("Label") + QString::number(frame * 100 + row * 10 + col));
     g->addWidget(l, row, col);
   };
 

@@ -135,7 +135,9 @@ void frmTickets::TikChk(const QString& toolName) {
         break;
     }
     if (described.isEmpty()) described = order;
-    Image1->setToolTip(QStringLiteral("Order by ") + described);
+    // "Ordina per" as the sort tool's tooltip has it, in the user's language.
+    Image1->setToolTip(ActiveBarPrc->tool(core::kBand, QStringLiteral("Ordina"))->toolTip() +
+                       QLatin1Char(' ') + described);
 
     const QString typed = MaskEdBox26->Text().trimmed();
     if (!typed.isEmpty()) c.add(QStringLiteral("NOMIN_CF LIKE ? ESCAPE '\\'"), {beginsWith(typed)});

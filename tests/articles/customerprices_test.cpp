@@ -30,6 +30,7 @@
 #include "print/frmSttpV.h"
 #include "print/stamprpt.h"
 #include "tests/articles/article_window_fixture.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
@@ -265,8 +266,8 @@ TEST_P(CustomerPricesTest, EveryArticleIsSearchedByANameWithAnApostrophe) {
   ASSERT_NE(open(), nullptr);
   EXPECT_TRUE(playAll([&](frmSeekLC& f) {
     EXPECT_TRUE(f.allArticles());
-    EXPECT_EQ(tool(f, "Clienti")->caption(), QStringLiteral(" Import ... "));
-    EXPECT_EQ(tool(f, "Gruppi")->caption(), QStringLiteral("Articles"));
+    EXPECT_EQ(tool(f, "Clienti")->caption(), QStringLiteral(" Importa ... "));
+    EXPECT_EQ(tool(f, "Gruppi")->caption(), QStringLiteral("Articoli"));
     EXPECT_TRUE(tool(f, "Gruppi")->checked());
     testsupport::focusAndType(f.MaskEdBox1, QStringLiteral("D'AM"));
     settle();
@@ -445,6 +446,42 @@ TEST_P(CustomerImportTest, LinesBecomeRowsByTheirMode) {
         << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(count(QStringLiteral("tbListP WHERE ELAB <> 0")), 0);
     c.check(*articoli);
+  }
+}
+
+// The list of every article captions its import and its articles check in the user's
+// language, and its "Clienti" imports whichever the language.
+TEST_P(CustomerImportTest, EveryArticleCaptionsItsImportInTheUsersLanguage) {
+  struct Case {
+    const char* dictionary;
+    const char* import;
+    const char* articles;
+  };
+  const Case cases[] = {{"Default", " Importa ... ", "Articoli"},
+                        {"English", " Import ... ", "Articles"}};
+  const testsupport::LanguageGuard restore;
+  a1 = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  writeFile({QStringLiteral("A1;;7;4,5;;")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dictionary);
+    articoli->Execute(QStringLiteral("DELETE FROM tbListP"));
+    testsupport::asUserOf(c.dictionary);
+    ASSERT_EQ(core::DizionAC(1), 0);
+    ASSERT_NE(w ? w.data() : open(), nullptr);
+    EXPECT_TRUE(playAll([&](frmSeekLC& f) {
+      // Another caption would take "Clienti" for the customer picker.
+      ASSERT_EQ(tool(f, "Clienti")->caption(), QString::fromLatin1(c.import));
+      ASSERT_EQ(tool(f, "Gruppi")->caption(), QString::fromLatin1(c.articles));
+      tool(f, "Gruppi")->click();
+      ui::Dialogs::clearShown();
+      ui::Dialogs::queueAnswer(ui::vbYes);  // 3
+      ui::Dialogs::queueAnswer(ui::vbNo);   // 576
+      ui::Dialogs::queueAnswer(ui::vbNo);   // 1555
+      tool(f, "Clienti")->click();
+      settle();
+    }));
+    EXPECT_EQ(rowsOf(*articoli, QStringLiteral("tbListP WHERE CODICE_CF = 7 AND LISTINO = 4.5")),
+              1);
   }
 }
 

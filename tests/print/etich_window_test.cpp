@@ -4,8 +4,12 @@
 // PDF, and two workstations printing their own lists at the same time; on both backends.
 
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSqlQuery>
 
+#include "core/session/session.h"
+#include "core/text/dictionary_data.h"
+#include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "pickers/docnote.h"
 #include "pickers/frmSqlA.h"
@@ -16,6 +20,8 @@
 #include "platform/ui/richtextbox.h"
 #include "print/elabprvw.h"
 #include "tests/print/etich_fixture.h"
+#include "tests/support/language_guard.h"
+#include "tests/support/widgets.h"
 
 namespace {
 
@@ -430,6 +436,40 @@ TEST_P(EtichWindowTest, CounterpartyListFromTheElencoButton) {
     w.Command4_Click();
     EXPECT_EQ(w.Check1->isChecked(), c.ticked);
     EXPECT_EQ(w.Text1->text().isEmpty(), c.ticked);
+  }
+}
+
+// The counterparty list's columns in the user's language: its article columns' texts never
+// overwrite them.
+TEST_P(EtichWindowTest, TheCounterpartyListsColumnsSpeakTheUsersLanguage) {
+  addLayout(20, 0, {{"NOMINATIVO", {}}});
+  print::EtichSTMP& w = open(0, supplierOrder({}));
+  core::Session& s = core::session();
+  const testsupport::LanguageGuard restore;
+  // The dictionary's texts, as the installation has them.
+  auto dictionary = inst->open(s.PathAltro + "DIZIONARI.mdf");
+  ASSERT_TRUE(core::loadDictionary(*dictionary, core::dictionaryDataDir(), nullptr).isEmpty());
+  struct LanguageCase {
+    const char* dictionary;
+    QStringList captions;  // of columns 0, 1 and 3
+  };
+  const LanguageCase cases[] = {
+      {"Default", {"Cod.", "Nominativo", "Altra Sede"}},
+      {"English", {"Code", "Name", "Other site"}},
+  };
+  for (const LanguageCase& c : cases) {
+    SCOPED_TRACE(c.dictionary);
+    testsupport::asUserOf(c.dictionary);
+    ASSERT_EQ(core::DizionAC(1), 0);
+    w.Text1->setText("SELECT * FROM tbClienti");
+    QStringList shown;
+    testsupport::whenModalShown<print::EtichElencoA>([&shown](print::EtichElencoA& list) {
+      const ui::DataGridColumns& cols = list.GridElenco->Columns();
+      shown = QStringList{cols[0].Caption(), cols[1].Caption(), cols[3].Caption()};
+      list.cancel();
+    });
+    testsupport::click(w.Command4);
+    EXPECT_EQ(shown, c.captions);
   }
 }
 

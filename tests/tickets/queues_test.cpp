@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 
+#include "tests/support/language_guard.h"
 #include "tests/tickets/register_fixture.h"
 
 namespace {
@@ -228,7 +229,7 @@ TEST_P(QueuesTest, EverySortPositionGivesItsOrder) {
     QStringList expected;
     for (qlonglong s : orders[size_t(position)].first) expected << QString::number(s);
     EXPECT_EQ(listed(), expected);
-    EXPECT_EQ(window->Image1->toolTip(), "Order by " + QString(orders[size_t(position)].second));
+    EXPECT_EQ(window->Image1->toolTip(), "Ordina per " + QString(orders[size_t(position)].second));
     EXPECT_FALSE(tool("Aggiorna")->checked());
   }
 }
@@ -239,7 +240,29 @@ TEST_P(QueuesTest, ASortChosenAloneReloadsNothing) {
   sortBy(2);
   EXPECT_EQ(listed(), before);
   EXPECT_TRUE(tool("Aggiorna")->checked());
-  EXPECT_EQ(window->Image1->toolTip(), "Order by REQNUM");
+  EXPECT_EQ(window->Image1->toolTip(), "Ordina per REQNUM");
+}
+
+// The sort's tooltip and the logged user's label read in the user's language.
+TEST_P(QueuesTest, TheSortAndTheUserReadInTheUsersLanguage) {
+  struct Case {
+    const char* dictionary;
+    const char* sorted;
+    const char* user;
+  };
+  const Case cases[] = {{"Default", "Ordina per NOMIN_AG, NOMIN_CF, REQNUM", " UTENTE ("},
+                        {"English", "Sort by NOMIN_AG, NOMIN_CF, REQNUM", " USER ("}};
+  const testsupport::LanguageGuard restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dictionary);
+    testsupport::asUserOf(c.dictionary);
+    open();
+    sortBy(2);
+    tool("Aggiorna")->click();
+    EXPECT_EQ(window->Image1->toolTip(), QString::fromLatin1(c.sorted));
+    EXPECT_TRUE(tool("User_Name")->caption().startsWith(QString::fromLatin1(c.user)))
+        << tool("User_Name")->caption().toStdString();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(QueuesTest);
