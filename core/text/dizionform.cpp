@@ -76,6 +76,8 @@ bool startsWith(const QString& name, const char* prefix) {
 // The window's control of that name: the window itself, a child widget, or another object
 // of the window (a ToolBands, an action); names compare without regard to case.
 QObject* findControl(QWidget* window, const QString& name, const QString& windowName) {
+  // A row without a control's name names none (an empty name would match any child).
+  if (name.isEmpty()) throw RuntimeError(730, QStringLiteral("Control '' not found"));
   if (name.compare(windowName, Qt::CaseInsensitive) == 0 ||
       name.compare(window->objectName(), Qt::CaseInsensitive) == 0)
     return window;

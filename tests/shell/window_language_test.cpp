@@ -46,6 +46,13 @@ const QStringList kNeedCaller = {
     QStringLiteral("frmPrdArtL"),
 };
 
+// Controls whose captions the window's caller gives (in the caller's language): the window
+// opened by itself shows its designed placeholder.
+const QSet<QString> kCallerCaptions = {
+    // The fulfilment dialog's options name the documents its caller fulfils into.
+    QStringLiteral("frmEvas/Opt1"),
+};
+
 // Texts that are the same in Italian and in English: words both languages use, names of
 // things and programs, codes and units.
 const QSet<QString> kSameInBoth = {
@@ -105,6 +112,13 @@ const QSet<QString> kSameInBoth = {
     QStringLiteral("Work"),
     QStringLiteral("Work ..."),
     QStringLiteral("Import/Export"),
+    QStringLiteral("Zumel  ...  Microsoft Excel"),
+    // The order window's import and export tools of other domains keep their designed names.
+    QStringLiteral("ImpExpDoc"),
+    QStringLiteral("ImpExpDoc1"),
+    QStringLiteral("Rev."),
+    QStringLiteral("PEC"),  // the certified e-mail keeps its name
+    QStringLiteral("Record 0 / 0"),
     QStringLiteral("No"),
     QStringLiteral("Fine"),
     QStringLiteral("    Record  0 / 0"),
@@ -396,8 +410,8 @@ class WindowLanguageTest : public ::testing::Test {
       // A list's items come from the coded lists that the window's opener fills, which a
       // window opened by itself lacks: the coded lists' own tests follow them.
       const bool listItem = it.kind == ShownText::Item || it.kind == ShownText::ToolItem;
-      const bool same =
-          !listItem && english.contains(place) && en == it.text && translatable(it.text);
+      const bool same = !listItem && !kCallerCaptions.contains(name + u'/' + it.control) &&
+                        english.contains(place) && en == it.text && translatable(it.text);
       if (same) problems << name + QStringLiteral(" > ") + place + QStringLiteral(": ") + it.text;
       if (dump) {
         QString problem;
@@ -478,6 +492,7 @@ class MainWindowLanguageTest : public ::testing::Test {
     const auto note = [&](const QString& where, QWidget* w) {
       for (ShownText t : testsupport::shownTexts(w)) {
         t.place = where + QStringLiteral(" > ") + w->objectName() + u' ' + t.place;
+        t.window = w->objectName();
         out.insert(t.place, t);
       }
     };
@@ -551,9 +566,13 @@ TEST_F(MainWindowLanguageTest, TheMainWindowAndTheWindowsItOpensShowTheUsersLang
     const bool same =
         !notCompared && english.contains(place) && en == it.text && translatable(it.text);
     if (same) problems << place + QStringLiteral(": ") + it.text;
-    if (dump)
-      *dump << (same ? "SAME" : "ok") << '\t' << place << '\t' << kindName(it.kind) << '\t'
-            << it.text << '\t' << en << '\n';
+    if (dump) {
+      QString problem;
+      const QString row = rowFor(it.window, it, &problem);
+      *dump << (same ? "SAME" : "ok") << '\t' << it.window << '\t' << place << '\t'
+            << kindName(it.kind) << '\t' << it.text << '\t' << en << '\t' << row << '\t' << problem
+            << '\n';
+    }
   }
   EXPECT_TRUE(problems.isEmpty()) << problems.size() << " texts:\n"
                                   << problems.join("\n").toStdString();

@@ -48,6 +48,7 @@ struct ShownText {
   QString band;    // band path of a tool
   QString tool;    // tool name
   QString text;
+  QString window;  // the window's name, where a caller notes it
 };
 
 namespace detail {

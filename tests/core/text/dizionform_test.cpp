@@ -308,6 +308,8 @@ TEST_P(DizionFormTest, FirstFailureEndsThePass) {
       {"ListView1", 0, {}, {}},
       {"ActiveBar21", {}, "Principale", "Stampa"},
       {"ActiveBar21", {}, "Secondaria", "Nuovo"},
+      // A row without a control's name names none (no control of the window takes its text).
+      {"", {}, {}, {}},
   };
   for (const Case& c : cases) {
     dict->Execute("DELETE FROM tbForm");
