@@ -338,13 +338,15 @@ void frmCCDett::refresh() {
     if (b->control() == DatMov) b->showValue();
   const db::RecordsetPtr rs = DatMov->recordset();
   if (!rs || rs->eof() || rs->bof()) return;
-  auto select = [](QComboBox* c, int list, const QString& text) {
-    c->setCurrentIndex(core::FindCoded(c, list, text.trimmed()));
+  // Each list shows the entry of the row's stored text (the lists are named where they are
+  // looked up, so that the dictionary's check follows them).
+  const auto stored = [&](const char* field) {
+    return rs->field(QString::fromLatin1(field)).Value().toString().trimmed();
   };
-  select(Combo1, 25, rs->field("PRIORITA").Value().toString());
-  select(Combo2, 440, rs->field("PREVISTO").Value().toString());
-  select(Combo3, 1, rs->field("PERIODO").Value().toString());
-  select(Combo8, 3, rs->field("STATO").Value().toString());
+  Combo1->setCurrentIndex(core::FindCoded(Combo1, 25, stored("PRIORITA")));
+  Combo2->setCurrentIndex(core::FindCoded(Combo2, 440, stored("PREVISTO")));
+  Combo3->setCurrentIndex(core::FindCoded(Combo3, 1, stored("PERIODO")));
+  Combo8->setCurrentIndex(core::FindCoded(Combo8, 3, stored("STATO")));
 }
 
 void frmCCDett::connectFields() {
