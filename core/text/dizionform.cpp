@@ -277,11 +277,10 @@ class WindowTextsAtShow : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Show) return false;
     auto* window = qobject_cast<QDialog*>(watched);
-    if (!window || window->property(kTextsApplied).toBool()) return false;
-    const QString name = window->objectName();
     // Qt's own dialogs (message boxes, file choosers) have no window texts of the program.
-    if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) return false;
-    DizionForm(kWindowTextsEdition, FormAperti::windowName(window), window);
+    if (window && !window->objectName().isEmpty() &&
+        !window->objectName().startsWith(QLatin1String("qt_")))
+      applyWindowTexts(window);
     return false;
   }
 };
@@ -295,6 +294,11 @@ void applyWindowTextsAtFirstShow() {
   if (!app || (installed && installed->parent() == app)) return;
   installed = new WindowTextsAtShow(app);
   app->installEventFilter(installed);
+}
+
+void applyWindowTexts(QWidget* window) {
+  if (!window || window->property(kTextsApplied).toBool()) return;
+  DizionForm(kWindowTextsEdition, FormAperti::windowName(window), window);
 }
 
 void windowAppliesItsOwnTexts(QWidget* window) {

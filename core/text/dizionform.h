@@ -53,6 +53,10 @@ void DizionForm(int edition, const QString& windowName, QWidget* window,
 // applied them already: a window that a caller opens by itself, without its opener, is in the
 // user's language too. Installed on the application once, when the dictionary opens.
 void applyWindowTextsAtFirstShow();
+// The window's ordinary texts of the program's edition, now: unless they were applied already
+// or the window applies its own (windowAppliesItsOwnTexts). A window made from the registry
+// takes them as it is made (createForm), others as they first show.
+void applyWindowTexts(QWidget* window);
 // Leaves `window` out of the texts at first show: a window that keeps its designed captions
 // before it applies its texts itself (as it activates) calls this as it is made.
 void windowAppliesItsOwnTexts(QWidget* window);

@@ -50,7 +50,7 @@ QDialog* createForm(const QString& name, QWidget* parent) {
   QDialog* window = it->factory(parent);
   // The window's own texts in the user's language now, before its opener sets the texts of
   // its use (a caption, a label of the variant): at its first show they would replace them.
-  if (window) DizionForm(kWindowTextsEdition, FormAperti::windowName(window), window);
+  applyWindowTexts(window);
   return window;
 }
 

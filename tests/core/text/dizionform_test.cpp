@@ -227,6 +227,14 @@ TEST_P(DizionFormTest, AWindowTakesItsTextsWhenItFirstShows) {
     EXPECT_EQ(w.label1->text(), "Dopo");
   }
   {
+    // A window that applies its texts itself, later, is left to do so.
+    TestWindow w;
+    core::windowAppliesItsOwnTexts(&w.win);
+    core::applyWindowTexts(&w.win);
+    w.win.show();
+    EXPECT_EQ(w.label1->text(), "Cliente");
+  }
+  {
     // Another edition's pass leaves the program's own rows to the first show.
     TestWindow w;
     core::DizionForm(0, "frmProva", &w.win);
