@@ -506,18 +506,16 @@ QStringList RoadTest::invoiceLines() {
   };
   const Party c = customer();
   return {c.name,
-          c.address,
-          c.postcode + QStringLiteral(" ") + c.town + QStringLiteral(" ") + c.province,
-          QStringLiteral("P.IVA ") + c.vat,
-          QStringLiteral("Pagamento RI.BA. 30/60 GG F.M."),
+          // The invoice's date, the working date, as its module formats six digits.
+          core::session().DataLogin.left(2) + u'/' + core::session().DataLogin.mid(2, 2) + u'/' +
+              core::session().DataLogin.mid(4, 2),
+          c.address, c.postcode + QStringLiteral(" ") + c.town + QStringLiteral(" ") + c.province,
+          QStringLiteral("P.IVA ") + c.vat, QStringLiteral("Pagamento RI.BA. 30/60 GG F.M."),
           QStringLiteral("VITE8 VITE ACCIAIO M8 10,00 2,50 25,00 22"),
           QStringLiteral("DADO8 DADO ACCIAIO M8 20,00 1,20 24,00 10"),
-          QStringLiteral("25,00 22 5,50 IVA 22%"),
-          QStringLiteral("24,00 10 2,40 IVA 10%"),
-          QStringLiteral("Totale imponibile 49,00"),
-          QStringLiteral("Totale IVA 7,90"),
-          QStringLiteral("Totale documento 56,90"),
-          QStringLiteral("28,45 ") + endOfMonth(1),
+          QStringLiteral("25,00 22 5,50 IVA 22%"), QStringLiteral("24,00 10 2,40 IVA 10%"),
+          QStringLiteral("Totale imponibile 49,00"), QStringLiteral("Totale IVA 7,90"),
+          QStringLiteral("Totale documento 56,90"), QStringLiteral("28,45 ") + endOfMonth(1),
           QStringLiteral("28,45 ") + endOfMonth(2)};
 }
 

@@ -119,7 +119,8 @@ TEST_P(InstalledModules, DemoCompanyDocumentsPrintOnThem) {
        "F",
        {{1, "Fattura Pag. 1"},
         {3, "Numero 12 Rossi Impianti"},
-        {4, "Data 15/03/2025 Via Roma 1"},
+        // The six-digit date the program stores, as the module formats it.
+        {4, "Data 15/03/25 Via Roma 1"},
         {5, "P.IVA 01234567890 20100 Milano MI"},
         {10, "Pagamento Rimessa diretta"},
         {50, "1.200,00 22 264,00 IVA 22% Totale imponibile 1.200,00"},
@@ -138,7 +139,7 @@ TEST_P(InstalledModules, DemoCompanyDocumentsPrintOnThem) {
     cn->Execute("INSERT INTO " + head +
                 " (NUMERO, DATA, CODICE_CF, NOMIN_CF, INDIRIZ_CF, CAP_CF, LOCALIT_CF, "
                 "PROVINC_CF, PARTIVA_CF, ALIQCOD, NUMDEC, CAMBIO, TIPO) VALUES (12, "
-                "'15032025', 7, 'Rossi Impianti', 'Via Roma 1', '20100', 'Milano', 'MI', "
+                "'150325', 7, 'Rossi Impianti', 'Via Roma 1', '20100', 'Milano', 'MI', "
                 "'01234567890', 22, 2, 1, 'Rimessa diretta')");
     auto header = db::Recordset::create();
     header->Open("SELECT * FROM " + head, cn);
