@@ -373,30 +373,6 @@ QString ElabLingArt(int category, QString& text, QString& codeText, int& codeNum
   return QString();
 }
 
-QStringList CodedTexts(int category, int code) {
-  QStringList out;
-  if (!dictionaryReadable()) return out;
-  try {
-    const Recordset::Ptr rs = dictionaryQuery(
-        QStringLiteral("SELECT STRINGA1, STRINGA2, STRINGA3, STRINGA4 FROM tbControlli "
-                       "WHERE CATEGORIA = ? AND RIF1 = ? ORDER BY NUMERO"),
-        {category, code});
-    for (; !rs->eof(); rs->MoveNext())
-      for (int c = 0; c < 4; ++c) {
-        const QString t = rs->field(c).Value().toString().trimmed();
-        if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive)) out << t;
-      }
-  } catch (const std::exception& e) {
-    reportFailure(e, QStringLiteral("Sect. ElabLingArt()"));
-  }
-  return out;
-}
-
-bool IsCodedText(int category, int code, const QString& stored) {
-  const QString t = stored.trimmed();
-  return !t.isEmpty() && CodedTexts(category, code).contains(t, Qt::CaseInsensitive);
-}
-
 namespace {
 
 // One entry of a coded list: its integer code and its texts, Italian first, trimmed.
@@ -428,7 +404,7 @@ std::vector<CodedEntry> codedEntries(int category) {
       CodedEntry e;
       e.code = rs->field(0).Value().toInt();
       for (int c = 0; c < 4; ++c) e.texts[c] = rs->field(c + 1).Value().toString().trimmed();
-      if (!e.texts[0].isEmpty()) out.push_back(e);
+      out.push_back(e);
     }
   } catch (const std::exception& e) {
     reportFailure(e, QStringLiteral("Sect. ElabLingArt()"));
@@ -439,16 +415,31 @@ std::vector<CodedEntry> codedEntries(int category) {
 std::optional<CodedEntry> codedEntryNamed(int category, const QString& text) {
   const QString wanted = text.trimmed();
   if (wanted.isEmpty()) return std::nullopt;
+  // An entry without its Italian text has no stored form.
   for (const CodedEntry& e : codedEntries(category))
-    if (e.names(wanted)) return e;
+    if (!e.texts[0].isEmpty() && e.names(wanted)) return e;
   return std::nullopt;
 }
 
 }  // namespace
 
+QStringList CodedTexts(int category, int code) {
+  QStringList out;
+  for (const CodedEntry& e : codedEntries(category))
+    if (e.code == code)
+      for (const QString& t : e.texts)
+        if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive)) out << t;
+  return out;
+}
+
+bool IsCodedText(int category, int code, const QString& stored) {
+  const QString t = stored.trimmed();
+  return !t.isEmpty() && CodedTexts(category, code).contains(t, Qt::CaseInsensitive);
+}
+
 QString CodedStored(int category, int code) {
   for (const CodedEntry& e : codedEntries(category))
-    if (e.code == code) return e.texts[0];
+    if (e.code == code && !e.texts[0].isEmpty()) return e.texts[0];
   return QString();
 }
 
@@ -497,8 +488,9 @@ void ShowCodedColumn(ui::DataGridColumn* column, int category) {
   if (!column) return;
   QHash<QString, QString> shown;
   for (const CodedEntry& e : codedEntries(category))
-    for (const QString& t : e.texts)
-      if (!t.isEmpty() && !shown.contains(t.toUpper())) shown.insert(t.toUpper(), e.shown());
+    if (!e.texts[0].isEmpty())
+      for (const QString& t : e.texts)
+        if (!t.isEmpty() && !shown.contains(t.toUpper())) shown.insert(t.toUpper(), e.shown());
   column->setShownTexts(shown);
 }
 

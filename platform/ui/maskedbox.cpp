@@ -309,6 +309,13 @@ void MaskEdBox::finishEdit(const QString& before, int cursor, bool replacedSelec
   Q_EMIT textEdited(QLineEdit::text());
 }
 
+bool MaskEdBox::removeSelection(int& pos) {
+  if (!hasSelectedText()) return false;
+  pos = selectionStart();
+  removeSpan(pos, pos + int(selectedText().size()));
+  return true;
+}
+
 void MaskEdBox::userInsert(const QString& text) {
   if (isReadOnly()) return;
   const QString chars = printable(text);
@@ -319,11 +326,7 @@ void MaskEdBox::userInsert(const QString& text) {
   }
   const QString before = displayText();
   int pos = cursorPosition();
-  const bool replaced = hasSelectedText();
-  if (replaced) {
-    pos = selectionStart();
-    removeSpan(pos, pos + int(selectedText().size()));
-  }
+  const bool replaced = removeSelection(pos);
   pos = qMin(pos, textEnd());
   for (const QChar c : chars) {
     if (pos < int(slots_.size()) && !slots_[size_t(pos)].placeholder &&
@@ -361,17 +364,14 @@ void MaskEdBox::userRemove(int direction) {
   if (isReadOnly()) return;
   const QString before = displayText();
   int pos = cursorPosition();
-  const bool replaced = hasSelectedText();
-  if (replaced) {
-    pos = selectionStart();
-    removeSpan(pos, pos + int(selectedText().size()));
-  } else if (direction < 0) {
+  const bool replaced = removeSelection(pos);
+  if (!replaced && direction < 0) {
     int p = qMin(pos, int(slots_.size())) - 1;
     while (p >= 0 && !slots_[size_t(p)].placeholder) --p;
     if (p < 0) return;
     removeSpan(p, p + 1);
     pos = p;
-  } else if (direction > 0) {
+  } else if (!replaced && direction > 0) {
     int p = pos;
     while (p < int(slots_.size()) && !slots_[size_t(p)].placeholder) ++p;
     if (p >= int(slots_.size())) return;

@@ -123,6 +123,9 @@ class MaskEdBox : public QLineEdit {
   void keepCursorInText();
   std::pair<int, int> groupOf(int slot) const;
   void removeSpan(int from, int to);
+  // Removes the selected characters, as typing over or deleting a selection does: true when
+  // there was a selection, with `pos` at its start.
+  bool removeSelection(int& pos);
   // The user's edits: each one shows the result, marks the box changed and emits textEdited.
   void userInsert(const QString& text);
   void userRemove(int direction);  // -1 Backspace, 1 Delete, 0 the selection only
