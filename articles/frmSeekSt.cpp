@@ -777,7 +777,12 @@ void frmSeekSt::print(bool secondBar) {
     selection = QStringLiteral("{tbArticoli.NUMERO} = ") + article;
   } else {
     name = QStringLiteral("ArticoliSitCar");
-    selection = QStringLiteral("{tbSituaz") + vrfSuffix() + QStringLiteral(".NUMERO} = ") + article;
+    // The template reads the main deposit's lots: another deposit's lots are its own table,
+    // read in the template table's place, which the selection then names.
+    const QString deposit = vrfSuffix();
+    if (!deposit.isEmpty())
+      s.StmpTabelle[0] = QStringLiteral("ARTICOLI+tbSituaz+") + docengine::parcelTable(deposit);
+    selection = QStringLiteral("{tbSituaz.NUMERO} = ") + article;
   }
   QString path = s.PathStampe + name + QStringLiteral(".rpt");
   print::RptData none;

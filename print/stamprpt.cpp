@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -62,6 +63,12 @@ QString reportValueText(const QVariant& value, const QString& pattern) {
     if (value.typeId() == QMetaType::Double)
       return core::Format(value, QStringLiteral("General Number"));
     return value.toString();
+  }
+  // A date and time kept as ISO text ("2024-02-05T00:00:00", the dated commitments) prints
+  // by the pattern as the date it is.
+  if (value.typeId() == QMetaType::QString && value.toString().size() == 19) {
+    const QDateTime at = QDateTime::fromString(value.toString(), Qt::ISODate);
+    if (at.isValid()) return core::Format(QVariant(at), pattern);
   }
   return core::Format(value, pattern);
 }

@@ -22,8 +22,10 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "print/frmSttpV.h"
 #include "tests/articles/article_window_fixture.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/shown_reports.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -69,7 +71,7 @@ class StockLotsTest : public articlestest::ArticleWindowTest {
   // Opens the window through its opener and runs `act` on it while it is shown; the window
   // is closed with "Uscita" afterwards unless `act` closed it.
   bool play(const QString& mode, qlonglong article, const db::RecordsetPtr& source,
-            const std::function<void(frmSeekSt&)>& act) {
+            const std::function<void(frmSeekSt&)>& act, const QString& deposit = QString()) {
     bool shown = false;
     QTimer::singleShot(0, [&] {
       auto* f = qobject_cast<frmSeekSt*>(QApplication::activeModalWidget());
@@ -79,7 +81,7 @@ class StockLotsTest : public articlestest::ArticleWindowTest {
       act(*f);
       if (f->isVisible()) f->tool(QStringLiteral("Uscita"))->click();
     });
-    QVariantList args{mode, QString(), article, QVariant::fromValue(source)};
+    QVariantList args{mode, deposit, article, QVariant::fromValue(source)};
     EXPECT_TRUE(core::openWindow(QStringLiteral("SeekSt"), args));
     settle();
     return shown;
@@ -336,6 +338,94 @@ TEST_P(StockLotsTest, ChoosingWithNoLotCurrentShowsMessage5AndKeepsTheWindowOpen
   EXPECT_TRUE(f.isVisible());
   f.Form_Unload();
   core::formAperti().discard(QStringLiteral("Cento"), c.get());
+}
+
+// The template that a click prints in its modal viewer, and every text of its pages.
+testsupport::ShownReport printedBy(ui::Tool* tool) {
+  testsupport::ShownReport shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget())) {
+      shown.report = v->Text1->text().section(QLatin1Char('\\'), -1).toLower();
+      for (const auto& page : v->CARViewer1->document().pages)
+        for (const auto& item : page) shown.texts << item.text.trimmed();
+      v->close();
+    }
+  });
+  tool->click();
+  settle();
+  return shown;
+}
+
+// "Stampa" of each bar prints its template over the article's rows: the lots of the deposit
+// shown, their dated commitments while the detail is open, and the production commitments.
+TEST_P(StockLotsTest, EachStampaPrintsItsTemplateOverTheArticlesRows) {
+  addDeposit(2, QStringLiteral("Secondo"));
+  const qlonglong a =
+      addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"), 10, {{QStringLiteral("2"), 6}});
+  const qlonglong second = addArticle(QStringLiteral("B1"), QStringLiteral("SECONDO"), 4);
+  const qlonglong lot = addLot(a, QStringLiteral("05-02-24"), 10, 3);
+  addLot(second, QStringLiteral("01-01-24"), 4);
+  addCommitment(lot, a, 3);
+  articoli->Execute(QStringLiteral("INSERT INTO tbSituaz2 (NUMERO, CODICE_CF, QUANTITA, "
+                                   "IMPEGNATO, ORDINATO, VALUTA, DATA) VALUES (?, 0, 6, 0, 0, "
+                                   "1, '07-02-24')"),
+                    {a});
+  articoli->Execute(QStringLiteral("INSERT INTO tbImpProd (NUMERO, TIPO, RIFLANCCAR, RIFORDCLI, "
+                                   "QTAPROD, DATAIMP, DATACONS) VALUES (?, 'L', 41, 7, 5, "
+                                   "'01-03-24', '15-03-24')"),
+                    {a});
+  struct Case {
+    const char* deposit;
+    bool detail, secondBar;
+    const char* report;
+    QStringList printed, notPrinted;
+  };
+  const Case cases[] = {
+      {"",
+       false,
+       false,
+       "ArticoliSitCar.rpt",
+       {"PRIMO", "05-02-24", "10,00", "3,00"},
+       {"SECONDO", "07-02-24", "01-01-24"}},
+      {"2",
+       false,
+       false,
+       "ArticoliSitCar.rpt",
+       {"PRIMO", "07-02-24", "6,00"},
+       {"05-02-24", "01-01-24"}},
+      {"",
+       true,
+       false,
+       "ArticoliSitCar1.rpt",
+       {"PRIMO", "C - Ordine cliente", "7", "05-02-24"},
+       {"SECONDO"}},
+      {"",
+       false,
+       true,
+       "ArticoliSitCar2.rpt",
+       {"PRIMO", "L - Lancio", "41", "15-03-24", "5,00"},
+       {"SECONDO"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " deposit '" + c.deposit + "'");
+    testsupport::ShownReport shown;
+    EXPECT_TRUE(play(
+        QString(), a, articleRow(a),
+        [&](frmSeekSt& f) {
+          if (c.detail) f.tool(QStringLiteral("Dettaglio Riga"))->click();
+          shown = printedBy(c.secondBar ? f.tool22(QStringLiteral("Stampa"))
+                                        : f.tool(QStringLiteral("Stampa")));
+        },
+        QString::fromLatin1(c.deposit)));
+    EXPECT_EQ(shown.report, QString::fromLatin1(c.report).toLower())
+        << boxTexts().join(" | ").toStdString();
+    for (const QString& t : c.printed)
+      EXPECT_TRUE(shown.texts.contains(t))
+          << t.toStdString() << " in " << shown.texts.join(" | ").toStdString();
+    for (const QString& t : c.notPrinted) EXPECT_FALSE(shown.texts.contains(t)) << t.toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    ui::Dialogs::clearShown();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(StockLotsTest);
