@@ -17,9 +17,11 @@ ExprError::ExprError(const QString& ownerName, int at, const QString& what)
       position(at) {}
 
 struct ExprNode {
-  enum Kind { Literal, Field, Parameter, FormulaRef, Unary, Binary, DateCall, IfThen } kind;
+  enum Kind { Literal, Field, Parameter, FormulaRef, Unary, Binary, Chain, DateCall, IfThen } kind;
   int position = 0;
   QString op;  // Unary: "-", "NOT"; Binary: "+", "-", "*", "/", "&", "=", "<>", "<", ...
+  // Chain: a run of left-associative operators of one level ("1 + 2 - 3 ..."): args[0] is the
+  // first operand, every further arg a Binary step whose args[1] is the next operand.
   QVariant value;
   ColumnRef field;
   int index = -1;  // Parameter, FormulaRef
@@ -188,6 +190,19 @@ class Parser {
     return n;
   }
 
+  // Adds `operand` after `op` to the chain that begins with `first`: a run of operators of one
+  // level is one node worked out in a loop, so a formula of any length (a sum of a hundred
+  // thousand terms) nests no deeper than its brackets, in the parser, the evaluator and the
+  // tree's release alike.
+  void link(ExprPtr& chain, const ExprPtr& first, const Token& op, const QString& name,
+            ExprPtr operand) {
+    if (!chain) {
+      chain = make(Node::Chain, op.position);
+      edit(chain).args.push_back(first);
+    }
+    edit(chain).args.push_back(binary(op, name, nullptr, std::move(operand)));
+  }
+
   // Each nesting (a parenthesis, an If, a Date argument, a Not, a sign) goes one level deeper
   // into the parser: a formula past the bound is refused before the stack runs out.
   static constexpr int kMaxDepth = 256;
@@ -205,20 +220,22 @@ class Parser {
 
   ExprPtr orLevel() {
     const Deeper deeper(*this);
-    ExprPtr e = andLevel();
+    const ExprPtr e = andLevel();
+    ExprPtr chain;
     while (isWord(peek(), "Or")) {
       const Token op = take();
-      e = binary(op, QStringLiteral("OR"), e, andLevel());
+      link(chain, e, op, QStringLiteral("OR"), andLevel());
     }
-    return e;
+    return chain ? chain : e;
   }
   ExprPtr andLevel() {
-    ExprPtr e = notLevel();
+    const ExprPtr e = notLevel();
+    ExprPtr chain;
     while (isWord(peek(), "And")) {
       const Token op = take();
-      e = binary(op, QStringLiteral("AND"), e, notLevel());
+      link(chain, e, op, QStringLiteral("AND"), notLevel());
     }
-    return e;
+    return chain ? chain : e;
   }
   ExprPtr notLevel() {
     const Deeper deeper(*this);
@@ -245,20 +262,22 @@ class Parser {
     return e;
   }
   ExprPtr additive() {
-    ExprPtr e = multiplicative();
+    const ExprPtr e = multiplicative();
+    ExprPtr chain;
     while (isSymbol(peek(), "+") || isSymbol(peek(), "-") || isSymbol(peek(), "&")) {
       const Token op = take();
-      e = binary(op, op.text, e, multiplicative());
+      link(chain, e, op, op.text, multiplicative());
     }
-    return e;
+    return chain ? chain : e;
   }
   ExprPtr multiplicative() {
-    ExprPtr e = unary();
+    const ExprPtr e = unary();
+    ExprPtr chain;
     while (isSymbol(peek(), "*") || isSymbol(peek(), "/")) {
       const Token op = take();
-      e = binary(op, op.text, e, unary());
+      link(chain, e, op, op.text, unary());
     }
-    return e;
+    return chain ? chain : e;
   }
   ExprPtr unary() {
     const Deeper deeper(*this);
@@ -647,15 +666,29 @@ QVariant eval(const Context& c, const ExprNode& n) {
       return -v.toDouble();
     }
     case ExprNode::Binary: {
-      if (n.op == QLatin1String("AND"))
-        return truth(c, n, eval(c, *n.args[0])) && truth(c, n, eval(c, *n.args[1]));
-      if (n.op == QLatin1String("OR"))
-        return truth(c, n, eval(c, *n.args[0])) || truth(c, n, eval(c, *n.args[1]));
       const QVariant a = eval(c, *n.args[0]), b = eval(c, *n.args[1]);
       if (n.op == QLatin1String("LIKE")) return like(c, n, a, b);
       if (n.op.size() <= 2 && (n.op.contains(u'=') || n.op.contains(u'<') || n.op.contains(u'>')))
         return compare(c, n, a, b);
       return arithmetic(c, n, a, b);
+    }
+    case ExprNode::Chain: {
+      // Left to right, as the nested form would: And stops at the first False, Or at the
+      // first True, without working out the operands after it.
+      QVariant v = eval(c, *n.args[0]);
+      for (size_t i = 1; i < n.args.size(); ++i) {
+        const ExprNode& step = *n.args[i];
+        if (step.op == QLatin1String("AND")) {
+          if (!truth(c, step, v)) return false;
+          v = truth(c, step, eval(c, *step.args[1]));
+        } else if (step.op == QLatin1String("OR")) {
+          if (truth(c, step, v)) return true;
+          v = truth(c, step, eval(c, *step.args[1]));
+        } else {
+          v = arithmetic(c, step, v, eval(c, *step.args[1]));
+        }
+      }
+      return v;
     }
     case ExprNode::DateCall: {
       int parts[3];

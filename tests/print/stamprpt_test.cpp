@@ -363,6 +363,40 @@ TEST_P(ReportRunTest, ATemplateThatCannotBeReadIsAnErrorOfItsOpeningStep) {
   EXPECT_TRUE(arraysEmpty());
 }
 
+// However a template's formula is made, the run ends with a message or a report: a sum of a
+// hundred thousand terms is worked out, a formula nested a hundred thousand deep is refused
+// with the template and the formula named, and the program goes on.
+TEST_P(ReportRunTest, HugeFormulasEndInAReportOrAMessage) {
+  fillCustomers(core::session().PathDitta, kCustomers);
+  const int n = 100000;
+  const auto withFormula = [](const QString& formula) -> QByteArray {
+    return QByteArray(R"(<report>
+  <tables><table name="tbClienti" database="CLIENTI"><column name="CODICE"/></table></tables>
+  <formulas><formula name="Totale">)") +
+           formula.toUtf8() + QByteArray(R"(</formula></formulas>
+  <areas><area kind="reportfooter" height="240"><field formula="Totale" x="0" y="0" width="3000" height="240"/></area></areas>
+</report>)");
+  };
+  const QString sum =
+      writeTemplate(QStringLiteral("Somma.rpt"),
+                    withFormula(QStringLiteral("1+").repeated(n - 1) + u'1').constData());
+  run(0, 0, -1, sum);
+  EXPECT_TRUE(boxes().empty()) << boxes()[0].text.toStdString();
+  const QList<QStringList> pages = pdfLines(pdf);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("100000"))) << pages[0].join(" | ").toStdString();
+
+  const QString nested =
+      writeTemplate(QStringLiteral("Annidata.rpt"),
+                    withFormula(QString(n, u'(') + u'1' + QString(n, u')')).constData());
+  run(0, 0, 0, nested);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_TRUE(boxes()[0].text.contains(nested)) << boxes()[0].text.toStdString();
+  EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Formula Totale")))
+      << boxes()[0].text.toStdString();
+  EXPECT_TRUE(openViewers().isEmpty());
+}
+
 TEST_P(ReportRunTest, ATemplateReadsOnlyTheProgramsDatabases) {
   const QString path = writeTemplate(QStringLiteral("Ruoli.rpt"), R"(<report>
   <tables><table name="pg_user" database="pg_catalog"><column name="usename"/></table></tables>
