@@ -673,6 +673,17 @@ struct Connection::Impl {
     return info.catalog.isEmpty() ? QStringLiteral("public") : info.catalog.trimmed().toLower();
   }
   int busyTimeoutMs() const { return qMax(1000, info.cmdTimeout * 1000); }
+  // SQLite: the text of a write the disk refused, naming the catalog's file that the
+  // statement writes (an attached catalog it names, else the connection's own).
+  QString fileFullText(const QString& sqlText) const {
+    QString file = mainFile;
+    for (auto it = attached.cbegin(); it != attached.cend(); ++it)
+      if (sqlText.contains(it.key() + QLatin1Char('.'), Qt::CaseInsensitive)) file = it.value();
+    return QStringLiteral(
+               "The catalog file %1 cannot grow: the disk is full or the file has "
+               "reached the largest size it may have. Nothing was saved.")
+        .arg(file);
+  }
   // SQLite: the files the connection reads (its catalog and the attached ones).
   QStringList files() const {
     if (backend() != Backend::SQLite || mainFile.isEmpty()) return {};
@@ -1647,6 +1658,10 @@ void Connection::RollbackTrans() {
     ~Ended() { d->transactionEnded(false); }
   } ended{d.get()};
   if (!d->open) return;
+  // SQLite rolls a transaction back itself when a write fails on a full disk or an I/O error:
+  // the failure that did it is the one reported, not a ROLLBACK without a transaction.
+  if (d->backend() == Backend::SQLite)
+    if (sqlite3* h = sqliteHandle(d->db); h && sqlite3_get_autocommit(h)) return;
   runStatement(*this, d->db, QStringLiteral("ROLLBACK"), {}, true);
 }
 
@@ -1671,7 +1686,6 @@ void Connection::onTransactionEnd(TransactionEnd fn) {
 }
 
 DbError Connection::translate(const QSqlError& e, const QString& sqlText) const {
-  Q_UNUSED(sqlText);
   QString text = e.databaseText().trimmed();
   if (text.isEmpty()) text = e.driverText().trimmed();
   text = d->scrub(text);
@@ -1698,8 +1712,18 @@ DbError Connection::translate(const QSqlError& e, const QString& sqlText) const 
       case SQLITE_MISMATCH:
         kind = DbErrorKind::Integrity;
         break;
-      case SQLITE_CANTOPEN:
+      case SQLITE_FULL:
+        text = d->fileFullText(sqlText);
+        kind = DbErrorKind::Other;
+        break;
       case SQLITE_IOERR:
+        // A write refused by the system (a file past the largest size it may have, a disk
+        // that fills while the journal is written) comes back as an I/O error.
+        if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE)
+          text = d->fileFullText(sqlText);
+        kind = DbErrorKind::NetworkFailure;
+        break;
+      case SQLITE_CANTOPEN:
       case SQLITE_NOTADB:
       case SQLITE_CORRUPT:
       case SQLITE_PERM:
