@@ -140,7 +140,11 @@ void frmTickets::TikChk(const QString& toolName) {
                        QLatin1Char(' ') + described);
 
     const QString typed = MaskEdBox26->Text().trimmed();
-    if (!typed.isEmpty()) c.add(QStringLiteral("NOMIN_CF LIKE ? ESCAPE '\\'"), {beginsWith(typed)});
+    // No stored name holds the NUL character (a text cannot): a name with it finds nothing.
+    if (typed.contains(QChar(0)))
+      c.add(QStringLiteral("1 = 0"));
+    else if (!typed.isEmpty())
+      c.add(QStringLiteral("NOMIN_CF LIKE ? ESCAPE '\\'"), {beginsWith(typed)});
     if (Check1->isChecked()) c.add(QStringLiteral("APPROVATO = 1"));
     if (Check2->isChecked()) c.add(QStringLiteral("RIGETTATO = 1"));
     if (Check3->isChecked()) c.add(QStringLiteral("RINVIATO = 1"));

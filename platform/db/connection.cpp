@@ -935,9 +935,12 @@ QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
   } else {
     ok = q.prepare(sqlText);
     if (ok) {
+      static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+      const bool reading = read.match(sqlText).hasMatch();
       for (const QVariant& p : params) {
         refuseNulText(p, QStringLiteral("a parameter of the statement"),
-                      QStringLiteral("Connection"));
+                      QStringLiteral("Connection"), reading);
         // Flags are integers in the tables: a bool goes in as 1/0 on both backends.
         if (p.typeId() == QMetaType::Bool)
           q.addBindValue(p.toBool() ? 1 : 0);

@@ -82,9 +82,14 @@ DbError DbError::nulInText(const QString& what, const QString& source) {
                  source);
 }
 
-void refuseNulText(const QVariant& v, const QString& what, const QString& source) {
-  if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
-    throw DbError::nulInText(what, source);
+void refuseNulText(const QVariant& v, const QString& what, const QString& source, bool reading) {
+  if (v.typeId() != QMetaType::QString || !v.toString().contains(QChar(0))) return;
+  if (!reading) throw DbError::nulInText(what, source);
+  throw DbError(DbErrorKind::Other, err::ProviderFailure,
+                QStringLiteral("The value of %1 contains the NUL character, which no stored text "
+                               "holds: nothing can be found with it.")
+                    .arg(what),
+                source);
 }
 
 }  // namespace platform::db

@@ -91,6 +91,8 @@ class DbError : public std::exception {
 // Throws DbError::nulInText when `v` is a text that holds the NUL character: SQLite would
 // store it and then compare the text only up to it, PostgreSQL refuses it, so no value
 // carries one into a database, alike on both. Bytes may hold any value.
-void refuseNulText(const QVariant& v, const QString& what, const QString& source);
+// A statement that only reads says so instead: nothing can be found with such a value.
+void refuseNulText(const QVariant& v, const QString& what, const QString& source,
+                   bool reading = false);
 
 }  // namespace platform::db

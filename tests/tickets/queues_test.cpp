@@ -118,6 +118,11 @@ TEST_P(QueuesTest, EachQueueWithAndWithoutAName) {
          {"Tick_All", "Tick_My", "Tick_Pry", "Tick_Rec", "Tick_Pnd", "Tick_Una"})
       EXPECT_EQ(queue(other)->checked(), QString(other) == c.tool) << other;
   }
+  // A name with a character no stored name can hold finds nothing, and says nothing of a save.
+  window->MaskEdBox26->setText(QStringLiteral("D'ANGELO") + QChar(0));
+  window->Check4->setChecked(false);
+  queue("Tick_All")->click();
+  EXPECT_EQ(listed(), QStringList());
   EXPECT_TRUE(boxes().empty()) << boxTexts().join(" | ").toStdString();
 }
 

@@ -203,6 +203,13 @@ TEST_P(RecordsetTest, TextWithTheNulCharacterIsRefusedAlikeOnBothBackends) {
       },
       DbErrorKind::Other, err::ProviderFailure, "statement");
   EXPECT_EQ(otherCount("CODICE = 'N10'"), 0);
+  // A search with such a value says that it can find nothing, not that nothing was saved.
+  try {
+    open("SELECT * FROM tbRsTest WHERE NOME LIKE ?", adLockOptimistic, {nul});
+    ADD_FAILURE() << "a NUL was bound";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.description().contains("nothing can be found")) << e.what();
+  }
   // The same text without the NUL is stored and found by a quoted search.
   conn->Execute("INSERT INTO tbRsTest (CODICE, NOME) VALUES (?, ?)",
                 {QString("N11"), QString(nul).remove(QChar(0))});
