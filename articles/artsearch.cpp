@@ -132,8 +132,7 @@ void frmPrdArt::VerSql(QLineEdit* field, const QString& column) {
       core::SekkDescr(field, column, pattern, extra);
     const QString condition = pattern.isEmpty() && extra.isEmpty()
                                   ? QString()
-                                  : column + QStringLiteral(" LIKE ") +
-                                        db::sql::quoteText(pattern + QLatin1Char('%')) + extra;
+                                  : db::sql::typedLike(column, pattern + QLatin1Char('%')) + extra;
     if (s.QrySel) {
       int limit = -1;
       if (s.FastExe) {

@@ -118,9 +118,8 @@ void frmCContratti::RicCampo(QLineEdit* box, const QString& column) {
     // The typed text as it stands, apostrophes included, as a quoted literal: the statement
     // is kept to reopen the list after the card.
     const QString text = box->text().trimmed();
-    const QString condition = text.isEmpty() ? QString()
-                                             : column + QStringLiteral(" LIKE ") +
-                                                   db::sql::quoteText(text + QLatin1Char('%'));
+    const QString condition =
+        text.isEmpty() ? QString() : db::sql::typedLike(column, text + QLatin1Char('%'));
     const QString order =
         column == QLatin1String("RIFCONTR") ? QString() : column + QStringLiteral(", ");
     ElabRic(condition, order, QString(), QString());

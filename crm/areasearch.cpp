@@ -64,9 +64,9 @@ void frmCCArea::VerSql(QLineEdit* box, const QString& column) {
       if (column == QLatin1String("CODICE"))
         sql += QStringLiteral(" WHERE CODICE = ") + QString::number(text.toLongLong());
       else
-        sql += QStringLiteral(" WHERE ") + column + QStringLiteral(" LIKE ") +
-               db::sql::quoteText((anywhere ? QStringLiteral("%") : QString()) + text +
-                                  QLatin1Char('%'));
+        sql += QStringLiteral(" WHERE ") +
+               db::sql::typedLike(
+                   column, (anywhere ? QStringLiteral("%") : QString()) + text + QLatin1Char('%'));
     }
     sql += QStringLiteral(" ORDER BY ") + (column == QLatin1String("CODICE")
                                                ? QStringLiteral("CODICE")

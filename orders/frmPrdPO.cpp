@@ -459,8 +459,8 @@ void frmPrdPO::ElabMask2187(ui::MaskEdBox* field, const QString& column) {
       const QString target = column == QLatin1String("NUMERO_DOC")
                                  ? QStringLiteral("CAST(NUMERO_DOC AS VARCHAR(20))")
                                  : column;
-      sql += QStringLiteral(" WHERE ") + target + QStringLiteral(" LIKE ") +
-             db::sql::quoteText(QLatin1Char('%') + text + QLatin1Char('%'));
+      sql += QStringLiteral(" WHERE ") +
+             db::sql::typedLike(target, QLatin1Char('%') + text + QLatin1Char('%'));
     }
     sql += QStringLiteral(" ORDER BY NUMERO_DOC");
     if (fast) sql += QStringLiteral(" DESC");

@@ -48,8 +48,8 @@ QString serverStatement(const QLineEdit* box, const QString& column, const QStri
   const QString compared =
       column == QLatin1String("CODICE") ? QStringLiteral("CAST(CODICE AS TEXT)") : column;
   QString statement = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + table +
-                      QStringLiteral(" WHERE ") + compared + QStringLiteral(" LIKE ") +
-                      db::sql::quoteText(pattern) + extra + QStringLiteral(" ORDER BY ") + column;
+                      QStringLiteral(" WHERE ") + db::sql::typedLike(compared, pattern) + extra +
+                      QStringLiteral(" ORDER BY ") + column;
   if (text.isEmpty() && s.FastExe && s.QrySelCF) statement += QStringLiteral(" LIMIT 0");
   return statement;
 }

@@ -144,7 +144,9 @@ void frmTickets::TikChk(const QString& toolName) {
     if (typed.contains(QChar(0)))
       c.add(QStringLiteral("1 = 0"));
     else if (!typed.isEmpty())
-      c.add(QStringLiteral("NOMIN_CF LIKE ? ESCAPE '\\'"), {beginsWith(typed)});
+      c.add(db::sql::typedColumn(QStringLiteral("NOMIN_CF")) +
+                QStringLiteral(" LIKE UPPER(?) ESCAPE '\\'"),
+            {db::sql::withTypographicApostrophes(beginsWith(typed))});
     if (Check1->isChecked()) c.add(QStringLiteral("APPROVATO = 1"));
     if (Check2->isChecked()) c.add(QStringLiteral("RIGETTATO = 1"));
     if (Check3->isChecked()) c.add(QStringLiteral("RINVIATO = 1"));

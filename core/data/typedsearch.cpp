@@ -136,8 +136,7 @@ void SekkDescr(QLineEdit* field, const QString& column, QString& first, QString&
     QStringList further;
     sekkDescrSplit(field, first, further);
     extra.clear();
-    for (const QString& word : further)
-      extra += " AND " + column + " LIKE " + db::sql::quoteText(word);
+    for (const QString& word : further) extra += " AND " + db::sql::typedLike(column, word);
   });
 }
 
@@ -153,7 +152,8 @@ void QueryDB1(QWidget* window, db::DataControl* list, QString& statement, const 
     SostApici(field);
     const QString name = field->text().trimmed();
     if (!name.isEmpty())
-      statement += " WHERE NOMIN_CF LIKE " + db::sql::quoteText(name + QLatin1Char('%'));
+      statement +=
+          " WHERE " + db::sql::typedLike(QStringLiteral("NOMIN_CF"), name + QLatin1Char('%'));
     if (!order.isEmpty()) statement += " ORDER BY " + order;
     QString noOrder;
     QueryDB2(list, QString(), statement, noOrder);

@@ -267,6 +267,16 @@ struct Criteria::Node {
 namespace {
 
 // Compares a field value with a literal; false when they cannot be compared.
+// Texts compared without regard to case, the two apostrophes counting as one.
+int compareTexts(const QString& a, const QString& b) {
+  const auto apostrophe = [](const QString& t) {
+    return t.contains(u'\'') || t.contains(QChar(sql::kTypographicApostrophe));
+  };
+  if (!apostrophe(a) && !apostrophe(b)) return QString::compare(a, b, Qt::CaseInsensitive);
+  return QString::compare(sql::withTypographicApostrophes(a), sql::withTypographicApostrophes(b),
+                          Qt::CaseInsensitive);
+}
+
 bool compareValue(const QVariant& v, const Literal& lit, int* result) {
   if (isNumeric(v)) {
     if (lit.kind == Literal::Number) {
@@ -301,7 +311,7 @@ bool compareValue(const QVariant& v, const Literal& lit, int* result) {
     *result = cmp3(mine, lit.date);
     return true;
   }
-  *result = QString::compare(v.toString(), lit.text, Qt::CaseInsensitive);
+  *result = compareTexts(v.toString(), lit.text);
   return true;
 }
 
@@ -313,8 +323,10 @@ bool likeMatch(QStringView text, QStringView pattern) {
   qsizetype t = 0, p = 0, star = -1, mark = 0;
   const qsizetype tn = text.size(), pn = pattern.size();
   auto isStar = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('%'); };
+  // The plain apostrophe of the text reads as the typographic one, as the pattern has it.
   auto at = [&text](qsizetype i) {
     const char16_t c = text[i].unicode();
+    if (c == u'\'') return sql::kTypographicApostrophe;
     if constexpr (foldAscii) return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     return c;
   };
@@ -486,7 +498,7 @@ class Parser {
       node->op = Op::Like;
       node->lit.kind = Literal::Text;
       node->lit.text = cur_.text;
-      node->lit.folded = cur_.text.toCaseFolded();
+      node->lit.folded = sql::withTypographicApostrophes(cur_.text.toCaseFolded());
       advance();
       return node;
     }
@@ -657,7 +669,7 @@ int compareForSort(const QVariant& a, const QVariant& b) {
 }
 
 bool like(const QString& text, const QString& pattern) {
-  return likeText(text, pattern.toCaseFolded());
+  return likeText(text, sql::withTypographicApostrophes(pattern.toCaseFolded()));
 }
 
 }  // namespace platform::db::criteria

@@ -72,6 +72,21 @@ QString quoteText(const QString& text) {
   return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+QString withTypographicApostrophes(QString text) {
+  text.replace(u'\'', QChar(kTypographicApostrophe));
+  return text;
+}
+
+QString typedColumn(const QString& column) {
+  return QStringLiteral("UPPER(REPLACE(") + column + QStringLiteral(", '''', '") +
+         QChar(kTypographicApostrophe) + QStringLiteral("'))");
+}
+
+QString typedLike(const QString& column, const QString& pattern) {
+  return typedColumn(column) + QStringLiteral(" LIKE UPPER(") +
+         quoteText(withTypographicApostrophes(pattern)) + QLatin1Char(')');
+}
+
 QString number(qlonglong value) { return QString::number(value); }
 
 QString number(double value, int maxDecimals) {

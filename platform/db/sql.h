@@ -16,6 +16,17 @@ namespace platform::db::sql {
 // True, see quoteFlag), Null as NULL.
 QString quote(const QVariant& value);
 QString quoteText(const QString& text);
+
+// A name is stored with the plain apostrophe (made by a fulfilment, an import) or with the
+// typographic one (typed into a card): the two count as one character when a typed text is
+// looked for. `withTypographicApostrophes` gives a text's comparable form, `typedColumn` a
+// column's, in upper case (a function's result loses the column's case-blind comparison);
+// `typedLike` the condition "column LIKE pattern" on the comparable forms of both, on either
+// backend (the stored text is never changed).
+constexpr char16_t kTypographicApostrophe = u'\u2019';
+QString withTypographicApostrophes(QString text);
+QString typedColumn(const QString& column);
+QString typedLike(const QString& column, const QString& pattern);
 // A flag where the design stores True as -1: "-1" or "0".
 QString quoteFlag(bool value);
 QString number(double value, int maxDecimals = 15);

@@ -190,6 +190,8 @@ TEST_P(CfWindowTest, ServerSearchesFindWhatTheirBoxesAskFor) {
   add("tbClienti", 2, "BETA", {{"PERS_RIF", "ROSSANA VERDI"}, {"PART_IVA", "01234567890"}});
   add("tbClienti", 3, QString::fromUtf8("L\u2019ARTE"), {{"PERS_RIF", "ANNA BIANCHI"}});
   add("tbClienti", 4, "GAMMA", {{"CODICEPLUS", "ZX9"}, {"COD_FISC", "RSSMRA80A01F205X"}});
+  // Made by a fulfilment or an import: the plain apostrophe.
+  add("tbClienti", 5, "D'ANGELO SRL");
   core::Session& s = core::session();
   s.QrySelCF = true;
   const SearchCase cases[] = {
@@ -200,6 +202,12 @@ TEST_P(CfWindowTest, ServerSearchesFindWhatTheirBoxesAskFor) {
        "NOMINATIVO",
        "L'AR",
        {QString::fromUtf8("L\u2019ARTE")}},
+      {"NameTypographicFindsThePlainOne",
+       "MaskEdBox12",
+       "NOMINATIVO",
+       "D\u2019ANG",
+       {"D'ANGELO SRL"}},
+      {"NamePlainFindsThePlainOne", "MaskEdBox12", "NOMINATIVO", "D'ANG", {"D'ANGELO SRL"}},
       {"NameQuoteStaysData", "MaskEdBox12", "NOMINATIVO", "' OR 1=1 --", {}},
       {"Telephone", "MaskEdBox9", "TELEFONO", "02", {"ALFA"}},
       {"VatNumber", "MaskEdBox28", "PART_IVA", "0123", {"BETA"}},
@@ -211,7 +219,7 @@ TEST_P(CfWindowTest, ServerSearchesFindWhatTheirBoxesAskFor) {
        "MaskEdBox12",
        "NOMINATIVO",
        "",
-       {"ALFA", "BETA", "GAMMA", QString::fromUtf8("L\u2019ARTE")}},
+       {"ALFA", "BETA", "D'ANGELO SRL", "GAMMA", QString::fromUtf8("L\u2019ARTE")}},
   };
   parties::frmClienti* w = open("Clienti");
   ASSERT_NE(w, nullptr);
@@ -226,7 +234,7 @@ TEST_P(CfWindowTest, ServerSearchesFindWhatTheirBoxesAskFor) {
     EXPECT_EQ(found, c.found);
     box->clear();
   }
-  EXPECT_EQ(stored("SELECT COUNT(*) FROM tbClienti").toInt(), 4);
+  EXPECT_EQ(stored("SELECT COUNT(*) FROM tbClienti").toInt(), 5);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
   s.QrySelCF = false;
 }
@@ -259,10 +267,12 @@ TEST_P(CfWindowTest, EachSearchBoxFindsItsRowOnTheLoadedListAndOnTheServer) {
          {"CODICEPLUS", r[5]}});
   // A counterparty with its name only: the searches pass over its empty columns.
   add("tbClienti", 5, "ZETA");
+  // A name made by a fulfilment or an import, with the plain apostrophe.
+  add("tbClienti", 6, "D'ANGELO SRL");
   const TypedSearchCase cases[] = {
-      {"MaskEdBox11", "3", 3},    {"MaskEdBox12", "L'AR", 4},  {"MaskEdBox9", "0115", 2},
-      {"MaskEdBox28", "0333", 3}, {"MaskEdBox2", "VRDPLA", 4}, {"MaskEdBox16", "ROSS", 3},
-      {"MaskEdBox1", "ZX9", 2},
+      {"MaskEdBox12", "D'ANG", 6}, {"MaskEdBox12", "D\u2019ANG", 6}, {"MaskEdBox11", "3", 3},
+      {"MaskEdBox12", "L'AR", 4},  {"MaskEdBox9", "0115", 2},        {"MaskEdBox28", "0333", 3},
+      {"MaskEdBox2", "VRDPLA", 4}, {"MaskEdBox16", "ROSS", 3},       {"MaskEdBox1", "ZX9", 2},
   };
   core::Session& s = core::session();
   // With RicTab a box searches when it is left; the additional code searches only as typed,
@@ -295,7 +305,7 @@ TEST_P(CfWindowTest, EachSearchBoxFindsItsRowOnTheLoadedListAndOnTheServer) {
         EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
         const db::RecordsetPtr rs = w->DatCF->recordset();
         ASSERT_TRUE(rs && rs->isOpen());
-        EXPECT_EQ(rs->RecordCount(), server && searches ? 1 : 5);
+        EXPECT_EQ(rs->RecordCount(), server && searches ? 1 : 6);
         ASSERT_FALSE(rs->eof() || rs->bof());
         EXPECT_EQ(rs->field("CODICE").Value().toInt(), searches ? c.code : 1);
         ui::Dialogs::clearShown();

@@ -98,6 +98,7 @@ TEST_P(QueuesTest, EachQueueWithAndWithoutAName) {
       {"Tick_Pnd", "", false, {&t2}},
       {"Tick_Una", "", false, {&t2}},
       {"Tick_All", "D'ANGELO", false, {&t1}},
+      {"Tick_All", "D\u2019ANGELO", false, {&t1}},
       {"Tick_My", "D'ANGELO", false, {&t1}},
       {"Tick_Una", "D'ANGELO", false, {}},
       {"Tick_All", "d'angelo", true, {&t1, &t3}},

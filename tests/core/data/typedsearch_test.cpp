@@ -197,7 +197,10 @@ TEST_P(TypedSearchTest, QueryDB1RequeriesTheListByTheTypedName) {
   w.name->setText("a'");
   QString statement = base;
   core::QueryDB1(&w, w.list, statement, "NOMIN_CF", w.name);
-  EXPECT_EQ(statement, base + " WHERE NOMIN_CF LIKE 'a’%' ORDER BY NOMIN_CF");
+  // Compared with either apostrophe stored, the stored text as it is.
+  EXPECT_EQ(
+      statement,
+      base + " WHERE UPPER(REPLACE(NOMIN_CF, '''', '’')) LIKE UPPER('a’%') ORDER BY NOMIN_CF");
   EXPECT_EQ(w.name->text(), "a’");
   w.name->setText("A");  // a column added here compares case by case on PostgreSQL
   statement = base;

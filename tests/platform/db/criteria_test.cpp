@@ -50,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CODICE <> 'abc'", false, false}, MatchCase{"CODICE = 'AB'", false, false},
         MatchCase{"NOME = 'd''angelo srl'", false, true},
         MatchCase{"[NOME] = 'D''Angelo Srl'", false, true},
+        // the typographic apostrophe typed finds the plain one stored
+        MatchCase{"NOME = 'd’angelo srl'", false, true}, MatchCase{"NOME LIKE 'D’A*'", false, true},
+        MatchCase{"NOME > 'D’A'", false, true}, MatchCase{"NOME LIKE '*’ANGELO*'", false, true},
         MatchCase{"CODICE > 'ABA'", false, true}, MatchCase{"CODICE < 'abd'", false, true},
         MatchCase{"CODICE >= 'abc'", false, true}, MatchCase{"CODICE <= 'abb'", false, false},
         // a table prefix names the recordset's own field
