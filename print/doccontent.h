@@ -71,6 +71,7 @@ struct PrintValues {
   QStringList instalments;  // the lines of tbSosp
   QString companyName, companyAddress, companyPostcode, companyTown, companyProvince, companyVat,
       companyPhone;
+  bool companyRead = false;  // the company row has been read (letter "S", or a heading block)
   QString contractCustomer, contractPhone, callType, callCause;
   QString ncType, ncCause;
   QString agent;
@@ -99,6 +100,8 @@ struct DocTotals {
   double firstTaxable = 0, totalTaxable = 0, totalVat = 0, conaiTotal = 0, markupTotal = 0,
          freeGoods = 0, stampDuty = 0, expenses = 0, secondDiscount = 0, invoiceDiscount = 0,
          withholding = 0, welfare = 0, integrative = 0;
+  // The charges that make up the expenses, each as it entered them.
+  double collection = 0, sundry = 0, shipping = 0, packing = 0;
 };
 
 // One column of the rows area.

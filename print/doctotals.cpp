@@ -111,14 +111,15 @@ void computeDocumentTotals(DocumentContent& c, QString& step) {
   // Stamp duty and expenses.
   step = QStringLiteral("Pre-calculates module(2) ...");
   t.stampDuty = cv::number(c.header, QStringLiteral("BOLLI"));
+  t.collection = cv::number(c.header, QStringLiteral("INCASSO"));
+  t.sundry = cv::number(c.header, QStringLiteral("VARIE"));
+  t.shipping = cv::number(c.header, QStringLiteral("SPEDIZ"));
+  t.packing = cv::number(c.header, QStringLiteral("IMBALLO"));
   double gross = 0, other = 0;
   const int rowSlots = int(groups.size());
   if (docengine::CalcTotSpese(stampSlot, chargesSlot, stampFlag, matched, *c.header, params, groups,
-                              nullptr, gross, other, t.stampDuty,
-                              cv::number(c.header, QStringLiteral("INCASSO")),
-                              cv::number(c.header, QStringLiteral("VARIE")),
-                              cv::number(c.header, QStringLiteral("SPEDIZ")),
-                              cv::number(c.header, QStringLiteral("IMBALLO")), l) != 0)
+                              nullptr, gross, other, t.stampDuty, t.collection, t.sundry,
+                              t.shipping, t.packing, l) != 0)
     throw std::runtime_error("the expenses of the document could not be placed");
   while (typeTexts.size() < groups.size()) typeTexts.append(QString());
   bool pending = other > 0;
@@ -220,6 +221,17 @@ void printTotal(ModulePage& page, const db::RecordsetPtr& fields, QVariant& valu
     value = t.totalVat;
   else if (caption == QLatin1String("XTotale"))
     value = total;
+  // Each charge that entered the taxable amounts, on a line of its own.
+  else if (caption == QLatin1String("XSpese Incasso"))
+    value = round(t.collection);
+  else if (caption == QLatin1String("XSpese Varie"))
+    value = round(t.sundry);
+  else if (caption == QLatin1String("XSpese Trasporto"))
+    value = round(t.shipping);
+  else if (caption == QLatin1String("XSpese Imballo"))
+    value = round(t.packing);
+  else if (caption == QLatin1String("XBolli"))
+    value = round(t.stampDuty);
   else if (caption == QLatin1String("XTotale Omaggi"))
     value = t.freeGoods;
   else if (caption == QLatin1String("XTotale da Pagare"))

@@ -186,6 +186,7 @@ void readInstalments(DocumentContent& c) {
 }
 
 void readCompany(DocumentContent& c) {
+  c.values.companyRead = true;
   db::RecordsetPtr rs = c.lookups.query(
       cv::companyCatalog("ANNI"),
       QStringLiteral("SELECT NOMINATIVO, INDIRIZZO, CAP, LOCALITA, PROVINCIA, PART_IVA, "
@@ -539,6 +540,32 @@ QString addressLine(const DocumentContent& c, const QString& suffix, int n, QStr
   }
 }
 
+// A line of the company's heading: name, address, postcode with town and province, and the
+// VAT number after the label the field's CAMPO holds (the module's language).
+QString headingLine(const DocumentContent& c, const db::RecordsetPtr& fields, int n) {
+  const PrintValues& v = c.values;
+  switch (n) {
+    case 1:
+      return v.companyName.trimmed();
+    case 2:
+      return v.companyAddress.trimmed();
+    case 3: {
+      QStringList parts;
+      for (const QString& p : {v.companyPostcode, v.companyTown, v.companyProvince})
+        if (!p.trimmed().isEmpty()) parts << p.trimmed();
+      return parts.join(QLatin1Char(' '));
+    }
+    case 4: {
+      const QString vat = v.companyVat.trimmed();
+      const QString label = cv::fieldText(fields, "CAMPO").trimmed();
+      if (vat.isEmpty() || label.isEmpty()) return vat;
+      return label + QLatin1Char(' ') + vat;
+    }
+    default:
+      return QString();
+  }
+}
+
 // Instalment n of the header's schedule columns.
 QString scheduleLine(const DocumentContent& c, const db::RecordsetPtr& fields, int n) {
   const double amount = cv::number(c.header, QStringLiteral("SCADTOT%1").arg(n));
@@ -556,6 +583,10 @@ void printBlock(ModulePage& page, const db::RecordsetPtr& fields, QVariant&) {
   if (!page.content) return;
   const DocumentContent& c = *page.content;
   const QString caption = cv::fieldText(fields, "STRINGA1").trimmed();
+  // The heading of the firm that issues the document, from the company's row: a module
+  // without a background picture is the firm's letterhead too.
+  const bool heading = caption == QLatin1String("Intestazione");
+  if (heading && !c.values.companyRead) readCompany(*page.content);
   const int lines = cv::fieldInt(fields, "RIGHE");
   const bool printing = cv::flag(fields, QStringLiteral("CNT2"));
   double offset = 0;
@@ -584,6 +615,8 @@ void printBlock(ModulePage& page, const db::RecordsetPtr& fields, QVariant&) {
       QString second;
       put(addressLine(c, suffix, n, second), QString());
       put(second, QString());
+    } else if (heading) {
+      put(headingLine(c, fields, n), QString());
     } else if (schedule) {
       put(scheduleLine(c, fields, n), QStringLiteral("*"));
     } else if (caption == QLatin1String("Scadenze (Valuta)")) {

@@ -37,13 +37,16 @@ QList<ModuleNumber> moduleNumbers(const QString& text) {
   return out;
 }
 
+// The field rows of a module; a US installation's modules print their texts in English (the
+// tenth column of fields.tsv, the letter's English name).
 void insertFields(db::Connection& cn, const QString& letter, int module, const QString& name,
-                  const QStringList& sets, const QList<QStringList>& fields) {
+                  const QStringList& sets, const QList<QStringList>& fields, bool english) {
   int number = 0;
   for (const QString& set : sets) {
     for (const QStringList& f : fields) {
       if (f.size() < 9 || f[0] != set) continue;
-      const QString campo = QString(f[3]).replace(QStringLiteral("{STRINGA1}"), name);
+      const QString text = english && !f.value(9).isEmpty() ? f[9] : f[3];
+      const QString campo = QString(text).replace(QStringLiteral("{STRINGA1}"), name);
       cn.Execute(QStringLiteral(
                      "INSERT INTO tbModuli (MODD, CNT1, CNT0, CNT2, CNT3, STRINGA1, STRINGA2, "
                      "CAMPO, INIZIO_RIG, INIZIO_COL, RIGHE, COLONNE, COMPRESSO, FORMATO, "
@@ -79,7 +82,8 @@ QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
   const QList<QStringList> letters = readDataTable(QStringLiteral("modules/letters.tsv"), failed);
   const QList<QStringList> fields = readDataTable(QStringLiteral("modules/fields.tsv"), failed);
   if (!failed.isEmpty()) return failed;
-  const int inches = isoPaese == QLatin1String("US") ? 11 : 12;
+  const bool us = isoPaese == QLatin1String("US");
+  const int inches = us ? 11 : 12;
   try {
     db::TransactionScope tx(ximpostaz.shared_from_this());
     for (const QStringList& l : letters) {
@@ -103,7 +107,8 @@ QString installModules(db::Connection& ximpostaz, const QString& isoPaese) {
         if (!exists(ximpostaz,
                     QStringLiteral("SELECT SQZ FROM tbModuli WHERE CNT1 = ? AND MODD = ?"),
                     {letter, m.number}))
-          insertFields(ximpostaz, letter, m.number, l[3], l[2].split(QLatin1Char(',')), fields);
+          insertFields(ximpostaz, letter, m.number, us ? l[4] : l[3], l[2].split(QLatin1Char(',')),
+                       fields, us);
       }
     }
     // The envelope prints at its offsets: a module without them prints nothing. Only a new

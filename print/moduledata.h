@@ -15,7 +15,8 @@ namespace print {
 // Writes into a company's XIMPOSTAZ what is missing of the installation's modules: the
 // tbMConf1 row of each letter, each module's tbMConf row and, for a module that has none, its
 // field rows; what is there already (a user's layout) stays as it is. `isoPaese` sets the
-// length of the continuous form (11 inches in the United States, else 12). Empty when done,
+// length of the continuous form (11 inches in the United States, else 12) and the language of
+// the modules' printed texts (English in the United States, else Italian). Empty when done,
 // else what failed; nothing is written then.
 QString installModules(platform::db::Connection& ximpostaz, const QString& isoPaese);
 

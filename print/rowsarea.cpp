@@ -75,15 +75,51 @@ QString discountText(double value, const QString& formato) {
   return t.size() > 5 ? t.left(5) : t.rightJustified(5, QLatin1Char(' '));
 }
 
+// The lines of a description in a column `width` characters wide: each line of the text
+// broken at the last blank that fits, a word longer than the column cut at its edge.
+QStringList wrappedLines(const QString& text, int width) {
+  QString all = text;
+  all.remove(QLatin1Char('\r'));
+  if (width <= 0) return {all.trimmed()};
+  QStringList out;
+  for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
+    QString rest = paragraph.trimmed();
+    while (rest.size() > width) {
+      qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), width);
+      if (cut <= 0) cut = width;
+      out << rest.left(cut).trimmed();
+      rest = rest.mid(cut).trimmed();
+    }
+    out << rest;
+  }
+  while (out.size() > 1 && out.last().isEmpty()) out.removeLast();
+  return out;
+}
+
 class RowPrinter {
  public:
   RowPrinter(ModulePage& page, DocumentContent& c) : page_(page), c_(c), rows_(c.rows) {}
 
+  // The lines of the rows area that the current row takes before what goes under it: its
+  // description may run over more than one.
+  int linesOfRow() {
+    for (const RowsColumn& col : c_.area.columns)
+      if (sameName(col.campo, "DESCRIZION") && col.posiz != 2) {
+        const QVariant v = descriptionValue();
+        if (v.typeId() == QMetaType::QString)
+          return int(wrappedLines(v.toString(), col.colonne).size());
+      }
+    return 1;
+  }
+
   // Prints the current row and what goes under it.
   void printRow() {
     secondLine_ = false;
+    continuation_.clear();
+    const double firstLine = c_.area.offset;
     for (const RowsColumn& col : c_.area.columns)
       if (col.posiz != 2) printColumn(col);
+    printContinuation(firstLine);
     for (const RowsColumn& col : c_.area.columns)
       if (col.posiz == 2) printColumn(col);
     c_.area.offset += kRowTwips;
@@ -100,6 +136,34 @@ class RowPrinter {
     int zeroFlag = -1;
     StampCalc(value, f, col.column, col.row, offset, col.compressed, zeroFlag, kPrintOnly, nullptr,
               0, page_.decimals, 0, 999, col.font);
+  }
+
+  // The description of the row as its column prints it: translated into the print language.
+  QVariant descriptionValue() {
+    const QString name = QStringLiteral("DESCRIZION");
+    QVariant value = row(name);
+    if (!c_.values.printLanguage.isEmpty() && !cv::letterIn(c_.letter, {"Z", "I"})) {
+      const QString t = translation();
+      if (!t.isEmpty()) value = t;
+    }
+    return value;
+  }
+
+  // The lines of a description that did not fit its column, each on the next line of the rows
+  // area under the row's first line; the row then ends on the last of them.
+  void printContinuation(double firstLine) {
+    if (!continuationColumn_) return;
+    double offset = firstLine;
+    for (const QString& line : continuation_) {
+      offset += kRowTwips;
+      print(*continuationColumn_, line, continuationColumn_->formato, offset);
+    }
+    while (c_.area.offset < offset) {
+      c_.area.offset += kRowTwips;
+      ++c_.area.lineCount;
+    }
+    continuation_.clear();
+    continuationColumn_ = nullptr;
   }
 
   // The lines of the article's note file under the row.
@@ -292,17 +356,20 @@ class RowPrinter {
         value = row(name);
       }
       // 8. Translated descriptions.
-      if (sameName(name, "DESCRIZION") && !c_.values.printLanguage.isEmpty() &&
-          !cv::letterIn(l, {"Z", "I"})) {
-        const QString t = translation();
-        if (!t.isEmpty()) value = t;
-      }
+      if (sameName(name, "DESCRIZION")) value = descriptionValue();
     }
-    // 9. Texts cut to the column.
-    if ((sameName(name, "CODICE") || sameName(name, "CODICE1") || sameName(name, "DESCRIZION") ||
-         var) &&
-        value.typeId() == QMetaType::QString)
+    // 9. Texts cut to the column; a description longer than its column goes on over the next
+    // lines.
+    if (sameName(name, "DESCRIZION") && col.posiz != 2 && value.typeId() == QMetaType::QString) {
+      QStringList lines = wrappedLines(value.toString(), col.colonne);
+      value = lines.takeFirst();
+      continuation_ = lines;
+      continuationColumn_ = &col;
+    } else if ((sameName(name, "CODICE") || sameName(name, "CODICE1") ||
+                sameName(name, "DESCRIZION") || var) &&
+               value.typeId() == QMetaType::QString) {
       value = value.toString().left(col.colonne);
+    }
     // 10. Units, VAT and weights.
     if (l != QLatin1String("Q")) {
       if (sameName(name, "UNITA_MIS1")) {
@@ -393,6 +460,8 @@ class RowPrinter {
   DocumentContent& c_;
   db::RecordsetPtr rows_;
   bool secondLine_ = false;
+  QStringList continuation_;                        // the description's further lines
+  const RowsColumn* continuationColumn_ = nullptr;  // and its column
 };
 
 }  // namespace
@@ -428,6 +497,10 @@ void printRowsArea(ModulePage& page, const db::RecordsetPtr& fields, QVariant&) 
       const bool skipped =
           (tipp > 0 && cv::at(rows, QStringLiteral("TIPP")).toInt() == tipp) ||
           (c.letter == QLatin1String("E") && cv::flag(rows, QStringLiteral("SQZ1")));
+      // A row whose lines do not fit in what is left of the page starts the next page.
+      if (!skipped && c.area.lineCount > 1 &&
+          c.area.lineCount + printer.linesOfRow() - 1 > c.area.lines)
+        break;
       if (!skipped) printer.printRow();
       rows->MoveNext();
       if (!skipped && c.letter == QLatin1String("U")) break;

@@ -62,6 +62,17 @@ db::Connection::Ptr open(const InstallationOptions& o, const QString& designedPa
   return cn;
 }
 
+// The heading of the demo installation's sample firm.
+struct DemoCompany {
+  QString address, postcode, town, province, vatNumber, phone;
+};
+const DemoCompany kDemoCompany{QStringLiteral("VIA DELL'INDUSTRIA 8"),
+                               QStringLiteral("20090"),
+                               QStringLiteral("SEGRATE"),
+                               QStringLiteral("MI"),
+                               QStringLiteral("09876543210"),
+                               QStringLiteral("02 5550000")};
+
 bool hasRows(db::Connection& cn, const QString& sql, const QVariantList& values = {}) {
   QSqlQuery q = cn.exec(sql, values);
   return q.next();
@@ -131,10 +142,20 @@ void addDefaultRows(const InstallationOptions& o) {
     auto cn = open(o, company + "ANNI.mdf", "ANNI");
     if (!hasRows(*cn, "SELECT ANNO FROM tbAnni"))
       cn->Execute("INSERT INTO tbAnni (ANNO, VALUTACOD, VALUTAPRDF) VALUES (?, 6, 'EURO')", {year});
-    // A new company's rows take the VAT of its articles, else the 22 per cent code.
+    // A new company's rows take the VAT of its articles, else the 22 per cent code. Its
+    // heading, printed on its documents, starts with its name (and the demo firm's address and
+    // VAT number); the firm completes it.
     const bool configured = hasRows(*cn, "SELECT IVACOD FROM tbConf");
     core::insertDefaultConfigRows(*cn);
-    if (!configured) cn->Execute("UPDATE tbConf SET IVACOD = 22, IVAART = -1");
+    if (!configured) {
+      cn->Execute("UPDATE tbConf SET IVACOD = 22, IVAART = -1, NOMINATIVO = ?", {o.companyName});
+      if (o.demo)
+        cn->Execute(
+            "UPDATE tbConf SET INDIRIZZO = ?, CAP = ?, LOCALITA = ?, PROVINCIA = ?, PART_IVA = ?, "
+            "TELEFONO2 = ?",
+            {kDemoCompany.address, kDemoCompany.postcode, kDemoCompany.town, kDemoCompany.province,
+             kDemoCompany.vatNumber, kDemoCompany.phone});
+    }
   }
   {
     auto cn = open(o, company + "CONTRATTI.mdf", "CONTRATTI");

@@ -523,6 +523,25 @@ const RowCase kRowCases[] = {
       ContentField{"I", "", "DATACONS", 10, 30, 20, 10, "", 2},
       ContentField{"I", "", "NOMENCL", 10, 50, 20, 10, "", 2}},
      {"Vite", "X-9 010425"}},
+    {"LongDescriptionGoesOnOverTheNextLines",
+     "F",
+     {},
+     withValues(kPricedRow,
+                {{"DESCRIZION", "Caldaia a condensazione murale con kit scarico fumi"}}),
+     kAllColumns,
+     {"A1 Caldaia a PZ 3,00 40,00 120,00 22", "condensazione murale", "con kit scarico fumi"}},
+    {"WordLongerThanTheColumnIsCutAtItsEdge",
+     "F",
+     {},
+     withValues(kPricedRow, {{"DESCRIZION", "Termoidraulicaindustriale"}}),
+     {rowsColumn("DESCRIZION", 10), rowsColumn("QUANTITA", 35, "#,##0.00")},
+     {"Termoidraulicaindust 3,00", "riale"}},
+    {"SecondLineFollowsTheWholeDescription",
+     "F",
+     {},
+     withValues(kPricedRow, {{"DESCRIZION", "Caldaia a condensazione murale"}, {"CODICE1", "X-9"}}),
+     {rowsColumn("DESCRIZION", 10), ContentField{"I", "", "CODICE1", 10, 10, 20, 10, "", 2}},
+     {"Caldaia a", "condensazione murale", "X-9"}},
     {"ListModePrintsBothDiscounts",
      "F",
      {{"RICARSCON", -1}},
@@ -878,6 +897,89 @@ TEST_P(ContentTest, ScheduleTransportAndNoteBlocks) {
   pages =
       printDocument("F", invoice({{"SCADTOT1", 1500.0}, {"NOSTAMPASCAD", -1}}), {fields.first()});
   EXPECT_TRUE(pages.isEmpty());
+}
+
+// A row whose description runs over three lines pushes the next rows down; one that does not
+// fit in what is left of the page starts the next page, its number and lines whole.
+TEST_P(ContentTest, WrappedRowsPushTheNextRowsAndThePageBreak) {
+  const qlonglong n = invoice();
+  doc->addRows(
+      n, {vatRow(22, 10, 22, {{"DESCRIZION", "Uno"}}), vatRow(22, 10, 22, {{"DESCRIZION", "Due"}}),
+          vatRow(22, 10, 22, {{"DESCRIZION", "Caldaia a condensazione murale con kit"}}),
+          vatRow(22, 10, 22, {{"DESCRIZION", "Quattro"}})});
+  const QList<PageLines> pages =
+      printDocument("F", n,
+                    {{"I", "", "POSIZIONE", 10, 1, 5, 4},
+                     {"I", "", "DESCRIZION", 10, 10, 15, 4},
+                     {"I", "", "PREZZ_VEND", 10, 30, 12, 4, "#,##0.00"},
+                     {"C", "XImponibile Totale", "", 30, 30, 12, 0, "#,##0.00"}});
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(pages[0].value(10), "1 Uno 10,00");
+  EXPECT_EQ(pages[0].value(11), "2 Due 10,00");
+  EXPECT_FALSE(pages[0].contains(12));
+  EXPECT_EQ(pages[1].value(10), "3 Caldaia a 10,00");
+  EXPECT_EQ(pages[1].value(11), "condensazione");
+  EXPECT_EQ(pages[1].value(12), "murale con kit");
+  EXPECT_EQ(pages[1].value(13), "4 Quattro 10,00");
+  EXPECT_EQ(pages[1].value(30), "40,00");
+}
+
+// Each charge of the document that enters its taxable amount prints on its own line of the
+// totals, and the taxable amount holds them.
+TEST_P(ContentTest, EachChargePrintsOnItsOwnLine) {
+  const qlonglong n = invoice(
+      {{"INCASSO", 1.5}, {"VARIE", 3.0}, {"SPEDIZ", 5.0}, {"IMBALLO", 4.0}, {"BOLLI", 2.0}});
+  doc->addRow(n, vatRow(22, 100, 22));
+  const std::pair<const char*, const char*> kLines[] = {
+      {"XSpese Incasso", "1,50"}, {"XSpese Varie", "3,00"}, {"XSpese Trasporto", "5,00"},
+      {"XSpese Imballo", "4,00"}, {"XBolli", "2,00"},       {"XImponibile Totale", "115,50"},
+      {"XTotale", "140,47"}};
+  QList<ContentField> fields{rowsColumn("DESCRIZION", 10)};
+  int line = 30;
+  for (const auto& [caption, printed] : kLines)
+    fields << ContentField{"C", caption, "", ++line, 10, 12, 0, "#,##0.00"};
+  const QList<PageLines> pages = printDocument("F", n, fields);
+  ASSERT_EQ(pages.size(), 1);
+  line = 30;
+  for (const auto& [caption, printed] : kLines)
+    EXPECT_EQ(pages[0].value(++line), QString::fromUtf8(printed)) << caption;
+  // A document without charges prints none of their lines.
+  const qlonglong plain = invoice({{"NUMERO", 13}});
+  doc->addRow(plain, vatRow(22, 100, 22));
+  const QList<PageLines> without = printDocument("F", plain, fields);
+  ASSERT_EQ(without.size(), 1);
+  for (int l = 31; l <= 35; ++l) EXPECT_FALSE(without[0].contains(l)) << l;
+}
+
+// The heading of the firm that issues the document: its name, address, town line and VAT
+// number after the label the field holds, on every kind of document; a part the company's
+// record lacks takes no line.
+TEST_P(ContentTest, HeadingBlockPrintsTheIssuingCompany) {
+  anni->Execute("DELETE FROM tbConf");
+  insertRow(*anni, "tbConf",
+            {{"NOMINATIVO", "Azienda Demo S.r.l."},
+             {"INDIRIZZO", "Via Po 1"},
+             {"CAP", "10100"},
+             {"LOCALITA", "Torino"},
+             {"PROVINCIA", "TO"},
+             {"PART_IVA", "09876543210"}});
+  const QList<ContentField> fields{{"M", "Intestazione", "P.IVA", 1, 0, 44, 4},
+                                   {"M", "Anagrafica", "", 6, 45, 44, 4}};
+  for (const char* letter : {"F", "N", "D", "H", "P", "X", "Y"}) {
+    const QList<PageLines> pages = printDocument(QString::fromLatin1(letter), invoice(), fields);
+    ASSERT_EQ(pages.size(), 1) << letter;
+    EXPECT_EQ(pages[0].value(1), "Azienda Demo S.r.l.") << letter;
+    EXPECT_EQ(pages[0].value(2), "Via Po 1") << letter;
+    EXPECT_EQ(pages[0].value(3), "10100 Torino TO") << letter;
+    EXPECT_EQ(pages[0].value(4), "P.IVA 09876543210") << letter;
+    EXPECT_EQ(pages[0].value(6), "Rossi Impianti") << letter;
+  }
+  anni->Execute("UPDATE tbConf SET INDIRIZZO = NULL");
+  const QList<PageLines> pages = printDocument("F", invoice(), fields);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].value(2), "10100 Torino TO");
+  EXPECT_EQ(pages[0].value(3), "P.IVA 09876543210");
+  EXPECT_FALSE(pages[0].contains(4));
 }
 
 TEST_P(ContentTest, DeliveryNoteRowsNameTheSupplierDocuments) {
