@@ -139,6 +139,8 @@ TEST_P(ArticleWindowTest, SearchesFindWhatTheyAreMeantToFind) {
   addArticle(QStringLiteral("X1"), QStringLiteral("BLUE CAR RED"));
   addArticle(QStringLiteral("X2"), QStringLiteral("BLUE CAR"));
   addArticle(QStringLiteral("X3"), QStringLiteral("RED BLUE"));
+  // An import keeps the plain apostrophe.
+  addArticle(QStringLiteral("X4"), QStringLiteral("DADO D'ACCIAIO"));
   articoli->Execute(
       QStringLiteral("INSERT INTO tbVarianti (NUMERO, CODICE, VAR, ORD) VALUES (?, 1, "
                      "'00', 1)"),
@@ -158,12 +160,14 @@ TEST_P(ArticleWindowTest, SearchesFindWhatTheyAreMeantToFind) {
       {"catch_all_refused", [&] { s.LimitMg = true; }, w->MaskEdBox52, "%", {}, "1510"},
       {"both_words", [&] { s.LimitMg = false; }, w->MaskEdBox53, "BLUE RED", {"X1", "X3"}, ""},
       {"code_and_variant", [&] { s.FindA = 4; }, w->MaskEdBox15, "ABC100", {"ABC1"}, ""},
+      {"apostrophe_as_stored", [] {}, w->MaskEdBox53, "D'ACC", {"X4"}, ""},
+      {"typographic_apostrophe", [] {}, w->MaskEdBox53, "D\u2019ACC", {"X4"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.prepare();
     ui::Dialogs::clearShown();
-    testsupport::focusAndType(c.field, QString::fromLatin1(c.text));
+    testsupport::focusAndType(c.field, QString::fromUtf8(c.text));
     settle();
     if (*c.box) {
       ASSERT_EQ(boxTexts().size(), 1);

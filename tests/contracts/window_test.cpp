@@ -78,6 +78,8 @@ TEST_P(ContractsWindowTest, SearchesAndStateFilterListTheirContractsInTheirOrder
   const std::vector<SearchCase> cases = {
       // The apostrophe is searched as typed.
       {"MaskEdBox8", "D'ANG", -1, {"D'ANGELO LUCA", "D'ANGELO MARIO"}},
+      // Typed with the typographic apostrophe, it finds the plain one stored.
+      {"MaskEdBox8", "D\u2019ANG", -1, {"D'ANGELO LUCA", "D'ANGELO MARIO"}},
       // The user's name orders by the user first.
       {"MaskEdBox9", "A", -1, {"ROSSI", "BIANCHI"}},
       // The reference orders by the holder.

@@ -333,6 +333,7 @@ TEST_P(SearchTest, QuickSearchMatchesFromTheStartOrAnywhereAsItsColumnAsks) {
       {"NameFromTheStart", "MaskEdBox12", "AL", false, {"ALFA"}},
       {"NameAnywhere", "MaskEdBox12", "AL", true, {"ALFA", "VALLE"}},
       {"Apostrophe", "MaskEdBox12", "SANT'A", false, {"SANT'ANNA"}},
+      {"TypographicApostrophe", "MaskEdBox12", "SANT\u2019A", false, {"SANT'ANNA"}},
       {"ReferenceAlwaysAnywhere", "MaskEdBox19", "ROSSI", false, {"ALFA"}},
       {"SecondReferenceAlwaysAnywhere", "MaskEdBox1", "ROSSI", false, {"VALLE"}},
       {"MailAlwaysAnywhere", "MaskEdBox23", "ACME", false, {"ALFA"}},

@@ -248,6 +248,8 @@ TEST_P(OrderWindowTest, TypedSearchesShowFulfilledDocuments) {
                               {"RIFERIM", "CANTIERE NORD"},
                               {"NOTE", "URGENTE"}});
   const qlonglong b = add(6, {{"NUMERO", 2}, {"RUNDOC", 0}, {"NOMIN_CF", "BIANCHI"}});
+  // A name a fulfilment made keeps the plain apostrophe.
+  add(6, {{"NUMERO", 3}, {"RUNDOC", 1}, {"NOMIN_CF", "D'ANGELO SNC"}});
   frmPrdPO* w = open(6);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), QStringList{"BIANCHI"});
@@ -262,12 +264,14 @@ TEST_P(OrderWindowTest, TypedSearchesShowFulfilledDocuments) {
       {w->MaskEdBox7, "GENTE", {amico}},
       {w->MaskEdBox30, "D'AMICO", {amico}},
       {w->MaskEdBox30, "AMICO", {}},
-      {w->MaskEdBox30, "", {amico, "BIANCHI"}},
+      {w->MaskEdBox30, "D'ANG", {"D'ANGELO SNC"}},
+      {w->MaskEdBox30, QStringLiteral("D\u2019ANG"), {"D'ANGELO SNC"}},
+      {w->MaskEdBox30, "", {amico, "BIANCHI", "D'ANGELO SNC"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.text.toStdString());
     c.box->clear();
-    QTest::keyClicks(c.box, c.text);
+    testsupport::type(c.box, c.text);
     if (c.text.isEmpty()) w->VerSql1();
     EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), c.names);
     c.box->clear();
@@ -276,7 +280,8 @@ TEST_P(OrderWindowTest, TypedSearchesShowFulfilledDocuments) {
   core::session().RicTab = true;
   w->ElabMask2187(w->MaskEdBox8, "RIFERIM");
   testsupport::focusAndType(w->MaskEdBox8, "NORD");
-  EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), (QStringList{amico, "BIANCHI"}));
+  EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"),
+            (QStringList{amico, "BIANCHI", "D'ANGELO SNC"}));
   testsupport::leave(w->MaskEdBox8);
   EXPECT_EQ(testsupport::listed(w->DatMov, "NOMIN_CF"), QStringList{amico});
   core::session().RicTab = false;
