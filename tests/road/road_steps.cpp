@@ -14,6 +14,7 @@
 #include "articles/frmPrdArtC.h"
 #include "contracts/frmCContratti.h"
 #include "docdialogs/dblist.h"
+#include "docdialogs/frmPrdPODC.h"
 #include "docdialogs/frmPrdPODP.h"
 #include "lines/frmSeekA.h"
 #include "orders/frmEvas.h"
@@ -393,7 +394,18 @@ qlonglong RoadTest::deliverOrder() {
   EXPECT_NE(w, nullptr);
   if (!w) return 0;
   const double before[] = {stock(QStringLiteral("VITE8")), stock(QStringLiteral("DADO8"))};
-  clickTab(w->SSTab1, 1);
+  // The card opened for editing, and the shipping charge typed into the order's accounting
+  // data: the delivery note and its invoice carry it.
+  clickTab(w->SSTab1, 1, true);
+  bool charged = false;
+  whenShown<docdialogs::frmPrdPODC>([&](docdialogs::frmPrdPODC& d) {
+    fill(d.MaskEdBox3, QStringLiteral("5,00"));
+    tool(d.ActiveBar31(), "Uscita");
+    charged = true;
+  });
+  tool(w->ActiveBar21, "Dati Cont.");
+  EXPECT_TRUE(charged);
+  noBoxes("the order's accounting data");
   fulfil(QStringLiteral("D D T"));
   EXPECT_DOUBLE_EQ(stock(QStringLiteral("VITE8")), before[0] - 10);
   EXPECT_DOUBLE_EQ(stock(QStringLiteral("DADO8")), before[1] - 20);
@@ -423,8 +435,9 @@ qlonglong RoadTest::deliverOrder() {
     EXPECT_DOUBLE_EQ(stored.value("PREZZ_VEND").toDouble(), r.quantity * r.price) << r.code;
     EXPECT_EQ(stored.value("CODICE_IVA").toInt(), r.vat) << r.code;
   }
-  // The header carries the rows' totals: 25,00 at 22% and 24,00 at 10%.
-  expectHeaderTotals(QStringLiteral("tbMov") + yy, key, {49.0, 7.9, 56.9});
+  // The header carries the rows' totals, 25,00 at 22% and 24,00 at 10%, and the shipping
+  // of 5,00 at 22%.
+  expectHeaderTotals(QStringLiteral("tbMov") + yy, key, {54.0, 9.0, 63.0});
   closeWindows();
   return key;
 }
@@ -490,10 +503,10 @@ qlonglong RoadTest::invoiceNotes() {
   EXPECT_TRUE(results.contains(said("Fattura ", "Invoice ") + invoice.value("NUMERO").toString()))
       << results.toStdString();
   // The run's line for the delivery note and its total give the note's amount with VAT.
-  EXPECT_TRUE(results.simplified().contains(said("Totale elaborato 56,90", "Run total 56,90")))
+  EXPECT_TRUE(results.simplified().contains(said("Totale elaborato 63,00", "Run total 63,00")))
       << results.toStdString();
-  EXPECT_DOUBLE_EQ(invoice.value("TOTXXX").toDouble(), 49.0);
-  EXPECT_DOUBLE_EQ(invoice.value("TOTIVA").toDouble(), 7.9);
+  EXPECT_DOUBLE_EQ(invoice.value("TOTXXX").toDouble(), 54.0);
+  EXPECT_DOUBLE_EQ(invoice.value("TOTIVA").toDouble(), 9.0);
   closeWindows();
   return key;
 }
@@ -505,7 +518,8 @@ QStringList RoadTest::invoiceLines() {
     return QDate(d.year(), d.month(), d.daysInMonth()).toString(QStringLiteral("dd/MM/yy"));
   };
   const Party c = customer();
-  return {c.name,
+  // The issuer, the demo firm, above the customer.
+  return {QStringLiteral("Azienda Demo S.r.l."), QStringLiteral("P.IVA 09876543210"), c.name,
           // The invoice's date, the working date, as its module formats six digits.
           core::session().DataLogin.left(2) + u'/' + core::session().DataLogin.mid(2, 2) + u'/' +
               core::session().DataLogin.mid(4, 2),
@@ -513,10 +527,11 @@ QStringList RoadTest::invoiceLines() {
           QStringLiteral("P.IVA ") + c.vat, QStringLiteral("Pagamento RI.BA. 30/60 GG F.M."),
           QStringLiteral("VITE8 VITE ACCIAIO M8 10,00 2,50 25,00 22"),
           QStringLiteral("DADO8 DADO ACCIAIO M8 20,00 1,20 24,00 10"),
-          QStringLiteral("25,00 22 5,50 IVA 22%"), QStringLiteral("24,00 10 2,40 IVA 10%"),
-          QStringLiteral("Totale imponibile 49,00"), QStringLiteral("Totale IVA 7,90"),
-          QStringLiteral("Totale documento 56,90"), QStringLiteral("28,45 ") + endOfMonth(1),
-          QStringLiteral("28,45 ") + endOfMonth(2)};
+          // The shipping enters the taxable amount at 22% and prints on its own line.
+          QStringLiteral("30,00 22 6,60 IVA 22%"), QStringLiteral("24,00 10 2,40 IVA 10%"),
+          QStringLiteral("Spese di trasporto 5,00"), QStringLiteral("Totale imponibile 54,00"),
+          QStringLiteral("Totale IVA 9,00"), QStringLiteral("Totale documento 63,00"),
+          QStringLiteral("31,50 ") + endOfMonth(1), QStringLiteral("31,50 ") + endOfMonth(2)};
 }
 
 QString RoadTest::pdfText(const QString& pdf) {
