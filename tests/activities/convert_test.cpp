@@ -250,6 +250,33 @@ class ActivityConversionTest : public testsupport::ActivitiesTest {
   qlonglong invoicedReport() {
     return report({{"TOTXXX", 11.2}, {"TOTIVA", 2.46}, {"TOTXXX1", 13.66}, {"GESTPART", 1}});
   }
+  // An open report `number` of customer 120 dated 10-03-25, with one row of 8 x 5.00 as the
+  // card keeps it (its VAT too), and these hours, costs and further values of its head.
+  qlonglong hoursReport(int number, const QVariantMap& extra) {
+    QVariantMap values{{"NUMERO", number},
+                       {"DATA", "100325"},
+                       {"NUMERO_DOC1", contractKey},
+                       {"CODICE_CF", ConversionCompany::kCustomer},
+                       {"NOMIN_CF", "Rossi Impianti S.r.l."},
+                       {"CODICE_PAG", 1},
+                       {"PREZZ_LIST", "1"},
+                       {"VALUTA", "Euro"},
+                       {"CAMBIO", 1},
+                       {"ALIQCOD", 22},
+                       {"PERC_IVA", 22},
+                       {"PERC_IND", 0},
+                       {"NUMDEC", 2},
+                       {"RUNDOC", 0},
+                       {"EVASO", evasoText(12, 0)},
+                       {"CODICE_CAUS", 0},
+                       {"TIPO_CAUS", "P"},
+                       {"CLFR_CAUS", ""}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) values.insert(it.key(), it.value());
+    const qlonglong key = addReport(values);
+    articleRow(key, ConversionCompany::kPipe, "TUBO20", 8, 5.00);
+    contratti->Execute("UPDATE tbMovv25 SET PREZZ_IVATO = 48.8 WHERE NUMERO_DOC = ?", {key});
+    return key;
+  }
   // The child's part: the report converted into a posted sales invoice in the installation the
   // test made (or, without one, in its own after writing the report), killed at the statement
   // asked; prints how many statements the run took when it was not killed.
@@ -650,35 +677,14 @@ TEST_P(ActivityConversionTest, ReportBilledByRunAndByTheMandatesGivesOneAmount) 
     // The reports as the card worked their totals out: 8 x 5.00 of rows, 2 hours at 30.
     QList<qlonglong> reports;
     for (int n : {21, 22}) {
-      const qlonglong key = addReport({{"NUMERO", n},
-                                       {"DATA", "100325"},
-                                       {"NUMERO_DOC1", contractKey},
-                                       {"CODICE_CF", ConversionCompany::kCustomer},
-                                       {"NOMIN_CF", "Rossi Impianti S.r.l."},
-                                       {"CODICE_PAG", 1},
-                                       {"PREZZ_LIST", "1"},
-                                       {"VALUTA", "Euro"},
-                                       {"CAMBIO", 1},
-                                       {"ALIQCOD", 22},
-                                       {"PERC_IVA", 22},
-                                       {"PERC_IND", 0},
-                                       {"NUMDEC", 2},
-                                       {"GESTPART", 1},
-                                       {"RUNDOC", 0},
-                                       {"EVASO", evasoText(12, 0)},
-                                       {"CODICE_CAUS", 0},
-                                       {"TIPO_CAUS", "P"},
-                                       {"CLFR_CAUS", ""},
-                                       {"NOTE", "Manutenzione caldaia"},
-                                       {"TOTORE1", 2},
-                                       {"COSTOORA", 30},
-                                       {"ORE", 2},
-                                       {"TOTXXX", 100},
-                                       {"TOTIVA", 22},
-                                       {"TOTXXX1", 122}});
-      articleRow(key, ConversionCompany::kPipe, "TUBO20", 8, 5.00);
-      // The row with its VAT, as the card keeps it.
-      contratti->Execute("UPDATE tbMovv25 SET PREZZ_IVATO = 48.8 WHERE NUMERO_DOC = ?", {key});
+      const qlonglong key = hoursReport(n, {{"GESTPART", 1},
+                                            {"NOTE", "Manutenzione caldaia"},
+                                            {"TOTORE1", 2},
+                                            {"COSTOORA", 30},
+                                            {"ORE", 2},
+                                            {"TOTXXX", 100},
+                                            {"TOTIVA", 22},
+                                            {"TOTXXX1", 122}});
       reports << key;
     }
     // The first report by "Run" of its card, the other by the mandates.
@@ -776,24 +782,7 @@ TEST_P(ActivityConversionTest, NoteBillsTheHoursTheCardCounts) {
   contractKey = addContract({{"NOMIN_CF", "Rossi Impianti S.r.l."}});
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    QVariantMap values{{"NUMERO", 30},
-                       {"DATA", "100325"},
-                       {"NUMERO_DOC1", contractKey},
-                       {"CODICE_CF", ConversionCompany::kCustomer},
-                       {"NOMIN_CF", "Rossi Impianti S.r.l."},
-                       {"CODICE_PAG", 1},
-                       {"PREZZ_LIST", "1"},
-                       {"CAMBIO", 1},
-                       {"ALIQCOD", 22},
-                       {"PERC_IVA", 22},
-                       {"NUMDEC", 2},
-                       {"RUNDOC", 0},
-                       {"CODICE_CAUS", 0},
-                       {"TIPO_CAUS", "P"},
-                       {"CLFR_CAUS", ""}};
-    for (auto it = k.hours.begin(); it != k.hours.end(); ++it) values.insert(it.key(), it.value());
-    const qlonglong key = addReport(values);
-    articleRow(key, ConversionCompany::kPipe, "TUBO20", 8, 5.00);
+    const qlonglong key = hoursReport(30, k.hours);
     run(key);
     ASSERT_EQ(head(key, "RUNDOC").toInt(), 1) << boxTexts().join("|").toStdString();
     const QVariant note = testsupport::scalar(*c->bolle, "SELECT MAX(NUMERO_DOC) FROM tbMov25", {});
