@@ -154,14 +154,16 @@ void lockFiscalNumbers(db::Connection& cn, const NamedTable& t) {
 // year's records and the last one given out, plus one, recorded in one transaction of a
 // connection of its own. Without a character position a number past the limit of the leading
 // digits gives `pastLimit` (the newest record's key + 1) instead, and nothing is recorded.
+// A table of one year's records (`wholeTable`) is numbered over all its records, whatever
+// their dates and the working year.
 qlonglong takeVisibleNumber(const QString& connectionString, const QString& table,
-                            const QString& series, bool bySeries, int position,
-                            qlonglong pastLimit) {
+                            const QString& series, bool bySeries, int position, qlonglong pastLimit,
+                            bool wholeTable = false) {
   auto cn = db::Connection::create();
   cn->Open(connectionString);
   const QString reserved = numberReservationTable();
   db::schema::ensureTable(*cn, reserved);
-  const QString year = core::session().AnnoSuff.trimmed();
+  const QString year = wholeTable ? tableYear(table) : core::session().AnnoSuff.trimmed();
   // No series is the empty series, never null: it is a key of the numbers given out.
   const QString inSeries = series.isNull() ? QStringLiteral("") : series;
   const QString seriesKey = bySeries ? inSeries : QStringLiteral("*");
@@ -183,9 +185,12 @@ qlonglong takeVisibleNumber(const QString& connectionString, const QString& tabl
       if (q.next()) last = q.value(0).toLongLong();
     }
     // The numbers of the working year (records without a date count too) and series.
-    QString sql = QStringLiteral("SELECT NUMERO FROM ") + table +
-                  QStringLiteral(" WHERE (DATA LIKE ? OR DATA IS NULL OR DATA = '')");
-    QVariantList params{QVariant(QString(QLatin1Char('%') + year))};
+    QString sql =
+        QStringLiteral("SELECT NUMERO FROM ") + table +
+        (wholeTable ? QStringLiteral(" WHERE 1 = 1")
+                    : QStringLiteral(" WHERE (DATA LIKE ? OR DATA IS NULL OR DATA = '')"));
+    QVariantList params;
+    if (!wholeTable) params << QVariant(QString(QLatin1Char('%') + year));
     if (bySeries) {
       sql += QStringLiteral(" AND COALESCE(NUMEROBIS, '') = ?");
       params << inSeries;
@@ -452,8 +457,9 @@ OrderNumber newProductionQuoteNumber(const QString& connectionString, const QStr
       throw std::invalid_argument("not a production-quote table: " + table.toStdString());
     const NewestHeader newest = newestHeader(connectionString, table, QString(), false);
     out.series = newest.series.isNull() ? QStringLiteral("") : newest.series;
-    // One numbering over every series of the year's table.
-    out.number = takeVisibleNumber(connectionString, table, out.series, false, 0, newest.key + 1);
+    // One numbering over every series and date of the year's table.
+    out.number =
+        takeVisibleNumber(connectionString, table, out.series, false, 0, newest.key + 1, true);
   });
   return out;
 }

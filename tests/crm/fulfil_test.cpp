@@ -222,10 +222,11 @@ TEST_P(FulfilTest, AProductionQuoteOfAnEmptyYearIsNumberOneWithTheAddressNote) {
   EXPECT_EQ(q.value(0).toString(), "Indirizzo Internet, E-mail:\r\nverdi@x.it");
 }
 
-// Two workstations make a production quote of one year at the same moment: the second one
+// Two workstations make a production quote of last year at the same moment: the second one
 // takes its number while the first one's quote is not saved yet. Each quote gets a number of
 // its own after the year's last quote, in that quote's series, the first one the first number.
 TEST_P(FulfilTest, TwoProductionQuotesMadeAtOnceGetTwoNumbers) {
+  core::session().AnnoSuff = QStringLiteral("25");
   auto commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");
   for (const char* t : {"tbPrv24", "tbPrvv24"}) db::schema::ensureTable(*commesse, t);
   testsupport::insertRow(*commesse, "tbPrv24",
