@@ -2,9 +2,10 @@
 // EvasAttivita): the choices asked in the fulfilment dialog "frmEvas", the target's head (new,
 // numbered after the table's last document, or an existing one of the same customer and
 // terms), its reference rows, the report's rows converted with their stock effects by the
-// conversion engine, an invoice's posting to the journal with its payment schedule, and the
-// report's marks. The whole conversion is one transaction on one connection (ARTICOLI with the
-// catalogs of the report, the target, the customers and, for a posted invoice, the journal's
+// conversion engine, the report's hours as a labour row, the head's totals from its rows, an
+// invoice's payment schedule and its posting to the journal, and the report's marks. The
+// whole conversion is one transaction on one connection (ARTICOLI with the catalogs of the
+// report, the target, the customers and, for an invoice, the open items' and the journal's
 // attached), which the engine and the posting join: either all of it is committed, or nothing
 // is and the report stays convertible.
 
@@ -18,6 +19,7 @@
 #include <stdexcept>
 
 #include "accounting/frmCtFV.h"
+#include "accounting/invoiceclosing.h"
 #include "activities/frmCCAtt.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -27,11 +29,11 @@
 #include "core/windows/designedwindow.h"
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"
+#include "docengine/activitylabour.h"
 #include "docengine/carriers.h"
 #include "docengine/conversion.h"
 #include "docengine/fiscal.h"
 #include "docengine/numbering.h"
-#include "docengine/payments.h"
 #include "docengine/prices.h"
 #include "docengine/recorddata.h"
 #include "pickers/fulfilmentdialog.h"
@@ -288,11 +290,13 @@ void frmCCAtt::EvasAttivita() {
       QSqlQuery q = contab->exec(QStringLiteral("SELECT TIPODOC FROM tbCaus WHERE NUMERO = 1"));
       if (q.next()) docType = q.value(0);
     }
-    // A posted invoice's journal, open items and causals are written in the run too.
+    // An invoice's instalments, and a posted invoice's journal, open items and causals, are
+    // written in the run too.
     const bool posting = c.invoice && s.PNota;
     QStringList postingCatalogs;
-    if (posting)
+    if (c.invoice)
       for (const char* file : {"ANNI.mdf", "CONTABPN.mdf", "CONTAB.mdf"}) {
+        if (!posting && QLatin1String(file) != QLatin1String("ANNI.mdf")) continue;
         db::ConnectionPtr reach;
         db::RecordsetPtr none;
         if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QLatin1String(file), QString(), reach,
@@ -598,55 +602,40 @@ void frmCCAtt::EvasAttivita() {
       throw std::runtime_error(engine.stepText().toStdString());
     if (tgtHead->EditMode() != db::adEditNone) tgtHead->Update();
 
-    // 15. The invoice posted to the journal with its payment schedule, in the same transaction.
-    if (posting) {
+    // The report's hours, a labour row after its rows; the header's totals follow the rows.
+    {
+      const db::RecordsetPtr report =
+          attConvOpen(cn, QStringLiteral("SELECT * FROM ") + tAtt + " WHERE NUMERO_DOC = ?", {key});
+      const db::RecordsetPtr labour =
+          attConvOpen(cn, QStringLiteral("SELECT * FROM ") + tRows + " WHERE 1 = 0");
+      docengine::addActivityLabourRow(docengine::activityLabour(*report), *labour, tgtDoc);
+    }
+    std::unique_ptr<accounting::frmCtFV> journal;
+    if (posting) journal = std::make_unique<accounting::frmCtFV>();
+    const accounting::InvoiceClosing closing{cn, tgtHead, tRows, docCode, 1, journal.get()};
+    accounting::documentTotalsFromRows(closing);
+
+    // 15. The invoice's payment schedule and its posting to the journal, in the same
+    // transaction.
+    if (c.invoice) {
       section = QStringLiteral("Finantial accounting ...");
-      accounting::frmCtFV journal;
       db::Recordset& inv = *tgtHead;
-      const auto failed = [] { throw std::runtime_error("posting"); };
-      qint16 cause = 1, adjustment = 0;
-      qint32 number = qint32(attConvNumber(inv, "NUMERO"));
-      qint32 party = qint32(attConvNumber(inv, "CODICE_CF"));
-      qint32 terms = qint32(attConvNumber(inv, "CODICE_PAG"));
-      QString date = attConvValue(inv, QStringLiteral("DATA")).toString().trimmed(), year;
-      if (!existing) {
-        qint16 variant = 0;
+      if (posting && !existing) {
+        qint16 cause = 1, adjustment = 0, variant = 0;
+        qint32 number = qint32(attConvNumber(inv, "NUMERO"));
+        qint32 party = qint32(attConvNumber(inv, "CODICE_CF"));
+        qint32 terms = qint32(attConvNumber(inv, "CODICE_PAG"));
+        QString date = attConvValue(inv, QStringLiteral("DATA")).toString().trimmed(), year;
         QString regDate = date, account, note;
         double amount = attConvNumber(inv, "TOTXXX");
         QVariant discount = 0;
-        if (journal.GestPNota(variant, number, date, regDate, cause, party, terms, amount, discount,
-                              account, note, adjustment, tgtHead,
-                              year) == accounting::PostingStatus::Failed)
-          failed();
+        if (journal->GestPNota(variant, number, date, regDate, cause, party, terms, amount,
+                               discount, account, note, adjustment, tgtHead,
+                               year) == accounting::PostingStatus::Failed)
+          throw std::runtime_error("posting");
         if (inv.EditMode() != db::adEditNone) inv.Update();
       }
-      if (!s.NoScPgCl) {
-        QString kind = docCode;
-        qlonglong num = number, customer = party, pay = terms, second = 0;
-        QString name = attConvValue(inv, QStringLiteral("NOMIN_CF")).toString(), none;
-        double gross = attConvNumber(inv, "TOTXXX") + attConvNumber(inv, "TOTIVA");
-        double vat = attConvNumber(inv, "TOTIVA"), causal = 0;
-        QVariant ind = attConvValue(inv, QStringLiteral("TOTIND")), protocol;
-        bool quiet = true, unpaid = false;
-        int purchase = 0;
-        if (docengine::CalcPg(kind, num, date, customer, name, pay, second, none, gross, vat, ind,
-                              tgtHead, tgtHead, causal, protocol, quiet, unpaid, purchase) != 0)
-          failed();
-        if (inv.EditMode() != db::adEditNone) inv.Update();
-      }
-      // The invoice's rows as the posting reads them.
-      db::RecordsetPtr posted =
-          attConvOpen(cn,
-                      QStringLiteral("SELECT * FROM ") + tRows +
-                          QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                      {tgtDoc});
-      QString name = attConvValue(inv, QStringLiteral("NOMIN_CF")).toString();
-      double taxable = attConvNumber(inv, "TOTXXX"), tax = attConvNumber(inv, "TOTIVA");
-      qint16 headerKind = 0;
-      if (journal.GestPNota1(number, date, cause, party, name, terms, taxable, tax, tgtHead, posted,
-                             headerKind, year) == accounting::PostingStatus::Failed)
-        failed();
-      if (inv.EditMode() != db::adEditNone) inv.Update();
+      accounting::scheduleAndPostInvoice(closing);
     }
     tx->commit();
     closeAll();

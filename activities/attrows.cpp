@@ -26,6 +26,7 @@
 #include "docdialogs/frmDetRig.h"
 #include "docdialogs/frmDetRigVxx.h"
 #include "docdialogs/labourrows.h"
+#include "docengine/activitylabour.h"
 #include "docengine/lines.h"
 #include "docengine/rowvat.h"
 #include "docengine/totals.h"
@@ -526,16 +527,9 @@ void frmCCAtt::CalcolaDoc() {
                                QStringLiteral("602")) != 0)
       return;
     head->field("ORE") = 0;
-    const QVariant rate = head->field("COSTOORA").Value();
-    const QVariant costs = head->field("CALCTOT").Value();
-    if (!rate.isNull() && (costs.isNull() || costs.toInt() != 0)) {
-      double hours = 0;
-      for (const char* f : {"TOTORE1", "TOTORE2", "TOTORE3"})
-        hours += attNumber(head->field(QLatin1String(f)).Value());
-      const QVariant minimum = head->field("OREMINFATT").Value();
-      const double billed =
-          !minimum.isNull() && hours < minimum.toDouble() ? minimum.toDouble() : hours;
-      double amount = rate.toDouble() * billed;
+    const docengine::ActivityLabour labour = docengine::activityLabour(*head);
+    if (labour.charged) {
+      double amount = labour.rate * labour.billed;
       const QVariant travel = head->field("COSTOTRASF").Value();
       for (const char* f : {"TRASF1", "TRASF2", "TRASF3"})
         if (head->field(QLatin1String(f)).Value().toInt() != 0 && !travel.isNull())
@@ -545,7 +539,7 @@ void frmCCAtt::CalcolaDoc() {
         head->field(QLatin1String(f)) = attNumber(head->field(QLatin1String(f)).Value()) + amount;
       head->field("TOTIVA") = attNumber(head->field("TOTIVA").Value()) +
                               attNumber(head->field("PERC_IVA").Value()) * amount / 100.0;
-      head->field("ORE") = hours;
+      head->field("ORE") = labour.hours;
     }
   });
   Check2->setChecked(false);

@@ -8,6 +8,7 @@
 // period advances and marks, the party's collection-charge month, the totals, the payment
 // schedule and the posting are kept together or not at all. A source that fails rolls its
 // document back entirely; the log names the step, and the next source begins a new document.
+// An invoiced activity report gives its rows and, after them, its hours as a labour row.
 // Activities that go into the job orders they name make one document per job order: a job
 // order is closed with its totals before the next activity goes into another one.
 //
@@ -25,6 +26,7 @@
 #include <optional>
 
 #include "accounting/frmCtFV.h"
+#include "accounting/invoiceclosing.h"
 #include "contracts/frmCCMand.h"
 #include "contracts/mandates.h"
 #include "core/data/dbopen.h"
@@ -37,6 +39,7 @@
 #include "core/values/format.h"
 #include "core/values/numbers.h"
 #include "core/windows/windows.h"
+#include "docengine/activitylabour.h"
 #include "docengine/conversion.h"
 #include "docengine/documents.h"
 #include "docengine/numbering.h"
@@ -460,59 +463,14 @@ void mandBillService(MandateRun& run, const MandSource& item, const db::Recordse
 // The closing of an invoice: its totals from its rows, its payment schedule and its posting.
 // A job order gets its totals only.
 void mandClose(MandateRun& run, int causal, bool invoice) {
-  const core::Session& s = core::session();
-  db::Recordset& h = *run.head;
-  const QVariant key = h.field(QStringLiteral("NUMERO_DOC")).Value();
-  auto all = mandOpen(run.cn,
-                      QStringLiteral("SELECT * FROM ") + run.rows +
-                          QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                      {key});
-  double modeAcq = 0, conai = -1, iva = 0;
-  if (docengine::CalcTotMov1(
-          h, *all, modeAcq, conai, iva, h.field(QStringLiteral("BOLLI")).Value(),
-          h.field(QStringLiteral("INCASSO")).Value(), h.field(QStringLiteral("VARIE")).Value(),
-          h.field(QStringLiteral("SPEDIZ")).Value(), h.field(QStringLiteral("IMBALLO")).Value(),
-          QStringLiteral("10"), QString()) != 0)
-    throw MandStepFailed("totals");
-  if (h.EditMode() != db::adEditNone) h.Update();
-  if (!invoice) return;
-  const qlonglong pay = h.field(QStringLiteral("CODICE_PAG")).Value().toLongLong();
-  if (!s.NoScPgCl) {
-    QString kind = causal == 8 ? QStringLiteral("13") : QStringLiteral("10"),
-            date = h.field(QStringLiteral("DATA")).Value().toString();
-    qlonglong num = run.number, party = h.field(QStringLiteral("CODICE_CF")).Value().toLongLong();
-    QString name = h.field(QStringLiteral("NOMIN_CF")).Value().toString();
-    qlonglong terms = pay, previous = pay;
-    QString tipo = h.field(QStringLiteral("TIPO")).Value().toString();
-    double gross = h.field(QStringLiteral("TOTXXX")).Value().toDouble() +
-                   h.field(QStringLiteral("TOTIVA")).Value().toDouble(),
-           vat = h.field(QStringLiteral("TOTIVA")).Value().toDouble();
-    QVariant ind = h.field(QStringLiteral("TOTIND")).Value(), protocol = 0;
-    double causalN = 0;
-    bool quiet = true, unpaid = false;
-    int purchase = 0;
-    if (docengine::CalcPg(kind, num, date, party, name, terms, previous, tipo, gross, vat, ind,
-                          run.head, run.head, causalN, protocol, quiet, unpaid, purchase) != 0)
-      throw MandStepFailed("schedule");
-  }
-  if (run.posting) {
-    qint32 ap0 = qint32(h.field(QStringLiteral("NUMERO")).Value().toLongLong()),
-           party = qint32(h.field(QStringLiteral("CODICE_CF")).Value().toLongLong()),
-           terms = qint32(pay);
-    QString date = h.field(QStringLiteral("DATA")).Value().toString(),
-            name = h.field(QStringLiteral("NOMIN_CF")).Value().toString(), year;
-    qint16 ap2 = qint16(causal), headerKind = 0;
-    double taxable = h.field(QStringLiteral("TOTXXX")).Value().toDouble(),
-           tax = h.field(QStringLiteral("TOTIVA")).Value().toDouble();
-    auto rows = mandOpen(run.cn,
-                         QStringLiteral("SELECT * FROM ") + run.rows +
-                             QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                         {key});
-    if (run.posting->GestPNota1(ap0, date, ap2, party, name, terms, taxable, tax, run.head, rows,
-                                headerKind, year) == accounting::PostingStatus::Failed)
-      throw MandStepFailed("posting");
-    if (h.EditMode() != db::adEditNone) h.Update();
-  }
+  const accounting::InvoiceClosing closing{
+      run.cn,         run.head,
+      run.rows,       causal == 8 ? QStringLiteral("13") : QStringLiteral("10"),
+      qint16(causal), run.posting.get()};
+  if (invoice)
+    accounting::closeInvoice(closing);
+  else
+    accounting::documentTotalsFromRows(closing);
 }
 
 // The per-source step of the run: the document (new, the one this party's previous source
@@ -616,6 +574,14 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
         if (q.next()) {
           run.taxable += q.value(0).toDouble();
           run.vat += q.value(1).toDouble() - q.value(0).toDouble();
+        }
+        // An invoice bills the report's hours too.
+        const docengine::ActivityLabour labour = docengine::activityLabour(c);
+        if (src == 2 && labour.charged && labour.billed > 0) {
+          const double amount = labour.amount();
+          run.taxable += amount;
+          run.vat +=
+              docengine::CalcTotIvato(0, amount, labour.vatRate.toDouble(), s.NumDecD) - amount;
         }
       } else {
         if (continuation && !separated) {
@@ -1050,6 +1016,17 @@ void frmCCMand::convertActivity(MandateRun& run, const QVariant& activity, const
   // transaction already, and the selection saves nothing of its own.
   if (list->EditMode() != db::adEditNone) list->CancelUpdate();
   if (run.head->EditMode() != db::adEditNone) run.head->Update();
+  // An invoice bills the report's hours too, after its rows.
+  if (kind == QLatin1String("3000")) return;
+  const auto report = mandReadOne(
+      run.cn,
+      QStringLiteral("SELECT * FROM ") + run.activities + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+      {activity});
+  if (!report) throw MandStepFailed("activity gone");
+  const db::RecordsetPtr labour = mandOpen(
+      run.cn, QStringLiteral("SELECT * FROM ") + run.rows + QStringLiteral(" WHERE 1 = 0"));
+  docengine::addActivityLabourRow(docengine::activityLabour(*report), *labour,
+                                  run.head->field(QStringLiteral("NUMERO_DOC")).Value());
 }
 
 void frmCCMand::StampaElenco() {

@@ -198,25 +198,17 @@ void frmCCArea::newProductionQuote(const db::RecordsetPtr& contact, const QStrin
   const db::ConnectionPtr cn = companyConnection(QStringLiteral("COMMESSE.mdf"));
   if (!cn) return;
   const QString table = db::sql::tableName(QStringLiteral("tbPrv"), year.right(2));
-  qlonglong next = 1;
-  QString series;
-  {
-    auto latest = db::Recordset::create();
-    latest->Open(QStringLiteral("SELECT NUMERO_DOC, NUMEROBIS FROM ") + table +
-                     QStringLiteral(" ORDER BY NUMERO_DOC DESC LIMIT 1"),
-                 cn, db::adOpenForwardOnly, db::adLockReadOnly);
-    if (!latest->eof()) {
-      next = latest->field(QStringLiteral("NUMERO_DOC")).Value().toLongLong() + 1;
-      series = latest->field(QStringLiteral("NUMEROBIS")).Value().toString().trimmed();
-    }
-  }
+  // The number is taken, not only read: two workstations at once get two numbers.
+  const docengine::OrderNumber number =
+      docengine::newProductionQuoteNumber(cn->ConnectionString(), table);
+  if (number.number == 0) return;
   const db::RecordsetPtr head =
       emptyRows(cn, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"));
   head->AddNew();
   db::Recordset& h = *head;
   db::Recordset& c = *contact;
-  h.field(QStringLiteral("NUMERO")) = next;
-  h.field(QStringLiteral("NUMEROBIS")) = series;
+  h.field(QStringLiteral("NUMERO")) = number.number;
+  h.field(QStringLiteral("NUMEROBIS")) = number.series;
   h.field(QStringLiteral("EVASO")) = core::CodedStored(12, 0);
   h.field(QStringLiteral("DATACONS")) = date;
   h.field(QStringLiteral("TIPO_CAUS")) = QStringLiteral("P");

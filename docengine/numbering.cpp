@@ -154,14 +154,16 @@ void lockFiscalNumbers(db::Connection& cn, const NamedTable& t) {
 // year's records and the last one given out, plus one, recorded in one transaction of a
 // connection of its own. Without a character position a number past the limit of the leading
 // digits gives `pastLimit` (the newest record's key + 1) instead, and nothing is recorded.
+// A table of one year's records (`wholeTable`) is numbered over all its records, whatever
+// their dates and the working year.
 qlonglong takeVisibleNumber(const QString& connectionString, const QString& table,
-                            const QString& series, bool bySeries, int position,
-                            qlonglong pastLimit) {
+                            const QString& series, bool bySeries, int position, qlonglong pastLimit,
+                            bool wholeTable = false) {
   auto cn = db::Connection::create();
   cn->Open(connectionString);
   const QString reserved = numberReservationTable();
   db::schema::ensureTable(*cn, reserved);
-  const QString year = core::session().AnnoSuff.trimmed();
+  const QString year = wholeTable ? tableYear(table) : core::session().AnnoSuff.trimmed();
   // No series is the empty series, never null: it is a key of the numbers given out.
   const QString inSeries = series.isNull() ? QStringLiteral("") : series;
   const QString seriesKey = bySeries ? inSeries : QStringLiteral("*");
@@ -183,9 +185,12 @@ qlonglong takeVisibleNumber(const QString& connectionString, const QString& tabl
       if (q.next()) last = q.value(0).toLongLong();
     }
     // The numbers of the working year (records without a date count too) and series.
-    QString sql = QStringLiteral("SELECT NUMERO FROM ") + table +
-                  QStringLiteral(" WHERE (DATA LIKE ? OR DATA IS NULL OR DATA = '')");
-    QVariantList params{QVariant(QString(QLatin1Char('%') + year))};
+    QString sql =
+        QStringLiteral("SELECT NUMERO FROM ") + table +
+        (wholeTable ? QStringLiteral(" WHERE 1 = 1")
+                    : QStringLiteral(" WHERE (DATA LIKE ? OR DATA IS NULL OR DATA = '')"));
+    QVariantList params;
+    if (!wholeTable) params << QVariant(QString(QLatin1Char('%') + year));
     if (bySeries) {
       sql += QStringLiteral(" AND COALESCE(NUMEROBIS, '') = ?");
       params << inSeries;
@@ -391,6 +396,38 @@ qlonglong takeJobOrderNumber(const db::ConnectionPtr& connection, const QString&
   });
 }
 
+namespace {
+
+// The key and series of the header an order or quote number follows: the newest header of
+// `series` when `inSeries`, else (or when no header has it) the newest header.
+struct NewestHeader {
+  qlonglong key = 0;
+  QString series;
+};
+NewestHeader newestHeader(const QString& connectionString, const QString& table,
+                          const QString& series, bool inSeries) {
+  NewestHeader out;
+  auto cn = db::Connection::create();
+  cn->Open(connectionString);
+  QSqlQuery q = cn->exec(QStringLiteral("SELECT NUMERO_DOC, NUMEROBIS FROM ") + table +
+                         QStringLiteral(" ORDER BY NUMERO_DOC DESC"));
+  bool newest = true;
+  while (q.next()) {
+    const QString bis = q.value(1).toString().trimmed();
+    if (newest || bis == series) {
+      out.key = q.value(0).toLongLong();
+      out.series = bis;
+    }
+    newest = false;
+    if (!inSeries || bis == series) break;
+  }
+  q.finish();
+  cn->Close();
+  return out;
+}
+
+}  // namespace
+
 OrderNumber newOrderNumber(const QString& connectionString, int vrf) {
   OrderNumber out;
   core::runProcedure(QStringLiteral("Sect. RifRec00()"), [&] {
@@ -400,33 +437,29 @@ OrderNumber newOrderNumber(const QString& connectionString, int vrf) {
     const QString table = docTable(vrf, QString());
     checkName(table);
     const QString defaultSeries = core::session().NumeroBis.trimmed();
-    // The newest header of the default series, else the newest header.
-    qlonglong key = 0;
-    QString series;
-    {
-      auto cn = db::Connection::create();
-      cn->Open(connectionString);
-      QSqlQuery q = cn->exec(QStringLiteral("SELECT NUMERO_DOC, NUMEROBIS FROM ") + table +
-                             QStringLiteral(" ORDER BY NUMERO_DOC DESC"));
-      bool newest = true;
-      while (q.next()) {
-        const QString bis = q.value(1).toString().trimmed();
-        if (newest || bis == defaultSeries) {
-          key = q.value(0).toLongLong();
-          series = bis;
-        }
-        newest = false;
-        if (bis == defaultSeries) break;
-      }
-      q.finish();
-      cn->Close();
-    }
+    const NewestHeader newest = newestHeader(connectionString, table, defaultSeries, true);
     // An empty series is an empty text, never null: it is a key of the numbers given out.
-    const QString given =
-        !defaultSeries.isEmpty() && vrf != 7 ? defaultSeries : (series.isNull() ? "" : series);
+    const QString given = !defaultSeries.isEmpty() && vrf != 7
+                              ? defaultSeries
+                              : (newest.series.isNull() ? "" : newest.series);
     // Numbers follow the series the document gets, so two series never share a number.
-    out.number = takeVisibleNumber(connectionString, table, given, true, 0, key + 1);
+    out.number = takeVisibleNumber(connectionString, table, given, true, 0, newest.key + 1);
     out.series = given;
+  });
+  return out;
+}
+
+OrderNumber newProductionQuoteNumber(const QString& connectionString, const QString& table) {
+  OrderNumber out;
+  core::runProcedure(QStringLiteral("Sect. RifRec00()"), [&] {
+    checkName(table);
+    if (!table.startsWith(QLatin1String("tbPrv"), Qt::CaseInsensitive))
+      throw std::invalid_argument("not a production-quote table: " + table.toStdString());
+    const NewestHeader newest = newestHeader(connectionString, table, QString(), false);
+    out.series = newest.series.isNull() ? QStringLiteral("") : newest.series;
+    // One numbering over every series and date of the year's table.
+    out.number =
+        takeVisibleNumber(connectionString, table, out.series, false, 0, newest.key + 1, true);
   });
   return out;
 }

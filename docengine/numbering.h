@@ -66,6 +66,12 @@ struct OrderNumber {
   QString series;
 };
 OrderNumber newOrderNumber(const QString& connectionString, int vrf);
+// The number and series of a new production quote of the year's header table `table` (tbPrv +
+// yy of the company's COMMESSE) on its connection string: the series of the newest quote (empty
+// for an empty table), the number the next of the table's quotes in any series, taken as
+// newOrderNumber takes it, so two workstations at once get different numbers. A failure is
+// reported with "Sect. RifRec00()" and gives number 0.
+OrderNumber newProductionQuoteNumber(const QString& connectionString, const QString& table);
 
 // The visible number of a new service call of `table` (tbChiam + yy), taken inside the
 // transaction open on `connection`, in which the caller then adds the call: the table's number

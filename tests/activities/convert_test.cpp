@@ -6,6 +6,7 @@
 // transaction (a child process of the test) leaving nothing half done.
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <map>
 
 #include "accounting/schema.h"
+#include "contracts/frmCCMand.h"
 #include "core/data/locks.h"
 #include "core/text/dizion.h"
 #include "core/windows/forms.h"
@@ -247,6 +249,33 @@ class ActivityConversionTest : public testsupport::ActivitiesTest {
   // The report of the killed runs: as the card worked its totals out.
   qlonglong invoicedReport() {
     return report({{"TOTXXX", 11.2}, {"TOTIVA", 2.46}, {"TOTXXX1", 13.66}, {"GESTPART", 1}});
+  }
+  // An open report `number` of customer 120 dated 10-03-25, with one row of 8 x 5.00 as the
+  // card keeps it (its VAT too), and these hours, costs and further values of its head.
+  qlonglong hoursReport(int number, const QVariantMap& extra) {
+    QVariantMap values{{"NUMERO", number},
+                       {"DATA", "100325"},
+                       {"NUMERO_DOC1", contractKey},
+                       {"CODICE_CF", ConversionCompany::kCustomer},
+                       {"NOMIN_CF", "Rossi Impianti S.r.l."},
+                       {"CODICE_PAG", 1},
+                       {"PREZZ_LIST", "1"},
+                       {"VALUTA", "Euro"},
+                       {"CAMBIO", 1},
+                       {"ALIQCOD", 22},
+                       {"PERC_IVA", 22},
+                       {"PERC_IND", 0},
+                       {"NUMDEC", 2},
+                       {"RUNDOC", 0},
+                       {"EVASO", evasoText(12, 0)},
+                       {"CODICE_CAUS", 0},
+                       {"TIPO_CAUS", "P"},
+                       {"CLFR_CAUS", ""}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) values.insert(it.key(), it.value());
+    const qlonglong key = addReport(values);
+    articleRow(key, ConversionCompany::kPipe, "TUBO20", 8, 5.00);
+    contratti->Execute("UPDATE tbMovv25 SET PREZZ_IVATO = 48.8 WHERE NUMERO_DOC = ?", {key});
+    return key;
   }
   // The child's part: the report converted into a posted sales invoice in the installation the
   // test made (or, without one, in its own after writing the report), killed at the statement
@@ -627,6 +656,148 @@ TEST_P(ActivityConversionTest, ReportBecomesAPostedSalesInvoice) {
   EXPECT_EQ(head(key, "EVASO").toString().trimmed(), evasoText(12, 1).trimmed());
   EXPECT_TRUE(head(key, "ANNOTAZ").toString().startsWith(core::DizionMsg(1283) + "5 "))
       << head(key, "ANNOTAZ").toString().toStdString();
+}
+
+// A report of rows 40 and hours 60 (two hours at 30) billed by "Run", and one like it billed by
+// the billing mandates: each invoice bills the hours as a labour row after the report's rows,
+// and its header, its rows, its instalments and (with the journal kept) its VAT register and
+// open items all hold 100 plus 22 of VAT. With the journal not kept both invoices still get
+// their instalments.
+TEST_P(ActivityConversionTest, ReportBilledByRunAndByTheMandatesGivesOneAmount) {
+  struct Case {
+    const char* name;
+    bool journal;
+  };
+  useJournal();
+  contractKey = addContract({{"NOMIN_CF", "Rossi Impianti S.r.l."}});
+  for (const Case& k : {Case{"journal kept", true}, Case{"journal not kept", false}}) {
+    SCOPED_TRACE(k.name);
+    core::session().PNota = k.journal;
+    lastInvoiceOfAnotherCustomer();
+    // The reports as the card worked their totals out: 8 x 5.00 of rows, 2 hours at 30.
+    QList<qlonglong> reports;
+    for (int n : {21, 22}) {
+      const qlonglong key = hoursReport(n, {{"GESTPART", 1},
+                                            {"NOTE", "Manutenzione caldaia"},
+                                            {"TOTORE1", 2},
+                                            {"COSTOORA", 30},
+                                            {"ORE", 2},
+                                            {"TOTXXX", 100},
+                                            {"TOTIVA", 22},
+                                            {"TOTXXX1", 122}});
+      reports << key;
+    }
+    // The first report by "Run" of its card, the other by the mandates.
+    run(reports[0], chooseInvoice);
+    ASSERT_EQ(head(reports[0], "RUNDOC").toInt(), 1) << boxTexts().join("|").toStdString();
+    contracts::frmCCMand mand;
+    ui::SetTag(&mand, QStringLiteral("Mandati di fatturazione"));
+    core::formAperti().Add(&mand, QStringLiteral("Seicentoott"));
+    mand.show();
+    mand.Option2->click();
+    ASSERT_EQ(mand.DatMov->recordset()->RecordCount(), 1);
+    // The simulation first: its log shows the invoice the run then writes, with its totals.
+    mand.tool("Simulaz")->setChecked(true);
+    mand.tool("Esegui")->click();
+    testsupport::settle();
+    const QString simulated = mand.Text3->toPlainText();
+    mand.tool("Simulaz")->setChecked(false);
+    mand.tool("Esegui")->click();
+    testsupport::settle();
+    EXPECT_EQ(mand.Text3->toPlainText(), simulated);
+    mand.close();
+    core::formAperti().discard(QStringLiteral("Seicentoott"), &mand);
+    ASSERT_EQ(head(reports[1], "RUNDOC").toInt(), 1) << mand.Text3->toPlainText().toStdString();
+
+    for (int number : {5, 6}) {
+      SCOPED_TRACE(number);
+      const QVariantList doc{invoice("NUMERO_DOC", number)};
+      auto one = [&](const db::Connection::Ptr& cn, const QString& sql,
+                     const QVariantList& params) -> QString {
+        QSqlQuery q = cn->exec(sql, params);
+        if (!q.next()) return QStringLiteral("<none>");
+        QStringList values;
+        for (int i = 0; q.value(i).isValid(); ++i) values << QString::number(q.value(i).toDouble());
+        return values.join('|');
+      };
+      EXPECT_EQ(one(invoices->cn, "SELECT TOTXXX, TOTIVA FROM tbMovFV25 WHERE NUMERO_DOC = ?", doc),
+                "100|22");
+      EXPECT_EQ(
+          one(invoices->cn, "SELECT SUM(PREZZ_VEND) FROM tbMovvFV25 WHERE NUMERO_DOC = ?", doc),
+          "100");
+      QSqlQuery labour = invoices->cn->exec(
+          "SELECT DESCRIZION, QUANTITA, PREZZ_SCONT, PREZZ_VEND, UNITA_MIS1, ALIQCOD FROM "
+          "tbMovvFV25 WHERE NUMERO_DOC = ? AND PREZZ_VEND = 60",
+          doc);
+      ASSERT_TRUE(labour.next());
+      EXPECT_EQ(labour.value(0).toString().trimmed(), "Manutenzione caldaia");
+      EXPECT_DOUBLE_EQ(labour.value(1).toDouble(), 2);
+      EXPECT_DOUBLE_EQ(labour.value(2).toDouble(), 30);
+      EXPECT_EQ(labour.value(4).toString().trimmed(), core::DizionMsg(1400).toUpper().left(4));
+      EXPECT_EQ(labour.value(5).toInt(), 22);
+      EXPECT_FALSE(labour.next());
+      EXPECT_EQ(one(anni, "SELECT COUNT(*), SUM(TOTXXX) FROM tbSosp WHERE NUMERO = ?", {number}),
+                "2|122");
+      const QString entry =
+          "(SELECT NUMREG FROM tbPNota25 WHERE NUMCAUS = 1 AND CAST(NUMDOC AS INTEGER) = ?)";
+      EXPECT_EQ(one(pn, "SELECT SUM(IMPONIBILE), SUM(IVA) FROM tbRegIva25 WHERE NUMREG = " + entry,
+                    {number}),
+                k.journal ? "100|22" : "0|0");
+      EXPECT_EQ(one(anni, "SELECT COUNT(*), SUM(DARE) FROM tbPartite WHERE NUMDOC = ?", {number}),
+                k.journal ? "2|122" : "0|0");
+    }
+    // The next case begins with no invoice, entry or instalment.
+    for (const char* t : {"tbMovvFV25", "tbMovFV25"})
+      invoices->cn->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    for (const char* t : {"tbPNota25", "tbPNotaa25", "tbRegIva25"})
+      pn->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    for (const char* t : {"tbSosp", "tbPartite"})
+      anni->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    for (qlonglong key : reports) {
+      contratti->Execute("DELETE FROM tbMovv25 WHERE NUMERO_DOC = ?", {key});
+      contratti->Execute("DELETE FROM tbMov25 WHERE NUMERO_DOC = ?", {key});
+    }
+  }
+}
+
+// The hours a delivery note of "Run" bills as its labour row are those the card counts: the
+// periods' hours, at least the report's minimum, at its hourly rate; a report without a rate, or
+// with its costs switched off, bills none. The note's totals follow its rows.
+TEST_P(ActivityConversionTest, NoteBillsTheHoursTheCardCounts) {
+  struct Case {
+    const char* name;
+    QVariantMap hours;
+    QStringList labour;  // quantity|amount of the labour rows
+    double total;
+  };
+  const Case cases[] = {
+      {"two hours", {{"TOTORE1", 2}, {"COSTOORA", 30}}, {"2|60"}, 100},
+      {"below the minimum",
+       {{"TOTORE1", 1.5}, {"TOTORE2", 1}, {"OREMINFATT", 3}, {"COSTOORA", 30}, {"CALCTOT", 1}},
+       {"3|90"},
+       130},
+      {"costs switched off", {{"TOTORE1", 2}, {"COSTOORA", 30}, {"CALCTOT", 0}}, {}, 40},
+      {"no hourly rate", {{"TOTORE1", 2}}, {}, 40},
+  };
+  contractKey = addContract({{"NOMIN_CF", "Rossi Impianti S.r.l."}});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const qlonglong key = hoursReport(30, k.hours);
+    run(key);
+    ASSERT_EQ(head(key, "RUNDOC").toInt(), 1) << boxTexts().join("|").toStdString();
+    const QVariant note = testsupport::scalar(*c->bolle, "SELECT MAX(NUMERO_DOC) FROM tbMov25", {});
+    QStringList labour;
+    QSqlQuery q = c->bolle->exec(
+        "SELECT QUANTITA, PREZZ_VEND FROM tbMovv25 WHERE NUMERO_DOC = ? AND TIPO = 'L'", {note});
+    while (q.next())
+      labour << QString::number(q.value(0).toDouble()) + "|" +
+                    QString::number(q.value(1).toDouble());
+    EXPECT_EQ(labour, k.labour);
+    EXPECT_DOUBLE_EQ(
+        testsupport::scalar(*c->bolle, "SELECT TOTXXX FROM tbMov25 WHERE NUMERO_DOC = ?", {note})
+            .toDouble(),
+        k.total);
+  }
 }
 
 // With a default series the new invoice takes it, numbered after the table's last invoice.

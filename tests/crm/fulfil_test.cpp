@@ -222,6 +222,41 @@ TEST_P(FulfilTest, AProductionQuoteOfAnEmptyYearIsNumberOneWithTheAddressNote) {
   EXPECT_EQ(q.value(0).toString(), "Indirizzo Internet, E-mail:\r\nverdi@x.it");
 }
 
+// Two workstations make a production quote of last year at the same moment: the second one
+// takes its number while the first one's quote is not saved yet. Each quote gets a number of
+// its own after the year's last quote, in that quote's series, the first one the first number.
+TEST_P(FulfilTest, TwoProductionQuotesMadeAtOnceGetTwoNumbers) {
+  core::session().AnnoSuff = QStringLiteral("25");
+  auto commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");
+  for (const char* t : {"tbPrv24", "tbPrvv24"}) db::schema::ensureTable(*commesse, t);
+  testsupport::insertRow(*commesse, "tbPrv24",
+                         {{"NUMERO", 3}, {"NUMEROBIS", "P"}, {"DATA", "100124"}});
+  addContact("tbXContacts", {{"NOMINATIVO", "Verdi"}});
+  addContact("tbXContacts", {{"NOMINATIVO", "Bianchi"}});
+  card("Verdi");
+  // The other workstation's window makes its quote when this one, its number taken, opens the
+  // quotes' table to add its own.
+  bool other = false;
+  std::unique_ptr<crm::frmCCArea> mine;
+  db::setStatementObserver([&](const QString& sql) {
+    if (other || !sql.contains(QLatin1String("SELECT * FROM tbPrv24"), Qt::CaseInsensitive)) return;
+    other = true;
+    mine = std::move(window);
+    core::formAperti().discard(QStringLiteral("Seicentonov"), mine.get());
+    card("Bianchi");
+    fulfil(3, "2024");
+    close();
+    window = std::move(mine);
+    core::formAperti().Add(window.get(), QStringLiteral("Seicentonov"));
+  });
+  fulfil(3, "2024");
+  db::setStatementObserver(nullptr);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(rows(*commesse,
+                 "SELECT COALESCE(NOMIN_CF, ''), NUMERO, NUMEROBIS FROM tbPrv24 ORDER BY NUMERO"),
+            QStringList({"|3|P", "Verdi|4|P", "Bianchi|5|P"}));
+}
+
 TEST_P(FulfilTest, WithoutTheJobOrderDatabaseTheProductionQuoteIsDisabled) {
   addContact("tbXContacts", {{"NOMINATIVO", "Verdi"}});
   card("Verdi");
