@@ -146,12 +146,15 @@ TEST(SekkDescr, SplitsTheDescriptionIntoAtMostThreeConditions) {
     const char* extra;
   };
   const WordsCase cases[] = {
-      {"vite inox 8 mm", "%vite", " AND DESCRIZION LIKE '%inox%' AND DESCRIZION LIKE '%8 mm%'"},
+      // The further words compare with either apostrophe stored.
+      {"vite inox 8 mm", "%vite",
+       " AND UPPER(REPLACE(DESCRIZION, '''', '’')) LIKE UPPER('%inox%') AND "
+       "UPPER(REPLACE(DESCRIZION, '''', '’')) LIKE UPPER('%8 mm%')"},
       {"vite", "%vite", ""},
       {"  vite*  ", "%vite%", ""},
       {"*", "%%", ""},
       {"", "", ""},
-      {"dado m*8", "%dado", " AND DESCRIZION LIKE '%m%8%'"},
+      {"dado m*8", "%dado", " AND UPPER(REPLACE(DESCRIZION, '''', '’')) LIKE UPPER('%m%8%')"},
       {"l'anello", "%l’anello", ""},
   };
   for (const WordsCase& c : cases) {
