@@ -416,6 +416,13 @@ bool frmCCMand::runnable() const {
   return src == 1 || src == 2 || src == 3 || (src == 8 && jobOrderCatalog_);
 }
 
+bool frmCCMand::rangeGiven() {
+  if (!MaskEdBox1->ClipText().trimmed().isEmpty() && !MaskEdBox11->ClipText().trimmed().isEmpty())
+    return true;
+  ui::Dialogs::msgBox(core::DizionMsg(509), ui::vbExclamation, ui::Dialogs::programTitle());
+  return false;
+}
+
 int frmCCMand::source() const {
   if (Option1->isChecked()) return 1;
   if (Option2->isChecked()) return 2;
@@ -533,9 +540,11 @@ void frmCCMand::ElabOpt12378(int rebind, int keepList) {
           catalog.startsWith(QLatin1Char('+'));
     }
     for (const char* t : {"Esegui", "Simulaz"}) tool(QLatin1String(t))->setEnabled(runnable());
+    // A blank end of the range selects nothing the user could see why: it is asked for, and
+    // the list stays as it was.
+    if (!rangeGiven()) return;
     const QString from = MaskEdBox1->ClipText().trimmed(), to = MaskEdBox11->ClipText().trimmed();
-    if (!from.isEmpty() && !to.isEmpty() &&
-        docengine::documentDate(from) > docengine::documentDate(to)) {
+    if (docengine::documentDate(from) > docengine::documentDate(to)) {
       ui::Dialogs::msgBox(core::DizionMsg(268), ui::vbExclamation, ui::Dialogs::programTitle());
       return;
     }

@@ -939,20 +939,9 @@ TEST_P(DeferredInvoicing, TwoWorkstationsBillEachNoteOnce) {
     anni->Execute("DELETE FROM tbSosp");
     open();
     w->Check1->setChecked(true);
-    bool gone = false;
-    QString others;
     // The other workstation's run, whole, while this one waits at the chosen point.
-    const auto otherRuns = [&] {
-      if (gone) return;
-      gone = true;
-      const testsupport::ChildRun other = testsupport::runThisTestAsChild(
-          kOtherWorkstationVariable,
-          QStringList{inst->rootDir(), inst->pgDatabase(), c.from, c.to}.join(u'\n'));
-      EXPECT_TRUE(other.finished);
-      EXPECT_EQ(other.status, QProcess::NormalExit) << other.output.toStdString();
-      EXPECT_TRUE(testsupport::waitForTheChildsSessions(*inst));
-      others = other.output;
-    };
+    testsupport::OtherWorkstationRun otherRuns(
+        kOtherWorkstationVariable, QStringList{inst->rootDir(), inst->pgDatabase(), c.from, c.to});
     if (c.when == When::SelectionRead) {
       // The run looks its customers up once it has read its selection, before its first
       // invoice.
@@ -966,9 +955,10 @@ TEST_P(DeferredInvoicing, TwoWorkstationsBillEachNoteOnce) {
     }
     run();
     db::setStatementObserver(nullptr);
-    ASSERT_TRUE(gone);
+    ASSERT_TRUE(otherRuns.ran());
     const QStringList out = lines();
-    EXPECT_EQ(billed(), c.invoices) << out.join("\n").toStdString() << "\n" << others.toStdString();
+    EXPECT_EQ(billed(), c.invoices) << out.join("\n").toStdString() << "\n"
+                                    << otherRuns.output().toStdString();
     ASSERT_EQ(out.size(), c.endings.size() + 1) << out.join("\n").toStdString();
     for (int i = 0; i < c.endings.size(); ++i)
       EXPECT_TRUE(out[i].startsWith(QStringLiteral(" DDT N.   %1").arg(i + 1)) &&
