@@ -197,6 +197,18 @@ class MandatesTest : public testsupport::ContractsTest {
                {"ESCL", 0},
                {"NOFATT", 0}});
   }
+  // The source option of `source` (1 services, 2 activity reports, 3 calls, 8 activity reports
+  // into new job orders) chosen, with its list.
+  void chooseSource(int source) {
+    if (source == 2) mand->Option2->click();
+    if (source == 3) mand->Option3->click();
+    if (source == 8) {
+      mand->Option8->click();
+      mand->Combo1->setCurrentIndex(1);
+      mand->ElabOpt12378(0, -1);
+    }
+    testsupport::settle();
+  }
   // Runs the selection as "Esegui" does.
   void run(bool simulation = false) {
     mand->tool("Simulaz")->setChecked(simulation);
@@ -888,18 +900,17 @@ TEST_P(MandatesTest, AKilledRunLeavesEachInvoiceCompleteOrNothingOfIt) {
 // job order that fails gives its number to the next party's. Without the company's job-order
 // catalog the mode does not run.
 // Two workstations run the billing mandates over one period, for services, calls and activity
-// reports. The other workstation's run (a process of its own) goes through after this run has
-// read its selection, or after this run's first invoice, or bills only the sources due latest,
-// each the last of a party that this run is about to bill with the party's others. Every
-// source is billed once, the invoices' numbers follow one another without a gap, and this
-// run's log names each source it left to the other, saying why.
+// reports, and gather activity reports into job orders. The other workstation's run (a process of
+// its own) goes through after this run has read its selection, or after this run's first invoice,
+// or bills only the sources due latest, each the last of a party that this run is about to bill
+// with the party's others. Every source is billed once, the invoices' numbers follow one another
+// without a gap, and this run's log names each source it left to the other, saying why.
 TEST_P(MandatesTest, TwoWorkstationsBillEachSourceOnce) {
   if (inOtherWorkstation()) {
     core::session().NomeHost = QStringLiteral("WS-B");
     const QStringList given = qEnvironmentVariable(kOtherWorkstationVariable).split(u'\n');
     openMandates();
-    if (given.value(2) == "2") mand->Option2->click();
-    if (given.value(2) == "3") mand->Option3->click();
+    chooseSource(given.value(2).toInt());
     if (!given.value(3).isEmpty()) mand->MaskEdBox1->setText(given.value(3));
     run();
     std::cout << logLines().join("\n").toStdString() << std::endl;
@@ -908,6 +919,7 @@ TEST_P(MandatesTest, TwoWorkstationsBillEachSourceOnce) {
   insertRow(*clienti, "tbClienti",
             {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"PERC_IVA", 22}, {"ALIQCOD", 22}});
   activityTables();
+  jobOrderCatalog();
   // Two services of each of the parties 7, 8 and 9, two calls of 7 and of 8, two activity
   // reports of 7 and one of 8; the second of each party is due two days after the first.
   QMap<int, qlonglong> agreements;
@@ -992,11 +1004,19 @@ TEST_P(MandatesTest, TwoWorkstationsBillEachSourceOnce) {
        "111225",
        {"1|7|60", "2|7|40", "3|8|40"},
        {"72"}},
+      {"activity reports into new job orders after the first",
+       8,
+       When::FirstInvoiceWritten,
+       {},
+       {"1|7|100", "2|8|40"},
+       {"81"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     invoices->cn->Execute("DELETE FROM " + invoices->rowsTable);
     invoices->cn->Execute("DELETE FROM " + invoices->head);
+    for (const char* t : {"tbComm25", "tbCom25"})
+      commesse->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     inst->open(core::session().PathDitta + "ANNI.mdf")->Execute("DELETE FROM tbSosp");
     contratti->Execute(
         "UPDATE tbElencoServ SET DATADEC = '010125', DATASCAD = CASE WHEN "
@@ -1004,9 +1024,7 @@ TEST_P(MandatesTest, TwoWorkstationsBillEachSourceOnce) {
     contratti->Execute("UPDATE tbChiam25 SET RUNDOC = 0, EVASO = 'NO'");
     reports();
     openMandates();
-    if (c.source == 2) mand->Option2->click();
-    if (c.source == 3) mand->Option3->click();
-    testsupport::settle();
+    chooseSource(c.source);
     // The other workstation's run, whole, while this one waits at the chosen point.
     testsupport::OtherWorkstationRun otherRuns(
         kOtherWorkstationVariable,
@@ -1027,12 +1045,15 @@ TEST_P(MandatesTest, TwoWorkstationsBillEachSourceOnce) {
     db::setStatementObserver(nullptr);
     ASSERT_TRUE(otherRuns.ran());
     const QStringList log = logLines();
-    EXPECT_EQ(rows(invoices->cn, "SELECT NUMERO, CODICE_CF, TOTXXX FROM tbMovFV25 ORDER BY NUMERO"),
+    EXPECT_EQ(rows(c.source == 8 ? commesse : invoices->cn,
+                   QStringLiteral("SELECT NUMERO, CODICE_CF, TOTXXX FROM ") +
+                       (c.source == 8 ? "tbCom25" : "tbMovFV25") + " ORDER BY NUMERO"),
               c.invoices)
         << log.join('\n').toStdString() << "\n"
         << otherRuns.output().toStdString();
-    // A service is left out because its period was billed, a call or a report because it was.
-    const QString why = "  " + core::DizionMsg(c.source == 1 ? 9943 : 9941);
+    // A service is left out because its period was billed, a call or a report because it was,
+    // a report gathered into a job order because it was put on one.
+    const QString why = "  " + core::DizionMsg(c.source == 1 ? 9943 : c.source == 8 ? 9942 : 9941);
     QStringList named;
     for (int i = 1; i < log.size(); ++i)
       if (log[i] == why) named << log[i - 1];
@@ -1043,6 +1064,7 @@ TEST_P(MandatesTest, TwoWorkstationsBillEachSourceOnce) {
     const QString marks = c.source == 1
                               ? "SELECT COUNT(*) FROM tbElencoServ WHERE DATADEC = '010126'"
                           : c.source == 3 ? "SELECT COUNT(*) FROM tbChiam25 WHERE RUNDOC = 1"
+                          : c.source == 8 ? "SELECT COUNT(*) FROM tbMov25 WHERE RUNCOMM = 1"
                                           : "SELECT COUNT(*) FROM tbMov25 WHERE RUNDOC = 1";
     EXPECT_EQ(rows(contratti, marks), QStringList({c.source == 1   ? "6"
                                                    : c.source == 3 ? "4"
