@@ -896,6 +896,7 @@ TEST_P(DeferredInvoicing, TwoWorkstationsBillEachNoteOnce) {
     QString from, to;      // the note numbers of the other run (empty: all)
     QStringList invoices;  // number: the notes of its rows
     QStringList endings;   // this run's lines, one a note, by their end
+    int held = 0;          // the note one of whose rows a third workstation holds
   };
   const QString skipped = QStringLiteral("fatturato altrove");
   const QList<Case> cases = {
@@ -917,6 +918,14 @@ TEST_P(DeferredInvoicing, TwoWorkstationsBillEachNoteOnce) {
        "4",
        {"1:4 4 ", "2:1 1 ", "3:2 2 ", "4:3 3 "},
        {"Fattura N. 2", "Fattura N. 3", "Fattura N. 4", skipped}},
+      // The summary's notes cannot be locked together: each is locked and read as it comes.
+      {"the summary's first note, a row of its second held",
+       When::SelectionRead,
+       "3",
+       "3",
+       {"1:3 3 ", "2:1 1 ", "3:2 2 "},
+       {"Fattura N. 2", "Fattura N. 3", skipped, "senza righe"},
+       4},
   };
   // Invoices as "number:" and the note of each of their rows, in number and row order.
   const auto billed = [&] {
@@ -937,6 +946,17 @@ TEST_P(DeferredInvoicing, TwoWorkstationsBillEachNoteOnce) {
     invoices->cn->Execute("DELETE FROM " + invoices->head);
     notes->cn->Execute("UPDATE " + notes->head + " SET RUNDOC = 0, NOTE = NULL");
     anni->Execute("DELETE FROM tbSosp");
+    testsupport::HeldElsewhere holder;
+    if (c.held) {
+      const QString row =
+          testsupport::scalar(*notes->cn,
+                              "SELECT MIN(SQZ) FROM " + notes->rowsTable + " WHERE NUMERO_DOC = ?",
+                              {docs[c.held - 1]})
+              .toString();
+      ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, notes->cn->ConnectionString(),
+                               "SELECT * FROM " + notes->rowsTable + " WHERE SQZ = " + row, "SQZ",
+                               QStringLiteral("PIA@WS-C")));
+    }
     open();
     w->Check1->setChecked(true);
     // The other workstation's run, whole, while this one waits at the chosen point.
@@ -964,10 +984,11 @@ TEST_P(DeferredInvoicing, TwoWorkstationsBillEachNoteOnce) {
       EXPECT_TRUE(out[i].startsWith(QStringLiteral(" DDT N.   %1").arg(i + 1)) &&
                   out[i].endsWith(c.endings[i]))
           << out[i].toStdString();
-    for (const qlonglong d : docs) {
-      EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 1) << d;
-      EXPECT_EQ(noteField(d, "NOTE").toString().count(QLatin1String("Fatt.")), 1)
-          << noteField(d, "NOTE").toString().toStdString();
+    for (int i = 0; i < docs.size(); ++i) {
+      const int once = i + 1 == c.held ? 0 : 1;
+      EXPECT_EQ(noteField(docs[i], "RUNDOC").toInt(), once) << i + 1;
+      EXPECT_EQ(noteField(docs[i], "NOTE").toString().count(QLatin1String("Fatt.")), once)
+          << noteField(docs[i], "NOTE").toString().toStdString();
     }
     QSqlQuery q = invoices->cn->exec(
         "SELECT h.NUMERO, h.TOTXXX, (SELECT SUM(r.PREZZ_VEND * r.QUANTITA) FROM " +
@@ -981,6 +1002,7 @@ TEST_P(DeferredInvoicing, TwoWorkstationsBillEachNoteOnce) {
           0)
           << q.value(0).toInt();
     }
+    holder.quit();
     closeWindow();
     testsupport::settle();
   }
