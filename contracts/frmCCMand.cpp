@@ -540,11 +540,9 @@ void frmCCMand::ElabOpt12378(int rebind, int keepList) {
           catalog.startsWith(QLatin1Char('+'));
     }
     for (const char* t : {"Esegui", "Simulaz"}) tool(QLatin1String(t))->setEnabled(runnable());
-    // A blank end of the range selects nothing the user could see why: it is asked for, and
-    // the list stays as it was.
-    if (!rangeGiven()) return;
     const QString from = MaskEdBox1->ClipText().trimmed(), to = MaskEdBox11->ClipText().trimmed();
-    if (docengine::documentDate(from) > docengine::documentDate(to)) {
+    if (!from.isEmpty() && !to.isEmpty() &&
+        docengine::documentDate(from) > docengine::documentDate(to)) {
       ui::Dialogs::msgBox(core::DizionMsg(268), ui::vbExclamation, ui::Dialogs::programTitle());
       return;
     }
@@ -609,6 +607,9 @@ void frmCCMand::ElabOpt12378(int rebind, int keepList) {
       GridMov2->setVisible(src == 2 || src == 8);
       GridMov3->setVisible(src == 3);
     }
+    // A blank end of the range would select nothing without the user seeing why: it is asked
+    // for, and the list stays as it was.
+    if (!rangeGiven()) return;
     step = QStringLiteral("Execute query ...");
     selection_ = t.select + QStringLiteral(" WHERE ") + c + QStringLiteral(" ORDER BY ") + t.order;
     QString statement = selection_, none;

@@ -1107,6 +1107,30 @@ TEST_P(MandatesTest, ABlankEndOfTheRangeIsAskedFor) {
   }
 }
 
+// A company of a country whose working month gives no first day opens the window with a blank
+// "from" date: it is asked for once, and the date typed and left makes the list.
+TEST_P(MandatesTest, AWindowOpenedWithoutAFromDateAsksForItAndListsOnceTyped) {
+  service(contract(7, 0));
+  core::session().IsoPaese = QStringLiteral("DE");
+  mand = std::make_unique<contracts::frmCCMand>();
+  ui::SetTag(mand.get(), QStringLiteral("Mandati di fatturazione"));
+  core::formAperti().Add(mand.get(), QStringLiteral("Seicentoott"));
+  mand->show();
+  ASSERT_TRUE(mand->MaskEdBox1->ClipText().trimmed().isEmpty());
+  ui::Dialogs::clearShown();
+  mand->ElabOpt12378(-1, 0);
+  testsupport::settle();
+  EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(509)}));
+  ui::Dialogs::clearShown();
+  mand->MaskEdBox1->setFocus();
+  testsupport::type(mand->MaskEdBox1, "010125");
+  testsupport::leave(mand->MaskEdBox1);
+  testsupport::settle();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+  ASSERT_TRUE(mand->DatMov->recordset());
+  EXPECT_EQ(mand->DatMov->recordset()->RecordCount(), 1);
+}
+
 TEST_P(MandatesTest, ActivitiesOfEachPartyGoIntoOneNewJobOrder) {
   activityTables();
   insertRow(*clienti, "tbClienti",
