@@ -125,7 +125,9 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   // by a joining source) to its close: a failure rolls it back to its last close, and the
   // next source starts a new invoice. `ahead`, for a source that begins a transaction, names
   // the sources (NUMERO_DOC) the transaction will take up to its close, this one first.
-  void RunDDT(InvoicingRun& run, const QVariantMap& source, bool join, bool close,
+  // Under its lock the source is read again: one that another run billed since the selection
+  // was read is left alone, its line says so, and the result is false.
+  bool RunDDT(InvoicingRun& run, const QVariantMap& source, bool join, bool close,
               const QList<QVariant>& ahead, int& simulationNumber, int mode);
 
   // The mode code "Esegue" runs by the Tag (and, in the printing modes, by Combo1).

@@ -80,6 +80,9 @@ struct InvoicingRun {
 
 namespace {
 
+// The line of a source that another workstation's run billed since this run read it.
+constexpr int kMsgBilledElsewhere = 9941;
+
 const char* const kAmounts[] = {"VARIE", "SPEDIZ", "IMBALLO", "ACCONTO", "ABBUONO", "CAPARRA"};
 
 // Header fields a new invoice takes from its source (beside number, dates and causal).
@@ -231,6 +234,65 @@ QString noteWithReference(const QString& note, const QString& reference) {
   QString out = own + refs.join(QString());
   if (out.size() > 50) out = own.left(50) + refs.join(QString()).left(qMax(0, 50 - own.size()));
   return out.left(50);
+}
+
+// The invoice's close: its totals from all its rows, its payment schedule and its posting,
+// then the commit of its transaction.
+void closeInvoice(InvoicingRun& run, qint16 postingCause) {
+  const core::Session& s = core::session();
+  db::Recordset& h = *run.head;
+  const QVariant key = h.field(QStringLiteral("NUMERO_DOC")).Value();
+  auto all = openRs(run.cn,
+                    QStringLiteral("SELECT * FROM ") + run.invRows +
+                        QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                    {key});
+  double modeAcq = 0, conai = -1, iva = 0;
+  if (docengine::CalcTotMov1(
+          h, *all, modeAcq, conai, iva, h.field(QStringLiteral("BOLLI")).Value(),
+          h.field(QStringLiteral("INCASSO")).Value(), h.field(QStringLiteral("VARIE")).Value(),
+          h.field(QStringLiteral("SPEDIZ")).Value(), h.field(QStringLiteral("IMBALLO")).Value(),
+          QStringLiteral("10"), QString()) != 0)
+    throw std::runtime_error("totals");
+  h.Update();
+  const qlonglong pay = h.field(QStringLiteral("CODICE_PAG")).Value().toLongLong();
+  if (pay != 0 && !s.NoScPgCl) {
+    QString kind = QStringLiteral("10"), date = h.field(QStringLiteral("DATA")).Value().toString();
+    qlonglong num = run.number, party = h.field(QStringLiteral("CODICE_CF")).Value().toLongLong();
+    QString name = h.field(QStringLiteral("NOMIN_CF")).Value().toString();
+    qlonglong terms = pay, previous = pay;
+    QString tipo = h.field(QStringLiteral("TIPO")).Value().toString();
+    double gross = headNumber(h, "TOTXXX") + headNumber(h, "TOTIVA"), vat = headNumber(h, "TOTIVA");
+    QVariant ind = h.field(QStringLiteral("TOTIND")).Value(), protocol = 0;
+    double causal = 0;
+    bool quiet = true, unpaid = false;
+    int purchase = 0;
+    if (docengine::CalcPg(kind, num, date, party, name, terms, previous, tipo, gross, vat, ind,
+                          run.head, run.head, causal, protocol, quiet, unpaid, purchase) != 0)
+      throw std::runtime_error("schedule");
+    // The schedule wrote the invoice's instalment columns into its header, which the
+    // printed invoice shows: they are saved with the invoice, posted or not.
+    if (h.EditMode() != db::adEditNone) h.Update();
+  }
+  if (run.posting) {
+    qint32 ap0 = qint32(h.field(QStringLiteral("NUMERO")).Value().toLongLong()),
+           party = qint32(h.field(QStringLiteral("CODICE_CF")).Value().toLongLong()),
+           terms = qint32(pay);
+    QString date = h.field(QStringLiteral("DATA")).Value().toString(),
+            name = h.field(QStringLiteral("NOMIN_CF")).Value().toString(), year;
+    qint16 ap2 = postingCause, headerKind = 10;
+    // The invoice's own totals: a summary invoice's are those of all its sources.
+    double taxable = headNumber(h, "TOTXXX"), tax = headNumber(h, "TOTIVA");
+    auto rowsForPosting = openRs(run.cn,
+                                 QStringLiteral("SELECT * FROM ") + run.invRows +
+                                     QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+                                 {key});
+    if (run.posting->GestPNota1(ap0, date, ap2, party, name, terms, taxable, tax, run.head,
+                                rowsForPosting, headerKind, year) == PostingStatus::Failed)
+      throw std::runtime_error("posting");
+    if (h.EditMode() != db::adEditNone) h.Update();
+  }
+  run.tx->commit();
+  endTransaction(run);
 }
 
 }  // namespace
@@ -415,9 +477,9 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
       ahead << items[j].src.value(QStringLiteral("NUMERO_DOC"));
       if (closes[j]) break;
     }
-    RunDDT(run, src, items[i].join, closes[i], ahead, simulationNumber, mode);
+    const bool billed = RunDDT(run, src, items[i].join, closes[i], ahead, simulationNumber, mode);
     if (Check2->isChecked() && !first && run.number) first = run.number;
-    total += sourceTotal(src, mode);
+    if (billed) total += sourceTotal(src, mode);
     ui::DoEvents();
   }
   // An invoice left open by the last source is closed by it; nothing stays pending.
@@ -469,17 +531,20 @@ void frmCtFVA::printNewInvoices(qlonglong first, qlonglong last) {
   }
 }
 
-void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool close,
+bool frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool close,
                       const QList<QVariant>& ahead, int& simulationNumber, int mode) {
   const core::Session& s = core::session();
   const bool simulating = toolById(4)->checked();
   const QString start = QStringLiteral(" ") + run.kindText + resultLineBody(src, mode);
   QString status = core::DizionMsg(948);
   const bool joining = join && (simulating || run.open);
-  bool ok = false;
+  const qint16 postingCause = Option2->isChecked() ? 8 : 1;
+  bool ok = false, billedElsewhere = false;
   core::runProcedure(QStringLiteral("Sect. RunDDT()"), [&] {
+    bool began = false;
     if (!simulating && !run.tx) {
       run.tx = std::make_unique<db::TransactionScope>(run.cn);
+      began = true;
       lockAhead(run, ahead);
     }
     // The source's header, read once for the invoice's header and for its own mark.
@@ -494,6 +559,25 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
           run.cn,
           QStringLiteral("SELECT * FROM ") + run.srcHead + QStringLiteral(" WHERE NUMERO_DOC = ?"),
           {src.value(QStringLiteral("NUMERO_DOC"))});
+    }
+    if (!simulating) {
+      // The source under its lock, as it is now: another workstation's run may have billed it
+      // since this run read its selection. Nothing of it is written then, not even a number.
+      if (source->eof() || core::lockForTransaction(source, QStringLiteral("RUNDOC")) != 0)
+        throw std::runtime_error("source held");
+      if (source->field(QStringLiteral("RUNDOC")).Value().toInt() != 0) {
+        billedElsewhere = true;
+        if (began) {
+          // The transaction holds nothing of this run's yet.
+          endTransaction(run);
+        } else if (close) {
+          // The invoice the earlier sources left open is complete without this one.
+          closeInvoice(run, postingCause);
+        }
+        if (!joining) run.open = false;
+        ok = true;
+        return;
+      }
     }
     if (joining && !simulating) {
       // Step 2: the source's amounts, references and weights join the invoice.
@@ -584,9 +668,7 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     }
     db::Recordset& h = *run.head;
     const QVariant key = h.field(QStringLiteral("NUMERO_DOC")).Value();
-    // Step 5: the source and its billable rows, held until the invoice closes.
-    if (source->eof() || core::lockForTransaction(source, QStringLiteral("RUNDOC")) != 0)
-      throw std::runtime_error("source held");
+    // Step 5: the source (locked above) and its billable rows, held until the invoice closes.
     db::RecordsetPtr rows;
     const QList<QVariant> rowMarks = readAhead ? run.rowMarks.value(srcKey) : QList<QVariant>();
     bool anyRows = !rowMarks.isEmpty();
@@ -671,7 +753,6 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     }
     // Step 8: the entry's head of a new invoice, the source's mark, then the invoice's close.
     status = core::DizionMsg(950);
-    const qint16 postingCause = Option2->isChecked() ? 8 : 1;
     if (run.posting && !joining) {
       qint16 apX = 0, ap2 = postingCause, adjustment = 0;
       qint32 ap0 = qint32(run.number), party = 0, terms = 0;
@@ -700,67 +781,12 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
       setField(*source, QStringLiteral("RUNDOC"), 1);
       if (mode == 1)
         setField(*source, QStringLiteral("NOTE"),
-                 noteWithReference(srcText(src, "NOTE"), core::DizionMsg(1283) +
-                                                             QString::number(run.number) +
-                                                             run.series + QStringLiteral("-")));
+                 noteWithReference(source->field(QStringLiteral("NOTE")).Value().toString(),
+                                   core::DizionMsg(1283) + QString::number(run.number) +
+                                       run.series + QStringLiteral("-")));
       source->Update();
     }
-    if (close) {
-      auto all = openRs(run.cn,
-                        QStringLiteral("SELECT * FROM ") + run.invRows +
-                            QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                        {key});
-      double modeAcq = 0, conai = -1, iva = 0;
-      if (docengine::CalcTotMov1(
-              h, *all, modeAcq, conai, iva, h.field(QStringLiteral("BOLLI")).Value(),
-              h.field(QStringLiteral("INCASSO")).Value(), h.field(QStringLiteral("VARIE")).Value(),
-              h.field(QStringLiteral("SPEDIZ")).Value(), h.field(QStringLiteral("IMBALLO")).Value(),
-              QStringLiteral("10"), QString()) != 0)
-        throw std::runtime_error("totals");
-      h.Update();
-      const qlonglong pay = h.field(QStringLiteral("CODICE_PAG")).Value().toLongLong();
-      if (pay != 0 && !s.NoScPgCl) {
-        QString kind = QStringLiteral("10"),
-                date = h.field(QStringLiteral("DATA")).Value().toString();
-        qlonglong num = run.number,
-                  party = h.field(QStringLiteral("CODICE_CF")).Value().toLongLong();
-        QString name = h.field(QStringLiteral("NOMIN_CF")).Value().toString();
-        qlonglong terms = pay, previous = pay;
-        QString tipo = h.field(QStringLiteral("TIPO")).Value().toString();
-        double gross = headNumber(h, "TOTXXX") + headNumber(h, "TOTIVA"),
-               vat = headNumber(h, "TOTIVA");
-        QVariant ind = h.field(QStringLiteral("TOTIND")).Value(), protocol = 0;
-        double causal = 0;
-        bool quiet = true, unpaid = false;
-        int purchase = 0;
-        if (docengine::CalcPg(kind, num, date, party, name, terms, previous, tipo, gross, vat, ind,
-                              run.head, run.head, causal, protocol, quiet, unpaid, purchase) != 0)
-          throw std::runtime_error("schedule");
-        // The schedule wrote the invoice's instalment columns into its header, which the
-        // printed invoice shows: they are saved with the invoice, posted or not.
-        if (h.EditMode() != db::adEditNone) h.Update();
-      }
-      if (run.posting) {
-        qint32 ap0 = qint32(h.field(QStringLiteral("NUMERO")).Value().toLongLong()),
-               party = qint32(h.field(QStringLiteral("CODICE_CF")).Value().toLongLong()),
-               terms = qint32(pay);
-        QString date = h.field(QStringLiteral("DATA")).Value().toString(),
-                name = h.field(QStringLiteral("NOMIN_CF")).Value().toString(), year;
-        qint16 ap2 = postingCause, headerKind = 10;
-        // The invoice's own totals: a summary invoice's are those of all its sources.
-        double taxable = headNumber(h, "TOTXXX"), tax = headNumber(h, "TOTIVA");
-        auto rowsForPosting = openRs(run.cn,
-                                     QStringLiteral("SELECT * FROM ") + run.invRows +
-                                         QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                                     {key});
-        if (run.posting->GestPNota1(ap0, date, ap2, party, name, terms, taxable, tax, run.head,
-                                    rowsForPosting, headerKind, year) == PostingStatus::Failed)
-          throw std::runtime_error("posting");
-        if (h.EditMode() != db::adEditNone) h.Update();
-      }
-      run.tx->commit();
-      endTransaction(run);
-    }
+    if (close) closeInvoice(run, postingCause);
     if (run.number > run.highest) run.highest = run.number;
     ok = true;
   });
@@ -771,12 +797,15 @@ void frmCtFVA::RunDDT(InvoicingRun& run, const QVariantMap& src, bool join, bool
     endTransaction(run);
     run.open = false;
     run.head.reset();
+  } else if (billedElsewhere) {
+    status = core::DizionMsg(kMsgBilledElsewhere);
   } else {
     status = joining ? QStringLiteral(" ''    ''")
                      : core::DizionMsg(951) + QStringLiteral(" ") + QString::number(run.number) +
                            run.series;
   }
   if (toolById(10)->checked()) addLine(QStringLiteral("\n") + start + status.trimmed());
+  return !billedElsewhere;
 }
 
 }  // namespace accounting

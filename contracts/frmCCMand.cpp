@@ -416,6 +416,13 @@ bool frmCCMand::runnable() const {
   return src == 1 || src == 2 || src == 3 || (src == 8 && jobOrderCatalog_);
 }
 
+bool frmCCMand::rangeGiven() {
+  if (!MaskEdBox1->ClipText().trimmed().isEmpty() && !MaskEdBox11->ClipText().trimmed().isEmpty())
+    return true;
+  ui::Dialogs::msgBox(core::DizionMsg(509), ui::vbExclamation, ui::Dialogs::programTitle());
+  return false;
+}
+
 int frmCCMand::source() const {
   if (Option1->isChecked()) return 1;
   if (Option2->isChecked()) return 2;
@@ -600,6 +607,9 @@ void frmCCMand::ElabOpt12378(int rebind, int keepList) {
       GridMov2->setVisible(src == 2 || src == 8);
       GridMov3->setVisible(src == 3);
     }
+    // A blank end of the range would select nothing without the user seeing why: it is asked
+    // for, and the list stays as it was.
+    if (!rangeGiven()) return;
     step = QStringLiteral("Execute query ...");
     selection_ = t.select + QStringLiteral(" WHERE ") + c + QStringLiteral(" ORDER BY ") + t.order;
     QString statement = selection_, none;

@@ -108,6 +108,8 @@ class frmCCMand : public core::DesignedWindow {
   // Whether the run is available for the chosen source: contract services, activity reports
   // and calls are billed; the job-order mode runs where the company has its job-order catalog.
   bool runnable() const;
+  // Whether both ends of the date range are typed; a blank one is asked for (message 509).
+  bool rangeGiven();
   // The two digits of the year of the "Anno" tool (the working year when none is chosen).
   QString yearSuffix() const;
   // The statement the last selection ran (empty before the first).

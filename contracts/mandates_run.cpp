@@ -473,24 +473,138 @@ void mandClose(MandateRun& run, int causal, bool invoice) {
     accounting::documentTotalsFromRows(closing);
 }
 
+// The lines of a source another workstation's run billed (or moved) since this run read its
+// selection.
+constexpr int kMsgBilledElsewhere = 9941, kMsgJobOrderElsewhere = 9942, kMsgPeriodElsewhere = 9943;
+
+// The source of a real run locked for the document's transaction and read again, so that
+// nothing another workstation's run billed or moved since the selection was read is billed
+// twice: the message that says why the source is left out, or 0 when it is still to be billed
+// (`item` then holds it as it is now). A source held elsewhere stops its step (the lock's
+// refusal was shown).
+int mandRelock(MandateRun& run, MandSource& item, int src) {
+  const bool activity = src == 2 || src == 8;
+  const QString table = activity ? run.activities : src == 1 ? run.services : run.calls;
+  const QString column = activity ? QStringLiteral("NUMERO_DOC") : QStringLiteral("SQZ");
+  QVariantMap& source = activity ? item.contract : item.detail;
+  const QVariant key = source.value(column);
+  if (core::lockKeysForTransaction(run.cn, table, {key}) != 0) throw MandStepFailed("source held");
+  const auto now = mandReadOne(run.cn,
+                               QStringLiteral("SELECT * FROM ") + table +
+                                   QStringLiteral(" WHERE ") + column + QStringLiteral(" = ?"),
+                               {key});
+  if (!now) return 666;
+  const auto changed = [&](std::initializer_list<const char*> fields) {
+    for (const char* f : fields)
+      if (mandText(*now, f).trimmed() != mandText(source, f).trimmed()) return true;
+    return false;
+  };
+  int why = 0;
+  if (src == 1) {
+    // A billed service moved its period on, or expired.
+    if (changed({"DATADEC", "DATASCAD", "STATO", "STATO0", "DAFATTUR"})) why = kMsgPeriodElsewhere;
+  } else if (src == 8) {
+    if (changed({"RUNCOMM"})) why = kMsgJobOrderElsewhere;
+  } else if (changed({"RUNDOC", "EVASO"})) {
+    why = kMsgBilledElsewhere;
+  }
+  source = *now;
+  return why;
+}
+
+// The cost row that closes the calls of a document: the sum of their costs, its VAT at the
+// document's rate.
+void mandCallCosts(MandateRun& run, const db::RecordsetPtr& target, const QVariant& key,
+                   const QVariantMap& h, double rate) {
+  const core::Session& s = core::session();
+  run.taxable = core::Arrotonda(run.taxable, s.NumDec);
+  run.vat = core::Arrotonda(run.taxable * rate / 100.0, s.NumDecD);
+  if (!target) return;
+  target->AddNew();
+  mandSet(*target, QStringLiteral("NUMERO_DOC"), key);
+  mandSet(*target, QStringLiteral("DESCRIZION"), core::DizionMsg(954).left(50));
+  mandSet(*target, QStringLiteral("CODICE_IVA"), h.value(QStringLiteral("PERC_IVA")));
+  mandSet(*target, QStringLiteral("ALIQCOD"), h.value(QStringLiteral("ALIQCOD")));
+  mandSet(*target, QStringLiteral("PERC_IND"), h.value(QStringLiteral("PERC_IND")));
+  mandSet(*target, QStringLiteral("QUANTITA"), 1);
+  mandSet(*target, QStringLiteral("UNITA_MIS1"), core::DizionMsg(1401).toUpper().left(4));
+  for (const char* f : {"PREZZ_ACQU", "PREZZ_VEND", "PREZZ_SCONT"})
+    mandSet(*target, QLatin1String(f), run.taxable);
+  mandSet(*target, QStringLiteral("PREZZ_IVATO"), run.taxable + run.vat);
+  mandSet(*target, QStringLiteral("VALUTA"), h.value(QStringLiteral("CAMBIO")));
+  if (!run.callPcpart.isEmpty()) mandSet(*target, QStringLiteral("PCPART"), run.callPcpart);
+  target->Update();
+}
+
+// A document's closing in a real run: totals, schedule and posting, its lines in the log, the
+// commit of its transaction.
+void mandCloseDocument(MandateRun& run, int causal, int src, QStringList& lines) {
+  mandClose(run, causal, src != 8);
+  const double taxable = run.head->field(QStringLiteral("TOTXXX")).Value().toDouble();
+  const double total = taxable + run.head->field(QStringLiteral("TOTIVA")).Value().toDouble();
+  lines << (src == 3 ? totalsLogLine(run.taxable, run.taxable + run.vat)
+                     : totalsLogLine(taxable, total));
+  run.tx->commit();
+  run.tx.reset();
+  run.target.reset();
+}
+
 // The per-source step of the run: the document (new, the one this party's previous source
 // opened, or the existing job order the activity names), the source's rows and marks, and the
 // closing when the next source does not continue the document. A failure rolls the whole
 // document back.
-void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes,
+void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& selected, bool closes,
               const QString& date, int src) {
   const core::Session& s = core::session();
   const bool simulation = w.simulating();
   const bool continuation =
-      run.party != 0 && run.party == item.partyCode && run.jobOrder == item.jobOrder;
+      run.party != 0 && run.party == selected.partyCode && run.jobOrder == selected.jobOrder;
   const bool activity = src == 2 || src == 8;
   const int causal = w.Option101->isChecked() ? 8 : 1;
   QString step = QStringLiteral("Starting [") + QString::number(continuation ? -1 : 0) +
                  QStringLiteral("] ...");
   QStringList lines;
+  // The source as the document's transaction holds it.
+  MandSource item = selected;
   try {
     if (!simulation && !run.tx) run.tx = std::make_unique<db::TransactionScope>(run.cn);
-    if (!continuation) {
+    // The source is locked and read again under the document's lock: one that another
+    // workstation's run billed meanwhile is left out, its lines saying so.
+    const auto relock = [&] {
+      step = QStringLiteral("Update details (") + QString::number(run.number) +
+             run.series.trimmed() + QStringLiteral(") ...");
+      return simulation ? 0 : mandRelock(run, item, src);
+    };
+    const auto skippedLines = [&](int why) {
+      return QStringList{activity   ? activityLogLine(mandText(item.contract, "NUMERO"),
+                                                      mandText(item.contract, "DATA"),
+                                                      mandText(item.contract, "NOMIN_CF"))
+                         : src == 1 ? serviceLogLine(mandText(item.detail, "DESCRIZION"),
+                                                     mandText(item.detail, "UNITA_MIS1"),
+                                                     mandAmount(item.detail, "PREZZ_VEND"))
+                                    : callLogLine(mandText(item.detail, "DATA"),
+                                                  mandText(item.detail, "DESCRIZION")),
+                         QStringLiteral("  ") + core::DizionMsg(why)};
+    };
+    if (continuation) {
+      if (const int why = relock()) {
+        // The document goes on without it, and is closed when it would have ended it.
+        lines << skippedLines(why);
+        if (closes) {
+          step = QStringLiteral("Accounting document (") + QString::number(run.number) +
+                 run.series.trimmed() + QStringLiteral(") ...");
+          if (src == 3)
+            mandCallCosts(run, run.target, run.head->field(QStringLiteral("NUMERO_DOC")).Value(),
+                          mandRow(*run.head), mandAmount(item.party, "PERC_IVA"));
+          mandCloseDocument(run, causal, src, lines);
+          run.party = 0;
+          run.jobOrder = 0;
+          run.taxable = run.vat = 0;
+        }
+        for (const QString& l : lines) w.addLog(l);
+        return;
+      }
+    } else {
       run.lastReference.clear();
       run.taxable = run.vat = 0;
       run.callPcpart.clear();
@@ -498,6 +612,18 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
       mandNewDocument(w, run, item, date, src, simulation);
       lines << documentLogLine(src == 8, run.number, run.series, run.docDate,
                                mandText(item.party, "NOMINATIVO"));
+      if (const int why = relock()) {
+        // The new document had nothing but this source: it goes, its number with it.
+        run.tx.reset();
+        run.target.reset();
+        run.head.reset();
+        if (run.posting) run.posting = std::make_unique<accounting::frmCtFV>();
+        run.party = 0;
+        run.jobOrder = 0;
+        run.taxable = run.vat = 0;
+        for (const QString& l : skippedLines(why)) w.addLog(l);
+        return;
+      }
     }
     run.party = item.partyCode;
     run.jobOrder = item.jobOrder;
@@ -643,36 +769,14 @@ void Esegui10(frmCCMand& w, MandateRun& run, const MandSource& item, bool closes
         run.callPcpart = mandText(c, "PCPART").trimmed();
       step = QStringLiteral("Cost calls (") + num + QStringLiteral(") ...");
       run.taxable += mandAmount(d, "TOTXXX");
-      if (closes) {
-        run.taxable = core::Arrotonda(run.taxable, s.NumDec);
-        run.vat =
-            core::Arrotonda(run.taxable * mandAmount(item.party, "PERC_IVA") / 100.0, s.NumDecD);
-        if (!simulation) {
-          addRow(core::DizionMsg(954));
-          mandSet(*target, QStringLiteral("QUANTITA"), 1);
-          mandSet(*target, QStringLiteral("UNITA_MIS1"), core::DizionMsg(1401).toUpper().left(4));
-          for (const char* f : {"PREZZ_ACQU", "PREZZ_VEND", "PREZZ_SCONT"})
-            mandSet(*target, QLatin1String(f), run.taxable);
-          mandSet(*target, QStringLiteral("PREZZ_IVATO"), run.taxable + run.vat);
-          mandSet(*target, QStringLiteral("VALUTA"), h.value(QStringLiteral("CAMBIO")));
-          if (!run.callPcpart.isEmpty()) mandSet(*target, QStringLiteral("PCPART"), run.callPcpart);
-          target->Update();
-        }
-      }
+      if (closes) mandCallCosts(run, target, key, h, mandAmount(item.party, "PERC_IVA"));
     }
     if (closes) {
       step = QStringLiteral("Accounting document (") + num + QStringLiteral(") ...");
       if (simulation) {
         lines << totalsLogLine(run.taxable, run.taxable + run.vat);
       } else {
-        mandClose(run, causal, src != 8);
-        const double taxable = run.head->field(QStringLiteral("TOTXXX")).Value().toDouble();
-        const double total = taxable + run.head->field(QStringLiteral("TOTIVA")).Value().toDouble();
-        lines << (src == 3 ? totalsLogLine(run.taxable, run.taxable + run.vat)
-                           : totalsLogLine(taxable, total));
-        run.tx->commit();
-        run.tx.reset();
-        run.target.reset();
+        mandCloseDocument(run, causal, src, lines);
       }
       run.party = 0;
       run.jobOrder = 0;
@@ -704,6 +808,8 @@ void frmCCMand::ElabMandati() {
     return;
   }
   if (!runnable()) return;
+  // The last selection was made over the range as it was: a blank end now bills nothing.
+  if (!rangeGiven()) return;
   // The selection again, as it stands now.
   {
     QString statement = selection_, none;

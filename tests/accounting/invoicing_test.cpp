@@ -50,14 +50,22 @@ using testsupport::insertRow;
 // killed at (0: none); one per line.
 constexpr char kKilledInvoicingVariable[] = "ZUMEL_TEST_KILLED_INVOICING";
 
+// Set in a child that plays another workstation's run: root, PostgreSQL database and the
+// first and last note number of its run (empty: every note); one per line.
+constexpr char kOtherWorkstationVariable[] = "ZUMEL_TEST_OTHER_INVOICING";
+
 bool inKilledChild() { return qEnvironmentVariableIsSet(kKilledInvoicingVariable); }
+bool inOtherWorkstation() { return qEnvironmentVariableIsSet(kOtherWorkstationVariable); }
+bool inChild() { return inKilledChild() || inOtherWorkstation(); }
 
 class DeferredInvoicing : public testsupport::BatchWindowTest {
  protected:
   void SetUp() override {
-    if (inKilledChild()) {
+    if (inChild()) {
       // The child enters the installation its parent made.
-      const QStringList given = qEnvironmentVariable(kKilledInvoicingVariable).split(u'\n');
+      const QStringList given = qEnvironmentVariable(inKilledChild() ? kKilledInvoicingVariable
+                                                                     : kOtherWorkstationVariable)
+                                    .split(u'\n');
       inst = std::make_unique<testsupport::TempInstallation>(GetParam(), given.value(0),
                                                              given.value(1));
       core::registerSchema();
@@ -99,8 +107,8 @@ class DeferredInvoicing : public testsupport::BatchWindowTest {
     notes = std::make_unique<testsupport::DocumentFixture>(*inst, 12);
     invoices = std::make_unique<testsupport::DocumentFixture>(*inst, 10);
     clienti = inst->open(s.PathDitta + QStringLiteral("CLIENTI.mdf"));
-    varie = inKilledChild() ? inst->open(s.PathAltro + QStringLiteral("VARIE.mdf"))
-                            : testsupport::addTwoInstalmentTerms(*inst);
+    varie = inChild() ? inst->open(s.PathAltro + QStringLiteral("VARIE.mdf"))
+                      : testsupport::addTwoInstalmentTerms(*inst);
     db::schema::ensureTable(*varie, "tbCausaliMg");
     auto contab = inst->open(s.PathDitta + QStringLiteral("CONTAB.mdf"));
     db::schema::ensureTable(*contab, "tbCaus");
@@ -850,6 +858,154 @@ TEST_P(DeferredInvoicing, AKilledRunLeavesEachInvoiceCompleteOrNothingOfIt) {
   EXPECT_EQ(invoiceShapes(), (QStringList{"1:2", "2:2", "3:2"}))
       << lines().join("\n").toStdString();
   for (qlonglong d : {a, b, c}) EXPECT_EQ(noteField(d, "RUNDOC").toInt(), 1);
+}
+
+// Two workstations run the deferred invoicing over one period. The other workstation's run (a
+// process of its own) goes through after this run has read its selection, or after this run's
+// first invoice, or bills only the second note of the summary invoice this run is about to
+// make. Every note is billed once (its rows on one invoice, one invoice reference in its note),
+// the invoices' numbers follow one another without a gap, each invoice has the totals and the
+// instalments of its own rows, and this run's list names every note it left to the other.
+TEST_P(DeferredInvoicing, TwoWorkstationsBillEachNoteOnce) {
+  if (inOtherWorkstation()) {
+    core::session().NomeHost = QStringLiteral("WS-B");
+    const QStringList given = qEnvironmentVariable(kOtherWorkstationVariable).split(u'\n');
+    open();
+    w->Check1->setChecked(true);
+    if (!given.value(2).isEmpty()) {
+      w->MaskEdBox3->setText(given.value(2));
+      w->MaskEdBox4->setText(given.value(3));
+    }
+    run();
+    std::cout << lines().join("\n").toStdString() << std::endl;
+    return;
+  }
+  openDictionary({{9941, "fatturato altrove"}});
+  insertRow(*clienti, "tbClienti", {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"FATTRIEPC", 0}});
+  // The other workstation finds the installation made: its shared catalog holds the locks, and
+  // the window reads the printers' set-up.
+  inst->open(core::session().PathAltro + "DITTE.mdf")->Close();
+  inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf")->Close();
+  const QList<qlonglong> docs = {note(1, 7, 1), note(2, 8, 1),
+                                 note(3, 9, 1, {{"NOMIN_CF", "Verdi"}}),
+                                 note(4, 9, 1, {{"NOMIN_CF", "Verdi"}})};
+  enum class When { SelectionRead, FirstInvoiceWritten };
+  struct Case {
+    const char* name;
+    When when;
+    QString from, to;      // the note numbers of the other run (empty: all)
+    QStringList invoices;  // number: the notes of its rows
+    QStringList endings;   // this run's lines, one a note, by their end
+    int held = 0;          // the note one of whose rows a third workstation holds
+  };
+  const QString skipped = QStringLiteral("fatturato altrove");
+  const QList<Case> cases = {
+      {"after the selection was read",
+       When::SelectionRead,
+       {},
+       {},
+       {"1:1 1 ", "2:2 2 ", "3:3 3 4 4 "},
+       {skipped, skipped, skipped, skipped}},
+      {"after the first invoice",
+       When::FirstInvoiceWritten,
+       {},
+       {},
+       {"1:1 1 ", "2:2 2 ", "3:3 3 4 4 "},
+       {"Fattura N. 1", skipped, skipped, skipped}},
+      {"the summary's second note",
+       When::SelectionRead,
+       "4",
+       "4",
+       {"1:4 4 ", "2:1 1 ", "3:2 2 ", "4:3 3 "},
+       {"Fattura N. 2", "Fattura N. 3", "Fattura N. 4", skipped}},
+      // The summary's notes cannot be locked together: each is locked and read as it comes.
+      {"the summary's first note, a row of its second held",
+       When::SelectionRead,
+       "3",
+       "3",
+       {"1:3 3 ", "2:1 1 ", "3:2 2 "},
+       {"Fattura N. 2", "Fattura N. 3", skipped, "senza righe"},
+       4},
+  };
+  // Invoices as "number:" and the note of each of their rows, in number and row order.
+  const auto billed = [&] {
+    QStringList out;
+    QSqlQuery q = invoices->cn->exec("SELECT h.NUMERO, r.DESCRIZION FROM " + invoices->head +
+                                     " h JOIN " + invoices->rowsTable +
+                                     " r ON r.NUMERO_DOC = h.NUMERO_DOC ORDER BY h.NUMERO, r.SQZ");
+    while (q.next()) {
+      const QString number = q.value(0).toString() + ":";
+      if (out.isEmpty() || !out.last().startsWith(number)) out << number;
+      out.last() += q.value(1).toString().trimmed().mid(4).section(u'-', 0, 0) + " ";
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    invoices->cn->Execute("DELETE FROM " + invoices->rowsTable);
+    invoices->cn->Execute("DELETE FROM " + invoices->head);
+    notes->cn->Execute("UPDATE " + notes->head + " SET RUNDOC = 0, NOTE = NULL");
+    anni->Execute("DELETE FROM tbSosp");
+    testsupport::HeldElsewhere holder;
+    if (c.held) {
+      const QString row =
+          testsupport::scalar(*notes->cn,
+                              "SELECT MIN(SQZ) FROM " + notes->rowsTable + " WHERE NUMERO_DOC = ?",
+                              {docs[c.held - 1]})
+              .toString();
+      ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *inst, notes->cn->ConnectionString(),
+                               "SELECT * FROM " + notes->rowsTable + " WHERE SQZ = " + row, "SQZ",
+                               QStringLiteral("PIA@WS-C")));
+    }
+    open();
+    w->Check1->setChecked(true);
+    // The other workstation's run, whole, while this one waits at the chosen point.
+    testsupport::OtherWorkstationRun otherRuns(
+        kOtherWorkstationVariable, QStringList{inst->rootDir(), inst->pgDatabase(), c.from, c.to});
+    if (c.when == When::SelectionRead) {
+      // The run looks its customers up once it has read its selection, before its first
+      // invoice.
+      db::setStatementObserver([&](const QString& sql) {
+        if (sql.contains(QLatin1String("FATTRIEPC"))) otherRuns();
+      });
+    } else {
+      QObject::connect(w->Text1, &QPlainTextEdit::textChanged, w, [&] {
+        if (!lines().isEmpty()) otherRuns();
+      });
+    }
+    run();
+    db::setStatementObserver(nullptr);
+    ASSERT_TRUE(otherRuns.ran());
+    const QStringList out = lines();
+    EXPECT_EQ(billed(), c.invoices) << out.join("\n").toStdString() << "\n"
+                                    << otherRuns.output().toStdString();
+    ASSERT_EQ(out.size(), c.endings.size() + 1) << out.join("\n").toStdString();
+    for (int i = 0; i < c.endings.size(); ++i)
+      EXPECT_TRUE(out[i].startsWith(QStringLiteral(" DDT N.   %1").arg(i + 1)) &&
+                  out[i].endsWith(c.endings[i]))
+          << out[i].toStdString();
+    for (int i = 0; i < docs.size(); ++i) {
+      const int once = i + 1 == c.held ? 0 : 1;
+      EXPECT_EQ(noteField(docs[i], "RUNDOC").toInt(), once) << i + 1;
+      EXPECT_EQ(noteField(docs[i], "NOTE").toString().count(QLatin1String("Fatt.")), once)
+          << noteField(docs[i], "NOTE").toString().toStdString();
+    }
+    QSqlQuery q = invoices->cn->exec(
+        "SELECT h.NUMERO, h.TOTXXX, (SELECT SUM(r.PREZZ_VEND * r.QUANTITA) FROM " +
+        invoices->rowsTable + " r WHERE r.NUMERO_DOC = h.NUMERO_DOC) FROM " + invoices->head +
+        " h");
+    while (q.next()) {
+      EXPECT_DOUBLE_EQ(q.value(1).toDouble(), q.value(2).toDouble()) << q.value(0).toInt();
+      EXPECT_GT(
+          testsupport::scalar(*anni, "SELECT COUNT(*) FROM tbSosp WHERE NUMERO = ?", {q.value(0)})
+              .toInt(),
+          0)
+          << q.value(0).toInt();
+    }
+    holder.quit();
+    closeWindow();
+    testsupport::settle();
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(DeferredInvoicing);

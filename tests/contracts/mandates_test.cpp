@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,14 +43,21 @@ using testsupport::insertRow;
 // killed at (0: none); one per line.
 constexpr char kKilledMandatesVariable[] = "ZUMEL_TEST_KILLED_MANDATES";
 
+// Set in a child that plays another workstation's run: root, PostgreSQL database, the source
+// option (1 services, 2 activities, 3 calls) and the first day of its range; one per line.
+constexpr char kOtherWorkstationVariable[] = "ZUMEL_TEST_OTHER_MANDATES";
+
 bool inKilledChild() { return qEnvironmentVariableIsSet(kKilledMandatesVariable); }
+bool inOtherWorkstation() { return qEnvironmentVariableIsSet(kOtherWorkstationVariable); }
 
 class MandatesTest : public testsupport::ContractsTest {
  protected:
   void SetUp() override {
-    if (inKilledChild()) {
+    if (inKilledChild() || inOtherWorkstation()) {
       // The child enters the installation and the session its parent made.
-      const QStringList given = qEnvironmentVariable(kKilledMandatesVariable).split(u'\n');
+      const QStringList given = qEnvironmentVariable(inKilledChild() ? kKilledMandatesVariable
+                                                                     : kOtherWorkstationVariable)
+                                    .split(u'\n');
       inst = std::make_unique<testsupport::TempInstallation>(GetParam(), given.value(0),
                                                              given.value(1));
       core::registerSchema();
@@ -188,6 +196,18 @@ class MandatesTest : public testsupport::ContractsTest {
                {"ALIQCOD", 22},
                {"ESCL", 0},
                {"NOFATT", 0}});
+  }
+  // The source option of `source` (1 services, 2 activity reports, 3 calls, 8 activity reports
+  // into new job orders) chosen, with its list.
+  void chooseSource(int source) {
+    if (source == 2) mand->Option2->click();
+    if (source == 3) mand->Option3->click();
+    if (source == 8) {
+      mand->Option8->click();
+      mand->Combo1->setCurrentIndex(1);
+      mand->ElabOpt12378(0, -1);
+    }
+    testsupport::settle();
   }
   // Runs the selection as "Esegui" does.
   void run(bool simulation = false) {
@@ -879,6 +899,238 @@ TEST_P(MandatesTest, AKilledRunLeavesEachInvoiceCompleteOrNothingOfIt) {
 // the job-order header; the activities are marked as gathered and keep their invoicing state. A
 // job order that fails gives its number to the next party's. Without the company's job-order
 // catalog the mode does not run.
+// Two workstations run the billing mandates over one period, for services, calls and activity
+// reports, and gather activity reports into job orders. The other workstation's run (a process of
+// its own) goes through after this run has read its selection, or after this run's first invoice,
+// or bills only the sources due latest, each the last of a party that this run is about to bill
+// with the party's others. Every source is billed once, the invoices' numbers follow one another
+// without a gap, and this run's log names each source it left to the other, saying why.
+TEST_P(MandatesTest, TwoWorkstationsBillEachSourceOnce) {
+  if (inOtherWorkstation()) {
+    core::session().NomeHost = QStringLiteral("WS-B");
+    const QStringList given = qEnvironmentVariable(kOtherWorkstationVariable).split(u'\n');
+    openMandates();
+    chooseSource(given.value(2).toInt());
+    if (!given.value(3).isEmpty()) mand->MaskEdBox1->setText(given.value(3));
+    run();
+    std::cout << logLines().join("\n").toStdString() << std::endl;
+    return;
+  }
+  insertRow(*clienti, "tbClienti",
+            {{"CODICE", 9}, {"NOMINATIVO", "Verdi"}, {"PERC_IVA", 22}, {"ALIQCOD", 22}});
+  activityTables();
+  jobOrderCatalog();
+  // Two services of each of the parties 7, 8 and 9, two calls of 7 and of 8, two activity
+  // reports of 7 and one of 8; the second of each party is due two days after the first.
+  QMap<int, qlonglong> agreements;
+  for (int party : {7, 8, 9}) {
+    const qlonglong k = contract(party, 0, {{"CODICE_CFF2", 0}, {"INSSUCH", 0}});
+    service(k, {{"DESCRIZION", QString("S%1a").arg(party)}});
+    service(k, {{"DESCRIZION", QString("S%1b").arg(party)}, {"DATASCAD", "121225"}});
+    if (party == 9) continue;
+    for (const char* which : {"a", "b"})
+      insertRow(*contratti, "tbChiam25",
+                {{"NUMERO_DOC", k},
+                 {"DATA", QString(which) == "a" ? "101225" : "121225"},
+                 {"DESCRIZION", QString("C%1%2").arg(party).arg(which)},
+                 {"DURATA", 1},
+                 {"EVASO", "NO"},
+                 {"RUNDOC", 0},
+                 {"TOTXXX", 10}});
+    agreements[party] = k;
+  }
+  // The reports, as each case finds them: a run marks them and their rows.
+  const auto reports = [&] {
+    for (const char* t : {"tbMovv25", "tbMov25"})
+      contratti->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    activity(71, agreements[7], 7, "Rossi", "Intervento", 40);
+    activity(72, agreements[7], 7, "Rossi", "Intervento", 60, "P", {{"DATA", "121225"}});
+    activity(81, agreements[8], 8, "Bianchi", "Intervento", 40);
+  };
+  // The other workstation finds the installation made: the company's VAT settings that the
+  // totals read, and every other catalog the run reads, opened here by a simulation.
+  auto contab = inst->open(core::session().PathDitta + "CONTAB.mdf");
+  db::schema::ensureTable(*contab, "tbVincoli");
+  contab.reset();
+  enum class When { SelectionRead, FirstInvoiceWritten };
+  struct Case {
+    const char* name;
+    int source;
+    When when;
+    QString from;          // the first day of the other run's range (empty: as this run's)
+    QStringList invoices;  // number|party|taxable
+    QStringList skipped;   // what this run's log names as left to the other
+  };
+  const QList<Case> cases = {
+      {"services after the selection was read",
+       1,
+       When::SelectionRead,
+       {},
+       {"1|7|200", "2|8|200", "3|9|200"},
+       {"S7a", "S7b", "S8a", "S8b", "S9a", "S9b"}},
+      {"services after the first invoice",
+       1,
+       When::FirstInvoiceWritten,
+       {},
+       {"1|7|200", "2|8|200", "3|9|200"},
+       {"S8a", "S8b", "S9a", "S9b"}},
+      {"each party's last service",
+       1,
+       When::SelectionRead,
+       "111225",
+       {"1|7|100", "2|8|100", "3|9|100", "4|7|100", "5|8|100", "6|9|100"},
+       {"S7b", "S8b", "S9b"}},
+      {"calls after the first invoice",
+       3,
+       When::FirstInvoiceWritten,
+       {},
+       {"1|7|20", "2|8|20"},
+       {"C8a", "C8b"}},
+      {"each party's last call",
+       3,
+       When::SelectionRead,
+       "111225",
+       {"1|7|10", "2|8|10", "3|7|10", "4|8|10"},
+       {"C7b", "C8b"}},
+      {"activity reports after the first invoice",
+       2,
+       When::FirstInvoiceWritten,
+       {},
+       {"1|7|100", "2|8|40"},
+       {"81"}},
+      {"a party's last activity report",
+       2,
+       When::SelectionRead,
+       "111225",
+       {"1|7|60", "2|7|40", "3|8|40"},
+       {"72"}},
+      {"activity reports into new job orders after the first",
+       8,
+       When::FirstInvoiceWritten,
+       {},
+       {"1|7|100", "2|8|40"},
+       {"81"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    invoices->cn->Execute("DELETE FROM " + invoices->rowsTable);
+    invoices->cn->Execute("DELETE FROM " + invoices->head);
+    for (const char* t : {"tbComm25", "tbCom25"})
+      commesse->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    inst->open(core::session().PathDitta + "ANNI.mdf")->Execute("DELETE FROM tbSosp");
+    contratti->Execute(
+        "UPDATE tbElencoServ SET DATADEC = '010125', DATASCAD = CASE WHEN "
+        "DESCRIZION LIKE '%b' THEN '121225' ELSE '101225' END");
+    contratti->Execute("UPDATE tbChiam25 SET RUNDOC = 0, EVASO = 'NO'");
+    reports();
+    openMandates();
+    chooseSource(c.source);
+    // The other workstation's run, whole, while this one waits at the chosen point.
+    testsupport::OtherWorkstationRun otherRuns(
+        kOtherWorkstationVariable,
+        QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(c.source), c.from});
+    if (c.when == When::SelectionRead) {
+      // The run looks for the year's last invoice once it has read its selection and every
+      // source's contract, before its first invoice.
+      db::setStatementObserver([&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT DATA FROM "))) otherRuns();
+      });
+    } else {
+      // The first invoice's totals line is logged once its transaction committed.
+      QObject::connect(mand->Text3, &QPlainTextEdit::textChanged, mand.get(), [&] {
+        if (mand->Text3->toPlainText().contains(QString(50, '-'))) otherRuns();
+      });
+    }
+    run();
+    db::setStatementObserver(nullptr);
+    ASSERT_TRUE(otherRuns.ran());
+    const QStringList log = logLines();
+    EXPECT_EQ(rows(c.source == 8 ? commesse : invoices->cn,
+                   QStringLiteral("SELECT NUMERO, CODICE_CF, TOTXXX FROM ") +
+                       (c.source == 8 ? "tbCom25" : "tbMovFV25") + " ORDER BY NUMERO"),
+              c.invoices)
+        << log.join('\n').toStdString() << "\n"
+        << otherRuns.output().toStdString();
+    // A service is left out because its period was billed, a call or a report because it was,
+    // a report gathered into a job order because it was put on one.
+    const QString why = "  " + core::DizionMsg(c.source == 1 ? 9943 : c.source == 8 ? 9942 : 9941);
+    QStringList named;
+    for (int i = 1; i < log.size(); ++i)
+      if (log[i] == why) named << log[i - 1];
+    ASSERT_EQ(named.size(), c.skipped.size()) << log.join('\n').toStdString();
+    for (int i = 0; i < named.size(); ++i)
+      EXPECT_TRUE(named[i].contains(c.skipped[i])) << named[i].toStdString();
+    // Each source billed once: a service's period moved one year, a call and a report marked.
+    const QString marks = c.source == 1
+                              ? "SELECT COUNT(*) FROM tbElencoServ WHERE DATADEC = '010126'"
+                          : c.source == 3 ? "SELECT COUNT(*) FROM tbChiam25 WHERE RUNDOC = 1"
+                          : c.source == 8 ? "SELECT COUNT(*) FROM tbMov25 WHERE RUNCOMM = 1"
+                                          : "SELECT COUNT(*) FROM tbMov25 WHERE RUNDOC = 1";
+    EXPECT_EQ(rows(contratti, marks), QStringList({c.source == 1   ? "6"
+                                                   : c.source == 3 ? "4"
+                                                                   : "3"}));
+    mand->close();
+    core::formAperti().discard(QStringLiteral("Seicentoott"), mand.get());
+    mand.reset();
+    testsupport::settle();
+  }
+}
+
+// A blank end of the date range, typed away and left, is asked for as soon as the list would be
+// made again or the run starts: nothing is selected or billed over a range the window does not
+// show, and the list stays as it was.
+TEST_P(MandatesTest, ABlankEndOfTheRangeIsAskedFor) {
+  service(contract(7, 0));
+  for (const char* name : {"MaskEdBox1", "MaskEdBox11"}) {
+    SCOPED_TRACE(name);
+    openMandates();
+    ASSERT_EQ(mand->DatMov->recordset()->RecordCount(), 1);
+    auto* box = mand->findChild<ui::MaskEdBox*>(QLatin1String(name));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    testsupport::type(box, QString());
+    testsupport::leave(box);
+    ui::Dialogs::clearShown();
+    // The "(Not)" box makes the list again.
+    testsupport::click(mand->Check4);
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(509)}));
+    EXPECT_EQ(mand->DatMov->recordset()->RecordCount(), 1);
+    ui::Dialogs::clearShown();
+    testsupport::click(mand->tool("Esegui"));
+    EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(509)}));
+    EXPECT_TRUE(headers().isEmpty());
+    EXPECT_EQ(rows(contratti, "SELECT DATADEC FROM tbElencoServ"), QStringList({"010125"}));
+    mand->close();
+    core::formAperti().discard(QStringLiteral("Seicentoott"), mand.get());
+    mand.reset();
+    testsupport::settle();
+  }
+}
+
+// A company of a country whose working month gives no first day opens the window with a blank
+// "from" date: it is asked for once, and the date typed and left makes the list.
+TEST_P(MandatesTest, AWindowOpenedWithoutAFromDateAsksForItAndListsOnceTyped) {
+  service(contract(7, 0));
+  core::session().IsoPaese = QStringLiteral("DE");
+  mand = std::make_unique<contracts::frmCCMand>();
+  ui::SetTag(mand.get(), QStringLiteral("Mandati di fatturazione"));
+  core::formAperti().Add(mand.get(), QStringLiteral("Seicentoott"));
+  mand->show();
+  ASSERT_TRUE(mand->MaskEdBox1->ClipText().trimmed().isEmpty());
+  ui::Dialogs::clearShown();
+  mand->ElabOpt12378(-1, 0);
+  testsupport::settle();
+  EXPECT_EQ(boxTexts(), QStringList({core::DizionMsg(509)}));
+  ui::Dialogs::clearShown();
+  mand->MaskEdBox1->setFocus();
+  testsupport::type(mand->MaskEdBox1, "010125");
+  testsupport::leave(mand->MaskEdBox1);
+  testsupport::settle();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+  ASSERT_TRUE(mand->DatMov->recordset());
+  EXPECT_EQ(mand->DatMov->recordset()->RecordCount(), 1);
+}
+
 TEST_P(MandatesTest, ActivitiesOfEachPartyGoIntoOneNewJobOrder) {
   activityTables();
   insertRow(*clienti, "tbClienti",

@@ -59,6 +59,32 @@ inline ChildRun runThisTestAsChild(const char* variable, const QString& value) {
   return r;
 }
 
+// Another workstation's whole run, played by this test run again in a child process, once:
+// called where this process's own run stands (from a statement observer, or a signal of its
+// window), it waits there until the child has ended. No statement of this process runs
+// meanwhile: a run that ended gave its locks up with its last commit.
+class OtherWorkstationRun {
+ public:
+  OtherWorkstationRun(const char* variable, const QStringList& values)
+      : variable_(variable), values_(values.join(QLatin1Char('\n'))) {}
+  void operator()() {
+    if (ran_) return;
+    ran_ = true;
+    const ChildRun child = runThisTestAsChild(variable_, values_);
+    EXPECT_TRUE(child.finished);
+    EXPECT_EQ(child.status, QProcess::NormalExit) << child.output.toStdString();
+    output_ = child.output;
+  }
+  bool ran() const { return ran_; }
+  const QString& output() const { return output_; }
+
+ private:
+  const char* variable_;
+  QString values_;
+  bool ran_ = false;
+  QString output_;
+};
+
 // What a child that counts its run's statements left: the number it printed after
 // "STATEMENTS " when it ran to its end, -1 when it was killed (a crash exit).
 inline int childStatementCount(const ChildRun& child) {
