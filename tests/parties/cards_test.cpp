@@ -78,10 +78,20 @@ class CardsTest : public partiestest::PanelTest {
                               {"TOTPUNTIUT", 20}});
     testsupport::insertRow(*clienti, "tbClienti",
                            {{"CODICE", 4}, {"NOMINATIVO", "BIANCHI SRL"}, {"SCONTO1", 5}});
-    auto fatture = inst->open(s.PathDitta + "FATTURE.mdf");
-    for (const char* year : {"tbMovSC26", "tbMovSC25"}) db::schema::ensureTable(*fatture, year);
-    testsupport::insertRow(*fatture, "tbMovSC26", {{"NUMERO_DOC", 1}, {"NUMTESS", "A120"}});
+    // The receipts of 2025; 2026 has none yet, so its receipts table is not there.
+    fatture = inst->open(s.PathDitta + "FATTURE.mdf");
+    db::schema::ensureTable(*fatture, "tbMovSC25");
     testsupport::insertRow(*fatture, "tbMovSC25", {{"NUMERO_DOC", 1}, {"NUMTESS", "D9"}});
+  }
+  void TearDown() override {
+    fatture.reset();
+    PanelTest::TearDown();
+  }
+  // A receipt of the working year for `card`, as the till writes the first one: with the
+  // year's receipts table.
+  void receiptOfThisYear(const char* card) {
+    db::schema::ensureTable(*fatture, "tbMovSC26");
+    testsupport::insertRow(*fatture, "tbMovSC26", {{"NUMERO_DOC", 1}, {"NUMTESS", card}});
   }
   // The window active on the card of its first row; false when the card is not shown.
   static bool onFirstCard(frmClientiTS& p) {
@@ -99,6 +109,8 @@ class CardsTest : public partiestest::PanelTest {
     return rs;
   }
   long rows(const QString& sql) { return owner(sql)->RecordCount(); }
+
+  db::ConnectionPtr fatture;
 };
 
 // 120 + 30 - 20 available; 200 used is refused with message 223 and the 20 stays, 150 is
@@ -135,16 +147,23 @@ TEST_P(CardsTest, UsedPointsMayNotExceedTheTotalAndThePrevious) {
 }
 
 // A card on a cash receipt of the working year stays (message 47); one used only in an
-// earlier year goes.
+// earlier year goes, also while the working year has no receipt at all.
 TEST_P(CardsTest, ACardOnThisYearsReceiptsIsKeptAndOneOfAnEarlierYearDeleted) {
   struct Case {
     const char* number;
+    bool receiptsThisYear;  // the working year has its first receipt, on card A120
     QStringList boxes;
     long left;
   };
-  for (const Case& c : {Case{"A120", {core::DizionMsg(3), core::DizionMsg(47)}, 1},
-                        Case{"D9", {core::DizionMsg(3)}, 0}}) {
+  bool receipts = false;
+  for (const Case& c : {Case{"D9", false, {core::DizionMsg(3)}, 0},
+                        Case{"A120", true, {core::DizionMsg(3), core::DizionMsg(47)}, 1},
+                        Case{"C121", true, {core::DizionMsg(3)}, 0}}) {
     SCOPED_TRACE(c.number);
+    if (c.receiptsThisYear && !receipts) {
+      receiptOfThisYear("A120");
+      receipts = true;
+    }
     ui::Dialogs::clearShown();
     frmClientiTS w;
     whenPickerShown<frmClientiTS>([&](frmClientiTS& p) {
