@@ -7,12 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "core/data/dbopen.h"
 #include "core/data/query.h"
-#include "core/data/records.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
@@ -397,21 +395,17 @@ void frmClientiTS::Cancella() {
   ui::Hourglass busy;
   card_->remove({}, [this] {
     const QString number = DatMov->recordset()->field("NUMTESS").Value().toString().trimmed();
-    const QString receipts = QStringLiteral("tbMovSC") + core::session().AnnoSuff;
     db::ConnectionPtr cn;
-    db::RecordsetPtr none;
+    db::RecordsetPtr used;
     if (core::ApriDBAdo(nullptr, nullptr, core::session().PathDitta + QStringLiteral("FATTURE.mdf"),
-                        QString(), cn, none) != 0)
+                        QStringLiteral("SELECT Numero_Doc FROM tbMovSC") +
+                            core::session().AnnoSuff + QStringLiteral(" WHERE NUMTESS = ") +
+                            db::sql::quoteText(number) + QStringLiteral(" LIMIT 1"),
+                        cn, used) != 0)
       return false;
-    // A year without a receipt yet has no receipts table: no receipt of it holds the card.
-    bool inUse = false;
-    if (core::CancTBAdo(cn, receipts, 1) == -1) {
-      QSqlQuery used = cn->exec(QStringLiteral("SELECT NUMERO_DOC FROM ") + receipts +
-                                    QStringLiteral(" WHERE NUMTESS = ? LIMIT 1"),
-                                {number});
-      inUse = used.next();
-    }
-    cn->Close();
+    const bool inUse = used && used->RecordCount() > 0;
+    used.reset();
+    if (cn) cn->Close();
     if (inUse) {
       core::ListCard::showMessage(47);
       return false;

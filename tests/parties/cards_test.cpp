@@ -9,11 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/data/yeartables.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/values/datefield.h"
 #include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
+#include "docengine/schema.h"
 #include "docengine/schemacolumns.h"
 #include "parties/frmClientiTS.h"
 #include "pickers/frmSqlXX.h"
@@ -78,19 +80,19 @@ class CardsTest : public partiestest::PanelTest {
                               {"TOTPUNTIUT", 20}});
     testsupport::insertRow(*clienti, "tbClienti",
                            {{"CODICE", 4}, {"NOMINATIVO", "BIANCHI SRL"}, {"SCONTO1", 5}});
-    // The receipts of 2025; 2026 has none yet, so its receipts table is not there.
+    // The years' tables as the log-ins of 2025 and of 2026 made them, and a receipt of 2025.
     fatture = inst->open(s.PathDitta + "FATTURE.mdf");
-    db::schema::ensureTable(*fatture, "tbMovSC25");
+    docengine::registerYearTables();
+    for (const char* year : {"25", "26"})
+      ASSERT_EQ(core::makeYearTables(QLatin1String(year)), QString()) << year;
     testsupport::insertRow(*fatture, "tbMovSC25", {{"NUMERO_DOC", 1}, {"NUMTESS", "D9"}});
   }
   void TearDown() override {
     fatture.reset();
     PanelTest::TearDown();
   }
-  // A receipt of the working year for `card`, as the till writes the first one: with the
-  // year's receipts table.
+  // The working year's first cash receipt, on `card`.
   void receiptOfThisYear(const char* card) {
-    db::schema::ensureTable(*fatture, "tbMovSC26");
     testsupport::insertRow(*fatture, "tbMovSC26", {{"NUMERO_DOC", 1}, {"NUMTESS", card}});
   }
   // The window active on the card of its first row; false when the card is not shown.
