@@ -104,8 +104,7 @@ void frmPrdArt::connectCard() {
               b->setFocus();
               return;
             }
-            Ridis();
-            core::VrfSSTab0(2, SSTab1, b);
+            RidisCampo(b);
           },
           core::FocusRun::AfterMove);
   connect(VScroll2, &QScrollBar::valueChanged, this, [this](int) { VScroll2_Change(); });
@@ -145,6 +144,11 @@ bool frmPrdArt::eventFilter(QObject* watched, QEvent* event) {
       !Text3->text().trimmed().isEmpty())
     AzzeraLegame(182, QStringLiteral("Gruppo"));
   return core::DesignedWindow::eventFilter(watched, event);
+}
+
+void frmPrdArt::RidisCampo(QWidget* field) {
+  Ridis();
+  core::VrfSSTab0(2, SSTab1, field);
 }
 
 void frmPrdArt::SSTab1_Click(int tab) {

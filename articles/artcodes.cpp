@@ -255,7 +255,7 @@ void frmPrdArt::CancellaArt() {
     }
     // The production sheets live in their own catalog, attached before the transaction.
     QString produz;
-    if (s.ProdPresente) {
+    if (s.ProdAttiva) {
       QString catalog = QStringLiteral("PRODUZ");
       core::ElabNomeDB(catalog, s.PathDitta);
       cn->ensureAttached(catalog);

@@ -161,6 +161,9 @@ class frmPrdArt : public core::DesignedWindow, public core::ListWindow {
   void VScroll2_Change();
   void ElabVScroll2(int base);
   void Ridis();
+  // Leaving one of the price, discount and markup fields: the totals again, then the list tab
+  // given back.
+  void RidisCampo(QWidget* field);
   bool markupView() const;
 
   // Article codes (articles/artcodes.cpp).

@@ -10,6 +10,7 @@
 
 #include "bench/benchinstallation.h"
 #include "bench/benchtiming.h"
+#include "contracts/schema.h"
 #include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "platform/db/connection.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
       argc, argv, 20000,
       [] {
         platform::ui::Dialogs::startScript();
+        // The tickets live among the contracts' tables.
+        contracts::registerSchema();
         tickets::registerSchema();
       },
       runQueue);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/data/lockerror.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -54,6 +55,30 @@ struct OrderStockHostKey {
   ~OrderStockHostKey() { core::formAperti().discard(key(), window); }
   static QString key() { return QStringLiteral("Cento"); }
   QWidget* window;
+};
+
+// The connection a write of an order's rows runs on: the stock engine's (ARTICOLI with the
+// catalogs of `documents` attached, on the hidden window) when stock moves with the rows, so
+// that the stock effects join the write's transaction; else one of the rows' own.
+struct OrderRowsConnection {
+  std::unique_ptr<OrderStockHost> host;
+  std::unique_ptr<OrderStockHostKey> hostKey;
+  db::ConnectionPtr cn;
+
+  // False when the stock engine could not be prepared.
+  bool open(bool stock, const QList<db::RecordsetPtr>& documents, db::DataControl* rows) {
+    if (stock) {
+      host = std::make_unique<OrderStockHost>();
+      hostKey = std::make_unique<OrderStockHostKey>(host.get());
+      if (pickers::ApriSeekA(*host, QString(), QString(), 0) != 0) return false;
+      cn = docengine::openStockPosting(host->engine(), documents);
+      return true;
+    }
+    cn = db::Connection::create();
+    cn->Open(rows->ConnectionString());
+    core::lockRegistryFor(cn);
+    return true;
+  }
 };
 
 QList<QVariant> orderDeleteKeys(const db::ConnectionPtr& cn, const QString& sql,
@@ -236,19 +261,10 @@ bool deleteOrderRow(const OrderKind& kind, db::DataControl* header, db::DataCont
 
   // The stock engine's connection when stock is given back, so that the undo joins this
   // transaction; else a connection of the rows' own.
-  std::unique_ptr<OrderStockHost> host;
-  std::unique_ptr<OrderStockHostKey> hostKey;
-  db::ConnectionPtr cn;
-  if (stock) {
-    host = std::make_unique<OrderStockHost>();
-    hostKey = std::make_unique<OrderStockHostKey>(host.get());
-    if (pickers::ApriSeekA(*host, QString(), QString(), 0) != 0) return false;
-    cn = docengine::openStockPosting(host->engine(), {head});
-  } else {
-    cn = db::Connection::create();
-    cn->Open(rows->ConnectionString());
-    core::lockRegistryFor(cn);
-  }
+  OrderRowsConnection on;
+  if (!on.open(stock, {head}, rows)) return false;
+  const db::ConnectionPtr& cn = on.cn;
+  OrderStockHost* host = on.host.get();
   const QString heads = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMov") + spc);
   const QString table = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMovv") + spc);
   const QString tracc =
@@ -266,15 +282,25 @@ bool deleteOrderRow(const OrderKind& kind, db::DataControl* header, db::DataCont
                        });
 }
 
-bool orderRowMovesStock(const OrderKind& kind, db::Recordset& head, db::Recordset& row) {
+namespace {
+
+// Whether the article rows of the document `head` move stock: a customer or supplier order
+// without NOMOVMAG whose causal commits or orders.
+bool orderHeadMovesStock(const OrderKind& kind, db::Recordset& head) {
   if (kind.vrf != 6 && kind.vrf != 7) return false;
-  const QVariant numero = row.field("NUMERO").Value();
   const QVariant noStock = head.field("NOMOVMAG").Value();
-  if (numero.isNull() || numero.toDouble() <= 0) return false;
   if (!noStock.isNull() && noStock.toDouble() != 0) return false;
   const QString type = head.field("TIPO_CAUS").Value().toString().trimmed();
   const QString side = head.field("CLFR_CAUS").Value().toString().trimmed();
   return type == QLatin1String("X") && (side == QLatin1String("C") || side == QLatin1String("F"));
+}
+
+}  // namespace
+
+bool orderRowMovesStock(const OrderKind& kind, db::Recordset& head, db::Recordset& row) {
+  const QVariant numero = row.field("NUMERO").Value();
+  if (numero.isNull() || numero.toDouble() <= 0) return false;
+  return orderHeadMovesStock(kind, head);
 }
 
 bool changeOrderRowQuantity(const OrderKind& kind, db::DataControl* header, db::DataControl* rows,
@@ -302,6 +328,75 @@ bool changeOrderRowQuantity(const OrderKind& kind, db::DataControl* header, db::
                          current->Update();
                          return true;
                        });
+}
+
+bool reopenOrderRows(const OrderKind& kind, db::DataControl* header, db::DataControl* rows,
+                     bool frozen, const std::function<void(db::Recordset& row)>& reprice) {
+  const QString spc = QLatin1String(kind.spc);
+  const db::RecordsetPtr head = header->recordset();
+  const QVariant document = head->field("NUMERO_DOC").Value();
+  const QString catalog = rows->recordset()->ActiveConnection()->DefaultDatabase();
+  // Whether the rows' stock moves: the head's causal commits or orders (an article row's number
+  // decides the rest). Then the stock engine's connection carries the rows' writes too.
+  const bool stock = orderHeadMovesStock(kind, *head);
+  OrderRowsConnection on;
+  if (!on.open(stock, {head, rows->recordset()}, rows)) return false;
+  const db::ConnectionPtr& cn = on.cn;
+  OrderStockHost* host = on.host.get();
+  const QString heads = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMov") + spc);
+  const QString table = db::TransactionScope::tableOn(*cn, catalog, QStringLiteral("tbMovv") + spc);
+  db::TransactionScope tx(cn);
+  try {
+    const QList<QVariant> keys = orderDeleteKeys(
+        cn, QStringLiteral("SELECT SQZ FROM ") + table + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+        {document});
+    if (core::lockKeysForTransaction(cn, table, keys) != 0) {
+      tx.rollback();
+      return false;
+    }
+    db::RecordsetPtr stored;
+    if (stock) {
+      stored = db::Recordset::create();
+      stored->Open(
+          QStringLiteral("SELECT * FROM ") + heads + QStringLiteral(" WHERE NUMERO_DOC = ?"), cn,
+          db::adOpenKeyset, db::adLockOptimistic, {document});
+    }
+    auto walk = db::Recordset::create();
+    walk->Open(QStringLiteral("SELECT * FROM ") + table +
+                   QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+               cn, db::adOpenKeyset, db::adLockOptimistic, {document});
+    for (; !walk->eof(); walk->MoveNext()) {
+      const QVariant ordered = walk->field("QUANTITA2").Value();
+      if (frozen) {
+        // The lot goes first: the open quantity is committed where the stock engine finds it.
+        walk->field("SQZART") = 0;
+        walk->Update();
+      }
+      // The stock follows the open quantity from what the row still holds to the ordered one.
+      if (stock && orderRowMovesStock(kind, *stored, *walk) &&
+          docengine::followRowQuantity(host->engine(), QString::number(kind.vrf), stored, walk,
+                                       ordered.toDouble()) != -1) {
+        if (tx.active()) tx.rollback();
+        return false;
+      }
+      walk->field("QUANTITA") = ordered;
+      walk->field("QUANTITA1") = ordered;
+      walk->field("RUN") = 0;
+      walk->field("ESCL") = 0;
+      reprice(*walk);
+      walk->Update();
+    }
+    walk->Close();
+    tx.commit();
+  } catch (const db::DbError& e) {
+    if (tx.active()) tx.rollback();
+    if (e.kind() != db::DbErrorKind::LockConflict) throw;
+    int lockFlag = 0;
+    core::MsgErroreBlocco(cn, core::ErrObject::from(e), lockFlag,
+                          QStringLiteral("Sect. CheckEvs_Click()"));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orders

@@ -11,6 +11,7 @@
 // A row's new quantity is written the same way, with the stock effects that follow it.
 
 #include <QtGlobal>
+#include <functional>
 
 namespace platform::db {
 class DataControl;
@@ -49,5 +50,16 @@ bool orderRowMovesStock(const OrderKind& kind, platform::db::Recordset& head,
 // pending edit, which holds the same quantities.
 bool changeOrderRowQuantity(const OrderKind& kind, platform::db::DataControl* header,
                             platform::db::DataControl* rows, double quantity);
+
+// Reopens the document current in `header`: every row of `rows` gets its ordered quantity back
+// as open and to-deliver quantity, is no longer done nor excluded (with `frozen` its lot is
+// freed) and is given its prices by `reprice`; an article row of a customer or supplier order
+// that moves stock takes the stock effects of its new open quantity with it (the deposit's
+// commitment or order, its lot and the dated commitment), all in one transaction on the rows
+// locked first. A row or a stock record held by another workstation (its holder named) or a
+// failure leaves every row and the stock as they were. True when committed.
+bool reopenOrderRows(const OrderKind& kind, platform::db::DataControl* header,
+                     platform::db::DataControl* rows, bool frozen,
+                     const std::function<void(platform::db::Recordset& row)>& reprice);
 
 }  // namespace orders

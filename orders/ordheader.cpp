@@ -34,6 +34,7 @@
 #include "docengine/stock.h"
 #include "office/frmGestDocc.h"
 #include "orders/frmPrdPO.h"
+#include "orders/orderdelete.h"
 #include "orders/ordvalues.h"
 #include "parties/frmClientiAS.h"
 #include "pickers/seekcf.h"
@@ -284,83 +285,38 @@ bool frmPrdPO::reopenRows(bool frozen) {
   core::VerifGridEdt(DatMovv, GridMovv);
   const qlonglong key = DatMov->recordset()->field("NUMERO_DOC").Value().toLongLong();
   const core::Session& s = core::session();
-  auto cn = db::Connection::create();
-  cn->Open(DatMovv->ConnectionString());
-  core::lockRegistryFor(cn);
-  const QString table = QStringLiteral("tbMovv") + SpcTB;
-  bool done = false;
-  {
-    // Every row gets its ordered quantity back, or none does.
-    db::TransactionScope tx(cn);
-    try {
-      QList<QVariant> keys;
-      {
-        QSqlQuery q = cn->exec(QStringLiteral("SELECT SQZ FROM ") + table +
-                                   QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                               {key});
-        while (q.next()) keys << q.value(0);
-      }
-      if (core::lockKeysForTransaction(cn, table, keys) != 0) {
-        tx.rollback();
-        return false;
-      }
-      auto walk = db::Recordset::create();
-      walk->Open(QStringLiteral("SELECT * FROM ") + table +
-                     QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                 cn, db::adOpenKeyset, db::adLockOptimistic, {key});
-      for (; !walk->eof(); walk->MoveNext()) {
-        const QVariant ordered = walk->field("QUANTITA2").Value();
-        walk->field("QUANTITA") = ordered;
-        walk->field("QUANTITA1") = ordered;
-        walk->field("RUN") = 0;
-        walk->field("ESCL") = 0;
-        if (frozen) walk->field("SQZART") = 0;
-        // The row's prices follow its open quantity, as a typed ordered quantity makes them.
-        RowPrices r;
-        r.discountMode = ModoSconto;
-        r.Q = num(ordered);
-        r.P = num(walk->field("PREZZ_ACQU").Value());
-        r.X = walk->field("VALUTA").isNull() ? 1 : num(walk->field("VALUTA").Value());
-        r.D1 = num(walk->field("SCON_RICAR").Value());
-        r.D2 = num(walk->field("SCONTO1").Value());
-        r.D3 = num(walk->field("SCONTO2").Value());
-        r.secondDiscount = !walk->field("SCONTO1").isNull();
-        r.thirdDiscount = !walk->field("SCONTO2").isNull();
-        r.F = num(walk->field("FATMLT1").Value());
-        r.vatRate = num(walk->field("CODICE_IVA").Value());
-        r.U = num(walk->field("PREZZ_SCONT").Value());
-        r.T = num(walk->field("PREZZ_VEND").Value());
-        r.vatTotal = num(walk->field("PREZZ_IVATO").Value());
-        const RowPrices after = rowPrice(
-            r, kRowOrdered, {.noFatMlt = s.NoFatMlt, .dcCalc = s.DcCalc, .decimals = s.NumDecD});
-        walk->field("SCON_RICAR") = after.D1;
-        if (r.secondDiscount) walk->field("SCONTO1") = after.D2;
-        if (r.thirdDiscount) walk->field("SCONTO2") = after.D3;
-        walk->field("PREZZ_SCONT") = after.U;
-        walk->field("PREZZ_VEND") = after.T;
-        walk->field("PREZZ_IVATO") = after.vatTotal;
-        walk->Update();
-      }
-      walk->Close();
-      tx.commit();
-      done = true;
-    } catch (const db::DbError& e) {
-      if (tx.active()) tx.rollback();
-      int lockFlag = 0;
-      if (e.kind() == db::DbErrorKind::LockConflict)
-        core::MsgErroreBlocco(cn, core::ErrObject::from(e), lockFlag,
-                              QStringLiteral("Sect. CheckEvs_Click()"));
-      else
-        throw;
-    }
-  }
-  if (done) {
-    Check2->setChecked(true);
-    QString condition = QStringLiteral("NUMERO_DOC = ") + QString::number(key);
-    QString order = QStringLiteral("SQZ");
-    core::QueryDB2(DatMovv, table, condition, order);
-  }
-  return done;
+  // The row's prices follow its open quantity, as a typed ordered quantity makes them.
+  const auto reprice = [&](db::Recordset& row) {
+    RowPrices r;
+    r.discountMode = ModoSconto;
+    r.Q = num(row.field("QUANTITA2").Value());
+    r.P = num(row.field("PREZZ_ACQU").Value());
+    r.X = row.field("VALUTA").isNull() ? 1 : num(row.field("VALUTA").Value());
+    r.D1 = num(row.field("SCON_RICAR").Value());
+    r.D2 = num(row.field("SCONTO1").Value());
+    r.D3 = num(row.field("SCONTO2").Value());
+    r.secondDiscount = !row.field("SCONTO1").isNull();
+    r.thirdDiscount = !row.field("SCONTO2").isNull();
+    r.F = num(row.field("FATMLT1").Value());
+    r.vatRate = num(row.field("CODICE_IVA").Value());
+    r.U = num(row.field("PREZZ_SCONT").Value());
+    r.T = num(row.field("PREZZ_VEND").Value());
+    r.vatTotal = num(row.field("PREZZ_IVATO").Value());
+    const RowPrices after = rowPrice(
+        r, kRowOrdered, {.noFatMlt = s.NoFatMlt, .dcCalc = s.DcCalc, .decimals = s.NumDecD});
+    row.field("SCON_RICAR") = after.D1;
+    if (r.secondDiscount) row.field("SCONTO1") = after.D2;
+    if (r.thirdDiscount) row.field("SCONTO2") = after.D3;
+    row.field("PREZZ_SCONT") = after.U;
+    row.field("PREZZ_VEND") = after.T;
+    row.field("PREZZ_IVATO") = after.vatTotal;
+  };
+  if (!reopenOrderRows(*kind_, DatMov, DatMovv, frozen, reprice)) return false;
+  Check2->setChecked(true);
+  QString condition = QStringLiteral("NUMERO_DOC = ") + QString::number(key);
+  QString order = QStringLiteral("SQZ");
+  core::QueryDB2(DatMovv, QStringLiteral("tbMovv") + SpcTB, condition, order);
+  return true;
 }
 
 void frmPrdPO::MaskEdBox18_Validate() {

@@ -567,47 +567,110 @@ bool frmAgenti::agentFlag(const char* field) const {
   return q.next() && q.value(0).toBool();
 }
 
-double frmAgenti::CalcProvvDoc(const db::ConnectionPtr& fatture, const db::ConnectionPtr& clienti,
-                               int kind, const QVariant& document) {
+// How the current agent earns: by the article's category or the customer's, on the margin or
+// on the amount, on the collected items only.
+struct CommissionTerms {
+  bool byArticle = false;
+  bool margin = false;
+  QHash<qlonglong, double> rate;
+};
+
+// The agent's documents of one kind, read once for the whole run: by visible number, the rows
+// of its documents in order, each with its document's head; and the customers' categories
+// (nothing: the customer is missing).
+struct AgentDocuments {
+  struct Row {
+    QVariant customer;
+    double taxable = 0, purchase = 0;
+    qlonglong category = 0;
+    bool noCommission = false;
+    double amount = 0, quantity = 0, cost = 0;
+  };
+  QHash<qlonglong, QList<Row>> byNumber;
+  QHash<qlonglong, std::optional<qlonglong>> customerCategory;
+};
+
+namespace {
+
+AgentDocuments readAgentDocuments(const db::ConnectionPtr& fatture,
+                                  const db::ConnectionPtr& clienti, int kind, const QVariant& agent,
+                                  bool byArticle) {
   const core::Session& s = core::session();
-  const db::RecordsetPtr agentRow = DatAgenti->recordset();
-  const QVariant agent = agentRow->field("CODICE_AG").Value();
-  const bool byArticle = agentFlag("TIPOCAT");
-  const bool margin = agentFlag("TIPOPAG") && agentFlag("DIFFVA");
   const QString head = docengine::docTable(kind, s.AnnoSuff);
   const QString rows = docengine::docRowTable(kind, s.AnnoSuff);
+  AgentDocuments docs;
+  QSet<qlonglong> customers;
   QSqlQuery q = fatture->exec(
-      QStringLiteral("SELECT h.CODICE_CF, h.TOTXXX, h.TOTACQ, r.CODICE_CAT, r.NOPROV, r.ESCL, "
-                     "r.PREZZ_VEND, r.QUANTITA, r.PREZZ_ACQU FROM ") +
+      QStringLiteral("SELECT h.NUMERO, h.CODICE_CF, h.TOTXXX, h.TOTACQ, r.CODICE_CAT, r.NOPROV, "
+                     "r.ESCL, r.PREZZ_VEND, r.QUANTITA, r.PREZZ_ACQU FROM ") +
           rows + QStringLiteral(" r INNER JOIN ") + head +
-          QStringLiteral(" h ON r.NUMERO_DOC = h.NUMERO_DOC WHERE h.CODICE_AG = ? AND h.NUMERO = ? "
+          QStringLiteral(" h ON r.NUMERO_DOC = h.NUMERO_DOC WHERE h.CODICE_AG = ? "
                          "ORDER BY r.NUMERO_DOC, r.SQZ"),
-      {agent, document.toString()});
-  const QHash<qlonglong, double> rate = agentRates(clienti, agent);
-  std::optional<qlonglong> customerCategory;
-  double commission = 0;
+      {agent});
   while (q.next()) {
-    if (!byArticle) {
-      if (!customerCategory) {
-        const QVariant customer = q.value(0);
-        if (customer.isNull() || customer.toLongLong() == 0) break;
-        customerCategory = categoryOf(clienti, "tbClienti", customer);
-        if (!customerCategory || *customerCategory == 0) break;
-      }
-      const auto found = rate.constFind(*customerCategory);
-      if (found == rate.constEnd() || found.value() <= 0) continue;
-      const double base =
-          q.value(1).toDouble() - (margin ? q.value(2).toDouble() : 0.0);  // the document once
-      return found.value() * base / 100;
+    AgentDocuments::Row r;
+    r.customer = q.value(1);
+    r.taxable = q.value(2).toDouble();
+    r.purchase = q.value(3).toDouble();
+    r.category = q.value(4).isNull() ? 0 : q.value(4).toLongLong();
+    r.noCommission = q.value(5).toBool() || q.value(6).toBool();
+    r.amount = q.value(7).toDouble();
+    r.quantity = q.value(8).toDouble();
+    r.cost = q.value(9).toDouble();
+    if (!r.customer.isNull() && r.customer.toLongLong() != 0)
+      customers.insert(r.customer.toLongLong());
+    docs.byNumber[q.value(0).toString().trimmed().toLongLong()] << r;
+  }
+  q.finish();
+  if (byArticle || customers.isEmpty()) return docs;
+  // The categories of the documents' customers, a few hundred codes a statement.
+  const QList<qlonglong> codes(customers.begin(), customers.end());
+  constexpr qsizetype kPerStatement = 500;
+  for (qsizetype at = 0; at < codes.size(); at += kPerStatement) {
+    const QList<qlonglong> part = codes.mid(at, kPerStatement);
+    QStringList marks;
+    QVariantList params;
+    for (qlonglong c : part) {
+      marks << QStringLiteral("?");
+      params << c;
     }
-    if (q.value(4).toBool() || q.value(5).toBool()) continue;
-    const qlonglong category = q.value(3).isNull() ? 0 : q.value(3).toLongLong();
-    if (category == 0) continue;
-    const auto found = rate.constFind(category);
-    if (found == rate.constEnd() || found.value() <= 0) continue;
-    const double base =
-        q.value(6).toDouble() - (margin ? q.value(7).toDouble() * q.value(8).toDouble() : 0.0);
-    commission += found.value() * base / 100;
+    QSqlQuery c = clienti->exec(QStringLiteral("SELECT CODICE, CODICE_CAT FROM tbClienti WHERE "
+                                               "CODICE IN (") +
+                                    marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                params);
+    while (c.next())
+      docs.customerCategory.insert(c.value(0).toLongLong(),
+                                   c.value(1).isNull() ? 0 : c.value(1).toLongLong());
+  }
+  return docs;
+}
+
+}  // namespace
+
+double frmAgenti::CalcProvvDoc(const AgentDocuments& docs, const CommissionTerms& terms,
+                               const QVariant& document) {
+  const auto found = docs.byNumber.constFind(document.toString().trimmed().toLongLong());
+  if (found == docs.byNumber.constEnd()) return 0;
+  const QList<AgentDocuments::Row>& rows = found.value();
+  double commission = 0;
+  if (!terms.byArticle) {
+    // The customer of the document found first; the document counts once.
+    const QVariant customer = rows.first().customer;
+    if (customer.isNull() || customer.toLongLong() == 0) return 0;
+    const std::optional<qlonglong> category =
+        docs.customerCategory.value(customer.toLongLong(), std::nullopt);
+    if (!category || *category == 0) return 0;
+    const auto rate = terms.rate.constFind(*category);
+    if (rate == terms.rate.constEnd() || rate.value() <= 0) return 0;
+    const double base = rows.first().taxable - (terms.margin ? rows.first().purchase : 0.0);
+    return rate.value() * base / 100;
+  }
+  for (const AgentDocuments::Row& r : rows) {
+    if (r.noCommission || r.category == 0) continue;
+    const auto rate = terms.rate.constFind(r.category);
+    if (rate == terms.rate.constEnd() || rate.value() <= 0) continue;
+    const double base = r.amount - (terms.margin ? r.quantity * r.cost : 0.0);
+    commission += rate.value() * base / 100;
   }
   return commission;
 }
@@ -618,10 +681,30 @@ void frmAgenti::CalcProvvPartite() {
   const core::Session& s = core::session();
   const QVariant agent = agentRow->field("CODICE_AG").Value();
   core::runProcedure(QStringLiteral("Sect. CalcProvvPartite()"), [&] {
+    const db::ConnectionPtr clienti = agentsCatalog("CLIENTI");
+    // The agent's settings: the card's row with its pending changes, else as stored (the
+    // list holds only its columns), read once.
+    QHash<QString, bool> stored;
+    {
+      QSqlQuery a = clienti->exec(
+          QStringLiteral("SELECT TIPOPAG, TIPOCAT, DIFFVA FROM tbAgenti WHERE CODICE_AG = ?"),
+          {agent});
+      const bool found = a.next();
+      for (int i = 0; i < 3; ++i)
+        stored.insert(QStringLiteral("TIPOPAG,TIPOCAT,DIFFVA").section(QLatin1Char(','), i, i),
+                      found && a.value(i).toBool());
+    }
+    const QStringList shown = agentRow->fieldNames();
+    const auto setting = [&](const char* field) {
+      return shown.contains(QLatin1String(field), Qt::CaseInsensitive)
+                 ? flagOf(agentRow, field)
+                 : stored.value(QLatin1String(field));
+    };
     const db::ConnectionPtr anni = agentsCatalog("ANNI");
+    const bool collected = setting("TIPOPAG");
     QString sql =
         QStringLiteral("SELECT SQZ, INSOLUTO, NUMDOC, NUMCAUS FROM tbPartite WHERE CODICE_AG = ?");
-    if (agentFlag("TIPOPAG")) sql += QStringLiteral(" AND PAGATO = 1");
+    if (collected) sql += QStringLiteral(" AND PAGATO = 1");
     sql += QStringLiteral(" AND SOGGETTO = 0 AND LIQUID = 0 ORDER BY ZDATE(DATA_SCAD, ") +
            QString::number(s.StileConvert) + QStringLiteral("), SQZ");
     struct Item {
@@ -635,14 +718,21 @@ void frmAgenti::CalcProvvPartite() {
     while (q.next()) items << Item{q.value(0), q.value(1).toBool(), q.value(2), q.value(3).toInt()};
     q.finish();
     if (items.isEmpty()) return;
-    const db::ConnectionPtr clienti = agentsCatalog("CLIENTI");
     const db::ConnectionPtr fatture = agentsCatalog("FATTURE");
-    // The document kind of an item's causal, and the sign of its commission.
+    CommissionTerms terms;
+    terms.byArticle = setting("TIPOCAT");
+    terms.margin = collected && setting("DIFFVA");
+    terms.rate = agentRates(clienti, agent);
+    // The document kind of an item's causal, and the sign of its commission; each kind's
+    // documents are read when an item first needs them.
     const QHash<int, std::pair<int, double>> kinds = {
         {1, {10, 1}}, {8, {13, 1}}, {33, {33, 1}}, {7, {14, -1}}};
+    QHash<int, AgentDocuments> documents;
     // A document's commission goes to its first open item only, whatever lies between its
     // instalments.
     QSet<QString> given;
+    QList<double> commissions;
+    commissions.reserve(items.size());
     for (const Item& item : items) {
       double commission = 0;
       const auto kind = kinds.constFind(item.causal);
@@ -650,15 +740,27 @@ void frmAgenti::CalcProvvPartite() {
           QString::number(item.causal) + QLatin1Char('/') + item.document.toString();
       if (!item.unpaid && kind != kinds.constEnd() && !given.contains(key)) {
         given.insert(key);
-        commission =
-            kind.value().second * CalcProvvDoc(fatture, clienti, kind.value().first, item.document);
+        const int docKind = kind.value().first;
+        if (!documents.contains(docKind))
+          documents.insert(docKind,
+                           readAgentDocuments(fatture, clienti, docKind, agent, terms.byArticle));
+        commission = kind.value().second * CalcProvvDoc(documents[docKind], terms, item.document);
       }
-      core::writeLockedRows(
-          anni, QStringLiteral("tbPartite"), QStringLiteral("SQZ = ?"), {item.sqz}, [&] {
-            anni->Execute(QStringLiteral("UPDATE tbPartite SET TOTPROV = ? WHERE SQZ = ?"),
-                          {commission, item.sqz});
-          });
+      commissions << commission;
     }
+    // The items' commissions in one write: an item that another workstation holds stops it
+    // before anything is written, its holder named.
+    QList<QVariant> keys;
+    for (const Item& item : items) keys << item.sqz;
+    db::TransactionScope tx(anni);
+    if (core::lockKeysForTransaction(anni, QStringLiteral("tbPartite"), keys) != 0) {
+      tx.rollback();
+      return;
+    }
+    for (qsizetype n = 0; n < items.size(); ++n)
+      anni->Execute(QStringLiteral("UPDATE tbPartite SET TOTPROV = ? WHERE SQZ = ?"),
+                    {commissions[n], items[n].sqz});
+    tx.commit();
   });
 }
 

@@ -31,6 +31,10 @@ class QRadioButton;
 
 namespace parties {
 
+// What the commission run reads once: the agent's terms, its documents of one kind.
+struct CommissionTerms;
+struct AgentDocuments;
+
 class frmAgenti : public core::DesignedWindow, public core::ListWindow {
   Q_OBJECT
 
@@ -114,9 +118,9 @@ class frmAgenti : public core::DesignedWindow, public core::ListWindow {
   bool writeFlag(const char* field, bool value);
   // A setting of the current agent.
   bool agentFlag(const char* field) const;
-  // The agent's commission on one document of `kind` (its visible number).
-  double CalcProvvDoc(const platform::db::ConnectionPtr& fatture,
-                      const platform::db::ConnectionPtr& clienti, int kind,
+  // The agent's commission on one document (its visible number) of the agent's documents of
+  // one kind, read for the run.
+  double CalcProvvDoc(const AgentDocuments& docs, const CommissionTerms& terms,
                       const QVariant& document);
 
   core::ListCard* card_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QSysInfo>
 
 #include "core/data/dbopen.h"
+#include "core/data/dbops.h"
 #include "core/data/locks.h"
 #include "core/data/yeartables.h"
 #include "core/devices/process.h"
@@ -331,6 +332,14 @@ bool Main() {
       // does not go on with a year whose tables could not all be made.
       if (const QString failed = core::makeYearTables(s.AnnoSuff); !failed.isEmpty())
         throw std::runtime_error(failed.toStdString());
+      // The company's production catalog, whose sheets go with the articles they are of.
+      {
+        QString production = QStringLiteral("-PRODUZ");
+        db::ConnectionPtr none;
+        s.ProdAttiva = core::S10_ConnettiDBs(production, s.PathDitta + QStringLiteral("PRODUZ"),
+                                             none, true) == 0 &&
+                       production.startsWith(QLatin1Char('+'));
+      }
 
       step() = QStringLiteral("Loading Image ...");
       if (background.isEmpty())

@@ -32,6 +32,10 @@ namespace {
 // The background of a cell without a colour of its own.
 const QColor kCellPlain(230, 237, 255);
 
+// The look a data cell was given when the grid was written (see MSHFG_Setting); a cell whose
+// colours change afterwards has none.
+constexpr int kLookRole = Qt::UserRole + 1;
+
 struct GridColumn {
   const char* heading;
   int width;
@@ -99,12 +103,10 @@ void frmTickets::MSHFG_Setting() {
     const QScopedValueRollback<bool> quiet(settingGrid_, true);
     LasciaCella();
     const db::RecordsetPtr rs = DatMov->recordset();
+    // Every row is read first, without moving the list: a move per row would tell the data
+    // control (and its record counter) of each one.
     long rows = 0;
-    if (rs && rs->isOpen() && !(rs->bof() && rs->eof())) {
-      rs->MoveLast();
-      rs->MoveFirst();
-      rows = rs->RecordCount();
-    }
+    if (rs && rs->isOpen() && !(rs->bof() && rs->eof())) rows = rs->visibleRowCount();
     MSHFG->setUpdatesEnabled(false);
     const auto updates = qScopeGuard([&] { MSHFG->setUpdatesEnabled(true); });
     // The cells are written with the model quiet and shown once at the end, into the cells
@@ -132,37 +134,70 @@ void frmTickets::MSHFG_Setting() {
       QFont bold = MSHFG->font();
       bold.setBold(true);
       const int fields = std::min(rs->fields().Count(), kLastColumn);
-      const auto put = [&](int r, int c, const QTableWidgetItem& cell, bool empty) {
-        if (QTableWidgetItem* it = MSHFG->item(r, c))
-          *it = cell;
-        else if (!empty)
-          MSHFG->setItem(r, c, new QTableWidgetItem(cell));
+      // Each cell takes the look of its kind (plain, the bold number, a legend entry's
+      // colours), made once and known by its number in the cell; a cell that has its look
+      // already only takes its text, and one that shows the text already is left alone.
+      QTableWidgetItem plain;
+      plain.setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      plain.setData(kLookRole, 0);
+      QTableWidgetItem number = plain;
+      number.setFont(bold);
+      number.setData(kLookRole, 1);
+      QHash<const LegendEntry*, QTableWidgetItem> looks;
+      const auto lookOf = [&](const LegendEntry* e) -> const QTableWidgetItem& {
+        auto it = looks.find(e);
+        if (it == looks.end()) {
+          QTableWidgetItem look = plain;
+          look.setBackground(e->colour.isValid() ? e->colour : kCellPlain);
+          if (e->colour.isValid()) look.setFont(bold);
+          look.setData(kLookRole, int(looks.size()) + 2);
+          it = looks.insert(e, look);
+        }
+        return it.value();
       };
-      int r = 1;
-      for (rs->MoveFirst(); !rs->eof() && r <= rows; rs->MoveNext(), ++r) {
+      const auto put = [&](int r, int c, const QTableWidgetItem& look, const QString& text,
+                           bool empty) {
+        QTableWidgetItem* it = MSHFG->item(r, c);
+        if (!it) {
+          if (empty) return;
+          it = new QTableWidgetItem(look);
+          it->setData(Qt::DisplayRole, text);
+          MSHFG->setItem(r, c, it);
+          return;
+        }
+        if (it->data(kLookRole) != look.data(kLookRole) || it->flags() != look.flags()) *it = look;
+        it->setData(Qt::DisplayRole, text);
+      };
+      const QIcon flags[] = {flagIcon(1), flagIcon(2), flagIcon(3)};
+      for (int r = 1; r <= rows; ++r) {
         int flagLevel = 0;
         for (int f = 0; f < fields; ++f) {
-          const QVariant v = rs->field(f).Value();
+          const QVariant v = rs->valueAt(r - 1, f);
           QString text = v.isNull() ? QString() : v.toString();
           if (f == 2) text = shownDate(text);
-          QTableWidgetItem cell(text);
-          cell.setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-          if (f == 1) cell.setFont(bold);
+          const QTableWidgetItem* look = f == 1 ? &number : &plain;
           // The state, priority and expected-time cells take their colours as they are
           // written (Manage_Colors' rule, without a signal per cell).
           if (f >= 8 && f <= 10 && !text.isEmpty()) {
             if (const LegendEntry* e = TicketLegend::find(legendOf(f + 1), text)) {
-              cell.setBackground(e->colour.isValid() ? e->colour : kCellPlain);
-              if (e->colour.isValid()) cell.setFont(bold);
+              look = &lookOf(e);
               if (e->flag >= 1 && e->flag <= 3) flagLevel = e->flag;
             }
           }
-          put(r, f + 1, cell, text.isEmpty() && f != 1);
+          put(r, f + 1, *look, text, text.isEmpty() && f != 1);
         }
-        QTableWidgetItem flag;
-        flag.setFlags(Qt::ItemIsEnabled);
-        if (flagLevel > 0) flag.setData(Qt::DecorationRole, flagIcon(flagLevel));
-        put(r, 0, flag, flagLevel == 0);
+        QTableWidgetItem* flag = MSHFG->item(r, 0);
+        if (!flag && flagLevel == 0) continue;
+        const QVariant picture = flagLevel > 0 ? QVariant(flags[flagLevel - 1]) : QVariant();
+        if (!flag) {
+          flag = new QTableWidgetItem();
+          flag->setFlags(Qt::ItemIsEnabled);
+          flag->setData(Qt::DecorationRole, picture);
+          MSHFG->setItem(r, 0, flag);
+          continue;
+        }
+        if (flag->flags() != Qt::ItemIsEnabled) flag->setFlags(Qt::ItemIsEnabled);
+        flag->setData(Qt::DecorationRole, picture);
       }
     }
     Q_EMIT model->dataChanged(model->index(1, 0), model->index(int(rows), kLastColumn));
@@ -197,6 +232,7 @@ void frmTickets::paintCell(int row, const QList<LegendEntry>& table, int col) {
   if (!e) return;
   it->setBackground(e->colour.isValid() ? e->colour : kCellPlain);
   setBold(MSHFG, it, e->colour.isValid());
+  it->setData(kLookRole, QVariant());
   QTableWidgetItem* flag = MSHFG->item(row, 0);
   if (col == 9 && flag) flag->setData(Qt::DecorationRole, QVariant());
   if (e->flag < 1 || e->flag > 3) return;

@@ -175,6 +175,7 @@ struct Session {
   // Start-up values (set by the start-up sequence and the log-in).
   bool MultiUser = true;
   bool ProdPresente = false;        // the production program is installed beside this one
+  bool ProdAttiva = false;          // the company's production catalog PRODUZ is in use
   std::array<QString, 15> NomeTab;  // personalised table names, slots 0 to 14
   int DimCod = 0;
   int DimDes = 0;

@@ -202,10 +202,23 @@ bool ListCard::remove(const std::function<bool()>& checks, const std::function<b
   }
   if (checks && !checks()) return false;
   if (!askMessage(3)) return false;
-  if (confirmed && !confirmed()) return false;
-  ui::Hourglass busy;
-  int flag = 0;
-  if (BlockDBAdo(3, list(), QString(), flag) != 0) return false;
+  const db::RecordsetPtr rs = list();
+  // The row is held before anything goes with it (the tables of a book, a photo): a row that
+  // another workstation holds refuses the deletion here, with every table as it was. The card
+  // holds its row already.
+  int held = 0;
+  if (!onCard()) {
+    ui::Hourglass busy;
+    if (BlockDBAdo(1, rs, hooks_.keyField(), held) != 0) return false;
+  }
+  bool deleted = false;
+  if (!confirmed || confirmed()) {
+    ui::Hourglass busy;
+    int flag = 0;
+    deleted = BlockDBAdo(3, rs, QString(), flag) == 0;
+  }
+  if (held != 0) SBlockDBAdo(rs, true, held);
+  if (!deleted) return false;
   list()->Requery();
   moveLastKeepingBookmark();
   return true;

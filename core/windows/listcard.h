@@ -120,8 +120,10 @@ class ListCard : public QObject {
   // Shows the card of the row just added (the last row) and marks it as just created.
   bool showCreated();
   // Deletes the current row: no row, message 5; `checks` (before the question; false stops),
-  // message 3, `confirmed` (after it; false stops), then BlockDBAdo mode 3, the list re-read,
-  // the bookmark cleared, the last row (unless FastExe) with its bookmark. True when deleted.
+  // message 3, the row's lock (from the list; held elsewhere: the holder named, nothing else
+  // done), `confirmed` (after it, under the lock; false stops), then BlockDBAdo mode 3 and the
+  // lock given up, the list re-read, the bookmark cleared, the last row (unless FastExe) with
+  // its bookmark. True when deleted.
   bool remove(const std::function<bool()>& checks = {},
               const std::function<bool()>& confirmed = {});
   // "Stampa": the list report on the list tab; on the card, when `cardImage`, the window's

@@ -694,7 +694,7 @@ TEST_P(ArticleDeletionTest, DeletionRemovesEveryRowAndTheArticlesFiles) {
   touch(folder() + QStringLiteral("/R1.JPG"));
   touch(folder() + QStringLiteral("/r1.txt"));
   // Its production sheet with a row, and another article's sheet that stays.
-  core::session().ProdPresente = true;
+  core::session().ProdAttiva = true;
   auto produz = inst->open(core::session().PathDitta + QStringLiteral("PRODUZ.mdf"));
   for (const qlonglong article : {n, kept})
     produz->Execute(QStringLiteral("INSERT INTO tbSdPrd (NUMERO) VALUES (?)"), {article});
@@ -713,7 +713,7 @@ TEST_P(ArticleDeletionTest, DeletionRemovesEveryRowAndTheArticlesFiles) {
             1);
   EXPECT_EQ(countIn(QStringLiteral("SELECT COUNT(*) FROM tbSdPrdd")), 1);
   produz->Close();
-  core::session().ProdPresente = false;
+  core::session().ProdAttiva = false;
   EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE NUMERO = ") + QString::number(kept)), 1);
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/R1.JPG")));
   EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/r1.txt")));

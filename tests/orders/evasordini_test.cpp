@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabBar>
+#include <QTest>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -332,6 +335,71 @@ TEST_P(EvasOrdiniTest, CustomerOrderDeliveredInTwoNotes) {
   EXPECT_EQ(window->RecBloccato(), 0);
 }
 
+// The road order delivered in two notes and reopened by unticking "Evaso": its rows are open
+// again for 30 screws and 5 nuts, and the stock they commit is committed again, in the
+// deposit's totals, on the lots and in the order's dated commitments.
+TEST_P(EvasOrdiniTest, AReopenedOrderCommitsItsStockAgain) {
+  c->moviment->Execute(
+      "UPDATE tbMovvOC SET QUANTITA = 30, QUANTITA1 = 30, QUANTITA2 = 30 WHERE NUMERO_DOC = ? AND "
+      "NUMERO = ?",
+      {c->roadOrder, ConversionCompany::kScrew});
+  c->moviment->Execute(
+      "UPDATE tbMovvOC SET QUANTITA = 5, QUANTITA1 = 0, QUANTITA2 = 5 WHERE NUMERO_DOC = ? AND "
+      "NUMERO = ?",
+      {c->roadOrder, ConversionCompany::kNut});
+  const auto committed = [&](int article) {
+    return scalar(c->articoli, "SELECT IMPEGNATO FROM tbArt2 WHERE NUMERO = ?", {article})
+        .toDouble();
+  };
+  const auto dated = [&](int article) {
+    return scalar(c->articoli,
+                  "SELECT COALESCE(SUM(QUANTITA), 0) FROM tbSituaz0 WHERE RIFMAG = '2' AND "
+                  "TIPO = 'C' AND RIFORD = ? AND NUMERO = ?",
+                  {c->roadOrder, article})
+        .toDouble();
+  };
+  const auto onLots = [&](int article) {
+    return scalar(c->articoli, "SELECT SUM(IMPEGNATO) FROM tbSituaz2 WHERE NUMERO = ?", {article})
+        .toDouble();
+  };
+  run(6, c->roadOrder, [](frmEvas& d) { d.Check(4)->setChecked(true); });
+  ASSERT_TRUE(boxTexts().contains(closing(1))) << boxes().toStdString();
+  EXPECT_EQ(committed(ConversionCompany::kScrew), 0);
+  EXPECT_EQ(committed(ConversionCompany::kNut), 5);
+  c->moviment->Execute("UPDATE tbMovvOC SET QUANTITA1 = 5 WHERE NUMERO_DOC = ? AND NUMERO = ?",
+                       {c->roadOrder, ConversionCompany::kNut});
+  window->DatMovv->recordset()->Requery();
+  run(6, c->roadOrder, [](frmEvas& d) { d.Check(4)->setChecked(true); });
+  ASSERT_TRUE(boxTexts().contains(closing(2))) << boxes().toStdString();
+  ASSERT_TRUE(window->CheckEvs->isChecked());
+  for (int article : {ConversionCompany::kScrew, ConversionCompany::kNut}) {
+    EXPECT_EQ(committed(article), 0) << article;
+    EXPECT_EQ(dated(article), 0) << article;
+  }
+
+  // The card in edit, as a double-click on its tab asks; then "Evaso" unticked.
+  QTabBar* tabs = window->SSTab1->tabBar();
+  QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_TRUE(window->CheckEvs->isEnabled());
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(window->CheckEvs);
+  EXPECT_FALSE(window->CheckEvs->isChecked()) << boxes().toStdString();
+  EXPECT_EQ(orderRow("QUANTITA", ConversionCompany::kScrew).toDouble(), 30);
+  EXPECT_EQ(orderRow("QUANTITA", ConversionCompany::kNut).toDouble(), 5);
+  EXPECT_EQ(orderRow("RUN", ConversionCompany::kScrew).toInt(), 0);
+  const std::pair<int, double> rows[] = {{ConversionCompany::kScrew, 30},
+                                         {ConversionCompany::kNut, 5}};
+  for (const auto& [article, quantity] : rows) {
+    EXPECT_EQ(committed(article), quantity) << article;
+    EXPECT_EQ(dated(article), quantity) << article;
+    EXPECT_EQ(onLots(article), quantity) << article;
+  }
+  window->SSTab1->setTab(0);
+  EXPECT_EQ(window->RecBloccato(), 0);
+  EXPECT_EQ(order("RUNDOC", c->roadOrder).toInt(), 0);
+}
+
 // Where each source, option and book writes its target, with its type code, causal and note.
 TEST_P(EvasOrdiniTest, TargetsByKindOptionAndBook) {
   auto choose = [](int option) { return [option](frmEvas& d) { d.chooseOption(option); }; };
@@ -560,6 +628,8 @@ TEST_P(EvasOrdiniTest, PostedInvoiceOrNothing) {
   useJournal();
   const auto before = everything();
   const qlonglong entries = count(pn, "tbPNota25");
+  ASSERT_NE(card(6, c->mainOrder, true), nullptr);
+  const qsizetype windowsBefore = QApplication::topLevelWidgets().count();
   bool armed = true;
   db::setStatementObserver([&](const QString& sql) {
     if (armed && sql.contains("tbRegIva25") && sql.startsWith("INSERT"))
@@ -572,15 +642,30 @@ TEST_P(EvasOrdiniTest, PostedInvoiceOrNothing) {
   EXPECT_EQ(everything(), before);
   EXPECT_EQ(count(pn, "tbPNota25"), entries);
   EXPECT_EQ(window->RecBloccato(), -1);
-  EXPECT_EQ(QApplication::topLevelWidgets().count(), QApplication::topLevelWidgets().count());
+  // The failed run leaves no window of its own behind.
+  EXPECT_EQ(QApplication::topLevelWidgets().count(), windowsBefore);
 
   armed = false;
   run(6, c->mainOrder, [](frmEvas& d) { d.chooseOption(2); });
   ASSERT_TRUE(boxTexts().contains(closing(1))) << boxes().toStdString();
-  EXPECT_GT(count(pn, "tbPNota25"), entries);
-  EXPECT_GT(count(pn, "tbRegIva25"), 0);
-  EXPECT_GT(count(anni, "tbSosp"), 0);
-  EXPECT_NE(invoices->cn->exec("SELECT SCADTOT1 FROM tbMovFV25").next(), false);
+  EXPECT_EQ(count(pn, "tbPNota25"), entries + 1);
+  // The invoice of 23.00 and 5.06 VAT: its entry balances on 28.06, its VAT register holds the
+  // taxable amount and the VAT, its two instalments on both sides add up to its total.
+  const auto amount = [&](const db::ConnectionPtr& cn, const QString& sql) {
+    return std::round(scalar(cn, sql).toDouble() * 100) / 100;
+  };
+  EXPECT_DOUBLE_EQ(amount(invoices->cn, "SELECT TOTXXX FROM tbMovFV25"), 23);
+  EXPECT_DOUBLE_EQ(amount(invoices->cn, "SELECT TOTIVA FROM tbMovFV25"), 5.06);
+  EXPECT_DOUBLE_EQ(amount(invoices->cn, "SELECT TOTIND FROM tbMovFV25"), 28.06);
+  EXPECT_DOUBLE_EQ(amount(pn, "SELECT SUM(IMPORTO) FROM tbPNotaa25 WHERE DAREAVERE = 'D'"), 28.06);
+  EXPECT_DOUBLE_EQ(amount(pn, "SELECT SUM(IMPORTO1) FROM tbPNotaa25 WHERE DAREAVERE = 'A'"), 28.06);
+  EXPECT_DOUBLE_EQ(amount(pn, "SELECT SUM(IMPONIBILE) FROM tbRegIva25"), 23);
+  EXPECT_DOUBLE_EQ(amount(pn, "SELECT SUM(IVA) FROM tbRegIva25"), 5.06);
+  EXPECT_DOUBLE_EQ(amount(anni, "SELECT SUM(TOTXXX) FROM tbSosp"), 28.06);
+  EXPECT_EQ(count(anni, "tbSosp"), 2);
+  EXPECT_DOUBLE_EQ(
+      amount(invoices->cn, "SELECT COALESCE(SCADTOT1, 0) + COALESCE(SCADTOT2, 0) FROM tbMovFV25"),
+      28.06);
 }
 
 // A failure at each step text of the run rolls everything back and names the step.

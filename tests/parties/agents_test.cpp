@@ -45,6 +45,8 @@
 #include "tests/parties/parties_fixture.h"
 #include "tests/print/pdf_lines.h"
 #include "tests/print/report_fixture.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
@@ -76,6 +78,29 @@ class AgentsTest : public testsupport::PartiesTest {
     QSqlQuery q = clienti->exec("SELECT CODICE_AG FROM tbAgenti WHERE NOMINATIVO = ?", {name});
     return q.next() ? q.value(0).toLongLong() : -1;
   }
+  // An open item with `values` (the agent, document, causal, due date, flags); its SQZ.
+  static qlonglong addOpenItem(const db::Connection::Ptr& anni, const QVariantMap& values) {
+    testsupport::insertRow(*anni, "tbPartite", values);
+    QSqlQuery q = anni->exec("SELECT MAX(SQZ) FROM tbPartite");
+    return q.next() ? q.value(0).toLongLong() : -1;
+  }
+  // The commission run of the open items for the first agent of the window; no box shown.
+  void runOpenItems() {
+    frmAgenti* w = window ? window.get() : open();
+    w->DatAgenti->recordset()->MoveFirst();
+    w->CalcProvvPartite();
+  }
+  // The TOTPROV of the open items `keys`, in their order.
+  static QList<double> commissionsOf(const db::Connection::Ptr& anni,
+                                     const QList<qlonglong>& keys) {
+    QList<double> out;
+    for (qlonglong k : keys) {
+      QSqlQuery q = anni->exec("SELECT TOTPROV FROM tbPartite WHERE SQZ = ?", {k});
+      out << (q.next() ? q.value(0).toDouble() : -1);
+    }
+    return out;
+  }
+
   // The window as its opener leaves it: registered under its key, the list of the grid's
   // fields, the rates empty.
   frmAgenti* open() {
@@ -547,24 +572,103 @@ TEST_P(AgentsTest, OpenItemsGetTheirDocumentsCommissionOnce) {
       {"010325", 1, 1, 0, 0},  {"010425", 2, 0, 0, 99}, {"010525", 3, 1, 1, 0},
   };
   QList<qlonglong> keys;
-  for (const Item& i : items) {
-    anni->Execute(
-        "INSERT INTO tbPartite (CODICE_AG, NUMDOC, NUMCAUS, DATA_SCAD, PAGATO, INSOLUTO, TOTPROV) "
-        "VALUES (?, ?, 1, ?, ?, ?, 99)",
-        {rossi, i.document, i.due, i.paid, i.unpaid});
-    QSqlQuery q = anni->exec("SELECT MAX(SQZ) FROM tbPartite");
-    keys << (q.next() ? q.value(0).toLongLong() : -1);
-  }
-  frmAgenti* w = open();
-  w->DatAgenti->recordset()->MoveFirst();
-  w->CalcProvvPartite();
+  for (const Item& i : items)
+    keys << addOpenItem(anni, {{"CODICE_AG", rossi},
+                               {"NUMDOC", i.document},
+                               {"NUMCAUS", 1},
+                               {"DATA_SCAD", i.due},
+                               {"PAGATO", i.paid},
+                               {"INSOLUTO", i.unpaid},
+                               {"TOTPROV", 99}});
+  runOpenItems();
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  const QList<double> got = commissionsOf(anni, keys);
   for (int n = 0; n < int(items.size()); ++n) {
     SCOPED_TRACE(items[n].due);
-    QSqlQuery q = anni->exec("SELECT TOTPROV FROM tbPartite WHERE SQZ = ?", {keys[n]});
-    ASSERT_TRUE(q.next());
-    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), items[n].expected);
+    EXPECT_DOUBLE_EQ(got[n], items[n].expected);
   }
+}
+
+// By the article's category on the margin: each row of a document earns on its amount less its
+// cost, a row marked without commission or excluded earns nothing, and a credit note's
+// commission is taken off; an item whose document is not the agent's gets 0.
+TEST_P(AgentsTest, OpenItemsByArticleOnTheMarginTakeCreditNotesOff) {
+  core::session().AnnoSuff = "25";
+  const qlonglong bianchi = addAgent("BIANCHI", 1, 1);
+  clienti->Execute("UPDATE tbAgenti SET TIPOCAT = 1 WHERE CODICE_AG = ?", {bianchi});
+  for (const auto& [category, rate] : {std::pair{1, 10}, {2, 5}})
+    clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, PROVVIG) VALUES (?, ?, ?)",
+                     {bianchi, category, rate});
+  testsupport::DocumentFixture invoices(*inst, 10, "25"), credits(*inst, 14, "25");
+  const qlonglong invoice =
+      invoices.addHeader({{"NUMERO", "4"}, {"CODICE_CF", 1}, {"CODICE_AG", bianchi}});
+  // 10% of 100 - 2 x 30, 5% of 80 - 1 x 40; the marked and the excluded rows earn nothing.
+  invoices.addRows(invoice,
+                   {{{"CODICE_CAT", 1}, {"PREZZ_VEND", 100}, {"QUANTITA", 2}, {"PREZZ_ACQU", 30}},
+                    {{"CODICE_CAT", 2}, {"PREZZ_VEND", 80}, {"QUANTITA", 1}, {"PREZZ_ACQU", 40}},
+                    {{"CODICE_CAT", 1}, {"PREZZ_VEND", 500}, {"NOPROV", 1}},
+                    {{"CODICE_CAT", 1}, {"PREZZ_VEND", 700}, {"ESCL", 1}}});
+  const qlonglong credit =
+      credits.addHeader({{"NUMERO", "2"}, {"CODICE_CF", 1}, {"CODICE_AG", bianchi}});
+  credits.addRow(credit,
+                 {{"CODICE_CAT", 1}, {"PREZZ_VEND", 50}, {"QUANTITA", 1}, {"PREZZ_ACQU", 20}});
+  auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
+  struct Item {
+    int document;
+    int causal;
+    double expected;
+  };
+  const Item items[] = {{4, 1, 6}, {2, 7, -3}, {9, 1, 0}};
+  QList<qlonglong> keys;
+  for (const Item& i : items)
+    keys << addOpenItem(anni, {{"CODICE_AG", bianchi},
+                               {"NUMDOC", i.document},
+                               {"NUMCAUS", i.causal},
+                               {"DATA_SCAD", "010325"},
+                               {"PAGATO", 1},
+                               {"TOTPROV", 99}});
+  runOpenItems();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  const QList<double> got = commissionsOf(anni, keys);
+  for (int n = 0; n < int(std::size(items)); ++n) {
+    SCOPED_TRACE(items[n].document);
+    EXPECT_NEAR(got[n], items[n].expected, 1e-9);
+  }
+}
+
+// An open item that another workstation holds stops the run before it writes anything, with
+// the holder named; once the item is free every item gets its commission.
+TEST_P(AgentsTest, AnOpenItemHeldElsewhereStopsTheRunBeforeAnyWrite) {
+  core::session().AnnoSuff = "25";
+  const qlonglong rossi = addAgent("ROSSI");
+  clienti->Execute("INSERT INTO tbAgentiCat (CODICE_AG, CODICE_CAT, PROVVIG) VALUES (?, 1, 10)",
+                   {rossi});
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO, CODICE_CAT) VALUES (1, 'C1', 1)");
+  testsupport::DocumentFixture invoices(*inst, 10, "25");
+  for (const auto& [number, total] : {std::pair{"1", 100}, {"2", 50}}) {
+    const qlonglong d = invoices.addHeader(
+        {{"NUMERO", number}, {"CODICE_CF", 1}, {"CODICE_AG", rossi}, {"TOTXXX", total}});
+    invoices.addRow(d, {{"CODICE", "X"}, {"PREZZ_VEND", total}});
+  }
+  auto anni = inst->open(core::session().PathDitta + "ANNI.mdf");
+  QList<qlonglong> keys;
+  for (const auto& [document, due] : {std::pair{1, "010125"}, {2, "010225"}})
+    keys << addOpenItem(anni, {{"CODICE_AG", rossi},
+                               {"NUMDOC", document},
+                               {"NUMCAUS", 1},
+                               {"DATA_SCAD", due},
+                               {"TOTPROV", 99}});
+  {
+    testsupport::LockedElsewhere held(anni, "SELECT * FROM tbPartite WHERE NUMDOC = 2");
+    ASSERT_TRUE(held.locked());
+    runOpenItems();
+    EXPECT_TRUE(boxTexts().join("|").contains("ANNA")) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(commissionsOf(anni, keys), (QList<double>{99, 99}));
+  }
+  ui::Dialogs::clearShown();
+  runOpenItems();
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(commissionsOf(anni, keys), (QList<double>{10, 5}));
 }
 
 ZUMEL_BOTH_BACKENDS(AgentsTest);

@@ -9,11 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/data/yeartables.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/values/datefield.h"
 #include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
+#include "docengine/schema.h"
 #include "docengine/schemacolumns.h"
 #include "parties/frmClientiTS.h"
 #include "pickers/frmSqlXX.h"
@@ -78,10 +80,20 @@ class CardsTest : public partiestest::PanelTest {
                               {"TOTPUNTIUT", 20}});
     testsupport::insertRow(*clienti, "tbClienti",
                            {{"CODICE", 4}, {"NOMINATIVO", "BIANCHI SRL"}, {"SCONTO1", 5}});
-    auto fatture = inst->open(s.PathDitta + "FATTURE.mdf");
-    for (const char* year : {"tbMovSC26", "tbMovSC25"}) db::schema::ensureTable(*fatture, year);
-    testsupport::insertRow(*fatture, "tbMovSC26", {{"NUMERO_DOC", 1}, {"NUMTESS", "A120"}});
+    // The years' tables as the log-ins of 2025 and of 2026 made them, and a receipt of 2025.
+    fatture = inst->open(s.PathDitta + "FATTURE.mdf");
+    docengine::registerYearTables();
+    for (const char* year : {"25", "26"})
+      ASSERT_EQ(core::makeYearTables(QLatin1String(year)), QString()) << year;
     testsupport::insertRow(*fatture, "tbMovSC25", {{"NUMERO_DOC", 1}, {"NUMTESS", "D9"}});
+  }
+  void TearDown() override {
+    fatture.reset();
+    PanelTest::TearDown();
+  }
+  // The working year's first cash receipt, on `card`.
+  void receiptOfThisYear(const char* card) {
+    testsupport::insertRow(*fatture, "tbMovSC26", {{"NUMERO_DOC", 1}, {"NUMTESS", card}});
   }
   // The window active on the card of its first row; false when the card is not shown.
   static bool onFirstCard(frmClientiTS& p) {
@@ -99,6 +111,8 @@ class CardsTest : public partiestest::PanelTest {
     return rs;
   }
   long rows(const QString& sql) { return owner(sql)->RecordCount(); }
+
+  db::ConnectionPtr fatture;
 };
 
 // 120 + 30 - 20 available; 200 used is refused with message 223 and the 20 stays, 150 is
@@ -135,16 +149,23 @@ TEST_P(CardsTest, UsedPointsMayNotExceedTheTotalAndThePrevious) {
 }
 
 // A card on a cash receipt of the working year stays (message 47); one used only in an
-// earlier year goes.
+// earlier year goes, also while the working year has no receipt at all.
 TEST_P(CardsTest, ACardOnThisYearsReceiptsIsKeptAndOneOfAnEarlierYearDeleted) {
   struct Case {
     const char* number;
+    bool receiptsThisYear;  // the working year has its first receipt, on card A120
     QStringList boxes;
     long left;
   };
-  for (const Case& c : {Case{"A120", {core::DizionMsg(3), core::DizionMsg(47)}, 1},
-                        Case{"D9", {core::DizionMsg(3)}, 0}}) {
+  bool receipts = false;
+  for (const Case& c : {Case{"D9", false, {core::DizionMsg(3)}, 0},
+                        Case{"A120", true, {core::DizionMsg(3), core::DizionMsg(47)}, 1},
+                        Case{"C121", true, {core::DizionMsg(3)}, 0}}) {
     SCOPED_TRACE(c.number);
+    if (c.receiptsThisYear && !receipts) {
+      receiptOfThisYear("A120");
+      receipts = true;
+    }
     ui::Dialogs::clearShown();
     frmClientiTS w;
     whenPickerShown<frmClientiTS>([&](frmClientiTS& p) {

@@ -318,21 +318,49 @@ TEST_P(CfWindowTest, EachSearchBoxFindsItsRowOnTheLoadedListAndOnTheServer) {
   s.RicTab = false;
 }
 
+// A carrier and a supplier that is none, alike in every column a box searches: each box of
+// the carriers' window, typed into and left, finds the carrier and lists no other supplier,
+// on the server and on the list the window loaded.
 TEST_P(CfWindowTest, EverySearchOfACarriersWindowListsCarriersOnly) {
-  add("tbFornitori", 1, "ROSSI TRASPORTI", {{"VETTORE", 1}, {"PERS_RIF", "ROSSI"}});
-  add("tbFornitori", 2, "ROSSI FORNITURE", {{"VETTORE", 0}, {"PERS_RIF", "ROSSI"}});
-  core::session().QrySelCF = true;
-  parties::frmClienti* w = open("Vettori");
-  ASSERT_NE(w, nullptr);
-  for (auto [box, column] :
-       {std::pair{w->MaskEdBox12, "NOMINATIVO"}, std::pair{w->MaskEdBox16, "PERS_RIF"}}) {
-    SCOPED_TRACE(column);
-    box->setText(QStringLiteral("ROSSI"));
-    w->ElabRic(box, QLatin1String(column));
-    EXPECT_EQ(listed(w), QStringList{"ROSSI TRASPORTI"});
-    box->clear();
+  const QVariantMap alike{{"PERS_RIF", "ROSSI"},
+                          {"TELEFONO", "02 5566"},
+                          {"PART_IVA", "05550000000"},
+                          {"COD_FISC", "RSSTRS70A01F205X"},
+                          {"CODICEPLUS", "RT1"}};
+  QVariantMap carrier = alike, supplier = alike;
+  carrier.insert("VETTORE", 1);
+  supplier.insert("VETTORE", 0);
+  add("tbFornitori", 1, "ROSSI TRASPORTI", carrier);
+  add("tbFornitori", 12, "ROSSI FORNITURE", supplier);
+  const std::pair<const char*, const char*> boxes[] = {
+      {"MaskEdBox11", "1"},    {"MaskEdBox12", "ROSSI"}, {"MaskEdBox9", "02 55"},
+      {"MaskEdBox28", "0555"}, {"MaskEdBox2", "RSSTRS"}, {"MaskEdBox16", "ROSS"},
+      {"MaskEdBox1", "RT"},
+  };
+  core::Session& s = core::session();
+  s.RicTab = false;
+  for (const bool server : {false, true}) {
+    s.QrySelCF = server;
+    parties::frmClienti* w = open("Vettori");
+    ASSERT_NE(w, nullptr);
+    for (const auto& [name, typed] : boxes) {
+      SCOPED_TRACE(std::string(server ? "QrySelCF 1 " : "QrySelCF 0 ") + name);
+      auto* box = testsupport::child<ui::MaskEdBox>(w, QLatin1String(name));
+      ASSERT_NE(box, nullptr);
+      testsupport::focusAndType(box, QLatin1String(typed));
+      QTest::keyClick(box, Qt::Key_Tab);
+      settle();
+      EXPECT_EQ(listed(w), QStringList{"ROSSI TRASPORTI"});
+      const db::RecordsetPtr rs = w->DatCF->recordset();
+      ASSERT_TRUE(rs && rs->isOpen() && !rs->eof() && !rs->bof());
+      EXPECT_EQ(rs->field("CODICE").Value().toInt(), 1);
+      box->clear();
+    }
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    w->close();
+    settle();
   }
-  core::session().QrySelCF = false;
+  s.QrySelCF = false;
 }
 
 TEST_P(CfWindowTest, TypingSearchesAsTheBoxesRulesSay) {

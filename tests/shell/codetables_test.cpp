@@ -53,6 +53,7 @@
 #include "shell/openers.h"
 #include "shell/princcc.h"
 #include "tests/support/backend.h"
+#include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 
 namespace {
@@ -256,6 +257,21 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
   // True when the catalog holds the table.
   static bool hasTable(const db::Connection::Ptr& cn, const QString& table) {
     return core::CancTBAdo(cn, table, 1) == -1;
+  }
+  // The delivery-note books of 2026 with book 1, "Bollettari" open on them and book 2 made
+  // with "Nuovo" (its card left again); nullptr when the new book's card was not entered.
+  parties::frmAXXX* openBooks(db::Connection::Ptr& bolle) {
+    const QString path = core::session().PathDitta + "BOLLE.mdf";
+    bolle = inst->open(path);
+    const QString books = docengine::deliveryBooksTable("26");
+    db::schema::ensureTable(*bolle, books);
+    bolle->Execute("INSERT INTO " + books + " (CODICE, TIPO) VALUES ('1', 'PRINCIPALE')");
+    parties::frmAXXX* w =
+        openTag("Bollettari", path, "SELECT * FROM " + books + " ORDER BY CODICE");
+    tool(w, "Nuovo")->click();
+    if (w->lockFlag() != -1) return nullptr;
+    w->SSTab1->setTab(0);
+    return w;
   }
 
   std::unique_ptr<testsupport::TempInstallation> inst;
@@ -1086,15 +1102,10 @@ TEST_P(CodeTablesTest, VatRegistersAreNumberedAfterTheListAndTheFirstFifteenStay
 // A delivery-note book comes with its year tables, which a delivery note of the book can use,
 // and takes them along when it is deleted after messages 3 and 504; book 1 stays.
 TEST_P(CodeTablesTest, DeliveryNoteBookMakesAndDropsItsYearTables) {
-  const QString path = core::session().PathDitta + "BOLLE.mdf";
-  auto bolle = inst->open(path);
+  db::Connection::Ptr bolle;
+  parties::frmAXXX* w = openBooks(bolle);
+  ASSERT_NE(w, nullptr);
   const QString books = docengine::deliveryBooksTable("26");
-  db::schema::ensureTable(*bolle, books);
-  bolle->Execute("INSERT INTO " + books + " (CODICE, TIPO) VALUES ('1', 'PRINCIPALE')");
-  parties::frmAXXX* w = openTag("Bollettari", path, "SELECT * FROM " + books + " ORDER BY CODICE");
-  tool(w, "Nuovo")->click();
-  ASSERT_EQ(w->lockFlag(), -1);
-  w->SSTab1->setTab(0);
   EXPECT_EQ(column(bolle, "SELECT CODICE || '|' || TIPO FROM " + books + " ORDER BY CODICE"),
             (QStringList{"1|PRINCIPALE", "2|NUOVO"}));
   const QStringList tables = {"tbMov226", "tbMovv226", "tbDocc226"};
@@ -1117,6 +1128,42 @@ TEST_P(CodeTablesTest, DeliveryNoteBookMakesAndDropsItsYearTables) {
   EXPECT_TRUE(hasTable(bolle, "tbMov226"));
   moveTo(w, "CODICE = '2'");
   tool(w, "Cancella")->click();
+  EXPECT_EQ(column(bolle, "SELECT CODICE FROM " + books), QStringList{"1"});
+  for (const QString& t : tables) EXPECT_FALSE(hasTable(bolle, t)) << t.toStdString();
+}
+
+// A book whose row another workstation holds cannot be deleted: the deletion stops at the
+// row's lock, before its year tables are touched, so the book keeps its delivery notes; once
+// the row is free the same deletion goes through.
+TEST_P(CodeTablesTest, ABookHeldElsewhereKeepsItsYearTablesAndNotes) {
+  db::Connection::Ptr bolle;
+  parties::frmAXXX* w = openBooks(bolle);
+  ASSERT_NE(w, nullptr);
+  const QString books = docengine::deliveryBooksTable("26");
+  bolle->Execute("INSERT INTO tbMov226 (NUMERO_DOC) VALUES (7)");
+  bolle->Execute("INSERT INTO tbMovv226 (NUMERO_DOC) VALUES (7)");
+  const QStringList tables = {"tbMov226", "tbMovv226", "tbDocc226"};
+  {
+    testsupport::LockedElsewhere held(bolle, "SELECT * FROM " + books + " WHERE CODICE = '2'");
+    ASSERT_TRUE(held.locked());
+    moveTo(w, "CODICE = '2'");
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    tool(w, "Cancella")->click();
+    const QStringList shown = boxTexts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), core::DizionMsg(3));
+    EXPECT_TRUE(shown.last().contains("ANNA")) << shown.join("|").toStdString();
+    EXPECT_EQ(column(bolle, "SELECT CODICE FROM " + books + " ORDER BY CODICE"),
+              (QStringList{"1", "2"}));
+    for (const QString& t : tables) ASSERT_TRUE(hasTable(bolle, t)) << t.toStdString();
+    EXPECT_EQ(column(bolle, "SELECT NUMERO_DOC FROM tbMov226"), QStringList{"7"});
+    EXPECT_EQ(column(bolle, "SELECT NUMERO_DOC FROM tbMovv226"), QStringList{"7"});
+  }
+  moveTo(w, "CODICE = '2'");
+  ui::Dialogs::clearShown();
+  tool(w, "Cancella")->click();
+  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(3), core::DizionMsg(504)}));
   EXPECT_EQ(column(bolle, "SELECT CODICE FROM " + books), QStringList{"1"});
   for (const QString& t : tables) EXPECT_FALSE(hasTable(bolle, t)) << t.toStdString();
 }

@@ -123,6 +123,8 @@ TEST_P(StartupTest, AdminLogsInAndTheMainWindowComesUp) {
   EXPECT_EQ(s.NomeUtente.trimmed(), "ADMIN");
   EXPECT_EQ(s.NomeDitta, "Azienda Demo S.r.l.");
   EXPECT_EQ(s.PathDitta, "C:\\VADIZA\\DITTE\\DITTA001\\");
+  // The new installation's company keeps its production catalog.
+  EXPECT_TRUE(s.ProdAttiva);
   EXPECT_EQ(s.PathImmagini, "C:\\VADIZA\\IMMAGINI\\");
   EXPECT_EQ(s.ValutaCod, 6);
   EXPECT_EQ(s.ValutaPrdf, "EURO");
