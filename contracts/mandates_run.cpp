@@ -183,6 +183,21 @@ namespace {
 // The header of a new document (its number taken inside the document's transaction): the
 // number, date and causal, the party's names and addresses, the contract's payment, agents
 // and currency, the party's commercial conditions with the collection charge.
+// The source head of a source row: its contract (tbContratti), or the activity head of an
+// activity report and of the job-order mode, by the row's NUMERO_DOC; none when it is gone.
+std::optional<QVariantMap> ElabRicc(MandateRun& run, bool activity, const QVariant& numeroDoc) {
+  return mandReadOne(run.cn,
+                     QStringLiteral("SELECT * FROM ") +
+                         (activity ? run.activities : run.contracts) +
+                         QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                     {numeroDoc});
+}
+
+// The commercial conditions of the party (`p`), or of the activity report (`c`), written into
+// the new document's header `h`, with the collection charge of `instalments` instalments.
+void Esegui11(MandateRun& run, db::Recordset& h, const QVariantMap& c, const QVariantMap& p,
+              bool activity, int instalments, const QString& date);
+
 void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, const QString& date,
                      int src, bool simulation) {
   const core::Session& s = core::session();
@@ -296,21 +311,6 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
     mandSet(h, QLatin1String(f), p.value(QLatin1String(f)));
   for (const char* f : {"TOTACQ", "TOTXXX", "TOTXXX1", "TOTIVA", "TOTIND"})
     mandSet(h, QLatin1String(f), 0);
-  // The commercial conditions of the party, or of the activity report.
-  const QVariantMap& conditions = activity ? c : p;
-  for (const char* f :
-       {"PREZZ_LIST", "VAR1",     "ALIQCOD",   "ALIQIVA",    "PERC_IVA",   "PERC_IND",
-        "BANCAINC",   "SCONTO",   "SCONTO1",   "FATTMAGG",   "RESA",       "SPEDIZIONE",
-        "PORTO",      "GARANZIA", "TRASPMEZZ", "SOGGCONAI",  "ESENCONAI",  "FORZALIQ",
-        "ESTERO",     "GESTPART", "CEE",       "CODCAUSRIT", "CODICE_MRC", "GRUPPO_MRC"})
-    if (conditions.contains(QLatin1String(f)))
-      mandSet(h, QLatin1String(f), conditions.value(QLatin1String(f)));
-  for (const char* f : {"BOLLI", "VARIE"})
-    if (!conditions.value(QLatin1String(f)).isNull())
-      mandSet(h, QLatin1String(f), conditions.value(QLatin1String(f)));
-  if (activity)
-    for (const char* f : {"SPEDIZ", "IMBALLO", "CODCAUSINT"})
-      mandSet(h, QLatin1String(f), c.value(QLatin1String(f)));
   // The collection charge, once a month for a party that gathers its collections.
   int instalments = 0;
   {
@@ -321,26 +321,7 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
     if (!pay->eof() && pay->field(QStringLiteral("TP")).Value().toInt() == 1)
       instalments = pay->field(QStringLiteral("NUMERO_RATE")).Value().toInt();
   }
-  double incasso = mandAmount(p, "INCASSO") * instalments;
-  const bool us = s.IsoPaese == QLatin1String("US");
-  const QString month = (us ? date.mid(0, 2) : date.mid(2, 2)) + date.mid(4);
-  if (mandWhole(p, "RBCUMUL") != 0 && incasso > 0) {
-    // The month as the party's row holds it now: an earlier document of this run may have
-    // taken it.
-    QSqlQuery q = run.cn->exec(QStringLiteral("SELECT MESERIBA FROM ") + run.customers +
-                                   QStringLiteral(" WHERE CODICE = ?"),
-                               {mandWhole(p, "CODICE")});
-    if (q.next() && !q.value(0).isNull() && q.value(0).toString().trimmed() == month) incasso = 0;
-  }
-  mandSet(h, QStringLiteral("INCASSO"), incasso);
-  if (incasso > 0) {
-    const QString where = QStringLiteral("CODICE = ?");
-    core::writeLockedRows(run.cn, run.customers, where, {mandWhole(p, "CODICE")}, [&] {
-      run.cn->Execute(QStringLiteral("UPDATE ") + run.customers +
-                          QStringLiteral(" SET MESERIBA = ? WHERE ") + where,
-                      {month, mandWhole(p, "CODICE")});
-    });
-  }
+  Esegui11(run, h, c, p, activity, instalments, date);
   QString pcpart = mandText(src == 1 ? item.detail : c, "PCPART").trimmed();
   if (pcpart.isEmpty() && !activity) pcpart = mandText(p, "PCPART");
   mandSet(h, QStringLiteral("PCPART"), pcpart);
@@ -382,6 +363,46 @@ void mandNewDocument(frmCCMand& w, MandateRun& run, const MandSource& item, cons
                                adjustment, run.head, year) == accounting::PostingStatus::Failed)
       throw MandStepFailed("posting");
     if (h.EditMode() != db::adEditNone) h.Update();
+  }
+}
+
+void Esegui11(MandateRun& run, db::Recordset& h, const QVariantMap& c, const QVariantMap& p,
+              bool activity, int instalments, const QString& date) {
+  const core::Session& s = core::session();
+  // The commercial conditions of the party, or of the activity report.
+  const QVariantMap& conditions = activity ? c : p;
+  for (const char* f :
+       {"PREZZ_LIST", "VAR1",     "ALIQCOD",   "ALIQIVA",    "PERC_IVA",   "PERC_IND",
+        "BANCAINC",   "SCONTO",   "SCONTO1",   "FATTMAGG",   "RESA",       "SPEDIZIONE",
+        "PORTO",      "GARANZIA", "TRASPMEZZ", "SOGGCONAI",  "ESENCONAI",  "FORZALIQ",
+        "ESTERO",     "GESTPART", "CEE",       "CODCAUSRIT", "CODICE_MRC", "GRUPPO_MRC"})
+    if (conditions.contains(QLatin1String(f)))
+      mandSet(h, QLatin1String(f), conditions.value(QLatin1String(f)));
+  for (const char* f : {"BOLLI", "VARIE"})
+    if (!conditions.value(QLatin1String(f)).isNull())
+      mandSet(h, QLatin1String(f), conditions.value(QLatin1String(f)));
+  if (activity)
+    for (const char* f : {"SPEDIZ", "IMBALLO", "CODCAUSINT"})
+      mandSet(h, QLatin1String(f), c.value(QLatin1String(f)));
+  double incasso = mandAmount(p, "INCASSO") * instalments;
+  const bool us = s.IsoPaese == QLatin1String("US");
+  const QString month = (us ? date.mid(0, 2) : date.mid(2, 2)) + date.mid(4);
+  if (mandWhole(p, "RBCUMUL") != 0 && incasso > 0) {
+    // The month as the party's row holds it now: an earlier document of this run may have
+    // taken it.
+    QSqlQuery q = run.cn->exec(QStringLiteral("SELECT MESERIBA FROM ") + run.customers +
+                                   QStringLiteral(" WHERE CODICE = ?"),
+                               {mandWhole(p, "CODICE")});
+    if (q.next() && !q.value(0).isNull() && q.value(0).toString().trimmed() == month) incasso = 0;
+  }
+  mandSet(h, QStringLiteral("INCASSO"), incasso);
+  if (incasso > 0) {
+    const QString where = QStringLiteral("CODICE = ?");
+    core::writeLockedRows(run.cn, run.customers, where, {mandWhole(p, "CODICE")}, [&] {
+      run.cn->Execute(QStringLiteral("UPDATE ") + run.customers +
+                          QStringLiteral(" SET MESERIBA = ? WHERE ") + where,
+                      {month, mandWhole(p, "CODICE")});
+    });
   }
 }
 
@@ -946,10 +967,7 @@ void frmCCMand::ElabMandati() {
     if (activities) {
       // An activity report: its head, its contract, its invoice-to customer and the existing
       // job order it goes into.
-      const auto head = mandReadOne(run.cn,
-                                    QStringLiteral("SELECT * FROM ") + run.activities +
-                                        QStringLiteral(" WHERE NUMERO_DOC = ?"),
-                                    {contract});
+      const auto head = ElabRicc(run, true, contract);
       if (!head) {
         item.skipped = step;
         continue;
@@ -996,11 +1014,7 @@ void frmCCMand::ElabMandati() {
     }
     // A contract's and a party's row are read once for all their sources.
     if (!contractRows.contains(contract.toLongLong()))
-      contractRows.insert(contract.toLongLong(),
-                          mandReadOne(run.cn,
-                                      QStringLiteral("SELECT * FROM ") + run.contracts +
-                                          QStringLiteral(" WHERE NUMERO_DOC = ?"),
-                                      {contract}));
+      contractRows.insert(contract.toLongLong(), ElabRicc(run, false, contract));
     const std::optional<QVariantMap> c = contractRows.value(contract.toLongLong());
     if (!c) {
       item.skipped = step;
