@@ -135,6 +135,8 @@ void addDefaultRows(const InstallationOptions& o) {
     const bool configured = hasRows(*cn, "SELECT IVACOD FROM tbConf");
     core::insertDefaultConfigRows(*cn);
     if (!configured) cn->Execute("UPDATE tbConf SET IVACOD = 22, IVAART = -1");
+    // The demo firm shows the monitor panel with its advices; a real one starts without it.
+    if (o.demo && !configured) cn->Execute("UPDATE tbConf1 SET TTASKS = 2");
   }
   {
     auto cn = open(o, company + "CONTRATTI.mdf", "CONTRATTI");
