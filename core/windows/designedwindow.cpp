@@ -101,9 +101,10 @@ bool DesignedWindow::event(QEvent* event) {
     const QWidget* now = QApplication::activeWindow();
     overBox_ = qobject_cast<const QMessageBox*>(now) || qobject_cast<const QInputDialog*>(now) ||
                qobject_cast<const QColorDialog*>(now) || qobject_cast<const QFileDialog*>(now);
-    // The activation went to another program: coming back to this one activates nothing, or
-    // every return would set the windows up again (and the monitor panel would run its cycle).
-    leftProgram_ = now == nullptr;
+    // The activation went to another program: coming back to it activates no window of the
+    // work area, or every return would set them up again (and the monitor panel would run its
+    // cycle). A window of its own keeps its activations.
+    leftProgram_ = now == nullptr && qobject_cast<QMdiSubWindow*>(parentWidget());
   }
   if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) watchArea();
   // A designed window's buttons answer Enter only when they are designed as its default: the

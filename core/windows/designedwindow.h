@@ -62,8 +62,9 @@ class DesignedWindow : public QDialog {
   // What the window does when it is unloaded.
   virtual void unload() {}
   // What the window does when it is activated: shown or given back the activation by another
-  // window of the program; a window of the work area when it becomes the area's active one.
-  // Not when a box over it closes, nor when the user comes back from another program.
+  // window of the program; a window of the work area when it becomes the area's active one,
+  // and not when the user comes back to the program from another one. Never when a box over
+  // the window closes.
   virtual void activate() {}
 
   // The window's main toolbar "ActiveBarPrc" at the top of `layout`: the band "Principale"
