@@ -7,7 +7,10 @@
 // articles created for missing codes with their stock rows, every row written and the reset
 // of the marks. An error (a line that cannot be split, a failing write) rolls everything back
 // to the lists as they were; an ending the user chooses (No to message 514) keeps what was
-// read.
+// read. An import that reads no row changes nothing either (an empty file in replace mode
+// removes no list). A blank line is skipped; a line with a number that is no number or a code
+// longer than its column is refused, the others are imported; the closing box counts the
+// blank lines and names the refused ones by their line in the file.
 
 #include "articles/frmSeekLC.h"
 #include "core/data/dbopen.h"
@@ -61,6 +64,22 @@ bool isUpperColumn(const QString& column) {
     if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return true;
   return false;
 }
+
+// A field that reads a number: neither text nor a flag nor the new article's description.
+bool isNumberColumn(const LayoutRow& row) {
+  return !row.text && !isFlagColumn(row.column) &&
+         row.column.compare(QLatin1String("DESCRIZ-ART"), Qt::CaseInsensitive) != 0;
+}
+
+bool isCodeColumn(const QString& column) {
+  return column.compare(QLatin1String("CODICE"), Qt::CaseInsensitive) == 0;
+}
+
+// A line of the file that is not imported, by its number in the file and why.
+struct Refused {
+  int line = 0;
+  int message = 0;
+};
 
 bool ask(int message, const QString& after = QString()) {
   return ui::Dialogs::msgBox(core::DizionMsg(message) + after, ui::vbYesNo + ui::vbQuestion,
@@ -204,9 +223,21 @@ void frmSeekLC::Esegg() {
     target->Open(QStringLiteral("SELECT * FROM tbListP LIMIT 0"), cn, db::adOpenKeyset,
                  db::adLockOptimistic);
     db::RecordsetPtr article = db::Recordset::create();
+    const int codeLength = target->field(QStringLiteral("CODICE")).DefinedSize();
+    auto tooLong = [codeLength](const QString& code) {
+      return codeLength > 0 && code.size() > codeLength;
+    };
     status = QStringLiteral("Reading records ...");
     int n = 0;
+    int lineNumber = 0;
+    int blankLines = 0;
+    QList<Refused> refused;
     for (const QString& raw : lines) {
+      ++lineNumber;
+      if (raw.trimmed().isEmpty()) {
+        ++blankLines;
+        continue;
+      }
       QString line = raw;
       line.replace(QLatin1Char('\''), QChar(0x2019));
       QStringList fields = splitLine(layout, line);
@@ -218,11 +249,34 @@ void frmSeekLC::Esegg() {
         if (!ask(514, QString::number(n + 1))) break;
         continue;
       }
+      // The further fields as they are stored; a line whose number is no number or whose code
+      // does not fit is refused before anything of it is written.
+      QStringList values = fields;
+      int refusal = tooLong(key) && !byNumber ? 9950 : 0;
+      for (int i = 2; i < layout.rows.size() && refusal == 0; ++i) {
+        const LayoutRow& row = layout.rows.at(i);
+        core::VrfFormato(row.format, values[i]);
+        bool ok = true;
+        if (isNumberColumn(row) && !values.at(i).trimmed().isEmpty())
+          core::FileNumber(values.at(i), &ok);
+        if (!ok)
+          refusal = 9949;
+        else if (row.text && isCodeColumn(row.column) && tooLong(values.at(i)))
+          refusal = 9950;
+      }
+      if (refusal != 0) {
+        refused << Refused{lineNumber, refusal};
+        continue;
+      }
       QVariant number;
       QString code;
       bool created = false;
       if (!findArticle(cn, byNumber, key, number, code)) {
         if (!createArticles || newCode.isEmpty()) continue;
+        if (tooLong(newCode)) {
+          refused << Refused{lineNumber, 9950};
+          continue;
+        }
         article->Open(QStringLiteral("SELECT NUMERO FROM tbArticoli LIMIT 0"), cn, db::adOpenKeyset,
                       db::adLockReadOnly);
         QString made = newCode;
@@ -244,8 +298,7 @@ void frmSeekLC::Esegg() {
       QString description;
       for (int i = 2; i < layout.rows.size(); ++i) {
         const LayoutRow& row = layout.rows.at(i);
-        QString value = fields.at(i);
-        core::VrfFormato(row.format, value);
+        QString value = values.at(i);
         const bool descriptionField =
             row.column.compare(QLatin1String("DESCRIZ-ART"), Qt::CaseInsensitive) == 0;
         if (row.text) {
@@ -307,9 +360,27 @@ void frmSeekLC::Esegg() {
     if (cn->isRollbackOnly()) {
       tx.rollback();
     } else {
-      tx.commit();
+      // Nothing read, nothing changed: the replace-mode delete is undone with the rest.
+      if (n == 0)
+        tx.rollback();
+      else
+        tx.commit();
       DatListP->recordset()->Requery();
-      inform(43);
+      QString done = core::DizionMsg(n == 0 ? 9946 : 43);
+      if (n > 0)
+        done += core::kCrLf + core::kCrLf + core::DizionMsg(158) + QLatin1Char(' ') +
+                QString::number(n);
+      if (blankLines > 0)
+        done +=
+            core::kCrLf + core::DizionMsg(9947) + QLatin1Char(' ') + QString::number(blankLines);
+      if (!refused.isEmpty()) {
+        done += core::kCrLf + core::kCrLf + core::DizionMsg(9948) + QLatin1Char(':');
+        for (const Refused& r : refused)
+          done += core::kCrLf + QString::number(r.line) + QStringLiteral(": ") +
+                  core::DizionMsg(r.message);
+      }
+      ui::Dialogs::msgBox(done, refused.isEmpty() ? ui::vbInformation : ui::vbExclamation,
+                          ui::Dialogs::programTitle());
     }
   } catch (const std::exception& e) {
     err = core::ErrObject::from(e);

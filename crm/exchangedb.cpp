@@ -6,8 +6,18 @@
 // A returned file is outside input: it is opened for reading only (query_only, trusted_schema
 // off), only the expected tables are read, and only when they are real tables, and only the
 // columns the program declares for them. A file that lacks them is refused before anything is
-// written. Contacts are matched by name, never by code; one contact's copy and the replacement
-// of its history are one transaction.
+// written. A contact is matched by its name and its town (compared as text keys compare,
+// without regard to case or trailing blanks), so that two contacts of one name in two towns
+// stay two; among several that match, the one whose code the returned row carries comes first
+// (a contact the head office exported keeps no code of its own in the file, a new one has
+// none). One contact's copy and the replacement of its history are one transaction.
+//
+// The history travels in the form the receiving side keeps it: rows of tbXDati when the
+// history is kept in the grid, lines of NOTE when it is kept in the field (CampGrig 1). A
+// returned contact without rows in the file brings its history in its NOTE (an agent who keeps
+// it in the field): its new lines become rows, and the head office's rows stay. Rows of the
+// file reaching a head office that keeps the field are added to NOTE as lines. Nothing the
+// head office has is lost.
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +41,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
@@ -122,6 +133,60 @@ db::RecordsetPtr exchangeRows(const QString& sql, const db::ConnectionPtr& cn,
   rs->Open(sql, cn, write ? db::adOpenKeyset : db::adOpenForwardOnly,
            write ? db::adLockOptimistic : db::adLockReadOnly, params);
   return rs;
+}
+
+QString fieldText(db::Recordset& rs, const QString& column) {
+  if (!rs.fields().contains(column)) return QString();
+  const QVariant v = rs.field(column).Value();
+  return v.isNull() ? QString() : v.toString();
+}
+
+// The lines of a history kept in the field, without blank ones.
+QStringList noteLines(const QString& note) {
+  QStringList out;
+  for (const QString& l : QString(note)
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                              .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                              .split(QLatin1Char('\n')))
+    if (!l.trimmed().isEmpty()) out << l.trimmed();
+  return out;
+}
+
+// A history row as a line of the field: its date as shown, its kind and its text.
+QString historyLine(db::Recordset& row) {
+  const QString date = fieldText(row, QStringLiteral("DATA")).trimmed();
+  QStringList parts;
+  if (date.size() == 6)
+    parts << date.left(2) + QLatin1Char('-') + date.mid(2, 2) + QLatin1Char('-') + date.mid(4, 2);
+  else if (!date.isEmpty())
+    parts << date;
+  for (const char* c : {"TIPO", "DESCRIZION"}) {
+    const QString t = fieldText(row, QLatin1String(c)).trimmed();
+    if (!t.isEmpty()) parts << t;
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+// The head office's contacts that stand for a returned row: same name and town, the one with
+// the row's code first.
+db::RecordsetPtr matchingContacts(const db::ConnectionPtr& company, const QString& table,
+                                  db::Recordset& row, bool write) {
+  const QString name = fieldText(row, QStringLiteral("NOMINATIVO")).trimmed();
+  const QString town = fieldText(row, QStringLiteral("LOCALITA")).trimmed();
+  QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
+                db::sql::trimmedTextIs(QStringLiteral("NOMINATIVO"));
+  QVariantList params{name};
+  if (!row.fields().contains(QStringLiteral("LOCALITA"))) {
+    // A file without towns matches by the name alone.
+  } else if (town.isEmpty()) {
+    sql += QStringLiteral(" AND (LOCALITA IS NULL OR RTRIM(LOCALITA) = '')");
+  } else {
+    sql += QStringLiteral(" AND ") + db::sql::trimmedTextIs(QStringLiteral("LOCALITA"));
+    params << town;
+  }
+  sql += QStringLiteral(" ORDER BY CASE WHEN CODICE = ? THEN 0 ELSE 1 END, CODICE");
+  params << row.field(QStringLiteral("CODICE")).Value();
+  return exchangeRows(sql, company, params, write);
 }
 
 }  // namespace
@@ -331,9 +396,7 @@ void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
         province = QStringLiteral("  (") +
                    rows->field(QStringLiteral("PROVINCIA")).Value().toString().trimmed() +
                    QLatin1Char(')');
-      db::RecordsetPtr target = exchangeRows(
-          QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE RTRIM(NOMINATIVO) = ?"),
-          company, {name}, !simulation);
+      db::RecordsetPtr target = matchingContacts(company, table, *rows, !simulation);
       const bool found = !target->eof();
       if (simulation) {
         if (!found) {
@@ -356,24 +419,57 @@ void ImportDB(frmCCArea& area, frmCCAreaMnt& dialog) {
         tx.commit();
         continue;
       }
+      const QStringList ownLines =
+          found ? noteLines(fieldText(*target, QStringLiteral("NOTE"))) : QStringList();
       exchangeCopy(core::CopiaRecord(found ? 1 : 2, target, rows, QStringLiteral("CODICE"), 0));
-      if (s.CampGrig != 1) {
-        const QVariant code = target->field(QStringLiteral("CODICE")).Value();
+      const QVariant code = target->field(QStringLiteral("CODICE")).Value();
+      db::RecordsetPtr history =
+          exchangeRows(QStringLiteral("SELECT ") + historyColumns +
+                           QStringLiteral(" FROM tbXDati WHERE TIPOTAB = ? AND CODNOM = ?") +
+                           (historyColumns.contains(QLatin1String("SQZ"), Qt::CaseInsensitive)
+                                ? QStringLiteral(" ORDER BY SQZ")
+                                : QString()),
+                       x, {list, rows->field(QStringLiteral("CODICE")).Value()});
+      if (s.CampGrig != 1 && !history->eof()) {
         company->Execute(QStringLiteral("DELETE FROM tbXDati WHERE TIPOTAB = ? AND CODNOM = ?"),
                          {list, code});
-        db::RecordsetPtr history =
-            exchangeRows(QStringLiteral("SELECT ") + historyColumns +
-                             QStringLiteral(" FROM tbXDati WHERE TIPOTAB = ? AND CODNOM = ?") +
-                             (historyColumns.contains(QLatin1String("SQZ"), Qt::CaseInsensitive)
-                                  ? QStringLiteral(" ORDER BY SQZ")
-                                  : QString()),
-                         x, {list, rows->field(QStringLiteral("CODICE")).Value()});
         db::RecordsetPtr own =
             exchangeRows(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"), company, {}, true);
         for (; !history->eof(); history->MoveNext()) {
           exchangeCopy(core::CopiaRecord(2, own, history, QStringLiteral("SQZ"), 0));
           exchangeCopy(core::AggRecAdo(1, own, QStringLiteral("CODNOM"), code));
         }
+      } else if (s.CampGrig != 1) {
+        // The agent's history came in the field: its lines the head office had not yet become
+        // rows beside the head office's own.
+        const QString agentOf = fieldText(*target, QStringLiteral("CODICE_AG"));
+        db::RecordsetPtr own =
+            exchangeRows(QStringLiteral("SELECT * FROM tbXDati LIMIT 0"), company, {}, true);
+        for (const QString& line : noteLines(fieldText(*target, QStringLiteral("NOTE")))) {
+          if (ownLines.contains(line)) continue;
+          own->AddNew();
+          db::Recordset& r = *own;
+          r(QStringLiteral("TIPOTAB")) = list;
+          r(QStringLiteral("CODNOM")) = code;
+          r(QStringLiteral("DATA")) = s.DataLogin;
+          if (!agentOf.trimmed().isEmpty()) r(QStringLiteral("CODICE_AG")) = agentOf;
+          r(QStringLiteral("DESCRIZION")) = line.left(100).trimmed();
+          own->Update();
+        }
+      } else {
+        // The head office keeps the field: the agent's rows become its lines, after the lines
+        // the contact holds, each once.
+        QStringList lines = noteLines(fieldText(*target, QStringLiteral("NOTE")));
+        bool added = false;
+        auto add = [&lines, &added](const QString& line) {
+          if (line.isEmpty() || lines.contains(line)) return;
+          lines << line;
+          added = true;
+        };
+        for (const QString& l : ownLines) add(l);
+        for (; !history->eof(); history->MoveNext()) add(historyLine(*history));
+        if (added)
+          exchangeCopy(core::AggRecAdo(1, target, QStringLiteral("NOTE"), lines.join(kCrLf)));
       }
       tx.commit();
     }

@@ -17,6 +17,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
@@ -78,7 +79,9 @@ void ImportCF(frmCCArea& area, frmCCAreaMnt& dialog) {
       contact->Open(QStringLiteral("SELECT CODICE, ") + kCounterpartyColumns +
                         QStringLiteral(", DATA, CODNUM, DATARICH, DATACONT, PERS_RIF, PERS_RIF1,"
                                        " PERS_RIF2, EMAIL, EMAIL1, EMAIL2 FROM ") +
-                        table + QStringLiteral(" WHERE RTRIM(NOMINATIVO) = ? ORDER BY CODICE"),
+                        table + QStringLiteral(" WHERE ") +
+                        db::sql::trimmedTextIs(QStringLiteral("NOMINATIVO")) +
+                        QStringLiteral(" ORDER BY CODICE"),
                     cn, db::adOpenKeyset, db::adLockOptimistic, {name});
       const bool found = !contact->eof();
       if (core::CopiaRecord(found ? 1 : 2, contact, source, QStringLiteral("CODICE"), 0) != 0)

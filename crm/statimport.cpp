@@ -26,6 +26,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
@@ -70,8 +71,8 @@ QStringList statFields(const AreaLayout& l, const QString& line) {
 QVariant statContact(const db::ConnectionPtr& cn, const QString& table, const QString& address) {
   for (const char* column : {"EMAIL", "EMAIL1", "EMAIL2"}) {
     auto rs = db::Recordset::create();
-    rs->Open(QStringLiteral("SELECT CODICE FROM ") + table + QStringLiteral(" WHERE RTRIM(") +
-                 QLatin1String(column) + QStringLiteral(") = ?"),
+    rs->Open(QStringLiteral("SELECT CODICE FROM ") + table + QStringLiteral(" WHERE ") +
+                 db::sql::trimmedTextIs(QLatin1String(column)),
              cn, db::adOpenForwardOnly, db::adLockReadOnly, {address});
     if (!rs->eof()) return rs->field(QStringLiteral("CODICE")).Value();
   }

@@ -106,7 +106,8 @@ QList<TableDef> companyTables() {
   supplierPrices << dateText("DATAF") << text("NOTE1") << text("NOTE2") << text("DLVCND");
   t << table("ARTICOLI", "tbArtForn", supplierPrices, {"SQZ"},
              {Index{"ixArtFornNumero", {"NUMERO"}, false}});
-  QList<Column> priceLists{identity("SQZ"),      integer("NUMERO"),  text("CODICE"),
+  // The article code's copy is as long as an article code (15 characters).
+  QList<Column> priceLists{identity("SQZ"),      integer("NUMERO"),  text("CODICE", 15),
                            integer("CODICE_CF"), text("NOMINATIVO"), text("DATA1"),
                            text("DATA2"),        number("LISTINO"),  number("SCONTO"),
                            number("SCONTO1"),    number("SCONTO2"),  number("QUANTITA"),

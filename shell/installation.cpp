@@ -156,6 +156,8 @@ void addDefaultRows(const InstallationOptions& o) {
             {kDemoCompany.address, kDemoCompany.postcode, kDemoCompany.town, kDemoCompany.province,
              kDemoCompany.vatNumber, kDemoCompany.phone});
     }
+    // The demo firm shows the monitor panel with its advices; a real one starts without it.
+    if (o.demo && !configured) cn->Execute("UPDATE tbConf1 SET TTASKS = 2");
   }
   {
     auto cn = open(o, company + "CONTRATTI.mdf", "CONTRATTI");

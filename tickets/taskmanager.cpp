@@ -146,6 +146,13 @@ void Tasks_Manager(QWidget* main, int programCode) {
 
     core::VisFinest(main, panel, 0);
     Tasks_Manager_Dim(0, main);
+    // The panel shown is the work area's active window: its activation fills the list. A
+    // frame that its showing made active already is activated here.
+    auto* sub = qobject_cast<QMdiSubWindow*>(panel->parentWidget());
+    if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+      sub->mdiArea()->setActiveSubWindow(sub);
+    else
+      panel->refresh();
   });
 }
 

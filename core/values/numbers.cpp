@@ -114,11 +114,14 @@ double CDblNum(const QString& text, bool* ok, int decimals) {
   return v.value_or(0);
 }
 
-double FileNumber(const QString& text) {
-  bool ok = false;
-  const double v = CDblNum(text, &ok);
-  if (ok) return v;
-  return ValNum(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), nullptr);
+double FileNumber(const QString& text, bool* ok) {
+  bool read = false;
+  const double v = CDblNum(text, &read);
+  if (read) {
+    if (ok) *ok = true;
+    return v;
+  }
+  return ValNum(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), ok);
 }
 
 int FormatDecimals(const QString& format) {

@@ -44,8 +44,8 @@ platform::ui::NumberSeparators NumberSeparatorsOfSession();
 double ValNum(const QString& text, bool* ok);
 // A number of an imported text file, written as the program shows numbers ("1.234,50" in
 // Italy) or with a decimal comma anywhere ("12,5"); a text that is no such number gives its
-// leading number with "," read as "." (Val), 0 when it has none.
-double FileNumber(const QString& text);
+// leading number with "," read as "." (Val), 0 when it has none (`ok` then false).
+double FileNumber(const QString& text, bool* ok = nullptr);
 // The decimals of a display format ("#,###.##0" has 3, "#,##0.00" 2); -1 without any.
 int FormatDecimals(const QString& format);
 

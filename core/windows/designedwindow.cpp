@@ -5,6 +5,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -99,7 +101,12 @@ bool DesignedWindow::event(QEvent* event) {
     const QWidget* now = QApplication::activeWindow();
     overBox_ = qobject_cast<const QMessageBox*>(now) || qobject_cast<const QInputDialog*>(now) ||
                qobject_cast<const QColorDialog*>(now) || qobject_cast<const QFileDialog*>(now);
+    // The activation went to another program: coming back to it activates no window of the
+    // work area, or every return would set them up again (and the monitor panel would run its
+    // cycle). A window of its own keeps its activations.
+    leftProgram_ = now == nullptr && qobject_cast<QMdiSubWindow*>(parentWidget());
   }
+  if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) watchArea();
   // A designed window's buttons answer Enter only when they are designed as its default: the
   // dialog would otherwise take the first button of its focus chain as the default one once it
   // is shown, and Enter typed to leave a field would press it (the row detail's chart of
@@ -110,10 +117,32 @@ bool DesignedWindow::event(QEvent* event) {
   const bool r = QDialog::event(event);
   if (event->type() == QEvent::WindowActivate) {
     const bool fromBox = overBox_;
+    const bool fromOutside = leftProgram_;
     overBox_ = false;
-    if (!fromBox) activate();
+    leftProgram_ = false;
+    // The main window's activation reaches every window of its work area; only the area's
+    // active one is activated by it.
+    if (!fromBox && !fromOutside && activeInItsArea()) activate();
   }
   return r;
+}
+
+bool DesignedWindow::activeInItsArea() const {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (!sub || !sub->mdiArea()) return true;
+  return sub->mdiArea()->activeSubWindow() == sub;
+}
+
+void DesignedWindow::watchArea() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (!area || area == watchedArea_) return;
+  watchedArea_ = area;
+  // The user (or the program) makes the window the area's active one: a click on it, a move
+  // from another window of the area, its first show.
+  connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
+    if (!unloaded_ && now && now == parentWidget() && now->mdiArea() == watchedArea_) activate();
+  });
 }
 
 void runTool(const QString& tool, std::initializer_list<ToolHandler> handlers,

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMdiArea>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -59,7 +61,10 @@ class DesignedWindow : public QDialog {
  protected:
   // What the window does when it is unloaded.
   virtual void unload() {}
-  // What the window does when it is activated (not by a box over it closing).
+  // What the window does when it is activated: shown or given back the activation by another
+  // window of the program; a window of the work area when it becomes the area's active one,
+  // and not when the user comes back to the program from another one. Never when a box over
+  // the window closes.
   virtual void activate() {}
 
   // The window's main toolbar "ActiveBarPrc" at the top of `layout`: the band "Principale"
@@ -85,8 +90,15 @@ class DesignedWindow : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Whether a window of the work area is the area's active one (a window of its own is).
+  bool activeInItsArea() const;
+  // Follows the activations of the work area that holds the window, once.
+  void watchArea();
+
   bool unloaded_ = false;
   bool overBox_ = false;
+  bool leftProgram_ = false;
+  QPointer<QMdiArea> watchedArea_;
 };
 
 // The identifier of the main window's labels tool, whose state gates label printing.

@@ -220,4 +220,8 @@ QString tableName(const QString& base, const QString& suffix) {
   return name;
 }
 
+QString trimmedTextIs(const QString& column) {
+  return QStringLiteral("UPPER(RTRIM(") + column + QStringLiteral(")) = UPPER(?)");
+}
+
 }  // namespace platform::db::sql

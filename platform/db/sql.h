@@ -62,6 +62,12 @@ RowLimit splitRowLimit(const QString& statement);
 // gives "SELECT A FROM t WHERE B = 1 LIMIT 0").
 QString appendClauses(const QString& statement, const QString& clauses);
 
+// A condition comparing a text column, without its trailing blanks, with one bound value the
+// way text keys compare on both backends: without regard to case ("Rossi Srl" is "ROSSI SRL").
+// A column's own collation is lost once RTRIM reads it, so both sides are upper-cased by the
+// database itself (ASCII letters on SQLite, as its NOCASE columns compare).
+QString trimmedTextIs(const QString& column);
+
 // "CATALOG.table"-free name builders. Every part must be letters, digits and "_";
 // anything else throws std::invalid_argument.
 QString tableName(const QString& base, const QString& suffix = QString());

@@ -17,6 +17,7 @@
 #include "articles/frmSeekLC.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/text/errbox.h"
 #include "core/windows/formaperti.h"
 #include "pickers/frmSeekCF.h"
 #include "platform/db/connection.h"
@@ -621,6 +622,104 @@ TEST_P(CustomerImportTest, AmountsWithAThousandsSeparatorKeepTheirValue) {
     EXPECT_FALSE(q.next());
   }
   s.IsoPaese = country;
+}
+
+// Files as editors and other programs leave them: a byte-order mark, blank lines, a file with
+// no rows, a number that is no number and a code too long for an article. What can be read is
+// imported, nothing else changes, and the closing box says what was left out and where.
+TEST_P(CustomerImportTest, WhatAFileCannotGiveIsLeftOutAndSaid) {
+  struct FileCase {
+    const char* name;
+    bool replace;
+    QByteArray bytes;
+    // Open-ended rows per customer after the import: customer code -> LISTINO ("" = none).
+    std::vector<std::pair<int, QString>> prices;
+    int closingMessage;
+    QStringList alsoSaid;
+  };
+  const QString tooLong(10000, QLatin1Char('B'));
+  const QString blank = core::DizionMsg(9947);
+  const QString refused = core::DizionMsg(9948) + QLatin1Char(':');
+  const std::vector<FileCase> cases = {
+      {"AByteOrderMarkIsNoPartOfTheFirstCode",
+       false,
+       QByteArray("\xEF\xBB\xBF"
+                  "A1;;7;5,5;;\r\n"),
+       {{7, QStringLiteral("5.5")}, {8, QStringLiteral("10")}},
+       43,
+       {}},
+      {"AnEmptyFileInReplaceModeRemovesNoList",
+       true,
+       QByteArray(),
+       {{7, QStringLiteral("10")}, {8, QStringLiteral("10")}},
+       9946,
+       {}},
+      {"BlankLinesAloneReadNoRow",
+       true,
+       QByteArray("\r\n   \r\n"),
+       {{7, QStringLiteral("10")}, {8, QStringLiteral("10")}},
+       9946,
+       {blank + QStringLiteral(" 2")}},
+      {"ABlankLineIsSkippedAndCounted",
+       false,
+       QByteArray("A1;;7;5;;\r\n\r\nA1;;8;6;;\r\n"),
+       {{7, QStringLiteral("5")}, {8, QStringLiteral("6")}},
+       43,
+       {blank + QStringLiteral(" 1"), core::DizionMsg(158) + QStringLiteral(" 2")}},
+      {"ANumberThatIsNoNumberRefusesItsLineOnly",
+       false,
+       QByteArray("A1;;7;abc;;\r\nA1;;8;6;;\r\nA1;;7;4;;x2\r\n"),
+       {{7, QStringLiteral("10")}, {8, QStringLiteral("6")}},
+       43,
+       {refused + core::kCrLf + QStringLiteral("1: ") + core::DizionMsg(9949) + core::kCrLf +
+        QStringLiteral("3: ") + core::DizionMsg(9949)}},
+      {"ACodeLongerThanTheColumnMakesNoArticle",
+       false,
+       QByteArray(QByteArray("A1;;8;6;;\r\n") + tooLong.toLatin1() + ";;7;1;;\r\n"),
+       {{7, QStringLiteral("10")}, {8, QStringLiteral("6")}},
+       43,
+       {refused + core::kCrLf + QStringLiteral("2: ") + core::DizionMsg(9950)}},
+  };
+  a1 = addArticle(QStringLiteral("A1"), QStringLiteral("PRIMO"));
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    articoli->Execute(QStringLiteral("DELETE FROM tbListP"));
+    addRow(a1, QStringLiteral("A1"), 7, QStringLiteral("VECCHIA"));
+    addRow(a1, QStringLiteral("A1"), 8, QStringLiteral("ALTRA"));
+    addRow(a1, QStringLiteral("A1"), 9, QStringLiteral("FINITA"), QStringLiteral("311249"));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.bytes);
+    }
+    import(c.replace, true);
+    for (const auto& [customer, price] : c.prices) {
+      QSqlQuery q = articoli->exec(
+          QStringLiteral("SELECT LISTINO, CODICE FROM tbListP WHERE CODICE_CF = ? AND "
+                         "(DATA2 IS NULL OR DATA2 = '')"),
+          {customer});
+      QStringList found;
+      while (q.next()) {
+        found << QString::number(q.value(0).toDouble());
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("A1"));
+      }
+      EXPECT_EQ(found, QStringList{price}) << "customer " << customer;
+    }
+    EXPECT_EQ(count(QStringLiteral("tbListP WHERE CODICE_CF = 9")), 1);
+    EXPECT_EQ(count(QStringLiteral("tbArticoli WHERE CODICE LIKE 'BBB%'")), 0);
+    EXPECT_EQ(count(QStringLiteral("tbListP WHERE ELAB <> 0")), 0);
+    const QStringList closing = boxTexts().filter(core::DizionMsg(c.closingMessage));
+    if (closing.size() != 1) {
+      ADD_FAILURE() << boxTexts().join(" | ").toStdString();
+      continue;
+    }
+    EXPECT_TRUE(boxTexts().filter(core::DizionMsg(c.closingMessage == 43 ? 9946 : 43)).isEmpty());
+    for (const QString& said : c.alsoSaid)
+      EXPECT_TRUE(closing.first().contains(said)) << closing.first().toStdString();
+    if (c.alsoSaid.isEmpty()) {
+      EXPECT_FALSE(closing.first().contains(refused));
+    }
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(CustomerPricesTest);

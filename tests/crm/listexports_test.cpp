@@ -233,6 +233,19 @@ TEST_P(ImportCFTest, TheFirstNamesakeIsOverwrittenWithItsFirstThreeMailingAddres
   EXPECT_EQ(names().size(), 3);
 }
 
+// A customer whose name the master data writes in capitals is the contact of that name, not a
+// second one beside it.
+TEST_P(ImportCFTest, ANameInAnotherCaseOverwritesItsContact) {
+  addCounterparty("tbClienti",
+                  {{"NOMINATIVO", "ROSSI SRL"}, {"TELEFONO", "02 9"}, {"IMPDATIAC", 1}});
+  const qlonglong contact =
+      addContact("tbXContacts", {{"NOMINATIVO", "Rossi Srl "}, {"TELEFONO", "02 1"}});
+  open();
+  importCF(6);
+  EXPECT_EQ(names().size(), 1);
+  EXPECT_EQ(stored("tbXContacts", contact, "TELEFONO").toString(), "02 9");
+}
+
 TEST_P(ImportCFTest, SuppliersComeFromTheirOwnTables) {
   const qlonglong bianchi =
       addCounterparty("tbFornitori", {{"NOMINATIVO", "Bianchi Spa"}, {"IMPDATIAC", 1}});

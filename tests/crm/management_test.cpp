@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -235,6 +236,12 @@ TEST_P(ManagementTest, TheStatisticsImportAsksForItsNameBeforeTheDialogConfirms)
 }
 
 TEST_P(ManagementTest, ExportAndImportRoundTripThroughTheExchangeFile) {
+  // The head office's codes run ahead of the file's, which numbers its rows from 1: the
+  // history of each returned row must reach its contact by the contact's own code.
+  for (int i = 0; i < 2; ++i) {
+    const qlonglong gone = addContact("tbXContacts", {{"NOMINATIVO", "Cancellato"}});
+    contratti->Execute("DELETE FROM tbXContacts WHERE CODICE = ?", {gone});
+  }
   threeContacts();
   open();
   exportList();
@@ -251,6 +258,13 @@ TEST_P(ManagementTest, ExportAndImportRoundTripThroughTheExchangeFile) {
                        " d.CODNOM WHERE d.TIPOTAB = 0 ORDER BY d.SQZ"),
               (QStringList{"Alfa primo", "Alfa secondo", "Beta unico"}));
     EXPECT_EQ(x.column("SELECT COUNT(*) FROM tbXDati"), QStringList{"3"});
+    QSqlQuery own = contratti->exec("SELECT CODICE FROM tbXContacts ORDER BY NOMINATIVO");
+    QStringList ownCodes;
+    while (own.next()) ownCodes << own.value(0).toString();
+    own.finish();
+    const QStringList fileCodes = x.column("SELECT CODICE FROM tbXContacts ORDER BY NOMINATIVO");
+    ASSERT_EQ(fileCodes.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(fileCodes.at(i), ownCodes.value(i)) << i;
     for (const char* t : {"tbXCustomers", "tbXEducational", "tbXLocked", "tbXOther", "tbXRetailers",
                           "tbXSignallers", "tbXContacts_2", "tbXContacts_3"})
       EXPECT_EQ(x.column(QString("SELECT COUNT(*) FROM ") + t), QStringList{"0"}) << t;
@@ -290,6 +304,109 @@ TEST_P(ManagementTest, ExportAndImportRoundTripThroughTheExchangeFile) {
   EXPECT_EQ(history("Alfa"), (QStringList{"Alfa primo", "Alfa cambiato"}));
   EXPECT_EQ(history("Beta d'Oro"), QStringList{"Beta unico"});
   EXPECT_EQ(history("Delta"), QStringList{"Delta nuovo"});
+}
+
+// Two contacts of one name in two towns come back as two, each with its own data and history;
+// a name an agent retyped in capitals is the same contact, its history not copied twice.
+TEST_P(ManagementTest, AReturnedContactIsMatchedByItsNameAndTownWithoutRegardToCase) {
+  const qlonglong milano = addContact("tbXContacts", {{"NOMINATIVO", "Bar Sport"},
+                                                      {"LOCALITA", "Milano"},
+                                                      {"REFERENTE", "ROSSI"},
+                                                      {"TELEFONO", "02 1"}});
+  const qlonglong roma = addContact("tbXContacts", {{"NOMINATIVO", "Bar Sport"},
+                                                    {"LOCALITA", "Roma"},
+                                                    {"REFERENTE", "ROSSI"},
+                                                    {"TELEFONO", "06 1"}});
+  const qlonglong alfa =
+      addContact("tbXContacts", {{"NOMINATIVO", "Alfa"}, {"REFERENTE", "ROSSI"}});
+  addHistory(0, milano, "", "010624", "Milano primo");
+  addHistory(0, roma, "", "010624", "Roma primo");
+  addHistory(0, alfa, "", "010624", "Alfa primo");
+  open();
+  exportList();
+  {
+    ExchangeFile x(nativeFile());
+    x.run("UPDATE tbXContacts SET TELEFONO = '06 2' WHERE LOCALITA = 'Roma'");
+    x.run(
+        "INSERT INTO tbXDati (TIPOTAB, CODNOM, DESCRIZION) SELECT 0, CODICE, 'Roma secondo'"
+        " FROM tbXContacts WHERE LOCALITA = 'Roma'");
+    x.run(
+        "UPDATE tbXContacts SET NOMINATIVO = 'ALFA  ', LOCALITA = NULL WHERE NOMINATIVO = 'Alfa'");
+  }
+  importFor("ROSSI");
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(43) + "\r\n\r\n" + core::DizionMsg(158) + " 3");
+  QSqlQuery all = contratti->exec("SELECT COUNT(*) FROM tbXContacts");
+  ASSERT_TRUE(all.next());
+  EXPECT_EQ(all.value(0).toInt(), 3);
+  all.finish();
+  EXPECT_EQ(stored("tbXContacts", milano, "TELEFONO").toString(), "02 1");
+  EXPECT_EQ(stored("tbXContacts", roma, "TELEFONO").toString(), "06 2");
+  EXPECT_EQ(stored("tbXContacts", alfa, "NOMINATIVO").toString().trimmed(), "ALFA");
+  const auto historyOf = [this](qlonglong code) {
+    QSqlQuery q = contratti->exec(
+        "SELECT DESCRIZION FROM tbXDati WHERE TIPOTAB = 0 AND CODNOM = ? ORDER BY SQZ", {code});
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  };
+  EXPECT_EQ(historyOf(milano), QStringList{"Milano primo"});
+  EXPECT_EQ(historyOf(roma), (QStringList{"Roma primo", "Roma secondo"}));
+  EXPECT_EQ(historyOf(alfa), QStringList{"Alfa primo"});
+}
+
+// The history comes back in the form the head office keeps it, whichever form the agent keeps:
+// lines of the field become rows of the grid, rows of the grid become lines of the field, and
+// what the head office had stays.
+TEST_P(ManagementTest, TheHistoryIsCarriedIntoTheFormTheHeadOfficeKeeps) {
+  struct HistoryCase {
+    const char* name;
+    int agentKeeps;       // CampGrig of the agent (the export's form)
+    int headOfficeKeeps;  // CampGrig at the import
+    std::vector<const char*> agentDoes;
+    QStringList rows;  // Alfa's history rows after the import
+    QString note;      // Alfa's NOTE after the import, lines joined by "|"
+  };
+  const std::vector<HistoryCase> cases = {
+      {"TheFieldIntoTheGrid",
+       1,
+       0,
+       {"UPDATE tbXContacts SET NOTE = 'Visita 1' || char(13) || char(10) || 'Telefonata 2'"
+        " WHERE NOMINATIVO = 'Alfa'"},
+       {"Alfa primo", "Alfa secondo", "Telefonata 2"},
+       "Visita 1|Telefonata 2"},
+      {"TheGridIntoTheField",
+       0,
+       1,
+       {"DELETE FROM tbXDati",
+        "INSERT INTO tbXDati (TIPOTAB, CODNOM, DATA, TIPO, DESCRIZION) SELECT 0, CODICE,"
+        " '050624', 'Tel', 'Richiamare' FROM tbXContacts WHERE NOMINATIVO = 'Alfa'"},
+       {"Alfa primo", "Alfa secondo"},
+       "Visita 1|05-06-24 Tel Richiamare"},
+  };
+  const auto restore = qScopeGuard([] { core::session().CampGrig = 0; });
+  for (const HistoryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    contratti->Execute("DELETE FROM tbXContacts");
+    contratti->Execute("DELETE FROM tbXDati");
+    threeContacts();
+    contratti->Execute("UPDATE tbXContacts SET NOTE = 'Visita 1' WHERE NOMINATIVO = 'Alfa'");
+    open();
+    core::session().CampGrig = c.agentKeeps;
+    exportList();
+    {
+      ExchangeFile x(nativeFile());
+      for (const char* sql : c.agentDoes) x.run(QString::fromUtf8(sql));
+    }
+    core::session().CampGrig = c.headOfficeKeeps;
+    ui::Dialogs::clearShown();
+    importFor("ROSSI");
+    EXPECT_EQ(boxTexts().last(), core::DizionMsg(43) + "\r\n\r\n" + core::DizionMsg(158) + " 2");
+    EXPECT_EQ(history("Alfa"), c.rows);
+    EXPECT_EQ(history("Beta d'Oro"), QStringList{"Beta unico"});
+    QSqlQuery note = contratti->exec("SELECT NOTE FROM tbXContacts WHERE NOMINATIVO = 'Alfa'");
+    ASSERT_TRUE(note.next());
+    EXPECT_EQ(note.value(0).toString().replace("\r\n", "|"), c.note);
+  }
 }
 
 TEST_P(ManagementTest, AContactHeldElsewhereEndsTheImportWithoutTheClosingMessage) {

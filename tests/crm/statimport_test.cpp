@@ -83,6 +83,19 @@ TEST_P(StatImportTest, ADelimitedFileBecomesLinkedRowsAndTheFlagsFollowTheCampai
   EXPECT_EQ(newsletter(zeta), 0);
 }
 
+// A service writes an address in its own case: it still finds the contact that has it.
+TEST_P(StatImportTest, AnAddressInAnotherCaseFindsItsContact) {
+  const qlonglong rossi =
+      addContact("tbXContacts", {{"NOMINATIVO", "Rossi"}, {"EMAIL1", "info@rossi.it "}});
+  addLayout("U", "I", 1, ";", QString(), 0, {{"EMAIL"}, {"STATUS"}, {"OPENS", 0, 0, "N"}});
+  writeAnsi(platform::fs::nativePath(designedFile()), {"Info@Rossi.IT;opened;2"});
+  open();
+  importStat(designedFile(), false);
+  EXPECT_EQ(statRows(), QStringList{"Info@Rossi.IT|OPENED|2|0|0|0|Giugno|0|150624|" +
+                                    QString::number(rossi) + "|0"});
+  EXPECT_EQ(newsletter(rossi), 1);
+}
+
 TEST_P(StatImportTest, AFixedWidthFileTakesItsDateAndTheLayoutsPath) {
   const qlonglong mario = addContact(
       "tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});

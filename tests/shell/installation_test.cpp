@@ -457,6 +457,19 @@ TEST_P(NewInstallation, ARealOneHoldsTheDesignedCodeTablesAndNoSampleFirm) {
   }
 }
 
+// The monitor panel with its advices is switched on for the demo firm, whose users see it at
+// log-in; a real firm starts without it.
+TEST_P(NewInstallation, TheMonitorPanelIsOnForTheDemoFirmOnly) {
+  ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+  for (const auto& [demo, setting] : {std::pair{false, 0}, std::pair{true, 2}}) {
+    SCOPED_TRACE(demo);
+    make(demo);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(stored(*inst, companyCatalog("ANNI"), "SELECT TTASKS FROM tbConf1").toInt(), setting);
+    EXPECT_EQ(stored(*inst, companyCatalog("ANNI"), "SELECT COUNT(*) FROM tbConf1").toInt(), 1);
+  }
+}
+
 // A demo installation holds the sample firm: customers and suppliers on terms that exist,
 // articles with price lists, stock and lots, an open order of two rows, a contract with a due
 // service, an open call of the working year and an open ticket; what the database numbers

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QIcon>
 #include <QLineEdit>
@@ -113,6 +114,37 @@ TEST_P(PanelTest, TheListHoldsTheCompanysAndUsersRowsInTheDesignedOrder) {
   p->refresh();
   EXPECT_EQ(shown(p).size(), own.size() + 1);
   EXPECT_TRUE(shown(p).contains("OTHER USER"));
+}
+
+// The panel reads its list when it becomes the work area's active window (shown at log-in, a
+// click on it), not when the user comes back to the program from another one nor when the main
+// window is activated while another window of the area is the active one.
+TEST_P(PanelTest, TheListIsReadWhenThePanelIsActivatedNotOnEveryReturnToTheProgram) {
+  row("BEFORE", 5, 2, 0, 2, 3);
+  Scene s;
+  ASSERT_TRUE(panelBeside(s));
+  EXPECT_EQ(shown(s.panel), QStringList{"BEFORE"});
+  row("FROM ANOTHER DESK", 5, 2, 0, 2, 3);  // a message another workstation wrote
+  for (int i = 0; i < 3; ++i) {
+    QApplication::setActiveWindow(nullptr);  // another program
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&main.win);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(main.win.isActiveWindow());
+  EXPECT_EQ(main.area->activeSubWindow(), s.otherSub);
+  EXPECT_EQ(shown(s.panel), QStringList{"BEFORE"});
+  QTest::mouseClick(s.panel->FGridTsk->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(testsupport::runEventsUntil([&] { return main.area->activeSubWindow() == s.sub; },
+                                          kFocusWaitMs));
+  EXPECT_EQ(shown(s.panel), (QStringList{"BEFORE", "FROM ANOTHER DESK"}));
+  // Back from another program with the panel the active window: nothing is read again.
+  row("LATER", 5, 2, 0, 2, 3);
+  QApplication::setActiveWindow(nullptr);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(&main.win);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown(s.panel), (QStringList{"BEFORE", "FROM ANOTHER DESK"}));
 }
 
 TEST_P(PanelTest, AMessageIsAddedOnTheSecondPressAndKeptWithItsText) {

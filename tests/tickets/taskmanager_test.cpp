@@ -17,6 +17,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
 #include "tests/tickets/tasks_fixture.h"
 #include "tickets/frmTasks.h"
@@ -54,6 +55,10 @@ TEST_P(TaskManagerTest, StartUpShowsThePanelInTheLowerRightCornerAndDropsOwnAdvi
   EXPECT_EQ(panel->SW_TT, 1);
   EXPECT_EQ(count("DESCRIZION = 'OLD ADVICE'"), 0);
   EXPECT_EQ(count("TIPO_0 = 0"), 4);
+  // Shown at log-in, it lists at once what is meant for this company, user and program.
+  QStringList listed;
+  for (int r = 1; r < panel->FGridTsk->Rows(); ++r) listed << panel->FGridTsk->TextMatrix(r, 1);
+  EXPECT_EQ(listed, QStringList{QStringLiteral("A MESSAGE")});
 
   auto* sub = qobject_cast<QMdiSubWindow*>(panel->parentWidget());
   ASSERT_NE(sub, nullptr);
