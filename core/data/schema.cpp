@@ -3,6 +3,7 @@
 #include <source_location>
 
 #include "core/data/locks.h"
+#include "core/session/passwords.h"
 #include "platform/db/schema.h"
 
 namespace core {
@@ -385,6 +386,17 @@ QList<TableDef> articoliTables() {
                 {text("CODICE", 30), text("PATHH", 200)}, {QStringLiteral("CODICE")})};
 }
 
+// The stored secrets, which statements a user typed never read: the users' table (names,
+// password hashes and rights together) and the sealed web passwords of the counterparties'
+// and the service contracts' addresses. The settings' database password is in the settings
+// file, never in a table.
+QList<platform::db::schema::Secret> secrets() {
+  return {{QStringLiteral("DITTE"), QStringLiteral("tbUtenti"), QString()},
+          {QStringLiteral("CLIENTI"), QStringLiteral("tbEmailC"), QStringLiteral("INTERPASS")},
+          {QStringLiteral("CLIENTI"), QStringLiteral("tbEMailF"), QStringLiteral("INTERPASS")},
+          {QStringLiteral("CONTRATTI"), QStringLiteral("tbEmail"), QStringLiteral("INTERPASS")}};
+}
+
 bool declared = false;
 
 }  // namespace
@@ -401,6 +413,9 @@ void registerSchema() {
   schema::declare(contrattiTables());
   schema::declare(articoliTables());
   registerLockSchema();
+  schema::declareSecrets(secrets());
+  schema::declareCatalogStep(QStringLiteral("DITTE"), QStringLiteral("hashed passwords"),
+                             hashPlainPasswords);
   declared = true;
 }
 

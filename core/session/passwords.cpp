@@ -5,8 +5,14 @@
 #include <openssl/rand.h>
 
 #include <QByteArray>
+#include <QSqlQuery>
 #include <QStringList>
 #include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 
 namespace core {
 
@@ -112,6 +118,28 @@ bool needsRehash(const QString& stored, int iterations) {
   const Parsed p = parse(value);
   if (iterations < 1) iterations = kPasswordIterations;
   return !p.ok || p.iterations < iterations;
+}
+
+void hashPlainPasswords(platform::db::Connection& connection, const QString& qualifier) {
+  const QString table = qualifier + QStringLiteral(".tbUtenti");
+  try {
+    std::vector<std::pair<QVariant, QString>> plain;
+    {
+      QSqlQuery q = connection.exec(QStringLiteral("SELECT NUMERO, PASSWORD FROM ") + table +
+                                    QStringLiteral(" WHERE PASSWORD IS NOT NULL"));
+      while (q.next()) {
+        const QString stored = q.value(1).toString();
+        if (!stored.trimmed().isEmpty() && !isHashedPassword(stored))
+          plain.emplace_back(q.value(0), stored);
+      }
+    }
+    for (const auto& [number, stored] : plain)
+      connection.Execute(QStringLiteral("UPDATE ") + table +
+                             QStringLiteral(" SET PASSWORD = ? WHERE NUMERO = ? AND PASSWORD = ?"),
+                         {hashPassword(stored), number, stored});
+  } catch (const std::exception& e) {
+    qWarning("The older plain passwords could not be stored in their hashed form: %s", e.what());
+  }
 }
 
 }  // namespace core

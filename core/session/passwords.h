@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include "platform/db/fwd.h"
+
 namespace core {
 
 // Iterations of new hashes. Stored hashes with fewer iterations still verify; needsRehash()
@@ -38,5 +40,12 @@ bool isHashedPassword(const QString& stored);
 // hashPassword(typed): an older plain value, or a hash with fewer iterations than
 // `iterations`. An empty stored value (no password) needs nothing.
 bool needsRehash(const QString& stored, int iterations = kPasswordIterations);
+
+// Replaces every older plain value of the users' table (tbUtenti of the catalog that
+// `qualifier` names on the connection) by its hashed form, so that no stored password stays
+// readable as it was typed; a row changed meanwhile is left to its next log-in. Run when the
+// catalog is brought up to date. A failure is noted on the program's error output; a value it
+// left plain is hashed at the next update or at that user's log-in.
+void hashPlainPasswords(platform::db::Connection& connection, const QString& qualifier);
 
 }  // namespace core

@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -634,6 +635,27 @@ void forgetOpenTransaction(const void* impl) {
              list.end());
 }
 
+// SQLite, statements a user typed: a statement that reads a stored secret (a column of one,
+// or a table that is one, by any name, view or subquery) is not prepared, so it never runs.
+struct SecretReads {
+  QString catalog;      // the connection's own catalog, "main" in statements
+  int programWork = 0;  // above 0: the program brings an attached catalog up to date itself
+};
+
+int refuseSecretReads(void* data, int action, const char* table, const char* column,
+                      const char* database, const char*) {
+  const auto* reads = static_cast<const SecretReads*>(data);
+  if (action != SQLITE_READ || reads->programWork > 0 || !table) return SQLITE_OK;
+  const QString db = QString::fromUtf8(database ? database : "");
+  const QString family = db.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0
+                             ? reads->catalog
+                         : db.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 ? QString()
+                                                                                       : db;
+  return schema::isSecret(family, QString::fromUtf8(table), QString::fromUtf8(column ? column : ""))
+             ? SQLITE_DENY
+             : SQLITE_OK;
+}
+
 }  // namespace
 
 struct Connection::Impl {
@@ -666,6 +688,7 @@ struct Connection::Impl {
   QString wantStatement;
   QString lockTimeout;  // PostgreSQL lock_timeout this connection asked for (empty: any)
   quint64 sqliteId = 0;
+  SecretReads secretReads;  // SQLite, statements a user typed: what they may not read
 
   Backend backend() const { return backendKind; }
   QString source() const { return backend() == Backend::SQLite ? kSqliteSource : kPgSource; }
@@ -788,6 +811,7 @@ struct Connection::Impl {
   void openSession(Connection& self, PgSession& session);
   void applySettings(Connection& self);
   void grantReader(Connection& self, const QString& schemaName);
+  void refuseUnsafeReader(Connection& self);
   void usePg(Connection& self);
 
   void record(const DbError& e) {
@@ -1033,6 +1057,10 @@ void Connection::Open(const QString& connectionString) {
       // A new file gets its tables even where this run brought a catalog of that file up to
       // date before (one that was removed meanwhile).
       schema::ensureCatalog(*this, fresh);
+      if (d->userStatements) {
+        d->secretReads.catalog = d->info.catalog;
+        sqlite3_set_authorizer(h, refuseSecretReads, &d->secretReads);
+      }
     } catch (...) {
       Close();
       throw;
@@ -1076,6 +1104,7 @@ void Connection::Open(const QString& connectionString) {
     if (d->userStatements) {
       // The reader makes nothing: the catalog is the login's to set up.
       d->pgServerKey = session->serverKey;
+      d->refuseUnsafeReader(*this);
       return;
     }
     if (!session->readySchemas.contains(schemaName)) {
@@ -1193,37 +1222,91 @@ void Connection::Impl::openSession(Connection& self, PgSession& session) {
 }
 
 // The installation's reader role (the login's name with "_reader"; statements users type run
-// as it) may read the tables of a catalog the login owns, those made later included: the login
-// gives it that, once per catalog and process, where the role exists. Outside a transaction
-// only; several workstations give it one at a time.
+// as it) may read the tables of a catalog the login owns, those made later included, except
+// the stored secrets: of a table that holds one it reads only the plain columns, of a secret
+// table nothing. The login gives it that, once per catalog and process, where the role exists
+// and something is not so. Outside a transaction only; several workstations give it one at a
+// time.
 void Connection::Impl::grantReader(Connection& self, const QString& schemaName) {
   static QSet<QString> granted;
   const QString key = pgServerKey + QLatin1Char('/') + schemaName;
   if (txLevel > 0 || granted.contains(key)) return;
-  const QString missing = QStringLiteral(
-      "SELECT r.rolname FROM pg_roles r WHERE r.rolname = session_user || '_reader' AND ("
-      "NOT has_schema_privilege(r.oid, ?, 'USAGE') OR EXISTS (SELECT 1 FROM pg_tables t WHERE "
-      "t.schemaname = ? AND NOT has_table_privilege(r.oid, format('%I.%I', t.schemaname, "
-      "t.tablename), 'SELECT')) OR NOT EXISTS (SELECT 1 FROM pg_default_acl a JOIN pg_namespace "
-      "n ON n.oid = a.defaclnamespace WHERE n.nspname = ? AND a.defaclobjtype = 'r' AND "
-      "a.defaclrole = (SELECT oid FROM pg_roles WHERE rolname = current_user) AND "
-      "array_to_string(a.defaclacl, ',') LIKE '%' || r.rolname || '=r/%'))");
-  QSqlQuery q = runStatement(self, db, missing, {schemaName, schemaName, schemaName}, true);
+  QSqlQuery q = runStatement(
+      self, db,
+      QStringLiteral("SELECT r.rolname FROM pg_roles r WHERE r.rolname = session_user || "
+                     "'_reader'"),
+      {}, true);
   const QString reader = q.next() ? q.value(0).toString() : QString();
   q.finish();
-  if (!reader.isEmpty()) {
+  if (reader.isEmpty()) {
+    granted.insert(key);
+    return;
+  }
+  const QString family = schema::familyOf(schemaName);
+  // The schema's tables that hold secrets, with their columns.
+  QHash<QString, QStringList> secretTables;
+  q = runStatement(self, db,
+                   QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_namespace n "
+                                  "ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = "
+                                  "c.oid AND a.attnum > 0 AND NOT a.attisdropped WHERE n.nspname = "
+                                  "? AND c.relkind IN ('r', 'p') ORDER BY c.relname, a.attnum"),
+                   {schemaName}, true);
+  QHash<QString, bool> holds;
+  while (q.next()) {
+    const QString table = q.value(0).toString();
+    auto h = holds.find(table);
+    if (h == holds.end()) h = holds.insert(table, schema::holdsSecrets(family, table));
+    if (h.value()) secretTables[table] << q.value(1).toString();
+  }
+  q.finish();
+  const QStringList secretNames = secretTables.keys();
+  q = runStatement(
+      self, db,
+      QStringLiteral(
+          "SELECT NOT has_schema_privilege(r.oid, ?, 'USAGE') OR EXISTS (SELECT 1 FROM pg_tables t "
+          "WHERE t.schemaname = ? AND NOT t.tablename = ANY (string_to_array(coalesce(?, ''), "
+          "'/')) AND NOT "
+          "has_table_privilege(r.oid, format('%I.%I', t.schemaname, t.tablename), 'SELECT')) OR "
+          "NOT EXISTS (SELECT 1 FROM pg_default_acl a JOIN pg_namespace n ON n.oid = "
+          "a.defaclnamespace WHERE n.nspname = ? AND a.defaclobjtype = 'r' AND a.defaclrole = "
+          "(SELECT oid FROM pg_roles WHERE rolname = current_user) AND "
+          "array_to_string(a.defaclacl, ',') LIKE '%' || r.rolname || '=r/%') FROM pg_roles r "
+          "WHERE r.rolname = ?"),
+      {schemaName, schemaName, secretNames.join(QLatin1Char('/')), schemaName, reader}, true);
+  bool needed = q.next() && q.value(0).toBool();
+  q.finish();
+  // A table with secrets: no right on the table itself, and the right to read exactly its
+  // plain columns.
+  for (auto t = secretTables.constBegin(); !needed && t != secretTables.constEnd(); ++t) {
+    q = runStatement(
+        self, db,
+        QStringLiteral("SELECT a.attname, has_column_privilege(r.oid, c.oid, a.attnum, 'SELECT'), "
+                       "has_table_privilege(r.oid, c.oid, 'SELECT, INSERT, UPDATE, DELETE, "
+                       "TRUNCATE, REFERENCES, TRIGGER') FROM pg_class c JOIN pg_namespace n ON "
+                       "n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid AND "
+                       "a.attnum > 0 AND NOT a.attisdropped, pg_roles r WHERE n.nspname = ? AND "
+                       "c.relname = ? AND r.rolname = ?"),
+        {schemaName, t.key(), reader}, true);
+    while (!needed && q.next())
+      needed = q.value(2).toBool() ||
+               q.value(1).toBool() == schema::isSecret(family, t.key(), q.value(0).toString());
+    q.finish();
+  }
+  if (needed) {
     const QString s = quoteIdent(schemaName);
     const QString r = quoteIdent(reader);
+    QStringList statements{
+        QStringLiteral("SELECT pg_advisory_xact_lock(1515539780, 1)"),
+        QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, r),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(s, r),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2")
+            .arg(s, r)};
+    for (auto t = secretTables.constBegin(); t != secretTables.constEnd(); ++t)
+      statements << schema::readerRightsSql(family, t.key(), s, t.value(), reader);
+    statements << QStringLiteral("COMMIT");
     runStatement(self, db, QStringLiteral("BEGIN"), {}, true);
     try {
-      for (const QString& st :
-           {QStringLiteral("SELECT pg_advisory_xact_lock(1515539780, 1)"),
-            QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, r),
-            QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(s, r),
-            QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2")
-                .arg(s, r),
-            QStringLiteral("COMMIT")})
-        runStatement(self, db, st, {}, true);
+      for (const QString& st : statements) runStatement(self, db, st, {}, true);
     } catch (...) {
       if (db.isOpen()) {
         QSqlQuery rollback(db);
@@ -1233,6 +1316,29 @@ void Connection::Impl::grantReader(Connection& self, const QString& schemaName) 
     }
   }
   granted.insert(key);
+}
+
+// Statements a user typed never run as a role that reads more than the reader role is given:
+// a superuser, or a member of the roles that read the server's files or every table (the
+// settings' and the catalogs' secrets), that see other sessions' statements, or of the login
+// itself (whose rights it could take with SET ROLE).
+void Connection::Impl::refuseUnsafeReader(Connection& self) {
+  QSqlQuery q = runStatement(
+      self, db,
+      QStringLiteral(
+          "SELECT r.rolsuper OR EXISTS (SELECT 1 FROM pg_roles g WHERE (g.rolname IN "
+          "('pg_read_server_files', 'pg_write_server_files', 'pg_execute_server_program', "
+          "'pg_read_all_data', 'pg_write_all_data', 'pg_read_all_stats', 'pg_monitor') OR "
+          "g.rolname || '_reader' = r.rolname) AND pg_has_role(r.oid, g.oid, 'MEMBER')) FROM "
+          "pg_roles r WHERE r.rolname = current_user"),
+      {}, true);
+  const bool unsafe = !q.next() || q.value(0).toBool();
+  q.finish();
+  if (unsafe)
+    throw fail(DbErrorKind::CommandError,
+               QStringLiteral("The role %1 may read more than the catalogs' plain tables: "
+                              "statements a user typed do not run as it.")
+                   .arg(info.user));
 }
 
 // The connection's search_path and time-outs on its session, set when the session has others.
@@ -1409,6 +1515,8 @@ void Connection::ensureAttached(const QString& catalog) {
     d->attachOrder.append(up);
   }
   try {
+    ++d->secretReads.programWork;
+    const auto programDone = qScopeGuard([&] { --d->secretReads.programWork; });
     schema::ensureCatalog(*this, up, fresh);
     if (d->backend() == Backend::PostgreSQL) d->grantReader(*this, up.toLower());
   } catch (...) {

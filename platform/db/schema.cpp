@@ -32,6 +32,13 @@ struct Registry {
   QHash<QString, QString> columnSpelling;  // lower -> declared
   QHash<QString, int> ensuredCatalogs;     // catalog key -> family generation
   QHash<QString, int> ensuredTables;       // catalog key|lower table -> generation
+  QList<Secret> secrets;
+  struct Step {
+    QString family;
+    QString name;
+    CatalogStep run;
+  };
+  std::vector<Step> steps;
 };
 
 Registry& reg() {
@@ -257,11 +264,32 @@ QHash<QString, QSet<QString>> readColumns(Connection& c, const Target& t,
   return out;
 }
 
+// PostgreSQL: a table with secrets that was made or given columns just now has them readable
+// by the reader role (the schema's default rights give it every new table): the reader keeps
+// only its plain columns, in the same transaction, so that no other session ever sees more.
+void keepSecretsFromReader(Connection& c, const Target& t, const TableDef& def,
+                           const QString& concrete, const QSet<QString>& had) {
+  if (t.backend != Backend::PostgreSQL || !holdsSecrets(def.family, concrete)) return;
+  QSqlQuery q =
+      c.exec(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = session_user || "
+                            "'_reader'"));
+  const QString reader = q.next() ? q.value(0).toString() : QString();
+  q.finish();
+  if (reader.isEmpty()) return;
+  QSet<QString> columns = had;
+  for (const Column& col : def.columns) columns.insert(col.name.toLower());
+  for (const QString& s :
+       readerRightsSql(def.family, concrete, t.qualifier, columns.values(), reader))
+    c.Execute(s);
+}
+
 void bringUpToDate(Connection& c, const Target& t, const TableDef& def, const QString& concrete,
                    const QHash<QString, QSet<QString>>& existing) {
   const auto it = existing.constFind(concrete.toLower());
+  bool changed = false;
   if (it == existing.constEnd()) {
     c.Execute(createSql(def, concrete, t.backend, t.qualifier, true));
+    changed = true;
   } else {
     for (const Column& col : def.columns) {
       if (it->contains(col.name.toLower())) continue;
@@ -269,9 +297,13 @@ void bringUpToDate(Connection& c, const Target& t, const TableDef& def, const QS
                   dbName(concrete, t.backend) + QStringLiteral(" ADD COLUMN ");
       if (t.backend == Backend::PostgreSQL) s += QStringLiteral("IF NOT EXISTS ");
       c.Execute(s + columnSql(col, t.backend, true));
+      changed = true;
     }
   }
   for (const QString& s : indexSql(def, concrete, t.backend, t.qualifier)) c.Execute(s);
+  if (changed)
+    keepSecretsFromReader(c, t, def, concrete,
+                          it == existing.constEnd() ? QSet<QString>() : it.value());
 }
 
 // Runs `work` in a transaction of its own unless the caller has one open; on PostgreSQL one
@@ -372,7 +404,77 @@ bool isNamePart(const QString& s) {
   return true;
 }
 
+// True when the secret is of the concrete table (an instance of its pattern included).
+bool secretOfTable(const Secret& secret, const QString& family, const QString& table) {
+  if (!family.isEmpty() && secret.family != family) return false;
+  if (secret.table.compare(table, Qt::CaseInsensitive) == 0) return true;
+  if (!secret.table.contains(kSuffix)) return false;
+  const TableDef* def = find(table, secret.family);
+  return def && def->name.compare(secret.table, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
+
+void declareSecrets(const QList<Secret>& secrets) {
+  for (Secret s : secrets) {
+    s.family = s.family.toUpper();
+    if (!reg().secrets.contains(s)) reg().secrets << s;
+  }
+}
+
+QList<Secret> secretsOf(const QString& family) {
+  if (family.isEmpty()) return reg().secrets;
+  const QString fam = familyOf(family);
+  QList<Secret> out;
+  for (const Secret& s : reg().secrets)
+    if (s.family == fam) out << s;
+  return out;
+}
+
+bool isSecret(const QString& family, const QString& table, const QString& column) {
+  const QString fam = family.trimmed().isEmpty() ? QString() : familyOf(family);
+  for (const Secret& s : reg().secrets) {
+    if (!secretOfTable(s, fam, table)) continue;
+    if (s.column.isEmpty()) return true;
+    if (!column.isEmpty() && s.column.compare(column, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+bool holdsSecrets(const QString& family, const QString& table) {
+  const QString fam = family.trimmed().isEmpty() ? QString() : familyOf(family);
+  for (const Secret& s : reg().secrets)
+    if (secretOfTable(s, fam, table)) return true;
+  return false;
+}
+
+QStringList readerRightsSql(const QString& family, const QString& concrete,
+                            const QString& qualifier, const QStringList& columns,
+                            const QString& reader) {
+  if (!holdsSecrets(family, concrete)) return {};
+  const QString table = qualifier + QLatin1Char('.') + dbName(concrete, Backend::PostgreSQL);
+  QStringList out{QStringLiteral("REVOKE ALL ON TABLE %1 FROM %2").arg(table, quoteIdent(reader))};
+  if (isSecret(family, concrete, QString())) return out;
+  QStringList plain;
+  for (const QString& col : columns)
+    if (!isSecret(family, concrete, col)) plain << quoteIdent(col.toLower());
+  plain.sort();
+  if (!plain.isEmpty())
+    out << QStringLiteral("GRANT SELECT (%1) ON TABLE %2 TO %3")
+               .arg(plain.join(QStringLiteral(", ")), table, quoteIdent(reader));
+  return out;
+}
+
+void declareCatalogStep(const QString& family, const QString& name, const CatalogStep& step) {
+  auto& steps = reg().steps;
+  const QString fam = family.toUpper();
+  for (auto& s : steps)
+    if (s.family == fam && s.name == name) {
+      s.run = step;
+      return;
+    }
+  steps.push_back({fam, name, step});
+}
 
 void declare(const TableDef& table, std::source_location at) {
   checkNames(table);
@@ -441,6 +543,8 @@ void clearForTests() {
   r.columnSpelling.clear();
   r.ensuredCatalogs.clear();
   r.ensuredTables.clear();
+  r.secrets.clear();
+  r.steps.clear();
   for (auto it = r.familyGeneration.begin(); it != r.familyGeneration.end(); ++it)
     it.value() = ++r.generation;
   detail::bumpCatalogGeneration();
@@ -553,6 +657,13 @@ void ensureCatalog(Connection& connection, const QString& catalog, bool force) {
       const auto existing = readColumns(connection, t);
       for (const TableDef* def : defs) bringUpToDate(connection, t, *def, def->name, existing);
     });
+    // Outside a transaction only, so that a step that fails leaves no caller's transaction
+    // broken (a catalog is first brought up to date at its first open). A copy: a step may
+    // open other catalogs, whose registration could change the list.
+    const std::vector<Registry::Step> steps = r.steps;
+    if (connection.transactionLevel() == 0)
+      for (const Registry::Step& step : steps)
+        if (step.family == fam && step.run) step.run(connection, t.qualifier);
   }
   r.ensuredCatalogs.insert(key, gen);
 }

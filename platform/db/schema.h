@@ -102,6 +102,41 @@ QList<TableDef> tablesOf(const QString& family);
 // Every declaration in the registry, in the order declared (patterns included).
 QList<TableDef> declaredTables();
 
+// Stored secrets (a user's password hash, a sealed password): a column of a table, or with
+// an empty column the whole table, that statements a user typed never read, on either backend
+// (PostgreSQL: the reader role has no right on them; SQLite: such a statement is refused).
+// The table is its declared name (a pattern's too).
+struct Secret {
+  QString family;
+  QString table;
+  QString column;  // empty: the whole table
+  friend bool operator==(const Secret&, const Secret&) = default;
+};
+// Adds secrets to the registry (declaring one again changes nothing).
+void declareSecrets(const QList<Secret>& secrets);
+// The secrets of a family's tables; every one with an empty family.
+QList<Secret> secretsOf(const QString& family = QString());
+// True when a statement a user typed may not read `column` of the concrete table `table` of
+// the family (empty: of any family); an empty column asks for the table itself, which is
+// refused only where the whole table is secret.
+bool isSecret(const QString& family, const QString& table, const QString& column);
+// True when the concrete table of the family holds a secret (a column, or the whole table).
+bool holdsSecrets(const QString& family, const QString& table);
+// PostgreSQL: the statements that leave the role `reader` only the plain columns of the
+// concrete table `concrete` in the schema `qualifier` (quoted), whose existing columns are
+// `columns`: its rights on the table taken back, then the plain columns granted (none
+// when the whole table is secret). Empty when the table holds no secret.
+QStringList readerRightsSql(const QString& family, const QString& concrete,
+                            const QString& qualifier, const QStringList& columns,
+                            const QString& reader);
+
+// A step that brings the rows of a family's catalog up to date (an older stored form replaced
+// by the current one), run after its tables were, whenever they are outside a transaction
+// (after the tables' own); `qualifier` names the catalog in statements on the connection
+// (SQLite: main or the attached name, PostgreSQL: the schema, quoted).
+using CatalogStep = std::function<void(Connection& connection, const QString& qualifier)>;
+void declareCatalogStep(const QString& family, const QString& name, const CatalogStep& step);
+
 // Brings the connection's catalog up to date with every non-pattern table of its family
 // (done once per catalog and process; `force` checks again).
 void ensureCatalog(Connection& connection, bool force = false);

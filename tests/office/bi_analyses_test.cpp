@@ -445,6 +445,34 @@ TEST_P(BiAnalysesTest, JoinTextHasNoEffect) {
   }
 }
 
+// A join text that reaches a stored secret (the users' table, a sealed web password), by a
+// join or a subquery, is refused: the failure is reported and no completion follows.
+TEST_P(BiAnalysesTest, JoinTextReachesNoStoredSecret) {
+  company->jobOrders(company->orders());
+  const QString toOrders =
+      QStringLiteral("LEFT JOIN MOVIMENT.tbMovOC ON tbComXX.RIFORD = tbMovOC.NUMERO_DOC AND ");
+  const QString joins[] = {
+      QStringLiteral("LEFT JOIN DITTE.tbUtenti ON tbUtenti.NUMERO > 0"),
+      toOrders + QStringLiteral("EXISTS (SELECT 1 FROM DITTE.tbUtenti WHERE PASSWORD LIKE 'p%')"),
+      toOrders +
+          QStringLiteral("NOT EXISTS (SELECT 1 FROM CLIENTI.tbEmailC WHERE INTERPASS = 'x')"),
+  };
+  for (const QString& join : joins) {
+    SCOPED_TRACE(join.toStdString());
+    setRow(15, "PAR_SQL1 = " + platform::db::sql::quoteText(join));
+    office::frmStatBI* w = open(15);
+    ASSERT_NE(w, nullptr);
+    w->Combo4->setCurrentText("2024");
+    w->MaskEdBox2->setText("");
+    w->MaskEdBox4->setText("");
+    const QStringList shown = run(*w);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.back().startsWith(core::DizionMsg(43))) << shown.back().toStdString();
+    w->close();
+    settle();
+  }
+}
+
 TEST_P(BiAnalysesTest, ArticleRowsOfOneJobOrder) {
   company->jobOrders(company->orders());
   auto articles = company->open("ARTICOLI");

@@ -23,6 +23,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/sql.h"
 #include "tests/support/core_fixture.h"
+#include "tests/support/saved_query.h"
 #include "tests/support/user_sql_probe.h"
 #include "tests/support/widgets.h"
 
@@ -75,23 +76,7 @@ class FrmSqlTest : public CoreDbTest {
 
   // Runs `fn` on the saved-query window once the command shows it, then the command goes on.
   void runQueryDB(const std::function<void(pickers::frmSQL*)>& fn) {
-    bool seen = false;
-    std::function<void()> poll = [&] {
-      auto* dlg = qobject_cast<pickers::frmSQL*>(QApplication::activeModalWidget());
-      if (!dlg) {
-        QTimer::singleShot(0, poll);
-        return;
-      }
-      seen = true;
-      fn(dlg);
-      if (dlg->isVisible()) {
-        ADD_FAILURE() << "the window was left open";
-        dlg->reject();
-      }
-    };
-    QTimer::singleShot(0, poll);
-    core::QueryDB(list.get());
-    EXPECT_TRUE(seen) << "the window was not shown";
+    testsupport::playSavedQueryCommand(list.get(), fn);
   }
 
   static void choose(QComboBox* combo, const QString& text) {

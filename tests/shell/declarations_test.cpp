@@ -183,6 +183,35 @@ TEST_F(ProgramDeclarations, EachTableIsDeclaredOnce) {
   EXPECT_GT(seen.size(), 100);
 }
 
+// Each stored secret names a declared table and column, so that a renamed one cannot leave a
+// secret readable; and every declared column that stores a password is one.
+TEST_F(ProgramDeclarations, TheSecretsAreDeclaredColumnsAndEveryPasswordColumnIsOne) {
+  const auto name = [](const QString& family, const QString& table, const QString& column) {
+    return QString(family + u'.' + table + u'.' + column).toStdString();
+  };
+  const QList<schema::Secret> secrets = schema::secretsOf();
+  EXPECT_FALSE(secrets.isEmpty());
+  for (const schema::Secret& s : secrets) {
+    SCOPED_TRACE(name(s.family, s.table, s.column));
+    const schema::TableDef* t = schema::find(s.table, s.family);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->family, s.family);
+    if (s.column.isEmpty()) continue;
+    bool declared = false;
+    for (const schema::Column& c : t->columns)
+      declared = declared || c.name.compare(s.column, Qt::CaseInsensitive) == 0;
+    EXPECT_TRUE(declared);
+  }
+  for (const schema::TableDef& t : schema::declaredTables()) {
+    for (const schema::Column& c : t.columns) {
+      if (c.name.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0 ||
+          c.name.compare(QLatin1String("INTERPASS"), Qt::CaseInsensitive) == 0) {
+        EXPECT_TRUE(schema::isSecret(t.family, t.name, c.name)) << name(t.family, t.name, c.name);
+      }
+    }
+  }
+}
+
 TEST_F(ProgramDeclarations, ASecondDeclarationElsewhereNamesBothPlaces) {
   const schema::TableDef* declared = schema::find(QStringLiteral("tbEmailC"), "CLIENTI");
   ASSERT_NE(declared, nullptr);

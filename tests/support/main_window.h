@@ -67,9 +67,11 @@ inline void confirmLogin(shell::Login& w) { w.ActiveBar31->tool("Principale", "O
 // of the installation finds there).
 class LoggedInMain {
  public:
-  // `adjust` changes the set-up's options first (a demo installation, another country).
+  // `adjust` changes the set-up's options first (a demo installation, another country);
+  // `logIn` plays the log-in window (by default the user confirms what it proposes).
   void start(Backend backend, const std::function<void()>& prepare = {},
-             const std::function<void(shell::InstallationOptions&)>& adjust = {}) {
+             const std::function<void(shell::InstallationOptions&)>& adjust = {},
+             const LoginScript& logIn = {}) {
     shell::registerModules();  // as the executable does before it starts
     inst = std::make_unique<TempInstallation>(backend);
     shell::InstallationOptions options = installationOptions(backend);
@@ -79,7 +81,7 @@ class LoggedInMain {
     if (prepare) prepare();
     core::resetSession();  // the start-up finds everything from the settings file
     platform::db::Connection::clearPool();
-    login.emplace(shell::setLoginShowHook, playedLogin(confirmLogin));
+    login.emplace(shell::setLoginShowHook, playedLogin(logIn ? logIn : LoginScript(confirmLogin)));
     ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
     main = shell::mainWindow();
     ASSERT_NE(main, nullptr);
