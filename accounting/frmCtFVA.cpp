@@ -761,6 +761,8 @@ void frmCtFVA::RunStamp() {
     int envelope = 3;
     QString lastCode;
     bool first = true;
+    // Every document of the run stays: in a file of its own, or all in the one file chosen.
+    const platform::print::KeptJobs keep;
     for (; !rs->eof(); rs->MoveNext()) {
       const QString code = field(rs, counterpartyColumn(position)).trimmed();
       if (!listPasses(code)) continue;
@@ -782,11 +784,7 @@ void frmCtFVA::RunStamp() {
         if (!rows || rows->eof()) {
           line += core::DizionMsg(945);
         } else {
-          Check600->setChecked(false);
-          printFailed_ = false;
-          QString letter = QStringLiteral("W");
-          print::StampMod(letter, QString(), this, rs, rows);
-          line += core::DizionMsg(Check600->isChecked() ? 957 : 958);
+          line += printDocument(QStringLiteral("W"), rs, rows, 957, 958);
           core::Attendi(2, 0);
           Check600->setChecked(false);
         }
@@ -820,6 +818,18 @@ void frmCtFVA::RunStamp() {
 }
 
 void frmCtFVA::setPrinted() { Check600->setChecked(true); }
+
+QString frmCtFVA::printDocument(const QString& letter, const db::RecordsetPtr& head,
+                                const db::RecordsetPtr& rows, int printed, int notPrinted) {
+  Check600->setChecked(false);
+  printFailed_ = false;
+  printedFile_.clear();
+  QString kind = letter;
+  print::StampMod(kind, QString(), this, head, rows);
+  if (!Check600->isChecked()) return core::DizionMsg(notPrinted);
+  return core::DizionMsg(printed) +
+         (printedFile_.isEmpty() ? QString() : QStringLiteral("  ") + printedFile_);
+}
 
 void registerBatchRunsWindow() { core::registerWindow<frmCtFVA>(QStringLiteral("frmCtFVA")); }
 

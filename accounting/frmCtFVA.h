@@ -144,6 +144,7 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   int documentKindIndex() const override;
   void setPrintFailed() override { printFailed_ = true; }
   void setPrinted() override;
+  void setPrintedFile(const QString& file) override { printedFile_ = file; }
 
  protected:
   void activate() override;
@@ -176,10 +177,15 @@ class frmCtFVA : public core::DesignedWindow, public print::PrintCaller {
   // Step 9: the invoices numbered first to last printed on the sales invoices' module.
   void printNewInvoices(qlonglong first, qlonglong last);
   void setCommandsEnabled(bool on);
+  // One document of a printing run on its module (letter "W" or "Z"): the end of its result
+  // line, message `printed` or `notPrinted`, and the PDF file it went to when there is one.
+  QString printDocument(const QString& letter, const platform::db::RecordsetPtr& head,
+                        const platform::db::RecordsetPtr& rows, int printed, int notPrinted);
 
   bool running_ = false;
   QString bankKey_;  // the bank DatMov stands on
   bool printFailed_ = false;
+  QString printedFile_;  // the PDF file of the document just printed
   QList<bool> commandsBefore_;
 };
 

@@ -36,6 +36,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
+#include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flexgrid.h"
@@ -496,6 +497,8 @@ void frmCtFVA::runInvoicing(int mode, const QString& range) {
 void frmCtFVA::printNewInvoices(qlonglong first, qlonglong last) {
   const bool monitor = toolById(10)->checked();
   if (monitor) addLine(QStringLiteral("\n\n") + core::DizionMsg(955));
+  // Every invoice of the run stays: in a file of its own, or all in the one file chosen.
+  const platform::print::KeptJobs keep;
   const QString invoices = QStringLiteral("tbMovFV") + core::session().AnnoSuff;
   for (qlonglong n = first; n <= last; ++n) {
     QString condition = QStringLiteral("NUMERO = ") + QString::number(n), none;
@@ -519,10 +522,7 @@ void frmCtFVA::printNewInvoices(qlonglong first, qlonglong last) {
     if (!rows || rows->eof()) {
       line += core::DizionMsg(945) + QStringLiteral("!");
     } else {
-      Check600->setChecked(false);
-      QString letter = QStringLiteral("Z");
-      print::StampMod(letter, QString(), this, head, rows);
-      line += core::DizionMsg(Check600->isChecked() ? 957 : 956);
+      line += printDocument(QStringLiteral("Z"), head, rows, 957, 956);
     }
     if (monitor) addLine(QStringLiteral("\n") + line);
     core::Attendi(2, 0);

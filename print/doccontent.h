@@ -40,6 +40,9 @@ class PrintCaller {
   // Checks the window's printed box (Check600 of the batch run): a print of its batch run
   // ended without error.
   virtual void setPrinted() {}
+  // The PDF file a document of the window's batch run was printed into (a designed path when
+  // a drive holds it): the document's own file, or the one file chosen for the whole run.
+  virtual void setPrintedFile(const QString& /*file*/) {}
   // The current tab of the window's tab control (SSTab1): 0 the list, above 0 one document.
   virtual int currentTab() const { return 0; }
   // The counterparty CRM view (registered as "Cinquantcin"), read by letter "WW": whether its

@@ -15,6 +15,7 @@
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
+#include "core/values/datefield.h"
 #include "core/values/numbers.h"
 #include "core/windows/grids.h"
 #include "core/windows/lookups.h"
@@ -60,6 +61,21 @@ QString fileNameSafe(const QString& text) {
   return out;
 }
 
+// Keeps what a file name may hold on every file system: no path separators, no characters that
+// Windows refuses, no control characters; runs of blanks become one and the ends are trimmed.
+QString fileNamePart(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c)) continue;
+    out += c;
+  }
+  out = out.simplified();
+  // A name ending in a dot or beginning with one is a different or hidden file on some systems.
+  while (out.endsWith(u'.')) out.chop(1);
+  while (out.startsWith(u'.')) out.remove(0, 1);
+  return out.trimmed();
+}
+
 }  // namespace
 
 QString mailDocumentCode(const QString& letter) {
@@ -99,6 +115,39 @@ QString mailFileName(const QString& code, const QString& number, const db::Recor
                            part("CODICE_CF"), part("NUMERO_DOC")})
     if (!p.isEmpty()) name += u'-' + p;
   return name;
+}
+
+QString documentFileName(const QString& kind, const QString& letter,
+                         const db::RecordsetPtr& header) {
+  const bool atRow = header && header->isOpen() && !header->bof() && !header->eof();
+  const QStringList fields = atRow ? header->fieldNames() : QStringList();
+  const auto column = [&](const char* name) -> QString {
+    if (!fields.contains(QLatin1String(name), Qt::CaseInsensitive)) return QString();
+    const QVariant v = header->field(QLatin1String(name)).Value();
+    return v.isNull() ? QString() : v.toString().trimmed();
+  };
+  const bool numbered = fields.contains(QStringLiteral("NUMERO"), Qt::CaseInsensitive);
+  QString number;
+  if (numbered || letter == QLatin1String("V"))
+    number = mailDocumentNumber(
+        letter, numbered ? header->field(QStringLiteral("NUMERO")).Value() : QVariant());
+  const QString series = fileNamePart(column("NUMEROBIS"));
+  if (!number.isEmpty() && !series.isEmpty()) number += u'-' + series;
+  // The six (or eight) digits of DATA end with the year in every country's order.
+  const QString date = column("DATA");
+  QString year;
+  bool ok = false;
+  if (date.size() == 8) {
+    const int yyyy = date.right(4).toInt(&ok);
+    if (ok) year = QString::number(yyyy);
+  } else if (date.size() == 6) {
+    const int yy = date.right(2).toInt(&ok);
+    if (ok) year = QString::number(core::FullYear(yy));
+  }
+  QStringList parts;
+  for (const QString& p : {fileNamePart(kind), fileNamePart(number), year})
+    if (!p.isEmpty()) parts << p;
+  return parts.join(u' ');
 }
 
 QString previewFolder() {

@@ -50,6 +50,12 @@ QString mailDocumentNumber(const QString& letter, const QVariant& numero);
 // (NUMERO_DOC); "-" between them.
 QString mailFileName(const QString& code, const QString& number,
                      const platform::db::RecordsetPtr& header);
+// The name (without ".pdf") of a document's own PDF file: the document kind `kind`, the number
+// as mailDocumentNumber gives it with the series (NUMEROBIS) after a "-", and the year of its
+// DATA, as in "Fattura 12-A 2026"; a part the header lacks is left out. Only characters that
+// every file system takes are kept.
+QString documentFileName(const QString& kind, const QString& letter,
+                         const platform::db::RecordsetPtr& header);
 // The workstation's and user's own folder of previews: PathCondivisa + "TEMP\" + the host
 // name + "-" + NumUtente (designed, without the closing "\").
 QString previewFolder();

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -153,8 +152,7 @@ class LabelRun {
     bool failed = false;
     // The documents the run ends (before an attachment, after each front/back label) follow
     // one another in the preview and the PDF file.
-    pp::currentPrinter().setKeepJobs(true);
-    const auto keepNoMore = qScopeGuard([] { pp::currentPrinter().setKeepJobs(false); });
+    const pp::KeptJobs keep;
     try {
       prepare();
       loop();

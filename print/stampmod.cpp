@@ -22,11 +22,13 @@
 #include "print/layout.h"
 #include "print/pdfdriver.h"
 #include "print/printers.h"
+#include "print/stamprpt.h"
 #include "print/textlayout.h"
 
 namespace print {
 
 namespace db = platform::db;
+namespace fs = platform::fs;
 namespace pp = platform::print;
 namespace ui = platform::ui;
 
@@ -104,6 +106,15 @@ class PrinterFontState {
   QColor color_;
 };
 
+// Message: the document was saved as a PDF file (followed by its path).
+constexpr int kSavedAsPdfMessage = 9990;
+
+// A file as the person reads it: its designed path when a drive holds it.
+QString shownPath(const QString& nativeFile) {
+  const QString designed = fs::designedPath(nativeFile);
+  return designed.isEmpty() ? nativeFile : designed;
+}
+
 // A run's end without an error: the message box already shown, nothing more to report.
 struct RunEnd {};
 
@@ -132,9 +143,14 @@ class ModuleRun {
       printCopies();
       step_ = QStringLiteral("End process printing ...");
       font_.restore();
-      pp::currentPrinter().EndDoc();
+      pp::Printer& printer = pp::currentPrinter();
+      printer.EndDoc();
+      if (isPdfWriterName(printer.DeviceName())) printedFile_ = printer.lastPdfFile();
       ui::DoEvents();
-      if (batchLetter_ && caller_) caller_->setPrinted();
+      if (batchLetter_ && caller_) {
+        caller_->setPrinted();
+        if (!printedFile_.isEmpty()) caller_->setPrintedFile(shownPath(printedFile_));
+      }
     } catch (const RunEnd&) {
       pp::currentPrinter().KillDoc();
     } catch (const pp::PrinterError& e) {
@@ -146,6 +162,11 @@ class ModuleRun {
     }
     finish();
     if (ended) callerEffects();
+    // A document printed into a file of its own: the person is told where it is.
+    if (ended && ownFile_ && !batchLetter_ && !printedFile_.isEmpty())
+      ui::Dialogs::msgBox(core::DizionMsg(kSavedAsPdfMessage) % core::kCrLf % core::kCrLf %
+                              QStringLiteral("[") % shownPath(printedFile_) % QStringLiteral("]"),
+                          ui::vbOKOnly + ui::vbInformation);
   }
 
  private:
@@ -193,6 +214,7 @@ class ModuleRun {
     module_ = std::max(1, cv::fieldInt(firstModule_, "MODD"));
 
     choosePrinter();
+    nameOwnFile();
 
     step_ = QStringLiteral("Pre-elaboration module ...");
     readModule();
@@ -234,6 +256,24 @@ class ModuleRun {
       return;
     }
     StampPredef(QString(), cv::at(firstModule_, QStringLiteral("TIPOSTAMP1")));
+  }
+
+  // A document printed on the PDF writer without a file chosen for it (no preview, no e-mail,
+  // no file of the printer set-up) becomes a file of its own in the documents folder, named
+  // after it: the next document never overwrites it.
+  void nameOwnFile() {
+    pp::Printer& printer = pp::currentPrinter();
+    if (!isPdfWriterName(printer.DeviceName()) || !printer.pdfOutput().isEmpty()) return;
+    const QString folder = fs::nativePath(reportDocumentsFolder());
+    if (folder.isEmpty()) return;
+    QString kind;
+    if (hasRows(letterSet_) &&
+        letterSet_->fields().contains(languageColumn(core::session().ColLingua)))
+      kind =
+          letterSet_->field(languageColumn(core::session().ColLingua)).Value().toString().trimmed();
+    if (kind.isEmpty()) kind = mailDocumentCode(moduleLetter_);
+    printer.setPdfDocument(folder, documentFileName(kind, letter_, header_));
+    ownFile_ = true;
   }
 
   // Step 6: the settings and the field rows of the chosen module.
@@ -410,6 +450,7 @@ class ModuleRun {
     step_ = QStringLiteral("Download variables ...");
     content_.textBox.reset();
     ui::restorePointer();
+    if (ownFile_) pp::currentPrinter().setPdfDocument(QString(), QString());
     DownDriverPDF(pdfOptions_, pdfDriver_, printerName_, openFlag_, window_);
   }
 
@@ -455,6 +496,8 @@ class ModuleRun {
   PdfDriverPtr pdfDriver_;
   QString printerName_;
   int openFlag_ = 0;
+  bool ownFile_ = false;  // the document prints into a PDF file of its own
+  QString printedFile_;   // the PDF file the document went to (native)
 };
 
 }  // namespace

@@ -25,6 +25,26 @@ std::function<bool(Printer&)>& setUpAnswer() {
   return answer;
 }
 
+// The PDF writer's file for jobs that name neither a chosen file nor a document.
+QString fallbackPdf() { return QDir(QDir::tempPath()).filePath(QStringLiteral("Zumel.pdf")); }
+
+// A document's own file in `folder`: `name`.pdf, else the first free `name` (n).pdf. The file
+// is made empty here, so that a job of another program or workstation that looks for a free
+// name at the same time cannot take it.
+QString reserveDocumentFile(const QString& folder, const QString& name) {
+  if (!QDir().mkpath(folder))
+    throw PrinterError(QStringLiteral("The folder %1 cannot be made").arg(folder));
+  for (int n = 1; n < 10000; ++n) {
+    const QString file = QDir(folder).filePath(n == 1 ? name + QStringLiteral(".pdf")
+                                                      : name + QStringLiteral(" (%1).pdf").arg(n));
+    QFile probe(file);
+    if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return file;
+    if (!probe.exists())
+      throw PrinterError(QStringLiteral("The file %1 cannot be written").arg(file));
+  }
+  throw PrinterError(QStringLiteral("No free name for %1 in %2").arg(name, folder));
+}
+
 PrinterEntry pdfEntry() {
   const QString name = QString::fromLatin1(kPdfDriverName);
   return PrinterEntry{name, name, true, false, true};
@@ -103,7 +123,6 @@ QFont printerFont(const QString& name, double size, bool bold, bool italic, bool
 }
 
 Printer::Printer() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-  pdfOutput_ = QDir(QDir::tempPath()).filePath(QStringLiteral("Zumel.pdf"));
   const QString def = fixedPrinters() ? QString() : QPrinterInfo::defaultPrinterName();
   PrinterEntry chosen = pdfEntry();
   if (!def.isEmpty()) {
@@ -125,9 +144,11 @@ void Printer::select(const PrinterEntry& entry) {
   entry_ = entry;
   if (entry.pdf) {
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(pdfOutput_);
-    // The PDF writer prints to the edge of the page.
-    printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer_->setOutputFileName(pdfOutput_.isEmpty() ? fallbackPdf() : pdfOutput_);
+    // The PDF writer's printable area leaves the margins a paper printer has, so that a layout
+    // placed in it prints the same on paper and in the file.
+    printer_->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                             QPageLayout::Millimeter);
   } else if (!QPrinterInfo::printerInfo(entry.deviceName).isNull()) {
     printer_->setOutputFileName(QString());
     printer_->setOutputFormat(QPrinter::NativeFormat);
@@ -138,7 +159,14 @@ void Printer::select(const PrinterEntry& entry) {
 void Printer::setPdfOutput(const QString& nativePath) {
   endDocument();
   pdfOutput_ = nativePath;
-  if (entry_.pdf) printer_->setOutputFileName(pdfOutput_);
+  if (entry_.pdf) printer_->setOutputFileName(pdfOutput_.isEmpty() ? fallbackPdf() : pdfOutput_);
+}
+
+void Printer::setPdfDocument(const QString& nativeFolder, const QString& name) {
+  // A chosen file keeps the run's jobs together; otherwise the next document starts its own.
+  if (pdfOutput_.isEmpty() && entry_.pdf && painter_ && !ownFile_) endDocument();
+  documentFolder_ = nativeFolder;
+  documentName_ = name;
 }
 
 QString Printer::pdfOutput() const { return pdfOutput_; }
@@ -225,10 +253,25 @@ QPainter& Printer::painter() {
     pagePending_ = false;
     pages_ = 1;
   } else if (!painter_) {
+    jobFile_.clear();
+    ownFile_ = false;
+    QString file;
+    if (entry_.pdf) {
+      ownFile_ = pdfOutput_.isEmpty() && !documentName_.isEmpty();
+      file = !pdfOutput_.isEmpty() ? pdfOutput_
+             : ownFile_            ? reserveDocumentFile(documentFolder_, documentName_)
+                                   : fallbackPdf();
+      printer_->setOutputFileName(file);
+    }
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(printer_.get()))
+    if (!painter->begin(printer_.get())) {
+      if (ownFile_) QFile::remove(file);
+      ownFile_ = false;
       throw PrinterError(QStringLiteral("The printer %1 cannot start a job").arg(DeviceName()));
+    }
     painter_ = std::move(painter);
+    jobFile_ = file;
+    keptJobs_ = 0;
     pages_ = 1;
     pagePending_ = false;
   } else if (pagePending_) {
@@ -284,7 +327,8 @@ void Printer::NewPage() {
 }
 
 void Printer::EndDoc() {
-  if (keepJobs_ && entry_.pdf && painter_) {
+  if (keepJobs_ && entry_.pdf && painter_ && !ownFile_) {
+    if (!jobEnded_) ++keptJobs_;
     jobEnded_ = true;
     pagePending_ = false;
     x_ = 0;
@@ -299,7 +343,13 @@ void Printer::endDocument() {
     painter_->end();
     painter_.reset();
   }
+  // What prints on the writer's device directly (a text document) never goes into the file of
+  // the document printed last.
+  if (ownFile_ && entry_.pdf)
+    printer_->setOutputFileName(pdfOutput_.isEmpty() ? fallbackPdf() : pdfOutput_);
   jobEnded_ = false;
+  ownFile_ = false;
+  keptJobs_ = 0;
   pagePending_ = false;
   x_ = 0;
   y_ = 0;
@@ -311,11 +361,17 @@ void Printer::setKeepJobs(bool on) {
 }
 
 void Printer::KillDoc() {
+  if (painter_ && entry_.pdf && keptJobs_ > 0) {
+    // The documents the run kept in this file stay in it.
+    if (!jobEnded_) EndDoc();
+    return;
+  }
   const bool open = painter_ != nullptr;
   if (open) printer_->abort();
   endDocument();
   // The PDF writer cannot abort: the part written so far goes away instead.
-  if (open && entry_.pdf) QFile::remove(pdfOutput_);
+  if (open && entry_.pdf && !jobFile_.isEmpty()) QFile::remove(jobFile_);
+  if (open) jobFile_.clear();
 }
 
 bool Printer::jobOpen() const { return painter_ != nullptr && !jobEnded_; }
@@ -337,6 +393,10 @@ bool setUpPrinter(QWidget* parent) {
   // The set-up changes the printer of the next job: an open one is sent first.
   printer.EndDoc();
   if (setUpAnswer()) return setUpAnswer()(printer);
+  // The file the dialog offers when none was chosen is the writer's own: taking it as offered
+  // chooses no file.
+  const QString offered =
+      printer.pdfOutput().isEmpty() ? printer.qprinter().outputFileName() : QString();
   QPrintDialog dialog(&printer.qprinter(), parent);
   dialog.setObjectName(QStringLiteral("CMDialog1"));
   // The set-up form of the dialog: the printer and its settings, no page range to print.
@@ -347,7 +407,8 @@ bool setUpPrinter(QWidget* parent) {
   if (dialog.exec() != QDialog::Accepted) return false;
   QPrinter& chosen = printer.qprinter();
   if (chosen.outputFormat() == QPrinter::PdfFormat) {
-    if (!chosen.outputFileName().isEmpty()) printer.setPdfOutput(chosen.outputFileName());
+    const QString file = chosen.outputFileName();
+    if (!file.isEmpty() && file != offered) printer.setPdfOutput(file);
     printer.select(pdfEntry());
     return true;
   }

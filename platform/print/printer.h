@@ -23,6 +23,8 @@ namespace platform::print {
 
 // The driver name under which the printer lists show the built-in PDF writer.
 inline constexpr const char* kPdfDriverName = "PDFCreator";
+// The margins of the PDF writer's printable area on every edge, in millimetres.
+inline constexpr double kPdfMarginMm = 10;
 
 // One installed printer as the printer lists show it.
 struct PrinterEntry {
@@ -65,10 +67,18 @@ class Printer {
   bool usable() const;
   void select(const PrinterEntry& entry);
 
-  // Where the PDF writer puts its output (a native path; by default "Zumel.pdf" in the
-  // system's temporary folder).
+  // The file the user chose for the PDF writer's output (a native path), used as it is; empty
+  // when none was chosen.
   void setPdfOutput(const QString& nativePath);
   QString pdfOutput() const;
+  // The document that the next jobs print, when no file was chosen: each job on the PDF writer
+  // is a file of its own, `name`.pdf in `nativeFolder`, or `name` (2).pdf and so on when that
+  // name is taken (a file is never overwritten). An empty name ends this; jobs without a
+  // document go to "Zumel.pdf" in the system's temporary folder.
+  void setPdfDocument(const QString& nativeFolder, const QString& name);
+  // The PDF file of the open or last job on the PDF writer; empty when that job printed
+  // elsewhere or was killed.
+  QString lastPdfFile() const { return jobFile_; }
 
   // Font and colour of the texts printed next.
   QString FontName() const { return fontName_; }
@@ -119,9 +129,13 @@ class Printer {
   void EndDoc();
   // The PDF writer (the preview and the PDF file) keeps every job of a run in one file, in
   // order: while on, a job that ends leaves its file open and the next job starts on a new
-  // sheet of it. Switching it off ends the file. A system printer sends each job as ever.
+  // sheet of it. Switching it off ends the file. A system printer sends each job as ever, and
+  // so does a document printed into a file of its own (setPdfDocument). KeptJobs below is the
+  // way runs switch it on.
   void setKeepJobs(bool on);
-  // Ends an open job without sending what is left.
+  bool keepJobs() const { return keepJobs_; }
+  // Ends an open job without sending what is left. On a file that holds kept jobs of the run
+  // the job's pages cannot be taken out again: the job ends there, and the earlier ones stay.
   void KillDoc();
   bool jobOpen() const;
   // Pages of the open or last job.
@@ -146,6 +160,10 @@ class Printer {
   std::unique_ptr<QPainter> painter_;
   PrinterEntry entry_;
   QString pdfOutput_;
+  QString documentFolder_, documentName_;
+  QString jobFile_;       // the PDF file of the open or last job
+  bool ownFile_ = false;  // the open job prints into a document file of its own
+  int keptJobs_ = 0;      // jobs ended in the open file
   QString fontName_ = QStringLiteral("Courier New");
   double fontSize_ = 10;
   bool bold_ = false, italic_ = false, underline_ = false, strike_ = false;
@@ -161,6 +179,19 @@ class Printer {
 // The current printer of the program (made on first use, on the system's default printer or,
 // without one, on the PDF writer).
 Printer& currentPrinter();
+
+// A run that prints many documents or labels in one go keeps every job on the current
+// printer's PDF writer while it lives (Printer::setKeepJobs), and ends the file when it goes.
+class KeptJobs {
+ public:
+  KeptJobs() : before_(currentPrinter().keepJobs()) { currentPrinter().setKeepJobs(true); }
+  ~KeptJobs() { currentPrinter().setKeepJobs(before_); }
+  KeptJobs(const KeptJobs&) = delete;
+  KeptJobs& operator=(const KeptJobs&) = delete;
+
+ private:
+  bool before_;  // a run inside another leaves the outer one's file open
+};
 
 // The printer set-up ("CMDialog1"): the print dialog on the current printer; accepting makes
 // the chosen printer and settings current. Returns true when accepted. The workstation's

@@ -164,15 +164,20 @@ TEST_P(BatchRunsTest, ReportsByNumberPrintOnTheirModule) {
            QString::number(n).rightJustified(4, QLatin1Char(' ')) + QStringLiteral(" del ") + date +
            QStringLiteral("  ") + end;
   };
-  EXPECT_EQ(lines(), QStringList({line(first, "02-03-25", "stampato"),
+  // A printed report's line names the file chosen for the PDF writer, which holds them all.
+  const QString printed = QStringLiteral("stampato  ") + pdf;
+  EXPECT_EQ(lines(), QStringList({line(first, "02-03-25", printed.toUtf8().constData()),
                                   line(second, "03-03-25", "senza righe"),
-                                  line(third, "04-03-25", "stampato")}));
-  // The last report printed is on the activity reports' module.
+                                  line(third, "04-03-25", printed.toUtf8().constData())}));
+  // Each report printed is on the activity reports' module, on a sheet of its own.
   const QList<printtest::PageLines> pages = printtest::pdfPageLines(pdf);
-  ASSERT_EQ(pages.size(), 1);
+  ASSERT_EQ(pages.size(), 2);
   EXPECT_EQ(pages[0].value(1), QStringLiteral("Modulo O"));
-  EXPECT_EQ(pages[0].value(2), QString::number(third));
-  EXPECT_EQ(pages[0].value(5), QStringLiteral("Ricambio"));
+  EXPECT_EQ(pages[0].value(2), QString::number(first));
+  EXPECT_EQ(pages[0].value(5), QStringLiteral("Intervento"));
+  EXPECT_EQ(pages[1].value(1), QStringLiteral("Modulo O"));
+  EXPECT_EQ(pages[1].value(2), QString::number(third));
+  EXPECT_EQ(pages[1].value(5), QStringLiteral("Ricambio"));
   // The results come forward.
   EXPECT_EQ(w->SSTab1->Tab(), 1);
 }
@@ -430,7 +435,7 @@ TEST_P(BatchRunsTest, TheDocumentsOpenerPrintsSalesInvoicesByNumber) {
   range(QString(), QString(), QStringLiteral("4"), QStringLiteral("4"));
   run();
   ASSERT_EQ(lines().size(), 1) << lines().join("|").toStdString();
-  EXPECT_TRUE(lines()[0].endsWith("  stampato")) << lines()[0].toStdString();
+  EXPECT_TRUE(lines()[0].endsWith("  stampato  " + pdf)) << lines()[0].toStdString();
   const QList<printtest::PageLines> pages = printtest::pdfPageLines(pdf);
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(pages[0].value(1), QStringLiteral("Fattura"));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -20,18 +22,21 @@
 #include "accounting/module.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
+#include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/openers.h"
 #include "parties/schema.h"
 #include "pickers/neighbours.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
+#include "platform/fs/fs.h"
 #include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "print/module.h"
+#include "print/stamprpt.h"
 #include "tests/accounting/batch_fixture.h"
 #include "tests/accounting/journal_setup.h"
 #include "tests/print/pdf_lines.h"
@@ -466,7 +471,8 @@ TEST_P(DeferredInvoicing, InvoicesArePostedInTheirTransactionOrNotAtAll) {
 
 // With "Stampa" the run prints its own new invoices after the total, from its first up to the
 // highest number it wrote, on the sales invoices' module; an invoice written before the run
-// is not printed again.
+// is not printed again. Into the file chosen for the PDF writer every invoice goes, each on its
+// own sheet, and the run's lines name the file.
 TEST_P(DeferredInvoicing, TheRunPrintsItsNewInvoices) {
   namespace pp = platform::print;
   QTemporaryDir dir;
@@ -492,13 +498,78 @@ TEST_P(DeferredInvoicing, TheRunPrintsItsNewInvoices) {
   const QStringList out = lines();
   const qsizetype at = out.indexOf(QStringLiteral("Stampa fatture"));
   ASSERT_GE(at, 0) << out.join("\n").toStdString();
-  EXPECT_EQ(out.mid(at + 1), (QStringList{" Scartato N.    2 del 15-03-25  stampata",
-                                          " Scartato N.    3 del 15-03-25  stampata"}));
+  EXPECT_EQ(out.mid(at + 1), (QStringList{" Scartato N.    2 del 15-03-25  stampata  " + pdf,
+                                          " Scartato N.    3 del 15-03-25  stampata  " + pdf}));
   const QList<printtest::PageLines> pages = printtest::pdfPageLines(pdf);
-  ASSERT_EQ(pages.size(), 1);
-  EXPECT_EQ(pages[0].value(1), QStringLiteral("Fattura"));
-  EXPECT_EQ(pages[0].value(2), QStringLiteral("3"));
-  EXPECT_EQ(pages[0].value(5), QStringLiteral("Art 2-1"));
+  ASSERT_EQ(pages.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(pages[i].value(1), QStringLiteral("Fattura"));
+    EXPECT_EQ(pages[i].value(2), QString::number(i + 2));
+    EXPECT_EQ(pages[i].value(5), QStringLiteral("Art %1-1").arg(i + 1));
+  }
+  EXPECT_EQ(printtest::wordsNearTheEdge(pdf, 9), QStringList());
+}
+
+// Without a file chosen for the PDF writer, each invoice the run prints is a file of its own in
+// the documents folder, named after the invoice; a file of that name from an earlier print
+// stays as it was and the invoice takes the next free name. The run's lines name each file,
+// and no box interrupts the run.
+TEST_P(DeferredInvoicing, EachPrintedInvoiceIsAFileOfItsOwn) {
+  namespace pp = platform::print;
+  core::Session& s = core::session();
+  pp::currentPrinter().setPdfOutput(QString());
+  pp::currentPrinter().select(pp::PrinterEntry{QStringLiteral("PDFCreator"),
+                                               QStringLiteral("PDFCreator"), true, false, true});
+  invoices->setAccountParams({{"PVALQB", 15}, {"PVALPB", 0.0}, {"PVALQI", 22}, {"PVALPI", 22.0}});
+  auto ximpostaz = inst->open(s.PathDitta + QStringLiteral("XIMPOSTAZ.mdf"));
+  ximpostaz->Execute(
+      "INSERT INTO tbMConf1 (CNT1, TOTMOD, STRINGA1, STRINGA2) VALUES ('F', 1, 'Fattura', "
+      "'Invoice')");
+  testsupport::definePrintModule(
+      *ximpostaz, "F",
+      {{"T", "Fattura", 1, 10}, {"E", "NUMERO", 2, 10}, {"I", "DESCRIZION", 5, 30}});
+  openDictionary(
+      {{945, "senza righe"}, {955, "Stampa fatture"}, {956, "non stampata"}, {957, "stampata"}});
+  const QString folder = print::reportDocumentsFolder();
+  const QDir documents(platform::fs::nativePath(folder));
+  ASSERT_TRUE(QDir().mkpath(documents.path()));
+  {
+    QFile earlier(documents.filePath(QStringLiteral("Fattura 1 2025.pdf")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("printed before");
+  }
+  note(1, 7, 1);
+  note(2, 8, 1);
+  note(3, 7, 1);
+  open();
+  w->Check2->setChecked(true);
+  run();
+  const QStringList files = {"Fattura 1 2025 (2).pdf", "Fattura 2 2025.pdf", "Fattura 3 2025.pdf"};
+  // The notes are invoiced in the order of their customers.
+  const QStringList firstRows = {"Art 1-1", "Art 3-1", "Art 2-1"};
+  const QStringList out = lines();
+  const qsizetype at = out.indexOf(QStringLiteral("Stampa fatture"));
+  ASSERT_GE(at, 0) << out.join("\n").toStdString();
+  QStringList expected;
+  for (int n = 1; n <= 3; ++n)
+    expected << QStringLiteral(" Scartato N.    %1 del 15-03-25  stampata  ").arg(n) + folder +
+                    files[n - 1];
+  EXPECT_EQ(out.mid(at + 1), expected);
+  for (const auto& b : ui::Dialogs::shown())
+    EXPECT_NE(b.text.left(core::DizionMsg(9990).size()), core::DizionMsg(9990));
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const QString file = documents.filePath(files[n - 1]);
+    const QList<printtest::PageLines> pages = printtest::pdfPageLines(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].value(2), QString::number(n));
+    EXPECT_EQ(pages[0].value(5), firstRows[n - 1]);
+    EXPECT_EQ(printtest::wordsNearTheEdge(file, 9), QStringList());
+  }
+  QFile earlier(documents.filePath(QStringLiteral("Fattura 1 2025.pdf")));
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), QByteArray("printed before"));
+  EXPECT_EQ(documents.entryList(QDir::Files).size(), 4);
 }
 
 // Without a journal the invoice's header keeps the instalments its schedule made, which its

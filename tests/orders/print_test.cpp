@@ -202,6 +202,55 @@ TEST_P(OrderPrintTest, CardPrintsOnTheModuleOfItsKind) {
   }
 }
 
+// "Stampa" on the card with the PDF writer as printer and no file chosen for it keeps the
+// document under its own name in the documents folder and says where; printing it again gives
+// a new file, the first one stays as it was.
+TEST_P(OrderPrintTest, ACardPrintedWithoutAChosenFileIsKeptUnderItsName) {
+  core::Session& s = core::session();
+  of(5).setAccountParams({{"PVALQB", 15}, {"PVALQI", 22}, {"PVALPI", 22}});
+  auto ximpostaz = inst->open(s.PathDitta + "XIMPOSTAZ.mdf");
+  ximpostaz->Execute(
+      "INSERT INTO tbMConf1 (CNT1, TOTMOD, STRINGA1, STRINGA2) VALUES ('P', 1, 'Preventivo', "
+      "'Quote')");
+  testsupport::definePrintModule(
+      *ximpostaz, "P",
+      {{"T", "Modulo P", 1, 30}, {"E", "NUMERO", 3, 12}, {"I", "DESCRIZION", 5, 30}});
+  pp::currentPrinter().setPdfOutput(QString());
+  pp::currentPrinter().select(pp::PrinterEntry{QStringLiteral("PDFCreator"),
+                                               QStringLiteral("PDFCreator"), true, false, true});
+  const qlonglong key = add(5, {{"NUMERO", 5}, {"NUMEROBIS", "B"}, {"NOMIN_CF", "CLIENTE"}});
+  of(5).addRow(key, {{"NUMERO", 0},
+                     {"DESCRIZION", "Riga stampata"},
+                     {"QUANTITA", 1},
+                     {"PREZZ_VEND", 10},
+                     {"RUN", 0}});
+  const QString folder = print::reportDocumentsFolder();
+  const QDir native(platform::fs::nativePath(folder));
+  const QStringList names = {"Preventivo 5-B 2025.pdf", "Preventivo 5-B 2025 (2).pdf"};
+  ASSERT_NE(open(5), nullptr);
+  db::RecordsetPtr list = window->DatMov->recordset();
+  list->MoveFirst();
+  list->Find("NUMERO_DOC = " + QString::number(key));
+  ASSERT_FALSE(list->eof());
+  window->SSTab1->setTab(1);
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    ui::Dialogs::clearShown();
+    testsupport::click(tool("Stampa"));
+    // Message 3 asks before printing; the last box gives the file.
+    ASSERT_EQ(boxTexts().size(), 2) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(boxTexts().last(),
+              core::DizionMsg(9990) + "\r\n\r\n[" + folder + name + QStringLiteral("]"));
+    const QList<printtest::PageLines> pages = printtest::pdfPageLines(native.filePath(name));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].value(1), "Modulo P");
+    EXPECT_EQ(pages[0].value(3).trimmed(), "5");
+  }
+  EXPECT_EQ(native.entryList(QDir::Files, QDir::Name), QStringList({names[1], names[0]}));
+  // Nothing went to the file of the prints that name no document.
+  EXPECT_TRUE(pp::currentPrinter().pdfOutput().isEmpty());
+}
+
 // "Stampa Videata" prints the list's documents: with quick access every open document of the
 // list's condition, not only the 26 shown, unless a search is listed (the window's Check1); the
 // requests for offers print their own list.

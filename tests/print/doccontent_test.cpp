@@ -208,12 +208,12 @@ class ModuleContentBase : public ::testing::Test {
     pp::currentPrinter().EndDoc();
     return printtest::pdfPageLines(pdf);
   }
-  // The left edge (points) of a printed word on the first page.
+  // The left edge (points from the printable area's) of a printed word on the first page.
   double leftOf(const QString& word) {
     std::unique_ptr<Poppler::Document> d = Poppler::Document::load(pdf);
     if (!d) return -1;
     for (const std::unique_ptr<Poppler::TextBox>& box : d->page(0)->textList())
-      if (box->text() == word) return box->boundingBox().left();
+      if (box->text() == word) return box->boundingBox().left() - printtest::kPrintableOriginPt;
     return -1;
   }
 

@@ -16,6 +16,7 @@
 #include "platform/print/printer.h"
 #include "print/layout.h"
 #include "print/module.h"
+#include "tests/print/pdf_lines.h"
 #include "tests/support/core_fixture.h"
 
 namespace {
@@ -83,7 +84,7 @@ class FieldWalkTest : public coretest::CoreDbTest {
     rs->Open(st.sql, cn, db::adOpenKeyset, db::adLockReadOnly, st.params);
     return rs;
   }
-  // The texts of the printed page with their boxes (points).
+  // The texts of the printed page with their boxes (points from the printable area's corner).
   QList<std::pair<QString, QRectF>> printed() {
     pp::currentPrinter().EndDoc();
     QList<std::pair<QString, QRectF>> out;
@@ -91,7 +92,8 @@ class FieldWalkTest : public coretest::CoreDbTest {
     if (!doc) return out;
     std::unique_ptr<Poppler::Page> p = doc->page(0);
     for (const std::unique_ptr<Poppler::TextBox>& box : p->textList())
-      out.append({box->text(), box->boundingBox()});
+      out.append({box->text(), box->boundingBox().translated(-printtest::kPrintableOriginPt,
+                                                             -printtest::kPrintableOriginPt)});
     return out;
   }
   QString printedLine() {
@@ -137,8 +139,11 @@ TEST_P(FieldWalkTest, LogoStartsOnThePictureGridAndAMissingOneIsSilent) {
   ASSERT_TRUE(doc);
   const QImage shown = doc->page(0)->renderToImage(72, 72);
   const int third = int(pp::currentPrinter().ScaleWidth() / 3 / 20);
+  // Points of the printable area, whose corner is the writer's margin in from the page's.
   auto blue = [&](int x, int y) {
-    return shown.pixelColor(x, y).blue() > 200 && shown.pixelColor(x, y).red() < 50;
+    const QColor c = shown.pixelColor(x + int(printtest::kPrintableOriginPt),
+                                      y + int(printtest::kPrintableOriginPt));
+    return c.blue() > 200 && c.red() < 50;
   };
   EXPECT_TRUE(blue(third + 3, 3));
   EXPECT_FALSE(blue(third - 3, 3));

@@ -197,9 +197,11 @@ TEST_P(LabelFieldTest, BarcodeDecodesToTheFieldValueWithItsTextUnder) {
   ASSERT_TRUE(d);
   const QImage page = d->page(0)->renderToImage(72, 72).convertToFormat(QImage::Format_Grayscale8);
   int inkOutside = 0, inkInside = 0;
-  const QRect bars(int(text.x / 20) - 2, int((text.y - 0.6 * 1440) / 20) - 2, 2 * 72 + 4,
-                   int(0.6 * 72) + 4);
-  for (int y = 0; y < int(text.y / 20) - 1; ++y)
+  // The words are placed from the printable area's corner, the picture's pixels from the page's.
+  const int origin = int(printtest::kPrintableOriginPt);
+  const QRect bars(origin + int(text.x / 20) - 2, origin + int((text.y - 0.6 * 1440) / 20) - 2,
+                   2 * 72 + 4, int(0.6 * 72) + 4);
+  for (int y = 0; y < origin + int(text.y / 20) - 1; ++y)
     for (int x = 0; x < page.width(); ++x)
       if (page.pixelColor(x, y).lightness() < 128) (bars.contains(x, y) ? inkInside : inkOutside)++;
   EXPECT_GT(inkInside, 200);

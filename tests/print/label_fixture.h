@@ -20,6 +20,7 @@
 #include "platform/print/printer.h"
 #include "print/labeltables.h"
 #include "print/module.h"
+#include "tests/print/pdf_lines.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/label_window.h"
 
@@ -28,7 +29,8 @@ namespace labeltest {
 namespace pp = platform::print;
 using testsupport::insertRow;
 
-// A printed word: its page, its top left corner in twips and its text.
+// A printed word: its page, its top left corner in twips from the printable area's, and its
+// text.
 struct Word {
   int page = 0;
   double x = 0, y = 0;
@@ -41,7 +43,8 @@ inline QList<Word> pdfWords(const QString& pdf) {
   if (!d) return out;
   for (int p = 0; p < d->numPages(); ++p)
     for (const std::unique_ptr<Poppler::TextBox>& box : d->page(p)->textList())
-      out << Word{p, box->boundingBox().left() * 20, box->boundingBox().top() * 20, box->text()};
+      out << Word{p, (box->boundingBox().left() - printtest::kPrintableOriginPt) * 20,
+                  (box->boundingBox().top() - printtest::kPrintableOriginPt) * 20, box->text()};
   // In reading order: page, line, then left to right.
   std::stable_sort(out.begin(), out.end(), [](const Word& a, const Word& b) {
     if (a.page != b.page) return a.page < b.page;

@@ -544,6 +544,52 @@ TEST(MailFileNames, TellDocumentsOfTheSameNumberApart) {
   EXPECT_EQ(print::mailFileName("PART", "150326", nullptr), "PART150326");
 }
 
+// The name of a document's own PDF: kind, number with its series, and year; characters that a
+// file system refuses are left out, so the name never reaches another folder.
+struct DocumentNameCase {
+  const char* name;
+  const char* kind;
+  const char* letter;
+  QVariant numero;
+  QVariant numerobis;
+  QVariant data;
+  const char* expected;
+};
+
+class DocumentFileNames : public ::testing::TestWithParam<DocumentNameCase> {};
+
+TEST_P(DocumentFileNames, KindNumberSeriesAndYear) {
+  const DocumentNameCase& c = GetParam();
+  core::session().DataLogin = "150326";
+  auto rs = db::Recordset::create();
+  rs->appendField("NUMERO", db::FieldType::Text, 20);
+  rs->appendField("NUMEROBIS", db::FieldType::Text, 10);
+  rs->appendField("DATA", db::FieldType::Text, 8);
+  rs->Open();
+  rs->AddNew();
+  rs->fields()["NUMERO"].setValue(c.numero);
+  rs->fields()["NUMEROBIS"].setValue(c.numerobis);
+  rs->fields()["DATA"].setValue(c.data);
+  rs->Update();
+  EXPECT_EQ(print::documentFileName(QString::fromUtf8(c.kind), c.letter, rs),
+            QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentFileNames,
+    ::testing::Values(DocumentNameCase{"InvoiceWithSeries", "Fattura", "F", "12", "A", "150326",
+                                       "Fattura 12-A 2026"},
+                      DocumentNameCase{"NoSeries", "Invoice", "F", "12", "", "150399",
+                                       "Invoice 12 1999"},
+                      DocumentNameCase{"NullSeriesAndDate", "Fattura", "F", "7", QVariant(),
+                                       QVariant(), "Fattura 7"},
+                      DocumentNameCase{"QuoteAsPlainNumber", "Preventivo", "P", "000123", "B",
+                                       "01012026", "Preventivo 123-B 2026"},
+                      DocumentNameCase{"KindWithAccentAndApostrophe", "Conferma d'ordine", "J", "5",
+                                       "", "311226", "Conferma d'ordine 5 2026"},
+                      DocumentNameCase{"NothingLeadsOutOfTheFolder", "..\\Fat/tura:", "F",
+                                       "..\\..\\X/1", "<A>|/..", "150326", "Fattura X1-A 2026"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, MailNames,
     ::testing::Values(MailNameCase{"InvoiceKeepsTenCharacters", "F", "12345678901234", "FTVE",

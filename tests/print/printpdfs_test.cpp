@@ -25,6 +25,14 @@ class PrintFilesTest : public PdfPrintTest {
   void SetUp() override {
     PdfPrintTest::SetUp();
     print::registerModule();
+    selectPaper();
+  }
+  // The paper printer current. It prints to the edges of its sheet, so that a page printed on
+  // it is the page as it was.
+  static void selectPaper() {
+    pp::Printer& printer = pp::currentPrinter();
+    printer.select(pdfprinttest::printerEntry("Ufficio"));
+    printer.qprinter().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   }
 
   // A PDF under a designed (or native) path, written by the PDF writer: a page for each mark,
@@ -45,7 +53,10 @@ class PrintFilesTest : public PdfPrintTest {
     }
     printer.EndDoc();
     printer.setPdfOutput(output);
-    printer.select(pdfprinttest::printerEntry(before));
+    if (before == QLatin1String("Ufficio"))
+      selectPaper();
+    else
+      printer.select(pdfprinttest::printerEntry(before));
   }
 
   // A stand-in soffice: records its arguments and "converts" FILE.DOC by copying the PDF
