@@ -37,6 +37,7 @@
 #include "tests/support/main_window.h"
 #include "tests/support/waits.h"
 #include "tests/support/widgets.h"
+#include "tickets/frmTasks.h"
 
 namespace road {
 
@@ -369,10 +370,12 @@ class RoadTest : public ::testing::TestWithParam<platform::db::Backend> {
   }
 
   // The windows the road left open, closed as the person closes them.
+  // The windows the person opened, closed; the firm's monitor panel stays, as at its desk.
   void closeWindows() {
     if (!main) return;
     for (QMdiArea* area : main->findChildren<QMdiArea*>())
       for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (qobject_cast<tickets::frmTasks*>(sub->widget())) continue;
         sub->close();
         settle();
       }

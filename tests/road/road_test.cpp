@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/print/printer.h"
+#include "tests/print/pdf_lines.h"
 
 namespace road {
 namespace {
@@ -71,6 +72,8 @@ void Road::sales() {
     EXPECT_TRUE(found) << "\"" << expected.toStdString() << "\" is not on the invoice:\n"
                        << text.toStdString();
   }
+  // Every word stands inside the printable area, well off the paper's edges.
+  EXPECT_EQ(printtest::wordsNearTheEdge(pdf, 9), QStringList());
 }
 
 // A customer order whose rows are typed, on stock the supplier delivered: one through the row
