@@ -41,6 +41,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/fs/fs.h"
+#include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -650,14 +651,16 @@ struct PrintCase {
 TEST_P(ConfTest, StampaAsksFirstAndUscitaSavesAndUnloads) {
   shell::frmConf* w = openConf();
   ASSERT_NE(w, nullptr);
-  QPrinter& printer = shell::programPrinter();
-  const QPrinter::OutputFormat format = printer.outputFormat();
-  const QString file = printer.outputFileName();
+  // The program's printer is the PDF writer, on the file the user chose in the set-up.
+  namespace pp = platform::print;
+  pp::Printer& printer = pp::currentPrinter();
+  const QString file = printer.pdfOutput();
+  printer.select(pp::PrinterEntry{QString::fromLatin1(pp::kPdfDriverName),
+                                  QString::fromLatin1(pp::kPdfDriverName), true, false, true});
   for (const PrintCase& c : {PrintCase{"No", ui::vbNo, false}, PrintCase{"Yes", ui::vbYes, true}}) {
     SCOPED_TRACE(c.name);
     const QString pdf = QDir(inst->rootDir()).filePath(QString("print-") + c.name + ".pdf");
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
+    printer.setPdfOutput(pdf);
     ui::Dialogs::clearShown();
     ui::Dialogs::queueAnswer(c.answer);
     click(w->ActiveBarPrc->tool("Principale", "Stampa"));
@@ -665,8 +668,7 @@ TEST_P(ConfTest, StampaAsksFirstAndUscitaSavesAndUnloads) {
     EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(118)});
     EXPECT_EQ(QFileInfo(pdf).exists() && QFileInfo(pdf).size() > 0, c.printed);
   }
-  printer.setOutputFileName(file);
-  printer.setOutputFormat(format);
+  printer.setPdfOutput(file);
 
   // "Uscita": the pending edit of the row is saved, the window goes, "Configura" comes back.
   type(w->MaskEdBox2, "5");
