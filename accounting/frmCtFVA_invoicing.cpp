@@ -17,6 +17,7 @@
 
 #include "accounting/frmCtFV.h"
 #include "accounting/frmCtFVA.h"
+#include "accounting/invoiceclosing.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
@@ -240,58 +241,11 @@ QString noteWithReference(const QString& note, const QString& reference) {
 // The invoice's close: its totals from all its rows, its payment schedule and its posting,
 // then the commit of its transaction.
 void closeInvoice(InvoicingRun& run, qint16 postingCause) {
-  const core::Session& s = core::session();
-  db::Recordset& h = *run.head;
-  const QVariant key = h.field(QStringLiteral("NUMERO_DOC")).Value();
-  auto all = openRs(run.cn,
-                    QStringLiteral("SELECT * FROM ") + run.invRows +
-                        QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                    {key});
-  double modeAcq = 0, conai = -1, iva = 0;
-  if (docengine::CalcTotMov1(
-          h, *all, modeAcq, conai, iva, h.field(QStringLiteral("BOLLI")).Value(),
-          h.field(QStringLiteral("INCASSO")).Value(), h.field(QStringLiteral("VARIE")).Value(),
-          h.field(QStringLiteral("SPEDIZ")).Value(), h.field(QStringLiteral("IMBALLO")).Value(),
-          QStringLiteral("10"), QString()) != 0)
-    throw std::runtime_error("totals");
-  h.Update();
-  const qlonglong pay = h.field(QStringLiteral("CODICE_PAG")).Value().toLongLong();
-  if (pay != 0 && !s.NoScPgCl) {
-    QString kind = QStringLiteral("10"), date = h.field(QStringLiteral("DATA")).Value().toString();
-    qlonglong num = run.number, party = h.field(QStringLiteral("CODICE_CF")).Value().toLongLong();
-    QString name = h.field(QStringLiteral("NOMIN_CF")).Value().toString();
-    qlonglong terms = pay, previous = pay;
-    QString tipo = h.field(QStringLiteral("TIPO")).Value().toString();
-    double gross = headNumber(h, "TOTXXX") + headNumber(h, "TOTIVA"), vat = headNumber(h, "TOTIVA");
-    QVariant ind = h.field(QStringLiteral("TOTIND")).Value(), protocol = 0;
-    double causal = 0;
-    bool quiet = true, unpaid = false;
-    int purchase = 0;
-    if (docengine::CalcPg(kind, num, date, party, name, terms, previous, tipo, gross, vat, ind,
-                          run.head, run.head, causal, protocol, quiet, unpaid, purchase) != 0)
-      throw std::runtime_error("schedule");
-    // The schedule wrote the invoice's instalment columns into its header, which the
-    // printed invoice shows: they are saved with the invoice, posted or not.
-    if (h.EditMode() != db::adEditNone) h.Update();
-  }
-  if (run.posting) {
-    qint32 ap0 = qint32(h.field(QStringLiteral("NUMERO")).Value().toLongLong()),
-           party = qint32(h.field(QStringLiteral("CODICE_CF")).Value().toLongLong()),
-           terms = qint32(pay);
-    QString date = h.field(QStringLiteral("DATA")).Value().toString(),
-            name = h.field(QStringLiteral("NOMIN_CF")).Value().toString(), year;
-    qint16 ap2 = postingCause, headerKind = 10;
-    // The invoice's own totals: a summary invoice's are those of all its sources.
-    double taxable = headNumber(h, "TOTXXX"), tax = headNumber(h, "TOTIVA");
-    auto rowsForPosting = openRs(run.cn,
-                                 QStringLiteral("SELECT * FROM ") + run.invRows +
-                                     QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                                 {key});
-    if (run.posting->GestPNota1(ap0, date, ap2, party, name, terms, taxable, tax, run.head,
-                                rowsForPosting, headerKind, year) == PostingStatus::Failed)
-      throw std::runtime_error("posting");
-    if (h.EditMode() != db::adEditNone) h.Update();
-  }
+  accounting::InvoiceClosing closing{
+      run.cn, run.head, run.invRows, QStringLiteral("10"), postingCause, run.posting.get()};
+  closing.headerKind = 10;
+  closing.termsRequired = true;
+  accounting::closeInvoice(closing);
   run.tx->commit();
   endTransaction(run);
 }

@@ -47,7 +47,7 @@ void scheduleAndPostInvoice(const InvoiceClosing& c) {
   const core::Session& s = core::session();
   db::Recordset& h = *c.head;
   const qlonglong pay = h.field(QStringLiteral("CODICE_PAG")).Value().toLongLong();
-  if (!s.NoScPgCl) {
+  if (!s.NoScPgCl && (pay != 0 || !c.termsRequired)) {
     QString kind = c.kind, date = h.field(QStringLiteral("DATA")).Value().toString().trimmed();
     qlonglong num = h.field(QStringLiteral("NUMERO")).Value().toLongLong(),
               party = h.field(QStringLiteral("CODICE_CF")).Value().toLongLong();
@@ -73,7 +73,7 @@ void scheduleAndPostInvoice(const InvoiceClosing& c) {
            terms = qint32(pay);
     QString date = h.field(QStringLiteral("DATA")).Value().toString().trimmed(),
             name = h.field(QStringLiteral("NOMIN_CF")).Value().toString(), year;
-    qint16 cause = c.cause, headerKind = 0;
+    qint16 cause = c.cause, headerKind = c.headerKind;
     double taxable = h.field(QStringLiteral("TOTXXX")).Value().toDouble(),
            tax = h.field(QStringLiteral("TOTIVA")).Value().toDouble();
     const db::RecordsetPtr rows = closingRows(c);

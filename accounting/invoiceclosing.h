@@ -22,6 +22,8 @@ struct InvoiceClosing {
                                     // "12" delivery note (totals only)
   qint16 cause = 1;                 // the posting cause of the entry
   frmCtFV* posting = nullptr;       // the run's posting instance; none: the journal not kept
+  qint16 headerKind = 0;            // the posting's header kind (10: the deferred invoicing's)
+  bool termsRequired = false;       // no schedule for an invoice without payment terms
 };
 
 // The header's totals from the document's rows (every row but the excluded ones), saved.
