@@ -12,6 +12,7 @@
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/windows/formaperti.h"
+#include "docengine/attachmentfiles.h"
 #include "docengine/bom.h"
 #include "docengine/conversion.h"
 #include "docengine/conversion_run.h"
@@ -73,9 +74,10 @@ bool isLockConflict(const std::exception& e) {
   return d && d->kind() == db::DbErrorKind::LockConflict;
 }
 
-// An attachment file to delete once its document is gone.
+// An attachment file to delete once its document is gone, and the PATHH that named it.
 struct AttachmentFile {
   QString designed;
+  QString pathh;
 };
 
 // The native path of an attachment file when it lies inside the documents folder, its links
@@ -116,10 +118,13 @@ class RangeDelete {
       core::lockRegistryFor(cn_);
     }
     const QString catalog = list->DefaultDatabase();
+    catalog_ = catalog;
     head_ = db::TransactionScope::tableOn(*cn_, catalog, t_.head);
     if (w_.document) {
       rows_ = db::TransactionScope::tableOn(*cn_, catalog, t_.rows);
       docc_ = db::TransactionScope::tableOn(*cn_, catalog, QStringLiteral("tbDocc"));
+      // The files an earlier deletion of the catalog left (it ended before removing them).
+      removeNotedFiles(cn_, catalog_);
     }
   }
   ~RangeDelete() {
@@ -170,9 +175,16 @@ class RangeDelete {
         while (q.next()) {
           const QString pathh = q.value(0).toString().trimmed();
           if (!pathh.isEmpty() && q.value(1).toString().trimmed().isEmpty())
-            files << AttachmentFile{core::sharedDrive() + pathh};
+            files << AttachmentFile{core::sharedDrive() + pathh, q.value(0).toString()};
         }
+        q.finish();
         remove(docc_, QStringLiteral("TIPOSQL = ? AND NUMERO_DOC = ?"), {t_.kind, key});
+        // Noted with the rows: a file the program did not get to remove goes next time.
+        QList<FileToRemove> noted;
+        for (const AttachmentFile& f : files)
+          if (const QString native = removableFile(f.designed); !native.isEmpty())
+            noted << FileToRemove{f.designed, QStringLiteral("tbDocc"), f.pathh};
+        noteFilesToRemove(cn_, catalog_, noted);
       }
       remove(head_, t_.key + QStringLiteral(" = ?"), {key});
       tx.commit();
@@ -184,8 +196,9 @@ class RangeDelete {
                           QString());
       return Held;
     }
-    // The files go only now that their document is gone.
-    for (const AttachmentFile& f : files) removeFile(f.designed);
+    // The files go only now that their document is gone (in a caller's transaction, once
+    // that has committed).
+    removeNotedFilesAfterCommit(cn_, catalog_);
     return Deleted;
   }
 
@@ -248,10 +261,12 @@ class RangeDelete {
     return true;
   }
 
-  void removeFile(const QString& designed) {
+  // The native path of an attachment file the deletion removes: one inside the documents
+  // folder; a file elsewhere is reported and stays.
+  QString removableFile(const QString& designed) {
     bool exists = false;
     const QString native = insideDocumentsFolder(designed, exists);
-    if (!exists) return;
+    if (!exists) return QString();
     if (native.isEmpty()) {
       core::MsgErroreSect(
           core::ErrObject::from(std::runtime_error(
@@ -259,15 +274,16 @@ class RangeDelete {
                       core::documentsFolder() + ": it was not deleted")
                   .toStdString())),
           QStringLiteral("Sect. EseScarr()"));
-      return;
+      return QString();
     }
-    QFile::remove(native);
+    return native;
   }
 
   ConversionEngine& host_;
   int code_;
   const RangeWindow& w_;
   RangeTables t_;
+  QString catalog_;
   db::ConnectionPtr cn_;
   bool ownConnection_ = true;
   QString head_, rows_, docc_;  // the tables as statements on cn_ name them

@@ -273,6 +273,12 @@ QList<TableDef> attachmentTables() {
                kYear);
   out << table(QStringLiteral("BOLLE"), QStringLiteral("tbDocc{suffix}"), cols, {"SQZ"}, {},
                kBookYear);
+  // The files of deleted attachment rows still to remove (docengine/attachmentfiles.h): the
+  // file, the attachment table and PATHH of the row that named it, and when it was deleted.
+  const QList<Column> files{identity("SQZ"), text("FILE", 255), text("TABELLA", 40),
+                            text("PATHH", 255), text("DAL", 19)};
+  for (const char* family : {"ARTICOLI", "MOVIMENT", "CLIENTI", "CONTRATTI", "COMMESSE", "BOLLE"})
+    out << table(QLatin1String(family), QStringLiteral("tbDoccCanc"), files, {"SQZ"});
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/text/procedure_extra.h"
+#include "docengine/attachmentfiles.h"
 #include "office/paths.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -94,14 +95,19 @@ int DocCmdCancC(const QString& area, const QString& databaseFile, const QString&
     if (rs->RecordCount() == 0) return 0;
 
     const QString recordKey = code == 5001 ? key : QString::number(recordNumber);
-    QStringList files;
+    const QString catalog = own->DefaultDatabase();
+    QList<docengine::FileToRemove> files;
+    bool noted = false;
     tx = std::make_unique<db::TransactionScope>(cn);
     try {
       for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) {
         const QString file = systemFileOf(*rs, code, recordKey, key);
-        if (!file.isEmpty()) files << file;
+        if (!file.isEmpty())
+          files << docengine::FileToRemove{file, table, rs->field("PATHH").toString()};
         rs->Delete();
       }
+      // Noted with the rows: a file the program did not get to remove goes next time.
+      noted = docengine::noteFilesToRemove(cn, catalog, files);
       tx->commit();
     } catch (const db::DbError& e) {
       tx->rollback();
@@ -112,9 +118,13 @@ int DocCmdCancC(const QString& area, const QString& databaseFile, const QString&
     }
     // The rows are gone for good: now their files. In a joined transaction they are gone
     // only when its owner commits.
+    if (noted) {
+      docengine::removeNotedFilesAfterCommit(cn, catalog);
+      return 0;
+    }
     auto removeFiles = [files](bool committed) {
       if (!committed) return;
-      for (const QString& f : files) QFile::remove(fs::nativePath(f));
+      for (const docengine::FileToRemove& f : files) QFile::remove(fs::nativePath(f.file));
     };
     if (tx->joined())
       cn->onTransactionEnd(removeFiles);

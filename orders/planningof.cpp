@@ -24,6 +24,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
@@ -376,21 +377,6 @@ PlanningCustomer planningCustomer(const QVariant& planning, const db::Connection
 }
 
 // Deletes the current order of `head` when it has no rows; a failure here leaves it.
-void dropEmptyOrder(const db::RecordsetPtr& head, const db::ConnectionPtr& mov,
-                    const QString& rowTable) {
-  try {
-    if (!head->isOpen() || head->eof() || head->bof()) return;
-    if (head->EditMode() != db::adEditNone) head->CancelUpdate();
-    QSqlQuery q = mov->exec(QStringLiteral("SELECT COUNT(*) FROM ") + rowTable +
-                                QStringLiteral(" WHERE NUMERO_DOC = ?"),
-                            {head->field("NUMERO_DOC").Value()});
-    const bool empty = q.next() && q.value(0).toLongLong() == 0;
-    q.finish();
-    if (empty) head->Delete();
-  } catch (const std::exception&) {
-  }
-}
-
 }  // namespace
 
 bool PianiffOF2(QWidget* caller, const QString& suffix, int numbering, const QString& format,
@@ -456,6 +442,18 @@ bool PianiffOF2(QWidget* caller, const QString& suffix, int numbering, const QSt
     const int deposit = depositTool.listIndex();
     const bool bySequence = core::child<QCheckBox>(caller, QStringLiteral("Check14"))->isChecked();
 
+    // Each supplier's order, header and rows, is written in one transaction on the article
+    // catalog with the orders' catalog attached, which the conversion joins: a run that stops
+    // there (a refusal, a failure, the program ended) leaves no order without its rows.
+    const QString movCatalog = mov->DefaultDatabase();
+    const db::ConnectionPtr run = db::Connection::create();
+    run->Open(engine->DatSeekA->ConnectionString());
+    run->ensureAttached(movCatalog);
+    if (s.FiscMg && s.CnFiscMg) run->ensureAttached(s.CnFiscMg->DefaultDatabase());
+    const QString headOnRun = db::TransactionScope::tableOn(*run, movCatalog, headTable);
+    // Opened before any transaction: opening it writes this workstation's presence.
+    core::lockRegistryFor(run);
+
     step = QStringLiteral("Starting loop ...");
     looped = true;
     bool customerRead = false;
@@ -482,7 +480,10 @@ bool PianiffOF2(QWidget* caller, const QString& suffix, int numbering, const QSt
       if (next == 0) throw Stopped{};
 
       // The header.
-      const db::RecordsetPtr h = header->recordset();
+      db::TransactionScope tx(run);
+      const db::RecordsetPtr h = db::Recordset::create();
+      h->Open(QStringLiteral("SELECT * FROM ") + headOnRun + QStringLiteral(" WHERE 1 = 0"), run,
+              db::adOpenKeyset, db::adLockOptimistic);
       int flag = 0;
       if (core::BlockDBAdo(2, h, QString(), flag) != 0) throw Stopped{};
       if (numbering == 1) {
@@ -558,7 +559,7 @@ bool PianiffOF2(QWidget* caller, const QString& suffix, int numbering, const QSt
       // The proposals become the order's rows through the conversion engine.
       step = QStringLiteral("Create list (") + code + ") ...";
       auto head = db::Recordset::create();
-      head->Open(QStringLiteral("SELECT * FROM ") + headTable + " WHERE NUMERO_DOC = ?", mov,
+      head->Open(QStringLiteral("SELECT * FROM ") + headOnRun + " WHERE NUMERO_DOC = ?", run,
                  db::adOpenKeyset, db::adLockOptimistic, {doc});
       header->setRecordset(head);
       db::DataControl traced(nullptr, QStringLiteral("DatTracc"));
@@ -578,16 +579,15 @@ bool PianiffOF2(QWidget* caller, const QString& suffix, int numbering, const QSt
       db::ConnectionPtr target = mov;
       db::RecordsetPtr targetHead = head;
       int mode = 2;
+      // A conversion that stops rolls the order's header back with it (the orders made before
+      // it stay).
       if (engine->MovInvv(mode, frmX, target, targetHead, targetRows, rowTable, tracc, 1, perfcorr,
-                          QStringLiteral("7"), notes, 0, 0) != 0) {
-        // The conversion wrote nothing: the order it was to fill goes too, so that a failed
-        // run leaves no order without its rows (the orders made before it stay).
-        dropEmptyOrder(head, mov, rowTable);
+                          QStringLiteral("7"), notes, 0, 0) != 0)
         throw Stopped{};
-      }
       if (head->EditMode() != db::adEditNone) head->Update();
       // The order starts open.
       if (core::AggRecAdo(1, head, QStringLiteral("RUNDOC"), 0) != 0) throw Stopped{};
+      tx.commit();
     }
     step = QStringLiteral("End operations ...");
     grid->setRow(grid->FixedRows());

@@ -276,15 +276,21 @@ bool holds(const Recordset::Ptr& rs, const LockKey& key) {
   return o && o->registry()->holds(key, o->id());
 }
 
-// Takes the lock of a record for a recordset; a refusal throws the lock conflict (native
-// error 1222) with the holder kept for the report.
-void takeLock(const Recordset::Ptr& rs, const Connection::Ptr& cn, const LockKey& key) {
+// How long a connection's statements wait for a record another workstation holds for a
+// transaction: its command time-out.
+int waitOf(const Connection::Ptr& cn) { return cn ? qMax(0, cn->CommandTimeout()) * 1000 : 0; }
+
+// Takes the lock of a record for a recordset (for the transaction of its connection when
+// `transaction`); a refusal throws the lock conflict (native error 1222) with the holder kept
+// for the report.
+void takeLock(const Recordset::Ptr& rs, const Connection::Ptr& cn, const LockKey& key,
+              bool transaction = false) {
   ConnState& st = stateOf(cn);
   LockRegistry::Ptr reg = registryOf(cn, st);
   LockHolder holder;
   bool granted = false;
   try {
-    granted = reg->tryLock(key, ownerFor(rs, cn, reg)->id(), &holder);
+    granted = reg->tryLock(key, ownerFor(rs, cn, reg)->id(), &holder, {transaction, waitOf(cn)});
   } catch (...) {
     rethrowOn(cn);
   }
@@ -346,7 +352,7 @@ Recordset::WriteCheck guardWrite(Recordset& rs) {
         LockHolder h;
         bool free = false;
         try {
-          free = reg->allowsWrite(key, owner, &h);
+          free = reg->allowsWrite(key, owner, &h, waitOf(cn));
         } catch (...) {
           rethrowOn(cn);
         }
@@ -356,7 +362,7 @@ Recordset::WriteCheck guardWrite(Recordset& rs) {
       };
       return check;
     }
-    allowed = here < 0 && reg->allowsWrite(key, owner, &holder);
+    allowed = here < 0 && reg->allowsWrite(key, owner, &holder, waitOf(cn));
   } catch (...) {
     rethrowOn(cn);
   }
@@ -579,7 +585,8 @@ void registerLockSchema() {
   t.name = LockRegistry::lockTable();
   // One row per locked record (and one presence row per running registry, TABELLA "*"):
   // catalog, table and key text of the record; user, workstation and process holding it;
-  // since when; when that process started (a later process given the same id is not it).
+  // since when; when that process started (a later process given the same id is not it);
+  // whether the lock is for a transaction (1), which others wait for, or for a person.
   t.columns = {{QStringLiteral("CATALOGO"), schema::ColType::Text, 64, QString(), true},
                {QStringLiteral("TABELLA"), schema::ColType::Text, 64, QString(), true},
                {QStringLiteral("CHIAVE"), schema::ColType::Text, 0, QString(), true},
@@ -587,7 +594,8 @@ void registerLockSchema() {
                {QStringLiteral("HOST"), schema::ColType::Text, 255},
                {QStringLiteral("PID"), schema::ColType::BigInt},
                {QStringLiteral("DAL"), schema::ColType::Text, 19},
-               {QStringLiteral("AVVIO"), schema::ColType::BigInt}};
+               {QStringLiteral("AVVIO"), schema::ColType::BigInt},
+               {QStringLiteral("TRANSAZ"), schema::ColType::Integer}};
   t.key = {QStringLiteral("CATALOGO"), QStringLiteral("TABELLA"), QStringLiteral("CHIAVE")};
   schema::declare(t);
 }
@@ -628,7 +636,7 @@ int lockForTransaction(const Recordset::Ptr& rs, const QString& keyField) {
     // A record the transaction holds already may have changed only through it.
     if (holds(rs, key)) return 0;
     lockFlag = -1;
-    takeLock(rs, cn, key);
+    takeLock(rs, cn, key, true);
     // The record as it is now: another workstation may have saved it meanwhile.
     if (t.updatable) rs->Resync();
     return 0;
@@ -688,7 +696,7 @@ int lockKeysForTransaction(const Connection::Ptr& cn, const QString& table,
     LockKey refused;
     bool granted = false;
     try {
-      granted = reg->tryLockAll(batch, owner->id(), &holder, &refused);
+      granted = reg->tryLockAll(batch, owner->id(), &holder, &refused, {true, waitOf(cn)});
     } catch (...) {
       rethrowOn(cn);
     }
@@ -711,7 +719,8 @@ bool lockAheadForTransaction(const Connection::Ptr& cn, const QList<TableKeys>& 
   try {
     ConnState& st = stateOf(cn);
     const LockRegistry::Ptr reg = registryOf(cn, st);
-    return reg->tryLockAll(batch, transactionOwner(cn, st, reg)->id());
+    // Not waited for here: the locks one by one wait for what is held.
+    return reg->tryLockAll(batch, transactionOwner(cn, st, reg)->id(), nullptr, nullptr, {true, 0});
   } catch (const std::exception&) {
     // The locks one by one meet the same failure and report it.
     return false;
@@ -766,7 +775,8 @@ void writeLockedRows(const Connection::Ptr& cn, const QString& table, const QStr
   LockKey refused;
   bool granted = true;
   try {
-    if (!fresh.isEmpty()) granted = reg->tryLockAll(fresh, owner->id(), &holder, &refused);
+    if (!fresh.isEmpty())
+      granted = reg->tryLockAll(fresh, owner->id(), &holder, &refused, {true, waitOf(cn)});
   } catch (...) {
     rethrowOn(cn);
   }

@@ -12,6 +12,7 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -68,16 +70,17 @@ QString now() {
   return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// "Zumel/<user>@<host>" -> user and host; false for other names.
-bool splitApplicationName(const QString& name, QString* user, QString* host) {
-  static const QString prefix = QStringLiteral("Zumel/");
-  if (!name.startsWith(prefix)) return false;
-  const QString rest = name.mid(prefix.size());
-  const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
-  if (at < 0) return false;
-  *user = rest.left(at);
-  *host = rest.mid(at + 1);
-  return true;
+// The server processes of this process's lock connections (PostgreSQL): a lock one of them
+// holds cannot be let go while this process waits for it.
+QSet<qint64>& processSessions() {
+  static QSet<qint64> pids;
+  return pids;
+}
+
+// The application_name of a registry's lock connection.
+QString workstationName(const QString& user, const QString& host, bool transaction) {
+  return QStringLiteral("Zumel/") + (transaction ? QStringLiteral("+") : QString()) + user +
+         QLatin1Char('@') + host;
 }
 
 QAtomicInt registrySerial;
@@ -166,6 +169,20 @@ QString jsonTexts(const KeyGroup& g) {
 
 }  // namespace
 
+bool splitWorkstationName(const QString& name, QString* user, QString* host, bool* transaction) {
+  static const QString prefix = QStringLiteral("Zumel/");
+  if (!name.startsWith(prefix)) return false;
+  QString rest = name.mid(prefix.size());
+  const bool marked = rest.startsWith(QLatin1Char('+'));
+  if (marked) rest.remove(0, 1);
+  const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+  if (at < 0) return false;
+  *user = rest.left(at);
+  *host = rest.mid(at + 1);
+  if (transaction) *transaction = marked;
+  return true;
+}
+
 QString LockKey::keyText(const QList<QVariant>& values) {
   QStringList parts;
   parts.reserve(values.size());
@@ -215,7 +232,7 @@ LockRegistry::LockRegistry(const QString& connectionString, const QString& user,
       pid_(qint64(::getpid())),
       started_(processStart(pid_)) {
   ConnectionInfo info = ConnectionInfo::parse(connectionString);
-  info.applicationName = QStringLiteral("Zumel/") + user_ + QLatin1Char('@') + host_;
+  info.applicationName = workstationName(user_, host_, false);
   connectionString_ = info.toString();
   presenceKey_ = QStringLiteral("%1|%2|%3|%4")
                      .arg(host_.toUpper())
@@ -225,6 +242,11 @@ LockRegistry::LockRegistry(const QString& connectionString, const QString& user,
   conn_ = Connection::create();
   conn_->setOwnSession(true);
   conn_->Open(connectionString_);
+  if (conn_->backend() == Backend::PostgreSQL) {
+    QSqlQuery q = conn_->exec(QStringLiteral("SELECT pg_backend_pid()"));
+    if (q.next()) backendPid_ = q.value(0).toLongLong();
+    processSessions().insert(backendPid_);
+  }
   if (conn_->backend() == Backend::SQLite) {
     if (!schema::find(lockTable(), schema::familyOf(conn_->DefaultDatabase())) &&
         !schema::find(lockTable()))
@@ -244,6 +266,7 @@ LockRegistry::~LockRegistry() {
   }
   probe_.reset();
   unwatchFile();
+  processSessions().remove(backendPid_);
   try {
     if (conn_) conn_->Close();
   } catch (const std::exception&) {
@@ -264,6 +287,9 @@ void LockRegistry::forgetLost() {
   if (conn_->backend() != Backend::PostgreSQL) return;
   lost_ += entries_.values();
   entries_.clear();
+  // The new connection starts without the mark.
+  transactionEntries_ = 0;
+  marked_ = false;
 }
 
 bool LockRegistry::wasLost(const LockKey& key, Owner owner) const {
@@ -277,7 +303,14 @@ void LockRegistry::reconnect() {
   forgetLost();
   probe_.reset();
   unwatchFile();
+  processSessions().remove(backendPid_);
+  backendPid_ = 0;
   conn_->Open(connectionString_);
+  if (conn_->backend() == Backend::PostgreSQL) {
+    QSqlQuery q = conn_->exec(QStringLiteral("SELECT pg_backend_pid()"));
+    if (q.next()) backendPid_ = q.value(0).toLongLong();
+    processSessions().insert(backendPid_);
+  }
   watchFile();
 }
 
@@ -350,23 +383,72 @@ int LockRegistry::heldHere(const LockKey& key, Owner owner, LockHolder* holder) 
   return 0;
 }
 
-bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder) {
+bool LockRegistry::waitable(const LockHolder& holder) const {
+  if (!holder.transaction) return false;
+  if (conn_->backend() == Backend::PostgreSQL) return !processSessions().contains(holder.pid);
+  return !(holder.pid == pid_ && sameText(holder.host, host_));
+}
+
+template <typename Fn>
+bool LockRegistry::waiting(Fn attempt, LockHolder& holder, int waitMs) {
+  QElapsedTimer waited;
+  waited.start();
+  qint64 pause = 1;
+  for (;;) {
+    holder = LockHolder();
+    if (attempt()) return true;
+    const qint64 left = qint64(waitMs) - waited.elapsed();
+    if (left <= 0 || !waitable(holder)) return false;
+    // The holder's transaction lasts milliseconds: looked at again soon, then less often.
+    QThread::msleep(quint64(std::min(pause, left)));
+    pause = std::min<qint64>(pause * 2, 20);
+  }
+}
+
+void LockRegistry::markTransaction(bool on) {
+  if (conn_->backend() != Backend::PostgreSQL || marked_ == on) return;
+  conn_
+      ->exec(QStringLiteral("SELECT set_config('application_name', ?, false)"),
+             {workstationName(user_, host_, on)})
+      .finish();
+  marked_ = on;
+}
+
+void LockRegistry::transactionEntriesGone(int removed) {
+  transactionEntries_ = std::max(0, transactionEntries_ - removed);
+  if (transactionEntries_ > 0) return;
+  try {
+    markTransaction(false);
+  } catch (const DbError&) {
+    // A lost connection took the mark with it.
+    marked_ = false;
+  }
+}
+
+bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder,
+                           const LockRequest& request) {
   if (const int here = heldHere(key, owner, holder); here >= 0) return here == 1;
   const QString t = key.text();
   LockHolder h;
-  const bool granted = withRetry([&] { return tryLockOnce(key, &h); });
+  // Marked before the lock is taken: nobody sees it held for a transaction without the mark.
+  const bool granted = withRetry([&] {
+    if (request.transaction) markTransaction(true);
+    return waiting([&] { return tryLockOnce(key, &h, request.transaction); }, h, request.waitMs);
+  });
   if (granted) {
-    entries_.insert(t, Entry{key, owner});
+    entries_.insert(t, Entry{key, owner, request.transaction});
+    if (request.transaction) ++transactionEntries_;
     lost_.removeIf([&t](const Entry& e) { return e.key.text() == t; });
     return true;
   }
+  if (request.transaction) transactionEntriesGone(0);
   if (holder) *holder = h;
   return false;
 }
 
-bool LockRegistry::tryLockOnce(const LockKey& key, LockHolder* holder) {
+bool LockRegistry::tryLockOnce(const LockKey& key, LockHolder* holder, bool transaction) {
   return conn_->backend() == Backend::PostgreSQL ? tryLockPg(key, holder)
-                                                 : tryLockSqlite(key, holder);
+                                                 : tryLockSqlite(key, holder, transaction);
 }
 
 bool LockRegistry::tryLockPg(const LockKey& key, LockHolder* holder) {
@@ -391,7 +473,7 @@ bool LockRegistry::tryLockPg(const LockKey& key, LockHolder* holder) {
   return false;
 }
 
-bool LockRegistry::tryLockSqlite(const LockKey& key, LockHolder* holder) {
+bool LockRegistry::tryLockSqlite(const LockKey& key, LockHolder* holder, bool transaction) {
   const QString table = lockTable();
   const QVariantList where{key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
                            key.key.trimmed().toUpper()};
@@ -401,17 +483,17 @@ bool LockRegistry::tryLockSqlite(const LockKey& key, LockHolder* holder) {
       return false;
     }
     QVariantList row = where;
-    row << user_ << host_ << pid_ << now() << started_;
+    row << user_ << host_ << pid_ << now() << started_ << (transaction ? 1 : 0);
     conn_->Execute(QStringLiteral("INSERT INTO ") + table +
-                       QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO, "
+                                      "TRANSAZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    row);
     return true;
   });
 }
 
 bool LockRegistry::tryLockAll(const QList<LockKey>& keys, Owner owner, LockHolder* holder,
-                              LockKey* refused) {
+                              LockKey* refused, const LockRequest& request) {
   // The keys still to take, each once; one that another owner of this workstation holds
   // refuses the batch here.
   QList<LockKey> fresh;
@@ -435,16 +517,25 @@ bool LockRegistry::tryLockAll(const QList<LockKey>& keys, Owner owner, LockHolde
   LockHolder h;
   int at = -1;
   const bool granted = withRetry([&] {
-    return conn_->backend() == Backend::PostgreSQL ? tryLockAllPg(fresh, &h, &at)
-                                                   : tryLockAllSqlite(fresh, &h, &at);
+    if (request.transaction) markTransaction(true);
+    return waiting(
+        [&] {
+          at = -1;
+          return conn_->backend() == Backend::PostgreSQL
+                     ? tryLockAllPg(fresh, &h, &at)
+                     : tryLockAllSqlite(fresh, &h, &at, request.transaction);
+        },
+        h, request.waitMs);
   });
   if (granted) {
     entries_.reserve(entries_.size() + fresh.size());
-    for (const LockKey& k : fresh) entries_.insert(k.text(), Entry{k, owner});
+    for (const LockKey& k : fresh) entries_.insert(k.text(), Entry{k, owner, request.transaction});
+    if (request.transaction) transactionEntries_ += int(fresh.size());
     if (!lost_.isEmpty())
       lost_.removeIf([&seen](const Entry& e) { return seen.contains(e.key.text()); });
     return true;
   }
+  if (request.transaction) transactionEntriesGone(0);
   if (holder) *holder = h;
   if (refused && at >= 0) *refused = fresh.at(at);
   return false;
@@ -512,8 +603,8 @@ bool LockRegistry::tryLockAllPg(const QList<LockKey>& keys, LockHolder* holder, 
   return false;
 }
 
-bool LockRegistry::tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* holder,
-                                    int* refusedAt) {
+bool LockRegistry::tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt,
+                                    bool transaction) {
   const QString table = lockTable();
   const QList<KeyGroup> groups = groupKeys(keys);
   return inTransaction([&] {
@@ -523,10 +614,10 @@ bool LockRegistry::tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* hold
     int first = -1;
     LockHolder found;
     for (const KeyGroup& g : groups) {
-      QSqlQuery q =
-          conn_->exec(QStringLiteral("SELECT CHIAVE, UTENTE, HOST, PID, DAL, AVVIO FROM ") + table +
-                          QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ?"),
-                      {g.catalog, g.table});
+      QSqlQuery q = conn_->exec(
+          QStringLiteral("SELECT CHIAVE, UTENTE, HOST, PID, DAL, AVVIO, TRANSAZ FROM ") + table +
+              QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ?"),
+          {g.catalog, g.table});
       QList<std::pair<QString, qint64>> stale;
       while (q.next()) {
         const auto it = g.at.constFind(q.value(0).toString().trimmed().toUpper());
@@ -536,6 +627,7 @@ bool LockRegistry::tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* hold
         h.host = q.value(2).toString();
         h.pid = q.value(3).toLongLong();
         h.since = q.value(4).toString();
+        h.transaction = q.value(6).toInt() == 1;
         if (sameText(h.host, host_) && !processRuns(h.pid, q.value(5).toLongLong())) {
           stale.append({q.value(0).toString(), h.pid});
           continue;
@@ -562,9 +654,10 @@ bool LockRegistry::tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* hold
     for (const KeyGroup& g : groups)
       conn_->Execute(QStringLiteral("INSERT INTO ") + table +
                          QStringLiteral(" (CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, "
-                                        "AVVIO) SELECT ?, ?, value, ?, ?, ?, ?, ? FROM "
+                                        "AVVIO, TRANSAZ) SELECT ?, ?, value, ?, ?, ?, ?, ?, ? FROM "
                                         "json_each(?)"),
-                     {g.catalog, g.table, user_, host_, pid_, stamp, started_, jsonTexts(g)});
+                     {g.catalog, g.table, user_, host_, pid_, stamp, started_, transaction ? 1 : 0,
+                      jsonTexts(g)});
     return true;
   });
 }
@@ -586,7 +679,7 @@ std::optional<LockHolder> LockRegistry::holderPg(const LockKey& key) {
   if (!q.next()) return std::nullopt;
   LockHolder h;
   h.database = key.catalog.trimmed();
-  if (!splitApplicationName(q.value(0).toString(), &h.login, &h.host)) {
+  if (!splitWorkstationName(q.value(0).toString(), &h.login, &h.host, &h.transaction)) {
     h.login = q.value(1).toString();
     h.host = q.value(2).toString();
   }
@@ -600,10 +693,10 @@ std::optional<LockHolder> LockRegistry::holderPg(const LockKey& key) {
 std::optional<LockHolder> LockRegistry::holderSqlite(const LockKey& key, bool reclaim) {
   const QVariantList where{key.catalog.trimmed().toUpper(), key.table.trimmed().toUpper(),
                            key.key.trimmed().toUpper()};
-  QSqlQuery q =
-      conn_->exec(QStringLiteral("SELECT UTENTE, HOST, PID, DAL, AVVIO FROM ") + lockTable() +
-                      QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ?"),
-                  where);
+  QSqlQuery q = conn_->exec(
+      QStringLiteral("SELECT UTENTE, HOST, PID, DAL, AVVIO, TRANSAZ FROM ") + lockTable() +
+          QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ?"),
+      where);
   if (!q.next()) return std::nullopt;
   LockHolder h;
   h.database = key.catalog.trimmed();
@@ -612,6 +705,7 @@ std::optional<LockHolder> LockRegistry::holderSqlite(const LockKey& key, bool re
   h.pid = q.value(2).toLongLong();
   h.since = q.value(3).toString();
   const qint64 started = q.value(4).toLongLong();
+  h.transaction = q.value(5).toInt() == 1;
   q.finish();
   if (sameText(h.host, host_) && !processRuns(h.pid, started)) {
     if (!reclaim) return std::nullopt;
@@ -631,10 +725,12 @@ std::optional<LockHolder> LockRegistry::holderOf(const LockKey& key) {
   });
 }
 
-bool LockRegistry::allowsWrite(const LockKey& key, Owner owner, LockHolder* holder) {
+bool LockRegistry::allowsWrite(const LockKey& key, Owner owner, LockHolder* holder, int waitMs) {
   if (const int here = heldHere(key, owner, holder); here >= 0) return here == 1;
   LockHolder other;
-  if (!withRetry([&] { return heldElsewhere(key, &other); })) return true;
+  if (withRetry(
+          [&] { return waiting([&] { return !heldElsewhere(key, &other); }, other, waitMs); }))
+    return true;
   if (holder) *holder = other;
   return false;
 }
@@ -651,7 +747,8 @@ bool LockRegistry::currentRows() {
     rows_.clear();
     rowsValid_ = false;
     QSqlQuery q = conn_->exec(
-        QStringLiteral("SELECT CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO FROM ") +
+        QStringLiteral("SELECT CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO, TRANSAZ "
+                       "FROM ") +
             lockTable() + QStringLiteral(" WHERE TABELLA <> ?"),
         {kPresenceTable});
     while (q.next()) {
@@ -660,6 +757,7 @@ bool LockRegistry::currentRows() {
       r.holder.host = q.value(4).toString();
       r.holder.pid = q.value(5).toLongLong();
       r.holder.since = q.value(6).toString();
+      r.holder.transaction = q.value(8).toInt() == 1;
       r.started = q.value(7).toLongLong();
       rows_.insert(
           LockKey{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.text(), r);
@@ -690,7 +788,7 @@ bool LockRegistry::heldElsewhere(const LockKey& key, LockHolder* holder) {
         pg ? QStringLiteral(
                  "SELECT CASE WHEN pg_try_advisory_lock_shared(CAST(? AS bigint)) THEN "
                  "pg_advisory_unlock_shared(CAST(? AS bigint)) ELSE false END")
-           : QStringLiteral("SELECT UTENTE, HOST, PID, DAL, AVVIO FROM ") + lockTable() +
+           : QStringLiteral("SELECT UTENTE, HOST, PID, DAL, AVVIO, TRANSAZ FROM ") + lockTable() +
                  QStringLiteral(" WHERE CATALOGO = ? AND TABELLA = ? AND CHIAVE = ?");
     probe_.reset();
     auto q = std::make_unique<QSqlQuery>(conn_->qdb());
@@ -737,6 +835,7 @@ bool LockRegistry::heldElsewhere(const LockKey& key, LockHolder* holder) {
   h.pid = q.value(2).toLongLong();
   h.since = q.value(3).toString();
   const qint64 started = q.value(4).toLongLong();
+  h.transaction = q.value(5).toInt() == 1;
   q.finish();
   if (sameText(h.host, host_) && !processRuns(h.pid, started)) return false;
   *holder = h;
@@ -854,8 +953,10 @@ bool LockRegistry::stillHeld(const LockKey& key, Owner owner) {
   if (!held) {
     const auto it = entries_.find(key.text());
     if (it != entries_.end()) {
+      const bool transaction = it->transaction;
       lost_.append(*it);
       entries_.erase(it);
+      if (transaction) transactionEntriesGone(1);
     }
   }
   return held;
@@ -916,8 +1017,12 @@ bool LockRegistry::release(const LockKey& key) {
   lost_.removeIf([&t](const Entry& e) { return e.key.text() == t; });
   // Forgotten first: a lock that cannot be released now (lost connection) is gone with
   // the connection (PostgreSQL) or is the row of this process, removed at exit (SQLite).
-  if (!entries_.remove(t)) return false;
+  const auto it = entries_.constFind(t);
+  if (it == entries_.constEnd()) return false;
+  const bool transaction = it->transaction;
+  entries_.erase(it);
   releaseEntries({key});
+  if (transaction) transactionEntriesGone(1);
   return true;
 }
 
@@ -926,12 +1031,19 @@ void LockRegistry::release(const QList<LockKey>& keys) { releaseKeys(keys); }
 void LockRegistry::releaseKeys(const QList<LockKey>& keys) {
   QList<LockKey> held;
   held.reserve(keys.size());
+  int transactions = 0;
   for (const LockKey& k : keys) {
     const QString t = k.text();
     lost_.removeIf([&t](const Entry& e) { return e.key.text() == t; });
-    if (entries_.remove(t)) held << k;
+    const auto it = entries_.constFind(t);
+    if (it == entries_.constEnd()) continue;
+    if (it->transaction) ++transactions;
+    entries_.erase(it);
+    held << k;
   }
+  // Given up first, then the mark: nobody waits for a lock that is no longer a transaction's.
   releaseEntries(held);
+  transactionEntriesGone(transactions);
 }
 
 void LockRegistry::releaseOwner(Owner owner) {
@@ -1009,7 +1121,7 @@ QList<LockSession> LockRegistry::sessions() {
         "AND application_name LIKE 'Zumel/%' ORDER BY backend_start, pid"));
     while (q.next()) {
       LockSession s;
-      if (!splitApplicationName(q.value(0).toString(), &s.login, &s.host)) continue;
+      if (!splitWorkstationName(q.value(0).toString(), &s.login, &s.host)) continue;
       s.pid = q.value(3).toLongLong();
       s.since = q.value(4).toString();
       add(s);

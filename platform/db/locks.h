@@ -19,6 +19,15 @@
 // the rows of a process are removed when its registry closes (normal exit). Every registry
 // also keeps a presence row (TABELLA "*") so that the workstations running now can be listed.
 //
+// A lock taken for a transaction (a posting's records, held for the milliseconds of its
+// writes) is told apart from one taken for a person (a card open for editing): another
+// workstation asking for a record held for a transaction waits for it, up to the time it
+// gives (its connection's command time-out), before it is refused; a record held for a person,
+// or by this process itself, is refused at once. SQLite: the lock table's row says so
+// (TRANSAZ 1). PostgreSQL: while a registry holds a lock for a transaction its lock
+// connection's application_name is "Zumel/+<user>@<host>", so that the holder read from
+// pg_stat_activity tells it.
+//
 // Within one registry the owner of a lock is a token of the caller's (the recordset the record
 // was locked for, see LockOwner): a record held by one owner is refused to another owner of
 // the same workstation, as a second window would be refused.
@@ -60,7 +69,23 @@ struct LockHolder {
   QString host;      // the holder's workstation
   qint64 pid = 0;    // SQLite: the holder's process; PostgreSQL: its server process
   QString since;     // when the lock (SQLite) or the holder's session (PostgreSQL) began
+  // The holder holds it for a transaction, which ends by itself: it may be waited for.
+  bool transaction = false;
 };
+
+// How a lock is asked for.
+struct LockRequest {
+  // The lock is for the caller's transaction (it ends with it): others wait for it.
+  bool transaction = false;
+  // How long to wait, in milliseconds, for a record that another process holds for a
+  // transaction, before the refusal; 0 refuses at once.
+  int waitMs = 0;
+};
+
+// "Zumel/<user>@<host>" (or "Zumel/+<user>@<host>", a registry holding locks for a
+// transaction) -> user and host; false for other names.
+bool splitWorkstationName(const QString& applicationName, QString* user, QString* host,
+                          bool* transaction = nullptr);
 
 // A workstation running the program on the installation now.
 struct LockSession {
@@ -105,13 +130,14 @@ class LockRegistry {
   // false when refused, `holder` then names who holds it (empty login and host when the
   // holder went away meanwhile but its lock could not be taken yet). Throws DbError when the
   // registry cannot be reached.
-  bool tryLock(const LockKey& key, Owner owner, LockHolder* holder = nullptr);
+  bool tryLock(const LockKey& key, Owner owner, LockHolder* holder = nullptr,
+               const LockRequest& request = {});
   // Takes the locks of several records for `owner` together, in one statement (PostgreSQL)
   // or one short transaction (SQLite): true when every one is granted (keys the owner holds
   // already count as granted); false when one of them is held elsewhere, `holder` then naming
   // who and `refused` which key, and none of the batch is taken. Throws DbError like tryLock.
   bool tryLockAll(const QList<LockKey>& keys, Owner owner, LockHolder* holder = nullptr,
-                  LockKey* refused = nullptr);
+                  LockKey* refused = nullptr, const LockRequest& request = {});
   // Releases one lock of this registry, whoever of its owners holds it; false when it was
   // not held here.
   bool release(const LockKey& key);
@@ -128,8 +154,9 @@ class LockRegistry {
   // itself may); false when another owner of this workstation or another workstation holds
   // it, `holder` then naming who. Asked at every write of an existing row, so it costs one
   // prepared look-up on the registry's connection; the holder is read only after a refusal.
+  // A record another process holds for a transaction is waited for up to `waitMs`.
   // Throws DbError when the registry cannot be reached.
-  bool allowsWrite(const LockKey& key, Owner owner, LockHolder* holder = nullptr);
+  bool allowsWrite(const LockKey& key, Owner owner, LockHolder* holder = nullptr, int waitMs = 0);
   // Whether nobody holds any lock now, as far as it can be told without a statement: true
   // (SQLite, the lock table's file watched) when neither this registry nor the lock table as
   // of now has a lock, so that a write need not name its record; false otherwise.
@@ -158,16 +185,33 @@ class LockRegistry {
   struct Entry {
     LockKey key;
     Owner owner = 0;
+    bool transaction = false;
   };
   // The held locks by their normalised text: a run may hold thousands, and every write asks.
   using Entries = QHash<QString, Entry>;
-  bool tryLockOnce(const LockKey& key, LockHolder* holder);
+  bool tryLockOnce(const LockKey& key, LockHolder* holder, bool transaction);
+  // Runs `attempt` again, while it is refused by a holder that may be waited for, until
+  // `waitMs` have gone by.
+  template <typename Fn>
+  bool waiting(Fn attempt, LockHolder& holder, int waitMs);
+  // Whether a refusal by `holder` may be waited for: it holds the record for a transaction,
+  // and it is not this process (which cannot end its transaction while it waits here).
+  bool waitable(const LockHolder& holder) const;
+  // PostgreSQL: tells the other sessions (application_name) whether this registry holds a lock
+  // for a transaction now.
+  void markTransaction(bool on);
+  // Counts `removed` transaction entries gone; when none is left the mark goes.
+  void transactionEntriesGone(int removed);
+  int transactionEntries_ = 0;
+  bool marked_ = false;
+  qint64 backendPid_ = 0;  // PostgreSQL: the lock connection's server process
   bool tryLockPg(const LockKey& key, LockHolder* holder);
-  bool tryLockSqlite(const LockKey& key, LockHolder* holder);
+  bool tryLockSqlite(const LockKey& key, LockHolder* holder, bool transaction);
   // A batch of keys none of which this registry holds: true when all were taken; false with
   // the holder and the position of the first key held elsewhere.
   bool tryLockAllPg(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt);
-  bool tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt);
+  bool tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt,
+                        bool transaction);
   void releaseEntries(const QList<LockKey>& keys);
   // Deletes this registry's rows of the keys (SQLite: one statement per table).
   void deleteOwnRows(const QList<LockKey>& keys);

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "platform/db/catalogcreation.h"
+#include "platform/db/locks.h"
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 
@@ -151,17 +152,6 @@ void runPgTool(Connection& cn, const QString& program, QStringList args, bool on
 bool pgSchemaExists(Connection& cn, const QString& schema) {
   QSqlQuery q = cn.exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {schema});
   return q.next();
-}
-
-// "Zumel/<user>@<host>" -> user, host.
-bool splitApplicationName(const QString& name, QString* login, QString* host) {
-  if (!name.startsWith(QLatin1String("Zumel/"))) return false;
-  const QString rest = name.mid(6);
-  const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
-  if (at < 0) return false;
-  *login = rest.left(at);
-  *host = rest.mid(at + 1);
-  return true;
 }
 
 QStringList userTables(Connection& cn) {
@@ -464,7 +454,7 @@ QList<Session> sessions(LockRegistry& registry, const QString& catalog) {
       s.pid = q.value(0).toLongLong();
       // A session that names no workstation is one of the program's own helpers on this
       // host (the openers always name theirs): it counts as this workstation's.
-      if (!splitApplicationName(q.value(1).toString(), &s.login, &s.host)) {
+      if (!splitWorkstationName(q.value(1).toString(), &s.login, &s.host)) {
         s.login = q.value(2).toString();
         s.host = registry.host();
       }

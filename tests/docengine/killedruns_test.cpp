@@ -1,17 +1,19 @@
 // A range deletion and a conversion, each in a process of its own killed (SIGKILL) at 20
 // statements of its run, on both backends. Range deletion: every order is left whole or gone,
 // and a gone order has given its commitments back; deleting what was left afterwards gives
-// every commitment back exactly once. Conversion: the order is either unconverted and open, as
-// before the run, or converted and marked fulfilled, as after a whole run. The child is this
-// test binary run again; it enters the installation the test made and kills itself when the
-// database layer is about to run the chosen statement.
+// every commitment back exactly once and leaves no attachment file of a deleted order. Conversion:
+// the order is either unconverted and open, as before the run, or converted and marked fulfilled,
+// as after a whole run. The child is this test binary run again; it enters the installation the
+// test made and kills itself when the database layer is about to run the chosen statement.
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -116,7 +118,20 @@ class KilledRuns : public testsupport::DocumentTest {
     testsupport::enterChildDictionary(inst);
     int statements = 0;
     testsupport::killBeforeStatement(given[2].toInt(), statements);
-    if (given[3] == QLatin1String("delete"))
+    if (given[3] == QLatin1String("after-commit")) {
+      // Killed at the first statement after the commit that deleted an order's header: the
+      // order is gone, what follows its commit is not done.
+      static const QRegularExpression headDeleted(QStringLiteral("^DELETE FROM \\S*tbMovOC WHERE"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+      auto stage = std::make_shared<int>(0);
+      platform::db::setStatementObserver([stage](const QString& sql) {
+        if (*stage == 2) ::raise(SIGKILL);
+        if (*stage == 0 && headDeleted.match(sql.trimmed()).hasMatch()) *stage = 1;
+        if (*stage == 1 && sql.trimmed().compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+          *stage = 2;
+      });
+      unloadOrders(inst, given[4].toLongLong(), given[5].toLongLong());
+    } else if (given[3] == QLatin1String("delete"))
       unloadOrders(inst, given[4].toLongLong(), given[5].toLongLong());
     else
       convertOrder(inst, given[4].toLongLong(), given[5].toLongLong());
@@ -245,6 +260,7 @@ TEST_P(KilledRuns, EveryOrderIsLeftWholeOrGoneAndGivesItsCommitmentsBackOnce) {
   int gone = 0;
   expectEachWholeOrGone(gone);
   EXPECT_EQ(gone, 3);
+  EXPECT_FALSE(QFile::exists(platform::fs::nativePath(kAttachment)));
 
   for (int i = 0; i < 20; ++i) {
     const int killAt = 1 + i * (statements - 1) / 19;
@@ -259,7 +275,31 @@ TEST_P(KilledRuns, EveryOrderIsLeftWholeOrGoneAndGivesItsCommitmentsBackOnce) {
     gone = 0;
     expectEachWholeOrGone(gone);
     EXPECT_EQ(gone, 3);
+    // The attachment file goes with its order, also when the killed run had deleted the order
+    // but not yet its file.
+    EXPECT_FALSE(QFile::exists(platform::fs::nativePath(kAttachment)));
   }
+}
+
+// An order deleted whole, the program killed before it removed the order's attachment file:
+// the next deletion in the catalog removes the file, which no row names any more.
+TEST_P(KilledRuns, AFileLeftByAKilledDeletionGoesWithTheNextOne) {
+  if (qEnvironmentVariableIsSet(kKilledRunVariable)) {
+    runChild();
+    return;
+  }
+  makeCompany();
+  const QString file = platform::fs::nativePath(kAttachment);
+  EXPECT_EQ(testsupport::runCountingChild(kKilledRunVariable,
+                                          {inst->rootDir(), inst->pgDatabase(), "0", "after-commit",
+                                           QString::number(third), QString::number(third)}),
+            -1);
+  waitForTheChildsSessions();
+  auto mov = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
+  ASSERT_EQ(scalar(*mov, "SELECT COUNT(*) FROM tbMovOC WHERE NUMERO_DOC = ?", {third}).toInt(), 0);
+  ASSERT_TRUE(QFile::exists(file)) << "the kill fell after the file's removal";
+  unloadOrders(*inst, c->roadOrder, c->roadOrder);
+  EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_P(KilledRuns, KilledConversionLeavesTheOrderOpenOrConvertedAndMarked) {

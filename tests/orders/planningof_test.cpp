@@ -75,6 +75,7 @@ class PlanningOrders : public testsupport::DocumentTest {
     grid()->setRows(2);
   }
   void TearDown() override {
+    platform::db::setStatementObserver(nullptr);
     window.reset();
     testsupport::settle();
     c.reset();
@@ -364,6 +365,27 @@ TEST_P(PlanningOrders, FailedOrderLeavesNothingBehind) {
                    "r.NUMERO_DOC WHERE h.CODICE_CAUS = -1 AND r.CODICE = 'TUBO20'"),
             QStringList{"0"});
   EXPECT_DOUBLE_EQ(orderedStock(ConversionCompany::kPipe), ordered);
+}
+
+// The order's header and its rows are one write: when the conversion fails after writing the
+// rows and the catalog then refuses every further statement (busy for longer than the wait),
+// no order is left without its rows.
+TEST_P(PlanningOrders, AnOrderWhoseRowsFailLeavesNoHeader) {
+  propose("VITE8", ConversionCompany::kSupplier, "200325", 10);
+  ASSERT_TRUE(sectionize(settings(0, 3, 0)));
+  const QStringList before = column("SELECT NUMERO_DOC FROM tbMovOF ORDER BY NUMERO_DOC");
+  platform::db::setStatementObserver([](const QString& sql) {
+    const QString text = sql.simplified().toUpper();
+    if ((text.startsWith("UPDATE") && text.contains("TBMOVOF SET CNT")) ||
+        text.contains("COUNT(*) FROM TBMOVVOF"))
+      throw std::runtime_error("database is locked");
+  });
+  Dialogs::clearShown();
+  EXPECT_FALSE(makeOrders());
+  platform::db::setStatementObserver(nullptr);
+  EXPECT_FALSE(Dialogs::shown().empty());
+  EXPECT_EQ(column("SELECT NUMERO_DOC FROM tbMovOF ORDER BY NUMERO_DOC"), before);
+  EXPECT_EQ(column("SELECT ELAB FROM tbOrdForn ORDER BY SQZ"), QStringList{"0"});
 }
 
 // Nothing listed gives 145; without warehouse causal 9 the run gives 254; neither writes.

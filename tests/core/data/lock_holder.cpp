@@ -7,6 +7,9 @@
 //   "CLOSE <text>" types <text> into the key field and closes the record's window without
 //                  saving or releasing (its recordset goes), "CLOSED";
 //   "EXEC <sql>"   runs a statement on the catalog, "DONE";
+//   "TXHOLD <ms>"  begins a transaction, locks the record for it ("TXLOCKED"), keeps it <ms>
+//                  milliseconds (a posting's writes) and commits, which gives the lock up
+//                  ("TXDONE");
 //   "RESTORE <backup file>|<source>|<target>"  prints "RESTORING", restores the backup of
 //                  the catalog <source> as <target> on its connection, "RESTORED";
 //   "QUIT" or end of input  ends normally.
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QSqlQuery>
+#include <QThread>
 #include <iostream>
 #include <string>
 
@@ -27,6 +31,7 @@
 #include "platform/db/ops.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/test_tables.h"
@@ -89,6 +94,18 @@ int main(int argc, char** argv) {
         rs->field(field).setValue(QString::fromStdString(line.substr(6)));
         rs.reset();  // the window goes, and its recordset with it
         std::cout << "CLOSED" << std::endl;
+      } else if (line.rfind("TXHOLD ", 0) == 0) {
+        db::TransactionScope tx(cn);
+        auto posting = db::Recordset::create();
+        posting->Open(sql, cn, db::adOpenKeyset, db::adLockOptimistic);
+        if (core::lockForTransaction(posting, field) != 0) {
+          std::cout << "FAILED" << std::endl;
+          continue;
+        }
+        std::cout << "TXLOCKED" << std::endl;
+        QThread::msleep(std::stoul(line.substr(7)));
+        tx.commit();
+        std::cout << "TXDONE" << std::endl;
       } else if (line.rfind("EXEC ", 0) == 0) {
         cn->Execute(QString::fromStdString(line.substr(5)));
         std::cout << "DONE" << std::endl;

@@ -4,6 +4,7 @@
 
 #include "core/data/locks.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
 #include "platform/db/locks.h"
+#include "platform/db/transaction.h"
 #include "tests/support/locks_fixture.h"
 #include "tests/support/waits.h"
 
@@ -723,6 +725,81 @@ TEST_P(LockProcessTest, HolderSavesAndEndsNormally) {
         30000));
   }
   EXPECT_EQ(core::BlockDBAdo(1, rb, "NOMINATIVO", fb), 0);
+}
+
+// How a workstation asks for a record: a person locking a card, a posting locking it for its
+// transaction, a plain write of the row.
+enum class Taker { Card, Posting, Write };
+const std::pair<Taker, const char*> kTakers[] = {
+    {Taker::Card, "card"}, {Taker::Posting, "posting"}, {Taker::Write, "write"}};
+
+// Asks for customer 1 on `cn` as `taker` does: 0 granted (and given back), -1 refused.
+int takeCustomerOne(const Connection::Ptr& cn, Taker taker) {
+  auto rs = Recordset::create();
+  rs->Open("SELECT * FROM tbClienti WHERE CODICE = 1", cn, db::adOpenKeyset, db::adLockOptimistic);
+  int flag = 0;
+  switch (taker) {
+    case Taker::Card:
+      if (core::BlockDBAdo(1, rs, "NOMINATIVO", flag) != 0) return -1;
+      return core::SBlockDBAdo(rs, false, flag);
+    case Taker::Posting: {
+      db::TransactionScope tx(cn);
+      if (core::lockForTransaction(rs, "NOMINATIVO") != 0) return -1;
+      rs->field("NOTE") = QStringLiteral("posted");
+      rs->Update();
+      tx.commit();
+      return 0;
+    }
+    case Taker::Write:
+      try {
+        rs->field("NOTE") = QStringLiteral("written");
+        rs->Update();
+      } catch (const db::DbError&) {
+        rs->CancelUpdate();
+        return -1;
+      }
+      return 0;
+  }
+  return -1;
+}
+
+// A record another workstation holds only for the moments of its posting is waited for, by a
+// card, a posting and a plain write alike, and then taken; nothing is refused.
+TEST_P(LockProcessTest, ARecordHeldForAnotherWorkstationsPostingIsWaitedFor) {
+  ASSERT_GT(startHolder("PIETRO", "WS-C"), 0);
+  ASSERT_EQ(say("SAVE ROSSI"), "SAVED");
+  auto b = workstation("ANNA", "WS-B");
+  b->setCommandTimeout(60);
+  for (const auto& [taker, name] : kTakers) {
+    SCOPED_TRACE(name);
+    ui::Dialogs::clearShown();
+    ASSERT_EQ(say("TXHOLD 400"), "TXLOCKED");
+    EXPECT_EQ(takeCustomerOne(b, taker), 0);
+    EXPECT_TRUE(boxes().empty()) << boxes().front().text.toStdString();
+    EXPECT_EQ(readLine(), "TXDONE");
+  }
+  EXPECT_EQ(valueOf(1, "NOTE").toString(), "written");
+}
+
+// A card another workstation holds open is refused at once, with its holder named, however
+// long the asking connection would wait for a posting.
+TEST_P(LockProcessTest, ACardHeldByAPersonIsRefusedAtOnce) {
+  ASSERT_GT(startHolder("PIETRO", "WS-C"), 0);
+  auto b = workstation("ANNA", "WS-B");
+  b->setCommandTimeout(600);
+  for (const auto& [taker, name] : kTakers) {
+    SCOPED_TRACE(name);
+    ui::Dialogs::clearShown();
+    QElapsedTimer asked;
+    asked.start();
+    EXPECT_EQ(takeCustomerOne(b, taker), -1);
+    // Far less than the wait a posting would get.
+    EXPECT_LT(asked.elapsed(), 60000);
+    if (taker != Taker::Write) {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].text, conflictText("PIETRO", "WS-C"));
+    }
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(LockProcessTest);
