@@ -3,23 +3,28 @@
 // and a gone order has given its commitments back; deleting what was left afterwards gives
 // every commitment back exactly once and leaves no attachment file of a deleted order. Conversion:
 // the order is either unconverted and open, as before the run, or converted and marked fulfilled,
-// as after a whole run. The child is this test binary run again; it enters the installation the
-// test made and kills itself when the database layer is about to run the chosen statement.
+// as after a whole run. Four such processes converting at once are never refused. The child is
+// this test binary run again; it enters the installation the test made and kills itself when
+// the database layer is about to run the chosen statement.
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "docengine/conversion.h"
+#include "docengine/documents.h"
 #include "docengine/rangedelete.h"
 #include "office/schema.h"
 #include "platform/db/connection.h"
@@ -66,8 +71,9 @@ void unloadOrders(const testsupport::TempInstallation& inst, qlonglong first, ql
   docengine::EseScarr(engine, 6, first, last, 0);
 }
 
-// Converts the customer order into the delivery note as the order window's fulfilment does.
-void convertOrder(const testsupport::TempInstallation& inst, qlonglong order, qlonglong note) {
+// Converts the customer order into the delivery note as the order window's fulfilment does;
+// the conversion's result (0 when it went through).
+int convertOrder(const testsupport::TempInstallation& inst, qlonglong order, qlonglong note) {
   core::Session& s = core::session();
   s.NumDecD = 2;
   s.NumDec = 2;
@@ -90,7 +96,8 @@ void convertOrder(const testsupport::TempInstallation& inst, qlonglong order, ql
   if (engine.ApriSeekA("", "", 0, nullptr) != 0) throw std::runtime_error("no article cursor");
   docengine::ConversionSource* frmX = &window.source;
   int mode = 2;
-  engine.MovInvv(mode, frmX, bolle, noteHead, noteRows, "tbMovv25", nullptr, 1, 0, "12", 1, 0, 0);
+  return engine.MovInvv(mode, frmX, bolle, noteHead, noteRows, "tbMovv25", nullptr, 1, 0, "12", 1,
+                        0, 0);
 }
 
 class KilledRuns : public testsupport::DocumentTest {
@@ -118,7 +125,23 @@ class KilledRuns : public testsupport::DocumentTest {
     testsupport::enterChildDictionary(inst);
     int statements = 0;
     testsupport::killBeforeStatement(given[2].toInt(), statements);
-    if (given[3] == QLatin1String("after-commit")) {
+    if (given[3] == QLatin1String("convert-each")) {
+      // A workstation converting its orders one after the other, each into its own note
+      // ("order:note,order:note..."), saying how each went.
+      for (const QString& job : given[4].split(QLatin1Char(','))) {
+        platform::ui::Dialogs::clearShown();
+        const qlonglong order = job.section(QLatin1Char(':'), 0, 0).toLongLong();
+        const int result =
+            convertOrder(inst, order, job.section(QLatin1Char(':'), 1, 1).toLongLong());
+        QStringList shown;
+        for (const auto& b : platform::ui::Dialogs::shown()) shown << b.text.simplified();
+        if (result == 0 && shown.isEmpty())
+          std::cout << "CONVERTED " << order << std::endl;
+        else
+          std::cout << "REFUSED " << order << " " << shown.join(QLatin1Char('|')).toStdString()
+                    << std::endl;
+      }
+    } else if (given[3] == QLatin1String("after-commit")) {
       // Killed at the first statement after the commit that deleted an order's header: the
       // order is gone, what follows its commit is not done.
       static const QRegularExpression headDeleted(QStringLiteral("^DELETE FROM \\S*tbMovOC WHERE"),
@@ -300,6 +323,87 @@ TEST_P(KilledRuns, AFileLeftByAKilledDeletionGoesWithTheNextOne) {
   ASSERT_TRUE(QFile::exists(file)) << "the kill fell after the file's removal";
   unloadOrders(*inst, c->roadOrder, c->roadOrder);
   EXPECT_FALSE(QFile::exists(file));
+}
+
+// Four workstations converting orders of the same articles at the same time: a stock row
+// another one holds for the moments of its conversion is waited for, so that no conversion is
+// refused; each order is converted once, into its own note.
+TEST_P(KilledRuns, FourWorkstationsConvertingAtOnceAreNeverRefused) {
+  if (qEnvironmentVariableIsSet(kKilledRunVariable)) {
+    runChild();
+    return;
+  }
+  makeCompany();
+  // Enough on hand in the main deposit for every conversion.
+  for (const QString& table : {docengine::stockTable(""), docengine::parcelTable("")})
+    c->articoli->Execute("UPDATE " + table + " SET QUANTITA = QUANTITA + 1000");
+  // Copies of the main order (TUBO20 4, VITE8 10), each with a note to fill.
+  const auto columns = [&](const QString& table, const QString& key) {
+    QSqlQuery q = c->moviment->exec("SELECT * FROM " + table + " LIMIT 1");
+    QStringList out;
+    for (int i = 0; i < q.record().count(); ++i)
+      if (q.record().fieldName(i).compare(key, Qt::CaseInsensitive) != 0)
+        out << q.record().fieldName(i);
+    return out;
+  };
+  const QStringList head = columns("tbMovOC", "NUMERO_DOC");
+  QStringList rows = columns("tbMovvOC", "SQZ");
+  rows.removeAll("NUMERO_DOC");
+  rows.removeAll("numero_doc");
+  constexpr int kWorkstations = 4;
+  constexpr int kEach = 6;
+  QStringList jobs[kWorkstations];
+  QList<qlonglong> orders;
+  for (int n = 0; n < kWorkstations * kEach; ++n) {
+    const qlonglong order =
+        scalar(*c->moviment, "SELECT MAX(NUMERO_DOC) FROM tbMovOC").toLongLong() + 1;
+    c->moviment->Execute("INSERT INTO tbMovOC (NUMERO_DOC, " + head.join(", ") + ") SELECT ?, " +
+                             head.join(", ") + " FROM tbMovOC WHERE NUMERO_DOC = ?",
+                         {order, c->mainOrder});
+    c->moviment->Execute("INSERT INTO tbMovvOC (NUMERO_DOC, " + rows.join(", ") + ") SELECT ?, " +
+                             rows.join(", ") + " FROM tbMovvOC WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                         {order, c->mainOrder});
+    orders << order;
+    jobs[n % kWorkstations] << QString::number(order) + ":" +
+                                   QString::number(
+                                       c->newDeliveryNote(ConversionCompany::kCustomer2));
+  }
+  const double onHand =
+      scalar(*c->articoli,
+             "SELECT QUANTITA FROM " + docengine::stockTable("") + " WHERE NUMERO = ?",
+             {ConversionCompany::kPipe})
+          .toDouble();
+  std::vector<std::unique_ptr<QProcess>> children;
+  for (const QStringList& list : jobs) {
+    children.push_back(std::make_unique<QProcess>());
+    testsupport::startThisTestAsChild(
+        *children.back(), kKilledRunVariable,
+        QStringList{inst->rootDir(), inst->pgDatabase(), "0", "convert-each", list.join(","), ""}
+            .join("\n"));
+  }
+  QStringList refused;
+  int converted = 0;
+  for (const auto& child : children) {
+    ASSERT_TRUE(child->waitForFinished(testsupport::kChildRunWaitMs));
+    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+    for (const QString& line : QString::fromUtf8(child->readAll()).split('\n')) {
+      if (line.startsWith("CONVERTED ")) ++converted;
+      if (line.startsWith("REFUSED ")) refused << line;
+    }
+  }
+  waitForTheChildsSessions();
+  EXPECT_TRUE(refused.isEmpty()) << refused.join("\n").toStdString();
+  EXPECT_EQ(converted, kWorkstations * kEach);
+  // Each order converted once: marked, its rows in its note, its stock unloaded once.
+  for (const qlonglong order : orders)
+    EXPECT_EQ(
+        scalar(*c->moviment, "SELECT RUNDOC FROM tbMovOC WHERE NUMERO_DOC = ?", {order}).toInt(), 1)
+        << order;
+  EXPECT_DOUBLE_EQ(scalar(*c->articoli,
+                          "SELECT QUANTITA FROM " + docengine::stockTable("") + " WHERE NUMERO = ?",
+                          {ConversionCompany::kPipe})
+                       .toDouble(),
+                   onHand - 4 * converted);
 }
 
 TEST_P(KilledRuns, KilledConversionLeavesTheOrderOpenOrConvertedAndMarked) {
