@@ -433,8 +433,6 @@ void EtichSTMP::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void EtichSTMP::reject() { close(); }
-
 void EtichSTMP::runTool(const QString& name) {
   const bool printing = name == QLatin1String("Anteprima") || name == QLatin1String("Stampa");
   ui::Tool* preview = tool(QStringLiteral("Anteprima"));

@@ -134,7 +134,6 @@ class EtichSTMP : public core::DesignedWindow, public LabelWindow {
  protected:
   void activate() override;
   void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;
   void unload() override;
 
  private:

@@ -206,6 +206,28 @@ TEST_P(EtichWindowTest, ArticleCallerListsItsArticleOnce) {
   EXPECT_TRUE(w.Text1->isEnabled());
 }
 
+// The window goes away by each of its ways out, not only unloads: a window that unloaded and
+// stayed on the screen could not be closed at all.
+TEST_P(EtichWindowTest, EachWayOutClosesTheWindow) {
+  struct WayOut {
+    const char* name;
+    std::function<void(print::EtichSTMP&)> leave;
+  };
+  const WayOut ways[] = {
+      {"close box", [](print::EtichSTMP& w) { w.close(); }},
+      {"Esc", [](print::EtichSTMP& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"Uscita", [](print::EtichSTMP& w) { w.tool(QStringLiteral("Uscita"))->click(); }},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    print::EtichSTMP& w = open(3, article());
+    ASSERT_TRUE(w.isVisible());
+    way.leave(w);
+    EXPECT_TRUE(w.unloaded());
+    EXPECT_FALSE(w.isVisible());
+  }
+}
+
 TEST_P(EtichWindowTest, AnotherLayoutResetsTheDocumentBoxOnlyForTheOrderWindow) {
   struct BoxCase {
     const char* name;
