@@ -432,9 +432,11 @@ bool LockRegistry::tryLock(const LockKey& key, Owner owner, LockHolder* holder,
   LockHolder h;
   // Marked before the lock is taken: nobody sees it held for a transaction without the mark.
   const bool granted = withRetry([&] {
-    if (request.transaction) markTransaction(true);
+    // PostgreSQL: the mark goes with the statement that takes the lock.
+    markNext_ = request.transaction && !marked_;
     return waiting([&] { return tryLockOnce(key, &h, request.transaction); }, h, request.waitMs);
   });
+  markNext_ = false;
   if (granted) {
     entries_.insert(t, Entry{key, owner, request.transaction});
     if (request.transaction) ++transactionEntries_;
@@ -456,11 +458,21 @@ bool LockRegistry::tryLockPg(const LockKey& key, LockHolder* holder) {
   // A holder whose connection just ended still shows its lock for a moment: the server
   // releases it asynchronously. A refusal without a holder is tried again a few times.
   for (int attempt = 0; attempt < 6; ++attempt) {
-    QSqlQuery q = conn_->exec(
-        QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS bigint)) THEN 1 ELSE 0 "
-                       "END"),
-        {hash});
-    if (q.next() && q.value(0).toInt() == 1) return true;
+    // The mark, when asked for, is set first: the lock is never seen without it.
+    const bool mark = markNext_;
+    QSqlQuery q =
+        mark ? conn_->exec(QStringLiteral("SELECT set_config('application_name', ?, false), CASE "
+                                          "WHEN pg_try_advisory_lock(CAST(? AS bigint)) THEN 1 "
+                                          "ELSE 0 END"),
+                           {workstationName(user_, host_, true), hash})
+             : conn_->exec(QStringLiteral("SELECT 0, CASE WHEN pg_try_advisory_lock(CAST(? AS "
+                                          "bigint)) THEN 1 ELSE 0 END"),
+                           {hash});
+    if (mark) {
+      marked_ = true;
+      markNext_ = false;
+    }
+    if (q.next() && q.value(1).toInt() == 1) return true;
     q.finish();
     if (const auto h = holderPg(key)) {
       *holder = *h;
@@ -983,25 +995,35 @@ void LockRegistry::deleteOwnRows(const QList<LockKey>& keys) {
 // Gives up locks this registry no longer lists: one statement on the server, one short
 // transaction on the lock table (a commit per lock would make the release of a run's
 // thousands of locks take seconds).
-void LockRegistry::releaseEntries(const QList<LockKey>& keys) {
+void LockRegistry::releaseEntries(const QList<LockKey>& keys, bool unmark) {
   if (keys.isEmpty()) return;
   ensureOpen();
   if (conn_->backend() == Backend::PostgreSQL) {
+    // The mark, when it goes, goes after the locks, in the same statement.
+    const QString name = workstationName(user_, host_, false);
     if (keys.size() == 1) {
       conn_
-          ->exec(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS bigint))"),
-                 {keyHash(keys.first())})
+          ->exec(unmark ? QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS bigint)), "
+                                         "set_config('application_name', ?, false)")
+                        : QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS bigint))"),
+                 unmark ? QVariantList{keyHash(keys.first()), name}
+                        : QVariantList{keyHash(keys.first())})
           .finish();
-      return;
+    } else {
+      QList<qint64> hashes;
+      hashes.reserve(keys.size());
+      for (const LockKey& k : keys) hashes << keyHash(k);
+      const QString unlock = QStringLiteral(
+          "SELECT count(pg_advisory_unlock(k)) FROM unnest(CAST(? AS bigint[])) AS u(k)");
+      conn_
+          ->exec(
+              unmark ? QStringLiteral("SELECT set_config('application_name', ?, false) FROM (") +
+                           unlock + QStringLiteral(") AS r")
+                     : unlock,
+              unmark ? QVariantList{name, bigintArray(hashes)} : QVariantList{bigintArray(hashes)})
+          .finish();
     }
-    QList<qint64> hashes;
-    hashes.reserve(keys.size());
-    for (const LockKey& k : keys) hashes << keyHash(k);
-    conn_
-        ->exec(QStringLiteral("SELECT count(pg_advisory_unlock(k)) FROM unnest(CAST(? AS "
-                              "bigint[])) AS u(k)"),
-               {bigintArray(hashes)})
-        .finish();
+    if (unmark) marked_ = false;
     return;
   }
   if (keys.size() == 1) {
@@ -1021,7 +1043,7 @@ bool LockRegistry::release(const LockKey& key) {
   if (it == entries_.constEnd()) return false;
   const bool transaction = it->transaction;
   entries_.erase(it);
-  releaseEntries({key});
+  releaseEntries({key}, transaction && marked_ && transactionEntries_ <= 1);
   if (transaction) transactionEntriesGone(1);
   return true;
 }
@@ -1042,7 +1064,7 @@ void LockRegistry::releaseKeys(const QList<LockKey>& keys) {
     held << k;
   }
   // Given up first, then the mark: nobody waits for a lock that is no longer a transaction's.
-  releaseEntries(held);
+  releaseEntries(held, transactions > 0 && marked_ && transactionEntries_ <= transactions);
   transactionEntriesGone(transactions);
 }
 

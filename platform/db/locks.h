@@ -204,6 +204,7 @@ class LockRegistry {
   void transactionEntriesGone(int removed);
   int transactionEntries_ = 0;
   bool marked_ = false;
+  bool markNext_ = false;  // the next single lock's statement sets the mark
   qint64 backendPid_ = 0;  // PostgreSQL: the lock connection's server process
   bool tryLockPg(const LockKey& key, LockHolder* holder);
   bool tryLockSqlite(const LockKey& key, LockHolder* holder, bool transaction);
@@ -212,7 +213,8 @@ class LockRegistry {
   bool tryLockAllPg(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt);
   bool tryLockAllSqlite(const QList<LockKey>& keys, LockHolder* holder, int* refusedAt,
                         bool transaction);
-  void releaseEntries(const QList<LockKey>& keys);
+  // With `unmark` (PostgreSQL) the transaction mark goes too, after the locks.
+  void releaseEntries(const QList<LockKey>& keys, bool unmark = false);
   // Deletes this registry's rows of the keys (SQLite: one statement per table).
   void deleteOwnRows(const QList<LockKey>& keys);
   // Releases every key given (forgotten first, then given up together); throws DbError.
