@@ -1,0 +1,251 @@
+// The import/export window as a person uses it, on an installation the program made: opened
+// from the main window's "Import/Export", a layout made with its tools and its fields added by
+// double-clicking the list of the table's fields, the file run through "Esegue", on both
+// backends.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "core/text/dizion.h"
+#include "exchange/engine.h"
+#include "exchange/frmIE.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/maskedbox.h"
+#include "tests/support/main_window.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using testsupport::boxTexts;
+using testsupport::settle;
+
+class ExchangeWindow : public ::testing::TestWithParam<platform::db::Backend> {
+ protected:
+  void SetUp() override {
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    started.start(GetParam(), {}, [](shell::InstallationOptions& o) { o.demo = true; });
+    if (HasFatalFailure()) return;
+    main = started.main;
+    clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  }
+  void TearDown() override {
+    if (w) testsupport::closeAndDelete(w);
+    clienti.reset();
+    started.stop();
+  }
+
+  ui::Tool* mainTool() { return main->ActiveBarPrc->tool("Impostazioni", "Import/Export"); }
+  exchange::frmIE* open() {
+    testsupport::click(mainTool());
+    settle();
+    w = main->findChild<exchange::frmIE*>();
+    return w;
+  }
+  void tool(int number) {
+    ui::Tool* t = w->toolNumber(number);
+    ASSERT_NE(t, nullptr);
+    testsupport::click(t);
+    settle();
+  }
+  void choose(int position) {
+    ASSERT_GE(w->Combo1->count(), 26);
+    testsupport::chooseShown(w->Combo1, w->Combo1->itemText(position));
+  }
+  int fieldRow(const QString& name) {
+    for (int r = 1; r < w->FlexTab->Rows(); ++r)
+      if (w->FlexTab->TextMatrix(r, 1) == name) return r;
+    return -1;
+  }
+  void doubleClickField(const QString& name) {
+    const int r = fieldRow(name);
+    ASSERT_GT(r, 0) << name.toStdString();
+    const QRect cell = w->FlexTab->visualRect(w->FlexTab->model()->index(r, 1));
+    w->FlexTab->scrollTo(w->FlexTab->model()->index(r, 1));
+    const QRect at = w->FlexTab->visualRect(w->FlexTab->model()->index(r, 1));
+    Q_UNUSED(cell);
+    // A double click is a click and a second press that the platform reports as a double one.
+    QTest::mouseClick(w->FlexTab->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(w->FlexTab->viewport(), Qt::LeftButton, {}, at.center());
+    settle();
+  }
+  // A new layout of the current choice and direction, confirmed.
+  void newLayout() {
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    tool(3);
+  }
+  QStringList layoutFields() {
+    QStringList out;
+    QSqlQuery q =
+        ximpostaz()->exec("SELECT CAMPO, COLONNA FROM tbImExx WHERE NUMERO = ? ORDER BY SQZ",
+                          {w->DatCamp->recordset()->field("NUMERO").Value()});
+    while (q.next()) out << q.value(0).toString() + "@" + q.value(1).toString();
+    return out;
+  }
+  platform::db::ConnectionPtr ximpostaz() {
+    if (!xi) xi = started.inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
+    return xi;
+  }
+  QString file(const char* name) {
+    return core::session().PathCondivisa + QString::fromLatin1(name);
+  }
+  void writeFile(const QString& designed, const QByteArray& bytes) {
+    QFile f(platform::fs::nativePath(designed));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  QByteArray readFile(const QString& designed) {
+    QFile f(platform::fs::nativePath(designed));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+  }
+  // The layout's options and path set as the user types them.
+  void separatedBy(const QString& sep, const QString& path) {
+    testsupport::click(w->Check1);
+    testsupport::focusAndType(w->MaskEdBox1, sep);
+    QTest::keyClick(w->MaskEdBox1, Qt::Key_Tab);
+    testsupport::focusAndType(w->Text1, path);
+    QTest::keyClick(w->Text1, Qt::Key_Tab);
+    settle();
+  }
+  // "Esegue" answered Yes to every question (35, 37 without backup, 126).
+  void run() {
+    for (int i = 0; i < 3; ++i) ui::Dialogs::queueAnswer(ui::vbYes);
+    tool(8);
+  }
+  qlonglong count(const QString& sql, const QVariantList& p = {}) {
+    return testsupport::scalar(*clienti, sql, p).toLongLong();
+  }
+
+  testsupport::LoggedInMain started;
+  shell::PrincCC* main = nullptr;
+  exchange::frmIE* w = nullptr;
+  platform::db::ConnectionPtr clienti, xi;
+};
+
+TEST_P(ExchangeWindow, OpensFromTheMainWindowWhichKeepsItsToolOffUntilItCloses) {
+  ASSERT_NE(open(), nullptr);
+  EXPECT_FALSE(mainTool()->enabled());
+  EXPECT_EQ(w->Combo1->count(), 26);
+  EXPECT_EQ(w->windowTitle(), core::DizionMsg(1474));
+  testsupport::closeAndDelete(w);
+  w = nullptr;
+  EXPECT_TRUE(mainTool()->enabled());
+}
+
+TEST_P(ExchangeWindow, TheCustomersCatalogueOffersTheNameAsTextOfItsDeclaredSize) {
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  const int r = fieldRow("NOMINATIVO");
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(w->FlexTab->TextMatrix(r, 2), "C");
+  EXPECT_EQ(w->FlexTab->TextMatrix(r, 3), "255");
+}
+
+TEST_P(ExchangeWindow, AnImportLayoutBeginsWithItsKeyAndRefusesCodesWithoutSynchronisation) {
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  newLayout();
+  ASSERT_TRUE(w->hasLayout());
+  doubleClickField("LOCALITA");
+  const int nameLength = w->FlexTab->TextMatrix(fieldRow("NOMINATIVO"), 3).toInt();
+  EXPECT_EQ(layoutFields(),
+            (QStringList{"NOMINATIVO@1", "LOCALITA@" + QString::number(1 + nameLength)}));
+  ui::Dialogs::clearShown();
+  doubleClickField("CODICE");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(513)});
+  // The key cannot go while other fields are there.
+  ui::Dialogs::clearShown();
+  w->GridCampp->setFocus();
+  w->DatCampp->recordset()->MoveFirst();
+  const QPoint first = w->GridCampp->visualRect(w->GridCampp->model()->index(0, 0)).center();
+  QTest::mouseClick(w->GridCampp->viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseDClick(w->GridCampp->viewport(), Qt::LeftButton, {}, first);
+  settle();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(41)});
+  EXPECT_EQ(layoutFields().size(), 2);
+}
+
+TEST_P(ExchangeWindow, OnlyOneLayoutPerDirectionForAlternativeCodes) {
+  ASSERT_NE(open(), nullptr);
+  choose(23);
+  newLayout();
+  ui::Dialogs::clearShown();
+  tool(3);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(87)});
+}
+
+TEST_P(ExchangeWindow, ListsIniMissingLeavesNoFieldsAndNoRun) {
+  ASSERT_NE(open(), nullptr);
+  choose(12);
+  EXPECT_TRUE(w->FlexTab->TextMatrix(1, 1).isEmpty());
+  EXPECT_FALSE(w->toolNumber(8)->enabled());
+}
+
+TEST_P(ExchangeWindow, CustomersImportedTwiceByNameAreAddedOnce) {
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  newLayout();
+  doubleClickField("LOCALITA");
+  separatedBy(";", file("clienti.txt"));
+  writeFile(file("clienti.txt"), "Bianchi Srl;Milano;\r\nd'Angelo;Roma;\r\n");
+  const qlonglong before = count("SELECT COUNT(*) FROM tbClienti");
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbClienti"), before + 2)
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(
+      count("SELECT COUNT(*) FROM tbClienti WHERE NOMINATIVO = ?", {QString::fromUtf8("D’ANGELO")}),
+      1);
+  writeFile(file("clienti.txt"), "BIANCHI SRL;Torino;\r\nD'angelo;Roma;\r\n");
+  w->toolNumber(8)->setEnabled(true);
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbClienti"), before + 2);
+  EXPECT_EQ(testsupport::scalar(*clienti, "SELECT LOCALITA FROM tbClienti WHERE NOMINATIVO = ?",
+                                {"BIANCHI SRL"})
+                .toString(),
+            "Torino");
+}
+
+TEST_P(ExchangeWindow, AnExportWithoutAPathStopsBeforeClosingAnything) {
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  testsupport::click(w->Option2);
+  settle();
+  newLayout();
+  doubleClickField("NOMINATIVO");
+  ui::Dialogs::clearShown();
+  tool(8);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(12)});
+}
+
+TEST_P(ExchangeWindow, ASeparatedExportWritesOneLinePerCustomer) {
+  clienti->Execute("DELETE FROM tbClienti");
+  clienti->Execute(
+      "INSERT INTO tbClienti (NOMINATIVO, LOCALITA, FIDO) VALUES ('ROSSI', NULL, 12.5)");
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  testsupport::click(w->Option2);
+  settle();
+  newLayout();
+  doubleClickField("NOMINATIVO");
+  doubleClickField("LOCALITA");
+  doubleClickField("FIDO");
+  separatedBy(";", file("out.txt"));
+  run();
+  EXPECT_EQ(readFile(file("out.txt")), QByteArray("ROSSI;;12,5;\r\n"));
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(43) + "\r\n\r\n[" + core::DizionMsg(158) + " " +
+                                   core::DizionMsg(952) + "1]");
+}
+
+ZUMEL_BOTH_BACKENDS(ExchangeWindow);
+
+}  // namespace
