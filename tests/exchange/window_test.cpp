@@ -246,6 +246,156 @@ TEST_P(ExchangeWindow, ASeparatedExportWritesOneLinePerCustomer) {
                                    core::DizionMsg(952) + "1]");
 }
 
+// A customers import synchronised by code: the import layout of LOCALITA by CODICE.
+class SyncImport : public ExchangeWindow {
+ protected:
+  void SetUp() override {
+    ExchangeWindow::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NE(open(), nullptr);
+    choose(0);
+    newLayout();
+    testsupport::click(w->Check2);
+    settle();
+    doubleClickField("LOCALITA");
+    separatedBy(";", file("sync.txt"));
+    highest = count("SELECT MAX(CODICE) FROM tbClienti");
+  }
+  QStringList namesFrom(qlonglong code) {
+    QStringList out;
+    QSqlQuery q = clienti->exec(
+        "SELECT CODICE, NOMINATIVO, LOCALITA FROM tbClienti WHERE CODICE > ? ORDER BY CODICE",
+        {code});
+    while (q.next())
+      out << QString::number(q.value(0).toLongLong() - highest) + "|" + q.value(1).toString() +
+                 "|" + q.value(2).toString();
+    return out;
+  }
+  qlonglong highest = 0;
+};
+
+TEST_P(SyncImport, ACodeAboveTheHighestAddsFillersUpToIt) {
+  EXPECT_EQ(layoutFields(), (QStringList{"CODICE@1", "LOCALITA@12"}));
+  writeFile(file("sync.txt"), QByteArray::number(highest + 3) + ";Torino;\r\n");
+  run();
+  const QString filler = core::DizionMsg(1208) + " - ";
+  EXPECT_EQ(namesFrom(highest),
+            (QStringList{"1|" + filler + QString::number(highest + 1) + "|",
+                         "2|" + filler + QString::number(highest + 2) + "|",
+                         "3|" + filler + QString::number(highest + 3) + "|Torino"}))
+      << boxTexts().join("|").toStdString();
+}
+
+TEST_P(SyncImport, MoreThanTenFillersAreAskedFirst) {
+  writeFile(file("sync.txt"), QByteArray::number(highest + 20) + ";Torino;\r\n");
+  for (int i = 0; i < 3; ++i) ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbNo);  // 91
+  ui::Dialogs::clearShown();
+  tool(8);
+  EXPECT_TRUE(boxTexts().contains(core::DizionMsg(91)));
+  EXPECT_TRUE(namesFrom(highest).isEmpty());
+}
+
+TEST_P(SyncImport, ACodeThatNoLongerExistsEndsTheRunWithNothingDeleted) {
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO) VALUES ('PRIMO')");
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO) VALUES ('SECONDO')");
+  const qlonglong gone = count("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = 'PRIMO'");
+  clienti->Execute("DELETE FROM tbClienti WHERE CODICE = ?", {gone});
+  const qlonglong before = count("SELECT COUNT(*) FROM tbClienti");
+  writeFile(file("sync.txt"), QByteArray::number(gone) + ";Torino;\r\n");
+  ui::Dialogs::clearShown();
+  run();
+  EXPECT_TRUE(boxTexts().contains(core::DizionMsg(516))) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbClienti"), before);
+}
+
+// Articles and their stock batches imported through layouts made in the window.
+class StockImport : public ExchangeWindow {
+ protected:
+  void SetUp() override {
+    ExchangeWindow::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+    ASSERT_NE(open(), nullptr);
+  }
+  void TearDown() override {
+    exchange::setImportStepHook({});
+    articoli.reset();
+    ExchangeWindow::TearDown();
+  }
+  // The articles ART1 (and what else `lines` holds) imported by code with a description.
+  void importArticles(const QByteArray& lines) {
+    choose(2);
+    newLayout();
+    doubleClickField("DESCRIZION");
+    separatedBy(";", file("articoli.txt"));
+    writeFile(file("articoli.txt"), lines);
+    run();
+  }
+  void batchLayout() {
+    choose(11);
+    newLayout();
+    doubleClickField("QUANTITA");
+    doubleClickField("PREZZ_ACQU");
+    separatedBy(";", file("lotti.txt"));
+  }
+  QVariant art(const char* sql, const QVariantList& p = {}) {
+    return testsupport::scalar(*articoli, QString::fromLatin1(sql), p);
+  }
+  platform::db::ConnectionPtr articoli;
+};
+
+TEST_P(StockImport, ANewArticleGetsOneStockRowPerDeposit) {
+  importArticles("art1;Vite;\r\n");
+  const QVariant number = art("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'ART1'");
+  ASSERT_NE(number.toString(), "<no row>") << boxTexts().join("|").toStdString();
+  EXPECT_EQ(art("SELECT DESCRIZION FROM tbArticoli WHERE NUMERO = ?", {number}).toString(), "VITE");
+  EXPECT_EQ(art("SELECT COUNT(*) FROM tbArt WHERE NUMERO = ?", {number}).toInt(), 1);
+  QSqlQuery q = articoli->exec("SELECT CODICE FROM tbDepositi WHERE CODICE > 1");
+  while (q.next())
+    EXPECT_EQ(art(("SELECT COUNT(*) FROM tbArt" + q.value(0).toString() + " WHERE NUMERO = ?")
+                      .toLatin1()
+                      .constData(),
+                  {number})
+                  .toInt(),
+              1);
+}
+
+TEST_P(StockImport, BatchesMoveTheMainDepositsTotalsAndTheArticlesPrice) {
+  importArticles("ART1;Vite;\r\n");
+  const QVariant number = art("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'ART1'");
+  batchLayout();
+  writeFile(file("lotti.txt"), "NOPE;5;1;\r\nART1;0;2;\r\nART1;4;3,5;\r\n");
+  ui::Dialogs::clearShown();
+  run();
+  EXPECT_EQ(art("SELECT COUNT(*) FROM tbSituaz WHERE NUMERO = ?", {number}).toInt(), 1);
+  EXPECT_EQ(art("SELECT QUANTITA FROM tbSituaz WHERE NUMERO = ?", {number}).toDouble(), 4);
+  EXPECT_EQ(art("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?", {number}).toDouble(), 4);
+  EXPECT_EQ(art("SELECT PREZZ_VEN1 FROM tbArticoli WHERE NUMERO = ?", {number}).toDouble(), 3.5);
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(43) + "\r\n\r\n[" + core::DizionMsg(158) + " " +
+                                   core::DizionMsg(952) + "2]");
+}
+
+TEST_P(StockImport, AFailureInsideALineLeavesThatLineUnwrittenAndTheEarlierOnesImported) {
+  importArticles("ART1;Vite;\r\n");
+  const QVariant number = art("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'ART1'");
+  batchLayout();
+  writeFile(file("lotti.txt"), "ART1;4;3;\r\nART1;6;9;\r\n");
+  int lines = 0;
+  exchange::setImportStepHook([&lines](const QString& step) {
+    if (step == "stock totals written" && ++lines == 2)
+      throw std::runtime_error("the disk is full");
+  });
+  ui::Dialogs::clearShown();
+  run();
+  EXPECT_EQ(art("SELECT COUNT(*) FROM tbSituaz WHERE NUMERO = ?", {number}).toInt(), 1);
+  EXPECT_EQ(art("SELECT QUANTITA FROM tbArt WHERE NUMERO = ?", {number}).toDouble(), 4);
+  EXPECT_EQ(art("SELECT PREZZ_VEN1 FROM tbArticoli WHERE NUMERO = ?", {number}).toDouble(), 3);
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(158) + " N°1");
+}
+
 ZUMEL_BOTH_BACKENDS(ExchangeWindow);
+ZUMEL_BOTH_BACKENDS(StockImport);
+ZUMEL_BOTH_BACKENDS(SyncImport);
 
 }  // namespace
