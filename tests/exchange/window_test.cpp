@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -22,6 +24,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
+#include "tests/shell/company_rows.h"
 #include "tests/support/main_window.h"
 
 namespace {
@@ -394,7 +397,88 @@ TEST_P(StockImport, AFailureInsideALineLeavesThatLineUnwrittenAndTheEarlierOnesI
   EXPECT_EQ(boxTexts().last(), core::DizionMsg(158) + " N°1");
 }
 
+// The backup before a run, in the installation's second company "002".
+class BackupBeforeRun : public ExchangeWindow {
+ protected:
+  void SetUp() override {
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    started.start(
+        GetParam(),
+        [this] {
+          companyrows::addCompany(*started.inst, "C:\\VADIZA\\", "Beta", "",
+                                  {QDate::currentDate().year()});
+        },
+        [](shell::InstallationOptions& o) { o.demo = true; },
+        [](shell::Login& l) {
+          l.DBCombo1->setCurrentIndex(1);
+          Q_EMIT l.DBCombo1->activated(1);
+          testsupport::confirmLogin(l);
+        });
+    if (HasFatalFailure()) return;
+    main = started.main;
+    ASSERT_TRUE(core::session().PathDitta.endsWith("DITTA002\\"));
+    clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+    ASSERT_NE(open(), nullptr);
+    choose(0);
+  }
+  static QString bak(const char* catalog) {
+    return platform::fs::nativePath(core::session().PathCondivisa + "TEMP\\") + "/" +
+           QString::fromLatin1(catalog) + ".bak";
+  }
+  void backup() {
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    ui::Dialogs::clearShown();
+    tool(11);
+  }
+};
+
+TEST_P(BackupBeforeRun, BacksUpTheCurrentCompanysCatalogOnceForTheChoice) {
+  QFile::remove(bak("CLIENTI"));
+  backup();
+  EXPECT_TRUE(QFileInfo(bak("CLIENTI002")).isFile()) << boxTexts().join("|").toStdString();
+  EXPECT_FALSE(QFileInfo::exists(bak("CLIENTI")));
+  EXPECT_TRUE(w->backupMade());
+  EXPECT_TRUE(w->toolNumber(11)->checked());
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(43));
+  ui::Dialogs::clearShown();
+  tool(11);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(42)});
+  EXPECT_TRUE(w->toolNumber(11)->checked());
+}
+
+TEST_P(BackupBeforeRun, AFailedBackupKeepsThePreviousFileAndTheToolUnchecked) {
+  {
+    QFile old(bak("CLIENTI002"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write("the backup of yesterday");
+  }
+  // Something stands where the new backup is written first.
+  ASSERT_TRUE(QDir().mkpath(bak("CLIENTI002") + ".part/held"));
+  backup();
+  QFile old(bak("CLIENTI002"));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("the backup of yesterday"));
+  EXPECT_FALSE(w->backupMade());
+  EXPECT_FALSE(w->toolNumber(11)->checked());
+  QDir(bak("CLIENTI002") + ".part").removeRecursively();
+}
+
+TEST_P(BackupBeforeRun, WithoutABackupTheRunAsksAndNoWritesNothing) {
+  newLayout();
+  doubleClickField("LOCALITA");
+  separatedBy(";", file("clienti.txt"));
+  writeFile(file("clienti.txt"), "NUOVO CLIENTE;Milano;\r\n");
+  const qlonglong before = count("SELECT COUNT(*) FROM tbClienti");
+  ui::Dialogs::queueAnswer(ui::vbYes);  // 35
+  ui::Dialogs::queueAnswer(ui::vbNo);   // 37
+  ui::Dialogs::clearShown();
+  tool(8);
+  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(35), core::DizionMsg(37)}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbClienti"), before);
+}
+
 ZUMEL_BOTH_BACKENDS(ExchangeWindow);
+ZUMEL_BOTH_BACKENDS(BackupBeforeRun);
 ZUMEL_BOTH_BACKENDS(StockImport);
 ZUMEL_BOTH_BACKENDS(SyncImport);
 
