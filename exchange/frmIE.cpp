@@ -257,6 +257,20 @@ void frmIE::build() {
       [this](int col, const QVariant& oldValue, QVariant& value, bool& cancel) {
         fieldEdited(col, oldValue, value, cancel);
       });
+  // A cell edited is saved at once, as the data control's row.
+  connect(GridCampp, &ui::DataGrid::afterColUpdate, this, [this] {
+    core::runProcedure(QStringLiteral("Sect. GridCampp_AfterColUpdate()"), [this] {
+      if (hasField() && fields()->EditMode() != db::adEditNone) fields()->Update();
+    });
+  });
+  GridCamp->setBeforeColUpdate([](int col, const QVariant&, QVariant& value, bool&) {
+    if (col == 1) value = value.toString().toUpper().left(20);
+  });
+  connect(GridCamp, &ui::DataGrid::afterColUpdate, this, [this] {
+    core::runProcedure(QStringLiteral("Sect. GridCamp_AfterColUpdate()"), [this] {
+      if (hasLayout() && layouts()->EditMode() != db::adEditNone) layouts()->Update();
+    });
+  });
   // The options are the current layout's columns, written as they change.
   auto boolColumn = [this, guard](QCheckBox* box, const char* column) {
     connect(box, &QCheckBox::clicked, this,

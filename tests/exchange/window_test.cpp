@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "core/text/dizion.h"
+#include "crm/layouts.h"
 #include "exchange/engine.h"
 #include "exchange/frmIE.h"
 #include "platform/db/datacontrol.h"
@@ -247,6 +248,66 @@ TEST_P(ExchangeWindow, ASeparatedExportWritesOneLinePerCustomer) {
   EXPECT_EQ(readFile(file("out.txt")), QByteArray("ROSSI;;12,5;\r\n"));
   EXPECT_EQ(boxTexts().last(), core::DizionMsg(43) + "\r\n\r\n[" + core::DizionMsg(158) + " " +
                                    core::DizionMsg(952) + "1]");
+}
+
+TEST_P(ExchangeWindow, AWidthBeyondTheFieldsOwnIsAskedAndNoPutsItBack) {
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  newLayout();
+  tool(0);  // a fixed-text field, 50 characters at most
+  ASSERT_TRUE(w->hasField());
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  ui::Dialogs::clearShown();
+  testsupport::typeIntoCell(w->GridCampp, 0, 2, "300");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(745)});
+  EXPECT_EQ(testsupport::scalar(*ximpostaz(), "SELECT LUNGHEZZA FROM tbImExx WHERE CAMPO = '*****'")
+                .toInt(),
+            50);
+}
+
+TEST_P(ExchangeWindow, ListsIniOffersItsCompleteLinesOnly) {
+  writeFile(file("Lists.ini"), "# campi\r\nNOME;C;30;\r\nDUE;C;10\r\nETA;N;3;\r\n");
+  ASSERT_NE(open(), nullptr);
+  choose(12);
+  EXPECT_EQ(w->FlexTab->TextMatrix(1, 1), "NOME");
+  EXPECT_EQ(w->FlexTab->TextMatrix(2, 1), "ETA");
+  EXPECT_EQ(w->FlexTab->TextMatrix(2, 3), "3");
+  EXPECT_EQ(w->FlexTab->Rows(), 3);
+  EXPECT_FALSE(w->toolNumber(8)->enabled());
+  EXPECT_TRUE(w->Option2->isChecked());
+}
+
+// The commercial area reads the layouts of its kinds that the window makes: the contact-list
+// export (N) and the campaign-statistics import (U), the first layout of the kind only.
+TEST_P(ExchangeWindow, TheCommercialAreaReadsTheFirstLayoutOfItsKindsMadeHere) {
+  ASSERT_NE(open(), nullptr);
+  choose(21);
+  testsupport::click(w->Option2);
+  settle();
+  newLayout();
+  doubleClickField("NOMINATIVO");
+  doubleClickField("EMAIL");
+  separatedBy(";", file("contatti.txt"));
+  newLayout();
+  doubleClickField("TELEFONO");
+  const crm::AreaLayout n = crm::readAreaLayout("N", "E");
+  ASSERT_EQ(n.fields.size(), 2);
+  EXPECT_EQ(n.fields[0].column, "NOMINATIVO");
+  EXPECT_EQ(n.fields[1].column, "EMAIL");
+  EXPECT_TRUE(n.delimited);
+  EXPECT_EQ(n.separator, ";");
+  EXPECT_EQ(n.path, file("contatti.txt"));
+
+  choose(25);
+  testsupport::click(w->Option1);
+  settle();
+  newLayout();
+  doubleClickField("EMAIL");
+  doubleClickField("STATUS");
+  const crm::AreaLayout u = crm::readAreaLayout("U", "I");
+  ASSERT_EQ(u.fields.size(), 2);
+  EXPECT_EQ(u.fields[0].column, "EMAIL");
+  EXPECT_EQ(u.fields[1].column, "STATUS");
 }
 
 // A customers import synchronised by code: the import layout of LOCALITA by CODICE.
