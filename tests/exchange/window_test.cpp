@@ -310,6 +310,34 @@ TEST_P(ExchangeWindow, TheCommercialAreaReadsTheFirstLayoutOfItsKindsMadeHere) {
   EXPECT_EQ(u.fields[1].column, "STATUS");
 }
 
+// A layout made for one dictionary table and run on another names a column that table lacks:
+// the run stops before the first line with the error box naming the field.
+TEST_P(ExchangeWindow, AFieldThatIsNoColumnOfTheTableStopsTheImport) {
+  ASSERT_NE(open(), nullptr);
+  choose(19);
+  testsupport::chooseShown(w->Combo2, "tbForm");
+  newLayout();
+  doubleClickField("OBJJ");
+  EXPECT_EQ(layoutFields().size(), 2);
+  ui::Dialogs::clearShown();
+  testsupport::chooseShown(w->Combo2, "tbMessage");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(275)});
+  separatedBy(";", file("dizionario.txt"));
+  writeFile(file("dizionario.txt"), "1;Nuovo testo;\r\n");
+  auto dizionari = started.inst->open(core::session().PathAltro + "DIZIONARI.mdf");
+  const QString before =
+      testsupport::scalar(*dizionari, "SELECT STRINGA1 FROM tbMessage WHERE NUMERO = 1").toString();
+  ui::Dialogs::clearShown();
+  run();
+  const QStringList shown = boxTexts();
+  ASSERT_GE(shown.size(), 2);
+  EXPECT_TRUE(shown[shown.size() - 2].contains("OBJJ")) << shown.join("|").toStdString();
+  EXPECT_EQ(shown.last(), core::DizionMsg(158) + " N°0");
+  EXPECT_EQ(
+      testsupport::scalar(*dizionari, "SELECT STRINGA1 FROM tbMessage WHERE NUMERO = 1").toString(),
+      before);
+}
+
 // A customers import synchronised by code: the import layout of LOCALITA by CODICE.
 class SyncImport : public ExchangeWindow {
  protected:
