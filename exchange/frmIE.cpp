@@ -36,6 +36,7 @@
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "print/stamprpt.h"
 
 namespace exchange {
 
@@ -810,7 +811,25 @@ void frmIE::AggCampoTesto() {
 void frmIE::StampTracciato() {
   ui::Tool* t = toolNumber(1);
   t->setEnabled(false);
-  if (!layoutHasFields()) msg(99);
+  if (!layoutHasFields()) {
+    msg(99);
+    t->setEnabled(true);
+    return;
+  }
+  core::Session& s = core::session();
+  s.StmpFormule.fill(QString());
+  s.StmpSort.fill(QString());
+  s.StmpFormule[0] =
+      QStringLiteral("form1+'") + layouts()->field("NOME").toString() + QLatin1Char('\'');
+  const QString separator = layouts()->field("SEPCAMPD").toString();
+  if (!separator.trimmed().isEmpty())
+    s.StmpFormule[1] = QStringLiteral("form2+'") + separator + QLatin1Char('\'');
+  QString selection = QStringLiteral("{tbImExx.Numero} = ") + QString::number(layoutNumber());
+  int modal = 0, mode = 0, printIt = 0;
+  QString path = s.PathStampe + QStringLiteral("ImpExp.rpt");
+  print::RptData none;
+  print::StampRpt(modal, mode, printIt, path, none, s.StmpTabelle, s.StmpFormule, selection,
+                  s.StmpSort, s.StmpParam);
   t->setEnabled(true);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/maskedbox.h"
 #include "tests/shell/company_rows.h"
 #include "tests/support/main_window.h"
+#include "tests/support/shown_reports.h"
 
 namespace {
 
@@ -336,6 +337,24 @@ TEST_P(ExchangeWindow, AFieldThatIsNoColumnOfTheTableStopsTheImport) {
   EXPECT_EQ(
       testsupport::scalar(*dizionari, "SELECT STRINGA1 FROM tbMessage WHERE NUMERO = 1").toString(),
       before);
+}
+
+TEST_P(ExchangeWindow, PrintShowsTheLayoutsFieldsInTheirOrder) {
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  newLayout();
+  doubleClickField("LOCALITA");
+  ui::Dialogs::clearShown();
+  tool(1);
+  const QList<testsupport::ShownReport> shown = testsupport::takeShownReports();
+  ASSERT_EQ(shown.size(), 1) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(shown[0].report.endsWith("impexp.rpt"));
+  const QStringList& t = shown[0].texts;
+  EXPECT_TRUE(t.contains("NUOVO"));
+  const qsizetype name = t.indexOf("NOMINATIVO"), town = t.indexOf("LOCALITA");
+  EXPECT_GE(name, 0);
+  EXPECT_GT(town, name);
+  EXPECT_TRUE(w->toolNumber(1)->enabled());
 }
 
 // A customers import synchronised by code: the import layout of LOCALITA by CODICE.
