@@ -14,6 +14,7 @@
 #include "exchange/kinds.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
@@ -22,6 +23,7 @@ namespace exchange {
 
 namespace db = platform::db;
 namespace ui = platform::ui;
+namespace schema = platform::db::schema;
 
 namespace {
 
@@ -174,6 +176,9 @@ class Importer {
     cn_ = openChoiceDatabase(choice_.database);
     columns_ = columnsOf(cn_, table_);
     checkFields();
+    const QStringList keys = schema::keyOf(table_);
+    if (keys.size() == 1 && hasColumn(columns_, keys.first())) key_ = keys.first();
+    for (const LayoutField& f : layout_.fields) booleans_ << isBooleanColumn(table_, f.campo);
     const QStringList lines = core::readAnsiLines(platform::fs::nativePath(layout_.path));
     sync_ = layout_.sincron && !choice_.syncKey.isEmpty() && !layout_.fields.isEmpty() &&
             same(layout_.fields.first().campo, choice_.syncKey.toLatin1().constData());
@@ -247,9 +252,25 @@ class Importer {
   db::RecordsetPtr target(const QString& key, bool& stop) {
     auto rs = db::Recordset::create();
     const QString upper = key.toUpper();
+    // The record is found by its key value first and then opened by the table's own key,
+    // which the database finds at once.
     auto open = [&](const QString& where, const QVariantList& params) {
-      rs->Open(QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE ") + where, cn_,
-               db::adOpenKeyset, db::adLockPessimistic, params);
+      QVariant found;
+      if (!key_.isEmpty() && where != QLatin1String("1 = 0"))
+        found = firstValue(*cn_,
+                           QStringLiteral("SELECT ") + key_ + QStringLiteral(" FROM ") + table_ +
+                               QStringLiteral(" WHERE ") + where + QStringLiteral(" LIMIT 1"),
+                           params);
+      if (key_.isEmpty())
+        rs->Open(QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE ") + where, cn_,
+                 db::adOpenKeyset, db::adLockOptimistic, params);
+      else if (found.isNull())
+        rs->Open(QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE 1 = 0"), cn_,
+                 db::adOpenKeyset, db::adLockOptimistic);
+      else
+        rs->Open(QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE ") + key_ +
+                     QStringLiteral(" = ?"),
+                 cn_, db::adOpenKeyset, db::adLockOptimistic, {found});
     };
     switch (p_) {
       case 0:
@@ -471,7 +492,7 @@ class Importer {
       if (f.fixedText()) continue;
       QString text = values.value(i);
       if (f.text() && !f.integrat.isEmpty()) text = f.integrat + text;
-      const bool boolean = isBooleanColumn(table_, f.campo);
+      const bool boolean = booleans_.value(i);
       if (f.type != QLatin1String("M") && !boolean && f.lunghezza > 0 &&
           text.size() > f.lunghezza) {
         if (layout_.cancarmag) {
@@ -552,6 +573,8 @@ class Importer {
   int p_ = -1;
   QString table_;
   QStringList columns_;
+  QList<bool> booleans_;  // per layout field: a yes/no column
+  QString key_;           // the table's own one-column key; empty: none
   db::ConnectionPtr cn_;
   db::ConnectionPtr varie_;
   bool sync_ = false;

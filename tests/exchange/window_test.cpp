@@ -220,6 +220,24 @@ TEST_P(ExchangeWindow, CustomersImportedTwiceByNameAreAddedOnce) {
             "Torino");
 }
 
+TEST_P(ExchangeWindow, ALineWithoutItsKeyIsAskedAboutAndPassedOver) {
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  newLayout();
+  doubleClickField("LOCALITA");
+  separatedBy(";", file("clienti.txt"));
+  writeFile(file("clienti.txt"), ";Milano;\nVERDI;Roma;\n");  // LF ends are read too
+  const qlonglong before = count("SELECT COUNT(*) FROM tbClienti");
+  for (int i = 0; i < 4; ++i) ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::clearShown();
+  tool(8);
+  EXPECT_TRUE(boxTexts().contains(core::DizionMsg(514) + " 1"))
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tbClienti"), before + 1);
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(43) + "\r\n\r\n[" + core::DizionMsg(158) + " " +
+                                   core::DizionMsg(952) + "1]");
+}
+
 TEST_P(ExchangeWindow, AnExportWithoutAPathStopsBeforeClosingAnything) {
   ASSERT_NE(open(), nullptr);
   choose(0);
@@ -264,6 +282,15 @@ TEST_P(ExchangeWindow, AWidthBeyondTheFieldsOwnIsAskedAndNoPutsItBack) {
   EXPECT_EQ(testsupport::scalar(*ximpostaz(), "SELECT LUNGHEZZA FROM tbImExx WHERE CAMPO = '*****'")
                 .toInt(),
             50);
+}
+
+TEST_P(ExchangeWindow, ALayoutsNameIsKeptInUpperCaseAndTwentyCharacters) {
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  newLayout();
+  testsupport::typeIntoCell(w->GridCamp, 0, 1, "clienti per il commercialista");
+  EXPECT_EQ(testsupport::scalar(*ximpostaz(), "SELECT NOME FROM tbImEx").toString(),
+            "CLIENTI PER IL COMME");
 }
 
 TEST_P(ExchangeWindow, ListsIniOffersItsCompleteLinesOnly) {
