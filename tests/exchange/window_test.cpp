@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -97,6 +98,15 @@ class ExchangeWindow : public ::testing::TestWithParam<platform::db::Backend> {
     while (q.next()) out << q.value(0).toString() + "@" + q.value(1).toString();
     return out;
   }
+  // Another window of the program, open beside this one: the agents' register.
+  QPointer<QWidget> openAgents() {
+    testsupport::click(main->ActiveBarPrc->tool("Anagrafiche", "Agenti"));
+    settle();
+    QWidget* agents = main->findChild<QDialog*>("frmAgenti");
+    EXPECT_NE(agents, nullptr);
+    return agents;
+  }
+  static bool stillOpen(const QPointer<QWidget>& window) { return window && window->isVisible(); }
   platform::db::ConnectionPtr ximpostaz() {
     if (!xi) xi = started.inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
     return xi;
@@ -245,9 +255,11 @@ TEST_P(ExchangeWindow, AnExportWithoutAPathStopsBeforeClosingAnything) {
   settle();
   newLayout();
   doubleClickField("NOMINATIVO");
+  const QPointer<QWidget> agents = openAgents();
   ui::Dialogs::clearShown();
   tool(8);
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(12)});
+  EXPECT_TRUE(stillOpen(agents));
 }
 
 TEST_P(ExchangeWindow, ASeparatedExportWritesOneLinePerCustomer) {
@@ -604,12 +616,16 @@ TEST_P(BackupBeforeRun, WithoutABackupTheRunAsksAndNoWritesNothing) {
   separatedBy(";", file("clienti.txt"));
   writeFile(file("clienti.txt"), "NUOVO CLIENTE;Milano;\r\n");
   const qlonglong before = count("SELECT COUNT(*) FROM tbClienti");
+  const QPointer<QWidget> agents = openAgents();
+  ASSERT_TRUE(stillOpen(agents));
   ui::Dialogs::queueAnswer(ui::vbYes);  // 35
   ui::Dialogs::queueAnswer(ui::vbNo);   // 37
   ui::Dialogs::clearShown();
   tool(8);
   EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(35), core::DizionMsg(37)}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM tbClienti"), before);
+  EXPECT_FALSE(stillOpen(agents));
+  EXPECT_TRUE(w->isVisible());
 }
 
 ZUMEL_BOTH_BACKENDS(ExchangeWindow);
