@@ -628,6 +628,38 @@ TEST_P(BackupBeforeRun, WithoutABackupTheRunAsksAndNoWritesNothing) {
   EXPECT_TRUE(w->isVisible());
 }
 
+TEST_P(StockImport, APictureRowMarksItsArticleWithTheFilesExtension) {
+  importArticles("ART1;Vite;\r\n");
+  choose(6);
+  newLayout();
+  doubleClickField("PATHH");
+  separatedBy(";", file("immagini.txt"));
+  writeFile(file("immagini.txt"), "art1;C:\\FOTO\\vite.jpg;\r\n");
+  run();
+  EXPECT_EQ(art("SELECT PATHH FROM tbImmagini WHERE CODICE = 'ART1'").toString(),
+            "C:\\FOTO\\vite.jpg");
+  EXPECT_EQ(art("SELECT IMMAGINE FROM tbArticoli WHERE CODICE = 'ART1'").toString(), ".jpg");
+}
+
+// The e-mail addresses of customers exported with their owner's name, a pseudo-field.
+TEST_P(ExchangeWindow, AnExportOfAddressesWritesTheirOwnersName) {
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO) VALUES ('ROSSI')");
+  const qlonglong rossi = count("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = 'ROSSI'");
+  clienti->Execute("DELETE FROM tbEmailC");
+  clienti->Execute("INSERT INTO tbEmailC (CODICE, EMAIL) VALUES (?, 'r@x.it')", {rossi});
+  clienti->Execute("INSERT INTO tbEmailC (CODICE, EMAIL) VALUES (?, 'o@x.it')", {rossi + 1000});
+  ASSERT_NE(open(), nullptr);
+  choose(14);
+  testsupport::click(w->Option2);
+  settle();
+  newLayout();
+  doubleClickField("NOMINATIVOCLI");
+  doubleClickField("EMAIL");
+  separatedBy(";", file("email.txt"));
+  run();
+  EXPECT_EQ(readFile(file("email.txt")), QByteArray("ROSSI;r@x.it;\r\n;o@x.it;\r\n"));
+}
+
 ZUMEL_BOTH_BACKENDS(ExchangeWindow);
 ZUMEL_BOTH_BACKENDS(BackupBeforeRun);
 ZUMEL_BOTH_BACKENDS(StockImport);
