@@ -641,6 +641,28 @@ TEST_P(StockImport, APictureRowMarksItsArticleWithTheFilesExtension) {
   EXPECT_EQ(art("SELECT IMMAGINE FROM tbArticoli WHERE CODICE = 'ART1'").toString(), ".jpg");
 }
 
+TEST_P(ExchangeWindow, AFixedColumnExportPutsEachFieldAtTheColumnsTypedForIt) {
+  clienti->Execute("DELETE FROM tbClienti");
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO, LOCALITA) VALUES ('ROSSI', 'MILANO')");
+  ASSERT_NE(open(), nullptr);
+  choose(0);
+  testsupport::click(w->Option2);
+  settle();
+  newLayout();
+  doubleClickField("NOMINATIVO");
+  doubleClickField("LOCALITA");
+  testsupport::focusAndType(w->Text1, file("fisso.txt"));
+  QTest::keyClick(w->Text1, Qt::Key_Tab);
+  w->DatCampp->recordset()->MoveFirst();
+  testsupport::typeIntoCell(w->GridCampp, 0, 2, "10");
+  testsupport::typeIntoCell(w->GridCampp, 1, 1, "11");
+  testsupport::typeIntoCell(w->GridCampp, 1, 2, "5");
+  EXPECT_EQ(layoutFields(), (QStringList{"NOMINATIVO@1", "LOCALITA@11"}));
+  run();
+  EXPECT_EQ(readFile(file("fisso.txt")),
+            QByteArray("ROSSI     MILAN") + QByteArray(180, ' ') + QByteArray("\r\n"));
+}
+
 // The e-mail addresses of customers exported with their owner's name, a pseudo-field.
 TEST_P(ExchangeWindow, AnExportOfAddressesWritesTheirOwnersName) {
   clienti->Execute("INSERT INTO tbClienti (NOMINATIVO) VALUES ('ROSSI')");
