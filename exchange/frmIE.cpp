@@ -454,7 +454,16 @@ void frmIE::Option1_Click() {
   if (hasLayout()) {
     Check6->setEnabled(true);
     const int p = choice();
-    if (p == 0 || p == 1 || p == 3 || p == 9) Check2->setEnabled(true);
+    if (p == 0 || p == 1 || p == 3 || p == 9) {
+      Check2->setEnabled(true);
+      // A layout whose current field is the code synchronises by it.
+      const QString field =
+          hasField() ? fields()->field("CAMPO").toString().trimmed().toUpper() : QString();
+      if (field == QLatin1String("CODICE") || field == QLatin1String("CODICE_MRC")) {
+        Check2->setChecked(true);
+        writeLayout("SINCRON", 1);
+      }
+    }
   }
 }
 

@@ -663,6 +663,23 @@ TEST_P(ExchangeWindow, AFixedColumnExportPutsEachFieldAtTheColumnsTypedForIt) {
             QByteArray("ROSSI     MILAN") + QByteArray(180, ' ') + QByteArray("\r\n"));
 }
 
+TEST_P(StockImport, AVariantLineGivesTheArticleTheRegistersVariant) {
+  importArticles("ART1;Vite;\r\n");
+  const QVariant number = art("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'ART1'");
+  auto varie = started.inst->open(core::session().PathAltro + "VARIE.mdf");
+  varie->Execute("INSERT INTO tbVarianti (XXX) VALUES ('ROSSO')");
+  const QVariant red =
+      testsupport::scalar(*varie, "SELECT CODICE FROM tbVarianti WHERE XXX = 'ROSSO'");
+  choose(24);
+  newLayout();
+  doubleClickField("SIGLA-VAR");
+  separatedBy(";", file("varianti.txt"));
+  writeFile(file("varianti.txt"), "ART1;ROSSO;\r\nNOPE;ROSSO;\r\n");
+  run();
+  EXPECT_EQ(art("SELECT COUNT(*) FROM tbVarianti").toInt(), 1);
+  EXPECT_EQ(art("SELECT CODICE FROM tbVarianti WHERE NUMERO = ? AND VAR = 'ROSSO'", {number}), red);
+}
+
 // The e-mail addresses of customers exported with their owner's name, a pseudo-field.
 TEST_P(ExchangeWindow, AnExportOfAddressesWritesTheirOwnersName) {
   clienti->Execute("INSERT INTO tbClienti (NOMINATIVO) VALUES ('ROSSI')");
