@@ -15,17 +15,22 @@ void registerSchema() {
   // SQZ order, each with its target column, start and length in a fixed-width line, its kind
   // ("C" or "M" text) and its value format. A layout is for import or export (IMPEXP "I" or
   // "E"); an import may turn the file's apostrophes into blanks (SOSTAPIC); an export field
-  // may put a constant text before its value (INTEGRAT).
+  // may put a constant text before its value (INTEGRAT). The table exchange adds the layout's
+  // name, the options of its imports (the file fields skipped first, synchronisation by code,
+  // values cut to their width, a heading line, the article codes' prefix and suffix) and each
+  // field's width when it was added (LUNGREALE).
   QList<TableDef> t;
   t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbImEx"),
              {identity("NUMERO"), text("TIPOTABELLA", 1), text("PATHH", 255), integer("SEPCAMP"),
-              text("SEPCAMPD", 1), text("IMPEXP", 1), flag("SOSTAPIC")},
+              text("SEPCAMPD", 1), text("IMPEXP", 1), flag("SOSTAPIC"), text("NOME", 20),
+              integer("INIZCAMP"), flag("SINCRON"), flag("CANCARMAG"), flag("INTESTT"),
+              text("PREFIX", 3), text("POSFIX", 3)},
              {"NUMERO"});
-  t << table(
-      QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbImExx"),
-      {identity("SQZ"), integer("NUMERO"), text("CAMPO", 50), integer("COLONNA"),
-       integer("LUNGHEZZA"), text("TIPOCAMPO", 1), text("FORMATO", 50), text("INTEGRAT", 50)},
-      {"SQZ"});
+  t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbImExx"),
+             {identity("SQZ"), integer("NUMERO"), text("CAMPO", 50), integer("COLONNA"),
+              integer("LUNGHEZZA"), text("TIPOCAMPO", 1), text("FORMATO", 50), text("INTEGRAT", 50),
+              integer("LUNGREALE")},
+             {"SQZ"});
   // The production commitments of an article: launches ("L") and production loads ("C")
   // with their references, commitment and delivery dates (six-digit date texts) and quantity.
   t << table(QStringLiteral("ARTICOLI"), QStringLiteral("tbImpProd"),

@@ -10,6 +10,8 @@ namespace crm {
 namespace db = platform::db;
 
 AreaLayout readAreaLayout(const QString& kind, const QString& direction) {
+  // The exchange window allows more than one layout of a kind: the first one made is the
+  // one these runs read, so that another one's fields never mix in.
   AreaLayout l;
   auto cn = db::Connection::create();
   cn->Open(core::connectionStringFor(core::session().PathDitta + QStringLiteral("XIMPOSTAZ.mdf"),
@@ -17,7 +19,8 @@ AreaLayout readAreaLayout(const QString& kind, const QString& direction) {
   auto rs = db::Recordset::create();
   rs->Open(QStringLiteral("SELECT SEPCAMP, SEPCAMPD, PATHH, CAMPO, COLONNA, LUNGHEZZA, TIPOCAMPO,"
                           " FORMATO, INTEGRAT, SOSTAPIC FROM tbImEx INNER JOIN tbImExx ON"
-                          " tbImEx.NUMERO = tbImExx.NUMERO WHERE TIPOTABELLA = ? AND IMPEXP = ?"
+                          " tbImEx.NUMERO = tbImExx.NUMERO WHERE tbImEx.NUMERO = (SELECT"
+                          " MIN(NUMERO) FROM tbImEx WHERE TIPOTABELLA = ? AND IMPEXP = ?)"
                           " ORDER BY SQZ"),
            cn, db::adOpenForwardOnly, db::adLockReadOnly, {kind, direction});
   for (; !rs->eof(); rs->MoveNext()) {

@@ -28,7 +28,11 @@ inline Column memo(const QString& name) { return Column{name, ColType::Memo, 0, 
 inline Column integer(const QString& name, const QString& def = QStringLiteral("0")) {
   return Column{name, ColType::Integer, 0, def, false};
 }
-inline Column flag(const QString& name) { return integer(name); }
+inline Column flag(const QString& name) {
+  Column c = integer(name);
+  c.boolean = true;
+  return c;
+}
 inline Column bigint(const QString& name, const QString& def = QStringLiteral("0")) {
   return Column{name, ColType::BigInt, 0, def, false};
 }

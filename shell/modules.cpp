@@ -8,6 +8,7 @@
 #include "crm/module.h"
 #include "docdialogs/module.h"
 #include "docengine/module.h"
+#include "exchange/module.h"
 #include "lines/module.h"
 #include "office/module.h"
 #include "orders/module.h"
@@ -35,6 +36,7 @@ void registerModules() {
   tickets::registerModule();
   crm::registerModule();
   orders::registerModule();
+  exchange::registerModule();
   shell::registerModule();
 }
 

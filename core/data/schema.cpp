@@ -24,7 +24,11 @@ Column memo(const QString& name) { return Column{name, ColType::Memo, 0, QString
 Column integer(const QString& name, const QString& def = QString()) {
   return Column{name, ColType::Integer, 0, def, false};
 }
-Column flag(const QString& name) { return integer(name, QStringLiteral("0")); }
+Column flag(const QString& name) {
+  Column c = integer(name, QStringLiteral("0"));
+  c.boolean = true;
+  return c;
+}
 Column number(const QString& name, const QString& def = QString()) {
   return Column{name, ColType::Double, 0, def, false};
 }
@@ -108,6 +112,13 @@ QList<TableDef> dizionariTables() {
   out << numbered4("tbMessage", false);
   // Messages 10000 to 19999, stored at number minus 10000.
   out << numbered4("tbMessageStmp", false);
+  // The choice lists of the exchange windows: category 0 the tables of the table exchange,
+  // category 1 the document kinds of the document exchange, each list in ORD order with its
+  // caption per language. Declared here because the dictionary's loader writes its rows.
+  out << table(f, "tbIE",
+               {integer("NUMERO"), integer("CATEGORIA"), integer("ORD"), text("STRINGA1", 100),
+                text("STRINGA2", 100), text("STRINGA3", 100), text("STRINGA4", 100)},
+               {"NUMERO"});
 
   // Menu texts: messages from 20000 (number minus 20000) and the captions of the main
   // toolbar's tools by band (MENU), tool number (ID) and edition (SW).

@@ -44,6 +44,9 @@ struct Column {
   int size = 0;
   QString defaultSql;  // portable default expression ("0", "''"), empty = none
   bool notNull = false;
+  // An Integer column that holds a yes/no value (0, or 1 / -1 for yes): exchange files write
+  // and read it as a boolean.
+  bool boolean = false;
   friend bool operator==(const Column&, const Column&) = default;
 };
 

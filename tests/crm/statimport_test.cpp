@@ -112,6 +112,19 @@ TEST_P(StatImportTest, AFixedWidthFileTakesItsDateAndTheLayoutsPath) {
   EXPECT_EQ(newsletter(mario), 0);
 }
 
+// The exchange window may hold a second layout of the kind: the first one is the one used.
+TEST_P(StatImportTest, ASecondLayoutOfTheKindLeavesTheImportAsTheFirstGivesIt) {
+  const qlonglong rossi =
+      addContact("tbXContacts", {{"NOMINATIVO", "Rossi"}, {"EMAIL1", "info@rossi.it"}});
+  addLayout("U", "I", 1, ";", QString(), 0, {{"EMAIL"}, {"STATUS"}, {"OPENS", 0, 0, "N"}});
+  addLayout("U", "I", 1, ";", QString(), 0, {{"CLICKS", 0, 0, "N"}});
+  writeAnsi(platform::fs::nativePath(designedFile()), {"info@rossi.it;opened;2;7"});
+  open();
+  importStat(designedFile(), false);
+  EXPECT_EQ(statRows(), QStringList{"info@rossi.it|OPENED|2|0|0|0|Giugno|0|150624|" +
+                                    QString::number(rossi) + "|0"});
+}
+
 TEST_P(StatImportTest, AMissingFileOrLayoutLeavesEveryFlagAsItWas) {
   const qlonglong mario = addContact(
       "tbXContacts", {{"NOMINATIVO", "Mario"}, {"EMAIL", "mario@x.it"}, {"NEWSLETTER", 1}});
