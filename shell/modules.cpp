@@ -9,6 +9,7 @@
 #include "docdialogs/module.h"
 #include "docengine/module.h"
 #include "lines/module.h"
+#include "maintenance/module.h"
 #include "office/module.h"
 #include "orders/module.h"
 #include "parties/module.h"
@@ -35,6 +36,7 @@ void registerModules() {
   tickets::registerModule();
   crm::registerModule();
   orders::registerModule();
+  maintenance::registerModule();
   shell::registerModule();
 }
 

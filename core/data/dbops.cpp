@@ -669,6 +669,11 @@ int S10_SistemaDBs(QString& catalog, const QString& folder) {
       if (!ops::setRestricted(*r, name, useOwner())) continue;
       try {
         ops::terminateOthers(*r, name);
+        // The repair may lose rows: the catalog as it was stays beside it.
+        step = stepText(op, QStringLiteral("Copy damaged database"), name);
+        const QString temp = session().PathCondivisa + QStringLiteral("TEMP\\");
+        platform::fs::makePath(temp);
+        ops::keepCopy(*inst, name, platform::fs::nativePath(temp));
         step = stepText(op, QStringLiteral("Repair database"), name);
         ops::repair(*inst, name);
       } catch (...) {

@@ -318,6 +318,30 @@ void backup(Connection& cn, const QString& catalog, const QString& bakFile,
   }
 }
 
+QString keepCopy(Connection& cn, const QString& catalog, const QString& folder) {
+  const QString up = checkedCatalog(catalog);
+  const bool sqlite = cn.backend() == Backend::SQLite;
+  const QString file = sqlite ? catalogFile(up) : QString();
+  if (sqlite && (file.isEmpty() || !QFileInfo(file).isFile()))
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("The database %1 does not exist.").arg(up));
+  const QString base = sqlite ? file + QStringLiteral(".damaged")
+                              : QDir(folder).filePath(up + QStringLiteral(".damaged"));
+  const QString ext = sqlite ? QString() : QStringLiteral(".bak");
+  QString copy = base + ext;
+  for (int n = 2; QFileInfo::exists(copy); ++n) copy = base + QString::number(n) + ext;
+  if (!sqlite) {
+    backup(cn, up, copy);
+    return copy;
+  }
+  Connection::finishPendingReadsOf(file);
+  if (!QFile::copy(file, copy))
+    throw opsError(
+        DbErrorKind::Other,
+        QStringLiteral("Cannot keep a copy of the database %1 in \"%2\".").arg(up, copy));
+  return copy;
+}
+
 void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,
              const QString& targetFile) {
   const QString src = checkedCatalog(source);

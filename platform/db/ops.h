@@ -124,6 +124,12 @@ void clearRestricted(LockRegistry& registry, const QString& catalog);
 // checks every table and b-tree index of the schema with amcheck; a server without the
 // extension, or a login that may not run it, gives a DbError saying so.
 QStringList integrityCheck(Connection& cn, const QString& catalog);
+// Keeps a copy of a catalog as it is now, before a repair may lose part of it, and gives the
+// copy's native path. SQLite: the data file's bytes (a damaged file may not read as a
+// database) beside it, as "<file>.damaged" (numbered "<file>.damaged2" ... when one is there
+// already); PostgreSQL: the schema written by pg_dump into `folder` (native) as
+// "<catalog>.damaged.bak" (numbered the same way).
+QString keepCopy(Connection& cn, const QString& catalog, const QString& folder);
 // Tries to repair the catalog (rebuilds indexes, compacts). The caller checks again.
 void repair(Connection& cn, const QString& catalog);
 bool readOnly(Connection& cn, const QString& catalog);

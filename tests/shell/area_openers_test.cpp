@@ -11,6 +11,7 @@
 #include "core/windows/forms.h"
 #include "core/windows/openers.h"
 #include "crm/module.h"
+#include "maintenance/module.h"
 #include "office/module.h"
 #include "parties/module.h"
 #include "print/module.h"
@@ -43,6 +44,7 @@ const QList<AreaRow>& areas() {
       {"crm", crm::registerModule, {"frmCCArea"}, {"ApriAreaCom"}},
       {"accounting", accounting::registerModule, {"frmCtFVA"}, {"ApriAutoStampe"}},
       {"office", office::registerModule, {"frmGestDocc"}, {"ApriModelliRis"}},
+      {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
   };
   return a;
 }

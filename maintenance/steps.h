@@ -1,0 +1,26 @@
+#pragma once
+// The steps of the maintenance window that stand apart from the window's controls.
+
+#include <QString>
+
+namespace maintenance {
+
+// The designed file name of a catalog ("ARTICOLI002" -> "ARTICOLI.mdf" of its company).
+QString catalogFileName(const QString& catalog);
+
+// Takes (on) or gives back (off) the restricted use of the installation's catalog DITTE for
+// this run: true while it is held. Another owner's mark refuses it.
+bool holdInstallation(bool on);
+
+// A catalog named by the user, resolved as the maintenance steps do: a bare file name of the
+// current company (DITTE, DIZIONARI and VARIE of the installation folder), or a full path.
+struct NamedCatalog {
+  QString name;        // the designed name ("CLIENTI")
+  QString folder;      // the designed folder, ending with "\"
+  QString catalog;     // the catalog name for the company ("CLIENTI002")
+  bool valid = false;  // a catalog of this installation that exists now
+};
+// `text` trimmed and upper-cased, ending in "MDF".
+NamedCatalog namedCatalog(const QString& text);
+
+}  // namespace maintenance
