@@ -358,6 +358,9 @@ void frmSistmz::Conferma() {
           setProgressBar(3);
         }
       }
+      if (Check3->isChecked() || Check4->isChecked()) {
+        if (!SistemaCarichi(s.PathDitta)) throw std::runtime_error("");
+      }
       ui::DoEvents();
     }
     if (finalMessage) {

@@ -74,6 +74,9 @@ class frmSistmz : public core::DesignedWindow {
   // for the articles, purged of the placeholder articles. False when the run ends without
   // the final message.
   bool singleCatalog(int identityMode);
+  // The stock recalculation of the company's articles (Check3, or Check4 for the weighted
+  // average): true only when it completed.
+  bool SistemaCarichi(const QString& path);
 
  protected:
   void unload() override;
