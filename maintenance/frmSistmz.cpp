@@ -358,9 +358,13 @@ void frmSistmz::Conferma() {
           setProgressBar(3);
         }
       }
+      if (Check2->isChecked()) VerifDat(s.PathDitta, RunMin);
       if (Check3->isChecked() || Check4->isChecked()) {
         if (!SistemaCarichi(s.PathDitta)) throw std::runtime_error("");
       }
+      if (Check9->isChecked()) VerifOrfani();
+      if (Check10->isChecked()) VerifManCont();
+      if (Check11->isChecked()) VerifCampoData();
       ui::DoEvents();
     }
     if (finalMessage) {

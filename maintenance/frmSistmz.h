@@ -77,6 +77,15 @@ class frmSistmz : public core::DesignedWindow {
   // The stock recalculation of the company's articles (Check3, or Check4 for the weighted
   // average): true only when it completed.
   bool SistemaCarichi(const QString& path);
+  // The order repair: header and row dates, and the causals without the minimum repair.
+  void VerifDat(const QString& path, bool runMin);
+  // The orphan rows of the articles, customers and movements catalogs (Text1: one of them),
+  // the last sale prices of missing customers, and the monitor panel's tasks.
+  void VerifOrfani();
+  // The year's accounting amounts rounded at the currency's decimals.
+  void VerifManCont();
+  // The first invalid date of the column Text1 names ("database file-table-field").
+  void VerifCampoData();
 
  protected:
   void unload() override;

@@ -23,4 +23,9 @@ struct NamedCatalog {
 // `text` trimmed and upper-cased, ending in "MDF".
 NamedCatalog namedCatalog(const QString& text);
 
+// True when a six-digit date text ("ddmmyy", "mmddyy" in the US) is invalid: it does not read
+// as a date, lies more than 20 years from this year, or is a 29 February or later of a common
+// year. With `show` the invalid date is shown with its context.
+bool VerifDtOrd(bool show, const QString& date, const QString& context);
+
 }  // namespace maintenance
