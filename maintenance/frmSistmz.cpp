@@ -87,7 +87,30 @@ frmSistmz::frmSistmz(QWidget* parent)
           [this](const QString&, const QString& tool) { toolClick(tool); });
 
   ActiveBar31 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar31"));
-  ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
+  ui::Band* consoles = ActiveBar31->addBand(core::kBand, ui::BandKind::ToolBar);
+  const std::tuple<const char*, const char*, const char*> templates[] = {
+      {"Compress", "Compatta", "Compatta db ..."},
+      {"Delete", "Cancella", "Cancella db ..."},
+      {"Connection", "Connetti", "Connette db ..."},
+      {"Backup", "Copia", "Backup db ..."},
+      {"Restore", "Ripristina", "Restore db ..."},
+      {"DBs", "Db collegati", "Verifica db(s) collegati ..."},
+      {"DB User", "Utente db", "Single_User/Multi_User ..."},
+      {"Process", "Processi", "Processi aperti ..."},
+      {"Repair", "Ripara", "Ripara db ..."},
+      {"Kill", "Termina", "Cancella processi ..."},
+      {"Locked", "Bloccati", "Locked/No Locked del record ..."}};
+  int position = 0;
+  for (const auto& [name, caption, tip] : templates) {
+    ++position;
+    consoles->addTool(
+        QString::fromLatin1(name),
+        {.caption = QString::number(position) + QLatin1Char(' ') + QString::fromUtf8(caption),
+         .id = position,
+         .toolTip = QString::fromUtf8(tip)});
+  }
+  connect(ActiveBar31, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& tool) { templateClick(tool); });
 
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
@@ -151,10 +174,13 @@ frmSistmz::frmSistmz(QWidget* parent)
   Command2->setToolTip(QStringLiteral("Elenco db(s) collegati"));
   Command22 = ui::newControl<QPushButton>(this, QStringLiteral("Command22"));
   Command22->setToolTip(QStringLiteral("Elenco db(s) collegati (nomi fisici)"));
-  for (QPushButton* b : {Command1, Command2, Command22}) {
-    b->setEnabled(false);  // the server lists are not built yet
-    row->addWidget(b);
-  }
+  for (QPushButton* b : {Command1, Command2, Command22}) row->addWidget(b);
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { ElabCmd12(0); });
+  connect(Command22, &QPushButton::clicked, this, [this] { ElabCmd12(1); });
+  core::ActBarIco(Command2, QStringLiteral("Default"), {QStringLiteral("Default,Default")}, 10);
+  core::ActBarIco(Command22, QStringLiteral("Edit"), {QStringLiteral("Edit,Edit")}, 10);
+  core::ActBarIco(Command1, QStringLiteral("Work"), {QStringLiteral("Work,Work")}, 11);
   row->addStretch(1);
   LabelSez = ui::newLabel(this, QStringLiteral("LabelSez"), QStringLiteral("..."));
   LabelSez->setVisible(false);

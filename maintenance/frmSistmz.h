@@ -86,6 +86,13 @@ class frmSistmz : public core::DesignedWindow {
   void VerifManCont();
   // The first invalid date of the column Text1 names ("database file-table-field").
   void VerifCampoData();
+  // The console template of a tool of ActiveBar31 for the catalog of Text1 (or the
+  // placeholder "File-name"), into Text2 and onto the clipboard; never run.
+  void templateClick(const QString& tool);
+  // The sessions of the installation (or of the catalog of Text1) in the notes viewer.
+  void Command1_Click();
+  // The catalogs with their access and state (mode 0) or their storage and size (mode 1).
+  void ElabCmd12(int mode);
 
  protected:
   void unload() override;

@@ -90,6 +90,9 @@ namespace dbopsdetail {
 // The connection the operations run on: the installation connection CnDitte when open,
 // else a pooled one on DITTE.
 platform::db::ConnectionPtr installationConnection();
+// The catalogs of the installation: PostgreSQL, the schemas; SQLite, the data files of the
+// system folder and of the company folders.
+QStringList installationCatalogs(platform::db::Connection& cn);
 // The native path of the backup file of a catalog in the shared TEMP folder.
 QString backupFile(const QString& catalog);
 }  // namespace dbopsdetail

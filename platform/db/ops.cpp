@@ -210,6 +210,31 @@ QStringList catalogs(Connection& cn, const QStringList& known) {
   return out;
 }
 
+QList<CatalogDetail> catalogDetails(Connection& cn, LockRegistry& registry,
+                                    const QStringList& known) {
+  QList<CatalogDetail> out;
+  for (const QString& name : catalogs(cn, known)) {
+    CatalogDetail d;
+    d.name = name;
+    d.access = restricted(registry, name) ? 2 : 0;
+    d.state = readOnly(cn, name) ? QStringLiteral("READ_ONLY") : QStringLiteral("ONLINE");
+    if (cn.backend() == Backend::SQLite) {
+      d.storage = catalogFile(name);
+      d.sizeKb = (QFileInfo(d.storage).size() + 1023) / 1024;
+    } else {
+      d.storage = QStringLiteral("schema ") + schemaOf(name);
+      QSqlQuery q =
+          cn.exec(QStringLiteral("SELECT COALESCE(SUM(pg_total_relation_size(c.oid)), 0) "
+                                 "FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                 "c.relnamespace WHERE n.nspname = ? AND c.relkind = 'r'"),
+                  {schemaOf(name)});
+      if (q.next()) d.sizeKb = (q.value(0).toLongLong() + 1023) / 1024;
+    }
+    out << d;
+  }
+  return out;
+}
+
 void shrink(Connection& cn) {
   if (cn.backend() == Backend::SQLite) {
     cn.Execute(QStringLiteral("VACUUM"));

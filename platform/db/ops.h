@@ -55,6 +55,22 @@ bool exists(Connection& cn, const QString& catalog);
 // the resolver knows and that exist among `known`).
 QStringList catalogs(Connection& cn, const QStringList& known = {});
 
+// A catalog as the administrator's lists show it: its access (0 open to everybody, 2 kept to
+// one workstation by the restricted-use mark), its state ("ONLINE", "READ_ONLY"), where it is
+// stored (SQLite: the native data file; PostgreSQL: "schema <name>" of the database) and its
+// size in kilobytes (SQLite: the file; PostgreSQL: the schema's tables with their indexes).
+struct CatalogDetail {
+  QString name;
+  int access = 0;
+  QString state;
+  QString storage;
+  qint64 sizeKb = 0;
+};
+// The catalogs of the installation that exist now (as catalogs() lists them), with their
+// details; the restricted-use marks are read through `registry`.
+QList<CatalogDetail> catalogDetails(Connection& cn, LockRegistry& registry,
+                                    const QStringList& known = {});
+
 // Compacts the catalog that `cn` is connected to.
 void shrink(Connection& cn);
 
