@@ -192,6 +192,35 @@ TEST_P(MaintenanceTest, OnlyACatalogFileOfTheInstallationIsWorkedOn) {
   EXPECT_EQ(window->Text1->text(), "CLIENTI.MDF");
 }
 
+TEST_P(MaintenanceTest, ADamagedCatalogIsReportedKeptAsItWasAndRepaired) {
+  if (GetParam() != platform::db::Backend::SQLite) GTEST_SKIP() << "a damaged SQLite file";
+  // An index of the customers that disagrees with its table.
+  auto clienti = company("CLIENTI.mdf");
+  clienti->Execute("CREATE INDEX ix_maint_city ON tbClienti (LOCALITA)");
+  clienti->Execute("PRAGMA writable_schema = ON");
+  clienti->Execute(
+      "UPDATE sqlite_master SET sql = 'CREATE INDEX ix_maint_city ON tbClienti "
+      "(NOMINATIVO)' WHERE name = 'ix_maint_city'");
+  clienti->Execute("PRAGMA writable_schema = OFF");
+  clienti->Close();
+  platform::db::Connection::clearPool();
+  const QString catalog = "CLIENTI";
+  auto inst = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+  ASSERT_FALSE(platform::db::ops::integrityCheck(*inst, catalog).isEmpty());
+  const int customers =
+      testsupport::scalar(*company("CLIENTI.mdf"), "SELECT COUNT(*) FROM tbClienti").toInt();
+
+  ASSERT_NE(open(), nullptr);
+  testsupport::type(window->Text1, "clienti.mdf");
+  confirm({ui::vbYes});
+  EXPECT_TRUE(shown(9861)) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_TRUE(shown(43)) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_TRUE(platform::db::ops::integrityCheck(*inst, catalog).isEmpty());
+  EXPECT_GT(QFileInfo(platform::db::ops::catalogFile(catalog) + ".damaged").size(), 0);
+  EXPECT_EQ(testsupport::scalar(*company("CLIENTI.mdf"), "SELECT COUNT(*) FROM tbClienti").toInt(),
+            customers);
+}
+
 ZUMEL_BOTH_BACKENDS(MaintenanceTest);
 
 }  // namespace
