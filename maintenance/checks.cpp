@@ -356,7 +356,7 @@ void frmSistmz::VerifCampoData() {
     bool known = c.valid && db::sql::isIdentifier(table) && db::sql::isIdentifier(field);
     QString realTable;
     if (known) {
-      cn = openCompany(c.folder, c.name + QStringLiteral(".mdf"));
+      cn = openCompany(c.folder, c.base + QStringLiteral(".mdf"));
       known = cn != nullptr;
     }
     if (known) {

@@ -39,16 +39,16 @@ bool catalogThere(const QString& catalog) {
 
 // Compacts one catalog of `folder`; true when it went through or the catalog is not there
 // (the operation has said so with message 581).
-bool compact(const QString& name, const QString& folder, int identityMode) {
+bool compact(const QString& base, const QString& folder, int identityMode) {
   QString cs;
-  QString catalog = name;
-  if (core::S10_CompattaDBs(cs, catalog, folder + name, identityMode) == 0) return true;
+  QString catalog = base;
+  if (core::S10_CompattaDBs(cs, catalog, folder + base, identityMode) == 0) return true;
   return !catalogThere(catalog);
 }
 
-bool isShared(const QString& name) {
-  return name == QLatin1String("DITTE") || name == QLatin1String("DIZIONARI") ||
-         name == QLatin1String("VARIE");
+bool isShared(const QString& base) {
+  return base == QLatin1String("DITTE") || base == QLatin1String("DIZIONARI") ||
+         base == QLatin1String("VARIE");
 }
 
 // Deletes the placeholder articles of the articles catalog `cn` works in, with their stock
@@ -102,25 +102,25 @@ bool holdInstallation(bool on) {
 NamedCatalog namedCatalog(const QString& text) {
   NamedCatalog out;
   const QString t = text.trimmed().toUpper();
-  QString name = t.left(t.size() - 4);
-  const int slash = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf('/'));
+  QString base = t.left(t.size() - 4);
+  const int slash = std::max(base.lastIndexOf(QLatin1Char('\\')), base.lastIndexOf('/'));
   const bool fullPath = t.size() > 1 && t.at(1) == QLatin1Char(':');
-  if (slash >= 0) name = name.mid(slash + 1);
-  out.name = name;
+  if (slash >= 0) base = base.mid(slash + 1);
+  out.base = base;
   if (fullPath) {
     out.folder = t.left(std::max(t.lastIndexOf(QLatin1Char('\\')), t.lastIndexOf('/')) + 1);
   } else {
     const core::Session& s = core::session();
-    out.folder = isShared(name) ? s.PathAltro : s.PathDitta;
+    out.folder = isShared(base) ? s.PathAltro : s.PathDitta;
   }
-  out.catalog = name;
-  if (!db::sql::isIdentifier(name)) return out;
+  out.catalog = base;
+  if (!db::sql::isIdentifier(base)) return out;
   core::ElabNomeDB(out.catalog, out.folder);
   // Only a catalog of this installation, in its own place, is worked on.
   out.valid =
       catalogThere(out.catalog) &&
       core::catalogFilePath(out.catalog)
-              .compare(out.folder + name + QStringLiteral(".mdf"), Qt::CaseInsensitive) == 0;
+              .compare(out.folder + base + QStringLiteral(".mdf"), Qt::CaseInsensitive) == 0;
   return out;
 }
 
@@ -131,11 +131,11 @@ void frmSistmz::ComprsDB(const QString& path, bool ditte, bool /*force*/, int id
     QStringList shared{QStringLiteral("DIZIONARI"), QStringLiteral("VARIE"),
                        QStringLiteral("DOCTRANSF")};
     if (ditte) shared.prepend(QStringLiteral("DITTE"));
-    for (const QString& name : shared)
-      if (!compact(name, altro, identityMode)) return;
-    for (const char* name :
+    for (const QString& base : shared)
+      if (!compact(base, altro, identityMode)) return;
+    for (const char* base :
          {"CLIENTI", "ARTICOLI", "MOVIMENT", "CONTABPN", "BOLLE", "FATTURE", "XIMPOSTAZ", "ANNI"})
-      if (!compact(QString::fromLatin1(name), path, identityMode)) return;
+      if (!compact(QString::fromLatin1(base), path, identityMode)) return;
     // The scratch tables of the accounting windows go before the catalog is compacted; they
     // have no declaration and are dropped by name.
     QString contab = QStringLiteral("CONTAB");
@@ -189,7 +189,7 @@ bool frmSistmz::singleCatalog(int identityMode) {
                         ui::vbExclamation);
     ui::setHourglass();
   }
-  QString catalog = c.name;
+  QString catalog = c.base;
   if (core::S10_SistemaDBs(catalog, c.folder) != 0) return false;
   if (!problems.isEmpty() && !ops::integrityCheck(*inst, c.catalog).isEmpty()) return false;
   ui::restorePointer();
@@ -197,9 +197,9 @@ bool frmSistmz::singleCatalog(int identityMode) {
     return false;
   ui::setHourglass();
   QString cs;
-  catalog = c.name;
-  if (core::S10_CompattaDBs(cs, catalog, c.folder + c.name, identityMode) != 0) return false;
-  if (c.name == QLatin1String("ARTICOLI")) {
+  catalog = c.base;
+  if (core::S10_CompattaDBs(cs, catalog, c.folder + c.base, identityMode) != 0) return false;
+  if (c.base == QLatin1String("ARTICOLI")) {
     const bool purged = core::runProcedure(
         QStringLiteral("Sect. Conferma() [") + c.catalog + QLatin1Char(']'),
         [&] {

@@ -15,7 +15,7 @@ bool holdInstallation(bool on);
 // A catalog named by the user, resolved as the maintenance steps do: a bare file name of the
 // current company (DITTE, DIZIONARI and VARIE of the installation folder), or a full path.
 struct NamedCatalog {
-  QString name;        // the designed name ("CLIENTI")
+  QString base;        // the designed name ("CLIENTI")
   QString folder;      // the designed folder, ending with "\"
   QString catalog;     // the catalog name for the company ("CLIENTI002")
   bool valid = false;  // a catalog of this installation that exists now
