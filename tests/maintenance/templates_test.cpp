@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 
+#include "core/data/locks.h"
 #include "pickers/docnote.h"
 #include "tests/maintenance/maintenance_fixture.h"
 #include "tests/support/held_elsewhere.h"
@@ -153,6 +154,26 @@ TEST_P(TemplatesTest, ASecondWorkstationIsListedKeepsTheCompactionOutAndKeepsIts
   EXPECT_EQ(testsupport::scalar(*ditte, "SELECT COUNT(*) FROM tbTasks").toInt(), 1);
   EXPECT_EQ(testsupport::scalar(*ditte, "SELECT MIN(SQZ) FROM tbTasks").toLongLong(), task);
   holder.quit();
+}
+
+TEST_P(TemplatesTest, WithForzaTheServiceUserEndsTheOtherWorkstationsSessionsAndCompacts) {
+  if (sqlite()) GTEST_SKIP() << "another process's SQLite file cannot be taken from it";
+  auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+  ditte->Execute("INSERT INTO tbTasks (DESCRIZION) VALUES ('held')");
+  const qlonglong task = testsupport::scalar(*ditte, "SELECT MAX(SQZ) FROM tbTasks").toLongLong();
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *started.inst, ditte->ConnectionString(),
+                           "SELECT * FROM tbTasks WHERE SQZ = " + QString::number(task), "SQZ"));
+  logInAs("SERVICE");
+  ASSERT_NE(open(), nullptr);
+  testsupport::click(tool("Forza"));
+  ASSERT_TRUE(tool("Forza")->checked());
+  confirm();
+  EXPECT_FALSE(shown(136)) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_TRUE(shown(43)) << testsupport::boxTexts().join("|").toStdString();
+  // The other workstation's session is gone, and its lock with it.
+  auto registry = core::lockRegistryFor(ditte);
+  EXPECT_FALSE(registry->holderOf({"DITTE", "tbTasks", QString::number(task)}).has_value());
 }
 
 ZUMEL_BOTH_BACKENDS(TemplatesTest);
