@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/data/locks.h"
+#include "office/docoffice.h"
 #include "platform/db/schema.h"
 #include "platform/ui/controls.h"
 #include "tests/maintenance/maintenance_fixture.h"
@@ -190,6 +191,27 @@ TEST_P(MaintenanceTest, OnlyACatalogFileOfTheInstallationIsWorkedOn) {
   EXPECT_TRUE(shown(168)) << testsupport::boxTexts().join("|").toStdString();
   EXPECT_TRUE(shown(43)) << testsupport::boxTexts().join("|").toStdString();
   EXPECT_EQ(window->Text1->text(), "CLIENTI.MDF");
+}
+
+TEST_P(MaintenanceTest, SelezionaFileFillsTheFileBoxAndChecksIdentity) {
+  if (GetParam() != platform::db::Backend::SQLite) GTEST_SKIP() << "a file of this computer";
+  const QString file = platform::db::ops::catalogFile("CLIENTI");
+  office::setFileDialogChooser(
+      [file](const QString&, const QString& filter, const QString& title, const QString&) {
+        EXPECT_EQ(filter, "File (*.mdf)|*.mdf");
+        EXPECT_EQ(title, "Zumel: File database .mdf");
+        return std::optional<QString>(file);
+      });
+  ASSERT_NE(open(), nullptr);
+  ASSERT_FALSE(tool("Identity")->checked());
+  testsupport::click(tool("Seleziona File"));
+  office::setFileDialogChooser({});
+  EXPECT_EQ(window->Text1->text().toUpper(), (core::session().PathDitta + "CLIENTI.mdf").toUpper());
+  EXPECT_TRUE(tool("Identity")->checked());
+  // The path chosen is the single catalog the run works on.
+  confirm({ui::vbYes});
+  EXPECT_TRUE(shown(168)) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_TRUE(shown(43)) << testsupport::boxTexts().join("|").toStdString();
 }
 
 TEST_P(MaintenanceTest, ADamagedCatalogIsReportedKeptAsItWasAndRepaired) {
