@@ -10,6 +10,7 @@
 #include "docengine/module.h"
 #include "exchange/module.h"
 #include "lines/module.h"
+#include "maintenance/module.h"
 #include "office/module.h"
 #include "orders/module.h"
 #include "parties/module.h"
@@ -37,6 +38,7 @@ void registerModules() {
   crm::registerModule();
   orders::registerModule();
   exchange::registerModule();
+  maintenance::registerModule();
   shell::registerModule();
 }
 

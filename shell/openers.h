@@ -1,7 +1,7 @@
 #pragma once
 // The shell's openers of the main window: the tools of the main toolbar whose window is the
 // shell's own (users, configuration) or that no area builds yet (transport register, work
-// centres, database maintenance, resources and the agency's exchanges), declared as the shape
+// centres, resources and the agency's exchanges), declared as the shape
 // of core::runOpener (core/windows/openershape.h) and registered by name; an opener whose
 // window's factory is not registered is not available. The openers of the areas' windows are
 // registered by their areas' registerModule().
@@ -35,8 +35,7 @@ void registerOpeners();
 // Transport register, work centres.
 int ApriTrasporti();
 int ApriCentriLav();
-// Database maintenance, users and passwords.
-int ApriSistemazioni();
+// Users and passwords.
 int ApriUtenti();
 // Configuration window: mode 0 from the tool "Configura", 2 from the status pane "SB2".
 int ApriConfigura(int mode, const QString& caption);

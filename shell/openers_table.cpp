@@ -123,29 +123,7 @@ int ApriCentriLav() {
   return runOpener(s);
 }
 
-// ---- Maintenance, users, configuration ---------------------------------------------------
-
-int ApriSistemazioni() {
-  OpenerShape s;
-  s.name = QStringLiteral("ApriSistemazioni");
-  s.pcCheck = 1;
-  s.window = QStringLiteral("frmSistmz");
-  // The main window's edition caption.
-  s.tag = QStringLiteral("@/ZUMEL QZ");
-  s.caption =
-      CaptionSource::fromTool(QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni"));
-  s.picture = QStringLiteral("Icon1.jpg");
-  s.toolsOff = {{QStringLiteral("Impostazioni"), QStringLiteral("Sistemazioni")},
-                {QStringLiteral("zVerticale/Impostazioni"), QStringLiteral("Sistemazioni")}};
-  s.edition = 0;
-  s.shown = [](QWidget* w) {
-    // The built-in service user also gets the window's fourth tool and its check box.
-    if (!core::session().UtService) return;
-    child<ui::ToolBands>(w, QStringLiteral("ActiveBar21"))->toolAt(3).setEnabled(true);
-    control(w, QStringLiteral("Check1"))->setEnabled(true);
-  };
-  return runOpener(s);
-}
+// ---- Users, configuration -----------------------------------------------------------------
 
 int ApriUtenti() {
   OpenerShape s;

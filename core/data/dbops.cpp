@@ -112,28 +112,6 @@ bool usedByOthers(db::LockRegistry& r, const QString& catalog, bool sqliteOnly =
   return true;
 }
 
-// The catalogs of the installation: PostgreSQL, the schemas; SQLite, the data files of the
-// system folder and of the company folders.
-QStringList installationCatalogs(Connection& cn) {
-  if (cn.backend() == db::Backend::PostgreSQL) return ops::catalogs(cn);
-  QStringList out;
-  const Session& s = session();
-  QStringList folders{s.PathAltro};
-  const QDir companies(platform::fs::nativePath(s.PathBase + QStringLiteral("DITTE")));
-  for (const QString& d : companies.entryList({QStringLiteral("DITTA*")}, QDir::Dirs, QDir::Name))
-    folders << s.PathBase + QStringLiteral("DITTE\\") + d + QLatin1Char('\\');
-  for (const QString& folder : folders) {
-    const QDir dir(platform::fs::nativePath(folder));
-    for (const QString& f : dir.entryList({QStringLiteral("*.mdf")}, QDir::Files, QDir::Name)) {
-      QString name = QFileInfo(f).completeBaseName().toUpper();
-      if (!db::sql::isIdentifier(name)) continue;
-      ElabNomeDB(name, folder);
-      if (!out.contains(name)) out << name;
-    }
-  }
-  return out;
-}
-
 // A delay given as the digits of hh:mm:ss (5 is five seconds, 130 one minute and a half),
 // waited while the user interface goes on.
 void waitDelay(int hhmmss) {
@@ -182,6 +160,26 @@ void copyBackupTo(const QString& from, const QString& to) {
 
 namespace dbopsdetail {
 
+QStringList installationCatalogs(Connection& cn) {
+  if (cn.backend() == db::Backend::PostgreSQL) return ops::catalogs(cn);
+  QStringList out;
+  const Session& s = session();
+  QStringList folders{s.PathAltro};
+  const QDir companies(platform::fs::nativePath(s.PathBase + QStringLiteral("DITTE")));
+  for (const QString& d : companies.entryList({QStringLiteral("DITTA*")}, QDir::Dirs, QDir::Name))
+    folders << s.PathBase + QStringLiteral("DITTE\\") + d + QLatin1Char('\\');
+  for (const QString& folder : folders) {
+    const QDir dir(platform::fs::nativePath(folder));
+    for (const QString& f : dir.entryList({QStringLiteral("*.mdf")}, QDir::Files, QDir::Name)) {
+      QString name = QFileInfo(f).completeBaseName().toUpper();
+      if (!db::sql::isIdentifier(name)) continue;
+      ElabNomeDB(name, folder);
+      if (!out.contains(name)) out << name;
+    }
+  }
+  return out;
+}
+
 Connection::Ptr installationConnection() {
   Session& s = session();
   if (s.CnDitte && s.CnDitte->isOpen()) return s.CnDitte;
@@ -201,6 +199,7 @@ QString backupFile(const QString& catalog) {
 }  // namespace dbopsdetail
 
 using dbopsdetail::backupFile;
+using dbopsdetail::installationCatalogs;
 using dbopsdetail::installationConnection;
 
 int S10_ConnettiDBs(QString& catalog, const QString& path, Connection::Ptr& command, bool quiet) {
@@ -669,6 +668,11 @@ int S10_SistemaDBs(QString& catalog, const QString& folder) {
       if (!ops::setRestricted(*r, name, useOwner())) continue;
       try {
         ops::terminateOthers(*r, name);
+        // The repair may lose rows: the catalog as it was stays beside it.
+        step = stepText(op, QStringLiteral("Copy damaged database"), name);
+        const QString temp = session().PathCondivisa + QStringLiteral("TEMP\\");
+        platform::fs::makePath(temp);
+        ops::keepCopy(*inst, name, platform::fs::nativePath(temp));
         step = stepText(op, QStringLiteral("Repair database"), name);
         ops::repair(*inst, name);
       } catch (...) {

@@ -78,7 +78,8 @@ int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& tabl
 // process has one of them open. No window calls it.
 int S10_SConnettiDBs0(QString& catalog, const QString& folder, bool spareDitte);
 // Finds damaged catalogs (the one named, or every one) and repairs them in restricted use;
-// message 136 when the first one found is in restricted use.
+// message 136 when the first one found is in restricted use. A copy of each damaged catalog is
+// kept before its repair (platform::db::ops::keepCopy; PostgreSQL in the shared TEMP folder).
 int S10_SistemaDBs(QString& catalog, const QString& folder);
 // Makes a read-only catalog writable and repairs a damaged one, reading the state again
 // after each try; message 227 naming "Read_Only" or "Suspect" when it stayed so. 0 when it
@@ -89,6 +90,9 @@ namespace dbopsdetail {
 // The connection the operations run on: the installation connection CnDitte when open,
 // else a pooled one on DITTE.
 platform::db::ConnectionPtr installationConnection();
+// The catalogs of the installation: PostgreSQL, the schemas; SQLite, the data files of the
+// system folder and of the company folders.
+QStringList installationCatalogs(platform::db::Connection& cn);
 // The native path of the backup file of a catalog in the shared TEMP folder.
 QString backupFile(const QString& catalog);
 }  // namespace dbopsdetail

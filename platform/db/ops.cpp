@@ -200,6 +200,31 @@ QStringList catalogs(Connection& cn, const QStringList& known) {
   return out;
 }
 
+QList<CatalogDetail> catalogDetails(Connection& cn, LockRegistry& registry,
+                                    const QStringList& known) {
+  QList<CatalogDetail> out;
+  for (const QString& name : catalogs(cn, known)) {
+    CatalogDetail d;
+    d.name = name;
+    d.access = restricted(registry, name) ? 2 : 0;
+    d.state = readOnly(cn, name) ? QStringLiteral("READ_ONLY") : QStringLiteral("ONLINE");
+    if (cn.backend() == Backend::SQLite) {
+      d.storage = catalogFile(name);
+      d.sizeKb = (QFileInfo(d.storage).size() + 1023) / 1024;
+    } else {
+      d.storage = QStringLiteral("schema ") + schemaOf(name);
+      QSqlQuery q =
+          cn.exec(QStringLiteral("SELECT COALESCE(SUM(pg_total_relation_size(c.oid)), 0) "
+                                 "FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                 "c.relnamespace WHERE n.nspname = ? AND c.relkind = 'r'"),
+                  {schemaOf(name)});
+      if (q.next()) d.sizeKb = (q.value(0).toLongLong() + 1023) / 1024;
+    }
+    out << d;
+  }
+  return out;
+}
+
 void shrink(Connection& cn) {
   if (cn.backend() == Backend::SQLite) {
     cn.Execute(QStringLiteral("VACUUM"));
@@ -306,6 +331,30 @@ void backup(Connection& cn, const QString& catalog, const QString& bakFile,
     throw opsError(DbErrorKind::Other,
                    QStringLiteral("Cannot write the backup file \"%1\".").arg(bakFile));
   }
+}
+
+QString keepCopy(Connection& cn, const QString& catalog, const QString& folder) {
+  const QString up = checkedCatalog(catalog);
+  const bool sqlite = cn.backend() == Backend::SQLite;
+  const QString file = sqlite ? catalogFile(up) : QString();
+  if (sqlite && (file.isEmpty() || !QFileInfo(file).isFile()))
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("The database %1 does not exist.").arg(up));
+  const QString base = sqlite ? file + QStringLiteral(".damaged")
+                              : QDir(folder).filePath(up + QStringLiteral(".damaged"));
+  const QString ext = sqlite ? QString() : QStringLiteral(".bak");
+  QString copy = base + ext;
+  for (int n = 2; QFileInfo::exists(copy); ++n) copy = base + QString::number(n) + ext;
+  if (!sqlite) {
+    backup(cn, up, copy);
+    return copy;
+  }
+  Connection::finishPendingReadsOf(file);
+  if (!QFile::copy(file, copy))
+    throw opsError(
+        DbErrorKind::Other,
+        QStringLiteral("Cannot keep a copy of the database %1 in \"%2\".").arg(up, copy));
+  return copy;
 }
 
 void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,

@@ -55,6 +55,22 @@ bool exists(Connection& cn, const QString& catalog);
 // the resolver knows and that exist among `known`).
 QStringList catalogs(Connection& cn, const QStringList& known = {});
 
+// A catalog as the administrator's lists show it: its access (0 open to everybody, 2 kept to
+// one workstation by the restricted-use mark), its state ("ONLINE", "READ_ONLY"), where it is
+// stored (SQLite: the native data file; PostgreSQL: "schema <name>" of the database) and its
+// size in kilobytes (SQLite: the file; PostgreSQL: the schema's tables with their indexes).
+struct CatalogDetail {
+  QString name;
+  int access = 0;
+  QString state;
+  QString storage;
+  qint64 sizeKb = 0;
+};
+// The catalogs of the installation that exist now (as catalogs() lists them), with their
+// details; the restricted-use marks are read through `registry`.
+QList<CatalogDetail> catalogDetails(Connection& cn, LockRegistry& registry,
+                                    const QStringList& known = {});
+
 // Compacts the catalog that `cn` is connected to.
 void shrink(Connection& cn);
 
@@ -124,6 +140,12 @@ void clearRestricted(LockRegistry& registry, const QString& catalog);
 // checks every table and b-tree index of the schema with amcheck; a server without the
 // extension, or a login that may not run it, gives a DbError saying so.
 QStringList integrityCheck(Connection& cn, const QString& catalog);
+// Keeps a copy of a catalog as it is now, before a repair may lose part of it, and gives the
+// copy's native path. SQLite: the data file's bytes (a damaged file may not read as a
+// database) beside it, as "<file>.damaged" (numbered "<file>.damaged2" ... when one is there
+// already); PostgreSQL: the schema written by pg_dump into `folder` (native) as
+// "<catalog>.damaged.bak" (numbered the same way).
+QString keepCopy(Connection& cn, const QString& catalog, const QString& folder);
 // Tries to repair the catalog (rebuilds indexes, compacts). The caller checks again.
 void repair(Connection& cn, const QString& catalog);
 bool readOnly(Connection& cn, const QString& catalog);

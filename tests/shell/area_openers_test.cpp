@@ -12,6 +12,7 @@
 #include "core/windows/openers.h"
 #include "crm/module.h"
 #include "exchange/module.h"
+#include "maintenance/module.h"
 #include "office/module.h"
 #include "parties/module.h"
 #include "print/module.h"
@@ -45,6 +46,7 @@ const QList<AreaRow>& areas() {
       {"accounting", accounting::registerModule, {"frmCtFVA"}, {"ApriAutoStampe"}},
       {"office", office::registerModule, {"frmGestDocc"}, {"ApriModelliRis"}},
       {"exchange", exchange::registerModule, {"frmIE"}, {"ApriImpExp"}},
+      {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
   };
   return a;
 }

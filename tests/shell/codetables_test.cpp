@@ -54,6 +54,7 @@
 #include "shell/princcc.h"
 #include "tests/support/backend.h"
 #include "tests/support/locked_elsewhere.h"
+#include "tests/support/main_window.h"
 #include "tests/support/modal_show.h"
 
 namespace {
@@ -126,14 +127,7 @@ class CodeTablesTest : public ::testing::TestWithParam<Backend> {
     }
     ditte->Execute("INSERT INTO tbUtenti (" + cols + ") VALUES (" + vals + ")", {name});
   }
-  void logIn(const QString& name) {
-    QSqlQuery q = ditte->exec("SELECT NUMERO FROM tbUtenti WHERE NOMINATIVO = ?", {name});
-    ASSERT_TRUE(q.next()) << name.toStdString();
-    core::Session& s = core::session();
-    s.NumUtente = q.value(0).toInt();
-    s.NomeUtente = name.leftJustified(15);
-    s.UtService = name == "SERVICE";
-  }
+  void logIn(const QString& name) { testsupport::logInAs(*ditte, name); }
   void ensureTool(const QString& band, const QString& tool) {
     ui::ToolBands* bar = main->ActiveBarPrc;
     if (bar->tool(band, tool)) return;

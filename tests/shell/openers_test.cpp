@@ -45,6 +45,7 @@
 #include "core/windows/printimage.h"
 #include "crm/frmCCArea.h"
 #include "crm/frmCCPlanning.h"
+#include "maintenance/frmSistmz.h"
 #include "parties/frmAgenti.h"
 #include "parties/frmCliFor.h"
 #include "parties/frmVRubr.h"
@@ -65,6 +66,7 @@
 #include "shell/openers.h"
 #include "shell/princcc.h"
 #include "tests/support/backend.h"
+#include "tests/support/main_window.h"
 
 namespace {
 
@@ -166,11 +168,6 @@ const QHash<QString, Builder>& builders() {
          w.data("DatSttpp");
          w.add<QComboBox>("Combo2");
        }},
-      {"frmSistmz",
-       [](TestWindow& w) {
-         w.bar("ActiveBar21", 5);
-         w.add<QCheckBox>("Check1")->setEnabled(false);
-       }},
       {"frmSUTCC", [](TestWindow& w) { w.data("DatSUT"); }},
       {"frmSModuli",
        [](TestWindow& w) {
@@ -257,6 +254,7 @@ const QHash<QString, core::FormFactory>& countedWindows() {
       {"frmCCMandA",
        [](QWidget* p) { return makeCounted<contracts::frmCCMandA>("frmCCMandA", p); }},
       {"frmCCMand", [](QWidget* p) { return makeCounted<contracts::frmCCMand>("frmCCMand", p); }},
+      {"frmSistmz", [](QWidget* p) { return makeCounted<maintenance::frmSistmz>("frmSistmz", p); }},
   };
   return c;
 }
@@ -460,14 +458,7 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     }
     ditte->Execute("INSERT INTO tbUtenti (" + cols + ") VALUES (" + vals + ")", {name});
   }
-  void logIn(const QString& name) {
-    QSqlQuery q = ditte->exec("SELECT NUMERO FROM tbUtenti WHERE NOMINATIVO = ?", {name});
-    ASSERT_TRUE(q.next()) << name.toStdString();
-    core::Session& s = core::session();
-    s.NumUtente = q.value(0).toInt();
-    s.NomeUtente = name.leftJustified(15);
-    s.UtService = name == "SERVICE";
-  }
+  void logIn(const QString& name) { testsupport::logInAs(*ditte, name); }
 
   ui::Tool* ensureTool(const QString& band, const QString& tool, int id = 0) {
     ui::ToolBands* bar = main->ActiveBarPrc;
@@ -1081,22 +1072,6 @@ TEST_P(OpenersTest, WorkCentresGetPriceFormatsAndTheCopiedTooltipOutsideItaly) {
   EXPECT_EQ(w->findChild<QWidget*>("MaskEdBox26")->toolTip(), "Hourly cost");
   for (const char* box : {"MaskEdBox6", "MaskEdBox8", "MaskEdBox10", "MaskEdBox12", "MaskEdBox14"})
     EXPECT_EQ(w->findChild<QWidget*>(box)->property("Format").toString(), "#,###.##0") << box;
-}
-
-TEST_P(OpenersTest, MaintenanceWindowGivesTheServiceUserItsFourthToolAndCheckBox) {
-  for (const char* user : {"ADMIN", "SERVICE"}) {
-    SCOPED_TRACE(user);
-    logIn(user);
-    ASSERT_EQ(open("ApriSistemazioni"), 0) << boxTexts().join("|").toStdString();
-    QWidget* w = window("frmSistmz");
-    ASSERT_NE(w, nullptr);
-    auto* bar = w->findChild<ui::ToolBands*>("ActiveBar21");
-    const bool service = QString(user) == "SERVICE";
-    EXPECT_EQ(bar->toolAt(3).enabled(), service);
-    EXPECT_FALSE(bar->toolAt(2).enabled());
-    EXPECT_EQ(w->findChild<QCheckBox*>("Check1")->isEnabled(), service);
-    closeWindow(w);
-  }
 }
 
 TEST_P(OpenersTest, ModuleDesignerGetsItsLanguageColumnsAndADisabledToolbar) {

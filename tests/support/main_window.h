@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -104,6 +105,17 @@ class LoggedInMain {
   std::optional<LoginHook> login;
   shell::PrincCC* main = nullptr;
 };
+
+// The session as the log-in of the user `name` of tbUtenti (in the DITTE catalog `ditte`) leaves
+// it: the user's number and padded name, and the service flag.
+inline void logInAs(platform::db::Connection& ditte, const QString& name) {
+  QSqlQuery q = ditte.exec("SELECT NUMERO FROM tbUtenti WHERE NOMINATIVO = ?", {name});
+  ASSERT_TRUE(q.next()) << name.toStdString();
+  core::Session& s = core::session();
+  s.NumUtente = q.value(0).toInt();
+  s.NomeUtente = name.leftJustified(15);
+  s.UtService = name == "SERVICE";
+}
 
 class LoggedInMainTest : public ::testing::TestWithParam<Backend> {
  protected:

@@ -1320,6 +1320,13 @@ TEST_P(DbOpsTest, SistemaDBsRepairsADamagedIndex) {
   EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   EXPECT_EQ(names("CLIENTI"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+  // The catalog as it was before the repair stays: beside its file, or in the shared TEMP
+  // folder as a backup of the schema.
+  const QString copy = GetParam() == Backend::SQLite
+                           ? QString(ops::catalogFile("CLIENTI") + ".damaged")
+                           : QString(QFileInfo(core::dbopsdetail::backupFile("CLIENTI")).path() +
+                                     "/CLIENTI.damaged.bak");
+  EXPECT_GT(QFileInfo(copy).size(), 0) << copy.toStdString();
 }
 
 // A repair that cannot run because another connection reads the catalog's file is reported
