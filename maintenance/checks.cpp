@@ -14,6 +14,7 @@
 #include "core/text/errbox.h"
 #include "core/text/procedure.h"
 #include "core/values/datefield.h"
+#include "docengine/attachmentfiles.h"
 #include "docengine/documents.h"
 #include "maintenance/frmSistmz.h"
 #include "maintenance/steps.h"
@@ -236,8 +237,8 @@ void frmSistmz::VerifOrfani() {
         orphans(cn, file, QStringLiteral("tbDocc"), QStringLiteral("NUMERO_DOC"),
                 QStringLiteral("tbArtForn"), n, QStringLiteral(" AND tbDocc.TIPOSQL = 'F'"),
                 QStringLiteral("tbDocc/F"));
-        // Hook: the attachment files that no row of tbDocc names any longer (the list of files
-        // still to remove after a document deletion) are to be removed here.
+        // The attachment files a deletion ended before removing (its list of files to remove).
+        docengine::removeNotedFiles(cn, cn->DefaultDatabase());
         QSqlQuery d = cn->exec(QStringLiteral("SELECT CODICE FROM tbDepositi"));
         QStringList suffixes{QString()};
         bool first = true;
@@ -262,6 +263,7 @@ void frmSistmz::VerifOrfani() {
           orphans(cn, file, QString::fromLatin1(t), c, QStringLiteral("tbClienti"), c);
         for (const char* t : {"tbSediF", "tbEmailF"})
           orphans(cn, file, QString::fromLatin1(t), c, QStringLiteral("tbFornitori"), c);
+        docengine::removeNotedFiles(cn, cn->DefaultDatabase());
         // The last sale prices of customers that are gone, across the two catalogs.
         QString articles = QStringLiteral("ARTICOLI");
         QString customers = QStringLiteral("CLIENTI");
@@ -285,6 +287,7 @@ void frmSistmz::VerifOrfani() {
         for (const char* k : {"OC", "OF", "PR", "RC"})
           orphans(cn, file, db::sql::tableName(QStringLiteral("tbMovv"), QString::fromLatin1(k)),
                   key, db::sql::tableName(QStringLiteral("tbMov"), QString::fromLatin1(k)), key);
+        docengine::removeNotedFiles(cn, cn->DefaultDatabase());
       }
     }
     if (wanted("DITTE")) {

@@ -1,7 +1,13 @@
 // The data checks and repairs of the maintenance window on both backends: order dates and
 // causals (full and minimum repair), orphan rows and last sale prices (all catalogs, one, none),
 // the accounting roundings, and the check of a date column named by the user with its refusals.
+#include <QFile>
+
+#include "core/session/sharedpaths.h"
+#include "docengine/attachmentfiles.h"
 #include "maintenance/steps.h"
+#include "platform/db/transaction.h"
+#include "platform/fs/fs.h"
 #include "tests/maintenance/maintenance_fixture.h"
 
 namespace {
@@ -115,6 +121,7 @@ TEST_P(ChecksTest, OrphansGoInTheCatalogsChosenAndTheLastPricesOfMissingCustomer
       testsupport::scalar(*clienti, "SELECT MIN(CODICE) FROM tbClienti").toLongLong();
   ASSERT_GT(customer, 0);
   const qlonglong gone = customer + 100000;
+  const QString leftFile = core::documentsFolder() + "AR0001.DOC";
   const auto seed = [&] {
     clienti->Execute("DELETE FROM tbSediC");
     clienti->Execute("INSERT INTO tbSediC (CODICE) VALUES (?)", {customer});
@@ -125,6 +132,17 @@ TEST_P(ChecksTest, OrphansGoInTheCatalogsChosenAndTheLastPricesOfMissingCustomer
     a->Execute("INSERT INTO tbUltVend (NUMERO, CODICE_CF) VALUES (1, ?)", {gone});
     a->Execute("DELETE FROM tbCodAlt");
     a->Execute("INSERT INTO tbCodAlt (NUMERO) VALUES (999999)");
+    // An article's attachment file whose row a deletion removed, the program ended before the
+    // file went: it stands in the catalog's list of files to remove.
+    platform::fs::makePath(core::documentsFolder());
+    QFile f(platform::fs::nativePath(leftFile));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("zumel");
+    f.close();
+    platform::db::TransactionScope tx(a);
+    docengine::noteFilesToRemove(a, a->DefaultDatabase(),
+                                 {{leftFile, "tbDocc", "\\DOCUMENTI\\AR0001.DOC"}});
+    tx.commit();
   };
   const auto count = [&](const char* file, const char* table) {
     return testsupport::scalar(*company(file), QString("SELECT COUNT(*) FROM %1").arg(table))
@@ -133,12 +151,13 @@ TEST_P(ChecksTest, OrphansGoInTheCatalogsChosenAndTheLastPricesOfMissingCustomer
   struct Case {
     const char* text;
     int sites, prices, codes;  // left after the run
+    bool file;                 // the article's file left by a deletion is still there
   };
   const Case cases[] = {
-      {"", 1, 1, 0},
-      {"ARTICOLI.mdf", 2, 2, 0},
-      {"CLIENTI.mdf", 1, 1, 1},
-      {"C:\\VADIZA\\DITTE\\DITTA001\\ARTICOLI.mdf", 2, 2, 1},
+      {"", 1, 1, 0, false},
+      {"ARTICOLI.mdf", 2, 2, 0, false},
+      {"CLIENTI.mdf", 1, 1, 1, true},
+      {"C:\\VADIZA\\DITTE\\DITTA001\\ARTICOLI.mdf", 2, 2, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -153,6 +172,7 @@ TEST_P(ChecksTest, OrphansGoInTheCatalogsChosenAndTheLastPricesOfMissingCustomer
     EXPECT_EQ(count("CLIENTI.mdf", "tbSediC"), c.sites);
     EXPECT_EQ(count("ARTICOLI.mdf", "tbUltVend"), c.prices);
     EXPECT_EQ(count("ARTICOLI.mdf", "tbCodAlt"), c.codes);
+    EXPECT_EQ(QFile::exists(platform::fs::nativePath(leftFile)), c.file);
     EXPECT_TRUE(window->Text1->text().isEmpty());
     testsupport::closeAndDelete(window);
     window.clear();
