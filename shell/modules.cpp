@@ -16,6 +16,7 @@
 #include "print/module.h"
 #include "shell/module.h"
 #include "tickets/module.h"
+#include "transport/module.h"
 
 namespace shell {
 
@@ -35,6 +36,7 @@ void registerModules() {
   tickets::registerModule();
   crm::registerModule();
   orders::registerModule();
+  transport::registerModule();
   shell::registerModule();
 }
 

@@ -1,0 +1,13 @@
+#include "transport/module.h"
+
+#include "transport/frmTRTrasporti.h"
+#include "transport/schema.h"
+
+namespace transport {
+
+void registerModule() {
+  registerSchema();
+  registerTransportWindow();
+}
+
+}  // namespace transport
