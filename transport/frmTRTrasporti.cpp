@@ -38,6 +38,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
+#include "transport/frmTRDdt.h"
 #include "transport/schema.h"
 
 namespace transport {
@@ -164,8 +165,7 @@ void frmTRTrasporti::buildTools(QBoxLayout* layout) {
   core::ActBarIco(ActiveBar31, core::kBand, {QStringLiteral("BI,BI")}, 3);
   // The goods lines, the detail card, the orders and the prints are the area's windows and
   // steps of their own: a program without them keeps their tools held off.
-  heldOff_ = {QStringLiteral("Esegue"), QStringLiteral("DDT"), QStringLiteral("Dettaglio"),
-              QStringLiteral("Stampa")};
+  heldOff_ = {QStringLiteral("Esegue"), QStringLiteral("Dettaglio"), QStringLiteral("Stampa")};
   for (const QString& name : heldOff_) tool(name)->setEnabled(false);
   connect(ActiveBar31, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBar31_ToolClick(name); });
@@ -251,6 +251,7 @@ void frmTRTrasporti::buildGrid(QBoxLayout* layout) {
     core::VerifGridEdt(DatTrasp, GridTrasp);
     editTools(true);
   });
+  core::onRowDoubleClick(GridTrasp, [this] { OpenGoodsLines(*this); });
   connect(DatTrasp, &db::DataControl::moveComplete, this,
           [this](int reason) { DatTrasp_MoveComplete(reason); });
   connect(Combo2, qOverload<int>(&QComboBox::activated), this,
@@ -558,6 +559,7 @@ void frmTRTrasporti::ActiveBar31_ToolClick(const QString& name) {
   core::runTool(name, {{"Nuovo", [this] { NuovoTrasporto(); }},
                        {"Cancella", [this] { CancTrasporto(); }},
                        {"Disattiva", [this] { Disattiva(); }},
+                       {"DDT", [this] { OpenGoodsLines(*this); }},
                        {"BI",
                         [] {
                           office::Business_Intelligence(nullptr, QStringLiteral("@/ZUMEL QZ"),

@@ -1,5 +1,6 @@
 #include "transport/module.h"
 
+#include "transport/frmTRDdt.h"
 #include "transport/frmTRTrasporti.h"
 #include "transport/schema.h"
 
@@ -8,6 +9,7 @@ namespace transport {
 void registerModule() {
   registerSchema();
   registerTransportWindow();
+  registerGoodsLinesWindow();
 }
 
 }  // namespace transport
