@@ -165,7 +165,7 @@ void frmTRTrasporti::buildTools(QBoxLayout* layout) {
   core::ActBarIco(ActiveBar31, core::kBand, {QStringLiteral("BI,BI")}, 3);
   // The goods lines, the detail card, the orders and the prints are the area's windows and
   // steps of their own: a program without them keeps their tools held off.
-  heldOff_ = {QStringLiteral("Esegue"), QStringLiteral("Dettaglio"), QStringLiteral("Stampa")};
+  heldOff_ = {QStringLiteral("Dettaglio"), QStringLiteral("Stampa")};
   for (const QString& name : heldOff_) tool(name)->setEnabled(false);
   connect(ActiveBar31, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBar31_ToolClick(name); });
@@ -555,7 +555,16 @@ void frmTRTrasporti::GridTrasp_ButtonClick(int col) {
 }
 
 void frmTRTrasporti::ActiveBar31_ToolClick(const QString& name) {
-  if (name == QLatin1String("Esegue")) return;
+  if (name == QLatin1String("Esegue")) {
+    // The run holds its tool and the list off until it ends, however it ends.
+    ui::Tool* run = tool(name);
+    run->setEnabled(false);
+    GridTrasp->setEnabled(false);
+    Esec();
+    run->setEnabled(true);
+    GridTrasp->setEnabled(true);
+    return;
+  }
   core::runTool(name, {{"Nuovo", [this] { NuovoTrasporto(); }},
                        {"Cancella", [this] { CancTrasporto(); }},
                        {"Disattiva", [this] { Disattiva(); }},

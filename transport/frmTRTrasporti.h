@@ -39,6 +39,10 @@ namespace transport {
 // delivery date gives message 943 and 0.
 int ElabData(const QDate& orderDate, const QDate& deliveryDate);
 
+// The code of a job's order row: the job's kind ("ESPRES" for the express kind) and its order
+// date "dd/mm/yy" ("C 13/12/26").
+QString jobRowCode(const QString& kind, const QString& expressCode, const QString& ordered);
+
 class frmTRTrasporti : public core::DesignedWindow, public core::ListWindow {
   Q_OBJECT
   Q_PROPERTY(QString TBTrsp MEMBER TBTrsp)
@@ -106,6 +110,8 @@ class frmTRTrasporti : public core::DesignedWindow, public core::ListWindow {
   // The customer of the current job (Command3) or of the search (Command1).
   void chooseCustomer(bool forSearch);
   void ActiveBar31_ComboSelChange();
+  // "Esegue" (transport/esec.cpp).
+  void Esec();
 
  protected:
   void unload() override;

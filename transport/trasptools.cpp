@@ -256,7 +256,7 @@ void frmTRTrasporti::chooseCustomer(bool forSearch) {
                             s.PathDitta + QStringLiteral("CLIENTI.mdf"), sql, cn, rs) != 0)
           return;
         if (core::ApriDBAdo(picker.get(), picker->DatValut,
-                            s.PathDitta + QStringLiteral("VARIE.mdf"),
+                            s.PathAltro + QStringLiteral("VARIE.mdf"),
                             QStringLiteral("SELECT CODICE FROM tbValute LIMIT 0"), vcn, vrs) != 0)
           return;
         picker->vrf->setText(QStringLiteral("0"));
