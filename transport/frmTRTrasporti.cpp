@@ -39,6 +39,7 @@
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
 #include "transport/frmTRDdt.h"
+#include "transport/frmTRDettaglio.h"
 #include "transport/schema.h"
 
 namespace transport {
@@ -165,7 +166,7 @@ void frmTRTrasporti::buildTools(QBoxLayout* layout) {
   core::ActBarIco(ActiveBar31, core::kBand, {QStringLiteral("BI,BI")}, 3);
   // The goods lines, the detail card, the orders and the prints are the area's windows and
   // steps of their own: a program without them keeps their tools held off.
-  heldOff_ = {QStringLiteral("Dettaglio"), QStringLiteral("Stampa")};
+  heldOff_ = {QStringLiteral("Stampa")};
   for (const QString& name : heldOff_) tool(name)->setEnabled(false);
   connect(ActiveBar31, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBar31_ToolClick(name); });
@@ -569,6 +570,7 @@ void frmTRTrasporti::ActiveBar31_ToolClick(const QString& name) {
                        {"Cancella", [this] { CancTrasporto(); }},
                        {"Disattiva", [this] { Disattiva(); }},
                        {"DDT", [this] { OpenGoodsLines(*this); }},
+                       {"Dettaglio", [this] { OpenJobCard(*this); }},
                        {"BI",
                         [] {
                           office::Business_Intelligence(nullptr, QStringLiteral("@/ZUMEL QZ"),

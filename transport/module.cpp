@@ -1,6 +1,7 @@
 #include "transport/module.h"
 
 #include "transport/frmTRDdt.h"
+#include "transport/frmTRDettaglio.h"
 #include "transport/frmTRTrasporti.h"
 #include "transport/schema.h"
 
@@ -10,6 +11,7 @@ void registerModule() {
   registerSchema();
   registerTransportWindow();
   registerGoodsLinesWindow();
+  registerJobCardWindow();
 }
 
 }  // namespace transport
