@@ -85,8 +85,6 @@ frmTRDdt::frmTRDdt(QWidget* parent)
   core::ActBarIco(ActiveBar31, core::kBand, {QStringLiteral("Spazio,Space_Record")}, 2);
   core::ActBarIco(ActiveBar31, core::kBand,
                   {QStringLiteral("Stampa,Print"), QStringLiteral("Uscita,Exit")}, 0);
-  // The delivery note's print is a step of its own: held off while the program lacks it.
-  tool(QStringLiteral("Stampa"))->setEnabled(false);
   connect(ActiveBar31, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBar31_ToolClick(name); });
 
@@ -236,6 +234,7 @@ void frmTRDdt::ActiveBar31_ToolClick(const QString& name) {
   core::runTool(name, {{"Nuovo", [this] { Nuovo(); }},
                        {"Cancella", [this] { Cancella(); }},
                        {"Spazio", [this] { Spazio(); }},
+                       {"Stampa", [this] { Stampa(); }},
                        {"Uscita", [this] { hide(); }}});
 }
 

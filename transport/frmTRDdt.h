@@ -41,6 +41,8 @@ class frmTRDdt : public core::DesignedWindow {
   void Nuovo();
   void Cancella();
   void Spazio();
+  // The job's delivery note (transport/trasprint.cpp).
+  void Stampa();
   void cancel() { hide(); }
 
  protected:

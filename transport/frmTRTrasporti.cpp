@@ -166,8 +166,6 @@ void frmTRTrasporti::buildTools(QBoxLayout* layout) {
   core::ActBarIco(ActiveBar31, core::kBand, {QStringLiteral("BI,BI")}, 3);
   // The goods lines, the detail card, the orders and the prints are the area's windows and
   // steps of their own: a program without them keeps their tools held off.
-  heldOff_ = {QStringLiteral("Stampa")};
-  for (const QString& name : heldOff_) tool(name)->setEnabled(false);
   connect(ActiveBar31, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& name) { ActiveBar31_ToolClick(name); });
   connect(ActiveBar31, &ui::ToolBands::toolChange, this,
@@ -481,10 +479,7 @@ void frmTRTrasporti::MaskEdBox4_LostFocus() {
 
 void frmTRTrasporti::editTools(bool enabled) {
   for (const char* name : {"Disattiva", "Dettaglio", "Stampa", "Anno"}) {
-    const QString n = QLatin1String(name);
-    // The tools of steps the program lacks stay off.
-    if (enabled && heldOff_.contains(n)) continue;
-    tool(n)->setEnabled(enabled);
+    tool(QLatin1String(name))->setEnabled(enabled);
   }
 }
 
@@ -571,6 +566,7 @@ void frmTRTrasporti::ActiveBar31_ToolClick(const QString& name) {
                        {"Disattiva", [this] { Disattiva(); }},
                        {"DDT", [this] { OpenGoodsLines(*this); }},
                        {"Dettaglio", [this] { OpenJobCard(*this); }},
+                       {"Stampa", [this] { Stampa(); }},
                        {"BI",
                         [] {
                           office::Business_Intelligence(nullptr, QStringLiteral("@/ZUMEL QZ"),

@@ -43,6 +43,10 @@ int ElabData(const QDate& orderDate, const QDate& deliveryDate);
 // date "dd/mm/yy" ("C 13/12/26").
 QString jobRowCode(const QString& kind, const QString& expressCode, const QString& ordered);
 
+// A customer's address line on the prints: CAP, place and " (" + province + ")" when it has
+// one ("20100 MILANO (MI)").
+QString addressLine(const QVariant& cap, const QVariant& place, const QVariant& province);
+
 class frmTRTrasporti : public core::DesignedWindow, public core::ListWindow {
   Q_OBJECT
   Q_PROPERTY(QString TBTrsp MEMBER TBTrsp)
@@ -112,6 +116,8 @@ class frmTRTrasporti : public core::DesignedWindow, public core::ListWindow {
   void ActiveBar31_ComboSelChange();
   // "Esegue" (transport/esec.cpp).
   void Esec();
+  // "Stampa" (transport/trasprint.cpp).
+  void Stampa();
 
  protected:
   void unload() override;
@@ -134,7 +140,6 @@ class frmTRTrasporti : public core::DesignedWindow, public core::ListWindow {
   void savePending();
 
   bool suspended_ = false;
-  QStringList heldOff_;
 };
 
 // Registers the window "frmTRTrasporti" and the opener "ApriTrasporti".

@@ -3,6 +3,7 @@
 // choice of a customer.
 
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
