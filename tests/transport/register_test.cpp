@@ -14,9 +14,13 @@
 
 #include "core/text/dizion.h"
 #include "core/values/format.h"
+#include "pickers/frmSeekCF.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/maskedbox.h"
+#include "tests/support/locked_elsewhere.h"
+#include "tests/support/modal_show.h"
 #include "tests/transport/transport_fixture.h"
+#include "transport/frmTRDdt.h"
 
 namespace {
 
@@ -305,6 +309,99 @@ TEST_P(RegisterTest, ConditionsListTheirJobsWithTotalsAndCommand4ClearsThem) {
   EXPECT_EQ(w->Text6->text(), "0");
 }
 
+TEST_P(RegisterTest, AJobHeldElsewhereStopsDisattivaBeforeAnythingIsWritten) {
+  const qlonglong held = job("010326");
+  const qlonglong free = job("020326");
+  bolle->Execute("UPDATE tbTrasp" + yy + " SET ONOFF = 1");
+  frmTRTrasporti* w = openRegister();
+  ASSERT_NE(w, nullptr);
+  testsupport::LockedElsewhere other(
+      bolle, "SELECT NUMERO FROM tbTrasp" + yy + " WHERE NUMERO = " + QString::number(held));
+  ASSERT_TRUE(other.locked());
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(w->tool("Disattiva"));
+  settle();
+  const QString boxes = boxTexts().join("|");
+  EXPECT_TRUE(boxes.contains("ANNA") && boxes.contains("WS-B")) << boxes.toStdString();
+  for (qlonglong n : {held, free})
+    EXPECT_EQ(value("SELECT ONOFF FROM tbTrasp" + yy + " WHERE NUMERO = ?", {n}).toInt(), 1);
+}
+
+TEST_P(RegisterTest, Command3GivesTheCurrentJobItsCustomer) {
+  auto clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO) VALUES ('Verdi srl')");
+  QSqlQuery q = clienti->exec("SELECT MAX(CODICE) FROM tbClienti");
+  ASSERT_TRUE(q.next());
+  const qlonglong customer = q.value(0).toLongLong();
+  const qlonglong n = job("010326");
+  frmTRTrasporti* w = openRegister();
+  ASSERT_NE(w, nullptr);
+  testsupport::whenModalShown<pickers::frmSeekCF>(
+      [&](pickers::frmSeekCF& p) {
+        EXPECT_EQ(p.windowTitle(), core::DizionMsg(939));
+        platform::db::RecordsetPtr rs = p.DatSeekCF->recordset();
+        rs->Find("CODICE = " + QString::number(customer), 0, platform::db::adSearchForward,
+                 platform::db::adBookmarkFirst);
+        ASSERT_FALSE(rs->eof());
+        QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+      },
+      20);
+  testsupport::click(w->Command3);
+  settle();
+  EXPECT_EQ(value("SELECT CODICE_CF FROM tbTrasp" + yy + " WHERE NUMERO = ?", {n}).toLongLong(),
+            customer);
+  EXPECT_EQ(value("SELECT NOMINATIVO FROM tbTrasp" + yy + " WHERE NUMERO = ?", {n}).toString(),
+            "VERDI SRL");
+}
+
 ZUMEL_BOTH_BACKENDS(RegisterTest);
+
+// The register on the demo installation, as a new user meets it.
+class DemoRegisterTest : public ::testing::TestWithParam<platform::db::Backend> {
+ protected:
+  void SetUp() override {
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    started.start(GetParam(), {}, [](shell::InstallationOptions& o) { o.demo = true; });
+  }
+  void TearDown() override {
+    if (auto* w = core::formAperti().find("Settecento")) testsupport::closeAndDelete(w);
+    started.stop();
+  }
+  testsupport::LoggedInMain started;
+};
+
+TEST_P(DemoRegisterTest, TheQuickToolbarOpensTheRegisterWithItsWindowsAtHand) {
+  if (HasFatalFailure()) return;
+  platform::ui::Tool* quick =
+      started.main->ActiveBarPrc->tool(QStringLiteral("zToolbar1"), QStringLiteral("Trasporti"));
+  ASSERT_NE(quick, nullptr);
+  // The service calls' transport option follows this tool.
+  ASSERT_TRUE(quick->enabled());
+  quick->click();
+  settle();
+  auto* w = qobject_cast<frmTRTrasporti*>(core::formAperti().find("Settecento"));
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(w->TBTrsp, "tbTrasp" + core::session().AnnoSuff);
+  EXPECT_FALSE(quick->enabled());
+  for (const char* t : {"Nuovo", "Cancella", "Disattiva", "Esegue", "DDT", "Dettaglio", "BI",
+                        "Stampa", "Anno", "Uscita"})
+    EXPECT_TRUE(w->tool(QLatin1String(t))->enabled()) << t;
+  testsupport::click(w->tool("Nuovo"));
+  settle();
+  ASSERT_EQ(w->DatTrasp->recordset()->RecordCount(), 1);
+  bool lines = false;
+  testsupport::whenModalShown<transport::frmTRDdt>(
+      [&](transport::frmTRDdt& d) {
+        lines = true;
+        testsupport::click(d.tool("Uscita"));
+      },
+      10);
+  testsupport::click(w->tool("DDT"));
+  settle();
+  EXPECT_TRUE(lines);
+}
+
+ZUMEL_BOTH_BACKENDS(DemoRegisterTest);
 
 }  // namespace
