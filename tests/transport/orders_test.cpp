@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <csignal>
+#include <iostream>
 #include <stdexcept>
 
 #include "core/text/dizion.h"
@@ -15,6 +17,7 @@
 #include "pickers/frmSeekCF.h"
 #include "platform/db/connection.h"
 #include "platform/ui/maskedbox.h"
+#include "tests/support/child_run.h"
 #include "tests/support/modal_show.h"
 #include "tests/transport/transport_fixture.h"
 
@@ -32,6 +35,13 @@ TEST(TransportOrderRowCode, KindAndOrderDate) {
   EXPECT_EQ(transport::jobRowCode("R", "E", "010226"), "R 01/02/26");
 }
 
+// The child's end where the test wants it, told to its parent first.
+[[noreturn]] void killHere() {
+  std::cout << "KILLED HERE" << std::endl;
+  ::raise(SIGKILL);
+  std::abort();
+}
+
 class OrdersFromJobsTest : public testsupport::TransportTest {
  protected:
   void SetUp() override {
@@ -39,6 +49,10 @@ class OrdersFromJobsTest : public testsupport::TransportTest {
     if (IsSkipped() || HasFatalFailure()) return;
     clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
     moviment = inst->open(core::session().PathDitta + "MOVIMENT.mdf");
+    if (testsupport::inTransportChild()) {
+      customer = testsupport::transportChildGiven().value(2).toLongLong();
+      return;
+    }
     clienti->Execute(
         "INSERT INTO tbClienti (NOMINATIVO, PERC_IVA, ALIQCOD, LOCALITA, PROVINCIA, CAP, "
         "INDIRIZZO) VALUES ('ROSSI SPA', 22, 22, 'MILANO', 'MI', '20100', 'VIA ROMA 1')");
@@ -223,6 +237,56 @@ TEST_P(OrdersFromJobsTest, AFailureAfterTheOrdersRowsLeavesNoOrderAndNoMark) {
   // Nothing is left held: the run goes through now.
   run(*w);
   EXPECT_EQ(order("SELECT COUNT(*) FROM tbMovvOC").toInt(), 3);
+  EXPECT_EQ(flagOk(n), 1);
+}
+
+// A run in a process of its own, killed (SIGKILL) once the order's rows are written, as it
+// marks the job, and just before its commit: neither the order nor its rows nor the job's mark
+// stay, and the job is turned into an order here afterwards.
+TEST_P(OrdersFromJobsTest, ARunKilledHalfwayLeavesNothingWritten) {
+  if (testsupport::inTransportChild()) {
+    const int killAt = testsupport::transportChildGiven().value(3).toInt();
+    frmTRTrasporti* w = openRegister();
+    ASSERT_NE(w, nullptr);
+    chooseCustomer(*w);
+    range(*w, "131226", "131226");
+    bool marked = false;
+    db::setStatementObserver([&](const QString& sql) {
+      if (sql.contains("SET FLAGOK = 1", Qt::CaseInsensitive)) {
+        marked = true;
+        if (killAt == 1) killHere();
+      }
+      if (marked && killAt == 2 && sql.trimmed().startsWith("COMMIT", Qt::CaseInsensitive))
+        killHere();
+    });
+    run(*w);
+    db::setStatementObserver(nullptr);
+    std::cout << "NOT KILLED" << std::endl;
+    return;
+  }
+  const qlonglong n = customerJob("C", "131226", 100);
+  goods(n, "A", 10, 22);
+  for (int killAt : {1, 2}) {
+    SCOPED_TRACE(killAt);
+    const testsupport::ChildRun child = testsupport::runThisTestAsChild(
+        testsupport::kTransportChildVariable,
+        QStringList{inst->rootDir(), inst->pgDatabase(), QString::number(customer),
+                    QString::number(killAt)}
+            .join('\n'));
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.status, QProcess::CrashExit) << child.output.toStdString();
+    ASSERT_TRUE(child.output.contains("KILLED HERE")) << child.output.toStdString();
+    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    EXPECT_EQ(order("SELECT COUNT(*) FROM tbMovOC").toInt(), 0);
+    EXPECT_EQ(order("SELECT COUNT(*) FROM tbMovvOC").toInt(), 0);
+    EXPECT_EQ(flagOk(n), 0);
+  }
+  frmTRTrasporti* w = openRegister();
+  ASSERT_NE(w, nullptr);
+  chooseCustomer(*w);
+  range(*w, "131226", "131226");
+  run(*w);
+  EXPECT_EQ(order("SELECT COUNT(*) FROM tbMovvOC").toInt(), 2);
   EXPECT_EQ(flagOk(n), 1);
 }
 

@@ -24,10 +24,21 @@
 
 namespace testsupport {
 
+// Set in a child run of a test (child_run.h): the parent's installation (its root and
+// PostgreSQL database) and what the test gives its child, one per line.
+inline constexpr char kTransportChildVariable[] = "ZUMEL_TEST_TRANSPORT_CHILD";
+inline bool inTransportChild() { return qEnvironmentVariableIsSet(kTransportChildVariable); }
+inline QStringList transportChildGiven() {
+  return qEnvironmentVariable(kTransportChildVariable).split(QLatin1Char('\n'));
+}
+
 class TransportTest : public LoggedInMainTest {
  protected:
   void SetUp() override {
-    LoggedInMainTest::SetUp();
+    if (inTransportChild())
+      startOnParentsInstallation();
+    else
+      LoggedInMainTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     yy = core::session().AnnoSuff;
     bolle = inst->open(core::session().PathDitta + "BOLLE.mdf");
@@ -76,6 +87,22 @@ class TransportTest : public LoggedInMainTest {
   }
   // The year's tables as the switch into that year makes them.
   void makeYear(const QString& year) { ASSERT_EQ(core::makeYearTables(year), QString()); }
+
+  // The child: the program started as a user starts it on the installation its parent made,
+  // as another workstation of it.
+  void startOnParentsInstallation() {
+    const QStringList given = transportChildGiven();
+    shell::registerModules();
+    started.inst = std::make_unique<TempInstallation>(GetParam(), given.value(0), given.value(1));
+    platform::ui::Dialogs::startScript();
+    core::resetSession();
+    platform::db::Connection::clearPool();
+    started.login.emplace(shell::setLoginShowHook, playedLogin(LoginScript(confirmLogin)));
+    ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+    started.main = shell::mainWindow();
+    inst = started.inst.get();
+    main = started.main;
+  }
 
   QString yy;
   platform::db::Connection::Ptr bolle;
