@@ -290,6 +290,58 @@ TEST_P(OrdersFromJobsTest, ARunKilledHalfwayLeavesNothingWritten) {
   EXPECT_EQ(flagOk(n), 1);
 }
 
+// Two workstations each turning a customer's job into an order at the same moment: the second
+// one runs its whole order while the first has taken its number and is about to write its
+// order. The two orders get two numbers.
+TEST_P(OrdersFromJobsTest, TwoWorkstationsAtOnceGetTwoOrderNumbers) {
+  if (testsupport::inTransportChild()) {
+    frmTRTrasporti* w = openRegister();
+    ASSERT_NE(w, nullptr);
+    chooseCustomer(*w);
+    range(*w, "131226", "131226");
+    run(*w);
+    EXPECT_EQ(boxTexts().value(2).left(core::DizionMsg(43).size()), core::DizionMsg(43))
+        << boxTexts().join("|").toStdString();
+    return;
+  }
+  const qlonglong mine = customerJob("C", "131226", 100);
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO, PERC_IVA) VALUES ('BIANCHI SRL', 22)");
+  QSqlQuery q = clienti->exec("SELECT MAX(CODICE) FROM tbClienti");
+  ASSERT_TRUE(q.next());
+  const qlonglong other = q.value(0).toLongLong();
+  // No read stays open while the other workstation writes.
+  q.finish();
+  const qlonglong theirs = job("131226", "C", 50);
+  bolle->Execute("UPDATE tbTrasp" + yy +
+                     " SET CODICE_CF = ?, NOMINATIVO = 'BIANCHI SRL' "
+                     "WHERE NUMERO = ?",
+                 {other, theirs});
+  frmTRTrasporti* w = openRegister();
+  ASSERT_NE(w, nullptr);
+  chooseCustomer(*w);
+  range(*w, "131226", "131226");
+  testsupport::OtherWorkstationRun second(
+      testsupport::kTransportChildVariable,
+      {inst->rootDir(), inst->pgDatabase(), QString::number(other)});
+  bool numbered = false;
+  db::setStatementObserver([&](const QString& sql) {
+    if (sql.contains("tbNumRis", Qt::CaseInsensitive) && sql.trimmed().startsWith("UPDATE"))
+      numbered = true;
+    else if (numbered && !sql.trimmed().startsWith("COMMIT", Qt::CaseInsensitive))
+      second();
+  });
+  run(*w);
+  db::setStatementObserver(nullptr);
+  ASSERT_TRUE(second.ran());
+  QList<int> numbers;
+  QSqlQuery heads = moviment->exec("SELECT NUMERO FROM tbMovOC ORDER BY NUMERO");
+  while (heads.next()) numbers << heads.value(0).toInt();
+  EXPECT_EQ(numbers, (QList<int>{1, 2})) << second.output().toStdString();
+  EXPECT_EQ(order("SELECT NUMERO FROM tbMovOC WHERE CODICE_CF = ?", {customer}).toInt(), 1);
+  EXPECT_EQ(flagOk(mine), 1);
+  EXPECT_EQ(flagOk(theirs), 1);
+}
+
 ZUMEL_BOTH_BACKENDS(OrdersFromJobsTest);
 
 }  // namespace
