@@ -331,14 +331,21 @@ void OpenGoodsLines(frmTRTrasporti& reg) {
     failures = 0;
     if (ui::Dialogs::msgBox(core::DizionMsg(9831), ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
       continue;
-    // Given up: the lock connection goes, and the lock with it; the list is read again.
+    // Given up: the job's unsaved mark is dropped, the lock connection goes and the lock with
+    // it, and the list is read again on a connection of its own.
     core::runProcedure(QStringLiteral("Sect. GridTrasp_DblClick()"), [&] {
+      if (const db::RecordsetPtr held = reg.list(); held && held->isOpen())
+        if (held->EditMode() != db::adEditNone) held->CancelUpdate();
+      reg.DatTrasp->setRecordset(nullptr);
       if (reg.ConnBlocco) reg.ConnBlocco->Close();
       reg.ConnBlocco.reset();
       reg.LockTr = 0;
-      QString sql = reg.QueryLista, order;
-      core::QueryDB2(reg.DatTrasp, QString(), sql, order);
-      const db::RecordsetPtr rs = reg.list();
+      db::ConnectionPtr cn;
+      db::RecordsetPtr rs;
+      if (core::ApriDBAdo(&reg, reg.DatTrasp,
+                          core::session().PathDitta + QStringLiteral("BOLLE.mdf"), reg.QueryLista,
+                          cn, rs) != 0)
+        return;
       if (rs && rs->RecordCount() > 0) {
         rs->MoveFirst();
         rs->Find(criterion);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/data/locks.h"
 #include "core/text/dizion.h"
 #include "platform/ui/datagrid.h"
 #include "tests/support/locked_elsewhere.h"
@@ -167,6 +168,40 @@ TEST_P(GoodsLinesTest, AJobHeldElsewhereOpensNoLinesAndIsNotDeleted) {
   EXPECT_EQ(codes(n), QStringList{"A"});
   EXPECT_EQ(value("SELECT COUNT(*) FROM tbTrasp" + yy).toInt(), 1);
   EXPECT_EQ(listed(*w), QList<qlonglong>{n});
+}
+
+TEST_P(GoodsLinesTest, AReleaseThatKeepsFailingCanBeGivenUpAndTheJobIsFreeAgain) {
+  const qlonglong other = job("010326");
+  const qlonglong n = job("020326");
+  frmTRTrasporti* w = openRegister();
+  ASSERT_NE(w, nullptr);
+  withLines(*w, [&](frmTRDdt& d) {
+    testsupport::click(d.tool("Nuovo"));
+    settle();
+    // The job's lock goes away under the window: its lock connection is ended (PostgreSQL),
+    // its row of the lock table removed (SQLite).
+    auto probe = inst->open(core::session().PathAltro + "DITTE.mdf");
+    if (GetParam() == platform::db::Backend::PostgreSQL) {
+      QSqlQuery q =
+          core::lockRegistryFor(w->ConnBlocco)->connection()->exec("SELECT pg_backend_pid()");
+      ASSERT_TRUE(q.next());
+      probe->exec("SELECT pg_terminate_backend(?)", {q.value(0).toLongLong()});
+    } else {
+      probe->Execute("DELETE FROM tbLocks WHERE TABELLA <> '*'");
+    }
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+  });
+  const QStringList boxes = boxTexts();
+  ASSERT_GE(boxes.size(), 4) << boxes.join("|").toStdString();
+  EXPECT_EQ(boxes.last(), core::DizionMsg(9831));
+  EXPECT_EQ(boxes.size(), 4) << "three releases were tried before the question";
+  EXPECT_EQ(w->LockTr, 0);
+  EXPECT_EQ(listed(*w), (QList<qlonglong>{other, n}));
+  // The line typed meanwhile stays; the job is free for another workstation.
+  EXPECT_EQ(codes(n).size(), 1);
+  testsupport::LockedElsewhere b(bolle, jobSql(n));
+  EXPECT_TRUE(b.locked());
 }
 
 ZUMEL_BOTH_BACKENDS(GoodsLinesTest);
