@@ -208,7 +208,7 @@ void frmTRDdt::GridDDT_BeforeColUpdate(int col, const QVariant& old, QVariant& v
   if (suspended_) return;
   try {
     QString text = value.isNull() ? QString() : value.toString();
-    if (col == 0 && text.trimmed() == old.toString().trimmed()) {
+    if (col == 0 && text.trimmed().compare(old.toString().trimmed(), Qt::CaseInsensitive) == 0) {
       cancel = true;
       return;
     }
@@ -268,7 +268,12 @@ void frmTRDdt::closeEvent(QCloseEvent* event) {
 }
 
 void frmTRDdt::unload() {
-  // The job's mark of goods lines, saved with the job when the register releases it.
+  // A line still being changed is saved as the window goes, as moving to another line saves
+  // it; then the job's mark of goods lines, saved with the job when the register releases it.
+  core::runProcedure(QStringLiteral("Sect. Form_Unload()"), [&] {
+    const db::RecordsetPtr rs = lines();
+    if (rs && rs->isOpen() && rs->EditMode() != db::adEditNone) rs->Update();
+  });
   core::runProcedure(QStringLiteral("Sect. Form_Unload()"), [&] {
     frmTRTrasporti* reg = registerWindow();
     const db::RecordsetPtr job = reg ? reg->list() : nullptr;

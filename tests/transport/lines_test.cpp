@@ -170,6 +170,31 @@ TEST_P(GoodsLinesTest, AJobHeldElsewhereOpensNoLinesAndIsNotDeleted) {
   EXPECT_EQ(listed(*w), QList<qlonglong>{n});
 }
 
+TEST_P(GoodsLinesTest, ADoubleClickOpensTheLinesAndTheSameCodeTypedAgainWritesNothing) {
+  const qlonglong n = job("020326");
+  line(n, "A");
+  frmTRTrasporti* w = openRegister();
+  ASSERT_NE(w, nullptr);
+  bool shown = false;
+  testsupport::whenModalShown<frmTRDdt>(
+      [&](frmTRDdt& d) {
+        shown = true;
+        ui::Dialogs::clearShown();
+        testsupport::typeIntoCell(d.GridDDT, 0, 0, "a");
+        EXPECT_FALSE(d.GridDDT->DataChanged());
+        EXPECT_EQ(d.lines()->EditMode(), platform::db::adEditNone);
+        testsupport::typeIntoCell(d.GridDDT, 0, 0, "b");
+        EXPECT_EQ(d.lines()->field("CODICE").Value().toString(), "B");
+        testsupport::click(d.tool("Uscita"));
+      },
+      10);
+  const QRect cell = w->GridTrasp->visualRect(w->GridTrasp->model()->index(0, 2));
+  QTest::mouseDClick(w->GridTrasp->viewport(), Qt::LeftButton, {}, cell.center());
+  settle();
+  EXPECT_TRUE(shown) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(codes(n), QStringList{"B"});
+}
+
 TEST_P(GoodsLinesTest, AReleaseThatKeepsFailingCanBeGivenUpAndTheJobIsFreeAgain) {
   const qlonglong other = job("010326");
   const qlonglong n = job("020326");
