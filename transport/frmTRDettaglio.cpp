@@ -70,8 +70,11 @@ frmTRDettaglio::frmTRDettaglio(QWidget* parent)
           [](int number, const QString& description, bool& showBox) {
             core::DataErrorBox(number, description, showBox);
           });
-  connect(DatTrasp, &db::DataControl::moveComplete, this,
-          [this](int reason) { core::AdoNumRec(DatTrasp, reason); });
+  connect(DatTrasp, &db::DataControl::moveComplete, this, [this](int reason) {
+    core::AdoNumRec(DatTrasp, reason);
+    showTick();
+  });
+  connect(DatTrasp, &db::DataControl::recordsetChanged, this, [this] { showTick(); });
 
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
@@ -118,8 +121,9 @@ frmTRDettaglio::frmTRDettaglio(QWidget* parent)
   MaskEdBox8 = box("MaskEdBox8", "FLAGOK", QString(), QStringLiteral("yes/no"));
   MaskEdBox9 = box("MaskEdBox9", "FLAGDDT", QString(), QStringLiteral("yes/no"));
   MaskEdBox14 = box("MaskEdBox14", "ONOFF", QString(), QStringLiteral("yes/no"));
+  // The tick is written only once its question is answered Yes: shown on every move, not bound.
   Check1 = ui::newCheckBox(this, QStringLiteral("Check1"), QStringLiteral("^"));
-  bind(Check1, "SPUNTA");
+  ui::SetDataField(Check1, QStringLiteral("SPUNTA"));
   // The flags are the register's and its steps': never edited here.
   for (QWidget* w : {static_cast<QWidget*>(MaskEdBox8), static_cast<QWidget*>(MaskEdBox9),
                      static_cast<QWidget*>(MaskEdBox14)})
@@ -189,7 +193,8 @@ frmTRDettaglio::frmTRDettaglio(QWidget* parent)
   connect(Check1, &QCheckBox::clicked, this, [this] {
     core::runProcedure(QStringLiteral("Sect. Check1_Click()"), [&] {
       const db::RecordsetPtr rs = DatTrasp->recordset();
-      if (onJob(rs)) core::VrfCheckBox(Check1, QStringLiteral("SPUNTA"), 3, *rs);
+      if (!onJob(rs) || core::VrfCheckBox(Check1, QStringLiteral("SPUNTA"), 3, *rs) != -1) return;
+      rs->field("SPUNTA") = Check1->isChecked() ? 1 : 0;
     });
   });
 
@@ -202,6 +207,14 @@ frmTRDettaglio::~frmTRDettaglio() = default;
 
 ui::Tool* frmTRDettaglio::tool(const QString& name) const {
   return ActiveBar31->tool(core::kBand, name);
+}
+
+void frmTRDettaglio::showTick() {
+  const db::RecordsetPtr rs = DatTrasp->recordset();
+  if (!onJob(rs)) return;
+  const QSignalBlocker quiet(Check1);
+  const QVariant tick = rs->field("SPUNTA").Value();
+  Check1->setChecked(!tick.isNull() && tick.toInt() != 0);
 }
 
 void frmTRDettaglio::editFields(bool enabled) {

@@ -82,6 +82,8 @@ class frmTRDettaglio : public core::DesignedWindow {
  private:
   void ActiveBar31_ToolClick(const QString& name);
   void editFields(bool enabled);
+  // Check1 from the job's stored SPUNTA.
+  void showTick();
   QList<QWidget*> editable_;
   bool spuntaShown_ = false;
 };

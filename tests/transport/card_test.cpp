@@ -129,6 +129,37 @@ TEST_P(JobCardTest, LettersTypedIntoEuroGive223AndZero) {
   EXPECT_EQ(value("SELECT TOTALE FROM tbTrasp" + yy + " WHERE NUMERO = ?", {n}).toDouble(), 0.0);
 }
 
+TEST_P(JobCardTest, UntickingSpuntaAndAnsweringNoLeavesItTicked) {
+  const qlonglong n = job("020326");
+  bolle->Execute("UPDATE tbTrasp" + yy + " SET SPUNTA = 1 WHERE NUMERO = ?", {n});
+  frmTRTrasporti* w = openRegister();
+  ASSERT_NE(w, nullptr);
+  withCard(*w, [&](frmTRDettaglio& c) {
+    EXPECT_TRUE(c.Check1->isChecked());
+    doubleClickPicture(c);
+    ASSERT_EQ(c.LockTr, -1);
+    ASSERT_TRUE(c.Check1->isChecked());
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    testsupport::click(c.Check1);
+    settle();
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(3)});
+    EXPECT_TRUE(c.Check1->isChecked());
+    doubleClickPicture(c);
+  });
+  EXPECT_NE(value("SELECT SPUNTA FROM tbTrasp" + yy + " WHERE NUMERO = ?", {n}).toInt(), 0);
+  // Answered Yes, the tick goes with the job's save.
+  withCard(*w, [&](frmTRDettaglio& c) {
+    doubleClickPicture(c);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    testsupport::click(c.Check1);
+    settle();
+    EXPECT_FALSE(c.Check1->isChecked());
+    doubleClickPicture(c);
+  });
+  EXPECT_EQ(value("SELECT SPUNTA FROM tbTrasp" + yy + " WHERE NUMERO = ?", {n}).toInt(), 0);
+}
+
 ZUMEL_BOTH_BACKENDS(JobCardTest);
 
 }  // namespace
