@@ -18,6 +18,7 @@
 #include "print/module.h"
 #include "shell/module.h"
 #include "tickets/module.h"
+#include "transport/module.h"
 
 namespace shell {
 
@@ -37,6 +38,7 @@ void registerModules() {
   tickets::registerModule();
   crm::registerModule();
   orders::registerModule();
+  transport::registerModule();
   exchange::registerModule();
   maintenance::registerModule();
   shell::registerModule();

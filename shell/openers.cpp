@@ -32,7 +32,6 @@ int ElabStampante() {
 // ---- Registration ------------------------------------------------------------------------
 
 void registerOpeners() {
-  add(QStringLiteral("ApriTrasporti"), QStringLiteral("frmTRTrasporti"), &ApriTrasporti);
   add(QStringLiteral("ApriCentriLav"), QStringLiteral("frmPrdCC"), &ApriCentriLav);
   add(QStringLiteral("ApriUtenti"), QStringLiteral("frmSUTCC"), &ApriUtenti);
   add(QStringLiteral("ApriConfigura"), QStringLiteral("frmConf"),

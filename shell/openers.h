@@ -1,8 +1,8 @@
 #pragma once
 // The shell's openers of the main window: the tools of the main toolbar whose window is the
-// shell's own (users, configuration) or that no area builds yet (transport register, work
-// centres, resources and the agency's exchanges), declared as the shape
-// of core::runOpener (core/windows/openershape.h) and registered by name; an opener whose
+// shell's own (users, configuration) or that no area builds yet (work centres, resources and
+// the agency's exchanges), declared as the shape of core::runOpener
+// (core/windows/openershape.h) and registered by name; an opener whose
 // window's factory is not registered is not available. The openers of the areas' windows are
 // registered by their areas' registerModule().
 //
@@ -32,8 +32,7 @@ namespace shell {
 // opener of a window counts as registered only while the window's factory is.
 void registerOpeners();
 
-// Transport register, work centres.
-int ApriTrasporti();
+// Work centres.
 int ApriCentriLav();
 // Users and passwords.
 int ApriUtenti();

@@ -53,49 +53,7 @@ ui::Tool* firstBandTool(QWidget* w, int position) {
 
 }  // namespace
 
-// ---- Transport register, work centres ----------------------------------------------------
-
-int ApriTrasporti() {
-  OpenerShape s;
-  s.name = QStringLiteral("ApriTrasporti");
-  s.right = 10;
-  s.window = QStringLiteral("frmTRTrasporti");
-  s.key = QStringLiteral("Settecento");
-  s.tag = QStringLiteral("Gestione Trasporti");
-  s.caption = CaptionSource::fromTool(QStringLiteral("Trasporti"), QStringLiteral("Trasporti"));
-  s.prepare = [](QWidget* w) {
-    priceFormats(w, {QStringLiteral("GridTrasp")});
-    // The register's public activation sets the year table it lists (TBTrsp).
-    openedList(w, "Form_Activate").Form_Activate();
-    const QString table = w->property("TBTrsp").toString();
-    if (!db::sql::isIdentifier(table))
-      throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument: TBTrsp ") + table);
-    const QString fields =
-        gridFields(w, QStringLiteral("GridTrasp"), QStringLiteral(", CODICE_CF"));
-    openedList(w, "StrAdo0").StrAdo0 = fields;
-    // Jobs by order date (an eight-character date in the installation's order) and number;
-    // fast access shows only the 26 newest.
-    const core::Session& session = core::session();
-    const QString desc = session.AccessoRapido ? QStringLiteral(" DESC") : QString();
-    const QString order = " ORDER BY ZDATE(DATAORD, " + QString::number(session.StileConvert) +
-                          ")" + desc + ", NUMERO" + desc;
-    openedList(w, "SqlFAD0").SqlFAD0 =
-        QString("SELECT " + fields + " FROM " + table + order +
-                (session.AccessoRapido ? QStringLiteral(" LIMIT 26") : QString()));
-  };
-  s.data = {{QStringLiteral("DatTrasp"), QStringLiteral("BOLLE.mdf"), false, fromSqlFAD0()}};
-  s.opened = [](QWidget* w) {
-    if (core::session().FastExe) return;
-    const db::Recordset::Ptr rs = dataControl(w, QStringLiteral("DatTrasp"))->recordset();
-    if (rs && rs->RecordCount() > 0) rs->MoveLast();
-  };
-  s.show = ShowMode::LeftEdge;
-  s.toolsOff = {{QStringLiteral("Trasporti"), QStringLiteral("Trasporti")},
-                {QStringLiteral("zToolbar1"), QStringLiteral("Trasporti")}};
-  s.edition = 6;
-  s.lists = {{45, QStringLiteral("Combo2"), 1, false}};
-  return runOpener(s);
-}
+// ---- Work centres ----------------------------------------------------
 
 int ApriCentriLav() {
   OpenerShape s;

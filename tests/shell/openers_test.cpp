@@ -89,10 +89,6 @@ class TestWindow : public QDialog, public core::ListWindow {
   }
 
   QList<db::DataControl*> dataControls() const override { return findChildren<db::DataControl*>(); }
-  // The transport register's activation names the year's table.
-  void Form_Activate() override {
-    setProperty("TBTrsp", QString("tbTrsp" + core::session().AnnoSuff));
-  }
 
   void grid(const QString& name, const QStringList& fields) {
     auto* g = new ui::DataGrid(this, name);
@@ -146,12 +142,6 @@ using Builder = std::function<void(TestWindow&)>;
 // The windows the tests register, with the members their openers use.
 const QHash<QString, Builder>& builders() {
   static const QHash<QString, Builder> b = {
-      {"frmTRTrasporti",
-       [](TestWindow& w) {
-         w.grid("GridTrasp", {"NUMERO", "DATAORD", "DESCRIZIONE"});
-         w.data("DatTrasp");
-         w.add<QComboBox>("Combo2");
-       }},
       {"frmPrdCC",
        [](TestWindow& w) {
          w.grid("GridCC", {"CODICE", "DESCRIZIONE"});
@@ -304,7 +294,6 @@ const char* const kPlanningFieldsText =
 // subsystems will add them; a table the program does not declare is declared here.
 void declareLaterTables() {
   const QList<schema::TableDef> standIns{
-      tableDef("BOLLE", "tbTrsp26", {"DATAORD", "CODICE_CF", "DESCRIZIONE"}, {"NUMERO"}),
       tableDef("ARTICOLI", "tbCC",
                {"CODICE", "DESCRIZIONE", "TIPOLAV1", "COSTOL1", "RETE", "PATHH"}),
       tableDef("ARTICOLI", "tbCCSc", {"CODICE"}),
@@ -570,21 +559,6 @@ class OpenersTest : public ::testing::TestWithParam<Backend> {
     return out;
   }
 
-  // Transport jobs 1..n with order dates spread over Feb/Mar 2026 with ties.
-  QList<QPair<QDate, int>> addTransportJobs(int n) {
-    auto bolle = inst->open(core::session().PathDitta + "BOLLE.mdf");
-    QList<QPair<QDate, int>> jobs;
-    for (int i = 1; i <= n; ++i) {
-      const QDate d = QDate(2026, 2, 20).addDays((7 * i) % 20);
-      jobs << qMakePair(d, i);
-      bolle->Execute(
-          "INSERT INTO tbTrsp26 (NUMERO, DATAORD, CODICE_CF, DESCRIZIONE) "
-          "VALUES (?, ?, 'C1', ?)",
-          {i, d.toString("ddMMyyyy"), QString("Job %1").arg(i)});
-    }
-    return jobs;
-  }
-
   std::unique_ptr<testsupport::TempInstallation> inst;
   db::Connection::Ptr ditte;
   std::unique_ptr<shell::PrincCC> main;
@@ -603,7 +577,6 @@ struct RefusedCase {
 
 TEST_P(OpenersTest, RefusedRightOpensNothingAndLeavesTheToolsAlone) {
   const std::vector<RefusedCase> cases = {
-      {"ApriTrasporti", "frmTRTrasporti", "ROSSI", true},
       {"ApriAgenti", "frmAgenti", "ROSSI", true},
       {"ApriCentriLav", "frmPrdCC", "ROSSI", true},
       {"ApriOperatori", "frmOper", "ROSSI", true},
@@ -705,14 +678,6 @@ TEST_P(OpenersTest, OpenedWindowIsRegisteredCaptionedAndGivesItsToolsBackOnClose
        "Varie|Rubrica Telefonica",
        0,
        {{"Varie", "Rubrica Telefonica"}, {"zToolbar1", "Rubrica Telefonica"}},
-       {}},
-      {"ApriTrasporti",
-       "frmTRTrasporti",
-       "Settecento",
-       "Gestione Trasporti",
-       "Trasporti|Trasporti",
-       0,
-       {{"Trasporti", "Trasporti"}, {"zToolbar1", "Trasporti"}},
        {}},
       {"ApriSistemazioni",
        "frmSistmz",
@@ -1098,51 +1063,6 @@ TEST_P(OpenersTest, ModuleDesignerGetsItsLanguageColumnsAndADisabledToolbar) {
     const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatConf1")->recordset();
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->field(field).toString(), QString(column) == "1" ? "Beta" : "Alpha");
-    closeWindow(w);
-  }
-}
-
-// ---- The transport register -----------------------------------------------------------------
-
-struct TransportCase {
-  bool accessoRapido;
-  bool fastExe;
-  int rows;
-  bool atLastRow;
-};
-
-TEST_P(OpenersTest, TransportRegisterListsByOrderDateWithFastAccessAndFastOpening) {
-  const QList<QPair<QDate, int>> jobs = addTransportJobs(30);
-  const std::vector<TransportCase> cases = {
-      {false, false, 30, true},
-      {false, true, 30, false},
-      // Fast access: the 26 newest, newest first.
-      {true, false, 26, true},
-      {true, true, 26, false},
-  };
-  for (const TransportCase& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "AccessoRapido " << c.accessoRapido << " FastExe " << c.fastExe);
-    core::session().AccessoRapido = c.accessoRapido;
-    core::session().FastExe = c.fastExe;
-    ASSERT_EQ(open("ApriTrasporti"), 0) << boxTexts().join("|").toStdString();
-    QWidget* w = window("frmTRTrasporti");
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(core::listWindow(w)->StrAdo0, "NUMERO, DATAORD, DESCRIZIONE, CODICE_CF");
-    const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatTrasp")->recordset();
-    ASSERT_TRUE(rs);
-    ASSERT_EQ(rs->RecordCount(), c.rows);
-    EXPECT_EQ(rs->AbsolutePosition(), c.atLastRow ? c.rows : 1);
-
-    QList<QPair<QDate, int>> expected = jobs;
-    std::sort(expected.begin(), expected.end());
-    if (c.accessoRapido) std::reverse(expected.begin(), expected.end());
-    expected = expected.mid(0, c.rows);
-    QList<int> listed;
-    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext()) listed << rs->field("NUMERO").Value().toInt();
-    QList<int> wanted;
-    for (const auto& j : expected) wanted << j.second;
-    EXPECT_EQ(listed, wanted);
     closeWindow(w);
   }
 }
@@ -1746,7 +1666,7 @@ TEST_P(OpenersTest, ExchangeDialogsSetTheirOptionsForTheDirection) {
 
 // ---- Placement ------------------------------------------------------------------------------
 
-TEST_P(OpenersTest, PlacementBoxCentresEveryPlacementWindowButTheTransportRegister) {
+TEST_P(OpenersTest, PlacementBoxCentresEveryPlacementWindow) {
   struct Case {
     const char* opener;
     const char* window;
@@ -1757,7 +1677,7 @@ TEST_P(OpenersTest, PlacementBoxCentresEveryPlacementWindowButTheTransportRegist
       {"ApriOperatori", "frmOper", true},       {"ApriStampeVarie", "frmSttp", true},
       {"ApriRubrica", "frmVRubr", true},        {"ApriSistemazioni", "frmSistmz", true},
       {"ApriUtenti", "frmSUTCC", true},         {"ApriModuli", "frmSModuli", true},
-      {"ApriContratti", "frmCContratti", true}, {"ApriTrasporti", "frmTRTrasporti", false},
+      {"ApriContratti", "frmCContratti", true},
   };
   QMdiArea* area = main->mdiArea();
   for (int box : {0, 1}) {
