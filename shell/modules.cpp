@@ -2,6 +2,7 @@
 
 #include "accounting/module.h"
 #include "activities/module.h"
+#include "agency/module.h"
 #include "articles/module.h"
 #include "contracts/module.h"
 #include "core/module.h"
@@ -35,6 +36,7 @@ void registerModules() {
   tickets::registerModule();
   crm::registerModule();
   orders::registerModule();
+  agency::registerModule();
   shell::registerModule();
 }
 
