@@ -47,22 +47,6 @@ QString openerYear(int mode, const QString& yearText) {
   return mode == 3 && y.size() >= 2 ? y.right(2) : core::session().AnnoSuff;
 }
 
-// The number row of the year's reports in tbNumRis, held for the rest of the transaction on
-// `cn`: a second workstation's creation waits here for the first one's commit.
-void holdReportNumbers(const db::ConnectionPtr& cn, const QString& table, const QString& yy) {
-  const QString reserved = docengine::numberReservationTable();
-  db::schema::ensureTable(*cn, reserved);
-  const QVariantList key{table, yy, QStringLiteral("*")};
-  cn->Execute(QStringLiteral("INSERT INTO ") + reserved +
-                  QStringLiteral(" (TABELLA, ANNO, SERIE, ULTIMO) VALUES (?, ?, ?, 0) "
-                                 "ON CONFLICT DO NOTHING"),
-              key);
-  QString lock =
-      QStringLiteral("UPDATE ") + reserved +
-      QStringLiteral(" SET ULTIMO = ULTIMO WHERE TABELLA = ? AND ANNO = ? AND SERIE = ?");
-  cn->Execute(lock, key);
-}
-
 QVariant contractValue(const db::RecordsetPtr& cc, const QString& field) {
   return cc->field(field).Value();
 }
@@ -73,7 +57,8 @@ qlonglong addReportHead(const db::RecordsetPtr& cc, const QString& yy, const QSt
   const QString table = QStringLiteral("tbMov") + yy;
   qlonglong key = 0;
   runReportTransaction(QStringLiteral("New activity"), [&](const db::ConnectionPtr& cn) {
-    holdReportNumbers(cn, table, yy);
+    // The year's number row of the reports, held until the head is saved.
+    docengine::holdNumberRow(cn, table, yy);
     qlonglong highest = 0;
     {
       QSqlQuery q = cn->exec(QStringLiteral("SELECT MAX(NUMERO_DOC) FROM ") + table);

@@ -42,6 +42,17 @@ bool readContractsSettings(const QString& path, QStringList& lines) {
   return true;
 }
 
+QStringList settingsValues(const QStringList& lines, int width) {
+  QStringList values;
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1Char('#'))) continue;
+    const int mark = line.indexOf(QLatin1String("--"));
+    if (mark < 0) break;
+    values << line.mid(mark + 2, width);
+  }
+  return values;
+}
+
 void ElabCampiCont() {
   core::runProcedure(QStringLiteral("Sect. ElabCampiCont()"), [&] {
     platform::ui::Hourglass wait;
@@ -49,12 +60,8 @@ void ElabCampiCont() {
     if (!readContractsSettings(contrattiConfigPath(), lines)) return;
     auto& slots = core::session().CampiContr;
     int n = 0;
-    for (const QString& line : lines) {
-      if (line.startsWith(QLatin1Char('#'))) continue;
-      const int mark = line.indexOf(QLatin1String("--"));
-      if (mark < 0) break;
+    for (const QString& caption : settingsValues(lines, kCaptionWidth)) {
       ++n;
-      const QString caption = line.mid(mark + 2, kCaptionWidth);
       if (caption.isEmpty() || n > kCaptionSlots) continue;
       slots[size_t(n - 1)] = caption;
     }

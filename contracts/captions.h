@@ -20,6 +20,10 @@ QString contractsSettingsPath(const QString& base);
 // The lines of a settings file (without their line ends, read in the ANSI code page); false and
 // no lines when the file does not exist. A file that cannot be read throws.
 bool readContractsSettings(const QString& path, QStringList& lines);
+// The values of the lines of such a file, in order: a line beginning with "#" is a comment
+// and has none; every other line gives the text after its first "--", at most `width`
+// characters; the first line without "--" ends them.
+QStringList settingsValues(const QStringList& lines, int width);
 // The file's designed path for the session's company and country.
 QString contrattiConfigPath();
 // Reads the file into the session's CampiContr; a missing file changes nothing. A read error

@@ -337,6 +337,21 @@ qlonglong takeFiscalNumber(const db::ConnectionPtr& cn, const NamedTable& named,
 
 QString numberReservationTable() { return QStringLiteral("tbNumRis"); }
 
+void holdNumberRow(const db::ConnectionPtr& connection, const QString& table, const QString& year) {
+  const QString reserved = numberReservationTable();
+  db::schema::ensureTable(*connection, reserved);
+  // No year is the empty year, never null: it is a key of the numbers given out.
+  const QVariantList key{table, year.isNull() ? QStringLiteral("") : year, QStringLiteral("*")};
+  connection->Execute(QStringLiteral("INSERT INTO ") + reserved +
+                          QStringLiteral(" (TABELLA, ANNO, SERIE, ULTIMO) VALUES (?, ?, ?, 0) "
+                                         "ON CONFLICT DO NOTHING"),
+                      key);
+  connection->Execute(
+      QStringLiteral("UPDATE ") + reserved +
+          QStringLiteral(" SET ULTIMO = ULTIMO WHERE TABELLA = ? AND ANNO = ? AND SERIE = ?"),
+      key);
+}
+
 qlonglong takeCallNumber(const db::ConnectionPtr& connection, const QString& table) {
   checkName(table);
   if (!table.startsWith(QLatin1String("tbChiam"), Qt::CaseInsensitive))

@@ -98,4 +98,11 @@ qlonglong takeJobOrderNumber(const platform::db::ConnectionPtr& connection, cons
 // The table of the numbers given out, one row per table, year and series.
 QString numberReservationTable();
 
+// Holds the number row of `table` and `year` (every series) in the table of the numbers given
+// out for the rest of the transaction open on `connection`, made first when missing: a second
+// workstation numbering a record of that table waits here for the first one's commit, and then
+// reads the numbers the first one saved. Throws DbError.
+void holdNumberRow(const platform::db::ConnectionPtr& connection, const QString& table,
+                   const QString& year);
+
 }  // namespace docengine

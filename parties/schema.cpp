@@ -1,9 +1,80 @@
 #include "parties/schema.h"
 
+#include <QSqlQuery>
+#include <initializer_list>
+
 #include "docengine/schemacolumns.h"
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
 namespace parties {
+
+namespace {
+
+struct SkillTable {
+  const char* name;
+  std::initializer_list<const char*> texts;
+};
+const SkillTable kSkillTables[] = {
+    {"tbAgSpec", {"SPECIAL", "NOTE"}},
+    {"tbAgStudi", {"TITOLOSTUDIO", "NOTE"}},
+    {"tbAgLingue", {"LINGUA", "LIVELLO", "LIVELLO1"}},
+    {"tbAgConosc", {"CONOSC", "NOTE"}},
+};
+
+// Whether the column CODICE of `table` in the catalog `qualifier` is still the whole number
+// of the first form of these tables (keyed by CODICE and CODICE1).
+bool numericCode(platform::db::Connection& cn, const QString& qualifier, const QString& table) {
+  if (cn.backend() == platform::db::Backend::SQLite) {
+    QSqlQuery q = cn.exec(QStringLiteral("PRAGMA ") + qualifier + QStringLiteral(".table_info(") +
+                          table + QLatin1Char(')'));
+    while (q.next())
+      if (q.value(1).toString().compare(QLatin1String("CODICE"), Qt::CaseInsensitive) == 0)
+        return q.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    return false;
+  }
+  QString schemaName = qualifier;
+  schemaName.remove(QLatin1Char('"'));
+  QSqlQuery q = cn.exec(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE "
+                                       "table_schema = ? AND table_name = ? AND column_name = "
+                                       "'codice'"),
+                        {schemaName, table.toLower()});
+  return q.next() && q.value(0).toString() == QLatin1String("integer");
+}
+
+// A catalog made by an earlier build holds these tables in their first form, which cannot
+// hold a resource's text code: an empty one is made again in the current form. One with rows
+// stays as it is (its rows name resources by number).
+void remakeEmptySkillTables(platform::db::Connection& cn, const QString& qualifier) {
+  namespace schema = platform::db::schema;
+  for (const SkillTable& s : kSkillTables) {
+    const QString name = QLatin1String(s.name);
+    try {
+      if (!numericCode(cn, qualifier, name)) continue;
+      QSqlQuery q =
+          cn.exec(QStringLiteral("SELECT COUNT(*) FROM ") + qualifier + QLatin1Char('.') + name);
+      if (!q.next() || q.value(0).toLongLong() != 0) continue;
+      q.finish();
+      const schema::TableDef* def = schema::find(name, QStringLiteral("CONTRATTI"));
+      if (!def) continue;
+      QString create = schema::createTableSql(*def, name, cn.backend());
+      create.replace(0, 13, QStringLiteral("CREATE TABLE ") + qualifier + QLatin1Char('.'));
+      cn.BeginTrans();
+      try {
+        cn.Execute(QStringLiteral("DROP TABLE ") + qualifier + QLatin1Char('.') + name);
+        cn.Execute(create);
+        cn.CommitTrans();
+      } catch (...) {
+        cn.RollbackTrans();
+        throw;
+      }
+    } catch (const std::exception& e) {
+      qWarning("The empty table %s could not be made in its current form: %s", s.name, e.what());
+    }
+  }
+}
+
+}  // namespace
 
 void registerSchema() {
   namespace schema = platform::db::schema;
@@ -30,11 +101,14 @@ void registerSchema() {
              {identity("CODICE"), text("XXX", 50)}, {"CODICE"});
   t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbStatiLav"),
              {identity("CODICE"), text("TIPO", 4), text("XXX", 50)}, {"CODICE"});
-  // The staffing area's links of a person (CODICE) to the codes (CODICE1) of its
-  // specialisations, studies, languages and computer skills.
-  for (const char* name : {"tbAgSpec", "tbAgStudi", "tbAgLingue", "tbAgConosc"})
-    t << table(QStringLiteral("CONTRATTI"), QLatin1String(name),
-               {integer("CODICE"), integer("CODICE1")}, {"CODICE", "CODICE1"});
+  // The staffing area's rows of a resource (CODICE, the resource's text code) naming the
+  // codes (CODICE1) of its specialisations, studies, languages and computer skills with the
+  // texts copied from them; SQZ in the order of entry.
+  for (const SkillTable& s : kSkillTables) {
+    QList<Column> columns{text("CODICE"), identity("SQZ"), integer("CODICE1")};
+    for (const char* c : s.texts) columns << text(QLatin1String(c));
+    t << table(QStringLiteral("CONTRATTI"), QLatin1String(s.name), columns, {"SQZ"});
+  }
   // The e-mail and web addresses of the service contracts (CODICE: the contract number), as
   // the counterparties' own tbEmailC and tbEmailF.
   t << table(QStringLiteral("CONTRATTI"), QStringLiteral("tbEmail"),
@@ -86,6 +160,8 @@ void registerSchema() {
               number("PROVVIG"), number("VALIMP1"), number("VALIMP2")},
              {"SQZ"}, {Index{QStringLiteral("ixAgentiCatAgente"), {"CODICE_AG"}, false}});
   schema::declare(t);
+  schema::declareCatalogStep(QStringLiteral("CONTRATTI"), QStringLiteral("resource skill tables"),
+                             remakeEmptySkillTables);
 }
 
 }  // namespace parties

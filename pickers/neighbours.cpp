@@ -200,8 +200,42 @@ QList<TableDef> companyTables() {
            << integer("CODICE_CFRF2") << text("NOMIN_CFRF2", 40) << memo("NOTERF");
   t << table("CONTRATTI", "tbContratti", contract, {"NUMERO_DOC"},
              {Index{"ixContrattiCliente", {"CODICE_CF"}, false}});
-  t << table("CONTRATTI", "tbAgPers", {identity("NUMERO"), text("COGNOME"), text("NOME")},
-             {"NUMERO"});
+  // The staffing agency's resources: one row per candidate or worker. CODICE is the key the
+  // child tables, the attachments and the branch exchange refer to, so it is unique; the
+  // dates are the six-character texts of the card's boxes, the risk dates eight characters.
+  QList<Column> resource{
+      identity("NUMERO"),      text("CODICE"),      text("MATRICOLA", 5),    text("CODAZIENDA", 6),
+      text("CODICESTATO", 3),  text("COGNOME", 25), text("NOME", 25),        dateText("NATOIL"),
+      integer("ETA"),          text("LUOGO", 35),   text("PROV", 4),         text("NAZIONE"),
+      text("NAZIONALITA", 20), text("SESSO", 1),    text("STATOCIVILE", 15), text("COD_FISC", 22)};
+  resource << text("RESIDENZA", 43) << text("CAPRES", 6) << text("LOCALITARES", 35)
+           << text("PROVRES", 4) << text("DOMICILIO", 43) << text("CAPDOM", 6)
+           << text("LOCALITADOM", 35) << text("PROVDOM", 4) << text("TELEFONO", 30)
+           << text("TELEFONO1", 30) << text("TELEFONO2", 30) << text("EMAIL", 60)
+           << text("EMAIL1", 60) << flag("RISOCCLIB") << dateText("RISOCCLIBDT") << flag("SEND")
+           << text("DTULTAG", 8) << text("FOTO") << memo("NOTE");
+  // Employment data and bank details.
+  resource << text("AZIENDA", 40) << text("SETTORE", 64) << text("RUOLO", 20)
+           << text("MANSIONI", 20) << text("LIVELLO", 20) << text("RETRIBUZIONE", 64)
+           << text("VARIE", 20) << text("DATAINIZRISC", 8) << text("DATAFINERISC", 8)
+           << flag("SOCIO") << flag("ASSFAM") << flag("BADGE") << flag("VISITA") << flag("MODDETR")
+           << flag("MANUALE") << flag("REGOLAM") << flag("VARIAZ") << text("VAR1", 53)
+           << text("VAR2", 5) << text("VAR22", 5) << text("VAR3", 20) << text("CIN", 1);
+  // Availability, contract, facilitated categories, licence and notes.
+  resource << flag("TP") << flag("PT") << text("PT1", 13) << text("PT2", 3) << flag("TI")
+           << flag("TE") << flag("LN") << flag("TU") << text("DISPONKM", 3) << flag("TDET")
+           << dateText("TDETDATA") << flag("TIND") << flag("CATEGPROT") << text("INVALIDITA", 3)
+           << flag("MOBILITA") << dateText("DATAMOBILITA") << text("NOTEMOBILITA", 254)
+           << flag("DIMES") << flag("PERPROV") << flag("LICENZ") << flag("ALTRO")
+           << text("PATENTE", 5) << text("MEZZITRASP", 10) << text("VARIE1", 40)
+           << text("VARIE2", 30) << text("VARIE3", 30);
+  // Residence permit, passport and registered letter.
+  resource << text("PERMSOGG", 10) << dateText("INIZPERMSOGG") << dateText("SCADPERMSOGG")
+           << text("QUESTURA", 20) << text("PASSAPORTO", 15) << dateText("INIZPASS")
+           << dateText("SCADPASS") << text("RILASCPASS", 20) << text("RACCOMANDATA", 15)
+           << dateText("DATARACC");
+  t << table("CONTRATTI", "tbAgPers", resource, {"NUMERO"},
+             {Index{"ixAgPersCodice", {"CODICE"}, true}});
   // Intrastat nomenclature codes.
   t << table("ANNI", "tbItNomencl", {text("CODICE", 8), text("XXX")}, {"CODICE"});
   // The chart of accounts, the cost centres and the analytic causals (the analytic chart is

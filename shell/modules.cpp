@@ -2,6 +2,7 @@
 
 #include "accounting/module.h"
 #include "activities/module.h"
+#include "agency/module.h"
 #include "articles/module.h"
 #include "contracts/module.h"
 #include "core/module.h"
@@ -38,6 +39,7 @@ void registerModules() {
   tickets::registerModule();
   crm::registerModule();
   orders::registerModule();
+  agency::registerModule();
   transport::registerModule();
   exchange::registerModule();
   maintenance::registerModule();

@@ -38,7 +38,6 @@ void registerOpeners() {
       [](QVariantList& a) { return ApriConfigura(intArg(a, 0), textArg(a, 1)); });
   add(QStringLiteral("ElabStampante"), QString(), &ElabStampante);
 
-  add(QStringLiteral("GestPers"), QStringLiteral("frmPerson"), &GestPers);
   add(QStringLiteral("ApriEsportaDati"), QStringLiteral("frmIESF"),
       [](QVariantList& a) { return ApriEsportaDati(textArg(a, 0)); });
   add(QStringLiteral("ApriAggArchivi"), QStringLiteral("frmIESF"), &ApriAggArchivi);

@@ -39,8 +39,7 @@ int ApriUtenti();
 // Configuration window: mode 0 from the tool "Configura", 2 from the status pane "SB2".
 int ApriConfigura(int mode, const QString& caption);
 
-// Agency: resources, head-office/branch export ("S" or "F"), archive update.
-int GestPers();
+// Agency: head-office/branch export ("S" or "F"), archive update.
 int ApriEsportaDati(const QString& direction);
 int ApriAggArchivi();
 

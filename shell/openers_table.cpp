@@ -168,66 +168,6 @@ int ApriConfigura(int mode, const QString& caption) {
 
 // ---- Agency ------------------------------------------------------------------------------
 
-int GestPers() {
-  OpenerShape s;
-  s.name = QStringLiteral("GestPers");
-  s.right = 8;
-  s.window = QStringLiteral("frmPerson");
-  s.key = QStringLiteral("Cinquemil");
-  s.tag = QStringLiteral("Risorse");
-  s.caption = CaptionSource::fromTool(QStringLiteral("Agenzia"), QStringLiteral("GestPers"));
-  // The step the error box names.
-  auto step = std::make_shared<QString>(QStringLiteral("Starting ..."));
-  s.prepare = [step](QWidget* w) {
-    *step = QStringLiteral("Parameters definition ...(1)");
-    // The resources window takes its texts before it is shown.
-    core::DizionForm(4, core::FormAperti::windowName(w), w);
-    ui::Tool* sort = toolAt(w, QStringLiteral("ActiveBar21"), 7);
-    core::DizionCmbBx(410, 2, sort, false);
-    const QString tip = control(w, QStringLiteral("MaskEdBox1"))->toolTip();
-    for (const char* box : {"MaskEdBox2", "MaskEdBox4", "MaskEdBox5"})
-      core::InsTextTTT(tip, control(w, QString::fromLatin1(box)));
-    // The agency's own column captions, where it has them.
-    const auto& agency = core::session().CampiAg;
-    auto* grid = child<ui::DataGrid>(w, QStringLiteral("GridMov"));
-    const QList<std::pair<int, size_t>> captions = {{3, 5}, {5, 50}, {6, 26}, {7, 31}, {8, 32}};
-    for (const auto& [column, slot] : captions) {
-      if (agency[slot].isEmpty()) continue;
-      if (grid->Columns().Count() <= column) noMember(QStringLiteral("GridMov.Columns"));
-      grid->Columns()[column].setCaption(agency[slot]);
-    }
-    *step = QStringLiteral("Parameters definition ...(2)");
-    if (!agency[5].isEmpty() || !agency[31].isEmpty() || !agency[32].isEmpty()) {
-      sort->clearItems();
-      for (int code : {0, 1}) {
-        QString text, codeText;
-        int number = code;
-        sort->addItem(core::ElabLingArt(410, text, codeText, number));
-      }
-      auto orDesign = [&agency](size_t slot, const char* design) -> QString {
-        return agency[slot].isEmpty() ? QString::fromUtf8(design) : agency[slot];
-      };
-      sort->addItem(orDesign(5, "Matricola"));
-      sort->addItem(orDesign(31, "Data Inizio Rischio"));
-      sort->addItem(orDesign(32, "Data Fine Rischio"));
-    }
-    priceFormats(w, {QStringLiteral("GridMov")});
-    *step = QStringLiteral("Databases opening ...");
-    const QString fields = gridFields(w, QStringLiteral("GridMov"), QStringLiteral(", NUMERO"));
-    openedList(w, "StrAdo0").StrAdo0 = fields;
-    // Fast access lists the 26 highest numbers, highest first.
-    openedList(w, "SqlFAD0").SqlFAD0 =
-        core::session().AccessoRapido
-            ? QString("SELECT " + fields + " FROM tbAgPers ORDER BY NUMERO DESC LIMIT 26")
-            : QString("SELECT " + fields + " FROM tbAgPers ORDER BY NUMERO");
-  };
-  s.data = {{QStringLiteral("DatMov"), QStringLiteral("CONTRATTI.mdf"), false, fromSqlFAD0()}};
-  // "GestPers" in band "Agenzia" and in the side bar.
-  s.toolIdsOff = {102, 84};
-  s.section = [step](int) -> QString { return "Sect. GestPers() - " + *step; };
-  return runOpener(s);
-}
-
 int ApriEsportaDati(const QString& direction) {
   const bool toHeadOffice = direction == QLatin1String("S");
   OpenerShape s;

@@ -122,6 +122,8 @@ int VerifMaskData(QLineEdit* field, bool yearFlag, int yearOrMode, bool force) {
       box->setText(s.DataLogin);
     else
       field->setText(s.DataLogin);  // a masked line edit fills its positions the same way
+    // A field bound to a record takes the working date too, not the date refused.
+    Q_EMIT field->textEdited(field->text());
     field->setSelection(0, 8);
     field->setFocus();
   }

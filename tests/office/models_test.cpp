@@ -8,13 +8,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include "agency/frmPerson1.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/windows/formaperti.h"
 #include "docengine/schema.h"
 #include "office/bookmarks.h"
 #include "office/frmGestDoccM.h"
 #include "office/modelfiles.h"
 #include "office/schema.h"
+#include "pickers/neighbours.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
@@ -35,23 +38,6 @@ using platform::office::DocxPiece;
 const QString kModels = QStringLiteral("C:\\VADIZA\\CONDIVISA\\DITTA001\\MODELLI\\");
 
 // The resource card's record.
-void declareResourceTable() {
-  namespace schema = db::schema;
-  using schema::ColType;
-  schema::TableDef t;
-  t.family = QStringLiteral("CLIENTI");
-  t.name = QStringLiteral("tbRisorseModelli");
-  t.columns = {{"ID", ColType::Identity}};
-  for (const char* c : {"CODICE", "LUOGO", "PROV", "SESSO", "PASSAPORTO", "NATOIL", "LOCALITARES",
-                        "PROVRES", "DATAINIZRISC", "STATOCIVILE"}) {
-    t.columns.push_back({QString::fromLatin1(c), ColType::Text, 30});
-  }
-  t.columns.push_back({"MOBILITA", ColType::Integer});
-  t.columns.push_back({"RETRIBUZIONE", ColType::Double});
-  t.key = {"ID"};
-  schema::declare(t);
-}
-
 // A document of one paragraph per bookmark: "<name>:" and a placeholder of 20 characters.
 QList<platform::office::DocxParagraph> bookmarkLines(const QStringList& names) {
   QList<platform::office::DocxParagraph> out;
@@ -68,17 +54,17 @@ class OfficeModelsTest : public coretest::CoreDbTest {
     CoreDbTest::SetUp();
     docengine::registerSchema();  // the attachment tables
     office::registerSchema();
-    declareResourceTable();
+    pickers::registerNeighbourTables();  // the resources
     core::session().DataLogin = QStringLiteral("161226");
     ASSERT_TRUE(platform::fs::makePath(QStringLiteral("C:\\DOCUMENTI")));
     ASSERT_TRUE(platform::fs::makePath(kModels));
     contratti = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
     clienti = inst->open(core::session().PathDitta + "CLIENTI.mdf");
-    clienti->Execute(QStringLiteral(
-        "INSERT INTO tbRisorseModelli (CODICE, LUOGO, PROV, SESSO, PASSAPORTO, NATOIL, "
-        "LOCALITARES, PROVRES, DATAINIZRISC, STATOCIVILE, MOBILITA, RETRIBUZIONE) "
-        "VALUES ('R001', 'ROMA', 'RM', 'M', 'YA1234567', '020380', 'MILANO', 'MI', "
-        "'010226', 'CONIUGATO', 0, 1500.5)"));
+    contratti->Execute(
+        QStringLiteral("INSERT INTO tbAgPers (CODICE, LUOGO, PROV, SESSO, PASSAPORTO, NATOIL, "
+                       "LOCALITARES, PROVRES, DATAINIZRISC, STATOCIVILE, MOBILITA, RETRIBUZIONE) "
+                       "VALUES ('R001', 'ROMA', 'RM', 'M', 'YA1234567', '020380', 'MILANO', 'MI', "
+                       "'010226', 'CONIUGATO', 0, '1500.5')"));
   }
   void TearDown() override {
     clienti.reset();
@@ -88,23 +74,25 @@ class OfficeModelsTest : public coretest::CoreDbTest {
   QString cs(const QString& catalog) const {
     return inst->connectionString(core::session().PathDitta + catalog);
   }
-  // The resource card and its attachments window, open while Esegue runs.
+  // The resource card on the resource and its attachments window, open while Esegue runs.
   struct EsegueWindows {
-    testsupport::CallerWindow resource;
+    explicit EsegueWindows(const QString& resources, const QString& documents)
+        : attachments(QStringLiteral("Duecento"), QStringList{},
+                      std::vector<testsupport::CallerData>{
+                          {"DatDocc", documents,
+                           "SELECT * FROM tbDocc WHERE TIPOSQL = 'AG' AND NUMERO_DOC1 = 'R001' "
+                           "ORDER BY SQZ"}}) {
+      resource.DatMov->setConnectionString(resources);
+      resource.DatMov->setRecordSource(QStringLiteral("SELECT * FROM tbAgPers"));
+      resource.DatMov->Refresh();
+      core::formAperti().Add(&resource, QStringLiteral("Cinquemiluno"));
+    }
+    ~EsegueWindows() { core::formAperti().discard(QStringLiteral("Cinquemiluno"), &resource); }
+    agency::frmPerson1 resource;
     testsupport::CallerWindow attachments;
   };
   std::unique_ptr<EsegueWindows> openResourceWindows() const {
-    return std::unique_ptr<EsegueWindows>(new EsegueWindows{
-        testsupport::CallerWindow(
-            QStringLiteral("Cinquemiluno"), QStringList{},
-            std::vector<testsupport::CallerData>{
-                {"DatMov", cs("CLIENTI.mdf"), "SELECT * FROM tbRisorseModelli"}}),
-        testsupport::CallerWindow(
-            QStringLiteral("Duecento"), QStringList{},
-            std::vector<testsupport::CallerData>{
-                {"DatDocc", cs("CONTRATTI.mdf"),
-                 "SELECT * FROM tbDocc WHERE TIPOSQL = 'AG' AND NUMERO_DOC1 = 'R001' ORDER BY "
-                 "SQZ"}})});
+    return std::make_unique<EsegueWindows>(cs("CONTRATTI.mdf"), cs("CONTRATTI.mdf"));
   }
   // Runs Esegue of the models window over the AGMD models, answering `answers`.
   void runEsegue(const QList<int>& answers, bool fill) const {
@@ -152,8 +140,8 @@ TEST_P(OfficeModelsTest, FillsTheResourceModelsByTheirRules) {
       {"NoNameFillsNothing", "", "LUOGO", {}},
   };
   db::DataControl resource(nullptr, QStringLiteral("DatMov"));
-  resource.setConnectionString(cs("CLIENTI.mdf"));
-  resource.setRecordSource(QStringLiteral("SELECT * FROM tbRisorseModelli"));
+  resource.setConnectionString(cs("CONTRATTI.mdf"));
+  resource.setRecordSource(QStringLiteral("SELECT * FROM tbAgPers"));
   resource.Refresh();
   QTemporaryDir dir;
   for (const RuleCase& c : cases) {

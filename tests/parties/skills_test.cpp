@@ -17,6 +17,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
@@ -278,6 +279,31 @@ TEST_P(SkillsTest, StampaShowsTheKindsReport) {
     EXPECT_TRUE(shown[0].endsWith(c.report)) << shown[0].toStdString();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   }
+}
+
+// A catalog of an earlier build holds the link tables in their first form (the resource by
+// number, keyed with the code): an empty one is made again for the resources' text codes, one
+// with rows stays as it was; the windows' check of use reads both.
+TEST_P(SkillsTest, AnEmptyLinkTableOfTheFirstFormIsMadeAgain) {
+  for (const char* table : {"tbAgSpec", "tbAgStudi"}) {
+    contratti->Execute(QString("DROP TABLE %1").arg(table));
+    contratti->Execute(QString("CREATE TABLE %1 (CODICE INTEGER NOT NULL, CODICE1 INTEGER NOT "
+                               "NULL, PRIMARY KEY (CODICE, CODICE1))")
+                           .arg(table));
+  }
+  contratti->Execute("INSERT INTO tbAgStudi (CODICE, CODICE1) VALUES (7, 1)");
+  db::schema::recheck("CONTRATTI");
+  db::schema::ensureCatalog(*contratti, true);
+  contratti->Execute(
+      "INSERT INTO tbAgSpec (CODICE, CODICE1, SPECIAL, NOTE) VALUES ('12AG', 1, 'SALDATURA', '')");
+  QSqlQuery q = contratti->exec("SELECT CODICE, SQZ FROM tbAgSpec");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "12AG");
+  EXPECT_GT(q.value(1).toLongLong(), 0);
+  q.finish();
+  QSqlQuery kept = contratti->exec("SELECT CODICE FROM tbAgStudi WHERE CODICE1 = 1");
+  ASSERT_TRUE(kept.next());
+  EXPECT_EQ(kept.value(0).toInt(), 7);
 }
 
 ZUMEL_BOTH_BACKENDS(SkillsTest);

@@ -167,21 +167,6 @@ const QHash<QString, Builder>& builders() {
          for (const char* dat : {"DatConf", "DatConf1", "DatModuli", "DatQL"}) w.data(dat);
        }},
       {"frmConf", [](TestWindow&) {}},
-      {"frmPerson",
-       [](TestWindow& w) {
-         auto* g = new ui::DataGrid(&w, "GridMov");
-         const QStringList fields = {"COGNOME", "NOME",    "CODICE",   "MATRICOLA", "LOCALITA",
-                                     "CAMPO50", "CAMPO26", "DATAINIZ", "DATAFINE"};
-         for (int i = 0; i < fields.size(); ++i) {
-           g->Columns().Add(i).setDataField(fields[i]);
-           g->Columns()[i].setCaption(QString("Design %1").arg(i));
-         }
-         w.data("DatMov");
-         w.namedBar("ActiveBar21", {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "=Ordina"});
-         for (const char* box : {"MaskEdBox1", "MaskEdBox2", "MaskEdBox4", "MaskEdBox5"})
-           w.add<ui::MaskEdBox>(box);
-         w.findChild<QWidget*>("MaskEdBox1")->setToolTip("Search by name");
-       }},
       {"frmIESF",
        [](TestWindow& w) {
          // The direction and the resources to send are two groups of options.
@@ -304,10 +289,6 @@ void declareLaterTables() {
       tableDef("XIMPOSTAZ", "tbStampp", {}, {"SQZ"}),
       tableDef("XIMPOSTAZ", "tbRubr", {"CNT0"}),
       tableDef("CLIENTI", "tbClienti", {"CODICE", "NOMINATIVO", "LOCALITA", "PROVINCIA"}),
-      tableDef("CONTRATTI", "tbAgPers",
-               {"COGNOME", "NOME", "CODICE", "MATRICOLA", "LOCALITA", "CAMPO50", "CAMPO26",
-                "DATAINIZ", "DATAFINE"},
-               {"NUMERO"}),
       tableDef("CONTRATTI", "tbEMail", {"EMAIL"}, {"SQZ"}),
   };
   for (const schema::TableDef& standIn : standIns) {
@@ -745,15 +726,6 @@ TEST_P(OpenersTest, OpenedWindowIsRegisteredCaptionedAndGivesItsToolsBackOnClose
        0,
        {{"Contratti", "Mandati1"}, {"zToolbar1", "Mandati1"}},
        {}},
-      // The resources tools are addressed by their identifiers 102 and 84.
-      {"GestPers",
-       "frmPerson",
-       "Cinquemil",
-       "Risorse",
-       "Agenzia|GestPers",
-       0,
-       {{"Agenzia", "GestPers"}, {"zVerticale/Gestione", "GestPers"}},
-       {}},
   };
   for (const SingleCase& c : cases) {
     SCOPED_TRACE(c.opener);
@@ -848,13 +820,6 @@ TEST_P(OpenersTest, FailingDataControlStopsBeforeTheShow) {
        {"Contratti", "Mandati1"},
        "",
        0},
-      {"GestPers",
-       "frmPerson",
-       "tbAgPers",
-       "CONTRATTI.mdf",
-       "Cinquemil",
-       {"Agenzia", "GestPers"},
-       ""},
   };
   for (const DataFailureCase& c : cases) {
     SCOPED_TRACE(c.opener);
@@ -1498,86 +1463,6 @@ TEST_P(OpenersTest, AnEnglishUsersBatchRunKeepsTheTextsOfItsOpener) {
 }
 
 // ---- Agency -------------------------------------------------------------------------------
-
-struct ResourcesCase {
-  QList<std::pair<size_t, QString>> slots;  // agency captions given
-  QStringList captions;                     // of the grid's columns 3, 5, 6, 7, 8
-  QStringList sortItems;                    // of the combo tool at position 7
-};
-
-TEST_P(OpenersTest, ResourcesTakeTheAgencysCaptionsAndSortChoices) {
-  codedList(410, {"Number", "Surname", "Name"});
-  english();
-  core::session().IsoPaese = "US";
-  auto cn = inst->open(core::session().PathDitta + "CONTRATTI.mdf");
-  for (int n = 1; n <= 30; ++n)
-    cn->Execute("INSERT INTO tbAgPers (NUMERO, COGNOME) VALUES (?, ?)", {n, QString("R%1").arg(n)});
-  const QStringList design = {"Design 3", "Design 5", "Design 6", "Design 7", "Design 8"};
-  const std::vector<ResourcesCase> cases = {
-      {{}, design, {"Number", "Surname", "Name"}},
-      {{{31, "Inizio contratto"}},
-       {"Design 3", "Design 5", "Design 6", "Inizio contratto", "Design 8"},
-       {"Number", "Surname", "Matricola", "Inizio contratto", "Data Fine Rischio"}},
-      {{{5, "Badge"}, {50, "Qualifica"}, {26, "Livello"}, {32, "Fine"}},
-       {"Badge", "Qualifica", "Livello", "Design 7", "Fine"},
-       {"Number", "Surname", "Badge", "Data Inizio Rischio", "Fine"}},
-      // Slots that do not name a sort field leave the coded list as it is.
-      {{{26, "Livello"}},
-       {"Design 3", "Design 5", "Livello", "Design 7", "Design 8"},
-       {"Number", "Surname", "Name"}},
-  };
-  for (const ResourcesCase& c : cases) {
-    SCOPED_TRACE(c.captions.join(",").toStdString());
-    core::session().CampiAg = {};
-    for (const auto& [slot, text] : c.slots) core::session().CampiAg[slot] = text;
-    ASSERT_EQ(open("GestPers"), 0) << boxTexts().join("|").toStdString();
-    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
-    QWidget* w = window("frmPerson");
-    ASSERT_NE(w, nullptr);
-    auto* grid = w->findChild<ui::DataGrid*>("GridMov");
-    QStringList captions;
-    for (int column : {3, 5, 6, 7, 8}) captions << grid->Columns()[column].Caption();
-    EXPECT_EQ(captions, c.captions);
-    EXPECT_EQ(w->findChild<ui::ToolBands*>("ActiveBar21")->tool("Principale", "Ordina")->items(),
-              c.sortItems);
-    for (const char* box : {"MaskEdBox2", "MaskEdBox4", "MaskEdBox5"})
-      EXPECT_EQ(w->findChild<QWidget*>(box)->toolTip(), "Search by name") << box;
-    closeWindow(w);
-  }
-  core::session().CampiAg = {};
-
-  // Fast access: the 26 highest numbers, highest first.
-  for (bool fast : {false, true}) {
-    SCOPED_TRACE(fast ? "AccessoRapido" : "all");
-    core::session().AccessoRapido = fast;
-    ASSERT_EQ(open("GestPers"), 0) << boxTexts().join("|").toStdString();
-    QWidget* w = window("frmPerson");
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(core::listWindow(w)->StrAdo0,
-              "COGNOME, NOME, CODICE, MATRICOLA, LOCALITA, CAMPO50, CAMPO26, DATAINIZ, DATAFINE, "
-              "NUMERO");
-    const db::Recordset::Ptr rs = w->findChild<db::DataControl*>("DatMov")->recordset();
-    ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->RecordCount(), fast ? 26 : 30);
-    rs->MoveFirst();
-    EXPECT_EQ(rs->field("NUMERO").Value().toInt(), fast ? 30 : 1);
-    closeWindow(w);
-  }
-}
-
-TEST_P(OpenersTest, ResourcesErrorBoxNamesTheStepItFailedIn) {
-  // A window without the boxes whose tooltip the opener copies: the first parameters step.
-  core::registerForm("frmPerson", [](QWidget* parent) -> QDialog* {
-    auto* t = new TestWindow("frmPerson", parent);
-    t->namedBar("ActiveBar21", {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "=Ordina"});
-    return t;
-  });
-  EXPECT_EQ(open("GestPers"), -1);
-  ASSERT_EQ(boxTexts().size(), 1);
-  EXPECT_TRUE(boxTexts()[0].contains("Sect. GestPers() - Parameters definition ...(1)"))
-      << boxTexts()[0].toStdString();
-  EXPECT_FALSE(core::formAperti().contains("Cinquemil"));
-}
 
 struct ExchangeCase {
   const char* opener;

@@ -97,6 +97,8 @@ const QSet<QString> kSameInBoth = {
     QStringLiteral("Query"),
     QStringLiteral("Zumel"),
     QStringLiteral("ZUMEL QZ"),
+    // The resources register names its sort combo in English in both languages.
+    QStringLiteral("Order by"),
     QStringLiteral("Default"),
     QStringLiteral("English"),
     QStringLiteral("Spanish"),

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/session/session.h"
+#include "core/windows/formaperti.h"
 #include "platform/db/connection.h"
 #include "platform/ui/shown.h"
 #include "platform/ui/toolbands.h"
@@ -231,6 +233,35 @@ TEST_P(WindowsTextsTest, NoWindowTheMainWindowOpensShowsTheProductMarker) {
   EXPECT_TRUE(main->windowTitle().startsWith("ZUMEL QZ ver. "))
       << main->windowTitle().toStdString();
   EXPECT_EQ(main->ActiveBarPrc->tool("zPrincipale", "Contratti")->caption().left(2), "@/");
+}
+
+// The resource card, which the register opens over its current resource: "Risorse" of band
+// "Agenzia", then "Apre ...".
+TEST_P(WindowsTextsTest, TheResourceCardOpensFromTheRegisterWithoutNotFoundTexts) {
+  auto contratti = program.inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  contratti->Execute("INSERT INTO tbAgPers (CODICE, COGNOME) VALUES ('1', 'ROSSI')");
+  main->ActiveBarPrc->tool("Agenzia", "GestPers")->click();
+  testsupport::settle();
+  QWidget* list = core::formAperti().find(QStringLiteral("Cinquemil"));
+  ASSERT_NE(list, nullptr);
+  auto* bar = list->findChild<ui::ToolBands*>(QStringLiteral("ActiveBar21"));
+  ASSERT_NE(bar, nullptr);
+  QStringList problems;
+  bool cardShown = false;
+  QTimer seen;
+  seen.setInterval(10);
+  QObject::connect(&seen, &QTimer::timeout, [&] {
+    QWidget* m = QApplication::activeModalWidget();
+    if (m && m->objectName() == QLatin1String("frmPerson1")) cardShown = true;
+  });
+  seen.start();
+  open(bar->tool(QStringLiteral("Principale"), QStringLiteral("Apri")), problems);
+  seen.stop();
+  EXPECT_TRUE(cardShown);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+  auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+  (frame ? static_cast<QWidget*>(frame) : list)->close();
+  testsupport::settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, WindowsTextsTest,

@@ -1,0 +1,19 @@
+#include "agency/module.h"
+
+#include "agency/campiag.h"
+#include "agency/frmPersDialogs.h"
+#include "agency/frmPerson.h"
+#include "agency/frmPerson1.h"
+#include "agency/schema.h"
+
+namespace agency {
+
+void registerModule() {
+  registerSchema();
+  registerCampiAgOpener();
+  registerResourcesWindow();
+  registerResourceCard();
+  registerResourceDialogs();
+}
+
+}  // namespace agency
