@@ -14,6 +14,7 @@
 #include "parties/module.h"
 #include "pickers/module.h"
 #include "print/module.h"
+#include "production/module.h"
 #include "shell/module.h"
 #include "tickets/module.h"
 
@@ -35,6 +36,7 @@ void registerModules() {
   tickets::registerModule();
   crm::registerModule();
   orders::registerModule();
+  production::registerModule();
   shell::registerModule();
 }
 

@@ -33,7 +33,6 @@ int ElabStampante() {
 
 void registerOpeners() {
   add(QStringLiteral("ApriTrasporti"), QStringLiteral("frmTRTrasporti"), &ApriTrasporti);
-  add(QStringLiteral("ApriCentriLav"), QStringLiteral("frmPrdCC"), &ApriCentriLav);
   add(QStringLiteral("ApriSistemazioni"), QStringLiteral("frmSistmz"), &ApriSistemazioni);
   add(QStringLiteral("ApriUtenti"), QStringLiteral("frmSUTCC"), &ApriUtenti);
   add(QStringLiteral("ApriConfigura"), QStringLiteral("frmConf"),

@@ -32,9 +32,8 @@ namespace shell {
 // opener of a window counts as registered only while the window's factory is.
 void registerOpeners();
 
-// Transport register, work centres.
+// Transport register.
 int ApriTrasporti();
-int ApriCentriLav();
 // Database maintenance, users and passwords.
 int ApriSistemazioni();
 int ApriUtenti();

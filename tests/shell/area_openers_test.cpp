@@ -14,6 +14,7 @@
 #include "office/module.h"
 #include "parties/module.h"
 #include "print/module.h"
+#include "production/module.h"
 #include "shell/module.h"
 #include "shell/modules.h"
 
@@ -43,6 +44,7 @@ const QList<AreaRow>& areas() {
       {"crm", crm::registerModule, {"frmCCArea"}, {"ApriAreaCom"}},
       {"accounting", accounting::registerModule, {"frmCtFVA"}, {"ApriAutoStampe"}},
       {"office", office::registerModule, {"frmGestDocc"}, {"ApriModelliRis"}},
+      {"production", production::registerModule, {"frmPrdCC"}, {"ApriCentriLav"}},
   };
   return a;
 }
