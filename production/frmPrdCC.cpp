@@ -24,6 +24,7 @@
 #include "core/windows/listcard.h"
 #include "core/windows/picture.h"
 #include "core/windows/windows.h"
+#include "parties/boxes.h"
 #include "pickers/docnote.h"
 #include "pickers/seekcf.h"
 #include "pickers/seeklookups.h"
@@ -51,12 +52,6 @@ enum ToolId { kCrea = 0, kCancella = 1, kStampa = 2, kImmagine = 3, kNote = 4, k
 
 // The coded list of the centres' units; its entry with code 0 is a new centre's unit.
 constexpr int kUnits = 160;
-
-ui::MaskEdBox* upperBox(QWidget* parent, const QString& name, int length) {
-  auto* b = new ui::MaskEdBox(parent, name);
-  b->setMask(QStringLiteral(">") + QString(length, QLatin1Char('&')));
-  return b;
-}
 
 ui::MaskEdBox* digitsBox(QWidget* parent, const QString& name, int digits) {
   auto* b = new ui::MaskEdBox(parent, name);
@@ -138,7 +133,7 @@ void frmPrdCC::buildList(QWidget* tab) {
       ui::newLabel(tab, QStringLiteral("Label21"), QStringLiteral("Ricerca per ...")));
   MaskEdBox25 = digitsBox(tab, QStringLiteral("MaskEdBox25"), 6);
   MaskEdBox25->setToolTip(QStringLiteral("Ricerca per Codice o Descrizione ..."));
-  MaskEdBox26 = upperBox(tab, QStringLiteral("MaskEdBox26"), 50);
+  MaskEdBox26 = parties::upperBox(tab, QStringLiteral("MaskEdBox26"), 50);
   searches->addWidget(MaskEdBox25);
   searches->addWidget(MaskEdBox26, 1);
   list->addLayout(searches);
@@ -158,7 +153,7 @@ void frmPrdCC::buildCard(QWidget* tab) {
   auto* grid = new QGridLayout(tab);
   Text1 = ui::newControl<QLineEdit>(tab, QStringLiteral("Text1"));
   Text1->setReadOnly(true);
-  MaskEdBox1 = upperBox(tab, QStringLiteral("MaskEdBox1"), 50);
+  MaskEdBox1 = parties::upperBox(tab, QStringLiteral("MaskEdBox1"), 50);
   Combo1 = ui::newControl<QComboBox>(tab, QStringLiteral("Combo1"));
   Combo1->setEditable(false);
   for (const char* unit : {"ORE", "MIN", "SEC", "TON", "Q.LI", "KG.", "GR."})

@@ -14,6 +14,7 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/windows/formaperti.h"
+#include "pickers/frmSeekCF.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -29,6 +30,7 @@
 #include "shell/princcc.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/main_window.h"
+#include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -275,6 +277,56 @@ TEST_P(WorkCentres, TwoPercentageRowsForOneCustomerAreSaved) {
     w->close();
     testsupport::settle();
     articoli->Execute("DELETE FROM tbCCSc");
+  }
+}
+
+// The button of the customer cell opens the customer picker, whose choice is the row's customer;
+// a suspended customer is refused and the row keeps its customer.
+TEST_P(WorkCentres, TheCustomerButtonTakesTheChosenCustomerButNotASuspendedOne) {
+  auto clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO, SOSP_CF) VALUES ('ATTIVO', 0)");
+  clienti->Execute("INSERT INTO tbClienti (NOMINATIVO, SOSP_CF) VALUES ('SOSPESO', 1)");
+  auto codeOf = [&](const char* name) {
+    QSqlQuery q = clienti->exec("SELECT CODICE FROM tbClienti WHERE NOMINATIVO = ?", {name});
+    return q.next() ? q.value(0).toLongLong() : -1;
+  };
+  const qlonglong centre = addCentre("PRESSA", "STAMPAGGIO", 10, "ORE");
+  frmPrdCC* w = open();
+  ASSERT_NE(w, nullptr);
+  moveTo(centre);
+  clickTab(1);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  testsupport::click(rateTool("Crea"));
+  struct Case {
+    const char* name;
+    QStringList boxes;
+    qlonglong stored;
+  };
+  const qlonglong active = codeOf("ATTIVO");
+  for (const Case& c : {Case{"ATTIVO", {}, active}, Case{"SOSPESO", {msg(203)}, active}}) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    const qlonglong code = codeOf(c.name);
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [code](pickers::frmSeekCF& p) {
+          db::Recordset::Ptr rs = p.DatSeekCF->recordset();
+          rs->Find("CODICE = " + QString::number(code), 0, db::adSearchForward,
+                   db::adBookmarkFirst);
+          ASSERT_FALSE(rs->eof());
+          QPointer<pickers::frmSeekCF> still(&p);
+          QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+          // A refused customer leaves the picker open: the user leaves it.
+          if (still && still->isVisible()) still->cancel();
+        },
+        5);
+    w->GridMov->setFocus();
+    w->GridMov->setCurrentIndex(w->GridMov->model()->index(0, 0));
+    const QRect button = w->GridMov->buttonRect(0, 0);
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(w->GridMov->viewport(), Qt::LeftButton, {}, button.center());
+    testsupport::settle();
+    EXPECT_EQ(boxTexts(), c.boxes);
+    EXPECT_EQ(read("SELECT CODICE_CF FROM tbCCSc"), QStringList{QString::number(c.stored)});
   }
 }
 
