@@ -1,5 +1,6 @@
 #include "production/module.h"
 
+#include "production/commitments.h"
 #include "production/frmPrdCC.h"
 #include "production/openers.h"
 #include "production/schema.h"
@@ -10,6 +11,7 @@ void registerModule() {
   registerSchema();
   registerWorkCentresWindow();
   registerOpeners();
+  registerCommitments();
 }
 
 }  // namespace production
