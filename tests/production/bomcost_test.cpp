@@ -17,29 +17,20 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
+#include "tests/production/production_fixture.h"
 #include "tests/support/locked_elsewhere.h"
-#include "tests/support/main_window.h"
 #include "tests/support/widgets.h"
 
 namespace {
 
 namespace db = platform::db;
 
-class BomCost : public ::testing::TestWithParam<db::Backend> {
+class BomCost : public productiontest::ProductionTest {
  protected:
   void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    started.start(GetParam());
-    if (HasFatalFailure()) return;
-    core::Session& s = core::session();
-    s.NumDecD = 2;
-    articoli = started.inst->open(s.PathDitta + "ARTICOLI.mdf");
-    produz = started.inst->open(s.PathDitta + "PRODUZ.mdf");
-  }
-  void TearDown() override {
-    articoli.reset();
-    produz.reset();
-    started.stop();
+    ProductionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    core::session().NumDecD = 2;
   }
 
   qlonglong addArticle(const QString& code, double price, double net, double tare) {
@@ -105,10 +96,7 @@ class BomCost : public ::testing::TestWithParam<db::Backend> {
     return ok;
   }
 
-  testsupport::LoggedInMain started;
-
  public:  // the cases' changes reach the bill through the fixture
-  db::Connection::Ptr articoli, produz;
   qlonglong assy = 0, c1 = 0, c2 = 0, card = 0;
 };
 
@@ -234,10 +222,7 @@ TEST_P(BomCost, TheToleranceKeepsTheBillsCostButNotTheArticlesPrices) {
     makeBill();
     articoli->Execute("DELETE FROM tbDistt");
     articoli->Execute("UPDATE tbDist SET COSTFISS = 0, PREZZ_VEN1 = 100");
-    produz->Execute("INSERT INTO tbLanc (RIFCOMM, NUMERO, CARCOMP) VALUES (0, 0, 0)");
-    QSqlQuery q = produz->exec("SELECT MAX(CODLANC) FROM tbLanc");
-    ASSERT_TRUE(q.next());
-    const qlonglong launch = q.value(0).toLongLong();
+    const qlonglong launch = addLaunch();
     produz->Execute(
         "INSERT INTO tbLancf (CODLANC, CODICE, COSTOCNS, TEMPUNIT_CC, QUANT_SETUP) VALUES (?, "
         "'ASSY', ?, 1, 0)",
@@ -255,10 +240,7 @@ TEST_P(BomCost, TheToleranceKeepsTheBillsCostButNotTheArticlesPrices) {
 // the roll-up, its holder named, with the tasks and the article's prices as they were.
 TEST_P(BomCost, ALaunchRewritesTheTasksOnlyWhenNoneIsHeldElsewhere) {
   makeBill();
-  produz->Execute("INSERT INTO tbLanc (RIFCOMM, NUMERO, CARCOMP) VALUES (0, 0, 0)");
-  QSqlQuery q = produz->exec("SELECT MAX(CODLANC) FROM tbLanc");
-  ASSERT_TRUE(q.next());
-  const qlonglong launch = q.value(0).toLongLong();
+  const qlonglong launch = addLaunch();
   produz->Execute(
       "INSERT INTO tbLancf (CODLANC, CODICE, CODICE_CC, COSTUNIT_CC, TEMPUNIT_CC, QUANT_SETUP, "
       "COSTOCNS, TEMPOCNS) VALUES (?, 'ASSY', 3, 30, 2, 1, 60, 2)",

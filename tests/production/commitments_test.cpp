@@ -16,30 +16,20 @@
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
+#include "tests/production/production_fixture.h"
 #include "tests/support/hooks.h"
-#include "tests/support/main_window.h"
 #include "tests/support/widgets.h"
 
 namespace {
 
 namespace db = platform::db;
 
-class Commitments : public ::testing::TestWithParam<db::Backend> {
+class Commitments : public productiontest::ProductionTest {
  protected:
   void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    started.start(GetParam());
-    if (HasFatalFailure()) return;
-    core::Session& s = core::session();
-    articoli = started.inst->open(s.PathDitta + "ARTICOLI.mdf");
-    produz = started.inst->open(s.PathDitta + "PRODUZ.mdf");
+    ProductionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     article = addArticle("PEZZO", 4);
-    platform::ui::Dialogs::clearShown();  // the log-in's own boxes
-  }
-  void TearDown() override {
-    articoli.reset();
-    produz.reset();
-    started.stop();
   }
 
   // An article with its stock record of the main deposit, `committed` already in production.
@@ -84,8 +74,6 @@ class Commitments : public ::testing::TestWithParam<db::Backend> {
                                  QVariantList{"C", document, article, quantity, explode}));
   }
 
-  testsupport::LoggedInMain started;
-  db::Connection::Ptr articoli, produz;
   qlonglong article = 0;
 };
 
@@ -104,10 +92,7 @@ TEST_P(Commitments, EachOpenLoadAndLaunchCommitsTheQuantityTimesItsRowAndAllIsTa
   articoli->Execute("INSERT INTO tbCarP (NUMERO, RUNDOC) VALUES (500, 1)");
   addLoad(501, 7);
   // A launch of the job order: its rows count while CARCOMP is 0.
-  produz->Execute("INSERT INTO tbLanc (RIFCOMM, NUMERO, CARCOMP) VALUES (500, 0, 0)");
-  QSqlQuery q = produz->exec("SELECT MAX(CODLANC) FROM tbLanc");
-  ASSERT_TRUE(q.next());
-  const QString launch = q.value(0).toString();
+  const QString launch = QString::number(addLaunch(500));
   produz->Execute("INSERT INTO tbLancc (CODLANC, QUANTITA) VALUES (?, 4)", {launch});
 
   post(500, article, 2);

@@ -22,7 +22,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
-#include "tests/support/main_window.h"
+#include "tests/production/production_fixture.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
@@ -58,13 +58,11 @@ class OperatorCaller : public QWidget, public production::OperatorTarget {
   QString totals;  // the cost CalcTot found
 };
 
-class OperatorPicker : public ::testing::TestWithParam<db::Backend> {
+class OperatorPicker : public productiontest::ProductionTest {
  protected:
   void SetUp() override {
-    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
-    started.start(GetParam());
-    if (HasFatalFailure()) return;
-    articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+    ProductionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     for (const char* name : {"VERDI", "BIANCHI"})
       articoli->Execute(
           "INSERT INTO tbOperat (NOMINATIVO, REPARTO, QUALIFICA, COSTUNIT) VALUES (?, 'OFFICINA', "
@@ -73,11 +71,6 @@ class OperatorPicker : public ::testing::TestWithParam<db::Backend> {
     QSqlQuery q = articoli->exec("SELECT CODICE FROM tbOperat WHERE NOMINATIVO = 'VERDI'");
     ASSERT_TRUE(q.next());
     verdi = q.value(0).toString();
-    ui::Dialogs::clearShown();
-  }
-  void TearDown() override {
-    articoli.reset();
-    started.stop();
   }
   // The picker played: the list as shown, then `name` confirmed with F2, or a cancel (Esc)
   // when `name` is empty.
@@ -105,8 +98,6 @@ class OperatorPicker : public ::testing::TestWithParam<db::Backend> {
     });
   }
 
-  testsupport::LoggedInMain started;
-  db::Connection::Ptr articoli;
   QString verdi;
   QStringList listed, columns;
   QString caption, tag;
