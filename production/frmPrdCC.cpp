@@ -122,6 +122,7 @@ frmPrdCC::frmPrdCC(QWidget* parent)
   card_->searchOn(MaskEdBox26, [this] { searchByDescription(); });
   // Outside the default language the units come from the coded list.
   core::DizionCmbBx(kUnits, 1, Combo1);
+  MaskEdBox26->setFocus();
 }
 
 frmPrdCC::~frmPrdCC() = default;

@@ -164,6 +164,25 @@ TEST_P(Commitments, AFailureBetweenTheRowAndTheStockFigureLeavesBothAsTheyWere) 
   EXPECT_TRUE(shown.contains("Sect. ElabSitProdDC()")) << shown.toStdString();
 }
 
+// Another workstation posting for the same article while this one is between its commitment
+// row and the stock figure: the figure moves by what each posted, nothing is lost. (SQLite
+// serves one workstation: its file is written by one transaction at a time.)
+TEST_P(Commitments, TwoWorkstationsPostingForOneArticleLoseNothing) {
+  if (GetParam() != db::Backend::PostgreSQL) GTEST_SKIP() << "one workstation on SQLite";
+  inUse();
+  addLoad(500, 5);
+  auto other = db::Connection::create();
+  other->Open(articoli->ConnectionString());
+  bool once = false;
+  testsupport::ScopedHook meanwhile(production::setCommitmentStepHook, [&] {
+    if (once) return;
+    once = true;
+    other->Execute("UPDATE tbArt SET QTAPROD = QTAPROD + 7 WHERE NUMERO = ?", {article});
+  });
+  post(500, article, 2);
+  EXPECT_EQ(inProduction(article), 4 + 7 + 10);
+}
+
 ZUMEL_BOTH_BACKENDS(Commitments);
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -352,6 +354,59 @@ TEST_P(WorkCentres, LeavingAnIncompleteCentreWarnsOnceWithTheLastFailingCheck) {
   testsupport::click(tool("Crea"));
   clickTab(0);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// The kinds of work on two pages: the scroll bar shows kinds 6 to 10 in the same boxes; a
+// cost that is no number is refused with its message and the box keeps its value.
+TEST_P(WorkCentres, TheSecondPageShowsKindsSixToTenAndACostMustBeANumber) {
+  const qlonglong centre = addCentre("PRESSA", "STAMPAGGIO", 10, "ORE");
+  articoli->Execute("UPDATE tbCC SET TIPOLAV6 = 'SBAVATURA', COSTOL6 = 4 WHERE CODICE = ?",
+                    {centre});
+  frmPrdCC* w = open();
+  ASSERT_NE(w, nullptr);
+  moveTo(centre);
+  clickTab(1);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(w->Label20->text(), msg(798));
+  EXPECT_EQ(w->TypeBox[0]->text().trimmed(), "STAMPAGGIO");
+  w->VScroll1->setFocus();
+  QTest::keyClick(w->VScroll1, Qt::Key_Down);
+  EXPECT_EQ(w->VScroll1->value(), 2);
+  EXPECT_EQ(w->Label20->text(), msg(799));
+  EXPECT_EQ(w->TypeBox[0]->text().trimmed(), "SBAVATURA");
+  w->TypeBox[1]->setFocus();
+  QTest::keyClicks(w->TypeBox[1], "LUCIDATURA");
+  QTest::keyClick(w->TypeBox[1], Qt::Key_Tab);
+  testsupport::settle();
+
+  ui::Dialogs::clearShown();
+  w->CostBox[1]->setFocus();
+  const QString before = w->CostBox[1]->text();
+  testsupport::type(w->CostBox[1], "abc");
+  testsupport::leave(w->CostBox[1]);
+  testsupport::settle();
+  EXPECT_EQ(boxTexts(), QStringList{msg(223)});
+  EXPECT_EQ(w->CostBox[1]->text(), before);
+  clickTab(0);
+  EXPECT_EQ(read("SELECT TIPOLAV7 FROM tbCC WHERE CODICE = " + QString::number(centre)),
+            QStringList{"LUCIDATURA"});
+}
+
+// The searches of the list: by description while the code box is empty, a text that no centre
+// begins with told with its message.
+TEST_P(WorkCentres, TheDescriptionSearchFindsTheCentreOrTellsThereIsNone) {
+  addCentre("PRESSA", "STAMPAGGIO", 10, "ORE");
+  const qlonglong lathe = addCentre("TORNIO", "TORNITURA", 12, "ORE");
+  frmPrdCC* w = open();
+  ASSERT_NE(w, nullptr);
+  testsupport::click(w->MaskEdBox26);
+  QTest::keyClicks(w->MaskEdBox26, "TOR");
+  testsupport::settle();
+  EXPECT_EQ(w->DatCC->recordset()->field("CODICE").Value().toLongLong(), lathe);
+  ui::Dialogs::clearShown();
+  testsupport::type(w->MaskEdBox26, "ZZ");
+  testsupport::settle();
+  EXPECT_TRUE(boxTexts().contains(msg(224))) << boxTexts().join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(WorkCentres);
