@@ -117,6 +117,10 @@ frmPrdCC::frmPrdCC(QWidget* parent)
   connect(DatCC, &db::DataControl::willMove, this, [this] { DatCC_WillMove(); });
   connect(DatMov, &db::DataControl::moveComplete, this,
           [this](int reason) { core::AdoNumRec(DatMov, reason); });
+  connect(DatMov, &db::DataControl::error, this,
+          [](int number, const QString& description, bool& showBox) {
+            core::DataErrorBox(number, description, showBox);
+          });
 
   card_->searchOn(MaskEdBox25, [this] { searchByCode(); });
   card_->searchOn(MaskEdBox26, [this] { searchByDescription(); });

@@ -11,9 +11,11 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
+#include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "core/windows/openers.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
 #include "tests/production/production_fixture.h"
@@ -162,6 +164,60 @@ TEST_P(Commitments, AFailureBetweenTheRowAndTheStockFigureLeavesBothAsTheyWere) 
   EXPECT_EQ(inProduction(article), 4);
   const QString shown = testsupport::boxTexts().join(" | ");
   EXPECT_TRUE(shown.contains("Sect. ElabSitProdDC()")) << shown.toStdString();
+}
+
+// The modes of one source row: a bill row (its component and quantity) posted or taken back
+// as a load's or a launch's, per customer order where the mode says so, and a document row's
+// second quantity for a launch.
+TEST_P(Commitments, EachModeOfASourceRowPostsOrTakesBackItsKind) {
+  inUse();
+  articoli->Execute("INSERT INTO tbDistt (NUMERO, NUMERO1, CODICE, QUANTITA) VALUES (1, ?, 'X', 3)",
+                    {article});
+  db::ConnectionPtr cn;
+  db::RecordsetPtr billRow, docRow;
+  const core::Session& s = core::session();
+  ASSERT_EQ(core::ApriDBAdo(nullptr, nullptr, s.PathDitta + "ARTICOLI.mdf", "SELECT * FROM tbDistt",
+                            cn, billRow),
+            0);
+  const QString rows = "tbComm" + s.AnnoSuff;
+  auto commesse = started.inst->open(s.PathDitta + "COMMESSE.mdf");
+  commesse->Execute("INSERT INTO " + rows + " (NUMERO_DOC, NUMERO, QUANTITA2) VALUES (1, ?, 4)",
+                    {article});
+  db::ConnectionPtr cn2;
+  ASSERT_EQ(core::ApriDBAdo(nullptr, nullptr, s.PathDitta + "COMMESSE.mdf", "SELECT * FROM " + rows,
+                            cn2, docRow),
+            0);
+  struct Case {
+    int mode;
+    bool document;
+    qlonglong order;
+    QString rows;  // TIPO|RIFLANCCAR|RIFORDCLI|QTAPROD of the article afterwards
+    double inProduction;
+  };
+  const std::vector<Case> cases = {
+      {2, false, 33, "C|70|33|6", 4 + 6},  // 2 x 3, for the order 33
+      {2, false, 33, "C|70|33|12", 4 + 12},
+      {5, false, 0, "C|70|33|12,L|70|0|6", 4 + 18},
+      {6, true, 0, "C|70|33|12,L|70|0|14", 4 + 26},  // 2 x 4 more on the launch's row
+      {7, false, 0, "C|70|33|12,L|70|0|8", 4 + 20},
+      {8, true, 0, "C|70|33|12", 4 + 12},  // 8 or more taken back: the row goes
+      {0, false, 0, "C|70|33|6", 4 + 6},
+      {1, false, 0, "", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    production::ElabPIP(c.mode, c.document ? *docRow : *billRow, 70, c.order, 2);
+    QSqlQuery q = articoli->exec(
+        "SELECT TIPO, RIFLANCCAR, RIFORDCLI, QTAPROD FROM tbImpProd WHERE NUMERO = ? ORDER BY SQZ",
+        {article});
+    QStringList got;
+    while (q.next())
+      got << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         QString::number(q.value(3).toDouble())}
+                 .join('|');
+    EXPECT_EQ(got.join(','), c.rows);
+    EXPECT_EQ(inProduction(article), c.inProduction);
+  }
 }
 
 // Another workstation posting for the same article while this one is between its commitment
