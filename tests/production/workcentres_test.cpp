@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "core/session/session.h"
 #include "core/text/dizion.h"
@@ -66,6 +68,12 @@ class WorkCentres : public ::testing::TestWithParam<db::Backend> {
     testsupport::click(mainTool());
     testsupport::settle();
     window = qobject_cast<frmPrdCC*>(core::formAperti().find(QStringLiteral("Quattroccin")));
+    return window;
+  }
+  // The window opened with its list on the centre `code`.
+  frmPrdCC* openAt(qlonglong code) {
+    if (!open()) return nullptr;
+    moveTo(code);
     return window;
   }
   ui::Tool* tool(const char* name) const {
@@ -293,9 +301,8 @@ TEST_P(WorkCentres, TheCustomerButtonTakesTheChosenCustomerButNotASuspendedOne) 
     return q.next() ? q.value(0).toLongLong() : -1;
   };
   const qlonglong centre = addCentre("PRESSA", "STAMPAGGIO", 10, "ORE");
-  frmPrdCC* w = open();
+  frmPrdCC* w = openAt(centre);
   ASSERT_NE(w, nullptr);
-  moveTo(centre);
   clickTab(1);
   ASSERT_EQ(w->SSTab1->Tab(), 1);
   testsupport::click(rateTool("Crea"));
@@ -362,9 +369,8 @@ TEST_P(WorkCentres, TheSecondPageShowsKindsSixToTenAndACostMustBeANumber) {
   const qlonglong centre = addCentre("PRESSA", "STAMPAGGIO", 10, "ORE");
   articoli->Execute("UPDATE tbCC SET TIPOLAV6 = 'SBAVATURA', COSTOL6 = 4 WHERE CODICE = ?",
                     {centre});
-  frmPrdCC* w = open();
+  frmPrdCC* w = openAt(centre);
   ASSERT_NE(w, nullptr);
-  moveTo(centre);
   clickTab(1);
   ASSERT_EQ(w->SSTab1->Tab(), 1);
   EXPECT_EQ(w->Label20->text(), msg(798));
@@ -407,6 +413,41 @@ TEST_P(WorkCentres, TheDescriptionSearchFindsTheCentreOrTellsThereIsNone) {
   testsupport::type(w->MaskEdBox26, "ZZ");
   testsupport::settle();
   EXPECT_TRUE(boxTexts().contains(msg(224))) << boxTexts().join(" | ").toStdString();
+}
+
+// "Stampa" on the card asks before it prints the window; "Immagine" looks for the centre's
+// picture file and tells when it is not there.
+TEST_P(WorkCentres, TheCardsPrintAsksFirstAndAMissingPictureIsTold) {
+  const qlonglong centre = addCentre("PRESSA", "STAMPAGGIO", 10, "ORE");
+  articoli->Execute("UPDATE tbCC SET RETE = 'C:', PATHH = '\\NESSUNA\\PRESSA.JPG' WHERE CODICE = ?",
+                    {centre});
+  frmPrdCC* w = openAt(centre);
+  ASSERT_NE(w, nullptr);
+  ui::Dialogs::clearShown();
+  // The picture window comes up empty: the user closes it.
+  QString pictureWindow;
+  std::function<void(int)> closePicture = [&](int passes) {
+    QTimer::singleShot(0, [&, passes] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        pictureWindow = m->objectName();
+        m->close();
+      } else if (passes > 0) {
+        closePicture(passes - 1);
+      }
+    });
+  };
+  closePicture(20);
+  testsupport::click(tool("Immagine"));
+  testsupport::settle();
+  EXPECT_EQ(pictureWindow, "frmSeekImg");
+  const QString shown = boxTexts().join(" | ");
+  EXPECT_TRUE(shown.contains(msg(32)) && shown.contains("PRESSA.JPG")) << shown.toStdString();
+  clickTab(1);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  testsupport::click(tool("Stampa"));
+  EXPECT_EQ(boxTexts(), QStringList{msg(118)});
 }
 
 ZUMEL_BOTH_BACKENDS(WorkCentres);
