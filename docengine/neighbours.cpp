@@ -158,6 +158,19 @@ QList<TableDef> billTables() {
         << dateText("DATA2");
   // The bill's material and work costs and its sale price.
   head << number("COST_MAT") << number("COST_LAV") << number("PREZZ_VEN1");
+  // The cost roll-up: the work card (CODSCH, 0 none) and its description, the fixed cost,
+  // rows and tasks in ORD order instead of SQZ, the pieces, the hours per unit and the flag
+  // handed back with the costs; the article's description, unit, variants and material data
+  // that the article selection writes into a new head.
+  head << text("DESCRIZION") << integer("CODSCH") << text("DESSCH") << number("COSTFISS")
+       << flag("ORD") << number("PEZZI") << number("TOTORE") << flag("AGGPRZMAG")
+       << text("UNITA_MIS1") << text("VAR") << text("VAR1") << integer("CODICE_MAT")
+       << text("TRATT_SUP") << text("TRATT_TER") << text("REVV");
+  // A component row's order, scrap quantity, dimension and weight factors, own bill, the
+  // start of its validity (a working-date text, blank: always) and material data.
+  parts << integer("ORD") << number("QUANTITA_SCARTO") << number("AA") << number("BB")
+        << number("CC") << number("PESOLORDO") << text("DIST") << dateText("DATA1")
+        << integer("CODICE_MAT") << text("TRATT_SUP") << text("TRATT_TER") << text("REVV");
   return {
       table("ARTICOLI", "tbDist", head, {"SQZ"},
             {Index{"ixDistNumero", {"NUMERO"}, false}, Index{"ixDistCodice", {"CODICE"}, false}}),

@@ -75,11 +75,18 @@ QList<TableDef> companyTables() {
   QList<Column> centres{identity("CODICE"), text("DESCRIZION", 50), text("UNITA_MIS1")};
   numbered(centres, "TIPOLAV", 1, 10, [](const QString& n) { return text(n); });
   centres << number("COSTOL1") << text("RETE", 2) << text("PATHH", 255);
+  // The unit cost of each kind of work, the accounts its labour is posted to (counter-entry,
+  // analytic account, cost centre), the print flag, a note and the memo.
+  numbered(centres, "COSTOL", 2, 10, [](const QString& n) { return number(n); });
+  centres << text("PCPART", 6) << text("ANALIT", 6) << text("CODCENTROC", 3) << text("TIPP", 1)
+          << text("NOTE", 50) << memo("NOTE1");
   t << table("ARTICOLI", "tbCC", centres, {"CODICE"});
-  // The discount or mark-up of a work centre for a customer.
+  // The discount or mark-up of a work centre for a customer, any number of rows per centre
+  // (SQZ their order), with a short note.
   t << table("ARTICOLI", "tbCCSc",
-             {integer("CODICE"), integer("CODICE_CF"), text("SCON_RICAR", 10)},
-             {"CODICE", "CODICE_CF"});
+             {integer("CODICE"), identity("SQZ"), integer("CODICE_CF"), number("SCON_RICAR"),
+              text("NOTE", 20)},
+             {"SQZ"}, {Index{"ixCCScCentre", {"CODICE", "SQZ"}, false}});
   t << table("ARTICOLI", "tbOperat",
              {identity("CODICE"), text("NOMINATIVO"), text("REPARTO"), text("QUALIFICA"),
               text("PATHH", 255), flag("MANDATT"), number("COSTUNIT"), text("CODICERIS"),

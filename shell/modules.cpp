@@ -17,6 +17,7 @@
 #include "parties/module.h"
 #include "pickers/module.h"
 #include "print/module.h"
+#include "production/module.h"
 #include "shell/module.h"
 #include "tickets/module.h"
 #include "transport/module.h"
@@ -39,6 +40,7 @@ void registerModules() {
   tickets::registerModule();
   crm::registerModule();
   orders::registerModule();
+  production::registerModule();
   agency::registerModule();
   transport::registerModule();
   exchange::registerModule();

@@ -32,7 +32,6 @@ int ElabStampante() {
 // ---- Registration ------------------------------------------------------------------------
 
 void registerOpeners() {
-  add(QStringLiteral("ApriCentriLav"), QStringLiteral("frmPrdCC"), &ApriCentriLav);
   add(QStringLiteral("ApriUtenti"), QStringLiteral("frmSUTCC"), &ApriUtenti);
   add(QStringLiteral("ApriConfigura"), QStringLiteral("frmConf"),
       [](QVariantList& a) { return ApriConfigura(intArg(a, 0), textArg(a, 1)); });

@@ -32,8 +32,6 @@ namespace shell {
 // opener of a window counts as registered only while the window's factory is.
 void registerOpeners();
 
-// Work centres.
-int ApriCentriLav();
 // Users and passwords.
 int ApriUtenti();
 // Configuration window: mode 0 from the tool "Configura", 2 from the status pane "SB2".

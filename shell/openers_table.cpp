@@ -53,34 +53,6 @@ ui::Tool* firstBandTool(QWidget* w, int position) {
 
 }  // namespace
 
-// ---- Work centres ----------------------------------------------------
-
-int ApriCentriLav() {
-  OpenerShape s;
-  s.name = QStringLiteral("ApriCentriLav");
-  s.right = 5;
-  s.window = QStringLiteral("frmPrdCC");
-  s.key = QStringLiteral("Quattroccin");
-  s.tag = QStringLiteral("Centri di Lavoro");
-  s.caption = CaptionSource::fromMessage(1470);
-  s.prepare = [](QWidget* w) {
-    priceFormats(w, {QStringLiteral("MaskEdBox6"), QStringLiteral("MaskEdBox8"),
-                     QStringLiteral("MaskEdBox10"), QStringLiteral("MaskEdBox12"),
-                     QStringLiteral("MaskEdBox14")});
-    openedList(w, "StrAdo0").StrAdo0 =
-        gridFields(w, QStringLiteral("GridCC"), QStringLiteral(", TIPOLAV1, COSTOL1, RETE, PATHH"));
-  };
-  s.data = {{QStringLiteral("DatCC"), QStringLiteral("ARTICOLI.mdf"), false,
-             selectStrAdo0(QStringLiteral(" FROM tbCC ORDER BY CODICE"))},
-            {QStringLiteral("DatMov"), QStringLiteral("ARTICOLI.mdf"), false,
-             fixedSql(QStringLiteral("SELECT CODICE FROM tbCCSc LIMIT 0"))}};
-  s.toolsBack = {{QStringLiteral("Anagrafiche"), QStringLiteral("Centri di Lavoro")},
-                 {QStringLiteral("zToolbar1"), QStringLiteral("Centri di Lavoro")}};
-  s.edition = 0;
-  s.tooltips = {{QStringLiteral("MaskEdBox25"), QStringLiteral("MaskEdBox26")}};
-  return runOpener(s);
-}
-
 // ---- Users, configuration -----------------------------------------------------------------
 
 int ApriUtenti() {

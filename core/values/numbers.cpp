@@ -17,6 +17,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/numbertext.h"
 
@@ -252,12 +253,18 @@ int VerifCampoNum(QLineEdit* field, const QString& previousValue) {
   const QString text = field->text();
   bool ok = false;
   const double v = CDblNum(text, &ok, FormatDecimals(field->property("Format").toString()));
+  // A bound box wrote the text into its record as it was typed: the record takes what the
+  // box shows afterwards, so that a refused text never reaches the database.
+  auto shown = [field](const QString& value) {
+    field->setText(value);
+    if (ui::FieldBinding::of(field)) Q_EMIT field->textEdited(value);
+  };
   if (!ok) {
     ui::Dialogs::msgBox(DizionMsg(223), ui::vbInformation);
-    field->setText(previousValue);
+    shown(previousValue);
     return -1;
   }
-  field->setText(CStrNum(v));
+  shown(CStrNum(v));
   return 0;
 }
 

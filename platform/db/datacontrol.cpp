@@ -62,7 +62,8 @@ void DataControl::setRecordset(const Recordset::Ptr& rs) {
   d->rs = rs;
   if (rs) {
     Recordset* r = rs.get();
-    d->links << connect(r, &Recordset::moveComplete, this, &DataControl::moveComplete)
+    d->links << connect(r, &Recordset::willMove, this, &DataControl::willMove)
+             << connect(r, &Recordset::moveComplete, this, &DataControl::moveComplete)
              << connect(r, &Recordset::recordChangeComplete, this,
                         &DataControl::recordChangeComplete)
              << connect(r, &Recordset::fieldChangeComplete, this,

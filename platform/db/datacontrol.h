@@ -49,7 +49,8 @@ class DataControl : public QObject {
   bool attempt(const std::function<void()>& operation);
 
  Q_SIGNALS:
-  // Forwarded from the recordset shown.
+  // Forwarded from the recordset shown (willMove: its current row is about to be left).
+  void willMove();
   void moveComplete(int reason);
   void recordChangeComplete(int reason);
   void fieldChangeComplete(int column);

@@ -264,6 +264,9 @@ class Recordset : public QObject, public std::enable_shared_from_this<Recordset>
   void moveToVisibleRow(int visibleRow);
 
  Q_SIGNALS:
+  // Before a move leaves the current row (still current while the signal runs), ahead of the
+  // save of its pending edit.
+  void willMove();
   void moveComplete(int reason);
   void recordChangeComplete(int reason);
   void fieldChangeComplete(int column);

@@ -137,6 +137,7 @@ QVariant Cursor::originalValue(int col) {
 
 void Cursor::beforeMove() {
   requireOpen();
+  Q_EMIT q_->willMove();
   if (editMode != adEditNone) update();
 }
 

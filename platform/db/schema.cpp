@@ -283,10 +283,33 @@ void keepSecretsFromReader(Connection& c, const Target& t, const TableDef& def,
     c.Execute(s);
 }
 
+// True when the declared key is an identity column that the existing table lacks.
+bool lacksIdentityKey(const TableDef& def, const QSet<QString>& has) {
+  QString identity;
+  return hasIdentity(def, &identity) && def.key.size() == 1 &&
+         def.key.first().compare(identity, Qt::CaseInsensitive) == 0 &&
+         !has.contains(identity.toLower());
+}
+
+bool isEmptyTable(Connection& c, const Target& t, const QString& concrete) {
+  QSqlQuery q = c.exec(QStringLiteral("SELECT 1 FROM ") + t.qualifier + QLatin1Char('.') +
+                       dbName(concrete, t.backend) + QStringLiteral(" LIMIT 1"));
+  const bool empty = !q.next();
+  q.finish();
+  return empty;
+}
+
 void bringUpToDate(Connection& c, const Target& t, const TableDef& def, const QString& concrete,
                    const QHash<QString, QSet<QString>>& existing) {
-  const auto it = existing.constFind(concrete.toLower());
+  auto it = existing.constFind(concrete.toLower());
   bool changed = false;
+  if (it != existing.constEnd() && lacksIdentityKey(def, *it) && isEmptyTable(c, t, concrete)) {
+    // A key cannot be added to a table in place: an older form of the table that never held
+    // a row is made again as declared, so that its rows get the key the program writes by.
+    c.Execute(QStringLiteral("DROP TABLE ") + t.qualifier + QLatin1Char('.') +
+              dbName(concrete, t.backend));
+    it = existing.constEnd();
+  }
   if (it == existing.constEnd()) {
     c.Execute(createSql(def, concrete, t.backend, t.qualifier, true));
     changed = true;

@@ -16,6 +16,7 @@
 #include "office/module.h"
 #include "parties/module.h"
 #include "print/module.h"
+#include "production/module.h"
 #include "shell/module.h"
 #include "shell/modules.h"
 
@@ -45,6 +46,7 @@ const QList<AreaRow>& areas() {
       {"crm", crm::registerModule, {"frmCCArea"}, {"ApriAreaCom"}},
       {"accounting", accounting::registerModule, {"frmCtFVA"}, {"ApriAutoStampe"}},
       {"office", office::registerModule, {"frmGestDocc"}, {"ApriModelliRis"}},
+      {"production", production::registerModule, {"frmPrdCC"}, {"ApriCentriLav"}},
       {"exchange", exchange::registerModule, {"frmIE"}, {"ApriImpExp"}},
       {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
   };

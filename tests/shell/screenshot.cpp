@@ -212,6 +212,7 @@ void areaPictures(Shooter& s) {
   s.mainTool("reports.png", "Varie", "Stampe Varie");
   s.mainTool("attachments.png", "Varie", "Modelli Risorse");
   s.mainTool("bi.png", "Contratti", "BI");
+  s.mainTool("production.png", "Anagrafiche", "Centri di Lavoro");
   s.mainTool("transport.png", "Trasporti", "Trasporti");
   s.mainTool("exchange.png", "Impostazioni", "Import/Export");
   s.mainTool("maintenance.png", "Impostazioni", "Sistemazioni");

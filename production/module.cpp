@@ -1,0 +1,17 @@
+#include "production/module.h"
+
+#include "production/commitments.h"
+#include "production/frmPrdCC.h"
+#include "production/openers.h"
+#include "production/schema.h"
+
+namespace production {
+
+void registerModule() {
+  registerSchema();
+  registerWorkCentresWindow();
+  registerOpeners();
+  registerCommitments();
+}
+
+}  // namespace production
