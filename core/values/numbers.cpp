@@ -264,7 +264,14 @@ int VerifCampoNum(QLineEdit* field, const QString& previousValue) {
     shown(previousValue);
     return -1;
   }
-  shown(CStrNum(v));
+  // The record already holds the typed amount; it is written again only when the box rounded
+  // it, so that an amount kept as typed keeps its typed form in the box.
+  bool typedOk = false;
+  const double typed = CDblNum(text, &typedOk);
+  if (typedOk && typed == v)
+    field->setText(CStrNum(v));
+  else
+    shown(CStrNum(v));
   return 0;
 }
 

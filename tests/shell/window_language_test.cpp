@@ -97,8 +97,10 @@ const QSet<QString> kSameInBoth = {
     QStringLiteral("Query"),
     QStringLiteral("Zumel"),
     QStringLiteral("ZUMEL QZ"),
-    // The resources register names its sort combo in English in both languages.
+    // The agency's windows name these in English in both languages.
     QStringLiteral("Order by"),
+    QStringLiteral("WorkCond"),
+    QStringLiteral("Part-time (%)"),
     QStringLiteral("Default"),
     QStringLiteral("English"),
     QStringLiteral("Spanish"),
