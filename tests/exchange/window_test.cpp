@@ -166,6 +166,20 @@ TEST_P(ExchangeWindow, TheCustomersCatalogueOffersTheNameAsTextOfItsDeclaredSize
   EXPECT_EQ(w->FlexTab->TextMatrix(r, 3), "255");
 }
 
+// The customers' other sites and the suppliers' e-mail addresses offer their fields, as the
+// other tables do, on an installation where nobody has written them yet.
+TEST_P(ExchangeWindow, OtherSitesAndSuppliersAddressesOfferTheirFields) {
+  ASSERT_NE(open(), nullptr);
+  for (const auto& [position, column] :
+       {std::pair{10, QStringLiteral("INDIRIZZO")}, std::pair{15, QStringLiteral("EMAIL")}}) {
+    SCOPED_TRACE(position);
+    ui::Dialogs::clearShown();
+    choose(position);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
+    EXPECT_GT(fieldRow(column), 0);
+  }
+}
+
 TEST_P(ExchangeWindow, AnImportLayoutBeginsWithItsKeyAndRefusesCodesWithoutSynchronisation) {
   ASSERT_NE(open(), nullptr);
   choose(0);
