@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "agency/fields.h"
-#include "agency/frmPersDialogs.h"
+#include "agency/resourcedialogs.h"
 #include "core/data/locks.h"
 #include "core/devices/email.h"
 #include "core/devices/process.h"

@@ -1,9 +1,9 @@
 #include "agency/module.h"
 
 #include "agency/campiag.h"
-#include "agency/frmPersDialogs.h"
 #include "agency/frmPerson.h"
 #include "agency/frmPerson1.h"
+#include "agency/resourcedialogs.h"
 #include "agency/schema.h"
 
 namespace agency {

@@ -444,12 +444,14 @@ int ApriSistemazioni() {
                 {QStringLiteral("zVerticale/Impostazioni"), kSistemazioni}};
   s.edition = 0;
   s.shown = [](QWidget* w) {
-    // The built-in service user also gets the window's fourth tool and its check box.
+    // The built-in service user also gets the window's fourth tool and its check box; the
+    // check box only once the company reset it runs is there.
     if (!core::session().UtService) return;
     core::child<ui::ToolBands>(w, QStringLiteral("ActiveBar21"))
         ->tool(core::kBand, QStringLiteral("Forza"))
         ->setEnabled(true);
-    core::control(w, QStringLiteral("Check1"))->setEnabled(true);
+    core::control(w, QStringLiteral("Check1"))
+        ->setEnabled(core::hasOpener(QStringLiteral("AzzeraDBxx")));
   };
   return core::runOpener(s);
 }

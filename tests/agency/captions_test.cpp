@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "agency/campiag.h"
-#include "agency/frmPersDialogs.h"
+#include "agency/resourcedialogs.h"
 #include "core/windows/openers.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/datagrid.h"

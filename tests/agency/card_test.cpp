@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "agency/frmPersDialogs.h"
+#include "agency/resourcedialogs.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/agency/agency_fixture.h"

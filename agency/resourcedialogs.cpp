@@ -1,4 +1,4 @@
-#include "agency/frmPersDialogs.h"
+#include "agency/resourcedialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
