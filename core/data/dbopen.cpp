@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
@@ -294,6 +295,12 @@ int ApriDBAdo(QWidget* owner, db::DataControl* data, QString& path, const QStrin
     return false;
   };
   auto onError = [&](const ErrObject& err) {
+    // Another workstation keeps the catalog to itself (the maintenance run, a restore).
+    if (err.Source == restrictedUseSource()) {
+      if (!silent) ui::Dialogs::msgBox(err.Description, ui::vbInformation);
+      putBackSilent();
+      return -1;
+    }
     if (err.Number == db::err::LoginFailed) {
       showLoginFailed(err, QString());
       putBackSilent();

@@ -53,6 +53,14 @@ QString singleUserText(const QString& catalog) {
 }
 
 int showError(const std::exception& e, const QString& section) {
+  // A right the installation's login lacks (PostgreSQL): the operation is named, and nothing
+  // was changed.
+  if (const auto* d = dynamic_cast<const db::DbError*>(&e);
+      d && d->sqlState() == QLatin1String("42501")) {
+    info(DizionMsg(9844) + kCrLf + kCrLf + d->description() + kCrLf + QLatin1Char('[') + section +
+         QLatin1Char(']'));
+    return -1;
+  }
   MsgErroreSect(ErrObject::from(e), section);
   ui::setHourglass();
   return -1;
@@ -600,8 +608,10 @@ int S10_BloccaTbDBs(QString& catalog, const QString& folder, const QString& tabl
       reached = 2;
       cn->CommitTrans();
       reached = 3;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
       if (cn->transactionLevel() > 0) cn->RollbackTrans();
+      // The login may not lock the table, or not run the caller's statement on it.
+      if (e.sqlState() == QLatin1String("42501")) return showError(e, step);
     }
     if (reached < 3) {
       info(DizionMsg(141) + QStringLiteral(" [SELECT ... WITH (TABLOCKX) ... ") + catalog +

@@ -13,7 +13,9 @@
 #include "core/text/dizion.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
+#include "platform/db/ops.h"
 #include "platform/db/schema.h"
+#include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 
@@ -123,6 +125,33 @@ QString sharedCatalogPath(const Connection& cn) {
   const qsizetype at = probe.indexOf(QLatin1String("\\VADIZA\\"));
   if (at >= 0) return file.left(at) + QStringLiteral("\\VADIZA\\ALTRO\\DITTE.mdf");
   return session().PathAltro + QStringLiteral("DITTE.mdf");
+}
+
+// A catalog kept to one workstation (by its own restricted-use mark, or by the shared
+// catalog's, which the maintenance run holds for the whole installation) is opened by no
+// other: neither a log-in nor a window nor a session cut by the run and coming back.
+void refuseRestrictedUse(Connection& cn) {
+  QList<LockKey> keys{db::ops::useKey(QStringLiteral("DITTE"))};
+  const QString catalog = cn.info().catalog.trimmed().toUpper();
+  if (!catalog.isEmpty() && catalog != QLatin1String("DITTE") && db::sql::isIdentifier(catalog))
+    keys << db::ops::useKey(catalog);
+  QString user, host;
+  workstationOf(cn, user, host);
+  const QString lockFile = cn.backend() == db::Backend::SQLite
+                               ? platform::fs::nativePath(sharedCatalogPath(cn))
+                               : QString();
+  const std::optional<LockHolder> h = LockRegistry::holderOutsideProcess(cn, lockFile, host, keys);
+  if (!h) return;
+  QString who = h->login.trimmed();
+  if (!h->host.trimmed().isEmpty())
+    who += (who.isEmpty() ? QString() : QStringLiteral("@")) + h->host.trimmed();
+  const QString head = session().DizionAperto
+                           ? DizionMsg(136)
+                           : QStringLiteral("Please try again later. The data are in use by:");
+  throw DbError(DbErrorKind::Other, db::err::ProviderFailure,
+                head + QLatin1Char(' ') + who + QStringLiteral(" [SINGLE_USER ... ") +
+                    h->database.trimmed().toUpper() + QStringLiteral("]!"),
+                restrictedUseSource());
 }
 
 LockRegistry::Ptr openRegistry(const Connection& cn) {
@@ -576,9 +605,12 @@ int report(const Connection::Ptr& cn, const std::exception& e, int& lockFlag, QS
 
 // ---- Declarations and registries ----------------------------------------------------------
 
+QString restrictedUseSource() { return QStringLiteral("Zumel restricted use"); }
+
 void registerLockSchema() {
   namespace schema = db::schema;
   Recordset::setWriteGuard(guardWrite);
+  Connection::setOpenCheck(refuseRestrictedUse);
   if (schema::find(LockRegistry::lockTable(), QStringLiteral("DITTE"))) return;
   schema::TableDef t;
   t.family = QStringLiteral("DITTE");

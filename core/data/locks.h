@@ -40,9 +40,13 @@ class DataControl;
 
 namespace core {
 
-// Declares the lock table tbLocks of the shared catalog DITTE and installs the write guard of
-// recordsets (called before a registry opens; safe to call again).
+// Declares the lock table tbLocks of the shared catalog DITTE, installs the write guard of
+// recordsets and the open check of connections, which refuses a catalog that another
+// workstation keeps to itself (called before a registry opens; safe to call again).
 void registerLockSchema();
+// The source of the error refusing to open a catalog that another workstation keeps to
+// itself (its text is message 136 with the holder and the catalog).
+QString restrictedUseSource();
 
 // Mode 1 locks the current record, naming in `keyText` the field the lock is taken for (an
 // empty name only saves a pending edit); mode 100 locks the current record with `keyText` =

@@ -939,6 +939,11 @@ StatementObserver& statementObserver() {
   return observer;
 }
 
+Connection::OpenCheck& openCheck() {
+  static Connection::OpenCheck check;
+  return check;
+}
+
 // Runs a statement on the connection's database as it is (no scan, no translation).
 QSqlQuery runStatement(Connection& c, QSqlDatabase& db, const QString& sqlText,
                        const QVariantList& params, bool forwardOnly, bool stream = false) {
@@ -1054,6 +1059,7 @@ void Connection::Open(const QString& connectionString) {
       if (d->mainFile.isEmpty()) d->mainFile = fi.absoluteFilePath();
       if (!d->info.catalog.trimmed().isEmpty())
         CatalogDirectory::remember(d->info.catalog, d->mainFile);
+      if (openCheck()) openCheck()(*this);
       // A new file gets its tables even where this run brought a catalog of that file up to
       // date before (one that was removed meanwhile).
       schema::ensureCatalog(*this, fresh);
@@ -1108,6 +1114,7 @@ void Connection::Open(const QString& connectionString) {
       return;
     }
     if (!session->readySchemas.contains(schemaName)) {
+      if (openCheck()) openCheck()(*this);
       QSqlQuery q = runStatement(
           *this, d->db,
           QStringLiteral("SELECT to_regtype('public.citext') IS NOT NULL, "
@@ -1938,5 +1945,7 @@ void Connection::clearPool() {
 }
 
 void setStatementObserver(StatementObserver observer) { statementObserver() = std::move(observer); }
+
+void Connection::setOpenCheck(OpenCheck check) { openCheck() = std::move(check); }
 
 }  // namespace platform::db

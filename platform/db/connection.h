@@ -136,6 +136,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // The same for a statement that reaches a SQLite file without a connection (native path).
   static void finishPendingReadsOf(const QString& nativeFile);
 
+  // A check of the program's, run when a connection has opened its SQLite file, and when a
+  // PostgreSQL server session first works in the connection's catalog, before anything is
+  // made or written there: it throws DbError to refuse the open, and the connection is
+  // closed again. The program sets it once, at its start.
+  using OpenCheck = std::function<void(Connection& cn)>;
+  static void setOpenCheck(OpenCheck check);
+
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();

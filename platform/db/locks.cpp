@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -728,6 +729,114 @@ std::optional<LockHolder> LockRegistry::holderSqlite(const LockKey& key, bool re
     return std::nullopt;
   }
   return h;
+}
+
+std::optional<LockHolder> LockRegistry::holderOutsideProcess(Connection& cn,
+                                                             const QString& sqliteLockFile,
+                                                             const QString& host,
+                                                             const QList<LockKey>& keys) {
+  if (keys.isEmpty()) return std::nullopt;
+  if (cn.backend() == Backend::PostgreSQL) {
+    QString in;
+    QVariantList hashes;
+    for (const LockKey& k : keys) {
+      in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+      hashes << keyHash(k);
+    }
+    QSqlQuery q = cn.exec(
+        QStringLiteral(
+            "SELECT A.application_name, A.usename, host(A.client_addr), A.pid, "
+            "CAST(A.backend_start AS text), "
+            "(CAST(L.classid AS bigint) << 32) | CAST(L.objid AS bigint) "
+            "FROM pg_locks L JOIN pg_stat_activity A ON A.pid = L.pid "
+            "WHERE L.locktype = 'advisory' AND L.granted AND L.objsubid = 1 "
+            "AND L.mode = 'ExclusiveLock' "
+            "AND L.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+            "AND ((CAST(L.classid AS bigint) << 32) | CAST(L.objid AS bigint)) IN (") +
+            in + QStringLiteral(") AND L.pid <> pg_backend_pid() ORDER BY A.pid"),
+        hashes);
+    while (q.next()) {
+      const qint64 pid = q.value(3).toLongLong();
+      // The lock connections of this process's own registries.
+      if (processSessions().contains(pid)) continue;
+      LockHolder h;
+      const qint64 hash = q.value(5).toLongLong();
+      for (const LockKey& k : keys)
+        if (keyHash(k) == hash) h.database = k.catalog.trimmed();
+      if (!splitWorkstationName(q.value(0).toString(), &h.login, &h.host, &h.transaction)) {
+        h.login = q.value(1).toString();
+        h.host = q.value(2).toString();
+      }
+      h.pid = pid;
+      h.since = q.value(4).toString();
+      return h;
+    }
+    return std::nullopt;
+  }
+  const QByteArray file = QFile::encodeName(sqliteLockFile);
+  if (file.isEmpty() || !QFile::exists(sqliteLockFile)) return std::nullopt;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  auto closeDb = qScopeGuard([&] { sqlite3_close_v2(db); });
+  auto failed = [&] {
+    return DbError(DbErrorKind::NetworkFailure, err::NetworkFailure,
+                   QStringLiteral("Cannot read the lock table of \"%1\": %2")
+                       .arg(sqliteLockFile, db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                               : QString::fromUtf8(sqlite3_errstr(rc))),
+                   kSource);
+  };
+  if (rc != SQLITE_OK) throw failed();
+  sqlite3_busy_timeout(db, 2000);
+  const QByteArray statement =
+      (QStringLiteral("SELECT CATALOGO, TABELLA, CHIAVE, UTENTE, HOST, PID, DAL, AVVIO, TRANSAZ "
+                      "FROM ") +
+       lockTable() + QStringLiteral(" WHERE TABELLA = ?"))
+          .toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, statement.constData(), -1, &st, nullptr) != SQLITE_OK) {
+    // A shared catalog without its lock table yet: nobody has locked anything in it.
+    if (QString::fromUtf8(sqlite3_errmsg(db)).contains(QLatin1String("no such table")))
+      return std::nullopt;
+    throw failed();
+  }
+  auto finishSt = qScopeGuard([&] { sqlite3_finalize(st); });
+  auto text = [&](int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
+  };
+  QSet<QString> wanted;
+  QHash<QString, QString> tables;
+  for (const LockKey& k : keys) {
+    const QString t = k.table.trimmed().toUpper();
+    wanted.insert(k.catalog.trimmed().toUpper() + QLatin1Char('|') + t + QLatin1Char('|') +
+                  k.key.trimmed().toUpper());
+    tables.insert(t, k.table.trimmed());
+  }
+  const qint64 me = ::getpid();
+  const qint64 myStart = processStart(me);
+  for (auto t = tables.constBegin(); t != tables.constEnd(); ++t) {
+    const QByteArray table = t.key().toUtf8();
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+    int step;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+      if (!wanted.contains(text(0).toUpper() + QLatin1Char('|') + text(1).toUpper() +
+                           QLatin1Char('|') + text(2).toUpper()))
+        continue;
+      LockHolder h;
+      h.database = text(0);
+      h.login = text(3);
+      h.host = text(4);
+      h.pid = sqlite3_column_int64(st, 5);
+      h.since = text(6);
+      const qint64 started = sqlite3_column_int64(st, 7);
+      h.transaction = sqlite3_column_int(st, 8) == 1;
+      if (h.pid == me && (started == 0 || started == myStart)) continue;
+      if (sameText(h.host, host) && !processRuns(h.pid, started)) continue;
+      return h;
+    }
+    if (step != SQLITE_DONE) throw failed();
+  }
+  return std::nullopt;
 }
 
 std::optional<LockHolder> LockRegistry::holderOf(const LockKey& key) {

@@ -175,6 +175,15 @@ class LockRegistry {
   int heldCount() const;
   // Who holds a key now (another workstation or another owner of this one), if anybody.
   std::optional<LockHolder> holderOf(const LockKey& key);
+  // Who, outside this process, holds one of `keys` now, asked without a registry (a
+  // workstation asks before it joins one): PostgreSQL through `cn`, SQLite in the lock table
+  // of the shared catalog file `sqliteLockFile` (native; nobody holds anything while it or
+  // its lock table is missing). A row of a process of `host` that no longer runs holds
+  // nothing. Throws DbError when the server or the file cannot be read.
+  static std::optional<LockHolder> holderOutsideProcess(Connection& cn,
+                                                        const QString& sqliteLockFile,
+                                                        const QString& host,
+                                                        const QList<LockKey>& keys);
   // The workstations connected to the installation now (one entry per user and host).
   QList<LockSession> sessions();
   // SQLite: tells the registries of this host that the lock table of a catalog file changed

@@ -28,6 +28,13 @@ DbError opsError(DbErrorKind kind, const QString& text) {
   return DbError(kind, DbError::numberFor(kind), text, QStringLiteral("Zumel.ops"));
 }
 
+// An operation the installation's login has not the right to run (SQLSTATE 42501, as the
+// server's own refusals): `text` names the operation first.
+DbError privilegeError(const QString& text) {
+  return DbError(DbErrorKind::Other, DbError::numberFor(DbErrorKind::Other), text,
+                 QStringLiteral("Zumel.ops"), QStringLiteral("42501"));
+}
+
 // A quoted identifier of a name read from the database's own catalog or checked as one.
 QString ident(const QString& name) {
   if (!sql::isIdentifier(name))
@@ -231,6 +238,24 @@ void shrink(Connection& cn) {
     return;
   }
   const QString schema = currentSchema(cn);
+  // The server passes over, with a mere warning, a table the login may not vacuum (it is
+  // neither its owner's nor the database's nor a superuser): that is refused before any
+  // table is compacted, naming the first such table.
+  QSqlQuery denied =
+      cn.exec(QStringLiteral(
+                  "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                  "WHERE n.nspname = ? AND c.relkind IN ('r', 'm') "
+                  "AND NOT pg_has_role(current_user, c.relowner, 'USAGE') "
+                  "AND NOT pg_has_role(current_user, (SELECT datdba FROM pg_database "
+                  "WHERE datname = current_database()), 'USAGE') "
+                  "AND NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) "
+                  "ORDER BY c.relname LIMIT 1"),
+              {schema});
+  if (denied.next())
+    throw privilegeError(QStringLiteral("VACUUM: the database login may not compact the table "
+                                        "%1 of the catalog %2 (it is not its owner).")
+                             .arg(denied.value(0).toString(), schema.toUpper()));
+  denied.finish();
   for (const QString& t : userTables(cn))
     cn.Execute(QStringLiteral("VACUUM ") + ident(schema) + QLatin1Char('.') + ident(t));
 }
@@ -524,9 +549,16 @@ int terminateOthers(LockRegistry& registry, const QString& catalog) {
   int cut = 0;
   for (const Session& s : sessions(registry, catalog)) {
     if (s.self || s.host.compare(registry.host(), Qt::CaseInsensitive) == 0) continue;
-    QSqlQuery q =
-        registry.connection()->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {s.pid});
-    if (q.next() && q.value(0).toBool()) ++cut;
+    try {
+      QSqlQuery q =
+          registry.connection()->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {s.pid});
+      if (q.next() && q.value(0).toBool()) ++cut;
+    } catch (const DbError& e) {
+      if (e.sqlState() != QLatin1String("42501")) throw;
+      throw privilegeError(QStringLiteral("pg_terminate_backend: the database login may not end "
+                                          "the session of %1@%2 (%3).")
+                               .arg(s.login, s.host, e.description()));
+    }
   }
   return cut;
 }
@@ -616,12 +648,12 @@ QStringList integrityCheck(Connection& cn, const QString& catalog) {
   // A login the administrator has not let run the checkers cannot learn anything either.
   const auto refused = [&](const DbError& e) {
     if (e.sqlState() != QLatin1String("42501")) return;
-    throw opsError(DbErrorKind::Other,
-                   QStringLiteral("The database login may not run the server's amcheck checkers: "
-                                  "the catalog %1 cannot be checked for damage (its "
-                                  "administrator grants EXECUTE on bt_index_check and "
-                                  "verify_heapam to the login).")
-                       .arg(up));
+    throw privilegeError(
+        QStringLiteral("amcheck: the database login may not run the server's checkers: "
+                       "the catalog %1 cannot be checked for damage (its "
+                       "administrator grants EXECUTE on bt_index_check and "
+                       "verify_heapam to the login).")
+            .arg(up));
   };
   // The rows of every table (verify_heapam), then every b-tree index against its table's
   // order (bt_index_check).

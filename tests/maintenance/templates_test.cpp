@@ -1,12 +1,17 @@
 // The console templates and the server lists of the maintenance window on both backends, and
 // what a second workstation meets: the session list names it, the whole compaction refuses
-// while it is connected, and a monitor task it holds survives the orphan repair.
+// while it is connected, a monitor task it holds survives the orphan repair, and while the run
+// holds the installation it opens no catalog.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <functional>
 
+#include "core/data/dbops.h"
 #include "core/data/locks.h"
 #include "pickers/docnote.h"
+#include "platform/db/ops.h"
 #include "tests/maintenance/maintenance_fixture.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/hooks.h"
@@ -156,6 +161,26 @@ TEST_P(TemplatesTest, ASecondWorkstationIsListedKeepsTheCompactionOutAndKeepsIts
   holder.quit();
 }
 
+// Calls `act` once, from the first pass of the event loop that finds the maintenance run
+// holding the whole installation (the run lets events through between its steps).
+class WhileTheRunHolds {
+ public:
+  explicit WhileTheRunHolds(std::function<void()> act) : act_(std::move(act)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto r = core::lockRegistryFor(core::dbopsdetail::installationConnection());
+      if (!platform::db::ops::restricted(*r, "DITTE")) return;
+      timer_.stop();
+      act_();
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+  std::function<void()> act_;
+};
+
 TEST_P(TemplatesTest, WithForzaTheServiceUserEndsTheOtherWorkstationsSessionsAndCompacts) {
   if (sqlite()) GTEST_SKIP() << "another process's SQLite file cannot be taken from it";
   auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
@@ -165,6 +190,10 @@ TEST_P(TemplatesTest, WithForzaTheServiceUserEndsTheOtherWorkstationsSessionsAnd
   ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *started.inst, ditte->ConnectionString(),
                            "SELECT * FROM tbTasks WHERE SQZ = " + QString::number(task), "SQZ"));
   logInAs("SERVICE");
+  // The workstation whose session was ended cannot come back while the run goes on.
+  const QString articles = core::session().PathDitta + "ARTICOLI.mdf";
+  QString during;
+  WhileTheRunHolds hook([&] { during = holder.say("OPEN " + articles); });
   ASSERT_NE(open(), nullptr);
   testsupport::click(tool("Forza"));
   ASSERT_TRUE(tool("Forza")->checked());
@@ -174,6 +203,34 @@ TEST_P(TemplatesTest, WithForzaTheServiceUserEndsTheOtherWorkstationsSessionsAnd
   // The other workstation's session is gone, and its lock with it.
   auto registry = core::lockRegistryFor(ditte);
   EXPECT_FALSE(registry->holderOf({"DITTE", "tbTasks", QString::number(task)}).has_value());
+  EXPECT_TRUE(during.startsWith("REFUSED")) << during.toStdString();
+  EXPECT_TRUE(during.contains("[SINGLE_USER ... DITTE]!")) << during.toStdString();
+  EXPECT_TRUE(holder.say("OPEN " + articles).startsWith("OPENED"));
+}
+
+// While the run holds the installation, another workstation neither logs in nor opens a
+// catalog (it is told who holds them); once the run has ended it does.
+TEST_P(TemplatesTest, NoOtherWorkstationOpensACatalogWhileTheRunHoldsTheInstallation) {
+  testsupport::HeldElsewhere other;
+  auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+  ASSERT_TRUE(
+      other.start(ZUMEL_LOCK_HOLDER, *started.inst, ditte->ConnectionString(), "-", QString()));
+  const QString dittePath = core::session().PathAltro + "DITTE.mdf";
+  const QString contracts = core::session().PathDitta + "CONTRATTI.mdf";
+  QStringList during;
+  WhileTheRunHolds hook(
+      [&] { during << other.say("OPEN " + dittePath) << other.say("OPEN " + contracts); });
+  ASSERT_NE(open(), nullptr);
+  confirm();
+  EXPECT_TRUE(shown(43)) << testsupport::boxTexts().join("|").toStdString();
+  ASSERT_EQ(during.size(), 2) << "the run never let events through while it held the data";
+  for (const QString& answer : during) {
+    EXPECT_TRUE(answer.startsWith("REFUSED")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("[SINGLE_USER ... DITTE]!")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(core::session().NomeUtente.trimmed())) << answer.toStdString();
+  }
+  EXPECT_TRUE(other.say("OPEN " + contracts).startsWith("OPENED"));
+  other.quit();
 }
 
 ZUMEL_BOTH_BACKENDS(TemplatesTest);

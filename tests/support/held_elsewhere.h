@@ -22,7 +22,8 @@ class HeldElsewhere {
   HeldElsewhere& operator=(const HeldElsewhere&) = delete;
 
   // Starts `program` as the workstation `user@host` on the catalog of `connectionString` of
-  // `inst`, locking the record of `sql` by its `field`; true once the record is held.
+  // `inst`, locking the record of `sql` by its `field`; true once the record is held. With
+  // `sql` "-" the workstation locks nothing and opens nothing until it is told to ("OPEN").
   bool start(const QString& program, TempInstallation& inst, const QString& connectionString,
              const QString& sql, const QString& field,
              const QString& workstation = QStringLiteral("ANNA@WS-B")) {
@@ -37,7 +38,15 @@ class HeldElsewhere {
     process.start(program, {inst.rootDir(), info.toString(), sql, field});
     while (!process.canReadLine() && process.waitForReadyRead(kChildRunWaitMs)) {
     }
-    return QString::fromUtf8(process.readLine()).startsWith(QLatin1String("LOCKED"));
+    const QString first = QString::fromUtf8(process.readLine());
+    return first.startsWith(QLatin1String("LOCKED")) || first.startsWith(QLatin1String("READY"));
+  }
+  // Sends one command and gives its one-line answer (empty when none came in time).
+  QString say(const QString& command) {
+    process.write((command + QLatin1Char('\n')).toUtf8());
+    while (!process.canReadLine() && process.waitForReadyRead(kChildRunWaitMs)) {
+    }
+    return QString::fromUtf8(process.readLine()).trimmed();
   }
   // Ends the holder normally: its lock goes with it.
   void quit() {

@@ -64,7 +64,7 @@ class DbOpsTest : public CoreDbTest {
     db::Recordset::Ptr none;
     ASSERT_EQ(core::ApriDBAdo(nullptr, nullptr, s.PathAltro + "DIZIONARI.mdf", QString(), cn, none),
               0);
-    for (int n : {136, 141, 227, 581, 751})
+    for (int n : {136, 141, 227, 581, 751, 9844})
       cn->Execute("INSERT INTO tbMessage (NUMERO, STRINGA1, STRINGA2) VALUES (?, ?, ?)",
                   {n, QString("M" + QString::number(n)), QString("E" + QString::number(n))});
     s.CnDizion = cn;
@@ -1377,6 +1377,53 @@ TEST_P(DbOpsTest, IntegrityCheckWithoutTheCheckersSaysSo) {
     const QStringList shown = boxTexts();
     ASSERT_EQ(shown.size(), 2);
     for (const QString& box : shown) EXPECT_TRUE(box.contains("amcheck")) << box.toStdString();
+  }
+}
+
+struct PrivilegeCase {
+  const char* name;
+  const char* administratorDoes;  // as the server's superuser; "{db}" the installation's
+  std::function<int()> run;
+  const char* operation;  // named in the box
+};
+
+// An operation the installation's login may not run is refused with the designed message
+// naming it, and changes nothing.
+TEST_P(DbOpsTest, AnOperationTheLoginMayNotRunIsRefusedNamingIt) {
+  if (GetParam() != Backend::PostgreSQL) GTEST_SKIP() << "the server's logins and rights";
+  const std::vector<PrivilegeCase> cases = {
+      {"a table of another owner is compacted",
+       "ALTER DATABASE {db} OWNER TO CURRENT_USER; ALTER TABLE clienti.tbopsb OWNER TO "
+       "CURRENT_USER; GRANT ALL ON clienti.tbopsb TO zumel",
+       [] {
+         QString cs;
+         QString catalog = "CLIENTI";
+         return core::S10_CompattaDBs(cs, catalog, clientiPath(), 0);
+       },
+       "VACUUM"},
+      {"a table the login may not change is taken to itself",
+       "REVOKE UPDATE, DELETE, TRUNCATE ON clienti.tbclienti FROM zumel",
+       [] {
+         QString catalog = "CLIENTI";
+         return core::S10_BloccaTbDBs(catalog, company("001"), "tbClienti", true, QString());
+       },
+       "S10-BloccaTbDBs"},
+  };
+  for (const PrivilegeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::Dialogs::clearShown();
+    QStringList statements;
+    for (const QString& st : QString::fromLatin1(c.administratorDoes).split("; "))
+      statements << QString(st).replace("{db}", inst->pgDatabase());
+    const QString done = testsupport::pgSuperuserExec(inst->pgDatabase(), statements);
+    ASSERT_TRUE(done.isEmpty()) << done.toStdString();
+    const QStringList before = names("CLIENTI");
+    EXPECT_EQ(c.run(), -1);
+    const QStringList shown = boxTexts();
+    ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown.front().startsWith("M9844")) << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().contains(c.operation)) << shown.front().toStdString();
+    EXPECT_EQ(names("CLIENTI"), before);
   }
 }
 

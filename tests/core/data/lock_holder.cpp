@@ -12,8 +12,12 @@
 //                  ("TXDONE");
 //   "RESTORE <backup file>|<source>|<target>"  prints "RESTORING", restores the backup of
 //                  the catalog <source> as <target> on its connection, "RESTORED";
+//   "OPEN <path>"  opens the catalog of <path> as a window does (ApriDBAdo), "OPENED", or
+//                  "REFUSED" and the texts of the boxes it showed;
 //   "QUIT" or end of input  ends normally.
 // Arguments: installation root (drive C), connection string, SELECT statement, field name.
+// The statement "-" locks nothing and opens no catalog before the first command: the
+// workstation prints "READY <pid>" and has not logged in yet.
 
 #include <unistd.h>
 
@@ -67,6 +71,42 @@ int main(int argc, char** argv) {
     const db::ConnectionInfo info = db::ConnectionInfo::parse(connectionString);
     if (info.auth == QLatin1String("S"))
       db::Credentials::set(info.dataSource, info.user, qEnvironmentVariable("PGPASSWORD"));
+    // The session's log-in values, which the program's own opens build their connections from.
+    s.SqlProvider = info.provider;
+    s.SqlServer = info.dataSource;
+    s.SqlAuth = info.auth;
+    s.SqlUser = info.user;
+    s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
+    if (info.applicationName.startsWith(QLatin1String("Zumel/"))) {
+      const QString who = info.applicationName.mid(6);
+      s.NomeUtente = who.section(QLatin1Char('@'), 0, 0);
+      s.NomeHost = who.section(QLatin1Char('@'), 1);
+    }
+    auto openCatalog = [](const std::string& path) {
+      platform::ui::Dialogs::clearShown();
+      db::Connection::Ptr opened;
+      db::Recordset::Ptr none;
+      if (core::ApriDBAdo(nullptr, nullptr, QString::fromStdString(path), QString(), opened,
+                          none) == 0) {
+        std::cout << "OPENED";
+        opened->Close();
+      } else {
+        std::cout << "REFUSED";
+      }
+      for (const auto& b : platform::ui::Dialogs::shown()) std::cout << " " << b.text.toStdString();
+      std::cout << std::endl;
+    };
+    if (sql == QLatin1String("-")) {
+      std::cout << "READY " << ::getpid() << std::endl;
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        if (line.rfind("OPEN ", 0) == 0)
+          openCatalog(line.substr(5));
+        else if (line == "QUIT")
+          break;
+      }
+      return 0;
+    }
     auto cn = db::Connection::create();
     cn->Open(connectionString);
     auto rs = db::Recordset::create();
@@ -125,6 +165,8 @@ int main(int argc, char** argv) {
           std::cout << "LOCKED " << pid << std::endl;
         else
           std::cout << "FAILED" << std::endl;
+      } else if (line.rfind("OPEN ", 0) == 0) {
+        openCatalog(line.substr(5));
       } else if (line == "QUIT") {
         break;
       }
