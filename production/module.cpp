@@ -1,8 +1,10 @@
 #include "production/module.h"
 
+#include "production/bomtree.h"
 #include "production/commitments.h"
 #include "production/frmPrdCC.h"
 #include "production/openers.h"
+#include "production/planningdetail.h"
 #include "production/schema.h"
 
 namespace production {
@@ -12,6 +14,8 @@ void registerModule() {
   registerWorkCentresWindow();
   registerOpeners();
   registerCommitments();
+  registerBomTree();
+  registerPlanningDetail();
 }
 
 }  // namespace production
