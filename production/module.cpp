@@ -3,6 +3,7 @@
 #include "production/bomtree.h"
 #include "production/commitments.h"
 #include "production/frmPrdCC.h"
+#include "production/frmScadOrd1.h"
 #include "production/openers.h"
 #include "production/planningdetail.h"
 #include "production/schema.h"
@@ -16,6 +17,7 @@ void registerModule() {
   registerCommitments();
   registerBomTree();
   registerPlanningDetail();
+  registerOrderRowBill();
 }
 
 }  // namespace production
