@@ -229,6 +229,32 @@ TEST_P(OrderRowBill, TheMaterialsListFollowsTheConfiguredOrder) {
   }
 }
 
+// Work-order mode: a wrong delivery date is told and replaced by the working date, a date of
+// another year is taken as it is; a double click on the work state clears it after message 230.
+TEST_P(OrderRowBill, TheDeliveryDateAndTheWorkStateOfAWorkOrderRow) {
+  open(false, true, [&](frmScadOrd1& w) {
+    ASSERT_TRUE(w.MaskEdBox1->isEnabled());
+    ui::Dialogs::clearShown();
+    testsupport::focusAndType(w.MaskEdBox1, "311399");
+    QTest::keyClick(w.MaskEdBox1, Qt::Key_Tab);
+    testsupport::settle();
+    EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(222)});
+    EXPECT_EQ(w.MaskEdBox1->ClipText(), core::session().DataLogin);
+    ui::Dialogs::clearShown();
+    testsupport::focusAndType(w.MaskEdBox1, "010130");
+    QTest::keyClick(w.MaskEdBox1, Qt::Key_Tab);
+    testsupport::settle();
+    EXPECT_TRUE(testsupport::boxTexts().isEmpty())
+        << testsupport::boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(rows->field("DATACONS").Value().toString(), "010130");
+    ui::Dialogs::clearShown();
+    QTest::mouseDClick(w.DBCombo2, Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_EQ(testsupport::boxTexts(), QStringList{core::DizionMsg(230)});
+    EXPECT_TRUE(rows->field("STATOLAV").Value().toString().isEmpty());
+  });
+}
+
 // The variant tools work in the deposit of RifDep (index 2: the batches of tbSituaz3);
 // "Gestione Varianti" opens the row article's batches for production in that deposit.
 TEST_P(OrderRowBill, TheVariantToolsUseTheRowsDeposit) {
