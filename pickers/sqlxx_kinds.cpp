@@ -342,6 +342,19 @@ const std::vector<PrintKind>& printKinds() {
        .caption = 1416,
        .options = {{2, "Azienda/Persona ... (Cliente)"},
                    {3, "Foglio Lavoro", On, "(Esportazione su Microsoft Excel ...)"}}},
+      // The order row with its bill of materials: the explosions and the implosion are not
+      // offered.
+      {.tag = "Stampe Distinte",
+       .caller = "order row with its bill of materials",
+       .codes = "400",
+       .page = KindPage::Any,
+       .caption = 1305,
+       .options = {{1, "Stampa Videata"},
+                   {2, "Esplosione distinta", Off},
+                   {3, "Esplosione valorizzata", Off},
+                   {4, "Implosione", Off},
+                   {5, "Lista Materiali"},
+                   {6, "Lista Lavorazioni"}}},
   };
   return kinds;
 }

@@ -17,6 +17,7 @@
 #include "platform/db/sql.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
+#include "production/billdates.h"
 
 namespace production {
 
@@ -47,13 +48,7 @@ QString trimmed(db::Recordset& rs, const char* field) {
   return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-// A six-character date of the bills ("ddmmyy", the order of the working date) as a date: the
-// text with the mask "0#-##-##" read as the country writes dates.
-QDate sixDate(const QString& text) {
-  const QString t = text.trimmed();
-  return core::ReadDateText(t.left(2) + QLatin1Char('-') + t.mid(2, 2) + QLatin1Char('-') +
-                            t.mid(4, 2));
-}
+QDate sixDate(const QString& text) { return billDate(text); }
 
 // The connection a recordset is bound to, else one to the company's database `file`.
 db::ConnectionPtr connectionOf(const db::RecordsetPtr& rs, const QString& file) {

@@ -1,8 +1,11 @@
 #include "production/module.h"
 
+#include "production/bomtree.h"
 #include "production/commitments.h"
 #include "production/frmPrdCC.h"
+#include "production/frmScadOrd1.h"
 #include "production/openers.h"
+#include "production/planningdetail.h"
 #include "production/schema.h"
 
 namespace production {
@@ -12,6 +15,9 @@ void registerModule() {
   registerWorkCentresWindow();
   registerOpeners();
   registerCommitments();
+  registerBomTree();
+  registerPlanningDetail();
+  registerOrderRowBill();
 }
 
 }  // namespace production

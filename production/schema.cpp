@@ -48,6 +48,16 @@ void registerSchema() {
               text("DESCRIZ_CC"), integer("NUMLAV_CC"), text("UNITA_MIS1"), number("COSTUNIT_CC"),
               number("TEMPUNIT_CC"), number("QUANT_SETUP"), number("COSTOCNS"), number("TEMPOCNS")},
              {"SQZ"}, {Index{"ixLancfLaunch", {"CODLANC", "CODICE"}, false}});
+  // The customer orders (RIFORD, their NUMERO_DOC) that a planning row and a production
+  // launch's row (SQZ) were made for, in SQZ1 order, with the quantity for each; a planning
+  // row also keeps how much of it was ordered from suppliers and how much launched.
+  t << table("MOVIMENT", "tbTracc",
+             {bigint("SQZ"), identity("SQZ1"), bigint("RIFORD"), number("QUANTITA"),
+              number("QUANTITAF"), number("QUANTITAL")},
+             {"SQZ1"}, {Index{"ixTraccSqz", {"SQZ"}, false}});
+  t << table("MOVIMENT", "tbTraccLanc",
+             {bigint("SQZ"), identity("SQZ1"), bigint("RIFORD"), number("QUANTITA")}, {"SQZ1"},
+             {Index{"ixTraccLancSqz", {"SQZ"}, false}});
   platform::db::schema::declare(t);
 }
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "articles/frmSeekAF.h"
 #include "articles/picturefiles.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "tests/articles/article_window_fixture.h"
+#include "tests/support/shown_reports.h"
 #include "tests/support/stand_in.h"
 
 namespace {
@@ -259,8 +262,9 @@ TEST_P(ArticleBandsTest, BillOfMaterialsToolsActOnlyForAnArticleThatHeadsOne) {
   const qlonglong plain = addArticle(QStringLiteral("A1"), QStringLiteral("SEMPLICE"));
   const qlonglong head = addArticle(QStringLiteral("B1"), QStringLiteral("ASSIEME"));
   set(head, QStringLiteral("DIST"), 1);
+  // The tree belongs to the production area: held off while its opener is not there.
+  core::unregisterOpener(QStringLiteral("VisDiagrDist"));
   ASSERT_NE(open(), nullptr);
-  // The tree belongs to the production area: held off until its opener is there.
   EXPECT_FALSE(bandTool("Diagramma")->enabled());
   QList<QVariantList> trees;
   stubOpener(QStringLiteral("VisDiagrDist"), trees);
@@ -279,6 +283,54 @@ TEST_P(ArticleBandsTest, BillOfMaterialsToolsActOnlyForAnArticleThatHeadsOne) {
   ASSERT_EQ(trees.size(), 1);
   EXPECT_EQ(trees[0].value(0).toLongLong(), head);
   Q_UNUSED(plain);
+}
+
+// "Diagramma" on the production area's own tree: the bill of the current article, its rows
+// under the components' heading and the tasks of its work card under theirs; "D.B." prints it.
+TEST_P(ArticleBandsTest, DiagrammaShowsTheTreeOfTheArticlesBillAndDBPrintsIt) {
+  const qlonglong head = addArticle(QStringLiteral("B1"), QStringLiteral("ASSIEME"));
+  const qlonglong part = addArticle(QStringLiteral("C1"), QStringLiteral("VITE"));
+  set(head, QStringLiteral("DIST"), 1);
+  articoli->Execute(QStringLiteral("INSERT INTO tbFas (DESCRIZION, COSTFISS) VALUES ('S', 0)"));
+  QSqlQuery card = articoli->exec(QStringLiteral("SELECT MAX(CODICE) FROM tbFas"));
+  ASSERT_TRUE(card.next());
+  articoli->Execute(QStringLiteral("INSERT INTO tbFass (CODICE, CODICE_CC, DESCRIZ_CC, "
+                                   "UNITA_MIS1, QUANT_CC) VALUES (?, 3, 'TAGLIO', 'H', 2)"),
+                    {card.value(0)});
+  articoli->Execute(QStringLiteral("INSERT INTO tbDist (NUMERO, CODICE, DESCRIZION, CODSCH) "
+                                   "VALUES (?, 'B1', 'ASSIEME', ?)"),
+                    {head, card.value(0)});
+  articoli->Execute(QStringLiteral("INSERT INTO tbDistt (NUMERO, NUMERO1, CODICE, DESCRIZION, "
+                                   "UNITA_MIS1, QUANTITA, DIST) VALUES (?, ?, 'C1', 'VITE', "
+                                   "'PZ', 4, '0')"),
+                    {head, part});
+  ASSERT_NE(open(), nullptr);
+  ASSERT_TRUE(bandTool("Diagramma")->enabled());
+  moveTo(QStringLiteral("B1"));
+  QStringList nodes;
+  QString caption;
+  const QString shown = clickModal("Diagramma", [&](QWidget& f) {
+    caption = f.windowTitle();
+    auto* tree = f.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    ASSERT_NE(tree, nullptr);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) nodes << (*it)->text(0).simplified();
+  });
+  EXPECT_EQ(shown, QStringLiteral("orders::frmDetPnf"));
+  EXPECT_EQ(caption, core::DizionMsg(335));
+  EXPECT_EQ(nodes, (QStringList{QStringLiteral("B1 ASSIEME"), core::DizionMsg(1538),
+                                QStringLiteral("C1 VITE PZ 4"), core::DizionMsg(1566),
+                                QStringLiteral("3 TAGLIO H 2")}));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(w->Bloccato, 0);
+  // "D.B." prints the same bill: its article and its component.
+  bandTool("D.B.")->click();
+  settle();
+  const QList<testsupport::ShownReport> reports = testsupport::takeShownReports();
+  ASSERT_EQ(reports.size(), 1) << boxTexts().join(" | ").toStdString();
+  EXPECT_TRUE(reports[0].report.endsWith(QLatin1String("distbase.rpt")));
+  for (const char* text : {"B1", "ASSIEME", "C1", "VITE", "PZ", "4,00"})
+    EXPECT_TRUE(reports[0].texts.contains(QLatin1String(text)))
+        << text << ": " << reports[0].texts.join(" | ").toStdString();
 }
 
 TEST_P(ArticleBandsTest, LabelsFollowTheMainWindowsLabelTool) {

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "articles/frmSeekSt.h"
 #include "articles/module.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/toolbands.h"
 #include "print/module.h"
 #include "print/stamprpt.h"
+#include "production/module.h"
 #include "tests/orders/order_window.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/locked_elsewhere.h"
@@ -256,6 +258,41 @@ TEST_P(OrderAvailabilityTest, ToolsByKindAndTheirOpeners) {
   EXPECT_EQ(tree[3].value<QObject*>(), window->DatTracc);
   EXPECT_EQ(tree[4].toString(), "tbTraccOrdOF");
   EXPECT_TRUE(tool("Tracciabilità")->enabled());
+}
+
+// "Tracciabilità" on production engineering's planning detail: the supplier-order row at the
+// top and, below it, the customer orders it serves with their quantities, dates and customers.
+TEST_P(OrderAvailabilityTest, TraceabilityShowsTheCustomerOrdersOfTheRow) {
+  production::registerModule();
+  const qlonglong customer =
+      document(6, {{"CODICE_CF", 12}, {"NOMIN_CF", "BIANCHI SRL"}, {"DATA", "100325"}});
+  const qlonglong doc = document(7, {{"NOMIN_CF", "FORNITORE SPA"}});
+  of(7).addRows(doc, {row(4, 8, {{"CODICE_CF", 7}, {"UNITA_MIS1", "PZ"}})});
+  const qlonglong sqz = of(7).rows(doc)->field("SQZ").Value().toLongLong();
+  moviment->Execute("INSERT INTO tbTraccOrdOF (SQZ, RIFORD, QUANTITA) VALUES (?, ?, 5)",
+                    {sqz, customer});
+  ASSERT_NE(card(7), nullptr);
+  ASSERT_TRUE(tool("Tracciabilità")->enabled());
+  QStringList nodes;
+  QString caption;
+  QTimer::singleShot(0, [&] {
+    auto* f = qobject_cast<orders::frmDetPnf*>(QApplication::activeModalWidget());
+    ASSERT_NE(f, nullptr);
+    caption = f->windowTitle();
+    for (QTreeWidgetItemIterator it(f->TreeView1); *it; ++it) nodes << (*it)->text(0).simplified();
+    f->close();
+  });
+  ui::Dialogs::clearShown();
+  testsupport::click(tool("Tracciabilità"));
+  EXPECT_TRUE(testsupport::boxTexts().isEmpty())
+      << testsupport::boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(caption, core::DizionMsg(1440) + QStringLiteral(" (") + core::DizionMsg(1191) +
+                         QLatin1Char(')'));
+  EXPECT_EQ(nodes, (QStringList{QStringLiteral("ART4 RIGA PZ 8"),
+                                QStringLiteral("7 FORNITORE SPA -") + core::DizionMsg(1314) +
+                                    QStringLiteral(" 5 ") + core::DizionMsg(1443) +
+                                    QLatin1Char(' ') + QString::number(customer) +
+                                    QStringLiteral(" 10-03-25 12 BIANCHI SRL")}));
 }
 
 // "Situazione" on the real stock-lot window: the committed lots of the row's article in the

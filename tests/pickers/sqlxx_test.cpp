@@ -957,7 +957,7 @@ TEST_P(SqlXXTest, KindsOutsideTheTableKeepTheCallersSetUp) {
     const char* name;
     const char* kind;
     const char* code;
-  } cases[] = {{"BillOfMaterials", "Stampe Distinte", "400"},
+  } cases[] = {{"AKindNoWindowHas", "Stampe Prove", "400"},
                {"OrdersOfAnotherDocument", "Stampe Ordini", "1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

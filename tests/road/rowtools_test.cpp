@@ -379,12 +379,12 @@ TEST_P(RowToolsTest, EveryRowToolDoesWhatItIsMadeFor) {
           }},
          {"Spazio", [&] { EXPECT_EQ(w->DatMovv->recordset()->RecordCount(), 2); }}});
     // The availability band: the back-order tools serve the customer side, the traceability
-    // ones the supplier side; the planning detail comes with production engineering.
+    // ones the supplier side.
     std::vector<Expected> availability = {{"Situazione", Does::Opens, "articles::frmSeekSt"}};
     if (supplier) {
       availability.push_back({"Stampa Disp.", Does::Off, "customer side only"});
       availability.push_back({"Disponib.", Does::Off, "customer side only"});
-      availability.push_back({"Tracciabilità", Does::Waits, "DettPianif"});
+      availability.push_back({"Tracciabilità", Does::Opens, "orders::frmDetPnf"});
       availability.push_back({"Modifica", Does::Opens, "orders::frmDetRigTrc"});
     } else {
       availability.push_back({"Stampa Disp.", Does::Asks, "", 3});

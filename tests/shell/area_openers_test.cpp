@@ -46,7 +46,10 @@ const QList<AreaRow>& areas() {
       {"crm", crm::registerModule, {"frmCCArea"}, {"ApriAreaCom"}},
       {"accounting", accounting::registerModule, {"frmCtFVA"}, {"ApriAutoStampe"}},
       {"office", office::registerModule, {"frmGestDocc"}, {"ApriModelliRis"}},
-      {"production", production::registerModule, {"frmPrdCC"}, {"ApriCentriLav"}},
+      {"production",
+       production::registerModule,
+       {"frmPrdCC", "frmScadOrd1"},
+       {"ApriCentriLav", "VisDiagrDist", "DettPianif"}},
       {"exchange", exchange::registerModule, {"frmIE"}, {"ApriImpExp"}},
       {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
   };

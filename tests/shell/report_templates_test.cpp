@@ -72,10 +72,7 @@ const QList<BuiltNames>& builtNames() {
 
 // Templates the sources name that come with an area still to be built, each with that area.
 const QHash<QString, QString>& comingWithTheirArea() {
-  static const QHash<QString, QString> names{
-      {QStringLiteral("DistBase"),
-       QStringLiteral("production engineering: the bill of materials of the article bands")},
-  };
+  static const QHash<QString, QString> names{};
   return names;
 }
 
