@@ -1,10 +1,12 @@
 #include "agency/module.h"
 
 #include "agency/campiag.h"
+#include "agency/frmPersZZ.h"
 #include "agency/frmPerson.h"
 #include "agency/frmPerson1.h"
 #include "agency/resourcedialogs.h"
 #include "agency/schema.h"
+#include "agency/skilldialogs.h"
 
 namespace agency {
 
@@ -14,6 +16,8 @@ void registerModule() {
   registerResourcesWindow();
   registerResourceCard();
   registerResourceDialogs();
+  registerSkillDialogs();
+  registerEmploymentDialog();
 }
 
 }  // namespace agency
