@@ -1,6 +1,7 @@
 #include "agency/module.h"
 
 #include "agency/campiag.h"
+#include "agency/frmPersSql.h"
 #include "agency/frmPersZZ.h"
 #include "agency/frmPerson.h"
 #include "agency/frmPerson1.h"
@@ -18,6 +19,7 @@ void registerModule() {
   registerResourceDialogs();
   registerSkillDialogs();
   registerEmploymentDialog();
+  registerSearchDialog();
 }
 
 }  // namespace agency

@@ -11,6 +11,7 @@
 
 #include "agency/childlists.h"
 #include "agency/frmPerson1.h"
+#include "agency/skillpicker.h"
 #include "core/data/dbopen.h"
 #include "core/data/query.h"
 #include "core/devices/process.h"
@@ -56,107 +57,49 @@ QVBoxLayout* listColumn(QGridLayout* grid, int column) {
   return box;
 }
 
-// The code tables a row of a list is picked from.
-enum class Pick { Specialisations, Studies, Skills, Languages };
-
-struct PickSetup {
-  Pick kind;
+// The card's picks: the code table, the caption's message, the mark, the columns of the new
+// row and those of the picked row they are copied from.
+struct CardPick {
+  SkillTable table;
   int caption;
-  const char* mark;  // the Tag of frmUCon; empty: the caption's " ..." ending of frmUSpec
-  const char* sql;
-  // The columns of the new row and those of the picked row they are copied from.
+  const char* tag;  // empty: the caption's " ..." ending
   std::initializer_list<std::pair<const char*, const char*>> copied;
 };
 
-const PickSetup& setupOf(Pick kind) {
-  static const PickSetup setups[] = {
-      {Pick::Specialisations,
+const CardPick& cardPick(SkillTable table) {
+  static const CardPick picks[] = {
+      {SkillTable::Specialisations,
        1424,
        "",
-       "SELECT * FROM tbSpec ORDER BY SPECIAL",
        {{"CODICE1", "CODICE"}, {"SPECIAL", "SPECIAL"}, {"NOTE", "NOTE"}}},
-      {Pick::Studies,
+      {SkillTable::Studies,
        1425,
        "",
-       "SELECT * FROM tbStudi ORDER BY CODICE",
        {{"CODICE1", "CODICE"}, {"TITOLOSTUDIO", "TITOLOSTUDIO"}, {"NOTE", "NOTE"}}},
-      {Pick::Skills,
+      {SkillTable::Skills,
        1414,
        "Conoscenze Informatiche",
-       "SELECT * FROM tbConosc ORDER BY CONOSC",
        {{"CODICE1", "CODICE"}, {"CONOSC", "CONOSC"}, {"NOTE", "NOTE"}}},
-      {Pick::Languages,
-       1415,
-       "Lingue",
-       "SELECT * FROM tbLingue ORDER BY LINGUA",
-       {{"CODICE1", "CODICE"}, {"LINGUA", "LINGUA"}}},
+      {SkillTable::Languages, 1415, "Lingue", {{"CODICE1", "CODICE"}, {"LINGUA", "LINGUA"}}},
   };
-  return setups[int(kind)];
+  return picks[int(table)];
 }
 
-// Picks a row of the code table of `kind` in its window and adds it to `list` for the
-// resource `code`; true when a row was added.
-bool pickInto(QWidget* owner, Pick kind, ChildList* list, const QString& code) {
-  const PickSetup& setup = setupOf(kind);
-  const bool specWindow = kind == Pick::Specialisations || kind == Pick::Studies;
-  bool added = false;
-  std::unique_ptr<parties::SkillsWindow> picker;
-  core::runProcedure(QStringLiteral("Sect. Nuovo()"), [&] {
-    std::optional<ui::Hourglass> wait;
-    if (kind == Pick::Studies || kind == Pick::Languages) wait.emplace();
-    QString caption = core::DizionMsg(setup.caption);
-    if (specWindow) {
-      auto* p = new parties::frmUSpec(owner);
-      picker.reset(p);
-      p->Text4->setText(kind == Pick::Specialisations ? QStringLiteral("63")
-                                                      : QStringLiteral("64"));
-      caption += QStringLiteral(" ...");
-      if (kind == Pick::Studies) {
-        p->GridSpec->Columns()[1].setCaption(core::DizionMsg(1426));
-        p->GridSpec->Columns()[1].setDataField(QStringLiteral("TITOLOSTUDIO"));
-        ui::FieldBinding::bind(p->MaskEdBox1, p->DatSpec, QStringLiteral("TITOLOSTUDIO"));
-        p->DBCombo1->setEnabled(true);
-        p->DBCombo2->setEnabled(true);
-      }
-    } else {
-      auto* p = new parties::frmUCon(owner);
-      picker.reset(p);
-      ui::SetTag(p, QLatin1String(setup.mark));
-      if (kind == Pick::Languages) {
-        p->setProperty("riftb", QStringLiteral("tbLingue"));
-        p->GridCon->Columns()[1].setDataField(QStringLiteral("LINGUA"));
-        ui::FieldBinding::bind(p->MaskEdBox1, p->DatCon, QStringLiteral("LINGUA"));
-      }
-    }
-    parties::SkillsWindow* p = picker.get();
-    p->setWindowTitle(caption);
-    // Picking: the first tool confirms the current row, the others and the card are hidden.
-    ui::Band* band = p->ActiveBarPrc->band(core::kBand);
-    const QString confirm = core::DizionMsg(997);
-    band->toolAt(0)->setCaption(
-        kind == Pick::Skills ? confirm : QLatin1Char(' ') + confirm + QLatin1Char(' '));
-    band->toolAt(1)->setVisible(false);
-    band->toolAt(2)->setVisible(false);
-    p->SSTab1->setTabVisible(1, false);
-    db::ConnectionPtr cn;
-    db::RecordsetPtr rs;
-    if (core::ApriDBAdo(p, p->Dat, core::session().PathAltro + QStringLiteral("VARIE.mdf"),
-                        QLatin1String(setup.sql), cn, rs) != 0)
-      return;
-    wait.reset();
-    core::VisFinest(core::mainWindow(), p, 99);
-    const bool confirmed =
-        !p->unloaded() && (specWindow ? p->windowTitle().endsWith(QStringLiteral(" ..."))
-                                      : ui::Tag(p) == QLatin1String(setup.mark));
-    const db::RecordsetPtr picked = p->Dat->recordset();
-    if (!confirmed || !picked || picked->eof() || picked->bof()) return;
-    added = list->add(code, [&](db::Recordset& row) {
-      for (const auto& [to, from] : setup.copied)
-        row.field(QLatin1String(to)) = picked->field(QLatin1String(from)).Value();
+// Picks a row of the code table of `table` and adds it to `list` for the resource `code`;
+// true when a row was added.
+bool pickInto(QWidget* owner, SkillTable table, ChildList* list, const QString& code) {
+  const CardPick& c = cardPick(table);
+  const QString tag = QLatin1String(c.tag);
+  const QString confirm = core::DizionMsg(997);
+  SkillPick pick{
+      table, core::DizionMsg(c.caption) + (tag.isEmpty() ? QStringLiteral(" ...") : QString()), tag,
+      table == SkillTable::Skills ? confirm : QLatin1Char(' ') + confirm + QLatin1Char(' ')};
+  return pickSkill(owner, pick, [&](db::Recordset& picked) {
+    return list->add(code, [&](db::Recordset& row) {
+      for (const auto& [to, from] : c.copied)
+        row.field(QLatin1String(to)) = picked.field(QLatin1String(from)).Value();
     });
   });
-  if (picker) picker->Form_Unload();
-  return added;
 }
 
 }  // namespace
@@ -199,8 +142,8 @@ frmPersSS::frmPersSS(QWidget* parent)
                           QStringLiteral("ActiveBar23"), QStringLiteral("S t u d i"),
                           {{"TITOLOSTUDIO", "Titolo di studio", "", true}, {"NOTE", "Note"}});
   lists = {spec, studies};
-  spec->onNew = [this] { pickInto(this, Pick::Specialisations, spec, code()); };
-  studies->onNew = [this] { pickInto(this, Pick::Studies, studies, code()); };
+  spec->onNew = [this] { pickInto(this, SkillTable::Specialisations, spec, code()); };
+  studies->onNew = [this] { pickInto(this, SkillTable::Studies, studies, code()); };
   for (ChildList* l : lists)
     l->grid->setBeforeColUpdate([](int col, const QVariant&, QVariant& value, bool&) {
       if (col == 1 && !value.isNull()) value = cut(value, kNote);
@@ -241,9 +184,9 @@ frmPersCC::frmPersCC(QWidget* parent)
   for (QWidget* w : std::initializer_list<QWidget*>{Label1, Combo5, Label2, Combo6}) w->hide();
   slotted << Slotted{61, Label1, 1} << Slotted{62, Label2, 1};
 
-  skills->onNew = [this] { pickInto(this, Pick::Skills, skills, code()); };
+  skills->onNew = [this] { pickInto(this, SkillTable::Skills, skills, code()); };
   languages->onNew = [this] {
-    if (pickInto(this, Pick::Languages, languages, code())) ElabComb56(true);
+    if (pickInto(this, SkillTable::Languages, languages, code())) ElabComb56(true);
   };
   auto grade = [this] {
     if (!languages->hasRow()) {
