@@ -15,6 +15,7 @@
 #include "agency/fields.h"
 #include "agency/frmPersSql.h"
 #include "agency/frmPerson1.h"
+#include "agency/resourceprint.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
@@ -346,6 +347,7 @@ void frmPerson::ActiveBar21_ToolClick(const QString& name) {
                        {"Apri", [this] { ApriScheda(0); }},
                        {"Duplica", [this] { Duplica(); }},
                        {"Ricerca", [this] { searchResources(this); }},
+                       {"Stampa", [this] { Stampp(this); }},
                        {"Cancella", [this] { Cancella(); }},
                        {"BI",
                         [] {

@@ -6,6 +6,7 @@
 #include "agency/frmPerson.h"
 #include "agency/frmPerson1.h"
 #include "agency/resourcedialogs.h"
+#include "agency/resourceprint.h"
 #include "agency/schema.h"
 #include "agency/skilldialogs.h"
 
@@ -20,6 +21,7 @@ void registerModule() {
   registerSkillDialogs();
   registerEmploymentDialog();
   registerSearchDialog();
+  registerResourcePrint();
 }
 
 }  // namespace agency
