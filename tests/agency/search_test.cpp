@@ -10,6 +10,7 @@
 #include "agency/frmPersSql.h"
 #include "parties/frmAComun.h"
 #include "parties/skills.h"
+#include "pickers/frmSeekXXX.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "tests/agency/agency_fixture.h"
@@ -34,6 +35,10 @@ class AgencySearchTest : public AgencyTest {
     varie = started.inst->open(core::session().PathAltro + "VARIE.mdf");
     varie->Execute("INSERT INTO tbSpec (SPECIAL) VALUES ('SALDATURA'), ('ELETTRONICA')");
     varie->Execute("INSERT INTO tbLingue (LINGUA) VALUES ('INGLESE')");
+    varie->Execute("INSERT INTO tbNazioni (ISO, CEE, NAZIONE) VALUES ('FR', 1, 'FRANCIA')");
+    varie->Execute(
+        "INSERT INTO tbProvincie (XXX, SIGLA) VALUES ('AQUILA', 'AQ'), ('MILANO', "
+        "'MI'), ('ROMA', 'RM')");
     varie->Execute(
         "INSERT INTO tbComuni (CAP, COMUNE, PROVINCIA) VALUES ('67100', 'L''AQUILA', "
         "'AQ')");
@@ -43,6 +48,8 @@ class AgencySearchTest : public AgencyTest {
                  {"ETA", 30},
                  {"LOCALITARES", "ROMA"},
                  {"LOCALITADOM", "L'AQUILA"},
+                 {"PROVRES", "RM"},
+                 {"PROVDOM", "AQ"},
                  {"TP", 1},
                  {"TU", 1},
                  {"DISPONKM", "50"},
@@ -52,6 +59,8 @@ class AgencySearchTest : public AgencyTest {
                  {"ETA", 50},
                  {"TP", 1},
                  {"DISPONKM", "200"},
+                 {"NAZIONE", "FRANCIA"},
+                 {"PROVRES", "MI"},
                  {"DATAINIZRISC", "01022024"}});
     addResource({{"CODICE", "R3"}, {"COGNOME", "VERDI"}, {"RISOCCLIB", 1}});
     // The skills as the card's lists write them.
@@ -93,6 +102,18 @@ class AgencySearchTest : public AgencyTest {
       rs->Find(QString(column) + " = '" + text + "'");
       ASSERT_FALSE(rs->eof()) << text;
       click(p.ActiveBarPrc->tool(kBand, "Nuovo"));
+    });
+    click(button);
+    settle();
+  }
+  // Picks the row whose `column` is `text` in the named lookup that `button` opens.
+  static void pickLookup(QPushButton* button, const char* column, const char* text) {
+    testsupport::whenModalShown<pickers::frmSeekXXX>([&](pickers::frmSeekXXX& p) {
+      db::RecordsetPtr rs = p.DatXXX->recordset();
+      rs->MoveFirst();
+      rs->Find(QString(column) + " = '" + text + "'");
+      ASSERT_FALSE(rs->eof()) << text;
+      p.confirm();
     });
     click(button);
     settle();
@@ -155,6 +176,23 @@ TEST_P(AgencySearchTest, TheConditionsNarrowTheList) {
          pickTown(d);
        },
        {}},
+      {"a nation",
+       [](agency::frmPersSql& d) {
+         pickLookup(d.Command7, "NAZIONE", "FRANCIA");
+         EXPECT_EQ(d.Text6->text(), "FRANCIA");
+       },
+       {"BIANCHI"}},
+      {"two provinces of residence",
+       [](agency::frmPersSql& d) {
+         testsupport::chooseShown(d.Combo5, "Residenza");
+         pickLookup(d.Command9, "SIGLA", "MI");
+         pickLookup(d.Command9, "SIGLA", "RM");
+         EXPECT_EQ(d.Text8->text(), "MI + RM");
+       },
+       {"ROSSI", "BIANCHI"}},
+      {"a province, no address chosen",
+       [](agency::frmPersSql& d) { pickLookup(d.Command9, "SIGLA", "AQ"); },
+       {"ROSSI"}},
       {"ages 20 to 40",
        [](agency::frmPersSql& d) {
          testsupport::focusAndType(d.MaskEdBox2, "20");
