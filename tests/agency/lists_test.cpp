@@ -15,6 +15,7 @@
 #include "agency/skilldialogs.h"
 #include "parties/skills.h"
 #include "pickers/frmSeekCF.h"
+#include "pickers/frmSeekXXX.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -275,6 +276,7 @@ void whenCounterpartyPicker(const std::function<void(pickers::frmSeekCF&)>& act,
 TEST_P(AgencyListsTest, TheEmploymentDialogKeepsInterviewsCompanyAndPay) {
   auto clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
   clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (12, 'ACME SPA')");
+  varie->Execute("INSERT INTO tbSettori (XXX) VALUES ('EDILIZIA')");
   const QString today = core::session().DataLogin;
   inDialog<agency::frmPersZZ>("Azienda", true, [&](agency::frmPersZZ& d) {
     EXPECT_EQ(d.windowTitle(), core::DizionMsg(1419));
@@ -295,6 +297,21 @@ TEST_P(AgencyListsTest, TheEmploymentDialogKeepsInterviewsCompanyAndPay) {
     click(d.Command1);
     settle();
     EXPECT_EQ(d.MaskEdBox21->text().trimmed(), "ACME SPA");
+    // The category from its list; a lookup closed without a choice leaves it empty.
+    for (bool chosen : {true, false}) {
+      testsupport::whenModalShown<pickers::frmSeekXXX>([chosen](pickers::frmSeekXXX& p) {
+        if (chosen)
+          p.confirm();
+        else
+          p.cancel();
+      });
+      click(d.Command7);
+      settle();
+      EXPECT_EQ(d.MaskEdBox23->text().trimmed(), chosen ? "EDILIZIA" : "");
+    }
+    testsupport::whenModalShown<pickers::frmSeekXXX>([](pickers::frmSeekXXX& p) { p.confirm(); });
+    click(d.Command7);
+    settle();
     testsupport::focusAndType(d.MaskEdBox29, "1500,5");
     QTest::keyClick(d.MaskEdBox29, Qt::Key_Tab);
     click(d.ActiveBar21->tool(kBand, "Uscita"));
@@ -302,6 +319,7 @@ TEST_P(AgencyListsTest, TheEmploymentDialogKeepsInterviewsCompanyAndPay) {
   EXPECT_EQ(core::formAperti().find("Cinquemildue"), nullptr);
   EXPECT_EQ(stored(number, "AZIENDA").toString(), "ACME SPA");
   EXPECT_DOUBLE_EQ(stored(number, "RETRIBUZIONE").toDouble(), 1500.5);
+  EXPECT_EQ(stored(number, "SETTORE").toString().trimmed(), "EDILIZIA");
 }
 
 // In read mode the employment fields, the buttons and the grid are off; "Stampa" and

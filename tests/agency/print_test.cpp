@@ -83,6 +83,7 @@ class AgencyPrintTest : public AgencyTest {
     const QString user = s.NomeUtente;
     if (!printUser.isEmpty()) s.NomeUtente = printUser;
     testsupport::whenModalShown<pickers::frmSqlXX>([&](pickers::frmSqlXX& d) { act(d); });
+    listTitle = w->windowTitle();
     click(w->tool("Stampa"));
     settle();
     s.NomeUtente = user;
@@ -128,6 +129,7 @@ class AgencyPrintTest : public AgencyTest {
   qlonglong rossi = 0;
   // The user logged in as the print menu sees it; empty: the test's own.
   QString printUser;
+  QString listTitle;  // the resources window's caption when it printed
 };
 
 // With the installed print file the dialog opens; "Stampa Videata" shows the listed resources
@@ -146,6 +148,9 @@ TEST_P(AgencyPrintTest, TheListReportShowsTheListAndTheExportIsForAdministrators
     const auto reports = testsupport::takeShownReports();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].report.endsWith("agrisorse.rpt")) << reports[0].report.toStdString();
+    // Titled after the list.
+    EXPECT_TRUE(reports[0].texts.contains(core::DizionMsg(1376) + " " + listTitle))
+        << reports[0].texts.join(" | ").toStdString();
     EXPECT_TRUE(reports[0].texts.contains(QString::fromUtf8("ROSSÀ")));
     EXPECT_TRUE(reports[0].texts.contains("BIANCHI"));
     closeWindow(core::formAperti().find("Cinquemil"));
