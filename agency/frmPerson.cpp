@@ -13,7 +13,9 @@
 #include "activities/atttx.h"
 #include "agency/campiag.h"
 #include "agency/fields.h"
+#include "agency/frmPersSql.h"
 #include "agency/frmPerson1.h"
+#include "agency/resourceprint.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/data/query.h"
@@ -295,39 +297,44 @@ void frmPerson::ElabRic(ui::MaskEdBox* box, const QString& column) {
   });
 }
 
+void resourceOrder(int entry, QString& condition, QString& order) {
+  const QString style = QString::number(core::session().StileConvert);
+  // The risk dates in their real order, whatever the installation's day-month order.
+  auto byDate = [&](const char* column) -> QString {
+    return QStringLiteral("ZDATE(") + QLatin1String(column) + QStringLiteral(", ") + style +
+           QStringLiteral("), NUMERO");
+  };
+  auto withDate = [](const char* column) -> QString {
+    return QLatin1String(column) + QStringLiteral(" IS NOT NULL AND RTRIM(") +
+           QLatin1String(column) + QStringLiteral(") <> ''");
+  };
+  condition.clear();
+  switch (entry) {
+    case 1:
+      order = QStringLiteral("COGNOME, NOME");
+      break;
+    case 2:
+      order = QStringLiteral("MATRICOLA, COGNOME, NOME");
+      break;
+    case 3:
+      order = byDate("DATAINIZRISC");
+      condition = withDate("DATAINIZRISC");
+      break;
+    case 4:
+      order = byDate("DATAFINERISC");
+      condition = withDate("DATAFINERISC");
+      break;
+    default:
+      order = QStringLiteral("NUMERO");
+      break;
+  }
+}
+
 void frmPerson::ActiveBar21_ComboSelChange() {
   core::runProcedure(QStringLiteral("Sect. ActiveBar21_ComboSelChange()"), [&] {
     ui::Hourglass wait;
-    const QString style = QString::number(core::session().StileConvert);
-    // The risk dates in their real order, whatever the installation's day-month order.
-    auto byDate = [&](const char* column) -> QString {
-      return QStringLiteral("ZDATE(") + QLatin1String(column) + QStringLiteral(", ") + style +
-             QStringLiteral("), NUMERO");
-    };
-    auto withDate = [](const char* column) -> QString {
-      return QLatin1String(column) + QStringLiteral(" IS NOT NULL AND RTRIM(") +
-             QLatin1String(column) + QStringLiteral(") <> ''");
-    };
     QString condition, order;
-    switch (tool(QStringLiteral("Ordina"))->listIndex()) {
-      case 1:
-        order = QStringLiteral("COGNOME, NOME");
-        break;
-      case 2:
-        order = QStringLiteral("MATRICOLA, COGNOME, NOME");
-        break;
-      case 3:
-        order = byDate("DATAINIZRISC");
-        condition = withDate("DATAINIZRISC");
-        break;
-      case 4:
-        order = byDate("DATAFINERISC");
-        condition = withDate("DATAFINERISC");
-        break;
-      default:
-        order = QStringLiteral("NUMERO");
-        break;
-    }
+    resourceOrder(tool(QStringLiteral("Ordina"))->listIndex(), condition, order);
     core::QueryDB2(DatMov, QStringLiteral("tbAgPers"), condition, order);
   });
 }
@@ -339,6 +346,8 @@ void frmPerson::ActiveBar21_ToolClick(const QString& name) {
   core::runTool(name, {{"Nuova", [this] { ApriScheda(1); }},
                        {"Apri", [this] { ApriScheda(0); }},
                        {"Duplica", [this] { Duplica(); }},
+                       {"Ricerca", [this] { searchResources(this); }},
+                       {"Stampa", [this] { Stampp(this); }},
                        {"Cancella", [this] { Cancella(); }},
                        {"BI",
                         [] {

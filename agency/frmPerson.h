@@ -72,6 +72,10 @@ class frmPerson : public core::DesignedWindow, public core::ListWindow {
   platform::db::ConnectionPtr cn_;
 };
 
+// The list's sort order of the sort combo's entry `entry` (0 number, 1 name, 2 registration
+// number, 3 and 4 the risk start and end dates, which also need `condition`: the date given).
+void resourceOrder(int entry, QString& condition, QString& order);
+
 // Registers the window's factory "frmPerson" and the opener "GestPers".
 void registerResourcesWindow();
 

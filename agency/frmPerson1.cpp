@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 
 #include "agency/fields.h"
+#include "agency/frmPersZZ.h"
 #include "agency/resourcedialogs.h"
+#include "agency/skilldialogs.h"
 #include "core/data/locks.h"
 #include "core/devices/email.h"
 #include "core/devices/process.h"
@@ -483,6 +485,10 @@ void frmPerson1::recordToolClick(const QString& tool) {
 void frmPerson1::detailToolClick(const QString& tool) {
   const bool edit = editable();
   core::runTool(tool, {{"Varie", [&] { openVarie(this, edit); }},
+                       {"Specializz. e Studi", [&] { openSkills(this, edit); }},
+                       {"Azienda", [&] { openEmployment(this, edit); }},
+                       {"Conoscenze", [&] { openKnowledge(this, edit); }},
+                       {"Esperienze Lav.", [&] { openExperience(this, edit); }},
                        {"Contratto Sogg.", [&] { openPermit(this, edit); }}});
 }
 

@@ -1,10 +1,14 @@
 #include "agency/module.h"
 
 #include "agency/campiag.h"
+#include "agency/frmPersSql.h"
+#include "agency/frmPersZZ.h"
 #include "agency/frmPerson.h"
 #include "agency/frmPerson1.h"
 #include "agency/resourcedialogs.h"
+#include "agency/resourceprint.h"
 #include "agency/schema.h"
+#include "agency/skilldialogs.h"
 
 namespace agency {
 
@@ -14,6 +18,10 @@ void registerModule() {
   registerResourcesWindow();
   registerResourceCard();
   registerResourceDialogs();
+  registerSkillDialogs();
+  registerEmploymentDialog();
+  registerSearchDialog();
+  registerResourcePrint();
 }
 
 }  // namespace agency

@@ -43,19 +43,7 @@ namespace {
 
 QString free(int length) { return QString(length, QLatin1Char('&')); }
 
-// A row of a dialog: a caption (label or check box) and its entry field.
-struct Entry {
-  enum Kind { Check, Box, Date, Combo, Memo };
-  Kind kind;
-  const char* name;   // the field's control
-  const char* field;  // the column of tbAgPers
-  QString mask;
-  const char* label;    // the caption's label (a check box is its own caption)
-  const char* caption;  // designed caption
-  int slot;             // agency slot of the caption, -1 none
-  int maxLength = 0;    // combos
-  QStringList items = {};
-};
+}  // namespace
 
 // Builds the entries into the dialog, two to a row.
 void buildEntries(frmPersDialog* d, QGridLayout* grid, db::DataControl* data,
@@ -124,15 +112,18 @@ void buildEntries(frmPersDialog* d, QGridLayout* grid, db::DataControl* data,
   }
 }
 
+namespace {
+
 const QString kDate = QStringLiteral("##-##-##");
 const QString kNumber = QStringLiteral("###");
 
 }  // namespace
 
-frmPersDialog::frmPersDialog(QWidget* parent, const QString& name, const QString& caption)
+frmPersDialog::frmPersDialog(QWidget* parent, const QString& name, const QString& caption,
+                             const QString& toolbar)
     : core::DesignedWindow(parent, name, caption) {
   auto* layout = new QVBoxLayout(this);
-  ActiveBar21 = new ui::ToolBands(this, layout, QStringLiteral("ActiveBar21"));
+  ActiveBar21 = new ui::ToolBands(this, layout, toolbar);
   ui::Band* band = ActiveBar21->addBand(core::kBand, ui::BandKind::ToolBar);
   band->addTool(QStringLiteral("Stampa"), {.caption = QStringLiteral("Stampa"), .id = 0});
   band->addTool(QStringLiteral("Uscita"), {.caption = QStringLiteral("Uscita"), .id = 1});
@@ -292,27 +283,21 @@ frmPersCT::frmPersCT(QWidget* parent)
   core::VerifUDF(Image1, folder, file);
 }
 
-namespace {
-
-template <class Dialog>
-void openDialog(QWidget* cardWindow, bool editable, int caption, int codedA, int codedB,
-                const QString& kept) {
+void showOverCard(QWidget* cardWindow, const std::function<frmPersDialog*(QWidget*)>& make,
+                  int caption, bool hourglass, const std::function<bool(frmPersDialog*)>& prepare) {
   auto* card = qobject_cast<frmPerson1*>(cardWindow);
   if (!card) return;
-  Dialog* d = nullptr;
+  frmPersDialog* d = nullptr;
   core::runProcedure(QStringLiteral("Sect. ActiveBarPrc_ToolClick()"), [&] {
-    std::optional<ui::Hourglass> wait(std::in_place);
-    d = new Dialog(card);
+    std::optional<ui::Hourglass> wait;
+    if (hourglass) wait.emplace();
+    d = make(card);
     d->setAttribute(Qt::WA_DeleteOnClose, false);
     core::DizionForm(4, d->objectName(), d);
     d->setWindowTitle(core::DizionMsg(caption));
     d->DatMov->setConnectionString(card->DatMov->ConnectionString());
     d->DatMov->setRecordset(card->DatMov->recordset());
-    if (codedA > 0)
-      core::DizionCmbBx(codedA, 1, d->template findChild<QComboBox*>(QStringLiteral("Combo4")));
-    if (codedB > 0)
-      core::DizionCmbBx(codedB, 1, d->template findChild<QComboBox*>(QStringLiteral("Combo3")));
-    d->setEditable(editable, kept);
+    if (!prepare(d)) return;
     wait.reset();
     core::VisFinest(core::mainWindow(), d, 99);
   });
@@ -322,6 +307,23 @@ void openDialog(QWidget* cardWindow, bool editable, int caption, int codedA, int
     delete d;
   }
   card->showPhoto();
+}
+
+namespace {
+
+template <class Dialog>
+void openDialog(QWidget* cardWindow, bool editable, int caption, int codedA, int codedB,
+                const QString& kept) {
+  showOverCard(
+      cardWindow, [](QWidget* card) { return new Dialog(card); }, caption, true,
+      [&](frmPersDialog* d) {
+        if (codedA > 0)
+          core::DizionCmbBx(codedA, 1, d->findChild<QComboBox*>(QStringLiteral("Combo4")));
+        if (codedB > 0)
+          core::DizionCmbBx(codedB, 1, d->findChild<QComboBox*>(QStringLiteral("Combo3")));
+        d->setEditable(editable, kept);
+        return true;
+      });
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "core/windows/designedwindow.h"
 
@@ -28,10 +31,12 @@ class frmPersDialog : public core::DesignedWindow {
   Q_OBJECT
 
  public:
-  frmPersDialog(QWidget* parent, const QString& name, const QString& caption);
+  // `toolbar`: the name of the dialog's own toolbar ("Stampa", "Uscita").
+  frmPersDialog(QWidget* parent, const QString& name, const QString& caption,
+                const QString& toolbar = QStringLiteral("ActiveBar21"));
 
   platform::db::DataControl* DatMov;
-  platform::ui::ToolBands* ActiveBar21;
+  platform::ui::ToolBands* ActiveBar21;  // the dialog's own toolbar
   QLabel* Image1;
 
   // Closes the dialog as "Uscita" does.
@@ -57,6 +62,25 @@ class frmPersDialog : public core::DesignedWindow {
 
   QGridLayout* grid;
 };
+
+// A row of a dialog: a caption (label or check box) and its entry field.
+struct Entry {
+  enum Kind { Check, Box, Date, Combo, Memo };
+  Kind kind;
+  const char* name;   // the field's control
+  const char* field;  // the column of tbAgPers
+  QString mask;
+  const char* label;    // the caption's label (a check box is its own caption)
+  const char* caption;  // designed caption
+  int slot;             // agency slot of the caption, -1 none
+  int maxLength = 0;    // combos
+  QStringList items = {};
+};
+
+// Builds the entries into the dialog, two to a row, bound to `data`'s fields: the captions
+// with an agency slot into the dialog's `slotted`, a date checked as it is left.
+void buildEntries(frmPersDialog* d, QGridLayout* grid, platform::db::DataControl* data,
+                  const std::vector<Entry>& entries);
 
 class frmPersVAR : public frmPersDialog {
   Q_OBJECT
@@ -85,6 +109,13 @@ class frmPersCT : public frmPersDialog {
  public:
   explicit frmPersCT(QWidget* parent = nullptr);
 };
+
+// Shows the dialog that `make` makes for the card `card` (a frmPerson1) modally over the
+// card's recordset: its dictionary texts, the caption of message `caption`, `prepare`
+// (false: the dialog is not shown), with the hourglass while it is prepared when `hourglass`;
+// afterwards it is unloaded and the card shows its photo again.
+void showOverCard(QWidget* card, const std::function<frmPersDialog*(QWidget*)>& make, int caption,
+                  bool hourglass, const std::function<bool(frmPersDialog*)>& prepare);
 
 // Opens the dialogs over the card `card` (a frmPerson1) with the card's editable flag.
 void openVarie(QWidget* card, bool editable);

@@ -60,6 +60,22 @@ QList<ResourceModel> resourceModels() {
   };
 }
 
+// The registration form of a candidate, filled by the resources' print menu (not a model row).
+QList<platform::office::DocxParagraph> registrationForm() {
+  return {{plain("Modulo di registrazione del candidato")},
+          {plain("Cognome: "), field("Cognome", 25), plain(" Nome: "), field("Nome", 25)},
+          {plain("Sesso: "), field("Sesso", 1), plain(" Stato civile: "), field("StatoCivile", 15)},
+          {plain("Nato/a a "), field("NatoA", 42), plain(" il "), field("NatoIl", 8),
+           plain(" età "), field("Età", 3)},
+          {plain("Nazionalità: "), field("Nazionalità", 30), plain(" Codice fiscale: "),
+           field("CodiceFiscale", 22)},
+          {plain("Residenza: "), field("Residenza", 43), plain(" "), field("CapRes", 6), plain(" "),
+           field("LocalitaRes", 42)},
+          {plain("Telefono: "), field("Telefono", 30), plain(" E-mail: "), field("EMail", 60)},
+          {plain("Patente: "), field("Patente", 5), plain(" Inizio rischio: "),
+           field("DataInizRisc", 10)}};
+}
+
 // A file made for its owner only, as everything of the installation.
 bool ownerOnly(const QString& nativePath) {
   return QFile::setPermissions(nativePath, QFile::ReadOwner | QFile::WriteOwner);
@@ -91,6 +107,11 @@ QString installModelFiles(const QString& sharedFolder, const QString& companyFol
       core::installationDataFile(QStringLiteral("installation/Segnalibri.ini"));
   if (!QFile::exists(list) && !listData.isEmpty()) {
     if (!QFile::copy(listData, list) || !ownerOnly(list)) return "Cannot write " + list;
+  }
+  const QString form = platform::fs::nativePath(models + "Registrazione_Candidato.docx");
+  if (!QFile::exists(form)) {
+    if (!platform::office::writeDocx(form, registrationForm(), &error) || !ownerOnly(form))
+      return error + " " + form;
   }
   const bool listed =
       contratti.exec(QStringLiteral("SELECT SQZ FROM tbDocc WHERE TIPOSQL = 'AGMD'")).next();

@@ -2,7 +2,8 @@
 // The model files of a new installation: "MODELLO.DOCX" and "MODELLO.XLSX" in the documents
 // folder (the models of new Word and Excel attachments), and for a company the bookmark list
 // Segnalibri.ini with two resource models in its MODELLI folder, listed as model rows
-// (TIPOSQL "AGMD") of its CONTRATTI catalog. No drawing model is made.
+// (TIPOSQL "AGMD") of its CONTRATTI catalog, and the resources' registration form
+// Registrazione_Candidato.docx (no model row). No drawing model is made.
 
 #include <QString>
 

@@ -57,6 +57,9 @@ class SkillsWindow : public core::DesignedWindow, public core::ListWindow {
   // -1 while the card's row is locked.
   int lockFlag() const;
 
+  // Closes the window as "Uscita" does (a picker's caller takes nothing).
+  void cancel() { Uscita(); }
+
   // The tools.
   void Nuovo();
   void Cancella();

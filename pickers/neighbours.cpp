@@ -223,7 +223,7 @@ QList<TableDef> companyTables() {
            << text("DTULTAG", 8) << text("FOTO") << memo("NOTE");
   // Employment data and bank details.
   resource << text("AZIENDA", 40) << text("SETTORE", 64) << text("RUOLO", 20)
-           << text("MANSIONI", 20) << text("LIVELLO", 20) << text("RETRIBUZIONE", 64)
+           << text("MANSIONI", 20) << text("LIVELLO", 20) << number("RETRIBUZIONE", QString())
            << text("VARIE", 20) << text("DATAINIZRISC", 8) << text("DATAFINERISC", 8)
            << flag("SOCIO") << flag("ASSFAM") << flag("BADGE") << flag("VISITA") << flag("MODDETR")
            << flag("MANUALE") << flag("REGOLAM") << flag("VARIAZ") << text("VAR1", 53)

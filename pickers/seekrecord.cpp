@@ -225,8 +225,10 @@ void SeekBanche(BanksPicker& p, const QString& mode, const QString& typed,
   runRecordLaunch(w, l);
 }
 
-void SeekComune(TownsPicker& p, const db::RecordsetPtr& target, const QString& capColumn,
-                const QString& townColumn, const QString& provinceColumn) {
+namespace {
+
+// The towns picker's launch: its list, caption and select tool; `deliver` takes the town.
+bool runTownLaunch(TownsPicker& p, const std::function<void(db::Recordset& town)>& deliver) {
   QDialog* w = p.window();
   p.StrAdo0 = core::CampiGrid(p.GridCom());
   RecordLaunch l;
@@ -245,9 +247,16 @@ void SeekComune(TownsPicker& p, const db::RecordsetPtr& target, const QString& c
                core::callerToolAt(w, QStringLiteral("ActiveBarPrc"), 0));
   };
   l.confirmed = [&] { return ui::Tag(w) == kTownTag; };
-  l.deliver = [&](QString&) {
-    // The current town is read as it is: an empty list ends in the error box.
-    db::Recordset& town = *p.DatCom()->recordset();
+  // The current town is read as it is: an empty list ends in the error box.
+  l.deliver = [&](QString&) { deliver(*p.DatCom()->recordset()); };
+  return runRecordLaunch(w, l);
+}
+
+}  // namespace
+
+void SeekComune(TownsPicker& p, const db::RecordsetPtr& target, const QString& capColumn,
+                const QString& townColumn, const QString& provinceColumn) {
+  runTownLaunch(p, [&](db::Recordset& town) {
     const QVariant cap = town.field(QStringLiteral("CAP")).Value();
     const QVariant name = town.field(QStringLiteral("COMUNE")).Value();
     const QVariant province = town.field(QStringLiteral("PROVINCIA")).Value();
@@ -255,8 +264,16 @@ void SeekComune(TownsPicker& p, const db::RecordsetPtr& target, const QString& c
     t(column(capColumn)) = cap;
     t(column(townColumn)) = name;
     t(column(provinceColumn)) = province;
-  };
-  runRecordLaunch(w, l);
+  });
+}
+
+QString SeekComune(TownsPicker& p) {
+  QString name;
+  if (!runTownLaunch(p, [&](db::Recordset& town) {
+        name = town.field(QStringLiteral("COMUNE")).Value().toString().trimmed();
+      }))
+    return QString();
+  return name;
 }
 
 void SeekCommRif(JobOrdersPicker& p, const QString& mode, QWidget* caller,

@@ -121,6 +121,9 @@ void SeekBanche(BanksPicker& picker, const QString& mode, const QString& typed,
 
 void SeekComune(TownsPicker& picker, const platform::db::RecordsetPtr& target,
                 const QString& capColumn, const QString& townColumn, const QString& provinceColumn);
+// The same pick for a caller without a record: the chosen town's name, trimmed; empty when
+// nothing was chosen.
+QString SeekComune(TownsPicker& picker);
 
 // mode "2003" writes RIFCOMM and RIFCOMMANN of the target; other modes the caller's
 // TextRifCom and TextRifComAnn.

@@ -241,15 +241,22 @@ QString linkProgram(const InstallationOptions& o) {
   return QString();
 }
 
-// The agency's configuration file of company 001 (read at start-up; empty settings), for
-// its owner only like everything the installation makes.
+// The agency's configuration file and print file of company 001 (read at start-up and by the
+// resources' print menu; empty settings, no company report), for their owner only like
+// everything the installation makes.
 void writeAgencyConfig() {
-  const QString path = platform::fs::nativePath(kBase + "CONDIVISA\\DITTA001\\AgenziaConfig.ini");
-  if (QFile::exists(path)) return;
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return;
-  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  f.write("# Agency settings of the company\r\n");
+  const std::pair<const char*, const char*> files[] = {
+      {"AgenziaConfig.ini", "# Agency settings of the company\r\n"},
+      {"AgenziaPrint.ini", "# Company reports of the resources: caption--report file\r\n"}};
+  for (const auto& [name, comment] : files) {
+    const QString path =
+        platform::fs::nativePath(kBase + "CONDIVISA\\DITTA001\\" + QLatin1String(name));
+    if (QFile::exists(path)) continue;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) continue;
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    f.write(comment);
+  }
 }
 
 }  // namespace
