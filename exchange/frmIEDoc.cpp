@@ -775,8 +775,12 @@ void frmIEDoc::StampTracciatoDoc() {
     tell(28);
     return;
   }
-  ui::Tool* t = toolNumber(1);
-  t->setEnabled(false);
+  // The tool is off while the report runs, and on again however the run ends.
+  struct Held {
+    ui::Tool* tool;
+    ~Held() { tool->setEnabled(true); }
+  } held{toolNumber(1)};
+  held.tool->setEnabled(false);
   const qlonglong n = layoutNumber();
   auto rows = db::Recordset::create();
   rows->Open(QStringLiteral(
@@ -796,7 +800,6 @@ void frmIEDoc::StampTracciatoDoc() {
   print::StampRpt(modal, mode, printIt, path, source, s.StmpTabelle, s.StmpFormule, selection,
                   s.StmpSort, s.StmpParam);
   rows->Close();
-  t->setEnabled(true);
 }
 
 // ---- The field editor --------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -21,7 +22,9 @@
 #include "core/windows/openers.h"
 #include "exchange/dockinds.h"
 #include "exchange/frmIEDoc.h"
+#include "office/docoffice.h"
 #include "orders/frmPrdPO.h"
+#include "pickers/frmSeekCF.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
@@ -35,6 +38,7 @@
 #include "tests/support/doc_fixture.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/main_window.h"
+#include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -226,6 +230,16 @@ TEST_P(DocExchangeWindow, EachKindOffersItsTablesColumnsWithTheDesignedExclusion
     for (const QString& f : c.bodyLacks) EXPECT_FALSE(names(body).contains(f)) << f.toStdString();
     EXPECT_EQ(head.mid(head.size() - c.headEnd.size()), c.headEnd);
     EXPECT_EQ(body.mid(body.size() - c.bodyEnd.size()), c.bodyEnd);
+    if (c.kind == kSalesInvoice && !c.exportLayout) {
+      // Every column of the year's sales invoices, in their order, but the document key.
+      auto fatture = started.inst->open(core::session().PathDitta + "FATTURE.mdf");
+      QStringList columns;
+      for (const exchange::CatalogField& f :
+           exchange::tableFields(fatture, "tbMovFV" + core::session().AnnoSuff, -1))
+        if (f.name != "NUMERO_DOC")
+          columns << f.name + "/" + f.type + "/" + QString::number(f.length);
+      EXPECT_EQ(head, columns);
+    }
     // Line numbers run on through the pseudo-fields.
     EXPECT_EQ(w->FlexTab->TextMatrix(head.size(), 0), QString::number(head.size()));
   }
@@ -478,6 +492,125 @@ TEST_P(DocExchangeWindow, TheLeadingRowsAreKeptFromUsersButTheServiceUser) {
   EXPECT_EQ(rows(false), QStringList{"QUANTITA/N/1/11"});
 }
 
+TEST_P(DocExchangeWindow, TheFlagButtonsSwitchTheMarksButTheCodeIsNeverChecked) {
+  ASSERT_NE(open(), nullptr);
+  choose(kSalesInvoice);
+  newLayout();
+  doubleClick(w->FlexTab1, "QUANTITA");
+  auto press = [&](int row, int col) {
+    w->GridCampp1->setFocus();
+    w->GridCampp1->setCurrentIndex(w->GridCampp1->model()->index(row, col));
+    settle();
+    const QRect button = w->GridCampp1->buttonRect(row, col);
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(w->GridCampp1->viewport(), Qt::LeftButton, {}, button.center());
+    settle();
+  };
+  auto marks = [&](const char* campo) {
+    QSqlQuery q =
+        ximpostaz()->exec("SELECT CAMPOBLG, CAMPVRF FROM tbDImExx1 WHERE NUMERO = ? AND CAMPO = ?",
+                          {layout(), campo});
+    return q.next() ? q.value(0).toString() + q.value(1).toString() : QString("none");
+  };
+  ui::Dialogs::clearShown();
+  press(0, 7);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(87)});
+  EXPECT_EQ(marks("CODICE"), "00");
+  press(0, 6);
+  EXPECT_EQ(marks("CODICE"), "10");
+  press(1, 7);
+  EXPECT_EQ(marks("QUANTITA"), "01");
+  press(1, 7);
+  EXPECT_EQ(marks("QUANTITA"), "00");
+}
+
+TEST_P(DocExchangeWindow, TheFileChosenIsTheLayoutsPathAndACancelEmptiesIt) {
+  ASSERT_NE(open(), nullptr);
+  choose(kSalesInvoice);
+  newLayout();
+  const QString chosen = core::session().PathCondivisa + "fatture.txt";
+  QString mode;
+  office::setFileDialogChooser([&](const QString& m, const QString&, const QString&,
+                                   const QString&) -> std::optional<QString> {
+    mode = m;
+    return platform::fs::nativePath(chosen);
+  });
+  tool(7);
+  EXPECT_EQ(mode, "O");
+  auto stored = [&] {
+    return testsupport::scalar(*ximpostaz(), "SELECT PATHH FROM tbDImEx WHERE NUMERO = ?",
+                               {layout()})
+        .toString();
+  };
+  EXPECT_EQ(stored(), chosen);
+  EXPECT_EQ(w->Text1->text(), chosen);
+  office::setFileDialogChooser([](const QString&, const QString&, const QString&, const QString&) {
+    return std::optional<QString>();
+  });
+  tool(7);
+  office::setFileDialogChooser({});
+  EXPECT_EQ(stored(), QString());
+}
+
+TEST_P(DocExchangeWindow, ALoadingConfirmationTakesNoSecondQuantities) {
+  ASSERT_NE(open(), nullptr);
+  choose(exchange::kDocConfirmation);
+  newLayout();
+  testsupport::click(w->Check33);
+  choose(exchange::kDocConfirmation);
+  for (const char* q : {"QUANTITA1", "QUANTITA2"}) {
+    ui::Dialogs::clearShown();
+    doubleClick(w->FlexTab1, q);
+    EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(87)}) << q;
+  }
+  EXPECT_TRUE(rows(false).isEmpty());
+  // Separated fields want their separator.
+  testsupport::click(w->Check1);
+  ui::Dialogs::clearShown();
+  w->MaskEdBox1->setFocus();
+  QTest::keyClick(w->MaskEdBox1, Qt::Key_Tab);
+  settle();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(33)});
+  EXPECT_TRUE(w->MaskEdBox1->hasFocus());
+}
+
+// The fixed counterparty of a supplier-order layout is picked among the suppliers.
+TEST_P(DocExchangeWindow, TheSameCounterpartyIsPickedFromTheKindsRegister) {
+  auto clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute("INSERT INTO tbFornitori (CODICE, NOMINATIVO) VALUES (907, 'FORNITORE FISSO')");
+  ASSERT_NE(open(), nullptr);
+  choose(5);
+  newLayout();
+  EXPECT_FALSE(w->Command2->isEnabled());
+  testsupport::click(w->Check4);
+  ASSERT_TRUE(w->Command2->isEnabled());
+  QStringList listed;
+  testsupport::whenModalShown<pickers::frmSeekCF>(
+      [&](pickers::frmSeekCF& p) {
+        platform::db::RecordsetPtr rs = p.DatSeekCF->recordset();
+        for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+          listed << rs->field("NOMINATIVO").toString();
+        rs->MoveFirst();
+        rs->Find("CODICE = 907");
+        QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+      },
+      200);
+  testsupport::click(w->Command2);
+  settle();
+  EXPECT_TRUE(listed.contains("FORNITORE FISSO"));
+  auto fixed = [&]() -> QString {
+    QSqlQuery q =
+        ximpostaz()->exec("SELECT STSCF, CODICE_CF FROM tbDImEx WHERE NUMERO = ?", {layout()});
+    if (!q.next()) return QString();
+    return q.value(0).toString() + "/" + (q.value(1).isNull() ? "null" : q.value(1).toString());
+  };
+  EXPECT_EQ(fixed(), "1/907");
+  EXPECT_EQ(w->Text2->text(), "907");
+  testsupport::click(w->Check4);
+  EXPECT_EQ(fixed(), "0/null");
+  EXPECT_FALSE(w->Command2->isEnabled());
+}
+
 // The window's year: the kind's tables of the year chosen, while the session keeps its own.
 TEST_P(DocExchangeWindow, TheYearChosenIsTheWindowsOwn) {
   ASSERT_EQ(core::makeYearTables("24"), QString());
@@ -639,13 +772,10 @@ TEST_P(ConfirmationRun, TheFileFoundComesBackToTheCallerAndAnEmptyPathIsTold) {
   // Without the documents folder and a layout path there is nothing to look for.
   ximpostaz()->Execute("UPDATE tbDImEx SET PATHH = NULL");
   core::session().PathDoc2.clear();
-  ui::Dialogs::clearShown();
-  args = QVariantList{0, exchange::kDocConfirmation, QString("12"),
-                      QVariant::fromValue<QObject*>(main)};
-  core::openWindow("ApriImpExpDoc", args);
-  settle();
+  importConfirmation();
+  ASSERT_NE(w, nullptr);
   EXPECT_EQ(boxTexts().last(), core::DizionMsg(329) + "\r\n\r\n[]");
-  EXPECT_EQ(args.value(2).toString(), QString());
+  EXPECT_TRUE(pathh().isEmpty());
 }
 
 TEST_P(ConfirmationRun, WithoutAConfirmationLayoutTheSelectionFailsAndNothingIsLookedFor) {

@@ -47,7 +47,10 @@ const QList<AreaRow>& areas() {
       {"accounting", accounting::registerModule, {"frmCtFVA"}, {"ApriAutoStampe"}},
       {"office", office::registerModule, {"frmGestDocc"}, {"ApriModelliRis"}},
       {"production", production::registerModule, {"frmPrdCC"}, {"ApriCentriLav"}},
-      {"exchange", exchange::registerModule, {"frmIE"}, {"ApriImpExp"}},
+      {"exchange",
+       exchange::registerModule,
+       {"frmIE", "frmIEDoc"},
+       {"ApriImpExp", "ApriImpExpDoc"}},
       {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
   };
   return a;
