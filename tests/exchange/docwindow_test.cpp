@@ -611,6 +611,33 @@ TEST_P(DocExchangeWindow, TheSameCounterpartyIsPickedFromTheKindsRegister) {
   EXPECT_FALSE(w->Command2->isEnabled());
 }
 
+// What is typed into the field lists: a constant's text with its width, positions and widths
+// as numbers from 1.
+TEST_P(DocExchangeWindow, TypedCellsFollowTheFieldRules) {
+  ASSERT_NE(open(), nullptr);
+  exporting();
+  choose(kSalesInvoice);
+  newLayout();
+  doubleClick(w->FlexTab1, "QUANTITA");
+  ui::Dialogs::queueAnswer(ui::vbNo);  // the text goes to the body
+  tool(0);
+  ASSERT_EQ(rows(false), (QStringList{"QUANTITA/N/1/11", "*/X/1/50"}));
+  w->DatCampp1->recordset()->MoveLast();
+  settle();
+  testsupport::typeIntoCell(w->GridCampp1, 1, 0, "  FORNITORE XYZ SPA LUNGO  ");
+  EXPECT_EQ(rows(false).value(1), "FORNITORE XYZ S/X/1/15");
+  testsupport::typeIntoCell(w->GridCampp1, 0, 2, "0");
+  EXPECT_EQ(rows(false).value(0), "QUANTITA/N/1/1");
+  testsupport::typeIntoCell(w->GridCampp1, 0, 1, "4");
+  testsupport::typeIntoCell(w->GridCampp1, 0, 2, "7");
+  EXPECT_EQ(rows(false).value(0), "QUANTITA/N/4/7");
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  testsupport::typeIntoCell(w->GridCampp1, 0, 2, "30");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(745)});
+  EXPECT_EQ(rows(false).value(0), "QUANTITA/N/4/11");
+}
+
 // The window's year: the kind's tables of the year chosen, while the session keeps its own.
 TEST_P(DocExchangeWindow, TheYearChosenIsTheWindowsOwn) {
   ASSERT_EQ(core::makeYearTables("24"), QString());
@@ -738,7 +765,9 @@ TEST_P(ConfirmationRun, TheOrdersConfirmationIsItsOwnFileNotALongerNumbersOne) {
   EXPECT_EQ(w->kind(), exchange::kDocConfirmation);
   EXPECT_FALSE(w->Option2->isEnabled());
   EXPECT_FALSE(w->toolNumber(3)->visible());
+  // The run and the staging of the file are not part of the program yet.
   EXPECT_FALSE(w->toolNumber(8)->enabled());
+  EXPECT_FALSE(w->toolNumber(13)->enabled());
   const QString wanted = docs + "\\12";
   EXPECT_EQ(boxTexts().last(), core::DizionMsg(32) + "\r\n\r\n[" + wanted + "]");
   EXPECT_EQ(pathh(), core::session().PathCondivisa + "conferma.txt");
