@@ -398,8 +398,11 @@ TEST_P(DocExchangeWindow, AnExportHeadTakesTheRecordCounterIntoTheBody) {
   doubleClick(w->FlexTab, "** N-REC+ **");
   EXPECT_EQ(rows(true), (QStringList{separator() + "/C/1/10", "** N-REC+ **/N/1/3"}));
   EXPECT_EQ(rows(false), QStringList{"** N-REC+ **/N/1/3"});
+  doubleClick(w->FlexTab, "RIFVSDDT");
+  EXPECT_EQ(rows(true).value(2), "RIFVSDDT/C/1/255");
+  EXPECT_EQ(rows(false), (QStringList{"** N-REC+ **/N/1/3", "RIFVSDDT/C/1/38"}));
   doubleClick(w->FlexTab1, "RIFOCF");
-  EXPECT_EQ(rows(false).value(1), "RIFOCF/C/1/38");
+  EXPECT_EQ(rows(false).value(2), "RIFOCF/C/1/38");
 }
 
 TEST_P(DocExchangeWindow, TheMandatoryFieldsToolFillsAnEmptyLayoutOnce) {
