@@ -25,6 +25,7 @@
 #include "core/windows/windows.h"
 #include "exchange/engine.h"
 #include "exchange/format.h"
+#include "exchange/layoutlist.h"
 #include "office/docoffice.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -161,12 +162,7 @@ void frmIE::build() {
   grid->addWidget(Option2, 1, 1);
 
   GridCamp = new ui::DataGrid(this, QStringLiteral("GridCamp"));
-  GridCamp->Columns().Add(0).setDataField(QStringLiteral("NUMERO"));
-  GridCamp->Columns()[0].setCaption(QStringLiteral("NUMERO"));
-  GridCamp->Columns()[0].setLocked(true);
-  GridCamp->Columns().Add(1).setDataField(QStringLiteral("NOME"));
-  GridCamp->Columns()[1].setCaption(QStringLiteral("Configurazione"));
-  GridCamp->setDataSource(DatCamp);
+  bindLayoutList(GridCamp, DatCamp);
   GridCamp->setAllowUpdate(false);
   grid->addWidget(GridCamp, 2, 0, 1, 2);
 
@@ -174,14 +170,7 @@ void frmIE::build() {
   grid->addWidget(FlexTab, 2, 2, 1, 2);
 
   GridCampp = new ui::DataGrid(this, QStringLiteral("GridCampp"));
-  const char* fieldCols[][2] = {{"CAMPO", "Nome Campo"},      {"COLONNA", "Inizio"},
-                                {"LUNGHEZZA", "Lung."},       {"TIPOCAMPO", "Tipo"},
-                                {"INTEGRAT", "Val. Integr."}, {"FORMATO", "Formato"}};
-  for (int i = 0; i < 6; ++i) {
-    GridCampp->Columns().Add(i).setDataField(QString::fromLatin1(fieldCols[i][0]));
-    GridCampp->Columns()[i].setCaption(QString::fromLatin1(fieldCols[i][1]));
-  }
-  GridCampp->Columns()[3].setLocked(true);
+  addFieldColumns(GridCampp, 6);
   GridCampp->setDataSource(DatCampp);
   GridCampp->setToolTip(QStringLiteral("Doppio-Click per cancellare campo ..."));
   GridCampp->setAllowUpdate(true);
@@ -262,14 +251,6 @@ void frmIE::build() {
   connect(GridCampp, &ui::DataGrid::afterColUpdate, this, [this] {
     core::runProcedure(QStringLiteral("Sect. GridCampp_AfterColUpdate()"), [this] {
       if (hasField() && fields()->EditMode() != db::adEditNone) fields()->Update();
-    });
-  });
-  GridCamp->setBeforeColUpdate([](int col, const QVariant&, QVariant& value, bool&) {
-    if (col == 1) value = value.toString().toUpper().left(20);
-  });
-  connect(GridCamp, &ui::DataGrid::afterColUpdate, this, [this] {
-    core::runProcedure(QStringLiteral("Sect. GridCamp_AfterColUpdate()"), [this] {
-      if (hasLayout() && layouts()->EditMode() != db::adEditNone) layouts()->Update();
     });
   });
   // The options are the current layout's columns, written as they change.
@@ -433,11 +414,7 @@ void frmIE::showLayoutOptions() {
 }
 
 void frmIE::writeLayout(const char* column, const QVariant& value) {
-  if (!hasLayout()) return;
-  db::Recordset& r = *layouts();
-  if (r.field(QLatin1String(column)).Value() == value) return;
-  r.field(QLatin1String(column)) = value;
-  r.Update();
+  writeLayoutColumn(layouts(), column, value);
 }
 
 void frmIE::Check1_Click() {
@@ -478,17 +455,19 @@ void frmIE::Option2_Click() {
   showing_ = false;
 }
 
-void frmIE::fillFieldList(const QList<CatalogField>& list) {
+void fillCatalogue(ui::FlexGrid* grid, const QList<CatalogField>& list) {
   int row = 1;
   for (const CatalogField& f : list) {
-    if (row >= FlexTab->Rows()) FlexTab->setRows(row + 1);
-    FlexTab->setTextMatrix(row, 0, QString::number(row));
-    FlexTab->setTextMatrix(row, 1, f.name);
-    FlexTab->setTextMatrix(row, 2, f.type);
-    FlexTab->setTextMatrix(row, 3, QString::number(f.length));
+    if (row >= grid->Rows()) grid->setRows(row + 1);
+    grid->setTextMatrix(row, 0, QString::number(row));
+    grid->setTextMatrix(row, 1, f.name);
+    grid->setTextMatrix(row, 2, f.type);
+    grid->setTextMatrix(row, 3, QString::number(f.length));
     ++row;
   }
 }
+
+void frmIE::fillFieldList(const QList<CatalogField>& list) { fillCatalogue(FlexTab, list); }
 
 void frmIE::Combo1_Click() {
   Label4->setText(labelCaption_.isEmpty() ? Label4->text() : labelCaption_);
@@ -707,32 +686,11 @@ void frmIE::fieldEdited(int col, const QVariant& oldValue, QVariant& value, bool
   if (!onRow(f)) return;
   const QString type = f->field("TIPOCAMPO").toString().trimmed().toUpper();
   switch (col) {
-    case 0: {
-      if (type != QLatin1String("X")) {
-        cancel = true;
-        return;
-      }
-      const QString text = value.toString().trimmed().left(15);
-      value = text;
-      f->field("LUNGHEZZA") = int(text.size());
-      return;
-    }
+    case 0:
     case 1:
-    case 2: {
-      bool ok = false;
-      int n = value.toString().trimmed().toInt(&ok);
-      if (!ok) {
-        cancel = true;
-        return;
-      }
-      if (n == 0) n = 1;
-      value = n;
-      if (col == 2) {
-        const int real = f->field("LUNGREALE").Value().toInt();
-        if (n > real && !yes(core::DizionMsg(745))) value = real;
-      }
+    case 2:
+      editFieldCell(f, col, value, cancel);
       return;
-    }
     case 4:
       if (type != QLatin1String("C")) {
         msg(517);
@@ -958,15 +916,7 @@ int ApriImpExp() {
   s.caption = core::CaptionSource::fromMessage(1474);
   s.prepare = [](QWidget* w) {
     auto* win = static_cast<frmIE*>(w);
-    const QString c = core::session().ColLingua.trimmed();
-    const QString column =
-        QStringLiteral("STRINGA") +
-        (c.size() == 1 && c.at(0) >= u'1' && c.at(0) <= u'4' ? c : QStringLiteral("1"));
-    db::ConnectionPtr cn = openChoiceDatabase(QStringLiteral("DIZIONARI"));
-    QSqlQuery q = cn->exec(QStringLiteral("SELECT ") + column +
-                           QStringLiteral(" FROM tbIE WHERE CATEGORIA = 0 ORDER BY ORD"));
-    while (q.next()) win->Combo1->addItem(q.value(0).toString().trimmed());
-    cn->Close();
+    win->Combo1->addItems(choiceCaptions(0));
     win->Combo1->setCurrentIndex(-1);
   };
   s.data = {{QStringLiteral("DatCampp"), QStringLiteral("XIMPOSTAZ.mdf"), false,

@@ -124,6 +124,9 @@ class frmIE : public core::DesignedWindow {
 // The layout in the window's current row (tbImEx and its fields) as a run reads it.
 Layout currentLayout(frmIE& window);
 
+// Writes the fields into a field list from its row 1: running number, name, type, width.
+void fillCatalogue(platform::ui::FlexGrid* grid, const QList<CatalogField>& fields);
+
 // Registers the window "frmIE" and its opener ApriImpExp.
 void registerExchangeWindow();
 

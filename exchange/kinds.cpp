@@ -1,5 +1,9 @@
 #include "exchange/kinds.h"
 
+#include <QSqlQuery>
+
+#include "core/session/session.h"
+#include "exchange/engine.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -138,6 +142,22 @@ QList<CatalogField> tableFields(const db::ConnectionPtr& cn, const QString& tabl
     }
   }
   rs->Close();
+  return out;
+}
+
+QStringList choiceCaptions(int category) {
+  const QString c = core::session().ColLingua.trimmed();
+  const QString column =
+      QStringLiteral("STRINGA") +
+      (c.size() == 1 && c.at(0) >= u'1' && c.at(0) <= u'4' ? c : QStringLiteral("1"));
+  db::ConnectionPtr cn = openChoiceDatabase(QStringLiteral("DIZIONARI"));
+  QSqlQuery q = cn->exec(QStringLiteral("SELECT ") + column +
+                             QStringLiteral(" FROM tbIE WHERE CATEGORIA = ? ORDER BY ORD"),
+                         {category});
+  QStringList out;
+  while (q.next()) out << q.value(0).toString().trimmed();
+  q.finish();
+  cn->Close();
   return out;
 }
 

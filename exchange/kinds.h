@@ -36,6 +36,10 @@ const Choice* choiceAt(int position);
 // The choice of a kind letter; nullptr for none.
 const Choice* choiceOfKind(const QString& kind);
 
+// The captions of the choices of a category of tbIE (0 the tables of the table exchange, 1 the
+// document kinds) in ORD order, in the user's language column, trimmed. Throws DbError.
+QStringList choiceCaptions(int category);
+
 // A field offered for a layout: name, type letter ("C", "N", "M") and width.
 struct CatalogField {
   QString name;

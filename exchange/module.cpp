@@ -1,9 +1,15 @@
 #include "exchange/module.h"
 
 #include "exchange/frmIE.h"
+#include "exchange/frmIEDoc.h"
+#include "exchange/schema.h"
 
 namespace exchange {
 
-void registerModule() { registerExchangeWindow(); }
+void registerModule() {
+  registerSchema();
+  registerExchangeWindow();
+  registerDocumentWindow();
+}
 
 }  // namespace exchange

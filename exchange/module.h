@@ -1,5 +1,6 @@
 #pragma once
-// Table import and export: the choice lists, the layouts' window frmIE and its opener.
+// Table and document import and export: the choice lists, the layouts' windows frmIE and
+// frmIEDoc with their openers, the document exchange layouts' tables.
 
 namespace exchange {
 

@@ -168,6 +168,12 @@ const std::vector<DispatchRow>& dispatchTable() {
        [](const DispatchClick& c) {
          return QVariantList{1, mainOf(c), false};  // ModoRistretto: always off here
        }},
+      // The document exchange layouts are edited from here: the orders open the window only
+      // to run a confirmation.
+      {"Import/Export Documenti", 7, "ApriImpExpDoc", A::Open, true,
+       [](const DispatchClick& c) {
+         return QVariantList{-1, 0, QString(), mainOf(c)};
+       }},
       {"Configura", 0, "ApriConfigura", A::Open, true,
        [](const DispatchClick& c) {
          return QVariantList{0, c.caption};

@@ -132,6 +132,7 @@ const std::vector<BandDef>& popupBands() {
         {"Imposta Stampante", nullptr, 93},
         {"Imposta Moduli", nullptr, 94},
         {"Import/Export", nullptr, 95},
+        {"Import/Export Documenti", nullptr, 117},
         kSeparator,
         {"Configura", nullptr, 96}}},
       {"?",

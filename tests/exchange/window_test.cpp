@@ -26,6 +26,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
+#include "tests/exchange/catalogue_clicks.h"
 #include "tests/shell/company_rows.h"
 #include "tests/support/main_window.h"
 #include "tests/support/shown_reports.h"
@@ -68,23 +69,8 @@ class ExchangeWindow : public ::testing::TestWithParam<platform::db::Backend> {
     ASSERT_GE(w->Combo1->count(), 26);
     testsupport::chooseShown(w->Combo1, w->Combo1->itemText(position));
   }
-  int fieldRow(const QString& name) {
-    for (int r = 1; r < w->FlexTab->Rows(); ++r)
-      if (w->FlexTab->TextMatrix(r, 1) == name) return r;
-    return -1;
-  }
-  void doubleClickField(const QString& name) {
-    const int r = fieldRow(name);
-    ASSERT_GT(r, 0) << name.toStdString();
-    const QRect cell = w->FlexTab->visualRect(w->FlexTab->model()->index(r, 1));
-    w->FlexTab->scrollTo(w->FlexTab->model()->index(r, 1));
-    const QRect at = w->FlexTab->visualRect(w->FlexTab->model()->index(r, 1));
-    Q_UNUSED(cell);
-    // A double click is a click and a second press that the platform reports as a double one.
-    QTest::mouseClick(w->FlexTab->viewport(), Qt::LeftButton, {}, at.center());
-    QTest::mouseDClick(w->FlexTab->viewport(), Qt::LeftButton, {}, at.center());
-    settle();
-  }
+  int fieldRow(const QString& name) { return testsupport::catalogueLine(w->FlexTab, name); }
+  void doubleClickField(const QString& name) { testsupport::doubleClickLine(w->FlexTab, name); }
   // A new layout of the current choice and direction, confirmed.
   void newLayout() {
     ui::Dialogs::queueAnswer(ui::vbYes);

@@ -50,7 +50,10 @@ const QList<AreaRow>& areas() {
        production::registerModule,
        {"frmPrdCC", "frmScadOrd1"},
        {"ApriCentriLav", "VisDiagrDist", "DettPianif"}},
-      {"exchange", exchange::registerModule, {"frmIE"}, {"ApriImpExp"}},
+      {"exchange",
+       exchange::registerModule,
+       {"frmIE", "frmIEDoc"},
+       {"ApriImpExp", "ApriImpExpDoc"}},
       {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
   };
   return a;
