@@ -511,12 +511,13 @@ void searchResources(QWidget* window) {
       ui::SetTag(d.get(), kSearchTag);
       d->setWindowTitle(core::DizionMsg(1220));
       core::DizionForm(4, d->objectName(), d.get());
-      const std::pair<int, QComboBox*> lists[] = {
-          {50, d->Combo1}, {55, d->Combo2}, {65, d->Combo3}, {60, d->Combo4}, {420, d->Combo5}};
-      for (const auto& [category, combo] : lists) {
-        core::DizionCmbBx(category, 1, combo);
+      core::DizionCmbBx(50, 1, d->Combo1);
+      core::DizionCmbBx(55, 1, d->Combo2);
+      core::DizionCmbBx(65, 1, d->Combo3);
+      core::DizionCmbBx(60, 1, d->Combo4);
+      core::DizionCmbBx(420, 1, d->Combo5);
+      for (QComboBox* combo : {d->Combo1, d->Combo2, d->Combo3, d->Combo4, d->Combo5})
         combo->setCurrentIndex(-1);
-      }
       prepareSearch(d.get());
     }
     core::VisFinest(core::mainWindow(), d.get(), 99);
