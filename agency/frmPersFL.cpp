@@ -10,6 +10,7 @@
 
 #include "agency/frmPersFL1.h"
 #include "agency/frmPerson1.h"
+#include "agency/timesheetprint.h"
 #include "agency/worktimes.h"
 #include "core/data/dbopen.h"
 #include "core/data/locks.h"
@@ -193,7 +194,7 @@ void frmPersFL::build() {
                                  {"Dettagli", [this] { Dettagli(); }},
                                  {"Azienda", [this] { SelezAziend(); }},
                                  {"Risorse", [this] { SelezRisors(); }},
-                                 {"Stampa", [this] {}},
+                                 {"Stampa", [this] { StampaFL(*this); }},
                                  {"Uscita", [this] { Uscita(); }}});
           });
   connect(ActiveBar31, &ui::ToolBands::toolChange, this,
