@@ -165,6 +165,26 @@ TEST_P(DayDetailTest, ReadOnlyChangesNothingAndTheCloseBoxDoesNotCloseIt) {
   EXPECT_DOUBLE_EQ(stored("ORESTD").toDouble(), 8.03);
 }
 
+TEST_P(DayDetailTest, TheCustomerServedIsPickedAndItsNameShown) {
+  const qlonglong served = addCustomer("ZETA SNC");
+  onSheet(number, true, [&](frmPersFL& sheet) {
+    chooseCompany(sheet, code);
+    newDay(sheet, [&](frmPersFL1& d) {
+      EXPECT_TRUE(d.Text3->text().isEmpty());
+      pickWhenShown(served, 200);
+      click(d.Command2);
+      settle();
+      EXPECT_EQ(d.Text1->text(), QString::number(served));
+      EXPECT_EQ(d.Text3->text(), "ZETA SNC");
+    });
+    // A code no longer among the customers shows no name.
+    contratti->Execute("UPDATE " + yearTable("tbAgMovv") + " SET CODICE_CF = 999999");
+    sheet.DatFLL->recordset()->Requery();
+    detail(sheet, [](frmPersFL1& d) { EXPECT_TRUE(d.Text3->text().isEmpty()); });
+  });
+  EXPECT_EQ(count(yearTable("tbAgMovv"), "CODICE_CF = 999999"), 1);
+}
+
 ZUMEL_BOTH_BACKENDS(DayDetailTest);
 
 }  // namespace
