@@ -478,7 +478,11 @@ void frmPerson1::recordToolClick(const QString& tool) {
               DatMov->recordset()->field("CODICE").Value().toString().trimmed(), QVariant(), edit);
         }},
        {"Foto", [this] { Foto(); }},
-       {"Work", [&] { core::openWindow(QStringLiteral("GestPersFL"), {edit}); }},
+       {"Work",
+        [&] {
+          core::openWindow(QStringLiteral("GestPersFL"),
+                           {edit, QVariant::fromValue<QObject*>(this)});
+        }},
        {"WorkCond", [&] { core::openWindow(QStringLiteral("GestPersFLCnd"), {edit}); }}});
 }
 

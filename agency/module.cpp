@@ -1,6 +1,9 @@
 #include "agency/module.h"
 
 #include "agency/campiag.h"
+#include "agency/frmPersFL.h"
+#include "agency/frmPersFL1.h"
+#include "agency/frmPersFLCnd.h"
 #include "agency/frmPersSql.h"
 #include "agency/frmPersZZ.h"
 #include "agency/frmPerson.h"
@@ -14,6 +17,7 @@ namespace agency {
 
 void registerModule() {
   registerSchema();
+  registerYearTables();
   registerCampiAgOpener();
   registerResourcesWindow();
   registerResourceCard();
@@ -22,6 +26,9 @@ void registerModule() {
   registerEmploymentDialog();
   registerSearchDialog();
   registerResourcePrint();
+  registerConditionsWindow();
+  registerTimesheetWindow();
+  registerDayDetailWindow();
 }
 
 }  // namespace agency

@@ -66,6 +66,7 @@ QString makeYearTables(const QString& yy, const CatalogOpener& open) {
       if (!db::schema::find(table, f.catalog))
         return table + QStringLiteral(": not declared in ") + f.catalog;
       db::schema::ensureTable(*cn, table);
+      if (f.firstRows) f.firstRows(*cn, table);
     } catch (const db::DbError& e) {
       return table + QStringLiteral(": ") + e.description();
     } catch (const std::exception& e) {

@@ -27,7 +27,14 @@ struct YearFamily {
   YearSuffix suffix = YearSuffix::Year;
   // The family's table of year `yy` (two digits): "tbChiam26".
   QString tableName(const QString& yy) const;
-  friend bool operator==(const YearFamily&, const YearFamily&) = default;
+  // For a family whose table of a year holds its rows from the start (the year's one
+  // conditions row): run on the catalog right after the year's table is made or found, it
+  // adds what an empty table lacks and leaves a filled one alone.
+  std::function<void(platform::db::Connection& catalog, const QString& table)> firstRows;
+  // The same family: catalog, name and suffix (the first rows are not compared).
+  friend bool operator==(const YearFamily& a, const YearFamily& b) {
+    return a.catalog == b.catalog && a.pattern == b.pattern && a.suffix == b.suffix;
+  }
 };
 
 // Registers a family; registering the same family again changes nothing. Throws

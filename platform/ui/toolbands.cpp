@@ -444,6 +444,8 @@ QString Tool::text() const {
                                                                   : cb->currentText();
   }
   if (auto* le = qobject_cast<QLineEdit*>(widget_.data())) return le->text();
+  // A label tool shows its caption and keeps a text of its own (a value the window reads back).
+  if (type_ == ToolType::Label) return labelText_;
   return caption_;
 }
 
@@ -453,6 +455,8 @@ void Tool::setText(const QString& text) {
     cb->setCurrentIndex(given >= 0 ? given : cb->findText(text, Qt::MatchFixedString));
   } else if (auto* le = qobject_cast<QLineEdit*>(widget_.data())) {
     le->setText(text);
+  } else if (type_ == ToolType::Label) {
+    labelText_ = text;
   } else {
     setCaption(text);
   }

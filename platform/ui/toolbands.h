@@ -192,6 +192,7 @@ class Tool {
   ToolType type_;
   int id_;
   QString caption_, description_, tag_, toolTip_, subBand_;
+  QString labelText_;  // a label tool's text, kept apart from the caption it shows
   QIcon icon_;
   ToolStyle style_;
   bool enabled_, visible_, checked_;

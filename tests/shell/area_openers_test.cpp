@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "accounting/module.h"
+#include "agency/module.h"
 #include "contracts/module.h"
 #include "core/windows/forms.h"
 #include "core/windows/openers.h"
@@ -55,6 +56,10 @@ const QList<AreaRow>& areas() {
        {"frmIE", "frmIEDoc"},
        {"ApriImpExp", "ApriImpExpDoc"}},
       {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
+      {"agency",
+       agency::registerModule,
+       {"frmPersFL", "frmPersFLCnd"},
+       {"GestPersFL", "GestPersFLCnd"}},
   };
   return a;
 }

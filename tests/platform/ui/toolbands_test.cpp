@@ -428,6 +428,11 @@ TEST(ToolBandsOnWidget, BandsGoIntoTheLayout) {
   EXPECT_EQ(child<QLabel>(&win, "Stato.Info")->text(), "Pronto");
   bar->at("Stato", "Info").setCaption("Salvato");
   EXPECT_EQ(child<QLabel>(&win, "Stato.Info")->text(), "Salvato");
+  // A label tool keeps a text of its own beside the caption it shows.
+  bar->at("Stato", "Info").setText("12");
+  EXPECT_EQ(bar->at("Stato", "Info").text(), "12");
+  EXPECT_EQ(bar->at("Stato", "Info").caption(), "Salvato");
+  EXPECT_EQ(child<QLabel>(&win, "Stato.Info")->text(), "Salvato");
 
   win.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
