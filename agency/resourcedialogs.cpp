@@ -25,6 +25,7 @@
 #include "core/values/datefield.h"
 #include "core/values/numbers.h"
 #include "core/windows/focus.h"
+#include "core/windows/lookups.h"
 #include "core/windows/windows.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"

@@ -8,6 +8,7 @@
 #include "agency/frmPersFLCnd.h"
 #include "core/data/yeartables.h"
 #include "core/values/format.h"
+#include "platform/db/schema.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/agency/timesheet_fixture.h"
 
