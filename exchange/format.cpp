@@ -104,11 +104,14 @@ QString exportText(const LayoutField& field, const QVariant& value, bool boolean
 
 QString fixedLine(const QList<LayoutField>& fields, const QStringList& texts) {
   QString line(200, u' ');
-  for (int i = 0; i < fields.size() && i < texts.size(); ++i) {
-    const int col = std::max(1, fields[i].colonna);
-    line = line.left(col - 1) + texts[i] + line.mid(col - 1 + std::max(0, fields[i].lunghezza));
-  }
+  for (int i = 0; i < fields.size() && i < texts.size(); ++i)
+    line = placeFixed(line, fields[i].colonna, fields[i].lunghezza, texts[i]);
   return line;
+}
+
+QString placeFixed(const QString& line, int colonna, int lunghezza, const QString& text) {
+  const int col = std::max(1, colonna);
+  return line.left(col - 1) + text + line.mid(col - 1 + std::max(0, lunghezza), 200);
 }
 
 QString separatedLine(const QStringList& texts, const QString& separator) {

@@ -63,6 +63,10 @@ QString exportText(const LayoutField& field, const QVariant& value, bool boolean
 // A line of fixed columns: 200 blanks, each field's text put over its columns in turn (the
 // rest of the line moved left or right by a text shorter or longer than the width).
 QString fixedLine(const QList<LayoutField>& fields, const QStringList& texts);
+// The line with `text` put over the columns from `colonna` (from 1) for `lunghezza` characters:
+// what stood there before the field, the text, then at most 200 characters of the old line
+// after the field (a text shorter or longer than the width moves the rest).
+QString placeFixed(const QString& line, int colonna, int lunghezza, const QString& text);
 // A line of separated fields: each text trimmed and followed by the separator.
 QString separatedLine(const QStringList& texts, const QString& separator);
 

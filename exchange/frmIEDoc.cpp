@@ -23,6 +23,7 @@
 #include "core/windows/openershape.h"
 #include "core/windows/windows.h"
 #include "docengine/lines.h"
+#include "exchange/docrun.h"
 #include "exchange/engine.h"
 #include "exchange/frmIE.h"
 #include "exchange/layoutlist.h"
@@ -383,8 +384,7 @@ void frmIEDoc::setMode(bool editing) {
   for (const DocTool& t : kDocTools)
     if (ui::Tool* tool = toolNumber(t.number))
       tool->setVisible(t.mode == ToolMode::Both || (t.mode == ToolMode::Editing) == editing);
-  // The run and the staging of a file come with the document exchange run.
-  toolNumber(8)->setEnabled(false);
+  // The staging of a file for review comes with the staged-documents window.
   toolNumber(13)->setEnabled(false);
   SSTab1->setTabVisible(0, editing);
   SSTab1->setTabVisible(1, !editing);
@@ -673,12 +673,28 @@ void frmIEDoc::toolClick(const QString& tool) {
       {"Stampa", &frmIEDoc::StampTracciatoDoc},
       {"Aiuto", &frmIEDoc::Aiuto},
       {"Selezione File", &frmIEDoc::SelezioneFile},
+      {"Esegue", &frmIEDoc::Esegue},
       {"Uscita", &frmIEDoc::Uscita},
   };
   core::runProcedure(QStringLiteral("Sect. ActiveBarPrc_ToolClick()"), [&] {
     for (const auto& [name, handler] : handlers)
       if (tool == QLatin1String(name)) (this->*handler)();
   });
+}
+
+void frmIEDoc::Esegue() {
+  savePending();
+  DocRun run;
+  run.mode = kRunFromWindow;
+  run.import = direction() == QLatin1String("I");
+  run.kind = kind();
+  run.status = Text3;
+  run.mandatory = mandatory_;
+  run.names = names_;
+  run.layout = hasLayout() ? layoutNumber() : 0;
+  run.yy = annoSuff_;
+  run.list = DatCamp;
+  ElabImpExpDoc(run);
 }
 
 void frmIEDoc::Aiuto() {

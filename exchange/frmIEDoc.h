@@ -99,6 +99,8 @@ class frmIEDoc : public core::DesignedWindow {
   void CreaConfDoc();
   void CancConfDoc();
   void SelezioneFile();
+  // Runs the current layout: exports a range of documents or imports the layout's file.
+  void Esegue();
   void StampTracciatoDoc();
   void Aiuto();
   // The field editor.

@@ -1,5 +1,6 @@
 #include "exchange/module.h"
 
+#include "exchange/docrun.h"
 #include "exchange/frmIE.h"
 #include "exchange/frmIEDoc.h"
 #include "exchange/schema.h"
@@ -10,6 +11,7 @@ void registerModule() {
   registerSchema();
   registerExchangeWindow();
   registerDocumentWindow();
+  registerDocumentRun();
 }
 
 }  // namespace exchange

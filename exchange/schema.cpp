@@ -1,5 +1,6 @@
 #include "exchange/schema.h"
 
+#include "docengine/schema.h"
 #include "docengine/schemacolumns.h"
 #include "platform/db/schema.h"
 
@@ -34,6 +35,16 @@ void registerSchema() {
                              flag("CAMPOBLG"),     flag("CAMPVRF"),      text("SEPDOC", 10)};
   t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbDImExx"), fields, {"SQZ"});
   t << table(QStringLiteral("XIMPOSTAZ"), QStringLiteral("tbDImExx1"), fields, {"SQZ"});
+  // The staged documents of the installation (DOCTRANSF): headers in the receiving notes' shape
+  // and rows in the document rows' shape (receiving notes and supplier orders alike), so that
+  // loading copies them column by column; TIPOTABELLA tells the kinds apart ("11", "12") and
+  // DITTA the company that staged them, since every company of the installation shares them.
+  QList<Column> head = docengine::headerColumns();
+  head << text("TIPOTABELLA", 2) << text("DITTA", 3);
+  t << table(QStringLiteral("DOCTRANSF"), QStringLiteral("tbMovIE"), head, {"NUMERO_DOC"});
+  QList<Column> rows = docengine::rowColumns();
+  rows << text("TIPOTABELLA", 2) << text("DITTA", 3);
+  t << table(QStringLiteral("DOCTRANSF"), QStringLiteral("tbMovvIE"), rows, {"SQZ"});
   platform::db::schema::declare(t);
 }
 

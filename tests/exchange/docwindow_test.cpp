@@ -768,8 +768,8 @@ TEST_P(ConfirmationRun, TheOrdersConfirmationIsItsOwnFileNotALongerNumbersOne) {
   EXPECT_EQ(w->kind(), exchange::kDocConfirmation);
   EXPECT_FALSE(w->Option2->isEnabled());
   EXPECT_FALSE(w->toolNumber(3)->visible());
-  // The run and the staging of the file are not part of the program yet.
-  EXPECT_FALSE(w->toolNumber(8)->enabled());
+  // The run is there; the staging of the file for review is not part of the program yet.
+  EXPECT_TRUE(w->toolNumber(8)->enabled());
   EXPECT_FALSE(w->toolNumber(13)->enabled());
   const QString wanted = docs + "\\12";
   EXPECT_EQ(boxTexts().last(), core::DizionMsg(32) + "\r\n\r\n[" + wanted + "]");

@@ -54,7 +54,7 @@ const QList<AreaRow>& areas() {
       {"exchange",
        exchange::registerModule,
        {"frmIE", "frmIEDoc"},
-       {"ApriImpExp", "ApriImpExpDoc"}},
+       {"ApriImpExp", "ApriImpExpDoc", "ElabExpDoc"}},
       {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
       {"agency",
        agency::registerModule,

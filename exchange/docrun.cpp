@@ -1,0 +1,737 @@
+#include "exchange/docrun.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextEdit>
+
+#include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "core/text/errbox.h"
+#include "core/text/texthelpers.h"
+#include "core/values/exportformat.h"
+#include "core/values/numbers.h"
+#include "core/windows/closeothers.h"
+#include "core/windows/lookups.h"
+#include "core/windows/openers.h"
+#include "exchange/engine.h"
+#include "exchange/format.h"
+#include "pickers/elabscarica.h"
+#include "platform/db/connection.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/toolbands.h"
+
+namespace exchange {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+
+namespace {
+
+// A field row of a document layout.
+struct DocField {
+  QString campo;  // trimmed
+  QString type;   // "C", "M", "N", "X"
+  int colonna = 1;
+  int lunghezza = 0;
+  QString integrat;
+  QVariant formato;
+  bool required = false;  // CAMPOBLG
+  QString sepdoc;         // the separator row's document separator
+  bool fixedText() const { return type == QLatin1String("X"); }
+  bool text() const { return type == QLatin1String("C") || type == QLatin1String("M"); }
+};
+
+// The layout record with its flags read as the run reads them (any non-zero value sets one).
+struct DocLayout {
+  QString kindText;
+  QString path;
+  bool filename = false, separated = false, rispnum = false, rispnumfor = false, movmag = false,
+       movmagord = false, stscf = false, sostapic = false, testcorp = false, soloart = false,
+       intestt = false, causmglib = false, cancfile = false, novrfcamp = false;
+  QString separator;      // SEPCAMPD, trimmed
+  QString codeSeparator;  // SEPCAMPCD, trimmed
+  QVariant counterparty;  // CODICE_CF
+  QList<DocField> head, body;
+};
+
+bool set(const QSqlQuery& q, const char* column) {
+  return q.value(QLatin1String(column)).toInt() != 0;
+}
+
+QList<DocField> readFields(const db::ConnectionPtr& cn, const char* table, qlonglong layout) {
+  QList<DocField> out;
+  QSqlQuery q = cn->exec(QStringLiteral("SELECT * FROM ") + QLatin1String(table) +
+                             QStringLiteral(" WHERE NUMERO = ? ORDER BY SQZ"),
+                         {layout});
+  while (q.next()) {
+    DocField f;
+    f.campo = q.value(QStringLiteral("CAMPO")).toString().trimmed();
+    f.type = q.value(QStringLiteral("TIPOCAMPO")).toString().trimmed().toUpper();
+    f.colonna = std::max(1, q.value(QStringLiteral("COLONNA")).toInt());
+    f.lunghezza = q.value(QStringLiteral("LUNGHEZZA")).toInt();
+    f.integrat = q.value(QStringLiteral("INTEGRAT")).toString().trimmed();
+    f.formato = q.value(QStringLiteral("FORMATO"));
+    f.required = set(q, "CAMPOBLG");
+    f.sepdoc = q.value(QStringLiteral("SEPDOC")).toString().trimmed();
+    out << f;
+  }
+  return out;
+}
+
+std::optional<DocLayout> readDocLayout(qlonglong numero) {
+  db::ConnectionPtr cn = openChoiceDatabase(QStringLiteral("XIMPOSTAZ"));
+  QSqlQuery q = cn->exec(QStringLiteral("SELECT * FROM tbDImEx WHERE NUMERO = ?"), {numero});
+  if (!q.next()) {
+    cn->Close();
+    return std::nullopt;
+  }
+  DocLayout l;
+  l.kindText = q.value(QStringLiteral("TIPOTABELLA")).toString().trimmed();
+  l.path = q.value(QStringLiteral("PATHH")).toString().trimmed();
+  l.filename = set(q, "FILENAME");
+  l.separated = set(q, "SEPCAMP");
+  l.rispnum = set(q, "RISPNUM");
+  l.rispnumfor = set(q, "RISPNUMFOR");
+  l.movmag = set(q, "MOVMAG");
+  l.movmagord = set(q, "MOVMAGORD");
+  l.stscf = set(q, "STSCF");
+  l.sostapic = set(q, "SOSTAPIC");
+  l.testcorp = set(q, "TESTCORP");
+  l.soloart = set(q, "SOLOART");
+  l.intestt = set(q, "INTESTT");
+  l.causmglib = set(q, "CAUSMGLIB");
+  l.cancfile = q.value(QStringLiteral("CANCFILE")).toInt() == 1;
+  l.novrfcamp = set(q, "NOVRFCAMP");
+  l.separator = q.value(QStringLiteral("SEPCAMPD")).toString().trimmed();
+  l.codeSeparator = q.value(QStringLiteral("SEPCAMPCD")).toString().trimmed();
+  l.counterparty = q.value(QStringLiteral("CODICE_CF"));
+  l.head = readFields(cn, "tbDImExx", numero);
+  l.body = readFields(cn, "tbDImExx1", numero);
+  cn->Close();
+  return l;
+}
+
+void tell(const QString& text) { ui::Dialogs::msgBox(text, ui::vbInformation); }
+bool asked(const QString& text) {
+  return ui::Dialogs::msgBox(text, ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
+}
+
+void progress(int value) {
+  QWidget* main = core::mainWindow();
+  auto* bar = main ? main->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")) : nullptr;
+  if (!bar) return;
+  bar->setRange(0, 100);
+  bar->setValue(value);
+}
+
+// The run stopped at a message: nothing more is done, what was written stays.
+struct Stop {};
+
+QStringList namesOf(const QList<DocField>& fields) {
+  QStringList out;
+  for (const DocField& f : fields) out << f.campo;
+  return out;
+}
+
+int requiredCheck(const QStringList& required, const QStringList& fields, bool body) {
+  int wanted = 0;
+  for (const QString& r : required) wanted += r.isEmpty() ? 0 : 1;
+  int found = 0;
+  for (const QString& f : fields) {
+    const QString name = f.trimmed();
+    if (body && name == QLatin1String("** RIFOCF **")) {
+      ++found;
+      continue;
+    }
+    for (const QString& r : required)
+      if (!r.isEmpty() && name == r) ++found;
+  }
+  if (found == wanted) return 0;
+  QStringList list;
+  for (const QString& r : required)
+    if (!r.isEmpty()) list << r;
+  tell(core::DizionMsg(body ? 39 : 38) + core::kCrLf + core::kCrLf + QLatin1Char('[') +
+       list.join(QStringLiteral(", ")) + QLatin1Char(']'));
+  return -1;
+}
+
+bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The export of a range of documents of one kind.
+class DocExport {
+ public:
+  DocExport(DocRun& run, const DocLayout& layout, QString& step)
+      : run_(run), l_(layout), step_(step) {}
+
+  void execute(DocRunResult& result);
+
+ private:
+  QString status(const QString& text) {
+    if (run_.status) run_.status->setPlainText(run_.status->toPlainText() + text);
+    return text;
+  }
+  QString numberOf(const QSqlRecord& header) const {
+    const bool orders = run_.kind >= 4 && run_.kind <= 6;
+    return orders ? header.value(QStringLiteral("NUMERO")).toString().trimmed()
+                  : header.value(QStringLiteral("NUMERO")).toString();
+  }
+  // The text of an ordinary field from its column; `unchanged` when it is placed as it is.
+  QString ordinary(const DocField& f, const QString& table, const QSqlRecord& rec,
+                   bool& unchanged) const;
+  QString converted(const DocField& f, QString value) const;
+  void place(QString& line, const DocField& f, const QString& value) const;
+  QString headLine(const QSqlRecord& header, bool names, QString& missing);
+  QString rowLine(const QSqlRecord& header, const QSqlRecord& row, int rowCounter, bool names,
+                  const QString& start, QString& missing);
+  QString counterpartyCode(const QSqlRecord& header);
+  QString endCustomerCode(const QSqlRecord& header);
+  void checkColumns(const QSqlRecord& headerColumns, const QSqlRecord& rowColumns) const;
+  void writeLines();
+  void write(const QString& line) {
+    lines_ << line;
+    ++result_->lines;
+  }
+
+  DocRun& run_;
+  const DocLayout& l_;
+  QString& step_;
+  DocRunResult* result_ = nullptr;
+  QStringList lines_;
+  QList<QSqlRecord> headers_;
+  db::ConnectionPtr cn_, clienti_, varie_, moviment_;
+  QString headerTable_, rowsTable_;
+  int counter_ = 0;
+};
+
+void DocExport::checkColumns(const QSqlRecord& head, const QSqlRecord& rows) const {
+  const QStringList headPseudo{run_.names.separator, run_.names.counterparty,
+                               run_.names.endCustomer, QStringLiteral("** N-REC+ **")};
+  const QStringList bodyPseudo{QStringLiteral("** N-REC **"), QStringLiteral("** N-REC+ **"),
+                               QStringLiteral("** RIFIVA **")};
+  auto check = [](const QList<DocField>& fields, const QSqlRecord& columns,
+                  const QStringList& pseudo, int from) {
+    for (int i = from; i < fields.size(); ++i) {
+      const DocField& f = fields[i];
+      if (f.fixedText() || columns.indexOf(f.campo) >= 0 ||
+          pseudo.contains(f.campo, Qt::CaseInsensitive))
+        continue;
+      throw core::RuntimeError(3265, QStringLiteral("Item cannot be found in the collection"
+                                                    " corresponding to the requested name or"
+                                                    " ordinal: ") +
+                                         f.campo);
+    }
+  };
+  // The separator row is recognised by its place, whatever its name.
+  check(l_.head, head, headPseudo, 1);
+  check(l_.body, rows, bodyPseudo, 0);
+}
+
+QString DocExport::ordinary(const DocField& f, const QString& table, const QSqlRecord& rec,
+                            bool& unchanged) const {
+  unchanged = false;
+  const int width = f.lunghezza;
+  auto cut = [width](const QString& s) -> QString { return width > 0 ? s.left(width) : s; };
+  if (f.fixedText()) return cut(f.campo);
+  const QVariant v = rec.value(f.campo);
+  if (v.isNull()) {
+    unchanged = true;
+    return QString(std::max(0, width), u' ');
+  }
+  if (f.text()) return cut(v.toString());
+  if (v.typeId() == QMetaType::Bool || isBooleanColumn(table, f.campo))
+    return v.toDouble() != 0 ? QStringLiteral("T") : QStringLiteral("F");
+  const QString t = v.toString().toUpper();
+  if (t == QLatin1String("TRUE") || t == QLatin1String("VERO")) return QStringLiteral("T");
+  if (t == QLatin1String("FALSE") || t == QLatin1String("FALSO")) return QStringLiteral("F");
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return cut(ok ? fileNumber(d) : v.toString().replace(u'.', u','));
+}
+
+QString DocExport::converted(const DocField& f, QString value) const {
+  value = f.integrat + value.trimmed();
+  if (!f.formato.isNull() && !f.formato.toString().trimmed().isEmpty()) {
+    core::LayoutField lf;
+    lf.FORMATO = f.formato;
+    lf.LUNGHEZZA = f.lunghezza;
+    core::VrfFormato(lf, value);
+  }
+  return value;
+}
+
+void DocExport::place(QString& line, const DocField& f, const QString& value) const {
+  if (l_.separated)
+    line += value.trimmed() + l_.separator;
+  else
+    line = placeFixed(line, f.colonna, f.lunghezza, value);
+}
+
+QString DocExport::counterpartyCode(const QSqlRecord& header) {
+  const DocExchangeKind* k = docExchangeKind(run_.kind);
+  QSqlQuery q = clienti_->exec(
+      QStringLiteral("SELECT CODICEPLUS FROM ") +
+          (k->suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti")) +
+          QStringLiteral(" WHERE CODICE = ?"),
+      {header.value(QStringLiteral("CODICE_CF")).toLongLong()});
+  return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString DocExport::endCustomerCode(const QSqlRecord& header) {
+  const qlonglong key = header.value(QStringLiteral("NUMERO_DOC")).toLongLong();
+  QSqlQuery first = moviment_->exec(
+      QStringLiteral("SELECT SQZ FROM tbMovvOF WHERE NUMERO_DOC = ? AND CODICE IS NOT NULL AND "
+                     "RTRIM(CODICE) <> '' ORDER BY SQZ"),
+      {key});
+  if (!first.next()) return {};
+  QSqlQuery served =
+      moviment_->exec(QStringLiteral("SELECT DISTINCT RIFORD FROM tbTraccOrdOF WHERE SQZ = ?"),
+                      {first.value(0).toLongLong()});
+  QList<qlonglong> orders;
+  while (served.next()) orders << served.value(0).toLongLong();
+  if (orders.size() != 1) return {};
+  QSqlQuery order = moviment_->exec(
+      QStringLiteral("SELECT CODICE_CF FROM tbMovOC WHERE NUMERO_DOC = ?"), {orders.first()});
+  if (!order.next()) return {};
+  QSqlQuery code =
+      clienti_->exec(QStringLiteral("SELECT CODICEPLUS FROM tbClienti WHERE CODICE = ?"),
+                     {order.value(0).toLongLong()});
+  return code.next() ? code.value(0).toString().trimmed() : QString();
+}
+
+QString DocExport::headLine(const QSqlRecord& header, bool names, QString& missing) {
+  QString line = l_.separated ? QString() : QString(200, u' ');
+  for (int i = 0; i < l_.head.size(); ++i) {
+    const DocField& f = l_.head[i];
+    QString value;
+    if (i == 0 || sameText(f.campo, run_.names.separator)) {
+      value = l_.head.first().sepdoc;
+    } else if (sameText(f.campo, run_.names.counterparty)) {
+      value = counterpartyCode(header);
+    } else if (f.campo == QLatin1String("** N-REC+ **")) {
+      value = QString::number(counter_ + 1);
+      if (!f.formato.isNull() && !f.formato.toString().trimmed().isEmpty()) {
+        value = converted(f, value);
+        if (value.isEmpty() && f.required) missing = f.campo;
+      } else {
+        value = value.rightJustified(f.lunghezza, u' ');
+      }
+    } else if (run_.kind == 5 && sameText(f.campo, run_.names.endCustomer)) {
+      value = endCustomerCode(header);
+    } else if (names) {
+      value = f.fixedText() ? QString() : f.campo;
+    } else {
+      bool unchanged = false;
+      value = ordinary(f, headerTable_, header, unchanged);
+      if (!unchanged) {
+        value = converted(f, value);
+        if (value.isEmpty() && f.required) missing = f.campo;
+      }
+    }
+    place(line, f, value);
+  }
+  return line;
+}
+
+QString DocExport::rowLine(const QSqlRecord& header, const QSqlRecord& row, int rowCounter,
+                           bool names, const QString& start, QString& missing) {
+  const core::Session& s = core::session();
+  QString line = start;
+  for (const DocField& f : l_.body) {
+    QString value;
+    bool unchanged = false;
+    if (f.campo.compare(QLatin1String("RIFOCF"), Qt::CaseInsensitive) == 0 &&
+        f.type == QLatin1String("C") && !names) {
+      const bool suppliers = run_.kind == kDocPurchaseInvoice || run_.kind == kDocReceivingNote;
+      const QVariant order = row.value(QStringLiteral("RIFOCF"));
+      QSqlQuery q =
+          moviment_->exec(QStringLiteral("SELECT RIFVSOFF FROM ") +
+                              (suppliers ? QStringLiteral("tbMovOF") : QStringLiteral("tbMovOC")) +
+                              QStringLiteral(" WHERE NUMERO_DOC = ?"),
+                          {order.toLongLong()});
+      if (!q.next()) {
+        tell(core::DizionMsg(51) + QStringLiteral(" (") + order.toString() + QLatin1Char(')'));
+        throw Stop{};
+      }
+      const QString ref = q.value(0).toString().trimmed();
+      value = ref.isEmpty() ? QString(std::max(0, f.lunghezza), u' ')
+                            : ref.leftJustified(f.lunghezza, u' ');
+      unchanged = ref.isEmpty();
+    } else if (f.campo.startsWith(QLatin1String("** N-REC"))) {
+      value = QString::number(f.campo == QLatin1String("** N-REC **") ? rowCounter : counter_ + 1);
+      if (f.formato.isNull() || f.formato.toString().trimmed().isEmpty()) {
+        value = value.rightJustified(f.lunghezza, u' ');
+        unchanged = true;
+      }
+    } else if (f.campo.compare(QLatin1String("RIFVSDDT"), Qt::CaseInsensitive) == 0 && !names) {
+      value = header.value(QStringLiteral("RIFVSDDT")).toString().trimmed();
+      unchanged = value.isEmpty();
+    } else if (f.campo == QLatin1String("** RIFIVA **")) {
+      const qlonglong vat = row.value(QStringLiteral("ALIQCOD")).toLongLong();
+      if (vat != 0) {
+        QSqlQuery q =
+            varie_->exec(QStringLiteral("SELECT RIFIE FROM tbAlqIva WHERE CODICE_IVA = ?"), {vat});
+        if (!q.next()) {
+          tell(core::DizionMsg(51) + QStringLiteral(" (") + core::DizionMsg(1445) +
+               QStringLiteral(": ") + QString::number(vat) + QLatin1Char(')'));
+          throw Stop{};
+        }
+        value = q.value(0).toString().trimmed();
+      }
+      unchanged = value.isEmpty();
+    } else if (names) {
+      value = f.fixedText() ? QString() : f.campo;
+      unchanged = true;
+    } else if (f.campo.compare(QLatin1String("PREZZ_ACQU"), Qt::CaseInsensitive) == 0 &&
+               s.NoFatMlt == 6 && row.value(QStringLiteral("FATMLT1")).toDouble() > 0) {
+      value = fileNumber(core::Arrotonda(row.value(QStringLiteral("FATMLT1")).toDouble() *
+                                             row.value(QStringLiteral("PREZZ_ACQU")).toDouble(),
+                                         s.NumDecD));
+      if (f.lunghezza > 0) value = value.left(f.lunghezza);
+    } else {
+      value = ordinary(f, rowsTable_, row, unchanged);
+    }
+    if (!unchanged) {
+      value = value.trimmed();
+      if (f.campo.compare(QLatin1String("CODICE"), Qt::CaseInsensitive) == 0 &&
+          !l_.codeSeparator.isEmpty()) {
+        const qsizetype at = value.indexOf(l_.codeSeparator);
+        if (at > 0) value = value.left(at);
+      }
+      value = converted(f, value);
+      if (value.isEmpty() && f.required) missing = f.campo;
+    }
+    place(line, f, value);
+  }
+  return line;
+}
+
+void DocExport::execute(DocRunResult& result) {
+  result_ = &result;
+  const core::Session& s = core::session();
+  const DocExchangeKind* k = docExchangeKind(run_.kind);
+  headerTable_ = docHeaderTable(run_.kind, run_.yy);
+  rowsTable_ = docRowsTable(run_.kind, run_.yy);
+  const bool orders = run_.kind >= 4 && run_.kind <= 6;
+
+  // The range of documents.
+  QString range;
+  if (run_.mode == kRunOneDocument)
+    range =
+        QString::number(run_.documentKey) + QLatin1Char('+') + QString::number(run_.documentKey);
+  else
+    pickers::ElabScarica(0, range, run_.list);
+  if (range.trimmed().isEmpty()) return;
+  const QStringList ends = range.split(QLatin1Char('+'));
+  const double from = leadingDecimal(ends.value(0));
+  const double to = leadingDecimal(ends.value(1));
+
+  step_ = QStringLiteral("Opening DB(s) ...");
+  cn_ = openChoiceDatabase(k->database);
+  const QString field = orders ? QStringLiteral("NUMERO_DOC") : QStringLiteral("NUMERO");
+  QString sql = QStringLiteral("SELECT * FROM ") + headerTable_;
+  QStringList where;
+  if (k->database == QLatin1String("MOVIMENT")) where << QStringLiteral("RUNDOC = 0");
+  if (run_.kind == kDocDeliveryNote && !l_.causmglib) where << QStringLiteral("CLFR_CAUS = 'C'");
+  where << field + QStringLiteral(" >= ? AND ") + field + QStringLiteral(" <= ?");
+  sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+         QStringLiteral(" ORDER BY NUMERO");
+  varie_ = openChoiceDatabase(QStringLiteral("VARIE"));
+  clienti_ = openChoiceDatabase(QStringLiteral("CLIENTI"));
+  moviment_ = openChoiceDatabase(QStringLiteral("MOVIMENT"));
+  const int causal = run_.kind == 4 ? 25 : run_.kind == 5 ? 9 : 5;
+  if (!varie_
+           ->exec(QStringLiteral("SELECT CODICE_CAUS FROM tbCausaliMg WHERE CODICE_CAUS = ?"),
+                  {causal})
+           .next()) {
+    tell(core::DizionMsg(254));
+    return;
+  }
+  QList<QSqlRecord>& headers = headers_;
+  {
+    QSqlQuery q = cn_->exec(sql, {from, to});
+    while (q.next()) headers << q.record();
+  }
+  checkColumns(
+      cn_->exec(QStringLiteral("SELECT * FROM ") + headerTable_ + QStringLiteral(" LIMIT 0"))
+          .record(),
+      cn_->exec(QStringLiteral("SELECT * FROM ") + rowsTable_ + QStringLiteral(" LIMIT 0"))
+          .record());
+  if (headers.isEmpty()) {
+    tell(core::DizionMsg(145));
+    return;
+  }
+  progress(0);
+  step_ = QStringLiteral("Elaboration ...");
+
+  step_ = QStringLiteral("Export operation ...");
+  if (run_.status) run_.status->setPlainText(QStringLiteral(" Create data file ..."));
+  QString path = l_.path;
+  if (l_.filename) {
+    const QString number = numberOf(headers.first()).trimmed();
+    if (s.PathDoc2.trimmed().isEmpty())
+      path = s.PathBase + QStringLiteral("CONDIVISA\\TEMP\\") + number + QStringLiteral(".txt");
+    else
+      path = s.PathDoc2.trimmed() + QLatin1Char('\\') + number + QStringLiteral(".txt");
+    db::ConnectionPtr x = openChoiceDatabase(QStringLiteral("XIMPOSTAZ"));
+    x->Execute(QStringLiteral("UPDATE tbDImEx SET PATHH = ? WHERE NUMERO = ?"),
+               {path, run_.layout});
+    x->Close();
+  }
+  result.path = path;
+  const QString native = platform::fs::nativePath(path);
+  writeAnsiLines(native, {});
+  lines_.clear();
+  // What was written stays in the file, also when the run stops before its end.
+  try {
+    writeLines();
+  } catch (...) {
+    writeAnsiLines(native, lines_);
+    throw;
+  }
+  writeAnsiLines(native, lines_);
+  status(QStringLiteral("\n Close data file ..."));
+  result.complete = true;
+}
+
+void DocExport::writeLines() {
+  const bool orders = run_.kind >= 4 && run_.kind <= 6;
+  const QList<QSqlRecord>& headers = headers_;
+  bool names = l_.intestt;
+  counter_ = 0;
+  auto askMissing = [](int message, const QString& missing) {
+    if (missing.isEmpty()) return;
+    if (!asked(core::DizionMsg(message) + QStringLiteral(" [") + missing + QLatin1Char(']') +
+               core::kCrLf + core::kCrLf + core::DizionMsg(126)))
+      throw Stop{};
+  };
+  for (qsizetype h = 0; h < headers.size(); ++h) {
+    const QSqlRecord& header = headers[h];
+    progress(50);
+    status(QStringLiteral("\n") + QString::number(run_.kind) + QLatin1Char(' ') +
+           (orders ? header.value(QStringLiteral("NUMERO_DOC")).toString()
+                   : header.value(QStringLiteral("NUMERO")).toString())
+               .rightJustified(4, u' ') +
+           QStringLiteral(": Head"));
+    QString missing;
+    QString head = headLine(header, names, missing);
+    askMissing(38, missing);
+    if (!l_.testcorp) {
+      write(head);
+      if (names) {
+        names = false;
+        counter_ = 0;
+        missing.clear();
+        head = headLine(header, false, missing);
+        askMissing(38, missing);
+        write(head);
+      }
+    }
+    const QString headCopy = head;
+    ++counter_;
+    progress(100);
+    if (!l_.testcorp && l_.intestt) names = true;
+    QString rowsSql =
+        QStringLiteral("SELECT * FROM ") + rowsTable_ + QStringLiteral(" WHERE NUMERO_DOC = ?");
+    if (l_.soloart) rowsSql += QStringLiteral(" AND CODICE IS NOT NULL AND RTRIM(CODICE) <> ''");
+    rowsSql += QStringLiteral(" ORDER BY SQZ");
+    QList<QSqlRecord> rows;
+    {
+      QSqlQuery q = cn_->exec(rowsSql, {header.value(QStringLiteral("NUMERO_DOC"))});
+      while (q.next()) rows << q.record();
+    }
+    bool restart = false;
+    int rowCounter = 1;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+      const QString start =
+          l_.testcorp ? headCopy : (l_.separated ? QString() : QString(200, u' '));
+      missing.clear();
+      const QString line = rowLine(header, rows[r], rowCounter, names, start, missing);
+      askMissing(39, missing);
+      write(line);
+      ++counter_;
+      ++rowCounter;
+      if (names) {
+        names = false;
+        if (l_.testcorp) {
+          counter_ = 0;
+          restart = true;
+          break;
+        }
+        // The rows again, now with their values.
+        r = -1;
+        rowCounter = 1;
+      }
+    }
+    if (restart) {
+      h = -1;
+      continue;
+    }
+    status(QStringLiteral(" + Body  OK"));
+  }
+}
+
+}  // namespace
+
+int VerifCmpOb(const QStringList& required, const QStringList& fields) {
+  return requiredCheck(required, fields, false);
+}
+
+int VerifCmpOb1(const QStringList& required, const QStringList& fields) {
+  return requiredCheck(required, fields, true);
+}
+
+DocRunResult ElabImpExpDoc(DocRun& run) {
+  DocRunResult result;
+  const core::Session& s = core::session();
+  QString step = QStringLiteral("Starting ...");
+  ui::setHourglass();
+  if (run.status) run.status->clear();
+  try {
+    if (run.kind < 0) {
+      ui::restorePointer();
+      tell(core::DizionMsg(13));
+      return result;
+    }
+    const std::optional<DocLayout> found = readDocLayout(run.layout);
+    DocLayout l = found.value_or(DocLayout{});
+    if (run.mode == kRunOneDocument && !s.PathDoc2.trimmed().isEmpty() &&
+        !run.documentNumber.trimmed().isEmpty()) {
+      l.path = s.PathDoc2.trimmed() + QLatin1Char('\\') + run.documentNumber.trimmed() +
+               QStringLiteral(".txt");
+      run.documentNumber = l.path;
+    }
+    step = QStringLiteral("Pre-Elaboration ...");
+    int refusal = 0;
+    const bool stagingLoad = run.kind == kDocConfirmation ||
+                             (run.kind == kDocReceivingNote && run.staging && run.import);
+    if (stagingLoad && !l.movmagord)
+      refusal = 10;
+    else if (l.path.isEmpty() && !(l.filename && !s.PathDoc2.trimmed().isEmpty()))
+      refusal = 30;
+    else if (found && (l.head.isEmpty() || l.body.isEmpty()))
+      refusal = 31;
+    else if (!found)
+      refusal = 28;
+    if (refusal != 0) {
+      ui::restorePointer();
+      tell(refusal == 10 ? core::DizionMsg(10) + core::kCrLf + core::kCrLf + core::DizionMsg(1579)
+                         : core::DizionMsg(refusal));
+      return result;
+    }
+    if (run.mode == kRunFromWindow && run.import && !l.novrfcamp &&
+        s.NomeUtente.trimmed() != QLatin1String("SERVICE")) {
+      ui::restorePointer();
+      if (!l.stscf && VerifCmpOb(run.mandatory.head, namesOf(l.head)) != 0) return result;
+      if (VerifCmpOb1(run.mandatory.body, namesOf(l.body)) != 0) return result;
+      ui::setHourglass();
+    }
+    if (run.import) {
+      if (!QFileInfo::exists(platform::fs::nativePath(l.path))) {
+        ui::restorePointer();
+        tell(core::DizionMsg(32));
+        return result;
+      }
+      if ((l.separated && l.separator.isEmpty()) || l.head.first().sepdoc.isEmpty()) {
+        ui::restorePointer();
+        tell(core::DizionMsg(33));
+        return result;
+      }
+    }
+    // Code 0 is no counterparty, as an empty one.
+    if (l.stscf && l.counterparty.toLongLong() == 0) {
+      ui::restorePointer();
+      tell(core::DizionMsg(34));
+      return result;
+    }
+    step = QStringLiteral("Processing Master Data ...");
+    core::closeOtherWindows([](const QString& tag) {
+      return tag == QLatin1String("Import/Export Documenti") ||
+             tag == QLatin1String("Import/Export Documenti (DB)") ||
+             tag == QLatin1String("Ordini Fornitore");
+    });
+    if (run.import) {
+      ui::restorePointer();
+      // The import of documents from a file comes with the import loop.
+      tell(core::DizionMsg(9832));
+      return result;
+    }
+    DocExport(run, l, step).execute(result);
+    step = QStringLiteral("Operation End ...");
+    if (result.complete) QApplication::beep();
+  } catch (const Stop&) {
+  } catch (const std::exception& e) {
+    ui::restorePointer();
+    core::MsgErroreSect(core::ErrObject::from(e),
+                        QStringLiteral("Sect. ElabImpExpDoc() - ") + step);
+  }
+  progress(0);
+  ui::restorePointer();
+  if (run.mode == kRunFromWindow && run.status && !run.status->toPlainText().isEmpty())
+    run.status->setPlainText(run.status->toPlainText() + QStringLiteral("\n End Process"));
+  return result;
+}
+
+namespace {
+
+void ElabExpDoc(QVariantList& args) {
+  QWidget* caller = qobject_cast<QWidget*>(args.value(0).value<QObject*>());
+  const QString kindText = args.value(1).toString();
+  try {
+    db::DataControl* list = core::dataControl(caller, QStringLiteral("DatMov"));
+    db::RecordsetPtr rs = list->recordset();
+    if (!rs || !rs->isOpen() || rs->eof() || rs->bof()) {
+      tell(core::DizionMsg(5));
+      return;
+    }
+    auto* bar = core::child<ui::ToolBands>(caller, QStringLiteral("ActiveBarPrc"));
+    ui::Tool* tool = bar->tool(QStringLiteral("Principale"), QStringLiteral("ImpExpDoc"));
+    if (!tool) core::noMember(QStringLiteral("ImpExpDoc"));
+    if (!asked(core::DizionMsg(580) + core::kCrLf + core::kCrLf + QLatin1Char('[') +
+               tool->toolTip() + QLatin1Char(']')))
+      return;
+    DocRun run;
+    run.mode = kRunOneDocument;
+    run.kind = 5;
+    run.names = pseudoNames();
+    run.documentKey = rs->field("NUMERO_DOC").toLongLong();
+    run.documentNumber = rs->field("NUMERO").toString().trimmed();
+    run.yy = core::session().AnnoSuff;
+    {
+      db::ConnectionPtr x = openChoiceDatabase(QStringLiteral("XIMPOSTAZ"));
+      QSqlQuery q = x->exec(
+          QStringLiteral("SELECT NUMERO FROM tbDImEx WHERE IMPEXP = 'E' AND TIPOTABELLA = ? "
+                         "ORDER BY NUMERO"),
+          {kindText});
+      const bool any = q.next();
+      run.layout = any ? q.value(0).toLongLong() : 0;
+      x->Close();
+      if (!any) {
+        tell(core::DizionMsg(28));
+        return;
+      }
+    }
+    const DocRunResult done = ElabImpExpDoc(run);
+    if (!done.complete) return;
+    QString text = core::DizionMsg(43);
+    if (kindText == QLatin1String("6") && !run.documentNumber.isEmpty())
+      text += core::kCrLf + core::kCrLf + QLatin1Char('[') + run.documentNumber + QLatin1Char(']');
+    tell(text);
+  } catch (const std::exception& e) {
+    core::MsgErroreSect(core::ErrObject::from(e), QStringLiteral("Sect. ElabExpDoc()"));
+  }
+}
+
+}  // namespace
+
+void registerDocumentRun() {
+  core::registerOpener(QStringLiteral("ElabExpDoc"), [](QVariantList& args) { ElabExpDoc(args); });
+}
+
+}  // namespace exchange

@@ -1,0 +1,300 @@
+// The document exchange run as a person uses it, on an installation the program made: a layout
+// built in the document import/export window and run with its "Esegue" writes the documents
+// of the range typed into the range dialog; the supplier orders' "ImpExpDoc" exports the
+// current order with the first supplier-order export layout; the checks before a run refuse
+// what cannot run. Files are compared byte for byte, on both backends.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextEdit>
+
+#include "core/text/dizion.h"
+#include "core/windows/openers.h"
+#include "exchange/dockinds.h"
+#include "exchange/frmIEDoc.h"
+#include "orders/frmPrdPO.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/flexgrid.h"
+#include "tests/exchange/catalogue_clicks.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/main_window.h"
+#include "tests/support/range_dialog.h"
+#include "tests/support/widgets.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using testsupport::boxTexts;
+using testsupport::settle;
+
+constexpr int kInvoiceKind = 1;
+constexpr int kOrderKind = 5;
+
+class DocExchangeRun : public ::testing::TestWithParam<platform::db::Backend> {
+ protected:
+  void SetUp() override {
+    ZUMEL_SKIP_WITHOUT_BACKEND(GetParam());
+    started.start(GetParam(), {}, [](shell::InstallationOptions& o) { o.demo = true; });
+    if (HasFatalFailure()) return;
+    main = started.main;
+    out = core::session().PathCondivisa + "documenti.txt";
+  }
+  void TearDown() override {
+    if (w) testsupport::closeAndDelete(w);
+    if (orderWindow) testsupport::closeAndDelete(orderWindow);
+    xi.reset();
+    invoices.reset();
+    started.stop();
+  }
+
+  void tool(int number) {
+    ui::Tool* t = w->toolNumber(number);
+    ASSERT_NE(t, nullptr);
+    testsupport::click(t);
+    settle();
+  }
+  // An export layout of `kind` made in the editing window: the head fields after the separator
+  // row and the body fields double-clicked in the catalogues, the file path typed.
+  void exportLayout(int kind, const QStringList& head, const QStringList& body,
+                    const QString& path) {
+    testsupport::click(main->ActiveBarPrc->tool("Impostazioni", "Import/Export Documenti"));
+    settle();
+    w = main->findChild<exchange::frmIEDoc*>();
+    ASSERT_NE(w, nullptr);
+    testsupport::click(w->Option2);
+    settle();
+    testsupport::chooseShown(w->Combo1, w->Combo1->itemText(kind));
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    tool(3);
+    ASSERT_TRUE(w->hasLayout());
+    layout = w->DatCamp->recordset()->field("NUMERO").toLongLong();
+    for (const QString& f : head) testsupport::doubleClickLine(w->FlexTab, f);
+    for (const QString& f : body) testsupport::doubleClickLine(w->FlexTab1, f);
+    if (!path.isEmpty()) {
+      testsupport::focusAndType(w->Text1, path);
+      QTest::keyClick(w->Text1, Qt::Key_Tab);
+      settle();
+    }
+    testsupport::closeAndDelete(w);
+    // The options the window does not edit, and the document separator.
+    ximpostaz()->Execute(
+        "UPDATE tbDImExx SET SEPDOC = 'T' WHERE NUMERO = ? AND SQZ = "
+        "(SELECT MIN(SQZ) FROM tbDImExx WHERE NUMERO = ?)",
+        {layout, layout});
+  }
+  void setLayout(const QString& assignments, const QVariantList& params = {}) {
+    ximpostaz()->Execute(
+        "UPDATE tbDImEx SET " + assignments + " WHERE NUMERO = " + QString::number(layout), params);
+  }
+  // The window in run mode, as the orders open it, on the export layouts of the first kind
+  // that has layouts.
+  void openRunMode() {
+    QVariantList args{0, 0, QString(), QVariant::fromValue<QObject*>(main)};
+    core::openWindow("ApriImpExpDoc", args);
+    settle();
+    w = main->findChild<exchange::frmIEDoc*>();
+    ASSERT_NE(w, nullptr);
+    testsupport::click(w->Option2);
+    settle();
+    ASSERT_TRUE(w->hasLayout());
+  }
+  // "Esegue" with the range typed into the range dialog.
+  void run(const QString& first, const QString& last) {
+    ui::Dialogs::clearShown();
+    testsupport::whenDialogShown([first, last](pickers::frmSeekX1& d) {
+      testsupport::typeRange(d, first, last);
+      d.Conferma_Click();
+    });
+    tool(8);
+  }
+  // "Esegue" when the run stops before it asks the range.
+  void runRefused() {
+    ui::Dialogs::clearShown();
+    tool(8);
+  }
+  QByteArray written(const QString& path) {
+    QFile f(platform::fs::nativePath(path));
+    if (!f.open(QIODevice::ReadOnly)) return "(no file)";
+    return f.readAll();
+  }
+  static QByteArray crlf(const QList<QByteArray>& lines) {
+    QByteArray out;
+    for (const QByteArray& l : lines) out += l + "\r\n";
+    return out;
+  }
+  platform::db::ConnectionPtr ximpostaz() {
+    if (!xi) xi = started.inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf");
+    return xi;
+  }
+  // Two sales invoices of the working year: 7 with an article row and a text row, 8 with one
+  // row.
+  void twoInvoices() {
+    invoices =
+        std::make_unique<testsupport::DocumentFixture>(*started.inst, 10, core::session().AnnoSuff);
+    const qlonglong a = invoices->addHeader({{"NUMERO", 7}, {"NOMIN_CF", "CITTÀ SRL"}});
+    invoices->addRow(a, {{"CODICE", "ABC"}, {"QUANTITA", 12.5}});
+    invoices->addRow(a, {{"DESCRIZION", "NOTA"}, {"QUANTITA", 0}});
+    const qlonglong b = invoices->addHeader({{"NUMERO", 8}, {"NOMIN_CF", "BIANCHI"}});
+    invoices->addRow(b, {{"CODICE", "XYZ"}, {"QUANTITA", 1}});
+    // An invoice outside the range typed.
+    const qlonglong c = invoices->addHeader({{"NUMERO", 9}, {"NOMIN_CF", "VERDI"}});
+    invoices->addRow(c, {{"CODICE", "QQQ"}, {"QUANTITA", 3}});
+  }
+
+  testsupport::LoggedInMain started;
+  shell::PrincCC* main = nullptr;
+  QPointer<exchange::frmIEDoc> w;
+  QPointer<orders::frmPrdPO> orderWindow;
+  platform::db::ConnectionPtr xi;
+  std::unique_ptr<testsupport::DocumentFixture> invoices;
+  qlonglong layout = 0;
+  QString out;
+};
+
+TEST_P(DocExchangeRun, EsegueWritesEachShapeOfTheRangeInWindows1252WithCrLf) {
+  twoInvoices();
+  exportLayout(kInvoiceKind, {"NUMERO", "NOMIN_CF"}, {"CODICE", "QUANTITA"}, out);
+  struct Case {
+    const char* options;
+    QList<QByteArray> lines;
+  };
+  const QByteArray city = "T;7;CITT\xC0 SRL;";
+  const Case cases[] = {
+      {"TESTCORP = 0, INTESTT = 0, SOLOART = 0",
+       {city, "ABC;12,5;", ";0;", "T;8;BIANCHI;", "XYZ;1;"}},
+      {"TESTCORP = 0, INTESTT = 1, SOLOART = 0",
+       {"T;NUMERO;NOMIN_CF;", city, "CODICE;QUANTITA;", "ABC;12,5;", ";0;", "T;8;BIANCHI;",
+        "CODICE;QUANTITA;", "XYZ;1;"}},
+      {"TESTCORP = 1, INTESTT = 0, SOLOART = 0",
+       {city + "ABC;12,5;", city + ";0;", "T;8;BIANCHI;XYZ;1;"}},
+      {"TESTCORP = 1, INTESTT = 1, SOLOART = 0",
+       {"T;NUMERO;NOMIN_CF;CODICE;QUANTITA;", city + "ABC;12,5;", city + ";0;",
+        "T;8;BIANCHI;XYZ;1;"}},
+      // Only the rows with an article code.
+      {"TESTCORP = 0, INTESTT = 0, SOLOART = 1", {city, "ABC;12,5;", "T;8;BIANCHI;", "XYZ;1;"}},
+  };
+  openRunMode();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    setLayout(QStringLiteral("SEPCAMP = 1, SEPCAMPD = ';', ") + c.options);
+    run("7", "8");
+    EXPECT_EQ(written(out).toStdString(), crlf(c.lines).toStdString())
+        << boxTexts().join("|").toStdString();
+    EXPECT_TRUE(w->Text3->toPlainText().endsWith(" End Process"));
+  }
+  EXPECT_TRUE(w->Text3->toPlainText().contains("1    8: Head + Body  OK"))
+      << w->Text3->toPlainText().toStdString();
+}
+
+TEST_P(DocExchangeRun, FixedColumnsStartAtTheirColumnAndKeepTheirTrailingBlanks) {
+  twoInvoices();
+  exportLayout(kInvoiceKind, {"NUMERO"}, {"CODICE", "QUANTITA"}, out);
+  // The separator at 1, the number at 3 (4 wide), the code at 1 (5 wide), the quantity at 8.
+  ximpostaz()->Execute("UPDATE tbDImExx SET COLONNA = 3, LUNGHEZZA = 4 WHERE CAMPO = 'NUMERO'");
+  ximpostaz()->Execute("UPDATE tbDImExx1 SET COLONNA = 1, LUNGHEZZA = 5 WHERE CAMPO = 'CODICE'");
+  ximpostaz()->Execute("UPDATE tbDImExx1 SET COLONNA = 8, LUNGHEZZA = 6 WHERE CAMPO = 'QUANTITA'");
+  setLayout("SEPCAMP = 0, SOLOART = 1");
+  openRunMode();
+  run("8", "8");
+  // Each value starts at its column; a value shorter than its width takes the difference off
+  // the line's 200 blanks, which are written whole.
+  EXPECT_EQ(written(out).toStdString(),
+            crlf({"T 8" + QByteArray(185, ' '), "XYZ    1" + QByteArray(185, ' ')}).toStdString())
+      << boxTexts().join("|").toStdString();
+}
+
+TEST_P(DocExchangeRun, TheChecksBeforeTheRunRefuseWithTheirMessage) {
+  twoInvoices();
+  const QString docs = core::session().PathCondivisa + "DOC2";
+  QDir().mkpath(platform::fs::nativePath(docs));
+  exportLayout(kInvoiceKind, {"NUMERO"}, {"CODICE"}, QString());
+  setLayout("SEPCAMP = 1, SEPCAMPD = ';'");
+  openRunMode();
+  // No path, and no documents folder to name the file after the document.
+  core::session().PathDoc2.clear();
+  runRefused();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(30)});
+  setLayout("FILENAME = 1");
+  runRefused();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(30)});
+  // With the folder the file is named after the first document, and the layout keeps it.
+  core::session().PathDoc2 = docs;
+  run("7", "7");
+  EXPECT_EQ(written(docs + "\\7.txt"), crlf({"T;7;", "ABC;", ";"}))
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(testsupport::scalar(*ximpostaz(), "SELECT PATHH FROM tbDImEx").toString(),
+            docs + "\\7.txt");
+  // The same counterparty for every document, without one.
+  setLayout("STSCF = 1");
+  runRefused();
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(34)});
+  setLayout("STSCF = 0");
+  // Nothing in the range.
+  run("50", "60");
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(145)});
+}
+
+TEST_P(DocExchangeRun, AFieldNamingNoColumnStopsTheRunAndNamesIt) {
+  twoInvoices();
+  exportLayout(kInvoiceKind, {"NUMERO"}, {"CODICE"}, out);
+  setLayout("SEPCAMP = 1, SEPCAMPD = ';'");
+  ximpostaz()->Execute("UPDATE tbDImExx1 SET CAMPO = 'CODICE) FROM x --' WHERE CAMPO = 'CODICE'");
+  QFile(platform::fs::nativePath(out)).remove();
+  openRunMode();
+  run("7", "8");
+  ASSERT_EQ(boxTexts().size(), 1);
+  EXPECT_TRUE(boxTexts().first().contains("CODICE) FROM x --")) << boxTexts().first().toStdString();
+  EXPECT_FALSE(QFile::exists(platform::fs::nativePath(out)));
+}
+
+TEST_P(DocExchangeRun, TheSupplierOrdersExportTheCurrentOrderWithTheFirstExportLayout) {
+  const QString docs = core::session().PathCondivisa + "DOC2";
+  QDir().mkpath(platform::fs::nativePath(docs));
+  core::session().PathDoc2 = docs;
+  testsupport::DocumentFixture orders(*started.inst, 7);
+  const qlonglong open = orders.addHeader(
+      {{"NUMERO", "12"}, {"NOMIN_CF", "FORNITORE"}, {"CODICE_CF", 3}, {"RUNDOC", 0}});
+  orders.addRow(open, {{"CODICE", "ART1"}, {"QUANTITA", 4}});
+  exportLayout(kOrderKind, {"NUMERO", "NOMIN_CF"}, {"CODICE", "QUANTITA"}, QString());
+  setLayout("SEPCAMP = 1, SEPCAMPD = '|'");
+
+  testsupport::click(main->ActiveBarPrc->tool("Contratti", "Ordini Fornitore"));
+  settle();
+  orderWindow = qobject_cast<orders::frmPrdPO*>(core::formAperti().find("Sette"));
+  ASSERT_FALSE(orderWindow.isNull()) << boxTexts().join("|").toStdString();
+  ui::Tool* t = orderWindow->ActiveBarPrc->tool(core::kBand, "ImpExpDoc");
+  ASSERT_TRUE(t->visible());
+  ASSERT_TRUE(t->enabled());
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(t);
+  settle();
+  const QString file = docs + "\\12.txt";
+  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(580) + "\r\n\r\n[" + t->toolTip() + "]",
+                                     core::DizionMsg(43) + "\r\n\r\n[" + file + "]"}));
+  EXPECT_EQ(written(file), crlf({"T|12|FORNITORE|", "ART1|4|"}));
+
+  // A fulfilled order has nothing to export.
+  QFile(platform::fs::nativePath(file)).remove();
+  orders.cn->Execute("UPDATE " + orders.head + " SET RUNDOC = 1");
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(t);
+  settle();
+  EXPECT_EQ(boxTexts().value(1), core::DizionMsg(145)) << boxTexts().join("|").toStdString();
+  EXPECT_FALSE(QFile::exists(platform::fs::nativePath(file)));
+}
+
+ZUMEL_BOTH_BACKENDS(DocExchangeRun);
+
+}  // namespace
