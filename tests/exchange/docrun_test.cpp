@@ -96,15 +96,15 @@ class DocExchangeRun : public ::testing::TestWithParam<platform::db::Backend> {
     ximpostaz()->Execute(
         "UPDATE tbDImEx SET " + assignments + " WHERE NUMERO = " + QString::number(layout), params);
   }
-  // The window in run mode, as the orders open it, on the export layouts of the first kind
-  // that has layouts.
-  void openRunMode() {
+  // The window in run mode, as the orders open it, on the export (or import) layouts of the
+  // first kind that has layouts.
+  void openRunMode(bool exporting = true) {
     QVariantList args{0, 0, QString(), QVariant::fromValue<QObject*>(main)};
     core::openWindow("ApriImpExpDoc", args);
     settle();
     w = main->findChild<exchange::frmIEDoc*>();
     ASSERT_NE(w, nullptr);
-    testsupport::click(w->Option2);
+    testsupport::click(exporting ? w->Option2 : w->Option1);
     settle();
     ASSERT_TRUE(w->hasLayout());
   }
@@ -255,6 +255,84 @@ TEST_P(DocExchangeRun, AFieldNamingNoColumnStopsTheRunAndNamesIt) {
   ASSERT_EQ(boxTexts().size(), 1);
   EXPECT_TRUE(boxTexts().first().contains("CODICE) FROM x --")) << boxTexts().first().toStdString();
   EXPECT_FALSE(QFile::exists(platform::fs::nativePath(out)));
+}
+
+TEST_P(DocExchangeRun, AnEmptyMandatoryTextIsAskedAboutAndANullOneWrittenAsBlanks) {
+  invoices =
+      std::make_unique<testsupport::DocumentFixture>(*started.inst, 10, core::session().AnnoSuff);
+  const qlonglong empty = invoices->addHeader({{"NUMERO", 7}, {"NOMIN_CF", ""}});
+  invoices->addRow(empty, {{"CODICE", "ABC"}});
+  const qlonglong null = invoices->addHeader({{"NUMERO", 8}});
+  invoices->addRow(null, {{"CODICE", "XYZ"}});
+  exportLayout(kInvoiceKind, {"NUMERO", "NOMIN_CF"}, {"CODICE"}, out);
+  setLayout("SEPCAMP = 1, SEPCAMPD = ';'");
+  ximpostaz()->Execute("UPDATE tbDImExx SET CAMPOBLG = 1 WHERE CAMPO = 'NOMIN_CF'");
+  openRunMode();
+  const QString asked = core::DizionMsg(38) + " [NOMIN_CF]\r\n\r\n" + core::DizionMsg(126);
+  struct Case {
+    int answer;
+    QList<QByteArray> lines;
+  };
+  for (const Case& c : {Case{ui::vbYes, {"T;7;;", "ABC;", "T;8;;", "XYZ;"}}, Case{ui::vbNo, {}}}) {
+    SCOPED_TRACE(c.answer);
+    ui::Dialogs::queueAnswer(c.answer);
+    run("7", "8");
+    EXPECT_EQ(boxTexts(), QStringList{asked});
+    EXPECT_EQ(written(out).toStdString(), crlf(c.lines).toStdString());
+  }
+}
+
+TEST_P(DocExchangeRun, TheChecksOfAnImportLayoutComeInTheirOrder) {
+  const QString file = core::session().PathCondivisa + "entrata.txt";
+  testsupport::click(main->ActiveBarPrc->tool("Impostazioni", "Import/Export Documenti"));
+  settle();
+  w = main->findChild<exchange::frmIEDoc*>();
+  ASSERT_NE(w, nullptr);
+  testsupport::chooseShown(w->Combo1, w->Combo1->itemText(kInvoiceKind));
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  tool(3);
+  layout = w->DatCamp->recordset()->field("NUMERO").toLongLong();
+  testsupport::doubleClickLine(w->FlexTab, "DATA");
+  testsupport::doubleClickLine(w->FlexTab1, "QUANTITA");
+  testsupport::focusAndType(w->Text1, file);
+  QTest::keyClick(w->Text1, Qt::Key_Tab);
+  settle();
+  testsupport::closeAndDelete(w);
+  setLayout("SEPCAMP = 1, SEPCAMPD = NULL");
+  openRunMode(false);
+  const QString required = core::DizionMsg(38) +
+                           "\r\n\r\n[DATA, DATAREG, CODICE_CF, NOMIN_CF, INDIRIZ_CF, LOCALIT_CF, "
+                           "PROVINC_CF, CAP_CF, PARTIVA_CF, CODICE_PAG, TIPO]";
+  struct Case {
+    const char* what;
+    QString user;
+    const char* options;
+    bool fileThere;
+    QString told;
+  };
+  const QString user = core::session().NomeUtente;
+  const Case cases[] = {
+      {"a required head name missing", user, "NOVRFCAMP = 0", false, required},
+      {"the service user", "SERVICE", "NOVRFCAMP = 0", false, core::DizionMsg(32)},
+      {"the check switched off", user, "NOVRFCAMP = 1", false, core::DizionMsg(32)},
+      {"no field separator", user, "NOVRFCAMP = 1", true, core::DizionMsg(33)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::session().NomeUtente = c.user;
+    setLayout(c.options);
+    QFile f(platform::fs::nativePath(file));
+    if (c.fileThere) {
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("T;1;\r\n");
+      f.close();
+    } else {
+      f.remove();
+    }
+    runRefused();
+    EXPECT_EQ(boxTexts(), QStringList{c.told});
+  }
+  core::session().NomeUtente = user;
 }
 
 TEST_P(DocExchangeRun, TheSupplierOrdersExportTheCurrentOrderWithTheFirstExportLayout) {
