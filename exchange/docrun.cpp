@@ -8,7 +8,9 @@
 #include <QSqlRecord>
 #include <QTextEdit>
 
+#include "core/data/locks.h"
 #include "core/session/session.h"
+#include "core/text/ansilines.h"
 #include "core/text/dizion.h"
 #include "core/text/errbox.h"
 #include "core/text/texthelpers.h"
@@ -17,12 +19,17 @@
 #include "core/windows/closeothers.h"
 #include "core/windows/lookups.h"
 #include "core/windows/openers.h"
+#include "docengine/fiscal.h"
+#include "docengine/numbering.h"
+#include "docengine/totals.h"
 #include "exchange/engine.h"
 #include "exchange/format.h"
+#include "exchange/kinds.h"
 #include "pickers/elabscarica.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/toolbands.h"
@@ -131,6 +138,19 @@ void progress(int value) {
   bar->setValue(value);
 }
 
+// A line added to the status box of a run from the window.
+void appendStatus(QTextEdit* box, const QString& text) {
+  if (box) box->setPlainText(box->toPlainText() + text);
+}
+
+// A layout field that names no column of the kind's tables nor a pseudo-field.
+[[noreturn]] void unknownField(const QString& name) {
+  throw core::RuntimeError(3265, QStringLiteral("Item cannot be found in the collection"
+                                                " corresponding to the requested name or"
+                                                " ordinal: ") +
+                                     name);
+}
+
 // The run stopped at a message: nothing more is done, what was written stays.
 struct Stop {};
 
@@ -173,10 +193,7 @@ class DocExport {
   void execute(DocRunResult& result);
 
  private:
-  QString status(const QString& text) {
-    if (run_.status) run_.status->setPlainText(run_.status->toPlainText() + text);
-    return text;
-  }
+  void status(const QString& text) { appendStatus(run_.status, text); }
   QString numberOf(const QSqlRecord& header) const {
     const bool orders = run_.kind >= 4 && run_.kind <= 6;
     return orders ? header.value(QStringLiteral("NUMERO")).toString().trimmed()
@@ -222,10 +239,7 @@ void DocExport::checkColumns(const QSqlRecord& head, const QSqlRecord& rows) con
       if (f.fixedText() || columns.indexOf(f.campo) >= 0 ||
           pseudo.contains(f.campo, Qt::CaseInsensitive))
         continue;
-      throw core::RuntimeError(3265, QStringLiteral("Item cannot be found in the collection"
-                                                    " corresponding to the requested name or"
-                                                    " ordinal: ") +
-                                         f.campo);
+      unknownField(f.campo);
     }
   };
   // The separator row is recognised by its place, whatever its name.
@@ -577,6 +591,351 @@ void DocExport::writeLines() {
   }
 }
 
+// The import of a layout's file into the delivery notes: each document of the file (its head
+// line and the row lines after it) is found by its number or made anew, filled, totalled and
+// saved in one transaction; a stop keeps the documents before it and nothing of the current.
+class DocImport {
+ public:
+  DocImport(DocRun& run, const DocLayout& layout, QString& step)
+      : run_(run), l_(layout), step_(step) {}
+
+  void execute(DocRunResult& result);
+
+ private:
+  void status(const QString& text) { appendStatus(run_.status, text); }
+  // The field texts of a line: separated fields from `from` (0-based) on, or fixed columns.
+  QString fieldText(const QString& line, const DocField& f, qsizetype& pos) const {
+    if (!l_.separated) return line.mid(f.colonna - 1, std::max(0, f.lunghezza));
+    if (pos > line.size()) return {};
+    const qsizetype next = line.indexOf(l_.separator, pos);
+    const QString out = next < 0 ? line.mid(pos) : line.mid(pos, next - pos);
+    pos = next < 0 ? line.size() + 1 : next + l_.separator.size();
+    return out;
+  }
+  bool headLine(const QString& line) const {
+    const QString sepdoc = l_.head.first().sepdoc;
+    if (l_.separated) {
+      const qsizetype at = line.indexOf(l_.separator);
+      return (at < 0 ? line : line.left(at)).trimmed() == sepdoc;
+    }
+    return line.mid(l_.head.first().colonna - 1, sepdoc.size()).trimmed() == sepdoc;
+  }
+  QString prepared(const QString& line) const { return replaceApostrophes(line, l_.sostapic); }
+  void tooLong(const DocField& f, int record) {
+    tell(core::DizionMsg(9) + QStringLiteral(" (Field '") + f.campo + QStringLiteral("' record ") +
+         QString::number(record) + QLatin1Char(')'));
+    throw Stop{};
+  }
+  // Writes a field's text into a column as the kind of the field and column say.
+  void put(db::Recordset& rs, const QString& table, const DocField& f, const QString& value,
+           QString& missing) {
+    QString v = value;
+    if (f.campo.compare(QLatin1String("DATACONS"), Qt::CaseInsensitive) == 0 && v.isEmpty())
+      v = core::session().DataLogin;
+    if (!f.formato.isNull() && !f.formato.toString().trimmed().isEmpty()) {
+      core::LayoutField lf;
+      lf.FORMATO = f.formato;
+      lf.LUNGHEZZA = f.lunghezza;
+      core::VrfFormato(lf, v);
+    }
+    if (v.isEmpty() && f.required) missing = f.campo;
+    if (f.text()) {
+      if (f.campo.compare(QLatin1String("DESCRIZION"), Qt::CaseInsensitive) == 0) v = v.toUpper();
+      if (!v.trimmed().isEmpty()) rs.field(f.campo) = v;
+      return;
+    }
+    if (isBooleanColumn(table, f.campo)) {
+      const QString t = v.toUpper();
+      if (t == QLatin1String("T") || t == QLatin1String("-1") || t == QLatin1String("1"))
+        rs.field(f.campo) = 1;
+      else if (t == QLatin1String("F") || t == QLatin1String("0"))
+        rs.field(f.campo) = 0;
+      return;
+    }
+    rs.field(f.campo) = leadingDecimal(v);
+  }
+  void copyCounterparty(db::Recordset& head, const QSqlRecord& cf);
+  qlonglong articleOf(const QString& code);
+  // One document from the head line at `at`; the index of the next head line (or the end).
+  qsizetype document(qsizetype at, int& record);
+  void ask(int message, const QString& missing) {
+    if (missing.isEmpty()) return;
+    if (!asked(core::DizionMsg(message) + QStringLiteral(" [") + missing + QLatin1Char(']') +
+               core::kCrLf + core::kCrLf + core::DizionMsg(126)))
+      throw Stop{};
+  }
+
+  DocRun& run_;
+  const DocLayout& l_;
+  QString& step_;
+  QStringList lines_;
+  db::ConnectionPtr cn_, clienti_, articoli_, varie_;
+  QSqlRecord causal_;
+  QString headerTable_, rowsTable_;
+  bool bodyVat_ = false;
+  int documents_ = 0;
+};
+
+void DocImport::copyCounterparty(db::Recordset& head, const QSqlRecord& cf) {
+  static const std::pair<const char*, const char*> same[] = {{"CODICE_CF", "CODICE"},
+                                                             {"NOMIN_CF", "NOMINATIVO"},
+                                                             {"INDIRIZ_CF", "INDIRIZZO"},
+                                                             {"LOCALIT_CF", "LOCALITA"},
+                                                             {"PROVINC_CF", "PROVINCIA"},
+                                                             {"CAP_CF", "CAP"},
+                                                             {"VAR1", "VAR1"},
+                                                             {"ALIQCOD", "ALIQCOD"},
+                                                             {"ALIQIVA", "ALIQIVA"},
+                                                             {"PERC_IVA", "PERC_IVA"},
+                                                             {"PERC_IND", "PERC_IND"},
+                                                             {"VALUTA", "VALUTA"},
+                                                             {"FORZALIQ", "FORZALIQ"},
+                                                             {"PREZZ_LIST", "PREZZ_LIST"},
+                                                             {"SCONTO", "SCONTO"},
+                                                             {"SCONTO1", "SCONTO1"},
+                                                             {"FATTMAGG", "FATTMAGG"},
+                                                             {"FATMLT", "FATMLT"},
+                                                             {"ULTVEND", "ULTVEND"},
+                                                             {"RICARSCON", "RICARSCON"},
+                                                             {"LINGUART", "LINGUART"},
+                                                             {"PORTO", "PORTO"},
+                                                             {"RESA", "RESA"}};
+  for (const auto& [to, from] : same) {
+    const int i = cf.indexOf(QLatin1String(from));
+    if (i >= 0 && head.fields().contains(QLatin1String(to)))
+      head.field(QLatin1String(to)) = cf.value(i);
+  }
+  const QString vat = cf.value(QStringLiteral("PART_IVA")).toString();
+  if (!vat.trimmed().isEmpty()) head.field("PARTIVA_CF") = vat;
+  const qlonglong terms = cf.value(QStringLiteral("CODICE_PAG")).toLongLong();
+  head.field("CODICE_PAG") = terms;
+  QSqlQuery t =
+      varie_->exec(QStringLiteral("SELECT TIPO FROM tbPagam WHERE CODICE_PAG = ?"), {terms});
+  head.field("TIPO") = t.next() ? t.value(0).toString() : QString();
+}
+
+qlonglong DocImport::articleOf(const QString& code) {
+  QSqlQuery q;
+  if (l_.codeSeparator.isEmpty()) {
+    q = articoli_->exec(
+        QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE RTRIM(CODICE) = ? ORDER BY NUMERO"),
+        {code});
+  } else {
+    // The code up to its own first separator: the code itself, or one continuing with the
+    // separator (both bound; the separator and the code are escaped for the pattern).
+    auto escaped = [](QString t) -> QString {
+      t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+      t.replace(QLatin1Char('%'), QLatin1String("\\%"));
+      t.replace(QLatin1Char('_'), QLatin1String("\\_"));
+      return t;
+    };
+    QString pattern = escaped(code) + escaped(l_.codeSeparator) + QLatin1Char('%');
+    q = articoli_->exec(QStringLiteral("SELECT NUMERO FROM tbArticoli WHERE RTRIM(CODICE) = ? OR "
+                                       "CODICE LIKE ? ESCAPE '\\' ORDER BY NUMERO"),
+                        {code, pattern});
+  }
+  return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qsizetype DocImport::document(qsizetype at, int& record) {
+  const core::Session& s = core::session();
+  const QString line = prepared(lines_[at]);
+  record = int(at) + 1;
+  progress(50);
+  // The number field, the second head row.
+  const DocField& nf = l_.head[1];
+  qsizetype pos = l_.head.first().sepdoc.size() + 1;
+  QString number = fieldText(line, nf, pos);
+  const bool textNumber = nf.type == QLatin1String("C");
+  if ((textNumber && number.trimmed().isEmpty()) || (!textNumber && leadingDecimal(number) == 0)) {
+    tell(core::DizionMsg(36) + QString::number(record));
+    throw Stop{};
+  }
+  number = nf.integrat + number.trimmed();
+  if (nf.lunghezza > 0 && number.size() > nf.lunghezza &&
+      !asked(core::DizionMsg(515) + core::kCrLf + core::kCrLf + core::DizionMsg(633)))
+    throw Stop{};
+
+  // The document's writes: one transaction, its header held by it.
+  core::lockRegistryFor(cn_);
+  db::TransactionScope tx(cn_);
+  auto head = db::Recordset::create();
+  const QString found = textNumber ? QStringLiteral(" WHERE NUMERO = ? AND RUNDOC = 0")
+                                   : QStringLiteral(" WHERE NUMERO = ?");
+  const QVariant key = textNumber ? QVariant(number) : QVariant(leadingDecimal(number));
+  head->Open(QStringLiteral("SELECT * FROM ") + headerTable_ + found, cn_, db::adOpenKeyset,
+             db::adLockOptimistic, {key});
+  const bool existing = !head->eof();
+  if (!existing) {
+    QString keyField = QStringLiteral("NUMERO"), extra = QStringLiteral("NUMEROBIS"), none;
+    int packages = 0;
+    const qlonglong next =
+        docengine::RifRec00(cn_, headerTable_, keyField, extra, packages, none, 0, 0);
+    if (next <= 0) throw Stop{};
+    head->AddNew();
+    head->field("NUMERO") = textNumber ? QVariant(number) : QVariant(next);
+    head->field("NUMEROBIS") = s.NumeroBis.isEmpty() ? extra : s.NumeroBis;
+    head->field("DATA") = s.DataLogin;
+    head->field("PREZZ_LIST") = 1;
+    head->field("NOMIN_CF1") = core::DizionMsg(974);
+    for (const char* c : {"TRASPMEZZ", "PORTO", "RESA", "ORA3"})
+      head->field(QLatin1String(c)) = QString();
+    auto causal = db::Recordset::create();
+    causal->Open(QStringLiteral("SELECT * FROM tbCausaliMg WHERE CODICE_CAUS = 5"), varie_,
+                 db::adOpenForwardOnly, db::adLockReadOnly);
+    docengine::ElabCausMag(*head, *causal);
+    head->field("CODICE_CF") = 0;
+    head->field("NOMIN_CF") = QString();
+    head->field("PARTIVA_CF") = QString();
+    head->field("CODICE_MRC") = 0;
+    head->field("ALIQCOD") = s.IvaCod;
+    head->field("ALIQIVA") = s.AliqIva;
+    head->field("PERC_IVA") = s.PercIva;
+    head->field("TOTACQ") = 0;
+    head->field("TOTXXX") = 0;
+    if (s.PrdFsc) head->field("RICARSCON") = 1;
+    head->field("VALUTA") = s.ValutaPrdf;
+    head->field("CAMBIO") = 1;
+    head->field("NUMDEC") = s.NumDec;
+    head->Update();
+  } else if (core::lockKeysForTransaction(cn_, headerTable_, {head->field("NUMERO_DOC").Value()}) !=
+             0) {
+    throw Stop{};
+  }
+  const qlonglong doc = head->field("NUMERO_DOC").toLongLong();
+
+  // The head fields after the separator and the number.
+  QString missing;
+  std::optional<QSqlRecord> counterparty;
+  for (int i = 2; i < l_.head.size(); ++i) {
+    const DocField& f = l_.head[i];
+    QString v = fieldText(line, f, pos);
+    if (f.fixedText()) continue;
+    v = f.integrat + v.trimmed();
+    if (f.lunghezza > 0 && v.size() > f.lunghezza) tooLong(f, record);
+    if (f.campo.compare(QLatin1String("NUMERO"), Qt::CaseInsensitive) == 0) continue;
+    const bool byCode = f.campo.compare(QLatin1String("CODICE_CF"), Qt::CaseInsensitive) == 0;
+    if (!counterparty &&
+        (byCode || f.campo.compare(QLatin1String("NOMIN_CF"), Qt::CaseInsensitive) == 0)) {
+      QSqlQuery q = clienti_->exec(
+          QStringLiteral("SELECT * FROM tbClienti WHERE ") +
+              (byCode ? QStringLiteral("CODICE = ?") : QStringLiteral("NOMINATIVO = ?")),
+          {byCode ? QVariant(leadingDecimal(v)) : QVariant(v)});
+      if (q.next())
+        counterparty = q.record();
+      else
+        v.clear();
+    }
+    put(*head, headerTable_, f, v, missing);
+  }
+  if (counterparty) copyCounterparty(*head, *counterparty);
+  head->Update();
+  ask(38, missing);
+  status(QStringLiteral("\n") + QString::number(run_.kind) + QLatin1Char(' ') +
+         QString::number(head->field("NUMERO").toLongLong()).rightJustified(4, u' ') +
+         QStringLiteral(": Head"));
+  progress(100);
+  if (l_.rispnum && existing)
+    cn_->Execute(
+        QStringLiteral("DELETE FROM ") + rowsTable_ + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+        {doc});
+
+  // The rows, up to the next head line.
+  qsizetype next = at + 1;
+  auto rows = db::Recordset::create();
+  rows->Open(QStringLiteral("SELECT * FROM ") + rowsTable_ + QStringLiteral(" WHERE 1 = 0"), cn_,
+             db::adOpenKeyset, db::adLockOptimistic);
+  for (; next < lines_.size(); ++next) {
+    const QString body = prepared(lines_[next]);
+    record = int(next) + 1;
+    if (headLine(body)) break;
+    missing.clear();
+    rows->AddNew();
+    rows->field("NUMERO_DOC") = doc;
+    qsizetype bpos = 0;
+    for (const DocField& f : l_.body) {
+      QString v = fieldText(body, f, bpos);
+      if (f.fixedText()) continue;
+      v = f.integrat + v.trimmed();
+      if (f.lunghezza > 0 && v.size() > f.lunghezza) tooLong(f, record);
+      if (f.campo.compare(QLatin1String("CODICE"), Qt::CaseInsensitive) == 0 && !v.isEmpty()) {
+        if (!l_.codeSeparator.isEmpty()) {
+          const qsizetype cut = v.indexOf(l_.codeSeparator);
+          if (cut > 0) v = v.left(cut);
+        }
+        if (const qlonglong article = articleOf(v)) rows->field("NUMERO") = article;
+      }
+      put(*rows, rowsTable_, f, v, missing);
+    }
+    if (!bodyVat_) {
+      rows->field("CODICE_IVA") = s.PercIva;
+      rows->field("ALIQCOD") = s.IvaCod;
+    }
+    if (l_.rispnumfor) rows->field("CODICE_CF") = head->field("CODICE_CF").Value();
+    rows->Update();
+  }
+  ask(39, missing);
+
+  // The totals of the document's rows as the transaction sees them.
+  auto all = db::Recordset::create();
+  all->Open(QStringLiteral("SELECT * FROM ") + rowsTable_ + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+            cn_, db::adOpenKeyset, db::adLockOptimistic, {doc});
+  double modeAcq = 0, conai = -1, iva = 0;
+  if (docengine::CalcTotMov1(*head, *all, modeAcq, conai, iva, head->field("BOLLI").Value(),
+                             head->field("INCASSO").Value(), head->field("VARIE").Value(),
+                             head->field("SPEDIZ").Value(), head->field("IMBALLO").Value(),
+                             QStringLiteral("10")) != 0)
+    throw Stop{};
+  head->Update();
+  tx.commit();
+  ++documents_;
+  status(QStringLiteral(" + Body  OK"));
+  return next;
+}
+
+void DocImport::execute(DocRunResult& result) {
+  if (!asked(core::DizionMsg(35))) return;
+  if ((l_.movmag || l_.movmagord) && !asked(core::DizionMsg(37))) return;
+  step_ = QStringLiteral("Opening DB(s) ...");
+  headerTable_ = docHeaderTable(run_.kind, run_.yy);
+  rowsTable_ = docRowsTable(run_.kind, run_.yy);
+  varie_ = openChoiceDatabase(QStringLiteral("VARIE"));
+  if (!varie_->exec(QStringLiteral("SELECT CODICE_CAUS FROM tbCausaliMg WHERE CODICE_CAUS = 5"))
+           .next()) {
+    tell(core::DizionMsg(254));
+    return;
+  }
+  cn_ = openChoiceDatabase(docExchangeKind(run_.kind)->database);
+  clienti_ = openChoiceDatabase(QStringLiteral("CLIENTI"));
+  articoli_ = openChoiceDatabase(QStringLiteral("ARTICOLI"));
+  const QSqlRecord head =
+      cn_->exec(QStringLiteral("SELECT * FROM ") + headerTable_ + QStringLiteral(" LIMIT 0"))
+          .record();
+  const QSqlRecord rows =
+      cn_->exec(QStringLiteral("SELECT * FROM ") + rowsTable_ + QStringLiteral(" LIMIT 0"))
+          .record();
+  for (int i = 1; i < l_.head.size(); ++i)
+    if (!l_.head[i].fixedText() && head.indexOf(l_.head[i].campo) < 0)
+      unknownField(l_.head[i].campo);
+  for (const DocField& f : l_.body) {
+    if (!f.fixedText() && rows.indexOf(f.campo) < 0) unknownField(f.campo);
+    if (f.campo.compare(QLatin1String("CODICE_IVA"), Qt::CaseInsensitive) == 0) bodyVat_ = true;
+  }
+  step_ = QStringLiteral("Import operation ...");
+  if (run_.status) run_.status->setPlainText(QStringLiteral(" Open data file ..."));
+  const QString native = platform::fs::nativePath(l_.path);
+  lines_ = core::readAnsiLines(native);
+  progress(0);
+  int record = 0;
+  qsizetype at = 0;
+  // A head line that is the file's last line is not imported.
+  while (at + 1 < lines_.size()) at = document(at, record);
+  status(QStringLiteral("\n Close data file ..."));
+  result.lines = documents_;
+  result.complete = true;
+  if (l_.cancfile && QFile::exists(native)) QFile::remove(native);
+}
+
 }  // namespace
 
 int VerifCmpOb(const QStringList& required, const QStringList& fields) {
@@ -656,13 +1015,17 @@ DocRunResult ElabImpExpDoc(DocRun& run) {
              tag == QLatin1String("Import/Export Documenti (DB)") ||
              tag == QLatin1String("Ordini Fornitore");
     });
-    if (run.import) {
+    if (run.import && run.kind != kDocDeliveryNote) {
       ui::restorePointer();
-      // The import of documents from a file comes with the import loop.
+      // The import of the other kinds (their postings and schedules) comes later.
       tell(core::DizionMsg(9832));
       return result;
     }
-    DocExport(run, l, step).execute(result);
+    ui::restorePointer();
+    if (run.import)
+      DocImport(run, l, step).execute(result);
+    else
+      DocExport(run, l, step).execute(result);
     step = QStringLiteral("Operation End ...");
     if (result.complete) QApplication::beep();
   } catch (const Stop&) {

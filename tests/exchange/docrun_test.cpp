@@ -335,6 +335,134 @@ TEST_P(DocExchangeRun, TheChecksOfAnImportLayoutComeInTheirOrder) {
   core::session().NomeUtente = user;
 }
 
+// An import layout of the delivery notes made in the window (separator, number, the
+// customer's code; code, quantity, description and price of the rows), separated by ";",
+// articles compared up to their "-".
+class DeliveryNoteImport : public DocExchangeRun {
+ protected:
+  void SetUp() override {
+    DocExchangeRun::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    file = core::session().PathCondivisa + "bolle.txt";
+    notes =
+        std::make_unique<testsupport::DocumentFixture>(*started.inst, 12, core::session().AnnoSuff);
+    auto art = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+    art->Execute("DELETE FROM tbArticoli");
+    for (const auto& [n, code] :
+         {std::pair{501, "ABCD"}, std::pair{502, "ABC-07"}, std::pair{503, "XYZ"}})
+      testsupport::insertRow(*art, "tbArticoli", {{"NUMERO", n}, {"CODICE", code}});
+    auto cli = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+    testsupport::insertRow(
+        *cli, "tbClienti",
+        {{"CODICE", 77}, {"NOMINATIVO", "ROSSI SPA"}, {"INDIRIZZO", "VIA ROMA"}});
+    testsupport::click(main->ActiveBarPrc->tool("Impostazioni", "Import/Export Documenti"));
+    settle();
+    w = main->findChild<exchange::frmIEDoc*>();
+    ASSERT_NE(w, nullptr);
+    testsupport::chooseShown(w->Combo1, w->Combo1->itemText(exchange::kDocDeliveryNote));
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    tool(3);
+    layout = w->DatCamp->recordset()->field("NUMERO").toLongLong();
+    testsupport::doubleClickLine(w->FlexTab, "CODICE_CF");
+    for (const char* f : {"QUANTITA", "DESCRIZION", "PREZZ_VEND"})
+      testsupport::doubleClickLine(w->FlexTab1, f);
+    testsupport::focusAndType(w->Text1, file);
+    QTest::keyClick(w->Text1, Qt::Key_Tab);
+    settle();
+    testsupport::closeAndDelete(w);
+    ximpostaz()->Execute(
+        "UPDATE tbDImExx SET SEPDOC = 'B' WHERE NUMERO = ? AND SQZ = "
+        "(SELECT MIN(SQZ) FROM tbDImExx WHERE NUMERO = ?)",
+        {layout, layout});
+    setLayout("SEPCAMP = 1, SEPCAMPD = ';', SEPCAMPCD = '-', NOVRFCAMP = 1");
+  }
+  void TearDown() override {
+    notes.reset();
+    DocExchangeRun::TearDown();
+  }
+  void writeFile(const QList<QByteArray>& lines) {
+    QFile f(platform::fs::nativePath(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(crlf(lines));
+  }
+  // "Esegue" on the import layout, with Yes to the run's two questions.
+  void importFile() {
+    openRunMode(false);
+    ui::Dialogs::clearShown();
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    tool(8);
+  }
+  // "NUMERO/CODICE_CF/NOMIN_CF/INDIRIZ_CF/TOTXXX" of each note, by number.
+  QStringList headers() {
+    QStringList got;
+    QSqlQuery q = notes->cn->exec("SELECT NUMERO, CODICE_CF, NOMIN_CF, INDIRIZ_CF, TOTXXX FROM " +
+                                  notes->head + " ORDER BY NUMERO");
+    while (q.next())
+      got << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString()}
+                 .join("/");
+    return got;
+  }
+  // "CODICE/NUMERO/QUANTITA/DESCRIZION/CODICE_IVA" of every row, in order.
+  QStringList rows() {
+    QStringList got;
+    QSqlQuery q = notes->cn->exec(
+        "SELECT r.CODICE, r.NUMERO, r.QUANTITA, r.DESCRIZION, r.ALIQCOD FROM " + notes->rowsTable +
+        " r JOIN " + notes->head + " h ON h.NUMERO_DOC = r.NUMERO_DOC ORDER BY h.NUMERO, r.SQZ");
+    while (q.next())
+      got << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString()}
+                 .join("/");
+    return got;
+  }
+
+  QString file;
+  std::unique_ptr<testsupport::DocumentFixture> notes;
+};
+
+TEST_P(DeliveryNoteImport, EachDocumentOfTheFileBecomesANumberedNoteWithItsCustomerAndRows) {
+  const QString vat = QString::number(core::session().IvaCod);
+  writeFile({"B;1;77;", "ABC-01;2,5;riga uno;10;", ";1;nota;;", "B;2;999999;", "XYZ;1;x;4;"});
+  setLayout("CANCFILE = 1");
+  importFile();
+  EXPECT_EQ(boxTexts(), (QStringList{core::DizionMsg(35), core::DizionMsg(37)}));
+  // The totals add the rows' amounts (PREZZ_VEND).
+  EXPECT_EQ(headers(), (QStringList{"1/77/ROSSI SPA/VIA ROMA/10", "2/0///4"}));
+  EXPECT_EQ(rows(),
+            (QStringList{"ABC/502/2.5/RIGA UNO/" + vat, "/0/1/NOTA/" + vat, "XYZ/503/1/X/" + vat}));
+  EXPECT_FALSE(QFile::exists(platform::fs::nativePath(file))) << "read whole, the file goes";
+
+  // The same numbers again: found, their rows added to (without RISPNUM) or replaced.
+  writeFile({"B;2;;", "XYZ;3;y;4;", "B;"});
+  importFile();
+  EXPECT_EQ(headers().value(1), "2/0///8");
+  EXPECT_EQ(rows().size(), 4);
+  setLayout("RISPNUM = 1");
+  writeFile({"B;2;;", "XYZ;5;z;1;", "B;"});
+  importFile();
+  EXPECT_EQ(headers(), (QStringList{"1/77/ROSSI SPA/VIA ROMA/10", "2/0///1"}));
+  EXPECT_EQ(rows().value(2), "XYZ/503/5/Z/" + vat);
+  EXPECT_EQ(rows().size(), 3);
+}
+
+TEST_P(DeliveryNoteImport, AnEmptyNumberStopsThereKeepingTheNotesBeforeAndTheFile) {
+  writeFile({"B;1;77;", "XYZ;1;a;1;", "B;;77;", "XYZ;2;b;1;", "B;9;", "XYZ;3;c;1;"});
+  setLayout("CANCFILE = 1");
+  importFile();
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(36) + "3");
+  EXPECT_EQ(headers().size(), 1);
+  EXPECT_EQ(rows().size(), 1);
+  EXPECT_TRUE(QFile::exists(platform::fs::nativePath(file)));
+  // A body value longer than its field ends the import: nothing of that note is kept.
+  ximpostaz()->Execute("UPDATE tbDImExx1 SET LUNGHEZZA = 3 WHERE CAMPO = 'DESCRIZION'");
+  writeFile({"B;5;77;", "XYZ;1;abc;1;", "XYZ;1;abcd;1;", "B;"});
+  importFile();
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(9) + " (Field 'DESCRIZION' record 3)");
+  EXPECT_EQ(headers().size(), 1);
+  EXPECT_EQ(rows().size(), 1);
+}
+
 TEST_P(DocExchangeRun, TheSupplierOrdersExportTheCurrentOrderWithTheFirstExportLayout) {
   const QString docs = core::session().PathCondivisa + "DOC2";
   QDir().mkpath(platform::fs::nativePath(docs));
@@ -374,5 +502,6 @@ TEST_P(DocExchangeRun, TheSupplierOrdersExportTheCurrentOrderWithTheFirstExportL
 }
 
 ZUMEL_BOTH_BACKENDS(DocExchangeRun);
+ZUMEL_BOTH_BACKENDS(DeliveryNoteImport);
 
 }  // namespace
