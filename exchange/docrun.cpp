@@ -669,7 +669,7 @@ class DocImport {
   const DocLayout& l_;
   QString& step_;
   QStringList lines_;
-  db::ConnectionPtr cn_, clienti_, articoli_, varie_;
+  db::ConnectionPtr cn_, clienti_, articoli_, varie_, moviment_;
   QSqlRecord causal_;
   QString headerTable_, rowsTable_;
   bool bodyVat_ = false;
@@ -858,6 +858,19 @@ qsizetype DocImport::document(qsizetype at, int& record) {
       if (f.fixedText()) continue;
       v = f.integrat + v.trimmed();
       if (f.lunghezza > 0 && v.size() > f.lunghezza) tooLong(f, record);
+      if (f.campo == QLatin1String("** RIFOCF **")) {
+        // The open customer order the row comes from, by its number.
+        QSqlQuery q = moviment_->exec(
+            QStringLiteral("SELECT NUMERO_DOC FROM tbMovOC WHERE RTRIM(NUMERO) = ? AND "
+                           "RUNDOC = 0 ORDER BY NUMERO_DOC DESC"),
+            {v});
+        if (v.isEmpty() || !q.next()) {
+          tell(core::DizionMsg(51) + QStringLiteral(" (") + v + QLatin1Char(')'));
+          throw Stop{};
+        }
+        rows->field("RIFOCF") = q.value(0);
+        continue;
+      }
       if (f.campo.compare(QLatin1String("CODICE"), Qt::CaseInsensitive) == 0 && !v.isEmpty()) {
         if (!l_.codeSeparator.isEmpty()) {
           const qsizetype cut = v.indexOf(l_.codeSeparator);
@@ -908,6 +921,7 @@ void DocImport::execute(DocRunResult& result) {
   cn_ = openChoiceDatabase(docExchangeKind(run_.kind)->database);
   clienti_ = openChoiceDatabase(QStringLiteral("CLIENTI"));
   articoli_ = openChoiceDatabase(QStringLiteral("ARTICOLI"));
+  moviment_ = openChoiceDatabase(QStringLiteral("MOVIMENT"));
   const QSqlRecord head =
       cn_->exec(QStringLiteral("SELECT * FROM ") + headerTable_ + QStringLiteral(" LIMIT 0"))
           .record();
@@ -918,7 +932,8 @@ void DocImport::execute(DocRunResult& result) {
     if (!l_.head[i].fixedText() && head.indexOf(l_.head[i].campo) < 0)
       unknownField(l_.head[i].campo);
   for (const DocField& f : l_.body) {
-    if (!f.fixedText() && rows.indexOf(f.campo) < 0) unknownField(f.campo);
+    if (!f.fixedText() && rows.indexOf(f.campo) < 0 && f.campo != QLatin1String("** RIFOCF **"))
+      unknownField(f.campo);
     if (f.campo.compare(QLatin1String("CODICE_IVA"), Qt::CaseInsensitive) == 0) bodyVat_ = true;
   }
   step_ = QStringLiteral("Import operation ...");

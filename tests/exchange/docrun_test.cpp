@@ -463,6 +463,32 @@ TEST_P(DeliveryNoteImport, AnEmptyNumberStopsThereKeepingTheNotesBeforeAndTheFil
   EXPECT_EQ(rows().size(), 1);
 }
 
+TEST_P(DeliveryNoteImport, ARowTakesItsOpenOrderAndAnOrderNotOpenEndsTheRun) {
+  testsupport::DocumentFixture orders(*started.inst, 6);
+  const qlonglong open = orders.addHeader({{"NUMERO", "OC5"}, {"RUNDOC", 0}});
+  orders.addHeader({{"NUMERO", "OC9"}, {"RUNDOC", 1}});
+  ximpostaz()->Execute("UPDATE tbDImExx1 SET CAMPO = '** RIFOCF **' WHERE CAMPO = 'DESCRIZION'");
+  writeFile({"B;1;77;", "XYZ;1;OC5;1;", "B;2;;", "XYZ;1;OC9;1;", "B;"});
+  importFile();
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(51) + " (OC9)");
+  EXPECT_EQ(headers().size(), 1);
+  EXPECT_EQ(testsupport::scalar(*notes->cn, "SELECT RIFOCF FROM " + notes->rowsTable).toLongLong(),
+            open);
+}
+
+TEST_P(DocExchangeRun, TheInstallationKeepsTheStagedDocumentsWithTheirCompany) {
+  auto staged = started.inst->open(core::session().PathAltro + "DOCTRANSF.mdf");
+  for (const char* sql :
+       {"SELECT NUMERO_DOC, TIPOTABELLA, DITTA, NUMERO, RUNDOC, FATTFORN, NOMIN_CF FROM tbMovIE",
+        "SELECT NUMERO_DOC, SQZ, TIPOTABELLA, DITTA, CODICE, QUANTITA, RIFOCF, RUN, CODICE_CF "
+        "FROM tbMovvIE"}) {
+    SCOPED_TRACE(sql);
+    QSqlQuery q = staged->exec(QString::fromLatin1(sql));
+    EXPECT_TRUE(q.isActive());
+    EXPECT_FALSE(q.next()) << "a new installation has nothing staged";
+  }
+}
+
 TEST_P(DocExchangeRun, TheSupplierOrdersExportTheCurrentOrderWithTheFirstExportLayout) {
   const QString docs = core::session().PathCondivisa + "DOC2";
   QDir().mkpath(platform::fs::nativePath(docs));
