@@ -99,6 +99,19 @@ void backup(Connection& cn, const QString& catalog, const QString& bakFile,
 void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,
              const QString& targetFile = QString());
 
+// The verified copy of a quick backup: `bakFile`, written by backup() of `catalog`, restored
+// apart from the installation and compared with it table by table (row count and rows).
+// SQLite: restored into `folder` (native) as "X_<catalog>.mdf", itself an attachable catalog
+// file, checked with the integrity check and compared with the backup file; PostgreSQL:
+// restored into the scratch schema "x_<catalog>", compared with the catalog and dropped again
+// whatever happened. Empty when the copy is sound, else the problems found.
+QStringList verifyCopy(Connection& cn, const QString& catalog, const QString& bakFile,
+                       const QString& folder);
+// PostgreSQL: writes the server's roles (pg_dumpall --globals-only; without their passwords
+// when the login may not read them) into `file` (native), readable by its owner only; an old
+// file is replaced only by a complete dump. SQLite has no such thing: a DbError.
+void backupRoles(Connection& cn, const QString& file);
+
 // Whether anybody holds a lock on `table` of the catalog `cn` works in: a record lock of the
 // registry on the table (SQLite, a row of the lock table; PostgreSQL, an advisory lock whose
 // key's high half is the table's hash), or SQLite a write transaction on the catalog's file,
