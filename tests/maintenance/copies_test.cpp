@@ -10,6 +10,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
 #include "tests/maintenance/maintenance_fixture.h"
+#include "tests/support/locked_elsewhere.h"
 #include "tests/support/stand_in.h"
 
 namespace {
@@ -263,6 +264,20 @@ TEST_P(CopiesTest, AttachingWithOneCatalogMissingShows581And1076AndMakesNothing)
   EXPECT_TRUE(shown(1076)) << boxes();
   EXPECT_FALSE(ops::exists(*installation(), customers));
   EXPECT_TRUE(ops::exists(*installation(), company("FATTURE.mdf")->DefaultDatabase()));
+}
+
+TEST_P(CopiesTest, AttachingWhileAnotherWorkstationUsesTheInstallationShows136WithDitte) {
+  auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+  testsupport::LockedElsewhere held(ditte, "SELECT * FROM tbUtenti WHERE NOMINATIVO = 'ADMIN'");
+  ASSERT_TRUE(held.locked());
+  ASSERT_NE(open(), nullptr);
+  run(window->Check5, {ui::vbYes});
+  bool named = false;
+  for (const QString& t : testsupport::boxTexts())
+    named = named || (t.startsWith(core::DizionMsg(136)) && t.contains("[DITTE]"));
+  EXPECT_TRUE(named) << boxes();
+  // The run ended there.
+  EXPECT_FALSE(shown(43)) << boxes();
 }
 
 TEST_P(CopiesTest, AFullDetachKeepsTheSharedCatalogsOnNoAndLocksTheToolbarOnYes) {
