@@ -1,6 +1,7 @@
 #include "agency/module.h"
 
 #include "agency/campiag.h"
+#include "agency/frmIESF.h"
 #include "agency/frmPerson.h"
 #include "agency/frmPerson1.h"
 #include "agency/resourcedialogs.h"
@@ -14,6 +15,7 @@ void registerModule() {
   registerResourcesWindow();
   registerResourceCard();
   registerResourceDialogs();
+  registerExchangeWindow();
 }
 
 }  // namespace agency

@@ -186,9 +186,9 @@ int ApriAggArchivi() {
   s.tag = QStringLiteral("Aggiorna archivi ...");
   s.caption =
       CaptionSource::fromTool(QStringLiteral("Agenzia"), QStringLiteral("Aggiorna archivi"));
-  // The contracts' e-mail list, not the branches' accounts.
+  // The branches whose copies the head office merges.
   s.data = {{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
-             fixedSql(QStringLiteral("SELECT * FROM tbEMail ORDER BY SQZ"))}};
+             fixedSql(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))}};
   s.opened = [](QWidget* w) {
     ui::DoEvents();
     control(w, QStringLiteral("Option4"))->setProperty("text", core::DizionMsg(936));

@@ -623,6 +623,32 @@ void backupRoles(Connection& cn, const QString& file) {
   }
 }
 
+Connection::Ptr openStandalone(const QString& designedPath, const QString& name, bool create) {
+  ConnectionInfo info;
+  info.provider = QStringLiteral("QSQLITE");
+  info.fileName = designedPath;
+  info.catalog = checkedCatalog(name);
+  auto cn = Connection::create();
+  if (create) {
+    CatalogCreation making;
+    cn->Open(info.toString());
+  } else {
+    cn->Open(info.toString());
+  }
+  return cn;
+}
+
+Connection::Ptr openStandaloneReadOnly(const QString& designedPath, const QString& name) {
+  const QString file = fs::nativePath(designedPath);
+  if (file.isEmpty() || !QFileInfo(file).isFile())
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("The file \"%1\" does not exist.").arg(designedPath));
+  auto cn = openStandalone(designedPath, name, false);
+  cn->Execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+  cn->Execute(QStringLiteral("PRAGMA query_only = ON"));
+  return cn;
+}
+
 bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
                  const QString& table) {
   const QString up = checkedCatalog(catalog);

@@ -112,6 +112,15 @@ QStringList verifyCopy(Connection& cn, const QString& catalog, const QString& ba
 // file is replaced only by a complete dump. SQLite has no such thing: a DbError.
 void backupRoles(Connection& cn, const QString& file);
 
+// A standalone SQLite file, apart from the installation's catalogs whatever its backend (an
+// exchange file carried between installations), by its designed path under the name `name`
+// (no catalog family, so that no table of the installation is made in it). `create` makes a
+// missing file, for its owner only; otherwise a missing file is a DbError.
+Connection::Ptr openStandalone(const QString& designedPath, const QString& name, bool create);
+// The same file opened for reading only, as outside input: it must exist, and nothing in it
+// is changed or run (query_only, trusted_schema off).
+Connection::Ptr openStandaloneReadOnly(const QString& designedPath, const QString& name);
+
 // Whether anybody holds a lock on `table` of the catalog `cn` works in: a record lock of the
 // registry on the table (SQLite, a row of the lock table; PostgreSQL, an advisory lock whose
 // key's high half is the table's hash), or SQLite a write transaction on the catalog's file,

@@ -1509,7 +1509,7 @@ TEST_P(OpenersTest, ExchangeDialogsSetTheirOptionsForTheDirection) {
       {"ApriAggArchivi",
        {},
        "Aggiorna archivi",
-       "tbEMail",
+       "tbAgEmail",
        {"Option3", "Option4", "Option5", "MaskEdBox1", "MaskEdBox2"},
        {"Option3"},
        -1,
