@@ -24,6 +24,8 @@
 #include "core/text/procedure.h"
 #include "core/values/datefield.h"
 #include "core/windows/grids.h"
+#include "core/windows/lookups.h"
+#include "core/windows/openerparts.h"
 #include "core/windows/openershape.h"
 #include "core/windows/windows.h"
 #include "office/docfiles.h"
@@ -156,6 +158,17 @@ int copyRows(db::Connection& source, const QString& select, const QVariantList& 
   }
   for (const QVariantList& values : rows) target.Execute(insert, values);
   return int(rows.size());
+}
+
+// The tool at `position` of the first band of the window's toolbar ActiveBarPrc.
+ui::Tool* exchangeTool(QWidget* w, int position) {
+  const QList<ui::Band*> bands =
+      core::child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))->bands();
+  ui::Tool* t = bands.isEmpty() ? nullptr : bands.first()->toolAt(position);
+  if (!t)
+    throw core::RuntimeError(
+        35600, QStringLiteral("Index out of bounds: ActiveBarPrc.") + QString::number(position));
+  return t;
 }
 
 }  // namespace
@@ -654,6 +667,76 @@ bool frmIESF::importBranch(const db::ConnectionPtr& hq, const QString& folder,
   }
 }
 
-void registerExchangeWindow() { core::registerWindow<frmIESF>(QStringLiteral("frmIESF")); }
+int ApriEsportaDati(const QString& direction) {
+  const bool toHeadOffice = direction == QLatin1String("S");
+  core::OpenerShape s;
+  s.name = QStringLiteral("ApriEsportaDati");
+  s.right = 8;
+  s.pcCheck = 2;
+  s.window = QStringLiteral("frmIESF");
+  s.tag = QStringLiteral("Esporta dati ...");
+  s.prepare = [toHeadOffice](QWidget* w) {
+    const QString to =
+        toHeadOffice ? QStringLiteral("per Stazione Sede") : QStringLiteral("per Filiali");
+    w->setWindowTitle(
+        core::mainTool(QStringLiteral("Agenzia"), QStringLiteral("Esporta dati")).caption() + " (" +
+        core::mainTool(QStringLiteral("Esporta dati"), to).caption() + ")");
+  };
+  // The branches' accounts.
+  s.data = {{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
+             core::fixedSql(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))}};
+  s.opened = [toHeadOffice](QWidget* w) {
+    ui::DoEvents();
+    if (toHeadOffice) {
+      core::child<QAbstractButton>(w, QStringLiteral("Option1"))->setChecked(true);
+      core::control(w, QStringLiteral("Option2"))->setEnabled(false);
+      return;
+    }
+    // Every resource goes to the branches.
+    core::child<QAbstractButton>(w, QStringLiteral("Option2"))->setChecked(true);
+    for (const char* name : {"Option1", "Option3", "Option5", "MaskEdBox1", "MaskEdBox2"})
+      core::control(w, QString::fromLatin1(name))->setEnabled(false);
+    core::child<QAbstractButton>(w, QStringLiteral("Option4"))->setChecked(true);
+    exchangeTool(w, 3)->setEnabled(false);
+  };
+  s.show = core::ShowMode::Modal;
+  s.picture = QStringLiteral("Icon14.jpg");
+  return core::runOpener(s);
+}
+
+int ApriAggArchivi() {
+  core::OpenerShape s;
+  s.name = QStringLiteral("ApriAggArchivi");
+  s.right = 8;
+  s.pcCheck = 2;
+  s.window = QStringLiteral("frmIESF");
+  s.tag = QStringLiteral("Aggiorna archivi ...");
+  s.caption =
+      core::CaptionSource::fromTool(QStringLiteral("Agenzia"), QStringLiteral("Aggiorna archivi"));
+  // The branches whose copies the head office merges.
+  s.data = {{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
+             core::fixedSql(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))}};
+  s.opened = [](QWidget* w) {
+    ui::DoEvents();
+    core::control(w, QStringLiteral("Option4"))->setProperty("text", core::DizionMsg(936));
+    core::control(w, QStringLiteral("Frame2"))
+        ->setProperty("title", QString(" " + core::DizionMsg(937) + " "));
+    core::control(w, QStringLiteral("Option2"))->setEnabled(false);
+    core::control(w, QStringLiteral("Option1"))->setEnabled(false);
+    exchangeTool(w, 2)->setEnabled(true);
+  };
+  s.show = core::ShowMode::Modal;
+  return core::runOpener(s);
+}
+
+void registerExchangeWindow() {
+  core::registerWindow<frmIESF>(QStringLiteral("frmIESF"));
+  core::registerWindowOpener(
+      QStringLiteral("ApriEsportaDati"), QStringLiteral("frmIESF"), [](QVariantList& a) {
+        return ApriEsportaDati(a.isEmpty() ? QString() : a.first().toString());
+      });
+  core::registerWindowOpener(QStringLiteral("ApriAggArchivi"), QStringLiteral("frmIESF"),
+                             &ApriAggArchivi);
+}
 
 }  // namespace agency

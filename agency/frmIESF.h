@@ -75,6 +75,13 @@ class frmIESF : public core::DesignedWindow {
   void deleteExchange(const QString& folder);
 };
 
+// The openers of the agency's tools "Esporta dati" (direction "S" towards the head office, "F"
+// towards the branches) and "Aggiorna archivi": area right 8, the database server's computer,
+// the window modal over the branch list tbAgEmail.
+int ApriEsportaDati(const QString& direction);
+int ApriAggArchivi();
+
+// Registers the window "frmIESF" and its two openers.
 void registerExchangeWindow();
 
 }  // namespace agency

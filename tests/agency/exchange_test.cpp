@@ -9,7 +9,6 @@
 #include "core/data/records.h"
 #include "platform/db/ops.h"
 #include "platform/fs/fs.h"
-#include "shell/openers.h"
 #include "tests/agency/agency_fixture.h"
 
 namespace {
@@ -66,7 +65,7 @@ class ExchangeTest : public testsupport::AgencyTest {
   }
   void branchExport() {
     contratti->Execute("UPDATE tbConf SET VPNSEDE = ?", {kSede});
-    exportWith([] { return shell::ApriEsportaDati("S"); },
+    exportWith([] { return agency::ApriEsportaDati("S"); },
                [](agency::frmIESF& w) { testsupport::click(w.Option4); });
   }
 };
@@ -116,7 +115,7 @@ TEST_P(ExchangeTest, AHeadOfficePathThatIsNoDrivePathGives610) {
           testsupport::click(w.ActiveBarPrc->tool("Principale", "Annulla"));
         },
         50);
-    EXPECT_EQ(shell::ApriEsportaDati("S"), 0);
+    EXPECT_EQ(agency::ApriEsportaDati("S"), 0);
     testsupport::settle();
     ASSERT_EQ(testsupport::boxTexts().size(), 1);
     EXPECT_EQ(testsupport::boxTexts().first(), core::DizionMsg(610));
@@ -153,7 +152,7 @@ TEST_P(ExchangeTest, TheHeadOfficeAddsReplacesAndSkipsAsTheRulesSay) {
   QFile::remove(documents() + "b.doc");
 
   QString log;
-  exportWith([] { return shell::ApriAggArchivi(); },
+  exportWith([] { return agency::ApriAggArchivi(); },
              [](agency::frmIESF& w) {
                testsupport::click(w.ActiveBarPrc->tool("Principale", "Elimina dati"));
              },

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "accounting/module.h"
+#include "agency/module.h"
 #include "contracts/module.h"
 #include "core/windows/forms.h"
 #include "core/windows/openers.h"
@@ -49,6 +50,7 @@ const QList<AreaRow>& areas() {
       {"production", production::registerModule, {"frmPrdCC"}, {"ApriCentriLav"}},
       {"exchange", exchange::registerModule, {"frmIE"}, {"ApriImpExp"}},
       {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
+      {"agency", agency::registerModule, {"frmIESF"}, {"ApriEsportaDati", "ApriAggArchivi"}},
   };
   return a;
 }
