@@ -1,9 +1,9 @@
 #pragma once
 // The shell's openers of the main window: the tools of the main toolbar whose window is the
-// shell's own (users, configuration) or that no area builds yet, declared as the shape of core::runOpener
-// (core/windows/openershape.h) and registered by name; an opener whose
-// window's factory is not registered is not available. The openers of the areas' windows are
-// registered by their areas' registerModule().
+// shell's own (users, configuration) or that no area builds yet, declared as the shape of
+// core::runOpener (core/windows/openershape.h) and registered by name; an opener whose window's
+// factory is not registered is not available. The openers of the areas' windows are registered by
+// their areas' registerModule().
 //
 // Arguments of the registered openers (core::openWindow(name, args)), in order:
 //   ApriConfigura        mode (0 tool "Configura", 2 status pane "SB2"), caption
