@@ -10,6 +10,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
 #include "tests/maintenance/maintenance_fixture.h"
+#include "tests/shell/company_rows.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/stand_in.h"
 
@@ -247,6 +248,42 @@ TEST_P(CopiesTest, ARestoreBringsTheBackedUpRowsBackOrChangesNothingAndLocksTheT
         ->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO = 'ROSSI'");
     company("ARTICOLI.mdf")->Execute("DELETE FROM tbSituaz");
   }
+}
+
+// A catalog named in the box is the current company's: company 002's customers are backed up
+// and restored under their own name, and company 001's stay as they are.
+TEST_P(CopiesTest, ANamedCatalogIsTheCurrentCompanysForTheBackupAndTheRestore) {
+  const QString second =
+      companyrows::addCompany(*started.inst, "C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
+  core::Session& s = core::session();
+  const QString first = s.PathDitta;
+  s.PathDitta = second;
+  const auto customers = [&](const QString& folder) {
+    return scalar(*started.inst->open(folder + "CLIENTI.mdf"), "SELECT COUNT(*) FROM tbClienti")
+        .toInt();
+  };
+  const int firstBefore = customers(first);
+  QFile::remove(bak("CLIENTI"));
+  QFile::remove(bak("CLIENTI002"));
+  ASSERT_NE(open(), nullptr);
+  testsupport::focusAndType(window->Text1, "CLIENTI.mdf");
+  run(window->Check7, {ui::vbYes});
+  EXPECT_TRUE(shown(43)) << boxes();
+  EXPECT_TRUE(QFileInfo(bak("CLIENTI002")).isFile());
+  EXPECT_FALSE(QFileInfo(bak("CLIENTI")).exists());
+  testsupport::closeAndDelete(window);
+
+  started.inst->open(second + "CLIENTI.mdf")
+      ->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (990, 'NERI')");
+  started.inst->open(first + "CLIENTI.mdf")
+      ->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (991, 'GIALLI')");
+  ASSERT_NE(open(), nullptr);
+  testsupport::focusAndType(window->Text1, "CLIENTI.mdf");
+  run(window->Check8, {ui::vbYes, ui::vbYes});
+  EXPECT_TRUE(shown(43)) << boxes();
+  EXPECT_EQ(customers(second), 0);
+  EXPECT_EQ(customers(first), firstBefore + 1);
+  s.PathDitta = first;
 }
 
 // ---- Attach and detach ---------------------------------------------------------------------
