@@ -130,6 +130,22 @@ TEST_P(ResetTest,
   EXPECT_TRUE(shown(146));
 }
 
+// An American installation in the default language goes on in English: the end of the reset
+// speaks it.
+TEST_P(ResetTest, AnAmericanInstallationInTheDefaultLanguageEndsTheResetInEnglish) {
+  core::Session& s = core::session();
+  s.IsoPaese = QStringLiteral("US");
+  s.Dizionario = QStringLiteral("Default");
+  s.ColLingua = QStringLiteral("1");
+  const QString italian = core::DizionMsg(146);
+  reset();
+  EXPECT_EQ(s.ColLingua, "2");
+  const QString english = core::DizionMsg(146);
+  ASSERT_NE(english, italian);
+  EXPECT_TRUE(testsupport::boxTexts().contains(english))
+      << testsupport::boxTexts().join("|").toStdString();
+}
+
 ZUMEL_BOTH_BACKENDS(ResetTest);
 
 }  // namespace
