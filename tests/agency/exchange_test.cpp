@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "agency/frmIESF.h"
 #include "core/data/records.h"
 #include "platform/db/ops.h"
 #include "platform/fs/fs.h"
+#include "platform/ui/datagrid.h"
 #include "tests/agency/agency_fixture.h"
 
 namespace {
@@ -177,6 +179,27 @@ TEST_P(ExchangeTest, TheHeadOfficeAddsReplacesAndSkipsAsTheRulesSay) {
   EXPECT_FALSE(QFileInfo(native(kSede) + "/b.doc").exists());
   EXPECT_TRUE(QFileInfo(native(kSede) + "/unrelated.txt").isFile());
   EXPECT_TRUE(QFileInfo(native(kSede) + "/x.doc").isFile());
+}
+
+// The button of a branch's first column switches the branch off and on, and saves it.
+TEST_P(ExchangeTest, TheFirstColumnsButtonSwitchesTheBranch) {
+  contratti->Execute("INSERT INTO tbAgEmail (RUN, EMAIL, PATHDATI) VALUES (-1, 'a@b', ?)", {kSede});
+  testsupport::whenModalShown<agency::frmIESF>(
+      [&](agency::frmIESF& w) {
+        ui::DataGrid* grid = w.GridMail;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        testsupport::settle();
+        const QRect button = grid->buttonRect(0, 0);
+        ASSERT_FALSE(button.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+        testsupport::settle();
+        testsupport::click(w.ActiveBarPrc->tool("Principale", "Annulla"));
+      },
+      50);
+  EXPECT_EQ(agency::ApriAggArchivi(), 0);
+  testsupport::settle();
+  EXPECT_EQ(scalar(*contratti, "SELECT RUN FROM tbAgEmail").toInt(), 0);
 }
 
 ZUMEL_BOTH_BACKENDS(ExchangeTest);
