@@ -26,11 +26,11 @@ struct LayoutSet {
 };
 
 LayoutSet firstSet(core::Session& s) {
-  return {s.PersGridGriglia, s.PersGridIntest, s.PersGridCampo, s.PersGridBlocc,
+  return {s.PersGridGriglia, s.PersGridIntest,  s.PersGridCampo, s.PersGridBlocc,
           s.PersGridLargh,   s.PersGridFormato, s.PersGridAllin};
 }
 LayoutSet cSet(core::Session& s) {
-  return {s.PersGridGriglia2, s.PersGridIntest2, s.PersGridCampo2, s.PersGridBlocc2,
+  return {s.PersGridGriglia2, s.PersGridIntest2,  s.PersGridCampo2, s.PersGridBlocc2,
           s.PersGridLargh2,   s.PersGridFormato2, s.PersGridAllin2};
 }
 
@@ -49,7 +49,9 @@ long PersGridCP1(const QString& mode, platform::db::Recordset& layoutRows) {
   long k = 0;
   core::runProcedure(QStringLiteral("Sect. PersGridCP1()"), [&] {
     for (; !layoutRows.eof(); layoutRows.MoveNext()) {
-      auto value = [&](const char* column) { return layoutRows.field(QLatin1String(column)).Value(); };
+      auto value = [&](const char* column) {
+        return layoutRows.field(QLatin1String(column)).Value();
+      };
       const int griglia = toInt(value("GRIGLIA"));
       set.griglia.at(k) = griglia;  // a 21st row ends the loading here
       set.intest[k] = value("INTESTAZIONE").toString().trimmed();

@@ -158,8 +158,7 @@ std::vector<ApplyCase> applyCases() {
     EXPECT_EQ(w.visibleRows().size(), 30);
     EXPECT_FALSE(core::session().PersGridAttiva);
   };
-  for (const char* mode : {"C", "L", "P"})
-    out.push_back({mode, mode, {}, {}, untouched});
+  for (const char* mode : {"C", "L", "P"}) out.push_back({mode, mode, {}, {}, untouched});
   // Only the "C" set loaded: the modes "C" and "L" read the first set, which is empty.
   out.push_back({"C_reads_the_first_set", "C", {}, {{1, "X", "X"}}, untouched});
   out.push_back({"P_reads_the_C_set", "P", {{1, "X", "X"}}, {}, untouched});
@@ -170,7 +169,8 @@ std::vector<ApplyCase> applyCases() {
                  [](Window& w) {
                    EXPECT_FALSE(w.box20->isVisible());
                    EXPECT_FALSE(w.box40->isVisible());
-                   for (int i = 0; i <= 12; ++i) EXPECT_EQ(w.head(i), "+H" + QString::number(i) + ":");
+                   for (int i = 0; i <= 12; ++i)
+                     EXPECT_EQ(w.head(i), "+H" + QString::number(i) + ":");
                    // F2 comes before the next listed field: hidden; F4 on: hidden after the end.
                    EXPECT_EQ(w.visibleRows(), QStringList({"F0", "F1", "F3"}));
                    EXPECT_EQ(w.GridMovv->Columns()[1].Caption(), "Uno");
@@ -187,20 +187,14 @@ std::vector<ApplyCase> applyCases() {
                  {},
                  [](Window& w) {
                    EXPECT_EQ(w.head(0), "+H0:");
-                   for (int i = 0; i < 5; ++i)
-                     EXPECT_EQ(w.head(i + 1), QString("+K%1:T%1").arg(i));
+                   for (int i = 0; i < 5; ++i) EXPECT_EQ(w.head(i + 1), QString("+K%1:T%1").arg(i));
                    for (int i = 6; i <= 11; ++i) EXPECT_EQ(w.head(i), QString("-H%1:").arg(i));
                    EXPECT_EQ(w.head(12), "+H12:");
                    EXPECT_EQ(w.visibleRows().size(), 30);
                    EXPECT_FALSE(core::session().PersGridAttiva);
                  }});
-  out.push_back({"C_head_then_rows",
-                 "C",
-                 headThenRows,
-                 {},
-                 [](Window& w) {
-                   for (int i = 0; i < 7; ++i)
-                     EXPECT_EQ(w.head(i + 1), QString("+K%1:T%1").arg(i));
+  out.push_back({"C_head_then_rows", "C", headThenRows, {}, [](Window& w) {
+                   for (int i = 0; i < 7; ++i) EXPECT_EQ(w.head(i + 1), QString("+K%1:T%1").arg(i));
                    EXPECT_EQ(w.head(8), "-H8:");
                    EXPECT_NEAR(w.GridMov->Columns()[1].Width(), 1000, 20);
                    EXPECT_EQ(w.GridMov->Columns()[1].Alignment(), ui::dbgRight);
@@ -214,25 +208,19 @@ std::vector<ApplyCase> applyCases() {
                  [](Window& w) {
                    EXPECT_EQ(w.visibleRows(), QStringList({"F0", "F5"}));
                  }});
-  out.push_back({"P_applies_the_C_set",
-                 "P",
-                 {},
-                 {{1, "Cod", "K"}, {2, "Uno", "F1"}},
-                 [](Window& w) {
-                   EXPECT_EQ(w.head(1), "+K:Cod");
-                   EXPECT_EQ(w.head(2), "-H2:");
-                   EXPECT_EQ(w.visibleRows(), QStringList({"F0", "F1"}));
-                   EXPECT_TRUE(core::session().PersGridAttiva);
-                 }});
-  out.push_back({"P_without_rows_entries_leaves_the_rows_grid",
-                 "P",
-                 {},
-                 {{1, "Cod", "K"}},
-                 [](Window& w) {
-                   EXPECT_EQ(w.head(1), "+K:Cod");
-                   EXPECT_EQ(w.visibleRows().size(), 30);
-                   EXPECT_FALSE(core::session().PersGridAttiva);
-                 }});
+  out.push_back(
+      {"P_applies_the_C_set", "P", {}, {{1, "Cod", "K"}, {2, "Uno", "F1"}}, [](Window& w) {
+         EXPECT_EQ(w.head(1), "+K:Cod");
+         EXPECT_EQ(w.head(2), "-H2:");
+         EXPECT_EQ(w.visibleRows(), QStringList({"F0", "F1"}));
+         EXPECT_TRUE(core::session().PersGridAttiva);
+       }});
+  out.push_back(
+      {"P_without_rows_entries_leaves_the_rows_grid", "P", {}, {{1, "Cod", "K"}}, [](Window& w) {
+         EXPECT_EQ(w.head(1), "+K:Cod");
+         EXPECT_EQ(w.visibleRows().size(), 30);
+         EXPECT_FALSE(core::session().PersGridAttiva);
+       }});
   out.push_back({"a_discount_caption_leaves_the_flag_false",
                  "C",
                  {{2, "Uno", "F1"}, {2, kDisc, "F4"}},

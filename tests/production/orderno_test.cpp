@@ -40,21 +40,18 @@ TEST_P(OrderNoModes, BuildsTheText) {
   EXPECT_EQ(production::OrderNo(*heads, rows, 2024, c.mode), QString(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OrderNoModes,
-                         ::testing::Values(Case{-1, 12, true, 34, "00012000034"},
-                                           Case{0, 12, true, 34, "2400012_000034"},
-                                           Case{1, 12, true, 34, "2400012_......"},
-                                           Case{2, 12, true, 34, "2400012"},
-                                           Case{3, 12, true, 34, "2400012000000"},
-                                           Case{-2, 12, true, 34, "00012000000"},
-                                           Case{-1, 12, false, 34, "00012"},
-                                           Case{0, 12, false, 34, "2400012"},
-                                           Case{1, 12, false, 34, "2400012_"},
-                                           Case{2, 12, false, 34, "2400012"},
-                                           Case{3, 12, false, 34, "2400012"},
-                                           // Longer numbers keep their first digits.
-                                           Case{0, 1234567, true, 12345678, "2412345_123456"},
-                                           Case{-1, 123456, true, 7, "12345000007"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, OrderNoModes,
+    ::testing::Values(Case{-1, 12, true, 34, "00012000034"},
+                      Case{0, 12, true, 34, "2400012_000034"},
+                      Case{1, 12, true, 34, "2400012_......"}, Case{2, 12, true, 34, "2400012"},
+                      Case{3, 12, true, 34, "2400012000000"}, Case{-2, 12, true, 34, "00012000000"},
+                      Case{-1, 12, false, 34, "00012"}, Case{0, 12, false, 34, "2400012"},
+                      Case{1, 12, false, 34, "2400012_"}, Case{2, 12, false, 34, "2400012"},
+                      Case{3, 12, false, 34, "2400012"},
+                      // Longer numbers keep their first digits.
+                      Case{0, 1234567, true, 12345678, "2412345_123456"},
+                      Case{-1, 123456, true, 7, "12345000007"}));
 
 TEST(OrderNo, WithoutARowsRecordsetGivesTheHeadPart) {
   auto heads = oneRow("NUMERO_DOC", 5);
