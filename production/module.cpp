@@ -2,6 +2,7 @@
 
 #include "production/commitments.h"
 #include "production/frmPrdCC.h"
+#include "production/nonconformity.h"
 #include "production/openers.h"
 #include "production/schema.h"
 
@@ -12,6 +13,7 @@ void registerModule() {
   registerWorkCentresWindow();
   registerOpeners();
   registerCommitments();
+  registerNonConformity();
 }
 
 }  // namespace production
