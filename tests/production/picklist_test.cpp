@@ -9,20 +9,31 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/session/session.h"
+#include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/lookups.h"
+#include "office/docoffice.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "production/frmDetRigLP.h"
 #include "production/layoutsets.h"
 #include "tests/production/production_fixture.h"
 #include "tests/support/widgets.h"
@@ -251,3 +262,144 @@ TEST_P(PickListWindow, OneJobOrderIsSharedReadOnlyWithoutTypesOrLayout) {
 ZUMEL_BOTH_BACKENDS(PickListWindow);
 
 }  // namespace
+
+// The row detail over the rows recordset of a pick-list window open as "Tremiladue".
+class RowDetail : public PickListWindow {
+ protected:
+  void SetUp() override {
+    PickListWindow::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    host = new TestPickList;
+    core::formAperti().Add(host, "Tremiladue");
+    commesse->Execute("INSERT INTO tbLista" + yy +
+                      " (NUMERO_DOC, CODICE1, RETE, PATHH, QUANTITA) "
+                      "VALUES (7, 'VECCHIO', 'E:', '\\VECCHIO.DWG', 4)");
+  }
+  void TearDown() override {
+    office::setFileDialogChooser({});
+    if (dialog) testsupport::closeAndDelete(dialog);
+    rows.reset();
+    if (host) testsupport::closeAndDelete(host);
+    PickListWindow::TearDown();
+  }
+  void open() {
+    rows = db::Recordset::create();
+    rows->Open("SELECT * FROM tbLista" + yy + " WHERE NUMERO_DOC = 7", commesse);
+    dialog = new production::frmDetRigLP;
+    dialog->DatMovv->setRecordset(rows);
+    dialog->show();
+    testsupport::settle();
+  }
+  QVariantList stored() {
+    QSqlQuery q = commesse->exec("SELECT * FROM tbLista" + yy + " WHERE NUMERO_DOC = 7");
+    QVariantList out;
+    if (q.next())
+      for (int i = 0; i < q.record().count(); ++i) out << q.value(i);
+    return out;
+  }
+  QString column(const char* name) {
+    QSqlQuery q = commesse->exec("SELECT " + QString(name) + " FROM tbLista" + yy);
+    return q.next() ? q.value(0).toString() : QString("?");
+  }
+  void typeNumber(const char* column, double value) {
+    ui::MaskEdBox* b = dialog->box(column);
+    testsupport::focusAndType(b, core::CStrNum(value));
+    testsupport::leave(b);
+  }
+
+  TestPickList* host = nullptr;
+  db::RecordsetPtr rows;
+  production::frmDetRigLP* dialog = nullptr;
+};
+
+TEST_P(RowDetail, TheDrawingFileNamesTheRowsDrawingAndACancelledDialogChangesNothing) {
+  QTemporaryDir drive;
+  ASSERT_TRUE(QDir(drive.path()).mkpath("PROGETTI"));
+  QFile file(drive.path() + "/PROGETTI/PEZZO.V2.DWG");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  platform::fs::mapDrive('D', drive.path());
+  core::Session& s = core::session();
+  const QString dataDrive = s.UnitaRete;
+  std::optional<QString> chosen;
+  office::setFileDialogChooser(
+      [&](const QString&, const QString&, const QString&, const QString&) { return chosen; });
+  open();
+  // Cancelled: the row as it was, nothing pending.
+  const QVariantList before = stored();
+  testsupport::click(dialog->Command7);
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(rows->EditMode(), db::adEditNone);
+  struct Case {
+    QString dataDrive;
+    QString rete;
+  };
+  for (const Case& c : {Case{"C", "D:"}, Case{"D", ""}}) {
+    s.UnitaRete = c.dataDrive;
+    chosen = platform::fs::nativePath("D:\\PROGETTI\\PEZZO.V2.DWG");
+    testsupport::click(dialog->Command7);
+    EXPECT_EQ(column("CODICE1"), "PEZZO");
+    EXPECT_EQ(column("RETE"), c.rete) << c.dataDrive.toStdString();
+    EXPECT_EQ(column("PATHH").toUpper(), "\\PROGETTI\\PEZZO.V2.DWG");
+    EXPECT_EQ(column("QUANTITA").toDouble(), 1);
+  }
+  s.UnitaRete = dataDrive;
+  // A row in progress asks first; No leaves it.
+  commesse->Execute("UPDATE tbLista" + yy + " SET ELAB = 1, CODICE1 = 'ALTRO'");
+  rows->Requery();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  testsupport::click(dialog->Command7);
+  EXPECT_EQ(ui::Dialogs::shown().back().text, core::DizionMsg(688));
+  EXPECT_EQ(column("CODICE1"), "ALTRO");
+  platform::fs::resetDrive('D');
+}
+
+TEST_P(RowDetail, TheQuantityFollowsDimensionsWeightPiecesAndTheListsUnit) {
+  struct Case {
+    const char* unit;
+    double a;
+    double weight;
+    double expected;
+  };
+  open();
+  for (const Case& c : {Case{"mm", 200, 7.85, 15.7}, Case{"cm", 200, 7.85, 157},
+                        Case{"dm", 200, 7.85, 1570}, Case{"cm", 0, 7.85, 0}, Case{"cm", 0, 0, 0}}) {
+    host->ActiveBarPP->tool("Principale", "UM")->setText(c.unit);
+    typeNumber("AX", 0);
+    typeNumber("PEZZI", 2);
+    typeNumber("BX", 100);
+    typeNumber("CX", 50);
+    typeNumber("AX", c.a);
+    typeNumber("PESOSP", c.weight);
+    EXPECT_DOUBLE_EQ(rows->field("QUANTITA").toDouble(), c.expected) << c.unit << " " << c.a;
+  }
+  typeNumber("PREZZ_ACQU", 2.5);
+  EXPECT_DOUBLE_EQ(rows->field("PREZZ_VEND").toDouble(), 0);
+  typeNumber("QUANTITA", 4);
+  EXPECT_DOUBLE_EQ(rows->field("PREZZ_VEND").toDouble(), 10);
+  EXPECT_TRUE(ui::Dialogs::shown().empty());
+}
+
+TEST_P(RowDetail, RemovingTheArticleClearsItsReferenceAndCentresAfterTheQuestions) {
+  commesse->Execute("UPDATE tbLista" + yy +
+                    " SET NUMERO = 5, CODICE = 'PEZZO', CODCENTROC1 = 2, CODCENTROC2 = 3, "
+                    "PREZZ_ACQU = 4, UNITA_MIS2 = 3");
+  open();
+  ui::Dialogs::queueAnswer(ui::vbYes);  // message 3
+  ui::Dialogs::queueAnswer(ui::vbNo);   // message 694
+  testsupport::click(dialog->CommandElimina);
+  EXPECT_EQ(rows->field("CODICE").toString(), "PEZZO");
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(dialog->CommandElimina);
+  EXPECT_EQ(rows->field("CODICE").toString(), "");
+  EXPECT_EQ(rows->field("NUMERO").toLongLong(), 0);
+  EXPECT_EQ(rows->field("CODCENTROC2").toLongLong(), 0);
+  EXPECT_EQ(rows->field("UNITA_MIS2").toDouble(), 1);
+  // Pending in the shared row, written with it.
+  EXPECT_EQ(column("CODICE"), "PEZZO");
+  rows->Update();
+  EXPECT_EQ(column("CODICE"), "");
+}
+
+ZUMEL_BOTH_BACKENDS(RowDetail);
