@@ -4,6 +4,7 @@
 #include "production/frmPrdCC.h"
 #include "production/nonconformity.h"
 #include "production/openers.h"
+#include "production/productionsheets.h"
 #include "production/schema.h"
 
 namespace production {
@@ -14,6 +15,7 @@ void registerModule() {
   registerOpeners();
   registerCommitments();
   registerNonConformity();
+  registerProductionSheetsOpener();
 }
 
 }  // namespace production
