@@ -21,7 +21,6 @@
 #include "core/values/format.h"
 #include "core/values/numbers.h"
 #include "core/windows/focus.h"
-#include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -290,15 +289,8 @@ void frmDetRigLvLst::chooseCentre(int n) {
     if (rs->field(centreField("COSTOCNS", n)).toDouble() > 0 &&
         ui::Dialogs::msgBox(core::DizionMsg(697), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
       return;
-    const qlonglong before = rs->field(centreField("CODCENTROC", n)).toLongLong();
-    core::openWindow(
-        QStringLiteral("SeekCentriLavoroProduzione"),
-        {QVariant::fromValue(static_cast<QObject*>(this)), QVariant::fromValue(rs), n});
-    if (rs->field(centreField("CODCENTROC", n)).toLongLong() != before) {
-      centres[n - 1].code->setText(
-          QString::number(rs->field(centreField("CODCENTROC", n)).toLongLong()));
-      showCentreDescription();
-    }
+    // The work-centre lookup "Centri Lavoro (Produzione)" that writes CODCENTROCn is not in
+    // the program yet: the row's centre stays as it is.
   });
 }
 

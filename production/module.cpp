@@ -1,6 +1,9 @@
 #include "production/module.h"
 
+#include "core/windows/forms.h"
 #include "production/commitments.h"
+#include "production/frmDetRigLP.h"
+#include "production/frmDetRigLvLst.h"
 #include "production/frmPrdCC.h"
 #include "production/nonconformity.h"
 #include "production/openers.h"
@@ -16,6 +19,10 @@ void registerModule() {
   registerCommitments();
   registerNonConformity();
   registerProductionSheetsOpener();
+  // The pick-list row dialogs, which the pick-list window of a later area opens.
+  core::registerForm(QStringLiteral("frmDetRigLP"), [](QWidget* p) { return new frmDetRigLP(p); });
+  core::registerForm(QStringLiteral("frmDetRigLvLst"),
+                     [](QWidget* p) { return new frmDetRigLvLst(p); });
 }
 
 }  // namespace production
