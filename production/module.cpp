@@ -5,6 +5,7 @@
 #include "production/frmDetRigLP.h"
 #include "production/frmDetRigLvLst.h"
 #include "production/frmPrdCC.h"
+#include "production/frmProduz1.h"
 #include "production/nonconformity.h"
 #include "production/openers.h"
 #include "production/productionsheets.h"
@@ -23,6 +24,8 @@ void registerModule() {
   core::registerForm(QStringLiteral("frmDetRigLP"), [](QWidget* p) { return new frmDetRigLP(p); });
   core::registerForm(QStringLiteral("frmDetRigLvLst"),
                      [](QWidget* p) { return new frmDetRigLvLst(p); });
+  // The production lookup list, which the production windows of a later area open.
+  core::registerForm(QStringLiteral("frmProduz1"), [](QWidget* p) { return new frmProduz1(p); });
 }
 
 }  // namespace production

@@ -39,15 +39,20 @@ void registerSchema() {
   // The production launches: a launch of a job order (RIFCOMM) or another document (NUMERO),
   // whose commitments count while CARCOMP is 0; its rows with their quantities, and its phases
   // per article with the planned and the actual cost and time.
+  // A launch also has its description, state (and its text) and delivery date, which the
+  // production lookups list.
   t << table("PRODUZ", "tbLanc",
-             {identity("CODLANC"), bigint("RIFCOMM"), bigint("NUMERO"), flag("CARCOMP")},
+             {identity("CODLANC"), bigint("RIFCOMM"), bigint("NUMERO"), flag("CARCOMP"),
+              text("DESCRLANC"), integer("STATO"), text("STATO1"), dateText("DATACONS")},
              {"CODLANC"});
   t << table("PRODUZ", "tbLancc", {identity("SQZ"), bigint("CODLANC"), number("QUANTITA")}, {"SQZ"},
              {Index{"ixLanccLaunch", {"CODLANC"}, false}});
   t << table("PRODUZ", "tbLancf",
              {identity("SQZ"), bigint("CODLANC"), text("CODICE"), integer("CODICE_CC"),
               text("DESCRIZ_CC"), integer("NUMLAV_CC"), text("UNITA_MIS1"), number("COSTUNIT_CC"),
-              number("TEMPUNIT_CC"), number("QUANT_SETUP"), number("COSTOCNS"), number("TEMPOCNS")},
+              number("TEMPUNIT_CC"), number("QUANT_SETUP"), number("COSTOCNS"), number("TEMPOCNS"),
+              // The bill and work card a phase comes from, and its state.
+              bigint("RIFDIST"), integer("CODSCHED"), integer("Stato")},
              {"SQZ"}, {Index{"ixLancfLaunch", {"CODLANC", "CODICE"}, false}});
   // The pick-list rows of a job order of the year (NUMERO_DOC): the drawing and where its file
   // lies, the position and pieces, the stock article the part is made from or bought as, the
