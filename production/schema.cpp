@@ -41,8 +41,12 @@ void registerSchema() {
   t << table("PRODUZ", "tbLanc",
              {identity("CODLANC"), bigint("RIFCOMM"), bigint("NUMERO"), flag("CARCOMP")},
              {"CODLANC"});
-  t << table("PRODUZ", "tbLancc", {identity("SQZ"), bigint("CODLANC"), number("QUANTITA")}, {"SQZ"},
-             {Index{"ixLanccLaunch", {"CODLANC"}, false}});
+  // A launch row of a job order carries TIPO 'C', the job order's key (RIFCOMM) and the date of
+  // the job order it comes from (DATADOC, whose last two digits give its year).
+  t << table("PRODUZ", "tbLancc",
+             {identity("SQZ"), bigint("CODLANC"), number("QUANTITA"), text("TIPO", 1),
+              bigint("RIFCOMM"), dateText("DATADOC")},
+             {"SQZ"}, {Index{"ixLanccLaunch", {"CODLANC"}, false}});
   t << table("PRODUZ", "tbLancf",
              {identity("SQZ"), bigint("CODLANC"), text("CODICE"), integer("CODICE_CC"),
               text("DESCRIZ_CC"), integer("NUMLAV_CC"), text("UNITA_MIS1"), number("COSTUNIT_CC"),
