@@ -210,6 +210,8 @@ void frmComm::NomiCol() {
     RicScon = isSet(head->field("RICARSCON").Value());
     GridMovv->Columns()[6].setCaption(core::DizionMsg(RicScon ? 1114 : 1116));
     GridMovv->Columns()[7].setCaption(core::DizionMsg(RicScon ? 1115 : 1117));
+    // A personalised layout of the rows grid governs the discount columns itself.
+    if (s.PersGridAttiva) return;
     const bool other =
         head->field("CLFR_CAUS").Value().toString().trimmed() == QLatin1String("F") &&
         head->field("TIPO_CAUS").Value().toString().trimmed() == QLatin1String("X");

@@ -29,6 +29,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "production/layoutsets.h"
 
 namespace joborders {
 
@@ -217,6 +218,9 @@ int ApriGestComm(const QString& mode, int context, const QString& caption, QObje
                       ? QStringLiteral(" WHERE NUMERO_DOC = ") + QString::number(*number)
                       : QStringLiteral(" WHERE 1 = 0");
     }
+    // The company's layouts of the list and rows grids for the kind.
+    production::PersGridCP2(quotes ? QStringLiteral("P") : QStringLiteral("C"),
+                            {w->GridMov, w->GridMovv, w->MaskEdBox20, w->MaskEdBox40});
     w->StrAdo0 = core::CampiGrid(w->GridMov) +
                  QStringLiteral(
                      ", NUMERO, NUMEROBIS, TIPO_CAUS, CLFR_CAUS, DEPOSITO, COLLPES1, "

@@ -46,13 +46,6 @@ QString TBDocc(int kind, const QString& yy) {
 void registerSchema() {
   const QString c = QStringLiteral("COMMESSE");
   QList<TableDef> t;
-  // The note record of a job order's product sheet (TIPO empty) or of a quote's ("P"), with
-  // the pieces per time unit and the product's unit price; one per document and year.
-  t << table(
-      c, "tbListaNote{suffix}",
-      {identity("SQZ"), bigint("NUMERO_DOC"), text("TIPO", 1), number("PEZZI"),
-       number("PREZZ_PROD"), number("TOTXXX"), number("TOTLXXX"), number("TOTSXXX"), memo("NOTE")},
-      {"SQZ"}, {Index{QString(), {"NUMERO_DOC"}, false}}, kYear);
   // The instalments of a job order: the document kind that collects it, its number and
   // series, date, payment kind, due date, check mark, amounts and currency.
   t << table(c, "tbComSosp{suffix}",
@@ -102,9 +95,8 @@ void registerSchema() {
   t << table(c, "tbConfTech", {identity("SQZ"), text("PATHREAD", 255), text("PATHCNC", 255)},
              {"SQZ"});
   platform::db::schema::declare(t);
-  core::registerYearFamilies({{c, QStringLiteral("tbListaNote{suffix}")},
-                              {c, QStringLiteral("tbComSosp{suffix}")},
-                              {c, QStringLiteral("tbCostiVari{suffix}")}});
+  core::registerYearFamilies(
+      {{c, QStringLiteral("tbComSosp{suffix}")}, {c, QStringLiteral("tbCostiVari{suffix}")}});
 }
 
 }  // namespace joborders

@@ -93,6 +93,7 @@ void emptyArrays(core::Session& s) {
     a->fill(QString());
   s.PersGridBlocc.fill(false);
   s.PersGridBlocc2.fill(false);
+  s.PersGridAttiva = false;
 }
 
 void disable(ui::ToolBands* bar, const QString& band, const QString& tool) {

@@ -206,6 +206,9 @@ struct Session {
   std::array<QString, 20> PersGridIntest, PersGridCampo, PersGridFormato;
   std::array<QString, 20> PersGridIntest2, PersGridCampo2, PersGridFormato2;
   std::array<bool, 20> PersGridBlocc{}, PersGridBlocc2{};
+  // A personalised layout governs the job-order window's rows grid, its discount columns
+  // included; the "2" arrays are the "C" set of production/layoutsets.h.
+  bool PersGridAttiva = false;
 
   // Closes and drops the connections (CnDizion, CnDitte, CnFiscMg) and the dictionary's
   // recordsets; the dictionary counts as closed. Run when the application object ends.

@@ -161,6 +161,8 @@ TEST_P(JobOrderRecords, DeletionTakesEverythingThatHangsOnTheRecordInOneWrite) {
     commesse->Execute(
         "INSERT INTO " + table("tbCostiVari") + " (NUMERO_DOC, DESCRIZION) VALUES (?, 'TRASPORTO')",
         {job});
+    commesse->Execute(
+        "INSERT INTO " + table("tbLista") + " (NUMERO_DOC, CODICE1) VALUES (?, 'D-1')", {job});
     commesse->Execute("INSERT INTO " + table("tbComSosp") + " (NUMERO_DOC, NUMRATA) VALUES (?, 1)",
                       {job});
     commesse->Execute("INSERT INTO tbComXXParti (RIFCOM, RIFSQZ, ANNO) VALUES (?, ?, ?)",
@@ -181,10 +183,11 @@ TEST_P(JobOrderRecords, DeletionTakesEverythingThatHangsOnTheRecordInOneWrite) {
               QString::number(count(table("tbCostiVari"), "NUMERO_DOC = " + n)),
               QString::number(count(table("tbComSosp"), "NUMERO_DOC = " + n)),
               QString::number(count("tbComXXParti", "RIFCOM = " + n)),
-              QString::number(count("tbDocc", "NUMERO_DOC = " + n))};
+              QString::number(count("tbDocc", "NUMERO_DOC = " + n)),
+              QString::number(count(table("tbLista"), "NUMERO_DOC = " + n))};
     };
     const QStringList before = counts();
-    EXPECT_EQ(before, (QStringList{"1", "1", "1", "1", "1", "2", "1"}));
+    EXPECT_EQ(before, (QStringList{"1", "1", "1", "1", "1", "2", "1", "1"}));
     frmComm* w = open(c.tool, c.key);
     ASSERT_NE(w, nullptr);
     moveTo(job);
@@ -195,9 +198,9 @@ TEST_P(JobOrderRecords, DeletionTakesEverythingThatHangsOnTheRecordInOneWrite) {
     if (!c.deleted) expectedBoxes << msg(662) + "77)!";
     EXPECT_EQ(boxTexts(), expectedBoxes);
     if (c.deleted && quote)
-      EXPECT_EQ(counts(), (QStringList{"0", "0", "0", "1", "1", "2", "0"}));
+      EXPECT_EQ(counts(), (QStringList{"0", "0", "0", "1", "1", "2", "0", "1"}));
     else if (c.deleted)
-      EXPECT_EQ(counts(), (QStringList{"0", "0", "0", "0", "0", "1", "0"}));
+      EXPECT_EQ(counts(), (QStringList{"0", "0", "0", "0", "0", "1", "0", "0"}));
     else
       EXPECT_EQ(counts(), before);
     EXPECT_EQ(count(table(c.head), "NUMERO_DOC = " + QString::number(keep)), 1);
@@ -206,6 +209,7 @@ TEST_P(JobOrderRecords, DeletionTakesEverythingThatHangsOnTheRecordInOneWrite) {
     testsupport::settle();
     produz->Execute("DELETE FROM tbLancc");
     commesse->Execute("DELETE FROM tbComXXParti");
+    commesse->Execute("DELETE FROM " + table("tbLista"));
   }
 }
 
