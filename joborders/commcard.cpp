@@ -188,7 +188,7 @@ bool frmComm::OnOff(bool enabled) {
     if (refused) enabled = false;
     for (QWidget* w : std::initializer_list<QWidget*>{
              MaskEdBox41, MaskEdBox92, Combo3, MaskEdBox10, MaskEdBox6, CheckEvs, Command6,
-             MaskEdBox5, MaskEdBox1, MaskEdBox91, MaskEdBox4, RichTextBox1, GridMovv})
+             MaskEdBox5, MaskEdBox1, MaskEdBox91, MaskEdBox4, RichTextBox1})
       w->setEnabled(enabled);
     // The coded-items list comes with its own window.
     Command8->setEnabled(false);
@@ -196,6 +196,7 @@ bool frmComm::OnOff(bool enabled) {
     Command3->setEnabled(enabled || refused);
     for (ui::ToolBands* bar : {ActiveBar21, ActiveBar23})
       for (ui::Band* band : bar->bands()) band->widget()->setEnabled(!refused);
+    // The rows grid stays usable for viewing; only its edits follow the state.
     GridMovv->setAllowUpdate(enabled);
     GridMovv->setAllowAddNew(enabled);
     result = enabled;

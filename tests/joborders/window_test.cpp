@@ -228,6 +228,35 @@ TEST_P(JobOrderWindow, FromATicketTheJobOrderOfItsYearIsShown) {
   }
 }
 
+// F2 shows the card, F4 and F5 on the card go back to the list, F4 on the list makes a job
+// order, Esc goes back to the list and then closes the window.
+TEST_P(JobOrderWindow, TheKeysActOnTheListAndOnTheCard) {
+  addJobOrder("PRIMA", {{"NOMIN_CF", "ROSSI IMPIANTI S.R.L."}});
+  frmComm* w = open();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, Qt::Key_F2);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  for (Qt::Key key : {Qt::Key_F4, Qt::Key_F5}) {
+    QTest::keyClick(w, key);
+    EXPECT_EQ(w->SSTab1->Tab(), 0);
+    QTest::keyClick(w, Qt::Key_F3);
+    EXPECT_EQ(w->SSTab1->Tab(), 1);
+    EXPECT_EQ(w->SSTab2->Tab(), 1);
+  }
+  QTest::keyClick(w, Qt::Key_Escape);
+  ASSERT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_EQ(read("SELECT COUNT(*) FROM " + table("tbCom")), QStringList{"1"});
+  QTest::keyClick(w, Qt::Key_F4);
+  EXPECT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(read("SELECT COUNT(*) FROM " + table("tbCom")), QStringList{"2"});
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  QTest::keyClick(w, Qt::Key_Escape);
+  testsupport::settle();
+  EXPECT_EQ(core::formAperti().find("Tremila"), nullptr);
+  EXPECT_TRUE(mainTool("Commesse")->enabled());
+}
+
 ZUMEL_BOTH_BACKENDS(JobOrderWindow);
 
 }  // namespace
