@@ -777,18 +777,7 @@ void frmPrdPO::keyPressEvent(QKeyEvent* event) {
   const bool card = SSTab1->Tab() == 1;
   if (key == Qt::Key_Escape) {
     // A cell being edited, or a card whose tabs or rows are held, keeps Esc for the rows.
-    QWidget* focus = focusWidget();
-    const bool cellEdited = focus && focus != GridMovv && GridMovv->isAncestorOf(focus);
-    // (Never the dialog's own Esc, which would hide the window.)
-    if (card && (cellEdited || !SSTab1->isEnabled() || !GridMovv->isEnabled())) {
-      event->ignore();
-      return;
-    }
-    if (card)
-      SSTab1->setTab(0);
-    else
-      Uscita();
-    event->accept();
+    core::cardEscape(this, event, SSTab1, GridMovv, [this] { Uscita(); });
     return;
   }
   if (key < Qt::Key_F1 || key > Qt::Key_F12) {

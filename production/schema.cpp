@@ -45,8 +45,12 @@ void registerSchema() {
              {identity("CODLANC"), bigint("RIFCOMM"), bigint("NUMERO"), flag("CARCOMP"),
               text("DESCRLANC"), integer("STATO"), text("STATO1"), dateText("DATACONS")},
              {"CODLANC"});
-  t << table("PRODUZ", "tbLancc", {identity("SQZ"), bigint("CODLANC"), number("QUANTITA")}, {"SQZ"},
-             {Index{"ixLanccLaunch", {"CODLANC"}, false}});
+  // A launch row of a job order carries TIPO 'C', the job order's key (RIFCOMM) and the date of
+  // the job order it comes from (DATADOC, whose last two digits give its year).
+  t << table("PRODUZ", "tbLancc",
+             {identity("SQZ"), bigint("CODLANC"), number("QUANTITA"), text("TIPO", 1),
+              bigint("RIFCOMM"), dateText("DATADOC")},
+             {"SQZ"}, {Index{"ixLanccLaunch", {"CODLANC"}, false}});
   t << table("PRODUZ", "tbLancf",
              {identity("SQZ"), bigint("CODLANC"), text("CODICE"), integer("CODICE_CC"),
               text("DESCRIZ_CC"), integer("NUMLAV_CC"), text("UNITA_MIS1"), number("COSTUNIT_CC"),
@@ -93,8 +97,12 @@ void registerSchema() {
     c << integer("RIFCOMM");
     t << table("COMMESSE", "tbLista{suffix}", c, {"SQZ"},
                {Index{QString(), {"NUMERO_DOC", "SQZ"}, false}}, yearTable);
-    // The note record of a job order's product sheet.
-    t << table("COMMESSE", "tbListaNote{suffix}", {bigint("NUMERO_DOC"), text("TIPO")},
+    // The note record of a job order's product sheet (TIPO empty) or of a quote's ("P"): its
+    // pieces per time unit and the product's unit price; the totals a quote's fulfilment
+    // carries into the job order it makes.
+    t << table("COMMESSE", "tbListaNote{suffix}",
+               {bigint("NUMERO_DOC"), text("TIPO"), number("PEZZI"), number("PREZZ_PROD"),
+                number("TOTXXX"), number("TOTLXXX"), number("TOTSXXX")},
                {"NUMERO_DOC"}, {}, yearTable);
     // The non-conformities opened in a year, by register number: when and from what they were
     // opened (document, job order, activity report, launch, work centre), their coded type,
