@@ -1,6 +1,7 @@
 #include "agency/module.h"
 
 #include "agency/campiag.h"
+#include "agency/frmIESF.h"
 #include "agency/frmPersFL.h"
 #include "agency/frmPersFL1.h"
 #include "agency/frmPersFLCnd.h"
@@ -29,6 +30,7 @@ void registerModule() {
   registerConditionsWindow();
   registerTimesheetWindow();
   registerDayDetailWindow();
+  registerExchangeWindow();
 }
 
 }  // namespace agency

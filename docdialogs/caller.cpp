@@ -15,7 +15,9 @@ bool isNewRecordMode(const DialogCaller& caller) {
 
 bool isJobOrderCaller(const DialogCaller& caller) {
   const QString tag = caller.callerTag();
-  return tag == QLatin1String("Gestione Commesse") || tag == QLatin1String("Gestione Preventivi");
+  return tag == QLatin1String("Gestione Commesse") || tag == QLatin1String("Gestione Preventivi") ||
+         tag == QLatin1String("Gestione Commesse Contratti") ||
+         tag == QLatin1String("Gestione Preventivi Contratti");
 }
 
 bool isActivityReportCaller(const DialogCaller& caller) {

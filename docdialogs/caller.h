@@ -52,7 +52,8 @@ class DialogCaller {
 
 // New-record mode: the card tab's caption is CapScheda followed by "...".
 bool isNewRecordMode(const DialogCaller& caller);
-// A job-order window: its Tag is "Gestione Commesse" or "Gestione Preventivi".
+// A job-order window: its Tag is "Gestione Commesse" or "Gestione Preventivi", with or without
+// " Contratti".
 bool isJobOrderCaller(const DialogCaller& caller);
 // An activity-report window: its Tag begins with "Attività".
 bool isActivityReportCaller(const DialogCaller& caller);

@@ -187,7 +187,9 @@ QList<TableDef> productionSheetTables() {
                  number("COSTO2"),
                  // The article, the agreed totals and the dimensions, read by the BI analyses.
                  text("CODICE"), text("DESCRIZION"), number("TOTCONC"), number("TOTCONC1"),
-                 number("AX"), number("BX"), number("CX"), integer("CODICE_MAT"), number("PESO")},
+                 number("AX"), number("BX"), number("CX"), integer("CODICE_MAT"), number("PESO"),
+                 // The sheet's date, the value loaded with the list and the exclusion flag.
+                 dateText("DATA"), number("SPPR"), flag("ESCL")},
                 {"NUMERO_DOC"}, {Index{"ixSdPrdArticle", {"NUMERO", "CODICE_CF"}, false}}),
           table("PRODUZ", "tbSdPrdd",
                 {bigint("NUMERO_DOC"), identity("SQZ"), flag("ESCL"), text("CODICE_CC"),

@@ -236,9 +236,17 @@ QList<TableDef> jobOrderTables() {
   // A job order or quote made from a service call keeps the call's description (ANNOTAZ2); one
   // made from a commercial-area contact names its operator and keeps the contact's web and
   // e-mail addresses there.
+  appendMissing(head, {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"),
+                       memo("ANNOTAZ2"), integer("NUMERO_DOC1"), text("OPERATORE", 15)});
+  // The job order's own record and series kept at creation, the customer's order reference
+  // (free text) and date, the three approvals, the ticket it answers, the quote's notes, the
+  // product's technical data and the end of work.
   appendMissing(head,
-                {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"), integer("RIFORD"),
-                 memo("ANNOTAZ2"), integer("NUMERO_DOC1"), text("OPERATORE", 15)});
+                {bigint("RIFCOMM"),  text("RIFCOMMBIS", 10), text("RIFORD"),     dateText("DATARO"),
+                 flag("VISTOP"),     flag("VISTOC"),         flag("VISTOD"),     text("REQNUM", 10),
+                 memo("ANNOTAZ1"),   memo("NOTEPROD"),       text("SCHEMA1"),    text("SCHEMA2"),
+                 dateText("DATASP"), text("CODMP"),          text("CNC0"),       text("CNC01"),
+                 text("CNC02"),      dateText("DATAFINLAV"), number("RICARICO"), flag("CALCOF")});
   QList<Column> rows = rowColumns();
   appendMissing(
       rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),

@@ -28,9 +28,12 @@ namespace db = platform::db;
 namespace ops = platform::db::ops;
 
 namespace {
-
 const int kRunOwnerToken = 0;
+}  // namespace
+
 db::LockRegistry::Owner runOwner() { return reinterpret_cast<quintptr>(&kRunOwnerToken); }
+
+namespace {
 
 bool catalogThere(const QString& catalog) {
   return db::sql::isIdentifier(catalog) &&

@@ -152,9 +152,8 @@ frmSistmz::frmSistmz(QWidget* parent)
   Check9 = checks_[8];
   Check10 = checks_[9];
   Check11 = checks_[10];
-  // The company reset waits for the opener; attach, detach, backup and restore are not here.
+  // The company reset is the service user's alone (the opener enables it).
   Check1->setEnabled(false);
-  for (QCheckBox* box : {Check5, Check6, Check7, Check8}) box->setEnabled(false);
 
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   Text1->setToolTip(QStringLiteral("Indicare file di database (Es. Clienti.mdf, ...)"));
@@ -222,7 +221,22 @@ void frmSistmz::toolClick(const QString& tool) {
         [this] { ActiveBar21->tool(core::kBand, QStringLiteral("Conferma"))->setEnabled(true); }},
        {"Identity",
         [this] { ActiveBar21->tool(core::kBand, QStringLiteral("Conferma"))->setEnabled(true); }},
-       {"Conferma", [this] { Conferma(); }},
+       {"Conferma",
+        [this] {
+          // The catalogs' own moves run instead of the step runner.
+          if (Check5->isChecked() || Check6->isChecked() || Check7->isChecked() ||
+              Check8->isChecked()) {
+            if (Check5->isChecked()) AgganciaDB();
+            if (Check6->isChecked()) {
+              SganciaDB();
+            } else {
+              if (Check7->isChecked()) ElabCopieDB(1);
+              if (Check8->isChecked()) ElabCopieDB(2);
+            }
+            return;
+          }
+          Conferma();
+        }},
        {"Uscita", [this] { Uscita(); }}},
       QStringLiteral("Sect. ActiveBar21_ToolClick()"));
 }
@@ -373,9 +387,7 @@ void frmSistmz::Conferma() {
           throw std::runtime_error("");
         }
         if (Check1->isChecked()) {
-          // The company reset belongs to another area; without it the run ends here.
-          if (!core::hasOpener(QStringLiteral("AzzeraDBxx"))) throw std::runtime_error("");
-          core::openWindow(QStringLiteral("AzzeraDBxx"));
+          resetCompany(force);
         } else {
           setProgressBar(1);
           ComprsDB(s.PathDitta, false, force, identityMode);
@@ -426,7 +438,7 @@ void frmSistmz::Conferma() {
     confirm->setEnabled(true);
   }
   progress(QString());
-  if (Check1->isChecked()) Form_Unload();
+  if (Check1->isChecked()) Uscita();
 }
 
 // ---- Registration ----------------------------------------------------------------------------
@@ -444,14 +456,12 @@ int ApriSistemazioni() {
                 {QStringLiteral("zVerticale/Impostazioni"), kSistemazioni}};
   s.edition = 0;
   s.shown = [](QWidget* w) {
-    // The built-in service user also gets the window's fourth tool and its check box; the
-    // check box only once the company reset it runs is there.
+    // The built-in service user also gets the window's fourth tool and the company reset.
     if (!core::session().UtService) return;
     core::child<ui::ToolBands>(w, QStringLiteral("ActiveBar21"))
         ->tool(core::kBand, QStringLiteral("Forza"))
         ->setEnabled(true);
-    core::control(w, QStringLiteral("Check1"))
-        ->setEnabled(core::hasOpener(QStringLiteral("AzzeraDBxx")));
+    core::control(w, QStringLiteral("Check1"))->setEnabled(true);
   };
   return core::runOpener(s);
 }

@@ -13,9 +13,9 @@
 // (disabled but for the service user) and "Identity", the last two check tools. Toolbar
 // ActiveBar31: the console templates.
 //
-// The company reset and the attach, detach, backup and restore boxes are not built here: Check1
-// follows the opener (enabled for the service user) and runs the reset only when an area
-// registered the opener "AzzeraDBxx"; Check5 to Check8 stay disabled.
+// Check1 (the company reset) is enabled for the service user only. With one of Check5 to Check8
+// checked, "Conferma" runs the attach, the detach, the backup or the restore instead of the
+// step runner.
 
 #include <QString>
 #include <QStringList>
@@ -89,6 +89,21 @@ class frmSistmz : public core::DesignedWindow {
   // The console template of a tool of ActiveBar31 for the catalog of Text1 (or the
   // placeholder "File-name"), into Text2 and onto the clipboard; never run.
   void templateClick(const QString& tool);
+  // The backup (mode 1) or the restore (mode 2) of the installation's catalogs, or of the
+  // current company's catalog named in Text1, through the backup files of the shared TEMP
+  // folder.
+  void ElabCopieDB(int mode);
+  // The quick backup of the listed catalogs; with Check3 each backup file is also restored
+  // apart and compared with its catalog. False when it stopped (the error was shown).
+  bool CopiaScrz_SP(const QStringList& catalogs);
+  // Attaches the installation's catalogs (DITTE first, taken for this workstation) or the one
+  // named in Text1; makes none.
+  void AgganciaDB();
+  // Detaches every catalog (DITTE and DIZIONARI kept on request) or the one named in Text1.
+  void SganciaDB();
+  // The company reset run by Conferma with Check1: the contracts catalog, then the transport
+  // jobs (AzzeraDBxx).
+  void resetCompany(bool force);
   // The sessions of the installation (or of the catalog of Text1) in the notes viewer.
   void Command1_Click();
   // The catalogs with their access and state (mode 0) or their storage and size (mode 1).
@@ -107,6 +122,11 @@ class frmSistmz : public core::DesignedWindow {
   // A repair step is chosen alone and confirmed twice.
   void StmzChekk(QCheckBox* clicked, const QString& prompt);
   void checkClicked(QCheckBox* box);
+  // The window's closing before a backup, restore, attach or detach: hourglass, its file and
+  // confirmation tools off, the other windows closed.
+  void closeForCopies();
+  // The pause of MaskEdBox1 (hh:mm:ss), waited while the user interface goes on.
+  void pause(int times = 1);
   // Closes the other windows of the program, from the last loaded to the second.
   void closeOtherWindows();
   // The progress line, also the error section of the long steps.

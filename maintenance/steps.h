@@ -3,10 +3,15 @@
 
 #include <QString>
 
+#include "platform/db/locks.h"
+
 namespace maintenance {
 
 // The designed file name of a catalog ("ARTICOLI002" -> "ARTICOLI.mdf" of its company).
 QString catalogFileName(const QString& catalog);
+
+// The owner of the restricted-use marks the maintenance's runs take.
+platform::db::LockRegistry::Owner runOwner();
 
 // Takes (on) or gives back (off) the restricted use of the installation's catalog DITTE for
 // this run: true while it is held. Another owner's mark refuses it.
@@ -22,6 +27,14 @@ struct NamedCatalog {
 };
 // `text` trimmed and upper-cased, ending in "MDF".
 NamedCatalog namedCatalog(const QString& text);
+
+// Empties one catalog of the company in `path` (run 1; `exclusive`: each table to itself while
+// it is emptied). Code 4, the contracts catalog: every table but tbConf (its RIFRIVEND rewritten
+// with the installation's reseller reference) and the agency's Word models of tbDocc, and this
+// program's users but ADMIN and SERVICE; code 5, the transport catalog: its "tbTr" tables only.
+// The first table that cannot be emptied ends the catalog's reset. 0, or -1 after a failure
+// that was shown.
+int AzzeraDBxx(const QString& path, int run, bool exclusive, int code, const QString& name);
 
 // True when a six-digit date text ("ddmmyy", "mmddyy" in the US) is invalid: it does not read
 // as a date, lies more than 20 years from this year, or is a 29 February or later of a common

@@ -300,6 +300,19 @@ void frmPrdPO::buildCard(QWidget* tab) {
   Command1->setEnabled(false);
   Command1->hide();
   core::ActBarIco(Command1, QString(), {QStringLiteral("Tickets_Princ")}, 16);
+  // A non-conformity of the order shown, header and rows, in the working date's year.
+  connect(Command1, &QPushButton::clicked, this, [this] {
+    core::runProcedure(QStringLiteral("Sect. Command1_Click()"), [&] {
+      QVariantList args{3,
+                        QVariant(),
+                        QVariant::fromValue(DatMov->recordset()),
+                        QVariant::fromValue(DatMovv->recordset()),
+                        QString(QStringLiteral("20") + core::session().DataLogin.right(2)),
+                        Command1->toolTip()};
+      if (core::openWindow(QStringLiteral("ApriNonConf"), args) && args.value(6).toInt() == -1)
+        setFocus();
+    });
+  });
   party->addWidget(TextNom, 0, 0);
   party->addWidget(TextNom1, 1, 0);
   party->addWidget(Stoplight, 0, 1);
@@ -764,18 +777,7 @@ void frmPrdPO::keyPressEvent(QKeyEvent* event) {
   const bool card = SSTab1->Tab() == 1;
   if (key == Qt::Key_Escape) {
     // A cell being edited, or a card whose tabs or rows are held, keeps Esc for the rows.
-    QWidget* focus = focusWidget();
-    const bool cellEdited = focus && focus != GridMovv && GridMovv->isAncestorOf(focus);
-    // (Never the dialog's own Esc, which would hide the window.)
-    if (card && (cellEdited || !SSTab1->isEnabled() || !GridMovv->isEnabled())) {
-      event->ignore();
-      return;
-    }
-    if (card)
-      SSTab1->setTab(0);
-    else
-      Uscita();
-    event->accept();
+    core::cardEscape(this, event, SSTab1, GridMovv, [this] { Uscita(); });
     return;
   }
   if (key < Qt::Key_F1 || key > Qt::Key_F12) {

@@ -245,6 +245,8 @@ void frmPrdPO::bandLayout(const OrderKind& kind, bool nonConformity) {
   if (QWidget* rows = bandWidget(ActiveBarPP); rows && t != 6)
     rows->setFixedWidth(ui::TwipsToPixelsX(kRowToolbarWidth, rows));
   Command1->setVisible(kind.vrf == 7 && nonConformity);
+  // The non-conformity command serves while the register window is there.
+  Command1->setEnabled(core::hasOpener(QStringLiteral("ApriNonConf")));
   if (ui::Tool* auto_ = rowTool(QStringLiteral("Auto Art."))) auto_->setChecked(s.AutoArtic);
 }
 

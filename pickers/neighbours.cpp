@@ -22,8 +22,8 @@ QList<TableDef> sharedCodeTables() {
   t << table(f, "tbZone", {identity("CODICE"), text("XXX", 30), text("PREFIX", 10)}, {"CODICE"});
   t << table(f, "tbSettori", {identity("CODICE"), text("XXX", 30), text("SOTTOCATEGORIA")},
              {"CODICE"});
-  // Materials: code and description.
-  t << table(f, "tbMateriali", {identity("CODICE"), text("XXX", 30)}, {"CODICE"});
+  // Materials: code, description and the flag that takes a material out of the lists.
+  t << table(f, "tbMateriali", {identity("CODICE"), text("XXX", 30), flag("DISATT")}, {"CODICE"});
   // Provinces: name and the abbreviation that addresses and searches carry.
   t << table(f, "tbProvincie", {identity("CODICE"), text("XXX", 50), text("SIGLA", 5)}, {"CODICE"});
   // Nations: ISO code, member of the European Union, name in the installation's language and

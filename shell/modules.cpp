@@ -10,6 +10,7 @@
 #include "docdialogs/module.h"
 #include "docengine/module.h"
 #include "exchange/module.h"
+#include "joborders/module.h"
 #include "lines/module.h"
 #include "maintenance/module.h"
 #include "office/module.h"
@@ -41,6 +42,7 @@ void registerModules() {
   crm::registerModule();
   orders::registerModule();
   production::registerModule();
+  joborders::registerModule();
   agency::registerModule();
   transport::registerModule();
   exchange::registerModule();

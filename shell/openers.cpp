@@ -36,10 +36,6 @@ void registerOpeners() {
   add(QStringLiteral("ApriConfigura"), QStringLiteral("frmConf"),
       [](QVariantList& a) { return ApriConfigura(intArg(a, 0), textArg(a, 1)); });
   add(QStringLiteral("ElabStampante"), QString(), &ElabStampante);
-
-  add(QStringLiteral("ApriEsportaDati"), QStringLiteral("frmIESF"),
-      [](QVariantList& a) { return ApriEsportaDati(textArg(a, 0)); });
-  add(QStringLiteral("ApriAggArchivi"), QStringLiteral("frmIESF"), &ApriAggArchivi);
 }
 
 }  // namespace shell

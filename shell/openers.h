@@ -1,13 +1,11 @@
 #pragma once
 // The shell's openers of the main window: the tools of the main toolbar whose window is the
-// shell's own (users, configuration) or that no area builds yet (work centres, resources and
-// the agency's exchanges), declared as the shape of core::runOpener
-// (core/windows/openershape.h) and registered by name; an opener whose
-// window's factory is not registered is not available. The openers of the areas' windows are
-// registered by their areas' registerModule().
+// shell's own (users, configuration) or that no area builds yet, declared as the shape of
+// core::runOpener (core/windows/openershape.h) and registered by name; an opener whose window's
+// factory is not registered is not available. The openers of the areas' windows are registered by
+// their areas' registerModule().
 //
 // Arguments of the registered openers (core::openWindow(name, args)), in order:
-//   ApriEsportaDati      direction "S" or "F"
 //   ApriConfigura        mode (0 tool "Configura", 2 status pane "SB2"), caption
 //   every other opener   none
 // The result of an opener (0 shown, -1 not) is appended to the argument list.
@@ -38,8 +36,6 @@ int ApriUtenti();
 int ApriConfigura(int mode, const QString& caption);
 
 // Agency: head-office/branch export ("S" or "F"), archive update.
-int ApriEsportaDati(const QString& direction);
-int ApriAggArchivi();
 
 // ---- Printer set-up ----------------------------------------------------------------------
 

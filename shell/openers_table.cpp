@@ -39,19 +39,7 @@ using core::RuntimeError;
 using core::ToolRef;
 using namespace detail;
 
-namespace {
-
-// The tool at `position` of the first band of the window's toolbar ActiveBarPrc.
-ui::Tool* firstBandTool(QWidget* w, int position) {
-  const QList<ui::Band*> bands = child<ui::ToolBands>(w, QStringLiteral("ActiveBarPrc"))->bands();
-  ui::Tool* t = bands.isEmpty() ? nullptr : bands.first()->toolAt(position);
-  if (!t)
-    throw RuntimeError(
-        35600, QStringLiteral("Index out of bounds: ActiveBarPrc.") + QString::number(position));
-  return t;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- Users, configuration -----------------------------------------------------------------
 
@@ -135,70 +123,6 @@ int ApriConfigura(int mode, const QString& caption) {
     if (mode == 0) core::openWindow(QStringLiteral("Tasks_Manager_Close"));
     if (auto* conf = qobject_cast<frmConf*>(w); conf && !conf->activated()) conf->Form_Activate();
   };
-  return runOpener(s);
-}
-
-// ---- Agency ------------------------------------------------------------------------------
-
-int ApriEsportaDati(const QString& direction) {
-  const bool toHeadOffice = direction == QLatin1String("S");
-  OpenerShape s;
-  s.name = QStringLiteral("ApriEsportaDati");
-  s.right = 8;
-  s.pcCheck = 2;
-  s.window = QStringLiteral("frmIESF");
-  s.tag = QStringLiteral("Esporta dati ...");
-  s.prepare = [toHeadOffice](QWidget* w) {
-    const QString to =
-        toHeadOffice ? QStringLiteral("per Stazione Sede") : QStringLiteral("per Filiali");
-    w->setWindowTitle(
-        mainTool(QStringLiteral("Agenzia"), QStringLiteral("Esporta dati")).caption() + " (" +
-        mainTool(QStringLiteral("Esporta dati"), to).caption() + ")");
-  };
-  // The branches' accounts.
-  s.data = {{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
-             fixedSql(QStringLiteral("SELECT * FROM tbAgEmail ORDER BY SQZ"))}};
-  s.opened = [toHeadOffice](QWidget* w) {
-    ui::DoEvents();
-    if (toHeadOffice) {
-      child<QAbstractButton>(w, QStringLiteral("Option1"))->setChecked(true);
-      control(w, QStringLiteral("Option2"))->setEnabled(false);
-      return;
-    }
-    // Every resource goes to the branches.
-    child<QAbstractButton>(w, QStringLiteral("Option2"))->setChecked(true);
-    for (const char* name : {"Option1", "Option3", "Option5", "MaskEdBox1", "MaskEdBox2"})
-      control(w, QString::fromLatin1(name))->setEnabled(false);
-    child<QAbstractButton>(w, QStringLiteral("Option4"))->setChecked(true);
-    firstBandTool(w, 3)->setEnabled(false);
-  };
-  s.show = ShowMode::Modal;
-  s.picture = QStringLiteral("Icon14.jpg");
-  return runOpener(s);
-}
-
-int ApriAggArchivi() {
-  OpenerShape s;
-  s.name = QStringLiteral("ApriAggArchivi");
-  s.right = 8;
-  s.pcCheck = 2;
-  s.window = QStringLiteral("frmIESF");
-  s.tag = QStringLiteral("Aggiorna archivi ...");
-  s.caption =
-      CaptionSource::fromTool(QStringLiteral("Agenzia"), QStringLiteral("Aggiorna archivi"));
-  // The contracts' e-mail list, not the branches' accounts.
-  s.data = {{QStringLiteral("DatMail"), QStringLiteral("CONTRATTI.mdf"), false,
-             fixedSql(QStringLiteral("SELECT * FROM tbEMail ORDER BY SQZ"))}};
-  s.opened = [](QWidget* w) {
-    ui::DoEvents();
-    control(w, QStringLiteral("Option4"))->setProperty("text", core::DizionMsg(936));
-    control(w, QStringLiteral("Frame2"))
-        ->setProperty("title", QString(" " + core::DizionMsg(937) + " "));
-    control(w, QStringLiteral("Option2"))->setEnabled(false);
-    control(w, QStringLiteral("Option1"))->setEnabled(false);
-    firstBandTool(w, 2)->setEnabled(true);
-  };
-  s.show = ShowMode::Modal;
   return runOpener(s);
 }
 

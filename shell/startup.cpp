@@ -23,6 +23,7 @@
 #include "core/text/errbox.h"
 #include "core/values/datefield.h"
 #include "core/windows/formaperti.h"
+#include "core/windows/forms.h"
 #include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "platform/db/connection.h"
@@ -92,6 +93,7 @@ void emptyArrays(core::Session& s) {
     a->fill(QString());
   s.PersGridBlocc.fill(false);
   s.PersGridBlocc2.fill(false);
+  s.PersGridAttiva = false;
 }
 
 void disable(ui::ToolBands* bar, const QString& band, const QString& tool) {
@@ -251,7 +253,9 @@ bool Main() {
       ui::Dialogs::msgBox(core::DizionMsg(122) + QStringLiteral(" '\\VadizA'!"), ui::vbInformation);
       return end(true);
     }
-    s.ProdPresente = programFileExists(programFolder + kProductionFile);
+    // The job orders are part of this program: their tools are there while their window is.
+    s.ProdPresente = programFileExists(programFolder + kProductionFile) ||
+                     core::isFormRegistered(QStringLiteral("frmComm"));
     emptyArrays(s);
 
     // Pre-loading: the main window, the company's start-up configuration and its years.

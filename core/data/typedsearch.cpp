@@ -157,7 +157,11 @@ void QueryDB1(QWidget* window, db::DataControl* list, QString& statement, const 
     if (!order.isEmpty()) statement += " ORDER BY " + order;
     QString noOrder;
     QueryDB2(list, QString(), statement, noOrder);
-    if (isJobOrderList(ui::Tag(window))) {
+    // The job-order window of the main window and of a contract has neither the check box nor
+    // that toolbar: its list is only re-read.
+    const QString tag = ui::Tag(window);
+    if (isJobOrderList(tag) && tag != QLatin1String("Gestione Commesse Contratti") &&
+        tag != QLatin1String("Gestione Preventivi Contratti")) {
       child<QCheckBox>(window, QStringLiteral("Check1"))->setChecked(!name.isEmpty());
       callerToolAt(window, QStringLiteral("ActiveBarPrc"), 0).setEnabled(name.isEmpty());
     }

@@ -194,6 +194,9 @@ struct Session {
   std::array<QString, 30> StmpTabelle, StmpFormule, StmpSort;
   std::array<QString, 10> StmpParam;
   std::array<QString, 20> CampiContr;
+  // The company's own captions of job-order fields (up to 12 characters each), entries 0 to
+  // 24; an empty entry keeps the designed caption.
+  std::array<QString, 25> CampiComm;
   // The agency's own captions (up to 15 characters each) of the agency settings file; an
   // empty slot keeps the designed caption.
   std::array<QString, 64> CampiAg;
@@ -203,6 +206,9 @@ struct Session {
   std::array<QString, 20> PersGridIntest, PersGridCampo, PersGridFormato;
   std::array<QString, 20> PersGridIntest2, PersGridCampo2, PersGridFormato2;
   std::array<bool, 20> PersGridBlocc{}, PersGridBlocc2{};
+  // A personalised layout governs the job-order window's rows grid, its discount columns
+  // included; the "2" arrays are the "C" set of production/layoutsets.h.
+  bool PersGridAttiva = false;
 
   // Closes and drops the connections (CnDizion, CnDitte, CnFiscMg) and the dictionary's
   // recordsets; the dictionary counts as closed. Run when the application object ends.

@@ -327,6 +327,23 @@ bool ListCard::askMessage(int message) {
                              QStringLiteral("Zumel")) == ui::vbYes;
 }
 
+void cardEscape(QWidget* window, QKeyEvent* event, ui::SSTab* tabs, ui::DataGrid* rows,
+                const std::function<void()>& close) {
+  const bool card = tabs->Tab() == 1;
+  QWidget* focus = window->focusWidget();
+  const bool cellEdited = focus && focus != rows && rows->isAncestorOf(focus);
+  // (Never the dialog's own Esc, which would hide the window.)
+  if (card && (cellEdited || !tabs->isEnabled() || !rows->isEnabled())) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (card)
+    tabs->setTab(0);
+  else
+    close();
+}
+
 void switchListCardTab(int tab, int shownTab, bool& switching, const std::function<void()>& enter,
                        const std::function<void()>& leave) {
   if (switching || tab == shownTab) return;

@@ -184,6 +184,12 @@ class ListCard : public QObject {
   platform::db::ConnectionPtr cn_;
 };
 
+// Esc of a list-and-card window with a rows grid on its card: on the card it goes back to the
+// list, unless a cell of the rows grid is being edited or the tabs or the rows grid are held
+// (then the key is ignored and stays with the rows); on the list it runs `close`.
+void cardEscape(QWidget* window, QKeyEvent* event, platform::ui::SSTab* tabs,
+                platform::ui::DataGrid* rows, const std::function<void()>& close);
+
 // The tab click of a window with its own list and card: tab 1 enters the card, any other tab
 // leaves it. A click on the tab already shown does nothing, nor does a click that entering or
 // leaving causes itself (a card that sends the user back to the list).

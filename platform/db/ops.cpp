@@ -4,16 +4,20 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include "platform/db/catalogcreation.h"
 #include "platform/db/locks.h"
@@ -106,6 +110,25 @@ void sqliteCopy(const QString& from, const QString& to) {
   if (rc != SQLITE_DONE)
     throw opsError(DbErrorKind::Other, QStringLiteral("Cannot copy \"%1\" to \"%2\": %3")
                                            .arg(from, to, QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+// The lines of SQLite's integrity check of a file that are not "ok".
+QStringList sqliteIntegrity(const QString& file) {
+  RawSqlite db(file, SQLITE_OPEN_READONLY);
+  if (!db.ok()) return {db.message()};
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+    return {db.message()};
+  QStringList problems;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const QString line =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (line != QLatin1String("ok")) problems << line;
+  }
+  if (rc != SQLITE_DONE) problems << db.message();
+  sqlite3_finalize(st);
+  return problems;
 }
 
 // Whether a file reads as an SQLite database.
@@ -464,6 +487,193 @@ void restore(Connection& cn, const QString& bakFile, const QString& source, cons
              QStringLiteral("--file=") + exchange});
 }
 
+namespace {
+
+// Per table: its row count and a digest of its rows that does not depend on their order.
+using TableDigests = QMap<QString, QPair<qint64, QByteArray>>;
+
+TableDigests sqliteDigests(const QString& file) {
+  RawSqlite db(file, SQLITE_OPEN_READONLY);
+  if (!db.ok())
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("Cannot open \"%1\": %2").arg(file, db.message()));
+  const auto rows = [&](const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& each) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+      throw opsError(DbErrorKind::Other,
+                     QStringLiteral("Cannot read \"%1\": %2").arg(file, db.message()));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) each(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+      throw opsError(DbErrorKind::Other,
+                     QStringLiteral("Cannot read \"%1\": %2").arg(file, db.message()));
+  };
+  QStringList tables;
+  rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+       [&](sqlite3_stmt* st) {
+         tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+       });
+  TableDigests out;
+  for (const QString& t : tables) {
+    QList<QByteArray> hashes;
+    rows((QStringLiteral("SELECT * FROM ") + ident(t)).toUtf8(), [&](sqlite3_stmt* st) {
+      QCryptographicHash h(QCryptographicHash::Md5);
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const int type = sqlite3_column_type(st, c);
+        h.addData(QByteArray::number(type));
+        if (type != SQLITE_NULL)
+          h.addData(QByteArrayView(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                   sqlite3_column_bytes(st, c)));
+        h.addData(QByteArrayView("|", 1));
+      }
+      hashes << h.result();
+    });
+    std::sort(hashes.begin(), hashes.end());
+    QCryptographicHash all(QCryptographicHash::Md5);
+    for (const QByteArray& one : hashes) all.addData(one);
+    out.insert(t.toLower(), {hashes.size(), all.result().toHex()});
+  }
+  return out;
+}
+
+TableDigests pgDigests(Connection& cn, const QString& schema) {
+  QStringList tables;
+  {
+    QSqlQuery q =
+        cn.exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = ?"), {schema});
+    while (q.next()) tables << q.value(0).toString();
+  }
+  TableDigests out;
+  for (const QString& t : tables) {
+    QSqlQuery q = cn.exec(
+        QStringLiteral("SELECT COUNT(*), COALESCE(md5(string_agg(md5(CAST(t AS text)), '' ORDER "
+                       "BY md5(CAST(t AS text)))), '') FROM ") +
+        ident(schema) + QLatin1Char('.') + ident(t) + QStringLiteral(" t"));
+    if (q.next()) out.insert(t.toLower(), {q.value(0).toLongLong(), q.value(1).toByteArray()});
+  }
+  return out;
+}
+
+QStringList differences(const QString& catalog, const TableDigests& original,
+                        const TableDigests& copy) {
+  QStringList problems;
+  for (auto it = original.constBegin(); it != original.constEnd(); ++it) {
+    const auto found = copy.constFind(it.key());
+    if (found == copy.constEnd())
+      problems << QStringLiteral("%1: the table %2 is missing in the copy.").arg(catalog, it.key());
+    else if (found->first != it->first)
+      problems << QStringLiteral("%1: the table %2 has %3 rows in the copy instead of %4.")
+                      .arg(catalog, it.key())
+                      .arg(found->first)
+                      .arg(it->first);
+    else if (found->second != it->second)
+      problems << QStringLiteral("%1: the rows of the table %2 differ in the copy.")
+                      .arg(catalog, it.key());
+  }
+  for (auto it = copy.constBegin(); it != copy.constEnd(); ++it)
+    if (!original.contains(it.key()))
+      problems << QStringLiteral("%1: the copy has a table %2 of its own.").arg(catalog, it.key());
+  return problems;
+}
+
+}  // namespace
+
+QStringList verifyCopy(Connection& cn, const QString& catalog, const QString& bakFile,
+                       const QString& folder) {
+  const QString up = checkedCatalog(catalog);
+  const QString scratch = checkedCatalog(QStringLiteral("X_") + up);
+  if (cn.backend() == Backend::SQLite) {
+    const QString file = QDir(folder).filePath(scratch + QStringLiteral(".mdf"));
+    // The copy of an earlier run is replaced as a whole.
+    QFile::remove(file + QStringLiteral("-journal"));
+    if (QFileInfo::exists(file) && !QFile::remove(file))
+      throw opsError(DbErrorKind::Other, QStringLiteral("Cannot remove \"%1\".").arg(file));
+    restore(cn, bakFile, up, scratch, file);
+    QStringList problems = sqliteIntegrity(file);
+    for (QString& p : problems) p = up + QStringLiteral(": ") + p;
+    if (!problems.isEmpty()) return problems;
+    return differences(up, sqliteDigests(bakFile), sqliteDigests(file));
+  }
+  const QString schema = scratch.toLower();
+  const auto dropScratch = [&] {
+    cn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS ") + ident(schema) +
+               QStringLiteral(" CASCADE"));
+  };
+  QStringList problems;
+  try {
+    restore(cn, bakFile, up, scratch);
+    problems = differences(up, pgDigests(cn, schemaOf(up)), pgDigests(cn, schema));
+  } catch (...) {
+    dropScratch();
+    throw;
+  }
+  dropScratch();
+  return problems;
+}
+
+void backupRoles(Connection& cn, const QString& file) {
+  if (cn.backend() != Backend::PostgreSQL)
+    throw opsError(DbErrorKind::CommandError,
+                   QStringLiteral("An SQLite installation has no server roles to back up."));
+  const QString partial = file + QStringLiteral(".part");
+  QFile::remove(partial);
+  // The dump may hold the roles' password hashes: the file is its owner's from the start.
+  const QString made = CatalogCreation::makeOwnerOnlyFile(partial);
+  if (!made.isEmpty())
+    throw opsError(DbErrorKind::Other,
+                   QStringLiteral("Cannot write \"%1\": %2").arg(partial, made));
+  // pg_dumpall takes a connection string for --dbname: the database goes by its own option.
+  const QString database = QStringLiteral("--database=") + cn.info().pgDatabase();
+  try {
+    try {
+      runPgTool(cn, QStringLiteral("pg_dumpall"),
+                {QStringLiteral("--globals-only"), database, QStringLiteral("--file=") + partial},
+                false);
+    } catch (const DbError&) {
+      // A login that is no superuser may not read the password hashes.
+      runPgTool(cn, QStringLiteral("pg_dumpall"),
+                {QStringLiteral("--globals-only"), QStringLiteral("--no-role-passwords"), database,
+                 QStringLiteral("--file=") + partial},
+                false);
+    }
+  } catch (...) {
+    QFile::remove(partial);
+    throw;
+  }
+  if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0) {
+    QFile::remove(partial);
+    throw opsError(DbErrorKind::Other,
+                   QStringLiteral("Cannot write the backup file \"%1\".").arg(file));
+  }
+}
+
+Connection::Ptr openStandalone(const QString& designedPath, const QString& name, bool create) {
+  ConnectionInfo info;
+  info.provider = QStringLiteral("QSQLITE");
+  info.fileName = designedPath;
+  info.catalog = checkedCatalog(name);
+  auto cn = Connection::create();
+  if (create) {
+    CatalogCreation making;
+    cn->Open(info.toString());
+  } else {
+    cn->Open(info.toString());
+  }
+  return cn;
+}
+
+Connection::Ptr openStandaloneReadOnly(const QString& designedPath, const QString& name) {
+  const QString file = fs::nativePath(designedPath);
+  if (file.isEmpty() || !QFileInfo(file).isFile())
+    throw opsError(DbErrorKind::NetworkFailure,
+                   QStringLiteral("The file \"%1\" does not exist.").arg(designedPath));
+  auto cn = openStandalone(designedPath, name, false);
+  cn->Execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+  cn->Execute(QStringLiteral("PRAGMA query_only = ON"));
+  return cn;
+}
+
 bool tableLocked(Connection& cn, LockRegistry& registry, const QString& catalog,
                  const QString& table) {
   const QString up = checkedCatalog(catalog);
@@ -620,20 +830,7 @@ QStringList integrityCheck(Connection& cn, const QString& catalog) {
   if (cn.backend() == Backend::SQLite) {
     const QString file = catalogFile(up);
     if (file.isEmpty() || !QFileInfo(file).isFile()) return {QStringLiteral("missing")};
-    RawSqlite db(file, SQLITE_OPEN_READONLY);
-    if (!db.ok()) return {db.message()};
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
-      return {db.message()};
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const QString line =
-          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      if (line != QLatin1String("ok")) problems << line;
-    }
-    if (rc != SQLITE_DONE) problems << db.message();
-    sqlite3_finalize(st);
-    return problems;
+    return sqliteIntegrity(file);
   }
   QSqlQuery has = cn.exec(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'amcheck'"));
   // Without the server's index checker nothing can be found: that is said, never taken for

@@ -99,6 +99,28 @@ void backup(Connection& cn, const QString& catalog, const QString& bakFile,
 void restore(Connection& cn, const QString& bakFile, const QString& source, const QString& target,
              const QString& targetFile = QString());
 
+// The verified copy of a quick backup: `bakFile`, written by backup() of `catalog`, restored
+// apart from the installation and compared with it table by table (row count and rows).
+// SQLite: restored into `folder` (native) as "X_<catalog>.mdf", itself an attachable catalog
+// file, checked with the integrity check and compared with the backup file; PostgreSQL:
+// restored into the scratch schema "x_<catalog>", compared with the catalog and dropped again
+// whatever happened. Empty when the copy is sound, else the problems found.
+QStringList verifyCopy(Connection& cn, const QString& catalog, const QString& bakFile,
+                       const QString& folder);
+// PostgreSQL: writes the server's roles (pg_dumpall --globals-only; without their passwords
+// when the login may not read them) into `file` (native), readable by its owner only; an old
+// file is replaced only by a complete dump. SQLite has no such thing: a DbError.
+void backupRoles(Connection& cn, const QString& file);
+
+// A standalone SQLite file, apart from the installation's catalogs whatever its backend (an
+// exchange file carried between installations), by its designed path under the name `name`
+// (no catalog family, so that no table of the installation is made in it). `create` makes a
+// missing file, for its owner only; otherwise a missing file is a DbError.
+Connection::Ptr openStandalone(const QString& designedPath, const QString& name, bool create);
+// The same file opened for reading only, as outside input: it must exist, and nothing in it
+// is changed or run (query_only, trusted_schema off).
+Connection::Ptr openStandaloneReadOnly(const QString& designedPath, const QString& name);
+
 // Whether anybody holds a lock on `table` of the catalog `cn` works in: a record lock of the
 // registry on the table (SQLite, a row of the lock table; PostgreSQL, an advisory lock whose
 // key's high half is the table's hash), or SQLite a write transaction on the catalog's file,

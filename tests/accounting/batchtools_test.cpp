@@ -148,23 +148,26 @@ TEST_P(BatchToolsTest, EitherPrintingWindowKeepsBothPrintingToolsDisabled) {
   }
 }
 
-// The job orders' run needs the job-order area, which this installation does not have.
-TEST_P(BatchToolsTest, TheJobOrdersToolWaitsForTheJobOrderArea) {
+// The job orders' run comes with the job-order area: its tool opens the run's window once,
+// in its mode, and another mode's window leaves it as it was.
+TEST_P(BatchToolsTest, TheJobOrdersToolOpensItsRunWithTheJobOrderArea) {
   ui::Tool* t = tool("Auto-Commesse");
   ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->enabled());
+  QPointer<accounting::frmCtFVA> jobs = open("Auto-Commesse", "Tremiladieci");
+  ASSERT_FALSE(jobs.isNull()) << testsupport::boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(ui::Tag(jobs), "Auto-Commesse");
   EXPECT_FALSE(t->enabled());
-  EXPECT_EQ(t->toolTip(), "Le commesse non sono ancora disponibili");
-  testsupport::click(t);
-  testsupport::settle();
+  close(jobs);
   EXPECT_EQ(core::formAperti().find(QStringLiteral("Tremiladieci")), nullptr);
-  // Another mode's window leaves it held off when it closes.
+  EXPECT_TRUE(t->enabled());
   QPointer<accounting::frmCtFVA> w = open("Auto-Fatture Diff.", "Diciasette");
   ASSERT_FALSE(w.isNull());
   close(w);
-  EXPECT_FALSE(t->enabled());
+  EXPECT_TRUE(t->enabled());
 }
 
-// A user of the English dictionary reads the tools and the job orders' tooltip in English.
+// A user of the English dictionary reads the tools in English.
 class EnglishUserBatchTools : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
@@ -179,7 +182,7 @@ class EnglishUserBatchTools : public ::testing::TestWithParam<Backend> {
   testsupport::LoggedInMain program;
 };
 
-TEST_P(EnglishUserBatchTools, CaptionsAndTheWaitingToolsTooltipAreEnglish) {
+TEST_P(EnglishUserBatchTools, CaptionsAreEnglish) {
   ASSERT_NE(program.main, nullptr);
   ui::ToolBands* bar = program.main->ActiveBarPrc;
   const std::pair<const char*, const char*> captions[] = {
@@ -190,9 +193,8 @@ TEST_P(EnglishUserBatchTools, CaptionsAndTheWaitingToolsTooltipAreEnglish) {
       {"Auto-Stampe Documenti", "Auto-Prints (Documents)"}};
   for (const auto& [name, caption] : captions)
     EXPECT_EQ(bar->tool("Contratti", QString::fromUtf8(name))->caption(), caption) << name;
-  ui::Tool* jobs = bar->tool("Contratti", "Auto-Commesse");
-  EXPECT_FALSE(jobs->enabled());
-  EXPECT_EQ(jobs->toolTip(), "Job orders are not available yet");
+  // With the job-order area the job orders' run is there.
+  EXPECT_TRUE(bar->tool("Contratti", "Auto-Commesse")->enabled());
 }
 
 // ---- Deferred invoicing of two customers' delivery notes ----------------------------------

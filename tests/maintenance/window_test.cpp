@@ -29,9 +29,8 @@ TEST_P(MaintenanceTest, TheAdministratorsOpenItWithTheMainToolsOffAndOnlyService
             ->enabled());
     const bool service = QString(user) == "SERVICE";
     EXPECT_EQ(tool("Forza")->enabled(), service);
-    // The company reset is not there yet: its box stays off for the service user too.
-    EXPECT_FALSE(core::hasOpener("AzzeraDBxx"));
-    EXPECT_FALSE(window->Check1->isEnabled());
+    // The company reset is the service user's alone.
+    EXPECT_EQ(window->Check1->isEnabled(), service);
     EXPECT_TRUE(tool("Conferma")->enabled());
     // Esc closes it and gives the tools back.
     window->setFocus();
@@ -53,7 +52,6 @@ TEST_P(MaintenanceTest, TheAdministratorsOpenItWithTheMainToolsOffAndOnlyService
 TEST_P(MaintenanceTest, ARepairStepIsChosenAloneAndConfirmedTwice) {
   ASSERT_NE(open(), nullptr);
   // A step after a box of the reset group leaves the step alone.
-  window->Check7->setEnabled(true);
   clickBox(window->Check7, {});
   ASSERT_TRUE(window->Check7->isChecked());
   clickBox(window->Check3, {ui::vbYes, ui::vbYes});

@@ -449,8 +449,9 @@ TEST_P(BiAnalysesTest, JoinTextHasNoEffect) {
 // join or a subquery, is refused: the failure is reported and no completion follows.
 TEST_P(BiAnalysesTest, JoinTextReachesNoStoredSecret) {
   company->jobOrders(company->orders());
-  const QString toOrders =
-      QStringLiteral("LEFT JOIN MOVIMENT.tbMovOC ON tbComXX.RIFORD = tbMovOC.NUMERO_DOC AND ");
+  const QString toOrders = QStringLiteral(
+      "LEFT JOIN MOVIMENT.tbMovOC ON CAST(tbComXX.RIFORD AS VARCHAR(20)) = CAST(tbMovOC.NUMERO_DOC "
+      "AS VARCHAR(20)) AND ");
   const QString joins[] = {
       QStringLiteral("LEFT JOIN DITTE.tbUtenti ON tbUtenti.NUMERO > 0"),
       toOrders + QStringLiteral("EXISTS (SELECT 1 FROM DITTE.tbUtenti WHERE PASSWORD LIKE 'p%')"),

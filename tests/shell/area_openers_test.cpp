@@ -58,8 +58,8 @@ const QList<AreaRow>& areas() {
       {"maintenance", maintenance::registerModule, {"frmSistmz"}, {"ApriSistemazioni"}},
       {"agency",
        agency::registerModule,
-       {"frmPersFL", "frmPersFLCnd"},
-       {"GestPersFL", "GestPersFLCnd"}},
+       {"frmPersFL", "frmPersFLCnd", "frmIESF"},
+       {"GestPersFL", "GestPersFLCnd", "ApriEsportaDati", "ApriAggArchivi"}},
   };
   return a;
 }

@@ -416,9 +416,9 @@ struct SedeSwitchStep {
 // Each switch on the same main window sets the head-office and branch tools from the new
 // company's row, both ways, and the user's module privileges still hold.
 TEST_P(ConfTest, SwitchingCompanySetsTheHeadOfficeAndBranchToolsBothWays) {
-  // The exchange openers are there, so their tools are not held off as unavailable.
+  // The agency's exchange openers are there, so their tools are not held off as unavailable.
   for (const char* opener : {"ApriEsportaDati", "ApriAggArchivi"})
-    core::registerOpener(opener, [](QVariantList&) {});
+    ASSERT_TRUE(core::hasOpener(opener)) << opener;
   addCompany("C:\\VADIZA\\", "Filiale Due", "", {2025});
   inst->open("C:\\VADIZA\\DITTE\\DITTA002\\CONTRATTI.mdf")
       ->Execute("UPDATE tbConf SET SEDEFILIALE = 1");
@@ -448,7 +448,6 @@ TEST_P(ConfTest, SwitchingCompanySetsTheHeadOfficeAndBranchToolsBothWays) {
     EXPECT_EQ(enabled("Agenzia", "Aggiorna archivi"), st.aggiornaArchivi);
   }
   closeWindow(w);
-  for (const char* opener : {"ApriEsportaDati", "ApriAggArchivi"}) core::unregisterOpener(opener);
 }
 
 // Every global that the start-up loads from the company's rows follows a switch of company,

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+#include "agency/frmIESF.h"
 #include "contracts/frmCCMand.h"
 #include "contracts/frmCCMandA.h"
 #include "contracts/frmCContratti.h"
@@ -167,27 +168,6 @@ const QHash<QString, Builder>& builders() {
          for (const char* dat : {"DatConf", "DatConf1", "DatModuli", "DatQL"}) w.data(dat);
        }},
       {"frmConf", [](TestWindow&) {}},
-      {"frmIESF",
-       [](TestWindow& w) {
-         // The direction and the resources to send are two groups of options.
-         auto* direction = w.add<QWidget>("Direction");
-         auto* resources = w.add<QWidget>("Resources");
-         const QList<std::pair<QWidget*, const char*>> options = {{direction, "Option1"},
-                                                                  {direction, "Option2"},
-                                                                  {resources, "Option3"},
-                                                                  {resources, "Option4"},
-                                                                  {resources, "Option5"}};
-         for (const auto& [group, name] : options) {
-           auto* o = new QRadioButton(QString(name), group);
-           o->setObjectName(name);
-         }
-         w.findChild<QRadioButton*>("Option3")->setChecked(true);
-         w.add<ui::MaskEdBox>("MaskEdBox1");
-         w.add<ui::MaskEdBox>("MaskEdBox2");
-         w.add<QGroupBox>("Frame2")->setTitle(" Filiali ");
-         w.data("DatMail");
-         w.bar("ActiveBarPrc", 5);
-       }},
       {"frmGestDocc",
        [](TestWindow& w) {
          w.grid("GridDocc", {"SQZ"});
@@ -230,6 +210,7 @@ const QHash<QString, core::FormFactory>& countedWindows() {
        [](QWidget* p) { return makeCounted<contracts::frmCCMandA>("frmCCMandA", p); }},
       {"frmCCMand", [](QWidget* p) { return makeCounted<contracts::frmCCMand>("frmCCMand", p); }},
       {"frmSistmz", [](QWidget* p) { return makeCounted<maintenance::frmSistmz>("frmSistmz", p); }},
+      {"frmIESF", [](QWidget* p) { return makeCounted<agency::frmIESF>("frmIESF", p); }},
   };
   return c;
 }
@@ -1471,8 +1452,7 @@ struct ExchangeCase {
   const char* accounts;  // table that DatMail lists
   QStringList enabled;   // of Option1..5, MaskEdBox1, MaskEdBox2
   QStringList checked;   // options selected
-  int toolOff;           // tool of the first band disabled; -1 none
-  int toolOn;            // tool of the first band enabled; -1 none
+  QList<int> toolsOn;    // the tools of the first band enabled
 };
 
 TEST_P(OpenersTest, ExchangeDialogsSetTheirOptionsForTheDirection) {
@@ -1495,8 +1475,7 @@ TEST_P(OpenersTest, ExchangeDialogsSetTheirOptionsForTheDirection) {
        "tbAgEmail",
        {"Option1", "Option3", "Option4", "Option5", "MaskEdBox1", "MaskEdBox2"},
        {"Option1", "Option3"},
-       -1,
-       -1},
+       {0, 3, 4}},
       // Towards the branches every resource goes: only "TUTTE le Risorse" is left.
       {"ApriEsportaDati",
        {"F"},
@@ -1504,16 +1483,14 @@ TEST_P(OpenersTest, ExchangeDialogsSetTheirOptionsForTheDirection) {
        "tbAgEmail",
        {"Option2", "Option4"},
        {"Option2", "Option4"},
-       3,
-       -1},
+       {0, 4}},
       {"ApriAggArchivi",
        {},
        "Aggiorna archivi",
-       "tbEMail",
+       "tbAgEmail",
        {"Option3", "Option4", "Option5", "MaskEdBox1", "MaskEdBox2"},
        {"Option3"},
-       -1,
-       2},
+       {0, 2, 3, 4}},
   };
   for (const ExchangeCase& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -1536,7 +1513,7 @@ TEST_P(OpenersTest, ExchangeDialogsSetTheirOptionsForTheDirection) {
               << name;
         ui::Band* band = m->findChild<ui::ToolBands*>("ActiveBarPrc")->bands().first();
         for (int i = 0; i < band->toolCount(); ++i)
-          EXPECT_EQ(band->toolAt(i)->enabled(), i == c.toolOn) << "tool " << i;
+          EXPECT_EQ(band->toolAt(i)->enabled(), c.toolsOn.contains(i)) << "tool " << i;
         if (QString(c.opener) == "ApriAggArchivi") {
           EXPECT_EQ(m->findChild<QRadioButton*>("Option4")->text(), core::DizionMsg(936));
           EXPECT_EQ(m->findChild<QGroupBox*>("Frame2")->title(), " " + core::DizionMsg(937) + " ");

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -616,6 +617,81 @@ TEST_P(DbOpsTest, AFailedBackupKeepsTheEarlierBackup) {
   ops::restore(*inst0, bak, "CLIENTI", "CLIENTI005");
   EXPECT_EQ(names("CLIENTI005"), QStringList({"ROSSI", "BIANCHI", "VERDI"}));
   EXPECT_FALSE(QFileInfo(bak + ".part").exists());
+}
+
+// The verified copy of a quick backup: a sound backup restores apart with the catalog's rows;
+// a damaged one is found out; no scratch catalog stays on the server either way.
+TEST_P(DbOpsTest, AVerifiedCopyPassesASoundBackupAndFindsADamagedOne) {
+  auto inst0 = core::dbopsdetail::installationConnection();
+  const QString bak = core::dbopsdetail::backupFile("CLIENTI");
+  ops::backup(*inst0, "CLIENTI", bak);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const auto scratchLeft = [&] {
+    return GetParam() == Backend::PostgreSQL &&
+           testsupport::scalar(*inst0,
+                               "SELECT COUNT(*) FROM pg_namespace WHERE nspname = "
+                               "'x_clienti'")
+                   .toInt() > 0;
+  };
+  EXPECT_EQ(ops::verifyCopy(*inst0, "CLIENTI", bak, folder.path()), QStringList());
+  EXPECT_FALSE(scratchLeft());
+  if (GetParam() == Backend::SQLite) {
+    // The copy is itself a catalog file with the customers' rows.
+    QSqlDatabase x = QSqlDatabase::addDatabase("QSQLITE", "ops-verified");
+    x.setDatabaseName(folder.filePath("X_CLIENTI.mdf"));
+    ASSERT_TRUE(x.open());
+    {
+      QSqlQuery q(x);
+      ASSERT_TRUE(q.exec("SELECT NOMINATIVO FROM tbClienti ORDER BY CODICE"));
+      QStringList rows;
+      while (q.next()) rows << q.value(0).toString();
+      EXPECT_EQ(rows, QStringList({"ROSSI", "BIANCHI", "VERDI"}));
+    }
+    x.close();
+    x = QSqlDatabase();
+    QSqlDatabase::removeDatabase("ops-verified");
+  }
+  // Everything after the first page of the backup spoilt (SQLite), or the archive cut in half
+  // (PostgreSQL).
+  {
+    QFile f(bak);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    if (GetParam() == Backend::SQLite) {
+      ASSERT_TRUE(f.seek(4096));
+      f.write(QByteArray(size - 4096, '\x5a'));
+    } else {
+      f.resize(size / 2);
+    }
+  }
+  bool found = false;
+  try {
+    found = !ops::verifyCopy(*inst0, "CLIENTI", bak, folder.path()).isEmpty();
+  } catch (const db::DbError&) {
+    found = true;
+  }
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(scratchLeft());
+}
+
+// The server's roles go into a file for its owner only; SQLite has none to back up.
+TEST_P(DbOpsTest, TheRolesBackupIsTheOwnersOnly) {
+  auto inst0 = core::dbopsdetail::installationConnection();
+  const QString file = core::dbopsdetail::backupFile("MASTER");
+  if (GetParam() == Backend::SQLite) {
+    EXPECT_THROW(ops::backupRoles(*inst0, file), db::DbError);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    return;
+  }
+  ops::backupRoles(*inst0, file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("CREATE ROLE"));
+  EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                               QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+  EXPECT_FALSE(QFileInfo::exists(file + ".part"));
 }
 
 // A mode naming another catalog restores the copy under that name; the target stays as it is.

@@ -1,0 +1,342 @@
+// The backup, restore, attach and detach of the maintenance window on a new demo installation,
+// on both backends, as the administrator runs them: the box checked, "Conferma" clicked and
+// the questions answered.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "core/data/dbops.h"
+#include "core/data/locks.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/controls.h"
+#include "tests/maintenance/maintenance_fixture.h"
+#include "tests/shell/company_rows.h"
+#include "tests/support/locked_elsewhere.h"
+#include "tests/support/stand_in.h"
+
+namespace {
+
+namespace ui = platform::ui;
+namespace db = platform::db;
+namespace ops = platform::db::ops;
+using testsupport::scalar;
+
+class CopiesTest : public testsupport::MaintenanceTest {
+ protected:
+  db::Connection::Ptr installation() const { return core::dbopsdetail::installationConnection(); }
+  // The catalogs a backup of the whole installation goes through, in its order.
+  QStringList catalogs() const {
+    QStringList out;
+    for (const QString& c : core::dbopsdetail::installationCatalogs(*installation()))
+      if (!c.startsWith("X_")) out << c;
+    return out;
+  }
+  static QString bak(const QString& catalog) { return core::dbopsdetail::backupFile(catalog); }
+  static QByteArray bytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  bool toolbarLocked() const { return ui::Tag(main) == "END"; }
+  // Checks one of the boxes of the catalogs' moves and clicks "Conferma", the questions
+  // answered with `answers` in their order.
+  void run(QCheckBox* box, const QList<int>& answers) {
+    if (!box->isChecked()) clickBox(box, {});
+    ASSERT_TRUE(box->isChecked());
+    ui::Dialogs::clearShown();
+    for (int a : answers) ui::Dialogs::queueAnswer(a);
+    testsupport::click(tool("Conferma"));
+    testsupport::settle();
+    EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0) << boxes();
+  }
+  static std::string boxes() { return testsupport::boxTexts().join(" | ").toStdString(); }
+  bool server() const { return GetParam() == db::Backend::PostgreSQL; }
+  // The answers to a backup of the whole installation: 580 Yes, and on PostgreSQL the roles
+  // left out at 827.
+  QList<int> backupAnswers() const {
+    return server() ? QList<int>{ui::vbYes, ui::vbNo} : QList<int>{ui::vbYes};
+  }
+  qlonglong situazRows() {
+    return scalar(*company("ARTICOLI.mdf"), "SELECT COUNT(*) FROM tbSituaz").toLongLong();
+  }
+};
+
+// ---- Backup --------------------------------------------------------------------------------
+
+struct AfterBackupCase {
+  const char* name;
+  bool command;  // SALVATAG names a program
+};
+
+TEST_P(CopiesTest, ABackupWritesEveryCatalogsFileAndTheDateAndStartsTheCommandAsItsArguments) {
+  for (const AfterBackupCase c : {AfterBackupCase{"blank", false}, AfterBackupCase{"set", true}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::StandIns standIns;
+    const QString program = standIns.add("after-backup");
+    // Quotes group an argument; what a shell would read is passed on as it is.
+    company("ANNI.mdf")
+        ->Execute("UPDATE tbConf1 SET SALVATAG = ?, SALVDATA = NULL",
+                  {c.command ? QString("\"" + program + "\" --tag \"a b\" ;rm -rf x") : QString()});
+    for (const QString& name : catalogs()) QFile::remove(bak(name));
+    QFile::remove(bak("MASTER"));
+    ASSERT_NE(open(), nullptr);
+    // PostgreSQL's roles come too when asked for (the second time).
+    run(window->Check7,
+        server() ? QList<int>{ui::vbYes, c.command ? ui::vbYes : ui::vbNo} : QList<int>{ui::vbYes});
+    EXPECT_TRUE(shown(43)) << boxes();
+    for (const QString& name : catalogs())
+      EXPECT_TRUE(QFileInfo(bak(name)).isFile()) << name.toStdString();
+    EXPECT_EQ(QFileInfo(bak("MASTER")).isFile(), server() && c.command);
+    const QString d = core::session().DataLogin;
+    EXPECT_EQ(scalar(*company("ANNI.mdf"), "SELECT SALVDATA FROM tbConf1").toString(),
+              d.left(2) + "-" + d.mid(2, 2) + "-" + d.mid(4, 2));
+    if (c.command) {
+      const auto call = standIns.waitForCall("after-backup", 1);
+      ASSERT_TRUE(call.has_value());
+      EXPECT_EQ(*call, QStringList({"--tag", "a b", ";rm", "-rf", "x"}));
+      EXPECT_FALSE(standIns.waitForCall("after-backup", 2, 300).has_value());
+    } else {
+      EXPECT_EQ(standIns.callCount("after-backup"), 0);
+    }
+    // After a backup the window goes on.
+    EXPECT_TRUE(tool("Conferma")->enabled());
+    EXPECT_FALSE(toolbarLocked());
+    testsupport::closeAndDelete(window);
+  }
+}
+
+TEST_P(CopiesTest, ABackupThatFailsOnTheThirdCatalogKeepsEveryEarlierFileAndNoPartOfTheThird) {
+  ASSERT_NE(open(), nullptr);
+  run(window->Check7, backupAnswers());
+  ASSERT_TRUE(shown(43)) << boxes();
+  const QStringList names = catalogs();
+  ASSERT_GT(names.size(), 4);
+  const QString third = names.at(2);
+  const QByteArray oldThird = bytes(bak(third));
+  ASSERT_FALSE(oldThird.isEmpty());
+  for (const QString& name : names)
+    if (name != third) QFile::remove(bak(name));
+
+  // The third catalog cannot be read: its file damaged (SQLite), its dump refused (PostgreSQL).
+  testsupport::StandIns standIns;
+  if (server()) {
+    standIns.add("pg_dump",
+                 "case \"$*\" in *\"--schema=" + third.toLower().toUtf8() +
+                     " \"*) exit 1;; esac\nexec /usr/lib/postgresql/15/bin/pg_dump \"$@\"");
+  } else {
+    db::Connection::forgetPooled(third);
+    QFile f(ops::catalogFile(third));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write(QByteArray(100, 'x'));
+    f.close();
+  }
+  run(window->Check7, backupAnswers());
+  EXPECT_FALSE(shown(43)) << boxes();
+  EXPECT_TRUE(QFileInfo(bak(names.at(0))).isFile()) << boxes();
+  EXPECT_TRUE(QFileInfo(bak(names.at(1))).isFile());
+  EXPECT_EQ(bytes(bak(third)), oldThird);
+  EXPECT_FALSE(QFileInfo::exists(bak(third) + ".part"));
+  // The list ended there.
+  EXPECT_FALSE(QFileInfo::exists(bak(names.at(3))));
+}
+
+TEST_P(CopiesTest, TheQuickBackupWithChecksRestoresEachCopyWithIdenticalRowsAndLeavesNoScratch) {
+  auto articoli = company("ARTICOLI.mdf");
+  articoli->BeginTrans();
+  for (int i = 0; i < 10000; ++i)
+    articoli->Execute("INSERT INTO tbSituaz (NUMERO, QUANTITA) VALUES (?, ?)", {i, i % 7});
+  articoli->CommitTrans();
+  articoli->Close();
+  ASSERT_NE(open(), nullptr);
+  // The copies' check first (its two questions), then the backup beside it.
+  clickBox(window->Check3, {ui::vbYes, ui::vbYes});
+  ASSERT_TRUE(window->Check3->isChecked());
+  run(window->Check7, {ui::vbYes});
+  // The question and the end: no error on the way.
+  EXPECT_TRUE(shown(43)) << boxes();
+  EXPECT_EQ(testsupport::boxTexts().size(), 2) << boxes();
+  const QString articles = company("ARTICOLI.mdf")->DefaultDatabase();
+  for (const QString& name : catalogs())
+    EXPECT_TRUE(QFileInfo(bak(name)).isFile()) << name.toStdString();
+  if (server()) {
+    EXPECT_EQ(scalar(*installation(),
+                     "SELECT COUNT(*) FROM pg_namespace WHERE nspname LIKE 'x\\_%' OR nspname "
+                     "LIKE 'zumel\\_%'")
+                  .toInt(),
+              0);
+  } else {
+    // The verified copy is itself a catalog file that opens anywhere.
+    const QString copy =
+        platform::fs::nativePath(core::session().PathCondivisa + "TEMP\\X_" + articles + ".mdf");
+    ASSERT_TRUE(QFileInfo(copy).isFile());
+    QSqlDatabase x = QSqlDatabase::addDatabase("QSQLITE", "verified-copy");
+    x.setDatabaseName(copy);
+    ASSERT_TRUE(x.open());
+    {
+      QSqlQuery q(x);
+      ASSERT_TRUE(q.exec("SELECT COUNT(*), SUM(QUANTITA) FROM tbSituaz") && q.next());
+      EXPECT_EQ(q.value(0).toLongLong(), situazRows());
+      EXPECT_EQ(
+          q.value(1).toLongLong(),
+          scalar(*company("ARTICOLI.mdf"), "SELECT SUM(QUANTITA) FROM tbSituaz").toLongLong());
+    }
+    x.close();
+    x = QSqlDatabase();
+    QSqlDatabase::removeDatabase("verified-copy");
+  }
+}
+
+// ---- Restore -------------------------------------------------------------------------------
+
+TEST_P(CopiesTest, ARestoreWithoutTheYearsBackupShows145AndDoesNothing) {
+  for (const QString& name : catalogs()) QFile::remove(bak(name));
+  ASSERT_NE(open(), nullptr);
+  run(window->Check8, {});
+  EXPECT_TRUE(shown(145)) << boxes();
+  EXPECT_EQ(testsupport::boxTexts().size(), 1) << boxes();
+  EXPECT_FALSE(toolbarLocked());
+  EXPECT_TRUE(window->isVisible());
+}
+
+struct RestoreCase {
+  const char* name;
+  const char* text1;   // the catalog file typed into Text1
+  bool missingBackup;  // the customers' backup file is gone before the restore
+  bool sharedPass;     // Yes at 827 (the shared catalogs as well)
+};
+
+TEST_P(CopiesTest, ARestoreBringsTheBackedUpRowsBackOrChangesNothingAndLocksTheToolbar) {
+  const RestoreCase cases[] = {
+      {"whole", "", false, false},
+      {"whole with the shared ones", "", false, true},
+      {"one catalog", "ARTICOLI.mdf", false, false},
+      {"a backup missing", "", true, false},
+  };
+  for (const RestoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong before = situazRows();
+    ASSERT_NE(open(), nullptr);
+    run(window->Check7, backupAnswers());
+    ASSERT_TRUE(shown(43)) << boxes();
+    testsupport::closeAndDelete(window);
+    company("ARTICOLI.mdf")->Execute("INSERT INTO tbSituaz (NUMERO, QUANTITA) VALUES (1, 1)");
+    auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+    ditte->Execute("INSERT INTO tbUtenti (NOMINATIVO, SW) VALUES ('ROSSI', 4)");
+    if (c.missingBackup) QFile::remove(bak(company("CLIENTI.mdf")->DefaultDatabase()));
+
+    ASSERT_NE(open(), nullptr);
+    if (*c.text1) testsupport::focusAndType(window->Text1, c.text1);
+    if (*c.text1)
+      run(window->Check8, {ui::vbYes, ui::vbYes});
+    else
+      run(window->Check8, {ui::vbYes, ui::vbYes, c.sharedPass ? ui::vbYes : ui::vbNo});
+    EXPECT_EQ(shown(145), c.missingBackup) << boxes();
+    EXPECT_EQ(shown(43), !c.missingBackup) << boxes();
+    EXPECT_EQ(situazRows(), c.missingBackup ? before + 1 : before);
+    const int rossi = scalar(*started.inst->open(core::session().PathAltro + "DITTE.mdf"),
+                             "SELECT COUNT(*) FROM tbUtenti WHERE NOMINATIVO = 'ROSSI'")
+                          .toInt();
+    EXPECT_EQ(rossi, c.sharedPass ? 0 : 1);
+    // Whatever came of it, the program is left to be started again, and nobody is kept out.
+    EXPECT_TRUE(toolbarLocked());
+    auto registry = core::lockRegistryFor(installation());
+    for (const QString& name : catalogs())
+      EXPECT_FALSE(ops::restricted(*registry, name)) << name.toStdString();
+    // Started again.
+    testsupport::closeAndDelete(window);
+    ui::SetTag(main, QString());
+    started.inst->open(core::session().PathAltro + "DITTE.mdf")
+        ->Execute("DELETE FROM tbUtenti WHERE NOMINATIVO = 'ROSSI'");
+    company("ARTICOLI.mdf")->Execute("DELETE FROM tbSituaz");
+  }
+}
+
+// A catalog named in the box is the current company's: company 002's customers are backed up
+// and restored under their own name, and company 001's stay as they are.
+TEST_P(CopiesTest, ANamedCatalogIsTheCurrentCompanysForTheBackupAndTheRestore) {
+  const QString second =
+      companyrows::addCompany(*started.inst, "C:\\VADIZA\\", "Beta S.p.A.", "", {2025});
+  core::Session& s = core::session();
+  const QString first = s.PathDitta;
+  s.PathDitta = second;
+  const auto customers = [&](const QString& folder) {
+    return scalar(*started.inst->open(folder + "CLIENTI.mdf"), "SELECT COUNT(*) FROM tbClienti")
+        .toInt();
+  };
+  const int firstBefore = customers(first);
+  QFile::remove(bak("CLIENTI"));
+  QFile::remove(bak("CLIENTI002"));
+  ASSERT_NE(open(), nullptr);
+  testsupport::focusAndType(window->Text1, "CLIENTI.mdf");
+  run(window->Check7, {ui::vbYes});
+  EXPECT_TRUE(shown(43)) << boxes();
+  EXPECT_TRUE(QFileInfo(bak("CLIENTI002")).isFile());
+  EXPECT_FALSE(QFileInfo(bak("CLIENTI")).exists());
+  testsupport::closeAndDelete(window);
+
+  started.inst->open(second + "CLIENTI.mdf")
+      ->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (990, 'NERI')");
+  started.inst->open(first + "CLIENTI.mdf")
+      ->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (991, 'GIALLI')");
+  ASSERT_NE(open(), nullptr);
+  testsupport::focusAndType(window->Text1, "CLIENTI.mdf");
+  run(window->Check8, {ui::vbYes, ui::vbYes});
+  EXPECT_TRUE(shown(43)) << boxes();
+  EXPECT_EQ(customers(second), 0);
+  EXPECT_EQ(customers(first), firstBefore + 1);
+  s.PathDitta = first;
+}
+
+// ---- Attach and detach ---------------------------------------------------------------------
+
+TEST_P(CopiesTest, AttachingWithOneCatalogMissingShows581And1076AndMakesNothing) {
+  const QString customers = company("CLIENTI.mdf")->DefaultDatabase();
+  db::Connection::forgetPooled(customers);
+  if (server())
+    installation()->Execute("DROP SCHEMA " + customers.toLower() + " CASCADE");
+  else
+    ASSERT_TRUE(QFile::remove(ops::catalogFile(customers)));
+  ASSERT_NE(open(), nullptr);
+  run(window->Check5, {ui::vbYes});
+  EXPECT_TRUE(shown(581)) << boxes();
+  EXPECT_TRUE(shown(1076)) << boxes();
+  EXPECT_FALSE(ops::exists(*installation(), customers));
+  EXPECT_TRUE(ops::exists(*installation(), company("FATTURE.mdf")->DefaultDatabase()));
+}
+
+TEST_P(CopiesTest, AttachingWhileAnotherWorkstationUsesTheInstallationShows136WithDitte) {
+  auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+  testsupport::LockedElsewhere held(ditte, "SELECT * FROM tbUtenti WHERE NOMINATIVO = 'ADMIN'");
+  ASSERT_TRUE(held.locked());
+  ASSERT_NE(open(), nullptr);
+  run(window->Check5, {ui::vbYes});
+  bool named = false;
+  for (const QString& t : testsupport::boxTexts())
+    named = named || (t.startsWith(core::DizionMsg(136)) && t.contains("[DITTE]"));
+  EXPECT_TRUE(named) << boxes();
+  // The run ended there.
+  EXPECT_FALSE(shown(43)) << boxes();
+}
+
+TEST_P(CopiesTest, AFullDetachKeepsTheSharedCatalogsOnNoAndLocksTheToolbarOnYes) {
+  ASSERT_NE(open(), nullptr);
+  run(window->Check6, {ui::vbYes, ui::vbNo});
+  EXPECT_TRUE(shown(43)) << boxes();
+  EXPECT_FALSE(window.isNull());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(toolbarLocked());
+  testsupport::closeAndDelete(window);
+
+  ASSERT_NE(open(), nullptr);
+  run(window->Check6, {ui::vbYes, ui::vbYes});
+  EXPECT_FALSE(shown(43)) << boxes();
+  EXPECT_TRUE(toolbarLocked());
+  EXPECT_TRUE(window.isNull() || !window->isVisible());
+  EXPECT_FALSE(core::session().CnDitte->isOpen());
+  EXPECT_FALSE(core::session().CnDizion->isOpen());
+  // The data stays where it was.
+  EXPECT_TRUE(ops::exists(*installation(), company("CLIENTI.mdf")->DefaultDatabase()));
+}
+
+ZUMEL_BOTH_BACKENDS(CopiesTest);
+
+}  // namespace
