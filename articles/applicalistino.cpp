@@ -2,7 +2,7 @@
 // row and price level go either into the price fields of the article selection window that
 // opened the list for a purchase price, or straight into the current row of the calling
 // order, quote or job order, whose supplier (with the row's commitment or ordered quantity)
-// may change with them.
+// may change with them, or, for a pick list, the chosen supplier alone into its current row.
 
 #include <QCheckBox>
 #include <QLabel>
@@ -152,6 +152,22 @@ void frmSeekAF::ApplicaListino() {
       }
     } else {
       const int vrf = code.toInt();
+      if (vrf == 3002) {
+        // A pick-list row takes the chosen supplier alone: its costs are the row's own.
+        QWidget* list = core::formAperti().find(core::codeToKey(vrf));
+        db::DataControl* rows =
+            list ? list->findChild<db::DataControl*>(QStringLiteral("DatMovv")) : nullptr;
+        if (!rows || !rows->recordset())
+          throw core::RuntimeError(91, QStringLiteral("Object variable not set"));
+        const db::RecordsetPtr row = rows->recordset();
+        if (onRow()) {
+          const qlonglong chosen = value(rs, QStringLiteral("CODICE_CF")).toLongLong();
+          if (chosen != value(row, QStringLiteral("CODICE_CF")).toLongLong())
+            core::AggRecAdo(1, row, QStringLiteral("CODICE_CF"), chosen);
+        }
+        hide();
+        return;
+      }
       if (vrf != 5 && vrf != 6 && vrf != 7 && vrf != 3000 && vrf != 3001) {
         hide();
         return;

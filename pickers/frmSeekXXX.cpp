@@ -96,6 +96,8 @@ const ConditionRow kConditions[] = {
     {{TagIs::BeginsWith, "Ricerca Operatori"}, "NOMINATIVO LIKE '"},
     {{TagIs::Equal, "Automezzi"}, "MEZZOTRASP LIKE '"},
     {{TagIs::BeginsWith, "Tipologie"}, "TIPANA LIKE '"},
+    // The pick-list types are a code table of their own: a description XXX, no TIPANA.
+    {{TagIs::Equal, "Tipologie Liste Prelievo"}, "XXX LIKE '"},
     {{TagIs::Equal, "Risorse"}, "COGNOME LIKE '"},
     {{TagIs::Equal, "Contratti-Chiamate"}, "RIFCONTR LIKE '"},
     {{TagIs::Equal, "Contratti Tickets"}, "RIFCONTR LIKE '"},

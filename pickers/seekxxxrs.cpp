@@ -90,6 +90,10 @@ const CatalogueRow kCatalogue[] = {
     // The raw materials open empty: rows come when the user searches in the picker.
     {begins("Codici Materia Prima"), 1393, nullptr, "ARTICOLI.mdf",
      "SELECT CODICE, CODMP, CODMP1, DESCRIZION FROM tbArticoli LIMIT 0", nullptr},
+    {is("Tipologie Liste Prelievo"), 1134, nullptr, "COMMESSE.mdf", "SELECT * FROM tbTipoLP{extra}",
+     nullptr},
+    {is("Centri Lavoro (Produzione)"), 1137, nullptr, "ARTICOLI.mdf",
+     "SELECT * FROM tbCC ORDER BY DESCRIZION", nullptr},
 };
 
 const CatalogueRow* catalogueRow(const QString& name) {
@@ -119,7 +123,7 @@ const std::vector<FurtherColumns>& furtherColumns() {
   static const std::vector<FurtherColumns> rows = {
       {{is("Province"), is("Esenzioni - Co.Na.I."), is("Automezzi"), begins("Reparti"),
         begins("Varianti"), begins("Gruppi"), begins("Categorie Contratti"),
-        begins("Codici Materia Prima")},
+        begins("Codici Materia Prima"), is("Centri Lavoro (Produzione)")},
        2},
       {{begins("Nazioni"), is("Aliquote Iva"), is("Contratti Tickets")}, 3},
   };
@@ -188,6 +192,9 @@ const std::vector<LayoutRow>& layouts() {
        8325},
       {{is("Province")},
        {{1, nullptr, 1128, 2540}, {2, nullptr, 1144, 760, nullptr, Look::Centred}}},
+      {{is("Tipologie Liste Prelievo")}, {{1, "XXX", 787, 3500}}},
+      {{is("Centri Lavoro (Produzione)")},
+       {{1, "DESCRIZION", 1137, 3270}, {2, "UNITA_MIS1", 1151, 700, nullptr, Look::Centred}}},
   };
   return rows;
 }
@@ -224,6 +231,7 @@ struct Write {
   db::Recordset& picked;
   db::Recordset& target;
   QWidget* caller;
+  int place;  // the work centre's place of "Centri Lavoro (Produzione)"
   QVariant operator[](const char* field) const {
     return picked.field(QString::fromLatin1(field)).Value();
   }
@@ -303,6 +311,13 @@ const std::vector<WriteRow>& writes() {
        {{"ALIQCOD", "CODICE_IVA"}, {"CODICE_IVA", "PERC_IVA"}, {"PERC_IND", "PERC_IND"}}},
       {is("N\u00b0 Descrizione (E-Mail)"), {{"RIFDESSTD", "SQZ"}}},
       {begins("Codici Materia Prima"), {{"CODMP", "CODMP"}}},
+      {is("Tipologie Liste Prelievo"), {{"CODICE_TLP", "CODICE"}}},
+      {is("Centri Lavoro (Produzione)"),
+       {},
+       [](const Write& w) {
+         if (w.place > 0)
+           w.set(QStringLiteral("CODCENTROC") + QString::number(w.place), w["CODICE"]);
+       }},
   };
   return rows;
 }
@@ -445,7 +460,7 @@ bool variantAccepted(db::Recordset& target, const QVariant& variant) {
 }
 
 void deliverRow(frmSeekXXX& p, const QString& name, const CatalogueRow& row,
-                const db::Recordset::Ptr& target, QWidget* caller) {
+                const db::Recordset::Ptr& target, QWidget* caller, int place) {
   db::Recordset& picked = *p.DatXXX->recordset();
   if (name.startsWith(QLatin1String("Varianti del Codice")) &&
       !variantAccepted(*target, picked.field(QStringLiteral("XXX")).Value()))
@@ -454,7 +469,7 @@ void deliverRow(frmSeekXXX& p, const QString& name, const CatalogueRow& row,
     int lockFlag = 0;
     if (core::BlockDBAdo(2, target, QString(), lockFlag) != 0) return;
   }
-  writeTarget(Write{picked, *target, caller}, name);
+  writeTarget(Write{picked, *target, caller, place}, name);
   if (!savesRow(name)) return;
   target->Update();
   if (name == QLatin1String("Esenzioni - Co.Na.I.")) target->Requery();
@@ -474,6 +489,13 @@ SeekCondition SeekCondition::equals(const QString& column, const QVariant& value
   if (!db::sql::isIdentifier(column))
     throw std::invalid_argument("invalid column name: " + column.toStdString());
   return SeekCondition(column + " = " + db::sql::quote(value));
+}
+
+SeekCondition SeekCondition::centrePlace(int n) {
+  if (n < 1 || n > 4) throw std::invalid_argument("work centre place out of 1 to 4");
+  SeekCondition c;
+  c.place_ = n;
+  return c;
 }
 
 SeekCondition SeekCondition::withoutSubcategory() {
@@ -534,7 +556,7 @@ void SeekXXXRs(const QString& name, QWidget* caller, const db::Recordset::Ptr& t
     };
     launch.deliver = [&](PickerWindow& w) {
       if (!row) return;
-      seekrs::deliverRow(static_cast<frmSeekXXX&>(w), name, *row, target, caller);
+      seekrs::deliverRow(static_cast<frmSeekXXX&>(w), name, *row, target, caller, extra.place());
       ui::DoEvents();
     };
     launchPicker(std::make_unique<frmSeekXXX>(), launch);

@@ -10,6 +10,8 @@
 //   pickers::SeekXXXRs("Nazioni", customers, customers->DatCF->recordset());
 //   pickers::SeekXXXRs("Nomenclature", rowDialog, DatMovv->recordset(),
 //                      pickers::SeekCondition::beginsWith("CODICE", MaskEdBox114->Text()));
+//   pickers::SeekXXXRs("Centri Lavoro (Produzione)", progress, DatMovv->recordset(),
+//                      pickers::SeekCondition::centrePlace(2));
 //
 // Some lookups hand the pick to the picker instead (a caller code other than "00": "Agenti",
 // "Nazioni - Ricerca", "Agenti Area", the contract categories of searches and mandates): the
@@ -41,13 +43,18 @@ class SeekCondition {
   static SeekCondition withSubcategory();
   // The contracts of a customer still in force (STATO0 = 0).
   static SeekCondition openContractsOf(qlonglong customer);
+  // Not a condition: the place (1 to 4) of the work centre that "Centri Lavoro (Produzione)"
+  // writes into CODCENTROC1 to CODCENTROC4 (its list takes none). Another place is refused.
+  static SeekCondition centrePlace(int n);
 
   const QString& text() const { return text_; }
   bool isEmpty() const { return text_.isEmpty(); }
+  int place() const { return place_; }
 
  private:
   explicit SeekCondition(const QString& text) : text_(text) {}
   QString text_;
+  int place_ = 0;
 };
 
 // Runs the lookup `name` for `caller` (reached by its Tag and its members' names; may be

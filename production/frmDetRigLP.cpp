@@ -18,13 +18,20 @@
 #include "core/windows/focus.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/windows.h"
+#include "docengine/conversion.h"
 #include "office/docoffice.h"
+#include "pickers/seeka.h"
+#include "pickers/seekrecord.h"
+#include "pickers/seekxxxrs.h"
+#include "pickers/selectionwindow.h"
+#include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
+#include "production/picklist.h"
 
 namespace production {
 
@@ -174,9 +181,12 @@ frmDetRigLP::frmDetRigLP(QWidget* parent)
   grid->addWidget(CommandElimina, 4, 2);
   grid->addWidget(CommandTipo, 15, 2);
   grid->addWidget(CommandFornitore, 16, 2);
-  // The article, type and supplier pickers of the row wait for their lookups.
-  for (QPushButton* b : {CommandArticolo, CommandTipo, CommandFornitore}) b->setEnabled(false);
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+  connect(CommandArticolo, &QPushButton::clicked, this, [this] { ElabCodd(); });
+  connect(CommandTipo, &QPushButton::clicked, this,
+          [this] { core::runProcedure(QString(), [this] { chooseType(); }); });
+  connect(CommandFornitore, &QPushButton::clicked, this,
+          [this] { core::runProcedure(QString(), [this] { chooseSupplier(); }); });
   connect(CommandElimina, &QPushButton::clicked, this,
           [this] { core::runProcedure(QString(), [this] { removeArticle(); }); });
 
@@ -234,6 +244,130 @@ void frmDetRigLP::Command7_Click() {
         rs->field(QStringLiteral("QUANTITA")) = 1;
         rs->Update();
       });
+}
+
+void frmDetRigLP::ElabCodd() {
+  std::unique_ptr<pickers::SelectionWindow> picker;
+  db::ConnectionPtr supplierCn;
+  core::runProcedure(QStringLiteral("Sect. ElabCodd()"), [&] {
+    const db::RecordsetPtr rs = DatMovv->recordset();
+    if (!askInProgress()) return;
+    ui::setHourglass();
+    picker = pickers::newSelectionWindow();
+    if (!picker) throw core::RuntimeError(91, QStringLiteral("Object variable not set"));
+    // The articles that are no assemblies, with what the row takes of them (the stock
+    // table has a PREZZ_VEN1 of its own).
+    if (pickers::ApriSeekA(*picker, QString(),
+                           QStringLiteral(", PESONETTO, TARA, tbArticoli.UNITA_MIS1, "
+                                          "tbArticoli.CODICE_CF, tbArticoli.PREZZ_VEN1, DIST"),
+                           -3) != 0)
+      return;
+    const QString articles = core::session().PathDitta + QStringLiteral("ARTICOLI.mdf");
+    docengine::ConversionEngine& engine = picker->engine();
+    db::ConnectionPtr cn;
+    db::RecordsetPtr empty;
+    if (core::ApriDBAdo(picker.get(), engine.DatSeekD, articles,
+                        QStringLiteral("SELECT NUMERO FROM tbDist LIMIT 0"), cn, empty) != 0)
+      return;
+    if (core::ApriDBAdo(picker.get(), engine.DatSeekDD, articles,
+                        QStringLiteral("SELECT SQZ FROM tbFass LIMIT 0"), cn, empty) != 0)
+      return;
+    picker->vrf->setText(QStringLiteral("2010"));
+    picker->vrf4->setText(QStringLiteral("D"));
+    core::formAperti().Add(picker.get(), QStringLiteral("Cento"));
+    picker->MaskEdBox1->setEnabled(false);
+    picker->Cmd1->setEnabled(true);
+    ui::restorePointer();
+    if (picker->pick() != pickers::PickOutcome::Confirmed ||
+        picker->vrf->text() != QLatin1String("2010"))
+      return;
+    db::Recordset& article = *picker->DatSeekA->recordset();
+    const QString number = QString::number(article.field(QStringLiteral("NUMERO")).toLongLong());
+    db::RecordsetPtr preferred;
+    if (core::ApriDBAdo(nullptr, nullptr, articles,
+                        QStringLiteral("SELECT CODICE_CF, CODICE1 FROM tbArtForn WHERE NUMERO = ") +
+                            number + QStringLiteral(" AND CNT = 'x'"),
+                        supplierCn, preferred) != 0)
+      return;
+    int lock = 0;
+    if (core::BlockDBAdo(1, rs, QString(), lock) != 0) return;
+    db::Recordset& row = *rs;
+    auto a = [&article](const char* f) { return article.field(QLatin1String(f)).Value(); };
+    auto put = [&row](const char* f, const QVariant& v) { row.field(QLatin1String(f)) = v; };
+    put("NUMERO", a("NUMERO"));
+    put("CODICE", a("CODICE"));
+    const QVariant own = row.field(QStringLiteral("DESCRIZION")).Value();
+    if (own.isNull() || own.toString().trimmed().isEmpty()) put("DESCRIZION", a("DESCRIZION"));
+    if (fieldNumber(row, "QUANTITA") == 0) put("QUANTITA", 1);
+    const double quantity = fieldNumber(row, "QUANTITA");
+    if (!a("PESONETTO").isNull()) put("PESOSP", quantity * a("PESONETTO").toDouble());
+    if (!a("TARA").isNull()) put("TARA", quantity * a("TARA").toDouble());
+    put("UNITA_MIS1", a("UNITA_MIS1"));
+    put("NOTE", a("DESCRIZION"));
+    put("CODICE_CF", a("CODICE_CF"));
+    put("CODICE11", QString());
+    if (!preferred->bof() && !preferred->eof()) {
+      put("CODICE_CF", preferred->field(QStringLiteral("CODICE_CF")).Value());
+      const QVariant code = preferred->field(QStringLiteral("CODICE1")).Value();
+      if (!code.isNull()) put("CODICE11", code);
+    }
+    const double cost = a("PREZZ_VEN1").toDouble();
+    put("PREZZ_ACQU", cost);
+    put("PREZZ_VEND", quantity * cost);
+    put("PREZZ_ORIG", cost);
+    // The article's bill flag is a text ("1"), the row's a flag.
+    const QString bill = a("DIST").toString().trimmed();
+    const bool hasBill = !bill.isEmpty() && bill != QLatin1String("0");
+    put("DIST", hasBill ? 1 : 0);
+    for (int n = 1; n <= 4; ++n) row.field(QStringLiteral("CODCENTROC") + QString::number(n)) = 0;
+    if (hasBill) {
+      QString sql = QStringLiteral("SELECT ORD, CODSCH FROM tbDist WHERE NUMERO = ") + number;
+      QString order;
+      core::QueryDB2(engine.DatSeekD, QString(), sql, order);
+      const db::RecordsetPtr head = engine.DatSeekD->recordset();
+      if (head && !head->bof() && !head->eof()) {
+        const bool byOrd = head->field(QStringLiteral("ORD")).toLongLong() != 0;
+        sql = QStringLiteral("SELECT CODICE_CC FROM tbFass WHERE CODICE = ") +
+              QString::number(head->field(QStringLiteral("CODSCH")).toLongLong()) +
+              (byOrd ? QStringLiteral(" ORDER BY ORD") : QStringLiteral(" ORDER BY SQZ")) +
+              QStringLiteral(" LIMIT 4");
+        core::QueryDB2(engine.DatSeekDD, QString(), sql, order);
+        const db::RecordsetPtr tasks = engine.DatSeekDD->recordset();
+        int n = 1;
+        for (tasks->MoveFirst(); !tasks->eof() && n <= 4; tasks->MoveNext(), ++n)
+          row.field(QStringLiteral("CODCENTROC") + QString::number(n)) =
+              tasks->field(QStringLiteral("CODICE_CC")).Value();
+      }
+    }
+    rs->Update();
+    ui::DoEvents();
+    auto* list =
+        qobject_cast<PickListWindow*>(core::formAperti().Item(QStringLiteral("Tremiladue")));
+    if (!list) throw core::RuntimeError(438, QStringLiteral("GridMovv_BeforeColUpdate"));
+    int cancel = 0;
+    list->GridMovv_BeforeColUpdate(8, 0, cancel);
+  });
+  if (supplierCn) supplierCn->Close();
+  if (picker) picker->close();
+  ui::restorePointer();
+}
+
+void frmDetRigLP::chooseType() {
+  pickers::SeekXXXRs(QStringLiteral("Tipologie Liste Prelievo"), this, DatMovv->recordset());
+}
+
+void frmDetRigLP::chooseSupplier() {
+  const db::RecordsetPtr rs = DatMovv->recordset();
+  const qlonglong before = rs->field(QStringLiteral("CODICE_CF")).toLongLong();
+  const db::RecordsetPtr head = DatMov->recordset();
+  const bool onHead = head && head->isOpen() && !head->bof() && !head->eof();
+  pickers::SeekAF(QStringLiteral("3002"),
+                  onHead ? head->field(QStringLiteral("TIPO_CAUS")).toString() : QString(),
+                  onHead ? head->field(QStringLiteral("CLFR_CAUS")).toString() : QString(),
+                  rs->field(QStringLiteral("NUMERO")).toLongLong(), 0, true);
+  // Nothing new chosen takes the supplier off the row, as the list's own choice would.
+  if (rs->field(QStringLiteral("CODICE_CF")).toLongLong() == before)
+    rs->field(QStringLiteral("CODICE_CF")) = 0;
 }
 
 void frmDetRigLP::removeArticle() {

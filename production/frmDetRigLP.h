@@ -47,9 +47,19 @@ class frmDetRigLP : public core::DesignedWindow {
   // The drawing file chosen into the row (question 688 for a row in progress); a cancelled
   // file dialog changes nothing.
   void Command7_Click();
+  // The stock article chosen into the row (question 688 for a row in progress) with its
+  // weights, cost, preferred supplier and the first four work centres of its bill; the row
+  // saved and the pick-list window told to recompute it.
+  void ElabCodd();
   // The article reference, its work centres and costs taken off the row (3, then 694 when it
   // has centres); pending in the row, saved with it.
   void removeArticle();
+  // The pick-list type chosen into CODICE_TLP (pending, saved with the row).
+  void chooseType();
+  // The supplier chosen among the article's supplier prices: a different one is written and
+  // saved by the list; choosing the same one again, or none, takes the row's supplier off
+  // (pending).
+  void chooseSupplier();
   // QUANTITA from the dimensions, the weight and the pieces, then the total.
   void CalcTotQta(bool totalOnly = false);
 

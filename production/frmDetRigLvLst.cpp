@@ -22,6 +22,7 @@
 #include "core/values/numbers.h"
 #include "core/windows/focus.h"
 #include "core/windows/windows.h"
+#include "pickers/seekxxxrs.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
@@ -213,7 +214,7 @@ frmDetRigLvLst::frmDetRigLvLst(QWidget* parent)
   // The stored values change only under "Modifica Campi".
   editFields(false);
   core::ActBarIco(ActiveBar21, core::kBand,
-                  {QStringLiteral("Modifica Campi,Edit"), QStringLiteral("Conferma,Confirm"),
+                  {QStringLiteral("Modifica Campi,Edit"), QStringLiteral("Conferma,Select"),
                    QStringLiteral("Uscita,Exit")},
                   0);
   core::runProcedure(QStringLiteral("Sect. Form_Initialize()"),
@@ -289,8 +290,15 @@ void frmDetRigLvLst::chooseCentre(int n) {
     if (rs->field(centreField("COSTOCNS", n)).toDouble() > 0 &&
         ui::Dialogs::msgBox(core::DizionMsg(697), ui::vbYesNo + ui::vbQuestion) != ui::vbYes)
       return;
-    // The work-centre lookup "Centri Lavoro (Produzione)" that writes CODCENTROCn is not in
-    // the program yet: the row's centre stays as it is.
+    const QString column = centreField("CODCENTROC", n);
+    const qlonglong before = rs->field(column).toLongLong();
+    // The chosen centre goes into the row as a pending change, written with the row.
+    pickers::SeekXXXRs(QStringLiteral("Centri Lavoro (Produzione)"), this, rs,
+                       pickers::SeekCondition::centrePlace(n));
+    const qlonglong after = rs->field(column).toLongLong();
+    if (after == before) return;
+    centres[n - 1].code->setText(QString::number(after));
+    showCentreDescription();
   });
 }
 

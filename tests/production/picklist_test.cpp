@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,14 +18,19 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
 
+#include "articles/frmSeekAF.h"
 #include "core/session/session.h"
 #include "core/values/numbers.h"
 #include "core/windows/formaperti.h"
 #include "core/windows/lookups.h"
 #include "office/docoffice.h"
+#include "pickers/frmSeekXXX.h"
+#include "pickers/selectionwindow.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -36,6 +42,7 @@
 #include "production/frmDetRigLP.h"
 #include "production/layoutsets.h"
 #include "tests/production/production_fixture.h"
+#include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -113,7 +120,10 @@ class TestPickList : public production::PickListWindow {
     MaskEdBox20 = new QLineEdit(this);
     MaskEdBox40 = new QLineEdit(this);
   }
-  void GridMovv_BeforeColUpdate(int, const QVariant&, int&) override {}
+  void GridMovv_BeforeColUpdate(int column, const QVariant& oldValue, int& cancel) override {
+    recomputed << QVariantList{column, oldValue, cancel};
+  }
+  QList<QVariantList> recomputed;  // the calls: column, old value, cancel flag
 };
 
 // The job-order window asking for its job order's pick list.
@@ -279,14 +289,20 @@ class RowDetail : public PickListWindow {
     office::setFileDialogChooser({});
     if (dialog) testsupport::closeAndDelete(dialog);
     rows.reset();
+    heads.reset();
     if (host) testsupport::closeAndDelete(host);
     PickListWindow::TearDown();
   }
   void open() {
     rows = db::Recordset::create();
     rows->Open("SELECT * FROM tbLista" + yy + " WHERE NUMERO_DOC = 7", commesse);
+    heads = db::Recordset::create();
+    heads->Open("SELECT * FROM tbCom" + yy, commesse);
+    host->DatMovv->setRecordset(rows);
+    host->DatMov->setRecordset(heads);
     dialog = new production::frmDetRigLP;
     dialog->DatMovv->setRecordset(rows);
+    dialog->DatMov->setRecordset(heads);
     dialog->show();
     testsupport::settle();
   }
@@ -307,8 +323,47 @@ class RowDetail : public PickListWindow {
     testsupport::leave(b);
   }
 
+  // A stock article (no assembly) with its main deposit's stock row.
+  qlonglong addArticle(qlonglong number, const QString& code, const QString& bill) {
+    articoli->Execute(
+        "INSERT INTO tbArticoli (NUMERO, CODICE, DESCRIZION, UNITA_MIS1, PESONETTO, TARA, "
+        "CODICE_CF, PREZZ_VEN1, DIST, ASSIEME) VALUES (?, ?, ?, 'KG', 2, 0.5, 100, 3, ?, 0)",
+        {number, code, QString("ARTICOLO " + code), bill});
+    articoli->Execute("INSERT INTO tbArt (NUMERO, QUANTITA, PREZZ_VEN1) VALUES (?, 1, 99)",
+                      {number});
+    return number;
+  }
+  // A bill of `article` on a new work card whose tasks (in SQZ order) name these centres;
+  // with `byOrd` the bill orders its tasks by ORD, which runs the other way.
+  void addBill(qlonglong article, const QList<int>& centres, bool byOrd) {
+    articoli->Execute("INSERT INTO tbFas (DESCRIZION) VALUES ('CICLO')");
+    QSqlQuery card = articoli->exec("SELECT MAX(CODICE) FROM tbFas");
+    ASSERT_TRUE(card.next());
+    const qlonglong code = card.value(0).toLongLong();
+    articoli->Execute("INSERT INTO tbDist (NUMERO, CODICE, CODSCH, ORD) VALUES (?, 'X', ?, ?)",
+                      {article, code, byOrd ? 1 : 0});
+    int ord = int(centres.size());
+    for (int centre : centres)
+      articoli->Execute("INSERT INTO tbFass (CODICE, ORD, CODICE_CC) VALUES (?, ?, ?)",
+                        {code, ord--, centre});
+  }
+  // The article picker played: the article of `code` chosen with "OK", or nothing (cancel).
+  void chooseArticle(const QString& code) {
+    testsupport::whenModalShown<pickers::SelectionWindow>(
+        [code](pickers::SelectionWindow& w) {
+          const db::RecordsetPtr list = w.DatSeekA->recordset();
+          if (code.isEmpty()) return w.cancel();
+          for (list->MoveFirst(); !list->eof(); list->MoveNext())
+            if (list->field("CODICE").toString().trimmed() == code) break;
+          ASSERT_FALSE(list->eof()) << code.toStdString();
+          testsupport::click(w.Cmd1);
+        },
+        40);
+    testsupport::click(dialog->CommandArticolo);
+  }
+
   TestPickList* host = nullptr;
-  db::RecordsetPtr rows;
+  db::RecordsetPtr rows, heads;
   production::frmDetRigLP* dialog = nullptr;
 };
 
@@ -400,6 +455,134 @@ TEST_P(RowDetail, RemovingTheArticleClearsItsReferenceAndCentresAfterTheQuestion
   EXPECT_EQ(column("CODICE"), "PEZZO");
   rows->Update();
   EXPECT_EQ(column("CODICE"), "");
+}
+
+TEST_P(RowDetail, AChosenArticleBringsItsWeightsCostSupplierAndFirstFourCentres) {
+  addArticle(21, "BARRA", "1");
+  addBill(21, {11, 12, 13, 14, 15, 16}, false);
+  addArticle(22, "TUBO", "1");
+  addBill(22, {11, 12, 13, 14, 15, 16}, true);
+  addArticle(23, "VITE", "0");
+  // BARRA's preferred supplier with its own code for the article; another one is not.
+  articoli->Execute(
+      "INSERT INTO tbArtForn (NUMERO, CODICE_CF, CODICE1, CNT) VALUES (21, 300, 'ALTRO', ' '), "
+      "(21, 200, 'F-BARRA', 'x')");
+  open();
+  ASSERT_TRUE(dialog->CommandArticolo->isEnabled());
+  // Cancelled: nothing changes, the list is not told.
+  const QVariantList before = stored();
+  chooseArticle(QString());
+  EXPECT_EQ(stored(), before);
+  EXPECT_TRUE(host->recomputed.isEmpty());
+  struct Case {
+    const char* code;
+    qlonglong number;
+    qlonglong supplier;
+    const char* supplierCode;
+    QList<qlonglong> centres;
+  };
+  const Case cases[] = {
+      {"BARRA", 21, 200, "F-BARRA", {11, 12, 13, 14}},  // the card's tasks by SQZ
+      {"TUBO", 22, 100, "", {16, 15, 14, 13}},          // by ORD, as its bill asks
+      {"VITE", 23, 100, "", {0, 0, 0, 0}},              // no bill
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    host->recomputed.clear();
+    chooseArticle(c.code);
+    EXPECT_EQ(column("NUMERO").toLongLong(), c.number);
+    EXPECT_EQ(column("CODICE"), c.code);
+    EXPECT_EQ(column("NOTE"), QString("ARTICOLO ") + c.code);
+    EXPECT_EQ(column("UNITA_MIS1"), "KG");
+    // The row's quantity (4) weighs and costs the article.
+    EXPECT_DOUBLE_EQ(column("QUANTITA").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(column("PESOSP").toDouble(), 8);
+    EXPECT_DOUBLE_EQ(column("TARA").toDouble(), 2);
+    EXPECT_DOUBLE_EQ(column("PREZZ_ACQU").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(column("PREZZ_ORIG").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(column("PREZZ_VEND").toDouble(), 12);
+    EXPECT_EQ(column("CODICE_CF").toLongLong(), c.supplier);
+    EXPECT_EQ(column("CODICE11"), c.supplierCode);
+    QList<qlonglong> centres;
+    for (const char* f : {"CODCENTROC1", "CODCENTROC2", "CODCENTROC3", "CODCENTROC4"})
+      centres << column(f).toLongLong();
+    EXPECT_EQ(centres, c.centres);
+    EXPECT_EQ(host->recomputed, QList<QVariantList>({QVariantList{8, 0, 0}}));
+  }
+  // The first article's description stays once the row has one.
+  EXPECT_EQ(column("DESCRIZION"), "ARTICOLO BARRA");
+  EXPECT_TRUE(ui::Dialogs::shown().empty()) << ui::Dialogs::shown().back().text.toStdString();
+  // A row in progress asks first; No shows no picker.
+  commesse->Execute("UPDATE tbLista" + yy + " SET LAVORATO = 1");
+  rows->Requery();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  testsupport::click(dialog->CommandArticolo);
+  EXPECT_EQ(ui::Dialogs::shown().back().text, core::DizionMsg(688));
+  EXPECT_EQ(column("CODICE"), "VITE");
+}
+
+TEST_P(RowDetail, TheArticlesSupplierListWritesAnotherSupplierAndTheSameOneTakesItOff) {
+  articoli->Execute(
+      "INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, PREZZ_LIST, PREZZ_ACQU) VALUES "
+      "(5, 200, 'ALFA', 3, 3), (5, 201, 'BETA', 4, 4)");
+  commesse->Execute("UPDATE tbLista" + yy + " SET NUMERO = 5, CODICE_CF = 200, PREZZ_ACQU = 7");
+  open();
+  ASSERT_TRUE(dialog->CommandFornitore->isEnabled());
+  auto choose = [&](const QString& supplier) {
+    bool shown = false;
+    QTimer::singleShot(0, [supplier, &shown] {
+      auto* f = qobject_cast<articles::frmSeekAF*>(QApplication::activeModalWidget());
+      ASSERT_NE(f, nullptr) << "no supplier list shown";
+      shown = true;
+      db::Recordset& r = *f->DatSeekAF()->recordset();
+      for (r.MoveFirst(); !r.eof(); r.MoveNext())
+        if (r.field("NOMINATIVO").toString().trimmed() == supplier) break;
+      EXPECT_FALSE(r.eof());
+      testsupport::click(f->ActiveBar21()->tool("Principale", "Conferma Listino"));
+      EXPECT_TRUE(f->isHidden());
+      if (f->isVisible()) f->hide();
+    });
+    testsupport::click(dialog->CommandFornitore);
+    EXPECT_TRUE(shown);
+  };
+  choose("BETA");
+  EXPECT_EQ(column("CODICE_CF").toLongLong(), 201);  // written and saved by the list
+  EXPECT_DOUBLE_EQ(column("PREZZ_ACQU").toDouble(), 7);
+  EXPECT_EQ(rows->field("CODICE_CF").toLongLong(), 201);
+  EXPECT_TRUE(ui::Dialogs::shown().empty()) << ui::Dialogs::shown().back().text.toStdString();
+  // The same supplier again: nothing saved, the row's supplier taken off (pending).
+  choose("BETA");
+  EXPECT_EQ(column("CODICE_CF").toLongLong(), 201);
+  EXPECT_EQ(rows->field("CODICE_CF").toLongLong(), 0);
+}
+
+TEST_P(RowDetail, TheTypeIsFoundByItsDescriptionAndWrittenWithTheRow) {
+  commesse->Execute("INSERT INTO tbTipoLP (XXX) VALUES ('SALDATI')");
+  commesse->Execute("INSERT INTO tbTipoLP (XXX) VALUES ('TAGLIATI')");
+  QSqlQuery q = commesse->exec("SELECT CODICE FROM tbTipoLP WHERE XXX = 'TAGLIATI'");
+  ASSERT_TRUE(q.next());
+  const qlonglong cut = q.value(0).toLongLong();
+  open();
+  ASSERT_TRUE(dialog->CommandTipo->isEnabled());
+  const QVariantList before = stored();
+  // Cancelled: nothing written.
+  testsupport::whenModalShown<pickers::frmSeekXXX>(
+      [](pickers::frmSeekXXX& p) { QTest::keyClick(p.MaskEdBox1, Qt::Key_Escape); });
+  testsupport::click(dialog->CommandTipo);
+  EXPECT_EQ(rows->EditMode(), db::adEditNone);
+  int listed = 0;
+  testsupport::whenModalShown<pickers::frmSeekXXX>([&listed](pickers::frmSeekXXX& p) {
+    listed = p.DatXXX->recordset()->RecordCount();
+    testsupport::focusAndType(p.MaskEdBox1, "TAG");
+    QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+  });
+  testsupport::click(dialog->CommandTipo);
+  EXPECT_EQ(listed, 2);
+  EXPECT_TRUE(ui::Dialogs::shown().empty()) << ui::Dialogs::shown().back().text.toStdString();
+  EXPECT_EQ(rows->field("CODICE_TLP").toLongLong(), cut);
+  EXPECT_EQ(stored(), before);  // pending in the shared row
+  rows->Update();
+  EXPECT_EQ(column("CODICE_TLP").toLongLong(), cut);
 }
 
 ZUMEL_BOTH_BACKENDS(RowDetail);

@@ -1,7 +1,8 @@
 // The work-centre progress of a pick-list row on a new installation, both backends, as the
 // pick-list window hands a row over: progress recorded in steps at a centre, confirmed into
 // the row and the job order's labour row of that centre, the centres filled in order, Esc's
-// question, and a labour row held by another workstation leaving every row as it was.
+// question, a centre chosen after its checks, and a labour row held by another workstation
+// leaving every row as it was.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
+#include "pickers/frmSeekXXX.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
@@ -26,6 +28,7 @@
 #include "production/frmDetRigLvLst.h"
 #include "tests/production/production_fixture.h"
 #include "tests/support/locked_elsewhere.h"
+#include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
 
 namespace {
@@ -191,6 +194,42 @@ TEST_P(Progress, CentresAreFilledInOrderAndPendingProgressIsNotDroppedUnasked) {
   testsupport::click(dialog->ActiveBar21->tool("Principale", "Uscita"));
   EXPECT_TRUE(dialog->unloaded());
   EXPECT_EQ(stored("SELECT TEMPOCNS1 FROM tbLista" + yy), QList<double>({0}));
+}
+
+TEST_P(Progress, ACentreButtonChoosesTheCentreAfterItsChecks) {
+  addRow(centre1, 0);
+  open();
+  auto lookup = [this](int n, const QString& typed) {
+    testsupport::whenModalShown<pickers::frmSeekXXX>([typed](pickers::frmSeekXXX& p) {
+      if (typed.isEmpty()) return QTest::keyClick(p.MaskEdBox1, Qt::Key_Escape);
+      testsupport::focusAndType(p.MaskEdBox1, typed);
+      QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+    });
+    testsupport::click(dialog->centres[n - 1].pick);
+  };
+  // Cancelled: the second centre stays empty.
+  lookup(2, QString());
+  EXPECT_EQ(rows->field("CODCENTROC2").toLongLong(), 0);
+  EXPECT_EQ(rows->EditMode(), db::adEditNone);
+  lookup(2, "SALD");
+  EXPECT_EQ(rows->field("CODCENTROC2").toLongLong(), centre2);
+  EXPECT_EQ(dialog->centres[1].code->text(), QString::number(centre2));
+  EXPECT_EQ(dialog->centres[1].description->text(), "SALDATURA");
+  EXPECT_TRUE(dialog->centres[1].option->isChecked());
+  EXPECT_TRUE(ui::Dialogs::shown().empty()) << lastBox().toStdString();
+  // Written with the row.
+  rows->Update();
+  EXPECT_EQ(stored("SELECT CODCENTROC2 FROM tbLista" + yy), QList<double>({double(centre2)}));
+  // A centre with costs is replaced only after the question: No keeps it, no list shown.
+  commesse->Execute("UPDATE tbLista" + yy + " SET COSTOCNS1 = 5");
+  rows->Requery();
+  ui::Dialogs::queueAnswer(ui::vbNo);
+  testsupport::click(dialog->centres[0].pick);
+  EXPECT_EQ(lastBox(), core::DizionMsg(697));
+  EXPECT_EQ(rows->field("CODCENTROC1").toLongLong(), centre1);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  lookup(1, "SALD");
+  EXPECT_EQ(rows->field("CODCENTROC1").toLongLong(), centre2);
 }
 
 ZUMEL_BOTH_BACKENDS(Progress);
