@@ -94,10 +94,8 @@ void registerSchema() {
   for (const char* name : {"tbItNatura", "tbItModi", "tbItCondizioni"})
     t << table(QStringLiteral("ANNI"), QLatin1String(name), {identity("CODICE"), text("XXX", 50)},
                {"CODICE"});
-  // Job-order call types, pick-list types and work states.
+  // Job-order call types and work states (the pick-list types are the pickers' own).
   t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbTipoCh"),
-             {identity("CODICE"), text("XXX", 50)}, {"CODICE"});
-  t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbTipoLP"),
              {identity("CODICE"), text("XXX", 50)}, {"CODICE"});
   t << table(QStringLiteral("COMMESSE"), QStringLiteral("tbStatiLav"),
              {identity("CODICE"), text("TIPO", 4), text("XXX", 50)}, {"CODICE"});

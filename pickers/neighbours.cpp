@@ -304,6 +304,8 @@ QList<TableDef> recordPickerTables() {
       {identity("CODICE"), text("BANCA"), text("RN", 20), text("SWIFT", 20), text("SPORTELLO", 50),
        text("INDIRIZZO"), text("CAP", 10), text("CITTA"), text("PV", 5)},
       {"CODICE"});
+  // The pick-list types, which the lookup "Tipologie Liste Prelievo" lists.
+  t << table("COMMESSE", "tbTipoLP", {identity("CODICE"), text("XXX", 50)}, {"CODICE"});
   return t;
 }
 
