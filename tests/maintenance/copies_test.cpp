@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "core/data/dbops.h"
 #include "core/data/locks.h"
+#include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
 #include "tests/maintenance/maintenance_fixture.h"
@@ -335,6 +337,62 @@ TEST_P(CopiesTest, AFullDetachKeepsTheSharedCatalogsOnNoAndLocksTheToolbarOnYes)
   EXPECT_FALSE(core::session().CnDizion->isOpen());
   // The data stays where it was.
   EXPECT_TRUE(ops::exists(*installation(), company("CLIENTI.mdf")->DefaultDatabase()));
+}
+
+// The connections this program keeps on the catalogs `names`: PostgreSQL, its sessions on the
+// installation's database (every one carries the program's name, and each catalog is a schema
+// of that database); SQLite, this process's open handles on the catalogs' files.
+int programConnections(const testsupport::TempInstallation& inst, const QStringList& names) {
+  if (inst.backend() == db::Backend::PostgreSQL) {
+    // The probe is a session of the test's own, under a name of its own.
+    auto info = db::ConnectionInfo::parse(
+        inst.connectionString(core::session().PathAltro + "DITTE.mdf"));
+    info.applicationName = "detach-probe";
+    auto probe = db::Connection::create();
+    probe->Open(info.toString());
+    const int n = scalar(*probe,
+                         "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                         "current_database() AND pid <> pg_backend_pid() AND application_name "
+                         "LIKE 'Zumel%'")
+                      .toInt();
+    probe->Close();
+    return n;
+  }
+  QSet<QString> files;
+  for (const QString& name : names) {
+    const QString file = QFileInfo(ops::catalogFile(name)).canonicalFilePath();
+    if (!file.isEmpty()) files << file << file + "-journal";
+  }
+  int n = 0;
+  const QDir fds("/proc/self/fd");
+  for (const QString& e : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (files.contains(QFileInfo(fds.filePath(e)).symLinkTarget())) ++n;
+  return n;
+}
+
+TEST_P(CopiesTest, AFullDetachLeavesNoConnectionOfTheProgramOnTheDetachedCatalogs) {
+  const QStringList names = catalogs();
+  ASSERT_TRUE(names.contains("DITTE"));
+  // The program works on the installation as a user leaves it: a record locked and given up
+  // (the lock registry has its own connection on the shared catalog).
+  auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+  {
+    auto rs = db::Recordset::create();
+    rs->Open("SELECT * FROM tbUtenti WHERE NOMINATIVO = 'ADMIN'", ditte, db::adOpenKeyset,
+             db::adLockPessimistic);
+    int flag = 0;
+    ASSERT_EQ(core::BlockDBAdo(1, rs, QString("NOMINATIVO"), flag), 0);
+    ASSERT_EQ(core::SBlockDBAdo(rs, false, flag), 0);
+    rs->Close();
+  }
+  ditte->Close();
+  ditte.reset();
+  ASSERT_NE(open(), nullptr);
+  ASSERT_GT(programConnections(*started.inst, names), 0);
+  run(window->Check6, {ui::vbYes, ui::vbYes});
+  ASSERT_TRUE(toolbarLocked()) << boxes();
+
+  EXPECT_EQ(programConnections(*started.inst, names), 0) << boxes();
 }
 
 ZUMEL_BOTH_BACKENDS(CopiesTest);
