@@ -369,6 +369,8 @@ int S10_SganciaDBs(QString& catalog, const QString& path, bool keepShared) {
     // Detached: this program keeps no idle connection on them; the data stays where it is
     // and the next open attaches it again.
     for (const QString& name : matching) db::Connection::forgetPooled(name);
+    // The lock registries' own connections are on the shared catalog.
+    if (matching.contains(QStringLiteral("DITTE"))) disconnectLockRegistries();
     return 0;
   };
   return runProcedure(QString(), body, -1);

@@ -833,6 +833,13 @@ void dropIdleLockRegistries() {
   }
 }
 
+bool disconnectLockRegistries() {
+  bool all = true;
+  for (const auto& w : state().registries)
+    if (LockRegistry::Ptr r = w.lock()) all = r->disconnect() && all;
+  return all;
+}
+
 void closeLockRegistries() {
   State& s = state();
   QList<LockRegistry::Ptr> alive;

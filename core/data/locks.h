@@ -155,6 +155,10 @@ QList<platform::db::LockKey> heldLocks(const platform::db::ConnectionPtr& cn);
 // Releases every lock and closes every registry of this process (at exit, and between
 // installations in tests).
 void closeLockRegistries();
+// Ends the own connection of every registry of this process that holds no lock (the catalogs
+// that keep the lock table are detached, and the program keeps nothing open on them); a later
+// lock or write opens it again. False when a registry holding a lock kept its connection.
+bool disconnectLockRegistries();
 // Gives up the registries that hold no lock and name another user than the one logged in now
 // (those of the windows used before the log-in), so that their server sessions end.
 void dropIdleLockRegistries();

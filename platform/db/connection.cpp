@@ -1925,15 +1925,12 @@ void Connection::forgetPooled(const QString& catalog) {
   for (auto entry = pool().byString.begin(); entry != pool().byString.end(); ++entry) {
     if (ConnectionInfo::parse(entry.key()).catalog.compare(catalog, Qt::CaseInsensitive) != 0)
       continue;
-    auto& list = entry.value();
-    for (auto it = list.begin(); it != list.end();) {
-      if (it->use_count() == 1) {
-        (*it)->Close();
-        it = list.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    // A connection somebody still holds is theirs until they let it go, and is not kept
+    // for later then: it ends with its last holder.
+    QList<Ptr> list;
+    list.swap(entry.value());
+    for (const Ptr& p : list)
+      if (p.use_count() == 1) p->Close();
   }
 }
 

@@ -215,7 +215,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   static Ptr pooled(const QString& connectionString);
   static void clearPool();
   // Closes and forgets the idle pooled connections of a catalog (after the catalog was
-  // dropped or its file replaced); connections somebody still holds are left to them.
+  // dropped, detached or its file replaced); connections somebody still holds are left to
+  // them and end with their last holder, never kept idle for later.
   static void forgetPooled(const QString& catalog);
 
   // Translates a QtSql error into the designed DbError (used by the layer's readers too).

@@ -276,8 +276,32 @@ LockRegistry::~LockRegistry() {
 
 Backend LockRegistry::backend() const { return conn_->backend(); }
 
+ConnectionPtr LockRegistry::connection() {
+  if (disconnected_) ensureOpen();
+  return conn_;
+}
+
 void LockRegistry::ensureOpen() {
   if (!conn_->isOpen()) reconnect();
+}
+
+bool LockRegistry::disconnect() {
+  if (!entries_.isEmpty()) return false;
+  if (disconnected_ || !conn_->isOpen()) return true;
+  try {
+    removeOwnRows();
+  } catch (const std::exception&) {
+    // A lock table out of reach keeps the row of a process that still runs: it is listed
+    // as a workstation until this process ends.
+  }
+  probe_.reset();
+  unwatchFile();
+  rowsValid_ = false;
+  processSessions().remove(backendPid_);
+  backendPid_ = 0;
+  conn_->Close();
+  disconnected_ = true;
+  return true;
 }
 
 // A lost lock connection lost its advisory locks with it. They are not taken again: another
@@ -312,6 +336,12 @@ void LockRegistry::reconnect() {
     if (q.next()) backendPid_ = q.value(0).toLongLong();
     processSessions().insert(backendPid_);
   }
+  // A registry that gave its connection up gave its presence up with it.
+  if (disconnected_ && conn_->backend() == Backend::SQLite) {
+    schema::ensureTable(*conn_, lockTable());
+    addPresence();
+  }
+  disconnected_ = false;
   watchFile();
 }
 

@@ -124,7 +124,15 @@ class LockRegistry {
   const QString& user() const { return user_; }
   const QString& host() const { return host_; }
   Backend backend() const;
-  ConnectionPtr connection() const { return conn_; }
+  // The registry's own connection, opened again first when it was ended (disconnect()).
+  ConnectionPtr connection();
+
+  // Ends the registry's own connection while it holds no lock, so that this process keeps
+  // nothing open on the catalog of the lock table (the installation's catalogs are detached):
+  // SQLite, its presence row goes too. The next use opens the connection again (and SQLite
+  // writes the presence again). False, and nothing changes, while it holds a lock, which would
+  // be lost with the connection.
+  bool disconnect();
 
   // Takes the lock for `owner`. True when granted (also when the owner holds it already);
   // false when refused, `holder` then names who holds it (empty login and host when the
@@ -243,6 +251,7 @@ class LockRegistry {
   LockHolder self(const LockKey& key) const;
   void reconnect();
   void ensureOpen();
+  bool disconnected_ = false;  // ended by disconnect(), not lost
   void addPresence();
   void removeOwnRows();
 

@@ -4,13 +4,22 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlRecord>
+#include <cstdlib>
+#include <iostream>
 
 #include "core/data/dbops.h"
 #include "core/data/locks.h"
+#include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/maskedbox.h"
+#include "shell/login.h"
 #include "tests/maintenance/maintenance_fixture.h"
 #include "tests/shell/company_rows.h"
+#include "tests/support/catalog_rows.h"
+#include "tests/support/child_run.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/stand_in.h"
 
@@ -337,6 +346,188 @@ TEST_P(CopiesTest, AFullDetachKeepsTheSharedCatalogsOnNoAndLocksTheToolbarOnYes)
   EXPECT_TRUE(ops::exists(*installation(), company("CLIENTI.mdf")->DefaultDatabase()));
 }
 
+// The connections this program keeps on the catalogs `names`: PostgreSQL, its sessions on the
+// installation's database (every one carries the program's name, and each catalog is a schema
+// of that database); SQLite, this process's open handles on the catalogs' files.
+int programConnections(const testsupport::TempInstallation& inst, const QStringList& names) {
+  if (inst.backend() == db::Backend::PostgreSQL) {
+    // The probe is a session of the test's own, under a name of its own.
+    auto info =
+        db::ConnectionInfo::parse(inst.connectionString(core::session().PathAltro + "DITTE.mdf"));
+    info.applicationName = "detach-probe";
+    auto probe = db::Connection::create();
+    probe->Open(info.toString());
+    const int n = scalar(*probe,
+                         "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                         "current_database() AND pid <> pg_backend_pid() AND application_name "
+                         "LIKE 'Zumel%'")
+                      .toInt();
+    probe->Close();
+    return n;
+  }
+  QSet<QString> files;
+  for (const QString& name : names) {
+    const QString file = QFileInfo(ops::catalogFile(name)).canonicalFilePath();
+    if (!file.isEmpty()) files << file << file + "-journal";
+  }
+  int n = 0;
+  const QDir fds("/proc/self/fd");
+  for (const QString& e : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (files.contains(QFileInfo(fds.filePath(e)).symLinkTarget())) ++n;
+  return n;
+}
+
+TEST_P(CopiesTest, AFullDetachLeavesNoConnectionOfTheProgramOnTheDetachedCatalogs) {
+  const QStringList names = catalogs();
+  ASSERT_TRUE(names.contains("DITTE"));
+  // The program works on the installation as a user leaves it: a record locked and given up
+  // (the lock registry has its own connection on the shared catalog).
+  auto ditte = started.inst->open(core::session().PathAltro + "DITTE.mdf");
+  {
+    auto rs = db::Recordset::create();
+    rs->Open("SELECT * FROM tbUtenti WHERE NOMINATIVO = 'ADMIN'", ditte, db::adOpenKeyset,
+             db::adLockPessimistic);
+    int flag = 0;
+    ASSERT_EQ(core::BlockDBAdo(1, rs, QString("NOMINATIVO"), flag), 0);
+    ASSERT_EQ(core::SBlockDBAdo(rs, false, flag), 0);
+    rs->Close();
+  }
+  ditte->Close();
+  ditte.reset();
+  ASSERT_NE(open(), nullptr);
+  ASSERT_GT(programConnections(*started.inst, names), 0);
+  run(window->Check6, {ui::vbYes, ui::vbYes});
+  ASSERT_TRUE(toolbarLocked()) << boxes();
+
+  EXPECT_EQ(programConnections(*started.inst, names), 0) << boxes();
+}
+
 ZUMEL_BOTH_BACKENDS(CopiesTest);
+
+// ---- A restore killed midway ----------------------------------------------------------------
+
+// Set in the child: the installation's root, its PostgreSQL database (empty on SQLite), the
+// statement of the restore to be killed at (0: none); one per line.
+constexpr char kKilledRestoreVariable[] = "ZUMEL_TEST_KILLED_RESTORE";
+
+// Every row of every table of a catalog but the lock table (which the workstations write as
+// they come and go).
+QMap<QString, QStringList> catalogRows(db::Connection& cn) {
+  return testsupport::catalogRows(cn, {"tblocks"});
+}
+
+class KilledRestoreTest : public CopiesTest {
+ protected:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet(kKilledRestoreVariable)) CopiesTest::SetUp();
+  }
+  void TearDown() override {
+    if (!qEnvironmentVariableIsSet(kKilledRestoreVariable)) CopiesTest::TearDown();
+  }
+  static QString pathOf(const QString& catalog) {
+    const core::Session& s = core::session();
+    const bool shared = QStringList{"DITTE", "DIZIONARI", "DOCTRANSF", "VARIE"}.contains(catalog);
+    return (shared ? s.PathAltro : s.PathDitta) + catalog + ".mdf";
+  }
+  // The child: the program started on the installation, the maintenance window's restore of
+  // every catalog, the shared ones too, killed before the chosen statement; prints the number
+  // of statements a whole restore took.
+  void runChild() {
+    const QStringList given = qEnvironmentVariable(kKilledRestoreVariable).split('\n');
+    ASSERT_EQ(given.size(), 3);
+    auto entered = testsupport::enterChildInstallation(given[0], given[1]);
+    entered->finishCreation();
+    shell::registerModules();
+    core::resetSession();
+    db::Connection::clearPool();
+    ui::Dialogs::startScript();
+    // With more users than the first ones the log-in proposes no name: the administrator types it.
+    started.login.emplace(shell::setLoginShowHook, testsupport::playedLogin([](shell::Login& w) {
+                            w.txtUserName->setFocus();
+                            if (w.txtUserName->Text().trimmed().isEmpty())
+                              QTest::keyClicks(w.txtUserName, "ADMIN");
+                            testsupport::confirmLogin(w);
+                          }));
+    ASSERT_TRUE(shell::Main()) << boxes();
+    main = shell::mainWindow();
+    ASSERT_NE(open(), nullptr);
+    clickBox(window->Check8, {});
+    ASSERT_TRUE(window->Check8->isChecked());
+    for (int a : {ui::vbYes, ui::vbYes, ui::vbYes}) ui::Dialogs::queueAnswer(a);
+    int statements = 0;
+    testsupport::killBeforeStatement(given[2].toInt(), statements);
+    testsupport::click(tool("Conferma"));
+    testsupport::settle();
+    db::setStatementObserver(nullptr);
+    std::cout << (shown(43) ? "RESTORED" : "NOT RESTORED ") << boxes() << std::endl;
+    std::cout << "STATEMENTS " << statements << std::endl;
+    std::_Exit(0);
+  }
+};
+
+// The restore of the maintenance window in a process of its own, killed (SIGKILL) before
+// statements spread over its run: every catalog opens, for another log-in as well, with the
+// rows it had before or with those of its backup.
+TEST_P(KilledRestoreTest, ARestoreKilledMidwayLeavesEveryCatalogUsableWithItsOldOrRestoredRows) {
+  if (qEnvironmentVariableIsSet(kKilledRestoreVariable)) return runChild();
+  const QStringList names = catalogs();
+  ASSERT_NE(open(), nullptr);
+  run(window->Check7, backupAnswers());
+  ASSERT_TRUE(shown(43)) << boxes();
+  testsupport::closeAndDelete(window);
+  // Rows saved after the backup, in a company catalog and in the shared one, before each run.
+  int saved = 0;
+  const auto save = [&](testsupport::TempInstallation& on) {
+    on.open(core::session().PathDitta + "ARTICOLI.mdf")
+        ->Execute("INSERT INTO tbSituaz (NUMERO, QUANTITA) VALUES (?, 1)", {++saved});
+    on.open(pathOf("DITTE"))
+        ->Execute("INSERT INTO tbUtenti (NOMINATIVO, SW) VALUES (?, 4)",
+                  {QVariant(QString("ROSSI") + QString::number(saved))});
+  };
+  save(*started.inst);
+  // The program of this process ends; its installation stays for the restoring one.
+  std::unique_ptr<testsupport::TempInstallation> inst = std::move(started.inst);
+  started.stop();
+  const QString root = inst->rootDir();
+  const QString pg = inst->backend() == db::Backend::PostgreSQL ? inst->pgDatabase() : QString();
+
+  const int whole = testsupport::runCountingChild(kKilledRestoreVariable, {root, pg, "0"});
+  ASSERT_GT(whole, 4);
+  // The rows of the backup, as a whole restore left them.
+  QMap<QString, QMap<QString, QStringList>> restored;
+  for (const QString& name : names) restored[name] = catalogRows(*inst->open(pathOf(name)));
+  for (const int killAt : {1, whole / 4, whole / 2, whole * 3 / 4, whole - 1}) {
+    SCOPED_TRACE(killAt);
+    save(*inst);
+    QMap<QString, QMap<QString, QStringList>> before;
+    for (const QString& name : names) before[name] = catalogRows(*inst->open(pathOf(name)));
+    ASSERT_FALSE(before == restored);
+    db::Connection::clearPool();
+    EXPECT_EQ(
+        testsupport::runCountingChild(kKilledRestoreVariable, {root, pg, QString::number(killAt)}),
+        -1);
+    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*inst));
+    for (const QString& name : names) {
+      SCOPED_TRACE(name.toStdString());
+      // Opened as another log-in opens it: nobody keeps it to himself any more.
+      db::Connection::Ptr cn;
+      ASSERT_NO_THROW(cn = inst->open(pathOf(name)));
+      const auto rows = catalogRows(*cn);
+      EXPECT_TRUE(rows == before[name] || rows == restored[name]);
+      EXPECT_TRUE(ops::integrityCheck(*cn, name).isEmpty());
+      cn->BeginTrans();
+      EXPECT_NO_THROW(cn->Execute("CREATE TABLE zkilled (a INTEGER)"));
+      cn->RollbackTrans();
+    }
+  }
+  // A whole restore afterwards brings every backed-up row back.
+  save(*inst);
+  db::Connection::clearPool();
+  EXPECT_EQ(testsupport::runCountingChild(kKilledRestoreVariable, {root, pg, "0"}), whole);
+  for (const QString& name : names)
+    EXPECT_TRUE(catalogRows(*inst->open(pathOf(name))) == restored[name]) << name.toStdString();
+}
+
+ZUMEL_BOTH_BACKENDS(KilledRestoreTest);
 
 }  // namespace

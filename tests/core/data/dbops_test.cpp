@@ -30,6 +30,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
 #include "platform/fs/fs.h"
+#include "tests/support/catalog_rows.h"
 #include "tests/support/core_fixture.h"
 #include "tests/support/waits.h"
 
@@ -728,33 +729,7 @@ TEST_P(DbOpsTest, CopiaDBsWritesTheTargetIntoTheTargetFolder) {
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
-// Every table of a catalog, each row as one text, sorted: two catalogs with the same rows
-// give the same content.
-QMap<QString, QStringList> catalogContent(db::Connection& cn) {
-  QStringList tables;
-  QSqlQuery t = cn.backend() == Backend::SQLite
-                    ? cn.exec(
-                          "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                          "LIKE 'sqlite_%'")
-                    : cn.exec("SELECT tablename FROM pg_tables WHERE schemaname = ?",
-                              {cn.DefaultDatabase().toLower()});
-  while (t.next()) tables << t.value(0).toString();
-  t.finish();
-  QMap<QString, QStringList> out;
-  for (const QString& table : tables) {
-    QSqlQuery q = cn.exec("SELECT * FROM " + db::sql::tableName(table));
-    QStringList rows;
-    while (q.next()) {
-      QStringList values;
-      for (int i = 0; i < q.record().count(); ++i)
-        values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-      rows << values.join('|');
-    }
-    rows.sort();
-    out.insert(table.toLower(), rows);
-  }
-  return out;
-}
+using testsupport::catalogRows;
 
 // A catalog of 10,000 customers copied under another name holds the same rows in every table.
 TEST_P(DbOpsTest, CopiaDBsOfTenThousandRowsUnderAnotherName) {
@@ -775,10 +750,10 @@ TEST_P(DbOpsTest, CopiaDBsOfTenThousandRowsUnderAnotherName) {
             0)
       << boxTexts().join("|").toStdString();
   EXPECT_EQ(mode, "CLIENTI003");
-  const auto original = catalogContent(*inst->open(clientiPath()));
+  const auto original = catalogRows(*inst->open(clientiPath()));
   ASSERT_EQ(original.value("tbclienti").size(), 10000);
   ASSERT_EQ(original.value("tbopsa").size(), 50);
-  EXPECT_TRUE(catalogContent(*inst->open(company("003") + "CLIENTI.mdf")) == original);
+  EXPECT_TRUE(catalogRows(*inst->open(company("003") + "CLIENTI.mdf")) == original);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
 }
 
@@ -797,7 +772,7 @@ TEST_P(DbOpsTest, ADamagedPageIsRepairedFromTheBackup) {
   bool backupTarget = false;
   ASSERT_EQ(core::S10_CopiaDBs(source, "CLIENTI", company("001"), "CLIENTI", backupTarget, mode),
             0);
-  const auto before = catalogContent(*inst->open(clientiPath()));
+  const auto before = catalogRows(*inst->open(clientiPath()));
   int page = 0;
   int pageSize = 0;
   if (pg) {
@@ -836,7 +811,7 @@ TEST_P(DbOpsTest, ADamagedPageIsRepairedFromTheBackup) {
             0);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join("|").toStdString();
   EXPECT_TRUE(ops::integrityCheck(*inst0, "CLIENTI").isEmpty());
-  EXPECT_TRUE(catalogContent(*inst->open(clientiPath())) == before);
+  EXPECT_TRUE(catalogRows(*inst->open(clientiPath())) == before);
 }
 
 // Whether the process `pid` holds SQLite's pending lock on `file` (it has begun its write and
