@@ -24,10 +24,13 @@
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"
 #include "core/windows/lookups.h"
+#include "core/windows/openers.h"
 #include "core/windows/windows.h"
 #include "docdialogs/frmPrdPODC.h"
 #include "docdialogs/frmPrdPODP.h"
 #include "docdialogs/frmPrdPODT.h"
+#include "docengine/stock.h"
+#include "docengine/windowcontrols.h"
 #include "joborders/captions.h"
 #include "joborders/schema.h"
 #include "office/frmGestDocc.h"
@@ -43,7 +46,6 @@
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "platform/ui/twips.h"
-#include "tickets/taskmanager.h"
 
 namespace joborders {
 
@@ -150,6 +152,19 @@ ui::ToolBands* makeBar(QWidget* host, QBoxLayout* layout, const QString& name,
   return bar;
 }
 
+// The room of a toolbar kept at its distance from the card's right edge: as wide as its span
+// while the window has room, narrower (down to its tools' least width) when it has not.
+class BarSlot : public QWidget {
+ public:
+  BarSlot(QWidget* parent, int span) : QWidget(parent), span_(span) {
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  }
+  QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(QSize(span_, 0)); }
+
+ private:
+  int span_;
+};
+
 ui::MaskEdBox* box(QWidget* parent, const char* name, const QString& mask,
                    const char* toolTip = nullptr) {
   auto* b = new ui::MaskEdBox(parent, QLatin1String(name));
@@ -213,6 +228,16 @@ frmComm::frmComm(QWidget* parent)
   connectList();
   connectCard();
   setMinimumSize(ui::TwipsToPixelsX(14000, this), ui::TwipsToPixelsY(9300, this));
+  Form_Load();
+}
+
+void frmComm::Form_Load() {
+  // The deposits the rows may move, the main one first.
+  docengine::ComboToolChooser deposits(rowTool(QStringLiteral("Deposito")));
+  core::runProcedure(QStringLiteral("Sect. Form_Load()"), [&] { docengine::GestDepp(deposits); });
+  const core::Session& s = core::session();
+  if (s.DimCod > 0) GridMovv->Columns()[1].setWidth(s.DimCod);
+  if (s.DimDes > 0) GridMovv->Columns()[2].setWidth(s.DimDes);
   for (ui::DataGrid* g : {GridMov, GridMovv}) core::ApplyGridFonts(g);
 }
 
@@ -313,12 +338,25 @@ void frmComm::buildCard(QWidget* tab) {
     return b;
   };
 
-  // The header and sub-window toolbars stand above the card's fields.
+  // The header and sub-window toolbars stand above the card's fields, kept at their
+  // distances from the card's right edge whatever the window's width: the header toolbar
+  // 13425 twips from it, the sub-window toolbar 8145, the status light 690.
   auto* bars = new QHBoxLayout;
+  bars->setContentsMargins(0, 0, 0, 0);
+  bars->setSpacing(0);
+  bars->addStretch(1);
   ActiveBar21 = makeBar(tab, nullptr, QStringLiteral("ActiveBar21"), kHeadTools);
   ActiveBar23 = makeBar(tab, nullptr, QStringLiteral("ActiveBar23"), kSubTools);
-  for (ui::ToolBands* bar : {ActiveBar21, ActiveBar23})
-    for (ui::Band* band : bar->bands()) bars->addWidget(band->widget());
+  for (auto [bar, span] :
+       {std::pair{ActiveBar21, 13425 - 8145}, std::pair{ActiveBar23, 8145 - 690}}) {
+    auto* slot = new BarSlot(tab, ui::TwipsToPixelsX(span, this));
+    slot->setObjectName(bar->objectName() + QStringLiteral("Slot"));
+    auto* l = new QHBoxLayout(slot);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (ui::Band* band : bar->bands()) l->addWidget(band->widget(), 0, Qt::AlignLeft);
+    l->addStretch(1);
+    bars->addWidget(slot);
+  }
   headTool(QStringLiteral("Tool11"))->setVisible(false);
   subTool(QStringLiteral("Tool4"))->setVisible(false);
   for (const JobTool& t : kHeadTools)
@@ -344,8 +382,13 @@ void frmComm::buildCard(QWidget* tab) {
           [this](const QString&, const QString& tool) { ActiveBar21_ToolClick(tool); });
   Stoplight = ui::newLabel(tab, QStringLiteral("Stoplight"), QString());
   Stoplight->hide();
-  bars->addStretch(1);
-  bars->addWidget(Stoplight);
+  auto* light = new QWidget(tab);
+  light->setObjectName(QStringLiteral("StoplightSlot"));
+  light->setFixedWidth(ui::TwipsToPixelsX(690, this));
+  auto* ll = new QHBoxLayout(light);
+  ll->setContentsMargins(0, 0, 0, 0);
+  ll->addWidget(Stoplight);
+  bars->addWidget(light);
   grid->addLayout(bars, 0, 0, 1, 2);
 
   SSTab2 = new ui::SSTab(tab, QStringLiteral("SSTab2"));
@@ -501,7 +544,9 @@ void frmComm::buildCard(QWidget* tab) {
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 1);
 
+  // The rows toolbar sits under the rows, centred on the card.
   auto* rowBar = new QHBoxLayout;
+  rowBar->addStretch(1);
   ActiveBarPP = makeBar(tab, nullptr, QStringLiteral("ActiveBarPP"), kRowTools);
   for (ui::Band* band : ActiveBarPP->bands()) rowBar->addWidget(band->widget());
   // The rows' commands come with the rows.
@@ -653,9 +698,11 @@ void frmComm::listTools(bool enabled) {
 void frmComm::ActiveBar22_ToolClick(const QString& tool) {
   CmdAttivo = true;
   // The first click of the window's life posts the advice of the monitor panel, once.
-  if (ui::Tag(ActiveBar22).isEmpty() && !adviceTried_) {
-    adviceTried_ = true;
-    if (tickets::Tasks_Manager_Adv(53)) ui::SetTag(ActiveBar22, QStringLiteral("*"));
+  // Until it was posted, every click asks again.
+  if (ui::Tag(ActiveBar22).isEmpty()) {
+    QVariantList args{53};
+    if (core::openWindow(QStringLiteral("Tasks_Manager_Adv"), args) && args.value(1).toBool())
+      ui::SetTag(ActiveBar22, QStringLiteral("*"));
   }
   const bool longCommand = tool == QLatin1String("Cancella") || tool == QLatin1String("Duplica") ||
                            tool == QLatin1String("Evasione") || tool == QLatin1String("Calcola") ||

@@ -140,6 +140,9 @@ class frmComm : public core::DesignedWindow,
   // The year list into "Anno" and "Anno Dest.", the goods groups into "Gruppo"; false when the
   // company has no job-order year (message 411 shown, the window disabled).
   bool Form_Initialize();
+  // The rows toolbar's deposits, the rows grid's code and description widths and the grids'
+  // fonts of the company.
+  void Form_Load();
   // The year's table names and the list refreshed.
   void Form_Activate() override;
   // The list statement of the opening: the opening context's condition (may be empty).
@@ -229,7 +232,6 @@ class frmComm : public core::DesignedWindow,
   bool CmdAttivo = false;
   bool RicScon = false;
   bool listOpened_ = false;
-  bool adviceTried_ = false;
   QString dateText_;
 };
 

@@ -9,9 +9,12 @@
 #include "contracts/frmCContratti.h"
 #include "core/data/yeartables.h"
 #include "core/windows/openers.h"
+#include "office/frmGestDocc.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/joborders/job_window.h"
+#include "tests/office/modal_play.h"
 
 namespace {
 
@@ -255,6 +258,97 @@ TEST_P(JobOrderWindow, TheKeysActOnTheListAndOnTheCard) {
   testsupport::settle();
   EXPECT_EQ(core::formAperti().find("Tremila"), nullptr);
   EXPECT_TRUE(mainTool("Commesse")->enabled());
+}
+
+// The company's code and description widths size the rows grid's code and description
+// columns, and the rows toolbar's deposit choice lists the installation's deposits.
+TEST_P(JobOrderWindow, TheCompanysWidthsAndDepositsShapeTheRowsOfTheCard) {
+  core::Session& s = core::session();
+  s.DimCod = 1800;
+  s.DimDes = 4200;
+  frmComm* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_DOUBLE_EQ(w->GridMovv->Columns()[1].Width(), 1800);
+  EXPECT_DOUBLE_EQ(w->GridMovv->Columns()[2].Width(), 4200);
+  ui::Tool* deposit = w->rowTool("Deposito");
+  ASSERT_GE(deposit->listCount(), 1);
+  EXPECT_TRUE(deposit->listItem(0).startsWith(" 1 ")) << deposit->listItem(0).toStdString();
+}
+
+// Widened, the card keeps its header and sub-window toolbars and its status light at their
+// distances from its right edge and the rows toolbar centred under the rows.
+TEST_P(JobOrderWindow, TheCardsToolbarsFollowTheWindowsWidth) {
+  addJobOrder("PRIMA");
+  frmComm* w = open();
+  ASSERT_NE(w, nullptr);
+  clickTab(1);
+  // Wider than its least size, where the toolbars' own widths leave no room to spare.
+  w->resize(w->width() + 400, w->height());
+  testsupport::settle();
+  QWidget* card = w->SSTab1->widget(1);
+  auto rightGap = [&](const char* name) {
+    auto* slot = card->findChild<QWidget*>(QLatin1String(name));
+    EXPECT_NE(slot, nullptr) << name;
+    return slot ? card->width() - slot->mapTo(card, QPoint(0, 0)).x() : -1;
+  };
+  auto rowsOffCentre = [&] {
+    QWidget* band = w->ActiveBarPP->bands().value(0)->widget();
+    const int left = band->mapTo(card, QPoint(0, 0)).x();
+    return std::abs(left + band->width() / 2 - card->width() / 2);
+  };
+  const int head = rightGap("ActiveBar21Slot"), sub = rightGap("ActiveBar23Slot"),
+            light = rightGap("StoplightSlot");
+  // At least 13425, 8145 and 690 twips from the card's right edge (more where a toolbar's
+  // own tools are wider than its room).
+  EXPECT_GE(head - sub, ui::TwipsToPixelsX(13425 - 8145, w));
+  EXPECT_EQ(sub - light, ui::TwipsToPixelsX(8145 - 690, w));
+  w->resize(w->width() + 300, w->height() + 200);
+  testsupport::settle();
+  EXPECT_EQ(rightGap("ActiveBar21Slot"), head);
+  EXPECT_EQ(rightGap("ActiveBar23Slot"), sub);
+  EXPECT_EQ(rightGap("StoplightSlot"), light);
+  EXPECT_LE(rowsOffCentre(), 2);
+}
+
+// The monitor panel's advice on the window is asked for at every tool click until it was
+// posted, then never again in the window's life.
+TEST_P(JobOrderWindow, ToolClicksPostTheWindowsAdviceOnce) {
+  QList<int> advices;
+  core::registerOpener("Tasks_Manager_Adv", [&](QVariantList& args) {
+    advices << args.value(0).toInt();
+    args.append(advices.size() == 2);  // the panel is not ready at the first click
+  });
+  frmComm* w = open();
+  ASSERT_NE(w, nullptr);
+  for (int i = 0; i < 3; ++i) testsupport::click(tool("Ricalcolo Mov.to"));
+  core::unregisterOpener("Tasks_Manager_Adv");
+  EXPECT_EQ(advices, (QList<int>{53, 53}));
+}
+
+// The attachments of a job order opened from its card take the production sheet of the card's
+// current row: the sheet button of an attachment row reads the row's RIFSP and clears it again.
+TEST_P(JobOrderWindow, AttachmentsTakeTheProductionSheetOfTheCardsRow) {
+  const qlonglong job =
+      addJobOrder("CON SCHEDA", {{"CODICE_CF", 1}, {"NOMIN_CF", "ROSSI IMPIANTI S.R.L."}});
+  addRow("tbComm", job, "ART1", 2, 2, 0);
+  commesse->Execute("UPDATE " + table("tbComm") + " SET RIFSP = 77 WHERE NUMERO_DOC = ?", {job});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  commesse->Execute("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH, RIFSP) VALUES (?, ?, '', 0)",
+                    {w->TBDocc, job});
+  w->GridMovv->setRow(0);
+  QList<qlonglong> sheets;
+  const bool seen = officetest::playModal<office::frmGestDocc>(
+      [&] { testsupport::click(w->headTool("Allegati")); },
+      [&](office::frmGestDocc& docs) {
+        docs.list()->MoveFirst();
+        docs.GridDocc_ButtonClick(9);
+        sheets << docs.list()->field("RIFSP").Value().toLongLong();
+        docs.GridDocc_ButtonClick(9);
+        sheets << docs.list()->field("RIFSP").Value().toLongLong();
+      });
+  EXPECT_TRUE(seen) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(sheets, (QList<qlonglong>{77, 0}));
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderWindow);
