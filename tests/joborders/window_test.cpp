@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "contracts/frmCContratti.h"
 #include "core/data/yeartables.h"
 #include "core/windows/openers.h"
 #include "office/frmGestDocc.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
@@ -349,6 +353,36 @@ TEST_P(JobOrderWindow, AttachmentsTakeTheProductionSheetOfTheCardsRow) {
       });
   EXPECT_TRUE(seen) << boxTexts().join(" | ").toStdString();
   EXPECT_EQ(sheets, (QList<qlonglong>{77, 0}));
+}
+
+// "Compila SP" of the attachments opened from a job order's card attaches the production sheet
+// of each of the card's rows found in the sheets folder.
+TEST_P(JobOrderWindow, TheAttachmentsSheetCommandReadsTheCardsRows) {
+  core::session().PathDoc3 = QStringLiteral("C:\\PIATTE\\");
+  const QString sheet = platform::fs::nativePath(QStringLiteral("C:\\PIATTE\\AB150.pdf"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(sheet).absolutePath()));
+  QFile file(sheet);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("%PDF-1.4\n");
+  file.close();
+  const qlonglong job =
+      addJobOrder("CON SCHEDE", {{"CODICE_CF", 1}, {"NOMIN_CF", "ROSSI IMPIANTI S.R.L."}});
+  addRow("tbComm", job, "AB150", 1, 1, 0);
+  addRow("tbComm", job, "AB999", 1, 1, 0);
+  commesse->Execute("UPDATE " + table("tbComm") + " SET NUMERO = SQZ WHERE NUMERO_DOC = ?", {job});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);  // 126
+  ui::Dialogs::queueAnswer(ui::vbYes);  // the missing sheet of AB999: go on
+  const bool seen = officetest::playModal<office::frmGestDocc>(
+      [&] { testsupport::click(w->headTool("Allegati")); },
+      [&](office::frmGestDocc& docs) { testsupport::click(docs.tool("Compila SP")); });
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(
+      read("SELECT RETE, PATHH FROM tbDocc WHERE TIPOSQL = ? AND NUMERO_DOC = ?", {w->TBDocc, job}),
+      QStringList{"C:|\\PIATTE\\AB150.pdf"})
+      << boxTexts().join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderWindow);
