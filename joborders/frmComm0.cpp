@@ -18,6 +18,7 @@
 #include "core/devices/process.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
+#include "core/text/dizionform.h"
 #include "core/text/procedure.h"
 #include "core/values/datefield.h"
 #include "core/values/format.h"
@@ -628,6 +629,8 @@ void frmComm::VisTotali(bool edit) {
     if (!head || !head->isOpen() || head->eof() || head->bof()) return;
     ui::setHourglass();
     frmComm0 w(this);
+    // The window's texts first: its caption and frame caption then name the job order.
+    core::DizionForm(4, QStringLiteral("frmComm0"), &w, QString());
     w.setWindowTitle(windowTitle());
     w.vrf->setText(vrf->text());
     w.Frame1->setTitle(w.Frame1->title() + QStringLiteral(" ") + core::DizionMsg(970) +

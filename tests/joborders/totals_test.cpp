@@ -332,7 +332,7 @@ TEST_P(JobOrderTotals, TheTotalsWindowShowsTheEstimateAndTheFinalOffer) {
   EXPECT_EQ(profit, "14,00");
   EXPECT_TRUE(details);
   EXPECT_TRUE(frame.contains(msg(970) + QString::number(job) + " - ")) << frame.toStdString();
-  EXPECT_FALSE(caption.endsWith("+++"));
+  EXPECT_EQ(caption, window->windowTitle());
   EXPECT_FALSE(tool(9)->checked());
   clickTab(0);
   EXPECT_DOUBLE_EQ(head(job, "PREVENTIVO"), 809.40);
