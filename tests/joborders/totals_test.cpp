@@ -58,14 +58,6 @@ class JobOrderTotals : public testsupport::JobOrderWindowTest {
         .value(0)
         .toDouble();
   }
-  // The card of `job` in the edit state, from the window of `tool`.
-  frmComm* edit(qlonglong job, const char* tool = "Commesse", const char* key = "Tremila") {
-    if (!open(tool, key)) return nullptr;
-    moveTo(job);
-    clickTab(1);
-    doubleClickTab(1);
-    return window->BloccoRec() == -1 ? window.data() : nullptr;
-  }
   ui::Tool* headTool(const char* name) const { return window->headTool(QString::fromUtf8(name)); }
   // The totals window shown from the card's "Totali"; `act` runs on it, then "Uscita".
   void withTotals(const std::function<void(frmComm0&)>& act) {
@@ -156,7 +148,7 @@ TEST_P(JobOrderTotals, CalcolaComputesTheTotalsAndTheFinalOffer) {
                                     {"PREVENTIVO", c.stored}},
                                    c.head);
     for (const Row& r : c.lines) row(c.rows, job, r);
-    ASSERT_NE(edit(job, c.tool, c.key), nullptr) << boxTexts().join(" | ").toStdString();
+    ASSERT_NE(openForEditing(job, c.tool, c.key), nullptr) << boxTexts().join(" | ").toStdString();
     testsupport::click(tool(9));
     ASSERT_TRUE(tool(9)->checked());
     ASSERT_TRUE(headTool("Calcola")->enabled());
@@ -188,7 +180,7 @@ TEST_P(JobOrderTotals, LeavingTheCardOrClosingWithTool9RecalculatesTheTotals) {
     SCOPED_TRACE(c.name);
     const qlonglong job = jobOrder({{"SPEDIZ", 20}, {"TOTXXX", 7}});
     row("tbComm", job, {"A", 80, 60});
-    ASSERT_NE(edit(job), nullptr);
+    ASSERT_NE(openForEditing(job), nullptr);
     if (c.check) testsupport::click(tool(9));
     if (c.close) {
       window->close();
@@ -262,7 +254,7 @@ TEST_P(JobOrderTotals, CalcolaPrezziAcqTakesTheArticlesPrices) {
     commesse->Execute("UPDATE " + table("tbComm") +
                           " SET NUMERO = ?, QUANTITA1 = 2, SCON_RICAR = 50 WHERE NUMERO_DOC = ?",
                       {numero, job});
-    ASSERT_NE(edit(job), nullptr);
+    ASSERT_NE(openForEditing(job), nullptr);
     std::unique_ptr<testsupport::LockedElsewhere> other;
     if (held) {
       other = std::make_unique<testsupport::LockedElsewhere>(
@@ -314,7 +306,7 @@ TEST_P(JobOrderTotals, TheTotalsWindowShowsTheEstimateAndTheFinalOffer) {
                                   {"CALCOF", 1},
                                   {"SCONTO1", 5},
                                   {"RICARSCON", 1}});
-  ASSERT_NE(edit(job), nullptr);
+  ASSERT_NE(openForEditing(job), nullptr);
   QString shown, caption, frame, offer, profit;
   bool details = false;
   withTotals([&](frmComm0& w) {
@@ -341,38 +333,117 @@ TEST_P(JobOrderTotals, TheTotalsWindowShowsTheEstimateAndTheFinalOffer) {
             QStringList{"1"});
 }
 
-// A final offer typed above the computed one, without "Calcolo Offerta Finale" and in the
-// cost-plus-markup mode, makes the markup follow it; the window's change mark asks the job
-// order for its totals.
-TEST_P(JobOrderTotals, ATypedFinalOfferSetsTheMarkup) {
-  const qlonglong job = jobOrder(
-      {{"TOTXXX", 100}, {"RICARICO", 10}, {"CALCOF", 0}, {"RICARSCON", 0}, {"PREVENTIVO", 0}});
-  ASSERT_NE(edit(job), nullptr);
-  QString computed, caption;
-  bool discountBox = true;
+// A final offer typed into the window: without "Calcolo Offerta Finale", in the cost-plus-markup
+// mode, one above the computed offer makes the markup follow it; in the list-price mode the
+// discount follows the offer, also below the computed one. The change mark asks the job order
+// for its totals.
+TEST_P(JobOrderTotals, ATypedFinalOfferSetsTheMarkupOrTheDiscount) {
+  struct Case {
+    const char* name;
+    int calcOf;
+    int priceMode;
+    const char* typed;
+    bool discountBox;
+    double offer, markup, discount;
+  };
+  const Case cases[] = {
+      {"markup follows", 0, 0, "150", false, 150, 50, 0},
+      {"discount with final offer", 1, 1, "99", true, 99, 10, 10},
+      {"discount below the computed", 0, 1, "88", true, 88, 10, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobOrder({{"TOTXXX", 100},
+                                    {"RICARICO", 10},
+                                    {"CALCOF", c.calcOf},
+                                    {"RICARSCON", c.priceMode},
+                                    {"SCONTO1", 0},
+                                    {"PREVENTIVO", 0}});
+    ASSERT_NE(openForEditing(job), nullptr);
+    QString computed, caption;
+    bool discountBox = !c.discountBox;
+    withTotals([&](frmComm0& w) {
+      computed = w.Label46->text();
+      discountBox = w.MaskEdBox1->isEnabled();
+      testsupport::settle();
+      testsupport::focusAndType(w.MaskEdBox3, c.typed);
+      QTest::keyClick(w.MaskEdBox3, Qt::Key_Tab);
+      testsupport::settle();
+      caption = w.windowTitle();
+    });
+    EXPECT_EQ(computed, "110,00");
+    EXPECT_EQ(discountBox, c.discountBox);
+    EXPECT_TRUE(caption.endsWith(" +++")) << caption.toStdString();
+    EXPECT_TRUE(tool(9)->checked());
+    clickTab(0);
+    EXPECT_DOUBLE_EQ(head(job, "PREVENTIVO"), c.offer);
+    EXPECT_DOUBLE_EQ(head(job, "RICARICO"), c.markup);
+    EXPECT_DOUBLE_EQ(head(job, "SCONTO1"), c.discount);
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+  }
+}
+
+// "Consuntivo" chosen in the window makes the job order an actual-cost one and takes the
+// valuation at cost away; the product sheet's pieces and unit price typed into the estimate
+// give its turnover and are saved in the note record when the window goes.
+TEST_P(JobOrderTotals, TheActualChoiceAndTheProductSheetEstimate) {
+  const qlonglong job = jobOrder({{"TOTXXX", 100}, {"MATLAVCOST", 1}, {"PREVCONS", 0}});
+  ASSERT_NE(openForEditing(job), nullptr);
+  QString caption, turnover;
+  bool costBox = true;
   withTotals([&](frmComm0& w) {
-    computed = w.Label46->text();
-    discountBox = w.MaskEdBox1->isEnabled();
     testsupport::settle();
-    testsupport::focusAndType(w.MaskEdBox3, "150");
-    QTest::keyClick(w.MaskEdBox3, Qt::Key_Tab);
+    testsupport::click(w.Opt2);
+    costBox = w.Check1->isEnabled();
+    testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Dettagli"));
+    testsupport::focusAndType(w.MaskEdBox14, "10");
+    QTest::keyClick(w.MaskEdBox14, Qt::Key_Tab);
+    testsupport::focusAndType(w.MaskEdBox66, "12");
+    QTest::keyClick(w.MaskEdBox66, Qt::Key_Tab);
     testsupport::settle();
+    turnover = w.Label9->text();
     caption = w.windowTitle();
   });
-  EXPECT_EQ(computed, "110,00");
-  EXPECT_FALSE(discountBox);
+  EXPECT_FALSE(costBox);
+  EXPECT_EQ(turnover, "120,00");
   EXPECT_TRUE(caption.endsWith(" +++")) << caption.toStdString();
-  EXPECT_TRUE(tool(9)->checked());
+  EXPECT_EQ(read("SELECT PEZZI, PREZZ_PROD FROM " + table("tbListaNote") + " WHERE NUMERO_DOC = ?",
+                 {job}),
+            QStringList{"10|12"});
   clickTab(0);
-  EXPECT_DOUBLE_EQ(head(job, "PREVENTIVO"), 150);
-  EXPECT_DOUBLE_EQ(head(job, "RICARICO"), 50);
-  EXPECT_DOUBLE_EQ(head(job, "SCONTO1"), 0);
+  EXPECT_DOUBLE_EQ(head(job, "PREVCONS"), 1);
+  EXPECT_DOUBLE_EQ(head(job, "MATLAVCOST"), 0);
+}
+
+// The built-in SERVICE user may have the list's "Calcola" recompute every row's prices and
+// the job orders' totals first (three questions), in one write per job order.
+TEST_P(JobOrderTotals, ServiceRecomputesTheRowsBeforeTheSum) {
+  const qlonglong job = jobOrder({{"RICARSCON", 0}, {"PREVENTIVO", 100}, {"PREVCONS", 1}});
+  row("tbComm", job, {"A", 0, 10});
+  commesse->Execute(
+      "UPDATE " + table("tbComm") + " SET QUANTITA1 = 2, SCON_RICAR = 50 WHERE NUMERO_DOC = ?",
+      {job});
+  const QString user = core::session().NomeUtente;
+  core::session().NomeUtente = QStringLiteral("SERVICE");
+  frmComm* w = open();
+  ASSERT_NE(w, nullptr);
+  testsupport::focusAndType(w->MaskEdBox20, "TOTALI");
+  ui::Dialogs::clearShown();
+  for (int i = 0; i < 3; ++i) ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(tool("Calcola"));
+  core::session().NomeUtente = user;
+  EXPECT_EQ(boxTexts(),
+            (QStringList{msg(702), msg(35), msg(531), msg(667) + "\r\n(1) 100   (2) 30   (3) 70"}));
+  EXPECT_EQ(read("SELECT PREZZ_VEND FROM " + table("tbComm") + " WHERE NUMERO_DOC = ?", {job}),
+            QStringList{"30"});
+  EXPECT_DOUBLE_EQ(head(job, "TOTXXX"), 30);
 }
 
 // A quote offers neither "Dettagli" nor "Consuntivo".
 TEST_P(JobOrderTotals, AQuoteHasNoDetailsAndNoActualCosts) {
   const qlonglong quote = jobOrder({{"TOTXXX", 100}}, "tbPrv");
-  ASSERT_NE(edit(quote, "Preventivi Produz.", "Tremilauno"), nullptr);
+  ASSERT_NE(openForEditing(quote, "Preventivi Produz.", "Tremilauno"), nullptr);
   bool details = true, actual = true;
   withTotals([&](frmComm0& w) {
     details = w.ActiveBar31->tool(QStringLiteral("Principale"), "Dettagli")->visible();
@@ -397,7 +468,7 @@ TEST_P(JobOrderTotals, AFulfilledJobOrderKeepsItsHeaderAsItWas) {
                                   {"EVASO", "SI"}});
   const QString whole = "SELECT * FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?";
   const QStringList before = read(whole, {job});
-  ASSERT_NE(edit(job), nullptr);
+  ASSERT_NE(openForEditing(job), nullptr);
   ASSERT_FALSE(window->editable());
   QString offer;
   bool editableBox = true;
@@ -424,7 +495,7 @@ TEST_P(JobOrderTotals, TheWorkingDayCountsTheRowsOfItsDate) {
   row("tbComm", job, {"A", 50, 0, 0, other, 4});
   row("tbComm", job, {"A", 30, 0, 0, QVariant(QMetaType(QMetaType::QString)), 2});
   row("tbComm", job, {"L", 20, 0, 0, day, 1});
-  ASSERT_NE(edit(job), nullptr);
+  ASSERT_NE(openForEditing(job), nullptr);
   QString shortDate, materials, labour, pieces;
   withTotals([&](frmComm0& w) {
     testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Dettagli"));
