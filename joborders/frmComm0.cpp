@@ -316,7 +316,9 @@ frmComm0::frmComm0(QWidget* parent) : QDialog(parent) {
   pictures->addWidget(Image2);
   leftLayout->addLayout(pictures);
 
-  const int leftWidth = ui::TwipsToPixelsX(7800, this);
+  // The normal width is the window's 8060 twips less its margins.
+  const QMargins margins = layout->contentsMargins();
+  const int leftWidth = ui::TwipsToPixelsX(8060, this) - margins.left() - margins.right();
   left->setFixedWidth(leftWidth);
   left->adjustSize();
   details_->setFixedWidth(ui::TwipsToPixelsX(5400, this));

@@ -497,8 +497,11 @@ TEST_P(JobOrderTotals, TheWorkingDayCountsTheRowsOfItsDate) {
   row("tbComm", job, {"L", 20, 0, 0, day, 1});
   ASSERT_NE(openForEditing(job), nullptr);
   QString shortDate, materials, labour, pieces;
+  int narrow = 0, wide = 0;
   withTotals([&](frmComm0& w) {
+    narrow = w.width();
     testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Dettagli"));
+    wide = w.width();
     testsupport::focusAndType(w.MaskEdBox10, day.left(4));
     QTest::keyClick(w.MaskEdBox10, Qt::Key_Tab);
     testsupport::settle();
@@ -510,6 +513,9 @@ TEST_P(JobOrderTotals, TheWorkingDayCountsTheRowsOfItsDate) {
     labour = w.Label15->text();
     pieces = w.MaskEdBox11->boundText();
   });
+  // "Dettagli" widens the window over the estimate and the working day.
+  EXPECT_EQ(narrow, testsupport::widthOnScreen(window, 8060));
+  EXPECT_EQ(wide, testsupport::widthOnScreen(window, 13600));
   EXPECT_EQ(shortDate, "");
   EXPECT_EQ(materials, "130,00");
   EXPECT_EQ(labour, "20,00");
