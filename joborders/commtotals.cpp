@@ -64,13 +64,14 @@ int jobEngine(int kind, db::Recordset& header, db::Recordset& rows) {
                                 QString::number(kind));
 }
 
-// The columns the sum of the list needs, as the list's statement gets them.
+// The columns the sum of the list needs, as the list's statement gets them; the packages too,
+// which the totals engine writes for a job order whose packages are weighed.
 const char* const kSumColumns[] = {
-    "TOTACQ",     "CAMBIO",     "TOTXXX",     "TOTLXXX",    "TOTXXX1",   "TOTOMAG",  "TOTIND",
-    "PREVCONS",   "PREVENTIVO", "RICARSCON",  "COSTOMEDIO", "COSTIVARI", "BOLLI",    "INCASSO",
-    "VARIE",      "SPEDIZ",     "IMBALLO",    "MATLAVCOST", "CALCQTA1",  "NUMDEC",   "ALIQCOD",
-    "SCONTO",     "SCONTO1",    "FATTMAGG",   "FORZALIQ",   "TOTIVA",    "RITENUTA", "QTAPROD",
-    "CODICE_PAG", "TOTCONAI",   "TOTIVACONAI"};
+    "TOTACQ",     "CAMBIO",     "TOTXXX",      "TOTLXXX",    "TOTXXX1",   "TOTOMAG",  "TOTIND",
+    "PREVCONS",   "PREVENTIVO", "RICARSCON",   "COSTOMEDIO", "COSTIVARI", "BOLLI",    "INCASSO",
+    "VARIE",      "SPEDIZ",     "IMBALLO",     "MATLAVCOST", "CALCQTA1",  "NUMDEC",   "ALIQCOD",
+    "SCONTO",     "SCONTO1",    "FATTMAGG",    "FORZALIQ",   "TOTIVA",    "RITENUTA", "QTAPROD",
+    "CODICE_PAG", "TOTCONAI",   "TOTIVACONAI", "NUMCOLLI",   "COLLPES"};
 
 QProgressBar* mainProgress() {
   QWidget* main = core::mainWindow();

@@ -417,9 +417,11 @@ TEST_P(JobOrderTotals, TheActualChoiceAndTheProductSheetEstimate) {
 }
 
 // The built-in SERVICE user may have the list's "Calcola" recompute every row's prices and
-// the job orders' totals first (three questions), in one write per job order.
+// the job orders' totals first (three questions), in one write per job order; a job order
+// whose packages are weighed gets their count too.
 TEST_P(JobOrderTotals, ServiceRecomputesTheRowsBeforeTheSum) {
-  const qlonglong job = jobOrder({{"RICARSCON", 0}, {"PREVENTIVO", 100}, {"PREVCONS", 1}});
+  const qlonglong job =
+      jobOrder({{"RICARSCON", 0}, {"PREVENTIVO", 100}, {"PREVCONS", 1}, {"COLLPES1", 1}});
   row("tbComm", job, {"A", 0, 10});
   commesse->Execute(
       "UPDATE " + table("tbComm") + " SET QUANTITA1 = 2, SCON_RICAR = 50 WHERE NUMERO_DOC = ?",
@@ -438,6 +440,7 @@ TEST_P(JobOrderTotals, ServiceRecomputesTheRowsBeforeTheSum) {
   EXPECT_EQ(read("SELECT PREZZ_VEND FROM " + table("tbComm") + " WHERE NUMERO_DOC = ?", {job}),
             QStringList{"30"});
   EXPECT_DOUBLE_EQ(head(job, "TOTXXX"), 30);
+  EXPECT_DOUBLE_EQ(head(job, "NUMCOLLI"), 1);
 }
 
 // A quote offers neither "Dettagli" nor "Consuntivo".
