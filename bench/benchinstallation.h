@@ -15,6 +15,7 @@
 #include "core/session/session.h"
 #include "platform/db/catalogcreation.h"
 #include "platform/db/connection.h"
+#include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 
 // Row `i` of a benchmark's invoice: one of five VAT codes and rates (4, 5, 10, 22 and a
@@ -54,6 +55,28 @@ inline void benchInstallation(const QTemporaryDir& dir) {
   s.NomeHost = "BENCH";
   core::installCatalogResolver();
   core::registerSchema();
+}
+
+// A catalog of the company (its file under the company's folder) opened with `tables` made;
+// null when it cannot be opened.
+inline platform::db::ConnectionPtr benchCatalog(const QString& file, const QStringList& tables) {
+  platform::db::ConnectionPtr cn;
+  platform::db::RecordsetPtr none;
+  if (core::ApriDBAdo(nullptr, nullptr, core::session().PathDitta + file, QString(), cn, none) != 0)
+    return nullptr;
+  for (const QString& t : tables) platform::db::schema::ensureTable(*cn, t);
+  return cn;
+}
+
+// The accounting parameters the document totals read: stamp duty under VAT code 15 at 0 %,
+// the other charges under code 22 at 22 %. False when the catalog cannot be opened.
+inline bool benchAccountParams() {
+  const platform::db::ConnectionPtr contab =
+      benchCatalog(QStringLiteral("CONTAB.mdf"), {QStringLiteral("tbVincoli")});
+  if (!contab) return false;
+  contab->Execute("DELETE FROM tbVincoli");
+  contab->Execute("INSERT INTO tbVincoli (PVALQB, PVALPB, PVALQI, PVALPI) VALUES (15, 0, 22, 22)");
+  return true;
 }
 
 // Switches the session to the PostgreSQL test cluster that PGPORT, PGUSER, PGPASSWORD and

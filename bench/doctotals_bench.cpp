@@ -33,19 +33,8 @@ using namespace platform::db;
 namespace {
 
 void runTotals(const char* backend, int rowCount) {
-  const core::Session& s = core::session();
-  ConnectionPtr cn;
-  RecordsetPtr none;
-  if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + "FATTURE.mdf", QString(), cn, none) != 0)
-    return;
-  schema::ensureTable(*cn, "tbMovFV25");
-  schema::ensureTable(*cn, "tbMovvFV25");
-  ConnectionPtr contab;
-  if (core::ApriDBAdo(nullptr, nullptr, s.PathDitta + "CONTAB.mdf", QString(), contab, none) != 0)
-    return;
-  schema::ensureTable(*contab, "tbVincoli");
-  contab->Execute("DELETE FROM tbVincoli");
-  contab->Execute("INSERT INTO tbVincoli (PVALQB, PVALPB, PVALQI, PVALPI) VALUES (15, 0, 22, 22)");
+  const ConnectionPtr cn = benchCatalog("FATTURE.mdf", {"tbMovFV25", "tbMovvFV25"});
+  if (!cn || !benchAccountParams()) return;
 
   cn->Execute("DELETE FROM tbMovvFV25");
   cn->Execute("DELETE FROM tbMovFV25");

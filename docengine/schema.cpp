@@ -247,6 +247,8 @@ QList<TableDef> jobOrderTables() {
                  memo("ANNOTAZ1"),   memo("NOTEPROD"),       text("SCHEMA1"),    text("SCHEMA2"),
                  dateText("DATASP"), text("CODMP"),          text("CNC0"),       text("CNC01"),
                  text("CNC02"),      dateText("DATAFINLAV"), number("RICARICO"), flag("CALCOF")});
+  // What was invoiced of a job order already, its progress and the date of that progress.
+  appendMissing(head, {number("GIAFATT"), number("AVANZ"), dateText("AVANZAL")});
   QList<Column> rows = rowColumns();
   appendMissing(
       rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),

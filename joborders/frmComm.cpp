@@ -71,7 +71,7 @@ const JobTool kMainTools[] = {
     {4, "Calcola", "Fatturati, Costi, Utili (sole Commesse visibili)", "Calc."},
     {5, "Ricerca", "Condizioni di Ricerca", "Ricerca"},
     {6, "Stampa", "", "Stampa"},
-    {9, "Ricalcolo Mov.to", "Ricalcola Movimento", "Ricalc."},
+    {9, "Ricalcolo Mov.to", "Ricalcola Movimento", "Ricalc.", ui::ToolType::Check},
     {10, "Anno", "Anno di riferimento", "Anno", ui::ToolType::Combo},
     {11, "Anno Dest.", "Anno di destinazione (per duplicaz.)", "Anno Dest.", ui::ToolType::Combo},
     {12, "Gruppo", "Gruppo Merc.", "Gruppo", ui::ToolType::Combo},
@@ -127,11 +127,11 @@ const JobTool kRowTools[] = {
 };
 
 // The main tools whose commands are not part of the program yet.
-bool pendingMainTool(int id) { return id == 2 || id == 3 || id == 4 || id == 5 || id == 6; }
+bool pendingMainTool(int id) { return id == 2 || id == 3 || id == 5 || id == 6; }
 // The header tools whose commands are not part of the program yet (the special lists are off
 // in every context the program opens the window in).
 bool pendingHeadTool(const QString& name) {
-  for (const char* n : {"Scadenzario", "L.S.", "Calcola", "Calcola Prezzi Acq.", "Totali"})
+  for (const char* n : {"Scadenzario", "L.S."})
     if (name == QLatin1String(n)) return true;
   return false;
 }
@@ -224,6 +224,10 @@ frmComm::frmComm(QWidget* parent)
   hooks.cardTools = [this](bool on) { cardShown(on); };
   // The card reads the record for viewing; a record just created enters the edit state.
   hooks.enterUnlocked = [this] { return !newCaption(); };
+  // Leaving the card or closing the window recalculates the totals asked for.
+  hooks.beforeRelease = [this] {
+    if (mainTool(9)->checked()) CalcTot();
+  };
   card_ = new core::ListCard(this, SSTab1, DatMov, GridMov, hooks);
   connectList();
   connectCard();
@@ -717,6 +721,7 @@ void frmComm::ActiveBar22_ToolClick(const QString& tool) {
   core::runTool(tool,
                 {{"Nuova", [this] { NuovaComm(); }},
                  {"Cancella", [this] { CancComm(); }},
+                 {"Calcola", [this] { TotFatt(); }},
                  {"Ricalcolo Mov.to",
                   [this] {
                     // Toggled only on a record; the click itself flipped the check.
@@ -762,7 +767,16 @@ void frmComm::ActiveBar21_ToolClick(const QString& name) {
             if (mainTool(9)->checked()) NomiCol();
           }},
          {"Note", [&] { pickers::DocNote(5, head, QString(), nullptr, edit); }},
-         {"Note Offerta", [&] { pickers::DocNote(6, head, QString(), nullptr, edit); }}},
+         {"Note Offerta", [&] { pickers::DocNote(6, head, QString(), nullptr, edit); }},
+         {"Calcola",
+          [&] {
+            if (edit) CalcTot();
+          }},
+         {"Calcola Prezzi Acq.",
+          [&] {
+            if (edit) CalcPrzAcq();
+          }},
+         {"Totali", [&] { VisTotali(edit); }}},
         QStringLiteral("Sect. ActiveBar21_ToolClick()"));
   };
   if (SSTab1->Tab() == 0)
@@ -821,8 +835,7 @@ void frmComm::resizeEvent(QResizeEvent* event) {
 }
 
 void frmComm::unload() {
-  // The totals are recalculated with the rows' totals, which come with the rows; the check
-  // stays a request until then.
+  // The totals asked for are recalculated by the card's release below.
   core::runProcedure(QStringLiteral("Sect. Form_Unload()"), [&] {
     const QString tool =
         jobOrders() ? QStringLiteral("Commesse") : QStringLiteral("Preventivi Produz.");

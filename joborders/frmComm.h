@@ -172,6 +172,17 @@ class frmComm : public core::DesignedWindow,
   void NuovaComm();
   void CancComm();
 
+  // Totals and costs (joborders/commtotals.cpp) and the totals window (joborders/frmComm0.cpp).
+  // The header's totals from every row, with the final offer that follows the costs; clears
+  // the recalculation request (tool 9).
+  void CalcTot();
+  // Offers, costs and profit of the listed job orders (message 667).
+  void TotFatt();
+  // The purchase prices of the article rows from the article master.
+  void CalcPrzAcq();
+  // The totals window over the job order shown; `edit` lets it change the job order.
+  void VisTotali(bool edit);
+
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;
   void setTab(const QString& tabControl, int tab) override;

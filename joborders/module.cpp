@@ -1,6 +1,8 @@
 #include "joborders/module.h"
 
+#include "core/windows/designedwindow.h"
 #include "joborders/frmComm.h"
+#include "joborders/frmComm0.h"
 #include "joborders/schema.h"
 
 namespace joborders {
@@ -8,6 +10,7 @@ namespace joborders {
 void registerModule() {
   registerSchema();
   registerJobOrderWindow();
+  core::registerWindow<frmComm0>(QStringLiteral("frmComm0"));
 }
 
 }  // namespace joborders

@@ -90,8 +90,9 @@ class JobOrderWindowTest : public ::testing::TestWithParam<platform::db::Backend
   }
   // The window opened on the card of `number`, switched to edit by a double-click on the tab:
   // nullptr when it did not open or the lock was not taken.
-  joborders::frmComm* openForEditing(qlonglong number) {
-    if (!open()) return nullptr;
+  joborders::frmComm* openForEditing(qlonglong number, const char* tool = "Commesse",
+                                     const char* key = "Tremila") {
+    if (!open(tool, key)) return nullptr;
     moveTo(number);
     clickTab(1);
     doubleClickTab(1);
