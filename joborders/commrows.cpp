@@ -692,18 +692,8 @@ void frmComm::CancRiga() {
 }
 
 pickers::SelectionDocument* frmComm::selectionDocument() {
-  document_.DatMov = DatMov;
-  document_.DatMovv = DatMovv;
-  document_.Caption = windowTitle();
-  document_.Tag = ui::Tag(this);
-  document_.vrf = vrf->text();
-  ui::Tool* deposit = rowTool(QStringLiteral("Deposito"));
-  document_.DepositoTool = deposit != nullptr;
-  document_.Deposito = deposit ? deposit->items() : QStringList();
-  document_.GridMovvCaptions.clear();
-  for (int i = 0; i < GridMovv->Columns().Count(); ++i)
-    document_.GridMovvCaptions << GridMovv->Columns()[i].Caption();
-  document_.GridMovv = GridMovv;
+  pickers::describeDocument(document_, this, DatMov, DatMovv, vrf->text(),
+                            rowTool(QStringLiteral("Deposito")), GridMovv);
   return &document_;
 }
 

@@ -41,15 +41,6 @@ void whenSelectionShown(const std::function<void(lines::frmSeekA&)>& act, bool& 
   whenModal<lines::frmSeekA>(act, shown);
 }
 
-QStringList listedCodes(lines::frmSeekA& w) {
-  QStringList codes;
-  const db::RecordsetPtr rs = w.DatSeekA->recordset();
-  if (!rs || !rs->isOpen()) return codes;
-  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
-    codes << rs->field("CODICE").Value().toString().trimmed();
-  return codes;
-}
-
 class JobOrderRows : public testsupport::JobOrderWindowTest {
  protected:
   void SetUp() override {
@@ -443,7 +434,8 @@ TEST_P(JobOrderRows, ArticlesReachTheSelectionWindow) {
     ui::Dialogs::clearShown();
     QStringList listed;
     shown = false;
-    whenSelectionShown([&listed](lines::frmSeekA& s) { listed = listedCodes(s); }, shown);
+    whenSelectionShown([&listed](lines::frmSeekA& s) { listed = testsupport::listedCodes(s); },
+                       shown);
     testsupport::typeIntoCell(w->GridMovv, gridRow(k.row), 1, QLatin1String(k.typed));
     EXPECT_TRUE(shown);
     EXPECT_EQ(listed, k.codes);
