@@ -330,6 +330,43 @@ TEST_P(JobOrderRows, FulfilledRowsEvasaAndInversione) {
   (void)open2;
 }
 
+// "Spazio" inserts a free row above the current one, the rows after it moving down; "Esclusa"
+// asks 75 and leaves the row out of the totals; both ask for the totals to be recalculated.
+TEST_P(JobOrderRows, SpazioAndEsclusaOnTheCurrentRow) {
+  const qlonglong job = addJob({{"PERC_IVA", 22}, {"DATA", "010325"}});
+  addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "PRIMA"}, {"RUN", 0}, {"ESCL", 0}});
+  const qlonglong second =
+      addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "SECONDA"}, {"RUN", 0}, {"ESCL", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  onRow(second);
+  tool(9)->setChecked(false);
+  ui::Dialogs::clearShown();
+  testsupport::click(rowTool("Spazio"));
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(read("SELECT TIPO, DESCRIZION, CODICE_IVA FROM " + table("tbComm") +
+                     " WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                 {job}),
+            (QStringList{"V|PRIMA|0", "V||22", "V|SECONDA|0"}));
+  EXPECT_TRUE(tool(9)->checked());
+  EXPECT_TRUE(w->GridMovv->isEnabled());
+
+  QSqlQuery q = commesse->exec(
+      "SELECT SQZ FROM " + table("tbComm") + " WHERE DESCRIZION = 'SECONDA' AND NUMERO_DOC = ?",
+      {job});
+  ASSERT_TRUE(q.next());
+  const qlonglong moved = q.value(0).toLongLong();
+  q.finish();
+  onRow(moved);
+  tool(9)->setChecked(false);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(rowTool("Esclusa"));
+  EXPECT_EQ(boxTexts(), QStringList{msg(75)});
+  EXPECT_TRUE(rowTool("Esclusa")->checked());
+  EXPECT_EQ(rowValue(moved, "ESCL").toInt(), 1);
+  EXPECT_TRUE(tool(9)->checked());
+}
+
 // "Cancella" on an article row takes its production commitments back and deletes it; a row
 // another workstation holds is refused and nothing is taken back.
 TEST_P(JobOrderRows, DeletingAnArticleRowTakesItsCommitmentsBack) {
