@@ -458,15 +458,8 @@ void frmCCAtt::returnFocus() { setFocus(); }
 // The report has no totals boxes on its card: its totals are computed when the card is left
 // ("Forza ricalcolo"), which a written row ticks.
 pickers::SelectionDocument* frmCCAtt::selectionDocument() {
-  document_.DatMov = DatMov;
-  document_.DatMovv = DatMovv;
-  document_.Caption = windowTitle();
-  document_.Tag = ui::Tag(this);
-  document_.vrf = QStringLiteral("602");
-  document_.GridMovvCaptions.clear();
-  for (int i = 0; i < GridMovv->Columns().Count(); ++i)
-    document_.GridMovvCaptions << GridMovv->Columns()[i].Caption();
-  document_.GridMovv = GridMovv;
+  pickers::describeDocument(document_, this, DatMov, DatMovv, QStringLiteral("602"), nullptr,
+                            GridMovv);
   document_.Check2 = Check2;
   return &document_;
 }

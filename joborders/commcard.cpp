@@ -199,6 +199,7 @@ bool frmComm::OnOff(bool enabled) {
     // The rows grid stays usable for viewing; only its edits follow the state.
     GridMovv->setAllowUpdate(enabled);
     GridMovv->setAllowAddNew(enabled);
+    rowTools(enabled);
     result = enabled;
   });
   return result;

@@ -24,6 +24,7 @@
 #include "docengine/totals.h"
 #include "joborders/frmComm.h"
 #include "joborders/schema.h"
+#include "joborders/values.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -38,7 +39,7 @@ namespace db = platform::db;
 
 namespace {
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+using joborders::num;
 double num(db::Recordset& rs, const char* column) { return num(rs.field(column).Value()); }
 bool flag(db::Recordset& rs, const char* column) {
   return docengine::flagValue(rs.field(column).Value());

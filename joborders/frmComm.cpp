@@ -108,24 +108,6 @@ const JobTool kSubTools[] = {
     {3, "Varie", "", "Altro"},
 };
 
-// The rows toolbar: the rows' commands come with the rows.
-const JobTool kRowTools[] = {
-    {0, "Articoli", "Articoli (F2)", "Articoli"},
-    {1, "Lavorazioni", "Lavorazioni (Shift+F2)", "Lavorazioni"},
-    {2, "Spazio", "", "Spazio"},
-    {3, "Cancella", "", "Cancella"},
-    {4, "Note", "", "Note"},
-    {5, "Dettaglio Riga", "", "Dettaglio Riga"},
-    {6, "Evasa", "", "Evasa"},
-    {7, "Esclusa", "", "Esclusa"},
-    {8, "Inversione", "", "Inversione"},
-    {9, "Back-Order", "", "Back-Order"},
-    {10, "Etichette", "", "Etichette"},
-    {11, "BI", "", "BI"},
-    {12, "Auto Art.", "", "Auto Art."},
-    {13, "Deposito", "", "Deposito", ui::ToolType::Combo},
-};
-
 // The main tools whose commands are not part of the program yet.
 bool pendingMainTool(int id) { return id == 2 || id == 3 || id == 5 || id == 6; }
 // The header tools whose commands are not part of the program yet (the special lists are off
@@ -207,7 +189,7 @@ frmComm::frmComm(QWidget* parent)
     }
   });
   connect(DatMovv, &db::DataControl::moveComplete, this,
-          [this](int reason) { core::AdoNumRec(DatMovv, reason); });
+          [this](int reason) { DatMovv_MoveComplete(reason); });
 
   const core::ListCardTabs tabs = core::addListCardTabs(this, layout);
   SSTab1 = tabs.tabs;
@@ -231,6 +213,7 @@ frmComm::frmComm(QWidget* parent)
   card_ = new core::ListCard(this, SSTab1, DatMov, GridMov, hooks);
   connectList();
   connectCard();
+  connectRows();
   setMinimumSize(ui::TwipsToPixelsX(14000, this), ui::TwipsToPixelsY(9300, this));
   Form_Load();
 }
@@ -523,56 +506,9 @@ void frmComm::buildCard(QWidget* tab) {
   options->addStretch(1);
   grid->addLayout(options, 2, 0, 1, 2);
 
-  GridMovv = new ui::DataGrid(tab, QStringLiteral("GridMovv"));
-  struct Col {
-    const char* caption;
-    const char* field;
-  };
-  const Col rows[] = {
-      {"Tipo", "TIPO"},         {"Codice", "CODICE"},     {"Descrizione", "DESCRIZION"},
-      {"U.M.", "UNITA_MIS1"},   {"Quantità", "QUANTITA"}, {"Residuo", "QUANTITA2"},
-      {"Prezzo", "PREZZ_ACQU"}, {"Sconto", "SCON_RICAR"}, {"Sc.2", "SCONTO1"},
-      {"Sc.3", "SCONTO2"},      {"F.M.", "FATMLT1"},      {"Consegna", "DATACONS"}};
-  int i = 0;
-  for (const Col& col : rows) {
-    GridMovv->Columns().Add(i).setDataField(QLatin1String(col.field));
-    GridMovv->Columns()[i].setCaption(QString::fromUtf8(col.caption));
-    ++i;
-  }
-  GridMovv->Columns()[10].setVisible(false);
-  GridMovv->setAllowUpdate(false);
-  GridMovv->setAllowAddNew(false);
-  GridMovv->setDataSource(DatMovv);
-  grid->addWidget(GridMovv, 3, 0, 1, 2);
-  grid->setRowStretch(3, 1);
+  buildRows(tab, grid, 3);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 1);
-
-  // The rows toolbar sits under the rows, centred on the card.
-  auto* rowBar = new QHBoxLayout;
-  rowBar->addStretch(1);
-  ActiveBarPP = makeBar(tab, nullptr, QStringLiteral("ActiveBarPP"), kRowTools);
-  for (ui::Band* band : ActiveBarPP->bands()) rowBar->addWidget(band->widget());
-  // The rows' commands come with the rows.
-  for (const JobTool& t : kRowTools) rowTool(QString::fromUtf8(t.name))->setEnabled(false);
-  rowTool(QStringLiteral("Etichette"))->setVisible(false);
-  rowTool(QStringLiteral("Auto Art."))->setChecked(core::session().AutoArtic);
-  core::ActBarIco(ActiveBarPP, core::kBand,
-                  {QStringLiteral("Spazio,Space_Record"), QStringLiteral("Cancella,Delete_Record"),
-                   QStringLiteral("Dettaglio Riga,Details"), QStringLiteral("Etichette,Barcode"),
-                   QStringLiteral("Inversione,Undo")},
-                  2);
-  core::ActBarIco(ActiveBarPP, core::kBand,
-                  {QStringLiteral("Articoli,Articles"), QStringLiteral("Note,Legend"),
-                   QStringLiteral("Auto Art.,Testo"), QStringLiteral("Evasa,Select")},
-                  0);
-  core::ActBarIco(ActiveBarPP, core::kBand,
-                  {QStringLiteral("Lavorazioni,Work"), QStringLiteral("Esclusa,New")}, 1);
-  core::ActBarIco(ActiveBarPP, core::kBand,
-                  {QStringLiteral("Back-Order,OF"), QStringLiteral("BI,BI")}, 3);
-  rowBar->addStretch(1);
-  grid->addLayout(rowBar, 4, 0, 1, 2);
-  for (ui::Band* band : ActiveBarPP->bands()) band->widget()->hide();
 }
 
 void frmComm::setKind(int kind) {
@@ -816,6 +752,7 @@ void frmComm::keyPressEvent(QKeyEvent* event) {
     if (tool && tool->enabled() && tool->visible()) ActiveBar22_ToolClick(tool->name());
     return;
   }
+  if (rowKey(event)) return;
   if (key == Qt::Key_F4 || key == Qt::Key_F5) {
     SSTab1->setTab(0);
     return;

@@ -27,9 +27,12 @@
 #include "core/windows/listwindow.h"
 #include "docdialogs/caller.h"
 #include "docengine/handover.h"
+#include "pickers/selectionhosts.h"
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,7 +53,8 @@ namespace joborders {
 class frmComm : public core::DesignedWindow,
                 public core::ListWindow,
                 public docengine::HandOverWindow,
-                public docdialogs::DialogCaller {
+                public docdialogs::DialogCaller,
+                public pickers::SelectionCaller {
   Q_OBJECT
 
  public:
@@ -182,6 +186,29 @@ class frmComm : public core::DesignedWindow,
   void CalcPrzAcq();
   // The totals window over the job order shown; `edit` lets it change the job order.
   void VisTotali(bool edit);
+  // ---- The rows: the rows grid, its cell edits and the row toolbar (joborders/commrows.cpp)
+  void buildRows(QWidget* tab, QGridLayout* grid, int row);
+  void connectRows();
+  // The row tools by the card's state: the tools that change rows only in the edit state.
+  void rowTools(bool edit);
+  // A saved row is current (the rows data control's position tag above 0).
+  bool rowCurrent() const;
+  void InsArticoli();
+  void ActiveBarPP_ToolClick(const QString& tool);
+  void ActiveBarPP_ComboSelChange(const QString& tool);
+  void SettaFlagRiga(int toolId, const QString& column);
+  void DatMovv_MoveComplete(int reason);
+  void CancRiga();
+  void rowDetail();
+  // The card's keys of the rows (F2, Shift+F2, F9): true when the key was one of them.
+  bool rowKey(QKeyEvent* event);
+  pickers::SelectionDocument* selectionDocument() override;
+  void GridMovv_BeforeColEdit(int c, bool& cancel);
+  bool GridMovv_AddNewRow(int c, const QVariant& typed);
+  void GridMovv_BeforeColUpdate(int c, const QVariant& oldValue, QVariant& value, bool& cancel);
+  void GridMovv_AfterColEdit(int c);
+  void GridMovv_LostFocus();
+  // ---- (end of the rows)
 
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;
@@ -244,6 +271,12 @@ class frmComm : public core::DesignedWindow,
   bool RicScon = false;
   bool listOpened_ = false;
   QString dateText_;
+  // The rows (joborders/commrows.cpp).
+  void cellEditing(bool on);
+  bool editingCell_ = false;
+  bool rowMade_ = false;
+  int lastCol_ = 0;
+  pickers::SelectionDocument document_;
 };
 
 // ApriGestComm: opens a new job-order window. `mode` "C" job orders, "P" quotes; `context` 2

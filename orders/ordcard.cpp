@@ -202,19 +202,9 @@ QString frmPrdPO::callerTag() const { return ui::Tag(this); }
 void frmPrdPO::setRecalculate() { Check2->setChecked(true); }
 
 pickers::SelectionDocument* frmPrdPO::selectionDocument() {
-  document_.DatMov = DatMov;
-  document_.DatMovv = DatMovv;
+  pickers::describeDocument(document_, this, DatMov, DatMovv, vrf->text(),
+                            rowTool(QStringLiteral("Deposito")), GridMovv);
   document_.DatTracc = kind_->vrf == 7 || kind_->vrf == 4000 ? DatTracc : nullptr;
-  document_.Caption = windowTitle();
-  document_.Tag = ui::Tag(this);
-  document_.vrf = vrf->text();
-  ui::Tool* deposit = rowTool(QStringLiteral("Deposito"));
-  document_.DepositoTool = deposit != nullptr;
-  document_.Deposito = deposit ? deposit->items() : QStringList();
-  document_.GridMovvCaptions.clear();
-  for (int i = 0; i < GridMovv->Columns().Count(); ++i)
-    document_.GridMovvCaptions << GridMovv->Columns()[i].Caption();
-  document_.GridMovv = GridMovv;
   document_.Check2 = Check2;
   document_.MaskEdBox5 = MaskEdBox5;
   document_.MaskEdBox6 = MaskEdBox6;

@@ -19,6 +19,7 @@ class QCheckBox;
 namespace platform::ui {
 class DataGrid;
 class MaskEdBox;
+class Tool;
 }  // namespace platform::ui
 
 namespace pickers {
@@ -36,6 +37,14 @@ struct SelectionDocument : docengine::ConversionSource {
   platform::ui::MaskEdBox* MaskEdBox101 = nullptr;
   platform::ui::MaskEdBox* MaskEdBox201 = nullptr;
 };
+
+// What every document window tells of itself: its header and rows data controls, its caption
+// and tag, its type code, the entries of its "Deposito" tool (nullptr: none) and its rows grid
+// with the grid's captions.
+void describeDocument(SelectionDocument& document, QWidget* window,
+                      platform::db::DataControl* header, platform::db::DataControl* rows,
+                      const QString& vrf, platform::ui::Tool* deposit,
+                      platform::ui::DataGrid* grid);
 
 // A bill-of-materials window: its header (the article of the bill) and its component rows.
 struct SelectionBill {

@@ -88,15 +88,6 @@ struct GridFormats {
   }
 };
 
-QStringList listedCodes(lines::frmSeekA& w) {
-  QStringList codes;
-  const db::RecordsetPtr rs = w.DatSeekA->recordset();
-  if (!rs || !rs->isOpen()) return codes;
-  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
-    codes << rs->field("CODICE").Value().toString().trimmed();
-  return codes;
-}
-
 class OrderRowStockTest : public testsupport::DocumentTest {
  protected:
   void SetUp() override {
@@ -395,7 +386,8 @@ TEST_P(OrderRowStockTest, ArticlesReachTheSelectionWindow) {
       ui::Dialogs::queueAnswer(ui::vbYes);
     QStringList listed;
     shown = false;
-    whenArticlesShown([&listed](lines::frmSeekA& s) { listed = listedCodes(s); }, shown);
+    whenArticlesShown([&listed](lines::frmSeekA& s) { listed = testsupport::listedCodes(s); },
+                      shown);
     testsupport::typeIntoCell(w->GridMovv, row, 2, QLatin1String(k.typed));
     EXPECT_TRUE(shown);
     EXPECT_EQ(listed, k.codes);

@@ -28,6 +28,16 @@ inline void pickArticle(lines::frmSeekA& w, const QString& code) {
   ASSERT_FALSE(rs->eof()) << code.toStdString();
 }
 
+// The codes the article list shows, in its order.
+inline QStringList listedCodes(lines::frmSeekA& w) {
+  QStringList codes;
+  const platform::db::RecordsetPtr rs = w.DatSeekA->recordset();
+  if (!rs || !rs->isOpen()) return codes;
+  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+    codes << rs->field("CODICE").Value().toString().trimmed();
+  return codes;
+}
+
 // The window of `w` is the active one, as the window a person types into (a modal window just
 // shown may not be yet): focus moves, and the boxes' leaving handlers run, only there.
 inline void activate(QWidget* w) {
