@@ -29,6 +29,7 @@
 #include "docdialogs/frmPrdPODP.h"
 #include "docdialogs/frmPrdPODT.h"
 #include "joborders/captions.h"
+#include "joborders/frmCommSCD.h"
 #include "joborders/schema.h"
 #include "office/frmGestDocc.h"
 #include "pickers/docnote.h"
@@ -129,7 +130,7 @@ bool pendingMainTool(int id) { return id == 2 || id == 3 || id == 4 || id == 5 |
 // The header tools whose commands are not part of the program yet (the special lists are off
 // in every context the program opens the window in).
 bool pendingHeadTool(const QString& name) {
-  for (const char* n : {"Scadenzario", "L.S.", "Calcola", "Calcola Prezzi Acq.", "Totali"})
+  for (const char* n : {"L.S.", "Calcola", "Calcola Prezzi Acq.", "Totali"})
     if (name == QLatin1String(n)) return true;
   return false;
 }
@@ -714,6 +715,7 @@ void frmComm::ActiveBar21_ToolClick(const QString& name) {
             docdialogs::VisCondComm(*this, 3000, head, rowCount, edit);
             if (mainTool(9)->checked()) NomiCol();
           }},
+         {"Scadenzario", [&] { VisScadenzario(*this, edit); }},
          {"Note", [&] { pickers::DocNote(5, head, QString(), nullptr, edit); }},
          {"Note Offerta", [&] { pickers::DocNote(6, head, QString(), nullptr, edit); }}},
         QStringLiteral("Sect. ActiveBar21_ToolClick()"));

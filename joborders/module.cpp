@@ -2,6 +2,7 @@
 
 #include "joborders/frmComm.h"
 #include "joborders/frmComm1.h"
+#include "joborders/frmCommSCD.h"
 #include "joborders/schema.h"
 
 namespace joborders {
@@ -10,6 +11,7 @@ void registerModule() {
   registerSchema();
   registerJobOrderWindow();
   registerProcessingSheet();
+  registerInstalmentsWindow();
 }
 
 }  // namespace joborders
