@@ -3,6 +3,7 @@
 #include "joborders/frmComm.h"
 #include "joborders/frmComm1.h"
 #include "joborders/frmCommSCD.h"
+#include "joborders/frmDetRigLv.h"
 #include "joborders/schema.h"
 
 namespace joborders {
@@ -12,6 +13,7 @@ void registerModule() {
   registerJobOrderWindow();
   registerProcessingSheet();
   registerInstalmentsWindow();
+  registerLabourRowDialog();
 }
 
 }  // namespace joborders

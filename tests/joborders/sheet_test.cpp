@@ -10,6 +10,7 @@
 #include "core/text/dizion.h"
 #include "core/windows/forms.h"
 #include "joborders/frmComm1.h"
+#include "joborders/frmDetRigLv.h"
 #include "pickers/frmSeekXXX.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/maskedbox.h"
@@ -36,6 +37,7 @@ class SheetTest : public ActivitiesTest {
     ActivitiesTest::SetUp();
     if (IsSkipped()) return;
     joborders::registerProcessingSheet();
+    joborders::registerLabourRowDialog();
     articoli = inst->open(core::session().PathDitta + "ARTICOLI.mdf");
     db::schema::ensureTable(*articoli, QStringLiteral("tbCC"));
     // A work centre as its window saves one: three task types, a cost for each.
@@ -152,6 +154,30 @@ TEST_P(SheetTest, PeriodicityWidensTheSheetOnMonthlyWithOnePeriod) {
     testsupport::click(s.ActiveBar21->tool(core::kBand, QStringLiteral("Periodicità")));
     EXPECT_NEAR(ui::Width(&s), 10500, 20);
   });
+}
+
+// The detail of a labour row of an activity report is a plain detail editor: no work state, no
+// progress, no recalculation of the report.
+TEST_P(SheetTest, AReportsLabourRowDetailHasNoProgress) {
+  const qlonglong report = addReport({{"DATA", "151225"}, {"CODICE_CF", 0}});
+  addRow(report, {{"TIPO", "L"}, {"CODCENTRO", 4}, {"DESCRIZION", "TORNITURA"}, {"QUANTITA", 2}});
+  openReports(0);
+  editReport(report);
+  att->Check2->setChecked(false);
+  bool shown = false;
+  whenModalShown<joborders::frmDetRigLv>([&](joborders::frmDetRigLv& d) {
+    shown = true;
+    EXPECT_FALSE(d.Combo1->isEnabled());
+    EXPECT_FALSE(d.CommandConf->isEnabled());
+    EXPECT_FALSE(d.MaskValore->isEnabled());
+    EXPECT_FALSE(d.MaskCons->isVisible());
+    EXPECT_TRUE(d.MaskEdBox1->isEnabled());
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  testsupport::click(att->rowTool(QStringLiteral("Dettaglio Riga")));
+  testsupport::settle();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(att->Check2->isChecked());
 }
 
 ZUMEL_BOTH_BACKENDS(SheetTest);
