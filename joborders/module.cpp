@@ -3,6 +3,7 @@
 #include "joborders/frmComm.h"
 #include "joborders/frmComm1.h"
 #include "joborders/frmCommSCD.h"
+#include "joborders/frmDetRigBO.h"
 #include "joborders/frmDetRigLv.h"
 #include "joborders/schema.h"
 
@@ -14,6 +15,7 @@ void registerModule() {
   registerProcessingSheet();
   registerInstalmentsWindow();
   registerLabourRowDialog();
+  registerBackOrderDialog();
 }
 
 }  // namespace joborders
