@@ -14,6 +14,7 @@
 #include "pickers/frmSeekCF.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/joborders/job_window.h"
+#include "tests/joborders/row_insert.h"
 #include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
 
@@ -48,15 +49,13 @@ class BackOrderDialog : public JobOrderWindowTest {
   // A job order with one row of these values, shown on its card in edit.
   void withRow(const QVariantMap& values) {
     const qlonglong job = addJobOrder("ACQUISTI", {{"CODICE_CF", 1}});
-    QStringList cols{"NUMERO_DOC", "TIPO", "CODICE", "DESCRIZION", "QUANTITA"};
-    QVariantList v{job, "A", "ART1", "VITE", 5};
-    for (auto it = values.begin(); it != values.end(); ++it) {
-      cols << it.key();
-      v << it.value();
-    }
-    commesse->Execute("INSERT INTO " + table("tbComm") + " (" + cols.join(", ") + ") VALUES (" +
-                          QStringList(cols.size(), "?").join(", ") + ")",
-                      v);
+    QVariantMap row{{"NUMERO_DOC", job},
+                    {"TIPO", "A"},
+                    {"CODICE", "ART1"},
+                    {"DESCRIZION", "VITE"},
+                    {"QUANTITA", 5}};
+    row.insert(values);
+    testsupport::insertJobRow(*commesse, table("tbComm"), row);
     ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
   }
   void play(const std::function<void(frmDetRigBO&)>& act, bool editable = true) {

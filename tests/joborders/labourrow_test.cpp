@@ -13,6 +13,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/twips.h"
 #include "tests/joborders/job_window.h"
+#include "tests/joborders/row_insert.h"
 #include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
 
@@ -28,15 +29,13 @@ class LabourRowDialog : public JobOrderWindowTest {
   // A job order with one labour row of these values, shown on its card in edit.
   qlonglong withLabourRow(const QVariantMap& values) {
     const qlonglong job = addJobOrder("LAVORO", {{"CODICE_CF", 1}});
-    QStringList cols{"NUMERO_DOC", "TIPO", "CODCENTRO", "DESCRIZION", "QUANTITA"};
-    QVariantList v{job, "L", 4, "TORNITURA", 5};
-    for (auto it = values.begin(); it != values.end(); ++it) {
-      cols << it.key();
-      v << it.value();
-    }
-    commesse->Execute("INSERT INTO " + table("tbComm") + " (" + cols.join(", ") + ") VALUES (" +
-                          QStringList(cols.size(), "?").join(", ") + ")",
-                      v);
+    QVariantMap row{{"NUMERO_DOC", job},
+                    {"TIPO", "L"},
+                    {"CODCENTRO", 4},
+                    {"DESCRIZION", "TORNITURA"},
+                    {"QUANTITA", 5}};
+    row.insert(values);
+    testsupport::insertJobRow(*commesse, table("tbComm"), row);
     EXPECT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
     return job;
   }
