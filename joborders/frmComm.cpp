@@ -30,6 +30,7 @@
 #include "docdialogs/frmPrdPODT.h"
 #include "joborders/captions.h"
 #include "joborders/frmCommSCD.h"
+#include "joborders/frmSqlComm1.h"
 #include "joborders/schema.h"
 #include "office/frmGestDocc.h"
 #include "pickers/docnote.h"
@@ -343,6 +344,10 @@ void frmComm::buildCard(QWidget* tab) {
                   {QStringLiteral("Calcola Medie,Calculate"), QStringLiteral("Varie,Legend")}, 0);
   connect(ActiveBar21, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { ActiveBar21_ToolClick(tool); });
+  connect(ActiveBar23, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& tool) {
+            core::runTool(tool, {{"Calcola Medie", [this] { CalcolaMedie(*this, editable()); }}});
+          });
   Stoplight = ui::newLabel(tab, QStringLiteral("Stoplight"), QString());
   Stoplight->hide();
   bars->addStretch(1);
@@ -608,7 +613,7 @@ void frmComm::Form_Activate() {
     TBCom = joborders::TBCom(kind_, yy);
     TBComm = joborders::TBComm(kind_, yy);
     TBDocc = joborders::TBDocc(kind_, yy);
-    subTool(QStringLiteral("Calcola Medie"))->setEnabled(false);
+    subTool(QStringLiteral("Calcola Medie"))->setEnabled(!jobOrders());
     if (!listOpened_) return;
     core::AdoFormAct(10, DatMov, card_->onCard());
   });

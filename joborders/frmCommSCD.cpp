@@ -20,6 +20,7 @@
 #include "core/windows/windows.h"
 #include "docengine/payments.h"
 #include "joborders/frmComm.h"
+#include "joborders/headfields.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dberror.h"
@@ -155,23 +156,8 @@ bool frmCommSCD::hasRow() const {
 }
 
 QVariant frmCommSCD::header(const char* column) const {
-  const db::RecordsetPtr head = DatMov->recordset();
-  if (!head || !head->isOpen() || head->eof() || head->bof()) return QVariant();
-  const QString name = QLatin1String(column);
-  if (head->fields().contains(name)) return head->field(name).Value();
-  // The job-order window's list reads only the columns it shows: the others come from the
-  // stored record.
-  const QString table = property("headTable").toString();
-  const db::RecordsetPtr rows = DatSosp->recordset();
-  if (table.isEmpty() || !rows) return QVariant();
-  auto rs = db::Recordset::create();
-  rs->Open(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") + table +
-               QStringLiteral(" WHERE NUMERO_DOC = ?"),
-           rows->ActiveConnection(), db::adOpenForwardOnly, db::adLockReadOnly,
-           {head->field("NUMERO_DOC").Value()});
-  const QVariant v = rs->eof() ? QVariant() : rs->field(name).Value();
-  rs->Close();
-  return v;
+  return jobHeaderValue(DatMov->recordset(), property("headTable").toString(),
+                        QLatin1String(column));
 }
 
 void frmCommSCD::toolClick(const QString& tool) {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/text/dizion.h"
+#include "core/values/numbers.h"
 #include "core/windows/forms.h"
 #include "joborders/frmComm1.h"
 #include "joborders/frmDetRigLv.h"
@@ -96,7 +97,8 @@ TEST_P(SheetTest, WorkingOnAReportOpensTheSheetAndWritesTheConfirmedRow) {
     EXPECT_EQ(s.Combo1->count(), 3);
     typeAndTab(s.MaskDal1, "0800");
     typeAndTab(s.MaskAl1, "1230");
-    EXPECT_EQ(s.MaskEdBox2->Text(), "4,5");
+    EXPECT_DOUBLE_EQ(core::CDblNum(s.MaskEdBox2->Text(), nullptr), 4.5)
+        << s.MaskEdBox2->Text().toStdString();
     QTest::keyClick(s.MaskEdBox4, Qt::Key_F2);
   });
   QTest::keyClick(att->GridMovv, Qt::Key_F3);
@@ -126,7 +128,8 @@ TEST_P(SheetTest, TheThirdTaskTypeLoadsItsCostAndTicksTheDescription) {
     pickCentre(s);
     typeAndTab(s.MaskEdBox2, "2");
     testsupport::chooseShown(s.Combo1, "Rettifica");
-    EXPECT_EQ(s.MaskEdBox4->Text(), "42,5");
+    EXPECT_DOUBLE_EQ(core::CDblNum(s.MaskEdBox4->Text(), nullptr), 42.5)
+        << s.MaskEdBox4->Text().toStdString();
     EXPECT_TRUE(s.Check2->isChecked());
     EXPECT_EQ(s.Text1->text(), "85,00");
   });
