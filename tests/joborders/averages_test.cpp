@@ -11,6 +11,7 @@
 #include "platform/ui/flexgrid.h"
 #include "tests/joborders/job_window.h"
 #include "tests/joborders/row_insert.h"
+#include "tests/support/held_elsewhere.h"
 #include "tests/support/modal_show.h"
 
 namespace {
@@ -170,6 +171,76 @@ TEST_P(JobAverages, AQuoteWithoutAProductGetsItsMessage) {
   testsupport::settle();
   EXPECT_EQ(boxTexts(), QStringList{msg(672)});
   EXPECT_FALSE(window->Option2->isChecked());
+}
+
+// The unit price of a written row follows the row's own price columns: a discount quote
+// applies the second discount only where the row has one, a mark-up quote adds its mark-up.
+TEST_P(JobAverages, TheWrittenPriceFollowsTheRowsOwnDiscounts) {
+  struct PriceCase {
+    const char* name;
+    bool discount;
+    QVariant second;  // SCONTO1
+    const char* price;
+  };
+  const PriceCase cases[] = {
+      {"DiscountWithoutSecond", true, QVariant(), "8"},
+      {"DiscountWithSecond", true, 50, "4"},
+      {"MarkUp", false, 50, "12"},
+  };
+  pastJobOrder(yy, "PROD1", 100, 10, {{4, 2}, {7, 2}});
+  for (const PriceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong q = quote(5);
+    commesse->Execute("UPDATE " + table("tbPrv") + " SET RICARSCON = ? WHERE NUMERO_DOC = ?",
+                      {c.discount ? 1 : 0, q});
+    commesse->Execute(
+        "UPDATE " + table("tbPrvv") + " SET SCONTO1 = ? WHERE NUMERO_DOC = ? AND CODCENTRO = 4",
+        {c.second, q});
+    testsupport::closeAndDelete(window);
+    ASSERT_NE(open("Preventivi Produz.", "Tremilauno"), nullptr);
+    moveTo(q);
+    clickTab(1);
+    doubleClickTab(1);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+      clickTool(d, "Estrae Comm.");
+      clickTool(d, "Conferma");
+    }));
+    EXPECT_EQ(read("SELECT PREZZ_SCONT FROM " + table("tbPrvv") +
+                       " WHERE NUMERO_DOC = ? AND CODCENTRO = 4",
+                   {q}),
+              QStringList{c.price});
+    testsupport::closeAndDelete(window);
+  }
+}
+
+// A labour row held by another workstation stops the writing: the header's costs stay and the
+// totals are not asked for.
+TEST_P(JobAverages, ARowHeldElsewhereStopsTheWriting) {
+  pastJobOrder(yy, "PROD1", 100, 10, {{4, 2}, {7, 4}});
+  const qlonglong q = quote(5);
+  QSqlQuery k = commesse->exec(
+      "SELECT MIN(SQZ) FROM " + table("tbPrvv") + " WHERE NUMERO_DOC = ? AND TIPO = 'L'", {q});
+  ASSERT_TRUE(k.next());
+  const QString held = k.value(0).toString();
+  k.finish();
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *started.inst, commesse->ConnectionString(),
+                           "SELECT * FROM " + table("tbPrvv") + " WHERE SQZ = " + held, "SQZ"));
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::clearShown();
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    clickTool(d, "Estrae Comm.");
+    clickTool(d, "Conferma");
+  }));
+  EXPECT_TRUE(boxTexts().join('|').contains("ANNA")) << boxTexts().join('|').toStdString();
+  EXPECT_EQ(quoteRows(q), QStringList({"4|1|0|0|0|0", "7|1|0|0|33|0"}));
+  EXPECT_FALSE(tool(9)->checked());
+  clickTab(0);
+  EXPECT_EQ(
+      read("SELECT COSTOMEDIO, COSTIVARI FROM " + table("tbPrv") + " WHERE NUMERO_DOC = ?", {q}),
+      QStringList{"0|0"});
+  holder.quit();
 }
 
 ZUMEL_BOTH_BACKENDS(JobAverages);
