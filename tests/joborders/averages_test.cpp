@@ -194,7 +194,7 @@ TEST_P(JobAverages, TheWrittenPriceFollowsTheRowsOwnDiscounts) {
     commesse->Execute("UPDATE " + table("tbPrv") + " SET RICARSCON = ? WHERE NUMERO_DOC = ?",
                       {c.discount ? 1 : 0, q});
     commesse->Execute(
-        "UPDATE " + table("tbPrvv") + " SET SCONTO1 = ? WHERE NUMERO_DOC = ? AND CODCENTRO = 4",
+        "UPDATE " + table("tbPrvv") + " SET SCONTO1 = ? WHERE NUMERO_DOC = ? AND CODCENTRO = '4'",
         {c.second, q});
     testsupport::closeAndDelete(window);
     ASSERT_NE(open("Preventivi Produz.", "Tremilauno"), nullptr);
@@ -207,7 +207,7 @@ TEST_P(JobAverages, TheWrittenPriceFollowsTheRowsOwnDiscounts) {
       clickTool(d, "Conferma");
     }));
     EXPECT_EQ(read("SELECT PREZZ_SCONT FROM " + table("tbPrvv") +
-                       " WHERE NUMERO_DOC = ? AND CODCENTRO = 4",
+                       " WHERE NUMERO_DOC = ? AND CODCENTRO = '4'",
                    {q}),
               QStringList{c.price});
     testsupport::closeAndDelete(window);
