@@ -243,6 +243,28 @@ TEST_P(JobAverages, ARowHeldElsewhereStopsTheWriting) {
   holder.quit();
 }
 
+// Every distinct work centre of the quote gets its column, however many there are, and the two
+// costs follow them.
+TEST_P(JobAverages, ElevenCentresGetElevenColumnsAndBothCosts) {
+  std::vector<std::pair<int, double>> labour;
+  for (int c = 1; c <= 11; ++c) labour.push_back({100 + c, double(c)});
+  const qlonglong past = pastJobOrder(yy, "PROD1", 70, 7, labour);
+  const qlonglong q = quote(5);
+  for (int c = 1; c <= 11; ++c)
+    testsupport::insertJobRow(*commesse, table("tbPrvv"),
+                              {{"NUMERO_DOC", q},
+                               {"TIPO", "L"},
+                               {"CODCENTRO", 100 + c},
+                               {"DESCRIZION", QString("C%1").arg(c)},
+                               {"VALUTA", 1}});
+  window->ElabVis(QStringLiteral("*"));
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    EXPECT_EQ(d.MSFlexGrid1->Cols(), 8 + 13 + 2);
+    clickTool(d, "Estrae Comm.");
+    EXPECT_EQ(values(d), QStringList{QString::number(past) + "|0|0|1|2|3|4|5|6|7|8|9|10|11|70|7"});
+  }));
+}
+
 ZUMEL_BOTH_BACKENDS(JobAverages);
 
 }  // namespace
