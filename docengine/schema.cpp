@@ -382,7 +382,7 @@ QList<Column> headerColumns() {
   numbered(c, "TST", 1, 3, [](const QString& n) { return text(n); });
   numbered(c, "NUM", 1, 3, [](const QString& n) { return number(n); });
   numbered(c, "SN", 1, 6, [](const QString& n) { return flag(n); });
-  c << text("CODPROD") << text("SIGLA") << text("DESPROD");
+  c << text("CODPROD") << text("SIGLA") << text("DESPROD") << integer("NUMPROD");
   // The accounting causal, the value-only stock flag of requests for offers, the deposit's
   // date, the conformity code, the customer's delivery-note reference and the second note
   // line, edited on the header dialogs.

@@ -38,6 +38,8 @@
 #include "docengine/windowcontrols.h"
 #include "joborders/commrowprice.h"
 #include "joborders/frmComm.h"
+#include "joborders/frmDetRigBO.h"
+#include "joborders/frmDetRigLv.h"
 #include "joborders/values.h"
 #include "office/frmStatBI.h"
 #include "pickers/docnote.h"
@@ -295,8 +297,7 @@ void frmComm::rowTools(bool edit) {
     else if (name == QLatin1String("Dettaglio Riga") || name == QLatin1String("BI"))
       tool->setEnabled(true);
   }
-  // The back-order dialog comes with its own window.
-  rowTool(QStringLiteral("Back-Order"))->setEnabled(false);
+  rowTool(QStringLiteral("Back-Order"))->setEnabled(true);
   DatMovv_MoveComplete(0);
 }
 
@@ -578,6 +579,14 @@ void frmComm::ActiveBarPP_ToolClick(const QString& tool) {
         }},
        {"Cancella", [&] { held([&] { CancRiga(); }); }},
        {"Dettaglio Riga", [&] { rowDetail(); }},
+       {"Back-Order",
+        [&] {
+          if (!rowCurrent()) {
+            core::ListCard::showMessage(5);
+            return;
+          }
+          VisDettRigaBO(*this, vrf->text(), DatMovv, rowsEditable());
+        }},
        {"Inversione",
         [&] {
           held([&] {
@@ -619,6 +628,13 @@ void frmComm::ActiveBarPP_ToolClick(const QString& tool) {
       QStringLiteral("Sect. ActiveBarPP_ToolClick()"));
 }
 
+bool frmComm::rowsEditable() const {
+  const core::Session& s = core::session();
+  const QString caption = SSTab1->TabCaption(1);
+  return (caption == s.CapScheda || caption == s.CapScheda + QStringLiteral("...")) &&
+         !CheckEvs->isChecked();
+}
+
 void frmComm::rowDetail() {
   core::runProcedure(QStringLiteral("Sect. GridMovv_DblClick()"), [&] {
     if (!rowCurrent()) {
@@ -627,16 +643,14 @@ void frmComm::rowDetail() {
     }
     if (!rowTool(QStringLiteral("Dettaglio Riga"))->enabled()) return;
     const db::RecordsetPtr rows = DatMovv->recordset();
-    const core::Session& s = core::session();
-    const QString caption = SSTab1->TabCaption(1);
-    bool edit = (caption == s.CapScheda || caption == s.CapScheda + QStringLiteral("...")) &&
-                !CheckEvs->isChecked();
+    bool edit = rowsEditable();
     const bool labour = num(rows->field("CODCENTRO").Value()) > 0 ||
                         rows->field("TIPO").Value().toString().trimmed() == QLatin1String("L");
-    // The labour rows' own dialog comes with its own window.
-    if (labour) return;
     QString code = vrf->text();
-    docdialogs::VisDettRiga(*this, code, DatMovv, edit);
+    if (labour)
+      VisDettRigaLav(*this, code, edit);
+    else
+      docdialogs::VisDettRiga(*this, code, DatMovv, edit);
   });
 }
 

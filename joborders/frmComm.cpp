@@ -32,6 +32,8 @@
 #include "docengine/stock.h"
 #include "docengine/windowcontrols.h"
 #include "joborders/captions.h"
+#include "joborders/frmCommSCD.h"
+#include "joborders/frmSqlComm1.h"
 #include "joborders/schema.h"
 #include "office/frmGestDocc.h"
 #include "pickers/docnote.h"
@@ -113,7 +115,7 @@ bool pendingMainTool(int id) { return id == 2 || id == 3 || id == 5 || id == 6; 
 // The header tools whose commands are not part of the program yet (the special lists are off
 // in every context the program opens the window in).
 bool pendingHeadTool(const QString& name) {
-  for (const char* n : {"Scadenzario", "L.S."})
+  for (const char* n : {"L.S."})
     if (name == QLatin1String(n)) return true;
   return false;
 }
@@ -367,6 +369,10 @@ void frmComm::buildCard(QWidget* tab) {
                   {QStringLiteral("Calcola Medie,Calculate"), QStringLiteral("Varie,Legend")}, 0);
   connect(ActiveBar21, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { ActiveBar21_ToolClick(tool); });
+  connect(ActiveBar23, &ui::ToolBands::toolClick, this,
+          [this](const QString&, const QString& tool) {
+            core::runTool(tool, {{"Calcola Medie", [this] { CalcolaMedie(*this, editable()); }}});
+          });
   Stoplight = ui::newLabel(tab, QStringLiteral("Stoplight"), QString());
   Stoplight->hide();
   auto* light = new QWidget(tab);
@@ -592,7 +598,7 @@ void frmComm::Form_Activate() {
     TBCom = joborders::TBCom(kind_, yy);
     TBComm = joborders::TBComm(kind_, yy);
     TBDocc = joborders::TBDocc(kind_, yy);
-    subTool(QStringLiteral("Calcola Medie"))->setEnabled(false);
+    subTool(QStringLiteral("Calcola Medie"))->setEnabled(!jobOrders());
     if (!listOpened_) return;
     core::AdoFormAct(10, DatMov, card_->onCard());
   });
@@ -702,6 +708,7 @@ void frmComm::ActiveBar21_ToolClick(const QString& name) {
             docdialogs::VisCondComm(*this, 3000, head, rowCount, edit);
             if (mainTool(9)->checked()) NomiCol();
           }},
+         {"Scadenzario", [&] { VisScadenzario(*this, edit); }},
          {"Note", [&] { pickers::DocNote(5, head, QString(), nullptr, edit); }},
          {"Note Offerta", [&] { pickers::DocNote(6, head, QString(), nullptr, edit); }},
          {"Calcola",

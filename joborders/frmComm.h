@@ -200,6 +200,8 @@ class frmComm : public core::DesignedWindow,
   void DatMovv_MoveComplete(int reason);
   void CancRiga();
   void rowDetail();
+  // The dialogs opened from the rows may change them: the card in its edit state, not fulfilled.
+  bool rowsEditable() const;
   // The card's keys of the rows (F2, Shift+F2, F9): true when the key was one of them.
   bool rowKey(QKeyEvent* event);
   pickers::SelectionDocument* selectionDocument() override;

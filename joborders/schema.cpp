@@ -47,13 +47,17 @@ void registerSchema() {
   const QString c = QStringLiteral("COMMESSE");
   QList<TableDef> t;
   // The instalments of a job order: the document kind that collects it, its number and
-  // series, date, payment kind, due date, check mark, amounts and currency.
-  t << table(c, "tbComSosp{suffix}",
-             {bigint("NUMERO_DOC"), identity("SQZ"), text("CNT", 1), integer("NUMERO"),
-              text("NUMEROBIS", 10), dateText("DATA"), text("TIPO", 30), text("DATA_SCAD", 8),
-              text("CONTROLLO", 1), number("TOTXXX"), integer("NUMRATA"), text("VALUTA", 30),
-              number("TOTVALUTA")},
-             {"SQZ"}, {Index{QString(), {"NUMERO_DOC"}, false}}, kYear);
+  // series, date, payment kind, due date, check mark, amounts and currency, advance,
+  // allowance and balance, notes, and the terms, exchange rate and bank the schedule came from.
+  t << table(
+      c, "tbComSosp{suffix}",
+      {bigint("NUMERO_DOC"),  identity("SQZ"),       text("CNT", 1),        integer("NUMERO"),
+       text("NUMEROBIS", 10), dateText("DATA"),      text("TIPO", 30),      text("DATA_SCAD", 8),
+       text("CONTROLLO", 1),  number("TOTXXX"),      integer("NUMRATA"),    text("VALUTA", 30),
+       number("TOTVALUTA"),   number("ACCONTO"),     number("ABBUONO"),     number("TOTSALDO"),
+       text("NOTE", 80),      integer("CODICE_PAG"), number("CAMBIO", "1"), integer("BANCAINC"),
+       integer("TP")},
+      {"SQZ"}, {Index{QString(), {"NUMERO_DOC"}, false}}, kYear);
   // The various costs of a job order: description, unit, quantity, unit and total amount.
   t << table(c, "tbCostiVari{suffix}",
              {bigint("NUMERO_DOC"), identity("SQZ"), text("DESCRIZION", 50), text("UNITA_MIS1", 4),

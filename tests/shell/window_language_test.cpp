@@ -59,6 +59,7 @@ const QSet<QString> kSameInBoth = {
     QStringLiteral("OK"),
     QStringLiteral("Ok"),
     QStringLiteral("BI"),
+    QStringLiteral("END"),
     QStringLiteral("Business Intelligence"),
     QStringLiteral("E-Mail"),
     QStringLiteral("Email"),
