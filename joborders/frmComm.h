@@ -169,6 +169,11 @@ class frmComm : public core::DesignedWindow,
   void NuovaComm();
   void CancComm();
 
+  // Fulfilment (joborders/evascomm.cpp): "Evasione" on the current record, and the list's
+  // bookmark dropped after it.
+  void EvasCommRun();
+  void clearListBookmark();
+
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;
   void setTab(const QString& tabControl, int tab) override;
