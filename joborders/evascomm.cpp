@@ -239,34 +239,12 @@ struct EvasComm::Run {
   db::RecordsetPtr found;    // the last or chosen target
 
   void releaseAll() {
-    if (tx) {
-      try {
-        if (tx->active()) tx->rollback();
-      } catch (const std::exception&) {
-      }
-      tx.reset();
-    }
-    for (db::RecordsetPtr* rs : {&src, &tgtHead, &tgtRows, &found}) {
-      if (*rs && (*rs)->isOpen()) {
-        try {
-          if ((*rs)->EditMode() != db::adEditNone) (*rs)->CancelUpdate();
-          (*rs)->Close();
-        } catch (const std::exception&) {
-        }
-      }
-      rs->reset();
-    }
-    journal.reset();
-    engine.reset();
-    for (db::ConnectionPtr* c : {&cn, &target, &causals}) {
-      if (*c) {
-        try {
-          (*c)->Close();
-        } catch (const std::exception&) {
-        }
-        c->reset();
-      }
-    }
+    orders::evasRelease(tx, {&src, &tgtHead, &tgtRows, &found},
+                        [this] {
+                          journal.reset();
+                          engine.reset();
+                        },
+                        {&cn, &target, &causals});
     evas = nullptr;
     dialog.reset();
     stage = 0;
@@ -482,32 +460,7 @@ void EvasComm::Run::customerLookup() {
       return;
     db::Recordset& r = *party;
     r.AddNew();
-    evasPut(r, QStringLiteral("NOMINATIVO"), evasValue(o, QStringLiteral("NOMIN_CF")));
-    const std::pair<const char*, const char*> address[] = {{"INDIRIZZO", "INDIRIZ_CF"},
-                                                           {"CAP", "CAP_CF"},
-                                                           {"LOCALITA", "LOCALIT_CF"},
-                                                           {"PROVINCIA", "PROVINC_CF"}};
-    for (const auto& [to, from] : address) {
-      const QVariant v = evasValue(o, QLatin1String(from));
-      if (!v.isNull()) evasPut(r, QLatin1String(to), v);
-    }
-    const QVariant vat = evasValue(o, QStringLiteral("PARTIVA_CF"));
-    if (!vat.isNull()) evasPut(r, QStringLiteral("PART_IVA"), vat.toString().left(16));
-    const QVariant other = evasValue(o, QStringLiteral("NOMIN_CF0"));
-    if (!other.isNull()) evasPut(r, QStringLiteral("NOMINATIVOO"), other);
-    evasPut(r, QStringLiteral("PREZZ_LIST"), evasValue(o, QStringLiteral("PREZZ_LIST")));
-    if (s.PrdFsc && !s.FrzRic) evasPut(r, QStringLiteral("RICARSCON"), 1);
-    for (const char* f : {"VAR2", "VAR22", "VAR3"}) evasPut(r, QLatin1String(f), QString());
-    evasPut(r, QStringLiteral("ALIQCOD"), s.IvaCod);
-    evasPut(r, QStringLiteral("ALIQIVA"), s.AliqIva);
-    evasPut(r, QStringLiteral("PERC_IVA"), s.PercIva);
-    evasPut(r, QStringLiteral("PERC_IND"), s.PercInd);
-    evasPut(r, QStringLiteral("VALUTA"), evasValue(o, QStringLiteral("VALUTA")));
-    evasPut(r, QStringLiteral("LINGUART"), core::DizionMsg(1071));
-    evasPut(r, QStringLiteral("NAZIONE"), s.Nazione);
-    evasPut(r, QStringLiteral("ISO"), s.IsoPaese);
-    evasPut(r, QStringLiteral("GESTPART"), 1);
-    r.Update();
+    orders::evasNewParty(r, o, true, true);
     evasPut(h, QStringLiteral("CODICE_CF"), evasValue(r, QStringLiteral("CODICE")));
   }
   party->Close();
@@ -686,56 +639,20 @@ void EvasComm::Run::post() {
   engine.reset();
   journal = std::make_unique<accounting::frmCtFV>();
   tgtHead->Resync();
-  db::Recordset& inv = *tgtHead;
-  const auto failed = [] { throw std::runtime_error("the posting of the document failed"); };
-  qint16 cause = qint16(accCausal), adjustment = 0;
-  qint32 num = qint32(evasValue(inv, QStringLiteral("NUMERO")).toLongLong());
-  qint32 party = qint32(evasValue(inv, QStringLiteral("CODICE_CF")).toLongLong());
-  qint32 terms = qint32(evasValue(inv, QStringLiteral("CODICE_PAG")).toLongLong());
-  QString when = evasValue(inv, QStringLiteral("DATA")).toString().trimmed(), year;
-  if (!existing) {
-    qint16 variant = 0;
-    QString reg = when, account, note;
-    double total = amount(evasValue(inv, QStringLiteral("TOTXXX")));
-    QVariant discount = 0;
-    if (journal->GestPNota(variant, num, when, reg, cause, party, terms, total, discount, account,
-                           note, adjustment, tgtHead, year) == accounting::PostingStatus::Failed)
-      failed();
-    if (inv.EditMode() != db::adEditNone) inv.Update();
-  }
-  if (accKind != QLatin1String("34") && !s.NoScPgCl) {
-    QString kind = accKind;
-    qlonglong n = num, customer = party, pay = terms, second = 0;
-    QString name = evasValue(inv, QStringLiteral("NOMIN_CF")).toString(), none;
-    double vat = amount(evasValue(inv, QStringLiteral("TOTIVA")));
-    double gross = amount(evasValue(inv, QStringLiteral("TOTXXX"))) + vat, causal = 0;
-    QVariant ind = evasValue(inv, QStringLiteral("TOTIND")), protocol;
-    bool quiet = true, unpaid = false;
-    int purchase = 0;
-    if (docengine::CalcPg(kind, n, when, customer, name, pay, second, none, gross, vat, ind,
-                          tgtHead, tgtHead, causal, protocol, quiet, unpaid, purchase) != 0)
-      failed();
-    if (inv.EditMode() != db::adEditNone) inv.Update();
-  }
-  const bool conai = evasValue(inv, QStringLiteral("TIPO_CAUS")).toString() != "C" &&
-                     evasValue(inv, QStringLiteral("CLFR_CAUS")).toString() != "F" &&
-                     accCausal != 9;
-  db::RecordsetPtr rows = openOn(
-      cn,
-      QStringLiteral("SELECT NUMERO_DOC, NUMERO, PREZZ_VEND, ESCL, ALIQCOD, PCPART, CODICE_IVA,") +
-          (conai ? QStringLiteral(" PREZZ_CONAI,") : QString()) +
-          QStringLiteral(" PERC_IND, NOMENCL, COLLPES, DESCRIZION, UNITA_MIS1 FROM ") + tRows +
-          QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-      {tgtDoc});
-  QString name = evasValue(inv, QStringLiteral("NOMIN_CF")).toString();
-  double taxable = amount(evasValue(inv, QStringLiteral("TOTXXX")));
-  double tax = amount(evasValue(inv, QStringLiteral("TOTIVA")));
-  qint16 headerKind = 0;
-  if (journal->GestPNota1(num, when, cause, party, name, terms, taxable, tax, tgtHead, rows,
-                          headerKind, year) == accounting::PostingStatus::Failed)
-    failed();
-  if (inv.EditMode() != db::adEditNone) inv.Update();
-  rows->Close();
+  orders::EvasPosting p;
+  p.journal = journal.get();
+  p.head = tgtHead;
+  p.cn = cn;
+  p.rows = tRows;
+  p.doc = tgtDoc;
+  p.causal = accCausal;
+  p.kind = accKind;
+  p.entry = !existing;
+  // A fiscal receipt has no schedule, nor has a customer's document where the company keeps
+  // none.
+  p.schedule = accKind != QLatin1String("34") && !s.NoScPgCl;
+  p.complete = true;
+  orders::evasPost(p);
 }
 
 EvasComm::EvasComm(frmComm& window) : w_(window) {}
@@ -926,11 +843,7 @@ void EvasComm::run() {
     if (r.posted() && s.PNota)
       for (const char* file : {"ANNI.mdf", "CONTABPN.mdf", "CONTAB.mdf"})
         catalogs << catalogOf(s.PathDitta + QLatin1String(file));
-    r.cn = db::Connection::create();
-    r.cn->Open(r.engine->DatSeekA->ConnectionString());
-    for (const QString& catalog : catalogs)
-      if (!catalog.isEmpty() && catalog.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
-        r.cn->ensureAttached(catalog);
+    r.cn = orders::evasConnection(r.engine->DatSeekA->ConnectionString(), catalogs);
     auto on = [&](const QString& catalog, const QString& table) {
       return db::TransactionScope::tableOn(*r.cn, catalog, table);
     };
@@ -969,17 +882,8 @@ void EvasComm::run() {
     if (r.existing) {
       // 9. An existing target of the same customer and payment.
       if (chosenNumber > 0 && !lastDocument) {
-        QString sql = QStringLiteral("SELECT * FROM ") + r.tHead + " WHERE NUMERO = ?";
-        QVariantList params{chosenNumber};
-        if (!r.cash) {
-          if (chosenSeries.isEmpty()) {
-            sql += QStringLiteral(" AND (NUMEROBIS IS NULL OR NUMEROBIS = '')");
-          } else {
-            sql += QStringLiteral(" AND NUMEROBIS = ?");
-            params << chosenSeries;
-          }
-        }
-        r.found = openOn(r.cn, sql, params);
+        r.found = orders::evasChosenTarget(r.cn, r.tHead, QStringLiteral("NUMERO"), chosenNumber,
+                                           !r.cash, chosenSeries);
       } else {
         openLast();
       }
