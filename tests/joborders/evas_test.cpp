@@ -222,6 +222,43 @@ TEST_P(JobOrderEvas, DeliveryNoteOfTheMainBookTakesTheRowsAndMarksTheJobOrder) {
   EXPECT_EQ(boxTexts(), QStringList{msg(664)});
 }
 
+// A delivery note in book 2 goes to that book's tables; a cash receipt is numbered after the
+// latest-dated receipt, whatever the numbers of the others.
+TEST_P(JobOrderEvas, TheBookAndTheNumberOfTheNewDocument) {
+  // Book 2 beside the main book of a new installation, as the books window adds it.
+  bolle->Execute("INSERT INTO " + docengine::deliveryBooksTable(yy) +
+                 " (CODICE, TIPO) VALUES ('2', 'Conto visione')");
+  const qlonglong job = made({});
+  ASSERT_GT(job, 0);
+  row(job, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(job, [](frmEvas& d) {
+    option(d, 1);
+    ui::Tool& books = d.ActiveBarPrc()->band(core::kBand)->at("Bollettari");
+    auto* box = qobject_cast<QComboBox*>(books.widget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_GE(box->count(), 2);
+    box->setCurrentIndex(1);
+    Q_EMIT box->activated(1);
+  });
+  const QStringList told = boxTexts();
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_EQ(told.last(), closing(1)) << told.join(" | ").toStdString();
+  EXPECT_EQ(count(bolle, docengine::deliveryNoteTable("2", yy)), 1);
+  EXPECT_EQ(count(bolle, docengine::deliveryNoteRowTable("2", yy)), 1);
+  db::schema::ensureTable(*bolle, docengine::deliveryNoteTable(QString(), yy));
+  EXPECT_EQ(count(bolle, docengine::deliveryNoteTable(QString(), yy)), 0);
+
+  // Receipt 5 is older than receipt 3.
+  const QString sc = docengine::docTable(60, yy);
+  const QDate today = docengine::documentDate(core::session().DataLogin);
+  fatture->Execute("INSERT INTO " + sc + " (NUMERO, DATA) VALUES (5, ?), (3, ?)",
+                   {today.addDays(-20).toString("ddMMyy"), today.addDays(-2).toString("ddMMyy")});
+  const qlonglong second = made({});
+  row(second, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(second, [](frmEvas& d) { option(d, 7); });
+  EXPECT_EQ(boxTexts().value(0), closing(4)) << boxTexts().join(" | ").toStdString();
+}
+
 // The entry checks: each case is refused with its message before the dialog, or (payment 0
 // answered No, the dialog left with Esc) ends with nothing written.
 TEST_P(JobOrderEvas, EntryChecksRefuseBeforeAnythingIsWritten) {
@@ -502,30 +539,54 @@ TEST_P(JobOrderEvas, AFailureLeavesEveryCatalogAsItWas) {
   EXPECT_EQ(snapshot(), before);
 }
 
-// A sales invoice with the journal on: its journal entry and open items are written in the
-// run; an accompanying invoice with NoScPgCl gets the entry and no schedule.
-TEST_P(JobOrderEvas, ASalesInvoiceIsPostedToTheJournal) {
+// With the journal on: a sales invoice gets its journal entry, VAT register rows and payment
+// schedule in the run; a fiscal receipt gets no schedule; an accompanying invoice with NoScPgCl
+// the postings and no schedule.
+TEST_P(JobOrderEvas, InvoicesArePostedToTheJournal) {
   core::Session& s = core::session();
-  s.PNota = true;
-  const qlonglong job = made({});
-  ASSERT_GT(job, 0);
-  row(job, 1, "CAVO-3G15", 10, 1.5);
-  fulfil(job, [](frmEvas& d) {
-    option(d, 2);
-    check(d.Check(4), true);
-  });
-  const QStringList told = boxTexts();
-  ASSERT_FALSE(told.isEmpty());
-  EXPECT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
   auto pn = started.inst->open(s.PathDitta + "CONTABPN.mdf");
-  const qlonglong doc = scalar(fatture, "SELECT MAX(NUMERO_DOC) FROM " + fv()).toLongLong();
-  const QVariant number =
-      scalar(fatture, "SELECT NUMERO FROM " + fv() + " WHERE NUMERO_DOC = ?", {doc});
-  EXPECT_DOUBLE_EQ(
-      scalar(fatture, "SELECT TOTXXX FROM " + fv() + " WHERE NUMERO_DOC = ?", {doc}).toDouble(),
-      15);
-  EXPECT_GT(count(pn, "tbPNota" + yy), 0) << "no journal entry";
-  s.PNota = false;
+  auto anni = started.inst->open(s.PathDitta + "ANNI.mdf");
+  struct Case {
+    const char* name;
+    int option;
+    QString table;
+    bool noSchedule;
+    bool journal;
+    bool schedule;
+  };
+  // A new company's causal of the fiscal receipts (34) is a document that is not posted.
+  const Case cases[] = {
+      {"sales invoice", 2, docengine::docTable(10, yy), false, true, true},
+      {"fiscal receipt", 8, docengine::docTable(16, yy), false, false, false},
+      {"accompanying invoice without schedules", 4, docengine::docTable(13, yy), true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.PNota = true;
+    s.NoScPgCl = c.noSchedule;
+    const qlonglong job = made({});
+    ASSERT_GT(job, 0);
+    row(job, 1, "CAVO-3G15", 10, 1.5);
+    const qlonglong entries = count(pn, "tbPNota" + yy), vat = count(pn, "tbRegIva" + yy),
+                    instalments = count(anni, "tbSosp");
+    fulfil(job, [&](frmEvas& d) {
+      option(d, c.option);
+      check(d.Check(4), true);
+    });
+    s.PNota = false;
+    s.NoScPgCl = false;
+    const QStringList told = boxTexts();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+    auto fat = fatture;
+    const qlonglong doc = scalar(fat, "SELECT MAX(NUMERO_DOC) FROM " + c.table).toLongLong();
+    EXPECT_DOUBLE_EQ(
+        scalar(fat, "SELECT TOTXXX FROM " + c.table + " WHERE NUMERO_DOC = ?", {doc}).toDouble(),
+        15);
+    EXPECT_EQ(count(pn, "tbPNota" + yy) > entries, c.journal);
+    EXPECT_EQ(count(pn, "tbRegIva" + yy) > vat, c.journal);
+    EXPECT_EQ(count(anni, "tbSosp") > instalments, c.schedule);
+  }
 }
 
 // The company's option file as a table of cases: a line ending right after "--", a line
