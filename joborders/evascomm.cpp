@@ -198,6 +198,9 @@ QList<ConfEvasLine> confEvasLines(const QStringList& lines) {
 
 void ElabConfEvas(pickers::FulfilmentDialog& dialog) {
   core::runProcedure(QStringLiteral("Sect. ElabConfEvas()"), [&] {
+    // Without the file the boxes keep their design captions and the tool stays off.
+    ui::Tool& notes = dialog.ActiveBarPrc()->band(core::kBand)->at(QStringLiteral("NoteCampo"));
+    notes.setEnabled(false);
     QStringList lines;
     if (!contracts::readContractsSettings(confEvasPath(), lines)) return;
     const QList<ConfEvasLine> read = confEvasLines(lines);
@@ -209,7 +212,7 @@ void ElabConfEvas(pickers::FulfilmentDialog& dialog) {
       box->setText(line.caption);
       ui::SetTag(box, line.tag);
     }
-    dialog.ActiveBarPrc()->band(core::kBand)->at(QStringLiteral("NoteCampo")).setEnabled(true);
+    notes.setEnabled(true);
   });
 }
 

@@ -220,6 +220,14 @@ TEST_P(JobOrderEvas, DeliveryNoteOfTheMainBookTakesTheRowsAndMarksTheJobOrder) {
   fulfil(job);
   EXPECT_FALSE(shown);
   EXPECT_EQ(boxTexts(), QStringList{msg(664)});
+
+  // An annotation of 55 characters: the joined text loses everything up to its first "-",
+  // and the first 60 characters of the rest are kept.
+  const QString x(51, QLatin1Char('x'));
+  const qlonglong second = made({{"ANNOTAZ", QString("Rif-" + x)}});
+  row(second, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(second, [](frmEvas& d) { option(d, 3); });
+  EXPECT_EQ(source("ANNOTAZ", second).toString(), x + msg(1328).left(9));
 }
 
 // A delivery note in book 2 goes to that book's tables; a cash receipt is numbered after the
@@ -347,6 +355,8 @@ TEST_P(JobOrderEvas, NotesBecomeTextRowsOrTheLumpSumRow) {
     ASSERT_GT(job, 0);
     row(job, 1, "CAVO-3G15", 4, 1.5);
     fulfil(job, [&](frmEvas& d) {
+      // The company has no option file: its tool stays off.
+      EXPECT_FALSE(d.ActiveBarPrc()->band(core::kBand)->at("NoteCampo").enabled());
       option(d, 2);
       check(d.Check(2), true);
       check(d.Check(4), c.rows);
@@ -392,7 +402,8 @@ TEST_P(JobOrderEvas, EachOptionWritesItsTargetTable) {
     SCOPED_TRACE(c.option);
     auto cn = started.inst->open((c.database == "DOCTRANSF" ? s.PathAltro : s.PathDitta) +
                                  c.database + ".mdf");
-    db::schema::ensureTable(*cn, c.headTable);
+    // The pro-forma invoices' tables come with the installation; the others with the run.
+    if (c.database != "DOCTRANSF") db::schema::ensureTable(*cn, c.headTable);
     const qlonglong before = count(cn, c.headTable);
     const qlonglong job = made({{"NUMEROBIS", ""}});
     ASSERT_GT(job, 0);
