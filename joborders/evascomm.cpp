@@ -65,6 +65,11 @@ std::function<void(const QString&)>& stepObserver() {
   return observer;
 }
 
+std::function<void(frmComm&)>& totalsHook() {
+  static std::function<void(frmComm&)> hook;
+  return hook;
+}
+
 [[noreturn]] void say(int message) {
   ui::Dialogs::msgBox(core::DizionMsg(message), ui::vbInformation, QStringLiteral("Zumel"));
   throw Stop{};
@@ -665,6 +670,10 @@ void EvasComm::setStepObserver(std::function<void(const QString&)> observer) {
   stepObserver() = std::move(observer);
 }
 
+void EvasComm::setTotalsHook(std::function<void(frmComm&)> recalculate) {
+  totalsHook() = std::move(recalculate);
+}
+
 void EvasComm::run() {
   Run r(w_, step_);
   frmComm& w = w_;
@@ -750,6 +759,9 @@ void EvasComm::run() {
     if (w.SSTab1->Tab() == 1 && w.GridMovv) core::VerifGridEdt(w.DatMovv, w.GridMovv);
     const bool windowLock = w.BloccoRec() != 0;
     if (windowLock && mov->EditMode() != db::adEditNone) mov->Update();
+    // The totals the lump-sum row and the postings read are brought up to date first.
+    if (ui::Tool* recalc = w.mainTool(9); recalc && recalc->checked() && totalsHook())
+      totalsHook()(w);
     r.causalChosen = d.DBCombo1()->isEnabled() && !d.DBCombo1()->currentText().trimmed().isEmpty();
 
     // 5. The target.

@@ -62,6 +62,9 @@ class EvasComm {
   const QString& stepText() const { return step_; }
   // Called with each step name as the run reaches it (none by default).
   static void setStepObserver(std::function<void(const QString&)> observer);
+  // The job order's totals recalculated, called before the source is read when the window's
+  // "Ricalcolo Mov.to" is checked (the window's totals procedure; none by default).
+  static void setTotalsHook(std::function<void(frmComm&)> recalculate);
 
  private:
   struct Run;

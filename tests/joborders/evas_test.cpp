@@ -60,6 +60,7 @@ class JobOrderEvas : public testsupport::JobOrderWindowTest {
   }
   void TearDown() override {
     joborders::EvasComm::setStepObserver(nullptr);
+    joborders::EvasComm::setTotalsHook(nullptr);
     fatture.reset();
     bolle.reset();
     moviment.reset();
@@ -377,6 +378,33 @@ TEST_P(JobOrderEvas, NotesBecomeTextRowsOrTheLumpSumRow) {
   EXPECT_DOUBLE_EQ(
       scalar(fatture, "SELECT TOTXXX FROM " + fv() + " WHERE NUMERO_DOC = ?", {first}).toDouble(),
       200);
+}
+
+// A job order whose totals are to be recalculated (a header dialog changed it and checked
+// "Ricalcolo Mov.to") has them recalculated before it is read: the lump-sum row takes the new
+// value.
+TEST_P(JobOrderEvas, TotalsToRecalculateAreRecalculatedFirst) {
+  const qlonglong job = made({{"PREVENTIVO", 10}, {"CAMBIO", 1}});
+  ASSERT_GT(job, 0);
+  int calls = 0;
+  joborders::EvasComm::setTotalsHook([&](frmComm& w) {
+    ++calls;
+    commesse->Execute("UPDATE " + head() + " SET PREVENTIVO = 80 WHERE NUMERO_DOC = ?",
+                      {w.currentNumber()});
+  });
+  window->DatMov->recordset()->Requery();
+  moveTo(job);
+  clickTab(1);
+  window->setRecalculate();
+  ASSERT_TRUE(tool("Ricalcolo Mov.to")->checked());
+  fulfil(job, [](frmEvas& d) {
+    option(d, 2);
+    check(d.Check(2), true);
+    check(d.Check(4), false);
+  });
+  EXPECT_EQ(calls, 1);
+  const qlonglong doc = scalar(fatture, "SELECT MAX(NUMERO_DOC) FROM " + fv()).toLongLong();
+  EXPECT_EQ(rowsOf(fatture, fvRows(), doc), QStringList{"|" + msg(880) + "|1|80"});
 }
 
 // The targets of the job-order options: each document lands in its table with its number;
