@@ -271,6 +271,7 @@ struct EvasComm::Run {
   QString tCustomers;
   QString tCarriers;
   QString tAttachments;
+  QString srcCatalog;
   QString fiscalCatalog;
   bool causalChosen = false;
   bool existing = false;
@@ -311,6 +312,7 @@ struct EvasComm::Run {
   void transferNotes();
   void optionRows();
   void quoteRecords();
+  void noteRecord();
   void post();
   void addTextRow(const QString& text, bool priced);
 };
@@ -606,7 +608,6 @@ void EvasComm::Run::optionRows() {
 void EvasComm::Run::quoteRecords() {
   if (!quoteToJob()) return;
   pickers::FulfilmentDialog& d = *evas;
-  db::Recordset& o = *src;
   // G. The quote's attachments, their type's "P" become "C".
   if (t->option == 1 && d.Check(7)->isEnabled() && d.Check(7)->isChecked()) {
     QList<QVariant> keys;
@@ -637,7 +638,42 @@ void EvasComm::Run::quoteRecords() {
       from->Close();
     }
   }
-  Q_UNUSED(o);
+}
+
+void EvasComm::Run::noteRecord() {
+  if (!quoteToJob()) return;
+  db::Recordset& o = *src;
+  // E. The new job order's note record: the quote's totals, and the pieces and unit price of
+  // the quote's product sheet when it has one. The note table is keyed by the number alone: a
+  // quote's own record under the new job order's number keeps its place.
+  const QString notes = db::TransactionScope::tableOn(
+      *cn, srcCatalog, db::sql::tableName(QStringLiteral("tbListaNote"), yy));
+  QSqlQuery sheet = cn->exec(QStringLiteral("SELECT PEZZI, PREZZ_PROD FROM ") + notes +
+                                 QStringLiteral(" WHERE NUMERO_DOC = ? AND TIPO = 'P'"),
+                             {srcKey});
+  const bool quoteSheet = sheet.next();
+  const QVariant pieces = quoteSheet ? sheet.value(0) : QVariant();
+  const QVariant price = quoteSheet ? sheet.value(1) : QVariant();
+  sheet.finish();
+  QSqlQuery taken = cn->exec(
+      QStringLiteral("SELECT NUMERO_DOC FROM ") + notes + " WHERE NUMERO_DOC = ?", {tgtDoc});
+  if (taken.next()) return;
+  taken.finish();
+  db::RecordsetPtr rec = openOn(cn, QStringLiteral("SELECT * FROM ") + notes + " WHERE 1 = 0");
+  rec->AddNew();
+  evasPut(*rec, QStringLiteral("NUMERO_DOC"), tgtDoc);
+  evasPut(*rec, QStringLiteral("TOTXXX"), evasValue(o, QStringLiteral("TOTXXX")));
+  evasPut(*rec, QStringLiteral("TOTLXXX"), evasValue(o, QStringLiteral("TOTLXXX")));
+  double costs = 0;
+  for (const char* f : {"BOLLI", "INCASSO", "VARIE", "SPEDIZ", "IMBALLO"})
+    costs += amount(evasValue(o, QLatin1String(f)));
+  evasPut(*rec, QStringLiteral("TOTSXXX"), costs);
+  if (quoteSheet) {
+    evasPut(*rec, QStringLiteral("PEZZI"), pieces);
+    evasPut(*rec, QStringLiteral("PREZZ_PROD"), price);
+  }
+  rec->Update();
+  rec->Close();
 }
 
 void EvasComm::Run::post() {
@@ -869,6 +905,7 @@ void EvasComm::run() {
     r.tCustomers = on(catalogs[2], QStringLiteral("tbClienti"));
     r.tCarriers = on(catalogs[2], QStringLiteral("tbFornitori"));
     r.tAttachments = on(sourceCatalog, QStringLiteral("tbDocc"));
+    r.srcCatalog = sourceCatalog;
 
     // The one transaction of the run, the source held by it and read again under the lock.
     core::lockRegistryFor(r.cn);
@@ -1031,8 +1068,9 @@ void EvasComm::run() {
         throw Stop{};
       if (r.tgtHead->EditMode() != db::adEditNone) r.tgtHead->Update();
     }
-    r.quoteRecords();
+    r.noteRecord();
     r.optionRows();
+    r.quoteRecords();
 
     // 13. The posting.
     r.post();

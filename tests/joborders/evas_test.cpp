@@ -683,10 +683,21 @@ TEST_P(JobOrderEvas, OptionBoxesAddTheirRows) {
 TEST_P(JobOrderEvas, AQuoteBecomesAJobOrderOrACustomerOrder) {
   open("Preventivi Produz.", "Tremilauno");
   ASSERT_NE(window, nullptr);
-  const qlonglong quote = made({{"QTAPROD", 3}, {"DESCRIZIONE", "Quadro elettrico"}},
+  // A first quote, so that the quote fulfilled and the job order it makes have other keys.
+  ASSERT_GT(made({}, "Preventivi Produz.", "Tremilauno"), 0);
+  const qlonglong quote = made({{"QTAPROD", 3},
+                                {"DESCRIZIONE", "Quadro elettrico"},
+                                {"TOTXXX", 120},
+                                {"TOTLXXX", 30},
+                                {"BOLLI", 2},
+                                {"SPEDIZ", 5}},
                                "Preventivi Produz.", "Tremilauno");
   ASSERT_GT(quote, 0);
   row(quote, 1, "CAVO-3G15", 2, 1.5);
+  // The quote's product sheet as its window keeps it.
+  commesse->Execute("INSERT INTO " + table("tbListaNote") +
+                        " (NUMERO_DOC, TIPO, PEZZI, PREZZ_PROD) VALUES (?, 'P', 4, 12.5)",
+                    {quote});
   commesse->Execute("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES (?, ?, 'a.pdf')",
                     {QString("P" + yy), quote});
   const QString jobs = table("tbCom");
@@ -702,6 +713,10 @@ TEST_P(JobOrderEvas, AQuoteBecomesAJobOrderOrACustomerOrder) {
             (QStringList{"P" + yy + "|" + QString::number(quote),
                          "C" + yy + "|" + QString::number(job)}));
   EXPECT_EQ(source("RUNDOC", quote).toInt(), 1);
+  EXPECT_EQ(read("SELECT PEZZI, PREZZ_PROD, TOTXXX, TOTLXXX, TOTSXXX FROM " + table("tbListaNote") +
+                     " WHERE NUMERO_DOC = ? AND (TIPO IS NULL OR TIPO = '')",
+                 {job}),
+            QStringList{"4|12.5|120|30|7"});
 
   const qlonglong second = made({{"DESCRIZIONE", "Impianto"}}, "Preventivi Produz.", "Tremilauno");
   row(second, 1, "CAVO-3G15", 1, 1.5);
