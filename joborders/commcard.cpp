@@ -144,6 +144,8 @@ void frmComm::cardShown(bool card) {
   }
   Stoplight->show();
   listTools(false);
+  // The fulfilment works on the record the card shows.
+  mainTool(3)->setEnabled(true);
   for (ui::Band* band : ActiveBarPP->bands()) band->widget()->show();
   OnOff(newCaption());
   docdialogs::VisNominativo(DatMov, TextNom, 37, QString(), QString());

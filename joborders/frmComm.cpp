@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/data/dbopen.h"
 #include "core/data/query.h"
 #include "core/data/records.h"
 #include "core/session/session.h"
@@ -111,7 +112,7 @@ const JobTool kSubTools[] = {
 };
 
 // The main tools whose commands are not part of the program yet.
-bool pendingMainTool(int id) { return id == 2 || id == 3 || id == 5 || id == 6; }
+bool pendingMainTool(int id) { return id == 2 || id == 5 || id == 6; }
 // The header tools whose commands are not part of the program yet (the special lists are off
 // in every context the program opens the window in).
 bool pendingHeadTool(const QString& name) {
@@ -664,6 +665,7 @@ void frmComm::ActiveBar22_ToolClick(const QString& tool) {
                 {{"Nuova", [this] { NuovaComm(); }},
                  {"Cancella", [this] { CancComm(); }},
                  {"Calcola", [this] { TotFatt(); }},
+                 {"Evasione", [this] { EvasCommRun(); }},
                  {"Ricalcolo Mov.to",
                   [this] {
                     // Toggled only on a record; the click itself flipped the check.

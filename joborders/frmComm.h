@@ -211,6 +211,10 @@ class frmComm : public core::DesignedWindow,
   void GridMovv_AfterColEdit(int c);
   void GridMovv_LostFocus();
   // ---- (end of the rows)
+  // Fulfilment (joborders/evascomm.cpp): "Evasione" on the current record, and the list's
+  // bookmark dropped after it.
+  void EvasCommRun();
+  void clearListBookmark();
 
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/data/yeartables.h"
+#include "docengine/schema.h"
 #include "docengine/schemacolumns.h"
 #include "platform/db/schema.h"
 #include "platform/db/sql.h"
@@ -98,6 +99,12 @@ void registerSchema() {
   // The technical folders of the job orders: files read and CNC files.
   t << table(c, "tbConfTech", {identity("SQZ"), text("PATHREAD", 255), text("PATHCNC", 255)},
              {"SQZ"});
+  // The pro-forma invoices a job order is fulfilled into, of every year and company of the
+  // installation, in the documents' shape.
+  t << table(QStringLiteral("DOCTRANSF"), "tbMov", docengine::headerColumns(), {"NUMERO_DOC"},
+             {Index{QString(), {"NUMERO", "NUMEROBIS"}, false}});
+  t << table(QStringLiteral("DOCTRANSF"), "tbMovv", docengine::rowColumns(), {"SQZ"},
+             {Index{QString(), {"NUMERO_DOC", "SQZ"}, false}});
   platform::db::schema::declare(t);
   core::registerYearFamilies(
       {{c, QStringLiteral("tbComSosp{suffix}")}, {c, QStringLiteral("tbCostiVari{suffix}")}});

@@ -3,12 +3,15 @@
 // run's transaction.
 
 #include <QSqlQuery>
+#include <stdexcept>
 
+#include "accounting/frmCtFV.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "docengine/carriers.h"
 #include "docengine/fiscal.h"
 #include "docengine/numbering.h"
+#include "docengine/payments.h"
 #include "docengine/prices.h"
 #include "docengine/recorddata.h"
 #include "orders/evasrun.h"
@@ -16,6 +19,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 
@@ -133,32 +137,7 @@ void EvasOrdini::Run::fillHeader() {
                 db::adOpenKeyset, db::adLockOptimistic);
             db::Recordset& r = *party;
             r.AddNew();
-            evasPut(r, QStringLiteral("NOMINATIVO"), evasValue(o, QStringLiteral("NOMIN_CF")));
-            const std::pair<const char*, const char*> address[] = {{"INDIRIZZO", "INDIRIZ_CF"},
-                                                                   {"CAP", "CAP_CF"},
-                                                                   {"LOCALITA", "LOCALIT_CF"},
-                                                                   {"PROVINCIA", "PROVINC_CF"}};
-            for (const auto& [to, from] : address) {
-              const QVariant v = evasValue(o, QLatin1String(from));
-              if (!v.isNull()) evasPut(r, QLatin1String(to), v);
-            }
-            const QVariant vat = evasValue(o, QStringLiteral("PARTIVA_CF"));
-            if (!vat.isNull()) evasPut(r, QStringLiteral("PART_IVA"), vat.toString().left(16));
-            if (customerSource()) {
-              evasPut(r, QStringLiteral("PREZZ_LIST"), evasValue(o, QStringLiteral("PREZZ_LIST")));
-              if (s.PrdFsc && !s.FrzRic) evasPut(r, QStringLiteral("RICARSCON"), 1);
-            }
-            for (const char* f : {"VAR2", "VAR22", "VAR3"}) evasPut(r, QLatin1String(f), QString());
-            evasPut(r, QStringLiteral("ALIQCOD"), s.IvaCod);
-            evasPut(r, QStringLiteral("ALIQIVA"), s.AliqIva);
-            evasPut(r, QStringLiteral("PERC_IVA"), s.PercIva);
-            evasPut(r, QStringLiteral("PERC_IND"), s.PercInd);
-            evasPut(r, QStringLiteral("VALUTA"), evasValue(o, QStringLiteral("VALUTA")));
-            evasPut(r, QStringLiteral("LINGUART"), core::DizionMsg(1071));
-            evasPut(r, QStringLiteral("NAZIONE"), s.Nazione);
-            evasPut(r, QStringLiteral("ISO"), s.IsoPaese);
-            evasPut(r, QStringLiteral("GESTPART"), 1);
-            r.Update();
+            evasNewParty(r, o, customerSource(), false);
           }
         }
         // The invoice belongs to the counterparty found or created, never to code 0.
@@ -365,6 +344,159 @@ void EvasOrdini::Run::fillHeader() {
   // 14.
   h.Update();
   tgtDoc = evasValue(h, QStringLiteral("NUMERO_DOC")).toLongLong();
+}
+
+// What the fulfilments share: the counterparty created by name, the posting of an invoice and
+// the release of a run.
+
+void evasNewParty(db::Recordset& r, db::Recordset& o, bool customerSource, bool otherName) {
+  const core::Session& s = core::session();
+  evasPut(r, QStringLiteral("NOMINATIVO"), evasValue(o, QStringLiteral("NOMIN_CF")));
+  const std::pair<const char*, const char*> address[] = {{"INDIRIZZO", "INDIRIZ_CF"},
+                                                         {"CAP", "CAP_CF"},
+                                                         {"LOCALITA", "LOCALIT_CF"},
+                                                         {"PROVINCIA", "PROVINC_CF"}};
+  for (const auto& [to, from] : address) {
+    const QVariant v = evasValue(o, QLatin1String(from));
+    if (!v.isNull()) evasPut(r, QLatin1String(to), v);
+  }
+  const QVariant vat = evasValue(o, QStringLiteral("PARTIVA_CF"));
+  if (!vat.isNull()) evasPut(r, QStringLiteral("PART_IVA"), vat.toString().left(16));
+  if (otherName) {
+    const QVariant other = evasValue(o, QStringLiteral("NOMIN_CF0"));
+    if (!other.isNull()) evasPut(r, QStringLiteral("NOMINATIVOO"), other);
+  }
+  if (customerSource) {
+    evasPut(r, QStringLiteral("PREZZ_LIST"), evasValue(o, QStringLiteral("PREZZ_LIST")));
+    if (s.PrdFsc && !s.FrzRic) evasPut(r, QStringLiteral("RICARSCON"), 1);
+  }
+  for (const char* f : {"VAR2", "VAR22", "VAR3"}) evasPut(r, QLatin1String(f), QString());
+  evasPut(r, QStringLiteral("ALIQCOD"), s.IvaCod);
+  evasPut(r, QStringLiteral("ALIQIVA"), s.AliqIva);
+  evasPut(r, QStringLiteral("PERC_IVA"), s.PercIva);
+  evasPut(r, QStringLiteral("PERC_IND"), s.PercInd);
+  evasPut(r, QStringLiteral("VALUTA"), evasValue(o, QStringLiteral("VALUTA")));
+  evasPut(r, QStringLiteral("LINGUART"), core::DizionMsg(1071));
+  evasPut(r, QStringLiteral("NAZIONE"), s.Nazione);
+  evasPut(r, QStringLiteral("ISO"), s.IsoPaese);
+  evasPut(r, QStringLiteral("GESTPART"), 1);
+  r.Update();
+}
+
+void evasPost(const EvasPosting& p) {
+  db::Recordset& inv = *p.head;
+  const auto failed = [] { throw std::runtime_error("the posting of the invoice failed"); };
+  qint16 cause = qint16(p.causal), adjustment = 0;
+  qint32 number = qint32(evasValue(inv, QStringLiteral("NUMERO")).toLongLong());
+  qint32 party = qint32(evasValue(inv, QStringLiteral("CODICE_CF")).toLongLong());
+  qint32 terms = qint32(evasValue(inv, QStringLiteral("CODICE_PAG")).toLongLong());
+  QString date = evasValue(inv, QStringLiteral("DATA")).toString().trimmed(), year;
+  if (p.entry) {
+    qint16 variant = 0;
+    QString regDate = date, account, note;
+    double amount = evasValue(inv, QStringLiteral("TOTXXX")).toDouble();
+    QVariant discount = 0;
+    if (p.journal->GestPNota(variant, number, date, regDate, cause, party, terms, amount, discount,
+                             account, note, adjustment, p.head,
+                             year) == accounting::PostingStatus::Failed)
+      failed();
+    if (inv.EditMode() != db::adEditNone) inv.Update();
+  }
+  if (p.schedule) {
+    QString kind = p.kind;
+    qlonglong num = number, customerCode = party, pay = terms, second = 0;
+    QString name = evasValue(inv, QStringLiteral("NOMIN_CF")).toString(), none;
+    double vat = evasValue(inv, QStringLiteral("TOTIVA")).toDouble();
+    double gross = evasValue(inv, QStringLiteral("TOTXXX")).toDouble() + vat, causal = 0;
+    QVariant ind = evasValue(inv, QStringLiteral("TOTIND")), protocol;
+    bool quiet = true, unpaid = false;
+    int purchaseFlag = p.purchase ? 2 : 0;
+    if (docengine::CalcPg(kind, num, date, customerCode, name, pay, second, none, gross, vat, ind,
+                          p.head, p.head, causal, protocol, quiet, unpaid, purchaseFlag) != 0)
+      failed();
+    if (inv.EditMode() != db::adEditNone) inv.Update();
+  }
+  if (!p.complete) return;
+  const bool conai = evasValue(inv, QStringLiteral("TIPO_CAUS")).toString() != "C" &&
+                     evasValue(inv, QStringLiteral("CLFR_CAUS")).toString() != "F" && p.causal != 9;
+  auto posted = db::Recordset::create();
+  posted->Open(
+      QStringLiteral("SELECT NUMERO_DOC, NUMERO, PREZZ_VEND, ESCL, ALIQCOD, PCPART, CODICE_IVA,") +
+          (conai ? QStringLiteral(" PREZZ_CONAI,") : QString()) +
+          QStringLiteral(" PERC_IND, NOMENCL, COLLPES, DESCRIZION, UNITA_MIS1") + p.extraColumns +
+          QStringLiteral(" FROM ") + p.rows + QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
+      p.cn, db::adOpenKeyset, db::adLockOptimistic, {p.doc});
+  if (cause == 2) cause = 22;
+  QString name = evasValue(inv, QStringLiteral("NOMIN_CF")).toString();
+  double taxable = evasValue(inv, QStringLiteral("TOTXXX")).toDouble();
+  double tax = evasValue(inv, QStringLiteral("TOTIVA")).toDouble();
+  qint16 headerKind = 0;
+  db::RecordsetPtr head = p.head;
+  if (p.journal->GestPNota1(number, date, cause, party, name, terms, taxable, tax, head, posted,
+                            headerKind, year) == accounting::PostingStatus::Failed)
+    failed();
+  if (inv.EditMode() != db::adEditNone) inv.Update();
+  posted->Close();
+}
+
+void evasRelease(std::unique_ptr<db::TransactionScope>& tx,
+                 std::initializer_list<db::RecordsetPtr*> recordsets,
+                 const std::function<void()>& engines,
+                 std::initializer_list<db::ConnectionPtr*> connections) {
+  if (tx) {
+    try {
+      if (tx->active()) tx->rollback();
+    } catch (const std::exception&) {
+    }
+    tx.reset();
+  }
+  for (db::RecordsetPtr* rs : recordsets) {
+    if (*rs && (*rs)->isOpen()) {
+      try {
+        if ((*rs)->EditMode() != db::adEditNone) (*rs)->CancelUpdate();
+        (*rs)->Close();
+      } catch (const std::exception&) {
+      }
+    }
+    rs->reset();
+  }
+  if (engines) engines();
+  for (db::ConnectionPtr* c : connections) {
+    if (*c) {
+      try {
+        (*c)->Close();
+      } catch (const std::exception&) {
+      }
+      c->reset();
+    }
+  }
+}
+
+db::ConnectionPtr evasConnection(const QString& connectionString, const QStringList& catalogs) {
+  db::ConnectionPtr cn = db::Connection::create();
+  cn->Open(connectionString);
+  for (const QString& catalog : catalogs)
+    if (!catalog.isEmpty() && catalog.compare(cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
+      cn->ensureAttached(catalog);
+  return cn;
+}
+
+db::RecordsetPtr evasChosenTarget(const db::ConnectionPtr& cn, const QString& table,
+                                  const QString& column, qlonglong number, bool bySeries,
+                                  const QString& series) {
+  QString sql = QStringLiteral("SELECT * FROM ") + table + " WHERE " + column + " = ?";
+  QVariantList params{number};
+  if (bySeries) {
+    if (series.isEmpty()) {
+      sql += QStringLiteral(" AND (NUMEROBIS IS NULL OR NUMEROBIS = '')");
+    } else {
+      sql += QStringLiteral(" AND NUMEROBIS = ?");
+      params << series;
+    }
+  }
+  auto rs = db::Recordset::create();
+  rs->Open(sql, cn, db::adOpenKeyset, db::adLockOptimistic, params);
+  return rs;
 }
 
 }  // namespace orders

@@ -150,37 +150,15 @@ void EvasOrdini::Run::setStep(const QString& text) {
 EvasOrdini::Run::~Run() { releaseAll(); }
 
 void EvasOrdini::Run::releaseAll() {
-  // A transaction still open is rolled back: nothing of the run stays written.
-  if (tx) {
-    try {
-      if (tx->active()) tx->rollback();
-    } catch (const std::exception&) {
-    }
-    tx.reset();
-  }
-  for (db::RecordsetPtr* rs : {&order, &tgtHead, &tgtRows, &found}) {
-    if (*rs && (*rs)->isOpen()) {
-      try {
-        if ((*rs)->EditMode() != db::adEditNone) (*rs)->CancelUpdate();
-        (*rs)->Close();
-      } catch (const std::exception&) {
-      }
-    }
-    rs->reset();
-  }
-  // By stage: the posting engine, the counterparties, the conversion engine, the accounting
-  // causal, the target, the dialog.
-  journal.reset();
-  engine.reset();
-  for (db::ConnectionPtr* c : {&cn, &customers, &contab, &target, &causals}) {
-    if (*c) {
-      try {
-        (*c)->Close();
-      } catch (const std::exception&) {
-      }
-      c->reset();
-    }
-  }
+  // A transaction still open is rolled back: nothing of the run stays written. By stage: the
+  // posting engine, the counterparties, the conversion engine, the accounting causal, the
+  // target, the dialog.
+  evasRelease(tx, {&order, &tgtHead, &tgtRows, &found},
+              [this] {
+                journal.reset();
+                engine.reset();
+              },
+              {&cn, &customers, &contab, &target, &causals});
   evas = nullptr;
   dialog.reset();
   stage = 0;
@@ -357,11 +335,7 @@ void EvasOrdini::run() {
         catalogs << evasCatalog(QLatin1String(file));
     const bool sheets = t.kind == K::JobOrder && d.Check(888)->isChecked();
     if (sheets) catalogs << evasCatalog(QStringLiteral("PRODUZ.mdf"));
-    r.cn = db::Connection::create();
-    r.cn->Open(r.engine->DatSeekA->ConnectionString());
-    for (const QString& catalog : catalogs)
-      if (!catalog.isEmpty() && catalog.compare(r.cn->DefaultDatabase(), Qt::CaseInsensitive) != 0)
-        r.cn->ensureAttached(catalog);
+    r.cn = evasConnection(r.engine->DatSeekA->ConnectionString(), catalogs);
     auto on = [&](const QString& catalog, const QString& table) {
       return db::TransactionScope::tableOn(*r.cn, catalog, table);
     };
@@ -403,18 +377,9 @@ void EvasOrdini::run() {
     if (r.existing) {
       // 22. An existing target that fits the order.
       if (chosenNumber > 0 && !lastDocument) {
-        QString sql = QStringLiteral("SELECT * FROM ") + r.tHead + " WHERE " +
-                      (byKey ? QStringLiteral("NUMERO_DOC") : QStringLiteral("NUMERO")) + " = ?";
-        QVariantList params{byKey ? QVariant(chosenNumber) : QVariant(chosenNumber)};
-        if (!r.cash) {
-          if (chosenSeries.isEmpty()) {
-            sql += QStringLiteral(" AND (NUMEROBIS IS NULL OR NUMEROBIS = '')");
-          } else {
-            sql += QStringLiteral(" AND NUMEROBIS = ?");
-            params << chosenSeries;
-          }
-        }
-        r.found = evasOpen(r.cn, sql, params);
+        r.found = evasChosenTarget(r.cn, r.tHead,
+                                   byKey ? QStringLiteral("NUMERO_DOC") : QStringLiteral("NUMERO"),
+                                   chosenNumber, !r.cash, chosenSeries);
       } else {
         openLast();
       }
@@ -620,64 +585,21 @@ void EvasOrdini::run() {
       r.journal = std::make_unique<accounting::frmCtFV>();
       r.stage = 5;
       r.tgtHead->Resync();
-      db::Recordset& inv = *r.tgtHead;
-      const auto failed = [] { throw std::runtime_error("the posting of the invoice failed"); };
-      qint16 cause = qint16(r.accCausal), adjustment = 0;
-      qint32 number = qint32(evasValue(inv, QStringLiteral("NUMERO")).toLongLong());
-      qint32 party = qint32(evasValue(inv, QStringLiteral("CODICE_CF")).toLongLong());
-      qint32 terms = qint32(evasValue(inv, QStringLiteral("CODICE_PAG")).toLongLong());
-      QString date = evasValue(inv, QStringLiteral("DATA")).toString().trimmed(), year;
-      if (!r.existing && s.PNota) {
-        qint16 variant = 0;
-        QString regDate = date, account, note;
-        double amount = evasValue(inv, QStringLiteral("TOTXXX")).toDouble();
-        QVariant discount = 0;
-        if (r.journal->GestPNota(variant, number, date, regDate, cause, party, terms, amount,
-                                 discount, account, note, adjustment, r.tgtHead,
-                                 year) == accounting::PostingStatus::Failed)
-          failed();
-        if (inv.EditMode() != db::adEditNone) inv.Update();
-      }
       const bool purchase = r.accKind == QLatin1String("11");
-      if (!((!purchase && s.NoScPgCl) || (purchase && s.NoScPgFr))) {
-        QString kind = r.accKind;
-        qlonglong num = number, customerCode = party, pay = terms, second = 0;
-        QString name = evasValue(inv, QStringLiteral("NOMIN_CF")).toString(), none;
-        double vat = evasValue(inv, QStringLiteral("TOTIVA")).toDouble();
-        double gross = evasValue(inv, QStringLiteral("TOTXXX")).toDouble() + vat, causal = 0;
-        QVariant ind = evasValue(inv, QStringLiteral("TOTIND")), protocol;
-        bool quiet = true, unpaid = false;
-        int purchaseFlag = purchase ? 2 : 0;
-        if (docengine::CalcPg(kind, num, date, customerCode, name, pay, second, none, gross, vat,
-                              ind, r.tgtHead, r.tgtHead, causal, protocol, quiet, unpaid,
-                              purchaseFlag) != 0)
-          failed();
-        if (inv.EditMode() != db::adEditNone) inv.Update();
-      }
-      if (s.PNota) {
-        const bool conai = evasValue(inv, QStringLiteral("TIPO_CAUS")).toString() != "C" &&
-                           evasValue(inv, QStringLiteral("CLFR_CAUS")).toString() != "F" &&
-                           r.accCausal != 9;
-        db::RecordsetPtr posted =
-            evasOpen(r.cn,
-                     QStringLiteral("SELECT NUMERO_DOC, NUMERO, PREZZ_VEND, ESCL, ALIQCOD, PCPART, "
-                                    "CODICE_IVA,") +
-                         (conai ? QStringLiteral(" PREZZ_CONAI,") : QString()) +
-                         QStringLiteral(
-                             " PERC_IND, NOMENCL, COLLPES, DESCRIZION, UNITA_MIS1, RIFOCF FROM ") +
-                         r.tRows + QStringLiteral(" WHERE NUMERO_DOC = ? ORDER BY SQZ"),
-                     {r.tgtDoc});
-        if (cause == 2) cause = 22;
-        QString name = evasValue(inv, QStringLiteral("NOMIN_CF")).toString();
-        double taxable = evasValue(inv, QStringLiteral("TOTXXX")).toDouble();
-        double tax = evasValue(inv, QStringLiteral("TOTIVA")).toDouble();
-        qint16 headerKind = 0;
-        if (r.journal->GestPNota1(number, date, cause, party, name, terms, taxable, tax, r.tgtHead,
-                                  posted, headerKind, year) == accounting::PostingStatus::Failed)
-          failed();
-        if (inv.EditMode() != db::adEditNone) inv.Update();
-        posted->Close();
-      }
+      EvasPosting p;
+      p.journal = r.journal.get();
+      p.head = r.tgtHead;
+      p.cn = r.cn;
+      p.rows = r.tRows;
+      p.doc = r.tgtDoc;
+      p.causal = r.accCausal;
+      p.kind = r.accKind;
+      p.entry = !r.existing && s.PNota;
+      p.schedule = !((!purchase && s.NoScPgCl) || (purchase && s.NoScPgFr));
+      p.complete = s.PNota;
+      p.purchase = purchase;
+      p.extraColumns = QStringLiteral(", RIFOCF");
+      evasPost(p);
     }
 
     // 8. The reference rows asked for, the order's reference first.

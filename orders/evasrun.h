@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "accounting/frmCtFV.h"
@@ -100,5 +102,49 @@ struct EvasOrdini::Run {
 QVariant evasValue(platform::db::Recordset& rs, const QString& field);
 void evasPut(platform::db::Recordset& rs, const QString& field, const QVariant& value);
 bool evasBlank(const QVariant& v);
+
+// What the fulfilments of the program share (the order window's and the job-order window's).
+//
+// The new record of a counterparty entered by name (`party` is at its AddNew): the name, the
+// address and VAT number of the source document `from`, the company's VAT defaults, language,
+// country, managed open items; a customer's also its price list (and the mark-up where the
+// company works so) and, when `otherName`, its second name NOMINATIVOO. Saved.
+void evasNewParty(platform::db::Recordset& party, platform::db::Recordset& from,
+                  bool customerSource, bool otherName);
+// The posting of a fulfilment's invoice: the journal entry of a new document, the payment
+// schedule and open items, then the entry completed from the rows of `rows` (the document's
+// rows table, `extraColumns` read besides the posting's own). Throws when a routine failed.
+struct EvasPosting {
+  accounting::frmCtFV* journal = nullptr;
+  platform::db::RecordsetPtr head;  // the document's header, on its current row
+  platform::db::ConnectionPtr cn;
+  QString rows;
+  qlonglong doc = 0;
+  int causal = 0;
+  QString kind;
+  bool entry = false;     // GestPNota: a new document's entry
+  bool schedule = false;  // CalcPg
+  bool complete = false;  // GestPNota1
+  bool purchase = false;
+  QString extraColumns;
+};
+void evasPost(const EvasPosting& p);
+// The run's connection: `connectionString` (the conversion engine's ARTICOLI) with `catalogs`
+// attached (empty names and the main catalog passed over).
+platform::db::ConnectionPtr evasConnection(const QString& connectionString,
+                                           const QStringList& catalogs);
+// The existing target document chosen by number (`column`: NUMERO or NUMERO_DOC) on the run's
+// connection; `bySeries` asks for the series too (none typed: a blank or null series), bound
+// as a parameter.
+platform::db::RecordsetPtr evasChosenTarget(const platform::db::ConnectionPtr& cn,
+                                            const QString& table, const QString& column,
+                                            qlonglong number, bool bySeries, const QString& series);
+// The run's transaction rolled back when still open, the recordsets closed (a pending edit
+// cancelled), `engines` (the run's hidden engines released), then the connections closed;
+// every failure on the way is passed over, so that the release always reaches its end.
+void evasRelease(std::unique_ptr<platform::db::TransactionScope>& tx,
+                 std::initializer_list<platform::db::RecordsetPtr*> recordsets,
+                 const std::function<void()>& engines,
+                 std::initializer_list<platform::db::ConnectionPtr*> connections);
 
 }  // namespace orders

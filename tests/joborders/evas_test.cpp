@@ -1,0 +1,740 @@
+// "Evasione" of the job-order window on both backends, with the real fulfilment dialog: job
+// orders made with "Nuova" fulfilled into delivery notes, invoices, receipts, movements and
+// pro-forma invoices, quotes into job orders and customer orders; the entry checks and the
+// refusals that write nothing; the notes into text rows; the postings of a sales invoice; the
+// extra rows of the company's option file; a failure that leaves every catalog as it was; and
+// two workstations numbering their invoices at once.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "core/data/locks.h"
+#include "core/session/session.h"
+#include "core/text/dizion.h"
+#include "docengine/documents.h"
+#include "docengine/schema.h"
+#include "joborders/evascomm.h"
+#include "orders/frmEvas.h"
+#include "platform/db/schema.h"
+#include "platform/fs/fs.h"
+#include "platform/ui/fieldbinding.h"
+#include "platform/ui/maskedbox.h"
+#include "platform/ui/richtextbox.h"
+#include "tests/joborders/job_window.h"
+#include "tests/support/locked_elsewhere.h"
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+using joborders::frmComm;
+using orders::frmEvas;
+using testsupport::boxTexts;
+
+class JobOrderEvas : public testsupport::JobOrderWindowTest {
+ protected:
+  void SetUp() override {
+    JobOrderWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    core::Session& s = core::session();
+    s.PNota = false;
+    s.NoScPgCl = false;
+    s.FiscMg = false;
+    s.NumeroBis.clear();
+    fatture = started.inst->open(s.PathDitta + "FATTURE.mdf");
+    bolle = started.inst->open(s.PathDitta + "BOLLE.mdf");
+    moviment = started.inst->open(s.PathDitta + "MOVIMENT.mdf");
+    clienti = started.inst->open(s.PathDitta + "CLIENTI.mdf");
+  }
+  void TearDown() override {
+    joborders::EvasComm::setStepObserver(nullptr);
+    joborders::EvasComm::setTotalsHook(nullptr);
+    fatture.reset();
+    bolle.reset();
+    moviment.reset();
+    clienti.reset();
+    if (!confFile.isEmpty()) QFile::remove(platform::fs::nativePath(confFile));
+    JobOrderWindowTest::TearDown();
+  }
+
+  // A job order (or quote) made with "Nuova" and left; then the fields the card's customer
+  // picker, notes box and totals write.
+  qlonglong made(const QVariantMap& fields, const char* tool = "Commesse",
+                 const char* key = "Tremila") {
+    if (!window) open(tool, key);
+    if (!window) return -1;
+    if (window->SSTab1->Tab() != 0) clickTab(0);
+    testsupport::click(this->tool("Nuova"));
+    if (window->SSTab1->Tab() != 1) return -1;
+    const qlonglong number = window->currentNumber();
+    clickTab(0);
+    QVariantMap all{{"CODICE_CF", 2},
+                    {"NOMIN_CF", "BIANCHI COSTRUZIONI S.P.A."},
+                    {"INDIRIZ_CF", "CORSO FRANCIA 45"},
+                    {"CODICE_PAG", 2}};
+    for (auto it = fields.begin(); it != fields.end(); ++it) all[it.key()] = it.value();
+    QStringList sets;
+    QVariantList params;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+      sets << it.key() + " = ?";
+      params << it.value();
+    }
+    params << number;
+    commesse->Execute("UPDATE " + head() + " SET " + sets.join(", ") + " WHERE NUMERO_DOC = ?",
+                      params);
+    return number;
+  }
+  QString head() const { return table(window && window->kind() == 3001 ? "tbPrv" : "tbCom"); }
+  QString rows() const { return table(window && window->kind() == 3001 ? "tbPrvv" : "tbComm"); }
+  // An article row of the demo catalog as the rows grid writes it: the quantity, all of it
+  // to deliver, the unit price and the row's amount.
+  void row(qlonglong job, int article, const QString& code, double quantity, double price = 0) {
+    commesse->Execute("INSERT INTO " + rows() +
+                          " (NUMERO_DOC, TIPO, NUMERO, CODICE, DESCRIZION, UNITA_MIS1, QUANTITA, "
+                          "QUANTITA1, QUANTITA2, PREZZ_VEND, PREZZ_SCONT, CODICE_IVA, ALIQCOD, "
+                          "RUN, ESCL, DATACONS) VALUES (?, 'A', ?, ?, ?, 'NR', ?, ?, ?, ?, ?, 22, "
+                          "22, 0, 0, ?)",
+                      {job, article, code, code, quantity, quantity, quantity, quantity * price,
+                       price, core::session().DataLogin});
+  }
+
+  // "Evasione" on the card of `number` (in view mode), the dialog played by `choose` and
+  // confirmed with F2.
+  void fulfil(qlonglong number, const std::function<void(frmEvas&)>& choose = {},
+              bool confirm = true) {
+    window->DatMov->recordset()->Requery();
+    moveTo(number);
+    clickTab(1);
+    ASSERT_EQ(window->SSTab1->Tab(), 1);
+    ASSERT_TRUE(tool("Evasione")->enabled());
+    ui::Dialogs::clearShown();
+    shown = false;
+    // A refused run shows no dialog: the script then has nothing to do.
+    QTimer::singleShot(0, [this, choose, confirm] {
+      auto* d = qobject_cast<frmEvas*>(QApplication::activeModalWidget());
+      if (!d) return;
+      shown = true;
+      if (choose) choose(*d);
+      QTest::keyClick(d, confirm ? Qt::Key_F2 : Qt::Key_Escape);
+    });
+    testsupport::click(tool("Evasione"));
+    testsupport::settle();
+  }
+  static void option(frmEvas& d, int n) { testsupport::click(d.Opt(n)); }
+  static void check(QCheckBox* box, bool on) {
+    if (box->isChecked() != on) testsupport::click(box);
+  }
+  QStringList rowsOf(const db::ConnectionPtr& cn, const QString& table, qlonglong doc) {
+    QSqlQuery q = cn->exec("SELECT CODICE, DESCRIZION, QUANTITA, PREZZ_VEND FROM " + table +
+                               " WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                           {doc});
+    QStringList out;
+    while (q.next())
+      out << q.value(0).toString().trimmed() + "|" + q.value(1).toString().trimmed() + "|" +
+                 QString::number(q.value(2).toDouble()) + "|" +
+                 QString::number(q.value(3).toDouble());
+    return out;
+  }
+  QVariant scalar(const db::ConnectionPtr& cn, const QString& sql, const QVariantList& p = {}) {
+    QSqlQuery q = cn->exec(sql, p);
+    return q.next() ? q.value(0) : QVariant();
+  }
+  QVariant source(const char* column, qlonglong key) {
+    return scalar(commesse, QString("SELECT %1 FROM %2 WHERE NUMERO_DOC = ?").arg(column, head()),
+                  {key});
+  }
+  qlonglong count(const db::ConnectionPtr& cn, const QString& table) {
+    return scalar(cn, "SELECT COUNT(*) FROM " + table).toLongLong();
+  }
+  QString closing(qlonglong number) const {
+    return msg(43) + "\n\n" + msg(970) + QString::number(number) + "]";
+  }
+  QString fv() const { return docengine::docTable(10, yy); }
+  QString fvRows() const { return docengine::docRowTable(10, yy); }
+  void writeConf(const QString& text) {
+    confFile = joborders::confEvasPath();
+    QDir().mkpath(QFileInfo(platform::fs::nativePath(confFile)).path());
+    QFile f(platform::fs::nativePath(confFile));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+  }
+
+  db::ConnectionPtr fatture, bolle, moviment, clienti;
+  QString confFile;
+  bool shown = false;
+};
+
+// The road: a job order with two article rows into a delivery note of the main book: the
+// note numbered after the last one with the rows and the causal, the stock taken, the job
+// order fulfilled with its annotation, and the closing message with the new number.
+TEST_P(JobOrderEvas, DeliveryNoteOfTheMainBookTakesTheRowsAndMarksTheJobOrder) {
+  const qlonglong job = made({{"ANNOTAZ", "Consegna"}});
+  ASSERT_GT(job, 0) << boxTexts().join(" | ").toStdString();
+  row(job, 1, "CAVO-3G15", 10, 1.5);
+  row(job, 2, "INT-10A", 2, 4.9);
+  const QString dn = docengine::deliveryNoteTable(QString(), yy);
+  docengine::ensureDeliveryNoteTables(*bolle, QString(), yy);
+  bolle->Execute("INSERT INTO " + dn + " (NUMERO, NUMEROBIS, DATA, CODICE_CF) VALUES (7, '', ?, 1)",
+                 {core::session().DataLogin});
+  const double before = scalar(started.inst->open(core::session().PathDitta + "ARTICOLI.mdf"),
+                               "SELECT QUANTITA FROM tbArt WHERE NUMERO = 1")
+                            .toDouble();
+  fulfil(job, [](frmEvas& d) {
+    option(d, 1);
+    check(d.Check(4), true);
+  });
+  ASSERT_TRUE(shown);
+  const QStringList told = boxTexts();
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_EQ(told.last(), closing(8)) << told.join(" | ").toStdString();
+  const qlonglong doc =
+      scalar(bolle, "SELECT NUMERO_DOC FROM " + dn + " WHERE NUMERO = 8").toLongLong();
+  ASSERT_GT(doc, 0);
+  EXPECT_EQ(rowsOf(bolle, docengine::deliveryNoteRowTable(QString(), yy), doc),
+            (QStringList{"CAVO-3G15|CAVO-3G15|10|15", "INT-10A|INT-10A|2|9.8"}));
+  EXPECT_EQ(scalar(bolle, "SELECT CODICE_CAUS FROM " + dn + " WHERE NUMERO_DOC = ?", {doc}).toInt(),
+            5);
+  EXPECT_EQ(scalar(bolle, "SELECT CODICE_CF FROM " + dn + " WHERE NUMERO_DOC = ?", {doc}).toInt(),
+            2);
+  EXPECT_EQ(source("RUNDOC", job).toInt(), 1);
+  EXPECT_EQ(source("EVASO", job).toString().trimmed(), core::CodedStored(12, 1));
+  EXPECT_EQ(source("ANNOTAZ", job).toString(),
+            "Consegna" + msg(946) + "8 " + msg(1101) + " " +
+                docengine::maskedDate(core::session().DataLogin) + "-");
+  const double after = scalar(started.inst->open(core::session().PathDitta + "ARTICOLI.mdf"),
+                              "SELECT QUANTITA FROM tbArt WHERE NUMERO = 1")
+                           .toDouble();
+  EXPECT_DOUBLE_EQ(after, before - 10);
+  // Fulfilled, it is refused the next time.
+  fulfil(job);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(boxTexts(), QStringList{msg(664)});
+
+  // An annotation of 55 characters: the joined text loses everything up to its first "-",
+  // and the first 60 characters of the rest are kept.
+  const QString x(51, QLatin1Char('x'));
+  const qlonglong second = made({{"ANNOTAZ", QString("Rif-" + x)}});
+  row(second, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(second, [](frmEvas& d) { option(d, 3); });
+  EXPECT_EQ(source("ANNOTAZ", second).toString(), x + msg(1328).left(9));
+}
+
+// A delivery note in book 2 goes to that book's tables; a cash receipt is numbered after the
+// latest-dated receipt, whatever the numbers of the others.
+TEST_P(JobOrderEvas, TheBookAndTheNumberOfTheNewDocument) {
+  // Book 2 beside the main book of a new installation, as the books window adds it.
+  bolle->Execute("INSERT INTO " + docengine::deliveryBooksTable(yy) +
+                 " (CODICE, TIPO) VALUES ('2', 'Conto visione')");
+  const qlonglong job = made({});
+  ASSERT_GT(job, 0);
+  row(job, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(job, [](frmEvas& d) {
+    option(d, 1);
+    ui::Tool& books = d.ActiveBarPrc()->band(core::kBand)->at("Bollettari");
+    auto* box = qobject_cast<QComboBox*>(books.widget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_GE(box->count(), 2);
+    box->setCurrentIndex(1);
+    Q_EMIT box->activated(1);
+  });
+  const QStringList told = boxTexts();
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_EQ(told.last(), closing(1)) << told.join(" | ").toStdString();
+  EXPECT_EQ(count(bolle, docengine::deliveryNoteTable("2", yy)), 1);
+  EXPECT_EQ(count(bolle, docengine::deliveryNoteRowTable("2", yy)), 1);
+  db::schema::ensureTable(*bolle, docengine::deliveryNoteTable(QString(), yy));
+  EXPECT_EQ(count(bolle, docengine::deliveryNoteTable(QString(), yy)), 0);
+
+  // Receipt 5 is older than receipt 3.
+  const QString sc = docengine::docTable(60, yy);
+  const QDate today = docengine::documentDate(core::session().DataLogin);
+  fatture->Execute("INSERT INTO " + sc + " (NUMERO, DATA) VALUES (5, ?), (3, ?)",
+                   {today.addDays(-20).toString("ddMMyy"), today.addDays(-2).toString("ddMMyy")});
+  const qlonglong second = made({});
+  row(second, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(second, [](frmEvas& d) { option(d, 7); });
+  EXPECT_EQ(boxTexts().value(0), closing(4)) << boxTexts().join(" | ").toStdString();
+}
+
+// The entry checks: each case is refused with its message before the dialog, or (payment 0
+// answered No, the dialog left with Esc) ends with nothing written.
+TEST_P(JobOrderEvas, EntryChecksRefuseBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    QVariantMap fields;
+    QStringList told;
+    bool dialog;
+    bool escape;
+  };
+  const Case cases[] = {
+      {"fulfilled", {{"RUNDOC", 1}}, {msg(664)}, false, false},
+      {"cancelled", {{"EVASO", "AN"}}, {msg(664)}, false, false},
+      {"suspended", {{"EVASO", "SP"}}, {msg(664)}, false, false},
+      {"cancelled in English", {{"EVASO", "CN"}}, {msg(664)}, false, false},
+      {"no name though fulfilled", {{"RUNDOC", 1}, {"NOMIN_CF", "  "}}, {msg(89)}, false, false},
+      {"payment 0 answered No", {{"CODICE_PAG", 0}}, {msg(208) + "\n" + msg(126)}, false, false},
+      {"dialog left with Esc", {}, {}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = made(c.fields);
+    ASSERT_GT(job, 0);
+    row(job, 1, "CAVO-3G15", 1);
+    const qlonglong invoices = count(fatture, fv());
+    if (QString(c.name).startsWith("payment")) ui::Dialogs::queueAnswer(ui::vbNo);
+    fulfil(
+        job, [](frmEvas& d) { option(d, 2); }, !c.escape);
+    EXPECT_EQ(shown, c.dialog);
+    EXPECT_EQ(boxTexts(), c.told);
+    EXPECT_EQ(count(fatture, fv()), invoices);
+    EXPECT_EQ(source("RUNDOC", job).toInt(), c.fields.value("RUNDOC").toInt());
+    // The source was not locked: a second workstation takes it.
+    testsupport::LockedElsewhere other(
+        commesse, "SELECT * FROM " + head() + " WHERE NUMERO_DOC = " + QString::number(job));
+    EXPECT_TRUE(other.locked());
+  }
+}
+
+// Notes of three wrapped lines with "Trasferisci Note" and without rows: three text rows, the
+// first priced at the quote value with quantity 1, and no job-order rows; the stored notes
+// with their apostrophes stay byte for byte and the card's box still shows ANNOTAZ. Without
+// notes one priced row of message 880; with both boxes the unpriced notes, an empty row and
+// the job order's rows.
+TEST_P(JobOrderEvas, NotesBecomeTextRowsOrTheLumpSumRow) {
+  const QString notes = QString("Fornitura dell'impianto elettrico completo ") +
+                        "per l'edificio di via Roma con quadro generale, " +
+                        "collaudo finale e certificazione.";
+  struct Case {
+    const char* name;
+    QString notes;
+    bool rows;
+    QVariantMap fields;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"notes, no rows",
+       notes,
+       false,
+       {{"PREVENTIVO", 200}, {"CAMBIO", 1}},
+       // Wrapped at the notes box's 58 characters, each row its first 50.
+       {"|Fornitura dell`impianto elettrico completo per l`e|1|200",
+        "|di via Roma con quadro generale, collaudo finale e|0|0", "|certificazione.|0|0"}},
+      {"notes at consumption",
+       notes.left(40),
+       false,
+       {{"PREVENTIVO", 200}, {"PREVCONS", 1}, {"TOTLXXX", 30}, {"TOTXXX", 70}, {"CAMBIO", 2}},
+       {"|Fornitura dell`impianto elettrico comple|1|200"}},
+      {"no notes",
+       QString(),
+       false,
+       {{"PREVENTIVO", 50}, {"CAMBIO", 1}},
+       {"|" + msg(880) + "|1|50"}},
+      {"notes and rows",
+       notes.left(40),
+       true,
+       {{"PREVENTIVO", 200}, {"CAMBIO", 1}},
+       {"|Fornitura dell`impianto elettrico comple|0|0", "||0|0", "CAVO-3G15|CAVO-3G15|4|6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QVariantMap fields = c.fields;
+    fields["ANNOTAZ1"] = c.notes.isEmpty() ? QVariant() : QVariant(c.notes);
+    fields["ANNOTAZ"] = "Nota breve";
+    const qlonglong job = made(fields);
+    ASSERT_GT(job, 0);
+    row(job, 1, "CAVO-3G15", 4, 1.5);
+    fulfil(job, [&](frmEvas& d) {
+      // The company has no option file: its tool stays off.
+      EXPECT_FALSE(d.ActiveBarPrc()->band(core::kBand)->at("NoteCampo").enabled());
+      option(d, 2);
+      check(d.Check(2), true);
+      check(d.Check(4), c.rows);
+    });
+    const QStringList told = boxTexts();
+    ASSERT_FALSE(told.isEmpty());
+    ASSERT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+    const qlonglong doc = scalar(fatture, "SELECT MAX(NUMERO_DOC) FROM " + fv()).toLongLong();
+    EXPECT_EQ(rowsOf(fatture, fvRows(), doc), c.expected);
+    if (!c.notes.isEmpty()) {
+      EXPECT_EQ(source("ANNOTAZ1", job).toString(), c.notes);
+    }
+    // The card's notes box is still bound to the short notes.
+    EXPECT_EQ(ui::FieldBinding::of(window->RichTextBox1)->DataField(), "ANNOTAZ");
+  }
+  // The lump sum is in the invoice's totals.
+  const qlonglong first = scalar(fatture, "SELECT MIN(NUMERO_DOC) FROM " + fv()).toLongLong();
+  EXPECT_DOUBLE_EQ(
+      scalar(fatture, "SELECT TOTXXX FROM " + fv() + " WHERE NUMERO_DOC = ?", {first}).toDouble(),
+      200);
+}
+
+// A job order whose totals are to be recalculated (a header dialog changed it and checked
+// "Ricalcolo Mov.to") has them recalculated before it is read: the lump-sum row takes the new
+// value.
+TEST_P(JobOrderEvas, TotalsToRecalculateAreRecalculatedFirst) {
+  const qlonglong job = made({{"PREVENTIVO", 10}, {"CAMBIO", 1}});
+  ASSERT_GT(job, 0);
+  int calls = 0;
+  joborders::EvasComm::setTotalsHook([&](frmComm& w) {
+    ++calls;
+    commesse->Execute("UPDATE " + head() + " SET PREVENTIVO = 80 WHERE NUMERO_DOC = ?",
+                      {w.currentNumber()});
+  });
+  window->DatMov->recordset()->Requery();
+  moveTo(job);
+  clickTab(1);
+  window->setRecalculate();
+  ASSERT_TRUE(tool("Ricalcolo Mov.to")->checked());
+  fulfil(job, [](frmEvas& d) {
+    option(d, 2);
+    check(d.Check(2), true);
+    check(d.Check(4), false);
+  });
+  EXPECT_EQ(calls, 1);
+  const qlonglong doc = scalar(fatture, "SELECT MAX(NUMERO_DOC) FROM " + fv()).toLongLong();
+  EXPECT_EQ(rowsOf(fatture, fvRows(), doc), QStringList{"|" + msg(880) + "|1|80"});
+}
+
+// The targets of the job-order options: each document lands in its table with its number;
+// a pro-forma leaves the job order unmarked and a cash receipt has no series and no rows.
+TEST_P(JobOrderEvas, EachOptionWritesItsTargetTable) {
+  struct Case {
+    int option;
+    QString database;
+    QString headTable;
+    bool marked;
+  };
+  const core::Session& s = core::session();
+  const Case cases[] = {
+      {2, "FATTURE", docengine::docTable(10, yy), true},
+      {3, "MOVIMENT", docengine::movementTable(yy), true},
+      {4, "FATTURE", docengine::docTable(13, yy), true},
+      {5, "FATTURE", docengine::docTable(33, yy), true},
+      {6, "DOCTRANSF", "tbMov", false},
+      {7, "FATTURE", docengine::docTable(60, yy), true},
+      {8, "FATTURE", docengine::docTable(16, yy), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    auto cn = started.inst->open((c.database == "DOCTRANSF" ? s.PathAltro : s.PathDitta) +
+                                 c.database + ".mdf");
+    // The pro-forma invoices' tables come with the installation; the others with the run.
+    if (c.database != "DOCTRANSF") db::schema::ensureTable(*cn, c.headTable);
+    const qlonglong before = count(cn, c.headTable);
+    const qlonglong job = made({{"NUMEROBIS", ""}});
+    ASSERT_GT(job, 0);
+    row(job, 1, "CAVO-3G15", 1, 1.5);
+    fulfil(job, [&](frmEvas& d) {
+      option(d, c.option);
+      check(d.Check(4), false);
+      check(d.Check(2), true);
+    });
+    const QStringList told = boxTexts();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+    EXPECT_EQ(count(cn, c.headTable), before + 1);
+    EXPECT_EQ(source("RUNDOC", job).toInt(), c.marked ? 1 : 0);
+    if (c.option == 7) {
+      const qlonglong doc = scalar(cn, "SELECT MAX(NUMERO_DOC) FROM " + c.headTable).toLongLong();
+      EXPECT_EQ(count(cn, docengine::docRowTable(60, yy)), 0);
+      EXPECT_TRUE(
+          scalar(cn, "SELECT NUMEROBIS FROM " + c.headTable + " WHERE NUMERO_DOC = ?", {doc})
+              .toString()
+              .trimmed()
+              .isEmpty());
+    }
+  }
+}
+
+// An existing target of another customer, "Ultimo Documento" on an empty table, and a date
+// before the last delivery note's: refused with their messages, nothing written.
+TEST_P(JobOrderEvas, UnfitTargetsAreRefused) {
+  const QString dn = docengine::deliveryNoteTable(QString(), yy);
+  docengine::ensureDeliveryNoteTables(*bolle, QString(), yy);
+  fatture->Execute("DELETE FROM " + fv());
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::function<void(frmEvas&)> choose;
+    int message;
+  };
+  const Case cases[] = {
+      {"last document of an empty table", [] {},
+       [](frmEvas& d) {
+         option(d, 2);
+         check(d.Check(1), true);
+         check(d.Check(3), true);
+       },
+       666},
+      {"existing of another customer",
+       [&] {
+         fatture->Execute(
+             "INSERT INTO " + fv() +
+                 " (NUMERO, NUMEROBIS, DATA, CODICE_CF, CODICE_PAG) VALUES (4, '', ?, 1, "
+                 "2)",
+             {core::session().DataLogin});
+       },
+       [](frmEvas& d) {
+         option(d, 2);
+         check(d.Check(1), true);
+         testsupport::focusAndType(d.MaskEdBox19(), "4");
+       },
+       666},
+      {"date before the last delivery note",
+       [&] {
+         // The last delivery note is dated a month after the working date.
+         const QDate later = docengine::documentDate(core::session().DataLogin).addDays(30);
+         bolle->Execute("INSERT INTO " + dn + " (NUMERO, NUMEROBIS, DATA) VALUES (3, '', ?)",
+                        {later.toString("ddMMyy")});
+       },
+       [](frmEvas& d) { option(d, 1); }, 69},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const qlonglong job = made({});
+    ASSERT_GT(job, 0);
+    row(job, 1, "CAVO-3G15", 1);
+    const qlonglong invoices = count(fatture, fv()), notes = count(bolle, dn);
+    fulfil(job, c.choose);
+    EXPECT_EQ(boxTexts(), QStringList{msg(c.message)});
+    EXPECT_EQ(count(fatture, fv()), invoices);
+    EXPECT_EQ(count(bolle, dn), notes);
+    EXPECT_EQ(source("RUNDOC", job).toInt(), 0);
+  }
+}
+
+// A customer name not in the customer master: message 70, Yes creates the customer with the
+// company's defaults and its code goes on the invoice and on the job order.
+TEST_P(JobOrderEvas, AnUnknownCustomerIsCreatedOnYes) {
+  const qlonglong job = made({{"CODICE_CF", 0},
+                              {"NOMIN_CF", "VERDI D'ANGELO SRL"},
+                              {"PARTIVA_CF", "IT12345678901234567"}});
+  ASSERT_GT(job, 0);
+  row(job, 1, "CAVO-3G15", 1, 1.5);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  fulfil(job, [](frmEvas& d) {
+    option(d, 2);
+    check(d.Check(4), true);
+  });
+  const QStringList told = boxTexts();
+  ASSERT_GE(told.size(), 2) << told.join(" | ").toStdString();
+  EXPECT_EQ(told.first(), msg(70));
+  const QVariant code =
+      scalar(clienti, "SELECT CODICE FROM tbClienti WHERE NOMINATIVO = ?", {"VERDI D'ANGELO SRL"});
+  ASSERT_TRUE(code.isValid());
+  EXPECT_EQ(scalar(clienti, "SELECT PART_IVA FROM tbClienti WHERE CODICE = ?", {code})
+                .toString()
+                .trimmed(),
+            "IT12345678901234");
+  EXPECT_EQ(scalar(clienti, "SELECT GESTPART FROM tbClienti WHERE CODICE = ?", {code}).toInt(), 1);
+  const qlonglong doc = scalar(fatture, "SELECT MAX(NUMERO_DOC) FROM " + fv()).toLongLong();
+  EXPECT_EQ(scalar(fatture, "SELECT CODICE_CF FROM " + fv() + " WHERE NUMERO_DOC = ?", {doc}),
+            code);
+  EXPECT_EQ(source("CODICE_CF", job).toLongLong(), code.toLongLong());
+}
+
+// A failure after the rows step (a stock row held by another workstation) rolls the whole run
+// back: every table the run writes is as before, with the error box naming the step.
+TEST_P(JobOrderEvas, AFailureLeavesEveryCatalogAsItWas) {
+  const qlonglong job = made({{"ANNOTAZ", "Prima"}});
+  ASSERT_GT(job, 0);
+  row(job, 1, "CAVO-3G15", 3, 1.5);
+  auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  const auto snapshot = [&] {
+    return QStringList{
+        QString::number(count(fatture, fv())),
+        QString::number(count(fatture, fvRows())),
+        source("ANNOTAZ", job).toString(),
+        source("RUNDOC", job).toString(),
+        scalar(articoli, "SELECT QUANTITA FROM tbArt WHERE NUMERO = 1").toString(),
+        scalar(commesse, "SELECT SUM(QUANTITA2) FROM " + rows() + " WHERE NUMERO_DOC = ?", {job})
+            .toString()};
+  };
+  const QStringList before = snapshot();
+  {
+    testsupport::LockedElsewhere held(articoli, "SELECT * FROM tbArt WHERE NUMERO = 1");
+    ASSERT_TRUE(held.locked());
+    fulfil(job, [](frmEvas& d) {
+      option(d, 2);
+      check(d.Check(4), true);
+    });
+  }
+  const QStringList told = boxTexts();
+  EXPECT_FALSE(told.isEmpty());
+  for (const QString& t : told) EXPECT_FALSE(t.startsWith(msg(43))) << t.toStdString();
+  EXPECT_EQ(snapshot(), before);
+}
+
+// With the journal on: a sales invoice gets its journal entry, VAT register rows and payment
+// schedule in the run; a fiscal receipt gets no schedule; an accompanying invoice with NoScPgCl
+// the postings and no schedule.
+TEST_P(JobOrderEvas, InvoicesArePostedToTheJournal) {
+  core::Session& s = core::session();
+  auto pn = started.inst->open(s.PathDitta + "CONTABPN.mdf");
+  auto anni = started.inst->open(s.PathDitta + "ANNI.mdf");
+  struct Case {
+    const char* name;
+    int option;
+    QString table;
+    bool noSchedule;
+    bool journal;
+    bool schedule;
+  };
+  // A new company's causal of the fiscal receipts (34) is a document that is not posted.
+  const Case cases[] = {
+      {"sales invoice", 2, docengine::docTable(10, yy), false, true, true},
+      {"fiscal receipt", 8, docengine::docTable(16, yy), false, false, false},
+      {"accompanying invoice without schedules", 4, docengine::docTable(13, yy), true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.PNota = true;
+    s.NoScPgCl = c.noSchedule;
+    const qlonglong job = made({});
+    ASSERT_GT(job, 0);
+    row(job, 1, "CAVO-3G15", 10, 1.5);
+    const qlonglong entries = count(pn, "tbPNota" + yy), vat = count(pn, "tbRegIva" + yy),
+                    instalments = count(anni, "tbSosp");
+    fulfil(job, [&](frmEvas& d) {
+      option(d, c.option);
+      check(d.Check(4), true);
+    });
+    s.PNota = false;
+    s.NoScPgCl = false;
+    const QStringList told = boxTexts();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+    auto fat = fatture;
+    const qlonglong doc = scalar(fat, "SELECT MAX(NUMERO_DOC) FROM " + c.table).toLongLong();
+    EXPECT_DOUBLE_EQ(
+        scalar(fat, "SELECT TOTXXX FROM " + c.table + " WHERE NUMERO_DOC = ?", {doc}).toDouble(),
+        15);
+    EXPECT_EQ(count(pn, "tbPNota" + yy) > entries, c.journal);
+    EXPECT_EQ(count(pn, "tbRegIva" + yy) > vat, c.journal);
+    EXPECT_EQ(count(anni, "tbSosp") > instalments, c.schedule);
+  }
+}
+
+// The company's option file as a table of cases: a line ending right after "--", a line
+// without "--", comments, a tenth line.
+TEST(JobOrderConfEvas, LinesOfTheOptionFile) {
+  const QStringList lines{
+      "# comment", "Colore--CNC", "Senza trattini", "Vuoto--", "--SCHEMA1", "e--", "f--", "g--",
+      "h--",       "i--",         "decimo--X"};
+  const QList<joborders::ConfEvasLine> read = joborders::confEvasLines(lines);
+  ASSERT_EQ(read.size(), 9);
+  struct Case {
+    int n;
+    QString caption;
+    QString tag;
+    bool set;
+  };
+  const Case cases[] = {{0, "Colore", "CNC", true},
+                        {1, "", "", false},
+                        {2, "Vuoto", "", true},
+                        {3, "", "SCHEMA1", true},
+                        {8, "i", "", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(read[c.n].caption, c.caption);
+    EXPECT_EQ(read[c.n].tag, c.tag);
+    EXPECT_EQ(read[c.n].set, c.set);
+  }
+}
+
+// The option rows: a checked box whose field holds a value adds its row; a field that is Null
+// for this job order, or a tag naming no header column, adds none.
+TEST_P(JobOrderEvas, OptionBoxesAddTheirRows) {
+  writeConf("# opzioni\nSchema--SCHEMA1\nMatricola--MATRICOLA\nNessuno--NONESISTE; DROP\n");
+  const qlonglong job = made({{"SCHEMA1", "S-44"}});
+  ASSERT_GT(job, 0);
+  row(job, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(job, [](frmEvas& d) {
+    EXPECT_EQ(d.Chk(0)->text(), "Schema");
+    option(d, 2);
+    check(d.Check(4), true);
+    testsupport::click(&d.ActiveBarPrc()->band(core::kBand)->at("NoteCampo"));
+    for (int k = 0; k < 3; ++k) check(d.Chk(k), true);
+  });
+  const QStringList told = boxTexts();
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+  const qlonglong doc = scalar(fatture, "SELECT MAX(NUMERO_DOC) FROM " + fv()).toLongLong();
+  EXPECT_EQ(rowsOf(fatture, fvRows(), doc),
+            (QStringList{"CAVO-3G15|CAVO-3G15|1|1.5", "|Schema S-44|1|0"}));
+}
+
+// A quote into a job order with its rows: a new job order, the quote's attachments copied with
+// "P" turned into "C", QTAPROD 3 tripling every quantity; into a customer order: causal 25 and
+// the quote's description as its annotation.
+TEST_P(JobOrderEvas, AQuoteBecomesAJobOrderOrACustomerOrder) {
+  open("Preventivi Produz.", "Tremilauno");
+  ASSERT_NE(window, nullptr);
+  // A first quote, so that the quote fulfilled and the job order it makes have other keys.
+  ASSERT_GT(made({}, "Preventivi Produz.", "Tremilauno"), 0);
+  const qlonglong quote = made({{"QTAPROD", 3},
+                                {"DESCRIZIONE", "Quadro elettrico"},
+                                {"TOTXXX", 120},
+                                {"TOTLXXX", 30},
+                                {"BOLLI", 2},
+                                {"SPEDIZ", 5}},
+                               "Preventivi Produz.", "Tremilauno");
+  ASSERT_GT(quote, 0);
+  row(quote, 1, "CAVO-3G15", 2, 1.5);
+  // The quote's product sheet as its window keeps it.
+  commesse->Execute("INSERT INTO " + table("tbListaNote") +
+                        " (NUMERO_DOC, TIPO, PEZZI, PREZZ_PROD) VALUES (?, 'P', 4, 12.5)",
+                    {quote});
+  commesse->Execute("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES (?, ?, 'a.pdf')",
+                    {QString("P" + yy), quote});
+  const QString jobs = table("tbCom");
+  const qlonglong before = count(commesse, jobs);
+  fulfil(quote, [](frmEvas& d) { option(d, 1); });
+  QStringList told = boxTexts();
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+  EXPECT_EQ(count(commesse, jobs), before + 1);
+  const qlonglong job = scalar(commesse, "SELECT MAX(NUMERO_DOC) FROM " + jobs).toLongLong();
+  EXPECT_EQ(rowsOf(commesse, table("tbComm"), job), QStringList{"CAVO-3G15|CAVO-3G15|6|9"});
+  EXPECT_EQ(read("SELECT TIPOSQL, NUMERO_DOC FROM tbDocc WHERE PATHH = 'a.pdf' ORDER BY SQZ"),
+            (QStringList{"P" + yy + "|" + QString::number(quote),
+                         "C" + yy + "|" + QString::number(job)}));
+  EXPECT_EQ(source("RUNDOC", quote).toInt(), 1);
+  EXPECT_EQ(read("SELECT PEZZI, PREZZ_PROD, TOTXXX, TOTLXXX, TOTSXXX FROM " + table("tbListaNote") +
+                     " WHERE NUMERO_DOC = ? AND (TIPO IS NULL OR TIPO = '')",
+                 {job}),
+            QStringList{"4|12.5|120|30|7"});
+
+  const qlonglong second = made({{"DESCRIZIONE", "Impianto"}}, "Preventivi Produz.", "Tremilauno");
+  row(second, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(second, [](frmEvas& d) { option(d, 2); });
+  told = boxTexts();
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+  const QString oc = docengine::docTable(6, yy);
+  const qlonglong order = scalar(moviment, "SELECT MAX(NUMERO_DOC) FROM " + oc).toLongLong();
+  EXPECT_EQ(
+      scalar(moviment, "SELECT CODICE_CAUS FROM " + oc + " WHERE NUMERO_DOC = ?", {order}).toInt(),
+      25);
+  EXPECT_EQ(scalar(moviment, "SELECT ANNOTAZ FROM " + oc + " WHERE NUMERO_DOC = ?", {order})
+                .toString()
+                .trimmed(),
+            "Impianto");
+}
+
+ZUMEL_BOTH_BACKENDS(JobOrderEvas);
+
+}  // namespace
