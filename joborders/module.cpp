@@ -1,6 +1,9 @@
 #include "joborders/module.h"
 
+#include "core/windows/designedwindow.h"
 #include "joborders/frmComm.h"
+#include "joborders/frmCommSP.h"
+#include "joborders/frmVarieCosti.h"
 #include "joborders/schema.h"
 
 namespace joborders {
@@ -8,6 +11,8 @@ namespace joborders {
 void registerModule() {
   registerSchema();
   registerJobOrderWindow();
+  core::registerWindow<frmCommSP>(QStringLiteral("frmCommSP"));
+  core::registerWindow<frmVarieCosti>(QStringLiteral("frmVarieCosti"));
 }
 
 }  // namespace joborders
