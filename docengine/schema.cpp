@@ -247,6 +247,8 @@ QList<TableDef> jobOrderTables() {
                  memo("ANNOTAZ1"),   memo("NOTEPROD"),       text("SCHEMA1"),    text("SCHEMA2"),
                  dateText("DATASP"), text("CODMP"),          text("CNC0"),       text("CNC01"),
                  text("CNC02"),      dateText("DATAFINLAV"), number("RICARICO"), flag("CALCOF")});
+  // The article number of the product the job order makes (0: none).
+  appendMissing(head, {integer("NUMPROD")});
   QList<Column> rows = rowColumns();
   appendMissing(
       rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),

@@ -26,6 +26,7 @@
 #include "core/windows/focus.h"
 #include "core/windows/windows.h"
 #include "joborders/captions.h"
+#include "joborders/commexplode.h"
 #include "joborders/frmComm.h"
 #include "joborders/frmVarieCosti.h"
 #include "joborders/masks.h"
@@ -203,6 +204,7 @@ frmCommSP::frmCommSP(QWidget* parent)
       if (core::VerifMaskData(MaskEdBox9, false, 1, false) == 0) MaskEdBox9->setFocus();
     });
   });
+  connect(Command1, &QPushButton::clicked, this, [this] { ElabDistinta(*this); });
   connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

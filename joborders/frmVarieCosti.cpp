@@ -2,10 +2,12 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include "core/data/dbopen.h"
+#include "core/data/query.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/text/dizionform.h"
