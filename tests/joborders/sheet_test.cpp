@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include "core/data/yeartables.h"
 #include "joborders/frmCommSP.h"
 #include "joborders/frmVarieCosti.h"
+#include "platform/report/viewer.h"
 #include "platform/ui/maskedbox.h"
+#include "print/frmSttpV.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
@@ -240,6 +245,43 @@ TEST_P(ProductSheet, NoTo684KeepsTheVariousCostsAndStillSavesTheCard) {
       read("SELECT QUANTITA, PREZZ_VEND FROM " + table("tbCostiVari") + " WHERE NUMERO_DOC = ?",
            {job}),
       QStringList{"4|40"});
+}
+
+// "Stampa" shows this job order's costs of the working year only: not another job order's, not
+// those of the same number in another year.
+TEST_P(ProductSheet, ThePrintShowsOnlyThisJobOrdersCostsOfItsYear) {
+  const QString before = QString::number(yy.toInt() - 1).rightJustified(2, '0');
+  ASSERT_EQ(core::makeYearTables(before), QString());
+  const qlonglong job = addJob(QStringLiteral("TELAIO"));
+  const qlonglong other = addJob(QStringLiteral("ALTRA"));
+  const char* cost =
+      " (NUMERO_DOC, DESCRIZION, QUANTITA, PREZZ_ACQU, PREZZ_VEND) VALUES (?, ?, 1, ?, ?)";
+  commesse->Execute("INSERT INTO " + table("tbCostiVari") + cost, {job, "COLLAUDO", 10, 10});
+  commesse->Execute("INSERT INTO " + table("tbCostiVari") + cost, {other, "ESTRANEO", 7, 7});
+  commesse->Execute("INSERT INTO tbCostiVari" + before + cost, {job, "ANNO PRIMA", 5, 5});
+  ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+  QStringList texts;
+  QString report;
+  openSheet([&](frmCommSP& sheet) {
+    openCosts(sheet, [&](frmVarieCosti& costs) {
+      QTimer::singleShot(0, [&] {
+        if (auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget())) {
+          report = v->Text1->text();
+          for (const auto& page : v->CARViewer1->document().pages)
+            for (const auto& item : page) texts << item.text.trimmed();
+          v->close();
+        }
+      });
+      testsupport::click(costs.ActiveBar21->tool(core::kBand, "Stampa"));
+      escape(&costs);
+    });
+    escape(&sheet);
+  });
+  EXPECT_TRUE(report.endsWith("CommCostiVari.rpt", Qt::CaseInsensitive)) << report.toStdString();
+  EXPECT_TRUE(texts.contains("COLLAUDO")) << texts.join(" | ").toStdString();
+  EXPECT_FALSE(texts.contains("ESTRANEO"));
+  EXPECT_FALSE(texts.contains("ANNO PRIMA"));
+  EXPECT_TRUE(texts.contains(QString::number(job))) << texts.join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(ProductSheet);
