@@ -18,6 +18,7 @@
 #include "print/frmSttpV.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/line_entry.h"
+#include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 
 namespace {
@@ -282,6 +283,34 @@ TEST_P(ProductSheet, ThePrintShowsOnlyThisJobOrdersCostsOfItsYear) {
   EXPECT_FALSE(texts.contains("ESTRANEO"));
   EXPECT_FALSE(texts.contains("ANNO PRIMA"));
   EXPECT_TRUE(texts.contains(QString::number(job))) << texts.join(" | ").toStdString();
+}
+
+// A cost whose card another workstation has open: F3 is refused, the holder is named and the
+// user stays on the list.
+TEST_P(ProductSheet, ACostCardHeldElsewhereIsRefusedAndNamesItsHolder) {
+  const qlonglong job = addJob(QStringLiteral("TELAIO"));
+  commesse->Execute("INSERT INTO " + table("tbCostiVari") +
+                        " (NUMERO_DOC, DESCRIZION, QUANTITA, PREZZ_ACQU, PREZZ_VEND) "
+                        "VALUES (?, 'COLLAUDO', 1, 10, 10)",
+                    {job});
+  testsupport::LockedElsewhere other(commesse, "SELECT * FROM " + table("tbCostiVari") +
+                                                   " WHERE NUMERO_DOC = " + QString::number(job));
+  ASSERT_TRUE(other.locked());
+  ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+  int tab = -1;
+  QString told;
+  openSheet([&](frmCommSP& sheet) {
+    openCosts(sheet, [&](frmVarieCosti& costs) {
+      ui::Dialogs::clearShown();
+      QTest::keyClick(costs.GridCV, Qt::Key_F3);
+      tab = costs.SSTab1->Tab();
+      told = boxTexts().join("|");
+      escape(&costs);
+    });
+    escape(&sheet);
+  });
+  EXPECT_EQ(tab, 0);
+  EXPECT_TRUE(told.contains("ANNA") && told.contains("WS-B")) << told.toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(ProductSheet);
