@@ -8,6 +8,7 @@
 #include "core/windows/windows.h"
 #include "joborders/frmComm.h"
 #include "joborders/frmCommSP.h"
+#include "joborders/frmCommVR.h"
 #include "platform/ui/toolbands.h"
 
 namespace joborders {
@@ -21,7 +22,8 @@ void frmComm::ActiveBar23_ToolClick(const QString& tool) {
   const bool edit = editable();
   core::runTool(
       tool,
-      {{"Scheda Prodotto", [&] { VisSchedaProd(*this, vrf->text(), mainTool(10)->text(), edit); }}},
+      {{"Scheda Prodotto", [&] { VisSchedaProd(*this, vrf->text(), mainTool(10)->text(), edit); }},
+       {"Varie", [&] { VisVarieComm(*this, vrf->text(), edit); }}},
       QStringLiteral("Sect. ActiveBar23_ToolClick()"));
   if (unloaded()) return;
   if (clicked) clicked->setEnabled(true);

@@ -324,9 +324,10 @@ void frmComm::buildCard(QWidget* tab) {
   for (const JobTool& t : kHeadTools)
     if (pendingHeadTool(QString::fromUtf8(t.name)))
       headTool(QString::fromUtf8(t.name))->setEnabled(false);
-  // The pick lists (as designed), the averages and the various data stay off.
+  // The pick lists (as designed) and the averages stay off.
   for (const JobTool& t : kSubTools)
-    if (QLatin1String(t.name) != QLatin1String("Scheda Prodotto"))
+    if (QLatin1String(t.name) != QLatin1String("Scheda Prodotto") &&
+        QLatin1String(t.name) != QLatin1String("Varie"))
       subTool(QString::fromUtf8(t.name))->setEnabled(false);
   core::ActBarIco(ActiveBar21, core::kBand,
                   {QStringLiteral("Allegati,AddOn"), QStringLiteral("Note,Item2"),
