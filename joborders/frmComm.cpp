@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/data/dbopen.h"
 #include "core/data/query.h"
 #include "core/data/records.h"
 #include "core/session/session.h"

@@ -25,11 +25,11 @@
 #include "core/values/numbers.h"
 #include "core/windows/focus.h"
 #include "core/windows/windows.h"
+#include "joborders/boxes.h"
 #include "joborders/captions.h"
 #include "joborders/commexplode.h"
 #include "joborders/frmComm.h"
 #include "joborders/frmVarieCosti.h"
-#include "joborders/masks.h"
 #include "joborders/schema.h"
 #include "office/docoffice.h"
 #include "pickers/seekxxxrs.h"
@@ -46,25 +46,6 @@ namespace joborders {
 
 namespace ui = platform::ui;
 namespace db = platform::db;
-
-namespace {
-
-ui::MaskEdBox* sheetBox(QWidget* parent, const char* name, const QString& mask = QString()) {
-  auto* b = new ui::MaskEdBox(parent, QLatin1String(name));
-  if (!mask.isEmpty()) b->setMask(mask);
-  return b;
-}
-
-void sheetBind(QWidget* w, db::DataControl* data, const char* field) {
-  ui::SetDataField(w, QLatin1String(field));
-  ui::FieldBinding::bind(w, data, QLatin1String(field));
-}
-
-void sheetShow(QWidget* w) {
-  if (ui::FieldBinding* b = ui::FieldBinding::of(w)) b->showValue();
-}
-
-}  // namespace
 
 frmCommSP::frmCommSP(QWidget* parent)
     : core::DesignedWindow(parent, QStringLiteral("frmCommSP"), QStringLiteral("Scheda Prodotto")) {
@@ -102,20 +83,20 @@ frmCommSP::frmCommSP(QWidget* parent)
     b->setToolTip(QString::fromUtf8(toolTip));
     return b;
   };
-  MaskEdBox1 = sheetBox(this, "MaskEdBox1", upperMask(15));
-  MaskEdBox2 = sheetBox(this, "MaskEdBox2", upperMask(50));
+  MaskEdBox1 = maskedBox(this, "MaskEdBox1", upperMask(15));
+  MaskEdBox2 = maskedBox(this, "MaskEdBox2", upperMask(50));
   Text3 = ui::newControl<QLineEdit>(this, QStringLiteral("Text3"));
-  MaskEdBox6 = sheetBox(this, "MaskEdBox6");
+  MaskEdBox6 = maskedBox(this, "MaskEdBox6");
   Text4 = ui::newControl<QLineEdit>(this, QStringLiteral("Text4"));
   Text5 = ui::newControl<QLineEdit>(this, QStringLiteral("Text5"));
-  MaskEdBox7 = sheetBox(this, "MaskEdBox7");
+  MaskEdBox7 = maskedBox(this, "MaskEdBox7");
   MaskEdBox7->setToolTip(QStringLiteral("(Costo Reale o Medio Calcolato ...)"));
-  MaskEdBox8 = sheetBox(this, "MaskEdBox8");
-  MaskEdBox9 = sheetBox(this, "MaskEdBox9", QStringLiteral("##-##-##"));
+  MaskEdBox8 = maskedBox(this, "MaskEdBox8");
+  MaskEdBox9 = maskedBox(this, "MaskEdBox9", QStringLiteral("##-##-##"));
   MaskEdBox9->setFormat(QStringLiteral("0#-##-##"));
-  MaskEdBox10 = sheetBox(this, "MaskEdBox10");
+  MaskEdBox10 = maskedBox(this, "MaskEdBox10");
   MaskEdBox10->setToolTip(QStringLiteral("(ricavati dal prodotto/distinta base)"));
-  MaskEdBox11 = sheetBox(this, "MaskEdBox11");
+  MaskEdBox11 = maskedBox(this, "MaskEdBox11");
   MaskEdBox11->setToolTip(QStringLiteral("(ricavato dal magazzino articoli)"));
   Label5 = label("Label5", "0,00");
   Label5->setToolTip(QStringLiteral("(Fatturato per Pezzi)"));
@@ -123,17 +104,17 @@ frmCommSP::frmCommSP(QWidget* parent)
   Command10 = button("Command10", "Elenco dei Costi Vari Aggiuntivi ...");
   Image1 = ui::newControl<QLabel>(this, QStringLiteral("Image1"));
 
-  sheetBind(MaskEdBox1, DatMov, "CODPROD");
-  sheetBind(MaskEdBox2, DatMov, "DESPROD");
-  sheetBind(Text3, DatMov, "NOTEPROD");
-  sheetBind(MaskEdBox6, DatMov, "QTAPROD");
-  sheetBind(Text4, DatMov, "SCHEMA1");
-  sheetBind(Text5, DatMov, "SCHEMA2");
-  sheetBind(MaskEdBox7, DatMov, "COSTOMEDIO");
-  sheetBind(MaskEdBox8, DatMov, "COSTIVARI");
-  sheetBind(MaskEdBox9, DatMov, "DATASP");
-  sheetBind(MaskEdBox10, DatLista, "PEZZI");
-  sheetBind(MaskEdBox11, DatLista, "PREZZ_PROD");
+  bindField(MaskEdBox1, DatMov, "CODPROD");
+  bindField(MaskEdBox2, DatMov, "DESPROD");
+  bindField(Text3, DatMov, "NOTEPROD");
+  bindField(MaskEdBox6, DatMov, "QTAPROD");
+  bindField(Text4, DatMov, "SCHEMA1");
+  bindField(Text5, DatMov, "SCHEMA2");
+  bindField(MaskEdBox7, DatMov, "COSTOMEDIO");
+  bindField(MaskEdBox8, DatMov, "COSTIVARI");
+  bindField(MaskEdBox9, DatMov, "DATASP");
+  bindField(MaskEdBox10, DatLista, "PEZZI");
+  bindField(MaskEdBox11, DatLista, "PREZZ_PROD");
 
   int row = 0;
   const std::pair<const char*, const char*> captions[] = {
@@ -158,15 +139,15 @@ frmCommSP::frmCommSP(QWidget* parent)
   auto* frame = ui::newControl<QGroupBox>(this, QStringLiteral("Frame1"));
   frame->setTitle(QStringLiteral(" Industria 4.0 "));
   auto* f = new QGridLayout(frame);
-  MaskEdBox3 = sheetBox(frame, "MaskEdBox3", upperMask(15));
+  MaskEdBox3 = maskedBox(frame, "MaskEdBox3", upperMask(15));
   Command3 = button("Command3", "");
   Command3->setParent(frame);
   Text2 = ui::newControl<QLineEdit>(frame, QStringLiteral("Text2"));
   Text2->setReadOnly(true);
   Command2 = button("Command2", "");
   Command2->setParent(frame);
-  MaskEdBox4 = sheetBox(frame, "MaskEdBox4");
-  MaskEdBox5 = sheetBox(frame, "MaskEdBox5");
+  MaskEdBox4 = maskedBox(frame, "MaskEdBox4");
+  MaskEdBox5 = maskedBox(frame, "MaskEdBox5");
   f->addWidget(ui::newLabel(frame, QStringLiteral("Label12"),
                             QStringLiteral("Codice Materia Prima (Tecn. 4.0)")),
                0, 0);
@@ -340,7 +321,7 @@ void frmCommSP::numberLeft(ui::MaskEdBox* box, const QString& column, bool note)
           const db::RecordsetPtr head = DatMov->recordset();
           if (head && !head->eof() && head->field("QTAPROD").Value().toDouble() == 0.0) {
             head->field("QTAPROD").setValue(1);
-            sheetShow(box);
+            showBound(box);
           }
         }
         previous_ = box->text();
@@ -358,7 +339,7 @@ void frmCommSP::saveNote() {
 void frmCommSP::Command3_Click() {
   core::runProcedure(QStringLiteral("Sect. Command3_Click()"), [&] {
     pickers::SeekXXXRs(QStringLiteral("Codici Materia Prima"), this, DatMov->recordset());
-    sheetShow(MaskEdBox3);
+    showBound(MaskEdBox3);
   });
 }
 
@@ -381,7 +362,7 @@ void frmCommSP::Command2_Click() {
     const QString path =
         office::DocApriFile(QStringLiteral("S"), QString(), QStringLiteral("Zumel"), folder, this);
     DatMov->recordset()->field("CNC0").setValue(path);
-    sheetShow(Text2);
+    showBound(Text2);
     markChanged();
   });
 }
@@ -392,7 +373,7 @@ void frmCommSP::Command10_Click() {
     const bool readOnly = !MaskEdBox8->isEnabled() || head->field("RUNDOC").Value().toInt() != 0;
     if (VisCostiVari(this, yearSuffix(), head->field("NUMERO_DOC").Value().toLongLong(), readOnly))
       markChanged();
-    sheetShow(MaskEdBox8);
+    showBound(MaskEdBox8);
   });
 }
 

@@ -23,8 +23,8 @@
 #include "core/values/numbers.h"
 #include "core/windows/focus.h"
 #include "core/windows/windows.h"
+#include "joborders/boxes.h"
 #include "joborders/frmComm.h"
-#include "joborders/masks.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -42,21 +42,6 @@ namespace ui = platform::ui;
 namespace db = platform::db;
 
 namespace {
-
-ui::MaskEdBox* dataBox(QWidget* parent, const char* name, const QString& mask) {
-  auto* b = new ui::MaskEdBox(parent, QLatin1String(name));
-  if (!mask.isEmpty()) b->setMask(mask);
-  return b;
-}
-
-void bindData(QWidget* w, db::DataControl* data, const char* field) {
-  ui::SetDataField(w, QLatin1String(field));
-  ui::FieldBinding::bind(w, data, QLatin1String(field));
-}
-
-void showData(QWidget* w) {
-  if (ui::FieldBinding* b = ui::FieldBinding::of(w)) b->showValue();
-}
 
 void information(int message) {
   ui::Dialogs::msgBox(core::DizionMsg(message), ui::vbInformation, QStringLiteral("Zumel"));
@@ -94,32 +79,32 @@ frmCommVR::frmCommVR(QWidget* parent)
   Check3 =
       ui::newCheckBox(approvals, QStringLiteral("Check3"), QStringLiteral("Resp. Commerciale"));
   for (QCheckBox* c : {Check1, Check2, Check3}) a->addWidget(c);
-  bindData(Check1, DatMov, "VISTOP");
-  bindData(Check2, DatMov, "VISTOD");
-  bindData(Check3, DatMov, "VISTOC");
+  bindField(Check1, DatMov, "VISTOP");
+  bindField(Check2, DatMov, "VISTOD");
+  bindField(Check3, DatMov, "VISTOC");
   grid->addWidget(approvals, 0, 0, 1, 4);
 
   const QString date = QStringLiteral("##-##-##");
   Label1 = label(this, "Label1", "Inizio Lavori");
-  MaskEdBox1 = dataBox(this, "MaskEdBox1", date);
+  MaskEdBox1 = maskedBox(this, "MaskEdBox1", date);
   Label2 = label(this, "Label2", "Fine Lavori");
-  MaskEdBox2 = dataBox(this, "MaskEdBox2", date);
-  MaskEdBox23 = dataBox(this, "MaskEdBox23", date);
+  MaskEdBox2 = maskedBox(this, "MaskEdBox2", date);
+  MaskEdBox23 = maskedBox(this, "MaskEdBox23", date);
   for (ui::MaskEdBox* b : {MaskEdBox1, MaskEdBox2, MaskEdBox23})
     b->setFormat(QStringLiteral("0#-##-##"));
-  MaskEdBox3 = dataBox(this, "MaskEdBox3", upperMask(15));
-  MaskEdBox4 = dataBox(this, "MaskEdBox4", QStringLiteral("#####"));
-  MaskEdBox5 = dataBox(this, "MaskEdBox5", upperMask(10));
-  MaskTickk = dataBox(this, "MaskTickk", upperMask(10));
+  MaskEdBox3 = maskedBox(this, "MaskEdBox3", upperMask(15));
+  MaskEdBox4 = maskedBox(this, "MaskEdBox4", QStringLiteral("#####"));
+  MaskEdBox5 = maskedBox(this, "MaskEdBox5", upperMask(10));
+  MaskTickk = maskedBox(this, "MaskTickk", upperMask(10));
   DBCombo1 = ui::newControl<QComboBox>(this, QStringLiteral("DBCombo1"));
   DBCombo1->setToolTip(QStringLiteral("Doppio-Click elimina ..."));
   DBCombo1->installEventFilter(this);
-  MaskEdBox6 = dataBox(this, "MaskEdBox6", upperMask(20));
-  MaskEdBox7 = dataBox(this, "MaskEdBox7", upperMask(20));
-  MaskEdBox9 = dataBox(this, "MaskEdBox9", upperMask(30));
-  MaskEdBox10 = dataBox(this, "MaskEdBox10", upperMask(30));
-  MaskEdBox11 = dataBox(this, "MaskEdBox11", upperMask(30));
-  MaskEdBox8 = dataBox(this, "MaskEdBox8", QString());
+  MaskEdBox6 = maskedBox(this, "MaskEdBox6", upperMask(20));
+  MaskEdBox7 = maskedBox(this, "MaskEdBox7", upperMask(20));
+  MaskEdBox9 = maskedBox(this, "MaskEdBox9", upperMask(30));
+  MaskEdBox10 = maskedBox(this, "MaskEdBox10", upperMask(30));
+  MaskEdBox11 = maskedBox(this, "MaskEdBox11", upperMask(30));
+  MaskEdBox8 = maskedBox(this, "MaskEdBox8", QString());
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   Image1 = ui::newControl<QLabel>(this, QStringLiteral("Image1"));
   auto button = [this](const char* name, const char* caption, const char* toolTip) {
@@ -158,7 +143,7 @@ frmCommVR::frmCommVR(QWidget* parent)
   grid->addWidget(Label2, row, 2);
   grid->addWidget(MaskEdBox2, row++, 3);
   for (const auto& [w, field, name] : fields) {
-    bindData(w, DatMov, field);
+    bindField(w, DatMov, field);
     if (w == MaskEdBox1 || w == MaskEdBox2) continue;
     if (name) {
       grid->addWidget(label(this, name, captions[caption++]), row, 0);
@@ -312,7 +297,7 @@ void frmCommVR::DBCombo1_DblClick() {
   core::runProcedure(QStringLiteral("Sect. DBCombo1_DblClick()"), [&] {
     if (ui::currentStored(DBCombo1).trimmed().isEmpty()) return;
     core::AzzeraCampo(QStringLiteral("CODICE_TC"), *DatMov->recordset());
-    showData(DBCombo1);
+    showBound(DBCombo1);
   });
 }
 
