@@ -249,6 +249,10 @@ QList<TableDef> jobOrderTables() {
                  text("CNC02"),      dateText("DATAFINLAV"), number("RICARICO"), flag("CALCOF")});
   // What was invoiced of a job order already, its progress and the date of that progress.
   appendMissing(head, {number("GIAFATT"), number("AVANZ"), dateText("AVANZAL")});
+  // The various data: the production launch referred to, the call type, the serial data and
+  // the quality references.
+  appendMissing(head, {text("RIFLANCIO", 15), integer("CODICE_TC"), text("MATRICOLA", 20),
+                       text("MANUALE", 20), text("ISO1", 30), text("ISO2", 30), text("ISO3", 30)});
   QList<Column> rows = rowColumns();
   appendMissing(
       rows, {number("QUANTITA1"), number("QUANTITA2"), number("PREZZ_ACQU"), number("PREZZ_VEND"),

@@ -5,9 +5,11 @@
 // window as the article selection window's document.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <functional>
 #include <utility>

@@ -352,8 +352,11 @@ void frmComm::buildCard(QWidget* tab) {
   for (const JobTool& t : kHeadTools)
     if (pendingHeadTool(QString::fromUtf8(t.name)))
       headTool(QString::fromUtf8(t.name))->setEnabled(false);
-  // The pick lists, the product sheet, the averages and the various data come later.
-  for (const JobTool& t : kSubTools) subTool(QString::fromUtf8(t.name))->setEnabled(false);
+  // The pick lists (as designed) and the averages stay off.
+  for (const JobTool& t : kSubTools)
+    if (QLatin1String(t.name) != QLatin1String("Scheda Prodotto") &&
+        QLatin1String(t.name) != QLatin1String("Varie"))
+      subTool(QString::fromUtf8(t.name))->setEnabled(false);
   core::ActBarIco(ActiveBar21, core::kBand,
                   {QStringLiteral("Allegati,AddOn"), QStringLiteral("Note,Item2"),
                    QStringLiteral("Note Offerta,Item1"), QStringLiteral("Totali,Causals")},
@@ -371,9 +374,7 @@ void frmComm::buildCard(QWidget* tab) {
   connect(ActiveBar21, &ui::ToolBands::toolClick, this,
           [this](const QString&, const QString& tool) { ActiveBar21_ToolClick(tool); });
   connect(ActiveBar23, &ui::ToolBands::toolClick, this,
-          [this](const QString&, const QString& tool) {
-            core::runTool(tool, {{"Calcola Medie", [this] { CalcolaMedie(*this, editable()); }}});
-          });
+          [this](const QString&, const QString& tool) { ActiveBar23_ToolClick(tool); });
   Stoplight = ui::newLabel(tab, QStringLiteral("Stoplight"), QString());
   Stoplight->hide();
   auto* light = new QWidget(tab);

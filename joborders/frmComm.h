@@ -215,6 +215,11 @@ class frmComm : public core::DesignedWindow,
   // bookmark dropped after it.
   void EvasCommRun();
   void clearListBookmark();
+  // The sub-window toolbar and the product sheet's return (joborders/commside.cpp).
+  void ActiveBar23_ToolClick(const QString& tool);
+  // A product sheet that changed something: the job order is to be recalculated and all its
+  // rows are shown, the appended ones too.
+  void productSheetChanged();
 
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;

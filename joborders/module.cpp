@@ -7,6 +7,9 @@
 #include "joborders/frmCommSCD.h"
 #include "joborders/frmDetRigBO.h"
 #include "joborders/frmDetRigLv.h"
+#include "joborders/frmCommSP.h"
+#include "joborders/frmCommVR.h"
+#include "joborders/frmVarieCosti.h"
 #include "joborders/schema.h"
 
 namespace joborders {
@@ -19,6 +22,9 @@ void registerModule() {
   registerInstalmentsWindow();
   registerLabourRowDialog();
   registerBackOrderDialog();
+  core::registerWindow<frmCommSP>(QStringLiteral("frmCommSP"));
+  core::registerWindow<frmCommVR>(QStringLiteral("frmCommVR"));
+  core::registerWindow<frmVarieCosti>(QStringLiteral("frmVarieCosti"));
 }
 
 }  // namespace joborders

@@ -100,10 +100,12 @@ void registerSchema() {
     // The note record of a job order's product sheet (TIPO empty) or of a quote's ("P"): its
     // pieces per time unit and the product's unit price; the totals a quote's fulfilment
     // carries into the job order it makes.
+    // A job order and a quote of the same number each have their own note row (TIPO "P" the
+    // quote's), so the number alone is no key.
     t << table("COMMESSE", "tbListaNote{suffix}",
-               {bigint("NUMERO_DOC"), text("TIPO"), number("PEZZI"), number("PREZZ_PROD"),
-                number("TOTXXX"), number("TOTLXXX"), number("TOTSXXX")},
-               {"NUMERO_DOC"}, {}, yearTable);
+               {identity("SQZ"), bigint("NUMERO_DOC"), text("TIPO"), number("PEZZI"),
+                number("PREZZ_PROD"), number("TOTXXX"), number("TOTLXXX"), number("TOTSXXX")},
+               {"SQZ"}, {Index{QString(), {"NUMERO_DOC"}, false}}, yearTable);
     // The non-conformities opened in a year, by register number: when and from what they were
     // opened (document, job order, activity report, launch, work centre), their coded type,
     // gravity and priority texts, the treatment state, the counterparty and article, and the

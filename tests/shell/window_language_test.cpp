@@ -57,6 +57,7 @@ const QSet<QString> kCallerCaptions = {
 // things and programs, codes and units.
 const QSet<QString> kSameInBoth = {
     QStringLiteral("OK"),
+    QStringLiteral("CNC"),
     QStringLiteral("Ok"),
     QStringLiteral("BI"),
     QStringLiteral("END"),
