@@ -169,6 +169,10 @@ class frmComm : public core::DesignedWindow,
   void NuovaComm();
   void CancComm();
 
+  // Duplication (joborders/commduplicate.cpp): "Duplica" arms the destination year on its
+  // first press and copies the job order on its second.
+  void DuplicaComm();
+
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;
   void setTab(const QString& tabControl, int tab) override;
@@ -223,6 +227,7 @@ class frmComm : public core::DesignedWindow,
   // The rows of the shown record are there.
   bool hasRows() const;
   void reloadRows();
+  void copyJobOrder(QString& step);
 
   int kind_ = 3000;
   core::ListCard* card_ = nullptr;
