@@ -1,6 +1,7 @@
 #include "joborders/module.h"
 
 #include "joborders/frmComm.h"
+#include "joborders/frmSeekComm.h"
 #include "joborders/schema.h"
 
 namespace joborders {
@@ -8,6 +9,7 @@ namespace joborders {
 void registerModule() {
   registerSchema();
   registerJobOrderWindow();
+  registerJobOrderPicker();
 }
 
 }  // namespace joborders
