@@ -238,6 +238,8 @@ QList<TableDef> jobOrderTables() {
   // e-mail addresses there.
   appendMissing(head, {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"),
                        memo("ANNOTAZ2"), integer("NUMERO_DOC1"), text("OPERATORE", 15)});
+  // The job order's type (a code of tbTipoCh), which chooses its special list.
+  appendMissing(head, {integer("CODICE_TC")});
   // The job order's own record and series kept at creation, the customer's order reference
   // (free text) and date, the three approvals, the ticket it answers, the quote's notes, the
   // product's technical data and the end of work.
