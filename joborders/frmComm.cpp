@@ -125,7 +125,7 @@ const JobTool kRowTools[] = {
 };
 
 // The main tools whose commands are not part of the program yet.
-bool pendingMainTool(int id) { return id == 3 || id == 4 || id == 5 || id == 6; }
+bool pendingMainTool(int id) { return id == 3 || id == 4 || id == 6; }
 // The header tools whose commands are not part of the program yet (the special lists are off
 // in every context the program opens the window in).
 bool pendingHeadTool(const QString& name) {
@@ -671,6 +671,7 @@ void frmComm::ActiveBar22_ToolClick(const QString& tool) {
                 {{"Nuova", [this] { NuovaComm(); }},
                  {"Cancella", [this] { CancComm(); }},
                  {"Duplica", [this] { DuplicaComm(); }},
+                 {"Ricerca", [this] { RicercaComm(); }},
                  {"Ricalcolo Mov.to",
                   [this] {
                     // Toggled only on a record; the click itself flipped the check.

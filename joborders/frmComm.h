@@ -149,6 +149,8 @@ class frmComm : public core::DesignedWindow,
   void ActiveBar22_ComboSelChange(const QString& tool);
   void VerSql(QLineEdit* box, const QString& column);
   void VerSql1();
+  // The list filters of the main toolbar: goods group, state and approval.
+  QStringList toolbarFilters() const;
   // The record of the list the card would show: 0 when none.
   qlonglong currentNumber() const;
   bool hasRecord() const;
@@ -172,6 +174,10 @@ class frmComm : public core::DesignedWindow,
   // Duplication (joborders/commduplicate.cpp): "Duplica" arms the destination year on its
   // first press and copies the job order on its second.
   void DuplicaComm();
+
+  // Search (joborders/frmSqlComm.cpp): "Ricerca" on the list re-reads it with the conditions
+  // of the search dialog.
+  void RicercaComm();
 
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;

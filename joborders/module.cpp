@@ -2,6 +2,7 @@
 
 #include "joborders/frmComm.h"
 #include "joborders/frmSeekComm.h"
+#include "joborders/frmSqlComm.h"
 #include "joborders/schema.h"
 
 namespace joborders {
@@ -10,6 +11,7 @@ void registerModule() {
   registerSchema();
   registerJobOrderWindow();
   registerJobOrderPicker();
+  registerJobOrderSearchDialog();
 }
 
 }  // namespace joborders
