@@ -1,7 +1,8 @@
 // The job-order picker as its callers open it, on a demo installation of both backends: the
 // activity search dialog's job-order button (reached from the main window's "Attività" and the
-// reports' "Ricerca") and the hours detail of a report; the open job orders only, the typed
-// number searched by its leading digits, F2 and Esc, and the newest 26 with quick access.
+// reports' "Ricerca"), the hours detail of a report and the billing mandates; the open job
+// orders only, the typed number searched by its leading digits, F2 and Esc, and the newest 26
+// with quick access.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "activities/frmCCAtt.h"
 #include "activities/frmCCAtt1.h"
 #include "activities/frmCCSqlAtt.h"
+#include "contracts/frmCCMand.h"
 #include "joborders/frmSeekComm.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -177,6 +179,29 @@ TEST_P(JobOrderPickerTest, TheReportsHoursDetailWritesTheJobOrderIntoTheReport) 
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toLongLong(), chosen);
   EXPECT_EQ(q.value(1).toString().trimmed(), yy);
+}
+
+// The billing mandates on job orders take the chosen job order and its year.
+TEST_P(JobOrderPickerTest, TheMandatesTakeTheChosenJobOrder) {
+  testsupport::click(started.main->ActiveBarPrc->tool("Contratti", "Mandati"));
+  testsupport::settle();
+  QPointer<contracts::frmCCMand> m =
+      qobject_cast<contracts::frmCCMand*>(core::formAperti().find("Seicentoott"));
+  ASSERT_NE(m, nullptr) << boxTexts().join(" | ").toStdString();
+  testsupport::click(m->Option8);
+  testsupport::settle();
+  ASSERT_TRUE(m->Command2->isEnabled());
+  const qlonglong chosen = keys.at(6);
+  testsupport::whenModalShown<frmSeekComm>(
+      [&](frmSeekComm& p) {
+        testsupport::focusAndType(p.MaskEdBox1, QString::number(chosen));
+        QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+      },
+      10);
+  testsupport::click(m->Command2);
+  EXPECT_EQ(m->TextRifCom->text(), QString::number(chosen));
+  EXPECT_EQ(m->TextRifComAnn->text(), yy);
+  testsupport::closeAndDelete(m);
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderPickerTest);
