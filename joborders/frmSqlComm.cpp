@@ -157,9 +157,10 @@ frmSqlComm::frmSqlComm(QWidget* parent)
   Cmd32 = button("Cmd32");
   line({MaskEdBox1, MaskEdBox13, Check2, Cmd32});
   label("Label13", "Operatore");
-  MaskEdBox18 = upper("MaskEdBox18", 30);
+  MaskEdBox88 = upper("MaskEdBox88", 30);
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
-  line({MaskEdBox18, Text1});
+  Cmd6 = button("Cmd6");
+  line({MaskEdBox88, Text1, Cmd6});
   label("Label14", "Per Data ...");
   MaskEdBox20 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox20"));
   MaskEdBox21 = new ui::MaskEdBox(this, QStringLiteral("MaskEdBox21"));
@@ -221,6 +222,10 @@ frmSqlComm::frmSqlComm(QWidget* parent)
                          [&] { pickers::SeekCF(QLatin1String(kind), QLatin1String(code)); });
     });
   };
+  connect(Cmd6, &QPushButton::clicked, this, [this] {
+    core::runProcedure(QStringLiteral("Sect. Cmd6_Click()"),
+                       [&] { production::OperProduz(3, this, nullptr); });
+  });
   pick(Cmd32, "C", "2100");
   pick(Cmd44, "A", "68");
   pick(Cmd45, "A", "6888");
@@ -229,6 +234,11 @@ frmSqlComm::frmSqlComm(QWidget* parent)
     core::ActBarIco(ActiveBarPrc, core::kBand,
                     {QStringLiteral("Run,Run"), QStringLiteral("Uscita,Exit")}, 0);
   });
+}
+
+void frmSqlComm::setOperator(const QString& code, const QString& name) {
+  Text1->setText(code);
+  MaskEdBox88->setText(name);
 }
 
 QString frmSqlComm::rowsHolding(const QString& condition) const {
@@ -286,7 +296,7 @@ bool frmSqlComm::buildCondition(QString& text) {
   else if (const QString t = typedOf(MaskEdBox1); !t.isEmpty())
     p.add(beginsWith(Check2->isChecked() ? QStringLiteral("NOMIN_CF1") : QStringLiteral("NOMIN_CF"),
                      t));
-  if (!typedOf(MaskEdBox18).isEmpty() && !fieldText(Text1).isEmpty())
+  if (!typedOf(MaskEdBox88).isEmpty() && !fieldText(Text1).isEmpty())
     p.add(rowsHolding(QStringLiteral("CODICE_OPER = ") + QString::number(fieldNumber(Text1))));
   if (const QString to = fieldText(MaskEdBox21); !to.isEmpty()) {
     const QString range = QStringLiteral(" BETWEEN ") + isoDate(fieldText(MaskEdBox20)) +

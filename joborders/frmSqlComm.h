@@ -12,12 +12,13 @@
 // Text2 / MaskEdBox8 (first agent) and Text22 / MaskEdBox19 (second agent).
 
 #include "pickers/frmSqlA.h"
+#include "production/operprodz.h"
 
 class QRadioButton;
 
 namespace joborders {
 
-class frmSqlComm : public pickers::SqlDialog {
+class frmSqlComm : public pickers::SqlDialog, public production::OperatorTarget {
   Q_OBJECT
  public:
   explicit frmSqlComm(QWidget* parent = nullptr);
@@ -50,8 +51,9 @@ class frmSqlComm : public pickers::SqlDialog {
   platform::ui::MaskEdBox* MaskEdBox13;  // customer's code
   QCheckBox* Check2;                     // "Destinazione"
   QPushButton* Cmd32;                    // customer picker
-  platform::ui::MaskEdBox* MaskEdBox18;  // operator's name
+  platform::ui::MaskEdBox* MaskEdBox88;  // operator's name
   QLineEdit* Text1;                      // operator's code
+  QPushButton* Cmd6;                     // operator picker
   platform::ui::MaskEdBox* MaskEdBox20;  // date from
   platform::ui::MaskEdBox* MaskEdBox21;  // date to
   QRadioButton* Option4;                 // delivery
@@ -74,6 +76,14 @@ class frmSqlComm : public pickers::SqlDialog {
   QRadioButton* Option8;                 // order by number
   QRadioButton* Option9;                 // order by delivery date
   QLineEdit* TBComm;                     // hidden: the year's rows table
+
+  // production::OperatorTarget: the operator picker's choice (mode 3) into Text1 and
+  // MaskEdBox88; the dialog has no operator list.
+  void addOperatorLine(const QString&) override {}
+  bool takesUnitCost() const override { return false; }
+  void setUnitCost(const QVariant&) override {}
+  void CalcTot() override {}
+  void setOperator(const QString& code, const QString& name) override;
 
  protected:
   bool buildCondition(QString& text) override;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "joborders/frmSqlComm.h"
+#include "pickers/frmSeekXXX.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/modal_show.h"
@@ -51,10 +52,15 @@ TEST_P(JobOrderSearch, EachConditionListsTheJobOrdersItDescribes) {
   const qlonglong later = addJobOrder("C", {{"NOMIN_CF", "ZETA"}, {"DATACONS", "311249"}});
   const qlonglong excluded = addJobOrder("D", {{"ESCL", 1}});
   addRow("tbComm", later, "VITE8", 1, 1, 0);
-  commesse->Execute("UPDATE " + table("tbComm") + " SET CODICE_OPER = 7");
   commesse->Execute("INSERT INTO " + table("tbComSosp") +
                         " (NUMERO_DOC, CNT, NUMRATA, DATA_SCAD) VALUES (?, 'C', 1, '15031999')",
                     {amico});
+  auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  articoli->Execute("INSERT INTO tbOperat (NOMINATIVO, REPARTO) VALUES ('VERDI', 'OFFICINA')");
+  QSqlQuery op = articoli->exec("SELECT CODICE FROM tbOperat WHERE NOMINATIVO = 'VERDI'");
+  ASSERT_TRUE(op.next());
+  const QString verdi = op.value(0).toString();
+  commesse->Execute("UPDATE " + table("tbComm") + " SET CODICE_OPER = ?", {verdi});
   ASSERT_NE(open(), nullptr);
   struct Case {
     const char* name;
@@ -74,11 +80,18 @@ TEST_P(JobOrderSearch, EachConditionListsTheJobOrdersItDescribes) {
        },
        {key(rossi)}},
       {"apostrophe", [](frmSqlComm& d) { focusAndType(d.MaskEdBox1, "D'AMICO"); }, {key(amico)}},
-      {"operator code alone", [](frmSqlComm& d) { focusAndType(d.Text1, "7"); }, all},
-      {"operator name and code",
-       [](frmSqlComm& d) {
-         focusAndType(d.MaskEdBox18, "MARIO");
-         focusAndType(d.Text1, "7");
+      {"operator code alone", [&](frmSqlComm& d) { focusAndType(d.Text1, verdi); }, all},
+      {"operator picked",
+       [&](frmSqlComm& d) {
+         testsupport::whenModalShown<pickers::frmSeekXXX>([](pickers::frmSeekXXX& p) {
+           db::RecordsetPtr rs = p.DatXXX->recordset();
+           rs->MoveFirst();
+           rs->Find("NOMINATIVO = 'VERDI'");
+           ASSERT_FALSE(rs->eof());
+           QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+         });
+         testsupport::click(d.Cmd6);
+         EXPECT_EQ(d.MaskEdBox88->text().trimmed(), "VERDI");
        },
        {key(later)}},
       {"article of a row", [](frmSqlComm& d) { focusAndType(d.MaskEdBox6, "VITE"); }, {key(later)}},
