@@ -331,6 +331,8 @@ bool frmSqlComm::buildCondition(QString& text) {
 }
 
 void frmComm::RicercaComm() {
+  // On the card "Ricerca" searches the rows of the job order shown, which the rows bring.
+  if (SSTab1->Tab() != 0) return;
   frmSqlComm dialog(this);
   core::ErrObject err;
   try {
