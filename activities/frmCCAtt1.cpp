@@ -24,6 +24,7 @@
 #include "core/windows/openers.h"
 #include "core/windows/printimage.h"
 #include "core/windows/windows.h"
+#include "pickers/seekrecord.h"
 #include "pickers/seekxxxrs.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -244,6 +245,18 @@ frmCCAtt1::frmCCAtt1(QWidget* parent) : QDialog(parent) {
     core::runProcedure(QString(), [&] {
       pickers::SeekXXXRs(QStringLiteral("Categorie Contratti"), this, head());
       if (auto* b = ui::FieldBinding::of(Text9)) b->showValue();
+    });
+  });
+  // The job order of reference, written into the report's head.
+  connect(Command13, &QPushButton::clicked, this, [this] {
+    core::runProcedure(QStringLiteral("Sect. Command13_Click()"), [&] {
+      const db::RecordsetPtr report = head();
+      if (!report) return;
+      std::unique_ptr<QDialog> form(core::createForm(QStringLiteral("frmSeekComm"), this));
+      if (auto* picker = dynamic_cast<pickers::JobOrdersPicker*>(form.get()))
+        pickers::SeekCommRif(*picker, QStringLiteral("2003"), this, report);
+      for (QWidget* box : {static_cast<QWidget*>(TextRifCom), static_cast<QWidget*>(TextRifComAnn)})
+        if (auto* b = ui::FieldBinding::of(box)) b->showValue();
     });
   });
   connect(Command4, &QPushButton::clicked, this, [this] {

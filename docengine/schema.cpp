@@ -238,6 +238,11 @@ QList<TableDef> jobOrderTables() {
   // e-mail addresses there.
   appendMissing(head, {text("DESCRIZIONE"), dateText("DATAINIZLAV"), text("CODDES"),
                        memo("ANNOTAZ2"), integer("NUMERO_DOC1"), text("OPERATORE", 15)});
+  // The exclusion flag (an excluded job order is searched only on request), the job order's
+  // type (a code of tbTipoCh), which chooses its special list; the product's
+  // serial number, manual and the three quality references it is searched by.
+  appendMissing(head, {flag("ESCL"), integer("CODICE_TC"), text("MATRICOLA", 20),
+                       text("MANUALE", 20), text("ISO1"), text("ISO2"), text("ISO3")});
   // The job order's own record and series kept at creation, the customer's order reference
   // (free text) and date, the three approvals, the ticket it answers, the quote's notes, the
   // product's technical data and the end of work.

@@ -124,6 +124,17 @@ void frmComm::VerSql1() {
   });
 }
 
+QStringList frmComm::toolbarFilters() const {
+  QStringList terms;
+  const QString group = mainTool(12)->text().trimmed();
+  if (!group.isEmpty()) terms << QStringLiteral("GRUPPO_MRC = ") + db::sql::quoteText(group);
+  const QString state = mainTool(14)->text().trimmed();
+  if (!state.isEmpty()) terms << QStringLiteral("EVASO = ") + db::sql::quoteText(state);
+  if (mainTool(15)->listIndex() >= 0)
+    terms << QStringLiteral("VISTOP = ") + QString::number(mainTool(15)->listIndex());
+  return terms;
+}
+
 void frmComm::ActiveBar22_ComboSelChange(const QString& tool) {
   if (tool == QLatin1String("Anno Dest.")) return;
   ui::Tool* changed = mainTool(tool);
@@ -131,13 +142,7 @@ void frmComm::ActiveBar22_ComboSelChange(const QString& tool) {
   core::runProcedure(QStringLiteral("Sect. ActiveBar22_ComboSelChange()"), [&] {
     ui::Hourglass busy;
     // The three filters at once; the opening context's customer or record is dropped.
-    QStringList terms;
-    const QString group = mainTool(12)->text().trimmed();
-    if (!group.isEmpty()) terms << QStringLiteral("GRUPPO_MRC = ") + db::sql::quoteText(group);
-    const QString state = mainTool(14)->text().trimmed();
-    if (!state.isEmpty()) terms << QStringLiteral("EVASO = ") + db::sql::quoteText(state);
-    if (mainTool(15)->listIndex() >= 0)
-      terms << QStringLiteral("VISTOP = ") + QString::number(mainTool(15)->listIndex());
+    const QStringList terms = toolbarFilters();
     const QString condition = terms.isEmpty()
                                   ? QString()
                                   : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));

@@ -112,7 +112,7 @@ const JobTool kSubTools[] = {
 };
 
 // The main tools whose commands are not part of the program yet.
-bool pendingMainTool(int id) { return id == 2 || id == 5 || id == 6; }
+bool pendingMainTool(int id) { return id == 6; }
 // The header tools whose commands are not part of the program yet (the special lists are off
 // in every context the program opens the window in).
 bool pendingHeadTool(const QString& name) {
@@ -667,6 +667,8 @@ void frmComm::ActiveBar22_ToolClick(const QString& tool) {
                  {"Cancella", [this] { CancComm(); }},
                  {"Calcola", [this] { TotFatt(); }},
                  {"Evasione", [this] { EvasCommRun(); }},
+                 {"Duplica", [this] { DuplicaComm(); }},
+                 {"Ricerca", [this] { RicercaComm(); }},
                  {"Ricalcolo Mov.to",
                   [this] {
                     // Toggled only on a record; the click itself flipped the check.

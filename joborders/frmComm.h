@@ -156,6 +156,8 @@ class frmComm : public core::DesignedWindow,
   void ActiveBar22_ComboSelChange(const QString& tool);
   void VerSql(QLineEdit* box, const QString& column);
   void VerSql1();
+  // The list filters of the main toolbar: goods group, state and approval.
+  QStringList toolbarFilters() const;
   // The record of the list the card would show: 0 when none.
   qlonglong currentNumber() const;
   bool hasRecord() const;
@@ -220,6 +222,13 @@ class frmComm : public core::DesignedWindow,
   // A product sheet that changed something: the job order is to be recalculated and all its
   // rows are shown, the appended ones too.
   void productSheetChanged();
+  // Duplication (joborders/commduplicate.cpp): "Duplica" arms the destination year on its
+  // first press and copies the job order on its second.
+  void DuplicaComm();
+
+  // Search (joborders/frmSqlComm.cpp): "Ricerca" on the list re-reads it with the conditions
+  // of the search dialog.
+  void RicercaComm();
 
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;
@@ -275,6 +284,7 @@ class frmComm : public core::DesignedWindow,
   // The rows of the shown record are there.
   bool hasRows() const;
   void reloadRows();
+  void copyJobOrder(QString& step);
 
   int kind_ = 3000;
   core::ListCard* card_ = nullptr;

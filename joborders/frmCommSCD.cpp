@@ -14,6 +14,7 @@
 #include "core/values/datefield.h"
 #include "core/values/format.h"
 #include "core/values/numbers.h"
+#include "core/windows/focus.h"
 #include "core/windows/forms.h"
 #include "core/windows/grids.h"
 #include "core/windows/listcard.h"

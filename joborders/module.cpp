@@ -5,10 +5,12 @@
 #include "joborders/frmComm0.h"
 #include "joborders/frmComm1.h"
 #include "joborders/frmCommSCD.h"
-#include "joborders/frmDetRigBO.h"
-#include "joborders/frmDetRigLv.h"
 #include "joborders/frmCommSP.h"
 #include "joborders/frmCommVR.h"
+#include "joborders/frmDetRigBO.h"
+#include "joborders/frmDetRigLv.h"
+#include "joborders/frmSeekComm.h"
+#include "joborders/frmSqlComm.h"
 #include "joborders/frmVarieCosti.h"
 #include "joborders/schema.h"
 
@@ -25,6 +27,8 @@ void registerModule() {
   core::registerWindow<frmCommSP>(QStringLiteral("frmCommSP"));
   core::registerWindow<frmCommVR>(QStringLiteral("frmCommVR"));
   core::registerWindow<frmVarieCosti>(QStringLiteral("frmVarieCosti"));
+  registerJobOrderPicker();
+  registerJobOrderSearchDialog();
 }
 
 }  // namespace joborders

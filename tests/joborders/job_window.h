@@ -143,6 +143,13 @@ class JobOrderWindowTest : public ::testing::TestWithParam<platform::db::Backend
                       {job, type, code, quantity, residual, run, core::session().DataLogin});
   }
   static QString msg(int n) { return core::DizionMsg(n); }
+  // The text of a status (coded list 12) in the user's language.
+  static QString entry12(int code) {
+    QString text;
+    QString codeText;
+    int number = code;
+    return core::ElabLingArt(12, text, codeText, number);
+  }
 
   LoggedInMain started;
   platform::db::ConnectionPtr commesse;

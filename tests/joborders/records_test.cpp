@@ -28,12 +28,6 @@ using testsupport::boxTexts;
 
 class JobOrderRecords : public testsupport::JobOrderWindowTest {
  protected:
-  QString entry12(int code) const {
-    QString text;
-    QString codeText;
-    int number = code;
-    return core::ElabLingArt(12, text, codeText, number);
-  }
   qlonglong count(const QString& table, const QString& where = QString()) const {
     QString sql = "SELECT COUNT(*) FROM " + table;
     if (!where.isEmpty()) sql += " WHERE " + where;

@@ -75,6 +75,7 @@ const QSet<QString> kSameInBoth = {
     QStringLiteral("Ticket"),
     QStringLiteral("Tickets"),
     QStringLiteral("Planning"),
+    QStringLiteral("ALL"),
     QStringLiteral("Back-Order"),
     QStringLiteral("CRM"),
     QStringLiteral("Password"),
