@@ -26,6 +26,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/flexgrid.h"
 #include "tests/exchange/catalogue_clicks.h"
+#include "tests/exchange/layout_window.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/main_window.h"
 #include "tests/support/range_dialog.h"
@@ -63,34 +64,10 @@ class DocExchangeRun : public ::testing::TestWithParam<platform::db::Backend> {
     testsupport::click(t);
     settle();
   }
-  // An export layout of `kind` made in the editing window: the head fields after the separator
-  // row and the body fields double-clicked in the catalogues, the file path typed.
+  // An export layout of `kind` made in the editing window, documents opened by "T".
   void exportLayout(int kind, const QStringList& head, const QStringList& body,
                     const QString& path) {
-    testsupport::click(main->ActiveBarPrc->tool("Impostazioni", "Import/Export Documenti"));
-    settle();
-    w = main->findChild<exchange::frmIEDoc*>();
-    ASSERT_NE(w, nullptr);
-    testsupport::click(w->Option2);
-    settle();
-    testsupport::chooseShown(w->Combo1, w->Combo1->itemText(kind));
-    ui::Dialogs::queueAnswer(ui::vbYes);
-    tool(3);
-    ASSERT_TRUE(w->hasLayout());
-    layout = w->DatCamp->recordset()->field("NUMERO").toLongLong();
-    for (const QString& f : head) testsupport::doubleClickLine(w->FlexTab, f);
-    for (const QString& f : body) testsupport::doubleClickLine(w->FlexTab1, f);
-    if (!path.isEmpty()) {
-      testsupport::focusAndType(w->Text1, path);
-      QTest::keyClick(w->Text1, Qt::Key_Tab);
-      settle();
-    }
-    testsupport::closeAndDelete(w);
-    // The options the window does not edit, and the document separator.
-    ximpostaz()->Execute(
-        "UPDATE tbDImExx SET SEPDOC = 'T' WHERE NUMERO = ? AND SQZ = "
-        "(SELECT MIN(SQZ) FROM tbDImExx WHERE NUMERO = ?)",
-        {layout, layout});
+    testsupport::makeDocLayout(main, kind, true, head, body, path, *ximpostaz(), "T", layout);
   }
   void setLayout(const QString& assignments, const QVariantList& params = {}) {
     ximpostaz()->Execute(
