@@ -276,6 +276,19 @@ TEST_P(DocImport, AHeaderHeldElsewhereStopsTheImportAtItsDocument) {
   EXPECT_TRUE(boxTexts().last().contains("ANNA")) << boxTexts().join("|").toStdString();
 }
 
+TEST_P(DocImport, ValuesAreStoredAsTheirColumnsTakeThem) {
+  importLayout(kSalesInvoice, {"CODICE_CF"}, {"CODICE", "QUANTITA", "OMAG", "NOTE"});
+  writeFile(
+      {"D;1;1;", "INT-10A;1,5;T;una nota, lunga;", "RUB-12;2;F;;", "CAVO-3G15;3;-1;x;", "D;"});
+  importFile();
+  // Decimals after a comma, flags from T, F and -1, a memo as text (not upper-cased), an empty
+  // text left empty.
+  EXPECT_EQ(rows(*catalog("FATTURE"), "SELECT CODICE, QUANTITA, OMAG, COALESCE(NOTE, '-') FROM " +
+                                          body(kSalesInvoice) + " ORDER BY SQZ"),
+            (QStringList{"INT-10A/1.5/1/una nota, lunga", "RUB-12/2/0/-", "CAVO-3G15/3/1/x"}))
+      << boxTexts().join("|").toStdString();
+}
+
 TEST_P(DocImport, AFieldNamingNoColumnStopsTheImportAndNamesIt) {
   importLayout(kSalesInvoice, {"CODICE_CF"}, {"CODICE", "QUANTITA"});
   ximpostaz()->Execute("UPDATE tbDImExx1 SET CAMPO = 'CODICE) FROM x --' WHERE CAMPO = 'CODICE'");

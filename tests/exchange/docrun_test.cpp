@@ -173,6 +173,33 @@ TEST_P(DocExchangeRun, EsegueWritesEachShapeOfTheRangeInWindows1252WithCrLf) {
       << w->Text3->toPlainText().toStdString();
 }
 
+TEST_P(DocExchangeRun, ThePseudoFieldsWriteTheCountersAndTheVatNature) {
+  invoices =
+      std::make_unique<testsupport::DocumentFixture>(*started.inst, 10, core::session().AnnoSuff);
+  const qlonglong a = invoices->addHeader({{"NUMERO", 7}});
+  invoices->addRow(a, {{"CODICE", "ABC"}, {"ALIQCOD", 1}});
+  invoices->addRow(a, {{"CODICE", "XYZ"}, {"ALIQCOD", 22}});
+  const qlonglong b = invoices->addHeader({{"NUMERO", 8}});
+  invoices->addRow(b, {{"CODICE", "QQ"}, {"ALIQCOD", 8}});
+  exportLayout(kInvoiceKind, {"NUMERO", "** N-REC+ **"}, {"** N-REC **", "CODICE", "** RIFIVA **"},
+               out);
+  setLayout("SEPCAMP = 1, SEPCAMPD = ';'");
+  openRunMode();
+  // The running counter (which the window puts in front of the body too) counts every line
+  // written; the row counter restarts with each document; the VAT code's nature in the
+  // electronic exchange, none for a taxable code.
+  run("7", "8");
+  EXPECT_EQ(written(out).toStdString(),
+            crlf({"T;7;1;", "2;1;ABC;N4;", "3;2;XYZ;;", "T;8;4;", "5;1;QQ;N3.1;"}).toStdString())
+      << boxTexts().join("|").toStdString();
+  // A VAT code the installation does not have stops the run and names it.
+  invoices->cn->Execute("UPDATE " + invoices->rowsTable + " SET ALIQCOD = 99 WHERE CODICE = 'QQ'");
+  run("7", "8");
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(51) + " (" + core::DizionMsg(1445) + ": 99)");
+  EXPECT_EQ(written(out).toStdString(),
+            crlf({"T;7;1;", "2;1;ABC;N4;", "3;2;XYZ;;", "T;8;4;"}).toStdString());
+}
+
 TEST_P(DocExchangeRun, FixedColumnsStartAtTheirColumnAndKeepTheirTrailingBlanks) {
   twoInvoices();
   exportLayout(kInvoiceKind, {"NUMERO"}, {"CODICE", "QUANTITA"}, out);
