@@ -837,8 +837,9 @@ void DocImport::newHeader(db::Recordset& head, const QString& number, bool textN
     causalSide("P", "");
   if (inKinds(kind, {2, kDocDeliveryNote, kDocReceivingNote})) {
     head.field("NOMIN_CF1") = core::DizionMsg(974);
+    // The transport means' first entry, the sender.
     QString entry, codeText;
-    int code = 1;
+    int code = 0;
     head.field("TRASPMEZZ") = core::ElabLingArt(47, entry, codeText, code);
     for (const char* c : {"PORTO", "RESA", "ORA3"}) head.field(QLatin1String(c)) = QString();
   }

@@ -11,12 +11,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTextEdit>
+#include <array>
+#include <iostream>
 
+#include "core/data/dbopen.h"
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
 #include "exchange/dockinds.h"
@@ -26,6 +30,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/fs/fs.h"
+#include "shell/modules.h"
 #include "tests/exchange/layout_window.h"
 #include "tests/shell/company_rows.h"
 #include "tests/support/doc_fixture.h"
@@ -299,6 +304,111 @@ TEST_P(DocImport, AFieldNamingNoColumnStopsTheImportAndNamesIt) {
   EXPECT_TRUE(rows(*catalog("FATTURE"), "SELECT NUMERO FROM " + head(kSalesInvoice)).isEmpty());
 }
 
+// How many delivery notes each workstation of TwoWorkstationsImportingAtOnceGetDifferentNumbers
+// imports.
+constexpr int kNotesPerWorkstation = 15;
+
+// Two workstations in processes of their own import files of delivery notes at the same moment,
+// each with its layout: every note gets a number of its own, the year's numbers follow one
+// another without a gap, and each workstation's notes are all there.
+TEST_P(DocImport, TwoWorkstationsImportingAtOnceGetDifferentNumbers) {
+  QList<qlonglong> layouts;
+  for (int i = 0; i < 2; ++i) {
+    file = core::session().PathCondivisa + QStringLiteral("ws%1.txt").arg(i);
+    importLayout(exchange::kDocDeliveryNote, {"CODICE_CF"}, {"CODICE", "QUANTITA"}, "B");
+    layouts << layout;
+    // Numbers no note has: each line makes a new note.
+    QList<QByteArray> lines;
+    for (int n = 0; n < kNotesPerWorkstation; ++n)
+      lines << "B;" + QByteArray::number(1000 * (i + 1) + n) + ";" + QByteArray::number(i + 1) + ";"
+            << "INT-10A;1;";
+    lines << "B;";
+    writeFile(lines);
+  }
+  const core::Session& s = core::session();
+  std::array<QProcess, 2> children;
+  std::array<QByteArray, 2> output;
+  for (int i = 0; i < 2; ++i) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZUMEL_IMPORT_CHILD_ROOT", started.inst->rootDir());
+    env.insert("ZUMEL_IMPORT_CHILD_LAYOUT", QString::number(layouts[i]));
+    env.insert("ZUMEL_IMPORT_CHILD_NAME", QStringLiteral("WS%1").arg(i));
+    const QStringList session{s.SqlProvider, s.SqlServer, s.SqlAuth,       s.SqlUser,  s.PathBase,
+                              s.PathAltro,   s.PathDitta, s.PathCondivisa, s.AnnoSuff, s.DataLogin};
+    env.insert("ZUMEL_IMPORT_CHILD_SESSION", session.join(QLatin1Char('|')));
+    children[i].setProcessEnvironment(env);
+    children[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    children[i].start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=DocImportChild.ImportsItsFile")});
+  }
+  for (int i = 0; i < 2; ++i) {
+    while (!output[i].contains("\nready\n") && children[i].waitForReadyRead(60000))
+      output[i] += children[i].readAllStandardOutput();
+    ASSERT_TRUE(output[i].contains("\nready\n")) << output[i].toStdString();
+  }
+  for (QProcess& child : children) child.write("go\n");
+  for (QProcess& child : children) EXPECT_TRUE(child.waitForBytesWritten(60000));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(children[i].waitForFinished(300000));
+    output[i] += children[i].readAllStandardOutput();
+    EXPECT_EQ(children[i].exitCode(), 0) << output[i].toStdString();
+    EXPECT_TRUE(output[i].contains("\nimported\n")) << output[i].toStdString();
+  }
+  auto bolle = catalog("BOLLE");
+  const QString notes = head(exchange::kDocDeliveryNote);
+  QStringList expected;
+  for (int n = 1; n <= 2 * kNotesPerWorkstation; ++n) expected << QString::number(n);
+  EXPECT_EQ(rows(*bolle, "SELECT NUMERO FROM " + notes + " ORDER BY NUMERO"), expected);
+  EXPECT_EQ(rows(*bolle, "SELECT CODICE_CF, COUNT(*) FROM " + notes +
+                             " GROUP BY CODICE_CF ORDER BY CODICE_CF"),
+            (QStringList{"1/" + QString::number(kNotesPerWorkstation),
+                         "2/" + QString::number(kNotesPerWorkstation)}));
+}
+
+// One workstation of TwoWorkstationsImportingAtOnceGetDifferentNumbers, in a process of its
+// own: the installation's session, "ready", then on "go" the run of its layout, and "imported".
+TEST(DocImportChild, ImportsItsFile) {
+  const QString root = qEnvironmentVariable("ZUMEL_IMPORT_CHILD_ROOT");
+  if (root.isEmpty()) GTEST_SKIP() << "run by DocImport.TwoWorkstationsImportingAtOnce...";
+  platform::fs::setRoot(root);
+  platform::fs::mapDrive(QLatin1Char('C'), root);
+  const QStringList v = qEnvironmentVariable("ZUMEL_IMPORT_CHILD_SESSION").split(QLatin1Char('|'));
+  ASSERT_EQ(v.size(), 10);
+  core::Session& s = core::resetSession();
+  s.SqlProvider = v[0];
+  s.SqlServer = v[1];
+  s.SqlAuth = v[2];
+  s.SqlUser = v[3];
+  s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
+  s.PathBase = v[4];
+  s.PathAltro = v[5];
+  s.PathDitta = v[6];
+  s.PathCondivisa = v[7];
+  s.AnnoSuff = v[8];
+  s.DataLogin = v[9];
+  s.NomeUtente = qEnvironmentVariable("ZUMEL_IMPORT_CHILD_NAME");
+  s.NomeHost = s.NomeUtente;
+  if (s.SqlAuth == QLatin1String("S")) db::Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
+  shell::registerModules();
+  core::installCatalogResolver();
+  ui::Dialogs::startScript();
+  exchange::DocRun run;
+  run.kind = exchange::kDocDeliveryNote;
+  run.import = true;
+  run.names = exchange::pseudoNames();
+  run.layout = qEnvironmentVariable("ZUMEL_IMPORT_CHILD_LAYOUT").toLongLong();
+  run.yy = s.AnnoSuff;
+  std::cout << "\nready\n" << std::flush;
+  std::string go;
+  std::getline(std::cin, go);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  const exchange::DocRunResult done = exchange::ElabImpExpDoc(run);
+  for (const auto& b : ui::Dialogs::shown()) std::cout << b.text.toStdString() << "\n";
+  ASSERT_TRUE(done.complete);
+  EXPECT_EQ(done.lines, kNotesPerWorkstation);
+  std::cout << "\nimported\n" << std::flush;
+}
+
 // The reload of the staging tables, as the staged-documents window runs it.
 class StagingReload : public DocImport {
  protected:
@@ -330,6 +440,13 @@ TEST_P(StagingReload, EachCompanyReloadsOnlyItsOwnStagedDocuments) {
   // Without moving the orders a reload is refused; from the window the same layout imports.
   reload();
   EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(10) + "\r\n\r\n" + core::DizionMsg(1579)});
+  EXPECT_TRUE(staged().isEmpty());
+  // From the window the same layout imports the receiving note itself, on its causal 3.
+  importFile(exchange::kDocReceivingNote);
+  EXPECT_EQ(rows(*catalog("BOLLE"),
+                 "SELECT FATTFORN, CODICE_CAUS FROM " + head(exchange::kDocReceivingNote)),
+            QStringList{"DDT5/3"})
+      << boxTexts().join("|").toStdString();
   EXPECT_TRUE(staged().isEmpty());
 
   setLayout("MOVMAGORD = 1");

@@ -436,6 +436,12 @@ TEST_P(DeliveryNoteImport, EachDocumentOfTheFileBecomesANumberedNoteWithItsCusto
   EXPECT_EQ(rows(),
             (QStringList{"ABC/502/2.5/RIGA UNO/" + vat, "/0/1/NOTA/" + vat, "XYZ/503/1/X/" + vat}));
   EXPECT_FALSE(QFile::exists(platform::fs::nativePath(file))) << "read whole, the file goes";
+  // A new note's accompanying defaults: the transport means is the sender.
+  EXPECT_EQ(
+      testsupport::scalar(*notes->cn, "SELECT TRASPMEZZ FROM " + notes->head + " WHERE NUMERO = 1")
+          .toString()
+          .trimmed(),
+      "Mittente");
 
   // The same numbers again: found, their rows added to (without RISPNUM) or replaced.
   writeFile({"B;2;;", "XYZ;3;y;4;", "B;"});
