@@ -33,6 +33,7 @@
 #include "shell/modules.h"
 #include "tests/exchange/layout_window.h"
 #include "tests/shell/company_rows.h"
+#include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/main_window.h"
@@ -326,8 +327,7 @@ TEST_P(DocImport, TwoWorkstationsImportingAtOnceGetDifferentNumbers) {
     writeFile(lines);
   }
   const core::Session& s = core::session();
-  std::array<QProcess, 2> children;
-  std::array<QByteArray, 2> output;
+  QList<QProcessEnvironment> workstations;
   for (int i = 0; i < 2; ++i) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZUMEL_IMPORT_CHILD_ROOT", started.inst->rootDir());
@@ -336,24 +336,10 @@ TEST_P(DocImport, TwoWorkstationsImportingAtOnceGetDifferentNumbers) {
     const QStringList session{s.SqlProvider, s.SqlServer, s.SqlAuth,       s.SqlUser,  s.PathBase,
                               s.PathAltro,   s.PathDitta, s.PathCondivisa, s.AnnoSuff, s.DataLogin};
     env.insert("ZUMEL_IMPORT_CHILD_SESSION", session.join(QLatin1Char('|')));
-    children[i].setProcessEnvironment(env);
-    children[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    children[i].start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=DocImportChild.ImportsItsFile")});
+    workstations << env;
   }
-  for (int i = 0; i < 2; ++i) {
-    while (!output[i].contains("\nready\n") && children[i].waitForReadyRead(60000))
-      output[i] += children[i].readAllStandardOutput();
-    ASSERT_TRUE(output[i].contains("\nready\n")) << output[i].toStdString();
-  }
-  for (QProcess& child : children) child.write("go\n");
-  for (QProcess& child : children) EXPECT_TRUE(child.waitForBytesWritten(60000));
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_TRUE(children[i].waitForFinished(300000));
-    output[i] += children[i].readAllStandardOutput();
-    EXPECT_EQ(children[i].exitCode(), 0) << output[i].toStdString();
-    EXPECT_TRUE(output[i].contains("\nimported\n")) << output[i].toStdString();
-  }
+  testsupport::runChildrenAtOnce(workstations, QStringLiteral("DocImportChild.ImportsItsFile"),
+                                 "imported", 300000);
   auto bolle = catalog("BOLLE");
   const QString notes = head(exchange::kDocDeliveryNote);
   QStringList expected;
