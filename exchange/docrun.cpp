@@ -750,6 +750,7 @@ class DocImport {
   bool bodyVat_ = false;
   std::optional<QSqlRecord> fixedCounterparty_;  // STSCF: the layout's, for every document
   std::unique_ptr<accounting::frmCtFV> journal_;
+  db::RecordsetPtr causal_;
   int documents_ = 0;
 };
 
@@ -847,10 +848,14 @@ void DocImport::newHeader(db::Recordset& head, const QString& number, bool textN
     for (const char* c : {"TEMPICONS", "PORTO", "RESA", "GARANZIA"})
       head.field(QLatin1String(c)) = QString();
   if (inKinds(kind, {2, kDocDeliveryNote, kDocReceivingNote, 4, 5, 6, kDocConfirmation})) {
-    auto causal = db::Recordset::create();
-    causal->Open(QStringLiteral("SELECT * FROM tbCausaliMg WHERE CODICE_CAUS = ?"), varie_,
-                 db::adOpenForwardOnly, db::adLockReadOnly, {facts_.causal});
-    docengine::ElabCausMag(head, *causal);
+    // The causal is read once for the run.
+    if (!causal_) {
+      causal_ = db::Recordset::create();
+      causal_->Open(QStringLiteral("SELECT * FROM tbCausaliMg WHERE CODICE_CAUS = ?"), varie_,
+                    db::adOpenStatic, db::adLockReadOnly, {facts_.causal});
+    }
+    if (!causal_->eof()) causal_->MoveFirst();
+    docengine::ElabCausMag(head, *causal_);
   }
   head.field("CODICE_CF") = 0;
   head.field("NOMIN_CF") = QString();
