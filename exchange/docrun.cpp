@@ -720,8 +720,10 @@ class DocImport {
   qlonglong articleOf(const QString& code);
   // One document from the head line at `at`; the index of the next head line (or the end).
   qsizetype document(qsizetype at, int& record);
-  void post(const db::RecordsetPtr& head, const db::RecordsetPtr& rows, bool created,
-            qlonglong number);
+  // The journal entry opened for a new document; the schedule and the completed entry of a
+  // document with its rows.
+  void openEntry(const db::RecordsetPtr& head);
+  void post(const db::RecordsetPtr& head, const db::RecordsetPtr& rows);
   void ask(int message, const QString& missing) {
     if (missing.isEmpty()) return;
     if (!asked(core::DizionMsg(message) + QStringLiteral(" [") + missing + QLatin1Char(']') +
@@ -900,26 +902,27 @@ qlonglong DocImport::articleOf(const QString& code) {
   return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-void DocImport::post(const db::RecordsetPtr& head, const db::RecordsetPtr& rows, bool created,
-                     qlonglong number) {
+void DocImport::openEntry(const db::RecordsetPtr& head) {
+  // A document this run made opens its journal entry; one found keeps its own, which the
+  // completion after its rows replaces.
+  db::Recordset& h = *head;
+  qint16 variant = 0, cause = qint16(facts_.accounting), adjustment = 0;
+  qint32 ap0 = qint32(h.field("NUMERO").toLongLong()), party = 0, terms = 0;
+  QString date = core::session().DataLogin, regDate = date, account, note, year;
+  double amount = 0;
+  QVariant discount = 0;
+  if (journal_->GestPNota(variant, ap0, date, regDate, cause, party, terms, amount, discount,
+                          account, note, adjustment, head,
+                          year) == accounting::PostingStatus::Failed)
+    throw Stop{};
+  if (h.EditMode() != db::adEditNone) h.Update();
+}
+
+void DocImport::post(const db::RecordsetPtr& head, const db::RecordsetPtr& rows) {
   db::Recordset& h = *head;
   auto save = [&h] {
     if (h.EditMode() != db::adEditNone) h.Update();
   };
-  if (created) {
-    // A document this run made opens its journal entry; one found keeps its own, which the
-    // completion below replaces.
-    qint16 variant = 0, cause = qint16(facts_.accounting), adjustment = 0;
-    qint32 ap0 = qint32(number), party = 0, terms = 0;
-    QString date = core::session().DataLogin, regDate = date, account, note, year;
-    double amount = 0;
-    QVariant discount = 0;
-    if (journal_->GestPNota(variant, ap0, date, regDate, cause, party, terms, amount, discount,
-                            account, note, adjustment, head,
-                            year) == accounting::PostingStatus::Failed)
-      throw Stop{};
-    save();
-  }
   const QString schedule = QLatin1String(facts_.schedule);
   if (!schedule.isEmpty()) {
     QString mode = schedule, date = h.field("DATA").toString().trimmed(),
@@ -1002,7 +1005,7 @@ qsizetype DocImport::document(qsizetype at, int& record) {
       if (newNumber <= 0) throw Stop{};
     }
     newHeader(*head, number, textNumber, newNumber, series);
-    if (accounted_ && !staged_) post(head, nullptr, true, newNumber);
+    if (accounted_) openEntry(head);
   } else if (core::lockKeysForTransaction(cn_, headerTable_, {head->field("NUMERO_DOC").Value()}) !=
              0) {
     throw Stop{};
@@ -1104,7 +1107,7 @@ qsizetype DocImport::document(qsizetype at, int& record) {
   const double conai =
       inKinds(kind, {kDocPurchaseInvoice, kDocReceivingNote, kDocConfirmation}) ? 0 : -1;
   if (CalcolaDoc(kind, doc, *head, *rows, rowsTable_, 0, conai, 0, QString()) != 0) throw Stop{};
-  if (accounted_ && !staged_) post(head, rows, false, newNumber);
+  if (accounted_) post(head, rows);
   tx.commit();
   ++documents_;
   status(QStringLiteral(" + Body  OK"));
