@@ -282,6 +282,19 @@ TEST_P(DocImport, AHeaderHeldElsewhereStopsTheImportAtItsDocument) {
   EXPECT_TRUE(boxTexts().last().contains("ANNA")) << boxTexts().join("|").toStdString();
 }
 
+TEST_P(DocImport, TheSameCounterpartyOfTheLayoutServesEveryDocument) {
+  importLayout(kSalesInvoice, {"NOMIN_CF"}, {"CODICE", "QUANTITA", "PREZZ_VEND"});
+  // The layout's customer 2 (BIANCHI, terms 2), whatever name a head line gives.
+  setLayout("STSCF = 1, CODICE_CF = 2");
+  writeFile({"D;1;ROSSI;", "INT-10A;1;10;", "D;2;;", "RUB-12;1;20;", "D;"});
+  importFile();
+  EXPECT_EQ(rows(*catalog("FATTURE"), "SELECT NUMERO, CODICE_CF, NOMIN_CF, CODICE_PAG FROM " +
+                                          head(kSalesInvoice) + " ORDER BY NUMERO"),
+            (QStringList{"1/2/BIANCHI COSTRUZIONI S.P.A./2", "2/2/BIANCHI COSTRUZIONI S.P.A./2"}))
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(entries(), 2);
+}
+
 TEST_P(DocImport, ValuesAreStoredAsTheirColumnsTakeThem) {
   importLayout(kSalesInvoice, {"CODICE_CF"}, {"CODICE", "QUANTITA", "OMAG", "NOTE"});
   writeFile(
