@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QTextEdit>
 
+#include "accounting/frmCtFV.h"
+#include "core/data/dbopen.h"
 #include "core/data/locks.h"
 #include "core/session/session.h"
 #include "core/text/ansilines.h"
@@ -21,11 +23,14 @@
 #include "core/windows/openers.h"
 #include "docengine/fiscal.h"
 #include "docengine/numbering.h"
+#include "docengine/payments.h"
 #include "docengine/totals.h"
+#include "exchange/calcoladoc.h"
 #include "exchange/engine.h"
 #include "exchange/format.h"
 #include "exchange/kinds.h"
 #include "pickers/elabscarica.h"
+#include "pickers/seekcf.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -591,9 +596,63 @@ void DocExport::writeLines() {
   }
 }
 
-// The import of a layout's file into the delivery notes: each document of the file (its head
-// line and the row lines after it) is found by its number or made anew, filled, totalled and
-// saved in one transaction; a stop keeps the documents before it and nothing of the current.
+// The facts of a kind the import needs beyond its tables: the warehouse causal its new headers
+// copy, the accounting causal of its journal entry (0: none) and the code of its payment
+// schedule (empty: none; the RI receipts keep no schedule).
+struct ImportKind {
+  int causal = 5;
+  int accounting = 0;
+  const char* schedule = "";
+};
+
+ImportKind importKind(int kind) {
+  switch (kind) {
+    case 0:
+      return {5, 2, "11"};
+    case 1:
+      return {5, 1, "10"};
+    case 2:
+      return {5, 8, "13"};
+    case 4:
+      return {25, 0, ""};
+    case 5:
+    case kDocConfirmation:
+      return {9, 0, ""};
+    case 7:
+      return {5, 33, "33"};
+    case kDocReceipt:
+      return {5, 34, ""};
+    case 9:
+      return {5, 7, "14"};
+    case kDocReceivingNote:
+      return {3, 0, ""};
+    default:
+      return {};
+  }
+}
+
+bool inKinds(int kind, std::initializer_list<int> kinds) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+// Invoices, receipts and credit notes: their documents are scheduled and posted.
+bool accountedKind(int kind) { return inKinds(kind, {0, 1, 2, 7, 8, 9}); }
+
+// The company of the session ("001"), as its folder names it.
+QString companyCode() { return core::session().PathDitta.right(4).left(3); }
+
+// The catalog of a data file of the company, for the document's transaction to reach it.
+QString companyCatalog(const QString& database) {
+  db::ConnectionPtr cn = openChoiceDatabase(database);
+  const QString catalog = cn->DefaultDatabase();
+  cn->Close();
+  return catalog;
+}
+
+// The import of a layout's file into the kind's documents, or into the staging tables of the
+// installation in a staging reload: each document of the file (its head line and the row lines
+// after it) is found by its number or made anew, filled, totalled, scheduled and posted in one
+// transaction; a stop keeps the documents before it and nothing of the current one.
 class DocImport {
  public:
   DocImport(DocRun& run, const DocLayout& layout, QString& step)
@@ -654,15 +713,31 @@ class DocImport {
     }
     rs.field(f.campo) = leadingDecimal(v);
   }
+  std::optional<QSqlRecord> counterpartyBy(bool byCode, const QString& value);
   void copyCounterparty(db::Recordset& head, const QSqlRecord& cf);
+  void newHeader(db::Recordset& head, const QString& number, bool textNumber, qlonglong next,
+                 const QString& series);
   qlonglong articleOf(const QString& code);
   // One document from the head line at `at`; the index of the next head line (or the end).
   qsizetype document(qsizetype at, int& record);
+  // The journal entry opened for a new document; the schedule and the completed entry of a
+  // document with its rows.
+  void openEntry(const db::RecordsetPtr& head);
+  void post(const db::RecordsetPtr& head, const db::RecordsetPtr& rows);
   void ask(int message, const QString& missing) {
     if (missing.isEmpty()) return;
     if (!asked(core::DizionMsg(message) + QStringLiteral(" [") + missing + QLatin1Char(']') +
                core::kCrLf + core::kCrLf + core::DizionMsg(126)))
       throw Stop{};
+  }
+  // A statement on the staged documents of the kind and the company, or on the document
+  // tables: the filter and its values.
+  QString mine() const {
+    return staged_ ? QStringLiteral(" AND TIPOTABELLA = ? AND DITTA = ?") : QString();
+  }
+  QVariantList mine(QVariantList params) const {
+    if (staged_) params << l_.kindText << companyCode();
+    return params;
   }
 
   DocRun& run_;
@@ -670,36 +745,49 @@ class DocImport {
   QString& step_;
   QStringList lines_;
   db::ConnectionPtr cn_, clienti_, articoli_, varie_, moviment_;
-  QSqlRecord causal_;
-  QString headerTable_, rowsTable_;
+  QString headerTable_, rowsTable_, counterpartyTable_;
+  ImportKind facts_;
+  bool staged_ = false;     // a staging reload: the installation's staging tables
+  bool accounted_ = false;  // scheduled and posted
   bool bodyVat_ = false;
+  std::optional<QSqlRecord> fixedCounterparty_;  // STSCF: the layout's, for every document
+  std::unique_ptr<accounting::frmCtFV> journal_;
+  db::RecordsetPtr causal_;
   int documents_ = 0;
 };
 
+std::optional<QSqlRecord> DocImport::counterpartyBy(bool byCode, const QString& value) {
+  // The minimal counterparty query with the columns the import copies, always with its rows.
+  QString sql = pickers::CFApreMin(QStringLiteral("PREFATTURA, VAR1, LINGUART, PORTO, RESA"),
+                                   QStringLiteral("11"), counterpartyTable_);
+  if (sql.endsWith(QLatin1String(" LIMIT 0"))) sql.chop(8);
+  QSqlQuery q =
+      clienti_->exec(sql + (byCode ? QStringLiteral(" WHERE CODICE = ?")
+                                   : QStringLiteral(" WHERE NOMINATIVO = ?")),
+                     {byCode ? QVariant(qlonglong(leadingDecimal(value))) : QVariant(value)});
+  if (!q.next()) return std::nullopt;
+  return q.record();
+}
+
 void DocImport::copyCounterparty(db::Recordset& head, const QSqlRecord& cf) {
-  static const std::pair<const char*, const char*> same[] = {{"CODICE_CF", "CODICE"},
-                                                             {"NOMIN_CF", "NOMINATIVO"},
-                                                             {"INDIRIZ_CF", "INDIRIZZO"},
-                                                             {"LOCALIT_CF", "LOCALITA"},
-                                                             {"PROVINC_CF", "PROVINCIA"},
-                                                             {"CAP_CF", "CAP"},
-                                                             {"VAR1", "VAR1"},
-                                                             {"ALIQCOD", "ALIQCOD"},
-                                                             {"ALIQIVA", "ALIQIVA"},
-                                                             {"PERC_IVA", "PERC_IVA"},
-                                                             {"PERC_IND", "PERC_IND"},
-                                                             {"VALUTA", "VALUTA"},
-                                                             {"FORZALIQ", "FORZALIQ"},
-                                                             {"PREZZ_LIST", "PREZZ_LIST"},
-                                                             {"SCONTO", "SCONTO"},
-                                                             {"SCONTO1", "SCONTO1"},
-                                                             {"FATTMAGG", "FATTMAGG"},
-                                                             {"FATMLT", "FATMLT"},
-                                                             {"ULTVEND", "ULTVEND"},
-                                                             {"RICARSCON", "RICARSCON"},
-                                                             {"LINGUART", "LINGUART"},
-                                                             {"PORTO", "PORTO"},
-                                                             {"RESA", "RESA"}};
+  const int kind = run_.kind;
+  QList<std::pair<const char*, const char*>> same{
+      {"CODICE_CF", "CODICE"},    {"NOMIN_CF", "NOMINATIVO"},  {"INDIRIZ_CF", "INDIRIZZO"},
+      {"LOCALIT_CF", "LOCALITA"}, {"PROVINC_CF", "PROVINCIA"}, {"CAP_CF", "CAP"},
+      {"VAR1", "VAR1"},           {"ALIQCOD", "ALIQCOD"},      {"ALIQIVA", "ALIQIVA"},
+      {"PERC_IVA", "PERC_IVA"},   {"PERC_IND", "PERC_IND"},    {"VALUTA", "VALUTA"},
+      {"FORZALIQ", "FORZALIQ"}};
+  if (kind != kDocPurchaseInvoice && kind != kDocReceipt) {
+    same << std::pair{"PREZZ_LIST", "PREZZ_LIST"} << std::pair{"SCONTO", "SCONTO"}
+         << std::pair{"SCONTO1", "SCONTO1"} << std::pair{"FATTMAGG", "FATTMAGG"}
+         << std::pair{"FATMLT", "FATMLT"};
+    if (!inKinds(kind, {5, kDocReceivingNote, kDocConfirmation}))
+      same << std::pair{"ULTVEND", "ULTVEND"} << std::pair{"RICARSCON", "RICARSCON"};
+  }
+  if (kind == 1) same << std::pair{"RITENUTA", "RITENUTA"};
+  if (kind != kDocCustomerOrder) same << std::pair{"LINGUART", "LINGUART"};
+  if (inKinds(kind, {2, 3, 4, 5, 6, kDocReceivingNote, kDocConfirmation}))
+    same << std::pair{"PORTO", "PORTO"} << std::pair{"RESA", "RESA"};
   for (const auto& [to, from] : same) {
     const int i = cf.indexOf(QLatin1String(from));
     if (i >= 0 && head.fields().contains(QLatin1String(to)))
@@ -707,11 +795,88 @@ void DocImport::copyCounterparty(db::Recordset& head, const QSqlRecord& cf) {
   }
   const QString vat = cf.value(QStringLiteral("PART_IVA")).toString();
   if (!vat.trimmed().isEmpty()) head.field("PARTIVA_CF") = vat;
+  if (kind == kDocPurchaseInvoice && cf.value(QStringLiteral("PREFATTURA")).toInt() == 1)
+    head.field("PREFATTURA") = 1;
   const qlonglong terms = cf.value(QStringLiteral("CODICE_PAG")).toLongLong();
   head.field("CODICE_PAG") = terms;
   QSqlQuery t =
       varie_->exec(QStringLiteral("SELECT TIPO FROM tbPagam WHERE CODICE_PAG = ?"), {terms});
   head.field("TIPO") = t.next() ? t.value(0).toString() : QString();
+}
+
+void DocImport::newHeader(db::Recordset& head, const QString& number, bool textNumber,
+                          qlonglong next, const QString& series) {
+  const core::Session& s = core::session();
+  const int kind = run_.kind;
+  const DocField& nf = l_.head[1];
+  const bool supplierNumber =
+      !staged_ && nf.campo.compare(QLatin1String("FATTFORN"), Qt::CaseInsensitive) == 0;
+  head.AddNew();
+  if (staged_ || (textNumber && !supplierNumber))
+    head.field("NUMERO") = number;
+  else
+    head.field("NUMERO") = next;
+  if (supplierNumber) head.field("FATTFORN") = number;
+  QString bis;
+  if (inKinds(kind, {1, 2, 3, 4, 6, 7, 8, 9}) && !s.NumeroBis.isEmpty())
+    bis = s.NumeroBis;
+  else if (!textNumber)
+    bis = series;
+  head.field("NUMEROBIS") = bis;
+  head.field("DATA") = s.DataLogin;
+  head.field("PREZZ_LIST") = 1;
+  auto causalSide = [&head](const char* type, const char* side) {
+    head.field("TIPO_CAUS") = QLatin1String(type);
+    head.field("CLFR_CAUS") = QLatin1String(side);
+  };
+  if (inKinds(kind, {1, 7, kDocReceipt}))
+    causalSide("S", "C");
+  else if (kind == 9)
+    causalSide("C", "C");
+  else if (kind == kDocPurchaseInvoice) {
+    causalSide("C", "F");
+    head.field("PREFATTURA") = 0;
+  } else if (inKinds(kind, {4, 5, 6, kDocConfirmation}))
+    causalSide("P", "");
+  if (inKinds(kind, {2, kDocDeliveryNote, kDocReceivingNote})) {
+    head.field("NOMIN_CF1") = core::DizionMsg(974);
+    // The transport means' first entry, the sender.
+    QString entry, codeText;
+    int code = 0;
+    head.field("TRASPMEZZ") = core::ElabLingArt(47, entry, codeText, code);
+    for (const char* c : {"PORTO", "RESA", "ORA3"}) head.field(QLatin1String(c)) = QString();
+  }
+  if (inKinds(kind, {4, 5, 6, kDocConfirmation}))
+    for (const char* c : {"TEMPICONS", "PORTO", "RESA", "GARANZIA"})
+      head.field(QLatin1String(c)) = QString();
+  if (inKinds(kind, {2, kDocDeliveryNote, kDocReceivingNote, 4, 5, 6, kDocConfirmation})) {
+    // The causal is read once for the run.
+    if (!causal_) {
+      causal_ = db::Recordset::create();
+      causal_->Open(QStringLiteral("SELECT * FROM tbCausaliMg WHERE CODICE_CAUS = ?"), varie_,
+                    db::adOpenStatic, db::adLockReadOnly, {facts_.causal});
+    }
+    if (!causal_->eof()) causal_->MoveFirst();
+    docengine::ElabCausMag(head, *causal_);
+  }
+  head.field("CODICE_CF") = 0;
+  head.field("NOMIN_CF") = QString();
+  head.field("PARTIVA_CF") = QString();
+  if (!inKinds(kind, {4, 5, 6, kDocConfirmation})) head.field("CODICE_MRC") = 0;
+  head.field("ALIQCOD") = s.IvaCod;
+  head.field("ALIQIVA") = s.AliqIva;
+  head.field("PERC_IVA") = s.PercIva;
+  head.field("TOTACQ") = 0;
+  head.field("TOTXXX") = 0;
+  if (s.PrdFsc) head.field("RICARSCON") = 1;
+  head.field("VALUTA") = s.ValutaPrdf;
+  head.field("CAMBIO") = 1;
+  head.field("NUMDEC") = s.NumDec;
+  if (staged_) {
+    head.field("TIPOTABELLA") = l_.kindText;
+    head.field("DITTA") = companyCode();
+  }
+  head.Update();
 }
 
 qlonglong DocImport::articleOf(const QString& code) {
@@ -737,8 +902,58 @@ qlonglong DocImport::articleOf(const QString& code) {
   return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+void DocImport::openEntry(const db::RecordsetPtr& head) {
+  // A document this run made opens its journal entry; one found keeps its own, which the
+  // completion after its rows replaces.
+  db::Recordset& h = *head;
+  qint16 variant = 0, cause = qint16(facts_.accounting), adjustment = 0;
+  qint32 ap0 = qint32(h.field("NUMERO").toLongLong()), party = 0, terms = 0;
+  QString date = core::session().DataLogin, regDate = date, account, note, year;
+  double amount = 0;
+  QVariant discount = 0;
+  if (journal_->GestPNota(variant, ap0, date, regDate, cause, party, terms, amount, discount,
+                          account, note, adjustment, head,
+                          year) == accounting::PostingStatus::Failed)
+    throw Stop{};
+  if (h.EditMode() != db::adEditNone) h.Update();
+}
+
+void DocImport::post(const db::RecordsetPtr& head, const db::RecordsetPtr& rows) {
+  db::Recordset& h = *head;
+  auto save = [&h] {
+    if (h.EditMode() != db::adEditNone) h.Update();
+  };
+  const QString schedule = QLatin1String(facts_.schedule);
+  if (!schedule.isEmpty()) {
+    QString mode = schedule, date = h.field("DATA").toString().trimmed(),
+            name = h.field("NOMIN_CF").toString(), tipo = h.field("TIPO").toString();
+    qlonglong num = h.field("NUMERO").toLongLong(), party = h.field("CODICE_CF").toLongLong();
+    qlonglong terms = h.field("CODICE_PAG").toLongLong(), previous = terms;
+    double vat = h.field("TOTIVA").toDouble(), gross = h.field("TOTXXX").toDouble() + vat;
+    QVariant ind = h.field("TOTIND").Value(), protocol = 0;
+    double causal = 0;
+    bool quiet = true, unpaid = false;
+    int purchase = run_.kind == kDocPurchaseInvoice ? 2 : 0;
+    if (docengine::CalcPg(mode, num, date, party, name, terms, previous, tipo, gross, vat, ind,
+                          head, head, causal, protocol, quiet, unpaid, purchase) != 0)
+      throw Stop{};
+    save();
+  }
+  qint32 ap0 = qint32(h.field("NUMERO").toLongLong()),
+         party = qint32(h.field("CODICE_CF").toLongLong()),
+         terms = qint32(h.field("CODICE_PAG").toLongLong());
+  qint16 cause = qint16(facts_.accounting), headerKind = 0;
+  QString date = h.field("DATA").toString().trimmed(), name = h.field("NOMIN_CF").toString(), year;
+  double taxable = h.field("TOTXXX").toDouble(), tax = h.field("TOTIVA").toDouble();
+  if (journal_->GestPNota1(ap0, date, cause, party, name, terms, taxable, tax, head, rows,
+                           headerKind, year) == accounting::PostingStatus::Failed)
+    throw Stop{};
+  save();
+}
+
 qsizetype DocImport::document(qsizetype at, int& record) {
   const core::Session& s = core::session();
+  const int kind = run_.kind;
   const QString line = prepared(lines_[at]);
   record = int(at) + 1;
   progress(50);
@@ -760,44 +975,37 @@ qsizetype DocImport::document(qsizetype at, int& record) {
   core::lockRegistryFor(cn_);
   db::TransactionScope tx(cn_);
   auto head = db::Recordset::create();
-  const QString found = textNumber ? QStringLiteral(" WHERE NUMERO = ? AND RUNDOC = 0")
-                                   : QStringLiteral(" WHERE NUMERO = ?");
-  const QVariant key = textNumber ? QVariant(number) : QVariant(leadingDecimal(number));
-  head->Open(QStringLiteral("SELECT * FROM ") + headerTable_ + found, cn_, db::adOpenKeyset,
-             db::adLockOptimistic, {key});
+  QString found;
+  QVariant key;
+  if (staged_) {
+    found = QStringLiteral(" WHERE NUMERO = ?");
+    key = number;
+  } else if (kind == kDocPurchaseInvoice || kind == kDocReceivingNote) {
+    found = QStringLiteral(" WHERE FATTFORN = ?");
+    key = number;
+  } else if (textNumber) {
+    found = QStringLiteral(" WHERE NUMERO = ? AND RUNDOC = 0");
+    key = number;
+  } else {
+    found = QStringLiteral(" WHERE NUMERO = ?");
+    key = qlonglong(leadingDecimal(number));
+  }
+  head->Open(QStringLiteral("SELECT * FROM ") + headerTable_ + found + mine() +
+                 QStringLiteral(" ORDER BY NUMERO_DOC"),
+             cn_, db::adOpenKeyset, db::adLockOptimistic, mine({key}));
   const bool existing = !head->eof();
+  qlonglong newNumber = -1;
   if (!existing) {
-    QString keyField = QStringLiteral("NUMERO"), extra = QStringLiteral("NUMEROBIS"), none;
-    int packages = 0;
-    const qlonglong next =
-        docengine::RifRec00(cn_, headerTable_, keyField, extra, packages, none, 0, 0);
-    if (next <= 0) throw Stop{};
-    head->AddNew();
-    head->field("NUMERO") = textNumber ? QVariant(number) : QVariant(next);
-    head->field("NUMEROBIS") = s.NumeroBis.isEmpty() ? extra : s.NumeroBis;
-    head->field("DATA") = s.DataLogin;
-    head->field("PREZZ_LIST") = 1;
-    head->field("NOMIN_CF1") = core::DizionMsg(974);
-    for (const char* c : {"TRASPMEZZ", "PORTO", "RESA", "ORA3"})
-      head->field(QLatin1String(c)) = QString();
-    auto causal = db::Recordset::create();
-    causal->Open(QStringLiteral("SELECT * FROM tbCausaliMg WHERE CODICE_CAUS = 5"), varie_,
-                 db::adOpenForwardOnly, db::adLockReadOnly);
-    docengine::ElabCausMag(*head, *causal);
-    head->field("CODICE_CF") = 0;
-    head->field("NOMIN_CF") = QString();
-    head->field("PARTIVA_CF") = QString();
-    head->field("CODICE_MRC") = 0;
-    head->field("ALIQCOD") = s.IvaCod;
-    head->field("ALIQIVA") = s.AliqIva;
-    head->field("PERC_IVA") = s.PercIva;
-    head->field("TOTACQ") = 0;
-    head->field("TOTXXX") = 0;
-    if (s.PrdFsc) head->field("RICARSCON") = 1;
-    head->field("VALUTA") = s.ValutaPrdf;
-    head->field("CAMBIO") = 1;
-    head->field("NUMDEC") = s.NumDec;
-    head->Update();
+    QString series;
+    if (!staged_) {
+      QString keyField = QStringLiteral("NUMERO"), none;
+      series = QStringLiteral("NUMEROBIS");
+      int packages = 0;
+      newNumber = docengine::RifRec00(cn_, headerTable_, keyField, series, packages, none, 0, 0);
+      if (newNumber <= 0) throw Stop{};
+    }
+    newHeader(*head, number, textNumber, newNumber, series);
+    if (accounted_) openEntry(head);
   } else if (core::lockKeysForTransaction(cn_, headerTable_, {head->field("NUMERO_DOC").Value()}) !=
              0) {
     throw Stop{};
@@ -806,7 +1014,7 @@ qsizetype DocImport::document(qsizetype at, int& record) {
 
   // The head fields after the separator and the number.
   QString missing;
-  std::optional<QSqlRecord> counterparty;
+  std::optional<QSqlRecord> counterparty = fixedCounterparty_;
   for (int i = 2; i < l_.head.size(); ++i) {
     const DocField& f = l_.head[i];
     QString v = fieldText(line, f, pos);
@@ -817,30 +1025,28 @@ qsizetype DocImport::document(qsizetype at, int& record) {
     const bool byCode = f.campo.compare(QLatin1String("CODICE_CF"), Qt::CaseInsensitive) == 0;
     if (!counterparty &&
         (byCode || f.campo.compare(QLatin1String("NOMIN_CF"), Qt::CaseInsensitive) == 0)) {
-      QSqlQuery q = clienti_->exec(
-          QStringLiteral("SELECT * FROM tbClienti WHERE ") +
-              (byCode ? QStringLiteral("CODICE = ?") : QStringLiteral("NOMINATIVO = ?")),
-          {byCode ? QVariant(leadingDecimal(v)) : QVariant(v)});
-      if (q.next())
-        counterparty = q.record();
-      else
-        v.clear();
+      counterparty = counterpartyBy(byCode, v);
+      if (!counterparty) v.clear();
     }
     put(*head, headerTable_, f, v, missing);
   }
   if (counterparty) copyCounterparty(*head, *counterparty);
   head->Update();
   ask(38, missing);
-  status(QStringLiteral("\n") + QString::number(run_.kind) + QLatin1Char(' ') +
-         QString::number(head->field("NUMERO").toLongLong()).rightJustified(4, u' ') +
+  status(QStringLiteral("\n") + QString::number(kind) + QLatin1Char(' ') +
+         head->field("NUMERO").toString().trimmed().rightJustified(4, u' ') +
          QStringLiteral(": Head"));
   progress(100);
   if (l_.rispnum && existing)
-    cn_->Execute(
-        QStringLiteral("DELETE FROM ") + rowsTable_ + QStringLiteral(" WHERE NUMERO_DOC = ?"),
-        {doc});
+    cn_->Execute(QStringLiteral("DELETE FROM ") + rowsTable_ +
+                     QStringLiteral(" WHERE NUMERO_DOC = ?") + mine(),
+                 mine({doc}));
 
   // The rows, up to the next head line.
+  const bool supplierOrders =
+      inKinds(kind, {kDocPurchaseInvoice, kDocReceivingNote, kDocConfirmation});
+  const bool partyOnRows =
+      inKinds(kind, {0, 5, kDocReceivingNote, kDocConfirmation}) || l_.rispnumfor;
   qsizetype next = at + 1;
   auto rows = db::Recordset::create();
   rows->Open(QStringLiteral("SELECT * FROM ") + rowsTable_ + QStringLiteral(" WHERE 1 = 0"), cn_,
@@ -859,16 +1065,19 @@ qsizetype DocImport::document(qsizetype at, int& record) {
       v = f.integrat + v.trimmed();
       if (f.lunghezza > 0 && v.size() > f.lunghezza) tooLong(f, record);
       if (f.campo == QLatin1String("** RIFOCF **")) {
-        // The open customer order the row comes from, by its number.
+        // The open order the row comes from, by its number.
         QSqlQuery q = moviment_->exec(
-            QStringLiteral("SELECT NUMERO_DOC FROM tbMovOC WHERE RTRIM(NUMERO) = ? AND "
-                           "RUNDOC = 0 ORDER BY NUMERO_DOC DESC"),
+            QStringLiteral("SELECT NUMERO_DOC FROM ") +
+                (supplierOrders ? QStringLiteral("tbMovOF") : QStringLiteral("tbMovOC")) +
+                QStringLiteral(" WHERE RTRIM(NUMERO) = ? AND RUNDOC = 0 ORDER BY NUMERO_DOC DESC"),
             {v});
-        if (v.isEmpty() || !q.next()) {
+        if (!v.isEmpty() && q.next()) {
+          rows->field("RIFOCF") = q.value(0);
+        } else if (!staged_) {
+          // A staged row waits without its order; a document row cannot.
           tell(core::DizionMsg(51) + QStringLiteral(" (") + v + QLatin1Char(')'));
           throw Stop{};
         }
-        rows->field("RIFOCF") = q.value(0);
         continue;
       }
       if (f.campo.compare(QLatin1String("CODICE"), Qt::CaseInsensitive) == 0 && !v.isEmpty()) {
@@ -884,22 +1093,21 @@ qsizetype DocImport::document(qsizetype at, int& record) {
       rows->field("CODICE_IVA") = s.PercIva;
       rows->field("ALIQCOD") = s.IvaCod;
     }
-    if (l_.rispnumfor) rows->field("CODICE_CF") = head->field("CODICE_CF").Value();
+    if (partyOnRows) rows->field("CODICE_CF") = head->field("CODICE_CF").Value();
+    if (staged_) {
+      rows->field("TIPOTABELLA") = l_.kindText;
+      rows->field("DITTA") = companyCode();
+    }
     rows->Update();
   }
   ask(39, missing);
 
-  // The totals of the document's rows as the transaction sees them.
-  auto all = db::Recordset::create();
-  all->Open(QStringLiteral("SELECT * FROM ") + rowsTable_ + QStringLiteral(" WHERE NUMERO_DOC = ?"),
-            cn_, db::adOpenKeyset, db::adLockOptimistic, {doc});
-  double modeAcq = 0, conai = -1, iva = 0;
-  if (docengine::CalcTotMov1(*head, *all, modeAcq, conai, iva, head->field("BOLLI").Value(),
-                             head->field("INCASSO").Value(), head->field("VARIE").Value(),
-                             head->field("SPEDIZ").Value(), head->field("IMBALLO").Value(),
-                             QStringLiteral("10")) != 0)
-    throw Stop{};
-  head->Update();
+  // The totals of the document's rows as the transaction sees them, then its schedule and its
+  // journal entry.
+  const double conai =
+      inKinds(kind, {kDocPurchaseInvoice, kDocReceivingNote, kDocConfirmation}) ? 0 : -1;
+  if (CalcolaDoc(kind, doc, *head, *rows, rowsTable_, 0, conai, 0, QString()) != 0) throw Stop{};
+  if (accounted_) post(head, rows);
   tx.commit();
   ++documents_;
   status(QStringLiteral(" + Body  OK"));
@@ -907,21 +1115,59 @@ qsizetype DocImport::document(qsizetype at, int& record) {
 }
 
 void DocImport::execute(DocRunResult& result) {
-  if (!asked(core::DizionMsg(35))) return;
-  if ((l_.movmag || l_.movmagord) && !asked(core::DizionMsg(37))) return;
+  const core::Session& s = core::session();
+  const int kind = run_.kind;
+  staged_ = run_.staging && l_.movmagord && (kind == kDocReceivingNote || kind == kDocConfirmation);
+  accounted_ = accountedKind(kind) && !staged_;
+  facts_ = importKind(kind);
+  if (!run_.staging) {
+    if (!asked(core::DizionMsg(35))) return;
+    if ((l_.movmag || l_.movmagord) && !asked(core::DizionMsg(37))) return;
+  }
   step_ = QStringLiteral("Opening DB(s) ...");
-  headerTable_ = docHeaderTable(run_.kind, run_.yy);
-  rowsTable_ = docRowsTable(run_.kind, run_.yy);
   varie_ = openChoiceDatabase(QStringLiteral("VARIE"));
-  if (!varie_->exec(QStringLiteral("SELECT CODICE_CAUS FROM tbCausaliMg WHERE CODICE_CAUS = 5"))
+  if (!varie_
+           ->exec(QStringLiteral("SELECT CODICE_CAUS FROM tbCausaliMg WHERE CODICE_CAUS = ?"),
+                  {facts_.causal})
            .next()) {
     tell(core::DizionMsg(254));
     return;
   }
-  cn_ = openChoiceDatabase(docExchangeKind(run_.kind)->database);
+  const DocExchangeKind* k = docExchangeKind(kind);
+  counterpartyTable_ = k->suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti");
+  if (staged_) {
+    // The installation's staging tables, one pair for every company.
+    const QString path = s.PathAltro + QStringLiteral("DOCTRANSF.mdf");
+    QString catalog = QStringLiteral("DOCTRANSF");
+    core::ElabNomeDB(catalog, path);
+    cn_ = db::Connection::create();
+    cn_->Open(core::connectionStringFor(path, catalog));
+    headerTable_ = QStringLiteral("tbMovIE");
+    rowsTable_ = QStringLiteral("tbMovvIE");
+  } else {
+    cn_ = openChoiceDatabase(k->database);
+    headerTable_ = docHeaderTable(kind, run_.yy);
+    rowsTable_ = docRowsTable(kind, run_.yy);
+  }
+  if (accounted_) {
+    // The journal, the open items and the accounts join each document's transaction: SQLite
+    // attaches nothing inside one.
+    for (const char* file : {"ANNI", "CONTABPN", "CONTAB"}) {
+      const QString catalog = companyCatalog(QLatin1String(file));
+      if (catalog.compare(cn_->DefaultDatabase(), Qt::CaseInsensitive) != 0)
+        cn_->ensureAttached(catalog);
+    }
+    journal_ = std::make_unique<accounting::frmCtFV>();
+  }
   clienti_ = openChoiceDatabase(QStringLiteral("CLIENTI"));
   articoli_ = openChoiceDatabase(QStringLiteral("ARTICOLI"));
   moviment_ = openChoiceDatabase(QStringLiteral("MOVIMENT"));
+  if (l_.stscf) {
+    QSqlQuery q = clienti_->exec(
+        QStringLiteral("SELECT * FROM ") + counterpartyTable_ + QStringLiteral(" WHERE CODICE = ?"),
+        {l_.counterparty.toLongLong()});
+    if (q.next()) fixedCounterparty_ = q.record();
+  }
   const QSqlRecord head =
       cn_->exec(QStringLiteral("SELECT * FROM ") + headerTable_ + QStringLiteral(" LIMIT 0"))
           .record();
@@ -1030,9 +1276,10 @@ DocRunResult ElabImpExpDoc(DocRun& run) {
              tag == QLatin1String("Import/Export Documenti (DB)") ||
              tag == QLatin1String("Ordini Fornitore");
     });
-    if (run.import && run.kind != kDocDeliveryNote) {
+    if (run.import && !run.staging && l.movmagord &&
+        (run.kind == kDocReceivingNote || run.kind == kDocConfirmation)) {
       ui::restorePointer();
-      // The import of the other kinds (their postings and schedules) comes later.
+      // The loading of the staged documents against the supplier orders comes later.
       tell(core::DizionMsg(9832));
       return result;
     }

@@ -39,7 +39,10 @@ void registerSchema() {
   // and rows in the document rows' shape (receiving notes and supplier orders alike), so that
   // loading copies them column by column; TIPOTABELLA tells the kinds apart ("11", "12") and
   // DITTA the company that staged them, since every company of the installation shares them.
+  // A staged header keeps the supplier's own document number as the file gives it.
   QList<Column> head = docengine::headerColumns();
+  for (Column& c : head)
+    if (c.name == QLatin1String("NUMERO")) c = text("NUMERO", 20);
   head << text("TIPOTABELLA", 2) << text("DITTA", 3);
   t << table(QStringLiteral("DOCTRANSF"), QStringLiteral("tbMovIE"), head, {"NUMERO_DOC"});
   QList<Column> rows = docengine::rowColumns();

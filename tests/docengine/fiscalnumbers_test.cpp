@@ -23,6 +23,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
+#include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
 
 namespace {
@@ -268,8 +269,7 @@ bool rollsBackFirst(int save) { return save % 10 == 4; }
 TEST_P(FiscalNumbers, TwoProcessesSaveInvoicesAtOnce) {
   const QString table = docengine::docTable(10, "25");
   documents("FATTURE", table, {{1, "A"}, {900, "B"}});
-  std::array<QProcess, 2> children;
-  std::array<QByteArray, 2> output;
+  QList<QProcessEnvironment> workstations;
   for (int i = 0; i < 2; ++i) {
     auto info = platform::db::ConnectionInfo::parse(inst->connectionString(pathOf("FATTURE")));
     info.applicationName = QStringLiteral("Zumel/USER%1@WS%1").arg(i);
@@ -277,27 +277,10 @@ TEST_P(FiscalNumbers, TwoProcessesSaveInvoicesAtOnce) {
     env.insert("ZUMEL_FISCAL_CHILD_ROOT", inst->rootDir());
     env.insert("ZUMEL_FISCAL_CHILD_CONNECTION", info.toString());
     env.insert("ZUMEL_FISCAL_CHILD_NAME", QStringLiteral("WS%1").arg(i));
-    children[i].setProcessEnvironment(env);
-    children[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    children[i].start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=FiscalNumberChild.SavesInvoices")});
+    workstations << env;
   }
-  for (int i = 0; i < 2; ++i) {
-    while (!output[i].contains("\nready\n") && children[i].waitForReadyRead(60000))
-      output[i] += children[i].readAllStandardOutput();
-    ASSERT_TRUE(output[i].contains("\nready\n")) << output[i].toStdString();
-  }
-  // Both hear "go" before either is waited for: a write waits in the process's buffer until
-  // it is flushed.
-  for (QProcess& child : children) child.write("go\n");
-  for (QProcess& child : children) EXPECT_TRUE(child.waitForBytesWritten(60000));
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_TRUE(children[i].waitForFinished(180000));
-    output[i] += children[i].readAllStandardOutput();
-    EXPECT_EQ(children[i].exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(children[i].exitCode(), 0) << output[i].toStdString();
-    EXPECT_TRUE(output[i].contains("\nsaved\n")) << output[i].toStdString();
-  }
+  testsupport::runChildrenAtOnce(workstations, QStringLiteral("FiscalNumberChild.SavesInvoices"),
+                                 "saved", 180000);
   std::vector<qlonglong> expected;
   for (int n = 1; n <= 1 + 2 * kInvoicesPerProcess; ++n) expected.push_back(n);
   EXPECT_EQ(saved("FATTURE", table, "A"), expected);

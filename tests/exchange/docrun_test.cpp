@@ -26,6 +26,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/flexgrid.h"
 #include "tests/exchange/catalogue_clicks.h"
+#include "tests/exchange/layout_window.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/main_window.h"
 #include "tests/support/range_dialog.h"
@@ -63,34 +64,10 @@ class DocExchangeRun : public ::testing::TestWithParam<platform::db::Backend> {
     testsupport::click(t);
     settle();
   }
-  // An export layout of `kind` made in the editing window: the head fields after the separator
-  // row and the body fields double-clicked in the catalogues, the file path typed.
+  // An export layout of `kind` made in the editing window, documents opened by "T".
   void exportLayout(int kind, const QStringList& head, const QStringList& body,
                     const QString& path) {
-    testsupport::click(main->ActiveBarPrc->tool("Impostazioni", "Import/Export Documenti"));
-    settle();
-    w = main->findChild<exchange::frmIEDoc*>();
-    ASSERT_NE(w, nullptr);
-    testsupport::click(w->Option2);
-    settle();
-    testsupport::chooseShown(w->Combo1, w->Combo1->itemText(kind));
-    ui::Dialogs::queueAnswer(ui::vbYes);
-    tool(3);
-    ASSERT_TRUE(w->hasLayout());
-    layout = w->DatCamp->recordset()->field("NUMERO").toLongLong();
-    for (const QString& f : head) testsupport::doubleClickLine(w->FlexTab, f);
-    for (const QString& f : body) testsupport::doubleClickLine(w->FlexTab1, f);
-    if (!path.isEmpty()) {
-      testsupport::focusAndType(w->Text1, path);
-      QTest::keyClick(w->Text1, Qt::Key_Tab);
-      settle();
-    }
-    testsupport::closeAndDelete(w);
-    // The options the window does not edit, and the document separator.
-    ximpostaz()->Execute(
-        "UPDATE tbDImExx SET SEPDOC = 'T' WHERE NUMERO = ? AND SQZ = "
-        "(SELECT MIN(SQZ) FROM tbDImExx WHERE NUMERO = ?)",
-        {layout, layout});
+    testsupport::makeDocLayout(main, kind, true, head, body, path, *ximpostaz(), "T", layout);
   }
   void setLayout(const QString& assignments, const QVariantList& params = {}) {
     ximpostaz()->Execute(
@@ -194,6 +171,33 @@ TEST_P(DocExchangeRun, EsegueWritesEachShapeOfTheRangeInWindows1252WithCrLf) {
   }
   EXPECT_TRUE(w->Text3->toPlainText().contains("1    8: Head + Body  OK"))
       << w->Text3->toPlainText().toStdString();
+}
+
+TEST_P(DocExchangeRun, ThePseudoFieldsWriteTheCountersAndTheVatNature) {
+  invoices =
+      std::make_unique<testsupport::DocumentFixture>(*started.inst, 10, core::session().AnnoSuff);
+  const qlonglong a = invoices->addHeader({{"NUMERO", 7}});
+  invoices->addRow(a, {{"CODICE", "ABC"}, {"ALIQCOD", 1}});
+  invoices->addRow(a, {{"CODICE", "XYZ"}, {"ALIQCOD", 22}});
+  const qlonglong b = invoices->addHeader({{"NUMERO", 8}});
+  invoices->addRow(b, {{"CODICE", "QQ"}, {"ALIQCOD", 8}});
+  exportLayout(kInvoiceKind, {"NUMERO", "** N-REC+ **"}, {"** N-REC **", "CODICE", "** RIFIVA **"},
+               out);
+  setLayout("SEPCAMP = 1, SEPCAMPD = ';'");
+  openRunMode();
+  // The running counter (which the window puts in front of the body too) counts every line
+  // written; the row counter restarts with each document; the VAT code's nature in the
+  // electronic exchange, none for a taxable code.
+  run("7", "8");
+  EXPECT_EQ(written(out).toStdString(),
+            crlf({"T;7;1;", "2;1;ABC;N4;", "3;2;XYZ;;", "T;8;4;", "5;1;QQ;N3.1;"}).toStdString())
+      << boxTexts().join("|").toStdString();
+  // A VAT code the installation does not have stops the run and names it.
+  invoices->cn->Execute("UPDATE " + invoices->rowsTable + " SET ALIQCOD = 99 WHERE CODICE = 'QQ'");
+  run("7", "8");
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(51) + " (" + core::DizionMsg(1445) + ": 99)");
+  EXPECT_EQ(written(out).toStdString(),
+            crlf({"T;7;1;", "2;1;ABC;N4;", "3;2;XYZ;;", "T;8;4;"}).toStdString());
 }
 
 TEST_P(DocExchangeRun, FixedColumnsStartAtTheirColumnAndKeepTheirTrailingBlanks) {
@@ -432,6 +436,12 @@ TEST_P(DeliveryNoteImport, EachDocumentOfTheFileBecomesANumberedNoteWithItsCusto
   EXPECT_EQ(rows(),
             (QStringList{"ABC/502/2.5/RIGA UNO/" + vat, "/0/1/NOTA/" + vat, "XYZ/503/1/X/" + vat}));
   EXPECT_FALSE(QFile::exists(platform::fs::nativePath(file))) << "read whole, the file goes";
+  // A new note's accompanying defaults: the transport means is the sender.
+  EXPECT_EQ(
+      testsupport::scalar(*notes->cn, "SELECT TRASPMEZZ FROM " + notes->head + " WHERE NUMERO = 1")
+          .toString()
+          .trimmed(),
+      "Mittente");
 
   // The same numbers again: found, their rows added to (without RISPNUM) or replaced.
   writeFile({"B;2;;", "XYZ;3;y;4;", "B;"});

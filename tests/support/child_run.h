@@ -13,6 +13,7 @@
 #include <QThread>
 #include <csignal>
 #include <memory>
+#include <vector>
 
 #include "core/session/session.h"
 #include "platform/db/connection.h"
@@ -173,6 +174,43 @@ inline bool waitForTheChildsSessions(const TempInstallation& inst) {
   waited.start();
   while (scalar(*cn, busy).toInt() > 0 && waited.elapsed() < kChildRunWaitMs) QThread::msleep(5);
   return scalar(*cn, busy).toInt() == 0;
+}
+
+// Workstations in processes of their own that start their work at the same moment: each child
+// (this test binary on the test `filter`, with its environment) says "ready" and waits for a
+// line on its standard input; once all are ready all hear "go" together, and each says `done`
+// when its work is over. Each child's ending is checked; their outputs come back.
+inline QList<QByteArray> runChildrenAtOnce(const QList<QProcessEnvironment>& environments,
+                                           const QString& filter, const QByteArray& done,
+                                           int finishMs) {
+  std::vector<std::unique_ptr<QProcess>> children;
+  QList<QByteArray> output;
+  for (const QProcessEnvironment& env : environments) {
+    children.push_back(std::make_unique<QProcess>());
+    QProcess& child = *children.back();
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + filter});
+    output << QByteArray();
+  }
+  for (size_t i = 0; i < children.size(); ++i) {
+    while (!output[i].contains("\nready\n") && children[i]->waitForReadyRead(60000))
+      output[i] += children[i]->readAllStandardOutput();
+    EXPECT_TRUE(output[i].contains("\nready\n")) << output[i].toStdString();
+  }
+  // All hear "go" before any is waited for: a write waits in the process's buffer until it is
+  // flushed.
+  for (auto& child : children) child->write("go\n");
+  for (auto& child : children) EXPECT_TRUE(child->waitForBytesWritten(60000));
+  for (size_t i = 0; i < children.size(); ++i) {
+    EXPECT_TRUE(children[i]->waitForFinished(finishMs));
+    output[i] += children[i]->readAllStandardOutput();
+    EXPECT_EQ(children[i]->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(children[i]->exitCode(), 0) << output[i].toStdString();
+    EXPECT_TRUE(output[i].contains(QByteArray("\n" + done + "\n"))) << output[i].toStdString();
+  }
+  return output;
 }
 
 }  // namespace testsupport
