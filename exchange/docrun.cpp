@@ -25,6 +25,7 @@
 #include "exchange/engine.h"
 #include "exchange/format.h"
 #include "exchange/kinds.h"
+#include "exchange/stagedload.h"
 #include "pickers/elabscarica.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -951,6 +952,21 @@ void DocImport::execute(DocRunResult& result) {
   if (l_.cancfile && QFile::exists(native)) QFile::remove(native);
 }
 
+// The loading of the staged documents of the layout's kind.
+StagedLoad stagedLoadOf(const DocRun& run, const DocLayout& l) {
+  StagedLoad load;
+  load.mode = run.mode;
+  load.kind = run.kind;
+  load.status = run.status;
+  load.codeSeparator = l.codeSeparator;
+  load.soloart = l.soloart;
+  load.tipotabella = l.kindText;
+  load.yy = run.yy;
+  for (const DocField& f : l.head) load.head << StagedField{f.campo, f.type, false};
+  for (const DocField& f : l.body) load.body << StagedField{f.campo, f.type, false};
+  return load;
+}
+
 }  // namespace
 
 int VerifCmpOb(const QStringList& required, const QStringList& fields) {
@@ -1030,6 +1046,11 @@ DocRunResult ElabImpExpDoc(DocRun& run) {
              tag == QLatin1String("Import/Export Documenti (DB)") ||
              tag == QLatin1String("Ordini Fornitore");
     });
+    if (run.import && stagingLoad && !run.staging) {
+      ui::restorePointer();
+      EsegueMvOrd(stagedLoadOf(run, l));
+      return result;
+    }
     if (run.import && run.kind != kDocDeliveryNote) {
       ui::restorePointer();
       // The import of the other kinds (their postings and schedules) comes later.

@@ -40,6 +40,10 @@ void registerSchema() {
   // loading copies them column by column; TIPOTABELLA tells the kinds apart ("11", "12") and
   // DITTA the company that staged them, since every company of the installation shares them.
   QList<Column> head = docengine::headerColumns();
+  // The supplier's document number as the file gives it (the receiving note keeps it in
+  // FATTFORN).
+  for (Column& c : head)
+    if (c.name == QLatin1String("NUMERO")) c = text("NUMERO", 15);
   head << text("TIPOTABELLA", 2) << text("DITTA", 3);
   t << table(QStringLiteral("DOCTRANSF"), QStringLiteral("tbMovIE"), head, {"NUMERO_DOC"});
   QList<Column> rows = docengine::rowColumns();
