@@ -1046,9 +1046,13 @@ DocRunResult ElabImpExpDoc(DocRun& run) {
              tag == QLatin1String("Import/Export Documenti (DB)") ||
              tag == QLatin1String("Ordini Fornitore");
     });
-    if (run.import && stagingLoad && !run.staging) {
+    // Receiving notes and confirmations that load the supplier orders were staged first: the
+    // run loads what waits.
+    if (run.import && !run.staging && l.movmagord &&
+        (run.kind == kDocReceivingNote || run.kind == kDocConfirmation)) {
       ui::restorePointer();
-      EsegueMvOrd(stagedLoadOf(run, l));
+      if (asked(core::DizionMsg(35)) && asked(core::DizionMsg(37)))
+        EsegueMvOrd(stagedLoadOf(run, l));
       return result;
     }
     if (run.import && run.kind != kDocDeliveryNote) {

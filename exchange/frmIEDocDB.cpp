@@ -40,16 +40,18 @@ namespace {
 struct StagedTool {
   int number;
   const char* name;
+  const char* caption;
   const char* toolTip;
   ui::ToolType type;
 };
 const StagedTool kStagedTools[] = {
-    {0, "Load", "Load", ui::ToolType::Button},
-    {4, "Cancella", "Cancella dati", ui::ToolType::Button},
-    {3, "OnOff", "", ui::ToolType::Check},
-    {5, "Verifica", "(Ordina x RIFOCF (Rif.Ord.), CODICE (Cod.Art.), SQZ)", ui::ToolType::Button},
-    {2, "Stampa", "", ui::ToolType::Button},
-    {1, "Uscita", "Uscita (Esc)", ui::ToolType::Button},
+    {0, "Load", "Carica", "Carica", ui::ToolType::Button},
+    {4, "Cancella", "Cancella", "Cancella dati", ui::ToolType::Button},
+    {3, "OnOff", "Attiva/Disattiva", "", ui::ToolType::Check},
+    {5, "Verifica", "Verifica", "(Ordina x RIFOCF (Rif.Ord.), CODICE (Cod.Art.), SQZ)",
+     ui::ToolType::Button},
+    {2, "Stampa", "Stampa", "", ui::ToolType::Button},
+    {1, "Uscita", "Uscita", "Uscita (Esc)", ui::ToolType::Button},
 };
 
 // The grid shows at most nine of the layout's body fields, each followed by its check flag.
@@ -105,7 +107,7 @@ void frmIEDocDB::build() {
   ui::Band* band = ActiveBarPrc->addBand(core::kBand, ui::BandKind::ToolBar);
   for (const StagedTool& t : kStagedTools) {
     ui::ToolSpec spec;
-    spec.caption = QString::fromUtf8(t.name);
+    spec.caption = QString::fromUtf8(t.caption);
     spec.toolTip = QString::fromUtf8(t.toolTip);
     spec.id = t.number;
     spec.type = t.type;
@@ -699,6 +701,10 @@ void frmIEDocDB::unload() {
   DatMov->setRecordset(nullptr);
 }
 
+void registerStagedDocumentsWindow() {
+  core::registerWindow<frmIEDocDB>(QStringLiteral("frmIEDocDB"));
+}
+
 // ---- Opened from the document import/export window -----------------------------------------
 
 void frmIEDoc::Esegue1(int loadNow) {
@@ -707,7 +713,8 @@ void frmIEDoc::Esegue1(int loadNow) {
     return;
   }
   savePending();
-  auto* w = new frmIEDocDB(this);
+  auto* w = qobject_cast<frmIEDocDB*>(core::createForm(QStringLiteral("frmIEDocDB"), this));
+  if (!w) return;
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   w->setWindowTitle(core::DizionMsg(1460) + QStringLiteral(" (DB)"));
   ui::SetTag(w, QStringLiteral("Import/Export Documenti (DB)"));

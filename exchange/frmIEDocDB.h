@@ -87,4 +87,7 @@ class frmIEDocDB : public core::DesignedWindow {
   QHash<QString, QString> staged_;  // the staged rows' columns, quoted as spelled
 };
 
+// Registers the window "frmIEDocDB" (opened only by the document layouts' window).
+void registerStagedDocumentsWindow();
+
 }  // namespace exchange

@@ -21,6 +21,7 @@
 #include "core/data/yeartables.h"
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
+#include "docengine/documents.h"
 #include "exchange/dockinds.h"
 #include "exchange/frmIEDoc.h"
 #include "exchange/frmIEDocDB.h"
@@ -1095,6 +1096,41 @@ TEST_P(StagedReview, DeletingAndReloadingTouchOnlyTheCompanysDocuments) {
         0);
   EXPECT_EQ(rundoc(other), 0);
   EXPECT_EQ(runs(other), QList<int>{0});
+}
+
+TEST_P(StagedReview, EsegueLoadsTheWaitingDocumentsIntoAReceivingNote) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  const qlonglong loaded = stage("B7", {5}, open);
+  // The file's head fields are not checked before a loading of what was staged.
+  ximpostaz()->Execute("UPDATE tbDImEx SET NOVRFCAMP = 1");
+  ximpostaz()->Execute(
+      "UPDATE tbDImExx SET SEPDOC = 'T' WHERE SQZ = (SELECT MIN(SQZ) FROM tbDImExx)");
+  QVariantList args{0, 0, QString(), QVariant::fromValue<QObject*>(main)};
+  core::openWindow("ApriImpExpDoc", args);
+  settle();
+  w = main->findChild<exchange::frmIEDoc*>();
+  ASSERT_NE(w, nullptr);
+  testsupport::click(w->Option1);
+  settle();
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  tool(8);
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(158) + " 1!");
+  auto bolle = started.inst->open(core::session().PathDitta + "BOLLE.mdf");
+  EXPECT_EQ(testsupport::scalar(*bolle, "SELECT FATTFORN FROM " +
+                                            docengine::receivingNoteTable(core::session().AnnoSuff))
+                .toString(),
+            "B7");
+  EXPECT_EQ(testsupport::scalar(*orders->cn, "SELECT QUANTITA FROM tbMovvOF").toDouble(), 3);
+  EXPECT_EQ(rundoc(loaded), 1);
+  // Loaded once: the next run finds nothing waiting.
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  tool(8);
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(145));
 }
 
 ZUMEL_BOTH_BACKENDS(DocExchangeWindow);
