@@ -500,7 +500,7 @@ void frmIEDocDB::StampDocIE() {
     tell(24);
     return;
   }
-  int modal = 1, mode = 0, printIt = 0;
+  int modal = -1, mode = 0, printIt = 0;
   QString path = core::session().PathStampe + QStringLiteral("ImpExp1.rpt");
   print::RptData report;
   print::RptTexts30 tables, formulas, sorts;

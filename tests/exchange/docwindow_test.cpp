@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/data/yeartables.h"
@@ -891,7 +893,8 @@ class StagedReview : public DocExchangeWindow {
   }
   // "Pre-Esegue" of the run-mode window on the receiving notes: `act` plays the staged window,
   // which Esc closes after it.
-  void review(const std::function<void(exchange::frmIEDocDB&)>& act) {
+  // The window in run mode on the import layouts of the receiving notes.
+  void openRunMode() {
     QVariantList args{0, 0, QString(), QVariant::fromValue<QObject*>(main)};
     core::openWindow("ApriImpExpDoc", args);
     settle();
@@ -900,6 +903,10 @@ class StagedReview : public DocExchangeWindow {
     testsupport::click(w->Option1);
     settle();
     ASSERT_EQ(w->kind(), exchange::kDocReceivingNote);
+  }
+  void review(const std::function<void(exchange::frmIEDocDB&)>& act) {
+    openRunMode();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(w->toolNumber(13)->enabled());
     bool shown = false;
     testsupport::whenModalShown<exchange::frmIEDocDB>([&](exchange::frmIEDocDB& d) {
@@ -1106,13 +1113,8 @@ TEST_P(StagedReview, EsegueLoadsTheWaitingDocumentsIntoAReceivingNote) {
   ximpostaz()->Execute("UPDATE tbDImEx SET NOVRFCAMP = 1");
   ximpostaz()->Execute(
       "UPDATE tbDImExx SET SEPDOC = 'T' WHERE SQZ = (SELECT MIN(SQZ) FROM tbDImExx)");
-  QVariantList args{0, 0, QString(), QVariant::fromValue<QObject*>(main)};
-  core::openWindow("ApriImpExpDoc", args);
-  settle();
-  w = main->findChild<exchange::frmIEDoc*>();
-  ASSERT_NE(w, nullptr);
-  testsupport::click(w->Option1);
-  settle();
+  openRunMode();
+  ASSERT_FALSE(HasFatalFailure());
   ui::Dialogs::clearShown();
   ui::Dialogs::queueAnswer(ui::vbYes);
   ui::Dialogs::queueAnswer(ui::vbYes);
@@ -1131,6 +1133,46 @@ TEST_P(StagedReview, EsegueLoadsTheWaitingDocumentsIntoAReceivingNote) {
   ui::Dialogs::queueAnswer(ui::vbYes);
   tool(8);
   EXPECT_EQ(boxTexts().last(), core::DizionMsg(145));
+}
+
+TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
+  receivingLayout();
+  const qlonglong open = orders->addHeader(
+      {{"NUMERO", "OF31"}, {"CODICE_CF", 3}, {"NOMIN_CF", "FORNITORE SRL"}, {"RUNDOC", 0}});
+  orders->addRow(open, {{"CODICE", "VT10"}, {"DESCRIZION", "VITE M10"}, {"QUANTITA", 8}});
+  orders->addRow(open, {{"CODICE", "DD44"}, {"DESCRIZION", "DADO M4"}, {"QUANTITA", 6}});
+  stage("B1", {5}, open);
+  stage("B2", {3}, open, exchange::stagingCompany(), 1);
+  QStringList printed, boxes;
+  QTemporaryDir dir;
+  std::function<void(int)> whenViewer = [&](int turns) {
+    QTimer::singleShot(0, [&, turns] {
+      auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget());
+      if (!v) {
+        if (turns > 0) whenViewer(turns - 1);
+        return;
+      }
+      const QString pdf = dir.filePath("order.pdf");
+      if (platform::report::writePdf(v->CARViewer1->document(), pdf))
+        for (const printtest::PageLines& page : printtest::pdfPageLines(pdf))
+          printed << page.values();
+      v->close();
+    });
+  };
+  review([&](exchange::frmIEDocDB& d) {
+    clickNode(d, 0);
+    whenViewer(kStagingTurns);
+    clickTool(d, 2);
+    clickNode(d, 1);
+    clickTool(d, 2);
+    boxes = boxTexts();
+  });
+  const QString text = printed.join("\n");
+  EXPECT_TRUE(text.contains("OF31")) << text.toStdString();
+  EXPECT_TRUE(text.contains("VITE M10")) << text.toStdString();
+  EXPECT_TRUE(text.contains("DADO M4")) << text.toStdString();
+  // A loaded document has nothing left to print.
+  EXPECT_EQ(boxes, QStringList{core::DizionMsg(664)});
 }
 
 ZUMEL_BOTH_BACKENDS(DocExchangeWindow);
