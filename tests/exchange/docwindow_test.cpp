@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1173,6 +1174,44 @@ TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
   EXPECT_TRUE(text.contains("DADO M4")) << text.toStdString();
   // A loaded document has nothing left to print.
   EXPECT_EQ(boxes, QStringList{core::DizionMsg(664)});
+}
+
+TEST_P(StagedReview, RowsAreSwitchedOneByOneOrAllAndAQuantityIsTypedAsANumber) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  const qlonglong doc = stage("B1", {1, 2}, open);
+  QList<int> one, all;
+  double typed = 0, refused = 0;
+  review([&](exchange::frmIEDocDB& d) {
+    clickNode(d, 0);
+    constexpr int kQuantity = 4;
+    ASSERT_EQ(d.GridMovv->Columns()[kQuantity].DataField(), "QUANTITA");
+    testsupport::typeIntoCell(d.GridMovv, 0, kQuantity, "7,5");
+    typed = testsupport::scalar(*staging,
+                                "SELECT MIN(QUANTITA) FROM tbMovvIE WHERE SQZ = "
+                                "(SELECT MIN(SQZ) FROM tbMovvIE)")
+                .toDouble();
+    testsupport::typeIntoCell(d.GridMovv, 0, kQuantity, "sette");
+    refused = testsupport::scalar(*staging,
+                                  "SELECT MIN(QUANTITA) FROM tbMovvIE WHERE SQZ = "
+                                  "(SELECT MIN(SQZ) FROM tbMovvIE)")
+                  .toDouble();
+    d.GridMovv->setCurrentIndex(d.GridMovv->model()->index(0, 0));
+    Q_EMIT d.GridMovv->buttonClick(0);
+    settle();
+    one = runs(doc);
+    d.GridMovv->setCurrentIndex(d.GridMovv->model()->index(0, 0));
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    QHeaderView* header = d.GridMovv->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 4, header->height() / 2));
+    settle();
+    all = runs(doc);
+  });
+  EXPECT_DOUBLE_EQ(typed, 7.5);
+  EXPECT_DOUBLE_EQ(refused, 7.5);
+  EXPECT_EQ(one, (QList<int>{exchange::kStagedOff, 0}));
+  EXPECT_EQ(all, (QList<int>{0, 0}));
 }
 
 ZUMEL_BOTH_BACKENDS(DocExchangeWindow);
