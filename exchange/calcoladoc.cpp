@@ -53,7 +53,8 @@ int CalcolaDoc(int kind, const QVariant& key, db::Recordset& header, db::Records
           return -1;
         }
         // The table comes from the name builders; anything else never reaches the statement.
-        static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+        // It may name the table of another catalog of the connection ("MOVIMENT.tbMovvOF").
+        static const QRegularExpression name(QStringLiteral("^([A-Za-z0-9_]+\\.)?[A-Za-z0-9_]+$"));
         if (!name.match(rowsTable).hasMatch())
           throw std::invalid_argument("rows table: " + rowsTable.toStdString());
         const db::ConnectionPtr cn = header.ActiveConnection();
@@ -67,9 +68,9 @@ int CalcolaDoc(int kind, const QVariant& key, db::Recordset& header, db::Records
           return -1;
         if (header.EditMode() == db::adEditNone) return 0;
         if (context == kCalcSupplierOrder) {
-          QSqlQuery open = cn->exec(
-              QStringLiteral("SELECT NUMERO_DOC FROM tbMovvOF WHERE NUMERO_DOC = ? AND RUN = 0"),
-              {header("NUMERO_DOC").Value()});
+          QSqlQuery open = cn->exec(QStringLiteral("SELECT NUMERO_DOC FROM ") + rowsTable +
+                                        QStringLiteral(" WHERE NUMERO_DOC = ? AND RUN = 0"),
+                                    {header("NUMERO_DOC").Value()});
           if (!open.next()) header("RUNDOC") = 1;
         }
         header.Update();

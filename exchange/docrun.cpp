@@ -29,6 +29,7 @@
 #include "exchange/engine.h"
 #include "exchange/format.h"
 #include "exchange/kinds.h"
+#include "exchange/stagedload.h"
 #include "pickers/elabscarica.h"
 #include "pickers/seekcf.h"
 #include "platform/db/connection.h"
@@ -1197,6 +1198,21 @@ void DocImport::execute(DocRunResult& result) {
   if (l_.cancfile && QFile::exists(native)) QFile::remove(native);
 }
 
+// The loading of the staged documents of the layout's kind.
+StagedLoad stagedLoadOf(const DocRun& run, const DocLayout& l) {
+  StagedLoad load;
+  load.mode = run.mode;
+  load.kind = run.kind;
+  load.status = run.status;
+  load.codeSeparator = l.codeSeparator;
+  load.soloart = l.soloart;
+  load.tipotabella = l.kindText;
+  load.yy = run.yy;
+  for (const DocField& f : l.head) load.head << StagedField{f.campo, f.type, false};
+  for (const DocField& f : l.body) load.body << StagedField{f.campo, f.type, false};
+  return load;
+}
+
 }  // namespace
 
 int VerifCmpOb(const QStringList& required, const QStringList& fields) {
@@ -1276,11 +1292,13 @@ DocRunResult ElabImpExpDoc(DocRun& run) {
              tag == QLatin1String("Import/Export Documenti (DB)") ||
              tag == QLatin1String("Ordini Fornitore");
     });
+    // Receiving notes and confirmations that load the supplier orders were staged first: the
+    // run loads what waits.
     if (run.import && !run.staging && l.movmagord &&
         (run.kind == kDocReceivingNote || run.kind == kDocConfirmation)) {
       ui::restorePointer();
-      // The loading of the staged documents against the supplier orders comes later.
-      tell(core::DizionMsg(9832));
+      if (asked(core::DizionMsg(35)) && asked(core::DizionMsg(37)))
+        EsegueMvOrd(stagedLoadOf(run, l));
       return result;
     }
     ui::restorePointer();

@@ -384,8 +384,6 @@ void frmIEDoc::setMode(bool editing) {
   for (const DocTool& t : kDocTools)
     if (ui::Tool* tool = toolNumber(t.number))
       tool->setVisible(t.mode == ToolMode::Both || (t.mode == ToolMode::Editing) == editing);
-  // The staging of a file for review comes with the staged-documents window.
-  toolNumber(13)->setEnabled(false);
   SSTab1->setTabVisible(0, editing);
   SSTab1->setTabVisible(1, !editing);
   for (QWidget* w : std::initializer_list<QWidget*>{Label2, FlexTab, FlexTab1, Combo1})
@@ -454,7 +452,8 @@ void frmIEDoc::Combo1_Click() {
   }
   QueryP(direction(), QString::number(p + 1));
   Check1_Click(false);
-  toolNumber(13)->setEnabled(false);
+  toolNumber(13)->setEnabled((p == kDocReceivingNote || p == kDocConfirmation) &&
+                             Check33->isChecked());
   Combo2->setEnabled(!(p >= 4 && p <= 6) && p != kDocConfirmation);
   buildCatalogues();
   GridCamp->setFocus();
@@ -542,6 +541,7 @@ void frmIEDoc::DatCamp_MoveComplete() {
   if (on) {
     db::Recordset& r = *layouts();
     Check1->setEnabled(true);
+    toolNumber(13)->setEnabled(imp && r.field("MOVMAGORD").Value().toInt() != 0);
     if (editing_) {
       Check2->setEnabled(imp);
       Check22->setEnabled(imp);
@@ -674,6 +674,7 @@ void frmIEDoc::toolClick(const QString& tool) {
       {"Aiuto", &frmIEDoc::Aiuto},
       {"Selezione File", &frmIEDoc::SelezioneFile},
       {"Esegue", &frmIEDoc::Esegue},
+      {"Pre-Esegue", &frmIEDoc::PreEsegue},
       {"Uscita", &frmIEDoc::Uscita},
   };
   core::runProcedure(QStringLiteral("Sect. ActiveBarPrc_ToolClick()"), [&] {
@@ -1086,7 +1087,7 @@ void frmIEDoc::automaticRun(QString& fileName) {
     Text1->setText(found);
   }
   fileName = found;
-  // The staging of the file comes with the staged-documents review.
+  Esegue1(-1);
 }
 
 void frmIEDoc::unload() {

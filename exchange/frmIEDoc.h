@@ -116,6 +116,11 @@ class frmIEDoc : public core::DesignedWindow {
   // layout; `fileName` comes back holding the path.
   void automaticRun(QString& fileName);
 
+  // The staged documents of the current layout's kind: the staged-documents window shown
+  // modally over this one; with `loadNow` -1 the layout's file is staged first.
+  void Esegue1(int loadNow);
+  void PreEsegue() { Esegue1(0); }
+
   // The kind chosen (-1 for none); the direction "I" or "E".
   int kind() const;
   QString direction() const;

@@ -3,6 +3,7 @@
 #include "exchange/docrun.h"
 #include "exchange/frmIE.h"
 #include "exchange/frmIEDoc.h"
+#include "exchange/frmIEDocDB.h"
 #include "exchange/schema.h"
 
 namespace exchange {
@@ -12,6 +13,7 @@ void registerModule() {
   registerExchangeWindow();
   registerDocumentWindow();
   registerDocumentRun();
+  registerStagedDocumentsWindow();
 }
 
 }  // namespace exchange

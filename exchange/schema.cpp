@@ -41,6 +41,8 @@ void registerSchema() {
   // DITTA the company that staged them, since every company of the installation shares them.
   // A staged header keeps the supplier's own document number as the file gives it.
   QList<Column> head = docengine::headerColumns();
+  // The supplier's document number as the file gives it (the receiving note keeps it in
+  // FATTFORN).
   for (Column& c : head)
     if (c.name == QLatin1String("NUMERO")) c = text("NUMERO", 20);
   head << text("TIPOTABELLA", 2) << text("DITTA", 3);

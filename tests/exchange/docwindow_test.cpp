@@ -6,22 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "core/data/yeartables.h"
 #include "core/text/dizion.h"
 #include "core/windows/openers.h"
+#include "docengine/documents.h"
 #include "exchange/dockinds.h"
 #include "exchange/frmIEDoc.h"
+#include "exchange/frmIEDocDB.h"
+#include "exchange/stagedload.h"
 #include "office/docoffice.h"
 #include "orders/frmPrdPO.h"
 #include "pickers/frmSeekCF.h"
@@ -48,6 +55,19 @@ using testsupport::boxTexts;
 using testsupport::settle;
 
 constexpr int kSalesInvoice = 1;
+// The turns of the event loop the staging of a file may take before its window is shown.
+constexpr int kStagingTurns = 50;
+
+// The texts of a tree's nodes, the root first.
+QStringList treeTexts(exchange::frmIEDocDB& d) {
+  QStringList out;
+  for (int i = 0; i < d.TreeView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* root = d.TreeView1->topLevelItem(i);
+    out << root->text(0);
+    for (int c = 0; c < root->childCount(); ++c) out << root->child(c)->text(0);
+  }
+  return out;
+}
 
 class DocExchangeWindow : public ::testing::TestWithParam<platform::db::Backend> {
  protected:
@@ -732,8 +752,10 @@ class ConfirmationRun : public DocExchangeWindow {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x\r\n");
   }
-  // "Importa Conferma d'Ordine" of the supplier orders' window on the order 12.
-  void importConfirmation() {
+  // "Importa Conferma d'Ordine" of the supplier orders' window on the order 12; with `staged`
+  // the confirmation found is staged and the staged-documents window is shown, and closed with
+  // Esc once its tree's texts are kept in `shownTree`.
+  void importConfirmation(bool staged = false) {
     if (!orderWindow) {
       testsupport::click(main->ActiveBarPrc->tool("Contratti", "Ordini Fornitore"));
       settle();
@@ -745,6 +767,14 @@ class ConfirmationRun : public DocExchangeWindow {
     ASSERT_TRUE(t->enabled());
     ui::Dialogs::clearShown();
     ui::Dialogs::queueAnswer(ui::vbYes);
+    shownTree.clear();
+    if (staged)
+      testsupport::whenModalShown<exchange::frmIEDocDB>(
+          [this](exchange::frmIEDocDB& d) {
+            shownTree = treeTexts(d);
+            QTest::keyClick(d.TreeView1, Qt::Key_Escape);
+          },
+          kStagingTurns);
     testsupport::click(t);
     settle();
     w = main->findChild<exchange::frmIEDoc*>();
@@ -756,6 +786,7 @@ class ConfirmationRun : public DocExchangeWindow {
 
   QString docs;
   std::unique_ptr<testsupport::DocumentFixture> doc;
+  QStringList shownTree;
 };
 
 TEST_P(ConfirmationRun, TheOrdersConfirmationIsItsOwnFileNotALongerNumbersOne) {
@@ -768,7 +799,7 @@ TEST_P(ConfirmationRun, TheOrdersConfirmationIsItsOwnFileNotALongerNumbersOne) {
   EXPECT_EQ(w->kind(), exchange::kDocConfirmation);
   EXPECT_FALSE(w->Option2->isEnabled());
   EXPECT_FALSE(w->toolNumber(3)->visible());
-  // The run is there; the staging of the file for review is not part of the program yet.
+  // A layout that does not load orders has nothing to stage for review.
   EXPECT_TRUE(w->toolNumber(8)->enabled());
   EXPECT_FALSE(w->toolNumber(13)->enabled());
   const QString wanted = docs + "\\12";
@@ -783,10 +814,12 @@ TEST_P(ConfirmationRun, TheOrdersConfirmationIsItsOwnFileNotALongerNumbersOne) {
   testsupport::closeAndDelete(w);
 
   file("12.txt");
-  importConfirmation();
+  importConfirmation(true);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(pathh(), wanted + ".txt") << boxTexts().join("|").toStdString();
   EXPECT_EQ(w->Text1->text(), wanted + ".txt");
+  // The file found is staged for review in the window of the confirmations.
+  EXPECT_EQ(shownTree.value(0), core::DizionMsg(1551));
 }
 
 TEST_P(ConfirmationRun, TheFileFoundComesBackToTheCallerAndAnEmptyPathIsTold) {
@@ -794,6 +827,8 @@ TEST_P(ConfirmationRun, TheFileFoundComesBackToTheCallerAndAnEmptyPathIsTold) {
   file("12.txt");
   QVariantList args{0, exchange::kDocConfirmation, QString("12"),
                     QVariant::fromValue<QObject*>(main)};
+  testsupport::whenModalShown<exchange::frmIEDocDB>(
+      [](exchange::frmIEDocDB& d) { QTest::keyClick(d.TreeView1, Qt::Key_Escape); }, kStagingTurns);
   core::openWindow("ApriImpExpDoc", args);
   settle();
   EXPECT_EQ(args.value(2).toString(), docs + "\\12.txt");
@@ -823,7 +858,364 @@ TEST_P(ConfirmationRun, WithoutAConfirmationLayoutTheSelectionFailsAndNothingIsL
   EXPECT_FALSE(boxTexts().join("|").contains(core::DizionMsg(32)));
 }
 
+// ---- The staged documents --------------------------------------------------------------------
+
+class StagedReview : public DocExchangeWindow {
+ protected:
+  void SetUp() override {
+    DocExchangeWindow::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    staging = started.inst->open(core::session().PathAltro + "DOCTRANSF.mdf");
+    orders = std::make_unique<testsupport::DocumentFixture>(*started.inst, 7);
+    path = core::session().PathCondivisa + "ddt.txt";
+    QFile f(platform::fs::nativePath(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x\r\n");
+  }
+  void TearDown() override {
+    orders.reset();
+    staging.reset();
+    DocExchangeWindow::TearDown();
+  }
+  // A receiving-note import layout that loads the supplier orders, made in the editing window,
+  // its price checked against the orders.
+  void receivingLayout() {
+    ASSERT_NE(open(), nullptr);
+    choose(exchange::kDocReceivingNote);
+    newLayout();
+    testsupport::click(w->Check33);
+    settle();
+    for (const char* f : {"CODICE", "QUANTITA", "PREZZ_ACQU"}) doubleClick(w->FlexTab1, f);
+    testsupport::focusAndType(w->Text1, path);
+    QTest::keyClick(w->Text1, Qt::Key_Tab);
+    settle();
+    testsupport::closeAndDelete(w);
+    ximpostaz()->Execute("UPDATE tbDImExx1 SET CAMPVRF = 1 WHERE CAMPO = 'PREZZ_ACQU'");
+  }
+  // "Pre-Esegue" of the run-mode window on the receiving notes: `act` plays the staged window,
+  // which Esc closes after it.
+  // The window in run mode on the import layouts of the receiving notes.
+  void openRunMode() {
+    QVariantList args{0, 0, QString(), QVariant::fromValue<QObject*>(main)};
+    core::openWindow("ApriImpExpDoc", args);
+    settle();
+    w = main->findChild<exchange::frmIEDoc*>();
+    ASSERT_NE(w, nullptr);
+    testsupport::click(w->Option1);
+    settle();
+    ASSERT_EQ(w->kind(), exchange::kDocReceivingNote);
+  }
+  void review(const std::function<void(exchange::frmIEDocDB&)>& act) {
+    openRunMode();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(w->toolNumber(13)->enabled());
+    bool shown = false;
+    testsupport::whenModalShown<exchange::frmIEDocDB>([&](exchange::frmIEDocDB& d) {
+      shown = true;
+      act(d);
+      if (d.isVisible()) QTest::keyClick(d.TreeView1, Qt::Key_Escape);
+    });
+    tool(13);
+    EXPECT_TRUE(shown);
+  }
+  qlonglong stage(const QString& number, const QList<double>& quantities, qlonglong order,
+                  const QString& company = exchange::stagingCompany(), int state = 0) {
+    testsupport::insertRow(*staging, "tbMovIE",
+                           {{"TIPOTABELLA", "11"},
+                            {"DITTA", company},
+                            {"NUMERO", number},
+                            {"DATA", "100326"},
+                            {"CODICE_CF", 3},
+                            {"NOMIN_CF", "FORNITORE SRL"},
+                            {"RUNDOC", state}});
+    const qlonglong doc =
+        testsupport::scalar(*staging, "SELECT MAX(NUMERO_DOC) FROM tbMovIE").toLongLong();
+    for (double q : quantities)
+      testsupport::insertRow(*staging, "tbMovvIE",
+                             {{"NUMERO_DOC", doc},
+                              {"TIPOTABELLA", "11"},
+                              {"DITTA", company},
+                              {"CODICE", "VT10"},
+                              {"QUANTITA", q},
+                              {"PREZZ_ACQU", 2},
+                              {"RIFOCF", order},
+                              {"RUN", state}});
+    return doc;
+  }
+  static void clickNode(exchange::frmIEDocDB& d, int child) {
+    QTreeWidgetItem* root = d.TreeView1->topLevelItem(0);
+    QTreeWidgetItem* node = child < 0 ? root : root->child(child);
+    ASSERT_NE(node, nullptr);
+    QTest::mouseClick(d.TreeView1->viewport(), Qt::LeftButton, {},
+                      d.TreeView1->visualItemRect(node).center());
+    settle();
+  }
+  static void clickTool(exchange::frmIEDocDB& d, int number) {
+    ui::Dialogs::clearShown();
+    testsupport::click(d.toolNumber(number));
+    settle();
+  }
+  QList<int> runs(qlonglong doc) {
+    QList<int> out;
+    QSqlQuery q =
+        staging->exec("SELECT RUN FROM tbMovvIE WHERE NUMERO_DOC = ? ORDER BY SQZ", {doc});
+    while (q.next()) out << q.value(0).toInt();
+    return out;
+  }
+  int rundoc(qlonglong doc) {
+    return testsupport::scalar(*staging, "SELECT RUNDOC FROM tbMovIE WHERE NUMERO_DOC = ?", {doc})
+        .toInt();
+  }
+  qlonglong order(const QList<double>& quantities) {
+    const qlonglong doc = orders->addHeader({{"NUMERO", "OF7"}, {"CODICE_CF", 3}, {"RUNDOC", 0}});
+    for (double q : quantities)
+      orders->addRow(doc, {{"CODICE", "VT10"}, {"QUANTITA", q}, {"PREZZ_ACQU", 2}, {"RUN", 0}});
+    return doc;
+  }
+
+  platform::db::ConnectionPtr staging;
+  std::unique_ptr<testsupport::DocumentFixture> orders;
+  QString path;
+};
+
+TEST_P(StagedReview, PreEsegueShowsTheCompanysStagedDocumentsOfTheKind) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  stage("B77", {4}, open);
+  stage("B99", {1}, open, "002");
+  testsupport::insertRow(*staging, "tbMovIE",
+                         {{"TIPOTABELLA", "12"},
+                          {"DITTA", exchange::stagingCompany()},
+                          {"NUMERO", "C1"},
+                          {"RUNDOC", 0}});
+  QStringList tree, grid;
+  review([&](exchange::frmIEDocDB& d) {
+    tree = treeTexts(d);
+    clickNode(d, 0);
+    for (int c = 0; c < d.GridMovv->Columns().Count(); ++c)
+      if (d.GridMovv->Columns()[c].Visible()) grid << d.GridMovv->Columns()[c].Caption();
+  });
+  EXPECT_EQ(tree, (QStringList{core::DizionMsg(1335), "False        B77 10/03/26 0003 FORNITOR"}));
+  EXPECT_EQ(grid, (QStringList{"Evs", "Rif. Ord.", "codice", "quantita", "prezz_acqu", "VX3"}));
+  // Without a path nothing is staged.
+  w->Text1->clear();
+  ui::Dialogs::clearShown();
+  tool(13);
+  EXPECT_EQ(boxTexts(), QStringList{core::DizionMsg(30)});
+}
+
+TEST_P(StagedReview, SwitchingADocumentOffAndOnLeavesItsRowsWaitingAndALoadedOneIsRefused) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  const qlonglong waiting = stage("B1", {1, 2}, open);
+  staging->Execute("UPDATE tbMovvIE SET RUN = -1 WHERE SQZ = (SELECT MIN(SQZ) FROM tbMovvIE)");
+  const qlonglong loaded = stage("B2", {3}, open, exchange::stagingCompany(), 1);
+  QStringList boxes;
+  QList<int> offRuns;
+  int offState = 0;
+  review([&](exchange::frmIEDocDB& d) {
+    // The root is no document.
+    for (int tool : {3, 4, 2}) {
+      clickTool(d, tool);
+      boxes << boxTexts().join("|");
+    }
+    clickNode(d, 0);
+    clickTool(d, 3);
+    offState = rundoc(waiting);
+    offRuns = runs(waiting);
+    clickTool(d, 3);
+    clickNode(d, 1);
+    clickTool(d, 3);
+    boxes << boxTexts().join("|");
+  });
+  const QString five = core::DizionMsg(5);
+  EXPECT_EQ(boxes, (QStringList{five, five, five, core::DizionMsg(664)}));
+  EXPECT_EQ(offState, exchange::kStagedOff);
+  EXPECT_EQ(offRuns, (QList<int>{exchange::kStagedOff, exchange::kStagedOff}));
+  EXPECT_EQ(rundoc(waiting), 0);
+  EXPECT_EQ(runs(waiting), (QList<int>{0, 0}));
+  EXPECT_EQ(rundoc(loaded), 1);
+  EXPECT_EQ(runs(loaded), QList<int>{1});
+}
+
+TEST_P(StagedReview, TheCheckFlagsADifferentPriceAndStopsAtAQuantityAboveTheOrders) {
+  receivingLayout();
+  const qlonglong open = order({4, 8});
+  const qlonglong doc = stage("B1", {10, 10}, open);
+  staging->Execute(
+      "UPDATE tbMovvIE SET PREZZ_ACQU = 3 WHERE SQZ = (SELECT MAX(SQZ) FROM tbMovvIE)");
+  auto flags = [&] {
+    QStringList out;
+    QSqlQuery q =
+        staging->exec("SELECT VX3 FROM tbMovvIE WHERE NUMERO_DOC = ? ORDER BY SQZ", {doc});
+    while (q.next()) out << q.value(0).toString();
+    return out;
+  };
+  QStringList first, second, third;
+  QStringList afterFirst;
+  review([&](exchange::frmIEDocDB& d) {
+    // Two staged rows of the order's article are each within the order's 12.
+    clickTool(d, 5);
+    first = boxTexts();
+    afterFirst = flags();
+    staging->Execute(
+        "UPDATE tbMovvIE SET QUANTITA = 13 WHERE SQZ = (SELECT MIN(SQZ) FROM "
+        "tbMovvIE)");
+    clickTool(d, 5);
+    second = boxTexts();
+    staging->Execute("UPDATE tbMovvIE SET RUN = -1");
+    clickTool(d, 5);
+    third = boxTexts();
+  });
+  EXPECT_EQ(first, QStringList{});
+  EXPECT_EQ(afterFirst, (QStringList{"", "1"}));
+  EXPECT_EQ(second,
+            QStringList{core::DizionMsg(1323) + QString::number(open) + "/" +
+                        core::DizionMsg(1084) + ": VT10]\r\n\r\n" + core::DizionMsg(637) + "\r\n"});
+  EXPECT_EQ(third, QStringList{core::DizionMsg(145)});
+  EXPECT_EQ(flags(), (QStringList{"", ""}));
+}
+
+TEST_P(StagedReview, DeletingAndReloadingTouchOnlyTheCompanysDocuments) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  const qlonglong gone = stage("B1", {1, 2}, open);
+  const qlonglong reloaded = stage("B2", {3}, open);
+  const qlonglong other = stage("B3", {4}, open, "002");
+  QStringList tree;
+  review([&](exchange::frmIEDocDB& d) {
+    clickNode(d, 0);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    clickTool(d, 4);
+    tree = treeTexts(d);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    clickTool(d, 0);
+  });
+  EXPECT_EQ(tree.size(), 2) << tree.join("|").toStdString();
+  EXPECT_EQ(
+      testsupport::scalar(*staging, "SELECT COUNT(*) FROM tbMovvIE WHERE NUMERO_DOC = ?", {gone})
+          .toInt(),
+      0);
+  for (qlonglong doc : {gone, reloaded})
+    EXPECT_EQ(
+        testsupport::scalar(*staging, "SELECT COUNT(*) FROM tbMovIE WHERE NUMERO_DOC = ?", {doc})
+            .toInt(),
+        0);
+  EXPECT_EQ(rundoc(other), 0);
+  EXPECT_EQ(runs(other), QList<int>{0});
+}
+
+TEST_P(StagedReview, EsegueLoadsTheWaitingDocumentsIntoAReceivingNote) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  const qlonglong loaded = stage("B7", {5}, open);
+  // The file's head fields are not checked before a loading of what was staged.
+  ximpostaz()->Execute("UPDATE tbDImEx SET NOVRFCAMP = 1");
+  ximpostaz()->Execute(
+      "UPDATE tbDImExx SET SEPDOC = 'T' WHERE SQZ = (SELECT MIN(SQZ) FROM tbDImExx)");
+  openRunMode();
+  ASSERT_FALSE(HasFatalFailure());
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  tool(8);
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(158) + " 1!");
+  auto bolle = started.inst->open(core::session().PathDitta + "BOLLE.mdf");
+  EXPECT_EQ(testsupport::scalar(*bolle, "SELECT FATTFORN FROM " +
+                                            docengine::receivingNoteTable(core::session().AnnoSuff))
+                .toString(),
+            "B7");
+  EXPECT_EQ(testsupport::scalar(*orders->cn, "SELECT QUANTITA FROM tbMovvOF").toDouble(), 3);
+  EXPECT_EQ(rundoc(loaded), 1);
+  // Loaded once: the next run finds nothing waiting.
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  tool(8);
+  EXPECT_EQ(boxTexts().last(), core::DizionMsg(145));
+}
+
+TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
+  receivingLayout();
+  const qlonglong open = orders->addHeader(
+      {{"NUMERO", "OF31"}, {"CODICE_CF", 3}, {"NOMIN_CF", "FORNITORE SRL"}, {"RUNDOC", 0}});
+  orders->addRow(open, {{"CODICE", "VT10"}, {"DESCRIZION", "VITE M10"}, {"QUANTITA", 8}});
+  orders->addRow(open, {{"CODICE", "DD44"}, {"DESCRIZION", "DADO M4"}, {"QUANTITA", 6}});
+  stage("B1", {5}, open);
+  stage("B2", {3}, open, exchange::stagingCompany(), 1);
+  QStringList printed, boxes;
+  QTemporaryDir dir;
+  std::function<void(int)> whenViewer = [&](int turns) {
+    QTimer::singleShot(0, [&, turns] {
+      auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget());
+      if (!v) {
+        if (turns > 0) whenViewer(turns - 1);
+        return;
+      }
+      const QString pdf = dir.filePath("order.pdf");
+      if (platform::report::writePdf(v->CARViewer1->document(), pdf))
+        for (const printtest::PageLines& page : printtest::pdfPageLines(pdf))
+          printed << page.values();
+      v->close();
+    });
+  };
+  review([&](exchange::frmIEDocDB& d) {
+    clickNode(d, 0);
+    whenViewer(kStagingTurns);
+    clickTool(d, 2);
+    clickNode(d, 1);
+    clickTool(d, 2);
+    boxes = boxTexts();
+  });
+  const QString text = printed.join("\n");
+  EXPECT_TRUE(text.contains("OF31")) << text.toStdString();
+  EXPECT_TRUE(text.contains("VITE M10")) << text.toStdString();
+  EXPECT_TRUE(text.contains("DADO M4")) << text.toStdString();
+  // A loaded document has nothing left to print.
+  EXPECT_EQ(boxes, QStringList{core::DizionMsg(664)});
+}
+
+TEST_P(StagedReview, RowsAreSwitchedOneByOneOrAllAndAQuantityIsTypedAsANumber) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  const qlonglong doc = stage("B1", {1, 2}, open);
+  QList<int> one, all;
+  double typed = 0, refused = 0;
+  review([&](exchange::frmIEDocDB& d) {
+    clickNode(d, 0);
+    constexpr int kQuantity = 4;
+    ASSERT_EQ(d.GridMovv->Columns()[kQuantity].DataField(), "QUANTITA");
+    testsupport::typeIntoCell(d.GridMovv, 0, kQuantity, "7,5");
+    typed = testsupport::scalar(*staging,
+                                "SELECT MIN(QUANTITA) FROM tbMovvIE WHERE SQZ = "
+                                "(SELECT MIN(SQZ) FROM tbMovvIE)")
+                .toDouble();
+    testsupport::typeIntoCell(d.GridMovv, 0, kQuantity, "sette");
+    refused = testsupport::scalar(*staging,
+                                  "SELECT MIN(QUANTITA) FROM tbMovvIE WHERE SQZ = "
+                                  "(SELECT MIN(SQZ) FROM tbMovvIE)")
+                  .toDouble();
+    d.GridMovv->setCurrentIndex(d.GridMovv->model()->index(0, 0));
+    Q_EMIT d.GridMovv->buttonClick(0);
+    settle();
+    one = runs(doc);
+    d.GridMovv->setCurrentIndex(d.GridMovv->model()->index(0, 0));
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    QHeaderView* header = d.GridMovv->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 4, header->height() / 2));
+    settle();
+    all = runs(doc);
+  });
+  EXPECT_DOUBLE_EQ(typed, 7.5);
+  EXPECT_DOUBLE_EQ(refused, 7.5);
+  EXPECT_EQ(one, (QList<int>{exchange::kStagedOff, 0}));
+  EXPECT_EQ(all, (QList<int>{0, 0}));
+}
+
 ZUMEL_BOTH_BACKENDS(DocExchangeWindow);
 ZUMEL_BOTH_BACKENDS(ConfirmationRun);
+ZUMEL_BOTH_BACKENDS(StagedReview);
 
 }  // namespace
