@@ -26,6 +26,10 @@
 class QGroupBox;
 class QRadioButton;
 
+namespace platform::ui {
+class Tool;
+}
+
 namespace joborders {
 
 class frmSeekComm : public pickers::PickerWindow, public pickers::JobOrdersPicker {

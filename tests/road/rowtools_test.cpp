@@ -408,8 +408,7 @@ TEST_P(RowToolsTest, EveryRowToolDoesWhatItIsMadeFor) {
     pressEvery(a.ActiveBarPP,
                {{"Articoli", Does::Opens, "lines::frmSeekA"},
                 {"Note", Does::Opens, "pickers::frmVAgend"},
-                // The processing sheets come with the job orders.
-                {"Working", Does::Waits, "frmComm1"},
+                {"Working", Does::Opens, "joborders::frmComm1"},
                 {"Dettaglio Riga", Does::Opens, "docdialogs::frmDetRig"},
                 {"Evasa", Does::Asks, "", 74},
                 {"Esclusa", Does::Asks, "", 75},
