@@ -59,7 +59,7 @@ QString dateCell(const QVariant& v) {
 
 }  // namespace
 
-frmSqlComm1::frmSqlComm1(frmComm& quote, QWidget* parent) : QDialog(parent), quote_(quote) {
+frmSqlComm1::frmSqlComm1(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSqlComm1"));
   setWindowTitle(QStringLiteral("Calcolo valori medi lavorazioni"));
   setModal(true);
@@ -146,8 +146,16 @@ void frmSqlComm1::Form_Initialize() {
     }
     Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
     Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
+    if (Combo3->count() > 1) Combo3->setCurrentIndex(1);
+  });
+}
+
+void frmSqlComm1::setQuote(frmComm& quote) {
+  quote_ = &quote;
+  core::runProcedure(QStringLiteral("Sect. Form_Initialize()"), [&] {
+    const core::Session& s = core::session();
     // The work centres of the quote's labour rows, each once, with the last description met.
-    const db::RecordsetPtr rows = quote_.DatMovv->recordset();
+    const db::RecordsetPtr rows = quote.DatMovv->recordset();
     if (rows && rows->isOpen() && rows->RecordCount() > 0) {
       for (rows->MoveFirst(); !rows->eof(); rows->MoveNext()) {
         const qlonglong code = rows->field("CODCENTRO").Value().toLongLong();
@@ -178,7 +186,6 @@ void frmSqlComm1::Form_Initialize() {
     header += QStringLiteral("|^") + cost1 + QStringLiteral(" |^") + cost2 + QStringLiteral(" ");
     MSFlexGrid1->setFormatString(header);
     MSFlexGrid1->setRows(1);
-    if (Combo3->count() > 1) Combo3->setCurrentIndex(1);
   });
 }
 
@@ -225,7 +232,7 @@ void frmSqlComm1::EstraeComm() {
     auto cn = db::Connection::create();
     db::RecordsetPtr rs;
     try {
-      cn->Open(quote_.DatMov->ConnectionString());
+      cn->Open(quote_->DatMov->ConnectionString());
       rs = db::Recordset::create();
       rs->Open(sql, cn, db::adOpenForwardOnly, db::adLockReadOnly);
     } catch (const std::exception& e) {
@@ -317,7 +324,7 @@ void frmSqlComm1::ConfermaMedie() {
       if (ok) totals[size_t(c)] += v;
     }
   auto average = [&](int i) { return i < columns ? totals[size_t(i)] / r : 0.0; };
-  const db::RecordsetPtr rows = quote_.DatMovv->recordset();
+  const db::RecordsetPtr rows = quote_->DatMovv->recordset();
   const core::Session& s = core::session();
   int written = 0;
   bool stopped = false;
@@ -355,7 +362,7 @@ void frmSqlComm1::ConfermaMedie() {
         rows->field("PREZZ_IVATO") = docengine::CalcTotIvato(
             0, price * avg, averagesNumber(rows->field("CODICE_IVA").Value()), s.NumDecD);
       }
-      if (!quote_.DatMovv->attempt([&] { rows->Update(); })) {
+      if (!quote_->DatMovv->attempt([&] { rows->Update(); })) {
         stopped = true;
         break;
       }
@@ -364,7 +371,7 @@ void frmSqlComm1::ConfermaMedie() {
     if (!rows->eof() || rows->RecordCount() > 0) rows->MoveFirst();
   }
   if (!stopped) {
-    const db::RecordsetPtr head = quote_.DatMov->recordset();
+    const db::RecordsetPtr head = quote_->DatMov->recordset();
     if (head->fields().contains(QStringLiteral("COSTOMEDIO")) &&
         head->fields().contains(QStringLiteral("COSTIVARI"))) {
       head->field("COSTOMEDIO") = average(written);
@@ -372,11 +379,11 @@ void frmSqlComm1::ConfermaMedie() {
     } else {
       // The list does not read the costs: they go into the stored record.
       head->ActiveConnection()->Execute(
-          QStringLiteral("UPDATE ") + quote_.TBCom +
+          QStringLiteral("UPDATE ") + quote_->TBCom +
               QStringLiteral(" SET COSTOMEDIO = ?, COSTIVARI = ? WHERE NUMERO_DOC = ?"),
           {average(written), average(written + 1), head->field("NUMERO_DOC").Value()});
     }
-    quote_.checkRecalcTool();
+    quote_->checkRecalcTool();
   }
   hide();
   accept();
@@ -401,6 +408,8 @@ void frmSqlComm1::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void registerAveragesWindow() { core::registerWindow<frmSqlComm1>(QStringLiteral("frmSqlComm1")); }
+
 void CalcolaMedie(frmComm& quote, bool editable) {
   const db::RecordsetPtr head = quote.DatMov->recordset();
   auto value = [&](const char* column) {
@@ -419,7 +428,10 @@ void CalcolaMedie(frmComm& quote, bool editable) {
   }
   std::unique_ptr<frmSqlComm1> dialog;
   core::runProcedure(QStringLiteral("Sect. CalcolaMedie()"), [&] {
-    dialog = std::make_unique<frmSqlComm1>(quote, &quote);
+    dialog.reset(
+        qobject_cast<frmSqlComm1*>(core::createForm(QStringLiteral("frmSqlComm1"), &quote)));
+    if (!dialog) return;
+    dialog->setQuote(quote);
     core::formAperti().Add(dialog.get(), kAveragesKey);
     dialog->setWindowTitle(core::DizionMsg(1379));
     dialog->RicarScon = value("RICARSCON").toBool();

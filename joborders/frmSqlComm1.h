@@ -30,7 +30,7 @@ class frmSqlComm1 : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmSqlComm1(frmComm& quote, QWidget* parent = nullptr);
+  explicit frmSqlComm1(QWidget* parent = nullptr);
   ~frmSqlComm1() override;
 
   platform::ui::ToolBands* ActiveBar21;
@@ -49,6 +49,8 @@ class frmSqlComm1 : public QDialog {
   std::vector<qlonglong> centres;
   QStringList descriptions;
 
+  // The quote the averages are for: its labour rows' work centres become the grid's columns.
+  void setQuote(frmComm& quote);
   void EstraeComm();
   void CancRigaMedie();
   void Allegati();
@@ -61,8 +63,11 @@ class frmSqlComm1 : public QDialog {
  private:
   void Form_Initialize();
   int dataRows() const;
-  frmComm& quote_;
+  frmComm* quote_ = nullptr;
 };
+
+// Registers the dialog's factory "frmSqlComm1".
+void registerAveragesWindow();
 
 // CalcolaMedie: the "Calcola Medie" tool of a quote window.
 void CalcolaMedie(frmComm& quote, bool editable);

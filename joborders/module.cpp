@@ -11,6 +11,7 @@
 #include "joborders/frmDetRigLv.h"
 #include "joborders/frmSeekComm.h"
 #include "joborders/frmSqlComm.h"
+#include "joborders/frmSqlComm1.h"
 #include "joborders/frmVarieCosti.h"
 #include "joborders/schema.h"
 
@@ -24,6 +25,7 @@ void registerModule() {
   registerInstalmentsWindow();
   registerLabourRowDialog();
   registerBackOrderDialog();
+  registerAveragesWindow();
   core::registerWindow<frmCommSP>(QStringLiteral("frmCommSP"));
   core::registerWindow<frmCommVR>(QStringLiteral("frmCommVR"));
   core::registerWindow<frmVarieCosti>(QStringLiteral("frmVarieCosti"));
