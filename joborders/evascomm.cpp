@@ -968,6 +968,12 @@ void EvasComm::run() {
         r.accKind = QStringLiteral("10");
       }
     } else {
+      const bool fiscal =
+          r.is(Kind::DeliveryNote) || r.is(Kind::SalesInvoice) || r.is(Kind::AccompanyingInvoice);
+      // The other documents are numbered after the last one, read under the numbering row of
+      // their table held to the end of the run: a second workstation waits for this one's
+      // commit and numbers after its document.
+      if (!fiscal && !r.quoteToJob()) docengine::holdNumberRow(r.cn, r.tHead, r.yy);
       openLast();
       db::Recordset& f = *r.found;
       const bool empty = f.eof();
@@ -979,8 +985,6 @@ void EvasComm::run() {
       // The number of a new document, taken under the numbering lock of its table inside the
       // run's transaction where its numbers are fiscal: a rolled-back run leaves no gap and two
       // workstations never get one number.
-      const bool fiscal =
-          r.is(Kind::DeliveryNote) || r.is(Kind::SalesInvoice) || r.is(Kind::AccompanyingInvoice);
       if (fiscal) {
         QString key = QStringLiteral("NUMERO"), extra = QStringLiteral("NUMEROBIS"), none;
         int packages = 0;

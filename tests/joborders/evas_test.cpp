@@ -1,9 +1,10 @@
 // "Evasione" of the job-order window on both backends, with the real fulfilment dialog: job
 // orders made with "Nuova" fulfilled into delivery notes, invoices, receipts, movements and
 // pro-forma invoices, quotes into job orders and customer orders; the entry checks and the
-// refusals that write nothing; the notes into text rows; the postings of a sales invoice; the
-// extra rows of the company's option file; a failure that leaves every catalog as it was; and
-// two workstations numbering their invoices at once.
+// refusals that write nothing; rows into an existing document; the notes into text rows; the
+// postings of a sales invoice; the extra rows of the company's option file; a failure, or the
+// program killed halfway, that leaves every catalog as it was; and two workstations, in
+// processes of their own, fulfilling at once.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
+#include <iostream>
 
 #include "core/data/locks.h"
 #include "core/session/session.h"
@@ -27,12 +31,14 @@
 #include "docengine/schema.h"
 #include "joborders/evascomm.h"
 #include "orders/frmEvas.h"
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/fs/fs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/richtextbox.h"
 #include "tests/joborders/job_window.h"
+#include "tests/support/child_run.h"
 #include "tests/support/locked_elsewhere.h"
 
 namespace {
@@ -43,10 +49,26 @@ using joborders::frmComm;
 using orders::frmEvas;
 using testsupport::boxTexts;
 
+// Set in a child that plays another workstation: the installation's root and PostgreSQL
+// database, the workstation's host name (none: this one's), the job order, the option, "at
+// once" (wait for the
+// word to start) or "killed", the step and the statement of that step to be killed at (a
+// number from the step's first, or "COMMIT"), and "1" for the journal on; one a line.
+constexpr char kWorkstationVariable[] = "ZUMEL_TEST_JOB_EVAS_WORKSTATION";
+
+bool inWorkstation() { return qEnvironmentVariableIsSet(kWorkstationVariable); }
+
+QStringList workstationGiven() {
+  return qEnvironmentVariable(kWorkstationVariable).split(QLatin1Char('\n'));
+}
+
 class JobOrderEvas : public testsupport::JobOrderWindowTest {
  protected:
   void SetUp() override {
-    JobOrderWindowTest::SetUp();
+    if (inWorkstation())
+      enterParentsInstallation();
+    else
+      JobOrderWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     core::Session& s = core::session();
     s.PNota = false;
@@ -114,11 +136,19 @@ class JobOrderEvas : public testsupport::JobOrderWindowTest {
   // confirmed with F2.
   void fulfil(qlonglong number, const std::function<void(frmEvas&)>& choose = {},
               bool confirm = true) {
+    showCard(number);
+    if (HasFatalFailure()) return;
+    clickEvasione(choose, confirm);
+  }
+  // The card of `number` shown, the list read again first.
+  void showCard(qlonglong number) {
     window->DatMov->recordset()->Requery();
     moveTo(number);
     clickTab(1);
     ASSERT_EQ(window->SSTab1->Tab(), 1);
     ASSERT_TRUE(tool("Evasione")->enabled());
+  }
+  void clickEvasione(const std::function<void(frmEvas&)>& choose, bool confirm = true) {
     ui::Dialogs::clearShown();
     shown = false;
     // A refused run shows no dialog: the script then has nothing to do.
@@ -171,6 +201,132 @@ class JobOrderEvas : public testsupport::JobOrderWindowTest {
     f.write(text.toUtf8());
   }
 
+  // The child: the program started on the installation its parent made, logged in as its
+  // parent was, on a workstation of its own.
+  void enterParentsInstallation() {
+    const QStringList given = workstationGiven();
+    shell::registerModules();
+    started.inst =
+        std::make_unique<testsupport::TempInstallation>(GetParam(), given.value(0), given.value(1));
+    ui::Dialogs::startScript();
+    core::resetSession();
+    db::Connection::clearPool();
+    started.login.emplace(shell::setLoginShowHook,
+                          testsupport::playedLogin(testsupport::confirmLogin));
+    ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+    started.main = shell::mainWindow();
+    ASSERT_NE(started.main, nullptr);
+    if (!given.value(2).isEmpty()) core::session().NomeHost = given.value(2);
+    yy = core::session().AnnoSuff;
+    commesse = started.inst->open(core::session().PathDitta + "COMMESSE.mdf");
+  }
+  // The child's part: the job order's card, "Evasione" into the option with its rows; at once
+  // with the other workstations, or killed at the statement given. It tells the boxes shown,
+  // where each step began and where the run committed.
+  void playWorkstation() {
+    const QStringList given = workstationGiven();
+    core::session().PNota = given.value(8) == "1";
+    ASSERT_NE(open(), nullptr);
+    showCard(given.value(3).toLongLong());
+    ASSERT_FALSE(HasFatalFailure());
+    int statements = 0, commitAt = 0;
+    QString step, previous;
+    const QString killStep = given.value(6), killAt = given.value(7);
+    int stepAt = 0;
+    joborders::EvasComm::setStepObserver([&](const QString& reached) {
+      step = reached;
+      std::cout << "STEP " << statements + 1 << ' ' << reached.toStdString() << std::endl;
+      if (reached == killStep) stepAt = statements + 1;
+    });
+    db::setStatementObserver([&](const QString& sql) {
+      ++statements;
+      const bool commit = sql.trimmed().startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive);
+      // The run's own commit comes after its rows, and is no commit of the lock registry.
+      const bool registry = previous.startsWith(QLatin1String("INSERT INTO tbLocks")) ||
+                            previous.startsWith(QLatin1String("DELETE FROM tbLocks"));
+      if (commit && commitAt == 0 && !registry &&
+          (step == "Moviment store ..." || step == "Finantial accounting ..."))
+        commitAt = statements;
+      previous = sql;
+      if (stepAt == 0) return;
+      if (killAt == QLatin1String("COMMIT") ? commit && commitAt == statements
+                                            : statements == stepAt + killAt.toInt() - 1) {
+        std::cout << "KILLED " << statements << ' ' << sql.left(60).toStdString() << std::endl;
+        ::raise(SIGKILL);
+      }
+    });
+    if (given.value(5) == QLatin1String("at once")) {
+      std::cout << "\nready\n" << std::flush;
+      std::string go;
+      std::getline(std::cin, go);
+    }
+    const int option = given.value(4).toInt();
+    clickEvasione([option](frmEvas& d) {
+      JobOrderEvas::option(d, option);
+      check(d.Check(4), true);
+    });
+    db::setStatementObserver(nullptr);
+    joborders::EvasComm::setStepObserver(nullptr);
+    std::cout << "COMMIT " << commitAt << '\n';
+    for (const QString& text : boxTexts()) std::cout << "BOX " << text.toStdString() << '\n';
+    std::cout << "\nfulfilled\n" << std::flush;
+  }
+  // What a child's run told: where each step began and the boxes it showed.
+  static QStringList toldBoxes(const QString& output) {
+    QStringList out;
+    for (const QString& line : output.split(QLatin1Char('\n')))
+      if (line.startsWith(QLatin1String("BOX "))) out << line.mid(4);
+    return out;
+  }
+  static int toldStep(const QString& output, const QString& step) {
+    for (const QString& line : output.split(QLatin1Char('\n')))
+      if (line.startsWith(QLatin1String("STEP ")) && line.section(QLatin1Char(' '), 2) == step)
+        return line.section(QLatin1Char(' '), 1, 1).toInt();
+    return 0;
+  }
+  // A workstation of its own for this test run again in a child.
+  QStringList workstation(const QString& host, qlonglong job, int option, const QString& how,
+                          const QString& step = QString(), const QString& at = QString()) const {
+    return {started.inst->rootDir(),
+            started.inst->pgDatabase(),
+            host,
+            QString::number(job),
+            QString::number(option),
+            how,
+            step,
+            at,
+            core::session().PNota ? QStringLiteral("1") : QStringLiteral("0")};
+  }
+  // Every row of the tables of `cn`'s catalog, in an order of their own.
+  QStringList contents(const db::ConnectionPtr& cn) {
+    const bool pg = started.inst->backend() == db::Backend::PostgreSQL;
+    QStringList tables;
+    {
+      QSqlQuery q = pg ? cn->exec(
+                             "SELECT table_name FROM information_schema.tables WHERE "
+                             "table_schema = ? AND table_type = 'BASE TABLE'",
+                             {cn->DefaultDatabase().toLower()})
+                       : cn->exec(
+                             "SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                             "NOT LIKE 'sqlite%'");
+      while (q.next()) tables << q.value(0).toString();
+    }
+    QStringList out;
+    for (const QString& table : tables) {
+      QSqlQuery q = cn->exec("SELECT * FROM " + table);
+      QStringList rowsOf;
+      while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+          cells << q.record().fieldName(i).toUpper() + "=" + q.value(i).toString();
+        rowsOf << table.toLower() + ": " + cells.join('|');
+      }
+      rowsOf.sort();
+      out << rowsOf;
+    }
+    return out;
+  }
+
   db::ConnectionPtr fatture, bolle, moviment, clienti;
   QString confFile;
   bool shown = false;
@@ -209,6 +365,7 @@ TEST_P(JobOrderEvas, DeliveryNoteOfTheMainBookTakesTheRowsAndMarksTheJobOrder) {
   EXPECT_EQ(scalar(bolle, "SELECT CODICE_CF FROM " + dn + " WHERE NUMERO_DOC = ?", {doc}).toInt(),
             2);
   EXPECT_EQ(source("RUNDOC", job).toInt(), 1);
+  EXPECT_NE(source("CNT", job).toInt(), 0);
   EXPECT_EQ(source("EVASO", job).toString().trimmed(), core::CodedStored(12, 1));
   EXPECT_EQ(source("ANNOTAZ", job).toString(),
             "Consegna" + msg(946) + "8 " + msg(1101) + " " +
@@ -470,6 +627,22 @@ TEST_P(JobOrderEvas, UnfitTargetsAreRefused) {
     std::function<void(frmEvas&)> choose;
     int message;
   };
+  // An invoice of the customer and payment given, and the dialog choosing it by its number.
+  const auto invoice = [this](int number, int customer, int payment) -> std::function<void()> {
+    return [this, number, customer, payment] {
+      fatture->Execute("INSERT INTO " + fv() +
+                           " (NUMERO, NUMEROBIS, DATA, CODICE_CF, CODICE_PAG) VALUES (?, '', ?, "
+                           "?, ?)",
+                       {number, core::session().DataLogin, customer, payment});
+    };
+  };
+  const auto byNumber = [](int number) -> std::function<void(frmEvas&)> {
+    return [number](frmEvas& d) {
+      option(d, 2);
+      check(d.Check(1), true);
+      testsupport::focusAndType(d.MaskEdBox19(), QString::number(number));
+    };
+  };
   const Case cases[] = {
       {"last document of an empty table", [] {},
        [](frmEvas& d) {
@@ -478,20 +651,8 @@ TEST_P(JobOrderEvas, UnfitTargetsAreRefused) {
          check(d.Check(3), true);
        },
        666},
-      {"existing of another customer",
-       [&] {
-         fatture->Execute(
-             "INSERT INTO " + fv() +
-                 " (NUMERO, NUMEROBIS, DATA, CODICE_CF, CODICE_PAG) VALUES (4, '', ?, 1, "
-                 "2)",
-             {core::session().DataLogin});
-       },
-       [](frmEvas& d) {
-         option(d, 2);
-         check(d.Check(1), true);
-         testsupport::focusAndType(d.MaskEdBox19(), "4");
-       },
-       666},
+      {"existing of another customer", invoice(4, 1, 2), byNumber(4), 666},
+      {"existing of another payment", invoice(5, 2, 7), byNumber(5), 666},
       {"date before the last delivery note",
        [&] {
          // The last delivery note is dated a month after the working date.
@@ -513,6 +674,50 @@ TEST_P(JobOrderEvas, UnfitTargetsAreRefused) {
     EXPECT_EQ(count(fatture, fv()), invoices);
     EXPECT_EQ(count(bolle, dn), notes);
     EXPECT_EQ(source("RUNDOC", job).toInt(), 0);
+  }
+}
+
+// Rows into an existing invoice of the job order's customer and payment, chosen by its number
+// or as the last one: the invoice keeps its header and gains the rows, the closing message
+// gives no new number, and the job order is fulfilled with its annotation as it was.
+TEST_P(JobOrderEvas, RowsGoIntoAnExistingDocumentOfTheCustomer) {
+  fatture->Execute("DELETE FROM " + fv());
+  struct Case {
+    const char* name;
+    std::function<void(frmEvas&)> choose;
+  };
+  const Case cases[] = {
+      {"by its number",
+       [](frmEvas& d) {
+         testsupport::focusAndType(d.MaskEdBox19(), "9");
+         QTest::keyClick(d.MaskEdBox19(), Qt::Key_Tab);
+       }},
+      {"the last one", [](frmEvas& d) { check(d.Check(3), true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fatture->Execute("DELETE FROM " + fvRows());
+    fatture->Execute("DELETE FROM " + fv());
+    fatture->Execute("INSERT INTO " + fv() +
+                         " (NUMERO, NUMEROBIS, DATA, CODICE_CF, CODICE_PAG, NOTE) VALUES "
+                         "(9, '', ?, 2, 2, 'Fattura aperta')",
+                     {core::session().DataLogin});
+    const qlonglong doc = scalar(fatture, "SELECT NUMERO_DOC FROM " + fv()).toLongLong();
+    const qlonglong job = made({{"ANNOTAZ", "Prima"}});
+    ASSERT_GT(job, 0);
+    row(job, 1, "CAVO-3G15", 2, 1.5);
+    fulfil(job, [&](frmEvas& d) {
+      option(d, 2);
+      check(d.Check(4), true);
+      check(d.Check(1), true);
+      c.choose(d);
+    });
+    EXPECT_EQ(boxTexts(), QStringList{closing(0)});
+    EXPECT_EQ(count(fatture, fv()), 1);
+    EXPECT_EQ(rowsOf(fatture, fvRows(), doc), QStringList{"CAVO-3G15|CAVO-3G15|2|3"});
+    EXPECT_EQ(scalar(fatture, "SELECT NOTE FROM " + fv()).toString().trimmed(), "Fattura aperta");
+    EXPECT_EQ(source("RUNDOC", job).toInt(), 1);
+    EXPECT_EQ(source("ANNOTAZ", job).toString().trimmed(), "Prima");
   }
 }
 
@@ -733,6 +938,202 @@ TEST_P(JobOrderEvas, AQuoteBecomesAJobOrderOrACustomerOrder) {
                 .toString()
                 .trimmed(),
             "Impianto");
+}
+
+// Two workstations, each in a process of its own, fulfil at the same moment: two job orders
+// into one target table get two numbers after the last one, each document complete with its
+// rows, its stock and its job order's marks; one job order fulfilled by both is done once, the
+// other workstation told it is fulfilled or held.
+TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
+  if (inWorkstation()) {
+    playWorkstation();
+    return;
+  }
+  const QString dn = docengine::deliveryNoteTable(QString(), yy);
+  docengine::ensureDeliveryNoteTables(*bolle, QString(), yy);
+  const QString sm = docengine::movementTable(yy);
+  db::schema::ensureTable(*moviment, sm);
+  db::schema::ensureTable(*moviment, docengine::movementRowTable(yy));
+  struct Case {
+    const char* name;
+    int option;
+    db::ConnectionPtr cn;
+    QString head;
+    QString rows;
+    bool oneJobOrder;
+  };
+  const Case cases[] = {
+      {"sales invoices", 2, fatture, fv(), fvRows(), false},
+      {"delivery notes", 1, bolle, dn, docengine::deliveryNoteRowTable(QString(), yy), false},
+      {"sale movements", 3, moviment, sm, docengine::movementRowTable(yy), false},
+      {"one job order", 2, fatture, fv(), fvRows(), true},
+  };
+  auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  const auto stock = [&] {
+    return scalar(articoli, "SELECT QUANTITA FROM tbArt WHERE NUMERO = 1").toDouble();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong first = made({});
+    ASSERT_GT(first, 0);
+    row(first, 1, "CAVO-3G15", 3, 1.5);
+    qlonglong second = first;
+    if (!c.oneJobOrder) {
+      second = made({});
+      row(second, 1, "CAVO-3G15", 5, 1.5);
+    }
+    const qlonglong last = scalar(c.cn, "SELECT MAX(NUMERO) FROM " + c.head).toLongLong();
+    const qlonglong documents = count(c.cn, c.head);
+    const double before = stock();
+    QList<QProcessEnvironment> workstations;
+    for (const auto& [host, job] : {std::pair{"WS1", first}, std::pair{"WS2", second}}) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(kWorkstationVariable,
+                 workstation(host, job, c.option, "at once").join(QLatin1Char('\n')));
+      workstations << env;
+    }
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QList<QByteArray> told = testsupport::runChildrenAtOnce(
+        workstations, QString::fromLatin1(self->test_suite_name()) + "." + self->name(),
+        "fulfilled", testsupport::kChildRunWaitMs);
+    ASSERT_EQ(told.size(), 2);
+    QList<QStringList> boxes;
+    for (const QByteArray& out : told) boxes << toldBoxes(QString::fromUtf8(out));
+    const auto closed = [&](const QStringList& b) {
+      return !b.isEmpty() && b.last().startsWith(msg(43));
+    };
+    if (c.oneJobOrder) {
+      // Done once: one closing message, and the other workstation told why not.
+      ASSERT_NE(closed(boxes[0]), closed(boxes[1]))
+          << boxes[0].join(" | ").toStdString() << " || " << boxes[1].join(" | ").toStdString();
+      const QStringList refused = closed(boxes[0]) ? boxes[1] : boxes[0];
+      ASSERT_EQ(refused.size(), 1) << refused.join(" | ").toStdString();
+      EXPECT_TRUE(refused[0] == msg(664) || refused[0].contains("WS")) << refused[0].toStdString();
+      EXPECT_EQ(count(c.cn, c.head), documents + 1);
+      EXPECT_EQ(scalar(c.cn, "SELECT MAX(NUMERO) FROM " + c.head).toLongLong(), last + 1);
+      EXPECT_DOUBLE_EQ(stock(), before - 3);
+      EXPECT_EQ(source("RUNDOC", first).toInt(), 1);
+      continue;
+    }
+    for (const QStringList& b : boxes) EXPECT_TRUE(closed(b)) << b.join(" | ").toStdString();
+    // Two numbers after the last one, each document with its job order's row, and each job
+    // order's annotation naming its own document.
+    QSqlQuery q = c.cn->exec(
+        "SELECT NUMERO, NUMERO_DOC FROM " + c.head + " WHERE NUMERO > ? ORDER BY NUMERO", {last});
+    QList<qlonglong> numbers;
+    QStringList rowsMade;
+    while (q.next()) {
+      numbers << q.value(0).toLongLong();
+      const QStringList r = rowsOf(c.cn, c.rows, q.value(1).toLongLong());
+      EXPECT_EQ(r.size(), 1) << r.join(" | ").toStdString();
+      rowsMade << r;
+    }
+    EXPECT_EQ(numbers, (QList<qlonglong>{last + 1, last + 2}));
+    EXPECT_EQ(count(c.cn, c.head), documents + 2);
+    rowsMade.sort();
+    EXPECT_EQ(rowsMade, (QStringList{"CAVO-3G15|CAVO-3G15|3|4.5", "CAVO-3G15|CAVO-3G15|5|7.5"}));
+    EXPECT_DOUBLE_EQ(stock(), before - 8);
+    QList<qlonglong> named;
+    for (const qlonglong job : {first, second}) {
+      EXPECT_EQ(source("RUNDOC", job).toInt(), 1);
+      const QString annotation = source("ANNOTAZ", job).toString();
+      const QString number = annotation.left(annotation.indexOf(" " + msg(1101)));
+      qlonglong n = 0;
+      for (qsizetype i = number.size(); i > 0 && number.at(i - 1).isDigit(); --i)
+        n = number.mid(i - 1).toLongLong();
+      named << n;
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, numbers);
+  }
+}
+
+// The program of a workstation killed (SIGKILL) in the middle of its run, with the journal on:
+// at the start of each step after the new invoice was made, halfway through its rows and stock and
+// through its postings, and just before its commit. Every catalog the run writes is as before (no
+// invoice or row, no stock moved, no journal entry, the job order unfulfilled), and the job order
+// is then fulfilled on the same workstation, which finds the killed process's locks gone.
+TEST_P(JobOrderEvas, AWorkstationKilledMidRunLeavesEveryCatalogAsItWas) {
+  if (inWorkstation()) {
+    playWorkstation();
+    return;
+  }
+  core::Session& s = core::session();
+  s.PNota = true;
+  // A whole run of a job order of the same shape, in a child, tells how long each step is.
+  const qlonglong twin = made({});
+  ASSERT_GT(twin, 0);
+  row(twin, 1, "CAVO-3G15", 3, 1.5);
+  const testsupport::ChildRun whole = testsupport::runThisTestAsChild(
+      kWorkstationVariable, workstation(QString(), twin, 2, "whole").join(QLatin1Char('\n')));
+  ASSERT_TRUE(whole.finished) << whole.output.toStdString();
+  ASSERT_EQ(whole.status, QProcess::NormalExit) << whole.output.toStdString();
+  ASSERT_FALSE(toldBoxes(whole.output).isEmpty()) << whole.output.toStdString();
+  ASSERT_TRUE(toldBoxes(whole.output).last().startsWith(msg(43))) << whole.output.toStdString();
+  const int rowsAt = toldStep(whole.output, "Moviment store ...");
+  const int postingAt = toldStep(whole.output, "Finantial accounting ...");
+  const int commitAt = QRegularExpression("COMMIT (\\d+)").match(whole.output).captured(1).toInt();
+  ASSERT_GT(rowsAt, 0) << whole.output.toStdString();
+  ASSERT_GT(postingAt, rowsAt + 2) << whole.output.toStdString();
+  ASSERT_GT(commitAt, postingAt + 2) << whole.output.toStdString();
+
+  const qlonglong job = made({{"ANNOTAZ", "Prima"}});
+  ASSERT_GT(job, 0);
+  row(job, 1, "CAVO-3G15", 4, 1.5);
+  const QStringList catalogs{"FATTURE", "ARTICOLI", "COMMESSE", "CLIENTI", "CONTABPN", "ANNI"};
+  const auto everything = [&] {
+    QStringList out;
+    for (const QString& catalog : catalogs)
+      out << contents(started.inst->open(s.PathDitta + catalog + ".mdf"));
+    return out;
+  };
+  const QStringList before = everything();
+  struct Case {
+    const char* step;
+    QString at;
+  };
+  const Case cases[] = {
+      {"Other operations ...", "1"},
+      {"Moviment store ...", "1"},
+      {"Moviment store ...", QString::number((postingAt - rowsAt) / 2)},
+      {"Finantial accounting ...", "1"},
+      {"Finantial accounting ...", QString::number((commitAt - postingAt) / 2)},
+      {"Finantial accounting ...", "COMMIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + c.at.toStdString());
+    const testsupport::ChildRun killed = testsupport::runThisTestAsChild(
+        kWorkstationVariable,
+        workstation(QString(), job, 2, "killed", c.step, c.at).join(QLatin1Char('\n')));
+    ASSERT_TRUE(killed.finished) << killed.output.toStdString();
+    ASSERT_EQ(killed.status, QProcess::CrashExit) << killed.output.toStdString();
+    ASSERT_TRUE(killed.output.contains("KILLED")) << killed.output.toStdString();
+    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*started.inst));
+    const QStringList after = everything();
+    EXPECT_EQ(after, before);
+    if (after != before) {
+      QStringList gone = before, added = after;
+      for (const QString& line : after) gone.removeOne(line);
+      for (const QString& line : before) added.removeOne(line);
+      for (QStringList* lines : {&gone, &added})
+        for (QString& line : *lines) line.truncate(160);
+      ADD_FAILURE() << "gone: " << gone.join("\n").toStdString()
+                    << "\nadded: " << added.join("\n").toStdString();
+    }
+  }
+  // Nothing is left held: the job order is fulfilled here, into the invoice after the twin's.
+  const qlonglong last = scalar(fatture, "SELECT MAX(NUMERO) FROM " + fv()).toLongLong();
+  fulfil(job, [](frmEvas& d) {
+    option(d, 2);
+    check(d.Check(4), true);
+  });
+  s.PNota = false;
+  EXPECT_EQ(boxTexts(), QStringList{closing(last + 1)});
+  EXPECT_EQ(source("RUNDOC", job).toInt(), 1);
+  const qlonglong doc =
+      scalar(fatture, "SELECT NUMERO_DOC FROM " + fv() + " WHERE NUMERO = ?", {last + 1})
+          .toLongLong();
+  EXPECT_EQ(rowsOf(fatture, fvRows(), doc), QStringList{"CAVO-3G15|CAVO-3G15|4|6"});
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderEvas);
