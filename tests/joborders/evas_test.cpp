@@ -53,7 +53,8 @@ using testsupport::boxTexts;
 // database, the workstation's host name (none: this one's), the job order, the option, "at
 // once" (wait for the
 // word to start) or "killed", the step and the statement of that step to be killed at (a
-// number from the step's first, or "COMMIT"), and "1" for the journal on; one a line.
+// number from the step's first, or "COMMIT"), "1" for the journal on, and "quote" when the
+// source is a quote; one a line.
 constexpr char kWorkstationVariable[] = "ZUMEL_TEST_JOB_EVAS_WORKSTATION";
 
 bool inWorkstation() { return qEnvironmentVariableIsSet(kWorkstationVariable); }
@@ -226,7 +227,10 @@ class JobOrderEvas : public testsupport::JobOrderWindowTest {
   void playWorkstation() {
     const QStringList given = workstationGiven();
     core::session().PNota = given.value(8) == "1";
-    ASSERT_NE(open(), nullptr);
+    if (given.value(9) == QLatin1String("quote"))
+      ASSERT_NE(open("Preventivi Produz.", "Tremilauno"), nullptr);
+    else
+      ASSERT_NE(open(), nullptr);
     showCard(given.value(3).toLongLong());
     ASSERT_FALSE(HasFatalFailure());
     int statements = 0, commitAt = 0;
@@ -954,19 +958,28 @@ TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
   const QString sm = docengine::movementTable(yy);
   db::schema::ensureTable(*moviment, sm);
   db::schema::ensureTable(*moviment, docengine::movementRowTable(yy));
+  const QString oc = docengine::docTable(6, yy);
+  db::schema::ensureTable(*moviment, oc);
+  db::schema::ensureTable(*moviment, docengine::docRowTable(6, yy));
   struct Case {
     const char* name;
+    bool quotes;
     int option;
     db::ConnectionPtr cn;
     QString head;
     QString rows;
     bool oneJobOrder;
+    double moved;  // the stock taken by the two
   };
   const Case cases[] = {
-      {"sales invoices", 2, fatture, fv(), fvRows(), false},
-      {"delivery notes", 1, bolle, dn, docengine::deliveryNoteRowTable(QString(), yy), false},
-      {"sale movements", 3, moviment, sm, docengine::movementRowTable(yy), false},
-      {"one job order", 2, fatture, fv(), fvRows(), true},
+      {"sales invoices", false, 2, fatture, fv(), fvRows(), false, 8},
+      {"delivery notes", false, 1, bolle, dn, docengine::deliveryNoteRowTable(QString(), yy), false,
+       8},
+      {"sale movements", false, 3, moviment, sm, docengine::movementRowTable(yy), false, 8},
+      {"one job order", false, 2, fatture, fv(), fvRows(), true, 3},
+      {"quotes into job orders", true, 1, commesse, table("tbCom"), table("tbComm"), false, 0},
+      {"quotes into customer orders", true, 2, moviment, oc, docengine::docRowTable(6, yy), false,
+       0},
   };
   auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
   const auto stock = [&] {
@@ -974,22 +987,31 @@ TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const qlonglong first = made({});
+    const char* tool = c.quotes ? "Preventivi Produz." : "Commesse";
+    const char* key = c.quotes ? "Tremilauno" : "Tremila";
+    if (window && window->kind() != (c.quotes ? 3001 : 3000)) testsupport::closeAndDelete(window);
+    const qlonglong first = made({}, tool, key);
     ASSERT_GT(first, 0);
     row(first, 1, "CAVO-3G15", 3, 1.5);
     qlonglong second = first;
     if (!c.oneJobOrder) {
-      second = made({});
+      second = made({}, tool, key);
       row(second, 1, "CAVO-3G15", 5, 1.5);
     }
-    const qlonglong last = scalar(c.cn, "SELECT MAX(NUMERO) FROM " + c.head).toLongLong();
+    // A quote's document is numbered after the last key, a job order's after the last number.
+    const qlonglong last =
+        scalar(c.cn,
+               QString("SELECT MAX(%1) FROM ").arg(c.quotes ? "NUMERO_DOC" : "NUMERO") + c.head)
+            .toLongLong();
+    const qlonglong lastKey = scalar(c.cn, "SELECT MAX(NUMERO_DOC) FROM " + c.head).toLongLong();
     const qlonglong documents = count(c.cn, c.head);
     const double before = stock();
     QList<QProcessEnvironment> workstations;
     for (const auto& [host, job] : {std::pair{"WS1", first}, std::pair{"WS2", second}}) {
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert(kWorkstationVariable,
-                 workstation(host, job, c.option, "at once").join(QLatin1Char('\n')));
+      QStringList given = workstation(host, job, c.option, "at once");
+      if (c.quotes) given << QStringLiteral("quote");
+      env.insert(kWorkstationVariable, given.join(QLatin1Char('\n')));
       workstations << env;
     }
     const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -1011,7 +1033,7 @@ TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
       EXPECT_TRUE(refused[0] == msg(664) || refused[0].contains("WS")) << refused[0].toStdString();
       EXPECT_EQ(count(c.cn, c.head), documents + 1);
       EXPECT_EQ(scalar(c.cn, "SELECT MAX(NUMERO) FROM " + c.head).toLongLong(), last + 1);
-      EXPECT_DOUBLE_EQ(stock(), before - 3);
+      EXPECT_DOUBLE_EQ(stock(), before - c.moved);
       EXPECT_EQ(source("RUNDOC", first).toInt(), 1);
       continue;
     }
@@ -1019,7 +1041,8 @@ TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
     // Two numbers after the last one, each document with its job order's row, and each job
     // order's annotation naming its own document.
     QSqlQuery q = c.cn->exec(
-        "SELECT NUMERO, NUMERO_DOC FROM " + c.head + " WHERE NUMERO > ? ORDER BY NUMERO", {last});
+        "SELECT NUMERO, NUMERO_DOC FROM " + c.head + " WHERE NUMERO_DOC > ? ORDER BY NUMERO",
+        {lastKey});
     QList<qlonglong> numbers;
     QStringList rowsMade;
     while (q.next()) {
@@ -1032,7 +1055,7 @@ TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
     EXPECT_EQ(count(c.cn, c.head), documents + 2);
     rowsMade.sort();
     EXPECT_EQ(rowsMade, (QStringList{"CAVO-3G15|CAVO-3G15|3|4.5", "CAVO-3G15|CAVO-3G15|5|7.5"}));
-    EXPECT_DOUBLE_EQ(stock(), before - 8);
+    EXPECT_DOUBLE_EQ(stock(), before - c.moved);
     QList<qlonglong> named;
     for (const qlonglong job : {first, second}) {
       EXPECT_EQ(source("RUNDOC", job).toInt(), 1);
