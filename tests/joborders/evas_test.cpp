@@ -418,15 +418,23 @@ TEST_P(JobOrderEvas, TheBookAndTheNumberOfTheNewDocument) {
   db::schema::ensureTable(*bolle, docengine::deliveryNoteTable(QString(), yy));
   EXPECT_EQ(count(bolle, docengine::deliveryNoteTable(QString(), yy)), 0);
 
-  // Receipt 5 is older than receipt 3.
+  // Receipt 5 is older than receipt 3; the new one has no series, though the others have one
+  // and the company gives a default series.
   const QString sc = docengine::docTable(60, yy);
   const QDate today = docengine::documentDate(core::session().DataLogin);
-  fatture->Execute("INSERT INTO " + sc + " (NUMERO, DATA) VALUES (5, ?), (3, ?)",
-                   {today.addDays(-20).toString("ddMMyy"), today.addDays(-2).toString("ddMMyy")});
+  fatture->Execute(
+      "INSERT INTO " + sc + " (NUMERO, NUMEROBIS, DATA) VALUES (5, 'X', ?), (3, 'X', ?)",
+      {today.addDays(-20).toString("ddMMyy"), today.addDays(-2).toString("ddMMyy")});
   const qlonglong second = made({});
   row(second, 1, "CAVO-3G15", 1, 1.5);
+  core::session().NumeroBis = "B";
   fulfil(second, [](frmEvas& d) { option(d, 7); });
+  core::session().NumeroBis.clear();
   EXPECT_EQ(boxTexts().value(0), closing(4)) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(scalar(fatture, "SELECT COALESCE(NUMEROBIS, '') FROM " + sc + " WHERE NUMERO = 4")
+                .toString()
+                .trimmed(),
+            "");
 }
 
 // The entry checks: each case is refused with its message before the dialog, or (payment 0
@@ -865,25 +873,30 @@ TEST(JobOrderConfEvas, LinesOfTheOptionFile) {
 }
 
 // The option rows: a checked box whose field holds a value adds its row; a field that is Null
-// for this job order, or a tag naming no header column, adds none.
+// for this job order, or a tag naming no header column, adds none; a line without "--" takes
+// its box's place and leaves it as designed.
 TEST_P(JobOrderEvas, OptionBoxesAddTheirRows) {
-  writeConf("# opzioni\nSchema--SCHEMA1\nMatricola--MATRICOLA\nNessuno--NONESISTE; DROP\n");
-  const qlonglong job = made({{"SCHEMA1", "S-44"}});
+  writeConf(
+      "# opzioni\nSchema--SCHEMA1\nSenza trattini\nMatricola--MATRICOLA\nNessuno--NONESISTE; "
+      "DROP\nDisegno--SCHEMA2\n");
+  const qlonglong job = made({{"SCHEMA1", "S-44"}, {"SCHEMA2", "D-7"}});
   ASSERT_GT(job, 0);
   row(job, 1, "CAVO-3G15", 1, 1.5);
-  fulfil(job, [](frmEvas& d) {
-    EXPECT_EQ(d.Chk(0)->text(), "Schema");
+  QStringList captions;
+  fulfil(job, [&](frmEvas& d) {
+    for (int k = 0; k < 5; ++k) captions << d.Chk(k)->text();
     option(d, 2);
     check(d.Check(4), true);
     testsupport::click(&d.ActiveBarPrc()->band(core::kBand)->at("NoteCampo"));
-    for (int k = 0; k < 3; ++k) check(d.Chk(k), true);
+    for (int k = 0; k < 5; ++k) check(d.Chk(k), true);
   });
+  EXPECT_EQ(captions, (QStringList{"Schema", ".", "Matricola", "Nessuno", "Disegno"}));
   const QStringList told = boxTexts();
   ASSERT_FALSE(told.isEmpty());
   EXPECT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
   const qlonglong doc = scalar(fatture, "SELECT MAX(NUMERO_DOC) FROM " + fv()).toLongLong();
   EXPECT_EQ(rowsOf(fatture, fvRows(), doc),
-            (QStringList{"CAVO-3G15|CAVO-3G15|1|1.5", "|Schema S-44|1|0"}));
+            (QStringList{"CAVO-3G15|CAVO-3G15|1|1.5", "|Schema S-44|1|0", "|Disegno D-7|1|0"}));
 }
 
 // A quote into a job order with its rows: a new job order, the quote's attachments copied with
