@@ -549,6 +549,36 @@ TEST_P(JobOrderEvas, NotesBecomeTextRowsOrTheLumpSumRow) {
       200);
 }
 
+// After a run that cut the notes into rows (a pro-forma invoice, which leaves the job order
+// open), the card's notes box still edits the short notes: typed into and saved, they hold the
+// new text, and the long notes with their apostrophes stay byte for byte.
+TEST_P(JobOrderEvas, TheCardsNotesBoxStillEditsTheShortNotesAfterARun) {
+  const QString notes = QString("L'impianto dell'edificio, con l'apostrofo.");
+  const qlonglong job = made({{"ANNOTAZ1", notes}, {"ANNOTAZ", "Nota breve"}});
+  ASSERT_GT(job, 0);
+  row(job, 1, "CAVO-3G15", 1, 1.5);
+  fulfil(job, [](frmEvas& d) {
+    option(d, 6);
+    check(d.Check(2), true);
+    check(d.Check(4), false);
+  });
+  const QStringList told = boxTexts();
+  ASSERT_FALSE(told.isEmpty());
+  ASSERT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+  ASSERT_EQ(source("RUNDOC", job).toInt(), 0);
+  doubleClickTab(1);
+  ASSERT_EQ(window->BloccoRec(), -1) << boxTexts().join(" | ").toStdString();
+  window->RichTextBox1->setFocus();
+  QTest::keyClick(window->RichTextBox1, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(window->RichTextBox1, "Nota nuova");
+  clickTab(0);
+  EXPECT_EQ(window->BloccoRec(), 0);
+  const QString saved = source("ANNOTAZ", job).toString();
+  EXPECT_TRUE(saved.contains("Nota nuova")) << saved.toStdString();
+  EXPECT_FALSE(saved.contains("Nota breve")) << saved.toStdString();
+  EXPECT_EQ(source("ANNOTAZ1", job).toString(), notes);
+}
+
 // A job order whose totals are to be recalculated (a header dialog changed it and checked
 // "Ricalcolo Mov.to") has them recalculated before it is read: the lump-sum row takes the new
 // value.
