@@ -1114,38 +1114,29 @@ TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
   }
 }
 
-// The program of a workstation killed (SIGKILL) in the middle of its run, with the journal on:
-// at the start of each step after the new invoice was made, halfway through its rows and stock and
-// through its postings, and just before its commit. Every catalog the run writes is as before (no
-// invoice or row, no stock moved, no journal entry, the job order unfulfilled), and the job order
-// is then fulfilled on the same workstation, which finds the killed process's locks gone.
+// The program of a workstation killed (SIGKILL) in the middle of its run: a job order into a
+// sales invoice with the journal on, and a quote into a job order with its attachments; at the
+// start of each step after the new document was made, halfway through its rows and stock and
+// through its postings, and just before its commit. Every catalog the run writes is as before
+// (no document or row, no stock moved, no journal entry, no note record or attachment, the
+// source unfulfilled), and the source is then fulfilled on the same workstation, which finds
+// the killed process's locks gone.
 TEST_P(JobOrderEvas, AWorkstationKilledMidRunLeavesEveryCatalogAsItWas) {
   if (inWorkstation()) {
     playWorkstation();
     return;
   }
   core::Session& s = core::session();
-  s.PNota = true;
-  // A whole run of a job order of the same shape, in a child, tells how long each step is.
-  const qlonglong twin = made({});
-  ASSERT_GT(twin, 0);
-  row(twin, 1, "CAVO-3G15", 3, 1.5);
-  const testsupport::ChildRun whole = testsupport::runThisTestAsChild(
-      kWorkstationVariable, workstation(QString(), twin, 2, "whole").join(QLatin1Char('\n')));
-  ASSERT_TRUE(whole.finished) << whole.output.toStdString();
-  ASSERT_EQ(whole.status, QProcess::NormalExit) << whole.output.toStdString();
-  ASSERT_FALSE(toldBoxes(whole.output).isEmpty()) << whole.output.toStdString();
-  ASSERT_TRUE(toldBoxes(whole.output).last().startsWith(msg(43))) << whole.output.toStdString();
-  const int rowsAt = toldStep(whole.output, "Moviment store ...");
-  const int postingAt = toldStep(whole.output, "Finantial accounting ...");
-  const int commitAt = QRegularExpression("COMMIT (\\d+)").match(whole.output).captured(1).toInt();
-  ASSERT_GT(rowsAt, 0) << whole.output.toStdString();
-  ASSERT_GT(postingAt, rowsAt + 2) << whole.output.toStdString();
-  ASSERT_GT(commitAt, postingAt + 2) << whole.output.toStdString();
-
-  const qlonglong job = made({{"ANNOTAZ", "Prima"}});
-  ASSERT_GT(job, 0);
-  row(job, 1, "CAVO-3G15", 4, 1.5);
+  struct Scenario {
+    const char* name;
+    bool quotes;
+    int option;
+    bool journal;
+  };
+  const Scenario scenarios[] = {
+      {"job order into a posted sales invoice", false, 2, true},
+      {"quote into a job order with its attachments", true, 1, false},
+  };
   const QStringList catalogs{"FATTURE", "ARTICOLI", "COMMESSE", "CLIENTI", "CONTABPN", "ANNI"};
   const auto everything = [&] {
     QStringList out;
@@ -1153,53 +1144,100 @@ TEST_P(JobOrderEvas, AWorkstationKilledMidRunLeavesEveryCatalogAsItWas) {
       out << contents(started.inst->open(s.PathDitta + catalog + ".mdf"));
     return out;
   };
-  const QStringList before = everything();
-  struct Case {
-    const char* step;
-    QString at;
-  };
-  const Case cases[] = {
-      {"Other operations ...", "1"},
-      {"Moviment store ...", "1"},
-      {"Moviment store ...", QString::number((postingAt - rowsAt) / 2)},
-      {"Finantial accounting ...", "1"},
-      {"Finantial accounting ...", QString::number((commitAt - postingAt) / 2)},
-      {"Finantial accounting ...", "COMMIT"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.step) + " " + c.at.toStdString());
-    const testsupport::ChildRun killed = testsupport::runThisTestAsChild(
-        kWorkstationVariable,
-        workstation(QString(), job, 2, "killed", c.step, c.at).join(QLatin1Char('\n')));
-    ASSERT_TRUE(killed.finished) << killed.output.toStdString();
-    ASSERT_EQ(killed.status, QProcess::CrashExit) << killed.output.toStdString();
-    ASSERT_TRUE(killed.output.contains("KILLED")) << killed.output.toStdString();
-    ASSERT_TRUE(testsupport::waitForTheChildsSessions(*started.inst));
-    const QStringList after = everything();
-    EXPECT_EQ(after, before);
-    if (after != before) {
-      QStringList gone = before, added = after;
-      for (const QString& line : after) gone.removeOne(line);
-      for (const QString& line : before) added.removeOne(line);
-      for (QStringList* lines : {&gone, &added})
-        for (QString& line : *lines) line.truncate(160);
-      ADD_FAILURE() << "gone: " << gone.join("\n").toStdString()
-                    << "\nadded: " << added.join("\n").toStdString();
+  for (const Scenario& sc : scenarios) {
+    SCOPED_TRACE(sc.name);
+    s.PNota = sc.journal;
+    const char* tool = sc.quotes ? "Preventivi Produz." : "Commesse";
+    const char* key = sc.quotes ? "Tremilauno" : "Tremila";
+    if (window) testsupport::closeAndDelete(window);
+    // A source of the same shape, fulfilled whole in a child, tells how long each step is.
+    const auto source = [&](const QVariantMap& fields, double quantity) {
+      const qlonglong made_ = made(fields, tool, key);
+      row(made_, 1, "CAVO-3G15", quantity, 1.5);
+      if (sc.quotes)
+        commesse->Execute("INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH) VALUES (?, ?, ?)",
+                          {window->TBDocc, made_, QString("q%1.pdf").arg(made_)});
+      return made_;
+    };
+    const auto given = [&](qlonglong from, const QString& how, const QString& step = QString(),
+                           const QString& at = QString()) {
+      QStringList g = workstation(QString(), from, sc.option, how, step, at);
+      if (sc.quotes) g << QStringLiteral("quote");
+      return g.join(QLatin1Char('\n'));
+    };
+    const qlonglong twin = source({}, 3);
+    ASSERT_GT(twin, 0);
+    const testsupport::ChildRun whole =
+        testsupport::runThisTestAsChild(kWorkstationVariable, given(twin, "whole"));
+    ASSERT_TRUE(whole.finished) << whole.output.toStdString();
+    ASSERT_EQ(whole.status, QProcess::NormalExit) << whole.output.toStdString();
+    ASSERT_FALSE(toldBoxes(whole.output).isEmpty()) << whole.output.toStdString();
+    ASSERT_TRUE(toldBoxes(whole.output).last().startsWith(msg(43))) << whole.output.toStdString();
+    const int rowsAt = toldStep(whole.output, "Moviment store ...");
+    const int postingAt = toldStep(whole.output, "Finantial accounting ...");
+    const int commitAt =
+        QRegularExpression("COMMIT (\\d+)").match(whole.output).captured(1).toInt();
+    ASSERT_GT(rowsAt, 0) << whole.output.toStdString();
+    ASSERT_EQ(postingAt > 0, sc.journal) << whole.output.toStdString();
+    const int rowsEnd = sc.journal ? postingAt : commitAt;
+    ASSERT_GT(rowsEnd, rowsAt + 2) << whole.output.toStdString();
+    ASSERT_GT(commitAt, std::max(postingAt, rowsAt) + 2) << whole.output.toStdString();
+
+    const qlonglong from = source({{"ANNOTAZ", "Prima"}}, 4);
+    ASSERT_GT(from, 0);
+    const QStringList before = everything();
+    QList<std::pair<QString, QString>> kills{
+        {"Other operations ...", "1"},
+        {"Moviment store ...", "1"},
+        {"Moviment store ...", QString::number((rowsEnd - rowsAt) / 2)}};
+    if (sc.journal) {
+      kills << std::pair<QString, QString>{"Finantial accounting ...", "1"}
+            << std::pair<QString, QString>{"Finantial accounting ...",
+                                           QString::number((commitAt - postingAt) / 2)};
+    }
+    kills << std::pair<QString, QString>{
+        sc.journal ? "Finantial accounting ..." : "Moviment store ...", "COMMIT"};
+    for (const auto& [step, at] : kills) {
+      SCOPED_TRACE(QString(step + " " + at).toStdString());
+      const testsupport::ChildRun killed =
+          testsupport::runThisTestAsChild(kWorkstationVariable, given(from, "killed", step, at));
+      ASSERT_TRUE(killed.finished) << killed.output.toStdString();
+      ASSERT_EQ(killed.status, QProcess::CrashExit) << killed.output.toStdString();
+      ASSERT_TRUE(killed.output.contains("KILLED")) << killed.output.toStdString();
+      ASSERT_TRUE(testsupport::waitForTheChildsSessions(*started.inst));
+      const QStringList after = everything();
+      EXPECT_EQ(after, before);
+      if (after != before) {
+        QStringList gone = before, added = after;
+        for (const QString& line : after) gone.removeOne(line);
+        for (const QString& line : before) added.removeOne(line);
+        for (QStringList* lines : {&gone, &added})
+          for (QString& line : *lines) line.truncate(160);
+        ADD_FAILURE() << "gone: " << gone.join("\n").toStdString()
+                      << "\nadded: " << added.join("\n").toStdString();
+      }
+    }
+    // Nothing is left held: the source is fulfilled here, its rows in the new document.
+    fulfil(from, [&](frmEvas& d) {
+      option(d, sc.option);
+      if (!sc.quotes) check(d.Check(4), true);
+    });
+    s.PNota = false;
+    const QStringList told = boxTexts();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(msg(43))) << told[0].toStdString();
+    EXPECT_EQ(this->source("RUNDOC", from).toInt(), 1);
+    const db::ConnectionPtr cn = sc.quotes ? commesse : fatture;
+    const QString head = sc.quotes ? table("tbCom") : fv();
+    const qlonglong doc = scalar(cn, "SELECT MAX(NUMERO_DOC) FROM " + head).toLongLong();
+    EXPECT_EQ(rowsOf(cn, sc.quotes ? table("tbComm") : fvRows(), doc),
+              QStringList{"CAVO-3G15|CAVO-3G15|4|6"});
+    if (sc.quotes) {
+      EXPECT_EQ(read("SELECT TIPOSQL FROM tbDocc WHERE NUMERO_DOC = ? AND PATHH = ?",
+                     {doc, QString("q%1.pdf").arg(from)}),
+                QStringList{"C" + yy});
     }
   }
-  // Nothing is left held: the job order is fulfilled here, into the invoice after the twin's.
-  const qlonglong last = scalar(fatture, "SELECT MAX(NUMERO) FROM " + fv()).toLongLong();
-  fulfil(job, [](frmEvas& d) {
-    option(d, 2);
-    check(d.Check(4), true);
-  });
-  s.PNota = false;
-  EXPECT_EQ(boxTexts(), QStringList{closing(last + 1)});
-  EXPECT_EQ(source("RUNDOC", job).toInt(), 1);
-  const qlonglong doc =
-      scalar(fatture, "SELECT NUMERO_DOC FROM " + fv() + " WHERE NUMERO = ?", {last + 1})
-          .toLongLong();
-  EXPECT_EQ(rowsOf(fatture, fvRows(), doc), QStringList{"CAVO-3G15|CAVO-3G15|4|6"});
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderEvas);
