@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <iostream>
@@ -313,8 +314,9 @@ class JobOrderEvas : public testsupport::JobOrderWindowTest {
                        : cn->exec(
                              "SELECT name FROM sqlite_master WHERE type = 'table' AND name "
                              "NOT LIKE 'sqlite%'");
-      while (q.next()) tables << q.value(0).toString();
+      while (q.next()) tables << q.value(0).toString().toLower();
     }
+    tables.sort();
     QStringList out;
     for (const QString& table : tables) {
       QSqlQuery q = cn->exec("SELECT * FROM " + table);
@@ -323,7 +325,7 @@ class JobOrderEvas : public testsupport::JobOrderWindowTest {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i)
           cells << q.record().fieldName(i).toUpper() + "=" + q.value(i).toString();
-        rowsOf << table.toLower() + ": " + cells.join('|');
+        rowsOf << table + ": " + cells.join('|');
       }
       rowsOf.sort();
       out << rowsOf;
@@ -1186,6 +1188,11 @@ TEST_P(JobOrderEvas, AWorkstationKilledMidRunLeavesEveryCatalogAsItWas) {
     const qlonglong from = source({{"ANNOTAZ", "Prima"}}, 4);
     ASSERT_GT(from, 0);
     const QStringList before = everything();
+    // The twin's document is among the rows compared.
+    const QString twinsTable = (sc.quotes ? table("tbCom") : fv()).toLower() + ": ";
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [&](const QString& line) {
+      return line.startsWith(twinsTable);
+    })) << before.size();
     QList<std::pair<QString, QString>> kills{
         {"Other operations ...", "1"},
         {"Moviment store ...", "1"},
