@@ -34,6 +34,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
+#include "platform/ui/storeditems.h"
 #include "platform/ui/toolbands.h"
 #include "print/esecstpprs.h"
 #include "print/rptinputs.h"
@@ -290,8 +291,9 @@ void frmComm::StampaComm() {
       s.StmpTabelle[1] = QStringLiteral("COMMESSE+") + header + QLatin1Char('+') + header;
       s.StmpTabelle[2] = QStringLiteral("COMMESSE+") + rowsBase + QLatin1Char('+') + rowsBase;
       // The state of "Ore Differenza" comes first.
-      const QString state = d->Combo1->currentText().trimmed();
-      if (option == 6 && !detail && !state.isEmpty()) {
+      // The state as stored, whatever language the list shows it in.
+      const QString state = ui::currentStored(d->Combo1).trimmed();
+      if (option == 6 && !detail && !d->Combo1->currentText().trimmed().isEmpty()) {
         print::addCondition(selection, QStringLiteral("{tbCom.Evaso} = {?Stato}"));
         print::addParameter(s.StmpParam, QStringLiteral("Stato"), state);
       }

@@ -18,7 +18,9 @@
 
 #include "pickers/frmSqlXX.h"
 #include "pickers/stmpprs.h"
+#include "platform/fs/fs.h"
 #include "platform/print/printer.h"
+#include "platform/report/template.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "print/frmSModST.h"
@@ -52,13 +54,13 @@ class JobOrderPrint : public testsupport::JobOrderWindowTest {
     return q.next() ? q.value(0).toLongLong() : -1;
   }
   void addRow(const char* base, qlonglong job, const char* type, const QString& description,
-              const QString& centre, qlonglong op, const QString& delivery) {
+              const QString& centre, qlonglong op, const QString& delivery, int run = 0) {
     commesse->Execute("INSERT INTO " + table(base) +
                           " (NUMERO_DOC, TIPO, CODICE, DESCRIZION, QUANTITA, QUANTITA2, RUN, "
                           "ESCL, DATACONS, CODCENTRO, CODICE_OPER) "
-                          "VALUES (?, ?, ?, ?, 2, 2, 0, 0, ?, ?, ?)",
-                      {job, QLatin1String(type), description.left(6), description, delivery, centre,
-                       op > 0 ? QVariant(op) : QVariant()});
+                          "VALUES (?, ?, ?, ?, 2, 2, ?, 0, ?, ?, ?)",
+                      {job, QLatin1String(type), description.left(6), description, run, delivery,
+                       centre, op > 0 ? QVariant(op) : QVariant()});
   }
 
   // The print asked for with the tool (or F8 on the focused window), the dialog filled by
@@ -108,12 +110,7 @@ class JobOrderPrint : public testsupport::JobOrderWindowTest {
     return lines.join('\n');
   }
   static QStringList among(const testsupport::ShownReport& r, const QStringList& words) {
-    QStringList out;
-    for (const QString& t : r.texts)
-      if (words.contains(t)) out << t;
-    out.sort();
-    out.removeDuplicates();
-    return out;
+    return testsupport::shownAmong(r, words);
   }
   static QString yearAhead() {
     return core::session().DataLogin.left(4) +
@@ -125,7 +122,8 @@ class JobOrderPrint : public testsupport::JobOrderWindowTest {
 };
 
 // The job orders every case prints from: two job orders of two customers with article and
-// labour rows of two work centres and three operators; one row is delivered next year.
+// labour rows of two work centres and three operators; one row, done, is delivered next year;
+// the second job order is fulfilled.
 class JobOrderPrintCases : public JobOrderPrint {
  protected:
   void SetUp() override {
@@ -137,8 +135,8 @@ class JobOrderPrintCases : public JobOrderPrint {
     const qlonglong other = addOperator("NERI", "MONTAGGIO");
     alfa = addJobOrder("COMMESSA ALFA", {{"CODICE_CF", 12}, {"NOMIN_CF", "CLIENTE DODICI"}});
     addRow("tbComm", alfa, "A", "VITE ALFA", "12", amico, today);
-    addRow("tbComm", alfa, "L", "TORNITURA ALFA", "3", damico, yearAhead());
-    beta = addJobOrder("COMMESSA BETA", {{"NUMERO", 2}, {"CODICE_CF", 7}});
+    addRow("tbComm", alfa, "L", "TORNITURA ALFA", "3", damico, yearAhead(), 1);
+    beta = addJobOrder("COMMESSA BETA", {{"NUMERO", 2}, {"CODICE_CF", 7}, {"EVASO", "SI"}});
     addRow("tbComm", beta, "A", "DADO BETA", "12", other, today);
     addRow("tbComm", beta, "L", "FRESATURA BETA", "3", amico, today);
     operatorAmico = amico;
@@ -169,6 +167,8 @@ TEST_P(JobOrderPrintCases, EachOptionPrintsItsReportOverItsSelection) {
     bool variant;
     const char* report;
     QStringList expected;
+    int state = -1;              // the state list's entry chosen; -1 as the dialog sets it
+    const char* customer2 = "";  // the second customer, as its search button writes it
   };
   const Case cases[] = {
       {"complete detail, every job order", 0, 1, "", "", false, false, "comm1.rpt", sortedRows()},
@@ -232,6 +232,47 @@ TEST_P(JobOrderPrintCases, EachOptionPrintsItsReportOverItsSelection) {
        {"VITE ALFA"}},
       {"card, articles only", 1, 2, "", "", false, false, "comm2.rpt", {"VITE ALFA"}},
       {"card, labour only", 1, 3, "", "", false, false, "comm3.rpt", {"TORNITURA ALFA"}},
+      {"card, articles and labour, done rows",
+       1,
+       10,
+       "",
+       "",
+       false,
+       false,
+       "commlistaal.rpt",
+       {"TORNITURA ALFA"},
+       1},
+      {"card, articles and labour, open rows",
+       1,
+       10,
+       "",
+       "",
+       false,
+       false,
+       "commlistaal.rpt",
+       {"VITE ALFA"},
+       0},
+      {"hours difference of the fulfilled",
+       0,
+       6,
+       "",
+       "",
+       false,
+       false,
+       "commorediff.rpt",
+       {"DADO BETA", "FRESATURA BETA"},
+       1},
+      {"articles and labour of a second customer, the department left out",
+       0,
+       10,
+       "",
+       "",
+       false,
+       false,
+       "commlistaal.rpt",
+       {"DADO BETA", "FRESATURA BETA"},
+       -1,
+       "7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,6 +287,14 @@ TEST_P(JobOrderPrintCases, EachOptionPrintsItsReportOverItsSelection) {
         testsupport::focusAndType(d.MaskEdBox6, QString::fromUtf8(c.department));
       }
       if (c.withOperator) d.Text3->setText(QString::number(operatorAmico));
+      if (c.state >= 0) {
+        ASSERT_TRUE(d.Combo1->isEnabled());
+        d.Combo1->setCurrentIndex(c.state);
+      }
+      if (*c.customer2) {
+        d.Text2->setText(QString::fromUtf8(c.customer2));
+        d.MaskEdBox6->setText("D'AMICO");
+      }
       if (c.variant) {
         ASSERT_TRUE(d.Check1->isEnabled());
         testsupport::click(d.Check1);
@@ -417,6 +466,17 @@ TEST_P(JobOrderPrint, QuotesPrintTheirSummaryModuleAndReport) {
   bool listed = false;
   for (const QString& t : summary[0].texts) listed = listed || t.contains("BULLONE PREVENTIVO");
   EXPECT_TRUE(listed) << summary[0].texts.join("|").toStdString();
+  // The list as shown, and with the customers' data under the quotes' title.
+  for (QRadioButton* pickers::frmSqlXX::*option :
+       {&pickers::frmSqlXX::Opt3, &pickers::frmSqlXX::Opt4}) {
+    const QList<testsupport::ShownReport> shownList =
+        print([option](pickers::frmSqlXX& d) { (d.*option)->click(); });
+    ASSERT_EQ(shownList.size(), 1) << testsupport::boxTexts().join("|").toStdString();
+    const bool customers = option == &pickers::frmSqlXX::Opt4;
+    EXPECT_TRUE(shownList[0].report.endsWith(customers ? "commvidcompl1.rpt" : "commvidcompl.rpt"));
+    EXPECT_TRUE(shownList[0].texts.contains("PREVENTIVO UNO"));
+    EXPECT_TRUE(shownList[0].texts.contains(msg(1375)));
+  }
   const QList<testsupport::ShownReport> detail =
       print([](pickers::frmSqlXX& d) { d.Opt1->click(); });
   ASSERT_EQ(detail.size(), 1) << testsupport::boxTexts().join("|").toStdString();
@@ -430,6 +490,42 @@ TEST_P(JobOrderPrint, QuotesPrintTheirSummaryModuleAndReport) {
   // Module "M" is the job-order quote's.
   EXPECT_TRUE(module.contains("Preventivo commessa")) << module.toStdString();
   EXPECT_TRUE(module.contains("BULLONE PREVENTIVO"));
+}
+
+// Every job-order template of both report folders reads, with the formulas and parameters that
+// the prints give it.
+TEST_P(JobOrderPrint, EveryJobOrderTemplateReads) {
+  const QStringList period{"Form1", "Form2", "Titolo", "Dataa"};
+  QStringList notes = period;
+  notes << QStringList{"Descrizione", "Prodotto", "QtaRich", "Note", "Note1", "Note2", "Note3"};
+  const QStringList listed{"Descriz", "QtaProd", "Titolo"};
+  const QStringList parameters{"Commessa", "CodiceCF",  "Centro", "Operatore",
+                               "Reparto",  "GruppoMrc", "Stato"};
+  struct Expect {
+    const char* file;
+    QStringList formulas;
+    QStringList parameters;
+  };
+  std::vector<Expect> expected;
+  for (const char* f : {"Comm1", "Comm2", "Comm3", "Prev1", "CommLavOper", "CommLavOper1",
+                        "CommStati", "CommOreDiff", "CommGrpMrc", "CommCateg", "CommListaAL"})
+    expected.push_back({f, period, parameters});
+  for (const char* f : {"CommPrevCons", "CommPrevCons1", "CommTestaNote", "CommTestaNote1"})
+    expected.push_back({f, notes, parameters});
+  for (const char* f : {"CommVidCompl", "CommVidCompl1"}) expected.push_back({f, listed, {}});
+  for (const char* folder : {"STAMPE", "STAMPE-US"})
+    for (const Expect& e : expected) {
+      SCOPED_TRACE(std::string(folder) + "/" + e.file);
+      const QString path =
+          platform::fs::nativePath(core::session().PathCondivisa + QLatin1String(folder) + "\\" +
+                                   QLatin1String(e.file) + ".rpt");
+      const platform::report::Template t = platform::report::loadTemplate(path);
+      QStringList formulas, params;
+      for (const auto& f : t.formulas) formulas << f.name;
+      for (const auto& p : t.parameters) params << p.name;
+      for (const QString& f : e.formulas) EXPECT_TRUE(formulas.contains(f)) << f.toStdString();
+      EXPECT_EQ(params, e.parameters);
+    }
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderPrintCases);
