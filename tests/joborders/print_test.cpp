@@ -308,6 +308,31 @@ TEST_P(JobOrderPrintCases, EachOptionPrintsItsReportOverItsSelection) {
   }
 }
 
+// The list's goods group ("Gruppo") selects the job orders of the labour and state lists only.
+TEST_P(JobOrderPrintCases, TheListsGoodsGroupSelectsTheLabourAndStateLists) {
+  started.inst->open(core::session().PathAltro + "VARIE.mdf")
+      ->Execute("INSERT INTO tbGrpMrc (TIPO) VALUES ('MECC')");
+  commesse->Execute("UPDATE " + table("tbCom") + " SET GRUPPO_MRC = 'MECC' WHERE NUMERO_DOC = ?",
+                    {alfa});
+  ASSERT_NE(open(), nullptr);
+  choose(tool("Gruppo"), "MECC");
+  struct Case {
+    int option;
+    const char* report;
+    QStringList expected;
+  };
+  for (const Case& c : {Case{2, "commlavoper.rpt", {"TORNITURA ALFA", "VITE ALFA"}},
+                        Case{3, "commstati.rpt", {"TORNITURA ALFA", "VITE ALFA"}},
+                        Case{8, "commcateg.rpt", sortedRows()}}) {
+    SCOPED_TRACE(c.option);
+    const QList<testsupport::ShownReport> shown =
+        print([&](pickers::frmSqlXX& d) { d.options()[c.option - 1]->click(); });
+    ASSERT_EQ(shown.size(), 1) << testsupport::boxTexts().join("|").toStdString();
+    EXPECT_TRUE(shown[0].report.endsWith(QLatin1String(c.report)));
+    EXPECT_EQ(among(shown[0], rows), c.expected);
+  }
+}
+
 // "Dettaglio completo" on the list passes the period only to the report's heading: every job
 // order of the list prints, rows of any date included, under the period typed.
 TEST_P(JobOrderPrintCases, TheListsCompleteDetailShowsThePeriodOnly) {
