@@ -21,6 +21,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
+#include "print/rptinputs.h"
 #include "print/stampmod.h"
 #include "print/stamprpt.h"
 
@@ -28,17 +29,11 @@ namespace activities {
 
 namespace ui = platform::ui;
 namespace db = platform::db;
+using print::dateFormula;
 
 namespace {
 
 const char* const kPrintTag = "Stampe Contratti/Attività";
-
-// "Form1+Date(2025,3,1)": a formula item of the hours report's date range.
-QString dateFormula(const QString& name, const QDate& date) {
-  return name + QStringLiteral("+Date(") + QString::number(date.year()) + QLatin1Char(',') +
-         QString::number(date.month()) + QLatin1Char(',') + QString::number(date.day()) +
-         QLatin1Char(')');
-}
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 

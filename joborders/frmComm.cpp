@@ -112,7 +112,7 @@ const JobTool kSubTools[] = {
 };
 
 // The main tools whose commands are not part of the program yet.
-bool pendingMainTool(int id) { return id == 6; }
+bool pendingMainTool(int) { return false; }
 // The header tools whose commands are not part of the program yet (the special lists are off
 // in every context the program opens the window in).
 bool pendingHeadTool(const QString& name) {
@@ -669,6 +669,7 @@ void frmComm::ActiveBar22_ToolClick(const QString& tool) {
                  {"Evasione", [this] { EvasCommRun(); }},
                  {"Duplica", [this] { DuplicaComm(); }},
                  {"Ricerca", [this] { RicercaComm(); }},
+                 {"Stampa", [this] { StampaComm(); }},
                  {"Ricalcolo Mov.to",
                   [this] {
                     // Toggled only on a record; the click itself flipped the check.
@@ -765,6 +766,8 @@ void frmComm::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (rowKey(event)) return;
+  if (key == Qt::Key_F8 && mainTool(6)->enabled())
+    return ActiveBar22_ToolClick(mainTool(6)->name());
   if (key == Qt::Key_F4 || key == Qt::Key_F5) {
     SSTab1->setTab(0);
     return;

@@ -230,6 +230,9 @@ class frmComm : public core::DesignedWindow,
   // of the search dialog.
   void RicercaComm();
 
+  // Printing (joborders/commprint.cpp): "Stampa" and F8 on the list and the card.
+  void StampaComm();
+
   // docengine::HandOverWindow
   int tab(const QString& tabControl) const override;
   void setTab(const QString& tabControl, int tab) override;

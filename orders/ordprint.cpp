@@ -34,6 +34,7 @@
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
 #include "print/esecstpprs.h"
+#include "print/rptinputs.h"
 #include "print/stampmod.h"
 #include "print/stamprpt.h"
 #include "print/stmpdoc.h"
@@ -42,6 +43,11 @@ namespace orders {
 
 namespace ui = platform::ui;
 namespace db = platform::db;
+using print::addCondition;
+using print::addParameter;
+using print::codeNumber;
+using print::dateFormula;
+using print::formulaText;
 
 namespace {
 
@@ -49,38 +55,10 @@ namespace {
 const QString kListReportColumns =
     QStringLiteral(", DATACONS, TOTIVA, TIPO, LOCALIT_CF, PROVINC_CF, FAX");
 
-// "Form1+Date(2025,3,1)": a date formula with its four-digit year.
-QString dateFormula(const QString& name, const QDate& date) {
-  return name + QStringLiteral("+Date(") + QString::number(date.year()) + QLatin1Char(',') +
-         QString::number(date.month()) + QLatin1Char(',') + QString::number(date.day()) +
-         QLatin1Char(')');
-}
-
 bool blankDate(const QString& text) {
   for (QChar c : text)
     if (c.isDigit()) return false;
   return true;
-}
-
-// The whole number a code begins with, as Val() reads it (0 for none).
-qlonglong codeNumber(const QString& text) {
-  const QString t = text.trimmed();
-  qsizetype end = 0;
-  if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+'))) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  return t.left(end).toLongLong();
-}
-
-// A text shown by a formula: between apostrophes, its own apostrophes typographic, so that it
-// stays one text whatever it holds.
-QString formulaText(QString text) {
-  text.replace(QLatin1Char('\''), QChar(0x2019));
-  return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-void addCondition(QString& selection, const QString& condition) {
-  if (!selection.isEmpty()) selection += QStringLiteral(" AND ");
-  selection += condition;
 }
 
 // The first free element of a formulas array.
@@ -88,14 +66,6 @@ QString& freeItem(print::RptTexts30& items) {
   for (QString& item : items)
     if (item.isEmpty()) return item;
   return items.back();
-}
-
-void addParameter(print::RptTexts10& params, const QString& name, const QString& value) {
-  for (QString& item : params)
-    if (item.isEmpty()) {
-      item = name + QLatin1Char('+') + value;
-      return;
-    }
 }
 
 // A report of the list's prints: its template and what it asks of the run.
@@ -295,10 +265,7 @@ void frmPrdPO::StampaOrd() {
                     s.StmpSort, s.StmpParam);
   });
   // Whatever happened, nothing prepared for this print is left for the next one.
-  core::Session& s = core::session();
-  for (auto* a : {&s.StmpTabelle, &s.StmpFormule, &s.StmpSort})
-    for (QString& t : *a) t.clear();
-  for (QString& t : s.StmpParam) t.clear();
+  print::clearReportArrays();
   if (opened && opened->isOpen()) opened->Close();
   if (d) {
     d->Form_Unload();

@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/storeditems.h"
+#include "print/rptinputs.h"
 
 namespace print {
 
@@ -42,38 +43,10 @@ QDate catalogueDate(const QString& text) {
   return d;
 }
 
-QString dateFormula(const char* name, const QDate& d) {
-  return QLatin1String(name) + QStringLiteral("+Date(") + QString::number(d.year()) +
-         QLatin1Char(',') + QString::number(d.month()) + QLatin1Char(',') +
-         QString::number(d.day()) + QLatin1Char(')');
-}
-
 // The working year moved by an offset, in two digits ("24" and -1: "23"; "10" and -1: "09").
 QString offsetYear(int offset) {
   const int y = ((core::session().AnnoSuff.toInt() + offset) % 100 + 100) % 100;
   return QStringLiteral("%1").arg(y, 2, 10, QLatin1Char('0'));
-}
-
-// The whole number at the start of a text, as Val() reads it (0 for none); a code that is no
-// number never reaches the selection as text.
-qlonglong codeNumber(const QString& text) {
-  const QString t = text.trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+'))) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  return t.left(end).toLongLong();
-}
-
-// A text put between apostrophes in a selection or formula: its own apostrophes become the
-// typographic one, so that it stays one quoted text.
-QString quoted(QString text) {
-  text.replace(QLatin1Char('\''), QChar(0x2019));
-  return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-void addCondition(QString& selection, const QString& condition) {
-  if (!selection.isEmpty()) selection += QStringLiteral(" AND ");
-  selection += condition;
 }
 
 // The conditions chosen in the print dialog, on the table of the calling document type.
@@ -106,7 +79,7 @@ void dialogConditions(pickers::frmSqlXX& d, QString& selection) {
   else if (type == QLatin1String("3000") || type == QLatin1String("3001"))
     // The state in its stored form, whatever language the list shows.
     addCondition(selection,
-                 field + QStringLiteral("EVASO} = ") + quoted(ui::currentStored(d.Combo1)));
+                 field + QStringLiteral("EVASO} = ") + formulaText(ui::currentStored(d.Combo1)));
 }
 
 void information(int message) {
@@ -156,8 +129,8 @@ int EsecStpPrs(const db::RecordsetPtr& reports, db::DataControl* parameterRows, 
 
         size_t nTables = 0, nFormulas = 0, nParams = 0;
         if (!blankDate(date1) && !blankDate(date2)) {
-          formulas.at(0) = dateFormula("Data1", catalogueDate(date1));
-          formulas.at(1) = dateFormula("Data2", catalogueDate(date2));
+          formulas.at(0) = dateFormula(QStringLiteral("Data1"), catalogueDate(date1));
+          formulas.at(1) = dateFormula(QStringLiteral("Data2"), catalogueDate(date2));
           nFormulas = 2;
         }
         if (options) dialogConditions(*options, selection);
@@ -181,7 +154,7 @@ int EsecStpPrs(const db::RecordsetPtr& reports, db::DataControl* parameterRows, 
             v = value1;
             if (v.startsWith(QLatin1Char('>'))) offset = int(codeNumber(v.mid(1)));
             const QString kind1 = rows->field("TIPO1").Value().toString().trimmed().toUpper();
-            if (kind1.isEmpty() || kind1 == QLatin1String("C")) v = quoted(v);
+            if (kind1.isEmpty() || kind1 == QLatin1String("C")) v = formulaText(v);
             v = QStringLiteral(" = ") + v;
           }
           const bool withYear = rows->field("ANNO").Value().toInt() != 0;

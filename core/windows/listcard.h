@@ -159,6 +159,9 @@ class ListCard : public QObject {
 
   // The close box is refused while a just-created record is on the card.
   bool closeRefused() const;
+  // While the card is shown: the list's statement, which the list shows again on leaving it;
+  // empty on the list.
+  QString listStatement() const { return shownTab_ == 1 ? commandText_ : QString(); }
   // The unload: a held lock released (no key field, no bookmark), the connection dropped.
   void release();
 

@@ -124,12 +124,7 @@ class OrderPrintTest : public testsupport::DocumentTest {
     return testsupport::takeShownReports();
   }
   static QStringList among(const testsupport::ShownReport& r, const QStringList& words) {
-    QStringList out;
-    for (const QString& t : r.texts)
-      if (words.contains(t)) out << t;
-    out.sort();
-    out.removeDuplicates();
-    return out;
+    return testsupport::shownAmong(r, words);
   }
   QStringList boxTexts() const {
     QStringList out;

@@ -581,8 +581,9 @@ TEST_P(SqlXXTest, EachPrintKindShowsItsOwnOptions) {
        1369,
        "30000",
        {"Dettaglio completo", "Solo Articoli", "Solo Lavorazioni", "Stampa Documento",
-        "Preventivi-Consuntivi", "Testata e Note"},
-       {1, 2, 3, 4, 5, 6},
+        "Preventivi-Consuntivi", "Testata e Note", "Dettaglio per Gruppo Merc.",
+        "Dettaglio per Categoria", "Stampa Commissioni", "Lista Articoli/Lavoraz. ..."},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
        0,
        [this](frmSqlXX&) { openYesNo(); },
        [](frmSqlXX& w) {

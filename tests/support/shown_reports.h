@@ -33,4 +33,14 @@ inline QList<ShownReport> takeShownReports() {
   return out;
 }
 
+// The texts of a shown report that are among `words`, sorted, each once.
+inline QStringList shownAmong(const ShownReport& r, const QStringList& words) {
+  QStringList out;
+  for (const QString& t : r.texts)
+    if (words.contains(t)) out << t;
+  out.sort();
+  out.removeDuplicates();
+  return out;
+}
+
 }  // namespace testsupport
