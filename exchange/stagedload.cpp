@@ -132,8 +132,10 @@ int MovimMGRun::run(int kind, QString& code, const QString& description, double 
   if (code.isEmpty()) return 0;
   const bool receipt = kind == 10;
   step_ = QStringLiteral("Setting variables ...");
-  const double sellPrice = amount(row, "PREZZ_VEND");
-  const double unitPrice = core::Arrotonda(share != 0 ? sellPrice / share : sellPrice, s.NumDec);
+  // The order row's totals were just made for what it still waits for, not for this share:
+  // its net unit price is the share's, and the batch keeps the price the next receipt of the
+  // same order row looks it up by.
+  const double unitPrice = core::Arrotonda(amount(row, "PREZZ_SCONT"), s.NumDec);
   const QVariant currency = value(row, "VALUTA");
   const QString date = s.DataLogin;
 
@@ -194,7 +196,11 @@ int MovimMGRun::run(int kind, QString& code, const QString& description, double 
         batch->field(QLatin1String(c)) = value(row, c);
       batch->Update();
     } else {
-      lockOrStop(QStringLiteral("tbSituaz"), batch->field("SQZ").Value());
+      // Read again under its lock: the quantities are added to what is there now.
+      const QVariant sqz = batch->field("SQZ").Value();
+      lockOrStop(QStringLiteral("tbSituaz"), sqz);
+      batch = openOn(t_.cn, QStringLiteral("SELECT * FROM tbSituaz WHERE SQZ = ?"), {sqz});
+      if (batch->eof()) return -1;
     }
     if (receipt) {
       if (!created) batch->field("ORDINATO") = amount(*batch, "ORDINATO") - share;
@@ -238,7 +244,10 @@ void MovimMGRun::priceList(db::Recordset& row, double share, double unitPrice,
       t_.cn, QStringLiteral("SELECT * FROM tbArtForn WHERE NUMERO = ? AND CODICE_CFC = ? LIMIT 1"),
       {article_->field("NUMERO").Value(), customer});
   if (list->eof()) return;
-  lockOrStop(QStringLiteral("tbArtForn"), list->field("SQZ").Value());
+  const QVariant sqz = list->field("SQZ").Value();
+  lockOrStop(QStringLiteral("tbArtForn"), sqz);
+  list = openOn(t_.cn, QStringLiteral("SELECT * FROM tbArtForn WHERE SQZ = ?"), {sqz});
+  if (list->eof()) return;
   int tier = 1;
   const double second = amount(*list, "ACQ2B");
   if (second != 0 && share >= second) {
@@ -436,6 +445,9 @@ void StagedLoader::stagedRow(db::Recordset& staged, db::Recordset& row) {
   bool handledOnly = false;
   if (rifocf != order_) {
     if (order_ > 0) finish(t_.movOF, t_.movvOF, order_, kCalcSupplierOrder);
+    // Locked before it is read: what another workstation's loading wrote into the order
+    // until then is what this one reads and rewrites.
+    lockOrStop(t_.movOF, rifocf);
     orderHead_ = openOn(t_.cn,
                         QStringLiteral("SELECT * FROM ") + t_.movOF +
                             QStringLiteral(" WHERE NUMERO_DOC = ? AND RUNDOC = 0"),
@@ -449,7 +461,6 @@ void StagedLoader::stagedRow(db::Recordset& staged, db::Recordset& row) {
       code_.clear();
       handledOnly = true;
     } else {
-      lockOrStop(t_.movOF, rifocf);
       if (l_.kind == 11) {
         for (int i = 1; i < l_.head.size(); ++i) {
           const QString& f = l_.head[i].campo;
@@ -590,6 +601,12 @@ void StagedLoader::document(db::Recordset& staged) {
   core::lockRegistryFor(t_.cn);
   db::TransactionScope tx(t_.cn);
   lockOrStop(t_.movIE, key);
+  // Read again under the lock: a second workstation loading at the same time may have loaded
+  // (or the user switched off) the document since the list of the waiting ones was read.
+  QSqlQuery state = t_.cn->exec(
+      QStringLiteral("SELECT RUNDOC FROM ") + t_.movIE + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+      {key});
+  if (!state.next() || state.value(0).toInt() != kStagedWaiting) return;
   if (l_.kind == 10) {
     // The receiving note, numbered after the last one inside this transaction: the number
     // row held until it ends makes a second workstation loading at once wait and then number

@@ -151,6 +151,16 @@ class DocExchangeWindow : public ::testing::TestWithParam<platform::db::Backend>
     return testsupport::scalar(*ximpostaz(), sql, p).toLongLong();
   }
   QString separator() const { return core::DizionMsg(1291); }
+  // Clicks the staged document `child` (from 0) of the staged-documents window's tree, or its
+  // root (-1).
+  static void clickNode(exchange::frmIEDocDB& d, int child) {
+    QTreeWidgetItem* root = d.TreeView1->topLevelItem(0);
+    QTreeWidgetItem* node = child < 0 ? root : root->child(child);
+    ASSERT_NE(node, nullptr);
+    QTest::mouseClick(d.TreeView1->viewport(), Qt::LeftButton, {},
+                      d.TreeView1->visualItemRect(node).center());
+    settle();
+  }
 
   testsupport::LoggedInMain started;
   shell::PrincCC* main = nullptr;
@@ -822,6 +832,108 @@ TEST_P(ConfirmationRun, TheOrdersConfirmationIsItsOwnFileNotALongerNumbersOne) {
   EXPECT_EQ(shownTree.value(0), core::DizionMsg(1551));
 }
 
+// The whole road of a supplier's confirmation: the layout made in the editing window, the
+// supplier's file of order 12 in the documents folder, "Importa Conferma d'Ordine" staging it
+// into the review window's tree, and "Esegue" loading it into the order.
+TEST_P(ConfirmationRun, TheSuppliersConfirmationIsStagedReviewedAndLoadedIntoTheOrder) {
+  const qlonglong order =
+      testsupport::scalar(*doc->cn, "SELECT NUMERO_DOC FROM tbMovOF WHERE NUMERO = '12'")
+          .toLongLong();
+  doc->addRow(order, {{"CODICE", "INT-10A"},
+                      {"DESCRIZION", "INTERRUTTORE"},
+                      {"QUANTITA", 10},
+                      {"QUANTITA1", 10},
+                      {"QUANTITA2", 10},
+                      {"PREZZ_ACQU", 2},
+                      {"PREZZ_SCONT", 2},
+                      {"PREZZ_VEND", 20},
+                      {"VALUTA", 1},
+                      {"RUN", 0},
+                      {"ESCL", 0}});
+  // The layout as a person makes it: fields separated by ";", documents opened by "D", the
+  // orders moved, the fields double-clicked in the catalogues.
+  ASSERT_NE(open(), nullptr);
+  choose(exchange::kDocConfirmation);
+  newLayout();
+  testsupport::click(w->Check33);
+  settle();
+  testsupport::click(w->Check1);
+  settle();
+  testsupport::focusAndType(w->MaskEdBox1, ";");
+  QTest::keyClick(w->MaskEdBox1, Qt::Key_Tab);
+  settle();
+  doubleClick(w->FlexTab, "DATA");
+  for (const char* f : {"DESCRIZION", "UNITA_MIS1", "QUANTITA", "RIFOCF", "PREZZ_ACQU"})
+    doubleClick(w->FlexTab1, f);
+  w->DatCampp->recordset()->MoveFirst();
+  settle();
+  testsupport::focusAndType(w->MaskEdBox2, "D");
+  QTest::keyClick(w->MaskEdBox2, Qt::Key_Tab);
+  settle();
+  EXPECT_EQ(rows(true), (QStringList{separator() + "/C/1/10", "NUMERO/C/1/15", "DATA/C/1/6"}));
+  EXPECT_EQ(rows(false).size(), 6) << rows(false).join("|").toStdString();
+  testsupport::closeAndDelete(w);
+  // The supplier's file: its confirmation CONF-7 of the order 12, the price raised to 3.
+  {
+    QFile f(platform::fs::nativePath(docs + "\\12.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("D;CONF-7;150326;\r\nINT-10A;INTERRUTTORE;PZ;12;12;3;\r\nD;\r\n");
+  }
+
+  QStringList grid;
+  testsupport::whenModalShown<exchange::frmIEDocDB>(
+      [&](exchange::frmIEDocDB& d) {
+        shownTree = treeTexts(d);
+        clickNode(d, 0);
+        const platform::db::RecordsetPtr rs = d.DatMovv->recordset();
+        for (; rs && !rs->eof(); rs->MoveNext())
+          grid << rs->field("RIFOCF").Value().toString() + "/" +
+                      rs->field("CODICE").Value().toString().trimmed() + "/" +
+                      QString::number(rs->field("QUANTITA").Value().toDouble());
+        QTest::keyClick(d.TreeView1, Qt::Key_Escape);
+      },
+      kStagingTurns);
+  testsupport::click(main->ActiveBarPrc->tool("Contratti", "Ordini Fornitore"));
+  settle();
+  orderWindow = qobject_cast<orders::frmPrdPO*>(core::formAperti().find("Sette"));
+  ASSERT_FALSE(orderWindow.isNull()) << boxTexts().join("|").toStdString();
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(orderWindow->ActiveBarPrc->tool(core::kBand, "ImpExpDoc1"));
+  settle();
+  w = main->findChild<exchange::frmIEDoc*>();
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(shownTree, (QStringList{core::DizionMsg(1551), "False     CONF-7 15/03/26 0000"}))
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(grid, QStringList{QString::number(order) + "/INT-10A/12"});
+
+  // "Esegue" loads what was staged into the order: the supplier's quantity and price.
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(w->toolNumber(8));
+  settle();
+  EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), core::DizionMsg(158) + " 1!")
+      << boxTexts().join("|").toStdString();
+  QSqlQuery row = doc->cn->exec(
+      "SELECT QUANTITA, QUANTITA1, PREZZ_ACQU, PREZZ_SCONT, UNITA_MIS1 FROM tbMovvOF WHERE "
+      "NUMERO_DOC = ?",
+      {order});
+  ASSERT_TRUE(row.next());
+  EXPECT_DOUBLE_EQ(row.value(0).toDouble(), 10);
+  EXPECT_DOUBLE_EQ(row.value(1).toDouble(), 12);
+  EXPECT_DOUBLE_EQ(row.value(2).toDouble(), 3);
+  EXPECT_DOUBLE_EQ(row.value(3).toDouble(), 3);
+  EXPECT_EQ(row.value(4).toString().trimmed(), "PZ");
+  EXPECT_FALSE(row.next());
+  auto staging = started.inst->open(core::session().PathAltro + "DOCTRANSF.mdf");
+  EXPECT_EQ(
+      testsupport::scalar(*staging, "SELECT RUNDOC FROM tbMovIE WHERE NUMERO = 'CONF-7'").toInt(),
+      exchange::kStagedLoaded);
+  EXPECT_EQ(testsupport::scalar(*staging, "SELECT MIN(RUN) FROM tbMovvIE").toInt(),
+            exchange::kStagedLoaded);
+}
+
 TEST_P(ConfirmationRun, TheFileFoundComesBackToTheCallerAndAnEmptyPathIsTold) {
   confirmationLayout(QString());
   file("12.txt");
@@ -941,14 +1053,6 @@ class StagedReview : public DocExchangeWindow {
                               {"RIFOCF", order},
                               {"RUN", state}});
     return doc;
-  }
-  static void clickNode(exchange::frmIEDocDB& d, int child) {
-    QTreeWidgetItem* root = d.TreeView1->topLevelItem(0);
-    QTreeWidgetItem* node = child < 0 ? root : root->child(child);
-    ASSERT_NE(node, nullptr);
-    QTest::mouseClick(d.TreeView1->viewport(), Qt::LeftButton, {},
-                      d.TreeView1->visualItemRect(node).center());
-    settle();
   }
   static void clickTool(exchange::frmIEDocDB& d, int number) {
     ui::Dialogs::clearShown();
