@@ -605,17 +605,8 @@ void frmIEDocDB::Veriff() {
       step =
           QStringLiteral("Query ") + errorOrder + QLatin1Char('/') + code + QStringLiteral(" ...");
       QVariantList params{order};
-      QString condition;
-      if (separator.isEmpty()) {
-        condition = QStringLiteral(" AND RTRIM(tbMovvOF.CODICE) = ?");
-        params << code;
-      } else {
-        const qsizetype at = code.indexOf(separator);
-        if (at > 0) code = code.left(at);
-        const QString pattern = code + separator + QLatin1Char('%');
-        condition = QStringLiteral(" AND (RTRIM(tbMovvOF.CODICE) = ? OR tbMovvOF.CODICE LIKE ?)");
-        params << code << pattern;
-      }
+      const QString condition =
+          orderCodeCondition(QStringLiteral("tbMovvOF.CODICE"), separator, code, params);
       QSqlQuery o = moviment->exec(
           QStringLiteral("SELECT tbMovOF.CODICE_CF, tbMovvOF.QUANTITA") + orderExtra +
               QStringLiteral(" FROM tbMovOF INNER JOIN tbMovvOF ON tbMovOF.NUMERO_DOC = "

@@ -69,31 +69,6 @@ QString catalogOf(const QString& path) {
   return catalog;
 }
 
-// The article-code condition of the order rows: the whole code, or with a code separator the
-// code part before the stored code's first separator (the code given has none).
-QString codeCondition(const QString& separator, const QString& code, QVariantList& params) {
-  if (separator.isEmpty()) {
-    params << code;
-    return QStringLiteral(" AND RTRIM(CODICE) = ?");
-  }
-  auto escaped = [](QString t) -> QString {
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    t.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return t;
-  };
-  const QString pattern = escaped(code) + escaped(separator) + QLatin1Char('%');
-  params << code << pattern;
-  return QStringLiteral(" AND (RTRIM(CODICE) = ? OR CODICE LIKE ? ESCAPE '\\')");
-}
-
-// The code cut before its first separator when that stands after the first character.
-QString cutCode(const QString& code, const QString& separator) {
-  if (separator.isEmpty()) return code;
-  const qsizetype at = code.indexOf(separator);
-  return at > 0 ? code.left(at) : code;
-}
-
 bool asked(const QString& text) {
   return ui::Dialogs::msgBox(text, ui::vbYesNo | ui::vbQuestion) == ui::vbYes;
 }
@@ -281,6 +256,26 @@ void MovimMGRun::priceList(db::Recordset& row, double share, double unitPrice,
 
 }  // namespace sl
 }  // namespace
+
+QString orderCodeCondition(const QString& column, const QString& separator, QString& code,
+                           QVariantList& params) {
+  if (separator.isEmpty()) {
+    params << code;
+    return QStringLiteral(" AND RTRIM(") + column + QStringLiteral(") = ?");
+  }
+  const qsizetype at = code.indexOf(separator);
+  if (at > 0) code = code.left(at);
+  // The pattern's own characters match only themselves: a code with "_" or "%" is no pattern.
+  auto escaped = [](QString t) -> QString {
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    t.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return t;
+  };
+  params << code << QString(escaped(code) + escaped(separator) + QLatin1Char('%'));
+  return QStringLiteral(" AND (RTRIM(") + column + QStringLiteral(") = ? OR ") + column +
+         QStringLiteral(" LIKE ? ESCAPE '\\')");
+}
 
 QString stagingCompany() {
   const QString path = core::session().PathDitta;
@@ -488,9 +483,9 @@ void StagedLoader::stagedRow(db::Recordset& staged, db::Recordset& row) {
     } else {
       order_ = rifocf;
       code_ = code;
-      code = cutCode(code, l_.codeSeparator);
       QVariantList params{rifocf};
-      const QString condition = codeCondition(l_.codeSeparator, code, params);
+      const QString condition =
+          orderCodeCondition(QStringLiteral("CODICE"), l_.codeSeparator, code, params);
       openRows_ = openOn(
           t_.cn,
           QStringLiteral("SELECT * FROM ") + t_.movvOF + QStringLiteral(" WHERE NUMERO_DOC = ?") +

@@ -1180,6 +1180,39 @@ TEST_P(StagedReview, TheCheckFlagsADifferentPriceAndStopsAtAQuantityAboveTheOrde
   EXPECT_EQ(flags(), (QStringList{"", ""}));
 }
 
+// With the layout's code separator the check finds the order rows of the staged code's part
+// before it; a "_" of the code matches only itself, so a code of no order row stops with 1208.
+TEST_P(StagedReview, TheCheckFindsTheOrderRowsOfTheCodesFirstPartAndNoWildcard) {
+  receivingLayout();
+  ximpostaz()->Execute("UPDATE tbDImEx SET SEPCAMPCD = '-'");
+  struct Case {
+    const char* orderCode;
+    bool found;
+  };
+  for (const Case& c : {Case{"VTX1-A", false}, Case{"VT_1-B", true}}) {
+    SCOPED_TRACE(c.orderCode);
+    staging->Execute("DELETE FROM tbMovvIE");
+    staging->Execute("DELETE FROM tbMovIE");
+    const qlonglong open = orders->addHeader({{"NUMERO", "OF8"}, {"CODICE_CF", 3}, {"RUNDOC", 0}});
+    orders->addRow(open, {{"CODICE", c.orderCode}, {"QUANTITA", 8}, {"PREZZ_ACQU", 2}, {"RUN", 0}});
+    stage("B1", {4}, open);
+    staging->Execute("UPDATE tbMovvIE SET CODICE = 'VT_1'");
+    QStringList told;
+    review([&](exchange::frmIEDocDB& d) {
+      clickTool(d, 5);
+      told = boxTexts();
+    });
+    testsupport::closeAndDelete(w);
+    if (c.found)
+      EXPECT_EQ(told, QStringList{});
+    else
+      EXPECT_EQ(told,
+                QStringList{core::DizionMsg(1323) + QString::number(open) + "/" +
+                            core::DizionMsg(1084) + ": VT_1]\r\n\r\n" + core::DizionMsg(1208) +
+                            "\r\n[tbMovOF.NUMERO_DOC, tbMovvOF.CODICE]"});
+  }
+}
+
 TEST_P(StagedReview, DeletingAndReloadingTouchOnlyTheCompanysDocuments) {
   receivingLayout();
   const qlonglong open = order({8});

@@ -48,9 +48,11 @@ struct OrderRow {
 };
 
 // "Esegue" on a layout of `kind` with the body fields `body` that moves the orders.
-int loadStaged(int kind, const QStringList& body = {"CODICE", "QUANTITA"}) {
+int loadStaged(int kind, const QStringList& body = {"CODICE", "QUANTITA"},
+               const QString& codeSeparator = QString()) {
   exchange::StagedLoad l;
   l.kind = kind;
+  l.codeSeparator = codeSeparator;
   l.tipotabella = QString::number(kind + 1);
   l.yy = core::session().AnnoSuff;
   l.head = {{"SEPDOC", "C"}, {"NUMERO", "C"}};
@@ -362,6 +364,33 @@ TEST_P(StagedLoading, OnlyTheCurrentCompanysWaitingDocumentsAreLoaded) {
       0);
   EXPECT_EQ(scalar(*staging, "SELECT RUNDOC FROM tbMovIE WHERE NUMERO_DOC = ?", {off}).toInt(),
             exchange::kStagedOff);
+}
+
+// With a code separator a staged code finds the order rows of its part before the separator,
+// alone or followed by the separator; a "_" in a code is no wildcard.
+TEST_P(StagedLoading, TheCodeSeparatorFindsTheOrderRowsOfTheCodesFirstPart) {
+  struct Case {
+    const char* separator;
+    const char* staged;
+    std::vector<OrderRow> rows;
+    QStringList after;
+  };
+  const std::vector<Case> cases = {
+      {"-", "VT10-ROSSO", {{"VT10-A", 8, "100326"}, {"VT100-A", 8, "100326"}}, {"5/5/0", "8/8/0"}},
+      {"-", "VT_1", {{"VTX1-A", 8, "100326"}, {"VT_1-B", 8, "100326"}}, {"8/8/0", "5/5/0"}},
+      {"", "VT_1", {{"VT_1", 8, "100326"}, {"VT_1-B", 8, "100326"}}, {"5/5/0", "8/8/0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.staged) + " " + c.separator);
+    staging->Execute("DELETE FROM tbMovvIE");
+    staging->Execute("DELETE FROM tbMovIE");
+    const qlonglong doc = order("OF1", c.rows);
+    stage(kReceipt, "B1", {{c.staged, 3, doc}});
+    ui::Dialogs::clearShown();
+    EXPECT_EQ(loadStaged(kReceipt, {"CODICE", "QUANTITA"}, c.separator), 1)
+        << boxTexts().join("|").toStdString();
+    EXPECT_EQ(orderRows(doc), c.after);
+  }
 }
 
 // ---- Supplier-order updates ----------------------------------------------------------------
