@@ -25,6 +25,7 @@
 #include "core/windows/openers.h"
 #include "exchange/dockinds.h"
 #include "exchange/docrun.h"
+#include "exchange/engine.h"
 #include "exchange/frmIEDoc.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -413,6 +414,17 @@ class StagingReload : public DocImport {
                 "ORDER BY h.DITTA, r.SQZ");
   }
 };
+
+// The staging tables are the installation's, one pair for every company: the exchange reaches
+// them in the installation's folder whichever company is current.
+TEST_P(StagingReload, TheStagingTablesAreTheInstallations) {
+  auto opened = exchange::openChoiceDatabase(QStringLiteral("DOCTRANSF"));
+  opened->Execute(
+      "INSERT INTO tbMovIE (TIPOTABELLA, DITTA, NUMERO, RUNDOC) VALUES ('11', "
+      "'001', 'WIDE1', 0)");
+  EXPECT_EQ(rows(*catalog("DOCTRANSF"), "SELECT DITTA FROM tbMovIE WHERE NUMERO = 'WIDE1'"),
+            QStringList{"001"});
+}
 
 TEST_P(StagingReload, EachCompanyReloadsOnlyItsOwnStagedDocuments) {
   importLayout(exchange::kDocReceivingNote, {}, {"CODICE", "QUANTITA"}, "B");

@@ -194,6 +194,8 @@ class StagedLoading : public ::testing::TestWithParam<platform::db::Backend> {
     dump(*articoli, "SELECT SQZ, ORDINATO, QUANTITA, PREZZ_ACQU FROM tbSituaz ORDER BY SQZ");
     dump(*articoli, "SELECT ID, QUANTITA FROM tbSituaz0 ORDER BY ID");
     dump(*articoli, "SELECT NUMERO, CODICE FROM tbArticoli ORDER BY NUMERO");
+    dump(*articoli, "SELECT SQZ, PREZZ_LIST, PREZZ_LIS2, PREZZ_ACQU FROM tbArtForn ORDER BY SQZ");
+    dump(*customerOrders->cn, "SELECT SQZ, PREZZ_ORIG FROM tbMovvOC ORDER BY SQZ");
     dump(*staging, "SELECT NUMERO_DOC, RUNDOC FROM tbMovIE ORDER BY NUMERO_DOC");
     dump(*staging, "SELECT SQZ, RUN FROM tbMovvIE ORDER BY SQZ");
     return out;
