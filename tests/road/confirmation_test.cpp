@@ -120,8 +120,8 @@ TEST_P(ConfirmationRoad, ASuppliersConfirmationIsStagedReviewedAndLoadedIntoItsO
   EXPECT_EQ(tree,
             (QStringList{core::DizionMsg(1551), QStringLiteral("False     CONF-7 15/03/26 0000")}))
       << boxTexts().join("|").toStdString();
-  EXPECT_EQ(rows,
-            QStringList{QString::number(order) + QStringLiteral("|VITE8|VITE ACCIAIO M8|PZ|120,00")});
+  EXPECT_EQ(rows, QStringList{QString::number(order) +
+                              QStringLiteral("|VITE8|VITE ACCIAIO M8|PZ|120,00")});
 
   // "Esegue" loads it: the order row takes the supplier's quantity and price and still waits
   // for its 100 pieces.
