@@ -1142,6 +1142,34 @@ TEST_P(StagedReview, SwitchingADocumentOffAndOnLeavesItsRowsWaitingAndALoadedOne
   EXPECT_EQ(runs(loaded), QList<int>{1});
 }
 
+// Another workstation's loading of the document ends while "OnOff" is about to switch it off:
+// the document stays loaded (and so is never made waiting again), as the window then shows.
+TEST_P(StagedReview, SwitchingOffADocumentLoadedMeanwhileLeavesItLoaded) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  const qlonglong doc = stage("B1", {1, 2}, open);
+  QStringList told, tree;
+  bool loadedMeanwhile = false;
+  review([&](exchange::frmIEDocDB& d) {
+    clickNode(d, 0);
+    platform::db::setStatementObserver([&](const QString& sql) {
+      if (loadedMeanwhile || !sql.startsWith("UPDATE tbMovIE SET RUNDOC")) return;
+      loadedMeanwhile = true;
+      staging->Execute("UPDATE tbMovIE SET RUNDOC = 1 WHERE NUMERO_DOC = ?", {doc});
+      staging->Execute("UPDATE tbMovvIE SET RUN = 1 WHERE NUMERO_DOC = ?", {doc});
+    });
+    clickTool(d, 3);
+    platform::db::setStatementObserver(nullptr);
+    told = boxTexts();
+    tree = treeTexts(d);
+  });
+  EXPECT_TRUE(loadedMeanwhile);
+  EXPECT_EQ(rundoc(doc), exchange::kStagedLoaded);
+  EXPECT_EQ(runs(doc), (QList<int>{1, 1}));
+  EXPECT_EQ(told, QStringList{core::DizionMsg(664)});
+  EXPECT_TRUE(tree.value(1).startsWith("Done ")) << tree.join("|").toStdString();
+}
+
 TEST_P(StagedReview, TheCheckFlagsADifferentPriceAndStopsAtAQuantityAboveTheOrders) {
   receivingLayout();
   const qlonglong open = order({4, 8});
