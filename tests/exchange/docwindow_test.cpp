@@ -1310,6 +1310,7 @@ TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
   stage("B1", {5}, open);
   stage("B2", {3}, open, exchange::stagingCompany(), 1);
   QStringList printed, boxes;
+  bool writtenMeanwhile = false;
   QTemporaryDir dir;
   std::function<void(int)> whenViewer = [&](int turns) {
     QTimer::singleShot(0, [&, turns] {
@@ -1317,6 +1318,12 @@ TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
       if (!v) {
         if (turns > 0) whenViewer(turns - 1);
         return;
+      }
+      // While the print is shown another workstation still writes the staged documents.
+      try {
+        staging->Execute("UPDATE tbMovIE SET NOMIN_CF = NOMIN_CF");
+        writtenMeanwhile = true;
+      } catch (const std::exception&) {
       }
       const QString pdf = dir.filePath("order.pdf");
       if (platform::report::writePdf(v->CARViewer1->document(), pdf))
@@ -1337,6 +1344,7 @@ TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
   EXPECT_TRUE(text.contains("OF31")) << text.toStdString();
   EXPECT_TRUE(text.contains("VITE M10")) << text.toStdString();
   EXPECT_TRUE(text.contains("DADO M4")) << text.toStdString();
+  EXPECT_TRUE(writtenMeanwhile);
   // A loaded document has nothing left to print.
   EXPECT_EQ(boxes, QStringList{core::DizionMsg(664)});
 }
