@@ -486,12 +486,19 @@ void StagedLoader::stagedRow(db::Recordset& staged, db::Recordset& row) {
       QVariantList params{rifocf};
       const QString condition =
           orderCodeCondition(QStringLiteral("CODICE"), l_.codeSeparator, code, params);
-      openRows_ = openOn(
-          t_.cn,
+      const QString open =
           QStringLiteral("SELECT * FROM ") + t_.movvOF + QStringLiteral(" WHERE NUMERO_DOC = ?") +
-              condition + QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND QUANTITA > 0 ORDER BY ") +
-              docengine::dateSql(QStringLiteral("DATACONS")) + QStringLiteral(", CODICE, SQZ"),
-          params);
+          condition + QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND QUANTITA > 0 ORDER BY ") +
+          docengine::dateSql(QStringLiteral("DATACONS")) + QStringLiteral(", CODICE, SQZ");
+      openRows_ = openOn(t_.cn, open, params);
+      // The rows are locked together and read again under their locks: a row another
+      // workstation was saving is shared out as it saved it.
+      QList<QVariant> keys;
+      for (; !openRows_->eof(); openRows_->MoveNext()) keys << openRows_->field("SQZ").Value();
+      if (!keys.isEmpty()) {
+        if (core::lockKeysForTransaction(t_.cn, t_.movvOF, keys) != 0) throw LoadStop{};
+        openRows_ = openOn(t_.cn, open, params);
+      }
       if (!l_.codeSeparator.isEmpty() && !openRows_->eof()) code = trimmed(*openRows_, "CODICE");
     }
     if (openRows_->eof() && l_.kind == 11) {

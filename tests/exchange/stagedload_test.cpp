@@ -19,6 +19,7 @@
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
 #include "docengine/documents.h"
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
 #include "shell/modules.h"
@@ -393,6 +394,34 @@ TEST_P(StagedLoading, TheCodeSeparatorFindsTheOrderRowsOfTheCodesFirstPart) {
         << boxTexts().join("|").toStdString();
     EXPECT_EQ(orderRows(doc), c.after);
   }
+}
+
+// A workstation saves the order row just after the loading found it: the loading shares the
+// delivery out of the row as it was saved. SQLite lets no other workstation write the orders
+// while a loading holds them, so only PostgreSQL can show it.
+TEST_P(StagedLoading, AnOrderRowSavedElsewhereWhileTheLoadingFindsItIsSharedAsSaved) {
+  if (GetParam() != platform::db::Backend::PostgreSQL)
+    GTEST_SKIP() << "no other writer of the orders while a loading holds them";
+  article(kArticle, "VT10", 20, 0);
+  const qlonglong doc = order("OF1", {{"VT10", 8, "100326"}});
+  stage(kReceipt, "B1", {{"VT10", 3, doc}});
+  bool found = false, saved = false;
+  platform::db::setStatementObserver([&](const QString& sql) {
+    if (saved) return;
+    if (!found) {
+      found = sql.contains("AND RUN = 0 AND ESCL = 0 AND QUANTITA > 0");
+      return;
+    }
+    // The statement after the one that found the row: the other workstation's save.
+    saved = true;
+    orders->cn->Execute("UPDATE tbMovvOF SET QUANTITA = 5, QUANTITA1 = 5 WHERE NUMERO_DOC = ?",
+                        {doc});
+  });
+  const int handled = load(kReceipt);
+  platform::db::setStatementObserver(nullptr);
+  EXPECT_EQ(handled, 1) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(orderRows(doc), QStringList{"2/2/0"});
 }
 
 // ---- Supplier-order updates ----------------------------------------------------------------
