@@ -1116,7 +1116,6 @@ qsizetype DocImport::document(qsizetype at, int& record) {
 }
 
 void DocImport::execute(DocRunResult& result) {
-  const core::Session& s = core::session();
   const int kind = run_.kind;
   staged_ = run_.staging && l_.movmagord && (kind == kDocReceivingNote || kind == kDocConfirmation);
   accounted_ = accountedKind(kind) && !staged_;
@@ -1138,11 +1137,7 @@ void DocImport::execute(DocRunResult& result) {
   counterpartyTable_ = k->suppliers ? QStringLiteral("tbFornitori") : QStringLiteral("tbClienti");
   if (staged_) {
     // The installation's staging tables, one pair for every company.
-    const QString path = s.PathAltro + QStringLiteral("DOCTRANSF.mdf");
-    QString catalog = QStringLiteral("DOCTRANSF");
-    core::ElabNomeDB(catalog, path);
-    cn_ = db::Connection::create();
-    cn_->Open(core::connectionStringFor(path, catalog));
+    cn_ = openChoiceDatabase(QStringLiteral("DOCTRANSF"));
     headerTable_ = QStringLiteral("tbMovIE");
     rowsTable_ = QStringLiteral("tbMovvIE");
   } else {

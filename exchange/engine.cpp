@@ -76,7 +76,9 @@ void setImportStepHook(ImportStepHook hook) { stepHook() = std::move(hook); }
 
 db::ConnectionPtr openChoiceDatabase(const QString& database) {
   const core::Session& s = core::session();
-  const bool wide = database == QLatin1String("VARIE") || database == QLatin1String("DIZIONARI");
+  // The catalogs of the installation, one for every company (the maintenance copies them so).
+  const bool wide = database == QLatin1String("VARIE") || database == QLatin1String("DIZIONARI") ||
+                    database == QLatin1String("DOCTRANSF");
   const QString path = (wide ? s.PathAltro : s.PathDitta) + database + QStringLiteral(".mdf");
   QString catalog = database;
   core::ElabNomeDB(catalog, path);

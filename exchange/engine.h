@@ -41,7 +41,7 @@ void exportTable(const RunRequest& request, RunResult& result);
 void importTable(const RunRequest& request, RunResult& result);
 
 // The database of a choice's table ("CLIENTI" ...) opened on a connection of its own; the
-// catalog of the current company (or the installation's for VARIE and DIZIONARI).
+// catalog of the current company (or the installation's for VARIE, DIZIONARI and DOCTRANSF).
 platform::db::ConnectionPtr openChoiceDatabase(const QString& database);
 
 // A step of an import line reached ("record saved", "stock rows added"); tests set a hook that

@@ -313,6 +313,12 @@ void frmIEDocDB::showRows(qlonglong document) {
   DatMovv->setRecordset(rs);
 }
 
+int frmIEDocDB::stagedState(qlonglong document) {
+  QSqlQuery h =
+      cn_->exec(QStringLiteral("SELECT RUNDOC FROM tbMovIE WHERE NUMERO_DOC = ?"), {document});
+  return h.next() ? h.value(0).toInt() : kStagedLoaded;
+}
+
 bool frmIEDocDB::hasHeader(qlonglong document) {
   if (document <= 0) return false;
   return cn_
@@ -329,13 +335,9 @@ void frmIEDocDB::TreeView1_NodeClick(QTreeWidgetItem* node) {
     ui::Tool* onOff = toolNumber(3);
     onOff->setEnabled(false);
     const qlonglong document = chosenDocument();
-    if (document > 0) {
-      QSqlQuery h =
-          cn_->exec(QStringLiteral("SELECT RUNDOC FROM tbMovIE WHERE NUMERO_DOC = ?"), {document});
-      if (h.next()) {
-        onOff->setEnabled(true);
-        onOff->setChecked(h.value(0).toInt() != kStagedWaiting);
-      }
+    if (document > 0 && hasHeader(document)) {
+      onOff->setEnabled(true);
+      onOff->setChecked(stagedState(document) != kStagedWaiting);
     }
     showRows(document);
     TreeView1->setFocus();
@@ -385,21 +387,31 @@ void frmIEDocDB::OnOffDocIE() {
     sayMessage(5);
     return;
   }
-  QSqlQuery h =
-      cn_->exec(QStringLiteral("SELECT RUNDOC FROM tbMovIE WHERE NUMERO_DOC = ?"), {document});
-  h.next();
-  const int current = h.value(0).toInt();
+  const int current = stagedState(document);
   if (current == kStagedLoaded) {
     onOff->setChecked(true);
     sayMessage(664);
     return;
   }
   const bool off = current == kStagedWaiting;
+  // Only from the state read: a loading of another workstation that ended meanwhile leaves
+  // the document loaded, and it is never made waiting again.
+  long changed = 0;
   core::writeLockedRows(
       cn_, QStringLiteral("tbMovIE"), QStringLiteral("NUMERO_DOC = ?"), {document}, [&] {
-        cn_->Execute(QStringLiteral("UPDATE tbMovIE SET RUNDOC = ? WHERE NUMERO_DOC = ?"),
-                     {off ? kStagedOff : kStagedWaiting, document});
+        changed = cn_->Execute(
+            QStringLiteral("UPDATE tbMovIE SET RUNDOC = ? WHERE NUMERO_DOC = ? AND RUNDOC = ?"),
+            {off ? kStagedOff : kStagedWaiting, document, current});
       });
+  const int state = changed != 0 ? (off ? kStagedOff : kStagedWaiting) : stagedState(document);
+  onOff->setChecked(state != kStagedWaiting);
+  if (QTreeWidgetItem* node = TreeView1->currentItem())
+    node->setText(0, stateText(state).leftJustified(5, u' ', true) + node->text(0).mid(5));
+  if (changed == 0) {
+    showRows(document);
+    if (state == kStagedLoaded) sayMessage(664);
+    return;
+  }
   // The rows follow the document; rows already loaded keep their mark.
   const QString rows = off ? QStringLiteral("NUMERO_DOC = ? AND RUN = 0")
                            : QStringLiteral("NUMERO_DOC = ? AND RUN <> 1");
@@ -407,10 +419,6 @@ void frmIEDocDB::OnOffDocIE() {
     cn_->Execute(QStringLiteral("UPDATE tbMovvIE SET RUN = ? WHERE ") + rows,
                  {off ? kStagedOff : kStagedWaiting, document});
   });
-  onOff->setChecked(off);
-  if (QTreeWidgetItem* node = TreeView1->currentItem())
-    node->setText(0, stateText(off ? kStagedOff : kStagedWaiting).leftJustified(5, u' ', true) +
-                         node->text(0).mid(5));
   showRows(document);
 }
 
@@ -484,9 +492,9 @@ void frmIEDocDB::StampDocIE() {
     sayMessage(5);
     return;
   }
-  QSqlQuery h =
-      cn_->exec(QStringLiteral("SELECT RUNDOC FROM tbMovIE WHERE NUMERO_DOC = ?"), {document});
-  if (h.next() && h.value(0).toInt() != kStagedWaiting) {
+  // Read and let go before the report is shown: nothing of the staging tables stays held
+  // while the viewer is open.
+  if (stagedState(document) != kStagedWaiting) {
     sayMessage(664);
     return;
   }
@@ -605,17 +613,8 @@ void frmIEDocDB::Veriff() {
       step =
           QStringLiteral("Query ") + errorOrder + QLatin1Char('/') + code + QStringLiteral(" ...");
       QVariantList params{order};
-      QString condition;
-      if (separator.isEmpty()) {
-        condition = QStringLiteral(" AND RTRIM(tbMovvOF.CODICE) = ?");
-        params << code;
-      } else {
-        const qsizetype at = code.indexOf(separator);
-        if (at > 0) code = code.left(at);
-        const QString pattern = code + separator + QLatin1Char('%');
-        condition = QStringLiteral(" AND (RTRIM(tbMovvOF.CODICE) = ? OR tbMovvOF.CODICE LIKE ?)");
-        params << code << pattern;
-      }
+      const QString condition =
+          orderCodeCondition(QStringLiteral("tbMovvOF.CODICE"), separator, code, params);
       QSqlQuery o = moviment->exec(
           QStringLiteral("SELECT tbMovOF.CODICE_CF, tbMovvOF.QUANTITA") + orderExtra +
               QStringLiteral(" FROM tbMovOF INNER JOIN tbMovvOF ON tbMovOF.NUMERO_DOC = "

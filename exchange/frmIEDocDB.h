@@ -78,6 +78,8 @@ class frmIEDocDB : public core::DesignedWindow {
   void showRows(qlonglong document);
   void sayMessage(int message);
   bool hasHeader(qlonglong document);
+  // The staged header's state as stored now (loaded when it is gone).
+  int stagedState(qlonglong document);
 
   frmIEDoc* caller_ = nullptr;
   platform::db::ConnectionPtr cn_;

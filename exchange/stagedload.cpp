@@ -69,31 +69,6 @@ QString catalogOf(const QString& path) {
   return catalog;
 }
 
-// The article-code condition of the order rows: the whole code, or with a code separator the
-// code part before the stored code's first separator (the code given has none).
-QString codeCondition(const QString& separator, const QString& code, QVariantList& params) {
-  if (separator.isEmpty()) {
-    params << code;
-    return QStringLiteral(" AND RTRIM(CODICE) = ?");
-  }
-  auto escaped = [](QString t) -> QString {
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    t.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return t;
-  };
-  const QString pattern = escaped(code) + escaped(separator) + QLatin1Char('%');
-  params << code << pattern;
-  return QStringLiteral(" AND (RTRIM(CODICE) = ? OR CODICE LIKE ? ESCAPE '\\')");
-}
-
-// The code cut before its first separator when that stands after the first character.
-QString cutCode(const QString& code, const QString& separator) {
-  if (separator.isEmpty()) return code;
-  const qsizetype at = code.indexOf(separator);
-  return at > 0 ? code.left(at) : code;
-}
-
 bool asked(const QString& text) {
   return ui::Dialogs::msgBox(text, ui::vbYesNo | ui::vbQuestion) == ui::vbYes;
 }
@@ -132,8 +107,10 @@ int MovimMGRun::run(int kind, QString& code, const QString& description, double 
   if (code.isEmpty()) return 0;
   const bool receipt = kind == 10;
   step_ = QStringLiteral("Setting variables ...");
-  const double sellPrice = amount(row, "PREZZ_VEND");
-  const double unitPrice = core::Arrotonda(share != 0 ? sellPrice / share : sellPrice, s.NumDec);
+  // The order row's totals were just made for what it still waits for, not for this share:
+  // its net unit price is the share's, and the batch keeps the price the next receipt of the
+  // same order row looks it up by.
+  const double unitPrice = core::Arrotonda(amount(row, "PREZZ_SCONT"), s.NumDec);
   const QVariant currency = value(row, "VALUTA");
   const QString date = s.DataLogin;
 
@@ -194,7 +171,11 @@ int MovimMGRun::run(int kind, QString& code, const QString& description, double 
         batch->field(QLatin1String(c)) = value(row, c);
       batch->Update();
     } else {
-      lockOrStop(QStringLiteral("tbSituaz"), batch->field("SQZ").Value());
+      // Read again under its lock: the quantities are added to what is there now.
+      const QVariant sqz = batch->field("SQZ").Value();
+      lockOrStop(QStringLiteral("tbSituaz"), sqz);
+      batch = openOn(t_.cn, QStringLiteral("SELECT * FROM tbSituaz WHERE SQZ = ?"), {sqz});
+      if (batch->eof()) return -1;
     }
     if (receipt) {
       if (!created) batch->field("ORDINATO") = amount(*batch, "ORDINATO") - share;
@@ -238,7 +219,10 @@ void MovimMGRun::priceList(db::Recordset& row, double share, double unitPrice,
       t_.cn, QStringLiteral("SELECT * FROM tbArtForn WHERE NUMERO = ? AND CODICE_CFC = ? LIMIT 1"),
       {article_->field("NUMERO").Value(), customer});
   if (list->eof()) return;
-  lockOrStop(QStringLiteral("tbArtForn"), list->field("SQZ").Value());
+  const QVariant sqz = list->field("SQZ").Value();
+  lockOrStop(QStringLiteral("tbArtForn"), sqz);
+  list = openOn(t_.cn, QStringLiteral("SELECT * FROM tbArtForn WHERE SQZ = ?"), {sqz});
+  if (list->eof()) return;
   int tier = 1;
   const double second = amount(*list, "ACQ2B");
   if (second != 0 && share >= second) {
@@ -272,6 +256,26 @@ void MovimMGRun::priceList(db::Recordset& row, double share, double unitPrice,
 
 }  // namespace sl
 }  // namespace
+
+QString orderCodeCondition(const QString& column, const QString& separator, QString& code,
+                           QVariantList& params) {
+  if (separator.isEmpty()) {
+    params << code;
+    return QStringLiteral(" AND RTRIM(") + column + QStringLiteral(") = ?");
+  }
+  const qsizetype at = code.indexOf(separator);
+  if (at > 0) code = code.left(at);
+  // The pattern's own characters match only themselves: a code with "_" or "%" is no pattern.
+  auto escaped = [](QString t) -> QString {
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    t.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    t.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return t;
+  };
+  params << code << QString(escaped(code) + escaped(separator) + QLatin1Char('%'));
+  return QStringLiteral(" AND (RTRIM(") + column + QStringLiteral(") = ? OR ") + column +
+         QStringLiteral(" LIKE ? ESCAPE '\\')");
+}
 
 QString stagingCompany() {
   const QString path = core::session().PathDitta;
@@ -436,6 +440,9 @@ void StagedLoader::stagedRow(db::Recordset& staged, db::Recordset& row) {
   bool handledOnly = false;
   if (rifocf != order_) {
     if (order_ > 0) finish(t_.movOF, t_.movvOF, order_, kCalcSupplierOrder);
+    // Locked before it is read: what another workstation's loading wrote into the order
+    // until then is what this one reads and rewrites.
+    lockOrStop(t_.movOF, rifocf);
     orderHead_ = openOn(t_.cn,
                         QStringLiteral("SELECT * FROM ") + t_.movOF +
                             QStringLiteral(" WHERE NUMERO_DOC = ? AND RUNDOC = 0"),
@@ -449,7 +456,6 @@ void StagedLoader::stagedRow(db::Recordset& staged, db::Recordset& row) {
       code_.clear();
       handledOnly = true;
     } else {
-      lockOrStop(t_.movOF, rifocf);
       if (l_.kind == 11) {
         for (int i = 1; i < l_.head.size(); ++i) {
           const QString& f = l_.head[i].campo;
@@ -477,15 +483,22 @@ void StagedLoader::stagedRow(db::Recordset& staged, db::Recordset& row) {
     } else {
       order_ = rifocf;
       code_ = code;
-      code = cutCode(code, l_.codeSeparator);
       QVariantList params{rifocf};
-      const QString condition = codeCondition(l_.codeSeparator, code, params);
-      openRows_ = openOn(
-          t_.cn,
+      const QString condition =
+          orderCodeCondition(QStringLiteral("CODICE"), l_.codeSeparator, code, params);
+      const QString open =
           QStringLiteral("SELECT * FROM ") + t_.movvOF + QStringLiteral(" WHERE NUMERO_DOC = ?") +
-              condition + QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND QUANTITA > 0 ORDER BY ") +
-              docengine::dateSql(QStringLiteral("DATACONS")) + QStringLiteral(", CODICE, SQZ"),
-          params);
+          condition + QStringLiteral(" AND RUN = 0 AND ESCL = 0 AND QUANTITA > 0 ORDER BY ") +
+          docengine::dateSql(QStringLiteral("DATACONS")) + QStringLiteral(", CODICE, SQZ");
+      openRows_ = openOn(t_.cn, open, params);
+      // The rows are locked together and read again under their locks: a row another
+      // workstation was saving is shared out as it saved it.
+      QList<QVariant> keys;
+      for (; !openRows_->eof(); openRows_->MoveNext()) keys << openRows_->field("SQZ").Value();
+      if (!keys.isEmpty()) {
+        if (core::lockKeysForTransaction(t_.cn, t_.movvOF, keys) != 0) throw LoadStop{};
+        openRows_ = openOn(t_.cn, open, params);
+      }
       if (!l_.codeSeparator.isEmpty() && !openRows_->eof()) code = trimmed(*openRows_, "CODICE");
     }
     if (openRows_->eof() && l_.kind == 11) {
@@ -590,6 +603,12 @@ void StagedLoader::document(db::Recordset& staged) {
   core::lockRegistryFor(t_.cn);
   db::TransactionScope tx(t_.cn);
   lockOrStop(t_.movIE, key);
+  // Read again under the lock: a second workstation loading at the same time may have loaded
+  // (or the user switched off) the document since the list of the waiting ones was read.
+  QSqlQuery state = t_.cn->exec(
+      QStringLiteral("SELECT RUNDOC FROM ") + t_.movIE + QStringLiteral(" WHERE NUMERO_DOC = ?"),
+      {key});
+  if (!state.next() || state.value(0).toInt() != kStagedWaiting) return;
   if (l_.kind == 10) {
     // The receiving note, numbered after the last one inside this transaction: the number
     // row held until it ends makes a second workstation loading at once wait and then number

@@ -17,6 +17,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include "platform/db/fwd.h"
 
@@ -48,6 +49,14 @@ struct StagedLoad {
   QString yy;             // the working year's two digits (receiving notes)
   QList<StagedField> head, body;
 };
+
+// The condition (" AND ...", its values appended to `params`) that picks the order rows of the
+// article `code` by their `column`: the whole code, or with a code separator the code part
+// before its first separator (when that stands after its first character; `code` comes back
+// cut) alone or followed by the separator and anything. A "%" or "_" of the code or the
+// separator matches only itself.
+QString orderCodeCondition(const QString& column, const QString& separator, QString& code,
+                           QVariantList& params);
 
 // Loads the waiting staged documents of the kind and company; the count of the staged rows
 // handled, or -1 when nothing waited or the loading stopped.

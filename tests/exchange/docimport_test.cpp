@@ -25,6 +25,7 @@
 #include "core/windows/openers.h"
 #include "exchange/dockinds.h"
 #include "exchange/docrun.h"
+#include "exchange/engine.h"
 #include "exchange/frmIEDoc.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
@@ -339,16 +340,13 @@ TEST_P(DocImport, TwoWorkstationsImportingAtOnceGetDifferentNumbers) {
     lines << "B;";
     writeFile(lines);
   }
-  const core::Session& s = core::session();
   QList<QProcessEnvironment> workstations;
   for (int i = 0; i < 2; ++i) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZUMEL_IMPORT_CHILD_ROOT", started.inst->rootDir());
     env.insert("ZUMEL_IMPORT_CHILD_LAYOUT", QString::number(layouts[i]));
     env.insert("ZUMEL_IMPORT_CHILD_NAME", QStringLiteral("WS%1").arg(i));
-    const QStringList session{s.SqlProvider, s.SqlServer, s.SqlAuth,       s.SqlUser,  s.PathBase,
-                              s.PathAltro,   s.PathDitta, s.PathCondivisa, s.AnnoSuff, s.DataLogin};
-    env.insert("ZUMEL_IMPORT_CHILD_SESSION", session.join(QLatin1Char('|')));
+    env.insert("ZUMEL_IMPORT_CHILD_SESSION", testsupport::sessionForChild());
     workstations << env;
   }
   testsupport::runChildrenAtOnce(workstations, QStringLiteral("DocImportChild.ImportsItsFile"),
@@ -369,28 +367,13 @@ TEST_P(DocImport, TwoWorkstationsImportingAtOnceGetDifferentNumbers) {
 TEST(DocImportChild, ImportsItsFile) {
   const QString root = qEnvironmentVariable("ZUMEL_IMPORT_CHILD_ROOT");
   if (root.isEmpty()) GTEST_SKIP() << "run by DocImport.TwoWorkstationsImportingAtOnce...";
-  platform::fs::setRoot(root);
-  platform::fs::mapDrive(QLatin1Char('C'), root);
-  const QStringList v = qEnvironmentVariable("ZUMEL_IMPORT_CHILD_SESSION").split(QLatin1Char('|'));
-  ASSERT_EQ(v.size(), 10);
-  core::Session& s = core::resetSession();
-  s.SqlProvider = v[0];
-  s.SqlServer = v[1];
-  s.SqlAuth = v[2];
-  s.SqlUser = v[3];
-  s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
-  s.PathBase = v[4];
-  s.PathAltro = v[5];
-  s.PathDitta = v[6];
-  s.PathCondivisa = v[7];
-  s.AnnoSuff = v[8];
-  s.DataLogin = v[9];
-  s.NomeUtente = qEnvironmentVariable("ZUMEL_IMPORT_CHILD_NAME");
-  s.NomeHost = s.NomeUtente;
-  if (s.SqlAuth == QLatin1String("S")) db::Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
+  ASSERT_TRUE(testsupport::enterChildSession(root,
+                                             qEnvironmentVariable("ZUMEL_IMPORT_CHILD_SESSION"),
+                                             qEnvironmentVariable("ZUMEL_IMPORT_CHILD_NAME")));
   shell::registerModules();
   core::installCatalogResolver();
   ui::Dialogs::startScript();
+  const core::Session& s = core::session();
   exchange::DocRun run;
   run.kind = exchange::kDocDeliveryNote;
   run.import = true;
@@ -431,6 +414,17 @@ class StagingReload : public DocImport {
                 "ORDER BY h.DITTA, r.SQZ");
   }
 };
+
+// The staging tables are the installation's, one pair for every company: the exchange reaches
+// them in the installation's folder whichever company is current.
+TEST_P(StagingReload, TheStagingTablesAreTheInstallations) {
+  auto opened = exchange::openChoiceDatabase(QStringLiteral("DOCTRANSF"));
+  opened->Execute(
+      "INSERT INTO tbMovIE (TIPOTABELLA, DITTA, NUMERO, RUNDOC) VALUES ('11', "
+      "'001', 'WIDE1', 0)");
+  EXPECT_EQ(rows(*catalog("DOCTRANSF"), "SELECT DITTA FROM tbMovIE WHERE NUMERO = 'WIDE1'"),
+            QStringList{"001"});
+}
 
 TEST_P(StagingReload, EachCompanyReloadsOnlyItsOwnStagedDocuments) {
   importLayout(exchange::kDocReceivingNote, {}, {"CODICE", "QUANTITA"}, "B");

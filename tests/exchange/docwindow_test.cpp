@@ -151,6 +151,16 @@ class DocExchangeWindow : public ::testing::TestWithParam<platform::db::Backend>
     return testsupport::scalar(*ximpostaz(), sql, p).toLongLong();
   }
   QString separator() const { return core::DizionMsg(1291); }
+  // Clicks the staged document `child` (from 0) of the staged-documents window's tree, or its
+  // root (-1).
+  static void clickNode(exchange::frmIEDocDB& d, int child) {
+    QTreeWidgetItem* root = d.TreeView1->topLevelItem(0);
+    QTreeWidgetItem* node = child < 0 ? root : root->child(child);
+    ASSERT_NE(node, nullptr);
+    QTest::mouseClick(d.TreeView1->viewport(), Qt::LeftButton, {},
+                      d.TreeView1->visualItemRect(node).center());
+    settle();
+  }
 
   testsupport::LoggedInMain started;
   shell::PrincCC* main = nullptr;
@@ -822,6 +832,108 @@ TEST_P(ConfirmationRun, TheOrdersConfirmationIsItsOwnFileNotALongerNumbersOne) {
   EXPECT_EQ(shownTree.value(0), core::DizionMsg(1551));
 }
 
+// The whole road of a supplier's confirmation: the layout made in the editing window, the
+// supplier's file of order 12 in the documents folder, "Importa Conferma d'Ordine" staging it
+// into the review window's tree, and "Esegue" loading it into the order.
+TEST_P(ConfirmationRun, TheSuppliersConfirmationIsStagedReviewedAndLoadedIntoTheOrder) {
+  const qlonglong order =
+      testsupport::scalar(*doc->cn, "SELECT NUMERO_DOC FROM tbMovOF WHERE NUMERO = '12'")
+          .toLongLong();
+  doc->addRow(order, {{"CODICE", "INT-10A"},
+                      {"DESCRIZION", "INTERRUTTORE"},
+                      {"QUANTITA", 10},
+                      {"QUANTITA1", 10},
+                      {"QUANTITA2", 10},
+                      {"PREZZ_ACQU", 2},
+                      {"PREZZ_SCONT", 2},
+                      {"PREZZ_VEND", 20},
+                      {"VALUTA", 1},
+                      {"RUN", 0},
+                      {"ESCL", 0}});
+  // The layout as a person makes it: fields separated by ";", documents opened by "D", the
+  // orders moved, the fields double-clicked in the catalogues.
+  ASSERT_NE(open(), nullptr);
+  choose(exchange::kDocConfirmation);
+  newLayout();
+  testsupport::click(w->Check33);
+  settle();
+  testsupport::click(w->Check1);
+  settle();
+  testsupport::focusAndType(w->MaskEdBox1, ";");
+  QTest::keyClick(w->MaskEdBox1, Qt::Key_Tab);
+  settle();
+  doubleClick(w->FlexTab, "DATA");
+  for (const char* f : {"DESCRIZION", "UNITA_MIS1", "QUANTITA", "RIFOCF", "PREZZ_ACQU"})
+    doubleClick(w->FlexTab1, f);
+  w->DatCampp->recordset()->MoveFirst();
+  settle();
+  testsupport::focusAndType(w->MaskEdBox2, "D");
+  QTest::keyClick(w->MaskEdBox2, Qt::Key_Tab);
+  settle();
+  EXPECT_EQ(rows(true), (QStringList{separator() + "/C/1/10", "NUMERO/C/1/15", "DATA/C/1/6"}));
+  EXPECT_EQ(rows(false).size(), 6) << rows(false).join("|").toStdString();
+  testsupport::closeAndDelete(w);
+  // The supplier's file: its confirmation CONF-7 of the order 12, the price raised to 3.
+  {
+    QFile f(platform::fs::nativePath(docs + "\\12.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("D;CONF-7;150326;\r\nINT-10A;INTERRUTTORE;PZ;12;12;3;\r\nD;\r\n");
+  }
+
+  QStringList grid;
+  testsupport::whenModalShown<exchange::frmIEDocDB>(
+      [&](exchange::frmIEDocDB& d) {
+        shownTree = treeTexts(d);
+        clickNode(d, 0);
+        const platform::db::RecordsetPtr rs = d.DatMovv->recordset();
+        for (; rs && !rs->eof(); rs->MoveNext())
+          grid << rs->field("RIFOCF").Value().toString() + "/" +
+                      rs->field("CODICE").Value().toString().trimmed() + "/" +
+                      QString::number(rs->field("QUANTITA").Value().toDouble());
+        QTest::keyClick(d.TreeView1, Qt::Key_Escape);
+      },
+      kStagingTurns);
+  testsupport::click(main->ActiveBarPrc->tool("Contratti", "Ordini Fornitore"));
+  settle();
+  orderWindow = qobject_cast<orders::frmPrdPO*>(core::formAperti().find("Sette"));
+  ASSERT_FALSE(orderWindow.isNull()) << boxTexts().join("|").toStdString();
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(orderWindow->ActiveBarPrc->tool(core::kBand, "ImpExpDoc1"));
+  settle();
+  w = main->findChild<exchange::frmIEDoc*>();
+  ASSERT_NE(w, nullptr) << boxTexts().join("|").toStdString();
+  EXPECT_EQ(shownTree, (QStringList{core::DizionMsg(1551), "False     CONF-7 15/03/26 0000"}))
+      << boxTexts().join("|").toStdString();
+  EXPECT_EQ(grid, QStringList{QString::number(order) + "/INT-10A/12"});
+
+  // "Esegue" loads what was staged into the order: the supplier's quantity and price.
+  ui::Dialogs::clearShown();
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  ui::Dialogs::queueAnswer(ui::vbYes);
+  testsupport::click(w->toolNumber(8));
+  settle();
+  EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), core::DizionMsg(158) + " 1!")
+      << boxTexts().join("|").toStdString();
+  QSqlQuery row = doc->cn->exec(
+      "SELECT QUANTITA, QUANTITA1, PREZZ_ACQU, PREZZ_SCONT, UNITA_MIS1 FROM tbMovvOF WHERE "
+      "NUMERO_DOC = ?",
+      {order});
+  ASSERT_TRUE(row.next());
+  EXPECT_DOUBLE_EQ(row.value(0).toDouble(), 10);
+  EXPECT_DOUBLE_EQ(row.value(1).toDouble(), 12);
+  EXPECT_DOUBLE_EQ(row.value(2).toDouble(), 3);
+  EXPECT_DOUBLE_EQ(row.value(3).toDouble(), 3);
+  EXPECT_EQ(row.value(4).toString().trimmed(), "PZ");
+  EXPECT_FALSE(row.next());
+  auto staging = started.inst->open(core::session().PathAltro + "DOCTRANSF.mdf");
+  EXPECT_EQ(
+      testsupport::scalar(*staging, "SELECT RUNDOC FROM tbMovIE WHERE NUMERO = 'CONF-7'").toInt(),
+      exchange::kStagedLoaded);
+  EXPECT_EQ(testsupport::scalar(*staging, "SELECT MIN(RUN) FROM tbMovvIE").toInt(),
+            exchange::kStagedLoaded);
+}
+
 TEST_P(ConfirmationRun, TheFileFoundComesBackToTheCallerAndAnEmptyPathIsTold) {
   confirmationLayout(QString());
   file("12.txt");
@@ -942,14 +1054,6 @@ class StagedReview : public DocExchangeWindow {
                               {"RUN", state}});
     return doc;
   }
-  static void clickNode(exchange::frmIEDocDB& d, int child) {
-    QTreeWidgetItem* root = d.TreeView1->topLevelItem(0);
-    QTreeWidgetItem* node = child < 0 ? root : root->child(child);
-    ASSERT_NE(node, nullptr);
-    QTest::mouseClick(d.TreeView1->viewport(), Qt::LeftButton, {},
-                      d.TreeView1->visualItemRect(node).center());
-    settle();
-  }
   static void clickTool(exchange::frmIEDocDB& d, int number) {
     ui::Dialogs::clearShown();
     testsupport::click(d.toolNumber(number));
@@ -1038,6 +1142,34 @@ TEST_P(StagedReview, SwitchingADocumentOffAndOnLeavesItsRowsWaitingAndALoadedOne
   EXPECT_EQ(runs(loaded), QList<int>{1});
 }
 
+// Another workstation's loading of the document ends while "OnOff" is about to switch it off:
+// the document stays loaded (and so is never made waiting again), as the window then shows.
+TEST_P(StagedReview, SwitchingOffADocumentLoadedMeanwhileLeavesItLoaded) {
+  receivingLayout();
+  const qlonglong open = order({8});
+  const qlonglong doc = stage("B1", {1, 2}, open);
+  QStringList told, tree;
+  bool loadedMeanwhile = false;
+  review([&](exchange::frmIEDocDB& d) {
+    clickNode(d, 0);
+    platform::db::setStatementObserver([&](const QString& sql) {
+      if (loadedMeanwhile || !sql.startsWith("UPDATE tbMovIE SET RUNDOC")) return;
+      loadedMeanwhile = true;
+      staging->Execute("UPDATE tbMovIE SET RUNDOC = 1 WHERE NUMERO_DOC = ?", {doc});
+      staging->Execute("UPDATE tbMovvIE SET RUN = 1 WHERE NUMERO_DOC = ?", {doc});
+    });
+    clickTool(d, 3);
+    platform::db::setStatementObserver(nullptr);
+    told = boxTexts();
+    tree = treeTexts(d);
+  });
+  EXPECT_TRUE(loadedMeanwhile);
+  EXPECT_EQ(rundoc(doc), exchange::kStagedLoaded);
+  EXPECT_EQ(runs(doc), (QList<int>{1, 1}));
+  EXPECT_EQ(told, QStringList{core::DizionMsg(664)});
+  EXPECT_TRUE(tree.value(1).startsWith("Done ")) << tree.join("|").toStdString();
+}
+
 TEST_P(StagedReview, TheCheckFlagsADifferentPriceAndStopsAtAQuantityAboveTheOrders) {
   receivingLayout();
   const qlonglong open = order({4, 8});
@@ -1074,6 +1206,39 @@ TEST_P(StagedReview, TheCheckFlagsADifferentPriceAndStopsAtAQuantityAboveTheOrde
                         core::DizionMsg(1084) + ": VT10]\r\n\r\n" + core::DizionMsg(637) + "\r\n"});
   EXPECT_EQ(third, QStringList{core::DizionMsg(145)});
   EXPECT_EQ(flags(), (QStringList{"", ""}));
+}
+
+// With the layout's code separator the check finds the order rows of the staged code's part
+// before it; a "_" of the code matches only itself, so a code of no order row stops with 1208.
+TEST_P(StagedReview, TheCheckFindsTheOrderRowsOfTheCodesFirstPartAndNoWildcard) {
+  receivingLayout();
+  ximpostaz()->Execute("UPDATE tbDImEx SET SEPCAMPCD = '-'");
+  struct Case {
+    const char* orderCode;
+    bool found;
+  };
+  for (const Case& c : {Case{"VTX1-A", false}, Case{"VT_1-B", true}}) {
+    SCOPED_TRACE(c.orderCode);
+    staging->Execute("DELETE FROM tbMovvIE");
+    staging->Execute("DELETE FROM tbMovIE");
+    const qlonglong open = orders->addHeader({{"NUMERO", "OF8"}, {"CODICE_CF", 3}, {"RUNDOC", 0}});
+    orders->addRow(open, {{"CODICE", c.orderCode}, {"QUANTITA", 8}, {"PREZZ_ACQU", 2}, {"RUN", 0}});
+    stage("B1", {4}, open);
+    staging->Execute("UPDATE tbMovvIE SET CODICE = 'VT_1'");
+    QStringList told;
+    review([&](exchange::frmIEDocDB& d) {
+      clickTool(d, 5);
+      told = boxTexts();
+    });
+    testsupport::closeAndDelete(w);
+    if (c.found)
+      EXPECT_EQ(told, QStringList{});
+    else
+      EXPECT_EQ(told,
+                QStringList{core::DizionMsg(1323) + QString::number(open) + "/" +
+                            core::DizionMsg(1084) + ": VT_1]\r\n\r\n" + core::DizionMsg(1208) +
+                            "\r\n[tbMovOF.NUMERO_DOC, tbMovvOF.CODICE]"});
+  }
 }
 
 TEST_P(StagedReview, DeletingAndReloadingTouchOnlyTheCompanysDocuments) {
@@ -1145,6 +1310,7 @@ TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
   stage("B1", {5}, open);
   stage("B2", {3}, open, exchange::stagingCompany(), 1);
   QStringList printed, boxes;
+  bool writtenMeanwhile = false;
   QTemporaryDir dir;
   std::function<void(int)> whenViewer = [&](int turns) {
     QTimer::singleShot(0, [&, turns] {
@@ -1152,6 +1318,12 @@ TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
       if (!v) {
         if (turns > 0) whenViewer(turns - 1);
         return;
+      }
+      // While the print is shown another workstation still writes the staged documents.
+      try {
+        staging->Execute("UPDATE tbMovIE SET NOMIN_CF = NOMIN_CF");
+        writtenMeanwhile = true;
+      } catch (const std::exception&) {
       }
       const QString pdf = dir.filePath("order.pdf");
       if (platform::report::writePdf(v->CARViewer1->document(), pdf))
@@ -1172,6 +1344,7 @@ TEST_P(StagedReview, PrintingADocumentShowsItsOrderWithTheOrdersRows) {
   EXPECT_TRUE(text.contains("OF31")) << text.toStdString();
   EXPECT_TRUE(text.contains("VITE M10")) << text.toStdString();
   EXPECT_TRUE(text.contains("DADO M4")) << text.toStdString();
+  EXPECT_TRUE(writtenMeanwhile);
   // A loaded document has nothing left to print.
   EXPECT_EQ(boxes, QStringList{core::DizionMsg(664)});
 }

@@ -9,15 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <iostream>
 
+#include "core/data/dbopen.h"
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "core/values/numbers.h"
 #include "docengine/documents.h"
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 #include "platform/ui/dialogs.h"
+#include "shell/modules.h"
+#include "tests/support/child_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/main_window.h"
@@ -41,6 +47,19 @@ struct OrderRow {
   QString delivery;
   double price = 2;
 };
+
+// "Esegue" on a layout of `kind` with the body fields `body` that moves the orders.
+int loadStaged(int kind, const QStringList& body = {"CODICE", "QUANTITA"},
+               const QString& codeSeparator = QString()) {
+  exchange::StagedLoad l;
+  l.kind = kind;
+  l.codeSeparator = codeSeparator;
+  l.tipotabella = QString::number(kind + 1);
+  l.yy = core::session().AnnoSuff;
+  l.head = {{"SEPDOC", "C"}, {"NUMERO", "C"}};
+  for (const QString& f : body) l.body << exchange::StagedField{f, f == "CODICE" ? "C" : "N"};
+  return exchange::EsegueMvOrd(l);
+}
 
 class StagedLoading : public ::testing::TestWithParam<platform::db::Backend> {
  protected:
@@ -138,13 +157,7 @@ class StagedLoading : public ::testing::TestWithParam<platform::db::Backend> {
     return doc;
   }
   int load(int kind, const QStringList& body = {"CODICE", "QUANTITA"}) {
-    exchange::StagedLoad l;
-    l.kind = kind;
-    l.tipotabella = QString::number(kind + 1);
-    l.yy = core::session().AnnoSuff;
-    l.head = {{"SEPDOC", "C"}, {"NUMERO", "C"}};
-    for (const QString& f : body) l.body << exchange::StagedField{f, f == "CODICE" ? "C" : "N"};
-    return exchange::EsegueMvOrd(l);
+    return loadStaged(kind, body);
   }
   double stock(const char* column, qlonglong numero = kArticle) {
     return scalar(*articoli,
@@ -182,6 +195,8 @@ class StagedLoading : public ::testing::TestWithParam<platform::db::Backend> {
     dump(*articoli, "SELECT SQZ, ORDINATO, QUANTITA, PREZZ_ACQU FROM tbSituaz ORDER BY SQZ");
     dump(*articoli, "SELECT ID, QUANTITA FROM tbSituaz0 ORDER BY ID");
     dump(*articoli, "SELECT NUMERO, CODICE FROM tbArticoli ORDER BY NUMERO");
+    dump(*articoli, "SELECT SQZ, PREZZ_LIST, PREZZ_LIS2, PREZZ_ACQU FROM tbArtForn ORDER BY SQZ");
+    dump(*customerOrders->cn, "SELECT SQZ, PREZZ_ORIG FROM tbMovvOC ORDER BY SQZ");
     dump(*staging, "SELECT NUMERO_DOC, RUNDOC FROM tbMovIE ORDER BY NUMERO_DOC");
     dump(*staging, "SELECT SQZ, RUN FROM tbMovvIE ORDER BY SQZ");
     return out;
@@ -269,6 +284,19 @@ TEST_P(StagedLoading, AReceiptMovesOrderedToOnHandOnTheTotalsAndTheBatchOfTheOrd
   EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 8);
   EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 0);
   EXPECT_FALSE(q.next());
+  // The batch keeps the order's price, so the rest of the order reaches the same batch.
+  EXPECT_DOUBLE_EQ(
+      scalar(*articoli, "SELECT PREZZ_ACQU FROM tbSituaz WHERE SQZ = ?", {byPrice}).toDouble(), 2);
+  stage(kReceipt, "B2", {{"VT10", 2, doc}});
+  EXPECT_EQ(load(kReceipt), 1);
+  EXPECT_EQ(scalar(*articoli, "SELECT COUNT(*) FROM tbSituaz WHERE NUMERO = ?", {kArticle}).toInt(),
+            2);
+  QSqlQuery after = articoli->exec(
+      "SELECT ORDINATO, QUANTITA, PREZZ_ACQU FROM tbSituaz WHERE SQZ = ?", {byPrice});
+  ASSERT_TRUE(after.next());
+  EXPECT_DOUBLE_EQ(after.value(0).toDouble(), 0);
+  EXPECT_DOUBLE_EQ(after.value(1).toDouble(), 9);
+  EXPECT_DOUBLE_EQ(after.value(2).toDouble(), 2);
 }
 
 TEST_P(StagedLoading, AMissingArticleIsCreatedAndAMissingBatchTakesTheUnitPrice) {
@@ -281,14 +309,13 @@ TEST_P(StagedLoading, AMissingArticleIsCreatedAndAMissingBatchTakesTheUnitPrice)
   // A new article had nothing ordered to lower.
   EXPECT_DOUBLE_EQ(stock("ORDINATO", made), 0);
   EXPECT_DOUBLE_EQ(stock("QUANTITA", made), 8);
-  const double vend =
-      scalar(*orders->cn, "SELECT PREZZ_VEND FROM tbMovvOF WHERE NUMERO_DOC = ?", {doc}).toDouble();
   QSqlQuery q = articoli->exec(
       "SELECT QUANTITA, ORDINATO, PREZZ_ACQU FROM tbSituaz WHERE NUMERO = ?", {made});
   ASSERT_TRUE(q.next());
   EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 8);
   EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 0);
-  EXPECT_DOUBLE_EQ(q.value(2).toDouble(), core::Arrotonda(vend / 8, core::session().NumDec));
+  // The order's unit price, not the row's total over the share (the closed row's total is 0).
+  EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 2.5);
   EXPECT_FALSE(q.next());
 }
 
@@ -340,6 +367,61 @@ TEST_P(StagedLoading, OnlyTheCurrentCompanysWaitingDocumentsAreLoaded) {
       0);
   EXPECT_EQ(scalar(*staging, "SELECT RUNDOC FROM tbMovIE WHERE NUMERO_DOC = ?", {off}).toInt(),
             exchange::kStagedOff);
+}
+
+// With a code separator a staged code finds the order rows of its part before the separator,
+// alone or followed by the separator; a "_" in a code is no wildcard.
+TEST_P(StagedLoading, TheCodeSeparatorFindsTheOrderRowsOfTheCodesFirstPart) {
+  struct Case {
+    const char* separator;
+    const char* staged;
+    std::vector<OrderRow> rows;
+    QStringList after;
+  };
+  const std::vector<Case> cases = {
+      {"-", "VT10-ROSSO", {{"VT10-A", 8, "100326"}, {"VT100-A", 8, "100326"}}, {"5/5/0", "8/8/0"}},
+      {"-", "VT_1", {{"VTX1-A", 8, "100326"}, {"VT_1-B", 8, "100326"}}, {"8/8/0", "5/5/0"}},
+      {"", "VT_1", {{"VT_1", 8, "100326"}, {"VT_1-B", 8, "100326"}}, {"5/5/0", "8/8/0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.staged) + " " + c.separator);
+    staging->Execute("DELETE FROM tbMovvIE");
+    staging->Execute("DELETE FROM tbMovIE");
+    const qlonglong doc = order("OF1", c.rows);
+    stage(kReceipt, "B1", {{c.staged, 3, doc}});
+    ui::Dialogs::clearShown();
+    EXPECT_EQ(loadStaged(kReceipt, {"CODICE", "QUANTITA"}, c.separator), 1)
+        << boxTexts().join("|").toStdString();
+    EXPECT_EQ(orderRows(doc), c.after);
+  }
+}
+
+// A workstation saves the order row just after the loading found it: the loading shares the
+// delivery out of the row as it was saved. SQLite lets no other workstation write the orders
+// while a loading holds them, so only PostgreSQL can show it.
+TEST_P(StagedLoading, AnOrderRowSavedElsewhereWhileTheLoadingFindsItIsSharedAsSaved) {
+  if (GetParam() != platform::db::Backend::PostgreSQL)
+    GTEST_SKIP() << "no other writer of the orders while a loading holds them";
+  article(kArticle, "VT10", 20, 0);
+  const qlonglong doc = order("OF1", {{"VT10", 8, "100326"}});
+  stage(kReceipt, "B1", {{"VT10", 3, doc}});
+  bool found = false, saved = false;
+  platform::db::setStatementObserver([&](const QString& sql) {
+    if (saved) return;
+    if (!found) {
+      found = sql.contains("AND RUN = 0 AND ESCL = 0 AND QUANTITA > 0");
+      return;
+    }
+    // The statement after the one that found the row: the other workstation's save.
+    saved = true;
+    orders->cn->Execute("UPDATE tbMovvOF SET QUANTITA = 5, QUANTITA1 = 5 WHERE NUMERO_DOC = ?",
+                        {doc});
+  });
+  const int handled = load(kReceipt);
+  platform::db::setStatementObserver(nullptr);
+  EXPECT_EQ(handled, 1) << boxTexts().join("|").toStdString();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(orderRows(doc), QStringList{"2/2/0"});
 }
 
 // ---- Supplier-order updates ----------------------------------------------------------------
@@ -419,6 +501,86 @@ TEST_P(StagedLoading, ANewPriceReachesTheServedCustomerOrderAndTheEndCustomersPr
   // A price update moves no stock.
   EXPECT_DOUBLE_EQ(stock("ORDINATO"), 100);
   EXPECT_DOUBLE_EQ(stock("QUANTITA"), 0);
+}
+
+// How many staged receiving notes the two workstations of
+// TwoWorkstationsLoadingAtOnceLoadEachDocumentOnce find waiting.
+constexpr int kStagedAtOnce = 8;
+
+// Two workstations in processes of their own press "Esegue" at the same moment on the same
+// waiting staged receiving notes: each document becomes one receiving note of a number of its
+// own, its pieces reach the stock and leave the order once, and every document is loaded.
+TEST_P(StagedLoading, TwoWorkstationsLoadingAtOnceLoadEachDocumentOnce) {
+  article(kArticle, "VT10", 100, 5);
+  const qlonglong byPrice = batch(kArticle, 2, 100, 5);
+  const qlonglong doc = order("OF1", {{"VT10", 100, "100326"}});
+  for (int n = 0; n < kStagedAtOnce; ++n)
+    stage(kReceipt, QString("B%1").arg(n + 1), {{"VT10", 1, doc}});
+  QList<QProcessEnvironment> workstations;
+  for (int i = 0; i < 2; ++i) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZUMEL_STAGED_CHILD_ROOT", started.inst->rootDir());
+    env.insert("ZUMEL_STAGED_CHILD_NAME", QStringLiteral("WS%1").arg(i));
+    env.insert("ZUMEL_STAGED_CHILD_SESSION", testsupport::sessionForChild());
+    workstations << env;
+  }
+  const QList<QByteArray> said = testsupport::runChildrenAtOnce(
+      workstations, QStringLiteral("StagedLoadingChild.PressesEsegue"), "loaded", 300000);
+  int handled = 0;
+  for (const QByteArray& out : said) {
+    const qsizetype at = out.indexOf("HANDLED ");
+    ASSERT_GE(at, 0) << out.toStdString();
+    handled += std::max(0, out.mid(at + 8).split('\n').value(0).trimmed().toInt());
+  }
+  EXPECT_EQ(handled, kStagedAtOnce);
+  QStringList numbers, suppliers;
+  QSqlQuery q = bolle->exec("SELECT NUMERO, FATTFORN FROM " + notes + " ORDER BY NUMERO");
+  while (q.next()) {
+    numbers << q.value(0).toString();
+    suppliers << q.value(1).toString().trimmed();
+  }
+  QStringList wantedNumbers, wantedSuppliers;
+  for (int n = 1; n <= kStagedAtOnce; ++n) {
+    wantedNumbers << QString::number(n);
+    wantedSuppliers << QString("B%1").arg(n);
+  }
+  EXPECT_EQ(numbers, wantedNumbers);
+  suppliers.sort();
+  wantedSuppliers.sort();
+  EXPECT_EQ(suppliers, wantedSuppliers);
+  EXPECT_EQ(scalar(*bolle, "SELECT COUNT(*) FROM " + noteRows).toInt(), kStagedAtOnce);
+  EXPECT_DOUBLE_EQ(stock("QUANTITA"), 5 + kStagedAtOnce);
+  EXPECT_DOUBLE_EQ(stock("ORDINATO"), 100 - kStagedAtOnce);
+  EXPECT_DOUBLE_EQ(
+      scalar(*articoli, "SELECT QUANTITA FROM tbSituaz WHERE SQZ = ?", {byPrice}).toDouble(),
+      5 + kStagedAtOnce);
+  EXPECT_DOUBLE_EQ(
+      scalar(*articoli, "SELECT ORDINATO FROM tbSituaz WHERE SQZ = ?", {byPrice}).toDouble(),
+      100 - kStagedAtOnce);
+  EXPECT_EQ(orderRows(doc), QStringList{QString("%1/%1/0").arg(100 - kStagedAtOnce)});
+  EXPECT_EQ(scalar(*staging, "SELECT COUNT(*) FROM tbMovIE WHERE RUNDOC <> 1").toInt(), 0);
+  EXPECT_EQ(scalar(*staging, "SELECT COUNT(*) FROM tbMovvIE WHERE RUN <> 1").toInt(), 0);
+}
+
+// One workstation of TwoWorkstationsLoadingAtOnceLoadEachDocumentOnce, in a process of its
+// own: the installation's session, "ready", then on "go" its "Esegue", the count it loaded
+// and "loaded".
+TEST(StagedLoadingChild, PressesEsegue) {
+  const QString root = qEnvironmentVariable("ZUMEL_STAGED_CHILD_ROOT");
+  if (root.isEmpty()) GTEST_SKIP() << "run by StagedLoading.TwoWorkstationsLoadingAtOnce...";
+  ASSERT_TRUE(testsupport::enterChildSession(root,
+                                             qEnvironmentVariable("ZUMEL_STAGED_CHILD_SESSION"),
+                                             qEnvironmentVariable("ZUMEL_STAGED_CHILD_NAME")));
+  shell::registerModules();
+  core::installCatalogResolver();
+  ui::Dialogs::startScript();
+  std::cout << "\nready\n" << std::flush;
+  std::string go;
+  std::getline(std::cin, go);
+  const int handled = loadStaged(kReceipt);
+  for (const auto& b : ui::Dialogs::shown()) std::cout << b.text.toStdString() << "\n";
+  std::cout << "\nHANDLED " << handled << "\n" << std::flush;
+  std::cout << "\nloaded\n" << std::flush;
 }
 
 ZUMEL_BOTH_BACKENDS(StagedLoading);

@@ -17,6 +17,7 @@
 
 #include "core/session/session.h"
 #include "platform/db/connection.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/waits.h"
@@ -174,6 +175,43 @@ inline bool waitForTheChildsSessions(const TempInstallation& inst) {
   waited.start();
   while (scalar(*cn, busy).toInt() > 0 && waited.elapsed() < kChildRunWaitMs) QThread::msleep(5);
   return scalar(*cn, busy).toInt() == 0;
+}
+
+// The session of this process as a child workstation's environment variable carries it: the
+// backend's reach, the installation's folders, the year and the log-in date.
+inline QString sessionForChild() {
+  const core::Session& s = core::session();
+  return QStringList{s.SqlProvider, s.SqlServer, s.SqlAuth,       s.SqlUser,  s.PathBase,
+                     s.PathAltro,   s.PathDitta, s.PathCondivisa, s.AnnoSuff, s.DataLogin}
+      .join(QLatin1Char('|'));
+}
+
+// A child workstation enters the installation under `root` with the session sessionForChild
+// packed, as the user `name` on a host of that name. False when the session is not whole. The
+// caller then registers the modules it needs, installs the catalog resolver and scripts the
+// boxes.
+inline bool enterChildSession(const QString& root, const QString& packed, const QString& name) {
+  const QStringList v = packed.split(QLatin1Char('|'));
+  if (v.size() != 10) return false;
+  platform::fs::setRoot(root);
+  platform::fs::mapDrive(QLatin1Char('C'), root);
+  core::Session& s = core::resetSession();
+  s.SqlProvider = v[0];
+  s.SqlServer = v[1];
+  s.SqlAuth = v[2];
+  s.SqlUser = v[3];
+  s.SqlPwd = qEnvironmentVariable("PGPASSWORD");
+  s.PathBase = v[4];
+  s.PathAltro = v[5];
+  s.PathDitta = v[6];
+  s.PathCondivisa = v[7];
+  s.AnnoSuff = v[8];
+  s.DataLogin = v[9];
+  s.NomeUtente = name;
+  s.NomeHost = name;
+  if (s.SqlAuth == QLatin1String("S"))
+    platform::db::Credentials::set(s.SqlServer, s.SqlUser, s.SqlPwd);
+  return true;
 }
 
 // Workstations in processes of their own that start their work at the same moment: each child
