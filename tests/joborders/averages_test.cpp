@@ -1,16 +1,21 @@
 // The averages of past job orders written into a job-order quote, from the quote window's tool
 // "Calcola Medie" on both backends: the job orders of the product listed with their labour per
 // work centre of the quote and their costs, the averages written into the quote's labour rows
-// and header, the years of the range, and a quote without a product.
+// and header, the years of the range, a quote without a product, and the attachments of a
+// listed job order opened over the dialog.
 
 #include <QTest>
 
 #include "core/data/records.h"
 #include "joborders/frmSqlComm1.h"
+#include "joborders/schema.h"
+#include "office/frmGestDocc.h"
+#include "pickers/frmSeekCF.h"
 #include "platform/db/schema.h"
 #include "platform/ui/flexgrid.h"
 #include "tests/joborders/job_window.h"
 #include "tests/joborders/row_insert.h"
+#include "tests/office/modal_play.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/modal_show.h"
 
@@ -263,6 +268,58 @@ TEST_P(JobAverages, ElevenCentresGetElevenColumnsAndBothCosts) {
     clickTool(d, "Estrae Comm.");
     EXPECT_EQ(values(d), QStringList{QString::number(past) + "|0|0|1|2|3|4|5|6|7|8|9|10|11|70|7"});
   }));
+}
+
+// "Doc. Alleg." opens the attachments of the selected job order over the dialog, which gives
+// its key up while they are open and takes it back after: the customer picker then fills the
+// dialog's own customer field again.
+TEST_P(JobAverages, TheAttachmentsOfAListedJobOrderGiveTheDialogBackWhenClosed) {
+  const qlonglong past = pastJobOrder(yy, "PROD1", 100, 10, {{4, 2}});
+  commesse->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH, TIPODOC) VALUES (?, ?, "
+      "'C:\\DOC\\COLLAUDO.PDF', 'COLLAUDO')",
+      {joborders::TBDocc(3000, yy), past});
+  commesse->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH, TIPODOC) VALUES (?, ?, "
+      "'C:\\DOC\\ALTRO.PDF', 'ALTRO')",
+      {joborders::TBDocc(3000, yy), past + 1});
+  quote(5);
+  ui::Dialogs::clearShown();
+  bool attachments = false;
+  QString customer;
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    clickTool(d, "Estrae Comm.");
+    ASSERT_EQ(d.MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecento")), &d);
+    attachments = officetest::playModal<office::frmGestDocc>(
+        [&] { clickTool(d, "Doc. Alleg."); },
+        [&](office::frmGestDocc& docs) {
+          EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecento")), &docs);
+          QStringList listed;
+          const platform::db::RecordsetPtr rs = docs.list();
+          for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+            listed << rs->field("TIPODOC").Value().toString().trimmed();
+          EXPECT_EQ(listed, QStringList{"COLLAUDO"});
+          QTest::keyClick(&docs, Qt::Key_Escape);
+        });
+    testsupport::settle();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecento")), &d);
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [](pickers::frmSeekCF& p) {
+          const platform::db::RecordsetPtr rs = p.DatSeekCF->recordset();
+          rs->Find("CODICE = 1", 0, platform::db::adSearchForward, platform::db::adBookmarkFirst);
+          ASSERT_FALSE(rs->eof());
+          QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+        },
+        50);
+    testsupport::click(d.Command1);
+    testsupport::settle();
+    customer = d.Text2->text().trimmed();
+  }));
+  EXPECT_TRUE(attachments);
+  EXPECT_EQ(customer, "1");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(JobAverages);

@@ -1,7 +1,8 @@
 // The back-order row dialog on a job order's rows, on the job-order window in edit, both
 // backends: the supplier order named by the row shown beside it (and another one once the
-// reference changes), a description row with its general supplier picker, the fields locked
-// without the edit flag, and nothing at all on an empty row list.
+// reference changes), a description row with its general supplier picker and the supplier
+// chosen there saved into the row, the fields locked without the edit flag, and nothing at all
+// on an empty row list.
 
 #include <QApplication>
 #include <QLabel>
@@ -103,6 +104,35 @@ TEST_P(BackOrderDialog, ADescriptionRowOpensTheGeneralSupplierPicker) {
     testsupport::click(d.Command1);
   });
   EXPECT_TRUE(picker);
+}
+
+// The supplier chosen for a description row goes into the row and is saved; the dialog stays
+// open on it.
+TEST_P(BackOrderDialog, TheSupplierChosenForADescriptionRowIsSavedIntoTheRow) {
+  started.inst->open(core::session().PathDitta + "CLIENTI.mdf")
+      ->Execute(
+          "INSERT INTO tbFornitori (CODICE, NOMINATIVO, LOCALITA) VALUES (9071, "
+          "'FERRAMENTA NORD', 'BERGAMO')");
+  withRow({{"NUMERO", 0}, {"CODICE_CF", 0}});
+  ui::Dialogs::clearShown();
+  bool open = false;
+  play([&](frmDetRigBO& d) {
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [](pickers::frmSeekCF& p) {
+          const platform::db::RecordsetPtr rs = p.DatSeekCF->recordset();
+          rs->Find("CODICE = 9071", 0, platform::db::adSearchForward,
+                   platform::db::adBookmarkFirst);
+          ASSERT_FALSE(rs->eof());
+          QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+        },
+        20);
+    testsupport::click(d.Command1);
+    testsupport::settle();
+    open = d.isVisible();
+  });
+  EXPECT_TRUE(open);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(read("SELECT CODICE_CF FROM " + table("tbComm")), QStringList{"9071"});
 }
 
 TEST_P(BackOrderDialog, WithoutTheEditFlagOnlyTheSecondNoteLineIsOpen) {

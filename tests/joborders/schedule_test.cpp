@@ -1,8 +1,10 @@
 // The instalments of a job order, opened from the job-order window's header tool
 // "Scadenzario" on both backends: the recomputed schedule replacing the old one (and left as it
 // was while another workstation holds one of its rows), the amounts worked out as they are
-// typed, the kind button, the emptied date, and the read-only schedule of a fulfilled order.
+// typed, the kind button, the emptied date, a new instalment with the order's defaults, and the
+// read-only schedule of a fulfilled order.
 
+#include <QApplication>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -10,6 +12,7 @@
 #include "platform/ui/datagrid.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
 
 namespace {
@@ -205,6 +208,39 @@ TEST_P(JobSchedule, AFulfilledJobOrderShowsTheScheduleReadOnly) {
               core::DizionMsg(1053) + " (" + core::session().ValutaPrdf.left(6).trimmed() + ")");
   });
   EXPECT_EQ(schedule(job), QStringList{"V|10|10"});
+}
+
+// "Nuovo" adds one instalment with the job order's defaults and stands the list on it; terms
+// of 0 are not copied.
+TEST_P(JobSchedule, NuovoAddsAnInstalmentWithTheJobOrdersDefaults) {
+  struct NewCase {
+    const char* name;
+    int terms;
+    const char* termsWritten;
+  };
+  const NewCase cases[] = {{"WithTerms", 901, "901"}, {"WithoutTerms", 0, "0"}};
+  for (const NewCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobOrder(c.terms, {{"CAMBIO", 1.5}, {"TIPO", "RIBA 60 GG"}});
+    oldInstalment(job, 10);
+    ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+    ui::Dialogs::clearShown();
+    onSchedule([](frmCommSCD& w) {
+      testsupport::activate(&w);
+      clickTool(w, "Nuovo");
+      EXPECT_EQ(w.DatSosp->recordset()->RecordCount(), 2);
+      EXPECT_EQ(w.DatSosp->recordset()->AbsolutePosition(), 2);
+      EXPECT_EQ(QApplication::focusWidget(), w.GridSosp);
+    });
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(read("SELECT CNT, CODICE_PAG, TIPO, DATA, DATA_SCAD, NUMRATA, VALUTA, CAMBIO FROM " +
+                       table("tbComSosp") + " WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                   {job})
+                  .value(1),
+              QString("V|") + c.termsWritten + "|RIBA 60 GG|150125|15-01-25|1|" +
+                  core::session().ValutaPrdf.trimmed() + "|1.5");
+    testsupport::closeAndDelete(window);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(JobSchedule);
