@@ -64,10 +64,11 @@ class LabourEntry : public testsupport::JobOrderWindowTest {
     JobOrderWindowTest::TearDown();
   }
 
-  // A job order of customer 1 without rows, on its card in edit.
-  qlonglong jobInEdit() {
-    const qlonglong job = addJobOrder("LAVORI", {{"CODICE_CF", 1}, {"NOMIN_CF", "ROSSI"}});
-    EXPECT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+  // A job order (or with these names a quote) of customer 1 without rows, on its card in edit.
+  qlonglong jobInEdit(const char* base = "tbCom", const char* tool = "Commesse",
+                      const char* key = "Tremila") {
+    const qlonglong job = addJobOrder("LAVORI", {{"CODICE_CF", 1}, {"NOMIN_CF", "ROSSI"}}, base);
+    EXPECT_NE(openForEditing(job, tool, key), nullptr) << boxTexts().join(" | ").toStdString();
     return job;
   }
   // Shift+F2 on the rows grid; `act` plays the sheet. False when no sheet showed.
@@ -108,6 +109,18 @@ class LabourEntry : public testsupport::JobOrderWindowTest {
     return read("SELECT TIPO, CODICE_OPER, DATACONS FROM " + table("tbComm") +
                     " WHERE NUMERO_DOC = ? ORDER BY SQZ",
                 {job});
+  }
+  // The sheet filled with centre 4, operator 1, quantity 1, position 7 and a drawing code, and
+  // confirmed.
+  static void oneOperator(frmComm1& s) {
+    pickCode("CODICE", 4);
+    key(s, Qt::Key_F3);
+    pickCode("CODICE", 1);
+    key(s, Qt::Key_F4);
+    typeAndTab(s.MaskEdBox2, "1");
+    testsupport::focusAndType(s.MaskEdBox8, "7");
+    testsupport::focusAndType(s.MaskEdBox36, "dis-40");
+    key(s, Qt::Key_F2);
   }
 
   db::ConnectionPtr articoli;
@@ -172,6 +185,43 @@ TEST_P(LabourEntry, LavorazioniWritesARowPerOperatorAndPeriodWithTheCustomersMar
                  {job}),
             QStringList{"COLLAUDO"});
   EXPECT_TRUE(tool(9)->checked());
+}
+
+// The centre's note follows each labour row as a text row, and the position is written, on a
+// job order only: a quote gets the labour row alone. Description and drawing code are what the
+// sheet's boxes hold, without their empty places.
+TEST_P(LabourEntry, TheNoteRowAndThePositionBelongToJobOrdersNotToQuotes) {
+  struct KindCase {
+    const char* name;
+    const char* head;
+    const char* rows;
+    const char* tool;
+    const char* key;
+    QStringList written;  // TIPO|CODICE_OPER|POSIZIONE|DESCRIZION|CODDS
+  };
+  const KindCase cases[] = {
+      {"JobOrder",
+       "tbCom",
+       "tbComm",
+       "Commesse",
+       "Tremila",
+       {"L|1|7|TORNITURA|DIS-40", "V|1|7|COLLAUDO|"}},
+      {"Quote", "tbPrv", "tbPrvv", "Preventivi Produz.", "Tremilauno", {"L|1|0|TORNITURA|DIS-40"}},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobInEdit(c.head, c.tool, c.key);
+    ASSERT_NE(window, nullptr);
+    ui::Dialogs::clearShown();
+    EXPECT_TRUE(onSheet(oneOperator));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(read("SELECT TIPO, CODICE_OPER, POSIZIONE, DESCRIZION, CODDS FROM " + table(c.rows) +
+                       " WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                   {job}),
+              c.written);
+    EXPECT_TRUE(tool(9)->checked());
+    testsupport::closeAndDelete(window);
+  }
 }
 
 // F5 picks the article produced: from the short article list while the lists are limited
