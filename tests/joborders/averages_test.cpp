@@ -17,6 +17,7 @@
 #include "tests/joborders/row_insert.h"
 #include "tests/office/modal_play.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
 
 namespace {
@@ -268,6 +269,57 @@ TEST_P(JobAverages, ElevenCentresGetElevenColumnsAndBothCosts) {
     clickTool(d, "Estrae Comm.");
     EXPECT_EQ(values(d), QStringList{QString::number(past) + "|0|0|1|2|3|4|5|6|7|8|9|10|11|70|7"});
   }));
+}
+
+// On an empty grid "Cancella", "Doc. Alleg." and "Conferma" only tell so, and a range whose
+// first year is after its last extracts nothing. A job order double-clicked (or selected and
+// "Cancella") is removed once confirmed; with one left, its values are the averages written.
+TEST_P(JobAverages, RemovedJobOrdersLeaveTheRestForTheAverages) {
+  const QString older = QString::number(yy.toInt() - 1).rightJustified(2, '0');
+  for (const char* base : {"tbCom", "tbComm"})
+    platform::db::schema::ensureTable(*commesse, QLatin1String(base) + older);
+  pastJobOrder(yy, "PROD1", 100, 10, {{4, 2}, {7, 4}});
+  pastJobOrder(yy, "PROD1", 300, 30, {{4, 6}, {7, 8}});
+  const qlonglong q = quote(5);
+  ui::Dialogs::clearShown();
+  QStringList empty;
+  int rowsAfterNo = 0;
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    for (const char* t : {"Cancella", "Doc. Alleg.", "Conferma"}) clickTool(d, t);
+    empty = boxTexts();
+    ui::Dialogs::clearShown();
+    testsupport::chooseShown(d.Combo1, "20" + yy);
+    testsupport::chooseShown(d.Combo2, "20" + older);
+    clickTool(d, "Estrae Comm.");
+    empty << boxTexts();
+    ui::Dialogs::clearShown();
+    EXPECT_EQ(d.MSFlexGrid1->Rows(), 1);
+    testsupport::chooseShown(d.Combo2, "20" + yy);
+    clickTool(d, "Estrae Comm.");
+    ASSERT_EQ(d.MSFlexGrid1->Rows(), 3);
+    ui::Dialogs::queueAnswer(ui::vbNo);   // 3: the second job order stays
+    ui::Dialogs::queueAnswer(ui::vbYes);  // 3: now it goes
+    ui::Dialogs::queueAnswer(ui::vbYes);  // 683
+    QWidget* port = d.MSFlexGrid1->viewport();
+    const QPoint second = d.MSFlexGrid1->visualRect(d.MSFlexGrid1->model()->index(2, 1)).center();
+    QTest::mouseClick(port, Qt::LeftButton, {}, second);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, second);
+    testsupport::settle();
+    rowsAfterNo = d.MSFlexGrid1->Rows();
+    EXPECT_EQ(d.MSFlexGrid1->Row(), 2);
+    clickTool(d, "Cancella");
+    EXPECT_EQ(values(d).size(), 1);
+    EXPECT_TRUE(values(d).value(0).endsWith("|2|4|100|10")) << values(d).join('/').toStdString();
+    clickTool(d, "Conferma");
+  }));
+  EXPECT_EQ(empty, QStringList({msg(5), msg(4), msg(145), msg(269)}));
+  EXPECT_EQ(rowsAfterNo, 3);
+  EXPECT_EQ(boxTexts(), QStringList({msg(3), msg(3), msg(683)}));
+  EXPECT_EQ(quoteRows(q), QStringList({"4|2|2|12|24|29.28", "7|4|4|0|33|0"}));
+  clickTab(0);
+  EXPECT_EQ(
+      read("SELECT COSTOMEDIO, COSTIVARI FROM " + table("tbPrv") + " WHERE NUMERO_DOC = ?", {q}),
+      QStringList{"100|10"});
 }
 
 // "Doc. Alleg." opens the attachments of the selected job order over the dialog, which gives

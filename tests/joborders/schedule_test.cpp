@@ -243,6 +243,63 @@ TEST_P(JobSchedule, NuovoAddsAnInstalmentWithTheJobOrdersDefaults) {
   }
 }
 
+// "Cancella" on an empty schedule shows message 5; on an instalment it asks first, and only
+// Yes deletes it; one held by another workstation stays, with its holder named.
+TEST_P(JobSchedule, CancellaDeletesTheCurrentInstalmentOnceConfirmed) {
+  const qlonglong none = jobOrder(901);
+  ASSERT_NE(openForEditing(none), nullptr) << boxTexts().join(" | ").toStdString();
+  ui::Dialogs::clearShown();
+  onSchedule([](frmCommSCD& w) {
+    testsupport::activate(&w);
+    clickTool(w, "Cancella");
+  });
+  EXPECT_EQ(boxTexts(), QStringList{msg(5)});
+  testsupport::closeAndDelete(window);
+
+  const qlonglong job = jobOrder(901);
+  oldInstalment(job, 10);
+  oldInstalment(job, 20);
+  oldInstalment(job, 30);
+  QSqlQuery q =
+      commesse->exec("SELECT MAX(SQZ) FROM " + table("tbComSosp") + " WHERE NUMERO_DOC = ?", {job});
+  ASSERT_TRUE(q.next());
+  const QString held = q.value(0).toString();
+  q.finish();
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *started.inst, commesse->ConnectionString(),
+                           "SELECT * FROM " + table("tbComSosp") + " WHERE SQZ = " + held, "SQZ"));
+  ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+  ui::Dialogs::clearShown();
+  QStringList afterNo;
+  onSchedule([&](frmCommSCD& w) {
+    testsupport::activate(&w);
+    auto onRow = [&](int row) {
+      const QRect cell = w.GridSosp->visualRect(w.GridSosp->model()->index(row, 7));
+      QTest::mouseClick(w.GridSosp->viewport(), Qt::LeftButton, {}, cell.center());
+      testsupport::settle();
+    };
+    onRow(1);
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    clickTool(w, "Cancella");
+    afterNo = schedule(job);
+    onRow(1);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    clickTool(w, "Cancella");
+    EXPECT_EQ(w.DatSosp->recordset()->RecordCount(), 2);
+    onRow(1);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    clickTool(w, "Cancella");
+    EXPECT_EQ(w.DatSosp->recordset()->RecordCount(), 2);
+  });
+  EXPECT_EQ(afterNo, QStringList({"V|10|10", "V|20|20", "V|30|30"}));
+  EXPECT_EQ(schedule(job), QStringList({"V|10|10", "V|30|30"}));
+  const QStringList told = boxTexts();
+  ASSERT_GE(told.size(), 4);
+  EXPECT_EQ(told.mid(0, 3), QStringList({msg(3), msg(3), msg(3)}));
+  EXPECT_TRUE(told.mid(3).join('|').contains("ANNA")) << told.join('|').toStdString();
+  holder.quit();
+}
+
 ZUMEL_BOTH_BACKENDS(JobSchedule);
 
 }  // namespace
