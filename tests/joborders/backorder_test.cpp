@@ -18,6 +18,7 @@
 #include "tests/joborders/row_insert.h"
 #include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/supplier_prices.h"
 
 namespace {
 
@@ -133,6 +134,34 @@ TEST_P(BackOrderDialog, TheSupplierChosenForADescriptionRowIsSavedIntoTheRow) {
   EXPECT_TRUE(open);
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
   EXPECT_EQ(read("SELECT CODICE_CF FROM " + table("tbComm")), QStringList{"9071"});
+}
+
+// On an article row the supplier button lists the article's suppliers; the one confirmed there
+// with its first price level becomes the row's supplier with that price.
+TEST_P(BackOrderDialog, AnArticleRowTakesTheSupplierChosenFromItsSupplierPrices) {
+  auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  articoli->Execute("INSERT INTO tbArticoli (CODICE, DESCRIZION) VALUES ('VITE6', 'VITE M6')");
+  QSqlQuery q = articoli->exec("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VITE6'");
+  ASSERT_TRUE(q.next());
+  const qlonglong article = q.value(0).toLongLong();
+  q.finish();
+  articoli->Execute("INSERT INTO tbArt (NUMERO, QUANTITA, QTAPROD) VALUES (?, 0, 0)", {article});
+  articoli->Execute(
+      "INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, CODICE_CFC, PREZZ_LIST, SCONTO, "
+      "PREZZ_ACQU) VALUES (?, 2, 'ROSSI FORNITURE', 0, 4, 25, 3), (?, 3, 'VERDI METALLI', 0, 5, "
+      "0, 5)",
+      {article, article});
+  withRow({{"NUMERO", article}, {"CODICE", "VITE6"}, {"CODICE_CF", 0}, {"VALUTA", 1}});
+  ui::Dialogs::clearShown();
+  bool prices = false;
+  play([&](frmDetRigBO& d) {
+    testsupport::whenSupplierPricesShown("VERDI METALLI", 0, prices);
+    testsupport::click(d.Command1);
+    testsupport::settle();
+  });
+  EXPECT_TRUE(prices);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(read("SELECT CODICE_CF, PREZZ_ACQU FROM " + table("tbComm")), QStringList{"3|5"});
 }
 
 TEST_P(BackOrderDialog, WithoutTheEditFlagOnlyTheSecondNoteLineIsOpen) {
