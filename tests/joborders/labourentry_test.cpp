@@ -23,6 +23,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/toolbands.h"
 #include "tests/joborders/job_window.h"
+#include "tests/joborders/row_insert.h"
 #include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
 
@@ -65,9 +66,15 @@ class LabourEntry : public testsupport::JobOrderWindowTest {
   }
 
   // A job order (or with these names a quote) of customer 1 without rows, on its card in edit.
-  qlonglong jobInEdit(const char* base = "tbCom", const char* tool = "Commesse",
-                      const char* key = "Tremila") {
+  // With `freeRow` it has one row left empty, as a new row the user has not filled yet.
+  qlonglong jobInEdit(const char* base = "tbCom", const char* rows = "tbComm",
+                      const char* tool = "Commesse", const char* key = "Tremila",
+                      bool freeRow = false) {
     const qlonglong job = addJobOrder("LAVORI", {{"CODICE_CF", 1}, {"NOMIN_CF", "ROSSI"}}, base);
+    if (freeRow)
+      testsupport::insertJobRow(
+          *commesse, table(rows),
+          {{"NUMERO_DOC", job}, {"TIPO", "V"}, {"CODICE", ""}, {"DESCRIZION", ""}});
     EXPECT_NE(openForEditing(job, tool, key), nullptr) << boxTexts().join(" | ").toStdString();
     return job;
   }
@@ -189,7 +196,7 @@ TEST_P(LabourEntry, LavorazioniWritesARowPerOperatorAndPeriodWithTheCustomersMar
 
 // The centre's note follows each labour row as a text row, and the position is written, on a
 // job order only: a quote gets the labour row alone. Description and drawing code are what the
-// sheet's boxes hold, without their empty places.
+// sheet's boxes hold, without their empty places; an empty current row is used, not left.
 TEST_P(LabourEntry, TheNoteRowAndThePositionBelongToJobOrdersNotToQuotes) {
   struct KindCase {
     const char* name;
@@ -197,6 +204,7 @@ TEST_P(LabourEntry, TheNoteRowAndThePositionBelongToJobOrdersNotToQuotes) {
     const char* rows;
     const char* tool;
     const char* key;
+    bool freeRow;
     QStringList written;  // TIPO|CODICE_OPER|POSIZIONE|DESCRIZION|CODDS
   };
   const KindCase cases[] = {
@@ -205,12 +213,27 @@ TEST_P(LabourEntry, TheNoteRowAndThePositionBelongToJobOrdersNotToQuotes) {
        "tbComm",
        "Commesse",
        "Tremila",
+       false,
        {"L|1|7|TORNITURA|DIS-40", "V|1|7|COLLAUDO|"}},
-      {"Quote", "tbPrv", "tbPrvv", "Preventivi Produz.", "Tremilauno", {"L|1|0|TORNITURA|DIS-40"}},
+      // The empty current row takes the labour row.
+      {"JobOrderWithAFreeRow",
+       "tbCom",
+       "tbComm",
+       "Commesse",
+       "Tremila",
+       true,
+       {"L|1|7|TORNITURA|DIS-40", "V|1|7|COLLAUDO|"}},
+      {"Quote",
+       "tbPrv",
+       "tbPrvv",
+       "Preventivi Produz.",
+       "Tremilauno",
+       false,
+       {"L|1|0|TORNITURA|DIS-40"}},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const qlonglong job = jobInEdit(c.head, c.tool, c.key);
+    const qlonglong job = jobInEdit(c.head, c.rows, c.tool, c.key, c.freeRow);
     ASSERT_NE(window, nullptr);
     ui::Dialogs::clearShown();
     EXPECT_TRUE(onSheet(oneOperator));
