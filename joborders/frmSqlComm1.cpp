@@ -95,6 +95,11 @@ frmSqlComm1::frmSqlComm1(QWidget* parent) : QDialog(parent) {
   Combo2 = ui::newControl<QComboBox>(this, QStringLiteral("Combo2"));
   Combo3 = ui::newControl<QComboBox>(this, QStringLiteral("Combo3"));
   Combo4 = ui::newControl<QComboBox>(this, QStringLiteral("Combo4"));
+  // The built-in entries of the job-order states and the conformity, which the dictionary
+  // replaces in another language.
+  Combo3->addItems({QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("AN"),
+                    QStringLiteral("SP"), QStringLiteral("TE")});
+  Combo4->addItems({QStringLiteral("C"), QStringLiteral("NC")});
   Text2 = ui::newControl<QLineEdit>(this, QStringLiteral("Text2"));
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   Command1 = ui::newControl<QPushButton>(this, QStringLiteral("Command1"));
@@ -147,6 +152,8 @@ void frmSqlComm1::Form_Initialize() {
     Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
     Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
     if (Combo3->count() > 1) Combo3->setCurrentIndex(1);
+    // No conformity chosen at first: every job order of the product, whatever its conformity.
+    Combo4->setCurrentIndex(-1);
   });
 }
 

@@ -68,9 +68,11 @@ class JobAverages : public JobOrderWindowTest {
     EXPECT_EQ(window->BloccoRec(), -1) << boxTexts().join(" | ").toStdString();
     return q;
   }
-  // A job order of the year's tables (suffix `yy`) with labour on these centres.
+  // A job order of the year's tables (suffix `yy`) with labour on these centres, and these other
+  // header values.
   qlonglong pastJobOrder(const QString& year, const char* product, double cost1, double cost2,
-                         const std::vector<std::pair<int, double>>& labour) {
+                         const std::vector<std::pair<int, double>>& labour,
+                         const QVariantMap& more = {}) {
     commesse->Execute("INSERT INTO tbCom" + year +
                           " (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODPROD, DESPROD, QTAPROD, EVASO, "
                           "COSTOMEDIO, COSTIVARI, DATAINIZLAV) VALUES (1, '100125', 1, 'ROSSI', "
@@ -79,6 +81,9 @@ class JobAverages : public JobOrderWindowTest {
     QSqlQuery q = commesse->exec("SELECT MAX(NUMERO_DOC) FROM tbCom" + year);
     const qlonglong job = q.next() ? q.value(0).toLongLong() : -1;
     q.finish();
+    for (auto it = more.begin(); it != more.end(); ++it)
+      commesse->Execute("UPDATE tbCom" + year + " SET " + it.key() + " = ? WHERE NUMERO_DOC = ?",
+                        {it.value(), job});
     for (const auto& [centre, quantity] : labour)
       testsupport::insertJobRow(
           *commesse, "tbComm" + year,
@@ -268,6 +273,44 @@ TEST_P(JobAverages, ElevenCentresGetElevenColumnsAndBothCosts) {
     EXPECT_EQ(d.MSFlexGrid1->Cols(), 8 + 13 + 2);
     clickTool(d, "Estrae Comm.");
     EXPECT_EQ(values(d), QStringList{QString::number(past) + "|0|0|1|2|3|4|5|6|7|8|9|10|11|70|7"});
+  }));
+}
+
+// The state, the conformity and the customer narrow the extraction: the state starts on "SI",
+// the conformity on none; the first conformity entry takes the job orders without one too.
+TEST_P(JobAverages, TheStateConformityAndCustomerNarrowTheExtraction) {
+  const qlonglong a = pastJobOrder(yy, "PROD1", 1, 1, {{4, 1}});
+  const qlonglong b = pastJobOrder(yy, "PROD1", 2, 2, {{4, 2}}, {{"CODICE_CF", 2}, {"CNC", "NC"}});
+  const qlonglong c = pastJobOrder(yy, "PROD1", 3, 3, {{4, 3}}, {{"CNC", "C"}, {"EVASO", "NO"}});
+  const qlonglong e = pastJobOrder(yy, "PROD1", 5, 5, {{4, 5}}, {{"CNC", ""}});
+  struct FilterCase {
+    const char* name;
+    const char* state;       // nullptr: as the dialog starts
+    const char* conformity;  // nullptr: as the dialog starts
+    const char* customer;
+    QList<qlonglong> listed;
+  };
+  const FilterCase cases[] = {
+      {"AsItStarts", nullptr, nullptr, "", {a, b, e}}, {"NotFulfilled", "NO", nullptr, "", {c}},
+      {"Conforming", "SI", "C", "", {a, e}},           {"NotConforming", "SI", "NC", "", {b}},
+      {"OneCustomer", "SI", nullptr, "2", {b}},
+  };
+  quote(5);
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    EXPECT_EQ(d.Combo3->currentText(), "SI");
+    EXPECT_EQ(d.Combo4->currentIndex(), -1);
+    for (const FilterCase& f : cases) {
+      SCOPED_TRACE(f.name);
+      if (f.state) testsupport::chooseShown(d.Combo3, QLatin1String(f.state));
+      if (f.conformity) testsupport::chooseShown(d.Combo4, QLatin1String(f.conformity));
+      testsupport::focusAndType(d.Text2, QLatin1String(f.customer));
+      clickTool(d, "Estrae Comm.");
+      QList<qlonglong> listed;
+      for (int r = 1; r < d.MSFlexGrid1->Rows(); ++r)
+        listed << d.MSFlexGrid1->TextMatrix(r, 1).toLongLong();
+      EXPECT_EQ(listed, f.listed);
+      d.Text2->clear();
+    }
   }));
 }
 
