@@ -213,9 +213,16 @@ void frmSqlComm1::EstraeComm() {
     const QString head = QStringLiteral("tbCom") + yy;
     const QString rowsTable = QStringLiteral("tbComm") + yy;
     QString where;
-    if (Combo3->currentIndex() >= 0 && !Combo3->currentText().trimmed().isEmpty())
-      where += QStringLiteral("EVASO = ") + db::sql::quoteText(Combo3->currentText()) +
-               QStringLiteral(" AND ");
+    if (Combo3->currentIndex() >= 0 && !Combo3->currentText().trimmed().isEmpty()) {
+      // A job order keeps its state in the language of whoever set it: every language's text
+      // of the chosen state is that state.
+      QStringList texts = core::CodedTexts(10, core::CodedCode(10, Combo3->currentText()));
+      if (texts.isEmpty()) texts << Combo3->currentText().trimmed();
+      QStringList quoted;
+      for (const QString& t : texts) quoted << db::sql::quoteText(t);
+      where += QStringLiteral("RTrim(EVASO) IN (") + quoted.join(QStringLiteral(", ")) +
+               QStringLiteral(") AND ");
+    }
     where += QStringLiteral("CODPROD LIKE ") +
              db::sql::quoteText(Text1->text().trimmed() + QLatin1Char('%'));
     if (Combo4->currentIndex() == 0)

@@ -314,6 +314,29 @@ TEST_P(JobAverages, TheStateConformityAndCustomerNarrowTheExtraction) {
   }));
 }
 
+// A job order keeps its state in the language of whoever set it: an English user choosing
+// "YES" finds the job orders marked "SI" as well as "YES".
+TEST_P(JobAverages, AStateChosenInEnglishFindsItInEveryLanguage) {
+  const qlonglong si = pastJobOrder(yy, "PROD1", 1, 1, {{4, 1}});
+  const qlonglong yes = pastJobOrder(yy, "PROD1", 2, 2, {{4, 2}}, {{"EVASO", "YES"}});
+  pastJobOrder(yy, "PROD1", 3, 3, {{4, 3}}, {{"EVASO", "NO"}});
+  quote(5);
+  core::Session& session = core::session();
+  const QString dictionary = session.Dizionario;
+  session.Dizionario = QStringLiteral("English");
+  session.ColLingua = QStringLiteral("2");
+  QList<qlonglong> listed;
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    EXPECT_EQ(d.Combo3->currentText(), "YES");
+    clickTool(d, "Estrae Comm.");
+    for (int r = 1; r < d.MSFlexGrid1->Rows(); ++r)
+      listed << d.MSFlexGrid1->TextMatrix(r, 1).toLongLong();
+  }));
+  session.Dizionario = dictionary;
+  session.ColLingua = QStringLiteral("1");
+  EXPECT_EQ(listed, QList<qlonglong>({si, yes}));
+}
+
 // On an empty grid "Cancella", "Doc. Alleg." and "Conferma" only tell so, and a range whose
 // first year is after its last extracts nothing. A job order double-clicked (or selected and
 // "Cancella") is removed once confirmed; with one left, its values are the averages written.
