@@ -51,7 +51,8 @@ class LabourEntry : public testsupport::JobOrderWindowTest {
         "'Finitura', 30, 35, '5801', '1')");
     articoli->Execute("INSERT INTO tbCCSc (CODICE, CODICE_CF, SCON_RICAR) VALUES (4, 1, '10')");
     articoli->Execute(
-        "INSERT INTO tbOperat (CODICE, NOMINATIVO) VALUES (1, 'BIANCHI'), (2, 'VERDI')");
+        "INSERT INTO tbOperat (CODICE, NOMINATIVO, COSTUNIT) VALUES (1, 'BIANCHI', 25.5), (2, "
+        "'VERDI', 28)");
     articoli->Execute(
         "INSERT INTO tbArticoli (CODICE, DESCRIZION) VALUES ('ALBERO20', 'ALBERO D.20')");
     QSqlQuery q = articoli->exec("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'ALBERO20'");
@@ -243,6 +244,49 @@ TEST_P(LabourEntry, TheNoteRowAndThePositionBelongToJobOrdersNotToQuotes) {
                    {job}),
               c.written);
     EXPECT_TRUE(tool(9)->checked());
+    testsupport::closeAndDelete(window);
+  }
+}
+
+// With "Costo Operatore" the operator picked brings his unit cost as the unit amount; with
+// "Costo Centro Lavoro" the centre's cost stays.
+TEST_P(LabourEntry, TheUnitAmountIsTheCentresOrTheOperatorsCost) {
+  struct CostCase {
+    const char* name;
+    bool operatorCost;
+    const char* line;  // the operator grid's row
+    const char* total;
+    const char* written;  // CODICE_OPER|PREZZ_ACQU|PREZZ_VEND
+  };
+  const CostCase cases[] = {
+      {"CentreCost", false, "1|BIANCHI|", "60,00", "1|30|66"},
+      {"OperatorCost", true, "1|BIANCHI|25.5", "51,00", "1|25.5|56.1"},
+  };
+  for (const CostCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobInEdit();
+    ASSERT_NE(window, nullptr);
+    ui::Dialogs::clearShown();
+    EXPECT_TRUE(onSheet([&](frmComm1& s) {
+      pickCode("CODICE", 4);
+      key(s, Qt::Key_F3);
+      typeAndTab(s.MaskEdBox2, "2");
+      testsupport::click(c.operatorCost ? s.Option2 : s.Option1);
+      pickCode("CODICE", 1);
+      key(s, Qt::Key_F4);
+      ASSERT_EQ(s.FGridFA->Rows(), 2);
+      QStringList cells;
+      for (int col = 0; col < s.FGridFA->Cols(); ++col)
+        cells << s.FGridFA->TextMatrix(1, col).trimmed();
+      EXPECT_EQ(cells.join('|'), QLatin1String(c.line));
+      EXPECT_EQ(s.Text1->text(), QLatin1String(c.total));
+      key(s, Qt::Key_F2);
+    }));
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(read("SELECT CODICE_OPER, PREZZ_ACQU, PREZZ_VEND FROM " + table("tbComm") +
+                       " WHERE NUMERO_DOC = ? AND TIPO = 'L'",
+                   {job}),
+              QStringList{QLatin1String(c.written)});
     testsupport::closeAndDelete(window);
   }
 }
