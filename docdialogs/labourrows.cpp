@@ -158,7 +158,7 @@ class LabourRun {
         labourRow(r, date, oper);
         save(!reuse);
         reuse = false;
-        if (jobOrder_ && !sheet_.MaskEdBox7->Text().trimmed().isEmpty()) {
+        if (jobOrder_ && !sheet_.MaskEdBox7->ClipText().trimmed().isEmpty()) {
           if (!take(false)) return;
           textRow(r, date, oper);
           save(true);
@@ -214,7 +214,7 @@ class LabourRun {
     const bool processingName = s.Check2->isChecked() && s.Combo1->currentIndex() >= 0 &&
                                 !s.Combo1->currentText().trimmed().isEmpty();
     r("DESCRIZION") =
-        processingName ? s.Combo1->currentText().trimmed() : s.MaskEdBox5->Text().trimmed();
+        processingName ? s.Combo1->currentText().trimmed() : s.MaskEdBox5->ClipText().trimmed();
     const double quantity = labourAmount(s.MaskEdBox2->ClipText());
     for (const char* c : {"QUANTITA", "QUANTITA1", "QUANTITA2", "COLLPES"}) r(c) = quantity;
     const double markup = labourAmount(ui::Tag(s.Text2));
@@ -239,9 +239,9 @@ class LabourRun {
       r("NOTE") = QString(s.MaskDal1->toolTip().left(25) + QLatin1Char(' ') +
                           s.MaskDal1->Text().trimmed() + QLatin1Char(' ') + s.MaskAl1->toolTip() +
                           QLatin1Char(' ') + s.MaskAl1->Text().trimmed());
-    r("CODDS") = s.MaskEdBox36->Text().trimmed();
-    r("CODDSSP") = s.MaskEdBox20->Text().trimmed();
-    r("CODDSVR") = s.MaskEdBox21->Text().trimmed();
+    r("CODDS") = s.MaskEdBox36->ClipText().trimmed();
+    r("CODDSSP") = s.MaskEdBox20->ClipText().trimmed();
+    r("CODDSVR") = s.MaskEdBox21->ClipText().trimmed();
     docengine::CalcTotMovRR(0, r, quantity, header_("RICARSCON").toDouble() != 0);
   }
 
@@ -249,7 +249,7 @@ class LabourRun {
   void textRow(db::Recordset& r, const QDate& date, const QVariant& oper) {
     common(r, date, oper);
     r("TIPO") = QStringLiteral("V");
-    r("DESCRIZION") = sheet_.MaskEdBox7->Text().trimmed();
+    r("DESCRIZION") = sheet_.MaskEdBox7->ClipText().trimmed();
     for (const char* c : {"QUANTITA", "QUANTITA1", "QUANTITA2", "COLLPES"}) r(c) = 1.0;
     r("SCON_RICAR") = 0.0;
   }

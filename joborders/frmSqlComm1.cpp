@@ -95,6 +95,11 @@ frmSqlComm1::frmSqlComm1(QWidget* parent) : QDialog(parent) {
   Combo2 = ui::newControl<QComboBox>(this, QStringLiteral("Combo2"));
   Combo3 = ui::newControl<QComboBox>(this, QStringLiteral("Combo3"));
   Combo4 = ui::newControl<QComboBox>(this, QStringLiteral("Combo4"));
+  // The built-in entries of the job-order states and the conformity, which the dictionary
+  // replaces in another language.
+  Combo3->addItems({QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("AN"),
+                    QStringLiteral("SP"), QStringLiteral("TE")});
+  Combo4->addItems({QStringLiteral("C"), QStringLiteral("NC")});
   Text2 = ui::newControl<QLineEdit>(this, QStringLiteral("Text2"));
   Text1 = ui::newControl<QLineEdit>(this, QStringLiteral("Text1"));
   Command1 = ui::newControl<QPushButton>(this, QStringLiteral("Command1"));
@@ -147,6 +152,8 @@ void frmSqlComm1::Form_Initialize() {
     Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
     Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
     if (Combo3->count() > 1) Combo3->setCurrentIndex(1);
+    // No conformity chosen at first: every job order of the product, whatever its conformity.
+    Combo4->setCurrentIndex(-1);
   });
 }
 
@@ -206,9 +213,16 @@ void frmSqlComm1::EstraeComm() {
     const QString head = QStringLiteral("tbCom") + yy;
     const QString rowsTable = QStringLiteral("tbComm") + yy;
     QString where;
-    if (Combo3->currentIndex() >= 0 && !Combo3->currentText().trimmed().isEmpty())
-      where += QStringLiteral("EVASO = ") + db::sql::quoteText(Combo3->currentText()) +
-               QStringLiteral(" AND ");
+    if (Combo3->currentIndex() >= 0 && !Combo3->currentText().trimmed().isEmpty()) {
+      // A job order keeps its state in the language of whoever set it: every language's text
+      // of the chosen state is that state.
+      QStringList texts = core::CodedTexts(10, core::CodedCode(10, Combo3->currentText()));
+      if (texts.isEmpty()) texts << Combo3->currentText().trimmed();
+      QStringList quoted;
+      for (const QString& t : texts) quoted << db::sql::quoteText(t);
+      where += QStringLiteral("RTrim(EVASO) IN (") + quoted.join(QStringLiteral(", ")) +
+               QStringLiteral(") AND ");
+    }
     where += QStringLiteral("CODPROD LIKE ") +
              db::sql::quoteText(Text1->text().trimmed() + QLatin1Char('%'));
     if (Combo4->currentIndex() == 0)

@@ -990,6 +990,13 @@ bool DataGrid::applyKeyHook(QObject* target, QKeyEvent* event) {
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
+  // Only a plain F2 edits the cell: with Shift, Ctrl or Alt it is the window's command key
+  // (the item view would take any F2 as its edit key).
+  if (event->key() == Qt::Key_F2 &&
+      (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+    event->ignore();
+    return;
+  }
   if (applyKeyHook(this, event)) return;
   // A key that opens an editor is passed on to it: the hook has seen it already.
   QScopedValueRollback<bool> guard(inKeyHook_, true);

@@ -42,7 +42,7 @@ class LabourSheet : public QDialog, public docdialogs::ProcessingSheet {
     Text2 = add(new QLineEdit(this), "Text2");
     Combo1 = add(new QComboBox(this), "Combo1");
     Check2 = add(new QCheckBox(this), "Check2");
-    MaskEdBox5 = box("MaskEdBox5");
+    MaskEdBox5 = box("MaskEdBox5", upper(50));
     MaskEdBox6 = box("MaskEdBox6");
     Text6 = add(new QLineEdit(this), "Text6");
     Text9 = add(new QLineEdit(this), "Text9");
@@ -62,9 +62,9 @@ class LabourSheet : public QDialog, public docdialogs::ProcessingSheet {
     MaskDal1->setToolTip(QStringLiteral("Dalle"));
     MaskAl1 = box("MaskAl1", QStringLiteral("##:##"));
     MaskAl1->setToolTip(QStringLiteral("alle"));
-    MaskEdBox36 = box("MaskEdBox36");
-    MaskEdBox20 = box("MaskEdBox20");
-    MaskEdBox21 = box("MaskEdBox21");
+    MaskEdBox36 = box("MaskEdBox36", upper(15));
+    MaskEdBox20 = box("MaskEdBox20", upper(5));
+    MaskEdBox21 = box("MaskEdBox21", upper(5));
     Check3 = add(new QCheckBox(this), "Check3");
     Check5 = add(new QCheckBox(this), "Check5");
     MaskEdBox3 = box("MaskEdBox3");
@@ -119,6 +119,8 @@ class LabourSheet : public QDialog, public docdialogs::ProcessingSheet {
     layout_->addWidget(w);
     return w;
   }
+  // The upper-case mask of `n` places the sheet gives its description and drawing codes.
+  static QString upper(int n) { return QStringLiteral(">") + QString(n, QLatin1Char('&')); }
   platform::ui::MaskEdBox* box(const char* name, const QString& mask = QString()) {
     auto* b = add(new platform::ui::MaskEdBox(this, QLatin1String(name)), name);
     if (!mask.isEmpty()) b->setMask(mask);

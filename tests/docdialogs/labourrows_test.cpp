@@ -336,7 +336,7 @@ TEST_P(LabourJobOrderTest, DiscountHeaderAndTextRowColumns) {
   ASSERT_EQ(r->RecordCount(), 2);
   // The header's RICARSCON makes the centre's 10% a discount.
   EXPECT_DOUBLE_EQ(r->field("PREZZ_VEND").toDouble(), 90);
-  EXPECT_EQ(r->field("DESCRIZION").toString(), "lavorazione a misura");
+  EXPECT_EQ(r->field("DESCRIZION").toString(), "LAVORAZIONE A MISURA");
   r->MoveNext();
   EXPECT_EQ(r->field("TIPO").toString(), "V");
   EXPECT_EQ(r->field("DESCRIZION").toString(), "verifica finale");

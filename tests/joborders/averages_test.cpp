@@ -1,17 +1,23 @@
 // The averages of past job orders written into a job-order quote, from the quote window's tool
 // "Calcola Medie" on both backends: the job orders of the product listed with their labour per
 // work centre of the quote and their costs, the averages written into the quote's labour rows
-// and header, the years of the range, and a quote without a product.
+// and header, the years of the range, a quote without a product, and the attachments of a
+// listed job order opened over the dialog.
 
 #include <QTest>
 
 #include "core/data/records.h"
 #include "joborders/frmSqlComm1.h"
+#include "joborders/schema.h"
+#include "office/frmGestDocc.h"
+#include "pickers/frmSeekCF.h"
 #include "platform/db/schema.h"
 #include "platform/ui/flexgrid.h"
 #include "tests/joborders/job_window.h"
 #include "tests/joborders/row_insert.h"
+#include "tests/office/modal_play.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
 
 namespace {
@@ -62,9 +68,11 @@ class JobAverages : public JobOrderWindowTest {
     EXPECT_EQ(window->BloccoRec(), -1) << boxTexts().join(" | ").toStdString();
     return q;
   }
-  // A job order of the year's tables (suffix `yy`) with labour on these centres.
+  // A job order of the year's tables (suffix `yy`) with labour on these centres, and these other
+  // header values.
   qlonglong pastJobOrder(const QString& year, const char* product, double cost1, double cost2,
-                         const std::vector<std::pair<int, double>>& labour) {
+                         const std::vector<std::pair<int, double>>& labour,
+                         const QVariantMap& more = {}) {
     commesse->Execute("INSERT INTO tbCom" + year +
                           " (NUMERO, DATA, CODICE_CF, NOMIN_CF, CODPROD, DESPROD, QTAPROD, EVASO, "
                           "COSTOMEDIO, COSTIVARI, DATAINIZLAV) VALUES (1, '100125', 1, 'ROSSI', "
@@ -73,6 +81,9 @@ class JobAverages : public JobOrderWindowTest {
     QSqlQuery q = commesse->exec("SELECT MAX(NUMERO_DOC) FROM tbCom" + year);
     const qlonglong job = q.next() ? q.value(0).toLongLong() : -1;
     q.finish();
+    for (auto it = more.begin(); it != more.end(); ++it)
+      commesse->Execute("UPDATE tbCom" + year + " SET " + it.key() + " = ? WHERE NUMERO_DOC = ?",
+                        {it.value(), job});
     for (const auto& [centre, quantity] : labour)
       testsupport::insertJobRow(
           *commesse, "tbComm" + year,
@@ -263,6 +274,170 @@ TEST_P(JobAverages, ElevenCentresGetElevenColumnsAndBothCosts) {
     clickTool(d, "Estrae Comm.");
     EXPECT_EQ(values(d), QStringList{QString::number(past) + "|0|0|1|2|3|4|5|6|7|8|9|10|11|70|7"});
   }));
+}
+
+// The state, the conformity and the customer narrow the extraction: the state starts on "SI",
+// the conformity on none; the first conformity entry takes the job orders without one too.
+TEST_P(JobAverages, TheStateConformityAndCustomerNarrowTheExtraction) {
+  const qlonglong a = pastJobOrder(yy, "PROD1", 1, 1, {{4, 1}});
+  const qlonglong b = pastJobOrder(yy, "PROD1", 2, 2, {{4, 2}}, {{"CODICE_CF", 2}, {"CNC", "NC"}});
+  const qlonglong c = pastJobOrder(yy, "PROD1", 3, 3, {{4, 3}}, {{"CNC", "C"}, {"EVASO", "NO"}});
+  const qlonglong e = pastJobOrder(yy, "PROD1", 5, 5, {{4, 5}}, {{"CNC", ""}});
+  struct FilterCase {
+    const char* name;
+    const char* state;       // nullptr: as the dialog starts
+    const char* conformity;  // nullptr: as the dialog starts
+    const char* customer;
+    QList<qlonglong> listed;
+  };
+  const FilterCase cases[] = {
+      {"AsItStarts", nullptr, nullptr, "", {a, b, e}}, {"NotFulfilled", "NO", nullptr, "", {c}},
+      {"Conforming", "SI", "C", "", {a, e}},           {"NotConforming", "SI", "NC", "", {b}},
+      {"OneCustomer", "SI", nullptr, "2", {b}},
+  };
+  quote(5);
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    EXPECT_EQ(d.Combo3->currentText(), "SI");
+    EXPECT_EQ(d.Combo4->currentIndex(), -1);
+    for (const FilterCase& f : cases) {
+      SCOPED_TRACE(f.name);
+      if (f.state) testsupport::chooseShown(d.Combo3, QLatin1String(f.state));
+      if (f.conformity) testsupport::chooseShown(d.Combo4, QLatin1String(f.conformity));
+      testsupport::focusAndType(d.Text2, QLatin1String(f.customer));
+      clickTool(d, "Estrae Comm.");
+      QList<qlonglong> listed;
+      for (int r = 1; r < d.MSFlexGrid1->Rows(); ++r)
+        listed << d.MSFlexGrid1->TextMatrix(r, 1).toLongLong();
+      EXPECT_EQ(listed, f.listed);
+      d.Text2->clear();
+    }
+  }));
+}
+
+// A job order keeps its state in the language of whoever set it: an English user choosing
+// "YES" finds the job orders marked "SI" as well as "YES".
+TEST_P(JobAverages, AStateChosenInEnglishFindsItInEveryLanguage) {
+  const qlonglong si = pastJobOrder(yy, "PROD1", 1, 1, {{4, 1}});
+  const qlonglong yes = pastJobOrder(yy, "PROD1", 2, 2, {{4, 2}}, {{"EVASO", "YES"}});
+  pastJobOrder(yy, "PROD1", 3, 3, {{4, 3}}, {{"EVASO", "NO"}});
+  quote(5);
+  core::Session& session = core::session();
+  const QString dictionary = session.Dizionario;
+  session.Dizionario = QStringLiteral("English");
+  session.ColLingua = QStringLiteral("2");
+  QList<qlonglong> listed;
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    EXPECT_EQ(d.Combo3->currentText(), "YES");
+    clickTool(d, "Estrae Comm.");
+    for (int r = 1; r < d.MSFlexGrid1->Rows(); ++r)
+      listed << d.MSFlexGrid1->TextMatrix(r, 1).toLongLong();
+  }));
+  session.Dizionario = dictionary;
+  session.ColLingua = QStringLiteral("1");
+  EXPECT_EQ(listed, QList<qlonglong>({si, yes}));
+}
+
+// On an empty grid "Cancella", "Doc. Alleg." and "Conferma" only tell so, and a range whose
+// first year is after its last extracts nothing. A job order double-clicked (or selected and
+// "Cancella") is removed once confirmed; with one left, its values are the averages written.
+TEST_P(JobAverages, RemovedJobOrdersLeaveTheRestForTheAverages) {
+  const QString older = QString::number(yy.toInt() - 1).rightJustified(2, '0');
+  for (const char* base : {"tbCom", "tbComm"})
+    platform::db::schema::ensureTable(*commesse, QLatin1String(base) + older);
+  pastJobOrder(yy, "PROD1", 100, 10, {{4, 2}, {7, 4}});
+  pastJobOrder(yy, "PROD1", 300, 30, {{4, 6}, {7, 8}});
+  const qlonglong q = quote(5);
+  ui::Dialogs::clearShown();
+  QStringList empty;
+  int rowsAfterNo = 0;
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    for (const char* t : {"Cancella", "Doc. Alleg.", "Conferma"}) clickTool(d, t);
+    empty = boxTexts();
+    ui::Dialogs::clearShown();
+    testsupport::chooseShown(d.Combo1, "20" + yy);
+    testsupport::chooseShown(d.Combo2, "20" + older);
+    clickTool(d, "Estrae Comm.");
+    empty << boxTexts();
+    ui::Dialogs::clearShown();
+    EXPECT_EQ(d.MSFlexGrid1->Rows(), 1);
+    testsupport::chooseShown(d.Combo2, "20" + yy);
+    clickTool(d, "Estrae Comm.");
+    ASSERT_EQ(d.MSFlexGrid1->Rows(), 3);
+    ui::Dialogs::queueAnswer(ui::vbNo);   // 3: the second job order stays
+    ui::Dialogs::queueAnswer(ui::vbYes);  // 3: now it goes
+    ui::Dialogs::queueAnswer(ui::vbYes);  // 683
+    QWidget* port = d.MSFlexGrid1->viewport();
+    const QPoint second = d.MSFlexGrid1->visualRect(d.MSFlexGrid1->model()->index(2, 1)).center();
+    QTest::mouseClick(port, Qt::LeftButton, {}, second);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, second);
+    testsupport::settle();
+    rowsAfterNo = d.MSFlexGrid1->Rows();
+    EXPECT_EQ(d.MSFlexGrid1->Row(), 2);
+    clickTool(d, "Cancella");
+    EXPECT_EQ(values(d).size(), 1);
+    EXPECT_TRUE(values(d).value(0).endsWith("|2|4|100|10")) << values(d).join('/').toStdString();
+    clickTool(d, "Conferma");
+  }));
+  EXPECT_EQ(empty, QStringList({msg(5), msg(4), msg(145), msg(269)}));
+  EXPECT_EQ(rowsAfterNo, 3);
+  EXPECT_EQ(boxTexts(), QStringList({msg(3), msg(3), msg(683)}));
+  EXPECT_EQ(quoteRows(q), QStringList({"4|2|2|12|24|29.28", "7|4|4|0|33|0"}));
+  clickTab(0);
+  EXPECT_EQ(
+      read("SELECT COSTOMEDIO, COSTIVARI FROM " + table("tbPrv") + " WHERE NUMERO_DOC = ?", {q}),
+      QStringList{"100|10"});
+}
+
+// "Doc. Alleg." opens the attachments of the selected job order over the dialog, which gives
+// its key up while they are open and takes it back after: the customer picker then fills the
+// dialog's own customer field again.
+TEST_P(JobAverages, TheAttachmentsOfAListedJobOrderGiveTheDialogBackWhenClosed) {
+  const qlonglong past = pastJobOrder(yy, "PROD1", 100, 10, {{4, 2}});
+  commesse->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH, TIPODOC) VALUES (?, ?, "
+      "'C:\\DOC\\COLLAUDO.PDF', 'COLLAUDO')",
+      {joborders::TBDocc(3000, yy), past});
+  commesse->Execute(
+      "INSERT INTO tbDocc (TIPOSQL, NUMERO_DOC, PATHH, TIPODOC) VALUES (?, ?, "
+      "'C:\\DOC\\ALTRO.PDF', 'ALTRO')",
+      {joborders::TBDocc(3000, yy), past + 1});
+  quote(5);
+  ui::Dialogs::clearShown();
+  bool attachments = false;
+  QString customer;
+  EXPECT_TRUE(onAverages([&](frmSqlComm1& d) {
+    clickTool(d, "Estrae Comm.");
+    ASSERT_EQ(d.MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecento")), &d);
+    attachments = officetest::playModal<office::frmGestDocc>(
+        [&] { clickTool(d, "Doc. Alleg."); },
+        [&](office::frmGestDocc& docs) {
+          EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecento")), &docs);
+          QStringList listed;
+          const platform::db::RecordsetPtr rs = docs.list();
+          for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+            listed << rs->field("TIPODOC").Value().toString().trimmed();
+          EXPECT_EQ(listed, QStringList{"COLLAUDO"});
+          QTest::keyClick(&docs, Qt::Key_Escape);
+        });
+    testsupport::settle();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(core::formAperti().find(QStringLiteral("Duecento")), &d);
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [](pickers::frmSeekCF& p) {
+          const platform::db::RecordsetPtr rs = p.DatSeekCF->recordset();
+          rs->Find("CODICE = 1", 0, platform::db::adSearchForward, platform::db::adBookmarkFirst);
+          ASSERT_FALSE(rs->eof());
+          QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+        },
+        50);
+    testsupport::click(d.Command1);
+    testsupport::settle();
+    customer = d.Text2->text().trimmed();
+  }));
+  EXPECT_TRUE(attachments);
+  EXPECT_EQ(customer, "1");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
 }
 
 ZUMEL_BOTH_BACKENDS(JobAverages);

@@ -1,7 +1,8 @@
 // The back-order row dialog on a job order's rows, on the job-order window in edit, both
 // backends: the supplier order named by the row shown beside it (and another one once the
-// reference changes), a description row with its general supplier picker, the fields locked
-// without the edit flag, and nothing at all on an empty row list.
+// reference changes), a description row with its general supplier picker and the supplier
+// chosen there saved into the row, the fields locked without the edit flag, and nothing at all
+// on an empty row list.
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "tests/joborders/row_insert.h"
 #include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/supplier_prices.h"
 
 namespace {
 
@@ -103,6 +105,63 @@ TEST_P(BackOrderDialog, ADescriptionRowOpensTheGeneralSupplierPicker) {
     testsupport::click(d.Command1);
   });
   EXPECT_TRUE(picker);
+}
+
+// The supplier chosen for a description row goes into the row and is saved; the dialog stays
+// open on it.
+TEST_P(BackOrderDialog, TheSupplierChosenForADescriptionRowIsSavedIntoTheRow) {
+  started.inst->open(core::session().PathDitta + "CLIENTI.mdf")
+      ->Execute(
+          "INSERT INTO tbFornitori (CODICE, NOMINATIVO, LOCALITA) VALUES (9071, "
+          "'FERRAMENTA NORD', 'BERGAMO')");
+  withRow({{"NUMERO", 0}, {"CODICE_CF", 0}});
+  ui::Dialogs::clearShown();
+  bool open = false;
+  play([&](frmDetRigBO& d) {
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [](pickers::frmSeekCF& p) {
+          const platform::db::RecordsetPtr rs = p.DatSeekCF->recordset();
+          rs->Find("CODICE = 9071", 0, platform::db::adSearchForward,
+                   platform::db::adBookmarkFirst);
+          ASSERT_FALSE(rs->eof());
+          QTest::keyClick(p.MaskEdBox2, Qt::Key_F2);
+        },
+        20);
+    testsupport::click(d.Command1);
+    testsupport::settle();
+    open = d.isVisible();
+  });
+  EXPECT_TRUE(open);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(read("SELECT CODICE_CF FROM " + table("tbComm")), QStringList{"9071"});
+}
+
+// On an article row the supplier button lists the article's suppliers; the one confirmed there
+// with its first price level becomes the row's supplier with that price.
+TEST_P(BackOrderDialog, AnArticleRowTakesTheSupplierChosenFromItsSupplierPrices) {
+  auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  articoli->Execute("INSERT INTO tbArticoli (CODICE, DESCRIZION) VALUES ('VITE6', 'VITE M6')");
+  QSqlQuery q = articoli->exec("SELECT NUMERO FROM tbArticoli WHERE CODICE = 'VITE6'");
+  ASSERT_TRUE(q.next());
+  const qlonglong article = q.value(0).toLongLong();
+  q.finish();
+  articoli->Execute("INSERT INTO tbArt (NUMERO, QUANTITA, QTAPROD) VALUES (?, 0, 0)", {article});
+  articoli->Execute(
+      "INSERT INTO tbArtForn (NUMERO, CODICE_CF, NOMINATIVO, CODICE_CFC, PREZZ_LIST, SCONTO, "
+      "PREZZ_ACQU) VALUES (?, 2, 'ROSSI FORNITURE', 0, 4, 25, 3), (?, 3, 'VERDI METALLI', 0, 5, "
+      "0, 5)",
+      {article, article});
+  withRow({{"NUMERO", article}, {"CODICE", "VITE6"}, {"CODICE_CF", 0}, {"VALUTA", 1}});
+  ui::Dialogs::clearShown();
+  bool prices = false;
+  play([&](frmDetRigBO& d) {
+    testsupport::whenSupplierPricesShown("VERDI METALLI", 0, prices);
+    testsupport::click(d.Command1);
+    testsupport::settle();
+  });
+  EXPECT_TRUE(prices);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(read("SELECT CODICE_CF, PREZZ_ACQU FROM " + table("tbComm")), QStringList{"3|5"});
 }
 
 TEST_P(BackOrderDialog, WithoutTheEditFlagOnlyTheSecondNoteLineIsOpen) {

@@ -1,15 +1,21 @@
 // The labour-row detail dialog on a job order's labour row, opened on the job-order window in
-// edit on both backends: progress booked in time mode, the end of the work, the state set back
-// to the start, the limit question, and the two bars.
+// edit on both backends: progress booked in time mode and in cost mode, the end of the work, the
+// state set back to the start, the limit question, the two bars, the operator button and the
+// delivery date's check.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "joborders/frmDetRigLv.h"
+#include "pickers/frmSeekXXX.h"
+#include "platform/db/schema.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/twips.h"
 #include "tests/joborders/job_window.h"
@@ -157,6 +163,90 @@ TEST_P(LabourRowDialog, TheBarsShowEstimateAndActualInProportion) {
     });
     testsupport::closeAndDelete(window);
   }
+}
+
+// A double-click on "T I M E" switches to cost mode: the estimate is the row's amount, a booking
+// moves the actual cost once and nothing else, the bars follow the cost; a second double-click
+// goes back to time mode.
+TEST_P(LabourRowDialog, CostModeBooksAndDrawsTheCost) {
+  const qlonglong job = withLabourRow({{"PREZZ_VEND", 100},
+                                       {"PREZZ_SCONT", 10},
+                                       {"QUANTITA1", 10},
+                                       {"QUANTITA2", 5},
+                                       {"TEMPOCNS", 1},
+                                       {"COSTOCNS", 30},
+                                       {"STATO", 1}});
+  ui::Dialogs::clearShown();
+  play([&](frmDetRigLv& d) {
+    EXPECT_EQ(d.TextStima->text(), "5,00");
+    QTest::mouseDClick(d.LabelTime, Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_FALSE(d.timeMode());
+    EXPECT_EQ(d.LabelTime->text(), msg(857));
+    EXPECT_EQ(d.TextStima->text(), "100,00");
+    EXPECT_NEAR(ui::Width(d.Shape1), 5000, 20);
+    EXPECT_NEAR(ui::Width(d.Shape2), 1500, 20);
+    book(d, "20");
+    EXPECT_NEAR(ui::Width(d.Shape2), 2500, 20);
+    EXPECT_EQ(row(job), "1|50|1|0");
+    book(d, "80", true);
+    EXPECT_NEAR(ui::Width(d.Shape2), 0, 20);
+    QTest::mouseDClick(d.LabelTime, Qt::LeftButton);
+    testsupport::settle();
+    EXPECT_TRUE(d.timeMode());
+    EXPECT_EQ(d.TextStima->text(), "5,00");
+    EXPECT_NEAR(ui::Width(d.Shape2), 1000, 20);
+  });
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  EXPECT_EQ(row(job), "1|0|1|0");
+  EXPECT_TRUE(tool(9)->checked());
+}
+
+// The operator button writes the chosen operator into the row and shows the name; a cancelled
+// pick takes the operator off the row.
+TEST_P(LabourRowDialog, TheOperatorButtonSetsOrClearsTheRowsOperator) {
+  auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  platform::db::schema::ensureTable(*articoli, QStringLiteral("tbOperat"));
+  articoli->Execute(
+      "INSERT INTO tbOperat (CODICE, NOMINATIVO) VALUES (3, 'BIANCHI'), (4, 'VERDI')");
+  const qlonglong job = withLabourRow({{"CODICE_OPER", 3}});
+  QStringList names;
+  play([&](frmDetRigLv& d) {
+    names << d.TextOper->text();
+    testsupport::whenModalShown<pickers::frmSeekXXX>(
+        [](pickers::frmSeekXXX& p) {
+          const platform::db::RecordsetPtr rs = p.DatXXX->recordset();
+          rs->Find("CODICE = 4", 0, platform::db::adSearchForward, platform::db::adBookmarkFirst);
+          ASSERT_FALSE(rs->eof());
+          QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+        },
+        20);
+    testsupport::click(d.Command1);
+    testsupport::settle();
+    names << d.TextOper->text() << row(job);
+    testsupport::whenModalShown<pickers::frmSeekXXX>(
+        [](pickers::frmSeekXXX& p) { QTest::keyClick(p.MaskEdBox1, Qt::Key_Escape); }, 20);
+    testsupport::click(d.Command1);
+    testsupport::settle();
+    names << d.TextOper->text();
+  });
+  EXPECT_EQ(names, QStringList({"BIANCHI", "VERDI", "0|0|0|4", ""}));
+  EXPECT_EQ(row(job), "0|0|0|0");
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// A delivery date that is no date shows message 222 and takes the working date.
+TEST_P(LabourRowDialog, AWrongDeliveryDateTakesTheWorkingDate) {
+  withLabourRow({{"DATACONS", "100125"}});
+  ui::Dialogs::clearShown();
+  QString shown;
+  play([&](frmDetRigLv& d) {
+    testsupport::typeAndTab(d.MaskEdBox1, "310225");
+    shown = d.MaskEdBox1->ClipText();
+    EXPECT_EQ(QApplication::focusWidget(), d.MaskEdBox1);
+  });
+  EXPECT_EQ(boxTexts(), QStringList{msg(222)});
+  EXPECT_EQ(shown, core::session().DataLogin);
 }
 
 // On a labour row the card's "Dettaglio Riga" opens the labour-row dialog.

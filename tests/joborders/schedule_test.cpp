@@ -1,8 +1,10 @@
 // The instalments of a job order, opened from the job-order window's header tool
 // "Scadenzario" on both backends: the recomputed schedule replacing the old one (and left as it
 // was while another workstation holds one of its rows), the amounts worked out as they are
-// typed, the kind button, the emptied date, and the read-only schedule of a fulfilled order.
+// typed, the kind button, the emptied date, a new instalment with the order's defaults, and the
+// read-only schedule of a fulfilled order.
 
+#include <QApplication>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -10,6 +12,7 @@
 #include "platform/ui/datagrid.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
 
 namespace {
@@ -205,6 +208,96 @@ TEST_P(JobSchedule, AFulfilledJobOrderShowsTheScheduleReadOnly) {
               core::DizionMsg(1053) + " (" + core::session().ValutaPrdf.left(6).trimmed() + ")");
   });
   EXPECT_EQ(schedule(job), QStringList{"V|10|10"});
+}
+
+// "Nuovo" adds one instalment with the job order's defaults and stands the list on it; terms
+// of 0 are not copied.
+TEST_P(JobSchedule, NuovoAddsAnInstalmentWithTheJobOrdersDefaults) {
+  struct NewCase {
+    const char* name;
+    int terms;
+    const char* termsWritten;
+  };
+  const NewCase cases[] = {{"WithTerms", 901, "901"}, {"WithoutTerms", 0, "0"}};
+  for (const NewCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobOrder(c.terms, {{"CAMBIO", 1.5}, {"TIPO", "RIBA 60 GG"}});
+    oldInstalment(job, 10);
+    ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+    ui::Dialogs::clearShown();
+    onSchedule([](frmCommSCD& w) {
+      testsupport::activate(&w);
+      clickTool(w, "Nuovo");
+      EXPECT_EQ(w.DatSosp->recordset()->RecordCount(), 2);
+      EXPECT_EQ(w.DatSosp->recordset()->AbsolutePosition(), 2);
+      EXPECT_EQ(QApplication::focusWidget(), w.GridSosp);
+    });
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(read("SELECT CNT, CODICE_PAG, TIPO, DATA, DATA_SCAD, NUMRATA, VALUTA, CAMBIO FROM " +
+                       table("tbComSosp") + " WHERE NUMERO_DOC = ? ORDER BY SQZ",
+                   {job})
+                  .value(1),
+              QString("V|") + c.termsWritten + "|RIBA 60 GG|150125|15-01-25|1|" +
+                  core::session().ValutaPrdf.trimmed() + "|1.5");
+    testsupport::closeAndDelete(window);
+  }
+}
+
+// "Cancella" on an empty schedule shows message 5; on an instalment it asks first, and only
+// Yes deletes it; one held by another workstation stays, with its holder named.
+TEST_P(JobSchedule, CancellaDeletesTheCurrentInstalmentOnceConfirmed) {
+  const qlonglong none = jobOrder(901);
+  ASSERT_NE(openForEditing(none), nullptr) << boxTexts().join(" | ").toStdString();
+  ui::Dialogs::clearShown();
+  onSchedule([](frmCommSCD& w) {
+    testsupport::activate(&w);
+    clickTool(w, "Cancella");
+  });
+  EXPECT_EQ(boxTexts(), QStringList{msg(5)});
+  testsupport::closeAndDelete(window);
+
+  const qlonglong job = jobOrder(901);
+  oldInstalment(job, 10);
+  oldInstalment(job, 20);
+  oldInstalment(job, 30);
+  QSqlQuery q =
+      commesse->exec("SELECT MAX(SQZ) FROM " + table("tbComSosp") + " WHERE NUMERO_DOC = ?", {job});
+  ASSERT_TRUE(q.next());
+  const QString held = q.value(0).toString();
+  q.finish();
+  testsupport::HeldElsewhere holder;
+  ASSERT_TRUE(holder.start(ZUMEL_LOCK_HOLDER, *started.inst, commesse->ConnectionString(),
+                           "SELECT * FROM " + table("tbComSosp") + " WHERE SQZ = " + held, "SQZ"));
+  ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+  ui::Dialogs::clearShown();
+  QStringList afterNo;
+  onSchedule([&](frmCommSCD& w) {
+    testsupport::activate(&w);
+    auto onRow = [&](int row) {
+      const QRect cell = w.GridSosp->visualRect(w.GridSosp->model()->index(row, 7));
+      QTest::mouseClick(w.GridSosp->viewport(), Qt::LeftButton, {}, cell.center());
+      testsupport::settle();
+    };
+    onRow(1);
+    ui::Dialogs::queueAnswer(ui::vbNo);
+    clickTool(w, "Cancella");
+    afterNo = schedule(job);
+    onRow(1);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    clickTool(w, "Cancella");
+    EXPECT_EQ(w.DatSosp->recordset()->RecordCount(), 2);
+    onRow(1);
+    ui::Dialogs::queueAnswer(ui::vbYes);
+    clickTool(w, "Cancella");
+    EXPECT_EQ(w.DatSosp->recordset()->RecordCount(), 2);
+  });
+  EXPECT_EQ(afterNo, QStringList({"V|10|10", "V|20|20", "V|30|30"}));
+  EXPECT_EQ(schedule(job), QStringList({"V|10|10", "V|30|30"}));
+  const QStringList told = boxTexts();
+  ASSERT_GE(told.size(), 4);
+  EXPECT_EQ(told.mid(0, 3), QStringList({msg(3), msg(3), msg(3)}));
+  EXPECT_TRUE(told.mid(3).join('|').contains("ANNA")) << told.join('|').toStdString();
+  holder.quit();
 }
 
 ZUMEL_BOTH_BACKENDS(JobSchedule);

@@ -1,6 +1,7 @@
 // The processing sheet as a user fills it: opened by "Working" (F3) on an activity report in
 // edit, its centre taken from the work-centre picker (F3 in the sheet), its task type chosen,
-// its time span typed, its confirmation and its checks, on both backends.
+// its time span typed, its confirmation and its checks, and the report's labour row, on both
+// backends.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +81,21 @@ class SheetTest : public ActivitiesTest {
     core::formAperti().discard(QStringLiteral("Tremilaquatt"), sheet);
   }
 
+  // "Working" (F3) on the report's rows in edit; `act` plays the sheet, which is left if it is
+  // still open afterwards.
+  void onWorking(const std::function<void(frmComm1&)>& act) {
+    bool shown = false;
+    whenModalShown<frmComm1>([&](frmComm1& s) {
+      shown = true;
+      testsupport::activate(&s);
+      act(s);
+      if (s.isVisible()) s.cancel();
+    });
+    QTest::keyClick(att->GridMovv, Qt::Key_F3);
+    testsupport::settle();
+    EXPECT_TRUE(shown);
+  }
+
   db::Connection::Ptr articoli;
 };
 
@@ -157,6 +173,104 @@ TEST_P(SheetTest, PeriodicityWidensTheSheetOnMonthlyWithOnePeriod) {
     testsupport::click(s.ActiveBar21->tool(core::kBand, QStringLiteral("Periodicità")));
     EXPECT_NEAR(ui::Width(&s), 10500, 20);
   });
+}
+
+// "Conferma" (F2) keeps the sheet open while a check fails: no centre (676), a periodicity of
+// no periods (677), a zero amount or quantity not confirmed (248 answered No); Yes to 248
+// confirms it.
+TEST_P(SheetTest, ConfirmationChecksKeepTheSheetOpenUntilTheyPass) {
+  struct ConfirmCase {
+    const char* name;
+    bool centre;
+    const char* quantity;
+    const char* periods;  // nullptr: no periodicity
+    std::vector<int> answers;
+    std::vector<int> boxes;
+    bool confirmed;
+  };
+  const ConfirmCase cases[] = {
+      {"NoCentre", false, "2", nullptr, {}, {676}, false},
+      {"NoPeriods", true, "2", "0", {}, {677}, false},
+      {"ZeroQuantityNotConfirmed", true, "0", nullptr, {ui::vbNo}, {248}, false},
+      {"ZeroQuantityConfirmed", true, "0", nullptr, {ui::vbYes}, {248}, true},
+      {"AllSet", true, "2", "1", {}, {}, true},
+  };
+  const qlonglong report = addReport({{"DATA", "151225"}, {"CODICE_CF", 0}});
+  openReports(0);
+  editReport(report);
+  for (const ConfirmCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    for (int a : c.answers) ui::Dialogs::queueAnswer(a);
+    bool hidden = false;
+    onWorking([&](frmComm1& s) {
+      if (c.centre) pickCentre(s);
+      typeAndTab(s.MaskEdBox2, QLatin1String(c.quantity));
+      if (c.periods) {
+        testsupport::click(s.ActiveBar21->tool(core::kBand, QStringLiteral("Periodicità")));
+        typeAndTab(s.MaskEdBox3, QLatin1String(c.periods));
+      }
+      QTest::keyClick(s.MaskEdBox2, Qt::Key_F2);
+      hidden = !s.isVisible();
+    });
+    QStringList expected;
+    for (int b : c.boxes) expected << core::DizionMsg(b);
+    EXPECT_EQ(boxTexts(), expected);
+    EXPECT_EQ(hidden, c.confirmed);
+    EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+  }
+  // The two confirmed sheets wrote a row each.
+  QSqlQuery q = contratti->exec("SELECT COUNT(*) FROM tbMovv25 WHERE NUMERO_DOC = ?", {report});
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+// The time span typed into "Dalle" and "alle" becomes the quantity in hours, up to four
+// decimals; an end before the start gives a negative quantity.
+TEST_P(SheetTest, TheTimeSpanBecomesTheQuantity) {
+  struct SpanCase {
+    const char* from;
+    const char* to;
+    double hours;
+  };
+  const SpanCase cases[] = {
+      {"0800", "1230", 4.5}, {"0900", "0920", 0.3333}, {"1200", "1030", -1.5}};
+  for (const SpanCase& c : cases) {
+    SCOPED_TRACE(c.from + std::string("-") + c.to);
+    ui::Dialogs::clearShown();
+    playSheet([&](frmComm1& s) {
+      typeAndTab(s.MaskDal1, QLatin1String(c.from));
+      typeAndTab(s.MaskAl1, QLatin1String(c.to));
+      EXPECT_DOUBLE_EQ(core::CDblNum(s.MaskEdBox2->ClipText(), nullptr), c.hours)
+          << s.MaskEdBox2->Text().toStdString();
+    });
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+  }
+}
+
+// On an activity report the sheet has no position, and the centre's note writes no text row:
+// the report gets the labour row alone.
+TEST_P(SheetTest, AReportGetsItsLabourRowWithoutANoteRow) {
+  articoli->exec("UPDATE tbCC SET NOTE = 'COLLAUDO' WHERE CODICE = 4");
+  const qlonglong report = addReport({{"DATA", "151225"}, {"CODICE_CF", 0}});
+  openReports(0);
+  editReport(report);
+  ui::Dialogs::clearShown();
+  onWorking([](frmComm1& s) {
+    EXPECT_FALSE(s.MaskEdBox8->isEnabled());
+    pickCentre(s);
+    EXPECT_EQ(s.MaskEdBox7->text().trimmed(), "COLLAUDO");
+    typeAndTab(s.MaskEdBox2, "3");
+    QTest::keyClick(s.MaskEdBox2, Qt::Key_F2);
+  });
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+  QSqlQuery q = contratti->exec(
+      "SELECT TIPO, DESCRIZION, QUANTITA FROM tbMovv25 WHERE NUMERO_DOC = ? ORDER BY SQZ",
+      {report});
+  QStringList rows;
+  while (q.next())
+    rows << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
+  EXPECT_EQ(rows, QStringList{"L|TORNITURA|3"});
 }
 
 // The detail of a labour row of an activity report is a plain detail editor: no work state, no

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -523,6 +524,49 @@ TEST_P(DataGridTest, LockedColumnsAndGridsWithoutUpdatesAreNotEdited) {
   grid->setAllowUpdate(true);
   EXPECT_FALSE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
   EXPECT_EQ(grid->CellText(0, 2), "Alfa");
+}
+
+// A plain F2 opens the current cell's editor; with Shift, Ctrl or Alt it is a command key of
+// the window around the grid, which receives it and no editor opens.
+TEST_P(DataGridTest, OnlyAPlainF2EditsTheCellTheOthersReachTheWindow) {
+  struct KeyCase {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool edits;
+  };
+  const KeyCase cases[] = {{"Plain", Qt::NoModifier, true},
+                           {"Shift", Qt::ShiftModifier, false},
+                           {"Ctrl", Qt::ControlModifier, false},
+                           {"Alt", Qt::AltModifier, false}};
+  struct Catcher : QObject {
+    QList<QKeyCombination> keys;
+    bool eventFilter(QObject*, QEvent* e) override {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (e->type() == QEvent::KeyPress && k->key() == Qt::Key_F2) keys << k->keyCombination();
+      return false;
+    }
+  } catcher;
+  window->installEventFilter(&catcher);
+  designedColumns();
+  grid->setDataSource(dat.get());
+  show();
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    catcher.keys.clear();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    QTest::keyClick(grid, Qt::Key_F2, c.modifiers);
+    QLineEdit* ed = editor(1, 2);
+    EXPECT_EQ(ed != nullptr, c.edits);
+    if (c.edits)
+      EXPECT_TRUE(catcher.keys.isEmpty());
+    else
+      EXPECT_EQ(catcher.keys, QList<QKeyCombination>{QKeyCombination(c.modifiers, Qt::Key_F2)});
+    if (ed) QTest::keyClick(ed, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  window->removeEventFilter(&catcher);
 }
 
 TEST_P(DataGridTest, TheButtonOfTheCurrentCellEmitsButtonClick) {
