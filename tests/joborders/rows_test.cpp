@@ -9,6 +9,7 @@
 
 #include "core/windows/grids.h"
 #include "docdialogs/frmDetRig.h"
+#include "joborders/frmDetRigBO.h"
 #include "lines/frmSeekA.h"
 #include "platform/ui/datagrid.h"
 #include "tests/joborders/job_window.h"
@@ -501,6 +502,52 @@ TEST_P(JobOrderRows, ADoubleClickOpensTheRowDetail) {
   QTest::mouseDClick(w->GridMovv->viewport(), Qt::LeftButton, {}, cell.center());
   testsupport::settle();
   EXPECT_TRUE(shown);
+}
+
+// A job order of a single row: the row clicked, as the user does, is the current row for the
+// row tools, which open its dialogs or ask about it instead of saying that no row is chosen.
+TEST_P(JobOrderRows, TheOnlyRowClickedIsTheCurrentRow) {
+  struct ToolCase {
+    const char* tool;
+    const char* opens;  // the class of the dialog it opens, or none
+    int asks;           // the question it asks, answered No
+  };
+  const ToolCase cases[] = {
+      {"Dettaglio Riga", "docdialogs::frmDetRig", 0},
+      {"Back-Order", "joborders::frmDetRigBO", 0},
+      {"Cancella", nullptr, 3},
+  };
+  const qlonglong job = addJob();
+  addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "UNICA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  const QRect cell = w->GridMovv->visualRect(w->GridMovv->model()->index(0, 2));
+  QTest::mouseClick(w->GridMovv->viewport(), Qt::LeftButton, {}, cell.center());
+  testsupport::settle();
+  for (const ToolCase& c : cases) {
+    SCOPED_TRACE(c.tool);
+    ui::Dialogs::clearShown();
+    if (c.asks) ui::Dialogs::queueAnswer(ui::vbNo);
+    QString opened;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      if (!d) return;
+      opened = QString::fromLatin1(d->metaObject()->className());
+      if (auto* detail = qobject_cast<docdialogs::frmDetRig*>(d)) detail->cancel();
+      if (auto* backOrder = qobject_cast<joborders::frmDetRigBO*>(d)) backOrder->cancel();
+    });
+    watch.start();
+    testsupport::click(rowTool(c.tool));
+    watch.stop();
+    testsupport::settle();
+    EXPECT_EQ(opened, c.opens ? QString::fromLatin1(c.opens) : QString());
+    QStringList asked;
+    if (c.asks) asked << msg(c.asks);
+    EXPECT_EQ(boxTexts(), asked);
+  }
+  EXPECT_EQ(rowCount(job), 1);
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderRows);

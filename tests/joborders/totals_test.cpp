@@ -5,13 +5,18 @@
 // keys and clicks.
 
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 
 #include "joborders/frmComm0.h"
+#include "platform/print/printer.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/locked_elsewhere.h"
@@ -524,6 +529,56 @@ TEST_P(JobOrderTotals, TheWorkingDayCountsTheRowsOfItsDate) {
   EXPECT_EQ(labour, "20,00");
   EXPECT_EQ(pieces, "6");
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// "Stampa" asks message 118: No prints nothing; Yes prints the window's image, one page on the
+// program's printer (the PDF writer here), the image as wide as the window is high in the same
+// ratio.
+TEST_P(JobOrderTotals, StampaPrintsTheWindowsImageAfterAsking) {
+  const qlonglong job = jobOrder({{"TOTXXX", 100}, {"RICARICO", 10}});
+  ASSERT_NE(openForEditing(job), nullptr);
+  namespace pp = platform::print;
+  pp::Printer& printer = pp::currentPrinter();
+  const QString before = printer.pdfOutput();
+  printer.select(pp::PrinterEntry{QString::fromLatin1(pp::kPdfDriverName),
+                                  QString::fromLatin1(pp::kPdfDriverName), true, false, true});
+  struct PrintCase {
+    const char* name;
+    int answer;
+    bool printed;
+  };
+  for (const PrintCase& c : {PrintCase{"No", ui::vbNo, false}, PrintCase{"Yes", ui::vbYes, true}}) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = QDir(started.inst->rootDir())
+                            .filePath(QStringLiteral("totali-") + QLatin1String(c.name) + ".pdf");
+    printer.setPdfOutput(pdf);
+    QSize shown;
+    ui::Dialogs::clearShown();
+    withTotals([&](frmComm0& w) {
+      testsupport::settle();
+      shown = w.size();
+      ui::Dialogs::queueAnswer(c.answer);
+      testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Stampa"));
+      testsupport::settle();
+      EXPECT_TRUE(w.isVisible());
+    });
+    EXPECT_EQ(boxTexts(), QStringList{msg(118)});
+    ASSERT_EQ(QFileInfo::exists(pdf), c.printed);
+    if (!c.printed) continue;
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->numPages(), 1);
+    // The page rendered: the printed part is the window's image, scaled.
+    const QImage page = doc->page(0)->renderToImage(72, 72);
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (page.pixelColor(x, y) != Qt::white) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(double(ink.width()) / ink.height(), double(shown.width()) / shown.height(), 0.05);
+    EXPECT_FALSE(pp::currentPrinter().jobOpen());
+  }
+  printer.setPdfOutput(before);
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderTotals);
