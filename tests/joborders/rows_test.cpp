@@ -153,6 +153,40 @@ TEST_P(JobOrderRows, TheNewRowLineMakesOneFreeRowWithTheHeadersDefaults) {
             QStringList{QString(50, 'D')});
 }
 
+// The new-row line's defaults: the header's VAT; the delivery date from the header's own, else
+// from its date.
+TEST_P(JobOrderRows, TheNewRowLineTakesItsVatAndDateFromTheHeader) {
+  struct DefaultsCase {
+    const char* name;
+    QVariantMap head;
+    const char* stored;  // CODICE_IVA|ALIQCOD|DATACONS
+  };
+  const QVariant none(QMetaType(QMetaType::QString));
+  const DefaultsCase cases[] = {
+      {"the header's rate and delivery date",
+       {{"PERC_IVA", 10}, {"ALIQCOD", 10}, {"DATA", "010325"}, {"DATACONS", "150325"}},
+       "10|10|150325"},
+      {"the header's date without a delivery date",
+       {{"PERC_IVA", 22}, {"ALIQCOD", 22}, {"DATA", "010325"}, {"DATACONS", none}},
+       "22|22|010325"},
+  };
+  for (const DefaultsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = addJob(c.head);
+    frmComm* w = openForEditing(job);
+    ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+    ui::Dialogs::clearShown();
+    testsupport::typeIntoCell(w->GridMovv, 0, 1, "VITE");
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(read("SELECT CODICE_IVA, ALIQCOD, DATACONS FROM " + table("tbComm") +
+                       " WHERE NUMERO_DOC = ?",
+                   {job}),
+              QStringList{QString::fromLatin1(c.stored)});
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+  }
+}
+
 struct Typed {
   int col;
   const char* text;
@@ -548,6 +582,78 @@ TEST_P(JobOrderRows, TheOnlyRowClickedIsTheCurrentRow) {
     EXPECT_EQ(boxTexts(), asked);
   }
   EXPECT_EQ(rowCount(job), 1);
+}
+
+// The row tools that open a window of their own: "Lavorazioni" the processing sheet, "Note"
+// the notes editor, "BI" the business-intelligence window on the job order.
+TEST_P(JobOrderRows, TheRowToolsOpenTheirWindows) {
+  struct OpensCase {
+    const char* tool;
+    const char* window;
+  };
+  const OpensCase cases[] = {
+      {"Lavorazioni", "joborders::frmComm1"},
+      {"Note", "pickers::frmVAgend"},
+      {"BI", "office::frmStatBI"},
+  };
+  const qlonglong job = addJob();
+  addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "RIGA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  for (const OpensCase& c : cases) {
+    SCOPED_TRACE(c.tool);
+    ASSERT_TRUE(rowTool(c.tool)->enabled());
+    const QWidgetList before = QApplication::allWidgets();
+    QStringList opened;
+    // A modal window is noted and closed as soon as it shows; one in the main window's area
+    // once the click is over.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m || !m->isVisible()) return;
+      opened << QString::fromLatin1(m->metaObject()->className());
+      m->close();
+      if (auto* d = qobject_cast<QDialog*>(m); d && d->isVisible()) d->reject();
+    });
+    watch.start();
+    ui::Dialogs::clearShown();
+    testsupport::click(rowTool(c.tool));
+    testsupport::settle();
+    watch.stop();
+    for (QWidget* x : QApplication::allWidgets())
+      if (!before.contains(x) && x->isVisible() &&
+          QLatin1String(x->metaObject()->className()) == QLatin1String(c.window)) {
+        opened << QString::fromLatin1(x->metaObject()->className());
+        x->close();
+        testsupport::settle();
+        break;  // closing it took its children away from the list walked
+      }
+    EXPECT_TRUE(opened.contains(QString::fromLatin1(c.window))) << opened.join(", ").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  }
+}
+
+// "Deposito" is chosen while the job order has no rows, and the header keeps the choice; a
+// job order with rows keeps its deposit.
+TEST_P(JobOrderRows, TheDepositIsChosenOnlyWithoutRows) {
+  articoli()->Execute("INSERT INTO tbDepositi (CODICE, TIPO) VALUES (2, 'SECONDO')");
+  const qlonglong empty = addJob({{"DEPOSITO", 0}});
+  const qlonglong withRows = addJob({{"DEPOSITO", 0}});
+  addRowOf(withRows, {{"TIPO", "V"}, {"DESCRIZION", "RIGA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(empty);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  ui::Tool* deposit = rowTool("Deposito");
+  ASSERT_TRUE(deposit->enabled());
+  ASSERT_GE(deposit->listCount(), 2);
+  choose(deposit, deposit->listItem(1));
+  clickTab(0);
+  EXPECT_EQ(read("SELECT DEPOSITO FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?", {empty}),
+            QStringList{"1"});
+  testsupport::closeAndDelete(window);
+  testsupport::settle();
+  ASSERT_NE(openForEditing(withRows), nullptr);
+  EXPECT_FALSE(rowTool("Deposito")->enabled());
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderRows);

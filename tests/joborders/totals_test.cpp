@@ -492,6 +492,72 @@ TEST_P(JobOrderTotals, AFulfilledJobOrderKeepsItsHeaderAsItWas) {
   EXPECT_EQ(read(whole, {job}), before);
 }
 
+// A card only viewed (not switched to edit): the window shows the offer it would make and
+// the header row stays the same, column for column.
+TEST_P(JobOrderTotals, ACardInViewKeepsItsHeaderAsItWas) {
+  const qlonglong job = jobOrder({{"QTAPROD", 5},
+                                  {"TOTXXX", 110},
+                                  {"SPEDIZ", 10},
+                                  {"TOTLXXX", 40},
+                                  {"RICARICO", 20},
+                                  {"CALCOF", 1},
+                                  {"SCONTO1", 5},
+                                  {"PREVENTIVO", 100}});
+  const QString whole = "SELECT * FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?";
+  const QStringList before = read(whole, {job});
+  ASSERT_NE(open(), nullptr);
+  moveTo(job);
+  clickTab(1);
+  ASSERT_FALSE(window->editable());
+  ASSERT_TRUE(headTool("Totali")->enabled());
+  QString offer;
+  bool editableBox = true;
+  withTotals([&](frmComm0& w) {
+    offer = w.MaskEdBox3->text();
+    editableBox = w.MaskEdBox39->isEnabled();
+  });
+  EXPECT_EQ(offer, "809,40");
+  EXPECT_FALSE(editableBox);
+  clickTab(0);
+  testsupport::closeAndDelete(window);
+  testsupport::settle();
+  EXPECT_EQ(read(whole, {job}), before);
+}
+
+// "Percentuale Utile" stays 0 when there is no final offer or there are no costs (its format
+// shows no leading zero); the profit is the offer less the costs.
+TEST_P(JobOrderTotals, TheProfitPercentageNeedsAnOfferAndCosts) {
+  struct ProfitCase {
+    const char* name;
+    double materials, offer;
+    const char* profit;
+    const char* percentage;
+  };
+  const ProfitCase cases[] = {
+      {"no offer", 100, 0, "-100,00", ",00"},
+      {"no costs", 0, 50, "50,00", ",00"},
+      {"both", 100, 150, "50,00", "50,00"},
+  };
+  for (const ProfitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobOrder({{"TOTXXX", c.materials},
+                                    {"RICARICO", 0},
+                                    {"CALCOF", 0},
+                                    {"RICARSCON", 0},
+                                    {"PREVENTIVO", c.offer}});
+    ASSERT_NE(openForEditing(job), nullptr);
+    QString profit, percentage;
+    withTotals([&](frmComm0& w) {
+      profit = w.Label37->text();
+      percentage = w.Label49->text();
+    });
+    EXPECT_EQ(profit, c.profit);
+    EXPECT_EQ(percentage, c.percentage);
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+  }
+}
+
 // The working day: a reference date of fewer than six digits computes nothing; a date counts
 // the rows of that day and those without a date, with their worked pieces.
 TEST_P(JobOrderTotals, TheWorkingDayCountsTheRowsOfItsDate) {
