@@ -11,6 +11,7 @@
 #include "docdialogs/frmDetRig.h"
 #include "joborders/frmDetRigBO.h"
 #include "lines/frmSeekA.h"
+#include "pickers/frmSeekXXX.h"
 #include "platform/ui/datagrid.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/line_entry.h"
@@ -582,6 +583,63 @@ TEST_P(JobOrderRows, TheOnlyRowClickedIsTheCurrentRow) {
     EXPECT_EQ(boxTexts(), asked);
   }
   EXPECT_EQ(rowCount(job), 1);
+}
+
+// The VAT cell's button: without a saved row message 5; on a row the VAT picker, the code
+// chosen there giving the row its rate, code and VAT-inclusive total.
+TEST_P(JobOrderRows, TheVatButtonPicksTheRowsVat) {
+  constexpr int kVat = 13;
+  const qlonglong job = addJob();
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  ui::DataGrid* grid = w->GridMovv;
+  auto clickButton = [&](int row) {
+    const QModelIndex cell = grid->model()->index(row, kVat);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    testsupport::settle();
+    const QRect button = grid->buttonRect(row, kVat);
+    ASSERT_FALSE(button.isEmpty()) << "no button on the VAT cell";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+    testsupport::settle();
+  };
+  ui::Dialogs::clearShown();
+  clickButton(0);
+  EXPECT_EQ(boxTexts(), QStringList{msg(5)});
+  testsupport::closeAndDelete(window);
+  testsupport::settle();
+
+  const qlonglong sqz = addRowOf(job, {{"TIPO", "V"},
+                                       {"DESCRIZION", "RIGA"},
+                                       {"QUANTITA", 1},
+                                       {"PREZZ_VEND", 100},
+                                       {"CODICE_IVA", 22},
+                                       {"ALIQCOD", 22},
+                                       {"PREZZ_IVATO", 122},
+                                       {"RUN", 0}});
+  w = openForEditing(job);
+  ASSERT_NE(w, nullptr);
+  grid = w->GridMovv;
+  tool(9)->setChecked(false);
+  ui::Dialogs::clearShown();
+  bool picked = false;
+  whenModal<pickers::frmSeekXXX>(
+      [&picked](pickers::frmSeekXXX& p) {
+        testsupport::activate(&p);
+        testsupport::focusAndType(p.MaskEdBox1, "IVA 10");
+        QTest::keyClick(p.MaskEdBox1, Qt::Key_Tab);
+        testsupport::settle();
+        testsupport::click(p.ActiveBar21->tool(QStringLiteral("Principale"), "Conferma"));
+        picked = true;
+      },
+      picked);
+  clickButton(gridRow(sqz));
+  EXPECT_TRUE(picked);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  clickTab(0);
+  EXPECT_EQ(
+      read("SELECT CODICE_IVA, ALIQCOD, PREZZ_IVATO FROM " + table("tbComm") + " WHERE SQZ = ?",
+           {sqz}),
+      QStringList{"10|10|110"});
 }
 
 // The row tools that open a window of their own: "Lavorazioni" the processing sheet, "Note"
