@@ -246,6 +246,12 @@ TEST_P(JobOrderRows, TypedCellsRepriceTheRow) {
        {{3, "5", 0}},
        {{"QUANTITA2", 5}, {"QUANTITA", 5}, {"QUANTITA1", 5}, {"PREZZ_VEND", 60}},
        {}},
+      {"a typed point is the decimal comma",
+       false,
+       with(base, {{"SCON_RICAR", 20}}),
+       {{3, "2.5", 0}},
+       {{"QUANTITA2", 2.5}, {"QUANTITA", 2.5}, {"PREZZ_VEND", 30}},
+       {}},
       {"an article row's quantity declined",
        false,
        with(base, {{"TIPO", "A"}, {"NUMERO", 7}, {"PREZZ_VEND", 30}}),
@@ -583,6 +589,73 @@ TEST_P(JobOrderRows, TheOnlyRowClickedIsTheCurrentRow) {
     EXPECT_EQ(boxTexts(), asked);
   }
   EXPECT_EQ(rowCount(job), 1);
+}
+
+// While a cell is edited the list tab and the three toolbars of the card are off; the edit
+// committed with Enter, given up with Esc or left for another control gives them back.
+TEST_P(JobOrderRows, ACellEditHoldsTheListAndTheToolbarsOff) {
+  struct EndCase {
+    const char* name;
+    std::function<void(frmComm&, QLineEdit&)> end;
+  };
+  const EndCase cases[] = {
+      {"Enter",
+       [](frmComm&, QLineEdit& e) {
+         testsupport::type(&e, "NUOVA");
+         QTest::keyClick(&e, Qt::Key_Return);
+       }},
+      {"Esc", [](frmComm&, QLineEdit& e) { QTest::keyClick(&e, Qt::Key_Escape); }},
+      {"another field clicked",
+       [](frmComm& w, QLineEdit&) {
+         for (auto* box : w.SSTab1->widget(1)->findChildren<QLineEdit*>())
+           if (box->isVisible() && box->isEnabled() && !w.GridMovv->isAncestorOf(box)) {
+             testsupport::click(box);
+             return;
+           }
+         ADD_FAILURE() << "no other field on the card";
+       }},
+  };
+  const qlonglong job = addJob();
+  const qlonglong sqz = addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "RIGA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  auto off = [w] {
+    QStringList out;
+    if (!w->SSTab1->isTabEnabled(0)) out << "list";
+    for (ui::ToolBands* bar : {w->ActiveBarPP, w->ActiveBar23, w->ActiveBar21})
+      for (ui::Band* band : bar->bands())
+        if (!band->widget()->isEnabled()) {
+          out << bar->objectName();
+          break;
+        }
+    return out;
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(off(), QStringList());
+    QLineEdit* editor = testsupport::openCellEditor(w->GridMovv, gridRow(sqz), 2);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(off(), (QStringList{"list", "ActiveBarPP", "ActiveBar23", "ActiveBar21"}));
+    c.end(*w, *editor);
+    testsupport::settle();
+    EXPECT_EQ(off(), QStringList());
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// The kind column is never the current cell: a click on it leaves the cursor where it was.
+TEST_P(JobOrderRows, TheKindColumnIsNeverCurrent) {
+  const qlonglong job = addJob();
+  const qlonglong sqz = addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "RIGA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  ui::DataGrid* grid = w->GridMovv;
+  for (int col : {2, 0}) {
+    const QModelIndex cell = grid->model()->index(gridRow(sqz), col);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    testsupport::settle();
+  }
+  EXPECT_EQ(grid->Col(), 2);
 }
 
 // The VAT cell's button: without a saved row message 5; on a row the VAT picker, the code
