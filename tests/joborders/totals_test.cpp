@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include "platform/print/printer.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/joborders/job_window.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 
@@ -522,6 +524,39 @@ TEST_P(JobOrderTotals, ACardInViewKeepsItsHeaderAsItWas) {
   testsupport::closeAndDelete(window);
   testsupport::settle();
   EXPECT_EQ(read(whole, {job}), before);
+}
+
+// The progress of the job order typed into the window: already invoiced, progress % and its
+// date are saved with the card; the progress marks the window changed; a date that is no date
+// keeps the cursor in its box.
+TEST_P(JobOrderTotals, TheProgressIsTypedIntoTheWindowAndSavedWithTheCard) {
+  const qlonglong job = jobOrder({{"TOTXXX", 100}});
+  ASSERT_NE(openForEditing(job), nullptr);
+  QString caption;
+  bool badDateHeld = false;
+  withTotals([&](frmComm0& w) {
+    testsupport::activate(&w);
+    testsupport::focusAndType(w.MaskEdBox7, "250");
+    QTest::keyClick(w.MaskEdBox7, Qt::Key_Tab);
+    testsupport::focusAndType(w.MaskEdBox9, "40");
+    QTest::keyClick(w.MaskEdBox9, Qt::Key_Tab);
+    testsupport::settle();
+    caption = w.windowTitle();
+    ui::Dialogs::clearShown();
+    testsupport::focusAndType(w.MaskEdBox8, "320125");
+    QTest::keyClick(w.MaskEdBox8, Qt::Key_Tab);
+    testsupport::settle();
+    badDateHeld = QApplication::focusWidget() == w.MaskEdBox8 && !boxTexts().isEmpty();
+    testsupport::focusAndType(w.MaskEdBox8, "150325");
+    QTest::keyClick(w.MaskEdBox8, Qt::Key_Tab);
+    testsupport::settle();
+  });
+  EXPECT_TRUE(caption.endsWith(" +++")) << caption.toStdString();
+  EXPECT_TRUE(badDateHeld);
+  clickTab(0);
+  EXPECT_EQ(read("SELECT GIAFATT, AVANZ, AVANZAL FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?",
+                 {job}),
+            QStringList{"250|40|150325"});
 }
 
 // "Percentuale Utile" stays 0 when there is no final offer or there are no costs (its format
