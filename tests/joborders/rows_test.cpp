@@ -545,9 +545,10 @@ TEST_P(JobOrderRows, ADoubleClickOpensTheRowDetail) {
   EXPECT_TRUE(shown);
 }
 
-// A job order of a single row: the row clicked, as the user does, is the current row for the
-// row tools, which open its dialogs or ask about it instead of saying that no row is chosen.
-TEST_P(JobOrderRows, TheOnlyRowClickedIsTheCurrentRow) {
+// A job order's first row is the current row for the row tools as soon as the card shows its
+// rows, and the only row stays so once clicked: the tools open its dialogs or ask about it
+// instead of saying that no row is chosen.
+TEST_P(JobOrderRows, TheFirstRowIsCurrentOnTheCardAndOnceClicked) {
   struct ToolCase {
     const char* tool;
     const char* opens;  // the class of the dialog it opens, or none
@@ -562,32 +563,36 @@ TEST_P(JobOrderRows, TheOnlyRowClickedIsTheCurrentRow) {
   addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "UNICA"}, {"RUN", 0}});
   frmComm* w = openForEditing(job);
   ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
-  const QRect cell = w->GridMovv->visualRect(w->GridMovv->model()->index(0, 2));
-  QTest::mouseClick(w->GridMovv->viewport(), Qt::LeftButton, {}, cell.center());
-  testsupport::settle();
-  for (const ToolCase& c : cases) {
-    SCOPED_TRACE(c.tool);
-    ui::Dialogs::clearShown();
-    if (c.asks) ui::Dialogs::queueAnswer(ui::vbNo);
-    QString opened;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      QWidget* d = QApplication::activeModalWidget();
-      if (!d) return;
-      opened = QString::fromLatin1(d->metaObject()->className());
-      if (auto* detail = qobject_cast<docdialogs::frmDetRig*>(d)) detail->cancel();
-      if (auto* backOrder = qobject_cast<joborders::frmDetRigBO*>(d)) backOrder->cancel();
-    });
-    watch.start();
-    testsupport::click(rowTool(c.tool));
-    watch.stop();
-    testsupport::settle();
-    EXPECT_EQ(opened, c.opens ? QString::fromLatin1(c.opens) : QString());
-    QStringList asked;
-    if (c.asks) asked << msg(c.asks);
-    EXPECT_EQ(boxTexts(), asked);
-  }
+  for (const bool clicked : {false, true})
+    for (const ToolCase& c : cases) {
+      SCOPED_TRACE(clicked ? "clicked" : "as shown");
+      SCOPED_TRACE(c.tool);
+      if (clicked && c.tool == cases[0].tool) {
+        const QRect cell = w->GridMovv->visualRect(w->GridMovv->model()->index(0, 2));
+        QTest::mouseClick(w->GridMovv->viewport(), Qt::LeftButton, {}, cell.center());
+        testsupport::settle();
+      }
+      ui::Dialogs::clearShown();
+      if (c.asks) ui::Dialogs::queueAnswer(ui::vbNo);
+      QString opened;
+      QTimer watch;
+      watch.setInterval(0);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d) return;
+        opened = QString::fromLatin1(d->metaObject()->className());
+        if (auto* detail = qobject_cast<docdialogs::frmDetRig*>(d)) detail->cancel();
+        if (auto* backOrder = qobject_cast<joborders::frmDetRigBO*>(d)) backOrder->cancel();
+      });
+      watch.start();
+      testsupport::click(rowTool(c.tool));
+      watch.stop();
+      testsupport::settle();
+      EXPECT_EQ(opened, c.opens ? QString::fromLatin1(c.opens) : QString());
+      QStringList asked;
+      if (c.asks) asked << msg(c.asks);
+      EXPECT_EQ(boxTexts(), asked);
+    }
   EXPECT_EQ(rowCount(job), 1);
 }
 
