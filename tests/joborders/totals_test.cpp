@@ -67,12 +67,16 @@ class JobOrderTotals : public testsupport::JobOrderWindowTest {
   }
   ui::Tool* headTool(const char* name) const { return window->headTool(QString::fromUtf8(name)); }
   // The totals window shown from the card's "Totali"; `act` runs on it, then "Uscita".
+  // The window may show a few turns of the event loop after the click (the totals computed
+  // first).
   void withTotals(const std::function<void(frmComm0&)>& act) {
-    testsupport::whenModalShown<frmComm0>([&](frmComm0& w) {
-      act(w);
-      if (w.isVisible())
-        testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Uscita"));
-    });
+    testsupport::whenModalShown<frmComm0>(
+        [&](frmComm0& w) {
+          act(w);
+          if (w.isVisible())
+            testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Uscita"));
+        },
+        20);
     testsupport::click(headTool("Totali"));
     testsupport::settle();
   }
@@ -557,6 +561,35 @@ TEST_P(JobOrderTotals, TheProgressIsTypedIntoTheWindowAndSavedWithTheCard) {
   EXPECT_EQ(read("SELECT GIAFATT, AVANZ, AVANZAL FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?",
                  {job}),
             QStringList{"250|40|150325"});
+}
+
+// "Totali" with tool 9 checked computes the totals from the rows first, and the window shows
+// them; unchecked, it shows the header's stored totals.
+TEST_P(JobOrderTotals, TheTotalsWindowRecalculatesFirstWhenAsked) {
+  struct AskedCase {
+    const char* name;
+    bool asked;
+    const char* materials;
+    bool askedAfter;
+  };
+  const AskedCase cases[] = {
+      {"asked", true, "80,00", false},
+      {"not asked", false, "7,00", false},
+  };
+  for (const AskedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobOrder({{"TOTXXX", 7}, {"CALCQTA1", 1}});
+    row("tbComm", job, {"A", 80, 60});
+    ASSERT_NE(openForEditing(job), nullptr);
+    if (c.asked) testsupport::click(tool(9));
+    ASSERT_EQ(tool(9)->checked(), c.asked);
+    QString materials;
+    withTotals([&](frmComm0& w) { materials = w.Label29->text(); });
+    EXPECT_EQ(materials, c.materials);
+    EXPECT_EQ(tool(9)->checked(), c.askedAfter);
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+  }
 }
 
 // "Percentuale Utile" stays 0 when there is no final offer or there are no costs (its format
