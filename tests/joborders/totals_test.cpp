@@ -67,6 +67,34 @@ class JobOrderTotals : public testsupport::JobOrderWindowTest {
   }
   ui::Tool* headTool(const char* name) const { return window->headTool(QString::fromUtf8(name)); }
   // The totals window shown from the card's "Totali"; `act` runs on it, then "Uscita".
+  // A job order of 5 pieces whose final offer follows its costs less 5 %: 809,40.
+  qlonglong offerJob(const QVariantMap& more = {}) {
+    QVariantMap head{{"QTAPROD", 5},   {"TOTXXX", 110}, {"SPEDIZ", 10}, {"TOTLXXX", 40},
+                     {"RICARICO", 20}, {"CALCOF", 1},   {"SCONTO1", 5}, {"PREVENTIVO", 100}};
+    head.insert(more);
+    return jobOrder(head);
+  }
+  QStringList header(qlonglong job) const {
+    return read("SELECT * FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?", {job});
+  }
+  // The totals window on the card shown, which may not be changed: it shows the final offer it
+  // would make with its boxes off, and the header row is `before` column for column once the
+  // card was left and the window closed.
+  void expectShownOnly(qlonglong job, const QStringList& before) {
+    ASSERT_FALSE(window->editable());
+    QString offer;
+    bool editableBox = true;
+    withTotals([&](frmComm0& w) {
+      offer = w.MaskEdBox3->text();
+      editableBox = w.MaskEdBox39->isEnabled();
+    });
+    EXPECT_EQ(offer, "809,40");
+    EXPECT_FALSE(editableBox);
+    clickTab(0);
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+    EXPECT_EQ(header(job), before);
+  }
   // The window may show a few turns of the event loop after the click (the totals computed
   // first).
   void withTotals(const std::function<void(frmComm0&)>& act) {
@@ -470,64 +498,22 @@ TEST_P(JobOrderTotals, AQuoteHasNoDetailsAndNoActualCosts) {
 // On a fulfilled job order the window shows what the offer would be and writes nothing: the
 // header row is the same, column for column, after the card was left.
 TEST_P(JobOrderTotals, AFulfilledJobOrderKeepsItsHeaderAsItWas) {
-  const qlonglong job = jobOrder({{"QTAPROD", 5},
-                                  {"TOTXXX", 110},
-                                  {"SPEDIZ", 10},
-                                  {"TOTLXXX", 40},
-                                  {"RICARICO", 20},
-                                  {"CALCOF", 1},
-                                  {"SCONTO1", 5},
-                                  {"PREVENTIVO", 100},
-                                  {"RUNDOC", 1},
-                                  {"EVASO", "SI"}});
-  const QString whole = "SELECT * FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?";
-  const QStringList before = read(whole, {job});
+  const qlonglong job = offerJob({{"RUNDOC", 1}, {"EVASO", "SI"}});
+  const QStringList before = header(job);
   ASSERT_NE(openForEditing(job), nullptr);
-  ASSERT_FALSE(window->editable());
-  QString offer;
-  bool editableBox = true;
-  withTotals([&](frmComm0& w) {
-    offer = w.MaskEdBox3->text();
-    editableBox = w.MaskEdBox39->isEnabled();
-  });
-  EXPECT_EQ(offer, "809,40");
-  EXPECT_FALSE(editableBox);
-  clickTab(0);
-  testsupport::closeAndDelete(window);
-  testsupport::settle();
-  EXPECT_EQ(read(whole, {job}), before);
+  expectShownOnly(job, before);
 }
 
 // A card only viewed (not switched to edit): the window shows the offer it would make and
 // the header row stays the same, column for column.
 TEST_P(JobOrderTotals, ACardInViewKeepsItsHeaderAsItWas) {
-  const qlonglong job = jobOrder({{"QTAPROD", 5},
-                                  {"TOTXXX", 110},
-                                  {"SPEDIZ", 10},
-                                  {"TOTLXXX", 40},
-                                  {"RICARICO", 20},
-                                  {"CALCOF", 1},
-                                  {"SCONTO1", 5},
-                                  {"PREVENTIVO", 100}});
-  const QString whole = "SELECT * FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?";
-  const QStringList before = read(whole, {job});
+  const qlonglong job = offerJob();
+  const QStringList before = header(job);
   ASSERT_NE(open(), nullptr);
   moveTo(job);
   clickTab(1);
-  ASSERT_FALSE(window->editable());
   ASSERT_TRUE(headTool("Totali")->enabled());
-  QString offer;
-  bool editableBox = true;
-  withTotals([&](frmComm0& w) {
-    offer = w.MaskEdBox3->text();
-    editableBox = w.MaskEdBox39->isEnabled();
-  });
-  EXPECT_EQ(offer, "809,40");
-  EXPECT_FALSE(editableBox);
-  clickTab(0);
-  testsupport::closeAndDelete(window);
-  testsupport::settle();
-  EXPECT_EQ(read(whole, {job}), before);
+  expectShownOnly(job, before);
 }
 
 // The progress of the job order typed into the window: already invoiced, progress % and its
