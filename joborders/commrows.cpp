@@ -234,6 +234,10 @@ void frmComm::connectRows() {
         GridMovv_BeforeColUpdate(c, oldValue, value, cancel);
       });
   connect(GridMovv, &ui::DataGrid::afterColEdit, this, [this](int c) { GridMovv_AfterColEdit(c); });
+  // Rows read anew stand on their first row, which is then the current row: the move their
+  // opening made came before the rows control held them, so it is taken here.
+  connect(DatMovv, &db::DataControl::recordsetChanged, this,
+          [this] { DatMovv_MoveComplete(db::adRsnMove); });
   connect(GridMovv, &ui::DataGrid::beforeUpdate, this, [this] {
     if (SSTab1->Tab() == 1) checkRecalcTool();
   });

@@ -9,7 +9,9 @@
 
 #include "core/windows/grids.h"
 #include "docdialogs/frmDetRig.h"
+#include "joborders/frmDetRigBO.h"
 #include "lines/frmSeekA.h"
+#include "pickers/frmSeekXXX.h"
 #include "platform/ui/datagrid.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/line_entry.h"
@@ -152,6 +154,40 @@ TEST_P(JobOrderRows, TheNewRowLineMakesOneFreeRowWithTheHeadersDefaults) {
             QStringList{QString(50, 'D')});
 }
 
+// The new-row line's defaults: the header's VAT; the delivery date from the header's own, else
+// from its date.
+TEST_P(JobOrderRows, TheNewRowLineTakesItsVatAndDateFromTheHeader) {
+  struct DefaultsCase {
+    const char* name;
+    QVariantMap head;
+    const char* stored;  // CODICE_IVA|ALIQCOD|DATACONS
+  };
+  const QVariant none(QMetaType(QMetaType::QString));
+  const DefaultsCase cases[] = {
+      {"the header's rate and delivery date",
+       {{"PERC_IVA", 10}, {"ALIQCOD", 10}, {"DATA", "010325"}, {"DATACONS", "150325"}},
+       "10|10|150325"},
+      {"the header's date without a delivery date",
+       {{"PERC_IVA", 22}, {"ALIQCOD", 22}, {"DATA", "010325"}, {"DATACONS", none}},
+       "22|22|010325"},
+  };
+  for (const DefaultsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = addJob(c.head);
+    frmComm* w = openForEditing(job);
+    ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+    ui::Dialogs::clearShown();
+    testsupport::typeIntoCell(w->GridMovv, 0, 1, "VITE");
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(read("SELECT CODICE_IVA, ALIQCOD, DATACONS FROM " + table("tbComm") +
+                       " WHERE NUMERO_DOC = ?",
+                   {job}),
+              QStringList{QString::fromLatin1(c.stored)});
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+  }
+}
+
 struct Typed {
   int col;
   const char* text;
@@ -209,6 +245,12 @@ TEST_P(JobOrderRows, TypedCellsRepriceTheRow) {
        with(base, {{"SCON_RICAR", 20}}),
        {{3, "5", 0}},
        {{"QUANTITA2", 5}, {"QUANTITA", 5}, {"QUANTITA1", 5}, {"PREZZ_VEND", 60}},
+       {}},
+      {"a typed point is the decimal comma",
+       false,
+       with(base, {{"SCON_RICAR", 20}}),
+       {{3, "2.5", 0}},
+       {{"QUANTITA2", 2.5}, {"QUANTITA", 2.5}, {"PREZZ_VEND", 30}},
        {}},
       {"an article row's quantity declined",
        false,
@@ -501,6 +543,253 @@ TEST_P(JobOrderRows, ADoubleClickOpensTheRowDetail) {
   QTest::mouseDClick(w->GridMovv->viewport(), Qt::LeftButton, {}, cell.center());
   testsupport::settle();
   EXPECT_TRUE(shown);
+}
+
+// A job order's first row is the current row for the row tools as soon as the card shows its
+// rows, and the only row stays so once clicked: the tools open its dialogs or ask about it
+// instead of saying that no row is chosen.
+TEST_P(JobOrderRows, TheFirstRowIsCurrentOnTheCardAndOnceClicked) {
+  struct ToolCase {
+    const char* tool;
+    const char* opens;  // the class of the dialog it opens, or none
+    int asks;           // the question it asks, answered No
+  };
+  const ToolCase cases[] = {
+      {"Dettaglio Riga", "docdialogs::frmDetRig", 0},
+      {"Back-Order", "joborders::frmDetRigBO", 0},
+      {"Cancella", nullptr, 3},
+  };
+  const qlonglong job = addJob();
+  addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "UNICA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  for (const bool clicked : {false, true})
+    for (const ToolCase& c : cases) {
+      SCOPED_TRACE(clicked ? "clicked" : "as shown");
+      SCOPED_TRACE(c.tool);
+      if (clicked && c.tool == cases[0].tool) {
+        const QRect cell = w->GridMovv->visualRect(w->GridMovv->model()->index(0, 2));
+        QTest::mouseClick(w->GridMovv->viewport(), Qt::LeftButton, {}, cell.center());
+        testsupport::settle();
+      }
+      ui::Dialogs::clearShown();
+      if (c.asks) ui::Dialogs::queueAnswer(ui::vbNo);
+      QString opened;
+      QTimer watch;
+      watch.setInterval(0);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d) return;
+        opened = QString::fromLatin1(d->metaObject()->className());
+        if (auto* detail = qobject_cast<docdialogs::frmDetRig*>(d)) detail->cancel();
+        if (auto* backOrder = qobject_cast<joborders::frmDetRigBO*>(d)) backOrder->cancel();
+      });
+      watch.start();
+      testsupport::click(rowTool(c.tool));
+      watch.stop();
+      testsupport::settle();
+      EXPECT_EQ(opened, c.opens ? QString::fromLatin1(c.opens) : QString());
+      QStringList asked;
+      if (c.asks) asked << msg(c.asks);
+      EXPECT_EQ(boxTexts(), asked);
+    }
+  EXPECT_EQ(rowCount(job), 1);
+}
+
+// While a cell is edited the list tab and the three toolbars of the card are off; the edit
+// committed with Enter, given up with Esc or left for another control gives them back.
+TEST_P(JobOrderRows, ACellEditHoldsTheListAndTheToolbarsOff) {
+  struct EndCase {
+    const char* name;
+    std::function<void(frmComm&, QLineEdit&)> end;
+  };
+  const EndCase cases[] = {
+      {"Enter",
+       [](frmComm&, QLineEdit& e) {
+         testsupport::type(&e, "NUOVA");
+         QTest::keyClick(&e, Qt::Key_Return);
+       }},
+      {"Esc", [](frmComm&, QLineEdit& e) { QTest::keyClick(&e, Qt::Key_Escape); }},
+      {"another field clicked",
+       [](frmComm& w, QLineEdit&) {
+         for (auto* box : w.SSTab1->widget(1)->findChildren<QLineEdit*>())
+           if (box->isVisible() && box->isEnabled() && !w.GridMovv->isAncestorOf(box)) {
+             testsupport::click(box);
+             return;
+           }
+         ADD_FAILURE() << "no other field on the card";
+       }},
+  };
+  const qlonglong job = addJob();
+  const qlonglong sqz = addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "RIGA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  auto off = [w] {
+    QStringList out;
+    if (!w->SSTab1->isTabEnabled(0)) out << "list";
+    for (ui::ToolBands* bar : {w->ActiveBarPP, w->ActiveBar23, w->ActiveBar21})
+      for (ui::Band* band : bar->bands())
+        if (!band->widget()->isEnabled()) {
+          out << bar->objectName();
+          break;
+        }
+    return out;
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(off(), QStringList());
+    QLineEdit* editor = testsupport::openCellEditor(w->GridMovv, gridRow(sqz), 2);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(off(), (QStringList{"list", "ActiveBarPP", "ActiveBar23", "ActiveBar21"}));
+    c.end(*w, *editor);
+    testsupport::settle();
+    EXPECT_EQ(off(), QStringList());
+  }
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// The kind column is never the current cell: a click on it leaves the cursor where it was.
+TEST_P(JobOrderRows, TheKindColumnIsNeverCurrent) {
+  const qlonglong job = addJob();
+  const qlonglong sqz = addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "RIGA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  ui::DataGrid* grid = w->GridMovv;
+  for (int col : {2, 0}) {
+    const QModelIndex cell = grid->model()->index(gridRow(sqz), col);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    testsupport::settle();
+  }
+  EXPECT_EQ(grid->Col(), 2);
+}
+
+// The VAT cell's button: without a saved row message 5; on a row the VAT picker, the code
+// chosen there giving the row its rate, code and VAT-inclusive total.
+TEST_P(JobOrderRows, TheVatButtonPicksTheRowsVat) {
+  constexpr int kVat = 13;
+  const qlonglong job = addJob();
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  ui::DataGrid* grid = w->GridMovv;
+  auto clickButton = [&](int row) {
+    const QModelIndex cell = grid->model()->index(row, kVat);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    testsupport::settle();
+    const QRect button = grid->buttonRect(row, kVat);
+    ASSERT_FALSE(button.isEmpty()) << "no button on the VAT cell";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center());
+    testsupport::settle();
+  };
+  ui::Dialogs::clearShown();
+  clickButton(0);
+  EXPECT_EQ(boxTexts(), QStringList{msg(5)});
+  testsupport::closeAndDelete(window);
+  testsupport::settle();
+
+  const qlonglong sqz = addRowOf(job, {{"TIPO", "V"},
+                                       {"DESCRIZION", "RIGA"},
+                                       {"QUANTITA", 1},
+                                       {"PREZZ_VEND", 100},
+                                       {"CODICE_IVA", 22},
+                                       {"ALIQCOD", 22},
+                                       {"PREZZ_IVATO", 122},
+                                       {"RUN", 0}});
+  w = openForEditing(job);
+  ASSERT_NE(w, nullptr);
+  grid = w->GridMovv;
+  tool(9)->setChecked(false);
+  ui::Dialogs::clearShown();
+  bool picked = false;
+  whenModal<pickers::frmSeekXXX>(
+      [&picked](pickers::frmSeekXXX& p) {
+        testsupport::activate(&p);
+        testsupport::focusAndType(p.MaskEdBox1, "IVA 10");
+        QTest::keyClick(p.MaskEdBox1, Qt::Key_Tab);
+        testsupport::settle();
+        testsupport::click(p.ActiveBar21->tool(QStringLiteral("Principale"), "Conferma"));
+        picked = true;
+      },
+      picked);
+  clickButton(gridRow(sqz));
+  EXPECT_TRUE(picked);
+  EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  clickTab(0);
+  EXPECT_EQ(
+      read("SELECT CODICE_IVA, ALIQCOD, PREZZ_IVATO FROM " + table("tbComm") + " WHERE SQZ = ?",
+           {sqz}),
+      QStringList{"10|10|110"});
+}
+
+// The row tools that open a window of their own: "Lavorazioni" the processing sheet, "Note"
+// the notes editor, "BI" the business-intelligence window on the job order.
+TEST_P(JobOrderRows, TheRowToolsOpenTheirWindows) {
+  struct OpensCase {
+    const char* tool;
+    const char* window;
+  };
+  const OpensCase cases[] = {
+      {"Lavorazioni", "joborders::frmComm1"},
+      {"Note", "pickers::frmVAgend"},
+      {"BI", "office::frmStatBI"},
+  };
+  const qlonglong job = addJob();
+  addRowOf(job, {{"TIPO", "V"}, {"DESCRIZION", "RIGA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(job);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  for (const OpensCase& c : cases) {
+    SCOPED_TRACE(c.tool);
+    ASSERT_TRUE(rowTool(c.tool)->enabled());
+    const QWidgetList before = QApplication::allWidgets();
+    QStringList opened;
+    // A modal window is noted and closed as soon as it shows; one in the main window's area
+    // once the click is over.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m || !m->isVisible()) return;
+      opened << QString::fromLatin1(m->metaObject()->className());
+      m->close();
+      if (auto* d = qobject_cast<QDialog*>(m); d && d->isVisible()) d->reject();
+    });
+    watch.start();
+    ui::Dialogs::clearShown();
+    testsupport::click(rowTool(c.tool));
+    testsupport::settle();
+    watch.stop();
+    for (QWidget* x : QApplication::allWidgets())
+      if (!before.contains(x) && x->isVisible() &&
+          QLatin1String(x->metaObject()->className()) == QLatin1String(c.window)) {
+        opened << QString::fromLatin1(x->metaObject()->className());
+        x->close();
+        testsupport::settle();
+        break;  // closing it took its children away from the list walked
+      }
+    EXPECT_TRUE(opened.contains(QString::fromLatin1(c.window))) << opened.join(", ").toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+  }
+}
+
+// "Deposito" is chosen while the job order has no rows, and the header keeps the choice; a
+// job order with rows keeps its deposit.
+TEST_P(JobOrderRows, TheDepositIsChosenOnlyWithoutRows) {
+  articoli()->Execute("INSERT INTO tbDepositi (CODICE, TIPO) VALUES (2, 'SECONDO')");
+  const qlonglong empty = addJob({{"DEPOSITO", 0}});
+  const qlonglong withRows = addJob({{"DEPOSITO", 0}});
+  addRowOf(withRows, {{"TIPO", "V"}, {"DESCRIZION", "RIGA"}, {"RUN", 0}});
+  frmComm* w = openForEditing(empty);
+  ASSERT_NE(w, nullptr) << boxTexts().join(" | ").toStdString();
+  ui::Tool* deposit = rowTool("Deposito");
+  ASSERT_TRUE(deposit->enabled());
+  ASSERT_GE(deposit->listCount(), 2);
+  choose(deposit, deposit->listItem(1));
+  clickTab(0);
+  EXPECT_EQ(read("SELECT DEPOSITO FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?", {empty}),
+            QStringList{"1"});
+  testsupport::closeAndDelete(window);
+  testsupport::settle();
+  ASSERT_NE(openForEditing(withRows), nullptr);
+  EXPECT_FALSE(rowTool("Deposito")->enabled());
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderRows);

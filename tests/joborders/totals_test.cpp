@@ -5,15 +5,22 @@
 // keys and clicks.
 
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 
 #include "joborders/frmComm0.h"
+#include "platform/print/printer.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/joborders/job_window.h"
+#include "tests/support/line_entry.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 
@@ -60,12 +67,44 @@ class JobOrderTotals : public testsupport::JobOrderWindowTest {
   }
   ui::Tool* headTool(const char* name) const { return window->headTool(QString::fromUtf8(name)); }
   // The totals window shown from the card's "Totali"; `act` runs on it, then "Uscita".
-  void withTotals(const std::function<void(frmComm0&)>& act) {
-    testsupport::whenModalShown<frmComm0>([&](frmComm0& w) {
-      act(w);
-      if (w.isVisible())
-        testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Uscita"));
+  // A job order of 5 pieces whose final offer follows its costs less 5 %: 809,40.
+  qlonglong offerJob(const QVariantMap& more = {}) {
+    QVariantMap head{{"QTAPROD", 5},   {"TOTXXX", 110}, {"SPEDIZ", 10}, {"TOTLXXX", 40},
+                     {"RICARICO", 20}, {"CALCOF", 1},   {"SCONTO1", 5}, {"PREVENTIVO", 100}};
+    head.insert(more);
+    return jobOrder(head);
+  }
+  QStringList header(qlonglong job) const {
+    return read("SELECT * FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?", {job});
+  }
+  // The totals window on the card shown, which may not be changed: it shows the final offer it
+  // would make with its boxes off, and the header row is `before` column for column once the
+  // card was left and the window closed.
+  void expectShownOnly(qlonglong job, const QStringList& before) {
+    ASSERT_FALSE(window->editable());
+    QString offer;
+    bool editableBox = true;
+    withTotals([&](frmComm0& w) {
+      offer = w.MaskEdBox3->text();
+      editableBox = w.MaskEdBox39->isEnabled();
     });
+    EXPECT_EQ(offer, "809,40");
+    EXPECT_FALSE(editableBox);
+    clickTab(0);
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+    EXPECT_EQ(header(job), before);
+  }
+  // The window may show a few turns of the event loop after the click (the totals computed
+  // first).
+  void withTotals(const std::function<void(frmComm0&)>& act) {
+    testsupport::whenModalShown<frmComm0>(
+        [&](frmComm0& w) {
+          act(w);
+          if (w.isVisible())
+            testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Uscita"));
+        },
+        20);
     testsupport::click(headTool("Totali"));
     testsupport::settle();
   }
@@ -459,32 +498,118 @@ TEST_P(JobOrderTotals, AQuoteHasNoDetailsAndNoActualCosts) {
 // On a fulfilled job order the window shows what the offer would be and writes nothing: the
 // header row is the same, column for column, after the card was left.
 TEST_P(JobOrderTotals, AFulfilledJobOrderKeepsItsHeaderAsItWas) {
-  const qlonglong job = jobOrder({{"QTAPROD", 5},
-                                  {"TOTXXX", 110},
-                                  {"SPEDIZ", 10},
-                                  {"TOTLXXX", 40},
-                                  {"RICARICO", 20},
-                                  {"CALCOF", 1},
-                                  {"SCONTO1", 5},
-                                  {"PREVENTIVO", 100},
-                                  {"RUNDOC", 1},
-                                  {"EVASO", "SI"}});
-  const QString whole = "SELECT * FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?";
-  const QStringList before = read(whole, {job});
+  const qlonglong job = offerJob({{"RUNDOC", 1}, {"EVASO", "SI"}});
+  const QStringList before = header(job);
   ASSERT_NE(openForEditing(job), nullptr);
-  ASSERT_FALSE(window->editable());
-  QString offer;
-  bool editableBox = true;
+  expectShownOnly(job, before);
+}
+
+// A card only viewed (not switched to edit): the window shows the offer it would make and
+// the header row stays the same, column for column.
+TEST_P(JobOrderTotals, ACardInViewKeepsItsHeaderAsItWas) {
+  const qlonglong job = offerJob();
+  const QStringList before = header(job);
+  ASSERT_NE(open(), nullptr);
+  moveTo(job);
+  clickTab(1);
+  ASSERT_TRUE(headTool("Totali")->enabled());
+  expectShownOnly(job, before);
+}
+
+// The progress of the job order typed into the window: already invoiced, progress % and its
+// date are saved with the card; the progress marks the window changed; a date that is no date
+// keeps the cursor in its box.
+TEST_P(JobOrderTotals, TheProgressIsTypedIntoTheWindowAndSavedWithTheCard) {
+  const qlonglong job = jobOrder({{"TOTXXX", 100}});
+  ASSERT_NE(openForEditing(job), nullptr);
+  QString caption;
+  bool badDateHeld = false;
   withTotals([&](frmComm0& w) {
-    offer = w.MaskEdBox3->text();
-    editableBox = w.MaskEdBox39->isEnabled();
+    testsupport::activate(&w);
+    testsupport::focusAndType(w.MaskEdBox7, "250");
+    QTest::keyClick(w.MaskEdBox7, Qt::Key_Tab);
+    testsupport::focusAndType(w.MaskEdBox9, "40");
+    QTest::keyClick(w.MaskEdBox9, Qt::Key_Tab);
+    testsupport::settle();
+    caption = w.windowTitle();
+    ui::Dialogs::clearShown();
+    testsupport::focusAndType(w.MaskEdBox8, "320125");
+    QTest::keyClick(w.MaskEdBox8, Qt::Key_Tab);
+    testsupport::settle();
+    badDateHeld = QApplication::focusWidget() == w.MaskEdBox8 && !boxTexts().isEmpty();
+    testsupport::focusAndType(w.MaskEdBox8, "150325");
+    QTest::keyClick(w.MaskEdBox8, Qt::Key_Tab);
+    testsupport::settle();
   });
-  EXPECT_EQ(offer, "809,40");
-  EXPECT_FALSE(editableBox);
+  EXPECT_TRUE(caption.endsWith(" +++")) << caption.toStdString();
+  EXPECT_TRUE(badDateHeld);
   clickTab(0);
-  testsupport::closeAndDelete(window);
-  testsupport::settle();
-  EXPECT_EQ(read(whole, {job}), before);
+  EXPECT_EQ(read("SELECT GIAFATT, AVANZ, AVANZAL FROM " + table("tbCom") + " WHERE NUMERO_DOC = ?",
+                 {job}),
+            QStringList{"250|40|150325"});
+}
+
+// "Totali" with tool 9 checked computes the totals from the rows first, and the window shows
+// them; unchecked, it shows the header's stored totals.
+TEST_P(JobOrderTotals, TheTotalsWindowRecalculatesFirstWhenAsked) {
+  struct AskedCase {
+    const char* name;
+    bool asked;
+    const char* materials;
+    bool askedAfter;
+  };
+  const AskedCase cases[] = {
+      {"asked", true, "80,00", false},
+      {"not asked", false, "7,00", false},
+  };
+  for (const AskedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobOrder({{"TOTXXX", 7}, {"CALCQTA1", 1}});
+    row("tbComm", job, {"A", 80, 60});
+    ASSERT_NE(openForEditing(job), nullptr);
+    if (c.asked) testsupport::click(tool(9));
+    ASSERT_EQ(tool(9)->checked(), c.asked);
+    QString materials;
+    withTotals([&](frmComm0& w) { materials = w.Label29->text(); });
+    EXPECT_EQ(materials, c.materials);
+    EXPECT_EQ(tool(9)->checked(), c.askedAfter);
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+  }
+}
+
+// "Percentuale Utile" stays 0 when there is no final offer or there are no costs (its format
+// shows no leading zero); the profit is the offer less the costs.
+TEST_P(JobOrderTotals, TheProfitPercentageNeedsAnOfferAndCosts) {
+  struct ProfitCase {
+    const char* name;
+    double materials, offer;
+    const char* profit;
+    const char* percentage;
+  };
+  const ProfitCase cases[] = {
+      {"no offer", 100, 0, "-100,00", ",00"},
+      {"no costs", 0, 50, "50,00", ",00"},
+      {"both", 100, 150, "50,00", "50,00"},
+  };
+  for (const ProfitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qlonglong job = jobOrder({{"TOTXXX", c.materials},
+                                    {"RICARICO", 0},
+                                    {"CALCOF", 0},
+                                    {"RICARSCON", 0},
+                                    {"PREVENTIVO", c.offer}});
+    ASSERT_NE(openForEditing(job), nullptr);
+    QString profit, percentage;
+    withTotals([&](frmComm0& w) {
+      profit = w.Label37->text();
+      percentage = w.Label49->text();
+    });
+    EXPECT_EQ(profit, c.profit);
+    EXPECT_EQ(percentage, c.percentage);
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+  }
 }
 
 // The working day: a reference date of fewer than six digits computes nothing; a date counts
@@ -524,6 +649,56 @@ TEST_P(JobOrderTotals, TheWorkingDayCountsTheRowsOfItsDate) {
   EXPECT_EQ(labour, "20,00");
   EXPECT_EQ(pieces, "6");
   EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(" | ").toStdString();
+}
+
+// "Stampa" asks message 118: No prints nothing; Yes prints the window's image, one page on the
+// program's printer (the PDF writer here), the image as wide as the window is high in the same
+// ratio.
+TEST_P(JobOrderTotals, StampaPrintsTheWindowsImageAfterAsking) {
+  const qlonglong job = jobOrder({{"TOTXXX", 100}, {"RICARICO", 10}});
+  ASSERT_NE(openForEditing(job), nullptr);
+  namespace pp = platform::print;
+  pp::Printer& printer = pp::currentPrinter();
+  const QString before = printer.pdfOutput();
+  printer.select(pp::PrinterEntry{QString::fromLatin1(pp::kPdfDriverName),
+                                  QString::fromLatin1(pp::kPdfDriverName), true, false, true});
+  struct PrintCase {
+    const char* name;
+    int answer;
+    bool printed;
+  };
+  for (const PrintCase& c : {PrintCase{"No", ui::vbNo, false}, PrintCase{"Yes", ui::vbYes, true}}) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = QDir(started.inst->rootDir())
+                            .filePath(QStringLiteral("totali-") + QLatin1String(c.name) + ".pdf");
+    printer.setPdfOutput(pdf);
+    QSize shown;
+    ui::Dialogs::clearShown();
+    withTotals([&](frmComm0& w) {
+      testsupport::settle();
+      shown = w.size();
+      ui::Dialogs::queueAnswer(c.answer);
+      testsupport::click(w.ActiveBar31->tool(QStringLiteral("Principale"), "Stampa"));
+      testsupport::settle();
+      EXPECT_TRUE(w.isVisible());
+    });
+    EXPECT_EQ(boxTexts(), QStringList{msg(118)});
+    ASSERT_EQ(QFileInfo::exists(pdf), c.printed);
+    if (!c.printed) continue;
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->numPages(), 1);
+    // The page rendered: the printed part is the window's image, scaled.
+    const QImage page = doc->page(0)->renderToImage(72, 72);
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (page.pixelColor(x, y) != Qt::white) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(double(ink.width()) / ink.height(), double(shown.width()) / shown.height(), 0.05);
+    EXPECT_FALSE(pp::currentPrinter().jobOpen());
+  }
+  printer.setPdfOutput(before);
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderTotals);
