@@ -20,8 +20,12 @@
 #include "core/windows/windows.h"
 #include "docengine/documents.h"
 #include "joborders/frmComm.h"
+#include "parties/frmClientiAS.h"
 #include "pickers/frmSqlABC.h"
+#include "pickers/seeka.h"
 #include "pickers/seekcf.h"
+#include "pickers/seeklookups.h"
+#include "pickers/seekrecord.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
@@ -107,14 +111,20 @@ frmSqlComm::frmSqlComm(QWidget* parent)
                     QStringLiteral("SP"), QStringLiteral("TE")});
   Combo1->setCurrentIndex(-1);
   line({Combo1});
+  label("Label20", "C/CN");
+  Combo2 = ui::newControl<QComboBox>(this, QStringLiteral("Combo2"));
+  Combo2->addItems({QStringLiteral("C"), QStringLiteral("CN")});
+  Combo2->setCurrentIndex(-1);
+  line({Combo2});
   label("Label2", "Gruppo Merc.");
   line({combo(DatGrp, DBCombo1, "DatGrp", "DBCombo1", "TIPO")});
   label("Label3", "Tipo Chiamata");
   line({combo(DatTC, DBCombo2, "DatTC", "DBCombo2", "XXX")});
   label("Label4", "Codice Prodotto");
   MaskEdBox2 = upper("MaskEdBox2", 16);
-  MaskEdBox3 = plain("MaskEdBox3", 50);
-  line({MaskEdBox2, MaskEdBox3});
+  MaskEdBox26 = plain("MaskEdBox26", 50);
+  Cmd5 = button("Cmd5");
+  line({MaskEdBox2, MaskEdBox26, Cmd5});
   label("Label5", "Rif. Ordine Cliente");
   MaskEdBox4 = plain("MaskEdBox4", 30);
   line({MaskEdBox4});
@@ -122,8 +132,9 @@ frmSqlComm::frmSqlComm(QWidget* parent)
   MaskEdBox5 = plain("MaskEdBox5", 30);
   line({MaskEdBox5});
   label("Label7", "Codice Articolo");
-  MaskEdBox6 = upper("MaskEdBox6", 16);
-  line({MaskEdBox6});
+  MaskEdBox7 = upper("MaskEdBox7", 16);
+  Cmd7 = button("Cmd7");
+  line({MaskEdBox7, Cmd7});
   Option1 = option("Option1", "Descrizione");
   Option2 = option("Option2", "Note");
   Option3 = option("Option3", "Variante");
@@ -131,9 +142,9 @@ frmSqlComm::frmSqlComm(QWidget* parent)
   for (QRadioButton* o : {Option1, Option2, Option3}) rowText->addButton(o);
   Option1->setChecked(true);
   line({Option1, Option2, Option3});
-  MaskEdBox7 = plain("MaskEdBox7", 50);
+  MaskEdBox6 = plain("MaskEdBox6", 50);
   MaskEdBox9 = plain("MaskEdBox9", 50);
-  line({MaskEdBox7, MaskEdBox9});
+  line({MaskEdBox6, MaskEdBox9});
   label("Label8", "Schemi vari");
   MaskEdBox10 = plain("MaskEdBox10", 30);
   MaskEdBox11 = plain("MaskEdBox11", 30);
@@ -211,7 +222,7 @@ frmSqlComm::frmSqlComm(QWidget* parent)
       MaskEdBox20->setFocus();
     });
   for (QRadioButton* o : {Option2, Option3})
-    connect(o, &QRadioButton::clicked, this, [this] { MaskEdBox7->setFocus(); });
+    connect(o, &QRadioButton::clicked, this, [this] { MaskEdBox6->setFocus(); });
   connect(Check2, &QCheckBox::clicked, this, [this] { MaskEdBox1->setFocus(); });
   core::onLostFocus(MaskEdBox13, [this] {
     if (!MaskEdBox13->text().trimmed().isEmpty()) core::VerifCampoNum(MaskEdBox13, QString());
@@ -226,13 +237,59 @@ frmSqlComm::frmSqlComm(QWidget* parent)
     core::runProcedure(QStringLiteral("Sect. Cmd6_Click()"),
                        [&] { production::OperProduz(3, this, nullptr); });
   });
-  pick(Cmd32, "C", "2100");
+  connect(Cmd32, &QPushButton::clicked, this, [this] { Cmd32_Click(); });
+  connect(Cmd5, &QPushButton::clicked, this, [this] { Cmd5_Click(); });
+  connect(Cmd7, &QPushButton::clicked, this, [this] { Cmd7_Click(); });
   pick(Cmd44, "A", "68");
   pick(Cmd45, "A", "6888");
 
   core::runProcedure(QStringLiteral("Sect. Form_Initialize()"), [&] {
+    core::DizionForm(2, objectName(), this);
+    core::DizionCmbBx(10, 1, Combo1);
+    core::DizionCmbBx(15, 1, Combo2);
+    Combo1->setCurrentIndex(-1);
+    Combo2->setCurrentIndex(-1);
     core::ActBarIco(ActiveBarPrc, core::kBand,
                     {QStringLiteral("Run,Run"), QStringLiteral("Uscita,Exit")}, 0);
+  });
+}
+
+void frmSqlComm::Cmd32_Click() {
+  core::runProcedure(QStringLiteral("Sect. Cmd32_Click()"), [&] {
+    // A destination is another site of the customer of the job order the search started from.
+    const auto* opener = qobject_cast<frmComm*>(parentWidget());
+    const db::RecordsetPtr head = opener ? opener->DatMov->recordset() : nullptr;
+    const qlonglong customer = head && head->isOpen() && !head->bof() && !head->eof()
+                                   ? head->field(QStringLiteral("CODICE_CF")).Value().toLongLong()
+                                   : 0;
+    if (Check2->isChecked() && customer > 0) {
+      parties::frmClientiAS sites(this);
+      const QString site = pickers::SeekSEDI(sites, QStringLiteral("A"), customer, false, nullptr);
+      if (const qsizetype plus = site.indexOf(QLatin1Char('+')); plus >= 0)
+        MaskEdBox1->setText(site.mid(plus + 1).trimmed());
+      return;
+    }
+    pickers::SeekCF(QStringLiteral("C"), QStringLiteral("2100"));
+  });
+}
+
+void frmSqlComm::Cmd5_Click() {
+  core::runProcedure(QStringLiteral("Sect. Cmd5_Click()"), [&] {
+    // Products are articles with a bill of materials; limited article lists pick by code.
+    if (core::session().LimitMg)
+      pickers::SeekArtCod(nullptr, MaskEdBox2, MaskEdBox26);
+    else
+      pickers::SeekAA(this, QStringLiteral("57"), QStringLiteral("1"),
+                      QStringLiteral("DIST = '1'"));
+  });
+}
+
+void frmSqlComm::Cmd7_Click() {
+  core::runProcedure(QStringLiteral("Sect. Cmd7_Click()"), [&] {
+    if (core::session().LimitMg)
+      pickers::SeekArtCod(nullptr, MaskEdBox7);
+    else
+      pickers::SeekAA(this, QStringLiteral("58"), QStringLiteral("1"));
   });
 }
 
@@ -259,21 +316,23 @@ bool frmSqlComm::buildCondition(QString& text) {
   if (!Check1->isChecked()) p.add(QStringLiteral("ESCL = 0"));
   if (Combo1->currentIndex() >= 0 && !Combo1->currentText().trimmed().isEmpty())
     p.add(core::CodedCondition(QStringLiteral("EVASO"), 10, ui::currentStored(Combo1)));
+  if (Combo2->currentIndex() >= 0 && !Combo2->currentText().trimmed().isEmpty())
+    p.add(equalsText(QStringLiteral("CNC"), ui::currentStored(Combo2).trimmed()));
   if (const QString k = code(DBCombo1, QStringLiteral("CODICE_MRC")); !k.isEmpty())
     p.add(QStringLiteral("CODICE_MRC = ") + k);
   if (const QString k = code(DBCombo2, QStringLiteral("CODICE")); !k.isEmpty())
     p.add(QStringLiteral("CODICE_TC = ") + k);
   const std::pair<QLineEdit*, const char*> begins1[] = {{MaskEdBox2, "CODPROD"},
-                                                        {MaskEdBox3, "DESPROD"}};
+                                                        {MaskEdBox26, "DESPROD"}};
   for (const auto& [box, column] : begins1)
     if (const QString t = typedOf(box); !t.isEmpty()) p.add(beginsWith(QLatin1String(column), t));
   if (const QString t = typedOf(MaskEdBox4); !t.isEmpty())
     p.add(equalsText(QStringLiteral("RIFORD"), t));
   if (const QString t = typedOf(MaskEdBox5); !t.isEmpty())
     p.add(equalsText(QStringLiteral("RIFNSOFF"), t));
-  if (const QString t = typedOf(MaskEdBox6); !t.isEmpty())
+  if (const QString t = typedOf(MaskEdBox7); !t.isEmpty())
     p.add(rowsHolding(beginsWith(QStringLiteral("CODICE"), t)));
-  if (const QString t = typedOf(MaskEdBox7); !t.isEmpty()) {
+  if (const QString t = typedOf(MaskEdBox6); !t.isEmpty()) {
     if (Option3->isChecked()) {
       QString rows = beginsWith(QStringLiteral("VAR"), t);
       if (const QString t2 = typedOf(MaskEdBox9); !t2.isEmpty())
@@ -363,6 +422,7 @@ void frmComm::RicercaComm() {
       }
       list->reload();
     }
+    applySearchCaptions(dialog, Command8->toolTip());
     dialog.TBComm->setText(TBComm);
     ui::restorePointer();
     dialog.exec();
@@ -390,6 +450,18 @@ void frmComm::RicercaComm() {
   core::MsgErrore(err);
   dialog.close();
   setFocus();
+}
+
+void applySearchCaptions(frmSqlComm& dialog, const QString& codedListCaption) {
+  const auto& captions = core::session().CampiComm;
+  const std::pair<const char*, int> labels[] = {{"Label1", 3},   {"Label3", 20},  {"Label4", 23},
+                                                {"Label5", 6},   {"Label6", 2},   {"Label8", 14},
+                                                {"Label10", 12}, {"Label11", 22}, {"Label15", 11}};
+  for (const auto& [name, entry] : labels)
+    if (const QString caption = captions[size_t(entry)]; !caption.isEmpty())
+      if (auto* l = dialog.findChild<QLabel*>(QLatin1String(name))) l->setText(caption);
+  if (const QString caption = codedListCaption.trimmed(); !caption.isEmpty())
+    if (auto* l = dialog.findChild<QLabel*>(QStringLiteral("Label9"))) l->setText(caption);
 }
 
 void registerJobOrderSearchDialog() {

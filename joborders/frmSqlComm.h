@@ -8,8 +8,10 @@
 //   frmComm::RicercaComm() prepares it, shows it and re-reads the list with its condition,
 //   the toolbar filters and the chosen order.
 //
-// The customer and agent pickers write into MaskEdBox13 / MaskEdBox1 (customer code, name),
-// Text2 / MaskEdBox8 (first agent) and Text22 / MaskEdBox19 (second agent).
+// The pickers write into the dialog, which they find registered as "Duecento": the customer
+// into MaskEdBox13 / MaskEdBox1 (code, name), the agents into Text2 / MaskEdBox8 and Text22 /
+// MaskEdBox19, the product into MaskEdBox2 / MaskEdBox26 (code, description), the article of
+// a row into MaskEdBox7, the operator through production::OperatorTarget.
 
 #include "pickers/frmSqlA.h"
 #include "production/operprodz.h"
@@ -26,19 +28,22 @@ class frmSqlComm : public pickers::SqlDialog, public production::OperatorTarget 
   platform::ui::ToolBands* ActiveBarPrc;
   QCheckBox* Check1;  // "Movimenti esclusi ..."
   QComboBox* Combo1;  // state
+  QComboBox* Combo2;  // C/CN
   platform::db::DataControl* DatGrp;
   pickers::DataCombo* DBCombo1;  // goods group
   platform::db::DataControl* DatTC;
   pickers::DataCombo* DBCombo2;          // call type
   platform::ui::MaskEdBox* MaskEdBox2;   // product code
-  platform::ui::MaskEdBox* MaskEdBox3;   // product description
+  platform::ui::MaskEdBox* MaskEdBox26;  // product description
+  QPushButton* Cmd5;                     // product picker
   platform::ui::MaskEdBox* MaskEdBox4;   // customer's order reference
   platform::ui::MaskEdBox* MaskEdBox5;   // our quote reference
-  platform::ui::MaskEdBox* MaskEdBox6;   // article code of a row
+  platform::ui::MaskEdBox* MaskEdBox7;   // article code of a row
+  QPushButton* Cmd7;                     // article picker
   QRadioButton* Option1;                 // row text: description
   QRadioButton* Option2;                 // notes
   QRadioButton* Option3;                 // variant
-  platform::ui::MaskEdBox* MaskEdBox7;   // row text
+  platform::ui::MaskEdBox* MaskEdBox6;   // row text
   platform::ui::MaskEdBox* MaskEdBox9;   // second variant
   platform::ui::MaskEdBox* MaskEdBox10;  // SCHEMA1
   platform::ui::MaskEdBox* MaskEdBox11;  // SCHEMA2
@@ -90,7 +95,14 @@ class frmSqlComm : public pickers::SqlDialog, public production::OperatorTarget 
 
  private:
   QString rowsHolding(const QString& condition) const;
+  void Cmd32_Click();
+  void Cmd5_Click();
+  void Cmd7_Click();
 };
+
+// The company's captions (CampiComm) on the dialog's labels, where not empty; "Elenco ..."
+// takes `codedListCaption` (the tooltip of the window's coded-list button) when not empty.
+void applySearchCaptions(frmSqlComm& dialog, const QString& codedListCaption);
 
 void registerJobOrderSearchDialog();
 

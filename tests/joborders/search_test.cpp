@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
 
 #include "joborders/frmSqlComm.h"
+#include "parties/frmClientiAS.h"
 #include "pickers/frmSeekXXX.h"
+#include "pickers/selectionwindow.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/modal_show.h"
@@ -95,7 +98,7 @@ TEST_P(JobOrderSearch, EachConditionListsTheJobOrdersItDescribes) {
          EXPECT_EQ(d.MaskEdBox88->text().trimmed(), "VERDI");
        },
        {key(later)}},
-      {"article of a row", [](frmSqlComm& d) { focusAndType(d.MaskEdBox6, "VITE"); }, {key(later)}},
+      {"article of a row", [](frmSqlComm& d) { focusAndType(d.MaskEdBox7, "VITE"); }, {key(later)}},
       {"to date alone",
        [](frmSqlComm& d) { d.MaskEdBox21->setText("311225"); },
        {key(rossi), key(amico)}},
@@ -126,6 +129,156 @@ TEST_P(JobOrderSearch, QuotesCannotSearchByWorkDates) {
   });
   testsupport::click(tool("Ricerca"));
   EXPECT_TRUE(seen);
+}
+
+// The dialog's product, article and customer buttons open the real pickers, which write into
+// the dialog; the search then finds the job orders by what was picked. With limited article
+// lists the simple article pick stands in for the article picker; with "Destinazione" ticked
+// the customer button lists the other sites of the customer of the job order shown.
+TEST_P(JobOrderSearch, ThePickersWriteIntoTheDialog) {
+  auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  addArticleTo(*articoli, "KIT-ZZ", "KIT ZETA", {{"DIST", "1"}});
+  addArticleTo(*articoli, "VITE-ZZ", "VITE ZETA", {{"DIST", "0"}});
+  auto clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute("INSERT INTO tbSediC (CODICE, SQZ, NOMINATIVO) VALUES (2, 1, 'DEPOSITO ZETA')");
+  const qlonglong kit = addJobOrder("K", {{"CODPROD", "KIT-ZZ"}, {"DESPROD", "KIT ZETA"}});
+  const qlonglong screws = addJobOrder("V");
+  addRow("tbComm", screws, "VITE-ZZ", 1, 1, 0);
+  const qlonglong site =
+      addJobOrder("S", {{"CODICE_CF", 2}, {"NOMIN_CF", "ROSSI"}, {"NOMIN_CF1", "DEPOSITO ZETA"}});
+  ASSERT_NE(open(), nullptr);
+  // The selection window: the article of `code` confirmed by its button; what it listed.
+  const auto selection = [](const QString& code, QStringList* listed) {
+    testsupport::whenModalShown<pickers::SelectionWindow>(
+        [=](pickers::SelectionWindow& w) {
+          const db::RecordsetPtr rs = w.DatSeekA->recordset();
+          for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+            *listed << rs->field("CODICE").Value().toString().trimmed();
+          rs->MoveFirst();
+          rs->Find("CODICE = '" + code + "'");
+          ASSERT_FALSE(rs->eof());
+          testsupport::click(w.Cmd1);
+        },
+        20);
+  };
+  const auto simple = [](const QString& code) {
+    testsupport::whenModalShown<pickers::frmSeekXXX>(
+        [=](pickers::frmSeekXXX& p) {
+          const db::RecordsetPtr rs = p.DatXXX->recordset();
+          rs->MoveFirst();
+          rs->Find("CODICE = '" + code + "'");
+          ASSERT_FALSE(rs->eof());
+          QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
+        },
+        20);
+  };
+  struct Case {
+    const char* name;
+    bool limited;
+    std::function<void(frmSqlComm&, QStringList*)> fill;
+    QStringList fields;  // product code, description, article, name after the pick
+    QStringList keys;
+  };
+  const std::vector<Case> cases = {
+      {"destination",
+       false,
+       [&](frmSqlComm& d, QStringList*) {
+         testsupport::click(d.Check2);
+         testsupport::whenModalShown<parties::frmClientiAS>(
+             [](parties::frmClientiAS& p) {
+               EXPECT_EQ(p.DatSedi()->recordset()->RecordCount(), 1);
+               p.ActiveBar21()->tool(QStringLiteral("Principale"), "Nuova Sede")->click();
+             },
+             20);
+         testsupport::click(d.Cmd32);
+       },
+       {"", "", "", "DEPOSITO ZETA"},
+       {key(site)}},
+      {"product",
+       false,
+       [&](frmSqlComm& d, QStringList* listed) {
+         selection("KIT-ZZ", listed);
+         testsupport::click(d.Cmd5);
+       },
+       {"KIT-ZZ", "KIT ZETA", "", ""},
+       {key(kit)}},
+      {"article of a row",
+       false,
+       [&](frmSqlComm& d, QStringList* listed) {
+         selection("VITE-ZZ", listed);
+         testsupport::click(d.Cmd7);
+       },
+       {"", "", "VITE-ZZ", ""},
+       {key(screws)}},
+      {"product, limited lists",
+       true,
+       [&](frmSqlComm& d, QStringList*) {
+         simple("KIT-ZZ");
+         testsupport::click(d.Cmd5);
+       },
+       {"KIT-ZZ", "KIT ZETA", "", ""},
+       {key(kit)}},
+      {"article, limited lists",
+       true,
+       [&](frmSqlComm& d, QStringList*) {
+         simple("VITE-ZZ");
+         testsupport::click(d.Cmd7);
+       },
+       {"", "", "VITE-ZZ", ""},
+       {key(screws)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    core::session().LimitMg = c.limited;
+    // The list is whole before the first search only: the destination comes first.
+    if (QLatin1String(c.name) == QLatin1String("destination")) moveTo(site);
+    QStringList listed;
+    QStringList fields;
+    const QStringList keys = search([&](frmSqlComm& d) {
+      c.fill(d, &listed);
+      fields = QStringList{d.MaskEdBox2->text(), d.MaskEdBox26->text(), d.MaskEdBox7->text(),
+                           d.MaskEdBox1->text()};
+      for (QString& f : fields) f = f.trimmed();
+    });
+    EXPECT_EQ(fields, c.fields);
+    EXPECT_EQ(keys, c.keys) << boxTexts().join(" | ").toStdString();
+    // Products are articles with a bill of materials.
+    if (QLatin1String(c.name) == QLatin1String("product")) {
+      EXPECT_TRUE(listed.contains("KIT-ZZ"));
+      EXPECT_FALSE(listed.contains("VITE-ZZ"));
+    }
+  }
+  core::session().LimitMg = false;
+}
+
+// The company's captions replace the labels' where they are not empty; the coded list's
+// label takes the caption of the window's coded-list button; the state and C/CN lists
+// search by the entry chosen.
+TEST_P(JobOrderSearch, TheDialogShowsTheCompanysCaptionsAndSearchesByKind) {
+  QStringList lines;
+  for (int i = 0; i < 25; ++i) lines << (i == 5 ? QString("Campo--") : "Campo--Voce " + key(i));
+  writeCompanyFile("CommesseConfig.ini", lines);
+  const qlonglong cn = addJobOrder("CN", {{"CNC", "CN"}});
+  addJobOrder("C", {{"CNC", "C"}});
+  ASSERT_NE(open(), nullptr);
+  QStringList keys = search([](frmSqlComm& d) {
+    const std::pair<const char*, QString> labels[] = {
+        {"Label1", "Voce 3"},       {"Label3", "Voce 20"},   {"Label4", "Voce 23"},
+        {"Label5", "Voce 6"},       {"Label6", "Voce 2"},    {"Label8", "Voce 14"},
+        {"Label10", "Voce 12"},     {"Label11", "Voce 22"},  {"Label15", "Voce 11"},
+        {"Label2", "Gruppo Merc."}, {"Label9", "Elenco ..."}};
+    for (const auto& [name, caption] : labels) {
+      auto* l = d.findChild<QLabel*>(QLatin1String(name));
+      ASSERT_NE(l, nullptr) << name;
+      EXPECT_EQ(l->text(), caption) << name;
+    }
+    d.Combo2->setFocus();
+    QTest::keyClick(d.Combo2, Qt::Key_Down);
+    QTest::keyClick(d.Combo2, Qt::Key_Down);
+    EXPECT_EQ(d.Combo2->currentText(), "CN");
+  });
+  EXPECT_EQ(keys, QStringList{key(cn)});
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderSearch);
