@@ -44,16 +44,6 @@ namespace db = platform::db;
 namespace {
 
 const QString kConditions = QStringLiteral("Condizioni");
-// The date a range without its start begins at.
-const QString kFirstDate = QStringLiteral("1900-01-01");
-
-// A date field's six digits as an ISO literal; an empty field gives the first date, an
-// invalid one NULL (which matches nothing).
-QString isoDate(const QString& six) {
-  if (six.isEmpty()) return db::sql::quoteText(kFirstDate);
-  const QDate d = docengine::documentDate(six);
-  return d.isValid() ? db::sql::quoteText(d.toString(Qt::ISODate)) : QStringLiteral("NULL");
-}
 
 }  // namespace
 
@@ -298,48 +288,54 @@ void frmSqlComm::setOperator(const QString& code, const QString& name) {
   MaskEdBox88->setText(name);
 }
 
-QString frmSqlComm::rowsHolding(const QString& condition) const {
-  return QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM ") + TBComm->text() +
-         QStringLiteral(" WHERE ") + condition + QLatin1Char(')');
+pickers::sqlcond::Bound frmSqlComm::rowsHolding(const pickers::sqlcond::Bound& condition) const {
+  return {QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM ") + TBComm->text() +
+              QStringLiteral(" WHERE ") + condition.text + QLatin1Char(')'),
+          condition.values};
 }
 
 bool frmSqlComm::buildCondition(QString& text) {
   using namespace pickers::sqlcond;
   const auto typedOf = [](const QLineEdit* box) { return typed(fieldText(box)); };
-  const auto code = [](const pickers::DataCombo* list, const QString& column) -> QString {
+  // The code of the list's entry last chosen: its data control's current row.
+  const auto code = [](const pickers::DataCombo* list, const QString& column) -> QVariant {
     const db::RecordsetPtr rs = list->data()->recordset();
-    if (list->Text().isEmpty() || !rs || !rs->isOpen() || rs->bof() || rs->eof()) return QString();
+    if (list->Text().isEmpty() || !rs || !rs->isOpen() || rs->bof() || rs->eof()) return {};
     const QVariant v = rs->field(column).Value();
-    return v.isNull() ? QString() : db::sql::quoteText(v.toString().trimmed());
+    return v.isNull() ? QVariant() : QVariant(v.toString().trimmed());
   };
   Pieces p;
   if (!Check1->isChecked()) p.add(QStringLiteral("ESCL = 0"));
   if (Combo1->currentIndex() >= 0 && !Combo1->currentText().trimmed().isEmpty())
-    p.add(core::CodedCondition(QStringLiteral("EVASO"), 10, ui::currentStored(Combo1)));
+    p.add(inBound(QStringLiteral("EVASO"), core::CodedTexts(10, ui::currentStored(Combo1))));
   if (Combo2->currentIndex() >= 0 && !Combo2->currentText().trimmed().isEmpty())
-    p.add(equalsText(QStringLiteral("CNC"), ui::currentStored(Combo2).trimmed()));
-  if (const QString k = code(DBCombo1, QStringLiteral("CODICE_MRC")); !k.isEmpty())
-    p.add(QStringLiteral("CODICE_MRC = ") + k);
-  if (const QString k = code(DBCombo2, QStringLiteral("CODICE")); !k.isEmpty())
-    p.add(QStringLiteral("CODICE_TC = ") + k);
+    p.add(equalsBound(QStringLiteral("CNC"), ui::currentStored(Combo2).trimmed()));
+  if (const QVariant k = code(DBCombo1, QStringLiteral("CODICE_MRC")); !k.isNull())
+    p.add(equalsBound(QStringLiteral("CODICE_MRC"), k));
+  if (const QVariant k = code(DBCombo2, QStringLiteral("CODICE")); !k.isNull())
+    p.add(equalsBound(QStringLiteral("CODICE_TC"), k));
   const std::pair<QLineEdit*, const char*> begins1[] = {{MaskEdBox2, "CODPROD"},
                                                         {MaskEdBox26, "DESPROD"}};
   for (const auto& [box, column] : begins1)
-    if (const QString t = typedOf(box); !t.isEmpty()) p.add(beginsWith(QLatin1String(column), t));
+    if (const QString t = typedOf(box); !t.isEmpty())
+      p.add(beginsWithBound(QLatin1String(column), t));
   if (const QString t = typedOf(MaskEdBox4); !t.isEmpty())
-    p.add(equalsText(QStringLiteral("RIFORD"), t));
+    p.add(equalsTextBound(QStringLiteral("RIFORD"), t));
   if (const QString t = typedOf(MaskEdBox5); !t.isEmpty())
-    p.add(equalsText(QStringLiteral("RIFNSOFF"), t));
+    p.add(equalsTextBound(QStringLiteral("RIFNSOFF"), t));
   if (const QString t = typedOf(MaskEdBox7); !t.isEmpty())
-    p.add(rowsHolding(beginsWith(QStringLiteral("CODICE"), t)));
+    p.add(rowsHolding(beginsWithBound(QStringLiteral("CODICE"), t)));
   if (const QString t = typedOf(MaskEdBox6); !t.isEmpty()) {
     if (Option3->isChecked()) {
-      QString rows = beginsWith(QStringLiteral("VAR"), t);
-      if (const QString t2 = typedOf(MaskEdBox9); !t2.isEmpty())
-        rows += QStringLiteral(" AND ") + beginsWith(QStringLiteral("VAR1"), t2);
+      Bound rows = beginsWithBound(QStringLiteral("VAR"), t);
+      if (const QString t2 = typedOf(MaskEdBox9); !t2.isEmpty()) {
+        const Bound second = beginsWithBound(QStringLiteral("VAR1"), t2);
+        rows.text += QStringLiteral(" AND ") + second.text;
+        rows.values << second.values;
+      }
       p.add(rowsHolding(rows));
     } else {
-      p.add(rowsHolding(beginsWith(
+      p.add(rowsHolding(beginsWithBound(
           Option2->isChecked() ? QStringLiteral("NOTE") : QStringLiteral("DESCRIZION"), t)));
     }
   }
@@ -348,44 +344,47 @@ bool frmSqlComm::buildCondition(QString& text) {
       {MaskEdBox14, "MANUALE"}, {MaskEdBox15, "ISO1"},    {MaskEdBox16, "ISO2"},
       {MaskEdBox17, "ISO3"}};
   for (const auto& [box, column] : begins2)
-    if (const QString t = typedOf(box); !t.isEmpty()) p.add(beginsWith(QLatin1String(column), t));
+    if (const QString t = typedOf(box); !t.isEmpty())
+      p.add(beginsWithBound(QLatin1String(column), t));
   // A customer's code wins over the name.
   if (const int customer = fieldNumber(MaskEdBox13); customer > 0)
-    p.add(QStringLiteral("CODICE_CF = ") + QString::number(customer));
+    p.add(equalsBound(QStringLiteral("CODICE_CF"), customer));
   else if (const QString t = typedOf(MaskEdBox1); !t.isEmpty())
-    p.add(beginsWith(Check2->isChecked() ? QStringLiteral("NOMIN_CF1") : QStringLiteral("NOMIN_CF"),
-                     t));
+    p.add(beginsWithBound(
+        Check2->isChecked() ? QStringLiteral("NOMIN_CF1") : QStringLiteral("NOMIN_CF"), t));
   if (!typedOf(MaskEdBox88).isEmpty() && !fieldText(Text1).isEmpty())
-    p.add(rowsHolding(QStringLiteral("CODICE_OPER = ") + QString::number(fieldNumber(Text1))));
+    p.add(rowsHolding(equalsBound(QStringLiteral("CODICE_OPER"), fieldNumber(Text1))));
   if (const QString to = fieldText(MaskEdBox21); !to.isEmpty()) {
-    const QString range = QStringLiteral(" BETWEEN ") + isoDate(fieldText(MaskEdBox20)) +
-                          QStringLiteral(" AND ") + isoDate(to);
+    const QString from = fieldText(MaskEdBox20);
     if (Option7->isChecked()) {
-      p.add(QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComSosp") +
-            TBComm->text().right(2) + QStringLiteral(" WHERE ") +
-            docengine::dateSql(QStringLiteral("DATA_SCAD")) + range + QLatin1Char(')'));
+      const Bound due = dateBetweenBound(QStringLiteral("DATA_SCAD"), from, to);
+      p.add(Bound{QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComSosp") +
+                      TBComm->text().right(2) + QStringLiteral(" WHERE ") + due.text +
+                      QLatin1Char(')'),
+                  due.values});
     } else {
       const QString column = Option5->isChecked()   ? QStringLiteral("DATAINIZLAV")
                              : Option6->isChecked() ? QStringLiteral("DATAFINLAV")
                                                     : QStringLiteral("DATACONS");
-      p.add(docengine::dateSql(column) + range);
+      p.add(dateBetweenBound(column, from, to));
     }
   }
   if (const QString t = typedOf(MaskEdBox22); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("MATRICOLA"), t));
+    p.add(beginsWithBound(QStringLiteral("MATRICOLA"), t));
   if (const QString t = typed(DBCombo3->Text()); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("NAZIONE"), t));
+    p.add(beginsWithBound(QStringLiteral("NAZIONE"), t));
   if (const QString t = typed(DBCombo4->Text()); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("ZONA"), t));
+    p.add(beginsWithBound(QStringLiteral("ZONA"), t));
   if (const QString t = typedOf(MaskEdBox23); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("LOCALIT_CF"), t));
+    p.add(beginsWithBound(QStringLiteral("LOCALIT_CF"), t));
   if (const QString t = typedOf(MaskEdBox24); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("PROVINC_CF"), t));
+    p.add(beginsWithBound(QStringLiteral("PROVINC_CF"), t));
   if (!typedOf(MaskEdBox8).isEmpty())
-    p.add(QStringLiteral("CODICE_AG = ") + QString::number(fieldNumber(Text2)));
+    p.add(equalsBound(QStringLiteral("CODICE_AG"), fieldNumber(Text2)));
   if (!typedOf(MaskEdBox19).isEmpty())
-    p.add(QStringLiteral("CODICE_AG1 = ") + QString::number(fieldNumber(Text22)));
+    p.add(equalsBound(QStringLiteral("CODICE_AG1"), fieldNumber(Text22)));
   text = p.text().trimmed();
+  values_ = p.values();
   return true;
 }
 
@@ -440,8 +439,7 @@ void frmComm::RicercaComm() {
       QString sql = QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM ") + TBCom;
       if (!terms.isEmpty()) sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
       sql += QStringLiteral(" ORDER BY ") + order;
-      QString none;
-      core::QueryDB2(DatMov, QString(), sql, none);
+      core::QueryDB2(DatMov, sql, dialog.values());
     }
   } catch (const std::exception& e) {
     err = core::ErrObject::from(e);

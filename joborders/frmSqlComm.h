@@ -2,8 +2,9 @@
 // The job-order search dialog frmSqlComm ("Condizioni di ricerca", registered as "Duecento"
 // while it is open): the fields of a job order or quote and of its rows that the job-order
 // window's "Ricerca" searches its list by. Run (F2) turns the filled fields into one condition
-// over the year's header table (rows and instalments through subqueries on the year's tables)
-// and hides the dialog; Esc closes it and the window keeps its list.
+// over the year's header table (rows and instalments through subqueries on the year's tables),
+// every typed or picked value a bound parameter (values()), and hides the dialog; Esc closes
+// it and the window keeps its list.
 //
 //   frmComm::RicercaComm() prepares it, shows it and re-reads the list with its condition,
 //   the toolbar filters and the chosen order.
@@ -90,14 +91,19 @@ class frmSqlComm : public pickers::SqlDialog, public production::OperatorTarget 
   void CalcTot() override {}
   void setOperator(const QString& code, const QString& name) override;
 
+  // The values bound to the "?" of the condition text, in order.
+  const QVariantList& values() const { return values_; }
+
  protected:
   bool buildCondition(QString& text) override;
 
  private:
-  QString rowsHolding(const QString& condition) const;
+  // Job orders some row of which meets `condition`.
+  pickers::sqlcond::Bound rowsHolding(const pickers::sqlcond::Bound& condition) const;
   void Cmd32_Click();
   void Cmd5_Click();
   void Cmd7_Click();
+  QVariantList values_;
 };
 
 // The company's captions (CampiComm) on the dialog's labels, where not empty; "Elenco ..."

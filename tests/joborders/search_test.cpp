@@ -131,6 +131,48 @@ TEST_P(JobOrderSearch, QuotesCannotSearchByWorkDates) {
   EXPECT_TRUE(seen);
 }
 
+// Typed texts reach the list's statement as bound values, never as its text: a name typed
+// with a plain apostrophe finds the names stored with it, plain or typographic, and a
+// quote's mark in a text changes nothing of the statement. The list keeps its values for a
+// later refresh.
+TEST_P(JobOrderSearch, TypedTextsAreBoundValuesOfTheListsStatement) {
+  const qlonglong plain = addJobOrder("P", {{"NOMIN_CF", "D'ANGELO SNC"}});
+  const qlonglong curly = addJobOrder("T", {{"NOMIN_CF", QString::fromUtf8("D\u2019AMICO SRL")}});
+  const qlonglong odd = addJobOrder("O", {{"NOMIN_CF", "ZETA"}, {"RIFORD", "X' OR '1'='1"}});
+  ASSERT_NE(open(), nullptr);
+  struct Case {
+    const char* name;
+    std::function<void(frmSqlComm&)> fill;
+    QStringList keys;
+    QString typed;  // the typed text, which the statement never holds
+  };
+  const std::vector<Case> cases = {
+      {"both apostrophes",
+       [](frmSqlComm& d) { focusAndType(d.MaskEdBox1, "D'A"); },
+       {key(plain), key(curly)},
+       "D'A"},
+      {"plain stored",
+       [](frmSqlComm& d) { focusAndType(d.MaskEdBox1, "D'ANG"); },
+       {key(plain)},
+       "D'ANG"},
+      {"a text that would end the literal",
+       [](frmSqlComm& d) { focusAndType(d.MaskEdBox4, "X' OR '1'='1"); },
+       {key(odd)},
+       "OR '1'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Dialogs::clearShown();
+    EXPECT_EQ(search(c.fill), c.keys) << boxTexts().join(" | ").toStdString();
+    const db::RecordsetPtr rs = window->DatMov->recordset();
+    EXPECT_FALSE(rs->Source().contains(c.typed)) << rs->Source().toStdString();
+    EXPECT_FALSE(rs->parameters().isEmpty());
+    // A refresh of the list (its window activated again) binds the same values.
+    window->DatMov->Refresh();
+    EXPECT_EQ(window->DatMov->recordset()->RecordCount(), c.keys.size());
+  }
+}
+
 // The dialog's product, article and customer buttons open the real pickers, which write into
 // the dialog; the search then finds the job orders by what was picked. With limited article
 // lists the simple article pick stands in for the article picker; with "Destinazione" ticked
