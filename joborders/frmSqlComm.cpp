@@ -17,7 +17,9 @@
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/forms.h"
+#include "core/windows/listcard.h"
 #include "core/windows/windows.h"
+#include "docdialogs/rowsearch.h"
 #include "docengine/documents.h"
 #include "joborders/frmComm.h"
 #include "parties/frmClientiAS.h"
@@ -389,8 +391,14 @@ bool frmSqlComm::buildCondition(QString& text) {
 }
 
 void frmComm::RicercaComm() {
-  // On the card "Ricerca" searches the rows of the job order shown, which the rows bring.
-  if (SSTab1->Tab() != 0) return;
+  // On the card "Ricerca" searches the rows of the job order shown: their list shows the
+  // matches, or moves to the first one. The totals always read every row again (CalcTot).
+  if (SSTab1->Tab() != 0) {
+    if (!card_->hasRow()) return;
+    pickers::frmSqlABC search(this);
+    docdialogs::SekkSqlABC(&search, DatMovv, TBComm, currentNumber());
+    return;
+  }
   frmSqlComm dialog(this);
   core::ErrObject err;
   try {

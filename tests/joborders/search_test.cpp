@@ -14,6 +14,7 @@
 #include "joborders/frmSqlComm.h"
 #include "parties/frmClientiAS.h"
 #include "pickers/frmSeekXXX.h"
+#include "pickers/frmSqlABC.h"
 #include "pickers/selectionwindow.h"
 #include "platform/ui/maskedbox.h"
 #include "tests/joborders/job_window.h"
@@ -321,6 +322,49 @@ TEST_P(JobOrderSearch, TheDialogShowsTheCompanysCaptionsAndSearchesByKind) {
     EXPECT_EQ(d.Combo2->currentText(), "CN");
   });
   EXPECT_EQ(keys, QStringList{key(cn)});
+}
+
+// On the card "Ricerca" searches the rows of the job order shown: with "Flag" the rows list
+// shows only the matches, without it the list stays whole on the first match. The totals
+// still count every row.
+TEST_P(JobOrderSearch, OnTheCardRicercaSearchesTheRowsOfTheJobOrder) {
+  const qlonglong job = addJobOrder("R");
+  addRow("tbComm", job, "DADO-1", 1, 1, 0);
+  addRow("tbComm", job, "VITE-1", 1, 1, 0);
+  addRow("tbComm", job, "VITE-2", 1, 1, 0);
+  const qlonglong other = addJobOrder("Q");
+  addRow("tbComm", other, "VITE-9", 1, 1, 0);
+  ASSERT_NE(open(), nullptr);
+  moveTo(job);
+  clickTab(1);
+  struct Case {
+    const char* name;
+    bool flag;
+    QStringList listed;
+    QString current;
+  };
+  const Case cases[] = {{"filter", true, {"VITE-1", "VITE-2"}, "VITE-1"},
+                        {"find", false, {"DADO-1", "VITE-1", "VITE-2"}, "VITE-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->ElabVis(QStringLiteral("*"));
+    bool seen = false;
+    testsupport::whenModalShown<pickers::frmSqlABC>([&](pickers::frmSqlABC& d) {
+      seen = true;
+      if (c.flag) testsupport::click(d.ActiveBar31->tool(core::kBand, QStringLiteral("Flag")));
+      focusAndType(d.MaskEdBox1, "VITE");
+      QTest::keyClick(d.MaskEdBox1, Qt::Key_F2);
+    });
+    testsupport::click(tool("Ricerca"));
+    EXPECT_TRUE(seen);
+    const db::RecordsetPtr rows = window->DatMovv->recordset();
+    EXPECT_EQ(rows->field("CODICE").Value().toString().trimmed(), c.current);
+    QStringList listed;
+    const db::RecordsetPtr all = rows->Clone();
+    for (all->MoveFirst(); !all->eof(); all->MoveNext())
+      listed << all->field("CODICE").Value().toString().trimmed();
+    EXPECT_EQ(listed, c.listed);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(JobOrderSearch);
