@@ -324,6 +324,17 @@ TEST_P(JobOrderSearch, TheDialogShowsTheCompanysCaptionsAndSearchesByKind) {
   EXPECT_EQ(keys, QStringList{key(cn)});
 }
 
+// An empty dialog adds the window's toolbar filters to the excluded records' condition.
+TEST_P(JobOrderSearch, AnEmptyDialogKeepsTheToolbarFilters) {
+  const qlonglong done = addJobOrder("E", {{"EVASO", "SI"}});
+  addJobOrder("N", {{"EVASO", "NO"}});
+  addJobOrder("X", {{"EVASO", "SI"}, {"ESCL", 1}});
+  ASSERT_NE(open(), nullptr);
+  choose(tool(14), "SI");
+  EXPECT_EQ(search([](frmSqlComm&) {}), QStringList{key(done)})
+      << boxTexts().join(" | ").toStdString();
+}
+
 // On the card "Ricerca" searches the rows of the job order shown: with "Flag" the rows list
 // shows only the matches, without it the list stays whole on the first match. The totals
 // still count every row.
