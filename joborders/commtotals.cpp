@@ -169,7 +169,9 @@ void frmComm::TotFatt() {
         more += QStringLiteral(", ") + QLatin1String(c);
     const db::ConnectionPtr cn = list->ActiveConnection();
     sums = db::Recordset::create();
-    sums->Open(core::QueryAttiva(list, more), cn, db::adOpenKeyset, db::adLockOptimistic);
+    // A searched list binds its values: the sum binds them too.
+    sums->Open(core::QueryAttiva(list, more), cn, db::adOpenKeyset, db::adLockOptimistic,
+               list->parameters());
     double offers = 0, costs = 0;
     for (; !sums->eof(); sums->MoveNext()) {
       if (progress) progress->setValue(progress->value() + 1);

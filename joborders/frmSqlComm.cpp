@@ -17,11 +17,17 @@
 #include "core/text/procedure.h"
 #include "core/windows/focus.h"
 #include "core/windows/forms.h"
+#include "core/windows/listcard.h"
 #include "core/windows/windows.h"
+#include "docdialogs/rowsearch.h"
 #include "docengine/documents.h"
 #include "joborders/frmComm.h"
+#include "parties/frmClientiAS.h"
 #include "pickers/frmSqlABC.h"
+#include "pickers/seeka.h"
 #include "pickers/seekcf.h"
+#include "pickers/seeklookups.h"
+#include "pickers/seekrecord.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sql.h"
@@ -40,16 +46,6 @@ namespace db = platform::db;
 namespace {
 
 const QString kConditions = QStringLiteral("Condizioni");
-// The date a range without its start begins at.
-const QString kFirstDate = QStringLiteral("1900-01-01");
-
-// A date field's six digits as an ISO literal; an empty field gives the first date, an
-// invalid one NULL (which matches nothing).
-QString isoDate(const QString& six) {
-  if (six.isEmpty()) return db::sql::quoteText(kFirstDate);
-  const QDate d = docengine::documentDate(six);
-  return d.isValid() ? db::sql::quoteText(d.toString(Qt::ISODate)) : QStringLiteral("NULL");
-}
 
 }  // namespace
 
@@ -107,14 +103,20 @@ frmSqlComm::frmSqlComm(QWidget* parent)
                     QStringLiteral("SP"), QStringLiteral("TE")});
   Combo1->setCurrentIndex(-1);
   line({Combo1});
+  label("Label20", "C/CN");
+  Combo2 = ui::newControl<QComboBox>(this, QStringLiteral("Combo2"));
+  Combo2->addItems({QStringLiteral("C"), QStringLiteral("CN")});
+  Combo2->setCurrentIndex(-1);
+  line({Combo2});
   label("Label2", "Gruppo Merc.");
   line({combo(DatGrp, DBCombo1, "DatGrp", "DBCombo1", "TIPO")});
   label("Label3", "Tipo Chiamata");
   line({combo(DatTC, DBCombo2, "DatTC", "DBCombo2", "XXX")});
   label("Label4", "Codice Prodotto");
   MaskEdBox2 = upper("MaskEdBox2", 16);
-  MaskEdBox3 = plain("MaskEdBox3", 50);
-  line({MaskEdBox2, MaskEdBox3});
+  MaskEdBox26 = plain("MaskEdBox26", 50);
+  Cmd5 = button("Cmd5");
+  line({MaskEdBox2, MaskEdBox26, Cmd5});
   label("Label5", "Rif. Ordine Cliente");
   MaskEdBox4 = plain("MaskEdBox4", 30);
   line({MaskEdBox4});
@@ -122,8 +124,9 @@ frmSqlComm::frmSqlComm(QWidget* parent)
   MaskEdBox5 = plain("MaskEdBox5", 30);
   line({MaskEdBox5});
   label("Label7", "Codice Articolo");
-  MaskEdBox6 = upper("MaskEdBox6", 16);
-  line({MaskEdBox6});
+  MaskEdBox7 = upper("MaskEdBox7", 16);
+  Cmd7 = button("Cmd7");
+  line({MaskEdBox7, Cmd7});
   Option1 = option("Option1", "Descrizione");
   Option2 = option("Option2", "Note");
   Option3 = option("Option3", "Variante");
@@ -131,9 +134,9 @@ frmSqlComm::frmSqlComm(QWidget* parent)
   for (QRadioButton* o : {Option1, Option2, Option3}) rowText->addButton(o);
   Option1->setChecked(true);
   line({Option1, Option2, Option3});
-  MaskEdBox7 = plain("MaskEdBox7", 50);
+  MaskEdBox6 = plain("MaskEdBox6", 50);
   MaskEdBox9 = plain("MaskEdBox9", 50);
-  line({MaskEdBox7, MaskEdBox9});
+  line({MaskEdBox6, MaskEdBox9});
   label("Label8", "Schemi vari");
   MaskEdBox10 = plain("MaskEdBox10", 30);
   MaskEdBox11 = plain("MaskEdBox11", 30);
@@ -211,7 +214,7 @@ frmSqlComm::frmSqlComm(QWidget* parent)
       MaskEdBox20->setFocus();
     });
   for (QRadioButton* o : {Option2, Option3})
-    connect(o, &QRadioButton::clicked, this, [this] { MaskEdBox7->setFocus(); });
+    connect(o, &QRadioButton::clicked, this, [this] { MaskEdBox6->setFocus(); });
   connect(Check2, &QCheckBox::clicked, this, [this] { MaskEdBox1->setFocus(); });
   core::onLostFocus(MaskEdBox13, [this] {
     if (!MaskEdBox13->text().trimmed().isEmpty()) core::VerifCampoNum(MaskEdBox13, QString());
@@ -226,13 +229,59 @@ frmSqlComm::frmSqlComm(QWidget* parent)
     core::runProcedure(QStringLiteral("Sect. Cmd6_Click()"),
                        [&] { production::OperProduz(3, this, nullptr); });
   });
-  pick(Cmd32, "C", "2100");
+  connect(Cmd32, &QPushButton::clicked, this, [this] { Cmd32_Click(); });
+  connect(Cmd5, &QPushButton::clicked, this, [this] { Cmd5_Click(); });
+  connect(Cmd7, &QPushButton::clicked, this, [this] { Cmd7_Click(); });
   pick(Cmd44, "A", "68");
   pick(Cmd45, "A", "6888");
 
   core::runProcedure(QStringLiteral("Sect. Form_Initialize()"), [&] {
+    core::DizionForm(2, objectName(), this);
+    core::DizionCmbBx(10, 1, Combo1);
+    core::DizionCmbBx(15, 1, Combo2);
+    Combo1->setCurrentIndex(-1);
+    Combo2->setCurrentIndex(-1);
     core::ActBarIco(ActiveBarPrc, core::kBand,
                     {QStringLiteral("Run,Run"), QStringLiteral("Uscita,Exit")}, 0);
+  });
+}
+
+void frmSqlComm::Cmd32_Click() {
+  core::runProcedure(QStringLiteral("Sect. Cmd32_Click()"), [&] {
+    // A destination is another site of the customer of the job order the search started from.
+    const auto* opener = qobject_cast<frmComm*>(parentWidget());
+    const db::RecordsetPtr head = opener ? opener->DatMov->recordset() : nullptr;
+    const qlonglong customer = head && head->isOpen() && !head->bof() && !head->eof()
+                                   ? head->field(QStringLiteral("CODICE_CF")).Value().toLongLong()
+                                   : 0;
+    if (Check2->isChecked() && customer > 0) {
+      parties::frmClientiAS sites(this);
+      const QString site = pickers::SeekSEDI(sites, QStringLiteral("A"), customer, false, nullptr);
+      if (const qsizetype plus = site.indexOf(QLatin1Char('+')); plus >= 0)
+        MaskEdBox1->setText(site.mid(plus + 1).trimmed());
+      return;
+    }
+    pickers::SeekCF(QStringLiteral("C"), QStringLiteral("2100"));
+  });
+}
+
+void frmSqlComm::Cmd5_Click() {
+  core::runProcedure(QStringLiteral("Sect. Cmd5_Click()"), [&] {
+    // Products are articles with a bill of materials; limited article lists pick by code.
+    if (core::session().LimitMg)
+      pickers::SeekArtCod(nullptr, MaskEdBox2, MaskEdBox26);
+    else
+      pickers::SeekAA(this, QStringLiteral("57"), QStringLiteral("1"),
+                      QStringLiteral("DIST = '1'"));
+  });
+}
+
+void frmSqlComm::Cmd7_Click() {
+  core::runProcedure(QStringLiteral("Sect. Cmd7_Click()"), [&] {
+    if (core::session().LimitMg)
+      pickers::SeekArtCod(nullptr, MaskEdBox7);
+    else
+      pickers::SeekAA(this, QStringLiteral("58"), QStringLiteral("1"));
   });
 }
 
@@ -241,46 +290,54 @@ void frmSqlComm::setOperator(const QString& code, const QString& name) {
   MaskEdBox88->setText(name);
 }
 
-QString frmSqlComm::rowsHolding(const QString& condition) const {
-  return QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM ") + TBComm->text() +
-         QStringLiteral(" WHERE ") + condition + QLatin1Char(')');
+pickers::sqlcond::Bound frmSqlComm::rowsHolding(const pickers::sqlcond::Bound& condition) const {
+  return {QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM ") + TBComm->text() +
+              QStringLiteral(" WHERE ") + condition.text + QLatin1Char(')'),
+          condition.values};
 }
 
 bool frmSqlComm::buildCondition(QString& text) {
   using namespace pickers::sqlcond;
   const auto typedOf = [](const QLineEdit* box) { return typed(fieldText(box)); };
-  const auto code = [](const pickers::DataCombo* list, const QString& column) -> QString {
+  // The code of the list's entry last chosen: its data control's current row.
+  const auto code = [](const pickers::DataCombo* list, const QString& column) -> QVariant {
     const db::RecordsetPtr rs = list->data()->recordset();
-    if (list->Text().isEmpty() || !rs || !rs->isOpen() || rs->bof() || rs->eof()) return QString();
+    if (list->Text().isEmpty() || !rs || !rs->isOpen() || rs->bof() || rs->eof()) return {};
     const QVariant v = rs->field(column).Value();
-    return v.isNull() ? QString() : db::sql::quoteText(v.toString().trimmed());
+    return v.isNull() ? QVariant() : QVariant(v.toString().trimmed());
   };
   Pieces p;
   if (!Check1->isChecked()) p.add(QStringLiteral("ESCL = 0"));
   if (Combo1->currentIndex() >= 0 && !Combo1->currentText().trimmed().isEmpty())
-    p.add(core::CodedCondition(QStringLiteral("EVASO"), 10, ui::currentStored(Combo1)));
-  if (const QString k = code(DBCombo1, QStringLiteral("CODICE_MRC")); !k.isEmpty())
-    p.add(QStringLiteral("CODICE_MRC = ") + k);
-  if (const QString k = code(DBCombo2, QStringLiteral("CODICE")); !k.isEmpty())
-    p.add(QStringLiteral("CODICE_TC = ") + k);
+    p.add(inBound(QStringLiteral("EVASO"), core::CodedTexts(10, ui::currentStored(Combo1))));
+  if (Combo2->currentIndex() >= 0 && !Combo2->currentText().trimmed().isEmpty())
+    p.add(equalsBound(QStringLiteral("CNC"), ui::currentStored(Combo2).trimmed()));
+  if (const QVariant k = code(DBCombo1, QStringLiteral("CODICE_MRC")); !k.isNull())
+    p.add(equalsBound(QStringLiteral("CODICE_MRC"), k));
+  if (const QVariant k = code(DBCombo2, QStringLiteral("CODICE")); !k.isNull())
+    p.add(equalsBound(QStringLiteral("CODICE_TC"), k));
   const std::pair<QLineEdit*, const char*> begins1[] = {{MaskEdBox2, "CODPROD"},
-                                                        {MaskEdBox3, "DESPROD"}};
+                                                        {MaskEdBox26, "DESPROD"}};
   for (const auto& [box, column] : begins1)
-    if (const QString t = typedOf(box); !t.isEmpty()) p.add(beginsWith(QLatin1String(column), t));
+    if (const QString t = typedOf(box); !t.isEmpty())
+      p.add(beginsWithBound(QLatin1String(column), t));
   if (const QString t = typedOf(MaskEdBox4); !t.isEmpty())
-    p.add(equalsText(QStringLiteral("RIFORD"), t));
+    p.add(equalsTextBound(QStringLiteral("RIFORD"), t));
   if (const QString t = typedOf(MaskEdBox5); !t.isEmpty())
-    p.add(equalsText(QStringLiteral("RIFNSOFF"), t));
-  if (const QString t = typedOf(MaskEdBox6); !t.isEmpty())
-    p.add(rowsHolding(beginsWith(QStringLiteral("CODICE"), t)));
-  if (const QString t = typedOf(MaskEdBox7); !t.isEmpty()) {
+    p.add(equalsTextBound(QStringLiteral("RIFNSOFF"), t));
+  if (const QString t = typedOf(MaskEdBox7); !t.isEmpty())
+    p.add(rowsHolding(beginsWithBound(QStringLiteral("CODICE"), t)));
+  if (const QString t = typedOf(MaskEdBox6); !t.isEmpty()) {
     if (Option3->isChecked()) {
-      QString rows = beginsWith(QStringLiteral("VAR"), t);
-      if (const QString t2 = typedOf(MaskEdBox9); !t2.isEmpty())
-        rows += QStringLiteral(" AND ") + beginsWith(QStringLiteral("VAR1"), t2);
+      Bound rows = beginsWithBound(QStringLiteral("VAR"), t);
+      if (const QString t2 = typedOf(MaskEdBox9); !t2.isEmpty()) {
+        const Bound second = beginsWithBound(QStringLiteral("VAR1"), t2);
+        rows.text += QStringLiteral(" AND ") + second.text;
+        rows.values << second.values;
+      }
       p.add(rowsHolding(rows));
     } else {
-      p.add(rowsHolding(beginsWith(
+      p.add(rowsHolding(beginsWithBound(
           Option2->isChecked() ? QStringLiteral("NOTE") : QStringLiteral("DESCRIZION"), t)));
     }
   }
@@ -289,50 +346,59 @@ bool frmSqlComm::buildCondition(QString& text) {
       {MaskEdBox14, "MANUALE"}, {MaskEdBox15, "ISO1"},    {MaskEdBox16, "ISO2"},
       {MaskEdBox17, "ISO3"}};
   for (const auto& [box, column] : begins2)
-    if (const QString t = typedOf(box); !t.isEmpty()) p.add(beginsWith(QLatin1String(column), t));
+    if (const QString t = typedOf(box); !t.isEmpty())
+      p.add(beginsWithBound(QLatin1String(column), t));
   // A customer's code wins over the name.
   if (const int customer = fieldNumber(MaskEdBox13); customer > 0)
-    p.add(QStringLiteral("CODICE_CF = ") + QString::number(customer));
+    p.add(equalsBound(QStringLiteral("CODICE_CF"), customer));
   else if (const QString t = typedOf(MaskEdBox1); !t.isEmpty())
-    p.add(beginsWith(Check2->isChecked() ? QStringLiteral("NOMIN_CF1") : QStringLiteral("NOMIN_CF"),
-                     t));
+    p.add(beginsWithBound(
+        Check2->isChecked() ? QStringLiteral("NOMIN_CF1") : QStringLiteral("NOMIN_CF"), t));
   if (!typedOf(MaskEdBox88).isEmpty() && !fieldText(Text1).isEmpty())
-    p.add(rowsHolding(QStringLiteral("CODICE_OPER = ") + QString::number(fieldNumber(Text1))));
+    p.add(rowsHolding(equalsBound(QStringLiteral("CODICE_OPER"), fieldNumber(Text1))));
   if (const QString to = fieldText(MaskEdBox21); !to.isEmpty()) {
-    const QString range = QStringLiteral(" BETWEEN ") + isoDate(fieldText(MaskEdBox20)) +
-                          QStringLiteral(" AND ") + isoDate(to);
+    const QString from = fieldText(MaskEdBox20);
     if (Option7->isChecked()) {
-      p.add(QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComSosp") +
-            TBComm->text().right(2) + QStringLiteral(" WHERE ") +
-            docengine::dateSql(QStringLiteral("DATA_SCAD")) + range + QLatin1Char(')'));
+      const Bound due = dateBetweenBound(QStringLiteral("DATA_SCAD"), from, to);
+      p.add(Bound{QStringLiteral("NUMERO_DOC IN (SELECT NUMERO_DOC FROM tbComSosp") +
+                      TBComm->text().right(2) + QStringLiteral(" WHERE ") + due.text +
+                      QLatin1Char(')'),
+                  due.values});
     } else {
       const QString column = Option5->isChecked()   ? QStringLiteral("DATAINIZLAV")
                              : Option6->isChecked() ? QStringLiteral("DATAFINLAV")
                                                     : QStringLiteral("DATACONS");
-      p.add(docengine::dateSql(column) + range);
+      p.add(dateBetweenBound(column, from, to));
     }
   }
   if (const QString t = typedOf(MaskEdBox22); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("MATRICOLA"), t));
+    p.add(beginsWithBound(QStringLiteral("MATRICOLA"), t));
   if (const QString t = typed(DBCombo3->Text()); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("NAZIONE"), t));
+    p.add(beginsWithBound(QStringLiteral("NAZIONE"), t));
   if (const QString t = typed(DBCombo4->Text()); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("ZONA"), t));
+    p.add(beginsWithBound(QStringLiteral("ZONA"), t));
   if (const QString t = typedOf(MaskEdBox23); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("LOCALIT_CF"), t));
+    p.add(beginsWithBound(QStringLiteral("LOCALIT_CF"), t));
   if (const QString t = typedOf(MaskEdBox24); !t.isEmpty())
-    p.add(beginsWith(QStringLiteral("PROVINC_CF"), t));
+    p.add(beginsWithBound(QStringLiteral("PROVINC_CF"), t));
   if (!typedOf(MaskEdBox8).isEmpty())
-    p.add(QStringLiteral("CODICE_AG = ") + QString::number(fieldNumber(Text2)));
+    p.add(equalsBound(QStringLiteral("CODICE_AG"), fieldNumber(Text2)));
   if (!typedOf(MaskEdBox19).isEmpty())
-    p.add(QStringLiteral("CODICE_AG1 = ") + QString::number(fieldNumber(Text22)));
+    p.add(equalsBound(QStringLiteral("CODICE_AG1"), fieldNumber(Text22)));
   text = p.text().trimmed();
+  values_ = p.values();
   return true;
 }
 
 void frmComm::RicercaComm() {
-  // On the card "Ricerca" searches the rows of the job order shown, which the rows bring.
-  if (SSTab1->Tab() != 0) return;
+  // On the card "Ricerca" searches the rows of the job order shown: their list shows the
+  // matches, or moves to the first one. The totals always read every row again (CalcTot).
+  if (SSTab1->Tab() != 0) {
+    if (!card_->hasRow()) return;
+    pickers::frmSqlABC search(this);
+    docdialogs::SekkSqlABC(&search, DatMovv, TBComm, currentNumber());
+    return;
+  }
   frmSqlComm dialog(this);
   core::ErrObject err;
   try {
@@ -363,6 +429,7 @@ void frmComm::RicercaComm() {
       }
       list->reload();
     }
+    applySearchCaptions(dialog, Command8->toolTip());
     dialog.TBComm->setText(TBComm);
     ui::restorePointer();
     dialog.exec();
@@ -380,8 +447,7 @@ void frmComm::RicercaComm() {
       QString sql = QStringLiteral("SELECT ") + StrAdo0 + QStringLiteral(" FROM ") + TBCom;
       if (!terms.isEmpty()) sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
       sql += QStringLiteral(" ORDER BY ") + order;
-      QString none;
-      core::QueryDB2(DatMov, QString(), sql, none);
+      core::QueryDB2(DatMov, sql, dialog.values());
     }
   } catch (const std::exception& e) {
     err = core::ErrObject::from(e);
@@ -390,6 +456,18 @@ void frmComm::RicercaComm() {
   core::MsgErrore(err);
   dialog.close();
   setFocus();
+}
+
+void applySearchCaptions(frmSqlComm& dialog, const QString& codedListCaption) {
+  const auto& captions = core::session().CampiComm;
+  const std::pair<const char*, int> labels[] = {{"Label1", 3},   {"Label3", 20},  {"Label4", 23},
+                                                {"Label5", 6},   {"Label6", 2},   {"Label8", 14},
+                                                {"Label10", 12}, {"Label11", 22}, {"Label15", 11}};
+  for (const auto& [name, entry] : labels)
+    if (const QString caption = captions[size_t(entry)]; !caption.isEmpty())
+      if (auto* l = dialog.findChild<QLabel*>(QLatin1String(name))) l->setText(caption);
+  if (const QString caption = codedListCaption.trimmed(); !caption.isEmpty())
+    if (auto* l = dialog.findChild<QLabel*>(QStringLiteral("Label9"))) l->setText(caption);
 }
 
 void registerJobOrderSearchDialog() {

@@ -2,14 +2,17 @@
 // The job-order search dialog frmSqlComm ("Condizioni di ricerca", registered as "Duecento"
 // while it is open): the fields of a job order or quote and of its rows that the job-order
 // window's "Ricerca" searches its list by. Run (F2) turns the filled fields into one condition
-// over the year's header table (rows and instalments through subqueries on the year's tables)
-// and hides the dialog; Esc closes it and the window keeps its list.
+// over the year's header table (rows and instalments through subqueries on the year's tables),
+// every typed or picked value a bound parameter (values()), and hides the dialog; Esc closes
+// it and the window keeps its list.
 //
 //   frmComm::RicercaComm() prepares it, shows it and re-reads the list with its condition,
 //   the toolbar filters and the chosen order.
 //
-// The customer and agent pickers write into MaskEdBox13 / MaskEdBox1 (customer code, name),
-// Text2 / MaskEdBox8 (first agent) and Text22 / MaskEdBox19 (second agent).
+// The pickers write into the dialog, which they find registered as "Duecento": the customer
+// into MaskEdBox13 / MaskEdBox1 (code, name), the agents into Text2 / MaskEdBox8 and Text22 /
+// MaskEdBox19, the product into MaskEdBox2 / MaskEdBox26 (code, description), the article of
+// a row into MaskEdBox7, the operator through production::OperatorTarget.
 
 #include "pickers/frmSqlA.h"
 #include "production/operprodz.h"
@@ -26,19 +29,22 @@ class frmSqlComm : public pickers::SqlDialog, public production::OperatorTarget 
   platform::ui::ToolBands* ActiveBarPrc;
   QCheckBox* Check1;  // "Movimenti esclusi ..."
   QComboBox* Combo1;  // state
+  QComboBox* Combo2;  // C/CN
   platform::db::DataControl* DatGrp;
   pickers::DataCombo* DBCombo1;  // goods group
   platform::db::DataControl* DatTC;
   pickers::DataCombo* DBCombo2;          // call type
   platform::ui::MaskEdBox* MaskEdBox2;   // product code
-  platform::ui::MaskEdBox* MaskEdBox3;   // product description
+  platform::ui::MaskEdBox* MaskEdBox26;  // product description
+  QPushButton* Cmd5;                     // product picker
   platform::ui::MaskEdBox* MaskEdBox4;   // customer's order reference
   platform::ui::MaskEdBox* MaskEdBox5;   // our quote reference
-  platform::ui::MaskEdBox* MaskEdBox6;   // article code of a row
+  platform::ui::MaskEdBox* MaskEdBox7;   // article code of a row
+  QPushButton* Cmd7;                     // article picker
   QRadioButton* Option1;                 // row text: description
   QRadioButton* Option2;                 // notes
   QRadioButton* Option3;                 // variant
-  platform::ui::MaskEdBox* MaskEdBox7;   // row text
+  platform::ui::MaskEdBox* MaskEdBox6;   // row text
   platform::ui::MaskEdBox* MaskEdBox9;   // second variant
   platform::ui::MaskEdBox* MaskEdBox10;  // SCHEMA1
   platform::ui::MaskEdBox* MaskEdBox11;  // SCHEMA2
@@ -85,12 +91,24 @@ class frmSqlComm : public pickers::SqlDialog, public production::OperatorTarget 
   void CalcTot() override {}
   void setOperator(const QString& code, const QString& name) override;
 
+  // The values bound to the "?" of the condition text, in order.
+  const QVariantList& values() const { return values_; }
+
  protected:
   bool buildCondition(QString& text) override;
 
  private:
-  QString rowsHolding(const QString& condition) const;
+  // Job orders some row of which meets `condition`.
+  pickers::sqlcond::Bound rowsHolding(const pickers::sqlcond::Bound& condition) const;
+  void Cmd32_Click();
+  void Cmd5_Click();
+  void Cmd7_Click();
+  QVariantList values_;
 };
+
+// The company's captions (CampiComm) on the dialog's labels, where not empty; "Elenco ..."
+// takes `codedListCaption` (the tooltip of the window's coded-list button) when not empty.
+void applySearchCaptions(frmSqlComm& dialog, const QString& codedListCaption);
 
 void registerJobOrderSearchDialog();
 

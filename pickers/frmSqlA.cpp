@@ -75,6 +75,41 @@ QString dateBetween(const QString& column, const QString& from6, const QString& 
          QStringLiteral(" AND ") + iso(to6);
 }
 
+Bound beginsWithBound(const QString& column, const QString& t) {
+  const QString pattern = db::sql::withTypographicApostrophes(t) + QLatin1Char('%');
+  return {db::sql::typedColumn(column) + QStringLiteral(" LIKE UPPER(?)"), {pattern}};
+}
+
+Bound equalsTextBound(const QString& column, const QString& t) {
+  const QString value = db::sql::withTypographicApostrophes(t);
+  return {db::sql::typedColumn(column) + QStringLiteral(" = UPPER(?)"), {value}};
+}
+
+Bound equalsBound(const QString& column, const QVariant& v) {
+  const QString text = column + QStringLiteral(" = ?");
+  return {text, {v}};
+}
+
+Bound dateBetweenBound(const QString& column, const QString& from6, const QString& to6) {
+  auto iso = [](const QString& text) -> QVariant {
+    if (text.isEmpty()) return QStringLiteral("1900-01-01");
+    const QDate d = docengine::documentDate(text);
+    return d.isValid() ? QVariant(d.toString(Qt::ISODate))
+                       : QVariant(QMetaType::fromType<QString>());
+  };
+  const QString text = docengine::dateSql(column) + QStringLiteral(" BETWEEN ? AND ?");
+  return {text, {iso(from6), iso(to6)}};
+}
+
+Bound inBound(const QString& column, const QStringList& texts) {
+  Bound b;
+  if (texts.isEmpty()) return b;
+  b.text = column + QStringLiteral(" IN (") +
+           QStringList(texts.size(), QStringLiteral("?")).join(", ") + QLatin1Char(')');
+  for (const QString& t : texts) b.values << t;
+  return b;
+}
+
 QString currentValue(db::DataControl* data, const QString& column) {
   db::RecordsetPtr rs = data ? data->recordset() : nullptr;
   if (!rs || !rs->isOpen() || rs->bof() || rs->eof()) return QStringLiteral("NULL");

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "core/windows/designedwindow.h"
 
@@ -70,17 +71,42 @@ QString catalogOf(const QString& family, const QString& folder);
 // alternative codes, the document rows) is no WHERE of the caller's statement.
 QString whereClause(const QString& condition);
 
-// Pieces joined by " AND " in the order they were added.
+// A piece whose values are bound: its text holds one "?" per value, in order.
+struct Bound {
+  QString text;
+  QVariantList values;
+};
+// The bound forms, for a dialog whose caller binds the values (the list layer keeps them with
+// the list's statement). A typed text compares with its plain and typographic apostrophes
+// alike, and without regard to case on both backends: column LIKE 't%' / column = 't'.
+Bound beginsWithBound(const QString& column, const QString& t);
+Bound equalsTextBound(const QString& column, const QString& t);
+// column = v for a code or number.
+Bound equalsBound(const QString& column, const QVariant& v);
+// ZDATE(column) BETWEEN from AND to: the six-digit date texts as ISO dates; an empty from
+// date is 1 January 1900, an invalid date Null (which matches nothing).
+Bound dateBetweenBound(const QString& column, const QString& from6, const QString& to6);
+// "column IN (?, ...)" for a list of texts.
+Bound inBound(const QString& column, const QStringList& texts);
+
+// Pieces joined by " AND " in the order they were added, with the values of bound pieces.
 class Pieces {
  public:
   void add(const QString& piece) {
     if (!piece.isEmpty()) list_ << piece;
   }
+  void add(const Bound& piece) {
+    if (piece.text.isEmpty()) return;
+    list_ << piece.text;
+    values_ << piece.values;
+  }
   QString text() const { return list_.join(QStringLiteral(" AND ")); }
+  const QVariantList& values() const { return values_; }
   bool isEmpty() const { return list_.isEmpty(); }
 
  private:
   QStringList list_;
+  QVariantList values_;
 };
 
 }  // namespace sqlcond

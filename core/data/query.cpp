@@ -130,6 +130,16 @@ void QueryDB2(db::DataControl* data, const QString& table, QString& condition, Q
                  });
 }
 
+void QueryDB2(db::DataControl* data, const QString& statement, const QVariantList& params) {
+  runProcedureAt([&]() -> QString { return "Sect. QueryDB2() - " + statement; },
+                 [&] {
+                   auto cn = db::Connection::pooled(data->ConnectionString());
+                   data->setConnectionString(cn->ConnectionString());
+                   data->setRecordSource(statement, params);
+                   data->Refresh();
+                 });
+}
+
 void QueryDB3(const QString& connectionString, Recordset::Ptr& rs, const QString& table,
               QString& condition, QString& order, int rawFlag) {
   QString statement = condition;

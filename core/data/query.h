@@ -22,6 +22,10 @@ namespace core {
 // without a table the condition is the whole statement.
 void QueryDB2(platform::db::DataControl* data, const QString& table, QString& condition,
               QString& order);
+// Reloads a data control with a whole statement whose "?" placeholders take `params`; the
+// control keeps them for its later refreshes.
+void QueryDB2(platform::db::DataControl* data, const QString& statement,
+              const QVariantList& params);
 // The same rule on a recordset opened on a connection string; with rawFlag -1 the
 // condition is the whole statement. The recordset is created when there is none.
 void QueryDB3(const QString& connectionString, platform::db::RecordsetPtr& rs, const QString& table,

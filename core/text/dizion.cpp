@@ -478,10 +478,18 @@ QString CodedCondition(const QString& column, int category, const QString& text)
   const std::optional<CodedEntry> e = codedEntryNamed(category, text);
   if (!e) return column + QStringLiteral(" = ") + db::sql::quoteText(text.trimmed());
   QStringList texts;
-  for (const QString& t : e->texts)
-    if (!t.isEmpty()) texts << db::sql::quoteText(t);
-  texts.removeDuplicates();
+  for (const QString& t : CodedTexts(category, text)) texts << db::sql::quoteText(t);
   return column + QStringLiteral(" IN (") + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QStringList CodedTexts(int category, const QString& text) {
+  const std::optional<CodedEntry> e = codedEntryNamed(category, text);
+  if (!e) return {text.trimmed()};
+  QStringList texts;
+  for (const QString& t : e->texts)
+    if (!t.isEmpty()) texts << t;
+  texts.removeDuplicates();
+  return texts;
 }
 
 void ShowCodedColumn(ui::DataGridColumn* column, int category) {

@@ -114,6 +114,9 @@ int FindCoded(const QComboBox* combo, int category, const QString& stored);
 // stored text and, for rows an earlier version wrote in another language, its other texts,
 // as quoted literals; "column = text" when the text names no entry.
 QString CodedCondition(const QString& column, int category, const QString& text);
+// The texts that condition looks for (for a statement that binds them): the entry's texts,
+// or the trimmed text itself when it names no entry.
+QStringList CodedTexts(int category, const QString& text);
 // A grid column over a coded column shows each stored value (and a text of the same entry in
 // another language) as the entry's text in the user's language; read once, when the grid is
 // laid out, as the list controls are filled.

@@ -13,6 +13,7 @@ namespace platform::db {
 struct DataControl::Impl {
   QString connectionString;
   QString recordSource;
+  QVariantList params;  // bound to the record source's placeholders
   QString caption;
   QString tag;
   bool enabled = true;
@@ -34,10 +35,16 @@ DataControl::~DataControl() {
 QString DataControl::ConnectionString() const { return d->connectionString; }
 void DataControl::setConnectionString(const QString& cs) { d->connectionString = cs; }
 QString DataControl::RecordSource() const { return d->recordSource; }
-void DataControl::setRecordSource(const QString& sql) { d->recordSource = sql; }
+void DataControl::setRecordSource(const QString& sql) { setRecordSource(sql, {}); }
+void DataControl::setRecordSource(const QString& sql, const QVariantList& params) {
+  d->recordSource = sql;
+  d->params = params;
+}
+QVariantList DataControl::RecordSourceParameters() const { return d->params; }
 
 void DataControl::setUserRecordSource(const QString& sql, const Connection::Ptr& reader) {
   d->recordSource = sql;
+  d->params.clear();
   d->userSource = sql;
   d->userReader = reader;
 }
@@ -50,7 +57,7 @@ void DataControl::Refresh() {
     rs->setUserReader(d->userReader);
   else
     d->userReader.reset();
-  rs->Open(d->recordSource, d->connectionString);
+  rs->Open(d->recordSource, d->connectionString, adOpenKeyset, adLockOptimistic, d->params);
   setRecordset(rs);
 }
 

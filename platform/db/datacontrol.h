@@ -25,6 +25,10 @@ class DataControl : public QObject {
   void setConnectionString(const QString& cs);
   QString RecordSource() const;
   void setRecordSource(const QString& sql);
+  // A statement whose values are bound to its "?" placeholders: every Refresh binds them
+  // again, until another record source is set.
+  void setRecordSource(const QString& sql, const QVariantList& params);
+  QVariantList RecordSourceParameters() const;
   // A statement a user typed as the record source: while it stays the record source, every
   // Refresh reads it through `reader` (Recordset::setUserReader).
   void setUserRecordSource(const QString& sql, const Connection::Ptr& reader);

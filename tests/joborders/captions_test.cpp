@@ -61,13 +61,7 @@ TEST(JobOrderCaptions, TheLinesOfTheFileGiveTheEntries) {
 class JobOrderCaptionFiles : public testsupport::JobOrderWindowTest {
  protected:
   void write(const QString& suffix, const QStringList& lines) {
-    const core::Session& s = core::session();
-    const QString path = platform::fs::nativePath(s.PathCondivisa + "DITTA" + s.PathDitta.right(4) +
-                                                  "CommesseConfig" + suffix + ".ini");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(lines.join("\r\n").toLatin1());
+    writeCompanyFile("CommesseConfig" + suffix + ".ini", lines);
   }
 };
 

@@ -123,6 +123,30 @@ TEST_P(JobOrderDuplicate, TheSecondPressCopiesHeaderAndRowsIntoTheSameYear) {
   }
 }
 
+// The copy outlives the program: started again, the window lists it with its rows.
+TEST_P(JobOrderDuplicate, TheCopyIsThereAfterTheProgramStartsAgain) {
+  const qlonglong job = madeAndWorked("Commesse", "Tremila", "tbCom", "tbComm");
+  ASSERT_GT(job, 0) << boxTexts().join(" | ").toStdString();
+  press();
+  ui::Dialogs::queueAnswer(ui::vbYes);  // 989
+  ui::Dialogs::queueAnswer(ui::vbYes);  // 670: with the rows
+  press();
+  const qlonglong copy = newest("tbCom");
+  ASSERT_GT(copy, job);
+  testsupport::closeAndDelete(window);
+  testsupport::settle();
+  started.restart();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(open(), nullptr) << boxTexts().join(" | ").toStdString();
+  moveTo(copy);
+  clickTab(1);
+  QStringList rows;
+  const db::RecordsetPtr rs = window->DatMovv->recordset();
+  for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+    rows << rs->field("CODICE").Value().toString().trimmed();
+  EXPECT_EQ(rows, (QStringList{"VITE", "DADO"}));
+}
+
 // A "no" to the confirmation, or to going on with a source without rows, copies nothing and
 // disarms the year; a "no" to the rows copies the header alone.
 TEST_P(JobOrderDuplicate, TheAnswersDecideWhatIsCopied) {

@@ -155,18 +155,7 @@ class Explosion : public testsupport::JobOrderWindowTest {
   }
   // An article as the article card leaves one, with its main-deposit stock row.
   qlonglong addArticle(const QString& code, const QString& description, QVariantMap more = {}) {
-    more.insert("CODICE", code);
-    more.insert("DESCRIZION", description);
-    QStringList cols = more.keys();
-    QVariantList values;
-    for (const QString& c : cols) values << more.value(c);
-    articoli->Execute("INSERT INTO tbArticoli (" + cols.join(", ") + ") VALUES (" +
-                          QStringList(cols.size(), "?").join(", ") + ")",
-                      values);
-    QSqlQuery q = articoli->exec("SELECT NUMERO FROM tbArticoli WHERE CODICE = ?", {code});
-    const qlonglong n = q.next() ? q.value(0).toLongLong() : -1;
-    articoli->Execute("INSERT INTO tbArt (NUMERO, QUANTITA) VALUES (?, 0)", {n});
-    return n;
+    return addArticleTo(*articoli, code, description, more);
   }
   qlonglong addJob(QVariantMap more = {}) {
     more.insert("CODICE_CF", 1);

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,6 +22,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
@@ -141,6 +145,33 @@ class JobOrderWindowTest : public ::testing::TestWithParam<platform::db::Backend
                           " (NUMERO_DOC, TIPO, CODICE, QUANTITA, QUANTITA2, RUN, DATACONS) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
                       {job, type, code, quantity, residual, run, core::session().DataLogin});
+  }
+  // A text file of the company's folder in the shared folder (the custom captions'
+  // CommesseConfig.ini), lines ended by CR LF.
+  static void writeCompanyFile(const QString& name, const QStringList& lines) {
+    const core::Session& s = core::session();
+    const QString path =
+        platform::fs::nativePath(s.PathCondivisa + "DITTA" + s.PathDitta.right(4) + name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(lines.join("\r\n").toLatin1());
+  }
+  // An article as the article card leaves one, with its main-deposit stock row.
+  static qlonglong addArticleTo(platform::db::Connection& articoli, const QString& code,
+                                const QString& description, QVariantMap more = {}) {
+    more.insert("CODICE", code);
+    more.insert("DESCRIZION", description);
+    QStringList cols = more.keys();
+    QVariantList values;
+    for (const QString& c : cols) values << more.value(c);
+    articoli.Execute("INSERT INTO tbArticoli (" + cols.join(", ") + ") VALUES (" +
+                         QStringList(cols.size(), "?").join(", ") + ")",
+                     values);
+    QSqlQuery q = articoli.exec("SELECT NUMERO FROM tbArticoli WHERE CODICE = ?", {code});
+    const qlonglong n = q.next() ? q.value(0).toLongLong() : -1;
+    articoli.Execute("INSERT INTO tbArt (NUMERO, QUANTITA) VALUES (?, 0)", {n});
+    return n;
   }
   static QString msg(int n) { return core::DizionMsg(n); }
   // The text of a status (coded list 12) in the user's language.

@@ -192,15 +192,20 @@ TEST_P(JobOrderPickerTest, TheMandatesTakeTheChosenJobOrder) {
   testsupport::settle();
   ASSERT_TRUE(m->Command2->isEnabled());
   const qlonglong chosen = keys.at(6);
-  testsupport::whenModalShown<frmSeekComm>(
-      [&](frmSeekComm& p) {
-        testsupport::focusAndType(p.MaskEdBox1, QString::number(chosen));
-        QTest::keyClick(p.MaskEdBox1, Qt::Key_F2);
-      },
-      10);
-  testsupport::click(m->Command2);
-  EXPECT_EQ(m->TextRifCom->text(), QString::number(chosen));
-  EXPECT_EQ(m->TextRifComAnn->text(), yy);
+  // Esc first writes nothing; F2 then takes the job order typed.
+  const std::pair<int, QStringList> cases[] = {{Qt::Key_Escape, {"", ""}},
+                                               {Qt::Key_F2, {QString::number(chosen), yy}}};
+  for (const auto& [key, fields] : cases) {
+    SCOPED_TRACE(key);
+    testsupport::whenModalShown<frmSeekComm>(
+        [&, key = key](frmSeekComm& p) {
+          testsupport::focusAndType(p.MaskEdBox1, QString::number(chosen));
+          QTest::keyClick(p.MaskEdBox1, Qt::Key(key));
+        },
+        10);
+    testsupport::click(m->Command2);
+    EXPECT_EQ((QStringList{m->TextRifCom->text(), m->TextRifComAnn->text()}), fields);
+  }
   testsupport::closeAndDelete(m);
 }
 

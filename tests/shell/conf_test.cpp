@@ -1182,18 +1182,9 @@ TEST_P(ConfPagesTest, TheIntegrationQueriesHoldThroughARestart) {
   EXPECT_EQ(storedQuery("QRYINTEGRART"), "CODICE_ART LIKE 'A%'");
   EXPECT_EQ(storedQuery("QRYINTEGRDIST"), "(LIVELLO < 3)");
   // The program starts again from its settings file.
-  delete shell::mainWindow();
-  main = nullptr;
-  core::formAperti().clear();
-  core::DizionAC(0);
-  core::closeLockRegistries();
-  core::session().CnDitte.reset();
-  core::session().CnFiscMg.reset();
-  core::session().CnDizion.reset();
-  db::Connection::clearPool();
-  core::resetSession();
-  ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
-  main = shell::mainWindow();
+  started.restart();
+  ASSERT_FALSE(HasFatalFailure());
+  main = started.main;
   EXPECT_EQ(core::session().QryIntegrCF, cf);
 }
 

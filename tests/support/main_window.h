@@ -87,6 +87,23 @@ class LoggedInMain {
     main = shell::mainWindow();
     ASSERT_NE(main, nullptr);
   }
+  // The program ended and started again on the same installation: what it reads at the
+  // start comes from the databases and the settings file only.
+  void restart() {
+    delete shell::mainWindow();
+    main = nullptr;
+    core::formAperti().clear();
+    core::DizionAC(0);
+    core::closeLockRegistries();
+    core::session().CnDitte.reset();
+    core::session().CnFiscMg.reset();
+    core::session().CnDizion.reset();
+    core::resetSession();
+    platform::db::Connection::clearPool();
+    ASSERT_TRUE(shell::Main()) << boxTexts().join(" | ").toStdString();
+    main = shell::mainWindow();
+    ASSERT_NE(main, nullptr);
+  }
   void stop() {
     login.reset();
     delete shell::mainWindow();
