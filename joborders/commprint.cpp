@@ -211,7 +211,7 @@ void frmComm::StampaComm() {
           opened = db::Recordset::create();
           opened->Open(
               core::QueryAttiva(list, QStringLiteral(", TOTXXX, TOTIVA, TIPO, CODICE_PAG")),
-              list->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic);
+              list->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic, list->parameters());
           // The summary reads the rows of each job order into its own recordset: the window's
           // rows stay those of the job order it shows.
           db::RecordsetPtr rows;
@@ -224,10 +224,16 @@ void frmComm::StampaComm() {
           // On the card the data control holds the job order shown: the list is the statement
           // the card keeps for its return.
           const QString listed = detail ? card_->listStatement() : list->Source();
+          // A search's list carries its typed values bound to the statement.
+          const QVariantList listedValues = !detail ? list->parameters()
+                                            : listed == DatMov->RecordSource()
+                                                ? DatMov->RecordSourceParameters()
+                                                : QVariantList();
           opened->Open(core::QueryAttivaText(
                            listed.trimmed().startsWith(u'*') ? listed.trimmed().mid(1) : listed,
                            QStringLiteral("*"), -1),
-                       list->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic);
+                       list->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic,
+                       listedValues);
           // The open, not excluded rows delivered in the period; the dates are the dialog's
           // digits written by the program, never typed text.
           const bool monthFirst = s.IsoPaese == QLatin1String("US");
@@ -257,7 +263,7 @@ void frmComm::StampaComm() {
                 QStringLiteral("Titolo+") + print::formulaText(core::DizionMsg(1375));
           opened = db::Recordset::create();
           opened->Open(core::QueryAttiva(list, choice.listColumns), list->ActiveConnection(),
-                       db::adOpenKeyset, db::adLockOptimistic);
+                       db::adOpenKeyset, db::adLockOptimistic, list->parameters());
           print::RptData rows;
           rows.recordset = opened;
           int modal = 0, mode = 99, printIt = 0;

@@ -1079,7 +1079,10 @@ int SBlockRdAdoTB(const Connection::Ptr& cn, db::DataControl* data, QString& com
     auto rs = Recordset::create();
     if (commandText != QLatin1String("*")) {
       step = QStringLiteral("Sect. Unlocked");
-      rs->Open(commandText, cn, db::adOpenKeyset, db::adLockOptimistic);
+      // A list statement with bound values (a search's) is read again with its values.
+      const QVariantList params =
+          commandText == data->RecordSource() ? data->RecordSourceParameters() : QVariantList();
+      rs->Open(commandText, cn, db::adOpenKeyset, db::adLockOptimistic, params);
       data->setRecordset(rs);
       step = QStringLiteral("Sect. Positioning ...");
       const bool zeroBookmark = !isNullBookmark(bookmark) && bookmark.toLongLong() == 0;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "joborders/frmSqlComm.h"
 #include "pickers/frmSqlXX.h"
 #include "pickers/stmpprs.h"
 #include "platform/fs/fs.h"
@@ -409,6 +410,29 @@ TEST_P(JobOrderPrintCases, TheFullScreenPrintsTheListedJobOrders) {
             QStringList({"COMMESSA ALFA", "COMMESSA BETA"}));
   EXPECT_TRUE(shown[0].texts.contains(window->Label7->text().trimmed()))
       << window->Label7->text().toStdString() << shown[0].texts.join("|").toStdString();
+}
+
+// After a search the list's statement carries the typed name as a bound value: the full-screen
+// print and the commission sheets of the card print the job orders found, and only those.
+TEST_P(JobOrderPrintCases, AfterASearchThePrintsTakeTheJobOrdersFound) {
+  QTemporaryDir dir;
+  ASSERT_NE(open(), nullptr);
+  testsupport::whenModalShown<joborders::frmSqlComm>([](joborders::frmSqlComm& d) {
+    testsupport::focusAndType(d.MaskEdBox1, "CLIENTE D");
+    QTest::keyClick(&d, Qt::Key_F2);
+  });
+  testsupport::click(tool("Ricerca"));
+  ASSERT_EQ(window->DatMov->recordset()->RecordCount(), 1);
+  const QList<testsupport::ShownReport> shown =
+      print([](pickers::frmSqlXX& d) { d.Opt5->click(); });
+  ASSERT_EQ(shown.size(), 1) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_EQ(among(shown[0], {"COMMESSA ALFA", "COMMESSA BETA"}), QStringList{"COMMESSA ALFA"});
+  clickTab(1);
+  const QString all =
+      printModule(dir.filePath("commissioni.pdf"), [](pickers::frmSqlXX& d) { d.Opt9->click(); });
+  EXPECT_TRUE(all.contains("VITE ALFA"))
+      << all.toStdString() << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_FALSE(all.contains("DADO BETA")) << all.toStdString();
 }
 
 // The notes reports print the job order's note cut into lines of 254 characters, up to its

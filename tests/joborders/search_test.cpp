@@ -171,6 +171,11 @@ TEST_P(JobOrderSearch, TypedTextsAreBoundValuesOfTheListsStatement) {
     // A refresh of the list (its window activated again) binds the same values.
     window->DatMov->Refresh();
     EXPECT_EQ(window->DatMov->recordset()->RecordCount(), c.keys.size());
+    // The card of the first one found and back: the list is read again with the same values.
+    clickTab(1);
+    clickTab(0);
+    EXPECT_EQ(window->DatMov->recordset()->RecordCount(), c.keys.size())
+        << boxTexts().join(" | ").toStdString();
   }
 }
 
