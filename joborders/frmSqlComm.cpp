@@ -20,6 +20,7 @@
 #include "core/windows/windows.h"
 #include "docengine/documents.h"
 #include "joborders/frmComm.h"
+#include "joborders/frmVarie.h"
 #include "pickers/frmSqlABC.h"
 #include "pickers/seekcf.h"
 #include "platform/db/datacontrol.h"
@@ -140,7 +141,9 @@ frmSqlComm::frmSqlComm(QWidget* parent)
   line({MaskEdBox10, MaskEdBox11});
   label("Label9", "Elenco ...");
   MaskEdBox12 = upper("MaskEdBox12", 15);
-  line({MaskEdBox12});
+  Cmd8 = button("Cmd8");
+  Cmd8->setToolTip(QStringLiteral("Elenco ..."));
+  line({MaskEdBox12, Cmd8});
   label("Label10", "Manuale");
   MaskEdBox14 = plain("MaskEdBox14", 20);
   line({MaskEdBox14});
@@ -226,6 +229,7 @@ frmSqlComm::frmSqlComm(QWidget* parent)
     core::runProcedure(QStringLiteral("Sect. Cmd6_Click()"),
                        [&] { production::OperProduz(3, this, nullptr); });
   });
+  connect(Cmd8, &QPushButton::clicked, this, [this] { RifElenco(1, this); });
   pick(Cmd32, "C", "2100");
   pick(Cmd44, "A", "68");
   pick(Cmd45, "A", "6888");

@@ -20,6 +20,7 @@
 #include "tests/support/line_entry.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/shown_reports.h"
 
 namespace {
 
@@ -261,18 +262,12 @@ TEST_P(ProductSheet, ThePrintShowsOnlyThisJobOrdersCostsOfItsYear) {
   commesse->Execute("INSERT INTO " + table("tbCostiVari") + cost, {other, "ESTRANEO", 7, 7});
   commesse->Execute("INSERT INTO tbCostiVari" + before + cost, {job, "ANNO PRIMA", 5, 5});
   ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
-  QStringList texts;
-  QString report;
+  testsupport::ShownReport shown;
+  const QString& report = shown.report;
+  const QStringList& texts = shown.texts;
   openSheet([&](frmCommSP& sheet) {
     openCosts(sheet, [&](frmVarieCosti& costs) {
-      QTimer::singleShot(0, [&] {
-        if (auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget())) {
-          report = v->Text1->text();
-          for (const auto& page : v->CARViewer1->document().pages)
-            for (const auto& item : page) texts << item.text.trimmed();
-          v->close();
-        }
-      });
+      testsupport::takeModalReportWhenShown(shown);
       testsupport::click(costs.ActiveBar21->tool(core::kBand, "Stampa"));
       escape(&costs);
     });
