@@ -211,6 +211,8 @@ frmVarie::frmVarie(QWidget* parent)
                      QStringLiteral("Conferma,Select"), QStringLiteral("Uscita,Exit")},
                     0);
   });
+  // The texts first, so that the configured captions stand over them.
+  core::applyWindowTexts(this);
   readCaptions();
 }
 
@@ -278,7 +280,7 @@ void frmVarie::setSerialLayout() {
     GridVarie->Columns()[c].setDataField(QString());
     GridVarie->Columns()[c].setVisible(false);
   }
-  core::DizionForm(2, objectName(), this, QStringLiteral("00980"));
+  core::DizionForm(core::kWindowTextsEdition, objectName(), this, QStringLiteral("00980"));
   // The company's own captions: line 11 the serial number, 12 the manual, 14 the schemes.
   QStringList lines;
   if (contracts::readContractsSettings(commesseConfigPath(), lines)) {
