@@ -24,7 +24,9 @@
 #include "platform/ui/maskedbox.h"
 #include "print/frmSttpV.h"
 #include "tests/joborders/job_window.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/line_entry.h"
+#include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/shown_reports.h"
 
@@ -372,6 +374,126 @@ TEST_P(CodedLists, TheSerialListPicksIntoTheVariousDataWithTheCompanysCaptions) 
     EXPECT_EQ(read("SELECT COUNT(*) FROM tbMatricole"), QStringList{"2"});
     testsupport::closeAndDelete(window);
   }
+}
+
+// The searches of the list: with RicTab off every change searches; with RicTab on a search
+// runs on leaving the box, and the description only while the code box is empty. With FastExe
+// a blank search of a filled list shows the newest items first.
+TEST_P(CodedLists, TheSearchesFollowRicTabAndFastExe) {
+  addItem("BULLONE", "VITI A TESTA");
+  addItem("VITE-M6", "VITI M6");
+  addItem("VITE-M8", "VITI M8");
+  struct Step {
+    bool ricTab, fast;
+    const char* code;         // typed into the code box (nullptr: left alone)
+    const char* description;  // typed into the description box
+    QStringList listed;
+  };
+  const Step steps[] = {
+      {false, false, "VITE", nullptr, {"VITE-M6", "VITE-M8"}},
+      {true, false, "BUL", nullptr, {"BULLONE"}},
+      {true, false, "BUL", "VITI M", {"BULLONE"}},
+      {true, false, nullptr, "VITI M", {"VITE-M6", "VITE-M8"}},
+      {false, true, "", nullptr, {"VITE-M8", "VITE-M6", "BULLONE"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.code ? step.code : "-") + "/" +
+                 (step.description ? step.description : "-"));
+    core::session().RicTab = step.ricTab;
+    core::session().FastExe = step.fast;
+    frmVarie* w = openMaintenance();
+    ASSERT_NE(w, nullptr);
+    // An empty text: "V" typed and taken back, so that the box changes to blank.
+    auto enter = [&](ui::MaskEdBox* box, const char* text) {
+      const qlonglong before = w->DatVarie->recordset()->RecordCount();
+      box->setFocus();
+      testsupport::type(box, *text ? QString::fromLatin1(text) : QStringLiteral("V"));
+      if (!*text) QTest::keyClick(box, Qt::Key_Backspace);
+      // With RicTab typing alone searches nothing yet.
+      if (step.ricTab) {
+        EXPECT_EQ(w->DatVarie->recordset()->RecordCount(), before);
+      }
+      QTest::keyClick(box, Qt::Key_Tab);
+    };
+    if (step.code) enter(w->MaskEdBox1, step.code);
+    if (step.description) enter(w->MaskEdBox2, step.description);
+    QStringList listed;
+    const db::RecordsetPtr rs = w->DatVarie->recordset();
+    for (rs->MoveFirst(); !rs->eof(); rs->MoveNext())
+      listed << rs->field("CODDES").Value().toString().trimmed();
+    EXPECT_EQ(listed, step.listed);
+    testsupport::closeAndDelete(list);
+  }
+  core::session().RicTab = false;
+  core::session().FastExe = false;
+}
+
+// The card of an item holds its row: "Nuovo" and "Elimina" are off while it is shown and back
+// on the list; a row another workstation holds keeps the user on the list, told the holder.
+TEST_P(CodedLists, TheCardLocksItsRowAndARowHeldElsewhereStaysOnTheList) {
+  addItem("STAFFA", "STAFFA");
+  addItem("VITE", "VITE");
+  frmVarie* w = openMaintenance();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w->GridVarie, Qt::Key_F3);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  EXPECT_EQ(w->lockFlag(), -1);
+  // ("Conferma" is enabled but hidden: no opener of this use shows it.)
+  EXPECT_EQ(tools(*w, &ui::Tool::enabled), (QStringList{"Note", "Stampa", "Conferma", "Uscita"}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  EXPECT_EQ(w->lockFlag(), 0);
+  EXPECT_EQ(tools(*w, &ui::Tool::enabled),
+            (QStringList{"Nuovo", "Elimina", "Note", "Stampa", "Conferma", "Uscita"}));
+
+  testsupport::LockedElsewhere other(commesse, "SELECT * FROM tbVarie WHERE CODDES = 'VITE'");
+  ASSERT_TRUE(other.locked());
+  QTest::keyClick(w->GridVarie, Qt::Key_Down);
+  ui::Dialogs::clearShown();
+  QTest::keyClick(w->GridVarie, Qt::Key_F3);
+  EXPECT_EQ(w->SSTab1->Tab(), 0);
+  const QString told = boxTexts().join("|");
+  EXPECT_TRUE(told.contains("ANNA") && told.contains("WS-B")) << told.toStdString();
+}
+
+// The serial list of an English-speaking user: the list's captions in English.
+TEST_P(CodedLists, TheSerialListSpeaksTheUsersLanguage) {
+  testsupport::LanguageGuard guard;
+  testsupport::asUserOf("English");
+  const qlonglong job = addJob();
+  ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+  QStringList shown;
+  QString noteLabel;
+  testsupport::whenModalShown<joborders::frmCommVR>([&](joborders::frmCommVR& vr) {
+    testsupport::whenModalShown<frmVarie>([&](frmVarie& w) {
+      shown = captions(w, 0, 5);
+      noteLabel = w.Label2->text();
+      QTest::keyClick(w.GridVarie, Qt::Key_Escape);
+    });
+    testsupport::click(vr.Command8);
+    testsupport::activate(&vr);
+    QTest::keyClick(&vr, Qt::Key_Escape);
+  });
+  testsupport::click(window->subTool(QStringLiteral("Varie")));
+  testsupport::settle();
+  EXPECT_EQ(shown, (QStringList{"Serial No.", "Manual", "Scheme 1", "Scheme 2", "Notes"}));
+  EXPECT_EQ(noteLabel, "Notes");
+}
+
+// Mode 2 writes the picked code into the caller's current row and saves it at once.
+TEST_P(CodedLists, ModeTwoSavesThePickedCodeIntoTheCallersRow) {
+  addItem("STAFFA", "STAFFA");
+  commesse->Execute("INSERT INTO tbList (TITOLO) VALUES ('STANDARD')");
+  commesse->Execute(
+      "INSERT INTO tbListt (NUMERO_DOC, CODDES, CODICE) "
+      "VALUES ((SELECT MAX(NUMERO_DOC) FROM tbList), 'VECCHIA', 'VITE')");
+  auto rows = db::Recordset::create();
+  rows->Open("SELECT * FROM tbListt", commesse, db::adOpenKeyset, db::adLockOptimistic);
+  testsupport::whenModalShown<frmVarie>(
+      [](frmVarie& w) { QTest::keyClick(w.GridVarie, Qt::Key_F2); });
+  EXPECT_TRUE(joborders::RifElenco(2, nullptr, rows));
+  rows->Close();
+  EXPECT_EQ(read("SELECT CODDES FROM tbListt"), QStringList{"STAFFA"});
 }
 
 ZUMEL_BOTH_BACKENDS(CodedLists);
