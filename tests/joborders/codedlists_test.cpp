@@ -18,10 +18,12 @@
 #include "joborders/frmCommVR.h"
 #include "joborders/frmSqlComm.h"
 #include "joborders/frmVarie.h"
+#include "pickers/frmVAgend.h"
 #include "platform/fs/fs.h"
 #include "platform/report/viewer.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/maskedbox.h"
+#include "platform/ui/richtextbox.h"
 #include "print/frmSttpV.h"
 #include "tests/joborders/job_window.h"
 #include "tests/support/language_guard.h"
@@ -95,6 +97,19 @@ class CodedLists : public testsupport::JobOrderWindowTest {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(lines.join("\r\n").toLatin1());
+  }
+
+  // The notes editor, played by `act` once its modal show has started (the tool's click lets
+  // events run before it opens the editor).
+  static void whenNotesShown(std::function<void(pickers::frmVAgend&)> act, int passes = 5) {
+    QTimer::singleShot(0, [act, passes] {
+      if (auto* n = qobject_cast<pickers::frmVAgend*>(QApplication::activeModalWidget()))
+        act(*n);
+      else if (passes > 0)
+        whenNotesShown(act, passes - 1);
+      else
+        ADD_FAILURE() << "no notes editor shown";
+    });
   }
 
   QPointer<frmVarie> list;
@@ -494,6 +509,91 @@ TEST_P(CodedLists, ModeTwoSavesThePickedCodeIntoTheCallersRow) {
   EXPECT_TRUE(joborders::RifElenco(2, nullptr, rows));
   rows->Close();
   EXPECT_EQ(read("SELECT CODDES FROM tbListt"), QStringList{"STAFFA"});
+}
+
+// "Note" on the card edits the item's notes, saved when the editor closes; on the list it shows
+// them read-only.
+TEST_P(CodedLists, NotesAreEditedOnTheCardAndOnlyShownFromTheList) {
+  addItem("STAFFA", "STAFFA");
+  frmVarie* w = openMaintenance();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w->GridVarie, Qt::Key_F3);
+  ASSERT_EQ(w->SSTab1->Tab(), 1);
+  bool locked = true;
+  whenNotesShown([&](pickers::frmVAgend& n) {
+    locked = n.RichTextBox1->Locked();
+    n.RichTextBox1->selectAll();
+    QTest::keyClicks(n.RichTextBox1, "ZINCATURA A CALDO");
+    n.close();
+  });
+  testsupport::click(w->ActiveBar1->tool(core::kBand, "Note"));
+  EXPECT_FALSE(locked);
+  testsupport::activate(w);
+  QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+  ASSERT_EQ(w->SSTab1->Tab(), 0);
+  const QStringList stored = read("SELECT NOTE FROM tbVarie");
+  ASSERT_EQ(stored.size(), 1);
+  ui::RichTextBox back;
+  back.setTextRTF(stored.first());
+  EXPECT_EQ(back.toPlainText().trimmed(), "ZINCATURA A CALDO");
+
+  QString shown;
+  whenNotesShown([&](pickers::frmVAgend& n) {
+    locked = n.RichTextBox1->Locked();
+    shown = n.RichTextBox1->toPlainText().trimmed();
+    n.close();
+  });
+  testsupport::click(w->ActiveBar1->tool(core::kBand, "Note"));
+  EXPECT_TRUE(locked);
+  EXPECT_EQ(shown, "ZINCATURA A CALDO");
+}
+
+// Where the focus goes as the list opens (FindA), and the card's list of the newest items
+// first with AccessoRapido.
+TEST_P(CodedLists, TheFocusFollowsFindAAndAccessoRapidoListsTheNewestFirst) {
+  addItem("BULLONE", "BULLONE");
+  addItem("VITE", "VITE");
+  struct Case {
+    int findA;
+    bool quick;
+    const char* focused;
+    const char* first;
+  };
+  const Case cases[] = {
+      {1, false, "MaskEdBox1", "BULLONE"},
+      {61, true, "MaskEdBox1", "VITE"},
+      {2, false, "MaskEdBox2", "BULLONE"},
+  };
+  const qlonglong job = addJob();
+  ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.findA);
+    core::session().FindA = c.findA;
+    core::session().AccessoRapido = c.quick;
+    QString focused, first;
+    pickFromCard([&](frmVarie& w) {
+      testsupport::activate(&w);
+      focused = w.focusWidget() ? w.focusWidget()->objectName() : "";
+      first = w.DatVarie->recordset()->field("CODDES").Value().toString();
+      QTest::keyClick(w.GridVarie, Qt::Key_Escape);
+    });
+    EXPECT_EQ(focused, c.focused);
+    EXPECT_EQ(first, c.first);
+  }
+  core::session().FindA = 2;
+  core::session().AccessoRapido = false;
+}
+
+// The card's button follows the card: off while the job order is only viewed.
+TEST_P(CodedLists, TheCardsButtonIsOffWhileTheJobOrderIsOnlyViewed) {
+  const qlonglong job = addJob();
+  ASSERT_NE(open(), nullptr);
+  moveTo(job);
+  clickTab(1);
+  EXPECT_FALSE(window->Command8->isEnabled());
+  doubleClickTab(1);
+  ASSERT_EQ(window->BloccoRec(), -1);
+  EXPECT_TRUE(window->Command8->isEnabled());
 }
 
 ZUMEL_BOTH_BACKENDS(CodedLists);
