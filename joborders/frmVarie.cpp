@@ -38,6 +38,7 @@
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
 #include "platform/ui/toolbands.h"
+#include "platform/ui/twips.h"
 #include "print/stamprpt.h"
 
 namespace joborders {
@@ -312,6 +313,7 @@ void frmVarie::setSerialLayout() {
     ++n;
   }
   MaskEdBox4->setMask(upperMask(30));
+  ui::SetWidth(MaskEdBox4, kSerialNote);
   ui::FieldBinding::of(MaskEdBox4)->setDataField(QStringLiteral("XXX"));
   Label2->setText(GridVarie->Columns()[4].Caption());
   MaskEdBox1->setMask(upperMask(20));
@@ -357,8 +359,7 @@ void frmVarie::Nuovo() {
       }))
     return;
   card_->clearBookmark();
-  ui::MaskEdBox* first = serial ? Campo[0] : MaskEdBox3;
-  if (!first->isVisibleTo(this)) first = MaskEdBox4;
+  ui::MaskEdBox* first = MaskEdBox3->isVisibleTo(this) ? MaskEdBox3 : MaskEdBox4;
   first->setFocus();
   first->setSelection(0, 15);
 }
