@@ -26,6 +26,7 @@
 #include "docengine/documents.h"
 #include "docengine/openitems.h"
 #include "joborders/frmComm.h"
+#include "joborders/frmVarie.h"
 #include "parties/frmClientiAS.h"
 #include "pickers/seekcf.h"
 #include "pickers/seekrecord.h"
@@ -71,6 +72,7 @@ void frmComm::connectCard() {
     });
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  connect(Command8, &QPushButton::clicked, this, [this] { pickCodedItem(*this); });
   connect(CheckEvs, &QCheckBox::clicked, this, [this] { CheckEvs_Click(); });
   for (QRadioButton* o : {Option1, Option2, Option3, Option4, Option5, Option6})
     connect(o, &QRadioButton::clicked, this, [this] { ElabVis(QString()); });
@@ -189,11 +191,9 @@ bool frmComm::OnOff(bool enabled) {
     const bool refused = enabled && noCustomer;
     if (refused) enabled = false;
     for (QWidget* w : std::initializer_list<QWidget*>{
-             MaskEdBox41, MaskEdBox92, Combo3, MaskEdBox10, MaskEdBox6, CheckEvs, Command6,
-             MaskEdBox5, MaskEdBox1, MaskEdBox91, MaskEdBox4, RichTextBox1})
+             MaskEdBox41, MaskEdBox92, Combo3, MaskEdBox10, Command8, MaskEdBox6, CheckEvs,
+             Command6, MaskEdBox5, MaskEdBox1, MaskEdBox91, MaskEdBox4, RichTextBox1})
       w->setEnabled(enabled);
-    // The coded-items list comes with its own window.
-    Command8->setEnabled(false);
     if (asked) CheckEvs->setEnabled(true);
     Command3->setEnabled(enabled || refused);
     for (ui::ToolBands* bar : {ActiveBar21, ActiveBar23})

@@ -415,8 +415,6 @@ void frmComm::buildCard(QWidget* tab) {
   MaskEdBox10 = box(general, "MaskEdBox10", upper(15));
   bind(MaskEdBox10, "CODDES");
   Command8 = button(general, "Command8", "Delete_Record", "Elenco ...");
-  // The coded-items list comes with its own window.
-  Command8->setEnabled(false);
   Label7 = label(general, "Label7", "Descrizione ");
   MaskEdBox6 = box(general, "MaskEdBox6", upper(50));
   bind(MaskEdBox6, "DESCRIZIONE");

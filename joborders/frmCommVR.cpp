@@ -25,6 +25,7 @@
 #include "core/windows/windows.h"
 #include "joborders/boxes.h"
 #include "joborders/frmComm.h"
+#include "joborders/frmVarie.h"
 #include "platform/db/connection.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -173,8 +174,7 @@ frmCommVR::frmCommVR(QWidget* parent)
     });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  // The serial-number list comes with the coded lists' window.
-  Command8->setEnabled(false);
+  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
   core::runProcedure(QStringLiteral("Sect. Form_Initialize()"), [&] {
     core::DizionForm(2, objectName(), this);
@@ -242,7 +242,7 @@ bool frmCommVR::prepare(frmComm& caller, const QString& vrf, bool edit) {
       if (always.contains(w) || qobject_cast<QLabel*>(w)) continue;
       if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) ||
           qobject_cast<QCheckBox*>(w) || qobject_cast<QComboBox*>(w))
-        w->setEnabled(edit && w != Command8);
+        w->setEnabled(edit);
     }
     ok = true;
   });
@@ -258,6 +258,11 @@ void frmCommVR::Command2_Click() {
     }
     tickets::Tickets_Mngmt_Tck(3, nullptr, QStringLiteral("3000"), this, 0);
   });
+}
+
+void frmCommVR::Command8_Click() {
+  // The main window has no serial-numbers tool of its own: its caption is the list's.
+  RifMatricole(this, kSerialListTag + QStringLiteral(" (") + windowTitle() + QLatin1Char(')'), 2);
 }
 
 void frmCommVR::Command1_Click() {

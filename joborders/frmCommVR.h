@@ -71,6 +71,8 @@ class frmCommVR : public core::DesignedWindow, public contracts::TicketRequestTa
 
   void Command1_Click();
   void Command2_Click();
+  // The serial list: the register's chosen row into the order's serial data.
+  void Command8_Click();
   void DBCombo1_DblClick();
   // The delivery date left: checked, and carried to the open rows after message 71.
   void MaskEdBox23_Validate();

@@ -22,6 +22,7 @@
 #include "docdialogs/rowsearch.h"
 #include "docengine/documents.h"
 #include "joborders/frmComm.h"
+#include "joborders/frmVarie.h"
 #include "parties/frmClientiAS.h"
 #include "pickers/frmSqlABC.h"
 #include "pickers/seeka.h"
@@ -143,7 +144,9 @@ frmSqlComm::frmSqlComm(QWidget* parent)
   line({MaskEdBox10, MaskEdBox11});
   label("Label9", "Elenco ...");
   MaskEdBox12 = upper("MaskEdBox12", 15);
-  line({MaskEdBox12});
+  Cmd8 = button("Cmd8");
+  Cmd8->setToolTip(QStringLiteral("Elenco ..."));
+  line({MaskEdBox12, Cmd8});
   label("Label10", "Manuale");
   MaskEdBox14 = plain("MaskEdBox14", 20);
   line({MaskEdBox14});
@@ -232,6 +235,7 @@ frmSqlComm::frmSqlComm(QWidget* parent)
   connect(Cmd32, &QPushButton::clicked, this, [this] { Cmd32_Click(); });
   connect(Cmd5, &QPushButton::clicked, this, [this] { Cmd5_Click(); });
   connect(Cmd7, &QPushButton::clicked, this, [this] { Cmd7_Click(); });
+  connect(Cmd8, &QPushButton::clicked, this, [this] { RifElenco(1, this); });
   pick(Cmd44, "A", "68");
   pick(Cmd45, "A", "6888");
 

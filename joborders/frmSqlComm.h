@@ -49,6 +49,7 @@ class frmSqlComm : public pickers::SqlDialog, public production::OperatorTarget 
   platform::ui::MaskEdBox* MaskEdBox10;  // SCHEMA1
   platform::ui::MaskEdBox* MaskEdBox11;  // SCHEMA2
   platform::ui::MaskEdBox* MaskEdBox12;  // CODDES
+  QPushButton* Cmd8;                     // coded-list picker
   platform::ui::MaskEdBox* MaskEdBox14;  // MANUALE
   platform::ui::MaskEdBox* MaskEdBox15;  // ISO1
   platform::ui::MaskEdBox* MaskEdBox16;  // ISO2

@@ -12,6 +12,7 @@
 #include "joborders/frmSeekComm.h"
 #include "joborders/frmSqlComm.h"
 #include "joborders/frmSqlComm1.h"
+#include "joborders/frmVarie.h"
 #include "joborders/frmVarieCosti.h"
 #include "joborders/schema.h"
 
@@ -29,6 +30,7 @@ void registerModule() {
   core::registerWindow<frmCommSP>(QStringLiteral("frmCommSP"));
   core::registerWindow<frmCommVR>(QStringLiteral("frmCommVR"));
   core::registerWindow<frmVarieCosti>(QStringLiteral("frmVarieCosti"));
+  core::registerWindow<frmVarie>(QStringLiteral("frmVarie"));
   registerJobOrderPicker();
   registerJobOrderSearchDialog();
 }

@@ -184,6 +184,25 @@ TEST_P(JobAverages, AQuoteWithoutAProductGetsItsMessage) {
   EXPECT_FALSE(window->Option2->isChecked());
 }
 
+// A quote with a product but no labour rows: 673, and the rows stay filtered on labour.
+TEST_P(JobAverages, AQuoteWithoutLabourRowsGets673AndKeepsTheLabourFilter) {
+  const qlonglong q = addJobOrder(
+      "PREVENTIVO", {{"CODICE_CF", 1}, {"NOMIN_CF", "ROSSI"}, {"NUMPROD", 5}, {"CODPROD", "PROD1"}},
+      "tbPrv");
+  testsupport::insertJobRow(
+      *commesse, table("tbPrvv"),
+      {{"NUMERO_DOC", q}, {"TIPO", "A"}, {"CODICE", "ART1"}, {"QUANTITA", 9}});
+  ASSERT_NE(open("Preventivi Produz.", "Tremilauno"), nullptr);
+  moveTo(q);
+  clickTab(1);
+  ui::Dialogs::clearShown();
+  testsupport::click(window->subTool("Calcola Medie"));
+  testsupport::settle();
+  EXPECT_EQ(boxTexts(), QStringList{msg(673)});
+  EXPECT_TRUE(window->Option2->isChecked());
+  EXPECT_EQ(window->DatMovv->recordset()->RecordCount(), 0);
+}
+
 // The unit price of a written row follows the row's own price columns: a discount quote
 // applies the second discount only where the row has one, a mark-up quote adds its mark-up.
 TEST_P(JobAverages, TheWrittenPriceFollowsTheRowsOwnDiscounts) {

@@ -20,6 +20,7 @@
 #include "tests/support/line_entry.h"
 #include "tests/support/locked_elsewhere.h"
 #include "tests/support/modal_show.h"
+#include "tests/support/shown_reports.h"
 
 namespace {
 
@@ -261,18 +262,12 @@ TEST_P(ProductSheet, ThePrintShowsOnlyThisJobOrdersCostsOfItsYear) {
   commesse->Execute("INSERT INTO " + table("tbCostiVari") + cost, {other, "ESTRANEO", 7, 7});
   commesse->Execute("INSERT INTO tbCostiVari" + before + cost, {job, "ANNO PRIMA", 5, 5});
   ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
-  QStringList texts;
-  QString report;
+  testsupport::ShownReport shown;
+  const QString& report = shown.report;
+  const QStringList& texts = shown.texts;
   openSheet([&](frmCommSP& sheet) {
     openCosts(sheet, [&](frmVarieCosti& costs) {
-      QTimer::singleShot(0, [&] {
-        if (auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget())) {
-          report = v->Text1->text();
-          for (const auto& page : v->CARViewer1->document().pages)
-            for (const auto& item : page) texts << item.text.trimmed();
-          v->close();
-        }
-      });
+      testsupport::takeModalReportWhenShown(shown);
       testsupport::click(costs.ActiveBar21->tool(core::kBand, "Stampa"));
       escape(&costs);
     });
@@ -311,6 +306,86 @@ TEST_P(ProductSheet, ACostCardHeldElsewhereIsRefusedAndNamesItsHolder) {
   });
   EXPECT_EQ(tab, 0);
   EXPECT_TRUE(told.contains("ANNA") && told.contains("WS-B")) << told.toStdString();
+}
+
+// "Calc." is created disabled; its action writes the order's goods and labour totals into the
+// product's article and its bill, after the checks and message 461, as a table of cases.
+TEST_P(ProductSheet, TheCalcActionWritesTheTotalsIntoTheProductsArticleAndBill) {
+  auto articoli = started.inst->open(core::session().PathDitta + "ARTICOLI.mdf");
+  for (const char* code : {"CON-DISTINTA", "SENZA-DISTINTA"})
+    articoli->Execute("INSERT INTO tbArticoli (CODICE, DESCRIZION, PREZZ_VEN1) VALUES (?, ?, 1)",
+                      {code, code});
+  articoli->Execute(
+      "INSERT INTO tbDist (CODICE, PREZZ_VEN1, COST_MAT, COST_LAV) VALUES ('CON-DISTINTA', 1, 1, "
+      "1)");
+  const QString today = core::session().DataLogin;
+  struct Case {
+    const char* product;
+    double goods, labour;
+    int answer;
+    QStringList told;
+    QStringList article, bill;
+  };
+  const QStringList untouched{"1|"}, billUntouched{"1|1|1|"};
+  const Case cases[] = {
+      {"", 10, 5, ui::vbYes, {msg(459)}, untouched, billUntouched},
+      {"CON-DISTINTA",
+       0,
+       0,
+       ui::vbYes,
+       {msg(145) + " (" + msg(944) + ")"},
+       untouched,
+       billUntouched},
+      {"CON-DISTINTA", 10, 5, ui::vbNo, {msg(461)}, untouched, billUntouched},
+      {"NESSUNO", 10, 5, ui::vbYes, {msg(461), msg(253)}, untouched, billUntouched},
+      {"SENZA-DISTINTA", 10, 5, ui::vbYes, {msg(461), msg(253)}, {"15|" + today}, billUntouched},
+      {"CON-DISTINTA",
+       10,
+       5,
+       ui::vbYes,
+       {msg(461), msg(43)},
+       {"15|" + today},
+       {"15|10|5|" + today}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.product) + " " + std::to_string(c.goods));
+    const qlonglong job =
+        addJob(QStringLiteral("TELAIO"),
+               {{"CODPROD", c.product}, {"TOTXXX", c.goods}, {"TOTLXXX", c.labour}});
+    ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+    bool toolEnabled = true;
+    openSheet([&](frmCommSP& sheet) {
+      toolEnabled = sheet.ActiveBar1->tool(core::kBand, "AggDat")->enabled();
+      ui::Dialogs::clearShown();
+      ui::Dialogs::queueAnswer(c.answer);
+      sheet.AggDat();
+      escape(&sheet);
+    });
+    EXPECT_FALSE(toolEnabled);
+    EXPECT_EQ(boxTexts(), c.told);
+    const QString code = *c.product ? QString::fromLatin1(c.product) : "SENZA-DISTINTA";
+    QSqlQuery a = articoli->exec(
+        "SELECT PREZZ_VEN1, COALESCE(DATA_ACQUI, '') FROM tbArticoli WHERE CODICE = ?", {code});
+    QStringList article;
+    while (a.next())
+      article << QString::number(a.value(0).toDouble()) + "|" + a.value(1).toString();
+    if (QLatin1String(c.product) != QLatin1String("NESSUNO")) {
+      EXPECT_EQ(article, c.article);
+    }
+    QSqlQuery b = articoli->exec(
+        "SELECT PREZZ_VEN1, COST_MAT, COST_LAV, COALESCE(DATAU, '') "
+        "FROM tbDist WHERE CODICE = 'CON-DISTINTA'");
+    QStringList bill;
+    while (b.next())
+      bill << QString::number(b.value(0).toDouble()) + "|" +
+                  QString::number(b.value(1).toDouble()) + "|" +
+                  QString::number(b.value(2).toDouble()) + "|" + b.value(3).toString();
+    EXPECT_EQ(bill, c.bill);
+    // The next case starts from the untouched rows again.
+    articoli->Execute("UPDATE tbArticoli SET PREZZ_VEN1 = 1, DATA_ACQUI = NULL");
+    articoli->Execute("UPDATE tbDist SET PREZZ_VEN1 = 1, COST_MAT = 1, COST_LAV = 1, DATAU = NULL");
+    testsupport::closeAndDelete(window);
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(ProductSheet);

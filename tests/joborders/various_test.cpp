@@ -15,6 +15,7 @@
 #include "tests/joborders/job_window.h"
 #include "tests/support/line_entry.h"
 #include "tests/support/modal_show.h"
+#include "tickets/frmTickets_Ana.h"
 
 namespace {
 
@@ -140,6 +141,28 @@ TEST_P(VariousData, AFulfilledJobOrderLeavesOnlyOperatorAndTicketAndAQuoteHasNoW
                   !w.Label1->isVisibleTo(&w) && w.MaskEdBox23->isVisibleTo(&w);
   });
   EXPECT_TRUE(datesHidden);
+}
+
+// "Visualizza Ticket" with the request number of a ticket shows that ticket's card read-only.
+TEST_P(VariousData, TheTicketButtonShowsTheRequestsTicketReadOnly) {
+  auto contratti = started.inst->open(core::session().PathDitta + "CONTRATTI.mdf");
+  contratti->Execute("INSERT INTO tbTickets (REQNUM, NOTA_RICH) VALUES ('0001', 'STAMPANTE')");
+  const qlonglong job = addJob({{"REQNUM", "0001"}});
+  ASSERT_NE(openForEditing(job), nullptr) << boxTexts().join(" | ").toStdString();
+  ui::Dialogs::clearShown();
+  bool shown = false;
+  openVarious([&](frmCommVR& w) {
+    testsupport::whenModalShown<tickets::frmTickets_Ana>([&](tickets::frmTickets_Ana& c) {
+      shown = true;
+      EXPECT_EQ(c.Text11->text(), "STAMPANTE");
+      EXPECT_FALSE(c.Text11->isEnabled());
+      EXPECT_FALSE(c.ActiveBar21->tool(core::kBand, "Modifica")->enabled());
+      c.cancel();
+    });
+    testsupport::click(w.Command2);
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(boxTexts(), QStringList{});
 }
 
 ZUMEL_BOTH_BACKENDS(VariousData);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/report/viewer.h"
@@ -41,6 +42,17 @@ inline QStringList shownAmong(const ShownReport& r, const QStringList& words) {
   out.sort();
   out.removeDuplicates();
   return out;
+// The report viewer that the next modal show opens, read into `out` and closed (a viewer shown
+// modally blocks its caller until then).
+inline void takeModalReportWhenShown(ShownReport& out) {
+  QTimer::singleShot(0, [&out] {
+    if (auto* v = qobject_cast<print::frmSttpV*>(QApplication::activeModalWidget())) {
+      out.report = v->Text1->text();
+      for (const auto& page : v->CARViewer1->document().pages)
+        for (const auto& item : page) out.texts << item.text.trimmed();
+      v->close();
+    }
+  });
 }
 
 }  // namespace testsupport
