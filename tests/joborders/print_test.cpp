@@ -113,6 +113,29 @@ class JobOrderPrint : public testsupport::JobOrderWindowTest {
       for (const QString& l : page) lines << l;
     return lines.join('\n');
   }
+  // A report of the personal catalogue chosen in the dialog's "Stampa Pers.".
+  static void choosePersonal(pickers::frmSqlXX& d, const QString& name) {
+    ui::Tool* personal = d.tool("Stampa Pers.");
+    ASSERT_TRUE(personal->visible());
+    auto* box = qobject_cast<QComboBox*>(personal->widget());
+    ASSERT_NE(box, nullptr);
+    const int at = box->findText(name);
+    ASSERT_GE(at, 1);
+    box->setCurrentIndex(at);
+    Q_EMIT box->activated(at);
+    testsupport::settle();
+  }
+  // The picker a button opens: its title, and the row of `key` confirmed in it.
+  static void pick(QPushButton* button, const QString& key, QString& title) {
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [key, &title](pickers::frmSeekCF& p) {
+          title = p.windowTitle();
+          p.DatSeekCF->recordset()->Find(key);
+          p.confirm();
+        },
+        20);
+    testsupport::click(button);
+  }
   static QStringList among(const testsupport::ShownReport& r, const QStringList& words) {
     return testsupport::shownAmong(r, words);
   }
@@ -413,28 +436,31 @@ QString codedEntry(int list, int code) {
   return core::ElabLingArt(list, text, codeText, code);
 }
 
-void addPersonalReport(const platform::db::ConnectionPtr& imp) {
+void addPersonalReport(const platform::db::ConnectionPtr& imp, const char* from = "Comm1",
+                       const char* header = "tbCom", const char* rows = "tbComm") {
   const QString yesWord = codedEntry(11, 1);
   const QString folder = core::session().PathCondivisa + "STAMPE\\";
-  QFile base(platform::fs::nativePath(folder + "Comm1.rpt"));
+  QFile base(platform::fs::nativePath(folder + from + ".rpt"));
   ASSERT_TRUE(base.open(QIODevice::ReadOnly));
   QString layout = QString::fromUtf8(base.readAll());
   const qsizetype at = layout.indexOf("<column name=\"CODICE_CF\"/>");
   ASSERT_GE(at, 0);
   layout.insert(at, "<column name=\"CODICE_AG\"/><column name=\"ESTERO\"/>");
-  QFile own(platform::fs::nativePath(folder + "CommCliente.rpt"));
+  const QString file = QLatin1String(from) + "Cliente.rpt";
+  QFile own(platform::fs::nativePath(folder + file));
   ASSERT_TRUE(own.open(QIODevice::WriteOnly));
   own.write(layout.toUtf8());
   own.close();
   imp->Execute(
       "INSERT INTO tbStamp (NUMERO, NOME, TIPOSW, TIPOMOD, SCHEDA, DATESTAMP, FILERPT, RICNOM, "
-      "RICAG) VALUES (2, 'COMMESSE PER CLIENTE', 2, 4, 0, 0, 'STAMPE\\CommCliente.rpt', ?, ?)",
-      {yesWord, yesWord});
-  for (const char* t : {"tbCom", "tbComm"})
+      "RICAG) VALUES (2, 'COMMESSE PER CLIENTE', 2, 4, 0, 0, ?, ?, ?)",
+      {QString("STAMPE\\" + file), yesWord, yesWord});
+  int sqz = 0;
+  for (const char* t : {header, rows})
     imp->Execute(
         "INSERT INTO tbStampp (NUMERO, SQZ, TIPO, VALORE, ANNO, TBFILE, TBFILE1) "
         "VALUES (2, ?, 'D', 'COMMESSE', 1, ?, ?)",
-        {QString(t).size(), QLatin1String(t), QLatin1String(t)});
+        {++sqz, QLatin1String(t), QLatin1String(t)});
 }
 
 // A personal report chosen in "Stampa Pers." of the job orders' dialog: the code button picks
@@ -452,17 +478,6 @@ TEST_P(JobOrderPrintCases, APersonalReportSelectsByTheCustomerAgentAndStateChose
                     {agent, beta});
   addPersonalReport(started.inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf"));
   const QString yes = codedEntry(10, 1);
-  // The picker a button opens: its title, and the row of `key` confirmed in it.
-  const auto pick = [](QPushButton* button, const QString& key, QString& title) {
-    testsupport::whenModalShown<pickers::frmSeekCF>(
-        [key, &title](pickers::frmSeekCF& p) {
-          title = p.windowTitle();
-          p.DatSeekCF->recordset()->Find(key);
-          p.confirm();
-        },
-        20);
-    testsupport::click(button);
-  };
   struct Case {
     const char* name;
     std::function<void(pickers::frmSqlXX&, QString&)> fill;
@@ -500,22 +515,38 @@ TEST_P(JobOrderPrintCases, APersonalReportSelectsByTheCustomerAgentAndStateChose
     SCOPED_TRACE(c.name);
     QString pickerTitle;
     const QList<testsupport::ShownReport> shown = print([&](pickers::frmSqlXX& d) {
-      ui::Tool* personal = d.tool("Stampa Pers.");
-      ASSERT_TRUE(personal->visible());
-      auto* box = qobject_cast<QComboBox*>(personal->widget());
-      ASSERT_NE(box, nullptr);
-      const int at = box->findText("COMMESSE PER CLIENTE");
-      ASSERT_GE(at, 1);
-      box->setCurrentIndex(at);
-      Q_EMIT box->activated(at);
-      testsupport::settle();
+      choosePersonal(d, "COMMESSE PER CLIENTE");
       c.fill(d, pickerTitle);
     });
     EXPECT_EQ(pickerTitle, c.pickerTitle);
     ASSERT_EQ(shown.size(), 1) << testsupport::boxTexts().join("|").toStdString();
-    EXPECT_TRUE(shown[0].report.endsWith("commcliente.rpt")) << shown[0].report.toStdString();
+    EXPECT_TRUE(shown[0].report.endsWith("comm1cliente.rpt")) << shown[0].report.toStdString();
     EXPECT_EQ(among(shown[0], rows), c.printed);
   }
+}
+
+// The quotes' dialog offers the same personal reports: the code button picks among the
+// customers and the report prints only the quotes of the customer picked.
+TEST_P(JobOrderPrint, APersonalReportOfTheQuotesSelectsTheCustomerPicked) {
+  auto clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (12, 'CLIENTE DODICI')");
+  const QString today = core::session().DataLogin;
+  const qlonglong twelve = addJobOrder("PREVENTIVO DODICI", {{"CODICE_CF", 12}}, "tbPrv");
+  addRow("tbPrvv", twelve, "A", "BULLONE DODICI", "1", 0, today);
+  const qlonglong seven = addJobOrder("PREVENTIVO SETTE", {{"CODICE_CF", 7}}, "tbPrv");
+  addRow("tbPrvv", seven, "A", "DADO SETTE", "1", 0, today);
+  addPersonalReport(started.inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf"), "Prev1",
+                    "tbPrv", "tbPrvv");
+  ASSERT_NE(open("Preventivi Produz.", "Tremilauno"), nullptr);
+  QString pickerTitle;
+  const QList<testsupport::ShownReport> shown = print([&](pickers::frmSqlXX& d) {
+    choosePersonal(d, "COMMESSE PER CLIENTE");
+    pick(d.Command3, "CODICE = 12", pickerTitle);
+  });
+  EXPECT_EQ(pickerTitle, msg(939));
+  ASSERT_EQ(shown.size(), 1) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_TRUE(shown[0].report.endsWith("prev1cliente.rpt")) << shown[0].report.toStdString();
+  EXPECT_EQ(among(shown[0], {"BULLONE DODICI", "DADO SETTE"}), QStringList{"BULLONE DODICI"});
 }
 
 // The list's full screen prints the listed job orders with the window's captions.
