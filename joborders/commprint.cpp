@@ -252,7 +252,8 @@ void frmComm::StampaComm() {
           rows->Open(QStringLiteral("SELECT * FROM ") + TBComm + QStringLiteral(" WHERE 1 = 0"),
                      list->ActiveConnection(), db::adOpenKeyset, db::adLockOptimistic);
           QString letter = QStringLiteral("U");
-          print::StampMod(letter, rowsCondition, this, opened, rows);
+          // The sheets read the rows of the year the list shows.
+          print::StampMod(letter, rowsCondition, this, opened, rows, yearSuffix());
           return;
         }
         case Road::ListData: {
@@ -320,8 +321,11 @@ void frmComm::StampaComm() {
     };
     if (option == 1 && code > 0) customer(code);
     if ((option == 2 || option == 10) && customer2 > 0) customer(customer2);
+    // With a personal report the code, agent and state fields are the catalogue's: its run
+    // has turned them into its own customer, agent and job-order state conditions, so the
+    // window's rows conditions on the same fields (the executed state, the operator) stay out.
     const QString stateText = d->Combo1->currentText().trimmed();
-    const bool stateApplies = d->Combo1->isEnabled() && (detail || option == 10);
+    const bool stateApplies = !personal && d->Combo1->isEnabled() && (detail || option == 10);
     if (!stateText.isEmpty() && stateApplies && d->Combo1->currentIndex() <= 1)
       print::addCondition(selection, field(rowsBase, "RUN") + QStringLiteral(" = ") +
                                          (d->Combo1->currentIndex() == 0 ? QStringLiteral("False")
@@ -330,7 +334,7 @@ void frmComm::StampaComm() {
       print::addCondition(selection, field(rowsBase, "CodCentro") + QStringLiteral(" = {?Centro}"));
       print::addParameter(s.StmpParam, QStringLiteral("Centro"), QString::number(code));
     }
-    if (op > 0) {
+    if (op > 0 && !personal) {
       print::addCondition(selection,
                           field(rowsBase, "Codice_Oper") + QStringLiteral(" = {?Operatore}"));
       print::addParameter(s.StmpParam, QStringLiteral("Operatore"), QString::number(op));

@@ -232,6 +232,13 @@ int frmSqlXX::layoutIndex() const {
   return t ? t->listIndex() : -1;
 }
 
+QString frmSqlXX::documentType() const {
+  const QString v = vrf->text().trimmed();
+  if (v == QLatin1String("30000")) return QStringLiteral("3000");
+  if (v == QLatin1String("30010")) return QStringLiteral("3001");
+  return v;
+}
+
 bool frmSqlXX::filled(ui::MaskEdBox* box) const { return !sqlcond::fieldText(box).isEmpty(); }
 
 void frmSqlXX::showEvent(QShowEvent* event) {
@@ -260,6 +267,9 @@ void frmSqlXX::Form_Activate() {
     }
     core::DizionCmbBx(178, 1, Combo2);
     core::DizionCmbBx(11, 10, Combo3, true);
+    // Filled, the box shows no choice until the user makes one: a personal report reads any
+    // entry as the domestic or foreign condition.
+    Combo3->setCurrentIndex(-1);
     core::ActBarIco(Command3, QString(), {QStringLiteral("Legend")}, 12);
     core::ActBarIco(Command6, QString(), {QStringLiteral("Legend")}, 12);
     core::ActBarIco(Command66, QString(), {QStringLiteral("Item1")}, 12);
@@ -541,10 +551,10 @@ void frmSqlXX::lookup(const QString& name) { SeekXXX(name, this); }
 void frmSqlXX::Command3_Click() {
   core::runProcedure(QStringLiteral("Sect. Command3_Click()"), [&] {
     const QString k = kind();
-    const QString v = vrf->text();
     const int n = chosenOption();
     if (layoutIndex() >= 1) {
-      counterparty(among(v, {"5", "6", "3000", "3001"}) ? 0 : 1, MaskEdBox5, nullptr, MaskEdBox3);
+      counterparty(among(documentType(), {"5", "6", "3000", "3001"}) ? 0 : 1, MaskEdBox5, nullptr,
+                   MaskEdBox3);
       return;
     }
     const QString optionKey = n > 0 ? key(options()[n - 1]) : QString();

@@ -116,6 +116,10 @@ class frmSqlXX : public core::DesignedWindow {
 
   // The list index of "Stampa Pers." (personal layouts, pickers/stmpprs.h).
   int layoutIndex() const;
+  // The calling document type as the personal layouts and their run read it: the caller's
+  // code, except the job orders' print kinds, whose codes 30000 and 30010 (which choose the
+  // dialog's texts) are the job orders, 3000, and their quotes, 3001.
+  QString documentType() const;
 
  protected:
   void showEvent(QShowEvent* event) override;

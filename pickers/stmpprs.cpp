@@ -120,12 +120,14 @@ void StampaPersChosen(frmSqlXX& d) {
       const bool abroad = isYes(rs, "RICEST");
       d.Label4->setVisible(abroad);
       d.Combo3->setVisible(abroad);
-      const QString v = d.vrf->text();
+      const QString v = d.documentType();
       if (QStringList{"5", "6", "7", "3000", "3001"}.contains(v)) {
         d.Label3->setEnabled(true);
         d.Label3->setText(core::DizionMsg(959));
         d.Combo1->setEnabled(true);
         core::DizionCmbBx(v.startsWith(QLatin1String("300")) ? 10 : 11, 1, d.Combo1, true);
+        // No state until the user chooses one: the run reads any entry as a condition.
+        d.Combo1->setCurrentIndex(-1);
       }
       d.DatSttpp->setRecordSource(QStringLiteral("SELECT * FROM tbStampp WHERE NUMERO = ") +
                                   db::sql::quote(rs->field("NUMERO").Value()) +

@@ -51,7 +51,7 @@ QString offsetYear(int offset) {
 
 // The conditions chosen in the print dialog, on the table of the calling document type.
 void dialogConditions(pickers::frmSqlXX& d, QString& selection) {
-  const QString type = d.vrf->text().trimmed();
+  const QString type = d.documentType();
   QString table;
   if (type == QLatin1String("5") || type == QLatin1String("6") || type == QLatin1String("7"))
     table = QStringLiteral("tbMov");

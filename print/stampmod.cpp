@@ -13,6 +13,7 @@
 #include "core/windows/formaperti.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sql.h"
 #include "platform/fs/fs.h"
 #include "platform/print/printer.h"
 #include "platform/ui/dialogs.h"
@@ -127,9 +128,10 @@ struct RunEnd {};
 class ModuleRun {
  public:
   ModuleRun(QString& letter, const QString& optionText, QWidget* window,
-            const db::RecordsetPtr& header, const db::RecordsetPtr& rows)
+            const db::RecordsetPtr& header, const db::RecordsetPtr& rows, const QString& year)
       : letter_(letter),
         optionText_(optionText),
+        year_(year.isEmpty() ? core::session().AnnoSuff : year),
         window_(window),
         caller_(dynamic_cast<PrintCaller*>(window)),
         header_(header),
@@ -348,10 +350,10 @@ class ModuleRun {
     }
   }
 
-  // Letter "U": the rows of the current document, re-read from the job-order rows of the
-  // working year. False when the run ends.
+  // Letter "U": the rows of the current document, re-read from the job-order rows of the year
+  // the listed job orders belong to. False when the run ends.
   bool readSheetRows() {
-    const QString table = QStringLiteral("tbComm") + core::session().AnnoSuff;
+    const QString table = db::sql::tableName(QStringLiteral("tbComm"), year_);
     const QString sql = QStringLiteral("SELECT * FROM ") % table %
                         QStringLiteral(" WHERE NUMERO_DOC = ?") % optionText_ %
                         QStringLiteral(" ORDER BY SQZ");
@@ -462,7 +464,8 @@ class ModuleRun {
         const db::ConnectionPtr cn = rows_->ActiveConnection();
         const QVariant number = cv::at(header_, QStringLiteral("NUMERO_DOC"));
         rows_->Close();
-        rows_->Open(QStringLiteral("SELECT * FROM tbComm") + core::session().AnnoSuff +
+        rows_->Open(QStringLiteral("SELECT * FROM ") +
+                        db::sql::tableName(QStringLiteral("tbComm"), year_) +
                         QStringLiteral(" WHERE Numero_Doc = ? ORDER BY SQZ"),
                     cn, db::adOpenKeyset, db::adLockOptimistic, {number});
       }
@@ -474,6 +477,7 @@ class ModuleRun {
 
   QString& letter_;
   const QString optionText_;
+  const QString year_;  // the two digits of the job-order tables letter "U" reads
   QWidget* window_;
   PrintCaller* caller_;
   db::RecordsetPtr header_, rows_;
@@ -528,8 +532,8 @@ QString resolveModuleLetter(const QString& letter, const PrintCaller* caller,
 }
 
 void StampMod(QString& letter, const QString& optionText, QWidget* caller,
-              const db::RecordsetPtr& header, const db::RecordsetPtr& rows) {
-  ModuleRun(letter, optionText, caller, header, rows).run();
+              const db::RecordsetPtr& header, const db::RecordsetPtr& rows, const QString& year) {
+  ModuleRun(letter, optionText, caller, header, rows, year).run();
 }
 
 }  // namespace print

@@ -31,8 +31,11 @@ QString resolveModuleLetter(const QString& letter, const PrintCaller* caller,
 // Prints the current document of `header` with its `rows` on a module of `letter`, which holds
 // the resolved letter afterwards. `optionText` is letter "U"'s condition on the rows of every
 // listed document. `caller` is the window that prints: when it is a PrintCaller the run reads
-// and sets its controls (batch failures go to its Check600 only, without a box).
+// and sets its controls (batch failures go to its Check600 only, without a box). `year` is the
+// two-digit year of the job orders that letter "U" prints (their rows are read from that year's
+// tbComm); empty means the working year.
 void StampMod(QString& letter, const QString& optionText, QWidget* caller,
-              const platform::db::RecordsetPtr& header, const platform::db::RecordsetPtr& rows);
+              const platform::db::RecordsetPtr& header, const platform::db::RecordsetPtr& rows,
+              const QString& year = QString());
 
 }  // namespace print

@@ -8,15 +8,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "core/data/yeartables.h"
 #include "joborders/frmSqlComm.h"
+#include "pickers/frmSeekCF.h"
 #include "pickers/frmSqlXX.h"
 #include "pickers/stmpprs.h"
 #include "platform/fs/fs.h"
@@ -109,6 +113,29 @@ class JobOrderPrint : public testsupport::JobOrderWindowTest {
     for (const printtest::PageLines& page : printtest::pdfPageLines(pdf))
       for (const QString& l : page) lines << l;
     return lines.join('\n');
+  }
+  // A report of the personal catalogue chosen in the dialog's "Stampa Pers.".
+  static void choosePersonal(pickers::frmSqlXX& d, const QString& name) {
+    ui::Tool* personal = d.tool("Stampa Pers.");
+    ASSERT_TRUE(personal->visible());
+    auto* box = qobject_cast<QComboBox*>(personal->widget());
+    ASSERT_NE(box, nullptr);
+    const int at = box->findText(name);
+    ASSERT_GE(at, 1);
+    box->setCurrentIndex(at);
+    Q_EMIT box->activated(at);
+    testsupport::settle();
+  }
+  // The picker a button opens: its title, and the row of `key` confirmed in it.
+  static void pick(QPushButton* button, const QString& key, QString& title) {
+    testsupport::whenModalShown<pickers::frmSeekCF>(
+        [key, &title](pickers::frmSeekCF& p) {
+          title = p.windowTitle();
+          p.DatSeekCF->recordset()->Find(key);
+          p.confirm();
+        },
+        20);
+    testsupport::click(button);
   }
   static QStringList among(const testsupport::ShownReport& r, const QStringList& words) {
     return testsupport::shownAmong(r, words);
@@ -395,8 +422,132 @@ TEST_P(JobOrderPrintCases, APersonalReportLeavesTheWorkCentreOut) {
   });
   ASSERT_EQ(shown.size(), 1) << testsupport::boxTexts().join("|").toStdString();
   EXPECT_TRUE(shown[0].report.endsWith("comm1.rpt"));
-  // With a work-centre condition only the rows of centre 12 would print.
-  EXPECT_EQ(among(shown[0], rows), sortedRows());
+  // The job order of customer 12 with all its rows: with a work-centre condition only the
+  // rows of centre 12 would print.
+  EXPECT_EQ(among(shown[0], rows), QStringList({"TORNITURA ALFA", "VITE ALFA"}));
+}
+
+// A personal report asking for the customer and the agent, as the catalogue window keeps one:
+// its fields named with the yes word of the user's language; it reads the job orders and
+// their rows of the year it is given. Its template is the user's own: the complete detail with
+// the job orders' agent and abroad flag besides, which the catalogue's conditions name.
+// The text of entry `code` of coded list `list` in the user's language.
+QString codedEntry(int list, int code) {
+  QString text, codeText;
+  return core::ElabLingArt(list, text, codeText, code);
+}
+
+void addPersonalReport(const platform::db::ConnectionPtr& imp, const char* from = "Comm1",
+                       const char* header = "tbCom", const char* rows = "tbComm") {
+  const QString yesWord = codedEntry(11, 1);
+  const QString folder = core::session().PathCondivisa + "STAMPE\\";
+  QFile base(platform::fs::nativePath(folder + from + ".rpt"));
+  ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+  QString layout = QString::fromUtf8(base.readAll());
+  const qsizetype at = layout.indexOf("<column name=\"CODICE_CF\"/>");
+  ASSERT_GE(at, 0);
+  layout.insert(at, "<column name=\"CODICE_AG\"/><column name=\"ESTERO\"/>");
+  const QString file = QLatin1String(from) + "Cliente.rpt";
+  QFile own(platform::fs::nativePath(folder + file));
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+  own.write(layout.toUtf8());
+  own.close();
+  imp->Execute(
+      "INSERT INTO tbStamp (NUMERO, NOME, TIPOSW, TIPOMOD, SCHEDA, DATESTAMP, FILERPT, RICNOM, "
+      "RICAG) VALUES (2, 'COMMESSE PER CLIENTE', 2, 4, 0, 0, ?, ?, ?)",
+      {QString("STAMPE\\" + file), yesWord, yesWord});
+  int sqz = 0;
+  for (const char* t : {header, rows})
+    imp->Execute(
+        "INSERT INTO tbStampp (NUMERO, SQZ, TIPO, VALORE, ANNO, TBFILE, TBFILE1) "
+        "VALUES (2, ?, 'D', 'COMMESSE', 1, ?, ?)",
+        {++sqz, QLatin1String(t), QLatin1String(t)});
+}
+
+// A personal report chosen in "Stampa Pers." of the job orders' dialog: the code button picks
+// among the customers, the second button among the agents, the state list holds the job-order
+// states, and the report prints only the job orders of the customer, the agent or the state
+// chosen (all their rows: no work-centre or operator condition of the window's own prints).
+TEST_P(JobOrderPrintCases, APersonalReportSelectsByTheCustomerAgentAndStateChosen) {
+  auto clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (12, 'CLIENTE DODICI')");
+  clienti->Execute("INSERT INTO tbAgenti (NOMINATIVO) VALUES ('AGENTE DI BETA')");
+  QSqlQuery q = clienti->exec("SELECT MAX(CODICE_AG) FROM tbAgenti");
+  ASSERT_TRUE(q.next());
+  const qlonglong agent = q.value(0).toLongLong();
+  commesse->Execute("UPDATE " + table("tbCom") + " SET CODICE_AG = ? WHERE NUMERO_DOC = ?",
+                    {agent, beta});
+  addPersonalReport(started.inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf"));
+  const QString yes = codedEntry(10, 1);
+  struct Case {
+    const char* name;
+    std::function<void(pickers::frmSqlXX&, QString&)> fill;
+    QString pickerTitle;  // of the picker the fill opens
+    QStringList printed;
+  };
+  const Case cases[] = {
+      {"the customer picked",
+       [&](pickers::frmSqlXX& d, QString& title) {
+         pick(d.Command3, "CODICE = 12", title);
+         EXPECT_EQ(d.MaskEdBox5->Text().trimmed(), "12");
+       },
+       msg(939),
+       {"TORNITURA ALFA", "VITE ALFA"}},
+      {"the agent picked",
+       [&](pickers::frmSqlXX& d, QString& title) {
+         pick(d.Command6, "CODICE_AG = " + QString::number(agent), title);
+         EXPECT_EQ(d.Text3->text().trimmed(), QString::number(agent));
+       },
+       msg(1112),
+       {"DADO BETA", "FRESATURA BETA"}},
+      {"the state chosen",
+       [&](pickers::frmSqlXX& d, QString&) {
+         ASSERT_TRUE(d.Combo1->isEnabled());
+         const int at = d.Combo1->findText(yes);
+         ASSERT_GE(at, 0) << yes.toStdString();
+         d.Combo1->setFocus();
+         d.Combo1->setCurrentIndex(at);
+       },
+       QString(),
+       {"DADO BETA", "FRESATURA BETA"}},
+  };
+  ASSERT_NE(open(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString pickerTitle;
+    const QList<testsupport::ShownReport> shown = print([&](pickers::frmSqlXX& d) {
+      choosePersonal(d, "COMMESSE PER CLIENTE");
+      c.fill(d, pickerTitle);
+    });
+    EXPECT_EQ(pickerTitle, c.pickerTitle);
+    ASSERT_EQ(shown.size(), 1) << testsupport::boxTexts().join("|").toStdString();
+    EXPECT_TRUE(shown[0].report.endsWith("comm1cliente.rpt")) << shown[0].report.toStdString();
+    EXPECT_EQ(among(shown[0], rows), c.printed);
+  }
+}
+
+// The quotes' dialog offers the same personal reports: the code button picks among the
+// customers and the report prints only the quotes of the customer picked.
+TEST_P(JobOrderPrint, APersonalReportOfTheQuotesSelectsTheCustomerPicked) {
+  auto clienti = started.inst->open(core::session().PathDitta + "CLIENTI.mdf");
+  clienti->Execute("INSERT INTO tbClienti (CODICE, NOMINATIVO) VALUES (12, 'CLIENTE DODICI')");
+  const QString today = core::session().DataLogin;
+  const qlonglong twelve = addJobOrder("PREVENTIVO DODICI", {{"CODICE_CF", 12}}, "tbPrv");
+  addRow("tbPrvv", twelve, "A", "BULLONE DODICI", "1", 0, today);
+  const qlonglong seven = addJobOrder("PREVENTIVO SETTE", {{"CODICE_CF", 7}}, "tbPrv");
+  addRow("tbPrvv", seven, "A", "DADO SETTE", "1", 0, today);
+  addPersonalReport(started.inst->open(core::session().PathDitta + "XIMPOSTAZ.mdf"), "Prev1",
+                    "tbPrv", "tbPrvv");
+  ASSERT_NE(open("Preventivi Produz.", "Tremilauno"), nullptr);
+  QString pickerTitle;
+  const QList<testsupport::ShownReport> shown = print([&](pickers::frmSqlXX& d) {
+    choosePersonal(d, "COMMESSE PER CLIENTE");
+    pick(d.Command3, "CODICE = 12", pickerTitle);
+  });
+  EXPECT_EQ(pickerTitle, msg(939));
+  ASSERT_EQ(shown.size(), 1) << testsupport::boxTexts().join("|").toStdString();
+  EXPECT_TRUE(shown[0].report.endsWith("prev1cliente.rpt")) << shown[0].report.toStdString();
+  EXPECT_EQ(among(shown[0], {"BULLONE DODICI", "DADO SETTE"}), QStringList{"BULLONE DODICI"});
 }
 
 // The list's full screen prints the listed job orders with the window's captions.
@@ -498,6 +649,40 @@ TEST_P(JobOrderPrintCases, CommissionsPrintEveryListedJobOrder) {
       printModule(dir.filePath("modulo.pdf"), [](pickers::frmSqlXX& d) { d.Opt4->click(); });
   EXPECT_TRUE(card.contains("VITE ALFA")) << card.toStdString();
   EXPECT_FALSE(card.contains("DADO BETA"));
+}
+
+// "Stampa Commissioni" with another year shown in "Anno" prints the sheets of that year's job
+// orders with that year's rows, not the rows of the working year's job order of the same key.
+TEST_P(JobOrderPrint, CommissionsOfAnotherYearPrintThatYearsRows) {
+  const QString working = yy;
+  const QString before = QString::number(working.toInt() - 1).rightJustified(2, '0');
+  ASSERT_EQ(core::makeYearTables(before), QString());
+  // A delivery date inside the period the dialog gives for the year before.
+  const QString delivered = core::session().DataLogin.left(4) + before;
+  const qlonglong current = addJobOrder("COMMESSA DI QUEST'ANNO");
+  addRow("tbComm", current, "A", "RIGA DI QUEST'ANNO", "1", 0, delivered);
+  yy = before;
+  const qlonglong earlier =
+      addJobOrder("COMMESSA DELL'ANNO PRIMA", {{"DATA", QVariant(delivered)}});
+  addRow("tbComm", earlier, "A", "RIGA DELL'ANNO PRIMA", "1", 0, delivered);
+  yy = working;
+  // Both years number their job orders from 1: the same key in both.
+  ASSERT_EQ(current, earlier);
+  QTemporaryDir dir;
+  for (int tab : {0, 1}) {
+    SCOPED_TRACE(tab);
+    ASSERT_NE(open(), nullptr);
+    choose(tool("Anno"), QString::number(2000 + before.toInt()));
+    ASSERT_EQ(window->DatMov->recordset()->RecordCount(), 1);
+    clickTab(tab);
+    const QString sheets = printModule(dir.filePath(QStringLiteral("anno%1.pdf").arg(tab)),
+                                       [](pickers::frmSqlXX& d) { d.Opt9->click(); });
+    EXPECT_TRUE(sheets.contains("RIGA DELL'ANNO PRIMA"))
+        << sheets.toStdString() << testsupport::boxTexts().join("|").toStdString();
+    EXPECT_FALSE(sheets.contains("RIGA DI QUEST'ANNO")) << sheets.toStdString();
+    testsupport::closeAndDelete(window);
+    testsupport::settle();
+  }
 }
 
 // The quotes: "Videata + dati" prints the text summary on the list and the quote's module "M"
