@@ -847,6 +847,101 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsNeverShareAnInvoiceNumber) {
   EXPECT_EQ(count(fatture, "tbMovFV25"), 2);
 }
 
+// A second workstation halfway through its own run into the same table holds the table's
+// numbering row with its document not yet committed: the run waits for it (past the lock's
+// time-out it stops, nothing written) and, once the other run is saved, numbers after its
+// document. Targets numbered after the last document, not without gaps.
+TEST_P(EvasOrdiniTest, AWorkstationMidRunHoldsTheNumbersOfItsTable) {
+  if (GetParam() == testsupport::Backend::SQLite)
+    GTEST_SKIP() << "one workstation: the catalog's write lock is the wait";
+  for (const char* t : {"tbMov25", "tbMovv25"}) db::schema::ensureTable(*c->moviment, t);
+  struct Case {
+    const char* name;
+    int type;
+    qlonglong ConversionCompany::*doc;
+    int option;
+    db::ConnectionPtr cn;
+    QString table;
+    const char* order;  // how the run finds the last document
+  };
+  const Case cases[] = {
+      {"sale movement", 6, &ConversionCompany::roadOrder, 3, c->moviment, "tbMov25", "NUMERO"},
+      {"customer order", 5, &ConversionCompany::quote, 1, c->moviment, "tbMovOC", "NUMERO_DOC"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const qlonglong documents = count(k.cn, k.table);
+    auto other = db::Connection::create();
+    other->Open(k.cn->ConnectionString());
+    qlonglong theirs = 0;
+    {
+      db::TransactionScope tx(other);
+      docengine::holdNumberRow(other, k.table, "25");
+      const QString last = scalar(other, QString("SELECT NUMERO FROM %1 ORDER BY %2 DESC LIMIT 1")
+                                             .arg(k.table, QLatin1String(k.order)))
+                               .toString();
+      theirs = last.trimmed().toLongLong() + 1;
+      if (QLatin1String(k.order) == QLatin1String("NUMERO_DOC"))
+        theirs = scalar(other, "SELECT MAX(NUMERO_DOC) FROM " + k.table).toLongLong() + 1;
+      other->Execute("INSERT INTO " + k.table +
+                         " (NUMERO, NUMEROBIS, DATA, CODICE_CF) VALUES (?, '', '150325', 1)",
+                     {QString::number(theirs)});
+      run(k.type, (*c).*(k.doc), [&k](frmEvas& d) { d.chooseOption(k.option); });
+      EXPECT_FALSE(boxes().contains(core::DizionMsg(43))) << boxes().toStdString();
+      EXPECT_EQ(count(k.cn, k.table), documents);
+      tx.commit();
+    }
+    other->Close();
+    run(k.type, (*c).*(k.doc), [&k](frmEvas& d) { d.chooseOption(k.option); });
+    ASSERT_TRUE(boxTexts().contains(closing(theirs + 1))) << boxes().toStdString();
+    EXPECT_EQ(count(k.cn, k.table), documents + 2);
+    EXPECT_EQ(count(k.cn, k.table + " WHERE NUMERO = '" + QString::number(theirs) + "'"), 1);
+  }
+}
+
+// A window gave a number out to a new record not yet saved (its order's or quote's "Nuova"):
+// a fulfilment into that table meanwhile numbers after it, and the window's next number comes
+// after the fulfilment's document.
+TEST_P(EvasOrdiniTest, ANumberAWindowGaveOutIsNotGivenAgain) {
+  // The orders' numbers go with their keys, as on an installation that numbered them alone.
+  c->moviment->Execute("UPDATE tbMovOC SET NUMERO = CAST(NUMERO_DOC AS VARCHAR(20))");
+  auto commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");
+  for (const char* t : {"tbPrv25", "tbPrvv25"}) db::schema::ensureTable(*commesse, t);
+  struct Case {
+    const char* name;
+    int option;
+    db::ConnectionPtr cn;
+    QString table;
+    std::function<qlonglong()> windowNumber;
+  };
+  const Case cases[] = {
+      {"customer order", 1, c->moviment, "tbMovOC",
+       [&] { return docengine::newOrderNumber(c->moviment->ConnectionString(), 6).number; }},
+      {"production quote", 8, commesse, "tbPrv25",
+       [&] {
+         return docengine::newProductionQuoteNumber(commesse->ConnectionString(), "tbPrv25").number;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const qlonglong given = k.windowNumber();
+    ASSERT_GT(given, 0);
+    const qlonglong documents = count(k.cn, k.table);
+    // The quote open again, as before the case's run.
+    c->moviment->Execute("UPDATE tbMovPR SET RUNDOC = 0 WHERE NUMERO_DOC = ?", {c->quote});
+    run(5, c->quote, [&k](frmEvas& d) { d.chooseOption(k.option); });
+    ASSERT_TRUE(boxes().contains(core::DizionMsg(43))) << boxes().toStdString();
+    ASSERT_EQ(count(k.cn, k.table), documents + 1);
+    const QString made =
+        scalar(k.cn, "SELECT NUMERO FROM " + k.table + " ORDER BY NUMERO_DOC DESC LIMIT 1")
+            .toString()
+            .trimmed();
+    EXPECT_NE(made, QString::number(given));
+    EXPECT_EQ(made, QString::number(given + 1));
+    EXPECT_EQ(k.windowNumber(), given + 2);
+  }
+}
+
 // The counterparty's references of the order as text rows of the note, the order reference
 // first, each whole text within the 50 characters of the row's description.
 TEST_P(EvasOrdiniTest, ReferenceRowsOfTheOrder) {
