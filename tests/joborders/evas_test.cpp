@@ -1092,10 +1092,7 @@ TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
       env.insert(kWorkstationVariable, given.join(QLatin1Char('\n')));
       workstations << env;
     }
-    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QList<QByteArray> told = testsupport::runChildrenAtOnce(
-        workstations, QString::fromLatin1(self->test_suite_name()) + "." + self->name(),
-        "fulfilled", testsupport::kChildRunWaitMs);
+    const QList<QByteArray> told = testsupport::runThisTestAtOnce(workstations, "fulfilled");
     ASSERT_EQ(told.size(), 2);
     QList<QStringList> boxes;
     for (const QByteArray& out : told) boxes << toldBoxes(QString::fromUtf8(out));
