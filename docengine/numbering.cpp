@@ -338,10 +338,15 @@ qlonglong takeFiscalNumber(const db::ConnectionPtr& cn, const NamedTable& named,
 QString numberReservationTable() { return QStringLiteral("tbNumRis"); }
 
 void holdNumberRow(const db::ConnectionPtr& connection, const QString& table, const QString& year) {
-  const QString reserved = numberReservationTable();
+  // The row is the table's own, in its catalog, however the connection names the table: every
+  // workstation holds the same one.
+  const NamedTable named = splitCatalog(table);
+  checkName(named.table);
+  const QString reserved = named.on(numberReservationTable());
   db::schema::ensureTable(*connection, reserved);
   // No year is the empty year, never null: it is a key of the numbers given out.
-  const QVariantList key{table, year.isNull() ? QStringLiteral("") : year, QStringLiteral("*")};
+  const QVariantList key{named.table, year.isNull() ? QStringLiteral("") : year,
+                         QStringLiteral("*")};
   connection->Execute(QStringLiteral("INSERT INTO ") + reserved +
                           QStringLiteral(" (TABELLA, ANNO, SERIE, ULTIMO) VALUES (?, ?, ?, 0) "
                                          "ON CONFLICT DO NOTHING"),
@@ -350,6 +355,48 @@ void holdNumberRow(const db::ConnectionPtr& connection, const QString& table, co
       QStringLiteral("UPDATE ") + reserved +
           QStringLiteral(" SET ULTIMO = ULTIMO WHERE TABELLA = ? AND ANNO = ? AND SERIE = ?"),
       key);
+}
+
+qlonglong passNumbersGivenOut(const db::ConnectionPtr& connection, const QString& table,
+                              const QString& series, qlonglong next) {
+  const NamedTable named = splitCatalog(table);
+  checkName(named.table);
+  // The row the table's windows number under (takeVisibleNumber): orders and quotes by working
+  // year and series, production quotes by the table's year alone.
+  QString year, seriesKey;
+  if (isNumberedDocumentTable(named.table, QStringLiteral("NUMERO_DOC")) &&
+      !named.table.startsWith(QLatin1String("tbChiam"), Qt::CaseInsensitive)) {
+    year = core::session().AnnoSuff.trimmed();
+    seriesKey = series.isNull() ? QStringLiteral("") : series;
+  } else if (named.table.startsWith(QLatin1String("tbPrv"), Qt::CaseInsensitive) &&
+             !tableYear(named.table).isEmpty()) {
+    year = tableYear(named.table);
+    seriesKey = QStringLiteral("*");
+  } else {
+    return next;
+  }
+  if (connection->transactionLevel() == 0)
+    throw std::logic_error("a run's number is taken only inside the run's transaction");
+  const QString reserved = named.on(numberReservationTable());
+  const QVariantList key{named.table, year, seriesKey};
+  connection->Execute(QStringLiteral("INSERT INTO ") + reserved +
+                          QStringLiteral(" (TABELLA, ANNO, SERIE, ULTIMO) VALUES (?, ?, ?, 0) "
+                                         "ON CONFLICT DO NOTHING"),
+                      key);
+  QString lockSql = QStringLiteral("SELECT ULTIMO FROM ") + reserved +
+                    QStringLiteral(" WHERE TABELLA = ? AND ANNO = ? AND SERIE = ?");
+  if (connection->backend() == db::Backend::PostgreSQL) lockSql += QStringLiteral(" FOR UPDATE");
+  qlonglong last = 0;
+  {
+    QSqlQuery q = connection->exec(lockSql, key);
+    if (q.next()) last = q.value(0).toLongLong();
+  }
+  const qlonglong taken = qMax(next, last + 1);
+  connection->Execute(
+      QStringLiteral("UPDATE ") + reserved +
+          QStringLiteral(" SET ULTIMO = ? WHERE TABELLA = ? AND ANNO = ? AND SERIE = ?"),
+      {taken, named.table, year, seriesKey});
+  return taken;
 }
 
 qlonglong takeCallNumber(const db::ConnectionPtr& connection, const QString& table) {

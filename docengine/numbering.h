@@ -105,4 +105,16 @@ QString numberReservationTable();
 void holdNumberRow(const platform::db::ConnectionPtr& connection, const QString& table,
                    const QString& year);
 
+// The number `next` of a new record that a run (a fulfilment) adds to `table` ("CATALOG.table"
+// for a catalog attached to `connection`) in `series`, inside the transaction open on
+// `connection`. The orders, quotes and requests for offers (in their series and the working
+// year) and the production quotes of a year (in every series) are numbered by their windows
+// before the record is saved: for them the number is moved past the last one given out and
+// recorded as given out, its row of the table of the numbers given out held to the end of the
+// transaction. A window numbering a new record of the table meanwhile waits for the run's end
+// and numbers after it, and a number a window gave to a record not yet saved is never given
+// again; a run rolled back gives its number back. Other tables give `next`. Throws DbError.
+qlonglong passNumbersGivenOut(const platform::db::ConnectionPtr& connection, const QString& table,
+                              const QString& series, qlonglong next);
+
 }  // namespace docengine

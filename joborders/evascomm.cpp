@@ -1005,6 +1005,9 @@ void EvasComm::run() {
       }
       if (r.cash) r.series.clear();
       if (!r.cash && !s.NumeroBis.trimmed().isEmpty()) r.series = s.NumeroBis.trimmed();
+      // Past the numbers the target's windows gave out to records not yet saved.
+      if (!fiscal && !r.quoteToJob())
+        r.number = docengine::passNumbersGivenOut(r.cn, r.tHead, r.series, r.number);
       r.setStep(QStringLiteral("Create document ..."));
       r.tgtHead = openOn(r.cn, QStringLiteral("SELECT * FROM ") + r.tHead + " WHERE 1 = 0");
       r.tgtHead->AddNew();

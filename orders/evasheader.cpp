@@ -195,7 +195,8 @@ void EvasOrdini::Run::fillHeader() {
     const qlonglong given =
         docengine::RifRec00(target, headTable, key, extra, packages, none, 0, 0);
     if (given <= 0) throw EvasStop{};
-    evasPut(h, QStringLiteral("NUMERO"), given);
+    // A production quote's window numbers it before it is saved.
+    evasPut(h, QStringLiteral("NUMERO"), docengine::passNumbersGivenOut(cn, tHead, series, given));
     if (vrf == 5)
       evasPut(h, QStringLiteral("RIFNSOFF"), orderNumber);
     else

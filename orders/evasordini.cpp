@@ -416,9 +416,12 @@ void EvasOrdini::run() {
       }
     } else {
       // 23. A new target: numbered inside the run under the numbering lock of its table where
-      // its numbers are fiscal.
+      // its numbers are fiscal. The other documents are numbered after the last one, read
+      // under the numbering row of their table held to the end of the run: a second
+      // workstation waits for this one's commit and numbers after its document.
       const bool fiscal = t.kind == K::DeliveryNote || t.kind == K::SalesInvoice ||
                           t.kind == K::AccompanyingInvoice;
+      if (!fiscal) docengine::holdNumberRow(r.cn, r.tHead, r.yy);
       QString fiscalSeries;
       if (fiscal) {
         QString key = QStringLiteral("NUMERO"), extra = QStringLiteral("NUMEROBIS"), none;
@@ -453,6 +456,9 @@ void EvasOrdini::run() {
         r.series = fiscal ? fiscalSeries : (last.isNull() ? QString() : last.toString().trimmed());
         if (customer && !s.NumeroBis.trimmed().isEmpty()) r.series = s.NumeroBis.trimmed();
       }
+      // Past the numbers the target's windows gave out to records not yet saved.
+      if (!fiscal && !r.jobKind())
+        r.number = docengine::passNumbersGivenOut(r.cn, r.tHead, r.series, r.number);
       r.setStep(QStringLiteral("Create document ..."));
       r.tgtHead = evasOpen(r.cn, QStringLiteral("SELECT * FROM ") + r.tHead + " WHERE 1 = 0");
       r.tgtHead->AddNew();

@@ -16,6 +16,7 @@
 #include "docengine/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/backend.h"
 #include "tests/support/doc_fixture.h"
@@ -190,6 +191,52 @@ TEST_P(NumberingDb, NewestRecordGivesItsValuesBack) {
   EXPECT_EQ(docengine::RifRec00(empty, "tbMovOC", key, extra, packages, date, 0, 0), 1);
   EXPECT_EQ(extra, "");
   EXPECT_EQ(packages, 0);
+}
+
+// A run (a fulfilment) numbering a new record in its own transaction passes the number a
+// window gave out to a record not yet saved, and records its own: the window's next number
+// comes after it, unless the run was rolled back. Tables no window numbers ahead keep the
+// run's number.
+TEST_P(NumberingDb, ARunPassesTheNumbersWindowsGaveOut) {
+  struct Case {
+    const char* name;
+    const char* family;
+    const char* table;
+    bool windowFirst;  // a window gave a number out before the run
+    qlonglong runs;    // the run's own number (the last one + 1)
+    bool saved;        // the run is committed
+    qlonglong taken;
+    qlonglong windowNext;  // the window's next number, 0: the table has no window numbering
+  };
+  const Case cases[] = {
+      {"order after a window's number", "MOVIMENT", "tbMovOC", true, 3, true, 4, 5},
+      {"order past the window's numbers", "MOVIMENT", "tbMovOC", true, 9, true, 9, 10},
+      {"order of a run rolled back", "MOVIMENT", "tbMovOC", true, 3, false, 4, 4},
+      {"order without a window's number", "MOVIMENT", "tbMovOC", false, 3, true, 3, 4},
+      {"production quote after a window's number", "COMMESSE", "tbPrv25", true, 1, true, 2, 3},
+      {"sale movement", "MOVIMENT", "tbMov25", false, 7, true, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString cs = orders({{1, "", "100125"}, {2, "", "110125"}});
+    auto cn = inst->open(path(c.family));
+    schema::ensureTable(*cn, c.table);
+    cn->Execute("DELETE FROM " + docengine::numberReservationTable());
+    const auto window = [&]() -> qlonglong {
+      if (QLatin1String(c.table) == QLatin1String("tbPrv25"))
+        return docengine::newProductionQuoteNumber(cn->ConnectionString(), c.table).number;
+      return docengine::newOrderNumber(cs, 6).number;
+    };
+    if (c.windowFirst) window();
+    {
+      platform::db::TransactionScope tx(cn);
+      EXPECT_EQ(docengine::passNumbersGivenOut(cn, c.table, "", c.runs), c.taken);
+      if (c.saved) tx.commit();
+    }
+    if (c.windowNext > 0) {
+      EXPECT_EQ(window(), c.windowNext);
+    }
+  }
 }
 
 ZUMEL_BOTH_BACKENDS(NumberingDb);

@@ -29,6 +29,7 @@
 #include "core/session/session.h"
 #include "core/text/dizion.h"
 #include "docengine/documents.h"
+#include "docengine/numbering.h"
 #include "docengine/schema.h"
 #include "joborders/evascomm.h"
 #include "orders/frmEvas.h"
@@ -989,6 +990,38 @@ TEST_P(JobOrderEvas, AQuoteBecomesAJobOrderOrACustomerOrder) {
             "Impianto");
 }
 
+// The order window gave a number out to a new customer order not yet saved: a quote fulfilled
+// into a customer order meanwhile numbers after it, and the window's next number comes after
+// the fulfilment's order.
+TEST_P(JobOrderEvas, AQuoteIntoACustomerOrderPassesTheNumberAnOrderWindowGaveOut) {
+  const QString oc = docengine::docTable(6, yy);
+  db::schema::ensureTable(*moviment, oc);
+  db::schema::ensureTable(*moviment, docengine::docRowTable(6, yy));
+  // The orders' numbers go with their keys, as on an installation that numbered them alone.
+  moviment->Execute("UPDATE " + oc + " SET NUMERO = CAST(NUMERO_DOC AS VARCHAR(20))");
+  const qlonglong quote = made({}, "Preventivi Produz.", "Tremilauno");
+  ASSERT_GT(quote, 0);
+  row(quote, 1, "CAVO-3G15", 1, 1.5);
+  const auto windowNumber = [&] {
+    return docengine::newOrderNumber(moviment->ConnectionString(), 6).number;
+  };
+  const qlonglong given = windowNumber();
+  ASSERT_GT(given, 0);
+  const qlonglong orders = count(moviment, oc);
+  fulfil(quote, [](frmEvas& d) { option(d, 2); });
+  const QStringList told = boxTexts();
+  ASSERT_FALSE(told.isEmpty());
+  ASSERT_TRUE(told.last().startsWith(msg(43))) << told.join(" | ").toStdString();
+  ASSERT_EQ(count(moviment, oc), orders + 1);
+  const QString made =
+      scalar(moviment, "SELECT NUMERO FROM " + oc + " ORDER BY NUMERO_DOC DESC LIMIT 1")
+          .toString()
+          .trimmed();
+  EXPECT_NE(made, QString::number(given));
+  EXPECT_EQ(made, QString::number(given + 1));
+  EXPECT_EQ(windowNumber(), given + 2);
+}
+
 // Two workstations, each in a process of its own, fulfil at the same moment: two job orders
 // into one target table get two numbers after the last one, each document complete with its
 // rows, its stock and its job order's marks; one job order fulfilled by both is done once, the
@@ -1059,10 +1092,7 @@ TEST_P(JobOrderEvas, TwoWorkstationsFulfillingAtOnce) {
       env.insert(kWorkstationVariable, given.join(QLatin1Char('\n')));
       workstations << env;
     }
-    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QList<QByteArray> told = testsupport::runChildrenAtOnce(
-        workstations, QString::fromLatin1(self->test_suite_name()) + "." + self->name(),
-        "fulfilled", testsupport::kChildRunWaitMs);
+    const QList<QByteArray> told = testsupport::runThisTestAtOnce(workstations, "fulfilled");
     ASSERT_EQ(told.size(), 2);
     QList<QStringList> boxes;
     for (const QByteArray& out : told) boxes << toldBoxes(QString::fromUtf8(out));

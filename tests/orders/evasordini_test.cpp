@@ -16,7 +16,9 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <string>
 
 #include "accounting/schema.h"
 #include "core/data/locks.h"
@@ -41,6 +43,7 @@
 #include "platform/ui/toolbands.h"
 #include "tests/accounting/journal_setup.h"
 #include "tests/orders/order_window.h"
+#include "tests/support/child_run.h"
 #include "tests/support/conversion_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/held_elsewhere.h"
@@ -55,23 +58,27 @@ using orders::frmEvas;
 using orders::frmPrdPO;
 using testsupport::ConversionCompany;
 
+// A second workstation played by this test run again in a child process: the parent's
+// installation (its root folder and PostgreSQL database), the host name, the window kind, the
+// document's key and the option of its fulfilment, one a line.
+constexpr char kWorkstationVariable[] = "ZUMEL_TEST_ORDER_EVAS_WORKSTATION";
+
+bool inWorkstation() { return qEnvironmentVariableIsSet(kWorkstationVariable); }
+
+QStringList workstationGiven() {
+  return qEnvironmentVariable(kWorkstationVariable).split(QLatin1Char('\n'));
+}
+
 class EvasOrdiniTest : public testsupport::DocumentTest {
  protected:
   void SetUp() override {
+    if (inWorkstation()) {
+      enterParentsInstallation();
+      return;
+    }
     DocumentTest::SetUp();
     if (IsSkipped()) return;
-    orders::registerModule();
-    core::registerLockSchema();
-    core::Session& s = core::session();
-    s.NomeUtente = "ADMIN";
-    s.NomeHost = "WS01";
-    s.FastExe = false;
-    s.AccessoRapido = false;
-    s.IsoPaese = "IT";
-    s.NumeroBis.clear();
-    s.FiscMg = false;
-    s.NoMessaggi = true;
-    s.PNota = false;
+    enterSession("WS01");
     c = std::make_unique<ConversionCompany>(*inst);
     for (const char* t : {"tbDocc", "tbTraccOrdOF"})
       db::schema::ensureTable(*c->moviment, QLatin1String(t));
@@ -124,6 +131,92 @@ class EvasOrdiniTest : public testsupport::DocumentTest {
     anni.reset();
     pn.reset();
     DocumentTest::TearDown();
+  }
+
+  // The module, the lock registry and the session of a workstation `host` of the company.
+  static void enterSession(const QString& host) {
+    orders::registerModule();
+    core::registerLockSchema();
+    core::Session& s = core::session();
+    s.NomeUtente = "ADMIN";
+    s.NomeHost = host;
+    s.FastExe = false;
+    s.AccessoRapido = false;
+    s.IsoPaese = "IT";
+    s.NumeroBis.clear();
+    s.FiscMg = false;
+    s.NoMessaggi = true;
+    s.PNota = false;
+  }
+  // A source document of window kind `type` (a quote, a request for offer) with one row of
+  // the pipe: its counterparty and causal, the row's quantity, cost and price.
+  qlonglong sourceWithAPipe(int type, const char* number, int party, const char* name, int causal,
+                            const char* side, int quantity, double cost, double price) {
+    testsupport::DocumentFixture doc(*inst, type);
+    const qlonglong key = doc.addHeader({{"NUMERO", number},
+                                         {"NUMEROBIS", ""},
+                                         {"DATA", "100325"},
+                                         {"CODICE_CF", party},
+                                         {"NOMIN_CF", name},
+                                         {"CODICE_CAUS", causal},
+                                         {"TIPO_CAUS", "X"},
+                                         {"CLFR_CAUS", side},
+                                         {"RUNDOC", 0}});
+    doc.addRow(key, {{"NUMERO", ConversionCompany::kPipe},
+                     {"CODICE", "TUBO20"},
+                     {"DESCRIZION", "TUBO ACCIAIO 20 MM"},
+                     {"QUANTITA", quantity},
+                     {"QUANTITA1", quantity},
+                     {"QUANTITA2", quantity},
+                     {"PREZZ_SCONT", cost},
+                     {"PREZZ_VEND", price},
+                     {"CODICE_IVA", 22},
+                     {"ALIQCOD", 22}});
+    return key;
+  }
+
+  // The child's session on the installation the parent made and filled, as the parent's own.
+  void enterParentsInstallation() {
+    const QStringList given = workstationGiven();
+    inst = testsupport::enterChildInstallation(given.value(0), given.value(1));
+    core::registerSchema();
+    docengine::registerSchema();
+    enterSession(given.value(2));
+    // The working date and year the parent's company gave it.
+    core::session().DataLogin = "150325";
+    core::session().AnnoSuff = "25";
+    testsupport::enterChildDictionary(*inst);
+    ui::Dialogs::clearShown();
+  }
+  // The child's part: the document's card in edit, then, at once with the other workstation,
+  // "Evasione" into the option; it tells the boxes shown, one a line.
+  void playWorkstation() {
+    const QStringList given = workstationGiven();
+    const int type = given.value(3).toInt();
+    const qlonglong key = given.value(4).toLongLong();
+    const int option = given.value(5).toInt();
+    ASSERT_NE(card(type, key, true), nullptr) << boxes().toStdString();
+    ASSERT_EQ(window->SSTab1->Tab(), 1);
+    ASSERT_TRUE(evasione()->enabled());
+    std::cout << "\nready\n" << std::flush;
+    std::string go;
+    std::getline(std::cin, go);
+    ui::Dialogs::clearShown();
+    testsupport::whenModalShown<frmEvas>([option](frmEvas& d) {
+      d.chooseOption(option);
+      d.ConfermaEvas();
+    });
+    evasione()->click();
+    for (QString text : boxTexts())
+      std::cout << "BOX " << text.replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString()
+                << '\n';
+    std::cout << "\nfulfilled\n" << std::flush;
+  }
+  static QStringList toldBoxes(const QByteArray& output) {
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n')))
+      if (line.startsWith(QLatin1String("BOX "))) out << line.mid(4);
+    return out;
   }
 
   QStringList boxTexts() {
@@ -483,29 +576,8 @@ TEST_P(EvasOrdiniTest, TheTargetsHeaderCarriesTheTotals) {
 // A request for offer becomes a supplier order with causal -1, the description of causal 9 and
 // the note of the request; the request is marked as ordered.
 TEST_P(EvasOrdiniTest, RequestBecomesASupplierOrder) {
-  const qlonglong request = [&] {
-    testsupport::DocumentFixture rc(*inst, 4000);
-    const qlonglong key = rc.addHeader({{"NUMERO", "4"},
-                                        {"NUMEROBIS", ""},
-                                        {"DATA", "100325"},
-                                        {"CODICE_CF", ConversionCompany::kSupplier},
-                                        {"NOMIN_CF", "Ferramenta Nord S.p.A."},
-                                        {"CODICE_CAUS", 9},
-                                        {"TIPO_CAUS", "X"},
-                                        {"CLFR_CAUS", "F"},
-                                        {"RUNDOC", 0}});
-    rc.addRow(key, {{"NUMERO", ConversionCompany::kPipe},
-                    {"CODICE", "TUBO20"},
-                    {"DESCRIZION", "TUBO ACCIAIO 20 MM"},
-                    {"QUANTITA", 6},
-                    {"QUANTITA1", 6},
-                    {"QUANTITA2", 6},
-                    {"PREZZ_SCONT", 3.0},
-                    {"PREZZ_VEND", 18.0},
-                    {"CODICE_IVA", 22},
-                    {"ALIQCOD", 22}});
-    return key;
-  }();
+  const qlonglong request = sourceWithAPipe(4000, "4", ConversionCompany::kSupplier,
+                                            "Ferramenta Nord S.p.A.", 9, "F", 6, 3.0, 18.0);
   const qlonglong lastKey = scalar(c->moviment, "SELECT MAX(NUMERO_DOC) FROM tbMovOF").toLongLong();
   run(4000, request, [](frmEvas& d) { d.chooseOption(1); });
   ASSERT_TRUE(boxTexts().contains(closing(lastKey + 1))) << boxes().toStdString();
@@ -845,6 +917,175 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsNeverShareAnInvoiceNumber) {
   run(6, c->mainOrder, [](frmEvas& d) { d.chooseOption(2); });
   ASSERT_TRUE(boxTexts().contains(closing(2))) << boxes().toStdString();
   EXPECT_EQ(count(fatture, "tbMovFV25"), 2);
+}
+
+// Two workstations, each in a process of its own, fulfil two documents into one target table
+// at the same moment: each run is saved, and the two new documents get two numbers after the
+// last one.
+TEST_P(EvasOrdiniTest, TwoWorkstationsFulfillingAtOnce) {
+  if (GetParam() == testsupport::Backend::SQLite)
+    GTEST_SKIP() << "two runs at once on SQLite wait on each other's catalog opening";
+  if (inWorkstation()) {
+    playWorkstation();
+    return;
+  }
+  // A second quote of the customer, with one row.
+  const qlonglong secondQuote = sourceWithAPipe(5, "8", ConversionCompany::kCustomer,
+                                                "Rossi Impianti S.r.l.", 10, "C", 2, 5.0, 10.0);
+  // The catalogs the workstations' runs open, made as the program made them.
+  inst->open(core::session().PathAltro + "DITTE.mdf");
+  struct Case {
+    const char* name;
+    int type;
+    qlonglong first;
+    qlonglong second;
+    int option;
+    QString table;
+    bool byKey;  // numbered after the last key, not the last number
+  };
+  const Case cases[] = {
+      {"sale movements", 6, c->roadOrder, c->mainOrder, 3, "tbMov25", false},
+      {"customer orders", 5, c->quote, secondQuote, 1, "tbMovOC", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const db::ConnectionPtr& cn = c->moviment;
+    const qlonglong lastKey = scalar(cn, "SELECT MAX(NUMERO_DOC) FROM " + k.table).toLongLong();
+    const qlonglong last = k.byKey ? lastKey
+                                   : scalar(cn, "SELECT NUMERO FROM " + k.table +
+                                                    " ORDER BY NUMERO DESC, NUMEROBIS DESC LIMIT 1")
+                                         .toString()
+                                         .trimmed()
+                                         .toLongLong();
+    QList<QProcessEnvironment> workstations;
+    for (const auto& [host, key] : {std::pair{"WS1", k.first}, std::pair{"WS2", k.second}}) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(kWorkstationVariable,
+                 QStringList{inst->rootDir(), inst->pgDatabase(), host, QString::number(k.type),
+                             QString::number(key), QString::number(k.option)}
+                     .join(QLatin1Char('\n')));
+      workstations << env;
+    }
+    const QList<QByteArray> told = testsupport::runThisTestAtOnce(workstations, "fulfilled");
+    ASSERT_EQ(told.size(), 2);
+    QStringList closings;
+    for (const QByteArray& out : told) {
+      const QStringList b = toldBoxes(out);
+      ASSERT_FALSE(b.isEmpty()) << out.toStdString();
+      closings << b.last();
+    }
+    closings.sort();
+    const auto closed = [](qlonglong n) { return closing(n).replace(QLatin1Char('\n'), ' '); };
+    EXPECT_EQ(closings, (QStringList{closed(last + 1), closed(last + 2)}));
+    QSqlQuery q = cn->exec(
+        "SELECT NUMERO FROM " + k.table + " WHERE NUMERO_DOC > ? ORDER BY NUMERO_DOC", {lastKey});
+    QList<qlonglong> numbers;
+    while (q.next()) numbers << q.value(0).toString().trimmed().toLongLong();
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (QList<qlonglong>{last + 1, last + 2}));
+    for (const qlonglong source : {k.first, k.second})
+      EXPECT_NE(scalar(cn,
+                       QString("SELECT RUNDOC FROM %1 WHERE NUMERO_DOC = ?")
+                           .arg(k.type == 5 ? "tbMovPR" : "tbMovOC"),
+                       {source})
+                    .toInt(),
+                0);
+  }
+}
+
+// A second workstation halfway through its own run into the same table holds the table's
+// numbering row with its document not yet committed: the run waits for it (past the lock's
+// time-out it stops, nothing written) and, once the other run is saved, numbers after its
+// document. Targets numbered after the last document, not without gaps.
+TEST_P(EvasOrdiniTest, AWorkstationMidRunHoldsTheNumbersOfItsTable) {
+  if (GetParam() == testsupport::Backend::SQLite)
+    GTEST_SKIP() << "one workstation: the catalog's write lock is the wait";
+  for (const char* t : {"tbMov25", "tbMovv25"}) db::schema::ensureTable(*c->moviment, t);
+  struct Case {
+    const char* name;
+    int type;
+    qlonglong ConversionCompany::*doc;
+    int option;
+    db::ConnectionPtr cn;
+    QString table;
+    const char* order;  // how the run finds the last document
+  };
+  const Case cases[] = {
+      {"sale movement", 6, &ConversionCompany::roadOrder, 3, c->moviment, "tbMov25", "NUMERO"},
+      {"customer order", 5, &ConversionCompany::quote, 1, c->moviment, "tbMovOC", "NUMERO_DOC"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const qlonglong documents = count(k.cn, k.table);
+    auto other = db::Connection::create();
+    other->Open(k.cn->ConnectionString());
+    qlonglong theirs = 0;
+    {
+      db::TransactionScope tx(other);
+      docengine::holdNumberRow(other, k.table, "25");
+      const QString last = scalar(other, QString("SELECT NUMERO FROM %1 ORDER BY %2 DESC LIMIT 1")
+                                             .arg(k.table, QLatin1String(k.order)))
+                               .toString();
+      theirs = last.trimmed().toLongLong() + 1;
+      if (QLatin1String(k.order) == QLatin1String("NUMERO_DOC"))
+        theirs = scalar(other, "SELECT MAX(NUMERO_DOC) FROM " + k.table).toLongLong() + 1;
+      other->Execute("INSERT INTO " + k.table +
+                         " (NUMERO, NUMEROBIS, DATA, CODICE_CF) VALUES (?, '', '150325', 1)",
+                     {QString::number(theirs)});
+      run(k.type, (*c).*(k.doc), [&k](frmEvas& d) { d.chooseOption(k.option); });
+      EXPECT_FALSE(boxes().contains(core::DizionMsg(43))) << boxes().toStdString();
+      EXPECT_EQ(count(k.cn, k.table), documents);
+      tx.commit();
+    }
+    other->Close();
+    run(k.type, (*c).*(k.doc), [&k](frmEvas& d) { d.chooseOption(k.option); });
+    ASSERT_TRUE(boxTexts().contains(closing(theirs + 1))) << boxes().toStdString();
+    EXPECT_EQ(count(k.cn, k.table), documents + 2);
+    EXPECT_EQ(count(k.cn, k.table + " WHERE NUMERO = '" + QString::number(theirs) + "'"), 1);
+  }
+}
+
+// A window gave a number out to a new record not yet saved (its order's or quote's "Nuova"):
+// a fulfilment into that table meanwhile numbers after it, and the window's next number comes
+// after the fulfilment's document.
+TEST_P(EvasOrdiniTest, ANumberAWindowGaveOutIsNotGivenAgain) {
+  // The orders' numbers go with their keys, as on an installation that numbered them alone.
+  c->moviment->Execute("UPDATE tbMovOC SET NUMERO = CAST(NUMERO_DOC AS VARCHAR(20))");
+  auto commesse = inst->open(core::session().PathDitta + "COMMESSE.mdf");
+  for (const char* t : {"tbPrv25", "tbPrvv25"}) db::schema::ensureTable(*commesse, t);
+  struct Case {
+    const char* name;
+    int option;
+    db::ConnectionPtr cn;
+    QString table;
+    std::function<qlonglong()> windowNumber;
+  };
+  const Case cases[] = {
+      {"customer order", 1, c->moviment, "tbMovOC",
+       [&] { return docengine::newOrderNumber(c->moviment->ConnectionString(), 6).number; }},
+      {"production quote", 8, commesse, "tbPrv25",
+       [&] {
+         return docengine::newProductionQuoteNumber(commesse->ConnectionString(), "tbPrv25").number;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const qlonglong given = k.windowNumber();
+    ASSERT_GT(given, 0);
+    const qlonglong documents = count(k.cn, k.table);
+    // The quote open again, as before the case's run.
+    c->moviment->Execute("UPDATE tbMovPR SET RUNDOC = 0 WHERE NUMERO_DOC = ?", {c->quote});
+    run(5, c->quote, [&k](frmEvas& d) { d.chooseOption(k.option); });
+    ASSERT_TRUE(boxes().contains(core::DizionMsg(43))) << boxes().toStdString();
+    ASSERT_EQ(count(k.cn, k.table), documents + 1);
+    const QString made =
+        scalar(k.cn, "SELECT NUMERO FROM " + k.table + " ORDER BY NUMERO_DOC DESC LIMIT 1")
+            .toString()
+            .trimmed();
+    EXPECT_NE(made, QString::number(given));
+    EXPECT_EQ(made, QString::number(given + 1));
+    EXPECT_EQ(k.windowNumber(), given + 2);
+  }
 }
 
 // The counterparty's references of the order as text rows of the note, the order reference

@@ -251,4 +251,14 @@ inline QList<QByteArray> runChildrenAtOnce(const QList<QProcessEnvironment>& env
   return output;
 }
 
+// runChildrenAtOnce on the test that is running now, each child bounded as one child run.
+inline QList<QByteArray> runThisTestAtOnce(const QList<QProcessEnvironment>& environments,
+                                           const QByteArray& done) {
+  const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+  return runChildrenAtOnce(environments,
+                           QString::fromLatin1(self->test_suite_name()) + QLatin1Char('.') +
+                               QString::fromLatin1(self->name()),
+                           done, kChildRunWaitMs);
+}
+
 }  // namespace testsupport
