@@ -923,8 +923,6 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsNeverShareAnInvoiceNumber) {
 // at the same moment: each run is saved, and the two new documents get two numbers after the
 // last one.
 TEST_P(EvasOrdiniTest, TwoWorkstationsFulfillingAtOnce) {
-  if (GetParam() == testsupport::Backend::SQLite)
-    GTEST_SKIP() << "two runs at once on SQLite wait on each other's catalog opening";
   if (inWorkstation()) {
     playWorkstation();
     return;
@@ -932,8 +930,10 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsFulfillingAtOnce) {
   // A second quote of the customer, with one row.
   const qlonglong secondQuote = sourceWithAPipe(5, "8", ConversionCompany::kCustomer,
                                                 "Rossi Impianti S.r.l.", 10, "C", 2, 5.0, 10.0);
-  // The catalogs the workstations' runs open, made as the program made them.
+  // The catalogs the workstations' runs open, made as the program made them: a workstation's
+  // process makes no catalog file, and the conversion reads its packaging materials in ANNI.
   inst->open(core::session().PathAltro + "DITTE.mdf");
+  inst->open(core::session().PathDitta + "ANNI.mdf");
   struct Case {
     const char* name;
     int type;

@@ -42,6 +42,8 @@ inline QStringList shownAmong(const ShownReport& r, const QStringList& words) {
   out.sort();
   out.removeDuplicates();
   return out;
+}
+
 // The report viewer that the next modal show opens, read into `out` and closed (a viewer shown
 // modally blocks its caller until then).
 inline void takeModalReportWhenShown(ShownReport& out) {
