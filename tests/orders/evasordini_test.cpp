@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -37,6 +40,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -991,6 +995,48 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsFulfillingAtOnce) {
                     .toInt(),
                 0);
   }
+}
+
+// A catalog of the run that cannot be reached (a file gone from the data tree) stops the run
+// while it holds nothing: the other workstations keep writing the target's catalog all the
+// time the run retries and asks whether to try again, and nothing is written.
+TEST_P(EvasOrdiniTest, AnUnreachableCatalogStopsTheRunBeforeItLocksAnything) {
+  if (GetParam() != testsupport::Backend::SQLite)
+    GTEST_SKIP() << "a catalog made unreachable by its file";
+  const core::Session& s = core::session();
+  const QString anniFile = platform::fs::nativePath(s.PathDitta + "ANNI.mdf");
+  ASSERT_FALSE(QFileInfo::exists(anniFile));
+  ASSERT_TRUE(QDir().mkpath(anniFile));
+  // Another workstation's writer of the target catalog, which never waits.
+  QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "evasordini-other-writer");
+  other.setDatabaseName(platform::fs::nativePath(s.PathDitta + "BOLLE.mdf"));
+  ASSERT_TRUE(other.open());
+  QSqlQuery(other).exec("PRAGMA busy_timeout = 0");
+  int tries = 0;
+  int refused = 0;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    QSqlQuery q(other);
+    ++tries;
+    if (!q.exec("BEGIN IMMEDIATE"))
+      ++refused;
+    else
+      q.exec("ROLLBACK");
+  });
+  probe.start();
+  ui::Dialogs::queueAnswer(ui::vbNo);  // not again
+  run(6, c->roadOrder);
+  probe.stop();
+  EXPECT_GT(tries, 0);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+  EXPECT_FALSE(boxTexts().contains(closing(1))) << boxes().toStdString();
+  EXPECT_EQ(count(c->bolle, "tbMov25"), 0);
+  EXPECT_EQ(order("RUNDOC", c->roadOrder).toInt(), 0);
+  other.close();
+  other = QSqlDatabase();
+  QSqlDatabase::removeDatabase("evasordini-other-writer");
 }
 
 // A second workstation halfway through its own run into the same table holds the table's
