@@ -594,9 +594,6 @@ int ConversionEngine::ApriSeekA(const QString& suffix, const QString& sql, int m
     o.control->setRecordSource(o.sql);
     o.control->setRecordset(opened);
   }
-  // A converting caller's run reads the materials (a picker's own instance converts nothing).
-  db::RecordsetPtr none;
-  if (sql.trimmed().isEmpty() && openMaterials(QString(), none) != 0) return -1;
   vrf8 = sfx;
   return 0;
 }

@@ -124,10 +124,10 @@ class ConversionEngine {
   platform::db::ConnectionPtr anniConnection;
   QString anniPath;
   // `sql` (none: the catalog only) opened on the kept ANNI connection, which is opened first
-  // when it is not. ApriSeekA opens it for the converting callers, so that a caller that prepares
-  // the instance before its run's transaction meets an unreachable catalog while it holds no lock,
-  // and the run opens no catalog while it holds its write locks. Returns 0, or -1 after the failure
-  // was reported (the kept connection dropped).
+  // when it is not. A caller that runs MovInvv inside a transaction of its own opens it before
+  // that transaction, so that an unreachable catalog is met while it holds no lock and the run
+  // opens no catalog while it holds its write locks. Returns 0, or -1 after the failure was
+  // reported (the kept connection dropped).
   int openMaterials(const QString& sql, platform::db::RecordsetPtr& rs);
 
  private:
