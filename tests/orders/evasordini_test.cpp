@@ -16,7 +16,6 @@
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -53,6 +52,7 @@
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
+#include "tests/support/write_probe.h"
 
 namespace {
 
@@ -1008,35 +1008,19 @@ TEST_P(EvasOrdiniTest, AnUnreachableCatalogStopsTheRunBeforeItLocksAnything) {
   ASSERT_FALSE(QFileInfo::exists(anniFile));
   ASSERT_TRUE(QDir().mkpath(anniFile));
   // Another workstation's writer of the target catalog, which never waits.
-  QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "evasordini-other-writer");
-  other.setDatabaseName(platform::fs::nativePath(s.PathDitta + "BOLLE.mdf"));
-  ASSERT_TRUE(other.open());
-  QSqlQuery(other).exec("PRAGMA busy_timeout = 0");
-  int tries = 0;
-  int refused = 0;
-  QTimer probe;
-  probe.setInterval(0);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    QSqlQuery q(other);
-    ++tries;
-    if (!q.exec("BEGIN IMMEDIATE"))
-      ++refused;
-    else
-      q.exec("ROLLBACK");
-  });
+  testsupport::WriteProbe probe(platform::fs::nativePath(s.PathDitta + "BOLLE.mdf"),
+                                "evasordini-other-writer");
+  ASSERT_TRUE(probe.opened());
   probe.start();
   ui::Dialogs::queueAnswer(ui::vbNo);  // not again
   run(6, c->roadOrder);
   probe.stop();
-  EXPECT_GT(tries, 0);
-  EXPECT_EQ(refused, 0);
+  EXPECT_GT(probe.tries, 0);
+  EXPECT_EQ(probe.refused, 0);
   EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
   EXPECT_FALSE(boxTexts().contains(closing(1))) << boxes().toStdString();
   EXPECT_EQ(count(c->bolle, "tbMov25"), 0);
   EXPECT_EQ(order("RUNDOC", c->roadOrder).toInt(), 0);
-  other.close();
-  other = QSqlDatabase();
-  QSqlDatabase::removeDatabase("evasordini-other-writer");
 }
 
 // A second workstation halfway through its own run into the same table holds the table's
