@@ -298,7 +298,6 @@ void openRun(Run& r) {
     core::ElabNomeDB(catalog, s.PathDitta + QStringLiteral("ARTICOLI.mdf"));
     cs = core::connectionStringFor(s.PathDitta + QStringLiteral("ARTICOLI.mdf"), catalog);
   }
-  db::ConnectionPtr conaiCn;
   db::Recordset& srcRs = *r.src->DatMovv->recordset();
   const QString srcCatalog = srcRs.ActiveConnection()->DefaultDatabase();
   const QString tgtCatalog = r.Mydb->DefaultDatabase();
@@ -312,9 +311,8 @@ void openRun(Run& r) {
   if (r.fiscalMirror || fiscalNew) r.fiscalCatalog = s.CnFiscMg->DefaultDatabase();
   // The CONAI materials of the target rows (read only, on their own connection).
   if (!r.singleLine &&
-      core::ApriDBAdo(nullptr, nullptr, s.PathDitta + QStringLiteral("ANNI.mdf"),
-                      QStringLiteral("SELECT CODMAT FROM tbCnMateriali WHERE 1 = 0"), conaiCn,
-                      r.conaiMaterials) != 0)
+      r.host.openMaterials(QStringLiteral("SELECT CODMAT FROM tbCnMateriali WHERE 1 = 0"),
+                           r.conaiMaterials) != 0)
     throw RunStopped{};
   r.openProductionSheets();
   // A caller that holds a transaction on this ARTICOLI with the run's other catalogs reached
@@ -597,6 +595,17 @@ int ConversionEngine::ApriSeekA(const QString& suffix, const QString& sql, int m
     o.control->setRecordset(opened);
   }
   vrf8 = sfx;
+  return 0;
+}
+
+int ConversionEngine::openMaterials(const QString& sql, db::RecordsetPtr& rs) {
+  const QString path = core::session().PathDitta + QStringLiteral("ANNI.mdf");
+  if (anniPath != path || (anniConnection && !anniConnection->isOpen())) anniConnection.reset();
+  anniPath = path;
+  if (core::ApriDBAdo(nullptr, nullptr, path, sql, anniConnection, rs) != 0) {
+    anniConnection.reset();
+    return -1;
+  }
   return 0;
 }
 

@@ -123,6 +123,12 @@ class ConversionEngine {
   // `anniPath` is the file it was opened on.
   platform::db::ConnectionPtr anniConnection;
   QString anniPath;
+  // `sql` (none: the catalog only) opened on the kept ANNI connection, which is opened first
+  // when it is not. A caller that runs MovInvv inside a transaction of its own opens it before
+  // that transaction, so that an unreachable catalog is met while it holds no lock and the run
+  // opens no catalog while it holds its write locks. Returns 0, or -1 after the failure was
+  // reported (the kept connection dropped).
+  int openMaterials(const QString& sql, platform::db::RecordsetPtr& rs);
 
  private:
   struct Impl;

@@ -231,16 +231,9 @@ class Writer {
         throw RunStopped{};
     }
     if (!isOneOf(ln.code, {0, 7, 8, 9, 11, 15, 4000, 40000})) {
-      const QString path = s_.PathDitta + QStringLiteral("ANNI.mdf");
-      db::ConnectionPtr& anni = ln.engine.anniConnection;
-      if (ln.engine.anniPath != path || (anni && !anni->isOpen())) anni.reset();
-      ln.engine.anniPath = path;
-      if (core::ApriDBAdo(nullptr, nullptr, path,
-                          QStringLiteral("SELECT CODMAT FROM tbCnMateriali WHERE 1 = 0"), anni,
-                          ln.conai) != 0) {
-        anni.reset();
+      if (ln.engine.openMaterials(QStringLiteral("SELECT CODMAT FROM tbCnMateriali WHERE 1 = 0"),
+                                  ln.conai) != 0)
         throw RunStopped{};
-      }
     }
     // A pending edit of the caller's current row is saved first, by the caller's own rows
     // list, so that reading the list again after the line loses nothing the user typed.

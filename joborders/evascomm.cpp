@@ -887,6 +887,11 @@ void EvasComm::run() {
     r.engine = std::make_unique<docengine::ConversionEngine>();
     r.stage = 5;
     if (r.engine->ApriSeekA(QString(), QString(), 0, nullptr) != 0) throw Stop{};
+    {
+      // The catalog the conversion reads its materials in, reached before the run's write lock.
+      db::RecordsetPtr none;
+      if (r.engine->openMaterials(QString(), none) != 0) throw Stop{};
+    }
     const QString sourceCatalog = w.DatMov->recordset()->ActiveConnection()->DefaultDatabase();
     QStringList catalogs{sourceCatalog, r.target->DefaultDatabase(),
                          catalogOf(s.PathDitta + QStringLiteral("CLIENTI.mdf"))};

@@ -322,6 +322,11 @@ void EvasOrdini::run() {
     r.engine = std::make_unique<docengine::ConversionEngine>();
     r.stage = 4;
     if (r.engine->ApriSeekA(QString(), QString(), 0, nullptr) != 0) throw EvasStop{};
+    {
+      // The catalog the conversion reads its materials in, reached before the run's write lock.
+      db::RecordsetPtr none;
+      if (r.engine->openMaterials(QString(), none) != 0) throw EvasStop{};
+    }
     const bool accounted =
         ((t.kind == K::SalesInvoice || t.kind == K::AccompanyingInvoice) && customer) ||
         (t.kind == K::PurchaseInvoice && r.vrf == 7);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -42,6 +43,7 @@
 #include "tests/joborders/job_window.h"
 #include "tests/support/child_run.h"
 #include "tests/support/locked_elsewhere.h"
+#include "tests/support/write_probe.h"
 
 namespace {
 
@@ -393,6 +395,38 @@ TEST_P(JobOrderEvas, DeliveryNoteOfTheMainBookTakesTheRowsAndMarksTheJobOrder) {
   row(second, 1, "CAVO-3G15", 1, 1.5);
   fulfil(second, [](frmEvas& d) { option(d, 3); });
   EXPECT_EQ(source("ANNOTAZ", second).toString(), x + msg(1328).left(9));
+}
+
+// A catalog of the run that cannot be reached (a file gone from the data tree) stops the run
+// while it holds nothing: the other workstations keep writing the target's catalog all the
+// time the run retries and asks whether to try again, and nothing is written.
+TEST_P(JobOrderEvas, AnUnreachableCatalogStopsTheRunBeforeItLocksAnything) {
+  if (GetParam() != testsupport::Backend::SQLite)
+    GTEST_SKIP() << "a catalog made unreachable by its file";
+  const qlonglong job = made({});
+  ASSERT_GT(job, 0) << boxTexts().join(" | ").toStdString();
+  row(job, 1, "CAVO-3G15", 10, 1.5);
+  const QString dn = docengine::deliveryNoteTable(QString(), yy);
+  docengine::ensureDeliveryNoteTables(*bolle, QString(), yy);
+  const core::Session& s = core::session();
+  const QString anniFile = platform::fs::nativePath(s.PathDitta + "ANNI.mdf");
+  QFile::remove(anniFile);
+  ASSERT_FALSE(QFileInfo::exists(anniFile));
+  ASSERT_TRUE(QDir().mkpath(anniFile));
+  // Another workstation's writer of the target catalog, which never waits.
+  testsupport::WriteProbe probe(platform::fs::nativePath(s.PathDitta + "BOLLE.mdf"),
+                                "jobevas-other-writer");
+  ASSERT_TRUE(probe.opened());
+  probe.start();
+  ui::Dialogs::queueAnswer(ui::vbNo);  // not again
+  fulfil(job, [](frmEvas& d) { option(d, 1); });
+  probe.stop();
+  EXPECT_TRUE(shown);
+  EXPECT_GT(probe.tries, 0);
+  EXPECT_EQ(probe.refused, 0);
+  EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+  EXPECT_EQ(scalar(bolle, "SELECT COUNT(*) FROM " + dn).toInt(), 0);
+  EXPECT_EQ(source("RUNDOC", job).toInt(), 0);
 }
 
 // A delivery note in book 2 goes to that book's tables; a cash receipt is numbered after the

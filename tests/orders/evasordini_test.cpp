@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -37,6 +39,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
+#include "platform/fs/fs.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/sstab.h"
@@ -49,6 +52,7 @@
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/modal_show.h"
 #include "tests/support/widgets.h"
+#include "tests/support/write_probe.h"
 
 namespace {
 
@@ -923,8 +927,6 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsNeverShareAnInvoiceNumber) {
 // at the same moment: each run is saved, and the two new documents get two numbers after the
 // last one.
 TEST_P(EvasOrdiniTest, TwoWorkstationsFulfillingAtOnce) {
-  if (GetParam() == testsupport::Backend::SQLite)
-    GTEST_SKIP() << "two runs at once on SQLite wait on each other's catalog opening";
   if (inWorkstation()) {
     playWorkstation();
     return;
@@ -932,8 +934,10 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsFulfillingAtOnce) {
   // A second quote of the customer, with one row.
   const qlonglong secondQuote = sourceWithAPipe(5, "8", ConversionCompany::kCustomer,
                                                 "Rossi Impianti S.r.l.", 10, "C", 2, 5.0, 10.0);
-  // The catalogs the workstations' runs open, made as the program made them.
+  // The catalogs the workstations' runs open, made as the program made them: a workstation's
+  // process makes no catalog file, and the conversion reads its packaging materials in ANNI.
   inst->open(core::session().PathAltro + "DITTE.mdf");
+  inst->open(core::session().PathDitta + "ANNI.mdf");
   struct Case {
     const char* name;
     int type;
@@ -991,6 +995,32 @@ TEST_P(EvasOrdiniTest, TwoWorkstationsFulfillingAtOnce) {
                     .toInt(),
                 0);
   }
+}
+
+// A catalog of the run that cannot be reached (a file gone from the data tree) stops the run
+// while it holds nothing: the other workstations keep writing the target's catalog all the
+// time the run retries and asks whether to try again, and nothing is written.
+TEST_P(EvasOrdiniTest, AnUnreachableCatalogStopsTheRunBeforeItLocksAnything) {
+  if (GetParam() != testsupport::Backend::SQLite)
+    GTEST_SKIP() << "a catalog made unreachable by its file";
+  const core::Session& s = core::session();
+  const QString anniFile = platform::fs::nativePath(s.PathDitta + "ANNI.mdf");
+  ASSERT_FALSE(QFileInfo::exists(anniFile));
+  ASSERT_TRUE(QDir().mkpath(anniFile));
+  // Another workstation's writer of the target catalog, which never waits.
+  testsupport::WriteProbe probe(platform::fs::nativePath(s.PathDitta + "BOLLE.mdf"),
+                                "evasordini-other-writer");
+  ASSERT_TRUE(probe.opened());
+  probe.start();
+  ui::Dialogs::queueAnswer(ui::vbNo);  // not again
+  run(6, c->roadOrder);
+  probe.stop();
+  EXPECT_GT(probe.tries, 0);
+  EXPECT_EQ(probe.refused, 0);
+  EXPECT_EQ(ui::Dialogs::pendingAnswers(), 0);
+  EXPECT_FALSE(boxTexts().contains(closing(1))) << boxes().toStdString();
+  EXPECT_EQ(count(c->bolle, "tbMov25"), 0);
+  EXPECT_EQ(order("RUNDOC", c->roadOrder).toInt(), 0);
 }
 
 // A second workstation halfway through its own run into the same table holds the table's
