@@ -1,6 +1,8 @@
 #include "joborders/boxes.h"
 
+#include "core/text/dizion.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/fieldbinding.h"
 #include "platform/ui/maskedbox.h"
 
@@ -21,6 +23,12 @@ void bindField(QWidget* w, platform::db::DataControl* data, const char* field) {
 
 void showBound(QWidget* w) {
   if (ui::FieldBinding* b = ui::FieldBinding::of(w)) b->showValue();
+}
+
+bool leavingConfirmed() {
+  return ui::Dialogs::msgBox(core::DizionMsg(620),
+                             ui::vbYesNo + ui::vbInformation + ui::vbDefaultButton2,
+                             QStringLiteral("Zumel")) == ui::vbYes;
 }
 
 }  // namespace joborders

@@ -27,4 +27,7 @@ platform::ui::MaskEdBox* maskedBox(QWidget* parent, const char* name,
 void bindField(QWidget* w, platform::db::DataControl* data, const char* field);
 void showBound(QWidget* w);
 
+// A sub-window closed other than by its own keys asks first (620): true when the user agrees.
+bool leavingConfirmed();
+
 }  // namespace joborders

@@ -470,10 +470,7 @@ void frmCommSP::cancel() {
 }
 
 void frmCommSP::closeEvent(QCloseEvent* event) {
-  if (!byKey_ && isVisible() &&
-      ui::Dialogs::msgBox(core::DizionMsg(620),
-                          ui::vbYesNo + ui::vbInformation + ui::vbDefaultButton2,
-                          QStringLiteral("Zumel")) != ui::vbYes) {
+  if (!byKey_ && isVisible() && !leavingConfirmed()) {
     event->ignore();
     return;
   }
